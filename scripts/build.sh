@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds Ledra into build/<type>. Usage: scripts/build.sh Release|Debug
+set -euo pipefail
+cd "$(dirname "$0")/.."
+type="${1:-Release}"
+dir="build/${type,,}"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" >/dev/null
+cmake --build "$dir"
+echo "$dir"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Ledra need,
+# when any of them is missing. Sourced or run by ./run and ./test.
+set -euo pipefail
+
+LEDRA_PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libqt6charts6-dev libqt6svg6-dev
+  libgl-dev libxkbcommon-dev
+  libsqlite3-dev libssl-dev libjpeg-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-arphic-uming fonts-wqy-microhei
+  xvfb xauth
+  python3 python3-xlrd python3-bs4 unicode-data
+)
+
+missing=()
+for p in "${LEDRA_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update
+  $SUDO apt-get install -y "${missing[@]}"
+fi

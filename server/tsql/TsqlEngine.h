@@ -1,0 +1,58 @@
+#pragma once
+// Runs the SQL Server text that the client sends on an account set's SQLite database.
+// The server calls only this header; everything behind it belongs to server/tsql/.
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <stdexcept>
+
+struct sqlite3;
+
+namespace tsql {
+
+// Name of the collation that text columns and literals use: case-insensitive,
+// blind to trailing blanks, Chinese in GBK order.
+inline constexpr const char *kCollation = "CHINESE_PRC_CI_AS";
+
+// A construct the translator does not know, or SQL that fails, raises this with a
+// clear text naming the construct; nothing of the batch stays written.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString &text) : std::runtime_error(text.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+enum class Access { ReadWrite, ReadOnly };
+
+struct ResultSet {
+    QStringList columns;
+    QList<QMetaType::Type> types;   // best known type of each column
+    QList<QVariantList> rows;
+};
+
+struct BatchResult {
+    int code = 0;                    // the OpenQuery result: 0 rows, -2 none, -100, rowcount, EXEC's code
+    std::optional<ResultSet> rows;   // the rows of the batch's last SELECT, when it had one
+    qint64 rowsAffected = 0;
+};
+
+// Coded stored procedures that EXEC in a batch may call; the server implements it.
+class ProcedureHost {
+public:
+    virtual ~ProcedureHost() = default;
+    virtual bool hasProcedure(const QString &name) const = 0;
+    // Runs the procedure with positional arguments; returns its return value.
+    virtual int execProcedure(const QString &name, const QVariantList &args, ResultSet *rows) = 0;
+};
+
+// Registers the collation and the T-SQL functions on a freshly opened connection.
+void install(sqlite3 *db);
+
+// Runs one batch. The caller owns the transaction around it.
+BatchResult run(sqlite3 *db, const QString &text, Access access, ProcedureHost *procedures = nullptr);
+
+} // namespace tsql
