@@ -12,8 +12,13 @@ function(ledra_library name folder)
     target_include_directories(ledra_${name} PUBLIC ${CMAKE_SOURCE_DIR}/${folder} ${CMAKE_SOURCE_DIR})
     target_link_libraries(ledra_${name} PUBLIC ${ARGN})
     if(EXISTS ${CMAKE_SOURCE_DIR}/${folder}/resources.qrc)
-      qt_add_resources(_rcc ${CMAKE_SOURCE_DIR}/${folder}/resources.qrc)
-      target_sources(ledra_${name} PRIVATE ${_rcc})
+      # The files listed in resources.qrc (prefix "/"), compiled as resources named after the
+      # library, so that several folders' resources can meet in one program.
+      file(STRINGS ${CMAKE_SOURCE_DIR}/${folder}/resources.qrc _lines REGEX "<file>")
+      list(TRANSFORM _lines REPLACE ".*<file>(.*)</file>.*" "\\1")
+      list(TRANSFORM _lines PREPEND ${CMAKE_SOURCE_DIR}/${folder}/)
+      qt_add_resources(ledra_${name} ledra_${name} PREFIX "/" BASE ${CMAKE_SOURCE_DIR}/${folder}
+                       FILES ${_lines})
     endif()
   else()
     add_library(ledra_${name} INTERFACE)

@@ -1,7 +1,129 @@
+// VornServerAll: the application server.
+//
+//   VornServerAll [--port N] [--data DIR] [--listen ADDRESS]
+//   VornServerAll [--data DIR] --create-account-set NAME CAPTION
+//
+// Port 2211 and loopback unless told otherwise; port 0 picks a free port. Once listening
+// it prints one line "listening ADDRESS PORT" on stdout. SIGTERM and SIGINT end it after
+// the requests in hand are answered.
+
+#include "ServerLog.h"
+#include "Server.h"
+#include "Storage.h"
+
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// Turns SIGTERM and SIGINT into a clean quit of the event loop.
+void quitOnSignals(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        notifier->setEnabled(false);
+        char byte;
+        [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+        qCInfo(lcServer) << "signal received; stopping";
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+int fail(const QString &text)
+{
+    std::fprintf(stderr, "VornServerAll: %s\n", text.toLocal8Bit().constData());
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    server::cacheLocalTimeZone();
     QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setOrganizationName(QStringLiteral("Ledra"));
+    QCoreApplication::setApplicationName(QStringLiteral("VornServerAll"));
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Ledra application server"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port (0: any free port)."),
+                                        QStringLiteral("N"), QStringLiteral("2211"));
+    const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Data folder."), QStringLiteral("DIR"),
+                                        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QCommandLineOption listenOption(QStringLiteral("listen"), QStringLiteral("Address to listen on."),
+                                          QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption createOption(QStringLiteral("create-account-set"),
+                                          QStringLiteral("Register and create an account set, then exit; "
+                                                         "the caption follows as an argument."),
+                                          QStringLiteral("NAME"));
+    parser.addOptions({portOption, dataOption, listenOption, createOption});
+    parser.addPositionalArgument(QStringLiteral("CAPTION"), QStringLiteral("Caption of the account set to create."));
+    parser.process(app);
+
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535)
+        return fail(QStringLiteral("bad port %1").arg(parser.value(portOption)));
+    const QHostAddress address(parser.value(listenOption));
+    if (address.isNull())
+        return fail(QStringLiteral("bad listen address %1").arg(parser.value(listenOption)));
+
+    server::Storage storage(parser.value(dataOption));
+    if (!QDir().mkpath(storage.dataFolder()))
+        return fail(QStringLiteral("cannot make the data folder %1").arg(storage.dataFolder()));
+    server::logToFile(QDir(storage.dataFolder()).filePath(QStringLiteral("VornServerAll.log")));
+    try {
+        storage.prepare();
+    } catch (const server::DbError &e) {
+        return fail(e.text());
+    }
+
+    if (parser.isSet(createOption)) {
+        if (parser.positionalArguments().size() != 1)
+            return fail(QStringLiteral("--create-account-set NAME CAPTION"));
+        try {
+            storage.createAccountSet(parser.value(createOption), parser.positionalArguments().constFirst());
+        } catch (const server::DbError &e) {
+            return fail(e.text());
+        }
+        return 0;
+    }
+
+    quitOnSignals(app);
+    server::Server listener(storage);
+    if (!listener.start(address, quint16(port)))
+        return fail(QStringLiteral("cannot listen on %1 port %2: %3").arg(address.toString()).arg(port).arg(listener.errorString()));
+    std::printf("listening %s %u\n", listener.serverAddress().toString().toLatin1().constData(),
+                unsigned(listener.serverPort()));
+    std::fflush(stdout);
+
+    const int rc = app.exec();
+    listener.stop();
+    qCInfo(lcServer) << "stopped";
+    return rc;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -36,8 +37,8 @@ struct ResultSet {
 
 struct BatchResult {
     int code = 0;                    // the OpenQuery result: 0 rows, -2 none, -100, rowcount, EXEC's code
-    std::optional<ResultSet> rows;   // the rows of the batch's last SELECT, when it had one
-    qint64 rowsAffected = 0;
+    std::optional<ResultSet> rows;   // the batch's first result set (the one a client data set opens)
+    qint64 rowsAffected = 0;         // rows changed by the batch's INSERT, UPDATE and DELETE
 };
 
 // Coded stored procedures that EXEC in a batch may call; the server implements it.
@@ -48,6 +49,14 @@ public:
     // Runs the procedure with positional arguments; returns its return value.
     virtual int execProcedure(const QString &name, const QVariantList &args, ResultSet *rows) = 0;
 };
+
+// A scalar function the client calls as dbo.<name>(...). It may read the database;
+// it reports a failure by throwing tsql::Error.
+using ScalarFunction = std::function<QVariant(sqlite3 *db, const QVariantList &args)>;
+
+// Makes dbo.<name> (case-insensitive) available to every connection, also those
+// installed before. Registering a name again replaces the function.
+void registerScalarFunction(const QString &name, ScalarFunction function);
 
 // Registers the collation and the T-SQL functions on a freshly opened connection.
 void install(sqlite3 *db);

@@ -1,0 +1,102 @@
+// The T-SQL layer: translation time of the client's common shapes, and the cost of
+// running them through tsql::run (translation cached) against the same queries written
+// by hand in SQLite SQL on the same connection. Target: under 5% overhead.
+//
+//   build-release/bench/bench_tsql
+
+#include "tsql/TsqlEngine.h"
+#include "tsql/Translator.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+struct Shape {
+    const char *tsql;
+    const char *sqlite;
+};
+
+const Shape kShapes[] = {
+    {"select * from AAAAAGE where SelfID= '01234'", "SELECT * FROM AAAAAGE WHERE SelfID = '01234'"},
+    {"Select SelfID,LongName,CodeName from AAAAAGE where NodeCount = 0 and deleted = 0 order by CodeName",
+     "SELECT SelfID, LongName, CodeName FROM AAAAAGE WHERE NodeCount = 0 AND Deleted = 0 ORDER BY CodeName"},
+    {"Select ISNULL(SUM(c.debitqty), 0) as debitqty , ISNULL(SUM(c.lendqty), 0) as lendqty From AAAAAHO c,AAAAAGE d "
+     "Where c.AccountID = d.SelfID and len(d.CodeName) >= 4 and c.AccountID like '01%' Group By c.AccountID ",
+     "SELECT ifnull(sum(c.debitqty), 0) AS debitqty, ifnull(sum(c.lendqty), 0) AS lendqty FROM AAAAAHO c, AAAAAGE d "
+     "WHERE c.AccountID = d.SelfID AND length(rtrim(d.CodeName)) >= 4 AND c.AccountID LIKE '01%' GROUP BY c.AccountID"},
+};
+
+class Fixture {
+public:
+    Fixture()
+    {
+        sqlite3_open(":memory:", &db);
+        tsql::install(db);
+        exec("CREATE TABLE AAAAAGE (SelfID TEXT COLLATE CHINESE_PRC_CI_AS PRIMARY KEY, CodeName TEXT COLLATE CHINESE_PRC_CI_AS,"
+             " LongName TEXT COLLATE CHINESE_PRC_CI_AS, NodeCount INTEGER, Deleted INTEGER);"
+             "CREATE TABLE AAAAAHO (BillID INTEGER, AccountID TEXT COLLATE CHINESE_PRC_CI_AS, debitqty REAL, lendqty REAL);"
+             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+             "INSERT INTO AAAAAGE SELECT printf('%05d', i), printf('1%03d', i % 1000), '科目' || i, i % 2, 0 FROM n;"
+             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
+             "INSERT INTO AAAAAHO SELECT i / 5, printf('%05d', i % 2000), i % 7, i % 3 FROM n;");
+    }
+    ~Fixture() { sqlite3_close(db); }
+    void exec(const char *sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    sqlite3 *db = nullptr;
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// What a hand-written server does with a query: prepare, step, keep the values.
+size_t runByHand(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    QList<QVariantList> rows;
+    const int cols = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(cols);
+        for (int i = 0; i < cols; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: row << qlonglong(sqlite3_column_int64(st, i)); break;
+            case SQLITE_FLOAT: row << sqlite3_column_double(st, i); break;
+            case SQLITE_NULL: row << QVariant(); break;
+            default: row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
+            }
+        }
+        rows << row;
+    }
+    sqlite3_finalize(st);
+    return size_t(rows.size());
+}
+
+void BM_Translate(benchmark::State &state)
+{
+    const QString text = QString::fromUtf8(kShapes[state.range(0)].tsql);
+    for (auto _ : state) benchmark::DoNotOptimize(tsql::translate(text));
+}
+BENCHMARK(BM_Translate)->DenseRange(0, 2);
+
+void BM_Tsql(benchmark::State &state)
+{
+    const QString text = QString::fromUtf8(kShapes[state.range(0)].tsql);
+    for (auto _ : state) benchmark::DoNotOptimize(tsql::run(fixture().db, text, tsql::Access::ReadOnly));
+}
+BENCHMARK(BM_Tsql)->DenseRange(0, 2);
+
+void BM_ByHand(benchmark::State &state)
+{
+    const char *sql = kShapes[state.range(0)].sqlite;
+    for (auto _ : state) benchmark::DoNotOptimize(runByHand(fixture().db, sql));
+}
+BENCHMARK(BM_ByHand)->DenseRange(0, 2);
+
+} // namespace
+
+BENCHMARK_MAIN();

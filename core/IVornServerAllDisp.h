@@ -1,0 +1,39 @@
+#pragma once
+// The dispatch interface of the application server: one method per operation, each sent
+// with its name and dispatch number; by-reference arguments come back into the caller's
+// variables. Errors of the server and of the connection are raised as exceptions.
+
+#include <QDateTime>
+#include <QVariant>
+
+class TSocketConnection;
+
+class IVornServerAllDisp
+{
+public:
+    explicit IVornServerAllDisp(TSocketConnection *connection) : m_connection(connection) {}
+
+    enum : int {
+        DispOpenProductSession = 5001,
+        DispOpenAccountSet = 5006,
+        DispGetServerTime = 5009,
+        DispOpenQuery = 5011,
+        DispExecSql = 5012,
+    };
+
+    void OpenProductSession(const QString &ProductCode, int &Result);
+    void OpenAccountSet(const QString &DBName, int &Result, const QString &ClientVersion);
+    // Value keeps what it held when the server sends no time.
+    void GetServerTime(QDateTime &Value);
+    // Rows of a SELECT stay in "QueryProvider" and "QueryProvider2".
+    void OpenQuery(const QString &Sql, int &Result);
+    void ExecSql(const QString &Sql, int &Result);
+
+    TSocketConnection *Connection() const { return m_connection; }
+
+private:
+    // Calls the operation and writes the by-reference arguments back into args.
+    QVariant Invoke(const char *name, int number, QVariantList &args, const QList<int> &byRef);
+
+    TSocketConnection *m_connection;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// The one socket connection of the client to the application server.
+
+#include <WireClient.h>
+
+#include <QObject>
+#include <stdexcept>
+
+// The server cannot be reached.
+class ESocketError : public std::runtime_error
+{
+public:
+    explicit ESocketError(const QString &message)
+        : std::runtime_error(message.toStdString()), Message(message) {}
+    QString Message;
+};
+
+class TSocketConnection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TSocketConnection(QObject *owner = nullptr);
+    ~TSocketConnection() override;
+
+    // Address wins over Host when both are set.
+    QString Host;
+    QString Address;
+    quint16 Port = 2211;
+    QString ServerName;
+    QString ServerGUID;
+    int ConnectTimeoutMs = 3000;
+
+    // The VCL tag, kept as the dynamic property "Tag" so that generic code finds it.
+    int Tag() const { return property("Tag").toInt(); }
+    void SetTag(int tag) { setProperty("Tag", tag); }
+
+    bool Connected() const { return m_client.isOpen(); }
+    void SetConnected(bool on) { on ? Open() : Close(); }
+    void Open();    // throws ESocketError when the server cannot be reached
+    void Close();
+
+    // The application server behind the connection; throws ESocketError when not connected.
+    TSocketConnection &AppServer();
+
+    // One request; throws wire::WireError when the connection fails (it is then closed) and
+    // wire::ServerError when the server answers with an error.
+    wire::Answer Call(wire::Request request);
+    wire::WireClient &Client() { return m_client; }
+
+private:
+    wire::WireClient m_client;
+};

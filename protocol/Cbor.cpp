@@ -1,0 +1,354 @@
+#include "Cbor.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace wire {
+
+namespace {
+
+constexpr int kMaxSkipDepth = 64;
+
+[[noreturn]] void fail(const char *what)
+{
+    throw WireError(QStringLiteral("bad CBOR: %1").arg(QLatin1String(what)));
+}
+
+double halfToDouble(quint16 h)
+{
+    const int exponent = (h >> 10) & 0x1f;
+    const int mantissa = h & 0x3ff;
+    double value;
+    if (exponent == 0)
+        value = std::ldexp(mantissa, -24);
+    else if (exponent != 31)
+        value = std::ldexp(mantissa + 1024, exponent - 25);
+    else
+        value = mantissa == 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+    return (h & 0x8000) ? -value : value;
+}
+
+} // namespace
+
+// --- writer --------------------------------------------------------------------------------
+
+void CborWriter::head(int major, quint64 value)
+{
+    const char m = char(major << 5);
+    if (value < 24) {
+        m_out.append(char(m | char(value)));
+    } else if (value <= 0xff) {
+        const char b[2] = {char(m | 24), char(value)};
+        m_out.append(b, 2);
+    } else if (value <= 0xffff) {
+        char b[3] = {char(m | 25)};
+        qToBigEndian<quint16>(quint16(value), b + 1);
+        m_out.append(b, 3);
+    } else if (value <= 0xffffffffu) {
+        char b[5] = {char(m | 26)};
+        qToBigEndian<quint32>(quint32(value), b + 1);
+        m_out.append(b, 5);
+    } else {
+        char b[9] = {char(m | 27)};
+        qToBigEndian<quint64>(value, b + 1);
+        m_out.append(b, 9);
+    }
+}
+
+void CborWriter::integer(qint64 v)
+{
+    if (v >= 0)
+        head(0, quint64(v));
+    else
+        head(1, quint64(-(v + 1)));
+}
+
+void CborWriter::real(double v)
+{
+    char b[9] = {char(0xfb)};
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    qToBigEndian<quint64>(bits, b + 1);
+    m_out.append(b, 9);
+}
+
+void CborWriter::text(const QString &v)
+{
+    const QByteArray utf8 = v.toUtf8();
+    head(3, quint64(utf8.size()));
+    m_out.append(utf8);
+}
+
+void CborWriter::key(const char *latin1)
+{
+    const auto n = qsizetype(std::strlen(latin1));
+    head(3, quint64(n));
+    m_out.append(latin1, n);
+}
+
+void CborWriter::bytes(const QByteArray &v)
+{
+    head(2, quint64(v.size()));
+    m_out.append(v);
+}
+
+// --- reader --------------------------------------------------------------------------------
+
+void CborReader::need(qsizetype n) const
+{
+    if (n < 0 || m_end - m_p < n)
+        fail("data ends too early");
+}
+
+int CborReader::peekMajor() const
+{
+    need(1);
+    return *m_p >> 5;
+}
+
+quint64 CborReader::length(int info)
+{
+    switch (info) {
+    case 24:
+        need(1);
+        return *m_p++;
+    case 25: {
+        need(2);
+        const quint16 v = qFromBigEndian<quint16>(m_p);
+        m_p += 2;
+        return v;
+    }
+    case 26: {
+        need(4);
+        const quint32 v = qFromBigEndian<quint32>(m_p);
+        m_p += 4;
+        return v;
+    }
+    case 27: {
+        need(8);
+        const quint64 v = qFromBigEndian<quint64>(m_p);
+        m_p += 8;
+        return v;
+    }
+    default:
+        if (info < 24)
+            return quint64(info);
+        fail("reserved length");
+    }
+}
+
+quint64 CborReader::head(int &major, int &info)
+{
+    need(1);
+    major = *m_p >> 5;
+    info = *m_p & 0x1f;
+    ++m_p;
+    return info == 31 ? 0 : length(info);
+}
+
+qint64 CborReader::readInteger()
+{
+    int major, info;
+    const quint64 v = head(major, info);
+    if ((major != UnsignedInt && major != NegativeInt) || info == 31)
+        fail("integer expected");
+    if (v > quint64(std::numeric_limits<qint64>::max()))
+        fail("integer out of range");
+    return major == UnsignedInt ? qint64(v) : -1 - qint64(v);
+}
+
+QByteArray CborReader::readChunks(int major)
+{
+    QByteArray all;
+    for (;;) {
+        need(1);
+        if (*m_p == 0xff) {
+            ++m_p;
+            return all;
+        }
+        int m, info;
+        const quint64 n = head(m, info);
+        if (m != major || info == 31)
+            fail("bad string chunk");
+        need(qsizetype(qMin<quint64>(n, quint64(std::numeric_limits<qsizetype>::max()))));
+        all.append(reinterpret_cast<const char *>(m_p), qsizetype(n));
+        m_p += n;
+    }
+}
+
+QString CborReader::readText()
+{
+    int major, info;
+    const quint64 n = head(major, info);
+    if (major != TextString)
+        fail("text expected");
+    if (info == 31)
+        return QString::fromUtf8(readChunks(TextString));
+    need(qsizetype(qMin<quint64>(n, quint64(std::numeric_limits<qsizetype>::max()))));
+    const QString s = QString::fromUtf8(reinterpret_cast<const char *>(m_p), qsizetype(n));
+    m_p += n;
+    return s;
+}
+
+QByteArray CborReader::readBytes()
+{
+    int major, info;
+    const quint64 n = head(major, info);
+    if (major != ByteString)
+        fail("byte string expected");
+    if (info == 31)
+        return readChunks(ByteString);
+    need(qsizetype(qMin<quint64>(n, quint64(std::numeric_limits<qsizetype>::max()))));
+    const QByteArray b(reinterpret_cast<const char *>(m_p), qsizetype(n));
+    m_p += n;
+    return b;
+}
+
+double CborReader::readReal()
+{
+    need(1);
+    const uchar first = *m_p;
+    if ((first >> 5) != Simple)
+        return double(readInteger());
+    ++m_p;
+    switch (first) {
+    case 0xf9: {
+        need(2);
+        const quint16 h = qFromBigEndian<quint16>(m_p);
+        m_p += 2;
+        return halfToDouble(h);
+    }
+    case 0xfa: {
+        need(4);
+        const quint32 bits = qFromBigEndian<quint32>(m_p);
+        m_p += 4;
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+    case 0xfb: {
+        need(8);
+        const quint64 bits = qFromBigEndian<quint64>(m_p);
+        m_p += 8;
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    default:
+        fail("number expected");
+    }
+}
+
+quint64 CborReader::readTag()
+{
+    int major, info;
+    const quint64 v = head(major, info);
+    if (major != Tag || info == 31)
+        fail("tag expected");
+    return v;
+}
+
+qsizetype CborReader::readArray()
+{
+    int major, info;
+    const quint64 n = head(major, info);
+    if (major != Array)
+        fail("array expected");
+    if (info == 31)
+        return -1;
+    // Every element takes at least one byte.
+    if (n > quint64(m_end - m_p))
+        fail("array longer than the data");
+    return qsizetype(n);
+}
+
+qsizetype CborReader::readMap()
+{
+    int major, info;
+    const quint64 n = head(major, info);
+    if (major != Map)
+        fail("map expected");
+    if (info == 31)
+        return -1;
+    if (n > quint64(m_end - m_p) / 2)
+        fail("map longer than the data");
+    return qsizetype(n);
+}
+
+bool CborReader::next(qsizetype &left)
+{
+    if (left >= 0)
+        return left-- > 0;
+    need(1);
+    if (*m_p == 0xff) {
+        ++m_p;
+        return false;
+    }
+    return true;
+}
+
+void CborReader::readSimple(int &kind)
+{
+    need(1);
+    switch (*m_p) {
+    case 0xf4: kind = 0; break;
+    case 0xf5: kind = 1; break;
+    case 0xf6:
+    case 0xf7: kind = -1; break;
+    default: fail("unknown simple value");
+    }
+    ++m_p;
+}
+
+void CborReader::skip(int depth)
+{
+    if (depth > kMaxSkipDepth)
+        fail("nesting too deep");
+    switch (peekMajor()) {
+    case UnsignedInt:
+    case NegativeInt:
+        readInteger();
+        return;
+    case ByteString:
+        readBytes();
+        return;
+    case TextString:
+        readText();
+        return;
+    case Array: {
+        qsizetype left = readArray();
+        while (next(left))
+            skip(depth + 1);
+        return;
+    }
+    case Map: {
+        qsizetype left = readMap();
+        while (next(left)) {
+            skip(depth + 1);
+            skip(depth + 1);
+        }
+        return;
+    }
+    case Tag:
+        readTag();
+        skip(depth + 1);
+        return;
+    default: {
+        const uchar first = *m_p;
+        if (first >= 0xf9 && first <= 0xfb) {
+            readReal();
+        } else if ((first & 0x1f) < 24) {
+            ++m_p;   // simple values 0..23
+        } else if (first == 0xf8) {
+            need(2);
+            m_p += 2;
+        } else {
+            fail("unexpected byte");
+        }
+    }
+    }
+}
+
+} // namespace wire

@@ -1,0 +1,73 @@
+#pragma once
+// A small CBOR (RFC 8949) writer and reader for the wire's messages, working on bytes
+// directly: a data packet of a million cells must encode and decode in well under a
+// tenth of a second. The reader accepts definite and indefinite lengths and every
+// integer and float width; it throws WireError on anything malformed.
+
+#include "Frame.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace wire {
+
+class CborWriter {
+public:
+    explicit CborWriter(QByteArray &out) : m_out(out) {}
+    void integer(qint64 v);
+    void unsignedInteger(quint64 v) { head(0, v); }
+    void real(double v);
+    void boolean(bool v) { m_out.append(char(v ? 0xf5 : 0xf4)); }
+    void null() { m_out.append(char(0xf6)); }
+    void text(const QString &v);
+    void key(const char *latin1);   // a text key of plain ASCII
+    void bytes(const QByteArray &v);
+    void tag(quint64 tag) { head(6, tag); }
+    void array(qsizetype count) { head(4, quint64(count)); }
+    void map(qsizetype count) { head(5, quint64(count)); }
+
+private:
+    void head(int major, quint64 value);
+    QByteArray &m_out;
+};
+
+class CborReader {
+public:
+    enum Major { UnsignedInt = 0, NegativeInt = 1, ByteString = 2, TextString = 3, Array = 4, Map = 5, Tag = 6, Simple = 7 };
+
+    explicit CborReader(const QByteArray &data)
+        : m_p(reinterpret_cast<const uchar *>(data.constData())), m_end(m_p + data.size()), m_begin(m_p)
+    {
+    }
+
+    bool atEnd() const { return m_p == m_end; }
+    qsizetype offset() const { return m_p - m_begin; }
+    int peekMajor() const;
+    bool peekFloat() const { return m_p < m_end && *m_p >= 0xf9 && *m_p <= 0xfb; }
+
+    qint64 readInteger();
+    QString readText();
+    QByteArray readBytes();
+    double readReal();   // any integer or float
+    quint64 readTag();
+    // A container's element count, or -1 when its length is indefinite; iterate with next().
+    qsizetype readArray();
+    qsizetype readMap();
+    // Steps through a container: true while an element follows (consumes the end mark).
+    bool next(qsizetype &left);
+    // Reads one simple value: false, true, null or undefined (null) as -1/0/1 in *value.
+    void readSimple(int &kind);
+    void skip(int depth = 0);
+
+private:
+    quint64 head(int &major, int &info);
+    quint64 length(int info);
+    void need(qsizetype n) const;
+    QByteArray readChunks(int major);
+
+    const uchar *m_p;
+    const uchar *m_end;
+    const uchar *m_begin;
+};
+
+} // namespace wire

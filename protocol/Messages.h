@@ -1,0 +1,94 @@
+#pragma once
+// The messages of the wire: values, stored-procedure parameters, data packets, requests
+// and answers, and their CBOR encoding (see protocol/README.md for the exact layout).
+
+#include "Frame.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace wire {
+
+// Values travel as QVariant: null (an invalid QVariant; std::nullptr_t is sent as null
+// too), bool, integer (qint64), double, QString, QDateTime (read back with the sender's
+// UTC offset), QByteArray, and QVariantList arrays of these. A QDate is sent as its
+// "YYYY-MM-DD" text.
+
+// Column and parameter types.
+enum class FieldType { Integer, Float, Text, DateTime, Boolean, Bytes };
+QString fieldTypeName(FieldType type);
+std::optional<FieldType> fieldTypeFromName(const QString &name);
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;   // largest text length when known, else 0
+    bool operator==(const FieldDef &) const = default;
+};
+
+// Rows with typed field definitions. Cells are values as above; null is SQL NULL.
+struct DataPacket {
+    QList<FieldDef> fields;
+    QList<QVariantList> rows;
+    bool operator==(const DataPacket &) const = default;
+};
+
+enum class ParamDirection { Input, Output, InputOutput, Result };
+
+// One parameter of a coded stored procedure.
+struct Param {
+    QString name;          // with its "@"
+    FieldType type = FieldType::Text;
+    ParamDirection direction = ParamDirection::Input;
+    QVariant value;
+    bool operator==(const Param &) const = default;
+};
+
+// What a request asks for.
+enum class Call {
+    Operation,     // a dispatch operation of IVornServerAllDisp
+    GetParams,     // AS_GetParams
+    Execute,       // AS_Execute
+    GetRecords,    // AS_GetRecords
+    RowRequest,    // AS_RowRequest
+    DataRequest,   // AS_DataRequest: the rows a preceding operation left in a provider
+};
+QString callName(Call call);
+
+struct Request {
+    quint64 id = 0;
+    Call call = Call::Operation;
+    // Operation
+    QString operation;
+    int number = 0;
+    QVariantList args;
+    QList<int> byRef;      // indexes of the by-reference arguments
+    // Provider calls
+    QString provider;
+    QVariant ownerData;    // for "DataSetProvider": [class name, procedure name]
+    QList<Param> params;
+    QString commandText;
+    int count = -1;        // AS_GetRecords: rows wanted, -1 all
+};
+
+struct Answer {
+    quint64 id = 0;
+    QString error;                 // non-empty: the call failed; nothing else is set
+    QMap<int, QVariant> refs;      // by-reference arguments after the call, by index
+    QVariant result;               // function result, when the operation has one
+    std::optional<DataPacket> packet;
+    QList<Param> params;           // provider calls: the parameters after the call
+    QVariant ownerData;
+    bool ok() const { return error.isEmpty(); }
+};
+
+QByteArray encodeRequest(const Request &request);
+QByteArray encodeAnswer(const Answer &answer);
+// Both throw WireError on a body that is not a well-formed message.
+Request decodeRequest(const QByteArray &body);
+Answer decodeAnswer(const QByteArray &body);
+
+} // namespace wire

@@ -1,0 +1,170 @@
+#include "Operations.h"
+
+#include <QHash>
+
+namespace wire {
+
+namespace {
+
+// The client's numbers; operations that it calls without a fixed number got free
+// numbers of ours (listed last, and in protocol/README.md).
+const QList<OperationInfo> kOperations = {
+    {"UpgradeDatabase", 1040},
+    {"DeleteAccountSet", 1055},
+    {"ListBackupFiles", 1082},
+    {"CreateAccountSet", 1208},
+    {"BackupAccountSet", 1216},
+    {"RestoreAccountSet", 1217},
+    {"RunAdminSql", 1225},
+    {"GetServerFolder", 1226},
+    {"WorkLogRequest", 1324},
+    {"PrepareMonthBalances", 3075},
+    {"DeleteVoucher", 5000},
+    {"SaveVoucherHead", 5002},
+    {"FinishVoucher", 5003},
+    {"RenumberVouchers", 5004},
+    {"PrepareBalanceData", 5005},
+    {"SaveAccountSetConfig", 5007},
+    {"DeleteCashFlowItem", 5008},
+    {"DeleteSummaries", 5010},
+    {"OpenQuery", 5011},
+    {"ExecSql", 5012},
+    {"PrepareBasicInfoPick", 5014},
+    {"PrepareBasicInfoMatch", 5015},
+    {"LocateVoucher", 5016},
+    {"GetNextVoucherNumber", 5018},
+    {"CashFlowAssignmentRows", 5019},
+    {"SaveCashFlowItem", 5020},
+    {"SaveRegion", 5021},
+    {"SaveUnit", 5023},
+    {"ReconcileEntry", 5024},
+    {"OperatorRequest", 5025},
+    {"SaveEmployee", 5026},
+    {"SaveSummaries", 5027},
+    {"LockCashFlowVoucher", 5028},
+    {"CloseAccountingPeriod", 5029},
+    {"PrepareSubjectSummary", 5030},
+    {"PrepareCashFlowItems", 5031},
+    {"PrepareCashFlowAmounts", 5032},
+    {"PrepareCashFlowAssignment", 5033},
+    {"PrepareVoucherCashFlow", 5033},
+    {"PrepareCashFlowVouchers", 5034},
+    {"PrepareStatementRows", 5035},
+    {"AddSubject", 5036},
+    {"PrepareVoucherLines", 5038},
+    {"PrepareVoucherHead", 5039},
+    {"PrepareSubjectReconciliationRows", 5040},
+    {"PrepareGraphCompare", 5041},
+    {"PrepareOperatorList", 5042},
+    {"SetVoucherState", 5045},
+    {"PrepareBasicInfoByWhere", 5046},
+    {"PrepareStatementBalances", 5047},
+    {"PrepareAuxPrintData", 5048},
+    {"PrepareBasicInfoList", 5049},
+    {"PrepareBasicInfoRecord", 5050},
+    {"PrepareSummaries", 5051},
+    {"PrepareSubjectList", 5053},
+    {"SaveStatementHeader", 5055},
+    {"OpenLedgerBooks", 5056},
+    {"PrepareAuxPrintRows", 5057},
+    {"CloseYear", 5058},
+    {"PostVouchers", 5059},
+    {"ReadSystemValue", 5060},
+    {"WriteSystemValue", 5061},
+    {"GetYearTotals", 5063},
+    {"PrepareCashBankDailyReport", 5064},
+    {"BankReconciliationRequest", 5066},
+    {"GetCashierBalance", 5067},
+    {"PrepareBankJournalRows", 5068},
+    {"PrepareBankBalanceAdjust", 5069},
+    {"GetInitialBankAdjust", 5070},
+    {"GetInitialBankBalance", 5071},
+    {"BillBookRequest", 5072},
+    {"PrepareCashierLedgerCheck", 5073},
+    {"GetNextDailySerial", 5074},
+    {"PrepareDailyAccountEdit", 5075},
+    {"StartCashier", 5076},
+    {"BuyCheques", 5078},
+    {"DailyAccountRequest", 5079},
+    {"ReverseDepreciation", 5080},
+    {"DeleteFixedAssetBasicInfo", 5081},
+    {"DeleteFixedAsset", 5082},
+    {"MakeFixedAssetVoucher", 5085},
+    {"SaveFixedAssetWorkload", 5086},
+    {"FixedAssetEquipmentRequest", 5087},
+    {"PrepareFixedAssetBasicInfo", 5088},
+    {"PrepareFixedAssetList", 5089},
+    {"PrepareFixedAssetWorkload", 5090},
+    {"CancelFixedAssetEdit", 5093},
+    {"CancelFixedAssetVoucher", 5094},
+    {"AddVoucherLine", 5095},
+    {"AddVoucherHead", 5096},
+    {"CommitVoucher", 5097},
+    {"DeleteWorkClass", 5099},
+    {"DeleteWorkProcedure", 5101},
+    {"DeletePieceRate", 5102},
+    {"SaveWorkClass", 5104},
+    {"SaveWorkProcedure", 5106},
+    {"SavePieceRate", 5107},
+    {"PreparePayrollInput", 5108},
+    {"PrepareWorkClasses", 5109},
+    {"PreparePayItems", 5110},
+    {"PrepareWorkProcedures", 5111},
+    {"PreparePieceRates", 5112},
+    {"GetPayrollTotal", 5113},
+    {"PrepareWorkOrderTemplateLines", 5114},
+    {"PrepareWorkOrderTemplates", 5115},
+    {"SaveBaseWage", 5116},
+    {"WritePayrollValue", 5117},
+    {"SaveWorkOrderTemplateLine", 5118},
+    {"SaveWorkOrderTemplate", 5119},
+    // Numbers chosen for operations that the client calls without a fixed number.
+    {"OpenProductSession", 5001},
+    {"OpenAccountSet", 5006},
+    {"GetServerTime", 5009},
+    {"CheckClientVersion", 5013},
+    {"OpenMasterQuery", 5017},
+    {"PrepareLoginUsers", 5022},
+    {"GetPhoneLoginSetting", 5037},
+    {"CheckPhoneLogin", 5043},
+    {"GetBasicInfoText", 5044},
+    {"GetSubjectFullNames", 5052},
+    {"CustomPeriodRequest", 5054},
+    {"DeleteBasicInfo", 5062},
+    {"ClassifyBasicInfo", 5065},
+    {"CheckVoucherAccess", 5077},
+    // Methods the print bridge calls by name.
+    {"AccGetSystemValue", 5083},
+    {"AccQuerySingleBasicInfo", 5084},
+    {"PrintQueryBasicInfo", 5091},
+};
+
+const QHash<QString, int> &numbersByName()
+{
+    static const QHash<QString, int> table = [] {
+        QHash<QString, int> h;
+        for (const OperationInfo &op : kOperations)
+            h.insert(QString::fromLatin1(op.name), op.number);
+        return h;
+    }();
+    return table;
+}
+
+} // namespace
+
+const QList<OperationInfo> &operations()
+{
+    return kOperations;
+}
+
+int operationNumber(const QString &name)
+{
+    return numbersByName().value(name, 0);
+}
+
+bool isOperation(const QString &name, int number)
+{
+    return number != 0 && operationNumber(name) == number;
+}
+
+} // namespace wire

@@ -1,0 +1,149 @@
+#include "WireClient.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+namespace wire {
+
+WireClient::WireClient() = default;
+WireClient::~WireClient() = default;
+
+bool WireClient::open(const QString &host, quint16 port, int timeoutMs)
+{
+    close();
+    m_socket = std::make_unique<QTcpSocket>();
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->connectToHost(host, port);
+    if (!m_socket->waitForConnected(timeoutMs)) {
+        m_error = m_socket->errorString();
+        m_socket.reset();
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
+void WireClient::close()
+{
+    if (m_socket) {
+        m_socket->abort();
+        m_socket.reset();
+    }
+    m_reader = FrameReader(kMaxAnswerSize);
+}
+
+bool WireClient::isOpen() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+QByteArray WireClient::readFrame()
+{
+    const QDeadlineTimer deadline(m_timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                  : QDeadlineTimer(m_timeoutMs));
+    for (;;) {
+        if (auto body = m_reader.next())
+            return *body;
+        if (m_socket->bytesAvailable() == 0) {
+            if (m_socket->state() != QAbstractSocket::ConnectedState)
+                throw WireError(QStringLiteral("connection closed by the server"));
+            if (!m_socket->waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1 << 30)))) {
+                if (deadline.hasExpired())
+                    throw WireError(QStringLiteral("no answer from the server in time"));
+                if (m_socket->state() != QAbstractSocket::ConnectedState)
+                    throw WireError(QStringLiteral("connection closed by the server"));
+                continue;
+            }
+        }
+        m_reader.append(m_socket->readAll());
+    }
+}
+
+Answer WireClient::call(Request request)
+{
+    if (!isOpen())
+        throw WireError(QStringLiteral("not connected"));
+    request.id = m_nextId++;
+    Answer answer;
+    try {
+        m_socket->write(frame(encodeRequest(request)));
+        answer = decodeAnswer(readFrame());
+        if (answer.id != request.id)
+            throw WireError(QStringLiteral("answer to another request"));
+    } catch (const WireError &) {
+        close();
+        throw;
+    }
+    if (!answer.ok())
+        throw ServerError(answer.error);
+    return answer;
+}
+
+Answer WireClient::invoke(const QString &operation, QVariantList &args, const QList<int> &byRef)
+{
+    Request q;
+    q.call = Call::Operation;
+    q.operation = operation;
+    q.number = operationNumber(operation);
+    q.args = args;
+    q.byRef = byRef;
+    Answer a = call(q);
+    for (auto it = a.refs.cbegin(); it != a.refs.cend(); ++it)
+        if (it.key() < args.size())
+            args[it.key()] = it.value();
+    return a;
+}
+
+namespace {
+Request providerRequest(Call call, const QString &provider, const QVariant &ownerData)
+{
+    Request q;
+    q.call = call;
+    q.provider = provider;
+    q.ownerData = ownerData;
+    return q;
+}
+} // namespace
+
+QList<Param> WireClient::getParams(const QString &provider, const QVariant &ownerData)
+{
+    return call(providerRequest(Call::GetParams, provider, ownerData)).params;
+}
+
+Answer WireClient::execute(const QString &provider, const QVariant &ownerData, const QList<Param> &params,
+                           const QString &commandText)
+{
+    Request q = providerRequest(Call::Execute, provider, ownerData);
+    q.params = params;
+    q.commandText = commandText;
+    return call(q);
+}
+
+Answer WireClient::getRecords(const QString &provider, const QVariant &ownerData, const QList<Param> &params,
+                              int count)
+{
+    Request q = providerRequest(Call::GetRecords, provider, ownerData);
+    q.params = params;
+    q.count = count;
+    return call(q);
+}
+
+Answer WireClient::rowRequest(const QString &provider, const QVariant &ownerData)
+{
+    return call(providerRequest(Call::RowRequest, provider, ownerData));
+}
+
+DataPacket WireClient::dataRequest(const QString &provider)
+{
+    Answer a = call(providerRequest(Call::DataRequest, provider, {}));
+    if (!a.packet)
+        throw WireError(QStringLiteral("no data packet in the answer"));
+    return *a.packet;
+}
+
+QVariant procedureOwnerData(const QString &procedure, const QString &className)
+{
+    return QVariantList{className, procedure};
+}
+
+} // namespace wire

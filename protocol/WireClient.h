@@ -1,0 +1,70 @@
+#pragma once
+// A blocking client of VornServerAll: one TCP connection, one request at a time.
+// Each call encodes a request, sends its frame, waits for the answer frame and decodes it.
+
+#include "Messages.h"
+#include "Operations.h"
+
+#include <QString>
+#include <memory>
+
+class QTcpSocket;
+
+namespace wire {
+
+// An error answer of the server; its text is the server's.
+class ServerError : public std::runtime_error {
+public:
+    explicit ServerError(const QString &text) : std::runtime_error(text.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+class WireClient {
+public:
+    WireClient();
+    ~WireClient();
+    WireClient(const WireClient &) = delete;
+    WireClient &operator=(const WireClient &) = delete;
+
+    // Connects; false (with errorString()) when the server cannot be reached in time.
+    bool open(const QString &host, quint16 port, int timeoutMs = 5000);
+    void close();
+    bool isOpen() const;
+    QString errorString() const { return m_error; }
+
+    // Milliseconds a call may wait for its answer; -1 waits without limit.
+    void setTimeout(int ms) { m_timeoutMs = ms; }
+
+    // Sends the request (its id is set here) and returns the answer. Throws WireError when
+    // the connection fails or the answer is malformed (the connection is then closed),
+    // ServerError when the server answers with an error.
+    Answer call(Request request);
+
+    // A dispatch operation by name (its number comes from the table). The arguments at
+    // the byRef positions are overwritten with the values the server sent back.
+    Answer invoke(const QString &operation, QVariantList &args, const QList<int> &byRef = {});
+
+    // Provider calls.
+    QList<Param> getParams(const QString &provider, const QVariant &ownerData);
+    Answer execute(const QString &provider, const QVariant &ownerData, const QList<Param> &params,
+                   const QString &commandText = {});
+    Answer getRecords(const QString &provider, const QVariant &ownerData, const QList<Param> &params = {},
+                      int count = -1);
+    Answer rowRequest(const QString &provider, const QVariant &ownerData);
+    // The rows that a preceding operation left in the provider ("data request with a null argument").
+    DataPacket dataRequest(const QString &provider);
+
+private:
+    QByteArray readFrame();
+
+    std::unique_ptr<QTcpSocket> m_socket;
+    FrameReader m_reader{kMaxAnswerSize};
+    quint64 m_nextId = 1;
+    int m_timeoutMs = 60000;
+    QString m_error;
+};
+
+// Owner data of a stored-procedure call: [class name, procedure name].
+QVariant procedureOwnerData(const QString &procedure, const QString &className = QStringLiteral("TQueryDataSet"));
+
+} // namespace wire

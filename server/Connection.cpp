@@ -1,0 +1,76 @@
+#include "Connection.h"
+
+#include "Messages.h"
+#include "ServerLog.h"
+
+#include <QTcpSocket>
+
+namespace server {
+
+namespace {
+constexpr int kStallMs = 30000;
+} // namespace
+
+Connection::Connection(const Storage &storage, qintptr socketDescriptor)
+    : m_storage(storage), m_descriptor(socketDescriptor)
+{
+}
+
+Connection::~Connection() = default;
+
+void Connection::start()
+{
+    m_socket = new QTcpSocket(this);
+    if (!m_socket->setSocketDescriptor(m_descriptor)) {
+        emit finished();
+        return;
+    }
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_peer = QStringLiteral("%1:%2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
+    m_session = std::make_unique<Session>(m_storage, m_peer);
+    m_stall.setSingleShot(true);
+    m_stall.setInterval(kStallMs);
+    connect(&m_stall, &QTimer::timeout, this, [this] { drop(QStringLiteral("a frame stopped half-way")); });
+    connect(m_socket, &QTcpSocket::readyRead, this, &Connection::readFrames);
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        qCInfo(lcServer) << m_peer << "disconnected";
+        emit finished();
+    });
+    qCInfo(lcServer) << m_peer << "connected";
+    readFrames();
+}
+
+void Connection::readFrames()
+{
+    m_reader.append(m_socket->readAll());
+    try {
+        while (auto body = m_reader.next()) {
+            wire::Answer answer;
+            try {
+                answer = m_session->handle(wire::decodeRequest(*body));
+            } catch (const wire::WireError &e) {
+                answer.error = QStringLiteral("无法读取的请求：%1").arg(e.text());
+                qCWarning(lcServer) << m_peer << "malformed request:" << e.text();
+            }
+            m_socket->write(wire::frame(wire::encodeAnswer(answer)));
+            m_socket->flush();   // the client waits for this answer: send it now
+        }
+    } catch (const wire::WireError &e) {
+        drop(e.text());
+        return;
+    }
+    if (m_reader.buffered() > 0)
+        m_stall.start();
+    else
+        m_stall.stop();
+}
+
+void Connection::drop(const QString &why)
+{
+    qCWarning(lcServer) << m_peer << "connection closed:" << why;
+    m_stall.stop();
+    m_socket->abort();
+    emit finished();
+}
+
+} // namespace server

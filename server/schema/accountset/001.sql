@@ -1,0 +1,48 @@
+-- Employees (operators are employees), operators, user groups and their members.
+CREATE TABLE AAAAADG (
+    SelfID         TEXT    NOT NULL PRIMARY KEY COLLATE CHINESE_PRC_CI_AS,
+    ParentID       TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS,
+    IndexID        INTEGER,
+    LongName       TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS,
+    CodeName       TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS,
+    BranchID       TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS,
+    Telephone      TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS,
+    ADDRESS        TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS,
+    BIRTHDAY       TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS,
+    Bopomofo       TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS,
+    Memo           TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS,
+    ReceiveUpLimit REAL    NOT NULL DEFAULT 0,
+    Emolument      REAL    NOT NULL DEFAULT 0,
+    Incumbency     INTEGER NOT NULL DEFAULT 1,
+    NodeIndex      INTEGER NOT NULL DEFAULT 0,
+    NodeSum        INTEGER NOT NULL DEFAULT 0,
+    Deleted        INTEGER NOT NULL DEFAULT 0
+);
+
+-- Operators; their password hashes live in the registry database. Only the server's own
+-- code changes this table (ledra_server_write() is 1 only there).
+CREATE TABLE AAAAAHA (
+    PersonID  TEXT    NOT NULL PRIMARY KEY COLLATE CHINESE_PRC_CI_AS,
+    IsManager INTEGER NOT NULL DEFAULT 0,
+    "Limit"   TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS
+);
+CREATE TRIGGER AAAAAHA_insert BEFORE INSERT ON AAAAAHA WHEN ledra_server_write() = 0
+BEGIN SELECT RAISE(ABORT, '操作员只能在操作员管理中修改'); END;
+CREATE TRIGGER AAAAAHA_update BEFORE UPDATE ON AAAAAHA WHEN ledra_server_write() = 0
+BEGIN SELECT RAISE(ABORT, '操作员只能在操作员管理中修改'); END;
+CREATE TRIGGER AAAAAHA_delete BEFORE DELETE ON AAAAAHA WHEN ledra_server_write() = 0
+BEGIN SELECT RAISE(ABORT, '操作员只能在操作员管理中修改'); END;
+
+CREATE TABLE AAAAAGX (
+    Id        INTEGER PRIMARY KEY AUTOINCREMENT,
+    GroupName TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS,
+    SysId     INTEGER NOT NULL DEFAULT 0,
+    "Limit"   TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS,
+    Memo      TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS
+);
+
+CREATE TABLE AAAAAGZ (
+    UserId  TEXT    NOT NULL COLLATE CHINESE_PRC_CI_AS,
+    GroupId INTEGER NOT NULL REFERENCES AAAAAGX (Id) ON DELETE CASCADE,
+    PRIMARY KEY (UserId, GroupId)
+);

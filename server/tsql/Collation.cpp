@@ -1,0 +1,185 @@
+#include "Collation.h"
+
+#include <QList>
+#include <QStringEncoder>
+#include <memory>
+
+namespace tsql {
+
+namespace {
+
+// Weights of the Basic Multilingual Plane, built once: ASCII upper-cased, full-width
+// forms folded to ASCII, everything else by its GBK code; what GBK lacks sorts last.
+const std::vector<quint32> &bmpWeights()
+{
+    static const std::vector<quint32> table = [] {
+        std::vector<quint32> w(0x10000);
+        QStringEncoder gbk("GBK", QStringConverter::Flag::Stateless);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            char32_t folded = c;
+            if (folded >= 0xFF01 && folded <= 0xFF5E) folded -= 0xFEE0;   // full-width ASCII
+            if (folded < 0x80) {
+                w[c] = (folded >= 'a' && folded <= 'z') ? folded - 32 : folded;
+                continue;
+            }
+            if (folded >= 0xD800 && folded <= 0xDFFF) {
+                w[c] = 0x1000000 + c;
+                continue;
+            }
+            const QChar upper = QChar(char16_t(folded)).toUpper();
+            const QByteArray bytes = gbk.encode(QStringView(&upper, 1));
+            if (bytes.size() == 2)   // the error flag sticks in the encoder; a GBK character is two bytes
+                w[c] = (quint8(bytes[0]) << 8) | quint8(bytes[1]);
+            else
+                w[c] = 0x1000000 + upper.unicode();
+        }
+        return w;
+    }();
+    return table;
+}
+
+char32_t decodeUtf8(const unsigned char *&p, const unsigned char *end)
+{
+    const unsigned char b = *p++;
+    if (b < 0x80) return b;
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t c = b & (0x3F >> extra);
+    while (extra-- > 0 && p < end && (*p & 0xC0) == 0x80) c = (c << 6) | (*p++ & 0x3F);
+    return c;
+}
+
+} // namespace
+
+quint32 collationWeight(char32_t c)
+{
+    return c < 0x10000 ? bmpWeights()[c] : 0x1000000 + c;
+}
+
+std::vector<quint32> collationKey(const QString &text)
+{
+    std::vector<quint32> key;
+    key.reserve(text.size());
+    for (uint c : text.toUcs4()) key.push_back(collationWeight(c));
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    return key;
+}
+
+int collationCompare(const char *a, int lengthA, const char *b, int lengthB)
+{
+    auto pa = reinterpret_cast<const unsigned char *>(a);
+    auto pb = reinterpret_cast<const unsigned char *>(b);
+    while (lengthA > 0 && pa[lengthA - 1] == ' ') --lengthA;
+    while (lengthB > 0 && pb[lengthB - 1] == ' ') --lengthB;
+    const unsigned char *endA = pa + lengthA;
+    const unsigned char *endB = pb + lengthB;
+    while (pa < endA && pb < endB) {
+        const quint32 wa = collationWeight(decodeUtf8(pa, endA));
+        const quint32 wb = collationWeight(decodeUtf8(pb, endB));
+        if (wa != wb) return wa < wb ? -1 : 1;
+    }
+    return (pa < endA) - (pb < endB);
+}
+
+int gbkLength(const QString &text)
+{
+    int n = 0;
+    for (uint c : text.toUcs4()) n += collationWeight(c) >= 0x80 ? 2 : 1;
+    return n;
+}
+
+LikePattern::LikePattern(const QString &pattern, char32_t escape)
+{
+    const QList<uint> p = pattern.toUcs4();
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const char32_t c = p[i];
+        if (escape && c == escape && i + 1 < p.size()) {
+            m_elements.push_back({Element::One, collationWeight(p[++i]), false, {}});
+        } else if (c == '%') {
+            if (m_elements.empty() || m_elements.back().kind != Element::Many) m_elements.push_back({Element::Many, 0, false, {}});
+        } else if (c == '_') {
+            m_elements.push_back({Element::Any, 0, false, {}});
+        } else if (c == '[' && p.indexOf(uint(']'), i + 1) > i + 1) {
+            const qsizetype close = p.indexOf(uint(']'), i + 1);
+            Element set{Element::Set, 0, false, {}};
+            qsizetype j = i + 1;
+            if (p[j] == '^' && close > j + 1) { set.negated = true; ++j; }
+            for (; j < close; ++j) {
+                const quint32 low = collationWeight(p[j]);
+                if (j + 2 < close && p[j + 1] == '-') {
+                    set.ranges.emplace_back(low, collationWeight(p[j + 2]));
+                    j += 2;
+                } else {
+                    set.ranges.emplace_back(low, low);
+                }
+            }
+            m_elements.push_back(std::move(set));
+            i = close;
+        } else {
+            m_elements.push_back({Element::One, collationWeight(c), false, {}});
+        }
+    }
+}
+
+bool LikePattern::matches(const QString &value) const
+{
+    std::vector<quint32> key;
+    key.reserve(value.size());
+    for (uint c : value.toUcs4()) key.push_back(collationWeight(c));
+    // Trailing blanks of the value may be left out, any number of them.
+    while (true) {
+        if (matchKey(key)) return true;
+        if (key.empty() || key.back() != ' ') return false;
+        key.pop_back();
+    }
+}
+
+bool LikePattern::matchKey(const std::vector<quint32> &key) const
+{
+    // Greedy matching with one back-tracking point per '%', enough since a later
+    // '%' always subsumes an earlier one's alternatives.
+    size_t e = 0, k = 0, starE = std::string::npos, starK = 0;
+    auto single = [&](const Element &el, quint32 w) {
+        switch (el.kind) {
+        case Element::One: return el.weight == w;
+        case Element::Any: return true;
+        case Element::Set: {
+            bool in = false;
+            for (const auto &r : el.ranges) in = in || (w >= r.first && w <= r.second);
+            return in != el.negated;
+        }
+        case Element::Many: break;
+        }
+        return false;
+    };
+    while (k < key.size()) {
+        if (e < m_elements.size() && m_elements[e].kind == Element::Many) {
+            starE = e++;
+            starK = k;
+        } else if (e < m_elements.size() && single(m_elements[e], key[k])) {
+            ++e;
+            ++k;
+        } else if (starE != std::string::npos) {
+            e = starE + 1;
+            k = ++starK;
+        } else {
+            return false;
+        }
+    }
+    while (e < m_elements.size() && m_elements[e].kind == Element::Many) ++e;
+    return e == m_elements.size();
+}
+
+int collationIndexOf(const QString &haystack, const QString &needle, int from)
+{
+    const QList<uint> h = haystack.toUcs4();
+    const QList<uint> n = needle.toUcs4();
+    if (n.isEmpty()) return -1;
+    for (qsizetype i = std::max(from, 0); i + n.size() <= h.size(); ++i) {
+        qsizetype j = 0;
+        while (j < n.size() && collationWeight(h[i + j]) == collationWeight(n[j])) ++j;
+        if (j == n.size()) return int(i);
+    }
+    return -1;
+}
+
+} // namespace tsql

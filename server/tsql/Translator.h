@@ -1,0 +1,38 @@
+#pragma once
+// Parses a batch of SQL Server text and writes each statement as SQLite SQL.
+// What it does not know it refuses with tsql::Error naming the construct.
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantList>
+#include <vector>
+
+namespace tsql {
+
+// Name of the SQLite parameter that carries @@ROWCOUNT into a statement.
+inline constexpr const char *kRowcountParameter = "$rowcount";
+
+struct Statement {
+    enum Kind {
+        Query,    // SELECT: rows
+        Change,   // INSERT, UPDATE, DELETE
+        NoOp,     // SET NOCOUNT
+        If,       // sql answers 1 or 0; body runs on 1, otherwise on 0
+        Block,    // BEGIN ... END: body
+        Exec      // coded procedure with positional arguments
+    };
+    Statement() = default;
+    explicit Statement(Kind k) : kind(k) {}
+
+    Kind kind = NoOp;
+    QByteArray sql;               // SQLite text (Query, Change, If)
+    bool answer = false;          // Query of one constant or @@ROWCOUNT: its value is the batch's code
+    QString procedure;            // Exec
+    QVariantList args;            // Exec
+    std::vector<Statement> body;
+    std::vector<Statement> otherwise;
+};
+
+std::vector<Statement> translate(const QString &text);
+
+} // namespace tsql

@@ -1,0 +1,304 @@
+#include "TsqlEngine.h"
+
+#include "Functions.h"
+#include "Translator.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMutex>
+#include <memory>
+#include <sqlite3.h>
+
+namespace tsql {
+
+namespace {
+
+using Batch = std::vector<Statement>;
+
+// Statements that may write.
+int writesOf(const Batch &statements)
+{
+    int n = 0;
+    for (const Statement &s : statements) {
+        if (s.kind == Statement::Change || s.kind == Statement::Exec) ++n;
+        n += writesOf(s.body) + writesOf(s.otherwise);
+    }
+    return n;
+}
+
+struct Translation {
+    Batch statements;
+    bool needsSavepoint;   // reads, or one change alone, are atomic in SQLite already
+};
+
+// Translations keyed by the text: the client sends the same texts again and again.
+std::shared_ptr<const Translation> translated(const QString &text)
+{
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const Translation>> cache;
+    constexpr int kCapacity = 2000;
+    {
+        QMutexLocker lock(&mutex);
+        if (const auto it = cache.constFind(text); it != cache.constEnd()) return *it;
+    }
+    Batch statements = translate(text);
+    const bool single = statements.size() == 1 && statements[0].kind == Statement::Change;
+    const bool needsSavepoint = writesOf(statements) > 0 && !single;
+    auto batch = std::make_shared<const Translation>(Translation{std::move(statements), needsSavepoint});
+    QMutexLocker lock(&mutex);
+    if (cache.size() >= kCapacity) cache.clear();
+    cache.insert(text, batch);
+    return batch;
+}
+
+// Lets through what a translated batch may do: reads always, changes of rows only
+// when writing is allowed. Schema changes, ATTACH, PRAGMA and the like never.
+int authorize(void *user, int action, const char *detail, const char *, const char *, const char *)
+{
+    const auto access = *static_cast<const Access *>(user);
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+    case SQLITE_SAVEPOINT:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        return detail && qstricmp(detail, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        return access == Access::ReadWrite ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+QMetaType::Type declaredType(const char *decl)
+{
+    if (!decl) return QMetaType::UnknownType;
+    const QByteArray d = QByteArray(decl).toUpper();
+    if (d.contains("BIT") || d.contains("BOOL")) return QMetaType::Bool;
+    if (d.contains("INT")) return QMetaType::LongLong;
+    if (d.contains("DATE") || d.contains("TIME")) return QMetaType::QDateTime;
+    if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB")) return QMetaType::QString;
+    if (d.contains("BLOB") || d.contains("BINARY") || d.contains("IMAGE")) return QMetaType::QByteArray;
+    if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("DEC") || d.contains("NUM")
+        || d.contains("MONEY"))
+        return QMetaType::Double;
+    return QMetaType::UnknownType;
+}
+
+QVariant columnValue(sqlite3_stmt *st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+    }
+}
+
+// A column without a declared type (an expression) takes the type of its values.
+QMetaType::Type typeOfValues(const QList<QVariantList> &rows, int column)
+{
+    QMetaType::Type type = QMetaType::UnknownType;
+    for (const QVariantList &row : rows) {
+        const int id = row[column].typeId();
+        if (id == QMetaType::UnknownType) continue;
+        if (type == QMetaType::UnknownType) type = QMetaType::Type(id);
+        else if (type != id) {
+            const bool numbers = (type == QMetaType::LongLong || type == QMetaType::Double)
+                              && (id == QMetaType::LongLong || id == QMetaType::Double);
+            return numbers ? QMetaType::Double : QMetaType::QString;
+        }
+    }
+    return type == QMetaType::UnknownType ? QMetaType::QString : type;
+}
+
+// Gives a value its column's type; a text that is no date stays as it is.
+void convert(QVariant &v, QMetaType::Type type)
+{
+    if (v.isNull() || v.typeId() == type) return;
+    switch (type) {
+    case QMetaType::Bool: v = v.toLongLong() != 0; break;
+    case QMetaType::Double: v = v.toDouble(); break;
+    case QMetaType::QString: v = v.toString(); break;
+    case QMetaType::QDateTime: {
+        const QString s = v.toString();
+        QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+        if (!dt.isValid()) dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        if (dt.isValid()) v = dt;
+        break;
+    }
+    default: break;
+    }
+}
+
+class Runner {
+public:
+    Runner(sqlite3 *db, Access access, ProcedureHost *procedures) : m_db(db), m_access(access), m_procedures(procedures) {}
+
+    void run(const Batch &statements)
+    {
+        for (const Statement &s : statements) runOne(s);
+    }
+
+    // Puts the batch under the authorizer, or takes it off again.
+    void guard(bool on) { sqlite3_set_authorizer(m_db, on ? authorize : nullptr, on ? &m_access : nullptr); }
+
+    BatchResult result;
+
+private:
+    sqlite3 *m_db;
+    Access m_access;
+    ProcedureHost *m_procedures;
+    qint64 m_rowcount = 0;
+    bool m_answered = false;
+
+    // The batch answers with its first result set, as the client's data set opens the
+    // first one: "if not exists (...) Select -100 else Update ... Select @@rowcount"
+    // answers -100 or the count. Changes alone answer 0; nothing at all answers -2.
+    void answer(int code, std::optional<ResultSet> rows)
+    {
+        if (m_answered) return;
+        m_answered = true;
+        result.code = code;
+        result.rows = std::move(rows);
+    }
+
+    void runOne(const Statement &s)
+    {
+        switch (s.kind) {
+        case Statement::Query: {
+            ResultSet rows = query(s.sql);
+            m_rowcount = rows.rows.size();
+            const int code = s.answer && rows.rows.size() == 1 ? rows.rows[0][0].toInt() : rows.rows.isEmpty() ? -2 : 0;
+            answer(code, std::move(rows));
+            break;
+        }
+        case Statement::Change:
+            query(s.sql);
+            m_rowcount = sqlite3_changes(m_db);
+            result.rowsAffected += m_rowcount;
+            if (!m_answered) result.code = 0;
+            break;
+        case Statement::NoOp:
+            m_rowcount = 0;
+            break;
+        case Statement::If: {
+            const ResultSet test = query(s.sql);
+            run(test.rows.value(0).value(0).toInt() ? s.body : s.otherwise);
+            break;
+        }
+        case Statement::Block:
+            run(s.body);
+            break;
+        case Statement::Exec:
+            exec(s);
+            break;
+        }
+    }
+
+    void exec(const Statement &s)
+    {
+        if (m_access == Access::ReadOnly) throw Error(QStringLiteral("EXEC %1 is not allowed on a read-only channel").arg(s.procedure));
+        if (!m_procedures || !m_procedures->hasProcedure(s.procedure))
+            throw Error(QStringLiteral("unknown procedure %1").arg(s.procedure));
+        ResultSet rows;
+        int code;
+        {
+            // Coded procedures are our own code: they run without the batch's limits.
+            guard(false);
+            struct Restore {
+                Runner *runner;
+                ~Restore() { runner->guard(true); }
+            } restore{this};
+            code = m_procedures->execProcedure(s.procedure, s.args, &rows);
+        }
+        m_rowcount = rows.rows.size();
+        if (rows.columns.isEmpty()) answer(code, std::nullopt);
+        else answer(code, std::move(rows));
+    }
+
+    [[noreturn]] void fail(sqlite3_stmt *st) const
+    {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(st);
+        if (message.contains(QLatin1String("not authorized")))
+            throw Error(m_access == Access::ReadOnly ? QStringLiteral("only reading is allowed on this channel")
+                                                     : QStringLiteral("statement not allowed: %1").arg(message));
+        throw Error(message);
+    }
+
+    ResultSet query(const QByteArray &sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK || !st) fail(st);
+        if (const int p = sqlite3_bind_parameter_index(st, kRowcountParameter)) sqlite3_bind_int64(st, p, m_rowcount);
+        const int cols = sqlite3_column_count(st);
+        ResultSet rs;
+        QList<QMetaType::Type> declared;
+        for (int i = 0; i < cols; ++i) {
+            rs.columns << QString::fromUtf8(sqlite3_column_name(st, i));
+            declared << declaredType(sqlite3_column_decltype(st, i));
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QVariantList row;
+            row.reserve(cols);
+            for (int i = 0; i < cols; ++i) {
+                row << columnValue(st, i);
+                if (declared[i] != QMetaType::UnknownType) convert(row.last(), declared[i]);
+            }
+            rs.rows << row;
+        }
+        if (rc != SQLITE_DONE) fail(st);
+        sqlite3_finalize(st);
+        rs.types = declared;
+        for (int i = 0; i < cols; ++i) {
+            if (declared[i] != QMetaType::UnknownType) continue;
+            rs.types[i] = typeOfValues(rs.rows, i);
+            for (QVariantList &row : rs.rows) convert(row[i], rs.types[i]);
+        }
+        return rs;
+    }
+};
+
+void exec(sqlite3 *db, const char *sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+} // namespace
+
+void install(sqlite3 *db)
+{
+    registerFunctions(db);
+}
+
+BatchResult run(sqlite3 *db, const QString &text, Access access, ProcedureHost *procedures)
+{
+    const std::shared_ptr<const Translation> batch = translated(text);
+    Runner runner(db, access, procedures);
+    runner.result.code = -2;
+    // A savepoint of our own: a failing batch takes back its own statements and
+    // leaves the caller's transaction as it was.
+    const bool savepoint = batch->needsSavepoint;
+    if (savepoint) exec(db, "SAVEPOINT tsql_batch");
+    runner.guard(true);
+    try {
+        runner.run(batch->statements);
+    } catch (...) {
+        runner.guard(false);
+        if (savepoint) sqlite3_exec(db, "ROLLBACK TO tsql_batch; RELEASE tsql_batch", nullptr, nullptr, nullptr);
+        throw;
+    }
+    runner.guard(false);
+    if (savepoint) exec(db, "RELEASE tsql_batch");
+    return runner.result;
+}
+
+} // namespace tsql

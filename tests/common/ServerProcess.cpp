@@ -1,0 +1,64 @@
+#include "ServerProcess.h"
+
+#include <QDeadlineTimer>
+#include <cstdio>
+#include <signal.h>
+
+ServerProcess::ServerProcess()
+{
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+}
+
+ServerProcess::~ServerProcess()
+{
+    stop();
+}
+
+QString ServerProcess::binary()
+{
+    return QStringLiteral(LEDRA_BIN_DIR "/VornServerAll");
+}
+
+bool ServerProcess::createAccountSet(const QString &name, const QString &caption)
+{
+    QProcess create;
+    create.start(binary(), {QStringLiteral("--data"), dataFolder(), QStringLiteral("--create-account-set"), name, caption});
+    if (!create.waitForFinished(30000))
+        return false;
+    return create.exitStatus() == QProcess::NormalExit && create.exitCode() == 0;
+}
+
+bool ServerProcess::start()
+{
+    m_process.start(binary(), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataFolder()});
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        if (m_process.canReadLine()) {
+            const QString line = QString::fromLatin1(m_process.readLine()).trimmed();
+            const QStringList parts = line.split(QLatin1Char(' '));
+            if (parts.size() == 3 && parts[0] == QLatin1String("listening")) {
+                m_port = quint16(parts[2].toUInt());
+                return m_port != 0;
+            }
+            continue;
+        }
+        if (m_process.state() == QProcess::NotRunning)
+            break;
+        m_process.waitForReadyRead(100);
+    }
+    std::fprintf(stderr, "VornServerAll did not start: %s\n", m_process.readAllStandardError().constData());
+    return false;
+}
+
+int ServerProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    ::kill(pid_t(m_process.processId()), SIGTERM);
+    if (!m_process.waitForFinished(15000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+        return -1;
+    }
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A real VornServerAll as a child process for tests: a temporary data folder, an
+// ephemeral loopback port (the server is started with --port 0 and prints
+// "listening ADDRESS PORT", which start() reads), stopped with SIGTERM.
+//
+//   ServerProcess server;
+//   server.createAccountSet("Books", "测试账套");   // before or while it runs
+//   ASSERT_TRUE(server.start());
+//   wire::WireClient client; client.open("127.0.0.1", server.port());
+//   ...
+//   EXPECT_EQ(server.stop(), 0);                    // also done by the destructor
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+class ServerProcess {
+public:
+    ServerProcess();
+    ~ServerProcess();
+    ServerProcess(const ServerProcess &) = delete;
+    ServerProcess &operator=(const ServerProcess &) = delete;
+
+    // Registers and creates an account set with the operator "00000" (empty password)
+    // through the binary's --create-account-set; false when the binary refuses.
+    bool createAccountSet(const QString &name, const QString &caption);
+
+    // Starts the server and waits until it listens; false (with the server's output
+    // printed) when it does not within a few seconds.
+    bool start();
+    // Sends SIGTERM and waits; the exit code, or -1 when it had to be killed or crashed.
+    int stop();
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+    quint16 port() const { return m_port; }
+    QString dataFolder() const { return m_dir.path(); }
+    static QString binary();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};

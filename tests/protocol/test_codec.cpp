@@ -1,0 +1,277 @@
+#include "Frame.h"
+#include "Messages.h"
+#include "Operations.h"
+
+#include <QCborStreamWriter>
+#include <QDateTime>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace wire;
+
+namespace {
+
+Answer roundTrip(const Answer &a)
+{
+    return decodeAnswer(encodeAnswer(a));
+}
+
+Request operationRequest(const QVariantList &args, const QList<int> &byRef = {})
+{
+    Request q;
+    q.id = 7;
+    q.operation = QStringLiteral("OpenQuery");
+    q.number = 5011;
+    q.args = args;
+    q.byRef = byRef;
+    return q;
+}
+
+} // namespace
+
+TEST(WireValues, RoundTripKeepsKindAndValue)
+{
+    const QDateTime when(QDate(2026, 12, 14), QTime(9, 30, 15, 250));
+    const QVariantList values = {
+        QVariant(),
+        true,
+        false,
+        qint64(0),
+        qint64(-1),
+        std::numeric_limits<qint64>::max(),
+        std::numeric_limits<qint64>::min(),
+        1234.5678,
+        -0.00001,
+        QString(),
+        QStringLiteral("库存现金 'x'"),
+        when,
+        QByteArray("\x00\xff\x10", 3),
+        QVariantList{qint64(1), QStringLiteral("a"), QVariantList{QVariant(), 2.5}},
+    };
+    Request q = operationRequest(values);
+    const Request back = decodeRequest(encodeRequest(q));
+    ASSERT_EQ(back.args.size(), values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.args[i].typeId(), values[i].typeId() == QMetaType::Bool ? QMetaType::Bool
+                                         : values[i].typeId() == QMetaType::LongLong ? QMetaType::LongLong
+                                                                                    : values[i].typeId());
+        EXPECT_EQ(back.args[i], values[i]);
+    }
+    EXPECT_EQ(back.args[11].toDateTime(), when);
+}
+
+TEST(WireValues, PlainIntsAndDatesAreSentInTheirWireForm)
+{
+    const Request back = decodeRequest(encodeRequest(operationRequest({42, QDate(2026, 1, 5)})));
+    EXPECT_EQ(back.args[0].typeId(), QMetaType::LongLong);
+    EXPECT_EQ(back.args[0].toInt(), 42);
+    EXPECT_EQ(back.args[1], QVariant(QStringLiteral("2026-01-05")));
+}
+
+TEST(WireMessages, RequestRoundTrip)
+{
+    Request q;
+    q.id = 99;
+    q.call = Call::Execute;
+    q.provider = QStringLiteral("DataSetProvider");
+    q.ownerData = QVariantList{QStringLiteral("TQueryDataSet"), QStringLiteral("AAAABDT")};
+    q.params = {{QStringLiteral("@RETURN_VALUE"), FieldType::Integer, ParamDirection::Result, qint64(0)},
+                {QStringLiteral("@szOperatorID"), FieldType::Text, ParamDirection::Input, QStringLiteral("00000")},
+                {QStringLiteral("@amount"), FieldType::Float, ParamDirection::InputOutput, 1.25}};
+    q.count = 10;
+    const Request back = decodeRequest(encodeRequest(q));
+    EXPECT_EQ(back.id, 99u);
+    EXPECT_EQ(back.call, Call::Execute);
+    EXPECT_EQ(back.provider, q.provider);
+    EXPECT_EQ(back.ownerData, q.ownerData);
+    EXPECT_EQ(back.params, q.params);
+    EXPECT_EQ(back.count, 10);
+
+    const Request op = decodeRequest(encodeRequest(operationRequest({QStringLiteral("select 1"), 0}, {1})));
+    EXPECT_EQ(op.call, Call::Operation);
+    EXPECT_EQ(op.operation, QStringLiteral("OpenQuery"));
+    EXPECT_EQ(op.number, 5011);
+    EXPECT_EQ(op.byRef, QList<int>{1});
+}
+
+TEST(WireMessages, AnswerRoundTripWithPacket)
+{
+    Answer a;
+    a.id = 3;
+    a.refs = {{1, qint64(-2)}, {3, QStringLiteral("out")}};
+    a.result = qint64(1);
+    DataPacket p;
+    p.fields = {{QStringLiteral("ID"), FieldType::Integer, 0},
+                {QStringLiteral("DBCaption"), FieldType::Text, 60},
+                {QStringLiteral("Amount"), FieldType::Float, 0}};
+    p.rows = {{qint64(1), QStringLiteral("演示账套"), 10.5}, {qint64(2), QVariant(), QVariant()}};
+    a.packet = p;
+    a.params = {{QStringLiteral("@RETURN_VALUE"), FieldType::Integer, ParamDirection::Result, qint64(0)}};
+    const Answer back = roundTrip(a);
+    EXPECT_TRUE(back.ok());
+    EXPECT_EQ(back.id, 3u);
+    EXPECT_EQ(back.refs, a.refs);
+    EXPECT_EQ(back.result, a.result);
+    ASSERT_TRUE(back.packet.has_value());
+    EXPECT_EQ(*back.packet, p);
+    EXPECT_EQ(back.params, a.params);
+
+    Answer empty;
+    empty.packet = DataPacket{{{QStringLiteral("x"), FieldType::Text, 0}}, {}};
+    EXPECT_EQ(roundTrip(empty).packet->rows.size(), 0);
+}
+
+TEST(WireMessages, ErrorAnswerCarriesOnlyTheText)
+{
+    Answer a;
+    a.id = 5;
+    a.error = QStringLiteral("未知的操作");
+    a.result = 1;   // dropped: an error answer carries nothing else
+    const Answer back = roundTrip(a);
+    EXPECT_FALSE(back.ok());
+    EXPECT_EQ(back.error, a.error);
+    EXPECT_FALSE(back.result.isValid());
+}
+
+TEST(WireOperations, NamesAndNumbersBelongTogether)
+{
+    EXPECT_EQ(operationNumber(QStringLiteral("OpenQuery")), 5011);
+    EXPECT_EQ(operationNumber(QStringLiteral("ExecSql")), 5012);
+    EXPECT_EQ(operationNumber(QStringLiteral("OpenProductSession")), 5001);
+    EXPECT_EQ(operationNumber(QStringLiteral("PrepareCashFlowAssignment")), 5033);
+    EXPECT_EQ(operationNumber(QStringLiteral("PrepareVoucherCashFlow")), 5033);
+    EXPECT_TRUE(isOperation(QStringLiteral("OpenQuery"), 5011));
+    EXPECT_FALSE(isOperation(QStringLiteral("OpenQuery"), 5012));
+    EXPECT_FALSE(isOperation(QStringLiteral("NoSuchThing"), 0));
+    // No number is given to two different operations, except the one operation with two names.
+    QHash<int, QString> seen;
+    for (const OperationInfo &op : operations()) {
+        const QString name = QString::fromLatin1(op.name);
+        if (seen.contains(op.number) && op.number != 5033)
+            ADD_FAILURE() << op.number << " used by " << seen[op.number].toStdString() << " and " << op.name;
+        seen.insert(op.number, name);
+    }
+}
+
+TEST(WireFrames, ReaderReassemblesSplitAndJoinedFrames)
+{
+    const QByteArray a = frame("first"), b = frame(QByteArray(70000, 'x')), c = frame("");
+    const QByteArray stream = a + b + c;
+    FrameReader reader(kMaxRequestSize);
+    QList<QByteArray> bodies;
+    for (qsizetype i = 0; i < stream.size(); i += 777) {
+        reader.append(stream.mid(i, 777));
+        while (auto body = reader.next())
+            bodies.append(*body);
+    }
+    ASSERT_EQ(bodies.size(), 3);
+    EXPECT_EQ(bodies[0], QByteArray("first"));
+    EXPECT_EQ(bodies[1].size(), 70000);
+    EXPECT_TRUE(bodies[2].isEmpty());
+    EXPECT_EQ(reader.buffered(), 0);
+}
+
+TEST(WireFrames, OversizedLengthIsRefusedBeforeTheBodyArrives)
+{
+    QByteArray header(4, '\0');
+    qToBigEndian<quint32>(kMaxRequestSize + 1, header.data());
+    FrameReader reader(kMaxRequestSize);
+    reader.append(header);
+    EXPECT_THROW(reader.next(), WireError);
+
+    qToBigEndian<quint32>(kMaxRequestSize, header.data());
+    FrameReader atLimit(kMaxRequestSize);
+    atLimit.append(header);
+    EXPECT_FALSE(atLimit.next().has_value());   // waits for the body
+}
+
+TEST(WireMessages, MalformedBodiesRaiseWireError)
+{
+    auto cbor = [](auto fill) {
+        QByteArray out;
+        QCborStreamWriter w(&out);
+        fill(w);
+        return out;
+    };
+    const QByteArray good = encodeRequest(operationRequest({1}));
+    QByteArray deep = cbor([](QCborStreamWriter &w) {
+        w.startMap(3);
+        w.append(QLatin1String("call"));
+        w.append(QLatin1String("op"));
+        w.append(QLatin1String("id"));
+        w.append(1);
+        w.append(QLatin1String("args"));
+        for (int i = 0; i < 40; ++i)
+            w.startArray(1);
+        w.append(1);
+        for (int i = 0; i < 40; ++i)
+            w.endArray();
+        w.endMap();
+    });
+    const struct {
+        const char *what;
+        QByteArray body;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"garbage", QByteArray("\xff\xfe\x01garbage", 10)},
+        {"truncated", good.left(good.size() - 3)},
+        {"trailing bytes", good + QByteArray("\x01", 1)},
+        {"not a map", cbor([](QCborStreamWriter &w) { w.append(5); })},
+        {"no call", cbor([](QCborStreamWriter &w) { w.startMap(0); w.endMap(); })},
+        {"unknown call", cbor([](QCborStreamWriter &w) {
+             w.startMap(1); w.append(QLatin1String("call")); w.append(QLatin1String("AS_Nothing")); w.endMap(); })},
+        {"id as text", cbor([](QCborStreamWriter &w) {
+             w.startMap(2); w.append(QLatin1String("call")); w.append(QLatin1String("op"));
+             w.append(QLatin1String("id")); w.append(QLatin1String("7")); w.endMap(); })},
+        {"args not an array", cbor([](QCborStreamWriter &w) {
+             w.startMap(2); w.append(QLatin1String("call")); w.append(QLatin1String("op"));
+             w.append(QLatin1String("args")); w.append(QLatin1String("x")); w.endMap(); })},
+        {"map as a value", cbor([](QCborStreamWriter &w) {
+             w.startMap(2); w.append(QLatin1String("call")); w.append(QLatin1String("op"));
+             w.append(QLatin1String("args")); w.startArray(1); w.startMap(0); w.endMap(); w.endArray(); w.endMap(); })},
+        {"byref past the args", encodeRequest(operationRequest({1}, {3}))},
+        {"deep nesting", deep},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(decodeRequest(c.body), WireError);
+    }
+}
+
+TEST(WireMessages, PacketRowsMustMatchTheFields)
+{
+    auto packetAnswer = [](int cellsInRow) {
+        QByteArray out;
+        QCborStreamWriter w(&out);
+        w.startMap(2);
+        w.append(QLatin1String("id"));
+        w.append(1);
+        w.append(QLatin1String("packet"));
+        w.startMap(2);
+        w.append(QLatin1String("fields"));
+        w.startArray(2);
+        for (const char *name : {"a", "b"}) {
+            w.startArray(3);
+            w.append(QLatin1String(name));
+            w.append(QLatin1String("integer"));
+            w.append(0);
+            w.endArray();
+        }
+        w.endArray();
+        w.append(QLatin1String("rows"));
+        w.startArray(1);
+        w.startArray(cellsInRow);
+        for (int i = 0; i < cellsInRow; ++i)
+            w.append(i);
+        w.endArray();
+        w.endArray();
+        w.endMap();
+        w.endMap();
+        return out;
+    };
+    EXPECT_EQ(decodeAnswer(packetAnswer(2)).packet->rows.size(), 1);
+    EXPECT_THROW(decodeAnswer(packetAnswer(1)), WireError);
+    EXPECT_THROW(decodeAnswer(packetAnswer(3)), WireError);
+}

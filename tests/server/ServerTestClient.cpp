@@ -1,0 +1,59 @@
+#include "ServerTestClient.h"
+
+int ServerTestClient::openProductSession(const QString &product)
+{
+    QVariantList args{product, 0};
+    invoke(QStringLiteral("OpenProductSession"), args, {1});
+    return args[1].toInt();
+}
+
+int ServerTestClient::openAccountSet(const QString &name)
+{
+    QVariantList args{name, 0, QStringLiteral("CW9.23")};
+    invoke(QStringLiteral("OpenAccountSet"), args, {1});
+    return args[1].toInt();
+}
+
+QList<wire::Param> ServerTestClient::runProcedure(const QString &name, const QVariantMap &values)
+{
+    const QVariant owner = wire::procedureOwnerData(name);
+    QList<wire::Param> params = getParams(QStringLiteral("DataSetProvider"), owner);
+    for (wire::Param &p : params)
+        if (values.contains(p.name))
+            p.value = values.value(p.name);
+    return execute(QStringLiteral("DataSetProvider"), owner, params).params;
+}
+
+int ServerTestClient::checkPassword(const QString &operatorId, const QString &password)
+{
+    const auto params = runProcedure(QStringLiteral("AAAABDT"),
+                                     {{QStringLiteral("@szOperatorID"), operatorId}, {QStringLiteral("@szPassword"), password}});
+    return params.value(0).value.toInt();
+}
+
+bool ServerTestClient::logIn(const QString &accountSet)
+{
+    return openProductSession() == 0 && openAccountSet(accountSet) == 0 && checkPassword(QStringLiteral("00000"), {}) == 0;
+}
+
+int ServerTestClient::openQuery(const QString &sql)
+{
+    QVariantList args{sql, 0};
+    invoke(QStringLiteral("OpenQuery"), args, {1});
+    return args[1].toInt();
+}
+
+int ServerTestClient::execSql(const QString &sql)
+{
+    QVariantList args{sql, 0};
+    invoke(QStringLiteral("ExecSql"), args, {1});
+    return args[1].toInt();
+}
+
+QVariant paramValue(const QList<wire::Param> &params, const QString &name)
+{
+    for (const wire::Param &p : params)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.value;
+    return {};
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Test helpers over WireClient: the login's calls with their argument shapes.
+
+#include "ServerProcess.h"
+#include "WireClient.h"
+
+class ServerTestClient : public wire::WireClient {
+public:
+    bool connectTo(const ServerProcess &server) { return open(QStringLiteral("127.0.0.1"), server.port()); }
+
+    // The operation's var result.
+    int openProductSession(const QString &product = QStringLiteral("CW"));
+    int openAccountSet(const QString &name);
+    // The return value of AAAABDT.
+    int checkPassword(const QString &operatorId, const QString &password);
+    // Product session, account set and operator "00000" with its empty password.
+    bool logIn(const QString &accountSet);
+    // OpenQuery's var result.
+    int openQuery(const QString &sql);
+    int execSql(const QString &sql);
+
+    // Runs a procedure by name with values by "@" name; the parameters after the call.
+    QList<wire::Param> runProcedure(const QString &name, const QVariantMap &values);
+};
+
+QVariant paramValue(const QList<wire::Param> &params, const QString &name);

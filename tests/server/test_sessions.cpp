@@ -1,0 +1,243 @@
+#include "ServerTestClient.h"
+
+#include <QDateTime>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using wire::ServerError;
+
+namespace {
+
+class Sessions : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new ServerProcess;
+        ASSERT_TRUE(server->createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套")));
+        ASSERT_TRUE(server->createAccountSet(QStringLiteral("Second"), QStringLiteral("第二账套")));
+        ASSERT_TRUE(server->start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(client.connectTo(*server)); }
+
+    static ServerProcess *server;
+    ServerTestClient client;
+};
+
+ServerProcess *Sessions::server = nullptr;
+
+const QVariant kBooksOwner = wire::procedureOwnerData(QStringLiteral("AAAABDT"));
+
+} // namespace
+
+TEST_F(Sessions, LoginSequenceOfTheWizard)
+{
+    EXPECT_EQ(client.openProductSession(QStringLiteral("XX")), -1);
+    EXPECT_EQ(client.openProductSession(), 0);
+
+    QVariantList time{QDateTime(QDate(2000, 1, 1), QTime(0, 0))};
+    client.invoke(QStringLiteral("GetServerTime"), time, {0});
+    EXPECT_LT(qAbs(time[0].toDateTime().secsTo(QDateTime::currentDateTime())), 60);
+
+    ASSERT_EQ(client.openAccountSet(QStringLiteral("Master")), 0);
+    QVariantList registry{QStringLiteral("FerroDataBaseCW Where isNull(SetHide,0) <> 1 And (isNull(VirtualDir,'') = '' "
+                                         "Or isNull(VirtualDir,'')='') Order By [ID]"),
+                          0};
+    client.invoke(QStringLiteral("OpenMasterQuery"), registry, {1});
+    EXPECT_EQ(registry[1].toInt(), 0);
+    const wire::DataPacket sets = client.dataRequest(QStringLiteral("QueryProvider"));
+    ASSERT_EQ(sets.fields.size(), 5);
+    EXPECT_EQ(sets.fields[1].name, QStringLiteral("DBCaption"));
+    ASSERT_EQ(sets.rows.size(), 2);
+    EXPECT_EQ(sets.rows[0][1], QVariant(QStringLiteral("测试账套")));
+    EXPECT_EQ(sets.rows[0][2], QVariant(QStringLiteral("Books")));
+
+    // The hidden sets: none.
+    registry = {QStringLiteral("FerroDataBaseCW Where SetHide = 1 And (isNull(VirtualDir,'') = '' "
+                               "Or isNull(VirtualDir,'')='') Order By [ID]"),
+                0};
+    client.invoke(QStringLiteral("OpenMasterQuery"), registry, {1});
+    EXPECT_EQ(registry[1].toInt(), -2);
+    EXPECT_TRUE(client.dataRequest(QStringLiteral("QueryProvider")).rows.isEmpty());
+
+    ASSERT_EQ(client.openAccountSet(QStringLiteral("Books")), 0);
+    QVariantList users{0};
+    client.invoke(QStringLiteral("PrepareLoginUsers"), users, {0});
+    EXPECT_EQ(users[0].toInt(), 0);
+    const wire::DataPacket operators = client.dataRequest(QStringLiteral("QueryProvider"));
+    QStringList names;
+    for (const wire::FieldDef &f : operators.fields)
+        names << f.name;
+    EXPECT_EQ(names, (QStringList{"eCodeName", "eLongName", "PersonID", "IsManager", "LIMIT"}));
+    ASSERT_EQ(operators.rows.size(), 1);
+    EXPECT_EQ(operators.rows[0][1], QVariant(QStringLiteral("系统管理员")));
+    EXPECT_EQ(operators.rows[0][2], QVariant(QStringLiteral("00000")));
+
+    EXPECT_EQ(client.checkPassword(QStringLiteral("00000"), QString()), 0);
+    EXPECT_EQ(client.openQuery(QStringLiteral("select PersonID from AAAAAHA")), 0);
+}
+
+TEST_F(Sessions, MasterFragmentsOtherThanTheLoginsAreRefused)
+{
+    ASSERT_EQ(client.openProductSession(), 0);
+    ASSERT_EQ(client.openAccountSet(QStringLiteral("Master")), 0);
+    for (const QString &text : {QStringLiteral("FerroDataBaseCW; drop table FerroDataBaseCW"),
+                                QStringLiteral("FerroDataBaseCW Where 1=1 Order By [ID]"),
+                                QStringLiteral("FerroDataBaseCW Where SetHide = 1 And (isNull(VirtualDir,'') = '' Or "
+                                               "isNull(VirtualDir,'')='x' or 1=1 --') Order By [ID]")}) {
+        SCOPED_TRACE(text.toStdString());
+        QVariantList args{text, 0};
+        EXPECT_THROW(client.invoke(QStringLiteral("OpenMasterQuery"), args, {1}), ServerError);
+    }
+    // A quote doubled inside the tag stays a value.
+    QVariantList args{QStringLiteral("FerroDataBaseCW Where isNull(SetHide,0) <> 1 And (isNull(VirtualDir,'') = '' Or "
+                                     "isNull(VirtualDir,'')='x'' or ''1''=''1') Order By [ID]"),
+                      0};
+    client.invoke(QStringLiteral("OpenMasterQuery"), args, {1});
+    EXPECT_EQ(client.dataRequest(QStringLiteral("QueryProvider")).rows.size(), 2);
+}
+
+TEST_F(Sessions, BeforeTheLoginOnlyTheLoginsCallsAreServed)
+{
+    ASSERT_EQ(client.openProductSession(), 0);
+    ASSERT_EQ(client.openAccountSet(QStringLiteral("Books")), 0);
+
+    EXPECT_THROW(client.openQuery(QStringLiteral("select 1")), ServerError);
+    EXPECT_THROW(client.execSql(QStringLiteral("delete from AAAAAHA")), ServerError);
+    EXPECT_THROW(client.dataRequest(QStringLiteral("QueryProvider2")), ServerError);
+    EXPECT_THROW(client.getParams(QStringLiteral("DataSetProvider"), wire::procedureOwnerData(QStringLiteral("AAAABIH"))),
+                 ServerError);
+    QVariantList none{QStringLiteral("x"), 0};
+    EXPECT_THROW(client.invoke(QStringLiteral("DeleteVoucher"), none, {1}), ServerError);
+    // The rights strings stay hidden until an operator is known.
+    QVariantList users{0};
+    client.invoke(QStringLiteral("PrepareLoginUsers"), users, {0});
+    EXPECT_EQ(client.dataRequest(QStringLiteral("QueryProvider")).rows[0][4], QVariant(QString()));
+
+    // A wrong password does not open the gate; the right one does.
+    EXPECT_NE(client.checkPassword(QStringLiteral("00000"), QStringLiteral("guess")), 0);
+    EXPECT_THROW(client.openQuery(QStringLiteral("select 1")), ServerError);
+    ASSERT_EQ(client.checkPassword(QStringLiteral("00000"), QString()), 0);
+    EXPECT_EQ(client.getParams(QStringLiteral("DataSetProvider"), wire::procedureOwnerData(QStringLiteral("AAAABIH"))).size(), 4);
+
+    // Opening another set ends the login.
+    ASSERT_EQ(client.openAccountSet(QStringLiteral("Second")), 0);
+    EXPECT_THROW(client.openQuery(QStringLiteral("select 1")), ServerError);
+}
+
+TEST_F(Sessions, AccountSetNamesComeOnlyFromTheRegistry)
+{
+    ASSERT_EQ(client.openProductSession(), 0);
+    for (const QString &name : {QStringLiteral("../Books"), QStringLiteral("/etc/passwd"), QStringLiteral("sets/Books"),
+                                QStringLiteral("Books/../Master"), QStringLiteral("..\\Books"), QStringLiteral("Books.db"),
+                                QStringLiteral("NotRegistered"), QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(client.openAccountSet(name), -1);
+        QVariantList users{0};
+        EXPECT_THROW(client.invoke(QStringLiteral("PrepareLoginUsers"), users, {0}), ServerError);
+    }
+    EXPECT_EQ(client.openAccountSet(QStringLiteral("books")), 0);   // names compare case-blind
+}
+
+TEST_F(Sessions, PasswordCheckThroughTheProcedureProvider)
+{
+    ASSERT_EQ(client.openProductSession(), 0);
+    ASSERT_EQ(client.openAccountSet(QStringLiteral("Books")), 0);
+
+    const QList<wire::Param> params = client.getParams(QStringLiteral("DataSetProvider"), kBooksOwner);
+    ASSERT_EQ(params.size(), 3);
+    EXPECT_EQ(params[0].direction, wire::ParamDirection::Result);
+    EXPECT_EQ(params[0].type, wire::FieldType::Integer);
+    EXPECT_EQ(params[1].name, QStringLiteral("@szOperatorID"));
+    EXPECT_EQ(params[2].name, QStringLiteral("@szPassword"));
+    EXPECT_EQ(params[2].direction, wire::ParamDirection::Input);
+
+    EXPECT_EQ(client.checkPassword(QStringLiteral("99999"), QString()), -1);   // no such operator
+    EXPECT_EQ(client.checkPassword(QStringLiteral("00000"), QStringLiteral(" ")), -1);
+    EXPECT_EQ(client.checkPassword(QStringLiteral("00000"), QString()), 0);
+
+    // AS_GetRecords runs it too and answers an empty packet beside the parameters.
+    QList<wire::Param> sent = params;
+    sent[1].value = QStringLiteral("00000");
+    const wire::Answer records = client.getRecords(QStringLiteral("DataSetProvider"), kBooksOwner, sent);
+    EXPECT_EQ(records.params.value(0).value.toInt(), 0);
+    EXPECT_TRUE(records.packet.has_value());
+
+    // A changed password is checked from then on; the hash never leaves the server.
+    const auto changed = client.runProcedure(QStringLiteral("AAAABIH"), {{QStringLiteral("@szOperatorID"), QStringLiteral("00000")},
+                                                                        {QStringLiteral("@szOldPassword"), QString()},
+                                                                        {QStringLiteral("@szNewPassword"), QStringLiteral("新密码1")}});
+    EXPECT_EQ(changed.value(0).value.toInt(), 0);
+    EXPECT_EQ(client.checkPassword(QStringLiteral("00000"), QString()), -1);
+    EXPECT_EQ(client.checkPassword(QStringLiteral("00000"), QStringLiteral("新密码1")), 0);
+    ASSERT_EQ(client.openQuery(QStringLiteral("select * from AAAAAHA")), 0);
+    const wire::DataPacket rows = client.dataRequest(QStringLiteral("QueryProvider"));
+    ASSERT_EQ(rows.rows.size(), 1);
+    for (const QVariant &cell : rows.rows[0])
+        EXPECT_FALSE(cell.toString().contains(QLatin1String("pbkdf2")));
+    // Put the empty password back for the other tests.
+    client.runProcedure(QStringLiteral("AAAABIH"), {{QStringLiteral("@szOperatorID"), QStringLiteral("00000")},
+                                                    {QStringLiteral("@szOldPassword"), QStringLiteral("新密码1")},
+                                                    {QStringLiteral("@szNewPassword"), QString()}});
+    EXPECT_EQ(client.checkPassword(QStringLiteral("00000"), QString()), 0);
+}
+
+TEST_F(Sessions, RepeatedWrongPasswordsAreThrottled)
+{
+    ASSERT_EQ(client.openProductSession(), 0);
+    ASSERT_EQ(client.openAccountSet(QStringLiteral("Second")), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(client.checkPassword(QStringLiteral("00000"), QStringLiteral("wrong")), -1);
+    // Locked for a second: even the right password is refused, also on another connection.
+    EXPECT_EQ(client.checkPassword(QStringLiteral("00000"), QString()), -1);
+    ServerTestClient other;
+    ASSERT_TRUE(other.connectTo(*server));
+    ASSERT_EQ(other.openProductSession(), 0);
+    ASSERT_EQ(other.openAccountSet(QStringLiteral("Second")), 0);
+    EXPECT_EQ(other.checkPassword(QStringLiteral("00000"), QString()), -1);
+    EXPECT_THROW(other.openQuery(QStringLiteral("select 1")), ServerError);
+    QThread::msleep(1200);
+    EXPECT_EQ(other.checkPassword(QStringLiteral("00000"), QString()), 0);
+}
+
+TEST_F(Sessions, OpenQueryLeavesRowsInBothQueryProviders)
+{
+    ASSERT_TRUE(client.logIn(QStringLiteral("Books")));
+    ASSERT_EQ(client.openQuery(QStringLiteral("select PersonID, IsManager from AAAAAHA where PersonID = '00000'")), 0);
+    for (const QString &provider : {QStringLiteral("QueryProvider"), QStringLiteral("QueryProvider2")}) {
+        SCOPED_TRACE(provider.toStdString());
+        const wire::DataPacket rows = client.dataRequest(provider);
+        ASSERT_EQ(rows.fields.size(), 2);
+        EXPECT_EQ(rows.fields[0].name, QStringLiteral("PersonID"));
+        ASSERT_EQ(rows.rows.size(), 1);
+        EXPECT_EQ(rows.rows[0][0], QVariant(QStringLiteral("00000")));
+        EXPECT_EQ(rows.rows[0][1].toInt(), 0);
+    }
+    // Opening the data set on the provider (AS_GetRecords) gives the same rows.
+    EXPECT_EQ(client.getRecords(QStringLiteral("QueryProvider"), {}).packet->rows.size(), 1);
+    EXPECT_EQ(client.openQuery(QStringLiteral("select PersonID from AAAAAHA where PersonID = 'nobody'")), -2);
+}
+
+TEST_F(Sessions, ClientSqlCannotTouchOperatorsAndFailsWhole)
+{
+    ASSERT_TRUE(client.logIn(QStringLiteral("Books")));
+    EXPECT_THROW(client.execSql(QStringLiteral("update AAAAAHA set IsManager = 1")), ServerError);
+    EXPECT_THROW(client.execSql(QStringLiteral("delete from AAAAAHA")), ServerError);
+    EXPECT_THROW(client.openQuery(QStringLiteral("insert into AAAAAHA (PersonID, PasswordHash) values ('x', 'y')")), ServerError);
+
+    // A failing statement takes the whole operation back with it.
+    try {
+        client.openQuery(QStringLiteral("insert into AAAAAGX (GroupName) values ('一组') "
+                                        "insert into AAAAAGZ (UserId, GroupId) values ('00000', 999)"));
+        ADD_FAILURE() << "a broken foreign key was accepted";
+    } catch (const ServerError &e) {
+        EXPECT_TRUE(e.text().contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive)) << e.what();
+    }
+    EXPECT_EQ(client.openQuery(QStringLiteral("select Id from AAAAAGX")), -2);
+    EXPECT_GE(client.execSql(QStringLiteral("insert into AAAAAGX (GroupName) values ('一组')")), 0);
+    EXPECT_EQ(client.openQuery(QStringLiteral("select Id from AAAAAGX")), 0);
+}

@@ -1,0 +1,136 @@
+// T-SQL expressions translated and evaluated: operators, literals and functions.
+
+#include "TsqlDb.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char *expression;
+    QVariant expected;
+};
+
+void PrintTo(const Case &c, std::ostream *os) { *os << c.expression; }
+
+class Expressions : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Expressions, EvaluateAsSqlServerDoes)
+{
+    TsqlDb db;
+    db.sqlite("CREATE TABLE T (Code TEXT, Num INTEGER, Amount REAL);"
+              "INSERT INTO T VALUES ('12', 30, 2.5);");
+    const QVariant got = db.value(QString::fromUtf8(GetParam().expression));
+    const QVariant &want = GetParam().expected;
+    if (want.typeId() == QMetaType::Double)
+        EXPECT_DOUBLE_EQ(got.toDouble(), want.toDouble()) << got.toString().toStdString();
+    else if (want.isNull())
+        EXPECT_TRUE(got.isNull()) << got.toString().toStdString();
+    else
+        EXPECT_EQ(got.toString(), want.toString());
+}
+
+const QVariant null;
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, Expressions,
+    ::testing::Values(
+        Case{"1 + 2", 3}, Case{"'ab' + 'cd'", "abcd"}, Case{"'1' + 2", 3}, Case{"2 + '1.5'", 3.5},
+        Case{"NULL + 'a'", null}, Case{"'a' + NULL", null}, Case{"NULL + 1", null},
+        Case{"(SELECT Code + Code FROM T)", "1212"},        // texts of columns join
+        Case{"(SELECT Code + Num FROM T)", 42},             // text and number add
+        Case{"(SELECT Num + Amount FROM T)", 32.5},
+        Case{"(SELECT 'No.' + Code FROM T)", "No.12"},
+        Case{"((1 + (2 * (3 - 1))) * 2)", 10}, Case{"-(-5)", 5}, Case{"7 / 2", 3}, Case{"7.0 / 2", 3.5},
+        Case{"7 % 3", 1}, Case{"'it''s'", "it's"}, Case{"N'中文'", "中文"}, Case{"N'a''b'", "a'b"},
+        Case{"/* block /* nested */ */ 5 -- tail", 5}, Case{"[x] FROM (SELECT 4 AS [x]) q", 4},
+        Case{"CASE WHEN 'abc ' = 'ABC' THEN 1 ELSE 0 END", 1},
+        Case{"CASE WHEN 'abc' <> 'ABC  ' THEN 1 ELSE 0 END", 0},
+        Case{"CASE WHEN 'a' < 'B' THEN 1 ELSE 0 END", 1},
+        Case{"CASE WHEN 'abc' LIKE '[a-c]%' THEN 1 ELSE 0 END", 1},
+        Case{"CASE WHEN 'dog' LIKE '[a-c]%' THEN 1 ELSE 0 END", 0},
+        Case{"CASE 'X' WHEN 'x' THEN 'same' ELSE 'other' END", "same"},
+        Case{"CASE WHEN 3 BETWEEN 1 AND 5 AND NOT 2 IN (1, 3) THEN 1 ELSE 0 END", 1},
+        Case{"CASE WHEN 'B' IN ('a', 'b') THEN 1 ELSE 0 END", 1},
+        Case{"CASE WHEN NULL IS NULL THEN 1 ELSE 0 END", 1}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, Expressions,
+    ::testing::Values(
+        Case{"ISNULL(NULL, 5)", 5}, Case{"isNull('x', 'y')", "x"}, Case{"COALESCE(NULL, NULL, 'z')", "z"},
+        Case{"LEN('ab  ')", 2}, Case{"LEN(N'中文')", 2}, Case{"LEN(NULL)", null},
+        Case{"LEFT('0000100003', LEN('00001'))", "00001"}, Case{"RIGHT('abcdef', 2)", "ef"},
+        Case{"SUBSTRING('abcdef', 2, 3)", "bcd"}, Case{"SUBSTRING('abc', 0, 2)", "a"},
+        Case{"CHARINDEX('C', 'abcd')", 3}, Case{"CHARINDEX('b', 'abab', 3)", 4}, Case{"CHARINDEX('z', 'ab')", 0},
+        Case{"UPPER('aBc')", "ABC"}, Case{"LOWER('AbC')", "abc"}, Case{"LTRIM('  a ')", "a "}, Case{"RTRIM(' a  ')", " a"},
+        Case{"REPLACE('aBcb', 'b', 'x')", "axcx"},
+        Case{"CAST('12' AS int)", 12}, Case{"CAST(2.7 AS int)", 2}, Case{"cast(isnull(NULL,'0') as int)", 0},
+        Case{"CAST(1234.5678 AS decimal(10,2))", 1234.57}, Case{"CAST(12 AS varchar(10)) + 'x'", "12x"},
+        Case{"CAST(N'中文abc' AS varchar(5))", "中文a"}, Case{"CAST('ab' AS char(4)) + '|'", "ab  |"},
+        Case{"CONVERT(varchar(10), '2026-03-05 10:11:12', 120)", "2026-03-05"},
+        Case{"CONVERT(varchar(8), '2026-03-05', 112)", "20260305"},
+        Case{"CONVERT(int, '  42 ')", 42}, Case{"CAST('2026-03-05 00:00:00' AS datetime)", "2026-03-05"},
+        Case{"YEAR('2026-03-05')", 2026}, Case{"MONTH('2026-03-05')", 3}, Case{"DAY('2026-03-05 10:00:00')", 5},
+        Case{"DATEADD(day, 30, '2026-01-15')", "2026-02-14"}, Case{"DATEADD(month, 1, '2026-01-31')", "2026-02-28"},
+        Case{"DATEADD(hh, 2, '2026-01-15')", "2026-01-15 02:00:00"},
+        Case{"DATEDIFF(day, '2026-01-01', '2026-03-01')", 59}, Case{"DATEDIFF(month, '2026-01-31', '2026-02-01')", 1},
+        Case{"DATEDIFF(year, '2025-12-31', '2026-01-01')", 1}, Case{"DATEPART(quarter, '2026-05-01')", 2},
+        Case{"ROUND(2.675, 2)", 2.68}, Case{"ROUND(-2.5, 0)", -3.0}, Case{"ROUND(1234, -2)", 1200},
+        Case{"ROUND(2.679, 2, 1)", 2.67}, Case{"ABS(-3)", 3}, Case{"ABS(-2.5)", 2.5}));
+
+struct Failure {
+    const char *expression;
+    const char *message;
+};
+
+void PrintTo(const Failure &f, std::ostream *os) { *os << f.expression; }
+
+class FailingExpressions : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(FailingExpressions, RaiseSqlServersError)
+{
+    TsqlDb db;
+    try {
+        db.run(QStringLiteral("SELECT ") + QString::fromUtf8(GetParam().expression));
+        FAIL() << "no error for " << GetParam().expression;
+    } catch (const tsql::Error &e) {
+        EXPECT_TRUE(e.text().contains(QLatin1String(GetParam().message), Qt::CaseInsensitive)) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, FailingExpressions,
+    ::testing::Values(Failure{"'x' + 1", "Conversion failed"}, Failure{"CAST('1.5' AS int)", "Conversion failed"},
+                      Failure{"CAST('abc' AS decimal(10,2))", "Conversion failed"}, Failure{"1 / 0", "Divide by zero"},
+                      Failure{"LEFT('abc', -1)", "Invalid length"}, Failure{"YEAR('tomorrow')", "date"},
+                      Failure{"DATEADD(fortnight, 1, '2026-01-01')", "fortnight"}));
+
+TEST(Expressions, GetdateIsTodayInTheStoredDateForm)
+{
+    TsqlDb db;
+    const QString now = db.value(QStringLiteral("GETDATE()")).toString();
+    EXPECT_TRUE(now.startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))) << now.toStdString();
+    EXPECT_EQ(db.value(QStringLiteral("CASE WHEN GETDATE() > '2000-01-01' THEN 1 ELSE 0 END")).toInt(), 1);
+}
+
+TEST(Expressions, DboFunctionsResolveByNameAtRunTime)
+{
+    TsqlDb db;
+    tsql::registerScalarFunction(QStringLiteral("TestTwice"), [](sqlite3 *, const QVariantList &args) {
+        return QVariant(args.value(0).toLongLong() * 2);
+    });
+    EXPECT_EQ(db.value(QStringLiteral("dbo.testtwice(21) AS v")).toInt(), 42);
+    tsql::registerScalarFunction(QStringLiteral("TestFails"), [](sqlite3 *, const QVariantList &) -> QVariant {
+        throw tsql::Error(QStringLiteral("balance not found"));
+    });
+    EXPECT_THROW(db.run(QStringLiteral("SELECT dbo.TestFails(1)")), tsql::Error);
+    try {
+        db.run(QStringLiteral("SELECT dbo.NotThere(1)"));
+        FAIL();
+    } catch (const tsql::Error &e) {
+        EXPECT_TRUE(e.text().contains(QLatin1String("dbo.NotThere"))) << e.what();
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// The in-memory workbook: sheets, ranges and their ordering, values, sizes.
+
+#include "wawXLSWorkbook.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::array<int, 4>> boundsOf(const TwawXLSWorksheet &s)
+{
+    std::vector<std::array<int, 4>> out;
+    for (int i = 0; i < s.RangeCount(); ++i)
+        out.push_back({s.Range(i)->Left, s.Range(i)->Top, s.Range(i)->Right, s.Range(i)->Bottom});
+    return out;
+}
+
+} // namespace
+
+TEST(WorkbookModel, SheetNamesAndAuthor)
+{
+    TwawXLSWorkbook wb;
+    EXPECT_EQ(wb.Author(), "wawReport");
+    wb.SetAuthor("  " + QString(70, 'x'));
+    EXPECT_EQ(wb.Author(), QString(64, 'x')); // first 66 characters, then trimmed
+    EXPECT_EQ(wb.AddSheet()->Name(), "Sheet1");
+    TwawXLSWorksheet *second = wb.AddSheet();
+    EXPECT_EQ(second->Name(), "Sheet2");
+    second->SetName("sheet3");
+    EXPECT_EQ(wb.AddSheet()->Name(), "Sheet4"); // "Sheet3" is taken, whatever the case
+    second->SetName(QString(30, u'表') + " " + QString(9, 'y'));
+    EXPECT_EQ(second->Name(), QString(30, u'表'));
+    EXPECT_EQ(wb.IndexOfSheet("Sheet4"), 2);
+    EXPECT_EQ(wb.IndexOfSheet("sheet4"), -1);
+    EXPECT_EQ(second->IndexInWorkbook(), 1);
+    wb.Clear();
+    EXPECT_EQ(wb.SheetCount(), 0);
+}
+
+TEST(WorkbookModel, AddRangeReusesIdenticalBlocks)
+{
+    TwawXLSWorkbook wb;
+    TwawXLSWorksheet *s = wb.AddSheet();
+    TwawXLSRange *r = s->AddRange(1, 2, 3, 4);
+    r->SetValue(QStringLiteral("合计"));
+    r->Font.Bold = true;
+    TwawXLSRange *again = s->AddRange(1, 2, 3, 4);
+    EXPECT_EQ(again, r);
+    EXPECT_EQ(again->Value().toString(), QStringLiteral("合计"));
+    EXPECT_TRUE(again->Font.Bold);
+    EXPECT_EQ(s->RangeCount(), 1);
+    EXPECT_TRUE(r->IsMerged());
+    EXPECT_EQ(r->Worksheet(), s);
+}
+
+TEST(WorkbookModel, AddRangeDropsOverlapsAndKeepsTopOrder)
+{
+    TwawXLSWorkbook wb;
+    TwawXLSWorksheet *s = wb.AddSheet();
+    s->AddRange(1, 1, 1, 1);
+    s->AddRange(3, 3, 3, 3);
+    s->AddRange(0, 0, 2, 1);
+    EXPECT_EQ(boundsOf(*s), (std::vector<std::array<int, 4>>{{0, 0, 2, 1}, {3, 3, 3, 3}}));
+    EXPECT_EQ(s->MaxRangeHeight(), 2);
+
+    // Out-of-order additions land by top row, equal tops in the order added.
+    s->AddRange(5, 3, 5, 3);
+    s->AddRange(4, 2, 4, 2);
+    s->AddRange(0, 3, 0, 3);
+    EXPECT_EQ(boundsOf(*s), (std::vector<std::array<int, 4>>{
+                                {0, 0, 2, 1}, {4, 2, 4, 2}, {3, 3, 3, 3}, {5, 3, 5, 3}, {0, 3, 0, 3}}));
+
+    // A tall block started rows above is found through the greatest range height.
+    TwawXLSWorksheet *t = wb.AddSheet();
+    t->AddRange(0, 0, 0, 9);
+    for (int row = 0; row < 10; ++row)
+        t->AddRange(1, row, 1, row);
+    t->AddRange(0, 6, 0, 6);
+    EXPECT_EQ(t->RangeCount(), 11);
+    EXPECT_EQ(t->Range(0)->Left, 1);
+    EXPECT_EQ(t->MaxRangeHeight(), 1); // recomputed after the removal
+    EXPECT_EQ(t->FirstRow(), 0);
+    EXPECT_EQ(t->LastRow(), 9);
+    EXPECT_EQ(t->LastCol(), 1);
+}
+
+TEST(WorkbookModel, ValuesAndCellTypes)
+{
+    TwawXLSWorkbook wb;
+    TwawXLSRange *r = wb.AddSheet()->AddRange(0, 0, 0, 0);
+    struct Case {
+        QVariant value;
+        TwawCellType type;
+        QString text;
+    } cases[] = {
+        {QStringLiteral("a\r\nb"), wawCellText, "a\nb"},
+        {QDate(2026, 12, 14), wawCellText, "2026-12-14"},
+        {QDateTime(QDate(2026, 12, 14), QTime(9, 5)), wawCellText, "2026-12-14 09:05:00"},
+        {true, wawCellText, "True"},
+        {QVariant(), wawCellText, ""},
+        {12.5, wawCellNumber, "12.5"},
+        {100000.0, wawCellNumber, "100000"},
+        {-0.125, wawCellNumber, "-0.125"},
+        {1e20, wawCellNumber, "1e+20"},
+        {7, wawCellNumber, "7"},
+        {qint64(1) << 40, wawCellNumber, "1099511627776"},
+        {QVariant::fromValue<uchar>(200), wawCellNumber, ""},
+        {1.5f, wawCellNumber, "1.5"},
+    };
+    for (const Case &c : cases) {
+        r->SetValue(c.value);
+        EXPECT_EQ(r->CellType(), c.type) << c.value.typeName();
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(r->ValueText(), c.text) << c.value.typeName();
+        }
+    }
+    r->Formula = "A2+1";
+    EXPECT_EQ(r->CellType(), wawCellFormula);
+}
+
+TEST(WorkbookModel, ColumnsRowsBreaksAndPixels)
+{
+    TwawXLSWorkbook wb;
+    TwawXLSWorksheet *s = wb.AddSheet();
+    EXPECT_EQ(s->FirstCol(), -1);
+    EXPECT_EQ(s->LastRow(), -1);
+    EXPECT_EQ(s->FindCol(4), nullptr);
+    TwawXLSCol *c = s->Col(4);
+    EXPECT_EQ(c->Width, 2304);
+    EXPECT_EQ(s->Col(4), c);
+    EXPECT_EQ(s->FindCol(4), c);
+    EXPECT_EQ(s->FirstCol(), 4);
+    EXPECT_EQ(s->LastCol(), 4);
+    TwawXLSRow *r = s->Row(7);
+    EXPECT_EQ(r->Height, 285);
+    EXPECT_EQ(s->FirstRow(), 7);
+    ASSERT_EQ(wawScreenPixelsPerInch(), 96);
+    r->SetHeightPixels(20);
+    EXPECT_EQ(r->Height, 300);
+    EXPECT_EQ(r->HeightPixels(), 20);
+    EXPECT_EQ(s->DefaultRowHeightPixels(), 19);
+    const int charWidth = wawDefaultCharWidth();
+    c->SetWidthPixels(charWidth * 12);
+    EXPECT_EQ(c->Width, 12 * 256);
+    EXPECT_EQ(c->WidthPixels(), charWidth * 12);
+    EXPECT_EQ(s->DefaultColWidthPixels(), 9 * charWidth);
+    EXPECT_EQ(s->ColWidthPixels(5), 9 * charWidth);
+
+    s->AddPageBreak(10);
+    s->AddPageBreak(3);
+    s->AddPageBreak(10);
+    ASSERT_EQ(s->PageBreakCount(), 2);
+    EXPECT_EQ(s->PageBreak(0), 10);
+    EXPECT_EQ(s->PageBreak(1), 3);
+
+    EXPECT_EQ(wawMulDiv(96, 285, 1440), 19);
+    EXPECT_EQ(wawMulDiv(3, 1, 2), 2); // halves round away from zero
+    EXPECT_EQ(wawMulDiv(-3, 1, 2), -2);
+}
