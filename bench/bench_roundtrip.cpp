@@ -147,7 +147,7 @@ BENCHMARK(BM_DataRequest100kRows)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    server::cacheLocalTimeZone();
+    server::tuneServerProcess();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -52,13 +52,16 @@ Fixture &fixture()
     return f;
 }
 
-// What a hand-written server does with a query: prepare, step, keep the values.
+// What a hand-written server does with a query: prepare, step, keep the values and
+// the column names for the data packet.
 size_t runByHand(sqlite3 *db, const char *sql)
 {
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     QList<QVariantList> rows;
+    QStringList names;
     const int cols = sqlite3_column_count(st);
+    for (int i = 0; i < cols; ++i) names << QString::fromUtf8(sqlite3_column_name(st, i));
     while (sqlite3_step(st) == SQLITE_ROW) {
         QVariantList row;
         row.reserve(cols);
@@ -73,7 +76,7 @@ size_t runByHand(sqlite3 *db, const char *sql)
         rows << row;
     }
     sqlite3_finalize(st);
-    return size_t(rows.size());
+    return size_t(rows.size() + names.size());
 }
 
 void BM_Translate(benchmark::State &state)

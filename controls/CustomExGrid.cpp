@@ -60,6 +60,8 @@ TCustomExGrid::TCustomExGrid(QWidget *parent)
     FTimer.setInterval(60);
     connect(&FTimer, &QTimer::timeout, this, &TCustomExGrid::OnTimer);
     FCurrent = FAnchor = FTopLeft = TGridCoord{1, 1};
+    horizontalScrollBar()->setTracking(false);
+    verticalScrollBar()->setTracking(false);
     SetColCount(2);
     UpdateScrollRange();
 }
@@ -138,15 +140,15 @@ void TCustomExGrid::SetFixedRows(int count)
 
 int TCustomExGrid::ColWidths(int col) const
 {
-    if (col < 0 || col >= FColCount || FColWidths.empty())
+    if (col < 0 || col >= FColCount || static_cast<size_t>(col) >= FColWidths.size())
         return FDefaultColWidth;
     return FColWidths[static_cast<size_t>(col)];
 }
 
 void TCustomExGrid::SetColWidths(int col, int width)
 {
-    if (FColWidths.empty())
-        FColWidths.assign(static_cast<size_t>(FColCount), FDefaultColWidth);
+    if (FColWidths.size() != static_cast<size_t>(FColCount))
+        FColWidths.resize(static_cast<size_t>(FColCount), FDefaultColWidth);
     if (col < 0 || col >= FColCount)
         throw EGridError(QString::fromLatin1(kIndexError));
     int &entry = FColWidths[static_cast<size_t>(col)];
@@ -163,15 +165,15 @@ int TCustomExGrid::RowHeights(int row) const
 {
     if (row == 0 && FFixedRows > 0)
         return FHeaderHeight;
-    if (row < 0 || row >= FRowCount || FRowHeights.empty())
+    if (row < 0 || row >= FRowCount || static_cast<size_t>(row) >= FRowHeights.size())
         return FDefaultRowHeight;
     return FRowHeights[static_cast<size_t>(row)];
 }
 
 void TCustomExGrid::SetRowHeights(int row, int height)
 {
-    if (FRowHeights.empty())
-        FRowHeights.assign(static_cast<size_t>(FRowCount), FDefaultRowHeight);
+    if (FRowHeights.size() != static_cast<size_t>(FRowCount))
+        FRowHeights.resize(static_cast<size_t>(FRowCount), FDefaultRowHeight);
     if (row < 0 || row >= FRowCount)
         throw EGridError(QString::fromLatin1(kIndexError));
     int &entry = FRowHeights[static_cast<size_t>(row)];
@@ -265,8 +267,11 @@ void TCustomExGrid::ChangeSize(int newColCount, int newRowCount)
     FTopLeft.Y = std::clamp(FTopLeft.Y, FFixedRows, std::max(maxTL.Y, FFixedRows));
     FAnchor.X = std::min(FAnchor.X, newColCount - 1);
     FAnchor.Y = std::min(FAnchor.Y, newRowCount - 1);
-    if (!(cell == FCurrent) && cell.X >= 0 && cell.Y >= 0)
+    if (!(cell == FCurrent) && cell.X >= 0 && cell.Y >= 0) {
         MoveCurrent(cell.X, cell.Y, true, true);
+        if (FCurrent.X >= newColCount || FCurrent.Y >= newRowCount)
+            FCurrent = FAnchor = cell;  // refused (a hidden last column): stay in range anyway
+    }
     if (!(FAnchor == FCurrent) && !HasOption(goRowSelect) && FAnchor.X >= 0)
         MoveAnchor(FCurrent);
     viewport()->update();
@@ -462,8 +467,11 @@ QRect TCustomExGrid::BoxRect(const TGridRect &cells) const
 
 void TCustomExGrid::InvalidateCell(int col, int row)
 {
-    InvalidateRow(row);
-    Q_UNUSED(col);
+    const QRect r = CellRect(col, row);
+    if (!r.isEmpty())
+        viewport()->update(r);
+    if (FDrawFooter)  // the column's sum may have changed
+        viewport()->update(QRect(0, viewport()->height() - FFooterHeight - 1, viewport()->width(), FFooterHeight + 1));
 }
 
 void TCustomExGrid::InvalidateRow(int row)
@@ -703,6 +711,7 @@ void TCustomExGrid::UpdateScrollRange()
 
 void TCustomExGrid::scrollContentsBy(int dx, int dy)
 {
+    Q_UNUSED(dy);
     if (FSettingScroll)
         return;
     if (dx != 0)
@@ -710,8 +719,6 @@ void TCustomExGrid::scrollContentsBy(int dx, int dy)
     const TGridCoord maxTL = MaxTopLeft();
     const int col = std::clamp(horizontalScrollBar()->value() + FFixedCols, FFixedCols, std::max(maxTL.X, FFixedCols));
     const int row = std::clamp(verticalScrollBar()->value() + FFixedRows, FFixedRows, std::max(maxTL.Y, FFixedRows));
-    if (dy != 0 && !HasOption(goThumbTracking) && verticalScrollBar()->isSliderDown())
-        return;
     MoveTopLeft(col, row);
 }
 
@@ -730,6 +737,9 @@ void TCustomExGrid::SetOptions(TGridOptions options)
     else
         options |= goDrawFocusSelected;
     FOptions = options;
+    // Without thumb tracking the grid follows the thumb only when it is let go.
+    horizontalScrollBar()->setTracking(options & goThumbTracking);
+    verticalScrollBar()->setTracking(options & goThumbTracking);
     if (!FEditorMode) {
         if (options & goAlwaysShowEditor)
             ShowEditor();
@@ -866,6 +876,68 @@ void TCustomExGrid::SetRowFont(int row, const QFont &f)
 {
     FRowFonts.insert(row, f);
     viewport()->update();
+}
+
+TCustomExGrid::TRowLook TCustomExGrid::RowLook(int row) const
+{
+    TRowLook look;
+    look.Color = FRowColors.value(row);
+    const auto f = FRowFonts.constFind(row);
+    if (f != FRowFonts.cend())
+        look.Font = *f;
+    look.Marked = FRowMarks.contains(row);
+    return look;
+}
+
+void TCustomExGrid::SetRowLook(int row, const TRowLook &look)
+{
+    if (look.Color.isValid())
+        FRowColors.insert(row, look.Color);
+    else
+        FRowColors.remove(row);
+    if (look.Font)
+        FRowFonts.insert(row, *look.Font);
+    else
+        FRowFonts.remove(row);
+    if (look.Marked)
+        FRowMarks.insert(row);
+    else
+        FRowMarks.remove(row);
+    viewport()->update();
+}
+
+void TCustomExGrid::PermuteRowLooks(int first, const std::vector<int> &order)
+{
+    const int last = first + static_cast<int>(order.size());
+    std::vector<int> newPlace(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        newPlace[static_cast<size_t>(order[i])] = first + static_cast<int>(i);
+    auto remap = [&](int r) { return r >= first && r < last ? newPlace[static_cast<size_t>(r - first)] : r; };
+    auto remapHash = [&](auto &hash) {
+        std::remove_reference_t<decltype(hash)> moved;
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+            moved.insert(remap(it.key()), it.value());
+        hash = std::move(moved);
+    };
+    remapHash(FRowColors);
+    remapHash(FRowFonts);
+    QSet<int> marks;
+    for (int r : std::as_const(FRowMarks))
+        marks.insert(remap(r));
+    FRowMarks = std::move(marks);
+    viewport()->update();
+}
+
+void TCustomExGrid::changeEvent(QEvent *e)
+{
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        // Row and column fonts are made again from the new font when next read.
+        FRowFonts.clear();
+        FColFonts.clear();
+        UpdateEdit();
+        viewport()->update();
+    }
 }
 
 QFont &TCustomExGrid::ColFont(int col)

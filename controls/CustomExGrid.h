@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -186,6 +187,17 @@ public:
     QFont &RowFont(int row);
     void SetRowFont(int row, const QFont &font);
     QFont &ColFont(int col);
+    // A row's own colour (invalid: the grid's), font (none: the grid's) and selection
+    // mark, carried with the row's texts when rows are sorted or filtered.
+    struct TRowLook {
+        QColor Color;
+        std::optional<QFont> Font;
+        bool Marked = false;
+    };
+    TRowLook RowLook(int row) const;
+    void SetRowLook(int row, const TRowLook &look);
+    // Row first + i takes the look of old row first + order[i].
+    void PermuteRowLooks(int first, const std::vector<int> &order);
 
     // ---- columns -----------------------------------------------------------------------
     int ColByName(const QString &name) const;
@@ -213,6 +225,8 @@ public:
     virtual void HideEditor();
     virtual void ShowEditorChar(QChar ch);
     virtual void UpdateEdit() {}
+    // True once an in-place editor exists to cover the current cell while editing.
+    virtual bool HasInplaceEditor() const { return false; }
     virtual bool CanEditShow() const;
 
     // ---- keys (the editor hands its navigation keys and characters here) -----------
@@ -291,6 +305,7 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
     bool focusNextPrevChild(bool next) override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     struct TAxisInfo {
@@ -354,9 +369,8 @@ private:
     mutable QHash<int, QString> FSumCache;       // by ColIndex
 
     TGridState FGridState = gsNormal;
-    int FSizingIndex = -1, FSizingPos = 0, FSizingOfs = 0, FSizingStart = 0;
+    int FSizingIndex = -1, FSizingPos = 0, FSizingStart = 0;
     int FMoveIndex = -1, FMovePos = -1;
-    QPoint FHitTest;
     QTimer FTimer;
     QMenu *FHeaderMenu = nullptr;
 

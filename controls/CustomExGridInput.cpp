@@ -284,7 +284,6 @@ void TCustomExGrid::MouseDown(QMouseEvent *e, bool dblClick)
     setFocus(Qt::MouseFocusReason);
     const QPoint pt = e->position().toPoint();
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    FHitTest = pt;
     if (e->button() == Qt::LeftButton && (ctrl || dblClick)) {
         bool isColumn = false;
         int start = 0;

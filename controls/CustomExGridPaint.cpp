@@ -255,6 +255,9 @@ void TCustomExGrid::DrawCells(QPainter &p, const TDrawInfo &info, int firstCol, 
     const QPalette pal = palette();
     const bool threeD = FCtl3D && (extra & gdFixed);
     const int stopY = info.Vert.GridBoundary;
+    const QFont gridFont = font();
+    p.setFont(gridFont);
+    bool rowFontSet = false;  // fonts are set only when they change: setting one is costly
     for (int row = firstRow, y = info.Vert.FixedBoundary; y < stopY && row < FRowCount; ++row) {
         const int h = RowHeights(row);
         for (int col = firstCol, x = startX; x < stopX && col < FColCount; ++col) {
@@ -271,10 +274,10 @@ void TCustomExGrid::DrawCells(QPainter &p, const TDrawInfo &info, int firstCol, 
                 state |= gdFocused;
             if (sel.Contains(col, row))
                 state |= gdSelected;
-            if (focused && HasOption(goEditing) && FEditorMode)
+            if (focused && HasOption(goEditing) && FEditorMode && HasInplaceEditor())
                 continue;  // the in-place editor covers it
             QColor bg = background, fg = pal.color(QPalette::Text);
-            QFont f = font();
+            const QFont *f = &gridFont;
             if (FDefaultDrawing) {
                 const bool highlight = (state & gdSelected) && (!focused || HasOption(goDrawFocusSelected) ||
                                                                 HasOption(goRowSelect));
@@ -288,7 +291,7 @@ void TCustomExGrid::DrawCells(QPainter &p, const TDrawInfo &info, int firstCol, 
                         bg = RowColor(row);
                         auto rf = FRowFonts.constFind(row);
                         if (rf != FRowFonts.cend())
-                            f = *rf;
+                            f = &*rf;
                     }
                     if (FDrawZebra && row % 2 == 0 && bg == background)
                         bg = FZebraColor;
@@ -303,7 +306,10 @@ void TCustomExGrid::DrawCells(QPainter &p, const TDrawInfo &info, int firstCol, 
             }
             p.setBrush(bg);
             p.setPen(fg);
-            p.setFont(f);
+            if (f != &gridFont || rowFontSet) {
+                p.setFont(*f);
+                rowFontSet = f != &gridFont;
+            }
             if (row >= FFixedRows)
                 DrawCell(p, col, row, rect, state);
             if (threeD && col == 0) {

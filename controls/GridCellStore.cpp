@@ -107,3 +107,51 @@ void TGridCellStore::Truncate(int count)
     if (count >= 0 && static_cast<size_t>(count) < FRows.size())
         FRows.resize(static_cast<size_t>(count));
 }
+
+TGridCellStore::RowCopy TGridCellStore::CopyRow(int row) const
+{
+    if (!HasRow(row))
+        return {};
+    const uint32_t *b = FRows[static_cast<size_t>(row)].get();
+    const uint32_t n = Count(b);
+    const size_t words = 1 + 2 * n + (Ends(b)[n - 1] + 1) / 2;
+    return RowCopy(b, b + words);
+}
+
+void TGridCellStore::PutRow(int row, const RowCopy &cells)
+{
+    if (row < 0)
+        return;
+    const size_t r = static_cast<size_t>(row);
+    if (cells.empty()) {
+        ClearRow(row);
+        return;
+    }
+    if (r >= FRows.size())
+        FRows.resize(r + 1);
+    Block block(new uint32_t[cells.size()]);
+    std::memcpy(block.get(), cells.data(), cells.size() * sizeof(uint32_t));
+    FRows[r] = std::move(block);
+}
+
+QStringView TGridCellStore::TextIn(const RowCopy &cells, int key)
+{
+    if (cells.empty())
+        return {};
+    const int i = Find(cells.data(), key);
+    return i < 0 ? QStringView() : TextAt(cells.data(), i);
+}
+
+void TGridCellStore::PermuteRows(int first, const std::vector<int> &order)
+{
+    if (first < 0 || order.empty())
+        return;
+    const size_t end = static_cast<size_t>(first) + order.size();
+    if (end > FRows.size())
+        FRows.resize(end);
+    std::vector<Block> moved(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        moved[i] = std::move(FRows[static_cast<size_t>(first + order[i])]);
+    for (size_t i = 0; i < order.size(); ++i)
+        FRows[static_cast<size_t>(first) + i] = std::move(moved[i]);
+}

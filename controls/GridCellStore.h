@@ -36,6 +36,15 @@ public:
         return row >= 0 && static_cast<size_t>(row) < FRows.size() && FRows[static_cast<size_t>(row)];
     }
 
+    // A row's cells as one value, to take rows out and put them back whole
+    // (sorting, filtering); empty for a row without cells.
+    using RowCopy = std::vector<uint32_t>;
+    RowCopy CopyRow(int row) const;
+    void PutRow(int row, const RowCopy &cells);
+    static QStringView TextIn(const RowCopy &cells, int key);
+    // Row first + i takes the cells of old row first + order[i].
+    void PermuteRows(int first, const std::vector<int> &order);
+
 private:
     using Block = std::unique_ptr<uint32_t[]>;
     static int Find(const uint32_t *block, int key);

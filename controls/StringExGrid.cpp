@@ -83,7 +83,7 @@ void TStringExGrid::SetCellAt(int pos, int row, const QString &text)
     FStore.Put(row, KeyOf(pos), text);
     DataChanged();
     if (!Updating())
-        InvalidateRow(row);
+        InvalidateCell(pos, row);
 }
 
 QString TStringExGrid::Cells(int colIndex, int row) const
@@ -159,15 +159,19 @@ void TStringExGrid::DrawCell(QPainter &p, int col, int row, const QRect &rect, T
         const bool highlighted = (state & gdSelected) && HasOption(goDrawFocusSelected) &&
                                  (!(state & gdFocused) || HasOption(goRowSelect) || HasOption(goDrawFocusSelected));
         const QString text = GetCellAt(col, row);
+        p.save();  // the money painter takes its own font
         if (highlighted) {
             p.setBrush(palette().color(QPalette::Highlight));
             CurrencyStyle()->DrawCell(p, rect, text, palette().color(QPalette::HighlightedText));
         } else {
             CurrencyStyle()->DrawCell(p, rect, text);
         }
+        p.restore();
     } else if (c && c->ControlType() == ctCheck) {
+        p.save();
         p.fillRect(rect, p.brush());
         DrawCheckBox(p, rect, IsCheckedText(GetCellAt(col, row)) ? 1 : 0, !c->ReadOnly());
+        p.restore();
     }
     TDrawExGrid::DrawCell(p, col, row, rect, state);
 }
@@ -194,44 +198,69 @@ void TStringExGrid::DrawCellText(QPainter &p, int col, int row, const QRect &rec
     if (text.isEmpty())
         return;
     const QFontMetrics fm = p.fontMetrics();
-    auto xFor = [&](const QString &t) {
-        const TAlignment a = c ? c->Alignment : taLeftJustify;
-        const int w = fm.horizontalAdvance(t);
-        return a == taRightJustify ? rect.right() + 1 - 2 - w
-               : a == taCenter     ? rect.left() + (rect.width() - w) / 2
-                                   : rect.left() + 2;
-    };
-    p.save();
-    p.setClipRect(rect, Qt::IntersectClip);
     if (c && c->AutoEnter && (c->DataTypePro() == dpString || c->DataTypePro() == dpCode)) {
-        // Two lines: the first holds as many bytes as the cell width allows.
-        const int limit = rect.width() / std::max(fm.horizontalAdvance(QLatin1Char('0')), 1) - 1;
-        int bytes = 0, split = 0;
-        for (; split < text.size(); ++split) {
-            if (text[split] == QLatin1Char('\n'))
-                break;
-            bytes += ByteWidth(text[split]);
-            if (bytes > limit)
-                break;
-        }
-        const QString first = text.left(split), second = text.mid(split);
-        if (second.isEmpty()) {
-            p.drawText(QPoint(rect.left() + 1, rect.top() + (rect.height() - fm.height()) / 2 + 1 + fm.ascent()), first);
-        } else {
-            if (RowHeights(row) != 2 * DefaultRowHeight())
-                SetRowHeights(row, 2 * DefaultRowHeight());
-            const int mid = rect.top() + rect.height() / 2;
-            p.drawText(QPoint(rect.left() + 1, rect.top() + (mid + 3 - rect.top() - fm.height()) / 2 + fm.ascent()),
-                       first);
-            QString rest = second;
-            if (rest.startsWith(QLatin1Char('\n')))
-                rest.remove(0, 1);
-            p.drawText(QPoint(rect.left() + 1, mid + 3 + fm.ascent()), rest);
-        }
-    } else {
-        p.drawText(QPoint(xFor(text), rect.top() + (RowHeights(row) - fm.height()) / 2 + 2 + fm.ascent()), text);
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+        DrawWrappedText(p, row, rect, text);
+        p.restore();
+        return;
     }
-    p.restore();
+    const int w = TextWidth(fm, text);
+    const TAlignment a = c ? c->Alignment : taLeftJustify;
+    const int x = a == taRightJustify ? rect.right() + 1 - 2 - w
+                  : a == taCenter     ? rect.left() + (rect.width() - w) / 2
+                                      : rect.left() + 2;
+    const QPoint at(x, rect.top() + (RowHeights(row) - fm.height()) / 2 + 2 + fm.ascent());
+    // Clipping costs more than the text itself: clip only a text that overflows.
+    if (x >= rect.left() && x + w <= rect.right() + 1 && fm.height() <= rect.height()) {
+        p.drawText(at, text);
+    } else {
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+        p.drawText(at, text);
+        p.restore();
+    }
+}
+
+int TStringExGrid::TextWidth(const QFontMetrics &fm, const QString &text)
+{
+    // Plain ASCII (numbers, codes, dates) adds up cached advances instead of shaping.
+    int w = 0;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 32 || u > 126)
+            return fm.horizontalAdvance(text);
+        w += fm.horizontalAdvance(ch);
+    }
+    return w;
+}
+
+void TStringExGrid::DrawWrappedText(QPainter &p, int row, const QRect &rect, const QString &text)
+{
+    // Two lines: the first holds as many bytes as the cell width allows.
+    const QFontMetrics fm = p.fontMetrics();
+    const int limit = rect.width() / std::max(fm.horizontalAdvance(QLatin1Char('0')), 1) - 1;
+    int bytes = 0, split = 0;
+    for (; split < text.size(); ++split) {
+        if (text[split] == QLatin1Char('\n'))
+            break;
+        bytes += ByteWidth(text[split]);
+        if (bytes > limit)
+            break;
+    }
+    const QString first = text.left(split), second = text.mid(split);
+    if (second.isEmpty()) {
+        p.drawText(QPoint(rect.left() + 1, rect.top() + (rect.height() - fm.height()) / 2 + 1 + fm.ascent()), first);
+        return;
+    }
+    if (RowHeights(row) != 2 * DefaultRowHeight())
+        SetRowHeights(row, 2 * DefaultRowHeight());
+    const int mid = rect.top() + rect.height() / 2;
+    p.drawText(QPoint(rect.left() + 1, rect.top() + (mid + 3 - rect.top() - fm.height()) / 2 + fm.ascent()), first);
+    QString rest = second;
+    if (rest.startsWith(QLatin1Char('\n')))
+        rest.remove(0, 1);
+    p.drawText(QPoint(rect.left() + 1, mid + 3 + fm.ascent()), rest);
 }
 
 void TStringExGrid::PaintOver(QPainter &p)

@@ -6,6 +6,8 @@
 #include "DrawExGrid.h"
 #include "GridCellStore.h"
 
+class QFontMetrics;
+
 class TStringExGrid : public TDrawExGrid {
     Q_OBJECT
 public:
@@ -45,6 +47,8 @@ protected:
 private:
     int KeyOf(int pos) const;
     void DrawCellText(QPainter &p, int col, int row, const QRect &rect);
+    void DrawWrappedText(QPainter &p, int row, const QRect &rect, const QString &text);
+    static int TextWidth(const QFontMetrics &fm, const QString &text);
     int ContentChars(int col) const;
 
     TGridCellStore FStore;

@@ -156,7 +156,10 @@ TVoucherLabel::TVoucherLabel(QWidget *parent) : QLabel(parent) {}
 void TVoucherLabel::mousePressEvent(QMouseEvent *e)
 {
     QLabel::mousePressEvent(e);
-    if (OnClick && e->button() == Qt::LeftButton)
+    if (!OnClick)
+        return;  // a plain label leaves the click to its parent
+    e->accept();
+    if (e->button() == Qt::LeftButton)
         OnClick(this);
 }
 
@@ -857,6 +860,7 @@ QLabel *TVNAccountGrid::DetailLabel(int field) const
 
 void TVNAccountGrid::RebuildLayout()
 {
+    FF = FOutMoney ? 105 : 0;
     const int H = FH, A = FA, S = FS, M = FM, F = ForeignWidth();
     setUpdatesEnabled(false);
     for (int k = 1; k <= VisibleRows; ++k) {
@@ -886,7 +890,7 @@ void TVNAccountGrid::RebuildLayout()
 
 void TVNAccountGrid::ApplyDetailLabels()
 {
-    resize(DesignWidth(), DesignHeight());
+    resize(width(), DesignHeight());
     for (int f : {8, 9})
         FDetail[f]->setVisible(FNeedQty);
     for (int f : {10, 11})
@@ -946,7 +950,7 @@ void TVNAccountGrid::paintEvent(QPaintEvent *)
     const int top = (H - th) / 2;
     textOut((A - tw(FAbstractText)) / 2, top, FAbstractText);
     textOut(A + (S - tw(FSubjectText)) / 2, top, FSubjectText);
-    if (FOutMoney) {
+    if (F > 0) {
         const QString foreign = QStringLiteral("外　币");
         textOut(A + S + (F - tw(foreign)) / 2, top, foreign);
     }
@@ -1423,7 +1427,8 @@ void TVNAccountGrid::EnableVisibleRow(int v, bool enabled)
     }
     r.debit->setEnabled(enabled);
     r.credit->setEnabled(enabled);
-    r.foreign->SetEnabled(enabled);
+    // The foreign cell takes input only for a line with a currency.
+    r.foreign->SetEnabled(enabled && !Field(FTopRow + v - 1, 19).isEmpty());
 }
 
 void TVNAccountGrid::RefreshVisibleRows()
@@ -1646,14 +1651,10 @@ void TVNAccountGrid::SetRowCount(int n)
     // amounts that are no longer in the table.
     for (int v = 1; v <= VisibleRows; ++v) {
         const int line = FTopRow + v - 1;
-        const bool exists = line <= n;
-        const bool wasEnabled = FRows[v].enabled;
-        EnableVisibleRow(v, exists);
-        if (!exists) {
+        EnableVisibleRow(v, line <= n);
+        if (line > n) {
             for (int f : {1, 2, 3, 4, 21})
                 ClearCell(line, f);
-        } else if (!wasEnabled) {
-            ShowCell(line, 19);
         }
     }
     if (n < FRow)
@@ -1989,7 +1990,6 @@ void TVNAccountGrid::AppendRow()
         SetTopRow(FTopRow + 1);
     } else {
         EnableVisibleRow(FCurVisRow + 1, true);
-        ShowCell(FRow, 19);
         SetCurrentVisibleRow(FCurVisRow + 1);
     }
     GoToCell(FCurVisRow, 1);

@@ -547,7 +547,8 @@ private:
         fn(FDebitTotal);
         fn(FCreditTotal);
     }
-    int ForeignWidth() const { return FOutMoney ? 105 : 0; }
+    // Width of the foreign column as last laid out (OutMoney takes effect on relayout).
+    int ForeignWidth() const { return FF; }
     int TextCellAt(const QPoint &pos, int &v) const;
 
     std::vector<TLine> FLines;
@@ -564,7 +565,7 @@ private:
     bool FNewFormat = false;
     bool FNeedQty = false;
     bool FNeedTicket = false;
-    int FH = 42, FA = 270, FS = 300, FM = 110;
+    int FH = 42, FA = 270, FS = 300, FM = 110, FF = 0;
     QColor FBorderColor = Qt::black;
     QColor FBKColor = Qt::white;
     QColor FLabelColor = Qt::blue;

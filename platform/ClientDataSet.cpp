@@ -1,6 +1,8 @@
 #include "ClientDataSet.h"
 #include "SocketConnection.h"
 
+#include <GbkText.h>
+
 #include <Messages.h>
 
 #include <algorithm>
@@ -478,10 +480,27 @@ void TClientDataSet::RebuildView(int keepRow)
         if (!filtering || RecordVisible(m_rows[i]))
             m_view.push_back(i);
     if (!m_indexFields.empty()) {
-        std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) {
-            for (int f : m_indexFields) {
-                const int c = CompareValues(m_rows[a][f], m_rows[b][f], m_fields[size_t(f)]->DataType,
-                                            Qt::CaseSensitive);
+        // Texts sort by their GBK bytes (Chinese in pinyin order of the first level), as the
+        // server's collation sorts them; the keys are made once per sort.
+        std::vector<std::vector<QByteArray>> gbkKeys(m_indexFields.size());
+        for (size_t k = 0; k < m_indexFields.size(); ++k) {
+            const int f = m_indexFields[k];
+            if (!IsTextType(m_fields[size_t(f)]->DataType))
+                continue;
+            gbkKeys[k].resize(size_t(m_rows.size()));
+            for (int row : m_view)
+                gbkKeys[k][size_t(row)] = ToGbk(DataValue::AsString(m_rows[row][f]));
+        }
+        std::stable_sort(m_view.begin(), m_view.end(), [this, &gbkKeys](int a, int b) {
+            for (size_t k = 0; k < m_indexFields.size(); ++k) {
+                const int f = m_indexFields[k];
+                const QVariant &x = m_rows[a][f];
+                const QVariant &y = m_rows[b][f];
+                int c;
+                if (gbkKeys[k].empty() || x.isNull() || y.isNull())
+                    c = CompareValues(x, y, m_fields[size_t(f)]->DataType, Qt::CaseSensitive);
+                else
+                    c = gbkKeys[k][size_t(a)].compare(gbkKeys[k][size_t(b)]);
                 if (c != 0)
                     return c < 0;
             }

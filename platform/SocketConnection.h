@@ -3,6 +3,7 @@
 
 #include <WireClient.h>
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <stdexcept>
 
@@ -40,7 +41,10 @@ public:
     void Close();
 
     // The application server behind the connection; throws ESocketError when not connected.
+    // A connection idle for IdleProbeMs is first asked for the server's time: a server that
+    // went away since is noticed here, so that the caller can reconnect before its call.
     TSocketConnection &AppServer();
+    int IdleProbeMs = 500;
 
     // One request; throws wire::WireError when the connection fails (it is then closed) and
     // wire::ServerError when the server answers with an error.
@@ -49,4 +53,5 @@ public:
 
 private:
     wire::WireClient m_client;
+    QElapsedTimer m_sinceAnswer;
 };

@@ -7,6 +7,7 @@
 #include "Frame.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace wire {
@@ -35,8 +36,8 @@ class CborReader {
 public:
     enum Major { UnsignedInt = 0, NegativeInt = 1, ByteString = 2, TextString = 3, Array = 4, Map = 5, Tag = 6, Simple = 7 };
 
-    explicit CborReader(const QByteArray &data)
-        : m_p(reinterpret_cast<const uchar *>(data.constData())), m_end(m_p + data.size()), m_begin(m_p)
+    explicit CborReader(QByteArrayView data)
+        : m_p(reinterpret_cast<const uchar *>(data.data())), m_end(m_p + data.size()), m_begin(m_p)
     {
     }
 

@@ -3,7 +3,10 @@
 // of CBOR. The length counts only the body.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+class QIODevice;
 #include <optional>
 #include <stdexcept>
 
@@ -24,16 +27,20 @@ public:
 };
 
 // Prepends the length header.
-QByteArray frame(const QByteArray &body);
+QByteArray frame(QByteArrayView body);
+
 
 // Collects bytes as they arrive and hands out whole frame bodies.
 class FrameReader {
 public:
     explicit FrameReader(quint32 maxBody) : m_maxBody(maxBody) {}
-    void append(const QByteArray &bytes) { m_buffer.append(bytes); }
+    void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
+    void append(const char *bytes, qsizetype size);
     // The next complete body, or nothing yet. Throws WireError when the announced
     // length exceeds the maximum.
     std::optional<QByteArray> next();
+    // The same without a copy: the view stays valid until the next append().
+    std::optional<QByteArrayView> nextView();
     qsizetype buffered() const { return m_buffer.size() - m_offset; }
 
 private:
@@ -41,5 +48,14 @@ private:
     qsizetype m_offset = 0;
     quint32 m_maxBody;
 };
+
+// Keeps freed heap memory in the process instead of handing it back at once: a large
+// data packet then decodes into memory that is already mapped, which is several times
+// faster than faulting in fresh pages. Call once at program start (client and server).
+void keepHeapForLargePackets();
+
+// Reads what the (unbuffered) device has into the reader, a chunk at a time, with one
+// system call per chunk; false when the device reports an error or its end.
+bool readAvailable(QIODevice &device, FrameReader &reader);
 
 } // namespace wire

@@ -3,6 +3,7 @@
 #include "Cbor.h"
 
 #include <QDateTime>
+#include <QtEndian>
 #include <algorithm>
 #include <limits>
 
@@ -359,9 +360,10 @@ QString callName(Call call)
     return {};
 }
 
-QByteArray encodeRequest(const Request &q)
+namespace {
+
+void encodeRequestInto(QByteArray &out, const Request &q)
 {
-    QByteArray out;
     CborWriter w(out);
     const bool operation = q.call == Call::Operation;
     w.map(operation ? 6 : 7);
@@ -392,10 +394,86 @@ QByteArray encodeRequest(const Request &q)
         w.key("count");
         w.integer(q.count);
     }
+}
+
+void encodeAnswerInto(QByteArray &out, const Answer &a)
+{
+    CborWriter w(out);
+    if (!a.ok()) {
+        w.map(2);
+        w.key("id");
+        w.unsignedInteger(a.id);
+        w.key("error");
+        w.text(a.error);
+        return;
+    }
+    w.map(1 + count(!a.refs.isEmpty()) + count(a.result.isValid()) + count(a.packet.has_value())
+          + count(!a.params.isEmpty()) + count(a.ownerData.isValid()));
+    w.key("id");
+    w.unsignedInteger(a.id);
+    if (!a.refs.isEmpty()) {
+        w.key("refs");
+        w.map(a.refs.size());
+        for (auto it = a.refs.cbegin(); it != a.refs.cend(); ++it) {
+            w.integer(it.key());
+            writeValueTo(w, it.value());
+        }
+    }
+    if (a.result.isValid()) {
+        w.key("result");
+        writeValueTo(w, a.result);
+    }
+    if (a.packet) {
+        w.key("packet");
+        writePacket(w, *a.packet);
+    }
+    if (!a.params.isEmpty()) {
+        w.key("params");
+        writeParams(w, a.params);
+    }
+    if (a.ownerData.isValid()) {
+        w.key("owner");
+        writeValueTo(w, a.ownerData);
+    }
+}
+
+// Encodes after a length header and fills the header in.
+template<typename Message, typename Encode>
+QByteArray framed(const Message &message, Encode encode)
+{
+    QByteArray out(kHeaderSize, '\0');
+    encode(out, message);
+    qToBigEndian<quint32>(quint32(out.size() - kHeaderSize), out.data());
     return out;
 }
 
-Request decodeRequest(const QByteArray &body)
+} // namespace
+
+QByteArray encodeRequest(const Request &q)
+{
+    QByteArray out;
+    encodeRequestInto(out, q);
+    return out;
+}
+
+QByteArray encodeAnswer(const Answer &a)
+{
+    QByteArray out;
+    encodeAnswerInto(out, a);
+    return out;
+}
+
+QByteArray requestFrame(const Request &q)
+{
+    return framed(q, encodeRequestInto);
+}
+
+QByteArray answerFrame(const Answer &a)
+{
+    return framed(a, encodeAnswerInto);
+}
+
+Request decodeRequest(QByteArrayView body)
 {
     CborReader r(body);
     Request q;
@@ -458,50 +536,7 @@ Request decodeRequest(const QByteArray &body)
     return q;
 }
 
-QByteArray encodeAnswer(const Answer &a)
-{
-    QByteArray out;
-    CborWriter w(out);
-    if (!a.ok()) {
-        w.map(2);
-        w.key("id");
-        w.unsignedInteger(a.id);
-        w.key("error");
-        w.text(a.error);
-        return out;
-    }
-    w.map(1 + count(!a.refs.isEmpty()) + count(a.result.isValid()) + count(a.packet.has_value())
-          + count(!a.params.isEmpty()) + count(a.ownerData.isValid()));
-    w.key("id");
-    w.unsignedInteger(a.id);
-    if (!a.refs.isEmpty()) {
-        w.key("refs");
-        w.map(a.refs.size());
-        for (auto it = a.refs.cbegin(); it != a.refs.cend(); ++it) {
-            w.integer(it.key());
-            writeValueTo(w, it.value());
-        }
-    }
-    if (a.result.isValid()) {
-        w.key("result");
-        writeValueTo(w, a.result);
-    }
-    if (a.packet) {
-        w.key("packet");
-        writePacket(w, *a.packet);
-    }
-    if (!a.params.isEmpty()) {
-        w.key("params");
-        writeParams(w, a.params);
-    }
-    if (a.ownerData.isValid()) {
-        w.key("owner");
-        writeValueTo(w, a.ownerData);
-    }
-    return out;
-}
-
-Answer decodeAnswer(const QByteArray &body)
+Answer decodeAnswer(QByteArrayView body)
 {
     CborReader r(body);
     Answer a;

@@ -87,8 +87,11 @@ struct Answer {
 
 QByteArray encodeRequest(const Request &request);
 QByteArray encodeAnswer(const Answer &answer);
+// The same, as a whole frame (length header included), without copying the body.
+QByteArray requestFrame(const Request &request);
+QByteArray answerFrame(const Answer &answer);
 // Both throw WireError on a body that is not a well-formed message.
-Request decodeRequest(const QByteArray &body);
-Answer decodeAnswer(const QByteArray &body);
+Request decodeRequest(QByteArrayView body);
+Answer decodeAnswer(QByteArrayView body);
 
 } // namespace wire

@@ -13,7 +13,8 @@ bool WireClient::open(const QString &host, quint16 port, int timeoutMs)
     close();
     m_socket = std::make_unique<QTcpSocket>();
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_socket->connectToHost(host, port);
+    // Unbuffered: a request goes to the socket at once.
+    m_socket->connectToHost(host, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
     if (!m_socket->waitForConnected(timeoutMs)) {
         m_error = m_socket->errorString();
         m_socket.reset();
@@ -37,25 +38,22 @@ bool WireClient::isOpen() const
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
-QByteArray WireClient::readFrame()
+QByteArrayView WireClient::readFrame()
 {
     const QDeadlineTimer deadline(m_timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
                                                   : QDeadlineTimer(m_timeoutMs));
     for (;;) {
-        if (auto body = m_reader.next())
+        if (auto body = m_reader.nextView())
             return *body;
-        if (m_socket->bytesAvailable() == 0) {
-            if (m_socket->state() != QAbstractSocket::ConnectedState)
-                throw WireError(QStringLiteral("connection closed by the server"));
-            if (!m_socket->waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1 << 30)))) {
-                if (deadline.hasExpired())
-                    throw WireError(QStringLiteral("no answer from the server in time"));
-                if (m_socket->state() != QAbstractSocket::ConnectedState)
-                    throw WireError(QStringLiteral("connection closed by the server"));
-                continue;
-            }
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            throw WireError(QStringLiteral("connection closed by the server"));
+        if (!m_socket->waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1 << 30)))) {
+            if (deadline.hasExpired())
+                throw WireError(QStringLiteral("no answer from the server in time"));
+            continue;
         }
-        m_reader.append(m_socket->readAll());
+        if (!readAvailable(*m_socket, m_reader))
+            throw WireError(QStringLiteral("connection closed by the server"));
     }
 }
 
@@ -66,7 +64,7 @@ Answer WireClient::call(Request request)
     request.id = m_nextId++;
     Answer answer;
     try {
-        m_socket->write(frame(encodeRequest(request)));
+        m_socket->write(requestFrame(request));
         answer = decodeAnswer(readFrame());
         if (answer.id != request.id)
             throw WireError(QStringLiteral("answer to another request"));

@@ -55,7 +55,7 @@ public:
     DataPacket dataRequest(const QString &provider);
 
 private:
-    QByteArray readFrame();
+    QByteArrayView readFrame();
 
     std::unique_ptr<QTcpSocket> m_socket;
     FrameReader m_reader{kMaxAnswerSize};

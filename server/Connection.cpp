@@ -21,7 +21,9 @@ Connection::~Connection() = default;
 void Connection::start()
 {
     m_socket = new QTcpSocket(this);
-    if (!m_socket->setSocketDescriptor(m_descriptor)) {
+    // Unbuffered: an answer goes to the socket at once, without a round through the event loop.
+    if (!m_socket->setSocketDescriptor(m_descriptor, QAbstractSocket::ConnectedState,
+                                       QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         emit finished();
         return;
     }
@@ -42,9 +44,12 @@ void Connection::start()
 
 void Connection::readFrames()
 {
-    m_reader.append(m_socket->readAll());
+    if (!readAvailable(*m_socket, m_reader)) {
+        drop(QStringLiteral("read failed"));
+        return;
+    }
     try {
-        while (auto body = m_reader.next()) {
+        while (auto body = m_reader.nextView()) {
             wire::Answer answer;
             try {
                 answer = m_session->handle(wire::decodeRequest(*body));
@@ -52,7 +57,14 @@ void Connection::readFrames()
                 answer.error = QStringLiteral("无法读取的请求：%1").arg(e.text());
                 qCWarning(lcServer) << m_peer << "malformed request:" << e.text();
             }
-            m_socket->write(wire::frame(wire::encodeAnswer(answer)));
+            QByteArray encoded = wire::answerFrame(answer);
+            if (encoded.size() - wire::kHeaderSize > qsizetype(wire::kMaxAnswerSize)) {
+                wire::Answer tooLarge;
+                tooLarge.id = answer.id;
+                tooLarge.error = QStringLiteral("结果太大，请缩小查询范围");
+                encoded = wire::answerFrame(tooLarge);
+            }
+            m_socket->write(encoded);
             m_socket->flush();   // the client waits for this answer: send it now
         }
     } catch (const wire::WireError &e) {

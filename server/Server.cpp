@@ -1,6 +1,7 @@
 #include "Server.h"
 
 #include "Connection.h"
+#include "Frame.h"
 #include "ServerLog.h"
 
 #include <QFile>
@@ -65,10 +66,12 @@ void Server::incomingConnection(qintptr socketDescriptor)
     thread->start();
 }
 
-void cacheLocalTimeZone()
+void tuneServerProcess()
 {
     if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
         qputenv("TZ", ":/etc/localtime");
+    qputenv("QT_NO_GLIB", "1");
+    wire::keepHeapForLargePackets();
 }
 
 } // namespace server

@@ -30,8 +30,10 @@ private:
     QList<QPointer<QThread>> m_threads;
 };
 
-// Lets the C library read the local time zone once instead of checking /etc/localtime on
-// every clock reading (a system call per date-time otherwise).
-void cacheLocalTimeZone();
+// Process settings for serving many small requests, called before the application object
+// exists: the C library reads the local time zone once instead of checking /etc/localtime
+// on every clock reading, and Qt's own event dispatcher replaces glib's, which costs extra
+// wake-ups per request; freed heap memory stays for the next large packet.
+void tuneServerProcess();
 
 } // namespace server

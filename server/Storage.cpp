@@ -120,15 +120,17 @@ void upgradeSchema(const Database &db, const QString &kind)
     const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
         throw DbError(QStringLiteral("no schema for %1").arg(kind));
-    const int current = db.userVersion();
     for (const QString &file : files) {
         const int version = file.section(QLatin1Char('.'), 0, 0).toInt();
-        if (version <= current)
+        if (version <= db.userVersion())
             continue;
         QFile f(dir.filePath(file));
         if (!f.open(QIODevice::ReadOnly))
             throw DbError(QStringLiteral("cannot read schema %1").arg(file));
         Transaction step(db, Transaction::Write);
+        // Another connection may have stepped it while this one waited for the lock.
+        if (version <= db.userVersion())
+            continue;
         db.executeScript(QString::fromUtf8(f.readAll()));
         db.setUserVersion(version);
         step.commit();

@@ -64,7 +64,13 @@ bool LaunchLocalServer()
         qCWarning(lcServer) << "local server program not found:" << program;
         return false;
     }
-    if (!QProcess::startDetached(program, {QStringLiteral("--port"), QString::number(kDefaultPort)})) {
+    // The server logs to its own data folder; it outlives the client and must not hold its terminal.
+    QProcess launcher;
+    launcher.setProgram(program);
+    launcher.setArguments({QStringLiteral("--port"), QString::number(kDefaultPort)});
+    launcher.setStandardOutputFile(QProcess::nullDevice());
+    launcher.setStandardErrorFile(QProcess::nullDevice());
+    if (!launcher.startDetached()) {
         qCWarning(lcServer) << "could not start" << program;
         return false;
     }

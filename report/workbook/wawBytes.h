@@ -69,6 +69,12 @@ class TwawBiffStream {
 public:
     // Data longer than 8224 bytes goes on in CONTINUE records.
     void Record(quint16 type, const QByteArray &data = {});
+    void Record16(quint16 type, quint32 value)
+    {
+        QByteArray data;
+        TwawBytes(data).u16(value);
+        Record(type, data);
+    }
     // Bytes that already carry their record headers.
     void Raw(const QByteArray &bytes) { m_data.append(bytes); }
     qint64 Pos() const { return m_data.size(); }

@@ -8,13 +8,6 @@ namespace {
 
 constexpr int kRowsPerBlock = 32;
 
-QByteArray u16Data(quint32 v)
-{
-    QByteArray b;
-    TwawBytes(b).u16(v);
-    return b;
-}
-
 QByteArray f64Data(double v)
 {
     QByteArray b;
@@ -45,7 +38,6 @@ void TwawExcelWriter::writeSheet(int sheetIndex)
 {
     const TwawXLSWorksheet &sheet = *m_wb->Sheet(sheetIndex);
     const TwawXLSPageSetup &ps = sheet.PageSetup;
-    auto rec16 = [&](quint16 type, quint32 v) { m_out.Record(type, u16Data(v)); };
 
     QByteArray bof;
     TwawBytes b(bof);
@@ -68,15 +60,15 @@ void TwawExcelWriter::writeSheet(int sheetIndex)
     const qint64 indexPos = m_out.Pos();
     m_out.Record(0x020B, index);
 
-    rec16(0x000D, 1);
-    rec16(0x000C, 100);
-    rec16(0x000F, 1);
-    rec16(0x0011, 0);
+    m_out.Record16(0x000D, 1);
+    m_out.Record16(0x000C, 100);
+    m_out.Record16(0x000F, 1);
+    m_out.Record16(0x0011, 0);
     m_out.Raw(QByteArray::fromHex("10 00 08 00 fc a9 f1 d2 4d 62 50 3f"));
-    rec16(0x005F, 1);
-    rec16(0x002A, ps.PrintHeadings ? 1 : 0);
-    rec16(0x002B, ps.PrintGridLines ? 1 : 0);
-    rec16(0x0082, 1);
+    m_out.Record16(0x005F, 1);
+    m_out.Record16(0x002A, ps.PrintHeadings ? 1 : 0);
+    m_out.Record16(0x002B, ps.PrintGridLines ? 1 : 0);
+    m_out.Record16(0x0082, 1);
     m_out.Record(0x0080, QByteArray(8, '\0'));
     QByteArray defRow;
     TwawBytes(defRow).u16(0);
@@ -93,11 +85,11 @@ void TwawExcelWriter::writeSheet(int sheetIndex)
         }
         m_out.Record(0x001B, breaks);
     }
-    rec16(0x0081, 0x04C1);
+    m_out.Record16(0x0081, 0x04C1);
     m_out.Record(0x0014, headerText(ps.LeftHeader, ps.CenterHeader, ps.RightHeader));
     m_out.Record(0x0015, headerText(ps.LeftFooter, ps.CenterFooter, ps.RightFooter));
-    rec16(0x0083, ps.CenterHorizontally ? 1 : 0);
-    rec16(0x0084, ps.CenterVertically ? 1 : 0);
+    m_out.Record16(0x0083, ps.CenterHorizontally ? 1 : 0);
+    m_out.Record16(0x0084, ps.CenterVertically ? 1 : 0);
     m_out.Record(0x0026, f64Data(ps.LeftMargin));
     m_out.Record(0x0027, f64Data(ps.RightMargin));
     m_out.Record(0x0028, f64Data(ps.TopMargin));
@@ -118,7 +110,7 @@ void TwawExcelWriter::writeSheet(int sheetIndex)
     st.f64(ps.FooterMargin);
     st.u16(quint32(ps.Copies));
     m_out.Record(0x00A1, setup);
-    rec16(0x0055, 8);
+    m_out.Record16(0x0055, 8);
 
     for (int i = 0; i < sheet.ColCount(); ++i) {
         const TwawXLSCol &col = *sheet.ColAt(i);
@@ -180,6 +172,7 @@ void TwawExcelWriter::writeRows(int sheetIndex, qint64 indexPos)
     const int firstEntry = m_sheetFirstRange[size_t(sheetIndex)];
     qint64 dbcellField = indexPos + 4 + 16;
     std::vector<int> covering;
+    int firstCandidate = 0;
 
     for (int blockStart = sheet.FirstRow(); blockStart <= sheet.LastRow(); blockStart += kRowsPerBlock) {
         const int blockEnd = std::min(sheet.LastRow(), blockStart + kRowsPerBlock - 1);
@@ -188,9 +181,12 @@ void TwawExcelWriter::writeRows(int sheetIndex, qint64 indexPos)
         std::vector<qint64> cellStart;
 
         for (int row = blockStart; row <= blockEnd; ++row) {
+            // Ranges that can reach this row start at most MaxRangeHeight rows above it;
+            // rows go down, so the first candidate only moves forward.
+            while (firstCandidate < sheet.RangeCount() && sheet.Range(firstCandidate)->Top < row - sheet.MaxRangeHeight() + 1)
+                ++firstCandidate;
             covering.clear();
-            for (int p = sheet.FirstRangeFrom(row - sheet.MaxRangeHeight() + 1);
-                 p < sheet.RangeCount() && sheet.Range(p)->Top <= row; ++p)
+            for (int p = firstCandidate; p < sheet.RangeCount() && sheet.Range(p)->Top <= row; ++p)
                 if (sheet.Range(p)->Bottom >= row)
                     covering.push_back(p);
             std::stable_sort(covering.begin(), covering.end(),

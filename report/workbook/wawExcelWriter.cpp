@@ -4,25 +4,8 @@
 #include "wawCompoundFile.h"
 #include "wawOfficeArt.h"
 
-#include "platform/GbkText.h"
-
-#include <QBuffer>
 #include <QSaveFile>
 #include <algorithm>
-
-void TwawBiffStream::Record(quint16 type, const QByteArray &data)
-{
-    constexpr qsizetype kMax = 8224;
-    qsizetype at = 0;
-    do {
-        const qsizetype n = std::min(kMax, data.size() - at);
-        TwawBytes w(m_data);
-        w.u16(at == 0 ? type : 0x003C);
-        w.u16(quint32(n));
-        m_data.append(data.constData() + at, n);
-        at += n;
-    } while (at < data.size());
-}
 
 const std::array<QRgb, 56> &TwawExcelWriter::DefaultPalette()
 {
@@ -46,9 +29,9 @@ static bool isBasicColor(QRgb c)
     return std::find(std::begin(basic), std::end(basic), c) != std::end(basic);
 }
 
-int TwawExcelWriter::colorIndex(QColor color)
+int TwawExcelWriter::colorIndex(TwawColor color)
 {
-    const QRgb c = color.isValid() ? (color.rgb() & 0xFFFFFF) : 0;
+    const QRgb c = color.Rgb();
     // A requested colour's entry is never given up, so its index stays valid.
     if (auto it = m_colorIndex.constFind(c); it != m_colorIndex.constEnd())
         return *it;
@@ -88,7 +71,6 @@ void TwawExcelWriter::reset(const TwawXLSWorkbook &workbook)
     m_formats.clear();
     m_cellFormats.clear();
     m_strings.clear();
-    m_pictureColors.clear();
     m_compiler.reset();
     m_fontColors.clear();
     m_pictures.Build(workbook);
@@ -118,7 +100,9 @@ void TwawExcelWriter::buildFonts()
     }
 }
 
-// The eight built-in currency formats; \xF0 is the 8-bit currency sign of their text.
+// The eight built-in currency formats. \xF0 is the currency sign "р" of the code page
+// they were made in; through GBK it would become U+FFFD or, followed by "_", a CJK
+// character that leaves a stray decimal point in formats 41 and 43.
 static const char *const kBuiltInFormats[8][2] = {
     {"5", "#,##0\"\xF0.\";\\-#,##0\"\xF0.\""},
     {"6", "#,##0\"\xF0.\";[Red]\\-#,##0\"\xF0.\""},
@@ -132,9 +116,8 @@ static const char *const kBuiltInFormats[8][2] = {
 
 void TwawExcelWriter::buildFormats()
 {
-    // 8-bit texts reach the file through the program's code page.
     for (const auto &f : kBuiltInFormats)
-        m_formats.push_back({QByteArray(f[0]).toInt(), FromGbk(QByteArray(f[1]))});
+        m_formats.push_back({QByteArray(f[0]).toInt(), QString::fromLatin1(f[1]).replace(QChar(0xF0), QChar(0x0440))});
     int next = 50;
     for (RangeEntry &e : m_ranges) {
         const QString &text = e.range->NumberFormat;
@@ -284,20 +267,16 @@ void TwawExcelWriter::writeStrings()
     QByteArray buckets;
     TwawBytes bw(buckets);
     bw.u16(quint32(group));
-    auto recordsBytes = [&]() {
-        qint64 n = 0;
-        for (size_t i = 0; i + 1 < records.size(); ++i)
-            n += 4 + records[i].size();
-        return n;
+    qint64 before = 0; // bytes of all finished records, headers included
+    auto nextRecord = [&]() {
+        before += 4 + records.back().size();
+        records.emplace_back();
     };
-    qint64 before = 0; // bytes of all finished records
     const qint64 start = m_out.Pos();
     for (int i = 0; i < m_strings.size(); ++i) {
         const QString &s = m_strings.at(i);
-        if (kMaxData - records.back().size() <= 4) {
-            records.emplace_back();
-            before = recordsBytes();
-        }
+        if (kMaxData - records.back().size() <= 4)
+            nextRecord();
         if (i % group == 0) {
             const qint64 offset = 4 + records.back().size();
             bw.u32(quint32(start + before + offset));
@@ -313,8 +292,7 @@ void TwawExcelWriter::writeStrings()
             TwawBytes(records.back()).utf16(s.constData() + at, n);
             at += n;
             if (at < s.size() && kMaxData - records.back().size() <= 4) {
-                records.emplace_back();
-                before = recordsBytes();
+                nextRecord();
                 TwawBytes(records.back()).u8(1);
             }
         }
@@ -324,16 +302,8 @@ void TwawExcelWriter::writeStrings()
     m_out.Record(0x00FF, buckets);
 }
 
-static QByteArray u16Data(quint32 v)
-{
-    QByteArray b;
-    TwawBytes(b).u16(v);
-    return b;
-}
-
 void TwawExcelWriter::writeGlobals()
 {
-    auto rec16 = [&](quint16 type, quint32 v) { m_out.Record(type, u16Data(v)); };
     QByteArray bof;
     TwawBytes b(bof);
     b.u16(0x0600);
@@ -343,7 +313,7 @@ void TwawExcelWriter::writeGlobals()
     b.u32(0);
     b.u32(0x0600);
     m_out.Record(0x0809, bof);
-    rec16(0x00E1, 1200);
+    m_out.Record16(0x00E1, 1200);
     m_out.Record(0x00C1, QByteArray(2, '\0'));
     m_out.Record(0x00E2);
 
@@ -354,27 +324,27 @@ void TwawExcelWriter::writeGlobals()
     access.append(112 - access.size(), ' ');
     m_out.Record(0x005C, access);
 
-    rec16(0x0042, 1200);
-    rec16(0x0161, 0);
+    m_out.Record16(0x0042, 1200);
+    m_out.Record16(0x0161, 0);
     m_out.Record(0x01C0);
     QByteArray tabs;
     for (int i = 1; i <= m_wb->SheetCount(); ++i)
         TwawBytes(tabs).u16(quint32(i));
     m_out.Record(0x013D, tabs);
-    rec16(0x009C, 14);
+    m_out.Record16(0x009C, 14);
     for (quint16 t : {0x0019, 0x0012, 0x0013, 0x01AF, 0x01BC})
-        rec16(t, 0);
+        m_out.Record16(t, 0);
     QByteArray window;
     TwawBytes wn(window);
     for (quint32 v : {360u, 30u, 7455u, 6240u, 0x0038u, 0u, 0u, 1u, 600u})
         wn.u16(v);
     m_out.Record(0x003D, window);
-    rec16(0x0040, 0);
-    rec16(0x008D, 0);
-    rec16(0x0022, 0);
-    rec16(0x000E, 1);
-    rec16(0x01B7, 0);
-    rec16(0x00DA, 0);
+    m_out.Record16(0x0040, 0);
+    m_out.Record16(0x008D, 0);
+    m_out.Record16(0x0022, 0);
+    m_out.Record16(0x000E, 1);
+    m_out.Record16(0x01B7, 0);
+    m_out.Record16(0x00DA, 0);
 
     for (size_t i = 0; i < m_fonts.size(); ++i) {
         const TwawFont &f = m_fonts[i];
@@ -415,13 +385,13 @@ void TwawExcelWriter::writeGlobals()
                               "93 02 04 00 12 80 05 FF", "93 02 04 00 13 80 03 FF", "93 02 04 00 14 80 06 FF"})
         m_out.Raw(QByteArray::fromHex(style));
 
+    // Pictures carry their frame colour as RGB, but requesting it keeps the palette
+    // the same as for any other colour in the file.
     for (int s = 0; s < m_wb->SheetCount(); ++s) {
         const TwawXLSWorksheet *sheet = m_wb->Sheet(s);
         for (int i = 0; i < sheet->ImageCount(); ++i) {
-            const TwawImage &img = sheet->Image(i);
-            const int line = colorIndex(img.LineColor);
-            const int white = colorIndex(Qt::white);
-            m_pictureColors.push_back({line, white, colorIndex(Qt::white)});
+            colorIndex(sheet->Image(i).LineColor);
+            colorIndex(Qt::white);
         }
     }
     if (m_paletteChanged) {
@@ -436,7 +406,7 @@ void TwawExcelWriter::writeGlobals()
         }
         m_out.Record(0x0092, pal);
     }
-    rec16(0x0160, 0);
+    m_out.Record16(0x0160, 0);
 }
 
 void TwawExcelWriter::release()

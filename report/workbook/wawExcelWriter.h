@@ -9,6 +9,7 @@
 #include "wawXLSWorkbook.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QRgb>
 #include <QStringList>
 #include <array>
@@ -33,12 +34,9 @@ private:
         int format = 0;
         int formula = -1; // index into m_tokens
     };
-    struct PictureColors {
-        int line, fill, background;
-    };
 
     void reset(const TwawXLSWorkbook &workbook);
-    int colorIndex(QColor color);
+    int colorIndex(TwawColor color);
     int paletteIndex(QRgb color);
     void buildFonts();
     void buildFormats();
@@ -66,7 +64,6 @@ private:
     std::vector<QByteArray> m_cellFormats;
     QStringList m_strings;
     std::vector<QByteArray> m_tokens; // compiled formulas
-    std::vector<PictureColors> m_pictureColors;
     TwawOfficeArt m_pictures;
     std::unique_ptr<TwawFormulaCompiler> m_compiler;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUrl>
 #include <vector>
 
 namespace {
@@ -33,9 +34,9 @@ private:
     QString m_text;
 };
 
-QString cssColor(const QColor &c)
+QString cssColor(TwawColor c)
 {
-    return QString::asprintf("#%.2x%.2x%.2x", c.red(), c.green(), c.blue());
+    return QString::asprintf("#%.2x%.2x%.2x", qRed(c.Rgb()), qGreen(c.Rgb()), qBlue(c.Rgb()));
 }
 
 // CSS border of each line style of the model; the dash-dot kinds have no CSS form and
@@ -290,7 +291,8 @@ bool TwawHTMLWriter::Save(const TwawXLSWorkbook &workbook, const QString &fileNa
     const QString ext = info.suffix().isEmpty() ? QString() : "." + info.suffix();
     const QString base = fileName.left(fileName.size() - ext.size());
     const QString folder = base + "_files";
-    const QString folderName = QFileInfo(folder).fileName();
+    // The frames name the folder by URL: a "#" or "%" in a file name must not cut it.
+    const QString folderName = QString::fromUtf8(QUrl::toPercentEncoding(QFileInfo(folder).fileName()));
 
     Page frames;
     frames.head(base);

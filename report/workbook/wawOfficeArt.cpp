@@ -29,7 +29,8 @@ QByteArray toPng(const QImage &picture)
     return png;
 }
 
-quint32 colorRef(QColor c) { return quint32(c.red()) | quint32(c.green()) << 8 | quint32(c.blue()) << 16; }
+// Drawing colours are stored red first.
+quint32 colorRef(TwawColor c) { return quint32(qRed(c.Rgb())) | quint32(qGreen(c.Rgb())) << 8 | quint32(qBlue(c.Rgb())) << 16; }
 
 } // namespace
 

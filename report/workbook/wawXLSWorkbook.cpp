@@ -118,7 +118,13 @@ void TwawXLSWorksheet::SetName(const QString &name) { m_name = name.left(31).tri
 
 int TwawXLSWorksheet::FirstRangeFrom(int top) const
 {
-    auto it = std::lower_bound(m_ranges.begin(), m_ranges.end(), top,
+    // Exports add and write row by row, so the answer is nearly always close to the
+    // end: widen a window backwards from there, then bisect inside it.
+    size_t window = 1;
+    while (window < m_ranges.size() && m_ranges[m_ranges.size() - window]->Top >= top)
+        window *= 2;
+    const auto from = m_ranges.end() - std::ptrdiff_t(std::min(window, m_ranges.size()));
+    auto it = std::lower_bound(from, m_ranges.end(), top,
                                [](const std::unique_ptr<TwawXLSRange> &r, int t) { return r->Top < t; });
     return int(it - m_ranges.begin());
 }

@@ -18,11 +18,25 @@
 class TwawXLSWorkbook;
 class TwawXLSWorksheet;
 
+// A colour in four bytes (ranges are many); converts from and to QColor.
+class TwawColor {
+public:
+    TwawColor() = default;
+    TwawColor(const QColor &c) : m_rgb(c.isValid() ? c.rgb() & 0xFFFFFF : 0) {}
+    TwawColor(Qt::GlobalColor c) : TwawColor(QColor(c)) {}
+    operator QColor() const { return QColor(QRgb(m_rgb)); }
+    QRgb Rgb() const { return m_rgb; }
+    bool operator==(const TwawColor &o) const = default;
+
+private:
+    QRgb m_rgb = 0; // 0xRRGGBB
+};
+
 // Font of a range. Pitch: 0 default, 1 fixed, 2 variable (the logical font's pitch byte).
 struct TwawFont {
     QString Name = QStringLiteral("Arial");
     int Size = 10; // points
-    QColor Color = Qt::black;
+    TwawColor Color = Qt::black;
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
@@ -33,7 +47,7 @@ struct TwawFont {
 };
 
 struct TwawXLSBorder {
-    QColor Color = Qt::black;
+    TwawColor Color = Qt::black;
     // 0 none, 1 thin, 2 medium, 3 dashed, 4 dotted, 5 thick, 6 double, 7 hair,
     // 8 medium dashed, 9 dash-dot, 10 medium dash-dot, 11 dash-dot-dot,
     // 12 medium dash-dot-dot, 13 slanted dash-dot (the .xls line styles).
@@ -83,8 +97,8 @@ public:
     quint8 Rotation = 0;
     QString NumberFormat; // empty: general
     int FillPattern = 0;  // 0 none, 17 solid
-    QColor ForegroundFillPatternColor = Qt::black;
-    QColor BackgroundFillPatternColor = Qt::black;
+    TwawColor ForegroundFillPatternColor = Qt::black;
+    TwawColor BackgroundFillPatternColor = Qt::black;
     QString Formula; // no leading "=", arguments separated by ";"
 
 private:
@@ -141,7 +155,7 @@ struct TwawImage {
     int Col1 = 0, Row1 = 0, Col1Offset = 0, Row1Offset = 0;
     int Col2 = 0, Row2 = 0, Col2Offset = 0, Row2Offset = 0;
     QImage Picture;
-    QColor LineColor = Qt::white;
+    TwawColor LineColor = Qt::white;
     int LineStyle = 0;
     int LineWeight = 0;
 };

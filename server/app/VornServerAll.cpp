@@ -62,7 +62,7 @@ int fail(const QString &text)
 
 int main(int argc, char **argv)
 {
-    server::cacheLocalTimeZone();
+    server::tuneServerProcess();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Ledra"));
     QCoreApplication::setApplicationName(QStringLiteral("VornServerAll"));
@@ -82,7 +82,8 @@ int main(int argc, char **argv)
                                                          "the caption follows as an argument."),
                                           QStringLiteral("NAME"));
     parser.addOptions({portOption, dataOption, listenOption, createOption});
-    parser.addPositionalArgument(QStringLiteral("CAPTION"), QStringLiteral("Caption of the account set to create."));
+    parser.addPositionalArgument(QStringLiteral("CAPTION"), QStringLiteral("Caption of the account set to create."),
+                                 QStringLiteral("[CAPTION]"));
     parser.process(app);
 
     bool portOk = false;

@@ -600,6 +600,38 @@ void fnDbo(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultVariant(ctx, function(sqlite3_context_db_handle(ctx), args));
 }
 
+// AVG as SQL Server computes it: over whole numbers the result is a whole number too.
+// SQLite hands the aggregate zero-filled memory.
+struct Average {
+    double sum;
+    qint64 wholeSum;
+    qint64 count;
+    bool fractional;
+};
+
+void avgStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *a = static_cast<Average *>(sqlite3_aggregate_context(ctx, sizeof(Average)));
+    if (!a || isNull(argv[0])) return;
+    try {
+        const Number n = number(argv[0], false, "float");
+        a->fractional = a->fractional || !n.integer;
+        a->wholeSum += n.integer ? n.i : 0;
+        a->sum += n.real();
+        ++a->count;
+    } catch (const Failure &f) {
+        sqlite3_result_error(ctx, f.text.toUtf8().constData(), -1);
+    }
+}
+
+void avgFinal(sqlite3_context *ctx)
+{
+    auto *a = static_cast<Average *>(sqlite3_aggregate_context(ctx, 0));
+    if (!a || a->count == 0) return sqlite3_result_null(ctx);
+    if (!a->fractional) return sqlite3_result_int64(ctx, a->wholeSum / a->count);
+    sqlite3_result_double(ctx, a->sum / a->count);
+}
+
 int compareCollated(void *, int la, const void *a, int lb, const void *b)
 {
     return collationCompare(static_cast<const char *>(a), la, static_cast<const char *>(b), lb);
@@ -663,6 +695,7 @@ void registerFunctions(sqlite3 *db)
     for (const Registration &r : kRegistrations)
         sqlite3_create_function(db, r.name, r.args, SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0),
                                 nullptr, r.body, nullptr, nullptr);
+    sqlite3_create_function(db, "tsql_avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, avgStep, avgFinal);
 }
 
 } // namespace tsql

@@ -4,6 +4,8 @@
 #include "TsqlEngine.h"
 
 #include <QSet>
+#include <algorithm>
+#include <sqlite3.h>
 
 namespace tsql {
 
@@ -37,15 +39,16 @@ const QSet<QString> &reserved()
     return words;
 }
 
-struct FunctionSpec {
+struct FunctionEntry {
     const char *name;     // T-SQL name, upper case
     const char *sqlite;   // function the translation calls
     int minArgs;
     int maxArgs;          // -1: any number
     Type type;
+    bool aggregate = false;
 };
 
-const FunctionSpec kFunctions[] = {
+const FunctionEntry kFunctions[] = {
     {"ISNULL", "ifnull", 2, 2, Type::Unknown},
     {"COALESCE", "coalesce", 2, -1, Type::Unknown},
     {"NULLIF", "nullif", 2, 2, Type::Unknown},
@@ -69,22 +72,30 @@ const FunctionSpec kFunctions[] = {
     {"ABS", "tsql_abs", 1, 1, Type::Number},
     {"CEILING", "tsql_ceiling", 1, 1, Type::Number},
     {"FLOOR", "tsql_floor", 1, 1, Type::Number},
-    {"COUNT", "count", 1, 1, Type::Number},
-    {"SUM", "sum", 1, 1, Type::Number},
-    {"AVG", "avg", 1, 1, Type::Number},
-    {"MIN", "min", 1, 1, Type::Unknown},
-    {"MAX", "max", 1, 1, Type::Unknown},
+    {"COUNT", "count", 1, 1, Type::Number, true},
+    {"SUM", "sum", 1, 1, Type::Number, true},
+    {"AVG", "tsql_avg", 1, 1, Type::Number, true},
+    {"MIN", "min", 1, 1, Type::Unknown, true},
+    {"MAX", "max", 1, 1, Type::Unknown, true},
 };
 
 // Functions whose first argument is a date part written as a bare word.
-const FunctionSpec kDateFunctions[] = {
+const FunctionEntry kDateFunctions[] = {
     {"DATEADD", "tsql_dateadd", 3, 3, Type::Text},
     {"DATEDIFF", "tsql_datediff", 3, 3, Type::Number},
     {"DATEPART", "tsql_datepart", 2, 2, Type::Number},
 };
 
+// Plain names stay bare (shorter SQL parses faster); keywords of SQLite and names
+// with other characters are quoted.
 QString quoteName(const QString &name)
 {
+    bool plain = !name.isEmpty() && !name[0].isDigit();
+    for (QChar c : name) plain = plain && (c.isLetterOrNumber() || c == u'_') && c.unicode() < 0x80;
+    if (plain) {
+        const QByteArray latin = name.toLatin1();
+        if (!sqlite3_keyword_check(latin.constData(), int(latin.size()))) return name;
+    }
     QString out = name;
     out.replace(u'`', QStringLiteral("``"));
     return u'`' + out + u'`';
@@ -277,17 +288,14 @@ private:
         fail(QStringLiteral("unexpected '%1' in procedure arguments").arg(describe(t)));
     }
 
-    // A table name: dbo. and database prefixes go, since one account set is one database.
+    // A table or procedure name; "dbo." goes, since one account set is one database.
+    // Names of other databases or schemas are refused rather than read here.
     QString tableName()
     {
         QStringList parts{name()};
         while (acceptSymbol(".")) parts << name();
-        if (parts.size() > 3) fail(QStringLiteral("name with too many parts"));
-        if (parts.size() == 3 || (parts.size() == 2 && parts[0].compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0)) {
-            if (parts.size() == 3 && parts[1].compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0)
-                unsupported(parts.join(u'.'));
-            if (parts.size() == 2) unsupported(parts.join(u'.'));
-        }
+        const bool dbo = parts.size() == 2 && parts[0].compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0;
+        if (parts.size() > 1 && !dbo) unsupported(parts.join(u'.'));
         return parts.last();
     }
 
@@ -379,10 +387,8 @@ private:
             expect("BY");
             QStringList terms;
             do {
-                const Frag f = expr();
-                QString term = f.sql;
-                const bool position = f.type == Type::Number && !f.sql.isEmpty() && f.sql[0].isDigit();
-                if (!position && f.type != Type::Number) term += kCollate;
+                const Frag f = expr();   // numbers, positions among them, need no collation
+                QString term = f.type == Type::Number ? f.sql : f.sql + kCollate;
                 if (accept("DESC")) term += QStringLiteral(" DESC");
                 else accept("ASC");
                 terms << term;
@@ -451,6 +457,12 @@ private:
         return core;
     }
 
+    // Texts computed in the select list keep the collation for DISTINCT, UNION and outer queries.
+    static QString listed(const Frag &f)
+    {
+        return f.column || f.type == Type::Number ? f.sql : collated(f);
+    }
+
     QString selectItem(bool *answer)
     {
         if (acceptSymbol("*")) return QStringLiteral("*");
@@ -463,7 +475,7 @@ private:
         if (isName(peek()) && peek(1).isSymbol("=")) {   // alias = expression
             const QString alias = next().text;
             next();
-            return expr().sql + QStringLiteral(" AS ") + quoteName(alias);
+            return listed(expr()) + QStringLiteral(" AS ") + quoteName(alias);
         }
         const Frag f = expr();
         *answer = f.answer;
@@ -476,7 +488,7 @@ private:
         } else if (f.column) {
             return f.sql;
         }
-        return f.sql + QStringLiteral(" AS ") + quoteName(alias);   // SQL Server leaves expressions unnamed
+        return listed(f) + QStringLiteral(" AS ") + quoteName(alias);   // SQL Server leaves expressions unnamed
     }
 
     QString from()
@@ -515,12 +527,14 @@ private:
             const QString table = tableName();
             if (table.compare(QLatin1String("sysobjects"), Qt::CaseInsensitive) == 0) {
                 // The catalogue as SQL Server's sysobjects shows it: U user table, V view.
-                sql = QStringLiteral(
-                    "(SELECT rowid AS id, name AS name, CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' "
+                sql = QStringLiteral("(SELECT rowid AS id, name") + kCollate + QStringLiteral(
+                    " AS name, CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' "
                     "WHEN 'trigger' THEN 'TR' ELSE 'K' END AS xtype, CASE type WHEN 'table' THEN 'U' "
                     "WHEN 'view' THEN 'V' WHEN 'trigger' THEN 'TR' ELSE 'K' END AS type FROM sqlite_master "
                     "WHERE substr(name, 1, 7) <> 'sqlite_')");
                 defaultAlias = QStringLiteral("sysobjects");
+            } else if (table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+                unsupported(table);   // the engine's own tables stay behind sysobjects
             } else {
                 sql = quoteName(table);
             }
@@ -567,11 +581,14 @@ private:
         return predicate();
     }
 
-    static QString collated(const Frag &f) { return u'(' + f.sql + u')' + kCollate; }
+    // Every fragment is a column, literal, call or parenthesised, so COLLATE binds to all of it.
+    static QString collated(const Frag &f) { return f.sql + kCollate; }
 
-    static QString compareLeft(const Frag &left, Type rightType)
+    // The left side of a compare, under the collation unless a column brings it: text
+    // columns are declared with it, and SQLite takes a column's collation from either side.
+    static QString compareLeft(const Frag &left, const Frag &right)
     {
-        if (left.type == Type::Number || rightType == Type::Number) return left.sql;
+        if (left.type == Type::Number || right.type == Type::Number || left.column || right.column) return left.sql;
         return collated(left);
     }
 
@@ -581,7 +598,7 @@ private:
             expectSymbol("(");
             const QString sub = select();
             expectSymbol(")");
-            return Frag{QStringLiteral("EXISTS (") + sub + u')', Type::Number};
+            return Frag{QStringLiteral("(EXISTS (") + sub + QStringLiteral("))"), Type::Number};
         }
         const Frag left = additive();
         static const char *const ops[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>"};
@@ -593,7 +610,7 @@ private:
             if (sqlOp == QLatin1String("!=")) sqlOp = QStringLiteral("<>");
             else if (sqlOp == QLatin1String("!<")) sqlOp = QStringLiteral(">=");
             else if (sqlOp == QLatin1String("!>")) sqlOp = QStringLiteral("<=");
-            return Frag{u'(' + compareLeft(left, right.type) + u' ' + sqlOp + u' ' + right.sql + u')', Type::Number};
+            return Frag{u'(' + compareLeft(left, right) + u' ' + sqlOp + u' ' + right.sql + u')', Type::Number};
         }
         const bool negated = accept("NOT");
         const QString notText = negated ? QStringLiteral(" NOT") : QString();
@@ -606,26 +623,26 @@ private:
         if (accept("IN")) {
             expectSymbol("(");
             QString list;
-            Type type = Type::Unknown;
+            Frag first(QString(), Type::Unknown);
             if (peek().is("SELECT")) {
                 list = select();
             } else {
                 QStringList items;
                 do {
                     const Frag item = expr();
-                    if (items.isEmpty()) type = item.type;
+                    if (items.isEmpty()) first = item;
                     items << item.sql;
                 } while (acceptSymbol(","));
                 list = items.join(QStringLiteral(", "));
             }
             expectSymbol(")");
-            return Frag{u'(' + compareLeft(left, type) + notText + QStringLiteral(" IN (") + list + QStringLiteral("))"), Type::Number};
+            return Frag{u'(' + compareLeft(left, first) + notText + QStringLiteral(" IN (") + list + QStringLiteral("))"), Type::Number};
         }
         if (accept("BETWEEN")) {
             const Frag low = additive();
             expect("AND");
             const Frag high = additive();
-            return Frag{u'(' + compareLeft(left, low.type) + notText + QStringLiteral(" BETWEEN ") + low.sql
+            return Frag{u'(' + compareLeft(left, low) + notText + QStringLiteral(" BETWEEN ") + low.sql
                             + QStringLiteral(" AND ") + high.sql + u')', Type::Number};
         }
         if (negated) fail(QStringLiteral("expected LIKE, IN or BETWEEN after NOT"));
@@ -682,7 +699,9 @@ private:
     {
         if (acceptSymbol("-")) {
             Frag f = unary();
-            return Frag{QStringLiteral("(-") + f.sql + u')', Type::Number, f.answer && f.sql[0].isDigit()};
+            // "Select -100": a negative whole number is the batch's answer
+            const bool whole = std::all_of(f.sql.cbegin(), f.sql.cend(), [](QChar c) { return c.isDigit(); });
+            return Frag{QStringLiteral("(-") + f.sql + u')', Type::Number, whole && !f.sql.isEmpty()};
         }
         if (acceptSymbol("+")) return unary();
         if (acceptSymbol("~")) return Frag{QStringLiteral("(~") + unary().sql + u')', Type::Number};
@@ -697,7 +716,7 @@ private:
         switch (t.kind) {
         case Token::Number: {
             next();
-            return Frag{t.text, Type::Number, !t.text.contains(u'.') && !t.text.contains(u'e', Qt::CaseInsensitive)};
+            return Frag{t.text, Type::Number};
         }
         case Token::String:
             next();
@@ -776,40 +795,40 @@ private:
                             + args[0].sql + QStringLiteral(") COLLATE NOCASE)"), Type::Number};
         }
         if (fname == QLatin1String("OBJECTPROPERTY")) return objectProperty();
-        for (const FunctionSpec &spec : kDateFunctions) {
-            if (fname != QLatin1String(spec.name)) continue;
+        for (const FunctionEntry &entry : kDateFunctions) {
+            if (fname != QLatin1String(entry.name)) continue;
             expectSymbol("(");
             const QString part = name().toLower();
-            QString sql = QStringLiteral("%1('%2'").arg(QLatin1String(spec.sqlite), part);
-            for (int i = 1; i < spec.minArgs; ++i) {
+            QString sql = QStringLiteral("%1('%2'").arg(QLatin1String(entry.sqlite), part);
+            for (int i = 1; i < entry.minArgs; ++i) {
                 expectSymbol(",");
                 sql += QStringLiteral(", ") + expr().sql;
             }
             expectSymbol(")");
-            return Frag{sql + u')', spec.type};
+            return Frag{sql + u')', entry.type};
         }
-        for (const FunctionSpec &spec : kFunctions) {
-            if (fname != QLatin1String(spec.name)) continue;
+        for (const FunctionEntry &entry : kFunctions) {
+            if (fname != QLatin1String(entry.name)) continue;
             if (fname == QLatin1String("COUNT") && peek(1).isSymbol("*")) {
                 next(); next(); expectSymbol(")");
                 return Frag{QStringLiteral("count(*)"), Type::Number};
             }
             QString distinct;
-            if (peek(1).is("DISTINCT") && spec.sqlite[0] != 't') {
+            if (peek(1).is("DISTINCT") && entry.aggregate) {
                 next(); next();
                 distinct = QStringLiteral("DISTINCT ");
                 const Frag arg = expr();
                 expectSymbol(")");
-                return Frag{QLatin1String(spec.sqlite) + u'(' + distinct + arg.sql + u')', spec.type == Type::Unknown ? arg.type : spec.type};
+                return Frag{QLatin1String(entry.sqlite) + u'(' + distinct + arg.sql + u')', entry.type == Type::Unknown ? arg.type : entry.type};
             }
             const QList<Frag> args = arguments();
-            if (args.size() < spec.minArgs || (spec.maxArgs >= 0 && args.size() > spec.maxArgs))
+            if (args.size() < entry.minArgs || (entry.maxArgs >= 0 && args.size() > entry.maxArgs))
                 fail(QStringLiteral("wrong number of arguments to %1").arg(fname));
-            Type type = spec.type;
+            Type type = entry.type;
             if (type == Type::Unknown)
                 for (const Frag &a : args)
                     if (a.type != Type::Null) { type = a.type; break; }
-            return Frag{QLatin1String(spec.sqlite) + u'(' + joinArgs(args) + u')', type};
+            return Frag{QLatin1String(entry.sqlite) + u'(' + joinArgs(args) + u')', type};
         }
         unsupported(QStringLiteral("function %1").arg(fname));
     }

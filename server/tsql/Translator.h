@@ -26,7 +26,7 @@ struct Statement {
 
     Kind kind = NoOp;
     QByteArray sql;               // SQLite text (Query, Change, If)
-    bool answer = false;          // Query of one constant or @@ROWCOUNT: its value is the batch's code
+    bool answer = false;          // "Select -100", "Select @@rowcount": the value is the batch's code
     QString procedure;            // Exec
     QVariantList args;            // Exec
     std::vector<Statement> body;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
+#include <cstring>
 #include <memory>
 #include <sqlite3.h>
 
@@ -76,15 +77,18 @@ int authorize(void *user, int action, const char *detail, const char *, const ch
 QMetaType::Type declaredType(const char *decl)
 {
     if (!decl) return QMetaType::UnknownType;
-    const QByteArray d = QByteArray(decl).toUpper();
-    if (d.contains("BIT") || d.contains("BOOL")) return QMetaType::Bool;
-    if (d.contains("INT")) return QMetaType::LongLong;
-    if (d.contains("DATE") || d.contains("TIME")) return QMetaType::QDateTime;
-    if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB")) return QMetaType::QString;
-    if (d.contains("BLOB") || d.contains("BINARY") || d.contains("IMAGE")) return QMetaType::QByteArray;
-    if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("DEC") || d.contains("NUM")
-        || d.contains("MONEY"))
-        return QMetaType::Double;
+    char upper[64];   // an upper-case copy, long enough for any type name
+    size_t n = 0;
+    for (; decl[n] && n + 1 < sizeof upper; ++n) upper[n] = char(toupper(static_cast<unsigned char>(decl[n])));
+    upper[n] = 0;
+    auto mentions = [&upper](const char *word) { return strstr(upper, word) != nullptr; };
+    if (mentions("BIT") || mentions("BOOL")) return QMetaType::Bool;
+    if (mentions("INT")) return QMetaType::LongLong;
+    if (mentions("DATE") || mentions("TIME")) return QMetaType::QDateTime;
+    if (mentions("CHAR") || mentions("TEXT") || mentions("CLOB")) return QMetaType::QString;
+    if (mentions("BLOB") || mentions("BINARY") || mentions("IMAGE")) return QMetaType::QByteArray;
+    for (const char *word : {"REAL", "FLOA", "DOUB", "DEC", "NUM", "MONEY"})
+        if (mentions(word)) return QMetaType::Double;
     return QMetaType::UnknownType;
 }
 
@@ -96,8 +100,8 @@ QVariant columnValue(sqlite3_stmt *st, int i)
     case SQLITE_NULL: return QVariant();
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+    default:   // texts hold no NUL: one call less per value on a hot path
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
     }
 }
 
@@ -118,7 +122,7 @@ QMetaType::Type typeOfValues(const QList<QVariantList> &rows, int column)
     return type == QMetaType::UnknownType ? QMetaType::QString : type;
 }
 
-// Gives a value its column's type; a text that is no date stays as it is.
+// Gives a value its column's type; a text in a date column that is no date stays text.
 void convert(QVariant &v, QMetaType::Type type)
 {
     if (v.isNull() || v.typeId() == type) return;
@@ -128,9 +132,9 @@ void convert(QVariant &v, QMetaType::Type type)
     case QMetaType::QString: v = v.toString(); break;
     case QMetaType::QDateTime: {
         const QString s = v.toString();
-        QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
-        if (!dt.isValid()) dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        const QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
         if (dt.isValid()) v = dt;
+        else if (s.trimmed().isEmpty()) v = QVariant();   // a blank date is no date
         break;
     }
     default: break;
@@ -253,7 +257,7 @@ private:
                 row << columnValue(st, i);
                 if (declared[i] != QMetaType::UnknownType) convert(row.last(), declared[i]);
             }
-            rs.rows << row;
+            rs.rows << std::move(row);
         }
         if (rc != SQLITE_DONE) fail(st);
         sqlite3_finalize(st);

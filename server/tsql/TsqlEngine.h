@@ -27,6 +27,8 @@ public:
     QString text() const { return QString::fromStdString(what()); }
 };
 
+// ReadOnly batches run under an SQLite authorizer that lets only reads through, and
+// EXEC is refused there. SQLite-only statements (ATTACH, PRAGMA, ...) are refused either way.
 enum class Access { ReadWrite, ReadOnly };
 
 struct ResultSet {
@@ -61,7 +63,9 @@ void registerScalarFunction(const QString &name, ScalarFunction function);
 // Registers the collation and the T-SQL functions on a freshly opened connection.
 void install(sqlite3 *db);
 
-// Runs one batch. The caller owns the transaction around it.
+// Runs one batch. The caller owns the transaction around it; a batch that fails takes
+// back what it wrote (a savepoint of its own) and throws tsql::Error. The batch runs
+// under an authorizer of its own, which is removed again afterwards.
 BatchResult run(sqlite3 *db, const QString &text, Access access, ProcedureHost *procedures = nullptr);
 
 } // namespace tsql

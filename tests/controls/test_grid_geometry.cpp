@@ -1,6 +1,8 @@
 // Sizes, geometry, scrolling, hidden, locked and fixed columns, cells and number texts.
 #include "StringExGrid.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -374,4 +376,37 @@ TEST(GridNumbers, FooterSumsAddShownValues)
     g->GridCols()[1]->FixColSumValue = true;
     g->GridCols()[1]->ColSumValue = QStringLiteral("固定");
     EXPECT_EQ(g->ColumnSumText(1), QStringLiteral("固定"));
+}
+
+TEST(GridGeometry, ScrollBarsFollowTheTopLeftCell)
+{
+    auto g = MakeGrid(20, 100);
+    g->SetScrollBars(ssBoth);
+    QApplication::processEvents();
+    QScrollBar *v = g->verticalScrollBar(), *h = g->horizontalScrollBar();
+    EXPECT_EQ(v->maximum(), g->MaxTopLeft().Y - 1);
+    EXPECT_EQ(h->maximum(), g->MaxTopLeft().X - 1);
+    g->SetTopRow(10);
+    EXPECT_EQ(v->value(), 9);
+    v->setValue(20);
+    EXPECT_EQ(g->TopRow(), 21);
+    h->setValue(3);
+    EXPECT_EQ(g->LeftCol(), 4);
+    EXPECT_EQ(g->CellRect(4, 21).topLeft(), QPoint(65, 19));
+}
+
+TEST(GridGeometry, HiddenColumnNeverBecomesCurrent)
+{
+    auto g = MakeGrid(5, 5);
+    bool asked = false;
+    g->OnSelectCell = [&](int, int, bool &) { asked = true; };
+    g->HideCol(2);
+    g->FocusCell(4, 2, true);
+    EXPECT_EQ(g->Col(), 1);
+    EXPECT_FALSE(asked);
+    g->OnSelectCell = [](int col, int, bool &can) { can = col != 3; };
+    g->FocusCell(3, 2, true);
+    EXPECT_EQ(g->Col(), 1);
+    g->FocusCell(2, 2, true);
+    EXPECT_EQ(g->Col(), 2);
 }

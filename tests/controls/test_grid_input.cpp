@@ -322,3 +322,32 @@ TEST_F(GridInput, MultiRowMarksFollowTheSelection)
     EXPECT_FALSE(grid.RowSelected(3));
     EXPECT_TRUE(grid.RowSelected(4));
 }
+
+TEST_F(GridInput, DraggingOverCellsSelectsARange)
+{
+    grid.SetReadOnly(true);
+    int clicks = 0;
+    grid.OnClick = [&] { ++clicks; };
+    Drag(CenterOf(2, 2), CenterOf(4, 5));
+    const TGridRect sel = grid.Selection();
+    EXPECT_EQ(sel.Left, 2);
+    EXPECT_EQ(sel.Top, 2);
+    EXPECT_EQ(sel.Right, 4);
+    EXPECT_EQ(sel.Bottom, 5);
+    EXPECT_EQ(Cur(), (TGridCoord{2, 2}));
+    EXPECT_EQ(clicks, 1);  // when the drag ends
+}
+
+TEST_F(GridInput, DraggingARowHeadMovesTheRowWithItsCells)
+{
+    grid.SetOptions(grid.Options() | goRowMoving);
+    grid.SetCells(1, 2, QStringLiteral("second"));
+    grid.SetCells(1, 5, QStringLiteral("fifth"));
+    int from = -1, to = -1;
+    grid.OnRowMoved = [&](int f, int t) { from = f; to = t; };
+    Drag(CenterOf(0, 2), CenterOf(0, 5));
+    EXPECT_EQ(from, 2);
+    EXPECT_EQ(to, 5);
+    EXPECT_EQ(grid.Cells(1, 5), QStringLiteral("second"));
+    EXPECT_EQ(grid.Cells(1, 4), QStringLiteral("fifth"));
+}

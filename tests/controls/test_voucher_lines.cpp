@@ -323,6 +323,9 @@ TEST_F(VoucherForeignTest, ForeignAmountBecomesTheLocalDebit)
 {
     EXPECT_TRUE(grid.ForeignCell(1)->Enabled());
     EXPECT_EQ(grid.ForeignCell(1)->OutKind(), "USD");
+    grid.SetRowCount(2);
+    EXPECT_TRUE(grid.ForeignCell(1)->Enabled());
+    EXPECT_FALSE(grid.ForeignCell(2)->Enabled());  // no currency on line 2
     QTest::keyClicks(foreign(), "100");
     EXPECT_EQ(grid.GetCells(21, 1), "100");
     EXPECT_EQ(grid.GetCells(3, 1), "680");

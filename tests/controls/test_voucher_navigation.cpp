@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -230,4 +231,21 @@ TEST_F(VoucherNavigationTest, MovesFromCodeAndTheScrollBar)
     grid.ScrollBar()->setValue(3);
     EXPECT_EQ(cell(), Cell(3, 1));
     EXPECT_EQ(grid.TopRow(), 3);
+}
+
+TEST_F(VoucherNavigationTest, ClicksReachTheOwnersEvents)
+{
+    QStringList events;
+    grid.OnButtonClick = [&](QObject *s) { events << (s == grid.InPlaceEditor() ? "button" : "text"); };
+    grid.OnDepClick = [&](QObject *s) { events << (s == grid.DetailLabel(17) ? "dep" : "?"); };
+    grid.OnMouseDown = [&](QObject *s, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+        EXPECT_EQ(s, &grid);
+        events << QStringLiteral("mouse %1 %2,%3").arg(b == Qt::RightButton ? "right" : "left").arg(x).arg(y);
+    };
+    grid.SetNewFormat(true);
+    grid.InPlaceEditor()->Button()->click();
+    QTest::mouseDClick(editor(), Qt::LeftButton);
+    QTest::mouseClick(grid.DetailLabel(17), Qt::LeftButton);
+    QTest::mouseClick(&grid, Qt::RightButton, {}, QPoint(100, 20));  // the summary caption
+    EXPECT_EQ(events, (QStringList{"button", "text", "dep", "mouse right 100,20"}));
 }

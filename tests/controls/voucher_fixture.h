@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 class VoucherGridTest : public ::testing::Test {
 protected:
     QStringList Warnings() const

@@ -120,9 +120,15 @@ TEST_F(ClientDataLayer, OpenSqlIntoDataSet)
     // Without a data set only the server's verdict counts.
     EXPECT_TRUE(OpenSqlIntoDataSet("select 1 as ID union all select 2", nullptr));
     EXPECT_FALSE(OpenSqlIntoDataSet("select 3 as ID where 1 = 0", &own));   // -2: no rows
-    // A batch answering the constant 1 is a server result of 1: not success here.
-    EXPECT_FALSE(OpenSqlIntoDataSet("select 1", nullptr));
-    EXPECT_FALSE(OpenSqlIntoDataSet("select 1", &own));
+    // A batch answering its row count, 1, is a server result of 1: not success here.
+    int result = -99;
+    dm.GetAppServer().OpenQuery("insert into AAAAAGX (GroupName) values ('甲组') select @@rowcount", result);
+    ASSERT_EQ(result, 1);
+    EXPECT_FALSE(OpenSqlIntoDataSet("insert into AAAAAGX (GroupName) values ('乙组') select @@rowcount", nullptr));
+    EXPECT_FALSE(OpenSqlIntoDataSet("update AAAAAGX set Memo = 'x' where GroupName = '乙组' select @@rowcount", &own));
+    EXPECT_TRUE(OpenSqlIntoDataSet("select GroupName, Memo from AAAAAGX where GroupName like '%组' order by Id",
+                                   &own));
+    EXPECT_EQ(own.RecordCount(), 2);
 }
 
 TEST_F(ClientDataLayer, OpenSqlIntoDataSetLogsWhatFailed)

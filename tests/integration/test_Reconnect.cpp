@@ -5,8 +5,6 @@
 #include <uDataModule1.h>
 #include <uMessageForm.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
@@ -37,16 +35,11 @@ protected:
         ASSERT_TRUE(dm.ComConnect->Connected());
     }
 
-    // Stops the online server and lets the client notice the dropped connection.
+    // Stops the online server and leaves the connection idle long enough to be checked.
     void DropOnlineServer()
     {
-        online->stop();
-        const QDeadlineTimer deadline(5000);
-        while (dm.ComConnect->Connected() && !deadline.hasExpired()) {
-            QCoreApplication::processEvents();
-            QThread::msleep(10);
-        }
-        ASSERT_FALSE(dm.ComConnect->Connected());
+        EXPECT_EQ(online->stop(), 0);
+        QThread::msleep(dm.ComConnect->IdleProbeMs + 100);
     }
 
     // The server answers on the connection handed out.

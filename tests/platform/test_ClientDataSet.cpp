@@ -175,9 +175,30 @@ TEST_F(ClientDataSetTest, IndexFieldNamesOrderRecordsAndKeepTheCurrentOne)
     EXPECT_EQ(Ids(ds), (QList<int>{4, 3, 1, 5, 2}));  // nulls first, stable among equals
     ds.SetIndexFieldNames("Amount;ID");
     EXPECT_EQ(Ids(ds), (QList<int>{5, 2, 4, 1, 3}));
+    // Texts: ASCII before Chinese, upper case before lower.
+    ds.SetIndexFieldNames("Name");
+    EXPECT_EQ(Ids(ds), (QList<int>{3, 4, 2, 1, 5}));
     ds.SetIndexFieldNames("");
     EXPECT_EQ(Ids(ds), (QList<int>{1, 2, 3, 4, 5}));
     EXPECT_THROW(ds.SetIndexFieldNames("Nothing"), EDatabaseError);
+}
+
+TEST(ClientDataSet, ChineseSortsInPinyinOrderOfGbk)
+{
+    TClientDataSet ds;
+    ds.AddFieldDef("Name", TFieldType::ftString, 10);
+    ds.CreateDataSet();
+    // Code point order would be 一 (U+4E00), 啊 (U+554A), 中 (U+4E2D)...; GBK puts 啊 (a) first.
+    for (const char *name : {"中国", "一", "啊", "北京"}) {
+        ds.Append();
+        ds.FieldByName("Name").SetAsString(QString::fromUtf8(name));
+        ds.Post();
+    }
+    ds.SetIndexFieldNames("Name");
+    QStringList names;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        names << ds.FieldByName("Name").AsString();
+    EXPECT_EQ(names, (QStringList{"啊", "北京", "一", "中国"}));
 }
 
 TEST_F(ClientDataSetTest, EditsAppendChangeCancelAndDelete)

@@ -88,6 +88,7 @@ TEST(WireMessages, RequestRoundTrip)
     EXPECT_EQ(back.ownerData, q.ownerData);
     EXPECT_EQ(back.params, q.params);
     EXPECT_EQ(back.count, 10);
+    EXPECT_EQ(requestFrame(q), frame(encodeRequest(q)));
 
     const Request op = decodeRequest(encodeRequest(operationRequest({QStringLiteral("select 1"), 0}, {1})));
     EXPECT_EQ(op.call, Call::Operation);
@@ -117,6 +118,7 @@ TEST(WireMessages, AnswerRoundTripWithPacket)
     ASSERT_TRUE(back.packet.has_value());
     EXPECT_EQ(*back.packet, p);
     EXPECT_EQ(back.params, a.params);
+    EXPECT_EQ(answerFrame(a), frame(encodeAnswer(a)));
 
     Answer empty;
     empty.packet = DataPacket{{{QStringLiteral("x"), FieldType::Text, 0}}, {}};
@@ -210,10 +212,26 @@ TEST(WireMessages, MalformedBodiesRaiseWireError)
             w.endArray();
         w.endMap();
     });
+    // A request whose "args" value is the given raw bytes.
+    auto withArgs = [&cbor](const QByteArray &raw) {
+        return cbor([](QCborStreamWriter &w) {
+                   w.startMap(2);
+                   w.append(QLatin1String("call"));
+                   w.append(QLatin1String("op"));
+                   w.append(QLatin1String("args"));
+               })
+            + raw;
+    };
     const struct {
         const char *what;
         QByteArray body;
     } cases[] = {
+        {"array claiming 2^64-1 elements", withArgs(QByteArray::fromHex("9bffffffffffffffff"))},
+        {"text claiming 2^40 bytes", withArgs(QByteArray::fromHex("817b0000010000000000") + "abc")},
+        {"integer cut short", withArgs(QByteArray::fromHex("811b0000"))},
+        {"break outside an indefinite container", withArgs(QByteArray::fromHex("81ff"))},
+        {"reserved length", withArgs(QByteArray::fromHex("811c"))},
+        {"unknown tag", withArgs(QByteArray::fromHex("81c16161"))},
         {"empty", QByteArray()},
         {"garbage", QByteArray("\xff\xfe\x01garbage", 10)},
         {"truncated", good.left(good.size() - 3)},
@@ -274,4 +292,51 @@ TEST(WireMessages, PacketRowsMustMatchTheFields)
     EXPECT_EQ(decodeAnswer(packetAnswer(2)).packet->rows.size(), 1);
     EXPECT_THROW(decodeAnswer(packetAnswer(1)), WireError);
     EXPECT_THROW(decodeAnswer(packetAnswer(3)), WireError);
+}
+
+TEST(WireMessages, ReadsWhatOtherEncodersWrite)
+{
+    // Indefinite lengths, half and single floats, a date-time without fraction or with
+    // another offset: all legal CBOR that a client in another language may send.
+    QByteArray body;
+    {
+        QCborStreamWriter w(&body);
+        w.startMap();
+        w.append(QLatin1String("call"));
+        w.append(QLatin1String("op"));
+        w.append(QLatin1String("id"));
+        w.append(quint64(12));
+        w.append(QLatin1String("args"));
+        w.startArray();
+        w.append(qfloat16(1.5));
+        w.append(0.25f);
+        w.append(QCborKnownTags::DateTimeString);
+        w.append(QLatin1String("2026-12-14T01:30:00Z"));
+        w.append(QCborKnownTags::DateTimeString);
+        w.append(QLatin1String("2026-12-14T09:30:00.5+08:00"));
+        w.append(QCborSimpleType::Undefined);
+        w.endArray();
+        w.append(QLatin1String("extra"));   // unknown keys are skipped
+        w.startMap(1);
+        w.append(1);
+        w.startArray(0);
+        w.endArray();
+        w.endMap();
+        w.endMap();
+    }
+    const Request q = decodeRequest(body);
+    EXPECT_EQ(q.id, 12u);
+    ASSERT_EQ(q.args.size(), 5);
+    EXPECT_DOUBLE_EQ(q.args[0].toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(q.args[1].toDouble(), 0.25);
+    EXPECT_EQ(q.args[2].toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(1, 30), Qt::UTC));
+    EXPECT_EQ(q.args[3].toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(1, 30, 0, 500), Qt::UTC));
+    EXPECT_FALSE(q.args[4].isValid());
+
+    // Text in indefinite-length chunks.
+    const QByteArray chunked = QByteArray::fromHex("a2") + QByteArray::fromHex("6463616c6c") + QByteArray::fromHex("626f70")
+        + QByteArray::fromHex("6461726773") + QByteArray::fromHex("817f63e5ba9363e5ad98ff");
+    const Request q2 = decodeRequest(chunked);
+    ASSERT_EQ(q2.args.size(), 1);
+    EXPECT_EQ(q2.args[0], QVariant(QStringLiteral("库存")));
 }

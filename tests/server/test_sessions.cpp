@@ -1,6 +1,7 @@
 #include "ServerTestClient.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -141,6 +142,14 @@ TEST_F(Sessions, AccountSetNamesComeOnlyFromTheRegistry)
         EXPECT_THROW(client.invoke(QStringLiteral("PrepareLoginUsers"), users, {0}), ServerError);
     }
     EXPECT_EQ(client.openAccountSet(QStringLiteral("books")), 0);   // names compare case-blind
+
+    // Only plain new names can be registered.
+    for (const QString &name : {QStringLiteral("../Evil"), QStringLiteral("a/b"), QStringLiteral("Master"),
+                                QStringLiteral("BOOKS"), QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(server->createAccountSet(name, QStringLiteral("x")));
+    }
+    EXPECT_FALSE(QFile::exists(server->dataFolder() + QStringLiteral("/Evil.db")));
 }
 
 TEST_F(Sessions, PasswordCheckThroughTheProcedureProvider)
@@ -220,6 +229,14 @@ TEST_F(Sessions, OpenQueryLeavesRowsInBothQueryProviders)
     // Opening the data set on the provider (AS_GetRecords) gives the same rows.
     EXPECT_EQ(client.getRecords(QStringLiteral("QueryProvider"), {}).packet->rows.size(), 1);
     EXPECT_EQ(client.openQuery(QStringLiteral("select PersonID from AAAAAHA where PersonID = 'nobody'")), -2);
+}
+
+TEST_F(Sessions, ClientSqlCanExecuteRegisteredProcedures)
+{
+    ASSERT_TRUE(client.logIn(QStringLiteral("Books")));
+    EXPECT_EQ(client.openQuery(QStringLiteral("exec AAAABDT '00000', ''")), 0);
+    EXPECT_EQ(client.openQuery(QStringLiteral("exec AAAABDT '00000', 'x'")), -1);
+    EXPECT_THROW(client.openQuery(QStringLiteral("exec AAAABZZ 1")), ServerError);
 }
 
 TEST_F(Sessions, ClientSqlCannotTouchOperatorsAndFailsWhole)

@@ -45,7 +45,8 @@ TEST_F(Batches, ResultCodesFollowTheOpenQueryConventions)
          "else Update Heads Set LongName='y' where SelfID=3\r\nSelect @@rowcount", 1, 1, 1},
         {"if exists (select * from Heads where Tag = 99) select 1", -2, -1, 0},
         {"Set NoCount ON", -2, -1, 0},
-        {"Select 5; Select 6", 5, 1, 0},
+        {"Select 5; Select 6", 0, 1, 0},
+        {"Select -5; Select 6", -5, 1, 0},
     };
     for (const auto &c : cases) {
         const tsql::BatchResult r = db.run(QString::fromUtf8(c.text));
@@ -131,6 +132,7 @@ TEST_F(Batches, UnknownConstructsFailNamingThem)
         {"exec('select 1')", "EXEC of a text"},
         {"select LongName collate Latin1_General_BIN from Heads", "COLLATE"},
         {"select * from otherdb.sys.tables", "otherdb.sys.tables"},
+        {"select * from sqlite_master", "sqlite_master"},
     };
     for (const auto &c : cases) {
         const QString message = errorOf(QString::fromUtf8(c.text));
@@ -168,6 +170,28 @@ TEST_F(Batches, ExecRunsTheCodedProcedureWithPositionalArguments)
     EXPECT_EQ(host.calls.size(), 3);
 }
 
+TEST_F(Batches, AProcedureThatFailsTakesItsBatchBackWithIt)
+{
+    ScriptedProcedures host;
+    sqlite3 *handle = db.db;
+    host.add(QStringLiteral("AAAABXX"), [handle](const QVariantList &, tsql::ResultSet *) -> int {
+        // procedures run unchecked: their own writes need no permission
+        sqlite3_exec(handle, "INSERT INTO Heads (SelfID, Tag) VALUES (41, 4)", nullptr, nullptr, nullptr);
+        throw std::runtime_error("procedure failed");
+    });
+    EXPECT_THROW(db.run(QStringLiteral("Insert Heads (SelfID, Tag) Values (40, 4)\r\nexec AAAABXX"),
+                        tsql::Access::ReadWrite, &host),
+                 std::runtime_error);
+    EXPECT_EQ(count("Tag = 4"), 0);
+    EXPECT_EQ(sqlite3_get_autocommit(db.db), 1);
+
+    host.add(QStringLiteral("AAAABYY"), [handle](const QVariantList &, tsql::ResultSet *) {
+        return sqlite3_exec(handle, "INSERT INTO Heads (SelfID, Tag) VALUES (42, 4)", nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(db.run(QStringLiteral("exec AAAABYY"), tsql::Access::ReadWrite, &host).code, SQLITE_OK);
+    EXPECT_EQ(count("SelfID = 42"), 1);
+}
+
 TEST_F(Batches, CatalogueQuestionsAreAnsweredFromSqlite)
 {
     const QString text = QStringLiteral(
@@ -178,21 +202,26 @@ TEST_F(Batches, CatalogueQuestionsAreAnsweredFromSqlite)
     EXPECT_EQ(present.rows->rows.value(0).value(0).toString(), QStringLiteral("first"));
     EXPECT_EQ(db.run(text.arg(QStringLiteral("AAAAABG"))).code, -2);
     EXPECT_EQ(db.run(QStringLiteral("select object_id('dbo.heads')")).rows->rows[0][0].isNull(), false);
+    EXPECT_EQ(renderRows(*db.run(QStringLiteral("select name, xtype from sysobjects o where o.name = 'HEADS'")).rows),
+              QStringLiteral("Heads|U"));
     EXPECT_TRUE(db.run(QStringLiteral("select object_id('Missing')")).rows->rows[0][0].isNull());
 }
 
 TEST_F(Batches, ColumnsReportTheirTypes)
 {
     db.sqlite("CREATE TABLE Typed (I INTEGER, D DATETIME, N NUMERIC, B BIT, T TEXT);"
-              "INSERT INTO Typed VALUES (1, '2026-03-05', 2, 1, 'x');");
-    const tsql::BatchResult r = db.run(QStringLiteral("select I, D, N, B, T, I + 0.5 AS E, count(*) from Typed"));
+              "INSERT INTO Typed VALUES (1, '2026-03-05', 2, 1, 'x'), (2, '2026-03-05 10:30:00', 2.5, 0, NULL),"
+              " (3, '', NULL, NULL, NULL);");
+    const tsql::BatchResult r = db.run(QStringLiteral("select I, D, N, B, T, I + 0.5 AS E, I * 2 from Typed order by I"));
     ASSERT_TRUE(r.rows);
     EXPECT_EQ(r.rows->columns, (QStringList{"I", "D", "N", "B", "T", "E", ""}));
     EXPECT_EQ(r.rows->types, (QList<QMetaType::Type>{QMetaType::LongLong, QMetaType::QDateTime, QMetaType::Double,
                                                      QMetaType::Bool, QMetaType::QString, QMetaType::Double,
                                                      QMetaType::LongLong}));
-    EXPECT_EQ(r.rows->rows[0][1].toDateTime().date(), QDate(2026, 3, 5));
-    EXPECT_EQ(r.rows->rows[0][2].toDouble(), 2.0);
+    EXPECT_EQ(renderRows(*r.rows), QStringLiteral("1|2026-03-05|2|1|x|1.5|2;2|2026-03-05 10:30:00|2.5|0|NULL|2.5|4;"
+                                                  "3|NULL|NULL|NULL|NULL|3.5|6"));
+    EXPECT_EQ(r.rows->rows[0][1].typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(r.rows->rows[0][2].typeId(), QMetaType::Double);   // a whole number in a decimal column
 }
 
 } // namespace

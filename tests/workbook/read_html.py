@@ -4,6 +4,7 @@ import json
 import os
 import re
 import sys
+from urllib.parse import unquote
 
 from bs4 import BeautifulSoup
 
@@ -56,7 +57,7 @@ def main(path):
         "frames": [f.get("src") for f in frames_doc.find_all("frame")],
         "charset": [m.get("content") for m in frames_doc.find_all("meta")],
     }
-    folder = os.path.join(os.path.dirname(path), os.path.dirname(out["frames"][0]))
+    folder = os.path.join(os.path.dirname(path), unquote(os.path.dirname(out["frames"][0])))
     tabs_doc, _ = load(os.path.join(folder, "header.htm"))
     out["tabs"] = [(a.get("href"), a.get_text()) for a in tabs_doc.find_all("a")]
     sheets = []

@@ -121,7 +121,18 @@ TEST(HtmlWriter, MergedBlocksStylesAndPictures)
     EXPECT_TRUE(QFile::exists(dir.filePath("flow_files/Sheet0_p0.bmp")));
 }
 
-TEST(HtmlWriter, FailureIsReportedAndKeepsNothingHalfWritten)
+TEST(HtmlWriter, FrameLinksSurviveUnusualFileNames)
+{
+    QTemporaryDir dir;
+    TwawXLSWorkbook wb;
+    wb.AddSheet()->AddRange(0, 0, 0, 0)->SetValue(QStringLiteral("余额"));
+    const QJsonObject html = parse(wb, dir.filePath(QStringLiteral("报表 #1%.html")));
+    EXPECT_EQ(html["frames"].toArray().at(1).toString(), "%E6%8A%A5%E8%A1%A8%20%231%25_files/Sheet0.htm");
+    // The parser followed the links to the pages.
+    EXPECT_EQ(html["sheets"].toArray().at(0).toObject()["rows"].toArray().size(), 1);
+}
+
+TEST(HtmlWriter, FailureIsReportedWithItsReason)
 {
     QTemporaryDir dir;
     TwawXLSWorkbook wb;

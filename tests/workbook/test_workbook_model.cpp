@@ -84,6 +84,25 @@ TEST(WorkbookModel, AddRangeDropsOverlapsAndKeepsTopOrder)
     EXPECT_EQ(t->LastCol(), 1);
 }
 
+TEST(WorkbookModel, RangesAddedInAnyOrderAreFoundAgain)
+{
+    TwawXLSWorkbook wb;
+    TwawXLSWorksheet *s = wb.AddSheet();
+    std::vector<TwawXLSRange *> made;
+    for (int i = 0; i < 300; ++i) {
+        const int row = (i * 37) % 100, col = i / 100; // rows jump back and forth
+        made.push_back(s->AddRange(col, row, col, row));
+    }
+    ASSERT_EQ(s->RangeCount(), 300);
+    for (int i = 1; i < s->RangeCount(); ++i)
+        ASSERT_LE(s->Range(i - 1)->Top, s->Range(i)->Top);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(s->AddRange(i / 100, (i * 37) % 100, i / 100, (i * 37) % 100), made[size_t(i)]);
+    EXPECT_EQ(s->FirstRangeFrom(50), 150);
+    EXPECT_EQ(s->FirstRangeFrom(100), 300);
+    EXPECT_EQ(s->FirstRangeFrom(-5), 0);
+}
+
 TEST(WorkbookModel, ValuesAndCellTypes)
 {
     TwawXLSWorkbook wb;

@@ -115,6 +115,10 @@ TEST(XlsRecords, FontsFormatsAndCellFormats)
     for (const BiffRecord &f : formats)
         indexes.push_back(le16(f.data, 0));
     EXPECT_EQ(indexes, (std::vector<int>{5, 6, 7, 8, 42, 41, 44, 43, 50}));
+    // The built-in currency formats stay valid formats with their currency sign.
+    EXPECT_EQ(utf16At(formats[0].data, 5, le16(formats[0].data, 2)), QStringLiteral("#,##0\"р.\";\\-#,##0\"р.\""));
+    EXPECT_EQ(utf16At(formats[5].data, 5, le16(formats[5].data, 2)),
+              QStringLiteral("_-* #,##0_р_._-;\\-* #,##0_р_._-;_-* \"-\"_р_._-;_-@_-"));
     EXPECT_EQ(formats[8].data, QByteArray::fromHex("3200 0500 01") + QByteArray("0\0.\0000\0000\0%\0", 10));
 
     const auto xfs = BiffOfType(globals, 0x00E0);
@@ -289,16 +293,25 @@ TEST(XlsRecords, PicturesUseTheDrawingRecords)
     TwawXLSWorkbook wb;
     wb.AddSheet();
     TwawXLSWorksheet *sheet = wb.AddSheet();
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::green);
+    QImage picture(120, 90, QImage::Format_RGB32); // noise: its PNG outgrows one record
+    quint32 seed = 1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, (seed = seed * 1103515245 + 12345) >> 8);
     sheet->AddImage(1, 2, 3, 5, picture);
     sheet->AddImage(0, 0, 1, 1, picture);
     const QByteArray s = stream(wb);
-    const auto group = BiffOfType(globalsOf(s), 0x00EB);
-    ASSERT_EQ(group.size(), 1u);
-    EXPECT_EQ(le16(group[0].data, 2), 0xF000);
-    EXPECT_EQ(le32(group[0].data, 4), quint32(group[0].data.size() - 8));
-    EXPECT_TRUE(group[0].data.contains(QByteArray("\x89PNG", 4)));
+    const auto globals = globalsOf(s);
+    size_t at = 0;
+    while (globals[at].type != 0x00EB)
+        ++at;
+    QByteArray group = globals[at].data;
+    while (globals[++at].type == 0x003C)
+        group += globals[at].data;
+    EXPECT_GT(group.size(), 2 * 8224);
+    EXPECT_EQ(le16(group, 2), 0xF000);
+    EXPECT_EQ(le32(group, 4), quint32(group.size() - 8));
+    EXPECT_EQ(group.count(QByteArray("\x89PNG", 4)), 2);
 
     const auto sheets = sheetsOf(s);
     EXPECT_TRUE(BiffOfType(sheets[0], 0x00EC).empty());
