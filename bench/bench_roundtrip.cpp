@@ -3,73 +3,19 @@
 //
 //   build-rel/bench/bench_roundtrip
 
-#include "Server.h"
-#include "Storage.h"
+#include "InProcessServer.h"
 #include "WireClient.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kBigRows = 100000;
 
-// A server with one account set ("Bench", a 100,000-row, 10-column table) on an
-// ephemeral loopback port, served from its own thread.
-class LoopbackServer {
-public:
-    LoopbackServer() : m_storage(m_dir.path())
-    {
-        m_storage.prepare();
-        m_storage.createAccountSet(QStringLiteral("Bench"), QStringLiteral("基准账套"));
-        fillBigTable();
-        m_thread.start();
-        m_context.moveToThread(&m_thread);
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this] {
-                m_server = new server::Server(m_storage);
-                m_server->start(QHostAddress::LocalHost, 0);
-                m_port = m_server->serverPort();
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~LoopbackServer()
-    {
-        QMetaObject::invokeMethod(&m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    void fillBigTable()
-    {
-        server::Database db = m_storage.openAccountSet(QStringLiteral("Bench"));
-        db.executeScript(QStringLiteral("CREATE TABLE Big (ID INTEGER, Code TEXT, Name TEXT, Debit REAL, Credit REAL, "
-                                        "Qty REAL, Dept TEXT, Memo TEXT, Period INTEGER, BillDate TEXT)"));
-        server::Transaction t(db, server::Transaction::Write);
-        for (int i = 0; i < kBigRows; ++i)
-            db.execute(QStringLiteral("INSERT INTO Big VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {i, QStringLiteral("1002%1").arg(i % 1000, 4, 10, QLatin1Char('0')), QStringLiteral("银行存款-工商银行"),
-                        i * 1.25, 0.0, 3.0, QStringLiteral("00001"), QStringLiteral("摘要 %1").arg(i), i % 12 + 1,
-                        QStringLiteral("2026-12-14")});
-        t.commit();
-    }
-
-    QTemporaryDir m_dir;
-    server::Storage m_storage;
-    QThread m_thread;
-    QObject m_context;
-    server::Server *m_server = nullptr;
-    quint16 m_port = 0;
-};
-
-LoopbackServer &loopback()
+InProcessServer &loopback()
 {
-    static LoopbackServer server;
+    static InProcessServer server(QStringLiteral("Bench"), QStringLiteral("Big"), kBigRows);
     return server;
 }
 

@@ -4,6 +4,7 @@
 
 #include "VoucherGrids.h"
 #include "core/NumberRoutines.h"
+#include "platform/Fonts.h"
 
 #include <QApplication>
 #include <QImage>

@@ -928,6 +928,14 @@ void TCustomExGrid::PermuteRowLooks(int first, const std::vector<int> &order)
     viewport()->update();
 }
 
+void TCustomExGrid::ClearRowLooks(int first)
+{
+    FRowColors.removeIf([first](auto it) { return it.key() >= first; });
+    FRowFonts.removeIf([first](auto it) { return it.key() >= first; });
+    FRowMarks.removeIf([first](int r) { return r >= first; });
+    viewport()->update();
+}
+
 void TCustomExGrid::changeEvent(QEvent *e)
 {
     QAbstractScrollArea::changeEvent(e);

@@ -198,6 +198,8 @@ public:
     void SetRowLook(int row, const TRowLook &look);
     // Row first + i takes the look of old row first + order[i].
     void PermuteRowLooks(int first, const std::vector<int> &order);
+    // Rows from `first` on lose their own looks.
+    void ClearRowLooks(int first);
 
     // ---- columns -----------------------------------------------------------------------
     int ColByName(const QString &name) const;

@@ -3,6 +3,8 @@
 // a TGridCols collection. Forms address columns by ColIndex, which travels with the
 // column when users move, hide or lock it.
 
+#include "DataFields.h"  // TFieldType: a column's data kind is its field's type
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -24,12 +26,6 @@ enum TControlType { ctDefault, ctButton, ctCheck, ctCombo, ctDate, ctCurrency };
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
-// Database field type of a column's data; the grid only tells ftUnknown and ftString
-// from the others (column fitting reads other kinds as numbers).
-enum TFieldType {
-    ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency,
-    ftBCD, ftDate, ftTime, ftDateTime, ftAutoInc, ftMemo, ftWideString, ftLargeint
-};
 
 inline bool IsNumericKind(TDataTypePro k) { return k >= dpDecimal && k <= dpTaxRate; }
 inline bool IsDateKind(TDataTypePro k) { return k == dpDate || k == dpDateTime || k == dpDateMonth; }

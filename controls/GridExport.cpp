@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 
 namespace {
 // The hourglass for the length of an export.
@@ -52,7 +53,9 @@ QString HtmlText(const QString &text)
         if (c.isHighSurrogate() && i + 1 < text.size()) {
             out += QStringLiteral("&#%1;").arg(QChar::surrogateToUcs4(c, text[i + 1]));
             ++i;
-        } else if (c.unicode() >= 0x80 && ToGbk(QString(c)) == "?") {
+        } else if (c.unicode() >= 0x80 && ToGbk(QString(c)).size() != 2) {
+            // Not in GBK, or only in the code page's single-byte extras (the euro sign),
+            // which GBK readers do not all know.
             out += QStringLiteral("&#%1;").arg(c.unicode());
         } else {
             out += c;
@@ -96,7 +99,7 @@ void ExportGridToExcel(TStringExGrid &grid, const QString &bookName, const QStri
     }
 
     const int m = GridExportRowCount(grid), n = grid.ColCount();
-    std::vector<QStringList> rows(size_t(m));
+    std::vector<QStringList> rows(static_cast<size_t>(m));
     for (int r = 0; r < m; ++r)
         for (int c = 0; c < n; ++c) {
             QString text = grid.GetCellAt(c, r);
@@ -194,4 +197,42 @@ bool ExportGridToHtml(const TStringExGrid &grid, const QString &fileName)
     if (!OpenWithDesktop(fileName, &error))
         ShowMessageForm(QStringLiteral("提示"), error, QStringLiteral("myok"), QString(), QStringLiteral("info2"));
     return true;
+}
+
+void RunExportMenuItem(TStringExGrid &grid, const QString &itemName)
+{
+    try {
+        if (itemName == QLatin1String("HMenuItem3")) {
+            grid.ExportToExcel();
+        } else if (itemName == QLatin1String("HMenuItem4")) {
+            grid.ExportToWord();
+        } else if (itemName == QLatin1String("HMenuItem5")) {
+            const QString file = QFileDialog::getSaveFileName(
+                &grid, QString(), grid.window()->windowTitle() + QStringLiteral(".Htm"),
+                QStringLiteral("Internet 超文本 (*.Htm *.Html)"));
+            if (!file.isEmpty())
+                grid.ExportToHtml(file);
+        }
+    } catch (const EGridError &e) {
+        ShowMessageForm(QStringLiteral("提示"), QString::fromStdString(e.what()), QStringLiteral("myok"), QString(),
+                        QStringLiteral("info2"));
+    }
+}
+
+// ---- the grid's export operations ------------------------------------------------------------------
+
+void TStringExGrid::ExportToExcel(const QString &bookName, const QString &sheetName)
+{
+    ExportGridToExcel(*this, bookName, sheetName);
+}
+
+void TStringExGrid::ExportToWord(const QString &docName)
+{
+    Q_UNUSED(docName);  // the document stays unnamed, as the word processor leaves a new one
+    ExportGridToWord(*this);
+}
+
+void TStringExGrid::ExportToHtml(const QString &fileName)
+{
+    ExportGridToHtml(*this, fileName);
 }

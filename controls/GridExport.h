@@ -21,5 +21,9 @@ void ExportGridToWord(TStringExGrid &grid);
 // The grid as an HTML table in GBK; then the file is opened. A file that cannot be
 // written is reported in a message box. Returns whether the file was written.
 bool ExportGridToHtml(const TStringExGrid &grid, const QString &fileName);
+// The export commands of the grid's header menu ("HMenuItem3" Excel, "HMenuItem4" Word,
+// "HMenuItem5" HTML after a save dialog); a failure is shown in a message box. Other
+// names do nothing.
+void RunExportMenuItem(TStringExGrid &grid, const QString &itemName);
 // The HTML text itself.
 QString GridHtml(const TStringExGrid &grid);

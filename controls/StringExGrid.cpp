@@ -51,6 +51,7 @@ TStringExGrid::TStringExGrid(QWidget *parent) : TDrawExGrid(parent)
             AutoSizeCol(col);
         }
     };
+    SetCanHeaderMenu(true);
 }
 
 // ---- cells ------------------------------------------------------------------------------------
@@ -136,6 +137,8 @@ void TStringExGrid::RowMoved(int from, int to)
 {
     FStore.MoveRow(from, to);
     TDrawExGrid::RowMoved(from, to);
+    if (FOwnsLinkGrid && FLinkGrid)
+        FLinkGrid->MoveRow(from, to);
 }
 
 void TStringExGrid::SizeChanged(int oldColCount, int oldRowCount)

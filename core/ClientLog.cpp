@@ -7,7 +7,7 @@
 #include <QMutex>
 #include <QStandardPaths>
 
-Q_LOGGING_CATEGORY(lcServer, "ledra.server")
+Q_LOGGING_CATEGORY(lcAppServer, "ledra.server")
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QLoggingCategory>
 #include <QString>
 
-Q_DECLARE_LOGGING_CATEGORY(lcServer)
+Q_DECLARE_LOGGING_CATEGORY(lcAppServer)
 
 // Sends every log line of the program to the file (default: VornClientCW.log in the per-user
 // data folder) as well as to the previous handler. Returns the file's path.

@@ -34,7 +34,7 @@ void IVornServerAllDisp::OpenAccountSet(const QString &DBName, int &Result, cons
 
 void IVornServerAllDisp::GetServerTime(QDateTime &Value)
 {
-    QVariantList args{Value.isValid() ? QVariant(Value) : QVariant()};
+    QVariantList args{Value};
     Invoke("GetServerTime", DispGetServerTime, args, {0});
     if (!args[0].isNull())
         Value = DataValue::AsDateTime(args[0]);
@@ -51,5 +51,12 @@ void IVornServerAllDisp::ExecSql(const QString &Sql, int &Result)
 {
     QVariantList args{Sql, Result};
     Invoke("ExecSql", DispExecSql, args, {1});
+    Result = DataValue::AsInteger(args[1]);
+}
+
+void IVornServerAllDisp::ResumeSession(const QString &Ticket, int &Result)
+{
+    QVariantList args{Ticket, Result};
+    Invoke("ResumeSession", DispResumeSession, args, {1});
     Result = DataValue::AsInteger(args[1]);
 }

@@ -19,6 +19,7 @@ public:
         DispGetServerTime = 5009,
         DispOpenQuery = 5011,
         DispExecSql = 5012,
+        DispResumeSession = 5120,
     };
 
     void OpenProductSession(const QString &ProductCode, int &Result);
@@ -28,6 +29,9 @@ public:
     // Rows of a SELECT stay in "QueryProvider" and "QueryProvider2".
     void OpenQuery(const QString &Sql, int &Result);
     void ExecSql(const QString &Sql, int &Result);
+    // Logs this session in again as the operator of a resume ticket (after OpenAccountSet of
+    // the ticket's account set); Result 0 resumed, -1 refused.
+    void ResumeSession(const QString &Ticket, int &Result);
 
     TSocketConnection *Connection() const { return m_connection; }
 

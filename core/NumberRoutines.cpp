@@ -6,7 +6,6 @@
 
 #include <QBuffer>
 #include <algorithm>
-#include <QFont>
 #include <QLocale>
 #include <QStringList>
 #include <QVector>
@@ -846,16 +845,4 @@ QString FormatDateTimeText(const QString &format, const QDateTime &dt)
 QString FormatDateText(const QString &format, const QDate &date)
 {
     return FormatDateTimeText(format, QDateTime(date, QTime(0, 0)));
-}
-
-// ---- Program start -----------------------------------------------------------------
-
-void InstallFontSubstitutes()
-{
-    const QStringList song{QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Micro Hei")};
-    const QStringList hei{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("AR PL UMing CN")};
-    QFont::insertSubstitutions(QStringLiteral("宋体"), song);
-    QFont::insertSubstitutions(QStringLiteral("SimSun"), song);
-    QFont::insertSubstitutions(QStringLiteral("黑体"), hei);
-    QFont::insertSubstitutions(QStringLiteral("SimHei"), hei);
 }

@@ -137,9 +137,3 @@ QString FormatDateTimeText(const QString &format, const QDateTime &dt);
 QString FormatDateText(const QString &format, const QDate &date);
 // "YYYY-MM-DD".
 QString DateText(const QDate &date);
-
-// ---- Program start -----------------------------------------------------------------
-
-// The fonts the program names, "宋体" and "黑体" (and their Latin names), map to the
-// installed CJK fonts.
-void InstallFontSubstitutes();

@@ -171,7 +171,7 @@ bool OpenSqlIntoDataSet(const QString &Sql, TClientDataSet *DataSet)
             DataSet->SetData(DataSet->DataRequest(QVariant()));
         return true;
     } catch (const std::exception &e) {
-        qCWarning(lcServer).noquote() << "OpenSqlIntoDataSet failed:" << QString::fromUtf8(e.what());
+        qCWarning(lcAppServer).noquote() << "OpenSqlIntoDataSet failed:" << QString::fromUtf8(e.what());
         return false;
     }
 }

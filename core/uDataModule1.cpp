@@ -1,4 +1,5 @@
 #include "uDataModule1.h"
+#include "ClientLog.h"
 #include "uMessageForm.h"
 
 TDataModule1 *DataModule1 = nullptr;
@@ -109,6 +110,8 @@ bool TDataModule1::ReconnectServer(bool Offline)
             const QString db = Offline ? GetCurrentDBName() + QStringLiteral("Offline") : GetCurrentDBName();
             server.OpenAccountSet(db, result, QString());
         }
+        if (result == 0 && !Offline)
+            ResumeOperatorSession(server);
         if (result == 0 && ComConnect->Connected()) {
             ReconnectFailures = 0;
             return true;
@@ -119,6 +122,26 @@ bool TDataModule1::ReconnectServer(bool Offline)
     ComConnect->Close();
     ++ReconnectFailures;
     return false;
+}
+
+void TDataModule1::ResumeOperatorSession(IVornServerAllDisp &server)
+{
+    // The offline twin is another database: a ticket of the online set means nothing there,
+    // and the twin needs a login of its own.
+    const QString ticket = ComConnect->ResumeTicket();
+    if (ticket.isEmpty())
+        return;
+    int resumed = -1;
+    try {
+        server.ResumeSession(ticket, resumed);
+    } catch (const wire::ServerError &) {
+        // Answered, so connected: like a refusal.
+    }
+    if (resumed != 0) {
+        // Expired or revoked: the connection stands, but only a new login opens the books again.
+        ComConnect->ForgetResumeTicket();
+        qCWarning(lcAppServer) << "the server did not resume the operator's session; a new login is needed";
+    }
 }
 
 bool TDataModule1::OperatorHasRightBit(int Position) const

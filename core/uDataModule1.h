@@ -32,6 +32,8 @@ public:
     // The server object; a dropped connection is re-established here (three silent attempts,
     // then the operator chooses between reconnecting and the offline twin database).
     IVornServerAllDisp GetAppServer();
+    // Online, the operator's session comes back through the resume ticket of the login;
+    // the offline twin needs a login of its own.
     bool ReconnectServer(bool Offline);
 
     QString GetOperatorID() const { return m_operatorID; }
@@ -56,6 +58,7 @@ public:
     void QueryDataSetAfterClose(TClientDataSet &DataSet);
 
 private:
+    void ResumeOperatorSession(IVornServerAllDisp &server);
     TClientDataSet *MakeDataSet(const char *name, const char *provider, TSocketConnection *connection);
 
     QString m_operatorID;

@@ -33,10 +33,17 @@ wire::FieldType ToWire(TFieldType t)
 {
     switch (t) {
     case TFieldType::ftInteger:
+    case TFieldType::ftSmallint:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc:
     case TFieldType::ftLargeint:
         return wire::FieldType::Integer;
     case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
         return wire::FieldType::Float;
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
     case TFieldType::ftDateTime:
         return wire::FieldType::DateTime;
     case TFieldType::ftBoolean:
@@ -44,6 +51,8 @@ wire::FieldType ToWire(TFieldType t)
     case TFieldType::ftBlob:
         return wire::FieldType::Bytes;
     case TFieldType::ftString:
+    case TFieldType::ftWideString:
+    case TFieldType::ftMemo:
     case TFieldType::ftUnknown:
         break;
     }

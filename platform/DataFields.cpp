@@ -156,15 +156,24 @@ QVariant Coerce(const QVariant &v, TFieldType type)
         return QVariant();
     switch (type) {
     case TFieldType::ftString:
+    case TFieldType::ftWideString:
+    case TFieldType::ftMemo:
         return AsString(v);
     case TFieldType::ftInteger:
+    case TFieldType::ftSmallint:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc:
         return AsInteger(v);
     case TFieldType::ftLargeint:
         return AsLargeInt(v);
     case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
         return AsFloat(v);
     case TFieldType::ftBoolean:
         return AsBoolean(v);
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
     case TFieldType::ftDateTime: {
         const QDateTime d = AsDateTime(v);
         return d.isValid() ? QVariant(d) : QVariant();

@@ -20,7 +20,12 @@ public:
     QString Message;
 };
 
-enum class TFieldType { ftUnknown, ftString, ftInteger, ftLargeint, ftFloat, ftBoolean, ftDateTime, ftBlob };
+// Field types of data sets and grid columns (one enum for both, so a column can take
+// its field's type).
+enum TFieldType {
+    ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency,
+    ftBCD, ftDate, ftTime, ftDateTime, ftAutoInc, ftMemo, ftWideString, ftLargeint, ftBlob
+};
 
 // Value conversions shared by fields and parameters: null reads as "", 0, False.
 namespace DataValue {

@@ -1,4 +1,5 @@
 #include "FilterExpression.h"
+#include "GbkText.h"
 
 #include <QRegularExpression>
 
@@ -351,7 +352,10 @@ struct Evaluator
         } catch (const EDatabaseError &) {
             return std::nullopt;
         }
-        return DataValue::AsString(a).compare(DataValue::AsString(b), Cs());
+        const QString x = DataValue::AsString(a), y = DataValue::AsString(b);
+        if (options.CaseInsensitive)
+            return GbkCompare(x.toUpper(), y.toUpper());
+        return GbkCompare(x, y);
     }
 
     bool Compare(const Node &n) const

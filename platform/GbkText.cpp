@@ -15,6 +15,12 @@ QString FromGbk(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
+int GbkCompare(const QString &a, const QString &b)
+{
+    const int bytes = ToGbk(a).compare(ToGbk(b));
+    return bytes != 0 ? bytes : a.compare(b);
+}
+
 int GbkLength(const QString &text)
 {
     return int(ToGbk(text).size());

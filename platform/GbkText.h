@@ -15,6 +15,12 @@ inline bool IsGbkLeadByte(char c)
     return b >= 0x81 && b <= 0xFE;
 }
 
+// Order of two texts as the client sorts them (the data sets' indexes, the server's
+// collation): by their GBK bytes, so Chinese comes in pinyin order of the first level and
+// after ASCII. Texts with the same bytes (characters GBK cannot hold) fall back to code
+// points, so that only equal texts compare equal. <0, 0 or >0.
+int GbkCompare(const QString &a, const QString &b);
+
 // Length of the text in GBK bytes.
 int GbkLength(const QString &text);
 

@@ -7,6 +7,11 @@ TSocketConnection::TSocketConnection(QObject *owner) : QObject(owner)
 
 TSocketConnection::~TSocketConnection() = default;
 
+QString TSocketConnection::ServerAddress() const
+{
+    return QStringLiteral("%1:%2").arg(Address.isEmpty() ? Host : Address).arg(Port);
+}
+
 void TSocketConnection::Open()
 {
     if (Connected())
@@ -14,7 +19,6 @@ void TSocketConnection::Open()
     const QString host = Address.isEmpty() ? Host : Address;
     if (!m_client.open(host, Port, ConnectTimeoutMs))
         throw ESocketError(QStringLiteral("%1:%2: %3").arg(host).arg(Port).arg(m_client.errorString()));
-    m_sinceAnswer.start();
 }
 
 void TSocketConnection::Close()
@@ -26,31 +30,30 @@ TSocketConnection &TSocketConnection::AppServer()
 {
     if (!Connected())
         throw ESocketError(QStringLiteral("%1: not connected").arg(objectName()));
-    if (m_sinceAnswer.isValid() && m_sinceAnswer.elapsed() >= IdleProbeMs) {
-        wire::Request probe;
-        probe.operation = QStringLiteral("GetServerTime");
-        probe.number = wire::operationNumber(probe.operation);
-        probe.args = {QVariant()};
-        probe.byRef = {0};
-        try {
-            Call(std::move(probe));
-        } catch (const wire::WireError &e) {
-            throw ESocketError(QStringLiteral("%1: %2").arg(objectName(), e.text()));
-        } catch (const wire::ServerError &) {
-            // It answered: it is there.
-        }
+    if (!m_client.isAlive()) {
+        Close();
+        throw ESocketError(QStringLiteral("%1: the server closed the connection").arg(objectName()));
     }
     return *this;
 }
 
 wire::Answer TSocketConnection::Call(wire::Request request)
 {
-    try {
-        wire::Answer answer = m_client.call(std::move(request));
-        m_sinceAnswer.start();
-        return answer;
-    } catch (const wire::ServerError &) {
-        m_sinceAnswer.start();
-        throw;
+    wire::Answer answer = m_client.call(std::move(request));
+    if (!answer.resumeTicket.isEmpty()) {
+        m_resumeTicket = answer.resumeTicket;
+        m_ticketServer = ServerAddress();
     }
+    return answer;
+}
+
+QString TSocketConnection::ResumeTicket() const
+{
+    return m_ticketServer == ServerAddress() ? m_resumeTicket : QString();
+}
+
+void TSocketConnection::ForgetResumeTicket()
+{
+    m_resumeTicket.clear();
+    m_ticketServer.clear();
 }

@@ -3,7 +3,6 @@
 
 #include <WireClient.h>
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <stdexcept>
 
@@ -41,17 +40,25 @@ public:
     void Close();
 
     // The application server behind the connection; throws ESocketError when not connected.
-    // A connection idle for IdleProbeMs is first asked for the server's time: a server that
-    // went away since is noticed here, so that the caller can reconnect before its call.
+    // A server that closed its end since the last call is noticed here (the connection is
+    // then closed), so that the caller can reconnect before its call.
     TSocketConnection &AppServer();
-    int IdleProbeMs = 500;
 
     // One request; throws wire::WireError when the connection fails (it is then closed) and
-    // wire::ServerError when the server answers with an error.
+    // wire::ServerError when the server answers with an error. A resume ticket in the answer
+    // is kept for ResumeTicket().
     wire::Answer Call(wire::Request request);
     wire::WireClient &Client() { return m_client; }
 
+    // The last resume ticket that the server this connection points at handed out; empty
+    // when it came from another server. Kept in memory only, across Close().
+    QString ResumeTicket() const;
+    void ForgetResumeTicket();
+
 private:
+    QString ServerAddress() const;
+
     wire::WireClient m_client;
-    QElapsedTimer m_sinceAnswer;
+    QString m_resumeTicket;
+    QString m_ticketServer;   // host:port that handed it out
 };

@@ -109,14 +109,27 @@ void writeValueTo(CborWriter &w, const QVariant &value)
     case QMetaType::QByteArray:
         w.bytes(value.toByteArray());
         return;
-    case QMetaType::QDateTime:
+    case QMetaType::QDateTime: {
+        // An invalid date-time has no RFC 3339 form: it is no value.
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid()) {
+            w.null();
+            return;
+        }
         w.tag(0);   // RFC 3339 date-time text
-        w.text(formatDateTime(value.toDateTime()));
+        w.text(formatDateTime(dt));
         return;
-    case QMetaType::QDate:
+    }
+    case QMetaType::QDate: {
         // Dates travel as "YYYY-MM-DD" text.
-        w.text(value.toDate().toString(Qt::ISODate));
+        const QDate d = value.toDate();
+        if (!d.isValid()) {
+            w.null();
+            return;
+        }
+        w.text(d.toString(Qt::ISODate));
         return;
+    }
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
         const QVariantList list = value.toList();
@@ -408,7 +421,7 @@ void encodeAnswerInto(QByteArray &out, const Answer &a)
         return;
     }
     w.map(1 + count(!a.refs.isEmpty()) + count(a.result.isValid()) + count(a.packet.has_value())
-          + count(!a.params.isEmpty()) + count(a.ownerData.isValid()));
+          + count(!a.params.isEmpty()) + count(a.ownerData.isValid()) + count(!a.resumeTicket.isEmpty()));
     w.key("id");
     w.unsignedInteger(a.id);
     if (!a.refs.isEmpty()) {
@@ -434,6 +447,10 @@ void encodeAnswerInto(QByteArray &out, const Answer &a)
     if (a.ownerData.isValid()) {
         w.key("owner");
         writeValueTo(w, a.ownerData);
+    }
+    if (!a.resumeTicket.isEmpty()) {
+        w.key("resume");
+        w.text(a.resumeTicket);
     }
 }
 
@@ -565,6 +582,8 @@ Answer decodeAnswer(QByteArrayView body)
             a.params = readParams(r);
         } else if (key == QLatin1String("owner")) {
             a.ownerData = readValueFrom(r, 0);
+        } else if (key == QLatin1String("resume")) {
+            a.resumeTicket = r.readText();
         } else {
             r.skip();
         }

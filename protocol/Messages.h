@@ -15,7 +15,7 @@ namespace wire {
 // Values travel as QVariant: null (an invalid QVariant; std::nullptr_t is sent as null
 // too), bool, integer (qint64), double, QString, QDateTime (read back with the sender's
 // UTC offset), QByteArray, and QVariantList arrays of these. A QDate is sent as its
-// "YYYY-MM-DD" text.
+// "YYYY-MM-DD" text. An invalid QDateTime or QDate is sent as null.
 
 // Column and parameter types.
 enum class FieldType { Integer, Float, Text, DateTime, Boolean, Bytes };
@@ -82,6 +82,9 @@ struct Answer {
     std::optional<DataPacket> packet;
     QList<Param> params;           // provider calls: the parameters after the call
     QVariant ownerData;
+    // A new resume ticket after a password check or a resumed session; kept by the client
+    // in memory only, presented with ResumeSession after a reconnect.
+    QString resumeTicket;
     bool ok() const { return error.isEmpty(); }
 };
 

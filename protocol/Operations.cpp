@@ -133,6 +133,8 @@ const QList<OperationInfo> kOperations = {
     {"DeleteBasicInfo", 5062},
     {"ClassifyBasicInfo", 5065},
     {"CheckVoucherAccess", 5077},
+    // Ours alone: rebinds a new connection's session to the operator of a resume ticket.
+    {"ResumeSession", 5120},
     // Methods the print bridge calls by name.
     {"AccGetSystemValue", 5083},
     {"AccQuerySingleBasicInfo", 5084},

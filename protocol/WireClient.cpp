@@ -2,6 +2,8 @@
 
 #include <QDeadlineTimer>
 #include <QTcpSocket>
+#include <cerrno>
+#include <sys/socket.h>
 
 namespace wire {
 
@@ -36,6 +38,21 @@ void WireClient::close()
 bool WireClient::isOpen() const
 {
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool WireClient::isAlive() const
+{
+    if (!isOpen())
+        return false;
+    // Between calls the server sends nothing, so a readable socket means end of file (the
+    // server closed) or an error (it reset); peeking leaves any byte where it is.
+    char byte;
+    const auto n = ::recv(int(m_socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0)
+        return true;
+    if (n == 0)
+        return false;
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
 }
 
 QByteArrayView WireClient::readFrame()

@@ -30,6 +30,9 @@ public:
     bool open(const QString &host, quint16 port, int timeoutMs = 5000);
     void close();
     bool isOpen() const;
+    // Open, and the server has not closed or reset its end: a look at the socket, no round
+    // trip. A server that went away without a word (a cut cable) still looks alive.
+    bool isAlive() const;
     QString errorString() const { return m_error; }
 
     // Milliseconds a call may wait for its answer; -1 waits without limit.

@@ -2,6 +2,7 @@
 
 #include "Operations.h"
 #include "Procedures.h"
+#include "ResumeTickets.h"
 #include "ServerLog.h"
 #include "Storage.h"
 
@@ -150,6 +151,7 @@ const QHash<QString, Session::Operation> &Session::operationTable()
         {QStringLiteral("PrepareLoginUsers"), {&Session::prepareLoginUsers, true, Operation::ReadTransaction}},
         {QStringLiteral("OpenQuery"), {&Session::openQuery, false, Operation::WriteTransaction}},
         {QStringLiteral("ExecSql"), {&Session::execSql, false, Operation::WriteTransaction}},
+        {QStringLiteral("ResumeSession"), {&Session::resumeSession, true, Operation::NoTransaction}},
     };
     return table;
 }
@@ -158,10 +160,35 @@ Session::Session(const Storage &storage, const QString &peer) : m_storage(storag
 {
 }
 
+Session::~Session()
+{
+    if (m_ticketHash.isEmpty())
+        return;
+    try {
+        ResumeTickets(m_storage).release(m_ticketHash);
+    } catch (const DbError &e) {
+        qCWarning(lcSession) << m_peer << "resume ticket not released:" << e.text();
+    }
+}
+
 void Session::logIn(const QString &operatorId)
 {
+    endLogin();
+    const ResumeTicket ticket = ResumeTickets(m_storage).issue(m_setName, operatorId);
     m_operator = operatorId;
+    m_ticketHash = ticket.hash;
+    m_newTicket = ticket.text;
     qCInfo(lcSession) << m_peer << "logged in as operator" << operatorId << "in" << m_setName;
+}
+
+void Session::endLogin()
+{
+    m_operator.clear();
+    m_newTicket.clear();
+    if (!m_ticketHash.isEmpty()) {
+        ResumeTickets(m_storage).revoke(m_ticketHash);
+        m_ticketHash.clear();
+    }
 }
 
 QString Session::throttleKey(const QString &operatorId) const
@@ -203,6 +230,10 @@ wire::Answer Session::handle(const wire::Request &request)
         answer.error = QStringLiteral("服务器处理出错：%1").arg(QString::fromStdString(e.what()));
         qCWarning(lcSession) << m_peer << "error:" << answer.error;
     }
+    // Only the answer of the request that logged the session in carries its ticket.
+    if (answer.ok())
+        answer.resumeTicket = m_newTicket;
+    m_newTicket.clear();
     answer.id = request.id;
     return answer;
 }
@@ -377,9 +408,9 @@ void Session::openAccountSet(OperationArgs &args)
     if (!m_product)
         throw Refusal(QStringLiteral("请先打开产品会话"));
     // Whatever happens, the previous set and its login end here.
+    endLogin();
     m_db.close();
     m_setName.clear();
-    m_operator.clear();
     m_providers.clear();
     const QString name = m_storage.registeredName(requested);
     if (name.isEmpty()) {
@@ -470,6 +501,27 @@ void Session::execSql(OperationArgs &args)
     const QString text = args.text(0);
     const tsql::BatchResult result = tsql::run(m_db.handle(), text, tsql::Access::ReadWrite, this);
     args.setRef(1, qint64(result.code));
+}
+
+// Rebinds this new session to the operator of a ticket from an earlier session of the same
+// client. The ticket is used up either way; a good one gives way to the next ticket.
+void Session::resumeSession(OperationArgs &args)
+{
+    args.expect(2, 2);
+    const QString ticket = args.text(0);
+    args.setRef(1, qint64(-1));
+    requireAccountSet();
+    const std::optional<QString> operatorId = ResumeTickets(m_storage).redeem(ticket, m_setName);
+    // The operator may have been removed since.
+    const bool known = operatorId
+        && !m_db.query(QStringLiteral("SELECT 1 FROM AAAAAHA WHERE PersonID = ?"), {*operatorId}).rows.isEmpty();
+    if (!known) {
+        qCWarning(lcSession) << m_peer << "refused a resume ticket for" << m_setName;
+        return;
+    }
+    logIn(*operatorId);
+    qCInfo(lcSession) << m_peer << "resumed the session of operator" << *operatorId;
+    args.setRef(1, qint64(0));
 }
 
 } // namespace server

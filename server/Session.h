@@ -19,6 +19,9 @@ class OperationArgs;
 class Session : public tsql::ProcedureHost {
 public:
     Session(const Storage &storage, const QString &peer);
+    ~Session() override;
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
 
     wire::Answer handle(const wire::Request &request);
 
@@ -26,7 +29,8 @@ public:
     QString operatorId() const { return m_operator; }
     QString accountSet() const { return m_setName; }
     const Storage &storage() const { return m_storage; }
-    // Binds the session to the operator whose password was checked.
+    // Binds the session to the operator whose password was checked, and hands out a resume
+    // ticket with the answer to the current request.
     void logIn(const QString &operatorId);
     // Key of the login throttle for an operator of this session's account set.
     QString throttleKey(const QString &operatorId) const;
@@ -55,6 +59,8 @@ private:
     void prepareLoginUsers(OperationArgs &args);
     void openQuery(OperationArgs &args);
     void execSql(OperationArgs &args);
+    void resumeSession(OperationArgs &args);
+    void endLogin();
 
     const Storage &m_storage;
     QString m_peer;
@@ -62,6 +68,8 @@ private:
     QString m_setName;        // as the registry spells it; empty while none is open
     Database m_db;
     QString m_operator;       // empty until a password check succeeds
+    QByteArray m_ticketHash;  // the resume ticket of this login
+    QString m_newTicket;      // handed out with the answer being made
     QHash<QString, wire::DataPacket> m_providers;   // by lower-case provider name
 };
 

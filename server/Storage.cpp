@@ -98,6 +98,11 @@ void Storage::createAccountSet(const QString &name, const QString &caption) cons
     qCInfo(lcStorage) << "created account set" << name;
 }
 
+bool Storage::hasAccountSets() const
+{
+    return !openMaster().query(QStringLiteral("SELECT 1 FROM FerroDataBaseCW LIMIT 1")).rows.isEmpty();
+}
+
 std::optional<QString> Storage::passwordHash(const QString &setName, const QString &operatorId) const
 {
     const wire::DataPacket rows = openMaster().query(

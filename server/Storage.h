@@ -28,6 +28,8 @@ public:
     // Registers a new account set and makes its database with the operator "00000"
     // (empty password). Throws DbError when the name is taken or not a plain name.
     void createAccountSet(const QString &name, const QString &caption) const;
+    // True when the registry holds at least one account set.
+    bool hasAccountSets() const;
 
     // Operators' password hashes, kept in the registry database out of client SQL's reach.
     std::optional<QString> passwordHash(const QString &setName, const QString &operatorId) const;

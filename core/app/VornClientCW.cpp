@@ -3,6 +3,7 @@
 // main window. The login wizard takes over the connection step once it exists.
 
 #include <ClientLog.h>
+#include <Fonts.h>
 #include <IVornServerAllDisp.h>
 #include <uBaseForm.h>
 #include <uDataModule1.h>
@@ -61,7 +62,7 @@ bool LaunchLocalServer()
         return true;
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VornServerAll"));
     if (!QFileInfo(program).isExecutable()) {
-        qCWarning(lcServer) << "local server program not found:" << program;
+        qCWarning(lcAppServer) << "local server program not found:" << program;
         return false;
     }
     // The server logs to its own data folder; it outlives the client and must not hold its terminal.
@@ -71,7 +72,7 @@ bool LaunchLocalServer()
     launcher.setStandardOutputFile(QProcess::nullDevice());
     launcher.setStandardErrorFile(QProcess::nullDevice());
     if (!launcher.startDetached()) {
-        qCWarning(lcServer) << "could not start" << program;
+        qCWarning(lcAppServer) << "could not start" << program;
         return false;
     }
     QElapsedTimer waited;
@@ -94,7 +95,7 @@ bool ConnectToServer(TDataModule1 &dm, const QString &host, quint16 port)
     try {
         dm.ComConnect->Open();
     } catch (const std::exception &e) {
-        qCWarning(lcServer) << "connection failed:" << e.what();
+        qCWarning(lcAppServer) << "connection failed:" << e.what();
         QMessageBox::critical(nullptr, QStringLiteral("错误"), QStringLiteral("连接失败，请确认输入正确的服务器名！"));
         return false;
     }
@@ -110,7 +111,7 @@ bool ConnectToServer(TDataModule1 &dm, const QString &host, quint16 port)
             return false;
         }
     } catch (const std::exception &e) {
-        qCWarning(lcServer) << "session failed:" << e.what();
+        qCWarning(lcAppServer) << "session failed:" << e.what();
         QMessageBox::critical(nullptr, QStringLiteral("错误"), QString::fromUtf8(e.what()));
         return false;
     }
@@ -122,6 +123,7 @@ bool ConnectToServer(TDataModule1 &dm, const QString &host, quint16 port)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    InstallFontSubstitutes();
     QApplication::setApplicationName(QStringLiteral("VornClientCW"));
     QApplication::setOrganizationName(QStringLiteral("Ledra"));
     InstallClientLog();
@@ -133,7 +135,7 @@ int main(int argc, char **argv)
 
     TDataModule1 dataModule;
     if (mode == u'd' && !LaunchLocalServer())
-        qCWarning(lcServer) << "no local server answers on" << kLocalHost << kDefaultPort;
+        qCWarning(lcAppServer) << "no local server answers on" << kLocalHost << kDefaultPort;
     ConnectToServer(dataModule, kLocalHost, kDefaultPort);
 
     QMainWindow mainWindow;

@@ -1,8 +1,9 @@
 // VornServerAll: the application server.
 //
-//   VornServerAll [--port N] [--data DIR] [--listen ADDRESS]
+//   VornServerAll [--port N] [--data DIR] [--listen ADDRESS] [--demo]
 //   VornServerAll [--data DIR] --create-account-set NAME CAPTION
 //
+// With --demo a registry without any account set first gets the demonstration set.
 // Port 2211 and loopback unless told otherwise; port 0 picks a free port. Once listening
 // it prints one line "listening ADDRESS PORT" on stdout. SIGTERM and SIGINT end it after
 // the requests in hand are answered.
@@ -81,7 +82,10 @@ int main(int argc, char **argv)
                                           QStringLiteral("Register and create an account set, then exit; "
                                                          "the caption follows as an argument."),
                                           QStringLiteral("NAME"));
-    parser.addOptions({portOption, dataOption, listenOption, createOption});
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                        QStringLiteral("When the registry holds no account set, register the "
+                                                       "demonstration set Demo (演示账套) first."));
+    parser.addOptions({portOption, dataOption, listenOption, createOption, demoOption});
     parser.addPositionalArgument(QStringLiteral("CAPTION"), QStringLiteral("Caption of the account set to create."),
                                  QStringLiteral("[CAPTION]"));
     parser.process(app);
@@ -113,6 +117,15 @@ int main(int argc, char **argv)
             return fail(e.text());
         }
         return 0;
+    }
+
+    if (parser.isSet(demoOption)) {
+        try {
+            if (!storage.hasAccountSets())
+                storage.createAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
+        } catch (const server::DbError &e) {
+            return fail(e.text());
+        }
     }
 
     quitOnSignals(app);

@@ -28,9 +28,10 @@ bool ServerProcess::createAccountSet(const QString &name, const QString &caption
     return create.exitStatus() == QProcess::NormalExit && create.exitCode() == 0;
 }
 
-bool ServerProcess::start()
+bool ServerProcess::start(quint16 port)
 {
-    m_process.start(binary(), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataFolder()});
+    m_process.start(binary(), QStringList{QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"),
+                                          dataFolder()} + extraArguments);
     const QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired()) {
         if (m_process.canReadLine()) {
@@ -61,4 +62,12 @@ int ServerProcess::stop()
         return -1;
     }
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+void ServerProcess::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(5000);
 }

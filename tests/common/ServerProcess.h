@@ -9,9 +9,11 @@
 //   wire::WireClient client; client.open("127.0.0.1", server.port());
 //   ...
 //   EXPECT_EQ(server.stop(), 0);                    // also done by the destructor
+//   ASSERT_TRUE(server.start(server.port()));       // back on the same port, same data
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class ServerProcess {
@@ -26,11 +28,17 @@ public:
     bool createAccountSet(const QString &name, const QString &caption);
 
     // Starts the server and waits until it listens; false (with the server's output
-    // printed) when it does not within a few seconds.
-    bool start();
+    // printed) when it does not within a few seconds. Port 0 picks a free one; give the
+    // earlier port() to bring a stopped server back where its clients look for it.
+    bool start(quint16 port = 0);
     // Sends SIGTERM and waits; the exit code, or -1 when it had to be killed or crashed.
     int stop();
+    // Ends it at once with SIGKILL: nothing of it runs any more, as after a crash.
+    void kill();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+    // Given to the server after --port and --data at the next start().
+    QStringList extraArguments;
 
     quint16 port() const { return m_port; }
     QString dataFolder() const { return m_dir.path(); }

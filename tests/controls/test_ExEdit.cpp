@@ -20,7 +20,6 @@ class ExEditTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InstallFontSubstitutes();
         saved = FormatSettings;
         auto *layout = new QVBoxLayout(&window);
         box = new TExEdit(&window);

@@ -15,8 +15,6 @@ const QColor kBackground(0xFF, 0xFF, 0xFF);
 
 class MoneyPainter : public ::testing::Test {
 protected:
-    void SetUp() override { InstallFontSubstitutes(); }
-
     // A money cell `cells` cells wide with the style's digits and rules.
     QImage RenderCell(const TMoneyStyle &style, const QString &text, int cells, const QColor &highlight = QColor())
     {

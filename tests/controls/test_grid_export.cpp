@@ -7,13 +7,18 @@
 #include "WordApplication.h"
 #include "uMessageForm.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QMenu>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 QJsonDocument RunPython(const QString &script, const QString &arg)
@@ -119,13 +124,14 @@ TEST_F(GridExport, ExcelWorkbookReadsBackWithNumbersAndCodes)
         const QJsonObject c = v.toObject();
         cells[{c["row"].toInt(), c["col"].toInt()}] = c;
     }
+    auto cell = [&](int r, int c) { return cells.value(qMakePair(r, c)); };
     auto text = [&](int r, int c) {
-        EXPECT_EQ(cells[{r, c}]["type"].toString(), "text") << r << "," << c;
-        return cells[{r, c}]["value"].toString();
+        EXPECT_EQ(cell(r, c)["type"].toString(), "text") << r << "," << c;
+        return cell(r, c)["value"].toString();
     };
     auto number = [&](int r, int c) {
-        EXPECT_EQ(cells[{r, c}]["type"].toString(), "number") << r << "," << c;
-        return cells[{r, c}]["value"].toDouble();
+        EXPECT_EQ(cell(r, c)["type"].toString(), "number") << r << "," << c;
+        return cell(r, c)["value"].toDouble();
     };
     EXPECT_EQ(text(0, 0), "序号");
     EXPECT_EQ(text(0, 3), "金额");
@@ -140,9 +146,9 @@ TEST_F(GridExport, ExcelWorkbookReadsBackWithNumbersAndCodes)
     EXPECT_DOUBLE_EQ(number(2, 3), -20);
     EXPECT_DOUBLE_EQ(number(5, 3), 99999999.99);
     // Empty cells of the range are there with their borders only.
-    EXPECT_EQ(cells[{4, 3}]["type"].toString(), "blank");
-    for (auto key : {QPair<int, int>{0, 0}, {4, 3}, {5, 4}}) {
-        const QJsonObject border = cells[key]["border"].toObject();
+    EXPECT_EQ(cell(4, 3)["type"].toString(), "blank");
+    for (auto [r, c] : {std::pair{0, 0}, {4, 3}, {5, 4}}) {
+        const QJsonObject border = cell(r, c)["border"].toObject();
         EXPECT_EQ(border["left"].toInt(), 1);
         EXPECT_EQ(border["bottom"].toInt(), 1);
     }
@@ -185,11 +191,79 @@ TEST_F(GridExport, MissingOfficeProgramsFailWithTheirMessages)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST(DesktopFiles, AsksXdgMimeForTheProgram)
+namespace {
+// The desktop's MIME settings in a folder of their own, registering a spreadsheet
+// program or none; the process environment goes back afterwards.
+class XdgFolders {
+public:
+    explicit XdgFolders(bool withSpreadsheet)
+    {
+        QDir(dir.path()).mkpath("data/applications");
+        QDir(dir.path()).mkpath("config");
+        if (withSpreadsheet) {
+            WriteFile("config/mimeapps.list", "[Default Applications]\napplication/vnd.ms-excel=sheets.desktop\n");
+            WriteFile("data/applications/sheets.desktop", "[Desktop Entry]\nType=Application\nName=Sheets\n"
+                                                          "Exec=true %f\nMimeType=application/vnd.ms-excel;\n");
+        }
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"})
+            saved.append({name, qgetenv(name)});
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", dir.filePath("config").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", dir.filePath("data").toLocal8Bit());
+    }
+    ~XdgFolders()
+    {
+        for (const auto &[name, value] : saved)
+            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+
+private:
+    void WriteFile(const QString &name, const QByteArray &text)
+    {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QTemporaryDir dir;
+    QList<std::pair<const char *, QByteArray>> saved;
+};
+} // namespace
+
+TEST_F(GridExport, ProgramLookupAsksTheDesktopsMimeSettings)
 {
-    // Whatever the machine has registered, the answer is a desktop entry or nothing.
-    const QString app = DefaultApplicationFor(QStringLiteral("application/vnd.ms-excel"));
-    EXPECT_TRUE(app.isEmpty() || app.endsWith(QLatin1String(".desktop"))) << app.toStdString();
+    // Only the opening is faked: the lookup runs xdg-mime on folders of the test's own.
+    const TDesktopOpener previous = SetDesktopOpener([](const QString &f) { QFile::remove(f); return true; });
+    {
+        XdgFolders registered(true);
+        EXPECT_EQ(DefaultApplicationFor("application/vnd.ms-excel"), "sheets.desktop");
+        EXPECT_NO_THROW(ExportGridToExcel(*grid, QString(), QString()));
+    }
+    {
+        XdgFolders none(false);
+        EXPECT_EQ(DefaultApplicationFor("application/vnd.ms-excel"), "");
+        try {
+            ExportGridToExcel(*grid, QString(), QString());
+            ADD_FAILURE() << "no exception";
+        } catch (const EGridError &e) {
+            EXPECT_EQ(QString::fromStdString(e.what()), QStringLiteral("没有找到Excel，请确认是否正确安装Excel！"));
+        }
+    }
+    SetDesktopOpener(previous);
+}
+
+TEST_F(GridExport, HeaderMenuShowsAnExportFailure)
+{
+    FakeDesktop desktop(false);
+    TMessageFormScript script({"myok"});
+    QAction *excel = grid->HeaderPopupMenu()->findChild<QAction *>("HMenuItem3");
+    ASSERT_NE(excel, nullptr);
+    excel->trigger();
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("没有找到Excel，请确认是否正确安装Excel！"));
+    grid->HeaderPopupMenu()->findChild<QAction *>("HMenuItem4")->trigger();
+    ASSERT_EQ(script.Shown.size(), 2);
+    EXPECT_EQ(script.Shown[1].Text, "Word OLE server not found");
 }
 
 TEST_F(GridExport, WordDocumentIsAnRtfTableOfAllRows)
@@ -214,11 +288,11 @@ TEST(WordDocument, EscapesRtfMarkupAndNonGbkCharacters)
 {
     TWordDocument doc;
     TWordTable *t = doc.AddTable(1, 1);
-    t->SetCellText(1, 1, QString::fromUtf8("{a\\b}\u20ac\U0001F600"));
+    t->SetCellText(1, 1, QString::fromUtf8("{a\\b}\u0e01\U0001F600"));
     const QByteArray rtf = doc.ToRtf();
     EXPECT_TRUE(rtf.contains("\\{a\\\\b\\}")) << rtf.toStdString();
-    // The euro sign is outside GBK; the emoji goes as its two UTF-16 halves.
-    EXPECT_TRUE(rtf.contains("\\u8364?\\u-10179?\\u-8704?")) << rtf.toStdString();
+    // Thai is outside GBK; the emoji goes as its two UTF-16 halves.
+    EXPECT_TRUE(rtf.contains("\\u3585?\\u-10179?\\u-8704?")) << rtf.toStdString();
     EXPECT_THROW(t->SetCellText(2, 1, "x"), EAutomationError);
 }
 

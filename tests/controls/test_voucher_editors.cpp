@@ -227,7 +227,6 @@ TEST(VoucherOutMoneyEdit, RelaysItsAmountEditorAndShowsRate)
 
 TEST(VoucherHeader, TwelveHeadsSqueezedIntoTheirCells)
 {
-    InstallFontSubstitutes();
     EXPECT_EQ(TTovVCHHeader::HeadWords(), "十亿千百十万千百十元角分");
     TTovVCHHeader h;
     h.resize(111, 22);

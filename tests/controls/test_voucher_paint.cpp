@@ -50,8 +50,6 @@ QString CellPicture(const QImage &img, const QRect &area, const std::function<bo
 
 class VoucherPaintTest : public VoucherGridTest {
 protected:
-    static void SetUpTestSuite() { InstallFontSubstitutes(); }
-
     QImage Render()
     {
         QImage img(grid.size(), QImage::Format_RGB32);

@@ -1,6 +1,7 @@
 // The client's data layer against a real VornServerAll: stored procedures through
 // TQueryDataSet, rows through the providers, OpenSqlIntoDataSet and its log.
 
+#include "ClientLogin.h"
 #include "ServerProcess.h"
 
 #include <ClientLog.h>
@@ -26,24 +27,7 @@ protected:
         ASSERT_TRUE(dm.ReconnectServer(false));
     }
 
-    // The stored procedure of the password check, in the calling order every caller follows.
-    int CheckPassword(TQueryDataSet &ds, const QString &id, const QString &password)
-    {
-        ds.Close();
-        ds.SetProcedureName("AAAABDT");
-        ds.Params.Clear();
-        ds.FetchProcedureParams();
-        ds.Params.ParamByName("@szOperatorID").SetAsString(id);
-        ds.Params.ParamByName("@szPassword").SetAsString(password);
-        ds.Execute();
-        return ds.Params[0].AsInteger();
-    }
-
-    void LogIn()
-    {
-        TQueryDataSet ds;
-        ASSERT_EQ(CheckPassword(ds, "00000", ""), 0);
-    }
+    void LogIn() { ASSERT_TRUE(LogInAsAdministrator()); }
 
     ServerProcess server;
     TDataModule1 dm;

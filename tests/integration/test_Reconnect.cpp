@@ -1,11 +1,12 @@
-// GetAppServer's reconnect loop against real servers that stop and come back.
+// GetAppServer's reconnect loop against real servers that stop and come back, and the
+// operator's session that comes back with the connection.
 
+#include "ClientLogin.h"
 #include "ServerProcess.h"
 
 #include <uDataModule1.h>
 #include <uMessageForm.h>
 
-#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -35,12 +36,7 @@ protected:
         ASSERT_TRUE(dm.ComConnect->Connected());
     }
 
-    // Stops the online server and leaves the connection idle long enough to be checked.
-    void DropOnlineServer()
-    {
-        EXPECT_EQ(online->stop(), 0);
-        QThread::msleep(dm.ComConnect->IdleProbeMs + 100);
-    }
+    void DropOnlineServer() { EXPECT_EQ(online->stop(), 0); }
 
     // The server answers on the connection handed out.
     static void ExpectWorking(IVornServerAllDisp server)
@@ -48,6 +44,18 @@ protected:
         QDateTime time;
         server.GetServerTime(time);
         EXPECT_TRUE(time.isValid());
+    }
+
+    // The session's operator is logged in: client SQL is served.
+    static bool LoggedIn(IVornServerAllDisp server)
+    {
+        int result = -1;
+        try {
+            server.OpenQuery("select 1 as One", result);
+        } catch (const wire::ServerError &) {
+            return false;
+        }
+        return result == 0;
     }
 
     std::unique_ptr<ServerProcess> online;
@@ -66,17 +74,15 @@ TEST_F(Reconnect, ConnectedServerIsHandedOutWithoutAttempts)
 
 TEST_F(Reconnect, ThreeSilentAttemptsThenTheQuestionAndThreeMoreAfterEachOk)
 {
+    const quint16 port = online->port();
     DropOnlineServer();
-    std::unique_ptr<ServerProcess> back;
     QList<int> failuresAtQuestion;
     TMessageFormScript script;
     script.OnShow = [&](TfrmMessageForm &form) {
         failuresAtQuestion << dm.ReconnectFailures;
         if (failuresAtQuestion.size() == 2) {
-            // The server comes back before the second [确定].
-            back = StartServer("Books");
-            ASSERT_TRUE(back);
-            dm.SetServer("127.0.0.1", back->port());
+            // The server comes back where it was before the second [确定].
+            ASSERT_TRUE(online->start(port));
         }
         form.OkBtn->click();
     };
@@ -88,7 +94,7 @@ TEST_F(Reconnect, ThreeSilentAttemptsThenTheQuestionAndThreeMoreAfterEachOk)
     EXPECT_EQ(script.Shown[0].Buttons, QStringLiteral("myokcancel"));
     EXPECT_EQ(script.Shown[0].Result, QStringLiteral("myok"));
     EXPECT_EQ(dm.ReconnectFailures, 0);
-    EXPECT_EQ(dm.ComConnect->Port, back->port());
+    EXPECT_EQ(dm.ComConnect->Port, port);
     ExpectWorking(server);
 }
 
@@ -143,4 +149,86 @@ TEST_F(Reconnect, FailedSessionCountsAsFailureAndLeavesNoConnection)
     dm.SetAccountSet("Books", "测试账套");
     EXPECT_TRUE(dm.ReconnectServer(false));
     EXPECT_EQ(dm.ReconnectFailures, 0);
+}
+
+TEST_F(Reconnect, KilledServerIsNoticedBeforeTheNextCall)
+{
+    ASSERT_TRUE(LogInAsAdministrator());
+    const quint16 port = online->port();
+    online->kill();
+    // Noticed at once, without a call on the dead connection: back on the restarted server
+    // with the operator still logged in, and no question.
+    ASSERT_TRUE(online->start(port));
+    TMessageFormScript script;
+    IVornServerAllDisp server = dm.GetAppServer();
+    EXPECT_TRUE(script.Shown.isEmpty());
+    EXPECT_EQ(dm.ReconnectFailures, 0);
+    EXPECT_TRUE(LoggedIn(server));
+}
+
+TEST_F(Reconnect, OperatorIsLoggedInAgainAfterTheServerComesBack)
+{
+    EXPECT_FALSE(LoggedIn(dm.GetAppServer()));
+    ASSERT_TRUE(LogInAsAdministrator());
+    ASSERT_TRUE(LoggedIn(dm.GetAppServer()));
+    const QString ticket = dm.ComConnect->ResumeTicket();
+    ASSERT_FALSE(ticket.isEmpty());
+
+    const quint16 port = online->port();
+    DropOnlineServer();
+    TMessageFormScript script;
+    script.OnShow = [&](TfrmMessageForm &form) {
+        ASSERT_TRUE(online->start(port));
+        form.OkBtn->click();
+    };
+    EXPECT_TRUE(LoggedIn(dm.GetAppServer()));
+    EXPECT_EQ(script.Shown.size(), 1);
+    // The ticket was used up; the resumed session handed out the next one.
+    EXPECT_FALSE(dm.ComConnect->ResumeTicket().isEmpty());
+    EXPECT_NE(dm.ComConnect->ResumeTicket(), ticket);
+
+    // A second drop resumes again with that next ticket.
+    dm.ComConnect->Close();
+    EXPECT_TRUE(LoggedIn(dm.GetAppServer()));
+}
+
+TEST_F(Reconnect, RefusedTicketLeavesAConnectionThatNeedsANewLogin)
+{
+    ASSERT_TRUE(LogInAsAdministrator());
+    // Another server on the same address knows nothing of the ticket.
+    const quint16 port = online->port();
+    DropOnlineServer();
+    online = std::make_unique<ServerProcess>();
+    ASSERT_TRUE(online->createAccountSet("Books", "测试账套"));
+    ASSERT_TRUE(online->start(port));
+
+    IVornServerAllDisp server = dm.GetAppServer();
+    EXPECT_EQ(dm.ReconnectFailures, 0);
+    ExpectWorking(server);
+    EXPECT_FALSE(LoggedIn(server));
+    EXPECT_TRUE(dm.ComConnect->ResumeTicket().isEmpty());
+    ASSERT_TRUE(LogInAsAdministrator());
+    EXPECT_TRUE(LoggedIn(dm.GetAppServer()));
+}
+
+TEST_F(Reconnect, OfflineTwinGetsNoTicketAndNeedsItsOwnLogin)
+{
+    // One server holds the set and its twin: the twin must not inherit the online login.
+    ASSERT_TRUE(online->createAccountSet("BooksOffline", "测试账套"));
+    ASSERT_TRUE(LogInAsAdministrator());
+    const QString ticket = dm.ComConnect->ResumeTicket();
+    dm.LocalConnect->Host = "localhost";
+    dm.LocalConnect->Port = online->port();
+    dm.ComConnect->Close();
+    dm.ReconnectFailures = 3;
+    TMessageFormScript script;
+    script.OnShow = [](TfrmMessageForm &form) { form.CancelBtn->click(); };
+    IVornServerAllDisp server = dm.GetAppServer();
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_FALSE(LoggedIn(server));
+    // The online ticket was not shown to the twin: back online it still resumes.
+    dm.ComConnect->Close();
+    EXPECT_TRUE(dm.ReconnectServer(false));
+    EXPECT_TRUE(LoggedIn(dm.GetAppServer()));
+    EXPECT_NE(dm.ComConnect->ResumeTicket(), ticket);
 }

@@ -201,6 +201,47 @@ TEST(ClientDataSet, ChineseSortsInPinyinOrderOfGbk)
     EXPECT_EQ(names, (QStringList{"啊", "北京", "一", "中国"}));
 }
 
+TEST(ClientDataSet, FilterOrdersTextsLikeTheIndex)
+{
+    TClientDataSet ds;
+    ds.AddFieldDef("Name", TFieldType::ftString, 10);
+    ds.CreateDataSet();
+    // Code points put 张 (U+5F20) before 王 (U+738B) and 陈 (U+9648) after it; GBK puts them in
+    // pinyin order: 陈 (chen) < 李 (li) < 王 (wang) < 张 (zhang) < 赵 (zhao).
+    for (const char *name : {"张", "李", "王", "赵", "陈", "Zed", "abc"}) {
+        ds.Append();
+        ds.FieldByName("Name").SetAsString(QString::fromUtf8(name));
+        ds.Post();
+    }
+    ds.SetIndexFieldNames("Name");
+    const auto names = [&ds] {
+        QStringList out;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            out << ds.FieldByName("Name").AsString();
+        return out;
+    };
+    const QStringList all = names();
+    ASSERT_EQ(all, (QStringList{"Zed", "abc", "陈", "李", "王", "张", "赵"}));
+    // Every bound cuts the index order in two, whatever the operator.
+    for (int i = 0; i < all.size(); ++i) {
+        const QString bound = all[i];
+        SCOPED_TRACE(bound.toStdString());
+        ds.SetFiltered(true);
+        ds.SetFilter(QStringLiteral("Name < '%1'").arg(bound));
+        EXPECT_EQ(names(), all.mid(0, i));
+        ds.SetFilter(QStringLiteral("Name >= '%1'").arg(bound));
+        EXPECT_EQ(names(), all.mid(i));
+        ds.SetFilter(QStringLiteral("Name > '%1'").arg(bound));
+        EXPECT_EQ(names(), all.mid(i + 1));
+    }
+    // Case-blind filters order the upper-cased texts the same way.
+    ds.SetFilterOptions({true, false});
+    ds.SetFilter("Name > 'ABC'");
+    EXPECT_EQ(names(), (QStringList{"Zed", "陈", "李", "王", "张", "赵"}));
+    ds.SetFilter("Name <= 'abc'");
+    EXPECT_EQ(names(), (QStringList{"abc"}));
+}
+
 TEST_F(ClientDataSetTest, EditsAppendChangeCancelAndDelete)
 {
     EXPECT_THROW(ds.FieldByName("Name").SetAsString("x"), EDatabaseError);   // not in edit mode

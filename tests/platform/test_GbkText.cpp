@@ -65,3 +65,15 @@ TEST(GbkText, CharacterOutsideGbkBecomesQuestionMark)
     EXPECT_EQ(gbk.back(), 'b');
     EXPECT_TRUE(gbk.contains('?'));
 }
+
+TEST(GbkText, CompareOrdersByGbkBytesAndOnlyEqualTextsAreEqual)
+{
+    EXPECT_LT(GbkCompare(QStringLiteral("啊"), QStringLiteral("一")), 0);   // code points say the opposite
+    EXPECT_LT(GbkCompare(QStringLiteral("z"), QStringLiteral("中")), 0);
+    EXPECT_GT(GbkCompare(QStringLiteral("中国"), QStringLiteral("中")), 0);
+    EXPECT_EQ(GbkCompare(QStringLiteral("现金"), QStringLiteral("现金")), 0);
+    // Both become "?" in GBK, yet they are different texts.
+    const QString a = QString::fromUtf8("\xF0\x9F\x98\x80"), b = QString::fromUtf8("\xF0\x9F\x98\x81");
+    EXPECT_LT(GbkCompare(a, b), 0);
+    EXPECT_GT(GbkCompare(b, a), 0);
+}

@@ -70,6 +70,24 @@ TEST(WireValues, PlainIntsAndDatesAreSentInTheirWireForm)
     EXPECT_EQ(back.args[1], QVariant(QStringLiteral("2026-01-05")));
 }
 
+TEST(WireValues, InvalidDatesTravelAsNull)
+{
+    // Nested too: a frame with a null where the date stood is well-formed for any reader.
+    const QVariantList values = {QDateTime(), QDate(), QVariantList{QDateTime(), qint64(1)}};
+    Request q = operationRequest(values);
+    const Request back = decodeRequest(encodeRequest(q));
+    ASSERT_EQ(back.args.size(), 3);
+    EXPECT_FALSE(back.args[0].isValid());
+    EXPECT_FALSE(back.args[1].isValid());
+    EXPECT_EQ(back.args[2], (QVariant(QVariantList{QVariant(), qint64(1)})));
+
+    Answer a;
+    a.refs = {{0, QDateTime()}};
+    const Answer answer = roundTrip(a);
+    ASSERT_TRUE(answer.refs.contains(0));
+    EXPECT_FALSE(answer.refs[0].isValid());
+}
+
 TEST(WireMessages, RequestRoundTrip)
 {
     Request q;
@@ -110,6 +128,7 @@ TEST(WireMessages, AnswerRoundTripWithPacket)
     p.rows = {{qint64(1), QStringLiteral("演示账套"), 10.5}, {qint64(2), QVariant(), QVariant()}};
     a.packet = p;
     a.params = {{QStringLiteral("@RETURN_VALUE"), FieldType::Integer, ParamDirection::Result, qint64(0)}};
+    a.resumeTicket = QStringLiteral("q0-_Ticket");
     const Answer back = roundTrip(a);
     EXPECT_TRUE(back.ok());
     EXPECT_EQ(back.id, 3u);
@@ -118,6 +137,7 @@ TEST(WireMessages, AnswerRoundTripWithPacket)
     ASSERT_TRUE(back.packet.has_value());
     EXPECT_EQ(*back.packet, p);
     EXPECT_EQ(back.params, a.params);
+    EXPECT_EQ(back.resumeTicket, a.resumeTicket);
     EXPECT_EQ(answerFrame(a), frame(encodeAnswer(a)));
 
     Answer empty;
@@ -131,10 +151,12 @@ TEST(WireMessages, ErrorAnswerCarriesOnlyTheText)
     a.id = 5;
     a.error = QStringLiteral("未知的操作");
     a.result = 1;   // dropped: an error answer carries nothing else
+    a.resumeTicket = QStringLiteral("secret");
     const Answer back = roundTrip(a);
     EXPECT_FALSE(back.ok());
     EXPECT_EQ(back.error, a.error);
     EXPECT_FALSE(back.result.isValid());
+    EXPECT_TRUE(back.resumeTicket.isEmpty());
 }
 
 TEST(WireOperations, NamesAndNumbersBelongTogether)

@@ -21,7 +21,16 @@ QList<wire::Param> ServerTestClient::runProcedure(const QString &name, const QVa
     for (wire::Param &p : params)
         if (values.contains(p.name))
             p.value = values.value(p.name);
-    return execute(QStringLiteral("DataSetProvider"), owner, params).params;
+    const wire::Answer answer = execute(QStringLiteral("DataSetProvider"), owner, params);
+    resumeTicket = answer.resumeTicket;
+    return answer.params;
+}
+
+int ServerTestClient::resumeSession(const QString &ticket)
+{
+    QVariantList args{ticket, 0};
+    resumeTicket = invoke(QStringLiteral("ResumeSession"), args, {1}).resumeTicket;
+    return args[1].toInt();
 }
 
 int ServerTestClient::checkPassword(const QString &operatorId, const QString &password)
@@ -56,4 +65,20 @@ QVariant paramValue(const QList<wire::Param> &params, const QString &name)
         if (p.name.compare(name, Qt::CaseInsensitive) == 0)
             return p.value;
     return {};
+}
+
+ServerProcess *SharedServerTest::server = nullptr;
+
+void SharedServerTest::SetUpTestSuite()
+{
+    server = new ServerProcess;
+    ASSERT_TRUE(server->createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套")));
+    ASSERT_TRUE(server->createAccountSet(QStringLiteral("Second"), QStringLiteral("第二账套")));
+    ASSERT_TRUE(server->start());
+}
+
+void SharedServerTest::TearDownTestSuite()
+{
+    delete server;
+    server = nullptr;
 }

@@ -4,6 +4,8 @@
 #include "ServerProcess.h"
 #include "WireClient.h"
 
+#include <gtest/gtest.h>
+
 class ServerTestClient : public wire::WireClient {
 public:
     bool connectTo(const ServerProcess &server) { return open(QStringLiteral("127.0.0.1"), server.port()); }
@@ -19,8 +21,24 @@ public:
     int openQuery(const QString &sql);
     int execSql(const QString &sql);
 
+    // ResumeSession's var result.
+    int resumeSession(const QString &ticket);
+
     // Runs a procedure by name with values by "@" name; the parameters after the call.
     QList<wire::Param> runProcedure(const QString &name, const QVariantMap &values);
+
+    // The resume ticket of the last answer of checkPassword, runProcedure or resumeSession
+    // (empty when that answer had none).
+    QString resumeTicket;
 };
 
 QVariant paramValue(const QList<wire::Param> &params, const QString &name);
+
+// Tests of a suite share one server holding the account sets "Books" (测试账套) and
+// "Second" (第二账套).
+class SharedServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    static ServerProcess *server;
+};

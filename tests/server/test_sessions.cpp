@@ -9,27 +9,12 @@ using wire::ServerError;
 
 namespace {
 
-class Sessions : public ::testing::Test {
+class Sessions : public SharedServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new ServerProcess;
-        ASSERT_TRUE(server->createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套")));
-        ASSERT_TRUE(server->createAccountSet(QStringLiteral("Second"), QStringLiteral("第二账套")));
-        ASSERT_TRUE(server->start());
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override { ASSERT_TRUE(client.connectTo(*server)); }
 
-    static ServerProcess *server;
     ServerTestClient client;
 };
-
-ServerProcess *Sessions::server = nullptr;
 
 const QVariant kBooksOwner = wire::procedureOwnerData(QStringLiteral("AAAABDT"));
 
@@ -257,4 +242,51 @@ TEST_F(Sessions, ClientSqlCannotTouchOperatorsAndFailsWhole)
     EXPECT_EQ(client.openQuery(QStringLiteral("select Id from AAAAAGX")), -2);
     EXPECT_GE(client.execSql(QStringLiteral("insert into AAAAAGX (GroupName) values ('一组')")), 0);
     EXPECT_EQ(client.openQuery(QStringLiteral("select Id from AAAAAGX")), 0);
+}
+
+namespace {
+
+// DBName of every visible set in the registry, as the login lists them.
+QStringList registeredSets(const ServerProcess &server)
+{
+    ServerTestClient client;
+    if (!client.connectTo(server) || client.openProductSession() != 0 || client.openAccountSet(QStringLiteral("Master")) != 0)
+        return {QStringLiteral("(no session)")};
+    QVariantList registry{QStringLiteral("FerroDataBaseCW Where isNull(SetHide,0) <> 1 And (isNull(VirtualDir,'') = '' "
+                                         "Or isNull(VirtualDir,'')='') Order By [ID]"),
+                          0};
+    client.invoke(QStringLiteral("OpenMasterQuery"), registry, {1});
+    QStringList names;
+    if (registry[1].toInt() == 0)
+        for (const QVariantList &row : client.dataRequest(QStringLiteral("QueryProvider")).rows)
+            names << row[2].toString() + QLatin1Char('=') + row[1].toString();
+    return names;
+}
+
+} // namespace
+
+TEST(DemoAccountSet, DemoOptionFillsOnlyAnEmptyRegistry)
+{
+    ServerProcess fresh;
+    fresh.extraArguments = {QStringLiteral("--demo")};
+    ASSERT_TRUE(fresh.start());
+    EXPECT_EQ(registeredSets(fresh), QStringList{QStringLiteral("Demo=演示账套")});
+    ServerTestClient client;
+    ASSERT_TRUE(client.connectTo(fresh));
+    EXPECT_TRUE(client.logIn(QStringLiteral("Demo")));
+    // Started again it finds the set and adds none.
+    const quint16 port = fresh.port();
+    ASSERT_EQ(fresh.stop(), 0);
+    ASSERT_TRUE(fresh.start(port));
+    EXPECT_EQ(registeredSets(fresh), QStringList{QStringLiteral("Demo=演示账套")});
+
+    // A registry with a set of its own gets no demonstration set; without the option neither.
+    ServerProcess used;
+    ASSERT_TRUE(used.createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套")));
+    used.extraArguments = {QStringLiteral("--demo")};
+    ASSERT_TRUE(used.start());
+    EXPECT_EQ(registeredSets(used), QStringList{QStringLiteral("Books=测试账套")});
+    ServerProcess plain;
+    ASSERT_TRUE(plain.start());
+    EXPECT_EQ(registeredSets(plain), QStringList{});
 }

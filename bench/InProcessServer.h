@@ -1,0 +1,57 @@
+#pragma once
+// A VornServerAll served from a thread of this process on an ephemeral loopback port, with a
+// temporary data folder holding one account set and one ledger-like table of ten columns
+// (ID, Code, Name, Debit, Credit, Qty, Dept, Memo, Period, BillDate). Header-only: each
+// benchmark is its own program.
+
+#include "Server.h"
+#include "Storage.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+
+class InProcessServer
+{
+public:
+    InProcessServer(const QString &accountSet, const QString &table, int rows) : m_storage(m_dir.path())
+    {
+        m_storage.prepare();
+        m_storage.createAccountSet(accountSet, QStringLiteral("基准账套"));
+        m_storage.openAccountSet(accountSet).executeScript(
+            QStringLiteral("CREATE TABLE %1 (ID INTEGER, Code TEXT, Name TEXT, Debit REAL, Credit REAL, Qty REAL, "
+                           "Dept TEXT, Memo TEXT, Period INTEGER, BillDate TEXT);"
+                           "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                           "INSERT INTO %1 SELECT i, printf('1002%04d', i % 1000), '银行存款-工商银行', i * 1.25, 0.0, "
+                           "3.0, '00001', '摘要 ' || i, i % 12 + 1, '2026-12-14' FROM n;")
+                .arg(table)
+                .arg(rows - 1));
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this] {
+                m_server = new server::Server(m_storage);
+                m_server->start(QHostAddress::LocalHost, 0);
+                m_port = m_server->serverPort();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~InProcessServer()
+    {
+        QMetaObject::invokeMethod(&m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    InProcessServer(const InProcessServer &) = delete;
+    InProcessServer &operator=(const InProcessServer &) = delete;
+
+    quint16 port() const { return m_port; }
+
+private:
+    QTemporaryDir m_dir;
+    server::Storage m_storage;
+    QThread m_thread;
+    QObject m_context;
+    server::Server *m_server = nullptr;
+    quint16 m_port = 0;
+};

@@ -1,0 +1,228 @@
+// Resume tickets: a logged-in client that lost its connection is logged in again on a new
+// one by presenting the ticket of its login, and by nothing else.
+
+#include "Database.h"
+#include "ServerTestClient.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using wire::ServerError;
+
+namespace {
+
+class Resume : public SharedServerTest {
+protected:
+    // A new connection with the product session and the account set open, not logged in.
+    static std::unique_ptr<ServerTestClient> reconnect(const QString &accountSet = QStringLiteral("Books"))
+    {
+        auto c = std::make_unique<ServerTestClient>();
+        if (!c->connectTo(*server) || c->openProductSession() != 0 || c->openAccountSet(accountSet) != 0)
+            return nullptr;
+        return c;
+    }
+
+    // Logs in on a new connection; the ticket of that login.
+    static QString logIn(const QString &accountSet = QStringLiteral("Books"))
+    {
+        auto c = reconnect(accountSet);
+        if (!c || c->checkPassword(QStringLiteral("00000"), QString()) != 0)
+            return {};
+        return c->resumeTicket;
+    }
+
+    static bool isLoggedIn(ServerTestClient &c)
+    {
+        try {
+            c.openQuery(QStringLiteral("select 1"));
+            return true;
+        } catch (const ServerError &) {
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(Resume, OnlyARightPasswordHandsOutATicket)
+{
+    auto c = reconnect();
+    ASSERT_TRUE(c);
+    EXPECT_NE(c->checkPassword(QStringLiteral("00000"), QStringLiteral("wrong")), 0);
+    EXPECT_TRUE(c->resumeTicket.isEmpty());
+    ASSERT_EQ(c->checkPassword(QStringLiteral("00000"), QString()), 0);
+    const QString first = c->resumeTicket;
+    // 256 random bits in base64url.
+    EXPECT_EQ(first.size(), 43);
+    EXPECT_TRUE(QByteArray::fromBase64(first.toLatin1(), QByteArray::Base64UrlEncoding).size() == 32);
+    // Every login gets a ticket of its own and voids the one before; the next answers carry none.
+    ASSERT_EQ(c->checkPassword(QStringLiteral("00000"), QString()), 0);
+    EXPECT_NE(c->resumeTicket, first);
+    auto other = reconnect();
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->resumeSession(first), -1);
+    EXPECT_EQ(c->runProcedure(QStringLiteral("AAAABDT"), {{QStringLiteral("@szOperatorID"), QStringLiteral("00000")},
+                                                           {QStringLiteral("@szPassword"), QStringLiteral("x")}})
+                  .value(0).value.toInt(),
+              -1);
+    EXPECT_TRUE(c->resumeTicket.isEmpty());
+}
+
+TEST_F(Resume, TicketLogsANewConnectionInOnceAndIsReplaced)
+{
+    const QString ticket = logIn();
+    ASSERT_FALSE(ticket.isEmpty());
+
+    auto second = reconnect();
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(isLoggedIn(*second));
+    ASSERT_EQ(second->resumeSession(ticket), 0);
+    EXPECT_TRUE(isLoggedIn(*second));
+    const QString next = second->resumeTicket;
+    EXPECT_FALSE(next.isEmpty());
+    EXPECT_NE(next, ticket);
+
+    // Used up: the same ticket does not open a third session; its successor does.
+    auto third = reconnect();
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->resumeSession(ticket), -1);
+    EXPECT_FALSE(isLoggedIn(*third));
+    EXPECT_TRUE(third->resumeTicket.isEmpty());
+    EXPECT_EQ(third->resumeSession(next), 0);
+    EXPECT_TRUE(isLoggedIn(*third));
+}
+
+TEST_F(Resume, WrongTicketsAreRefused)
+{
+    const QString valid = logIn();
+    ASSERT_FALSE(valid.isEmpty());
+    QString flipped = valid;
+    flipped[5] = flipped[5] == u'A' ? u'B' : u'A';
+    for (const QString &ticket : {QString(), QStringLiteral("guess"), flipped, valid + u'A', QString(43, u'\''),
+                                  QString(43, u'字')}) {
+        SCOPED_TRACE(ticket.toStdString());
+        auto c = reconnect();
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->resumeSession(ticket), -1);
+        EXPECT_FALSE(isLoggedIn(*c));
+    }
+    // Not a text, or not by reference: an error, no login.
+    auto c = reconnect();
+    ASSERT_TRUE(c);
+    QVariantList number{qint64(5), 0};
+    EXPECT_THROW(c->invoke(QStringLiteral("ResumeSession"), number, {1}), ServerError);
+    QVariantList byValue{valid, 0};
+    EXPECT_THROW(c->invoke(QStringLiteral("ResumeSession"), byValue), ServerError);
+    EXPECT_FALSE(isLoggedIn(*c));
+    // None of these spent the good ticket.
+    EXPECT_EQ(c->resumeSession(valid), 0);
+}
+
+TEST_F(Resume, TicketBelongsToItsAccountSet)
+{
+    const QString ticket = logIn(QStringLiteral("Books"));
+    ASSERT_FALSE(ticket.isEmpty());
+
+    // Before an account set is open there is nothing to resume.
+    ServerTestClient bare;
+    ASSERT_TRUE(bare.connectTo(*server));
+    ASSERT_EQ(bare.openProductSession(), 0);
+    EXPECT_THROW(bare.resumeSession(ticket), ServerError);
+    ASSERT_EQ(bare.openAccountSet(QStringLiteral("Master")), 0);
+    EXPECT_THROW(bare.resumeSession(ticket), ServerError);
+
+    // In another set it is refused, and a ticket shown to the wrong set is void.
+    auto other = reconnect(QStringLiteral("Second"));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->resumeSession(ticket), -1);
+    EXPECT_FALSE(isLoggedIn(*other));
+    auto books = reconnect(QStringLiteral("Books"));
+    ASSERT_TRUE(books);
+    EXPECT_EQ(books->resumeSession(ticket), -1);
+}
+
+TEST_F(Resume, ChangingTheAccountSetVoidsTheTicket)
+{
+    auto c = reconnect();
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->checkPassword(QStringLiteral("00000"), QString()), 0);
+    const QString ticket = c->resumeTicket;
+    ASSERT_EQ(c->openAccountSet(QStringLiteral("Second")), 0);
+    auto books = reconnect();
+    ASSERT_TRUE(books);
+    EXPECT_EQ(books->resumeSession(ticket), -1);
+}
+
+TEST_F(Resume, ExpiredTicketIsRefused)
+{
+    const QString ticket = logIn();
+    ASSERT_FALSE(ticket.isEmpty());
+    {
+        server::Database master;
+        master.open(QDir(server->dataFolder()).filePath(QStringLiteral("Master.db")), false);
+        // Only its hash is stored, with the operator and the account set.
+        const wire::DataPacket rows = master.query(
+            QStringLiteral("SELECT DBName, PersonID FROM ResumeTicket WHERE TicketHash = ?"),
+            {QCryptographicHash::hash(ticket.toLatin1(), QCryptographicHash::Sha256)});
+        ASSERT_EQ(rows.rows.size(), 1);
+        EXPECT_EQ(rows.rows[0], (QVariantList{QStringLiteral("Books"), QStringLiteral("00000")}));
+        master.execute(QStringLiteral("UPDATE ResumeTicket SET ExpiresAt = ?"),
+                       {QDateTime::currentMSecsSinceEpoch() - 1});
+    }
+    auto c = reconnect();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->resumeSession(ticket), -1);
+    EXPECT_FALSE(isLoggedIn(*c));
+}
+
+TEST_F(Resume, EndedSessionLeavesItsTicketHalfAnHour)
+{
+    auto first = reconnect();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->checkPassword(QStringLiteral("00000"), QString()), 0);
+    const QString ticket = first->resumeTicket;
+    server::Database master;
+    master.open(QDir(server->dataFolder()).filePath(QStringLiteral("Master.db")), false);
+    const QVariantList hash{QCryptographicHash::hash(ticket.toLatin1(), QCryptographicHash::Sha256)};
+    const auto expiresIn = [&] {
+        const wire::DataPacket rows =
+            master.query(QStringLiteral("SELECT ExpiresAt FROM ResumeTicket WHERE TicketHash = ?"), hash);
+        return rows.rows.isEmpty() ? -1 : rows.rows[0][0].toLongLong() - QDateTime::currentMSecsSinceEpoch();
+    };
+    constexpr qint64 halfHour = 30 * 60 * 1000;
+    EXPECT_GT(expiresIn(), 11 * 3600 * 1000);   // while the session lives: hours
+    first.reset();
+    QDeadlineTimer wait(5000);
+    while (expiresIn() > halfHour && !wait.hasExpired())
+        QThread::msleep(20);
+    EXPECT_GT(expiresIn(), halfHour - 60000);
+    EXPECT_LE(expiresIn(), halfHour);
+    auto c = reconnect();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->resumeSession(ticket), 0);
+}
+
+TEST_F(Resume, TicketOutlivesAServerRestartButNeverReachesTheLog)
+{
+    const QString ticket = logIn();
+    ASSERT_FALSE(ticket.isEmpty());
+    const quint16 port = server->port();
+    ASSERT_EQ(server->stop(), 0);
+    ASSERT_TRUE(server->start(port));
+
+    auto c = reconnect();
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->resumeSession(ticket), 0);
+    EXPECT_TRUE(isLoggedIn(*c));
+
+    QFile log(QDir(server->dataFolder()).filePath(QStringLiteral("VornServerAll.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("resumed the session of operator"));
+    EXPECT_FALSE(text.contains(ticket.toLatin1()));
+    EXPECT_FALSE(text.contains(c->resumeTicket.toLatin1()));
+}
