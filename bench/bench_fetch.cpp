@@ -4,13 +4,13 @@
 //
 //   build-client-rel/bench/bench_fetch
 
+#include "BenchMain.h"
 #include "InProcessServer.h"
 
 #include <QueryDataSet.h>
 #include <uDataModule1.h>
 
 #include <QCoreApplication>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -54,9 +54,5 @@ BENCHMARK(BM_FetchIntoClientDataSet)->UseRealTime()->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,12 +1,12 @@
 // The string grid at a million rows by twenty columns: memory per filled cell, time to
 // paint one screen and to scroll one page, compared with a grid of a thousand rows.
 // Run: QT_QPA_PLATFORM=offscreen build/release/bench/bench_grid
+#include "BenchMain.h"
 #include "StringExGrid.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -110,11 +110,5 @@ BENCHMARK(BM_ColumnMove)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

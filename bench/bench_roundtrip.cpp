@@ -3,11 +3,11 @@
 //
 //   build-rel/bench/bench_roundtrip
 
+#include "BenchMain.h"
 #include "InProcessServer.h"
 #include "WireClient.h"
 
 #include <QCoreApplication>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -94,9 +94,5 @@ BENCHMARK(BM_DataRequest100kRows)->UseRealTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     server::tuneServerProcess();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QCoreApplication>(argc, argv);
 }

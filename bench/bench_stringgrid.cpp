@@ -2,11 +2,11 @@
 // and the quick filter typed as pinyin initials (ZGYH finds 中国银行). Target: under
 // 200 ms each.
 // Run: QT_QPA_PLATFORM=offscreen build/release/bench/bench_stringgrid
+#include "BenchMain.h"
 #include "StringExGrid.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
-#include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
@@ -80,11 +80,5 @@ BENCHMARK(BM_FilterPinyin)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // totals and repainting the form, together and one by one; and one keystroke in a
 // money cell of that voucher (it rescans the sums).
 
+#include "BenchMain.h"
 #include "VoucherGrids.h"
 #include "core/NumberRoutines.h"
 #include "platform/Fonts.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -101,12 +101,5 @@ BENCHMARK(BM_Voucher500_TypeOneDigit)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallFontSubstitutes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv, InstallFontSubstitutes);
 }

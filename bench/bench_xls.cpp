@@ -2,12 +2,12 @@
 // Run by hand from a Release build; the counters give the file size and the peak
 // resident memory, which should grow linearly with the cells.
 
+#include "BenchMain.h"
 #include "wawXLSWorkbook.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 namespace {
@@ -75,10 +75,5 @@ BENCHMARK(BM_SaveXls)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QGuiApplication>(argc, argv);
 }

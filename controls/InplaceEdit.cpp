@@ -454,11 +454,23 @@ void TInplaceEdit::KeyPress(QChar &ch)
 
 bool TInplaceEdit::event(QEvent *e)
 {
-    // With goTabs the grid moves between cells on Tab, so the editor keeps the key.
-    if (e->type() == QEvent::KeyPress && FGrid->HasOption(goTabs)) {
+    // With goTabs the grid moves between cells on Tab, so the editor keeps the key;
+    // otherwise Tab leaves the grid as it would from the grid itself.
+    if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & Qt::AltModifier)) {
-            keyPressEvent(k);
+            if (FGrid->HasOption(goTabs)) {
+                keyPressEvent(k);
+            } else {
+                const bool forward = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
+                QWidget *w = FGrid;
+                do
+                    w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+                while (w != FGrid && !((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+                                        w->isVisibleTo(FGrid->window()) && !FGrid->isAncestorOf(w)));
+                if (w != FGrid)
+                    w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            }
             return true;
         }
     }

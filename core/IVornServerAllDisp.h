@@ -13,15 +13,6 @@ class IVornServerAllDisp
 public:
     explicit IVornServerAllDisp(TSocketConnection *connection) : m_connection(connection) {}
 
-    enum : int {
-        DispOpenProductSession = 5001,
-        DispOpenAccountSet = 5006,
-        DispGetServerTime = 5009,
-        DispOpenQuery = 5011,
-        DispExecSql = 5012,
-        DispResumeSession = 5120,
-    };
-
     void OpenProductSession(const QString &ProductCode, int &Result);
     void OpenAccountSet(const QString &DBName, int &Result, const QString &ClientVersion);
     // Value keeps what it held when the server sends no time.
@@ -36,8 +27,9 @@ public:
     TSocketConnection *Connection() const { return m_connection; }
 
 private:
-    // Calls the operation and writes the by-reference arguments back into args.
-    QVariant Invoke(const char *name, int number, QVariantList &args, const QList<int> &byRef);
+    // Calls the operation (its number from the wire's table) and writes the by-reference
+    // arguments back into args.
+    QVariant Invoke(const char *name, QVariantList &args, const QList<int> &byRef);
 
     TSocketConnection *m_connection;
 };

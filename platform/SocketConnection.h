@@ -30,7 +30,7 @@ public:
     QString ServerGUID;
     int ConnectTimeoutMs = 3000;
 
-    // The VCL tag, kept as the dynamic property "Tag" so that generic code finds it.
+    // The caller's own number, kept as the dynamic property "Tag" so that generic code finds it.
     int Tag() const { return property("Tag").toInt(); }
     void SetTag(int tag) { setProperty("Tag", tag); }
 

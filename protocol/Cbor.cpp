@@ -102,6 +102,19 @@ void CborReader::need(qsizetype n) const
         fail("data ends too early");
 }
 
+const char *CborReader::take(quint64 n)
+{
+    need(qsizetype(qMin<quint64>(n, quint64(std::numeric_limits<qsizetype>::max()))));
+    const auto *p = reinterpret_cast<const char *>(m_p);
+    m_p += n;
+    return p;
+}
+
+template <class T> T CborReader::takeBigEndian()
+{
+    return qFromBigEndian<T>(take(sizeof(T)));
+}
+
 int CborReader::peekMajor() const
 {
     need(1);
@@ -112,26 +125,13 @@ quint64 CborReader::length(int info)
 {
     switch (info) {
     case 24:
-        need(1);
-        return *m_p++;
-    case 25: {
-        need(2);
-        const quint16 v = qFromBigEndian<quint16>(m_p);
-        m_p += 2;
-        return v;
-    }
-    case 26: {
-        need(4);
-        const quint32 v = qFromBigEndian<quint32>(m_p);
-        m_p += 4;
-        return v;
-    }
-    case 27: {
-        need(8);
-        const quint64 v = qFromBigEndian<quint64>(m_p);
-        m_p += 8;
-        return v;
-    }
+        return takeBigEndian<quint8>();
+    case 25:
+        return takeBigEndian<quint16>();
+    case 26:
+        return takeBigEndian<quint32>();
+    case 27:
+        return takeBigEndian<quint64>();
     default:
         if (info < 24)
             return quint64(info);
@@ -172,9 +172,7 @@ QByteArray CborReader::readChunks(int major)
         const quint64 n = head(m, info);
         if (m != major || info == 31)
             fail("bad string chunk");
-        need(qsizetype(qMin<quint64>(n, quint64(std::numeric_limits<qsizetype>::max()))));
-        all.append(reinterpret_cast<const char *>(m_p), qsizetype(n));
-        m_p += n;
+        all.append(take(n), qsizetype(n));
     }
 }
 
@@ -186,10 +184,7 @@ QString CborReader::readText()
         fail("text expected");
     if (info == 31)
         return QString::fromUtf8(readChunks(TextString));
-    need(qsizetype(qMin<quint64>(n, quint64(std::numeric_limits<qsizetype>::max()))));
-    const QString s = QString::fromUtf8(reinterpret_cast<const char *>(m_p), qsizetype(n));
-    m_p += n;
-    return s;
+    return QString::fromUtf8(take(n), qsizetype(n));
 }
 
 QByteArray CborReader::readBytes()
@@ -200,10 +195,7 @@ QByteArray CborReader::readBytes()
         fail("byte string expected");
     if (info == 31)
         return readChunks(ByteString);
-    need(qsizetype(qMin<quint64>(n, quint64(std::numeric_limits<qsizetype>::max()))));
-    const QByteArray b(reinterpret_cast<const char *>(m_p), qsizetype(n));
-    m_p += n;
-    return b;
+    return QByteArray(take(n), qsizetype(n));
 }
 
 double CborReader::readReal()
@@ -214,24 +206,16 @@ double CborReader::readReal()
         return double(readInteger());
     ++m_p;
     switch (first) {
-    case 0xf9: {
-        need(2);
-        const quint16 h = qFromBigEndian<quint16>(m_p);
-        m_p += 2;
-        return halfToDouble(h);
-    }
+    case 0xf9:
+        return halfToDouble(takeBigEndian<quint16>());
     case 0xfa: {
-        need(4);
-        const quint32 bits = qFromBigEndian<quint32>(m_p);
-        m_p += 4;
+        const quint32 bits = takeBigEndian<quint32>();
         float f;
         std::memcpy(&f, &bits, sizeof f);
         return f;
     }
     case 0xfb: {
-        need(8);
-        const quint64 bits = qFromBigEndian<quint64>(m_p);
-        m_p += 8;
+        const quint64 bits = takeBigEndian<quint64>();
         double d;
         std::memcpy(&d, &bits, sizeof d);
         return d;
@@ -342,8 +326,7 @@ void CborReader::skip(int depth)
         } else if ((first & 0x1f) < 24) {
             ++m_p;   // simple values 0..23
         } else if (first == 0xf8) {
-            need(2);
-            m_p += 2;
+            take(2);
         } else {
             fail("unexpected byte");
         }

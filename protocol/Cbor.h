@@ -56,7 +56,7 @@ public:
     qsizetype readMap();
     // Steps through a container: true while an element follows (consumes the end mark).
     bool next(qsizetype &left);
-    // Reads one simple value: false, true, null or undefined (null) as -1/0/1 in *value.
+    // Reads one simple value into kind: 0 false, 1 true, -1 null or undefined.
     void readSimple(int &kind);
     void skip(int depth = 0);
 
@@ -64,6 +64,9 @@ private:
     quint64 head(int &major, int &info);
     quint64 length(int info);
     void need(qsizetype n) const;
+    // The next n bytes, consumed; throws when the data is shorter.
+    const char *take(quint64 n);
+    template <class T> T takeBigEndian();
     QByteArray readChunks(int major);
 
     const uchar *m_p;

@@ -169,4 +169,22 @@ bool isOperation(const QString &name, int number)
     return number != 0 && operationNumber(name) == number;
 }
 
+Request operationRequest(const QString &operation, const QVariantList &args, const QList<int> &byRef)
+{
+    Request q;
+    q.call = Call::Operation;
+    q.operation = operation;
+    q.number = operationNumber(operation);
+    q.args = args;
+    q.byRef = byRef;
+    return q;
+}
+
+void takeRefs(const Answer &answer, const QList<int> &byRef, QVariantList &args)
+{
+    for (auto it = answer.refs.cbegin(); it != answer.refs.cend(); ++it)
+        if (byRef.contains(it.key()) && it.key() < args.size())
+            args[it.key()] = it.value();
+}
+
 } // namespace wire

@@ -96,16 +96,8 @@ Answer WireClient::call(Request request)
 
 Answer WireClient::invoke(const QString &operation, QVariantList &args, const QList<int> &byRef)
 {
-    Request q;
-    q.call = Call::Operation;
-    q.operation = operation;
-    q.number = operationNumber(operation);
-    q.args = args;
-    q.byRef = byRef;
-    Answer a = call(q);
-    for (auto it = a.refs.cbegin(); it != a.refs.cend(); ++it)
-        if (it.key() < args.size())
-            args[it.key()] = it.value();
+    Answer a = call(operationRequest(operation, args, byRef));
+    takeRefs(a, byRef, args);
     return a;
 }
 

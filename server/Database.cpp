@@ -67,23 +67,6 @@ void prepare(sqlite3 *db, const QString &sql, const QVariantList &binds, Stateme
     }
 }
 
-QVariant column(sqlite3_stmt *stmt, int i)
-{
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-        return qint64(sqlite3_column_int64(stmt, i));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(stmt, i);
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                                 sqlite3_column_bytes(stmt, i));
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
-    default:
-        return QVariant();
-    }
-}
-
 void serverWrite(sqlite3_context *context, int, sqlite3_value **)
 {
     sqlite3_result_int(context, *static_cast<int *>(sqlite3_user_data(context)) > 0 ? 1 : 0);
@@ -182,7 +165,7 @@ wire::DataPacket Database::query(const QString &sql, const QVariantList &binds) 
         QVariantList row;
         row.reserve(width);
         for (int i = 0; i < width; ++i)
-            row.append(column(s.stmt, i));
+            row.append(tsql::columnValue(s.stmt, i));
         packet.rows.append(std::move(row));
     }
     if (rc != SQLITE_DONE)

@@ -480,14 +480,21 @@ void Session::prepareLoginUsers(OperationArgs &args)
     leaveRows(kQueryProvider, std::move(rows));
 }
 
-void Session::openQuery(OperationArgs &args)
+// Runs the client's SQL text (argument 0); its code goes back in argument 1.
+tsql::BatchResult Session::runClientSql(OperationArgs &args)
 {
     args.expect(2, 2);
     requireAccountSet();
-    const QString text = args.text(0);
-    const tsql::BatchResult result = tsql::run(m_db.handle(), text, tsql::Access::ReadWrite, this);
+    tsql::BatchResult result = tsql::run(m_db.handle(), args.text(0), tsql::Access::ReadWrite, this);
     args.setRef(1, qint64(result.code));
+    return result;
+}
+
+void Session::openQuery(OperationArgs &args)
+{
+    tsql::BatchResult result = runClientSql(args);
     if (result.rows) {
+        // Moved, not copied: toPacket then pads the rows without copying them.
         const wire::DataPacket rows = toPacket(std::move(*result.rows));
         leaveRows(kQueryProvider, rows);
         leaveRows(QStringLiteral("QueryProvider2"), rows);
@@ -496,11 +503,7 @@ void Session::openQuery(OperationArgs &args)
 
 void Session::execSql(OperationArgs &args)
 {
-    args.expect(2, 2);
-    requireAccountSet();
-    const QString text = args.text(0);
-    const tsql::BatchResult result = tsql::run(m_db.handle(), text, tsql::Access::ReadWrite, this);
-    args.setRef(1, qint64(result.code));
+    runClientSql(args);
 }
 
 // Rebinds this new session to the operator of a ticket from an earlier session of the same

@@ -57,6 +57,7 @@ private:
     void checkClientVersion(OperationArgs &args);
     void openMasterQuery(OperationArgs &args);
     void prepareLoginUsers(OperationArgs &args);
+    tsql::BatchResult runClientSql(OperationArgs &args);
     void openQuery(OperationArgs &args);
     void execSql(OperationArgs &args);
     void resumeSession(OperationArgs &args);

@@ -104,28 +104,16 @@ int main(int argc, char **argv)
     server::logToFile(QDir(storage.dataFolder()).filePath(QStringLiteral("VornServerAll.log")));
     try {
         storage.prepare();
+        if (parser.isSet(createOption)) {
+            if (parser.positionalArguments().size() != 1)
+                return fail(QStringLiteral("--create-account-set NAME CAPTION"));
+            storage.createAccountSet(parser.value(createOption), parser.positionalArguments().constFirst());
+            return 0;
+        }
+        if (parser.isSet(demoOption) && !storage.hasAccountSets())
+            storage.createAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
     } catch (const server::DbError &e) {
         return fail(e.text());
-    }
-
-    if (parser.isSet(createOption)) {
-        if (parser.positionalArguments().size() != 1)
-            return fail(QStringLiteral("--create-account-set NAME CAPTION"));
-        try {
-            storage.createAccountSet(parser.value(createOption), parser.positionalArguments().constFirst());
-        } catch (const server::DbError &e) {
-            return fail(e.text());
-        }
-        return 0;
-    }
-
-    if (parser.isSet(demoOption)) {
-        try {
-            if (!storage.hasAccountSets())
-                storage.createAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
-        } catch (const server::DbError &e) {
-            return fail(e.text());
-        }
     }
 
     quitOnSignals(app);

@@ -55,15 +55,6 @@ quint32 collationWeight(char32_t c)
     return c < 0x10000 ? bmpWeights()[c] : 0x1000000 + c;
 }
 
-std::vector<quint32> collationKey(const QString &text)
-{
-    std::vector<quint32> key;
-    key.reserve(text.size());
-    for (uint c : text.toUcs4()) key.push_back(collationWeight(c));
-    while (!key.empty() && key.back() == ' ') key.pop_back();
-    return key;
-}
-
 int collationCompare(const char *a, int lengthA, const char *b, int lengthB)
 {
     auto pa = reinterpret_cast<const unsigned char *>(a);
@@ -80,10 +71,16 @@ int collationCompare(const char *a, int lengthA, const char *b, int lengthB)
     return (pa < endA) - (pb < endB);
 }
 
+int gbkWidth(char32_t c)
+{
+    // Every character beyond ASCII takes two bytes in GBK, full-width letters included.
+    return c < 0x80 ? 1 : 2;
+}
+
 int gbkLength(const QString &text)
 {
     int n = 0;
-    for (uint c : text.toUcs4()) n += collationWeight(c) >= 0x80 ? 2 : 1;
+    for (uint c : text.toUcs4()) n += gbkWidth(c);
     return n;
 }
 

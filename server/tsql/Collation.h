@@ -10,13 +10,12 @@ namespace tsql {
 // Sort weight of one character; equal weights compare equal.
 quint32 collationWeight(char32_t c);
 
-// Weights of a text, trailing blanks dropped.
-std::vector<quint32> collationKey(const QString &text);
-
 // <0, 0, >0 as a compares to b (texts in UTF-8, as SQLite hands them over).
 int collationCompare(const char *a, int lengthA, const char *b, int lengthB);
 
-// Number of bytes the text takes in GBK (the length SQL Server's varchar counts).
+// Number of bytes the character, or the text, takes in GBK (the length SQL Server's
+// varchar counts).
+int gbkWidth(char32_t c);
 int gbkLength(const QString &text);
 
 // SQL Server LIKE: % _ [abc] [a-c] [^...], compared under the collation; trailing

@@ -467,7 +467,7 @@ QString cutToBytes(const QString &s, int bytes)
     QString out;
     int used = 0;
     for (uint c : s.toUcs4()) {
-        const int w = collationWeight(c) >= 0x80 ? 2 : 1;
+        const int w = gbkWidth(c);
         if (used + w > bytes) break;
         used += w;
         out += QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);

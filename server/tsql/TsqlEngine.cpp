@@ -92,19 +92,6 @@ QMetaType::Type declaredType(const char *decl)
     return QMetaType::UnknownType;
 }
 
-QVariant columnValue(sqlite3_stmt *st, int i)
-{
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(st, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
-    default:   // texts hold no NUL: one call less per value on a hot path
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
-    }
-}
-
 // A column without a declared type (an expression) takes the type of its values.
 QMetaType::Type typeOfValues(const QList<QVariantList> &rows, int column)
 {
@@ -303,6 +290,22 @@ BatchResult run(sqlite3 *db, const QString &text, Access access, ProcedureHost *
     runner.guard(false);
     if (savepoint) exec(db, "RELEASE tsql_batch");
     return runner.result;
+}
+
+QVariant columnValue(sqlite3_stmt *st, int column)
+{
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(st, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(st, column);
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, column)), sqlite3_column_bytes(st, column));
+    default: {
+        // The text first, then its length: the length of the UTF-8 form.
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(st, column));
+    }
+    }
 }
 
 } // namespace tsql

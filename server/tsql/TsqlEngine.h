@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tsql {
 
@@ -67,5 +68,8 @@ void install(sqlite3 *db);
 // back what it wrote (a savepoint of its own) and throws tsql::Error. The batch runs
 // under an authorizer of its own, which is removed again afterwards.
 BatchResult run(sqlite3 *db, const QString &text, Access access, ProcedureHost *procedures = nullptr);
+
+// One column of the statement's current row: integer, double, text, bytes or null.
+QVariant columnValue(sqlite3_stmt *st, int column);
 
 } // namespace tsql

@@ -125,7 +125,7 @@ TEST_F(InplaceEdit, TabMovesBetweenCellsOnlyWithGoTabs)
     ASSERT_TRUE(Editor()->hasFocus());
     Key(Editor(), Qt::Key_Tab);  // the focus goes on to the next control
     EXPECT_EQ(grid->Col(), cText);
-    EXPECT_EQ(QApplication::focusWidget(), other);
+    EXPECT_EQ(QApplication::focusWidget(), other) << QApplication::focusWidget()->metaObject()->className();
     EXPECT_FALSE(grid->EditorMode());
     EXPECT_EQ(grid->GetCellAt(cText, 1), "u");
 }
@@ -323,6 +323,22 @@ TEST_F(InplaceEdit, PressOutsideTheCalendarOrReleaseOnTheEditorClosesItWithoutAD
     QApplication::processEvents();
     EXPECT_FALSE(cal->isVisible());
     EXPECT_EQ(Editor()->text(), "2001/01/01");
+}
+
+TEST_F(InplaceEdit, QuickPressOnTheEditorAfterAGridPressIsADoubleClick)
+{
+    int doubles = 0;
+    grid->OnDblClick = [&] { ++doubles; };
+    GoTo(cText);
+    Key(grid, Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(cText, 1).center());
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(cText, 1).center());
+    ASSERT_TRUE(EditorShown());
+    QTest::mouseClick(Editor(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(doubles, 1);
+    QTest::mouseClick(Editor(), Qt::LeftButton, {}, QPoint(5, 5));  // the press time was used up
+    EXPECT_EQ(doubles, 1);
 }
 
 TEST_F(InplaceEdit, ButtonCellsFireOnButtonClick)

@@ -18,6 +18,11 @@ protected:
 
 const QVariant kBooksOwner = wire::procedureOwnerData(QStringLiteral("AAAABDT"));
 
+// The login's query of the visible account sets in the registry.
+const QString kVisibleSetsQuery =
+    QStringLiteral("FerroDataBaseCW Where isNull(SetHide,0) <> 1 And (isNull(VirtualDir,'') = '' "
+                   "Or isNull(VirtualDir,'')='') Order By [ID]");
+
 } // namespace
 
 TEST_F(Sessions, LoginSequenceOfTheWizard)
@@ -30,9 +35,7 @@ TEST_F(Sessions, LoginSequenceOfTheWizard)
     EXPECT_LT(qAbs(time[0].toDateTime().secsTo(QDateTime::currentDateTime())), 60);
 
     ASSERT_EQ(client.openAccountSet(QStringLiteral("Master")), 0);
-    QVariantList registry{QStringLiteral("FerroDataBaseCW Where isNull(SetHide,0) <> 1 And (isNull(VirtualDir,'') = '' "
-                                         "Or isNull(VirtualDir,'')='') Order By [ID]"),
-                          0};
+    QVariantList registry{kVisibleSetsQuery, 0};
     client.invoke(QStringLiteral("OpenMasterQuery"), registry, {1});
     EXPECT_EQ(registry[1].toInt(), 0);
     const wire::DataPacket sets = client.dataRequest(QStringLiteral("QueryProvider"));
@@ -252,9 +255,7 @@ QStringList registeredSets(const ServerProcess &server)
     ServerTestClient client;
     if (!client.connectTo(server) || client.openProductSession() != 0 || client.openAccountSet(QStringLiteral("Master")) != 0)
         return {QStringLiteral("(no session)")};
-    QVariantList registry{QStringLiteral("FerroDataBaseCW Where isNull(SetHide,0) <> 1 And (isNull(VirtualDir,'') = '' "
-                                         "Or isNull(VirtualDir,'')='') Order By [ID]"),
-                          0};
+    QVariantList registry{kVisibleSetsQuery, 0};
     client.invoke(QStringLiteral("OpenMasterQuery"), registry, {1});
     QStringList names;
     if (registry[1].toInt() == 0)

@@ -27,16 +27,10 @@ QVariant TsqlDb::sqliteValue(const char *sql)
 {
     sqlite3_stmt *st = nullptr;
     QVariant v;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-        switch (sqlite3_column_type(st, 0)) {
-        case SQLITE_INTEGER: v = qlonglong(sqlite3_column_int64(st, 0)); break;
-        case SQLITE_FLOAT: v = sqlite3_column_double(st, 0); break;
-        case SQLITE_NULL: break;
-        default: v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        }
-    } else {
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = tsql::columnValue(st, 0);
+    else
         ADD_FAILURE() << sqlite3_errmsg(db) << "\n" << sql;
-    }
     sqlite3_finalize(st);
     return v;
 }

@@ -1,0 +1,22 @@
+#pragma once
+// The main() of every benchmark program that needs Qt: the application of the kind the
+// measured code wants (offscreen unless QT_QPA_PLATFORM says otherwise), then the run.
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <benchmark/benchmark.h>
+
+// prepare, when given, runs once the application exists (fonts, settings).
+template <class Application>
+int RunBenchmarks(int argc, char **argv, void (*prepare)() = nullptr)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
+    if (prepare)
+        prepare();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
