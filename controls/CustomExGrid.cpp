@@ -634,9 +634,8 @@ void TCustomExGrid::ClampInView(TGridCoord cell)
     clampAxis(info.Vert, false, cell.Y, tl.Y);
     if (tl == FTopLeft)
         return;
-    const TGridCoord old = FTopLeft;
     FTopLeft = tl;
-    TopLeftMoved(old);
+    TopLeftMoved();
 }
 
 void TCustomExGrid::MoveTopLeft(int col, int row)
@@ -665,15 +664,15 @@ void TCustomExGrid::MoveTopLeft(int col, int row)
         FShifting = false;
         FRememberedLeftCol = -1;  // the block has already followed
     }
-    const TGridCoord old = FTopLeft;
-    FTopLeft = TGridCoord{col, row};
-    if (!(old == FTopLeft))
-        TopLeftMoved(old);
+    const TGridCoord tl{col, row};
+    if (tl == FTopLeft)
+        return;
+    FTopLeft = tl;
+    TopLeftMoved();
 }
 
-void TCustomExGrid::TopLeftMoved(TGridCoord old)
+void TCustomExGrid::TopLeftMoved()
 {
-    Q_UNUSED(old);
     UpdateScrollRange();
     viewport()->update();
     TopLeftChanged();
@@ -802,6 +801,10 @@ LEDRA_GRID_SETTER(DrawZebra, bool, FDrawZebra)
 LEDRA_GRID_SETTER(ZebraColor, const QColor &, FZebraColor)
 LEDRA_GRID_SETTER(EditFocusColor, const QColor &, FEditFocusColor)
 LEDRA_GRID_SETTER(FixedRadixPoint, bool, FFixedRadixPoint)
+LEDRA_GRID_SETTER(FixQuantityDecimal, bool, FFixQuantityDecimal)
+LEDRA_GRID_SETTER(FixPriceDecimal, bool, FFixPriceDecimal)
+LEDRA_GRID_SETTER(FixTotalDecimal, bool, FFixTotalDecimal)
+LEDRA_GRID_SETTER(FixTotal2Decimal, bool, FFixTotal2Decimal)
 LEDRA_GRID_SETTER(ShowLock, bool, FShowLock)
 #undef LEDRA_GRID_SETTER
 

@@ -159,8 +159,16 @@ public:
     bool DrawsMoney() const;
     bool FixedRadixPoint() const { return FFixedRadixPoint; }
     void SetFixedRadixPoint(bool v);
-    bool FixQuantityDecimal = false, FixPriceDecimal = false, FixTotalDecimal = false,
-         FixTotal2Decimal = false;
+    // Fixed decimals (trailing zeros kept) for quantity, price and amount columns;
+    // FixTotal2Decimal shows currency columns with two fixed decimals when no ledger money is drawn.
+    bool FixQuantityDecimal() const { return FFixQuantityDecimal; }
+    void SetFixQuantityDecimal(bool v);
+    bool FixPriceDecimal() const { return FFixPriceDecimal; }
+    void SetFixPriceDecimal(bool v);
+    bool FixTotalDecimal() const { return FFixTotalDecimal; }
+    void SetFixTotalDecimal(bool v);
+    bool FixTotal2Decimal() const { return FFixTotal2Decimal; }
+    void SetFixTotal2Decimal(bool v);
     // Grid-wide decimals per kind (-1 = each column's own); kept in GridCols too.
     void SetDefaultDecimal(int v) { FCols.DefaultDecimal = v; viewport()->update(); }
     void SetDecimalQTY(int v) { FCols.DecimalQTY = v; viewport()->update(); }
@@ -226,7 +234,8 @@ public:
     virtual void ShowEditor();
     virtual void HideEditor();
     virtual void ShowEditorChar(QChar ch);
-    virtual void UpdateEdit() {}
+    // Forced, the editor is placed under goAlwaysShowEditor even while editing is off.
+    virtual void UpdateEdit(bool force = false) { Q_UNUSED(force); }
     // True once an in-place editor exists to cover the current cell while editing.
     virtual bool HasInplaceEditor() const { return false; }
     virtual bool CanEditShow() const;
@@ -235,6 +244,10 @@ public:
     virtual void KeyDown(int key, Qt::KeyboardModifiers shift);
     // Enter, AutoNext and the data-kind filter; a refused character comes back as 0.
     virtual void KeyPress(QChar &key);
+    // A key release: OnKeyUp may consume it (key := 0).
+    void KeyUp(int &key, Qt::KeyboardModifiers shift);
+    // Whether the editor may take a typed character.
+    virtual bool CanEditAcceptKey(QChar key) const { Q_UNUSED(key); return true; }
 
     // ---- painting helpers ---------------------------------------------------------------
     // A numeric column's display form of a text (other columns keep their text).
@@ -251,7 +264,7 @@ public:
     // ---- events -------------------------------------------------------------------------
     std::function<void()> OnClick, OnDblClick, OnDrawHeader;
     std::function<void()> OnEditing, OnEdited;
-    std::function<void(int &key, Qt::KeyboardModifiers)> OnKeyDown;
+    std::function<void(int &key, Qt::KeyboardModifiers)> OnKeyDown, OnKeyUp;
     std::function<void(QChar &key)> OnKeyPress;
     std::function<void(QMouseEvent *)> OnMouseDown, OnMouseUp, OnMouseMove;
     std::function<void(int col, bool &allowLock)> OnSizeLineDblClick, OnHeaderDblClick;
@@ -265,7 +278,6 @@ protected:
     virtual void DrawCell(QPainter &p, int col, int row, const QRect &rect, TGridDrawState state) = 0;
     virtual bool SelectCell(int col, int row);
     virtual bool CanGridAcceptKey(int key, Qt::KeyboardModifiers shift) const { Q_UNUSED(key); Q_UNUSED(shift); return true; }
-    virtual bool CanEditAcceptKey(QChar key) const { Q_UNUSED(key); return true; }
     virtual QString EditorText() const { return GetEditText(FCurrent.X, FCurrent.Y); }
     virtual void ColumnMoved(int from, int to) { Q_UNUSED(from); Q_UNUSED(to); }
     virtual void RowMoved(int from, int to) { Q_UNUSED(from); Q_UNUSED(to); }
@@ -298,6 +310,7 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
@@ -329,7 +342,7 @@ private:
     void DrawHeaderCell(QPainter &p, int x, int y, int right, int bottom, const QString &text,
                         int thickness, const QFont &font);
     void DrawFrames(QPainter &p, QRect r, int thickness);
-    void TopLeftMoved(TGridCoord old);
+    void TopLeftMoved();
     void UpdateScrollRange();
     void MarkSelectionRows();
     void ResetToFixed();
@@ -355,6 +368,8 @@ private:
     QColor FZebraColor{232, 255, 236}, FEditFocusColor{230, 242, 255};
     TMoneyStyle *FCurrencyStyle;
     bool FFixedRadixPoint = false, FShowLock = false, FReadOnly = false;
+    bool FFixQuantityDecimal = false, FFixPriceDecimal = false, FFixTotalDecimal = false,
+         FFixTotal2Decimal = false;
     TGridCols FCols;
 
     TGridCoord FCurrent, FAnchor, FTopLeft;

@@ -199,6 +199,20 @@ void TCustomExGrid::keyPressEvent(QKeyEvent *e)
         KeyPress(ch);
 }
 
+void TCustomExGrid::KeyUp(int &key, Qt::KeyboardModifiers shift)
+{
+    if (OnKeyUp)
+        OnKeyUp(key, shift);
+}
+
+void TCustomExGrid::keyReleaseEvent(QKeyEvent *e)
+{
+    int key = e->key();
+    KeyUp(key, e->modifiers());
+    if (key)
+        QAbstractScrollArea::keyReleaseEvent(e);
+}
+
 bool TCustomExGrid::focusNextPrevChild(bool next)
 {
     if (HasOption(goTabs))

@@ -44,11 +44,11 @@ QString TCustomExGrid::PatternDecimals(int col, int &decimals, bool &fixed) cons
     const TDataTypePro kind = c->DataTypePro();
     decimals = std::max(c->DataDec(), 0);
     fixed = FFixedRadixPoint;
-    if (FixTotal2Decimal && c->ControlType() == ctCurrency && !DrawsMoney()) {
+    if (FFixTotal2Decimal && c->ControlType() == ctCurrency && !DrawsMoney()) {
         decimals = 2;
         fixed = true;
-    } else if ((kind == dpQuantity && FixQuantityDecimal) || (kind == dpPrice && FixPriceDecimal) ||
-               (kind == dpCurrency && FixTotalDecimal)) {
+    } else if ((kind == dpQuantity && FFixQuantityDecimal) || (kind == dpPrice && FFixPriceDecimal) ||
+               (kind == dpCurrency && FFixTotalDecimal)) {
         fixed = true;
     }
     return QString::number(decimals) + (fixed ? QLatin1Char('F') : QLatin1Char('V'));

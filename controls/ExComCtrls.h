@@ -27,6 +27,12 @@ enum TControlType { ctDefault, ctButton, ctCheck, ctCombo, ctDate, ctCurrency };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 
+// A check-box cell reads as ticked for these texts.
+inline bool IsCheckedText(const QString &t)
+{
+    return t == QLatin1String("True") || t == QLatin1String("T") || t == QLatin1String("1");
+}
+
 inline bool IsNumericKind(TDataTypePro k) { return k >= dpDecimal && k <= dpTaxRate; }
 inline bool IsDateKind(TDataTypePro k) { return k == dpDate || k == dpDateTime || k == dpDateMonth; }
 

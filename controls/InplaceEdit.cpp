@@ -12,11 +12,6 @@ namespace {
 constexpr char16_t kEnter = u'\r', kTab = u'\t', kEsc = 27, kBackspace = 8;
 constexpr int kMaxSearch = 32, kSearchPauseMs = 2000, kMaxListRows = 6;
 
-bool IsCheckedText(const QString &t)
-{
-    return t == QLatin1String("True") || t == QLatin1String("T") || t == QLatin1String("1");
-}
-
 // The character a key produces, as the edit box sees it.
 QChar CharOf(const QKeyEvent *e)
 {
@@ -179,6 +174,25 @@ void TInplaceEdit::UpdateContents()
     ResetMoneyDigits();
     setMaxLength(32767);
     SetAsString(FGrid->GetEditText(FGrid->Col(), FGrid->Row()));
+    blockSignals(blocked);
+    FLoadedText = text();
+}
+
+void TInplaceEdit::SetEditMask(const QString &mask)
+{
+    FEditMask = mask;
+    const TGridCol *c = Column();
+    // Money entry takes its digits calculator-style; a mask would fight it.
+    const bool money = FGrid->DrawsMoney() && c && c->ControlType() == ctCurrency;
+    const TEditMask next = money ? TEditMask() : TEditMask(mask);
+    const QString kept = CellText();
+    const bool changed = next.InputMask() != FMask.InputMask();
+    FMask = next;
+    if (!changed)
+        return;
+    const bool blocked = blockSignals(true);  // a new mask is no change of the cell
+    setInputMask(FMask.InputMask());
+    setText(kept);
     blockSignals(blocked);
     FLoadedText = text();
 }
@@ -436,6 +450,10 @@ void TInplaceEdit::KeyPress(QChar &ch)
     if (ch.isNull())
         return;
     const char16_t k = ch.unicode();
+    if (k >= u' ' && !FGrid->CanEditAcceptKey(ch)) {
+        ch = QChar();
+        return;
+    }
     if ((k == kBackspace || k == 22 || k == 24 || k >= u' ') && !CanEditModify()) {
         ch = QChar();
         return;
@@ -506,6 +524,16 @@ void TInplaceEdit::keyPressEvent(QKeyEvent *e)
     if (Currency().DrawCurrency())
         PostCommit();
     e->accept();
+}
+
+void TInplaceEdit::keyReleaseEvent(QKeyEvent *e)
+{
+    int key = e->key();
+    FGrid->KeyUp(key, e->modifiers());
+    if (key)
+        TCustomExEdit::keyReleaseEvent(e);
+    else
+        e->accept();
 }
 
 // ---- focus, mouse, painting ------------------------------------------------------------------------
@@ -595,7 +623,7 @@ bool TInplaceEdit::eventFilter(QObject *watched, QEvent *e)
 
 // ---- the grid's side of editing ----------------------------------------------------------------------
 
-void TStringExGrid::UpdateEdit()
+void TStringExGrid::UpdateEdit(bool force)
 {
     if (!CanEditShow() && !HasOption(goAlwaysShowEditor))
         return;
@@ -609,15 +637,29 @@ void TStringExGrid::UpdateEdit()
         HideEdit();
         UpdateEditor();
     }
-    if (CanEditShow())
+    // Forced, the editor also covers the cell while editing is off, as long as the grid
+    // always shows it and is the active control.
+    const bool alwaysShown = HasOption(goAlwaysShowEditor) && HasOption(goEditing) &&
+                             !HasOption(goRowSelect) && IsActiveControl();
+    if (CanEditShow() || (force && alwaysShown))
         FInplaceEdit->UpdateLoc(CellRect(Col(), Row()));
 }
 
 void TStringExGrid::UpdateEditor()
 {
     FInplaceEdit->SetEditCell(Col(), Row());
+    // The mask comes first so that the previous cell's mask does not bend the new text.
+    FInplaceEdit->SetEditMask(GetEditMask(Col(), Row()));
     FInplaceEdit->UpdateContents();
     FInplaceEdit->selectAll();
+}
+
+QString TStringExGrid::GetEditMask(int col, int row) const
+{
+    QString value = col >= 0 && col < GridCols().Count() ? GridCols()[col]->EditMask() : QString();
+    if (OnGetEditMask)
+        OnGetEditMask(col, row, value);
+    return value;
 }
 
 void TStringExGrid::HideEdit()
@@ -635,7 +677,7 @@ void TStringExGrid::UpdateText()
         return;
     const TGridCoord cell = FInplaceEdit->EditCell();
     if (cell.X >= 0 && cell.Y >= 0 && cell.X < ColCount() && cell.Y < RowCount())
-        SetEditText(cell.X, cell.Y, FInplaceEdit->text());
+        SetEditText(cell.X, cell.Y, FInplaceEdit->CellText());
 }
 
 void TStringExGrid::InvalidateEditor()

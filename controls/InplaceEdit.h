@@ -4,6 +4,7 @@
 // drop-down list of the column's ComboItems, a month calendar, or ledger money entry.
 
 #include "CustomExGrid.h"
+#include "EditMask.h"
 #include "ExEdit.h"
 
 #include <QCalendarWidget>
@@ -66,6 +67,12 @@ public:
 
     // Loads the current cell's text (the money digits start again).
     virtual void UpdateContents();
+    // The mask typing follows (none in money mode); the text is kept.
+    QString EditMask() const { return FEditMask; }
+    void SetEditMask(const QString &mask);
+    // The text the cell gets: under a mask without its blanks (and without its literals
+    // when the mask says so), so that a masked editor left untouched stores nothing.
+    QString CellText() const { return FMask.IsMasked() ? FMask.Text(displayText()) : text(); }
     // Puts the editor on a cell's rectangle (an empty one hides it) and sets it up for
     // the current column.
     void PlaceEditor(const QRect &rect, bool redraw);
@@ -88,6 +95,7 @@ signals:
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
@@ -117,5 +125,7 @@ private:
     QWidget *FActivePopup = nullptr;
     bool FCheckMode = false;
     QString FLoadedText;  // what Esc goes back to
+    QString FEditMask;
+    TEditMask FMask;
     QElapsedTimer FGridPress;
 };

@@ -10,11 +10,6 @@
 #include <cmath>
 
 namespace {
-bool IsCheckedText(const QString &t)
-{
-    return t == QLatin1String("True") || t == QLatin1String("T") || t == QLatin1String("1");
-}
-
 // Width in the 8-bit code page: a CJK character takes two bytes.
 int ByteWidth(QChar c)
 {

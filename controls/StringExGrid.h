@@ -167,7 +167,9 @@ public:
     std::function<void()> OnButtonClick;
     void HideEditor() override;
     void ShowEditorChar(QChar ch) override;
-    void UpdateEdit() override;
+    void UpdateEdit(bool force = false) override;
+    // The column's EditMask as OnGetEditMask leaves it.
+    QString GetEditMask(int col, int row) const;
     bool HasInplaceEditor() const override;
     // Loads the editor for the current cell.
     void UpdateEditor();

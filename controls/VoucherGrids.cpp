@@ -47,27 +47,6 @@ QFont SongFont()
     return f;
 }
 
-TMoneyRuleColors RuleColors(const QColor &decimal, const QColor &spliter, const QColor &kilobit)
-{
-    return {QColor(), decimal, spliter, kilobit};
-}
-
-// The eleven separators of the twelve ledger cells, shared by editors and headers.
-void DrawCellRules(QPainter &p, const QRect &r, const QColor &decimal, const QColor &spliter,
-                   const QColor &kilobit)
-{
-    DrawMoneyRules(p, r, r.width() / 12.0, 2, RuleColors(decimal, spliter, kilobit), r.top() + 1,
-                   r.bottom() - 1);
-}
-
-void FillAndFrame(QPainter &p, const QRect &r, const QColor &fill, const QColor &frame)
-{
-    p.fillRect(r, fill);
-    p.setPen(frame);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(0, 0, -1, -1));
-}
-
 void SetTextColor(QWidget *w, const QColor &c)
 {
     QPalette pal = w->palette();
@@ -163,9 +142,28 @@ void TVoucherLabel::mousePressEvent(QMouseEvent *e)
         OnClick(this);
 }
 
+// ---- TLedgerCellBox --------------------------------------------------------------------
+
+void TLedgerCellBox::SetBorderColor(const QColor &c) { FBorderColor = c; update(); }
+void TLedgerCellBox::SetSpliterColor(const QColor &c) { FSpliterColor = c; update(); }
+void TLedgerCellBox::SetKiloBitColor(const QColor &c) { FKiloBitColor = c; update(); }
+void TLedgerCellBox::SetDecimalColor(const QColor &c) { FDecimalColor = c; update(); }
+void TLedgerCellBox::SetColor(const QColor &c) { FColor = c; update(); }
+
+void TLedgerCellBox::PaintCells(QPainter &p) const
+{
+    const QRect r = rect();
+    p.fillRect(r, FColor);
+    p.setPen(FBorderColor);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    const TMoneyRuleColors rules{QColor(), FDecimalColor, FSpliterColor, FKiloBitColor};
+    DrawMoneyRules(p, r, r.width() / 12.0, 2, rules, r.top() + 1, r.bottom() - 1);
+}
+
 // ---- TTovVoucherEdit -------------------------------------------------------------------
 
-TTovVoucherEdit::TTovVoucherEdit(QWidget *parent) : QWidget(parent)
+TTovVoucherEdit::TTovVoucherEdit(QWidget *parent) : TLedgerCellBox(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -223,12 +221,7 @@ void TTovVoucherEdit::SetNeedDrawZero(bool v)
     update();
 }
 
-void TTovVoucherEdit::SetBorderColor(const QColor &c) { FBorderColor = c; update(); }
-void TTovVoucherEdit::SetSpliterColor(const QColor &c) { FSpliterColor = c; update(); }
-void TTovVoucherEdit::SetKiloBitColor(const QColor &c) { FKiloBitColor = c; update(); }
-void TTovVoucherEdit::SetDecimalColor(const QColor &c) { FDecimalColor = c; update(); }
 void TTovVoucherEdit::SetCursorColor(const QColor &c) { FCursorColor = c; update(); }
-void TTovVoucherEdit::SetColor(const QColor &c) { FColor = c; update(); }
 
 void TTovVoucherEdit::SetCursorHeight(int h)
 {
@@ -427,9 +420,8 @@ void TTovVoucherEdit::focusOutEvent(QFocusEvent *)
 void TTovVoucherEdit::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    PaintCells(p);
     const QRect r = rect();
-    FillAndFrame(p, r, FColor, FBorderColor);
-    DrawCellRules(p, r, FDecimalColor, FSpliterColor, FKiloBitColor);
     const double w = r.width() / 12.0;
     if (FNeedDrawZero || FValue != 0 || hasFocus())
         DrawMoneyDigits(p, r, w, FDigits, FRedWord ? QColor(Qt::red) : QColor(Qt::black), QString(), 0);
@@ -650,7 +642,7 @@ void TOutMoneyEdit::paintEvent(QPaintEvent *)
 
 // ---- TTovVCHHeader ---------------------------------------------------------------------
 
-TTovVCHHeader::TTovVCHHeader(QWidget *parent) : QWidget(parent), FFontName(QStringLiteral("宋体"))
+TTovVCHHeader::TTovVCHHeader(QWidget *parent) : TLedgerCellBox(parent), FFontName(QStringLiteral("宋体"))
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -659,12 +651,7 @@ TTovVCHHeader::TTovVCHHeader(QWidget *parent) : QWidget(parent), FFontName(QStri
 
 QString TTovVCHHeader::HeadWords() { return MoneyHeadText(2, 10); }
 
-void TTovVCHHeader::SetBorderColor(const QColor &c) { FBorderColor = c; update(); }
-void TTovVCHHeader::SetSpliterColor(const QColor &c) { FSpliterColor = c; update(); }
-void TTovVCHHeader::SetKiloBitColor(const QColor &c) { FKiloBitColor = c; update(); }
-void TTovVCHHeader::SetDecimalColor(const QColor &c) { FDecimalColor = c; update(); }
 void TTovVCHHeader::SetFontColor(const QColor &c) { FFontColor = c; update(); }
-void TTovVCHHeader::SetColor(const QColor &c) { FColor = c; update(); }
 
 void TTovVCHHeader::SetFontName(const QString &name)
 {
@@ -693,10 +680,8 @@ QFont TTovVCHHeader::HeadFont() const
 void TTovVCHHeader::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QRect r = rect();
-    FillAndFrame(p, r, FColor, FBorderColor);
-    DrawCellRules(p, r, FDecimalColor, FSpliterColor, FKiloBitColor);
-    DrawMoneyHeads(p, r, r.width() / 12.0, HeadWords(), HeadFont(), FFontColor);
+    PaintCells(p);
+    DrawMoneyHeads(p, rect(), width() / 12.0, HeadWords(), HeadFont(), FFontColor);
 }
 
 // ---- TVNAccountGrid: construction and layout -------------------------------------------
@@ -852,6 +837,7 @@ int TVNAccountGrid::DesignHeight() const { return (FNewFormat ? 11 : 10) * FH - 
 
 QRect TVNAccountGrid::SummaryCellRect(int v) const { return {1, v * FH, FA - 2, FH - 2}; }
 QRect TVNAccountGrid::SubjectCellRect(int v) const { return {FA, v * FH, FS - 2, FH - 2}; }
+QRect TVNAccountGrid::TextCellRect(int v, int c) const { return c == 1 ? SummaryCellRect(v) : SubjectCellRect(v); }
 
 QLabel *TVNAccountGrid::DetailLabel(int field) const
 {
@@ -931,7 +917,7 @@ void TVNAccountGrid::paintEvent(QPaintEvent *)
     const bool editing = !FEditor->isHidden();
     for (int v = 1; v <= VisibleRows; ++v) {
         for (int c : {1, 2}) {
-            const QRect r = c == 1 ? SummaryCellRect(v) : SubjectCellRect(v);
+            const QRect r = TextCellRect(v, c);
             p.fillRect(r, FBKColor);
             if (editing && v == FEditedV && c == FEditedC)
                 continue;
@@ -989,14 +975,10 @@ void TVNAccountGrid::paintEvent(QPaintEvent *)
 
 void TVNAccountGrid::ApplyChildColors()
 {
-    ForMoneyEditors([this](TTovVoucherEdit *e) {
-        e->SetBorderColor(FBorderColor);
-        e->SetColor(FBKColor);
+    ForRuledCells([this](auto *cell) {
+        cell->SetBorderColor(FBorderColor);
+        cell->SetColor(FBKColor);
     });
-    for (auto *h : {FDebitHeader, FCreditHeader}) {
-        h->SetBorderColor(FBorderColor);
-        h->SetColor(FBKColor);
-    }
     update();
 }
 
@@ -1030,23 +1012,17 @@ QColor TVNAccountGrid::DecimalColor() const { return FRows[1].debit->DecimalColo
 
 void TVNAccountGrid::SetSpliterColor(const QColor &c)
 {
-    ForMoneyEditors([&c](TTovVoucherEdit *e) { e->SetSpliterColor(c); });
-    FDebitHeader->SetSpliterColor(c);
-    FCreditHeader->SetSpliterColor(c);
+    ForRuledCells([&c](auto *cell) { cell->SetSpliterColor(c); });
 }
 
 void TVNAccountGrid::SetKiloBitColor(const QColor &c)
 {
-    ForMoneyEditors([&c](TTovVoucherEdit *e) { e->SetKiloBitColor(c); });
-    FDebitHeader->SetKiloBitColor(c);
-    FCreditHeader->SetKiloBitColor(c);
+    ForRuledCells([&c](auto *cell) { cell->SetKiloBitColor(c); });
 }
 
 void TVNAccountGrid::SetDecimalColor(const QColor &c)
 {
-    ForMoneyEditors([&c](TTovVoucherEdit *e) { e->SetDecimalColor(c); });
-    FDebitHeader->SetDecimalColor(c);
-    FCreditHeader->SetDecimalColor(c);
+    ForRuledCells([&c](auto *cell) { cell->SetDecimalColor(c); });
 }
 
 void TVNAccountGrid::SetCaptionFont(const QFont &f)
@@ -1064,29 +1040,17 @@ void TVNAccountGrid::SetAutoCalcTotal(bool v)
         CalcTotals();
 }
 
-void TVNAccountGrid::SetAbstractWidth(int w)
+void TVNAccountGrid::SetColumnWidth(int &width, int w)
 {
-    if (w == FA)
+    if (w == width)
         return;
-    FA = w;
+    width = w;
     RebuildLayout();
 }
 
-void TVNAccountGrid::SetSubjectWidth(int w)
-{
-    if (w == FS)
-        return;
-    FS = w;
-    RebuildLayout();
-}
-
-void TVNAccountGrid::SetMoneyWidth(int w)
-{
-    if (w == FM)
-        return;
-    FM = w;
-    RebuildLayout();
-}
+void TVNAccountGrid::SetAbstractWidth(int w) { SetColumnWidth(FA, w); }
+void TVNAccountGrid::SetSubjectWidth(int w) { SetColumnWidth(FS, w); }
+void TVNAccountGrid::SetMoneyWidth(int w) { SetColumnWidth(FM, w); }
 
 static void SetCaptionText(QString &field, const QString &text, TVNAccountGrid *grid)
 {
@@ -1227,26 +1191,16 @@ bool TVNAccountGrid::AcceptAmount(int line, int field, double value)
     return true;
 }
 
-void TVNAccountGrid::SetAbstract(int line, const QString &text)
+void TVNAccountGrid::SetShownField(int line, int field, const QString &text)
 {
     CheckLine(line);
-    StoreField(line, 1, text);
-    ShowCell(line, 1);
+    StoreField(line, field, text);
+    ShowCell(line, field);
 }
 
-void TVNAccountGrid::SetSubject(int line, const QString &text)
-{
-    CheckLine(line);
-    StoreField(line, 2, text);
-    ShowCell(line, 2);
-}
-
-void TVNAccountGrid::SetSubjectDetail(int line, const QString &text)
-{
-    CheckLine(line);
-    StoreField(line, 6, text);
-    ShowCell(line, 6);
-}
+void TVNAccountGrid::SetAbstract(int line, const QString &text) { SetShownField(line, 1, text); }
+void TVNAccountGrid::SetSubject(int line, const QString &text) { SetShownField(line, 2, text); }
+void TVNAccountGrid::SetSubjectDetail(int line, const QString &text) { SetShownField(line, 6, text); }
 
 void TVNAccountGrid::SetSubjectCode(int line, const QString &text)
 {
@@ -1254,27 +1208,18 @@ void TVNAccountGrid::SetSubjectCode(int line, const QString &text)
     StoreField(line, 5, text);
 }
 
-void TVNAccountGrid::SetDebit(int line, double value)
+void TVNAccountGrid::SetAmountField(int line, int field, double value)
 {
     CheckLine(line);
-    if (!AcceptAmount(line, DebitSide, value))
+    if (!AcceptAmount(line, field, value))
         return;
-    StoreField(line, DebitSide, AmountText(value));
-    ShowCell(line, DebitSide);
+    SetShownField(line, field, AmountText(value));
     if (FAutoCalcTotal)
-        SumDebit();
+        field == CreditSide ? SumCredit() : SumDebit();
 }
 
-void TVNAccountGrid::SetLend(int line, double value)
-{
-    CheckLine(line);
-    if (!AcceptAmount(line, CreditSide, value))
-        return;
-    StoreField(line, CreditSide, AmountText(value));
-    ShowCell(line, CreditSide);
-    if (FAutoCalcTotal)
-        SumCredit();
-}
+void TVNAccountGrid::SetDebit(int line, double value) { SetAmountField(line, DebitSide, value); }
+void TVNAccountGrid::SetLend(int line, double value) { SetAmountField(line, CreditSide, value); }
 
 void TVNAccountGrid::SetCells(int field, int line, const QString &text)
 {
@@ -1302,32 +1247,19 @@ void TVNAccountGrid::SetRowEditable(int line, bool editable)
 
 void TVNAccountGrid::SetOutKind(int line, const QString &text)
 {
-    CheckLine(line);
-    StoreField(line, 19, text);
-    ShowCell(line, 19);
+    SetShownField(line, 19, text);
     if (FAutoCalcTotal)
         SumDebit();
 }
 
 void TVNAccountGrid::SetOutRate(int line, double value)
 {
-    CheckLine(line);
-    StoreField(line, 20, RateText(value));
-    ShowCell(line, 20);
+    SetShownField(line, 20, RateText(value));
     if (FAutoCalcTotal)
         SumDebit();
 }
 
-void TVNAccountGrid::SetOutAmount(int line, double value)
-{
-    CheckLine(line);
-    if (!AcceptAmount(line, 21, value))
-        return;
-    StoreField(line, 21, AmountText(value));
-    ShowCell(line, 21);
-    if (FAutoCalcTotal)
-        SumDebit();
-}
+void TVNAccountGrid::SetOutAmount(int line, double value) { SetAmountField(line, 21, value); }
 
 void TVNAccountGrid::SetQty(int line, double value)
 {
@@ -1435,16 +1367,13 @@ void TVNAccountGrid::RefreshVisibleRows()
 {
     for (int v = 1; v <= VisibleRows; ++v) {
         const int line = FTopRow + v - 1;
-        if (line > RowCount()) {
-            EnableVisibleRow(v, false);
-            for (int f : {1, 2, 3, 4, 21})
-                ClearCell(line, f);
-        } else {
-            EnableVisibleRow(v, true);
-            // Both sides are emptied first, so that the one-side check does not refuse
-            // the new line's amount because of the amount the row showed before.
-            for (int f : {1, 2, 3, 4, 21})
-                ClearCell(line, f);
+        const bool shown = line <= RowCount();
+        EnableVisibleRow(v, shown);
+        // Both sides are emptied first, so that the one-side check does not refuse
+        // the new line's amount because of the amount the row showed before.
+        for (int f : {1, 2, 3, 4, 21})
+            ClearCell(line, f);
+        if (shown) {
             for (int f : {1, 2, 3, 4, 19, 20, 21})
                 ShowCell(line, f);
         }
@@ -1506,6 +1435,12 @@ void TVNAccountGrid::ShowTotal(int side)
         FCreditTotal->SetValue(FCreditSum);
 }
 
+void TVNAccountGrid::UpdateTotal(int side)
+{
+    side == DebitSide ? SumDebit() : SumCredit();
+    ShowTotal(side);
+}
+
 void TVNAccountGrid::CalcTotals()
 {
     SumDebit();
@@ -1526,10 +1461,8 @@ void TVNAccountGrid::AmountChanging(int v, int side, double value, bool &canChan
     if (FShowing || line > RowCount())
         return;
     StoreField(line, side, AmountText(value));
-    if (FAutoCalcTotal) {
-        side == DebitSide ? SumDebit() : SumCredit();
-        ShowTotal(side);
-    }
+    if (FAutoCalcTotal)
+        UpdateTotal(side);
 }
 
 void TVNAccountGrid::ForeignChanging(int v, double amount, bool &canChange)
@@ -1556,10 +1489,8 @@ bool TVNAccountGrid::ApplyForeignAmount(int line, double amount)
     const int side = std::fabs(ParseAmount(f[4])) <= 0.0001 ? DebitSide : CreditSide;
     StoreField(line, side, AmountText(local));
     ShowCell(line, side);
-    if (FAutoCalcTotal) {
-        side == DebitSide ? SumDebit() : SumCredit();
-        ShowTotal(side);
-    }
+    if (FAutoCalcTotal)
+        UpdateTotal(side);
     return true;
 }
 
@@ -1769,20 +1700,14 @@ void TVNAccountGrid::TextCellEntered(int v, int c)
 {
     if (!FRows[v].enabled)
         return;
-    const int line = FTopRow + v - 1;
-    if (c == FCol && line == FRow) {
+    if (c == FCol && FTopRow + v - 1 == FRow) {
         SetEditedCell(v, c);
         ShowTextEditor();
         return;
     }
-    if (!CanLeaveCell(FRow, FCol)) {
-        GoToCell(FCurVisRow, FCol);
+    if (!MoveToCell(v, c))
         return;
-    }
-    FCurVisRow = v;
-    FCol = c;
-    FRow = line;
-    SetScrollPosition(line);
+    SetScrollPosition(FRow);
     SetEditedCell(v, c);
     ShowTextEditor();
     if (OnSelectCells)
@@ -1790,10 +1715,22 @@ void TVNAccountGrid::TextCellEntered(int v, int c)
     RefreshDetail();
 }
 
+bool TVNAccountGrid::MoveToCell(int v, int c)
+{
+    if (!CanLeaveCell(FRow, FCol)) {
+        GoToCell(FCurVisRow, FCol);  // the current cell keeps the focus
+        return false;
+    }
+    FCurVisRow = v;
+    FCol = c;
+    FRow = FTopRow + v - 1;
+    return true;
+}
+
 void TVNAccountGrid::SetEditedCell(int v, int c)
 {
     if (FEditedV)
-        update(FEditedC == 1 ? SummaryCellRect(FEditedV) : SubjectCellRect(FEditedV));
+        update(TextCellRect(FEditedV, FEditedC));
     FEditedV = v;
     FEditedC = c;
 }
@@ -1804,7 +1741,7 @@ void TVNAccountGrid::ShowTextEditor()
         return;
     const int v = FEditedV ? FEditedV : 1;
     const int c = FEditedV ? FEditedC : 1;
-    const QRect cell = c == 1 ? SummaryCellRect(v) : SubjectCellRect(v);
+    const QRect cell = TextCellRect(v, c);
     FEditor->setGeometry(cell.left(), cell.top(), cell.width(), FEditor->height());
     FEditor->SetText(FCol == 1 ? FRows[v].summary : Field(FRow, 5));
     FEditor->setProperty("Tag", v);
@@ -1827,8 +1764,7 @@ void TVNAccountGrid::EditorExited()
         FEditor->Edit()->clearFocus();
     FEditor->hide();
     FExiting = false;
-    const int v = FEditedV ? FEditedV : 1;
-    update((FEditedV ? FEditedC : 1) == 1 ? SummaryCellRect(v) : SubjectCellRect(v));
+    update(FEditedV ? TextCellRect(FEditedV, FEditedC) : SummaryCellRect(1));
 }
 
 void TVNAccountGrid::HideEditor()
@@ -1845,18 +1781,12 @@ void TVNAccountGrid::MoneyCellEntered(int v, int c)
     const QWidget *cell = c == 5 ? static_cast<QWidget *>(FRows[v].foreign->AmountEdit()) : SideEdit(v, c);
     if (!cell->isEnabled())
         return;
-    const int line = FTopRow + v - 1;
-    if (c == FCol && line == FRow)
+    if (c == FCol && FTopRow + v - 1 == FRow)
         return;
-    if (!CanLeaveCell(FRow, FCol)) {
-        GoToCell(FCurVisRow, FCol);
+    if (!MoveToCell(v, c))
         return;
-    }
-    FCurVisRow = v;
-    FCol = c;
-    FRow = line;
     ApplyReadOnly();
-    SetScrollPosition(line);
+    SetScrollPosition(FRow);
     if (OnSelectCells)
         OnSelectCells(this, FRow, FCol);
     RefreshDetail();
@@ -2064,7 +1994,7 @@ int TVNAccountGrid::TextCellAt(const QPoint &pos, int &v) const
         for (int c : {1, 2}) {
             if (editing && v == FEditedV && c == FEditedC)
                 continue;
-            if ((c == 1 ? SummaryCellRect(v) : SubjectCellRect(v)).contains(pos))
+            if (TextCellRect(v, c).contains(pos))
                 return c;
         }
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QLineEdit;
+class QPainter;
 class QToolButton;
 class QScrollBar;
 class QKeyEvent;
@@ -71,9 +72,39 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
 };
 
+// ---- TLedgerCellBox: a framed box ruled into twelve ledger cells -------------------------
+
+class TLedgerCellBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit TLedgerCellBox(QWidget *parent = nullptr) : QWidget(parent) {}
+
+    QColor BorderColor() const { return FBorderColor; }
+    void SetBorderColor(const QColor &c);
+    QColor SpliterColor() const { return FSpliterColor; }
+    void SetSpliterColor(const QColor &c);
+    QColor KiloBitColor() const { return FKiloBitColor; }
+    void SetKiloBitColor(const QColor &c);
+    QColor DecimalColor() const { return FDecimalColor; }
+    void SetDecimalColor(const QColor &c);
+    QColor Color() const { return FColor; }
+    void SetColor(const QColor &c);
+
+protected:
+    // The fill, the frame and the eleven rules between the cells.
+    void PaintCells(QPainter &p) const;
+
+private:
+    QColor FBorderColor = Qt::black;
+    QColor FSpliterColor{0x00, 0xCE, 0xCE};
+    QColor FKiloBitColor{0x80, 0x80, 0x80};
+    QColor FDecimalColor = Qt::red;
+    QColor FColor = Qt::white;
+};
+
 // ---- TTovVoucherEdit: money editor of twelve ledger cells --------------------------------
 
-class TTovVoucherEdit : public QWidget {
+class TTovVoucherEdit : public TLedgerCellBox {
     Q_OBJECT
 public:
     explicit TTovVoucherEdit(QWidget *parent = nullptr);
@@ -89,22 +120,12 @@ public:
     void SetReadOnly(bool v);
     bool NeedDrawZero() const { return FNeedDrawZero; }
     void SetNeedDrawZero(bool v);
-    QColor BorderColor() const { return FBorderColor; }
-    void SetBorderColor(const QColor &c);
-    QColor SpliterColor() const { return FSpliterColor; }
-    void SetSpliterColor(const QColor &c);
-    QColor KiloBitColor() const { return FKiloBitColor; }
-    void SetKiloBitColor(const QColor &c);
-    QColor DecimalColor() const { return FDecimalColor; }
-    void SetDecimalColor(const QColor &c);
     QColor CursorColor() const { return FCursorColor; }
     void SetCursorColor(const QColor &c);
     int CursorHeight() const { return FCursorHeight; }
     void SetCursorHeight(int h);
     unsigned FlashTime() const { return FFlashTime; }
     void SetFlashTime(unsigned ms);
-    QColor Color() const { return FColor; }
-    void SetColor(const QColor &c);
 
     // Digits of |Value| with two decimals, without the point ("000" for 0).
     QString DigitText() const { return FDigits; }
@@ -146,14 +167,9 @@ private:
     bool FNeedDrawZero = false;
     bool FBarOn = false;
     bool FPressed = false;
-    QColor FBorderColor = Qt::black;
-    QColor FSpliterColor{0x00, 0xCE, 0xCE};
-    QColor FKiloBitColor{0x80, 0x80, 0x80};
-    QColor FDecimalColor = Qt::red;
     QColor FCursorColor = Qt::black;
     int FCursorHeight = 2;
     unsigned FFlashTime = 220;
-    QColor FColor = Qt::white;
     QTimer FTimer;
 };
 
@@ -248,7 +264,7 @@ private:
 
 // ---- TTovVCHHeader: the twelve ledger heads over a money column --------------------------
 
-class TTovVCHHeader : public QWidget {
+class TTovVCHHeader : public TLedgerCellBox {
     Q_OBJECT
 public:
     explicit TTovVCHHeader(QWidget *parent = nullptr);
@@ -256,21 +272,11 @@ public:
     // 十 亿 千 百 十 万 千 百 十 元 角 分
     static QString HeadWords();
 
-    QColor BorderColor() const { return FBorderColor; }
-    void SetBorderColor(const QColor &c);
-    QColor SpliterColor() const { return FSpliterColor; }
-    void SetSpliterColor(const QColor &c);
-    QColor KiloBitColor() const { return FKiloBitColor; }
-    void SetKiloBitColor(const QColor &c);
-    QColor DecimalColor() const { return FDecimalColor; }
-    void SetDecimalColor(const QColor &c);
     QString FontName() const { return FFontName; }
     // Empty sets "宋体"; another name is taken only when the font is installed.
     void SetFontName(const QString &name);
     QColor FontColor() const { return FFontColor; }
     void SetFontColor(const QColor &c);
-    QColor Color() const { return FColor; }
-    void SetColor(const QColor &c);
     // The squeezed font the heads are written with at the current size.
     QFont HeadFont() const;
 
@@ -280,13 +286,8 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
-    QColor FBorderColor = Qt::black;
-    QColor FSpliterColor{0x00, 0xCE, 0xCE};
-    QColor FKiloBitColor{0x80, 0x80, 0x80};
-    QColor FDecimalColor = Qt::red;
     QString FFontName;
     QColor FFontColor = Qt::black;
-    QColor FColor = Qt::white;
 };
 
 // ---- TVNAccountGrid ----------------------------------------------------------------------
@@ -499,6 +500,11 @@ private:
     // The line table refuses a second amount (with the warning) and one beyond the cells.
     bool AcceptAmount(int line, int field, double value);
     void SetDetailField(int line, int field, const QString &text);
+    void SetShownField(int line, int field, const QString &text);
+    // Field 3, 4 or 21 through the amount checks, then the sums.
+    void SetAmountField(int line, int field, double value);
+    void SetColumnWidth(int &width, int w);
+    QRect TextCellRect(int v, int c) const;  // c: 1 summary, 2 subject
     bool OnScreen(int line) const { return line >= FTopRow && line <= FTopRow + VisibleRows - 1; }
     TTovVoucherEdit *SideEdit(int v, int side) const { return side == DebitSide ? FRows[v].debit : FRows[v].credit; }
 
@@ -510,6 +516,7 @@ private:
     void ShowTotal(int side);
     void SumDebit();
     void SumCredit();
+    void UpdateTotal(int side);  // summed anew and shown
 
     void AmountChanging(int v, int side, double value, bool &canChange);
     void ForeignChanging(int v, double amount, bool &canChange);
@@ -521,6 +528,8 @@ private:
     bool CurrentAmountAllowed() const;
     void FocusCell(int v, int c);
     void TextCellEntered(int v, int c);
+    // Makes (v, c) current unless the current cell may not be left.
+    bool MoveToCell(int v, int c);
     void SetEditedCell(int v, int c);
     void ShowTextEditor();
     void EditorExited();
@@ -546,6 +555,13 @@ private:
         }
         fn(FDebitTotal);
         fn(FCreditTotal);
+    }
+    // The money editors and the two money headers.
+    template <typename Fn> void ForRuledCells(Fn fn) const
+    {
+        ForMoneyEditors(fn);
+        fn(FDebitHeader);
+        fn(FCreditHeader);
     }
     // Width of the foreign column as last laid out (OutMoney takes effect on relayout).
     int ForeignWidth() const { return FF; }

@@ -15,6 +15,17 @@ struct TColumnDef {
     TDataTypePro Kind;
 };
 
+// A bare grid (no scroll bars, no frame) shown on a viewport of a known size.
+inline void ShowBareGrid(TStringExGrid &grid, int cols, int rows, QSize viewport = {400, 200})
+{
+    grid.SetScrollBars(ssNone);
+    grid.setFrameShape(QFrame::NoFrame);
+    grid.resize(viewport);
+    grid.SetColCount(cols);
+    grid.SetRowCount(rows);
+    grid.show();  // lays the viewport out at its size
+}
+
 // Columns by position: 0 the fixed order column, then the given ones.
 inline void SetUpColumns(TStringExGrid &grid, const QList<TColumnDef> &cols)
 {

@@ -1,5 +1,5 @@
 // Column fitting to captions and contents, and column set-up from arrays.
-#include "StringExGrid.h"
+#include "stringgrid_fixture.h"
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>
@@ -8,12 +8,7 @@ namespace {
 std::unique_ptr<TStringExGrid> MakeGrid(int cols, int rows, int width)
 {
     auto g = std::make_unique<TStringExGrid>();
-    g->SetScrollBars(ssNone);
-    g->setFrameShape(QFrame::NoFrame);
-    g->resize(width, 200);
-    g->SetColCount(cols);
-    g->SetRowCount(rows);
-    g->show();
+    ShowBareGrid(*g, cols, rows, {width, 200});
     return g;
 }
 } // namespace

@@ -1,5 +1,5 @@
 // Sizes, geometry, scrolling, hidden, locked and fixed columns, cells and number texts.
-#include "StringExGrid.h"
+#include "stringgrid_fixture.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -10,12 +10,16 @@ namespace {
 std::unique_ptr<TStringExGrid> MakeGrid(int cols, int rows, QSize viewport = {400, 200})
 {
     auto g = std::make_unique<TStringExGrid>();
-    g->SetScrollBars(ssNone);
-    g->setFrameShape(QFrame::NoFrame);
-    g->resize(viewport);
-    g->SetColCount(cols);
-    g->SetRowCount(rows);
-    g->show();  // lays the viewport out at its size
+    ShowBareGrid(*g, cols, rows, viewport);
+    return g;
+}
+
+// The same, with the columns named "c0", "c1", ... by position.
+std::unique_ptr<TStringExGrid> MakeNamedGrid(int cols, int rows, QSize viewport = {400, 200})
+{
+    auto g = MakeGrid(cols, rows, viewport);
+    for (int i = 0; i < cols; ++i)
+        g->GridCols()[i]->ColName = QStringLiteral("c%1").arg(i);
     return g;
 }
 
@@ -160,9 +164,7 @@ TEST(GridGeometry, CurrentRowStopsAtTheLastRow)
 
 TEST(GridGeometry, HiddenColumnsStandAtTheEnd)
 {
-    auto g = MakeGrid(6, 5);
-    for (int i = 0; i < 6; ++i)
-        g->GridCols()[i]->ColName = QStringLiteral("c%1").arg(i);
+    auto g = MakeNamedGrid(6, 5);
     g->HideCol(2);
     EXPECT_EQ(Order(*g), QStringList({"c0", "c1", "c3", "c4", "c5", "c2"}));
     EXPECT_EQ(g->ColWidths(5), -1);
@@ -195,9 +197,7 @@ TEST(GridGeometry, DefaultColWidthShowsHiddenColumnsAgain)
 
 TEST(GridGeometry, LockedColumnsFollowHorizontalScrolling)
 {
-    auto g = MakeGrid(10, 5, {300, 200});
-    for (int i = 0; i < 10; ++i)
-        g->GridCols()[i]->ColName = QStringLiteral("c%1").arg(i);
+    auto g = MakeNamedGrid(10, 5, {300, 200});
     g->LockCols(1);
     EXPECT_EQ(g->LockedColCount(), 1);
     g->SetLeftCol(2);
@@ -210,9 +210,7 @@ TEST(GridGeometry, LockedColumnsFollowHorizontalScrolling)
     g->MoveColumn(5, 2, false);
     EXPECT_EQ(g->GridCols()[2]->ColName, QStringLiteral("c1"));
 
-    auto two = MakeGrid(10, 5, {300, 200});
-    for (int i = 0; i < 10; ++i)
-        two->GridCols()[i]->ColName = QStringLiteral("c%1").arg(i);
+    auto two = MakeNamedGrid(10, 5, {300, 200});
     two->LockCols(2);
     two->SetLeftCol(2);
     two->SetLeftCol(3);
@@ -227,9 +225,7 @@ TEST(GridGeometry, LockedColumnsFollowHorizontalScrolling)
 
 TEST(GridGeometry, FixAndUnfixColumns)
 {
-    auto g = MakeGrid(6, 5);
-    for (int i = 0; i < 6; ++i)
-        g->GridCols()[i]->ColName = QStringLiteral("c%1").arg(i);
+    auto g = MakeNamedGrid(6, 5);
     g->FixColumn(3);
     EXPECT_EQ(g->FixedCols(), 2);
     EXPECT_EQ(Order(*g), QStringList({"c0", "c3", "c1", "c2", "c4", "c5"}));
@@ -353,7 +349,7 @@ TEST(GridNumbers, DisplayFormOfNumericTexts)
     g->SetFixedRadixPoint(true);
     EXPECT_EQ(g->FormatNumberText(1, QStringLiteral("12.500")), QStringLiteral("12.50"));
     g->SetFixedRadixPoint(false);
-    g->FixTotalDecimal = true;
+    g->SetFixTotalDecimal(true);
     EXPECT_EQ(g->FormatNumberText(1, QStringLiteral("7")), QStringLiteral("7.00"));
 }
 

@@ -1,5 +1,5 @@
 // Keyboard and mouse on an offscreen grid, driven by QTest events.
-#include "StringExGrid.h"
+#include "stringgrid_fixture.h"
 
 #include <QMenu>
 #include <QTest>
@@ -15,12 +15,7 @@ class GridInput : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        grid.SetScrollBars(ssNone);
-        grid.setFrameShape(QFrame::NoFrame);
-        grid.resize(400, 200);
-        grid.SetColCount(6);
-        grid.SetRowCount(30);
-        grid.show();
+        ShowBareGrid(grid, 6, 30);
         grid.setFocus();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     }

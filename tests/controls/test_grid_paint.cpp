@@ -1,7 +1,8 @@
 // Painting rendered into an image of a known size and checked at fixed pixels.
-#include "StringExGrid.h"
+#include "stringgrid_fixture.h"
 
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -9,15 +10,7 @@ const QColor kGrey(128, 128, 128);
 
 class GridPaint : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        grid.SetScrollBars(ssNone);
-        grid.setFrameShape(QFrame::NoFrame);
-        grid.resize(400, 200);
-        grid.SetColCount(6);
-        grid.SetRowCount(10);
-        grid.show();
-    }
+    void SetUp() override { ShowBareGrid(grid, 6, 10); }
     QImage Render()
     {
         QImage img(grid.viewport()->size(), QImage::Format_RGB32);
@@ -209,6 +202,55 @@ TEST_F(GridPaint, CheckCellsAndMoneyCells)
     for (int x = m.left(); x <= m.right(); ++x)
         redPlain += At(plain, x, m.center().y()) == QColor(255, 0, 0);
     EXPECT_EQ(redPlain, 0);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        Count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(GridPaint, FixedDecimalSwitchesRepaintWithTheirDecimals)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.CurrencyStyle()->SetDrawCurrency(false);
+    grid.GridCols()[1]->SetDataTypePro(dpQuantity);
+    grid.GridCols()[2]->SetDataTypePro(dpPrice);
+    grid.GridCols()[3]->SetDataTypePro(dpCurrency);
+    grid.GridCols()[4]->SetDataTypePro(dpDecimal);  // four decimals of its own
+    grid.GridCols()[4]->SetControlType(ctCurrency);
+    for (int col = 1; col <= 3; ++col)
+        grid.GridCols()[col]->SetDataDec(2);
+    struct Switch {
+        int col;
+        void (TCustomExGrid::*set)(bool);
+        bool (TCustomExGrid::*get)() const;
+    };
+    const Switch switches[] = {
+        {1, &TCustomExGrid::SetFixQuantityDecimal, &TCustomExGrid::FixQuantityDecimal},
+        {2, &TCustomExGrid::SetFixPriceDecimal, &TCustomExGrid::FixPriceDecimal},
+        {3, &TCustomExGrid::SetFixTotalDecimal, &TCustomExGrid::FixTotalDecimal},
+        {4, &TCustomExGrid::SetFixTotal2Decimal, &TCustomExGrid::FixTotal2Decimal},
+    };
+    PaintCounter painted;
+    grid.viewport()->installEventFilter(&painted);
+    for (const Switch &s : switches) {
+        SCOPED_TRACE(s.col);
+        EXPECT_EQ(grid.FormatNumberText(s.col, QStringLiteral("7")), QStringLiteral("7"));
+        QTest::qWait(20);
+        painted.Count = 0;
+        (grid.*s.set)(true);
+        EXPECT_TRUE((grid.*s.get)());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return painted.Count > 0; }, 1000));
+        EXPECT_EQ(grid.FormatNumberText(s.col, QStringLiteral("7")), QStringLiteral("7.00"));
+        (grid.*s.set)(false);
+        EXPECT_FALSE((grid.*s.get)());
+    }
 }
 
 TEST_F(GridPaint, LockMarkAndLockedColumnStayOnScreen)

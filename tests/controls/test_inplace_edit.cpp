@@ -1,5 +1,6 @@
 // The string grid's in-place editor and its list and calendar popups, driven by QTest.
 // With LEDRA_GRID_SHOT set to a folder, the grid with an open list is saved there.
+#include "EditMask.h"
 #include "InplaceEdit.h"
 #include "StringExGrid.h"
 
@@ -13,6 +14,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+// A grid whose editor takes only the characters a test allows.
+class KeyFilterGrid : public TStringExGrid {
+public:
+    using TStringExGrid::TStringExGrid;
+    std::function<bool(QChar)> AcceptKey;
+    bool CanEditAcceptKey(QChar key) const override { return !AcceptKey || AcceptKey(key); }
+};
+
 enum { cText = 1, cCheck, cCombo, cDate, cButton, cMoney, cCount };
 
 class InplaceEdit : public ::testing::Test {
@@ -21,7 +30,7 @@ protected:
     {
         window.setWindowTitle("凭证录入");
         auto *layout = new QVBoxLayout(&window);
-        grid = new TStringExGrid(&window);
+        grid = new KeyFilterGrid(&window);
         other = new QLineEdit(&window);
         layout->addWidget(grid);
         layout->addWidget(other);
@@ -68,7 +77,7 @@ protected:
     bool EditorShown() const { return Editor() && Editor()->isVisible(); }
 
     QWidget window;
-    TStringExGrid *grid;
+    KeyFilterGrid *grid;
     QLineEdit *other;
     int editing = 0, edited = 0;
 };
@@ -397,4 +406,135 @@ TEST_F(InplaceEdit, DataKindFilterAppliesToTypedCharacters)
     grid->InvalidateEditor();
     QTest::keyClicks(Editor(), "B");
     EXPECT_EQ(grid->GetCellAt(cText, 1), "A1-");
+}
+
+TEST(EditMask, TranslatesMasksAndGivesTheStoredText)
+{
+    const struct { const char *mask, *input; bool save; char blank; } masks[] = {
+        {"!9999/99/99;1;_", "0000\\/00\\/00;_", true, '_'},
+        {"000-0000;0;*", "999\\-9999;*", false, '*'},
+        {">LL<ll", ">AA<aa;_", true, '_'},
+        {"<>Aa\\9_Cc#", "!Nn\\9\\ Xx#;_", true, '_'},
+        {"", "", true, '_'},
+        {";0;*", "", true, '_'},
+    };
+    for (const auto &m : masks) {
+        const TEditMask mask(QString::fromLatin1(m.mask));
+        EXPECT_EQ(mask.InputMask(), QString::fromLatin1(m.input)) << m.mask;
+        EXPECT_EQ(mask.IsMasked(), *m.input != 0) << m.mask;
+        if (mask.IsMasked()) {
+            EXPECT_EQ(mask.SaveLiterals(), m.save) << m.mask;
+            EXPECT_EQ(mask.Blank(), QChar(m.blank)) << m.mask;
+        }
+    }
+    const struct { const char *mask, *shown, *text; } texts[] = {
+        {"!9999/99/99;1;_", "2008/02/29", "2008/02/29"},
+        {"!9999/99/99;1;_", "____/__/__", ""},     // nothing typed stores nothing
+        {"!9999/99/99;1;_", "2008/0_/__", "2008/0"},
+        {"!9999/99/99;1;_", "20_8/__/__", "20 8"},
+        {"000-0000;0;_", "123-4567", "1234567"},  // literals left out
+        {"", "abc", "abc"},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(TEditMask(QString::fromLatin1(t.mask)).Text(QString::fromLatin1(t.shown)),
+                  QString::fromLatin1(t.text)) << t.mask << " " << t.shown;
+}
+
+TEST_F(InplaceEdit, ColumnMaskShapesTypingAndAnUntouchedCellStaysEmpty)
+{
+    grid->GridCols()[cText]->SetEditMask("!9999/99/99;1;_");
+    grid->SetCellAt(cCombo, 1, "日元");
+    GoTo(cText);
+    Key(grid, Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    EXPECT_EQ(Editor()->EditMask(), "!9999/99/99;1;_");
+    EXPECT_EQ(Editor()->displayText(), "____/__/__");
+    Key(Editor(), Qt::Key_Return);  // leaving an untouched masked cell stores no literals
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(grid->GetCellAt(cText, 1), "");
+
+    Type(grid, "2");
+    QTest::keyClicks(Editor(), "0080x229");  // the letter has no place in the mask
+    EXPECT_EQ(Editor()->text(), "2008/02/29");
+    EXPECT_EQ(grid->GetCellAt(cText, 1), "2008/02/29");
+    // The next column has no mask: its text arrives unbent.
+    Key(Editor(), Qt::Key_Return);
+    GoTo(cCombo);
+    Key(grid, Qt::Key_F2);
+    EXPECT_EQ(Editor()->text(), "日元");
+    EXPECT_TRUE(Editor()->inputMask().isEmpty());
+    // Coming back loads the stored date into the mask.
+    Key(Editor(), Qt::Key_Return);
+    GoTo(cText);
+    Key(grid, Qt::Key_F2);
+    EXPECT_EQ(Editor()->displayText(), "2008/02/29");
+}
+
+TEST_F(InplaceEdit, OnGetEditMaskDecidesTheMaskPerCell)
+{
+    grid->GridCols()[cText]->SetEditMask("!9999/99/99;1;_");
+    QStringList seen;
+    grid->OnGetEditMask = [&](int col, int row, QString &value) {
+        seen << QStringLiteral("%1,%2:%3").arg(col).arg(row).arg(value);
+        if (row == 2)
+            value = "000-00;0;_";
+    };
+    GoTo(cText, 2);
+    Type(grid, "1");
+    QTest::keyClicks(Editor(), "23456");
+    EXPECT_EQ(Editor()->displayText(), "123-45");
+    EXPECT_EQ(grid->GetCellAt(cText, 2), "12345");  // without the literal
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), QStringLiteral("%1,2:!9999/99/99;1;_").arg(cText));
+    // A money cell edits as money whatever the mask.
+    grid->CurrencyStyle()->SetDrawCurrency(true);
+    grid->GridCols()[cMoney]->SetEditMask("000");
+    Key(Editor(), Qt::Key_Return);
+    GoTo(cMoney, 2);
+    Key(grid, Qt::Key_F2);
+    EXPECT_TRUE(Editor()->inputMask().isEmpty());
+}
+
+TEST_F(InplaceEdit, KeyReleasesReachOnKeyUpAndCanEditAcceptKeyFiltersCharacters)
+{
+    QList<int> released;
+    grid->OnKeyUp = [&](int &key, Qt::KeyboardModifiers) { released << key; };
+    GoTo(cText);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(released, QList<int>{Qt::Key_Right});
+    GoTo(cText);
+    grid->AcceptKey = [](QChar c) { return c.isDigit(); };
+    Type(grid, "7");
+    ASSERT_TRUE(EditorShown());
+    QTest::keyClicks(Editor(), "a1");
+    Type(Editor(), "中");
+    QTest::keyClicks(Editor(), "2");
+    EXPECT_EQ(Editor()->text(), "712");
+    EXPECT_EQ(released.mid(1), (QList<int>{Qt::Key_A, Qt::Key_1, Qt::Key_2}))
+        << "the editor's releases go to the grid's OnKeyUp";
+    Key(Editor(), Qt::Key_Backspace);  // control characters are not asked about
+    EXPECT_EQ(grid->GetCellAt(cText, 1), "71");
+}
+
+TEST_F(InplaceEdit, ForcedUpdateShowsTheAlwaysShownEditorWhileEditingIsOff)
+{
+    grid->SetCellAt(cText, 1, "常显");
+    GoTo(cText);
+    grid->SetOptions(grid->Options() | goAlwaysShowEditor);
+    ASSERT_TRUE(EditorShown());
+    grid->HideEditor();
+    ASSERT_FALSE(EditorShown());
+    ASSERT_TRUE(grid->hasFocus());
+    grid->UpdateEdit();
+    EXPECT_FALSE(EditorShown());
+    grid->UpdateEdit(true);
+    ASSERT_TRUE(EditorShown());
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(Editor()->geometry(), grid->CellRect(cText, 1));
+    EXPECT_EQ(Editor()->text(), "常显");
+    // Without goAlwaysShowEditor forcing changes nothing.
+    grid->SetOptions(grid->Options() & ~goAlwaysShowEditor);
+    grid->HideEdit();
+    grid->UpdateEdit(true);
+    EXPECT_FALSE(EditorShown());
 }
