@@ -7,6 +7,7 @@
 #include "BenchMain.h"
 #include "InProcessServer.h"
 
+#include <Frame.h>
 #include <QueryDataSet.h>
 #include <uDataModule1.h>
 
@@ -54,5 +55,6 @@ BENCHMARK(BM_FetchIntoClientDataSet)->UseRealTime()->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
-    return RunBenchmarks<QCoreApplication>(argc, argv);
+    // As the client's main does.
+    return RunBenchmarks<QCoreApplication>(argc, argv, wire::keepHeapForLargePackets);
 }

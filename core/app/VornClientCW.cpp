@@ -4,6 +4,7 @@
 
 #include <ClientLog.h>
 #include <Fonts.h>
+#include <Frame.h>
 #include <IVornServerAllDisp.h>
 #include <uBaseForm.h>
 #include <uDataModule1.h>
@@ -124,6 +125,9 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     InstallFontSubstitutes();
+    // Large data packets are fetched again and again; keep their memory instead of
+    // returning it to the system after each one.
+    wire::keepHeapForLargePackets();
     QApplication::setApplicationName(QStringLiteral("VornClientCW"));
     QApplication::setOrganizationName(QStringLiteral("Ledra"));
     InstallClientLog();
