@@ -5,7 +5,7 @@ set -euo pipefail
 
 LEDRA_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libqt6charts6-dev libqt6svg6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-charts-dev
   libgl-dev libxkbcommon-dev
   libsqlite3-dev libssl-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
