@@ -10,7 +10,7 @@ LEDRA_PACKAGES=(
   libsqlite3-dev libssl-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth xdg-utils
   python3 python3-xlrd python3-bs4 unicode-data
 )
 
