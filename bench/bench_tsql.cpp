@@ -4,8 +4,8 @@
 //
 //   build-release/bench/bench_tsql
 
-#include "tsql/TsqlEngine.h"
-#include "tsql/Translator.h"
+#include "TsqlEngine.h"
+#include "Translator.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "Database.h"
 
-#include "tsql/TsqlEngine.h"
+#include "TsqlEngine.h"
 
 #include <sqlite3.h>
 #include <utility>

@@ -5,7 +5,7 @@
 
 #include "Database.h"
 #include "Messages.h"
-#include "tsql/TsqlEngine.h"
+#include "TsqlEngine.h"
 
 #include <QHash>
 #include <QString>
