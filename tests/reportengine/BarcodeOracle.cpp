@@ -10,7 +10,7 @@ QImage RenderBarcode(TZrBarcode &barcode, int scale, bool showText)
 {
     const int quiet = 10;
     const int length = barcode.Width();
-    const int height = showText ? 70 : 50;
+    const int height = 60;
     QImage image((length + 2 * quiet) * scale, (height + 2 * quiet) * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);

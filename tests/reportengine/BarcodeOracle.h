@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <ostream>
 
-// The symbol at `scale` pixels per drawing unit, black on white, with a quiet zone of
-// ten units on each side.
+// The symbol at `scale` pixels per drawing unit, 60 units high, black on white, with a
+// quiet zone of ten units on each side.
 QImage RenderBarcode(TZrBarcode &barcode, int scale, bool showText = false);
 
 // zbarimg's "TYPE:data" lines for the image; options such as "-Sean2.enable" are passed on.
