@@ -116,7 +116,7 @@ QString TZrBarcode::encode()
         const QString digits = QString(Text).remove(QStringLiteral("&FNC1;"));
         for (const QChar c : digits)
             if (c < '0' || c > '9')
-                throw TZrBarcodeError(QStringLiteral("Barcode must be numeric"));
+                throw EZrBarcodeError(QStringLiteral("Barcode must be numeric"));
     }
 
     m_shown.clear();
@@ -170,7 +170,7 @@ QString TZrBarcode::encode()
         elements = encodeSupplement();
         break;
     default:
-        throw TZrBarcodeError(QStringLiteral("%1: wrong BarcodeType").arg(kClass));
+        throw EZrBarcodeError(QStringLiteral("%1: wrong BarcodeType").arg(kClass));
     }
     if (!isCode128(Typ))
         m_shown = Text;
@@ -186,7 +186,7 @@ int TZrBarcode::elementWidth(QChar letter) const
         return m_widths[u - '5'];
     if (u >= 'A' && u <= 'D')
         return m_widths[u - 'A'];
-    throw TZrBarcodeError(QStringLiteral("%1: internal Error").arg(kClass));
+    throw EZrBarcodeError(QStringLiteral("%1: internal Error").arg(kClass));
 }
 
 int TZrBarcode::lengthOf(const QString &elements) const

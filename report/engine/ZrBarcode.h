@@ -44,9 +44,9 @@ enum TZrBarcodeType {
 enum TZrCheckSumMethod { csmNone, csmModulo10 };
 
 // Raised for data the symbology cannot take; the caller shows the text.
-class TZrBarcodeError : public std::runtime_error {
+class EZrBarcodeError : public std::runtime_error {
 public:
-    explicit TZrBarcodeError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit EZrBarcodeError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &Message() const { return m_message; }
 
 private:

@@ -8,27 +8,20 @@ namespace {
 const QString kClass = QStringLiteral("TZrBarcode");
 const QString kFnc1 = QStringLiteral("&FNC1;");
 
-// Widths in modules 1..4, alternately bar and space, to letters of widths 0..3.
-QString fromModules(const char *modules, bool barFirst = true)
+// Element widths, alternately bar and space, to letters: `narrowest` is the digit of
+// width 0 ("1" for modules 1..4, "0" for narrow/wide flags).
+QString letters(const char *widths, char narrowest, bool barFirst = true)
 {
     QString out;
-    for (int i = 0; modules[i]; ++i) {
+    for (int i = 0; widths[i]; ++i) {
         const bool bar = (i % 2 == 0) == barFirst;
-        out += QChar((bar ? '5' : '0') + (modules[i] - '1'));
+        out += QChar((bar ? '5' : '0') + (widths[i] - narrowest));
     }
     return out;
 }
 
-// Narrow (0) and wide (1) elements, alternately bar and space, to letters.
-QString fromWide(const char *flags, bool barFirst = true)
-{
-    QString out;
-    for (int i = 0; flags[i]; ++i) {
-        const bool bar = (i % 2 == 0) == barFirst;
-        out += QChar((bar ? '5' : '0') + (flags[i] - '0'));
-    }
-    return out;
-}
+QString fromModules(const char *modules, bool barFirst = true) { return letters(modules, '1', barFirst); }
+QString fromWide(const char *flags) { return letters(flags, '0'); }
 
 QString zeroFilled(const QString &text, int n)
 {
@@ -247,7 +240,7 @@ QString TZrBarcode::encodeCode128()
         start = StartC;
         break;
     default:
-        throw TZrBarcodeError(QStringLiteral("%1: wrong BarcodeType in Code_128").arg(kClass));
+        throw EZrBarcodeError(QStringLiteral("%1: wrong BarcodeType in Code_128").arg(kClass));
     }
     const bool gs1 = Typ == bcCodeEAN128A || Typ == bcCodeEAN128B || Typ == bcCodeEAN128C;
     // The check digit goes into the symbol and the shown text, never into Text, so
@@ -304,7 +297,7 @@ QString TZrBarcode::encodeCode93()
     for (const QChar c : data) {
         const int value = int(kCode93Chars.indexOf(c));
         if (value < 0)
-            throw TZrBarcodeError(QStringLiteral("%1:Code93 bad Data <%2>").arg(kClass, Text));
+            throw EZrBarcodeError(QStringLiteral("%1:Code93 bad Data <%2>").arg(kClass, Text));
         values.push_back(value);
     }
     const auto check = [&values](int maxWeight) {
@@ -375,7 +368,7 @@ QString TZrBarcode::encodeEAN8()
         Text = zeroFilled(Text, 8);
     }
     if (Text.size() != 8)
-        throw TZrBarcodeError(QStringLiteral("Invalid Text len (EAN8)"));
+        throw EZrBarcodeError(QStringLiteral("Invalid Text len (EAN8)"));
     return kGuard + eanDigits(Text.left(4), "0000") + kCentre + rightHalf(Text.mid(4)) + kGuard;
 }
 
@@ -389,7 +382,7 @@ QString TZrBarcode::encodeEAN13()
         }
     }
     if (Text.size() != 13)
-        throw TZrBarcodeError(QStringLiteral("Invalid Text len (EAN13)"));
+        throw EZrBarcodeError(QStringLiteral("Invalid Text len (EAN13)"));
     return kGuard + eanDigits(Text.mid(1, 6), kEan13Parity[digit(Text[0])]) + kCentre + rightHalf(Text.mid(7, 6))
            + kGuard;
 }

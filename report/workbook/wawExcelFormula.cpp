@@ -273,42 +273,22 @@ void TwawExcelFormulaCompiler::readString(int &pos)
 
 void TwawExcelFormulaCompiler::writeReference(const QString &ref)
 {
-    TwawBytes w(m_out);
-    CellName first, last;
-    const int bang = int(ref.indexOf('!'));
-    if (bang < 0) {
-        if (ref.contains(':')) {
-            if (!parseArea(ref, first, last))
-                throw TwawError(QStringLiteral("Invalid range reference [%1]").arg(ref));
-            w.u8(0x25);
-            w.u16(first.row);
-            w.u16(last.row);
-            w.u16(first.colWord);
-            w.u16(last.colWord);
-        } else {
-            if (!parseCell(ref, first))
-                throw TwawError(QStringLiteral("Invalid cell reference [%1]").arg(ref));
-            w.u8(0x44);
-            w.u16(first.row);
-            w.u16(first.colWord);
-        }
-        return;
-    }
-
     const auto badRange = [&] { return TwawError(QStringLiteral("Invalid range reference [%1]").arg(ref)); };
-    QString sheet;
-    QString cellPart;
-    if (ref.startsWith('\'')) {
+    // Sheet part: 'quoted name'! or name!, either of them with a [book] in front.
+    const bool quoted = ref.startsWith('\'');
+    const int bang = int(ref.indexOf('!'));
+    const bool onSheet = quoted || bang >= 0;
+    QString book, sheet, cellPart = ref;
+    if (quoted) {
         const int quote = int(ref.indexOf('\'', 1));
         if (quote < 0 || quote + 1 >= ref.size() || ref[quote + 1] != '!')
             throw badRange();
         sheet = ref.mid(1, quote - 1);
         cellPart = ref.mid(quote + 2).trimmed();
-    } else {
+    } else if (onSheet) {
         sheet = ref.left(bang);
         cellPart = ref.mid(bang + 1).trimmed();
     }
-    QString book;
     if (sheet.startsWith('[')) {
         const int close = int(sheet.indexOf(']'));
         if (close < 0)
@@ -316,26 +296,23 @@ void TwawExcelFormulaCompiler::writeReference(const QString &ref)
         book = sheet.mid(1, close - 1);
         sheet = sheet.mid(close + 1);
     }
-    if (sheet.isEmpty())
+    if (onSheet && sheet.isEmpty())
         throw badRange();
 
-    if (cellPart.contains(':')) {
-        if (!parseArea(cellPart, first, last))
-            throw badRange();
-        w.u8(0x3B);
+    CellName first, last;
+    const bool area = cellPart.contains(':');
+    if (area ? !parseArea(cellPart, first, last) : !parseCell(cellPart, first))
+        throw area ? badRange() : TwawError(QStringLiteral("Invalid cell reference [%1]").arg(ref));
+    TwawBytes w(m_out);
+    w.u8(onSheet ? (area ? 0x3B : 0x5A) : (area ? 0x25 : 0x44));
+    if (onSheet)
         w.u16(quint32(m_refs.Add(book, sheet)));
-        w.u16(first.row);
+    w.u16(first.row);
+    if (area)
         w.u16(last.row);
-        w.u16(first.colWord);
+    w.u16(first.colWord);
+    if (area)
         w.u16(last.colWord);
-    } else {
-        if (!parseCell(cellPart, first))
-            throw TwawError(QStringLiteral("Invalid cell reference [%1]").arg(ref));
-        w.u8(0x5A);
-        w.u16(quint32(m_refs.Add(book, sheet)));
-        w.u16(first.row);
-        w.u16(first.colWord);
-    }
 }
 
 QByteArray TwawExcelFormulaCompiler::Compile(const QString &formula)

@@ -26,7 +26,7 @@ QString failure(TZrBarcode barcode)
 {
     try {
         barcode.Width();
-    } catch (const TZrBarcodeError &e) {
+    } catch (const EZrBarcodeError &e) {
         return e.Message();
     }
     return QStringLiteral("(encoded)");
