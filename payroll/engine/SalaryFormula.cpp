@@ -25,7 +25,13 @@ bool AsciiEqualsIgnoreCase(QStringView a, QStringView b)
 
 bool IsSeparator(QChar c)
 {
-    return QStringView(u"&()*+,-/<=>|").contains(c);
+    switch (c.unicode()) {
+    case '&': case '(': case ')': case '*': case '+': case ',': case '-': case '/': case '<':
+    case '=': case '>': case '|':
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsLineBreak(QChar c)
@@ -139,10 +145,9 @@ TCaleList BuildCaleItems(const TCale &engine, const Tokens &tokens, std::pmr::me
     return items;
 }
 
-template <class T>
-bool Is(const TBase *item)
+bool Is(const TBase *item, TCaleKind kind)
 {
-    return dynamic_cast<const T *>(item) != nullptr;
+    return item->Kind == kind;
 }
 
 // After a function call or a bracketed part the rest must reduce; a stray ")" in it fails.
@@ -160,18 +165,18 @@ bool ReduceFunction(TCaleList &items, int at, long double &value)
     auto *function = static_cast<TFunction *>(items[at]);
     function->Args.clear();
     items.erase(items.begin() + at);
-    if (at < int(items.size()) && Is<TBracketLeft>(items[at])) {
+    if (at < int(items.size()) && Is(items[at], TCaleKind::BracketLeft)) {
         items.erase(items.begin() + at);
         int depth = 1;
         while (depth > 0) {
             int end = at;
             for (; end < int(items.size()); ++end) {
-                if (Is<TBracketLeft>(items[end])) {
+                if (Is(items[end], TCaleKind::BracketLeft)) {
                     ++depth;
-                } else if (Is<TBracketRight>(items[end])) {
+                } else if (Is(items[end], TCaleKind::BracketRight)) {
                     if (--depth == 0)
                         break;
-                } else if (Is<TComma>(items[end])) {
+                } else if (Is(items[end], TCaleKind::Comma)) {
                     break;
                 }
             }
@@ -193,9 +198,9 @@ bool ReduceBracket(TCaleList &items, int at, long double &value)
     items.erase(items.begin() + at);
     int depth = 1, end = at;
     for (; end < int(items.size()); ++end) {
-        if (Is<TBracketLeft>(items[end]))
+        if (Is(items[end], TCaleKind::BracketLeft))
             ++depth;
-        else if (Is<TBracketRight>(items[end]) && --depth == 0)
+        else if (Is(items[end], TCaleKind::BracketRight) && --depth == 0)
             break;
     }
     if (end == int(items.size()))
@@ -301,7 +306,7 @@ bool TCale::RunLines(TCaleStringList &lines)
         if (isIf || Opens(line, "ELSE")) {
             long double condition = 1;
             if (isIf || Opens(line, "ELSE IF ")) {
-                if (!EvaluateCaleExpression(*this, line.mid(isIf ? 3 : 8), condition))
+                if (!EvaluateCaleExpression(*this, QStringView(line).mid(isIf ? 3 : 8), condition))
                     return false;
             }
             lines.Delete(0, 0);
@@ -330,7 +335,7 @@ bool TCale::RunLines(TCaleStringList &lines)
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq > 0 && eq < line.size() - 1 && line.at(eq + 1) != QLatin1Char('=')) {
             long double value = 0;
-            if (!EvaluateCaleExpression(*this, line.mid(eq + 1), value))
+            if (!EvaluateCaleExpression(*this, QStringView(line).mid(eq + 1), value))
                 return false;
             Results.emplace_back(line.left(eq).trimmed(), value);
         }
@@ -339,15 +344,19 @@ bool TCale::RunLines(TCaleStringList &lines)
     return true;
 }
 
-bool EvaluateCaleExpression(const TCale &engine, const QString &text, long double &value)
+bool EvaluateCaleExpression(const TCale &engine, QStringView text, long double &value)
 {
     value = 0;
-    QString compact = text;
-    compact.remove(QLatin1Char(' '));
-    // Item lists live in this buffer (or beyond it on the heap) until the evaluation ends.
+    // The text, tokens and items live in this buffer (or beyond it on the heap) until the
+    // evaluation ends.
     std::array<std::byte, 8192> buffer;
     std::pmr::monotonic_buffer_resource memory(buffer.data(), buffer.size());
-    const Tokens tokens = SplitCaleTokens(compact, &memory);
+    std::pmr::vector<QChar> compact(&memory);
+    compact.reserve(text.size());
+    for (QChar c : text)
+        if (c != QLatin1Char(' '))
+            compact.push_back(c);
+    const Tokens tokens = SplitCaleTokens(QStringView(compact.data(), compact.size()), &memory);
     if (tokens.empty())
         return false;
     TCaleList items = BuildCaleItems(engine, tokens, &memory);
@@ -388,11 +397,11 @@ bool ReduceCaleItems(TCaleList &items, long double &value)
     const int top = FindTopCaleItem(items, TCaleFindRule::Top);
     const int low = FindTopCaleItem(items, TCaleFindRule::Low);
     const TBase *topItem = items[top];
-    if (Is<TBracketRight>(topItem))
+    if (Is(topItem, TCaleKind::BracketRight))
         return false;
-    if (Is<TFunction>(topItem))
+    if (Is(topItem, TCaleKind::Function))
         return ReduceFunction(items, top, value);
-    if (Is<TBracketLeft>(topItem))
+    if (Is(topItem, TCaleKind::BracketLeft))
         return ReduceBracket(items, top, value);
     if (topItem->ComparePriority(*items[low]) != 0)
         return ReduceRun(items, top, value);

@@ -35,7 +35,7 @@ public:
 };
 
 // Evaluates one expression; false when it gives no value.
-bool EvaluateCaleExpression(const TCale &engine, const QString &text, long double &value);
+bool EvaluateCaleExpression(const TCale &engine, QStringView text, long double &value);
 
 // Reduces an item list to one value (the list is consumed); false when there is none.
 bool ReduceCaleItems(TCaleList &items, long double &value);

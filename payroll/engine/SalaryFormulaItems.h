@@ -47,17 +47,21 @@ private:
 // A registered function: receives the engine's parameters and its argument values.
 using TCaleMethod = std::function<long double(const TCaleStringList &params, std::span<const long double> args)>;
 
+// What the reduction needs to tell items apart, kept with each item.
+enum class TCaleKind { Data, Function, Operator, BracketLeft, BracketRight, Comma };
+
 class TBase
 {
 public:
-    explicit TBase(int priority) : Priority(priority) {}
+    TBase(TCaleKind kind, int priority) : Kind(kind), Priority(priority) {}
     virtual ~TBase() = default;
     virtual void SetValue(long double value);
     virtual long double GetValue() const;
     int ComparePriority(const TBase &other) const { return Priority - other.Priority; }
-    virtual bool IsData() const { return false; }
-    virtual bool IsOperator() const { return false; }
+    bool IsData() const { return Kind == TCaleKind::Data || Kind == TCaleKind::Function; }
+    bool IsOperator() const { return !IsData(); }
 
+    const TCaleKind Kind;
     const int Priority;
 };
 
@@ -65,13 +69,12 @@ class TData : public TBase
 {
 public:
     using TBase::TBase;
-    bool IsData() const override { return true; }
 };
 
 class TNumber : public TData
 {
 public:
-    explicit TNumber(long double value) : TData(0), value_(value) {}
+    explicit TNumber(long double value) : TData(TCaleKind::Data, 0), value_(value) {}
     void SetValue(long double value) override { value_ = value; }
     long double GetValue() const override { return value_; }
 
@@ -84,7 +87,7 @@ class TFunction : public TData
 {
 public:
     TFunction(const TCaleMethod &method, const TCaleStringList &params, std::pmr::memory_resource *memory)
-        : TData(5), Args(memory), method_(method), params_(params) {}
+        : TData(TCaleKind::Function, 5), Args(memory), method_(method), params_(params) {}
     long double GetValue() const override { return method_(params_, Args); }
 
     std::pmr::vector<long double> Args;
@@ -98,7 +101,7 @@ private:
 class TResult : public TData
 {
 public:
-    TResult(const QString &name, long double value) : TData(0), Name(name), value_(value) {}
+    TResult(const QString &name, long double value) : TData(TCaleKind::Data, 0), Name(name), value_(value) {}
     void SetValue(long double value) override { value_ = value; }
     long double GetValue() const override { return value_; }
 
@@ -114,7 +117,7 @@ class TOperator : public TBase
 {
 public:
     using TBase::TBase;
-    bool IsOperator() const override { return true; }
+    explicit TOperator(int priority) : TBase(TCaleKind::Operator, priority) {}
     long double GetValue() const final;
     virtual TBase *GetOperand(int index) const;
     virtual void SetOperand(int index, TBase *item);
@@ -157,19 +160,19 @@ LEDRA_CALE_OPERATOR(TOr, 1, (Left() != 0) | (Right() != 0) ? 1 : 0)
 class TBracketLeft : public TOperator
 {
 public:
-    TBracketLeft() : TOperator(5) {}
+    TBracketLeft() : TOperator(TCaleKind::BracketLeft, 5) {}
 };
 
 class TBracketRight : public TOperator
 {
 public:
-    TBracketRight() : TOperator(5) {}
+    TBracketRight() : TOperator(TCaleKind::BracketRight, 5) {}
 };
 
 class TComma : public TOperator
 {
 public:
-    TComma() : TOperator(2) {}
+    TComma() : TOperator(TCaleKind::Comma, 2) {}
     TBase *GetOperand(int index) const override;
     void SetOperand(int index, TBase *item) override;
 };
