@@ -145,11 +145,6 @@ TCaleList BuildCaleItems(const TCale &engine, const Tokens &tokens, std::pmr::me
     return items;
 }
 
-bool Is(const TBase *item, TCaleKind kind)
-{
-    return item->Kind == kind;
-}
-
 // After a function call or a bracketed part the rest must reduce; a stray ")" in it fails.
 bool ReduceRest(TCaleList &items, long double &value)
 {
@@ -165,18 +160,18 @@ bool ReduceFunction(TCaleList &items, int at, long double &value)
     auto *function = static_cast<TFunction *>(items[at]);
     function->Args.clear();
     items.erase(items.begin() + at);
-    if (at < int(items.size()) && Is(items[at], TCaleKind::BracketLeft)) {
+    if (at < int(items.size()) && items[at]->Kind == TCaleKind::BracketLeft) {
         items.erase(items.begin() + at);
         int depth = 1;
         while (depth > 0) {
             int end = at;
             for (; end < int(items.size()); ++end) {
-                if (Is(items[end], TCaleKind::BracketLeft)) {
+                if (items[end]->Kind == TCaleKind::BracketLeft) {
                     ++depth;
-                } else if (Is(items[end], TCaleKind::BracketRight)) {
+                } else if (items[end]->Kind == TCaleKind::BracketRight) {
                     if (--depth == 0)
                         break;
-                } else if (Is(items[end], TCaleKind::Comma)) {
+                } else if (items[end]->Kind == TCaleKind::Comma) {
                     break;
                 }
             }
@@ -198,9 +193,9 @@ bool ReduceBracket(TCaleList &items, int at, long double &value)
     items.erase(items.begin() + at);
     int depth = 1, end = at;
     for (; end < int(items.size()); ++end) {
-        if (Is(items[end], TCaleKind::BracketLeft))
+        if (items[end]->Kind == TCaleKind::BracketLeft)
             ++depth;
-        else if (Is(items[end], TCaleKind::BracketRight) && --depth == 0)
+        else if (items[end]->Kind == TCaleKind::BracketRight && --depth == 0)
             break;
     }
     if (end == int(items.size()))
@@ -397,11 +392,11 @@ bool ReduceCaleItems(TCaleList &items, long double &value)
     const int top = FindTopCaleItem(items, TCaleFindRule::Top);
     const int low = FindTopCaleItem(items, TCaleFindRule::Low);
     const TBase *topItem = items[top];
-    if (Is(topItem, TCaleKind::BracketRight))
+    if (topItem->Kind == TCaleKind::BracketRight)
         return false;
-    if (Is(topItem, TCaleKind::Function))
+    if (topItem->Kind == TCaleKind::Function)
         return ReduceFunction(items, top, value);
-    if (Is(topItem, TCaleKind::BracketLeft))
+    if (topItem->Kind == TCaleKind::BracketLeft)
         return ReduceBracket(items, top, value);
     if (topItem->ComparePriority(*items[low]) != 0)
         return ReduceRun(items, top, value);

@@ -127,6 +127,8 @@ protected:
     long double Left() const { return operands_[0] ? operands_[0]->GetValue() : 0; }
     long double Right() const { return operands_[1] ? operands_[1]->GetValue() : 0; }
     bool HasBoth() const { return operands_[0] && operands_[1]; }
+    // Division by 0 gives 0: stored formulas divide by items that are often empty.
+    static long double Quotient(long double a, long double b) { return b != 0 ? a / b : 0; }
 
 private:
     TBase *operands_[2] = {nullptr, nullptr};
@@ -146,7 +148,7 @@ private:
 LEDRA_CALE_OPERATOR(TAdd, 3, Left() + Right())
 LEDRA_CALE_OPERATOR(TSub, 3, Left() - Right())
 LEDRA_CALE_OPERATOR(TTime, 4, (GetOperand(0) ? Left() : 1) * (GetOperand(1) ? Right() : 1))
-LEDRA_CALE_OPERATOR(TDiv, 4, HasBoth() && Right() != 0 ? Left() / Right() : 0)
+LEDRA_CALE_OPERATOR(TDiv, 4, HasBoth() ? Quotient(Left(), Right()) : 0)
 LEDRA_CALE_OPERATOR(TAbove, 2, Left() > Right() ? 1 : 0)
 LEDRA_CALE_OPERATOR(TAboveEqual, 2, Left() >= Right() ? 1 : 0)
 LEDRA_CALE_OPERATOR(TLess, 2, Left() < Right() ? 1 : 0)

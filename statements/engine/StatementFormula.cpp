@@ -28,6 +28,9 @@ const QString kOverflow = QStringLiteral("Floating point overflow");
 const QString kIntegerDivideByZero = QStringLiteral("Division by zero");
 
 constexpr int kMaxNameLength = 32;
+// Deeper nesting of brackets and prefix operators than any statement needs would only
+// exhaust the stack.
+constexpr int kMaxNesting = 512;
 
 enum class Tok {
     End, Number, Name, LParen, RParen, Comma, Semicolon, Assign, Power, Mul, Div, Mod, Percent,
@@ -140,15 +143,16 @@ struct StatementFunction {
     const char16_t *name;
     std::array<const char16_t *, 6> items;
     const char16_t *model;
+    TStatementFunctionHook TStatementFormula::*hook;
 };
 
 const std::array<StatementFunction, 3> kStatementFunctions = {{
     {u"sy", {u"本期借方累计", u"本期贷方累计", u"本年借方累计", u"本年贷方累计"},
-     u"正确语法：=..+SY(101,本期借方累计)+.."},
+     u"正确语法：=..+SY(101,本期借方累计)+..", &TStatementFormula::OnCalcSY},
     {u"xjll", {u"流入", u"流出", u"期初借方", u"期初贷方", u"期末借方", u"期末贷方"},
-     u"正确语法：=..+XJLL(101,流入)+.."},
+     u"正确语法：=..+XJLL(101,流入)+..", &TStatementFormula::OnCalcXJLL},
     {u"zcfz", {u"期初借方", u"期初贷方", u"期末借方", u"期末贷方"},
-     u"正确语法：=..+ZCFZ(101,期初借方)+.."},
+     u"正确语法：=..+ZCFZ(101,期初借方)+..", &TStatementFormula::OnCalcZCFZ},
 }};
 
 // Recursive descent over one formula, computing as it goes.
@@ -432,6 +436,12 @@ private:
 
     double Prefix()
     {
+        if (++nesting_ > kMaxNesting)
+            throw ECalculate(kCalcSyntaxError);
+        struct Leave {
+            int &nesting;
+            ~Leave() { --nesting; }
+        } leave{nesting_};
         switch (tok_) {
         case Tok::BitNot:
             Next();
@@ -547,12 +557,9 @@ private:
             throw ECalculate(kCalcSyntaxError + QStringLiteral("\r\n") + QStringView(f.model).toString());
         pos_ += item.size() + 1;
         Next();
-        const QStringView name(f.name);
-        const TStatementFunctionHook &hook = name == u"sy" ? owner_.OnCalcSY
-                                             : name == u"xjll" ? owner_.OnCalcXJLL
-                                                               : owner_.OnCalcZCFZ;
+        const TStatementFunctionHook &hook = owner_.*f.hook;
         if (!hook)
-            throw Undefined(name.toString());
+            throw Undefined(QStringView(f.name).toString());
         double value = 0;
         if (!hook(value, code, item))
             return 0;
@@ -566,6 +573,7 @@ private:
     double number_ = 0;
     QString name_;
     bool nameCut_ = false;
+    int nesting_ = 0;
 };
 
 QString AsciiLower(const QString &text)

@@ -250,3 +250,15 @@ TEST_F(StatementFormula, ReplacesReferencesFromTheRight)
     ASSERT_TRUE(TStatementFormula::CellRefValue(grid, QStringLiteral("4|9*3"), value));
     EXPECT_EQ(value, 7);
 }
+
+TEST_F(StatementFormula, RefusesNestingDeeperThanAStatementNeeds)
+{
+    double value = 0;
+    const auto nested = [](int depth) {
+        return QString(depth, QLatin1Char('(')) + QLatin1Char('1') + QString(depth, QLatin1Char(')'));
+    };
+    EXPECT_FALSE(Error(nested(100), value));
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(Error(nested(100000), value).value_or(QString()), kSyntax);
+    EXPECT_EQ(Error(QString(100000, QLatin1Char('-')) + QLatin1Char('1'), value).value_or(QString()), kSyntax);
+}
