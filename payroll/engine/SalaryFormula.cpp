@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr size_t kMaxCaleTokens = 4096;
+
 bool AsciiEqualsIgnoreCase(QStringView a, QStringView b)
 {
     if (a.size() != b.size())
@@ -354,6 +356,10 @@ bool EvaluateCaleExpression(const TCale &engine, QStringView text, long double &
     const Tokens tokens = SplitCaleTokens(QStringView(compact.data(), compact.size()), &memory);
     if (tokens.empty())
         return false;
+    // The reduction recurses per operator run and bracket; far longer expressions than a
+    // salary line holds would exhaust the stack.
+    if (tokens.size() > kMaxCaleTokens)
+        throw ECale(kCaleSyntaxError);
     TCaleList items = BuildCaleItems(engine, tokens, &memory);
     return ReduceCaleItems(items, value);
 }

@@ -244,3 +244,17 @@ TEST_F(SalaryFormula, ListRoutines)
     for (const char *bad : {"", ".", "e3", "1e", "1.2.3", "12a", "0x1F", "-1"})
         EXPECT_FALSE(ParseCaleNumber(QString::fromUtf8(bad), value)) << bad;
 }
+
+TEST_F(SalaryFormula, RefusesExpressionsBeyondAnyFormulaLine)
+{
+    const auto chain = [](int terms) {
+        QString text = QStringLiteral("1");
+        for (int i = 1; i < terms; ++i)
+            text += i % 2 ? QStringLiteral("*1") : QStringLiteral("+1");
+        return text;
+    };
+    long double value = 0;
+    EXPECT_FALSE(Evaluate(chain(2000), value));
+    EXPECT_EQ(value, 1000);
+    EXPECT_EQ(Evaluate(chain(100000), value).value_or(QString()), kCaleSyntaxError);
+}
