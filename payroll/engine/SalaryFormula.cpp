@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -255,7 +256,21 @@ bool ReduceChain(TCaleList &items, long double &value)
 // Keywords count at the start of a line and in capitals only.
 bool Opens(const QString &line, const char *keyword)
 {
-    return line.startsWith(QLatin1String(keyword));
+    qsizetype i = 0;
+    for (; keyword[i]; ++i)
+        if (i >= line.size() || line.at(i).unicode() != char16_t(keyword[i]))
+            return false;
+    return true;
+}
+
+// The name of an assignment: the text before its "=" without the blanks around it.
+QString ResultName(QStringView left)
+{
+    while (!left.isEmpty() && left.front() == QLatin1Char(' '))
+        left = left.mid(1);
+    while (!left.isEmpty() && left.back() == QLatin1Char(' '))
+        left.chop(1);
+    return left.toString();
 }
 
 } // namespace
@@ -334,7 +349,7 @@ bool TCale::RunLines(TCaleStringList &lines)
             long double value = 0;
             if (!EvaluateCaleExpression(*this, QStringView(line).mid(eq + 1), value))
                 return false;
-            Results.emplace_back(line.left(eq).trimmed(), value);
+            Results.emplace_back(ResultName(QStringView(line).left(eq)), value);
         }
         lines.Delete(0, 0);
     }
@@ -416,6 +431,7 @@ TCaleStringList ExtractCaleLines(TCaleStringList &lines, int first, int last)
         return cut;
     if (first < 0 || last >= lines.Count())
         throw std::out_of_range("ExtractCaleLines");
+    cut.Reserve(last - first + 1);
     for (int i = first; i <= last; ++i)
         cut.Add(lines[i]);
     lines.Delete(first, last);
@@ -488,6 +504,26 @@ bool ParseCaleNumber(QStringView token, long double &value)
     }
     if (i != token.size())
         return false;
+    // Up to 18 digits without exponent: the digits and the power of ten are exact in
+    // extended precision, so one division rounds correctly, as the full reader would.
+    if (text.size() <= 19 && text.find('e') == std::string::npos) {
+        std::uint64_t digitsValue = 0;
+        int decimals = -1;
+        for (char ch : text) {
+            if (ch == '.')
+                decimals = 0;
+            else {
+                digitsValue = digitsValue * 10 + std::uint64_t(ch - '0');
+                if (decimals >= 0)
+                    ++decimals;
+            }
+        }
+        long double scale = 1;
+        for (int d = 0; d < decimals; ++d)
+            scale *= 10;
+        value = static_cast<long double>(digitsValue) / scale;
+        return true;
+    }
     long double v = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     if (r.ec != std::errc())

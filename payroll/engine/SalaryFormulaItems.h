@@ -36,6 +36,7 @@ public:
     void AddText(const QString &text);
     void Assign(const TCaleStringList &other) { lines_ = other.lines_; }
     void Clear() { lines_.clear(); }
+    void Reserve(int count) { lines_.reserve(count); }
     int Count() const { return int(lines_.size()); }
     const QString &operator[](int i) const { return lines_.at(i); }
     void Delete(int first, int last) { lines_.remove(first, last - first + 1); }

@@ -241,6 +241,12 @@ TEST_F(SalaryFormula, ListRoutines)
     long double value = 0;
     for (const char *good : {"12", "1.5", ".5", "5.", "1e3", "2.5E-2"})
         EXPECT_TRUE(ParseCaleNumber(QString::fromUtf8(good), value)) << good;
+    struct Exact { const char *text; long double value; };
+    for (const Exact &e : {Exact{"0.1", 0.1L}, Exact{"2.675", 2.675L}, Exact{"123456789.123456789", 123456789.123456789L},
+                           Exact{"12345678901234567890.5", 12345678901234567890.5L}, Exact{"0.3e1", 3.0L}}) {
+        ASSERT_TRUE(ParseCaleNumber(QString::fromUtf8(e.text), value)) << e.text;
+        EXPECT_EQ(value, e.value) << e.text;
+    }
     for (const char *bad : {"", ".", "e3", "1e", "1.2.3", "12a", "0x1F", "-1"})
         EXPECT_FALSE(ParseCaleNumber(QString::fromUtf8(bad), value)) << bad;
 }
