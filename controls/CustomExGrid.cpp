@@ -52,7 +52,7 @@ TCustomExGrid::TCustomExGrid(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    setFrameShape(QFrame::StyledPanel);
+    ApplyBorder();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(&FCols, &TGridCols::OnUpdate, this, [this] { viewport()->update(); });
@@ -244,6 +244,8 @@ void TCustomExGrid::ChangeSize(int newColCount, int newRowCount)
 {
     if (newColCount > kMaxExtentEntries || newRowCount > kMaxExtentEntries)
         throw EGridError(QStringLiteral("Grid too large for operation"));
+    if (newColCount < 0 || newRowCount < 0)
+        throw EGridError(QStringLiteral("Too many rows or columns deleted"));
     const int oldCols = FColCount, oldRows = FRowCount;
     FColCount = newColCount;
     FRowCount = newRowCount;
@@ -790,7 +792,6 @@ LEDRA_GRID_SETTER(HeaderColor, const QColor &, FHeaderColor)
 LEDRA_GRID_SETTER(LineColor, const QColor &, FLineColor)
 LEDRA_GRID_SETTER(BKColor, const QColor &, FBKColor)
 LEDRA_GRID_SETTER(LineStyle, Qt::PenStyle, FLineStyle)
-LEDRA_GRID_SETTER(Ctl3D, bool, FCtl3D)
 LEDRA_GRID_SETTER(DefaultDrawing, bool, FDefaultDrawing)
 LEDRA_GRID_SETTER(DrawFooter, bool, FDrawFooter)
 LEDRA_GRID_SETTER(FooterHeight, int, FFooterHeight)

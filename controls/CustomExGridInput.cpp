@@ -106,6 +106,12 @@ void TCustomExGrid::KeyDown(int key, Qt::KeyboardModifiers shift)
 
 void TCustomExGrid::KeyPress(QChar &key)
 {
+    if (key == kEnter && InplaceEditorHidden()) {
+        // Enter first opens the cell for typing; the next Enter moves on.
+        ShowEditor();
+        key = QChar();
+        return;
+    }
     if (key == kEnter && AutoNext && FColCount > 0) {
         // Enter goes to the next column that is not read-only, then to the next row.
         bool moved = false, hiddenEnded = false;

@@ -172,7 +172,8 @@ void TInplaceEdit::UpdateContents()
     const bool blocked = blockSignals(true);  // loading is no change of the cell
     clear();
     ResetMoneyDigits();
-    setMaxLength(32767);
+    const int limit = FGrid->GetEditLimit();
+    setMaxLength(limit > 0 ? limit : 32767);
     SetAsString(FGrid->GetEditText(FGrid->Col(), FGrid->Row()));
     blockSignals(blocked);
     FLoadedText = text();
@@ -709,4 +710,9 @@ void TStringExGrid::ShowEditorChar(QChar ch)
 bool TStringExGrid::HasInplaceEditor() const
 {
     return FInplaceEdit && FInplaceEdit->isVisible();
+}
+
+bool TStringExGrid::InplaceEditorHidden() const
+{
+    return FInplaceEdit && !FInplaceEdit->isVisible();
 }

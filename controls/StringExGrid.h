@@ -169,6 +169,7 @@ public:
     // The column's EditMask as OnGetEditMask leaves it.
     QString GetEditMask(int col, int row) const;
     bool HasInplaceEditor() const override;
+    bool InplaceEditorHidden() const override;
     // Loads the editor for the current cell.
     void UpdateEditor();
     // Stores the editor's text and takes the editor off its cell.

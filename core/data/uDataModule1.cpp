@@ -11,6 +11,8 @@ const QString kServerGUID = QStringLiteral("{C1C424E1-600A-461D-8759-8D739C78CBD
 
 TDataModule1::TDataModule1(QObject *owner) : QObject(owner)
 {
+    ImageList = new TImageList(this);
+    ImageList->setObjectName(QStringLiteral("ImageList"));
     ComConnect = new TSocketConnection(this);
     ComConnect->setObjectName(QStringLiteral("ComConnect"));
     ComConnect->ServerName = kServerName;

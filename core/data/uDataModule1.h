@@ -6,6 +6,7 @@
 
 #include "ClientDataSet.h"
 #include "SocketConnection.h"
+#include "ToolbarImages.h"
 
 #include <QObject>
 
@@ -25,6 +26,7 @@ public:
     TClientDataSet *BasicDataSet;
     TClientDataSet *AppSQLDataSet;
     TClientDataSet *LocalDataSet;
+    TImageList *ImageList;             // the toolbars' 24 x 24 images
 
     // Failed reconnects since the last success.
     int ReconnectFailures = 0;

@@ -177,7 +177,9 @@ void TfrmMessageForm::LayOut(const QString &caption, const QString &text, const 
     const int labelLeft = (width - labelWidth) / 2 + 14;
     int top = breaks == 0 ? Round(height * 0.19) : Round(height * 0.1);
     for (QLabel *label : labels) {
-        label->setGeometry(labelLeft, top, labelWidth, metrics.height());
+        // Left-justified labels size themselves to their text; centred ones share the width.
+        const int w = center ? labelWidth : metrics.horizontalAdvance(label->text());
+        label->setGeometry(labelLeft, top, w, metrics.height());
         top += charHeight + 5;
     }
 

@@ -1,4 +1,5 @@
 // Keyboard and mouse on an offscreen grid, driven by QTest events.
+#include "InplaceEdit.h"
 #include "stringgrid_fixture.h"
 
 #include <QMenu>
@@ -128,6 +129,47 @@ TEST_F(GridInput, AutoNextSkipsReadOnlyColumns)
     grid.FocusCell(5, 2, true);
     Key(Qt::Key_Return);
     EXPECT_EQ(Cur(), (TGridCoord{4, 3}));
+}
+
+TEST_F(GridInput, KeyboardEntryWithAutoNextOpensTheHiddenEditorFirst)
+{
+    // Typing opens the editor; Enter stores and moves on; the next Enter opens the
+    // editor on the new cell instead of moving again.
+    grid.AutoNext = true;
+    grid.GridCols()[2]->SetReadOnly(true);
+    grid.FocusCell(1, 1, true);
+    auto typed = [](const char *keys) {
+        QWidget *to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        QTest::keyClicks(to, QString::fromLatin1(keys));
+    };
+    auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+    auto editorShown = [this] { return grid.InplaceEditor() && grid.InplaceEditor()->isVisible(); };
+
+    typed("12");
+    ASSERT_TRUE(editorShown());
+    enter();
+    EXPECT_EQ(grid.GetCellAt(1, 1), "12");
+    EXPECT_EQ(Cur(), (TGridCoord{3, 1}));  // over the read-only column
+    EXPECT_FALSE(editorShown());
+
+    enter();
+    EXPECT_EQ(Cur(), (TGridCoord{3, 1}));
+    EXPECT_TRUE(editorShown());
+    EXPECT_TRUE(grid.EditorMode());
+    typed("ab");
+    enter();
+    EXPECT_EQ(grid.GetCellAt(3, 1), "ab");
+    EXPECT_EQ(Cur(), (TGridCoord{4, 1}));
+
+    enter();
+    enter();
+    EXPECT_EQ(Cur(), (TGridCoord{5, 1}));
+    enter();
+    typed("x");
+    enter();  // past the last column: the first writable column of the next row
+    EXPECT_EQ(grid.GetCellAt(5, 1), "x");
+    EXPECT_EQ(Cur(), (TGridCoord{1, 2}));
 }
 
 TEST_F(GridInput, TypedCharactersAreFilteredByKind)
