@@ -415,7 +415,8 @@ NumberSection ParseSection(const QString &s)
                 sec.prefix = literal, literal.clear();
             seenPlaceholder = sec.any = true;
             inDecimals = sec.point = true;
-        } else if (c == QLatin1Char(',') && seenPlaceholder && !inDecimals) {
+        } else if (c == QLatin1Char(',') && !inDecimals) {
+            // A comma before the point groups thousands wherever it stands (",0.00").
             sec.thousands = true;
         } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && seenPlaceholder && i + 1 < n
                    && (s[i + 1] == QLatin1Char('+') || s[i + 1] == QLatin1Char('-'))) {
