@@ -38,7 +38,7 @@ void TZrMoneyObject::Paint(QPainter &painter, const QRect &rect)
 
 void TZrMoneyObject::DrawColumnLines(QPainter &painter, const QRect &rect)
 {
-    Layout(rect.right() - rect.left() + 1);
+    Layout(rect.width() + 1);
     painter.save();
     for (int i = 1; i < Columns; ++i) {
         const int d = Columns - Decimals - i;
@@ -83,7 +83,7 @@ QString TZrMoneyObject::DigitText() const
 
 void TZrMoneyObject::DrawDigits(QPainter &painter, const QRect &rect)
 {
-    Layout(rect.right() - rect.left());
+    Layout(rect.width());
     painter.save();
     painter.setFont(Font);
     const QFontMetrics fm(Font, painter.device());
@@ -126,7 +126,7 @@ void TZrMoneyObject::DrawCaptions(QPainter &painter, const QRect &rect)
     const QStringList captions = Captions();
     if (captions.isEmpty())
         return;
-    Layout(rect.right() - rect.left());
+    Layout(rect.width());
     painter.save();
     painter.setFont(Font);
     const QFontMetrics fm(Font, painter.device());

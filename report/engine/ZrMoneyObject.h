@@ -32,6 +32,8 @@ public:
     int ColumnWidth = 0;
     int Spare = 0;
 
+    // Digits and captions lay the columns out over rect's width, the lines over one pixel
+    // more, so each line falls on the first pixel of the column right of it.
     void Paint(QPainter &painter, const QRect &rect);
 
     // The characters drawn in the columns, right-aligned (point removed, stars when too long).
