@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -68,9 +69,14 @@ int Twips(double units) { return int(std::lround(units * TwipsPerUnit)); }
 
 enum class Dest { Text, FontTable, ColorTable, Skip };
 
+// Which script the following properties are for: RTF writers give Chinese text its size and
+// weight through the "associated" words (\afs, \ab, \ai) after \dbch.
+enum class Script { Latin, DoubleByte, RightToLeft };
+
 struct State
 {
     Dest dest = Dest::Text;
+    Script script = Script::Latin;
     int font = -1;
     int halfPoints = 0;
     bool bold = false, italic = false, underline = false;
@@ -90,6 +96,7 @@ private:
     void ControlWord(const QByteArray &word, bool hasParam, int param);
     void Text(QChar c);
     void Bytes(char b) { m_bytes += b; }
+    void DecodeBytes();
     void Flush();
     void Paragraph();
     QTextCharFormat CharFormat() const;
@@ -101,6 +108,8 @@ private:
     QVector<State> m_stack;
     State m_state;
     QMap<int, QString> m_fonts;
+    QMap<int, int> m_charsets;
+    int m_codePage = 936;
     QList<QColor> m_colors;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
@@ -109,12 +118,40 @@ private:
     int m_skipFallback = 0;
 };
 
+// Bytes of \'hh escapes are in the character set of the font they belong to, else in the
+// document's code page.
+QString Decode(const QByteArray &bytes, int charset, int codePage)
+{
+    const char *name = nullptr;
+    switch (charset) {
+    case 134: return FromGbk(bytes);
+    case 128: name = "Shift_JIS"; break;
+    case 136: name = "Big5"; break;
+    case 129: name = "EUC-KR"; break;
+    case 0: name = "windows-1252"; break;
+    default:
+        switch (codePage) {
+        case 1252: name = "windows-1252"; break;
+        case 932: name = "Shift_JIS"; break;
+        case 950: name = "Big5"; break;
+        default: return FromGbk(bytes);
+        }
+    }
+    QStringDecoder decoder(name);
+    return decoder.isValid() ? QString(decoder(bytes)) : FromGbk(bytes);
+}
+
+void RtfReader::DecodeBytes()
+{
+    if (m_bytes.isEmpty())
+        return;
+    m_pending += Decode(m_bytes, m_charsets.value(m_state.font, -1), m_codePage);
+    m_bytes.clear();
+}
+
 void RtfReader::Flush()
 {
-    if (!m_bytes.isEmpty()) {
-        m_pending += FromGbk(m_bytes);
-        m_bytes.clear();
-    }
+    DecodeBytes();
     if (m_pending.isEmpty())
         return;
     if (m_state.dest == Dest::Text) {
@@ -135,10 +172,7 @@ void RtfReader::Text(QChar c)
     }
     if (m_state.dest == Dest::Skip)
         return;
-    if (!m_bytes.isEmpty()) {
-        m_pending += FromGbk(m_bytes);
-        m_bytes.clear();
-    }
+    DecodeBytes();
     if (m_state.dest == Dest::FontTable && c == QLatin1Char(';')) {
         Flush();
         m_fonts[m_state.font] = m_fonts.value(m_state.font).trimmed();
@@ -215,7 +249,15 @@ void RtfReader::ControlWord(const QByteArray &word, bool hasParam, int param)
         else if (word == "green") m_green = param, m_colorSet = true;
         else if (word == "blue") m_blue = param, m_colorSet = true;
     } else if (word == "f") m_state.font = param;
+    else if (word == "fcharset") m_charsets[m_state.font] = param;
+    else if (word == "ansicpg") m_codePage = param;
     else if (m_state.dest != Dest::Text) return;
+    else if (word == "loch" || word == "hich" || word == "ltrch") m_state.script = Script::Latin;
+    else if (word == "dbch") m_state.script = Script::DoubleByte;
+    else if (word == "rtlch") m_state.script = Script::RightToLeft;
+    else if (m_state.script == Script::DoubleByte && word == "afs") m_state.halfPoints = param;
+    else if (m_state.script == Script::DoubleByte && word == "ab") m_state.bold = on != 0;
+    else if (m_state.script == Script::DoubleByte && word == "ai") m_state.italic = on != 0;
     else if (word == "par") Paragraph();
     else if (word == "line") Text(QChar::LineSeparator);
     else if (word == "tab") Text(QLatin1Char('\t'));
@@ -230,6 +272,7 @@ void RtfReader::ControlWord(const QByteArray &word, bool hasParam, int param)
         m_state.bold = m_state.italic = m_state.underline = false;
         m_state.color = 0;
         m_state.halfPoints = 0;
+        m_state.script = Script::Latin;
     } else if (word == "pard") m_state.align = m_state.li = m_state.ri = m_state.fi = 0;
     else if (word == "ql") m_state.align = 0;
     else if (word == "qc") m_state.align = 1;
