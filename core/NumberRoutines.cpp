@@ -200,9 +200,10 @@ bool TextToFloat(const QString &text, double &value)
     }
     if (i != n)
         return false;
-    const QByteArray ascii = t.toLatin1();
-    const double v = std::strtod(ascii.constData(), nullptr);
-    if (!std::isfinite(v))
+    // QString reads with "." whatever the process's C locale says (strtod would not).
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
         return false;
     value = v;
     return true;

@@ -175,14 +175,14 @@ bool ZrResolveName(TZrDataList &dataSets, TZrVariants &reportVariables, const QS
 {
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     if (dot >= 0) {
-        const QString table = name.left(dot);
-        QString field = name.mid(dot + 1).left(255);
+        const QStringView table = QStringView(name).left(dot);
+        QStringView field = QStringView(name).mid(dot + 1).left(255);
         const bool displayText = field.endsWith(QLatin1Char('$'));
         if (displayText)
             field.chop(1);
         for (int i = 0; i < dataSets.Count(); ++i) {
             TZrDataItem &item = dataSets.GetItem(i);
-            if (!item.DataSet() || !SameName(item.DispName(), table))
+            if (!item.DataSet() || item.DispName().compare(table, Qt::CaseInsensitive) != 0)
                 continue;
             TZrDataSet &ds = *item.DataSet();
             const int f = ds.FindField(field);

@@ -11,14 +11,14 @@ QString TZrDataSet::DisplayText(int field) const
     return v.isNull() ? QString() : TZrVariant::FromQVariant(v).ToText();
 }
 
-int TZrDataSet::FindField(const QString &name) const
+int TZrDataSet::FindField(QStringView name) const
 {
     const int n = FieldCount();
     for (int i = 0; i < n; ++i)
-        if (DisplayLabel(i).compare(name, Qt::CaseInsensitive) == 0)
+        if (QStringView(DisplayLabel(i)).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     for (int i = 0; i < n; ++i)
-        if (FieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+        if (QStringView(FieldName(i)).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

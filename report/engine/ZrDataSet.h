@@ -33,7 +33,7 @@ public:
     virtual QString DisplayText(int field) const;
     // The first field whose display label, or else whose name, equals `name` without
     // regard to case; -1 when none.
-    int FindField(const QString &name) const;
+    int FindField(QStringView name) const;
 
     virtual void First() = 0;
     virtual void Next() = 0;

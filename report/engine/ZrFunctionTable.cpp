@@ -244,7 +244,11 @@ private:
     int m_count = 0;
 };
 
-bool Counts(const TZrVariant &v) { return !v.IsNull() && !v.ToText().isEmpty(); }
+// A value that is not Null and whose text is not empty (only texts and Empty can be).
+bool Counts(const TZrVariant &v)
+{
+    return !v.IsNull() && !v.IsEmpty() && !(v.IsText() && v.ToText().isEmpty());
+}
 
 class TSumFunc : public TAggrFunc
 {

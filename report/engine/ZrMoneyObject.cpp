@@ -12,6 +12,12 @@ const QString DecimalCaptions = QStringLiteral("角分厘毫微");
 
 QString Stars(int n) { return QString(qMax(0, n), QLatin1Char('*')); }
 
+// Baseline of text centred by the font's height in rect, one pixel lower.
+int Baseline(const QFontMetrics &fm, const QRect &rect)
+{
+    return rect.top() + (rect.height() - fm.height()) / 2 + 1 + fm.ascent();
+}
+
 } // namespace
 
 void TZrMoneyObject::Layout(int width)
@@ -88,7 +94,7 @@ void TZrMoneyObject::DrawDigits(QPainter &painter, const QRect &rect)
     painter.setFont(Font);
     const QFontMetrics fm(Font, painter.device());
     const int zeroWidth = fm.horizontalAdvance(QLatin1Char('0'));
-    const int top = rect.top() + (rect.height() - fm.height()) / 2 + 1 + fm.ascent();
+    const int top = Baseline(fm, rect);
     const QString text = DigitText();
     const int n = int(text.size());
     for (int k = 0; k < n; ++k) {
@@ -131,7 +137,7 @@ void TZrMoneyObject::DrawCaptions(QPainter &painter, const QRect &rect)
     painter.setFont(Font);
     const QFontMetrics fm(Font, painter.device());
     const int width = fm.horizontalAdvance(QStringLiteral("元"));
-    const int top = rect.top() + (rect.height() - fm.height()) / 2 + 1 + fm.ascent();
+    const int top = Baseline(fm, rect);
     for (int j = 0; j < captions.size(); ++j)
         painter.drawText(ColumnLeft(rect, j) + (ColumnWidth - width) / 2, top, captions[j]);
     painter.restore();

@@ -81,7 +81,8 @@ void PushOperator(QString &stack, QString &out, QChar op)
 // The numeral rule: "," and "." are decimal points; a text that does not read is 0.
 double Numeral(QString w)
 {
-    w.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (w.contains(QLatin1Char(',')))
+        w.replace(QLatin1Char(','), QLatin1Char('.'));
     double d;
     return ZrTexts::TextToFloat(w, d) ? d : 0.0;
 }
@@ -345,76 +346,113 @@ QString TZrParser::ToPostfix(const QString &text)
     return out + stack;
 }
 
-TZrVariant TZrParser::EvaluatePostfix(const QString &p)
+// The postfix text read once into steps: the reading depends on the text alone, so a
+// formula evaluated on every record is read only once.
+struct TZrParser::Step
 {
-    DepthGuard guard(m_depth);
-    TZrVariant stack[StackSize];
-    stack[0] = TZrVariant(0);
-    int top = 0;   // places in use above the first; the next operand goes to stack[top]
-    const auto missing = [] { return EZrError(QStringLiteral("公式缺少运算数")); };
+    enum Kind { Infix, Prefix, Value, Name, Call, GetArray } kind;
+    QChar op;
+    TZrVariant value;
+    QString name;
+    QString args[3];
+};
+
+QList<TZrParser::Step> TZrParser::Compile(const QString &p)
+{
+    QList<Step> steps;
     const qsizetype n = p.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar c = p[i];
-        if (IsInfix(c)) {
-            if (top < 2)
-                throw missing();
-            stack[top - 2] = ApplyInfix(c, stack[top - 2], stack[top - 1]);
-            --top;
-            ++i;
-        } else if (IsPrefix(c)) {
-            if (top < 1)
-                throw missing();
-            stack[top - 1] = ApplyPrefix(c, stack[top - 1]);
+        if (IsInfix(c) || IsPrefix(c)) {
+            steps.append({IsInfix(c) ? Step::Infix : Step::Prefix, c, {}, {}, {}});
             ++i;
         } else if (c == QLatin1Char(' ')) {
             ++i;
         } else {
-            if (top >= StackSize)
-                throw EZrError(QStringLiteral("公式过于复杂：待运算的数值超过%1个").arg(StackSize));
-            stack[top] = Operand(p, i);
-            ++top;
+            steps.append(Operand(p, i));
         }
     }
-    return stack[0];
+    return steps;
 }
 
-TZrVariant TZrParser::Operand(const QString &p, qsizetype &i)
+TZrParser::Step TZrParser::Operand(const QString &p, qsizetype &i)
 {
     const qsizetype n = p.size();
     if (p[i] == QLatin1Char('[')) {
         const QString name = ZrExtractBracketed(p, i);
         ++i;
-        return Name(name);
+        return {Step::Name, {}, {}, name, {}};
     }
     if (p[i] == QLatin1Char('\'')) {
         bool closed;
         QString literal = ReadQuoted(p, i, &closed).mid(1);
         if (closed)
             literal.chop(1);
-        return TZrVariant(literal.replace(QLatin1String("''"), QLatin1String("'")));
+        return {Step::Value, {}, TZrVariant(literal.replace(QLatin1String("''"), QLatin1String("'"))), {}, {}};
     }
     const qsizetype start = i;
     const QString w = ReadWord(p, i);
     if (i < n && p[i] == QLatin1Char('(')) {
-        QString args[3];
-        SplitArguments(p, i, args);
+        Step call{Step::Call, {}, {}, w.toUpper(), {}};
+        SplitArguments(p, i, call.args);
         ++i;
-        return Call(w.toUpper(), args);
+        return call;
     }
     if (i < n && p[i] == QLatin1Char('[')) {
         const QString index = ZrExtractBracketed(p, i);
         i = qMin(n, i + 2);
-        return Calculate(QStringLiteral("GETARRAY(%1, %2)").arg(w, index));
+        return {Step::GetArray, {}, {}, QStringLiteral("GETARRAY(%1, %2)").arg(w, index), {}};
     }
     i = qMax(i + 1, start + 1);   // past the blank behind the word
     if (StartsNumeral(w))
-        return TZrVariant(Numeral(w));
-    if (w.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
-        return TZrVariant(true);
-    if (w.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
-        return TZrVariant(false);
-    return Name(w.toUpper());
+        return {Step::Value, {}, TZrVariant(Numeral(w)), {}, {}};
+    if (w.size() == 4 && w.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+        return {Step::Value, {}, TZrVariant(true), {}, {}};
+    if (w.size() == 5 && w.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+        return {Step::Value, {}, TZrVariant(false), {}, {}};
+    return {Step::Name, {}, {}, w.toUpper(), {}};
+}
+
+TZrVariant TZrParser::Execute(const QList<Step> &steps)
+{
+    DepthGuard guard(m_depth);
+    TZrVariant stack[StackSize];
+    stack[0] = TZrVariant(0);
+    int top = 0;   // places in use above the first; the next operand goes to stack[top]
+    const auto missing = [] { return EZrError(QStringLiteral("公式缺少运算数")); };
+    for (const Step &step : steps) {
+        switch (step.kind) {
+        case Step::Infix:
+            if (top < 2)
+                throw missing();
+            stack[top - 2] = ApplyInfix(step.op, stack[top - 2], stack[top - 1]);
+            --top;
+            continue;
+        case Step::Prefix:
+            if (top < 1)
+                throw missing();
+            stack[top - 1] = ApplyPrefix(step.op, stack[top - 1]);
+            continue;
+        default:
+            break;
+        }
+        if (top >= StackSize)
+            throw EZrError(QStringLiteral("公式过于复杂：待运算的数值超过%1个").arg(StackSize));
+        switch (step.kind) {
+        case Step::Value: stack[top] = step.value; break;
+        case Step::Name: stack[top] = Name(step.name); break;
+        case Step::Call: stack[top] = Call(step.name, step.args); break;
+        default: stack[top] = Calculate(step.name); break;
+        }
+        ++top;
+    }
+    return stack[0];
+}
+
+TZrVariant TZrParser::EvaluatePostfix(const QString &postfix)
+{
+    return Execute(Compile(postfix));
 }
 
 TZrVariant TZrParser::Name(const QString &name)
@@ -456,5 +494,12 @@ TZrVariant TZrParser::Call(const QString &name, const QString args[3])
 
 TZrVariant TZrParser::Calculate(const QString &text)
 {
-    return EvaluatePostfix(ToPostfix(text));
+    auto found = m_compiled.constFind(text);
+    if (found == m_compiled.cend()) {
+        if (m_compiled.size() >= 512)
+            m_compiled.clear();
+        found = m_compiled.insert(text, std::make_shared<const QList<Step>>(Compile(ToPostfix(text))));
+    }
+    const std::shared_ptr<const QList<Step>> steps = *found;   // a nested call may clear the cache
+    return Execute(*steps);
 }

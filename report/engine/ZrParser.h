@@ -5,7 +5,10 @@
 
 #include "ZrVariant.h"
 
+#include <QHash>
+#include <QList>
 #include <functional>
+#include <memory>
 
 class TZrParser
 {
@@ -42,11 +45,17 @@ public:
     static int Priority(QChar op);
 
 private:
-    TZrVariant Operand(const QString &p, qsizetype &i);
+    struct Step;
+    static QList<Step> Compile(const QString &postfix);
+    static Step Operand(const QString &p, qsizetype &i);
+    TZrVariant Execute(const QList<Step> &steps);
     TZrVariant Call(const QString &name, const QString args[3]);
     TZrVariant Name(const QString &name);
 
     int m_depth = 0;
+    // Recent formulas read into steps: a report evaluates the same few texts on every
+    // record, and the reading depends on nothing but the text.
+    QHash<QString, std::shared_ptr<const QList<Step>>> m_compiled;
 };
 
 // The text between the "[" at `pos` and its matching "]" (nested brackets outside quotes

@@ -374,12 +374,7 @@ QString ByteCopy(const QString &text, qint64 from, qint64 count)
 
 bool TextToFloat(const QString &text, double &value)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-    if (!number.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value);
+    return ::TextToFloat(text, value);
 }
 
 QString DateToText(double days)

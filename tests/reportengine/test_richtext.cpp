@@ -124,8 +124,8 @@ TEST(ZrRichText, WritesGbkRtfAndReadsItBack)
 }
 
 // sample.rtf is what the writer gives for the sample; libreoffice.rtf is LibreOffice's own
-// RTF of it, made once with `soffice --headless --convert-to rtf:"Rich Text" sample.rtf`
-// (LibreOffice 7.4). Reading LibreOffice's file back shows that it understood ours, and that
+// RTF of it, made once with `soffice --headless --convert-to rtf --outdir out sample.rtf`
+// (LibreOffice 7.4.7, writer-nogui). Reading LibreOffice's file back shows that it understood ours, and that
 // we read a real-world writer's RTF.
 TEST(ZrRichText, LibreOfficeRoundTrip)
 {
