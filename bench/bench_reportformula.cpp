@@ -6,10 +6,7 @@
 
 #include "BenchMain.h"
 
-#include "ZrDataList.h"
-#include "ZrFuncManager.h"
-#include "ZrParser.h"
-#include "ZrVariables.h"
+#include "ZrFormulaHost.h"
 
 #include <QGuiApplication>
 
@@ -18,7 +15,7 @@ namespace {
 constexpr int Records = 100000;
 const QString Formula = QStringLiteral("明细数据.数量*明细数据.单价+1.5-2*3+4/5+6-7+8");
 
-class Report : public TZrFunctionContext
+class Report : public TZrFormulaHost
 {
 public:
     Report() : data(QStringLiteral("cdsDetail"))
@@ -28,21 +25,11 @@ public:
         data.AddField(QStringLiteral("摘要"), TZrFieldKind::fkString);
         for (int i = 0; i < Records; ++i)
             data.AppendRow({i % 97, 1.25 + i % 13, QStringLiteral("摘要%1").arg(i)});
-        bindings.AddDataSet(QStringLiteral("明细数据"), &data);
-        parser.OnGetValue = [this](const QString &name, TZrVariant &value) {
-            return ZrResolveName(bindings, variables, name, value);
-        };
-        parser.OnFunction = [this](const QString &name, const QString &a1, const QString &a2, const QString &a3,
-                                   TZrVariant &value) { ZrFunctionManager().Dispatch(*this, name, a1, a2, a3, value); };
+        DataSets().AddDataSet(QStringLiteral("明细数据"), &data);
     }
-    TZrParser &Parser() override { return parser; }
-    TZrDataList &DataSets() override { return bindings; }
     bool CellValue(int, int, TZrVariant &) override { return false; }
 
     TZrMemoryDataSet data;
-    TZrDataList bindings;
-    TZrVariants variables;
-    TZrParser parser;
 };
 
 void BM_FormulaPerRecord(benchmark::State &state)
@@ -51,7 +38,7 @@ void BM_FormulaPerRecord(benchmark::State &state)
     double total = 0;
     for (auto _ : state) {
         for (report.data.First(); !report.data.Eof(); report.data.Next())
-            total += report.parser.Calculate(Formula).ToDouble();
+            total += report.Parser().Calculate(Formula).ToDouble();
     }
     benchmark::DoNotOptimize(total);
     state.SetItemsProcessed(state.iterations() * Records);
@@ -63,7 +50,7 @@ void BM_FormulaInSum(benchmark::State &state)
     Report report;
     const QString sum = QStringLiteral("sum(明细数据, %1)").arg(Formula);
     for (auto _ : state)
-        benchmark::DoNotOptimize(report.parser.Calculate(sum));
+        benchmark::DoNotOptimize(report.Parser().Calculate(sum));
     state.SetItemsProcessed(state.iterations() * Records);
 }
 BENCHMARK(BM_FormulaInSum)->Unit(benchmark::kMillisecond);

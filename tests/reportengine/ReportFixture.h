@@ -1,30 +1,15 @@
 #pragma once
-// A report stand-in for formula tests: a parser wired to the data bindings, the report
-// variables, the function library and a small grid of cell values.
+// A report stand-in for formula tests: the formula host with a small grid of cell values.
 
-#include "ZrDataList.h"
-#include "ZrFuncManager.h"
-#include "ZrParser.h"
-#include "ZrVariables.h"
+#include "ZrFormulaHost.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <vector>
 
-class TestReport : public TZrFunctionContext
+class TestReport : public TZrFormulaHost
 {
 public:
-    TestReport()
-    {
-        parser.OnGetValue = [this](const QString &name, TZrVariant &value) {
-            return ZrResolveName(dataSets, variables, name, value);
-        };
-        parser.OnFunction = [this](const QString &name, const QString &a1, const QString &a2, const QString &a3,
-                                   TZrVariant &value) { ZrFunctionManager().Dispatch(*this, name, a1, a2, a3, value); };
-    }
-
-    TZrParser &Parser() override { return parser; }
-    TZrDataList &DataSets() override { return dataSets; }
     bool CellValue(int row, int column, TZrVariant &value) override
     {
         if (row >= int(cells.size()) || column >= int(cells[row].size()))
@@ -33,12 +18,9 @@ public:
         return true;
     }
 
-    TZrVariant Calc(const QString &formula) { return parser.Calculate(formula); }
-    QString Text(const QString &formula) { return parser.Calculate(formula).ToText(); }
+    TZrVariant Calc(const QString &formula) { return Parser().Calculate(formula); }
+    QString Text(const QString &formula) { return Calc(formula).ToText(); }
 
-    TZrParser parser;
-    TZrDataList dataSets;
-    TZrVariants variables;
     std::vector<QStringList> cells;
 };
 

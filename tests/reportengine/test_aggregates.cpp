@@ -8,7 +8,7 @@ protected:
     void SetUp() override
     {
         FillDetail(ds, {{1, 10, QStringLiteral("a")}, {2, 0, QStringLiteral("b")}, {3, 5, QStringLiteral("c")}});
-        r.dataSets.AddDataSet(QStringLiteral("明细数据"), &ds);
+        r.DataSets().AddDataSet(QStringLiteral("明细数据"), &ds);
         ds.First();
     }
     TZrVariant Calc(const char *f) { return r.Calc(QString::fromUtf8(f)); }
@@ -39,7 +39,7 @@ TEST_F(Aggregates, EmptyValuesAreSkippedButCountForTheAverage)
 {
     TZrMemoryDataSet d(QStringLiteral("d"));
     FillDetail(d, {{1, QString(), QString()}, {2, 4, QString()}, {3, 2, QString()}});
-    r.dataSets.AddDataSet(QStringLiteral("空值"), &d);
+    r.DataSets().AddDataSet(QStringLiteral("空值"), &d);
     EXPECT_TRUE(Calc("sum(空值, 空值.金额$)") == TZrVariant(6.0));
     EXPECT_TRUE(Calc("avg(空值, 空值.金额$)") == TZrVariant(2.0));
     EXPECT_TRUE(Calc("max(空值, 空值.金额$)") == TZrVariant("4"));
@@ -58,7 +58,7 @@ TEST_F(Aggregates, CursorIsRestoredAndControlsReenabled)
 
 TEST_F(Aggregates, IterationMarkStopsAtTheCurrentRecord)
 {
-    TZrDataItem &item = *r.dataSets.FindItem(QStringLiteral("明细数据"));
+    TZrDataItem &item = *r.DataSets().FindItem(QStringLiteral("明细数据"));
     item.IterationMark = true;
     ds.Next();
     EXPECT_TRUE(Calc("sum(明细数据, 明细数据.金额)") == TZrVariant(10.0));
@@ -71,8 +71,8 @@ TEST_F(Aggregates, IterationMarkStopsAtTheCurrentRecord)
 
 TEST_F(Aggregates, FilteredBindingWalksItsPositions)
 {
-    TZrDataItem &item = *r.dataSets.FindItem(QStringLiteral("明细数据"));
-    item.SetFilter(r.parser, QStringLiteral("明细数据.金额>1"), TZrVariant::Null());
+    TZrDataItem &item = *r.DataSets().FindItem(QStringLiteral("明细数据"));
+    item.SetFilter(r.Parser(), QStringLiteral("明细数据.金额>1"), TZrVariant::Null());
     ASSERT_EQ(item.FilterCount(), 2);
     item.GoToFilterIndex(1);
     EXPECT_TRUE(Calc("sum(明细数据, 明细数据.金额)") == TZrVariant(15.0));

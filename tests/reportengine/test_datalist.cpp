@@ -46,31 +46,31 @@ TEST(ZrDataList, FilterUsesItsCacheForTheSameExpression)
     TestReport r;
     TZrMemoryDataSet ds(QStringLiteral("cds"));
     FillDetail(ds, {{5, 150, QString()}, {6, 50, QString()}, {5, 300, QString()}, {7, 120, QString()}});
-    TZrDataItem &item = r.dataSets.AddDataSet(QStringLiteral("明细数据"), &ds);
+    TZrDataItem &item = r.DataSets().AddDataSet(QStringLiteral("明细数据"), &ds);
     int evaluations = 0;
-    r.variables.SetVariable(QStringLiteral("X"), TZrVariant(0));
-    const auto resolve = r.parser.OnGetValue;
-    r.parser.OnGetValue = [&](const QString &name, TZrVariant &v) {
+    r.Variants().SetVariable(QStringLiteral("X"), TZrVariant(0));
+    const auto resolve = r.Parser().OnGetValue;
+    r.Parser().OnGetValue = [&](const QString &name, TZrVariant &v) {
         ++evaluations;
         return resolve(name, v);
     };
-    item.SetFilter(r.parser, QStringLiteral("明细数据.单号"), TZrVariant(5));
+    item.SetFilter(r.Parser(), QStringLiteral("明细数据.单号"), TZrVariant(5));
     EXPECT_EQ(evaluations, 4);
     EXPECT_EQ(item.FilterCount(), 2);
-    item.SetFilter(r.parser, QStringLiteral("明细数据.单号"), TZrVariant(5));
-    item.SetFilter(r.parser, QStringLiteral("明细数据.单号"), TZrVariant(7));
+    item.SetFilter(r.Parser(), QStringLiteral("明细数据.单号"), TZrVariant(5));
+    item.SetFilter(r.Parser(), QStringLiteral("明细数据.单号"), TZrVariant(7));
     EXPECT_EQ(evaluations, 4);
     ASSERT_EQ(item.FilterCount(), 1);
     EXPECT_TRUE(r.Calc(QStringLiteral("明细数据.金额")) == TZrVariant(120));
 
-    item.SetFilter(r.parser, QStringLiteral("明细数据.金额>100"), TZrVariant::Null());
+    item.SetFilter(r.Parser(), QStringLiteral("明细数据.金额>100"), TZrVariant::Null());
     std::vector<int> amounts;
     for (item.FirstRecord(); !item.AtEnd(); item.NextRecord())
         amounts.push_back(int(r.Calc(QStringLiteral("明细数据.金额")).ToInteger()));
     EXPECT_EQ(amounts, (std::vector<int>{150, 300, 120}));
 
     // An error part-way leaves no half-filled cache behind.
-    EXPECT_THROW(item.SetFilter(r.parser, QStringLiteral("1/(明细数据.单号-6)+无此名"), TZrVariant(1)), EZrError);
+    EXPECT_THROW(item.SetFilter(r.Parser(), QStringLiteral("1/(明细数据.单号-6)+无此名"), TZrVariant(1)), EZrError);
     item.Reset();
     EXPECT_FALSE(item.IsFiltered());
     const std::vector<TZrBookmark> previous = item.SwapFilterList({1, 3});
@@ -95,8 +95,8 @@ TEST(ZrDataList, ClientDataSetThroughTheEngineInterface)
     }
     TZrClientDataSet engine(&cds);
     TestReport r;
-    r.dataSets.AddDataSet(QString(), &engine);
-    EXPECT_EQ(r.dataSets.GetItem(0).DispName(), QStringLiteral("cdsVoucher"));
+    r.DataSets().AddDataSet(QString(), &engine);
+    EXPECT_EQ(r.DataSets().GetItem(0).DispName(), QStringLiteral("cdsVoucher"));
     EXPECT_TRUE(r.Calc(QStringLiteral("sum(cdsVoucher, cdsVoucher.AMOUNT)")) == TZrVariant(12.5));
     EXPECT_TRUE(r.Calc(QStringLiteral("count(cdsVoucher)")) == TZrVariant(3));
     cds.First();
@@ -122,8 +122,8 @@ TEST(ZrDataList, MasterLinkedMemoryDataSet)
     FillDetail(detail, {{1, 10, QString()}, {2, 20, QString()}, {1, 30, QString()}});
     detail.SetMasterLink(&master, QStringLiteral("单号"), QStringLiteral("单号"));
     TestReport r;
-    r.dataSets.AddDataSet(QStringLiteral("主项数据"), &master);
-    r.dataSets.AddDataSet(QStringLiteral("明细数据"), &detail);
+    r.DataSets().AddDataSet(QStringLiteral("主项数据"), &master);
+    r.DataSets().AddDataSet(QStringLiteral("明细数据"), &detail);
     master.First();
     EXPECT_TRUE(r.Calc(QStringLiteral("sum(明细数据, 明细数据.金额)")) == TZrVariant(40.0));
     master.Next();

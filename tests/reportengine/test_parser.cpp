@@ -40,8 +40,8 @@ TEST(ZrParser, OperatorsPrecedenceAndQuirks)
         {"ORDER", "order"},
     };
     TestReport r;
-    r.variables.SetVariable(QStringLiteral("X"), TZrVariant(0));
-    r.variables.SetVariable(QStringLiteral("ORDER"), TZrVariant("order"));
+    r.Variants().SetVariable(QStringLiteral("X"), TZrVariant(0));
+    r.Variants().SetVariable(QStringLiteral("ORDER"), TZrVariant("order"));
     for (const Case &c : cases)
         ExpectSame(r.Calc(QString::fromUtf8(c.formula)), c.expected, c.formula);
 }
@@ -93,7 +93,7 @@ TEST(ZrParser, NamesThroughBindingsAndVariables)
     TestReport r;
     TZrMemoryDataSet ds(QStringLiteral("cdsDetail"));
     FillDetail(ds, {{1, 12.5, QStringLiteral("甲")}, {2, QVariant(), QString()}});
-    r.dataSets.AddDataSet(QStringLiteral("明细数据"), &ds);
+    r.DataSets().AddDataSet(QStringLiteral("明细数据"), &ds);
     ds.First();
     EXPECT_TRUE(r.Calc(QStringLiteral("[明细数据.金额]*2")) == TZrVariant(25.0));
     EXPECT_TRUE(r.Calc(QStringLiteral("明细数据.金额")) == TZrVariant(12.5));
@@ -105,7 +105,7 @@ TEST(ZrParser, NamesThroughBindingsAndVariables)
     EXPECT_TRUE(r.Calc(QStringLiteral("明细数据.金额")) == TZrVariant(0));
     EXPECT_TRUE(r.Calc(QStringLiteral("明细数据.备注")) == TZrVariant(""));
 
-    r.variables.SetVariable(QStringLiteral("日期"), TZrVariant(1));
+    r.Variants().SetVariable(QStringLiteral("日期"), TZrVariant(1));
     EXPECT_TRUE(r.Calc(QStringLiteral("日期")) == TZrVariant(1));
     ZrGlobalVar().PageNo = 3;
     EXPECT_TRUE(r.Calc(QStringLiteral("[页码#]+1")) == TZrVariant(4));
@@ -157,7 +157,7 @@ TEST(ZrParser, FuzzNeverCrashesNorHangs)
     TestReport r;
     TZrMemoryDataSet ds(QStringLiteral("cds"));
     FillDetail(ds, {{1, 10, QStringLiteral("a")}, {2, 0, QString()}, {3, 5, QStringLiteral("c")}});
-    r.dataSets.AddDataSet(QStringLiteral("明细数据"), &ds);
+    r.DataSets().AddDataSet(QStringLiteral("明细数据"), &ds);
     r.cells = {{QStringLiteral("1"), QStringLiteral("2")}};
     QRandomGenerator rng(20261214);
     QElapsedTimer total;
