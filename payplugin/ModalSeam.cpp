@@ -10,11 +10,17 @@ namespace {
 
 QString ScriptFile() { return qEnvironmentVariable("KELPAY_TEST_SCRIPT"); }
 
-// Lines of the script already answered, across the export calls of one process.
+// Lines of the script already answered, across the export calls of one process; a new
+// script starts from its first line.
 int answered = 0;
+QString answeredScript;
 
 QString NextAnswer()
 {
+    if (ScriptFile() != answeredScript) {
+        answeredScript = ScriptFile();
+        answered = 0;
+    }
     QFile file(ScriptFile());
     if (!file.open(QIODevice::ReadOnly))
         return QString();

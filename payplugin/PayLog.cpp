@@ -64,7 +64,7 @@ QString MaskReply(const QString &reply)
     }
     // A pay result: letter and pay id, the paid amount, then the buyer.
     const QStringList parts = reply.split(u',');
-    if (parts.size() >= 4)
-        return parts.mid(0, 3).join(u',') + u',' + MaskValue(parts.mid(3).join(u','));
+    if (parts.size() >= 3)
+        return parts.mid(0, 2).join(u',') + u',' + MaskValue(parts.mid(2).join(u','));
     return reply;
 }

@@ -156,3 +156,11 @@ QString PosRig::FieldOf(const QJsonObject &request, const QString &name)
             return pair[1].toString();
     return u"<missing>"_qs;
 }
+
+QString PosRig::FieldNames(const QJsonObject &request)
+{
+    QStringList names;
+    for (const QJsonValue &pair : request[u"fields"_qs].toArray())
+        names << pair[0].toString();
+    return names.join(u',');
+}

@@ -47,6 +47,8 @@ public:
     QList<QJsonObject> Journal() const;      // the relay's requests
     QList<QJsonObject> Requests(const QString &path) const;
     static QString FieldOf(const QJsonObject &request, const QString &name);
+    // The form's field names in the order sent, joined by commas.
+    static QString FieldNames(const QJsonObject &request);
 
 private:
     QTemporaryDir m_dir;

@@ -55,10 +55,7 @@ TEST_F(PayTest, PaidAtOnceGivesLetterPayIdAmountAndBuyerAndSendsYuan)
 
     const QList<QJsonObject> ali = rig.Requests(u"/ipadpay/alismq.do"_qs);
     ASSERT_EQ(ali.size(), 3);
-    QStringList names;
-    for (const QJsonValue &pair : ali[0][u"fields"_qs].toArray())
-        names << pair[0].toString();
-    EXPECT_EQ(names.join(u','), u"pushid,shopid,shopkey,storeid,authcode,appid,prikey,pubkey,money,"
+    EXPECT_EQ(PosRig::FieldNames(ali[0]), u"pushid,shopid,shopkey,storeid,authcode,appid,prikey,pubkey,money,"
                                 u"discountableamount,deskname,xiaofid,goodinfo,subject"_qs);
     EXPECT_EQ(PosRig::FieldOf(ali[0], u"money"_qs), u"12.34"_qs);
     EXPECT_EQ(PosRig::FieldOf(ali[1], u"money"_qs), u"12"_qs);
