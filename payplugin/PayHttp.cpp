@@ -40,7 +40,11 @@ TPayHttpReply TPayHttpClient::Wait(QNetworkReply *reply)
         connectTimedOut = true;
         reply->abort();
     });
-    QObject::connect(reply, &QNetworkReply::requestSent, &connectTimer, &QTimer::stop);
+    bool sent = false;
+    QObject::connect(reply, &QNetworkReply::requestSent, &connectTimer, [&] {
+        sent = true;
+        connectTimer.stop();
+    });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     connectTimer.start(PayTimeout(m_connectTimeout));
     if (!reply->isFinished())
@@ -51,7 +55,8 @@ TPayHttpReply TPayHttpClient::Wait(QNetworkReply *reply)
     if (connectTimedOut)
         result.error = QStringLiteral("连接超时");
     else if (reply->error() == QNetworkReply::OperationCanceledError)
-        result.error = QStringLiteral("应答超时");
+        // The peer has the request and may have acted on it.
+        result.error = sent ? QStringLiteral("应答超时，请求已送出，结果未知，请核实") : QStringLiteral("应答超时");
     else if (reply->error() != QNetworkReply::NoError)
         result.error = reply->errorString();
     else if (status < 200 || status > 299)

@@ -36,6 +36,22 @@ TEST(PayCodes, RoutedByTheWalletsRanges)
         EXPECT_EQ(PayWayOfCode(c.code), c.way) << c.code.toStdString();
 }
 
+TEST(PayCodes, PayIdOfAPayResult)
+{
+    const struct {
+        QString result, payId;
+    } cases[] = {
+        {u"A123456789012,12.34,2088102146225135"_qs, u"123456789012"_qs},
+        {u"W100000000001"_qs, u"100000000001"_qs},
+        {u"AMOBILE"_qs, u"MOBILE"_qs},
+        {u"A1,2,3"_qs, u"1,2,3"_qs},  // a comma at position 3 or earlier does not end the pay id
+        {u"A"_qs + QString(300, u'9'), QString(255, u'9')},
+        {QString(), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PayIdOfResult(c.result), c.payId) << c.result.toStdString();
+}
+
 TEST(PayCodes, FormValuesAreEncodedWhole)
 {
     EXPECT_EQ(FormEncode({{u"authcode"_qs, u"28&money=0.01"_qs}, {u"subject"_qs, u"店 +%"_qs}}),

@@ -65,6 +65,7 @@ TEST_F(PayTest, PaidAtOnceGivesLetterPayIdAmountAndBuyerAndSendsYuan)
     EXPECT_EQ(PosRig::FieldOf(ali[0], u"subject"_qs), u"测试门店"_qs);
     const QList<QJsonObject> wx = rig.Requests(u"/ipadpay/wxsmq.do"_qs);
     ASSERT_EQ(wx.size(), 1);
+    EXPECT_EQ(PosRig::FieldNames(wx[0]), u"pushid,shopid,shopkey,storeid,authcode,appid,deskname,xiaofid,goodinfo"_qs);
     EXPECT_TRUE(PosRig::FieldOf(wx[0], u"goodinfo"_qs).contains(uR"("desc":"测试门店 消费:5元")"_qs));
 }
 
@@ -117,7 +118,7 @@ TEST_F(PayTest, FailuresReachTheCashierAndPayNothing)
         {u"failed"_qs, kAliCode, u"支付失败"_qs},
         {u"wait-failed"_qs, kAliCode, u"支付失败"_qs},
         {u"wait-failed"_qs, kWxCode, u"支付失败"_qs},
-        {u"silent"_qs, kAliCode, u"应答超时"_qs},
+        {u"silent"_qs, kAliCode, u"应答超时，请求已送出，结果未知"_qs},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.scenario.toStdString() + " " + c.code.toStdString());
