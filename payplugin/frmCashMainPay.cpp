@@ -82,12 +82,6 @@ int TfrmCashMain::CancelPay(const QString &PayID)
     return 0;
 }
 
-void TfrmCashMain::GetGoodsInfo(const QString &, QString &goods)
-{
-    goods.clear();
-    discountableAmt = quint32(std::max(PayAmt, 0));
-}
-
 void TfrmCashMain::PrintAliBill(const QString &PayID, const QString &Payer, const QString &paymoney)
 {
     mPayID = PayID;

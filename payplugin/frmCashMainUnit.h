@@ -52,7 +52,6 @@ public:
     int CancelPay(const QString &PayID);
     // Takes the channel recorded for the payment PayID, when there is one for this pay way.
     void UseRecordedChannel(const QString &PayID);
-    void GetGoodsInfo(const QString &orderNo, QString &goods);
 
     // Direct relay channel.
     void AliStartPay(const QString &payCode, QString &result);
