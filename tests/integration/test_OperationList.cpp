@@ -3,13 +3,12 @@
 // operations it holds, with their arguments written.
 
 #include "Catalogue.h"
+#include "Frame.h"
 #include "IVornServerAllDisp.h"
+#include "Messages.h"
 #include "Operations.h"
+#include "SocketConnection.h"
 #include "Subsystems.h"
-
-#include <Frame.h>
-#include <Messages.h>
-#include <SocketConnection.h>
 
 #include <QFile>
 #include <QMutex>

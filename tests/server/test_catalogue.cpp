@@ -69,6 +69,17 @@ TEST_F(EveryProcedure, RunsWithItsDeclaredParameters)
     }
 }
 
+// EXEC inside client SQL runs the procedure in a savepoint of the operation's transaction.
+TEST_F(EveryProcedure, RunsFromClientSqlInsideTheOperationsTransaction)
+{
+    ServerTestClient client;
+    ASSERT_TRUE(client.connectTo(*server));
+    ASSERT_TRUE(client.logIn(QStringLiteral("Books")));
+    EXPECT_EQ(client.execSql(QStringLiteral("exec AAAABIH '00000', '', ''")), 0);
+    EXPECT_EQ(client.execSql(QStringLiteral("exec AAAABIH '00000', 'wrong', 'x'")), -1);
+    EXPECT_EQ(client.checkPassword(QStringLiteral("00000"), QString()), 0);
+}
+
 namespace {
 
 // A session in process over a data folder with the account set "Books" and the operator
