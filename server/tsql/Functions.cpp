@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QReadWriteLock>
 #include <cmath>
-#include <optional>
 
 namespace tsql {
 
@@ -539,20 +538,19 @@ QVariant fnLike(const Args &argv)
         if (e.size() != 1) throw Failure(QStringLiteral("The invalid escape character was specified in a LIKE predicate."));
         escape = e[0];
     }
-    // The pattern is usually a constant: parsed once while it stays the same.
-    struct Cached {
-        QString text;
-        char32_t escape = 0;
-        std::optional<LikePattern> pattern;
+    // Patterns are usually constants: each is parsed once per thread.
+    struct Parsed {
+        char32_t escape;
+        LikePattern pattern;
     };
-    thread_local Cached cached;
+    thread_local QHash<QString, Parsed> parsed;
     const QString patternText = text(argv[0]);
-    if (!cached.pattern || cached.escape != escape || cached.text != patternText) {
-        cached.pattern.emplace(patternText, escape);
-        cached.text = patternText;
-        cached.escape = escape;
+    auto it = parsed.find(patternText);
+    if (it == parsed.end() || it->escape != escape) {
+        if (parsed.size() >= 256) parsed.clear();
+        it = parsed.insert(patternText, Parsed{escape, LikePattern(patternText, escape)});
     }
-    return qint64(cached.pattern->matches(text(argv[1])));
+    return qint64(it->pattern.matches(text(argv[1])));
 }
 
 QVariant fnDbo(const Args &argv, const server::Database &db)
