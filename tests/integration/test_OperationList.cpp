@@ -10,6 +10,7 @@
 #include "SocketConnection.h"
 #include "Subsystems.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
@@ -89,11 +90,20 @@ const QList<ProxyCall> kProxyCalls = {
     {"ResumeSession", [](IVornServerAllDisp &s) { int r = 0; s.ResumeSession(QStringLiteral("ticket"), r); }},
 };
 
-// The public methods that the proxy's header declares.
+// The public methods that the proxy's header declares (found by its name, which is unique
+// in the source tree, wherever its library keeps it).
 QStringList declaredProxyMethods()
 {
-    QFile header(QStringLiteral(LEDRA_SOURCE_DIR "/core/IVornServerAllDisp.h"));
-    if (!header.open(QIODevice::ReadOnly))
+    QString path;
+    for (QDirIterator it(QStringLiteral(LEDRA_SOURCE_DIR), {QStringLiteral("IVornServerAllDisp.h")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString found = it.next();
+        if (!found.contains(QLatin1String("/build")))
+            path = found;
+    }
+    QFile header(path);
+    if (path.isEmpty() || !header.open(QIODevice::ReadOnly))
         return {};
     const QString text = QString::fromUtf8(header.readAll());
     const QString publicPart = text.section(QStringLiteral("public:"), 1).section(QStringLiteral("private:"), 0, 0);
