@@ -22,30 +22,6 @@ constexpr int kBusyTimeoutMs = 10000;
     throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
 }
 
-QVariant valueOf(sqlite3_value *v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
-    default: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
-        return QString::fromUtf8(text, sqlite3_value_bytes(v));
-    }
-    }
-}
-
-QVariantList argumentsOf(int argc, sqlite3_value **argv)
-{
-    QVariantList args;
-    args.reserve(argc);
-    for (int i = 0; i < argc; ++i)
-        args.append(valueOf(argv[i]));
-    return args;
-}
-
 // How a value is stored: the engine's five storage classes.
 enum class Storage { Null, Integer, Real, Blob, Text };
 
@@ -106,7 +82,7 @@ void callFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const auto *data = static_cast<const FunctionData *>(sqlite3_user_data(ctx));
     try {
-        setResult(ctx, data->function(argumentsOf(argc, argv), *data->connection->owner));
+        setResult(ctx, data->function(SqlArgs(argv, argc), *data->connection->owner));
     } catch (const std::exception &e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
@@ -127,7 +103,7 @@ void stepAggregate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     try {
         if (!state)
             state = data->factory().release();
-        state->step(argumentsOf(argc, argv));
+        state->step(SqlArgs(argv, argc));
     } catch (const std::exception &e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
@@ -181,6 +157,60 @@ void serverWrite(sqlite3_context *context, int, sqlite3_value **)
 }
 
 } // namespace
+
+SqlValue::Type SqlValue::type() const
+{
+    switch (sqlite3_value_type(m_value)) {
+    case SQLITE_INTEGER: return Type::Integer;
+    case SQLITE_FLOAT: return Type::Real;
+    case SQLITE_NULL: return Type::Null;
+    case SQLITE_BLOB: return Type::Blob;
+    default: return Type::Text;
+    }
+}
+
+qint64 SqlValue::toInt64() const
+{
+    return sqlite3_value_int64(m_value);
+}
+
+double SqlValue::toDouble() const
+{
+    return sqlite3_value_double(m_value);
+}
+
+QByteArrayView SqlValue::utf8() const
+{
+    // The text first, then its length: the length of the UTF-8 form.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(m_value));
+    return QByteArrayView(text, sqlite3_value_bytes(m_value));
+}
+
+QString SqlValue::toText() const
+{
+    return QString::fromUtf8(utf8());
+}
+
+QVariant SqlValue::toVariant() const
+{
+    switch (type()) {
+    case Type::Integer: return toInt64();
+    case Type::Real: return toDouble();
+    case Type::Null: return QVariant();
+    case Type::Blob:
+        return QByteArray(static_cast<const char *>(sqlite3_value_blob(m_value)), sqlite3_value_bytes(m_value));
+    case Type::Text: return toText();
+    }
+    return QVariant();
+}
+
+QVariantList SqlArgs::toList(int from) const
+{
+    QVariantList list;
+    for (int i = from; i < m_count; ++i)
+        list.append((*this)[i].toVariant());
+    return list;
+}
 
 bool DbError::isDuplicate() const
 {

@@ -1,7 +1,8 @@
 #pragma once
 // The storage seam: the only code that talks to the database engine (SQLite). Everything
 // above it speaks in statements with bound values, nested transactions and DbError.
-// Values cross the seam as QVariant: null (invalid), qint64, double, QString, QByteArray.
+// Values cross the seam as QVariant: null (invalid), qint64, double, QString, QByteArray;
+// SQL functions read their arguments through SqlValue without a copy.
 
 #include "Messages.h"
 
@@ -12,6 +13,7 @@
 #include <stdexcept>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace server {
 
@@ -33,15 +35,50 @@ private:
 
 class Database;
 
-// A function callable from SQL. It reports a failure by throwing std::exception (its
-// what() becomes the statement's error).
-using SqlFunction = std::function<QVariant(const QVariantList &args, const Database &db)>;
+// One argument of an SQL function, read in the form the function wants (valid during the call).
+class SqlValue {
+public:
+    enum class Type { Null, Integer, Real, Text, Blob };
+    explicit SqlValue(sqlite3_value *value) : m_value(value) {}
+    Type type() const;
+    bool isNull() const { return type() == Type::Null; }
+    qint64 toInt64() const;
+    double toDouble() const;
+    // The value as text; numbers as the engine writes them.
+    QString toText() const;
+    // The same as UTF-8 bytes, without a copy.
+    QByteArrayView utf8() const;
+    // null (invalid), qint64, double, QString or QByteArray
+    QVariant toVariant() const;
+
+private:
+    sqlite3_value *m_value;
+};
+
+// The arguments of one call.
+class SqlArgs {
+public:
+    SqlArgs(sqlite3_value **values, int count) : m_values(values), m_count(count) {}
+    int size() const { return m_count; }
+    SqlValue operator[](int i) const { return SqlValue(m_values[i]); }
+    // From `from` on, as values.
+    QVariantList toList(int from = 0) const;
+
+private:
+    sqlite3_value **m_values;
+    int m_count;
+};
+
+// A function callable from SQL. Its result is a QVariant: null (invalid), an integer,
+// a double, bytes, or anything else as text. It reports a failure by throwing
+// std::exception (its what() becomes the statement's error).
+using SqlFunction = std::function<QVariant(const SqlArgs &args, const Database &db)>;
 
 // An aggregate: step() per row, then finish() for the result (also over no rows).
 class SqlAggregate {
 public:
     virtual ~SqlAggregate() = default;
-    virtual void step(const QVariantList &args) = 0;
+    virtual void step(const SqlArgs &args) = 0;
     virtual QVariant finish() = 0;
 };
 using SqlAggregateFactory = std::function<std::unique_ptr<SqlAggregate>()>;

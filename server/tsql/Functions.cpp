@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QReadWriteLock>
+#include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace tsql {
 
@@ -28,32 +30,16 @@ QHash<QString, ScalarFunction> &registry()
 
 // ----- values -----
 
-// A function's arguments as the storage hands them over: null (invalid), qint64, double,
-// QString or QByteArray.
-using Args = QVariantList;
+// A function's arguments, read through the storage without a copy.
+using Args = server::SqlArgs;
+using Value = server::SqlValue;
 
 // Raised inside a function body; the statement fails with its text.
 using Failure = Error;
 
-// A value as text, numbers written as the database engine writes them.
-QString text(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::QString: return v.toString();
-    case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
-    case QMetaType::Double: {
-        QString s = QString::number(v.toDouble(), 'g', 15);
-        if (!s.contains(u'.') && !s.contains(u'n') && !s.contains(u'i')) {
-            const qsizetype e = s.indexOf(u'e');
-            s.insert(e < 0 ? s.size() : e, QLatin1String(".0"));
-        }
-        return s;
-    }
-    default: return v.toString();
-    }
-}
+QString text(const Value &v) { return v.toText(); }
 
-bool isNull(const QVariant &v) { return !v.isValid(); }
+bool isNull(const Value &v) { return v.isNull(); }
 
 struct Number {
     bool integer = true;
@@ -81,16 +67,16 @@ Number parseNumber(const QString &raw, bool wholeOnly, const char *typeName)
                       .arg(raw, QLatin1String(typeName)));
 }
 
-Number number(const QVariant &v, bool wholeOnly = false, const char *typeName = "int")
+Number number(const Value &v, bool wholeOnly = false, const char *typeName = "int")
 {
-    switch (v.typeId()) {
-    case QMetaType::LongLong: return Number{true, v.toLongLong(), 0};
-    case QMetaType::Double: return Number{false, 0, v.toDouble()};
+    switch (v.type()) {
+    case Value::Type::Integer: return Number{true, v.toInt64(), 0};
+    case Value::Type::Real: return Number{false, 0, v.toDouble()};
     default: return parseNumber(text(v), wholeOnly, typeName);
     }
 }
 
-qint64 wholeNumber(const QVariant &v)
+qint64 wholeNumber(const Value &v)
 {
     const Number n = number(v);
     return n.integer ? n.i : qint64(n.d);
@@ -103,7 +89,7 @@ QVariant resultNumber(const Number &n)
 
 // ----- dates: stored as 'YYYY-MM-DD' or 'YYYY-MM-DD hh:mm:ss[.zzz]' texts -----
 
-QDateTime parseDate(const QVariant &v)
+QDateTime parseDate(const Value &v)
 {
     const QString s = text(v).trimmed();
     static const char *const formats[] = {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
@@ -150,8 +136,8 @@ Part datePart(const QString &name)
 
 bool anyNull(const Args &args)
 {
-    for (const QVariant &v : args)
-        if (isNull(v)) return true;
+    for (int i = 0; i < args.size(); ++i)
+        if (isNull(args[i])) return true;
     return false;
 }
 
@@ -163,7 +149,7 @@ QString rtrimBlanks(QString s)
     return s;
 }
 
-int checkedLength(const QVariant &v, const char *function)
+int checkedLength(const Value &v, const char *function)
 {
     const qint64 n = wholeNumber(v);
     if (n < 0) throw Failure(QStringLiteral("Invalid length parameter passed to the %1 function.").arg(QLatin1String(function)));
@@ -390,9 +376,9 @@ QVariant fnWhole(const Args &argv)
     return double(op(n.d));
 }
 
-bool isTextual(const QVariant &v)
+bool isTextual(const Value &v)
 {
-    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
+    return v.type() == Value::Type::Text || v.type() == Value::Type::Blob;
 }
 
 // '+': two texts join, otherwise both sides become numbers (SQL Server converts the
@@ -467,11 +453,11 @@ QString numberText(const Number &n)
 // tsql_convert(value, type, length, scale, style): CAST and CONVERT.
 QVariant fnConvert(const Args &argv)
 {
-    const QVariant &v = argv[0];
+    const Value v = argv[0];
     if (isNull(v)) return QVariant();
     const QString type = text(argv[1]);
-    const int length = int(argv[2].toLongLong());
-    const int scale = int(argv[3].toLongLong());
+    const int length = int(argv[2].toInt64());
+    const int scale = int(argv[3].toInt64());
     const bool hasStyle = !isNull(argv[4]);
     const QByteArray typeName = type.toLatin1();
 
@@ -497,13 +483,13 @@ QVariant fnConvert(const Args &argv)
     }
     // character types
     QString s;
-    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double) {
+    if (v.type() == Value::Type::Integer || v.type() == Value::Type::Real) {
         s = numberText(number(v));
     } else {
         s = text(v);
         if (hasStyle) {
             try {
-                s = dateStyle(parseDate(v), int(argv[4].toLongLong()));
+                s = dateStyle(parseDate(v), int(argv[4].toInt64()));
             } catch (const Failure &) {
                 // not a date: SQL Server ignores the style for text
             }
@@ -538,17 +524,20 @@ QVariant fnLike(const Args &argv)
         if (e.size() != 1) throw Failure(QStringLiteral("The invalid escape character was specified in a LIKE predicate."));
         escape = e[0];
     }
-    // Patterns are usually constants: each is parsed once per thread.
+    // Patterns are usually constants: the last few parsed are kept per thread.
     struct Parsed {
+        QByteArray text;
         char32_t escape;
         LikePattern pattern;
     };
-    thread_local QHash<QString, Parsed> parsed;
-    const QString patternText = text(argv[0]);
-    auto it = parsed.find(patternText);
-    if (it == parsed.end() || it->escape != escape) {
-        if (parsed.size() >= 256) parsed.clear();
-        it = parsed.insert(patternText, Parsed{escape, LikePattern(patternText, escape)});
+    thread_local std::deque<Parsed> parsed;
+    const QByteArrayView patternText = argv[0].utf8();
+    auto it = std::find_if(parsed.begin(), parsed.end(),
+                           [&](const Parsed &p) { return p.escape == escape && p.text == patternText; });
+    if (it == parsed.end()) {
+        if (parsed.size() >= 8) parsed.pop_back();
+        parsed.push_front(Parsed{patternText.toByteArray(), escape, LikePattern(argv[0].toText(), escape)});
+        it = parsed.begin();
     }
     return qint64(it->pattern.matches(text(argv[1])));
 }
@@ -562,7 +551,7 @@ QVariant fnDbo(const Args &argv, const server::Database &db)
         function = registry().value(name.toUpper());
     }
     if (!function) throw Failure(QStringLiteral("unknown function dbo.%1").arg(name));
-    return function(db, argv.mid(1));
+    return function(db, argv.toList(1));
 }
 
 // AVG as SQL Server computes it: over whole numbers the result is a whole number too.
