@@ -3,6 +3,7 @@
 // AS_GetParams answers from the list; AS_Execute and AS_GetRecords run the function.
 
 #include "Messages.h"
+#include "OperationRegistry.h"
 
 #include <QHash>
 #include <QList>
@@ -60,7 +61,8 @@ private:
     std::optional<wire::DataPacket> m_rows;
 };
 
-// Returns the procedure's result code (left in the first parameter).
+// Returns the procedure's result code (left in the first parameter). Its work runs in a
+// transaction of its own, nested in the caller's when EXEC calls it.
 using ProcedureBody = std::function<int(ProcedureCall &)>;
 
 struct Procedure {
@@ -69,14 +71,16 @@ struct Procedure {
     ProcedureBody body;
     bool beforeLogin = false;   // may run before the operator's password is checked
     bool writes = true;         // takes the write lock for its transaction
+    int right = kNoRight;       // the right the operator must hold
 };
 
 class ProcedureRegistry {
 public:
-    static const ProcedureRegistry &global();
+    // Throws std::logic_error for a name registered twice: the server does not start then.
     void add(Procedure procedure);
     // Names compare case-blind.
     const Procedure *find(const QString &name) const;
+    QList<const Procedure *> all() const;
 
 private:
     QHash<QString, Procedure> m_byName;

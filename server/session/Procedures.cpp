@@ -1,7 +1,5 @@
 #include "Procedures.h"
 
-#include "LoginProcedures.h"
-
 #include <QDateTime>
 #include <stdexcept>
 
@@ -26,21 +24,20 @@ void ProcedureCall::set(const QString &name, const QVariant &value)
     p.value = toParamType(value, p.type);
 }
 
-const ProcedureRegistry &ProcedureRegistry::global()
-{
-    // Filled once, before any session runs; read-only afterwards.
-    static const ProcedureRegistry registry = [] {
-        ProcedureRegistry r;
-        registerLoginProcedures(r);
-        return r;
-    }();
-    return registry;
-}
-
 void ProcedureRegistry::add(Procedure procedure)
 {
     const QString key = procedure.name.toUpper();
+    if (m_byName.contains(key))
+        throw std::logic_error("procedure " + procedure.name.toStdString() + " is registered twice");
     m_byName.insert(key, std::move(procedure));
+}
+
+QList<const Procedure *> ProcedureRegistry::all() const
+{
+    QList<const Procedure *> list;
+    for (const Procedure &p : m_byName)
+        list.append(&p);
+    return list;
 }
 
 const Procedure *ProcedureRegistry::find(const QString &name) const

@@ -13,7 +13,7 @@
 
 namespace server {
 
-class Storage;
+class DataFolder;
 
 struct ResumeTicket {
     QString text;      // for the client only
@@ -25,7 +25,7 @@ public:
     static constexpr qint64 kLifetimeMs = 12 * 3600 * 1000;
     static constexpr qint64 kGraceMs = 30 * 60 * 1000;
 
-    explicit ResumeTickets(const Storage &storage) : m_storage(storage) {}
+    explicit ResumeTickets(const DataFolder &folder) : m_folder(folder) {}
 
     // A new ticket for the operator in the account set (expired ones are cleared out).
     ResumeTicket issue(const QString &setName, const QString &operatorId) const;
@@ -37,7 +37,7 @@ public:
     void revoke(const QByteArray &hash) const;
 
 private:
-    const Storage &m_storage;
+    const DataFolder &m_folder;
 };
 
 } // namespace server

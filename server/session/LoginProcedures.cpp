@@ -1,11 +1,12 @@
-#include "LoginProcedures.h"
+// The procedures of the login: the password check and the password change.
 
+#include "DataFolder.h"
 #include "Database.h"
 #include "Passwords.h"
 #include "Procedures.h"
 #include "ServerLog.h"
 #include "Session.h"
-#include "Storage.h"
+#include "SessionSubsystem.h"
 
 namespace server {
 
@@ -27,7 +28,7 @@ std::optional<QString> checkOperator(ProcedureCall &call, const QString &operato
     const wire::DataPacket operators =
         call.db().query(QStringLiteral("SELECT PersonID FROM AAAAAHA WHERE PersonID = ?"), {operatorId});
     const QString storedId = operators.rows.isEmpty() ? QString() : operators.rows[0][0].toString();
-    const auto hash = storedId.isEmpty() ? std::nullopt : session.storage().passwordHash(session.accountSet(), storedId);
+    const auto hash = storedId.isEmpty() ? std::nullopt : session.dataFolder().passwordHash(session.accountSet(), storedId);
     // An unknown operator costs the same hashing as a known one.
     const bool right = verifyPassword(password, hash.value_or(kNoOperatorHash)) && hash.has_value();
     if (!right) {
@@ -57,7 +58,7 @@ int changePassword(ProcedureCall &call)
         return kRefused;
     if (!checkOperator(call, operatorId, call.text(QStringLiteral("@szOldPassword"))))
         return kRefused;
-    call.session().storage().setPasswordHash(call.session().accountSet(), call.session().operatorId(),
+    call.session().dataFolder().setPasswordHash(call.session().accountSet(), call.session().operatorId(),
                                              hashPassword(call.text(QStringLiteral("@szNewPassword"))));
     qCInfo(lcSession) << "password changed for operator" << operatorId;
     return kAccepted;

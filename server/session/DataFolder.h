@@ -5,14 +5,16 @@
 
 #include "Database.h"
 
+#include <QList>
 #include <QString>
+#include <climits>
 #include <optional>
 
 namespace server {
 
-class Storage {
+class DataFolder {
 public:
-    explicit Storage(const QString &dataFolder);
+    explicit DataFolder(const QString &dataFolder);
 
     QString dataFolder() const { return m_folder; }
     // Creates the folder and the registry when missing and steps the registry's schema forward.
@@ -44,8 +46,17 @@ private:
     QString m_folder;
 };
 
-// Runs the schema scripts of one kind ("master" or "accountset") newer than the database's
-// version, each in its own transaction.
-void upgradeSchema(const Database &db, const QString &kind);
+// The schema scripts of one database kind ("master" or "accountset"): the build compiles
+// in server/schema/<kind>/NNN_<subsystem>.sql, and NNN is the version a script brings.
+// In order of version; throws DbError for a name that does not parse or a number used twice.
+struct SchemaScript {
+    int version;
+    QString path;
+};
+QList<SchemaScript> schemaScripts(const QString &kind);
+
+// Runs the scripts newer than the database's version (PRAGMA user_version), up to upTo,
+// each in its own transaction. A database newer than every script is refused (DbError).
+void upgradeSchema(const Database &db, const QString &kind, int upTo = INT_MAX);
 
 } // namespace server

@@ -1,6 +1,6 @@
 #include "ResumeTickets.h"
 
-#include "Storage.h"
+#include "DataFolder.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -31,7 +31,7 @@ ResumeTicket ResumeTickets::issue(const QString &setName, const QString &operato
     ResumeTicket ticket;
     ticket.text = QString::fromLatin1(random.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     ticket.hash = hashOf(ticket.text);
-    Database master = m_storage.openMaster();
+    Database master = m_folder.openMaster();
     Transaction write(master, Transaction::Write);
     master.execute(QStringLiteral("DELETE FROM ResumeTicket WHERE ExpiresAt <= ?"), {now()});
     master.execute(QStringLiteral("INSERT INTO ResumeTicket (TicketHash, DBName, PersonID, ExpiresAt) VALUES (?, ?, ?, ?)"),
@@ -48,7 +48,7 @@ std::optional<QString> ResumeTickets::redeem(const QString &text, const QString 
     for (const QChar c : text)
         if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-' && c != u'_')
             return std::nullopt;
-    Database master = m_storage.openMaster();
+    Database master = m_folder.openMaster();
     Transaction write(master, Transaction::Write);
     const wire::DataPacket rows = master.query(
         QStringLiteral("DELETE FROM ResumeTicket WHERE TicketHash = ? RETURNING DBName, PersonID, ExpiresAt"),
@@ -64,14 +64,16 @@ std::optional<QString> ResumeTickets::redeem(const QString &text, const QString 
 
 void ResumeTickets::release(const QByteArray &hash) const
 {
-    m_storage.openMaster().execute(
-        QStringLiteral("UPDATE ResumeTicket SET ExpiresAt = MIN(ExpiresAt, ?) WHERE TicketHash = ?"),
-        {now() + kGraceMs, hash});
+    const qint64 until = now() + kGraceMs;
+    m_folder.openMaster().execute(
+        QStringLiteral("UPDATE ResumeTicket SET ExpiresAt = CASE WHEN ExpiresAt < ? THEN ExpiresAt ELSE ? END "
+                       "WHERE TicketHash = ?"),
+        {until, until, hash});
 }
 
 void ResumeTickets::revoke(const QByteArray &hash) const
 {
-    m_storage.openMaster().execute(QStringLiteral("DELETE FROM ResumeTicket WHERE TicketHash = ?"), {hash});
+    m_folder.openMaster().execute(QStringLiteral("DELETE FROM ResumeTicket WHERE TicketHash = ?"), {hash});
 }
 
 } // namespace server
