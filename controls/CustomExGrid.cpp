@@ -55,7 +55,7 @@ TCustomExGrid::TCustomExGrid(QWidget *parent)
     setFrameShape(QFrame::StyledPanel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    FCols.OnUpdate = [this] { viewport()->update(); };
+    connect(&FCols, &TGridCols::OnUpdate, this, [this] { viewport()->update(); });
     connect(FCurrencyStyle, &TMoneyStyle::OnChange, this, [this] { viewport()->update(); });
     FTimer.setInterval(60);
     connect(&FTimer, &QTimer::timeout, this, &TCustomExGrid::OnTimer);
@@ -522,8 +522,7 @@ void TCustomExGrid::FocusCell(int col, int row, bool moveAnchor)
 {
     MoveCurrent(col, row, moveAnchor, true);
     UpdateEdit();
-    if (OnClick)
-        OnClick();
+    emit OnClick();
 }
 
 void TCustomExGrid::NormaliseDateCell(int col, int row)
@@ -1196,8 +1195,7 @@ void TCustomExGrid::ShowEditor()
 {
     FEditorMode = true;
     UpdateEdit();
-    if (OnEditing)
-        OnEditing();
+    emit OnEditing();
 }
 
 void TCustomExGrid::HideEditor()
@@ -1206,8 +1204,7 @@ void TCustomExGrid::HideEditor()
         return;
     FEditorMode = false;
     viewport()->update();
-    if (OnEdited)
-        OnEdited();
+    emit OnEdited();
 }
 
 void TCustomExGrid::ShowEditorChar(QChar ch)

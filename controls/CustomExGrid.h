@@ -261,14 +261,23 @@ public:
     virtual QString GetEditText(int col, int row) const { Q_UNUSED(col); Q_UNUSED(row); return QString(); }
     virtual void SetEditText(int col, int row, const QString &text) { Q_UNUSED(col); Q_UNUSED(row); Q_UNUSED(text); }
 
-    // ---- events -------------------------------------------------------------------------
-    std::function<void()> OnClick, OnDblClick, OnDrawHeader;
-    std::function<void()> OnEditing, OnEdited;
+    // ---- events that answer: the handler may change the key, refuse or take the event -----
     std::function<void(int &key, Qt::KeyboardModifiers)> OnKeyDown, OnKeyUp;
     std::function<void(QChar &key)> OnKeyPress;
-    std::function<void(QMouseEvent *)> OnMouseDown, OnMouseUp, OnMouseMove;
     std::function<void(int col, bool &allowLock)> OnSizeLineDblClick, OnHeaderDblClick;
     std::function<bool(QWheelEvent *)> OnMouseWheel;
+
+signals:
+    void OnClick();
+    void OnDblClick();
+    void OnDrawHeader();
+    void OnEditing();
+    void OnEdited();
+    void OnMouseDown(QMouseEvent *e);
+    void OnMouseUp(QMouseEvent *e);
+    void OnMouseMove(QMouseEvent *e);
+
+public:
     // Shown on a right click in the header row (the string grid builds it).
     QMenu *HeaderPopupMenu() const { return FHeaderMenu; }
 

@@ -331,8 +331,7 @@ void TCustomExGrid::MouseDown(QMouseEvent *e, bool dblClick)
         } else {
             const TGridCoord cell = MouseCoord(pt.x(), pt.y());
             if (dblClick && !ctrl) {
-                if (OnDblClick)
-                    OnDblClick();
+                emit OnDblClick();
             } else if (ctrl && HasOption(goMoreRowSelect) && cell.Y >= FFixedRows) {
                 SetRowSelected(cell.Y, !RowSelected(cell.Y));
             }
@@ -375,8 +374,7 @@ void TCustomExGrid::MouseDown(QMouseEvent *e, bool dblClick)
                     MoveCurrent(cell.X, cell.Y, true, true);
                     UpdateEdit();
                 }
-                if (OnClick)
-                    OnClick();
+                emit OnClick();
             } else {
                 FGridState = gsSelecting;
                 FTimer.start();
@@ -391,8 +389,7 @@ void TCustomExGrid::MouseDown(QMouseEvent *e, bool dblClick)
         FHeaderMenu->popup(e->globalPosition().toPoint());
         return;
     }
-    if (OnMouseDown)
-        OnMouseDown(e);
+    emit OnMouseDown(e);
     UpdateEdit();
 }
 
@@ -449,8 +446,7 @@ void TCustomExGrid::mouseMoveEvent(QMouseEvent *e)
         break;
     }
     }
-    if (OnMouseMove)
-        OnMouseMove(e);
+    emit OnMouseMove(e);
 }
 
 void TCustomExGrid::mouseReleaseEvent(QMouseEvent *e)
@@ -461,8 +457,7 @@ void TCustomExGrid::mouseReleaseEvent(QMouseEvent *e)
     FTimer.stop();
     switch (state) {
     case gsSelecting:
-        if (OnClick)
-            OnClick();
+        emit OnClick();
         break;
     case gsColSizing:
     case gsRowSizing: {
@@ -482,8 +477,7 @@ void TCustomExGrid::mouseReleaseEvent(QMouseEvent *e)
     case gsNormal:
         break;
     }
-    if (OnMouseUp)
-        OnMouseUp(e);
+    emit OnMouseUp(e);
     if (e->button() == Qt::LeftButton)
         FButtonDown = false;
 }

@@ -281,8 +281,7 @@ void TInplaceEdit::SelectListItem(const QString &text)
 void TInplaceEdit::ButtonClicked()
 {
     if (FPopupKind == ctButton) {
-        if (FGrid->OnButtonClick)
-            FGrid->OnButtonClick();
+        emit FGrid->OnButtonClick();
     } else if (FPopupKind == ctCombo || FPopupKind == ctDate) {
         if (FActivePopup && FActivePopup->isVisible())
             CloseUp(false);
@@ -581,8 +580,7 @@ void TInplaceEdit::mousePressEvent(QMouseEvent *e)
     if (e->button() == Qt::LeftButton && !Currency().DrawCurrency() && FGridPress.isValid() &&
         FGridPress.elapsed() < QApplication::doubleClickInterval()) {
         FGridPress.invalidate();
-        if (FGrid->OnDblClick)
-            FGrid->OnDblClick();
+        emit FGrid->OnDblClick();
     }
     TCustomExEdit::mousePressEvent(e);
 }
@@ -598,8 +596,7 @@ void TInplaceEdit::mouseDoubleClickEvent(QMouseEvent *e)
 {
     if (FCheckMode)
         return;
-    if (FGrid->OnDblClick)
-        FGrid->OnDblClick();
+    emit FGrid->OnDblClick();
     TCustomExEdit::mouseDoubleClickEvent(e);
 }
 

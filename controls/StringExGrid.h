@@ -163,8 +163,6 @@ public:
     // ---- in-place editor (InplaceEdit.cpp) ----------------------------------------------
     TInplaceEdit *InplaceEditor() const { return FInplaceEdit; }
     TButtonGlyphMode ButtonGlyphMode = bmDETAIL;
-    // The button of a ctButton cell (and F2 on it).
-    std::function<void()> OnButtonClick;
     void HideEditor() override;
     void ShowEditorChar(QChar ch) override;
     void UpdateEdit(bool force = false) override;
@@ -187,6 +185,11 @@ public:
     // Throws EGridError when no word processor is installed.
     void ExportToWord(const QString &docName = QString());
     void ExportToHtml(const QString &fileName);
+
+
+signals:
+    // The button of a ctButton cell (and F2 on it).
+    void OnButtonClick();
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;

@@ -1,9 +1,9 @@
 #include "ClientDataSet.h"
 #include "SocketConnection.h"
 
-#include <GbkText.h>
+#include "GbkText.h"
 
-#include <Messages.h>
+#include "Messages.h"
 
 #include <algorithm>
 #include <numeric>

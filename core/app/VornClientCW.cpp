@@ -2,12 +2,13 @@
 // server (in single-machine mode starting the local one when none answers) and shows the
 // main window. The login wizard takes over the connection step once it exists.
 
-#include <ClientLog.h>
-#include <Fonts.h>
-#include <Frame.h>
-#include <IVornServerAllDisp.h>
-#include <uBaseForm.h>
-#include <uDataModule1.h>
+#include "ClientApplication.h"
+#include "ClientLog.h"
+#include "Fonts.h"
+#include "Frame.h"
+#include "IVornServerAllDisp.h"
+#include "uBaseForm.h"
+#include "uDataModule1.h"
 
 #include <QApplication>
 #include <QDir>
@@ -123,7 +124,7 @@ bool ConnectToServer(TDataModule1 &dm, const QString &host, quint16 port)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    TClientApplication app(argc, argv);
     InstallFontSubstitutes();
     // Large data packets are fetched again and again; keep their memory instead of
     // returning it to the system after each one.

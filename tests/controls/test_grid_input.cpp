@@ -179,7 +179,7 @@ TEST_F(GridInput, OnKeyDownCanSwallowAKey)
 TEST_F(GridInput, ClicksMoveTheCurrentCellButNotOnTheFooter)
 {
     int clicks = 0;
-    grid.OnClick = [&] { ++clicks; };
+    QObject::connect(&grid, &TCustomExGrid::OnClick, [&] { ++clicks; });
     QTest::mouseClick(vp(), Qt::LeftButton, Qt::NoModifier, CenterOf(3, 4));
     EXPECT_EQ(Cur(), (TGridCoord{3, 4}));
     EXPECT_GE(clicks, 1);
@@ -192,8 +192,8 @@ TEST_F(GridInput, ClicksMoveTheCurrentCellButNotOnTheFooter)
 TEST_F(GridInput, DoubleClickFiresOnDblClickWithoutMouseDown)
 {
     int dbl = 0, downs = 0;
-    grid.OnDblClick = [&] { ++dbl; };
-    grid.OnMouseDown = [&](QMouseEvent *) { ++downs; };
+    QObject::connect(&grid, &TCustomExGrid::OnDblClick, [&] { ++dbl; });
+    QObject::connect(&grid, &TCustomExGrid::OnMouseDown, [&](QMouseEvent *) { ++downs; });
     DoubleClick(CenterOf(2, 2));
     EXPECT_EQ(dbl, 1);
     EXPECT_EQ(downs, 0);
@@ -203,7 +203,7 @@ TEST_F(GridInput, DraggingAColumnLineResizes)
 {
     const int line = grid.CellRect(2, 0).right() + 1;  // the line after column 2
     int sized = -2;
-    grid.OnColumnSize = [&](int col) { sized = col; };
+    QObject::connect(&grid, &TDrawExGrid::OnColumnSize, [&](int col) { sized = col; });
     Drag(QPoint(line, 5), QPoint(line + 30, 5));
     EXPECT_EQ(grid.ColWidths(2), 94);
     EXPECT_EQ(sized, 2);
@@ -224,12 +224,12 @@ TEST_F(GridInput, DraggingAHeaderMovesTheColumnWithItsBand)
         grid.GridCols()[i]->ColName = QStringLiteral("c%1").arg(i);
     }
     int movedFrom = -1, movedTo = -1;
-    grid.OnColumnMoved = [&](int from, int to) {
+    QObject::connect(&grid, &TDrawExGrid::OnColumnMoved, [&](int from, int to) {
         if (movedFrom < 0) {
             movedFrom = from;
             movedTo = to;
         }
-    };
+    });
     Drag(CenterOf(4, 0), CenterOf(2, 0));
     EXPECT_EQ(movedFrom, 4);
     EXPECT_EQ(movedTo, 2);
@@ -246,7 +246,7 @@ TEST_F(GridInput, RightClickOnTheHeaderOpensTheHeaderMenu)
     menu.addAction(QStringLiteral("查  找"));
     grid.SetHeaderPopupMenu(&menu);
     int downs = 0;
-    grid.OnMouseDown = [&](QMouseEvent *) { ++downs; };
+    QObject::connect(&grid, &TCustomExGrid::OnMouseDown, [&](QMouseEvent *) { ++downs; });
     QTest::mouseClick(vp(), Qt::RightButton, Qt::NoModifier, CenterOf(2, 0));
     EXPECT_TRUE(menu.isVisible());
     EXPECT_EQ(downs, 0);
@@ -322,7 +322,7 @@ TEST_F(GridInput, DraggingOverCellsSelectsARange)
 {
     grid.SetReadOnly(true);
     int clicks = 0;
-    grid.OnClick = [&] { ++clicks; };
+    QObject::connect(&grid, &TCustomExGrid::OnClick, [&] { ++clicks; });
     Drag(CenterOf(2, 2), CenterOf(4, 5));
     const TGridRect sel = grid.Selection();
     EXPECT_EQ(sel.Left, 2);
@@ -339,7 +339,7 @@ TEST_F(GridInput, DraggingARowHeadMovesTheRowWithItsCells)
     grid.SetCells(1, 2, QStringLiteral("second"));
     grid.SetCells(1, 5, QStringLiteral("fifth"));
     int from = -1, to = -1;
-    grid.OnRowMoved = [&](int f, int t) { from = f; to = t; };
+    QObject::connect(&grid, &TDrawExGrid::OnRowMoved, [&](int f, int t) { from = f; to = t; });
     Drag(CenterOf(0, 2), CenterOf(0, 5));
     EXPECT_EQ(from, 2);
     EXPECT_EQ(to, 5);

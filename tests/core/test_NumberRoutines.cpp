@@ -1,5 +1,5 @@
-#include "core/NumberRoutines.h"
-#include "core/uMessageForm.h"
+#include "NumberRoutines.h"
+#include "uMessageForm.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

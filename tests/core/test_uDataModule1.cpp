@@ -1,6 +1,6 @@
-#include <uDataModule1.h>
+#include "uDataModule1.h"
 
-#include <Messages.h>
+#include "Messages.h"
 #include <gtest/gtest.h>
 
 TEST(DataModule, ConnectionsAndDataSetsAsDesigned)

@@ -1,4 +1,4 @@
-#include <uMessageForm.h>
+#include "uMessageForm.h"
 
 #include <QTest>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "IVornServerAllDisp.h"
 
-#include <DataFields.h>
-#include <SocketConnection.h>
+#include "DataFields.h"
+#include "SocketConnection.h"
 
 QVariant IVornServerAllDisp::Invoke(const char *name, QVariantList &args, const QList<int> &byRef)
 {

@@ -5,7 +5,10 @@
 #include <QLoggingCategory>
 #include <QString>
 
+// The conversation with the application server.
 Q_DECLARE_LOGGING_CATEGORY(lcAppServer)
+// The program itself (errors caught at the event loop).
+Q_DECLARE_LOGGING_CATEGORY(lcClient)
 
 // Sends every log line of the program to the file (default: VornClientCW.log in the per-user
 // data folder) as well as to the previous handler. Returns the file's path.

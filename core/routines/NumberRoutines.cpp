@@ -1,6 +1,6 @@
 #include "NumberRoutines.h"
 
-#include "platform/GbkText.h"
+#include "GbkText.h"
 #include "PinYinInitials.h"
 #include "uMessageForm.h"
 

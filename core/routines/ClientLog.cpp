@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcAppServer, "ledra.server")
+Q_LOGGING_CATEGORY(lcClient, "ledra.client")
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "uMessageForm.h"
 
-#include <GbkText.h>
+#include "GbkText.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

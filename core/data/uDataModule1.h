@@ -4,8 +4,8 @@
 
 #include "IVornServerAllDisp.h"
 
-#include <ClientDataSet.h>
-#include <SocketConnection.h>
+#include "ClientDataSet.h"
+#include "SocketConnection.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 // The data set of one coded stored procedure, the result-code verdict and the shared way of
 // loading the rows of an SQL text.
 
-#include <ClientDataSet.h>
+#include "ClientDataSet.h"
 
 // Calling order: Close, SetProcedureName, Params.Clear(); FetchProcedureParams; set the
 // inputs by "@" name; Execute (or Open for rows); read Params[0] (the return value).

@@ -3,7 +3,7 @@
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
-#include <Messages.h>
+#include "Messages.h"
 
 #include <QHash>
 
