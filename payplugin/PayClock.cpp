@@ -29,5 +29,5 @@ void PaySleep(int ms)
 
 int PayTimeout(int ms)
 {
-    return std::max(Scaled(ms), 250);
+    return std::max(Scaled(ms), 2000);
 }

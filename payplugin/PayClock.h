@@ -4,6 +4,6 @@
 
 // Sleeps ms milliseconds of scaled time on the calling thread, processing nothing.
 void PaySleep(int ms);
-// A network time-out of ms milliseconds in scaled time; never below a quarter second, so
-// that a loopback peer still has time to answer.
+// A network time-out of ms milliseconds in scaled time; never below two seconds, so that a
+// loopback peer on a busy machine still has time to answer.
 int PayTimeout(int ms);
