@@ -78,13 +78,23 @@ bool PosRig::StartLc(const QString &scenario, const QStringList &extra)
     return true;
 }
 
+namespace {
+
+// The bank-API library's texts are GBK, the terminal's UTF-8.
+bool SpeaksGbk(const QString &stem)
+{
+    return stem == u"MerSAPI"_qs;
+}
+
+} // namespace
+
 void PosRig::InstallLibrary(const QString &stem, const QStringList &scenario)
 {
     const QString file = u"lib"_qs + stem + u".so"_qs;
     QFile::copy(QStringLiteral(LEDRA_BIN_DIR "/") + file, Path(file));
     QFile script(Path(stem + u".scenario"_qs));
     if (script.open(QIODevice::WriteOnly))
-        script.write(scenario.join(u'\n').toUtf8() + '\n');
+        script.write((SpeaksGbk(stem) ? ToGbk(scenario.join(u'\n')) : scenario.join(u'\n').toUtf8()) + '\n');
 }
 
 QStringList PosRig::LibraryJournal(const QString &stem) const
@@ -92,7 +102,8 @@ QStringList PosRig::LibraryJournal(const QString &stem) const
     QFile file(Path(stem + u".journal"_qs));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return FromGbk(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QByteArray journal = file.readAll();
+    return (SpeaksGbk(stem) ? FromGbk(journal) : QString::fromUtf8(journal)).split(u'\n', Qt::SkipEmptyParts);
 }
 
 QString PosRig::Setting(const QString &section, const QString &key) const

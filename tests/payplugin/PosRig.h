@@ -38,7 +38,7 @@ public:
     // with the merchant, terminal and token, and both payment kinds on the LC channel.
     bool StartLc(const QString &scenario, const QStringList &extra = {});
     // Puts a stand-in library ("MerSAPI", "CashBar_RTM") beside the plug-in with its
-    // scenario lines "KEY<TAB>ANSWER".
+    // scenario lines "KEY<TAB>ANSWER", in the library's encoding.
     void InstallLibrary(const QString &stem, const QStringList &scenario);
     // The calls the library received, "KEY<TAB>REQUEST".
     QStringList LibraryJournal(const QString &stem) const;
