@@ -1,6 +1,8 @@
 // The T-SQL layer: translation time of the client's common shapes, and the cost of
 // running them through tsql::run (translation cached) against the same queries written
 // by hand in SQLite SQL on the same connection. Target: under 5% overhead.
+// BM_Sum: SUM over a million amounts, exact (decimal(18,2), scaled integers) against the
+// same amounts in a REAL column, as all amounts were kept before.
 //
 //   build-release/bench/bench_tsql
 
@@ -99,6 +101,32 @@ void BM_ByHand(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(runByHand(fixture().db, sql));
 }
 BENCHMARK(BM_ByHand)->DenseRange(0, 2);
+
+// A million amounts, each once exact and once as a double.
+sqlite3 *amounts()
+{
+    static sqlite3 *db = [] {
+        sqlite3 *d = nullptr;
+        sqlite3_open(":memory:", &d);
+        tsql::install(d);
+        sqlite3_exec(d,
+                     "CREATE TABLE Amounts (Id INTEGER PRIMARY KEY, Exact DECIMAL(18,2), Binary REAL);"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+                     "INSERT INTO Amounts SELECT i, (i * 7919) % 10000000 - 2000000, ((i * 7919) % 10000000 - 2000000) / 100.0 FROM n;",
+                     nullptr, nullptr, nullptr);
+        return d;
+    }();
+    return db;
+}
+
+void BM_Sum(benchmark::State &state)
+{
+    const QString text = state.range(0) ? QStringLiteral("select sum(Exact) from Amounts")
+                                         : QStringLiteral("select sum(Binary) from Amounts");
+    state.SetLabel(state.range(0) ? "exact decimal(18,2)" : "REAL");
+    for (auto _ : state) benchmark::DoNotOptimize(tsql::run(amounts(), text, tsql::Access::ReadOnly));
+}
+BENCHMARK(BM_Sum)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

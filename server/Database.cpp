@@ -1,5 +1,8 @@
 #include "Database.h"
 
+#include "Decimal.h"
+#include "SqlType.h"
+
 #include "tsql/TsqlEngine.h"
 
 #include <sqlite3.h>
@@ -56,6 +59,11 @@ void prepare(sqlite3 *db, const QString &sql, const QVariantList &binds, Stateme
             break;
         }
         default: {
+            // a Decimal binds as its units: rescale it to the column's scale first
+            if (v.metaType() == QMetaType::fromType<Decimal>()) {
+                rc = sqlite3_bind_int64(s.stmt, i + 1, v.value<Decimal>().units());
+                break;
+            }
             const QByteArray t = v.toString().toUtf8();
             rc = sqlite3_bind_text64(s.stmt, i + 1, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
                                      SQLITE_UTF8);
@@ -76,6 +84,8 @@ void serverWrite(sqlite3_context *context, int, sqlite3_value **)
 
 wire::FieldType fieldTypeForDeclared(const QString &declared)
 {
+    if (tsql::typeOfDeclaration(declared).isExact())
+        return wire::FieldType::Decimal;
     const QString t = declared.toUpper();
     if (t.contains(QLatin1String("INT")))
         return wire::FieldType::Integer;
@@ -155,17 +165,23 @@ wire::DataPacket Database::query(const QString &sql, const QVariantList &binds) 
     prepare(m_db, sql, binds, s);
     wire::DataPacket packet;
     const int width = sqlite3_column_count(s.stmt);
+    QList<int> scales;   // of exact columns, whose values are stored in units; -1 for others
     for (int i = 0; i < width; ++i) {
-        const char *declared = sqlite3_column_decltype(s.stmt, i);
-        packet.fields.append({QString::fromUtf8(sqlite3_column_name(s.stmt, i)),
-                              fieldTypeForDeclared(QString::fromUtf8(declared ? declared : "")), 0});
+        const QString declared = QString::fromUtf8(sqlite3_column_decltype(s.stmt, i));
+        const tsql::SqlType type = tsql::typeOfDeclaration(declared);
+        scales.append(type.isExact() ? type.scale : -1);
+        packet.fields.append({QString::fromUtf8(sqlite3_column_name(s.stmt, i)), fieldTypeForDeclared(declared),
+                              type.isExact() ? type.scale : 0});
     }
     int rc;
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
         QVariantList row;
         row.reserve(width);
-        for (int i = 0; i < width; ++i)
-            row.append(tsql::columnValue(s.stmt, i));
+        for (int i = 0; i < width; ++i) {
+            const bool units = scales[i] >= 0 && sqlite3_column_type(s.stmt, i) == SQLITE_INTEGER;
+            row.append(units ? QVariant::fromValue(Decimal(sqlite3_column_int64(s.stmt, i), scales[i]))
+                             : tsql::columnValue(s.stmt, i));
+        }
         packet.rows.append(std::move(row));
     }
     if (rc != SQLITE_DONE)

@@ -36,6 +36,8 @@ public:
     QString path() const { return m_path; }
 
     // Statements with "?" placeholders bound from values; never text joined into SQL.
+    // Columns declared money, decimal(p,s) or numeric(p,s) hold units of 10^-scale: they
+    // are read as Decimal, and a Decimal binds as its units (rescale it to the column first).
     wire::DataPacket query(const QString &sql, const QVariantList &binds = {}) const;
     qint64 execute(const QString &sql, const QVariantList &binds = {}) const;
     // Several statements without values (schema scripts).

@@ -1,5 +1,6 @@
 #include "Procedures.h"
 
+#include "Decimal.h"
 #include "LoginProcedures.h"
 
 #include <QDateTime>
@@ -18,6 +19,12 @@ wire::Param &ProcedureCall::param(const QString &name) const
 QVariant ProcedureCall::value(const QString &name) const
 {
     return param(name).value;
+}
+
+Decimal ProcedureCall::amount(const QString &name) const
+{
+    const QVariant v = value(name);
+    return v.isNull() ? Decimal() : toParamType(v, wire::FieldType::Decimal).value<Decimal>();
 }
 
 void ProcedureCall::set(const QString &name, const QVariant &value)
@@ -89,6 +96,20 @@ QVariant toParamType(const QVariant &value, wire::FieldType type)
         if (!ok)
             throw std::invalid_argument("not a number");
         return v;
+    }
+    case wire::FieldType::Decimal: {
+        if (value.metaType() == QMetaType::fromType<Decimal>())
+            return value;
+        std::optional<Decimal> d;
+        if (value.typeId() == QMetaType::QString)
+            d = Decimal::parse(value.toString());
+        else if (value.typeId() == QMetaType::Double)
+            d = Decimal::fromDouble(value.toDouble());
+        else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+            d = Decimal(value.toLongLong(), 0);
+        if (!d)
+            throw std::invalid_argument("not a number");
+        return QVariant::fromValue(*d);
     }
     case wire::FieldType::Boolean:
         if (value.typeId() == QMetaType::QString)

@@ -51,7 +51,7 @@ wire::FieldType fieldTypeOf(QMetaType::Type type)
     case QMetaType::QByteArray:
         return wire::FieldType::Bytes;
     default:
-        return wire::FieldType::Text;
+        return type == qMetaTypeId<Decimal>() ? wire::FieldType::Decimal : wire::FieldType::Text;
     }
 }
 
@@ -64,6 +64,7 @@ QMetaType::Type metaTypeOf(wire::FieldType type)
     case wire::FieldType::DateTime: return QMetaType::QDateTime;
     case wire::FieldType::Bytes: return QMetaType::QByteArray;
     case wire::FieldType::Text: return QMetaType::QString;
+    case wire::FieldType::Decimal: return QMetaType::Type(qMetaTypeId<Decimal>());
     }
     return QMetaType::QString;
 }
@@ -81,7 +82,9 @@ wire::DataPacket toPacket(tsql::ResultSet rows)
                     break;
                 }
         }
-        packet.fields.append({rows.columns[c], fieldTypeOf(type), 0});
+        // an exact column's size is its scale
+        const int scale = c < rows.scales.size() ? rows.scales[c] : -1;
+        packet.fields.append({rows.columns[c], fieldTypeOf(type), scale >= 0 ? scale : 0});
     }
     packet.rows = std::move(rows.rows);
     for (QVariantList &row : packet.rows)

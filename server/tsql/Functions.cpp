@@ -1,6 +1,7 @@
 #include "Functions.h"
 
 #include "Collation.h"
+#include "Decimal.h"
 #include "TsqlEngine.h"
 
 #include <QDateTime>
@@ -55,7 +56,7 @@ Number parseNumber(const QString &raw, bool wholeOnly, const char *typeName)
     const QString s = raw.trimmed();
     Number n;
     bool ok = false;
-    if (s.isEmpty() && wholeOnly) return n;   // '' converts to 0 for int
+    if (s.isEmpty()) return n;   // '' converts to 0 for int and float
     n.i = s.toLongLong(&ok);
     if (ok) return n;
     if (!wholeOnly) {
@@ -119,9 +120,19 @@ QVariant variant(sqlite3_value *v)
 
 // ----- dates: stored as 'YYYY-MM-DD' or 'YYYY-MM-DD hh:mm:ss[.zzz]' texts -----
 
+// SQL Server counts days from 1900-01-01: 0 is that day, '' is too.
+const QDateTime &dayZero()
+{
+    static const QDateTime zero(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+    return zero;
+}
+
 QDateTime parseDate(sqlite3_value *v)
 {
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) return dayZero().addDays(sqlite3_value_int64(v));
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) return dayZero().addMSecs(qint64(std::llround(sqlite3_value_double(v) * 86400000.0)));
     const QString s = text(v).trimmed();
+    if (s.isEmpty()) return dayZero();
     static const char *const formats[] = {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
                                           "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyyMMdd",
                                           "yyyy/MM/dd", "yyyy.MM.dd", "yyyy-M-d", "yyyy/M/d"};
@@ -498,30 +509,27 @@ QString numberText(const Number &n)
     return n.integer ? QString::number(n.i) : QString::number(n.d, 'g', 15);
 }
 
-// tsql_convert(value, type, length, scale, style): CAST and CONVERT.
+// tsql_convert(value, type, length, style): CAST and CONVERT to all but the exact types.
 void fnConvert(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     sqlite3_value *v = argv[0];
     if (isNull(v)) return sqlite3_result_null(ctx);
     const QString type = text(argv[1]);
     const int length = int(sqlite3_value_int64(argv[2]));
-    const int scale = int(sqlite3_value_int64(argv[3]));
-    const bool hasStyle = !isNull(argv[4]);
+    const bool hasStyle = !isNull(argv[3]);
     const QByteArray typeName = type.toLatin1();
 
     if (type == QLatin1String("int") || type == QLatin1String("integer") || type == QLatin1String("bigint")
         || type == QLatin1String("smallint") || type == QLatin1String("tinyint") || type == QLatin1String("bit")) {
+        if (type == QLatin1String("bit") && sqlite3_value_type(v) == SQLITE_TEXT) {
+            const QString word = text(v).trimmed();
+            if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return sqlite3_result_int64(ctx, 1);
+            if (word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return sqlite3_result_int64(ctx, 0);
+        }
         Number n = number(v, true, typeName.constData());
         qint64 i = n.integer ? n.i : qint64(n.d);
         if (type == QLatin1String("bit")) i = i != 0;
         return sqlite3_result_int64(ctx, i);
-    }
-    if (type == QLatin1String("decimal") || type == QLatin1String("numeric") || type == QLatin1String("money")
-        || type == QLatin1String("smallmoney")) {
-        const Number n = number(v, false, typeName.constData());
-        const int places = type.endsWith(QLatin1String("money")) ? 4 : scale;
-        if (places == 0) return sqlite3_result_int64(ctx, n.integer ? n.i : qint64(roundDecimal(n.d, 0, false)));
-        return sqlite3_result_double(ctx, roundDecimal(n.real(), places, false));
     }
     if (type == QLatin1String("float") || type == QLatin1String("real"))
         return sqlite3_result_double(ctx, number(v, false, typeName.constData()).real());
@@ -538,7 +546,7 @@ void fnConvert(sqlite3_context *ctx, int, sqlite3_value **argv)
         s = text(v);
         if (hasStyle) {
             try {
-                s = dateStyle(parseDate(v), int(sqlite3_value_int64(argv[4])));
+                s = dateStyle(parseDate(v), int(sqlite3_value_int64(argv[3])));
             } catch (const Failure &) {
                 // not a date: SQL Server ignores the style for text
             }
@@ -632,6 +640,166 @@ void avgFinal(sqlite3_context *ctx)
     sqlite3_result_double(ctx, a->sum / a->count);
 }
 
+// ----- exact numbers: scaled integers, the scale given by the translation -----
+
+int scaleArg(sqlite3_value *v)
+{
+    const qint64 n = sqlite3_value_int64(v);
+    if (n < 0 || n > Decimal::kMaxScale) throw Failure{QStringLiteral("scale out of range")};
+    return int(n);
+}
+
+// Any value as units of 10^-scale, as SQL Server converts to decimal.
+qint64 toUnits(sqlite3_value *v, int scale)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return decimal::rescale(sqlite3_value_int64(v), 0, scale);
+    case SQLITE_FLOAT: return Decimal::fromDouble(sqlite3_value_double(v), scale).units();
+    default: {
+        const std::optional<Decimal> d = Decimal::parse(text(v));
+        if (!d) throw Failure{QStringLiteral("Error converting data type varchar to numeric.")};
+        return d->rescaled(scale).units();
+    }
+    }
+}
+
+// tsql_todec(value, scale)
+void fnToDecimal(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, toUnits(argv[0], scaleArg(argv[1])));
+}
+
+// tsql_rescale(units, from, to, truncate)
+void fnRescale(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const bool truncate = sqlite3_value_int64(argv[3]) != 0;
+    sqlite3_result_int64(ctx, decimal::rescale(sqlite3_value_int64(argv[0]), scaleArg(argv[1]), scaleArg(argv[2]), truncate));
+}
+
+// tsql_dmul(a, b, scale of the product, result scale)
+void fnDecimalMultiply(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    const int from = int(sqlite3_value_int64(argv[2]));
+    sqlite3_result_int64(ctx, decimal::multiply(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), from, scaleArg(argv[3])));
+}
+
+// tsql_ddiv(a, a's scale, b, b's scale, result scale, truncate)
+void fnDecimalDivide(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    try {
+        sqlite3_result_int64(ctx, decimal::divide(sqlite3_value_int64(argv[0]), scaleArg(argv[1]), sqlite3_value_int64(argv[2]),
+                                                  scaleArg(argv[3]), scaleArg(argv[4]), sqlite3_value_int64(argv[5]) != 0));
+    } catch (const std::domain_error &) {
+        throw Failure{QStringLiteral("Divide by zero error encountered.")};
+    }
+}
+
+// tsql_dectext(units, scale, money style or -1): the text SQL Server writes.
+void fnDecimalText(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    Decimal d(sqlite3_value_int64(argv[0]), scaleArg(argv[1]));
+    const qint64 style = sqlite3_value_int64(argv[2]);
+    if (style < 0) return resultText(ctx, d.toString());
+    // money: styles 0 and 1 at two places (1 with thousands separators), 2 at four
+    QString s = d.rescaled(style == 2 ? 4 : 2).toString();
+    if (style == 1) {
+        const qsizetype start = s.startsWith(u'-') ? 1 : 0;
+        for (qsizetype at = s.indexOf(u'.') - 3; at > start; at -= 3) s.insert(at, u',');
+    }
+    resultText(ctx, s);
+}
+
+// tsql_dround(units, scale, places, truncate): ROUND keeps the type, rounds the digits.
+void fnDecimalRound(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[2])) return sqlite3_result_null(ctx);
+    const int scale = scaleArg(argv[1]);
+    const qint64 places = wholeNumber(argv[2]);
+    const bool truncate = !isNull(argv[3]) && wholeNumber(argv[3]) != 0;
+    const qint64 units = sqlite3_value_int64(argv[0]);
+    if (places >= scale) return sqlite3_result_int64(ctx, units);
+    const int drop = int(std::min<qint64>(scale - places, 18));
+    const qint64 rounded = decimal::rescale(units, drop, 0, truncate);
+    sqlite3_result_int64(ctx, decimal::rescale(rounded, 0, drop));
+}
+
+// tsql_dceiling / tsql_dfloor(units, scale): whole units at scale 0.
+template <bool up>
+void fnDecimalWhole(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const qint64 units = sqlite3_value_int64(argv[0]);
+    const qint64 whole = decimal::rescale(units, scaleArg(argv[1]), 0, true);
+    const bool exact = decimal::rescale(whole, 0, scaleArg(argv[1])) == units;
+    sqlite3_result_int64(ctx, exact ? whole : whole + (up ? (units > 0 ? 1 : 0) : (units < 0 ? -1 : 0)));
+}
+
+// AVG of an exact column: tsql_davg(units, scale, result scale, truncate). SQLite hands
+// the aggregate zero-filled memory.
+struct DecimalAverage {
+    __int128 sum;
+    qint64 count;
+    int scale;
+    int resultScale;
+    bool truncate;
+};
+
+void davgStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *a = static_cast<DecimalAverage *>(sqlite3_aggregate_context(ctx, sizeof(DecimalAverage)));
+    if (!a || isNull(argv[0])) return;
+    a->sum += sqlite3_value_int64(argv[0]);
+    ++a->count;
+    a->scale = int(sqlite3_value_int64(argv[1]));
+    a->resultScale = int(sqlite3_value_int64(argv[2]));
+    a->truncate = sqlite3_value_int64(argv[3]) != 0;
+}
+
+void davgFinal(sqlite3_context *ctx)
+{
+    auto *a = static_cast<DecimalAverage *>(sqlite3_aggregate_context(ctx, 0));
+    if (!a || a->count == 0) return sqlite3_result_null(ctx);
+    try {
+        // the mean of 64-bit values fits in 64 bits; its digits beyond come from the remainder
+        const qint64 whole = qint64(a->sum / a->count);
+        const qint64 rest = qint64(a->sum % a->count);
+        const qint64 units = decimal::rescale(whole, a->scale, a->resultScale)
+                           + decimal::divide(rest, a->scale, a->count, 0, a->resultScale, a->truncate);
+        sqlite3_result_int64(ctx, units);
+    } catch (const std::exception &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+// A scalar subquery's value: more than one row is SQL Server's error 512.
+struct Single {
+    qint64 rows;
+    sqlite3_value *value;
+};
+
+void singleStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *s = static_cast<Single *>(sqlite3_aggregate_context(ctx, sizeof(Single)));
+    if (!s) return;
+    if (++s->rows > 1)
+        return sqlite3_result_error(ctx, "Subquery returned more than 1 value. This is not permitted when the subquery "
+                                         "follows =, !=, <, <= , >, >= or when the subquery is used as an expression.", -1);
+    s->value = sqlite3_value_dup(argv[0]);
+}
+
+void singleFinal(sqlite3_context *ctx)
+{
+    auto *s = static_cast<Single *>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->value) return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, s->value);
+    sqlite3_value_free(s->value);
+}
+
 int compareCollated(void *, int la, const void *a, int lb, const void *b)
 {
     return collationCompare(static_cast<const char *>(a), la, static_cast<const char *>(b), lb);
@@ -673,11 +841,19 @@ const Registration kRegistrations[] = {
     {"tsql_add", 2, guarded<fnAdd>, true},
     {"tsql_div", 2, guarded<fnDiv>, true},
     {"tsql_mod", 2, guarded<fnMod>, true},
-    {"tsql_convert", 5, guarded<fnConvert>, true},
+    {"tsql_convert", 4, guarded<fnConvert>, true},
     {"tsql_objname", 1, guarded<fnObjname>, true},
     {"like", 2, guarded<fnLike>, true},
     {"like", 3, guarded<fnLike>, true},
     {"tsql_dbo", -1, guarded<fnDbo>, false},
+    {"tsql_todec", 2, guarded<fnToDecimal>, true},
+    {"tsql_rescale", 4, guarded<fnRescale>, true},
+    {"tsql_dmul", 4, guarded<fnDecimalMultiply>, true},
+    {"tsql_ddiv", 6, guarded<fnDecimalDivide>, true},
+    {"tsql_dectext", 3, guarded<fnDecimalText>, true},
+    {"tsql_dround", 4, guarded<fnDecimalRound>, true},
+    {"tsql_dceiling", 2, guarded<fnDecimalWhole<true>>, true},
+    {"tsql_dfloor", 2, guarded<fnDecimalWhole<false>>, true},
 };
 
 } // namespace
@@ -696,6 +872,8 @@ void registerFunctions(sqlite3 *db)
         sqlite3_create_function(db, r.name, r.args, SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0),
                                 nullptr, r.body, nullptr, nullptr);
     sqlite3_create_function(db, "tsql_avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, avgStep, avgFinal);
+    sqlite3_create_function(db, "tsql_davg", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, davgStep, davgFinal);
+    sqlite3_create_function(db, "tsql_single", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, singleStep, singleFinal);
 }
 
 } // namespace tsql

@@ -1,5 +1,6 @@
 #include "TsqlEngine.h"
 
+#include "Decimal.h"
 #include "Functions.h"
 #include "Translator.h"
 
@@ -32,23 +33,109 @@ struct Translation {
     bool needsSavepoint;   // reads, or one change alone, are atomic in SQLite already
 };
 
-// Translations keyed by the text: the client sends the same texts again and again.
-std::shared_ptr<const Translation> translated(const QString &text)
+// The column types of a database, and the translations made with them. Databases with
+// the same tables share one: the client sends the same texts again and again.
+struct Schema {
+    Catalog catalog;
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<const Translation>> translations;
+};
+
+struct ConnectionState {
+    unsigned dataVersion = 0;
+    int schemaVersion = -1;
+    std::shared_ptr<Schema> schema;
+};
+
+QMutex &schemaMutex()
 {
     static QMutex mutex;
-    static QHash<QString, std::shared_ptr<const Translation>> cache;
+    return mutex;
+}
+
+QHash<sqlite3 *, ConnectionState> &connections()
+{
+    static QHash<sqlite3 *, ConnectionState> states;
+    return states;
+}
+
+int schemaVersionOf(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return version;
+}
+
+std::shared_ptr<Schema> loadSchema(sqlite3 *db)
+{
+    static QHash<QByteArray, std::weak_ptr<Schema>> shared;
+    Catalog catalog;
+    QByteArray signature;
+    sqlite3_stmt *st = nullptr;
+    const char *sql = "SELECT m.name, p.name, p.type FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                      "WHERE m.type IN ('table', 'view') ORDER BY m.name, p.cid";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const auto textAt = [st](int i) { return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))); };
+        const QString table = textAt(0), column = textAt(1), declaration = textAt(2);
+        catalog.add(table, {column, typeOfDeclaration(declaration)});
+        signature += (table + u'\x1f' + column + u'\x1f' + declaration + u'\x1e').toUtf8();
+    }
+    sqlite3_finalize(st);
+    QMutexLocker lock(&schemaMutex());
+    if (std::shared_ptr<Schema> known = shared.value(signature).lock()) return known;
+    auto schema = std::make_shared<Schema>();
+    schema->catalog = std::move(catalog);
+    shared.insert(signature, schema);
+    return schema;
+}
+
+// The schema of a connection, read again when its tables changed. A commit by any
+// connection moves the data version; only then is the schema version asked.
+std::shared_ptr<Schema> schemaOf(sqlite3 *db)
+{
+    unsigned dataVersion = 0;
+    const bool versioned = sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK;
+    {
+        QMutexLocker lock(&schemaMutex());
+        const auto it = connections().constFind(db);
+        if (versioned && it != connections().constEnd() && it->dataVersion == dataVersion) return it->schema;
+    }
+    const int schemaVersion = schemaVersionOf(db);
+    {
+        QMutexLocker lock(&schemaMutex());
+        ConnectionState &state = connections()[db];
+        if (state.schema && state.schemaVersion == schemaVersion) {
+            state.dataVersion = dataVersion;
+            return state.schema;
+        }
+    }
+    std::shared_ptr<Schema> schema = loadSchema(db);
+    QMutexLocker lock(&schemaMutex());
+    connections()[db] = {dataVersion, schemaVersion, schema};
+    return schema;
+}
+
+std::shared_ptr<const Translation> translated(Schema &schema, const QString &text)
+{
     constexpr int kCapacity = 2000;
     {
-        QMutexLocker lock(&mutex);
-        if (const auto it = cache.constFind(text); it != cache.constEnd()) return *it;
+        QMutexLocker lock(&schema.mutex);
+        if (const auto it = schema.translations.constFind(text); it != schema.translations.constEnd()) return *it;
     }
-    Batch statements = translate(text);
+    Batch statements = translate(text, schema.catalog);
     const bool single = statements.size() == 1 && statements[0].kind == Statement::Change;
     const bool needsSavepoint = writesOf(statements) > 0 && !single;
     auto batch = std::make_shared<const Translation>(Translation{std::move(statements), needsSavepoint});
-    QMutexLocker lock(&mutex);
-    if (cache.size() >= kCapacity) cache.clear();
-    cache.insert(text, batch);
+    QMutexLocker lock(&schema.mutex);
+    if (schema.translations.size() >= kCapacity) schema.translations.clear();
+    schema.translations.insert(text, batch);
     return batch;
 }
 
@@ -164,7 +251,7 @@ private:
     {
         switch (s.kind) {
         case Statement::Query: {
-            ResultSet rows = query(s.sql);
+            ResultSet rows = query(s.sql, s.columns);
             m_rowcount = rows.rows.size();
             const int code = s.answer && rows.rows.size() == 1 ? rows.rows[0][0].toInt() : rows.rows.isEmpty() ? -2 : 0;
             answer(code, std::move(rows));
@@ -224,23 +311,35 @@ private:
         throw Error(message);
     }
 
-    ResultSet query(const QByteArray &sql)
+    // `types`: the translator's type of each column, when it knows them all.
+    ResultSet query(const QByteArray &sql, const QList<SqlType> &types = {})
     {
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK || !st) fail(st);
         if (const int p = sqlite3_bind_parameter_index(st, kRowcountParameter)) sqlite3_bind_int64(st, p, m_rowcount);
         const int cols = sqlite3_column_count(st);
+        const bool typed = types.size() == cols;
         ResultSet rs;
         QList<QMetaType::Type> declared;
         for (int i = 0; i < cols; ++i) {
             rs.columns << QString::fromUtf8(sqlite3_column_name(st, i));
-            declared << declaredType(sqlite3_column_decltype(st, i));
+            const char *decl = sqlite3_column_decltype(st, i);
+            SqlType type = typed ? types[i] : SqlType::unknown();
+            if (type.kind == SqlType::Unknown && decl) type = typeOfDeclaration(QString::fromUtf8(decl));
+            rs.scales << (type.kind == SqlType::Exact ? type.scale : -1);
+            declared << (type.kind == SqlType::Exact ? QMetaType::Type(qMetaTypeId<Decimal>())
+                         : type.kind == SqlType::Float ? QMetaType::Double
+                                                       : declaredType(decl));
         }
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             QVariantList row;
             row.reserve(cols);
             for (int i = 0; i < cols; ++i) {
+                if (rs.scales[i] >= 0) {
+                    row << exactValue(st, i, rs.scales[i]);
+                    continue;
+                }
                 row << columnValue(st, i);
                 if (declared[i] != QMetaType::UnknownType) convert(row.last(), declared[i]);
             }
@@ -256,6 +355,28 @@ private:
         }
         return rs;
     }
+
+    // An exact column's value: the units SQLite holds, at the column's scale.
+    QVariant exactValue(sqlite3_stmt *st, int column, int scale)
+    {
+        switch (sqlite3_column_type(st, column)) {
+        case SQLITE_NULL: return QVariant();
+        case SQLITE_INTEGER: return QVariant::fromValue(Decimal(sqlite3_column_int64(st, column), scale));
+        case SQLITE_FLOAT: {
+            // SQLite leaves 64-bit integers for a double when a sum or product overflows
+            sqlite3_finalize(st);
+            throw Error(QString::fromUtf8(DecimalOverflow().what()));
+        }
+        default: {
+            const std::optional<Decimal> d = Decimal::parse(columnValue(st, column).toString());
+            if (!d) {
+                sqlite3_finalize(st);
+                throw Error(QStringLiteral("Error converting data type varchar to numeric."));
+            }
+            return QVariant::fromValue(d->rescaled(scale));
+        }
+        }
+    }
 };
 
 void exec(sqlite3 *db, const char *sql)
@@ -268,11 +389,14 @@ void exec(sqlite3 *db, const char *sql)
 void install(sqlite3 *db)
 {
     registerFunctions(db);
+    QMutexLocker lock(&schemaMutex());
+    connections().remove(db);   // a new connection where an old one was
 }
 
 BatchResult run(sqlite3 *db, const QString &text, Access access, ProcedureHost *procedures)
 {
-    const std::shared_ptr<const Translation> batch = translated(text);
+    const std::shared_ptr<Schema> schema = schemaOf(db);
+    const std::shared_ptr<const Translation> batch = translated(*schema, text);
     Runner runner(db, access, procedures);
     runner.result.code = -2;
     // A savepoint of our own: a failing batch takes back its own statements and

@@ -34,7 +34,8 @@ enum class Access { ReadWrite, ReadOnly };
 
 struct ResultSet {
     QStringList columns;
-    QList<QMetaType::Type> types;   // best known type of each column
+    QList<QMetaType::Type> types;   // best known type of each column (Decimal for exact ones)
+    QList<int> scales;              // the scale of each exact column, -1 for the others
     QList<QVariantList> rows;
 };
 
@@ -69,7 +70,8 @@ void install(sqlite3 *db);
 // under an authorizer of its own, which is removed again afterwards.
 BatchResult run(sqlite3 *db, const QString &text, Access access, ProcedureHost *procedures = nullptr);
 
-// One column of the statement's current row: integer, double, text, bytes or null.
+// One column of the statement's current row: integer, double, text, bytes or null
+// (exact columns hold their units: see SqlType.h).
 QVariant columnValue(sqlite3_stmt *st, int column);
 
 } // namespace tsql
