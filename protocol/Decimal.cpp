@@ -243,7 +243,7 @@ void Decimal::registerMetaType()
     static const bool registered = [] {
         QMetaType::registerConverter<Decimal, double>(&Decimal::toDouble);
         QMetaType::registerConverter<Decimal, QString>(&Decimal::toShortString);
-        QMetaType::registerConverter<Decimal, qlonglong>([](const Decimal &d) { return d.rescaled(0, true).units(); });
+        QMetaType::registerConverter<Decimal, qlonglong>([](const Decimal &d) { return d.rescaled(0).units(); });
         return true;
     }();
     (void)registered;

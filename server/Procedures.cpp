@@ -21,12 +21,6 @@ QVariant ProcedureCall::value(const QString &name) const
     return param(name).value;
 }
 
-Decimal ProcedureCall::amount(const QString &name) const
-{
-    const QVariant v = value(name);
-    return v.isNull() ? Decimal() : toParamType(v, wire::FieldType::Decimal).value<Decimal>();
-}
-
 void ProcedureCall::set(const QString &name, const QVariant &value)
 {
     wire::Param &p = param(name);
@@ -78,6 +72,12 @@ QVariant toParamType(const QVariant &value, wire::FieldType type)
     bool ok = true;
     switch (type) {
     case wire::FieldType::Integer: {
+        if (value.metaType() == QMetaType::fromType<Decimal>()) {
+            const Decimal d = value.value<Decimal>();
+            if (d.rescaled(0) != d)
+                throw std::invalid_argument("not an integer");
+            return d.rescaled(0).units();
+        }
         if (value.typeId() == QMetaType::Double) {
             const double d = value.toDouble();
             if (d != double(qint64(d)))

@@ -2,7 +2,6 @@
 // Coded stored procedures: C++ functions registered by name with their "@" parameter list.
 // AS_GetParams answers from the list; AS_Execute and AS_GetRecords run the function.
 
-#include "Decimal.h"
 #include "Messages.h"
 
 #include <QHash>
@@ -47,8 +46,6 @@ public:
     QString text(const QString &name) const { return value(name).toString(); }
     qint64 integer(const QString &name) const { return value(name).toLongLong(); }
     double number(const QString &name) const { return value(name).toDouble(); }
-    // Amounts are exact: a decimal parameter, or any number read exactly.
-    Decimal amount(const QString &name) const;
     void set(const QString &name, const QVariant &value);
 
     void setRows(wire::DataPacket rows) { m_rows = std::move(rows); }

@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include "Decimal.h"
 #include "Operations.h"
 #include "Procedures.h"
 #include "ResumeTickets.h"

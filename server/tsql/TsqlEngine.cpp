@@ -74,20 +74,29 @@ std::shared_ptr<Schema> loadSchema(sqlite3 *db)
     static QHash<QByteArray, std::weak_ptr<Schema>> shared;
     Catalog catalog;
     QByteArray signature;
+    const auto textAt = [](sqlite3_stmt *st, int i) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
+    };
+    QStringList tables;
     sqlite3_stmt *st = nullptr;
-    const char *sql = "SELECT m.name, p.name, p.type FROM sqlite_master m JOIN pragma_table_info(m.name) p "
-                      "WHERE m.type IN ('table', 'view') ORDER BY m.name, p.cid";
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const auto textAt = [st](int i) { return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))); };
-        const QString table = textAt(0), column = textAt(1), declaration = textAt(2);
-        catalog.add(table, {column, typeOfDeclaration(declaration)});
-        signature += (table + u'\x1f' + column + u'\x1f' + declaration + u'\x1e').toUtf8();
-    }
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY name", -1, &st,
+                           nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) tables << textAt(st, 0);
     sqlite3_finalize(st);
+    for (const QString &table : tables) {
+        // a view that no longer compiles has no columns to offer; the rest still do
+        const QByteArray name = table.toUtf8();
+        st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString column = textAt(st, 0), declaration = textAt(st, 1);
+                catalog.add(table, {column, typeOfDeclaration(declaration)});
+                signature += (table + u'\x1f' + column + u'\x1f' + declaration + u'\x1e').toUtf8();
+            }
+        }
+        sqlite3_finalize(st);
+    }
     QMutexLocker lock(&schemaMutex());
     if (std::shared_ptr<Schema> known = shared.value(signature).lock()) return known;
     auto schema = std::make_shared<Schema>();

@@ -79,6 +79,15 @@ TEST_F(Amounts, AreStoredAsUnitsOfTheirScale)
     EXPECT_EQ(rows("select Price from Ledger where Id >= 4 order by Id"), QStringLiteral("2.68;-2.68;7.01"));
 }
 
+TEST_F(Amounts, TablesMadeLaterAreTypedToo)
+{
+    db.sqlite("CREATE TABLE Later (Fee SMALLMONEY); CREATE VIEW Broken AS SELECT Missing FROM Ledger;"
+              "CREATE VIEW Fees AS SELECT Fee FROM Later;");
+    db.run(QStringLiteral("insert into Later values (1.23456)"));
+    EXPECT_EQ(db.sqliteValue("SELECT Fee FROM Later").toLongLong(), 12346);
+    EXPECT_EQ(rows("select Fee, Fee * 2 from Fees"), QStringLiteral("1.2346|2.4692"));
+}
+
 TEST_F(Amounts, SumAndCompareExactly)
 {
     EXPECT_EQ(rows("select sum(Amount), sum(Price), sum(Qty) from Ledger"), QStringLiteral("1234.8000|1234.80|3.625"));
