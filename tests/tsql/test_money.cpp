@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Exact{"CONVERT(varchar(20), CAST(1234567.891 AS money), 1)", "1,234,567.89"},
                       Exact{"CONVERT(varchar(20), CAST(-1234567.891 AS money), 1)", "-1,234,567.89"},
                       Exact{"CONVERT(varchar(20), CAST(1234567.891 AS money), 2)", "1234567.8910"},
-                      Exact{"'Total ' + CAST(CAST(12 AS decimal(10,2)) AS varchar(20))", "Total 12.00"}));
+                      Exact{"'Total ' + CAST(CAST(12 AS decimal(10,2)) AS varchar(20))", "Total 12.00"},
+                      Exact{"CAST('%1 %2' AS varchar(5))", "%1 %2"}, Exact{"CONVERT(varchar(8), '%1', 1)", "%1"}));
 
 class Amounts : public ::testing::Test {
 protected:
