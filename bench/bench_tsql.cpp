@@ -2,6 +2,8 @@
 // running them through tsql::run (translation cached) against the same queries written
 // by hand in SQLite SQL on the same connection, through the storage's statements.
 // Target: under 5% overhead.
+// BM_Sum: SUM over a million amounts, exact (decimal(18,2), scaled integers) against the
+// same amounts in a REAL column, as all amounts were kept before.
 //
 //   build-release/bench/bench_tsql
 
@@ -89,6 +91,31 @@ void BM_ByHand(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(runByHand(fixture().db, sql));
 }
 BENCHMARK(BM_ByHand)->DenseRange(0, 2);
+
+// A million amounts, each once exact and once as a double.
+const server::Database &amounts()
+{
+    static server::Database db = [] {
+        server::Database d;
+        d.open(QStringLiteral(":memory:"), true);
+        tsql::install(d);
+        d.executeScript(QStringLiteral(
+            "CREATE TABLE Amounts (Id INTEGER PRIMARY KEY, Exact DECIMAL(18,2), Binary REAL);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+            "INSERT INTO Amounts SELECT i, (i * 7919) % 10000000 - 2000000, ((i * 7919) % 10000000 - 2000000) / 100.0 FROM n;"));
+        return d;
+    }();
+    return db;
+}
+
+void BM_Sum(benchmark::State &state)
+{
+    const QString text = state.range(0) ? QStringLiteral("select sum(Exact) from Amounts")
+                                         : QStringLiteral("select sum(Binary) from Amounts");
+    state.SetLabel(state.range(0) ? "exact decimal(18,2)" : "REAL");
+    for (auto _ : state) benchmark::DoNotOptimize(tsql::run(amounts(), text, tsql::Access::ReadOnly));
+}
+BENCHMARK(BM_Sum)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

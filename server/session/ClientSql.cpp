@@ -1,5 +1,6 @@
 // The client's own SQL Server text, run through the T-SQL translator on the open account set.
 
+#include "Decimal.h"
 #include "OperationRegistry.h"
 #include "Session.h"
 #include "SessionSubsystem.h"
@@ -26,7 +27,7 @@ wire::FieldType fieldTypeOf(QMetaType::Type type)
     case QMetaType::QByteArray:
         return wire::FieldType::Bytes;
     default:
-        return wire::FieldType::Text;
+        return type == qMetaTypeId<Decimal>() ? wire::FieldType::Decimal : wire::FieldType::Text;
     }
 }
 
@@ -43,7 +44,9 @@ wire::DataPacket toPacket(tsql::ResultSet rows)
                     break;
                 }
         }
-        packet.fields.append({rows.columns[c], fieldTypeOf(type), 0});
+        // an exact column's size is its scale
+        const int scale = c < rows.scales.size() ? rows.scales[c] : -1;
+        packet.fields.append({rows.columns[c], fieldTypeOf(type), scale >= 0 ? scale : 0});
     }
     packet.rows = std::move(rows.rows);
     for (QVariantList &row : packet.rows)

@@ -1,5 +1,7 @@
 #include "Procedures.h"
 
+#include "Decimal.h"
+
 #include <QDateTime>
 #include <stdexcept>
 
@@ -68,6 +70,12 @@ QVariant toParamType(const QVariant &value, wire::FieldType type)
     bool ok = true;
     switch (type) {
     case wire::FieldType::Integer: {
+        if (value.metaType() == QMetaType::fromType<Decimal>()) {
+            const Decimal d = value.value<Decimal>();
+            if (d.rescaled(0) != d)
+                throw std::invalid_argument("not an integer");
+            return d.rescaled(0).units();
+        }
         if (value.typeId() == QMetaType::Double) {
             const double d = value.toDouble();
             if (d != double(qint64(d)))
@@ -86,6 +94,20 @@ QVariant toParamType(const QVariant &value, wire::FieldType type)
         if (!ok)
             throw std::invalid_argument("not a number");
         return v;
+    }
+    case wire::FieldType::Decimal: {
+        if (value.metaType() == QMetaType::fromType<Decimal>())
+            return value;
+        std::optional<Decimal> d;
+        if (value.typeId() == QMetaType::QString)
+            d = Decimal::parse(value.toString());
+        else if (value.typeId() == QMetaType::Double)
+            d = Decimal::fromDouble(value.toDouble());
+        else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+            d = Decimal(value.toLongLong(), 0);
+        if (!d)
+            throw std::invalid_argument("not a number");
+        return QVariant::fromValue(*d);
     }
     case wire::FieldType::Boolean:
         if (value.typeId() == QMetaType::QString)

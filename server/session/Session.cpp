@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "DataFolder.h"
+#include "Decimal.h"
 #include "Operations.h"
 #include "ResumeTickets.h"
 #include "ServerLog.h"
@@ -33,6 +34,7 @@ QMetaType::Type metaTypeOf(wire::FieldType type)
     case wire::FieldType::DateTime: return QMetaType::QDateTime;
     case wire::FieldType::Bytes: return QMetaType::QByteArray;
     case wire::FieldType::Text: return QMetaType::QString;
+    case wire::FieldType::Decimal: return QMetaType::Type(qMetaTypeId<Decimal>());
     }
     return QMetaType::QString;
 }

@@ -1,5 +1,9 @@
 #include "Database.h"
 
+#include "Decimal.h"
+
+#include <QRegularExpression>
+#include <algorithm>
 #include <sqlite3.h>
 #include <utility>
 
@@ -222,8 +226,22 @@ bool DbError::isDenied() const
     return (m_code & 0xff) == SQLITE_AUTH;
 }
 
+ExactDeclaration exactDeclaration(const QString &declared)
+{
+    constexpr int kMaxPrecision = 18;   // digits that a 64-bit integer always holds
+    const QString d = declared.trimmed().toLower();
+    if (d == QLatin1String("money")) return {19, 4, true};
+    if (d == QLatin1String("smallmoney")) return {10, 4, true};
+    static const QRegularExpression withScale(QStringLiteral("^(decimal|numeric|dec)\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)$"));
+    if (const QRegularExpressionMatch m = withScale.match(d); m.hasMatch())
+        return {std::min(m.captured(2).toInt(), kMaxPrecision), std::min(m.captured(3).toInt(), kMaxPrecision), false};
+    return {};
+}
+
 wire::FieldType fieldTypeForDeclared(const QString &declared)
 {
+    if (exactDeclaration(declared).isExact())
+        return wire::FieldType::Decimal;
     const QString t = declared.toUpper();
     if (t.contains(QLatin1String("INT")))
         return wire::FieldType::Integer;
@@ -266,6 +284,12 @@ int Statement::parameterIndex(const char *name) const
 void Statement::bind(int index, const QVariant &v)
 {
     int rc = SQLITE_OK;
+    // a Decimal binds as its units: rescale it to the column's scale first
+    if (v.metaType() == QMetaType::fromType<Decimal>()) {
+        if (sqlite3_bind_int64(m_stmt, index, v.value<Decimal>().units()) != SQLITE_OK)
+            fail(m_db.d->db);
+        return;
+    }
     switch (storageOf(v)) {
     case Storage::Null:
         rc = sqlite3_bind_null(m_stmt, index);
@@ -423,13 +447,22 @@ wire::DataPacket Database::query(const QString &sql, const QVariantList &binds) 
     s.bindAll(binds);
     wire::DataPacket packet;
     const int width = s.columnCount();
-    for (int i = 0; i < width; ++i)
-        packet.fields.append({s.columnName(i), fieldTypeForDeclared(QString::fromUtf8(s.declaredType(i))), 0});
+    QList<int> scales;   // of exact columns, whose values are stored in units; -1 for others
+    for (int i = 0; i < width; ++i) {
+        const QString declared = QString::fromUtf8(s.declaredType(i));
+        const ExactDeclaration exact = exactDeclaration(declared);
+        scales.append(exact.isExact() ? exact.scale : -1);
+        packet.fields.append({s.columnName(i), fieldTypeForDeclared(declared), exact.isExact() ? exact.scale : 0});
+    }
     while (s.step()) {
         QVariantList row;
         row.reserve(width);
-        for (int i = 0; i < width; ++i)
-            row.append(s.value(i));
+        for (int i = 0; i < width; ++i) {
+            QVariant value = s.value(i);
+            if (scales[i] >= 0 && value.typeId() == QMetaType::LongLong)
+                value = QVariant::fromValue(Decimal(value.toLongLong(), scales[i]));
+            row.append(std::move(value));
+        }
         packet.rows.append(std::move(row));
     }
     return packet;
@@ -472,6 +505,19 @@ int Database::userVersion() const
 void Database::setUserVersion(int version) const
 {
     executeScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+int Database::schemaVersion() const
+{
+    return query(QStringLiteral("PRAGMA schema_version")).rows.value(0).value(0).toInt();
+}
+
+std::optional<unsigned> Database::dataVersion() const
+{
+    unsigned version = 0;
+    if (sqlite3_file_control(d->db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return std::nullopt;
+    return version;
 }
 
 void Database::registerFunction(const char *name, int argc, SqlFunction function, bool deterministic) const

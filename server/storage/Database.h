@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 struct sqlite3_stmt;
@@ -108,6 +109,8 @@ public:
     QString path() const;
 
     // Statements with "?" placeholders bound from values; never text joined into SQL.
+    // Columns declared money, decimal(p,s) or numeric(p,s) hold units of 10^-scale: they
+    // are read as Decimal, and a Decimal binds as its units (rescale it to the column first).
     wire::DataPacket query(const QString &sql, const QVariantList &binds = {}) const;
     qint64 execute(const QString &sql, const QVariantList &binds = {}) const;
     // Several statements without values (schema scripts).
@@ -119,6 +122,12 @@ public:
 
     int userVersion() const;
     void setUserVersion(int version) const;
+    // Moves whenever the tables or views of the file change.
+    int schemaVersion() const;
+    // Moves whenever any connection commits to the file; nullopt when the engine cannot tell.
+    std::optional<unsigned> dataVersion() const;
+    // Identifies the open connection, for what is kept per connection.
+    const void *connection() const { return d.get(); }
 
     // Extensions of the SQL dialect, for this connection (argc -1: any number).
     void registerFunction(const char *name, int argc, SqlFunction function, bool deterministic = true) const;
@@ -198,6 +207,16 @@ private:
     bool m_nested = false;
     bool m_open = false;
 };
+
+// An exact column's declaration: money, smallmoney, decimal(p,s), numeric(p,s), whose
+// values are stored as units of 10^-scale. A decimal without precision is not exact.
+struct ExactDeclaration {
+    int precision = 0;   // 0: not an exact declaration
+    int scale = 0;
+    bool money = false;
+    bool isExact() const { return precision > 0; }
+};
+ExactDeclaration exactDeclaration(const QString &declared);
 
 // The packet field type for a declared column type (INTEGER, REAL, TEXT, ...).
 wire::FieldType fieldTypeForDeclared(const QString &declared);

@@ -1,6 +1,7 @@
 #include "Functions.h"
 
 #include "Collation.h"
+#include "Decimal.h"
 #include "TsqlEngine.h"
 
 #include <QDateTime>
@@ -55,7 +56,7 @@ Number parseNumber(const QString &raw, bool wholeOnly, const char *typeName)
     const QString s = raw.trimmed();
     Number n;
     bool ok = false;
-    if (s.isEmpty() && wholeOnly) return n;   // '' converts to 0 for int
+    if (s.isEmpty()) return n;   // '' converts to 0 for int and float
     n.i = s.toLongLong(&ok);
     if (ok) return n;
     if (!wholeOnly) {
@@ -89,9 +90,19 @@ QVariant resultNumber(const Number &n)
 
 // ----- dates: stored as 'YYYY-MM-DD' or 'YYYY-MM-DD hh:mm:ss[.zzz]' texts -----
 
+// SQL Server counts days from 1900-01-01: 0 is that day, '' is too.
+const QDateTime &dayZero()
+{
+    static const QDateTime zero(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+    return zero;
+}
+
 QDateTime parseDate(const Value &v)
 {
+    if (v.type() == Value::Type::Integer) return dayZero().addDays(v.toInt64());
+    if (v.type() == Value::Type::Real) return dayZero().addMSecs(qint64(std::llround(v.toDouble() * 86400000.0)));
     const QString s = text(v).trimmed();
+    if (s.isEmpty()) return dayZero();
     static const char *const formats[] = {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
                                           "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyyMMdd",
                                           "yyyy/MM/dd", "yyyy.MM.dd", "yyyy-M-d", "yyyy/M/d"};
@@ -450,30 +461,27 @@ QString numberText(const Number &n)
     return n.integer ? QString::number(n.i) : QString::number(n.d, 'g', 15);
 }
 
-// tsql_convert(value, type, length, scale, style): CAST and CONVERT.
+// tsql_convert(value, type, length, style): CAST and CONVERT to all but the exact types.
 QVariant fnConvert(const Args &argv)
 {
     const Value v = argv[0];
     if (isNull(v)) return QVariant();
     const QString type = text(argv[1]);
     const int length = int(argv[2].toInt64());
-    const int scale = int(argv[3].toInt64());
-    const bool hasStyle = !isNull(argv[4]);
+    const bool hasStyle = !isNull(argv[3]);
     const QByteArray typeName = type.toLatin1();
 
     if (type == QLatin1String("int") || type == QLatin1String("integer") || type == QLatin1String("bigint")
         || type == QLatin1String("smallint") || type == QLatin1String("tinyint") || type == QLatin1String("bit")) {
+        if (type == QLatin1String("bit") && v.type() == Value::Type::Text) {
+            const QString word = text(v).trimmed();
+            if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return qint64(1);
+            if (word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return qint64(0);
+        }
         Number n = number(v, true, typeName.constData());
         qint64 i = n.integer ? n.i : qint64(n.d);
         if (type == QLatin1String("bit")) i = i != 0;
         return qint64(i);
-    }
-    if (type == QLatin1String("decimal") || type == QLatin1String("numeric") || type == QLatin1String("money")
-        || type == QLatin1String("smallmoney")) {
-        const Number n = number(v, false, typeName.constData());
-        const int places = type.endsWith(QLatin1String("money")) ? 4 : scale;
-        if (places == 0) return qint64(n.integer ? n.i : qint64(roundDecimal(n.d, 0, false)));
-        return double(roundDecimal(n.real(), places, false));
     }
     if (type == QLatin1String("float") || type == QLatin1String("real"))
         return double(number(v, false, typeName.constData()).real());
@@ -489,7 +497,7 @@ QVariant fnConvert(const Args &argv)
         s = text(v);
         if (hasStyle) {
             try {
-                s = dateStyle(parseDate(v), int(argv[4].toInt64()));
+                s = dateStyle(parseDate(v), int(argv[3].toInt64()));
             } catch (const Failure &) {
                 // not a date: SQL Server ignores the style for text
             }
@@ -580,6 +588,152 @@ private:
     bool m_fractional = false;
 };
 
+// ----- exact numbers: scaled integers, the scale given by the translation -----
+
+int scaleArg(const Value &v)
+{
+    const qint64 n = v.toInt64();
+    if (n < 0 || n > Decimal::kMaxScale) throw Failure{QStringLiteral("scale out of range")};
+    return int(n);
+}
+
+// Any value as units of 10^-scale, as SQL Server converts to decimal.
+qint64 toUnits(const Value &v, int scale)
+{
+    switch (v.type()) {
+    case Value::Type::Integer: return decimal::rescale(v.toInt64(), 0, scale);
+    case Value::Type::Real: return Decimal::fromDouble(v.toDouble(), scale).units();
+    default: {
+        const std::optional<Decimal> d = Decimal::parse(text(v));
+        if (!d) throw Failure{QStringLiteral("Error converting data type varchar to numeric.")};
+        return d->rescaled(scale).units();
+    }
+    }
+}
+
+// tsql_todec(value, scale)
+QVariant fnToDecimal(const Args &argv)
+{
+    if (isNull(argv[0])) return QVariant();
+    return toUnits(argv[0], scaleArg(argv[1]));
+}
+
+// tsql_rescale(units, from, to, truncate)
+QVariant fnRescale(const Args &argv)
+{
+    if (isNull(argv[0])) return QVariant();
+    const bool truncate = argv[3].toInt64() != 0;
+    return decimal::rescale(argv[0].toInt64(), scaleArg(argv[1]), scaleArg(argv[2]), truncate);
+}
+
+// tsql_dmul(a, b, scale of the product, result scale)
+QVariant fnDecimalMultiply(const Args &argv)
+{
+    if (anyNull(argv)) return QVariant();
+    const int from = int(argv[2].toInt64());
+    return decimal::multiply(argv[0].toInt64(), argv[1].toInt64(), from, scaleArg(argv[3]));
+}
+
+// tsql_ddiv(a, a's scale, b, b's scale, result scale, truncate)
+QVariant fnDecimalDivide(const Args &argv)
+{
+    if (anyNull(argv)) return QVariant();
+    try {
+        return decimal::divide(argv[0].toInt64(), scaleArg(argv[1]), argv[2].toInt64(), scaleArg(argv[3]),
+                               scaleArg(argv[4]), argv[5].toInt64() != 0);
+    } catch (const std::domain_error &) {
+        throw Failure{QStringLiteral("Divide by zero error encountered.")};
+    }
+}
+
+// tsql_dectext(units, scale, money style or -1): the text SQL Server writes.
+QVariant fnDecimalText(const Args &argv)
+{
+    if (isNull(argv[0])) return QVariant();
+    const Decimal d(argv[0].toInt64(), scaleArg(argv[1]));
+    const qint64 style = argv[2].toInt64();
+    if (style < 0) return d.toString();
+    // money: styles 0 and 1 at two places (1 with thousands separators), 2 at four
+    QString s = d.rescaled(style == 2 ? 4 : 2).toString();
+    if (style == 1) {
+        const qsizetype start = s.startsWith(u'-') ? 1 : 0;
+        for (qsizetype at = s.indexOf(u'.') - 3; at > start; at -= 3) s.insert(at, u',');
+    }
+    return s;
+}
+
+// tsql_dround(units, scale, places, truncate): ROUND keeps the type, rounds the digits.
+QVariant fnDecimalRound(const Args &argv)
+{
+    if (isNull(argv[0]) || isNull(argv[2])) return QVariant();
+    const int scale = scaleArg(argv[1]);
+    const qint64 places = wholeNumber(argv[2]);
+    const bool truncate = !isNull(argv[3]) && wholeNumber(argv[3]) != 0;
+    const qint64 units = argv[0].toInt64();
+    if (places >= scale) return units;
+    const int drop = int(std::min<qint64>(scale - places, 18));
+    const qint64 rounded = decimal::rescale(units, drop, 0, truncate);
+    return decimal::rescale(rounded, 0, drop);
+}
+
+// tsql_dceiling / tsql_dfloor(units, scale): whole units at scale 0.
+template <bool up>
+QVariant fnDecimalWhole(const Args &argv)
+{
+    if (isNull(argv[0])) return QVariant();
+    const qint64 units = argv[0].toInt64();
+    const qint64 whole = decimal::rescale(units, scaleArg(argv[1]), 0, true);
+    const bool exact = decimal::rescale(whole, 0, scaleArg(argv[1])) == units;
+    return qint64(exact ? whole : whole + (up ? (units > 0 ? 1 : 0) : (units < 0 ? -1 : 0)));
+}
+
+// AVG of an exact column: tsql_davg(units, scale, result scale, truncate).
+class DecimalAverage : public server::SqlAggregate {
+public:
+    void step(const Args &argv) override
+    {
+        if (isNull(argv[0])) return;
+        m_sum += argv[0].toInt64();
+        ++m_count;
+        m_scale = int(argv[1].toInt64());
+        m_resultScale = int(argv[2].toInt64());
+        m_truncate = argv[3].toInt64() != 0;
+    }
+    QVariant finish() override
+    {
+        if (m_count == 0) return QVariant();
+        // the mean of 64-bit values fits in 64 bits; its digits beyond come from the remainder
+        const qint64 whole = qint64(m_sum / m_count);
+        const qint64 rest = qint64(m_sum % m_count);
+        return decimal::rescale(whole, m_scale, m_resultScale)
+               + decimal::divide(rest, m_scale, m_count, 0, m_resultScale, m_truncate);
+    }
+
+private:
+    __int128 m_sum = 0;
+    qint64 m_count = 0;
+    int m_scale = 0;
+    int m_resultScale = 0;
+    bool m_truncate = false;
+};
+
+// A scalar subquery's value: more than one row is SQL Server's error 512.
+class Single : public server::SqlAggregate {
+public:
+    void step(const Args &argv) override
+    {
+        if (++m_rows > 1)
+            throw Failure(QStringLiteral("Subquery returned more than 1 value. This is not permitted when the subquery "
+                                         "follows =, !=, <, <= , >, >= or when the subquery is used as an expression."));
+        m_value = argv[0].toVariant();
+    }
+    QVariant finish() override { return m_value; }
+
+private:
+    qint64 m_rows = 0;
+    QVariant m_value;
+};
+
 struct Registration {
     const char *name;
     int args;   // -1: any number
@@ -616,10 +770,18 @@ const Registration kRegistrations[] = {
     {"tsql_add", 2, fnAdd, true},
     {"tsql_div", 2, fnDiv, true},
     {"tsql_mod", 2, fnMod, true},
-    {"tsql_convert", 5, fnConvert, true},
+    {"tsql_convert", 4, fnConvert, true},
     {"tsql_objname", 1, fnObjname, true},
     {"like", 2, fnLike, true},
     {"like", 3, fnLike, true},
+    {"tsql_todec", 2, fnToDecimal, true},
+    {"tsql_rescale", 4, fnRescale, true},
+    {"tsql_dmul", 4, fnDecimalMultiply, true},
+    {"tsql_ddiv", 6, fnDecimalDivide, true},
+    {"tsql_dectext", 3, fnDecimalText, true},
+    {"tsql_dround", 4, fnDecimalRound, true},
+    {"tsql_dceiling", 2, fnDecimalWhole<true>, true},
+    {"tsql_dfloor", 2, fnDecimalWhole<false>, true},
 };
 
 } // namespace
@@ -639,6 +801,8 @@ void registerFunctions(const server::Database &db)
                             r.deterministic);
     db.registerFunction("tsql_dbo", -1, fnDbo, false);
     db.registerAggregate("tsql_avg", 1, [] { return std::make_unique<Average>(); });
+    db.registerAggregate("tsql_davg", 4, [] { return std::make_unique<DecimalAverage>(); });
+    db.registerAggregate("tsql_single", 1, [] { return std::make_unique<Single>(); });
 }
 
 } // namespace tsql

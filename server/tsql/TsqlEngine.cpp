@@ -1,5 +1,6 @@
 #include "TsqlEngine.h"
 
+#include "Decimal.h"
 #include "Functions.h"
 #include "Translator.h"
 
@@ -30,23 +31,101 @@ struct Translation {
     bool needsSavepoint;   // reads, or one change alone, are atomic in SQLite already
 };
 
-// Translations keyed by the text: the client sends the same texts again and again.
-std::shared_ptr<const Translation> translated(const QString &text)
+// The column types of a database, and the translations made with them. Databases with
+// the same tables share one: the client sends the same texts again and again.
+struct Schema {
+    Catalog catalog;
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<const Translation>> translations;
+};
+
+struct ConnectionState {
+    unsigned dataVersion = 0;
+    int schemaVersion = -1;
+    std::shared_ptr<Schema> schema;
+};
+
+QMutex &schemaMutex()
 {
     static QMutex mutex;
-    static QHash<QString, std::shared_ptr<const Translation>> cache;
+    return mutex;
+}
+
+// Keyed by the open connection.
+QHash<const void *, ConnectionState> &connections()
+{
+    static QHash<const void *, ConnectionState> states;
+    return states;
+}
+
+std::shared_ptr<Schema> loadSchema(const server::Database &db)
+{
+    static QHash<QByteArray, std::weak_ptr<Schema>> shared;
+    Catalog catalog;
+    QByteArray signature;
+    const wire::DataPacket tables =
+        db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY name"));
+    for (const QVariantList &t : tables.rows) {
+        const QString table = t.value(0).toString();
+        try {
+            server::Statement st(db, QByteArrayLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+            st.bind(1, table);
+            while (st.step()) {
+                const QString column = st.value(0).toString(), declaration = st.value(1).toString();
+                catalog.add(table, {column, typeOfDeclaration(declaration)});
+                signature += (table + u'\x1f' + column + u'\x1f' + declaration + u'\x1e').toUtf8();
+            }
+        } catch (const server::DbError &) {
+            // a view that no longer compiles has no columns to offer; the rest still do
+        }
+    }
+    QMutexLocker lock(&schemaMutex());
+    if (std::shared_ptr<Schema> known = shared.value(signature).lock()) return known;
+    auto schema = std::make_shared<Schema>();
+    schema->catalog = std::move(catalog);
+    shared.insert(signature, schema);
+    return schema;
+}
+
+// The schema of a connection, read again when its tables changed. A commit by any
+// connection moves the data version; only then is the schema version asked.
+std::shared_ptr<Schema> schemaOf(const server::Database &db)
+{
+    const std::optional<unsigned> dataVersion = db.dataVersion();
+    {
+        QMutexLocker lock(&schemaMutex());
+        const auto it = connections().constFind(db.connection());
+        if (dataVersion && it != connections().constEnd() && it->dataVersion == *dataVersion) return it->schema;
+    }
+    const int schemaVersion = db.schemaVersion();
+    {
+        QMutexLocker lock(&schemaMutex());
+        ConnectionState &state = connections()[db.connection()];
+        if (state.schema && state.schemaVersion == schemaVersion) {
+            state.dataVersion = dataVersion.value_or(0);
+            return state.schema;
+        }
+    }
+    std::shared_ptr<Schema> schema = loadSchema(db);
+    QMutexLocker lock(&schemaMutex());
+    connections()[db.connection()] = {dataVersion.value_or(0), schemaVersion, schema};
+    return schema;
+}
+
+std::shared_ptr<const Translation> translated(Schema &schema, const QString &text)
+{
     constexpr int kCapacity = 2000;
     {
-        QMutexLocker lock(&mutex);
-        if (const auto it = cache.constFind(text); it != cache.constEnd()) return *it;
+        QMutexLocker lock(&schema.mutex);
+        if (const auto it = schema.translations.constFind(text); it != schema.translations.constEnd()) return *it;
     }
-    Batch statements = translate(text);
+    Batch statements = translate(text, schema.catalog);
     const bool single = statements.size() == 1 && statements[0].kind == Statement::Change;
     const bool needsSavepoint = writesOf(statements) > 0 && !single;
     auto batch = std::make_shared<const Translation>(Translation{std::move(statements), needsSavepoint});
-    QMutexLocker lock(&mutex);
-    if (cache.size() >= kCapacity) cache.clear();
-    cache.insert(text, batch);
+    QMutexLocker lock(&schema.mutex);
+    if (schema.translations.size() >= kCapacity) schema.translations.clear();
+    schema.translations.insert(text, batch);
     return batch;
 }
 
@@ -169,7 +248,7 @@ private:
     {
         switch (s.kind) {
         case Statement::Query: {
-            ResultSet rows = query(s.sql);
+            ResultSet rows = query(s.sql, s.columns);
             m_rowcount = rows.rows.size();
             const int code = s.answer && rows.rows.size() == 1 ? rows.rows[0][0].toInt() : rows.rows.isEmpty() ? -2 : 0;
             answer(code, std::move(rows));
@@ -227,30 +306,42 @@ private:
         throw Error(e.text());
     }
 
-    ResultSet query(const QByteArray &sql)
+    // `types`: the translator's type of each column, when it knows them all.
+    ResultSet query(const QByteArray &sql, const QList<SqlType> &types = {})
     {
         try {
-            return select(sql);
+            return select(sql, types);
         } catch (const server::DbError &e) {
             fail(e);
         }
     }
 
-    ResultSet select(const QByteArray &sql)
+    ResultSet select(const QByteArray &sql, const QList<SqlType> &types)
     {
         server::Statement st(m_db, sql);
         if (const int p = st.parameterIndex(kRowcountParameter)) st.bind(p, m_rowcount);
         const int cols = st.columnCount();
+        const bool typed = types.size() == cols;
         ResultSet rs;
         QList<QMetaType::Type> declared;
         for (int i = 0; i < cols; ++i) {
             rs.columns << st.columnName(i);
-            declared << declaredType(st.declaredType(i));
+            const QByteArray decl = st.declaredType(i);
+            SqlType type = typed ? types[i] : SqlType::unknown();
+            if (type.kind == SqlType::Unknown && !decl.isEmpty()) type = typeOfDeclaration(QString::fromUtf8(decl));
+            rs.scales << (type.kind == SqlType::Exact ? type.scale : -1);
+            declared << (type.kind == SqlType::Exact ? QMetaType::Type(qMetaTypeId<Decimal>())
+                         : type.kind == SqlType::Float ? QMetaType::Double
+                                                       : declaredType(decl));
         }
         while (st.step()) {
             QVariantList row;
             row.reserve(cols);
             for (int i = 0; i < cols; ++i) {
+                if (rs.scales[i] >= 0) {
+                    row << exactValue(st.value(i), rs.scales[i]);
+                    continue;
+                }
                 row << st.value(i);
                 if (declared[i] != QMetaType::UnknownType) convert(row.last(), declared[i]);
             }
@@ -264,6 +355,22 @@ private:
         }
         return rs;
     }
+
+    // An exact column's value: the units SQLite holds, at the column's scale.
+    static QVariant exactValue(const QVariant &stored, int scale)
+    {
+        switch (stored.typeId()) {
+        case QMetaType::UnknownType: return QVariant();
+        case QMetaType::LongLong: return QVariant::fromValue(Decimal(stored.toLongLong(), scale));
+        // SQLite leaves 64-bit integers for a double when a sum or product overflows
+        case QMetaType::Double: throw Error(QString::fromUtf8(DecimalOverflow().what()));
+        default: {
+            const std::optional<Decimal> d = Decimal::parse(stored.toString());
+            if (!d) throw Error(QStringLiteral("Error converting data type varchar to numeric."));
+            return QVariant::fromValue(d->rescaled(scale));
+        }
+        }
+    }
 };
 
 } // namespace
@@ -271,11 +378,14 @@ private:
 void install(const server::Database &db)
 {
     registerFunctions(db);
+    QMutexLocker lock(&schemaMutex());
+    connections().remove(db.connection());   // a new connection where an old one was
 }
 
 BatchResult run(const server::Database &db, const QString &text, Access access, ProcedureHost *procedures)
 {
-    const std::shared_ptr<const Translation> batch = translated(text);
+    const std::shared_ptr<Schema> schema = schemaOf(db);
+    const std::shared_ptr<const Translation> batch = translated(*schema, text);
     Runner runner(db, access, procedures);
     runner.result.code = -2;
     // A transaction of our own (a savepoint inside the caller's): a failing batch takes

@@ -33,7 +33,8 @@ enum class Access { ReadWrite, ReadOnly };
 
 struct ResultSet {
     QStringList columns;
-    QList<QMetaType::Type> types;   // best known type of each column
+    QList<QMetaType::Type> types;   // best known type of each column (Decimal for exact ones)
+    QList<int> scales;              // the scale of each exact column, -1 for the others
     QList<QVariantList> rows;
 };
 

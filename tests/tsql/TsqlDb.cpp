@@ -1,5 +1,7 @@
 #include "TsqlDb.h"
 
+#include "Decimal.h"
+
 #include <QDateTime>
 #include <gtest/gtest.h>
 
@@ -106,6 +108,7 @@ QString renderRows(const tsql::ResultSet &rows, int columns)
             const QVariant &v = row[i];
             if (v.isNull()) cells << QStringLiteral("NULL");
             else if (v.typeId() == QMetaType::Bool) cells << QString::number(v.toBool() ? 1 : 0);
+            else if (v.metaType() == QMetaType::fromType<Decimal>()) cells << v.value<Decimal>().toString();
             else if (v.typeId() == QMetaType::QDateTime)
                 cells << v.toDateTime().toString(v.toDateTime().time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
                                                                                      : QStringLiteral("yyyy-MM-dd HH:mm:ss"));

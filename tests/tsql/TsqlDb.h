@@ -50,7 +50,8 @@ private:
     QHash<QString, Script> m_scripts;
 };
 
-// Rows as "a|b;c|d" (NULL as NULL, dates as stored, bits as 0/1), for compact checks.
+// Rows as "a|b;c|d" (NULL as NULL, dates as stored, bits as 0/1, exact numbers with
+// every digit of their scale), for compact checks.
 QString renderRows(const tsql::ResultSet &rows, int columns = -1);
 
 // Readable texts in test failures.

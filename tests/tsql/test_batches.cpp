@@ -1,5 +1,6 @@
 // Batches: result codes, IF EXISTS, EXEC of coded procedures, rollback, access limits.
 
+#include "Decimal.h"
 #include "TsqlDb.h"
 
 #include <QDateTime>
@@ -154,7 +155,7 @@ TEST_F(Batches, ExecRunsTheCodedProcedureWithPositionalArguments)
     });
     tsql::BatchResult r = db.run(QStringLiteral("exec AAAABJM 0, '00001', 12.50, -3"), tsql::Access::ReadWrite, &host);
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(host.lastArgs, (QVariantList{0LL, QStringLiteral("00001"), 12.5, -3LL}));
+    EXPECT_EQ(host.lastArgs, (QVariantList{0LL, QStringLiteral("00001"), QVariant::fromValue(Decimal(1250, 2)), -3LL}));
     EXPECT_EQ(db.run(QStringLiteral("exec dbo.AAAABJM 0, N'00001', 250.00, 0"), tsql::Access::ReadWrite, &host).code, -101);
     r = db.run(QStringLiteral("Exec AAAABFE 3"), tsql::Access::ReadWrite, &host);
     EXPECT_EQ(r.code, 3);
@@ -215,9 +216,10 @@ TEST_F(Batches, ColumnsReportTheirTypes)
     const tsql::BatchResult r = db.run(QStringLiteral("select I, D, N, B, T, I + 0.5 AS E, I * 2 from Typed order by I"));
     ASSERT_TRUE(r.rows);
     EXPECT_EQ(r.rows->columns, (QStringList{"I", "D", "N", "B", "T", "E", ""}));
+    // int + 0.5 is exact: decimal
     EXPECT_EQ(r.rows->types, (QList<QMetaType::Type>{QMetaType::LongLong, QMetaType::QDateTime, QMetaType::Double,
-                                                     QMetaType::Bool, QMetaType::QString, QMetaType::Double,
-                                                     QMetaType::LongLong}));
+                                                     QMetaType::Bool, QMetaType::QString,
+                                                     QMetaType::Type(qMetaTypeId<Decimal>()), QMetaType::LongLong}));
     EXPECT_EQ(renderRows(*r.rows), QStringLiteral("1|2026-03-05|2|1|x|1.5|2;2|2026-03-05 10:30:00|2.5|0|NULL|2.5|4;"
                                                   "3|NULL|NULL|NULL|NULL|3.5|6"));
     EXPECT_EQ(r.rows->rows[0][1].typeId(), QMetaType::QDateTime);

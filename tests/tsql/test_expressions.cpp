@@ -36,7 +36,7 @@ const QVariant null;
 INSTANTIATE_TEST_SUITE_P(
     Operators, Expressions,
     ::testing::Values(
-        Case{"1 + 2", 3}, Case{"'ab' + 'cd'", "abcd"}, Case{"'1' + 2", 3}, Case{"2 + '1.5'", 3.5},
+        Case{"1 + 2", 3}, Case{"'ab' + 'cd'", "abcd"}, Case{"'1' + 2", 3},
         Case{"NULL + 'a'", null}, Case{"'a' + NULL", null}, Case{"NULL + 1", null},
         Case{"(SELECT Code + Code FROM T)", "1212"},        // texts of columns join
         Case{"(SELECT Code + Num FROM T)", 42},             // text and number add
@@ -103,7 +103,8 @@ TEST_P(FailingExpressions, RaiseSqlServersError)
 INSTANTIATE_TEST_SUITE_P(
     Errors, FailingExpressions,
     ::testing::Values(Failure{"'x' + 1", "Conversion failed"}, Failure{"CAST('1.5' AS int)", "Conversion failed"},
-                      Failure{"CAST('abc' AS decimal(10,2))", "Conversion failed"}, Failure{"1 / 0", "Divide by zero"},
+                      Failure{"CAST('abc' AS decimal(10,2))", "Error converting data type varchar to numeric"},
+                      Failure{"2 + '1.5'", "Conversion failed when converting the varchar value '1.5' to data type int"}, Failure{"1 / 0", "Divide by zero"},
                       Failure{"LEFT('abc', -1)", "Invalid length"}, Failure{"YEAR('tomorrow')", "date"},
                       Failure{"DATEADD(fortnight, 1, '2026-01-01')", "fortnight"}));
 
