@@ -1,5 +1,6 @@
 #include "Storage.h"
 
+#include "AccountSetContent.h"
 #include "Passwords.h"
 #include "ServerLog.h"
 
@@ -65,7 +66,7 @@ Database Storage::openAccountSet(const QString &registeredName) const
     return db;
 }
 
-void Storage::createAccountSet(const QString &name, const QString &caption) const
+void Storage::createAccountSet(const QString &name, const QString &caption, SetContent content) const
 {
     if (!isPlainName(name) || name.compare(kMaster, Qt::CaseInsensitive) == 0)
         throw DbError(QStringLiteral("an account-set name is 1 to 64 letters, digits or '_', and not Master"));
@@ -78,22 +79,23 @@ void Storage::createAccountSet(const QString &name, const QString &caption) cons
     const QString path = accountSetPath(name);
     if (QFile::exists(path))
         throw DbError(QStringLiteral("a database file for %1 is in the way").arg(name));
+    QStringList operators;
     {
         Database set;
         set.open(path, true);
         upgradeSchema(set, QStringLiteral("accountset"));
         Transaction seed(set, Transaction::Write);
-        ServerWrite operators(set);
-        set.execute(QStringLiteral("INSERT INTO AAAAADG (SelfID, ParentID, LongName, CodeName) VALUES ('00000', '', ?, '00000')"),
-                    {QStringLiteral("系统管理员")});
-        set.execute(QStringLiteral("INSERT INTO AAAAAHA (PersonID, IsManager, \"Limit\") VALUES ('00000', 0, '')"));
+        seedAccountSet(set, content);
         seed.commit();
+        for (const QVariantList &row : set.query(QStringLiteral("SELECT PersonID FROM AAAAAHA")).rows)
+            operators << row.value(0).toString();
     }
     master.execute(QStringLiteral("INSERT INTO FerroDataBaseCW (DBCaption, DBName, VirtualDir, SetHide) VALUES (?, ?, '', 0)"),
                    {caption, name});
-    // The administrator starts with an empty password, as a fresh installation does.
-    master.execute(QStringLiteral("INSERT OR REPLACE INTO OperatorPassword (DBName, PersonID, PasswordHash) VALUES (?, '00000', ?)"),
-                   {name, hashPassword(QString())});
+    // The operators start with an empty password, as a fresh installation does.
+    for (const QString &operatorId : operators)
+        master.execute(QStringLiteral("INSERT OR REPLACE INTO OperatorPassword (DBName, PersonID, PasswordHash) VALUES (?, ?, ?)"),
+                       {name, operatorId, hashPassword(QString())});
     registry.commit();
     qCInfo(lcStorage) << "created account set" << name;
 }
@@ -136,6 +138,8 @@ void upgradeSchema(const Database &db, const QString &kind)
         // Another connection may have stepped it while this one waited for the lock.
         if (version <= db.userVersion())
             continue;
+        // Schema scripts may fill tables that client SQL must not change.
+        ServerWrite schemaRows(db);
         db.executeScript(QString::fromUtf8(f.readAll()));
         db.setUserVersion(version);
         step.commit();

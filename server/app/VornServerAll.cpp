@@ -111,7 +111,7 @@ int main(int argc, char **argv)
             return 0;
         }
         if (parser.isSet(demoOption) && !storage.hasAccountSets())
-            storage.createAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
+            storage.createAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"), server::SetContent::Demo);
     } catch (const server::DbError &e) {
         return fail(e.text());
     }

@@ -21,6 +21,10 @@ public:
     int openQuery(const QString &sql);
     int execSql(const QString &sql);
 
+    // The rows of a SELECT through OpenQuery (empty when it answers -2); fails the test on
+    // another answer.
+    wire::DataPacket queryRows(const QString &sql);
+
     // ResumeSession's var result.
     int resumeSession(const QString &ticket);
 
@@ -33,10 +37,21 @@ public:
 };
 
 QVariant paramValue(const QList<wire::Param> &params, const QString &name);
+// The value of a named column in a row of a packet (names compare case-blind).
+QVariant cell(const wire::DataPacket &packet, int row, const QString &column);
 
 // Tests of a suite share one server holding the account sets "Books" (测试账套) and
 // "Second" (第二账套).
 class SharedServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    static ServerProcess *server;
+};
+
+// Tests of a suite share one server holding the demonstration set "Demo" (made by --demo)
+// and a new account set "Books", both with their standard content.
+class StandardSetsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
