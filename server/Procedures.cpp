@@ -1,5 +1,6 @@
 #include "Procedures.h"
 
+#include "CoreProcedures.h"
 #include "LoginProcedures.h"
 
 #include <QDateTime>
@@ -32,6 +33,7 @@ const ProcedureRegistry &ProcedureRegistry::global()
     static const ProcedureRegistry registry = [] {
         ProcedureRegistry r;
         registerLoginProcedures(r);
+        registerCoreProcedures(r);
         return r;
     }();
     return registry;

@@ -2,6 +2,7 @@
 
 #include "Operations.h"
 #include "Procedures.h"
+#include "Refusal.h"
 #include "ResumeTickets.h"
 #include "ServerLog.h"
 #include "Storage.h"
@@ -13,12 +14,6 @@
 namespace server {
 
 namespace {
-
-// A request the session will not carry out; answered with its text.
-class Refusal : public std::runtime_error {
-public:
-    explicit Refusal(const QString &text) : std::runtime_error(text.toStdString()) {}
-};
 
 const QString kNeedLogin = QStringLiteral("请先验证操作员密码");
 const QString kQueryProvider = QStringLiteral("QueryProvider");
