@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include "CoreOperations.h"
+#include "OperationArgs.h"
 #include "Operations.h"
 #include "Procedures.h"
 #include "Refusal.h"
@@ -95,42 +97,8 @@ QString procedureNameOf(const QVariant &ownerData)
 
 } // namespace
 
-// The arguments of one dispatch operation, checked as they are read.
-class OperationArgs {
-public:
-    OperationArgs(const wire::Request &request, wire::Answer &answer) : m_request(request), m_answer(answer) {}
-
-    void expect(int least, int most) const
-    {
-        const auto n = m_request.args.size();
-        if (n < least || n > most)
-            throw Refusal(QStringLiteral("%1 的参数个数不对").arg(m_request.operation));
-    }
-    QString text(int i) const
-    {
-        const QVariant &v = m_request.args.at(i);
-        if (v.typeId() == QMetaType::UnknownType)
-            return QString();
-        if (v.typeId() != QMetaType::QString)
-            throw Refusal(QStringLiteral("%1 的第 %2 个参数应为文本").arg(m_request.operation).arg(i + 1));
-        return v.toString();
-    }
-    void setRef(int i, const QVariant &value)
-    {
-        if (!m_request.byRef.contains(i))
-            throw Refusal(QStringLiteral("%1 的第 %2 个参数应按引用传递").arg(m_request.operation).arg(i + 1));
-        m_answer.refs[i] = value;
-    }
-    void setResult(const QVariant &value) { m_answer.result = value; }
-    int count() const { return int(m_request.args.size()); }
-
-private:
-    const wire::Request &m_request;
-    wire::Answer &m_answer;
-};
-
 struct Session::Operation {
-    void (Session::*run)(OperationArgs &);
+    void (*run)(Session &, OperationArgs &);
     bool beforeLogin;
     enum { NoTransaction, ReadTransaction, WriteTransaction } transaction;
 };
@@ -138,15 +106,23 @@ struct Session::Operation {
 const QHash<QString, Session::Operation> &Session::operationTable()
 {
     static const QHash<QString, Operation> table = {
-        {QStringLiteral("OpenProductSession"), {&Session::openProductSession, true, Operation::NoTransaction}},
-        {QStringLiteral("OpenAccountSet"), {&Session::openAccountSet, true, Operation::NoTransaction}},
-        {QStringLiteral("GetServerTime"), {&Session::getServerTime, true, Operation::NoTransaction}},
-        {QStringLiteral("CheckClientVersion"), {&Session::checkClientVersion, true, Operation::NoTransaction}},
-        {QStringLiteral("OpenMasterQuery"), {&Session::openMasterQuery, true, Operation::ReadTransaction}},
-        {QStringLiteral("PrepareLoginUsers"), {&Session::prepareLoginUsers, true, Operation::ReadTransaction}},
-        {QStringLiteral("OpenQuery"), {&Session::openQuery, false, Operation::WriteTransaction}},
-        {QStringLiteral("ExecSql"), {&Session::execSql, false, Operation::WriteTransaction}},
-        {QStringLiteral("ResumeSession"), {&Session::resumeSession, true, Operation::NoTransaction}},
+        {QStringLiteral("OpenProductSession"), {[](Session &s, OperationArgs &a) { s.openProductSession(a); }, true, Operation::NoTransaction}},
+        {QStringLiteral("OpenAccountSet"), {[](Session &s, OperationArgs &a) { s.openAccountSet(a); }, true, Operation::NoTransaction}},
+        {QStringLiteral("GetServerTime"), {[](Session &s, OperationArgs &a) { s.getServerTime(a); }, true, Operation::NoTransaction}},
+        {QStringLiteral("CheckClientVersion"), {[](Session &s, OperationArgs &a) { s.checkClientVersion(a); }, true, Operation::NoTransaction}},
+        {QStringLiteral("OpenMasterQuery"), {[](Session &s, OperationArgs &a) { s.openMasterQuery(a); }, true, Operation::ReadTransaction}},
+        {QStringLiteral("PrepareLoginUsers"), {[](Session &s, OperationArgs &a) { s.prepareLoginUsers(a); }, true, Operation::ReadTransaction}},
+        {QStringLiteral("OpenQuery"), {[](Session &s, OperationArgs &a) { s.openQuery(a); }, false, Operation::WriteTransaction}},
+        {QStringLiteral("ExecSql"), {[](Session &s, OperationArgs &a) { s.execSql(a); }, false, Operation::WriteTransaction}},
+        {QStringLiteral("ResumeSession"), {[](Session &s, OperationArgs &a) { s.resumeSession(a); }, true, Operation::NoTransaction}},
+        // The application core (CoreOperations.cpp).
+        {QStringLiteral("ReadSystemValue"), {readSystemValue, false, Operation::ReadTransaction}},
+        {QStringLiteral("WriteSystemValue"), {writeSystemValue, false, Operation::WriteTransaction}},
+        {QStringLiteral("CustomPeriodRequest"), {customPeriodRequest, false, Operation::WriteTransaction}},
+        {QStringLiteral("WorkLogRequest"), {workLogRequest, false, Operation::WriteTransaction}},
+        {QStringLiteral("GetServerFolder"), {getServerFolder, false, Operation::NoTransaction}},
+        {QStringLiteral("GetBasicInfoText"), {getBasicInfoText, false, Operation::ReadTransaction}},
+        {QStringLiteral("GetSubjectFullNames"), {getSubjectFullNames, false, Operation::ReadTransaction}},
     };
     return table;
 }
@@ -249,11 +225,11 @@ wire::Answer Session::runOperation(const wire::Request &request)
     wire::Answer answer;
     OperationArgs args(request, answer);
     if (it->transaction == Operation::NoTransaction) {
-        (this->*it->run)(args);
+        it->run(*this, args);
     } else {
         Transaction transaction(database(), it->transaction == Operation::WriteTransaction ? Transaction::Write
                                                                                            : Transaction::Read);
-        (this->*it->run)(args);
+        it->run(*this, args);
         transaction.commit();
     }
     return answer;

@@ -35,6 +35,11 @@ public:
     // Key of the login throttle for an operator of this session's account set.
     QString throttleKey(const QString &operatorId) const;
 
+    // The open database (refused while none is open) and the rows a preparing operation
+    // leaves for the client's next fetch from a provider.
+    const Database &database() const;
+    void leaveRows(const QString &provider, wire::DataPacket rows);
+
     // tsql::ProcedureHost: EXEC of a coded procedure inside client SQL.
     bool hasProcedure(const QString &name) const override;
     int execProcedure(const QString &name, const QVariantList &args, tsql::ResultSet *rows) override;
@@ -47,8 +52,6 @@ private:
     wire::Answer runProviderCall(const wire::Request &request);
     wire::Answer runProcedure(const Procedure &procedure, const wire::Request &request);
     wire::DataPacket providerRows(const QString &provider) const;
-    void leaveRows(const QString &provider, wire::DataPacket rows);
-    const Database &database() const;
     void requireAccountSet() const;
 
     void openProductSession(OperationArgs &args);

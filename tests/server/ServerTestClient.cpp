@@ -103,6 +103,15 @@ void SharedServerTest::TearDownTestSuite()
 
 ServerProcess *StandardSetsTest::server = nullptr;
 
+void StandardSetsTest::logIn(const QString &set, const QString &operatorId)
+{
+    client = std::make_unique<ServerTestClient>();
+    ASSERT_TRUE(client->connectTo(*server));
+    ASSERT_EQ(client->openProductSession(), 0);
+    ASSERT_EQ(client->openAccountSet(set), 0);
+    ASSERT_EQ(client->checkPassword(operatorId, QString()), 0);
+}
+
 void StandardSetsTest::SetUpTestSuite()
 {
     server = new ServerProcess;

@@ -5,6 +5,7 @@
 #include "WireClient.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 class ServerTestClient : public wire::WireClient {
 public:
@@ -53,6 +54,10 @@ protected:
 // and a new account set "Books", both with their standard content.
 class StandardSetsTest : public ::testing::Test {
 protected:
+    // A new connection in `client`, logged in to the set as the operator (empty password).
+    void logIn(const QString &set, const QString &operatorId = QStringLiteral("00000"));
+    std::unique_ptr<ServerTestClient> client;
+
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     static ServerProcess *server;

@@ -13,16 +13,7 @@ using wire::ServerError;
 
 namespace {
 
-class AccountSetContent : public StandardSetsTest {
-protected:
-    void logIn(const QString &set)
-    {
-        client = std::make_unique<ServerTestClient>();
-        ASSERT_TRUE(client->connectTo(*server));
-        ASSERT_TRUE(client->logIn(set));
-    }
-    std::unique_ptr<ServerTestClient> client;
-};
+using AccountSetContent = StandardSetsTest;
 
 const QStringList kSets = {QStringLiteral("Books"), QStringLiteral("Demo")};
 

@@ -10,14 +10,6 @@ namespace {
 
 class CoreProcedures : public StandardSetsTest {
 protected:
-    void logIn(const QString &set, const QString &operatorId = QStringLiteral("00000"))
-    {
-        client = std::make_unique<ServerTestClient>();
-        ASSERT_TRUE(client->connectTo(*server));
-        ASSERT_EQ(client->openProductSession(), 0);
-        ASSERT_EQ(client->openAccountSet(set), 0);
-        ASSERT_EQ(client->checkPassword(operatorId, QString()), 0);
-    }
     // Opens the procedure as TQueryDataSet does: its return value and its rows.
     std::pair<int, wire::DataPacket> open(const QString &name, const QVariantMap &values)
     {
@@ -33,7 +25,6 @@ protected:
     {
         return client->runProcedure(name, values).value(0).value.toInt();
     }
-    std::unique_ptr<ServerTestClient> client;
 };
 
 QVariantMap option(int id, int stats)
