@@ -17,6 +17,15 @@ void runDataScript(const Database &db, const QString &resource)
     db.executeScript(QString::fromUtf8(file.readAll()));
 }
 
+void addStandardContent(const Database &db)
+{
+    runDataScript(db, QStringLiteral(":/data/accountset/standard.sql"));
+    const int year = QDate::currentDate().year();
+    for (int month = 1; month <= 12; ++month)
+        db.execute(QStringLiteral("INSERT INTO AAAAAGH (period, StartDate, EndDate) VALUES (?, ?, ?)"),
+                   {month, monthStart(year, month), monthEnd(year, month)});
+}
+
 } // namespace
 
 QString monthStart(int year, int month)
@@ -35,13 +44,20 @@ void seedAccountSet(const Database &db, SetContent content)
     db.execute(QStringLiteral("INSERT INTO AAAAADG (SelfID, ParentID, LongName, CodeName) VALUES ('00000', '', ?, '00000')"),
                {QStringLiteral("系统管理员")});
     db.execute(QStringLiteral("INSERT INTO AAAAAHA (PersonID, IsManager, \"Limit\") VALUES ('00000', 0, '')"));
-    runDataScript(db, QStringLiteral(":/data/accountset/standard.sql"));
-    const int year = QDate::currentDate().year();
-    for (int month = 1; month <= 12; ++month)
-        db.execute(QStringLiteral("INSERT INTO AAAAAGH (period, StartDate, EndDate) VALUES (?, ?, ?)"),
-                   {month, monthStart(year, month), monthEnd(year, month)});
+    addStandardContent(db);
     if (content == SetContent::Demo)
         runDataScript(db, QStringLiteral(":/data/demo/demo.sql"));
+}
+
+void addStandardContentToEarlySet(const Database &db)
+{
+    Transaction step(db, Transaction::Write);
+    // Another connection may have done it meanwhile; a set with content has subjects.
+    if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAGE LIMIT 1")).rows.isEmpty())
+        return;
+    ServerWrite serverRows(db);
+    addStandardContent(db);
+    step.commit();
 }
 
 } // namespace server

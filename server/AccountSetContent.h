@@ -15,6 +15,10 @@ enum class SetContent { Standard, Demo };
 // Fills a freshly created set inside the caller's transaction. Throws DbError.
 void seedAccountSet(const Database &db, SetContent content);
 
+// Gives a set made before the sets had content (schema version 1) the standard content,
+// once, in a transaction of its own. Throws DbError.
+void addStandardContentToEarlySet(const Database &db);
+
 // "YYYY-MM-DD" boundaries of calendar month `month` (1..12) of `year`.
 QString monthStart(int year, int month);
 QString monthEnd(int year, int month);

@@ -10,6 +10,13 @@
 
 namespace server {
 
+namespace {
+
+// Sets of this schema version were made with the operator alone.
+constexpr int kVersionWithoutContent = 1;
+
+} // namespace
+
 Storage::Storage(const QString &dataFolder) : m_folder(QDir(dataFolder).absolutePath())
 {
 }
@@ -62,7 +69,10 @@ Database Storage::openAccountSet(const QString &registeredName) const
         throw DbError(QStringLiteral("not an account-set name"));
     Database db;
     db.open(accountSetPath(registeredName), false);
+    const int before = db.userVersion();
     upgradeSchema(db, QStringLiteral("accountset"));
+    if (before == kVersionWithoutContent)
+        addStandardContentToEarlySet(db);
     return db;
 }
 

@@ -234,6 +234,9 @@ TEST(AccountSetSchema, ASetOfTheFirstSchemaStepsForwardWithItsRows)
     EXPECT_EQ(cell(rows, 1, "GroupName").toString(), QStringLiteral("老组"));
     EXPECT_EQ(cell(client.queryRows(QStringLiteral("select Value from AAAAAHJ where Name = 'TabVersion'")), 0, "Value").toString(),
               QStringLiteral("CW9.23"));
+    // The set gets the standard content it was made without.
+    EXPECT_EQ(client.queryRows(QStringLiteral("select SelfID from AAAAAGE where len(SelfID) = 10")).rows.size(), 66);
+    EXPECT_EQ(client.queryRows(QStringLiteral("select period from AAAAAGH")).rows.size(), 12);
     // An operator must be an employee now.
     EXPECT_THROW(client.execSql(QStringLiteral("delete from AAAAADG where SelfID = '00009'")), ServerError);
 }
