@@ -265,6 +265,8 @@ void getBasicInfoText(Session &session, OperationArgs &args)
 void getSubjectFullNames(Session &session, OperationArgs &args)
 {
     args.expect(6, 6);
+    args.text(1);   // the two empty texts between the ids, checked for their type only
+    args.text(4);
     const Database &db = session.database();
     wire::DataPacket row;
     row.fields = {{QStringLiteral("AFULLNAME"), wire::FieldType::Text, 0},
@@ -272,8 +274,6 @@ void getSubjectFullNames(Session &session, OperationArgs &args)
                   {QStringLiteral("EFULLNAME"), wire::FieldType::Text, 0}};
     row.rows.append({fullName(db, QStringLiteral("A"), args.text(0)), fullName(db, QStringLiteral("B"), args.text(2)),
                      fullName(db, QStringLiteral("E"), args.text(3))});
-    args.text(1);
-    args.text(4);
     session.leaveRows(QStringLiteral("SubProvider"), std::move(row));
     args.setRef(5, qint64(kDone));
 }

@@ -97,6 +97,13 @@ QString procedureNameOf(const QVariant &ownerData)
 
 } // namespace
 
+// An operation that is a member of Session, as a function of the table.
+template <void (Session::*run)(OperationArgs &)>
+void member(Session &session, OperationArgs &args)
+{
+    (session.*run)(args);
+}
+
 struct Session::Operation {
     void (*run)(Session &, OperationArgs &);
     bool beforeLogin;
@@ -106,15 +113,15 @@ struct Session::Operation {
 const QHash<QString, Session::Operation> &Session::operationTable()
 {
     static const QHash<QString, Operation> table = {
-        {QStringLiteral("OpenProductSession"), {[](Session &s, OperationArgs &a) { s.openProductSession(a); }, true, Operation::NoTransaction}},
-        {QStringLiteral("OpenAccountSet"), {[](Session &s, OperationArgs &a) { s.openAccountSet(a); }, true, Operation::NoTransaction}},
-        {QStringLiteral("GetServerTime"), {[](Session &s, OperationArgs &a) { s.getServerTime(a); }, true, Operation::NoTransaction}},
-        {QStringLiteral("CheckClientVersion"), {[](Session &s, OperationArgs &a) { s.checkClientVersion(a); }, true, Operation::NoTransaction}},
-        {QStringLiteral("OpenMasterQuery"), {[](Session &s, OperationArgs &a) { s.openMasterQuery(a); }, true, Operation::ReadTransaction}},
-        {QStringLiteral("PrepareLoginUsers"), {[](Session &s, OperationArgs &a) { s.prepareLoginUsers(a); }, true, Operation::ReadTransaction}},
-        {QStringLiteral("OpenQuery"), {[](Session &s, OperationArgs &a) { s.openQuery(a); }, false, Operation::WriteTransaction}},
-        {QStringLiteral("ExecSql"), {[](Session &s, OperationArgs &a) { s.execSql(a); }, false, Operation::WriteTransaction}},
-        {QStringLiteral("ResumeSession"), {[](Session &s, OperationArgs &a) { s.resumeSession(a); }, true, Operation::NoTransaction}},
+        {QStringLiteral("OpenProductSession"), {member<&Session::openProductSession>, true, Operation::NoTransaction}},
+        {QStringLiteral("OpenAccountSet"), {member<&Session::openAccountSet>, true, Operation::NoTransaction}},
+        {QStringLiteral("GetServerTime"), {member<&Session::getServerTime>, true, Operation::NoTransaction}},
+        {QStringLiteral("CheckClientVersion"), {member<&Session::checkClientVersion>, true, Operation::NoTransaction}},
+        {QStringLiteral("OpenMasterQuery"), {member<&Session::openMasterQuery>, true, Operation::ReadTransaction}},
+        {QStringLiteral("PrepareLoginUsers"), {member<&Session::prepareLoginUsers>, true, Operation::ReadTransaction}},
+        {QStringLiteral("OpenQuery"), {member<&Session::openQuery>, false, Operation::WriteTransaction}},
+        {QStringLiteral("ExecSql"), {member<&Session::execSql>, false, Operation::WriteTransaction}},
+        {QStringLiteral("ResumeSession"), {member<&Session::resumeSession>, true, Operation::NoTransaction}},
         // The application core (CoreOperations.cpp).
         {QStringLiteral("ReadSystemValue"), {readSystemValue, false, Operation::ReadTransaction}},
         {QStringLiteral("WriteSystemValue"), {writeSystemValue, false, Operation::WriteTransaction}},
