@@ -1,6 +1,7 @@
 #include "Subsystems.h"
 
 #include "Catalogue.h"
+#include "CoreSubsystem.h"
 #include "SessionSubsystem.h"
 
 namespace server {
@@ -10,6 +11,7 @@ const Catalogue &catalogue()
     static const Catalogue all = [] {
         Catalogue c;
         registerSessionSubsystem(c);
+        registerCoreSubsystem(c);
         return c;
     }();
     return all;

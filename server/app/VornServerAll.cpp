@@ -113,7 +113,7 @@ int main(int argc, char **argv)
             return 0;
         }
         if (parser.isSet(demoOption) && !folder.hasAccountSets())
-            folder.createAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
+            folder.createAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"), server::SetContent::Demo);
     } catch (const server::DbError &e) {
         return fail(e.text());
     }

@@ -1,5 +1,6 @@
 #include "DataFolder.h"
 
+#include "AccountSetContent.h"
 #include "Passwords.h"
 #include "ServerLog.h"
 #include "TsqlEngine.h"
@@ -11,6 +12,9 @@
 namespace server {
 
 namespace {
+
+// Sets of this schema version were made with the operator alone.
+constexpr int kVersionWithoutContent = 1;
 
 // Every database of the folder speaks the client's dialect: the collation and the T-SQL
 // functions that schemas and client SQL use.
@@ -72,11 +76,14 @@ Database DataFolder::openAccountSet(const QString &registeredName) const
     if (!isPlainName(registeredName))
         throw DbError(QStringLiteral("not an account-set name"));
     Database db = openDatabase(accountSetPath(registeredName), false);
+    const int before = db.userVersion();
     upgradeSchema(db, QStringLiteral("accountset"));
+    if (before == kVersionWithoutContent)
+        addStandardContentToEarlySet(db);
     return db;
 }
 
-void DataFolder::createAccountSet(const QString &name, const QString &caption) const
+void DataFolder::createAccountSet(const QString &name, const QString &caption, SetContent content) const
 {
     if (!isPlainName(name) || name.compare(kMaster, Qt::CaseInsensitive) == 0)
         throw DbError(QStringLiteral("an account-set name is 1 to 64 letters, digits or '_', and not Master"));
@@ -89,22 +96,23 @@ void DataFolder::createAccountSet(const QString &name, const QString &caption) c
     const QString path = accountSetPath(name);
     if (QFile::exists(path))
         throw DbError(QStringLiteral("a database file for %1 is in the way").arg(name));
+    QStringList operators;
     {
         const Database set = openDatabase(path, true);
         upgradeSchema(set, QStringLiteral("accountset"));
         Transaction seed(set, Transaction::Write);
-        ServerWrite operators(set);
-        set.execute(QStringLiteral("INSERT INTO AAAAADG (SelfID, ParentID, LongName, CodeName) VALUES ('00000', '', ?, '00000')"),
-                    {QStringLiteral("系统管理员")});
-        set.execute(QStringLiteral("INSERT INTO AAAAAHA (PersonID, IsManager, \"Limit\") VALUES ('00000', 0, '')"));
+        seedAccountSet(set, content);
         seed.commit();
+        for (const QVariantList &row : set.query(QStringLiteral("SELECT PersonID FROM AAAAAHA")).rows)
+            operators << row.value(0).toString();
     }
     master.execute(QStringLiteral("INSERT INTO FerroDataBaseCW (DBCaption, DBName, VirtualDir, SetHide) VALUES (?, ?, '', 0)"),
                    {caption, name});
-    // The administrator starts with an empty password, as a fresh installation does.
-    master.execute(QStringLiteral("INSERT INTO OperatorPassword (DBName, PersonID, PasswordHash) VALUES (?, '00000', ?) "
-                                  "ON CONFLICT (DBName, PersonID) DO UPDATE SET PasswordHash = excluded.PasswordHash"),
-                   {name, hashPassword(QString())});
+    // The operators start with an empty password, as a fresh installation does.
+    for (const QString &operatorId : operators)
+        master.execute(QStringLiteral("INSERT INTO OperatorPassword (DBName, PersonID, PasswordHash) VALUES (?, ?, ?) "
+                                      "ON CONFLICT (DBName, PersonID) DO UPDATE SET PasswordHash = excluded.PasswordHash"),
+                       {name, operatorId, hashPassword(QString())});
     registry.commit();
     qCInfo(lcStorage) << "created account set" << name;
 }
@@ -172,6 +180,8 @@ void upgradeSchema(const Database &db, const QString &kind, int upTo)
         // Another connection may have stepped it while this one waited for the lock.
         if (script.version <= db.userVersion())
             continue;
+        // Schema scripts may fill tables that client SQL must not change.
+        ServerWrite schemaRows(db);
         db.executeScript(QString::fromUtf8(f.readAll()));
         db.setUserVersion(script.version);
         step.commit();

@@ -3,6 +3,7 @@
 // file per account set under sets/. Names from clients are only ever looked up in the
 // registry; a file path is built from the registry's own, checked name.
 
+#include "AccountSetContent.h"
 #include "Database.h"
 
 #include <QList>
@@ -27,9 +28,11 @@ public:
     // Opens a registered account set and steps its schema forward. Throws DbError.
     Database openAccountSet(const QString &registeredName) const;
 
-    // Registers a new account set and makes its database with the operator "00000"
-    // (empty password). Throws DbError when the name is taken or not a plain name.
-    void createAccountSet(const QString &name, const QString &caption) const;
+    // Registers a new account set and makes its database with its content (the operator
+    // "00000" and, in the demonstration set, two more, all with an empty password). Throws
+    // DbError when the name is taken or not a plain name.
+    void createAccountSet(const QString &name, const QString &caption,
+                          SetContent content = SetContent::Standard) const;
     // True when the registry holds at least one account set.
     bool hasAccountSets() const;
 

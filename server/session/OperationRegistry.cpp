@@ -14,6 +14,27 @@ QString OperationArgs::text(int i) const
     return v.toString();
 }
 
+qint64 OperationArgs::integer(int i) const
+{
+    const QVariant &v = m_request.args.at(i);
+    bool ok = false;
+    const qint64 n = v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
+    if (!ok || (v.typeId() == QMetaType::Double && double(n) != v.toDouble()))
+        throw Refusal(QStringLiteral("%1 的第 %2 个参数应为整数").arg(m_request.operation).arg(i + 1));
+    return n;
+}
+
+QString OperationArgs::valueText(int i) const
+{
+    const QVariant &v = m_request.args.at(i);
+    if (v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QVariantMap
+        || v.typeId() == QMetaType::QByteArray)
+        throw Refusal(QStringLiteral("%1 的第 %2 个参数应为文本或数值").arg(m_request.operation).arg(i + 1));
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return v.toString();
+}
+
 void OperationArgs::setRef(int i, const QVariant &value)
 {
     if (!m_request.byRef.contains(i))

@@ -29,6 +29,10 @@ public:
     int count() const { return int(m_request.args.size()); }
     // Text, or empty for null; anything else is refused.
     QString text(int i) const;
+    // A whole number, sent as a number or as its digits.
+    qint64 integer(int i) const;
+    // A value the client sends as a variant (text, number or Boolean), as text.
+    QString valueText(int i) const;
     // Answers a by-reference argument; refused when the client did not send it by reference.
     void setRef(int i, const QVariant &value);
     void setResult(const QVariant &value) { m_answer.result = value; }

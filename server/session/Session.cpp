@@ -7,6 +7,7 @@
 #include "ResumeTickets.h"
 #include "ServerLog.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace server {
@@ -146,8 +147,23 @@ bool Session::hasRight(int right) const
         return false;
     if (right == 10)
         return rows.rows[0][0].toInt() == 1;
-    const QString rights = rows.rows[0][1].toString();
-    return right <= rights.size() && rights[right - 1] == u'1';
+    const auto grants = [right](const QVariant &rights) {
+        const QString text = rights.toString();
+        return right <= text.size() && text[right - 1] == u'1';
+    };
+    if (grants(rows.rows[0][1]))
+        return true;
+    const wire::DataPacket groups = database().query(
+        QStringLiteral("SELECT g.\"Limit\" FROM AAAAAGZ m JOIN AAAAAGX g ON g.Id = m.GroupId WHERE m.UserId = ?"),
+        {m_operator});
+    return std::any_of(groups.rows.cbegin(), groups.rows.cend(),
+                       [&](const QVariantList &row) { return grants(row.value(0)); });
+}
+
+void Session::requireRight(int right) const
+{
+    if (!hasRight(right))
+        throw Refusal(refusalOfRight(right));
 }
 
 wire::Answer Session::handle(const wire::Request &request)

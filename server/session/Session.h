@@ -51,8 +51,12 @@ public:
     void logIn(const QString &operatorId);
     // Key of the login throttle for an operator of this session's account set.
     QString throttleKey(const QString &operatorId) const;
-    // The operator's right as the login defines it (see OperationRegistry.h).
+    // The operator's right as the login defines it (see OperationRegistry.h): his own rights
+    // string or one of his groups'.
     bool hasRight(int right) const;
+    // Refused with the client's own message when the operator lacks the right; for rights
+    // that depend on what an operation is asked to do.
+    void requireRight(int right) const;
 
     // Rows that a preparing operation leaves for AS_DataRequest / AS_GetRecords.
     void leaveRows(const QString &provider, wire::DataPacket rows);

@@ -59,6 +59,24 @@ int ServerTestClient::execSql(const QString &sql)
     return args[1].toInt();
 }
 
+wire::DataPacket ServerTestClient::queryRows(const QString &sql)
+{
+    const int code = openQuery(sql);
+    if (code == -2)
+        return {};
+    EXPECT_EQ(code, 0) << sql.toStdString();
+    return dataRequest(QStringLiteral("QueryProvider"));
+}
+
+QVariant cell(const wire::DataPacket &packet, int row, const QString &column)
+{
+    for (int c = 0; c < packet.fields.size(); ++c)
+        if (packet.fields[c].name.compare(column, Qt::CaseInsensitive) == 0)
+            return packet.rows.value(row).value(c);
+    ADD_FAILURE() << "no column " << column.toStdString();
+    return {};
+}
+
 QVariant paramValue(const QList<wire::Param> &params, const QString &name)
 {
     for (const wire::Param &p : params)
@@ -78,6 +96,31 @@ void SharedServerTest::SetUpTestSuite()
 }
 
 void SharedServerTest::TearDownTestSuite()
+{
+    delete server;
+    server = nullptr;
+}
+
+ServerProcess *StandardSetsTest::server = nullptr;
+
+void StandardSetsTest::logIn(const QString &set, const QString &operatorId)
+{
+    client = std::make_unique<ServerTestClient>();
+    ASSERT_TRUE(client->connectTo(*server));
+    ASSERT_EQ(client->openProductSession(), 0);
+    ASSERT_EQ(client->openAccountSet(set), 0);
+    ASSERT_EQ(client->checkPassword(operatorId, QString()), 0);
+}
+
+void StandardSetsTest::SetUpTestSuite()
+{
+    server = new ServerProcess;
+    server->extraArguments = {QStringLiteral("--demo")};
+    ASSERT_TRUE(server->start());
+    ASSERT_TRUE(server->createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套")));
+}
+
+void StandardSetsTest::TearDownTestSuite()
 {
     delete server;
     server = nullptr;

@@ -5,6 +5,7 @@
 #include "WireClient.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 class ServerTestClient : public wire::WireClient {
 public:
@@ -21,6 +22,10 @@ public:
     int openQuery(const QString &sql);
     int execSql(const QString &sql);
 
+    // The rows of a SELECT through OpenQuery (empty when it answers -2); fails the test on
+    // another answer.
+    wire::DataPacket queryRows(const QString &sql);
+
     // ResumeSession's var result.
     int resumeSession(const QString &ticket);
 
@@ -33,11 +38,26 @@ public:
 };
 
 QVariant paramValue(const QList<wire::Param> &params, const QString &name);
+// The value of a named column in a row of a packet (names compare case-blind).
+QVariant cell(const wire::DataPacket &packet, int row, const QString &column);
 
 // Tests of a suite share one server holding the account sets "Books" (测试账套) and
 // "Second" (第二账套).
 class SharedServerTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    static ServerProcess *server;
+};
+
+// Tests of a suite share one server holding the demonstration set "Demo" (made by --demo)
+// and a new account set "Books", both with their standard content.
+class StandardSetsTest : public ::testing::Test {
+protected:
+    // A new connection in `client`, logged in to the set as the operator (empty password).
+    void logIn(const QString &set, const QString &operatorId = QStringLiteral("00000"));
+    std::unique_ptr<ServerTestClient> client;
+
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     static ServerProcess *server;

@@ -93,6 +93,7 @@ protected:
         folder.createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套"));
         const server::Database set = folder.openAccountSet(QStringLiteral("Books"));
         server::ServerWrite write(set);
+        set.execute(QStringLiteral("INSERT INTO AAAAADG (SelfID, ParentID, LongName, CodeName) VALUES ('00001', '', '会计', '00001')"));
         set.execute(QStringLiteral("INSERT INTO AAAAAHA (PersonID, IsManager, \"Limit\") VALUES ('00001', 0, '')"));
         folder.setPasswordHash(QStringLiteral("Books"), QStringLiteral("00001"), server::hashPassword(QStringLiteral("pw")));
     }

@@ -1,0 +1,63 @@
+#include "AccountSetContent.h"
+
+#include "Database.h"
+
+#include <QDate>
+#include <QFile>
+
+namespace server {
+
+namespace {
+
+void runDataScript(const Database &db, const QString &resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("cannot read %1").arg(resource));
+    db.executeScript(QString::fromUtf8(file.readAll()));
+}
+
+void addStandardContent(const Database &db)
+{
+    runDataScript(db, QStringLiteral(":/data/accountset/standard.sql"));
+    const int year = QDate::currentDate().year();
+    for (int month = 1; month <= 12; ++month)
+        db.execute(QStringLiteral("INSERT INTO AAAAAGH (period, StartDate, EndDate) VALUES (?, ?, ?)"),
+                   {month, monthStart(year, month), monthEnd(year, month)});
+}
+
+} // namespace
+
+QString monthStart(int year, int month)
+{
+    return QDate(year, month, 1).toString(Qt::ISODate);
+}
+
+QString monthEnd(int year, int month)
+{
+    return QDate(year, month, 1).addMonths(1).addDays(-1).toString(Qt::ISODate);
+}
+
+void seedAccountSet(const Database &db, SetContent content)
+{
+    ServerWrite serverRows(db);
+    db.execute(QStringLiteral("INSERT INTO AAAAADG (SelfID, ParentID, LongName, CodeName) VALUES ('00000', '', ?, '00000')"),
+               {QStringLiteral("系统管理员")});
+    db.execute(QStringLiteral("INSERT INTO AAAAAHA (PersonID, IsManager, \"Limit\") VALUES ('00000', 0, '')"));
+    addStandardContent(db);
+    if (content == SetContent::Demo)
+        runDataScript(db, QStringLiteral(":/data/demo/demo.sql"));
+}
+
+void addStandardContentToEarlySet(const Database &db)
+{
+    Transaction step(db, Transaction::Write);
+    // Another connection may have done it meanwhile; a set with content has subjects.
+    if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAGE LIMIT 1")).rows.isEmpty())
+        return;
+    ServerWrite serverRows(db);
+    addStandardContent(db);
+    step.commit();
+}
+
+} // namespace server

@@ -1,0 +1,26 @@
+#pragma once
+// What a new account set holds before anyone works in it: the administrator, the standard
+// content shipped in data/accountset/ (chart of accounts, default subjects, voucher types,
+// parameters, options, custom items), the twelve calendar periods of the current year and,
+// for the demonstration set, the master data of data/demo/.
+
+#include <QString>
+
+namespace server {
+
+class Database;
+
+enum class SetContent { Standard, Demo };
+
+// Fills a freshly created set inside the caller's transaction. Throws DbError.
+void seedAccountSet(const Database &db, SetContent content);
+
+// Gives a set made before the sets had content (schema version 1) the standard content,
+// once, in a transaction of its own. Throws DbError.
+void addStandardContentToEarlySet(const Database &db);
+
+// "YYYY-MM-DD" boundaries of calendar month `month` (1..12) of `year`.
+QString monthStart(int year, int month);
+QString monthEnd(int year, int month);
+
+} // namespace server

@@ -1,0 +1,264 @@
+// The application core's dispatch operations on the wire, against sets with the standard content.
+
+#include "ServerTestClient.h"
+
+#include "Database.h"
+#include "TsqlEngine.h"
+
+#include <QDate>
+#include <QDir>
+#include <gtest/gtest.h>
+
+using wire::ServerError;
+
+namespace {
+
+class CoreOperations : public StandardSetsTest {
+protected:
+    QString read(const QString &name)
+    {
+        QVariantList args{name, QVariant()};
+        client->invoke(QStringLiteral("ReadSystemValue"), args, {1});
+        return args[1].toString();
+    }
+    int write(const QString &name, const QVariant &value, const QString &description = {})
+    {
+        QVariantList args{name, value, description, -1};
+        client->invoke(QStringLiteral("WriteSystemValue"), args, {3});
+        return args[3].toInt();
+    }
+    int period(int month, const QString &start, const QString &end, const QString &mode)
+    {
+        QVariantList args{month, start, end, mode, 0};
+        client->invoke(QStringLiteral("CustomPeriodRequest"), args, {4});
+        return args[4].toInt();
+    }
+    int workLog(const QString &mode, const QString &operatorId = QStringLiteral("00000"), const QString &module = {},
+                const QString &event = {})
+    {
+        QVariantList args{operatorId, QString(), mode, QStringLiteral("PC-01"), QStringLiteral("192.168.1.9"),
+                          QStringLiteral("2026-12-14"), module, event, QStringLiteral("内容"), QString(), QString(), 0};
+        client->invoke(QStringLiteral("WorkLogRequest"), args, {11});
+        return args[11].toInt();
+    }
+    // Changes the set's file directly, as only the server's own operations may.
+    void setOnServer(const QString &set, const QString &sql)
+    {
+        server::Database db;
+        db.open(server->dataFolder() + QStringLiteral("/sets/") + set + QStringLiteral(".db"), false);
+        tsql::install(db);
+        server::ServerWrite serverRows(db);
+        db.executeScript(sql);
+    }
+};
+
+} // namespace
+
+TEST_F(CoreOperations, SystemValuesAreReadAndWrittenByNameWithoutRegardToCase)
+{
+    logIn(QStringLiteral("Books"));
+    EXPECT_EQ(read(QStringLiteral("NeverWritten")), QString());
+    EXPECT_EQ(read(QStringLiteral("tabversion")), QStringLiteral("CW9.23"));
+    EXPECT_EQ(read(QStringLiteral("Iniover")), QStringLiteral("0"));
+    EXPECT_EQ(write(QStringLiteral("CO_LongName"), QStringLiteral("华信商贸")), 0);
+    EXPECT_EQ(read(QStringLiteral("co_longname")), QStringLiteral("华信商贸"));
+    EXPECT_EQ(write(QStringLiteral("AUTOBACKUPDAY"), QStringLiteral("7"), QStringLiteral("自动备份")), 0);
+    EXPECT_EQ(read(QStringLiteral("AutoBackupDay")), QStringLiteral("7"));
+    EXPECT_EQ(write(QStringLiteral("OwnSetting"), 12), 0);   // a new name, a number as value
+    EXPECT_EQ(read(QStringLiteral("ownsetting")), QStringLiteral("12"));
+    EXPECT_EQ(write(QString(), QStringLiteral("x")), -1);
+    // The stored spelling and a description stay when the client sends none.
+    const wire::DataPacket row = client->queryRows(QStringLiteral("select Name, Description from AAAAAHJ where Name = 'autobackupday'"));
+    EXPECT_EQ(cell(row, 0, "Name").toString(), QStringLiteral("AutoBackupDay"));
+    EXPECT_EQ(write(QStringLiteral("AutoBackupDay"), QStringLiteral("1")), 0);
+    EXPECT_EQ(cell(client->queryRows(QStringLiteral("select Description from AAAAAHJ where Name = 'AutoBackupDay'")), 0,
+                   "Description").toString(),
+              QStringLiteral("自动备份"));
+}
+
+TEST_F(CoreOperations, TheParametersOfBookStateAreTheServers)
+{
+    logIn(QStringLiteral("Books"));
+    for (const QString &name : QStringList{"INIOVER", "iniover", "TabVersion", "ProVersion", "CheckOut12", "RPInitOver", "RPSettleDate",
+                                "RPSettleDateBak", "MaxChequeNo"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString before = read(name);
+        try {
+            write(name, QStringLiteral("1"));
+            ADD_FAILURE() << "written";
+        } catch (const ServerError &e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("由服务器维护"))) << e.text().toStdString();
+        }
+        EXPECT_EQ(read(name), before);
+    }
+    // Before the books are opened the period dialog chooses the opening period, and the
+    // cashier its start month; only periods 1 to 12.
+    EXPECT_EQ(write(QStringLiteral("period"), QStringLiteral("3")), 0);
+    EXPECT_EQ(write(QStringLiteral("OpenPeriod"), QStringLiteral("3")), 0);
+    EXPECT_EQ(write(QStringLiteral("RPOpenMonth"), QStringLiteral("4")), 0);
+    EXPECT_EQ(write(QStringLiteral("inidate"), QStringLiteral("2026-03-01")), 0);
+    for (const auto &[name, value] : QList<std::pair<QString, QString>>{
+             {"period", "13"}, {"period", "0"}, {"OpenPeriod", "三"}, {"RPOpenMonth", "-1"}, {"INIDATE", "2026-2-30"}}) {
+        SCOPED_TRACE((name + value).toStdString());
+        EXPECT_THROW(write(name, value), ServerError);
+    }
+    EXPECT_EQ(read(QStringLiteral("period")), QStringLiteral("3"));
+
+    // Once the books are opened and the cashier started, these are the server's too.
+    setOnServer(QStringLiteral("Books"), QStringLiteral("update AAAAAHJ set Value = '1' where Name in ('INIOVER', 'RPInitOver')"));
+    for (const QString &name : QStringList{"period", "OpenPeriod", "INIDATE", "RPOpenMonth"}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_THROW(write(name, QStringLiteral("5")), ServerError);
+    }
+    EXPECT_EQ(read(QStringLiteral("period")), QStringLiteral("3"));
+    EXPECT_EQ(read(QStringLiteral("RPOpenMonth")), QStringLiteral("4"));
+    EXPECT_EQ(write(QStringLiteral("SYS_GD_IN"), QStringLiteral("1")), 0);   // written at every login
+    // The periods are fixed as well.
+    EXPECT_EQ(period(5, QStringLiteral("2026-05-01"), QStringLiteral("2026-05-30"), QStringLiteral("U")), -105);
+    EXPECT_EQ(period(0, QString(), QString(), QStringLiteral("D")), -105);
+    EXPECT_EQ(period(0, QString(), QString(), QStringLiteral("S")), 12);
+    // The suite shares the set: leave its books unopened for the other tests.
+    setOnServer(QStringLiteral("Books"), QStringLiteral("update AAAAAHJ set Value = '0' where Name in ('INIOVER', 'RPInitOver')"));
+}
+
+TEST_F(CoreOperations, PeriodsAreSelectedAndKeptInOrder)
+{
+    logIn(QStringLiteral("Books"));
+    const int year = QDate::currentDate().year();
+    auto day = [year](int month, int d) { return QDate(year, month, 1).addDays(d - 1).toString(Qt::ISODate); };
+
+    EXPECT_EQ(period(0, QString(), QString(), QStringLiteral("S")), 12);
+    wire::DataPacket rows = client->dataRequest(QStringLiteral("QueryProvider"));
+    ASSERT_EQ(rows.rows.size(), 12);
+    EXPECT_EQ(cell(rows, 1, "StartDate").toString(), day(2, 1));
+    EXPECT_EQ(period(2, QString(), QString(), QStringLiteral("S")), 0);
+    rows = client->dataRequest(QStringLiteral("QueryProvider"));
+    ASSERT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(cell(rows, 0, "EndDate").toString(), QDate(year, 3, 1).addDays(-1).toString(Qt::ISODate));
+    EXPECT_EQ(period(13, QString(), QString(), QStringLiteral("S")), -2);
+
+    // Refused updates: a start after the end, a date that does not exist, a range that
+    // reaches back into an earlier period.
+    EXPECT_EQ(period(3, day(3, 20), day(3, 10), QStringLiteral("U")), -103);
+    EXPECT_EQ(period(3, QStringLiteral("%1-02-30").arg(year), day(3, 31), QStringLiteral("U")), -103);
+    EXPECT_EQ(period(3, day(2, 15), day(3, 31), QStringLiteral("U")), -103);
+    EXPECT_EQ(period(3, day(3, 1), QString(), QStringLiteral("U")), -103);
+    EXPECT_EQ(period(14, day(3, 1), day(3, 31), QStringLiteral("U")), -102);
+
+    // The dialog's periods from the 26th to the 25th, saved month by month.
+    QDate start(year - 1, 12, 26);
+    for (int month = 1; month <= 12; ++month) {
+        const QDate end = start.addMonths(1).addDays(-1);
+        ASSERT_EQ(period(month, start.toString(Qt::ISODate), end.toString(Qt::ISODate), QStringLiteral("U")), 0) << month;
+        start = end.addDays(1);
+    }
+    EXPECT_EQ(cell(client->queryRows(QStringLiteral("select EndDate from AAAAAGH where period = 12")), 0, "EndDate").toString(),
+              day(12, 25));
+
+    // 自动生成: delete all, then insert the calendar months again.
+    EXPECT_EQ(period(0, QString(), QString(), QStringLiteral("D")), 0);
+    EXPECT_EQ(period(0, QString(), QString(), QStringLiteral("S")), -2);
+    EXPECT_EQ(period(4, day(4, 1), day(4, 30), QStringLiteral("U")), -102);
+    for (int month = 1; month <= 12; ++month)
+        ASSERT_EQ(period(month, day(month, 1), QDate(year, month, 1).addMonths(1).addDays(-1).toString(Qt::ISODate),
+                         QStringLiteral("I")),
+                  0)
+            << month;
+    EXPECT_EQ(period(6, day(6, 1), day(6, 30), QStringLiteral("I")), -106);
+    EXPECT_EQ(period(7, QString(), QString(), QStringLiteral("X")), -1);
+}
+
+TEST_F(CoreOperations, TheOperationLogIsWrittenForTheSessionsOperatorAndReadWithItsRight)
+{
+    logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+    EXPECT_EQ(workLog(QStringLiteral("I"), QStringLiteral("00000"), QStringLiteral("部门资料"), QStringLiteral("增加")), 0);
+    EXPECT_EQ(workLog(QStringLiteral("I"), QStringLiteral("00003"), QStringLiteral("职员资料"), QStringLiteral("删除")), 0);
+    EXPECT_EQ(workLog(QStringLiteral("Q")), 0);
+    const wire::DataPacket rows = client->dataRequest(QStringLiteral("QueryProvider"));
+    QStringList fields;
+    for (const wire::FieldDef &f : rows.fields)
+        fields << f.name;
+    EXPECT_EQ(fields, (QStringList{"Operator", "Company", "ComputerName", "ComputerIP", "LoginDate", "DateTime",
+                                   "ModuleName", "ModuleEvent", "WorkContent"}));
+    ASSERT_EQ(rows.rows.size(), 2);
+    EXPECT_EQ(cell(rows, 0, "Operator").toString(), QStringLiteral("王芳"));   // not the id the client sent
+    EXPECT_EQ(cell(rows, 0, "Company").toString(), QStringLiteral("北京华信商贸有限公司"));
+    EXPECT_EQ(cell(rows, 0, "ModuleName").toString(), QStringLiteral("部门资料"));
+    EXPECT_EQ(cell(rows, 1, "ModuleEvent").toString(), QStringLiteral("删除"));
+    EXPECT_EQ(cell(rows, 1, "DateTime").toString().left(10), QDate::currentDate().toString(Qt::ISODate));
+
+    // Reading and deleting the log need right 224.
+    ASSERT_GE(client->execSql(QStringLiteral("update AAAAAGX set Limit = '1' where Id = 1")), 0);
+    EXPECT_THROW(workLog(QStringLiteral("Q")), ServerError);
+    EXPECT_THROW(workLog(QStringLiteral("D")), ServerError);
+    EXPECT_EQ(workLog(QStringLiteral("I")), 0);
+    ASSERT_GE(client->execSql(QStringLiteral("update AAAAAGX set Limit = replicate('1', 500) where Id = 1")), 0);
+    EXPECT_EQ(workLog(QStringLiteral("D")), 0);
+    EXPECT_EQ(workLog(QStringLiteral("Q")), -2);
+    EXPECT_EQ(workLog(QStringLiteral("Z")), -1);
+}
+
+TEST_F(CoreOperations, ServerFolderOfKindZero)
+{
+    logIn(QStringLiteral("Books"));
+    QVariantList args{0, QVariant()};
+    client->invoke(QStringLiteral("GetServerFolder"), args, {1});
+    EXPECT_EQ(QDir(args[1].toString()).canonicalPath(), QDir(server->dataFolder()).canonicalPath());
+    args = {1, QVariant()};
+    EXPECT_THROW(client->invoke(QStringLiteral("GetServerFolder"), args, {1}), ServerError);
+}
+
+TEST_F(CoreOperations, NamesAndCodesMatchIdsExactly)
+{
+    logIn(QStringLiteral("Demo"));
+    auto text = [this](const QString &kind, const QString &what, const QString &id) {
+        QVariantList args{kind, what, id, QString(), 0};
+        client->invoke(QStringLiteral("GetBasicInfoText"), args, {3, 4});
+        return std::make_pair(args[3].toString(), args[4].toInt());
+    };
+    const QList<std::tuple<QString, QString, QString, QString, int>> cases = {
+        {"E", "F", "00003", "王芳", 0},
+        {"C", "U", "0000100001", "0101", 0},
+        {"A", "F", "0000100003", "库存现金", 0},
+        {"D", "F", "00002", "财务部", 0},
+        {"D", "F", "0000200001", "新仓库建设", 0},   // callers pass projects with 'D' too
+        {"E", "F", "%%", "", 0},                     // any: no particular record
+        {"E", "F", "0000%", "", -1},
+        {"E", "F", "0000_", "", -1},
+        {"E", "F", "99999", "", -1},
+        {"E", "X", "00003", "", -1},
+        {"Q", "F", "00003", "", -1}};
+    for (const auto &[kind, what, id, expected, code] : cases) {
+        SCOPED_TRACE((kind + what + id).toStdString());
+        const auto [value, result] = text(kind, what, id);
+        EXPECT_EQ(value, expected);
+        EXPECT_EQ(result, code);
+    }
+
+    auto fullNames = [this](const QString &subject, const QString &unit, const QString &employee) {
+        QVariantList args{subject, QString(), unit, employee, QString(), 0};
+        client->invoke(QStringLiteral("GetSubjectFullNames"), args, {5});
+        EXPECT_EQ(args[5].toInt(), 0);
+        const wire::DataPacket row = client->dataRequest(QStringLiteral("SubProvider"));
+        EXPECT_EQ(row.rows.size(), 1);
+        return QStringList{cell(row, 0, "AFULLNAME").toString(), cell(row, 0, "BFULLNAME").toString(),
+                           cell(row, 0, "EFULLNAME").toString()};
+    };
+    EXPECT_EQ(fullNames("0000100003", "0000100001", "00003"), (QStringList{"库存现金", "北京宏远电子有限公司", "王芳"}));
+    EXPECT_EQ(fullNames("%%", "%%", "00002"), (QStringList{"", "", "李娜"}));
+    EXPECT_EQ(fullNames("0000100%", "0000_00001", "0000%"), (QStringList{"", "", ""}));
+}
+
+TEST_F(CoreOperations, NothingBeforeTheLogin)
+{
+    ServerTestClient fresh;
+    ASSERT_TRUE(fresh.connectTo(*server));
+    ASSERT_EQ(fresh.openProductSession(), 0);
+    ASSERT_EQ(fresh.openAccountSet(QStringLiteral("Books")), 0);
+    QVariantList read{QStringLiteral("TabVersion"), QVariant()};
+    EXPECT_THROW(fresh.invoke(QStringLiteral("ReadSystemValue"), read, {1}), ServerError);
+    QVariantList folder{0, QVariant()};
+    EXPECT_THROW(fresh.invoke(QStringLiteral("GetServerFolder"), folder, {1}), ServerError);
+    QVariantList periods{0, QString(), QString(), QStringLiteral("S"), 0};
+    EXPECT_THROW(fresh.invoke(QStringLiteral("CustomPeriodRequest"), periods, {4}), ServerError);
+}
