@@ -6,7 +6,8 @@
 // With --demo a registry without any account set first gets the demonstration set.
 // Port 2211 and loopback unless told otherwise; port 0 picks a free port. Once listening
 // it prints one line "listening ADDRESS PORT" on stdout. SIGTERM and SIGINT end it after
-// the requests in hand are answered.
+// the requests in hand are answered. A second server on a data folder that a running one holds
+// refuses to start.
 
 #include "ServerLog.h"
 #include "Server.h"
@@ -15,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <csignal>
@@ -101,6 +103,16 @@ int main(int argc, char **argv)
     server::Storage storage(parser.value(dataOption));
     if (!QDir().mkpath(storage.dataFolder()))
         return fail(QStringLiteral("cannot make the data folder %1").arg(storage.dataFolder()));
+    // One serving server per data folder: a second one would answer from the same databases.
+    QLockFile serving(QDir(storage.dataFolder()).filePath(QStringLiteral("VornServerAll.lock")));
+    if (!parser.isSet(createOption) && !serving.tryLock(0)) {
+        qint64 pid = 0;
+        QString host, appName;
+        serving.getLockInfo(&pid, &host, &appName);
+        return fail(QStringLiteral("the data folder %1 is in use by another VornServerAll (process %2)")
+                        .arg(storage.dataFolder())
+                        .arg(pid));
+    }
     server::logToFile(QDir(storage.dataFolder()).filePath(QStringLiteral("VornServerAll.log")));
     try {
         storage.prepare();
