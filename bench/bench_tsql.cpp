@@ -1,14 +1,15 @@
 // The T-SQL layer: translation time of the client's common shapes, and the cost of
 // running them through tsql::run (translation cached) against the same queries written
-// by hand in SQLite SQL on the same connection. Target: under 5% overhead.
+// by hand in SQLite SQL on the same connection, through the storage's statements.
+// Target: under 5% overhead.
 //
 //   build-release/bench/bench_tsql
 
-#include "TsqlEngine.h"
+#include "Database.h"
 #include "Translator.h"
+#include "TsqlEngine.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -31,19 +32,17 @@ class Fixture {
 public:
     Fixture()
     {
-        sqlite3_open(":memory:", &db);
+        db.open(QStringLiteral(":memory:"), true);
         tsql::install(db);
-        exec("CREATE TABLE AAAAAGE (SelfID TEXT COLLATE CHINESE_PRC_CI_AS PRIMARY KEY, CodeName TEXT COLLATE CHINESE_PRC_CI_AS,"
+        db.executeScript(QStringLiteral("CREATE TABLE AAAAAGE (SelfID TEXT COLLATE CHINESE_PRC_CI_AS PRIMARY KEY, CodeName TEXT COLLATE CHINESE_PRC_CI_AS,"
              " LongName TEXT COLLATE CHINESE_PRC_CI_AS, NodeCount INTEGER, Deleted INTEGER);"
              "CREATE TABLE AAAAAHO (BillID INTEGER, AccountID TEXT COLLATE CHINESE_PRC_CI_AS, debitqty REAL, lendqty REAL);"
              "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
              "INSERT INTO AAAAAGE SELECT printf('%05d', i), printf('1%03d', i % 1000), '科目' || i, i % 2, 0 FROM n;"
              "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
-             "INSERT INTO AAAAAHO SELECT i / 5, printf('%05d', i % 2000), i % 7, i % 3 FROM n;");
+             "INSERT INTO AAAAAHO SELECT i / 5, printf('%05d', i % 2000), i % 7, i % 3 FROM n;"));
     }
-    ~Fixture() { sqlite3_close(db); }
-    void exec(const char *sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-    sqlite3 *db = nullptr;
+    server::Database db;
 };
 
 Fixture &fixture()
@@ -54,28 +53,19 @@ Fixture &fixture()
 
 // What a hand-written server does with a query: prepare, step, keep the values and
 // the column names for the data packet.
-size_t runByHand(sqlite3 *db, const char *sql)
+size_t runByHand(const server::Database &db, const char *sql)
 {
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    server::Statement st(db, QByteArray(sql));
     QList<QVariantList> rows;
     QStringList names;
-    const int cols = sqlite3_column_count(st);
-    for (int i = 0; i < cols; ++i) names << QString::fromUtf8(sqlite3_column_name(st, i));
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    const int cols = st.columnCount();
+    for (int i = 0; i < cols; ++i) names << st.columnName(i);
+    while (st.step()) {
         QVariantList row;
         row.reserve(cols);
-        for (int i = 0; i < cols; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: row << qlonglong(sqlite3_column_int64(st, i)); break;
-            case SQLITE_FLOAT: row << sqlite3_column_double(st, i); break;
-            case SQLITE_NULL: row << QVariant(); break;
-            default: row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
-            }
-        }
+        for (int i = 0; i < cols; ++i) row << st.value(i);
         rows << row;
     }
-    sqlite3_finalize(st);
     return size_t(rows.size() + names.size());
 }
 

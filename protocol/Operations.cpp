@@ -7,7 +7,8 @@ namespace wire {
 namespace {
 
 // The client's numbers; operations that it calls without a fixed number got free
-// numbers of ours (listed last, and in protocol/README.md).
+// numbers of ours (listed last, and in protocol/README.md). An entry is
+// {name, number, argument count, by-reference positions, optional trailing arguments}.
 const QList<OperationInfo> kOperations = {
     {"UpgradeDatabase", 1040},
     {"DeleteAccountSet", 1055},
@@ -27,8 +28,8 @@ const QList<OperationInfo> kOperations = {
     {"SaveAccountSetConfig", 5007},
     {"DeleteCashFlowItem", 5008},
     {"DeleteSummaries", 5010},
-    {"OpenQuery", 5011},
-    {"ExecSql", 5012},
+    {"OpenQuery", 5011, 2, {1}},
+    {"ExecSql", 5012, 2, {1}},
     {"PrepareBasicInfoPick", 5014},
     {"PrepareBasicInfoMatch", 5015},
     {"LocateVoucher", 5016},
@@ -119,12 +120,12 @@ const QList<OperationInfo> kOperations = {
     {"SaveWorkOrderTemplateLine", 5118},
     {"SaveWorkOrderTemplate", 5119},
     // Numbers chosen for operations that the client calls without a fixed number.
-    {"OpenProductSession", 5001},
-    {"OpenAccountSet", 5006},
-    {"GetServerTime", 5009},
-    {"CheckClientVersion", 5013},
-    {"OpenMasterQuery", 5017},
-    {"PrepareLoginUsers", 5022},
+    {"OpenProductSession", 5001, 2, {1}},
+    {"OpenAccountSet", 5006, 3, {1}, 1},
+    {"GetServerTime", 5009, 1, {0}},
+    {"CheckClientVersion", 5013, 4, {3}},
+    {"OpenMasterQuery", 5017, 2, {1}},
+    {"PrepareLoginUsers", 5022, 1, {0}},
     {"GetPhoneLoginSetting", 5037},
     {"CheckPhoneLogin", 5043},
     {"GetBasicInfoText", 5044},
@@ -134,19 +135,19 @@ const QList<OperationInfo> kOperations = {
     {"ClassifyBasicInfo", 5065},
     {"CheckVoucherAccess", 5077},
     // Ours alone: rebinds a new connection's session to the operator of a resume ticket.
-    {"ResumeSession", 5120},
+    {"ResumeSession", 5120, 2, {1}},
     // Methods the print bridge calls by name.
     {"AccGetSystemValue", 5083},
     {"AccQuerySingleBasicInfo", 5084},
     {"PrintQueryBasicInfo", 5091},
 };
 
-const QHash<QString, int> &numbersByName()
+const QHash<QString, const OperationInfo *> &byName()
 {
-    static const QHash<QString, int> table = [] {
-        QHash<QString, int> h;
+    static const QHash<QString, const OperationInfo *> table = [] {
+        QHash<QString, const OperationInfo *> h;
         for (const OperationInfo &op : kOperations)
-            h.insert(QString::fromLatin1(op.name), op.number);
+            h.insert(QString::fromLatin1(op.name), &op);
         return h;
     }();
     return table;
@@ -159,9 +160,15 @@ const QList<OperationInfo> &operations()
     return kOperations;
 }
 
+const OperationInfo *operationInfo(const QString &name)
+{
+    return byName().value(name, nullptr);
+}
+
 int operationNumber(const QString &name)
 {
-    return numbersByName().value(name, 0);
+    const OperationInfo *info = operationInfo(name);
+    return info ? info->number : 0;
 }
 
 bool isOperation(const QString &name, int number)

@@ -200,9 +200,10 @@ bool TextToFloat(const QString &text, double &value)
     }
     if (i != n)
         return false;
-    const QByteArray ascii = t.toLatin1();
-    const double v = std::strtod(ascii.constData(), nullptr);
-    if (!std::isfinite(v))
+    // QString reads with "." whatever the process's C locale says (strtod would not).
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
         return false;
     value = v;
     return true;
@@ -415,7 +416,8 @@ NumberSection ParseSection(const QString &s)
                 sec.prefix = literal, literal.clear();
             seenPlaceholder = sec.any = true;
             inDecimals = sec.point = true;
-        } else if (c == QLatin1Char(',') && seenPlaceholder && !inDecimals) {
+        } else if (c == QLatin1Char(',') && !inDecimals) {
+            // A comma before the point groups thousands wherever it stands (",0.00").
             sec.thousands = true;
         } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && seenPlaceholder && i + 1 < n
                    && (s[i + 1] == QLatin1Char('+') || s[i + 1] == QLatin1Char('-'))) {

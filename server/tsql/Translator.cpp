@@ -1,11 +1,11 @@
 #include "Translator.h"
 
 #include "Tokenizer.h"
+#include "Database.h"
 #include "TsqlEngine.h"
 
 #include <QSet>
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace tsql {
 
@@ -94,7 +94,7 @@ QString quoteName(const QString &name)
     for (QChar c : name) plain = plain && (c.isLetterOrNumber() || c == u'_') && c.unicode() < 0x80;
     if (plain) {
         const QByteArray latin = name.toLatin1();
-        if (!sqlite3_keyword_check(latin.constData(), int(latin.size()))) return name;
+        if (!server::Database::isKeyword(latin)) return name;
     }
     QString out = name;
     out.replace(u'`', QStringLiteral("``"));

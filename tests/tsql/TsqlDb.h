@@ -6,16 +6,14 @@
 #include <QHash>
 #include <functional>
 #include <ostream>
-#include <sqlite3.h>
 
 class TsqlDb {
 public:
     TsqlDb();
-    ~TsqlDb();
     TsqlDb(const TsqlDb &) = delete;
     TsqlDb &operator=(const TsqlDb &) = delete;
 
-    // Plain SQLite, for building fixtures.
+    // Plain SQL, untranslated, for building fixtures.
     void sqlite(const char *sql);
     QVariant sqliteValue(const char *sql);
 
@@ -28,7 +26,7 @@ public:
     // columns under the server's collation as the real schema has them.
     void createAccountSchema();
 
-    sqlite3 *db = nullptr;
+    server::Database db;
 };
 
 // Coded procedures for tests: each name runs its script and every call is recorded.

@@ -82,16 +82,16 @@ TEST_F(Batches, DeleteWithoutFromAndInsertWithoutInto)
 
 TEST_F(Batches, AFailingBatchTakesBackItsOwnStatementsOnly)
 {
-    sqlite3_exec(db.db, "BEGIN", nullptr, nullptr, nullptr);
+    db.sqlite("BEGIN");
     db.run(QStringLiteral("Insert Into Heads (SelfID, Tag) Values (30, 1)"));
     EXPECT_THROW(db.run(QStringLiteral("Update Heads Set Tag = 2\r\nInsert Into Heads (SelfID) Values (30)")), tsql::Error);
     EXPECT_THROW(db.run(QStringLiteral("Delete Heads\r\nSelect * from NoSuchTable")), tsql::Error);
     // one statement failing half-way through its rows
     EXPECT_THROW(db.run(QStringLiteral("Update Heads Set Tag = 2 + 10 / (SelfID - 2)")), tsql::Error);
-    sqlite3_exec(db.db, "COMMIT", nullptr, nullptr, nullptr);
+    db.sqlite("COMMIT");
     EXPECT_EQ(count(), 4);
     EXPECT_EQ(count("Tag = 2 OR Tag = -8"), 0);
-    EXPECT_EQ(sqlite3_get_autocommit(db.db), 1);
+    EXPECT_FALSE(db.db.inTransaction());
 }
 
 TEST_F(Batches, ReadOnlyChannelsReadAndRefuseEveryChange)
@@ -173,22 +173,22 @@ TEST_F(Batches, ExecRunsTheCodedProcedureWithPositionalArguments)
 TEST_F(Batches, AProcedureThatFailsTakesItsBatchBackWithIt)
 {
     ScriptedProcedures host;
-    sqlite3 *handle = db.db;
-    host.add(QStringLiteral("AAAABXX"), [handle](const QVariantList &, tsql::ResultSet *) -> int {
+    const server::Database &handle = db.db;
+    host.add(QStringLiteral("AAAABXX"), [&handle](const QVariantList &, tsql::ResultSet *) -> int {
         // procedures run unchecked: their own writes need no permission
-        sqlite3_exec(handle, "INSERT INTO Heads (SelfID, Tag) VALUES (41, 4)", nullptr, nullptr, nullptr);
+        handle.execute(QStringLiteral("INSERT INTO Heads (SelfID, Tag) VALUES (41, 4)"));
         throw std::runtime_error("procedure failed");
     });
     EXPECT_THROW(db.run(QStringLiteral("Insert Heads (SelfID, Tag) Values (40, 4)\r\nexec AAAABXX"),
                         tsql::Access::ReadWrite, &host),
                  std::runtime_error);
     EXPECT_EQ(count("Tag = 4"), 0);
-    EXPECT_EQ(sqlite3_get_autocommit(db.db), 1);
+    EXPECT_FALSE(db.db.inTransaction());
 
-    host.add(QStringLiteral("AAAABYY"), [handle](const QVariantList &, tsql::ResultSet *) {
-        return sqlite3_exec(handle, "INSERT INTO Heads (SelfID, Tag) VALUES (42, 4)", nullptr, nullptr, nullptr);
+    host.add(QStringLiteral("AAAABYY"), [&handle](const QVariantList &, tsql::ResultSet *) {
+        return int(handle.execute(QStringLiteral("INSERT INTO Heads (SelfID, Tag) VALUES (42, 4)"))) - 1;
     });
-    EXPECT_EQ(db.run(QStringLiteral("exec AAAABYY"), tsql::Access::ReadWrite, &host).code, SQLITE_OK);
+    EXPECT_EQ(db.run(QStringLiteral("exec AAAABYY"), tsql::Access::ReadWrite, &host).code, 0);
     EXPECT_EQ(count("SelfID = 42"), 1);
 }
 

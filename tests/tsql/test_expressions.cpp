@@ -118,11 +118,11 @@ TEST(Expressions, GetdateIsTodayInTheStoredDateForm)
 TEST(Expressions, DboFunctionsResolveByNameAtRunTime)
 {
     TsqlDb db;
-    tsql::registerScalarFunction(QStringLiteral("TestTwice"), [](sqlite3 *, const QVariantList &args) {
+    tsql::registerScalarFunction(QStringLiteral("TestTwice"), [](const server::Database &, const QVariantList &args) {
         return QVariant(args.value(0).toLongLong() * 2);
     });
     EXPECT_EQ(db.value(QStringLiteral("dbo.testtwice(21) AS v")).toInt(), 42);
-    tsql::registerScalarFunction(QStringLiteral("TestFails"), [](sqlite3 *, const QVariantList &) -> QVariant {
+    tsql::registerScalarFunction(QStringLiteral("TestFails"), [](const server::Database &, const QVariantList &) -> QVariant {
         throw tsql::Error(QStringLiteral("balance not found"));
     });
     EXPECT_THROW(db.run(QStringLiteral("SELECT dbo.TestFails(1)")), tsql::Error);

@@ -1,0 +1,48 @@
+#include "OperationRegistry.h"
+
+#include "Operations.h"
+
+namespace server {
+
+QString OperationArgs::text(int i) const
+{
+    const QVariant &v = m_request.args.at(i);
+    if (v.typeId() == QMetaType::UnknownType)
+        return QString();
+    if (v.typeId() != QMetaType::QString)
+        throw Refusal(QStringLiteral("%1 的第 %2 个参数应为文本").arg(m_request.operation).arg(i + 1));
+    return v.toString();
+}
+
+void OperationArgs::setRef(int i, const QVariant &value)
+{
+    if (!m_request.byRef.contains(i))
+        throw Refusal(QStringLiteral("%1 的第 %2 个参数应按引用传递").arg(m_request.operation).arg(i + 1));
+    m_answer.refs[i] = value;
+}
+
+void OperationRegistry::add(const QString &name, OperationFunction run, OperationNeeds needs)
+{
+    const wire::OperationInfo *info = wire::operationInfo(name);
+    if (!info || info->arguments < 0)
+        throw std::logic_error("operation " + name.toStdString() + " is not in protocol's table with its arguments");
+    if (m_byName.contains(name))
+        throw std::logic_error("operation " + name.toStdString() + " is registered twice");
+    m_byName.insert(name, Operation{name, info->number, info->arguments, info->optionalArguments, run, needs});
+}
+
+const Operation *OperationRegistry::find(const QString &name) const
+{
+    const auto it = m_byName.constFind(name);
+    return it == m_byName.cend() ? nullptr : &*it;
+}
+
+QList<const Operation *> OperationRegistry::all() const
+{
+    QList<const Operation *> list;
+    for (const Operation &op : m_byName)
+        list.append(&op);
+    return list;
+}
+
+} // namespace server
