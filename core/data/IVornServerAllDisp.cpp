@@ -53,3 +53,26 @@ void IVornServerAllDisp::ResumeSession(const QString &Ticket, int &Result)
     Invoke("ResumeSession", args, {1});
     Result = DataValue::AsInteger(args[1]);
 }
+
+int IVornServerAllDisp::CheckClientVersion(const QString &ProductCode, const QString &Version,
+                                           const QDateTime &FileDate, int &Result)
+{
+    QVariantList args{ProductCode, Version, FileDate, Result};
+    const QVariant answer = Invoke("CheckClientVersion", args, {3});
+    Result = DataValue::AsInteger(args[3]);
+    return DataValue::AsInteger(answer);
+}
+
+void IVornServerAllDisp::OpenMasterQuery(const QString &Text, int &Result)
+{
+    QVariantList args{Text, Result};
+    Invoke("OpenMasterQuery", args, {1});
+    Result = DataValue::AsInteger(args[1]);
+}
+
+void IVornServerAllDisp::PrepareLoginUsers(int &Result)
+{
+    QVariantList args{Result};
+    Invoke("PrepareLoginUsers", args, {0});
+    Result = DataValue::AsInteger(args[0]);
+}

@@ -18,6 +18,14 @@ public:
     // Value keeps what it held when the server sends no time.
     void GetServerTime(QDateTime &Value);
     // Rows of a SELECT stay in "QueryProvider" and "QueryProvider2".
+    // Function result 1: this client does not fit the server (Result 1: the server holds a
+    // newer client to update to).
+    int CheckClientVersion(const QString &ProductCode, const QString &Version, const QDateTime &FileDate,
+                           int &Result);
+    // The account-set registry rows stay in "QueryProvider".
+    void OpenMasterQuery(const QString &Text, int &Result);
+    // The operators of the open account set stay in "QueryProvider".
+    void PrepareLoginUsers(int &Result);
     void OpenQuery(const QString &Sql, int &Result);
     void ExecSql(const QString &Sql, int &Result);
     // Logs this session in again as the operator of a resume ticket (after OpenAccountSet of

@@ -8,6 +8,7 @@
 #include "SocketConnection.h"
 #include "ToolbarImages.h"
 
+#include <QDate>
 #include <QObject>
 
 class TDataModule1 : public QObject
@@ -53,6 +54,10 @@ public:
     void SetRightsString(const QString &rights) { m_rights = rights; }
     void SetSupervisorName(const QString &name) { m_supervisorName = name; }
     void SetAccountSet(const QString &dbName, const QString &displayName);
+    // The working date chosen at login: the current day of queries and postings.
+    QDate GetWorkingDate() const { return m_workingDate; }
+    QString GetWorkingDateText() const { return m_workingDate.toString(QStringLiteral("yyyy-MM-dd")); }
+    void SetWorkingDate(const QDate &date) { m_workingDate = date; }
     // The server that the login chose; reconnects go back to it.
     void SetServer(const QString &host, quint16 port);
 
@@ -70,6 +75,7 @@ private:
     QString m_rights;
     QString m_dbName;
     QString m_accountSetName;
+    QDate m_workingDate = QDate::currentDate();
     QString m_serverHost = QStringLiteral("127.0.0.1");
     quint16 m_serverPort = 2211;
 };

@@ -6,7 +6,8 @@
 // With --demo a registry without any account set first gets the demonstration set.
 // Port 2211 and loopback unless told otherwise; port 0 picks a free port. Once listening
 // it prints one line "listening ADDRESS PORT" on stdout. SIGTERM and SIGINT end it after
-// the requests in hand are answered.
+// the requests in hand are answered. A second server on a data folder that a running one holds
+// refuses to start.
 
 #include "DataFolder.h"
 #include "Server.h"
@@ -16,6 +17,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <csignal>
@@ -103,6 +105,16 @@ int main(int argc, char **argv)
     server::DataFolder folder(parser.value(dataOption));
     if (!QDir().mkpath(folder.dataFolder()))
         return fail(QStringLiteral("cannot make the data folder %1").arg(folder.dataFolder()));
+    // One serving server per data folder: a second one would answer from the same databases.
+    QLockFile serving(QDir(folder.dataFolder()).filePath(QStringLiteral("VornServerAll.lock")));
+    if (!parser.isSet(createOption) && !serving.tryLock(0)) {
+        qint64 pid = 0;
+        QString host, appName;
+        serving.getLockInfo(&pid, &host, &appName);
+        return fail(QStringLiteral("the data folder %1 is in use by another VornServerAll (process %2)")
+                        .arg(folder.dataFolder())
+                        .arg(pid));
+    }
     server::logToFile(QDir(folder.dataFolder()).filePath(QStringLiteral("VornServerAll.log")));
     try {
         folder.prepare();

@@ -88,6 +88,10 @@ const QList<ProxyCall> kProxyCalls = {
     {"OpenQuery", [](IVornServerAllDisp &s) { int r = 0; s.OpenQuery(QStringLiteral("select 1"), r); }},
     {"ExecSql", [](IVornServerAllDisp &s) { int r = 0; s.ExecSql(QStringLiteral("delete AAAAAGE"), r); }},
     {"ResumeSession", [](IVornServerAllDisp &s) { int r = 0; s.ResumeSession(QStringLiteral("ticket"), r); }},
+    {"CheckClientVersion",
+     [](IVornServerAllDisp &s) { int r = 0; s.CheckClientVersion(QStringLiteral("CW"), QStringLiteral("9.23"), QDateTime(), r); }},
+    {"OpenMasterQuery", [](IVornServerAllDisp &s) { int r = 0; s.OpenMasterQuery(QStringLiteral("FerroDataBaseCW"), r); }},
+    {"PrepareLoginUsers", [](IVornServerAllDisp &s) { int r = 0; s.PrepareLoginUsers(r); }},
 };
 
 // The public methods that the proxy's header declares (found by its name, which is unique
