@@ -146,14 +146,22 @@ TEST(ZrKit, TintAndsTheSelectionColour)
 
 TEST(ZrKit, OpenFileGoesToTheDesktop)
 {
+    // the desktop is asked only for files that exist
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("报表.xls")), other = dir.filePath(QStringLiteral("none.zzz"));
+    for (const QString &name : {report, other}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     QStringList opened;
     const TDesktopOpener previous = SetDesktopOpener([&](const QString &f) {
         opened << f;
         return f.endsWith(QLatin1String(".xls"));
     });
-    EXPECT_TRUE(ZrOpenFile(QStringLiteral("/tmp/报表.xls")));
-    EXPECT_FALSE(ZrOpenFile(QStringLiteral("/tmp/none.zzz")));
-    EXPECT_EQ(opened, QStringList({"/tmp/报表.xls", "/tmp/none.zzz"}));
+    EXPECT_TRUE(ZrOpenFile(report));
+    EXPECT_FALSE(ZrOpenFile(other));
+    EXPECT_FALSE(ZrOpenFile(dir.filePath(QStringLiteral("missing.xls"))));
+    EXPECT_EQ(opened, QStringList({report, other}));
     SetDesktopOpener(previous);
     EXPECT_LE(ZrShellExecute(QStringLiteral("/nonexistent/program"), QStringLiteral("a b"), QDir::tempPath(), 1), 32);
 }

@@ -24,8 +24,13 @@ QVariant TsqlDb::sqliteValue(const char *sql)
 {
     try {
         const wire::DataPacket rows = db.query(QString::fromUtf8(sql));
-        if (!rows.rows.isEmpty())
-            return rows.rows[0].value(0);
+        if (!rows.rows.isEmpty()) {
+            // what SQLite holds: an exact column's value as its stored units
+            const QVariant v = rows.rows[0].value(0);
+            if (v.metaType() == QMetaType::fromType<Decimal>())
+                return v.value<Decimal>().units();
+            return v;
+        }
         ADD_FAILURE() << "no row\n" << sql;
     } catch (const server::DbError &e) {
         ADD_FAILURE() << e.what() << "\n" << sql;
