@@ -3,6 +3,7 @@
 
 #include "MasterDataCardTree.h"
 #include "MasterDataCards.h"
+#include "SubjectRules.h"
 
 #include "Database.h"
 #include "Procedures.h"
@@ -170,15 +171,6 @@ bool hasOpeningData(const Database &db, const QString &selfId)
                 .rows.isEmpty();
 }
 
-// In use: it has children, opening data in its balance columns, a role among the default
-// subjects, or what the other subsystems' checks find (postings, once vouchers exist).
-bool subjectInUse(const Database &db, const QString &selfId)
-{
-    return liveChildren(db, kSubjects, selfId) > 0 || hasOpeningData(db, selfId)
-           || !db.query(QStringLiteral("SELECT 1 FROM AAAAAGF WHERE AccountID = ?"), {selfId}).rows.isEmpty()
-           || usedElsewhere(db, 'A', selfId);
-}
-
 Verdict addSubject(const Database &db, const QString &parentId, const SubjectInput &in)
 {
     if (parentId == kTreeRoot)
@@ -317,6 +309,15 @@ QList<ProcedureParam> subjectParams(bool withTotal)
 }
 
 } // namespace
+
+// In use: it has children, opening data in its balance columns, a role among the default
+// subjects, or what the other subsystems' checks find (postings, once vouchers exist).
+bool subjectInUse(const Database &db, const QString &selfId)
+{
+    return liveChildren(db, kSubjects, selfId) > 0 || hasOpeningData(db, selfId)
+           || !db.query(QStringLiteral("SELECT 1 FROM AAAAAGF WHERE AccountID = ?"), {selfId}).rows.isEmpty()
+           || usedElsewhere(db, 'A', selfId);
+}
 
 void registerSubjectRules(ProcedureRegistry &registry)
 {
