@@ -2,6 +2,7 @@
 
 #include "CardsServer.h"
 
+#include "QueryDataSet.h"
 #include "uMessageForm.h"
 #include "uOtherBasicInfoSummaryEdit.h"
 #include "uOtherBasicInfoSummaryQuery.h"
@@ -73,6 +74,18 @@ TEST_F(SummariesAndCustomItems, KindsAndSummariesAreAddedChangedAndDeleted)
         window.BitBtn7Click();
     }
     EXPECT_EQ(Column(window.SGAbstract, 1), QStringList{"缴纳所得税"});
+    // A summary removed meanwhile: the failed change is reported, not taken for success.
+    ASSERT_TRUE(OpenSqlIntoDataSet("delete from AAAAAHB where Abstract = '缴纳所得税'", nullptr));
+    {
+        ScriptedEdit edit(3, "缴纳个税", "401");
+        TMessageFormScript script({"myok"});
+        window.BitBtn7Click();
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("数据写入错误！"));
+    }
+    ASSERT_TRUE(OpenSqlIntoDataSet("insert into AAAAAHB (KindId, Abstract, CodeName, Bopomofo) "
+                                   "select Id, '缴纳所得税', '401', 'JNSDS' from AAAAAHB where Abstract = '税务业务'", nullptr));
+    window.SelectKindRow(4);
 
     // Without a kind the dialog refuses and nothing is saved.
     window.SelectKindRow(0);
