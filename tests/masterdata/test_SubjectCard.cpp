@@ -142,3 +142,47 @@ TEST_F(SubjectCard, ASubjectWithBalancesIsNotClassifiedAndAUsedOneKeepsItsAuxili
     EXPECT_TRUE(card.EditFull->isEnabled());
     SetOnServer("update AAAAAHJ set Value = '0' where Name = 'INIOVER'");
 }
+
+TEST_F(SubjectCard, AProfitAndLossSubjectIsFiledUnderTheRootTheUserPicks)
+{
+    auto row = Rows(kSubjectRow.arg("0000300001"));   // a first-level income subject
+    TInfoaForm card(1, 0, 'A', row.get(), settings());
+    ASSERT_TRUE(card.Prepare());
+    EXPECT_TRUE(card.Class_ComboBox->isVisibleTo(&card));
+    EXPECT_EQ(card.Class_ComboBox->currentText(), QStringLiteral("收入类"));
+    card.Class_ComboBox->setCurrentIndex(1);
+    card.EditFull->setText("研发支出");
+    card.EditCode->setText("5699");
+    TMessageFormScript script;
+    card.Ok_Button->click();
+    EXPECT_TRUE(script.Shown.isEmpty());
+    EXPECT_EQ(Value("select ParentID from AAAAAGE where CodeName = '5699'").toString(), QStringLiteral("00004"));
+}
+
+TEST_F(SubjectCard, EscAsksBeforeLeavingAndAReadOnlyCardJustCloses)
+{
+    auto row = Rows(kSubjectRow.arg("0000100003"));
+    {
+        TInfoaForm card(1, 0, 'R', row.get(), settings());
+        ASSERT_TRUE(card.Prepare());
+        EXPECT_FALSE(card.Ok_Button->isEnabled());
+        EXPECT_TRUE(card.EditFull->isReadOnly());
+        card.show();
+        TMessageFormScript script;
+        QTest::keyClick(card.EditFull, Qt::Key_Escape);
+        EXPECT_TRUE(script.Shown.isEmpty());
+        EXPECT_FALSE(card.isVisible());
+    }
+    TInfoaForm card(1, 0, 'M', row.get(), settings());
+    ASSERT_TRUE(card.Prepare());
+    EXPECT_FALSE(card.DriectionBox->isEnabled());   // a system subject keeps its direction
+    card.show();
+    card.EditMemo->setText("现金备注");
+    TMessageFormScript script({"myok"});
+    QTest::keyClick(card.EditCode, Qt::Key_Escape);
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Caption, QStringLiteral("是否保存才编辑的基本信息？"));
+    EXPECT_EQ(script.Shown[0].Buttons, QStringLiteral("myyesno"));
+    EXPECT_TRUE(card.Result());
+    EXPECT_EQ(Value("select Memo from AAAAAGE where SelfID = '0000100003'").toString(), QStringLiteral("现金备注"));
+}
