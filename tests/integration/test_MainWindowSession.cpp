@@ -301,3 +301,17 @@ TEST_F(MainWindowSession, TwoModuleWindowsAndTheSettingsWindow)
     for (const char *caption : {"部门资料", "职员资料"})
         RegisterCommandWindow(QString::fromUtf8(caption), {});
 }
+
+TEST_F(MainWindowSession, PasswordsAreCheckedAndChangedWithoutAMessage)
+{
+    TMessageFormScript script;
+    const QString id = QStringLiteral("00002");
+    EXPECT_FALSE(CheckPassword(id, QStringLiteral("wrong")));
+    ASSERT_TRUE(CheckPassword(id, QString()));
+    EXPECT_FALSE(ChangePassword(id, QStringLiteral("wrong"), QStringLiteral("新密码")));
+    EXPECT_TRUE(ChangePassword(id, QString(), QStringLiteral("新密码")));
+    EXPECT_FALSE(CheckPassword(id, QString()));
+    EXPECT_TRUE(CheckPassword(id, QStringLiteral("新密码")));
+    EXPECT_TRUE(ChangePassword(id, QStringLiteral("新密码"), QString()));
+    EXPECT_TRUE(script.Shown.isEmpty());
+}
