@@ -11,6 +11,7 @@
 #include "uWebNavigate.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -252,4 +253,33 @@ TEST(MdiTabs, OnlyAWindowWithAnMdiAreaOwnsTheStrip)
     } catch (const std::logic_error &e) {
         EXPECT_STREQ(e.what(), "FormStyle 必须为 fsMDIForm");
     }
+}
+
+TEST_F(MainWindow, TheHomePageShowsThePictureAloneWhenAskedAndLeavesCtrlKeysToTheMainWindow)
+{
+    TfrmWebNavigate *home = HomePage();
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->PagePath().isEmpty());   // no archive here: an empty browser
+    EXPECT_TRUE(home->pnlWebBrowser->isVisible());
+    WriteClientConfig(QStringLiteral("UseWebNavigate"), QStringLiteral("False"));
+    home->ApplyBackground();
+    EXPECT_FALSE(home->pnlWebBrowser->isVisible());
+    EXPECT_TRUE(home->pnlStatus->isVisible());
+    EXPECT_FALSE(home->palette().brush(QPalette::Window).texture().isNull());   // the built-in picture
+    WriteClientConfig(QStringLiteral("UseWebNavigate"), QStringLiteral("True"));
+    home->ApplyBackground();
+
+    int runs = 0;
+    auto *action = new QAction(main.get());
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    main->addAction(action);
+    QObject::connect(action, &QAction::triggered, [&runs] { ++runs; });
+    QApplication::setActiveWindow(main.get());
+    home->WebBrowser->setPlainText(QStringLiteral("导航"));
+    home->WebBrowser->setFocus();
+    QTest::keyClick(home->WebBrowser, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1);
+    // Ctrl+A would select the page's text; it is the main window's key here.
+    QTest::keyClick(home->WebBrowser, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(home->WebBrowser->textCursor().hasSelection());
 }

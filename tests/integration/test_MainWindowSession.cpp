@@ -191,6 +191,9 @@ TEST_F(MainWindowSession, ChangingTheOperatorTakesThreeTriesAndRefreshesTheHomeP
     QCoreApplication::processEvents();
     EXPECT_EQ(HomePage()->lblOperator->text(), QStringLiteral("操作员：王芳"));
     EXPECT_EQ(HomePage()->lblAccount->text(), QStringLiteral("账套：演示账套"));
+    // A new account set starts in period 1, whose row the calendar holds.
+    EXPECT_EQ(GetCurrentPeriod(), 1);
+    EXPECT_EQ(HomePage()->lblDateTime->text(), QStringLiteral("系统会计期间：第1期"));
 
     // Three wrong passwords: refused, the operator stays but his rights are gone.
     TMessageFormScript second({QStringLiteral("myok"), QStringLiteral("myok"), QStringLiteral("myok")});
