@@ -1,5 +1,6 @@
 #include "Subsystems.h"
 
+#include "AdminSubsystem.h"
 #include "Catalogue.h"
 #include "CoreSubsystem.h"
 #include "SessionSubsystem.h"
@@ -12,6 +13,7 @@ const Catalogue &catalogue()
         Catalogue c;
         registerSessionSubsystem(c);
         registerCoreSubsystem(c);
+        registerAdmin(c);
         return c;
     }();
     return all;
