@@ -100,9 +100,10 @@ TfrmDataBackup::TfrmDataBackup(const QString &mode, QWidget *parent) : TfrmBaseF
 void TfrmDataBackup::FormCreate()
 {
     const bool demo = m_mode == QLatin1String("DEMO");
-    // Before a login (the login window's demonstration set) the server's own folder is meant.
+    // The login window's demonstration set comes before any login: the sub-folder alone
+    // names the server's own.
     QString root;
-    if (!DataModule1->GetOperatorID().isEmpty()) {
+    if (!demo) {
         QVariant folder;
         DataModule1->GetAppServer().GetServerFolder(0, folder);
         root = folder.toString();
