@@ -10,13 +10,13 @@ namespace {
 // numbers of ours (listed last, and in protocol/README.md). An entry is
 // {name, number, argument count, by-reference positions, optional trailing arguments}.
 const QList<OperationInfo> kOperations = {
-    {"UpgradeDatabase", 1040},
-    {"DeleteAccountSet", 1055},
-    {"ListBackupFiles", 1082},
-    {"CreateAccountSet", 1208},
-    {"BackupAccountSet", 1216},
-    {"RestoreAccountSet", 1217},
-    {"RunAdminSql", 1225},
+    {"UpgradeDatabase", 1040, 6, {4, 5}},
+    {"DeleteAccountSet", 1055, 4, {3}},
+    {"ListBackupFiles", 1082, 3, {2}},
+    {"CreateAccountSet", 1208, 7, {6}},
+    {"BackupAccountSet", 1216, 5, {4}},
+    {"RestoreAccountSet", 1217, 6, {5}},
+    {"RunAdminSql", 1225, 3, {2}},
     {"GetServerFolder", 1226, 2, {1}},
     {"WorkLogRequest", 1324, 12, {11}},
     {"PrepareMonthBalances", 3075},

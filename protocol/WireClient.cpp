@@ -26,6 +26,12 @@ bool WireClient::open(const QString &host, quint16 port, int timeoutMs)
     return true;
 }
 
+void WireClient::moveToThread(QThread *thread)
+{
+    if (m_socket)
+        m_socket->moveToThread(thread);
+}
+
 void WireClient::close()
 {
     if (m_socket) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QTcpSocket;
+class QThread;
 
 namespace wire {
 
@@ -37,6 +38,10 @@ public:
 
     // Milliseconds a call may wait for its answer; -1 waits without limit.
     void setTimeout(int ms) { m_timeoutMs = ms; }
+    int timeout() const { return m_timeoutMs; }
+    // Hands the connection to another thread, which alone calls it until it hands it back.
+    // Called from the thread that holds it now.
+    void moveToThread(QThread *thread);
 
     // Sends the request (its id is set here) and returns the answer. Throws WireError when
     // the connection fails or the answer is malformed (the connection is then closed),

@@ -1,5 +1,6 @@
 #include "Subsystems.h"
 
+#include "AdminSubsystem.h"
 #include "Catalogue.h"
 #include "CoreSubsystem.h"
 #include "MasterDataCards.h"
@@ -14,6 +15,7 @@ const Catalogue &catalogue()
         registerSessionSubsystem(c);
         registerCoreSubsystem(c);
         registerMasterDataCards(c);
+        registerAdmin(c);
         return c;
     }();
     return all;

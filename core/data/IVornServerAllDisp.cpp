@@ -133,4 +133,64 @@ void IVornServerAllDisp::SaveSummaries(int ID, int KindID, const QString &Text, 
 void IVornServerAllDisp::DeleteSummaries(int ID, int KindID, const QString &Mode, int &Result)
 {
     Result = InvokeForResult("DeleteSummaries", {ID, KindID, Mode, Result});
+void IVornServerAllDisp::GetServerFolder(int Kind, QVariant &Folder)
+{
+    QVariantList args{Kind, Folder};
+    Invoke("GetServerFolder", args, {1});
+    Folder = args[1];
+}
+
+void IVornServerAllDisp::ListBackupFiles(const QString &ProductCode, const QString &Folder, QVariant &List)
+{
+    QVariantList args{ProductCode, Folder, List};
+    Invoke("ListBackupFiles", args, {2});
+    List = args[2];
+}
+
+void IVornServerAllDisp::BackupAccountSet(const QString &ProductCode, const QString &DBName, const QString &FileName,
+                                          const QString &Kind, int &Result)
+{
+    QVariantList args{ProductCode, DBName, FileName, Kind, Result};
+    Invoke("BackupAccountSet", args, {4});
+    Result = DataValue::AsInteger(args[4]);
+}
+
+void IVornServerAllDisp::RestoreAccountSet(const QString &ProductCode, const QString &DBName, const QString &FilePath,
+                                           const QString &Caption, const QString &Kind, int &Result)
+{
+    QVariantList args{ProductCode, DBName, FilePath, Caption, Kind, Result};
+    Invoke("RestoreAccountSet", args, {5});
+    Result = DataValue::AsInteger(args[5]);
+}
+
+void IVornServerAllDisp::UpgradeDatabase(const QString &ProductCode, const QString &Folder, const QString &Package,
+                                         const QString &Kind, int &Result, QVariant &Message)
+{
+    QVariantList args{ProductCode, Folder, Package, Kind, Result, Message};
+    Invoke("UpgradeDatabase", args, {4, 5});
+    Result = DataValue::AsInteger(args[4]);
+    Message = args[5];
+}
+
+void IVornServerAllDisp::CreateAccountSet(const QString &ProductCode, const QString &Login, const QString &Password,
+                                          const QString &DBName, const QString &Caption, const QString &ProductCode2,
+                                          int &Result)
+{
+    QVariantList args{ProductCode, Login, Password, DBName, Caption, ProductCode2, Result};
+    Invoke("CreateAccountSet", args, {6});
+    Result = DataValue::AsInteger(args[6]);
+}
+
+void IVornServerAllDisp::DeleteAccountSet(const QString &Login, const QString &Password, int SetID, int &Result)
+{
+    QVariantList args{Login, Password, SetID, Result};
+    Invoke("DeleteAccountSet", args, {3});
+    Result = DataValue::AsInteger(args[3]);
+}
+
+void IVornServerAllDisp::RunAdminSql(const QString &Sql, bool Flag, int &Result)
+{
+    QVariantList args{Sql, Flag, Result};
+    Invoke("RunAdminSql", args, {2});
+    Result = DataValue::AsInteger(args[2]);
 }

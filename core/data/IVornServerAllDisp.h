@@ -53,6 +53,19 @@ public:
     void SaveSummaries(int ID, int KindID, const QString &Text, const QString &PinYin, const QString &UserCode,
                        const QString &Mode, int &Result);
     void DeleteSummaries(int ID, int KindID, const QString &Mode, int &Result);
+    // Administration of account sets (their arguments as the windows send them).
+    void GetServerFolder(int Kind, QVariant &Folder);
+    void ListBackupFiles(const QString &ProductCode, const QString &Folder, QVariant &List);
+    void BackupAccountSet(const QString &ProductCode, const QString &DBName, const QString &FileName,
+                          const QString &Kind, int &Result);
+    void RestoreAccountSet(const QString &ProductCode, const QString &DBName, const QString &FilePath,
+                           const QString &Caption, const QString &Kind, int &Result);
+    void UpgradeDatabase(const QString &ProductCode, const QString &Folder, const QString &Package,
+                         const QString &Kind, int &Result, QVariant &Message);
+    void CreateAccountSet(const QString &ProductCode, const QString &Login, const QString &Password,
+                          const QString &DBName, const QString &Caption, const QString &ProductCode2, int &Result);
+    void DeleteAccountSet(const QString &Login, const QString &Password, int SetID, int &Result);
+    void RunAdminSql(const QString &Sql, bool Flag, int &Result);
 
     TSocketConnection *Connection() const { return m_connection; }
 

@@ -2,6 +2,8 @@
 //
 //   VornServerAll [--port N] [--data DIR] [--listen ADDRESS] [--demo]
 //   VornServerAll [--data DIR] --create-account-set NAME CAPTION
+//   VornServerAll [--data DIR] --set-admin-password [--admin-login NAME]   (password on stdin)
+//   VornServerAll --check DIR
 //
 // With --demo a registry without any account set first gets the demonstration set.
 // Port 2211 and loopback unless told otherwise; port 0 picks a free port. Once listening
@@ -10,7 +12,9 @@
 // refuses to start.
 
 #include "DataFolder.h"
+#include "DataFolderCheck.h"
 #include "Server.h"
+#include "ServerAdministrator.h"
 #include "ServerLog.h"
 #include "Subsystems.h"
 
@@ -20,10 +24,13 @@
 #include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTextStream>
+#include <optional>
 #include <csignal>
 #include <stdexcept>
 #include <cstdio>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +70,28 @@ int fail(const QString &text)
     return 1;
 }
 
+// One line from stdin; on a terminal it is asked for twice without echo.
+std::optional<QString> readNewPassword()
+{
+    QTextStream in(stdin);
+    if (!::isatty(STDIN_FILENO))
+        return in.readLine();
+    termios saved = {};
+    ::tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    std::fprintf(stderr, "New server administrator password: ");
+    const QString first = in.readLine();
+    std::fprintf(stderr, "\nOnce more: ");
+    const QString second = in.readLine();
+    std::fprintf(stderr, "\n");
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (first != second)
+        return std::nullopt;
+    return first;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -89,7 +118,18 @@ int main(int argc, char **argv)
     const QCommandLineOption demoOption(QStringLiteral("demo"),
                                         QStringLiteral("When the registry holds no account set, register the "
                                                        "demonstration set Demo (演示账套) first."));
-    parser.addOptions({portOption, dataOption, listenOption, createOption, demoOption});
+    const QCommandLineOption adminPasswordOption(
+        QStringLiteral("set-admin-password"),
+        QStringLiteral("Set the server administrator's password (read from stdin), then exit."));
+    const QCommandLineOption adminLoginOption(QStringLiteral("admin-login"),
+                                              QStringLiteral("Login of the server administrator (default sa)."),
+                                              QStringLiteral("NAME"), server::kDefaultAdministratorLogin);
+    const QCommandLineOption checkOption(QStringLiteral("check"),
+                                         QStringLiteral("Check every database of a data folder, then exit "
+                                                        "(0 when all are sound)."),
+                                         QStringLiteral("DIR"));
+    parser.addOptions({portOption, dataOption, listenOption, createOption, demoOption, adminPasswordOption,
+                       adminLoginOption, checkOption});
     parser.addPositionalArgument(QStringLiteral("CAPTION"), QStringLiteral("Caption of the account set to create."),
                                  QStringLiteral("[CAPTION]"));
     parser.process(app);
@@ -102,12 +142,18 @@ int main(int argc, char **argv)
     if (address.isNull())
         return fail(QStringLiteral("bad listen address %1").arg(parser.value(listenOption)));
 
+    if (parser.isSet(checkOption)) {
+        QTextStream out(stdout);
+        return server::checkDataFolder(parser.value(checkOption), out) ? 0 : 2;
+    }
+
     server::DataFolder folder(parser.value(dataOption));
     if (!QDir().mkpath(folder.dataFolder()))
         return fail(QStringLiteral("cannot make the data folder %1").arg(folder.dataFolder()));
     // One serving server per data folder: a second one would answer from the same databases.
     QLockFile serving(QDir(folder.dataFolder()).filePath(QStringLiteral("VornServerAll.lock")));
-    if (!parser.isSet(createOption) && !serving.tryLock(0)) {
+    const bool oneShot = parser.isSet(createOption) || parser.isSet(adminPasswordOption);
+    if (!oneShot && !serving.tryLock(0)) {
         qint64 pid = 0;
         QString host, appName;
         serving.getLockInfo(&pid, &host, &appName);
@@ -124,6 +170,18 @@ int main(int argc, char **argv)
             folder.createAccountSet(parser.value(createOption), parser.positionalArguments().constFirst());
             return 0;
         }
+        if (parser.isSet(adminPasswordOption)) {
+            const std::optional<QString> password = readNewPassword();
+            if (!password)
+                return fail(QStringLiteral("the two passwords differ"));
+            if (password->isEmpty())
+                return fail(QStringLiteral("the password is empty"));
+            server::setServerAdministrator(folder, parser.value(adminLoginOption), *password);
+            return 0;
+        }
+        if (!server::hasServerAdministrator(folder))
+            qCInfo(lcServer) << "no server administrator password: creating and deleting account sets is refused "
+                                "until VornServerAll --set-admin-password sets one";
         if (parser.isSet(demoOption) && !folder.hasAccountSets())
             folder.createAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"), server::SetContent::Demo);
     } catch (const server::DbError &e) {

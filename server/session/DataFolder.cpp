@@ -38,6 +38,12 @@ void DataFolder::prepare()
         throw DbError(QStringLiteral("cannot make the data folder %1").arg(m_folder));
     const Database master = openDatabase(m_folder + QStringLiteral("/Master.db"), true);
     upgradeSchema(master, QStringLiteral("master"));
+    // A restore that did not reach its swap leaves the set as it was and its copy here.
+    const QDir sets(m_folder + QStringLiteral("/sets"));
+    for (const QString &file : sets.entryList({QStringLiteral("*") + kRestoreSuffix + QStringLiteral("*")}, QDir::Files)) {
+        QFile::remove(sets.filePath(file));
+        qCInfo(lcStorage) << "removed" << file << "of an interrupted restore";
+    }
 }
 
 Database DataFolder::openMaster() const

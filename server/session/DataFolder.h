@@ -5,10 +5,12 @@
 
 #include "AccountSetContent.h"
 #include "Database.h"
+#include "SetUsage.h"
 
 #include <QList>
 #include <QString>
 #include <climits>
+#include <memory>
 #include <optional>
 
 namespace server {
@@ -18,7 +20,8 @@ public:
     explicit DataFolder(const QString &dataFolder);
 
     QString dataFolder() const { return m_folder; }
-    // Creates the folder and the registry when missing and steps the registry's schema forward.
+    // Creates the folder and the registry when missing, steps the registry's schema forward
+    // and removes what an interrupted restore left behind.
     void prepare();
 
     Database openMaster() const;
@@ -40,13 +43,19 @@ public:
     std::optional<QString> passwordHash(const QString &setName, const QString &operatorId) const;
     void setPasswordHash(const QString &setName, const QString &operatorId, const QString &hash) const;
 
+    // The database file of a registered (checked) name.
+    QString accountSetPath(const QString &name) const;
+    // Files that a restore writes before it swaps one in: sets/<name>.db.restore.
+    static inline const QString kRestoreSuffix = QStringLiteral(".restore");
+    // The sessions' use of the account sets.
+    SetUsage &usage() const { return *m_usage; }
+
     static bool isPlainName(const QString &name);
     static inline const QString kMaster = QStringLiteral("Master");
 
 private:
-    QString accountSetPath(const QString &name) const;
-
     QString m_folder;
+    std::shared_ptr<SetUsage> m_usage = std::make_shared<SetUsage>();
 };
 
 // The schema scripts of one database kind ("master" or "accountset"): the build compiles

@@ -114,17 +114,25 @@ void Session::requireAccountSet() const
         throw Refusal(QStringLiteral("未打开账套"));
 }
 
+void Session::leaveAccountSet()
+{
+    endLogin();
+    m_db.close();
+    m_hold.release();
+    m_setName.clear();
+    m_providers.clear();
+}
+
 bool Session::switchAccountSet(const QString &requested)
 {
     // Whatever happens, the previous set and its login end here.
-    endLogin();
-    m_db.close();
-    m_setName.clear();
-    m_providers.clear();
+    leaveAccountSet();
     const QString name = m_folder.registeredName(requested);
     if (name.isEmpty())
         return false;
+    SetUsage::Hold hold = m_folder.usage().hold(name);
     m_db = m_folder.openAccountSet(name);
+    m_hold = std::move(hold);
     m_setName = name;
     return true;
 }

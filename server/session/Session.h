@@ -6,6 +6,7 @@
 
 #include "Database.h"
 #include "Messages.h"
+#include "SetUsage.h"
 #include "TsqlEngine.h"
 
 #include <QHash>
@@ -37,6 +38,8 @@ public:
     // Ends the login and closes the open database, then opens the registered account set
     // (or "Master") of that name. False when the name is not registered.
     bool switchAccountSet(const QString &requested);
+    // Ends the login and closes the open database (before its file is replaced or removed).
+    void leaveAccountSet();
     // The registry's spelling of the open set; empty while none is open.
     QString accountSet() const { return m_setName; }
     // The open database; refused while none is open.
@@ -77,6 +80,7 @@ private:
     QString m_peer;
     bool m_product = false;
     QString m_setName;        // as the registry spells it; empty while none is open
+    SetUsage::Hold m_hold;    // of the open set
     Database m_db;
     QString m_operator;       // empty until a password check succeeds
     QByteArray m_ticketHash;  // the resume ticket of this login

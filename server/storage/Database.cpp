@@ -3,6 +3,7 @@
 #include "Decimal.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <sqlite3.h>
 #include <utility>
@@ -505,6 +506,49 @@ int Database::userVersion() const
 void Database::setUserVersion(int version) const
 {
     executeScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+void Database::backupTo(const QString &path) const
+{
+    sqlite3 *target = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        const QString text = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QStringLiteral("out of memory");
+        sqlite3_close(target);
+        throw DbError(QStringLiteral("cannot make %1: %2").arg(path, text));
+    }
+    sqlite3_backup *backup = sqlite3_backup_init(target, "main", d->db, "main");
+    if (!backup) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(target));
+        sqlite3_close(target);
+        throw DbError(QStringLiteral("cannot back up %1: %2").arg(d->path, text));
+    }
+    // All pages in one step: the copy is the snapshot of one read transaction.
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    const QString text = QString::fromUtf8(sqlite3_errmsg(target));
+    sqlite3_close(target);
+    if (rc != SQLITE_DONE)
+        throw DbError(QStringLiteral("backup of %1 failed: %2").arg(d->path, text), rc);
+}
+
+void Database::compact() const
+{
+    // The engine rebuilds the file through a temporary database that it attaches; client
+    // SQL stays without attachments.
+    sqlite3_limit(d->db, SQLITE_LIMIT_ATTACHED, 1);
+    const auto noAttachments = qScopeGuard([this] { sqlite3_limit(d->db, SQLITE_LIMIT_ATTACHED, 0); });
+    executeScript(QStringLiteral("VACUUM"));
+}
+
+QStringList Database::integrityProblems(int limit) const
+{
+    QStringList problems;
+    for (const QVariantList &row : query(QStringLiteral("PRAGMA integrity_check(%1)").arg(limit)).rows)
+        problems << row.value(0).toString();
+    if (problems == QStringList{QStringLiteral("ok")})
+        problems.clear();
+    return problems;
 }
 
 int Database::schemaVersion() const

@@ -7,6 +7,7 @@
 #include "Messages.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -122,6 +123,15 @@ public:
 
     int userVersion() const;
     void setUserVersion(int version) const;
+
+    // Copies the database into a new file as one consistent snapshot (the engine's online
+    // backup: other connections keep reading and writing meanwhile). Throws DbError.
+    void backupTo(const QString &path) const;
+    // The engine's integrity check: empty when the file is sound, else the problems found
+    // (at most `limit`).
+    QStringList integrityProblems(int limit = 20) const;
+    // Rewrites the file without its free pages, keeping every row. Throws DbError.
+    void compact() const;
     // Moves whenever the tables or views of the file change.
     int schemaVersion() const;
     // Moves whenever any connection commits to the file; nullopt when the engine cannot tell.

@@ -28,6 +28,17 @@ bool ServerProcess::createAccountSet(const QString &name, const QString &caption
     return create.exitStatus() == QProcess::NormalExit && create.exitCode() == 0;
 }
 
+bool ServerProcess::setAdminPassword(const QString &password)
+{
+    QProcess set;
+    set.start(binary(), {QStringLiteral("--data"), dataFolder(), QStringLiteral("--set-admin-password")});
+    set.write(password.toUtf8() + '\n');
+    set.closeWriteChannel();
+    if (!set.waitForFinished(30000))
+        return false;
+    return set.exitStatus() == QProcess::NormalExit && set.exitCode() == 0;
+}
+
 bool ServerProcess::start(quint16 port)
 {
     m_process.start(binary(), QStringList{QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"),

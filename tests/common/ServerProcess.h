@@ -26,6 +26,8 @@ public:
     // Registers and creates an account set with the operator "00000" (empty password)
     // through the binary's --create-account-set; false when the binary refuses.
     bool createAccountSet(const QString &name, const QString &caption);
+    // Sets the server administrator's credential (login "sa") through --set-admin-password.
+    bool setAdminPassword(const QString &password);
 
     // Starts the server and waits until it listens; false (with the server's output
     // printed) when it does not within a few seconds. Port 0 picks a free one; give the

@@ -104,6 +104,30 @@ const QList<ProxyCall> kProxyCalls = {
     {"PrepareSummaries", [](IVornServerAllDisp &s) { int r = 0; s.PrepareSummaries(0, 0, QString(), "A", r); }},
     {"SaveSummaries", [](IVornServerAllDisp &s) { int r = 0; s.SaveSummaries(0, 0, "类别", "", "", "A", r); }},
     {"DeleteSummaries", [](IVornServerAllDisp &s) { int r = 0; s.DeleteSummaries(1, 0, "O", r); }},
+    {"GetServerFolder", [](IVornServerAllDisp &s) { QVariant f; s.GetServerFolder(0, f); }},
+    {"ListBackupFiles", [](IVornServerAllDisp &s) { QVariant l; s.ListBackupFiles(QStringLiteral("CW"), QStringLiteral("\\Demo"), l); }},
+    {"BackupAccountSet",
+     [](IVornServerAllDisp &s) { int r = 0; s.BackupAccountSet(QStringLiteral("CW"), QStringLiteral("Books"), QStringLiteral("b"), QStringLiteral("Backup"), r); }},
+    {"RestoreAccountSet",
+     [](IVornServerAllDisp &s) {
+         int r = 0;
+         s.RestoreAccountSet(QStringLiteral("CW"), QStringLiteral("New"), QStringLiteral("\\Backup\\b"), QStringLiteral("新"),
+                             QStringLiteral("Backup"), r);
+     }},
+    {"UpgradeDatabase",
+     [](IVornServerAllDisp &s) {
+         int r = 0;
+         QVariant m;
+         s.UpgradeDatabase(QStringLiteral("CW"), QStringLiteral("Data"), QStringLiteral("UpgradeCWTab"), QStringLiteral("ZIP"), r, m);
+     }},
+    {"CreateAccountSet",
+     [](IVornServerAllDisp &s) {
+         int r = 0;
+         s.CreateAccountSet(QStringLiteral("CW"), QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("New"),
+                            QStringLiteral("新"), QStringLiteral("CW"), r);
+     }},
+    {"DeleteAccountSet", [](IVornServerAllDisp &s) { int r = 0; s.DeleteAccountSet(QStringLiteral("sa"), QStringLiteral("pw"), 1, r); }},
+    {"RunAdminSql", [](IVornServerAllDisp &s) { int r = 0; s.RunAdminSql(QStringLiteral("CHECK"), false, r); }},
 };
 
 // The public methods that the proxy's header declares (found by its name, which is unique

@@ -1,0 +1,76 @@
+#include "uDeleteDataBase.h"
+
+#include "AdminWork.h"
+#include "uDataModule1.h"
+#include "uMessageForm.h"
+
+#include <QFormLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+void Say(const QString &caption, const QString &text, const QString &icon = QStringLiteral("info"))
+{
+    ShowMessageForm(caption, text, QStringLiteral("myok"), QString(), icon);
+}
+
+} // namespace
+
+TfrmDeleteDataBase::TfrmDeleteDataBase(int setID, QWidget *parent) : TfrmBaseForm(parent), m_setID(setID)
+{
+    setWindowTitle(QStringLiteral("删除账套"));
+    Memo1 = new QPlainTextEdit(QStringList{QStringLiteral("账套被删除之后不能恢复，您确定要删除吗？"),
+                                           QStringLiteral("您必须具有SQLServer管理员的权限才能删除。"),
+                                           QStringLiteral("删除之前服务器会在备份目录中保留一份最后的备份。"),
+                                           QStringLiteral("请输入管理员账号和密码：")}
+                                   .join(u'\n'),
+                               this);
+    Memo1->setReadOnly(true);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+    UserName_Edit = AdminLoginEdit(this);
+    Pass_Edit = AdminPasswordEdit(this);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("管理员账号："), UserName_Edit);
+    form->addRow(QStringLiteral("管理员密码："), Pass_Edit);
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Memo1);
+    layout->addLayout(form);
+    layout->addLayout(ButtonRow(BitBtn1, BitBtn2));
+    ChainEnter({UserName_Edit, Pass_Edit}, BitBtn1);
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmDeleteDataBase::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    Pass_Edit->setFocus();
+}
+
+void TfrmDeleteDataBase::BitBtn1Click()
+{
+    if (UserName_Edit->text().trimmed().isEmpty()) {
+        Say(QStringLiteral("提示信息"), QStringLiteral("管理员账号不能为空！"));
+        return;
+    }
+    int result = -1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        DataModule1->GetAppServer().DeleteAccountSet(UserName_Edit->text().trimmed(), Pass_Edit->text(), m_setID, result);
+    } catch (const std::exception &) {
+        result = -1;
+    }
+    QApplication::restoreOverrideCursor();
+    if (result == -2) {
+        Say(QStringLiteral("错误"), QStringLiteral("管理员密码不对,删除账套失败!"), QStringLiteral("stop"));
+        Pass_Edit->setFocus();
+    } else if (result != 0) {
+        Say(QStringLiteral("提示"), QStringLiteral("删除账套失败!"));
+    } else {
+        Say(QStringLiteral("提示"), QStringLiteral("删除账套成功!"));
+        accept();
+    }
+}
+
+void ShowDeleteDataBase(int setID, QWidget *parent)
+{
+    TfrmDeleteDataBase form(setID, parent);
+    form.exec();
+}

@@ -1,0 +1,115 @@
+// Creating and deleting account sets, from the login window before any operator logs in:
+// both need the server administrator's credential.
+
+#include "AdminSubsystem.h"
+#include "BackupFiles.h"
+#include "DataFolder.h"
+#include "OperationRegistry.h"
+#include "ServerAdministrator.h"
+#include "ServerLog.h"
+#include "Session.h"
+#include "SetFiles.h"
+
+#include <QFile>
+
+namespace server {
+
+namespace {
+
+constexpr int kWrongCredential = -2;
+constexpr int kFailed = -1;
+constexpr int kBadName = -3;
+constexpr int kInUse = -4;
+
+// ("CW", login, password, database name, caption, "CW", var result).
+void createAccountSet(Session &session, OperationArgs &args)
+{
+    args.text(0);
+    const QString login = args.text(1);
+    const QString password = args.text(2);
+    const QString name = args.text(3).trimmed();
+    const QString caption = args.text(4).trimmed();
+    args.text(5);
+    const DataFolder &folder = session.dataFolder();
+    if (!checkServerAdministrator(folder, login, password)) {
+        qCWarning(lcSession) << session.peer() << "wrong server administrator credential (create)";
+        args.setRef(6, qint64(kWrongCredential));
+        return;
+    }
+    if (!isNewSetName(name) || caption.isEmpty()) {
+        args.setRef(6, qint64(kBadName));
+        return;
+    }
+    if (!folder.registeredName(name).isEmpty()) {
+        args.setRef(6, qint64(kFailed));
+        return;
+    }
+    folder.createAccountSet(name, caption);
+    args.setRef(6, qint64(0));
+}
+
+// (login, password, set id, var result): a final backup "<name>_deleted_<time>" first.
+void deleteAccountSet(Session &session, OperationArgs &args)
+{
+    const QString login = args.text(0);
+    const QString password = args.text(1);
+    const qint64 id = args.integer(2);
+    const DataFolder &folder = session.dataFolder();
+    if (!checkServerAdministrator(folder, login, password)) {
+        qCWarning(lcSession) << session.peer() << "wrong server administrator credential (delete)";
+        args.setRef(3, qint64(kWrongCredential));
+        return;
+    }
+    const QString name = folder.registeredName(
+        folder.openMaster().query(QStringLiteral("SELECT DBName FROM FerroDataBaseCW WHERE ID = ?"), {id})
+            .rows.value(0).value(0).toString());
+    if (name.isEmpty() || name == DataFolder::kMaster) {
+        args.setRef(3, qint64(kFailed));
+        return;
+    }
+    if (session.accountSet() == name)
+        session.leaveAccountSet();
+    SetUsage::Exclusive sole = folder.usage().takeExclusive(name);
+    if (!sole) {
+        args.setRef(3, qint64(kInUse));
+        return;
+    }
+    BackupHeader header;
+    header.set = name;
+    header.caption = folder.openMaster()
+                         .query(QStringLiteral("SELECT DBCaption FROM FerroDataBaseCW WHERE ID = ?"), {id})
+                         .rows.value(0).value(0).toString();
+    header.time = QDateTime::currentDateTimeUtc();
+    header.passwords = setPasswords(folder, name);
+    const QString setPath = folder.accountSetPath(name);
+    {
+        const Database set = folder.openAccountSet(name);
+        header.schemaVersion = set.userVersion();
+        writeBackup(set, header, backupFilePath(folder, name + QStringLiteral("_deleted_")
+                                                        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"))));
+    }
+    const Database master = folder.openMaster();
+    Transaction registry(master, Transaction::Write);
+    master.execute(QStringLiteral("DELETE FROM FerroDataBaseCW WHERE DBName = ?"), {name});
+    master.execute(QStringLiteral("DELETE FROM OperatorPassword WHERE DBName = ?"), {name});
+    master.execute(QStringLiteral("DELETE FROM ResumeTicket WHERE DBName = ?"), {name});
+    registry.commit();
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(setPath + suffix);
+    qCInfo(lcStorage) << session.peer() << "deleted account set" << name << "after a final backup";
+    args.setRef(3, qint64(0));
+}
+
+} // namespace
+
+void registerAccountSetOperations(OperationRegistry &registry)
+{
+    // The login window offers both before any operator logs in; the server administrator's
+    // credential is checked inside.
+    registry.add(QStringLiteral("CreateAccountSet"), createAccountSet,
+                 {.beforeLogin = true, .transaction = TransactionKind::None});
+    registry.add(QStringLiteral("DeleteAccountSet"), deleteAccountSet,
+                 {.beforeLogin = true, .transaction = TransactionKind::None});
+}
+
+} // namespace server

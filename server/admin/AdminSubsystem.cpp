@@ -1,0 +1,14 @@
+#include "AdminSubsystem.h"
+
+#include "Catalogue.h"
+
+namespace server {
+
+void registerAdmin(Catalogue &catalogue)
+{
+    registerBackupOperations(catalogue.operations);
+    registerAccountSetOperations(catalogue.operations);
+    registerMaintenanceOperations(catalogue.operations);
+}
+
+} // namespace server

@@ -1,0 +1,24 @@
+#pragma once
+// Administration of account sets: backup files, backup and restore, creating and deleting
+// sets with the server administrator's credential, schema upgrades by package name and the
+// named maintenance actions.
+
+namespace server {
+
+struct Catalogue;
+class OperationRegistry;
+
+void registerAdmin(Catalogue &catalogue);
+
+// ListBackupFiles, BackupAccountSet and RestoreAccountSet.
+void registerBackupOperations(OperationRegistry &registry);
+// CreateAccountSet and DeleteAccountSet.
+void registerAccountSetOperations(OperationRegistry &registry);
+// UpgradeDatabase and RunAdminSql.
+void registerMaintenanceOperations(OperationRegistry &registry);
+
+// Rights of the backup and restore windows.
+inline constexpr int kBackupRight = 227;
+inline constexpr int kRestoreRight = 228;
+
+} // namespace server

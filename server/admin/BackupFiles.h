@@ -1,0 +1,68 @@
+#pragma once
+// Backup files of account sets, kept under the data folder: Backup/<name>.bak. Clients name
+// files, never paths: a name is checked, then joined to the server's own folder.
+//
+// A backup file is "LEDRABAK", a 4-byte big-endian header length, the header (JSON: set,
+// caption, schema version, time, size of the copy, operators' password hashes), the
+// database copy, and a SHA-256 of everything before it, so that a flipped bit or a cut
+// file is found before anything is restored from it.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace server {
+
+class Database;
+class DataFolder;
+
+// What the client's folder text (backup root + "\Backup" or "\Demo", or the sub-folder
+// alone) points at.
+enum class BackupKind { Backup, Demo };
+
+// Letters, digits, "_", "-" and Chinese characters, 1 to 100 of them (the client allows 20 when typed).
+bool isBackupName(const QString &name);
+// Account-set database names: a letter, then letters, digits or "_", 64 at most; not "Master".
+bool isNewSetName(const QString &name);
+
+// The kind for a client's folder text: the data folder (either separator) followed by
+// "Backup" or "Demo". Throws Refusal for anything else.
+BackupKind backupKindOfFolder(const DataFolder &folder, const QString &text);
+// A client's full path of a backup file: folder text, a separator and a backup name.
+struct BackupLocation {
+    BackupKind kind;
+    QString name;
+};
+BackupLocation backupLocationOfPath(const DataFolder &folder, const QString &text);
+
+// The folder of ordinary backups (made when missing) and the file of a checked name.
+QString backupFolder(const DataFolder &folder);
+QString backupFilePath(const DataFolder &folder, const QString &name);
+
+struct PasswordRecord {
+    QString operatorId;
+    QString hash;
+};
+
+struct BackupHeader {
+    QString set;
+    QString caption;
+    int schemaVersion = 0;
+    QDateTime time;
+    qint64 size = 0;
+    QList<PasswordRecord> passwords;
+};
+
+// Writes a backup of the open set into a new file (which must not exist yet): one consistent
+// snapshot while other sessions keep working. Throws DbError.
+void writeBackup(const Database &set, BackupHeader header, const QString &path);
+
+// Checks a backup file whole (magic, lengths, checksum) and writes its database copy to
+// target. Throws DbError with a message for the operator when the file is damaged; target
+// is removed then.
+BackupHeader extractBackup(const QString &path, const QString &target);
+
+// Syncs a file, or a folder's entries, to the disk.
+void syncToDisk(const QString &path);
+
+} // namespace server

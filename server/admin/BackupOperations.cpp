@@ -1,0 +1,145 @@
+// Backup files: the list, backing up the open set, deleting a file, restoring one (or the
+// shipped demonstration set) as an account set.
+
+#include "AdminSubsystem.h"
+#include "BackupFiles.h"
+#include "DataFolder.h"
+#include "OperationRegistry.h"
+#include "ServerLog.h"
+#include "Session.h"
+#include "SetFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+
+namespace server {
+
+namespace {
+
+const QString kDeleteMarker = QStringLiteral("[#Delete#]");
+// The one entry of the demonstration folder: the set the server ships.
+const QString kDemonstrationName = QStringLiteral("Demo");
+
+constexpr int kBackupExists = -1;
+constexpr int kDeleteFailed = -1;
+
+void requireBackupOrRestoreRight(const Session &session)
+{
+    if (!session.hasRight(kBackupRight))
+        session.requireRight(kRestoreRight);
+}
+
+QString dateText(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+// ("CW", folder, var list): "name|date" lines; the demonstration folder before a login.
+void listBackupFiles(Session &session, OperationArgs &args)
+{
+    args.text(0);
+    QStringList lines;
+    if (backupKindOfFolder(session.dataFolder(), args.text(1)) == BackupKind::Demo) {
+        const QFileInfo program(QCoreApplication::applicationFilePath());
+        lines << kDemonstrationName + QLatin1Char('|') + dateText(program.lastModified());
+    } else {
+        if (!session.isLoggedIn())
+            throw Refusal(QStringLiteral("请先验证操作员密码"));
+        requireBackupOrRestoreRight(session);
+        const QDir dir(backupFolder(session.dataFolder()));
+        for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.bak")}, QDir::Files, QDir::Name)) {
+            if (isBackupName(file.completeBaseName()))
+                lines << file.completeBaseName() + QLatin1Char('|') + dateText(file.lastModified());
+        }
+    }
+    args.setRef(2, lines.isEmpty() ? QVariant() : QVariant(lines.join(QStringLiteral("\r\n")).toUtf8()));
+}
+
+// Backups of one name are written one at a time, so that "exists" stays true to the end.
+QMutex &backupNamesMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// ("CW", database name or "[#Delete#]", file name, kind, var result). The year close sends
+// the set's caption as the kind.
+void backupAccountSet(Session &session, OperationArgs &args)
+{
+    args.text(0);
+    const QString database = args.text(1);
+    const QString path = backupFilePath(session.dataFolder(), args.text(2).trimmed());
+    args.text(3);
+    session.requireAccountSet();
+    if (database == kDeleteMarker) {
+        requireBackupOrRestoreRight(session);
+        const bool removed = QFile::remove(path);
+        qCInfo(lcStorage) << session.peer() << "deleted backup" << QFileInfo(path).completeBaseName() << removed;
+        args.setRef(4, qint64(removed ? 0 : kDeleteFailed));
+        return;
+    }
+    session.requireRight(kBackupRight);
+    if (database.compare(session.accountSet(), Qt::CaseInsensitive) != 0)
+        throw Refusal(QStringLiteral("只能备份当前登录的账套"));
+    QMutexLocker lock(&backupNamesMutex());
+    if (QFileInfo::exists(path)) {
+        args.setRef(4, qint64(kBackupExists));
+        return;
+    }
+    BackupHeader header;
+    header.set = session.accountSet();
+    header.caption = session.dataFolder()
+                         .openMaster()
+                         .query(QStringLiteral("SELECT DBCaption FROM FerroDataBaseCW WHERE DBName = ?"), {header.set})
+                         .rows.value(0)
+                         .value(0)
+                         .toString();
+    header.schemaVersion = session.database().userVersion();
+    header.time = QDateTime::currentDateTimeUtc();
+    header.passwords = setPasswords(session.dataFolder(), header.set);
+    writeBackup(session.database(), header, path);
+    qCInfo(lcStorage) << session.peer() << "backed up" << header.set << "as" << QFileInfo(path).completeBaseName();
+    args.setRef(4, qint64(0));
+}
+
+// ("CW", new database name, folder + "\" + file name, new caption, kind, var result).
+void restoreAccountSet(Session &session, OperationArgs &args)
+{
+    args.text(0);
+    const QString database = args.text(1).trimmed();
+    const BackupLocation location = backupLocationOfPath(session.dataFolder(), args.text(2));
+    const QString caption = args.text(3).trimmed();
+    args.text(4);
+    int result = 0;
+    if (location.kind == BackupKind::Demo) {
+        if (location.name != kDemonstrationName)
+            result = kBackupMissing;
+        else
+            result = restoreDemonstrationSet(session.dataFolder(), database, caption);
+    } else {
+        if (!session.isLoggedIn())
+            throw Refusal(QStringLiteral("请先验证操作员密码"));
+        session.requireAccountSet();
+        session.requireRight(kRestoreRight);
+        result = restoreBackup(session, database, caption, backupFilePath(session.dataFolder(), location.name));
+    }
+    args.setRef(5, qint64(result));
+}
+
+} // namespace
+
+void registerBackupOperations(OperationRegistry &registry)
+{
+    // Backups read the open set outside a transaction of the session (the copy is one
+    // snapshot); restores replace files. The demonstration folder needs no login: the
+    // login window offers it. Rights are checked inside, as they depend on the folder.
+    registry.add(QStringLiteral("ListBackupFiles"), listBackupFiles,
+                 {.beforeLogin = true, .transaction = TransactionKind::None});
+    registry.add(QStringLiteral("BackupAccountSet"), backupAccountSet, {.transaction = TransactionKind::None});
+    registry.add(QStringLiteral("RestoreAccountSet"), restoreAccountSet,
+                 {.beforeLogin = true, .transaction = TransactionKind::None});
+}
+
+} // namespace server

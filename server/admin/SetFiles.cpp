@@ -1,0 +1,167 @@
+#include "SetFiles.h"
+
+#include "DataFolder.h"
+#include "OperationRegistry.h"
+#include "ServerLog.h"
+#include "Session.h"
+#include "TsqlEngine.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <csignal>
+#include <cstdio>
+
+namespace server {
+
+namespace {
+
+void removeWithLog(const QString &setPath)
+{
+    QFile::remove(setPath);
+    QFile::remove(setPath + QStringLiteral("-wal"));
+    QFile::remove(setPath + QStringLiteral("-shm"));
+}
+
+// The copy must be a sound account set this server can open: the engine's integrity check,
+// a schema version it knows (the same the header says) and the tables every set has.
+void checkCopy(const QString &copyPath, const BackupHeader &header, const QString &backupName)
+{
+    Database copy;
+    copy.open(copyPath, false);
+    tsql::install(copy);
+    const QStringList problems = copy.integrityProblems(5);
+    if (!problems.isEmpty())
+        throw Refusal(QStringLiteral("备份文件 %1 中的数据库有错误，没有恢复任何数据：%2")
+                          .arg(backupName, problems.join(QStringLiteral("；"))));
+    const int version = copy.userVersion();
+    const int known = schemaScripts(QStringLiteral("accountset")).last().version;
+    if (version < 1 || version != header.schemaVersion)
+        throw Refusal(QStringLiteral("备份文件 %1 不是账套的备份，没有恢复任何数据").arg(backupName));
+    if (version > known)
+        throw Refusal(QStringLiteral("备份文件 %1 的账套版本 %2 比本服务器的 %3 新，请用新版服务器恢复")
+                          .arg(backupName)
+                          .arg(version)
+                          .arg(known));
+    const wire::DataPacket tables = copy.query(QStringLiteral(
+        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('AAAAAHA', 'AAAAAHJ', 'AAAAADG')"));
+    if (tables.rows.value(0).value(0).toInt() != 3)
+        throw Refusal(QStringLiteral("备份文件 %1 不是账套的备份，没有恢复任何数据").arg(backupName));
+}
+
+} // namespace
+
+void crashPoint(const char *step)
+{
+    static const QByteArray at = qgetenv("VORNSERVER_TEST_CRASH_AT");
+    if (at.isEmpty() || at != step)
+        return;
+    std::fprintf(stderr, "VornServerAll: test crash at %s\n", step);
+    std::fflush(stderr);
+    ::raise(SIGKILL);
+}
+
+QList<PasswordRecord> setPasswords(const DataFolder &folder, const QString &setName)
+{
+    QList<PasswordRecord> records;
+    for (const QVariantList &row : folder.openMaster()
+                                       .query(QStringLiteral("SELECT PersonID, PasswordHash FROM OperatorPassword "
+                                                             "WHERE DBName = ? ORDER BY PersonID"),
+                                              {setName})
+                                       .rows)
+        records.append({row.value(0).toString(), row.value(1).toString()});
+    return records;
+}
+
+void foldWriteAheadLog(const QString &setPath)
+{
+    {
+        Database db;
+        db.open(setPath, false);
+        db.executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }   // the last connection's close folds the rest in and removes the log
+    const QFileInfo log(setPath + QStringLiteral("-wal"));
+    if (log.exists() && log.size() > 0)
+        throw DbError(QStringLiteral("the write-ahead log of %1 could not be folded in").arg(setPath));
+    QFile::remove(log.filePath());
+    QFile::remove(setPath + QStringLiteral("-shm"));
+}
+
+int restoreBackup(Session &session, const QString &dbName, const QString &caption, const QString &backupPath)
+{
+    const DataFolder &folder = session.dataFolder();
+    if (!isNewSetName(dbName))
+        throw Refusal(QStringLiteral("数据库名称 %1 不合规：以字母开头，只能用字母、数字和“_”，不超过64个字符")
+                          .arg(dbName.left(100)));
+    if (caption.trimmed().isEmpty())
+        throw Refusal(QStringLiteral("恢复账套名称不能为空"));
+    if (!QFile::exists(backupPath))
+        return kBackupMissing;
+    const QString registered = folder.registeredName(dbName);
+    const bool replace = !registered.isEmpty();
+    // Only the set the operator works in may be restored over; other names are taken.
+    if (replace && registered != session.accountSet())
+        return kSetNameTaken;
+    const QString name = replace ? registered : dbName;
+    if (replace && folder.usage().holders(name) > 1)
+        return kSetInUse;
+
+    const QString setPath = folder.accountSetPath(name);
+    const QString copyPath = setPath + DataFolder::kRestoreSuffix;
+    auto removeCopy = qScopeGuard([&] { removeWithLog(copyPath); });
+    const QString backupName = QFileInfo(backupPath).completeBaseName();
+    const BackupHeader header = extractBackup(backupPath, copyPath);
+    crashPoint("extracted");
+    checkCopy(copyPath, header, backupName);
+    foldWriteAheadLog(copyPath);
+    syncToDisk(copyPath);
+    crashPoint("checked");
+
+    if (replace)
+        session.leaveAccountSet();
+    SetUsage::Exclusive sole = folder.usage().takeExclusive(name);
+    if (!sole)
+        return kSetInUse;
+    // The old set (or a file left without a registry row) gets its log folded in, so that
+    // the renamed copy is never read with the old file's log.
+    if (QFile::exists(setPath))
+        foldWriteAheadLog(setPath);
+    crashPoint("folded");
+
+    Database master = folder.openMaster();
+    Transaction registry(master, Transaction::Write);
+    if (replace)
+        master.execute(QStringLiteral("UPDATE FerroDataBaseCW SET DBCaption = ? WHERE DBName = ?"), {caption, name});
+    else
+        master.execute(QStringLiteral("INSERT INTO FerroDataBaseCW (DBCaption, DBName, VirtualDir, SetHide) "
+                                      "VALUES (?, ?, '', 0)"),
+                       {caption, name});
+    master.execute(QStringLiteral("DELETE FROM OperatorPassword WHERE DBName = ?"), {name});
+    for (const PasswordRecord &p : header.passwords)
+        master.execute(QStringLiteral("INSERT INTO OperatorPassword (DBName, PersonID, PasswordHash) VALUES (?, ?, ?)"),
+                       {name, p.operatorId, p.hash});
+    master.execute(QStringLiteral("DELETE FROM ResumeTicket WHERE DBName = ?"), {name});
+    if (::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(setPath).constData()) != 0)
+        throw DbError(QStringLiteral("cannot put the restored copy in place of %1").arg(setPath));
+    removeCopy.dismiss();
+    syncToDisk(QFileInfo(setPath).absolutePath());
+    crashPoint("swapped");
+    registry.commit();
+    qCInfo(lcStorage) << "restored" << backupName << (replace ? "over the set" : "as the new set") << name;
+    return kRestored;
+}
+
+int restoreDemonstrationSet(const DataFolder &folder, const QString &dbName, const QString &caption)
+{
+    if (!isNewSetName(dbName))
+        throw Refusal(QStringLiteral("数据库名称 %1 不合规：以字母开头，只能用字母、数字和“_”，不超过64个字符")
+                          .arg(dbName.left(100)));
+    if (caption.trimmed().isEmpty())
+        throw Refusal(QStringLiteral("恢复账套名称不能为空"));
+    if (!folder.registeredName(dbName).isEmpty())
+        return kSetNameTaken;
+    folder.createAccountSet(dbName, caption, SetContent::Demo);
+    return kRestored;
+}
+
+} // namespace server
