@@ -13,6 +13,10 @@
 #include <QFrame>
 #include <QKeyEvent>
 
+std::function<void()> ShowCreateDataBaseHook;
+std::function<void(int id)> ShowDeleteDataBaseHook;
+std::function<void(const QString &kind)> ShowDataBackupHook;
+
 namespace {
 
 const QString kLocalComputer = QStringLiteral("本地计算机");
@@ -172,9 +176,12 @@ void TfrmLogin::BuildAccountSetPage()
     btnCreate = MakeButton(QStringLiteral("btnCreate"), QStringLiteral("创建"), page, {24, 300, 80, 26});
     btnDelete = MakeButton(QStringLiteral("btnDelete"), QStringLiteral("删除"), page, {112, 300, 80, 26});
     sbCreateDemo = MakeButton(QStringLiteral("sbCreateDemo"), QStringLiteral("演示账套"), page, {200, 300, 96, 26});
-    // The administration dialogs that create, delete and restore sets are not part of this client yet.
-    for (QPushButton *b : {btnCreate, btnDelete, sbCreateDemo})
-        b->setEnabled(false);
+    btnCreate->setEnabled(bool(ShowCreateDataBaseHook));
+    btnDelete->setEnabled(bool(ShowDeleteDataBaseHook));
+    sbCreateDemo->setEnabled(bool(ShowDataBackupHook));
+    connect(btnCreate, &QPushButton::clicked, this, &TfrmLogin::btnCreateClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmLogin::btnDeleteClick);
+    connect(sbCreateDemo, &QPushButton::clicked, this, &TfrmLogin::sbCreateDemoClick);
     Login_Notebook->addWidget(page);
 }
 
@@ -230,6 +237,17 @@ void TfrmLogin::PrepareForMode(QChar mode)
         w->setVisible(!cloud);
     // The telephone login is not offered yet: its boxes stay hidden in every mode.
     pnlYunServer->setVisible(false);
+}
+
+void TfrmLogin::PrepareForOfflineTwin()
+{
+    ShowPage(pgPassword);
+    btnPrior->setEnabled(false);
+    if (!LoadLoginUsers())
+        ShowError(kUserListFailed);
+    else
+        ShowError(QStringLiteral("已进入离线模式，请登录离线账套“%1”。")
+                      .arg(DataModule1->GetCurrentDBName() + QStringLiteral("Offline")));
 }
 
 void TfrmLogin::ShowPage(Page page)
@@ -509,6 +527,41 @@ void TfrmLogin::sbClearLoginLogClick()
         ClearServerHistory();
 }
 
+void TfrmLogin::RunSetDialog(const std::function<void()> &dialog, const QString &failed)
+{
+    lblErrMsg->hide();
+    try {
+        dialog();
+        LoadAccountSetList(true);
+        m_hiddenShown = false;
+    } catch (const std::exception &e) {
+        qCWarning(lcAppServer) << "account-set dialog failed:" << e.what();
+        ShowError(failed);
+    }
+}
+
+void TfrmLogin::btnCreateClick()
+{
+    if (ShowCreateDataBaseHook)
+        RunSetDialog(ShowCreateDataBaseHook, QStringLiteral("创建账套出错，请同管理员联系。"));
+}
+
+void TfrmLogin::btnDeleteClick()
+{
+    const int row = MainGrid->Row();
+    if (!ShowDeleteDataBaseHook || row < 1 || row > m_setIds.size())
+        return;
+    const int id = m_setIds[row - 1].toInt();
+    RunSetDialog([id] { ShowDeleteDataBaseHook(id); }, QStringLiteral("删除账套出错，请同管理员联系。"));
+}
+
+void TfrmLogin::sbCreateDemoClick()
+{
+    if (ShowDataBackupHook)
+        RunSetDialog([] { ShowDataBackupHook(QStringLiteral("DEMO")); },
+                     QStringLiteral("创建演示账套出错，请同管理员联系。"));
+}
+
 void TfrmLogin::btnPriorClick()
 {
     lblErrMsg->hide();
@@ -630,5 +683,12 @@ bool RunLoginWizard(QWidget *parent)
 {
     TfrmLogin wizard(parent);
     wizard.PrepareForMode(DeploymentMode());
+    return wizard.exec() == QDialog::Accepted;
+}
+
+bool RunOfflineLogin(QWidget *parent)
+{
+    TfrmLogin wizard(parent);
+    wizard.PrepareForOfflineTwin();
     return wizard.exec() == QDialog::Accepted;
 }

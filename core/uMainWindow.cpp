@@ -3,9 +3,12 @@
 #include "ClientLog.h"
 #include "ProgramIdentity.h"
 #include "ServerParams.h"
+#include "ShutDown.h"
 #include "uDataModule1.h"
 #include "uLogin.h"
 #include "uMessageForm.h"
+
+#include <QCloseEvent>
 
 TfrmMainWindow::TfrmMainWindow(QWidget *parent) : QMainWindow(parent)
 {
@@ -27,6 +30,11 @@ void TfrmMainWindow::showEvent(QShowEvent *event)
         m_splash->close();
         m_splash->deleteLater();
     }
+}
+
+void TfrmMainWindow::closeEvent(QCloseEvent *event)
+{
+    event->setAccepted(MainWindowCloseQuery(m_closing, OpenChildWindows(this)));
 }
 
 void TfrmMainWindow::Timer1Timer()

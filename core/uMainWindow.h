@@ -25,6 +25,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The shut-down question and the automatic backup.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // The parameter, or nullopt when the account set's parameters cannot be read.

@@ -8,6 +8,7 @@
 #include "ProgramIdentity.h"
 #include "uBaseForm.h"
 #include "uDataModule1.h"
+#include "uLogin.h"
 #include "uLoginFace.h"
 #include "uMainWindow.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     QApplication::processEvents();
 
     TDataModule1 dataModule;
+    dataModule.OnOfflineLogin = [] { return RunOfflineLogin(QApplication::activeWindow()); };
     TfrmMainWindow mainWindow;
     mainWindow.SetSplash(splash);
     mainWindow.show();
