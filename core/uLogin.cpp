@@ -1,5 +1,6 @@
 #include "uLogin.h"
 
+#include "AutoUpdate.h"
 #include "ClientConfig.h"
 #include "ClientLog.h"
 #include "LocalServer.h"
@@ -321,7 +322,12 @@ bool TfrmLogin::ConnectToServer(const QString &serverName)
         int result = 0;
         if (server.CheckClientVersion(ProductCode(), ClientDBVersion().mid(2), GetFileDate(GetExeName()), result) == 1) {
             connection->Close();
-            // No update is offered by our servers; a client that does not fit is refused.
+            if (result == 1) {
+                // The server holds a newer client: the update takes over, this step ends silently.
+                m_updateOffered = true;
+                RunAutoUpdate(name);
+                return false;
+            }
             ShowMessageForm(QStringLiteral("版本错误"),
                             QStringLiteral("你连接的服务器版本不对，请重新升级安装服务器应用程序。"),
                             QStringLiteral("myok"), QString(), QStringLiteral("stop"));
@@ -575,8 +581,10 @@ void TfrmLogin::btnNextClick()
     switch (CurrentPage()) {
     case pgConnect: {
         const QString name = cbxServerName->currentText().trimmed();
+        m_updateOffered = false;
         if (!ConnectToServer(name)) {
-            ShowError(QStringLiteral("连接失败，请输入正确的服务器名！"));
+            if (!m_updateOffered)
+                ShowError(QStringLiteral("连接失败，请输入正确的服务器名！"));
             return;
         }
         AddServerToHistory(name);

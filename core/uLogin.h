@@ -99,6 +99,7 @@ private:
     QStringList m_setIds;
     bool m_hiddenShown = false;
     bool m_userListMode = true;
+    bool m_updateOffered = false;
 };
 
 // Shows the wizard modally; true when it closed with the operator logged in.
