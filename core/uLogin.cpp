@@ -2,6 +2,7 @@
 
 #include "AutoUpdate.h"
 #include "ClientConfig.h"
+#include "CloudLogin.h"
 #include "ClientLog.h"
 #include "LocalServer.h"
 #include "ProgramIdentity.h"
@@ -11,6 +12,7 @@
 #include "uMessageForm.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QKeyEvent>
 
@@ -139,7 +141,7 @@ void TfrmLogin::BuildConnectPage()
     // The telephone login of the cloud mode.
     pnlYunServer = new QWidget(page);
     pnlYunServer->setObjectName(QStringLiteral("pnlYunServer"));
-    pnlYunServer->setGeometry(60, 240, 440, 80);
+    pnlYunServer->setGeometry(60, 150, 440, 80);
     MakeLabel(QStringLiteral("手机号"), pnlYunServer, 10, 10);
     edtTelePhone = new QLineEdit(pnlYunServer);
     edtTelePhone->setObjectName(QStringLiteral("edtTelePhone"));
@@ -151,6 +153,22 @@ void TfrmLogin::BuildConnectPage()
     edtTelePassword->setMaxLength(25);
     edtTelePassword->setEchoMode(QLineEdit::Password);
     edtTelePassword->setGeometry(100, 42, 200, 24);
+    const auto link = [this](const QString &name, const QString &text, const QString &path, int y) {
+        auto *button = new QToolButton(pnlYunServer);
+        button->setObjectName(name);
+        button->setText(text);
+        button->setAutoRaise(true);
+        button->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+        button->setGeometry(320, y, 100, 22);
+        connect(button, &QToolButton::clicked, this, [path] { QDesktopServices::openUrl(CloudServiceUrl(path)); });
+        return button;
+    };
+    btCheckServerNewUser = link(QStringLiteral("btCheckServerNewUser"), QStringLiteral("新用户注册"),
+                                QStringLiteral("/mfc_login/reg.htm"), 0);
+    btCheckServerGetPass = link(QStringLiteral("btCheckServerGetPass"), QStringLiteral("密码管理"),
+                                QStringLiteral("/mfc_login/pwd.htm"), 26);
+    btCheckServerUserSet = link(QStringLiteral("btCheckServerUserSet"), QStringLiteral("用户中心"),
+                                QStringLiteral("/mfc_login/loginp.htm"), 52);
     Login_Notebook->addWidget(page);
 }
 
@@ -230,14 +248,16 @@ void TfrmLogin::BuildPasswordPage()
 
 void TfrmLogin::PrepareForMode(QChar mode)
 {
-    cbxServerName->setEditText(mode == u'd' ? kLocalComputer : ReadClientConfig(QStringLiteral("SERVERNAME")));
     const bool cloud = mode == u'y';
+    m_cloud = cloud;
+    cbxServerName->setEditText(mode == u'd' ? kLocalComputer
+                               : cloud      ? CloudServerHost()
+                                            : ReadClientConfig(QStringLiteral("SERVERNAME")));
     for (QWidget *w : {static_cast<QWidget *>(sbClearLoginLog), static_cast<QWidget *>(sbModeChange),
                        static_cast<QWidget *>(btnCreate), static_cast<QWidget *>(btnDelete),
                        static_cast<QWidget *>(sbCreateDemo), static_cast<QWidget *>(pnlInfoServer)})
         w->setVisible(!cloud);
-    // The telephone login is not offered yet: its boxes stay hidden in every mode.
-    pnlYunServer->setVisible(false);
+    pnlYunServer->setVisible(cloud);
 }
 
 void TfrmLogin::PrepareForOfflineTwin()
@@ -579,18 +599,9 @@ void TfrmLogin::btnNextClick()
 {
     lblErrMsg->hide();
     switch (CurrentPage()) {
-    case pgConnect: {
-        const QString name = cbxServerName->currentText().trimmed();
-        m_updateOffered = false;
-        if (!ConnectToServer(name)) {
-            if (!m_updateOffered)
-                ShowError(QStringLiteral("连接失败，请输入正确的服务器名！"));
-            return;
-        }
-        AddServerToHistory(name);
-        ShowPage(pgAccountSet);
+    case pgConnect:
+        ConnectPageNext();
         return;
-    }
     case pgAccountSet: {
         const int opened = OpenSelectedAccountSet();
         if (opened == -2) {
@@ -613,6 +624,74 @@ void TfrmLogin::btnNextClick()
         }
         return;
     }
+}
+
+void TfrmLogin::ConnectPageNext()
+{
+    const QString name = cbxServerName->currentText().trimmed();
+    if (m_cloud && !CloudLogin())
+        return;
+    m_updateOffered = false;
+    if (!ConnectToServer(name)) {
+        if (!m_updateOffered)
+            ShowError(QStringLiteral("连接失败，请输入正确的服务器名！"));
+        return;
+    }
+    int setting = 0, allowed = 0;
+    QString settingDB, phoneDB, operatorName;
+    try {
+        IVornServerAllDisp server = DataModule1->GetAppServer();
+        server.GetPhoneLoginSetting(setting, settingDB);
+        if (setting == 1 && settingDB.isEmpty()) {
+            ShowMessageForm(QStringLiteral("警告"), QStringLiteral("请先在服务端选择手机版使用帐套！"),
+                            QStringLiteral("myok"), QString(), QStringLiteral("info2"));
+            return;
+        }
+        const bool phoneShown = !pnlYunServer->isHidden();
+        server.CheckPhoneLogin(phoneShown ? edtTelePhone->text().trimmed() : QString(), allowed, phoneDB, operatorName);
+        if (allowed == 1 && phoneDB.isEmpty()) {
+            ShowMessageForm(QStringLiteral("警告"),
+                            phoneShown ? QStringLiteral("请录入正确的手机号或该手机号不允许登录！")
+                                       : QStringLiteral("服务器设置为只允许用手机号登录，请使用云版登录！"),
+                            QStringLiteral("myok"), QString(), QStringLiteral("info2"));
+            return;
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcAppServer) << "telephone-login rules not read:" << e.what();
+        ShowError(QStringLiteral("连接失败，请输入正确的服务器名！"));
+        return;
+    }
+    AddServerToHistory(name);
+    ShowPage(pgAccountSet);
+    if (setting != 1 && allowed != 1)
+        return;
+    // The server named the set and the operator of this telephone number.
+    const int opened = OpenAccountSetByName(phoneDB, phoneDB);
+    if (opened != 0) {
+        ShowError(kOpenSetFailed);
+        return;
+    }
+    if (!LoadLoginUsers(operatorName))
+        ShowError(kUserListFailed);
+    ShowPage(pgPassword);
+    btnPrior->setEnabled(false);
+}
+
+bool TfrmLogin::CloudLogin()
+{
+    const auto refuse = [](const QString &text) {
+        ShowMessageForm(QStringLiteral("提示"), text, QStringLiteral("myok"), QString(), QString());
+        return false;
+    };
+    if (edtTelePhone->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("登录手机号不能为空"));
+    if (edtTelePassword->text().isEmpty())
+        return refuse(QStringLiteral("登录密码不能为空"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString message;
+    const bool ok = PostCloudLogin(edtTelePhone->text().trimmed(), edtTelePassword->text(), message);
+    QApplication::restoreOverrideCursor();
+    return ok || refuse(message);
 }
 
 void TfrmLogin::CheckPersonCode()

@@ -32,6 +32,8 @@ public:
     void PrepareForOfflineTwin();
 
     bool ConnectToServer(const QString &serverName);
+    // The telephone login of the cloud mode (the two boxes, then the cloud login service).
+    bool CloudLogin();
     void LoadAccountSetList(bool visible);
     // 0 opened, -1 no row chosen, -2 an error was raised, -3 the server did not open the set.
     int OpenSelectedAccountSet();
@@ -53,6 +55,7 @@ public:
     QWidget *pnlYunServer;
     QLineEdit *edtTelePhone;
     QLineEdit *edtTelePassword;
+    QToolButton *btCheckServerNewUser, *btCheckServerGetPass, *btCheckServerUserSet;
     TStringExGrid *MainGrid;
     QPushButton *btnCreate, *btnDelete, *sbCreateDemo;
     QLabel *lblUser;
@@ -81,6 +84,8 @@ private:
     void BuildAccountSetPage();
     void BuildPasswordPage();
     void ShowError(const QString &text);
+    // Next on the first page: connect, then the server's telephone-login rules.
+    void ConnectPageNext();
     // Runs one of the administration dialogs, then lists the sets again; failed: the message.
     void RunSetDialog(const std::function<void()> &dialog, const QString &failed);
     // The login list's row whose code is the given one (letter case ignored); -1 when none.
@@ -100,6 +105,7 @@ private:
     bool m_hiddenShown = false;
     bool m_userListMode = true;
     bool m_updateOffered = false;
+    bool m_cloud = false;
 };
 
 // Shows the wizard modally; true when it closed with the operator logged in.

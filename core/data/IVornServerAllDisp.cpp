@@ -76,3 +76,20 @@ void IVornServerAllDisp::PrepareLoginUsers(int &Result)
     Invoke("PrepareLoginUsers", args, {0});
     Result = DataValue::AsInteger(args[0]);
 }
+
+void IVornServerAllDisp::GetPhoneLoginSetting(int &Setting, QString &DBName)
+{
+    QVariantList args{Setting, DBName};
+    Invoke("GetPhoneLoginSetting", args, {0, 1});
+    Setting = DataValue::AsInteger(args[0]);
+    DBName = DataValue::AsString(args[1]);
+}
+
+void IVornServerAllDisp::CheckPhoneLogin(const QString &Telephone, int &Allowed, QString &DBName, QString &OperatorName)
+{
+    QVariantList args{Telephone, Allowed, DBName, OperatorName};
+    Invoke("CheckPhoneLogin", args, {1, 2, 3});
+    Allowed = DataValue::AsInteger(args[1]);
+    DBName = DataValue::AsString(args[2]);
+    OperatorName = DataValue::AsString(args[3]);
+}

@@ -2,6 +2,8 @@
 //
 //   VornServerAll [--port N] [--data DIR] [--listen ADDRESS] [--demo]
 //   VornServerAll [--data DIR] --create-account-set NAME CAPTION
+//   VornServerAll [--data DIR] --phone-login-set NAME [--phone-only]
+//   VornServerAll [--data DIR] --operator-phone PHONE,SET,PERSONID
 //
 // With --demo a registry without any account set first gets the demonstration set.
 // Port 2211 and loopback unless told otherwise; port 0 picks a free port. Once listening
@@ -10,6 +12,7 @@
 // refuses to start.
 
 #include "DataFolder.h"
+#include "PhoneLogin.h"
 #include "Server.h"
 #include "ServerLog.h"
 #include "Subsystems.h"
@@ -89,7 +92,18 @@ int main(int argc, char **argv)
     const QCommandLineOption demoOption(QStringLiteral("demo"),
                                         QStringLiteral("When the registry holds no account set, register the "
                                                        "demonstration set Demo (演示账套) first."));
-    parser.addOptions({portOption, dataOption, listenOption, createOption, demoOption});
+    const QCommandLineOption phoneSetOption(QStringLiteral("phone-login-set"),
+                                            QStringLiteral("The account set of telephone logins (empty: none), "
+                                                           "with --phone-only to accept telephone logins only; then exit."),
+                                            QStringLiteral("NAME"));
+    const QCommandLineOption phoneOnlyOption(QStringLiteral("phone-only"),
+                                             QStringLiteral("With --phone-login-set: telephone logins only."));
+    const QCommandLineOption operatorPhoneOption(
+        QStringLiteral("operator-phone"),
+        QStringLiteral("Lets an operator log in with a telephone number (SET and PERSONID empty: removes it); then exit."),
+        QStringLiteral("PHONE,SET,PERSONID"));
+    parser.addOptions({portOption, dataOption, listenOption, createOption, demoOption, phoneSetOption, phoneOnlyOption,
+                       operatorPhoneOption});
     parser.addPositionalArgument(QStringLiteral("CAPTION"), QStringLiteral("Caption of the account set to create."),
                                  QStringLiteral("[CAPTION]"));
     parser.process(app);
@@ -107,7 +121,8 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("cannot make the data folder %1").arg(folder.dataFolder()));
     // One serving server per data folder: a second one would answer from the same databases.
     QLockFile serving(QDir(folder.dataFolder()).filePath(QStringLiteral("VornServerAll.lock")));
-    if (!parser.isSet(createOption) && !serving.tryLock(0)) {
+    const bool oneShot = parser.isSet(createOption) || parser.isSet(phoneSetOption) || parser.isSet(operatorPhoneOption);
+    if (!oneShot && !serving.tryLock(0)) {
         qint64 pid = 0;
         QString host, appName;
         serving.getLockInfo(&pid, &host, &appName);
@@ -122,6 +137,17 @@ int main(int argc, char **argv)
             if (parser.positionalArguments().size() != 1)
                 return fail(QStringLiteral("--create-account-set NAME CAPTION"));
             folder.createAccountSet(parser.value(createOption), parser.positionalArguments().constFirst());
+            return 0;
+        }
+        if (parser.isSet(phoneSetOption)) {
+            server::setPhoneLoginSetting(folder, parser.isSet(phoneOnlyOption), parser.value(phoneSetOption));
+            return 0;
+        }
+        if (parser.isSet(operatorPhoneOption)) {
+            const QStringList parts = parser.value(operatorPhoneOption).split(u',');
+            if (parts.size() != 3)
+                return fail(QStringLiteral("--operator-phone PHONE,SET,PERSONID"));
+            server::setOperatorPhone(folder, parts[0], parts[1], parts[2]);
             return 0;
         }
         if (parser.isSet(demoOption) && !folder.hasAccountSets())
