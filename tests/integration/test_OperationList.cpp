@@ -92,6 +92,9 @@ const QList<ProxyCall> kProxyCalls = {
      [](IVornServerAllDisp &s) { int r = 0; s.CheckClientVersion(QStringLiteral("CW"), QStringLiteral("9.23"), QDateTime(), r); }},
     {"OpenMasterQuery", [](IVornServerAllDisp &s) { int r = 0; s.OpenMasterQuery(QStringLiteral("FerroDataBaseCW"), r); }},
     {"PrepareLoginUsers", [](IVornServerAllDisp &s) { int r = 0; s.PrepareLoginUsers(r); }},
+    {"GetPhoneLoginSetting", [](IVornServerAllDisp &s) { int r = 0; QString db; s.GetPhoneLoginSetting(r, db); }},
+    {"CheckPhoneLogin",
+     [](IVornServerAllDisp &s) { int r = 0; QString db, name; s.CheckPhoneLogin(QStringLiteral("1"), r, db, name); }},
 };
 
 // The public methods that the proxy's header declares (found by its name, which is unique
