@@ -1,5 +1,6 @@
 #include "CustomExGrid.h"
 
+#include "GridHeaderControl.h"
 #include "MoneyStyle.h"
 
 #include <QApplication>
@@ -47,7 +48,8 @@ TCustomExGrid::TCustomExGrid(QWidget *parent)
       FOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect |
                goDrawFocusSelected | goColSizing | goColMoving | goEditing),
       FColor(Qt::white), FFixedColor(palette().color(QPalette::Button)),
-      FHeaderColor(palette().color(QPalette::Button)), FCurrencyStyle(new TMoneyStyle(this))
+      FHeaderColor(palette().color(QPalette::Button)), FCurrencyStyle(new TMoneyStyle(this)),
+      FHeaderControl(std::make_unique<TGridHeaderControl>()), FCols(FHeaderControl->Sections())
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);

@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <vector>
 
+class TGridHeaderControl;
 
 // A failing grid operation; the grid's state is left as it was.
 class EGridError : public std::runtime_error {
@@ -185,6 +186,8 @@ public:
     void SetShowLock(bool v);
     bool CtrlFixCol = false;
     bool AutoNext = false;
+    // The header control that owns the columns (never shown).
+    TGridHeaderControl *HeaderControl() const { return FHeaderControl.get(); }
     TGridCols &GridCols() { return FCols; }
     const TGridCols &GridCols() const { return FCols; }
 
@@ -395,7 +398,9 @@ private:
     bool FFixedRadixPoint = false, FShowLock = false, FReadOnly = false;
     bool FFixQuantityDecimal = false, FFixPriceDecimal = false, FFixTotalDecimal = false,
          FFixTotal2Decimal = false;
-    TGridCols FCols;
+    // Owner of the columns; never given a window.
+    std::unique_ptr<TGridHeaderControl> FHeaderControl;
+    TGridCols &FCols;
 
     TGridCoord FCurrent, FAnchor, FTopLeft;
     int FLockedColCount = 0;

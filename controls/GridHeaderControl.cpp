@@ -21,7 +21,13 @@ TGridHeaderControl::TGridHeaderControl(QWidget *parent)
     });
     connect(this, &QHeaderView::sectionResized, this,
             [this](int index, int, int newSize) { SectionResized(index, newSize); });
-    connect(&FSections, &TGridCols::OnChange, this, [this] { RebuildSections(); });
+    // A control without a window (the one a grid owns) keeps no items up to date.
+    connect(&FSections, &TGridCols::OnChange, this, [this] {
+        if (testAttribute(Qt::WA_WState_Created))
+            RebuildSections();
+        else
+            FStale = true;
+    });
     connect(&FSections, &TGridCols::OnUpdate, this, [this] { viewport()->update(); });
 }
 
@@ -37,6 +43,13 @@ void TGridHeaderControl::SetSections(const TGridCols &sections)
     for (int i = 0; i < sections.Count(); ++i)
         FSections.Add()->Assign(*sections[i]);
     RebuildSections();
+}
+
+void TGridHeaderControl::showEvent(QShowEvent *e)
+{
+    if (std::exchange(FStale, false))
+        RebuildSections();
+    QHeaderView::showEvent(e);
 }
 
 void TGridHeaderControl::SetHotTrack(bool on)

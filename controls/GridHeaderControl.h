@@ -45,6 +45,7 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void SectionResized(int index, int newSize);
@@ -54,7 +55,7 @@ private:
 
     TGridCols FSections;
     QStandardItemModel *FModel;
-    bool FHotTrack = false, FRebuilding = false;
+    bool FHotTrack = false, FRebuilding = false, FStale = false;
     int FTracked = -1, FPressed = -1;
     mutable QPainter *FCanvas = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ClientApplication.h"
 
 #include "ClientLog.h"
+#include "SilentAbort.h"
 #include "uMessageForm.h"
 
 #include <exception>
@@ -12,6 +13,8 @@ bool TClientApplication::notify(QObject *receiver, QEvent *event)
     // Qt cannot unwind through its event loop, so nothing may leave this call.
     try {
         return QApplication::notify(receiver, event);
+    } catch (const ESilentAbort &) {
+        // The action was ended on purpose; whoever ended it has said why.
     } catch (const std::exception &e) {
         ReportError(receiver, QString::fromUtf8(e.what()));
     } catch (...) {

@@ -1,6 +1,8 @@
 #include "uLogin.h"
 
+#include "AutoUpdate.h"
 #include "ClientConfig.h"
+#include "CloudLogin.h"
 #include "ClientLog.h"
 #include "LocalServer.h"
 #include "ProgramIdentity.h"
@@ -10,8 +12,13 @@
 #include "uMessageForm.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QKeyEvent>
+
+std::function<void()> ShowCreateDataBaseHook;
+std::function<void(int id)> ShowDeleteDataBaseHook;
+std::function<void(const QString &kind)> ShowDataBackupHook;
 
 namespace {
 
@@ -134,7 +141,7 @@ void TfrmLogin::BuildConnectPage()
     // The telephone login of the cloud mode.
     pnlYunServer = new QWidget(page);
     pnlYunServer->setObjectName(QStringLiteral("pnlYunServer"));
-    pnlYunServer->setGeometry(60, 240, 440, 80);
+    pnlYunServer->setGeometry(60, 150, 440, 80);
     MakeLabel(QStringLiteral("手机号"), pnlYunServer, 10, 10);
     edtTelePhone = new QLineEdit(pnlYunServer);
     edtTelePhone->setObjectName(QStringLiteral("edtTelePhone"));
@@ -146,6 +153,22 @@ void TfrmLogin::BuildConnectPage()
     edtTelePassword->setMaxLength(25);
     edtTelePassword->setEchoMode(QLineEdit::Password);
     edtTelePassword->setGeometry(100, 42, 200, 24);
+    const auto link = [this](const QString &name, const QString &text, const QString &path, int y) {
+        auto *button = new QToolButton(pnlYunServer);
+        button->setObjectName(name);
+        button->setText(text);
+        button->setAutoRaise(true);
+        button->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+        button->setGeometry(320, y, 100, 22);
+        connect(button, &QToolButton::clicked, this, [path] { QDesktopServices::openUrl(CloudServiceUrl(path)); });
+        return button;
+    };
+    btCheckServerNewUser = link(QStringLiteral("btCheckServerNewUser"), QStringLiteral("新用户注册"),
+                                QStringLiteral("/mfc_login/reg.htm"), 0);
+    btCheckServerGetPass = link(QStringLiteral("btCheckServerGetPass"), QStringLiteral("密码管理"),
+                                QStringLiteral("/mfc_login/pwd.htm"), 26);
+    btCheckServerUserSet = link(QStringLiteral("btCheckServerUserSet"), QStringLiteral("用户中心"),
+                                QStringLiteral("/mfc_login/loginp.htm"), 52);
     Login_Notebook->addWidget(page);
 }
 
@@ -172,9 +195,12 @@ void TfrmLogin::BuildAccountSetPage()
     btnCreate = MakeButton(QStringLiteral("btnCreate"), QStringLiteral("创建"), page, {24, 300, 80, 26});
     btnDelete = MakeButton(QStringLiteral("btnDelete"), QStringLiteral("删除"), page, {112, 300, 80, 26});
     sbCreateDemo = MakeButton(QStringLiteral("sbCreateDemo"), QStringLiteral("演示账套"), page, {200, 300, 96, 26});
-    // The administration dialogs that create, delete and restore sets are not part of this client yet.
-    for (QPushButton *b : {btnCreate, btnDelete, sbCreateDemo})
-        b->setEnabled(false);
+    btnCreate->setEnabled(bool(ShowCreateDataBaseHook));
+    btnDelete->setEnabled(bool(ShowDeleteDataBaseHook));
+    sbCreateDemo->setEnabled(bool(ShowDataBackupHook));
+    connect(btnCreate, &QPushButton::clicked, this, &TfrmLogin::btnCreateClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmLogin::btnDeleteClick);
+    connect(sbCreateDemo, &QPushButton::clicked, this, &TfrmLogin::sbCreateDemoClick);
     Login_Notebook->addWidget(page);
 }
 
@@ -222,14 +248,27 @@ void TfrmLogin::BuildPasswordPage()
 
 void TfrmLogin::PrepareForMode(QChar mode)
 {
-    cbxServerName->setEditText(mode == u'd' ? kLocalComputer : ReadClientConfig(QStringLiteral("SERVERNAME")));
     const bool cloud = mode == u'y';
+    m_cloud = cloud;
+    cbxServerName->setEditText(mode == u'd' ? kLocalComputer
+                               : cloud      ? CloudServerHost()
+                                            : ReadClientConfig(QStringLiteral("SERVERNAME")));
     for (QWidget *w : {static_cast<QWidget *>(sbClearLoginLog), static_cast<QWidget *>(sbModeChange),
                        static_cast<QWidget *>(btnCreate), static_cast<QWidget *>(btnDelete),
                        static_cast<QWidget *>(sbCreateDemo), static_cast<QWidget *>(pnlInfoServer)})
         w->setVisible(!cloud);
-    // The telephone login is not offered yet: its boxes stay hidden in every mode.
-    pnlYunServer->setVisible(false);
+    pnlYunServer->setVisible(cloud);
+}
+
+void TfrmLogin::PrepareForOfflineTwin()
+{
+    ShowPage(pgPassword);
+    btnPrior->setEnabled(false);
+    if (!LoadLoginUsers())
+        ShowError(kUserListFailed);
+    else
+        ShowError(QStringLiteral("已进入离线模式，请登录离线账套“%1”。")
+                      .arg(DataModule1->GetCurrentDBName() + QStringLiteral("Offline")));
 }
 
 void TfrmLogin::ShowPage(Page page)
@@ -303,7 +342,12 @@ bool TfrmLogin::ConnectToServer(const QString &serverName)
         int result = 0;
         if (server.CheckClientVersion(ProductCode(), ClientDBVersion().mid(2), GetFileDate(GetExeName()), result) == 1) {
             connection->Close();
-            // No update is offered by our servers; a client that does not fit is refused.
+            if (result == 1) {
+                // The server holds a newer client: the update takes over, this step ends silently.
+                m_updateOffered = true;
+                RunAutoUpdate(name);
+                return false;
+            }
             ShowMessageForm(QStringLiteral("版本错误"),
                             QStringLiteral("你连接的服务器版本不对，请重新升级安装服务器应用程序。"),
                             QStringLiteral("myok"), QString(), QStringLiteral("stop"));
@@ -509,6 +553,41 @@ void TfrmLogin::sbClearLoginLogClick()
         ClearServerHistory();
 }
 
+void TfrmLogin::RunSetDialog(const std::function<void()> &dialog, const QString &failed)
+{
+    lblErrMsg->hide();
+    try {
+        dialog();
+        LoadAccountSetList(true);
+        m_hiddenShown = false;
+    } catch (const std::exception &e) {
+        qCWarning(lcAppServer) << "account-set dialog failed:" << e.what();
+        ShowError(failed);
+    }
+}
+
+void TfrmLogin::btnCreateClick()
+{
+    if (ShowCreateDataBaseHook)
+        RunSetDialog(ShowCreateDataBaseHook, QStringLiteral("创建账套出错，请同管理员联系。"));
+}
+
+void TfrmLogin::btnDeleteClick()
+{
+    const int row = MainGrid->Row();
+    if (!ShowDeleteDataBaseHook || row < 1 || row > m_setIds.size())
+        return;
+    const int id = m_setIds[row - 1].toInt();
+    RunSetDialog([id] { ShowDeleteDataBaseHook(id); }, QStringLiteral("删除账套出错，请同管理员联系。"));
+}
+
+void TfrmLogin::sbCreateDemoClick()
+{
+    if (ShowDataBackupHook)
+        RunSetDialog([] { ShowDataBackupHook(QStringLiteral("DEMO")); },
+                     QStringLiteral("创建演示账套出错，请同管理员联系。"));
+}
+
 void TfrmLogin::btnPriorClick()
 {
     lblErrMsg->hide();
@@ -520,16 +599,9 @@ void TfrmLogin::btnNextClick()
 {
     lblErrMsg->hide();
     switch (CurrentPage()) {
-    case pgConnect: {
-        const QString name = cbxServerName->currentText().trimmed();
-        if (!ConnectToServer(name)) {
-            ShowError(QStringLiteral("连接失败，请输入正确的服务器名！"));
-            return;
-        }
-        AddServerToHistory(name);
-        ShowPage(pgAccountSet);
+    case pgConnect:
+        ConnectPageNext();
         return;
-    }
     case pgAccountSet: {
         const int opened = OpenSelectedAccountSet();
         if (opened == -2) {
@@ -552,6 +624,74 @@ void TfrmLogin::btnNextClick()
         }
         return;
     }
+}
+
+void TfrmLogin::ConnectPageNext()
+{
+    const QString name = cbxServerName->currentText().trimmed();
+    if (m_cloud && !CloudLogin())
+        return;
+    m_updateOffered = false;
+    if (!ConnectToServer(name)) {
+        if (!m_updateOffered)
+            ShowError(QStringLiteral("连接失败，请输入正确的服务器名！"));
+        return;
+    }
+    int setting = 0, allowed = 0;
+    QString settingDB, phoneDB, operatorName;
+    try {
+        IVornServerAllDisp server = DataModule1->GetAppServer();
+        server.GetPhoneLoginSetting(setting, settingDB);
+        if (setting == 1 && settingDB.isEmpty()) {
+            ShowMessageForm(QStringLiteral("警告"), QStringLiteral("请先在服务端选择手机版使用帐套！"),
+                            QStringLiteral("myok"), QString(), QStringLiteral("info2"));
+            return;
+        }
+        const bool phoneShown = !pnlYunServer->isHidden();
+        server.CheckPhoneLogin(phoneShown ? edtTelePhone->text().trimmed() : QString(), allowed, phoneDB, operatorName);
+        if (allowed == 1 && phoneDB.isEmpty()) {
+            ShowMessageForm(QStringLiteral("警告"),
+                            phoneShown ? QStringLiteral("请录入正确的手机号或该手机号不允许登录！")
+                                       : QStringLiteral("服务器设置为只允许用手机号登录，请使用云版登录！"),
+                            QStringLiteral("myok"), QString(), QStringLiteral("info2"));
+            return;
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcAppServer) << "telephone-login rules not read:" << e.what();
+        ShowError(QStringLiteral("连接失败，请输入正确的服务器名！"));
+        return;
+    }
+    AddServerToHistory(name);
+    ShowPage(pgAccountSet);
+    if (setting != 1 && allowed != 1)
+        return;
+    // The server named the set and the operator of this telephone number.
+    const int opened = OpenAccountSetByName(phoneDB, phoneDB);
+    if (opened != 0) {
+        ShowError(kOpenSetFailed);
+        return;
+    }
+    if (!LoadLoginUsers(operatorName))
+        ShowError(kUserListFailed);
+    ShowPage(pgPassword);
+    btnPrior->setEnabled(false);
+}
+
+bool TfrmLogin::CloudLogin()
+{
+    const auto refuse = [](const QString &text) {
+        ShowMessageForm(QStringLiteral("提示"), text, QStringLiteral("myok"), QString(), QString());
+        return false;
+    };
+    if (edtTelePhone->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("登录手机号不能为空"));
+    if (edtTelePassword->text().isEmpty())
+        return refuse(QStringLiteral("登录密码不能为空"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString message;
+    const bool ok = PostCloudLogin(edtTelePhone->text().trimmed(), edtTelePassword->text(), message);
+    QApplication::restoreOverrideCursor();
+    return ok || refuse(message);
 }
 
 void TfrmLogin::CheckPersonCode()
@@ -630,5 +770,12 @@ bool RunLoginWizard(QWidget *parent)
 {
     TfrmLogin wizard(parent);
     wizard.PrepareForMode(DeploymentMode());
+    return wizard.exec() == QDialog::Accepted;
+}
+
+bool RunOfflineLogin(QWidget *parent)
+{
+    TfrmLogin wizard(parent);
+    wizard.PrepareForOfflineTwin();
     return wizard.exec() == QDialog::Accepted;
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <functional>
 
 class TClientDataSet;
 class TStringExGrid;
@@ -27,8 +28,12 @@ public:
 
     // Server box and visible controls for the deployment mode.
     void PrepareForMode(QChar mode);
+    // The connection has just opened the offline twin: only the password page is offered.
+    void PrepareForOfflineTwin();
 
     bool ConnectToServer(const QString &serverName);
+    // The telephone login of the cloud mode (the two boxes, then the cloud login service).
+    bool CloudLogin();
     void LoadAccountSetList(bool visible);
     // 0 opened, -1 no row chosen, -2 an error was raised, -3 the server did not open the set.
     int OpenSelectedAccountSet();
@@ -50,6 +55,7 @@ public:
     QWidget *pnlYunServer;
     QLineEdit *edtTelePhone;
     QLineEdit *edtTelePassword;
+    QToolButton *btCheckServerNewUser, *btCheckServerGetPass, *btCheckServerUserSet;
     TStringExGrid *MainGrid;
     QPushButton *btnCreate, *btnDelete, *sbCreateDemo;
     QLabel *lblUser;
@@ -65,6 +71,9 @@ public slots:
     void btnNextClick();
     void btnPriorClick();
     void sbClearLoginLogClick();
+    void btnCreateClick();
+    void btnDeleteClick();
+    void sbCreateDemoClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -75,6 +84,10 @@ private:
     void BuildAccountSetPage();
     void BuildPasswordPage();
     void ShowError(const QString &text);
+    // Next on the first page: connect, then the server's telephone-login rules.
+    void ConnectPageNext();
+    // Runs one of the administration dialogs, then lists the sets again; failed: the message.
+    void RunSetDialog(const std::function<void()> &dialog, const QString &failed);
     // The login list's row whose code is the given one (letter case ignored); -1 when none.
     int RowOfCode(const QString &code) const;
     void CheckPersonCode();
@@ -91,7 +104,20 @@ private:
     QStringList m_setIds;
     bool m_hiddenShown = false;
     bool m_userListMode = true;
+    bool m_updateOffered = false;
+    bool m_cloud = false;
 };
 
 // Shows the wizard modally; true when it closed with the operator logged in.
 bool RunLoginWizard(QWidget *parent = nullptr);
+// The connection has opened the offline twin: the operator logs in to it on the wizard's
+// password page; true when he did.
+bool RunOfflineLogin(QWidget *parent = nullptr);
+
+// The administration dialogs behind the account-set page's buttons, set by the program: the
+// new set, the deletion of the set with the given registry id, the restore of the
+// demonstration set ("DEMO"). A button whose dialog is not set stays disabled; a dialog that
+// fails raises an exception.
+extern std::function<void()> ShowCreateDataBaseHook;
+extern std::function<void(int id)> ShowDeleteDataBaseHook;
+extern std::function<void(const QString &kind)> ShowDataBackupHook;

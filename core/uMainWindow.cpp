@@ -12,6 +12,7 @@
 #include "uAbout.h"
 #include "uAccSysCheck.h"
 #include "uBaseForm.h"
+#include "ShutDown.h"
 #include "uDataModule1.h"
 #include "uEditSkinSetup.h"
 #include "uLogin.h"
@@ -35,6 +36,7 @@ const QString kNotInThisVersion = QStringLiteral("此功能在本版本中尚未
 const QString kDefaultSkin = QStringLiteral("（Windows默认界面）");
 
 } // namespace
+
 
 TfrmMainWindow::TfrmMainWindow(QWidget *parent) : QMainWindow(parent)
 {
@@ -306,16 +308,11 @@ void TfrmMainWindow::resizeEvent(QResizeEvent *event)
 
 void TfrmMainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_closing && ChildCount() > 1
-        && ShowMessageForm(QStringLiteral("提示"), QStringLiteral("你有窗口还未关闭，是否强制退出系统？"),
-                           QStringLiteral("myyesno"), QString(), QStringLiteral("question"))
-               != QLatin1String("myok")) {
-        event->ignore();
+    event->setAccepted(MainWindowCloseQuery(m_closing, ChildCount()));
+    if (!event->isAccepted())
         return;
-    }
     m_closing = true;
     MdiArea->closeAllSubWindows();
-    event->accept();
 }
 
 void TfrmMainWindow::Timer1Timer()

@@ -6,7 +6,7 @@
 #include "ProgramIdentity.h"
 #include "MainCommands.h"
 #include "Rights.h"
-#include "ZipArchive.h"
+#include "FileRoutines.h"
 #include "uDataModule1.h"
 #include "uMainWindow.h"
 

@@ -9,6 +9,7 @@
 #include "ProgramIdentity.h"
 #include "uBaseForm.h"
 #include "uDataModule1.h"
+#include "uLogin.h"
 #include "uLoginFace.h"
 #include "uMainWindow.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
 
     TDataModule1 dataModule;
     RegisterCommandWindows();
+    dataModule.OnOfflineLogin = [] { return RunOfflineLogin(QApplication::activeWindow()); };
     TfrmMainWindow mainWindow;
     mainWindow.SetSplash(splash);
     mainWindow.show();

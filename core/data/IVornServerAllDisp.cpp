@@ -194,3 +194,20 @@ void IVornServerAllDisp::RunAdminSql(const QString &Sql, bool Flag, int &Result)
     Invoke("RunAdminSql", args, {2});
     Result = DataValue::AsInteger(args[2]);
 }
+
+void IVornServerAllDisp::GetPhoneLoginSetting(int &Setting, QString &DBName)
+{
+    QVariantList args{Setting, DBName};
+    Invoke("GetPhoneLoginSetting", args, {0, 1});
+    Setting = DataValue::AsInteger(args[0]);
+    DBName = DataValue::AsString(args[1]);
+}
+
+void IVornServerAllDisp::CheckPhoneLogin(const QString &Telephone, int &Allowed, QString &DBName, QString &OperatorName)
+{
+    QVariantList args{Telephone, Allowed, DBName, OperatorName};
+    Invoke("CheckPhoneLogin", args, {1, 2, 3});
+    Allowed = DataValue::AsInteger(args[1]);
+    DBName = DataValue::AsString(args[2]);
+    OperatorName = DataValue::AsString(args[3]);
+}

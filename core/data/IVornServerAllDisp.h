@@ -26,6 +26,11 @@ public:
     void OpenMasterQuery(const QString &Text, int &Result);
     // The operators of the open account set stay in "QueryProvider".
     void PrepareLoginUsers(int &Result);
+    // Setting 1: the server takes telephone logins only; DBName: the set of telephone logins.
+    void GetPhoneLoginSetting(int &Setting, QString &DBName);
+    // Allowed 1: the login goes through the telephone number; DBName and OperatorName then
+    // name its set and operator (empty: the number may not log in).
+    void CheckPhoneLogin(const QString &Telephone, int &Allowed, QString &DBName, QString &OperatorName);
     void OpenQuery(const QString &Sql, int &Result);
     // Mode "S" leaves the period's row (all periods for month 0) in "QueryProvider"; "I", "U"
     // and "D" insert, update and delete. Result > 0 found, 0 done, negative refused.

@@ -1,6 +1,9 @@
 #include "uDataModule1.h"
 #include "ClientLog.h"
+#include "SilentAbort.h"
 #include "uMessageForm.h"
+
+#include <QCoreApplication>
 
 TDataModule1 *DataModule1 = nullptr;
 
@@ -36,6 +39,7 @@ TDataModule1::TDataModule1(QObject *owner) : QObject(owner)
     AppSQLDataSet = MakeDataSet("AppSQLDataSet", "QueryProvider2", ComConnect);
     LocalDataSet = MakeDataSet("LocalDataSet", "QueryProvider2", LocalConnect);
 
+    OnGiveUp = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
     DataModule1 = this;
 }
 
@@ -86,10 +90,29 @@ IVornServerAllDisp TDataModule1::GetAppServer()
         if (answer == QLatin1String("myok")) {
             ReconnectFailures = 0;
             ReconnectServer(false);
-        } else {
-            ReconnectServer(true);
+        } else if (!ReconnectServer(true)) {
+            OfferRetryOrExit();
         }
     }
+}
+
+void TDataModule1::OfferRetryOrExit()
+{
+    // Without a twin to work on, asking the first question again would be a dead end.
+    const QString answer = ShowMessageForm(
+        QStringLiteral("提示"),
+        QStringLiteral("无法进入离线模式：本机的应用服务器未启动，或离线账套“%1”不存在或未能登录。\r"
+                       "点[确定]重新连接服务器，[取消]退出系统。")
+            .arg(GetCurrentDBName() + QStringLiteral("Offline")),
+        QStringLiteral("myokcancel"), QString(), QStringLiteral("stop"));
+    if (answer == QLatin1String("myok")) {
+        ReconnectFailures = 0;
+        return;
+    }
+    qCWarning(lcAppServer) << "the operator gave up on the lost connection";
+    if (OnGiveUp)
+        OnGiveUp();
+    throw ESilentAbort();
 }
 
 bool TDataModule1::ReconnectServer(bool Offline)
@@ -114,6 +137,8 @@ bool TDataModule1::ReconnectServer(bool Offline)
         }
         if (result == 0 && !Offline)
             ResumeOperatorSession(server);
+        if (result == 0 && Offline && !(OnOfflineLogin && OnOfflineLogin()))
+            result = -1;
         if (result == 0 && ComConnect->Connected()) {
             ReconnectFailures = 0;
             return true;

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <functional>
 
 class TDataModule1 : public QObject
 {
@@ -36,8 +37,15 @@ public:
     // then the operator chooses between reconnecting and the offline twin database).
     IVornServerAllDisp GetAppServer();
     // Online, the operator's session comes back through the resume ticket of the login;
-    // the offline twin needs a login of its own.
+    // the offline twin needs a login of its own (OnOfflineLogin).
     bool ReconnectServer(bool Offline);
+
+    // The operator logs in to the offline twin that the connection has just opened; true when
+    // he did. Without it the twin cannot be worked on. Set by the program.
+    std::function<bool()> OnOfflineLogin;
+    // The operator gave up on the connection: the program ends. Quits the application
+    // unless replaced.
+    std::function<void()> OnGiveUp;
 
     QString GetOperatorID() const { return m_operatorID; }
     QString GetOperatorName() const { return m_operatorName; }
@@ -65,6 +73,8 @@ public:
     void QueryDataSetAfterClose(TClientDataSet &DataSet);
 
 private:
+    // After a failed switch to the offline twin: reconnect again, or give up and end the program.
+    void OfferRetryOrExit();
     void ResumeOperatorSession(IVornServerAllDisp &server);
     TClientDataSet *MakeDataSet(const char *name, const char *provider, TSocketConnection *connection);
 

@@ -4,6 +4,8 @@
 //   VornServerAll [--data DIR] --create-account-set NAME CAPTION
 //   VornServerAll [--data DIR] --set-admin-password [--admin-login NAME]   (password on stdin)
 //   VornServerAll --check DIR
+//   VornServerAll [--data DIR] --phone-login-set NAME [--phone-only]
+//   VornServerAll [--data DIR] --operator-phone PHONE,SET,PERSONID
 //
 // With --demo a registry without any account set first gets the demonstration set.
 // Port 2211 and loopback unless told otherwise; port 0 picks a free port. Once listening
@@ -13,6 +15,7 @@
 
 #include "DataFolder.h"
 #include "DataFolderCheck.h"
+#include "PhoneLogin.h"
 #include "Server.h"
 #include "ServerAdministrator.h"
 #include "ServerLog.h"
@@ -128,8 +131,18 @@ int main(int argc, char **argv)
                                          QStringLiteral("Check every database of a data folder, then exit "
                                                         "(0 when all are sound)."),
                                          QStringLiteral("DIR"));
+    const QCommandLineOption phoneSetOption(QStringLiteral("phone-login-set"),
+                                            QStringLiteral("The account set of telephone logins (empty: none), "
+                                                           "with --phone-only to accept telephone logins only; then exit."),
+                                            QStringLiteral("NAME"));
+    const QCommandLineOption phoneOnlyOption(QStringLiteral("phone-only"),
+                                             QStringLiteral("With --phone-login-set: telephone logins only."));
+    const QCommandLineOption operatorPhoneOption(
+        QStringLiteral("operator-phone"),
+        QStringLiteral("Lets an operator log in with a telephone number (SET and PERSONID empty: removes it); then exit."),
+        QStringLiteral("PHONE,SET,PERSONID"));
     parser.addOptions({portOption, dataOption, listenOption, createOption, demoOption, adminPasswordOption,
-                       adminLoginOption, checkOption});
+                       adminLoginOption, checkOption, phoneSetOption, phoneOnlyOption, operatorPhoneOption});
     parser.addPositionalArgument(QStringLiteral("CAPTION"), QStringLiteral("Caption of the account set to create."),
                                  QStringLiteral("[CAPTION]"));
     parser.process(app);
@@ -152,7 +165,8 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("cannot make the data folder %1").arg(folder.dataFolder()));
     // One serving server per data folder: a second one would answer from the same databases.
     QLockFile serving(QDir(folder.dataFolder()).filePath(QStringLiteral("VornServerAll.lock")));
-    const bool oneShot = parser.isSet(createOption) || parser.isSet(adminPasswordOption);
+    const bool oneShot = parser.isSet(createOption) || parser.isSet(adminPasswordOption) || parser.isSet(phoneSetOption) ||
+                         parser.isSet(operatorPhoneOption);
     if (!oneShot && !serving.tryLock(0)) {
         qint64 pid = 0;
         QString host, appName;
@@ -182,6 +196,17 @@ int main(int argc, char **argv)
         if (!server::hasServerAdministrator(folder))
             qCInfo(lcServer) << "no server administrator password: creating and deleting account sets is refused "
                                 "until VornServerAll --set-admin-password sets one";
+        if (parser.isSet(phoneSetOption)) {
+            server::setPhoneLoginSetting(folder, parser.isSet(phoneOnlyOption), parser.value(phoneSetOption));
+            return 0;
+        }
+        if (parser.isSet(operatorPhoneOption)) {
+            const QStringList parts = parser.value(operatorPhoneOption).split(u',');
+            if (parts.size() != 3)
+                return fail(QStringLiteral("--operator-phone PHONE,SET,PERSONID"));
+            server::setOperatorPhone(folder, parts[0], parts[1], parts[2]);
+            return 0;
+        }
         if (parser.isSet(demoOption) && !folder.hasAccountSets())
             folder.createAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"), server::SetContent::Demo);
     } catch (const server::DbError &e) {

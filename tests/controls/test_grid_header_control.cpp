@@ -1,5 +1,6 @@
 // The header strip of grid-column sections: items, owner drawing and its events.
 #include "GridHeaderControl.h"
+#include "StringExGrid.h"
 
 #include <QPainter>
 #include <QTest>
@@ -115,4 +116,24 @@ TEST_F(GridHeaderControl, ClickResizeTrackAndResizeEvents)
 
     header.resize(320, 24);
     EXPECT_EQ(resizes, 1);
+}
+
+TEST(GridHeaderControlOfAGrid, OwnsTheGridsColumnsWithoutAWindow)
+{
+    TStringExGrid grid;
+    grid.SetColCount(3);
+    grid.GridCols()[1]->SetCaption(QStringLiteral("金额"));
+    TGridHeaderControl *header = grid.HeaderControl();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(&header->Sections(), &grid.GridCols());
+    EXPECT_EQ(header->parentWidget(), nullptr);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_FALSE(header->isVisible());
+    EXPECT_FALSE(header->testAttribute(Qt::WA_WState_Created));
+    // Shown on its own, it lists the grid's columns.
+    header->show();
+    EXPECT_EQ(header->count(), 3);
+    EXPECT_EQ(header->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("金额"));
+    header->hide();
 }

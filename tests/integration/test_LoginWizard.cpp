@@ -262,3 +262,42 @@ TEST(LocalServer, SecondServerOnAHeldDataFolderRefusesToStart)
     EXPECT_TRUE(QString::fromLocal8Bit(second.readAllStandardError()).contains(QStringLiteral("in use")));
     EXPECT_TRUE(first.isRunning());
 }
+
+TEST_F(LoginWizard, AccountSetButtonsRunTheAdministrationDialogsAndListAgain)
+{
+    // Without the dialogs the buttons stay disabled.
+    EXPECT_FALSE(wizard->btnCreate->isEnabled());
+    QList<QString> calls;
+    ShowCreateDataBaseHook = [&] {
+        calls << QStringLiteral("create");
+        ASSERT_TRUE(server.createAccountSet(QStringLiteral("Second"), QStringLiteral("第二账套")));
+    };
+    ShowDeleteDataBaseHook = [&](int id) { calls << QStringLiteral("delete %1").arg(id); };
+    ShowDataBackupHook = [&](const QString &kind) {
+        calls << kind;
+        throw std::runtime_error("restore failed");
+    };
+    wizard = std::make_unique<TfrmLogin>();
+    wizard->PrepareForMode(u'w');
+    wizard->cbxServerName->setEditText(QStringLiteral("127.0.0.1"));
+    wizard->show();
+    Next();
+    ASSERT_EQ(wizard->CurrentPage(), TfrmLogin::pgAccountSet);
+    EXPECT_TRUE(wizard->btnCreate->isEnabled() && wizard->btnDelete->isEnabled() && wizard->sbCreateDemo->isEnabled());
+
+    wizard->btnCreate->click();
+    EXPECT_EQ(wizard->MainGrid->GetCellAt(1, 2), QStringLiteral("第二账套"));   // listed again
+    EXPECT_FALSE(wizard->lblErrMsg->isVisible());
+    wizard->MainGrid->SetRow(2);
+    wizard->btnDelete->click();
+    wizard->sbCreateDemo->click();
+    EXPECT_TRUE(wizard->lblErrMsg->isVisible());
+    EXPECT_EQ(wizard->lblErrMsg->text(), QStringLiteral("创建演示账套出错，请同管理员联系。"));
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[0], QStringLiteral("create"));
+    EXPECT_TRUE(calls[1].startsWith(QStringLiteral("delete ")) && calls[1] != QStringLiteral("delete 0"));
+    EXPECT_EQ(calls[2], QStringLiteral("DEMO"));
+    ShowCreateDataBaseHook = nullptr;
+    ShowDeleteDataBaseHook = nullptr;
+    ShowDataBackupHook = nullptr;
+}

@@ -128,6 +128,9 @@ const QList<ProxyCall> kProxyCalls = {
      }},
     {"DeleteAccountSet", [](IVornServerAllDisp &s) { int r = 0; s.DeleteAccountSet(QStringLiteral("sa"), QStringLiteral("pw"), 1, r); }},
     {"RunAdminSql", [](IVornServerAllDisp &s) { int r = 0; s.RunAdminSql(QStringLiteral("CHECK"), false, r); }},
+    {"GetPhoneLoginSetting", [](IVornServerAllDisp &s) { int r = 0; QString db; s.GetPhoneLoginSetting(r, db); }},
+    {"CheckPhoneLogin",
+     [](IVornServerAllDisp &s) { int r = 0; QString db, name; s.CheckPhoneLogin(QStringLiteral("1"), r, db, name); }},
 };
 
 // The public methods that the proxy's header declares (found by its name, which is unique

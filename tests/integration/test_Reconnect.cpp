@@ -4,14 +4,23 @@
 #include "ClientLogin.h"
 #include "ServerProcess.h"
 
+#include "ClientConfig.h"
+#include "SilentAbort.h"
 #include "uDataModule1.h"
+#include "uLogin.h"
 #include "uMessageForm.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
+const QString kNoTwin =
+    QStringLiteral("无法进入离线模式：本机的应用服务器未启动，或离线账套“BooksOffline”不存在或未能登录。\r"
+                   "点[确定]重新连接服务器，[取消]退出系统。");
 const QString kQuestion =
     QStringLiteral("客户端和服务连接中断，可能是网络断开或服务器已关闭，\r点[确定]重新连接，[取消]进入离线模式。");
 
@@ -108,33 +117,121 @@ TEST_F(Reconnect, ServerBackAfterTwoFailedAttemptsIsReachedWithoutQuestion)
     EXPECT_EQ(dm.ReconnectFailures, 0);
 }
 
-TEST_F(Reconnect, CancelOpensTheOfflineTwinOnTheLocalServer)
+TEST_F(Reconnect, CancelOpensTheOfflineTwinOnTheLocalServerWhereTheOperatorLogsIn)
 {
     DropOnlineServer();
     // The local machine's server holds only the twin: opening "Books" there would fail.
     std::unique_ptr<ServerProcess> local;
     dm.LocalConnect->Host = "127.0.0.1";
     dm.LocalConnect->Port = online->port();   // nothing answers there any more
+    int logins = 0;
+    dm.OnOfflineLogin = [&] {
+        ++logins;
+        return LogInAsAdministrator();
+    };
     int questions = 0;
     TMessageFormScript script;
     script.OnShow = [&](TfrmMessageForm &form) {
         ++questions;
         if (questions == 2) {
-            // [取消] without a local server failed like any reconnect and asked again.
-            EXPECT_GE(dm.ReconnectFailures, 3);
+            // [取消] without a local server: told so, and [确定] tries again.
             local = StartServer("BooksOffline");
             ASSERT_TRUE(local);
             dm.LocalConnect->Port = local->port();
+            form.OkBtn->click();
+            return;
         }
         form.CancelBtn->click();
     };
     IVornServerAllDisp server = dm.GetAppServer();
-    EXPECT_EQ(questions, 2);
-    EXPECT_EQ(script.Shown.last().Result, QStringLiteral("mycancel"));
+    ASSERT_EQ(questions, 3);
+    EXPECT_EQ(script.Shown[0].Text, kQuestion);
+    EXPECT_EQ(script.Shown[1].Text, kNoTwin);
+    EXPECT_EQ(script.Shown[1].Buttons, QStringLiteral("myokcancel"));
+    EXPECT_EQ(script.Shown[2].Text, kQuestion);   // after three more silent attempts
+    EXPECT_EQ(logins, 1);
     EXPECT_EQ(dm.ComConnect->Port, local->port());
     EXPECT_EQ(dm.GetCurrentDBName(), QStringLiteral("Books"));   // the login's name stays
     EXPECT_EQ(dm.ReconnectFailures, 0);
-    ExpectWorking(server);
+    EXPECT_TRUE(LoggedIn(server));
+}
+
+TEST_F(Reconnect, WithoutATwinTheOperatorMayEndTheProgram)
+{
+    DropOnlineServer();
+    // A local server that has no twin of "Books", and a local server that does not answer.
+    std::unique_ptr<ServerProcess> local = StartServer("Other");
+    ASSERT_TRUE(local);
+    for (quint16 port : {local->port(), online->port()}) {
+        dm.LocalConnect->Host = "127.0.0.1";
+        dm.LocalConnect->Port = port;
+        dm.ComConnect->Close();
+        dm.ReconnectFailures = 3;
+        bool loginAsked = false, gaveUp = false;
+        dm.OnOfflineLogin = [&] { return loginAsked = true; };
+        dm.OnGiveUp = [&] { gaveUp = true; };
+        TMessageFormScript script;
+        script.OnShow = [](TfrmMessageForm &form) { form.CancelBtn->click(); };
+        EXPECT_THROW(dm.GetAppServer(), ESilentAbort);
+        ASSERT_EQ(script.Shown.size(), 2);
+        EXPECT_EQ(script.Shown[1].Text, kNoTwin);
+        EXPECT_TRUE(gaveUp);
+        EXPECT_FALSE(loginAsked);
+        EXPECT_FALSE(dm.ComConnect->Connected());
+    }
+}
+
+TEST_F(Reconnect, OfflineLoginCancelledCountsAsNoTwin)
+{
+    ASSERT_TRUE(online->createAccountSet("BooksOffline", "测试账套"));
+    dm.LocalConnect->Host = "127.0.0.1";
+    dm.LocalConnect->Port = online->port();
+    dm.ComConnect->Close();
+    dm.ReconnectFailures = 3;
+    dm.OnOfflineLogin = [] { return false; };
+    dm.OnGiveUp = [] {};
+    TMessageFormScript script;
+    script.OnShow = [](TfrmMessageForm &form) { form.CancelBtn->click(); };
+    EXPECT_THROW(dm.GetAppServer(), ESilentAbort);
+    ASSERT_EQ(script.Shown.size(), 2);
+    EXPECT_EQ(script.Shown[1].Text, kNoTwin);
+    EXPECT_FALSE(dm.ComConnect->Connected());
+}
+
+TEST_F(Reconnect, OfflineTwinLoginRunsOnTheWizardsPasswordPage)
+{
+    ASSERT_TRUE(online->createAccountSet("BooksOffline", "测试账套"));
+    QTemporaryDir settings;
+    SetClientConfigFile(settings.filePath(QStringLiteral("VornClientCW.dat")));
+    dm.LocalConnect->Host = "127.0.0.1";
+    dm.LocalConnect->Port = online->port();
+    dm.ComConnect->Close();
+    dm.ReconnectFailures = 3;
+    dm.OnOfflineLogin = [] { return RunOfflineLogin(); };
+    bool onPasswordPage = false, priorEnabled = true;
+    QString listed;
+    std::function<void()> drive = [&] {
+        auto *login = qobject_cast<TfrmLogin *>(QApplication::activeModalWidget());
+        if (!login) {
+            QTimer::singleShot(20, drive);
+            return;
+        }
+        onPasswordPage = login->CurrentPage() == TfrmLogin::pgPassword;
+        priorEnabled = login->btnPrior->isEnabled();
+        listed = login->cbxUserList->currentText();
+        login->btnNext->click();   // the administrator, empty password
+    };
+    QTimer::singleShot(20, drive);
+    TMessageFormScript script;
+    script.OnShow = [](TfrmMessageForm &form) { form.CancelBtn->click(); };
+    IVornServerAllDisp server = dm.GetAppServer();
+    SetClientConfigFile(QString());
+    EXPECT_TRUE(onPasswordPage);
+    EXPECT_FALSE(priorEnabled);
+    EXPECT_EQ(listed, QStringLiteral("系统管理员"));
+    EXPECT_EQ(script.Shown.size(), 1);
+    EXPECT_TRUE(LoggedIn(server));
+    EXPECT_EQ(dm.GetOperatorID(), QStringLiteral("00000"));
 }
 
 TEST_F(Reconnect, FailedSessionCountsAsFailureAndLeavesNoConnection)
@@ -221,6 +318,7 @@ TEST_F(Reconnect, OfflineTwinGetsNoTicketAndNeedsItsOwnLogin)
     dm.LocalConnect->Port = online->port();
     dm.ComConnect->Close();
     dm.ReconnectFailures = 3;
+    dm.OnOfflineLogin = [] { return true; };   // asked, but nobody logs in
     TMessageFormScript script;
     script.OnShow = [](TfrmMessageForm &form) { form.CancelBtn->click(); };
     IVornServerAllDisp server = dm.GetAppServer();

@@ -44,14 +44,14 @@ TEST(ZipArchive, ProtectedEntriesOpenWithTheirPasswordIntoSubFolders)
     const QString archive = dir.filePath(QStringLiteral("page.Dll"));
     MakeArchive(archive, {{"Site/Index.htm", "<html>导航</html>"}, {"Site/img/back.jpg", "JPEG"}}, "secret");
     const QString target = dir.filePath(QStringLiteral("out"));
-    EXPECT_FALSE(UnzipTo(archive, target, QStringLiteral("wrong")));
-    EXPECT_FALSE(UnzipTo(archive, target));
-    ASSERT_TRUE(UnzipTo(archive, target, QStringLiteral("secret")));
+    EXPECT_FALSE(ExtractZipArchive(archive, target, QStringLiteral("wrong")));
+    EXPECT_FALSE(ExtractZipArchive(archive, target, QString()));
+    ASSERT_TRUE(ExtractZipArchive(archive, target, QStringLiteral("secret")));
     EXPECT_EQ(Read(target + QStringLiteral("/Site/Index.htm")), QByteArray("<html>导航</html>"));
     EXPECT_EQ(Read(target + QStringLiteral("/Site/img/back.jpg")), QByteArray("JPEG"));
     // Again over the same folder: files are overwritten.
-    EXPECT_TRUE(UnzipTo(archive, target, QStringLiteral("secret")));
-    EXPECT_FALSE(UnzipTo(dir.filePath(QStringLiteral("missing.zip")), target));
+    EXPECT_TRUE(ExtractZipArchive(archive, target, QStringLiteral("secret")));
+    EXPECT_FALSE(ExtractZipArchive(dir.filePath(QStringLiteral("missing.zip")), target, QString()));
 }
 
 TEST(ZipArchive, EntriesThatLeaveTheFolderFailTheWholeArchive)
@@ -63,7 +63,7 @@ TEST(ZipArchive, EntriesThatLeaveTheFolderFailTheWholeArchive)
         const QString archive = dir.filePath(QStringLiteral("bad.zip"));
         MakeArchive(archive, {{"good.txt", "fine"}, {bad, "evil"}});
         const QString target = dir.filePath(QStringLiteral("out/inner"));
-        EXPECT_FALSE(UnzipTo(archive, target));
+        EXPECT_FALSE(ExtractZipArchive(archive, target, QString()));
         EXPECT_FALSE(QFile::exists(target + QStringLiteral("/good.txt")));
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out/evil.txt"))));
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("evil.txt"))));

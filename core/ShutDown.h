@@ -1,0 +1,17 @@
+#pragma once
+// Closing the main window: the question when windows are still open, and the automatic
+// backup that runs when the program closes.
+
+#include <QMainWindow>
+#include <functional>
+
+// The automatic backup of the open account set; set by the program. Runs when the main
+// window closes after a login; an exception it raises is logged and does not stop closing.
+extern std::function<void()> RunAutoBackupHook;
+
+// The windows open inside the main window (its MDI area's windows, the home page among them).
+int OpenChildWindows(const QMainWindow *mainWindow);
+
+// The main window's close query: true when it may close. closing: the login was cancelled,
+// nothing is asked and nothing backed up. More than one open window: the operator confirms.
+bool MainWindowCloseQuery(bool closing, int openWindows);
