@@ -133,6 +133,8 @@ void IVornServerAllDisp::SaveSummaries(int ID, int KindID, const QString &Text, 
 void IVornServerAllDisp::DeleteSummaries(int ID, int KindID, const QString &Mode, int &Result)
 {
     Result = InvokeForResult("DeleteSummaries", {ID, KindID, Mode, Result});
+}
+
 void IVornServerAllDisp::GetServerFolder(int Kind, QVariant &Folder)
 {
     QVariantList args{Kind, Folder};
