@@ -90,7 +90,7 @@ Answer WireClient::call(Request request)
         throw;
     }
     if (!answer.ok())
-        throw ServerError(answer.error);
+        throw ServerError(answer.error, answer.errorCode);
     return answer;
 }
 

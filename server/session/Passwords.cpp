@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kIterations = 20000;
 constexpr int kKeyLength = 32;
-constexpr int kFreeFailures = 3;
+constexpr int kFreeOperatorFailures = 3;
+constexpr int kFreePeerFailures = 10;
 constexpr qint64 kFirstLockMs = 1000;
 constexpr qint64 kLongestLockMs = 60000;
 
@@ -43,8 +44,16 @@ QString hashPassword(const QString &password)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(password, salt, kIterations).toBase64()));
 }
 
+bool isSettablePassword(const QString &password)
+{
+    return !password.contains(QChar(0));
+}
+
 bool verifyPassword(const QString &password, const QString &stored)
 {
+    // HMAC pads its key with zero bytes: without this "Secret9\0" would pass for "Secret9".
+    if (!isSettablePassword(password))
+        return false;
     const QStringList parts = stored.split(QLatin1Char('$'));
     if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
         return false;
@@ -63,30 +72,33 @@ LoginThrottle &LoginThrottle::global()
     return throttle;
 }
 
-qint64 LoginThrottle::lockedFor(const QString &key)
+void LoginThrottle::count(Entry &entry, int freeFailures, qint64 now)
 {
-    QMutexLocker lock(&m_mutex);
-    const auto it = m_entries.constFind(key);
-    if (it == m_entries.cend())
-        return 0;
-    return qMax<qint64>(0, it->lockedUntil - QDateTime::currentMSecsSinceEpoch());
-}
-
-void LoginThrottle::failed(const QString &key)
-{
-    QMutexLocker lock(&m_mutex);
-    Entry &e = m_entries[key];
-    ++e.failures;
-    if (e.failures >= kFreeFailures) {
-        const int doublings = qMin(e.failures - kFreeFailures, 16);
-        e.lockedUntil = QDateTime::currentMSecsSinceEpoch() + qMin(kLongestLockMs, kFirstLockMs << doublings);
+    ++entry.failures;
+    if (entry.failures >= freeFailures) {
+        const int doublings = qMin(entry.failures - freeFailures, 16);
+        entry.lockedUntil = now + qMin(kLongestLockMs, kFirstLockMs << doublings);
     }
 }
 
-void LoginThrottle::succeeded(const QString &key)
+bool LoginThrottle::admit(const QString &operatorKey, const QString &peerKey)
 {
     QMutexLocker lock(&m_mutex);
-    m_entries.remove(key);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    Entry &byOperator = m_operators[operatorKey];
+    Entry &byPeer = m_peers[peerKey];
+    if (byOperator.lockedUntil > now || byPeer.lockedUntil > now)
+        return false;
+    count(byOperator, kFreeOperatorFailures, now);
+    count(byPeer, kFreePeerFailures, now);
+    return true;
+}
+
+void LoginThrottle::succeeded(const QString &operatorKey, const QString &peerKey)
+{
+    QMutexLocker lock(&m_mutex);
+    m_operators.remove(operatorKey);
+    m_peers.remove(peerKey);
 }
 
 } // namespace server

@@ -6,6 +6,7 @@
 
 #include "Database.h"
 #include "Messages.h"
+#include "ServerLimits.h"
 #include "TsqlEngine.h"
 
 #include <QHash>
@@ -21,7 +22,8 @@ inline const QString kQueryProvider = QStringLiteral("QueryProvider");
 
 class Session : public tsql::ProcedureHost {
 public:
-    Session(const DataFolder &folder, const Catalogue &catalogue, const QString &peer);
+    Session(const DataFolder &folder, const Catalogue &catalogue, const QString &peer,
+            const ServerLimits &limits = {});
     ~Session() override;
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -30,6 +32,7 @@ public:
 
     const DataFolder &dataFolder() const { return m_folder; }
     QString peer() const { return m_peer; }
+    const ServerLimits &limits() const { return m_limits; }
 
     bool isProductOpen() const { return m_product; }
     void setProductOpen(bool open) { m_product = open; }
@@ -49,8 +52,11 @@ public:
     // Binds the session to the operator whose password was checked, and hands out a resume
     // ticket with the answer to the current request.
     void logIn(const QString &operatorId);
-    // Key of the login throttle for an operator of this session's account set.
-    QString throttleKey(const QString &operatorId) const;
+    // Key of the login throttle for an operator of this session's account set, by his id
+    // as stored (empty for an unknown one: they all share one key).
+    QString throttleKey(const QString &storedOperatorId) const;
+    // The peer's address without its port: the other key of the login throttle.
+    QString peerAddress() const;
     // The operator's right as the login defines it (see OperationRegistry.h): his own rights
     // string or one of his groups'.
     bool hasRight(int right) const;
@@ -70,11 +76,13 @@ private:
     wire::Answer runProviderCall(const wire::Request &request);
     wire::Answer runProcedure(const Procedure &procedure, const wire::Request &request);
     wire::DataPacket providerRows(const QString &provider) const;
+    QString statementTimeText() const;
     void endLogin();
 
     const DataFolder &m_folder;
     const Catalogue &m_catalogue;
     QString m_peer;
+    ServerLimits m_limits;
     bool m_product = false;
     QString m_setName;        // as the registry spells it; empty while none is open
     Database m_db;
