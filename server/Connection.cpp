@@ -13,6 +13,8 @@ namespace {
 // After an answer this large the heap goes back to the system: the process keeps freed
 // memory for the next packet otherwise, and one big result would stay resident for good.
 constexpr qsizetype kTrimAfterBytes = 8 * 1024 * 1024;
+// How long a stopping server waits for a client to fetch the rows it prepared.
+constexpr int kFetchGraceMs = 5000;
 } // namespace
 
 Connection::Connection(const DataFolder &folder, const Catalogue &catalogue, const ServerLimits &limits,
@@ -43,7 +45,9 @@ void Connection::start()
     m_sessionTimer = new QTimer(this);
     m_sessionTimer->setSingleShot(true);
     connect(m_sessionTimer, &QTimer::timeout, this, [this] {
-        drop(m_loggedIn ? QStringLiteral("session idle") : QStringLiteral("no login in time"));
+        drop(m_stopping ? QStringLiteral("server stopping")
+             : m_loggedIn ? QStringLiteral("session idle")
+                          : QStringLiteral("no login in time"));
     });
     m_sessionTimer->start(m_limits.loginSeconds * 1000);
 
@@ -103,12 +107,28 @@ void Connection::readFrames()
         m_frameTimer->start();
     if (answered)
         watchSession();
+    if (m_stopping && !m_session->hasUnfetchedRows())
+        drop(QStringLiteral("server stopping"));
+}
+
+void Connection::stopGracefully()
+{
+    if (!m_session)
+        return;   // closed already, or never started
+    m_stopping = true;
+    if (!m_session->hasUnfetchedRows() || m_reader.buffered() > 0) {
+        drop(QStringLiteral("server stopping"));
+        return;
+    }
+    m_sessionTimer->start(kFetchGraceMs);
 }
 
 // After each answer: a logged-in session gets its idle limit again; a session whose login
 // ended has the login's time again.
 void Connection::watchSession()
 {
+    if (m_stopping)
+        return;   // the fetch grace runs instead
     const bool loggedIn = m_session->isLoggedIn();
     if (loggedIn)
         m_sessionTimer->start(m_limits.idleSeconds * 1000);

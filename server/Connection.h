@@ -24,6 +24,9 @@ public:
 
 public slots:
     void start();
+    // The server stops: closes now, or once the client fetched the rows it prepared (a
+    // prepared result is served, never followed by a reset), within a few seconds.
+    void stopGracefully();
 
 signals:
     void finished();
@@ -44,6 +47,7 @@ private:
     QTimer *m_frameTimer = nullptr;     // runs from a frame's first byte until the frame is whole
     QTimer *m_sessionTimer = nullptr;   // the login deadline, then the idle limit
     bool m_loggedIn = false;
+    bool m_stopping = false;
     QString m_peer;
 };
 

@@ -57,11 +57,15 @@ bool Server::start(const QHostAddress &address, quint16 port)
 void Server::stop()
 {
     close();
+    emit stopping();
     for (const QPointer<QThread> &thread : std::as_const(m_threads)) {
         if (!thread)
             continue;
-        thread->quit();
-        thread->wait();
+        // Each connection ends itself; one that does not is ended with its thread.
+        if (!thread->wait(10000)) {
+            thread->quit();
+            thread->wait();
+        }
     }
     m_threads.clear();
 }
@@ -88,7 +92,9 @@ void Server::incomingConnection(qintptr socketDescriptor)
     auto *connection = new Connection(m_folder, m_catalogue, m_limits, socketDescriptor);
     connection->moveToThread(thread);
     connect(thread, &QThread::started, connection, &Connection::start);
-    connect(connection, &Connection::finished, thread, &QThread::quit);
+    connect(this, &Server::stopping, connection, &Connection::stopGracefully);
+    // Direct: quit() is safe from any thread, and stop() blocks the thread the QThread lives in.
+    connect(connection, &Connection::finished, thread, &QThread::quit, Qt::DirectConnection);
     connect(thread, &QThread::finished, connection, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(thread, &QThread::finished, this, [this, address] {

@@ -24,8 +24,12 @@ public:
     ~Server() override;
 
     bool start(const QHostAddress &address, quint16 port);
-    // Stops listening and ends every connection after the request it is answering.
+    // Stops listening and ends every connection after the request it is answering (and
+    // after the fetch of rows it prepared, for a few seconds).
     void stop();
+
+signals:
+    void stopping();
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;

@@ -14,7 +14,7 @@ struct ServerLimits {
     int idleSeconds = 4 * 3600;      // a logged-in session without a request this long is closed
     int statementSeconds = 60;       // client SQL running longer is stopped
     qint64 maxRows = 2'000'000;      // rows of one result
-    qint64 maxResultBytes = 512ll * 1024 * 1024;   // server memory one result may take
+    qint64 maxResultBytes = 1024ll * 1024 * 1024;  // server memory one result may take
 };
 
 } // namespace server

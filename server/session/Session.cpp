@@ -277,6 +277,7 @@ wire::Answer Session::runProviderCall(const wire::Request &request)
         case wire::Call::DataRequest:
         case wire::Call::GetRecords:
             answer.packet = providerRows(request.provider);
+            m_unfetched = false;
             return answer;
         case wire::Call::RowRequest:
             answer.ownerData = request.ownerData;
@@ -357,6 +358,7 @@ wire::DataPacket Session::providerRows(const QString &provider) const
 void Session::leaveRows(const QString &provider, wire::DataPacket rows)
 {
     m_providers.insert(provider.toLower(), std::move(rows));
+    m_unfetched = true;
 }
 
 bool Session::hasProcedure(const QString &name) const

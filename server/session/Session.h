@@ -66,6 +66,8 @@ public:
 
     // Rows that a preparing operation leaves for AS_DataRequest / AS_GetRecords.
     void leaveRows(const QString &provider, wire::DataPacket rows);
+    // True from leaving rows until the client fetched rows from a provider.
+    bool hasUnfetchedRows() const { return m_unfetched; }
 
     // tsql::ProcedureHost: EXEC of a coded procedure inside client SQL.
     bool hasProcedure(const QString &name) const override;
@@ -90,6 +92,7 @@ private:
     QByteArray m_ticketHash;  // the resume ticket of this login
     QString m_newTicket;      // handed out with the answer being made
     QHash<QString, wire::DataPacket> m_providers;   // by lower-case provider name
+    bool m_unfetched = false;
 };
 
 } // namespace server

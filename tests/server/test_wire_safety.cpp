@@ -3,6 +3,7 @@
 #include <QCborStreamWriter>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 #include <QTcpSocket>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -146,4 +147,21 @@ TEST_F(WireSafety, SigtermEndsTheServerCleanlyAndTheDataSurvives)
     const wire::DataPacket rows = again.dataRequest(QStringLiteral("QueryProvider"));
     ASSERT_EQ(rows.rows.size(), 1);
     EXPECT_EQ(rows.rows[0][0], QVariant(QStringLiteral("会计")));
+}
+
+TEST_F(WireSafety, RowsPreparedBeforeSigtermAreStillServed)
+{
+    ServerTestClient idle;
+    ASSERT_TRUE(idle.connectTo(server));
+    ASSERT_EQ(idle.openProductSession(), 0);
+    ASSERT_EQ(good.openQuery(QStringLiteral("select PersonID from AAAAAHA")), 0);
+    server.signalStop();
+    QThread::msleep(500);
+    // The fetch that follows the preparing call is answered, then the connection ends.
+    wire::DataPacket rows;
+    EXPECT_NO_THROW(rows = good.dataRequest(QStringLiteral("QueryProvider")));
+    EXPECT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(server.stop(), 0);
+    EXPECT_FALSE(good.isAlive());
+    EXPECT_FALSE(idle.isAlive());
 }
