@@ -25,9 +25,8 @@ std::optional<QString> checkOperator(ProcedureCall &call, const QString &operato
     const wire::DataPacket operators =
         call.db().query(QStringLiteral("SELECT PersonID FROM AAAAAHA WHERE PersonID = ?"), {operatorId});
     const QString storedId = operators.rows.isEmpty() ? QString() : operators.rows[0][0].toString();
-    const QString operatorKey = session.throttleKey(storedId);
-    const QString peerKey = session.peerAddress();
-    if (!LoginThrottle::global().admit(operatorKey, peerKey)) {
+    LoginThrottle::Check check(LoginThrottle::global(), session.throttleKey(storedId), session.peerAddress());
+    if (!check.admitted()) {
         qCWarning(lcSession) << "password check refused while throttled, operator" << operatorId.left(25);
         return std::nullopt;
     }
@@ -35,10 +34,11 @@ std::optional<QString> checkOperator(ProcedureCall &call, const QString &operato
     // An unknown operator costs the same hashing as a known one.
     const bool right = verifyPassword(password, hash.value_or(kNoOperatorHash)) && hash.has_value();
     if (!right) {
+        check.failed();
         qCWarning(lcSession) << "wrong password for operator" << operatorId.left(25);
         return std::nullopt;
     }
-    LoginThrottle::global().succeeded(operatorKey, peerKey);
+    check.succeeded();
     return storedId;
 }
 

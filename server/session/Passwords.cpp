@@ -81,24 +81,41 @@ void LoginThrottle::count(Entry &entry, int freeFailures, qint64 now)
     }
 }
 
-bool LoginThrottle::admit(const QString &operatorKey, const QString &peerKey)
+LoginThrottle::Check::Check(LoginThrottle &throttle, const QString &operatorKey, const QString &peerKey)
+    : m_throttle(throttle), m_operatorKey(operatorKey), m_peerKey(peerKey)
 {
-    QMutexLocker lock(&m_mutex);
+    {
+        QMutexLocker lock(&throttle.m_mutex);
+        std::shared_ptr<QMutex> &turn = throttle.m_turns[operatorKey];
+        if (!turn)
+            turn = std::make_shared<QMutex>();
+        m_turn = turn;
+    }
+    m_turn->lock();
+    QMutexLocker lock(&throttle.m_mutex);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    Entry &byOperator = m_operators[operatorKey];
-    Entry &byPeer = m_peers[peerKey];
-    if (byOperator.lockedUntil > now || byPeer.lockedUntil > now)
-        return false;
-    count(byOperator, kFreeOperatorFailures, now);
-    count(byPeer, kFreePeerFailures, now);
-    return true;
+    m_admitted = throttle.m_operators.value(operatorKey).lockedUntil <= now
+              && throttle.m_peers.value(peerKey).lockedUntil <= now;
 }
 
-void LoginThrottle::succeeded(const QString &operatorKey, const QString &peerKey)
+LoginThrottle::Check::~Check()
 {
-    QMutexLocker lock(&m_mutex);
-    m_operators.remove(operatorKey);
-    m_peers.remove(peerKey);
+    m_turn->unlock();
+}
+
+void LoginThrottle::Check::failed()
+{
+    QMutexLocker lock(&m_throttle.m_mutex);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    count(m_throttle.m_operators[m_operatorKey], kFreeOperatorFailures, now);
+    count(m_throttle.m_peers[m_peerKey], kFreePeerFailures, now);
+}
+
+void LoginThrottle::Check::succeeded()
+{
+    QMutexLocker lock(&m_throttle.m_mutex);
+    m_throttle.m_operators.remove(m_operatorKey);
+    m_throttle.m_peers.remove(m_peerKey);
 }
 
 } // namespace server

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <memory>
 
 namespace server {
 
@@ -20,11 +21,27 @@ bool isSettablePassword(const QString &password);
 class LoginThrottle {
 public:
     static LoginThrottle &global();
-    // Whether a check may run now. An admitted check counts as failed at once, in the same
-    // step as the test of the locks, so that parallel checks cannot all slip through before
-    // the first one fails; succeeded() takes that back.
-    bool admit(const QString &operatorKey, const QString &peerKey);
-    void succeeded(const QString &operatorKey, const QString &peerKey);
+
+    // One password check. Checks of one operator take turns, each from the test of the
+    // locks to its count, so that parallel guesses cannot all run before the first fails.
+    class Check {
+    public:
+        Check(LoginThrottle &throttle, const QString &operatorKey, const QString &peerKey);
+        ~Check();
+        Check(const Check &) = delete;
+        Check &operator=(const Check &) = delete;
+        // False while the operator or the peer is locked: then the password is not checked.
+        bool admitted() const { return m_admitted; }
+        void failed();
+        void succeeded();
+
+    private:
+        LoginThrottle &m_throttle;
+        QString m_operatorKey;
+        QString m_peerKey;
+        std::shared_ptr<QMutex> m_turn;
+        bool m_admitted = false;
+    };
 
 private:
     struct Entry {
@@ -32,7 +49,8 @@ private:
         qint64 lockedUntil = 0;   // ms since the epoch
     };
     static void count(Entry &entry, int freeFailures, qint64 now);
-    QMutex m_mutex;
+    QMutex m_mutex;   // guards the tables below
+    QHash<QString, std::shared_ptr<QMutex>> m_turns;   // by operator key
     QHash<QString, Entry> m_operators;
     QHash<QString, Entry> m_peers;
 };

@@ -55,29 +55,46 @@ TEST_F(LoginThrottling, EverySpellingOfAnOperatorCountsAgainstHim)
     EXPECT_EQ(client->checkPassword(QStringLiteral("０００００"), QString()), 0);
 }
 
-TEST_F(LoginThrottling, ParallelGuessesCannotSlipThroughTogether)
+namespace {
+
+// Each of `clients` connections checks the password at the same moment; how many passed.
+int checkAtOnce(const std::vector<std::unique_ptr<ServerTestClient>> &clients, const QString &password)
 {
-    constexpr int kClients = 48;
-    std::vector<std::unique_ptr<ServerTestClient>> clients;
-    for (int i = 0; i < kClients; ++i)
-        clients.push_back(atLogin());
     std::atomic<int> ready = 0;
     std::atomic<int> accepted = 0;
     std::vector<std::thread> threads;
-    for (auto &client : clients) {
+    for (const auto &client : clients) {
         threads.emplace_back([&, c = client.get()] {
             ++ready;
-            while (ready < kClients)
+            while (ready < int(clients.size()))
                 std::this_thread::yield();
-            if (c->checkPassword(QStringLiteral("00000"), QStringLiteral("guess")) == 0)
+            if (c->checkPassword(QStringLiteral("00000"), password) == 0)
                 ++accepted;
         });
     }
     for (std::thread &t : threads)
         t.join();
-    EXPECT_EQ(accepted, 0);
+    return accepted;
+}
+
+} // namespace
+
+TEST_F(LoginThrottling, ParallelGuessesCannotSlipThroughTogether)
+{
+    std::vector<std::unique_ptr<ServerTestClient>> clients;
+    for (int i = 0; i < 48; ++i)
+        clients.push_back(atLogin());
+    EXPECT_EQ(checkAtOnce(clients, QStringLiteral("guess")), 0);
     // Three free guesses, then the lock: the rest were refused without a check.
     EXPECT_EQ(wrongPasswordsChecked(), 3);
+}
+
+TEST_F(LoginThrottling, ClerksLoggingInAtOnceAllGetIn)
+{
+    std::vector<std::unique_ptr<ServerTestClient>> clients;
+    for (int i = 0; i < 8; ++i)
+        clients.push_back(atLogin());
+    EXPECT_EQ(checkAtOnce(clients, QString()), 8);
 }
 
 TEST_F(LoginThrottling, ThePasswordIsComparedWhole)
