@@ -411,6 +411,10 @@ Database &Database::operator=(Database &&other) noexcept
 
 void Database::open(const QString &path, bool create)
 {
+    // Before the engine starts: its memory statistics take one lock of the whole process
+    // for every allocation, which serialises connections that should run side by side.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(configured);
     close();
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
