@@ -4,6 +4,9 @@
 // Target: under 5% overhead.
 // BM_Sum: SUM over a million amounts, exact (decimal(18,2), scaled integers) against the
 // same amounts in a REAL column, as all amounts were kept before.
+// BM_GroupBySubject: GROUP BY subject over a million voucher lines whose subject column
+// has the Chinese case-blind collation, against the same column in binary order
+// (target: at most 1.3 times).
 //
 //   build-release/bench/bench_tsql
 
@@ -116,6 +119,33 @@ void BM_Sum(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(tsql::run(amounts(), text, tsql::Access::ReadOnly));
 }
 BENCHMARK(BM_Sum)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A million voucher lines over 2,000 subjects ("1002" and four digits, as ids are).
+const server::Database &voucherLines()
+{
+    static server::Database db = [] {
+        server::Database d;
+        d.open(QStringLiteral(":memory:"), true);
+        tsql::install(d);
+        d.executeScript(QStringLiteral(
+            "CREATE TABLE Lines (Id INTEGER PRIMARY KEY, Subject TEXT COLLATE CHINESE_PRC_CI_AS, SubjectBinary TEXT,"
+            " Debit DECIMAL(18,2));"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+            "INSERT INTO Lines SELECT i, printf('1002%04d', (i * 7919) % 2000), printf('1002%04d', (i * 7919) % 2000),"
+            " i % 100000 FROM n;"));
+        return d;
+    }();
+    return db;
+}
+
+void BM_GroupBySubject(benchmark::State &state)
+{
+    const QString text = state.range(0) ? QStringLiteral("select Subject, sum(Debit) from Lines group by Subject")
+                                         : QStringLiteral("select SubjectBinary, sum(Debit) from Lines group by SubjectBinary");
+    state.SetLabel(state.range(0) ? "collated" : "binary");
+    for (auto _ : state) benchmark::DoNotOptimize(tsql::run(voucherLines(), text, tsql::Access::ReadOnly));
+}
+BENCHMARK(BM_GroupBySubject)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

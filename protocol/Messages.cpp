@@ -389,6 +389,32 @@ std::optional<FieldType> fieldTypeFromName(const QString &name)
     return std::nullopt;
 }
 
+QString errorCodeName(ErrorCode code)
+{
+    switch (code) {
+    case ErrorCode::Failed: return QStringLiteral("failed");
+    case ErrorCode::Refused: return QStringLiteral("refused");
+    case ErrorCode::NotLoggedIn: return QStringLiteral("login");
+    case ErrorCode::NoRight: return QStringLiteral("right");
+    case ErrorCode::BadArgument: return QStringLiteral("argument");
+    case ErrorCode::Malformed: return QStringLiteral("malformed");
+    case ErrorCode::Unknown: return QStringLiteral("unknown");
+    case ErrorCode::Sql: return QStringLiteral("sql");
+    case ErrorCode::Locked: return QStringLiteral("locked");
+    case ErrorCode::Limit: return QStringLiteral("limit");
+    case ErrorCode::Internal: return QStringLiteral("internal");
+    }
+    return QStringLiteral("failed");
+}
+
+ErrorCode errorCodeFromName(const QString &name)
+{
+    for (int c = int(ErrorCode::Failed); c <= int(ErrorCode::Internal); ++c)
+        if (errorCodeName(ErrorCode(c)) == name)
+            return ErrorCode(c);
+    return ErrorCode::Failed;
+}
+
 QString callName(Call call)
 {
     switch (call) {
@@ -442,11 +468,13 @@ void encodeAnswerInto(QByteArray &out, const Answer &a)
 {
     CborWriter w(out);
     if (!a.ok()) {
-        w.map(2);
+        w.map(3);
         w.key("id");
         w.unsignedInteger(a.id);
         w.key("error");
         w.text(a.error);
+        w.key("code");
+        w.text(errorCodeName(a.errorCode));
         return;
     }
     w.map(1 + count(!a.refs.isEmpty()) + count(a.result.isValid()) + count(a.packet.has_value())
@@ -595,6 +623,8 @@ Answer decodeAnswer(QByteArrayView body)
             a.error = r.readText();
             if (a.error.isEmpty())
                 a.error = QStringLiteral("error");
+        } else if (key == QLatin1String("code")) {
+            a.errorCode = errorCodeFromName(r.readText());
         } else if (key == QLatin1String("refs")) {
             qsizetype left = r.readMap();
             while (r.next(left)) {

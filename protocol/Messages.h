@@ -75,9 +75,28 @@ struct Request {
     int count = -1;        // AS_GetRecords: rows wanted, -1 all
 };
 
+// What kind of failure an error answer reports, beside its text (the key "code" on the
+// wire, as the text names below), so that a client can tell a busy database from a refusal.
+enum class ErrorCode {
+    Failed,        // "failed": anything not listed below
+    Refused,       // "refused": the server will not do it (a rule of the books, a wrong state)
+    NotLoggedIn,   // "login": needs an operator whose password was checked
+    NoRight,       // "right": the operator lacks the right
+    BadArgument,   // "argument": wrong count, type or value of arguments or parameters
+    Malformed,     // "malformed": a body that is not a well-formed request
+    Unknown,       // "unknown": no such operation, provider or procedure
+    Sql,           // "sql": the SQL text failed (translation or database)
+    Locked,        // "locked": the database stayed busy or locked; try again
+    Limit,         // "limit": a limit of the server was reached (rows, bytes, time)
+    Internal,      // "internal": a fault of the server
+};
+QString errorCodeName(ErrorCode code);
+ErrorCode errorCodeFromName(const QString &name);   // Failed for a name it does not know
+
 struct Answer {
     quint64 id = 0;
-    QString error;                 // non-empty: the call failed; nothing else is set
+    QString error;                 // non-empty: the call failed; only errorCode is set beside it
+    ErrorCode errorCode = ErrorCode::Failed;
     QMap<int, QVariant> refs;      // by-reference arguments after the call, by index
     QVariant result;               // function result, when the operation has one
     std::optional<DataPacket> packet;

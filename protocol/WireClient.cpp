@@ -96,7 +96,7 @@ Answer WireClient::call(Request request)
         throw;
     }
     if (!answer.ok())
-        throw ServerError(answer.error);
+        throw ServerError(answer.error, answer.errorCode);
     return answer;
 }
 

@@ -13,11 +13,16 @@ class QThread;
 
 namespace wire {
 
-// An error answer of the server; its text is the server's.
+// An error answer of the server; its text is the server's, its code says what kind it is.
 class ServerError : public std::runtime_error {
 public:
-    explicit ServerError(const QString &text) : std::runtime_error(text.toStdString()) {}
+    explicit ServerError(const QString &text, ErrorCode code = ErrorCode::Failed)
+        : std::runtime_error(text.toStdString()), m_code(code) {}
     QString text() const { return QString::fromStdString(what()); }
+    ErrorCode code() const { return m_code; }
+
+private:
+    ErrorCode m_code;
 };
 
 class WireClient {

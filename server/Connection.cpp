@@ -4,15 +4,22 @@
 #include "ServerLog.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+#include <malloc.h>
 
 namespace server {
 
 namespace {
-constexpr int kStallMs = 30000;
+// After an answer this large the heap goes back to the system: the process keeps freed
+// memory for the next packet otherwise, and one big result would stay resident for good.
+constexpr qsizetype kTrimAfterBytes = 8 * 1024 * 1024;
+// How long a stopping server waits for a client to fetch the rows it prepared.
+constexpr int kFetchGraceMs = 5000;
 } // namespace
 
-Connection::Connection(const DataFolder &folder, const Catalogue &catalogue, qintptr socketDescriptor)
-    : m_folder(folder), m_catalogue(catalogue), m_descriptor(socketDescriptor)
+Connection::Connection(const DataFolder &folder, const Catalogue &catalogue, const ServerLimits &limits,
+                       qintptr socketDescriptor)
+    : m_folder(folder), m_catalogue(catalogue), m_limits(limits), m_descriptor(socketDescriptor)
 {
 }
 
@@ -29,10 +36,21 @@ void Connection::start()
     }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_peer = QStringLiteral("%1:%2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
-    m_session = std::make_unique<Session>(m_folder, m_catalogue, m_peer);
-    m_stall.setSingleShot(true);
-    m_stall.setInterval(kStallMs);
-    connect(&m_stall, &QTimer::timeout, this, [this] { drop(QStringLiteral("a frame stopped half-way")); });
+    m_session = std::make_unique<Session>(m_folder, m_catalogue, m_peer, m_limits);
+
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setSingleShot(true);
+    m_frameTimer->setInterval(m_limits.frameSeconds * 1000);
+    connect(m_frameTimer, &QTimer::timeout, this, [this] { drop(QStringLiteral("a frame stopped half-way")); });
+    m_sessionTimer = new QTimer(this);
+    m_sessionTimer->setSingleShot(true);
+    connect(m_sessionTimer, &QTimer::timeout, this, [this] {
+        drop(m_stopping ? QStringLiteral("server stopping")
+             : m_loggedIn ? QStringLiteral("session idle")
+                          : QStringLiteral("no login in time"));
+    });
+    m_sessionTimer->start(m_limits.loginSeconds * 1000);
+
     connect(m_socket, &QTcpSocket::readyRead, this, &Connection::readFrames);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         qCInfo(lcServer) << m_peer << "disconnected";
@@ -44,10 +62,14 @@ void Connection::start()
 
 void Connection::readFrames()
 {
+    if (!m_session)
+        return;   // dropped already
     if (!readAvailable(*m_socket, m_reader)) {
         drop(QStringLiteral("read failed"));
         return;
     }
+    bool answered = false;
+    bool trim = false;
     try {
         while (auto body = m_reader.nextView()) {
             wire::Answer answer;
@@ -55,6 +77,7 @@ void Connection::readFrames()
                 answer = m_session->handle(wire::decodeRequest(*body));
             } catch (const wire::WireError &e) {
                 answer.error = QStringLiteral("无法读取的请求：%1").arg(e.text());
+                answer.errorCode = wire::ErrorCode::Malformed;
                 qCWarning(lcServer) << m_peer << "malformed request:" << e.text();
             }
             QByteArray encoded = wire::answerFrame(answer);
@@ -62,25 +85,64 @@ void Connection::readFrames()
                 wire::Answer tooLarge;
                 tooLarge.id = answer.id;
                 tooLarge.error = QStringLiteral("结果太大，请缩小查询范围");
+                tooLarge.errorCode = wire::ErrorCode::Limit;
                 encoded = wire::answerFrame(tooLarge);
             }
             m_socket->write(encoded);
             m_socket->flush();   // the client waits for this answer: send it now
+            answered = true;
+            trim = trim || encoded.size() > kTrimAfterBytes;
         }
     } catch (const wire::WireError &e) {
         drop(e.text());
         return;
     }
-    if (m_reader.buffered() > 0)
-        m_stall.start();
-    else
-        m_stall.stop();
+    if (trim)
+        malloc_trim(0);
+    // The deadline runs from a frame's first byte: more bytes of the same frame do not
+    // move it, so a trickle cannot keep a connection forever.
+    if (m_reader.buffered() == 0)
+        m_frameTimer->stop();
+    else if (answered || !m_frameTimer->isActive())
+        m_frameTimer->start();
+    if (answered)
+        watchSession();
+    if (m_stopping && !m_session->hasUnfetchedRows())
+        drop(QStringLiteral("server stopping"));
+}
+
+void Connection::stopGracefully()
+{
+    if (!m_session)
+        return;   // closed already, or never started
+    m_stopping = true;
+    if (!m_session->hasUnfetchedRows() || m_reader.buffered() > 0) {
+        drop(QStringLiteral("server stopping"));
+        return;
+    }
+    m_sessionTimer->start(kFetchGraceMs);
+}
+
+// After each answer: a logged-in session gets its idle limit again; a session whose login
+// ended has the login's time again.
+void Connection::watchSession()
+{
+    if (m_stopping)
+        return;   // the fetch grace runs instead
+    const bool loggedIn = m_session->isLoggedIn();
+    if (loggedIn)
+        m_sessionTimer->start(m_limits.idleSeconds * 1000);
+    else if (m_loggedIn)
+        m_sessionTimer->start(m_limits.loginSeconds * 1000);
+    m_loggedIn = loggedIn;
 }
 
 void Connection::drop(const QString &why)
 {
     qCWarning(lcServer) << m_peer << "connection closed:" << why;
-    m_stall.stop();
+    m_frameTimer->stop();
+    m_sessionTimer->stop();
+    m_session.reset();   // its database, its rows and its ticket go now, not at thread end
     m_socket->abort();
     emit finished();
 }

@@ -1,41 +1,53 @@
 #pragma once
 // One client connection, living in its own thread: reads frames, lets the session answer
-// each request, writes the answer frames.
+// each request, writes the answer frames. It closes itself when a frame stops half-way,
+// when it has not logged in in time, or when its logged-in session stays idle too long.
 
 #include "Frame.h"
+#include "ServerLimits.h"
 #include "Session.h"
 
 #include <QObject>
-#include <QTimer>
 #include <memory>
 
 class QTcpSocket;
+class QTimer;
 
 namespace server {
 
 class Connection : public QObject {
     Q_OBJECT
 public:
-    Connection(const DataFolder &folder, const Catalogue &catalogue, qintptr socketDescriptor);
+    Connection(const DataFolder &folder, const Catalogue &catalogue, const ServerLimits &limits,
+               qintptr socketDescriptor);
     ~Connection() override;
 
 public slots:
     void start();
+    // The server stops: closes now, or once the client fetched the rows it prepared (a
+    // prepared result is served, never followed by a reset), within a few seconds.
+    void stopGracefully();
 
 signals:
     void finished();
 
 private:
     void readFrames();
+    void watchSession();
     void drop(const QString &why);
 
     const DataFolder &m_folder;
     const Catalogue &m_catalogue;
+    const ServerLimits m_limits;
     qintptr m_descriptor;
     QTcpSocket *m_socket = nullptr;
     std::unique_ptr<Session> m_session;
     wire::FrameReader m_reader{wire::kMaxRequestSize};
-    QTimer m_stall;   // a partial frame that stops coming ends the connection
+    // Made in start(), in the connection's own thread, where timers must live.
+    QTimer *m_frameTimer = nullptr;     // runs from a frame's first byte until the frame is whole
+    QTimer *m_sessionTimer = nullptr;   // the login deadline, then the idle limit
+    bool m_loggedIn = false;
+    bool m_stopping = false;
     QString m_peer;
 };
 

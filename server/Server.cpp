@@ -6,16 +6,36 @@
 
 #include <QFile>
 #include <QTcpSocket>
+#include <sys/socket.h>
 
 namespace server {
 
 namespace {
-// More connections than any office needs are turned away before they cost a thread.
-constexpr int kMaxConnections = 256;
+
+// The peer's address, IPv4 also when it came mapped into IPv6; empty when unknown.
+QString peerAddressOf(qintptr descriptor)
+{
+    sockaddr_storage peer = {};
+    socklen_t length = sizeof peer;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&peer), &length) != 0)
+        return QString();
+    QHostAddress address(reinterpret_cast<const sockaddr *>(&peer));
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    return mapped ? QHostAddress(v4).toString() : address.toString();
+}
+
+void refuse(qintptr descriptor)
+{
+    QTcpSocket refused;
+    refused.setSocketDescriptor(descriptor);
+    refused.abort();
+}
+
 } // namespace
 
-Server::Server(const DataFolder &folder, const Catalogue &catalogue, QObject *parent)
-    : QTcpServer(parent), m_folder(folder), m_catalogue(catalogue)
+Server::Server(const DataFolder &folder, const Catalogue &catalogue, const ServerLimits &limits, QObject *parent)
+    : QTcpServer(parent), m_folder(folder), m_catalogue(catalogue), m_limits(limits)
 {
 }
 
@@ -37,32 +57,50 @@ bool Server::start(const QHostAddress &address, quint16 port)
 void Server::stop()
 {
     close();
+    emit stopping();
     for (const QPointer<QThread> &thread : std::as_const(m_threads)) {
         if (!thread)
             continue;
-        thread->quit();
-        thread->wait();
+        // Each connection ends itself; one that does not is ended with its thread.
+        if (!thread->wait(10000)) {
+            thread->quit();
+            thread->wait();
+        }
     }
     m_threads.clear();
 }
 
 void Server::incomingConnection(qintptr socketDescriptor)
 {
+    // More connections than any office needs are turned away before they cost a thread,
+    // and one address may not take every place.
     m_threads.removeAll(nullptr);
-    if (m_threads.size() >= kMaxConnections) {
+    if (m_threads.size() >= m_limits.maxConnections) {
         qCWarning(lcServer) << "too many connections; one refused";
-        QTcpSocket refused;
-        refused.setSocketDescriptor(socketDescriptor);
-        refused.abort();
+        refuse(socketDescriptor);
         return;
     }
+    const QString address = peerAddressOf(socketDescriptor);
+    int &fromAddress = m_perAddress[address];
+    if (fromAddress >= m_limits.maxPerAddress) {
+        qCWarning(lcServer) << "too many connections from" << address << "; one refused";
+        refuse(socketDescriptor);
+        return;
+    }
+    ++fromAddress;
     auto *thread = new QThread;
-    auto *connection = new Connection(m_folder, m_catalogue, socketDescriptor);
+    auto *connection = new Connection(m_folder, m_catalogue, m_limits, socketDescriptor);
     connection->moveToThread(thread);
     connect(thread, &QThread::started, connection, &Connection::start);
-    connect(connection, &Connection::finished, thread, &QThread::quit);
+    connect(this, &Server::stopping, connection, &Connection::stopGracefully);
+    // Direct: quit() is safe from any thread, and stop() blocks the thread the QThread lives in.
+    connect(connection, &Connection::finished, thread, &QThread::quit, Qt::DirectConnection);
     connect(thread, &QThread::finished, connection, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, address] {
+        if (--m_perAddress[address] <= 0)
+            m_perAddress.remove(address);
+    });
     m_threads.append(thread);
     thread->start();
 }

@@ -2,6 +2,9 @@
 // The TCP listener. Every connection gets its own thread and session; a connection's
 // faults (bad frames, a dropped peer) end that connection only.
 
+#include "ServerLimits.h"
+
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
@@ -16,12 +19,17 @@ class DataFolder;
 class Server : public QTcpServer {
     Q_OBJECT
 public:
-    Server(const DataFolder &folder, const Catalogue &catalogue, QObject *parent = nullptr);
+    Server(const DataFolder &folder, const Catalogue &catalogue, const ServerLimits &limits = {},
+           QObject *parent = nullptr);
     ~Server() override;
 
     bool start(const QHostAddress &address, quint16 port);
-    // Stops listening and ends every connection after the request it is answering.
+    // Stops listening and ends every connection after the request it is answering (and
+    // after the fetch of rows it prepared, for a few seconds).
     void stop();
+
+signals:
+    void stopping();
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
@@ -29,7 +37,9 @@ protected:
 private:
     const DataFolder &m_folder;
     const Catalogue &m_catalogue;
+    const ServerLimits m_limits;
     QList<QPointer<QThread>> m_threads;
+    QHash<QString, int> m_perAddress;   // open connections by peer address
 };
 
 // Process settings for serving many small requests, called before the application object

@@ -1,12 +1,13 @@
 // VornServerAll: the application server.
 //
-//   VornServerAll [--port N] [--data DIR] [--listen ADDRESS] [--demo]
+//   VornServerAll [--port N] [--data DIR] [--listen ADDRESS] [--demo] [limits]
 //   VornServerAll [--data DIR] --create-account-set NAME CAPTION
 //   VornServerAll [--data DIR] --set-admin-password [--admin-login NAME]   (password on stdin)
 //   VornServerAll --check DIR
 //   VornServerAll [--data DIR] --phone-login-set NAME [--phone-only]
 //   VornServerAll [--data DIR] --operator-phone PHONE,SET,PERSONID
 //
+// The limits (--max-connections, --frame-timeout, ...) are listed in server/README.md.
 // With --demo a registry without any account set first gets the demonstration set.
 // Port 2211 and loopback unless told otherwise; port 0 picks a free port. Once listening
 // it prints one line "listening ADDRESS PORT" on stdout. SIGTERM and SIGINT end it after
@@ -31,6 +32,7 @@
 #include <optional>
 #include <csignal>
 #include <stdexcept>
+#include <vector>
 #include <cstdio>
 #include <sys/socket.h>
 #include <termios.h>
@@ -95,6 +97,31 @@ std::optional<QString> readNewPassword()
     return first;
 }
 
+// One limit of ServerLimits as a command line option.
+struct LimitOption {
+    QCommandLineOption option;
+    qint64 *value;
+    qint64 most;
+};
+
+// Reads the limits that were given; false (with the fault in `fault`) for a value that is
+// not a whole number from 1 to its most.
+bool readLimits(const QCommandLineParser &parser, const std::vector<LimitOption> &options, QString &fault)
+{
+    for (const LimitOption &o : options) {
+        if (!parser.isSet(o.option))
+            continue;
+        bool ok = false;
+        const qint64 n = parser.value(o.option).toLongLong(&ok);
+        if (!ok || n < 1 || n > o.most) {
+            fault = QStringLiteral("bad --%1 %2 (1 to %3)").arg(o.option.names().constFirst(), parser.value(o.option)).arg(o.most);
+            return false;
+        }
+        *o.value = n;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -143,6 +170,29 @@ int main(int argc, char **argv)
         QStringLiteral("PHONE,SET,PERSONID"));
     parser.addOptions({portOption, dataOption, listenOption, createOption, demoOption, adminPasswordOption,
                        adminLoginOption, checkOption, phoneSetOption, phoneOnlyOption, operatorPhoneOption});
+    const server::ServerLimits defaults;
+    qint64 maxConnections = defaults.maxConnections, maxPerAddress = defaults.maxPerAddress,
+           frameSeconds = defaults.frameSeconds, loginSeconds = defaults.loginSeconds,
+           idleSeconds = defaults.idleSeconds, statementSeconds = defaults.statementSeconds,
+           maxRows = defaults.maxRows, maxResultMb = defaults.maxResultBytes >> 20;
+    const auto limit = [](const char *name, const char *text, qint64 *value, qint64 most) {
+        return LimitOption{QCommandLineOption(QString::fromLatin1(name),
+                                              QStringLiteral("%1 (default %2).").arg(QString::fromLatin1(text)).arg(*value),
+                                              QStringLiteral("N")),
+                           value, most};
+    };
+    const std::vector<LimitOption> limitOptions = {
+        limit("max-connections", "Connections at once", &maxConnections, 10000),
+        limit("max-per-address", "Connections from one address", &maxPerAddress, 10000),
+        limit("frame-timeout", "Seconds a request may take to arrive whole", &frameSeconds, 3600),
+        limit("login-timeout", "Seconds a connection may stay without a login", &loginSeconds, 86400),
+        limit("idle-timeout", "Seconds a logged-in session may stay idle", &idleSeconds, 7 * 86400),
+        limit("statement-timeout", "Seconds client SQL may run", &statementSeconds, 86400),
+        limit("max-rows", "Rows of one result", &maxRows, 1'000'000'000),
+        limit("max-result-mb", "Server memory of one result, in MiB", &maxResultMb, 1'000'000),
+    };
+    for (const LimitOption &o : limitOptions)
+        parser.addOption(o.option);
     parser.addPositionalArgument(QStringLiteral("CAPTION"), QStringLiteral("Caption of the account set to create."),
                                  QStringLiteral("[CAPTION]"));
     parser.process(app);
@@ -154,6 +204,12 @@ int main(int argc, char **argv)
     const QHostAddress address(parser.value(listenOption));
     if (address.isNull())
         return fail(QStringLiteral("bad listen address %1").arg(parser.value(listenOption)));
+    QString limitFault;
+    if (!readLimits(parser, limitOptions, limitFault))
+        return fail(limitFault);
+    const server::ServerLimits limits{int(maxConnections), int(maxPerAddress), int(frameSeconds), int(loginSeconds),
+                                      int(idleSeconds),    int(statementSeconds), maxRows,
+                                      maxResultMb << 20};
 
     if (parser.isSet(checkOption)) {
         QTextStream out(stdout);
@@ -221,7 +277,7 @@ int main(int argc, char **argv)
     }
 
     quitOnSignals(app);
-    server::Server listener(folder, *catalogue);
+    server::Server listener(folder, *catalogue, limits);
     if (!listener.start(address, quint16(port)))
         return fail(QStringLiteral("cannot listen on %1 port %2: %3").arg(address.toString()).arg(port).arg(listener.errorString()));
     std::printf("listening %s %u\n", listener.serverAddress().toString().toLatin1().constData(),

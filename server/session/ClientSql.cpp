@@ -33,11 +33,25 @@ wire::FieldType fieldTypeOf(QMetaType::Type type)
     }
 }
 
-// Runs the client's SQL text (argument 0); its code goes back in argument 1.
+// Runs the client's SQL text (argument 0) in a transaction of its own; its code goes back
+// in argument 1. A text that only reads runs in a deferred read transaction: on the WAL
+// journal it reads its snapshot beside every other reader and writer, and waits for none.
+// Anything else takes the write lock, one writer at a time.
 tsql::BatchResult runClientSql(Session &session, OperationArgs &args)
 {
     session.requireAccountSet();
-    tsql::BatchResult result = tsql::run(session.database(), args.text(0), tsql::Access::ReadWrite, &session);
+    const Database &db = session.database();
+    const QString text = args.text(0);
+    const bool reading = tsql::readsOnly(db, text);
+    const ServerLimits &limits = session.limits();
+    Transaction transaction(db, reading ? Transaction::Read : Transaction::Write);
+    tsql::BatchResult result;
+    {
+        TimeLimit timeLimit(db, limits.statementSeconds);
+        result = tsql::run(db, text, reading ? tsql::Access::ReadOnly : tsql::Access::ReadWrite, &session,
+                           {limits.maxRows, limits.maxResultBytes});
+    }
+    transaction.commit();
     args.setRef(1, qint64(result.code));
     return result;
 }
@@ -85,9 +99,10 @@ wire::DataPacket resultPacket(tsql::ResultSet rows)
 
 void registerClientSqlOperations(OperationRegistry &registry)
 {
-    const OperationNeeds writing{.transaction = TransactionKind::Write};
-    registry.add(QStringLiteral("OpenQuery"), openQuery, writing);
-    registry.add(QStringLiteral("ExecSql"), execSql, writing);
+    // Each picks its transaction from the text it runs.
+    const OperationNeeds ownTransaction{.transaction = TransactionKind::None};
+    registry.add(QStringLiteral("OpenQuery"), openQuery, ownTransaction);
+    registry.add(QStringLiteral("ExecSql"), execSql, ownTransaction);
 }
 
 } // namespace server

@@ -16,27 +16,29 @@ constexpr int kAccepted = 0;
 constexpr int kRefused = -1;
 const QString kNoOperatorHash = QStringLiteral("pbkdf2-sha256$20000$AAAAAAAAAAAAAAAAAAAAAA==$AAAA");
 
-// Checks a password under the throttle; the operator's id as stored when right.
+// Checks a password under the throttle; the operator's id as stored when right. The
+// throttle counts by the operator the lookup finds (it is blind to case and width, so
+// every spelling of an id is the same operator) and by the peer's address.
 std::optional<QString> checkOperator(ProcedureCall &call, const QString &operatorId, const QString &password)
 {
     Session &session = call.session();
-    const QString key = session.throttleKey(operatorId);
-    if (LoginThrottle::global().lockedFor(key) > 0) {
-        qCWarning(lcSession) << "password check refused while throttled, operator" << operatorId.left(25);
-        return std::nullopt;
-    }
     const wire::DataPacket operators =
         call.db().query(QStringLiteral("SELECT PersonID FROM AAAAAHA WHERE PersonID = ?"), {operatorId});
     const QString storedId = operators.rows.isEmpty() ? QString() : operators.rows[0][0].toString();
+    LoginThrottle::Check check(LoginThrottle::global(), session.throttleKey(storedId), session.peerAddress());
+    if (!check.admitted()) {
+        qCWarning(lcSession) << "password check refused while throttled, operator" << operatorId.left(25);
+        return std::nullopt;
+    }
     const auto hash = storedId.isEmpty() ? std::nullopt : session.dataFolder().passwordHash(session.accountSet(), storedId);
     // An unknown operator costs the same hashing as a known one.
     const bool right = verifyPassword(password, hash.value_or(kNoOperatorHash)) && hash.has_value();
     if (!right) {
-        LoginThrottle::global().failed(key);
+        check.failed();
         qCWarning(lcSession) << "wrong password for operator" << operatorId.left(25);
         return std::nullopt;
     }
-    LoginThrottle::global().succeeded(key);
+    check.succeeded();
     return storedId;
 }
 
@@ -57,6 +59,8 @@ int changePassword(ProcedureCall &call)
     if (operatorId.compare(call.session().operatorId(), Qt::CaseInsensitive) != 0)
         return kRefused;
     if (!checkOperator(call, operatorId, call.text(QStringLiteral("@szOldPassword"))))
+        return kRefused;
+    if (!isSettablePassword(call.text(QStringLiteral("@szNewPassword"))))
         return kRefused;
     call.session().dataFolder().setPasswordHash(call.session().accountSet(), call.session().operatorId(),
                                              hashPassword(call.text(QStringLiteral("@szNewPassword"))));

@@ -10,7 +10,8 @@ QString OperationArgs::text(int i) const
     if (v.typeId() == QMetaType::UnknownType)
         return QString();
     if (v.typeId() != QMetaType::QString)
-        throw Refusal(QStringLiteral("%1 的第 %2 个参数应为文本").arg(m_request.operation).arg(i + 1));
+        throw Refusal(QStringLiteral("%1 的第 %2 个参数应为文本").arg(m_request.operation).arg(i + 1),
+                      wire::ErrorCode::BadArgument);
     return v.toString();
 }
 
@@ -20,7 +21,8 @@ qint64 OperationArgs::integer(int i) const
     bool ok = false;
     const qint64 n = v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
     if (!ok || (v.typeId() == QMetaType::Double && double(n) != v.toDouble()))
-        throw Refusal(QStringLiteral("%1 的第 %2 个参数应为整数").arg(m_request.operation).arg(i + 1));
+        throw Refusal(QStringLiteral("%1 的第 %2 个参数应为整数").arg(m_request.operation).arg(i + 1),
+                      wire::ErrorCode::BadArgument);
     return n;
 }
 
@@ -29,7 +31,8 @@ QString OperationArgs::valueText(int i) const
     const QVariant &v = m_request.args.at(i);
     if (v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QVariantMap
         || v.typeId() == QMetaType::QByteArray)
-        throw Refusal(QStringLiteral("%1 的第 %2 个参数应为文本或数值").arg(m_request.operation).arg(i + 1));
+        throw Refusal(QStringLiteral("%1 的第 %2 个参数应为文本或数值").arg(m_request.operation).arg(i + 1),
+                      wire::ErrorCode::BadArgument);
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     return v.toString();
@@ -38,7 +41,8 @@ QString OperationArgs::valueText(int i) const
 void OperationArgs::setRef(int i, const QVariant &value)
 {
     if (!m_request.byRef.contains(i))
-        throw Refusal(QStringLiteral("%1 的第 %2 个参数应按引用传递").arg(m_request.operation).arg(i + 1));
+        throw Refusal(QStringLiteral("%1 的第 %2 个参数应按引用传递").arg(m_request.operation).arg(i + 1),
+                      wire::ErrorCode::BadArgument);
     m_answer.refs[i] = value;
 }
 

@@ -14,10 +14,15 @@ namespace server {
 
 class Session;
 
-// A request the session will not carry out; answered with its text.
+// A request the session will not carry out; answered with its text and code.
 class Refusal : public std::runtime_error {
 public:
-    explicit Refusal(const QString &text) : std::runtime_error(text.toStdString()) {}
+    explicit Refusal(const QString &text, wire::ErrorCode code = wire::ErrorCode::Refused)
+        : std::runtime_error(text.toStdString()), m_code(code) {}
+    wire::ErrorCode code() const { return m_code; }
+
+private:
+    wire::ErrorCode m_code;
 };
 
 // The arguments of one dispatch operation (their count is checked before it runs),

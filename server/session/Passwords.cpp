@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kIterations = 20000;
 constexpr int kKeyLength = 32;
-constexpr int kFreeFailures = 3;
+constexpr int kFreeOperatorFailures = 3;
+constexpr int kFreePeerFailures = 10;
 constexpr qint64 kFirstLockMs = 1000;
 constexpr qint64 kLongestLockMs = 60000;
 
@@ -43,8 +44,16 @@ QString hashPassword(const QString &password)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(password, salt, kIterations).toBase64()));
 }
 
+bool isSettablePassword(const QString &password)
+{
+    return !password.contains(QChar(0));
+}
+
 bool verifyPassword(const QString &password, const QString &stored)
 {
+    // HMAC pads its key with zero bytes: without this "Secret9\0" would pass for "Secret9".
+    if (!isSettablePassword(password))
+        return false;
     const QStringList parts = stored.split(QLatin1Char('$'));
     if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
         return false;
@@ -63,30 +72,50 @@ LoginThrottle &LoginThrottle::global()
     return throttle;
 }
 
-qint64 LoginThrottle::lockedFor(const QString &key)
+void LoginThrottle::count(Entry &entry, int freeFailures, qint64 now)
 {
-    QMutexLocker lock(&m_mutex);
-    const auto it = m_entries.constFind(key);
-    if (it == m_entries.cend())
-        return 0;
-    return qMax<qint64>(0, it->lockedUntil - QDateTime::currentMSecsSinceEpoch());
-}
-
-void LoginThrottle::failed(const QString &key)
-{
-    QMutexLocker lock(&m_mutex);
-    Entry &e = m_entries[key];
-    ++e.failures;
-    if (e.failures >= kFreeFailures) {
-        const int doublings = qMin(e.failures - kFreeFailures, 16);
-        e.lockedUntil = QDateTime::currentMSecsSinceEpoch() + qMin(kLongestLockMs, kFirstLockMs << doublings);
+    ++entry.failures;
+    if (entry.failures >= freeFailures) {
+        const int doublings = qMin(entry.failures - freeFailures, 16);
+        entry.lockedUntil = now + qMin(kLongestLockMs, kFirstLockMs << doublings);
     }
 }
 
-void LoginThrottle::succeeded(const QString &key)
+LoginThrottle::Check::Check(LoginThrottle &throttle, const QString &operatorKey, const QString &peerKey)
+    : m_throttle(throttle), m_operatorKey(operatorKey), m_peerKey(peerKey)
 {
-    QMutexLocker lock(&m_mutex);
-    m_entries.remove(key);
+    {
+        QMutexLocker lock(&throttle.m_mutex);
+        std::shared_ptr<QMutex> &turn = throttle.m_turns[operatorKey];
+        if (!turn)
+            turn = std::make_shared<QMutex>();
+        m_turn = turn;
+    }
+    m_turn->lock();
+    QMutexLocker lock(&throttle.m_mutex);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    m_admitted = throttle.m_operators.value(operatorKey).lockedUntil <= now
+              && throttle.m_peers.value(peerKey).lockedUntil <= now;
+}
+
+LoginThrottle::Check::~Check()
+{
+    m_turn->unlock();
+}
+
+void LoginThrottle::Check::failed()
+{
+    QMutexLocker lock(&m_throttle.m_mutex);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    count(m_throttle.m_operators[m_operatorKey], kFreeOperatorFailures, now);
+    count(m_throttle.m_peers[m_peerKey], kFreePeerFailures, now);
+}
+
+void LoginThrottle::Check::succeeded()
+{
+    QMutexLocker lock(&m_throttle.m_mutex);
+    m_throttle.m_operators.remove(m_operatorKey);
+    m_throttle.m_peers.remove(m_peerKey);
 }
 
 } // namespace server

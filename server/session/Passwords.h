@@ -4,30 +4,55 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <memory>
 
 namespace server {
 
 // "pbkdf2-sha256$<iterations>$<salt base64>$<key base64>"
 QString hashPassword(const QString &password);
+// The whole text is compared: a password holding U+0000 matches nothing (the hash would
+// take "abc\0" for "abc"), and none can be set.
 bool verifyPassword(const QString &password, const QString &stored);
+bool isSettablePassword(const QString &password);
 
-// After three failed checks in a row for one operator of one account set, further checks
-// are refused for a while (one second, doubling up to a minute); a right password resets it.
+// Slows guessing: after three failed checks in a row for one operator (as the server
+// resolved him, in one account set), or ten from one peer address, further checks are
+// refused for a while (one second, doubling up to a minute); a right password resets both.
 class LoginThrottle {
 public:
     static LoginThrottle &global();
-    // Milliseconds until a check may run again; 0 when it may run now.
-    qint64 lockedFor(const QString &key);
-    void failed(const QString &key);
-    void succeeded(const QString &key);
+
+    // One password check. Checks of one operator take turns, each from the test of the
+    // locks to its count, so that parallel guesses cannot all run before the first fails.
+    class Check {
+    public:
+        Check(LoginThrottle &throttle, const QString &operatorKey, const QString &peerKey);
+        ~Check();
+        Check(const Check &) = delete;
+        Check &operator=(const Check &) = delete;
+        // False while the operator or the peer is locked: then the password is not checked.
+        bool admitted() const { return m_admitted; }
+        void failed();
+        void succeeded();
+
+    private:
+        LoginThrottle &m_throttle;
+        QString m_operatorKey;
+        QString m_peerKey;
+        std::shared_ptr<QMutex> m_turn;
+        bool m_admitted = false;
+    };
 
 private:
     struct Entry {
         int failures = 0;
         qint64 lockedUntil = 0;   // ms since the epoch
     };
-    QMutex m_mutex;
-    QHash<QString, Entry> m_entries;
+    static void count(Entry &entry, int freeFailures, qint64 now);
+    QMutex m_mutex;   // guards the tables below
+    QHash<QString, std::shared_ptr<QMutex>> m_turns;   // by operator key
+    QHash<QString, Entry> m_operators;
+    QHash<QString, Entry> m_peers;
 };
 
 } // namespace server

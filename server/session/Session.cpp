@@ -49,19 +49,40 @@ QString refusalOfRight(int right)
     return QStringLiteral("对不起，您没有使用此项功能的权限！");
 }
 
+Refusal lackOfRight(int right)
+{
+    return Refusal(refusalOfRight(right), wire::ErrorCode::NoRight);
+}
+
+Refusal needLogin()
+{
+    return Refusal(kNeedLogin, wire::ErrorCode::NotLoggedIn);
+}
+
+// What kind of failure a database error is, for the answer's code.
+wire::ErrorCode codeOfDatabaseError(const DbError &e)
+{
+    if (e.isBusy())
+        return wire::ErrorCode::Locked;
+    if (e.isInterrupted())
+        return wire::ErrorCode::Limit;
+    return wire::ErrorCode::Sql;
+}
+
 QString procedureNameOf(const QVariant &ownerData)
 {
     const QVariantList owner = ownerData.toList();
     if (ownerData.typeId() != QMetaType::QVariantList || owner.size() < 2
         || owner[1].typeId() != QMetaType::QString)
-        throw Refusal(QStringLiteral("所有者数据应为[类名, 存储过程名]"));
+        throw Refusal(QStringLiteral("所有者数据应为[类名, 存储过程名]"), wire::ErrorCode::BadArgument);
     return owner[1].toString();
 }
 
 } // namespace
 
-Session::Session(const DataFolder &folder, const Catalogue &catalogue, const QString &peer)
-    : m_folder(folder), m_catalogue(catalogue), m_peer(peer)
+Session::Session(const DataFolder &folder, const Catalogue &catalogue, const QString &peer,
+                 const ServerLimits &limits)
+    : m_folder(folder), m_catalogue(catalogue), m_peer(peer), m_limits(limits)
 {
 }
 
@@ -96,9 +117,14 @@ void Session::endLogin()
     }
 }
 
-QString Session::throttleKey(const QString &operatorId) const
+QString Session::throttleKey(const QString &storedOperatorId) const
 {
-    return m_setName.toUpper() + QLatin1Char('|') + operatorId.trimmed().toUpper();
+    return m_setName.toUpper() + QLatin1Char('|') + storedOperatorId;
+}
+
+QString Session::peerAddress() const
+{
+    return m_peer.left(m_peer.lastIndexOf(QLatin1Char(':')));
 }
 
 const Database &Session::database() const
@@ -171,7 +197,7 @@ bool Session::hasRight(int right) const
 void Session::requireRight(int right) const
 {
     if (!hasRight(right))
-        throw Refusal(refusalOfRight(right));
+        throw lackOfRight(right);
 }
 
 wire::Answer Session::handle(const wire::Request &request)
@@ -182,17 +208,26 @@ wire::Answer Session::handle(const wire::Request &request)
     } catch (const Refusal &e) {
         answer = {};
         answer.error = QString::fromStdString(e.what());
+        answer.errorCode = e.code();
         qCInfo(lcSession) << m_peer << "refused:" << answer.error;
+    } catch (const tsql::LimitReached &e) {
+        answer = {};
+        answer.error = e.text();
+        answer.errorCode = wire::ErrorCode::Limit;
+        qCWarning(lcSession) << m_peer << "limit reached:" << answer.error;
     } catch (const tsql::Error &e) {
         answer = {};
-        answer.error = e.text();
+        answer.errorCode = codeOfDatabaseError(DbError(e.text(), e.databaseCode()));
+        answer.error = answer.errorCode == wire::ErrorCode::Limit ? statementTimeText() : e.text();
     } catch (const DbError &e) {
         answer = {};
-        answer.error = e.text();
+        answer.errorCode = codeOfDatabaseError(e);
+        answer.error = answer.errorCode == wire::ErrorCode::Limit ? statementTimeText() : e.text();
         qCWarning(lcSession) << m_peer << "database error:" << answer.error;
     } catch (const std::exception &e) {
         answer = {};
         answer.error = QStringLiteral("服务器处理出错：%1").arg(QString::fromStdString(e.what()));
+        answer.errorCode = wire::ErrorCode::Internal;
         qCWarning(lcSession) << m_peer << "error:" << answer.error;
     }
     // Only the answer of the request that logged the session in carries its ticket.
@@ -207,19 +242,20 @@ wire::Answer Session::runOperation(const wire::Request &request)
 {
     if (!wire::isOperation(request.operation, request.number)) {
         if (wire::operationNumber(request.operation) == 0)
-            throw Refusal(QStringLiteral("未知的操作：%1").arg(request.operation.left(64)));
-        throw Refusal(QStringLiteral("操作 %1 的编号应为 %2").arg(request.operation).arg(wire::operationNumber(request.operation)));
+            throw Refusal(QStringLiteral("未知的操作：%1").arg(request.operation.left(64)), wire::ErrorCode::Unknown);
+        throw Refusal(QStringLiteral("操作 %1 的编号应为 %2").arg(request.operation).arg(wire::operationNumber(request.operation)),
+                      wire::ErrorCode::Unknown);
     }
     const Operation *operation = m_catalogue.operations.find(request.operation);
     if (!operation)
-        throw Refusal(QStringLiteral("服务器未提供操作：%1").arg(request.operation));
+        throw Refusal(QStringLiteral("服务器未提供操作：%1").arg(request.operation), wire::ErrorCode::Unknown);
     if (!operation->needs.beforeLogin && !isLoggedIn())
-        throw Refusal(kNeedLogin);
+        throw needLogin();
     const auto n = request.args.size();
     if (n < operation->arguments - operation->optionalArguments || n > operation->arguments)
-        throw Refusal(QStringLiteral("%1 的参数个数不对").arg(request.operation));
+        throw Refusal(QStringLiteral("%1 的参数个数不对").arg(request.operation), wire::ErrorCode::BadArgument);
     if (!hasRight(operation->needs.right))
-        throw Refusal(refusalOfRight(operation->needs.right));
+        throw lackOfRight(operation->needs.right);
 
     wire::Answer answer;
     OperationArgs args(request, answer);
@@ -237,36 +273,38 @@ wire::Answer Session::runOperation(const wire::Request &request)
 wire::Answer Session::runProviderCall(const wire::Request &request)
 {
     if (!isProvider(request.provider))
-        throw Refusal(QStringLiteral("未知的提供者：%1").arg(request.provider.left(64)));
+        throw Refusal(QStringLiteral("未知的提供者：%1").arg(request.provider.left(64)), wire::ErrorCode::Unknown);
     const bool procedures = request.provider.compare(kDataSetProvider, Qt::CaseInsensitive) == 0;
     wire::Answer answer;
 
     if (!procedures) {
         // Before the login only the login's own rows may be fetched.
         if (!isLoggedIn() && request.provider.compare(kQueryProvider, Qt::CaseInsensitive) != 0)
-            throw Refusal(kNeedLogin);
+            throw needLogin();
         switch (request.call) {
         case wire::Call::DataRequest:
         case wire::Call::GetRecords:
             answer.packet = providerRows(request.provider);
+            m_unfetched = false;
             return answer;
         case wire::Call::RowRequest:
             answer.ownerData = request.ownerData;
             return answer;
         default:
-            throw Refusal(QStringLiteral("%1 不接受 %2").arg(request.provider, wire::callName(request.call)));
+            throw Refusal(QStringLiteral("%1 不接受 %2").arg(request.provider, wire::callName(request.call)),
+                          wire::ErrorCode::Unknown);
         }
     }
 
     const QString name = procedureNameOf(request.ownerData);
     const Procedure *procedure = m_catalogue.procedures.find(name);
     if (!procedure)
-        throw Refusal(QStringLiteral("未知的存储过程：%1").arg(name.left(64)));
+        throw Refusal(QStringLiteral("未知的存储过程：%1").arg(name.left(64)), wire::ErrorCode::Unknown);
     if (!procedure->beforeLogin && !isLoggedIn())
-        throw Refusal(kNeedLogin);
+        throw needLogin();
     requireAccountSet();
     if (!hasRight(procedure->right))
-        throw Refusal(refusalOfRight(procedure->right));
+        throw lackOfRight(procedure->right);
     switch (request.call) {
     case wire::Call::GetParams:
         answer.params = parameterList(*procedure);
@@ -292,7 +330,8 @@ wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Reque
             try {
                 params[i].value = toParamType(sent.value, params[i].type);
             } catch (const std::invalid_argument &) {
-                throw Refusal(QStringLiteral("存储过程 %1 的参数 %2 类型不对").arg(procedure.name, params[i].name));
+                throw Refusal(QStringLiteral("存储过程 %1 的参数 %2 类型不对").arg(procedure.name, params[i].name),
+                              wire::ErrorCode::BadArgument);
             }
         }
     }
@@ -311,6 +350,11 @@ wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Reque
     return answer;
 }
 
+QString Session::statementTimeText() const
+{
+    return QStringLiteral("语句执行超过 %1 秒，已停止；请缩小查询范围").arg(m_limits.statementSeconds);
+}
+
 wire::DataPacket Session::providerRows(const QString &provider) const
 {
     const auto it = m_providers.constFind(provider.toLower());
@@ -322,6 +366,7 @@ wire::DataPacket Session::providerRows(const QString &provider) const
 void Session::leaveRows(const QString &provider, wire::DataPacket rows)
 {
     m_providers.insert(provider.toLower(), std::move(rows));
+    m_unfetched = true;
 }
 
 bool Session::hasProcedure(const QString &name) const

@@ -7,6 +7,7 @@
 #include "Database.h"
 #include "Messages.h"
 #include "SetUsage.h"
+#include "ServerLimits.h"
 #include "TsqlEngine.h"
 
 #include <QHash>
@@ -22,7 +23,8 @@ inline const QString kQueryProvider = QStringLiteral("QueryProvider");
 
 class Session : public tsql::ProcedureHost {
 public:
-    Session(const DataFolder &folder, const Catalogue &catalogue, const QString &peer);
+    Session(const DataFolder &folder, const Catalogue &catalogue, const QString &peer,
+            const ServerLimits &limits = {});
     ~Session() override;
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -31,6 +33,7 @@ public:
 
     const DataFolder &dataFolder() const { return m_folder; }
     QString peer() const { return m_peer; }
+    const ServerLimits &limits() const { return m_limits; }
 
     bool isProductOpen() const { return m_product; }
     void setProductOpen(bool open) { m_product = open; }
@@ -52,8 +55,11 @@ public:
     // Binds the session to the operator whose password was checked, and hands out a resume
     // ticket with the answer to the current request.
     void logIn(const QString &operatorId);
-    // Key of the login throttle for an operator of this session's account set.
-    QString throttleKey(const QString &operatorId) const;
+    // Key of the login throttle for an operator of this session's account set, by his id
+    // as stored (empty for an unknown one: they all share one key).
+    QString throttleKey(const QString &storedOperatorId) const;
+    // The peer's address without its port: the other key of the login throttle.
+    QString peerAddress() const;
     // The operator's right as the login defines it (see OperationRegistry.h): his own rights
     // string or one of his groups'.
     bool hasRight(int right) const;
@@ -63,6 +69,8 @@ public:
 
     // Rows that a preparing operation leaves for AS_DataRequest / AS_GetRecords.
     void leaveRows(const QString &provider, wire::DataPacket rows);
+    // True from leaving rows until the client fetched rows from a provider.
+    bool hasUnfetchedRows() const { return m_unfetched; }
 
     // tsql::ProcedureHost: EXEC of a coded procedure inside client SQL.
     bool hasProcedure(const QString &name) const override;
@@ -73,11 +81,13 @@ private:
     wire::Answer runProviderCall(const wire::Request &request);
     wire::Answer runProcedure(const Procedure &procedure, const wire::Request &request);
     wire::DataPacket providerRows(const QString &provider) const;
+    QString statementTimeText() const;
     void endLogin();
 
     const DataFolder &m_folder;
     const Catalogue &m_catalogue;
     QString m_peer;
+    ServerLimits m_limits;
     bool m_product = false;
     QString m_setName;        // as the registry spells it; empty while none is open
     SetUsage::Hold m_hold;    // of the open set
@@ -86,6 +96,7 @@ private:
     QByteArray m_ticketHash;  // the resume ticket of this login
     QString m_newTicket;      // handed out with the answer being made
     QHash<QString, wire::DataPacket> m_providers;   // by lower-case provider name
+    bool m_unfetched = false;
 };
 
 } // namespace server

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
+#include <chrono>
 #include <sqlite3.h>
 #include <utility>
 
@@ -16,6 +17,7 @@ struct Database::Connection {
     const Database *owner = nullptr;   // follows moves, for the SQL functions' callbacks
     int serverWrites = 0;              // read by ledra_server_write()
     SqlAuthorizer authorizer;
+    std::chrono::steady_clock::time_point deadline;   // of a TimeLimit
 };
 
 namespace {
@@ -155,6 +157,12 @@ int authorize(void *user, int action, const char *detail, const char *, const ch
     return connection->authorizer(actionOf(action), detail) ? SQLITE_OK : SQLITE_DENY;
 }
 
+// Non-zero stops the running statement.
+int pastDeadline(void *user)
+{
+    return std::chrono::steady_clock::now() > static_cast<const Database::Connection *>(user)->deadline ? 1 : 0;
+}
+
 void serverWrite(sqlite3_context *context, int, sqlite3_value **)
 {
     const auto *connection = static_cast<const Database::Connection *>(sqlite3_user_data(context));
@@ -225,6 +233,16 @@ bool DbError::isDuplicate() const
 bool DbError::isDenied() const
 {
     return (m_code & 0xff) == SQLITE_AUTH;
+}
+
+bool DbError::isBusy() const
+{
+    return (m_code & 0xff) == SQLITE_BUSY || (m_code & 0xff) == SQLITE_LOCKED;
+}
+
+bool DbError::isInterrupted() const
+{
+    return (m_code & 0xff) == SQLITE_INTERRUPT;
 }
 
 ExactDeclaration exactDeclaration(const QString &declared)
@@ -394,6 +412,10 @@ Database &Database::operator=(Database &&other) noexcept
 
 void Database::open(const QString &path, bool create)
 {
+    // Before the engine starts: its memory statistics take one lock of the whole process
+    // for every allocation, which serialises connections that should run side by side.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(configured);
     close();
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
@@ -602,6 +624,21 @@ void Database::setAuthorizer(SqlAuthorizer authorizer) const
 bool Database::isKeyword(const QByteArray &word)
 {
     return sqlite3_keyword_check(word.constData(), int(word.size())) != 0;
+}
+
+// --- TimeLimit ---------------------------------------------------------------------------
+
+TimeLimit::TimeLimit(const Database &db, int seconds) : m_db(db)
+{
+    // The clock is asked every few thousand steps of the engine: cheap, and still prompt.
+    constexpr int kStepsBetweenChecks = 10000;
+    db.d->deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    sqlite3_progress_handler(db.d->db, kStepsBetweenChecks, pastDeadline, db.d.get());
+}
+
+TimeLimit::~TimeLimit()
+{
+    sqlite3_progress_handler(m_db.d->db, 0, nullptr, nullptr);
 }
 
 // --- ServerWrite, Transaction -----------------------------------------------------------

@@ -30,6 +30,10 @@ public:
     bool isDuplicate() const;
     // The authorizer refused the statement.
     bool isDenied() const;
+    // The database stayed busy or locked by another connection past the busy timeout.
+    bool isBusy() const;
+    // A TimeLimit stopped the statement.
+    bool isInterrupted() const;
 
 private:
     int m_code;
@@ -154,6 +158,7 @@ public:
 private:
     friend class ServerWrite;
     friend class Statement;
+    friend class TimeLimit;
     friend class Transaction;
     std::unique_ptr<Connection> d;
 };
@@ -216,6 +221,19 @@ private:
     const Database &m_db;
     bool m_nested = false;
     bool m_open = false;
+};
+
+// While one lives, a statement of the connection that runs past the time stops with a
+// DbError whose isInterrupted() is true.
+class TimeLimit {
+public:
+    TimeLimit(const Database &db, int seconds);
+    ~TimeLimit();
+    TimeLimit(const TimeLimit &) = delete;
+    TimeLimit &operator=(const TimeLimit &) = delete;
+
+private:
+    const Database &m_db;
 };
 
 // An exact column's declaration: money, smallmoney, decimal(p,s), numeric(p,s), whose

@@ -63,6 +63,15 @@ int collationCompare(const char *a, int lengthA, const char *b, int lengthB)
     while (lengthB > 0 && pb[lengthB - 1] == ' ') --lengthB;
     const unsigned char *endA = pa + lengthA;
     const unsigned char *endB = pb + lengthB;
+    // Ids and codes are mostly ASCII: fold case on the bytes themselves until a character
+    // beyond ASCII turns up (its weight, even folded from full width, needs the table).
+    while (pa < endA && pb < endB && *pa < 0x80 && *pb < 0x80) {
+        const unsigned char ca = (*pa >= 'a' && *pa <= 'z') ? *pa - 32 : *pa;
+        const unsigned char cb = (*pb >= 'a' && *pb <= 'z') ? *pb - 32 : *pb;
+        if (ca != cb) return ca < cb ? -1 : 1;
+        ++pa;
+        ++pb;
+    }
     while (pa < endA && pb < endB) {
         const quint32 wa = collationWeight(decodeUtf8(pa, endA));
         const quint32 wb = collationWeight(decodeUtf8(pb, endB));

@@ -205,8 +205,8 @@ void convert(QVariant &v, QMetaType::Type type)
 
 class Runner {
 public:
-    Runner(const server::Database &db, Access access, ProcedureHost *procedures)
-        : m_db(db), m_access(access), m_procedures(procedures)
+    Runner(const server::Database &db, Access access, ProcedureHost *procedures, ResultLimits limits)
+        : m_db(db), m_access(access), m_procedures(procedures), m_limits(limits)
     {
     }
 
@@ -230,6 +230,7 @@ private:
     const server::Database &m_db;
     Access m_access;
     ProcedureHost *m_procedures;
+    ResultLimits m_limits;
     qint64 m_rowcount = 0;
     bool m_answered = false;
 
@@ -303,7 +304,28 @@ private:
         if (e.isDenied())
             throw Error(m_access == Access::ReadOnly ? QStringLiteral("only reading is allowed on this channel")
                                                      : QStringLiteral("statement not allowed: %1").arg(e.text()));
-        throw Error(e.text());
+        throw Error(e.text(), e.code());
+    }
+
+    // Memory a row takes in the server, roughly: the list, its values and their payloads.
+    static qint64 rowBytes(const QVariantList &row)
+    {
+        qint64 bytes = 64 + qint64(row.size()) * qint64(sizeof(QVariant));
+        for (const QVariant &v : row) {
+            if (v.typeId() == QMetaType::QString)
+                bytes += 24 + 2 * v.toString().size();
+            else if (v.typeId() == QMetaType::QByteArray)
+                bytes += 24 + v.toByteArray().size();
+        }
+        return bytes;
+    }
+
+    void checkLimits(const ResultSet &rs, qint64 bytes) const
+    {
+        if (m_limits.maxRows > 0 && rs.rows.size() > m_limits.maxRows)
+            throw LimitReached(QStringLiteral("查询结果超过 %1 行，请缩小查询范围").arg(m_limits.maxRows));
+        if (m_limits.maxBytes > 0 && bytes > m_limits.maxBytes)
+            throw LimitReached(QStringLiteral("查询结果超过 %1 MB，请缩小查询范围").arg(m_limits.maxBytes >> 20));
     }
 
     // `types`: the translator's type of each column, when it knows them all.
@@ -334,6 +356,7 @@ private:
                          : type.kind == SqlType::Float ? QMetaType::Double
                                                        : declaredType(decl));
         }
+        qint64 bytes = 0;
         while (st.step()) {
             QVariantList row;
             row.reserve(cols);
@@ -345,7 +368,9 @@ private:
                 row << st.value(i);
                 if (declared[i] != QMetaType::UnknownType) convert(row.last(), declared[i]);
             }
+            bytes += rowBytes(row);
             rs.rows << std::move(row);
+            checkLimits(rs, bytes);
         }
         rs.types = declared;
         for (int i = 0; i < cols; ++i) {
@@ -382,11 +407,17 @@ void install(const server::Database &db)
     connections().remove(db.connection());   // a new connection where an old one was
 }
 
-BatchResult run(const server::Database &db, const QString &text, Access access, ProcedureHost *procedures)
+bool readsOnly(const server::Database &db, const QString &text)
+{
+    return writesOf(translated(*schemaOf(db), text)->statements) == 0;
+}
+
+BatchResult run(const server::Database &db, const QString &text, Access access, ProcedureHost *procedures,
+                ResultLimits limits)
 {
     const std::shared_ptr<Schema> schema = schemaOf(db);
     const std::shared_ptr<const Translation> batch = translated(*schema, text);
-    Runner runner(db, access, procedures);
+    Runner runner(db, access, procedures, limits);
     runner.result.code = -2;
     // A transaction of our own (a savepoint inside the caller's): a failing batch takes
     // back its own statements and leaves the caller's transaction as it was.
@@ -394,7 +425,7 @@ BatchResult run(const server::Database &db, const QString &text, Access access, 
     try {
         if (batch->needsSavepoint) own.emplace(db, server::Transaction::Write);
     } catch (const server::DbError &e) {
-        throw Error(e.text());
+        throw Error(e.text(), e.code());
     }
     runner.guard(true);
     try {
@@ -408,7 +439,7 @@ BatchResult run(const server::Database &db, const QString &text, Access access, 
     try {
         if (own) own->commit();
     } catch (const server::DbError &e) {
-        throw Error(e.text());
+        throw Error(e.text(), e.code());
     }
     return runner.result;
 }

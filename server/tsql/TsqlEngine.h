@@ -23,8 +23,27 @@ inline constexpr const char *kCollation = "CHINESE_PRC_CI_AS";
 // clear text naming the construct; nothing of the batch stays written.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString &text) : std::runtime_error(text.toStdString()) {}
+    explicit Error(const QString &text, int databaseCode = 0)
+        : std::runtime_error(text.toStdString()), m_databaseCode(databaseCode) {}
     QString text() const { return QString::fromStdString(what()); }
+    // The database's extended result code when the database failed the statement, else 0.
+    int databaseCode() const { return m_databaseCode; }
+
+private:
+    int m_databaseCode;
+};
+
+// A result grew past the caller's limits (ResultLimits).
+class LimitReached : public Error {
+public:
+    using Error::Error;
+};
+
+// How large the first result set may grow; 0 for no limit. Bytes are counted as the
+// server's memory holds the rows, not as the wire carries them.
+struct ResultLimits {
+    qint64 maxRows = 0;
+    qint64 maxBytes = 0;
 };
 
 // ReadOnly batches run under an SQLite authorizer that lets only reads through, and
@@ -67,6 +86,11 @@ void install(const server::Database &db);
 // Runs one batch. The caller owns the transaction around it; a batch that fails takes
 // back what it wrote (a savepoint of its own) and throws tsql::Error. The batch runs
 // under an authorizer of its own, which is removed again afterwards.
-BatchResult run(const server::Database &db, const QString &text, Access access, ProcedureHost *procedures = nullptr);
+BatchResult run(const server::Database &db, const QString &text, Access access, ProcedureHost *procedures = nullptr,
+                ResultLimits limits = {});
+
+// True when the batch cannot change data: no INSERT, UPDATE, DELETE, SELECT INTO or EXEC.
+// Throws Error for a text that does not translate.
+bool readsOnly(const server::Database &db, const QString &text);
 
 } // namespace tsql

@@ -75,6 +75,12 @@ int ServerProcess::stop()
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 
+void ServerProcess::signalStop()
+{
+    if (m_process.state() == QProcess::Running)
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+}
+
 void ServerProcess::kill()
 {
     if (m_process.state() == QProcess::NotRunning)

@@ -35,6 +35,8 @@ public:
     bool start(quint16 port = 0);
     // Sends SIGTERM and waits; the exit code, or -1 when it had to be killed or crashed.
     int stop();
+    // Sends SIGTERM and returns at once (stop() then waits for the end).
+    void signalStop();
     // Ends it at once with SIGKILL: nothing of it runs any more, as after a crash.
     void kill();
     bool isRunning() const { return m_process.state() == QProcess::Running; }

@@ -1,5 +1,7 @@
 #include "ServerTestClient.h"
 
+#include <QDeadlineTimer>
+
 int ServerTestClient::openProductSession(const QString &product)
 {
     QVariantList args{product, 0};
@@ -124,4 +126,39 @@ void StandardSetsTest::TearDownTestSuite()
 {
     delete server;
     server = nullptr;
+}
+
+bool RawConnection::open(quint16 port, const QString &from)
+{
+    if (!from.isEmpty() && !m_socket.bind(QHostAddress(from)))
+        return false;
+    m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    return m_socket.waitForConnected(5000);
+}
+
+void RawConnection::send(const QByteArray &bytes)
+{
+    m_socket.write(bytes);
+    m_socket.flush();
+}
+
+std::optional<wire::Answer> RawConnection::answer(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (auto body = m_reader.next())
+            return wire::decodeAnswer(*body);
+        if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(int(deadline.remainingTime())))
+            break;
+        m_reader.append(m_socket.readAll());
+    }
+    return std::nullopt;
+}
+
+bool RawConnection::closedByServer(int timeoutMs)
+{
+    if (m_socket.state() == QAbstractSocket::UnconnectedState)
+        return true;
+    m_socket.waitForDisconnected(timeoutMs);
+    return m_socket.state() == QAbstractSocket::UnconnectedState;
 }

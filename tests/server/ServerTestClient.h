@@ -4,8 +4,10 @@
 #include "ServerProcess.h"
 #include "WireClient.h"
 
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 class ServerTestClient : public wire::WireClient {
 public:
@@ -35,6 +37,21 @@ public:
     // The resume ticket of the last answer of checkPassword, runProcedure or resumeSession
     // (empty when that answer had none).
     QString resumeTicket;
+};
+
+// A connection that sends whatever bytes a test gives it.
+class RawConnection {
+public:
+    // From the given loopback address (127.0.0.2 passes for another machine), or any.
+    bool open(quint16 port, const QString &from = QString());
+    void send(const QByteArray &bytes);
+    // The next answer, or nothing when none comes in time or the server closed.
+    std::optional<wire::Answer> answer(int timeoutMs = 5000);
+    bool closedByServer(int timeoutMs = 5000);
+
+private:
+    QTcpSocket m_socket;
+    wire::FrameReader m_reader{wire::kMaxAnswerSize};
 };
 
 QVariant paramValue(const QList<wire::Param> &params, const QString &name);

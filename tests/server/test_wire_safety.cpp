@@ -3,50 +3,12 @@
 #include <QCborStreamWriter>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 #include <QTcpSocket>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
-
-// A connection that sends whatever bytes a test gives it.
-class RawConnection {
-public:
-    bool open(quint16 port)
-    {
-        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        return m_socket.waitForConnected(5000);
-    }
-    void send(const QByteArray &bytes)
-    {
-        m_socket.write(bytes);
-        m_socket.flush();
-    }
-    // The next answer, or nothing when none comes in time or the server closed.
-    std::optional<wire::Answer> answer(int timeoutMs = 5000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            if (auto body = m_reader.next())
-                return wire::decodeAnswer(*body);
-            if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(int(deadline.remainingTime())))
-                break;
-            m_reader.append(m_socket.readAll());
-        }
-        return std::nullopt;
-    }
-    bool closedByServer(int timeoutMs = 5000)
-    {
-        if (m_socket.state() == QAbstractSocket::UnconnectedState)
-            return true;
-        m_socket.waitForDisconnected(timeoutMs);
-        return m_socket.state() == QAbstractSocket::UnconnectedState;
-    }
-
-private:
-    QTcpSocket m_socket;
-    wire::FrameReader m_reader{wire::kMaxAnswerSize};
-};
 
 wire::Request operation(quint64 id, const QString &name, int number, const QVariantList &args, const QList<int> &byRef)
 {
@@ -101,22 +63,25 @@ TEST_F(WireSafety, BadRequestsAreAnsweredAndTheConnectionLives)
     unknownProvider.id = 9;
     unknownProvider.call = wire::Call::DataRequest;
     unknownProvider.provider = QStringLiteral("../QueryProvider");
+    using wire::ErrorCode;
     const struct {
         const char *what;
         QByteArray frame;
         quint64 id;
+        ErrorCode code;
     } cases[] = {
-        {"garbage bytes", wire::frame(QByteArray("\xff\x00garbage\x9f", 10)), 0},
-        {"empty body", wire::frame(QByteArray()), 0},
-        {"not a request", wire::frame(nonsense), 0},
-        {"truncated CBOR", wire::frame(wire::encodeRequest(operation(3, "GetServerTime", 5009, {0}, {0})).chopped(2)), 0},
-        {"unknown operation", wire::frame(wire::encodeRequest(operation(4, "FormatDisk", 9999, {}, {}))), 4},
-        {"number of another operation", wire::frame(wire::encodeRequest(operation(5, "OpenQuery", 5012, {"select 1", 0}, {1}))), 5},
-        {"known but not served", wire::frame(wire::encodeRequest(operation(6, "DeleteVoucher", 5000, {1, 0}, {1}))), 6},
-        {"wrong argument type", wire::frame(wire::encodeRequest(operation(7, "OpenProductSession", 5001, {123, 0}, {1}))), 7},
-        {"wrong argument count", wire::frame(wire::encodeRequest(operation(8, "OpenProductSession", 5001, {"CW"}, {}))), 8},
-        {"result not by reference", wire::frame(wire::encodeRequest(operation(10, "OpenProductSession", 5001, {"CW", 0}, {}))), 10},
-        {"unknown provider", wire::frame(wire::encodeRequest(unknownProvider)), 9},
+        {"garbage bytes", wire::frame(QByteArray("\xff\x00garbage\x9f", 10)), 0, ErrorCode::Malformed},
+        {"empty body", wire::frame(QByteArray()), 0, ErrorCode::Malformed},
+        {"not a request", wire::frame(nonsense), 0, ErrorCode::Malformed},
+        {"truncated CBOR", wire::frame(wire::encodeRequest(operation(3, "GetServerTime", 5009, {0}, {0})).chopped(2)), 0, ErrorCode::Malformed},
+        {"unknown operation", wire::frame(wire::encodeRequest(operation(4, "FormatDisk", 9999, {}, {}))), 4, ErrorCode::Unknown},
+        {"number of another operation", wire::frame(wire::encodeRequest(operation(5, "OpenQuery", 5012, {"select 1", 0}, {1}))), 5, ErrorCode::Unknown},
+        {"known but not served", wire::frame(wire::encodeRequest(operation(6, "DeleteVoucher", 5000, {1, 0}, {1}))), 6, ErrorCode::Unknown},
+        {"wrong argument type", wire::frame(wire::encodeRequest(operation(7, "OpenProductSession", 5001, {123, 0}, {1}))), 7, ErrorCode::BadArgument},
+        {"wrong argument count", wire::frame(wire::encodeRequest(operation(8, "OpenProductSession", 5001, {"CW"}, {}))), 8, ErrorCode::BadArgument},
+        {"result not by reference", wire::frame(wire::encodeRequest(operation(10, "OpenProductSession", 5001, {"CW", 0}, {}))), 10, ErrorCode::BadArgument},
+        {"unknown provider", wire::frame(wire::encodeRequest(unknownProvider)), 9, ErrorCode::Unknown},
+        {"not logged in", wire::frame(wire::encodeRequest(operation(12, "OpenQuery", 5011, {"select 1", 0}, {1}))), 12, ErrorCode::NotLoggedIn},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,6 +90,7 @@ TEST_F(WireSafety, BadRequestsAreAnsweredAndTheConnectionLives)
         ASSERT_TRUE(answer.has_value());
         EXPECT_FALSE(answer->ok());
         EXPECT_EQ(answer->id, c.id);
+        EXPECT_EQ(answer->errorCode, c.code);
         expectGoodSessionWorks();
     }
     // After all that the connection still serves a proper request.
@@ -181,4 +147,21 @@ TEST_F(WireSafety, SigtermEndsTheServerCleanlyAndTheDataSurvives)
     const wire::DataPacket rows = again.dataRequest(QStringLiteral("QueryProvider"));
     ASSERT_EQ(rows.rows.size(), 1);
     EXPECT_EQ(rows.rows[0][0], QVariant(QStringLiteral("会计")));
+}
+
+TEST_F(WireSafety, RowsPreparedBeforeSigtermAreStillServed)
+{
+    ServerTestClient idle;
+    ASSERT_TRUE(idle.connectTo(server));
+    ASSERT_EQ(idle.openProductSession(), 0);
+    ASSERT_EQ(good.openQuery(QStringLiteral("select PersonID from AAAAAHA")), 0);
+    server.signalStop();
+    QThread::msleep(500);
+    // The fetch that follows the preparing call is answered, then the connection ends.
+    wire::DataPacket rows;
+    EXPECT_NO_THROW(rows = good.dataRequest(QStringLiteral("QueryProvider")));
+    EXPECT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(server.stop(), 0);
+    EXPECT_FALSE(good.isAlive());
+    EXPECT_FALSE(idle.isAlive());
 }

@@ -22,6 +22,8 @@ TEST(Collation, ComparesWithoutCaseWidthAndTrailingBlanks)
         {"阿", "白", -1},      // GBK B0A2 < B0D7, pinyin a < bai
         {"李四", "张三", -1},  // C0EE < D5C5
         {"王五", "张三", -1}, {"张三 ", "张三", 0}, {"", "  ", 0},
+        // ASCII first, then full width or Chinese: the byte-wise start hands over to the weights
+        {"abＣ", "ABc", 0}, {"ab中", "AB中 ", 0}, {"abc", "abＤ", -1}, {"x1", "X１", 0}, {"A~", "a中", -1},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(compare(c.a, c.b), c.order) << c.a << " vs " << c.b;

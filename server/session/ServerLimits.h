@@ -1,0 +1,20 @@
+#pragma once
+// What one connection or session may take of the server, so that no client (idle, slow,
+// hostile or just asking too much) can hold it for the others. Set from the command line.
+
+#include <QtGlobal>
+
+namespace server {
+
+struct ServerLimits {
+    int maxConnections = 256;        // connections at once
+    int maxPerAddress = 64;          // of which from one peer address
+    int frameSeconds = 10;           // a frame must arrive whole this long after its first byte
+    int loginSeconds = 30;           // a connection not logged in by then is closed
+    int idleSeconds = 4 * 3600;      // a logged-in session without a request this long is closed
+    int statementSeconds = 60;       // client SQL running longer is stopped
+    qint64 maxRows = 2'000'000;      // rows of one result
+    qint64 maxResultBytes = 1024ll * 1024 * 1024;  // server memory one result may take
+};
+
+} // namespace server

@@ -1,0 +1,120 @@
+// The password check cannot be raced, respelled or fooled by a trailing NUL.
+
+#include "ServerTestClient.h"
+
+#include <QFile>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+// A server of its own per test: the throttle lives as long as the server.
+class LoginThrottling : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套")));
+        ASSERT_TRUE(server.start());
+    }
+    std::unique_ptr<ServerTestClient> atLogin()
+    {
+        auto client = std::make_unique<ServerTestClient>();
+        EXPECT_TRUE(client->connectTo(server));
+        EXPECT_EQ(client->openProductSession(), 0);
+        EXPECT_EQ(client->openAccountSet(QStringLiteral("Books")), 0);
+        return client;
+    }
+    // Password checks the server actually ran and found wrong.
+    int wrongPasswordsChecked()
+    {
+        QFile log(server.dataFolder() + QStringLiteral("/VornServerAll.log"));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        return int(log.readAll().count("wrong password for operator"));
+    }
+    ServerProcess server;
+};
+
+} // namespace
+
+TEST_F(LoginThrottling, EverySpellingOfAnOperatorCountsAgainstHim)
+{
+    auto client = atLogin();
+    // Full-width digits and trailing blanks find the same operator 00000.
+    const QString spellings[] = {QStringLiteral("０００００"), QStringLiteral("0０000"), QStringLiteral("00000 ")};
+    for (const QString &id : spellings)
+        EXPECT_EQ(client->checkPassword(id, QStringLiteral("guess")), -1);
+    EXPECT_EQ(wrongPasswordsChecked(), 3);
+    // Locked now, whichever way he is spelled, even with the right password.
+    EXPECT_EQ(client->checkPassword(QStringLiteral("00000"), QString()), -1);
+    EXPECT_EQ(client->checkPassword(QStringLiteral("０００００"), QString()), -1);
+    EXPECT_EQ(client->checkPassword(QStringLiteral("0００00"), QStringLiteral("guess")), -1);
+    EXPECT_EQ(wrongPasswordsChecked(), 3);
+    QThread::msleep(1200);
+    EXPECT_EQ(client->checkPassword(QStringLiteral("０００００"), QString()), 0);
+}
+
+namespace {
+
+// Each of `clients` connections checks the password at the same moment; how many passed.
+int checkAtOnce(const std::vector<std::unique_ptr<ServerTestClient>> &clients, const QString &password)
+{
+    std::atomic<int> ready = 0;
+    std::atomic<int> accepted = 0;
+    std::vector<std::thread> threads;
+    for (const auto &client : clients) {
+        threads.emplace_back([&, c = client.get()] {
+            ++ready;
+            while (ready < int(clients.size()))
+                std::this_thread::yield();
+            if (c->checkPassword(QStringLiteral("00000"), password) == 0)
+                ++accepted;
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    return accepted;
+}
+
+} // namespace
+
+TEST_F(LoginThrottling, ParallelGuessesCannotSlipThroughTogether)
+{
+    std::vector<std::unique_ptr<ServerTestClient>> clients;
+    for (int i = 0; i < 48; ++i)
+        clients.push_back(atLogin());
+    EXPECT_EQ(checkAtOnce(clients, QStringLiteral("guess")), 0);
+    // Three free guesses, then the lock: the rest were refused without a check.
+    EXPECT_EQ(wrongPasswordsChecked(), 3);
+}
+
+TEST_F(LoginThrottling, ClerksLoggingInAtOnceAllGetIn)
+{
+    std::vector<std::unique_ptr<ServerTestClient>> clients;
+    for (int i = 0; i < 8; ++i)
+        clients.push_back(atLogin());
+    EXPECT_EQ(checkAtOnce(clients, QString()), 8);
+}
+
+TEST_F(LoginThrottling, ThePasswordIsComparedWhole)
+{
+    auto client = atLogin();
+    ASSERT_EQ(client->checkPassword(QStringLiteral("00000"), QString()), 0);
+    const auto change = [&](const QString &old, const QString &next) {
+        return paramValue(client->runProcedure(QStringLiteral("AAAABIH"),
+                                               {{QStringLiteral("@szOperatorID"), QStringLiteral("00000")},
+                                                {QStringLiteral("@szOldPassword"), old},
+                                                {QStringLiteral("@szNewPassword"), next}}),
+                          QStringLiteral("@RETURN_VALUE"))
+            .toInt();
+    };
+    ASSERT_EQ(change(QString(), QStringLiteral("Secret9")), 0);
+    // A password with a NUL in it can be neither set nor used.
+    EXPECT_EQ(change(QStringLiteral("Secret9"), QStringLiteral("abc") + QChar(0)), -1);
+
+    auto other = atLogin();
+    EXPECT_EQ(other->checkPassword(QStringLiteral("00000"), QStringLiteral("Secret9") + QChar(0)), -1);
+    EXPECT_EQ(other->checkPassword(QStringLiteral("00000"), QStringLiteral("Secret9") + QChar(0) + QChar(0)), -1);
+    EXPECT_EQ(other->checkPassword(QStringLiteral("00000"), QStringLiteral("Secret9")), 0);
+}
