@@ -81,7 +81,7 @@ struct Books {
         QString parent = QStringLiteral("00000");
         for (int level = 1; level <= kDepth; ++level) {
             const QString id = (level == 1 ? QString() : parent) + Id(level == 1 ? 99 : 1);
-            units << QStringLiteral("('%1','%2','D%3','第%3层','DC%3',1,%4)").arg(id, parent).arg(level).arg(level < kDepth ? 1 : 0);
+            units << QStringLiteral("('%1','%2','Z%3','第%3层','DC%3',1,%4)").arg(id, parent).arg(level).arg(level < kDepth ? 1 : 0);
             parent = id;
         }
         deepID = parent.left(parent.size() - 5);   // the class at level 9, holding the last one
