@@ -11,9 +11,9 @@ namespace {
 // Only the kinds that have a card may be registered.
 const QString kCardKinds = QStringLiteral("ABCSDEJMZ");
 
-QHash<QChar, TBasicInfoCard> &Cards()
+QHash<QChar, TBasicInfoCardEntry> &Cards()
 {
-    static QHash<QChar, TBasicInfoCard> cards;
+    static QHash<QChar, TBasicInfoCardEntry> cards;
     return cards;
 }
 
@@ -26,7 +26,7 @@ QChar UnitKindOfType(int isClient)
 
 } // namespace
 
-void RegisterBasicInfoCard(const QString &Kinds, TBasicInfoCard Card)
+void RegisterBasicInfoCard(const QString &Kinds, TBasicInfoCardEntry Card)
 {
     for (const QChar kind : Kinds) {
         if (!kCardKinds.contains(kind))

@@ -11,11 +11,11 @@ class TClientDataSet;
 
 // A card: row of the data set, copy flag, action letter ('A', 'S', 'F', 'M', 'R') and the
 // data set; True when it saved.
-using TBasicInfoCard = std::function<bool(int Row, int Flag, QChar Action, TClientDataSet *DataSet)>;
+using TBasicInfoCardEntry = std::function<bool(int Row, int Flag, QChar Action, TClientDataSet *DataSet)>;
 
 // Makes the card open for each of the kind letters ('A' subject; 'B', 'C', 'S' unit; 'D',
 // 'E', 'J', 'M', 'Z'); an empty card takes the registration back.
-void RegisterBasicInfoCard(const QString &Kinds, TBasicInfoCard Card);
+void RegisterBasicInfoCard(const QString &Kinds, TBasicInfoCardEntry Card);
 
 // Opens the card of the kind on the data set's row; False at once for a kind without a card.
 bool EditBasicInfo(int Row, int Flag, QChar Kind, QChar Action, TClientDataSet *DataSet);
