@@ -3,6 +3,7 @@
 #include "AdminSubsystem.h"
 #include "Catalogue.h"
 #include "CoreSubsystem.h"
+#include "MasterDataLookups.h"
 #include "MasterDataCards.h"
 #include "SessionSubsystem.h"
 
@@ -14,6 +15,7 @@ const Catalogue &catalogue()
         Catalogue c;
         registerSessionSubsystem(c);
         registerCoreSubsystem(c);
+        registerMasterDataLookups(c.operations);
         registerMasterDataCards(c);
         registerAdmin(c);
         return c;

@@ -41,6 +41,21 @@ public:
     // the ticket's account set); Result 0 resumed, -1 refused.
     void ResumeSession(const QString &Ticket, int &Result);
 
+    // Lookups of basic information. Rows of the picker's requests stay in "SubProvider",
+    // those of the subject tree in "QueryProvider" (after a "@;" search Result holds the
+    // number of subjects found), those of AddSubject and PrepareBasicInfoRecord in
+    // "BasicProvider".
+    void PrepareBasicInfoList(const QString &ParentOrCode, const QString &LongName, const QString &Text3,
+                              const QString &Text4, const QString &Extra, const QString &Kind, int Number,
+                              int &Result, const QString &OperatorID);
+    void PrepareBasicInfoPick(const QString &Kind, const QString &ParentID, int UnitOption, int &Result,
+                              const QString &OperatorID);
+    void PrepareBasicInfoByWhere(const QString &Condition, const QString &OperatorID, int &Result);
+    void PrepareBasicInfoMatch(const QString &Key, const QString &MatchMode, const QString &Filter,
+                               const QString &RootParent, int &Result, const QString &OperatorID);
+    void PrepareSubjectList(const QString &Key, int Number, const QString &OperatorID, int &Result);
+    void AddSubject(const QString &Kind, const QString &ClassID, const QString &OperatorID, int &Result);
+    void PrepareBasicInfoRecord(const QString &Kind, const QString &SelfID, int &Result);
     // Master-data cards: the last argument is the result (0 or more success).
     void SaveUnit(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
                   const QString &ShortName, const QString &Code, const QString &Telephone, const QString &Address,

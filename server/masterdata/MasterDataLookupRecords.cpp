@@ -1,0 +1,246 @@
+#include "MasterDataLookupRecords.h"
+
+#include "Database.h"
+#include "MasterDataLookupRows.h"
+#include "OperationRegistry.h"
+#include "Session.h"
+#include "Tokenizer.h"
+#include "TsqlEngine.h"
+
+#include <QSet>
+
+namespace server {
+
+namespace {
+
+const QString kSubjectTable = QStringLiteral("AAAAAGE");
+
+// Words that would reach beyond the one table or change data: a condition holds none.
+bool isForeignWord(const tsql::Token &token)
+{
+    static const QSet<QString> words = {
+        QStringLiteral("select"), QStringLiteral("from"),   QStringLiteral("join"),     QStringLiteral("union"),
+        QStringLiteral("exec"),   QStringLiteral("execute"), QStringLiteral("insert"),  QStringLiteral("update"),
+        QStringLiteral("delete"), QStringLiteral("into"),   QStringLiteral("drop"),     QStringLiteral("alter"),
+        QStringLiteral("create"), QStringLiteral("declare"), QStringLiteral("truncate"), QStringLiteral("with"),
+        QStringLiteral("openrowset"), QStringLiteral("opendatasource"), QStringLiteral("waitfor"), QStringLiteral("go")};
+    return token.kind == tsql::Token::Word && words.contains(token.text.toLower());
+}
+
+wire::DataPacket packetOf(tsql::ResultSet rows)
+{
+    wire::DataPacket packet;
+    for (int c = 0; c < rows.columns.size(); ++c) {
+        const QMetaType::Type type = c < rows.types.size() ? rows.types[c] : QMetaType::UnknownType;
+        const bool whole = type == QMetaType::Int || type == QMetaType::LongLong;
+        packet.fields.append({rows.columns[c], whole ? wire::FieldType::Integer : wire::FieldType::Text, 0});
+    }
+    packet.rows = std::move(rows.rows);
+    markIntegerColumns(packet, {QStringLiteral("IndexID"), QStringLiteral("NodeSum"), QStringLiteral("NodeIndex"),
+                                QStringLiteral("prepPrice")});
+    return packet;
+}
+
+// (table code, or table code + " where ..."; operator; var result): the picker rows of the
+// table with NodeIndex (the row's level, 0 for the root) and ParentID. The table must be one
+// of basic information and the condition may name nothing but its columns; it runs through
+// the SQL Server translator on a read-only channel.
+void prepareBasicInfoByWhere(Session &session, OperationArgs &args)
+{
+    const QString text = args.text(0);
+    const std::vector<tsql::Token> tokens = tsql::tokenize(text);
+    static const QSet<QString> tables = {QStringLiteral("aaaaage"), QStringLiteral("aaaaaby"), QStringLiteral("aaaaabs"),
+                                         QStringLiteral("aaaaadg"), QStringLiteral("aaaaaik"), QStringLiteral("aaaaaij"),
+                                         QStringLiteral("aaaaaaj")};
+    const bool named = !tokens.empty() && (tokens[0].kind == tsql::Token::Word || tokens[0].kind == tsql::Token::QuotedName)
+                       && tables.contains(tokens[0].text.toLower());
+    if (!named)
+        throw Refusal(QStringLiteral("不能查询的表：%1").arg(text.left(32)));
+    const std::optional<LookupKind> kind = lookupKind(tokens[0].text);
+    QString where = QStringLiteral(" WHERE Deleted = 0");
+    bool ordered = false;
+    if (tokens.size() > 1 && tokens[1].kind != tsql::Token::End) {
+        if (!tokens[1].is("where"))
+            throw Refusal(QStringLiteral("查询条件应以 where 开始：%1").arg(text.left(64)));
+        for (const tsql::Token &token : tokens) {
+            if (isForeignWord(token) || token.isSymbol(";") || token.kind == tsql::Token::Variable)
+                throw Refusal(QStringLiteral("查询条件中不能有 %1").arg(token.text.left(32)));
+            ordered = ordered || token.is("order");
+        }
+        where = QLatin1Char(' ') + text.mid(tokens[1].pos);
+    }
+    const QString sql = QStringLiteral("SELECT %1, len(t.SelfID) / 5 AS NodeIndex, t.ParentID AS ParentID FROM %2 t%3%4")
+                            .arg(pickerColumns(*kind), kind->table, where,
+                                 ordered ? QString() : QStringLiteral(" ORDER BY t.SelfID"));
+    tsql::BatchResult result = tsql::run(session.database(), sql, tsql::Access::ReadOnly);
+    wire::DataPacket rows = result.rows ? packetOf(std::move(*result.rows)) : wire::DataPacket();
+    args.setRef(2, qint64(rows.rows.size()));
+    session.leaveRows(kSubProvider, std::move(rows));
+}
+
+// The subjects (not deleted) in tree order with a hit mark from the condition.
+wire::DataPacket subjectsMarked(const Database &db, const QString &hit, const QVariantList &binds)
+{
+    return db.query(QStringLiteral("SELECT ParentID, SelfID, CodeName, LongName, NodeSum, %1 AS Hit FROM AAAAAGE "
+                                   "WHERE Deleted = 0 AND SelfID <> '00000' ORDER BY SelfID")
+                        .arg(hit),
+                    binds);
+}
+
+// Keeps the marked rows and the whole subtree of each marked class, in tree order (a
+// subtree follows its class, so one open class at a time is enough). Answers the number
+// of marked rows; the mark column goes.
+int keepMarkedWithSubtrees(wire::DataPacket &rows)
+{
+    const int hitAt = int(rows.fields.size()) - 1;
+    QList<QVariantList> kept;
+    QString open;   // the marked class whose subtree is being walked
+    int hits = 0;
+    for (QVariantList &row : rows.rows) {
+        const QString id = row[1].toString();
+        const bool hit = row[hitAt].toInt() != 0;
+        const bool inside = !open.isEmpty() && id.startsWith(open);
+        if (!inside)
+            open.clear();
+        hits += hit ? 1 : 0;
+        if (hit && open.isEmpty() && row[4].toInt() > 0)
+            open = id;
+        if (hit || inside) {
+            row.removeAt(hitAt);
+            kept.append(std::move(row));
+        }
+    }
+    rows.rows = std::move(kept);
+    rows.fields.removeAt(hitAt);
+    return hits;
+}
+
+// (key, 1 or 0, operator; var result): subjects for the tree, each class followed by its
+// subtree, into "QueryProvider". The key is "@;" and a text (the subjects whose code or
+// pinyin initials begin with it or whose full name holds it, with the subtrees of the
+// classes found; the result is the number found), or roots joined by commas ("00000" all
+// subjects; the result is the number of rows).
+void prepareSubjectList(Session &session, OperationArgs &args)
+{
+    const QString key = args.text(0);
+    args.integer(1);
+    const Database &db = session.database();
+    wire::DataPacket rows;
+    int result = 0;
+    if (key.startsWith(QLatin1String("@;"))) {
+        const QString text = key.mid(2).trimmed();
+        if (text.isEmpty()) {
+            rows = subjectsMarked(db, QStringLiteral("0"), {});
+        } else {
+            const QString begins = likeLiteral(text) + QLatin1Char('%');
+            rows = subjectsMarked(db,
+                                  QStringLiteral("(CodeName LIKE ? ESCAPE '\\' OR Bopomofo LIKE ? ESCAPE '\\' "
+                                                 "OR LongName LIKE ? ESCAPE '\\')"),
+                                  {begins, begins, QLatin1Char('%') + begins});
+        }
+        result = keepMarkedWithSubtrees(rows);
+    } else {
+        QStringList roots;
+        for (const QString &root : key.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            roots << root.trimmed();
+        QStringList tests;
+        QVariantList binds;
+        for (const QString &root : std::as_const(roots)) {
+            if (root == QLatin1String("00000")) {
+                tests = {QStringLiteral("1 = 1")};
+                binds.clear();
+                break;
+            }
+            tests << QStringLiteral("SelfID LIKE ? ESCAPE '\\'");
+            binds << likeLiteral(root) + QLatin1Char('%');
+        }
+        rows = subjectsMarked(db, tests.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + tests.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
+                              binds);
+        keepMarkedWithSubtrees(rows);
+        result = int(rows.rows.size());
+    }
+    args.setRef(3, qint64(result));
+    session.leaveRows(kQueryProvider, std::move(rows));
+}
+
+// The whole rows of a kind's table for the cards, with the names the cards show beside ids.
+wire::DataPacket cardRows(const Database &db, const LookupKind &kind, const QString &condition, const QVariantList &binds)
+{
+    QString joins;
+    QString names;
+    if (kind.unit) {
+        names = QStringLiteral(", COALESCE(a.LongName, '') AS AreaName");
+        joins = QStringLiteral(" LEFT JOIN AAAAAAJ a ON a.SelfID = t.AreaID");
+    } else if (kind.letter == u'E') {
+        names = QStringLiteral(", COALESCE(d.LongName, '') AS BranchName");
+        joins = QStringLiteral(" LEFT JOIN AAAAABS d ON d.SelfID = t.BranchID");
+    }
+    return db.query(QStringLiteral("SELECT t.*%1 FROM %2 t%3 WHERE %4 ORDER BY t.CodeName, t.SelfID")
+                        .arg(names, kind.table, joins, condition),
+                    binds);
+}
+
+// The default subject of a role (ACCOUNT_CASH_MONEY_ID, ...); empty when none is set.
+QString defaultSubject(const Database &db, const QString &role)
+{
+    return db.query(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ProjectNameEn = ?"), {role})
+        .rows.value(0).value(0).toString();
+}
+
+// (kind letter, class id, operator; var result): the rows of one class level of a kind into
+// "BasicProvider". For subjects "CASHANDBANK" stands for the first-level cash and bank
+// subjects and "9999399994" for the first-level subjects of the classes "00003" and "00004";
+// an empty class is the top level.
+void addSubject(Session &session, OperationArgs &args)
+{
+    const std::optional<LookupKind> kind = lookupKind(args.text(0));
+    const QString parent = args.text(1).trimmed();
+    args.text(2);
+    if (!kind || kind->letter == u'\0' || kind->table.isEmpty() || args.text(0).trimmed().size() != 1) {
+        args.setRef(3, qint64(kLookupNoSuchRow));
+        return;
+    }
+    const Database &db = session.database();
+    QString condition = QStringLiteral("t.Deleted = 0 AND t.SelfID <> '00000' AND ");
+    QVariantList binds;
+    if (kind->letter == u'A' && parent.compare(QLatin1String("CASHANDBANK"), Qt::CaseInsensitive) == 0) {
+        condition += QStringLiteral("t.ParentID = '00001' AND t.SelfID IN (?, ?)");
+        binds << defaultSubject(db, QStringLiteral("ACCOUNT_CASH_MONEY_ID"))
+              << defaultSubject(db, QStringLiteral("ACCOUNT_CASH_BANK_ID"));
+    } else if (kind->letter == u'A' && parent == QLatin1String("9999399994")) {
+        condition += QStringLiteral("t.ParentID IN ('00003', '00004')");
+    } else {
+        condition += QStringLiteral("t.ParentID = ?");
+        binds << (parent.isEmpty() ? QStringLiteral("00000") : parent);
+    }
+    wire::DataPacket rows = cardRows(db, *kind, condition, binds);
+    args.setRef(3, qint64(kLookupDone));
+    session.leaveRows(kBasicProvider, std::move(rows));
+}
+
+// (kind letter, id; var result): one record into "BasicProvider"; -102 when there is none.
+void prepareBasicInfoRecord(Session &session, OperationArgs &args)
+{
+    const std::optional<LookupKind> kind = lookupKind(args.text(0));
+    const QString id = args.text(1).trimmed();
+    if (!kind || kind->table.isEmpty() || args.text(0).trimmed().size() != 1 || id.isEmpty()) {
+        args.setRef(2, qint64(kLookupNoSuchRow));
+        return;
+    }
+    wire::DataPacket rows = cardRows(session.database(), *kind, QStringLiteral("t.SelfID = ?"), {id});
+    args.setRef(2, qint64(rows.rows.isEmpty() ? kLookupNoSuchRow : kLookupDone));
+    session.leaveRows(kBasicProvider, std::move(rows));
+}
+
+} // namespace
+
+void registerRecordLookups(OperationRegistry &registry)
+{
+    const OperationNeeds reading{.transaction = TransactionKind::Read};
+    registry.add(QStringLiteral("PrepareBasicInfoByWhere"), prepareBasicInfoByWhere, reading);
+    registry.add(QStringLiteral("PrepareSubjectList"), prepareSubjectList, reading);
+    registry.add(QStringLiteral("AddSubject"), addSubject, reading);
+    registry.add(QStringLiteral("PrepareBasicInfoRecord"), prepareBasicInfoRecord, reading);
+}
+
+} // namespace server

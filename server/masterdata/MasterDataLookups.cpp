@@ -1,0 +1,146 @@
+// The picker's lookups: class levels, searches and direct matches of one kind, into
+// "SubProvider".
+
+#include "MasterDataLookups.h"
+
+#include "Database.h"
+#include "MasterDataLookupRows.h"
+#include "MasterDataLookupRecords.h"
+#include "OperationRegistry.h"
+#include "Session.h"
+
+namespace server {
+
+namespace {
+
+constexpr qint64 kClassLevel = 5;   // the number a class-level request sends in place of the unit option
+
+LookupKind requireKind(const QString &letterOrKey)
+{
+    const std::optional<LookupKind> kind = lookupKind(letterOrKey);
+    if (!kind)
+        throw Refusal(QStringLiteral("未知的基本信息种类：%1").arg(letterOrKey.left(32)));
+    return *kind;
+}
+
+QString joined(const QStringList &conditions)
+{
+    QStringList kept;
+    for (const QString &c : conditions)
+        if (!c.isEmpty())
+            kept << c;
+    return kept.join(QStringLiteral(" AND "));
+}
+
+// Employees of a department and its sub-departments; classes stay.
+QString departmentCondition(const LookupKind &kind, const QString &extra, QVariantList &binds)
+{
+    if (kind.letter != u'E' || extra.trimmed().isEmpty())
+        return QString();
+    binds << likeLiteral(extra.trimmed()) + QLatin1Char('%');
+    return QStringLiteral("(t.NodeSum > 0 OR t.BranchID LIKE ? ESCAPE '\\')");
+}
+
+void leave(Session &session, OperationArgs &args, int resultAt, wire::DataPacket rows)
+{
+    args.setRef(resultAt, qint64(rows.rows.size()));
+    session.leaveRows(kSubProvider, std::move(rows));
+}
+
+// (parent or code filter, name filter, "", "", extra, kind letter or key, 5 or unit option;
+// var result; operator): one class level (with 5), else a search by code or pinyin
+// initials (the first text) or by a part of the full name (the second).
+void prepareBasicInfoList(Session &session, OperationArgs &args)
+{
+    const QString first = args.text(0).trimmed();
+    const QString name = args.text(1).trimmed();
+    args.text(2);
+    args.text(3);
+    const QString extra = args.text(4);
+    const LookupKind kind = requireKind(args.text(5));
+    const qint64 number = args.integer(6);
+    const Database &db = session.database();
+
+    QVariantList binds;
+    QStringList conditions;
+    if (number == kClassLevel) {
+        conditions << QStringLiteral("t.ParentID = ?");
+        binds << (first.isEmpty() ? QStringLiteral("00000") : first);
+        conditions << unitTypeCondition(kind, unitsChosenApart(db));
+    } else {
+        if (!first.isEmpty()) {
+            conditions << QStringLiteral("(t.CodeName LIKE ? ESCAPE '\\' OR t.Bopomofo LIKE ? ESCAPE '\\')");
+            binds << likeLiteral(first) + QLatin1Char('%') << likeLiteral(first) + QLatin1Char('%');
+        } else if (!name.isEmpty()) {
+            conditions << QStringLiteral("t.LongName LIKE ? ESCAPE '\\'");
+            binds << QLatin1Char('%') + likeLiteral(name) + QLatin1Char('%');
+        }
+        conditions << unitTypeCondition(kind, number == 1);
+    }
+    conditions << departmentCondition(kind, extra, binds);
+    leave(session, args, 7, pickerRows(db, kind, joined(conditions), binds));
+}
+
+// (unit kind letter, parent, unit option; var result; operator): one class level of units.
+void prepareBasicInfoPick(Session &session, OperationArgs &args)
+{
+    const LookupKind kind = requireKind(args.text(0));
+    if (!kind.unit)
+        throw Refusal(QStringLiteral("不是往来单位的种类：%1").arg(args.text(0).left(32)));
+    const QString parent = args.text(1).trimmed();
+    const bool apart = args.integer(2) == 1;
+    const QVariantList binds{parent.isEmpty() ? QStringLiteral("00000") : parent};
+    leave(session, args, 3,
+          pickerRows(session.database(), kind, joined({QStringLiteral("t.ParentID = ?"), unitTypeCondition(kind, apart)}),
+                     binds));
+}
+
+// (key, match mode '1' code or '2' full name, filter, root parent; var result; operator):
+// the rows (not classes) under the root that the filter names. An exact code, pinyin
+// initials or full name wins; without one, the rows the text begins (code) or is part of
+// (name). The result is their number: 1 when the text names exactly one row.
+void prepareBasicInfoMatch(Session &session, OperationArgs &args)
+{
+    const LookupKind kind = requireKind(args.text(0));
+    const QString mode = args.text(1).trimmed();
+    const QString filter = args.text(2).trimmed();
+    const QString root = args.text(3).trimmed();
+    const Database &db = session.database();
+
+    QStringList scope{QStringLiteral("t.NodeSum = 0"), unitTypeCondition(kind, unitsChosenApart(db))};
+    QVariantList scopeBinds;
+    if (!root.isEmpty() && root != QLatin1String("00000")) {
+        scope << QStringLiteral("t.SelfID LIKE ? ESCAPE '\\'");
+        scopeBinds << likeLiteral(root) + QStringLiteral("_%");
+    }
+    const bool byName = mode == QLatin1String("2");
+    if (filter.isEmpty() || (!byName && mode != QLatin1String("1"))) {
+        leave(session, args, 4, pickerRows(db, kind, QStringLiteral("0 = 1"), {}));
+        return;
+    }
+    const auto rowsWhere = [&](const QString &test, const QVariantList &values) {
+        return pickerRows(db, kind, joined(QStringList(scope) << test), QVariantList(scopeBinds) << values);
+    };
+    wire::DataPacket rows = byName ? rowsWhere(QStringLiteral("t.LongName = ?"), {filter})
+                                   : rowsWhere(QStringLiteral("(t.CodeName = ? OR t.Bopomofo = ?)"), {filter, filter});
+    if (rows.rows.isEmpty()) {
+        const QString begins = likeLiteral(filter) + QLatin1Char('%');
+        rows = byName ? rowsWhere(QStringLiteral("t.LongName LIKE ? ESCAPE '\\'"), {QLatin1Char('%') + begins})
+                      : rowsWhere(QStringLiteral("(t.CodeName LIKE ? ESCAPE '\\' OR t.Bopomofo LIKE ? ESCAPE '\\')"),
+                                  {begins, begins});
+    }
+    leave(session, args, 4, std::move(rows));
+}
+
+} // namespace
+
+void registerMasterDataLookups(OperationRegistry &registry)
+{
+    const OperationNeeds reading{.transaction = TransactionKind::Read};
+    registry.add(QStringLiteral("PrepareBasicInfoList"), prepareBasicInfoList, reading);
+    registry.add(QStringLiteral("PrepareBasicInfoPick"), prepareBasicInfoPick, reading);
+    registry.add(QStringLiteral("PrepareBasicInfoMatch"), prepareBasicInfoMatch, reading);
+    registerRecordLookups(registry);
+}
+
+} // namespace server
