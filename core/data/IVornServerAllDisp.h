@@ -4,6 +4,7 @@
 // variables. Errors of the server and of the connection are raised as exceptions.
 
 #include <QDateTime>
+#include <QStringList>
 #include <QVariant>
 
 class TSocketConnection;
@@ -31,6 +32,24 @@ public:
     // Logs this session in again as the operator of a resume ticket (after OpenAccountSet of
     // the ticket's account set); Result 0 resumed, -1 refused.
     void ResumeSession(const QString &Ticket, int &Result);
+
+    // (name; var value) and (name, value, description; var result) of the system parameters;
+    // the server refuses, with an error, the parameters it keeps itself.
+    void ReadSystemValue(const QString &Name, QString &Value);
+    void WriteSystemValue(const QString &Name, const QString &Value, const QString &Description, int &Result);
+    // Shared services of the windows.
+    // (kind letter, "U" code or "F" full name, id; var text; var result).
+    void GetBasicInfoText(const QString &Kind, const QString &What, const QString &Id, QString &Text, int &Result);
+    // One row AFULLNAME, BFULLNAME, EFULLNAME stays in "SubProvider".
+    void GetSubjectFullNames(const QString &SubjectId, const QString &Empty1, const QString &UnitId,
+                             const QString &EmployeeId, const QString &Empty2, int &Result);
+    // (month, start, end, mode "S"/"I"/"U"/"D"; var result); selected rows stay in "QueryProvider".
+    void CustomPeriodRequest(int Month, const QString &StartDate, const QString &EndDate, const QString &Mode,
+                             int &Result);
+    // One operation-log request of eleven texts; var result.
+    void WorkLogRequest(const QStringList &Texts, int &Result);
+    // The year's debit and credit totals of a subject (mode 0, 1 or 2).
+    void GetYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit);
 
     TSocketConnection *Connection() const { return m_connection; }
 
