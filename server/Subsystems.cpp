@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "CoreSubsystem.h"
+#include "MasterDataCards.h"
 #include "SessionSubsystem.h"
 
 namespace server {
@@ -12,6 +13,7 @@ const Catalogue &catalogue()
         Catalogue c;
         registerSessionSubsystem(c);
         registerCoreSubsystem(c);
+        registerMasterDataCards(c);
         return c;
     }();
     return all;

@@ -40,6 +40,14 @@ void IVornServerAllDisp::OpenQuery(const QString &Sql, int &Result)
     Result = DataValue::AsInteger(args[1]);
 }
 
+void IVornServerAllDisp::CustomPeriodRequest(int Month, const QString &StartDate, const QString &EndDate,
+                                             const QString &Mode, int &Result)
+{
+    QVariantList args{Month, StartDate, EndDate, Mode, Result};
+    Invoke("CustomPeriodRequest", args, {4});
+    Result = DataValue::AsInteger(args[4]);
+}
+
 void IVornServerAllDisp::ExecSql(const QString &Sql, int &Result)
 {
     QVariantList args{Sql, Result};
@@ -94,13 +102,6 @@ void IVornServerAllDisp::GetSubjectFullNames(const QString &SubjectId, const QSt
     Result = DataValue::AsInteger(args[5]);
 }
 
-void IVornServerAllDisp::CustomPeriodRequest(int Month, const QString &StartDate, const QString &EndDate,
-                                             const QString &Mode, int &Result)
-{
-    QVariantList args{Month, StartDate, EndDate, Mode, Result};
-    Invoke("CustomPeriodRequest", args, {4});
-    Result = DataValue::AsInteger(args[4]);
-}
 
 void IVornServerAllDisp::WorkLogRequest(const QStringList &Texts, int &Result)
 {
@@ -134,4 +135,54 @@ void IVornServerAllDisp::WriteSystemValue(const QString &Name, const QString &Va
     QVariantList args{Name, Value, Description, Result};
     Invoke("WriteSystemValue", args, {3});
     Result = DataValue::AsInteger(args[3]);
+}
+
+int IVornServerAllDisp::InvokeForResult(const char *name, QVariantList args)
+{
+    const int last = int(args.size()) - 1;
+    Invoke(name, args, {last});
+    return DataValue::AsInteger(args[last]);
+}
+
+void IVornServerAllDisp::SaveUnit(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
+                                  const QString &ShortName, const QString &Code, const QString &Telephone,
+                                  const QString &Address, const QString &PostalCode, const QString &Linkman,
+                                  const QString &TaxNumber, const QString &Bank, int Reserved1, int Reserved2,
+                                  const QString &Memo, const QString &PinYin, int UnitType, const QString &AreaID,
+                                  const QString &Fax, int PriceCode, int Reserved3, int &Result)
+{
+    Result = InvokeForResult("SaveUnit", {Modify, ID, TableCode, FullName, ShortName, Code, Telephone, Address, PostalCode,
+                                          Linkman, TaxNumber, Bank, Reserved1, Reserved2, Memo, PinYin, UnitType, AreaID,
+                                          Fax, PriceCode, Reserved3, Result});
+}
+
+void IVornServerAllDisp::SaveEmployee(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
+                                      const QString &Code, const QString &DepartmentID, const QString &Telephone,
+                                      const QString &Address, const QString &Memo, const QString &PinYin,
+                                      const QString &Birthday, double CreditLimit, int &Result)
+{
+    Result = InvokeForResult("SaveEmployee", {Modify, ID, TableCode, FullName, Code, DepartmentID, Telephone, Address, Memo,
+                                              PinYin, Birthday, CreditLimit, Result});
+}
+
+void IVornServerAllDisp::SaveRegion(int Modify, const QString &ID, const QString &FullName, const QString &Code,
+                                    const QString &Memo, const QString &PinYin, int &Result)
+{
+    Result = InvokeForResult("SaveRegion", {Modify, ID, FullName, Code, Memo, PinYin, Result});
+}
+
+void IVornServerAllDisp::PrepareSummaries(int A, int KindID, const QString &Text, const QString &Mode, int &Result)
+{
+    Result = InvokeForResult("PrepareSummaries", {A, KindID, Text, Mode, Result});
+}
+
+void IVornServerAllDisp::SaveSummaries(int ID, int KindID, const QString &Text, const QString &PinYin,
+                                       const QString &UserCode, const QString &Mode, int &Result)
+{
+    Result = InvokeForResult("SaveSummaries", {ID, KindID, Text, PinYin, UserCode, Mode, Result});
+}
+
+void IVornServerAllDisp::DeleteSummaries(int ID, int KindID, const QString &Mode, int &Result)
+{
+    Result = InvokeForResult("DeleteSummaries", {ID, KindID, Mode, Result});
 }

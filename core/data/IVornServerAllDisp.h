@@ -28,6 +28,10 @@ public:
     // The operators of the open account set stay in "QueryProvider".
     void PrepareLoginUsers(int &Result);
     void OpenQuery(const QString &Sql, int &Result);
+    // Mode "S" leaves the period's row (all periods for month 0) in "QueryProvider"; "I", "U"
+    // and "D" insert, update and delete. Result > 0 found, 0 done, negative refused.
+    void CustomPeriodRequest(int Month, const QString &StartDate, const QString &EndDate, const QString &Mode,
+                             int &Result);
     void ExecSql(const QString &Sql, int &Result);
     // Logs this session in again as the operator of a resume ticket (after OpenAccountSet of
     // the ticket's account set); Result 0 resumed, -1 refused.
@@ -43,13 +47,27 @@ public:
     // One row AFULLNAME, BFULLNAME, EFULLNAME stays in "SubProvider".
     void GetSubjectFullNames(const QString &SubjectId, const QString &Empty1, const QString &UnitId,
                              const QString &EmployeeId, const QString &Empty2, int &Result);
-    // (month, start, end, mode "S"/"I"/"U"/"D"; var result); selected rows stay in "QueryProvider".
-    void CustomPeriodRequest(int Month, const QString &StartDate, const QString &EndDate, const QString &Mode,
-                             int &Result);
     // One operation-log request of eleven texts; var result.
     void WorkLogRequest(const QStringList &Texts, int &Result);
     // The year's debit and credit totals of a subject (mode 0, 1 or 2).
     void GetYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit);
+    // Master-data cards: the last argument is the result (0 or more success).
+    void SaveUnit(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
+                  const QString &ShortName, const QString &Code, const QString &Telephone, const QString &Address,
+                  const QString &PostalCode, const QString &Linkman, const QString &TaxNumber, const QString &Bank,
+                  int Reserved1, int Reserved2, const QString &Memo, const QString &PinYin, int UnitType,
+                  const QString &AreaID, const QString &Fax, int PriceCode, int Reserved3, int &Result);
+    void SaveEmployee(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
+                      const QString &Code, const QString &DepartmentID, const QString &Telephone, const QString &Address,
+                      const QString &Memo, const QString &PinYin, const QString &Birthday, double CreditLimit,
+                      int &Result);
+    void SaveRegion(int Modify, const QString &ID, const QString &FullName, const QString &Code, const QString &Memo,
+                    const QString &PinYin, int &Result);
+    // Voucher summaries; the rows of PrepareSummaries stay in "QueryProvider".
+    void PrepareSummaries(int A, int KindID, const QString &Text, const QString &Mode, int &Result);
+    void SaveSummaries(int ID, int KindID, const QString &Text, const QString &PinYin, const QString &UserCode,
+                       const QString &Mode, int &Result);
+    void DeleteSummaries(int ID, int KindID, const QString &Mode, int &Result);
 
     TSocketConnection *Connection() const { return m_connection; }
 
@@ -57,6 +75,8 @@ private:
     // Calls the operation (its number from the wire's table) and writes the by-reference
     // arguments back into args.
     QVariant Invoke(const char *name, QVariantList &args, const QList<int> &byRef);
+    // The same for an operation whose only by-reference argument is its last, the result.
+    int InvokeForResult(const char *name, QVariantList args);
 
     TSocketConnection *m_connection;
 };

@@ -1,6 +1,7 @@
 #include "AccountingPeriods.h"
 
 #include "NumberRoutines.h"
+#include "Rights.h"
 #include "ServerParams.h"
 #include "uDataModule1.h"
 
@@ -112,11 +113,6 @@ int PeriodOfDate(const QString &date)
             return i;
     }
     return 0;
-}
-
-int GetCurrentPeriod()
-{
-    return StrToIntLead(GetServerParam(QStringLiteral("period")));
 }
 
 bool GetCurrentPeriodDates(QString &start, QString &end)

@@ -16,8 +16,6 @@ void LoadPeriodTable();
 bool GetPeriodDates(int period, QString &start, QString &end);
 // The period 1..12 holding the date; 0 when none does or the text is no valid date.
 int PeriodOfDate(const QString &date);
-// The current period (parameter "period") as a number, 0 when unset.
-int GetCurrentPeriod();
 // The current period's dates; with no current period (or no dates) both become the
 // working date and the result is False.
 bool GetCurrentPeriodDates(QString &start, QString &end);

@@ -9,7 +9,7 @@
 
 void ApplyClientLook(QWidget &form)
 {
-    const TClientLook &look = ClientLook;
+    const TClientLook &look = ClientLook();
     for (TStringExGrid *grid : form.findChildren<TStringExGrid *>()) {
         grid->SetDrawZebra(look.UseZebra);
         grid->CurrencyStyle()->SetDrawCurrency(look.UseCurrency);

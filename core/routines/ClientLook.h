@@ -1,6 +1,6 @@
 #pragma once
-// This computer's look of grids, edit boxes and module windows, read from the client
-// settings file at start and applied by the base windows to every window opened later.
+// This computer's look of grids and edit boxes, read from the client settings file when the
+// main window is made and changed by the interface settings; windows made afterwards apply it.
 
 #include <QColor>
 #include <QString>
@@ -10,19 +10,21 @@ struct TClientLook
     bool UseZebra = false;
     bool UseCurrency = false;
     bool UseFixDecimal = false;
-    QColor BodyColor = Qt::white;
-    QColor FooterColor = QColor(0xF0, 0xEF, 0xF5);
-    QColor ZebraColor = QColor(0xFB, 0xFB, 0xFF);
-    int EditFlatStyle = 1;        // 0 flat, 1 underline only, 2 framed
-    bool AutoMaxWindows = true;   // module windows open maximised
+    QColor BodyColor;
+    QColor FooterColor;
+    QColor ZebraColor;
+    int EditFlatStyle = 1;   // 0 flat, 1 underline, 2 three-dimensional
+    bool AutoMaxWindows = true;
     bool NoBaseTree = false;
 };
 
-extern TClientLook ClientLook;
-
-// Fills ClientLook from the ClientConfig keys (the defaults where a key is missing).
+// The program-wide look.
+TClientLook &ClientLook();
+// Reads the keys of section ClientConfig into ClientLook().
 void LoadClientLook();
 
-// A colour as the settings file writes it: "$00BBGGRR", a decimal number in that byte
-// order, or a named system colour ("clWindow", "clWhite", ...); `fallback` otherwise.
-QColor ColorFromSettingText(const QString &text, const QColor &fallback);
+// Colour texts as the settings file keeps them: a name ("clWindow", "clBtnFace", "clWhite",
+// ...) or "$" and eight hexadecimal digits, 00BBGGRR. An unreadable text gives an invalid colour.
+QColor ColorFromText(const QString &text);
+// The name for a colour of the names' list, otherwise "$00BBGGRR".
+QString ColorToText(const QColor &color);

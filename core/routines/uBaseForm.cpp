@@ -63,7 +63,7 @@ void TfrmBaseForm::FormCreate()
 
 void TfrmBaseForm::FormActivate()
 {
-    if (!m_mdiChild || !MaximiseFor(ScreenSize(), ClientLook.AutoMaxWindows))
+    if (!m_mdiChild || !MaximiseFor(ScreenSize(), ClientLook().AutoMaxWindows))
         return;
     // Inside the main window's MDI area the sub-window frame is what maximises.
     QWidget *frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
