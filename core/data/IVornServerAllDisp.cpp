@@ -85,6 +85,58 @@ void IVornServerAllDisp::PrepareLoginUsers(int &Result)
     Result = DataValue::AsInteger(args[0]);
 }
 
+void IVornServerAllDisp::GetBasicInfoText(const QString &Kind, const QString &What, const QString &Id, QString &Text,
+                                          int &Result)
+{
+    QVariantList args{Kind, What, Id, Text, Result};
+    Invoke("GetBasicInfoText", args, {3, 4});
+    Text = DataValue::AsString(args[3]);
+    Result = DataValue::AsInteger(args[4]);
+}
+
+void IVornServerAllDisp::GetSubjectFullNames(const QString &SubjectId, const QString &Empty1, const QString &UnitId,
+                                             const QString &EmployeeId, const QString &Empty2, int &Result)
+{
+    QVariantList args{SubjectId, Empty1, UnitId, EmployeeId, Empty2, Result};
+    Invoke("GetSubjectFullNames", args, {5});
+    Result = DataValue::AsInteger(args[5]);
+}
+
+
+void IVornServerAllDisp::WorkLogRequest(const QStringList &Texts, int &Result)
+{
+    QVariantList args;
+    for (const QString &t : Texts)
+        args << t;
+    args << Result;
+    const int resultAt = int(args.size()) - 1;
+    Invoke("WorkLogRequest", args, {resultAt});
+    Result = DataValue::AsInteger(args[resultAt]);
+}
+
+void IVornServerAllDisp::GetYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit)
+{
+    QVariantList args{Mode, SubjectId, Debit, Credit};
+    Invoke("GetYearTotals", args, {2, 3});
+    Debit = DataValue::AsFloat(args[2]);
+    Credit = DataValue::AsFloat(args[3]);
+}
+
+void IVornServerAllDisp::ReadSystemValue(const QString &Name, QString &Value)
+{
+    QVariantList args{Name, Value};
+    Invoke("ReadSystemValue", args, {1});
+    Value = DataValue::AsString(args[1]);
+}
+
+void IVornServerAllDisp::WriteSystemValue(const QString &Name, const QString &Value, const QString &Description,
+                                          int &Result)
+{
+    QVariantList args{Name, Value, Description, Result};
+    Invoke("WriteSystemValue", args, {3});
+    Result = DataValue::AsInteger(args[3]);
+}
+
 int IVornServerAllDisp::InvokeForResult(const char *name, QVariantList args)
 {
     const int last = int(args.size()) - 1;

@@ -4,6 +4,7 @@
 // variables. Errors of the server and of the connection are raised as exceptions.
 
 #include <QDateTime>
+#include <QStringList>
 #include <QVariant>
 
 class TSocketConnection;
@@ -56,6 +57,20 @@ public:
     void PrepareSubjectList(const QString &Key, int Number, const QString &OperatorID, int &Result);
     void AddSubject(const QString &Kind, const QString &ClassID, const QString &OperatorID, int &Result);
     void PrepareBasicInfoRecord(const QString &Kind, const QString &SelfID, int &Result);
+    // (name; var value) and (name, value, description; var result) of the system parameters;
+    // the server refuses, with an error, the parameters it keeps itself.
+    void ReadSystemValue(const QString &Name, QString &Value);
+    void WriteSystemValue(const QString &Name, const QString &Value, const QString &Description, int &Result);
+    // Shared services of the windows.
+    // (kind letter, "U" code or "F" full name, id; var text; var result).
+    void GetBasicInfoText(const QString &Kind, const QString &What, const QString &Id, QString &Text, int &Result);
+    // One row AFULLNAME, BFULLNAME, EFULLNAME stays in "SubProvider".
+    void GetSubjectFullNames(const QString &SubjectId, const QString &Empty1, const QString &UnitId,
+                             const QString &EmployeeId, const QString &Empty2, int &Result);
+    // One operation-log request of eleven texts; var result.
+    void WorkLogRequest(const QStringList &Texts, int &Result);
+    // The year's debit and credit totals of a subject (mode 0, 1 or 2).
+    void GetYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit);
     // Master-data cards: the last argument is the result (0 or more success).
     void SaveUnit(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
                   const QString &ShortName, const QString &Code, const QString &Telephone, const QString &Address,

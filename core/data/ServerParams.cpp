@@ -40,18 +40,10 @@ QString GetServerParam(const QString &name)
 
 bool SetServerParam(const QString &name, const QString &value, const QString &description)
 {
+    // Through the server's own operation: it writes the parameters that carry book state
+    // (period, OpenPeriod, ...) under its rules, which plain SQL may not touch.
     int result = -1;
-    IVornServerAllDisp server = DataModule1->GetAppServer();
-    const QString known = QStringLiteral("select 1 from AAAAAHJ where Name = %1").arg(Quoted(name));
-    if (OpenRows(known) && !DataModule1->QueryDataSet2->IsEmpty()) {
-        DataModule1->QueryDataSet2->Close();
-        server.ExecSql(QStringLiteral("update AAAAAHJ set Value = %1 where Name = %2").arg(Quoted(value), Quoted(name)),
-                       result);
-    } else {
-        server.ExecSql(QStringLiteral("insert into AAAAAHJ (Name, Value, Description) values (%1, %2, %3)")
-                           .arg(Quoted(name), Quoted(value), Quoted(description)),
-                       result);
-    }
+    DataModule1->GetAppServer().WriteSystemValue(name, value, description, result);
     return result == 0;
 }
 

@@ -1,5 +1,7 @@
 #include "uBaseForm.h"
 
+#include "ClientLook.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -17,6 +19,12 @@ void InstallFontSubstitutions()
     Q_UNUSED(installed);
 }
 
+QSize ScreenSize()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize();
+}
+
 } // namespace
 
 TfrmBaseForm::TfrmBaseForm(QWidget *parent) : QDialog(parent)
@@ -32,11 +40,32 @@ QFont TfrmBaseForm::DesignFont(const QString &family, int pixelSize)
     return f;
 }
 
+QPoint TfrmBaseForm::PlacementFor(QSize screen, QSize form, bool mdiChild)
+{
+    // Whole-number halves, rounded toward zero.
+    const int left = (screen.width() - form.width()) / 2;
+    if (mdiChild)
+        return {left, (screen.height() - form.height() - 30) / 2 - 30};
+    return {left, (screen.height() - form.height()) / 2 - 10};
+}
+
+bool TfrmBaseForm::MaximiseFor(QSize screen, bool autoMaxWindows)
+{
+    return autoMaxWindows || screen.width() < 1024 || screen.height() < 768;
+}
+
 void TfrmBaseForm::FormCreate()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    const QSize screen = ScreenSize();
+    if (screen.isValid())
+        move(PlacementFor(screen, size(), m_mdiChild));
+}
+
+void TfrmBaseForm::FormActivate()
+{
+    if (!m_mdiChild || !MaximiseFor(ScreenSize(), ClientLook().AutoMaxWindows))
         return;
-    const QRect s = screen->geometry();
-    move((s.width() - width()) / 2, (s.height() - height()) / 2 - 10);
+    // Inside the main window's MDI area the sub-window frame is what maximises.
+    QWidget *frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
+    frame->showMaximized();
 }

@@ -1,0 +1,48 @@
+#include "DemoServer.h"
+
+#include "ClientConfig.h"
+#include "PrintButton.h"
+#include "QueryDataSet.h"
+#include "ServerParams.h"
+
+void DemoServerTest::SetUp()
+{
+    server.extraArguments = {QStringLiteral("--demo")};
+    ASSERT_TRUE(server.start());
+    dm = std::make_unique<TDataModule1>();
+    dm->SetServer(QStringLiteral("127.0.0.1"), server.port());
+    dm->SetAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
+    dm->SetWorkingDate(QDate(2024, 3, 15));
+    ASSERT_TRUE(dm->ReconnectServer(false));
+    ASSERT_TRUE(CheckPassword(QStringLiteral("00000"), QString()));
+    dm->SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
+    SetClientConfigFile(files.filePath(QStringLiteral("client.dat")));
+    SetWinPrintFileName(files.filePath(QStringLiteral("WinPrint.Dat")));
+}
+
+void DemoServerTest::TearDown()
+{
+    SetWinPrintFileName(QString());
+    dm.reset();
+}
+
+void DemoServerTest::Exec(const QString &sql)
+{
+    int result = -1;
+    dm->GetAppServer().ExecSql(sql, result);
+    ASSERT_EQ(result, 0) << sql.toStdString();
+}
+
+QString DemoServerTest::Scalar(const QString &sql)
+{
+    int result = -1;
+    dm->GetAppServer().OpenQuery(sql, result);
+    if (result != 0)
+        return QString();
+    TClientDataSet &rows = *dm->QueryDataSet2;
+    rows.Close();
+    rows.Open();
+    const QString value = rows.IsEmpty() ? QString() : rows.Fields(0).AsString();
+    rows.Close();
+    return value;
+}

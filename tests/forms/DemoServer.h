@@ -1,0 +1,28 @@
+#pragma once
+// A real VornServerAll with the demonstration set, the data module connected to it and
+// logged in as the administrator "00000"; the settings files of the run point into a
+// temporary folder.
+
+#include "ServerProcess.h"
+
+#include "uDataModule1.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class DemoServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs SQL on the server as the logged-in administrator.
+    void Exec(const QString &sql);
+    // The first column of the first row of a query ("" when none).
+    QString Scalar(const QString &sql);
+
+    ServerProcess server;
+    std::unique_ptr<TDataModule1> dm;
+    QTemporaryDir files;
+};

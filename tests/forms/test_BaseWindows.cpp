@@ -1,0 +1,208 @@
+// The base query window against the demonstration set: bottom twins of the toolbar, the
+// operation log of the editing items, the quick filter, the HTML export and help.
+
+#include "DemoServer.h"
+
+#include "BottomButtons.h"
+#include "ClientLook.h"
+#include "HelpFiles.h"
+#include "PrintButton.h"
+#include "SharedLookups.h"
+#include "StringExGrid.h"
+#include "SystemOptions.h"
+#include "DesktopFiles.h"
+#include "ExEdit.h"
+#include "GbkText.h"
+#include "XpPrintButton.h"
+#include "uBaseQueryForm.h"
+#include "uMessageForm.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QTest>
+
+namespace {
+
+class BaseWindows : public DemoServerTest
+{
+protected:
+    QPushButton *Twin(TfrmBaseQueryForm &f, const char *name)
+    {
+        return f.pnlButtomBar->findChild<QPushButton *>(QLatin1String(name));
+    }
+    // Width of a twin caption as the layout measures it.
+    int WidthOf(TfrmBaseQueryForm &f, const QString &caption)
+    {
+        const QFontMetrics fm(f.font());
+        const QString measured = caption.toLocal8Bit().size() < 7 ? QStringLiteral("　　(&A)") : caption;
+        return fm.horizontalAdvance(measured) + (caption.contains(u'(') ? 3 : 6);
+    }
+};
+
+} // namespace
+
+TEST_F(BaseWindows, BottomTwinsRightToLeftWithTheirWidths)
+{
+    TfrmBaseQueryForm form;
+    form.setWindowTitle(QStringLiteral("测试列表【2024年】"));
+    form.tbAdd->setVisible(true);
+    form.tbDel->setVisible(true);
+    form.FormCreate();
+    form.resize(900, 500);
+    form.show();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(form.TBToolbar1->isHidden());
+    EXPECT_FALSE(form.pnlButtomBar->isHidden());
+    EXPECT_FALSE(form.sb_qz_Find->isHidden());
+    for (const char *hidden : {"bb_tbFind", "bb_tbFiltrate", "bb_tbSetup", "bb_tbExport"})
+        EXPECT_TRUE(Twin(form, hidden)->isHidden()) << hidden;
+    QPushButton *add = Twin(form, "bb_tbAdd"), *del = Twin(form, "bb_tbDel"), *print = Twin(form, "bb_tbPrint"),
+                *help = Twin(form, "bb_tbHelp"), *exit = Twin(form, "bb_tbExit");
+    ASSERT_TRUE(add && del && print && help && exit);
+    EXPECT_EQ(add->text(), QStringLiteral("增加(&Z)"));
+    EXPECT_EQ(form.tbAdd->text(), QStringLiteral("增加(&Z)"));
+    EXPECT_EQ(exit->text(), QStringLiteral("退出(&T)"));
+    EXPECT_NE(qobject_cast<TPrintButton *>(print), nullptr);
+    EXPECT_EQ(static_cast<TPrintButton *>(print)->DropDownMenu(), form.PrintPopupMenu);
+    for (QPushButton *b : {add, del, help, exit}) {
+        EXPECT_EQ(b->width(), WidthOf(form, b->text())) << b->objectName().toStdString();
+        EXPECT_EQ(b->height(), 21);
+    }
+    // From the right: 退出, 帮助, 打印 (with room for its arrow), ..., 删除, 增加.
+    const int right = form.pnlButtomBar->width() - 5;
+    EXPECT_EQ(exit->x(), right - exit->width() - 4);
+    EXPECT_EQ(help->x(), exit->x() - help->width() - 4);
+    EXPECT_EQ(print->x(), help->x() - print->width() - 4 - 12);
+    EXPECT_LT(add->x(), del->x());
+    EXPECT_LT(del->x(), print->x());
+
+    // Hiding an item hides its twin and closes the gap.
+    const int addBefore = add->x();
+    form.tbDel->setVisible(false);
+    EXPECT_TRUE(del->isHidden());
+    EXPECT_EQ(add->x(), addBefore + del->width() + 4);
+    form.close();
+}
+
+TEST_F(BaseWindows, EditingItemsWriteTheLogOnlyWhileOptionNinetyFiveIsOn)
+{
+    Exec(QStringLiteral("DELETE FROM AAAAAHL"));
+    WorkLogEnabled = false;
+    auto *form = new TfrmBaseQueryForm;
+    form->setWindowTitle(QStringLiteral("往来单位"));
+    form->tbAdd->setVisible(true);
+    form->FormCreate();
+    form->show();
+    QPushButton *twin = form->pnlButtomBar->findChild<QPushButton *>(QStringLiteral("bb_tbAdd"));
+    ASSERT_NE(twin, nullptr);
+    twin->click();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM AAAAAHL")), QStringLiteral("0"));
+
+    WorkLogEnabled = true;
+    twin->click();
+    form->tbAdd->trigger();
+    WorkLogEnabled = false;
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM AAAAAHL")), QStringLiteral("2"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT ModuleEvent FROM AAAAAHL")), QStringLiteral("增加"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT WorkContent FROM AAAAAHL")), QStringLiteral("系统管理员增加往来单位"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT LoginDate FROM AAAAAHL")), QStringLiteral("2024-03-15"));
+
+    // Refresh posts 1124 to the window itself; closing frees it.
+    int refreshed = 0;
+    QObject::connect(form, &TfrmBaseQueryForm::RefreshRequested, [&] { ++refreshed; });
+    form->tbRefresh->trigger();
+    EXPECT_EQ(refreshed, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(refreshed, 1);
+    QPointer<TfrmBaseQueryForm> alive(form);
+    form->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(BaseWindows, QuickFilterAndHtmlExportOfTheMainGrid)
+{
+    TfrmBaseQueryForm form;
+    form.setWindowTitle(QStringLiteral("部门资料"));
+    form.FormCreate();
+    form.MainGrid->SetColCount(3);
+    form.MainGrid->GridCols()[1]->SetCaption(QStringLiteral("编号"));
+    form.MainGrid->GridCols()[2]->SetCaption(QStringLiteral("名称"));
+    // The demonstration set's departments.
+    int result = -1;
+    dm->GetAppServer().OpenQuery(QStringLiteral("SELECT CodeName, LongName FROM AAAAABS ORDER BY CodeName"), result);
+    ASSERT_EQ(result, 0);
+    TClientDataSet &rows = *dm->QueryDataSet2;
+    rows.Open();
+    form.MainGrid->SetRowCount(rows.RecordCount() + 1);
+    int r = 0, withBu = 0;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        withBu += rows.Fields(1).AsString().contains(QStringLiteral("部")) ? 1 : 0;
+        ++r;
+        form.MainGrid->SetCellAt(0, r, QString::number(r));
+        form.MainGrid->SetCellAt(1, r, rows.Fields(0).AsString());
+        form.MainGrid->SetCellAt(2, r, rows.Fields(1).AsString());
+    }
+    rows.Close();
+    ASSERT_GT(withBu, 0);
+    ASSERT_LT(withBu, r);
+    form.show();
+
+    form.edtSpeedFind->setText(QStringLiteral("部"));
+    form.edtSpeedFind->setFocus();
+    QTest::keyClick(form.edtSpeedFind, Qt::Key_Return);
+    // The rows that match come first; the others are kept aside.
+    const auto shown = [&] {
+        int n = 0;
+        for (int row = 1; row < form.MainGrid->RowCount(); ++row)
+            n += form.MainGrid->GetCellAt(2, row).isEmpty() ? 0 : 1;
+        return n;
+    };
+    EXPECT_TRUE(form.MainGrid->Filtered());
+    EXPECT_EQ(shown(), withBu);
+    EXPECT_EQ(form.edtSpeedFind->selectedText(), QStringLiteral("部"));
+    form.edtSpeedFind->setText(QString());
+    form.edtSpeedFindButtonClick();
+    EXPECT_FALSE(form.MainGrid->Filtered());
+    EXPECT_EQ(shown(), r);
+
+    const QString file = files.filePath(QStringLiteral("部门.htm"));
+    QString proposed;
+    form.AskHtmlFileName = [&](const QString &p) { proposed = p; return file; };
+    QStringList opened;
+    const TDesktopOpener previous = SetDesktopOpener([&](const QString &f) { opened << f; return true; });
+    form.mSaveToHTML->trigger();
+    SetDesktopOpener(previous);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("导出表格.Htm")));
+    QFile html(file);
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QByteArray bytes = html.readAll();
+    const QString name = QStringLiteral("总经理办公室");
+    EXPECT_TRUE(QString::fromUtf8(bytes).contains(name) || FromGbk(bytes).contains(name));
+}
+
+TEST_F(BaseWindows, HelpOpensThePageOfTheCaptionBeforeItsBracket)
+{
+    SetHelpFolder(QStringLiteral(LEDRA_SOURCE_DIR "/data/help"));
+    QStringList opened;
+    SetHelpOpener([&](const QString &page) { opened << page; return true; });
+    TfrmBaseQueryForm form;
+    form.setWindowTitle(QStringLiteral("凭证查询【2024年】"));
+    form.FormCreate();
+    form.tbHelp->trigger();
+    ShowHelp(QString());
+    {
+        TMessageFormScript script;
+        ShowHelp(QStringLiteral("没有这一页"));
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_TRUE(script.Shown[0].Text.contains(QStringLiteral("没有这一页.htm")));
+    }
+    SetHelpOpener(nullptr);
+    SetHelpFolder(QString());
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/vouchers.htm")));   // 凭证查询=vouchers in the link file
+    EXPECT_TRUE(opened[1].endsWith(QStringLiteral("/index.htm")));
+}
