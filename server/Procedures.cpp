@@ -2,6 +2,7 @@
 
 #include "CoreProcedures.h"
 #include "LoginProcedures.h"
+#include "VoucherSave.h"
 
 #include <QDateTime>
 #include <stdexcept>
@@ -34,6 +35,7 @@ const ProcedureRegistry &ProcedureRegistry::global()
         ProcedureRegistry r;
         registerLoginProcedures(r);
         registerCoreProcedures(r);
+        registerVoucherSaveProcedures(r);
         return r;
     }();
     return registry;

@@ -8,6 +8,8 @@
 #include "ResumeTickets.h"
 #include "ServerLog.h"
 #include "Storage.h"
+#include "VoucherSave.h"
+#include "VoucherState.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -130,6 +132,12 @@ const QHash<QString, Session::Operation> &Session::operationTable()
         {QStringLiteral("GetServerFolder"), {getServerFolder, false, Operation::NoTransaction}},
         {QStringLiteral("GetBasicInfoText"), {getBasicInfoText, false, Operation::ReadTransaction}},
         {QStringLiteral("GetSubjectFullNames"), {getSubjectFullNames, false, Operation::ReadTransaction}},
+        // Vouchers (vouchers/).
+        {QStringLiteral("GetNextVoucherNumber"), {getNextVoucherNumber, false, Operation::ReadTransaction}},
+        {QStringLiteral("SaveVoucherHead"), {saveVoucherHead, false, Operation::WriteTransaction}},
+        {QStringLiteral("FinishVoucher"), {finishVoucher, false, Operation::WriteTransaction}},
+        {QStringLiteral("DeleteVoucher"), {deleteVoucher, false, Operation::WriteTransaction}},
+        {QStringLiteral("SetVoucherState"), {setVoucherState, false, Operation::WriteTransaction}},
     };
     return table;
 }

@@ -1,0 +1,24 @@
+#pragma once
+// Saving a voucher: the head and its lines are staged (Draft 3) and made real only by the
+// closing call, which re-checks the rules and commits everything or nothing.
+
+namespace server {
+
+class OperationArgs;
+class ProcedureRegistry;
+class Session;
+
+// (1, kind, BillID, "PP-N", type; var "yes"/"no") or (2, kind, date, "", type; var number).
+void getNextVoucherNumber(Session &session, OperationArgs &args);
+// Eighteen arguments (see README.md); the function result is the staged voucher's id.
+void saveVoucherHead(Session &session, OperationArgs &args);
+// (staged id, 0, 0; var message): the function result is 0, or a negative code.
+void finishVoucher(Session &session, OperationArgs &args);
+// (stored id, 0 or staged id; var message): deletes the stored voucher, or replaces it by
+// the staged copy.
+void deleteVoucher(Session &session, OperationArgs &args);
+
+// AAAABFN: one line of a staged voucher.
+void registerVoucherSaveProcedures(ProcedureRegistry &registry);
+
+} // namespace server

@@ -1,0 +1,228 @@
+// The voucher engine over the wire: saving, the rules of a finished voucher with their result
+// codes, replacing and deleting, state changes and the period balance of posted lines.
+
+#include "VoucherTestClient.h"
+
+#include "Database.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCash = QStringLiteral("0000100003");
+const QString kBankLeaf = QStringLiteral("000010000400001");   // settlement mode required
+const QString kBankParent = QStringLiteral("0000100004");
+const QString kIncome = QStringLiteral("0000300001");
+const QString kReceivable = QStringLiteral("0000100008");     // customer required
+const QString kOffice = QStringLiteral("000040000700001");    // department required
+
+class Vouchers : public StandardSetsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        StandardSetsTest::SetUpTestSuite();
+        // The books are opened in the demonstration set; the current period is 1.
+        onServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period')"));
+    }
+
+    static void onServer(const QString &sql)
+    {
+        server::Database db;
+        db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
+        server::ServerWrite serverRows(db);
+        db.executeScript(sql);
+    }
+
+    std::unique_ptr<VoucherTestClient> as(const QString &operatorId)
+    {
+        auto c = std::make_unique<VoucherTestClient>();
+        EXPECT_TRUE(c->connectTo(*server));
+        EXPECT_EQ(c->openProductSession(), 0);
+        EXPECT_EQ(c->openAccountSet(QStringLiteral("Demo")), 0);
+        EXPECT_EQ(c->checkPassword(operatorId, QString()), 0);
+        return c;
+    }
+
+    // A balanced voucher of period 1 by the maker.
+    qint64 saved(VoucherTestClient &maker, double amount = 100)
+    {
+        const SaveResult r = maker.saveVoucher(dayIn(1), {{kCash, amount, 0}, {kIncome, 0, amount}});
+        EXPECT_EQ(r.result, 0) << r.message.toStdString();
+        return r.id;
+    }
+
+    int count(VoucherTestClient &c, const QString &sql)
+    {
+        return c.queryRows(sql).rows.value(0).value(0).toInt();
+    }
+};
+
+TEST_F(Vouchers, FinishedVoucherHasHeadLinesPeriodAndNumber)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const QString next = maker->nextNumber(dayIn(2), 1);
+    const SaveResult r = maker->saveVoucher(dayIn(2), {{kCash, 100.25, 0}, {kIncome, 0, 60.2}, {kIncome, 0, 40.05}});
+    ASSERT_EQ(r.result, 0) << r.message.toStdString();
+    const wire::DataPacket head = maker->queryRows(
+        QStringLiteral("SELECT Period, VoucherNo, Draft, AuditingMan FROM AAAAAHR WHERE BillID = %1").arg(r.id));
+    ASSERT_EQ(head.rows.size(), 1);
+    EXPECT_EQ(cell(head, 0, QStringLiteral("Period")).toInt(), 2);
+    EXPECT_EQ(cell(head, 0, QStringLiteral("VoucherNo")).toString(), next);
+    EXPECT_EQ(cell(head, 0, QStringLiteral("Draft")).toInt(), 2);
+    EXPECT_EQ(cell(head, 0, QStringLiteral("AuditingMan")).toString(), QStringLiteral("00000"));
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHO WHERE BillID = %1 AND Period = 2").arg(r.id)), 3);
+    EXPECT_TRUE(maker->numberTaken(2, next.toLongLong(), 1));
+    EXPECT_FALSE(maker->numberTaken(2, next.toLongLong(), 1, r.id));
+    EXPECT_EQ(maker->nextNumber(dayIn(2), 1), QString::number(next.toLongLong() + 1));
+}
+
+// Each refused finish answers its code and leaves no trace of the staged copy.
+TEST_F(Vouchers, RefusedFinishAnswersTheRuleCodeAndLeavesNothing)
+{
+    struct Case {
+        const char *what;
+        QString date;
+        QList<TestLine> lines;
+        qint64 type;
+        int code;
+    };
+    const QList<Case> cases{
+        {"unbalanced by a cent", dayIn(1), {{kCash, 100, 0}, {kIncome, 0, 99.99}}, 1, -137},
+        {"line with both sides", dayIn(1), {{kCash, 100, 100}, {kIncome, 0, 0}}, 1, -161},
+        {"line with no side", dayIn(1), {{kCash, 100, 0}, {kIncome, 0, 100}, {kIncome, 0, 0}}, 1, -161},
+        {"parent subject", dayIn(1), {{kBankParent, 100, 0}, {kIncome, 0, 100}}, 1, -134},
+        {"unknown subject", dayIn(1), {{QStringLiteral("0000199999"), 100, 0}, {kIncome, 0, 100}}, 1, -134},
+        {"customer missing on the second line", dayIn(1), {{kCash, 100, 0}, {kReceivable, 0, 100}}, 1, -187},
+        {"department missing", dayIn(1), {{kOffice, 100, 0}, {kCash, 0, 100}}, 1, -184},
+        {"settlement missing", dayIn(1), {{kBankLeaf, 100, 0}, {kIncome, 0, 100}}, 1, -190},
+        {"receipt type without cash or bank on the debit side", dayIn(1), {{kOffice, 100, 0, QStringLiteral("00001")}, {kIncome, 0, 100}}, 2, -2},
+        {"transfer type with cash", dayIn(1), {{kCash, 100, 0}, {kIncome, 0, 100}}, 4, -2},
+        {"no lines", dayIn(1), {}, 1, -2},
+    };
+    auto maker = as(QStringLiteral("00000"));
+    const int before = count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR"));
+    for (const Case &c : cases) {
+        const SaveResult r = maker->saveVoucher(c.date, c.lines, c.type);
+        EXPECT_EQ(r.result, c.code) << c.what;
+        EXPECT_FALSE(r.message.isEmpty()) << c.what;
+    }
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR")), before);
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHO WHERE BillID NOT IN (SELECT BillID FROM AAAAAHR)")), 0);
+}
+
+TEST_F(Vouchers, DatesOutsideTheYearOrUnreadableAreRefused)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const QString lastYear = QDate(QDate::currentDate().year() - 1, 6, 1).toString(Qt::ISODate);
+    for (const QString &date : {lastYear, QStringLiteral("2026-13-01"), QStringLiteral("yesterday")})
+        EXPECT_EQ(maker->saveVoucher(date, {{kCash, 1, 0}, {kIncome, 0, 1}}).result, -188) << date.toStdString();
+}
+
+TEST_F(Vouchers, RedAmountsStayOnTheirSideAndBalance)
+{
+    auto maker = as(QStringLiteral("00000"));
+    EXPECT_EQ(maker->saveVoucher(dayIn(1), {{kCash, -50.5, 0}, {kIncome, 0, -50.5}}).result, 0);
+    EXPECT_EQ(maker->saveVoucher(dayIn(1), {{kCash, 80, 0}, {kCash, -30, 0}, {kIncome, 0, 50}}).result, 0);
+}
+
+TEST_F(Vouchers, ATakenNumberIsRefusedAndABlankOneIsAssigned)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const SaveResult first = maker->saveVoucher(dayIn(3), {{kCash, 1, 0}, {kIncome, 0, 1}}, 1, 0);
+    ASSERT_EQ(first.result, 0);
+    const qint64 number = maker->queryRows(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(first.id))
+                              .rows[0][0].toLongLong();
+    EXPECT_EQ(maker->saveVoucher(dayIn(3), {{kCash, 1, 0}, {kIncome, 0, 1}}, 1, number).result, -106);
+    // The same number in another type is free.
+    EXPECT_EQ(maker->saveVoucher(dayIn(3), {{kCash, 1, 0}, {kIncome, 0, 1}}, 2, number).result, 0);
+}
+
+TEST_F(Vouchers, ReplaceKeepsNumberAndARefusedReplaceKeepsTheStoredVoucher)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const qint64 id = saved(*maker, 10);
+    const QString numberSql = QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1");
+    const qint64 number = maker->queryRows(numberSql.arg(id)).rows[0][0].toLongLong();
+
+    const SaveResult refused = maker->saveVoucher(dayIn(1), {{kCash, 20, 0}, {kIncome, 0, 19}}, 1, 0, id);
+    EXPECT_EQ(refused.result, -137);
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1 AND Draft = 2").arg(id)), 1);
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1").arg(refused.id)), 0);
+
+    const SaveResult replaced = maker->saveVoucher(dayIn(1), {{kCash, 20, 0}, {kIncome, 0, 20}}, 1, 0, id);
+    ASSERT_EQ(replaced.result, 0) << replaced.message.toStdString();
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1").arg(id)), 0);
+    EXPECT_EQ(maker->queryRows(numberSql.arg(replaced.id)).rows[0][0].toLongLong(), number);
+}
+
+TEST_F(Vouchers, OnlyTheMakerChangesAnUnauditedVoucher)
+{
+    auto maker = as(QStringLiteral("00000"));
+    auto other = as(QStringLiteral("00003"));
+    const qint64 id = saved(*maker);
+    EXPECT_LT(other->deleteVoucher(id).result, 0);
+    EXPECT_LT(other->saveVoucher(dayIn(1), {{kCash, 5, 0}, {kIncome, 0, 5}}, 1, 0, id).result, 0);
+    // A staged copy belongs to its maker's session operator.
+    EXPECT_EQ(maker->deleteVoucher(id).result, 0);
+    EXPECT_LT(maker->deleteVoucher(id).result, 0);
+}
+
+// The rule table of state changes: each scenario reaches its code over the wire.
+TEST_F(Vouchers, StateChangesFollowTheRules)
+{
+    auto maker = as(QStringLiteral("00000"));
+    auto auditor = as(QStringLiteral("00002"));   // accounting supervisor
+    auto clerk = as(QStringLiteral("00003"));
+
+    const qint64 id = saved(*maker);
+    EXPECT_EQ(maker->setState(QStringLiteral("O"), id), -113) << "maker audits own voucher";
+    EXPECT_EQ(auditor->setState(QStringLiteral("P"), id), -115) << "post unaudited";
+    EXPECT_EQ(clerk->setState(QStringLiteral("E"), id), 0) << "error mark";
+    EXPECT_EQ(auditor->setState(QStringLiteral("O"), id), -178) << "audit error-marked";
+    EXPECT_LT(auditor->setState(QStringLiteral("Z"), id), 0) << "clear another's mark";
+    EXPECT_EQ(clerk->setState(QStringLiteral("Z"), id), 0);
+    EXPECT_EQ(clerk->setState(QStringLiteral("Y"), id), 0) << "cashier signs a cash voucher";
+    EXPECT_LT(auditor->setState(QStringLiteral("X"), id), 0) << "unsign another's signature";
+    EXPECT_EQ(clerk->setState(QStringLiteral("O"), id), 0) << "audit";
+    EXPECT_EQ(auditor->setState(QStringLiteral("O"), id), -112) << "audit twice";
+    EXPECT_EQ(clerk->setState(QStringLiteral("E"), id), -181) << "error mark after audit";
+    EXPECT_EQ(maker->deleteVoucher(id).result, -101) << "delete audited";
+    EXPECT_EQ(maker->saveVoucher(dayIn(1), {{kCash, 1, 0}, {kIncome, 0, 1}}, 1, 0, id).result, -101) << "edit audited";
+    EXPECT_EQ(clerk->setState(QStringLiteral("P"), id), 0) << "post";
+    EXPECT_EQ(clerk->setState(QStringLiteral("U"), id), -116) << "unaudit posted";
+    EXPECT_EQ(clerk->setState(QStringLiteral("D"), id), 0) << "unpost";
+    EXPECT_EQ(clerk->setState(QStringLiteral("U"), id), 0) << "unaudit by the auditor";
+
+    EXPECT_EQ(auditor->setState(QStringLiteral("O"), id), 0);
+    EXPECT_EQ(clerk->setState(QStringLiteral("U"), id), -114) << "unaudit by someone else";
+    EXPECT_EQ(auditor->setState(QStringLiteral("U"), id), 0);
+
+    const qint64 later = maker->saveVoucher(dayIn(2), {{kCash, 1, 0}, {kIncome, 0, 1}}).id;
+    EXPECT_EQ(auditor->setState(QStringLiteral("O"), later), 0);
+    EXPECT_EQ(auditor->setState(QStringLiteral("P"), later), -169) << "post outside the current period";
+
+    const int trail = count(*maker, QStringLiteral("SELECT count(*) FROM VoucherTrail WHERE BillID = %1").arg(id));
+    EXPECT_EQ(trail, 10);   // save and nine state changes
+    EXPECT_THROW(maker->execSql(QStringLiteral("DELETE FROM VoucherTrail")), wire::ServerError);
+}
+
+TEST_F(Vouchers, PostingMovesExactAmountsIntoThePeriodBalance)
+{
+    auto maker = as(QStringLiteral("00000"));
+    auto auditor = as(QStringLiteral("00002"));
+    const QString balance = QStringLiteral("SELECT coalesce(sum(Debit), 0) - coalesce(sum(Credit), 0) FROM PeriodBalance "
+                                           "WHERE AccountID = '%1' AND Period = 1").arg(kCash);
+    const qint64 before = maker->queryRows(balance).rows[0][0].toLongLong();
+    QList<qint64> ids;
+    for (double amount : {0.1, 0.2, 1234567.89, -0.3}) {
+        ids << saved(*maker, amount);
+        ASSERT_EQ(auditor->setState(QStringLiteral("O"), ids.last()), 0);
+        ASSERT_EQ(auditor->setState(QStringLiteral("P"), ids.last()), 0);
+    }
+    EXPECT_EQ(maker->queryRows(balance).rows[0][0].toLongLong() - before, 12345678900LL);
+    ASSERT_EQ(auditor->setState(QStringLiteral("D"), ids[2]), 0);
+    EXPECT_EQ(maker->queryRows(balance).rows[0][0].toLongLong() - before, 0);
+    EXPECT_THROW(maker->execSql(QStringLiteral("UPDATE PeriodBalance SET Debit = 0")), wire::ServerError);
+}
+
+} // namespace
