@@ -2,6 +2,7 @@
 
 #include "CoreProcedures.h"
 #include "LoginProcedures.h"
+#include "SubjectBalance.h"
 #include "VoucherSave.h"
 
 #include <QDateTime>
@@ -36,6 +37,7 @@ const ProcedureRegistry &ProcedureRegistry::global()
         registerLoginProcedures(r);
         registerCoreProcedures(r);
         registerVoucherSaveProcedures(r);
+        registerBalanceProcedures(r);
         return r;
     }();
     return registry;

@@ -1,0 +1,146 @@
+#include "SubjectBalance.h"
+
+#include "Database.h"
+#include "Procedures.h"
+
+#include <QHash>
+
+namespace server {
+
+namespace {
+
+struct Source {
+    bool withUnposted;
+    bool byDepartment;
+};
+
+// The names a client passes for the source of the figures; nothing else is accepted.
+std::optional<Source> sourceNamed(const QString &name)
+{
+    static const QHash<QString, Source> sources{{QStringLiteral("ACCACCOUNTINFO_A"), {false, false}},
+                                                {QStringLiteral("AAAAAGE"), {true, false}},
+                                                {QStringLiteral("ACCACCOUNTINFO_DA"), {false, true}},
+                                                {QStringLiteral("ACCACCOUNTINFO_D"), {true, true}}};
+    const auto it = sources.constFind(name.trimmed().toUpper());
+    return it == sources.cend() ? std::nullopt : std::optional(*it);
+}
+
+// "" and "00000" stand for any.
+QString anyOr(const QString &id)
+{
+    const QString t = id.trimmed();
+    return t == QLatin1String("00000") ? QString() : t;
+}
+
+QString auxCondition(const AuxFilter &aux, const QString &dept, QVariantList &binds)
+{
+    QString sql;
+    const auto add = [&](const QString &column, const QString &value) {
+        if (value.isEmpty())
+            return;
+        sql += QStringLiteral(" AND %1 = ?").arg(column);
+        binds << value;
+    };
+    add(dept, aux.dept);
+    add(QStringLiteral("PersonID"), aux.person);
+    add(QStringLiteral("ClientID"), aux.client);
+    add(QStringLiteral("ItemsID"), aux.items);
+    return sql;
+}
+
+int balanceProcedure(ProcedureCall &call)
+{
+    const auto source = sourceNamed(call.text(QStringLiteral("@prm_select")));
+    if (!source)
+        return -1;
+    const Database &db = call.db();
+    AuxFilter aux{source->byDepartment ? anyOr(call.text(QStringLiteral("@prm_dtypeid"))) : QString(),
+                  anyOr(call.text(QStringLiteral("@prm_etypeid"))), anyOr(call.text(QStringLiteral("@prm_btypeid"))),
+                  QString()};
+    const QString endDate = call.text(QStringLiteral("@prm_enddate")).trimmed();
+    const int lastPeriod =
+        db.query(QStringLiteral("SELECT coalesce(max(period), 0) FROM AAAAAGH WHERE EndDate <> '' AND EndDate <= ?"), {endDate})
+            .rows[0][0].toInt();
+    const QString subject = call.text(QStringLiteral("@prm_atypeid")).trimmed();
+    const SubjectFigures f = subjectFigures(db, subject, aux, lastPeriod, source->withUnposted);
+    const bool creditSide =
+        db.query(QStringLiteral("SELECT DIRECTION FROM AAAAAGE WHERE SelfID = ?"), {subject}).rows.value(0).value(0).toString()
+        == QLatin1String("l");
+    const Amount balance = f.opening + f.debit - f.credit;
+    call.set(QStringLiteral("@prm_qicyue"), (creditSide ? -balance : balance).toDouble());
+    call.set(QStringLiteral("@prm_ljdebit"), f.debit.toDouble());
+    call.set(QStringLiteral("@prm_ljlend"), f.credit.toDouble());
+    call.set(QStringLiteral("@prm_ljdebitqty"), f.debitQty);
+    call.set(QStringLiteral("@prm_ljlendqty"), f.creditQty);
+    call.set(QStringLiteral("@prm_qicqty"), f.debitQty - f.creditQty);
+    return 0;
+}
+
+} // namespace
+
+SubjectFigures subjectFigures(const Database &db, const QString &subject, const AuxFilter &aux, int lastPeriod,
+                              bool withUnposted)
+{
+    SubjectFigures f;
+    const QString under = subject.trimmed() + QLatin1Char('%');
+    f.opening = Amount::fromUnits(
+        db.query(QStringLiteral("SELECT coalesce(sum(CAST(round(DEBITTTL00 * 10000) AS INTEGER) "
+                                "- CAST(round(LENDTTL00 * 10000) AS INTEGER)), 0) FROM AAAAAGE s WHERE SelfID LIKE ? "
+                                "AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"),
+                 {under})
+            .rows[0][0].toLongLong());
+    if (!aux.dept.isEmpty() || !aux.person.isEmpty() || !aux.client.isEmpty() || !aux.items.isEmpty())
+        f.opening = Amount();   // auxiliary opening rows are kept apart
+    QVariantList binds{under, lastPeriod};
+    const QString posted = QStringLiteral("SELECT coalesce(sum(Debit), 0), coalesce(sum(Credit), 0), coalesce(sum(DebitQty), 0), "
+                                          "coalesce(sum(CreditQty), 0) FROM PeriodBalance WHERE AccountID LIKE ? AND Period <= ?")
+                           + auxCondition(aux, QStringLiteral("DeptID"), binds);
+    const QVariantList p = db.query(posted, binds).rows[0];
+    f.debit = Amount::fromUnits(p[0].toLongLong());
+    f.credit = Amount::fromUnits(p[1].toLongLong());
+    f.debitQty = p[2].toDouble();
+    f.creditQty = p[3].toDouble();
+    if (withUnposted) {
+        QVariantList more{under, lastPeriod};
+        const QString unposted =
+            QStringLiteral("SELECT coalesce(sum(CAST(round(l.DEBITTOTAL * 10000) AS INTEGER)), 0), "
+                           "coalesce(sum(CAST(round(l.LENDTOTAL * 10000) AS INTEGER)), 0), coalesce(sum(l.DEBITQTY), 0), "
+                           "coalesce(sum(l.LENDQTY), 0) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
+                           "WHERE h.Draft = 2 AND h.ACCOUNTE = '' AND l.AccountID LIKE ? AND l.Period <= ?")
+            + auxCondition(aux, QStringLiteral("l.PROJECTID"), more);
+        const QVariantList u = db.query(unposted, more).rows[0];
+        f.debit += Amount::fromUnits(u[0].toLongLong());
+        f.credit += Amount::fromUnits(u[1].toLongLong());
+        f.debitQty += u[2].toDouble();
+        f.creditQty += u[3].toDouble();
+    }
+    return f;
+}
+
+void registerBalanceProcedures(ProcedureRegistry &registry)
+{
+    using wire::FieldType;
+    const QList<ProcedureParam> common{
+        input(QStringLiteral("@prm_select"), FieldType::Text, QString()),
+        input(QStringLiteral("@prm_atypeid"), FieldType::Text, QString()),
+        input(QStringLiteral("@prm_btypeid"), FieldType::Text, QString()),
+        input(QStringLiteral("@prm_etypeid"), FieldType::Text, QString()),
+        input(QStringLiteral("@prm_dtypeid"), FieldType::Text, QString())};
+    const QList<ProcedureParam> figures{
+        input(QStringLiteral("@prm_enddate"), FieldType::Text, QString()),
+        output(QStringLiteral("@prm_qicqty"), FieldType::Float, 0.0),
+        output(QStringLiteral("@prm_qicyue"), FieldType::Float, 0.0),
+        output(QStringLiteral("@prm_ljdebitqty"), FieldType::Float, 0.0),
+        output(QStringLiteral("@prm_ljdebit"), FieldType::Float, 0.0),
+        output(QStringLiteral("@prm_ljlendqty"), FieldType::Float, 0.0),
+        output(QStringLiteral("@prm_ljlend"), FieldType::Float, 0.0)};
+    registry.add({QStringLiteral("AAAABEM"),
+                  common + QList<ProcedureParam>{input(QStringLiteral("@prm_mtypeid"), FieldType::Text, QString())} + figures
+                      + QList<ProcedureParam>{output(QStringLiteral("@prm_wqicyue"), FieldType::Float, 0.0),
+                                              output(QStringLiteral("@prm_wljdebit"), FieldType::Float, 0.0),
+                                              output(QStringLiteral("@prm_wljlend"), FieldType::Float, 0.0)},
+                  balanceProcedure, /*beforeLogin=*/false, /*writes=*/false});
+    registry.add({QStringLiteral("AAAABEO"), common + figures, balanceProcedure, /*beforeLogin=*/false, /*writes=*/false});
+}
+
+} // namespace server
