@@ -12,6 +12,7 @@ LEDRA_PACKAGES=(
   fonts-arphic-uming fonts-wqy-microhei
   xvfb xauth xdg-utils
   python3 python3-xlrd python3-bs4 unicode-data
+  zbar-tools zint libreoffice-calc-nogui
 )
 
 missing=()

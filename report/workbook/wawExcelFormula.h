@@ -1,13 +1,13 @@
 #pragma once
 
-// What the .xls writer needs from a formula compiler: the parsed-expression tokens of
-// a formula and the sheet references gathered over all formulas of a workbook.
+// Formula text of a range (A1 references, ";" between arguments, no leading "=") to the
+// parsed-expression tokens of an .xls FORMULA record, in reverse Polish order. The sheet
+// references of all formulas of one workbook gather in one TwawExtRefs, from which the
+// writer builds its SUPBOOK and EXTERNSHEET records.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -49,16 +49,59 @@ private:
     std::vector<Sheet> m_sheets;
 };
 
-class TwawFormulaCompiler {
-public:
-    virtual ~TwawFormulaCompiler() = default;
-    // Tokens in reverse Polish order; throws TwawError on a bad formula.
-    virtual QByteArray Compile(const QString &formula) = 0;
-    virtual TwawExtRefs &ExtRefs() = 0;
-    virtual void Clear() = 0;
+// Built-in function number by name (any case), -1 when unknown.
+int wawExcelFunctionNumber(const QString &name);
 
-    // The compiler that the .xls writer uses; the compiler's unit installs its factory.
-    using Factory = std::function<std::unique_ptr<TwawFormulaCompiler>()>;
-    static void SetFactory(Factory factory);
-    static std::unique_ptr<TwawFormulaCompiler> Create();
+// Operators waiting for their operands while a formula is read. Cleared between
+// formulas; the vector keeps its storage.
+class TwawCompileOpStack {
+public:
+    struct Entry {
+        int op;          // row of the operator table
+        quint16 func;    // function number of a call
+        int args;        // arguments counted so far
+        bool pending;    // something read since the call's opening or last ";"
+    };
+
+    void Reset()
+    {
+        m_entries.clear();
+        m_current = -1;
+    }
+    bool Empty() const { return m_entries.empty(); }
+    Entry &Top() { return m_entries.back(); }
+    void Push(const Entry &entry);
+    Entry Pop();
+    // The nearest function call on the stack, null when there is none.
+    Entry *Current() { return m_current < 0 ? nullptr : &m_entries[size_t(m_current)]; }
+
+private:
+    std::vector<Entry> m_entries;
+    int m_current = -1;
+};
+
+class TwawExcelFormulaCompiler {
+public:
+    // Tokens in reverse Polish order; throws TwawError on a bad formula.
+    QByteArray Compile(const QString &formula);
+    TwawExtRefs &ExtRefs() { return m_refs; }
+    void Clear();
+
+private:
+    void pushOperator(int op);
+    void closeParenthesis();
+    void separator();
+    void writeEntry(const TwawCompileOpStack::Entry &entry);
+    void popAndWrite(int minPriority);
+    void markPending();
+    void readIdentifier(int &pos);
+    void readOperators(int &pos);
+    void readNumber(int &pos);
+    void readString(int &pos);
+    void writeReference(const QString &ref);
+
+    QString m_text;
+    QByteArray m_out;
+    TwawCompileOpStack m_stack;
+    TwawExtRefs m_refs;
 };

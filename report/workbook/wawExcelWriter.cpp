@@ -71,7 +71,7 @@ void TwawExcelWriter::reset(const TwawXLSWorkbook &workbook)
     m_formats.clear();
     m_cellFormats.clear();
     m_strings.clear();
-    m_compiler.reset();
+    m_compiler.Clear();
     m_fontColors.clear();
     m_pictures.Build(workbook);
     m_tokens.clear();
@@ -205,18 +205,16 @@ void TwawExcelWriter::compileFormulas()
     for (RangeEntry &e : m_ranges) {
         if (e.range->Formula.isEmpty())
             continue;
-        if (!m_compiler && !(m_compiler = TwawFormulaCompiler::Create()))
-            throw TwawError(QStringLiteral("No formula compiler for [%1]").arg(e.range->Formula));
         e.formula = int(m_tokens.size());
-        m_tokens.push_back(m_compiler->Compile(e.range->Formula));
+        m_tokens.push_back(m_compiler.Compile(e.range->Formula));
     }
 }
 
 void TwawExcelWriter::writeExternals()
 {
-    if (!m_compiler || m_compiler->ExtRefs().SheetCount() == 0)
+    const TwawExtRefs &refs = m_compiler.ExtRefs();
+    if (refs.SheetCount() == 0)
         return;
-    const TwawExtRefs &refs = m_compiler->ExtRefs();
     QByteArray own;
     TwawBytes(own).u16(quint32(m_wb->SheetCount()));
     TwawBytes(own).u16(0x0401);
@@ -416,7 +414,7 @@ void TwawExcelWriter::release()
     m_strings.clear();
     m_cellFormats.clear();
     m_pictures = TwawOfficeArt();
-    m_compiler.reset();
+    m_compiler.Clear();
     m_out = TwawBiffStream();
     m_wb = nullptr;
 }

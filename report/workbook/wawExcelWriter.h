@@ -65,5 +65,5 @@ private:
     QStringList m_strings;
     std::vector<QByteArray> m_tokens; // compiled formulas
     TwawOfficeArt m_pictures;
-    std::unique_ptr<TwawFormulaCompiler> m_compiler;
+    TwawExcelFormulaCompiler m_compiler; // gathers the external references too
 };

@@ -1,42 +1,11 @@
-// Formula cells and the external-reference records, with a small compiler that knows
-// three formulas standing in for the real one.
+// Formula cells and the external-reference records that the compiled formulas bring.
 
 #include "wawExcelWriter.h"
 #include "xlsfile.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-class FixedCompiler : public TwawFormulaCompiler {
-public:
-    QByteArray Compile(const QString &formula) override
-    {
-        if (formula == "1+2")
-            return QByteArray::fromHex("1e0100 1e0200 03");
-        if (formula == "Sheet2!A1")
-            return QByteArray::fromHex("5a") + index(m_refs.Add("", "Sheet2")) + QByteArray::fromHex("0000 00c0");
-        if (formula == "[Other.xls]Data!B2")
-            return QByteArray::fromHex("5a") + index(m_refs.Add("Other.xls", "Data")) + QByteArray::fromHex("0100 01c0");
-        throw TwawError(QStringLiteral("Invalid symbol [%1]").arg(formula));
-    }
-    TwawExtRefs &ExtRefs() override { return m_refs; }
-    void Clear() override { m_refs.Clear(); }
-
-private:
-    static QByteArray index(int i) { return QByteArray(1, char(i)) + QByteArray(1, '\0'); }
-    TwawExtRefs m_refs;
-};
-
-class XlsFormulas : public ::testing::Test {
-protected:
-    void SetUp() override { TwawFormulaCompiler::SetFactory([] { return std::make_unique<FixedCompiler>(); }); }
-    void TearDown() override { TwawFormulaCompiler::SetFactory({}); }
-};
-
-} // namespace
-
-TEST_F(XlsFormulas, FormulaRecordsAndExternalSheets)
+TEST(XlsFormulas, FormulaRecordsAndExternalSheets)
 {
     TwawXLSWorkbook wb;
     TwawXLSWorksheet *sheet = wb.AddSheet();
@@ -65,11 +34,11 @@ TEST_F(XlsFormulas, FormulaRecordsAndExternalSheets)
     EXPECT_EQ(formulas[3].data.mid(22), QByteArray::fromHex("5a 0000 0000 00c0")); // the same sheet reference
 }
 
-TEST_F(XlsFormulas, CompileErrorEndsTheSaveWithItsMessage)
+TEST(XlsFormulas, CompileErrorEndsTheSaveWithItsMessage)
 {
     TwawXLSWorkbook wb;
     wb.AddSheet()->AddRange(0, 0, 0, 0)->Formula = "1#2";
     TwawExcelWriter writer;
     EXPECT_FALSE(writer.Save(wb, "/tmp/never-written-by-ledra.xls"));
-    EXPECT_EQ(writer.ErrorString(), "Invalid symbol [1#2]");
+    EXPECT_EQ(writer.ErrorString(), "Invalid symbol [#]");
 }

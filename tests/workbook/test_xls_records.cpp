@@ -348,10 +348,10 @@ TEST(XlsRecords, FailedSaveKeepsTheOldFileAndSaysWhy)
     old.close();
 
     TwawXLSWorkbook wb;
-    wb.AddSheet()->AddRange(0, 0, 0, 0)->Formula = "SUM(A2:A3)"; // no compiler is installed here
+    wb.AddSheet()->AddRange(0, 0, 0, 0)->Formula = "SUM(A2:A3"; // does not compile
     QString error;
     EXPECT_FALSE(wb.SaveAsXLS(path, &error));
-    EXPECT_EQ(error, "No formula compiler for [SUM(A2:A3)]");
+    EXPECT_EQ(error, "Invalid brackets");
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "previous export");
     old.close();
