@@ -4,8 +4,9 @@
 // (ID, Code, Name, Debit, Credit, Qty, Dept, Memo, Period, BillDate). Header-only: each
 // benchmark is its own program.
 
+#include "DataFolder.h"
 #include "Server.h"
-#include "Storage.h"
+#include "Subsystems.h"
 
 #include <QTemporaryDir>
 #include <QThread>
@@ -30,7 +31,7 @@ public:
         QMetaObject::invokeMethod(
             &m_context,
             [this] {
-                m_server = new server::Server(m_storage);
+                m_server = new server::Server(m_storage, server::catalogue());
                 m_server->start(QHostAddress::LocalHost, 0);
                 m_port = m_server->serverPort();
             },
@@ -49,7 +50,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    server::Storage m_storage;
+    server::DataFolder m_storage;
     QThread m_thread;
     QObject m_context;
     server::Server *m_server = nullptr;

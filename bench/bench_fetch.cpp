@@ -7,9 +7,9 @@
 #include "BenchMain.h"
 #include "InProcessServer.h"
 
-#include <Frame.h>
-#include <QueryDataSet.h>
-#include <uDataModule1.h>
+#include "Frame.h"
+#include "QueryDataSet.h"
+#include "uDataModule1.h"
 
 #include <QCoreApplication>
 

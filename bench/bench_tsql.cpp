@@ -1,14 +1,17 @@
 // The T-SQL layer: translation time of the client's common shapes, and the cost of
 // running them through tsql::run (translation cached) against the same queries written
-// by hand in SQLite SQL on the same connection. Target: under 5% overhead.
+// by hand in SQLite SQL on the same connection, through the storage's statements.
+// Target: under 5% overhead.
+// BM_Sum: SUM over a million amounts, exact (decimal(18,2), scaled integers) against the
+// same amounts in a REAL column, as all amounts were kept before.
 //
 //   build-release/bench/bench_tsql
 
-#include "tsql/TsqlEngine.h"
-#include "tsql/Translator.h"
+#include "Database.h"
+#include "Translator.h"
+#include "TsqlEngine.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -31,19 +34,17 @@ class Fixture {
 public:
     Fixture()
     {
-        sqlite3_open(":memory:", &db);
+        db.open(QStringLiteral(":memory:"), true);
         tsql::install(db);
-        exec("CREATE TABLE AAAAAGE (SelfID TEXT COLLATE CHINESE_PRC_CI_AS PRIMARY KEY, CodeName TEXT COLLATE CHINESE_PRC_CI_AS,"
+        db.executeScript(QStringLiteral("CREATE TABLE AAAAAGE (SelfID TEXT COLLATE CHINESE_PRC_CI_AS PRIMARY KEY, CodeName TEXT COLLATE CHINESE_PRC_CI_AS,"
              " LongName TEXT COLLATE CHINESE_PRC_CI_AS, NodeCount INTEGER, Deleted INTEGER);"
              "CREATE TABLE AAAAAHO (BillID INTEGER, AccountID TEXT COLLATE CHINESE_PRC_CI_AS, debitqty REAL, lendqty REAL);"
              "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
              "INSERT INTO AAAAAGE SELECT printf('%05d', i), printf('1%03d', i % 1000), '科目' || i, i % 2, 0 FROM n;"
              "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
-             "INSERT INTO AAAAAHO SELECT i / 5, printf('%05d', i % 2000), i % 7, i % 3 FROM n;");
+             "INSERT INTO AAAAAHO SELECT i / 5, printf('%05d', i % 2000), i % 7, i % 3 FROM n;"));
     }
-    ~Fixture() { sqlite3_close(db); }
-    void exec(const char *sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-    sqlite3 *db = nullptr;
+    server::Database db;
 };
 
 Fixture &fixture()
@@ -54,28 +55,19 @@ Fixture &fixture()
 
 // What a hand-written server does with a query: prepare, step, keep the values and
 // the column names for the data packet.
-size_t runByHand(sqlite3 *db, const char *sql)
+size_t runByHand(const server::Database &db, const char *sql)
 {
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    server::Statement st(db, QByteArray(sql));
     QList<QVariantList> rows;
     QStringList names;
-    const int cols = sqlite3_column_count(st);
-    for (int i = 0; i < cols; ++i) names << QString::fromUtf8(sqlite3_column_name(st, i));
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    const int cols = st.columnCount();
+    for (int i = 0; i < cols; ++i) names << st.columnName(i);
+    while (st.step()) {
         QVariantList row;
         row.reserve(cols);
-        for (int i = 0; i < cols; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: row << qlonglong(sqlite3_column_int64(st, i)); break;
-            case SQLITE_FLOAT: row << sqlite3_column_double(st, i); break;
-            case SQLITE_NULL: row << QVariant(); break;
-            default: row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
-            }
-        }
+        for (int i = 0; i < cols; ++i) row << st.value(i);
         rows << row;
     }
-    sqlite3_finalize(st);
     return size_t(rows.size() + names.size());
 }
 
@@ -99,6 +91,31 @@ void BM_ByHand(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(runByHand(fixture().db, sql));
 }
 BENCHMARK(BM_ByHand)->DenseRange(0, 2);
+
+// A million amounts, each once exact and once as a double.
+const server::Database &amounts()
+{
+    static server::Database db = [] {
+        server::Database d;
+        d.open(QStringLiteral(":memory:"), true);
+        tsql::install(d);
+        d.executeScript(QStringLiteral(
+            "CREATE TABLE Amounts (Id INTEGER PRIMARY KEY, Exact DECIMAL(18,2), Binary REAL);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+            "INSERT INTO Amounts SELECT i, (i * 7919) % 10000000 - 2000000, ((i * 7919) % 10000000 - 2000000) / 100.0 FROM n;"));
+        return d;
+    }();
+    return db;
+}
+
+void BM_Sum(benchmark::State &state)
+{
+    const QString text = state.range(0) ? QStringLiteral("select sum(Exact) from Amounts")
+                                         : QStringLiteral("select sum(Binary) from Amounts");
+    state.SetLabel(state.range(0) ? "exact decimal(18,2)" : "REAL");
+    for (auto _ : state) benchmark::DoNotOptimize(tsql::run(amounts(), text, tsql::Access::ReadOnly));
+}
+BENCHMARK(BM_Sum)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,9 +3,9 @@
 // money cell of that voucher (it rescans the sums).
 
 #include "BenchMain.h"
-#include "VoucherGrids.h"
-#include "core/NumberRoutines.h"
-#include "platform/Fonts.h"
+#include "VoucherGrid.h"
+#include "NumberRoutines.h"
+#include "Fonts.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,58 +1,107 @@
-# One static library per source folder: every .cpp of the folder (not its subfolders)
-# goes into ledra_<name>. Folders without sources yet get an interface library, so
-# that dependants can name them already.
-function(ledra_library name folder)
-  file(GLOB _src CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c
-       ${CMAKE_SOURCE_DIR}/${folder}/*.h)
-  list(FILTER _src INCLUDE REGEX "\\.(c|cpp)$")
-  if(_src)
-    file(GLOB _hdr CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
-    add_library(ledra_${name} STATIC ${_src} ${_hdr})
-    target_include_directories(ledra_${name} PUBLIC ${CMAKE_SOURCE_DIR}/${folder} ${CMAKE_SOURCE_DIR})
-    target_link_libraries(ledra_${name} PUBLIC ${ARGN})
-    if(EXISTS ${CMAKE_SOURCE_DIR}/${folder}/resources.qrc)
-      # The files listed in resources.qrc (prefix "/"), compiled as resources named after the
-      # library, so that several folders' resources can meet in one program.
-      file(STRINGS ${CMAKE_SOURCE_DIR}/${folder}/resources.qrc _lines REGEX "<file>")
-      list(TRANSFORM _lines REPLACE ".*<file>(.*)</file>.*" "\\1")
-      list(TRANSFORM _lines PREPEND ${CMAKE_SOURCE_DIR}/${folder}/)
-      qt_add_resources(ledra_${name} ledra_${name} PREFIX "/" BASE ${CMAKE_SOURCE_DIR}/${folder}
-                       FILES ${_lines})
+# Precompiled headers: one set for code without widgets (protocol, workbook, server) and one
+# for the client's widget libraries; every library reuses the set of its kind, so each is
+# compiled once. GCC takes a precompiled header only where the macros it was made with are
+# defined alike, so each set is made with the Qt modules that all its users share (users may
+# define more); the tests' set is made in tests/.
+set(LEDRA_PCH_CORE
+    <QByteArray> <QDateTime> <QDir> <QFile> <QHash> <QList> <QObject> <QString> <QStringList>
+    <QVariant> <algorithm> <cmath> <functional> <memory> <optional> <stdexcept> <vector>)
+set(LEDRA_PCH_WIDGETS ${LEDRA_PCH_CORE}
+    <QAbstractScrollArea> <QApplication> <QColor> <QComboBox> <QDialog> <QFont> <QFontMetrics>
+    <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QMenu> <QMouseEvent> <QPainter> <QPushButton>
+    <QScrollBar> <QTimer> <QVBoxLayout> <QWidget>)
+set(LEDRA_PCH_TESTS ${LEDRA_PCH_WIDGETS} <QTemporaryDir> <QTest> <gtest/gtest.h> <gmock/gmock.h>)
+
+function(ledra_pch_target kind)
+  set(_src ${CMAKE_CURRENT_BINARY_DIR}/ledra_pch_${kind}.cpp)
+  if(NOT EXISTS ${_src})
+    file(WRITE ${_src} "// Carries the precompiled headers that the ${kind} targets reuse.\n")
+  endif()
+  add_library(ledra_pch_${kind} STATIC ${_src})
+  set_target_properties(ledra_pch_${kind} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(ledra_pch_${kind} PRIVATE ${ARGN})
+  string(TOUPPER ${kind} _KIND)
+  target_precompile_headers(ledra_pch_${kind} PRIVATE ${LEDRA_PCH_${_KIND}})
+endfunction()
+
+ledra_pch_target(core Qt6::Core)
+ledra_pch_target(widgets Qt6::Core Qt6::Gui Qt6::Widgets)
+
+# A target of the widget kind when it links Qt Widgets or a library of that kind.
+function(ledra_use_pch target)
+  set(_kind core)
+  foreach(_lib ${ARGN})
+    if(_lib STREQUAL "Qt6::Widgets")
+      set(_kind widgets)
+    elseif(TARGET ${_lib})
+      get_target_property(_k ${_lib} LEDRA_PCH)
+      if(_k STREQUAL "widgets")
+        set(_kind widgets)
+      endif()
     endif()
-  else()
-    add_library(ledra_${name} INTERFACE)
-    target_include_directories(ledra_${name} INTERFACE ${CMAKE_SOURCE_DIR}/${folder} ${CMAKE_SOURCE_DIR})
-    target_link_libraries(ledra_${name} INTERFACE ${ARGN})
+  endforeach()
+  set_property(TARGET ${target} PROPERTY LEDRA_PCH ${_kind})
+  get_target_property(_type ${target} TYPE)
+  if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+    target_precompile_headers(${target} REUSE_FROM ledra_pch_${_kind})
   endif()
 endfunction()
 
-# Tests of one source folder: every tests/<folder>/test_*.cpp is its own executable
-# (so one broken file cannot hide the others' results); the folder's other .cpp files
-# are support code linked into each.
-function(ledra_tests folder)
-  set(_dir ${CMAKE_SOURCE_DIR}/tests/${folder})
-  file(GLOB _tests CONFIGURE_DEPENDS ${_dir}/test_*.cpp)
-  file(GLOB _support CONFIGURE_DEPENDS ${_dir}/*.cpp)
-  list(FILTER _support EXCLUDE REGEX "/test_[^/]*\\.cpp$")
-  string(REPLACE "/" "_" _tag ${folder})
-  if(_support)
-    add_library(ledra_testsupport_${_tag} STATIC ${_support})
-    target_link_libraries(ledra_testsupport_${_tag} PUBLIC ledra_testmain ${ARGN})
-    target_include_directories(ledra_testsupport_${_tag} PUBLIC ${_dir})
-    set(_links ledra_testsupport_${_tag})
+# One static library per source folder: every .cpp of the folder (not its subfolders)
+# goes into ledra_<name>, which exports that folder alone as its include folder, so a
+# library sees only the headers of what it links. Folders without sources yet get an
+# interface library, so that dependants can name them already.
+function(ledra_library name folder)
+  set(_dir ${CMAKE_SOURCE_DIR}/${folder})
+  file(GLOB _src CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.c)
+  if(_src)
+    file(GLOB _hdr CONFIGURE_DEPENDS ${_dir}/*.h)
+    add_library(ledra_${name} STATIC ${_src} ${_hdr})
+    target_include_directories(ledra_${name} PUBLIC ${_dir})
+    target_link_libraries(ledra_${name} PUBLIC ${ARGN})
+    if(EXISTS ${_dir}/resources.qrc)
+      # The files listed in resources.qrc (prefix "/"), compiled as resources named after the
+      # library, so that several folders' resources can meet in one program.
+      file(STRINGS ${_dir}/resources.qrc _lines REGEX "<file>")
+      list(TRANSFORM _lines REPLACE ".*<file>(.*)</file>.*" "\\1")
+      list(TRANSFORM _lines PREPEND ${_dir}/)
+      qt_add_resources(ledra_${name} ledra_${name} PREFIX "/" BASE ${_dir} FILES ${_lines})
+    endif()
   else()
-    set(_links ledra_testmain ${ARGN})
+    add_library(ledra_${name} INTERFACE)
+    target_include_directories(ledra_${name} INTERFACE ${_dir})
+    target_link_libraries(ledra_${name} INTERFACE ${ARGN})
   endif()
-  foreach(_t ${_tests})
-    get_filename_component(_n ${_t} NAME_WE)
-    set(_exe ${_tag}_${_n})
-    add_executable(${_exe} ${_t})
-    target_link_libraries(${_exe} PRIVATE ${_links})
-    # Tests that talk to the server start the real VornServerAll binary.
-    add_dependencies(${_exe} VornServerAll)
-    set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${_exe} TEST_PREFIX "${_tag}." DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LEDRA_BIN=${CMAKE_BINARY_DIR}/bin;LEDRA_SOURCE=${CMAKE_SOURCE_DIR}")
-  endforeach()
+  ledra_use_pch(ledra_${name} ${ARGN})
+endfunction()
+
+# A client subsystem (its forms): a library that VornClientCW links.
+function(ledra_client_subsystem name folder)
+  ledra_library(${name} ${folder} ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY LEDRA_CLIENT_SUBSYSTEMS ledra_${name})
+endfunction()
+
+# The tests of one source folder, tests/<folder>/, are one executable: every .cpp of the
+# folder plus the shared main. CTest still lists each test as <folder>.<Suite>.<Name>.
+# APPLICATION <class> HEADER <file>: the application class the tests run under
+# (QApplication otherwise).
+function(ledra_tests folder)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "APPLICATION;HEADER" "")
+  set(_dir ${CMAKE_SOURCE_DIR}/tests/${folder})
+  file(GLOB _src CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.h)
+  string(REPLACE "/" "_" _tag ${folder})
+  set(_exe tests_${_tag})
+  add_executable(${_exe} ${_src} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
+  target_include_directories(${_exe} PRIVATE ${_dir})
+  target_link_libraries(${_exe} PRIVATE ledra_testcommon ${arg_UNPARSED_ARGUMENTS})
+  if(arg_APPLICATION)
+    target_compile_definitions(${_exe} PRIVATE LEDRA_TEST_APPLICATION=${arg_APPLICATION}
+                               LEDRA_TEST_APPLICATION_HEADER="${arg_HEADER}")
+  endif()
+  target_precompile_headers(${_exe} REUSE_FROM ledra_pch_tests)
+  # Tests that talk to the server start the real VornServerAll binary.
+  add_dependencies(${_exe} VornServerAll)
+  set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${_exe} TEST_PREFIX "${_tag}." DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LEDRA_BIN=${CMAKE_BINARY_DIR}/bin;LEDRA_SOURCE=${CMAKE_SOURCE_DIR}")
 endfunction()

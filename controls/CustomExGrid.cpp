@@ -52,10 +52,10 @@ TCustomExGrid::TCustomExGrid(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    setFrameShape(QFrame::StyledPanel);
+    ApplyBorder();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    FCols.OnUpdate = [this] { viewport()->update(); };
+    connect(&FCols, &TGridCols::OnUpdate, this, [this] { viewport()->update(); });
     connect(FCurrencyStyle, &TMoneyStyle::OnChange, this, [this] { viewport()->update(); });
     FTimer.setInterval(60);
     connect(&FTimer, &QTimer::timeout, this, &TCustomExGrid::OnTimer);
@@ -244,6 +244,8 @@ void TCustomExGrid::ChangeSize(int newColCount, int newRowCount)
 {
     if (newColCount > kMaxExtentEntries || newRowCount > kMaxExtentEntries)
         throw EGridError(QStringLiteral("Grid too large for operation"));
+    if (newColCount < 0 || newRowCount < 0)
+        throw EGridError(QStringLiteral("Too many rows or columns deleted"));
     const int oldCols = FColCount, oldRows = FRowCount;
     FColCount = newColCount;
     FRowCount = newRowCount;
@@ -522,8 +524,7 @@ void TCustomExGrid::FocusCell(int col, int row, bool moveAnchor)
 {
     MoveCurrent(col, row, moveAnchor, true);
     UpdateEdit();
-    if (OnClick)
-        OnClick();
+    emit OnClick();
 }
 
 void TCustomExGrid::NormaliseDateCell(int col, int row)
@@ -791,7 +792,6 @@ LEDRA_GRID_SETTER(HeaderColor, const QColor &, FHeaderColor)
 LEDRA_GRID_SETTER(LineColor, const QColor &, FLineColor)
 LEDRA_GRID_SETTER(BKColor, const QColor &, FBKColor)
 LEDRA_GRID_SETTER(LineStyle, Qt::PenStyle, FLineStyle)
-LEDRA_GRID_SETTER(Ctl3D, bool, FCtl3D)
 LEDRA_GRID_SETTER(DefaultDrawing, bool, FDefaultDrawing)
 LEDRA_GRID_SETTER(DrawFooter, bool, FDrawFooter)
 LEDRA_GRID_SETTER(FooterHeight, int, FFooterHeight)
@@ -826,139 +826,6 @@ void TCustomExGrid::SetScrollBars(TScrollStyle v)
 bool TCustomExGrid::DrawsMoney() const
 {
     return FCurrencyStyle->DrawCurrency();
-}
-
-// ---- per-row and per-column stores ----------------------------------------------------------
-
-QColor TCustomExGrid::ColColor(int col) const
-{
-    if (col >= 0 && col < static_cast<int>(FColColors.size()) && FColColors[static_cast<size_t>(col)].isValid())
-        return FColColors[static_cast<size_t>(col)];
-    return FColor;
-}
-
-void TCustomExGrid::SetColColor(int col, const QColor &c)
-{
-    if (col < 0)
-        return;
-    if (static_cast<int>(FColColors.size()) <= col)
-        FColColors.resize(static_cast<size_t>(col) + 1);
-    FColColors[static_cast<size_t>(col)] = c;
-    viewport()->update();
-}
-
-QColor TCustomExGrid::RowColor(int row) const
-{
-    return FRowColors.value(row, FColor);
-}
-
-void TCustomExGrid::SetRowColor(int row, const QColor &c)
-{
-    FRowColors.insert(row, c);
-    viewport()->update();
-}
-
-void TCustomExGrid::SetRowSelected(int row, bool marked)
-{
-    if (marked)
-        FRowMarks.insert(row);
-    else
-        FRowMarks.remove(row);
-    viewport()->update();
-}
-
-QFont &TCustomExGrid::RowFont(int row)
-{
-    auto it = FRowFonts.find(row);
-    if (it == FRowFonts.end())
-        it = FRowFonts.insert(row, font());
-    return *it;
-}
-
-void TCustomExGrid::SetRowFont(int row, const QFont &f)
-{
-    FRowFonts.insert(row, f);
-    viewport()->update();
-}
-
-TCustomExGrid::TRowLook TCustomExGrid::RowLook(int row) const
-{
-    TRowLook look;
-    look.Color = FRowColors.value(row);
-    const auto f = FRowFonts.constFind(row);
-    if (f != FRowFonts.cend())
-        look.Font = *f;
-    look.Marked = FRowMarks.contains(row);
-    return look;
-}
-
-void TCustomExGrid::SetRowLook(int row, const TRowLook &look)
-{
-    if (look.Color.isValid())
-        FRowColors.insert(row, look.Color);
-    else
-        FRowColors.remove(row);
-    if (look.Font)
-        FRowFonts.insert(row, *look.Font);
-    else
-        FRowFonts.remove(row);
-    if (look.Marked)
-        FRowMarks.insert(row);
-    else
-        FRowMarks.remove(row);
-    viewport()->update();
-}
-
-void TCustomExGrid::PermuteRowLooks(int first, const std::vector<int> &order)
-{
-    const int last = first + static_cast<int>(order.size());
-    std::vector<int> newPlace(order.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        newPlace[static_cast<size_t>(order[i])] = first + static_cast<int>(i);
-    auto remap = [&](int r) { return r >= first && r < last ? newPlace[static_cast<size_t>(r - first)] : r; };
-    auto remapHash = [&](auto &hash) {
-        std::remove_reference_t<decltype(hash)> moved;
-        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
-            moved.insert(remap(it.key()), it.value());
-        hash = std::move(moved);
-    };
-    remapHash(FRowColors);
-    remapHash(FRowFonts);
-    QSet<int> marks;
-    for (int r : std::as_const(FRowMarks))
-        marks.insert(remap(r));
-    FRowMarks = std::move(marks);
-    viewport()->update();
-}
-
-void TCustomExGrid::ClearRowLooks(int first)
-{
-    FRowColors.removeIf([first](auto it) { return it.key() >= first; });
-    FRowFonts.removeIf([first](auto it) { return it.key() >= first; });
-    FRowMarks.removeIf([first](int r) { return r >= first; });
-    viewport()->update();
-}
-
-void TCustomExGrid::changeEvent(QEvent *e)
-{
-    QAbstractScrollArea::changeEvent(e);
-    if (e->type() == QEvent::FontChange) {
-        // Row and column fonts are made again from the new font when next read.
-        FRowFonts.clear();
-        FColFonts.clear();
-        UpdateEdit();
-        viewport()->update();
-    }
-}
-
-QFont &TCustomExGrid::ColFont(int col)
-{
-    if (static_cast<int>(FColFonts.size()) <= col)
-        FColFonts.resize(static_cast<size_t>(col) + 1);
-    auto &slot = FColFonts[static_cast<size_t>(col)];
-    if (!slot)
-        slot = std::make_unique<QFont>(font());
-    return *slot;
 }
 
 // ---- columns ----------------------------------------------------------------------------------
@@ -1196,8 +1063,7 @@ void TCustomExGrid::ShowEditor()
 {
     FEditorMode = true;
     UpdateEdit();
-    if (OnEditing)
-        OnEditing();
+    emit OnEditing();
 }
 
 void TCustomExGrid::HideEditor()
@@ -1206,8 +1072,7 @@ void TCustomExGrid::HideEditor()
         return;
     FEditorMode = false;
     viewport()->update();
-    if (OnEdited)
-        OnEdited();
+    emit OnEdited();
 }
 
 void TCustomExGrid::ShowEditorChar(QChar ch)

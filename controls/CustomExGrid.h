@@ -40,6 +40,7 @@ using TGridDrawState = unsigned;
 
 enum TGridState { gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, gsColMoving };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TBorderStyle { bsNone, bsSingle };
 
 struct TGridCoord {
     int X = 0, Y = 0;
@@ -121,6 +122,9 @@ public:
     void SetGridLineWidth(int v);
     TScrollStyle ScrollBars() const { return FScrollBars; }
     void SetScrollBars(TScrollStyle v);
+    // Single: a sunken edge when three-dimensional, else a one-pixel line.
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle v);
     QColor Color() const { return FColor; }
     void SetColor(const QColor &c);
     QColor FixedColor() const { return FFixedColor; }
@@ -238,6 +242,10 @@ public:
     virtual void UpdateEdit(bool force = false) { Q_UNUSED(force); }
     // True once an in-place editor exists to cover the current cell while editing.
     virtual bool HasInplaceEditor() const { return false; }
+    // True when an in-place editor was made but is not on screen.
+    virtual bool InplaceEditorHidden() const { return false; }
+    // The longest text the editor takes; 0 for no limit.
+    virtual int GetEditLimit() const { return 0; }
     virtual bool CanEditShow() const;
 
     // ---- keys (the editor hands its navigation keys and characters here) -----------
@@ -248,6 +256,12 @@ public:
     void KeyUp(int &key, Qt::KeyboardModifiers shift);
     // Whether the editor may take a typed character.
     virtual bool CanEditAcceptKey(QChar key) const { Q_UNUSED(key); return true; }
+
+    // The folder of the running program, with a trailing separator.
+    static QString ModulePath();
+    // Opens a file with the desktop's program for it; a failure is shown to the user
+    // and answers false.
+    static bool OpenDocument(const QString &fileName);
 
     // ---- painting helpers ---------------------------------------------------------------
     // A numeric column's display form of a text (other columns keep their text).
@@ -261,14 +275,23 @@ public:
     virtual QString GetEditText(int col, int row) const { Q_UNUSED(col); Q_UNUSED(row); return QString(); }
     virtual void SetEditText(int col, int row, const QString &text) { Q_UNUSED(col); Q_UNUSED(row); Q_UNUSED(text); }
 
-    // ---- events -------------------------------------------------------------------------
-    std::function<void()> OnClick, OnDblClick, OnDrawHeader;
-    std::function<void()> OnEditing, OnEdited;
+    // ---- events that answer: the handler may change the key, refuse or take the event -----
     std::function<void(int &key, Qt::KeyboardModifiers)> OnKeyDown, OnKeyUp;
     std::function<void(QChar &key)> OnKeyPress;
-    std::function<void(QMouseEvent *)> OnMouseDown, OnMouseUp, OnMouseMove;
     std::function<void(int col, bool &allowLock)> OnSizeLineDblClick, OnHeaderDblClick;
     std::function<bool(QWheelEvent *)> OnMouseWheel;
+
+signals:
+    void OnClick();
+    void OnDblClick();
+    void OnDrawHeader();
+    void OnEditing();
+    void OnEdited();
+    void OnMouseDown(QMouseEvent *e);
+    void OnMouseUp(QMouseEvent *e);
+    void OnMouseMove(QMouseEvent *e);
+
+public:
     // Shown on a right click in the header row (the string grid builds it).
     QMenu *HeaderPopupMenu() const { return FHeaderMenu; }
 
@@ -346,6 +369,7 @@ private:
     void UpdateScrollRange();
     void MarkSelectionRows();
     void ResetToFixed();
+    void ApplyBorder();
     void NormaliseDateCell(int col, int row);
     void RegroupBands(bool movedLeft);
     void MoveColumnPlain(int from, int to);
@@ -358,6 +382,7 @@ private:
     std::vector<int> FColWidths, FRowHeights;  // empty until a size differs from the default
     TGridOptions FOptions;
     TScrollStyle FScrollBars = ssBoth;
+    TBorderStyle FBorderStyle = bsSingle;
     QColor FColor, FFixedColor, FHeaderColor, FLineColor{192, 192, 192}, FBKColor{Qt::white};
     Qt::PenStyle FLineStyle = Qt::SolidLine;
     int FCtl3DThickNess = 1;

@@ -106,6 +106,12 @@ void TCustomExGrid::KeyDown(int key, Qt::KeyboardModifiers shift)
 
 void TCustomExGrid::KeyPress(QChar &key)
 {
+    if (key == kEnter && InplaceEditorHidden()) {
+        // Enter first opens the cell for typing; the next Enter moves on.
+        ShowEditor();
+        key = QChar();
+        return;
+    }
     if (key == kEnter && AutoNext && FColCount > 0) {
         // Enter goes to the next column that is not read-only, then to the next row.
         bool moved = false, hiddenEnded = false;
@@ -331,8 +337,7 @@ void TCustomExGrid::MouseDown(QMouseEvent *e, bool dblClick)
         } else {
             const TGridCoord cell = MouseCoord(pt.x(), pt.y());
             if (dblClick && !ctrl) {
-                if (OnDblClick)
-                    OnDblClick();
+                emit OnDblClick();
             } else if (ctrl && HasOption(goMoreRowSelect) && cell.Y >= FFixedRows) {
                 SetRowSelected(cell.Y, !RowSelected(cell.Y));
             }
@@ -375,8 +380,7 @@ void TCustomExGrid::MouseDown(QMouseEvent *e, bool dblClick)
                     MoveCurrent(cell.X, cell.Y, true, true);
                     UpdateEdit();
                 }
-                if (OnClick)
-                    OnClick();
+                emit OnClick();
             } else {
                 FGridState = gsSelecting;
                 FTimer.start();
@@ -391,8 +395,7 @@ void TCustomExGrid::MouseDown(QMouseEvent *e, bool dblClick)
         FHeaderMenu->popup(e->globalPosition().toPoint());
         return;
     }
-    if (OnMouseDown)
-        OnMouseDown(e);
+    emit OnMouseDown(e);
     UpdateEdit();
 }
 
@@ -449,8 +452,7 @@ void TCustomExGrid::mouseMoveEvent(QMouseEvent *e)
         break;
     }
     }
-    if (OnMouseMove)
-        OnMouseMove(e);
+    emit OnMouseMove(e);
 }
 
 void TCustomExGrid::mouseReleaseEvent(QMouseEvent *e)
@@ -461,8 +463,7 @@ void TCustomExGrid::mouseReleaseEvent(QMouseEvent *e)
     FTimer.stop();
     switch (state) {
     case gsSelecting:
-        if (OnClick)
-            OnClick();
+        emit OnClick();
         break;
     case gsColSizing:
     case gsRowSizing: {
@@ -482,8 +483,7 @@ void TCustomExGrid::mouseReleaseEvent(QMouseEvent *e)
     case gsNormal:
         break;
     }
-    if (OnMouseUp)
-        OnMouseUp(e);
+    emit OnMouseUp(e);
     if (e->button() == Qt::LeftButton)
         FButtonDown = false;
 }

@@ -508,8 +508,7 @@ void TCustomExGrid::DrawHeader(QPainter &p)
         }
         p.setBrush(FColor);
     }
-    if (OnDrawHeader)
-        OnDrawHeader();
+    emit OnDrawHeader();
 }
 
 // ---- footer -------------------------------------------------------------------------------------

@@ -12,8 +12,7 @@ TGridCoord TDrawExGrid::MouseToCell(int x, int y)
 void TDrawExGrid::DrawCell(QPainter &p, int col, int row, const QRect &rect, TGridDrawState state)
 {
     Q_UNUSED(p);
-    if (OnDrawCell)
-        OnDrawCell(col, row, rect, state);
+    emit OnDrawCell(col, row, rect, state);
 }
 
 bool TDrawExGrid::SelectCell(int col, int row)
@@ -33,21 +32,18 @@ void TDrawExGrid::ColumnMoved(int from, int to)
 {
     if (ButtonDown())
         LayoutChanged = true;
-    if (OnColumnMoved)
-        OnColumnMoved(from, to);
+    emit OnColumnMoved(from, to);
 }
 
 void TDrawExGrid::RowMoved(int from, int to)
 {
-    if (OnRowMoved)
-        OnRowMoved(from, to);
+    emit OnRowMoved(from, to);
 }
 
 void TDrawExGrid::TopLeftChanged()
 {
     TCustomExGrid::TopLeftChanged();
-    if (OnTopLeftChanged)
-        OnTopLeftChanged();
+    emit OnTopLeftChanged();
 }
 
 void TDrawExGrid::ColWidthsChanged()
@@ -56,8 +52,7 @@ void TDrawExGrid::ColWidthsChanged()
     // Only a width the user dragged is reported.
     if (ButtonDown()) {
         LayoutChanged = true;
-        if (OnColumnSize)
-            OnColumnSize(FMouseCol);
+        emit OnColumnSize(FMouseCol);
     }
 }
 

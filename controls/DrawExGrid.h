@@ -15,13 +15,19 @@ public:
     // Set when the user moved or resized a column with the mouse.
     bool LayoutChanged = false;
 
-    std::function<void(int from, int to)> OnColumnMoved, OnRowMoved;
-    std::function<void(int col)> OnColumnSize;
-    std::function<void(int col, int row, const QRect &rect, TGridDrawState state)> OnDrawCell;
+    // Events that answer: the handler gives the mask or text, or refuses the cell.
     std::function<void(int col, int row, QString &value)> OnGetEditMask, OnGetEditText;
-    std::function<void(int col, int row, const QString &value)> OnSetEditText;
     std::function<void(int col, int row, bool &canSelect)> OnSelectCell;
-    std::function<void()> OnTopLeftChanged;
+
+signals:
+    void OnColumnMoved(int from, int to);
+    void OnRowMoved(int from, int to);
+    void OnColumnSize(int col);
+    void OnDrawCell(int col, int row, const QRect &rect, TGridDrawState state);
+    void OnSetEditText(int col, int row, const QString &value);
+    void OnTopLeftChanged();
+
+public:
 
 protected:
     void DrawCell(QPainter &p, int col, int row, const QRect &rect, TGridDrawState state) override;

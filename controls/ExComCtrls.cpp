@@ -167,9 +167,7 @@ TGridCol *TGridCols::Add()
 {
     FItems.push_back(std::make_unique<TGridCol>(this, Count()));
     TGridCol *col = FItems.back().get();
-    col->OnChange = OnChange;
-    if (OnChange)
-        OnChange();
+    emit OnChange();
     return col;
 }
 

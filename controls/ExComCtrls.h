@@ -6,9 +6,9 @@
 #include "DataFields.h"  // TFieldType: a column's data kind is its field's type
 
 #include <QFont>
+#include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,7 +54,6 @@ public:
     bool ShowZero = false;
     QFont TitleFont;
     QString CurValue;             // text shown in the current cell of this column
-    std::function<void()> OnChange;
     QStringList ComboItems;
     bool EditReadOnly = false;
     QString CheckValue = QStringLiteral("1");
@@ -129,7 +128,8 @@ inline QString CaptionTopLine(const TGridCol *c)
     return bar < 0 ? QString() : c->Caption().left(bar);
 }
 
-class TGridCols {
+class TGridCols : public QObject {
+    Q_OBJECT
 public:
     TGridCols() = default;
     TGridCols(const TGridCols &) = delete;
@@ -146,9 +146,13 @@ public:
     void Move(int from, int to);
     void Clear() { FItems.clear(); Updated(); }
 
-    std::function<void()> OnChange;
-    // Fired when a column setting changes (the grid repaints).
-    std::function<void()> OnUpdate;
+signals:
+    // A column was added.
+    void OnChange();
+    // A column setting changed (the grid repaints).
+    void OnUpdate();
+
+public:
 
     // Grid-wide decimals per kind; -1 = each column's own.
     int DefaultDecimal = -1, DecimalQTY = -1, DecimalPRI = -1, DecimalSUM = -1,
@@ -157,6 +161,6 @@ public:
 
 private:
     friend class TGridCol;
-    void Updated() { if (OnUpdate) OnUpdate(); }
+    void Updated() { emit OnUpdate(); }
     std::vector<std::unique_ptr<TGridCol>> FItems;
 };

@@ -1,7 +1,7 @@
 #include "ExEdit.h"
 
 #include "MoneyStyle.h"
-#include "core/NumberRoutines.h"
+#include "NumberRoutines.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -193,9 +193,7 @@ bool ExportGridToHtml(const TStringExGrid &grid, const QString &fileName)
         return false;
     }
     file.close();
-    QString error;
-    if (!OpenWithDesktop(fileName, &error))
-        ShowMessageForm(QStringLiteral("提示"), error, QStringLiteral("myok"), QString(), QStringLiteral("info2"));
+    TCustomExGrid::OpenDocument(fileName);
     return true;
 }
 

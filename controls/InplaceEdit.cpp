@@ -172,7 +172,8 @@ void TInplaceEdit::UpdateContents()
     const bool blocked = blockSignals(true);  // loading is no change of the cell
     clear();
     ResetMoneyDigits();
-    setMaxLength(32767);
+    const int limit = FGrid->GetEditLimit();
+    setMaxLength(limit > 0 ? limit : 32767);
     SetAsString(FGrid->GetEditText(FGrid->Col(), FGrid->Row()));
     blockSignals(blocked);
     FLoadedText = text();
@@ -281,8 +282,7 @@ void TInplaceEdit::SelectListItem(const QString &text)
 void TInplaceEdit::ButtonClicked()
 {
     if (FPopupKind == ctButton) {
-        if (FGrid->OnButtonClick)
-            FGrid->OnButtonClick();
+        emit FGrid->OnButtonClick();
     } else if (FPopupKind == ctCombo || FPopupKind == ctDate) {
         if (FActivePopup && FActivePopup->isVisible())
             CloseUp(false);
@@ -581,8 +581,7 @@ void TInplaceEdit::mousePressEvent(QMouseEvent *e)
     if (e->button() == Qt::LeftButton && !Currency().DrawCurrency() && FGridPress.isValid() &&
         FGridPress.elapsed() < QApplication::doubleClickInterval()) {
         FGridPress.invalidate();
-        if (FGrid->OnDblClick)
-            FGrid->OnDblClick();
+        emit FGrid->OnDblClick();
     }
     TCustomExEdit::mousePressEvent(e);
 }
@@ -598,8 +597,7 @@ void TInplaceEdit::mouseDoubleClickEvent(QMouseEvent *e)
 {
     if (FCheckMode)
         return;
-    if (FGrid->OnDblClick)
-        FGrid->OnDblClick();
+    emit FGrid->OnDblClick();
     TCustomExEdit::mouseDoubleClickEvent(e);
 }
 
@@ -712,4 +710,9 @@ void TStringExGrid::ShowEditorChar(QChar ch)
 bool TStringExGrid::HasInplaceEditor() const
 {
     return FInplaceEdit && FInplaceEdit->isVisible();
+}
+
+bool TStringExGrid::InplaceEditorHidden() const
+{
+    return FInplaceEdit && !FInplaceEdit->isVisible();
 }

@@ -1,6 +1,6 @@
 #include "MoneyStyle.h"
 
-#include "core/NumberRoutines.h"
+#include "NumberRoutines.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -115,8 +115,7 @@ void TStringExGrid::SetEditText(int col, int row, const QString &text)
 {
     if (GetCellAt(col, row) != text)
         SetCellAt(col, row, text);
-    if (OnSetEditText)
-        OnSetEditText(col, row, text);
+    emit OnSetEditText(col, row, text);
 }
 
 void TStringExGrid::ForEachColumnText(int col, const std::function<void(const QString &)> &fn) const

@@ -163,14 +163,13 @@ public:
     // ---- in-place editor (InplaceEdit.cpp) ----------------------------------------------
     TInplaceEdit *InplaceEditor() const { return FInplaceEdit; }
     TButtonGlyphMode ButtonGlyphMode = bmDETAIL;
-    // The button of a ctButton cell (and F2 on it).
-    std::function<void()> OnButtonClick;
     void HideEditor() override;
     void ShowEditorChar(QChar ch) override;
     void UpdateEdit(bool force = false) override;
     // The column's EditMask as OnGetEditMask leaves it.
     QString GetEditMask(int col, int row) const;
     bool HasInplaceEditor() const override;
+    bool InplaceEditorHidden() const override;
     // Loads the editor for the current cell.
     void UpdateEditor();
     // Stores the editor's text and takes the editor off its cell.
@@ -187,6 +186,11 @@ public:
     // Throws EGridError when no word processor is installed.
     void ExportToWord(const QString &docName = QString());
     void ExportToHtml(const QString &fileName);
+
+
+signals:
+    // The button of a ctButton cell (and F2 on it).
+    void OnButtonClick();
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;

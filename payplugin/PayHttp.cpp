@@ -22,6 +22,14 @@ TPayHttpReply TPayHttpClient::PostForm(const QUrl &url, const TFormFields &field
     return Wait(m_manager.post(request, FormEncode(fields)));
 }
 
+TPayHttpReply TPayHttpClient::PostJson(const QUrl &url, const QByteArray &body)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json;charset=utf-8"));
+    request.setTransferTimeout(PayTimeout(m_readTimeout));
+    return Wait(m_manager.post(request, body));
+}
+
 TPayHttpReply TPayHttpClient::Get(const QUrl &url)
 {
     QNetworkRequest request(url);
@@ -80,4 +88,18 @@ QString JsonObjectText(const TFormFields &members)
     for (const auto &[name, value] : members)
         parts << quoted(name) + u':' + quoted(value);
     return u'{' + parts.join(u',') + u'}';
+}
+
+QString JsonField(const QJsonObject &reply, const char *name)
+{
+    const QJsonValue value = reply.value(QLatin1String(name));
+    return value.isDouble() ? QString::number(value.toDouble(), 'f', -1) : value.toString();
+}
+
+bool ParseJsonObject(const QByteArray &text, QJsonObject *object)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    *object = doc.object();
+    return error.error == QJsonParseError::NoError && doc.isObject();
 }

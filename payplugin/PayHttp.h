@@ -5,6 +5,7 @@
 #include "PayText.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QString>
 #include <QUrl>
@@ -22,6 +23,7 @@ public:
 
     TPayHttpReply PostForm(const QUrl &url, const TFormFields &fields);
     TPayHttpReply Get(const QUrl &url);
+    TPayHttpReply PostJson(const QUrl &url, const QByteArray &body);
 
 private:
     TPayHttpReply Wait(QNetworkReply *reply);
@@ -30,6 +32,11 @@ private:
     int m_connectTimeout;
     int m_readTimeout;
 };
+
+// A member of a JSON reply as text (numbers in their shortest form); empty when missing.
+QString JsonField(const QJsonObject &reply, const char *name);
+// The reply text as a JSON object; false when it is none.
+bool ParseJsonObject(const QByteArray &text, QJsonObject *object);
 
 // A JSON object written without blanks, members in the given order, values as strings.
 QString JsonObjectText(const TFormFields &members);

@@ -50,8 +50,9 @@ QString MaskReply(const QString &reply)
 {
     // The text stays as the peer wrote it; only the values of these fields change.
     static const QRegularExpression secretField(QStringLiteral(
-        "(\"(?:alibuyer|wxbuyer|buyer_id|user_id|authcode|auth_code|auth_no|pos_pin_code|pin_code|"
-        "buyer_longon_id)\"\\s*:\\s*\"?)([^\",}\\s]*)"));
+        "(\\\\?\"(?:alibuyer|wxbuyer|buyer_id|user_id|authcode|auth_code|auth_no|pos_pin_code|pin_code|"
+        "buyer_longon_id)\\\\?\"\\s*:\\s*(?:\\\\?\")?)([^\\\\\",}\\s]*)"));
+    // Requests whose JSON carries JSON texts (escaped quotes) are masked the same way.
     if (reply.trimmed().startsWith(u'{')) {
         QString masked;
         qsizetype last = 0;

@@ -1,5 +1,7 @@
 #include "PaySettingsFile.h"
 
+#include "PayText.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QPasswordDigestor>
@@ -7,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,12 +25,29 @@ QByteArray Pbkdf2(const QString &password, const QByteArray &salt, int iteration
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
 }
 
-// Pay ids go into the file as key names; only plain ids are recorded.
-bool IsPlainId(const QString &payId)
-{
-    static const QRegularExpression plain(QStringLiteral("^[0-9A-Za-z_-]{1,64}$"));
-    return plain.match(payId).hasMatch();
-}
+const QString kCodePay = QStringLiteral("CODEPAY");
+
+// An exclusive lock on "wxkel.lock" beside the settings for as long as it lives.
+class TFolderLock {
+public:
+    explicit TFolderLock(const QString &settingsPath)
+    {
+        const QByteArray path = QFile::encodeName(settingsPath.left(settingsPath.lastIndexOf(u'/')) + u"/wxkel.lock"_qs);
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~TFolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);  // closing releases the lock
+    }
+    TFolderLock(const TFolderLock &) = delete;
+    TFolderLock &operator=(const TFolderLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace
 
@@ -137,4 +157,40 @@ bool TPaySettingsFile::PayChannelOf(const QString &payId, QString *payWay, int *
     *mode = parts[1].toInt(&ok);
     *payWay = parts[0];
     return ok;
+}
+
+QString TPaySettingsFile::ClaimCode(const QString &code, bool *claimed)
+{
+    const TFolderLock lock(m_plain.FileName());
+    const QString record = m_plain.ReadString(kCodePay, code, QString());
+    *claimed = record.isEmpty();
+    if (*claimed)
+        m_plain.WriteString(kCodePay, code, QStringLiteral("paying"));
+    return record;
+}
+
+QString TPaySettingsFile::CodeRecord(const QString &code) const
+{
+    return m_plain.ReadString(kCodePay, code, QString());
+}
+
+void TPaySettingsFile::SetCodeRecord(const QString &code, const QString &record)
+{
+    const TFolderLock lock(m_plain.FileName());
+    m_plain.WriteString(kCodePay, code, record);
+}
+
+void TPaySettingsFile::RemoveCodeRecord(const QString &code)
+{
+    const TFolderLock lock(m_plain.FileName());
+    if (m_plain.ValueExists(kCodePay, code))
+        m_plain.DeleteKey(kCodePay, code);
+}
+
+void TPaySettingsFile::RemoveRecordsOfPayId(const QString &payId)
+{
+    const TFolderLock lock(m_plain.FileName());
+    for (const QString &code : m_plain.ReadSection(kCodePay))
+        if (m_plain.ReadString(kCodePay, code, QString()) == payId)
+            m_plain.DeleteKey(kCodePay, code);
 }

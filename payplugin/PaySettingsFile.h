@@ -31,6 +31,16 @@ public:
     void RecordPayChannel(const QString &payId, const QString &payWay, int mode);
     bool PayChannelOf(const QString &payId, QString *payWay, int *mode) const;
 
+    // Pay-code records of the IWX channel ("CODEPAY": code -> "paying" or the pay id), each
+    // change under a lock on the folder, so that two point-of-sale programs sharing it agree.
+    // ClaimCode gives the code's record and, when it had none, marks it "paying" (claimed).
+    QString ClaimCode(const QString &code, bool *claimed);
+    QString CodeRecord(const QString &code) const;
+    void SetCodeRecord(const QString &code, const QString &record);
+    void RemoveCodeRecord(const QString &code);
+    // Removes the records of a payment that ended (refunded or cancelled).
+    void RemoveRecordsOfPayId(const QString &payId);
+
 private:
     void EnsureSecretsFile() const;
 

@@ -63,6 +63,12 @@ QString PayIdOfResult(const QString &payResult)
     return payResult.mid(1, 255);
 }
 
+bool IsPlainId(const QString &id)
+{
+    static const QRegularExpression plain(QStringLiteral("^[0-9A-Za-z_-]{1,64}$"));
+    return plain.match(id).hasMatch();
+}
+
 QString OrderNumberOfNow()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));

@@ -21,6 +21,10 @@ QString PayWayOfCode(const QString &code);
 // second character, at most 255 characters.
 QString PayIdOfResult(const QString &payResult);
 
+// A pay id or trade number fit to be a record key and a request value: 1 to 64 letters,
+// digits, "_" or "-".
+bool IsPlainId(const QString &id);
+
 // "yyyymmddhhnnss" of now, the order number of a pay call without one.
 QString OrderNumberOfNow();
 // The current date and time as log lines and receipts begin with them.

@@ -14,3 +14,6 @@ inline const QString kAliPay = QStringLiteral("AliPay");
 inline const QString kWeiXinPay = QStringLiteral("WeiXinPay");
 inline const QString kWOS = QStringLiteral("WOS");
 inline const QString kIWX = QStringLiteral("IWX");
+
+// The bank channel has no transport: it cannot be chosen, and a setting naming it pays nothing.
+inline const QString kAbcNoTransport = QStringLiteral("苏州农行通道尚未接通，不能使用，请选择其他支付通道！");

@@ -20,15 +20,7 @@ namespace {
 
 QString Field(const QJsonObject &reply, const char *name)
 {
-    const QJsonValue value = reply.value(QLatin1String(name));
-    return value.isDouble() ? QString::number(value.toDouble(), 'f', -1) : value.toString();
-}
-
-// The relay's payment number becomes a pay id and a record key: it must be plain.
-bool IsGoodId(const QString &goodid)
-{
-    static const QRegularExpression plain(QStringLiteral("^[0-9A-Za-z_-]{1,64}$"));
-    return plain.match(goodid).hasMatch();
+    return JsonField(reply, name);
 }
 
 constexpr int kAliPolls = 70;          // passes of 917 ms; state asked on even passes from 8
@@ -119,9 +111,7 @@ void TfrmCashMain::ReversePayment(bool alipay, const QString &goodid, const QStr
     QJsonObject reply;
     QString raw, error;
     const bool reversed = RelayRefund(alipay, goodid, PayAmt, &reply, &raw, &error);
-    LogMsg = u' ' + why + QStringLiteral("，金额:") + QString::number(PayAmt) + QStringLiteral(" 单号:") + goodid
-             + (reversed ? QStringLiteral("，已撤销该笔支付，请重新收款。")
-                         : QStringLiteral("，撤销失败(") + error + QStringLiteral(")，请与客人核实支付结果！"));
+    LogMsg = ReversalMessage(why, goodid, reversed, error);
     Log(LogMsg + u' ' + MaskReply(raw));
 }
 
@@ -149,7 +139,7 @@ void TfrmCashMain::AliStartPay(const QString &payCode, QString &result)
     Log(u' ' + (error.isEmpty() ? MaskReply(raw) : error));
     const QString state = Field(reply, "Result");
     const QString goodid = Field(reply, "GoodID");
-    if (!error.isEmpty() || (state != u"10000"_qs && state != u"10003"_qs) || !IsGoodId(goodid)) {
+    if (!error.isEmpty() || (state != u"10000"_qs && state != u"10003"_qs) || !IsPlainId(goodid)) {
         LogMsg = QStringLiteral(" 支付失败，金额:") + fen + u' ' + (error.isEmpty() ? MaskReply(raw) : error);
         Log(LogMsg);
         return;
@@ -230,7 +220,7 @@ void TfrmCashMain::WeiXStartPay(const QString &payCode, QString &result)
     const QJsonObject reply = RelayPost(u"/ipadpay/wxsmq.do"_qs, form, &raw, &error);
     const QString state = Field(reply, "Result");
     const QString goodid = Field(reply, "GoodID");
-    if (!error.isEmpty() || (state != u"10000"_qs && state != u"10003"_qs) || !IsGoodId(goodid)) {
+    if (!error.isEmpty() || (state != u"10000"_qs && state != u"10003"_qs) || !IsPlainId(goodid)) {
         LogMsg = QStringLiteral(" 微信支付失败，金额:") + fen + u' ' + (error.isEmpty() ? MaskReply(raw) : error);
         Log(LogMsg);
         return;
@@ -297,7 +287,7 @@ int TfrmCashMain::RelayCancel(bool alipay, const QString &PayID)
     const QString payIdText = (alipay ? QStringLiteral(" 支付宝单号:") : QStringLiteral(" 微信支付单号:")) + PayID;
     if (refunded) {
         Log(QStringLiteral(" 退款成功, 金额:") + QString::number(PayAmt) + payIdText);
-        mPayer = Field(reply, alipay ? "alibuyer" : "wxbuyer");
+        PrintRefundBill(PayID, Field(reply, alipay ? "alibuyer" : "wxbuyer"));
         return 1;
     }
     if (!error.isEmpty()) {

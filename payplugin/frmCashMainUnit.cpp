@@ -2,6 +2,7 @@
 
 #include "GbkText.h"
 #include "ModalSeam.h"
+#include "CashBarTerminal.h"
 #include "PayHttp.h"
 
 #include <QApplication>
@@ -60,7 +61,8 @@ QString Base64OfAnsi(const QString &text)
 
 } // namespace
 
-TfrmCashMain::TfrmCashMain(const QString &folder, QWidget *parent) : QDialog(parent), m_settings(folder)
+TfrmCashMain::TfrmCashMain(const QString &folder, QWidget *parent)
+    : QDialog(parent), m_settings(folder), m_folder(folder)
 {
     BuildForm();
     FormCreate();
@@ -145,6 +147,9 @@ void TfrmCashMain::BuildForm()
     cbLcWeiXin = NewBox(tsLCPaySet, "cbLcWeiXin", QStringLiteral("启用微信支付"));
     form->addRow(GroupBox3);
     form->addRow(cbLcAli, cbLcWeiXin);
+    Memo1 = new QPlainTextEdit(tsLCPaySet);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->hide();
 
     tsQV51Set = NewPage(PageControl1, "tsQV51Set", PayModName(amIWX) + QStringLiteral("聚合支付"), &form);
     edtiwxShopid = NewEdit(tsQV51Set, "edtiwxShopid");
@@ -221,6 +226,8 @@ void TfrmCashMain::FormCreate()
     m_platformPublicKey = m_settings.Read(QStringLiteral("RSA"), QStringLiteral("PlatformPublicKey"));
     m_relayUrl = m_settings.Read(QStringLiteral("RELAY"), QStringLiteral("Url"), QStringLiteral("http://127.0.0.1:8088"));
     m_refundWord = m_settings.Read(QStringLiteral("RELAY"), QStringLiteral("RefundWord"));
+    m_lcUrl = m_settings.Read(QStringLiteral("LCPAY"), QStringLiteral("Url"));
+    m_abcIp = m_settings.Read(QStringLiteral("ABC"), QStringLiteral("Ip"), QStringLiteral("127.0.0.1"));
     Label15->setText(m_defaultPublicKey);
 
     for (const TKeyField &field : KeyFields())
@@ -267,7 +274,12 @@ void TfrmCashMain::cbPayModClick(QObject *sender)
         return;
     bPayModChanging = true;
     const QList<QCheckBox *> boxes = ChannelBoxes();
-    const qsizetype chosen = boxes.indexOf(qobject_cast<QCheckBox *>(sender));
+    qsizetype chosen = boxes.indexOf(qobject_cast<QCheckBox *>(sender));
+    if (chosen == amAbcSz || chosen == 4 + wmABCSZ) {
+        // The bank channel builds its requests but has nothing to send them with.
+        ShowPayMessage(QStringLiteral("RimPayDLL"), kAbcNoTransport);
+        chosen = -1;
+    }
     if (chosen >= 0 && chosen < 4)
         Ali_Mod = TAliPayMod(chosen);
     else if (chosen >= 4)

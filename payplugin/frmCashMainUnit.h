@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class TCashBarTerminal;
 class TPayHttpClient;
 class TfrmWait;
 
@@ -58,8 +59,35 @@ public:
     void WeiXStartPay(const QString &payCode, QString &result);
     int AliCancelPay(const QString &PayID);
     int WeiXCancelPay(const QString &PayID);
-    // Stores the figures of a made payment for the receipt.
+    // QR-code payments and the payment query (LC and IWX channels only).
+    int PrePay(const QString &qrType, QString &pay_id, QString &code_url);
+    int CheckPay(const QString &pay_id);
+
+    // LC aggregated-payment channel (frmCashMainLc.cpp).
+    void LcStartPay(const QString &payCode, const QString &payType, QString &result);
+    int LcCancelPay(const QString &PayID, const QString &payType);
+    int LCCheckPay(const QString &payType, const QString &pay_id);
+    void LCPrePay(const QString &payType, QString &code_url, QString &pay_id);
+
+    // IWX channel through the bank-API library (frmCashMainIwx.cpp).
+    bool CallMerSApi(const QString &storeUid, const QString &appKey, const QString &service, QString &reply,
+                     const QString &params);
+    void iwxStartPay(const QString &payCode, const QString &payType, QString &result);
+    int iwxCancelPay(const QString &PayID);
+    int iwxCheckPay(const QString &payType, const QString &pay_id);
+    void iwxPrePay(const QString &payType, QString &code_url, QString &pay_id);
+
+    // Payment terminal and bank channels (frmCashMainTerminal.cpp).
+    void WOStartPay(const QString &payCode, QString &result);
+    int WOCancelPay(const QString &PayID);
+    void AbcApi(const QString &url, const QString &reqString, QString &reply);
+    void AbcStartPay(const QString &payCode, const QString &payType, QString &result);
+    int ABCCancelPay(const QString &PayID, const QString &payType);
+
+    // Receipts: they store the figures of the payment and print when "LocalPrint" is on.
     void PrintAliBill(const QString &PayID, const QString &Payer, const QString &paymoney);
+    void PrintLCBill(const QString &PayID, const QString &Payer, const QString &paymoney);
+    void PrintRefundBill(const QString &PayID, const QString &Payer);
 
     TPaySettingsFile &Settings() { return m_settings; }
 
@@ -80,6 +108,7 @@ public:
     QGroupBox *GroupBox3;
     QLineEdit *edtWosAppKey, *edtWosStoreID, *edtWosAppid;
     QCheckBox *cbLcAli, *cbLcWeiXin;
+    QPlainTextEdit *Memo1;  // hidden: the terminal channel's requests and replies
     QLineEdit *edtiwxShopid, *edtiwxApiKey;
     QCheckBox *cbiwxAli, *cbiwxWeiXin, *CheckBox1;
     QLineEdit *edtsendsite, *edtAbcCkey, *edtAbcCkey16, *edtAbcStoreID;
@@ -121,10 +150,30 @@ private:
     void ReversePayment(bool alipay, const QString &goodid, const QString &why);
     void Log(const QString &text) const;
     TPayHttpClient &Http();
+    // The cashier's message for a payment that is not to stand, and whether it was taken back.
+    QString ReversalMessage(const QString &why, const QString &payId, bool reversed, const QString &error) const;
+    void PrintReceipt(const QStringList &lines);
+
+    // LC helpers.
+    TFormFields LcParams(const QString &payType, const QString &serviceId);
+    QJsonObject LcApi(const QString &url, const TFormFields &Params, QString &reply, QString *error);
+    QString ReadLcPaidReply(const QJsonObject &reply, const QString &raw, const QString &payType);
+    bool LcRefund(const QString &payType, const QString &tradeNo, QJsonObject *reply, QString *raw, QString *error);
+
+    // IWX helpers.
+    QJsonObject IwxRequest(const QString &service, const TFormFields &params, QString *raw);
+    QString ReadIwxPaidReply(const QJsonObject &reply, const QString &raw);
+    bool IwxCancel(const QString &payId, QJsonObject *reply, QString *raw);
+
+    // The terminal library, loaded when a call first uses the terminal channel.
+    bool TerminalCall(const QString &request, QString *reply);
 
     TPaySettingsFile m_settings;
     QString m_savedPrivateKey;   // the merchant's private key as stored; never put in a control
     QString m_defaultPrivateKey, m_defaultPublicKey, m_platformPublicKey;
-    QString m_relayUrl, m_refundWord;
+    QString m_relayUrl, m_refundWord, m_lcUrl, m_abcIp;
+    QString m_folder;
     std::unique_ptr<TPayHttpClient> m_http;
+    std::unique_ptr<TCashBarTerminal> m_terminal;
+    int m_traceCount = 0;
 };

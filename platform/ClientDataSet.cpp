@@ -1,9 +1,9 @@
 #include "ClientDataSet.h"
 #include "SocketConnection.h"
 
-#include <GbkText.h>
+#include "GbkText.h"
 
-#include <Messages.h>
+#include "Messages.h"
 
 #include <algorithm>
 #include <numeric>
@@ -25,6 +25,8 @@ TFieldType FromWire(wire::FieldType t)
         return TFieldType::ftBoolean;
     case wire::FieldType::Bytes:
         return TFieldType::ftBlob;
+    case wire::FieldType::Decimal:
+        return TFieldType::ftBCD;
     }
     return TFieldType::ftUnknown;
 }
@@ -39,9 +41,10 @@ wire::FieldType ToWire(TFieldType t)
     case TFieldType::ftLargeint:
         return wire::FieldType::Integer;
     case TFieldType::ftFloat:
+        return wire::FieldType::Float;
     case TFieldType::ftCurrency:
     case TFieldType::ftBCD:
-        return wire::FieldType::Float;
+        return wire::FieldType::Decimal;
     case TFieldType::ftDate:
     case TFieldType::ftTime:
     case TFieldType::ftDateTime:
@@ -115,6 +118,11 @@ int CompareValues(const QVariant &a, const QVariant &b, TFieldType type, Qt::Cas
     }
     case TFieldType::ftFloat: {
         const double x = DataValue::AsFloat(a), y = DataValue::AsFloat(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD: {
+        const Decimal x = DataValue::AsCurrency(a), y = DataValue::AsCurrency(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }
     case TFieldType::ftDateTime: {

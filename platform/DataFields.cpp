@@ -10,6 +10,11 @@ namespace {
     throw EDatabaseError(QStringLiteral("'%1' is not a valid %2 value").arg(v.toString(), QLatin1String(what)));
 }
 
+bool IsDecimal(const QVariant &v)
+{
+    return v.metaType() == QMetaType::fromType<Decimal>();
+}
+
 bool IsText(const QVariant &v)
 {
     return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
@@ -68,6 +73,8 @@ qint64 AsLargeInt(const QVariant &v)
     default:
         break;
     }
+    if (IsDecimal(v))
+        return v.value<Decimal>().rescaled(0).units();
     if (IsText(v)) {
         const QString s = AsString(v).trimmed();
         if (s.isEmpty())
@@ -111,6 +118,26 @@ double AsFloat(const QVariant &v)
     if (!ok)
         NotConvertible(v, "floating point");
     return d;
+}
+
+Decimal AsCurrency(const QVariant &v)
+{
+    if (v.isNull())
+        return Decimal();
+    if (IsDecimal(v))
+        return v.value<Decimal>();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return Decimal::fromDouble(v.toDouble());
+    if (IsText(v)) {
+        const QString s = AsString(v).trimmed();
+        if (s.isEmpty())
+            return Decimal();
+        const std::optional<Decimal> d = Decimal::parse(s);
+        if (!d)
+            NotConvertible(v, "BCD");
+        return *d;
+    }
+    return Decimal(AsLargeInt(v), 0);
 }
 
 bool AsBoolean(const QVariant &v)
@@ -167,9 +194,10 @@ QVariant Coerce(const QVariant &v, TFieldType type)
     case TFieldType::ftLargeint:
         return AsLargeInt(v);
     case TFieldType::ftFloat:
+        return AsFloat(v);
     case TFieldType::ftCurrency:
     case TFieldType::ftBCD:
-        return AsFloat(v);
+        return QVariant::fromValue(AsCurrency(v));
     case TFieldType::ftBoolean:
         return AsBoolean(v);
     case TFieldType::ftDate:

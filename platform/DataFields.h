@@ -1,6 +1,8 @@
 #pragma once
 // Typed fields and parameters of the client data sets.
 
+#include "Decimal.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -33,6 +35,8 @@ QString AsString(const QVariant &v);
 int AsInteger(const QVariant &v);
 qint64 AsLargeInt(const QVariant &v);
 double AsFloat(const QVariant &v);
+// Exact: a Decimal as it is, a double as the decimal its shortest text shows.
+Decimal AsCurrency(const QVariant &v);
 bool AsBoolean(const QVariant &v);
 QDateTime AsDateTime(const QVariant &v);
 // The value stored for a field of the given type (throws EDatabaseError when it does not convert).
@@ -62,9 +66,13 @@ public:
     int AsInteger() const { return DataValue::AsInteger(Value()); }
     qint64 AsLargeInt() const { return DataValue::AsLargeInt(Value()); }
     double AsFloat() const { return DataValue::AsFloat(Value()); }
+    // Currency and BCD fields keep exact decimals (amounts from the server's money and
+    // decimal columns); AsCurrency reads any number field exactly.
+    Decimal AsCurrency() const { return DataValue::AsCurrency(Value()); }
     bool AsBoolean() const { return DataValue::AsBoolean(Value()); }
     QDateTime AsDateTime() const { return DataValue::AsDateTime(Value()); }
 
+    void SetAsCurrency(const Decimal &v) { SetValue(QVariant::fromValue(v)); }
     void SetAsString(const QString &v) { SetValue(v); }
     void SetAsInteger(int v) { SetValue(v); }
     void SetAsFloat(double v) { SetValue(v); }
@@ -90,6 +98,7 @@ public:
     QString AsString() const { return DataValue::AsString(Value); }
     int AsInteger() const { return DataValue::AsInteger(Value); }
     double AsFloat() const { return DataValue::AsFloat(Value); }
+    Decimal AsCurrency() const { return DataValue::AsCurrency(Value); }
     bool AsBoolean() const { return DataValue::AsBoolean(Value); }
     QDateTime AsDateTime() const { return DataValue::AsDateTime(Value); }
 
@@ -97,6 +106,7 @@ public:
     void SetAsString(const QString &v) { Set(v, TFieldType::ftString); }
     void SetAsInteger(int v) { Set(v, TFieldType::ftInteger); }
     void SetAsFloat(double v) { Set(v, TFieldType::ftFloat); }
+    void SetAsCurrency(const Decimal &v) { Set(QVariant::fromValue(v), TFieldType::ftBCD); }
     void SetAsBoolean(bool v) { Set(v, TFieldType::ftBoolean); }
     void SetAsDateTime(const QDateTime &v) { Set(v, TFieldType::ftDateTime); }
     void Clear() { Value = QVariant(); }

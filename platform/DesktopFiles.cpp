@@ -38,11 +38,17 @@ QString DefaultApplicationFor(const QString &mimeType)
 
 bool OpenWithDesktop(const QString &fileName, QString *error)
 {
-    const bool ok = Opener() ? Opener()(fileName)
-                             : QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
-    if (!ok && error)
-        *error = QStringLiteral("No program could open \"%1\".").arg(fileName);
-    return ok;
+    const QFileInfo info(fileName);
+    QString reason;
+    if (!info.absoluteDir().exists())
+        reason = QStringLiteral("错误: 目录错误");
+    else if (!info.exists())
+        reason = QStringLiteral("错误:没有找到文件");
+    else if (!(Opener() ? Opener()(fileName) : QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))))
+        reason = QStringLiteral("执行") + fileName + QStringLiteral("出错！");
+    if (error)
+        *error = reason;
+    return reason.isEmpty();
 }
 
 TApplicationQuery SetApplicationQuery(TApplicationQuery query)

@@ -10,7 +10,8 @@
 // The desktop entry registered for a MIME type (e.g. "libreoffice-calc.desktop"), empty
 // when none is; asks xdg-mime.
 QString DefaultApplicationFor(const QString &mimeType);
-// Opens the file with the desktop's program for its type; false and the reason on failure.
+// Opens the file with the desktop's program for its type; false and the user's message on
+// failure (a missing folder, a missing file, or no program that opened it).
 bool OpenWithDesktop(const QString &fileName, QString *error = nullptr);
 
 using TApplicationQuery = std::function<QString(const QString &mimeType)>;

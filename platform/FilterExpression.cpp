@@ -107,7 +107,7 @@ bool IsNumeric(const QVariant &v)
     case QMetaType::Bool:
         return true;
     default:
-        return false;
+        return v.metaType() == QMetaType::fromType<Decimal>();
     }
 }
 
@@ -341,6 +341,11 @@ struct Evaluator
         if (a.isNull() || b.isNull())
             return std::nullopt;
         try {
+            // amounts compare exactly: 0.1 + 0.2 is 0.3
+            if (a.metaType() == QMetaType::fromType<Decimal>() || b.metaType() == QMetaType::fromType<Decimal>()) {
+                const Decimal x = DataValue::AsCurrency(a), y = DataValue::AsCurrency(b);
+                return x < y ? -1 : x > y ? 1 : 0;
+            }
             if (IsNumeric(a) || IsNumeric(b)) {
                 const double x = DataValue::AsFloat(a), y = DataValue::AsFloat(b);
                 return x < y ? -1 : x > y ? 1 : 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The one socket connection of the client to the application server.
 
-#include <WireClient.h>
+#include "WireClient.h"
 
 #include <QObject>
 #include <stdexcept>

@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include "Cbor.h"
+#include "Decimal.h"
 
 #include <QDateTime>
 #include <QtEndian>
@@ -139,9 +140,34 @@ void writeValueTo(CborWriter &w, const QVariant &value)
         return;
     }
     default:
+        if (value.metaType() == QMetaType::fromType<Decimal>()) {
+            // RFC 8949 decimal fraction: tag 4, [exponent, mantissa]
+            const Decimal d = value.value<Decimal>();
+            w.tag(4);
+            w.array(2);
+            w.integer(-d.scale());
+            w.integer(d.units());
+            return;
+        }
         w.text(value.toString());
         return;
     }
+}
+
+Decimal readDecimal(CborReader &r)
+{
+    qsizetype left = r.readArray();
+    qint64 parts[2] = {0, 0};
+    for (qint64 &part : parts) {
+        if (!r.next(left) || (r.peekMajor() != CborReader::UnsignedInt && r.peekMajor() != CborReader::NegativeInt))
+            fail(QStringLiteral("a decimal is [exponent, mantissa]"));
+        part = r.readInteger();
+    }
+    if (r.next(left))
+        fail(QStringLiteral("a decimal is [exponent, mantissa]"));
+    if (parts[0] > 0 || parts[0] < -Decimal::kMaxScale)
+        fail(QStringLiteral("decimal exponent out of range"));
+    return Decimal(parts[1], int(-parts[0]));
 }
 
 QVariant readValueFrom(CborReader &r, int depth)
@@ -167,7 +193,9 @@ QVariant readValueFrom(CborReader &r, int depth)
     }
     case CborReader::Tag: {
         const quint64 tag = r.readTag();
-        if (tag != 0)
+        if (tag == 4 && r.peekMajor() == CborReader::Array)
+            return QVariant::fromValue(readDecimal(r));
+        if (tag != 0 || r.peekMajor() != CborReader::TextString)
             fail(QStringLiteral("unknown tag %1").arg(tag));
         return parseDateTime(r.readText());
     }
@@ -347,6 +375,7 @@ QString fieldTypeName(FieldType type)
     case FieldType::DateTime: return QStringLiteral("datetime");
     case FieldType::Boolean: return QStringLiteral("boolean");
     case FieldType::Bytes: return QStringLiteral("bytes");
+    case FieldType::Decimal: return QStringLiteral("decimal");
     }
     return QStringLiteral("text");
 }
@@ -354,7 +383,7 @@ QString fieldTypeName(FieldType type)
 std::optional<FieldType> fieldTypeFromName(const QString &name)
 {
     for (FieldType t : {FieldType::Integer, FieldType::Float, FieldType::Text, FieldType::DateTime,
-                        FieldType::Boolean, FieldType::Bytes})
+                        FieldType::Boolean, FieldType::Bytes, FieldType::Decimal})
         if (fieldTypeName(t) == name)
             return t;
     return std::nullopt;

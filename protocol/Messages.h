@@ -13,19 +13,20 @@
 namespace wire {
 
 // Values travel as QVariant: null (an invalid QVariant; std::nullptr_t is sent as null
-// too), bool, integer (qint64), double, QString, QDateTime (read back with the sender's
-// UTC offset), QByteArray, and QVariantList arrays of these. A QDate is sent as its
+// too), bool, integer (qint64), double, Decimal (Decimal.h), QString, QDateTime (read back
+// with the sender's UTC offset), QByteArray, and QVariantList arrays of these. A QDate is sent as its
 // "YYYY-MM-DD" text. An invalid QDateTime or QDate is sent as null.
 
 // Column and parameter types.
-enum class FieldType { Integer, Float, Text, DateTime, Boolean, Bytes };
+// Decimal: exact numbers (SQL Server's decimal, numeric, money); a field's size is its scale.
+enum class FieldType { Integer, Float, Text, DateTime, Boolean, Bytes, Decimal };
 QString fieldTypeName(FieldType type);
 std::optional<FieldType> fieldTypeFromName(const QString &name);
 
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;
-    int size = 0;   // largest text length when known, else 0
+    int size = 0;   // largest text length when known, else 0; a decimal's scale
     bool operator==(const FieldDef &) const = default;
 };
 

@@ -7,7 +7,8 @@ namespace wire {
 namespace {
 
 // The client's numbers; operations that it calls without a fixed number got free
-// numbers of ours (listed last, and in protocol/README.md).
+// numbers of ours (listed last, and in protocol/README.md). An entry is
+// {name, number, argument count, by-reference positions, optional trailing arguments}.
 const QList<OperationInfo> kOperations = {
     {"UpgradeDatabase", 1040},
     {"DeleteAccountSet", 1055},
@@ -16,23 +17,23 @@ const QList<OperationInfo> kOperations = {
     {"BackupAccountSet", 1216},
     {"RestoreAccountSet", 1217},
     {"RunAdminSql", 1225},
-    {"GetServerFolder", 1226},
-    {"WorkLogRequest", 1324},
+    {"GetServerFolder", 1226, 2, {1}},
+    {"WorkLogRequest", 1324, 12, {11}},
     {"PrepareMonthBalances", 3075},
-    {"DeleteVoucher", 5000},
-    {"SaveVoucherHead", 5002},
-    {"FinishVoucher", 5003},
+    {"DeleteVoucher", 5000, 3, {2}},
+    {"SaveVoucherHead", 5002, 18},
+    {"FinishVoucher", 5003, 4, {3}},
     {"RenumberVouchers", 5004},
     {"PrepareBalanceData", 5005},
     {"SaveAccountSetConfig", 5007},
     {"DeleteCashFlowItem", 5008},
     {"DeleteSummaries", 5010},
-    {"OpenQuery", 5011},
-    {"ExecSql", 5012},
+    {"OpenQuery", 5011, 2, {1}},
+    {"ExecSql", 5012, 2, {1}},
     {"PrepareBasicInfoPick", 5014},
     {"PrepareBasicInfoMatch", 5015},
-    {"LocateVoucher", 5016},
-    {"GetNextVoucherNumber", 5018},
+    {"LocateVoucher", 5016, 6, {4, 5}},
+    {"GetNextVoucherNumber", 5018, 6, {5}},
     {"CashFlowAssignmentRows", 5019},
     {"SaveCashFlowItem", 5020},
     {"SaveRegion", 5021},
@@ -56,7 +57,7 @@ const QList<OperationInfo> kOperations = {
     {"PrepareSubjectReconciliationRows", 5040},
     {"PrepareGraphCompare", 5041},
     {"PrepareOperatorList", 5042},
-    {"SetVoucherState", 5045},
+    {"SetVoucherState", 5045, 7, {6}},
     {"PrepareBasicInfoByWhere", 5046},
     {"PrepareStatementBalances", 5047},
     {"PrepareAuxPrintData", 5048},
@@ -68,10 +69,10 @@ const QList<OperationInfo> kOperations = {
     {"OpenLedgerBooks", 5056},
     {"PrepareAuxPrintRows", 5057},
     {"CloseYear", 5058},
-    {"PostVouchers", 5059},
-    {"ReadSystemValue", 5060},
-    {"WriteSystemValue", 5061},
-    {"GetYearTotals", 5063},
+    {"PostVouchers", 5059, 12, {7, 8, 9, 10, 11}},
+    {"ReadSystemValue", 5060, 2, {1}},
+    {"WriteSystemValue", 5061, 4, {3}},
+    {"GetYearTotals", 5063, 4, {2, 3}},
     {"PrepareCashBankDailyReport", 5064},
     {"BankReconciliationRequest", 5066},
     {"GetCashierBalance", 5067},
@@ -119,34 +120,34 @@ const QList<OperationInfo> kOperations = {
     {"SaveWorkOrderTemplateLine", 5118},
     {"SaveWorkOrderTemplate", 5119},
     // Numbers chosen for operations that the client calls without a fixed number.
-    {"OpenProductSession", 5001},
-    {"OpenAccountSet", 5006},
-    {"GetServerTime", 5009},
-    {"CheckClientVersion", 5013},
-    {"OpenMasterQuery", 5017},
-    {"PrepareLoginUsers", 5022},
+    {"OpenProductSession", 5001, 2, {1}},
+    {"OpenAccountSet", 5006, 3, {1}, 1},
+    {"GetServerTime", 5009, 1, {0}},
+    {"CheckClientVersion", 5013, 4, {3}},
+    {"OpenMasterQuery", 5017, 2, {1}},
+    {"PrepareLoginUsers", 5022, 1, {0}},
     {"GetPhoneLoginSetting", 5037},
     {"CheckPhoneLogin", 5043},
-    {"GetBasicInfoText", 5044},
-    {"GetSubjectFullNames", 5052},
-    {"CustomPeriodRequest", 5054},
+    {"GetBasicInfoText", 5044, 5, {3, 4}},
+    {"GetSubjectFullNames", 5052, 6, {5}},
+    {"CustomPeriodRequest", 5054, 5, {4}},
     {"DeleteBasicInfo", 5062},
     {"ClassifyBasicInfo", 5065},
     {"CheckVoucherAccess", 5077},
     // Ours alone: rebinds a new connection's session to the operator of a resume ticket.
-    {"ResumeSession", 5120},
+    {"ResumeSession", 5120, 2, {1}},
     // Methods the print bridge calls by name.
     {"AccGetSystemValue", 5083},
     {"AccQuerySingleBasicInfo", 5084},
     {"PrintQueryBasicInfo", 5091},
 };
 
-const QHash<QString, int> &numbersByName()
+const QHash<QString, const OperationInfo *> &byName()
 {
-    static const QHash<QString, int> table = [] {
-        QHash<QString, int> h;
+    static const QHash<QString, const OperationInfo *> table = [] {
+        QHash<QString, const OperationInfo *> h;
         for (const OperationInfo &op : kOperations)
-            h.insert(QString::fromLatin1(op.name), op.number);
+            h.insert(QString::fromLatin1(op.name), &op);
         return h;
     }();
     return table;
@@ -159,9 +160,15 @@ const QList<OperationInfo> &operations()
     return kOperations;
 }
 
+const OperationInfo *operationInfo(const QString &name)
+{
+    return byName().value(name, nullptr);
+}
+
 int operationNumber(const QString &name)
 {
-    return numbersByName().value(name, 0);
+    const OperationInfo *info = operationInfo(name);
+    return info ? info->number : 0;
 }
 
 bool isOperation(const QString &name, int number)

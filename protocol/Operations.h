@@ -9,13 +9,22 @@
 
 namespace wire {
 
+// One operation of the table. Its argument count and by-reference positions are written
+// when the operation is built (arguments -1 until then); client proxy and server both
+// follow them.
 struct OperationInfo {
     const char *name;
     int number;
+    int arguments = -1;
+    QList<int> byRef = {};
+    int optionalArguments = 0;   // trailing arguments an older client may leave out
 };
 
 // The whole table (5033 carries two names).
 const QList<OperationInfo> &operations();
+
+// nullptr when the name is unknown.
+const OperationInfo *operationInfo(const QString &name);
 
 // 0 when the name is unknown.
 int operationNumber(const QString &name);

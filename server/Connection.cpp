@@ -11,8 +11,8 @@ namespace {
 constexpr int kStallMs = 30000;
 } // namespace
 
-Connection::Connection(const Storage &storage, qintptr socketDescriptor)
-    : m_storage(storage), m_descriptor(socketDescriptor)
+Connection::Connection(const DataFolder &folder, const Catalogue &catalogue, qintptr socketDescriptor)
+    : m_folder(folder), m_catalogue(catalogue), m_descriptor(socketDescriptor)
 {
 }
 
@@ -29,7 +29,7 @@ void Connection::start()
     }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_peer = QStringLiteral("%1:%2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
-    m_session = std::make_unique<Session>(m_storage, m_peer);
+    m_session = std::make_unique<Session>(m_folder, m_catalogue, m_peer);
     m_stall.setSingleShot(true);
     m_stall.setInterval(kStallMs);
     connect(&m_stall, &QTimer::timeout, this, [this] { drop(QStringLiteral("a frame stopped half-way")); });

@@ -16,7 +16,7 @@ namespace server {
 class Connection : public QObject {
     Q_OBJECT
 public:
-    Connection(const Storage &storage, qintptr socketDescriptor);
+    Connection(const DataFolder &folder, const Catalogue &catalogue, qintptr socketDescriptor);
     ~Connection() override;
 
 public slots:
@@ -29,7 +29,8 @@ private:
     void readFrames();
     void drop(const QString &why);
 
-    const Storage &m_storage;
+    const DataFolder &m_folder;
+    const Catalogue &m_catalogue;
     qintptr m_descriptor;
     QTcpSocket *m_socket = nullptr;
     std::unique_ptr<Session> m_session;

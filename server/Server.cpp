@@ -14,7 +14,8 @@ namespace {
 constexpr int kMaxConnections = 256;
 } // namespace
 
-Server::Server(const Storage &storage, QObject *parent) : QTcpServer(parent), m_storage(storage)
+Server::Server(const DataFolder &folder, const Catalogue &catalogue, QObject *parent)
+    : QTcpServer(parent), m_folder(folder), m_catalogue(catalogue)
 {
 }
 
@@ -56,7 +57,7 @@ void Server::incomingConnection(qintptr socketDescriptor)
         return;
     }
     auto *thread = new QThread;
-    auto *connection = new Connection(m_storage, socketDescriptor);
+    auto *connection = new Connection(m_folder, m_catalogue, socketDescriptor);
     connection->moveToThread(thread);
     connect(thread, &QThread::started, connection, &Connection::start);
     connect(connection, &Connection::finished, thread, &QThread::quit);

@@ -10,12 +10,13 @@
 
 namespace server {
 
-class Storage;
+struct Catalogue;
+class DataFolder;
 
 class Server : public QTcpServer {
     Q_OBJECT
 public:
-    explicit Server(const Storage &storage, QObject *parent = nullptr);
+    Server(const DataFolder &folder, const Catalogue &catalogue, QObject *parent = nullptr);
     ~Server() override;
 
     bool start(const QHostAddress &address, quint16 port);
@@ -26,7 +27,8 @@ protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
-    const Storage &m_storage;
+    const DataFolder &m_folder;
+    const Catalogue &m_catalogue;
     QList<QPointer<QThread>> m_threads;
 };
 

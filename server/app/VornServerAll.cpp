@@ -6,18 +6,22 @@
 // With --demo a registry without any account set first gets the demonstration set.
 // Port 2211 and loopback unless told otherwise; port 0 picks a free port. Once listening
 // it prints one line "listening ADDRESS PORT" on stdout. SIGTERM and SIGINT end it after
-// the requests in hand are answered.
+// the requests in hand are answered. A second server on a data folder that a running one holds
+// refuses to start.
 
-#include "ServerLog.h"
+#include "DataFolder.h"
 #include "Server.h"
-#include "Storage.h"
+#include "ServerLog.h"
+#include "Subsystems.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <csignal>
+#include <stdexcept>
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -98,26 +102,43 @@ int main(int argc, char **argv)
     if (address.isNull())
         return fail(QStringLiteral("bad listen address %1").arg(parser.value(listenOption)));
 
-    server::Storage storage(parser.value(dataOption));
-    if (!QDir().mkpath(storage.dataFolder()))
-        return fail(QStringLiteral("cannot make the data folder %1").arg(storage.dataFolder()));
-    server::logToFile(QDir(storage.dataFolder()).filePath(QStringLiteral("VornServerAll.log")));
+    server::DataFolder folder(parser.value(dataOption));
+    if (!QDir().mkpath(folder.dataFolder()))
+        return fail(QStringLiteral("cannot make the data folder %1").arg(folder.dataFolder()));
+    // One serving server per data folder: a second one would answer from the same databases.
+    QLockFile serving(QDir(folder.dataFolder()).filePath(QStringLiteral("VornServerAll.lock")));
+    if (!parser.isSet(createOption) && !serving.tryLock(0)) {
+        qint64 pid = 0;
+        QString host, appName;
+        serving.getLockInfo(&pid, &host, &appName);
+        return fail(QStringLiteral("the data folder %1 is in use by another VornServerAll (process %2)")
+                        .arg(folder.dataFolder())
+                        .arg(pid));
+    }
+    server::logToFile(QDir(folder.dataFolder()).filePath(QStringLiteral("VornServerAll.log")));
     try {
-        storage.prepare();
+        folder.prepare();
         if (parser.isSet(createOption)) {
             if (parser.positionalArguments().size() != 1)
                 return fail(QStringLiteral("--create-account-set NAME CAPTION"));
-            storage.createAccountSet(parser.value(createOption), parser.positionalArguments().constFirst());
+            folder.createAccountSet(parser.value(createOption), parser.positionalArguments().constFirst());
             return 0;
         }
-        if (parser.isSet(demoOption) && !storage.hasAccountSets())
-            storage.createAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"), server::SetContent::Demo);
+        if (parser.isSet(demoOption) && !folder.hasAccountSets())
+            folder.createAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"), server::SetContent::Demo);
     } catch (const server::DbError &e) {
         return fail(e.text());
     }
 
+    const server::Catalogue *catalogue = nullptr;
+    try {
+        catalogue = &server::catalogue();
+    } catch (const std::logic_error &e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+
     quitOnSignals(app);
-    server::Server listener(storage);
+    server::Server listener(folder, *catalogue);
     if (!listener.start(address, quint16(port)))
         return fail(QStringLiteral("cannot listen on %1 port %2: %3").arg(address.toString()).arg(port).arg(listener.errorString()));
     std::printf("listening %s %u\n", listener.serverAddress().toString().toLatin1().constData(),

@@ -66,14 +66,28 @@ int balanceProcedure(ProcedureCall &call)
     const bool creditSide =
         db.query(QStringLiteral("SELECT DIRECTION FROM AAAAAGE WHERE SelfID = ?"), {subject}).rows.value(0).value(0).toString()
         == QLatin1String("l");
-    const Amount balance = f.opening + f.debit - f.credit;
-    call.set(QStringLiteral("@prm_qicyue"), (creditSide ? -balance : balance).toDouble());
-    call.set(QStringLiteral("@prm_ljdebit"), f.debit.toDouble());
-    call.set(QStringLiteral("@prm_ljlend"), f.credit.toDouble());
-    call.set(QStringLiteral("@prm_ljdebitqty"), f.debitQty);
-    call.set(QStringLiteral("@prm_ljlendqty"), f.creditQty);
-    call.set(QStringLiteral("@prm_qicqty"), f.debitQty - f.creditQty);
+    const Decimal balance = f.opening + f.debit - f.credit;
+    call.set(QStringLiteral("@prm_qicyue"), QVariant::fromValue(creditSide ? -balance : balance));
+    call.set(QStringLiteral("@prm_ljdebit"), QVariant::fromValue(f.debit));
+    call.set(QStringLiteral("@prm_ljlend"), QVariant::fromValue(f.credit));
+    call.set(QStringLiteral("@prm_ljdebitqty"), QVariant::fromValue(f.debitQty));
+    call.set(QStringLiteral("@prm_ljlendqty"), QVariant::fromValue(f.creditQty));
+    call.set(QStringLiteral("@prm_qicqty"), QVariant::fromValue(f.debitQty - f.creditQty));
     return 0;
+}
+
+} // namespace
+
+namespace {
+
+Decimal money(const QVariant &units)
+{
+    return Decimal(units.toLongLong(), Decimal::kMoneyScale);
+}
+
+Decimal quantity(const QVariant &units)
+{
+    return Decimal(units.toLongLong(), 8);
 }
 
 } // namespace
@@ -83,40 +97,38 @@ SubjectFigures subjectFigures(const Database &db, const QString &subject, const 
 {
     SubjectFigures f;
     const QString under = subject.trimmed() + QLatin1Char('%');
-    f.opening = Amount::fromUnits(
-        db.query(QStringLiteral("SELECT coalesce(sum(CAST(round(DEBITTTL00 * 10000) AS INTEGER) "
-                                "- CAST(round(LENDTTL00 * 10000) AS INTEGER)), 0) FROM AAAAAGE s WHERE SelfID LIKE ? "
-                                "AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"),
-                 {under})
-            .rows[0][0].toLongLong());
-    if (!aux.dept.isEmpty() || !aux.person.isEmpty() || !aux.client.isEmpty() || !aux.items.isEmpty())
-        f.opening = Amount();   // auxiliary opening rows are kept apart
+    const bool anyAux = !aux.dept.isEmpty() || !aux.person.isEmpty() || !aux.client.isEmpty() || !aux.items.isEmpty();
+    // Auxiliary opening rows are kept apart from the subject's own.
+    f.opening = anyAux ? money(0)
+                       : money(db.query(QStringLiteral("SELECT coalesce(sum(DEBITTTL00 - LENDTTL00), 0) FROM AAAAAGE s "
+                                                       "WHERE SelfID LIKE ? AND NOT EXISTS "
+                                                       "(SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"),
+                                        {under})
+                                   .rows[0][0]);
     QVariantList binds{under, lastPeriod};
     const QString posted = QStringLiteral("SELECT coalesce(sum(Debit), 0), coalesce(sum(Credit), 0), coalesce(sum(DebitQty), 0), "
                                           "coalesce(sum(CreditQty), 0) FROM PeriodBalance WHERE AccountID LIKE ? AND Period <= ?")
                            + auxCondition(aux, QStringLiteral("DeptID"), binds);
     const QVariantList p = db.query(posted, binds).rows[0];
-    f.debit = Amount::fromUnits(p[0].toLongLong());
-    f.credit = Amount::fromUnits(p[1].toLongLong());
-    f.debitQty = p[2].toDouble();
-    f.creditQty = p[3].toDouble();
+    f.debit = money(p[0]);
+    f.credit = money(p[1]);
+    f.debitQty = quantity(p[2]);
+    f.creditQty = quantity(p[3]);
     if (withUnposted) {
         QVariantList more{under, lastPeriod};
         const QString unposted =
-            QStringLiteral("SELECT coalesce(sum(CAST(round(l.DEBITTOTAL * 10000) AS INTEGER)), 0), "
-                           "coalesce(sum(CAST(round(l.LENDTOTAL * 10000) AS INTEGER)), 0), coalesce(sum(l.DEBITQTY), 0), "
+            QStringLiteral("SELECT coalesce(sum(l.DEBITTOTAL), 0), coalesce(sum(l.LENDTOTAL), 0), coalesce(sum(l.DEBITQTY), 0), "
                            "coalesce(sum(l.LENDQTY), 0) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
                            "WHERE h.Draft = 2 AND h.ACCOUNTE = '' AND l.AccountID LIKE ? AND l.Period <= ?")
             + auxCondition(aux, QStringLiteral("l.PROJECTID"), more);
         const QVariantList u = db.query(unposted, more).rows[0];
-        f.debit += Amount::fromUnits(u[0].toLongLong());
-        f.credit += Amount::fromUnits(u[1].toLongLong());
-        f.debitQty += u[2].toDouble();
-        f.creditQty += u[3].toDouble();
+        f.debit = f.debit + money(u[0]);
+        f.credit = f.credit + money(u[1]);
+        f.debitQty = f.debitQty + quantity(u[2]);
+        f.creditQty = f.creditQty + quantity(u[3]);
     }
     return f;
 }
-
 void registerBalanceProcedures(ProcedureRegistry &registry)
 {
     using wire::FieldType;
@@ -128,17 +140,17 @@ void registerBalanceProcedures(ProcedureRegistry &registry)
         input(QStringLiteral("@prm_dtypeid"), FieldType::Text, QString())};
     const QList<ProcedureParam> figures{
         input(QStringLiteral("@prm_enddate"), FieldType::Text, QString()),
-        output(QStringLiteral("@prm_qicqty"), FieldType::Float, 0.0),
-        output(QStringLiteral("@prm_qicyue"), FieldType::Float, 0.0),
-        output(QStringLiteral("@prm_ljdebitqty"), FieldType::Float, 0.0),
-        output(QStringLiteral("@prm_ljdebit"), FieldType::Float, 0.0),
-        output(QStringLiteral("@prm_ljlendqty"), FieldType::Float, 0.0),
-        output(QStringLiteral("@prm_ljlend"), FieldType::Float, 0.0)};
+        output(QStringLiteral("@prm_qicqty"), FieldType::Decimal, QVariant::fromValue(Decimal())),
+        output(QStringLiteral("@prm_qicyue"), FieldType::Decimal, QVariant::fromValue(Decimal())),
+        output(QStringLiteral("@prm_ljdebitqty"), FieldType::Decimal, QVariant::fromValue(Decimal())),
+        output(QStringLiteral("@prm_ljdebit"), FieldType::Decimal, QVariant::fromValue(Decimal())),
+        output(QStringLiteral("@prm_ljlendqty"), FieldType::Decimal, QVariant::fromValue(Decimal())),
+        output(QStringLiteral("@prm_ljlend"), FieldType::Decimal, QVariant::fromValue(Decimal()))};
     registry.add({QStringLiteral("AAAABEM"),
                   common + QList<ProcedureParam>{input(QStringLiteral("@prm_mtypeid"), FieldType::Text, QString())} + figures
-                      + QList<ProcedureParam>{output(QStringLiteral("@prm_wqicyue"), FieldType::Float, 0.0),
-                                              output(QStringLiteral("@prm_wljdebit"), FieldType::Float, 0.0),
-                                              output(QStringLiteral("@prm_wljlend"), FieldType::Float, 0.0)},
+                      + QList<ProcedureParam>{output(QStringLiteral("@prm_wqicyue"), FieldType::Decimal, QVariant::fromValue(Decimal())),
+                                              output(QStringLiteral("@prm_wljdebit"), FieldType::Decimal, QVariant::fromValue(Decimal())),
+                                              output(QStringLiteral("@prm_wljlend"), FieldType::Decimal, QVariant::fromValue(Decimal()))},
                   balanceProcedure, /*beforeLogin=*/false, /*writes=*/false});
     registry.add({QStringLiteral("AAAABEO"), common + figures, balanceProcedure, /*beforeLogin=*/false, /*writes=*/false});
 }

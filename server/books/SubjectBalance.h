@@ -1,9 +1,9 @@
 #pragma once
 // Balances of a subject (with everything under it) and optionally one auxiliary combination,
 // from the opening figures and the period balance table of posted lines, plus the finished
-// unposted lines when asked. Exact: amounts in ten-thousandths.
+// unposted lines when asked. Exact.
 
-#include "Amount.h"
+#include "Decimal.h"
 
 #include <QString>
 
@@ -17,9 +17,9 @@ struct AuxFilter {
 };
 
 struct SubjectFigures {
-    Amount opening;          // debit-sense opening balance of the year
-    Amount debit, credit;    // movements
-    double debitQty = 0, creditQty = 0;
+    Decimal opening;         // debit-sense opening balance of the year
+    Decimal debit, credit;   // movements
+    Decimal debitQty, creditQty;
 };
 
 // Movements of the periods up to and including lastPeriod (0: none).

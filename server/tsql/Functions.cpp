@@ -1,13 +1,15 @@
 #include "Functions.h"
 
 #include "Collation.h"
+#include "Decimal.h"
 #include "TsqlEngine.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QReadWriteLock>
+#include <algorithm>
 #include <cmath>
-#include <sqlite3.h>
+#include <deque>
 
 namespace tsql {
 
@@ -29,17 +31,16 @@ QHash<QString, ScalarFunction> &registry()
 
 // ----- values -----
 
-// Raised inside a function body; the wrapper turns it into an SQLite error.
-struct Failure {
-    QString text;
-};
+// A function's arguments, read through the storage without a copy.
+using Args = server::SqlArgs;
+using Value = server::SqlValue;
 
-QString text(sqlite3_value *v)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-}
+// Raised inside a function body; the statement fails with its text.
+using Failure = Error;
 
-bool isNull(sqlite3_value *v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+QString text(const Value &v) { return v.toText(); }
+
+bool isNull(const Value &v) { return v.isNull(); }
 
 struct Number {
     bool integer = true;
@@ -55,7 +56,7 @@ Number parseNumber(const QString &raw, bool wholeOnly, const char *typeName)
     const QString s = raw.trimmed();
     Number n;
     bool ok = false;
-    if (s.isEmpty() && wholeOnly) return n;   // '' converts to 0 for int
+    if (s.isEmpty()) return n;   // '' converts to 0 for int and float
     n.i = s.toLongLong(&ok);
     if (ok) return n;
     if (!wholeOnly) {
@@ -63,65 +64,45 @@ Number parseNumber(const QString &raw, bool wholeOnly, const char *typeName)
         n.d = s.toDouble(&ok);
         if (ok) return n;
     }
-    throw Failure{QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
-                      .arg(raw, QLatin1String(typeName))};
+    throw Failure(QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
+                      .arg(raw, QLatin1String(typeName)));
 }
 
-Number number(sqlite3_value *v, bool wholeOnly = false, const char *typeName = "int")
+Number number(const Value &v, bool wholeOnly = false, const char *typeName = "int")
 {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return Number{true, sqlite3_value_int64(v), 0};
-    case SQLITE_FLOAT: return Number{false, 0, sqlite3_value_double(v)};
+    switch (v.type()) {
+    case Value::Type::Integer: return Number{true, v.toInt64(), 0};
+    case Value::Type::Real: return Number{false, 0, v.toDouble()};
     default: return parseNumber(text(v), wholeOnly, typeName);
     }
 }
 
-qint64 wholeNumber(sqlite3_value *v)
+qint64 wholeNumber(const Value &v)
 {
     const Number n = number(v);
     return n.integer ? n.i : qint64(n.d);
 }
 
-void resultText(sqlite3_context *ctx, const QString &s)
+QVariant resultNumber(const Number &n)
 {
-    const QByteArray utf8 = s.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-void resultNumber(sqlite3_context *ctx, const Number &n)
-{
-    if (n.integer) sqlite3_result_int64(ctx, n.i);
-    else sqlite3_result_double(ctx, n.d);
-}
-
-void resultVariant(sqlite3_context *ctx, const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::UnknownType: sqlite3_result_null(ctx); break;
-    case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        sqlite3_result_int64(ctx, v.toLongLong()); break;
-    case QMetaType::Double: case QMetaType::Float: sqlite3_result_double(ctx, v.toDouble()); break;
-    default:
-        if (v.isNull()) sqlite3_result_null(ctx);
-        else resultText(ctx, v.toString());
-    }
-}
-
-QVariant variant(sqlite3_value *v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_NULL: return QVariant();
-    default: return text(v);
-    }
+    return n.integer ? QVariant(n.i) : QVariant(n.d);
 }
 
 // ----- dates: stored as 'YYYY-MM-DD' or 'YYYY-MM-DD hh:mm:ss[.zzz]' texts -----
 
-QDateTime parseDate(sqlite3_value *v)
+// SQL Server counts days from 1900-01-01: 0 is that day, '' is too.
+const QDateTime &dayZero()
 {
+    static const QDateTime zero(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+    return zero;
+}
+
+QDateTime parseDate(const Value &v)
+{
+    if (v.type() == Value::Type::Integer) return dayZero().addDays(v.toInt64());
+    if (v.type() == Value::Type::Real) return dayZero().addMSecs(qint64(std::llround(v.toDouble() * 86400000.0)));
     const QString s = text(v).trimmed();
+    if (s.isEmpty()) return dayZero();
     static const char *const formats[] = {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
                                           "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyyMMdd",
                                           "yyyy/MM/dd", "yyyy.MM.dd", "yyyy-M-d", "yyyy/M/d"};
@@ -132,7 +113,7 @@ QDateTime parseDate(sqlite3_value *v)
             return dt;
         }
     }
-    throw Failure{QStringLiteral("Conversion failed when converting date and/or time from character string '%1'.").arg(s)};
+    throw Failure(QStringLiteral("Conversion failed when converting date and/or time from character string '%1'.").arg(s));
 }
 
 // Dates keep the stored form: the date alone when the time is midnight.
@@ -158,33 +139,16 @@ Part datePart(const QString &name)
         {"second", Part::Second}, {"ss", Part::Second}, {"s", Part::Second}, {"millisecond", Part::Millisecond},
         {"ms", Part::Millisecond}};
     const auto it = parts.constFind(name.toLower());
-    if (it == parts.constEnd()) throw Failure{QStringLiteral("'%1' is not a recognized date part.").arg(name)};
+    if (it == parts.constEnd()) throw Failure(QStringLiteral("'%1' is not a recognized date part.").arg(name));
     return *it;
 }
 
 // ----- function bodies -----
 
-using Body = void (*)(sqlite3_context *, int, sqlite3_value **);
-
-// Runs a body, turning a Failure into the statement's error.
-template <Body body>
-void guarded(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+bool anyNull(const Args &args)
 {
-    try {
-        body(ctx, argc, argv);
-    } catch (const Failure &f) {
-        sqlite3_result_error(ctx, f.text.toUtf8().constData(), -1);
-    } catch (const Error &e) {
-        sqlite3_result_error(ctx, e.what(), -1);
-    } catch (const std::exception &e) {
-        sqlite3_result_error(ctx, e.what(), -1);
-    }
-}
-
-bool anyNull(int argc, sqlite3_value **argv)
-{
-    for (int i = 0; i < argc; ++i)
-        if (isNull(argv[i])) return true;
+    for (int i = 0; i < args.size(); ++i)
+        if (isNull(args[i])) return true;
     return false;
 }
 
@@ -196,79 +160,79 @@ QString rtrimBlanks(QString s)
     return s;
 }
 
-int checkedLength(sqlite3_value *v, const char *function)
+int checkedLength(const Value &v, const char *function)
 {
     const qint64 n = wholeNumber(v);
-    if (n < 0) throw Failure{QStringLiteral("Invalid length parameter passed to the %1 function.").arg(QLatin1String(function))};
+    if (n < 0) throw Failure(QStringLiteral("Invalid length parameter passed to the %1 function.").arg(QLatin1String(function)));
     return int(std::min<qint64>(n, INT_MAX));
 }
 
-void fnLen(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+QVariant fnLen(const Args &argv)
 {
-    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-    sqlite3_result_int64(ctx, rtrimBlanks(text(argv[0])).toUcs4().size());
+    if (anyNull(argv)) return QVariant();
+    return qint64(rtrimBlanks(text(argv[0])).toUcs4().size());
 }
 
-void fnLeft(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+QVariant fnLeft(const Args &argv)
 {
-    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-    resultText(ctx, text(argv[0]).left(checkedLength(argv[1], "left")));
+    if (anyNull(argv)) return QVariant();
+    return QVariant(text(argv[0]).left(checkedLength(argv[1], "left")));
 }
 
-void fnRight(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+QVariant fnRight(const Args &argv)
 {
-    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-    resultText(ctx, text(argv[0]).right(checkedLength(argv[1], "right")));
+    if (anyNull(argv)) return QVariant();
+    return QVariant(text(argv[0]).right(checkedLength(argv[1], "right")));
 }
 
-void fnSubstring(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+QVariant fnSubstring(const Args &argv)
 {
-    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    if (anyNull(argv)) return QVariant();
     const QString s = text(argv[0]);
     const qint64 start = wholeNumber(argv[1]);
     const qint64 end = start + checkedLength(argv[2], "substring");   // exclusive, 1-based
     const qint64 from = std::max<qint64>(start, 1);
-    if (end <= from || from > s.size()) return resultText(ctx, QString());
-    resultText(ctx, s.mid(from - 1, end - from));
+    if (end <= from || from > s.size()) return QVariant(QString());
+    return QVariant(s.mid(from - 1, end - from));
 }
 
-void fnCharindex(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+QVariant fnCharindex(const Args &argv)
 {
-    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-    const int from = argc > 2 ? int(std::max<qint64>(wholeNumber(argv[2]) - 1, 0)) : 0;
-    sqlite3_result_int64(ctx, collationIndexOf(text(argv[1]), text(argv[0]), from) + 1);
+    if (anyNull(argv)) return QVariant();
+    const int from = argv.size() > 2 ? int(std::max<qint64>(wholeNumber(argv[2]) - 1, 0)) : 0;
+    return qint64(collationIndexOf(text(argv[1]), text(argv[0]), from) + 1);
 }
 
-void fnUpper(sqlite3_context *ctx, int, sqlite3_value **argv)
+QVariant fnUpper(const Args &argv)
 {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    resultText(ctx, text(argv[0]).toUpper());
+    if (isNull(argv[0])) return QVariant();
+    return QVariant(text(argv[0]).toUpper());
 }
 
-void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv)
+QVariant fnLower(const Args &argv)
 {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    resultText(ctx, text(argv[0]).toLower());
+    if (isNull(argv[0])) return QVariant();
+    return QVariant(text(argv[0]).toLower());
 }
 
-void fnLtrim(sqlite3_context *ctx, int, sqlite3_value **argv)
+QVariant fnLtrim(const Args &argv)
 {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    if (isNull(argv[0])) return QVariant();
     const QString s = text(argv[0]);
     qsizetype i = 0;
     while (i < s.size() && s[i] == u' ') ++i;
-    resultText(ctx, s.mid(i));
+    return QVariant(s.mid(i));
 }
 
-void fnRtrim(sqlite3_context *ctx, int, sqlite3_value **argv)
+QVariant fnRtrim(const Args &argv)
 {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    resultText(ctx, rtrimBlanks(text(argv[0])));
+    if (isNull(argv[0])) return QVariant();
+    return QVariant(rtrimBlanks(text(argv[0])));
 }
 
-void fnReplace(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+QVariant fnReplace(const Args &argv)
 {
-    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    if (anyNull(argv)) return QVariant();
     const QString s = text(argv[0]);
     const QString find = text(argv[1]);
     const QString with = text(argv[2]);
@@ -276,28 +240,28 @@ void fnReplace(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     int from = 0;
     for (int at; (at = collationIndexOf(s, find, from)) >= 0; from = at + int(find.size()))
         out += s.mid(from, at - from) + with;
-    resultText(ctx, out + s.mid(from));
+    return QVariant(out + s.mid(from));
 }
 
-void fnReplicate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+QVariant fnReplicate(const Args &argv)
 {
-    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    if (anyNull(argv)) return QVariant();
     const qint64 n = wholeNumber(argv[1]);
-    if (n < 0) return sqlite3_result_null(ctx);
-    resultText(ctx, text(argv[0]).repeated(std::min<qint64>(n, 8000)));
+    if (n < 0) return QVariant();
+    return QVariant(text(argv[0]).repeated(std::min<qint64>(n, 8000)));
 }
 
-void fnSpace(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+QVariant fnSpace(const Args &argv)
 {
-    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    if (anyNull(argv)) return QVariant();
     const qint64 n = wholeNumber(argv[0]);
-    if (n < 0) return sqlite3_result_null(ctx);
-    resultText(ctx, QString(std::min<qint64>(n, 8000), u' '));
+    if (n < 0) return QVariant();
+    return QVariant(QString(std::min<qint64>(n, 8000), u' '));
 }
 
-void fnGetdate(sqlite3_context *ctx, int, sqlite3_value **)
+QVariant fnGetdate(const Args &)
 {
-    resultText(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    return QVariant(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
 }
 
 qint64 partOf(const QDateTime &dt, Part part)
@@ -320,23 +284,23 @@ qint64 partOf(const QDateTime &dt, Part part)
 }
 
 template <Part part>
-void fnDatePartOf(sqlite3_context *ctx, int, sqlite3_value **argv)
+QVariant fnDatePartOf(const Args &argv)
 {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    sqlite3_result_int64(ctx, partOf(parseDate(argv[0]), part));
+    if (isNull(argv[0])) return QVariant();
+    return qint64(partOf(parseDate(argv[0]), part));
 }
 
-void fnDatepart(sqlite3_context *ctx, int, sqlite3_value **argv)
+QVariant fnDatepart(const Args &argv)
 {
     const Part part = datePart(text(argv[0]));
-    if (isNull(argv[1])) return sqlite3_result_null(ctx);
-    sqlite3_result_int64(ctx, partOf(parseDate(argv[1]), part));
+    if (isNull(argv[1])) return QVariant();
+    return qint64(partOf(parseDate(argv[1]), part));
 }
 
-void fnDateadd(sqlite3_context *ctx, int, sqlite3_value **argv)
+QVariant fnDateadd(const Args &argv)
 {
     const Part part = datePart(text(argv[0]));
-    if (isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
+    if (isNull(argv[1]) || isNull(argv[2])) return QVariant();
     const qint64 n = wholeNumber(argv[1]);
     const QDateTime dt = parseDate(argv[2]);
     QDateTime out;
@@ -351,14 +315,14 @@ void fnDateadd(sqlite3_context *ctx, int, sqlite3_value **argv)
     case Part::Second: out = dt.addSecs(n); break;
     case Part::Millisecond: out = dt.addMSecs(n); break;
     }
-    resultText(ctx, formatDate(out));
+    return QVariant(formatDate(out));
 }
 
 // Counts the part boundaries crossed between two dates, as DATEDIFF does.
-void fnDatediff(sqlite3_context *ctx, int, sqlite3_value **argv)
+QVariant fnDatediff(const Args &argv)
 {
     const Part part = datePart(text(argv[0]));
-    if (isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
+    if (isNull(argv[1]) || isNull(argv[2])) return QVariant();
     const QDateTime a = parseDate(argv[1]);
     const QDateTime b = parseDate(argv[2]);
     const qint64 days = a.date().daysTo(b.date());
@@ -380,7 +344,7 @@ void fnDatediff(sqlite3_context *ctx, int, sqlite3_value **argv)
     case Part::Second: r = b.toSecsSinceEpoch() - a.toSecsSinceEpoch(); break;
     case Part::Millisecond: r = a.msecsTo(b); break;
     }
-    sqlite3_result_int64(ctx, r);
+    return qint64(r);
 }
 
 // Half away from zero; a tiny nudge keeps amounts such as 2.675 from rounding down
@@ -393,72 +357,71 @@ double roundDecimal(double x, int places, bool truncate)
     return std::round(v + (v >= 0 ? 1e-9 : -1e-9)) / scale;
 }
 
-void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+QVariant fnRound(const Args &argv)
 {
-    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    if (isNull(argv[0]) || isNull(argv[1])) return QVariant();
     const Number n = number(argv[0], false, "float");
     const int places = int(wholeNumber(argv[1]));
-    const bool truncate = argc > 2 && !isNull(argv[2]) && wholeNumber(argv[2]) != 0;
-    if (n.integer && places >= 0) return sqlite3_result_int64(ctx, n.i);
+    const bool truncate = argv.size() > 2 && !isNull(argv[2]) && wholeNumber(argv[2]) != 0;
+    if (n.integer && places >= 0) return qint64(n.i);
     const double r = roundDecimal(n.real(), places, truncate);
-    if (n.integer) return sqlite3_result_int64(ctx, qint64(r));
-    sqlite3_result_double(ctx, r);
+    if (n.integer) return qint64(qint64(r));
+    return double(r);
 }
 
-void fnAbs(sqlite3_context *ctx, int, sqlite3_value **argv)
+QVariant fnAbs(const Args &argv)
 {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    if (isNull(argv[0])) return QVariant();
     Number n = number(argv[0], false, "float");
     if (n.integer) n.i = n.i < 0 ? -n.i : n.i;
     else n.d = std::fabs(n.d);
-    resultNumber(ctx, n);
+    return resultNumber(n);
 }
 
 template <double (*op)(double)>
-void fnWhole(sqlite3_context *ctx, int, sqlite3_value **argv)
+QVariant fnWhole(const Args &argv)
 {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    if (isNull(argv[0])) return QVariant();
     const Number n = number(argv[0], false, "float");
-    if (n.integer) return sqlite3_result_int64(ctx, n.i);
-    sqlite3_result_double(ctx, op(n.d));
+    if (n.integer) return qint64(n.i);
+    return double(op(n.d));
 }
 
-bool isTextual(sqlite3_value *v)
+bool isTextual(const Value &v)
 {
-    const int t = sqlite3_value_type(v);
-    return t == SQLITE_TEXT || t == SQLITE_BLOB;
+    return v.type() == Value::Type::Text || v.type() == Value::Type::Blob;
 }
 
 // '+': two texts join, otherwise both sides become numbers (SQL Server converts the
 // text side to the number's type and fails if it cannot).
-void fnAdd(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+QVariant fnAdd(const Args &argv)
 {
-    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-    if (isTextual(argv[0]) && isTextual(argv[1])) return resultText(ctx, text(argv[0]) + text(argv[1]));
+    if (anyNull(argv)) return QVariant();
+    if (isTextual(argv[0]) && isTextual(argv[1])) return QVariant(text(argv[0]) + text(argv[1]));
     const Number a = number(argv[0]);
     const Number b = number(argv[1]);
-    if (a.integer && b.integer) return sqlite3_result_int64(ctx, a.i + b.i);
-    sqlite3_result_double(ctx, a.real() + b.real());
+    if (a.integer && b.integer) return qint64(a.i + b.i);
+    return double(a.real() + b.real());
 }
 
-void fnDiv(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+QVariant fnDiv(const Args &argv)
 {
-    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    if (anyNull(argv)) return QVariant();
     const Number a = number(argv[0]);
     const Number b = number(argv[1]);
-    if (b.real() == 0) throw Failure{QStringLiteral("Divide by zero error encountered.")};
-    if (a.integer && b.integer) return sqlite3_result_int64(ctx, a.i / b.i);
-    sqlite3_result_double(ctx, a.real() / b.real());
+    if (b.real() == 0) throw Failure(QStringLiteral("Divide by zero error encountered."));
+    if (a.integer && b.integer) return qint64(a.i / b.i);
+    return double(a.real() / b.real());
 }
 
-void fnMod(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+QVariant fnMod(const Args &argv)
 {
-    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    if (anyNull(argv)) return QVariant();
     const Number a = number(argv[0]);
     const Number b = number(argv[1]);
-    if (b.real() == 0) throw Failure{QStringLiteral("Divide by zero error encountered.")};
-    if (a.integer && b.integer) return sqlite3_result_int64(ctx, a.i % b.i);
-    sqlite3_result_double(ctx, std::fmod(a.real(), b.real()));
+    if (b.real() == 0) throw Failure(QStringLiteral("Divide by zero error encountered."));
+    if (a.integer && b.integer) return qint64(a.i % b.i);
+    return double(std::fmod(a.real(), b.real()));
 }
 
 // Cuts a text to at most `bytes` GBK bytes without splitting a character.
@@ -488,7 +451,7 @@ QString dateStyle(const QDateTime &dt, int style)
     case 8: case 108: format = "HH:mm:ss"; break;
     case 101: format = "MM/dd/yyyy"; break;
     case 103: format = "dd/MM/yyyy"; break;
-    default: throw Failure{QStringLiteral("%1 is not a supported date style.").arg(style)};
+    default: throw Failure(QStringLiteral("%1 is not a supported date style.").arg(style));
     }
     return dt.toString(QLatin1String(format));
 }
@@ -498,47 +461,43 @@ QString numberText(const Number &n)
     return n.integer ? QString::number(n.i) : QString::number(n.d, 'g', 15);
 }
 
-// tsql_convert(value, type, length, scale, style): CAST and CONVERT.
-void fnConvert(sqlite3_context *ctx, int, sqlite3_value **argv)
+// tsql_convert(value, type, length, style): CAST and CONVERT to all but the exact types.
+QVariant fnConvert(const Args &argv)
 {
-    sqlite3_value *v = argv[0];
-    if (isNull(v)) return sqlite3_result_null(ctx);
+    const Value v = argv[0];
+    if (isNull(v)) return QVariant();
     const QString type = text(argv[1]);
-    const int length = int(sqlite3_value_int64(argv[2]));
-    const int scale = int(sqlite3_value_int64(argv[3]));
-    const bool hasStyle = !isNull(argv[4]);
+    const int length = int(argv[2].toInt64());
+    const bool hasStyle = !isNull(argv[3]);
     const QByteArray typeName = type.toLatin1();
 
     if (type == QLatin1String("int") || type == QLatin1String("integer") || type == QLatin1String("bigint")
         || type == QLatin1String("smallint") || type == QLatin1String("tinyint") || type == QLatin1String("bit")) {
+        if (type == QLatin1String("bit") && v.type() == Value::Type::Text) {
+            const QString word = text(v).trimmed();
+            if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return qint64(1);
+            if (word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return qint64(0);
+        }
         Number n = number(v, true, typeName.constData());
         qint64 i = n.integer ? n.i : qint64(n.d);
         if (type == QLatin1String("bit")) i = i != 0;
-        return sqlite3_result_int64(ctx, i);
-    }
-    if (type == QLatin1String("decimal") || type == QLatin1String("numeric") || type == QLatin1String("money")
-        || type == QLatin1String("smallmoney")) {
-        const Number n = number(v, false, typeName.constData());
-        const int places = type.endsWith(QLatin1String("money")) ? 4 : scale;
-        if (places == 0) return sqlite3_result_int64(ctx, n.integer ? n.i : qint64(roundDecimal(n.d, 0, false)));
-        return sqlite3_result_double(ctx, roundDecimal(n.real(), places, false));
+        return qint64(i);
     }
     if (type == QLatin1String("float") || type == QLatin1String("real"))
-        return sqlite3_result_double(ctx, number(v, false, typeName.constData()).real());
+        return double(number(v, false, typeName.constData()).real());
     if (type == QLatin1String("datetime") || type == QLatin1String("smalldatetime") || type == QLatin1String("date")) {
         const QDateTime dt = parseDate(v);
-        return resultText(ctx, type == QLatin1String("date") ? dt.toString(QStringLiteral("yyyy-MM-dd")) : formatDate(dt));
+        return QVariant(type == QLatin1String("date") ? dt.toString(QStringLiteral("yyyy-MM-dd")) : formatDate(dt));
     }
     // character types
     QString s;
-    const int storage = sqlite3_value_type(v);
-    if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+    if (v.type() == Value::Type::Integer || v.type() == Value::Type::Real) {
         s = numberText(number(v));
     } else {
         s = text(v);
         if (hasStyle) {
             try {
-                s = dateStyle(parseDate(v), int(sqlite3_value_int64(argv[4])));
+                s = dateStyle(parseDate(v), int(argv[3].toInt64()));
             } catch (const Failure &) {
                 // not a date: SQL Server ignores the style for text
             }
@@ -552,41 +511,46 @@ void fnConvert(sqlite3_context *ctx, int, sqlite3_value **argv)
         const int have = national ? int(s.size()) : gbkLength(s);
         s += QString(std::max(0, limit - have), u' ');
     }
-    resultText(ctx, s);
+    return QVariant(s);
 }
 
-void fnObjname(sqlite3_context *ctx, int, sqlite3_value **argv)
+QVariant fnObjname(const Args &argv)
 {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    if (isNull(argv[0])) return QVariant();
     QStringList parts = text(argv[0]).split(u'.');
     QString name = parts.last().trimmed();
     if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
-    resultText(ctx, name);
+    return QVariant(name);
 }
 
-void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+QVariant fnLike(const Args &argv)
 {
-    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-    // The pattern is usually a constant: parse it once per statement.
-    auto *pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(ctx, 0));
-    if (!pattern) {
-        char32_t escape = 0;
-        if (argc > 2) {
-            const QList<uint> e = text(argv[2]).toUcs4();
-            if (e.size() != 1) throw Failure{QStringLiteral("The invalid escape character was specified in a LIKE predicate.")};
-            escape = e[0];
-        }
-        pattern = new LikePattern(text(argv[0]), escape);
-        sqlite3_set_auxdata(ctx, 0, pattern, [](void *p) { delete static_cast<LikePattern *>(p); });
-        pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(ctx, 0));
-        if (!pattern) pattern = new LikePattern(text(argv[0]), escape);   // auxdata refused: use once
+    if (anyNull(argv)) return QVariant();
+    char32_t escape = 0;
+    if (argv.size() > 2) {
+        const QList<uint> e = text(argv[2]).toUcs4();
+        if (e.size() != 1) throw Failure(QStringLiteral("The invalid escape character was specified in a LIKE predicate."));
+        escape = e[0];
     }
-    const bool match = pattern->matches(text(argv[1]));
-    if (pattern != sqlite3_get_auxdata(ctx, 0)) delete pattern;
-    sqlite3_result_int(ctx, match);
+    // Patterns are usually constants: the last few parsed are kept per thread.
+    struct Parsed {
+        QByteArray text;
+        char32_t escape;
+        LikePattern pattern;
+    };
+    thread_local std::deque<Parsed> parsed;
+    const QByteArrayView patternText = argv[0].utf8();
+    auto it = std::find_if(parsed.begin(), parsed.end(),
+                           [&](const Parsed &p) { return p.escape == escape && p.text == patternText; });
+    if (it == parsed.end()) {
+        if (parsed.size() >= 8) parsed.pop_back();
+        parsed.push_front(Parsed{patternText.toByteArray(), escape, LikePattern(argv[0].toText(), escape)});
+        it = parsed.begin();
+    }
+    return qint64(it->pattern.matches(text(argv[1])));
 }
 
-void fnDbo(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+QVariant fnDbo(const Args &argv, const server::Database &db)
 {
     const QString name = text(argv[0]);
     ScalarFunction function;
@@ -594,90 +558,230 @@ void fnDbo(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         QReadLocker lock(&registryLock());
         function = registry().value(name.toUpper());
     }
-    if (!function) throw Failure{QStringLiteral("unknown function dbo.%1").arg(name)};
-    QVariantList args;
-    for (int i = 1; i < argc; ++i) args << variant(argv[i]);
-    resultVariant(ctx, function(sqlite3_context_db_handle(ctx), args));
+    if (!function) throw Failure(QStringLiteral("unknown function dbo.%1").arg(name));
+    return function(db, argv.toList(1));
 }
 
 // AVG as SQL Server computes it: over whole numbers the result is a whole number too.
-// SQLite hands the aggregate zero-filled memory.
-struct Average {
-    double sum;
-    qint64 wholeSum;
-    qint64 count;
-    bool fractional;
+class Average : public server::SqlAggregate {
+public:
+    void step(const Args &argv) override
+    {
+        if (isNull(argv[0])) return;
+        const Number n = number(argv[0], false, "float");
+        m_fractional = m_fractional || !n.integer;
+        m_wholeSum += n.integer ? n.i : 0;
+        m_sum += n.real();
+        ++m_count;
+    }
+    QVariant finish() override
+    {
+        if (m_count == 0) return QVariant();
+        if (!m_fractional) return qint64(m_wholeSum / m_count);
+        return m_sum / m_count;
+    }
+
+private:
+    double m_sum = 0;
+    qint64 m_wholeSum = 0;
+    qint64 m_count = 0;
+    bool m_fractional = false;
 };
 
-void avgStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+// ----- exact numbers: scaled integers, the scale given by the translation -----
+
+int scaleArg(const Value &v)
 {
-    auto *a = static_cast<Average *>(sqlite3_aggregate_context(ctx, sizeof(Average)));
-    if (!a || isNull(argv[0])) return;
-    try {
-        const Number n = number(argv[0], false, "float");
-        a->fractional = a->fractional || !n.integer;
-        a->wholeSum += n.integer ? n.i : 0;
-        a->sum += n.real();
-        ++a->count;
-    } catch (const Failure &f) {
-        sqlite3_result_error(ctx, f.text.toUtf8().constData(), -1);
+    const qint64 n = v.toInt64();
+    if (n < 0 || n > Decimal::kMaxScale) throw Failure{QStringLiteral("scale out of range")};
+    return int(n);
+}
+
+// Any value as units of 10^-scale, as SQL Server converts to decimal.
+qint64 toUnits(const Value &v, int scale)
+{
+    switch (v.type()) {
+    case Value::Type::Integer: return decimal::rescale(v.toInt64(), 0, scale);
+    case Value::Type::Real: return Decimal::fromDouble(v.toDouble(), scale).units();
+    default: {
+        const std::optional<Decimal> d = Decimal::parse(text(v));
+        if (!d) throw Failure{QStringLiteral("Error converting data type varchar to numeric.")};
+        return d->rescaled(scale).units();
+    }
     }
 }
 
-void avgFinal(sqlite3_context *ctx)
+// tsql_todec(value, scale)
+QVariant fnToDecimal(const Args &argv)
 {
-    auto *a = static_cast<Average *>(sqlite3_aggregate_context(ctx, 0));
-    if (!a || a->count == 0) return sqlite3_result_null(ctx);
-    if (!a->fractional) return sqlite3_result_int64(ctx, a->wholeSum / a->count);
-    sqlite3_result_double(ctx, a->sum / a->count);
+    if (isNull(argv[0])) return QVariant();
+    return toUnits(argv[0], scaleArg(argv[1]));
 }
 
-int compareCollated(void *, int la, const void *a, int lb, const void *b)
+// tsql_rescale(units, from, to, truncate)
+QVariant fnRescale(const Args &argv)
 {
-    return collationCompare(static_cast<const char *>(a), la, static_cast<const char *>(b), lb);
+    if (isNull(argv[0])) return QVariant();
+    const bool truncate = argv[3].toInt64() != 0;
+    return decimal::rescale(argv[0].toInt64(), scaleArg(argv[1]), scaleArg(argv[2]), truncate);
 }
+
+// tsql_dmul(a, b, scale of the product, result scale)
+QVariant fnDecimalMultiply(const Args &argv)
+{
+    if (anyNull(argv)) return QVariant();
+    const int from = int(argv[2].toInt64());
+    return decimal::multiply(argv[0].toInt64(), argv[1].toInt64(), from, scaleArg(argv[3]));
+}
+
+// tsql_ddiv(a, a's scale, b, b's scale, result scale, truncate)
+QVariant fnDecimalDivide(const Args &argv)
+{
+    if (anyNull(argv)) return QVariant();
+    try {
+        return decimal::divide(argv[0].toInt64(), scaleArg(argv[1]), argv[2].toInt64(), scaleArg(argv[3]),
+                               scaleArg(argv[4]), argv[5].toInt64() != 0);
+    } catch (const std::domain_error &) {
+        throw Failure{QStringLiteral("Divide by zero error encountered.")};
+    }
+}
+
+// tsql_dectext(units, scale, money style or -1): the text SQL Server writes.
+QVariant fnDecimalText(const Args &argv)
+{
+    if (isNull(argv[0])) return QVariant();
+    const Decimal d(argv[0].toInt64(), scaleArg(argv[1]));
+    const qint64 style = argv[2].toInt64();
+    if (style < 0) return d.toString();
+    // money: styles 0 and 1 at two places (1 with thousands separators), 2 at four
+    QString s = d.rescaled(style == 2 ? 4 : 2).toString();
+    if (style == 1) {
+        const qsizetype start = s.startsWith(u'-') ? 1 : 0;
+        for (qsizetype at = s.indexOf(u'.') - 3; at > start; at -= 3) s.insert(at, u',');
+    }
+    return s;
+}
+
+// tsql_dround(units, scale, places, truncate): ROUND keeps the type, rounds the digits.
+QVariant fnDecimalRound(const Args &argv)
+{
+    if (isNull(argv[0]) || isNull(argv[2])) return QVariant();
+    const int scale = scaleArg(argv[1]);
+    const qint64 places = wholeNumber(argv[2]);
+    const bool truncate = !isNull(argv[3]) && wholeNumber(argv[3]) != 0;
+    const qint64 units = argv[0].toInt64();
+    if (places >= scale) return units;
+    const int drop = int(std::min<qint64>(scale - places, 18));
+    const qint64 rounded = decimal::rescale(units, drop, 0, truncate);
+    return decimal::rescale(rounded, 0, drop);
+}
+
+// tsql_dceiling / tsql_dfloor(units, scale): whole units at scale 0.
+template <bool up>
+QVariant fnDecimalWhole(const Args &argv)
+{
+    if (isNull(argv[0])) return QVariant();
+    const qint64 units = argv[0].toInt64();
+    const qint64 whole = decimal::rescale(units, scaleArg(argv[1]), 0, true);
+    const bool exact = decimal::rescale(whole, 0, scaleArg(argv[1])) == units;
+    return qint64(exact ? whole : whole + (up ? (units > 0 ? 1 : 0) : (units < 0 ? -1 : 0)));
+}
+
+// AVG of an exact column: tsql_davg(units, scale, result scale, truncate).
+class DecimalAverage : public server::SqlAggregate {
+public:
+    void step(const Args &argv) override
+    {
+        if (isNull(argv[0])) return;
+        m_sum += argv[0].toInt64();
+        ++m_count;
+        m_scale = int(argv[1].toInt64());
+        m_resultScale = int(argv[2].toInt64());
+        m_truncate = argv[3].toInt64() != 0;
+    }
+    QVariant finish() override
+    {
+        if (m_count == 0) return QVariant();
+        // the mean of 64-bit values fits in 64 bits; its digits beyond come from the remainder
+        const qint64 whole = qint64(m_sum / m_count);
+        const qint64 rest = qint64(m_sum % m_count);
+        return decimal::rescale(whole, m_scale, m_resultScale)
+               + decimal::divide(rest, m_scale, m_count, 0, m_resultScale, m_truncate);
+    }
+
+private:
+    __int128 m_sum = 0;
+    qint64 m_count = 0;
+    int m_scale = 0;
+    int m_resultScale = 0;
+    bool m_truncate = false;
+};
+
+// A scalar subquery's value: more than one row is SQL Server's error 512.
+class Single : public server::SqlAggregate {
+public:
+    void step(const Args &argv) override
+    {
+        if (++m_rows > 1)
+            throw Failure(QStringLiteral("Subquery returned more than 1 value. This is not permitted when the subquery "
+                                         "follows =, !=, <, <= , >, >= or when the subquery is used as an expression."));
+        m_value = argv[0].toVariant();
+    }
+    QVariant finish() override { return m_value; }
+
+private:
+    qint64 m_rows = 0;
+    QVariant m_value;
+};
 
 struct Registration {
     const char *name;
     int args;   // -1: any number
-    void (*body)(sqlite3_context *, int, sqlite3_value **);
+    QVariant (*body)(const Args &);
     bool deterministic;
 };
 
 const Registration kRegistrations[] = {
-    {"tsql_len", 1, guarded<fnLen>, true},
-    {"tsql_left", 2, guarded<fnLeft>, true},
-    {"tsql_right", 2, guarded<fnRight>, true},
-    {"tsql_substring", 3, guarded<fnSubstring>, true},
-    {"tsql_charindex", 2, guarded<fnCharindex>, true},
-    {"tsql_charindex", 3, guarded<fnCharindex>, true},
-    {"tsql_upper", 1, guarded<fnUpper>, true},
-    {"tsql_lower", 1, guarded<fnLower>, true},
-    {"tsql_ltrim", 1, guarded<fnLtrim>, true},
-    {"tsql_rtrim", 1, guarded<fnRtrim>, true},
-    {"tsql_replace", 3, guarded<fnReplace>, true},
-    {"tsql_replicate", 2, guarded<fnReplicate>, true},
-    {"tsql_space", 1, guarded<fnSpace>, true},
-    {"tsql_getdate", 0, guarded<fnGetdate>, false},
-    {"tsql_year", 1, guarded<fnDatePartOf<Part::Year>>, true},
-    {"tsql_month", 1, guarded<fnDatePartOf<Part::Month>>, true},
-    {"tsql_day", 1, guarded<fnDatePartOf<Part::Day>>, true},
-    {"tsql_datepart", 2, guarded<fnDatepart>, true},
-    {"tsql_dateadd", 3, guarded<fnDateadd>, true},
-    {"tsql_datediff", 3, guarded<fnDatediff>, true},
-    {"tsql_round", 2, guarded<fnRound>, true},
-    {"tsql_round", 3, guarded<fnRound>, true},
-    {"tsql_abs", 1, guarded<fnAbs>, true},
-    {"tsql_ceiling", 1, guarded<fnWhole<std::ceil>>, true},
-    {"tsql_floor", 1, guarded<fnWhole<std::floor>>, true},
-    {"tsql_add", 2, guarded<fnAdd>, true},
-    {"tsql_div", 2, guarded<fnDiv>, true},
-    {"tsql_mod", 2, guarded<fnMod>, true},
-    {"tsql_convert", 5, guarded<fnConvert>, true},
-    {"tsql_objname", 1, guarded<fnObjname>, true},
-    {"like", 2, guarded<fnLike>, true},
-    {"like", 3, guarded<fnLike>, true},
-    {"tsql_dbo", -1, guarded<fnDbo>, false},
+    {"tsql_len", 1, fnLen, true},
+    {"tsql_left", 2, fnLeft, true},
+    {"tsql_right", 2, fnRight, true},
+    {"tsql_substring", 3, fnSubstring, true},
+    {"tsql_charindex", 2, fnCharindex, true},
+    {"tsql_charindex", 3, fnCharindex, true},
+    {"tsql_upper", 1, fnUpper, true},
+    {"tsql_lower", 1, fnLower, true},
+    {"tsql_ltrim", 1, fnLtrim, true},
+    {"tsql_rtrim", 1, fnRtrim, true},
+    {"tsql_replace", 3, fnReplace, true},
+    {"tsql_replicate", 2, fnReplicate, true},
+    {"tsql_space", 1, fnSpace, true},
+    {"tsql_getdate", 0, fnGetdate, false},
+    {"tsql_year", 1, fnDatePartOf<Part::Year>, true},
+    {"tsql_month", 1, fnDatePartOf<Part::Month>, true},
+    {"tsql_day", 1, fnDatePartOf<Part::Day>, true},
+    {"tsql_datepart", 2, fnDatepart, true},
+    {"tsql_dateadd", 3, fnDateadd, true},
+    {"tsql_datediff", 3, fnDatediff, true},
+    {"tsql_round", 2, fnRound, true},
+    {"tsql_round", 3, fnRound, true},
+    {"tsql_abs", 1, fnAbs, true},
+    {"tsql_ceiling", 1, fnWhole<std::ceil>, true},
+    {"tsql_floor", 1, fnWhole<std::floor>, true},
+    {"tsql_add", 2, fnAdd, true},
+    {"tsql_div", 2, fnDiv, true},
+    {"tsql_mod", 2, fnMod, true},
+    {"tsql_convert", 4, fnConvert, true},
+    {"tsql_objname", 1, fnObjname, true},
+    {"like", 2, fnLike, true},
+    {"like", 3, fnLike, true},
+    {"tsql_todec", 2, fnToDecimal, true},
+    {"tsql_rescale", 4, fnRescale, true},
+    {"tsql_dmul", 4, fnDecimalMultiply, true},
+    {"tsql_ddiv", 6, fnDecimalDivide, true},
+    {"tsql_dectext", 3, fnDecimalText, true},
+    {"tsql_dround", 4, fnDecimalRound, true},
+    {"tsql_dceiling", 2, fnDecimalWhole<true>, true},
+    {"tsql_dfloor", 2, fnDecimalWhole<false>, true},
 };
 
 } // namespace
@@ -688,14 +792,17 @@ void registerScalarFunction(const QString &name, ScalarFunction function)
     registry().insert(name.toUpper(), std::move(function));
 }
 
-void registerFunctions(sqlite3 *db)
+void registerFunctions(const server::Database &db)
 {
     collationWeight(0);   // builds the weight table before any query needs it
-    sqlite3_create_collation(db, kCollation, SQLITE_UTF8, nullptr, compareCollated);
+    db.registerCollation(kCollation, collationCompare);
     for (const Registration &r : kRegistrations)
-        sqlite3_create_function(db, r.name, r.args, SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0),
-                                nullptr, r.body, nullptr, nullptr);
-    sqlite3_create_function(db, "tsql_avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, avgStep, avgFinal);
+        db.registerFunction(r.name, r.args, [body = r.body](const Args &args, const server::Database &) { return body(args); },
+                            r.deterministic);
+    db.registerFunction("tsql_dbo", -1, fnDbo, false);
+    db.registerAggregate("tsql_avg", 1, [] { return std::make_unique<Average>(); });
+    db.registerAggregate("tsql_davg", 4, [] { return std::make_unique<DecimalAverage>(); });
+    db.registerAggregate("tsql_single", 1, [] { return std::make_unique<Single>(); });
 }
 
 } // namespace tsql

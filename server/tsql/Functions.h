@@ -1,10 +1,10 @@
 #pragma once
-// The T-SQL functions, LIKE and the collation as SQLite functions of a connection.
+// The T-SQL functions, LIKE and the collation as SQL functions of a connection.
 
-struct sqlite3;
+#include "Database.h"
 
 namespace tsql {
 
-void registerFunctions(sqlite3 *db);
+void registerFunctions(const server::Database &db);
 
 } // namespace tsql

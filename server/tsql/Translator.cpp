@@ -1,118 +1,35 @@
 #include "Translator.h"
 
-#include "Tokenizer.h"
+#include "SelectList.h"
+#include "TokenCursor.h"
 #include "TsqlEngine.h"
+#include "Typing.h"
+#include "Decimal.h"
 
 #include <QSet>
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace tsql {
 
 namespace {
 
-enum class Type { Unknown, Text, Number, Null };
-
-// A translated expression with what is known of its type.
-struct Frag {
-    Frag(QString s, Type t, bool isAnswer = false) : sql(std::move(s)), type(t), answer(isAnswer) {}
-
-    QString sql;
-    Type type = Type::Unknown;
-    bool answer = false;   // an integer constant or @@ROWCOUNT
-    bool column = false;   // a plain column reference
-};
-
-const QString kCollate = QStringLiteral(" COLLATE ") + QLatin1String(kCollation);
-
-// Words that end an expression or a list, so they never become aliases.
-const QSet<QString> &reserved()
-{
-    static const QSet<QString> words = {
-        "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "BEGIN", "BETWEEN", "BY", "CASE", "CHECK",
-        "COLLATE", "COMMIT", "CREATE", "CROSS", "DECLARE", "DEFAULT", "DELETE", "DESC", "DISTINCT",
-        "DROP", "ELSE", "END", "ESCAPE", "EXCEPT", "EXEC", "EXECUTE", "EXISTS", "FROM", "FULL",
-        "GOTO", "GROUP", "HAVING", "IF", "IN", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "JOIN",
-        "LEFT", "LIKE", "NOT", "NULL", "ON", "OR", "ORDER", "OUTER", "PRINT", "RETURN", "RIGHT",
-        "ROLLBACK", "SELECT", "SET", "TOP", "TRUNCATE", "UNION", "UPDATE", "VALUES", "WHEN",
-        "WHERE", "WHILE", "WITH", "THEN", "ATTACH", "DETACH", "PRAGMA", "VACUUM", "GO"};
-    return words;
-}
-
-struct FunctionEntry {
-    const char *name;     // T-SQL name, upper case
-    const char *sqlite;   // function the translation calls
-    int minArgs;
-    int maxArgs;          // -1: any number
-    Type type;
-    bool aggregate = false;
-};
-
-const FunctionEntry kFunctions[] = {
-    {"ISNULL", "ifnull", 2, 2, Type::Unknown},
-    {"COALESCE", "coalesce", 2, -1, Type::Unknown},
-    {"NULLIF", "nullif", 2, 2, Type::Unknown},
-    {"LEN", "tsql_len", 1, 1, Type::Number},
-    {"LEFT", "tsql_left", 2, 2, Type::Text},
-    {"RIGHT", "tsql_right", 2, 2, Type::Text},
-    {"SUBSTRING", "tsql_substring", 3, 3, Type::Text},
-    {"CHARINDEX", "tsql_charindex", 2, 3, Type::Number},
-    {"UPPER", "tsql_upper", 1, 1, Type::Text},
-    {"LOWER", "tsql_lower", 1, 1, Type::Text},
-    {"LTRIM", "tsql_ltrim", 1, 1, Type::Text},
-    {"RTRIM", "tsql_rtrim", 1, 1, Type::Text},
-    {"REPLACE", "tsql_replace", 3, 3, Type::Text},
-    {"REPLICATE", "tsql_replicate", 2, 2, Type::Text},
-    {"SPACE", "tsql_space", 1, 1, Type::Text},
-    {"GETDATE", "tsql_getdate", 0, 0, Type::Text},
-    {"YEAR", "tsql_year", 1, 1, Type::Number},
-    {"MONTH", "tsql_month", 1, 1, Type::Number},
-    {"DAY", "tsql_day", 1, 1, Type::Number},
-    {"ROUND", "tsql_round", 2, 3, Type::Number},
-    {"ABS", "tsql_abs", 1, 1, Type::Number},
-    {"CEILING", "tsql_ceiling", 1, 1, Type::Number},
-    {"FLOOR", "tsql_floor", 1, 1, Type::Number},
-    {"COUNT", "count", 1, 1, Type::Number, true},
-    {"SUM", "sum", 1, 1, Type::Number, true},
-    {"AVG", "tsql_avg", 1, 1, Type::Number, true},
-    {"MIN", "min", 1, 1, Type::Unknown, true},
-    {"MAX", "max", 1, 1, Type::Unknown, true},
-};
-
 // Functions whose first argument is a date part written as a bare word.
-const FunctionEntry kDateFunctions[] = {
-    {"DATEADD", "tsql_dateadd", 3, 3, Type::Text},
-    {"DATEDIFF", "tsql_datediff", 3, 3, Type::Number},
-    {"DATEPART", "tsql_datepart", 2, 2, Type::Number},
+struct DateFunction {
+    const char *name;
+    const char *sqlite;
+    int args;
+    SqlType::Kind type;
 };
 
-// Plain names stay bare (shorter SQL parses faster); keywords of SQLite and names
-// with other characters are quoted.
-QString quoteName(const QString &name)
-{
-    bool plain = !name.isEmpty() && !name[0].isDigit();
-    for (QChar c : name) plain = plain && (c.isLetterOrNumber() || c == u'_') && c.unicode() < 0x80;
-    if (plain) {
-        const QByteArray latin = name.toLatin1();
-        if (!sqlite3_keyword_check(latin.constData(), int(latin.size()))) return name;
-    }
-    QString out = name;
-    out.replace(u'`', QStringLiteral("``"));
-    return u'`' + out + u'`';
-}
+const DateFunction kDateFunctions[] = {
+    {"DATEADD", "tsql_dateadd", 3, SqlType::Date},
+    {"DATEDIFF", "tsql_datediff", 3, SqlType::Int},
+    {"DATEPART", "tsql_datepart", 2, SqlType::Int},
+};
 
-QString quoteString(const QString &text)
-{
-    QString out = text;
-    out.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + out + u'\'';
-}
-
-bool isText(Type t) { return t == Type::Text; }
-
-class Parser {
+class Parser : private TokenCursor {
 public:
-    explicit Parser(const QString &text) : m_tokens(tokenize(text)) {}
+    Parser(const QString &text, const Catalog &catalog) : TokenCursor(text), m_catalog(catalog) {}
 
     std::vector<Statement> batch()
     {
@@ -126,58 +43,40 @@ public:
     }
 
 private:
-    std::vector<Token> m_tokens;
-    size_t m_pos = 0;
+    const Catalog &m_catalog;
+    std::vector<std::vector<Source>> m_scopes;   // innermost last
 
-    const Token &peek(size_t ahead = 0) const
-    {
-        const size_t i = std::min(m_pos + ahead, m_tokens.size() - 1);
-        return m_tokens[i];
-    }
-    const Token &next() { const Token &t = peek(); if (m_pos < m_tokens.size() - 1) ++m_pos; return t; }
-    bool accept(const char *word) { if (peek().is(word)) { next(); return true; } return false; }
-    bool acceptSymbol(const char *s) { if (peek().isSymbol(s)) { next(); return true; } return false; }
+    // ----- names and their types -----
 
-    [[noreturn]] void fail(const QString &what) const
+    Source tableSourceOf(const QString &table, const QString &alias) const
     {
-        const Token &t = peek();
-        const QString at = t.kind == Token::End ? QStringLiteral("at the end of the text")
-                                                : QStringLiteral("at position %1").arg(t.pos);
-        throw Error(QStringLiteral("%1 %2").arg(what, at));
-    }
-    [[noreturn]] void unsupported(const QString &construct) const
-    {
-        fail(QStringLiteral("unsupported construct '%1'").arg(construct));
-    }
-    QString describe(const Token &t) const
-    {
-        switch (t.kind) {
-        case Token::End: return QStringLiteral("end of text");
-        case Token::String: return quoteString(t.text);
-        case Token::QuotedName: return u'[' + t.text + u']';
-        default: return t.text;
+        Source s;
+        s.alias = alias.isEmpty() ? table : alias;
+        if (const QList<Catalog::Column> *columns = m_catalog.columns(table)) {
+            s.columns = *columns;
+            s.known = true;
         }
+        return s;
     }
-    void expect(const char *word)
+
+    static const Catalog::Column *findColumn(const Source &s, const QString &column)
     {
-        if (!accept(word)) fail(QStringLiteral("expected %1 but found '%2'").arg(QLatin1String(word), describe(peek())));
+        for (const Catalog::Column &c : s.columns)
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0) return &c;
+        return nullptr;
     }
-    void expectSymbol(const char *s)
+
+    // The type of a column reference, searched from the innermost query outwards.
+    SqlType columnType(const QStringList &parts) const
     {
-        if (!acceptSymbol(s)) fail(QStringLiteral("expected '%1' but found '%2'").arg(QLatin1String(s), describe(peek())));
-    }
-    bool isReserved(const Token &t) const
-    {
-        return t.kind == Token::Word && reserved().contains(t.text.toUpper());
-    }
-    bool isName(const Token &t) const
-    {
-        return t.kind == Token::QuotedName || (t.kind == Token::Word && !isReserved(t));
-    }
-    QString name()
-    {
-        if (!isName(peek())) fail(QStringLiteral("expected a name but found '%1'").arg(describe(peek())));
-        return next().text;
+        for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
+            for (const Source &s : *scope) {
+                if (parts.size() == 2 && s.alias.compare(parts[0], Qt::CaseInsensitive) != 0) continue;
+                if (const Catalog::Column *c = findColumn(s, parts.last())) return c->type;
+                if (parts.size() == 2) return SqlType::unknown();
+            }
+        }
+        return SqlType::unknown();
     }
 
     // ----- statements -----
@@ -188,8 +87,11 @@ private:
         if (t.is("SELECT") || t.isSymbol("(")) {
             Statement s(Statement::Query);
             bool answer = false;
-            s.sql = select(&answer).toUtf8();
+            const Query q = select(&answer);
+            s.sql = q.sql.toUtf8();
             s.answer = answer;
+            if (q.typed)
+                for (const Catalog::Column &c : q.columns) s.columns << c.type;
             return s;
         }
         if (t.is("INSERT")) return change(insert());
@@ -275,6 +177,9 @@ private:
             bool ok = false;
             const qlonglong whole = t.text.toLongLong(&ok);
             if (ok) return negative ? -whole : whole;
+            // exact decimals stay exact; only an exponent makes a float
+            if (const std::optional<Decimal> d = Decimal::parse(t.text))
+                return QVariant::fromValue(negative ? -*d : *d);
             return negative ? -t.text.toDouble() : t.text.toDouble();
         }
         if (negative) fail(QStringLiteral("expected a number after '-'"));
@@ -299,23 +204,42 @@ private:
         return parts.last();
     }
 
+    // The value stored into a column of `type`: exact columns take units at their scale,
+    // an exact value going elsewhere becomes what that column holds.
+    static QString assigned(const Frag &value, const SqlType &type)
+    {
+        if (type.kind == SqlType::Exact || value.type.kind == SqlType::Exact) return convertedSql(value, type);
+        return value.sql;
+    }
+
     QString insert()
     {
         expect("INSERT");
         accept("INTO");
-        QString sql = QStringLiteral("INSERT INTO ") + quoteName(tableName());
+        const QString table = tableName();
+        QString sql = QStringLiteral("INSERT INTO ") + quoteName(table);
+        const Source target = tableSourceOf(table, QString());
+        QList<SqlType> types;   // of the columns written, in order
         if (acceptSymbol("(")) {
             QStringList cols;
-            do { cols << quoteName(name()); } while (acceptSymbol(","));
+            do {
+                const QString column = name();
+                const Catalog::Column *c = findColumn(target, column);
+                types << (c ? c->type : SqlType::unknown());
+                cols << quoteName(column);
+            } while (acceptSymbol(","));
             expectSymbol(")");
             sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
+        } else {
+            for (const Catalog::Column &c : target.columns) types << c.type;
         }
+        const auto typeAt = [&types](qsizetype i) { return i < types.size() ? types[i] : SqlType::unknown(); };
         if (accept("VALUES")) {
             QStringList rows;
             do {
                 expectSymbol("(");
                 QStringList values;
-                do { values << expr().sql; } while (acceptSymbol(","));
+                do { values << assigned(expr(), typeAt(values.size())); } while (acceptSymbol(","));
                 expectSymbol(")");
                 rows << u'(' + values.join(QStringLiteral(", ")) + u')';
             } while (acceptSymbol(","));
@@ -325,7 +249,7 @@ private:
             expect("VALUES");
             return sql + QStringLiteral(" DEFAULT VALUES");
         }
-        if (peek().is("SELECT")) return sql + u' ' + select();
+        if (peek().is("SELECT")) return sql + u' ' + select(nullptr, types).sql;
         if (peek().is("EXEC") || peek().is("EXECUTE")) unsupported(QStringLiteral("INSERT ... EXEC"));
         fail(QStringLiteral("expected VALUES or SELECT but found '%1'").arg(describe(peek())));
     }
@@ -334,7 +258,9 @@ private:
     {
         expect("UPDATE");
         if (peek().is("TOP")) unsupported(QStringLiteral("UPDATE TOP"));
-        QString sql = QStringLiteral("UPDATE ") + quoteName(tableName()) + QStringLiteral(" SET ");
+        const QString table = tableName();
+        QString sql = QStringLiteral("UPDATE ") + quoteName(table) + QStringLiteral(" SET ");
+        m_scopes.push_back({tableSourceOf(table, QString())});
         expect("SET");
         QStringList sets;
         do {
@@ -342,11 +268,13 @@ private:
             QString column = name();
             while (acceptSymbol(".")) column = name();   // the target is always the updated table
             expectSymbol("=");
-            sets << quoteName(column) + QStringLiteral(" = ") + expr().sql;
+            const Catalog::Column *c = findColumn(m_scopes.back().front(), column);
+            sets << quoteName(column) + QStringLiteral(" = ") + assigned(expr(), c ? c->type : SqlType::unknown());
         } while (acceptSymbol(","));
         sql += sets.join(QStringLiteral(", "));
         if (peek().is("FROM")) unsupported(QStringLiteral("UPDATE ... FROM"));
         if (accept("WHERE")) sql += QStringLiteral(" WHERE ") + condition().sql;
+        m_scopes.pop_back();
         return sql;
     }
 
@@ -355,21 +283,23 @@ private:
         expect("DELETE");
         if (peek().is("TOP")) unsupported(QStringLiteral("DELETE TOP"));
         accept("FROM");
-        QString sql = QStringLiteral("DELETE FROM ") + quoteName(tableName());
+        const QString table = tableName();
+        QString sql = QStringLiteral("DELETE FROM ") + quoteName(table);
         if (peek().is("FROM")) unsupported(QStringLiteral("DELETE ... FROM"));
+        m_scopes.push_back({tableSourceOf(table, QString())});
         if (accept("WHERE")) sql += QStringLiteral(" WHERE ") + condition().sql;
+        m_scopes.pop_back();
         return sql;
     }
 
     // ----- SELECT -----
 
-    struct Core {
-        QString sql;
-        QString top;
-    };
-
-    QString select(bool *answer = nullptr)
+    // `targets`: the types the columns must take (INSERT ... SELECT); a union's members
+    // take the type that holds all of them.
+    // `nameFirst` gives an unnamed first column a name, so that an outer query can use it.
+    Query select(bool *answer = nullptr, QList<SqlType> targets = {}, bool nameFirst = false)
     {
+        const size_t scopes = m_scopes.size();
         std::vector<Core> cores{selectCore(answer)};
         QStringList ops;
         while (true) {
@@ -388,39 +318,111 @@ private:
             QStringList terms;
             do {
                 const Frag f = expr();   // numbers, positions among them, need no collation
-                QString term = f.type == Type::Number ? f.sql : f.sql + kCollate;
+                QString term = f.type.isNumber() ? f.sql : f.sql + kCollate;
                 if (accept("DESC")) term += QStringLiteral(" DESC");
                 else accept("ASC");
                 terms << term;
             } while (acceptSymbol(","));
             order = QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
         }
+        m_scopes.resize(scopes);
+        Item &first = cores[0].items.front();
+        if (nameFirst && !first.star && first.alias.isEmpty() && !first.frag.column) first.alias = QStringLiteral("tsql_value");
+
+        Query q;
+        q.columns = columnsOf(cores[0], &q.typed);
+        if (targets.isEmpty() && cores.size() > 1) {
+            // the members meet in the type of highest precedence
+            for (int i = 0; i < q.columns.size(); ++i) {
+                QList<SqlType> types;
+                for (const Core &c : cores) {
+                    bool typed = true;
+                    const QList<Catalog::Column> columns = columnsOf(c, &typed);
+                    if (typed && i < columns.size()) types << columns[i].type;
+                    else types << SqlType::unknown();
+                }
+                targets << unifiedType(types);
+                q.columns[i].type = targets.last();
+            }
+        }
         if (cores.size() == 1) {
-            QString sql = cores[0].sql + order;
-            if (!cores[0].top.isEmpty()) sql += QStringLiteral(" LIMIT ") + cores[0].top;
-            return sql;
+            q.sql = coreSql(cores[0], targets) + order;
+            if (!cores[0].top.isEmpty()) q.sql += QStringLiteral(" LIMIT ") + cores[0].top;
+            bool aggregates = !cores[0].grouped;
+            for (const Item &item : cores[0].items) aggregates = aggregates && !item.star && item.frag.aggregate;
+            q.singleRow = aggregates || cores[0].top == QLatin1String("1");
+            return q;
         }
-        QString sql;
         for (size_t i = 0; i < cores.size(); ++i) {
-            if (i > 0) sql += ops[int(i) - 1];
-            sql += cores[i].top.isEmpty() ? cores[i].sql
-                                         : QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(cores[i].sql, cores[i].top);
+            if (i > 0) q.sql += ops[int(i) - 1];
+            const QString sql = coreSql(cores[i], targets);
+            q.sql += cores[i].top.isEmpty() ? sql : QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(sql, cores[i].top);
         }
-        return sql + order;
+        q.sql += order;
+        return q;
     }
 
+    // Where this query's FROM is, skipping what is inside parentheses and CASE ... END;
+    // 0 when the list ends without one.
+    size_t findFrom() const
+    {
+        int depth = 0, cases = 0;
+        for (size_t i = m_pos; i < m_tokens.size(); ++i) {
+            const Token &t = m_tokens[i];
+            if (t.kind == Token::End) return 0;
+            if (t.isSymbol("(")) ++depth;
+            else if (t.isSymbol(")")) { if (depth-- == 0) return 0; }
+            else if (depth > 0) continue;
+            else if (t.is("CASE")) ++cases;
+            else if (t.is("END")) { if (cases-- == 0) return 0; }
+            else if (cases > 0) continue;
+            else if (t.is("FROM")) return i;
+            else if (endsSelectList(t)) return 0;
+        }
+        return 0;
+    }
+
+    // FROM, WHERE, GROUP BY and HAVING, with the query's tables put in scope.
+    QString fromAndConditions(Core &core)
+    {
+        QString sql;
+        if (accept("FROM")) sql += QStringLiteral(" FROM ") + from();
+        if (accept("WHERE")) sql += QStringLiteral(" WHERE ") + condition().sql;
+        if (accept("GROUP")) {
+            expect("BY");
+            QStringList terms;
+            do {
+                const Frag f = expr();
+                terms << (f.type.isNumber() ? f.sql : f.sql + kCollate);
+            } while (acceptSymbol(","));
+            sql += QStringLiteral(" GROUP BY ") + terms.join(QStringLiteral(", "));
+            core.grouped = true;
+        }
+        if (accept("HAVING")) sql += QStringLiteral(" HAVING ") + condition().sql;
+        return sql;
+    }
+
+    // Leaves the query's scope open: ORDER BY still sees its tables; select() closes it.
     Core selectCore(bool *answer)
     {
+        m_scopes.emplace_back();
         if (acceptSymbol("(")) {   // a parenthesised query as a member of a union
-            Core c{QStringLiteral("SELECT * FROM (") + select() + u')', QString()};
+            Core c;
+            const Query inner = select();
+            c.head = QStringLiteral("SELECT * FROM (") + inner.sql + u')';
+            Item star;
+            star.star = true;
+            star.starColumns = inner.columns;
+            star.starKnown = inner.typed;
+            c.items.push_back(star);
             expectSymbol(")");
             if (answer) *answer = false;
             return c;
         }
         expect("SELECT");
         Core core;
-        QString sql = QStringLiteral("SELECT ");
-        if (accept("DISTINCT")) sql += QStringLiteral("DISTINCT ");
+        core.head = QStringLiteral("SELECT ");
+        if (accept("DISTINCT")) core.head += QStringLiteral("DISTINCT ");
         else accept("ALL");
         if (accept("TOP")) {
             const bool paren = acceptSymbol("(");
@@ -430,65 +432,82 @@ private:
             if (peek().is("PERCENT")) unsupported(QStringLiteral("TOP ... PERCENT"));
             if (peek().is("WITH")) unsupported(QStringLiteral("TOP ... WITH TIES"));
         }
-        QStringList items;
+        // The tables first, so that the list knows its columns' types.
+        const size_t listStart = m_pos;
+        const size_t fromAt = findFrom();
+        size_t listEnd = 0;
+        if (fromAt) {
+            m_pos = fromAt;
+            core.tail = fromAndConditions(core);
+            listEnd = m_pos;
+            m_pos = listStart;
+        }
         bool single = true;
         do {
             bool itemAnswer = false;
-            items << selectItem(&itemAnswer);
-            single = items.size() == 1 && itemAnswer;
+            core.items.push_back(selectItem(&itemAnswer));
+            single = core.items.size() == 1 && itemAnswer;
         } while (acceptSymbol(","));
-        sql += items.join(QStringLiteral(", "));
         if (peek().is("INTO")) unsupported(QStringLiteral("SELECT ... INTO"));
-        const bool hasFrom = accept("FROM");
-        if (hasFrom) sql += QStringLiteral(" FROM ") + from();
-        if (accept("WHERE")) sql += QStringLiteral(" WHERE ") + condition().sql;
-        if (accept("GROUP")) {
-            expect("BY");
-            QStringList terms;
-            do {
-                const Frag f = expr();
-                terms << (f.type == Type::Number ? f.sql : f.sql + kCollate);
-            } while (acceptSymbol(","));
-            sql += QStringLiteral(" GROUP BY ") + terms.join(QStringLiteral(", "));
+        if (fromAt) {
+            if (m_pos != fromAt) fail(QStringLiteral("unexpected '%1'").arg(describe(peek())));
+            m_pos = listEnd;
+        } else {
+            core.tail = fromAndConditions(core);
         }
-        if (accept("HAVING")) sql += QStringLiteral(" HAVING ") + condition().sql;
-        if (answer) *answer = single && !hasFrom && core.top.isEmpty();
-        core.sql = sql;
+        if (answer) *answer = single && !fromAt && core.top.isEmpty();
         return core;
     }
 
-    // Texts computed in the select list keep the collation for DISTINCT, UNION and outer queries.
-    static QString listed(const Frag &f)
+    Item starOf(const Source *only)
     {
-        return f.column || f.type == Type::Number ? f.sql : collated(f);
+        Item item;
+        item.star = true;
+        item.starKnown = true;
+        for (const Source &s : m_scopes.back()) {
+            if (only && &s != only) continue;
+            item.starKnown = item.starKnown && s.known;
+            item.starColumns.append(s.columns);
+        }
+        return item;
     }
 
-    QString selectItem(bool *answer)
+    Item selectItem(bool *answer)
     {
-        if (acceptSymbol("*")) return QStringLiteral("*");
+        if (acceptSymbol("*")) {
+            Item item = starOf(nullptr);
+            item.starSql = QStringLiteral("*");
+            return item;
+        }
         if (isName(peek()) && peek(1).isSymbol(".") && peek(2).isSymbol("*")) {
             const QString table = next().text;
             next();
             next();
-            return quoteName(table) + QStringLiteral(".*");
+            const Source *source = nullptr;
+            for (const Source &s : m_scopes.back())
+                if (s.alias.compare(table, Qt::CaseInsensitive) == 0) source = &s;
+            Item item = source ? starOf(source) : Item{};
+            item.star = true;
+            item.starKnown = source && item.starKnown;
+            item.starSql = quoteName(table) + QStringLiteral(".*");
+            return item;
         }
+        Item item;
         if (isName(peek()) && peek(1).isSymbol("=")) {   // alias = expression
-            const QString alias = next().text;
+            item.alias = next().text;
             next();
-            return listed(expr()) + QStringLiteral(" AS ") + quoteName(alias);
+            item.frag = expr();
+            return item;
         }
-        const Frag f = expr();
-        *answer = f.answer;
-        QString alias;
+        item.frag = expr();
+        *answer = item.frag.answer;
         if (accept("AS")) {
-            if (peek().kind == Token::String) alias = next().text;
-            else alias = name();
+            if (peek().kind == Token::String) item.alias = next().text;
+            else item.alias = name();
         } else if (peek().kind == Token::String || isName(peek())) {
-            alias = next().text;
-        } else if (f.column) {
-            return f.sql;
+            item.alias = next().text;
         }
-        return listed(f) + QStringLiteral(" AS ") + quoteName(alias);   // SQL Server leaves expressions unnamed
+        return item;
     }
 
     QString from()
@@ -520,8 +539,12 @@ private:
     {
         QString sql;
         QString defaultAlias;
+        Source source;
         if (acceptSymbol("(")) {
-            sql = u'(' + select() + u')';
+            const Query inner = select();
+            sql = u'(' + inner.sql + u')';
+            source.columns = inner.columns;
+            source.known = inner.typed;
             expectSymbol(")");
         } else {
             const QString table = tableName();
@@ -533,10 +556,14 @@ private:
                     "WHEN 'view' THEN 'V' WHEN 'trigger' THEN 'TR' ELSE 'K' END AS type FROM sqlite_master "
                     "WHERE substr(name, 1, 7) <> 'sqlite_')");
                 defaultAlias = QStringLiteral("sysobjects");
+                source.columns = {{QStringLiteral("id"), SqlType::integer()}, {QStringLiteral("name"), SqlType::text()},
+                                  {QStringLiteral("xtype"), SqlType::text()}, {QStringLiteral("type"), SqlType::text()}};
+                source.known = true;
             } else if (table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
                 unsupported(table);   // the engine's own tables stay behind sysobjects
             } else {
                 sql = quoteName(table);
+                source = tableSourceOf(table, QString());
             }
         }
         QString alias;
@@ -551,6 +578,8 @@ private:
             expectSymbol(")");
         }
         if (alias.isEmpty()) alias = defaultAlias;
+        if (!alias.isEmpty()) source.alias = alias;
+        m_scopes.back().push_back(source);
         return alias.isEmpty() ? sql : sql + u' ' + quoteName(alias);
     }
 
@@ -561,44 +590,49 @@ private:
 
     Frag expr() { return orExpr(); }
 
+    static Frag logical(const QString &sql, const Frag &a, const Frag &b)
+    {
+        Frag f(sql, SqlType::integer());
+        f.aggregate = a.aggregate || b.aggregate;
+        return f;
+    }
+
     Frag orExpr()
     {
         Frag left = andExpr();
-        while (accept("OR")) left = Frag{u'(' + left.sql + QStringLiteral(" OR ") + andExpr().sql + u')', Type::Number};
+        while (accept("OR")) {
+            const Frag right = andExpr();
+            left = logical(u'(' + left.sql + QStringLiteral(" OR ") + right.sql + u')', left, right);
+        }
         return left;
     }
 
     Frag andExpr()
     {
         Frag left = notExpr();
-        while (accept("AND")) left = Frag{u'(' + left.sql + QStringLiteral(" AND ") + notExpr().sql + u')', Type::Number};
+        while (accept("AND")) {
+            const Frag right = notExpr();
+            left = logical(u'(' + left.sql + QStringLiteral(" AND ") + right.sql + u')', left, right);
+        }
         return left;
     }
 
     Frag notExpr()
     {
-        if (accept("NOT")) return Frag{QStringLiteral("(NOT ") + notExpr().sql + u')', Type::Number};
+        if (accept("NOT")) {
+            const Frag inner = notExpr();
+            return logical(QStringLiteral("(NOT ") + inner.sql + u')', inner, inner);
+        }
         return predicate();
-    }
-
-    // Every fragment is a column, literal, call or parenthesised, so COLLATE binds to all of it.
-    static QString collated(const Frag &f) { return f.sql + kCollate; }
-
-    // The left side of a compare, under the collation unless a column brings it: text
-    // columns are declared with it, and SQLite takes a column's collation from either side.
-    static QString compareLeft(const Frag &left, const Frag &right)
-    {
-        if (left.type == Type::Number || right.type == Type::Number || left.column || right.column) return left.sql;
-        return collated(left);
     }
 
     Frag predicate()
     {
         if (accept("EXISTS")) {
             expectSymbol("(");
-            const QString sub = select();
+            const Query sub = select();
             expectSymbol(")");
-            return Frag{QStringLiteral("(EXISTS (") + sub + QStringLiteral("))"), Type::Number};
+            return Frag(QStringLiteral("(EXISTS (") + sub.sql + QStringLiteral("))"), SqlType::integer());
         }
         const Frag left = additive();
         static const char *const ops[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>"};
@@ -610,87 +644,95 @@ private:
             if (sqlOp == QLatin1String("!=")) sqlOp = QStringLiteral("<>");
             else if (sqlOp == QLatin1String("!<")) sqlOp = QStringLiteral(">=");
             else if (sqlOp == QLatin1String("!>")) sqlOp = QStringLiteral("<=");
-            return Frag{u'(' + compareLeft(left, right) + u' ' + sqlOp + u' ' + right.sql + u')', Type::Number};
+            Frag f = comparison(left, sqlOp, right);
+            f.aggregate = left.aggregate || right.aggregate;
+            return f;
         }
         const bool negated = accept("NOT");
         const QString notText = negated ? QStringLiteral(" NOT") : QString();
         if (accept("LIKE")) {
             const Frag pattern = additive();
-            QString sql = u'(' + left.sql + notText + QStringLiteral(" LIKE ") + pattern.sql;
+            QString sql = u'(' + naturalSql(left) + notText + QStringLiteral(" LIKE ") + naturalSql(pattern);
             if (accept("ESCAPE")) sql += QStringLiteral(" ESCAPE ") + additive().sql;
-            return Frag{sql + u')', Type::Number};
+            return Frag(sql + u')', SqlType::integer());
         }
-        if (accept("IN")) {
-            expectSymbol("(");
-            QString list;
-            Frag first(QString(), Type::Unknown);
-            if (peek().is("SELECT")) {
-                list = select();
-            } else {
-                QStringList items;
-                do {
-                    const Frag item = expr();
-                    if (items.isEmpty()) first = item;
-                    items << item.sql;
-                } while (acceptSymbol(","));
-                list = items.join(QStringLiteral(", "));
-            }
-            expectSymbol(")");
-            return Frag{u'(' + compareLeft(left, first) + notText + QStringLiteral(" IN (") + list + QStringLiteral("))"), Type::Number};
-        }
+        if (accept("IN")) return inList(left, notText);
         if (accept("BETWEEN")) {
             const Frag low = additive();
             expect("AND");
             const Frag high = additive();
-            return Frag{u'(' + compareLeft(left, low) + notText + QStringLiteral(" BETWEEN ") + low.sql
-                            + QStringLiteral(" AND ") + high.sql + u')', Type::Number};
+            const QStringList sides = comparable({left, low, high});
+            return Frag(u'(' + sides[0] + notText + QStringLiteral(" BETWEEN ") + sides[1] + QStringLiteral(" AND ") + sides[2] + u')',
+                        SqlType::integer());
         }
         if (negated) fail(QStringLiteral("expected LIKE, IN or BETWEEN after NOT"));
         if (accept("IS")) {
             const bool isNot = accept("NOT");
             expect("NULL");
-            return Frag{u'(' + left.sql + (isNot ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")), Type::Number};
+            return Frag(u'(' + left.sql + (isNot ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")), SqlType::integer());
         }
         return left;
+    }
+
+    Frag inList(const Frag &left, const QString &notText)
+    {
+        expectSymbol("(");
+        QString list;
+        QString leftSql;
+        if (peek().is("SELECT")) {
+            const size_t start = m_pos;
+            Query sub = select();
+            const SqlType subType = sub.columns.isEmpty() ? SqlType::unknown() : sub.columns[0].type;
+            leftSql = comparable({left, Frag(QString(), subType)})[0];
+            if (left.type.kind == SqlType::Exact && subType.kind != SqlType::Exact) {
+                // the subquery's values take the left side's type
+                m_pos = start;
+                sub = select(nullptr, {left.type});
+                leftSql = left.sql;
+            } else if (left.type.kind == SqlType::Exact && subType.scale < left.type.scale) {
+                m_pos = start;
+                sub = select(nullptr, {left.type});
+                leftSql = left.sql;
+            }
+            list = sub.sql;
+        } else {
+            QList<Frag> operands{left};
+            do { operands << expr(); } while (acceptSymbol(","));
+            QStringList sides = comparable(operands);
+            leftSql = sides.takeFirst();
+            list = sides.join(QStringLiteral(", "));
+        }
+        expectSymbol(")");
+        return Frag(u'(' + leftSql + notText + QStringLiteral(" IN (") + list + QStringLiteral("))"), SqlType::integer());
+    }
+
+    static Frag binary(const Frag &a, QChar op, const Frag &b)
+    {
+        Frag f = arithmetic(a, op, b);
+        f.aggregate = a.aggregate || b.aggregate;
+        return f;
     }
 
     Frag additive()
     {
         Frag left = multiplicative();
         while (true) {
-            if (acceptSymbol("+")) left = plus(left, multiplicative());
-            else if (acceptSymbol("-")) left = arithmetic(left, QStringLiteral(" - "), multiplicative());
-            else if (acceptSymbol("&")) left = arithmetic(left, QStringLiteral(" & "), multiplicative());
-            else if (acceptSymbol("|")) left = arithmetic(left, QStringLiteral(" | "), multiplicative());
+            if (acceptSymbol("+")) left = binary(left, u'+', multiplicative());
+            else if (acceptSymbol("-")) left = binary(left, u'-', multiplicative());
+            else if (acceptSymbol("&")) left = binary(left, u'&', multiplicative());
+            else if (acceptSymbol("|")) left = binary(left, u'|', multiplicative());
             else if (peek().isSymbol("^")) unsupported(QStringLiteral("^"));
             else return left;
         }
-    }
-
-    static Frag arithmetic(const Frag &a, const QString &op, const Frag &b)
-    {
-        return Frag{u'(' + a.sql + op + b.sql + u')', Type::Number};
-    }
-
-    // '+' adds numbers and joins texts; when the types are known only at run time,
-    // tsql_add decides row by row as SQL Server's type precedence would.
-    static Frag plus(const Frag &a, const Frag &b)
-    {
-        if (a.type == Type::Number && b.type == Type::Number) return arithmetic(a, QStringLiteral(" + "), b);
-        if ((isText(a.type) || a.type == Type::Null) && (isText(b.type) || b.type == Type::Null)
-            && (isText(a.type) || isText(b.type)))
-            return Frag{u'(' + a.sql + QStringLiteral(" || ") + b.sql + u')', Type::Text};
-        const Type type = (isText(a.type) && isText(b.type)) ? Type::Text : Type::Unknown;
-        return Frag{QStringLiteral("tsql_add(") + a.sql + QStringLiteral(", ") + b.sql + u')', type};
     }
 
     Frag multiplicative()
     {
         Frag left = unary();
         while (true) {
-            if (acceptSymbol("*")) left = arithmetic(left, QStringLiteral(" * "), unary());
-            else if (acceptSymbol("/")) left = Frag{QStringLiteral("tsql_div(") + left.sql + QStringLiteral(", ") + unary().sql + u')', Type::Number};
-            else if (acceptSymbol("%")) left = Frag{QStringLiteral("tsql_mod(") + left.sql + QStringLiteral(", ") + unary().sql + u')', Type::Number};
+            if (acceptSymbol("*")) left = binary(left, u'*', unary());
+            else if (acceptSymbol("/")) left = binary(left, u'/', unary());
+            else if (acceptSymbol("%")) left = binary(left, u'%', unary());
             else return left;
         }
     }
@@ -699,12 +741,15 @@ private:
     {
         if (acceptSymbol("-")) {
             Frag f = unary();
+            f.sql = QStringLiteral("(-") + f.sql + u')';
+            f.units = -f.units;
             // "Select -100": a negative whole number is the batch's answer
-            const bool whole = std::all_of(f.sql.cbegin(), f.sql.cend(), [](QChar c) { return c.isDigit(); });
-            return Frag{QStringLiteral("(-") + f.sql + u')', Type::Number, whole && !f.sql.isEmpty()};
+            f.answer = f.literal && f.type.kind == SqlType::Int;
+            f.column = false;
+            return f;
         }
         if (acceptSymbol("+")) return unary();
-        if (acceptSymbol("~")) return Frag{QStringLiteral("(~") + unary().sql + u')', Type::Number};
+        if (acceptSymbol("~")) return Frag(QStringLiteral("(~") + unary().sql + u')', SqlType::integer());
         Frag f = primary();
         if (peek().is("COLLATE")) unsupported(QStringLiteral("COLLATE"));
         return f;
@@ -714,30 +759,28 @@ private:
     {
         const Token &t = peek();
         switch (t.kind) {
-        case Token::Number: {
+        case Token::Number:
             next();
-            return Frag{t.text, Type::Number};
-        }
+            return numberLiteral(t.text);
         case Token::String:
             next();
-            return Frag{quoteString(t.text), Type::Text};
+            return Frag(quoteString(t.text), SqlType::text(int(t.text.size())));
         case Token::Variable:
             if (t.text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0) {
                 next();
-                return Frag{QLatin1String(kRowcountParameter), Type::Number, true};
+                Frag f(QLatin1String(kRowcountParameter), SqlType::integer());
+                f.answer = true;
+                return f;
             }
             unsupported(QStringLiteral("variable ") + t.text);
         case Token::Symbol:
             if (t.isSymbol("(")) {
                 next();
-                if (peek().is("SELECT")) {
-                    const QString sub = select();
-                    expectSymbol(")");
-                    return Frag{u'(' + sub + u')', Type::Unknown};
-                }
+                if (peek().is("SELECT")) return scalarSubquery();
                 Frag inner = expr();
                 expectSymbol(")");
                 inner.sql = u'(' + inner.sql + u')';
+                inner.column = false;
                 return inner;
             }
             fail(QStringLiteral("unexpected '%1'").arg(t.text));
@@ -747,7 +790,7 @@ private:
         case Token::QuotedName:
             break;
         }
-        if (t.is("NULL")) { next(); return Frag{QStringLiteral("NULL"), Type::Null}; }
+        if (t.is("NULL")) { next(); return Frag(QStringLiteral("NULL"), SqlType::null()); }
         if (t.is("CASE")) return caseExpr();
         if (t.is("CAST")) return cast();
         if (t.is("CONVERT")) return convert();
@@ -763,9 +806,21 @@ private:
         if (parts.size() > 2) parts = parts.mid(parts.size() - 2);
         QStringList quoted;
         for (const QString &p : parts) quoted << quoteName(p);
-        Frag f{quoted.join(u'.'), Type::Unknown};
+        Frag f(quoted.join(u'.'), columnType(parts));
         f.column = true;
+        f.name = parts.last();
         return f;
+    }
+
+    // A subquery used as a value: more than one row is an error, as in SQL Server.
+    Frag scalarSubquery()
+    {
+        const Query sub = select(nullptr, {}, true);
+        expectSymbol(")");
+        const SqlType type = sub.columns.isEmpty() ? SqlType::unknown() : sub.columns[0].type;
+        if (sub.singleRow || sub.columns.isEmpty() || sub.columns[0].name.isEmpty())
+            return Frag(u'(' + sub.sql + u')', type);
+        return Frag(QStringLiteral("(SELECT tsql_single(%1) FROM (%2))").arg(quoteName(sub.columns[0].name), sub.sql), type);
     }
 
     QList<Frag> arguments()
@@ -778,57 +833,48 @@ private:
         return args;
     }
 
-    static QString joinArgs(const QList<Frag> &args)
-    {
-        QStringList sql;
-        for (const Frag &a : args) sql << a.sql;
-        return sql.join(QStringLiteral(", "));
-    }
-
     Frag function()
     {
         const QString fname = next().text.toUpper();
         if (fname == QLatin1String("OBJECT_ID")) {
             const QList<Frag> args = arguments();
             if (args.size() != 1) fail(QStringLiteral("OBJECT_ID takes one argument"));
-            return Frag{QStringLiteral("(SELECT rowid FROM sqlite_master WHERE type IN ('table', 'view') AND name = tsql_objname(")
-                            + args[0].sql + QStringLiteral(") COLLATE NOCASE)"), Type::Number};
+            return Frag(QStringLiteral("(SELECT rowid FROM sqlite_master WHERE type IN ('table', 'view') AND name = tsql_objname(")
+                            + args[0].sql + QStringLiteral(") COLLATE NOCASE)"), SqlType::integer());
         }
         if (fname == QLatin1String("OBJECTPROPERTY")) return objectProperty();
-        for (const FunctionEntry &entry : kDateFunctions) {
+        for (const DateFunction &entry : kDateFunctions) {
             if (fname != QLatin1String(entry.name)) continue;
             expectSymbol("(");
             const QString part = name().toLower();
             QString sql = QStringLiteral("%1('%2'").arg(QLatin1String(entry.sqlite), part);
-            for (int i = 1; i < entry.minArgs; ++i) {
+            for (int i = 1; i < entry.args; ++i) {
                 expectSymbol(",");
-                sql += QStringLiteral(", ") + expr().sql;
+                sql += QStringLiteral(", ") + naturalSql(expr());
             }
             expectSymbol(")");
-            return Frag{sql + u')', entry.type};
+            return Frag(sql + u')', SqlType{entry.type});
         }
-        for (const FunctionEntry &entry : kFunctions) {
-            if (fname != QLatin1String(entry.name)) continue;
-            if (fname == QLatin1String("COUNT") && peek(1).isSymbol("*")) {
-                next(); next(); expectSymbol(")");
-                return Frag{QStringLiteral("count(*)"), Type::Number};
-            }
-            QString distinct;
-            if (peek(1).is("DISTINCT") && entry.aggregate) {
-                next(); next();
-                distinct = QStringLiteral("DISTINCT ");
-                const Frag arg = expr();
-                expectSymbol(")");
-                return Frag{QLatin1String(entry.sqlite) + u'(' + distinct + arg.sql + u')', entry.type == Type::Unknown ? arg.type : entry.type};
-            }
-            const QList<Frag> args = arguments();
-            if (args.size() < entry.minArgs || (entry.maxArgs >= 0 && args.size() > entry.maxArgs))
-                fail(QStringLiteral("wrong number of arguments to %1").arg(fname));
-            Type type = entry.type;
-            if (type == Type::Unknown)
-                for (const Frag &a : args)
-                    if (a.type != Type::Null) { type = a.type; break; }
-            return Frag{QLatin1String(entry.sqlite) + u'(' + joinArgs(args) + u')', type};
+        if (fname == QLatin1String("COUNT") && peek(1).isSymbol("*")) {
+            next(); next(); expectSymbol(")");
+            Frag f(QStringLiteral("count(*)"), SqlType::integer());
+            f.aggregate = true;
+            return f;
+        }
+        bool distinct = false;
+        QList<Frag> args;
+        if (peek(1).is("DISTINCT")) {
+            next(); next();
+            distinct = true;
+            args << expr();
+            expectSymbol(")");
+        } else {
+            args = arguments();
+        }
+        try {
+            if (std::optional<Frag> f = functionCall(fname, args, distinct)) return *f;
+        } catch (const Error &e) {
+            fail(e.text());
         }
         unsupported(QStringLiteral("function %1").arg(fname));
     }
@@ -840,8 +886,8 @@ private:
         const QString fname = next().text;
         const QList<Frag> args = arguments();
         QString sql = QStringLiteral("tsql_dbo(") + quoteString(fname);
-        for (const Frag &a : args) sql += QStringLiteral(", ") + a.sql;
-        return Frag{sql + u')', Type::Unknown};
+        for (const Frag &a : args) sql += QStringLiteral(", ") + naturalSql(a);
+        return Frag(sql + u')', SqlType::unknown());
     }
 
     Frag objectProperty()
@@ -859,46 +905,51 @@ private:
             test = QStringLiteral("type = 'view'");
         else
             unsupported(QStringLiteral("OBJECTPROPERTY '%1'").arg(property));
-        return Frag{QStringLiteral("(SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM sqlite_master WHERE rowid = %2)").arg(test, id.sql),
-                    Type::Number};
+        return Frag(QStringLiteral("(SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM sqlite_master WHERE rowid = %2)").arg(test, id.sql),
+                    SqlType::integer());
     }
 
+    // The branches convert to the type of highest precedence; a text that does not
+    // convert fails at run time, as in SQL Server.
     Frag caseExpr()
     {
         expect("CASE");
         QString sql = QStringLiteral("(CASE");
+        std::optional<Frag> base;
         if (!peek().is("WHEN")) {
-            const Frag base = expr();
-            sql += u' ' + (base.type == Type::Number ? base.sql : collated(base));
+            base = expr();
+            sql += u' ' + (base->type.isNumber() ? base->sql : base->sql + kCollate);
         }
-        Type type = Type::Null;
-        auto merge = [&type](Type t) {
-            if (t == Type::Null) return;
-            type = (type == Type::Null || type == t) ? t : Type::Unknown;
-        };
         if (!peek().is("WHEN")) fail(QStringLiteral("expected WHEN"));
+        QStringList tests;
+        QList<Frag> results;
         while (accept("WHEN")) {
-            sql += QStringLiteral(" WHEN ") + expr().sql;
+            const Frag test = expr();
+            tests << (base && base->type.kind == SqlType::Exact ? exactSql(test, base->type.scale) : test.sql);
             expect("THEN");
-            const Frag result = expr();
-            merge(result.type);
-            sql += QStringLiteral(" THEN ") + result.sql;
+            results << expr();
         }
-        if (accept("ELSE")) {
-            const Frag result = expr();
-            merge(result.type);
-            sql += QStringLiteral(" ELSE ") + result.sql;
-        }
+        const bool hasElse = accept("ELSE");
+        if (hasElse) results << expr();
         expect("END");
-        return Frag{sql + QStringLiteral(" END)"), type == Type::Null ? Type::Unknown : type};
+        QList<SqlType> types;
+        for (const Frag &r : results) types << r.type;
+        const SqlType type = unifiedType(types);
+        const bool converts = type.kind == SqlType::Exact || type.kind == SqlType::Int || type.kind == SqlType::Float
+                           || type.kind == SqlType::Numeric;
+        for (int i = 0; i < tests.size(); ++i)
+            sql += QStringLiteral(" WHEN ") + tests[i] + QStringLiteral(" THEN ") + (converts ? convertedSql(results[i], type) : results[i].sql);
+        if (hasElse) sql += QStringLiteral(" ELSE ") + (converts ? convertedSql(results.last(), type) : results.last().sql);
+        Frag f(sql + QStringLiteral(" END)"), type.kind == SqlType::Null ? SqlType::unknown() : type);
+        for (const Frag &r : results) f.aggregate = f.aggregate || r.aggregate;
+        return f;
     }
 
-    // A data type: its name, length and scale, and whether it holds text or numbers.
+    // A data type: its name as written, its length, and what SQL Server type it is.
     struct DataType {
         QString name;
         int length = -1;
-        int scale = -1;
-        Type type = Type::Unknown;
+        SqlType type;
     };
 
     DataType dataType()
@@ -906,27 +957,39 @@ private:
         DataType d;
         d.name = name().toLower();
         static const QSet<QString> texts = {"char", "varchar", "nchar", "nvarchar", "text", "ntext"};
-        static const QSet<QString> numbers = {"int", "integer", "bigint", "smallint", "tinyint", "bit", "decimal",
-                                              "numeric", "money", "smallmoney", "float", "real"};
+        static const QSet<QString> whole = {"int", "integer", "bigint", "smallint", "tinyint", "bit"};
+        static const QSet<QString> floats = {"float", "real"};
+        static const QSet<QString> exacts = {"decimal", "numeric", "money", "smallmoney"};
         static const QSet<QString> dates = {"datetime", "smalldatetime", "date"};
-        if (texts.contains(d.name)) d.type = Type::Text;
-        else if (numbers.contains(d.name)) d.type = Type::Number;
-        else if (dates.contains(d.name)) d.type = Type::Text;
-        else unsupported(QStringLiteral("data type %1").arg(d.name));
+        int precision = -1, scale = 0;
         if (acceptSymbol("(")) {
             if (accept("MAX")) d.length = -1;
             else {
                 if (peek().kind != Token::Number) fail(QStringLiteral("expected a length"));
-                d.length = next().text.toInt();
+                d.length = precision = next().text.toInt();
                 if (acceptSymbol(",")) {
                     if (peek().kind != Token::Number) fail(QStringLiteral("expected a scale"));
-                    d.scale = next().text.toInt();
+                    scale = next().text.toInt();
                 }
             }
             expectSymbol(")");
         }
-        if ((d.name == QLatin1String("decimal") || d.name == QLatin1String("numeric")) && d.scale < 0) d.scale = 0;
-        if ((d.name == QLatin1String("char") || d.name == QLatin1String("nchar")) && d.length < 0) d.length = 1;
+        if (texts.contains(d.name)) {
+            if ((d.name == QLatin1String("char") || d.name == QLatin1String("nchar")) && d.length < 0) d.length = 1;
+            d.type = SqlType::text(d.length);
+        } else if (whole.contains(d.name)) {
+            d.type = SqlType::integer();
+        } else if (floats.contains(d.name)) {
+            d.type = SqlType::floating();
+        } else if (exacts.contains(d.name)) {
+            if (d.name.endsWith(QLatin1String("money"))) d.type = typeOfDeclaration(d.name);
+            else if (scale > Decimal::kMaxScale) unsupported(QStringLiteral("scale %1").arg(scale));
+            else d.type = SqlType::exact(precision < 0 ? 18 : std::min(precision, 18), scale);
+        } else if (dates.contains(d.name)) {
+            d.type = SqlType::date();
+        } else {
+            unsupported(QStringLiteral("data type %1").arg(d.name));
+        }
         return d;
     }
 
@@ -938,7 +1001,7 @@ private:
         expect("AS");
         const DataType d = dataType();
         expectSymbol(")");
-        return Frag{QStringLiteral("tsql_convert(%1, '%2', %3, %4, NULL)").arg(value.sql, d.name).arg(d.length).arg(d.scale), d.type};
+        return castFrag(value, d.type, d.name, d.length, QStringLiteral("NULL"));
     }
 
     Frag convert()
@@ -954,15 +1017,15 @@ private:
             style = next().text;
         }
         expectSymbol(")");
-        return Frag{QStringLiteral("tsql_convert(%1, '%2', %3, %4, %5)").arg(value.sql, d.name).arg(d.length).arg(d.scale).arg(style), d.type};
+        return castFrag(value, d.type, d.name, d.length, style);
     }
 };
 
 } // namespace
 
-std::vector<Statement> translate(const QString &text)
+std::vector<Statement> translate(const QString &text, const Catalog &catalog)
 {
-    return Parser(text).batch();
+    return Parser(text, catalog).batch();
 }
 
 } // namespace tsql

@@ -2,6 +2,8 @@
 // Parses a batch of SQL Server text and writes each statement as SQLite SQL.
 // What it does not know it refuses with tsql::Error naming the construct.
 
+#include "SqlType.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
@@ -26,6 +28,7 @@ struct Statement {
 
     Kind kind = NoOp;
     QByteArray sql;               // SQLite text (Query, Change, If)
+    QList<SqlType> columns;       // Query: the type of each column, when all are known
     bool answer = false;          // "Select -100", "Select @@rowcount": the value is the batch's code
     QString procedure;            // Exec
     QVariantList args;            // Exec
@@ -33,6 +36,7 @@ struct Statement {
     std::vector<Statement> otherwise;
 };
 
-std::vector<Statement> translate(const QString &text);
+// Column references take their types from the catalog; without one, columns are untyped.
+std::vector<Statement> translate(const QString &text, const Catalog &catalog = Catalog::empty());
 
 } // namespace tsql

@@ -1,14 +1,13 @@
 #include "TsqlEngine.h"
 
+#include "Decimal.h"
 #include "Functions.h"
 #include "Translator.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
-#include <cstring>
 #include <memory>
-#include <sqlite3.h>
 
 namespace tsql {
 
@@ -32,56 +31,132 @@ struct Translation {
     bool needsSavepoint;   // reads, or one change alone, are atomic in SQLite already
 };
 
-// Translations keyed by the text: the client sends the same texts again and again.
-std::shared_ptr<const Translation> translated(const QString &text)
+// The column types of a database, and the translations made with them. Databases with
+// the same tables share one: the client sends the same texts again and again.
+struct Schema {
+    Catalog catalog;
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<const Translation>> translations;
+};
+
+struct ConnectionState {
+    unsigned dataVersion = 0;
+    int schemaVersion = -1;
+    std::shared_ptr<Schema> schema;
+};
+
+QMutex &schemaMutex()
 {
     static QMutex mutex;
-    static QHash<QString, std::shared_ptr<const Translation>> cache;
+    return mutex;
+}
+
+// Keyed by the open connection.
+QHash<const void *, ConnectionState> &connections()
+{
+    static QHash<const void *, ConnectionState> states;
+    return states;
+}
+
+std::shared_ptr<Schema> loadSchema(const server::Database &db)
+{
+    static QHash<QByteArray, std::weak_ptr<Schema>> shared;
+    Catalog catalog;
+    QByteArray signature;
+    const wire::DataPacket tables =
+        db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY name"));
+    for (const QVariantList &t : tables.rows) {
+        const QString table = t.value(0).toString();
+        try {
+            server::Statement st(db, QByteArrayLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+            st.bind(1, table);
+            while (st.step()) {
+                const QString column = st.value(0).toString(), declaration = st.value(1).toString();
+                catalog.add(table, {column, typeOfDeclaration(declaration)});
+                signature += (table + u'\x1f' + column + u'\x1f' + declaration + u'\x1e').toUtf8();
+            }
+        } catch (const server::DbError &) {
+            // a view that no longer compiles has no columns to offer; the rest still do
+        }
+    }
+    QMutexLocker lock(&schemaMutex());
+    if (std::shared_ptr<Schema> known = shared.value(signature).lock()) return known;
+    auto schema = std::make_shared<Schema>();
+    schema->catalog = std::move(catalog);
+    shared.insert(signature, schema);
+    return schema;
+}
+
+// The schema of a connection, read again when its tables changed. A commit by any
+// connection moves the data version; only then is the schema version asked.
+std::shared_ptr<Schema> schemaOf(const server::Database &db)
+{
+    const std::optional<unsigned> dataVersion = db.dataVersion();
+    {
+        QMutexLocker lock(&schemaMutex());
+        const auto it = connections().constFind(db.connection());
+        if (dataVersion && it != connections().constEnd() && it->dataVersion == *dataVersion) return it->schema;
+    }
+    const int schemaVersion = db.schemaVersion();
+    {
+        QMutexLocker lock(&schemaMutex());
+        ConnectionState &state = connections()[db.connection()];
+        if (state.schema && state.schemaVersion == schemaVersion) {
+            state.dataVersion = dataVersion.value_or(0);
+            return state.schema;
+        }
+    }
+    std::shared_ptr<Schema> schema = loadSchema(db);
+    QMutexLocker lock(&schemaMutex());
+    connections()[db.connection()] = {dataVersion.value_or(0), schemaVersion, schema};
+    return schema;
+}
+
+std::shared_ptr<const Translation> translated(Schema &schema, const QString &text)
+{
     constexpr int kCapacity = 2000;
     {
-        QMutexLocker lock(&mutex);
-        if (const auto it = cache.constFind(text); it != cache.constEnd()) return *it;
+        QMutexLocker lock(&schema.mutex);
+        if (const auto it = schema.translations.constFind(text); it != schema.translations.constEnd()) return *it;
     }
-    Batch statements = translate(text);
+    Batch statements = translate(text, schema.catalog);
     const bool single = statements.size() == 1 && statements[0].kind == Statement::Change;
     const bool needsSavepoint = writesOf(statements) > 0 && !single;
     auto batch = std::make_shared<const Translation>(Translation{std::move(statements), needsSavepoint});
-    QMutexLocker lock(&mutex);
-    if (cache.size() >= kCapacity) cache.clear();
-    cache.insert(text, batch);
+    QMutexLocker lock(&schema.mutex);
+    if (schema.translations.size() >= kCapacity) schema.translations.clear();
+    schema.translations.insert(text, batch);
     return batch;
 }
 
 // Lets through what a translated batch may do: reads always, changes of rows only
 // when writing is allowed. Schema changes, ATTACH, PRAGMA and the like never.
-int authorize(void *user, int action, const char *detail, const char *, const char *, const char *)
+bool authorize(Access access, server::SqlAction action, const char *detail)
 {
-    const auto access = *static_cast<const Access *>(user);
+    using server::SqlAction;
     switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_RECURSIVE:
-    case SQLITE_SAVEPOINT:
-        return SQLITE_OK;
-    case SQLITE_FUNCTION:
-        return detail && qstricmp(detail, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
-    case SQLITE_INSERT:
-    case SQLITE_UPDATE:
-    case SQLITE_DELETE:
-        return access == Access::ReadWrite ? SQLITE_OK : SQLITE_DENY;
-    default:
-        return SQLITE_DENY;
+    case SqlAction::Select:
+    case SqlAction::Read:
+    case SqlAction::Recursive:
+    case SqlAction::Savepoint:
+        return true;
+    case SqlAction::Function:
+        return !(detail && qstricmp(detail, "load_extension") == 0);
+    case SqlAction::Insert:
+    case SqlAction::Update:
+    case SqlAction::Delete:
+        return access == Access::ReadWrite;
+    case SqlAction::Other:
+        return false;
     }
+    return false;
 }
 
-QMetaType::Type declaredType(const char *decl)
+QMetaType::Type declaredType(const QByteArray &decl)
 {
-    if (!decl) return QMetaType::UnknownType;
-    char upper[64];   // an upper-case copy, long enough for any type name
-    size_t n = 0;
-    for (; decl[n] && n + 1 < sizeof upper; ++n) upper[n] = char(toupper(static_cast<unsigned char>(decl[n])));
-    upper[n] = 0;
-    auto mentions = [&upper](const char *word) { return strstr(upper, word) != nullptr; };
+    if (decl.isEmpty()) return QMetaType::UnknownType;
+    const QByteArray upper = decl.toUpper();
+    auto mentions = [&upper](const char *word) { return upper.contains(word); };
     if (mentions("BIT") || mentions("BOOL")) return QMetaType::Bool;
     if (mentions("INT")) return QMetaType::LongLong;
     if (mentions("DATE") || mentions("TIME")) return QMetaType::QDateTime;
@@ -130,7 +205,10 @@ void convert(QVariant &v, QMetaType::Type type)
 
 class Runner {
 public:
-    Runner(sqlite3 *db, Access access, ProcedureHost *procedures) : m_db(db), m_access(access), m_procedures(procedures) {}
+    Runner(const server::Database &db, Access access, ProcedureHost *procedures)
+        : m_db(db), m_access(access), m_procedures(procedures)
+    {
+    }
 
     void run(const Batch &statements)
     {
@@ -138,12 +216,18 @@ public:
     }
 
     // Puts the batch under the authorizer, or takes it off again.
-    void guard(bool on) { sqlite3_set_authorizer(m_db, on ? authorize : nullptr, on ? &m_access : nullptr); }
+    void guard(bool on)
+    {
+        if (!on) return m_db.setAuthorizer({});
+        m_db.setAuthorizer([access = m_access](server::SqlAction action, const char *detail) {
+            return authorize(access, action, detail);
+        });
+    }
 
     BatchResult result;
 
 private:
-    sqlite3 *m_db;
+    const server::Database &m_db;
     Access m_access;
     ProcedureHost *m_procedures;
     qint64 m_rowcount = 0;
@@ -164,7 +248,7 @@ private:
     {
         switch (s.kind) {
         case Statement::Query: {
-            ResultSet rows = query(s.sql);
+            ResultSet rows = query(s.sql, s.columns);
             m_rowcount = rows.rows.size();
             const int code = s.answer && rows.rows.size() == 1 ? rows.rows[0][0].toInt() : rows.rows.isEmpty() ? -2 : 0;
             answer(code, std::move(rows));
@@ -172,7 +256,7 @@ private:
         }
         case Statement::Change:
             query(s.sql);
-            m_rowcount = sqlite3_changes(m_db);
+            m_rowcount = m_db.changes();
             result.rowsAffected += m_rowcount;
             if (!m_answered) result.code = 0;
             break;
@@ -214,40 +298,55 @@ private:
         else answer(code, std::move(rows));
     }
 
-    [[noreturn]] void fail(sqlite3_stmt *st) const
+    [[noreturn]] void fail(const server::DbError &e) const
     {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_finalize(st);
-        if (message.contains(QLatin1String("not authorized")))
+        if (e.isDenied())
             throw Error(m_access == Access::ReadOnly ? QStringLiteral("only reading is allowed on this channel")
-                                                     : QStringLiteral("statement not allowed: %1").arg(message));
-        throw Error(message);
+                                                     : QStringLiteral("statement not allowed: %1").arg(e.text()));
+        throw Error(e.text());
     }
 
-    ResultSet query(const QByteArray &sql)
+    // `types`: the translator's type of each column, when it knows them all.
+    ResultSet query(const QByteArray &sql, const QList<SqlType> &types = {})
     {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK || !st) fail(st);
-        if (const int p = sqlite3_bind_parameter_index(st, kRowcountParameter)) sqlite3_bind_int64(st, p, m_rowcount);
-        const int cols = sqlite3_column_count(st);
+        try {
+            return select(sql, types);
+        } catch (const server::DbError &e) {
+            fail(e);
+        }
+    }
+
+    ResultSet select(const QByteArray &sql, const QList<SqlType> &types)
+    {
+        server::Statement st(m_db, sql);
+        if (const int p = st.parameterIndex(kRowcountParameter)) st.bind(p, m_rowcount);
+        const int cols = st.columnCount();
+        const bool typed = types.size() == cols;
         ResultSet rs;
         QList<QMetaType::Type> declared;
         for (int i = 0; i < cols; ++i) {
-            rs.columns << QString::fromUtf8(sqlite3_column_name(st, i));
-            declared << declaredType(sqlite3_column_decltype(st, i));
+            rs.columns << st.columnName(i);
+            const QByteArray decl = st.declaredType(i);
+            SqlType type = typed ? types[i] : SqlType::unknown();
+            if (type.kind == SqlType::Unknown && !decl.isEmpty()) type = typeOfDeclaration(QString::fromUtf8(decl));
+            rs.scales << (type.kind == SqlType::Exact ? type.scale : -1);
+            declared << (type.kind == SqlType::Exact ? QMetaType::Type(qMetaTypeId<Decimal>())
+                         : type.kind == SqlType::Float ? QMetaType::Double
+                                                       : declaredType(decl));
         }
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        while (st.step()) {
             QVariantList row;
             row.reserve(cols);
             for (int i = 0; i < cols; ++i) {
-                row << columnValue(st, i);
+                if (rs.scales[i] >= 0) {
+                    row << exactValue(st.value(i), rs.scales[i]);
+                    continue;
+                }
+                row << st.value(i);
                 if (declared[i] != QMetaType::UnknownType) convert(row.last(), declared[i]);
             }
             rs.rows << std::move(row);
         }
-        if (rc != SQLITE_DONE) fail(st);
-        sqlite3_finalize(st);
         rs.types = declared;
         for (int i = 0; i < cols; ++i) {
             if (declared[i] != QMetaType::UnknownType) continue;
@@ -256,56 +355,62 @@ private:
         }
         return rs;
     }
-};
 
-void exec(sqlite3 *db, const char *sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
-}
+    // An exact column's value: the units SQLite holds, at the column's scale.
+    static QVariant exactValue(const QVariant &stored, int scale)
+    {
+        switch (stored.typeId()) {
+        case QMetaType::UnknownType: return QVariant();
+        case QMetaType::LongLong: return QVariant::fromValue(Decimal(stored.toLongLong(), scale));
+        // SQLite leaves 64-bit integers for a double when a sum or product overflows
+        case QMetaType::Double: throw Error(QString::fromUtf8(DecimalOverflow().what()));
+        default: {
+            const std::optional<Decimal> d = Decimal::parse(stored.toString());
+            if (!d) throw Error(QStringLiteral("Error converting data type varchar to numeric."));
+            return QVariant::fromValue(d->rescaled(scale));
+        }
+        }
+    }
+};
 
 } // namespace
 
-void install(sqlite3 *db)
+void install(const server::Database &db)
 {
     registerFunctions(db);
+    QMutexLocker lock(&schemaMutex());
+    connections().remove(db.connection());   // a new connection where an old one was
 }
 
-BatchResult run(sqlite3 *db, const QString &text, Access access, ProcedureHost *procedures)
+BatchResult run(const server::Database &db, const QString &text, Access access, ProcedureHost *procedures)
 {
-    const std::shared_ptr<const Translation> batch = translated(text);
+    const std::shared_ptr<Schema> schema = schemaOf(db);
+    const std::shared_ptr<const Translation> batch = translated(*schema, text);
     Runner runner(db, access, procedures);
     runner.result.code = -2;
-    // A savepoint of our own: a failing batch takes back its own statements and
-    // leaves the caller's transaction as it was.
-    const bool savepoint = batch->needsSavepoint;
-    if (savepoint) exec(db, "SAVEPOINT tsql_batch");
+    // A transaction of our own (a savepoint inside the caller's): a failing batch takes
+    // back its own statements and leaves the caller's transaction as it was.
+    std::optional<server::Transaction> own;
+    try {
+        if (batch->needsSavepoint) own.emplace(db, server::Transaction::Write);
+    } catch (const server::DbError &e) {
+        throw Error(e.text());
+    }
     runner.guard(true);
     try {
         runner.run(batch->statements);
     } catch (...) {
+        // Off before the rollback, which the guard would refuse.
         runner.guard(false);
-        if (savepoint) sqlite3_exec(db, "ROLLBACK TO tsql_batch; RELEASE tsql_batch", nullptr, nullptr, nullptr);
         throw;
     }
     runner.guard(false);
-    if (savepoint) exec(db, "RELEASE tsql_batch");
+    try {
+        if (own) own->commit();
+    } catch (const server::DbError &e) {
+        throw Error(e.text());
+    }
     return runner.result;
-}
-
-QVariant columnValue(sqlite3_stmt *st, int column)
-{
-    switch (sqlite3_column_type(st, column)) {
-    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(st, column));
-    case SQLITE_FLOAT: return sqlite3_column_double(st, column);
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, column)), sqlite3_column_bytes(st, column));
-    default: {
-        // The text first, then its length: the length of the UTF-8 form.
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
-        return QString::fromUtf8(text, sqlite3_column_bytes(st, column));
-    }
-    }
 }
 
 } // namespace tsql

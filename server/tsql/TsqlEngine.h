@@ -1,6 +1,8 @@
 #pragma once
-// Runs the SQL Server text that the client sends on an account set's SQLite database.
+// Runs the SQL Server text that the client sends on an account set's database.
 // The server calls only this header; everything behind it belongs to server/tsql/.
+
+#include "Database.h"
 
 #include <QList>
 #include <QMetaType>
@@ -10,9 +12,6 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace tsql {
 
@@ -34,7 +33,8 @@ enum class Access { ReadWrite, ReadOnly };
 
 struct ResultSet {
     QStringList columns;
-    QList<QMetaType::Type> types;   // best known type of each column
+    QList<QMetaType::Type> types;   // best known type of each column (Decimal for exact ones)
+    QList<int> scales;              // the scale of each exact column, -1 for the others
     QList<QVariantList> rows;
 };
 
@@ -55,21 +55,18 @@ public:
 
 // A scalar function the client calls as dbo.<name>(...). It may read the database;
 // it reports a failure by throwing tsql::Error.
-using ScalarFunction = std::function<QVariant(sqlite3 *db, const QVariantList &args)>;
+using ScalarFunction = std::function<QVariant(const server::Database &db, const QVariantList &args)>;
 
 // Makes dbo.<name> (case-insensitive) available to every connection, also those
 // installed before. Registering a name again replaces the function.
 void registerScalarFunction(const QString &name, ScalarFunction function);
 
 // Registers the collation and the T-SQL functions on a freshly opened connection.
-void install(sqlite3 *db);
+void install(const server::Database &db);
 
 // Runs one batch. The caller owns the transaction around it; a batch that fails takes
 // back what it wrote (a savepoint of its own) and throws tsql::Error. The batch runs
 // under an authorizer of its own, which is removed again afterwards.
-BatchResult run(sqlite3 *db, const QString &text, Access access, ProcedureHost *procedures = nullptr);
-
-// One column of the statement's current row: integer, double, text, bytes or null.
-QVariant columnValue(sqlite3_stmt *st, int column);
+BatchResult run(const server::Database &db, const QString &text, Access access, ProcedureHost *procedures = nullptr);
 
 } // namespace tsql

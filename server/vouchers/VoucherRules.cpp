@@ -1,7 +1,7 @@
 #include "VoucherRules.h"
 
-#include "Amount.h"
 #include "Database.h"
+#include "StagedVoucher.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -26,14 +26,6 @@ int leadingNumber(const QString &text)
     return digits.match(text).captured(1).toInt();
 }
 
-struct Line {
-    qint64 serial;
-    QString subject;
-    Amount debit;
-    Amount credit;
-    double quantity;
-    QString dept, person, client, items, settle;
-};
 
 struct Subject {
     bool found = false;
@@ -69,14 +61,14 @@ Subject subjectOf(const Database &db, const QString &id)
     return s;
 }
 
-std::optional<VoucherRefusal> checkLine(const Database &db, int row, const Line &line)
+std::optional<VoucherRefusal> checkLine(const Database &db, int row, const VoucherLine &line)
 {
     const QString at = QStringLiteral("第 %1 行").arg(row);
     const Subject s = subjectOf(db, line.subject);
     if (!s.found || s.deleted)
-        return VoucherRefusal{-134, at + QStringLiteral("科目已经删除或分类！")};
+        return VoucherRefusal{code::kBadSubject, at + QStringLiteral("科目已经删除或分类！")};
     if (!s.leaf)
-        return VoucherRefusal{-134, at + QStringLiteral("科目“%1”不是末级科目，不能录入凭证！").arg(s.name)};
+        return VoucherRefusal{code::kBadSubject, at + QStringLiteral("科目“%1”不是末级科目，不能录入凭证！").arg(s.name)};
     if (line.debit.isZero() == line.credit.isZero())
         return VoucherRefusal{code::kOneSide, at + QStringLiteral("凭证中不能借贷方都为0或都不为0！")};
     const auto missing = [&](int c, const QString &item) {
@@ -94,7 +86,7 @@ std::optional<VoucherRefusal> checkLine(const Database &db, int row, const Line 
         return missing(code::kFailed, QStringLiteral("项目"));
     if (s.settlement && line.settle.isEmpty())
         return missing(code::kNoSettlement, QStringLiteral("结算方式"));
-    if (s.quantity && line.quantity == 0)
+    if (s.quantity && line.quantity.isZero())
         return missing(code::kNoQuantity, QStringLiteral("数量"));
     return std::nullopt;
 }
@@ -119,7 +111,7 @@ bool anyUnder(const QStringList &subjects, const QStringList &entries)
     return false;
 }
 
-std::optional<VoucherRefusal> checkTypeLists(const Database &db, qint64 type, const QList<Line> &lines)
+std::optional<VoucherRefusal> checkTypeLists(const Database &db, qint64 type, const QList<VoucherLine> &lines)
 {
     const wire::DataPacket rows = db.query(QStringLiteral("SELECT vtName, dContain, lContain, dlContain, dNotContain, "
                                                           "lNotContain, dlNotContain FROM AAAAAHS WHERE vtid = ?"),
@@ -129,7 +121,7 @@ std::optional<VoucherRefusal> checkTypeLists(const Database &db, qint64 type, co
                          : std::optional(VoucherRefusal{code::kFailed, QStringLiteral("凭证类型不存在！")});
     const QVariantList &r = rows.rows[0];
     QStringList debit, credit;
-    for (const Line &line : lines)
+    for (const VoucherLine &line : lines)
         (line.debit.isZero() ? credit : debit) << line.subject;
     const QString title = r[0].toString();
     const QStringList dMust = listOf(r[1].toString(), r[3].toString());
@@ -171,15 +163,11 @@ int periodOfDate(const Database &db, const QString &date)
         .toInt();
 }
 
-std::optional<VoucherRefusal> checkVoucher(const Database &db, qint64 billId)
+std::optional<VoucherRefusal> checkVoucher(const Database &db, const StagedVoucher &voucher)
 {
-    const wire::DataPacket head = db.query(QStringLiteral("SELECT \"DATE\", COUNTTYPE FROM AAAAAHR WHERE BillID = ?"), {billId});
-    if (head.rows.isEmpty())
-        return VoucherRefusal{code::kNotFound, QStringLiteral("凭证不存在！")};
-    const QString date = head.rows[0][0].toString();
-    const int period = periodOfDate(db, date);
+    const int period = periodOfDate(db, voucher.date);
     if (period == 0)
-        return VoucherRefusal{code::kBadDate, QStringLiteral("凭证日期“%1”不在本会计年度内！").arg(date)};
+        return VoucherRefusal{code::kBadDate, QStringLiteral("凭证日期“%1”不在本会计年度内！").arg(voucher.date)};
     const int open = std::max(currentPeriod(db), leadingNumber(systemValue(db, QStringLiteral("OpenPeriod"))));
     if (period < open)
         return VoucherRefusal{code::kBadDate, QStringLiteral("凭证日期在已结账的期间，不能保存！")};
@@ -188,28 +176,18 @@ std::optional<VoucherRefusal> checkVoucher(const Database &db, qint64 billId)
                                 .rows.isEmpty();
     if (exchanged)
         return VoucherRefusal{code::kBadDate, QStringLiteral("本期已经进行过汇兑损益，不能再录入凭证！")};
-
-    const wire::DataPacket rows = db.query(
-        QStringLiteral("SELECT BillSerial, AccountID, DEBITTOTAL, LENDTOTAL, Quantity, PROJECTID, PersonID, ClientID, "
-                       "ItemsID, SettleID FROM AAAAAHO WHERE BillID = ? ORDER BY BillSerial"),
-        {billId});
-    QList<Line> lines;
-    for (const QVariantList &r : rows.rows)
-        lines.append({r[0].toLongLong(), r[1].toString().trimmed(), Amount::fromVariant(r[2]), Amount::fromVariant(r[3]),
-                      r[4].toDouble(), r[5].toString().trimmed(), r[6].toString().trimmed(), r[7].toString().trimmed(),
-                      r[8].toString().trimmed(), r[9].toString().trimmed()});
-    if (lines.isEmpty())
+    if (voucher.lines.isEmpty())
         return VoucherRefusal{code::kFailed, QStringLiteral("没有有效数据!")};
-    Amount debit, credit;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (auto refused = checkLine(db, i + 1, lines[i]))
+    Decimal debit(0, Decimal::kMoneyScale), credit(0, Decimal::kMoneyScale);
+    for (int i = 0; i < voucher.lines.size(); ++i) {
+        if (auto refused = checkLine(db, i + 1, voucher.lines[i]))
             return refused;
-        debit += lines[i].debit;
-        credit += lines[i].credit;
+        debit = debit + voucher.lines[i].debit;
+        credit = credit + voucher.lines[i].credit;
     }
     if (debit != credit)
         return VoucherRefusal{code::kUnbalanced, QStringLiteral("借贷方不等，不能保存!")};
-    return checkTypeLists(db, head.rows[0][1].toLongLong(), lines);
+    return checkTypeLists(db, voucher.type, voucher.lines);
 }
 
 qint64 nextVoucherNumber(const Database &db, int period, qint64 type)

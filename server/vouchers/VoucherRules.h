@@ -1,7 +1,7 @@
 #pragma once
-// The rules a voucher must meet to be finished (ACCOUNTING.md R1-R6): date and period,
-// lines on leaf subjects with their auxiliary items, one side per line, balance, the
-// voucher type's subject lists; and the numbering of vouchers.
+// The rules a voucher must meet to be finished (date and period, lines on leaf subjects
+// with their auxiliary items, one side per line, balance, the voucher type's subject
+// lists), the numbering of vouchers and the system values they depend on.
 
 #include <QString>
 #include <optional>
@@ -9,8 +9,9 @@
 namespace server {
 
 class Database;
+struct StagedVoucher;
 
-// Result codes of the client's table that the voucher rules answer.
+// Result codes of the client's table that the voucher engine answers.
 namespace code {
 constexpr int kDone = 0;
 constexpr int kNotFound = -1;
@@ -24,14 +25,13 @@ constexpr int kNotAuditor = -114;
 constexpr int kNotAudited = -115;
 constexpr int kPostedUnaudit = -116;
 constexpr int kNotOpened = -127;
+constexpr int kBadSubject = -134;
 constexpr int kUnbalanced = -137;
-constexpr int kReversedUnaudit = -139;
 constexpr int kOneSide = -161;
 constexpr int kNeedsCashier = -164;
 constexpr int kWrongPeriod = -169;
 constexpr int kErrorMarked = -178;
 constexpr int kAlreadyAudited = -181;
-constexpr int kNoUnit = -182;
 constexpr int kNoDepartment = -184;
 constexpr int kNoSupplier = -185;
 constexpr int kNoEmployee = -186;
@@ -39,6 +39,7 @@ constexpr int kNoCustomer = -187;
 constexpr int kBadDate = -188;
 constexpr int kNoQuantity = -189;
 constexpr int kNoSettlement = -190;
+constexpr int kReversedUnaudit = -200;
 constexpr int kReversedUnpost = -201;
 } // namespace code
 
@@ -57,11 +58,11 @@ int currentPeriod(const Database &db);
 // outside the fiscal year.
 int periodOfDate(const Database &db, const QString &date);
 
-// Why the voucher's head and lines cannot be finished, or nothing when they can.
-std::optional<VoucherRefusal> checkVoucher(const Database &db, qint64 billId);
+// Why the voucher cannot be finished, or nothing when it can.
+std::optional<VoucherRefusal> checkVoucher(const Database &db, const StagedVoucher &voucher);
 
 // The next free number of a voucher type in a period: numbering restarts every period
-// under option 25, else runs through the year. Counts finished vouchers only.
+// under option 25, else runs through the year.
 qint64 nextVoucherNumber(const Database &db, int period, qint64 type);
 // Whether another finished voucher of the period and type holds the number.
 bool voucherNumberTaken(const Database &db, int period, qint64 type, qint64 number, qint64 exceptBillId);

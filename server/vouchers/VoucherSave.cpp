@@ -1,26 +1,24 @@
 #include "VoucherSave.h"
 
-#include "Amount.h"
 #include "Database.h"
-#include "OperationArgs.h"
+#include "OperationRegistry.h"
 #include "Procedures.h"
-#include "Rights.h"
 #include "Session.h"
+#include "StagedVoucher.h"
+#include "VoucherIds.h"
 #include "VoucherRules.h"
 #include "VoucherTrail.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 
 namespace server {
 
 namespace {
 
-constexpr int kEnterRight = 200;       // 凭证录入
 constexpr int kSupervisorRight = 10;   // 会计主管
-constexpr int kStaged = 3;
 constexpr int kFinished = 2;
 constexpr qint64 kLedgerKind = 1000;
+constexpr int kQuantityScale = 8;
 
 struct StoredHead {
     qint64 id = 0;
@@ -46,28 +44,12 @@ std::optional<StoredHead> headOf(const Database &db, qint64 billId)
                       r[8].toLongLong(), r[9].toLongLong(), r[10].toLongLong()};
 }
 
-// A staged voucher of this session's operator; others' staged copies are invisible.
-std::optional<StoredHead> stagedOf(const Session &session, qint64 billId)
+StagedVouchers &stagedOf(Session &session)
 {
-    auto head = headOf(session.database(), billId);
-    if (!head || head->draft != kStaged || head->maker.compare(session.operatorId(), Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    return head;
+    return session.loginState<StagedVouchers>();
 }
 
-void dropVoucher(const Database &db, qint64 billId)
-{
-    db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {billId});
-}
-
-// Staged heads that no one finished within a day are abandoned saves.
-void dropAbandoned(const Database &db)
-{
-    const QString dayAgo = QDateTime::currentDateTime().addDays(-1).toString(Qt::ISODate);
-    db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE Draft = ? AND StagedAt < ?"), {kStaged, dayAgo});
-}
-
-// Why the operator may not change or delete the stored voucher (R11), or nothing.
+// Why the operator may not change or delete the stored voucher, or nothing.
 std::optional<VoucherRefusal> refuseChange(const Session &session, const StoredHead &stored, bool replacing)
 {
     const Database &db = session.database();
@@ -77,12 +59,12 @@ std::optional<VoucherRefusal> refuseChange(const Session &session, const StoredH
         return VoucherRefusal{code::kFailed, QStringLiteral("这张凭证已被红冲过，不能修改或删除！")};
     const QString me = session.operatorId();
     if (stored.kind == kLedgerKind && !stored.maker.isEmpty() && stored.maker.compare(me, Qt::CaseInsensitive) != 0
-        && !(optionOn(db, 91) && operatorHasRight(db, me, kSupervisorRight)))
+        && !(optionOn(db, 91) && session.hasRight(kSupervisorRight)))
         return VoucherRefusal{code::kFailed, QStringLiteral("不能修改其他操作员录入的凭证！")};
     if (replacing && optionOn(db, 34) && stored.origin >= 1)
         return VoucherRefusal{code::kFailed, QStringLiteral("业务单据自动产生的凭证不能修改！")};
     if (!replacing && stored.modeNo == 11 && !optionOn(db, 74))
-        return VoucherRefusal{-112, QStringLiteral("这张凭证对应有单据，不能删除！")};
+        return VoucherRefusal{code::kNotMaker, QStringLiteral("这张凭证对应有单据，不能删除！")};
     return std::nullopt;
 }
 
@@ -99,16 +81,89 @@ void answer(OperationArgs &args, int messageArg, int result, const QString &mess
     args.setRef(messageArg, message);
 }
 
-// Makes the staged voucher real: its period from its date, its number checked unique, or
-// the replaced voucher's number when it stays in the same period and type, or the next free
-// one. Returns a refusal, leaving the caller to drop the copy.
-std::optional<VoucherRefusal> finish(const Database &db, const StoredHead &staged, const StoredHead *replaced)
+QString customName(int n)
 {
-    if (auto refused = checkVoucher(db, staged.id))
+    return QStringLiteral("CustomItem%1").arg(n);
+}
+
+bool isDecimalCustomItem(int n)
+{
+    return n == 11 || n == 12;
+}
+
+bool isIntegerCustomItem(int n)
+{
+    return n == 13 || n == 14;
+}
+
+const QString &customColumns()
+{
+    static const QString columns = [] {
+        QStringList names;
+        for (int n = 1; n <= 16; ++n)
+            names << customName(n);
+        return names.join(QStringLiteral(", "));
+    }();
+    return columns;
+}
+
+QVariant bound(const Decimal &value, int scale)
+{
+    return QVariant::fromValue(value.rescaled(scale));
+}
+
+void insertLines(const Database &db, qint64 billId, int period, const QString &date, const QList<VoucherLine> &lines)
+{
+    const QString marks = QStringLiteral(", ?").repeated(16);
+    const QString lineSql =
+        QStringLiteral("INSERT INTO AAAAAHO (BillID, Period, \"DATE\", AccountID, COMMENT, DEBITTOTAL, LENDTOTAL, "
+                       "Orientation, Quantity, DEBITQTY, LENDQTY, ClientID, PROJECTID, PersonID, ItemsID, SettleID, JBillNo, "
+                       "JDate, ForeignRate, DebitForeignTotal, LendForeignTotal, \"READONLY\", Memo, %1) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2) RETURNING BillSerial")
+            .arg(customColumns(), marks);
+    const QString customSql = QStringLiteral("INSERT INTO AAAAAHM (BillSerial, %1) VALUES (?%2)").arg(customColumns(), marks);
+    const Decimal noQuantity(0, kQuantityScale);
+    for (const VoucherLine &l : lines) {
+        const bool debitSide = !l.debit.isZero();
+        const QVariantList values{billId,
+                                  period,
+                                  date,
+                                  l.subject,
+                                  l.comment,
+                                  bound(l.debit, Decimal::kMoneyScale),
+                                  bound(l.credit, Decimal::kMoneyScale),
+                                  l.orientation,
+                                  bound(l.quantity, kQuantityScale),
+                                  bound(debitSide ? l.quantity : noQuantity, kQuantityScale),
+                                  bound(debitSide ? noQuantity : l.quantity, kQuantityScale),
+                                  l.client,
+                                  l.dept,
+                                  l.person,
+                                  l.items,
+                                  l.settle,
+                                  l.jBillNo,
+                                  l.jDate,
+                                  bound(l.foreignRate, kQuantityScale),
+                                  bound(l.debitForeign, Decimal::kMoneyScale),
+                                  bound(l.creditForeign, Decimal::kMoneyScale),
+                                  l.readOnly ? QStringLiteral("T") : QStringLiteral("F"),
+                                  l.memo};
+        const wire::DataPacket serial = db.query(lineSql, values + l.custom);
+        if (l.anyCustom)
+            db.execute(customSql, QVariantList{serial.rows[0][0]} + l.custom);
+    }
+}
+
+// Writes the staged voucher as a finished one: its period from its date, its number
+// checked unique, or the replaced voucher's number when it stays in the same period and
+// type, or the next free one. Runs inside the operation's write transaction, so a refusal
+// or a failure leaves the file as it was.
+std::optional<VoucherRefusal> finish(const Session &session, const StagedVoucher &staged, const StoredHead *replaced)
+{
+    const Database &db = session.database();
+    if (auto refused = checkVoucher(db, staged))
         return refused;
-    const QString date = db.query(QStringLiteral("SELECT \"DATE\" FROM AAAAAHR WHERE BillID = ?"), {staged.id})
-                             .rows[0][0].toString();
-    const int period = periodOfDate(db, date);
+    const int period = periodOfDate(db, staged.date);
     qint64 number = staged.number;
     if (number <= 0 && replaced && replaced->period == period && replaced->type == staged.type)
         number = replaced->number;
@@ -116,108 +171,116 @@ std::optional<VoucherRefusal> finish(const Database &db, const StoredHead &stage
         return VoucherRefusal{code::kNumberTaken, QStringLiteral("凭证编号重复，请重新编号后保存！")};
     if (number <= 0)
         number = nextVoucherNumber(db, period, staged.type);
-    db.execute(QStringLiteral("UPDATE AAAAAHR SET Draft = ?, Period = ?, VoucherNo = ?, StagedAt = '' WHERE BillID = ?"),
-               {kFinished, period, number, staged.id});
-    db.execute(QStringLiteral("UPDATE AAAAAHO SET Period = ?, \"DATE\" = ? WHERE BillID = ?"), {period, date, staged.id});
+    try {
+        db.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, OriginVchcode, VCHTYPE, SUMMARY, COUNTTYPE, "
+                                  "VoucherNo, AuditingMan, Draft, AdjunctCount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {staged.id, staged.date, period, staged.origin, staged.kind, staged.summary, staged.type, number,
+                    session.operatorId(), kFinished, staged.adjuncts});
+    } catch (const DbError &e) {
+        if (!e.isDuplicate())
+            throw;
+        return VoucherRefusal{code::kFailed, QStringLiteral("凭证号已被占用，请重新保存！")};
+    }
+    insertLines(db, staged.id, period, staged.date, staged.lines);
     return std::nullopt;
 }
 
-QString customName(int n)
+// A money or quantity parameter at the scale its column keeps.
+Decimal decimalParam(const ProcedureCall &call, const QString &name, int scale)
 {
-    return QStringLiteral("CustomItem%1").arg(n);
+    const QVariant v = call.value(name);
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>().rescaled(scale);
+    return Decimal(0, scale);
 }
 
-bool isNumericCustomItem(int n)
+// AAAABFN: one line of the session's staged voucher. The quantity goes to the side of the
+// non-zero amount.
+int stageLine(ProcedureCall &call)
 {
-    return n >= 11 && n <= 14;
-}
-
-// AAAABFN: one line of the session's staged voucher. The side follows the non-zero amount;
-// the quantity goes to that side's column too.
-int writeLine(ProcedureCall &call)
-{
-    const Database &db = call.db();
-    const auto staged = stagedOf(call.session(), call.integer(QStringLiteral("@BillID")));
-    if (!staged)
+    auto staged = stagedOf(call.session()).byId.find(call.integer(QStringLiteral("@BillID")));
+    if (staged == stagedOf(call.session()).byId.end())
         return code::kNotFound;
-    const Amount debit = Amount::fromVariant(call.value(QStringLiteral("@debittotal")));
-    const Amount credit = Amount::fromVariant(call.value(QStringLiteral("@lendtotal")));
-    const double quantity = call.number(QStringLiteral("@Quantity"));
-    QVariantList values{staged->id,
-                        call.text(QStringLiteral("@AccountID")).trimmed(),
-                        call.text(QStringLiteral("@comment")).left(60),
-                        debit.toDouble(),
-                        credit.toDouble(),
-                        call.text(QStringLiteral("@Orientation")).left(1),
-                        quantity,
-                        debit.isZero() ? 0.0 : quantity,
-                        debit.isZero() ? quantity : 0.0,
-                        call.text(QStringLiteral("@ClientID")).trimmed(),
-                        call.text(QStringLiteral("@projectid")).trimmed(),
-                        call.text(QStringLiteral("@PersonID")).trimmed(),
-                        call.text(QStringLiteral("@ItemsID")).trimmed(),
-                        call.text(QStringLiteral("@SettleID")).trimmed(),
-                        call.text(QStringLiteral("@JBillNo")).left(30),
-                        call.text(QStringLiteral("@JDate")).trimmed(),
-                        call.number(QStringLiteral("@ForeignRate")),
-                        Amount::fromVariant(call.value(QStringLiteral("@DebitForeignTotal"))).toDouble(),
-                        Amount::fromVariant(call.value(QStringLiteral("@LendForeignTotal"))).toDouble(),
-                        call.text(QStringLiteral("@readonly")).trimmed() == QLatin1String("T") ? QStringLiteral("T")
-                                                                                               : QStringLiteral("F"),
-                        call.text(QStringLiteral("@memo"))};
-    QStringList customColumns;
-    QVariantList customValues;
-    bool anyCustom = false;
+    VoucherLine l;
+    l.subject = call.text(QStringLiteral("@AccountID")).trimmed();
+    l.comment = call.text(QStringLiteral("@comment")).left(60);
+    l.orientation = call.text(QStringLiteral("@Orientation")).left(1);
+    l.debit = decimalParam(call, QStringLiteral("@debittotal"), Decimal::kMoneyScale);
+    l.credit = decimalParam(call, QStringLiteral("@lendtotal"), Decimal::kMoneyScale);
+    l.quantity = decimalParam(call, QStringLiteral("@Quantity"), kQuantityScale);
+    l.client = call.text(QStringLiteral("@ClientID")).trimmed();
+    l.dept = call.text(QStringLiteral("@projectid")).trimmed();
+    l.person = call.text(QStringLiteral("@PersonID")).trimmed();
+    l.items = call.text(QStringLiteral("@ItemsID")).trimmed();
+    l.settle = call.text(QStringLiteral("@SettleID")).trimmed();
+    l.jBillNo = call.text(QStringLiteral("@JBillNo")).left(30);
+    l.jDate = call.text(QStringLiteral("@JDate")).trimmed();
+    l.foreignRate = decimalParam(call, QStringLiteral("@ForeignRate"), kQuantityScale);
+    l.debitForeign = decimalParam(call, QStringLiteral("@DebitForeignTotal"), Decimal::kMoneyScale);
+    l.creditForeign = decimalParam(call, QStringLiteral("@LendForeignTotal"), Decimal::kMoneyScale);
+    l.readOnly = call.text(QStringLiteral("@readonly")).trimmed() == QLatin1String("T");
+    l.memo = call.text(QStringLiteral("@memo"));
     for (int n = 1; n <= 16; ++n) {
-        const QVariant v = call.value(QLatin1Char('@') + customName(n));
-        customColumns << customName(n);
-        customValues << (isNumericCustomItem(n) ? QVariant(v.toDouble()) : QVariant(v.toString()));
-        anyCustom = anyCustom || (isNumericCustomItem(n) ? v.toDouble() != 0 : !v.toString().trimmed().isEmpty());
+        const QString name = QLatin1Char('@') + customName(n);
+        QVariant v;
+        if (isDecimalCustomItem(n))
+            v = QVariant::fromValue(decimalParam(call, name, kQuantityScale));
+        else if (isIntegerCustomItem(n))
+            v = call.integer(name);
+        else
+            v = call.text(name);
+        l.anyCustom = l.anyCustom
+                      || (isDecimalCustomItem(n) ? !v.value<Decimal>().isZero()
+                          : isIntegerCustomItem(n) ? v.toLongLong() != 0
+                                                   : !v.toString().trimmed().isEmpty());
+        l.custom << v;
     }
-    const QString marks = QStringLiteral(", ?").repeated(16);
-    const wire::DataPacket serial = db.query(
-        QStringLiteral("INSERT INTO AAAAAHO (BillID, AccountID, COMMENT, DEBITTOTAL, LENDTOTAL, Orientation, Quantity, "
-                       "DEBITQTY, LENDQTY, ClientID, PROJECTID, PersonID, ItemsID, SettleID, JBillNo, JDate, ForeignRate, "
-                       "DebitForeignTotal, LendForeignTotal, \"READONLY\", Memo, %1) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2) RETURNING BillSerial")
-            .arg(customColumns.join(QStringLiteral(", ")), marks),
-        values + customValues);
-    if (anyCustom)
-        db.execute(QStringLiteral("INSERT INTO AAAAAHM (BillSerial, %1) VALUES (?%2)").arg(customColumns.join(QStringLiteral(", ")), marks),
-                   QVariantList{serial.rows[0][0]} + customValues);
+    staged->lines << l;
     return code::kDone;
+}
+
+QList<ProcedureParam> lineParams()
+{
+    using wire::FieldType;
+    const auto text = [](const char *name) { return input(QString::fromLatin1(name), FieldType::Text, QString()); };
+    const auto number = [](const char *name) {
+        return input(QString::fromLatin1(name), FieldType::Decimal, QVariant::fromValue(Decimal()));
+    };
+    QList<ProcedureParam> params{input(QStringLiteral("@BillID"), FieldType::Integer, 0),
+                                 text("@date"),
+                                 input(QStringLiteral("@period"), FieldType::Integer, 0),
+                                 text("@AccountID"),
+                                 text("@ClientID"),
+                                 text("@PersonID"),
+                                 text("@projectid"),
+                                 number("@debittotal"),
+                                 number("@lendtotal"),
+                                 input(QStringLiteral("@SumTo"), FieldType::Integer, 0),
+                                 number("@Quantity"),
+                                 text("@comment"),
+                                 text("@Orientation"),
+                                 input(QStringLiteral("@vchtype"), FieldType::Integer, 1000),
+                                 input(QStringLiteral("@Abolish"), FieldType::Text, QStringLiteral("F")),
+                                 text("@readonly"),
+                                 text("@memo"),
+                                 text("@ItemsID"),
+                                 text("@SettleID"),
+                                 text("@JBillNo"),
+                                 text("@JDate")};
+    for (int n = 1; n <= 16; ++n) {
+        const QString name = QLatin1Char('@') + customName(n);
+        params << (isDecimalCustomItem(n)   ? input(name, FieldType::Decimal, QVariant::fromValue(Decimal()))
+                   : isIntegerCustomItem(n) ? input(name, FieldType::Integer, 0)
+                                            : input(name, FieldType::Text, QString()));
+    }
+    params << number("@DebitForeignTotal") << number("@LendForeignTotal") << number("@ForeignRate");
+    return params;
 }
 
 } // namespace
 
-void registerVoucherSaveProcedures(ProcedureRegistry &registry)
-{
-    using wire::FieldType;
-    QList<ProcedureParam> params{
-        input(QStringLiteral("@BillID"), FieldType::Integer, 0),    input(QStringLiteral("@date"), FieldType::Text, QString()),
-        input(QStringLiteral("@period"), FieldType::Integer, 0),    input(QStringLiteral("@AccountID"), FieldType::Text, QString()),
-        input(QStringLiteral("@ClientID"), FieldType::Text, QString()), input(QStringLiteral("@PersonID"), FieldType::Text, QString()),
-        input(QStringLiteral("@projectid"), FieldType::Text, QString()), input(QStringLiteral("@debittotal"), FieldType::Float, 0.0),
-        input(QStringLiteral("@lendtotal"), FieldType::Float, 0.0), input(QStringLiteral("@SumTo"), FieldType::Integer, 0),
-        input(QStringLiteral("@Quantity"), FieldType::Float, 0.0),  input(QStringLiteral("@comment"), FieldType::Text, QString()),
-        input(QStringLiteral("@Orientation"), FieldType::Text, QString()), input(QStringLiteral("@vchtype"), FieldType::Integer, 1000),
-        input(QStringLiteral("@Abolish"), FieldType::Text, QStringLiteral("F")), input(QStringLiteral("@readonly"), FieldType::Text, QString()),
-        input(QStringLiteral("@memo"), FieldType::Text, QString()), input(QStringLiteral("@ItemsID"), FieldType::Text, QString()),
-        input(QStringLiteral("@SettleID"), FieldType::Text, QString()), input(QStringLiteral("@JBillNo"), FieldType::Text, QString()),
-        input(QStringLiteral("@JDate"), FieldType::Text, QString())};
-    for (int n = 1; n <= 16; ++n)
-        params << (n == 11 || n == 12 ? input(QLatin1Char('@') + customName(n), FieldType::Float, 0.0)
-                   : n == 13 || n == 14 ? input(QLatin1Char('@') + customName(n), FieldType::Integer, 0)
-                                        : input(QLatin1Char('@') + customName(n), FieldType::Text, QString()));
-    params << input(QStringLiteral("@DebitForeignTotal"), FieldType::Float, 0.0)
-           << input(QStringLiteral("@LendForeignTotal"), FieldType::Float, 0.0)
-           << input(QStringLiteral("@ForeignRate"), FieldType::Float, 0.0);
-    registry.add({QStringLiteral("AAAABFN"), params, writeLine, /*beforeLogin=*/false, /*writes=*/true});
-}
-
 void getNextVoucherNumber(Session &session, OperationArgs &args)
 {
-    args.expect(6, 6);
     const Database &db = session.database();
     const qint64 type = args.integer(4);
     if (args.integer(0) == 1) {
@@ -235,61 +298,55 @@ void getNextVoucherNumber(Session &session, OperationArgs &args)
 
 void saveVoucherHead(Session &session, OperationArgs &args)
 {
-    args.expect(18, 18);
     const Database &db = session.database();
-    requireRight(db, session.operatorId(), kEnterRight);
-    const QString date = args.valueText(1).trimmed();
-    if (periodOfDate(db, date) == 0) {
+    StagedVoucher v;
+    v.date = args.valueText(1).trimmed();
+    if (periodOfDate(db, v.date) == 0) {
         args.setResult(qint64(code::kBadDate));
         return;
     }
-    dropAbandoned(db);
-    const wire::DataPacket id = db.query(
-        QStringLiteral("INSERT INTO AAAAAHR (\"DATE\", OriginVchcode, VCHTYPE, SUMMARY, COUNTTYPE, VoucherNo, "
-                       "AuditingMan, Draft, AdjunctCount, StagedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING BillID"),
-        {date, args.integer(3), args.integer(4), args.valueText(5).left(60), args.integer(6), std::max<qint64>(0, args.integer(7)),
-         session.operatorId(), kStaged, std::max<qint64>(0, args.integer(15)),
-         QDateTime::currentDateTime().toString(Qt::ISODate)});
-    args.setResult(id.rows[0][0].toLongLong());
+    v.id = reserveVoucherId(db);
+    v.origin = args.integer(3);
+    v.kind = args.integer(4);
+    v.summary = args.valueText(5).left(60);
+    v.type = args.integer(6);
+    v.number = std::max<qint64>(0, args.integer(7));
+    v.adjuncts = std::max<qint64>(0, args.integer(15));
+    stagedOf(session).byId.insert(v.id, v);
+    args.setResult(v.id);
 }
 
 void finishVoucher(Session &session, OperationArgs &args)
 {
-    args.expect(4, 4);
-    const Database &db = session.database();
-    const auto staged = stagedOf(session, args.integer(0));
-    if (!staged)
+    const qint64 id = args.integer(0);
+    if (!stagedOf(session).byId.contains(id))
         return answer(args, 3, code::kNotFound, QStringLiteral("要完成的凭证不存在！"));
-    if (auto refused = finish(db, *staged, nullptr)) {
-        dropVoucher(db, staged->id);
+    const std::optional<StagedVoucher> staged = stagedOf(session).byId.take(id);
+    if (auto refused = finish(session, *staged, nullptr))
         return answer(args, 3, refused->code, refused->message);
-    }
-    recordVoucherAction(db, staged->id, QStringLiteral("save"), session.operatorId());
+    recordVoucherAction(session.database(), staged->id, QStringLiteral("save"), session.operatorId());
     answer(args, 3, code::kDone, QString());
 }
 
 void deleteVoucher(Session &session, OperationArgs &args)
 {
-    args.expect(3, 3);
     const Database &db = session.database();
-    requireRight(db, session.operatorId(), kEnterRight);
     const qint64 newId = args.integer(1);
     const auto stored = headOf(db, args.integer(0));
-    const auto staged = newId > 0 ? stagedOf(session, newId) : std::nullopt;
+    std::optional<StagedVoucher> staged;
+    if (newId > 0 && stagedOf(session).byId.contains(newId))
+        staged = stagedOf(session).byId.take(newId);
     std::optional<VoucherRefusal> refused;
-    if (!stored || stored->draft == kStaged)
+    if (!stored || stored->draft != kFinished)
         refused = VoucherRefusal{code::kFailed, QStringLiteral("凭证不存在，可能已被其他操作员删除！")};
     else if (newId > 0 && !staged)
         refused = VoucherRefusal{code::kFailed, QStringLiteral("要保存的凭证不存在！")};
     else
         refused = refuseChange(session, *stored, newId > 0);
     if (!refused && staged)
-        refused = finish(db, *staged, &*stored);
-    if (refused) {
-        if (staged)
-            dropVoucher(db, staged->id);
+        refused = finish(session, *staged, &*stored);
+    if (refused)
         return answer(args, 2, refused->code, refused->message);
-    }
     if (staged) {
         db.execute(QStringLiteral("UPDATE AAAAAHR SET ModeNo = ?, OriginVchcode = ?, VCHTYPE = ? WHERE BillID = ?"),
                    {stored->modeNo, stored->origin, stored->kind, staged->id});
@@ -298,8 +355,13 @@ void deleteVoucher(Session &session, OperationArgs &args)
     }
     recordVoucherAction(db, stored->id, staged ? QStringLiteral("replaced by %1").arg(staged->id) : QStringLiteral("delete"),
                         session.operatorId());
-    dropVoucher(db, stored->id);
+    db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {stored->id});
     answer(args, 2, code::kDone, QString());
+}
+
+void registerVoucherSaveProcedures(ProcedureRegistry &registry)
+{
+    registry.add({QStringLiteral("AAAABFN"), lineParams(), stageLine, /*beforeLogin=*/false, /*writes=*/false});
 }
 
 } // namespace server

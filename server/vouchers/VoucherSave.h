@@ -1,6 +1,6 @@
 #pragma once
-// Saving a voucher: the head and its lines are staged (Draft 3) and made real only by the
-// closing call, which re-checks the rules and commits everything or nothing.
+// Saving a voucher: head and lines are staged in the session and made real only by the
+// closing call, which checks the rules and writes everything in one transaction or nothing.
 
 namespace server {
 

@@ -1,8 +1,7 @@
 #include "VoucherState.h"
 
 #include "Database.h"
-#include "OperationArgs.h"
-#include "Rights.h"
+#include "OperationRegistry.h"
 #include "Session.h"
 #include "VoucherRules.h"
 #include "VoucherTrail.h"
@@ -53,8 +52,7 @@ bool hasCashOrBankLines(const Database &db, qint64 billId)
 bool balanced(const Database &db, qint64 billId)
 {
     const wire::DataPacket sums = db.query(
-        QStringLiteral("SELECT coalesce(sum(CAST(round(DEBITTOTAL * 10000) AS INTEGER)), 0) - "
-                       "coalesce(sum(CAST(round(LENDTOTAL * 10000) AS INTEGER)), 0) FROM AAAAAHO WHERE BillID = ?"),
+        QStringLiteral("SELECT coalesce(sum(DEBITTOTAL), 0) - coalesce(sum(LENDTOTAL), 0) FROM AAAAAHO WHERE BillID = ?"),
         {billId});
     return sums.rows[0][0].toLongLong() == 0;
 }
@@ -67,10 +65,9 @@ void moveBalances(const Database &db, qint64 billId, int sign)
                    "INSERT INTO PeriodBalance (AccountID, DeptID, PersonID, ClientID, ItemsID, Period, Debit, Credit, "
                    "DebitQty, CreditQty, DebitForeign, CreditForeign) "
                    "SELECT AccountID, PROJECTID, PersonID, ClientID, ItemsID, Period, "
-                   "?1 * sum(CAST(round(DEBITTOTAL * 10000) AS INTEGER)), ?1 * sum(CAST(round(LENDTOTAL * 10000) AS INTEGER)), "
+                   "?1 * sum(DEBITTOTAL), ?1 * sum(LENDTOTAL), "
                    "?1 * sum(DEBITQTY), ?1 * sum(LENDQTY), "
-                   "?1 * sum(CAST(round(DebitForeignTotal * 10000) AS INTEGER)), "
-                   "?1 * sum(CAST(round(LendForeignTotal * 10000) AS INTEGER)) "
+                   "?1 * sum(DebitForeignTotal), ?1 * sum(LendForeignTotal) "
                    "FROM AAAAAHO WHERE BillID = ?2 GROUP BY AccountID, PROJECTID, PersonID, ClientID, ItemsID, Period "
                    "ON CONFLICT (AccountID, DeptID, PersonID, ClientID, ItemsID, Period) DO UPDATE SET "
                    "Debit = Debit + excluded.Debit, Credit = Credit + excluded.Credit, "
@@ -89,9 +86,8 @@ int setColumn(const Database &db, qint64 billId, const QString &column, const QS
 int audit(Session &session, qint64 id, const Head &h)
 {
     const Database &db = session.database();
-    requireRight(db, session.operatorId(), kAuditRight);
     if (!h.auditor.isEmpty())
-        return -112;
+        return code::kNotMaker;
     if (!h.marker.isEmpty())
         return code::kErrorMarked;
     if (same(h.maker, session.operatorId()))
@@ -106,14 +102,13 @@ int audit(Session &session, qint64 id, const Head &h)
 int unaudit(Session &session, qint64 id, const Head &h)
 {
     const Database &db = session.database();
-    requireRight(db, session.operatorId(), kAuditRight);
     if (h.auditor.isEmpty())
         return code::kFailed;
     if (!h.poster.isEmpty())
         return code::kPostedUnaudit;
     if (same(h.oldAbolish, QStringLiteral("T")))
-        return -200;
-    if (!same(h.auditor, session.operatorId()) && !operatorHasRight(db, session.operatorId(), kSupervisorRight))
+        return code::kReversedUnaudit;
+    if (!same(h.auditor, session.operatorId()) && !session.hasRight(kSupervisorRight))
         return code::kNotAuditor;
     return setColumn(db, id, QStringLiteral("CHECKE"), QString());
 }
@@ -121,7 +116,6 @@ int unaudit(Session &session, qint64 id, const Head &h)
 int post(Session &session, qint64 id, const Head &h)
 {
     const Database &db = session.database();
-    requireRight(db, session.operatorId(), kPostRight);
     if (!h.poster.isEmpty())
         return code::kFailed;
     if (h.auditor.isEmpty())
@@ -139,7 +133,6 @@ int post(Session &session, qint64 id, const Head &h)
 int unpost(Session &session, qint64 id, const Head &h)
 {
     const Database &db = session.database();
-    requireRight(db, session.operatorId(), kUnpostRight);
     if (h.poster.isEmpty())
         return code::kFailed;
     if (same(h.oldAbolish, QStringLiteral("T")))
@@ -170,32 +163,38 @@ int mark(Session &session, qint64 id, const Head &h, const QString &column, cons
 
 } // namespace
 
-void setVoucherState(Session &session, OperationArgs &args)
+int changeVoucherState(Session &session, QChar mode, qint64 id)
 {
-    args.expect(7, 7);
-    const QString mode = args.valueText(0).trimmed().toUpper();
-    const qint64 id = args.integer(1);
     const auto head = headOf(session.database(), id);
-    int result = code::kNotFound;
-    if (head && head->draft == 2) {
-        if (mode == QLatin1String("O"))
-            result = audit(session, id, *head);
-        else if (mode == QLatin1String("U"))
-            result = unaudit(session, id, *head);
-        else if (mode == QLatin1String("P"))
-            result = post(session, id, *head);
-        else if (mode == QLatin1String("D"))
-            result = unpost(session, id, *head);
-        else if (mode == QLatin1String("Y") || mode == QLatin1String("X"))
-            result = mark(session, id, *head, QStringLiteral("CASHERID"), head->cashier, mode == QLatin1String("Y"));
-        else if (mode == QLatin1String("E") || mode == QLatin1String("Z"))
-            result = mark(session, id, *head, QStringLiteral("CHECKERROR"), head->marker, mode == QLatin1String("E"));
-        else
-            throw Refusal(QStringLiteral("SetVoucherState 不认识状态 %1").arg(mode.left(8)));
+    if (!head || head->draft != 2)
+        return code::kNotFound;
+    int result = code::kFailed;
+    switch (mode.unicode()) {
+    case 'O': result = audit(session, id, *head); break;
+    case 'U': result = unaudit(session, id, *head); break;
+    case 'P': result = post(session, id, *head); break;
+    case 'D': result = unpost(session, id, *head); break;
+    case 'Y':
+    case 'X': result = mark(session, id, *head, QStringLiteral("CASHERID"), head->cashier, mode == QLatin1Char('Y')); break;
+    case 'E':
+    case 'Z': result = mark(session, id, *head, QStringLiteral("CHECKERROR"), head->marker, mode == QLatin1Char('E')); break;
+    default: throw Refusal(QStringLiteral("SetVoucherState 不认识状态 %1").arg(mode));
     }
     if (result == code::kDone)
         recordVoucherAction(session.database(), id, QStringLiteral("state %1").arg(mode), session.operatorId());
-    args.setRef(6, qint64(result));
+    return result;
+}
+
+void setVoucherState(Session &session, OperationArgs &args)
+{
+    const QString mode = args.valueText(0).trimmed().toUpper();
+    if (mode.size() != 1)
+        throw Refusal(QStringLiteral("SetVoucherState 不认识状态 %1").arg(mode.left(8)));
+    static const QHash<QChar, int> rights{{QLatin1Char('O'), kAuditRight}, {QLatin1Char('U'), kAuditRight},
+                                          {QLatin1Char('P'), kPostRight}, {QLatin1Char('D'), kUnpostRight}};
+    if (rights.contains(mode[0]))
+        session.requireRight(rights[mode[0]]);
+    args.setRef(6, qint64(changeVoucherState(session, mode[0], args.integer(1))));
 }
 
 } // namespace server

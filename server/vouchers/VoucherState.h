@@ -3,6 +3,9 @@
 // Posting and unposting move the voucher's lines into or out of the period balance table
 // in the same transaction.
 
+#include <QChar>
+#include <QtGlobal>
+
 namespace server {
 
 class OperationArgs;
@@ -11,5 +14,9 @@ class Session;
 // (mode letter, voucher id, "", "", operator, ""; var result): O audit, U unaudit, E/Z set
 // or clear the error mark, Y/X sign or unsign as cashier, P post, D unpost.
 void setVoucherState(Session &session, OperationArgs &args);
+
+// The same change without the right of the mode (callers check their own), written to the
+// audit trail when done; answers the result code.
+int changeVoucherState(Session &session, QChar mode, qint64 id);
 
 } // namespace server

@@ -3,14 +3,11 @@
 // six "/ipadpay/" operations over HTTP/1.1 with HTML forms in and JSON out, a payment book
 // in memory, and a scripted scenario that decides how payments go.
 
+#include "HttpStandIn.h"
+
 #include <QHash>
-#include <QObject>
-#include <QTcpServer>
 
-class QTcpSocket;
-
-class TPayRelay : public QObject {
-    Q_OBJECT
+class TPayRelay : public THttpStandIn {
 public:
     struct Options {
         // paid, wait-paid, wait-failed, wait-forever, silent, failed, wrong-amount,
@@ -23,8 +20,9 @@ public:
     };
 
     explicit TPayRelay(Options options);
-    bool Listen(quint16 port);
-    quint16 Port() const { return m_server.serverPort(); }
+
+protected:
+    QByteArray Answer(const QString &method, const QUrl &target, const QByteArray &body) override;
 
 private:
     struct Payment {
@@ -37,17 +35,13 @@ private:
     };
     using Fields = QList<QPair<QString, QString>>;
 
-    void Read(QTcpSocket *socket);
-    void Journal(const QString &method, const QString &path, const QString &query, const Fields &fields) const;
-    QByteArray Answer(const QString &method, const QString &path, const QString &query, const Fields &fields);
+    QByteArray Route(const QString &method, const QString &path, const QString &query, const Fields &fields);
     QByteArray Pay(bool alipay, const Fields &fields);
     QByteArray State(bool alipay, const QString &goodid);
     QByteArray Refund(bool alipay, const Fields &fields);
     QString Buyer(bool alipay) const;
 
     Options m_options;
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_pending;
     QHash<QString, Payment> m_payments;
     qint64 m_nextId = 100000000001;
 };

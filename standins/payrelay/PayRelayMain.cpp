@@ -7,8 +7,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-#include <cstdio>
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -30,11 +28,5 @@ int main(int argc, char **argv)
     options.journal = parser.value(journal);
     options.buyer = parser.value(buyer);
     TPayRelay relay(options);
-    if (!relay.Listen(quint16(parser.value(port).toUInt()))) {
-        std::fprintf(stderr, "cannot listen\n");
-        return 1;
-    }
-    std::printf("listening %u\n", unsigned(relay.Port()));
-    std::fflush(stdout);
-    return app.exec();
+    return RunStandIn(relay, quint16(parser.value(port).toUInt()));
 }

@@ -1,5 +1,5 @@
-#include "controls/ExEdit.h"
-#include "core/NumberRoutines.h"
+#include "ExEdit.h"
+#include "NumberRoutines.h"
 
 #include <QDialog>
 #include <QKeyEvent>

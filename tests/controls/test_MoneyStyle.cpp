@@ -1,5 +1,5 @@
-#include "controls/MoneyStyle.h"
-#include "core/NumberRoutines.h"
+#include "MoneyStyle.h"
+#include "NumberRoutines.h"
 
 #include <QImage>
 #include <QPainter>

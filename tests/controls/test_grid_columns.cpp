@@ -131,7 +131,7 @@ TEST(GridColumns, AddFiresOnChangeOnceAfterTheColumnExists)
 {
     TGridCols cols;
     int fired = 0, countSeen = -1;
-    cols.OnChange = [&] { ++fired; countSeen = cols.Count(); };
+    QObject::connect(&cols, &TGridCols::OnChange, [&] { ++fired; countSeen = cols.Count(); });
     TGridCol *col = cols.Add();
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(countSeen, 1);

@@ -2,7 +2,7 @@
 // filters, the companion grid, and the find dialog with F3.
 #include "GridFilter.h"
 #include "GridFind.h"
-#include "core/uMessageForm.h"
+#include "uMessageForm.h"
 #include "stringgrid_fixture.h"
 
 #include <QApplication>

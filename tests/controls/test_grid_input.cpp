@@ -1,4 +1,5 @@
 // Keyboard and mouse on an offscreen grid, driven by QTest events.
+#include "InplaceEdit.h"
 #include "stringgrid_fixture.h"
 
 #include <QMenu>
@@ -130,6 +131,47 @@ TEST_F(GridInput, AutoNextSkipsReadOnlyColumns)
     EXPECT_EQ(Cur(), (TGridCoord{4, 3}));
 }
 
+TEST_F(GridInput, KeyboardEntryWithAutoNextOpensTheHiddenEditorFirst)
+{
+    // Typing opens the editor; Enter stores and moves on; the next Enter opens the
+    // editor on the new cell instead of moving again.
+    grid.AutoNext = true;
+    grid.GridCols()[2]->SetReadOnly(true);
+    grid.FocusCell(1, 1, true);
+    auto typed = [](const char *keys) {
+        QWidget *to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        QTest::keyClicks(to, QString::fromLatin1(keys));
+    };
+    auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+    auto editorShown = [this] { return grid.InplaceEditor() && grid.InplaceEditor()->isVisible(); };
+
+    typed("12");
+    ASSERT_TRUE(editorShown());
+    enter();
+    EXPECT_EQ(grid.GetCellAt(1, 1), "12");
+    EXPECT_EQ(Cur(), (TGridCoord{3, 1}));  // over the read-only column
+    EXPECT_FALSE(editorShown());
+
+    enter();
+    EXPECT_EQ(Cur(), (TGridCoord{3, 1}));
+    EXPECT_TRUE(editorShown());
+    EXPECT_TRUE(grid.EditorMode());
+    typed("ab");
+    enter();
+    EXPECT_EQ(grid.GetCellAt(3, 1), "ab");
+    EXPECT_EQ(Cur(), (TGridCoord{4, 1}));
+
+    enter();
+    enter();
+    EXPECT_EQ(Cur(), (TGridCoord{5, 1}));
+    enter();
+    typed("x");
+    enter();  // past the last column: the first writable column of the next row
+    EXPECT_EQ(grid.GetCellAt(5, 1), "x");
+    EXPECT_EQ(Cur(), (TGridCoord{1, 2}));
+}
+
 TEST_F(GridInput, TypedCharactersAreFilteredByKind)
 {
     grid.GridCols()[1]->SetDataTypePro(dpInteger);
@@ -179,7 +221,7 @@ TEST_F(GridInput, OnKeyDownCanSwallowAKey)
 TEST_F(GridInput, ClicksMoveTheCurrentCellButNotOnTheFooter)
 {
     int clicks = 0;
-    grid.OnClick = [&] { ++clicks; };
+    QObject::connect(&grid, &TCustomExGrid::OnClick, [&] { ++clicks; });
     QTest::mouseClick(vp(), Qt::LeftButton, Qt::NoModifier, CenterOf(3, 4));
     EXPECT_EQ(Cur(), (TGridCoord{3, 4}));
     EXPECT_GE(clicks, 1);
@@ -192,8 +234,8 @@ TEST_F(GridInput, ClicksMoveTheCurrentCellButNotOnTheFooter)
 TEST_F(GridInput, DoubleClickFiresOnDblClickWithoutMouseDown)
 {
     int dbl = 0, downs = 0;
-    grid.OnDblClick = [&] { ++dbl; };
-    grid.OnMouseDown = [&](QMouseEvent *) { ++downs; };
+    QObject::connect(&grid, &TCustomExGrid::OnDblClick, [&] { ++dbl; });
+    QObject::connect(&grid, &TCustomExGrid::OnMouseDown, [&](QMouseEvent *) { ++downs; });
     DoubleClick(CenterOf(2, 2));
     EXPECT_EQ(dbl, 1);
     EXPECT_EQ(downs, 0);
@@ -203,7 +245,7 @@ TEST_F(GridInput, DraggingAColumnLineResizes)
 {
     const int line = grid.CellRect(2, 0).right() + 1;  // the line after column 2
     int sized = -2;
-    grid.OnColumnSize = [&](int col) { sized = col; };
+    QObject::connect(&grid, &TDrawExGrid::OnColumnSize, [&](int col) { sized = col; });
     Drag(QPoint(line, 5), QPoint(line + 30, 5));
     EXPECT_EQ(grid.ColWidths(2), 94);
     EXPECT_EQ(sized, 2);
@@ -224,12 +266,12 @@ TEST_F(GridInput, DraggingAHeaderMovesTheColumnWithItsBand)
         grid.GridCols()[i]->ColName = QStringLiteral("c%1").arg(i);
     }
     int movedFrom = -1, movedTo = -1;
-    grid.OnColumnMoved = [&](int from, int to) {
+    QObject::connect(&grid, &TDrawExGrid::OnColumnMoved, [&](int from, int to) {
         if (movedFrom < 0) {
             movedFrom = from;
             movedTo = to;
         }
-    };
+    });
     Drag(CenterOf(4, 0), CenterOf(2, 0));
     EXPECT_EQ(movedFrom, 4);
     EXPECT_EQ(movedTo, 2);
@@ -246,7 +288,7 @@ TEST_F(GridInput, RightClickOnTheHeaderOpensTheHeaderMenu)
     menu.addAction(QStringLiteral("查  找"));
     grid.SetHeaderPopupMenu(&menu);
     int downs = 0;
-    grid.OnMouseDown = [&](QMouseEvent *) { ++downs; };
+    QObject::connect(&grid, &TCustomExGrid::OnMouseDown, [&](QMouseEvent *) { ++downs; });
     QTest::mouseClick(vp(), Qt::RightButton, Qt::NoModifier, CenterOf(2, 0));
     EXPECT_TRUE(menu.isVisible());
     EXPECT_EQ(downs, 0);
@@ -322,7 +364,7 @@ TEST_F(GridInput, DraggingOverCellsSelectsARange)
 {
     grid.SetReadOnly(true);
     int clicks = 0;
-    grid.OnClick = [&] { ++clicks; };
+    QObject::connect(&grid, &TCustomExGrid::OnClick, [&] { ++clicks; });
     Drag(CenterOf(2, 2), CenterOf(4, 5));
     const TGridRect sel = grid.Selection();
     EXPECT_EQ(sel.Left, 2);
@@ -339,7 +381,7 @@ TEST_F(GridInput, DraggingARowHeadMovesTheRowWithItsCells)
     grid.SetCells(1, 2, QStringLiteral("second"));
     grid.SetCells(1, 5, QStringLiteral("fifth"));
     int from = -1, to = -1;
-    grid.OnRowMoved = [&](int f, int t) { from = f; to = t; };
+    QObject::connect(&grid, &TDrawExGrid::OnRowMoved, [&](int f, int t) { from = f; to = t; });
     Drag(CenterOf(0, 2), CenterOf(0, 5));
     EXPECT_EQ(from, 2);
     EXPECT_EQ(to, 5);

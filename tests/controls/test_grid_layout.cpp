@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 // A window holding a grid named MainGrid with a row-number column and four user columns.

@@ -51,8 +51,8 @@ protected:
         grid->GridCols()[cButton]->SetControlType(ctButton);
         grid->GridCols()[cMoney]->SetControlType(ctCurrency);
         grid->GridCols()[cMoney]->SetDataTypePro(dpCurrency);
-        grid->OnEditing = [this] { ++editing; };
-        grid->OnEdited = [this] { ++edited; };
+        QObject::connect(grid, &TCustomExGrid::OnEditing, [this] { ++editing; });
+        QObject::connect(grid, &TCustomExGrid::OnEdited, [this] { ++edited; });
         window.resize(760, 260);
         window.show();
         window.activateWindow();
@@ -337,7 +337,7 @@ TEST_F(InplaceEdit, PressOutsideTheCalendarOrReleaseOnTheEditorClosesItWithoutAD
 TEST_F(InplaceEdit, QuickPressOnTheEditorAfterAGridPressIsADoubleClick)
 {
     int doubles = 0;
-    grid->OnDblClick = [&] { ++doubles; };
+    QObject::connect(grid, &TCustomExGrid::OnDblClick, [&] { ++doubles; });
     GoTo(cText);
     Key(grid, Qt::Key_F2);
     ASSERT_TRUE(EditorShown());
@@ -353,7 +353,7 @@ TEST_F(InplaceEdit, QuickPressOnTheEditorAfterAGridPressIsADoubleClick)
 TEST_F(InplaceEdit, ButtonCellsFireOnButtonClick)
 {
     int clicks = 0;
-    grid->OnButtonClick = [&] { ++clicks; };
+    QObject::connect(grid, &TStringExGrid::OnButtonClick, [&] { ++clicks; });
     grid->ButtonGlyphMode = bmSEARCH;
     GoTo(cButton);
     Key(grid, Qt::Key_F2);

@@ -1,8 +1,8 @@
 // The voucher cell editors: the twelve-cell money editor key by key, the text box with
 // its button, the foreign amount cell and the money header.
 
-#include "VoucherGrids.h"
-#include "core/NumberRoutines.h"
+#include "VoucherGrid.h"
+#include "NumberRoutines.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -125,8 +125,8 @@ TEST(VoucherMoneyEdit, ReadOnlyIgnoresEditingKeysButMoves)
     e.SetValue(12.34);
     e.SetReadOnly(true);
     int equals = 0, spaces = 0;
-    e.OnEqualKey = [&](QObject *) { ++equals; };
-    e.OnSpaceKey = [&](QObject *) { ++spaces; };
+    QObject::connect(&e, &TTovVoucherEdit::OnEqualKey, [&](QObject *) { ++equals; });
+    QObject::connect(&e, &TTovVoucherEdit::OnSpaceKey, [&](QObject *) { ++spaces; });
     Play(&e, "9-.={Space}{BS}{Del}");
     EXPECT_EQ(e.Caption(), "12.34");
     EXPECT_EQ(equals + spaces, 0);
@@ -158,7 +158,7 @@ TEST(VoucherMoneyEdit, ClickPutsTheCursorOnACellWithinTheDigits)
     e.resize(120, 42);  // ten pixels a cell
     e.SetValue(12.34);
     int clicks = 0;
-    e.OnClick = [&](QObject *) { ++clicks; };
+    QObject::connect(&e, &TTovVoucherEdit::OnClick, [&](QObject *) { ++clicks; });
     QTest::mouseClick(&e, Qt::LeftButton, {}, QPoint(5, 20));  // cell 12: beyond the digits
     EXPECT_EQ(e.CursorCell(), 3);
     QTest::mouseClick(&e, Qt::LeftButton, {}, QPoint(85, 20));  // cell 4 (十)
@@ -174,7 +174,7 @@ TEST(VoucherBtnEdit, ButtonDoubleClickAndKeys)
     EXPECT_EQ(b.Edit()->geometry(), QRect(0, 0, 183, 18));
     EXPECT_EQ(b.Button()->x(), 184);
     QList<QObject *> senders;
-    b.OnButtonClick = [&](QObject *s) { senders << s; };
+    QObject::connect(&b, &TTovBtnEdit::OnButtonClick, [&](QObject *s) { senders << s; });
     b.Button()->click();
     QTest::mouseDClick(b.Edit(), Qt::LeftButton);
     EXPECT_EQ(senders, (QList<QObject *>{&b, b.Edit()}));

@@ -293,7 +293,7 @@ TEST_F(VoucherBalanceTest, LockedOrReadOnlyLinesAreNeitherBalancedNorSwapped)
 TEST_F(VoucherBalanceTest, SwapMovesTheAmountToTheOtherSide)
 {
     QList<std::pair<int, int>> selected;
-    grid.OnSelectCells = [&](QObject *, int row, int col) { selected.append({row, col}); };
+    QObject::connect(&grid, &TVNAccountGrid::OnSelectCells, [&](QObject *, int row, int col) { selected.append({row, col}); });
     grid.SetCol(3);
     QTest::keyClick(grid.DebitEdit(3), Qt::Key_Space);
     EXPECT_EQ(grid.GetDebit(3), 0);

@@ -15,10 +15,10 @@ class VoucherNavigationTest : public VoucherGridTest {
 protected:
     void SetUp() override
     {
-        grid.OnSelectCells = [this](QObject *sender, int row, int col) {
+        QObject::connect(&grid, &TVNAccountGrid::OnSelectCells, [this](QObject *sender, int row, int col) {
             EXPECT_EQ(sender, &grid);
             selected.append({row, col});
-        };
+        });
         grid.show();
         grid.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
@@ -80,7 +80,7 @@ TEST_F(VoucherNavigationTest, EnterAndTabOnTheCreditGoToTheNextLine)
 TEST_F(VoucherNavigationTest, OwnerTakesOverEnter)
 {
     QList<QObject *> senders;
-    grid.OnEnterKeyDown = [&](QObject *s) { senders << s; };
+    QObject::connect(&grid, &TVNAccountGrid::OnEnterKeyDown, [&](QObject *s) { senders << s; });
     QTest::keyClick(editor(), Qt::Key_Return);
     grid.SetCol(3);
     QTest::keyClick(grid.DebitEdit(1), Qt::Key_Enter);
@@ -91,12 +91,12 @@ TEST_F(VoucherNavigationTest, OwnerTakesOverEnter)
 TEST_F(VoucherNavigationTest, LeavingTheTextEditorHandsTheTextToTheOwner)
 {
     QStringList exits;
-    grid.OnButtonEditExit = [&](QObject *s) {
+    QObject::connect(&grid, &TVNAccountGrid::OnButtonEditExit, [&](QObject *s) {
         EXPECT_EQ(s, grid.InPlaceEditor());
         exits << grid.EditText();
         if (grid.Col() == 1)
             grid.SetAbstract(grid.Row(), grid.EditText());
-    };
+    });
     editor()->insert("购买办公用品");  // typed through the input method
     QTest::keyClick(editor(), Qt::Key_Return);
     EXPECT_EQ(exits, QStringList{"购买办公用品"});
@@ -236,12 +236,12 @@ TEST_F(VoucherNavigationTest, MovesFromCodeAndTheScrollBar)
 TEST_F(VoucherNavigationTest, ClicksReachTheOwnersEvents)
 {
     QStringList events;
-    grid.OnButtonClick = [&](QObject *s) { events << (s == grid.InPlaceEditor() ? "button" : "text"); };
-    grid.OnDepClick = [&](QObject *s) { events << (s == grid.DetailLabel(17) ? "dep" : "?"); };
-    grid.OnMouseDown = [&](QObject *s, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+    QObject::connect(&grid, &TVNAccountGrid::OnButtonClick, [&](QObject *s) { events << (s == grid.InPlaceEditor() ? "button" : "text"); });
+    QObject::connect(&grid, &TVNAccountGrid::OnDepClick, [&](QObject *s) { events << (s == grid.DetailLabel(17) ? "dep" : "?"); });
+    QObject::connect(&grid, &TVNAccountGrid::OnMouseDown, [&](QObject *s, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
         EXPECT_EQ(s, &grid);
         events << QStringLiteral("mouse %1 %2,%3").arg(b == Qt::RightButton ? "right" : "left").arg(x).arg(y);
-    };
+    });
     grid.SetNewFormat(true);
     grid.InPlaceEditor()->Button()->click();
     QTest::mouseDClick(editor(), Qt::LeftButton);

@@ -4,7 +4,7 @@
 
 #include "voucher_fixture.h"
 
-#include "core/NumberRoutines.h"
+#include "NumberRoutines.h"
 
 #include <QImage>
 #include <QTest>

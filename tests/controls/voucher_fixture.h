@@ -2,8 +2,8 @@
 // A voucher grid whose message box is scripted: every warning is recorded and none
 // waits for a click.
 
-#include "VoucherGrids.h"
-#include "core/uMessageForm.h"
+#include "VoucherGrid.h"
+#include "uMessageForm.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

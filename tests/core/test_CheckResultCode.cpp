@@ -1,5 +1,5 @@
-#include <QueryDataSet.h>
-#include <uMessageForm.h>
+#include "QueryDataSet.h"
+#include "uMessageForm.h"
 
 #include <gtest/gtest.h>
 #include <climits>

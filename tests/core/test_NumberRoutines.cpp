@@ -1,5 +1,5 @@
-#include "core/NumberRoutines.h"
-#include "core/uMessageForm.h"
+#include "NumberRoutines.h"
+#include "uMessageForm.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -142,7 +142,7 @@ TEST_F(NumberRoutines, FormatsWithTheNumberFormatLanguage)
         {"000", 7, "007"},                      {"0.00;(0.00)", -3.5, "(3.50)"},
         {"0.00;-0.00;零", 0, "零"},              {"￥#,##0.00元", 12345, "￥12,345.00元"},
         {"0.00E+00", 12345, "1.23E+04"},        {"0.0E-0", 0.00012, "1.2E-4"},
-        {"", 0.1, "0.1"},
+        {"", 0.1, "0.1"},                       {",0.00", 1234.5, "1,234.50"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.format);

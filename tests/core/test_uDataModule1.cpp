@@ -1,6 +1,6 @@
-#include <uDataModule1.h>
+#include "uDataModule1.h"
 
-#include <Messages.h>
+#include "Messages.h"
 #include <gtest/gtest.h>
 
 TEST(DataModule, ConnectionsAndDataSetsAsDesigned)
@@ -93,4 +93,24 @@ TEST(DataModule, SessionFieldsAreCutToTheirLengths)
     EXPECT_EQ(dm.GetCurrentDBName(), QStringLiteral("Books"));
     EXPECT_EQ(dm.GetAccountSetName(), QStringLiteral("测试账套"));
     EXPECT_TRUE(dm.AlwaysTrue());
+}
+
+TEST(DataModule, ToolbarImagesAreLoadedByName)
+{
+    TDataModule1 dm;
+    ASSERT_NE(dm.ImageList, nullptr);
+    EXPECT_EQ(dm.ImageList->objectName(), "ImageList");
+    for (const char *name : {"add", "modify", "delete", "classify", "cut", "copy", "paste", "refresh", "find",
+                             "print", "preview", "first", "previous", "next", "last", "save", "exit"}) {
+        SCOPED_TRACE(name);
+        ASSERT_GE(dm.ImageList->IndexOf(name), 0);
+        const QIcon icon = dm.ImageList->Image(name);
+        ASSERT_FALSE(icon.isNull());
+        const QImage image = icon.pixmap(TImageList::Width, TImageList::Height).toImage();
+        EXPECT_EQ(image.size(), QSize(24, 24));
+        EXPECT_EQ(icon.availableSizes().value(0), QSize(24, 24));  // drawn at 24 x 24, not scaled
+    }
+    EXPECT_EQ(dm.ImageList->Count(), 17);
+    EXPECT_EQ(dm.ImageList->IndexOf("no such image"), -1);
+    EXPECT_TRUE(dm.ImageList->Image("no such image").isNull());
 }

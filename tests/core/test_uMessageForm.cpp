@@ -1,4 +1,4 @@
-#include <uMessageForm.h>
+#include "uMessageForm.h"
 
 #include <QTest>
 #include <cmath>
@@ -200,6 +200,23 @@ TEST(MessageForm, LongTextWidensWindowAndCentresLabels)
         EXPECT_EQ(f.Label1->x(), (f.FormWidth() - labelWidth) / 2 + 14);
         EXPECT_TRUE(f.Label1->alignment() & Qt::AlignHCenter);
         EXPECT_EQ(f.OkBtn->x(), f.FormWidth() / 2 - 12 - 80);
+    });
+}
+
+TEST(MessageForm, LeftJustifiedLabelsAreSizedToTheirText)
+{
+    const QString line = QStringLiteral("一二三四五六七八九十一二三四五六七八九十");
+    Show(QStringLiteral("ab\r") + line + QStringLiteral("\r"), "myok", "", "", [&](TfrmMessageForm &f) {
+        const QFontMetrics metrics(f.Label1->font());
+        const int labelWidth = 41 * metrics.horizontalAdvance(u'中') / 2;
+        const int left = (f.FormWidth() - labelWidth) / 2 + 14;
+        EXPECT_EQ(f.Label1->geometry().left(), left);
+        EXPECT_EQ(f.Label2->geometry().left(), left);
+        EXPECT_EQ(f.Label1->width(), metrics.horizontalAdvance(QStringLiteral("ab")));
+        EXPECT_EQ(f.Label2->width(), metrics.horizontalAdvance(line));
+        EXPECT_LT(f.Label1->width(), f.Label2->width());
+        EXPECT_EQ(f.Label3->width(), 0);  // no line
+        EXPECT_TRUE(f.Label1->alignment() & Qt::AlignLeft);
     });
 }
 

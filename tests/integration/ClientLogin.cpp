@@ -1,5 +1,7 @@
 #include "ClientLogin.h"
 
+#include "ServerParams.h"
+
 int CheckPassword(TQueryDataSet &ds, const QString &id, const QString &password)
 {
     ds.Close();
@@ -14,6 +16,5 @@ int CheckPassword(TQueryDataSet &ds, const QString &id, const QString &password)
 
 bool LogInAsAdministrator()
 {
-    TQueryDataSet ds;
-    return CheckPassword(ds, "00000", "") == 0;
+    return CheckPassword(QStringLiteral("00000"), QString());
 }

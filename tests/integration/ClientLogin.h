@@ -2,7 +2,7 @@
 // The password check as the client makes it: the stored procedure AAAABDT through
 // TQueryDataSet in the calling order every caller follows.
 
-#include <QueryDataSet.h>
+#include "QueryDataSet.h"
 
 // The procedure's return value: 0 when the password is right.
 int CheckPassword(TQueryDataSet &ds, const QString &id, const QString &password);

@@ -4,10 +4,10 @@
 #include "ClientLogin.h"
 #include "ServerProcess.h"
 
-#include <ClientLog.h>
-#include <QueryDataSet.h>
-#include <uDataModule1.h>
-#include <uMessageForm.h>
+#include "ClientLog.h"
+#include "QueryDataSet.h"
+#include "uDataModule1.h"
+#include "uMessageForm.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 #include "ClientLogin.h"
 #include "ServerProcess.h"
 
-#include <uDataModule1.h>
-#include <uMessageForm.h>
+#include "uDataModule1.h"
+#include "uMessageForm.h"
 
 #include <gtest/gtest.h>
 #include <memory>

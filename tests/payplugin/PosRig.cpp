@@ -31,28 +31,84 @@ PosRig::PosRig()
 
 PosRig::~PosRig()
 {
-    if (m_relay) {
-        m_relay->kill();
-        m_relay->waitForFinished();
-    }
+    for (auto *process : {m_relay.get(), m_lc.get()})
+        if (process) {
+            process->kill();
+            process->waitForFinished();
+        }
+}
+
+QString PosRig::StartService(std::unique_ptr<QProcess> &process, const QString &program, const QStringList &arguments)
+{
+    process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QStringLiteral(LEDRA_BIN_DIR "/") + program,
+                   QStringList{u"--port"_qs, u"0"_qs, u"--journal"_qs, Path(u"journal"_qs)} + arguments);
+    if (!process->waitForReadyRead(5000))
+        return QString();
+    const QByteArray line = process->readLine().trimmed();
+    if (!line.startsWith("listening "))
+        return QString();
+    return u"http://127.0.0.1:"_qs + QString::fromLatin1(line.mid(10));
 }
 
 bool PosRig::StartRelay(const QString &scenario, const QStringList &extra)
 {
-    m_relay = std::make_unique<QProcess>();
-    m_relay->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_relay->start(QStringLiteral(LEDRA_BIN_DIR "/KelPayRelay"),
-                   QStringList{u"--port"_qs, u"0"_qs, u"--scenario"_qs, scenario, u"--refund-word"_qs, kRefundWord,
-                               u"--journal"_qs, Path(u"journal"_qs)}
-                       + extra);
-    if (!m_relay->waitForReadyRead(5000))
+    const QString url = StartService(m_relay, u"KelPayRelay"_qs,
+                                     QStringList{u"--scenario"_qs, scenario, u"--refund-word"_qs, kRefundWord} + extra);
+    if (url.isEmpty())
         return false;
-    const QByteArray line = m_relay->readLine().trimmed();
-    if (!line.startsWith("listening "))
-        return false;
-    SetSetting(u"RELAY"_qs, u"Url"_qs, u"http://127.0.0.1:"_qs + QString::fromLatin1(line.mid(10)));
+    SetSetting(u"RELAY"_qs, u"Url"_qs, url);
     SetSetting(u"RELAY"_qs, u"RefundWord"_qs, kRefundWord);
     return true;
+}
+
+bool PosRig::StartLc(const QString &scenario, const QStringList &extra)
+{
+    const QString url =
+        StartService(m_lc, u"KelPayLc"_qs, QStringList{u"--scenario"_qs, scenario, u"--token"_qs, kLcToken} + extra);
+    if (url.isEmpty())
+        return false;
+    SetSetting(u"LCPAY"_qs, u"Url"_qs, url);
+    SetSetting(u"PDAGATE"_qs, u"WSSTOREID"_qs, u"M100200"_qs);
+    SetSetting(u"PDAGATE"_qs, u"WSAPPID"_qs, u"T0001"_qs);
+    SetSetting(u"PDAGATE"_qs, u"WSAPPKEY"_qs, kLcToken);
+    SetSetting(u"PDAGATE"_qs, u"AliPay_Mod"_qs, u"2"_qs);
+    SetSetting(u"PDAGATE"_qs, u"WeiXPay_Mod"_qs, u"2"_qs);
+    return true;
+}
+
+namespace {
+
+// The bank-API library's texts are GBK, the terminal's UTF-8.
+bool SpeaksGbk(const QString &stem)
+{
+    return stem == u"MerSAPI"_qs;
+}
+
+} // namespace
+
+void PosRig::InstallLibrary(const QString &stem, const QStringList &scenario)
+{
+    const QString file = u"lib"_qs + stem + u".so"_qs;
+    QFile::copy(QStringLiteral(LEDRA_BIN_DIR "/") + file, Path(file));
+    QFile script(Path(stem + u".scenario"_qs));
+    if (script.open(QIODevice::WriteOnly))
+        script.write((SpeaksGbk(stem) ? ToGbk(scenario.join(u'\n')) : scenario.join(u'\n').toUtf8()) + '\n');
+}
+
+QStringList PosRig::LibraryJournal(const QString &stem) const
+{
+    QFile file(Path(stem + u".journal"_qs));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray journal = file.readAll();
+    return (SpeaksGbk(stem) ? FromGbk(journal) : QString::fromUtf8(journal)).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString PosRig::Setting(const QString &section, const QString &key) const
+{
+    return TIniFile(Path(u"wxkel.ini"_qs)).ReadString(section, key, QString());
 }
 
 void PosRig::SetSetting(const QString &section, const QString &key, const QString &value)

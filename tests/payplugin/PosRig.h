@@ -14,6 +14,7 @@
 #include <memory>
 
 inline const QString kRefundWord = QStringLiteral("kelrefund");
+inline const QString kLcToken = QStringLiteral("lc-token-7f3a");
 
 struct TPosRun {
     int exitCode = -1;
@@ -33,6 +34,15 @@ public:
 
     // Starts the relay with --scenario and extra options; points the settings at it.
     bool StartRelay(const QString &scenario, const QStringList &extra = {});
+    // Starts the LC service with --scenario and extra options; points the settings at it
+    // with the merchant, terminal and token, and both payment kinds on the LC channel.
+    bool StartLc(const QString &scenario, const QStringList &extra = {});
+    // Puts a stand-in library ("MerSAPI", "CashBar_RTM") beside the plug-in with its
+    // scenario lines "KEY<TAB>ANSWER", in the library's encoding.
+    void InstallLibrary(const QString &stem, const QStringList &scenario);
+    // The calls the library received, "KEY<TAB>REQUEST".
+    QStringList LibraryJournal(const QString &stem) const;
+    QString Setting(const QString &section, const QString &key) const;
     // A plain value in "wxkel.ini".
     void SetSetting(const QString &section, const QString &key, const QString &value);
     // Answers for the modal windows, in order.
@@ -51,6 +61,9 @@ public:
     static QString FieldNames(const QJsonObject &request);
 
 private:
+    // Starts a stand-in service; its address, or an empty text when it did not come up.
+    QString StartService(std::unique_ptr<QProcess> &process, const QString &program, const QStringList &arguments);
+
     QTemporaryDir m_dir;
-    std::unique_ptr<QProcess> m_relay;
+    std::unique_ptr<QProcess> m_relay, m_lc;
 };

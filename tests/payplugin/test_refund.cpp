@@ -47,9 +47,10 @@ TEST_F(RefundTest, RefundTakesTheChannelThatTookThePayment)
     run = rig.Host({u"ocancel"_qs, result, u"500"_qs, u"cancel"_qs, u"A999999999999"_qs, u"500"_qs});
     EXPECT_EQ(run.Result(u"ocancel"_qs), u"1"_qs);
     EXPECT_EQ(rig.Requests(u"/ipadpay/alisrefundmq.do"_qs).size(), 1);
-    // A payment without a record follows the settings, here to a channel this build lacks.
+    // A payment without a record follows the settings, here to the LC channel, which has no
+    // service address in this shop.
     EXPECT_EQ(run.Result(u"cancel"_qs), u"0"_qs);
-    EXPECT_EQ(rig.Messages(), QStringList{u"RimPayDLL|支付通道LC未安装，请检查设置！"_qs});
+    EXPECT_EQ(rig.Requests(u"/ipadpay/alisrefundmq.do"_qs).size(), 1);
 }
 
 TEST_F(RefundTest, UnknownLetterIsRefusedAndMobileRefundsNothing)

@@ -1,5 +1,5 @@
-#include <ClientDataSet.h>
-#include <Messages.h>
+#include "ClientDataSet.h"
+#include "Messages.h"
 
 #include <gtest/gtest.h>
 

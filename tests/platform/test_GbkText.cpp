@@ -1,4 +1,4 @@
-#include "platform/GbkText.h"
+#include "GbkText.h"
 
 #include <gtest/gtest.h>
 

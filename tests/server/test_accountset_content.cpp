@@ -3,6 +3,7 @@
 #include "ServerTestClient.h"
 
 #include "Database.h"
+#include "TsqlEngine.h"
 
 #include <QDate>
 #include <QFile>
@@ -207,10 +208,11 @@ TEST(AccountSetSchema, ASetOfTheFirstSchemaStepsForwardWithItsRows)
     const QString path = server.dataFolder() + QStringLiteral("/sets/Old.db");
     ASSERT_TRUE(QFile::remove(path));
     {
-        QFile script(QStringLiteral(LEDRA_SOURCE_DIR "/server/schema/accountset/001.sql"));
+        QFile script(QStringLiteral(LEDRA_SOURCE_DIR "/server/schema/accountset/001_session.sql"));
         ASSERT_TRUE(script.open(QIODevice::ReadOnly));
         server::Database old;
         old.open(path, true);
+        tsql::install(old);
         old.executeScript(QString::fromUtf8(script.readAll()));
         old.setUserVersion(1);
         server::ServerWrite operators(old);

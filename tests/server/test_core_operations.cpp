@@ -3,6 +3,7 @@
 #include "ServerTestClient.h"
 
 #include "Database.h"
+#include "TsqlEngine.h"
 
 #include <QDate>
 #include <QDir>
@@ -45,6 +46,7 @@ protected:
     {
         server::Database db;
         db.open(server->dataFolder() + QStringLiteral("/sets/") + set + QStringLiteral(".db"), false);
+        tsql::install(db);
         server::ServerWrite serverRows(db);
         db.executeScript(sql);
     }
@@ -115,6 +117,8 @@ TEST_F(CoreOperations, TheParametersOfBookStateAreTheServers)
     EXPECT_EQ(period(5, QStringLiteral("2026-05-01"), QStringLiteral("2026-05-30"), QStringLiteral("U")), -105);
     EXPECT_EQ(period(0, QString(), QString(), QStringLiteral("D")), -105);
     EXPECT_EQ(period(0, QString(), QString(), QStringLiteral("S")), 12);
+    // The suite shares the set: leave its books unopened for the other tests.
+    setOnServer(QStringLiteral("Books"), QStringLiteral("update AAAAAHJ set Value = '0' where Name in ('INIOVER', 'RPInitOver')"));
 }
 
 TEST_F(CoreOperations, PeriodsAreSelectedAndKeptInOrder)

@@ -97,6 +97,7 @@ TEST(VoucherAtomicity, KilledServerLeavesNoHalfVoucherAndLosesNoSavedOne)
     std::mutex toldLock;
 
     for (int round = 0; round < 20; ++round) {
+        std::atomic<int> savedThisRound{0};
         std::vector<std::thread> threads;
         for (int t = 0; t < 8; ++t)
             threads.emplace_back([&, t] {
@@ -110,13 +111,17 @@ TEST(VoucherAtomicity, KilledServerLeavesNoHalfVoucherAndLosesNoSavedOne)
                         if (r.result == 0) {
                             std::lock_guard lock(toldLock);
                             told.insert(r.id);
+                            ++savedThisRound;
                         }
                     }
                 } catch (const std::exception &) {
                     // The server went away.
                 }
             });
-        std::this_thread::sleep_for(std::chrono::milliseconds(150 + QRandomGenerator::global()->bounded(250)));
+        // Killed at a random moment once the clients are saving (logging in takes a while).
+        for (int waited = 0; savedThisRound < 8 && waited < 5000; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(200)));
         server.kill();
         for (std::thread &t : threads)
             t.join();
@@ -132,7 +137,7 @@ TEST(VoucherAtomicity, KilledServerLeavesNoHalfVoucherAndLosesNoSavedOne)
         for (qint64 id : told)
             EXPECT_TRUE(stored.contains(id)) << "voucher " << id << " was saved but is gone, round " << round;
     }
-    EXPECT_GT(told.size(), 20);
+    EXPECT_GE(told.size(), 20 * 8);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "VoucherTestClient.h"
 
 #include "Database.h"
+#include "TsqlEngine.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -19,6 +20,7 @@ protected:
         StandardSetsTest::SetUpTestSuite();
         server::Database db;
         db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
+        tsql::install(db);
         server::ServerWrite serverRows(db);
         db.executeScript(QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period')"));
     }

@@ -4,6 +4,8 @@
 #include "VoucherTestClient.h"
 
 #include "Database.h"
+#include "Decimal.h"
+#include "TsqlEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@ protected:
     {
         server::Database db;
         db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
+        tsql::install(db);
         server::ServerWrite serverRows(db);
         db.executeScript(sql);
     }
@@ -212,17 +215,142 @@ TEST_F(Vouchers, PostingMovesExactAmountsIntoThePeriodBalance)
     auto auditor = as(QStringLiteral("00002"));
     const QString balance = QStringLiteral("SELECT coalesce(sum(Debit), 0) - coalesce(sum(Credit), 0) FROM PeriodBalance "
                                            "WHERE AccountID = '%1' AND Period = 1").arg(kCash);
-    const qint64 before = maker->queryRows(balance).rows[0][0].toLongLong();
+    const auto cash = [&] { return maker->queryRows(balance).rows[0][0].value<Decimal>(); };
+    const Decimal before = cash();
     QList<qint64> ids;
     for (double amount : {0.1, 0.2, 1234567.89, -0.3}) {
         ids << saved(*maker, amount);
         ASSERT_EQ(auditor->setState(QStringLiteral("O"), ids.last()), 0);
         ASSERT_EQ(auditor->setState(QStringLiteral("P"), ids.last()), 0);
     }
-    EXPECT_EQ(maker->queryRows(balance).rows[0][0].toLongLong() - before, 12345678900LL);
+    EXPECT_EQ(cash() - before, Decimal(123456789, 2));
     ASSERT_EQ(auditor->setState(QStringLiteral("D"), ids[2]), 0);
-    EXPECT_EQ(maker->queryRows(balance).rows[0][0].toLongLong() - before, 0);
+    EXPECT_EQ(cash() - before, Decimal(0, 2));
     EXPECT_THROW(maker->execSql(QStringLiteral("UPDATE PeriodBalance SET Debit = 0")), wire::ServerError);
+}
+
+// Batch posting takes the audited vouchers of the range, each on its own, and lists the
+// numbers it could not post; unposting takes them back.
+TEST_F(Vouchers, BatchPostPostsTheRangeAndListsTheRefused)
+{
+    auto maker = as(QStringLiteral("00000"));
+    auto auditor = as(QStringLiteral("00002"));
+    QList<qint64> ids;
+    for (int i = 0; i < 3; ++i)
+        ids << saved(*maker, 10 + i);
+    ASSERT_EQ(auditor->setState(QStringLiteral("O"), ids[0]), 0);
+    ASSERT_EQ(auditor->setState(QStringLiteral("O"), ids[2]), 0);
+    const QString numberOf = QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1");
+    const qint64 first = maker->queryRows(numberOf.arg(ids[0])).rows[0][0].toLongLong();
+    const qint64 unaudited = maker->queryRows(numberOf.arg(ids[1])).rows[0][0].toLongLong();
+    const auto batch = [&](const QString &letter, qint64 from, qint64 to) {
+        return auditor->runProcedure(QStringLiteral("AAAABIS"), {{QStringLiteral("@cPubLib"), letter},
+                                                                 {QStringLiteral("@lSNumber"), from},
+                                                                 {QStringLiteral("@lENumber"), to},
+                                                                 {QStringLiteral("@lNumber"), 1}});
+    };
+    QList<wire::Param> p = batch(QStringLiteral("W"), first, first + 2);
+    EXPECT_EQ(paramValue(p, QStringLiteral("@RETURN_VALUE")).toInt(), 0);
+    EXPECT_EQ(paramValue(p, QStringLiteral("@lVchRow")).toInt(), 2);
+    EXPECT_EQ(paramValue(p, QStringLiteral("@sNumber")).toString(), QString::number(unaudited));
+    EXPECT_GE(paramValue(p, QStringLiteral("@lVchCount")).toInt(), 3);
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID IN (%1, %2) AND ACCOUNTE = '00002'")
+                                .arg(ids[0]).arg(ids[2])), 2);
+
+    p = batch(QStringLiteral("U"), first, first + 2);
+    EXPECT_EQ(paramValue(p, QStringLiteral("@lVchRow")).toInt(), 2);
+    EXPECT_EQ(paramValue(p, QStringLiteral("@sNumber")).toString(), QString());
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID IN (%1, %2) AND ACCOUNTE <> ''")
+                                .arg(ids[0]).arg(ids[2])), 0);
+    p = batch(QStringLiteral("C"), first, first + 2);
+    EXPECT_EQ(paramValue(p, QStringLiteral("@lVchRow")).toInt(), 2);
+    EXPECT_EQ(paramValue(batch(QStringLiteral("W"), 900000, 900001), QStringLiteral("@RETURN_VALUE")).toInt(), -131);
+}
+
+TEST_F(Vouchers, RedReversalNegatesAPostedVoucherAndLinksBoth)
+{
+    auto maker = as(QStringLiteral("00000"));
+    auto auditor = as(QStringLiteral("00002"));
+    const auto reverse = [&](qint64 id) {
+        return paramValue(maker->runProcedure(QStringLiteral("AAAABIL"), {{QStringLiteral("@today"), dayIn(1, 20)},
+                                                                          {QStringLiteral("@nVchcode"), id}}),
+                          QStringLiteral("@RETURN_VALUE"))
+            .toInt();
+    };
+    const qint64 id = saved(*maker, 75.25);
+    EXPECT_EQ(reverse(id), -2) << "an unposted voucher is not reversed";
+    ASSERT_EQ(auditor->setState(QStringLiteral("O"), id), 0);
+    ASSERT_EQ(auditor->setState(QStringLiteral("P"), id), 0);
+    EXPECT_EQ(paramValue(maker->runProcedure(QStringLiteral("AAAABIL"), {{QStringLiteral("@today"), dayIn(2)},
+                                                                         {QStringLiteral("@nVchcode"), id}}),
+                         QStringLiteral("@RETURN_VALUE")).toInt(), -114) << "working date outside the current period";
+    ASSERT_EQ(reverse(id), 0);
+    const wire::DataPacket red = maker->queryRows(
+        QStringLiteral("SELECT BillID, SUMMARY, Abolish, AbolishID, COUNTTYPE FROM AAAAAHR WHERE AbolishID = %1").arg(id));
+    ASSERT_EQ(red.rows.size(), 1);
+    const qint64 redId = cell(red, 0, QStringLiteral("BillID")).toLongLong();
+    EXPECT_TRUE(cell(red, 0, QStringLiteral("SUMMARY")).toString().startsWith(QStringLiteral("冲销") + dayIn(1)));
+    EXPECT_EQ(cell(red, 0, QStringLiteral("Abolish")).toString(), QStringLiteral("T"));
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1 AND OldAbolish = 'T' AND AbolishID = %2")
+                                .arg(id).arg(redId)), 1);
+    // The same lines with the amounts negated on their sides.
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHO r JOIN AAAAAHO o ON o.AccountID = r.AccountID "
+                                           "AND o.DEBITTOTAL = -r.DEBITTOTAL AND o.LENDTOTAL = -r.LENDTOTAL "
+                                           "WHERE r.BillID = %1 AND o.BillID = %2").arg(redId).arg(id)), 2);
+    EXPECT_EQ(reverse(id), -116) << "reversed twice";
+    EXPECT_EQ(reverse(redId), -116) << "a reversal reversed";
+    EXPECT_EQ(auditor->setState(QStringLiteral("D"), id), -201) << "unpost a reversed voucher";
+    EXPECT_EQ(maker->deleteVoucher(id).result, -101);
+    EXPECT_EQ(maker->deleteVoucher(redId).result, 0) << "the reversal is an ordinary voucher";
+}
+
+TEST_F(Vouchers, LocateMovesInTheOrderOfPeriodTypeNumberAndId)
+{
+    auto maker = as(QStringLiteral("00000"));
+    QList<qint64> ids;
+    for (int i = 0; i < 3; ++i)
+        ids << maker->saveVoucher(dayIn(11), {{kCash, 1, 0}, {kIncome, 0, 1}}).id;
+    const auto locate = [&](int direction, const QVariant &key, const QString &fourth = QStringLiteral("00000")) {
+        QVariantList args{1000, direction, key, fourth, 0, 0};
+        maker->invoke(QStringLiteral("LocateVoucher"), args, {4, 5});
+        return args[4].toLongLong();
+    };
+    EXPECT_EQ(locate(0, ids[0]), ids[1]);
+    EXPECT_EQ(locate(1, ids[2]), ids[1]);
+    EXPECT_EQ(locate(3, 11), ids[0]) << "first of the period";
+    EXPECT_EQ(locate(4, 11), ids[2]) << "last of the period";
+    EXPECT_EQ(locate(0, 99999999), 0) << "after a new voucher: none";
+    EXPECT_EQ(locate(3, 12), 0);
+    const qint64 number = maker->queryRows(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(ids[1]))
+                              .rows[0][0].toLongLong();
+    EXPECT_EQ(locate(2, QStringLiteral("11-%1").arg(number), QStringLiteral("1")), ids[1]);
+    EXPECT_EQ(locate(2, QStringLiteral("11-%1").arg(number), QStringLiteral("4")), 0);
+    EXPECT_EQ(locate(7, ids[0]), -1);
+}
+
+// dbo.AAAAAOJ through client SQL and GetYearTotals agree with the posted lines, exactly.
+TEST_F(Vouchers, BalanceFunctionsFollowThePostedLines)
+{
+    auto maker = as(QStringLiteral("00000"));
+    auto auditor = as(QStringLiteral("00002"));
+    const QString figures = QStringLiteral("SELECT dbo.AAAAAOJ('%1',1,2,0,'01') AS Debet, dbo.AAAAAOJ('%1',2,3,0,'01') AS lendAll, "
+                                           "dbo.AAAAAOJ('%1',2,0,0,'01') AS DebetY, dbo.AAAAAOJ('%1',0,0,0,'02') AS DebetTTL");
+    const auto value = [](const wire::DataPacket &p, const char *column) {
+        return Decimal::parse(cell(p, 0, QString::fromLatin1(column)).toString()).value_or(Decimal(-1, 0));
+    };
+    const wire::DataPacket before = maker->queryRows(figures.arg(kCash));
+    const qint64 id = saved(*maker, 0.07);
+    ASSERT_EQ(auditor->setState(QStringLiteral("O"), id), 0);
+    ASSERT_EQ(auditor->setState(QStringLiteral("P"), id), 0);
+    const wire::DataPacket after = maker->queryRows(figures.arg(kCash));
+    EXPECT_EQ(value(after, "Debet") - value(before, "Debet"), Decimal(7, 2));
+    EXPECT_EQ(value(after, "DebetY") - value(before, "DebetY"), Decimal(7, 2));
+    EXPECT_EQ(value(after, "DebetTTL"), value(after, "DebetY")) << "period 2 opens with period 1's closing";
+    EXPECT_EQ(value(after, "lendAll"), value(before, "lendAll"));
+    const wire::DataPacket income = maker->queryRows(figures.arg(kIncome));
+    QVariantList args{0, kIncome, 0, 0};
+    maker->invoke(QStringLiteral("GetYearTotals"), args, {2, 3});
+    EXPECT_EQ(Decimal::parse(args[3].toString()), value(income, "lendAll"));
 }
 
 } // namespace

@@ -1,38 +1,41 @@
 #include "TsqlDb.h"
 
+#include "Decimal.h"
+
 #include <QDateTime>
 #include <gtest/gtest.h>
 
 TsqlDb::TsqlDb()
 {
-    sqlite3_open(":memory:", &db);
+    db.open(QStringLiteral(":memory:"), true);
     tsql::install(db);
-}
-
-TsqlDb::~TsqlDb()
-{
-    sqlite3_close(db);
 }
 
 void TsqlDb::sqlite(const char *sql)
 {
-    char *message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        ADD_FAILURE() << message << "\n" << sql;
-        sqlite3_free(message);
+    try {
+        db.executeScript(QString::fromUtf8(sql));
+    } catch (const server::DbError &e) {
+        ADD_FAILURE() << e.what() << "\n" << sql;
     }
 }
 
 QVariant TsqlDb::sqliteValue(const char *sql)
 {
-    sqlite3_stmt *st = nullptr;
-    QVariant v;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        v = tsql::columnValue(st, 0);
-    else
-        ADD_FAILURE() << sqlite3_errmsg(db) << "\n" << sql;
-    sqlite3_finalize(st);
-    return v;
+    try {
+        const wire::DataPacket rows = db.query(QString::fromUtf8(sql));
+        if (!rows.rows.isEmpty()) {
+            // what SQLite holds: an exact column's value as its stored units
+            const QVariant v = rows.rows[0].value(0);
+            if (v.metaType() == QMetaType::fromType<Decimal>())
+                return v.value<Decimal>().units();
+            return v;
+        }
+        ADD_FAILURE() << "no row\n" << sql;
+    } catch (const server::DbError &e) {
+        ADD_FAILURE() << e.what() << "\n" << sql;
+    }
+    return QVariant();
 }
 
 tsql::BatchResult TsqlDb::run(const QString &text, tsql::Access access, tsql::ProcedureHost *procedures)
@@ -110,6 +113,7 @@ QString renderRows(const tsql::ResultSet &rows, int columns)
             const QVariant &v = row[i];
             if (v.isNull()) cells << QStringLiteral("NULL");
             else if (v.typeId() == QMetaType::Bool) cells << QString::number(v.toBool() ? 1 : 0);
+            else if (v.metaType() == QMetaType::fromType<Decimal>()) cells << v.value<Decimal>().toString();
             else if (v.typeId() == QMetaType::QDateTime)
                 cells << v.toDateTime().toString(v.toDateTime().time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
                                                                                      : QStringLiteral("yyyy-MM-dd HH:mm:ss"));

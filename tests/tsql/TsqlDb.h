@@ -6,16 +6,14 @@
 #include <QHash>
 #include <functional>
 #include <ostream>
-#include <sqlite3.h>
 
 class TsqlDb {
 public:
     TsqlDb();
-    ~TsqlDb();
     TsqlDb(const TsqlDb &) = delete;
     TsqlDb &operator=(const TsqlDb &) = delete;
 
-    // Plain SQLite, for building fixtures.
+    // Plain SQL, untranslated, for building fixtures.
     void sqlite(const char *sql);
     QVariant sqliteValue(const char *sql);
 
@@ -28,7 +26,7 @@ public:
     // columns under the server's collation as the real schema has them.
     void createAccountSchema();
 
-    sqlite3 *db = nullptr;
+    server::Database db;
 };
 
 // Coded procedures for tests: each name runs its script and every call is recorded.
@@ -52,7 +50,8 @@ private:
     QHash<QString, Script> m_scripts;
 };
 
-// Rows as "a|b;c|d" (NULL as NULL, dates as stored, bits as 0/1), for compact checks.
+// Rows as "a|b;c|d" (NULL as NULL, dates as stored, bits as 0/1, exact numbers with
+// every digit of their scale), for compact checks.
 QString renderRows(const tsql::ResultSet &rows, int columns = -1);
 
 // Readable texts in test failures.

@@ -1,5 +1,6 @@
 // Batches: result codes, IF EXISTS, EXEC of coded procedures, rollback, access limits.
 
+#include "Decimal.h"
 #include "TsqlDb.h"
 
 #include <QDateTime>
@@ -82,16 +83,16 @@ TEST_F(Batches, DeleteWithoutFromAndInsertWithoutInto)
 
 TEST_F(Batches, AFailingBatchTakesBackItsOwnStatementsOnly)
 {
-    sqlite3_exec(db.db, "BEGIN", nullptr, nullptr, nullptr);
+    db.sqlite("BEGIN");
     db.run(QStringLiteral("Insert Into Heads (SelfID, Tag) Values (30, 1)"));
     EXPECT_THROW(db.run(QStringLiteral("Update Heads Set Tag = 2\r\nInsert Into Heads (SelfID) Values (30)")), tsql::Error);
     EXPECT_THROW(db.run(QStringLiteral("Delete Heads\r\nSelect * from NoSuchTable")), tsql::Error);
     // one statement failing half-way through its rows
     EXPECT_THROW(db.run(QStringLiteral("Update Heads Set Tag = 2 + 10 / (SelfID - 2)")), tsql::Error);
-    sqlite3_exec(db.db, "COMMIT", nullptr, nullptr, nullptr);
+    db.sqlite("COMMIT");
     EXPECT_EQ(count(), 4);
     EXPECT_EQ(count("Tag = 2 OR Tag = -8"), 0);
-    EXPECT_EQ(sqlite3_get_autocommit(db.db), 1);
+    EXPECT_FALSE(db.db.inTransaction());
 }
 
 TEST_F(Batches, ReadOnlyChannelsReadAndRefuseEveryChange)
@@ -154,7 +155,7 @@ TEST_F(Batches, ExecRunsTheCodedProcedureWithPositionalArguments)
     });
     tsql::BatchResult r = db.run(QStringLiteral("exec AAAABJM 0, '00001', 12.50, -3"), tsql::Access::ReadWrite, &host);
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(host.lastArgs, (QVariantList{0LL, QStringLiteral("00001"), 12.5, -3LL}));
+    EXPECT_EQ(host.lastArgs, (QVariantList{0LL, QStringLiteral("00001"), QVariant::fromValue(Decimal(1250, 2)), -3LL}));
     EXPECT_EQ(db.run(QStringLiteral("exec dbo.AAAABJM 0, N'00001', 250.00, 0"), tsql::Access::ReadWrite, &host).code, -101);
     r = db.run(QStringLiteral("Exec AAAABFE 3"), tsql::Access::ReadWrite, &host);
     EXPECT_EQ(r.code, 3);
@@ -173,22 +174,22 @@ TEST_F(Batches, ExecRunsTheCodedProcedureWithPositionalArguments)
 TEST_F(Batches, AProcedureThatFailsTakesItsBatchBackWithIt)
 {
     ScriptedProcedures host;
-    sqlite3 *handle = db.db;
-    host.add(QStringLiteral("AAAABXX"), [handle](const QVariantList &, tsql::ResultSet *) -> int {
+    const server::Database &handle = db.db;
+    host.add(QStringLiteral("AAAABXX"), [&handle](const QVariantList &, tsql::ResultSet *) -> int {
         // procedures run unchecked: their own writes need no permission
-        sqlite3_exec(handle, "INSERT INTO Heads (SelfID, Tag) VALUES (41, 4)", nullptr, nullptr, nullptr);
+        handle.execute(QStringLiteral("INSERT INTO Heads (SelfID, Tag) VALUES (41, 4)"));
         throw std::runtime_error("procedure failed");
     });
     EXPECT_THROW(db.run(QStringLiteral("Insert Heads (SelfID, Tag) Values (40, 4)\r\nexec AAAABXX"),
                         tsql::Access::ReadWrite, &host),
                  std::runtime_error);
     EXPECT_EQ(count("Tag = 4"), 0);
-    EXPECT_EQ(sqlite3_get_autocommit(db.db), 1);
+    EXPECT_FALSE(db.db.inTransaction());
 
-    host.add(QStringLiteral("AAAABYY"), [handle](const QVariantList &, tsql::ResultSet *) {
-        return sqlite3_exec(handle, "INSERT INTO Heads (SelfID, Tag) VALUES (42, 4)", nullptr, nullptr, nullptr);
+    host.add(QStringLiteral("AAAABYY"), [&handle](const QVariantList &, tsql::ResultSet *) {
+        return int(handle.execute(QStringLiteral("INSERT INTO Heads (SelfID, Tag) VALUES (42, 4)"))) - 1;
     });
-    EXPECT_EQ(db.run(QStringLiteral("exec AAAABYY"), tsql::Access::ReadWrite, &host).code, SQLITE_OK);
+    EXPECT_EQ(db.run(QStringLiteral("exec AAAABYY"), tsql::Access::ReadWrite, &host).code, 0);
     EXPECT_EQ(count("SelfID = 42"), 1);
 }
 
@@ -215,9 +216,10 @@ TEST_F(Batches, ColumnsReportTheirTypes)
     const tsql::BatchResult r = db.run(QStringLiteral("select I, D, N, B, T, I + 0.5 AS E, I * 2 from Typed order by I"));
     ASSERT_TRUE(r.rows);
     EXPECT_EQ(r.rows->columns, (QStringList{"I", "D", "N", "B", "T", "E", ""}));
+    // int + 0.5 is exact: decimal
     EXPECT_EQ(r.rows->types, (QList<QMetaType::Type>{QMetaType::LongLong, QMetaType::QDateTime, QMetaType::Double,
-                                                     QMetaType::Bool, QMetaType::QString, QMetaType::Double,
-                                                     QMetaType::LongLong}));
+                                                     QMetaType::Bool, QMetaType::QString,
+                                                     QMetaType::Type(qMetaTypeId<Decimal>()), QMetaType::LongLong}));
     EXPECT_EQ(renderRows(*r.rows), QStringLiteral("1|2026-03-05|2|1|x|1.5|2;2|2026-03-05 10:30:00|2.5|0|NULL|2.5|4;"
                                                   "3|NULL|NULL|NULL|NULL|3.5|6"));
     EXPECT_EQ(r.rows->rows[0][1].typeId(), QMetaType::QDateTime);

@@ -164,16 +164,12 @@ protected:
         db.createAccountSchema();
         db.sqlite(kFixture);
         // balances as the coded functions give them: debit or credit quantity of a subject
-        auto balance = [](sqlite3 *handle, const QVariantList &args) -> QVariant {
-            const char *sql = args.value(2).toInt() == 0 ? "SELECT total(debitqty) FROM AAAAAHO WHERE AccountID = ?"
-                                                         : "SELECT total(lendqty) FROM AAAAAHO WHERE AccountID = ?";
-            sqlite3_stmt *st = nullptr;
-            sqlite3_prepare_v2(handle, sql, -1, &st, nullptr);
-            const QByteArray id = args.value(0).toString().toUtf8();
-            sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-            const double total = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : -1;
-            sqlite3_finalize(st);
-            return total;
+        auto balance = [](const server::Database &handle, const QVariantList &args) -> QVariant {
+            const QString sql = args.value(2).toInt() == 0
+                ? QStringLiteral("SELECT total(debitqty) FROM AAAAAHO WHERE AccountID = ?")
+                : QStringLiteral("SELECT total(lendqty) FROM AAAAAHO WHERE AccountID = ?");
+            const wire::DataPacket rows = handle.query(sql, {args.value(0).toString()});
+            return rows.rows.isEmpty() ? -1 : rows.rows[0][0].toDouble();
         };
         tsql::registerScalarFunction(QStringLiteral("AAAAAOJ"), balance);
         tsql::registerScalarFunction(QStringLiteral("AAAAAOA"), balance);

@@ -36,7 +36,7 @@ const QVariant null;
 INSTANTIATE_TEST_SUITE_P(
     Operators, Expressions,
     ::testing::Values(
-        Case{"1 + 2", 3}, Case{"'ab' + 'cd'", "abcd"}, Case{"'1' + 2", 3}, Case{"2 + '1.5'", 3.5},
+        Case{"1 + 2", 3}, Case{"'ab' + 'cd'", "abcd"}, Case{"'1' + 2", 3},
         Case{"NULL + 'a'", null}, Case{"'a' + NULL", null}, Case{"NULL + 1", null},
         Case{"(SELECT Code + Code FROM T)", "1212"},        // texts of columns join
         Case{"(SELECT Code + Num FROM T)", 42},             // text and number add
@@ -103,7 +103,8 @@ TEST_P(FailingExpressions, RaiseSqlServersError)
 INSTANTIATE_TEST_SUITE_P(
     Errors, FailingExpressions,
     ::testing::Values(Failure{"'x' + 1", "Conversion failed"}, Failure{"CAST('1.5' AS int)", "Conversion failed"},
-                      Failure{"CAST('abc' AS decimal(10,2))", "Conversion failed"}, Failure{"1 / 0", "Divide by zero"},
+                      Failure{"CAST('abc' AS decimal(10,2))", "Error converting data type varchar to numeric"},
+                      Failure{"2 + '1.5'", "Conversion failed when converting the varchar value '1.5' to data type int"}, Failure{"1 / 0", "Divide by zero"},
                       Failure{"LEFT('abc', -1)", "Invalid length"}, Failure{"YEAR('tomorrow')", "date"},
                       Failure{"DATEADD(fortnight, 1, '2026-01-01')", "fortnight"}));
 
@@ -118,11 +119,11 @@ TEST(Expressions, GetdateIsTodayInTheStoredDateForm)
 TEST(Expressions, DboFunctionsResolveByNameAtRunTime)
 {
     TsqlDb db;
-    tsql::registerScalarFunction(QStringLiteral("TestTwice"), [](sqlite3 *, const QVariantList &args) {
+    tsql::registerScalarFunction(QStringLiteral("TestTwice"), [](const server::Database &, const QVariantList &args) {
         return QVariant(args.value(0).toLongLong() * 2);
     });
     EXPECT_EQ(db.value(QStringLiteral("dbo.testtwice(21) AS v")).toInt(), 42);
-    tsql::registerScalarFunction(QStringLiteral("TestFails"), [](sqlite3 *, const QVariantList &) -> QVariant {
+    tsql::registerScalarFunction(QStringLiteral("TestFails"), [](const server::Database &, const QVariantList &) -> QVariant {
         throw tsql::Error(QStringLiteral("balance not found"));
     });
     EXPECT_THROW(db.run(QStringLiteral("SELECT dbo.TestFails(1)")), tsql::Error);

@@ -78,7 +78,7 @@ TEST(Fuzz, ArbitraryTextRunsOrFailsCleanly)
         } catch (const tsql::Error &) {
             ++refused;
         }
-        ASSERT_EQ(sqlite3_get_autocommit(db.db), 1) << text.toStdString();
+        ASSERT_FALSE(db.db.inTransaction()) << text.toStdString();
     }
     // the mutations must reach the runner, not only the tokenizer's errors
     EXPECT_GT(ran, 100);

@@ -1,0 +1,350 @@
+#include "VoucherEditors.h"
+
+#include "MoneyStyle.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <cmath>
+
+// ---- TLedgerCellBox --------------------------------------------------------------------
+
+void TLedgerCellBox::SetBorderColor(const QColor &c) { FBorderColor = c; update(); }
+void TLedgerCellBox::SetSpliterColor(const QColor &c) { FSpliterColor = c; update(); }
+void TLedgerCellBox::SetKiloBitColor(const QColor &c) { FKiloBitColor = c; update(); }
+void TLedgerCellBox::SetDecimalColor(const QColor &c) { FDecimalColor = c; update(); }
+void TLedgerCellBox::SetColor(const QColor &c) { FColor = c; update(); }
+
+void TLedgerCellBox::PaintCells(QPainter &p) const
+{
+    const QRect r = rect();
+    p.fillRect(r, FColor);
+    p.setPen(FBorderColor);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    const TMoneyRuleColors rules{QColor(), FDecimalColor, FSpliterColor, FKiloBitColor};
+    DrawMoneyRules(p, r, r.width() / 12.0, 2, rules, r.top() + 1, r.bottom() - 1);
+}
+
+// ---- TTovVoucherEdit -------------------------------------------------------------------
+
+TTovVoucherEdit::TTovVoucherEdit(QWidget *parent) : TLedgerCellBox(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(110, 42);
+    FTimer.setInterval(int(FFlashTime));
+    connect(&FTimer, &QTimer::timeout, this, [this] {
+        FBarOn = !FBarOn;
+        update();
+    });
+}
+
+void TTovVoucherEdit::SetValue(double v) { TakeValue(v); }
+
+bool TTovVoucherEdit::TakeValue(double v)
+{
+    // An amount beyond the twelve cells is refused before anyone is asked, so that a
+    // refused amount changes nothing anywhere (the negative flag included).
+    if (!FitsMoneyCells(v))
+        return false;
+    bool canChange = true;
+    if (OnChange)
+        OnChange(this, v, canChange);
+    if (!canChange)
+        return false;
+    FValue = EditorAmount(v);
+    FRedWord = FValue < 0;
+    FDigits = QString::asprintf("%4.2f", std::fabs(FValue)).remove(QLatin1Char('.'));
+    update();
+    return true;
+}
+
+QString TTovVoucherEdit::Caption() const
+{
+    const int l = Length();
+    return (FRedWord ? QStringLiteral("-") : QString()) + FDigits.left(l - 2) + QLatin1Char('.') + FDigits.right(2);
+}
+
+void TTovVoucherEdit::SetCaption(const QString &text) { SetValue(ParseAmount(text)); }
+
+void TTovVoucherEdit::SetRedWord(bool v)
+{
+    if (v != FRedWord)
+        SetValue(v ? -std::fabs(FValue) : std::fabs(FValue));
+}
+
+void TTovVoucherEdit::SetReadOnly(bool v)
+{
+    FReadOnly = v;
+    update();
+}
+
+void TTovVoucherEdit::SetNeedDrawZero(bool v)
+{
+    FNeedDrawZero = v;
+    update();
+}
+
+void TTovVoucherEdit::SetCursorColor(const QColor &c) { FCursorColor = c; update(); }
+
+void TTovVoucherEdit::SetCursorHeight(int h)
+{
+    FCursorHeight = h;
+    update();
+}
+
+void TTovVoucherEdit::SetFlashTime(unsigned ms)
+{
+    FFlashTime = ms;
+    FTimer.setInterval(int(ms));
+}
+
+bool TTovVoucherEdit::TakeDigits(const QString &digits)
+{
+    QString d = digits;
+    d.insert(d.size() - 2, QLatin1Char('.'));
+    return TakeValue(ParseAmount(d));
+}
+
+void TTovVoucherEdit::TypeDigit(QChar digit)
+{
+    QString d = FDigits;
+    const int l = Length();
+    int cursor = FCursor;
+    if (FCursor == 1) {
+        d[l - 1] = digit;
+    } else if (FCursor == 2) {
+        d[l - 1] = d[l - 2];
+        d[l - 2] = digit;
+        cursor = 1;
+    } else if (l >= 12) {
+        d[l - FCursor] = digit;  // the digit under the cursor
+    } else {
+        d.insert(std::max(0, l - FCursor + 1), digit);  // lands in the cursor's cell
+    }
+    if (TakeDigits(d))
+        FCursor = cursor;
+}
+
+void TTovVoucherEdit::BackspaceKey()
+{
+    const int l = Length();
+    if (FCursor >= l)
+        return;
+    QString d = FDigits;
+    int cursor = FCursor;
+    if (FCursor > 2) {
+        d.remove(l - FCursor - 1, 1);  // the digit left of the cursor
+    } else if (FCursor == 1) {
+        d[l - 2] = d[l - 1];
+        d[l - 1] = QLatin1Char('0');
+        cursor = 2;
+    }
+    if (TakeDigits(d))
+        FCursor = cursor;
+    if (FValue == 0)
+        FCursor = 3;
+}
+
+void TTovVoucherEdit::DeleteKey()
+{
+    const int l = Length();
+    if (FCursor > l)
+        return;
+    QString d = FDigits;
+    if (FCursor > 2 && l == 3) {
+        d[0] = QLatin1Char('0');
+    } else if (FCursor > 2) {
+        d.remove(l - FCursor, 1);  // the digit under the cursor
+    } else if (FCursor == 2) {
+        d[l - 2] = d[l - 1];
+        d[l - 1] = QLatin1Char('0');
+    } else {
+        d[l - 1] = QLatin1Char('0');
+    }
+    TakeDigits(d);
+    FCursor = std::min(FCursor, Length());
+}
+
+bool TTovVoucherEdit::event(QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        switch (k->key()) {
+        case Qt::Key_Left:
+            FCursor = std::min({FCursor + 1, Length() + 1, 12});
+            update();
+            return true;
+        case Qt::Key_Right:
+            FCursor = std::max(FCursor - 1, 1);
+            update();
+            return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (OnControlKeyDown) {
+                TChildKeyMessage m{k->key(), this, 0};
+                OnControlKeyDown(m);
+                if (m.Result) {
+                    k->accept();
+                    return true;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void TTovVoucherEdit::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+        if (!FReadOnly)
+            BackspaceKey();
+        return;
+    case Qt::Key_Delete:
+        if (!FReadOnly)
+            DeleteKey();
+        return;
+    case Qt::Key_Home:
+        FCursor = std::min(Length() + 1, 12);
+        update();
+        return;
+    case Qt::Key_End:
+        FCursor = 1;
+        update();
+        return;
+    case Qt::Key_Space:
+        if (!FReadOnly)
+            emit OnSpaceKey(this);
+        return;
+    default:
+        break;
+    }
+    const QString t = e->text();
+    if (FReadOnly || t.size() != 1 || !t[0].isPrint()) {
+        e->ignore();
+        return;
+    }
+    const QChar ch = t[0];
+    if (ch == QLatin1Char('=')) {
+        emit OnEqualKey(this);
+    } else if (ch == QLatin1Char('.')) {
+        if (FCursor != 2) {
+            FCursor = 2;
+            update();
+        }
+    } else if (ch == QLatin1Char('-')) {
+        SetValue(-FValue);
+    } else if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) {
+        TypeDigit(ch);
+    }
+}
+
+void TTovVoucherEdit::mousePressEvent(QMouseEvent *e)
+{
+    setFocus(Qt::MouseFocusReason);
+    FPressed = true;
+    const int k = 12 - int(e->position().x() * 12 / std::max(1, width()));
+    if (k != FCursor && k >= 1 && k <= Length() + 1) {
+        FCursor = k;
+        update();
+    }
+}
+
+void TTovVoucherEdit::mouseReleaseEvent(QMouseEvent *e)
+{
+    const bool click = FPressed && rect().contains(e->position().toPoint());
+    FPressed = false;
+    if (click)
+        emit OnClick(this);
+}
+
+void TTovVoucherEdit::focusInEvent(QFocusEvent *)
+{
+    FTimer.start(int(FFlashTime));
+    FCursor = 3;
+    FBarOn = false;
+    update();
+}
+
+void TTovVoucherEdit::focusOutEvent(QFocusEvent *)
+{
+    FTimer.stop();
+    FBarOn = false;
+    update();
+}
+
+void TTovVoucherEdit::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    PaintCells(p);
+    const QRect r = rect();
+    const double w = r.width() / 12.0;
+    if (FNeedDrawZero || FValue != 0 || hasFocus())
+        DrawMoneyDigits(p, r, w, FDigits, FRedWord ? QColor(Qt::red) : QColor(Qt::black), QString(), 0);
+    if (FBarOn && hasFocus()) {
+        const int dh = QFontMetrics(font()).height();
+        int x1 = int(std::lround(r.width() - FCursor * w));
+        const int x2 = int(std::lround(x1 + w)) - 1;
+        x1 += 2;
+        const int y = int(std::lround((r.height() + dh) / 2.0 + 2));
+        if (FCursorHeight < 2) {
+            p.setPen(FCursorColor);
+            p.drawLine(x1, y, x2, y);
+        } else {
+            p.fillRect(x1, y, x2 - x1, FCursorHeight, FCursorColor);
+        }
+    }
+}
+
+// ---- TTovVCHHeader ---------------------------------------------------------------------
+
+TTovVCHHeader::TTovVCHHeader(QWidget *parent) : TLedgerCellBox(parent), FFontName(QStringLiteral("宋体"))
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(110, 21);
+}
+
+QString TTovVCHHeader::HeadWords() { return MoneyHeadText(2, 10); }
+
+void TTovVCHHeader::SetFontColor(const QColor &c) { FFontColor = c; update(); }
+
+void TTovVCHHeader::SetFontName(const QString &name)
+{
+    const QString wanted = name.isEmpty() ? QStringLiteral("宋体") : name;
+    if (wanted == FFontName)
+        return;
+    const bool installed = QFontDatabase::families().contains(wanted, Qt::CaseInsensitive)
+                           || !QFont::substitutes(wanted).isEmpty();
+    if (!installed)
+        return;
+    FFontName = wanted;
+    update();
+}
+
+QFont TTovVCHHeader::HeadFont() const
+{
+    const int h = height();
+    const double w = width() / 12.0;
+    // Three quarters of the height, squeezed so that each head fits its narrow cell.
+    const int pixels = int(std::nearbyint(3.0 * h / 4));
+    const int charWidth = int(std::lround(pixels / std::fabs(h / (w + 2)) / 2));
+    QFont base(FFontName);
+    return NarrowFont(base, pixels, charWidth);
+}
+
+void TTovVCHHeader::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    PaintCells(p);
+    DrawMoneyHeads(p, rect(), width() / 12.0, HeadWords(), HeadFont(), FFontColor);
+}

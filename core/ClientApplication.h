@@ -1,0 +1,17 @@
+#pragma once
+// The client's application object. It keeps the program running when a slot or event
+// handler throws: the error is logged and shown as the program shows errors.
+
+#include <QApplication>
+
+class TClientApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    TClientApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    void ReportError(QObject *receiver, const QString &text);
+};

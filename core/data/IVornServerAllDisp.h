@@ -1,0 +1,43 @@
+#pragma once
+// The dispatch interface of the application server: one method per operation, each sent
+// with its name and dispatch number; by-reference arguments come back into the caller's
+// variables. Errors of the server and of the connection are raised as exceptions.
+
+#include <QDateTime>
+#include <QVariant>
+
+class TSocketConnection;
+
+class IVornServerAllDisp
+{
+public:
+    explicit IVornServerAllDisp(TSocketConnection *connection) : m_connection(connection) {}
+
+    void OpenProductSession(const QString &ProductCode, int &Result);
+    void OpenAccountSet(const QString &DBName, int &Result, const QString &ClientVersion);
+    // Value keeps what it held when the server sends no time.
+    void GetServerTime(QDateTime &Value);
+    // Rows of a SELECT stay in "QueryProvider" and "QueryProvider2".
+    // Function result 1: this client does not fit the server (Result 1: the server holds a
+    // newer client to update to).
+    int CheckClientVersion(const QString &ProductCode, const QString &Version, const QDateTime &FileDate,
+                           int &Result);
+    // The account-set registry rows stay in "QueryProvider".
+    void OpenMasterQuery(const QString &Text, int &Result);
+    // The operators of the open account set stay in "QueryProvider".
+    void PrepareLoginUsers(int &Result);
+    void OpenQuery(const QString &Sql, int &Result);
+    void ExecSql(const QString &Sql, int &Result);
+    // Logs this session in again as the operator of a resume ticket (after OpenAccountSet of
+    // the ticket's account set); Result 0 resumed, -1 refused.
+    void ResumeSession(const QString &Ticket, int &Result);
+
+    TSocketConnection *Connection() const { return m_connection; }
+
+private:
+    // Calls the operation (its number from the wire's table) and writes the by-reference
+    // arguments back into args.
+    QVariant Invoke(const char *name, QVariantList &args, const QList<int> &byRef);
+
+    TSocketConnection *m_connection;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The data set of one coded stored procedure, the result-code verdict and the shared way of
+// loading the rows of an SQL text.
+
+#include "ClientDataSet.h"
+
+// Calling order: Close, SetProcedureName, Params.Clear(); FetchProcedureParams; set the
+// inputs by "@" name; Execute (or Open for rows); read Params[0] (the return value).
+class TQueryDataSet : public TClientDataSet
+{
+    Q_OBJECT
+public:
+    // Provider "DataSetProvider" on the data module's ComConnect.
+    explicit TQueryDataSet(QObject *owner = nullptr);
+
+    QString ProcedureName() const { return m_procedureName; }
+    void SetProcedureName(const QString &Name) { m_procedureName = Name; }
+
+    void FetchProcedureParams();
+    void GetProcedureParams(const QString &Name, TParams &ProcParams);
+    void Execute() override;
+    void ServerExecute(const QString &Name, const QString &CommandText, TParams &ProcParams);
+
+protected:
+    wire::DataPacket DoGetRecords(int count, const QString &commandText, TParams &params) override;
+    QVariant DoRowRequest(const QVariant &row, int requestType, const QVariant &ownerData) override;
+    void DoExecute(TParams &params) override;
+
+private:
+    // [class name, procedure name], sent with every request.
+    QVariant OwnerData(const QString &procedure) const;
+
+    QString m_procedureName;
+};
+
+// True for 0, 1..1000000000 and -108; otherwise False, with the code's message (and
+// ExtraText) in a box titled "提示信息" unless the code is -130.
+bool CheckResultCode(int Code, const QString &ExtraText = QString());
+
+// Runs the text with OpenQuery and, given a data set, loads the rows the server left in its
+// provider. False on a result other than 0 or an error, which goes to the log.
+bool OpenSqlIntoDataSet(const QString &Sql, TClientDataSet *DataSet);

@@ -1,0 +1,87 @@
+#include "ServerParams.h"
+
+#include "QueryDataSet.h"
+#include "uDataModule1.h"
+
+namespace {
+
+constexpr int kRightsLength = 500;
+
+// A text as an SQL string literal.
+QString Quoted(const QString &text)
+{
+    return u'\'' + QString(text).replace(u'\'', QLatin1String("''")) + u'\'';
+}
+
+// The rows of a query in QueryDataSet2; false when the server has none (answer -2).
+bool OpenRows(const QString &sql)
+{
+    TClientDataSet &rows = *DataModule1->QueryDataSet2;
+    rows.Close();
+    int result = -1;
+    DataModule1->GetAppServer().OpenQuery(sql, result);
+    if (result != 0)
+        return false;
+    rows.Open();
+    return true;
+}
+
+} // namespace
+
+QString GetServerParam(const QString &name)
+{
+    if (!OpenRows(QStringLiteral("select Value from AAAAAHJ where Name = %1").arg(Quoted(name))))
+        return QString();
+    TClientDataSet &rows = *DataModule1->QueryDataSet2;
+    const QString value = rows.IsEmpty() ? QString() : rows.FieldByName(QStringLiteral("Value")).AsString();
+    rows.Close();
+    return value;
+}
+
+bool SetServerParam(const QString &name, const QString &value, const QString &description)
+{
+    int result = -1;
+    IVornServerAllDisp server = DataModule1->GetAppServer();
+    const QString known = QStringLiteral("select 1 from AAAAAHJ where Name = %1").arg(Quoted(name));
+    if (OpenRows(known) && !DataModule1->QueryDataSet2->IsEmpty()) {
+        DataModule1->QueryDataSet2->Close();
+        server.ExecSql(QStringLiteral("update AAAAAHJ set Value = %1 where Name = %2").arg(Quoted(value), Quoted(name)),
+                       result);
+    } else {
+        server.ExecSql(QStringLiteral("insert into AAAAAHJ (Name, Value, Description) values (%1, %2, %3)")
+                           .arg(Quoted(name), Quoted(value), Quoted(description)),
+                       result);
+    }
+    return result == 0;
+}
+
+bool CheckPassword(const QString &operatorId, const QString &password)
+{
+    TQueryDataSet ds;
+    ds.SetProcedureName(QStringLiteral("AAAABDT"));
+    ds.Params.Clear();
+    ds.FetchProcedureParams();
+    ds.Params.ParamByName(QStringLiteral("@szOperatorID")).SetAsString(operatorId);
+    ds.Params.ParamByName(QStringLiteral("@szPassword")).SetAsString(password);
+    ds.Execute();
+    return ds.Params[0].AsInteger() == 0;
+}
+
+QString BuildRightsString(const QString &operatorId)
+{
+    if (!OpenRows(QStringLiteral("select c.Limit from AAAAAHA a,AAAAAGZ b,AAAAAGX c where a.PersonID = b.userid "
+                                 "and b.groupid = c.id and a.PersonID = %1")
+                      .arg(Quoted(operatorId))))
+        return QString();
+    TClientDataSet &rows = *DataModule1->QueryDataSet2;
+    QString rights(kRightsLength, u' ');
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const QString limit = rows.Fields(0).AsString();
+        for (int i = 0; i < kRightsLength && i < limit.size(); ++i)
+            if (limit[i] == u'1')
+                rights[i] = u'1';
+    }
+    const bool none = rows.IsEmpty();
+    rows.Close();
+    return none ? QString() : rights;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The login wizard: connect to a server, choose an account set, check the operator's password.
+// On success the data module holds an open session on the chosen set and the operator.
+
+#include "uBaseForm.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+class TClientDataSet;
+class TStringExGrid;
+
+class TfrmLogin : public TfrmBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmLogin(QWidget *parent = nullptr);
+    ~TfrmLogin() override;
+
+    enum Page { pgConnect, pgAccountSet, pgPassword };
+
+    // Server box and visible controls for the deployment mode.
+    void PrepareForMode(QChar mode);
+
+    bool ConnectToServer(const QString &serverName);
+    void LoadAccountSetList(bool visible);
+    // 0 opened, -1 no row chosen, -2 an error was raised, -3 the server did not open the set.
+    int OpenSelectedAccountSet();
+    int OpenAccountSetByName(const QString &dbName, const QString &caption);
+    bool LoadLoginUsers(const QString &preselectName = QString());
+    // Row: the list position + 1 (list mode).
+    bool CheckLoginPassword(int row);
+    void AddServerToHistory(const QString &name);
+    void ClearServerHistory();
+    void SetUserMode(bool fromList);
+    bool UserListMode() const { return m_userListMode; }
+    void ShowPage(Page page);
+    Page CurrentPage() const { return Page(Login_Notebook->currentIndex()); }
+
+    QStackedWidget *Login_Notebook;
+    QComboBox *cbxServerName;
+    QToolButton *sbClearLoginLog;
+    QPlainTextEdit *pnlInfoServer;
+    QWidget *pnlYunServer;
+    QLineEdit *edtTelePhone;
+    QLineEdit *edtTelePassword;
+    TStringExGrid *MainGrid;
+    QPushButton *btnCreate, *btnDelete, *sbCreateDemo;
+    QLabel *lblUser;
+    QComboBox *cbxUserList;
+    QLineEdit *edtPersonID, *edtPersonName;
+    QToolButton *sbModeChange;
+    QLineEdit *edtPassword;
+    QDateEdit *DateTimePicker1;
+    QPushButton *btnPrior, *btnNext, *btnCancel;
+    QLabel *lblErrMsg;
+
+public slots:
+    void btnNextClick();
+    void btnPriorClick();
+    void sbClearLoginLogClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void BuildConnectPage();
+    void BuildAccountSetPage();
+    void BuildPasswordPage();
+    void ShowError(const QString &text);
+    // The login list's row whose code is the given one (letter case ignored); -1 when none.
+    int RowOfCode(const QString &code) const;
+    void CheckPersonCode();
+    bool GridKey(QKeyEvent *event);
+
+    struct TLoginUser {
+        QString CodeName, LongName, PersonID;
+        bool Manager = false;
+    };
+
+    TClientDataSet *dstLoginUser;
+    QList<TLoginUser> m_users;
+    bool m_hasManagerColumn = false;
+    QStringList m_setIds;
+    bool m_hiddenShown = false;
+    bool m_userListMode = true;
+};
+
+// Shows the wizard modally; true when it closed with the operator logged in.
+bool RunLoginWizard(QWidget *parent = nullptr);

@@ -1,0 +1,24 @@
+#include "Subsystems.h"
+
+#include "BooksSubsystem.h"
+#include "Catalogue.h"
+#include "CoreSubsystem.h"
+#include "SessionSubsystem.h"
+#include "VouchersSubsystem.h"
+
+namespace server {
+
+const Catalogue &catalogue()
+{
+    static const Catalogue all = [] {
+        Catalogue c;
+        registerSessionSubsystem(c);
+        registerCoreSubsystem(c);
+        registerVouchers(c);
+        registerBooks(c);
+        return c;
+    }();
+    return all;
+}
+
+} // namespace server

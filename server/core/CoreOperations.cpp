@@ -1,0 +1,295 @@
+#include "CoreSubsystem.h"
+
+#include "BasicInfoKinds.h"
+#include "DataFolder.h"
+#include "Database.h"
+#include "OperationRegistry.h"
+#include "Session.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+
+namespace server {
+
+namespace {
+
+// Result codes of the client's table.
+constexpr int kDone = 0;
+constexpr int kNotFound = -1;            // 数据库未能查询到符合条件的记录！
+constexpr int kNoRows = -2;              // 数据库操作失败，或查询不到相应的数据！
+constexpr int kNoSuchRow = -102;         // 数据库未能查询到符合条件的记录！
+constexpr int kRefusedWrite = -103;      // 数据库写入数据失败，请再试一次！
+constexpr int kBooksOpened = -105;       // 已经开账，不能进行修改！
+constexpr int kExists = -106;            // 添加时数据已存在
+constexpr int kSystemLogRight = 224;     // 系统日志
+
+// Who may change a system parameter (column Owner of AAAAAHJ).
+enum Owner { AnyClient = 0, ServerOnly = 1, BeforeBooksOpened = 2, BeforeCashierStarted = 3 };
+
+const QString kAny = QStringLiteral("%%");
+
+QString parameter(const Database &db, const QString &name)
+{
+    return db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = ?"), {name}).rows.value(0).value(0).toString();
+}
+
+// The leading digits of a text as a number, as the client reads flags (StrToIntLead).
+int leadingNumber(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
+    return digits.match(text).captured(1).toInt();
+}
+
+bool booksOpened(const Database &db)
+{
+    return leadingNumber(parameter(db, QStringLiteral("INIOVER"))) != 0;
+}
+
+bool isDateText(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return shape.match(text).hasMatch() && QDate::fromString(text, Qt::ISODate).isValid();
+}
+
+bool isPeriodNumber(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\s*(\\d{1,2})\\s*$"));
+    const int n = shape.match(text).captured(1).toInt();
+    return n >= 1 && n <= 12;
+}
+
+// The values a client may give the parameters that carry book state.
+bool isValidStateValue(const QString &name, const QString &value)
+{
+    if (name.compare(QLatin1String("INIDATE"), Qt::CaseInsensitive) == 0)
+        return value.isEmpty() || isDateText(value);
+    return isPeriodNumber(value);   // period, OpenPeriod, RPOpenMonth
+}
+
+// One basic-information name or code by exact id; 'D' also finds projects, which callers
+// pass with that letter.
+std::optional<QString> basicInfoColumn(const Database &db, const QString &kind, const QString &column, const QString &id)
+{
+    QStringList tables{basicInfoTable(kind)};
+    if (kind.trimmed().compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
+        tables << basicInfoTable(QStringLiteral("M"));
+    for (const QString &table : tables) {
+        if (table.isEmpty())
+            continue;
+        const wire::DataPacket rows = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE SelfID = ?").arg(column, table), {id});
+        if (!rows.rows.isEmpty())
+            return rows.rows[0][0].toString();
+    }
+    return std::nullopt;
+}
+
+// The full name for one id of GetSubjectFullNames; "%%" and blank ids stand for none.
+QString fullName(const Database &db, const QString &kind, const QString &id)
+{
+    const QString trimmed = id.trimmed();
+    if (trimmed.isEmpty() || trimmed == kAny)
+        return QString();
+    return basicInfoColumn(db, kind, QStringLiteral("LongName"), trimmed).value_or(QString());
+}
+
+// Why a period range cannot be stored, or empty when it can: both dates valid (or both
+// empty while undefined), start not after end, and after every earlier month's end. The
+// period dialog saves months 1 to 12 in order, each one after the month before, so a month
+// is checked against the months before it.
+int checkPeriodRange(const Database &db, int month, const QString &start, const QString &end)
+{
+    if (start.isEmpty() && end.isEmpty())
+        return kDone;
+    if (!isDateText(start) || !isDateText(end) || start > end)
+        return kRefusedWrite;
+    const wire::DataPacket earlier = db.query(
+        QStringLiteral("SELECT period FROM AAAAAGH WHERE period < ? AND EndDate <> '' AND EndDate >= ?"), {month, start});
+    return earlier.rows.isEmpty() ? kDone : kRefusedWrite;
+}
+
+int writePeriod(const Database &db, int month, const QString &start, const QString &end, bool insert)
+{
+    if (month < 1 || month > 12)
+        return kNoSuchRow;
+    if (booksOpened(db))
+        return kBooksOpened;
+    const bool exists = !db.query(QStringLiteral("SELECT 1 FROM AAAAAGH WHERE period = ?"), {month}).rows.isEmpty();
+    if (insert && exists)
+        return kExists;
+    if (!insert && !exists)
+        return kNoSuchRow;
+    if (const int refused = checkPeriodRange(db, month, start, end); refused != kDone)
+        return refused;
+    db.execute(insert ? QStringLiteral("INSERT INTO AAAAAGH (StartDate, EndDate, period) VALUES (?, ?, ?)")
+                      : QStringLiteral("UPDATE AAAAAGH SET StartDate = ?, EndDate = ? WHERE period = ?"),
+               {start, end, month});
+    return kDone;
+}
+
+// (name; var value): the parameter's text, empty when it was never written.
+void readSystemValue(Session &session, OperationArgs &args)
+{
+    args.setRef(1, parameter(session.database(), args.valueText(0).trimmed()));
+}
+
+// (name, value, description; var result): 0 when written. A parameter the server owns is
+// refused with an error.
+void writeSystemValue(Session &session, OperationArgs &args)
+{
+    const QString name = args.valueText(0).trimmed();
+    const QString value = args.valueText(1);
+    const QString description = args.valueText(2);
+    const Database &db = session.database();
+    if (name.isEmpty() || name.size() > 64) {
+        args.setRef(3, qint64(kNotFound));
+        return;
+    }
+    const wire::DataPacket row = db.query(QStringLiteral("SELECT Name, Owner FROM AAAAAHJ WHERE Name = ?"), {name});
+    const int owner = row.rows.isEmpty() ? AnyClient : row.rows[0][1].toInt();
+    const QString stored = row.rows.isEmpty() ? name : row.rows[0][0].toString();
+    if (owner == ServerOnly)
+        throw Refusal(QStringLiteral("系统参数 %1 由服务器维护，客户端不能修改").arg(stored));
+    if (owner == BeforeBooksOpened && booksOpened(db))
+        throw Refusal(QStringLiteral("已经开账，系统参数 %1 不能修改").arg(stored));
+    if (owner == BeforeCashierStarted) {
+        const QString started = parameter(db, QStringLiteral("RPInitOver"));
+        if (!started.isEmpty() && started != QLatin1String("0"))
+            throw Refusal(QStringLiteral("出纳已经启用，系统参数 %1 不能修改").arg(stored));
+    }
+    if (owner != AnyClient && !isValidStateValue(stored, value))
+        throw Refusal(QStringLiteral("系统参数 %1 的值不正确：%2").arg(stored, value.left(32)));
+    ServerWrite ownedRows(db);
+    db.execute(QStringLiteral("INSERT INTO AAAAAHJ (Name, Value, Description) VALUES (?, ?, ?) "
+                              "ON CONFLICT (Name) DO UPDATE SET Value = excluded.Value, "
+                              "Description = CASE WHEN excluded.Description <> '' THEN excluded.Description "
+                              "ELSE AAAAAHJ.Description END"),
+               {name, value, description});
+    args.setRef(3, qint64(kDone));
+}
+
+// (month, start, end, mode "S"/"I"/"U"/"D"; var result).
+void customPeriodRequest(Session &session, OperationArgs &args)
+{
+    const qint64 month = args.integer(0);
+    const QString start = args.text(1).trimmed();
+    const QString end = args.text(2).trimmed();
+    const QString mode = args.text(3).trimmed().toUpper();
+    const Database &db = session.database();
+    int result = kNotFound;
+    if (mode == QLatin1String("S")) {
+        wire::DataPacket rows =
+            month == 0 ? db.query(QStringLiteral("SELECT period, StartDate, EndDate FROM AAAAAGH ORDER BY period"))
+                       : db.query(QStringLiteral("SELECT period, StartDate, EndDate FROM AAAAAGH WHERE period = ?"), {month});
+        // All periods answer their number; one month answers 0.
+        result = rows.rows.isEmpty() ? kNoRows : month == 0 ? int(rows.rows.size()) : kDone;
+        session.leaveRows(QStringLiteral("QueryProvider"), std::move(rows));
+    } else if (mode == QLatin1String("I") || mode == QLatin1String("U")) {
+        result = writePeriod(db, int(month), start, end, mode == QLatin1String("I"));
+    } else if (mode == QLatin1String("D")) {
+        if (booksOpened(db)) {
+            result = kBooksOpened;
+        } else {
+            if (month == 0)
+                db.execute(QStringLiteral("DELETE FROM AAAAAGH"));
+            else
+                db.execute(QStringLiteral("DELETE FROM AAAAAGH WHERE period = ?"), {month});
+            result = kDone;
+        }
+    }
+    args.setRef(4, qint64(result));
+}
+
+// (operator, company, mode "I"/"Q"/"D", computer, address, working date, module, event,
+// content, "", ""; var result).
+void workLogRequest(Session &session, OperationArgs &args)
+{
+    QStringList texts;
+    for (int i = 0; i < 11; ++i)
+        texts << args.text(i);
+    const QString mode = texts[2].trimmed().toUpper();
+    const Database &db = session.database();
+    int result = kNotFound;
+    if (mode == QLatin1String("I")) {
+        // The entry is the session's operator's, whatever id the client sent.
+        const QString company = texts[1].isEmpty() ? parameter(db, QStringLiteral("CO_LongName")) : texts[1];
+        db.execute(QStringLiteral("INSERT INTO AAAAAHL (OperatorID, Company, ComputerName, ComputerIP, LoginDate, \"DateTime\", "
+                                  "ModuleName, ModuleEvent, WorkContent) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {session.operatorId(), company, texts[3], texts[4], texts[5],
+                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), texts[6], texts[7],
+                    texts[8]});
+        result = kDone;
+    } else if (mode == QLatin1String("Q")) {
+        session.requireRight(kSystemLogRight);
+        wire::DataPacket rows = db.query(QStringLiteral(
+            "SELECT COALESCE(e.LongName, l.OperatorID) AS Operator, l.Company AS Company, l.ComputerName AS ComputerName, "
+            "l.ComputerIP AS ComputerIP, l.LoginDate AS LoginDate, l.\"DateTime\" AS \"DateTime\", l.ModuleName AS ModuleName, "
+            "l.ModuleEvent AS ModuleEvent, l.WorkContent AS WorkContent "
+            "FROM AAAAAHL l LEFT JOIN AAAAADG e ON e.SelfID = l.OperatorID ORDER BY l.Id"));
+        result = rows.rows.isEmpty() ? kNoRows : kDone;
+        session.leaveRows(QStringLiteral("QueryProvider"), std::move(rows));
+    } else if (mode == QLatin1String("D")) {
+        session.requireRight(kSystemLogRight);
+        db.execute(QStringLiteral("DELETE FROM AAAAAHL"));
+        result = kDone;
+    }
+    args.setRef(11, qint64(result));
+}
+
+// (kind 0; var folder): the folder under which the server keeps backups.
+void getServerFolder(Session &session, OperationArgs &args)
+{
+    if (args.integer(0) != 0)
+        throw Refusal(QStringLiteral("不支持的服务器目录种类：%1").arg(args.integer(0)));
+    args.setRef(1, QDir::toNativeSeparators(session.dataFolder().dataFolder()));
+}
+
+// (kind letter, "U" code or "F" full name, id; var text; var result).
+void getBasicInfoText(Session &session, OperationArgs &args)
+{
+    const QString kind = args.text(0);
+    const QString what = args.text(1).trimmed().toUpper();
+    const QString id = args.text(2).trimmed();
+    std::optional<QString> text;
+    if (id == kAny)
+        text = QString();   // any record: no particular name
+    else if (what == QLatin1String("U") || what == QLatin1String("F"))
+        text = basicInfoColumn(session.database(), kind,
+                               what == QLatin1String("U") ? QStringLiteral("CodeName") : QStringLiteral("LongName"), id);
+    args.setRef(3, text.value_or(QString()));
+    args.setRef(4, qint64(text ? kDone : kNotFound));
+}
+
+// (subject id, "", unit id, employee id, ""; var result): one row AFULLNAME, BFULLNAME,
+// EFULLNAME in "SubProvider".
+void getSubjectFullNames(Session &session, OperationArgs &args)
+{
+    args.text(1);   // the two empty texts between the ids, checked for their type only
+    args.text(4);
+    const Database &db = session.database();
+    wire::DataPacket row;
+    row.fields = {{QStringLiteral("AFULLNAME"), wire::FieldType::Text, 0},
+                  {QStringLiteral("BFULLNAME"), wire::FieldType::Text, 0},
+                  {QStringLiteral("EFULLNAME"), wire::FieldType::Text, 0}};
+    row.rows.append({fullName(db, QStringLiteral("A"), args.text(0)), fullName(db, QStringLiteral("B"), args.text(2)),
+                     fullName(db, QStringLiteral("E"), args.text(3))});
+    session.leaveRows(QStringLiteral("SubProvider"), std::move(row));
+    args.setRef(5, qint64(kDone));
+}
+
+} // namespace
+
+void registerCoreOperations(OperationRegistry &registry)
+{
+    registry.add(QStringLiteral("ReadSystemValue"), readSystemValue, {.transaction = TransactionKind::Read});
+    registry.add(QStringLiteral("WriteSystemValue"), writeSystemValue, {});
+    registry.add(QStringLiteral("CustomPeriodRequest"), customPeriodRequest, {});
+    // Writing an entry is everyone's; reading and clearing the log check their right inside.
+    registry.add(QStringLiteral("WorkLogRequest"), workLogRequest, {});
+    registry.add(QStringLiteral("GetServerFolder"), getServerFolder, {.transaction = TransactionKind::None});
+    registry.add(QStringLiteral("GetBasicInfoText"), getBasicInfoText, {.transaction = TransactionKind::Read});
+    registry.add(QStringLiteral("GetSubjectFullNames"), getSubjectFullNames, {.transaction = TransactionKind::Read});
+}
+
+} // namespace server

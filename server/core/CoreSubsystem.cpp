@@ -1,0 +1,13 @@
+#include "CoreSubsystem.h"
+
+#include "Catalogue.h"
+
+namespace server {
+
+void registerCoreSubsystem(Catalogue &catalogue)
+{
+    registerCoreOperations(catalogue.operations);
+    registerCoreProcedures(catalogue.procedures);
+}
+
+} // namespace server

@@ -1,0 +1,192 @@
+#include "DataFolder.h"
+
+#include "AccountSetContent.h"
+#include "Passwords.h"
+#include "ServerLog.h"
+#include "TsqlEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace server {
+
+namespace {
+
+// Sets of this schema version were made with the operator alone.
+constexpr int kVersionWithoutContent = 1;
+
+// Every database of the folder speaks the client's dialect: the collation and the T-SQL
+// functions that schemas and client SQL use.
+Database openDatabase(const QString &path, bool create)
+{
+    Database db;
+    db.open(path, create);
+    tsql::install(db);
+    return db;
+}
+
+} // namespace
+
+DataFolder::DataFolder(const QString &dataFolder) : m_folder(QDir(dataFolder).absolutePath())
+{
+}
+
+void DataFolder::prepare()
+{
+    if (!QDir().mkpath(m_folder + QStringLiteral("/sets")))
+        throw DbError(QStringLiteral("cannot make the data folder %1").arg(m_folder));
+    const Database master = openDatabase(m_folder + QStringLiteral("/Master.db"), true);
+    upgradeSchema(master, QStringLiteral("master"));
+}
+
+Database DataFolder::openMaster() const
+{
+    return openDatabase(m_folder + QStringLiteral("/Master.db"), false);
+}
+
+bool DataFolder::isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    return plain.match(name).hasMatch();
+}
+
+QString DataFolder::registeredName(const QString &requested) const
+{
+    if (requested.compare(kMaster, Qt::CaseInsensitive) == 0)
+        return kMaster;
+    if (!isPlainName(requested))
+        return {};
+    const wire::DataPacket rows =
+        openMaster().query(QStringLiteral("SELECT DBName FROM FerroDataBaseCW WHERE DBName = ?"), {requested});
+    const QString name = rows.rows.value(0).value(0).toString();
+    // The registry's spelling is checked again before it becomes part of a path.
+    return isPlainName(name) ? name : QString();
+}
+
+QString DataFolder::accountSetPath(const QString &name) const
+{
+    return m_folder + QStringLiteral("/sets/") + name + QStringLiteral(".db");
+}
+
+Database DataFolder::openAccountSet(const QString &registeredName) const
+{
+    if (registeredName == kMaster)
+        return openMaster();
+    if (!isPlainName(registeredName))
+        throw DbError(QStringLiteral("not an account-set name"));
+    Database db = openDatabase(accountSetPath(registeredName), false);
+    const int before = db.userVersion();
+    upgradeSchema(db, QStringLiteral("accountset"));
+    if (before == kVersionWithoutContent)
+        addStandardContentToEarlySet(db);
+    return db;
+}
+
+void DataFolder::createAccountSet(const QString &name, const QString &caption, SetContent content) const
+{
+    if (!isPlainName(name) || name.compare(kMaster, Qt::CaseInsensitive) == 0)
+        throw DbError(QStringLiteral("an account-set name is 1 to 64 letters, digits or '_', and not Master"));
+    if (caption.trimmed().isEmpty())
+        throw DbError(QStringLiteral("an account set needs a caption"));
+    Database master = openMaster();
+    Transaction registry(master, Transaction::Write);
+    if (!master.query(QStringLiteral("SELECT 1 FROM FerroDataBaseCW WHERE DBName = ?"), {name}).rows.isEmpty())
+        throw DbError(QStringLiteral("the account set %1 exists").arg(name));
+    const QString path = accountSetPath(name);
+    if (QFile::exists(path))
+        throw DbError(QStringLiteral("a database file for %1 is in the way").arg(name));
+    QStringList operators;
+    {
+        const Database set = openDatabase(path, true);
+        upgradeSchema(set, QStringLiteral("accountset"));
+        Transaction seed(set, Transaction::Write);
+        seedAccountSet(set, content);
+        seed.commit();
+        for (const QVariantList &row : set.query(QStringLiteral("SELECT PersonID FROM AAAAAHA")).rows)
+            operators << row.value(0).toString();
+    }
+    master.execute(QStringLiteral("INSERT INTO FerroDataBaseCW (DBCaption, DBName, VirtualDir, SetHide) VALUES (?, ?, '', 0)"),
+                   {caption, name});
+    // The operators start with an empty password, as a fresh installation does.
+    for (const QString &operatorId : operators)
+        master.execute(QStringLiteral("INSERT INTO OperatorPassword (DBName, PersonID, PasswordHash) VALUES (?, ?, ?) "
+                                      "ON CONFLICT (DBName, PersonID) DO UPDATE SET PasswordHash = excluded.PasswordHash"),
+                       {name, operatorId, hashPassword(QString())});
+    registry.commit();
+    qCInfo(lcStorage) << "created account set" << name;
+}
+
+bool DataFolder::hasAccountSets() const
+{
+    return !openMaster().query(QStringLiteral("SELECT 1 FROM FerroDataBaseCW LIMIT 1")).rows.isEmpty();
+}
+
+std::optional<QString> DataFolder::passwordHash(const QString &setName, const QString &operatorId) const
+{
+    const wire::DataPacket rows = openMaster().query(
+        QStringLiteral("SELECT PasswordHash FROM OperatorPassword WHERE DBName = ? AND PersonID = ?"), {setName, operatorId});
+    if (rows.rows.isEmpty())
+        return std::nullopt;
+    return rows.rows[0][0].toString();
+}
+
+void DataFolder::setPasswordHash(const QString &setName, const QString &operatorId, const QString &hash) const
+{
+    openMaster().execute(
+        QStringLiteral("INSERT INTO OperatorPassword (DBName, PersonID, PasswordHash) VALUES (?, ?, ?) "
+                       "ON CONFLICT (DBName, PersonID) DO UPDATE SET PasswordHash = excluded.PasswordHash"),
+        {setName, operatorId, hash});
+}
+
+QList<SchemaScript> schemaScripts(const QString &kind)
+{
+    static const QRegularExpression name(QStringLiteral("^([0-9]{3})_([a-z]+)\\.sql$"));
+    const QDir dir(QStringLiteral(":/schema/") + kind);
+    QList<SchemaScript> scripts;
+    for (const QString &file : dir.entryList(QDir::Files, QDir::Name)) {
+        const QRegularExpressionMatch m = name.match(file);
+        if (!m.hasMatch())
+            throw DbError(QStringLiteral("schema script %1/%2: the name must be NNN_subsystem.sql").arg(kind, file));
+        const int version = m.captured(1).toInt();
+        if (!scripts.isEmpty() && scripts.last().version == version)
+            throw DbError(QStringLiteral("schema scripts %1/%2 and %3 have one number").arg(kind, scripts.last().path, file));
+        scripts.append({version, dir.filePath(file)});
+    }
+    if (scripts.isEmpty())
+        throw DbError(QStringLiteral("no schema for %1").arg(kind));
+    return scripts;
+}
+
+void upgradeSchema(const Database &db, const QString &kind, int upTo)
+{
+    const QList<SchemaScript> scripts = schemaScripts(kind);
+    const int known = scripts.last().version;
+    if (db.userVersion() > known)
+        throw DbError(QStringLiteral("the database %1 is at schema version %2, newer than this program's %3: "
+                                     "open it with a newer VornServerAll")
+                          .arg(db.path())
+                          .arg(db.userVersion())
+                          .arg(known));
+    for (const SchemaScript &script : scripts) {
+        if (script.version > upTo)
+            break;
+        if (script.version <= db.userVersion())
+            continue;
+        QFile f(script.path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("cannot read schema %1").arg(script.path));
+        Transaction step(db, Transaction::Write);
+        // Another connection may have stepped it while this one waited for the lock.
+        if (script.version <= db.userVersion())
+            continue;
+        // Schema scripts may fill tables that client SQL must not change.
+        ServerWrite schemaRows(db);
+        db.executeScript(QString::fromUtf8(f.readAll()));
+        db.setUserVersion(script.version);
+        step.commit();
+        qCInfo(lcStorage) << "schema" << kind << "now at version" << script.version << "in" << db.path();
+    }
+}
+
+} // namespace server

@@ -1,0 +1,65 @@
+#pragma once
+// The data folder: the registry database "Master" (table FerroDataBaseCW) and one SQLite
+// file per account set under sets/. Names from clients are only ever looked up in the
+// registry; a file path is built from the registry's own, checked name.
+
+#include "AccountSetContent.h"
+#include "Database.h"
+
+#include <QList>
+#include <QString>
+#include <climits>
+#include <optional>
+
+namespace server {
+
+class DataFolder {
+public:
+    explicit DataFolder(const QString &dataFolder);
+
+    QString dataFolder() const { return m_folder; }
+    // Creates the folder and the registry when missing and steps the registry's schema forward.
+    void prepare();
+
+    Database openMaster() const;
+    // The registered name (as the registry spells it) for a requested one, or empty when the
+    // name is not registered. "Master" is always known.
+    QString registeredName(const QString &requested) const;
+    // Opens a registered account set and steps its schema forward. Throws DbError.
+    Database openAccountSet(const QString &registeredName) const;
+
+    // Registers a new account set and makes its database with its content (the operator
+    // "00000" and, in the demonstration set, two more, all with an empty password). Throws
+    // DbError when the name is taken or not a plain name.
+    void createAccountSet(const QString &name, const QString &caption,
+                          SetContent content = SetContent::Standard) const;
+    // True when the registry holds at least one account set.
+    bool hasAccountSets() const;
+
+    // Operators' password hashes, kept in the registry database out of client SQL's reach.
+    std::optional<QString> passwordHash(const QString &setName, const QString &operatorId) const;
+    void setPasswordHash(const QString &setName, const QString &operatorId, const QString &hash) const;
+
+    static bool isPlainName(const QString &name);
+    static inline const QString kMaster = QStringLiteral("Master");
+
+private:
+    QString accountSetPath(const QString &name) const;
+
+    QString m_folder;
+};
+
+// The schema scripts of one database kind ("master" or "accountset"): the build compiles
+// in server/schema/<kind>/NNN_<subsystem>.sql, and NNN is the version a script brings.
+// In order of version; throws DbError for a name that does not parse or a number used twice.
+struct SchemaScript {
+    int version;
+    QString path;
+};
+QList<SchemaScript> schemaScripts(const QString &kind);
+
+// Runs the scripts newer than the database's version (PRAGMA user_version), up to upTo,
+// each in its own transaction. A database newer than every script is refused (DbError).
+void upgradeSchema(const Database &db, const QString &kind, int upTo = INT_MAX);
+
+} // namespace server

@@ -1,0 +1,87 @@
+// The procedures of the login: the password check and the password change.
+
+#include "DataFolder.h"
+#include "Database.h"
+#include "Passwords.h"
+#include "Procedures.h"
+#include "ServerLog.h"
+#include "Session.h"
+#include "SessionSubsystem.h"
+
+namespace server {
+
+namespace {
+
+constexpr int kAccepted = 0;
+constexpr int kRefused = -1;
+const QString kNoOperatorHash = QStringLiteral("pbkdf2-sha256$20000$AAAAAAAAAAAAAAAAAAAAAA==$AAAA");
+
+// Checks a password under the throttle; the operator's id as stored when right.
+std::optional<QString> checkOperator(ProcedureCall &call, const QString &operatorId, const QString &password)
+{
+    Session &session = call.session();
+    const QString key = session.throttleKey(operatorId);
+    if (LoginThrottle::global().lockedFor(key) > 0) {
+        qCWarning(lcSession) << "password check refused while throttled, operator" << operatorId.left(25);
+        return std::nullopt;
+    }
+    const wire::DataPacket operators =
+        call.db().query(QStringLiteral("SELECT PersonID FROM AAAAAHA WHERE PersonID = ?"), {operatorId});
+    const QString storedId = operators.rows.isEmpty() ? QString() : operators.rows[0][0].toString();
+    const auto hash = storedId.isEmpty() ? std::nullopt : session.dataFolder().passwordHash(session.accountSet(), storedId);
+    // An unknown operator costs the same hashing as a known one.
+    const bool right = verifyPassword(password, hash.value_or(kNoOperatorHash)) && hash.has_value();
+    if (!right) {
+        LoginThrottle::global().failed(key);
+        qCWarning(lcSession) << "wrong password for operator" << operatorId.left(25);
+        return std::nullopt;
+    }
+    LoginThrottle::global().succeeded(key);
+    return storedId;
+}
+
+int checkPassword(ProcedureCall &call)
+{
+    const auto id = checkOperator(call, call.text(QStringLiteral("@szOperatorID")).trimmed(),
+                                  call.text(QStringLiteral("@szPassword")));
+    if (!id)
+        return kRefused;
+    call.session().logIn(*id);
+    return kAccepted;
+}
+
+int changePassword(ProcedureCall &call)
+{
+    const QString operatorId = call.text(QStringLiteral("@szOperatorID")).trimmed();
+    // Only the logged-in operator changes his own password.
+    if (operatorId.compare(call.session().operatorId(), Qt::CaseInsensitive) != 0)
+        return kRefused;
+    if (!checkOperator(call, operatorId, call.text(QStringLiteral("@szOldPassword"))))
+        return kRefused;
+    call.session().dataFolder().setPasswordHash(call.session().accountSet(), call.session().operatorId(),
+                                             hashPassword(call.text(QStringLiteral("@szNewPassword"))));
+    qCInfo(lcSession) << "password changed for operator" << operatorId;
+    return kAccepted;
+}
+
+} // namespace
+
+void registerLoginProcedures(ProcedureRegistry &registry)
+{
+    using wire::FieldType;
+    registry.add({QStringLiteral("AAAABDT"),
+                  {input(QStringLiteral("@szOperatorID"), FieldType::Text),
+                   input(QStringLiteral("@szPassword"), FieldType::Text)},
+                  checkPassword,
+                  /*beforeLogin=*/true,
+                  /*writes=*/false});
+    registry.add({QStringLiteral("AAAABIH"),
+                  {input(QStringLiteral("@szOperatorID"), FieldType::Text),
+                   input(QStringLiteral("@szOldPassword"), FieldType::Text),
+                   input(QStringLiteral("@szNewPassword"), FieldType::Text)},
+                  changePassword,
+                  /*beforeLogin=*/false,
+                  /*writes=*/true});
+}
+
+} // namespace server

@@ -1,0 +1,69 @@
+#include "OperationRegistry.h"
+
+#include "Operations.h"
+
+namespace server {
+
+QString OperationArgs::text(int i) const
+{
+    const QVariant &v = m_request.args.at(i);
+    if (v.typeId() == QMetaType::UnknownType)
+        return QString();
+    if (v.typeId() != QMetaType::QString)
+        throw Refusal(QStringLiteral("%1 的第 %2 个参数应为文本").arg(m_request.operation).arg(i + 1));
+    return v.toString();
+}
+
+qint64 OperationArgs::integer(int i) const
+{
+    const QVariant &v = m_request.args.at(i);
+    bool ok = false;
+    const qint64 n = v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
+    if (!ok || (v.typeId() == QMetaType::Double && double(n) != v.toDouble()))
+        throw Refusal(QStringLiteral("%1 的第 %2 个参数应为整数").arg(m_request.operation).arg(i + 1));
+    return n;
+}
+
+QString OperationArgs::valueText(int i) const
+{
+    const QVariant &v = m_request.args.at(i);
+    if (v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QVariantMap
+        || v.typeId() == QMetaType::QByteArray)
+        throw Refusal(QStringLiteral("%1 的第 %2 个参数应为文本或数值").arg(m_request.operation).arg(i + 1));
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return v.toString();
+}
+
+void OperationArgs::setRef(int i, const QVariant &value)
+{
+    if (!m_request.byRef.contains(i))
+        throw Refusal(QStringLiteral("%1 的第 %2 个参数应按引用传递").arg(m_request.operation).arg(i + 1));
+    m_answer.refs[i] = value;
+}
+
+void OperationRegistry::add(const QString &name, OperationFunction run, OperationNeeds needs)
+{
+    const wire::OperationInfo *info = wire::operationInfo(name);
+    if (!info || info->arguments < 0)
+        throw std::logic_error("operation " + name.toStdString() + " is not in protocol's table with its arguments");
+    if (m_byName.contains(name))
+        throw std::logic_error("operation " + name.toStdString() + " is registered twice");
+    m_byName.insert(name, Operation{name, info->number, info->arguments, info->optionalArguments, run, needs});
+}
+
+const Operation *OperationRegistry::find(const QString &name) const
+{
+    const auto it = m_byName.constFind(name);
+    return it == m_byName.cend() ? nullptr : &*it;
+}
+
+QList<const Operation *> OperationRegistry::all() const
+{
+    QList<const Operation *> list;
+    for (const Operation &op : m_byName)
+        list.append(&op);
+    return list;
+}
+
+} // namespace server

@@ -1,0 +1,98 @@
+#pragma once
+// Coded stored procedures: C++ functions registered by name with their "@" parameter list.
+// AS_GetParams answers from the list; AS_Execute and AS_GetRecords run the function.
+
+#include "Messages.h"
+#include "OperationRegistry.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace server {
+
+class Database;
+class Session;
+
+struct ProcedureParam {
+    QString name;   // with its "@"
+    wire::FieldType type = wire::FieldType::Text;
+    wire::ParamDirection direction = wire::ParamDirection::Input;
+    QVariant defaultValue;
+};
+
+inline ProcedureParam input(const QString &name, wire::FieldType type, const QVariant &defaultValue = {})
+{
+    return {name, type, wire::ParamDirection::Input, defaultValue};
+}
+inline ProcedureParam output(const QString &name, wire::FieldType type, const QVariant &defaultValue = {})
+{
+    return {name, type, wire::ParamDirection::InputOutput, defaultValue};
+}
+
+// What a running procedure sees: its parameters by name, the session and its database,
+// and a place for the rows it returns.
+class ProcedureCall {
+public:
+    ProcedureCall(Session &session, const Database &db, QList<wire::Param> &params)
+        : m_session(session), m_db(db), m_params(params)
+    {
+    }
+    Session &session() const { return m_session; }
+    const Database &db() const { return m_db; }
+
+    QVariant value(const QString &name) const;
+    QString text(const QString &name) const { return value(name).toString(); }
+    qint64 integer(const QString &name) const { return value(name).toLongLong(); }
+    double number(const QString &name) const { return value(name).toDouble(); }
+    void set(const QString &name, const QVariant &value);
+
+    void setRows(wire::DataPacket rows) { m_rows = std::move(rows); }
+    std::optional<wire::DataPacket> &rows() { return m_rows; }
+
+private:
+    wire::Param &param(const QString &name) const;
+
+    Session &m_session;
+    const Database &m_db;
+    QList<wire::Param> &m_params;
+    std::optional<wire::DataPacket> m_rows;
+};
+
+// Returns the procedure's result code (left in the first parameter). Its work runs in a
+// transaction of its own, nested in the caller's when EXEC calls it.
+using ProcedureBody = std::function<int(ProcedureCall &)>;
+
+struct Procedure {
+    QString name;
+    QList<ProcedureParam> params;
+    ProcedureBody body;
+    bool beforeLogin = false;   // may run before the operator's password is checked
+    bool writes = true;         // takes the write lock for its transaction
+    int right = kNoRight;       // the right the operator must hold
+};
+
+class ProcedureRegistry {
+public:
+    // Throws std::logic_error for a name registered twice: the server does not start then.
+    void add(Procedure procedure);
+    // Names compare case-blind.
+    const Procedure *find(const QString &name) const;
+    QList<const Procedure *> all() const;
+
+private:
+    QHash<QString, Procedure> m_byName;
+};
+
+inline const QString kReturnValue = QStringLiteral("@RETURN_VALUE");
+
+// The list AS_GetParams answers: the return value first, then the "@" parameters with
+// their defaults.
+QList<wire::Param> parameterList(const Procedure &procedure);
+
+// Converts a value sent by a client to a parameter's type; throws std::invalid_argument.
+QVariant toParamType(const QVariant &value, wire::FieldType type);
+
+} // namespace server

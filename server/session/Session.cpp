@@ -1,0 +1,362 @@
+#include "Session.h"
+
+#include "Catalogue.h"
+#include "DataFolder.h"
+#include "Decimal.h"
+#include "Operations.h"
+#include "ResumeTickets.h"
+#include "ServerLog.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace server {
+
+namespace {
+
+const QString kNeedLogin = QStringLiteral("请先验证操作员密码");
+const QString kDataSetProvider = QStringLiteral("DataSetProvider");
+
+bool isProvider(const QString &name)
+{
+    static const QStringList known = {QStringLiteral("QueryProvider"), QStringLiteral("QueryProvider2"),
+                                      QStringLiteral("SubProvider"),   QStringLiteral("BasicProvider"),
+                                      QStringLiteral("DataSetProvider"), QStringLiteral("VchProvider"),
+                                      QStringLiteral("MemoProvider"),  QStringLiteral("dspExecSQL")};
+    return known.contains(name, Qt::CaseInsensitive);
+}
+
+QMetaType::Type metaTypeOf(wire::FieldType type)
+{
+    switch (type) {
+    case wire::FieldType::Integer: return QMetaType::LongLong;
+    case wire::FieldType::Float: return QMetaType::Double;
+    case wire::FieldType::Boolean: return QMetaType::Bool;
+    case wire::FieldType::DateTime: return QMetaType::QDateTime;
+    case wire::FieldType::Bytes: return QMetaType::QByteArray;
+    case wire::FieldType::Text: return QMetaType::QString;
+    case wire::FieldType::Decimal: return QMetaType::Type(qMetaTypeId<Decimal>());
+    }
+    return QMetaType::QString;
+}
+
+QString refusalOfRight(int right)
+{
+    if (right == 0)
+        return QStringLiteral("此项功能只有系统管理员才能使用！");
+    if (right == 10)
+        return QStringLiteral("此项功能只有会计主管和系统管理才能使用！");
+    return QStringLiteral("对不起，您没有使用此项功能的权限！");
+}
+
+QString procedureNameOf(const QVariant &ownerData)
+{
+    const QVariantList owner = ownerData.toList();
+    if (ownerData.typeId() != QMetaType::QVariantList || owner.size() < 2
+        || owner[1].typeId() != QMetaType::QString)
+        throw Refusal(QStringLiteral("所有者数据应为[类名, 存储过程名]"));
+    return owner[1].toString();
+}
+
+} // namespace
+
+Session::Session(const DataFolder &folder, const Catalogue &catalogue, const QString &peer)
+    : m_folder(folder), m_catalogue(catalogue), m_peer(peer)
+{
+}
+
+Session::~Session()
+{
+    if (m_ticketHash.isEmpty())
+        return;
+    try {
+        ResumeTickets(m_folder).release(m_ticketHash);
+    } catch (const DbError &e) {
+        qCWarning(lcSession) << m_peer << "resume ticket not released:" << e.text();
+    }
+}
+
+void Session::logIn(const QString &operatorId)
+{
+    endLogin();
+    const ResumeTicket ticket = ResumeTickets(m_folder).issue(m_setName, operatorId);
+    m_operator = operatorId;
+    m_ticketHash = ticket.hash;
+    m_newTicket = ticket.text;
+    qCInfo(lcSession) << m_peer << "logged in as operator" << operatorId << "in" << m_setName;
+}
+
+void Session::endLogin()
+{
+    m_operator.clear();
+    m_newTicket.clear();
+    m_loginState.clear();
+    if (!m_ticketHash.isEmpty()) {
+        ResumeTickets(m_folder).revoke(m_ticketHash);
+        m_ticketHash.clear();
+    }
+}
+
+QString Session::throttleKey(const QString &operatorId) const
+{
+    return m_setName.toUpper() + QLatin1Char('|') + operatorId.trimmed().toUpper();
+}
+
+const Database &Session::database() const
+{
+    if (!m_db.isOpen())
+        throw Refusal(QStringLiteral("未打开账套"));
+    return m_db;
+}
+
+void Session::requireAccountSet() const
+{
+    if (!m_db.isOpen() || m_setName == DataFolder::kMaster)
+        throw Refusal(QStringLiteral("未打开账套"));
+}
+
+bool Session::switchAccountSet(const QString &requested)
+{
+    // Whatever happens, the previous set and its login end here.
+    endLogin();
+    m_db.close();
+    m_setName.clear();
+    m_providers.clear();
+    const QString name = m_folder.registeredName(requested);
+    if (name.isEmpty())
+        return false;
+    m_db = m_folder.openAccountSet(name);
+    m_setName = name;
+    return true;
+}
+
+bool Session::hasRight(int right) const
+{
+    if (right == kNoRight)
+        return true;
+    if (!isLoggedIn())
+        return false;
+    if (m_operator == QLatin1String("00000"))
+        return true;
+    if (right == 0)
+        return false;
+    if (right >= 1000)
+        return true;
+    const wire::DataPacket rows = database().query(
+        QStringLiteral("SELECT IsManager, \"Limit\" FROM AAAAAHA WHERE PersonID = ?"), {m_operator});
+    if (rows.rows.isEmpty())
+        return false;
+    if (right == 10)
+        return rows.rows[0][0].toInt() == 1;
+    const auto grants = [right](const QVariant &rights) {
+        const QString text = rights.toString();
+        return right <= text.size() && text[right - 1] == u'1';
+    };
+    if (grants(rows.rows[0][1]))
+        return true;
+    const wire::DataPacket groups = database().query(
+        QStringLiteral("SELECT g.\"Limit\" FROM AAAAAGZ m JOIN AAAAAGX g ON g.Id = m.GroupId WHERE m.UserId = ?"),
+        {m_operator});
+    return std::any_of(groups.rows.cbegin(), groups.rows.cend(),
+                       [&](const QVariantList &row) { return grants(row.value(0)); });
+}
+
+void Session::requireRight(int right) const
+{
+    if (!hasRight(right))
+        throw Refusal(refusalOfRight(right));
+}
+
+wire::Answer Session::handle(const wire::Request &request)
+{
+    wire::Answer answer;
+    try {
+        answer = request.call == wire::Call::Operation ? runOperation(request) : runProviderCall(request);
+    } catch (const Refusal &e) {
+        answer = {};
+        answer.error = QString::fromStdString(e.what());
+        qCInfo(lcSession) << m_peer << "refused:" << answer.error;
+    } catch (const tsql::Error &e) {
+        answer = {};
+        answer.error = e.text();
+    } catch (const DbError &e) {
+        answer = {};
+        answer.error = e.text();
+        qCWarning(lcSession) << m_peer << "database error:" << answer.error;
+    } catch (const std::exception &e) {
+        answer = {};
+        answer.error = QStringLiteral("服务器处理出错：%1").arg(QString::fromStdString(e.what()));
+        qCWarning(lcSession) << m_peer << "error:" << answer.error;
+    }
+    // Only the answer of the request that logged the session in carries its ticket.
+    if (answer.ok())
+        answer.resumeTicket = m_newTicket;
+    m_newTicket.clear();
+    answer.id = request.id;
+    return answer;
+}
+
+wire::Answer Session::runOperation(const wire::Request &request)
+{
+    if (!wire::isOperation(request.operation, request.number)) {
+        if (wire::operationNumber(request.operation) == 0)
+            throw Refusal(QStringLiteral("未知的操作：%1").arg(request.operation.left(64)));
+        throw Refusal(QStringLiteral("操作 %1 的编号应为 %2").arg(request.operation).arg(wire::operationNumber(request.operation)));
+    }
+    const Operation *operation = m_catalogue.operations.find(request.operation);
+    if (!operation)
+        throw Refusal(QStringLiteral("服务器未提供操作：%1").arg(request.operation));
+    if (!operation->needs.beforeLogin && !isLoggedIn())
+        throw Refusal(kNeedLogin);
+    const auto n = request.args.size();
+    if (n < operation->arguments - operation->optionalArguments || n > operation->arguments)
+        throw Refusal(QStringLiteral("%1 的参数个数不对").arg(request.operation));
+    if (!hasRight(operation->needs.right))
+        throw Refusal(refusalOfRight(operation->needs.right));
+
+    wire::Answer answer;
+    OperationArgs args(request, answer);
+    if (operation->needs.transaction == TransactionKind::None) {
+        operation->run(*this, args);
+    } else {
+        Transaction transaction(database(), operation->needs.transaction == TransactionKind::Write ? Transaction::Write
+                                                                                                   : Transaction::Read);
+        operation->run(*this, args);
+        transaction.commit();
+    }
+    return answer;
+}
+
+wire::Answer Session::runProviderCall(const wire::Request &request)
+{
+    if (!isProvider(request.provider))
+        throw Refusal(QStringLiteral("未知的提供者：%1").arg(request.provider.left(64)));
+    const bool procedures = request.provider.compare(kDataSetProvider, Qt::CaseInsensitive) == 0;
+    wire::Answer answer;
+
+    if (!procedures) {
+        // Before the login only the login's own rows may be fetched.
+        if (!isLoggedIn() && request.provider.compare(kQueryProvider, Qt::CaseInsensitive) != 0)
+            throw Refusal(kNeedLogin);
+        switch (request.call) {
+        case wire::Call::DataRequest:
+        case wire::Call::GetRecords:
+            answer.packet = providerRows(request.provider);
+            return answer;
+        case wire::Call::RowRequest:
+            answer.ownerData = request.ownerData;
+            return answer;
+        default:
+            throw Refusal(QStringLiteral("%1 不接受 %2").arg(request.provider, wire::callName(request.call)));
+        }
+    }
+
+    const QString name = procedureNameOf(request.ownerData);
+    const Procedure *procedure = m_catalogue.procedures.find(name);
+    if (!procedure)
+        throw Refusal(QStringLiteral("未知的存储过程：%1").arg(name.left(64)));
+    if (!procedure->beforeLogin && !isLoggedIn())
+        throw Refusal(kNeedLogin);
+    requireAccountSet();
+    if (!hasRight(procedure->right))
+        throw Refusal(refusalOfRight(procedure->right));
+    switch (request.call) {
+    case wire::Call::GetParams:
+        answer.params = parameterList(*procedure);
+        return answer;
+    case wire::Call::Execute:
+    case wire::Call::GetRecords:
+        return runProcedure(*procedure, request);
+    case wire::Call::RowRequest:
+        answer.ownerData = request.ownerData;
+        return answer;
+    default:
+        throw Refusal(QStringLiteral("%1 不接受 %2").arg(request.provider, wire::callName(request.call)));
+    }
+}
+
+wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Request &request)
+{
+    QList<wire::Param> params = parameterList(procedure);
+    for (const wire::Param &sent : request.params) {
+        for (int i = 1; i < params.size(); ++i) {
+            if (params[i].name.compare(sent.name, Qt::CaseInsensitive) != 0)
+                continue;
+            try {
+                params[i].value = toParamType(sent.value, params[i].type);
+            } catch (const std::invalid_argument &) {
+                throw Refusal(QStringLiteral("存储过程 %1 的参数 %2 类型不对").arg(procedure.name, params[i].name));
+            }
+        }
+    }
+    Transaction transaction(m_db, procedure.writes ? Transaction::Write : Transaction::Read);
+    ProcedureCall call(*this, m_db, params);
+    const int code = procedure.body(call);
+    params[0].value = qint64(code);
+    // A failure code leaves nothing written; -108 is a success without a message.
+    if (code >= 0 || code == -108)
+        transaction.commit();
+
+    wire::Answer answer;
+    answer.params = params;
+    if (request.call == wire::Call::GetRecords)
+        answer.packet = call.rows().value_or(wire::DataPacket{});
+    return answer;
+}
+
+wire::DataPacket Session::providerRows(const QString &provider) const
+{
+    const auto it = m_providers.constFind(provider.toLower());
+    if (it == m_providers.cend())
+        throw Refusal(QStringLiteral("%1 中没有准备好的数据").arg(provider));
+    return *it;
+}
+
+void Session::leaveRows(const QString &provider, wire::DataPacket rows)
+{
+    m_providers.insert(provider.toLower(), std::move(rows));
+}
+
+bool Session::hasProcedure(const QString &name) const
+{
+    return m_catalogue.procedures.find(name) != nullptr;
+}
+
+int Session::execProcedure(const QString &name, const QVariantList &args, tsql::ResultSet *rows)
+{
+    const Procedure *procedure = m_catalogue.procedures.find(name);
+    if (!procedure)
+        throw tsql::Error(QStringLiteral("未知的存储过程：%1").arg(name));
+    if (!procedure->beforeLogin && !isLoggedIn())
+        throw tsql::Error(kNeedLogin);
+    if (!hasRight(procedure->right))
+        throw tsql::Error(refusalOfRight(procedure->right));
+    QList<wire::Param> params = parameterList(*procedure);
+    if (args.size() > params.size() - 1)
+        throw tsql::Error(QStringLiteral("存储过程 %1 的参数过多").arg(procedure->name));
+    for (int i = 0; i < args.size(); ++i) {
+        try {
+            params[i + 1].value = toParamType(args[i], params[i + 1].type);
+        } catch (const std::invalid_argument &) {
+            throw tsql::Error(QStringLiteral("存储过程 %1 的参数 %2 类型不对").arg(procedure->name, params[i + 1].name));
+        }
+    }
+    // A savepoint inside the caller's transaction: a failure code takes back its own work.
+    Transaction transaction(m_db, procedure->writes ? Transaction::Write : Transaction::Read);
+    ProcedureCall call(*this, m_db, params);
+    const int code = procedure->body(call);
+    if (code >= 0 || code == -108)
+        transaction.commit();
+    if (rows && call.rows()) {
+        rows->columns.clear();
+        rows->types.clear();
+        for (const wire::FieldDef &f : call.rows()->fields) {
+            rows->columns.append(f.name);
+            rows->types.append(metaTypeOf(f.type));
+        }
+        rows->rows = call.rows()->rows;
+    }
+    return code;
+}
+
+} // namespace server

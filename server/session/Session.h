@@ -1,0 +1,102 @@
+#pragma once
+// One client connection's session: product session, open database, operator, resume
+// ticket, and the rows that preparing operations left in the providers. handle() answers
+// one request and never throws; the safety gate (login, right, transaction) sits in front
+// of every operation and procedure of the catalogue.
+
+#include "Database.h"
+#include "Messages.h"
+#include "TsqlEngine.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
+namespace server {
+
+class DataFolder;
+struct Catalogue;
+struct Procedure;
+
+inline const QString kQueryProvider = QStringLiteral("QueryProvider");
+
+class Session : public tsql::ProcedureHost {
+public:
+    Session(const DataFolder &folder, const Catalogue &catalogue, const QString &peer);
+    ~Session() override;
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    wire::Answer handle(const wire::Request &request);
+
+    const DataFolder &dataFolder() const { return m_folder; }
+    QString peer() const { return m_peer; }
+
+    bool isProductOpen() const { return m_product; }
+    void setProductOpen(bool open) { m_product = open; }
+
+    // Ends the login and closes the open database, then opens the registered account set
+    // (or "Master") of that name. False when the name is not registered.
+    bool switchAccountSet(const QString &requested);
+    // The registry's spelling of the open set; empty while none is open.
+    QString accountSet() const { return m_setName; }
+    // The open database; refused while none is open.
+    const Database &database() const;
+    // Refused unless an account set (not "Master") is open.
+    void requireAccountSet() const;
+
+    bool isLoggedIn() const { return !m_operator.isEmpty(); }
+    QString operatorId() const { return m_operator; }
+    // Binds the session to the operator whose password was checked, and hands out a resume
+    // ticket with the answer to the current request.
+    void logIn(const QString &operatorId);
+    // Key of the login throttle for an operator of this session's account set.
+    QString throttleKey(const QString &operatorId) const;
+    // The operator's right as the login defines it (see OperationRegistry.h): his own rights
+    // string or one of his groups'.
+    bool hasRight(int right) const;
+    // Refused with the client's own message when the operator lacks the right; for rights
+    // that depend on what an operation is asked to do.
+    void requireRight(int right) const;
+
+    // What a subsystem keeps for the length of this login (e.g. vouchers being saved);
+    // dropped when the login ends or the account set changes.
+    template <class T>
+    T &loginState()
+    {
+        std::shared_ptr<void> &slot = m_loginState[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T *>(slot.get());
+    }
+
+    // Rows that a preparing operation leaves for AS_DataRequest / AS_GetRecords.
+    void leaveRows(const QString &provider, wire::DataPacket rows);
+
+    // tsql::ProcedureHost: EXEC of a coded procedure inside client SQL.
+    bool hasProcedure(const QString &name) const override;
+    int execProcedure(const QString &name, const QVariantList &args, tsql::ResultSet *rows) override;
+
+private:
+    wire::Answer runOperation(const wire::Request &request);
+    wire::Answer runProviderCall(const wire::Request &request);
+    wire::Answer runProcedure(const Procedure &procedure, const wire::Request &request);
+    wire::DataPacket providerRows(const QString &provider) const;
+    void endLogin();
+
+    const DataFolder &m_folder;
+    const Catalogue &m_catalogue;
+    QString m_peer;
+    bool m_product = false;
+    QString m_setName;        // as the registry spells it; empty while none is open
+    Database m_db;
+    QString m_operator;       // empty until a password check succeeds
+    QByteArray m_ticketHash;  // the resume ticket of this login
+    QString m_newTicket;      // handed out with the answer being made
+    QHash<QString, wire::DataPacket> m_providers;   // by lower-case provider name
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_loginState;
+};
+
+} // namespace server

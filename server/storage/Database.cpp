@@ -1,0 +1,600 @@
+#include "Database.h"
+
+#include "Decimal.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <sqlite3.h>
+#include <utility>
+
+namespace server {
+
+struct Database::Connection {
+    sqlite3 *db = nullptr;
+    QString path;
+    const Database *owner = nullptr;   // follows moves, for the SQL functions' callbacks
+    int serverWrites = 0;              // read by ledra_server_write()
+    SqlAuthorizer authorizer;
+};
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+
+[[noreturn]] void fail(sqlite3 *db)
+{
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
+}
+
+// How a value is stored: the engine's five storage classes.
+enum class Storage { Null, Integer, Real, Blob, Text };
+
+Storage storageOf(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return Storage::Null;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return Storage::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Storage::Real;
+    case QMetaType::QByteArray:
+        return Storage::Blob;
+    default:
+        return Storage::Text;
+    }
+}
+
+void setResult(sqlite3_context *ctx, const QVariant &v)
+{
+    switch (storageOf(v)) {
+    case Storage::Null:
+        sqlite3_result_null(ctx);
+        break;
+    case Storage::Integer:
+        sqlite3_result_int64(ctx, v.toLongLong());
+        break;
+    case Storage::Real:
+        sqlite3_result_double(ctx, v.toDouble());
+        break;
+    case Storage::Blob: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_result_blob64(ctx, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Storage::Text: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        sqlite3_result_text64(ctx, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    }
+}
+
+struct FunctionData {
+    SqlFunction function;
+    SqlAggregateFactory factory;
+    const Database::Connection *connection;
+};
+
+void callFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const auto *data = static_cast<const FunctionData *>(sqlite3_user_data(ctx));
+    try {
+        setResult(ctx, data->function(SqlArgs(argv, argc), *data->connection->owner));
+    } catch (const std::exception &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+// The aggregate's state lives in the engine's per-group memory as a pointer.
+SqlAggregate *&aggregateOf(sqlite3_context *ctx, bool make)
+{
+    static SqlAggregate *none = nullptr;
+    auto **slot = static_cast<SqlAggregate **>(sqlite3_aggregate_context(ctx, make ? sizeof(SqlAggregate *) : 0));
+    return slot ? *slot : none;
+}
+
+void stepAggregate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const auto *data = static_cast<const FunctionData *>(sqlite3_user_data(ctx));
+    SqlAggregate *&state = aggregateOf(ctx, true);
+    try {
+        if (!state)
+            state = data->factory().release();
+        state->step(SqlArgs(argv, argc));
+    } catch (const std::exception &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void finishAggregate(sqlite3_context *ctx)
+{
+    const auto *data = static_cast<const FunctionData *>(sqlite3_user_data(ctx));
+    SqlAggregate *&state = aggregateOf(ctx, false);
+    std::unique_ptr<SqlAggregate> owned(state);
+    state = nullptr;
+    try {
+        if (!owned)
+            owned = data->factory();
+        setResult(ctx, owned->finish());
+    } catch (const std::exception &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+int compareTexts(void *compare, int la, const void *a, int lb, const void *b)
+{
+    return reinterpret_cast<SqlCollation>(compare)(static_cast<const char *>(a), la, static_cast<const char *>(b), lb);
+}
+
+SqlAction actionOf(int code)
+{
+    switch (code) {
+    case SQLITE_SELECT: return SqlAction::Select;
+    case SQLITE_READ: return SqlAction::Read;
+    case SQLITE_RECURSIVE: return SqlAction::Recursive;
+    case SQLITE_SAVEPOINT: return SqlAction::Savepoint;
+    case SQLITE_FUNCTION: return SqlAction::Function;
+    case SQLITE_INSERT: return SqlAction::Insert;
+    case SQLITE_UPDATE: return SqlAction::Update;
+    case SQLITE_DELETE: return SqlAction::Delete;
+    default: return SqlAction::Other;
+    }
+}
+
+int authorize(void *user, int action, const char *detail, const char *, const char *, const char *)
+{
+    const auto *connection = static_cast<const Database::Connection *>(user);
+    return connection->authorizer(actionOf(action), detail) ? SQLITE_OK : SQLITE_DENY;
+}
+
+void serverWrite(sqlite3_context *context, int, sqlite3_value **)
+{
+    const auto *connection = static_cast<const Database::Connection *>(sqlite3_user_data(context));
+    sqlite3_result_int(context, connection->serverWrites > 0 ? 1 : 0);
+}
+
+} // namespace
+
+SqlValue::Type SqlValue::type() const
+{
+    switch (sqlite3_value_type(m_value)) {
+    case SQLITE_INTEGER: return Type::Integer;
+    case SQLITE_FLOAT: return Type::Real;
+    case SQLITE_NULL: return Type::Null;
+    case SQLITE_BLOB: return Type::Blob;
+    default: return Type::Text;
+    }
+}
+
+qint64 SqlValue::toInt64() const
+{
+    return sqlite3_value_int64(m_value);
+}
+
+double SqlValue::toDouble() const
+{
+    return sqlite3_value_double(m_value);
+}
+
+QByteArrayView SqlValue::utf8() const
+{
+    // The text first, then its length: the length of the UTF-8 form.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(m_value));
+    return QByteArrayView(text, sqlite3_value_bytes(m_value));
+}
+
+QString SqlValue::toText() const
+{
+    return QString::fromUtf8(utf8());
+}
+
+QVariant SqlValue::toVariant() const
+{
+    switch (type()) {
+    case Type::Integer: return toInt64();
+    case Type::Real: return toDouble();
+    case Type::Null: return QVariant();
+    case Type::Blob:
+        return QByteArray(static_cast<const char *>(sqlite3_value_blob(m_value)), sqlite3_value_bytes(m_value));
+    case Type::Text: return toText();
+    }
+    return QVariant();
+}
+
+QVariantList SqlArgs::toList(int from) const
+{
+    QVariantList list;
+    for (int i = from; i < m_count; ++i)
+        list.append((*this)[i].toVariant());
+    return list;
+}
+
+bool DbError::isDuplicate() const
+{
+    return m_code == SQLITE_CONSTRAINT_UNIQUE || m_code == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
+bool DbError::isDenied() const
+{
+    return (m_code & 0xff) == SQLITE_AUTH;
+}
+
+ExactDeclaration exactDeclaration(const QString &declared)
+{
+    constexpr int kMaxPrecision = 18;   // digits that a 64-bit integer always holds
+    const QString d = declared.trimmed().toLower();
+    if (d == QLatin1String("money")) return {19, 4, true};
+    if (d == QLatin1String("smallmoney")) return {10, 4, true};
+    static const QRegularExpression withScale(QStringLiteral("^(decimal|numeric|dec)\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)$"));
+    if (const QRegularExpressionMatch m = withScale.match(d); m.hasMatch())
+        return {std::min(m.captured(2).toInt(), kMaxPrecision), std::min(m.captured(3).toInt(), kMaxPrecision), false};
+    return {};
+}
+
+wire::FieldType fieldTypeForDeclared(const QString &declared)
+{
+    if (exactDeclaration(declared).isExact())
+        return wire::FieldType::Decimal;
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1String("INT")))
+        return wire::FieldType::Integer;
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB"))
+        || t.contains(QLatin1String("NUMERIC")) || t.contains(QLatin1String("DECIMAL")) || t.contains(QLatin1String("MONEY")))
+        return wire::FieldType::Float;
+    if (t.contains(QLatin1String("BLOB")))
+        return wire::FieldType::Bytes;
+    if (t.contains(QLatin1String("DATETIME")))
+        return wire::FieldType::DateTime;
+    return wire::FieldType::Text;
+}
+
+// --- Statement --------------------------------------------------------------------------
+
+Statement::Statement(const Database &db, const QByteArray &sql) : m_db(db)
+{
+    sqlite3 *handle = db.d->db;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
+        fail(handle);
+    if (!m_stmt)
+        throw DbError(QStringLiteral("empty statement"));
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+int Statement::parameterCount() const
+{
+    return sqlite3_bind_parameter_count(m_stmt);
+}
+
+int Statement::parameterIndex(const char *name) const
+{
+    return sqlite3_bind_parameter_index(m_stmt, name);
+}
+
+void Statement::bind(int index, const QVariant &v)
+{
+    int rc = SQLITE_OK;
+    // a Decimal binds as its units: rescale it to the column's scale first
+    if (v.metaType() == QMetaType::fromType<Decimal>()) {
+        if (sqlite3_bind_int64(m_stmt, index, v.value<Decimal>().units()) != SQLITE_OK)
+            fail(m_db.d->db);
+        return;
+    }
+    switch (storageOf(v)) {
+    case Storage::Null:
+        rc = sqlite3_bind_null(m_stmt, index);
+        break;
+    case Storage::Integer:
+        rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+        break;
+    case Storage::Real:
+        rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+        break;
+    case Storage::Blob: {
+        const QByteArray b = v.toByteArray();
+        rc = sqlite3_bind_blob64(m_stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Storage::Text: {
+        const QByteArray t = v.toString().toUtf8();
+        rc = sqlite3_bind_text64(m_stmt, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK)
+        fail(m_db.d->db);
+}
+
+void Statement::bindAll(const QVariantList &values)
+{
+    if (parameterCount() != values.size())
+        throw DbError(QStringLiteral("statement expects %1 values, %2 given").arg(parameterCount()).arg(values.size()));
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        fail(m_db.d->db);
+    return false;
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+QByteArray Statement::declaredType(int column) const
+{
+    return QByteArray(sqlite3_column_decltype(m_stmt, column));
+}
+
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, column);
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                          sqlite3_column_bytes(m_stmt, column));
+    default: {
+        // The text first, then its length: the length of the UTF-8 form.
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+    }
+    }
+}
+
+// --- Database ---------------------------------------------------------------------------
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    close();
+}
+
+Database::Database(Database &&other) noexcept : d(std::move(other.d))
+{
+    if (d)
+        d->owner = this;
+}
+
+Database &Database::operator=(Database &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        d = std::move(other.d);
+        if (d)
+            d->owner = this;
+    }
+    return *this;
+}
+
+void Database::open(const QString &path, bool create)
+{
+    close();
+    sqlite3 *db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw DbError(QStringLiteral("cannot open %1: %2").arg(path, text), rc);
+    }
+    d = std::make_unique<Connection>();
+    d->db = db;
+    d->path = path;
+    d->owner = this;
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    // Client SQL must never load code or reach other files.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_create_function_v2(db, "ledra_server_write", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, d.get(), serverWrite,
+                               nullptr, nullptr, nullptr);
+    try {
+        executeScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::close()
+{
+    if (d) {
+        // The functions' data is freed by the engine with the connection.
+        sqlite3_close_v2(d->db);
+        d.reset();
+    }
+}
+
+bool Database::isOpen() const
+{
+    return d != nullptr;
+}
+
+QString Database::path() const
+{
+    return d ? d->path : QString();
+}
+
+wire::DataPacket Database::query(const QString &sql, const QVariantList &binds) const
+{
+    Statement s(*this, sql.toUtf8());
+    s.bindAll(binds);
+    wire::DataPacket packet;
+    const int width = s.columnCount();
+    QList<int> scales;   // of exact columns, whose values are stored in units; -1 for others
+    for (int i = 0; i < width; ++i) {
+        const QString declared = QString::fromUtf8(s.declaredType(i));
+        const ExactDeclaration exact = exactDeclaration(declared);
+        scales.append(exact.isExact() ? exact.scale : -1);
+        packet.fields.append({s.columnName(i), fieldTypeForDeclared(declared), exact.isExact() ? exact.scale : 0});
+    }
+    while (s.step()) {
+        QVariantList row;
+        row.reserve(width);
+        for (int i = 0; i < width; ++i) {
+            QVariant value = s.value(i);
+            if (scales[i] >= 0 && value.typeId() == QMetaType::LongLong)
+                value = QVariant::fromValue(Decimal(value.toLongLong(), scales[i]));
+            row.append(std::move(value));
+        }
+        packet.rows.append(std::move(row));
+    }
+    return packet;
+}
+
+qint64 Database::execute(const QString &sql, const QVariantList &binds) const
+{
+    Statement s(*this, sql.toUtf8());
+    s.bindAll(binds);
+    while (s.step()) {
+    }
+    return changes();
+}
+
+void Database::executeScript(const QString &sql) const
+{
+    char *message = nullptr;
+    if (sqlite3_exec(d->db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(d->db));
+        sqlite3_free(message);
+        throw DbError(text, sqlite3_extended_errcode(d->db));
+    }
+}
+
+qint64 Database::changes() const
+{
+    return sqlite3_changes64(d->db);
+}
+
+bool Database::inTransaction() const
+{
+    return d && !sqlite3_get_autocommit(d->db);
+}
+
+int Database::userVersion() const
+{
+    return query(QStringLiteral("PRAGMA user_version")).rows.value(0).value(0).toInt();
+}
+
+void Database::setUserVersion(int version) const
+{
+    executeScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+int Database::schemaVersion() const
+{
+    return query(QStringLiteral("PRAGMA schema_version")).rows.value(0).value(0).toInt();
+}
+
+std::optional<unsigned> Database::dataVersion() const
+{
+    unsigned version = 0;
+    if (sqlite3_file_control(d->db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return std::nullopt;
+    return version;
+}
+
+void Database::registerFunction(const char *name, int argc, SqlFunction function, bool deterministic) const
+{
+    auto *data = new FunctionData{std::move(function), {}, d.get()};
+    const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
+    if (sqlite3_create_function_v2(d->db, name, argc, flags, data, callFunction, nullptr, nullptr,
+                                   [](void *p) { delete static_cast<FunctionData *>(p); })
+        != SQLITE_OK)
+        fail(d->db);
+}
+
+void Database::registerAggregate(const char *name, int argc, SqlAggregateFactory factory) const
+{
+    auto *data = new FunctionData{{}, std::move(factory), d.get()};
+    if (sqlite3_create_function_v2(d->db, name, argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, data, nullptr,
+                                   stepAggregate, finishAggregate,
+                                   [](void *p) { delete static_cast<FunctionData *>(p); })
+        != SQLITE_OK)
+        fail(d->db);
+}
+
+void Database::registerCollation(const char *name, SqlCollation compare) const
+{
+    if (sqlite3_create_collation(d->db, name, SQLITE_UTF8, reinterpret_cast<void *>(compare), compareTexts) != SQLITE_OK)
+        fail(d->db);
+}
+
+void Database::setAuthorizer(SqlAuthorizer authorizer) const
+{
+    d->authorizer = std::move(authorizer);
+    if (d->authorizer)
+        sqlite3_set_authorizer(d->db, authorize, d.get());
+    else
+        sqlite3_set_authorizer(d->db, nullptr, nullptr);
+}
+
+bool Database::isKeyword(const QByteArray &word)
+{
+    return sqlite3_keyword_check(word.constData(), int(word.size())) != 0;
+}
+
+// --- ServerWrite, Transaction -----------------------------------------------------------
+
+ServerWrite::ServerWrite(const Database &db) : m_count(db.d->serverWrites)
+{
+    ++m_count;
+}
+
+ServerWrite::~ServerWrite()
+{
+    --m_count;
+}
+
+Transaction::Transaction(const Database &db, Kind kind) : m_db(db)
+{
+    m_nested = db.inTransaction();
+    if (m_nested)
+        m_db.executeScript(QStringLiteral("SAVEPOINT ledra_nested"));
+    else
+        m_db.executeScript(kind == Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    m_open = true;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_open)
+        return;
+    // Savepoints are named alike: ROLLBACK TO and RELEASE take the innermost.
+    sqlite3_exec(m_db.d->db, m_nested ? "ROLLBACK TO ledra_nested; RELEASE ledra_nested" : "ROLLBACK", nullptr,
+                 nullptr, nullptr);
+}
+
+void Transaction::commit()
+{
+    m_db.executeScript(m_nested ? QStringLiteral("RELEASE ledra_nested") : QStringLiteral("COMMIT"));
+    m_open = false;
+}
+
+} // namespace server

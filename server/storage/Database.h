@@ -1,0 +1,224 @@
+#pragma once
+// The storage seam: the only code that talks to the database engine (SQLite). Everything
+// above it speaks in statements with bound values, nested transactions and DbError.
+// Values cross the seam as QVariant: null (invalid), qint64, double, QString, QByteArray;
+// SQL functions read their arguments through SqlValue without a copy.
+
+#include "Messages.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+struct sqlite3_stmt;
+struct sqlite3_value;
+
+namespace server {
+
+// A database failure. code() keeps the engine's extended result code, so that a caller
+// can tell a broken constraint from other faults.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &text, int code = 0) : std::runtime_error(text.toStdString()), m_code(code) {}
+    QString text() const { return QString::fromStdString(what()); }
+    int code() const { return m_code; }
+    // A UNIQUE or PRIMARY KEY constraint refused the row (the operation's "duplicate").
+    bool isDuplicate() const;
+    // The authorizer refused the statement.
+    bool isDenied() const;
+
+private:
+    int m_code;
+};
+
+class Database;
+
+// One argument of an SQL function, read in the form the function wants (valid during the call).
+class SqlValue {
+public:
+    enum class Type { Null, Integer, Real, Text, Blob };
+    explicit SqlValue(sqlite3_value *value) : m_value(value) {}
+    Type type() const;
+    bool isNull() const { return type() == Type::Null; }
+    qint64 toInt64() const;
+    double toDouble() const;
+    // The value as text; numbers as the engine writes them.
+    QString toText() const;
+    // The same as UTF-8 bytes, without a copy.
+    QByteArrayView utf8() const;
+    // null (invalid), qint64, double, QString or QByteArray
+    QVariant toVariant() const;
+
+private:
+    sqlite3_value *m_value;
+};
+
+// The arguments of one call.
+class SqlArgs {
+public:
+    SqlArgs(sqlite3_value **values, int count) : m_values(values), m_count(count) {}
+    int size() const { return m_count; }
+    SqlValue operator[](int i) const { return SqlValue(m_values[i]); }
+    // From `from` on, as values.
+    QVariantList toList(int from = 0) const;
+
+private:
+    sqlite3_value **m_values;
+    int m_count;
+};
+
+// A function callable from SQL. Its result is a QVariant: null (invalid), an integer,
+// a double, bytes, or anything else as text. It reports a failure by throwing
+// std::exception (its what() becomes the statement's error).
+using SqlFunction = std::function<QVariant(const SqlArgs &args, const Database &db)>;
+
+// An aggregate: step() per row, then finish() for the result (also over no rows).
+class SqlAggregate {
+public:
+    virtual ~SqlAggregate() = default;
+    virtual void step(const SqlArgs &args) = 0;
+    virtual QVariant finish() = 0;
+};
+using SqlAggregateFactory = std::function<std::unique_ptr<SqlAggregate>()>;
+
+// Compares two texts given in UTF-8: <0, 0, >0.
+using SqlCollation = int (*)(const char *a, int lengthA, const char *b, int lengthB);
+
+// What a statement asks to do, for an authorizer.
+enum class SqlAction { Select, Read, Recursive, Savepoint, Function, Insert, Update, Delete, Other };
+// Answers whether the action may run; detail is the function's name for Function.
+using SqlAuthorizer = std::function<bool(SqlAction action, const char *detail)>;
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(Database &&other) noexcept;
+    Database &operator=(Database &&other) noexcept;
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens (and with create, makes) the file: WAL journal, busy timeout, foreign keys.
+    // Throws DbError.
+    void open(const QString &path, bool create);
+    void close();
+    bool isOpen() const;
+    QString path() const;
+
+    // Statements with "?" placeholders bound from values; never text joined into SQL.
+    // Columns declared money, decimal(p,s) or numeric(p,s) hold units of 10^-scale: they
+    // are read as Decimal, and a Decimal binds as its units (rescale it to the column first).
+    wire::DataPacket query(const QString &sql, const QVariantList &binds = {}) const;
+    qint64 execute(const QString &sql, const QVariantList &binds = {}) const;
+    // Several statements without values (schema scripts).
+    void executeScript(const QString &sql) const;
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    qint64 changes() const;
+    // True while a transaction is open on this connection.
+    bool inTransaction() const;
+
+    int userVersion() const;
+    void setUserVersion(int version) const;
+    // Moves whenever the tables or views of the file change.
+    int schemaVersion() const;
+    // Moves whenever any connection commits to the file; nullopt when the engine cannot tell.
+    std::optional<unsigned> dataVersion() const;
+    // Identifies the open connection, for what is kept per connection.
+    const void *connection() const { return d.get(); }
+
+    // Extensions of the SQL dialect, for this connection (argc -1: any number).
+    void registerFunction(const char *name, int argc, SqlFunction function, bool deterministic = true) const;
+    void registerAggregate(const char *name, int argc, SqlAggregateFactory factory) const;
+    void registerCollation(const char *name, SqlCollation compare) const;
+    // Every following statement is prepared under the authorizer; an empty one removes it.
+    void setAuthorizer(SqlAuthorizer authorizer) const;
+
+    // True when the word is reserved in the engine's SQL and must be quoted as a name.
+    static bool isKeyword(const QByteArray &word);
+
+    struct Connection;
+
+private:
+    friend class ServerWrite;
+    friend class Statement;
+    friend class Transaction;
+    std::unique_ptr<Connection> d;
+};
+
+// One prepared statement, stepped row by row.
+class Statement {
+public:
+    // Throws DbError (also for an empty text).
+    Statement(const Database &db, const QByteArray &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    int parameterCount() const;
+    // 0 when the statement has no parameter of that name ("$name", ":name", "@name").
+    int parameterIndex(const char *name) const;
+    void bind(int index, const QVariant &value);   // from 1
+    void bindAll(const QVariantList &values);       // checks the count
+
+    // True while a row is there; throws DbError.
+    bool step();
+    int columnCount() const;
+    QString columnName(int column) const;
+    // The declared type of the column ("" for an expression).
+    QByteArray declaredType(int column) const;
+    QVariant value(int column) const;
+
+private:
+    const Database &m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// While one lives, the server's own code may write the guarded tables (the SQL function
+// ledra_server_write() answers 1).
+class ServerWrite {
+public:
+    explicit ServerWrite(const Database &db);
+    ~ServerWrite();
+    ServerWrite(const ServerWrite &) = delete;
+    ServerWrite &operator=(const ServerWrite &) = delete;
+
+private:
+    int &m_count;
+};
+
+// A transaction: commits on commit(), rolls back when left otherwise. The outermost one
+// begins the transaction (a writer takes the write lock at once, so it never fails
+// half-way on a busy database); one opened inside another is a savepoint, so work that
+// calls other work nests.
+class Transaction {
+public:
+    enum Kind { Read, Write };
+    Transaction(const Database &db, Kind kind);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    const Database &m_db;
+    bool m_nested = false;
+    bool m_open = false;
+};
+
+// An exact column's declaration: money, smallmoney, decimal(p,s), numeric(p,s), whose
+// values are stored as units of 10^-scale. A decimal without precision is not exact.
+struct ExactDeclaration {
+    int precision = 0;   // 0: not an exact declaration
+    int scale = 0;
+    bool money = false;
+    bool isExact() const { return precision > 0; }
+};
+ExactDeclaration exactDeclaration(const QString &declared);
+
+// The packet field type for a declared column type (INTEGER, REAL, TEXT, ...).
+wire::FieldType fieldTypeForDeclared(const QString &declared);
+
+} // namespace server

@@ -1,0 +1,70 @@
+#include "ClientApplication.h"
+#include "uMessageForm.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// A widget whose key handler throws, as a control does for a line outside its table.
+class TThrowingEdit : public QWidget
+{
+public:
+    int Keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        ++Keys;
+        if (e->key() == Qt::Key_Delete)
+            throw std::out_of_range("行数=9 不在有效范围。");
+    }
+};
+
+} // namespace
+
+TEST(ClientApplication, TestsRunUnderTheProgramsApplicationClass)
+{
+    EXPECT_NE(qobject_cast<TClientApplication *>(QCoreApplication::instance()), nullptr);
+}
+
+TEST(ClientApplication, AnErrorInASlotIsShownAsAnErrorAndTheProgramGoesOn)
+{
+    TMessageFormScript messages;
+    QPushButton button(QStringLiteral("确定"));
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&clicks] {
+        if (++clicks == 1)
+            throw std::runtime_error("连接已断开");
+    });
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_EQ(messages.Shown.size(), 1);
+    EXPECT_EQ(messages.Shown[0].Caption, QStringLiteral("错误"));
+    EXPECT_EQ(messages.Shown[0].Text, QStringLiteral("连接已断开"));
+    EXPECT_EQ(messages.Shown[0].Buttons, QStringLiteral("myok"));
+    EXPECT_EQ(messages.Shown[0].Icon, QStringLiteral("stop"));
+
+    // The button still works: the next click reaches the slot, and nothing is shown.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(messages.Shown.size(), 1);
+}
+
+TEST(ClientApplication, AnErrorInAnEventHandlerIsShownOncePerEvent)
+{
+    TMessageFormScript messages;
+    TThrowingEdit edit;
+    edit.setFocusPolicy(Qt::StrongFocus);
+    edit.show();
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    QTest::keyClick(&edit, Qt::Key_A);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    EXPECT_EQ(edit.Keys, 3);
+    ASSERT_EQ(messages.Shown.size(), 2);
+    EXPECT_EQ(messages.Shown[1].Text, QStringLiteral("行数=9 不在有效范围。"));
+}

@@ -1,0 +1,179 @@
+// protocol/'s table of operations is the one list: the client's proxy sends what it says
+// (name, number, argument count, by-reference positions), and the server registers only
+// operations it holds, with their arguments written.
+
+#include "Catalogue.h"
+#include "Frame.h"
+#include "IVornServerAllDisp.h"
+#include "Messages.h"
+#include "Operations.h"
+#include "SocketConnection.h"
+#include "Subsystems.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A loopback peer that records every request and answers it with its arguments as sent,
+// so that the proxy's calls can be seen exactly as they travel.
+class Recorder : public QThread {
+public:
+    quint16 start()
+    {
+        QThread::start();
+        m_ready.acquire();
+        return m_port;
+    }
+    QList<wire::Request> requests()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_requests;
+    }
+
+protected:
+    void run() override
+    {
+        QTcpServer listener;
+        listener.listen(QHostAddress::LocalHost, 0);
+        m_port = listener.serverPort();
+        m_ready.release();
+        if (!listener.waitForNewConnection(10000))
+            return;
+        QTcpSocket *socket = listener.nextPendingConnection();
+        wire::FrameReader reader(wire::kMaxRequestSize);
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->waitForReadyRead(5000)) {
+            reader.append(socket->readAll());
+            while (const auto body = reader.next()) {
+                const wire::Request request = wire::decodeRequest(*body);
+                {
+                    QMutexLocker lock(&m_mutex);
+                    m_requests.append(request);
+                }
+                wire::Answer answer;
+                answer.id = request.id;
+                for (int i : request.byRef)
+                    answer.refs[i] = request.args.value(i);
+                socket->write(wire::answerFrame(answer));
+                socket->waitForBytesWritten(5000);
+            }
+        }
+    }
+
+private:
+    QSemaphore m_ready;
+    quint16 m_port = 0;
+    QMutex m_mutex;
+    QList<wire::Request> m_requests;
+};
+
+struct ProxyCall {
+    const char *method;
+    std::function<void(IVornServerAllDisp &)> call;
+};
+
+// One call of every method of the proxy.
+const QList<ProxyCall> kProxyCalls = {
+    {"OpenProductSession", [](IVornServerAllDisp &s) { int r = 0; s.OpenProductSession(QStringLiteral("CW"), r); }},
+    {"OpenAccountSet", [](IVornServerAllDisp &s) { int r = 0; s.OpenAccountSet(QStringLiteral("Books"), r, QString()); }},
+    {"GetServerTime", [](IVornServerAllDisp &s) { QDateTime t; s.GetServerTime(t); }},
+    {"OpenQuery", [](IVornServerAllDisp &s) { int r = 0; s.OpenQuery(QStringLiteral("select 1"), r); }},
+    {"ExecSql", [](IVornServerAllDisp &s) { int r = 0; s.ExecSql(QStringLiteral("delete AAAAAGE"), r); }},
+    {"ResumeSession", [](IVornServerAllDisp &s) { int r = 0; s.ResumeSession(QStringLiteral("ticket"), r); }},
+    {"CheckClientVersion",
+     [](IVornServerAllDisp &s) { int r = 0; s.CheckClientVersion(QStringLiteral("CW"), QStringLiteral("9.23"), QDateTime(), r); }},
+    {"OpenMasterQuery", [](IVornServerAllDisp &s) { int r = 0; s.OpenMasterQuery(QStringLiteral("FerroDataBaseCW"), r); }},
+    {"PrepareLoginUsers", [](IVornServerAllDisp &s) { int r = 0; s.PrepareLoginUsers(r); }},
+};
+
+// The public methods that the proxy's header declares (found by its name, which is unique
+// in the source tree, wherever its library keeps it).
+QStringList declaredProxyMethods()
+{
+    QString path;
+    for (QDirIterator it(QStringLiteral(LEDRA_SOURCE_DIR), {QStringLiteral("IVornServerAllDisp.h")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString found = it.next();
+        if (!found.contains(QLatin1String("/build")))
+            path = found;
+    }
+    QFile header(path);
+    if (path.isEmpty() || !header.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(header.readAll());
+    const QString publicPart = text.section(QStringLiteral("public:"), 1).section(QStringLiteral("private:"), 0, 0);
+    static const QRegularExpression method(QStringLiteral(R"(\n\s*void\s+(\w+)\s*\()"));
+    QStringList names;
+    for (auto it = method.globalMatch(publicPart); it.hasNext();)
+        names << it.next().captured(1);
+    return names;
+}
+
+} // namespace
+
+TEST(OperationList, EveryProxyMethodIsCalledHere)
+{
+    const QStringList declared = declaredProxyMethods();
+    ASSERT_FALSE(declared.isEmpty());
+    QStringList called;
+    for (const ProxyCall &c : kProxyCalls)
+        called << QLatin1String(c.method);
+    for (const QString &name : declared)
+        EXPECT_TRUE(called.contains(name)) << name.toStdString() << " is not called by this test";
+}
+
+TEST(OperationList, TheProxySendsWhatTheTableSays)
+{
+    Recorder recorder;
+    TSocketConnection connection;
+    connection.Address = QStringLiteral("127.0.0.1");
+    connection.Port = recorder.start();
+    connection.Open();
+    IVornServerAllDisp proxy(&connection);
+    for (const ProxyCall &c : kProxyCalls)
+        c.call(proxy);
+    connection.Close();
+    recorder.wait();
+
+    const QList<wire::Request> requests = recorder.requests();
+    ASSERT_EQ(requests.size(), kProxyCalls.size());
+    for (int i = 0; i < requests.size(); ++i) {
+        const wire::Request &q = requests[i];
+        SCOPED_TRACE(kProxyCalls[i].method);
+        EXPECT_EQ(q.operation, QLatin1String(kProxyCalls[i].method));
+        const wire::OperationInfo *info = wire::operationInfo(q.operation);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(q.number, info->number);
+        EXPECT_EQ(q.args.size(), info->arguments);
+        EXPECT_EQ(q.byRef, info->byRef);
+    }
+}
+
+TEST(OperationList, TheServerRegistersOnlyWhatTheTableHolds)
+{
+    const QList<const server::Operation *> registered = server::catalogue().operations.all();
+    ASSERT_FALSE(registered.isEmpty());
+    for (const server::Operation *op : registered) {
+        SCOPED_TRACE(op->name.toStdString());
+        const wire::OperationInfo *info = wire::operationInfo(op->name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(op->number, info->number);
+        EXPECT_EQ(op->arguments, info->arguments);
+        EXPECT_EQ(op->optionalArguments, info->optionalArguments);
+        EXPECT_GE(info->arguments, 0);
+        for (int i : info->byRef)
+            EXPECT_LT(i, info->arguments);
+    }
+    // Every operation that the proxy calls is served.
+    for (const ProxyCall &c : kProxyCalls)
+        EXPECT_NE(server::catalogue().operations.find(QLatin1String(c.method)), nullptr) << c.method;
+}

@@ -1,0 +1,84 @@
+// The storage seam: nested transactions as savepoints, and errors that keep the engine's
+// result code.
+
+#include "Database.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Storage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.open(dir.filePath(QStringLiteral("test.db")), true);
+        db.executeScript(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, Code TEXT NOT NULL UNIQUE)"));
+    }
+    qint64 count() const { return db.query(QStringLiteral("SELECT COUNT(*) FROM T")).rows[0][0].toLongLong(); }
+    void insert(int id, const QString &code) const
+    {
+        db.execute(QStringLiteral("INSERT INTO T (ID, Code) VALUES (?, ?)"), {id, code});
+    }
+
+    QTemporaryDir dir;
+    server::Database db;
+};
+
+} // namespace
+
+TEST_F(Storage, ATransactionInsideAnotherIsASavepoint)
+{
+    {
+        server::Transaction outer(db, server::Transaction::Write);
+        insert(1, QStringLiteral("a"));
+        {
+            server::Transaction inner(db, server::Transaction::Write);
+            insert(2, QStringLiteral("b"));
+        }   // left without commit: only its own row goes
+        {
+            server::Transaction inner(db, server::Transaction::Read);
+            insert(3, QStringLiteral("c"));
+            inner.commit();
+        }
+        EXPECT_TRUE(db.inTransaction());
+        outer.commit();
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(db.query(QStringLiteral("SELECT ID FROM T ORDER BY ID")).rows,
+              (QList<QVariantList>{{qint64(1)}, {qint64(3)}}));
+
+    {
+        server::Transaction outer(db, server::Transaction::Write);
+        server::Transaction inner(db, server::Transaction::Write);
+        insert(4, QStringLiteral("d"));
+        inner.commit();
+    }   // the outer one takes the committed savepoint back with it
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(Storage, ErrorsKeepTheResultCode)
+{
+    insert(1, QStringLiteral("a"));
+    const struct {
+        int id;
+        const char *code;
+        bool duplicate;
+    } cases[] = {{2, "a", true}, {1, "b", true}};
+    for (const auto &c : cases) {
+        try {
+            insert(c.id, QLatin1String(c.code));
+            ADD_FAILURE() << "inserted " << c.id;
+        } catch (const server::DbError &e) {
+            EXPECT_EQ(e.isDuplicate(), c.duplicate) << e.what();
+            EXPECT_NE(e.code(), 0);
+        }
+    }
+    try {
+        db.execute(QStringLiteral("INSERT INTO T (ID) VALUES (5)"));
+        ADD_FAILURE() << "inserted a row without its code";
+    } catch (const server::DbError &e) {
+        EXPECT_FALSE(e.isDuplicate()) << e.what();
+    }
+    EXPECT_EQ(count(), 1);
+}
