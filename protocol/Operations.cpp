@@ -52,8 +52,8 @@ const QList<OperationInfo> kOperations = {
     {"PrepareCashFlowVouchers", 5034},
     {"PrepareStatementRows", 5035},
     {"AddSubject", 5036},
-    {"PrepareVoucherLines", 5038},
-    {"PrepareVoucherHead", 5039},
+    {"PrepareVoucherLines", 5038, 1},
+    {"PrepareVoucherHead", 5039, 1},
     {"PrepareSubjectReconciliationRows", 5040},
     {"PrepareGraphCompare", 5041},
     {"PrepareOperatorList", 5042},
@@ -133,7 +133,7 @@ const QList<OperationInfo> kOperations = {
     {"CustomPeriodRequest", 5054, 5, {4}},
     {"DeleteBasicInfo", 5062},
     {"ClassifyBasicInfo", 5065},
-    {"CheckVoucherAccess", 5077},
+    {"CheckVoucherAccess", 5077, 2},
     // Ours alone: rebinds a new connection's session to the operator of a resume ticket.
     {"ResumeSession", 5120, 2, {1}},
     // Methods the print bridge calls by name.

@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "VoucherBatch.h"
+#include "VoucherLoad.h"
 #include "VoucherSave.h"
 #include "VoucherState.h"
 
@@ -24,6 +25,9 @@ void registerVouchers(Catalogue &catalogue)
     // Each mode checks its own right.
     ops.add(QStringLiteral("SetVoucherState"), setVoucherState, {false, TransactionKind::Write});
     ops.add(QStringLiteral("PostVouchers"), listVouchersToPost, {false, TransactionKind::Read, 203});
+    ops.add(QStringLiteral("PrepareVoucherHead"), prepareVoucherHead, {false, TransactionKind::Read});
+    ops.add(QStringLiteral("PrepareVoucherLines"), prepareVoucherLines, {false, TransactionKind::Read});
+    ops.add(QStringLiteral("CheckVoucherAccess"), checkVoucherAccess, {false, TransactionKind::Read});
     ops.add(QStringLiteral("LocateVoucher"), locateVoucher, {false, TransactionKind::Read});
     registerVoucherSaveProcedures(catalogue.procedures);
     registerVoucherBatchProcedures(catalogue.procedures);

@@ -353,4 +353,33 @@ TEST_F(Vouchers, BalanceFunctionsFollowThePostedLines)
     EXPECT_EQ(Decimal::parse(args[3].toString()), value(income, "lendAll"));
 }
 
+// The voucher window loads head and lines with the names; another operator's voucher needs
+// right 418 (00003 lacks it in this test).
+TEST_F(Vouchers, LoadingGivesHeadAndNamedLinesToThoseAllowed)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const SaveResult r = maker->saveVoucher(dayIn(1), {{kOffice, 30, 0, QStringLiteral("00001")}, {kCash, 0, 30}});
+    ASSERT_EQ(r.result, 0) << r.message.toStdString();
+    QVariantList args{r.id};
+    maker->invoke(QStringLiteral("PrepareVoucherHead"), args);
+    const wire::DataPacket head = maker->dataRequest(QStringLiteral("VchProvider"));
+    ASSERT_EQ(head.rows.size(), 1);
+    EXPECT_EQ(cell(head, 0, QStringLiteral("AuditingMan")).toString(), QStringLiteral("00000"));
+    maker->invoke(QStringLiteral("PrepareVoucherLines"), args);
+    const wire::DataPacket lines = maker->dataRequest(QStringLiteral("VchProvider"));
+    ASSERT_EQ(lines.rows.size(), 2);
+    EXPECT_FALSE(cell(lines, 0, QStringLiteral("AFULLNAME")).toString().isEmpty());
+    EXPECT_FALSE(cell(lines, 0, QStringLiteral("DFULLNAME")).toString().isEmpty());
+    EXPECT_EQ(cell(lines, 1, QStringLiteral("DEBITTOTAL")).toString(), cell(lines, 0, QStringLiteral("LENDTOTAL")).toString());
+
+    onServer(QStringLiteral("UPDATE AAAAAHA SET \"Limit\" = substr(\"Limit\", 1, 417) || '0' || substr(\"Limit\", 419) "
+                            "WHERE PersonID = '00003'; DELETE FROM AAAAAGZ WHERE UserId = '00003'"));
+    auto clerk = as(QStringLiteral("00003"));
+    QVariantList access{r.id, QStringLiteral("00003")};
+    EXPECT_EQ(clerk->invoke(QStringLiteral("CheckVoucherAccess"), access).result.toInt(), 1);
+    EXPECT_THROW(clerk->invoke(QStringLiteral("PrepareVoucherLines"), args), wire::ServerError);
+    QVariantList own{r.id, QStringLiteral("00000")};
+    EXPECT_EQ(maker->invoke(QStringLiteral("CheckVoucherAccess"), own).result.toInt(), 0);
+}
+
 } // namespace
