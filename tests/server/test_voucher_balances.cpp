@@ -5,6 +5,7 @@
 #include "VoucherTestClient.h"
 
 #include "Database.h"
+#include "Decimal.h"
 #include "TsqlEngine.h"
 
 #include <QHash>
@@ -98,8 +99,14 @@ TEST_F(VoucherBalances, PostedBalancesEqualTheExactSumsOfTheVouchers)
             QStringLiteral("AAAABEM"), {{QStringLiteral("@prm_select"), QStringLiteral("AccAccountInfo_A")},
                                         {QStringLiteral("@prm_atypeid"), subject},
                                         {QStringLiteral("@prm_enddate"), dayIn(1, 31)}});
-        EXPECT_EQ(std::llround(paramValue(p, QStringLiteral("@prm_ljdebit")).toDouble() * 100), debit) << subject.toStdString();
-        EXPECT_EQ(std::llround(paramValue(p, QStringLiteral("@prm_ljlend")).toDouble() * 100), credit) << subject.toStdString();
+        const auto exact = [](const QVariant &v) { return Decimal::parse(v.toString()); };
+        EXPECT_EQ(exact(paramValue(p, QStringLiteral("@prm_ljdebit"))), Decimal(debit, 2)) << subject.toStdString();
+        EXPECT_EQ(exact(paramValue(p, QStringLiteral("@prm_ljlend"))), Decimal(credit, 2)) << subject.toStdString();
+        // The same through the balance function of client SQL.
+        const wire::DataPacket f = maker->queryRows(
+            QStringLiteral("SELECT dbo.AAAAAOJ('%1',2,2,0,'01') AS d, dbo.AAAAAOJ('%1',2,3,0,'01') AS c").arg(subject));
+        EXPECT_EQ(exact(cell(f, 0, QStringLiteral("d"))), Decimal(debit, 2)) << subject.toStdString();
+        EXPECT_EQ(exact(cell(f, 0, QStringLiteral("c"))), Decimal(credit, 2)) << subject.toStdString();
     }
 }
 
