@@ -19,6 +19,9 @@ constexpr int kSupervisorRight = 10;   // 会计主管
 constexpr int kFinished = 2;
 constexpr qint64 kLedgerKind = 1000;
 constexpr int kQuantityScale = 8;
+// Bounds on what one login keeps staged: a client that never finishes cannot grow the server.
+constexpr int kMostStaged = 64;
+constexpr int kMostLines = 10000;
 
 struct StoredHead {
     qint64 id = 0;
@@ -201,6 +204,8 @@ int stageLine(ProcedureCall &call)
     auto staged = stagedOf(call.session()).byId.find(call.integer(QStringLiteral("@BillID")));
     if (staged == stagedOf(call.session()).byId.end())
         return code::kNotFound;
+    if (staged->lines.size() >= kMostLines)
+        return code::kFailed;
     VoucherLine l;
     l.subject = call.text(QStringLiteral("@AccountID")).trimmed();
     l.comment = call.text(QStringLiteral("@comment")).left(60);
@@ -312,7 +317,10 @@ void saveVoucherHead(Session &session, OperationArgs &args)
     v.type = args.integer(6);
     v.number = std::max<qint64>(0, args.integer(7));
     v.adjuncts = std::max<qint64>(0, args.integer(15));
-    stagedOf(session).byId.insert(v.id, v);
+    QHash<qint64, StagedVoucher> &staged = stagedOf(session).byId;
+    if (staged.size() >= kMostStaged)
+        staged.remove(*std::min_element(staged.keyBegin(), staged.keyEnd()));   // the oldest, abandoned
+    staged.insert(v.id, v);
     args.setResult(v.id);
 }
 

@@ -54,7 +54,9 @@ TEST(VoucherConcurrency, ManyClientsWithBlankNumbersGetUniqueNumbersWithoutGaps)
     server.extraArguments = {QStringLiteral("--demo")};
     ASSERT_TRUE(server.start());
     constexpr int kClients = 50;
-    constexpr int kEach = 20;
+    // LEDRA_CONCURRENCY_VOUCHERS=200 runs the full proof by hand.
+    const int kEach = qEnvironmentVariableIsSet("LEDRA_CONCURRENCY_VOUCHERS")
+                          ? qEnvironmentVariableIntValue("LEDRA_CONCURRENCY_VOUCHERS") : 20;
     std::atomic<int> saved{0}, failed{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kClients; ++t)
