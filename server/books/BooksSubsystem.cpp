@@ -2,6 +2,7 @@
 
 #include "BalanceFunctions.h"
 #include "Catalogue.h"
+#include "OpeningFigures.h"
 #include "SubjectBalance.h"
 
 namespace server {
@@ -11,6 +12,7 @@ void registerBooks(Catalogue &catalogue)
     catalogue.operations.add(QStringLiteral("GetYearTotals"), getYearTotals, {false, TransactionKind::Read});
     registerBalanceProcedures(catalogue.procedures);
     registerBalanceFunctions();
+    registerOpeningFigureProcedures(catalogue.procedures);
 }
 
 } // namespace server

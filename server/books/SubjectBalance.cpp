@@ -98,13 +98,23 @@ SubjectFigures subjectFigures(const Database &db, const QString &subject, const 
     SubjectFigures f;
     const QString under = subject.trimmed() + QLatin1Char('%');
     const bool anyAux = !aux.dept.isEmpty() || !aux.person.isEmpty() || !aux.client.isEmpty() || !aux.items.isEmpty();
-    // Auxiliary opening rows are kept apart from the subject's own.
-    f.opening = anyAux ? money(0)
-                       : money(db.query(QStringLiteral("SELECT coalesce(sum(DEBITTTL00 - LENDTTL00), 0) FROM AAAAAGE s "
-                                                       "WHERE SelfID LIKE ? AND NOT EXISTS "
-                                                       "(SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"),
-                                        {under})
-                                   .rows[0][0]);
+    if (anyAux) {
+        // One auxiliary combination opens with its own rows; a unit matches either unit column.
+        QVariantList openBinds{under};
+        QString sql = QStringLiteral("SELECT coalesce(sum(DEBITTTL00 - LENDTTL00), 0) FROM AAAAAGP WHERE AccountID LIKE ?")
+                      + auxCondition({aux.dept, aux.person, QString(), aux.items}, QStringLiteral("BranchID"), openBinds);
+        if (!aux.client.isEmpty()) {
+            sql += QStringLiteral(" AND (ClientID = ? OR client2id = ?)");
+            openBinds << aux.client << aux.client;
+        }
+        f.opening = money(db.query(sql, openBinds).rows[0][0]);
+    } else {
+        f.opening = money(db.query(QStringLiteral("SELECT coalesce(sum(DEBITTTL00 - LENDTTL00), 0) FROM AAAAAGE s "
+                                                  "WHERE SelfID LIKE ? AND NOT EXISTS "
+                                                  "(SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"),
+                                   {under})
+                              .rows[0][0]);
+    }
     QVariantList binds{under, lastPeriod};
     const QString posted = QStringLiteral("SELECT coalesce(sum(Debit), 0), coalesce(sum(Credit), 0), coalesce(sum(DebitQty), 0), "
                                           "coalesce(sum(CreditQty), 0) FROM PeriodBalance WHERE AccountID LIKE ? AND Period <= ?")
