@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "VoucherBatch.h"
 #include "VoucherLoad.h"
+#include "VoucherSearch.h"
 #include "VoucherSave.h"
 #include "VoucherState.h"
 
@@ -31,6 +32,7 @@ void registerVouchers(Catalogue &catalogue)
     ops.add(QStringLiteral("LocateVoucher"), locateVoucher, {false, TransactionKind::Read});
     registerVoucherSaveProcedures(catalogue.procedures);
     registerVoucherBatchProcedures(catalogue.procedures);
+    registerVoucherSearchProcedures(catalogue.procedures);
 }
 
 } // namespace server

@@ -382,4 +382,32 @@ TEST_F(Vouchers, LoadingGivesHeadAndNamedLinesToThoseAllowed)
     EXPECT_EQ(maker->invoke(QStringLiteral("CheckVoucherAccess"), own).result.toInt(), 0);
 }
 
+// The search over the wire: the condition text finds lines, a text outside the grammar is
+// refused and changes nothing.
+TEST_F(Vouchers, SearchFindsLinesByTheParsedCondition)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const SaveResult r = maker->saveVoucher(dayIn(4), {{kCash, 12.34, 0}, {kIncome, 0, 12.34}});
+    ASSERT_EQ(r.result, 0);
+    const QVariant owner = wire::procedureOwnerData(QStringLiteral("AAAABHD"));
+    const auto search = [&](const QString &condition) {
+        QList<wire::Param> params = maker->getParams(QStringLiteral("DataSetProvider"), owner);
+        for (wire::Param &p : params) {
+            if (p.name == QLatin1String("@cMode"))
+                p.value = QStringLiteral("S");
+            else if (p.name == QLatin1String("@szMainSQL"))
+                p.value = condition;
+        }
+        return maker->getRecords(QStringLiteral("DataSetProvider"), owner, params);
+    };
+    const wire::Answer found = search(QStringLiteral("[period]=4 and [debittotal]=12.34 and Left([AccountID], Len('%1'))='%1'  ")
+                                          .arg(kCash.left(5)));
+    ASSERT_TRUE(found.packet);
+    ASSERT_EQ(found.packet->rows.size(), 1);
+    EXPECT_EQ(cell(*found.packet, 0, QStringLiteral("BillID")).toLongLong(), r.id);
+    const int before = count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR"));
+    EXPECT_THROW(search(QStringLiteral("[period]=4; DELETE FROM AAAAAHR")), wire::ServerError);
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR")), before);
+}
+
 } // namespace
