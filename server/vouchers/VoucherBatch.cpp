@@ -4,6 +4,7 @@
 #include "OperationRegistry.h"
 #include "Procedures.h"
 #include "Session.h"
+#include "VoucherCopy.h"
 #include "VoucherIds.h"
 #include "VoucherRules.h"
 #include "VoucherState.h"
@@ -91,13 +92,6 @@ int batchChange(ProcedureCall &call)
     return code::kDone;
 }
 
-// The columns a red reversal copies from each line of the original.
-const QString kCopiedLineColumns = QStringLiteral(
-    "AccountID, COMMENT, Orientation, Quantity, DEBITQTY, LENDQTY, PRICE, QTYUNIT, ClientID, PROJECTID, PersonID, ItemsID, "
-    "SettleID, JBillNo, JDate, CustomItem1, CustomItem2, CustomItem3, CustomItem4, CustomItem5, CustomItem6, CustomItem7, "
-    "CustomItem8, CustomItem9, CustomItem10, CustomItem11, CustomItem12, CustomItem13, CustomItem14, CustomItem15, "
-    "CustomItem16, ForeignRate, \"READONLY\", Memo");
-
 // AAAABIL: a posted voucher's red reversal dated the working date: the same type and lines
 // with the amounts negated on their sides, numbered next in its type; both are linked.
 int reverseVoucher(ProcedureCall &call)
@@ -133,21 +127,7 @@ int reverseVoucher(ProcedureCall &call)
                               "Draft, VCHTYPE, Abolish, AbolishID) VALUES (?, ?, ?, ?, ?, ?, ?, 2, ?, 'T', ?)"),
                {newId, today, period, type, nextVoucherNumber(db, period, type), summary.left(60), session.operatorId(),
                 o[8], id});
-    const wire::DataPacket lines =
-        db.query(QStringLiteral("SELECT BillSerial FROM AAAAAHO WHERE BillID = ? ORDER BY BillSerial"), {id});
-    for (const QVariantList &line : lines.rows) {
-        const wire::DataPacket serial = db.query(
-            QStringLiteral("INSERT INTO AAAAAHO (BillID, Period, \"DATE\", DEBITTOTAL, LENDTOTAL, DebitForeignTotal, "
-                           "LendForeignTotal, %1) SELECT ?, ?, ?, -DEBITTOTAL, -LENDTOTAL, -DebitForeignTotal, "
-                           "-LendForeignTotal, %1 FROM AAAAAHO WHERE BillSerial = ? RETURNING BillSerial")
-                .arg(kCopiedLineColumns),
-            {newId, period, today, line[0]});
-        db.execute(QStringLiteral("INSERT INTO AAAAAHM SELECT ?, CustomItem1, CustomItem2, CustomItem3, CustomItem4, "
-                                  "CustomItem5, CustomItem6, CustomItem7, CustomItem8, CustomItem9, CustomItem10, "
-                                  "CustomItem11, CustomItem12, CustomItem13, CustomItem14, CustomItem15, CustomItem16 "
-                                  "FROM AAAAAHM WHERE BillSerial = ?"),
-                   {serial.rows[0][0], line[0]});
-    }
+    copyVoucherLines(db, id, newId, period, today, /*negate=*/true);
     db.execute(QStringLiteral("UPDATE AAAAAHR SET OldAbolish = 'T', AbolishID = ? WHERE BillID = ?"), {newId, id});
     recordVoucherAction(db, newId, QStringLiteral("reversal of %1").arg(id), session.operatorId());
     recordVoucherAction(db, id, QStringLiteral("reversed by %1").arg(newId), session.operatorId());

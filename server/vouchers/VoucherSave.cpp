@@ -367,6 +367,18 @@ void deleteVoucher(Session &session, OperationArgs &args)
     answer(args, 2, code::kDone, QString());
 }
 
+std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 billId)
+{
+    const auto stored = headOf(session.database(), billId);
+    if (!stored || stored->draft != kFinished)
+        return VoucherRefusal{code::kFailed, QStringLiteral("凭证不存在，可能已被其他操作员删除！")};
+    if (auto refused = refuseChange(session, *stored, false))
+        return refused;
+    recordVoucherAction(session.database(), billId, QStringLiteral("delete"), session.operatorId());
+    session.database().execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {billId});
+    return std::nullopt;
+}
+
 void registerVoucherSaveProcedures(ProcedureRegistry &registry)
 {
     registry.add({QStringLiteral("AAAABFN"), lineParams(), stageLine, /*beforeLogin=*/false, /*writes=*/false});

@@ -2,6 +2,8 @@
 // Saving a voucher: head and lines are staged in the session and made real only by the
 // closing call, which checks the rules and writes everything in one transaction or nothing.
 
+#include "VoucherRules.h"
+
 namespace server {
 
 class OperationArgs;
@@ -17,6 +19,10 @@ void finishVoucher(Session &session, OperationArgs &args);
 // (stored id, 0 or staged id; var message): deletes the stored voucher, or replaces it by
 // the staged copy.
 void deleteVoucher(Session &session, OperationArgs &args);
+
+// Deletes a finished voucher when the session's operator may (not audited, not reversed,
+// his own), with its audit trail entry; else the refusal.
+std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 billId);
 
 // AAAABFN: one line of a staged voucher.
 void registerVoucherSaveProcedures(ProcedureRegistry &registry);

@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "VoucherBatch.h"
+#include "VoucherDrafts.h"
 #include "VoucherLoad.h"
 #include "VoucherSearch.h"
 #include "VoucherSave.h"
@@ -33,6 +34,7 @@ void registerVouchers(Catalogue &catalogue)
     registerVoucherSaveProcedures(catalogue.procedures);
     registerVoucherBatchProcedures(catalogue.procedures);
     registerVoucherSearchProcedures(catalogue.procedures);
+    registerVoucherDraftProcedures(catalogue.procedures);
 }
 
 } // namespace server

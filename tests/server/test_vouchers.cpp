@@ -410,4 +410,34 @@ TEST_F(Vouchers, SearchFindsLinesByTheParsedCondition)
     EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR")), before);
 }
 
+TEST_F(Vouchers, DraftsAreCopiesThatCountNowhereAndAreDeletedApart)
+{
+    auto maker = as(QStringLiteral("00000"));
+    auto auditor = as(QStringLiteral("00002"));
+    const qint64 id = saved(*maker, 42);
+    const QString next = maker->nextNumber(dayIn(1), 1);
+    const qint64 draft = paramValue(maker->runProcedure(QStringLiteral("AAAABDW"), {{QStringLiteral("@BillID"), id}}),
+                                    QStringLiteral("@RETURN_VALUE")).toLongLong();
+    ASSERT_GT(draft, id);
+    EXPECT_EQ(maker->nextNumber(dayIn(1), 1), next) << "a draft takes no number";
+    const QVariant owner = wire::procedureOwnerData(QStringLiteral("AAAABGM"));
+    const wire::Answer listed =
+        maker->getRecords(QStringLiteral("DataSetProvider"), owner, maker->getParams(QStringLiteral("DataSetProvider"), owner));
+    int lines = 0;
+    for (int r = 0; r < listed.packet->rows.size(); ++r)
+        lines += cell(*listed.packet, r, QStringLiteral("BillID")).toLongLong() == draft;
+    EXPECT_EQ(lines, 2);
+
+    const auto remove = [&](VoucherTestClient &c, qint64 voucher) {
+        return paramValue(c.runProcedure(QStringLiteral("AAAABEA"), {{QStringLiteral("@prm_vchcode"), voucher}}),
+                          QStringLiteral("@prm_AppCode")).toInt();
+    };
+    EXPECT_EQ(remove(*maker, draft), 0);
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHO WHERE BillID = %1").arg(draft)), 0);
+    ASSERT_EQ(auditor->setState(QStringLiteral("O"), id), 0);
+    EXPECT_EQ(remove(*maker, id), -101) << "an audited voucher stays";
+    ASSERT_EQ(auditor->setState(QStringLiteral("U"), id), 0);
+    EXPECT_EQ(remove(*maker, id), 0);
+}
+
 } // namespace
