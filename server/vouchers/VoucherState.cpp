@@ -13,6 +13,7 @@ namespace {
 constexpr int kAuditRight = 202;
 constexpr int kPostRight = 203;
 constexpr int kUnpostRight = 219;
+constexpr int kOthersRight = 418;   // 查看他人凭证
 constexpr int kSupervisorRight = 10;
 
 const QString kCash = QStringLiteral("0000100003");
@@ -185,9 +186,46 @@ int changeVoucherState(Session &session, QChar mode, qint64 id)
     return result;
 }
 
+// Mode 'R': the lines of the finished vouchers within the dates into "QueryProvider", for
+// the audit list ("TRUE" in the sixth argument: the unposted ones only).
+void listForAudit(Session &session, OperationArgs &args)
+{
+    QVariantList binds;
+    QString where = QStringLiteral("h.Draft = 2");
+    if (const QString from = args.valueText(2).trimmed(); !from.isEmpty()) {
+        where += QStringLiteral(" AND h.\"DATE\" >= ?");
+        binds << from;
+    }
+    if (const QString to = args.valueText(3).trimmed(); !to.isEmpty()) {
+        where += QStringLiteral(" AND h.\"DATE\" <= ?");
+        binds << to;
+    }
+    if (args.valueText(5).trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+        where += QStringLiteral(" AND h.ACCOUNTE = ''");
+    if (!session.hasRight(kOthersRight)) {
+        where += QStringLiteral(" AND h.AuditingMan = ?");
+        binds << session.operatorId();
+    }
+    session.leaveRows(
+        kQueryProvider,
+        session.database().query(
+            QStringLiteral("SELECT h.\"DATE\", h.COUNTTYPE AS CountType, h.VoucherNo AS NUMBER, h.CASHERID AS casherid, "
+                           "h.CHECKE AS Checke, h.ACCOUNTE AS Accounte, h.SUMMARY AS Summary, l.COMMENT AS Comment, "
+                           "coalesce(a.CodeName, '') AS CodeName, coalesce(a.LongName, '') AS LongName, l.DEBITTOTAL, l.LENDTOTAL, "
+                           "h.BillID, l.AccountID AS SelfID, coalesce(a.DIRECTION, 'd') AS Direction, h.OldAbolish AS OldABolish, "
+                           "l.ClientID FROM AAAAAHR h JOIN AAAAAHO l ON l.BillID = h.BillID "
+                           "LEFT JOIN AAAAAGE a ON a.SelfID = l.AccountID WHERE %1 "
+                           "ORDER BY h.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
+                .arg(where),
+            binds));
+    args.setRef(6, qint64(code::kDone));
+}
+
 void setVoucherState(Session &session, OperationArgs &args)
 {
     const QString mode = args.valueText(0).trimmed().toUpper();
+    if (mode == QLatin1String("R"))
+        return listForAudit(session, args);
     if (mode.size() != 1)
         throw Refusal(QStringLiteral("SetVoucherState 不认识状态 %1").arg(mode.left(8)));
     static const QHash<QChar, int> rights{{QLatin1Char('O'), kAuditRight}, {QLatin1Char('U'), kAuditRight},

@@ -440,4 +440,18 @@ TEST_F(Vouchers, DraftsAreCopiesThatCountNowhereAndAreDeletedApart)
     EXPECT_EQ(remove(*maker, id), 0);
 }
 
+TEST_F(Vouchers, AuditListHasTheLinesOfTheVouchersWithinTheDates)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const SaveResult r = maker->saveVoucher(dayIn(5, 3), {{kCash, 8, 0}, {kIncome, 0, 8}});
+    ASSERT_EQ(r.result, 0);
+    QVariantList args{QStringLiteral("R"), 0, dayIn(5, 3), dayIn(5, 3), QStringLiteral("00000"), QStringLiteral("TRUE"), -1};
+    maker->invoke(QStringLiteral("SetVoucherState"), args, {6});
+    EXPECT_EQ(args[6].toInt(), 0);
+    const wire::DataPacket rows = maker->dataRequest(QStringLiteral("QueryProvider"));
+    ASSERT_EQ(rows.rows.size(), 2);
+    EXPECT_EQ(cell(rows, 0, QStringLiteral("BillID")).toLongLong(), r.id);
+    EXPECT_EQ(cell(rows, 0, QStringLiteral("SelfID")).toString(), kCash);
+}
+
 } // namespace
