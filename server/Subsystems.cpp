@@ -3,6 +3,7 @@
 #include "BooksSubsystem.h"
 #include "Catalogue.h"
 #include "CoreSubsystem.h"
+#include "MasterDataCards.h"
 #include "SessionSubsystem.h"
 #include "VouchersSubsystem.h"
 
@@ -14,6 +15,7 @@ const Catalogue &catalogue()
         Catalogue c;
         registerSessionSubsystem(c);
         registerCoreSubsystem(c);
+        registerMasterDataCards(c);
         registerVouchers(c);
         registerBooks(c);
         return c;
