@@ -1,11 +1,13 @@
 #include "Subsystems.h"
 
 #include "AdminSubsystem.h"
+#include "BooksSubsystem.h"
 #include "Catalogue.h"
 #include "CoreSubsystem.h"
 #include "MasterDataLookups.h"
 #include "MasterDataCards.h"
 #include "SessionSubsystem.h"
+#include "VouchersSubsystem.h"
 
 namespace server {
 
@@ -18,6 +20,8 @@ const Catalogue &catalogue()
         registerMasterDataLookups(c.operations);
         registerMasterDataCards(c);
         registerAdmin(c);
+        registerVouchers(c);
+        registerBooks(c);
         return c;
     }();
     return all;

@@ -111,6 +111,7 @@ void Session::endLogin()
 {
     m_operator.clear();
     m_newTicket.clear();
+    m_loginState.clear();
     if (!m_ticketHash.isEmpty()) {
         ResumeTickets(m_folder).revoke(m_ticketHash);
         m_ticketHash.clear();

@@ -12,6 +12,9 @@
 
 #include <QHash>
 #include <QString>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
 
 namespace server {
 
@@ -67,6 +70,17 @@ public:
     // that depend on what an operation is asked to do.
     void requireRight(int right) const;
 
+    // What a subsystem keeps for the length of this login (e.g. vouchers being saved);
+    // dropped when the login ends or the account set changes.
+    template <class T>
+    T &loginState()
+    {
+        std::shared_ptr<void> &slot = m_loginState[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T *>(slot.get());
+    }
+
     // Rows that a preparing operation leaves for AS_DataRequest / AS_GetRecords.
     void leaveRows(const QString &provider, wire::DataPacket rows);
     // True from leaving rows until the client fetched rows from a provider.
@@ -97,6 +111,7 @@ private:
     QString m_newTicket;      // handed out with the answer being made
     QHash<QString, wire::DataPacket> m_providers;   // by lower-case provider name
     bool m_unfetched = false;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_loginState;
 };
 
 } // namespace server

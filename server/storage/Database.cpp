@@ -2,6 +2,7 @@
 
 #include "Decimal.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
@@ -18,6 +19,9 @@ struct Database::Connection {
     int serverWrites = 0;              // read by ledra_server_write()
     SqlAuthorizer authorizer;
     std::chrono::steady_clock::time_point deadline;   // of a TimeLimit
+    // Statements prepared without an authorizer, kept for the next use of the same text
+    // (the server's own statements repeat on every request); only while none is set.
+    QHash<QByteArray, sqlite3_stmt *> cache;
 };
 
 namespace {
@@ -276,17 +280,39 @@ wire::FieldType fieldTypeForDeclared(const QString &declared)
 
 // --- Statement --------------------------------------------------------------------------
 
+namespace {
+
+constexpr qsizetype kMostCachedStatements = 128;
+
+} // namespace
+
 Statement::Statement(const Database &db, const QByteArray &sql) : m_db(db)
 {
-    sqlite3 *handle = db.d->db;
-    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
-        fail(handle);
+    Database::Connection &c = *db.d;
+    if (!c.authorizer) {
+        m_stmt = c.cache.take(sql);
+        if (m_stmt) {
+            m_cacheKey = sql;
+            return;
+        }
+    }
+    if (sqlite3_prepare_v2(c.db, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
+        fail(c.db);
     if (!m_stmt)
         throw DbError(QStringLiteral("empty statement"));
+    if (!c.authorizer)
+        m_cacheKey = sql;
 }
 
 Statement::~Statement()
 {
+    Database::Connection *c = m_db.d.get();
+    if (c && !m_cacheKey.isEmpty() && !c->authorizer && c->cache.size() < kMostCachedStatements && !c->cache.contains(m_cacheKey)) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        c->cache.insert(m_cacheKey, m_stmt);
+        return;
+    }
     sqlite3_finalize(m_stmt);
 }
 
@@ -448,6 +474,8 @@ void Database::open(const QString &path, bool create)
 void Database::close()
 {
     if (d) {
+        for (sqlite3_stmt *statement : std::as_const(d->cache))
+            sqlite3_finalize(statement);
         // The functions' data is freed by the engine with the connection.
         sqlite3_close_v2(d->db);
         d.reset();

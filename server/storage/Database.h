@@ -189,6 +189,7 @@ public:
 private:
     const Database &m_db;
     sqlite3_stmt *m_stmt = nullptr;
+    QByteArray m_cacheKey;   // the text it is kept under afterwards; empty: not kept
 };
 
 // While one lives, the server's own code may write the guarded tables (the SQL function

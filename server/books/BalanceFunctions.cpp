@@ -1,0 +1,84 @@
+#include "BalanceFunctions.h"
+
+#include "Database.h"
+#include "OperationRegistry.h"
+#include "Session.h"
+#include "SubjectBalance.h"
+#include "TsqlEngine.h"
+
+namespace server {
+
+namespace {
+
+bool subjectExists(const Database &db, const QString &subject)
+{
+    return !db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ?"), {subject}).rows.isEmpty();
+}
+
+QVariant exact(const Decimal &value)
+{
+    return QVariant::fromValue(value);
+}
+
+// dbo.AAAAAOJ(subject, a, b, 0, period), posted figures: (0,0)/(0,1) the balance at the
+// start of the period on the debit/credit side, (1,2)/(1,3) the period's debit/credit,
+// (2,2)/(2,3) the year's up to the period, (2,0)/(2,1) the balance at its end.
+QVariant subjectFigure(const Database &db, const QVariantList &args)
+{
+    if (args.size() < 5)
+        throw tsql::Error(QStringLiteral("dbo.AAAAAOJ 需要五个参数"));
+    const QString subject = args[0].toString().trimmed();
+    if (!subjectExists(db, subject))
+        return QVariant();
+    const int a = args[1].toInt();
+    const int b = args[2].toInt();
+    const int period = std::clamp(args[4].toString().trimmed().toInt(), 0, 12);
+    const SubjectFigures before = subjectFigures(db, subject, {}, period - 1, false);
+    const SubjectFigures upTo = subjectFigures(db, subject, {}, period, false);
+    const Decimal opening = before.opening + before.debit - before.credit;
+    const Decimal closing = upTo.opening + upTo.debit - upTo.credit;
+    if (a == 0 && (b == 0 || b == 1))
+        return exact(b == 0 ? opening : -opening);
+    if (a == 1 && (b == 2 || b == 3))
+        return exact(b == 2 ? upTo.debit - before.debit : upTo.credit - before.credit);
+    if (a == 2 && (b == 2 || b == 3))
+        return exact(b == 2 ? upTo.debit : upTo.credit);
+    if (a == 2 && (b == 0 || b == 1))
+        return exact(b == 0 ? closing : -closing);
+    throw tsql::Error(QStringLiteral("dbo.AAAAAOJ 不认识参数 %1, %2").arg(a).arg(b));
+}
+
+// dbo.AAAAAOA(subject, 0, side, state, first date, last date): the posted balance before
+// the period holding the first date, on the debit (0) or credit (1) side.
+QVariant openingFigure(const Database &db, const QVariantList &args)
+{
+    if (args.size() < 6)
+        throw tsql::Error(QStringLiteral("dbo.AAAAAOA 需要六个参数"));
+    const QString subject = args[0].toString().trimmed();
+    if (!subjectExists(db, subject))
+        return QVariant();
+    const int before = db.query(QStringLiteral("SELECT coalesce(max(period), 0) FROM AAAAAGH WHERE EndDate <> '' AND EndDate < ?"),
+                                {args[4].toString().trimmed()})
+                           .rows[0][0]
+                           .toInt();
+    const SubjectFigures f = subjectFigures(db, subject, {}, before, false);
+    const Decimal balance = f.opening + f.debit - f.credit;
+    return exact(args[2].toInt() == 1 ? -balance : balance);
+}
+
+} // namespace
+
+void getYearTotals(Session &session, OperationArgs &args)
+{
+    const SubjectFigures f = subjectFigures(session.database(), args.valueText(1).trimmed(), {}, 12, args.integer(0) != 0);
+    args.setRef(2, exact(f.debit));
+    args.setRef(3, exact(f.credit));
+}
+
+void registerBalanceFunctions()
+{
+    tsql::registerScalarFunction(QStringLiteral("AAAAAOJ"), subjectFigure);
+    tsql::registerScalarFunction(QStringLiteral("AAAAAOA"), openingFigure);
+}
+
+} // namespace server

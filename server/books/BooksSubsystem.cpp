@@ -1,0 +1,18 @@
+#include "BooksSubsystem.h"
+
+#include "BalanceFunctions.h"
+#include "Catalogue.h"
+#include "OpeningFigures.h"
+#include "SubjectBalance.h"
+
+namespace server {
+
+void registerBooks(Catalogue &catalogue)
+{
+    catalogue.operations.add(QStringLiteral("GetYearTotals"), getYearTotals, {false, TransactionKind::Read});
+    registerBalanceProcedures(catalogue.procedures);
+    registerBalanceFunctions();
+    registerOpeningFigureProcedures(catalogue.procedures);
+}
+
+} // namespace server

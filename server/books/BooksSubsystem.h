@@ -1,0 +1,10 @@
+#pragma once
+// Balances of subjects from the opening figures and the period balance table.
+
+namespace server {
+
+struct Catalogue;
+
+void registerBooks(Catalogue &catalogue);
+
+} // namespace server

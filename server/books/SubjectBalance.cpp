@@ -1,0 +1,168 @@
+#include "SubjectBalance.h"
+
+#include "Database.h"
+#include "Procedures.h"
+
+#include <QHash>
+
+namespace server {
+
+namespace {
+
+struct Source {
+    bool withUnposted;
+    bool byDepartment;
+};
+
+// The names a client passes for the source of the figures; nothing else is accepted.
+std::optional<Source> sourceNamed(const QString &name)
+{
+    static const QHash<QString, Source> sources{{QStringLiteral("ACCACCOUNTINFO_A"), {false, false}},
+                                                {QStringLiteral("AAAAAGE"), {true, false}},
+                                                {QStringLiteral("ACCACCOUNTINFO_DA"), {false, true}},
+                                                {QStringLiteral("ACCACCOUNTINFO_D"), {true, true}}};
+    const auto it = sources.constFind(name.trimmed().toUpper());
+    return it == sources.cend() ? std::nullopt : std::optional(*it);
+}
+
+// "" and "00000" stand for any.
+QString anyOr(const QString &id)
+{
+    const QString t = id.trimmed();
+    return t == QLatin1String("00000") ? QString() : t;
+}
+
+QString auxCondition(const AuxFilter &aux, const QString &dept, QVariantList &binds)
+{
+    QString sql;
+    const auto add = [&](const QString &column, const QString &value) {
+        if (value.isEmpty())
+            return;
+        sql += QStringLiteral(" AND %1 = ?").arg(column);
+        binds << value;
+    };
+    add(dept, aux.dept);
+    add(QStringLiteral("PersonID"), aux.person);
+    add(QStringLiteral("ClientID"), aux.client);
+    add(QStringLiteral("ItemsID"), aux.items);
+    return sql;
+}
+
+int balanceProcedure(ProcedureCall &call)
+{
+    const auto source = sourceNamed(call.text(QStringLiteral("@prm_select")));
+    if (!source)
+        return -1;
+    const Database &db = call.db();
+    AuxFilter aux{source->byDepartment ? anyOr(call.text(QStringLiteral("@prm_dtypeid"))) : QString(),
+                  anyOr(call.text(QStringLiteral("@prm_etypeid"))), anyOr(call.text(QStringLiteral("@prm_btypeid"))),
+                  QString()};
+    const QString endDate = call.text(QStringLiteral("@prm_enddate")).trimmed();
+    const int lastPeriod =
+        db.query(QStringLiteral("SELECT coalesce(max(period), 0) FROM AAAAAGH WHERE EndDate <> '' AND EndDate <= ?"), {endDate})
+            .rows[0][0].toInt();
+    const QString subject = call.text(QStringLiteral("@prm_atypeid")).trimmed();
+    const SubjectFigures f = subjectFigures(db, subject, aux, lastPeriod, source->withUnposted);
+    const bool creditSide =
+        db.query(QStringLiteral("SELECT DIRECTION FROM AAAAAGE WHERE SelfID = ?"), {subject}).rows.value(0).value(0).toString()
+        == QLatin1String("l");
+    const Decimal balance = f.opening + f.debit - f.credit;
+    call.set(QStringLiteral("@prm_qicyue"), QVariant::fromValue(creditSide ? -balance : balance));
+    call.set(QStringLiteral("@prm_ljdebit"), QVariant::fromValue(f.debit));
+    call.set(QStringLiteral("@prm_ljlend"), QVariant::fromValue(f.credit));
+    call.set(QStringLiteral("@prm_ljdebitqty"), QVariant::fromValue(f.debitQty));
+    call.set(QStringLiteral("@prm_ljlendqty"), QVariant::fromValue(f.creditQty));
+    call.set(QStringLiteral("@prm_qicqty"), QVariant::fromValue(f.debitQty - f.creditQty));
+    return 0;
+}
+
+} // namespace
+
+namespace {
+
+Decimal money(const QVariant &units)
+{
+    return Decimal(units.toLongLong(), Decimal::kMoneyScale);
+}
+
+Decimal quantity(const QVariant &units)
+{
+    return Decimal(units.toLongLong(), 8);
+}
+
+} // namespace
+
+SubjectFigures subjectFigures(const Database &db, const QString &subject, const AuxFilter &aux, int lastPeriod,
+                              bool withUnposted)
+{
+    SubjectFigures f;
+    const QString under = subject.trimmed() + QLatin1Char('%');
+    const bool anyAux = !aux.dept.isEmpty() || !aux.person.isEmpty() || !aux.client.isEmpty() || !aux.items.isEmpty();
+    if (anyAux) {
+        // One auxiliary combination opens with its own rows; a unit matches either unit column.
+        QVariantList openBinds{under};
+        QString sql = QStringLiteral("SELECT coalesce(sum(DEBITTTL00 - LENDTTL00), 0) FROM AAAAAGP WHERE AccountID LIKE ?")
+                      + auxCondition({aux.dept, aux.person, QString(), aux.items}, QStringLiteral("BranchID"), openBinds);
+        if (!aux.client.isEmpty()) {
+            sql += QStringLiteral(" AND (ClientID = ? OR client2id = ?)");
+            openBinds << aux.client << aux.client;
+        }
+        f.opening = money(db.query(sql, openBinds).rows[0][0]);
+    } else {
+        f.opening = money(db.query(QStringLiteral("SELECT coalesce(sum(DEBITTTL00 - LENDTTL00), 0) FROM AAAAAGE s "
+                                                  "WHERE SelfID LIKE ? AND NOT EXISTS "
+                                                  "(SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"),
+                                   {under})
+                              .rows[0][0]);
+    }
+    QVariantList binds{under, lastPeriod};
+    const QString posted = QStringLiteral("SELECT coalesce(sum(Debit), 0), coalesce(sum(Credit), 0), coalesce(sum(DebitQty), 0), "
+                                          "coalesce(sum(CreditQty), 0) FROM PeriodBalance WHERE AccountID LIKE ? AND Period <= ?")
+                           + auxCondition(aux, QStringLiteral("DeptID"), binds);
+    const QVariantList p = db.query(posted, binds).rows[0];
+    f.debit = money(p[0]);
+    f.credit = money(p[1]);
+    f.debitQty = quantity(p[2]);
+    f.creditQty = quantity(p[3]);
+    if (withUnposted) {
+        QVariantList more{under, lastPeriod};
+        const QString unposted =
+            QStringLiteral("SELECT coalesce(sum(l.DEBITTOTAL), 0), coalesce(sum(l.LENDTOTAL), 0), coalesce(sum(l.DEBITQTY), 0), "
+                           "coalesce(sum(l.LENDQTY), 0) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
+                           "WHERE h.Draft = 2 AND h.ACCOUNTE = '' AND l.AccountID LIKE ? AND l.Period <= ?")
+            + auxCondition(aux, QStringLiteral("l.PROJECTID"), more);
+        const QVariantList u = db.query(unposted, more).rows[0];
+        f.debit = f.debit + money(u[0]);
+        f.credit = f.credit + money(u[1]);
+        f.debitQty = f.debitQty + quantity(u[2]);
+        f.creditQty = f.creditQty + quantity(u[3]);
+    }
+    return f;
+}
+void registerBalanceProcedures(ProcedureRegistry &registry)
+{
+    using wire::FieldType;
+    const QList<ProcedureParam> common{
+        input(QStringLiteral("@prm_select"), FieldType::Text, QString()),
+        input(QStringLiteral("@prm_atypeid"), FieldType::Text, QString()),
+        input(QStringLiteral("@prm_btypeid"), FieldType::Text, QString()),
+        input(QStringLiteral("@prm_etypeid"), FieldType::Text, QString()),
+        input(QStringLiteral("@prm_dtypeid"), FieldType::Text, QString())};
+    const QList<ProcedureParam> figures{
+        input(QStringLiteral("@prm_enddate"), FieldType::Text, QString()),
+        output(QStringLiteral("@prm_qicqty"), FieldType::Decimal, QVariant::fromValue(Decimal())),
+        output(QStringLiteral("@prm_qicyue"), FieldType::Decimal, QVariant::fromValue(Decimal())),
+        output(QStringLiteral("@prm_ljdebitqty"), FieldType::Decimal, QVariant::fromValue(Decimal())),
+        output(QStringLiteral("@prm_ljdebit"), FieldType::Decimal, QVariant::fromValue(Decimal())),
+        output(QStringLiteral("@prm_ljlendqty"), FieldType::Decimal, QVariant::fromValue(Decimal())),
+        output(QStringLiteral("@prm_ljlend"), FieldType::Decimal, QVariant::fromValue(Decimal()))};
+    registry.add({QStringLiteral("AAAABEM"),
+                  common + QList<ProcedureParam>{input(QStringLiteral("@prm_mtypeid"), FieldType::Text, QString())} + figures
+                      + QList<ProcedureParam>{output(QStringLiteral("@prm_wqicyue"), FieldType::Decimal, QVariant::fromValue(Decimal())),
+                                              output(QStringLiteral("@prm_wljdebit"), FieldType::Decimal, QVariant::fromValue(Decimal())),
+                                              output(QStringLiteral("@prm_wljlend"), FieldType::Decimal, QVariant::fromValue(Decimal()))},
+                  balanceProcedure, /*beforeLogin=*/false, /*writes=*/false});
+    registry.add({QStringLiteral("AAAABEO"), common + figures, balanceProcedure, /*beforeLogin=*/false, /*writes=*/false});
+}
+
+} // namespace server

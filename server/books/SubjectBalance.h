@@ -1,0 +1,32 @@
+#pragma once
+// Balances of a subject (with everything under it) and optionally one auxiliary combination,
+// from the opening figures and the period balance table of posted lines, plus the finished
+// unposted lines when asked. Exact.
+
+#include "Decimal.h"
+
+#include <QString>
+
+namespace server {
+
+class Database;
+class ProcedureRegistry;
+
+struct AuxFilter {
+    QString dept, person, client, items;   // empty: any
+};
+
+struct SubjectFigures {
+    Decimal opening;         // debit-sense opening balance of the year
+    Decimal debit, credit;   // movements
+    Decimal debitQty, creditQty;
+};
+
+// Movements of the periods up to and including lastPeriod (0: none).
+SubjectFigures subjectFigures(const Database &db, const QString &subject, const AuxFilter &aux, int lastPeriod,
+                              bool withUnposted);
+
+// AAAABEM and AAAABEO: the opening of a subject at a date of the year.
+void registerBalanceProcedures(ProcedureRegistry &registry);
+
+} // namespace server

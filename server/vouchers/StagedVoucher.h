@@ -1,0 +1,47 @@
+#pragma once
+// A voucher being saved: head and lines kept in the session until the closing call writes
+// them in one transaction, so that nothing of a refused or abandoned save reaches the file.
+
+#include "Decimal.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+namespace server {
+
+struct VoucherLine {
+    QString subject;
+    QString comment;
+    QString orientation;
+    Decimal debit, credit;      // money scale
+    Decimal quantity;           // 8 places
+    QString client, dept, person, items, settle;
+    QString jBillNo, jDate;
+    Decimal foreignRate;        // 8 places
+    Decimal debitForeign, creditForeign;
+    bool readOnly = false;
+    QString memo;
+    QVariantList custom;        // CustomItem1..16 as their columns hold them
+    bool anyCustom = false;
+};
+
+struct StagedVoucher {
+    qint64 id = 0;              // reserved; the voucher's id once written
+    QString date;
+    qint64 origin = 0;          // OriginVchcode
+    qint64 kind = 1000;         // VCHTYPE
+    QString summary;
+    qint64 type = 0;            // COUNTTYPE
+    qint64 number = 0;          // 0: the next free one at the finish
+    qint64 adjuncts = 0;
+    QList<VoucherLine> lines;
+};
+
+// The staged vouchers of one login, by reserved id.
+struct StagedVouchers {
+    QHash<qint64, StagedVoucher> byId;
+};
+
+} // namespace server

@@ -1,0 +1,227 @@
+#include "VoucherBatch.h"
+
+#include "Database.h"
+#include "OperationRegistry.h"
+#include "Procedures.h"
+#include "Session.h"
+#include "VoucherCopy.h"
+#include "VoucherIds.h"
+#include "VoucherRules.h"
+#include "VoucherState.h"
+#include "VoucherTrail.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace server {
+
+namespace {
+
+constexpr int kReverseRight = 292;     // 红冲凭证
+constexpr int kOthersRight = 418;      // 查看他人凭证
+constexpr int kNoVouchers = -131;      // 没有符合条件的凭证信息！
+
+struct BatchMode {
+    QChar state;        // the single change made to each voucher
+    int right;
+    const char *candidates;   // which vouchers of the range it is tried on
+};
+
+std::optional<BatchMode> batchMode(const QString &letter)
+{
+    const QString l = letter.trimmed().toUpper();
+    if (l == QLatin1String("W"))
+        return BatchMode{QLatin1Char('P'), 203, "ACCOUNTE = ''"};
+    if (l == QLatin1String("U"))
+        return BatchMode{QLatin1Char('D'), 219, "ACCOUNTE <> ''"};
+    if (l == QLatin1String("C"))
+        return BatchMode{QLatin1Char('U'), 218, "CHECKE <> ''"};
+    return std::nullopt;
+}
+
+// AAAABIS: the vouchers of the current period within the dates, numbers and type, each
+// changed in a savepoint of its own; refused ones are listed by number.
+int batchChange(ProcedureCall &call)
+{
+    const auto mode = batchMode(call.text(QStringLiteral("@cPubLib")));
+    if (!mode)
+        return code::kFailed;
+    Session &session = call.session();
+    session.requireRight(mode->right);
+    const Database &db = call.db();
+    const int period = currentPeriod(db);
+    QString where = QStringLiteral("Draft = 2 AND Period = ?");
+    QVariantList binds{period};
+    const auto limit = [&](const QString &condition, const QVariant &value) {
+        where += QStringLiteral(" AND ") + condition;
+        binds << value;
+    };
+    if (const QString start = call.text(QStringLiteral("@StartDate")).trimmed(); !start.isEmpty())
+        limit(QStringLiteral("\"DATE\" >= ?"), start);
+    if (const QString end = call.text(QStringLiteral("@EndDate")).trimmed(); !end.isEmpty())
+        limit(QStringLiteral("\"DATE\" <= ?"), end);
+    if (const qint64 first = call.integer(QStringLiteral("@lSNumber")); first > 0)
+        limit(QStringLiteral("VoucherNo >= ?"), first);
+    if (const qint64 last = call.integer(QStringLiteral("@lENumber")); last > 0)
+        limit(QStringLiteral("VoucherNo <= ?"), last);
+    if (const qint64 type = call.integer(QStringLiteral("@lNumber")); type > 0)
+        limit(QStringLiteral("COUNTTYPE = ?"), type);
+    const qint64 inPeriod =
+        db.query(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2 AND Period = ?"), {period}).rows[0][0].toLongLong();
+    const wire::DataPacket chosen = db.query(QStringLiteral("SELECT BillID, VoucherNo FROM AAAAAHR WHERE %1 AND %2 "
+                                                            "ORDER BY COUNTTYPE, VoucherNo, BillID")
+                                                 .arg(where, QLatin1String(mode->candidates)),
+                                             binds);
+    call.set(QStringLiteral("@lVchCount"), inPeriod);
+    call.set(QStringLiteral("@lVchRow"), 0);
+    call.set(QStringLiteral("@lNumber"), 0);
+    call.set(QStringLiteral("@sNumber"), QString());
+    if (chosen.rows.isEmpty())
+        return kNoVouchers;
+    QStringList failed;
+    for (const QVariantList &row : chosen.rows) {
+        Transaction one(db, Transaction::Write);
+        if (changeVoucherState(session, mode->state, row[0].toLongLong()) == code::kDone)
+            one.commit();
+        else
+            failed << row[1].toString();
+    }
+    call.set(QStringLiteral("@lVchRow"), qint64(chosen.rows.size() - failed.size()));
+    call.set(QStringLiteral("@lNumber"), qint64(failed.size()));
+    call.set(QStringLiteral("@sNumber"), failed.join(QLatin1Char(',')));
+    return code::kDone;
+}
+
+// AAAABIL: a posted voucher's red reversal dated the working date: the same type and lines
+// with the amounts negated on their sides, numbered next in its type; both are linked.
+int reverseVoucher(ProcedureCall &call)
+{
+    Session &session = call.session();
+    session.requireRight(kReverseRight);
+    const Database &db = call.db();
+    const qint64 id = call.integer(QStringLiteral("@nVchcode"));
+    const wire::DataPacket found = db.query(
+        QStringLiteral("SELECT h.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.ACCOUNTE, h.Abolish, h.OldAbolish, h.ModeNo, "
+                       "h.OriginVchcode, h.VCHTYPE, coalesce(t.vtShortName, '') FROM AAAAAHR h "
+                       "LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE WHERE h.BillID = ? AND h.Draft = 2"),
+        {id});
+    if (found.rows.isEmpty())
+        return code::kNotFound;
+    const QVariantList &o = found.rows[0];
+    if (o[4].toString() == QLatin1String("T") || o[5].toString() == QLatin1String("T"))
+        return -116;   // already a reversal, or reversed
+    if (o[6].toLongLong() != 0 || o[7].toLongLong() > 0)
+        return -100;   // made by a business document
+    if (o[3].toString().isEmpty())
+        return code::kFailed;   // only posted vouchers are reversed
+    const QString today = call.text(QStringLiteral("@today")).trimmed();
+    const int period = periodOfDate(db, today);
+    if (period == 0)
+        return -129;
+    if (period != currentPeriod(db))
+        return -114;
+    const qint64 type = o[1].toLongLong();
+    const qint64 newId = reserveVoucherId(db);
+    const QString summary = QStringLiteral("冲销%1 %2字%3号凭证").arg(o[0].toString(), o[9].toString(), o[2].toString());
+    db.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, COUNTTYPE, VoucherNo, SUMMARY, AuditingMan, "
+                              "Draft, VCHTYPE, Abolish, AbolishID) VALUES (?, ?, ?, ?, ?, ?, ?, 2, ?, 'T', ?)"),
+               {newId, today, period, type, nextVoucherNumber(db, period, type), summary.left(60), session.operatorId(),
+                o[8], id});
+    copyVoucherLines(db, id, newId, period, today, /*negate=*/true);
+    db.execute(QStringLiteral("UPDATE AAAAAHR SET OldAbolish = 'T', AbolishID = ? WHERE BillID = ?"), {newId, id});
+    recordVoucherAction(db, newId, QStringLiteral("reversal of %1").arg(id), session.operatorId());
+    recordVoucherAction(db, id, QStringLiteral("reversed by %1").arg(newId), session.operatorId());
+    return code::kDone;
+}
+
+// Vouchers the operator may see: all with right 418, else his own.
+QString visibleTo(const Session &session, QVariantList &binds)
+{
+    if (session.hasRight(kOthersRight))
+        return QString();
+    binds << session.operatorId();
+    return QStringLiteral(" AND AuditingMan = ?");
+}
+
+} // namespace
+
+void listVouchersToPost(Session &session, OperationArgs &args)
+{
+    if (args.valueText(0).trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) != 0)
+        throw Refusal(QStringLiteral("PostVouchers 只提供列表方式 R"));
+    const Database &db = session.database();
+    QVariantList binds{currentPeriod(db)};
+    const QString mine = visibleTo(session, binds);
+    session.leaveRows(kQueryProvider,
+                      db.query(QStringLiteral("SELECT BillID, COUNTTYPE, \"DATE\", VoucherNo, SUMMARY, CHECKE, ACCOUNTE "
+                                              "FROM AAAAAHR WHERE Draft = 2 AND Period = ?%1 "
+                                              "ORDER BY COUNTTYPE, VoucherNo, BillID")
+                                   .arg(mine),
+                               binds));
+    for (int i = 7; i <= 9; ++i)
+        args.setRef(i, 0);
+    args.setRef(10, QString());
+    args.setRef(11, qint64(code::kDone));
+}
+
+void locateVoucher(Session &session, OperationArgs &args)
+{
+    const Database &db = session.database();
+    const qint64 direction = args.integer(1);
+    const QString key = args.valueText(2).trimmed();
+    QVariantList binds;
+    QString where = QStringLiteral("Draft = 2") + visibleTo(session, binds);
+    QString order = QStringLiteral("Period, COUNTTYPE, VoucherNo, BillID");
+    const auto one = [&](const QString &extra, const QVariantList &more, bool last) {
+        const QString sql = QStringLiteral("SELECT BillID FROM AAAAAHR WHERE %1%2 ORDER BY %3 LIMIT 1")
+                                .arg(where, extra, last ? QStringLiteral("Period DESC, COUNTTYPE DESC, VoucherNo DESC, BillID DESC")
+                                                        : order);
+        return db.query(sql, binds + more).rows.value(0).value(0).toLongLong();
+    };
+    qint64 found = 0;
+    if (direction == 3 || direction == 4) {
+        found = one(QStringLiteral(" AND Period = ?"), {key.toLongLong()}, direction == 4);
+    } else if (direction == 0 || direction == 1) {
+        const wire::DataPacket at = db.query(
+            QStringLiteral("SELECT Period, COUNTTYPE, VoucherNo, BillID FROM AAAAAHR WHERE BillID = ? AND Draft = 2"),
+            {key.toLongLong()});
+        if (at.rows.isEmpty())
+            found = direction == 0 ? 0 : one(QString(), {}, true);
+        else
+            found = one(direction == 0 ? QStringLiteral(" AND (Period, COUNTTYPE, VoucherNo, BillID) > (?, ?, ?, ?)")
+                                       : QStringLiteral(" AND (Period, COUNTTYPE, VoucherNo, BillID) < (?, ?, ?, ?)"),
+                        at.rows[0], direction == 1);
+    } else if (direction == 2) {
+        // "N" in the current period, or "PP-N".
+        static const QRegularExpression number(QStringLiteral("^(?:(\\d{1,2})-)?(\\d+)$"));
+        const auto m = number.match(key);
+        if (m.hasMatch()) {
+            const int period = m.captured(1).isEmpty() ? currentPeriod(db) : m.captured(1).toInt();
+            found = one(QStringLiteral(" AND Period = ? AND COUNTTYPE = ? AND VoucherNo = ?"),
+                        {period, args.valueText(3).trimmed().toLongLong(), m.captured(2).toLongLong()}, false);
+        }
+    } else {
+        found = -1;
+    }
+    args.setRef(4, found);
+    args.setRef(5, 0);
+}
+
+void registerVoucherBatchProcedures(ProcedureRegistry &registry)
+{
+    using wire::FieldType;
+    const auto text = [](const char *name) { return input(QString::fromLatin1(name), FieldType::Text, QString()); };
+    registry.add({QStringLiteral("AAAABIS"),
+                  {text("@cPubLib"), text("@OperateID"), text("@CheckEtype"), text("@StartDate"), text("@EndDate"),
+                   input(QStringLiteral("@lSNumber"), FieldType::Integer, 0),
+                   input(QStringLiteral("@lENumber"), FieldType::Integer, 0),
+                   output(QStringLiteral("@lVchCount"), FieldType::Integer, 0),
+                   output(QStringLiteral("@lVchRow"), FieldType::Integer, 0),
+                   output(QStringLiteral("@lNumber"), FieldType::Integer, 0), output(QStringLiteral("@sNumber"), FieldType::Text, QString())},
+                  batchChange, /*beforeLogin=*/false, /*writes=*/true});
+    registry.add({QStringLiteral("AAAABIL"),
+                  {text("@today"), input(QStringLiteral("@nVchcode"), FieldType::Integer, 0)},
+                  reverseVoucher, /*beforeLogin=*/false, /*writes=*/true});
+}
+
+} // namespace server

@@ -1,0 +1,214 @@
+#include "VoucherRules.h"
+
+#include "Database.h"
+#include "StagedVoucher.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace server {
+
+QString systemValue(const Database &db, const QString &name)
+{
+    return db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = ?"), {name}).rows.value(0).value(0).toString();
+}
+
+bool optionOn(const Database &db, int option)
+{
+    return db.query(QStringLiteral("SELECT Stats FROM AAAAAHK WHERE ConID = ?"), {option}).rows.value(0).value(0).toInt() == 1;
+}
+
+namespace {
+
+int leadingNumber(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
+    return digits.match(text).captured(1).toInt();
+}
+
+
+struct Subject {
+    bool found = false;
+    bool leaf = false;
+    bool deleted = false;
+    bool dept = false, employee = false, quantity = false, customer = false, supplier = false, project = false,
+         settlement = false;
+    QString name;
+};
+
+Subject subjectOf(const Database &db, const QString &id)
+{
+    const wire::DataPacket rows = db.query(
+        QStringLiteral("SELECT Deleted, CHECKDEP, CHECKETYPE, CHECKQTY, CHECKCLIENT, CHECKBTYPE, CheckMtype, CheckJtype, "
+                       "LongName, NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID) "
+                       "FROM AAAAAGE s WHERE SelfID = ? AND length(SelfID) > 5"),
+        {id});
+    Subject s;
+    if (rows.rows.isEmpty())
+        return s;
+    const QVariantList &r = rows.rows[0];
+    s.found = true;
+    s.deleted = r[0].toInt() != 0;
+    s.dept = r[1].toInt() != 0;
+    s.employee = r[2].toInt() != 0;
+    s.quantity = r[3].toInt() != 0;
+    s.customer = r[4].toInt() != 0;
+    s.supplier = r[5].toInt() != 0;
+    s.project = r[6].toInt() != 0;
+    s.settlement = r[7].toInt() != 0;
+    s.name = r[8].toString();
+    s.leaf = r[9].toInt() != 0;
+    return s;
+}
+
+std::optional<VoucherRefusal> checkLine(const Database &db, int row, const VoucherLine &line)
+{
+    const QString at = QStringLiteral("第 %1 行").arg(row);
+    const Subject s = subjectOf(db, line.subject);
+    if (!s.found || s.deleted)
+        return VoucherRefusal{code::kBadSubject, at + QStringLiteral("科目已经删除或分类！")};
+    if (!s.leaf)
+        return VoucherRefusal{code::kBadSubject, at + QStringLiteral("科目“%1”不是末级科目，不能录入凭证！").arg(s.name)};
+    if (line.debit.isZero() == line.credit.isZero())
+        return VoucherRefusal{code::kOneSide, at + QStringLiteral("凭证中不能借贷方都为0或都不为0！")};
+    const auto missing = [&](int c, const QString &item) {
+        return VoucherRefusal{c, at + QStringLiteral("凭证辅助核算项目——“%1”所需数据未输入！").arg(item)};
+    };
+    if (s.dept && line.dept.isEmpty())
+        return missing(code::kNoDepartment, QStringLiteral("部门"));
+    if (s.employee && line.person.isEmpty())
+        return missing(code::kNoEmployee, QStringLiteral("个人往来"));
+    if (s.customer && line.client.isEmpty())
+        return missing(code::kNoCustomer, QStringLiteral("客户"));
+    if (s.supplier && line.client.isEmpty())
+        return missing(code::kNoSupplier, QStringLiteral("供应商"));
+    if (s.project && line.items.isEmpty())
+        return missing(code::kFailed, QStringLiteral("项目"));
+    if (s.settlement && line.settle.isEmpty())
+        return missing(code::kNoSettlement, QStringLiteral("结算方式"));
+    if (s.quantity && line.quantity.isZero())
+        return missing(code::kNoQuantity, QStringLiteral("数量"));
+    return std::nullopt;
+}
+
+QStringList listOf(const QString &first, const QString &second)
+{
+    QStringList entries;
+    for (const QString &list : {first, second})
+        for (const QString &entry : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (!entry.trimmed().isEmpty())
+                entries << entry.trimmed();
+    return entries;
+}
+
+// Subject lists match by prefix: an entry names a subject and everything under it.
+bool anyUnder(const QStringList &subjects, const QStringList &entries)
+{
+    for (const QString &subject : subjects)
+        for (const QString &entry : entries)
+            if (subject.startsWith(entry, Qt::CaseInsensitive))
+                return true;
+    return false;
+}
+
+std::optional<VoucherRefusal> checkTypeLists(const Database &db, qint64 type, const QList<VoucherLine> &lines)
+{
+    const wire::DataPacket rows = db.query(QStringLiteral("SELECT vtName, dContain, lContain, dlContain, dNotContain, "
+                                                          "lNotContain, dlNotContain FROM AAAAAHS WHERE vtid = ?"),
+                                           {type});
+    if (rows.rows.isEmpty())
+        return type == 0 ? std::nullopt
+                         : std::optional(VoucherRefusal{code::kFailed, QStringLiteral("凭证类型不存在！")});
+    const QVariantList &r = rows.rows[0];
+    QStringList debit, credit;
+    for (const VoucherLine &line : lines)
+        (line.debit.isZero() ? credit : debit) << line.subject;
+    const QString title = r[0].toString();
+    const QStringList dMust = listOf(r[1].toString(), r[3].toString());
+    const QStringList lMust = listOf(r[2].toString(), r[3].toString());
+    const QStringList dNot = listOf(r[4].toString(), r[6].toString());
+    const QStringList lNot = listOf(r[5].toString(), r[6].toString());
+    if (!dMust.isEmpty() && !anyUnder(debit, dMust))
+        return VoucherRefusal{code::kFailed, title + QStringLiteral("的借方必须包含下列科目之一：") + dMust.join(QLatin1Char(','))};
+    if (!lMust.isEmpty() && !anyUnder(credit, lMust))
+        return VoucherRefusal{code::kFailed, title + QStringLiteral("的贷方必须包含下列科目之一：") + lMust.join(QLatin1Char(','))};
+    if (anyUnder(debit, dNot))
+        return VoucherRefusal{code::kFailed, title + QStringLiteral("的借方不能包含下列任何科目：") + dNot.join(QLatin1Char(','))};
+    if (anyUnder(credit, lNot))
+        return VoucherRefusal{code::kFailed, title + QStringLiteral("的贷方不能包含下列任何科目：") + lNot.join(QLatin1Char(','))};
+    return std::nullopt;
+}
+
+} // namespace
+
+bool booksOpened(const Database &db)
+{
+    return leadingNumber(systemValue(db, QStringLiteral("INIOVER"))) != 0;
+}
+
+int currentPeriod(const Database &db)
+{
+    return std::max(1, leadingNumber(systemValue(db, QStringLiteral("period"))));
+}
+
+int periodOfDate(const Database &db, const QString &date)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!shape.match(date).hasMatch() || !QDate::fromString(date, Qt::ISODate).isValid())
+        return 0;
+    return db.query(QStringLiteral("SELECT period FROM AAAAAGH WHERE StartDate <> '' AND StartDate <= ? AND EndDate >= ?"),
+                    {date, date})
+        .rows.value(0)
+        .value(0)
+        .toInt();
+}
+
+std::optional<VoucherRefusal> checkVoucher(const Database &db, const StagedVoucher &voucher)
+{
+    const int period = periodOfDate(db, voucher.date);
+    if (period == 0)
+        return VoucherRefusal{code::kBadDate, QStringLiteral("凭证日期“%1”不在本会计年度内！").arg(voucher.date)};
+    const int open = std::max(currentPeriod(db), leadingNumber(systemValue(db, QStringLiteral("OpenPeriod"))));
+    if (period < open)
+        return VoucherRefusal{code::kBadDate, QStringLiteral("凭证日期在已结账的期间，不能保存！")};
+    const bool exchanged = !db.query(QStringLiteral("SELECT 1 FROM AAAAAGW WHERE Period = ? AND IsOvervch NOT IN ('', '0')"),
+                                     {period})
+                                .rows.isEmpty();
+    if (exchanged)
+        return VoucherRefusal{code::kBadDate, QStringLiteral("本期已经进行过汇兑损益，不能再录入凭证！")};
+    if (voucher.lines.isEmpty())
+        return VoucherRefusal{code::kFailed, QStringLiteral("没有有效数据!")};
+    Decimal debit(0, Decimal::kMoneyScale), credit(0, Decimal::kMoneyScale);
+    for (int i = 0; i < voucher.lines.size(); ++i) {
+        if (auto refused = checkLine(db, i + 1, voucher.lines[i]))
+            return refused;
+        debit = debit + voucher.lines[i].debit;
+        credit = credit + voucher.lines[i].credit;
+    }
+    if (debit != credit)
+        return VoucherRefusal{code::kUnbalanced, QStringLiteral("借贷方不等，不能保存!")};
+    return checkTypeLists(db, voucher.type, voucher.lines);
+}
+
+qint64 nextVoucherNumber(const Database &db, int period, qint64 type)
+{
+    const bool perPeriod = optionOn(db, 25);
+    const wire::DataPacket rows =
+        perPeriod ? db.query(QStringLiteral("SELECT coalesce(max(VoucherNo), 0) FROM AAAAAHR "
+                                            "WHERE Draft = 2 AND Period = ? AND COUNTTYPE = ?"),
+                             {period, type})
+                  : db.query(QStringLiteral("SELECT coalesce(max(VoucherNo), 0) FROM AAAAAHR "
+                                            "WHERE Draft = 2 AND COUNTTYPE = ?"),
+                             {type});
+    return rows.rows.value(0).value(0).toLongLong() + 1;
+}
+
+bool voucherNumberTaken(const Database &db, int period, qint64 type, qint64 number, qint64 exceptBillId)
+{
+    return !db.query(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND COUNTTYPE = ? "
+                                    "AND VoucherNo = ? AND BillID <> ?"),
+                     {period, type, number, exceptBillId})
+                .rows.isEmpty();
+}
+
+} // namespace server

@@ -1,0 +1,70 @@
+#pragma once
+// The rules a voucher must meet to be finished (date and period, lines on leaf subjects
+// with their auxiliary items, one side per line, balance, the voucher type's subject
+// lists), the numbering of vouchers and the system values they depend on.
+
+#include <QString>
+#include <optional>
+
+namespace server {
+
+class Database;
+struct StagedVoucher;
+
+// Result codes of the client's table that the voucher engine answers.
+namespace code {
+constexpr int kDone = 0;
+constexpr int kNotFound = -1;
+constexpr int kFailed = -2;              // the message text says why
+constexpr int kAudited = -101;           // 已审核，不能删除/修改
+constexpr int kBooksOpened = -105;
+constexpr int kNumberTaken = -106;
+constexpr int kNotMaker = -112;
+constexpr int kMakerAudits = -113;
+constexpr int kNotAuditor = -114;
+constexpr int kNotAudited = -115;
+constexpr int kPostedUnaudit = -116;
+constexpr int kNotOpened = -127;
+constexpr int kBadSubject = -134;
+constexpr int kUnbalanced = -137;
+constexpr int kOneSide = -161;
+constexpr int kNeedsCashier = -164;
+constexpr int kWrongPeriod = -169;
+constexpr int kErrorMarked = -178;
+constexpr int kAlreadyAudited = -181;
+constexpr int kNoDepartment = -184;
+constexpr int kNoSupplier = -185;
+constexpr int kNoEmployee = -186;
+constexpr int kNoCustomer = -187;
+constexpr int kBadDate = -188;
+constexpr int kNoQuantity = -189;
+constexpr int kNoSettlement = -190;
+constexpr int kReversedUnaudit = -200;
+constexpr int kReversedUnpost = -201;
+} // namespace code
+
+struct VoucherRefusal {
+    int code;
+    QString message;
+};
+
+// A system parameter's text and an option's state.
+QString systemValue(const Database &db, const QString &name);
+bool optionOn(const Database &db, int option);
+bool booksOpened(const Database &db);
+int currentPeriod(const Database &db);
+
+// The period (1..12) whose range holds the date, 0 when the text is no date or lies
+// outside the fiscal year.
+int periodOfDate(const Database &db, const QString &date);
+
+// Why the voucher cannot be finished, or nothing when it can.
+std::optional<VoucherRefusal> checkVoucher(const Database &db, const StagedVoucher &voucher);
+
+// The next free number of a voucher type in a period: numbering restarts every period
+// under option 25, else runs through the year.
+qint64 nextVoucherNumber(const Database &db, int period, qint64 type);
+// Whether another finished voucher of the period and type holds the number.
+bool voucherNumberTaken(const Database &db, int period, qint64 type, qint64 number, qint64 exceptBillId);
+
+} // namespace server

@@ -1,0 +1,387 @@
+#include "VoucherSave.h"
+
+#include "Database.h"
+#include "OperationRegistry.h"
+#include "Procedures.h"
+#include "Session.h"
+#include "StagedVoucher.h"
+#include "VoucherIds.h"
+#include "VoucherRules.h"
+#include "VoucherTrail.h"
+
+#include <QRegularExpression>
+
+namespace server {
+
+namespace {
+
+constexpr int kSupervisorRight = 10;   // 会计主管
+constexpr int kFinished = 2;
+constexpr qint64 kLedgerKind = 1000;
+constexpr int kQuantityScale = 8;
+// Bounds on what one login keeps staged: a client that never finishes cannot grow the server.
+constexpr int kMostStaged = 64;
+constexpr int kMostLines = 10000;
+
+struct StoredHead {
+    qint64 id = 0;
+    int draft = 0;
+    int period = 0;
+    qint64 type = 0;
+    qint64 number = 0;
+    QString maker, auditor, oldAbolish;
+    qint64 kind = 0, modeNo = 0, origin = 0;
+};
+
+std::optional<StoredHead> headOf(const Database &db, qint64 billId)
+{
+    const wire::DataPacket rows = db.query(QStringLiteral("SELECT BillID, Draft, Period, COUNTTYPE, VoucherNo, AuditingMan, "
+                                                          "CHECKE, OldAbolish, VCHTYPE, ModeNo, OriginVchcode "
+                                                          "FROM AAAAAHR WHERE BillID = ?"),
+                                           {billId});
+    if (rows.rows.isEmpty())
+        return std::nullopt;
+    const QVariantList &r = rows.rows[0];
+    return StoredHead{r[0].toLongLong(), r[1].toInt(),      r[2].toInt(),      r[3].toLongLong(),
+                      r[4].toLongLong(), r[5].toString(),   r[6].toString(),   r[7].toString(),
+                      r[8].toLongLong(), r[9].toLongLong(), r[10].toLongLong()};
+}
+
+StagedVouchers &stagedOf(Session &session)
+{
+    return session.loginState<StagedVouchers>();
+}
+
+// Why the operator may not change or delete the stored voucher, or nothing.
+std::optional<VoucherRefusal> refuseChange(const Session &session, const StoredHead &stored, bool replacing)
+{
+    const Database &db = session.database();
+    if (!stored.auditor.isEmpty())
+        return VoucherRefusal{code::kAudited, QStringLiteral("该凭证已经审核，不能再修改！")};
+    if (stored.oldAbolish.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0)
+        return VoucherRefusal{code::kFailed, QStringLiteral("这张凭证已被红冲过，不能修改或删除！")};
+    const QString me = session.operatorId();
+    if (stored.kind == kLedgerKind && !stored.maker.isEmpty() && stored.maker.compare(me, Qt::CaseInsensitive) != 0
+        && !(optionOn(db, 91) && session.hasRight(kSupervisorRight)))
+        return VoucherRefusal{code::kFailed, QStringLiteral("不能修改其他操作员录入的凭证！")};
+    if (replacing && optionOn(db, 34) && stored.origin >= 1)
+        return VoucherRefusal{code::kFailed, QStringLiteral("业务单据自动产生的凭证不能修改！")};
+    if (!replacing && stored.modeNo == 11 && !optionOn(db, 74))
+        return VoucherRefusal{code::kNotMaker, QStringLiteral("这张凭证对应有单据，不能删除！")};
+    return std::nullopt;
+}
+
+// Rows of other tables keyed to a voucher follow it to its new id when it is replaced.
+void moveKeyedRows(const Database &db, qint64 from, qint64 to)
+{
+    db.execute(QStringLiteral("UPDATE AAAAAGW SET IsOvervch = ? WHERE IsOvervch = ?"),
+               {QString::number(to), QString::number(from)});
+}
+
+void answer(OperationArgs &args, int messageArg, int result, const QString &message)
+{
+    args.setResult(qint64(result));
+    args.setRef(messageArg, message);
+}
+
+QString customName(int n)
+{
+    return QStringLiteral("CustomItem%1").arg(n);
+}
+
+bool isDecimalCustomItem(int n)
+{
+    return n == 11 || n == 12;
+}
+
+bool isIntegerCustomItem(int n)
+{
+    return n == 13 || n == 14;
+}
+
+const QString &customColumns()
+{
+    static const QString columns = [] {
+        QStringList names;
+        for (int n = 1; n <= 16; ++n)
+            names << customName(n);
+        return names.join(QStringLiteral(", "));
+    }();
+    return columns;
+}
+
+QVariant bound(const Decimal &value, int scale)
+{
+    return QVariant::fromValue(value.rescaled(scale));
+}
+
+void insertLines(const Database &db, qint64 billId, int period, const QString &date, const QList<VoucherLine> &lines)
+{
+    const QString marks = QStringLiteral(", ?").repeated(16);
+    const QString lineSql =
+        QStringLiteral("INSERT INTO AAAAAHO (BillID, Period, \"DATE\", AccountID, COMMENT, DEBITTOTAL, LENDTOTAL, "
+                       "Orientation, Quantity, DEBITQTY, LENDQTY, ClientID, PROJECTID, PersonID, ItemsID, SettleID, JBillNo, "
+                       "JDate, ForeignRate, DebitForeignTotal, LendForeignTotal, \"READONLY\", Memo, %1) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2) RETURNING BillSerial")
+            .arg(customColumns(), marks);
+    const QString customSql = QStringLiteral("INSERT INTO AAAAAHM (BillSerial, %1) VALUES (?%2)").arg(customColumns(), marks);
+    const Decimal noQuantity(0, kQuantityScale);
+    for (const VoucherLine &l : lines) {
+        const bool debitSide = !l.debit.isZero();
+        const QVariantList values{billId,
+                                  period,
+                                  date,
+                                  l.subject,
+                                  l.comment,
+                                  bound(l.debit, Decimal::kMoneyScale),
+                                  bound(l.credit, Decimal::kMoneyScale),
+                                  l.orientation,
+                                  bound(l.quantity, kQuantityScale),
+                                  bound(debitSide ? l.quantity : noQuantity, kQuantityScale),
+                                  bound(debitSide ? noQuantity : l.quantity, kQuantityScale),
+                                  l.client,
+                                  l.dept,
+                                  l.person,
+                                  l.items,
+                                  l.settle,
+                                  l.jBillNo,
+                                  l.jDate,
+                                  bound(l.foreignRate, kQuantityScale),
+                                  bound(l.debitForeign, Decimal::kMoneyScale),
+                                  bound(l.creditForeign, Decimal::kMoneyScale),
+                                  l.readOnly ? QStringLiteral("T") : QStringLiteral("F"),
+                                  l.memo};
+        const wire::DataPacket serial = db.query(lineSql, values + l.custom);
+        if (l.anyCustom)
+            db.execute(customSql, QVariantList{serial.rows[0][0]} + l.custom);
+    }
+}
+
+// Writes the staged voucher as a finished one: its period from its date, its number
+// checked unique, or the replaced voucher's number when it stays in the same period and
+// type, or the next free one. Runs inside the operation's write transaction, so a refusal
+// or a failure leaves the file as it was.
+std::optional<VoucherRefusal> finish(const Session &session, const StagedVoucher &staged, const StoredHead *replaced)
+{
+    const Database &db = session.database();
+    if (auto refused = checkVoucher(db, staged))
+        return refused;
+    const int period = periodOfDate(db, staged.date);
+    qint64 number = staged.number;
+    if (number <= 0 && replaced && replaced->period == period && replaced->type == staged.type)
+        number = replaced->number;
+    if (number > 0 && voucherNumberTaken(db, period, staged.type, number, replaced ? replaced->id : 0))
+        return VoucherRefusal{code::kNumberTaken, QStringLiteral("凭证编号重复，请重新编号后保存！")};
+    if (number <= 0)
+        number = nextVoucherNumber(db, period, staged.type);
+    try {
+        db.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, OriginVchcode, VCHTYPE, SUMMARY, COUNTTYPE, "
+                                  "VoucherNo, AuditingMan, Draft, AdjunctCount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {staged.id, staged.date, period, staged.origin, staged.kind, staged.summary, staged.type, number,
+                    session.operatorId(), kFinished, staged.adjuncts});
+    } catch (const DbError &e) {
+        if (!e.isDuplicate())
+            throw;
+        return VoucherRefusal{code::kFailed, QStringLiteral("凭证号已被占用，请重新保存！")};
+    }
+    insertLines(db, staged.id, period, staged.date, staged.lines);
+    return std::nullopt;
+}
+
+// A money or quantity parameter at the scale its column keeps.
+Decimal decimalParam(const ProcedureCall &call, const QString &name, int scale)
+{
+    const QVariant v = call.value(name);
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>().rescaled(scale);
+    return Decimal(0, scale);
+}
+
+// AAAABFN: one line of the session's staged voucher. The quantity goes to the side of the
+// non-zero amount.
+int stageLine(ProcedureCall &call)
+{
+    auto staged = stagedOf(call.session()).byId.find(call.integer(QStringLiteral("@BillID")));
+    if (staged == stagedOf(call.session()).byId.end())
+        return code::kNotFound;
+    if (staged->lines.size() >= kMostLines)
+        return code::kFailed;
+    VoucherLine l;
+    l.subject = call.text(QStringLiteral("@AccountID")).trimmed();
+    l.comment = call.text(QStringLiteral("@comment")).left(60);
+    l.orientation = call.text(QStringLiteral("@Orientation")).left(1);
+    l.debit = decimalParam(call, QStringLiteral("@debittotal"), Decimal::kMoneyScale);
+    l.credit = decimalParam(call, QStringLiteral("@lendtotal"), Decimal::kMoneyScale);
+    l.quantity = decimalParam(call, QStringLiteral("@Quantity"), kQuantityScale);
+    l.client = call.text(QStringLiteral("@ClientID")).trimmed();
+    l.dept = call.text(QStringLiteral("@projectid")).trimmed();
+    l.person = call.text(QStringLiteral("@PersonID")).trimmed();
+    l.items = call.text(QStringLiteral("@ItemsID")).trimmed();
+    l.settle = call.text(QStringLiteral("@SettleID")).trimmed();
+    l.jBillNo = call.text(QStringLiteral("@JBillNo")).left(30);
+    l.jDate = call.text(QStringLiteral("@JDate")).trimmed();
+    l.foreignRate = decimalParam(call, QStringLiteral("@ForeignRate"), kQuantityScale);
+    l.debitForeign = decimalParam(call, QStringLiteral("@DebitForeignTotal"), Decimal::kMoneyScale);
+    l.creditForeign = decimalParam(call, QStringLiteral("@LendForeignTotal"), Decimal::kMoneyScale);
+    l.readOnly = call.text(QStringLiteral("@readonly")).trimmed() == QLatin1String("T");
+    l.memo = call.text(QStringLiteral("@memo"));
+    for (int n = 1; n <= 16; ++n) {
+        const QString name = QLatin1Char('@') + customName(n);
+        QVariant v;
+        if (isDecimalCustomItem(n))
+            v = QVariant::fromValue(decimalParam(call, name, kQuantityScale));
+        else if (isIntegerCustomItem(n))
+            v = call.integer(name);
+        else
+            v = call.text(name);
+        l.anyCustom = l.anyCustom
+                      || (isDecimalCustomItem(n) ? !v.value<Decimal>().isZero()
+                          : isIntegerCustomItem(n) ? v.toLongLong() != 0
+                                                   : !v.toString().trimmed().isEmpty());
+        l.custom << v;
+    }
+    staged->lines << l;
+    return code::kDone;
+}
+
+QList<ProcedureParam> lineParams()
+{
+    using wire::FieldType;
+    const auto text = [](const char *name) { return input(QString::fromLatin1(name), FieldType::Text, QString()); };
+    const auto number = [](const char *name) {
+        return input(QString::fromLatin1(name), FieldType::Decimal, QVariant::fromValue(Decimal()));
+    };
+    QList<ProcedureParam> params{input(QStringLiteral("@BillID"), FieldType::Integer, 0),
+                                 text("@date"),
+                                 input(QStringLiteral("@period"), FieldType::Integer, 0),
+                                 text("@AccountID"),
+                                 text("@ClientID"),
+                                 text("@PersonID"),
+                                 text("@projectid"),
+                                 number("@debittotal"),
+                                 number("@lendtotal"),
+                                 input(QStringLiteral("@SumTo"), FieldType::Integer, 0),
+                                 number("@Quantity"),
+                                 text("@comment"),
+                                 text("@Orientation"),
+                                 input(QStringLiteral("@vchtype"), FieldType::Integer, 1000),
+                                 input(QStringLiteral("@Abolish"), FieldType::Text, QStringLiteral("F")),
+                                 text("@readonly"),
+                                 text("@memo"),
+                                 text("@ItemsID"),
+                                 text("@SettleID"),
+                                 text("@JBillNo"),
+                                 text("@JDate")};
+    for (int n = 1; n <= 16; ++n) {
+        const QString name = QLatin1Char('@') + customName(n);
+        params << (isDecimalCustomItem(n)   ? input(name, FieldType::Decimal, QVariant::fromValue(Decimal()))
+                   : isIntegerCustomItem(n) ? input(name, FieldType::Integer, 0)
+                                            : input(name, FieldType::Text, QString()));
+    }
+    params << number("@DebitForeignTotal") << number("@LendForeignTotal") << number("@ForeignRate");
+    return params;
+}
+
+} // namespace
+
+void getNextVoucherNumber(Session &session, OperationArgs &args)
+{
+    const Database &db = session.database();
+    const qint64 type = args.integer(4);
+    if (args.integer(0) == 1) {
+        static const QRegularExpression key(QStringLiteral("^\\s*(\\d{1,2})-(\\d+)\\s*$"));
+        const auto m = key.match(args.valueText(3));
+        const bool taken = m.hasMatch()
+                           && voucherNumberTaken(db, m.captured(1).toInt(), type, m.captured(2).toLongLong(),
+                                                 args.integer(2));
+        args.setRef(5, taken ? QStringLiteral("yes") : QStringLiteral("no"));
+        return;
+    }
+    const int period = periodOfDate(db, args.valueText(2).trimmed());
+    args.setRef(5, period == 0 ? QString() : QString::number(nextVoucherNumber(db, period, type)));
+}
+
+void saveVoucherHead(Session &session, OperationArgs &args)
+{
+    const Database &db = session.database();
+    StagedVoucher v;
+    v.date = args.valueText(1).trimmed();
+    if (periodOfDate(db, v.date) == 0) {
+        args.setResult(qint64(code::kBadDate));
+        return;
+    }
+    v.id = reserveVoucherId(db);
+    v.origin = args.integer(3);
+    v.kind = args.integer(4);
+    v.summary = args.valueText(5).left(60);
+    v.type = args.integer(6);
+    v.number = std::max<qint64>(0, args.integer(7));
+    v.adjuncts = std::max<qint64>(0, args.integer(15));
+    QHash<qint64, StagedVoucher> &staged = stagedOf(session).byId;
+    if (staged.size() >= kMostStaged)
+        staged.remove(*std::min_element(staged.keyBegin(), staged.keyEnd()));   // the oldest, abandoned
+    staged.insert(v.id, v);
+    args.setResult(v.id);
+}
+
+void finishVoucher(Session &session, OperationArgs &args)
+{
+    const qint64 id = args.integer(0);
+    if (!stagedOf(session).byId.contains(id))
+        return answer(args, 3, code::kNotFound, QStringLiteral("要完成的凭证不存在！"));
+    const std::optional<StagedVoucher> staged = stagedOf(session).byId.take(id);
+    if (auto refused = finish(session, *staged, nullptr))
+        return answer(args, 3, refused->code, refused->message);
+    recordVoucherAction(session.database(), staged->id, QStringLiteral("save"), session.operatorId());
+    answer(args, 3, code::kDone, QString());
+}
+
+void deleteVoucher(Session &session, OperationArgs &args)
+{
+    const Database &db = session.database();
+    const qint64 newId = args.integer(1);
+    const auto stored = headOf(db, args.integer(0));
+    std::optional<StagedVoucher> staged;
+    if (newId > 0 && stagedOf(session).byId.contains(newId))
+        staged = stagedOf(session).byId.take(newId);
+    std::optional<VoucherRefusal> refused;
+    if (!stored || stored->draft != kFinished)
+        refused = VoucherRefusal{code::kFailed, QStringLiteral("凭证不存在，可能已被其他操作员删除！")};
+    else if (newId > 0 && !staged)
+        refused = VoucherRefusal{code::kFailed, QStringLiteral("要保存的凭证不存在！")};
+    else
+        refused = refuseChange(session, *stored, newId > 0);
+    if (!refused && staged)
+        refused = finish(session, *staged, &*stored);
+    if (refused)
+        return answer(args, 2, refused->code, refused->message);
+    if (staged) {
+        db.execute(QStringLiteral("UPDATE AAAAAHR SET ModeNo = ?, OriginVchcode = ?, VCHTYPE = ? WHERE BillID = ?"),
+                   {stored->modeNo, stored->origin, stored->kind, staged->id});
+        moveKeyedRows(db, stored->id, staged->id);
+        recordVoucherAction(db, staged->id, QStringLiteral("replace %1").arg(stored->id), session.operatorId());
+    }
+    recordVoucherAction(db, stored->id, staged ? QStringLiteral("replaced by %1").arg(staged->id) : QStringLiteral("delete"),
+                        session.operatorId());
+    db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {stored->id});
+    answer(args, 2, code::kDone, QString());
+}
+
+std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 billId)
+{
+    const auto stored = headOf(session.database(), billId);
+    if (!stored || stored->draft != kFinished)
+        return VoucherRefusal{code::kFailed, QStringLiteral("凭证不存在，可能已被其他操作员删除！")};
+    if (auto refused = refuseChange(session, *stored, false))
+        return refused;
+    recordVoucherAction(session.database(), billId, QStringLiteral("delete"), session.operatorId());
+    session.database().execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {billId});
+    return std::nullopt;
+}
+
+void registerVoucherSaveProcedures(ProcedureRegistry &registry)
+{
+    registry.add({QStringLiteral("AAAABFN"), lineParams(), stageLine, /*beforeLogin=*/false, /*writes=*/false});
+}
+
+} // namespace server

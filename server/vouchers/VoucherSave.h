@@ -1,0 +1,30 @@
+#pragma once
+// Saving a voucher: head and lines are staged in the session and made real only by the
+// closing call, which checks the rules and writes everything in one transaction or nothing.
+
+#include "VoucherRules.h"
+
+namespace server {
+
+class OperationArgs;
+class ProcedureRegistry;
+class Session;
+
+// (1, kind, BillID, "PP-N", type; var "yes"/"no") or (2, kind, date, "", type; var number).
+void getNextVoucherNumber(Session &session, OperationArgs &args);
+// Eighteen arguments (see README.md); the function result is the staged voucher's id.
+void saveVoucherHead(Session &session, OperationArgs &args);
+// (staged id, 0, 0; var message): the function result is 0, or a negative code.
+void finishVoucher(Session &session, OperationArgs &args);
+// (stored id, 0 or staged id; var message): deletes the stored voucher, or replaces it by
+// the staged copy.
+void deleteVoucher(Session &session, OperationArgs &args);
+
+// Deletes a finished voucher when the session's operator may (not audited, not reversed,
+// his own), with its audit trail entry; else the refusal.
+std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 billId);
+
+// AAAABFN: one line of a staged voucher.
+void registerVoucherSaveProcedures(ProcedureRegistry &registry);
+
+} // namespace server

@@ -1,0 +1,238 @@
+#include "VoucherState.h"
+
+#include "Database.h"
+#include "OperationRegistry.h"
+#include "Session.h"
+#include "VoucherRules.h"
+#include "VoucherTrail.h"
+
+namespace server {
+
+namespace {
+
+constexpr int kAuditRight = 202;
+constexpr int kPostRight = 203;
+constexpr int kUnpostRight = 219;
+constexpr int kOthersRight = 418;   // 查看他人凭证
+constexpr int kSupervisorRight = 10;
+
+const QString kCash = QStringLiteral("0000100003");
+const QString kBank = QStringLiteral("0000100004");
+
+struct Head {
+    int draft = 0;
+    int period = 0;
+    QString maker, auditor, cashier, poster, marker, oldAbolish;
+};
+
+std::optional<Head> headOf(const Database &db, qint64 billId)
+{
+    const wire::DataPacket rows = db.query(QStringLiteral("SELECT Draft, Period, AuditingMan, CHECKE, CASHERID, ACCOUNTE, "
+                                                          "CHECKERROR, OldAbolish FROM AAAAAHR WHERE BillID = ?"),
+                                           {billId});
+    if (rows.rows.isEmpty())
+        return std::nullopt;
+    const QVariantList &r = rows.rows[0];
+    return Head{r[0].toInt(),    r[1].toInt(),    r[2].toString(), r[3].toString(),
+                r[4].toString(), r[5].toString(), r[6].toString(), r[7].toString()};
+}
+
+bool same(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool hasCashOrBankLines(const Database &db, qint64 billId)
+{
+    return !db.query(QStringLiteral("SELECT 1 FROM AAAAAHO WHERE BillID = ? AND (substr(AccountID, 1, 10) = ? "
+                                    "OR substr(AccountID, 1, 10) = ?)"),
+                     {billId, kCash, kBank})
+                .rows.isEmpty();
+}
+
+bool balanced(const Database &db, qint64 billId)
+{
+    const wire::DataPacket sums = db.query(
+        QStringLiteral("SELECT coalesce(sum(DEBITTOTAL), 0) - coalesce(sum(LENDTOTAL), 0) FROM AAAAAHO WHERE BillID = ?"),
+        {billId});
+    return sums.rows[0][0].toLongLong() == 0;
+}
+
+// Adds (sign 1) or removes (sign -1) the voucher's lines in the period balance table.
+void moveBalances(const Database &db, qint64 billId, int sign)
+{
+    ServerWrite balances(db);
+    db.execute(QStringLiteral(
+                   "INSERT INTO PeriodBalance (AccountID, DeptID, PersonID, ClientID, ItemsID, Period, Debit, Credit, "
+                   "DebitQty, CreditQty, DebitForeign, CreditForeign) "
+                   "SELECT AccountID, PROJECTID, PersonID, ClientID, ItemsID, Period, "
+                   "?1 * sum(DEBITTOTAL), ?1 * sum(LENDTOTAL), "
+                   "?1 * sum(DEBITQTY), ?1 * sum(LENDQTY), "
+                   "?1 * sum(DebitForeignTotal), ?1 * sum(LendForeignTotal) "
+                   "FROM AAAAAHO WHERE BillID = ?2 GROUP BY AccountID, PROJECTID, PersonID, ClientID, ItemsID, Period "
+                   "ON CONFLICT (AccountID, DeptID, PersonID, ClientID, ItemsID, Period) DO UPDATE SET "
+                   "Debit = Debit + excluded.Debit, Credit = Credit + excluded.Credit, "
+                   "DebitQty = DebitQty + excluded.DebitQty, CreditQty = CreditQty + excluded.CreditQty, "
+                   "DebitForeign = DebitForeign + excluded.DebitForeign, "
+                   "CreditForeign = CreditForeign + excluded.CreditForeign"),
+               {sign, billId});
+}
+
+int setColumn(const Database &db, qint64 billId, const QString &column, const QString &value)
+{
+    db.execute(QStringLiteral("UPDATE AAAAAHR SET %1 = ? WHERE BillID = ?").arg(column), {value, billId});
+    return code::kDone;
+}
+
+int audit(Session &session, qint64 id, const Head &h)
+{
+    const Database &db = session.database();
+    if (!h.auditor.isEmpty())
+        return code::kNotMaker;
+    if (!h.marker.isEmpty())
+        return code::kErrorMarked;
+    if (same(h.maker, session.operatorId()))
+        return code::kMakerAudits;
+    if (!balanced(db, id))
+        return code::kUnbalanced;
+    if (h.cashier.isEmpty() && optionOn(db, 62) && hasCashOrBankLines(db, id))
+        return code::kNeedsCashier;
+    return setColumn(db, id, QStringLiteral("CHECKE"), session.operatorId());
+}
+
+int unaudit(Session &session, qint64 id, const Head &h)
+{
+    const Database &db = session.database();
+    if (h.auditor.isEmpty())
+        return code::kFailed;
+    if (!h.poster.isEmpty())
+        return code::kPostedUnaudit;
+    if (same(h.oldAbolish, QStringLiteral("T")))
+        return code::kReversedUnaudit;
+    if (!same(h.auditor, session.operatorId()) && !session.hasRight(kSupervisorRight))
+        return code::kNotAuditor;
+    return setColumn(db, id, QStringLiteral("CHECKE"), QString());
+}
+
+int post(Session &session, qint64 id, const Head &h)
+{
+    const Database &db = session.database();
+    if (!h.poster.isEmpty())
+        return code::kFailed;
+    if (h.auditor.isEmpty())
+        return code::kNotAudited;
+    if (!h.marker.isEmpty())
+        return code::kErrorMarked;
+    if (!booksOpened(db))
+        return code::kNotOpened;
+    if (h.period != currentPeriod(db))
+        return code::kWrongPeriod;
+    moveBalances(db, id, 1);
+    return setColumn(db, id, QStringLiteral("ACCOUNTE"), session.operatorId());
+}
+
+int unpost(Session &session, qint64 id, const Head &h)
+{
+    const Database &db = session.database();
+    if (h.poster.isEmpty())
+        return code::kFailed;
+    if (same(h.oldAbolish, QStringLiteral("T")))
+        return code::kReversedUnpost;
+    if (h.period < currentPeriod(db))
+        return code::kWrongPeriod;
+    moveBalances(db, id, -1);
+    return setColumn(db, id, QStringLiteral("ACCOUNTE"), QString());
+}
+
+// Cashier signature and error mark: only before audit; removed only by whoever set it.
+int mark(Session &session, qint64 id, const Head &h, const QString &column, const QString &current, bool set)
+{
+    const Database &db = session.database();
+    if (!h.auditor.isEmpty())
+        return code::kAlreadyAudited;
+    if (set) {
+        if (!current.isEmpty())
+            return code::kFailed;
+        if (column == QLatin1String("CASHERID") && !hasCashOrBankLines(db, id))
+            return code::kFailed;
+        return setColumn(db, id, column, session.operatorId());
+    }
+    if (current.isEmpty() || !same(current, session.operatorId()))
+        return code::kFailed;
+    return setColumn(db, id, column, QString());
+}
+
+} // namespace
+
+int changeVoucherState(Session &session, QChar mode, qint64 id)
+{
+    const auto head = headOf(session.database(), id);
+    if (!head || head->draft != 2)
+        return code::kNotFound;
+    int result = code::kFailed;
+    switch (mode.unicode()) {
+    case 'O': result = audit(session, id, *head); break;
+    case 'U': result = unaudit(session, id, *head); break;
+    case 'P': result = post(session, id, *head); break;
+    case 'D': result = unpost(session, id, *head); break;
+    case 'Y':
+    case 'X': result = mark(session, id, *head, QStringLiteral("CASHERID"), head->cashier, mode == QLatin1Char('Y')); break;
+    case 'E':
+    case 'Z': result = mark(session, id, *head, QStringLiteral("CHECKERROR"), head->marker, mode == QLatin1Char('E')); break;
+    default: throw Refusal(QStringLiteral("SetVoucherState 不认识状态 %1").arg(mode));
+    }
+    if (result == code::kDone)
+        recordVoucherAction(session.database(), id, QStringLiteral("state %1").arg(mode), session.operatorId());
+    return result;
+}
+
+// Mode 'R': the lines of the finished vouchers within the dates into "QueryProvider", for
+// the audit list ("TRUE" in the sixth argument: the unposted ones only).
+void listForAudit(Session &session, OperationArgs &args)
+{
+    QVariantList binds;
+    QString where = QStringLiteral("h.Draft = 2");
+    if (const QString from = args.valueText(2).trimmed(); !from.isEmpty()) {
+        where += QStringLiteral(" AND h.\"DATE\" >= ?");
+        binds << from;
+    }
+    if (const QString to = args.valueText(3).trimmed(); !to.isEmpty()) {
+        where += QStringLiteral(" AND h.\"DATE\" <= ?");
+        binds << to;
+    }
+    if (args.valueText(5).trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+        where += QStringLiteral(" AND h.ACCOUNTE = ''");
+    if (!session.hasRight(kOthersRight)) {
+        where += QStringLiteral(" AND h.AuditingMan = ?");
+        binds << session.operatorId();
+    }
+    session.leaveRows(
+        kQueryProvider,
+        session.database().query(
+            QStringLiteral("SELECT h.\"DATE\", h.COUNTTYPE AS CountType, h.VoucherNo AS NUMBER, h.CASHERID AS casherid, "
+                           "h.CHECKE AS Checke, h.ACCOUNTE AS Accounte, h.SUMMARY AS Summary, l.COMMENT AS Comment, "
+                           "coalesce(a.CodeName, '') AS CodeName, coalesce(a.LongName, '') AS LongName, l.DEBITTOTAL, l.LENDTOTAL, "
+                           "h.BillID, l.AccountID AS SelfID, coalesce(a.DIRECTION, 'd') AS Direction, h.OldAbolish AS OldABolish, "
+                           "l.ClientID FROM AAAAAHR h JOIN AAAAAHO l ON l.BillID = h.BillID "
+                           "LEFT JOIN AAAAAGE a ON a.SelfID = l.AccountID WHERE %1 "
+                           "ORDER BY h.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
+                .arg(where),
+            binds));
+    args.setRef(6, qint64(code::kDone));
+}
+
+void setVoucherState(Session &session, OperationArgs &args)
+{
+    const QString mode = args.valueText(0).trimmed().toUpper();
+    if (mode == QLatin1String("R"))
+        return listForAudit(session, args);
+    if (mode.size() != 1)
+        throw Refusal(QStringLiteral("SetVoucherState 不认识状态 %1").arg(mode.left(8)));
+    static const QHash<QChar, int> rights{{QLatin1Char('O'), kAuditRight}, {QLatin1Char('U'), kAuditRight},
+                                          {QLatin1Char('P'), kPostRight}, {QLatin1Char('D'), kUnpostRight}};
+    if (rights.contains(mode[0]))
+        session.requireRight(rights[mode[0]]);
+    args.setRef(6, qint64(changeVoucherState(session, mode[0], args.integer(1))));
+}
+
+} // namespace server

@@ -1,0 +1,40 @@
+#include "VouchersSubsystem.h"
+
+#include "Catalogue.h"
+#include "VoucherBatch.h"
+#include "VoucherDrafts.h"
+#include "VoucherLoad.h"
+#include "VoucherSearch.h"
+#include "VoucherSave.h"
+#include "VoucherState.h"
+
+namespace server {
+
+namespace {
+
+constexpr int kEnterRight = 200;   // 凭证录入
+
+} // namespace
+
+void registerVouchers(Catalogue &catalogue)
+{
+    OperationRegistry &ops = catalogue.operations;
+    ops.add(QStringLiteral("GetNextVoucherNumber"), getNextVoucherNumber, {false, TransactionKind::Read});
+    // Staging touches nothing but the session; the closing calls write in one transaction.
+    ops.add(QStringLiteral("SaveVoucherHead"), saveVoucherHead, {false, TransactionKind::Read, kEnterRight});
+    ops.add(QStringLiteral("FinishVoucher"), finishVoucher, {false, TransactionKind::Write, kEnterRight});
+    ops.add(QStringLiteral("DeleteVoucher"), deleteVoucher, {false, TransactionKind::Write, kEnterRight});
+    // Each mode checks its own right.
+    ops.add(QStringLiteral("SetVoucherState"), setVoucherState, {false, TransactionKind::Write});
+    ops.add(QStringLiteral("PostVouchers"), listVouchersToPost, {false, TransactionKind::Read, 203});
+    ops.add(QStringLiteral("PrepareVoucherHead"), prepareVoucherHead, {false, TransactionKind::Read});
+    ops.add(QStringLiteral("PrepareVoucherLines"), prepareVoucherLines, {false, TransactionKind::Read});
+    ops.add(QStringLiteral("CheckVoucherAccess"), checkVoucherAccess, {false, TransactionKind::Read});
+    ops.add(QStringLiteral("LocateVoucher"), locateVoucher, {false, TransactionKind::Read});
+    registerVoucherSaveProcedures(catalogue.procedures);
+    registerVoucherBatchProcedures(catalogue.procedures);
+    registerVoucherSearchProcedures(catalogue.procedures);
+    registerVoucherDraftProcedures(catalogue.procedures);
+}
+
+} // namespace server

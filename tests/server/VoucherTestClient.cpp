@@ -1,0 +1,67 @@
+#include "VoucherTestClient.h"
+
+SaveResult VoucherTestClient::saveVoucher(const QString &date, const QList<TestLine> &lines, qint64 type, qint64 number,
+                                          qint64 replaceId)
+{
+    SaveResult saved;
+    QVariantList head{0, date, 0, 0, 1000, QStringLiteral("备注"), type, number, QStringLiteral("F"), QStringLiteral("F"),
+                      0, QString(), QString(), QStringLiteral("00000"), 3, 1, QVariant(), QVariant()};
+    const wire::Answer answer = invoke(QStringLiteral("SaveVoucherHead"), head);
+    saved.id = answer.result.toLongLong();
+    if (saved.id <= 0) {
+        saved.result = int(saved.id);
+        return saved;
+    }
+    for (const TestLine &line : lines) {
+        const QList<wire::Param> params = runProcedure(
+            QStringLiteral("AAAABFN"),
+            {{QStringLiteral("@BillID"), saved.id},           {QStringLiteral("@date"), date},
+             {QStringLiteral("@AccountID"), line.subject},    {QStringLiteral("@ClientID"), line.client},
+             {QStringLiteral("@PersonID"), line.person},      {QStringLiteral("@projectid"), line.dept},
+             {QStringLiteral("@debittotal"), line.debit},     {QStringLiteral("@lendtotal"), line.credit},
+             {QStringLiteral("@Quantity"), line.quantity},    {QStringLiteral("@comment"), QStringLiteral("摘要")},
+             {QStringLiteral("@SettleID"), line.settle}});
+        const int code = paramValue(params, QStringLiteral("@RETURN_VALUE")).toInt();
+        if (code < 0) {
+            saved.result = code;
+            return saved;
+        }
+    }
+    QVariantList close = replaceId > 0 ? QVariantList{replaceId, saved.id, QString()}
+                                       : QVariantList{saved.id, 0, 0, QString()};
+    const int messageArg = int(close.size()) - 1;
+    const wire::Answer closed =
+        invoke(replaceId > 0 ? QStringLiteral("DeleteVoucher") : QStringLiteral("FinishVoucher"), close, {messageArg});
+    saved.result = closed.result.toInt();
+    saved.message = close[messageArg].toString();
+    return saved;
+}
+
+int VoucherTestClient::setState(const QString &mode, qint64 id)
+{
+    QVariantList args{mode, id, QString(), QString(), QStringLiteral("00000"), QString(), 0};
+    invoke(QStringLiteral("SetVoucherState"), args, {6});
+    return args[6].toInt();
+}
+
+SaveResult VoucherTestClient::deleteVoucher(qint64 id)
+{
+    QVariantList args{id, 0, QString()};
+    const wire::Answer answer = invoke(QStringLiteral("DeleteVoucher"), args, {2});
+    return {answer.result.toInt(), args[2].toString(), id};
+}
+
+QString VoucherTestClient::nextNumber(const QString &date, qint64 type)
+{
+    QVariantList args{2, 1000, date, QString(), type, QString()};
+    invoke(QStringLiteral("GetNextVoucherNumber"), args, {5});
+    return args[5].toString();
+}
+
+bool VoucherTestClient::numberTaken(int period, qint64 number, qint64 type, qint64 exceptId)
+{
+    QVariantList args{1, 1000, exceptId, QStringLiteral("%1-%2").arg(period, 2, 10, QLatin1Char('0')).arg(number), type,
+                      QString()};
+    invoke(QStringLiteral("GetNextVoucherNumber"), args, {5});
+    return args[5].toString() == QLatin1String("yes");
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Saving and changing vouchers over the wire as the voucher window does it: head, lines,
+// finish (or replace), and the state changes.
+
+#include "ServerTestClient.h"
+
+#include <QDate>
+
+struct TestLine {
+    QString subject;
+    double debit = 0;
+    double credit = 0;
+    QString dept = {};
+    QString person = {};
+    QString client = {};
+    QString settle = {};
+    double quantity = 0;
+};
+
+struct SaveResult {
+    int result = 0;     // the closing call's function result (or the head's when negative)
+    QString message;
+    qint64 id = 0;      // the staged id, which becomes the voucher's id when finished
+};
+
+class VoucherTestClient : public ServerTestClient {
+public:
+    // A new voucher, or with replaceId the replacement of a stored one.
+    SaveResult saveVoucher(const QString &date, const QList<TestLine> &lines, qint64 type = 1, qint64 number = 0,
+                           qint64 replaceId = 0);
+    int setState(const QString &mode, qint64 id);
+    SaveResult deleteVoucher(qint64 id);
+    QString nextNumber(const QString &date, qint64 type);
+    bool numberTaken(int period, qint64 number, qint64 type, qint64 exceptId = 0);
+};
+
+// A date in the given period of the sets' fiscal year (the current calendar year).
+inline QString dayIn(int month, int day = 15)
+{
+    return QDate(QDate::currentDate().year(), month, day).toString(Qt::ISODate);
+}

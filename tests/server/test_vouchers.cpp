@@ -1,0 +1,457 @@
+// The voucher engine over the wire: saving, the rules of a finished voucher with their result
+// codes, replacing and deleting, state changes and the period balance of posted lines.
+
+#include "VoucherTestClient.h"
+
+#include "Database.h"
+#include "Decimal.h"
+#include "TsqlEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCash = QStringLiteral("0000100003");
+const QString kBankLeaf = QStringLiteral("000010000400001");   // settlement mode required
+const QString kBankParent = QStringLiteral("0000100004");
+const QString kIncome = QStringLiteral("0000300001");
+const QString kReceivable = QStringLiteral("0000100008");     // customer required
+const QString kOffice = QStringLiteral("000040000700001");    // department required
+
+class Vouchers : public StandardSetsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        StandardSetsTest::SetUpTestSuite();
+        // The books are opened in the demonstration set; the current period is 1.
+        onServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period')"));
+    }
+
+    static void onServer(const QString &sql)
+    {
+        server::Database db;
+        db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
+        tsql::install(db);
+        server::ServerWrite serverRows(db);
+        db.executeScript(sql);
+    }
+
+    std::unique_ptr<VoucherTestClient> as(const QString &operatorId)
+    {
+        auto c = std::make_unique<VoucherTestClient>();
+        EXPECT_TRUE(c->connectTo(*server));
+        EXPECT_EQ(c->openProductSession(), 0);
+        EXPECT_EQ(c->openAccountSet(QStringLiteral("Demo")), 0);
+        EXPECT_EQ(c->checkPassword(operatorId, QString()), 0);
+        return c;
+    }
+
+    // A balanced voucher of period 1 by the maker.
+    qint64 saved(VoucherTestClient &maker, double amount = 100)
+    {
+        const SaveResult r = maker.saveVoucher(dayIn(1), {{kCash, amount, 0}, {kIncome, 0, amount}});
+        EXPECT_EQ(r.result, 0) << r.message.toStdString();
+        return r.id;
+    }
+
+    int count(VoucherTestClient &c, const QString &sql)
+    {
+        return c.queryRows(sql).rows.value(0).value(0).toInt();
+    }
+};
+
+TEST_F(Vouchers, FinishedVoucherHasHeadLinesPeriodAndNumber)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const QString next = maker->nextNumber(dayIn(2), 1);
+    const SaveResult r = maker->saveVoucher(dayIn(2), {{kCash, 100.25, 0}, {kIncome, 0, 60.2}, {kIncome, 0, 40.05}});
+    ASSERT_EQ(r.result, 0) << r.message.toStdString();
+    const wire::DataPacket head = maker->queryRows(
+        QStringLiteral("SELECT Period, VoucherNo, Draft, AuditingMan FROM AAAAAHR WHERE BillID = %1").arg(r.id));
+    ASSERT_EQ(head.rows.size(), 1);
+    EXPECT_EQ(cell(head, 0, QStringLiteral("Period")).toInt(), 2);
+    EXPECT_EQ(cell(head, 0, QStringLiteral("VoucherNo")).toString(), next);
+    EXPECT_EQ(cell(head, 0, QStringLiteral("Draft")).toInt(), 2);
+    EXPECT_EQ(cell(head, 0, QStringLiteral("AuditingMan")).toString(), QStringLiteral("00000"));
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHO WHERE BillID = %1 AND Period = 2").arg(r.id)), 3);
+    EXPECT_TRUE(maker->numberTaken(2, next.toLongLong(), 1));
+    EXPECT_FALSE(maker->numberTaken(2, next.toLongLong(), 1, r.id));
+    EXPECT_EQ(maker->nextNumber(dayIn(2), 1), QString::number(next.toLongLong() + 1));
+}
+
+// Each refused finish answers its code and leaves no trace of the staged copy.
+TEST_F(Vouchers, RefusedFinishAnswersTheRuleCodeAndLeavesNothing)
+{
+    struct Case {
+        const char *what;
+        QString date;
+        QList<TestLine> lines;
+        qint64 type;
+        int code;
+    };
+    const QList<Case> cases{
+        {"unbalanced by a cent", dayIn(1), {{kCash, 100, 0}, {kIncome, 0, 99.99}}, 1, -137},
+        {"line with both sides", dayIn(1), {{kCash, 100, 100}, {kIncome, 0, 0}}, 1, -161},
+        {"line with no side", dayIn(1), {{kCash, 100, 0}, {kIncome, 0, 100}, {kIncome, 0, 0}}, 1, -161},
+        {"parent subject", dayIn(1), {{kBankParent, 100, 0}, {kIncome, 0, 100}}, 1, -134},
+        {"unknown subject", dayIn(1), {{QStringLiteral("0000199999"), 100, 0}, {kIncome, 0, 100}}, 1, -134},
+        {"customer missing on the second line", dayIn(1), {{kCash, 100, 0}, {kReceivable, 0, 100}}, 1, -187},
+        {"department missing", dayIn(1), {{kOffice, 100, 0}, {kCash, 0, 100}}, 1, -184},
+        {"settlement missing", dayIn(1), {{kBankLeaf, 100, 0}, {kIncome, 0, 100}}, 1, -190},
+        {"receipt type without cash or bank on the debit side", dayIn(1), {{kOffice, 100, 0, QStringLiteral("00001")}, {kIncome, 0, 100}}, 2, -2},
+        {"transfer type with cash", dayIn(1), {{kCash, 100, 0}, {kIncome, 0, 100}}, 4, -2},
+        {"no lines", dayIn(1), {}, 1, -2},
+    };
+    auto maker = as(QStringLiteral("00000"));
+    const int before = count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR"));
+    for (const Case &c : cases) {
+        const SaveResult r = maker->saveVoucher(c.date, c.lines, c.type);
+        EXPECT_EQ(r.result, c.code) << c.what;
+        EXPECT_FALSE(r.message.isEmpty()) << c.what;
+    }
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR")), before);
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHO WHERE BillID NOT IN (SELECT BillID FROM AAAAAHR)")), 0);
+}
+
+TEST_F(Vouchers, DatesOutsideTheYearOrUnreadableAreRefused)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const QString lastYear = QDate(QDate::currentDate().year() - 1, 6, 1).toString(Qt::ISODate);
+    for (const QString &date : {lastYear, QStringLiteral("2026-13-01"), QStringLiteral("yesterday")})
+        EXPECT_EQ(maker->saveVoucher(date, {{kCash, 1, 0}, {kIncome, 0, 1}}).result, -188) << date.toStdString();
+}
+
+TEST_F(Vouchers, RedAmountsStayOnTheirSideAndBalance)
+{
+    auto maker = as(QStringLiteral("00000"));
+    EXPECT_EQ(maker->saveVoucher(dayIn(1), {{kCash, -50.5, 0}, {kIncome, 0, -50.5}}).result, 0);
+    EXPECT_EQ(maker->saveVoucher(dayIn(1), {{kCash, 80, 0}, {kCash, -30, 0}, {kIncome, 0, 50}}).result, 0);
+}
+
+TEST_F(Vouchers, ATakenNumberIsRefusedAndABlankOneIsAssigned)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const SaveResult first = maker->saveVoucher(dayIn(3), {{kCash, 1, 0}, {kIncome, 0, 1}}, 1, 0);
+    ASSERT_EQ(first.result, 0);
+    const qint64 number = maker->queryRows(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(first.id))
+                              .rows[0][0].toLongLong();
+    EXPECT_EQ(maker->saveVoucher(dayIn(3), {{kCash, 1, 0}, {kIncome, 0, 1}}, 1, number).result, -106);
+    // The same number in another type is free.
+    EXPECT_EQ(maker->saveVoucher(dayIn(3), {{kCash, 1, 0}, {kIncome, 0, 1}}, 2, number).result, 0);
+}
+
+TEST_F(Vouchers, ReplaceKeepsNumberAndARefusedReplaceKeepsTheStoredVoucher)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const qint64 id = saved(*maker, 10);
+    const QString numberSql = QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1");
+    const qint64 number = maker->queryRows(numberSql.arg(id)).rows[0][0].toLongLong();
+
+    const SaveResult refused = maker->saveVoucher(dayIn(1), {{kCash, 20, 0}, {kIncome, 0, 19}}, 1, 0, id);
+    EXPECT_EQ(refused.result, -137);
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1 AND Draft = 2").arg(id)), 1);
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1").arg(refused.id)), 0);
+
+    const SaveResult replaced = maker->saveVoucher(dayIn(1), {{kCash, 20, 0}, {kIncome, 0, 20}}, 1, 0, id);
+    ASSERT_EQ(replaced.result, 0) << replaced.message.toStdString();
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1").arg(id)), 0);
+    EXPECT_EQ(maker->queryRows(numberSql.arg(replaced.id)).rows[0][0].toLongLong(), number);
+}
+
+TEST_F(Vouchers, OnlyTheMakerChangesAnUnauditedVoucher)
+{
+    auto maker = as(QStringLiteral("00000"));
+    auto other = as(QStringLiteral("00003"));
+    const qint64 id = saved(*maker);
+    EXPECT_LT(other->deleteVoucher(id).result, 0);
+    EXPECT_LT(other->saveVoucher(dayIn(1), {{kCash, 5, 0}, {kIncome, 0, 5}}, 1, 0, id).result, 0);
+    // A staged copy belongs to its maker's session operator.
+    EXPECT_EQ(maker->deleteVoucher(id).result, 0);
+    EXPECT_LT(maker->deleteVoucher(id).result, 0);
+}
+
+// The rule table of state changes: each scenario reaches its code over the wire.
+TEST_F(Vouchers, StateChangesFollowTheRules)
+{
+    auto maker = as(QStringLiteral("00000"));
+    auto auditor = as(QStringLiteral("00002"));   // accounting supervisor
+    auto clerk = as(QStringLiteral("00003"));
+
+    const qint64 id = saved(*maker);
+    EXPECT_EQ(maker->setState(QStringLiteral("O"), id), -113) << "maker audits own voucher";
+    EXPECT_EQ(auditor->setState(QStringLiteral("P"), id), -115) << "post unaudited";
+    EXPECT_EQ(clerk->setState(QStringLiteral("E"), id), 0) << "error mark";
+    EXPECT_EQ(auditor->setState(QStringLiteral("O"), id), -178) << "audit error-marked";
+    EXPECT_LT(auditor->setState(QStringLiteral("Z"), id), 0) << "clear another's mark";
+    EXPECT_EQ(clerk->setState(QStringLiteral("Z"), id), 0);
+    EXPECT_EQ(clerk->setState(QStringLiteral("Y"), id), 0) << "cashier signs a cash voucher";
+    EXPECT_LT(auditor->setState(QStringLiteral("X"), id), 0) << "unsign another's signature";
+    EXPECT_EQ(clerk->setState(QStringLiteral("O"), id), 0) << "audit";
+    EXPECT_EQ(auditor->setState(QStringLiteral("O"), id), -112) << "audit twice";
+    EXPECT_EQ(clerk->setState(QStringLiteral("E"), id), -181) << "error mark after audit";
+    EXPECT_EQ(maker->deleteVoucher(id).result, -101) << "delete audited";
+    EXPECT_EQ(maker->saveVoucher(dayIn(1), {{kCash, 1, 0}, {kIncome, 0, 1}}, 1, 0, id).result, -101) << "edit audited";
+    EXPECT_EQ(clerk->setState(QStringLiteral("P"), id), 0) << "post";
+    EXPECT_EQ(clerk->setState(QStringLiteral("U"), id), -116) << "unaudit posted";
+    EXPECT_EQ(clerk->setState(QStringLiteral("D"), id), 0) << "unpost";
+    EXPECT_EQ(clerk->setState(QStringLiteral("U"), id), 0) << "unaudit by the auditor";
+
+    EXPECT_EQ(auditor->setState(QStringLiteral("O"), id), 0);
+    EXPECT_EQ(clerk->setState(QStringLiteral("U"), id), -114) << "unaudit by someone else";
+    EXPECT_EQ(auditor->setState(QStringLiteral("U"), id), 0);
+
+    const qint64 later = maker->saveVoucher(dayIn(2), {{kCash, 1, 0}, {kIncome, 0, 1}}).id;
+    EXPECT_EQ(auditor->setState(QStringLiteral("O"), later), 0);
+    EXPECT_EQ(auditor->setState(QStringLiteral("P"), later), -169) << "post outside the current period";
+
+    const int trail = count(*maker, QStringLiteral("SELECT count(*) FROM VoucherTrail WHERE BillID = %1").arg(id));
+    EXPECT_EQ(trail, 10);   // save and nine state changes
+    EXPECT_THROW(maker->execSql(QStringLiteral("DELETE FROM VoucherTrail")), wire::ServerError);
+}
+
+TEST_F(Vouchers, PostingMovesExactAmountsIntoThePeriodBalance)
+{
+    auto maker = as(QStringLiteral("00000"));
+    auto auditor = as(QStringLiteral("00002"));
+    const QString balance = QStringLiteral("SELECT coalesce(sum(Debit), 0) - coalesce(sum(Credit), 0) FROM PeriodBalance "
+                                           "WHERE AccountID = '%1' AND Period = 1").arg(kCash);
+    const auto cash = [&] { return maker->queryRows(balance).rows[0][0].value<Decimal>(); };
+    const Decimal before = cash();
+    QList<qint64> ids;
+    for (double amount : {0.1, 0.2, 1234567.89, -0.3}) {
+        ids << saved(*maker, amount);
+        ASSERT_EQ(auditor->setState(QStringLiteral("O"), ids.last()), 0);
+        ASSERT_EQ(auditor->setState(QStringLiteral("P"), ids.last()), 0);
+    }
+    EXPECT_EQ(cash() - before, Decimal(123456789, 2));
+    ASSERT_EQ(auditor->setState(QStringLiteral("D"), ids[2]), 0);
+    EXPECT_EQ(cash() - before, Decimal(0, 2));
+    EXPECT_THROW(maker->execSql(QStringLiteral("UPDATE PeriodBalance SET Debit = 0")), wire::ServerError);
+}
+
+// Batch posting takes the audited vouchers of the range, each on its own, and lists the
+// numbers it could not post; unposting takes them back.
+TEST_F(Vouchers, BatchPostPostsTheRangeAndListsTheRefused)
+{
+    auto maker = as(QStringLiteral("00000"));
+    auto auditor = as(QStringLiteral("00002"));
+    QList<qint64> ids;
+    for (int i = 0; i < 3; ++i)
+        ids << saved(*maker, 10 + i);
+    ASSERT_EQ(auditor->setState(QStringLiteral("O"), ids[0]), 0);
+    ASSERT_EQ(auditor->setState(QStringLiteral("O"), ids[2]), 0);
+    const QString numberOf = QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1");
+    const qint64 first = maker->queryRows(numberOf.arg(ids[0])).rows[0][0].toLongLong();
+    const qint64 unaudited = maker->queryRows(numberOf.arg(ids[1])).rows[0][0].toLongLong();
+    const auto batch = [&](const QString &letter, qint64 from, qint64 to) {
+        return auditor->runProcedure(QStringLiteral("AAAABIS"), {{QStringLiteral("@cPubLib"), letter},
+                                                                 {QStringLiteral("@lSNumber"), from},
+                                                                 {QStringLiteral("@lENumber"), to},
+                                                                 {QStringLiteral("@lNumber"), 1}});
+    };
+    QList<wire::Param> p = batch(QStringLiteral("W"), first, first + 2);
+    EXPECT_EQ(paramValue(p, QStringLiteral("@RETURN_VALUE")).toInt(), 0);
+    EXPECT_EQ(paramValue(p, QStringLiteral("@lVchRow")).toInt(), 2);
+    EXPECT_EQ(paramValue(p, QStringLiteral("@sNumber")).toString(), QString::number(unaudited));
+    EXPECT_GE(paramValue(p, QStringLiteral("@lVchCount")).toInt(), 3);
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID IN (%1, %2) AND ACCOUNTE = '00002'")
+                                .arg(ids[0]).arg(ids[2])), 2);
+
+    p = batch(QStringLiteral("U"), first, first + 2);
+    EXPECT_EQ(paramValue(p, QStringLiteral("@lVchRow")).toInt(), 2);
+    EXPECT_EQ(paramValue(p, QStringLiteral("@sNumber")).toString(), QString());
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID IN (%1, %2) AND ACCOUNTE <> ''")
+                                .arg(ids[0]).arg(ids[2])), 0);
+    p = batch(QStringLiteral("C"), first, first + 2);
+    EXPECT_EQ(paramValue(p, QStringLiteral("@lVchRow")).toInt(), 2);
+    EXPECT_EQ(paramValue(batch(QStringLiteral("W"), 900000, 900001), QStringLiteral("@RETURN_VALUE")).toInt(), -131);
+}
+
+TEST_F(Vouchers, RedReversalNegatesAPostedVoucherAndLinksBoth)
+{
+    auto maker = as(QStringLiteral("00000"));
+    auto auditor = as(QStringLiteral("00002"));
+    const auto reverse = [&](qint64 id) {
+        return paramValue(maker->runProcedure(QStringLiteral("AAAABIL"), {{QStringLiteral("@today"), dayIn(1, 20)},
+                                                                          {QStringLiteral("@nVchcode"), id}}),
+                          QStringLiteral("@RETURN_VALUE"))
+            .toInt();
+    };
+    const qint64 id = saved(*maker, 75.25);
+    EXPECT_EQ(reverse(id), -2) << "an unposted voucher is not reversed";
+    ASSERT_EQ(auditor->setState(QStringLiteral("O"), id), 0);
+    ASSERT_EQ(auditor->setState(QStringLiteral("P"), id), 0);
+    EXPECT_EQ(paramValue(maker->runProcedure(QStringLiteral("AAAABIL"), {{QStringLiteral("@today"), dayIn(2)},
+                                                                         {QStringLiteral("@nVchcode"), id}}),
+                         QStringLiteral("@RETURN_VALUE")).toInt(), -114) << "working date outside the current period";
+    ASSERT_EQ(reverse(id), 0);
+    const wire::DataPacket red = maker->queryRows(
+        QStringLiteral("SELECT BillID, SUMMARY, Abolish, AbolishID, COUNTTYPE FROM AAAAAHR WHERE AbolishID = %1").arg(id));
+    ASSERT_EQ(red.rows.size(), 1);
+    const qint64 redId = cell(red, 0, QStringLiteral("BillID")).toLongLong();
+    EXPECT_TRUE(cell(red, 0, QStringLiteral("SUMMARY")).toString().startsWith(QStringLiteral("冲销") + dayIn(1)));
+    EXPECT_EQ(cell(red, 0, QStringLiteral("Abolish")).toString(), QStringLiteral("T"));
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1 AND OldAbolish = 'T' AND AbolishID = %2")
+                                .arg(id).arg(redId)), 1);
+    // The same lines with the amounts negated on their sides.
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHO r JOIN AAAAAHO o ON o.AccountID = r.AccountID "
+                                           "AND o.DEBITTOTAL = -r.DEBITTOTAL AND o.LENDTOTAL = -r.LENDTOTAL "
+                                           "WHERE r.BillID = %1 AND o.BillID = %2").arg(redId).arg(id)), 2);
+    EXPECT_EQ(reverse(id), -116) << "reversed twice";
+    EXPECT_EQ(reverse(redId), -116) << "a reversal reversed";
+    EXPECT_EQ(auditor->setState(QStringLiteral("D"), id), -201) << "unpost a reversed voucher";
+    EXPECT_EQ(maker->deleteVoucher(id).result, -101);
+    EXPECT_EQ(maker->deleteVoucher(redId).result, 0) << "the reversal is an ordinary voucher";
+}
+
+TEST_F(Vouchers, LocateMovesInTheOrderOfPeriodTypeNumberAndId)
+{
+    auto maker = as(QStringLiteral("00000"));
+    QList<qint64> ids;
+    for (int i = 0; i < 3; ++i)
+        ids << maker->saveVoucher(dayIn(11), {{kCash, 1, 0}, {kIncome, 0, 1}}).id;
+    const auto locate = [&](int direction, const QVariant &key, const QString &fourth = QStringLiteral("00000")) {
+        QVariantList args{1000, direction, key, fourth, 0, 0};
+        maker->invoke(QStringLiteral("LocateVoucher"), args, {4, 5});
+        return args[4].toLongLong();
+    };
+    EXPECT_EQ(locate(0, ids[0]), ids[1]);
+    EXPECT_EQ(locate(1, ids[2]), ids[1]);
+    EXPECT_EQ(locate(3, 11), ids[0]) << "first of the period";
+    EXPECT_EQ(locate(4, 11), ids[2]) << "last of the period";
+    EXPECT_EQ(locate(0, 99999999), 0) << "after a new voucher: none";
+    EXPECT_EQ(locate(3, 12), 0);
+    const qint64 number = maker->queryRows(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(ids[1]))
+                              .rows[0][0].toLongLong();
+    EXPECT_EQ(locate(2, QStringLiteral("11-%1").arg(number), QStringLiteral("1")), ids[1]);
+    EXPECT_EQ(locate(2, QStringLiteral("11-%1").arg(number), QStringLiteral("4")), 0);
+    EXPECT_EQ(locate(7, ids[0]), -1);
+}
+
+// dbo.AAAAAOJ through client SQL and GetYearTotals agree with the posted lines, exactly.
+TEST_F(Vouchers, BalanceFunctionsFollowThePostedLines)
+{
+    auto maker = as(QStringLiteral("00000"));
+    auto auditor = as(QStringLiteral("00002"));
+    const QString figures = QStringLiteral("SELECT dbo.AAAAAOJ('%1',1,2,0,'01') AS Debet, dbo.AAAAAOJ('%1',2,3,0,'01') AS lendAll, "
+                                           "dbo.AAAAAOJ('%1',2,0,0,'01') AS DebetY, dbo.AAAAAOJ('%1',0,0,0,'02') AS DebetTTL");
+    const auto value = [](const wire::DataPacket &p, const char *column) {
+        return Decimal::parse(cell(p, 0, QString::fromLatin1(column)).toString()).value_or(Decimal(-1, 0));
+    };
+    const wire::DataPacket before = maker->queryRows(figures.arg(kCash));
+    const qint64 id = saved(*maker, 0.07);
+    ASSERT_EQ(auditor->setState(QStringLiteral("O"), id), 0);
+    ASSERT_EQ(auditor->setState(QStringLiteral("P"), id), 0);
+    const wire::DataPacket after = maker->queryRows(figures.arg(kCash));
+    EXPECT_EQ(value(after, "Debet") - value(before, "Debet"), Decimal(7, 2));
+    EXPECT_EQ(value(after, "DebetY") - value(before, "DebetY"), Decimal(7, 2));
+    EXPECT_EQ(value(after, "DebetTTL"), value(after, "DebetY")) << "period 2 opens with period 1's closing";
+    EXPECT_EQ(value(after, "lendAll"), value(before, "lendAll"));
+    const wire::DataPacket income = maker->queryRows(figures.arg(kIncome));
+    QVariantList args{0, kIncome, 0, 0};
+    maker->invoke(QStringLiteral("GetYearTotals"), args, {2, 3});
+    EXPECT_EQ(Decimal::parse(args[3].toString()), value(income, "lendAll"));
+}
+
+// The voucher window loads head and lines with the names; another operator's voucher needs
+// right 418 (00003 lacks it in this test).
+TEST_F(Vouchers, LoadingGivesHeadAndNamedLinesToThoseAllowed)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const SaveResult r = maker->saveVoucher(dayIn(1), {{kOffice, 30, 0, QStringLiteral("00001")}, {kCash, 0, 30}});
+    ASSERT_EQ(r.result, 0) << r.message.toStdString();
+    QVariantList args{r.id};
+    maker->invoke(QStringLiteral("PrepareVoucherHead"), args);
+    const wire::DataPacket head = maker->dataRequest(QStringLiteral("VchProvider"));
+    ASSERT_EQ(head.rows.size(), 1);
+    EXPECT_EQ(cell(head, 0, QStringLiteral("AuditingMan")).toString(), QStringLiteral("00000"));
+    maker->invoke(QStringLiteral("PrepareVoucherLines"), args);
+    const wire::DataPacket lines = maker->dataRequest(QStringLiteral("VchProvider"));
+    ASSERT_EQ(lines.rows.size(), 2);
+    EXPECT_FALSE(cell(lines, 0, QStringLiteral("AFULLNAME")).toString().isEmpty());
+    EXPECT_FALSE(cell(lines, 0, QStringLiteral("DFULLNAME")).toString().isEmpty());
+    EXPECT_EQ(cell(lines, 1, QStringLiteral("DEBITTOTAL")).toString(), cell(lines, 0, QStringLiteral("LENDTOTAL")).toString());
+
+    onServer(QStringLiteral("UPDATE AAAAAHA SET \"Limit\" = substr(\"Limit\", 1, 417) || '0' || substr(\"Limit\", 419) "
+                            "WHERE PersonID = '00003'; DELETE FROM AAAAAGZ WHERE UserId = '00003'"));
+    auto clerk = as(QStringLiteral("00003"));
+    QVariantList access{r.id, QStringLiteral("00003")};
+    EXPECT_EQ(clerk->invoke(QStringLiteral("CheckVoucherAccess"), access).result.toInt(), 1);
+    EXPECT_THROW(clerk->invoke(QStringLiteral("PrepareVoucherLines"), args), wire::ServerError);
+    QVariantList own{r.id, QStringLiteral("00000")};
+    EXPECT_EQ(maker->invoke(QStringLiteral("CheckVoucherAccess"), own).result.toInt(), 0);
+}
+
+// The search over the wire: the condition text finds lines, a text outside the grammar is
+// refused and changes nothing.
+TEST_F(Vouchers, SearchFindsLinesByTheParsedCondition)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const SaveResult r = maker->saveVoucher(dayIn(4), {{kCash, 12.34, 0}, {kIncome, 0, 12.34}});
+    ASSERT_EQ(r.result, 0);
+    const QVariant owner = wire::procedureOwnerData(QStringLiteral("AAAABHD"));
+    const auto search = [&](const QString &condition) {
+        QList<wire::Param> params = maker->getParams(QStringLiteral("DataSetProvider"), owner);
+        for (wire::Param &p : params) {
+            if (p.name == QLatin1String("@cMode"))
+                p.value = QStringLiteral("S");
+            else if (p.name == QLatin1String("@szMainSQL"))
+                p.value = condition;
+        }
+        return maker->getRecords(QStringLiteral("DataSetProvider"), owner, params);
+    };
+    const wire::Answer found = search(QStringLiteral("[period]=4 and [debittotal]=12.34 and Left([AccountID], Len('%1'))='%1'  ")
+                                          .arg(kCash.left(5)));
+    ASSERT_TRUE(found.packet);
+    ASSERT_EQ(found.packet->rows.size(), 1);
+    EXPECT_EQ(cell(*found.packet, 0, QStringLiteral("BillID")).toLongLong(), r.id);
+    const int before = count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR"));
+    EXPECT_THROW(search(QStringLiteral("[period]=4; DELETE FROM AAAAAHR")), wire::ServerError);
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR")), before);
+}
+
+TEST_F(Vouchers, DraftsAreCopiesThatCountNowhereAndAreDeletedApart)
+{
+    auto maker = as(QStringLiteral("00000"));
+    auto auditor = as(QStringLiteral("00002"));
+    const qint64 id = saved(*maker, 42);
+    const QString next = maker->nextNumber(dayIn(1), 1);
+    const qint64 draft = paramValue(maker->runProcedure(QStringLiteral("AAAABDW"), {{QStringLiteral("@BillID"), id}}),
+                                    QStringLiteral("@RETURN_VALUE")).toLongLong();
+    ASSERT_GT(draft, id);
+    EXPECT_EQ(maker->nextNumber(dayIn(1), 1), next) << "a draft takes no number";
+    const QVariant owner = wire::procedureOwnerData(QStringLiteral("AAAABGM"));
+    const wire::Answer listed =
+        maker->getRecords(QStringLiteral("DataSetProvider"), owner, maker->getParams(QStringLiteral("DataSetProvider"), owner));
+    int lines = 0;
+    for (int r = 0; r < listed.packet->rows.size(); ++r)
+        lines += cell(*listed.packet, r, QStringLiteral("BillID")).toLongLong() == draft;
+    EXPECT_EQ(lines, 2);
+
+    const auto remove = [&](VoucherTestClient &c, qint64 voucher) {
+        return paramValue(c.runProcedure(QStringLiteral("AAAABEA"), {{QStringLiteral("@prm_vchcode"), voucher}}),
+                          QStringLiteral("@prm_AppCode")).toInt();
+    };
+    EXPECT_EQ(remove(*maker, draft), 0);
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHO WHERE BillID = %1").arg(draft)), 0);
+    ASSERT_EQ(auditor->setState(QStringLiteral("O"), id), 0);
+    EXPECT_EQ(remove(*maker, id), -101) << "an audited voucher stays";
+    ASSERT_EQ(auditor->setState(QStringLiteral("U"), id), 0);
+    EXPECT_EQ(remove(*maker, id), 0);
+}
+
+TEST_F(Vouchers, AuditListHasTheLinesOfTheVouchersWithinTheDates)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const SaveResult r = maker->saveVoucher(dayIn(5, 3), {{kCash, 8, 0}, {kIncome, 0, 8}});
+    ASSERT_EQ(r.result, 0);
+    QVariantList args{QStringLiteral("R"), 0, dayIn(5, 3), dayIn(5, 3), QStringLiteral("00000"), QStringLiteral("TRUE"), -1};
+    maker->invoke(QStringLiteral("SetVoucherState"), args, {6});
+    EXPECT_EQ(args[6].toInt(), 0);
+    const wire::DataPacket rows = maker->dataRequest(QStringLiteral("QueryProvider"));
+    ASSERT_EQ(rows.rows.size(), 2);
+    EXPECT_EQ(cell(rows, 0, QStringLiteral("BillID")).toLongLong(), r.id);
+    EXPECT_EQ(cell(rows, 0, QStringLiteral("SelfID")).toString(), kCash);
+}
+
+} // namespace
