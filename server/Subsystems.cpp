@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "CoreSubsystem.h"
+#include "MasterDataCurrencies.h"
 #include "SessionSubsystem.h"
 
 namespace server {
@@ -12,6 +13,7 @@ const Catalogue &catalogue()
         Catalogue c;
         registerSessionSubsystem(c);
         registerCoreSubsystem(c);
+        registerMasterDataCurrencies(c.procedures);
         return c;
     }();
     return all;
