@@ -21,12 +21,7 @@ protected:
     {
         values.insert(QStringLiteral("@prm_AppCode"), 0);
         values.insert(QStringLiteral("@prm_ErrorMsg"), QString(256, QLatin1Char(' ')));
-        const QVariant owner = wire::procedureOwnerData(name);
-        QList<wire::Param> params = client->getParams(QStringLiteral("DataSetProvider"), owner);
-        for (wire::Param &p : params)
-            if (values.contains(p.name))
-                p.value = values.value(p.name);
-        const wire::Answer answer = client->getRecords(QStringLiteral("DataSetProvider"), owner, params);
+        const wire::Answer answer = client->callProcedure(name, values, true);
         return {paramValue(answer.params, QStringLiteral("@prm_AppCode")).toInt(),
                 paramValue(answer.params, QStringLiteral("@prm_ErrorMsg")).toString(), answer.packet.value_or(wire::DataPacket{})};
     }
