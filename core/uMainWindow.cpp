@@ -1,32 +1,321 @@
 #include "uMainWindow.h"
 
+#include "ClientConfig.h"
 #include "ClientLog.h"
+#include "ClientLook.h"
+#include "MainCommands.h"
+#include "MdiTabs.h"
+#include "NumberRoutines.h"
 #include "ProgramIdentity.h"
+#include "Rights.h"
 #include "ServerParams.h"
+#include "uAbout.h"
+#include "uAccSysCheck.h"
+#include "uBaseForm.h"
 #include "uDataModule1.h"
+#include "uEditSkinSetup.h"
 #include "uLogin.h"
 #include "uMessageForm.h"
+#include "uWebNavigate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+const QString kNotInThisVersion = QStringLiteral("此功能在本版本中尚未提供");
+const QString kDefaultSkin = QStringLiteral("（Windows默认界面）");
+
+} // namespace
 
 TfrmMainWindow::TfrmMainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMainWindow"));
-    setWindowTitle(ProductLineText());
-    resize(1024, 700);
+    setMinimumSize(640, 480);
+    setFont(TfrmBaseForm::DesignFont());
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &TfrmMainWindow::Timer1Timer);
+
+    auto *centre = new QWidget(this);
+    auto *layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MdiArea = new QMdiArea(centre);
+    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    MdiArea->setActivationOrder(QMdiArea::CreationOrder);
+    pnlModule = new QWidget(centre);
+    pnlModule->setObjectName(QStringLiteral("pnlModule"));
+    auto *tabLayout = new QVBoxLayout(pnlModule);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(centre);
+    tabModule = new TMDITabs(this);
+    tabLayout->addWidget(tabModule);
+    layout->addWidget(pnlModule);
+    layout->addWidget(MdiArea, 1);
+    statusBar();
+
+    AddBuiltInCommands();
+    BuildMenus();
+    BuildToolbars();
+    FormCreate();
+}
+
+void TfrmMainWindow::FormCreate()
+{
+    QApplication::setApplicationDisplayName(QString());
+    setWindowTitle(ProductLineText());
+    m_closing = false;
+    LoadClientLook();
+    ApplySkin();
+    QuickToolbar->hide();
+    CashierToolbar->hide();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    UpdateCommandStates();
+}
+
+void TfrmMainWindow::AddBuiltInCommands()
+{
+    m_builtIn = {
+        {QStringLiteral("退出系统"), [this] { close(); }},
+        {QStringLiteral("更换用户"), [this] { ChangeOperator(); }},
+        {QStringLiteral("更换账套"), [this] { ChangeAccountSet(); }},
+        {QStringLiteral("界面设置"),
+         [this] {
+             ShowInterfaceSettings(this);
+             ApplySkin();
+         }},
+        {QStringLiteral("平铺窗口"), [this] { MdiArea->tileSubWindows(); }},
+        {QStringLiteral("层叠窗口"), [this] { MdiArea->cascadeSubWindows(); }},
+        {QStringLiteral("上一窗口"), [this] { ActivateNeighbour(false); }},
+        {QStringLiteral("下一窗口"), [this] { ActivateNeighbour(true); }},
+        {QStringLiteral("全部关闭"), [this] { CloseAllButHomePage(); }},
+        {QStringLiteral("关于信息"), [this] { ShowAboutBox(this); }},
+    };
+}
+
+QAction *TfrmMainWindow::MakeAction(const TMainCommand &command)
+{
+    const QString caption = CommandCaption(command);
+    auto *action = new QAction(caption, this);
+    action->setObjectName(caption);
+    action->setIconText(ShortToolbarCaption(caption));
+    action->setVisible(!command.Hidden);
+    if (command.Shortcut)
+        action->setShortcut(QKeySequence(QLatin1String(command.Shortcut)));
+    connect(action, &QAction::triggered, this, [this, &command] { RunMainCommand(command); });
+    m_actions.insert(caption, action);
+    return action;
+}
+
+void TfrmMainWindow::BuildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    QHash<QString, QMenu *> menus;
+    for (const QString &title : MainMenuTitles())
+        menus.insert(title, bar->addMenu(title));
+    for (const TMainCommand &command : MainCommands()) {
+        const QString path = CommandMenu(command);
+        QMenu *menu = menus.value(path);
+        if (!menu) {
+            // Sub-menus come in the order of their first command.
+            QMenu *parentMenu = menus.value(path.section(u'/', 0, -2));
+            menu = parentMenu->addMenu(path.section(u'/', -1));
+            menus.insert(path, menu);
+        }
+        menu->addAction(MakeAction(command));
+    }
+}
+
+void TfrmMainWindow::BuildToolbars()
+{
+    const auto makeBar = [this](const QString &title, const QStringList &captions) {
+        auto *bar = new QToolBar(title, this);
+        bar->setObjectName(title);
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        for (const QString &caption : captions)
+            bar->addAction(m_actions.value(caption));
+        addToolBar(Qt::TopToolBarArea, bar);
+        return bar;
+    };
+    QuickToolbar = makeBar(QStringLiteral("快捷工具栏"), QuickToolbarCaptions());
+    addToolBarBreak();
+    CashierToolbar = makeBar(QStringLiteral("出纳工具栏"), CashierToolbarCaptions());
+}
+
+QAction *TfrmMainWindow::CommandAction(const QString &caption) const
+{
+    return m_actions.value(caption);
+}
+
+void TfrmMainWindow::UpdateCommandStates()
+{
+    for (const TMainCommand &command : MainCommands()) {
+        const QString caption = CommandCaption(command);
+        QAction *action = m_actions.value(caption);
+        const bool built = m_builtIn.contains(caption) || CommandWindow(caption);
+        action->setEnabled(built);
+        action->setStatusTip(built ? QString() : kNotInThisVersion);
+        action->setToolTip(built ? action->text() : action->text() + QStringLiteral("：") + kNotInThisVersion);
+    }
+}
+
+QStringList TfrmMainWindow::EnabledCommands() const
+{
+    QStringList captions;
+    for (const TMainCommand &command : MainCommands())
+        if (m_actions.value(CommandCaption(command))->isEnabled())
+            captions << CommandCaption(command);
+    return captions;
+}
+
+void TfrmMainWindow::RunCommand(const QString &caption)
+{
+    if (const TMainCommand *command = FindMainCommand(caption))
+        RunMainCommand(*command);
+}
+
+void TfrmMainWindow::RunMainCommand(const TMainCommand &command)
+{
+    const QString caption = CommandCaption(command);
+    if (command.Right != kNoRightCheck && !HasRight(command.Right))
+        return;
+    if (const auto builtIn = m_builtIn.value(caption)) {
+        builtIn();
+        return;
+    }
+    const TCommandWindow show = CommandWindow(caption);
+    if (!show)
+        return;
+    if (caption == QStringLiteral("固定资产增加") || caption == QStringLiteral("固定资产减少")) {
+        // Assets come and go only in opened books.
+        if (StrToIntLead(GetServerParam(QStringLiteral("iniover"))) != 1) {
+            ShowMessageForm(QStringLiteral("提示"),
+                            caption.endsWith(QStringLiteral("增加")) ? QStringLiteral("系统还未开账，不能增加固定资产！")
+                                                                 : QStringLiteral("系统还未开账，不能减少固定资产！"),
+                            QStringLiteral("myok"), QString(), QStringLiteral("info"));
+            return;
+        }
+    }
+    show(this);
+}
+
+QMdiSubWindow *TfrmMainWindow::AddMdiChild(QWidget *window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = MdiArea->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (ClientLook().AutoMaxWindows)
+        sub->showMaximized();
+    else
+        sub->show();
+    return sub;
+}
+
+int TfrmMainWindow::ChildCount() const
+{
+    return int(MdiArea->subWindowList().size());
+}
+
+void TfrmMainWindow::ChangeOperator()
+{
+    if (!ShowAccSysCheck(this))
+        return;
+    RunMainWindowHooks(TMainWindowEvent::OperatorChanged);
+    emit SessionChanged();
+}
+
+void TfrmMainWindow::ChangeAccountSet()
+{
+    // The home page counts as one window.
+    if (ChildCount() >= 2) {
+        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("你有窗口还未关闭，请先关闭所有打开的窗口使用该功能！"),
+                        QStringLiteral("myok"), QString(), QStringLiteral("info"));
+        return;
+    }
+    RunMainWindowHooks(TMainWindowEvent::AccountSetChanging);
+    Timer1->start();
+}
+
+void TfrmMainWindow::CloseAllButHomePage()
+{
+    const QList<QMdiSubWindow *> windows = MdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if ((*it)->widget() != HomePage())
+            (*it)->close();
+}
+
+void TfrmMainWindow::ActivateNeighbour(bool next)
+{
+    if (ChildCount() <= 1)
+        return;
+    if (next)
+        MdiArea->activateNextSubWindow();
+    else
+        MdiArea->activatePreviousSubWindow();
+}
+
+void TfrmMainWindow::ApplySkin()
+{
+    const QString skin = ReadClientConfig(QStringLiteral("SkinFile"));
+    QString sheet;
+    if (!skin.isEmpty() && skin != kDefaultSkin) {
+        QFile file(SkinFolder() + skin);
+        if (file.open(QIODevice::ReadOnly))
+            sheet = QString::fromUtf8(file.readAll());
+        else
+            qCWarning(lcAppServer) << "skin file not read:" << file.fileName();
+    }
+    qApp->setStyleSheet(sheet);
 }
 
 void TfrmMainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    Timer1->start();
+    if (m_shown)
+        return;
+    m_shown = true;
+    ShowHomePage(this);
+    if (m_runLoginOnShow)
+        Timer1->start();
     if (m_splash) {
         m_splash->close();
         m_splash->deleteLater();
     }
+}
+
+void TfrmMainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (TfrmWebNavigate *home = HomePage())
+        QMetaObject::invokeMethod(home, &TfrmWebNavigate::FormResize, Qt::QueuedConnection);
+}
+
+void TfrmMainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing && ChildCount() > 1
+        && ShowMessageForm(QStringLiteral("提示"), QStringLiteral("你有窗口还未关闭，是否强制退出系统？"),
+                           QStringLiteral("myyesno"), QString(), QStringLiteral("question"))
+               != QLatin1String("myok")) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    MdiArea->closeAllSubWindows();
+    event->accept();
 }
 
 void TfrmMainWindow::Timer1Timer()
@@ -43,6 +332,7 @@ void TfrmMainWindow::Timer1Timer()
     if (const auto company = ReadParameter(QStringLiteral("CO_LongName")); company && !company->isEmpty())
         setWindowTitle(windowTitle() + QStringLiteral("【") + *company + QStringLiteral("】"));
     CheckDatabaseVersion();
+    emit SessionChanged();
 }
 
 std::optional<QString> TfrmMainWindow::ReadParameter(const QString &name) const
@@ -89,5 +379,6 @@ void TfrmMainWindow::CheckDatabaseVersion()
         // This client carries no database upgrade: an older database cannot be worked on.
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("您连接的数据库版本比当前客户端旧，请先升级数据库！"),
                         QStringLiteral("myok"), QString(), QStringLiteral("stop"));
+    m_closing = true;
     close();
 }

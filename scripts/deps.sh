@@ -7,7 +7,7 @@ LEDRA_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-charts-dev
   libgl-dev libxkbcommon-dev
-  libsqlite3-dev libssl-dev libjpeg-dev
+  libsqlite3-dev libssl-dev libjpeg-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming fonts-wqy-microhei
   xvfb xauth xdg-utils

@@ -3,6 +3,7 @@
 
 #include "ClientApplication.h"
 #include "ClientLog.h"
+#include "CommandWindows.h"
 #include "Fonts.h"
 #include "Frame.h"
 #include "ProgramIdentity.h"
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     QApplication::processEvents();
 
     TDataModule1 dataModule;
+    RegisterCommandWindows();
     TfrmMainWindow mainWindow;
     mainWindow.SetSplash(splash);
     mainWindow.show();

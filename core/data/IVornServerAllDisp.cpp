@@ -40,6 +40,14 @@ void IVornServerAllDisp::OpenQuery(const QString &Sql, int &Result)
     Result = DataValue::AsInteger(args[1]);
 }
 
+void IVornServerAllDisp::CustomPeriodRequest(int Month, const QString &StartDate, const QString &EndDate,
+                                             const QString &Mode, int &Result)
+{
+    QVariantList args{Month, StartDate, EndDate, Mode, Result};
+    Invoke("CustomPeriodRequest", args, {4});
+    Result = DataValue::AsInteger(args[4]);
+}
+
 void IVornServerAllDisp::ExecSql(const QString &Sql, int &Result)
 {
     QVariantList args{Sql, Result};

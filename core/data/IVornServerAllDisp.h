@@ -27,6 +27,10 @@ public:
     // The operators of the open account set stay in "QueryProvider".
     void PrepareLoginUsers(int &Result);
     void OpenQuery(const QString &Sql, int &Result);
+    // Mode "S" leaves the period's row (all periods for month 0) in "QueryProvider"; "I", "U"
+    // and "D" insert, update and delete. Result > 0 found, 0 done, negative refused.
+    void CustomPeriodRequest(int Month, const QString &StartDate, const QString &EndDate, const QString &Mode,
+                             int &Result);
     void ExecSql(const QString &Sql, int &Result);
     // Logs this session in again as the operator of a resume ticket (after OpenAccountSet of
     // the ticket's account set); Result 0 resumed, -1 refused.

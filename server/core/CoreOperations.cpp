@@ -24,6 +24,7 @@ constexpr int kRefusedWrite = -103;      // 数据库写入数据失败，请再
 constexpr int kBooksOpened = -105;       // 已经开账，不能进行修改！
 constexpr int kExists = -106;            // 添加时数据已存在
 constexpr int kSystemLogRight = 224;     // 系统日志
+constexpr int kPeriodsRight = 290;       // 会计期间: changing the calendar
 
 // Who may change a system parameter (column Owner of AAAAAHJ).
 enum Owner { AnyClient = 0, ServerOnly = 1, BeforeBooksOpened = 2, BeforeCashierStarted = 3 };
@@ -186,8 +187,10 @@ void customPeriodRequest(Session &session, OperationArgs &args)
         result = rows.rows.isEmpty() ? kNoRows : month == 0 ? int(rows.rows.size()) : kDone;
         session.leaveRows(QStringLiteral("QueryProvider"), std::move(rows));
     } else if (mode == QLatin1String("I") || mode == QLatin1String("U")) {
+        session.requireRight(kPeriodsRight);
         result = writePeriod(db, int(month), start, end, mode == QLatin1String("I"));
     } else if (mode == QLatin1String("D")) {
+        session.requireRight(kPeriodsRight);
         if (booksOpened(db)) {
             result = kBooksOpened;
         } else {

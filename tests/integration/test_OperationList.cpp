@@ -87,6 +87,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"GetServerTime", [](IVornServerAllDisp &s) { QDateTime t; s.GetServerTime(t); }},
     {"OpenQuery", [](IVornServerAllDisp &s) { int r = 0; s.OpenQuery(QStringLiteral("select 1"), r); }},
     {"ExecSql", [](IVornServerAllDisp &s) { int r = 0; s.ExecSql(QStringLiteral("delete AAAAAGE"), r); }},
+    {"CustomPeriodRequest", [](IVornServerAllDisp &s) { int r = 0; s.CustomPeriodRequest(4, QString(), QString(), QStringLiteral("S"), r); }},
     {"ResumeSession", [](IVornServerAllDisp &s) { int r = 0; s.ResumeSession(QStringLiteral("ticket"), r); }},
     {"CheckClientVersion",
      [](IVornServerAllDisp &s) { int r = 0; s.CheckClientVersion(QStringLiteral("CW"), QStringLiteral("9.23"), QDateTime(), r); }},

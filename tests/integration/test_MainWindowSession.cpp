@@ -1,0 +1,320 @@
+// The main window against a real server with the demonstration set: the commands the
+// program enables, rights from the operator's groups, 更换用户, the iniover gate and the home
+// page with its archive and links.
+
+#include "ServerProcess.h"
+
+#include "ClientConfig.h"
+#include "CommandWindows.h"
+#include "MainCommands.h"
+#include "MdiTabs.h"
+#include "NumberRoutines.h"
+#include "Rights.h"
+#include "ServerParams.h"
+#include "StringExGrid.h"
+#include "uAccSysCheck.h"
+#include "uEditSkinSetup.h"
+#include "uDataModule1.h"
+#include "uMainWindow.h"
+#include "uMessageForm.h"
+#include "uWebNavigate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The commands the program enables today; the list only grows as windows are registered.
+const QStringList kEnabledCommands = {"更换用户", "更换账套", "界面设置", "退出系统", "平铺窗口",
+                                      "层叠窗口", "上一窗口", "下一窗口", "全部关闭", "关于信息"};
+
+class MainWindowSession : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new ServerProcess;
+        server->extraArguments << QStringLiteral("--demo");
+        ASSERT_TRUE(server->start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        SetClientConfigFile(dir.filePath(QStringLiteral("VornClientCW.dat")));
+        SetPageArchiveFile(QStringLiteral(LEDRA_BIN_DIR "/FerroGraphicsCW.Dll"));
+        dm.SetServer(QStringLiteral("127.0.0.1"), server->port());
+        dm.SetAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
+        ASSERT_TRUE(dm.ReconnectServer(false));
+        RegisterCommandWindows();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        for (const char *caption : {"部门资料", "固定资产增加"})
+            RegisterCommandWindow(QString::fromUtf8(caption), {});
+        SetClientConfigFile(QString());
+        SetPageArchiveFile(QString());
+    }
+
+    // Logs the connection in as the operator (empty password) as the login wizard does.
+    void LogIn(const QString &id, const QString &name, bool manager = false)
+    {
+        ASSERT_TRUE(CheckPassword(id, QString()));
+        dm.SetOperator(id, name, manager);
+        dm.SetRightsString(BuildRightsString(id));
+    }
+    void SetGroupRights(const QString &rights)
+    {
+        // As the administrator on a connection of its own.
+        TDataModule1 *current = DataModule1;
+        {
+            TDataModule1 admin;
+            admin.SetServer(QStringLiteral("127.0.0.1"), server->port());
+            admin.SetAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
+            ASSERT_TRUE(admin.ReconnectServer(false));
+            ASSERT_TRUE(CheckPassword(QStringLiteral("00000"), QString()));
+            int result = -1;
+            admin.GetAppServer().ExecSql(QStringLiteral("update AAAAAGX set Limit = '%1' where Id = 1").arg(rights), result);
+            ASSERT_EQ(result, 0);
+        }
+        DataModule1 = current;
+    }
+    void ShowMain()
+    {
+        main = std::make_unique<TfrmMainWindow>();
+        main->SetRunLoginOnShow(false);
+        main->show();
+        QCoreApplication::processEvents();
+    }
+    void RegisterTestWindow(const QString &caption)
+    {
+        RegisterCommandWindow(caption, [caption](QWidget *parent) {
+            auto *window = new QWidget;
+            window->setWindowTitle(caption);
+            qobject_cast<TfrmMainWindow *>(parent)->AddMdiChild(window);
+        });
+    }
+
+    static ServerProcess *server;
+    QTemporaryDir dir;
+    TDataModule1 dm;
+    std::unique_ptr<TfrmMainWindow> main;
+};
+
+ServerProcess *MainWindowSession::server = nullptr;
+
+// Runs `drive` on the re-check dialog once it is shown modally.
+void WhenRecheckShows(const std::function<void(TfrmAccSysCheck &)> &drive)
+{
+    QTimer::singleShot(0, [drive] {
+        auto *form = qobject_cast<TfrmAccSysCheck *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        drive(*form);
+        if (form->isVisible())
+            form->reject();
+    });
+}
+
+} // namespace
+
+TEST_F(MainWindowSession, TheAdministratorSeesEveryBuiltCommandEnabledAndPassesItsRight)
+{
+    LogIn(QStringLiteral("00000"), QStringLiteral("系统管理员"));
+    ShowMain();
+    EXPECT_EQ(main->EnabledCommands(), kEnabledCommands);
+    TMessageFormScript script;
+    for (const QString &caption : main->EnabledCommands())
+        if (const int right = FindMainCommand(caption)->Right; right != kNoRightCheck) {
+            EXPECT_TRUE(HasRight(right)) << caption.toStdString();
+        }
+    for (int right : {0, 10, 5, 1200})
+        EXPECT_TRUE(HasRight(right));
+    EXPECT_TRUE(script.Shown.isEmpty());
+}
+
+TEST_F(MainWindowSession, AnOperatorWithoutTheRightOfHisGroupsGetsTheMessageAndNoWindow)
+{
+    QString rights(500, u'1');
+    rights[316] = u' ';   // 部门资料, right 317
+    SetGroupRights(rights);
+    LogIn(QStringLiteral("00003"), QStringLiteral("王芳"));
+    EXPECT_EQ(dm.GetRightsString(), rights);
+    RegisterTestWindow(QStringLiteral("部门资料"));
+    ShowMain();
+    TMessageFormScript script({QStringLiteral("myok")});
+    main->CommandAction(QStringLiteral("部门资料"))->trigger();
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("对不起，您没有使用此项功能的权限！"));
+    EXPECT_EQ(main->ChildCount(), 1);
+    // Right 10 is the supervisor's, whatever the group grants.
+    EXPECT_FALSE(HasRight(10));
+    EXPECT_EQ(script.Shown.last().Text, QStringLiteral("此项功能只有会计主管和系统管理才能使用！"));
+    SetGroupRights(QString(500, u'1'));
+}
+
+TEST_F(MainWindowSession, ChangingTheOperatorTakesThreeTriesAndRefreshesTheHomePage)
+{
+    LogIn(QStringLiteral("00000"), QStringLiteral("系统管理员"));
+    ShowMain();
+    TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+    WhenRecheckShows([](TfrmAccSysCheck &form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("用户密码输入"));
+        const int row = form.cbUserName->findText(QStringLiteral("王芳"));
+        ASSERT_GE(row, 0);
+        form.cbUserName->setCurrentIndex(row);
+        form.edtPassword->setText(QStringLiteral("wrong"));
+        form.btnOk->click();
+        EXPECT_TRUE(form.isVisible());
+        form.edtPassword->setText(QStringLiteral("  "));   // blanks are trimmed: the empty password
+        form.btnOk->click();
+    });
+    main->RunCommand(QStringLiteral("更换用户"));
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("密码输入错误,请重输一次!"));
+    EXPECT_EQ(dm.GetOperatorID(), QStringLiteral("00003"));
+    EXPECT_EQ(dm.GetOperatorName(), QStringLiteral("王芳"));
+    EXPECT_FALSE(dm.IsOperatorManager());
+    EXPECT_EQ(dm.GetRightsString().size(), 500);
+    EXPECT_EQ(dm.GetSupervisorName(), QStringLiteral("李娜"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(HomePage()->lblOperator->text(), QStringLiteral("操作员：王芳"));
+    EXPECT_EQ(HomePage()->lblAccount->text(), QStringLiteral("账套：演示账套"));
+    // A new account set starts in period 1, whose row the calendar holds.
+    EXPECT_EQ(GetCurrentPeriod(), 1);
+    EXPECT_EQ(HomePage()->lblDateTime->text(), QStringLiteral("系统会计期间：第1期"));
+
+    // Three wrong passwords: refused, the operator stays but his rights are gone.
+    TMessageFormScript second({QStringLiteral("myok"), QStringLiteral("myok"), QStringLiteral("myok")});
+    WhenRecheckShows([](TfrmAccSysCheck &form) {
+        form.cbUserName->setCurrentIndex(form.cbUserName->findText(QStringLiteral("王芳")));
+        for (int i = 0; i < 3; ++i) {
+            form.edtPassword->setText(QStringLiteral("wrong"));
+            form.btnOk->click();
+        }
+        EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_FALSE(ShowAccSysCheck(main.get()));
+    ASSERT_EQ(second.Shown.size(), 3);
+    EXPECT_EQ(second.Shown[2].Text, QStringLiteral("您无权使用该软件!"));
+    EXPECT_EQ(dm.GetOperatorID(), QStringLiteral("00003"));
+    EXPECT_TRUE(dm.GetRightsString().isEmpty());
+}
+
+TEST_F(MainWindowSession, AssetsComeAndGoOnlyInOpenedBooks)
+{
+    LogIn(QStringLiteral("00000"), QStringLiteral("系统管理员"));
+    RegisterTestWindow(QStringLiteral("固定资产增加"));
+    ShowMain();
+    ASSERT_NE(StrToIntLead(GetServerParam(QStringLiteral("iniover"))), 1);
+    TMessageFormScript script({QStringLiteral("myok")});
+    main->RunCommand(QStringLiteral("固定资产增加"));
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("系统还未开账，不能增加固定资产！"));
+    EXPECT_EQ(main->ChildCount(), 1);
+}
+
+TEST_F(MainWindowSession, TheHomePageUnpacksItsArchivePrivatelyAndItsLinksRunCommands)
+{
+    LogIn(QStringLiteral("00000"), QStringLiteral("系统管理员"));
+    RegisterTestWindow(QStringLiteral("部门资料"));
+    ShowMain();
+    TfrmWebNavigate *home = HomePage();
+    ASSERT_NE(home, nullptr);
+    ASSERT_FALSE(home->PagePath().isEmpty());
+    const QString folder = home->WorkFolder();
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    EXPECT_TRUE(home->WebBrowser->toHtml().contains(QStringLiteral("凭证录入")));
+
+    // A link as the page writes it, then in lower case with a trailing slash.
+    emit home->WebBrowser->anchorClicked(QUrl(QStringLiteral("Open://《部门资料》")));
+    EXPECT_EQ(main->ChildCount(), 2);
+    EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("open://《部门资料》/")));
+    EXPECT_EQ(main->ChildCount(), 3);
+    // A hidden command and a disabled one do nothing, but are not navigated to either.
+    EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《客户余额表》")));
+    EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《凭证录入》")));
+    EXPECT_EQ(main->ChildCount(), 3);
+    EXPECT_FALSE(home->RunOpenCommand(QStringLiteral("http://example.com/")));
+
+    main->RunCommand(QStringLiteral("全部关闭"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(HomePage(), home);
+    main.reset();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// Two module windows over the home page, and the settings window with the shipped skins.
+// With LEDRA_SCREENSHOT_DIR set (a run under a real display) the two are saved as pictures.
+TEST_F(MainWindowSession, TwoModuleWindowsAndTheSettingsWindow)
+{
+    LogIn(QStringLiteral("00000"), QStringLiteral("系统管理员"));
+    WriteClientConfig(QStringLiteral("AutoMaxWindows"), QStringLiteral("False"));
+    for (const QString &caption : {QStringLiteral("部门资料"), QStringLiteral("职员资料")})
+        RegisterCommandWindow(caption, [caption](QWidget *parent) {
+            auto *grid = new TStringExGrid;
+            grid->setWindowTitle(caption);
+            grid->SetColCount(4);
+            grid->SetRowCount(12);
+            for (int col = 0; col < 4; ++col)
+                grid->SetCellAt(col, 0, QStringList{"行号", "编号", "名称", "备注"}[col]);
+            for (int row = 1; row < 12; ++row) {
+                grid->SetCellAt(0, row, QString::number(row));
+                grid->SetCellAt(1, row, QStringLiteral("%1").arg(row, 3, 10, QLatin1Char('0')));
+                grid->SetCellAt(2, row, caption + QString::number(row));
+            }
+            grid->resize(520, 300);
+            qobject_cast<TfrmMainWindow *>(parent)->AddMdiChild(grid);
+        });
+    ShowMain();
+    main->resize(1024, 700);
+    main->RunCommand(QStringLiteral("部门资料"));
+    main->RunCommand(QStringLiteral("职员资料"));
+    main->RunCommand(QStringLiteral("层叠窗口"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->ChildCount(), 3);
+    EXPECT_EQ(main->tabModule->count(), 2);
+
+    SetSkinFolder(QStringLiteral(LEDRA_BIN_DIR "/Skin/"));
+    TfrmEditSkinSetup settings(main.get());
+    settings.LoadSkinList();
+    settings.LoadValues();
+    EXPECT_EQ(settings.MainGrid->GetCellAt(0, 2), QStringLiteral("翠绿清新.qss"));
+    settings.show();
+    QCoreApplication::processEvents();
+
+    const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QTest::qWait(300);
+        EXPECT_TRUE(main->grab().save(folder + QStringLiteral("/main-window.png")));
+        EXPECT_TRUE(settings.grab().save(folder + QStringLiteral("/interface-settings.png")));
+    }
+    SetSkinFolder(QString());
+    for (const char *caption : {"部门资料", "职员资料"})
+        RegisterCommandWindow(QString::fromUtf8(caption), {});
+}
+
+TEST_F(MainWindowSession, PasswordsAreCheckedAndChangedWithoutAMessage)
+{
+    TMessageFormScript script;
+    const QString id = QStringLiteral("00002");
+    EXPECT_FALSE(CheckPassword(id, QStringLiteral("wrong")));
+    ASSERT_TRUE(CheckPassword(id, QString()));
+    EXPECT_FALSE(ChangePassword(id, QStringLiteral("wrong"), QStringLiteral("新密码")));
+    EXPECT_TRUE(ChangePassword(id, QString(), QStringLiteral("新密码")));
+    EXPECT_FALSE(CheckPassword(id, QString()));
+    EXPECT_TRUE(CheckPassword(id, QStringLiteral("新密码")));
+    EXPECT_TRUE(ChangePassword(id, QStringLiteral("新密码"), QString()));
+    EXPECT_TRUE(script.Shown.isEmpty());
+}

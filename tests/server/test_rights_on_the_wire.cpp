@@ -1,0 +1,129 @@
+// Rights on the wire: whatever a client sends, the server refuses an operation or procedure
+// to an operator who lacks its right, with the message the client itself would show.
+
+#include "ServerTestClient.h"
+
+#include "Catalogue.h"
+#include "Subsystems.h"
+
+#include <gtest/gtest.h>
+
+using wire::ServerError;
+
+namespace {
+
+QString refusalOf(int right)
+{
+    if (right == 0)
+        return QStringLiteral("此项功能只有系统管理员才能使用！");
+    if (right == 10)
+        return QStringLiteral("此项功能只有会计主管和系统管理才能使用！");
+    return QStringLiteral("对不起，您没有使用此项功能的权限！");
+}
+
+// The demonstration set's operator 王芳 (00003, not the supervisor) takes his rights from the
+// accounting group; the administrator changes that group's rights string between calls.
+class RightsOnTheWire : public StandardSetsTest {
+protected:
+    void SetUp() override
+    {
+        admin = std::make_unique<ServerTestClient>();
+        ASSERT_TRUE(admin->connectTo(*server));
+        ASSERT_TRUE(admin->logIn(QStringLiteral("Demo")));
+        setGroupRights(QString(500, u' '));
+        logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+    }
+    void TearDown() override { setGroupRights(QString(500, u'1')); }
+
+    void setGroupRights(const QString &rights)
+    {
+        ASSERT_GE(admin->execSql(QStringLiteral("update AAAAAGX set Limit = '%1' where Id = 1").arg(rights)), 0);
+    }
+    // Everything but the one right.
+    static QString allBut(int right)
+    {
+        QString rights(500, u'1');
+        rights[right - 1] = u' ';
+        return rights;
+    }
+
+    // The server's error text for the call, empty when it was carried out.
+    static QString errorOf(const std::function<void()> &call)
+    {
+        try {
+            call();
+        } catch (const ServerError &e) {
+            return e.text();
+        }
+        return QString();
+    }
+
+    std::unique_ptr<ServerTestClient> admin;
+};
+
+} // namespace
+
+TEST_F(RightsOnTheWire, EveryOperationAndProcedureRegisteredWithARightRefusesAnOperatorWithoutIt)
+{
+    int checked = 0;
+    for (const server::Operation *operation : server::catalogue().operations.all()) {
+        if (operation->needs.right == server::kNoRight || operation->needs.right >= 1000)
+            continue;
+        SCOPED_TRACE(operation->name.toStdString());
+        // The right is checked before the arguments are looked at: nulls do.
+        QVariantList args(operation->arguments);
+        EXPECT_EQ(errorOf([&] { client->invoke(operation->name, args); }), refusalOf(operation->needs.right));
+        ++checked;
+    }
+    for (const server::Procedure *procedure : server::catalogue().procedures.all()) {
+        if (procedure->right == server::kNoRight || procedure->right >= 1000)
+            continue;
+        SCOPED_TRACE(procedure->name.toStdString());
+        const QVariant owner = wire::procedureOwnerData(procedure->name);
+        EXPECT_EQ(errorOf([&] { client->getParams(QStringLiteral("DataSetProvider"), owner); }),
+                  refusalOf(procedure->right));
+        EXPECT_EQ(errorOf([&] { client->execute(QStringLiteral("DataSetProvider"), owner, {}); }),
+                  refusalOf(procedure->right));
+        ++checked;
+    }
+    EXPECT_GE(checked, 1);
+}
+
+TEST_F(RightsOnTheWire, RightsThatDependOnWhatIsAskedAreCheckedForThatRequest)
+{
+    const auto periodUpdate = [this] {
+        QVariantList args{4, QStringLiteral("2026-04-01"), QStringLiteral("2026-04-30"), QStringLiteral("U"), 0};
+        client->invoke(QStringLiteral("CustomPeriodRequest"), args, {4});
+    };
+    const auto periodRead = [this] {
+        QVariantList args{4, QString(), QString(), QStringLiteral("S"), 0};
+        client->invoke(QStringLiteral("CustomPeriodRequest"), args, {4});
+    };
+    const auto logRead = [this] {
+        QVariantList args{QStringLiteral("00003"), QString(), QStringLiteral("Q"), QString(), QString(), QString(),
+                          QString(), QString(), QString(), QString(), QString(), 0};
+        client->invoke(QStringLiteral("WorkLogRequest"), args, {11});
+    };
+    const auto optionWrite = [this] {
+        client->runProcedure(QStringLiteral("AAAABFM"), {{"@prm_ModuleNo", 0}, {"@prm_ConID", 17}, {"@prm_Stats", 1}});
+    };
+    const struct {
+        const char *what;
+        int right;
+        std::function<void()> call;
+    } cases[] = {
+        {"period written (会计期间)", 290, periodUpdate},
+        {"operation log read (系统日志)", 224, logRead},
+        {"option written (系统配置)", 216, optionWrite},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setGroupRights(allBut(c.right));
+        EXPECT_EQ(errorOf(c.call), refusalOf(c.right));
+        setGroupRights(QString(c.right, u' ') .replace(c.right - 1, 1, u'1'));
+        EXPECT_EQ(errorOf(c.call), QString());
+    }
+    // Reading the calendar needs no right.
+    setGroupRights(QString());
+    EXPECT_EQ(errorOf(periodRead), QString());
+}
