@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "CoreSubsystem.h"
 #include "MasterDataCurrencies.h"
+#include "MasterDataCards.h"
 #include "SessionSubsystem.h"
 
 namespace server {
@@ -14,6 +15,7 @@ const Catalogue &catalogue()
         registerSessionSubsystem(c);
         registerCoreSubsystem(c);
         registerMasterDataCurrencies(c.procedures);
+        registerMasterDataCards(c);
         return c;
     }();
     return all;

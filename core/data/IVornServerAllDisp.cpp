@@ -84,3 +84,53 @@ void IVornServerAllDisp::PrepareLoginUsers(int &Result)
     Invoke("PrepareLoginUsers", args, {0});
     Result = DataValue::AsInteger(args[0]);
 }
+
+int IVornServerAllDisp::InvokeForResult(const char *name, QVariantList args)
+{
+    const int last = int(args.size()) - 1;
+    Invoke(name, args, {last});
+    return DataValue::AsInteger(args[last]);
+}
+
+void IVornServerAllDisp::SaveUnit(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
+                                  const QString &ShortName, const QString &Code, const QString &Telephone,
+                                  const QString &Address, const QString &PostalCode, const QString &Linkman,
+                                  const QString &TaxNumber, const QString &Bank, int Reserved1, int Reserved2,
+                                  const QString &Memo, const QString &PinYin, int UnitType, const QString &AreaID,
+                                  const QString &Fax, int PriceCode, int Reserved3, int &Result)
+{
+    Result = InvokeForResult("SaveUnit", {Modify, ID, TableCode, FullName, ShortName, Code, Telephone, Address, PostalCode,
+                                          Linkman, TaxNumber, Bank, Reserved1, Reserved2, Memo, PinYin, UnitType, AreaID,
+                                          Fax, PriceCode, Reserved3, Result});
+}
+
+void IVornServerAllDisp::SaveEmployee(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
+                                      const QString &Code, const QString &DepartmentID, const QString &Telephone,
+                                      const QString &Address, const QString &Memo, const QString &PinYin,
+                                      const QString &Birthday, double CreditLimit, int &Result)
+{
+    Result = InvokeForResult("SaveEmployee", {Modify, ID, TableCode, FullName, Code, DepartmentID, Telephone, Address, Memo,
+                                              PinYin, Birthday, CreditLimit, Result});
+}
+
+void IVornServerAllDisp::SaveRegion(int Modify, const QString &ID, const QString &FullName, const QString &Code,
+                                    const QString &Memo, const QString &PinYin, int &Result)
+{
+    Result = InvokeForResult("SaveRegion", {Modify, ID, FullName, Code, Memo, PinYin, Result});
+}
+
+void IVornServerAllDisp::PrepareSummaries(int A, int KindID, const QString &Text, const QString &Mode, int &Result)
+{
+    Result = InvokeForResult("PrepareSummaries", {A, KindID, Text, Mode, Result});
+}
+
+void IVornServerAllDisp::SaveSummaries(int ID, int KindID, const QString &Text, const QString &PinYin,
+                                       const QString &UserCode, const QString &Mode, int &Result)
+{
+    Result = InvokeForResult("SaveSummaries", {ID, KindID, Text, PinYin, UserCode, Mode, Result});
+}
+
+void IVornServerAllDisp::DeleteSummaries(int ID, int KindID, const QString &Mode, int &Result)
+{
+    Result = InvokeForResult("DeleteSummaries", {ID, KindID, Mode, Result});
+}

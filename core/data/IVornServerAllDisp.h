@@ -36,12 +36,32 @@ public:
     // the ticket's account set); Result 0 resumed, -1 refused.
     void ResumeSession(const QString &Ticket, int &Result);
 
+    // Master-data cards: the last argument is the result (0 or more success).
+    void SaveUnit(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
+                  const QString &ShortName, const QString &Code, const QString &Telephone, const QString &Address,
+                  const QString &PostalCode, const QString &Linkman, const QString &TaxNumber, const QString &Bank,
+                  int Reserved1, int Reserved2, const QString &Memo, const QString &PinYin, int UnitType,
+                  const QString &AreaID, const QString &Fax, int PriceCode, int Reserved3, int &Result);
+    void SaveEmployee(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
+                      const QString &Code, const QString &DepartmentID, const QString &Telephone, const QString &Address,
+                      const QString &Memo, const QString &PinYin, const QString &Birthday, double CreditLimit,
+                      int &Result);
+    void SaveRegion(int Modify, const QString &ID, const QString &FullName, const QString &Code, const QString &Memo,
+                    const QString &PinYin, int &Result);
+    // Voucher summaries; the rows of PrepareSummaries stay in "QueryProvider".
+    void PrepareSummaries(int A, int KindID, const QString &Text, const QString &Mode, int &Result);
+    void SaveSummaries(int ID, int KindID, const QString &Text, const QString &PinYin, const QString &UserCode,
+                       const QString &Mode, int &Result);
+    void DeleteSummaries(int ID, int KindID, const QString &Mode, int &Result);
+
     TSocketConnection *Connection() const { return m_connection; }
 
 private:
     // Calls the operation (its number from the wire's table) and writes the by-reference
     // arguments back into args.
     QVariant Invoke(const char *name, QVariantList &args, const QList<int> &byRef);
+    // The same for an operation whose only by-reference argument is its last, the result.
+    int InvokeForResult(const char *name, QVariantList args);
 
     TSocketConnection *m_connection;
 };

@@ -1,5 +1,7 @@
 // The client's own SQL Server text, run through the T-SQL translator on the open account set.
 
+#include "ClientSql.h"
+
 #include "Decimal.h"
 #include "OperationRegistry.h"
 #include "Session.h"
@@ -31,7 +33,34 @@ wire::FieldType fieldTypeOf(QMetaType::Type type)
     }
 }
 
-wire::DataPacket toPacket(tsql::ResultSet rows)
+// Runs the client's SQL text (argument 0); its code goes back in argument 1.
+tsql::BatchResult runClientSql(Session &session, OperationArgs &args)
+{
+    session.requireAccountSet();
+    tsql::BatchResult result = tsql::run(session.database(), args.text(0), tsql::Access::ReadWrite, &session);
+    args.setRef(1, qint64(result.code));
+    return result;
+}
+
+void openQuery(Session &session, OperationArgs &args)
+{
+    tsql::BatchResult result = runClientSql(session, args);
+    if (result.rows) {
+        // Moved, not copied: resultPacket then pads the rows without copying them.
+        const wire::DataPacket rows = resultPacket(std::move(*result.rows));
+        session.leaveRows(kQueryProvider, rows);
+        session.leaveRows(QStringLiteral("QueryProvider2"), rows);
+    }
+}
+
+void execSql(Session &session, OperationArgs &args)
+{
+    runClientSql(session, args);
+}
+
+} // namespace
+
+wire::DataPacket resultPacket(tsql::ResultSet rows)
 {
     wire::DataPacket packet;
     for (int c = 0; c < rows.columns.size(); ++c) {
@@ -53,33 +82,6 @@ wire::DataPacket toPacket(tsql::ResultSet rows)
         row.resize(packet.fields.size());
     return packet;
 }
-
-// Runs the client's SQL text (argument 0); its code goes back in argument 1.
-tsql::BatchResult runClientSql(Session &session, OperationArgs &args)
-{
-    session.requireAccountSet();
-    tsql::BatchResult result = tsql::run(session.database(), args.text(0), tsql::Access::ReadWrite, &session);
-    args.setRef(1, qint64(result.code));
-    return result;
-}
-
-void openQuery(Session &session, OperationArgs &args)
-{
-    tsql::BatchResult result = runClientSql(session, args);
-    if (result.rows) {
-        // Moved, not copied: toPacket then pads the rows without copying them.
-        const wire::DataPacket rows = toPacket(std::move(*result.rows));
-        session.leaveRows(kQueryProvider, rows);
-        session.leaveRows(QStringLiteral("QueryProvider2"), rows);
-    }
-}
-
-void execSql(Session &session, OperationArgs &args)
-{
-    runClientSql(session, args);
-}
-
-} // namespace
 
 void registerClientSqlOperations(OperationRegistry &registry)
 {

@@ -93,6 +93,17 @@ const QList<ProxyCall> kProxyCalls = {
      [](IVornServerAllDisp &s) { int r = 0; s.CheckClientVersion(QStringLiteral("CW"), QStringLiteral("9.23"), QDateTime(), r); }},
     {"OpenMasterQuery", [](IVornServerAllDisp &s) { int r = 0; s.OpenMasterQuery(QStringLiteral("FerroDataBaseCW"), r); }},
     {"PrepareLoginUsers", [](IVornServerAllDisp &s) { int r = 0; s.PrepareLoginUsers(r); }},
+    {"SaveUnit",
+     [](IVornServerAllDisp &s) {
+         int r = 0;
+         s.SaveUnit(0, "00001", "AAAAABY", "全名", "简名", "01", "", "", "", "", "", "", 0, 0, "", "QM", 1, "", "", 1, 0, r);
+     }},
+    {"SaveEmployee",
+     [](IVornServerAllDisp &s) { int r = 0; s.SaveEmployee(0, "00000", "AAAAADG", "职员", "01", "", "", "", "", "ZY", "", 0.0, r); }},
+    {"SaveRegion", [](IVornServerAllDisp &s) { int r = 0; s.SaveRegion(0, "00000", "地区", "01", "", "DQ", r); }},
+    {"PrepareSummaries", [](IVornServerAllDisp &s) { int r = 0; s.PrepareSummaries(0, 0, QString(), "A", r); }},
+    {"SaveSummaries", [](IVornServerAllDisp &s) { int r = 0; s.SaveSummaries(0, 0, "类别", "", "", "A", r); }},
+    {"DeleteSummaries", [](IVornServerAllDisp &s) { int r = 0; s.DeleteSummaries(1, 0, "O", r); }},
 };
 
 // The public methods that the proxy's header declares (found by its name, which is unique

@@ -1,0 +1,101 @@
+// Voucher summaries and their kinds, both rows of AAAAAHB: a kind has KindId 0, a summary
+// the Id of its kind.
+
+#include "MasterDataCards.h"
+
+#include "Database.h"
+#include "OperationRegistry.h"
+#include "Session.h"
+
+namespace server {
+
+namespace {
+
+constexpr int kFailed = -100;   // 数据写入错误！ / 从数据库删数据错误！
+
+bool isKind(const Database &db, qint64 id)
+{
+    return !db.query(QStringLiteral("SELECT 1 FROM AAAAAHB WHERE Id = ? AND KindId = 0"), {id}).rows.isEmpty();
+}
+
+// PrepareSummaries(a, kind id, text, mode, var result): the rows stay in "QueryProvider".
+void prepareSummaries(Session &session, OperationArgs &args)
+{
+    session.requireAccountSet();
+    const Database &db = session.database();
+    const qint64 kind = args.integer(1);
+    const QString text = args.valueText(2).trimmed();
+    const QString mode = args.valueText(3).trimmed().toUpper();
+    static const QString summaries = QStringLiteral("SELECT Id, CodeName, Abstract, Bopomofo FROM AAAAAHB WHERE KindId > 0 ");
+    wire::DataPacket rows;
+    if (mode == QLatin1String("A"))
+        rows = db.query(QStringLiteral("SELECT Id, Abstract FROM AAAAAHB WHERE KindId = 0 ORDER BY Id"));
+    else if (mode == QLatin1String("B"))
+        rows = db.query(summaries + QStringLiteral("ORDER BY KindId, CodeName, Id"));
+    else if (mode == QLatin1String("S"))
+        rows = db.query(summaries + QStringLiteral("AND KindId = ? ORDER BY CodeName, Id"), {kind});
+    else if (mode == QLatin1String("Q"))
+        // A typed text finds the summaries whose code, query code or text it is.
+        rows = db.query(summaries + QStringLiteral("AND (CodeName = ?1 OR Bopomofo = ?1 OR Abstract = ?1) ORDER BY CodeName, Id"), {text});
+    else {
+        args.setRef(4, qint64(kFailed - 1));
+        return;
+    }
+    session.leaveRows(kQueryProvider, std::move(rows));
+    args.setRef(4, qint64(0));
+}
+
+// SaveSummaries(id, kind id, text, query code, user code, mode, var result).
+void saveSummaries(Session &session, OperationArgs &args)
+{
+    session.requireAccountSet();
+    const Database &db = session.database();
+    const qint64 id = args.integer(0);
+    const qint64 kind = args.integer(1);
+    const QString text = kind == 0 ? args.valueText(2).trimmed() : args.valueText(2);
+    const QString pinyin = args.valueText(3).trimmed();
+    const QString code = args.valueText(4).trimmed();
+    const QString mode = args.valueText(5).trimmed().toUpper();
+    const bool valid = !text.trimmed().isEmpty() && kind >= 0 && (kind == 0 || isKind(db, kind));
+    qint64 changed = 0;
+    if (valid && mode == QLatin1String("A"))
+        changed = db.execute(QStringLiteral("INSERT INTO AAAAAHB (KindId, Abstract, CodeName, Bopomofo) VALUES (?, ?, ?, ?)"),
+                             {kind, text, code, pinyin});
+    else if (valid && mode == QLatin1String("U"))
+        // A kind stays a kind and a summary a summary.
+        changed = db.execute(QStringLiteral("UPDATE AAAAAHB SET KindId = ?, Abstract = ?, CodeName = ?, Bopomofo = ? "
+                                            "WHERE Id = ? AND (KindId = 0) = (? = 0)"),
+                             {kind, text, code, pinyin, id, kind});
+    args.setRef(6, qint64(changed == 1 ? 0 : kFailed));
+}
+
+// DeleteSummaries(id, kind id, mode, var result): 'G' the summaries of a kind, 'O' one row
+// (a kind goes with its summaries).
+void deleteSummaries(Session &session, OperationArgs &args)
+{
+    session.requireAccountSet();
+    const Database &db = session.database();
+    const QString mode = args.valueText(2).trimmed().toUpper();
+    int code = kFailed;
+    if (mode == QLatin1String("G") && isKind(db, args.integer(1))) {
+        db.execute(QStringLiteral("DELETE FROM AAAAAHB WHERE KindId = ?"), {args.integer(1)});
+        code = 0;
+    } else if (mode == QLatin1String("O")) {
+        const qint64 id = args.integer(0);
+        if (isKind(db, id))
+            db.execute(QStringLiteral("DELETE FROM AAAAAHB WHERE KindId = ?"), {id});
+        code = db.execute(QStringLiteral("DELETE FROM AAAAAHB WHERE Id = ?"), {id}) == 1 ? 0 : kFailed;
+    }
+    args.setRef(3, qint64(code));
+}
+
+} // namespace
+
+void registerMasterDataCardSummaries(OperationRegistry &registry)
+{
+    registry.add(QStringLiteral("PrepareSummaries"), prepareSummaries, {.transaction = TransactionKind::Read});
+    registry.add(QStringLiteral("SaveSummaries"), saveSummaries, {.transaction = TransactionKind::Write});
+    registry.add(QStringLiteral("DeleteSummaries"), deleteSummaries, {.transaction = TransactionKind::Write});
+}
+
+} // namespace server

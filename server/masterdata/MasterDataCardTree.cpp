@@ -1,0 +1,193 @@
+#include "MasterDataCardTree.h"
+
+#include "BasicInfoKinds.h"
+#include "Database.h"
+
+#include <QHash>
+#include <QMutex>
+
+namespace server {
+
+namespace {
+
+// Entry rules of AAAAAHF: which of code and full name may repeat.
+enum EntryRule { NeitherRepeats = 0, CodesRepeat = 1, NamesRepeat = 2 };
+
+struct UsageChecks {
+    QMutex lock;
+    QHash<QChar, QList<UsageCheck>> byKind;
+};
+
+UsageChecks &usageChecks()
+{
+    static UsageChecks checks;
+    return checks;
+}
+
+QString columnText(const Columns &columns, const QString &name)
+{
+    for (const auto &[column, value] : columns)
+        if (column == name)
+            return value.toString();
+    return QString();
+}
+
+int entryRule(const Database &db, QChar kind)
+{
+    const wire::DataPacket rows = db.query(QStringLiteral("SELECT MODE FROM AAAAAHF WHERE Kind = ?"), {QString(kind)});
+    return rows.rows.isEmpty() ? NeitherRepeats : rows.rows[0][0].toInt();
+}
+
+bool anyRow(const Database &db, const QString &sql, const QVariantList &binds)
+{
+    return !db.query(sql, binds).rows.isEmpty();
+}
+
+} // namespace
+
+CardTable cardTable(QChar kind)
+{
+    const QChar letter = kind.toUpper();
+    return {letter, basicInfoTable(QString(letter)), letter == 'D' || letter == 'E'};
+}
+
+void addUsageCheck(QChar kind, UsageCheck check)
+{
+    UsageChecks &checks = usageChecks();
+    QMutexLocker locked(&checks.lock);
+    checks.byKind[kind.toUpper()].append(std::move(check));
+}
+
+bool usedElsewhere(const Database &db, QChar kind, const QString &selfId)
+{
+    QList<UsageCheck> checks;
+    {
+        UsageChecks &all = usageChecks();
+        QMutexLocker locked(&all.lock);
+        checks = all.byKind.value(kind.toUpper());
+    }
+    for (const UsageCheck &check : checks)
+        if (check(db, selfId))
+            return true;
+    return false;
+}
+
+bool liveRow(const Database &db, const CardTable &table, const QString &selfId)
+{
+    return anyRow(db, QStringLiteral("SELECT 1 FROM %1 WHERE SelfID = ? AND Deleted = 0").arg(table.table), {selfId});
+}
+
+qint64 liveChildren(const Database &db, const CardTable &table, const QString &selfId)
+{
+    return db.query(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ParentID = ? AND Deleted = 0").arg(table.table), {selfId})
+        .rows[0][0]
+        .toLongLong();
+}
+
+QString newChildId(const Database &db, const CardTable &table, const QString &parentId)
+{
+    const QString prefix = parentId == kTreeRoot ? QString() : parentId;
+    const wire::DataPacket rows = db.query(
+        QStringLiteral("SELECT MAX(CAST(substr(SelfID, ?, 5) AS INTEGER)) FROM %1 WHERE ParentID = ? AND length(SelfID) = ?")
+            .arg(table.table),
+        {prefix.size() + 1, parentId, prefix.size() + 5});
+    const qint64 next = rows.rows[0][0].toLongLong() + 1;
+    if (next > 99999)
+        return QString();
+    return prefix + QStringLiteral("%1").arg(next, 5, 10, QLatin1Char('0'));
+}
+
+int nextNodeIndex(const Database &db, const CardTable &table, const QString &parentId)
+{
+    return db.query(QStringLiteral("SELECT COALESCE(MAX(NodeIndex), 0) + 1 FROM %1 WHERE ParentID = ? AND Deleted = 0")
+                        .arg(table.table),
+                    {parentId})
+        .rows[0][0]
+        .toInt();
+}
+
+void recountChildren(const Database &db, const CardTable &table, const QString &parentId)
+{
+    if (parentId == kTreeRoot)
+        return;
+    db.execute(QStringLiteral("UPDATE %1 SET NodeSum = (SELECT COUNT(*) FROM %1 c WHERE c.ParentID = ?1 AND c.Deleted = 0) "
+                              "WHERE SelfID = ?1")
+                   .arg(table.table),
+               {parentId});
+}
+
+int codeNameClash(const Database &db, const CardTable &table, const QString &code, const QString &name,
+                  const QString &exceptId)
+{
+    const QString others = QStringLiteral("SELECT 1 FROM %1 WHERE Deleted = 0 AND SelfID <> ? AND ").arg(table.table);
+    const bool sameCode = !code.isEmpty() && anyRow(db, others + QStringLiteral("CodeName = ?"), {exceptId, code});
+    const bool sameName = anyRow(db, others + QStringLiteral("LongName = ?"), {exceptId, name});
+    if (sameCode && sameName && anyRow(db, others + QStringLiteral("CodeName = ? AND LongName = ?"), {exceptId, code, name}))
+        return kCardSameRecord;
+    const int rule = entryRule(db, table.kind);
+    if ((sameCode && rule != CodesRepeat) || (sameName && rule != NamesRepeat))
+        return kCardClash;
+    return kCardSaved;
+}
+
+int saveCardRow(const Database &db, const CardTable &table, bool modify, const QString &id, const Columns &columns,
+                const std::function<int(const QString &parentId)> &leafCheck)
+{
+    const QString code = columnText(columns, QStringLiteral("CodeName"));
+    const QString name = columnText(columns, QStringLiteral("LongName"));
+    if (name.isEmpty() || id.isEmpty())
+        return kCardFailed;
+
+    QStringList names;
+    QVariantList values;
+    for (const auto &[column, value] : columns) {
+        names << column;
+        values << value;
+    }
+
+    if (modify) {
+        if (!liveRow(db, table, id))
+            return kCardFailed;
+        if (const int clash = codeNameClash(db, table, code, name, id); clash != kCardSaved)
+            return clash;
+        QStringList sets;
+        for (const QString &column : names)
+            sets << column + QStringLiteral(" = ?");
+        values << id;
+        db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE SelfID = ?").arg(table.table, sets.join(QStringLiteral(", "))), values);
+        return kCardSaved;
+    }
+
+    if (id != kTreeRoot) {
+        if (!liveRow(db, table, id))
+            return kCardNoParent;
+        if (liveChildren(db, table, id) == 0) {
+            // The parent becomes a class: what is booked on it would be lost under it.
+            if (leafCheck)
+                if (const int refused = leafCheck(id); refused < 0)
+                    return refused;
+            if (usedElsewhere(db, table.kind, id))
+                return kCardPosted;
+        }
+    }
+    if (const int clash = codeNameClash(db, table, code, name, QString()); clash != kCardSaved)
+        return clash;
+    const QString selfId = newChildId(db, table, id);
+    if (selfId.isEmpty())
+        return kCardFailed;
+
+    names << QStringLiteral("SelfID") << QStringLiteral("ParentID") << QStringLiteral("NodeIndex");
+    values << selfId << id << nextNodeIndex(db, table, id);
+    if (table.indexId) {
+        names << QStringLiteral("IndexID");
+        values << db.query(QStringLiteral("SELECT COALESCE(MAX(IndexID), 0) + 1 FROM %1").arg(table.table)).rows[0][0];
+    }
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(table.table, names.join(QStringLiteral(", ")),
+                        QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+               values);
+    recountChildren(db, table, id);
+    return kCardSaved;
+}
+
+} // namespace server

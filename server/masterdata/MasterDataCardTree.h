@@ -1,0 +1,71 @@
+#pragma once
+// What every card of basic information shares on the server: tree ids, the parent's child
+// count, the entry rules on repeated codes and names, and the checks that tell whether a
+// row is used elsewhere (so that it may not become a class, change its direction or go).
+
+#include <QChar>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace server {
+
+class Database;
+
+// Result codes of the cards, as the client's tables read them.
+enum CardCode {
+    kCardSaved = 0,
+    kCardFailed = -1,      // 数据库操作失败！
+    kCardStillOwed = -2,   // 此记录还有应收应付 / 应付款
+    kCardNoParent = -3,    // 父亲ID号不存在！
+    kCardSameRecord = -4,  // 数据库中已经有相同的记录！
+    kCardPosted = -8,      // 此记录已经过账，不能再分类！
+    kCardClash = -9,       // 此记录的编号和全名与其它记录相同……
+    kCardIsOperator = -10  // 该职员已经是系统的操作人员，不能做分类处理！
+};
+
+inline const QString kTreeRoot = QStringLiteral("00000");
+
+// A table of basic information by its kind letter ('A' subjects, 'B' units, 'D', 'E', 'J',
+// 'M', 'Z'). The table name comes from the fixed list of kinds, never from a client.
+struct CardTable {
+    QChar kind;
+    QString table;
+    bool indexId = false;   // the table keeps an integer key IndexID of its own
+};
+CardTable cardTable(QChar kind);
+
+// Whether a row is used by data outside its own table (postings, opening data, references).
+// Subsystems that keep such data add their check for each kind they refer to; the voucher
+// tables add theirs for subjects and the auxiliary kinds.
+using UsageCheck = std::function<bool(const Database &db, const QString &selfId)>;
+void addUsageCheck(QChar kind, UsageCheck check);
+bool usedElsewhere(const Database &db, QChar kind, const QString &selfId);
+
+// A row that is there and not deleted.
+bool liveRow(const Database &db, const CardTable &table, const QString &selfId);
+// The number of live children.
+qint64 liveChildren(const Database &db, const CardTable &table, const QString &selfId);
+// The parent's id followed by the next free five-digit block (deleted rows keep theirs);
+// empty when the level is full.
+QString newChildId(const Database &db, const CardTable &table, const QString &parentId);
+int nextNodeIndex(const Database &db, const CardTable &table, const QString &parentId);
+// Sets the parent's NodeSum to its number of live children.
+void recountChildren(const Database &db, const CardTable &table, const QString &parentId);
+
+// Whether code and name may be stored for the row (exceptId: the row itself when it is
+// changed): kCardSaved, kCardSameRecord when another row has both, kCardClash when one of
+// them repeats against the account set's entry rule for the kind (an empty code never does).
+int codeNameClash(const Database &db, const CardTable &table, const QString &code, const QString &name,
+                  const QString &exceptId);
+
+// Adds (under parentId) or changes (row selfId) one row of the simpler kinds. The columns
+// are fixed names with the values to store; LongName and CodeName are among them.
+// leafCheck answers a negative code when the parent, a leaf so far, may not become a class.
+using Columns = QList<QPair<QString, QVariant>>;
+int saveCardRow(const Database &db, const CardTable &table, bool modify, const QString &id, const Columns &columns,
+                const std::function<int(const QString &parentId)> &leafCheck = {});
+
+} // namespace server
