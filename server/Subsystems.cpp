@@ -5,6 +5,7 @@
 #include "Catalogue.h"
 #include "CoreSubsystem.h"
 #include "MasterDataLookups.h"
+#include "MasterDataCurrencies.h"
 #include "MasterDataCards.h"
 #include "SessionSubsystem.h"
 #include "VouchersSubsystem.h"
@@ -18,6 +19,7 @@ const Catalogue &catalogue()
         registerSessionSubsystem(c);
         registerCoreSubsystem(c);
         registerMasterDataLookups(c.operations);
+        registerMasterDataCurrencies(c.procedures);
         registerMasterDataCards(c);
         registerAdmin(c);
         registerVouchers(c);

@@ -16,16 +16,22 @@ int ServerTestClient::openAccountSet(const QString &name)
     return args[1].toInt();
 }
 
-QList<wire::Param> ServerTestClient::runProcedure(const QString &name, const QVariantMap &values)
+wire::Answer ServerTestClient::callProcedure(const QString &name, const QVariantMap &values, bool withRows)
 {
     const QVariant owner = wire::procedureOwnerData(name);
     QList<wire::Param> params = getParams(QStringLiteral("DataSetProvider"), owner);
     for (wire::Param &p : params)
         if (values.contains(p.name))
             p.value = values.value(p.name);
-    const wire::Answer answer = execute(QStringLiteral("DataSetProvider"), owner, params);
+    wire::Answer answer = withRows ? getRecords(QStringLiteral("DataSetProvider"), owner, params)
+                                   : execute(QStringLiteral("DataSetProvider"), owner, params);
     resumeTicket = answer.resumeTicket;
-    return answer.params;
+    return answer;
+}
+
+QList<wire::Param> ServerTestClient::runProcedure(const QString &name, const QVariantMap &values)
+{
+    return callProcedure(name, values, false).params;
 }
 
 int ServerTestClient::resumeSession(const QString &ticket)

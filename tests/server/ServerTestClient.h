@@ -33,6 +33,8 @@ public:
 
     // Runs a procedure by name with values by "@" name; the parameters after the call.
     QList<wire::Param> runProcedure(const QString &name, const QVariantMap &values);
+    // The same, opened as TQueryDataSet opens it when withRows: the answer holds its rows.
+    wire::Answer callProcedure(const QString &name, const QVariantMap &values, bool withRows);
 
     // The resume ticket of the last answer of checkPassword, runProcedure or resumeSession
     // (empty when that answer had none).

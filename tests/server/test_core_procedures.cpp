@@ -13,12 +13,7 @@ protected:
     // Opens the procedure as TQueryDataSet does: its return value and its rows.
     std::pair<int, wire::DataPacket> open(const QString &name, const QVariantMap &values)
     {
-        const QVariant owner = wire::procedureOwnerData(name);
-        QList<wire::Param> params = client->getParams(QStringLiteral("DataSetProvider"), owner);
-        for (wire::Param &p : params)
-            if (values.contains(p.name))
-                p.value = values.value(p.name);
-        const wire::Answer answer = client->getRecords(QStringLiteral("DataSetProvider"), owner, params);
+        const wire::Answer answer = client->callProcedure(name, values, true);
         return {answer.params.value(0).value.toInt(), answer.packet.value_or(wire::DataPacket{})};
     }
     int execute(const QString &name, const QVariantMap &values)
