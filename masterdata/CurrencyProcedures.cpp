@@ -10,7 +10,7 @@ bool CallCurrencyProcedure(TQueryDataSet &ds, const QString &name, const QVarian
     ds.Params.Clear();
     ds.FetchProcedureParams();
     for (auto it = inputs.begin(); it != inputs.end(); ++it)
-        ds.Params.ParamByName(it.key()).SetValue(it.value());
+        ds.Params.ParamByName(it.key()).Value = it.value();
     ds.Params.ParamByName(QStringLiteral("@prm_AppCode")).SetAsInteger(0);
     ds.Params.ParamByName(QStringLiteral("@prm_ErrorMsg")).SetAsString(QString(256, QLatin1Char(' ')));
     if (openRows)

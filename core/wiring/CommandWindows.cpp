@@ -1,13 +1,25 @@
 #include "CommandWindows.h"
 
 #include "FileRoutines.h"
+#include "HelpFiles.h"
 #include "MainCommands.h"
 #include "ShutDown.h"
+#include "SystemOptions.h"
+#include "uAccCustomMonth.h"
+#include "BasicInfoCard.h"
+#include "uAccBasicAInfo.h"
+#include "uAccBasicCInfo.h"
+#include "uAccBasicDInfo.h"
+#include "uAccBasicEInfo.h"
+#include "uAccBasicMInfo.h"
+#include "uAccSelBasicInfo.h"
+#include "uCardDispatch.h"
 #include "uCreateDataBase.h"
 #include "uDataBackup.h"
 #include "uDatabaseAutoBackup.h"
 #include "uDeleteDataBase.h"
 #include "uFactorySetup.h"
+#include "uInitialSetupForeignCurrency.h"
 #include "uLogin.h"
 #include "uOtherBasicInfoSummaryQuery.h"
 #include "uOtherUserCustomItemSetupList.h"
@@ -20,7 +32,13 @@
 // 退出系统) need no line.
 void RegisterCommandWindows()
 {
+    // Shared services of the application core.
+    RegisterCommandWindow(QStringLiteral("会计期间"), [](QWidget *p) { ShowAccCustomMonth(p); });
+    RegisterCommandWindow(QStringLiteral("系统配置"), [](QWidget *) { ShowConfigForm(QLatin1Char('C')); });
+    RegisterCommandWindow(QStringLiteral("查看帮助"), [](QWidget *) { ShowHelp(QString()); });
+
     // Master data.
+    RegisterCommandWindow(QStringLiteral("外币资料"), [](QWidget *p) { ShowCurrencyList(p); });
     RegisterCommandWindow(QStringLiteral("摘要类别"), [](QWidget *) {
         QString chosen;
         SelectSummary(320, chosen);
@@ -33,6 +51,26 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("账套备份"), [](QWidget *p) { ShowDataBackup(QStringLiteral("B"), p); });
     RegisterCommandWindow(QStringLiteral("账套恢复"), [](QWidget *p) { ShowDataBackup(QStringLiteral("R"), p); });
     RegisterCommandWindow(QStringLiteral("电子计算器"), [](QWidget *) { RunCalculator(); });
+
+    // The cards behind the picker's 增加 and the card dispatcher, and the picker the cards use.
+    RegisterBasicInfoCard(QStringLiteral("A"), EditSubjectCard);
+    RegisterBasicInfoCard(QStringLiteral("BCS"), EditUnitCard);
+    RegisterBasicInfoCard(QStringLiteral("D"), EditDepartmentCard);
+    RegisterBasicInfoCard(QStringLiteral("E"), EditEmployeeCard);
+    RegisterBasicInfoCard(QStringLiteral("J"), EditSettlementModeCard);
+    RegisterBasicInfoCard(QStringLiteral("M"), EditProjectCard);
+    RegisterBasicInfoCard(QStringLiteral("Z"), EditAreaCard);
+    CardPicker() = [](QChar kind, QString &selfId, QString &longName) {
+        TAccBaseArray chosen;
+        if (!SelectBasicInfo(QLatin1Char('Q'), kind, QLatin1Char('0'), QString(), QString(), QString(), 1, chosen) ||
+            chosen.isEmpty())
+            return false;
+        selfId = chosen.first().SelfID;
+        longName = chosen.first().LongName;
+        return true;
+    };
+    RegisterMainWindowHook(TMainWindowEvent::AccountSetChanging, ClearPickerCache);
+    RegisterMainWindowHook(TMainWindowEvent::OperatorChanged, [] { LoadSystemOptions(); });
 
     // The login wizard's account-set buttons and the backup when the program closes.
     ShowCreateDataBaseHook = [] { ShowCreateDataBase(); };

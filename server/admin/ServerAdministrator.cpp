@@ -30,8 +30,9 @@ bool hasServerAdministrator(const DataFolder &folder)
 
 bool checkServerAdministrator(const DataFolder &folder, const QString &login, const QString &password)
 {
-    LoginThrottle &throttle = LoginThrottle::global();
-    if (throttle.lockedFor(kThrottleKey) > 0)
+    // One key for operator and peer: the credential is one, whoever guesses it.
+    LoginThrottle::Check check(LoginThrottle::global(), kThrottleKey, kThrottleKey);
+    if (!check.admitted())
         return false;
     const wire::DataPacket rows =
         folder.openMaster().query(QStringLiteral("SELECT Login, PasswordHash FROM ServerAdmin WHERE Id = 1"));
@@ -42,9 +43,9 @@ bool checkServerAdministrator(const DataFolder &folder, const QString &login, co
     const bool right = rows.rows[0][0].toString().compare(login.trimmed(), Qt::CaseInsensitive) == 0
                        && verifyPassword(password, rows.rows[0][1].toString());
     if (right)
-        throttle.succeeded(kThrottleKey);
+        check.succeeded();
     else
-        throttle.failed(kThrottleKey);
+        check.failed();
     return right;
 }
 

@@ -19,10 +19,10 @@
 
 using Services = DemoServerTest;
 
-TEST_F(Services, WrappersOfProceduresTheServerDoesNotOfferYetRaiseItsError)
+TEST_F(Services, WrappersCallTheLedgerProceduresAndPassOnTheirAnswers)
 {
-    // The ledger's procedures come with the voucher and book work: until then the server
-    // answers through the normal error path and the wrappers pass it on.
+    // The rebuild and the book queries come with the book work: until then the server answers
+    // through the normal error path and the wrappers pass it on.
     TQueryDataSet ds;
     TEveryRecord conditions;
     conditions.SAtypeId = QStringLiteral("0000100003");
@@ -35,16 +35,23 @@ TEST_F(Services, WrappersOfProceduresTheServerDoesNotOfferYetRaiseItsError)
         }
     };
     expectRefused([] { RebuildAccountSet(1, 0, 0, 0, 0, 0); }, "RebuildAccountSet");
-    expectRefused([&] { InitialBalanceRequest(u'B', QStringLiteral("0000100003"), QString(), 1, 0, 0, 1, ds); },
-                  "InitialBalanceRequest");
     expectRefused([&] { OpenLedgerQuery(u'A', QString(), QString(), QString(), 1, 1, 0, ds); }, "OpenLedgerQuery");
     expectRefused([&] { OpenDetailBookQuery(u'A', conditions, ds); }, "OpenDetailBookQuery");
-    double debit = 1, credit = 2;
-    expectRefused([&] { GetSubjectYearTotals(7, QStringLiteral("0000100003"), debit, credit); }, "GetSubjectYearTotals");
     EXPECT_EQ(ds.ProcedureName(), QStringLiteral("AAAABGJ"));   // the caller's set, named before fetching
     EXPECT_FALSE(ds.Active());
-    EXPECT_EQ(debit, 1);
-    EXPECT_EQ(credit, 2);
+
+    // The opening figures: a subject's row is read; a mode the server refuses is shown once.
+    EXPECT_TRUE(InitialBalanceRequest(u'R', QStringLiteral("0000100003"), QString(), 0, 0, 0, 0, ds));
+    {
+        TMessageFormScript script;
+        EXPECT_FALSE(InitialBalanceRequest(u'B', QStringLiteral("0000100003"), QString(), 1, 0, 0, 1, ds));
+        EXPECT_EQ(script.Shown.size(), 1);
+    }
+    // The year's totals of a subject without vouchers.
+    double debit = 1, credit = 2;
+    EXPECT_TRUE(GetSubjectYearTotals(7, QStringLiteral("0000100003"), debit, credit));
+    EXPECT_EQ(debit, 0);
+    EXPECT_EQ(credit, 0);
 }
 
 TEST_F(Services, BasicInfoFieldAndNamesOfRecords)
