@@ -140,6 +140,13 @@ const QList<OperationInfo> kOperations = {
     {"AccGetSystemValue", 5083},
     {"AccQuerySingleBasicInfo", 5084},
     {"PrintQueryBasicInfo", 5091},
+    // User groups and membership.
+    {"AddUserGroup", 9120, 3, {2}},
+    {"ChangeUserGroup", 9121, 4, {3}},
+    {"DeleteUserGroup", 9122, 2, {1}},
+    {"SetGroupRights", 9123, 3, {2}},
+    {"SetGroupExclusions", 9124, 3, {2}},
+    {"SetOperatorGroups", 9125, 3, {2}},
 };
 
 const QHash<QString, const OperationInfo *> &byName()

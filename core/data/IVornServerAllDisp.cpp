@@ -249,6 +249,36 @@ void IVornServerAllDisp::RunAdminSql(const QString &Sql, bool Flag, int &Result)
     Result = DataValue::AsInteger(args[2]);
 }
 
+void IVornServerAllDisp::AddUserGroup(const QString &Name, const QString &Memo, int &Result)
+{
+    Result = InvokeForResult("AddUserGroup", {Name, Memo, Result});
+}
+
+void IVornServerAllDisp::ChangeUserGroup(int GroupID, const QString &Name, const QString &Memo, int &Result)
+{
+    Result = InvokeForResult("ChangeUserGroup", {GroupID, Name, Memo, Result});
+}
+
+void IVornServerAllDisp::DeleteUserGroup(int GroupID, int &Result)
+{
+    Result = InvokeForResult("DeleteUserGroup", {GroupID, Result});
+}
+
+void IVornServerAllDisp::SetGroupRights(int GroupID, const QString &Rights, int &Result)
+{
+    Result = InvokeForResult("SetGroupRights", {GroupID, Rights, Result});
+}
+
+void IVornServerAllDisp::SetGroupExclusions(int GroupID, const QString &PartnerIDs, int &Result)
+{
+    Result = InvokeForResult("SetGroupExclusions", {GroupID, PartnerIDs, Result});
+}
+
+void IVornServerAllDisp::SetOperatorGroups(const QString &OperatorID, const QString &GroupIDs, int &Result)
+{
+    Result = InvokeForResult("SetOperatorGroups", {OperatorID, GroupIDs, Result});
+}
+
 void IVornServerAllDisp::GetPhoneLoginSetting(int &Setting, QString &DBName)
 {
     QVariantList args{Setting, DBName};

@@ -20,6 +20,7 @@
 #include "uDeleteDataBase.h"
 #include "uFactorySetup.h"
 #include "uInitialSetupForeignCurrency.h"
+#include "uLimitGroup.h"
 #include "uLogin.h"
 #include "uOtherBasicInfoSummaryQuery.h"
 #include "uOtherUserCustomItemSetupList.h"
@@ -48,6 +49,7 @@ void RegisterCommandWindows()
     // Administration.
     RegisterCommandWindow(QStringLiteral("账套升级"), [](QWidget *p) { ShowUpgradeForm(1, p); });
     RegisterCommandWindow(QStringLiteral("恢复出厂设置"), [](QWidget *p) { ShowFactorySetup(p); });
+    RegisterCommandWindow(QStringLiteral("分组权限设置"), [](QWidget *p) { ShowLimitGroup(p); });
     RegisterCommandWindow(QStringLiteral("账套备份"), [](QWidget *p) { ShowDataBackup(QStringLiteral("B"), p); });
     RegisterCommandWindow(QStringLiteral("账套恢复"), [](QWidget *p) { ShowDataBackup(QStringLiteral("R"), p); });
     RegisterCommandWindow(QStringLiteral("电子计算器"), [](QWidget *) { RunCalculator(); });

@@ -16,6 +16,8 @@ void registerBackupOperations(OperationRegistry &registry);
 void registerAccountSetOperations(OperationRegistry &registry);
 // UpgradeDatabase and RunAdminSql.
 void registerMaintenanceOperations(OperationRegistry &registry);
+// User groups, their rights and exclusive pairs, and the operators' membership.
+void registerGroupOperations(OperationRegistry &registry);
 
 // Rights of the backup and restore windows.
 inline constexpr int kBackupRight = 227;
