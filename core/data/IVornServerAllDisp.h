@@ -101,6 +101,11 @@ public:
                           const QString &DBName, const QString &Caption, const QString &ProductCode2, int &Result);
     void DeleteAccountSet(const QString &Login, const QString &Password, int SetID, int &Result);
     void RunAdminSql(const QString &Sql, bool Flag, int &Result);
+    // Operators: the list stays in "QueryProvider"; a request by mode (1 add, 2 set or clear
+    // the password, 3 rights, 4 delete, 5 supervisor), Result 0 done, negative refused.
+    void PrepareOperatorList(int &Result);
+    void OperatorRequest(int Mode, const QString &OperatorID, const QString &Rights, const QString &Password,
+                         int &Result);
 
     TSocketConnection *Connection() const { return m_connection; }
 
