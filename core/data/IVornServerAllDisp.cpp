@@ -187,6 +187,17 @@ void IVornServerAllDisp::DeleteSummaries(int ID, int KindID, const QString &Mode
     Result = InvokeForResult("DeleteSummaries", {ID, KindID, Mode, Result});
 }
 
+void IVornServerAllDisp::PrepareOperatorList(int &Result)
+{
+    Result = InvokeForResult("PrepareOperatorList", {Result});
+}
+
+void IVornServerAllDisp::OperatorRequest(int Mode, const QString &OperatorID, const QString &Rights,
+                                         const QString &Password, int &Result)
+{
+    Result = InvokeForResult("OperatorRequest", {Mode, OperatorID, Rights, Password, Result});
+}
+
 void IVornServerAllDisp::GetServerFolder(int Kind, QVariant &Folder)
 {
     QVariantList args{Kind, Folder};

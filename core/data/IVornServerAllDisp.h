@@ -109,6 +109,11 @@ public:
     void SetGroupRights(int GroupID, const QString &Rights, int &Result);
     void SetGroupExclusions(int GroupID, const QString &PartnerIDs, int &Result);
     void SetOperatorGroups(const QString &OperatorID, const QString &GroupIDs, int &Result);
+    // Operators: the list stays in "QueryProvider"; a request by mode (1 add, 2 set or clear
+    // the password, 3 rights, 4 delete, 5 supervisor), Result 0 done, negative refused.
+    void PrepareOperatorList(int &Result);
+    void OperatorRequest(int Mode, const QString &OperatorID, const QString &Rights, const QString &Password,
+                         int &Result);
 
     TSocketConnection *Connection() const { return m_connection; }
 

@@ -10,6 +10,7 @@ void registerAdmin(Catalogue &catalogue)
     registerAccountSetOperations(catalogue.operations);
     registerMaintenanceOperations(catalogue.operations);
     registerGroupOperations(catalogue.operations);
+    registerOperatorOperations(catalogue.operations);
 }
 
 } // namespace server

@@ -142,6 +142,8 @@ const QList<ProxyCall> kProxyCalls = {
      }},
     {"DeleteAccountSet", [](IVornServerAllDisp &s) { int r = 0; s.DeleteAccountSet(QStringLiteral("sa"), QStringLiteral("pw"), 1, r); }},
     {"RunAdminSql", [](IVornServerAllDisp &s) { int r = 0; s.RunAdminSql(QStringLiteral("CHECK"), false, r); }},
+    {"PrepareOperatorList", [](IVornServerAllDisp &s) { int r = 0; s.PrepareOperatorList(r); }},
+    {"OperatorRequest", [](IVornServerAllDisp &s) { int r = 0; s.OperatorRequest(5, "00002", "", "", r); }},
     {"GetPhoneLoginSetting", [](IVornServerAllDisp &s) { int r = 0; QString db; s.GetPhoneLoginSetting(r, db); }},
     {"CheckPhoneLogin",
      [](IVornServerAllDisp &s) { int r = 0; QString db, name; s.CheckPhoneLogin(QStringLiteral("1"), r, db, name); }},
