@@ -1,7 +1,7 @@
 // The basic-information picker end to end on loopback: a chart of 5,000 subjects and 20,000
 // units made through the server's own operations, then the picker opened on a kind, a class
 // of 1,000 units opened, a direct match, the code and pinyin filter, and a parent ten
-// levels deep whose path is rebuilt from the whole table.
+// levels deep whose path is rebuilt from the chain of its parents.
 //
 //   build/release/bench/bench_picker
 
@@ -10,8 +10,10 @@
 
 #include "Frame.h"
 #include "QueryDataSet.h"
+#include "SharedLookups.h"
 #include "StringExGrid.h"
 #include "SubjectSelect.h"
+#include "SystemOptions.h"
 #include "uAccSelBasicInfo.h"
 #include "uDataModule1.h"
 
@@ -60,6 +62,8 @@ struct Books {
         login.Params.ParamByName(QStringLiteral("@szOperatorID")).SetAsString(QStringLiteral("00000"));
         login.Execute();
         dm.SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
+        LoadSystemOptions();
+        LoadDefaultSubjectIDs();
 
         QStringList subjects;
         for (int c = 1; c <= kSubjectClasses; ++c) {

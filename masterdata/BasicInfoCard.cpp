@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 TCardPicker &CardPicker()
@@ -18,7 +17,7 @@ TCardPicker &CardPicker()
 
 TBasicInfoCard::TBasicInfoCard(const QString &caption, int RowNo, int CopyFlag, QChar Action, TClientDataSet *DataSet,
                                QWidget *parent)
-    : TfrmBaseForm(parent), m_rowNo(RowNo), m_copyFlag(CopyFlag), m_action(Action.toUpper()), m_dataSet(DataSet)
+    : TfrmBaseEditForm(parent), m_rowNo(RowNo), m_copyFlag(CopyFlag), m_action(Action.toUpper()), m_dataSet(DataSet)
 {
     setWindowTitle(caption);
     auto *layout = new QVBoxLayout(this);
@@ -105,6 +104,9 @@ bool TBasicInfoCard::Execute()
 {
     if (!Prepare())
         return false;
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();   // the size it shows in, so that the placement fits it
+    FormCreate();   // the look and placement, once every box of the card exists
     exec();
     return m_result;
 }
@@ -154,14 +156,12 @@ bool TBasicInfoCard::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return TfrmBaseForm::eventFilter(watched, event);
+    return TfrmBaseEditForm::eventFilter(watched, event);
 }
 
 void TBasicInfoCard::showEvent(QShowEvent *event)
 {
-    TfrmBaseForm::showEvent(event);
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    TfrmBaseEditForm::showEvent(event);
     if (m_firstFocus)
         m_firstFocus->setFocus();
 }

@@ -3,7 +3,7 @@
 // action letter, data set), the id by action, Enter to the next control, the Esc question,
 // OK and Cancel, and the calls they make to the server.
 
-#include "uBaseForm.h"
+#include "uBaseEditForm.h"
 
 #include <QChar>
 #include <QGridLayout>
@@ -21,7 +21,7 @@ class TQueryDataSet;
 using TCardPicker = std::function<bool(QChar kind, QString &selfId, QString &longName)>;
 TCardPicker &CardPicker();
 
-class TBasicInfoCard : public TfrmBaseForm
+class TBasicInfoCard : public TfrmBaseEditForm
 {
     Q_OBJECT
 public:

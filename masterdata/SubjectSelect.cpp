@@ -1,7 +1,7 @@
 #include "SubjectSelect.h"
 
-#include "PickerSession.h"
 #include "QueryDataSet.h"
+#include "SharedLookups.h"
 #include "uCardDispatch.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -47,7 +47,7 @@ QString SubjectRootKey(int RootKind)
     return QLatin1String(RootKind >= 0 && RootKind <= 15 ? keys[RootKind] : keys[0]);
 }
 
-TfrmSubjectSelect::TfrmSubjectSelect(QWidget *parent) : TfrmBaseForm(parent)
+TfrmSubjectSelect::TfrmSubjectSelect(QWidget *parent) : TfrmBaseEditForm(parent)
 {
     setWindowTitle(QStringLiteral("选择科目"));
     resize(560, 420);
@@ -120,6 +120,7 @@ TfrmSubjectSelect::TfrmSubjectSelect(QWidget *parent) : TfrmBaseForm(parent)
     edtFilter->installEventFilter(this);
     btnOk->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
+    FormCreate();
 }
 
 TfrmSubjectSelect::~TfrmSubjectSelect() = default;
@@ -259,7 +260,7 @@ void TfrmSubjectSelect::btnOkClick()
         node->setExpanded(true);
         return;
     }
-    if (Restriction == u'B' && !picker::CanUseSubject(NodeSelfID(node)))
+    if (Restriction == u'B' && !CanUseSubject(NodeSelfID(node)))
         return;
     TakeNodeAndClose(node);
 }
@@ -282,7 +283,7 @@ void TfrmSubjectSelect::acAddExecute()
         SetChosen(node, true);
         return;
     }
-    if (NodeSelfID(node).size() > 5 && (Restriction != u'B' || picker::CanUseSubject(NodeSelfID(node))))
+    if (NodeSelfID(node).size() > 5 && (Restriction != u'B' || CanUseSubject(NodeSelfID(node))))
         TakeNodeAndClose(node);
 }
 
@@ -349,7 +350,7 @@ void TfrmSubjectSelect::edtFilterSearch(bool FocusTree)
 
 void TfrmSubjectSelect::showEvent(QShowEvent *event)
 {
-    TfrmBaseForm::showEvent(event);
+    TfrmBaseEditForm::showEvent(event);
     pnlSelected->setVisible(MultiSelect);
     tvSubject->setFocus();
     if (!tvSubject->currentItem() && tvSubject->topLevelItemCount() > 0)
@@ -359,7 +360,7 @@ void TfrmSubjectSelect::showEvent(QShowEvent *event)
 bool TfrmSubjectSelect::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
-        return TfrmBaseForm::eventFilter(watched, event);
+        return TfrmBaseEditForm::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     if (watched == tvSubject) {
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -381,7 +382,7 @@ bool TfrmSubjectSelect::eventFilter(QObject *watched, QEvent *event)
         tvSubject->setFocus();
         return true;
     }
-    return TfrmBaseForm::eventFilter(watched, event);
+    return TfrmBaseEditForm::eventFilter(watched, event);
 }
 
 bool SelectSubjectList(TSubjectList &List, int RootKind, bool MultiSelect, bool AllowNode)

@@ -4,7 +4,7 @@
 
 #include "AccBase.h"
 #include "SubjectList.h"
-#include "uBaseForm.h"
+#include "uBaseEditForm.h"
 
 class QLabel;
 class QLineEdit;
@@ -25,7 +25,7 @@ bool SelectSubjectList(TSubjectList &List, int RootKind, bool MultiSelect, bool 
 // The key text of the roots of a RootKind (0 all subjects); "00000" outside 0 to 15.
 QString SubjectRootKey(int RootKind);
 
-class TfrmSubjectSelect : public TfrmBaseForm
+class TfrmSubjectSelect : public TfrmBaseEditForm
 {
     Q_OBJECT
 public:

@@ -2,8 +2,9 @@
 
 #include "NumberRoutines.h"
 #include "PickerKinds.h"
-#include "PickerSession.h"
+#include "Rights.h"
 #include "StringExGrid.h"
+#include "SystemOptions.h"
 #include "uCardDispatch.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -16,8 +17,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -61,36 +60,32 @@ int TfrmSelectBasicInfo::OpenWindows()
     return open;
 }
 
-TfrmSelectBasicInfo::TfrmSelectBasicInfo(QWidget *parent) : TfrmBaseForm(parent)
+TfrmSelectBasicInfo::TfrmSelectBasicInfo(QWidget *parent) : TfrmBaseQueryForm(parent)
 {
     m_outer = g_current;
     g_current = this;
+    setAttribute(Qt::WA_DeleteOnClose, false);   // SelectBasicInfo frees it after reading the pick
+    SetMdiChild(false);
     resize(520, 420);
-    ToolBar = new QToolBar(this);
-    tbSelect = ToolBar->addAction(QStringLiteral("选择"));
-    tbClass = ToolBar->addAction(QStringLiteral("选择类"));
-    tbAll = ToolBar->addAction(QStringLiteral("全部"));
-    tbAdd = ToolBar->addAction(QStringLiteral("增加"));
-    tbExit = ToolBar->addAction(QStringLiteral("退出"));
-    lblCaption = new QLabel(this);
+    tbAll = Item(QStringLiteral("tbAll"));
+    // Only the picker's own items stay on the bar (and get bottom twins): it opens often.
+    const QList<QAction *> kept{tbSelect, tbAdd, tbClass, tbAll, tbHelp, tbExit};
+    for (QAction *item : TBToolbar1->actions())
+        if (!kept.contains(item))
+            TBToolbar1->removeAction(item);
+    tbSelect->setVisible(true);
+    tbClass->setText(QStringLiteral("选择类"));
     lblCaption->setVisible(false);
-    ComboBox2 = new QComboBox(this);
+    ComboBox2 = new QComboBox(pnlTitle);
     ComboBox2->addItems({QStringLiteral("按编号过滤"), QStringLiteral("按全名过滤")});
-    edtFiltrate = new QLineEdit(this);
-    MainGrid = new TStringExGrid(this);
-    MainGrid->setObjectName(QStringLiteral("MainGrid"));
-    MainGrid->SetOptions(MainGrid->Options() | goRowSelect);
-    MainGrid->SetCreateLinkGrid(true);
+    edtFiltrate = new QLineEdit(pnlTitle);
+    auto *title = static_cast<QHBoxLayout *>(pnlTitle->layout());
+    title->insertWidget(title->indexOf(lblCaption) + 1, ComboBox2);
+    title->insertWidget(title->indexOf(ComboBox2) + 1, edtFiltrate, 1);
+    MainGrid->SetDrawFooter(false);
     MainGrid->SetColCount(3);
-
-    auto *filter = new QHBoxLayout;
-    filter->addWidget(lblCaption);
-    filter->addWidget(ComboBox2);
-    filter->addWidget(edtFiltrate, 1);
-    auto *all = new QVBoxLayout(this);
-    all->addWidget(ToolBar);
-    all->addLayout(filter);
-    all->addWidget(MainGrid, 1);
+    // 退出 goes up a level here; only at the top does it close.
+    disconnect(tbExit, &QAction::triggered, this, &QWidget::close);
 
     connect(tbSelect, &QAction::triggered, this, &TfrmSelectBasicInfo::tbSelectClick);
     connect(tbClass, &QAction::triggered, this, &TfrmSelectBasicInfo::tbClassClick);
@@ -102,6 +97,9 @@ TfrmSelectBasicInfo::TfrmSelectBasicInfo(QWidget *parent) : TfrmBaseForm(parent)
     connect(edtFiltrate, &QLineEdit::returnPressed, this, &TfrmSelectBasicInfo::edtFiltrateButtonClick);
     MainGrid->OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) { MainGridKeyDown(key, shift); };
     ComboBox2->installEventFilter(this);
+    FormCreate();
+    for (QWidget *quickFilter : std::initializer_list<QWidget *>{lblSpeedFind, edtSpeedFind, sb_qz_Filtrate, sb_qz_Find, sb_qz_Setup})
+        quickFilter->hide();   // the picker searches the server through its own filter bar
 }
 
 TfrmSelectBasicInfo::~TfrmSelectBasicInfo()
@@ -139,7 +137,7 @@ bool TfrmSelectBasicInfo::Inidata(QChar AKind, QChar AMatchMode, const QString &
     TopRowAt.fill(0);
     Key = kind ? QString::fromUtf8(kind->Key) : QString();
     CacheSlot = kind ? kind->CacheSlot : 0;
-    UnitOption = IsUnitKind() && picker::SysOption(26) ? 1 : 0;
+    UnitOption = IsUnitKind() && GetSysOption(26) ? 1 : 0;
     if (kind)
         tbAll->setText(QString::fromUtf8(kind->AllCaption));
     return true;
@@ -276,7 +274,7 @@ void TfrmSelectBasicInfo::SavePosition()
 void TfrmSelectBasicInfo::RestorePosition()
 {
     const TPtypeRember &slot = Cache()[CacheSlot];
-    if ((Flags & pickRemember) && !slot.CurrentID.isEmpty() && picker::SysOption(22)) {
+    if ((Flags & pickRemember) && !slot.CurrentID.isEmpty() && GetSysOption(22)) {
         Level = slot.Level;
         CurrentParent = slot.ParentID;
         LastClass = slot.CurrentID;
@@ -369,7 +367,7 @@ void TfrmSelectBasicInfo::tbAddClick()
     if (FilterShown || AddDisabled)
         return;
     const TPickerKind *kind = PickerKind(Kind);
-    if (kind && kind->AddRight >= 0 && !picker::HasRightQuiet(kind->AddRight)) {
+    if (kind && kind->AddRight >= 0 && !HasRight(kind->AddRight, false)) {
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("您没新增此类其本信息的权限。"), QStringLiteral("myok"),
                         QString(), QString());
         return;
@@ -412,12 +410,12 @@ void TfrmSelectBasicInfo::CollectResult()
 
 void TfrmSelectBasicInfo::showEvent(QShowEvent *event)
 {
-    TfrmBaseForm::showEvent(event);
+    TfrmBaseQueryForm::showEvent(event);
     MainGrid->setFocus();
     MainGrid->SetDefaultRowHeight(MainGrid->height() * 17 / (Kind == u'A' ? 333 : 302));
     const TPtypeRember &slot = Cache()[CacheSlot];
     if ((Flags & pickRemember) && PlainList && !(Kind == u'A' && RootParent == BankID) && !slot.CurrentID.isEmpty()
-        && picker::SysOption(22)) {
+        && GetSysOption(22)) {
         const int row = MainGrid->LinkGrid()->LocateRow(kLinkSelfID, slot.CurrentID);
         if (row > 0) {
             MainGrid->SetTopRow(std::max(1, TopRowAt[std::clamp(slot.Level, 0, 12)]));
@@ -432,7 +430,7 @@ void TfrmSelectBasicInfo::keyPressEvent(QKeyEvent *event)
         GoUp();
         return;
     }
-    TfrmBaseForm::keyPressEvent(event);
+    TfrmBaseQueryForm::keyPressEvent(event);
 }
 
 void TfrmSelectBasicInfo::MainGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
@@ -491,5 +489,5 @@ bool TfrmSelectBasicInfo::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return TfrmBaseForm::eventFilter(watched, event);
+    return TfrmBaseQueryForm::eventFilter(watched, event);
 }

@@ -4,16 +4,12 @@
 // returned as TAccBase records.
 
 #include "AccBase.h"
-#include "uBaseForm.h"
+#include "uBaseQueryForm.h"
 
 #include <array>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QToolBar;
-class QAction;
-class TStringExGrid;
 class TClientDataSet;
 
 // Flags of SelectBasicInfo.
@@ -42,7 +38,9 @@ struct TPtypeRember {
 // Slot 0 to 9 of the position cache.
 const TPtypeRember &PickerCacheSlot(int Slot);
 
-class TfrmSelectBasicInfo : public TfrmBaseForm
+// A modal dialog on the list window's base: its grid, title panel and toolbar (选择, 增加,
+// 选择类, 全部, 帮助, 退出 at the bottom), freed by the caller rather than on close.
+class TfrmSelectBasicInfo : public TfrmBaseQueryForm
 {
     Q_OBJECT
 public:
@@ -54,12 +52,9 @@ public:
     // How many picker windows are open (nested at most two deep).
     static int OpenWindows();
 
-    QToolBar *ToolBar;
-    QAction *tbSelect, *tbClass, *tbAll, *tbAdd, *tbExit;
-    QLabel *lblCaption;
+    QAction *tbAll;
     QComboBox *ComboBox2;
     QLineEdit *edtFiltrate;
-    TStringExGrid *MainGrid;
 
     bool Inidata(QChar Kind, QChar MatchMode, const QString &Filter, const QString &ParentCode, const QString &Extra,
                  unsigned Flags);

@@ -1,10 +1,12 @@
 // The picker's lists: which request fetches the rows of a kind and match mode, the direct
-// match, the path to a parent the caller names, the cash-and-bank view and the entry point.
+// match, the path to a parent the caller names (from the server's chain of its parents, not
+// the whole table), the cash-and-bank view and the entry point.
 
 #include "uAccSelBasicInfo.h"
 
 #include "PickerKinds.h"
-#include "PickerSession.h"
+#include "ServerParams.h"
+#include "SharedLookups.h"
 #include "StringExGrid.h"
 #include "SubjectSelect.h"
 #include "uDataModule1.h"
@@ -20,7 +22,7 @@ namespace {
 
 QString SubtreeTest(const QString &id)
 {
-    return QStringLiteral("left(SelfID,len(%1))=%1").arg(picker::SqlLiteral(id));
+    return QStringLiteral("left(SelfID,len(%1))=%1").arg(SqlLiteral(id));
 }
 
 // An unknown parent or a broken chain of parents ends the picker with a word to the operator.
@@ -83,21 +85,26 @@ struct PickerQueries {
         return true;
     }
 
+    // The path to the caller's parent from the chain the server answers: the parent's row
+    // first, then each of its parents upward.
     static void RebuildPath(TfrmSelectBasicInfo &w, const QString &ID)
     {
         TClientDataSet *ds = DataModule1->TSeleDataSet;
+        const auto selfID = [ds] { return ds->FieldByName(QStringLiteral("SelfID")).AsString().trimmed(); };
+        ds->First();
+        if (ds->Eof() || selfID() != ID)
+            throw EUnknownParent{ID};
         const int level = std::clamp(ds->FieldByName(QStringLiteral("NodeIndex")).AsInteger(), 0, 11);
         w.Path[level] = ID;
         for (int i = level - 1; i > 0; --i) {
             const QString parent = ds->FieldByName(QStringLiteral("ParentID")).AsString().trimmed();
-            if (!ds->Locate(QStringLiteral("SelfID"), parent))
+            ds->Next();
+            if (ds->Eof() || selfID() != parent)
                 throw EUnknownParent{parent};
             w.Path[i] = parent;
         }
         w.Path[0] = QStringLiteral("00000");
         w.Level = level;
-        if (!ds->Locate(QStringLiteral("SelfID"), ID))
-            throw EUnknownParent{ID};
         w.LastClass = ID;
     }
 
@@ -138,8 +145,8 @@ bool TfrmSelectBasicInfo::LoadData()
     TClientDataSet *ds = Sele();
     ds->Close();
     if (Kind == u'A') {
-        CashID = picker::DefaultSubjectID(QStringLiteral("ACCOUNT_CASH_MONEY_ID"));
-        BankID = picker::DefaultSubjectID(QStringLiteral("ACCOUNT_CASH_BANK_ID"));
+        CashID = AccountSubjectID(QStringLiteral("ACCOUNT_CASH_MONEY_ID")).trimmed();
+        BankID = AccountSubjectID(QStringLiteral("ACCOUNT_CASH_BANK_ID")).trimmed();
         if (MatchMode != u'0' && PickerQueries::TryDirectMatch(*this))
             return true;
         ComboBox2->setVisible(false);
@@ -170,14 +177,12 @@ bool TfrmSelectBasicInfo::LoadData()
         ComboBox2->setCurrentIndex(0);
         edtFiltrate->clear();
         if (CurrentParent != QLatin1String("00000")) {
-            const QString table = IsUnitKind() ? QStringLiteral("AAAAABY") : Key;
             if (IsUnitKind())
-                Key = table;
+                Key = QStringLiteral("AAAAABY");
             int result = 0;
-            DataModule1->GetAppServer().PrepareBasicInfoByWhere(table, DataModule1->GetOperatorID(), result);
+            DataModule1->GetAppServer().PrepareBasicInfoParents(Key, CurrentParent, result,
+                                                                DataModule1->GetOperatorID());
             ds->Open();
-            if (!ds->Locate(QStringLiteral("SelfID"), CurrentParent))
-                throw EUnknownParent{CurrentParent};
             PickerQueries::RebuildPath(*this, CurrentParent);
             ds->Close();
             ListClassLevel();

@@ -136,6 +136,8 @@ const QList<OperationInfo> kOperations = {
     {"CheckVoucherAccess", 5077, 2},
     // Ours alone: rebinds a new connection's session to the operator of a resume ticket.
     {"ResumeSession", 5120, 2, {1}},
+    // Ours alone: the row of an id and its parents upward, for the picker's path.
+    {"PrepareBasicInfoParents", 9200, 4, {2}},
     // Methods the print bridge calls by name.
     {"AccGetSystemValue", 5083},
     {"AccQuerySingleBasicInfo", 5084},

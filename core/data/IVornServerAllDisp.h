@@ -54,6 +54,9 @@ public:
     void PrepareBasicInfoByWhere(const QString &Condition, const QString &OperatorID, int &Result);
     void PrepareBasicInfoMatch(const QString &Key, const QString &MatchMode, const QString &Filter,
                                const QString &RootParent, int &Result, const QString &OperatorID);
+    // The row of the id and those of its parents upward, with NodeIndex and ParentID; Result
+    // the number of rows. A chain that does not reach the top level ends early.
+    void PrepareBasicInfoParents(const QString &Key, const QString &SelfID, int &Result, const QString &OperatorID);
     void PrepareSubjectList(const QString &Key, int Number, const QString &OperatorID, int &Result);
     void AddSubject(const QString &Kind, const QString &ClassID, const QString &OperatorID, int &Result);
     void PrepareBasicInfoRecord(const QString &Kind, const QString &SelfID, int &Result);

@@ -38,6 +38,14 @@ void IVornServerAllDisp::PrepareBasicInfoMatch(const QString &Key, const QString
     Result = DataValue::AsInteger(args[4]);
 }
 
+void IVornServerAllDisp::PrepareBasicInfoParents(const QString &Key, const QString &SelfID, int &Result,
+                                                 const QString &OperatorID)
+{
+    QVariantList args{Key, SelfID, Result, OperatorID};
+    Invoke("PrepareBasicInfoParents", args, {2});
+    Result = DataValue::AsInteger(args[2]);
+}
+
 void IVornServerAllDisp::PrepareSubjectList(const QString &Key, int Number, const QString &OperatorID, int &Result)
 {
     QVariantList args{Key, Number, OperatorID, Result};

@@ -6,12 +6,6 @@
 
 namespace {
 
-// A text as an SQL string literal.
-QString Quoted(const QString &text)
-{
-    return u'\'' + QString(text).replace(u'\'', QLatin1String("''")) + u'\'';
-}
-
 // The rows of a query in QueryDataSet2; false when the server has none (answer -2).
 bool OpenRows(const QString &sql)
 {
@@ -27,9 +21,14 @@ bool OpenRows(const QString &sql)
 
 } // namespace
 
+QString SqlLiteral(const QString &text)
+{
+    return u'\'' + QString(text).replace(u'\'', QLatin1String("''")) + u'\'';
+}
+
 QString GetServerParam(const QString &name)
 {
-    if (!OpenRows(QStringLiteral("select Value from AAAAAHJ where Name = %1").arg(Quoted(name))))
+    if (!OpenRows(QStringLiteral("select Value from AAAAAHJ where Name = %1").arg(SqlLiteral(name))))
         return QString();
     TClientDataSet &rows = *DataModule1->QueryDataSet2;
     const QString value = rows.IsEmpty() ? QString() : rows.FieldByName(QStringLiteral("Value")).AsString();
@@ -80,7 +79,7 @@ QString BuildRightsString(const QString &operatorId)
 {
     if (!OpenRows(QStringLiteral("select c.Limit from AAAAAHA a,AAAAAGZ b,AAAAAGX c where a.PersonID = b.userid "
                                  "and b.groupid = c.id and a.PersonID = %1")
-                      .arg(Quoted(operatorId))))
+                      .arg(SqlLiteral(operatorId))))
         return QString();
     TClientDataSet &rows = *DataModule1->QueryDataSet2;
     QStringList limits;

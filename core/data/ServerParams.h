@@ -4,6 +4,9 @@
 
 #include <QString>
 
+// A text as an SQL string literal: between single quotes, inner quotes doubled.
+QString SqlLiteral(const QString &text);
+
 // The parameter's value; empty when it was never written. Errors of the server propagate.
 QString GetServerParam(const QString &name);
 // True when the server stored the value.

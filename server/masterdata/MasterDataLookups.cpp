@@ -9,11 +9,14 @@
 #include "OperationRegistry.h"
 #include "Session.h"
 
+#include <QSet>
+
 namespace server {
 
 namespace {
 
 constexpr qint64 kClassLevel = 5;   // the number a class-level request sends in place of the unit option
+constexpr int kPathLength = 12;     // the levels a picker's path keeps
 
 LookupKind requireKind(const QString &letterOrKey)
 {
@@ -132,6 +135,30 @@ void prepareBasicInfoMatch(Session &session, OperationArgs &args)
     leave(session, args, 4, std::move(rows));
 }
 
+// (key or table code, id; var result; operator): the picker row of the id and those of its
+// parents upward, each with NodeIndex (its level, 0 for the root) and ParentID. The chain ends
+// below the root, at a parent that is not there, at an id met before or after as many rows as
+// a picker's path keeps; the client tells a broken chain by the ParentID of the last row. The
+// result is the number of rows. The picker rebuilds its path from it without the whole table.
+void prepareBasicInfoParents(Session &session, OperationArgs &args)
+{
+    const LookupKind kind = requireKind(args.text(0));
+    QString id = args.text(1).trimmed();
+    const Database &db = session.database();
+    const QString columns = QStringLiteral(", length(t.SelfID) / 5 AS NodeIndex, t.ParentID AS ParentID");
+    wire::DataPacket chain = pickerRows(db, kind, QStringLiteral("0 = 1"), {}, columns);
+    QSet<QString> met;
+    while (chain.rows.size() < kPathLength && !id.isEmpty() && id != QLatin1String("00000") && !met.contains(id)) {
+        met.insert(id);
+        wire::DataPacket row = pickerRows(db, kind, QStringLiteral("t.SelfID = ?"), {id}, columns);
+        if (row.rows.isEmpty())
+            break;
+        id = row.rows[0].constLast().toString().trimmed();
+        chain.rows.append(std::move(row.rows[0]));
+    }
+    leave(session, args, 2, std::move(chain));
+}
+
 } // namespace
 
 void registerMasterDataLookups(OperationRegistry &registry)
@@ -140,6 +167,7 @@ void registerMasterDataLookups(OperationRegistry &registry)
     registry.add(QStringLiteral("PrepareBasicInfoList"), prepareBasicInfoList, reading);
     registry.add(QStringLiteral("PrepareBasicInfoPick"), prepareBasicInfoPick, reading);
     registry.add(QStringLiteral("PrepareBasicInfoMatch"), prepareBasicInfoMatch, reading);
+    registry.add(QStringLiteral("PrepareBasicInfoParents"), prepareBasicInfoParents, reading);
     registerRecordLookups(registry);
 }
 

@@ -7,8 +7,8 @@ namespace server {
 
 class OperationRegistry;
 
-// PrepareBasicInfoList, PrepareBasicInfoPick, PrepareBasicInfoMatch, PrepareBasicInfoByWhere,
-// PrepareSubjectList, AddSubject and PrepareBasicInfoRecord.
+// PrepareBasicInfoList, PrepareBasicInfoPick, PrepareBasicInfoMatch, PrepareBasicInfoParents,
+// PrepareBasicInfoByWhere, PrepareSubjectList, AddSubject and PrepareBasicInfoRecord.
 void registerMasterDataLookups(OperationRegistry &registry);
 
 } // namespace server

@@ -93,6 +93,8 @@ const QList<ProxyCall> kProxyCalls = {
     {"PrepareBasicInfoPick", [](IVornServerAllDisp &s) { int r = 0; s.PrepareBasicInfoPick("E", "00000", 0, r, "00000"); }},
     {"PrepareBasicInfoByWhere", [](IVornServerAllDisp &s) { int r = 0; s.PrepareBasicInfoByWhere("AAAAADG", "00000", r); }},
     {"PrepareBasicInfoMatch", [](IVornServerAllDisp &s) { int r = 0; s.PrepareBasicInfoMatch("01", "0", "", "", r, "00000"); }},
+    {"PrepareBasicInfoParents",
+     [](IVornServerAllDisp &s) { int r = 0; s.PrepareBasicInfoParents("AAAAAIJ", "0000100002", r, "00000"); }},
     {"PrepareSubjectList", [](IVornServerAllDisp &s) { int r = 0; s.PrepareSubjectList("", 0, "00000", r); }},
     {"AddSubject", [](IVornServerAllDisp &s) { int r = 0; s.AddSubject("A", "00001", "00000", r); }},
     {"PrepareBasicInfoRecord", [](IVornServerAllDisp &s) { int r = 0; s.PrepareBasicInfoRecord("E", "00001", r); }},

@@ -214,3 +214,31 @@ TEST_F(Lookups, OneRecordWithItsNames)
     dm->GetAppServer().PrepareBasicInfoRecord("D", "99999", result);
     EXPECT_EQ(result, -102);
 }
+
+TEST_F(Lookups, ParentChainUpwardEndsAtABrokenOrCircularLink)
+{
+    const auto chain = [this](const QString &key, const QString &id) {
+        Sele()->Close();
+        int result = -1;
+        dm->GetAppServer().PrepareBasicInfoParents(key, id, result, "00000");
+        Sele()->Open();
+        EXPECT_EQ(result, Sele()->RecordCount());
+        return Column(Sele(), "SelfID");
+    };
+    EXPECT_EQ(chain("AAAAAIJ", "0000100002"), QStringList({"0000100002", "00001"}));
+    Sele()->First();
+    EXPECT_EQ(Sele()->FieldByName("NodeIndex").AsInteger(), 2);
+    EXPECT_EQ(Sele()->FieldByName("ParentID").AsString(), "00001");
+    Sele()->Last();
+    EXPECT_EQ(Sele()->FieldByName("ParentID").AsString(), "00000");
+    EXPECT_TRUE(chain("M", "00009").isEmpty());
+
+    // Two departments each other's parent, and one whose parent is not there.
+    const QString a = "0009900001000010000100001", b = "00099000010000100001", c = "00099000020000100001";
+    Exec(QStringLiteral("INSERT INTO AAAAABS (SelfID, ParentID, LongName, CodeName, NodeSum) VALUES "
+                        "('%1','%2','甲','X1',1),('%2','%1','乙','X2',1),('%3','0009900002','丙','X3',0)")
+             .arg(a, b, c));
+    EXPECT_EQ(chain("AAAAABS", a), QStringList({a, b}));
+    EXPECT_EQ(chain("D", c), QStringList({c}));
+    Exec(QStringLiteral("DELETE FROM AAAAABS WHERE SelfID IN ('%1','%2','%3')").arg(a, b, c));
+}

@@ -3,8 +3,10 @@
 
 #include "DemoServer.h"
 
+#include "SharedLookups.h"
 #include "StringExGrid.h"
 #include "SubjectSelect.h"
+#include "SystemOptions.h"
 #include "uAccSelBasicInfo.h"
 #include "uCardDispatch.h"
 #include "uMessageForm.h"
@@ -73,6 +75,13 @@ void ChooseRow(TfrmSelectBasicInfo *w, int row)
 class Pickers : public DemoServerTest
 {
 protected:
+    void SetUp() override
+    {
+        DemoServerTest::SetUp();
+        // What the login loads and the pickers read: the options and the default subjects.
+        ASSERT_TRUE(LoadSystemOptions());
+        ASSERT_TRUE(LoadDefaultSubjectIDs());
+    }
     void TearDown() override
     {
         RegisterBasicInfoCard("ABCSDEJMZ", nullptr);
@@ -395,4 +404,20 @@ TEST_F(Pickers, DispatcherOpensTheCardOfTheKind)
     TMessageFormScript seam;
     EXPECT_FALSE(ShowBasicInfoRecord('D', "99999"));
     EXPECT_EQ(seam.Shown.size(), 1);
+}
+
+TEST_F(Pickers, BrokenOrCircularParentChainSaysSoWithoutAWindow)
+{
+    const QString a = "0009900001000010000100001", b = "00099000010000100001", c = "00099000020000100001";
+    Exec(QStringLiteral("INSERT INTO AAAAABS (SelfID, ParentID, LongName, CodeName, NodeSum) VALUES "
+                        "('%1','%2','甲','X1',1),('%2','%1','乙','X2',1),('%3','0009900002','丙','X3',1)")
+             .arg(a, b, c));
+    TMessageFormScript seam;
+    TAccBaseArray result;
+    EXPECT_FALSE(SelectBasicInfo('Q', 'D', '0', "", a, "", 0, result));   // a's grandparent is a again
+    EXPECT_FALSE(SelectBasicInfo('Q', 'D', '0', "", c, "", 0, result));
+    Exec(QStringLiteral("DELETE FROM AAAAABS WHERE SelfID IN ('%1','%2','%3')").arg(a, b, c));
+    ASSERT_EQ(seam.Shown.size(), 2);
+    EXPECT_EQ(seam.Shown[0].Text, QStringLiteral("找不到上级分类：%1").arg(a));
+    EXPECT_EQ(seam.Shown[1].Text, QStringLiteral("找不到上级分类：0009900002"));
 }
