@@ -117,9 +117,11 @@ TEST_F(OpeningFigures, ForeignFiguresFlowIntoTheBalances)
     EXPECT_EQ(figure(kBank, QStringLiteral("DEBITTTL00")), Decimal(701000, 2));
     EXPECT_EQ(figure(kAssets, QStringLiteral("wDEBITTTL00")) - assetsBefore, Decimal(100001, 2));
     const wire::DataPacket rows = *opening(QStringLiteral("R"), QStringLiteral("00000")).packet;
-    for (int r = 0; r < rows.rows.size(); ++r)
-        if (cell(rows, r, QStringLiteral("SelfID")).toString() == kBank)
+    for (int r = 0; r < rows.rows.size(); ++r) {
+        if (cell(rows, r, QStringLiteral("SelfID")).toString() == kBank) {
             EXPECT_EQ(cell(rows, r, QStringLiteral("WaibiFlat")).toString(), QStringLiteral("USD"));
+        }
+    }
 
     const QList<wire::Param> balance = client->runProcedure(
         QStringLiteral("AAAABEM"), {{QStringLiteral("@prm_select"), QStringLiteral("AccAccountInfo_A")},
