@@ -119,7 +119,8 @@ INSERT INTO AAAAAGF (subjectID, ProjectID, ProjectName, ProjectNameEn, AccountID
     (23, '00000', '资产类', 'ACCOUNT_ROOT_CAPITAL_ID', '00001'),
     (24, '00000', '负债类', 'ACCOUNT_ROOT_DEBT_ID', '00002'),
     (25, '00000', '所有者权益类', 'ACCOUNT_ROOT_POWER_ID', '00005'),
-    (26, '00000', '汇兑损益', 'ForeignOver_ID', '0000400008');
+    (26, '00000', '汇兑损益', 'ForeignOver_ID', '0000400008'),
+    (27, '00000', '累计折旧', 'FixDep', '0000100025');
 -- Voucher types: scheme 1 记; scheme 2 收/付/转; scheme 3 现收/现付/银收/银付/转账. The lists name
 -- the cash (0000100003) and bank (0000100004) subjects a side must or must not contain.
 INSERT INTO AAAAAHS (vtid, vtName, vtShortName, GroupNo, dContain, lContain, dlContain, dNotContain, lNotContain, dlNotContain) VALUES

@@ -20,9 +20,20 @@ QVariant exact(const Decimal &value)
     return QVariant::fromValue(value);
 }
 
-// dbo.AAAAAOJ(subject, a, b, 0, period), posted figures: (0,0)/(0,1) the balance at the
-// start of the period on the debit/credit side, (1,2)/(1,3) the period's debit/credit,
-// (2,2)/(2,3) the year's up to the period, (2,0)/(2,1) the balance at its end.
+// The figures in local currency, or in the foreign currency the subject keeps.
+struct Side {
+    Decimal opening, debit, credit;
+};
+
+Side sideOf(const SubjectFigures &f, bool foreign)
+{
+    return foreign ? Side{f.foreignOpening, f.debitForeign, f.creditForeign} : Side{f.opening, f.debit, f.credit};
+}
+
+// dbo.AAAAAOJ(subject, a, b, currency, period), posted figures: (0,0)/(0,1) the balance at
+// the start of the period on the debit/credit side, (1,2)/(1,3) the period's debit/credit,
+// (2,2)/(2,3) the year's up to the period, (2,0)/(2,1) the balance at its end; currency 0
+// local, 1 foreign.
 QVariant subjectFigure(const Database &db, const QVariantList &args)
 {
     if (args.size() < 5)
@@ -32,9 +43,10 @@ QVariant subjectFigure(const Database &db, const QVariantList &args)
         return QVariant();
     const int a = args[1].toInt();
     const int b = args[2].toInt();
+    const bool foreign = args[3].toInt() == 1;
     const int period = std::clamp(args[4].toString().trimmed().toInt(), 0, 12);
-    const SubjectFigures before = subjectFigures(db, subject, {}, period - 1, false);
-    const SubjectFigures upTo = subjectFigures(db, subject, {}, period, false);
+    const Side before = sideOf(subjectFigures(db, subject, {}, period - 1, false), foreign);
+    const Side upTo = sideOf(subjectFigures(db, subject, {}, period, false), foreign);
     const Decimal opening = before.opening + before.debit - before.credit;
     const Decimal closing = upTo.opening + upTo.debit - upTo.credit;
     if (a == 0 && (b == 0 || b == 1))
@@ -48,8 +60,9 @@ QVariant subjectFigure(const Database &db, const QVariantList &args)
     throw tsql::Error(QStringLiteral("dbo.AAAAAOJ 不认识参数 %1, %2").arg(a).arg(b));
 }
 
-// dbo.AAAAAOA(subject, 0, side, state, first date, last date): the posted balance before
-// the period holding the first date, on the debit (0) or credit (1) side.
+// dbo.AAAAAOA(subject, currency, side, state, first date, last date): the posted balance
+// before the period holding the first date, on the debit (0) or credit (1) side; currency 0
+// local, 1 foreign.
 QVariant openingFigure(const Database &db, const QVariantList &args)
 {
     if (args.size() < 6)
@@ -61,7 +74,7 @@ QVariant openingFigure(const Database &db, const QVariantList &args)
                                 {args[4].toString().trimmed()})
                            .rows[0][0]
                            .toInt();
-    const SubjectFigures f = subjectFigures(db, subject, {}, before, false);
+    const Side f = sideOf(subjectFigures(db, subject, {}, before, false), args[1].toInt() == 1);
     const Decimal balance = f.opening + f.debit - f.credit;
     return exact(args[2].toInt() == 1 ? -balance : balance);
 }

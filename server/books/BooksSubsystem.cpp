@@ -1,6 +1,7 @@
 #include "BooksSubsystem.h"
 
 #include "BalanceFunctions.h"
+#include "BusinessOpenings.h"
 #include "Catalogue.h"
 #include "OpeningFigures.h"
 #include "SubjectBalance.h"
@@ -13,6 +14,7 @@ void registerBooks(Catalogue &catalogue)
     registerBalanceProcedures(catalogue.procedures);
     registerBalanceFunctions();
     registerOpeningFigureProcedures(catalogue.procedures);
+    addBusinessOpeningSource(fixedAssetOpenings);
 }
 
 } // namespace server

@@ -1,5 +1,6 @@
 #include "OpeningFigures.h"
 
+#include "BusinessOpenings.h"
 #include "Database.h"
 #include "Decimal.h"
 #include "Procedures.h"
@@ -13,8 +14,10 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kFailed = -2;
 constexpr int kBooksOpened = -105;   // 已经开账，不能进行修改！
+constexpr int kClassSubject = -177;  // 科目已经分类，不能进行取数！
 
 const QString kFigures = QStringLiteral("DEBIT00, LEND00, DEBITTTL00, LENDTTL00, DEBITLEND");
+const QString kForeignFigures = QStringLiteral("wDEBIT00, wLEND00, wDEBITTTL00, wLENDTTL00, wDEBITLEND");
 
 bool booksOpened(const Database &db)
 {
@@ -25,7 +28,8 @@ bool booksOpened(const Database &db)
 }
 
 struct Leaf {
-    bool found = false;
+    bool found = false;       // a subject that is not deleted
+    bool leaf = false;
     bool keepsRows = false;   // auxiliary accounts or quantities
     bool debitSide = true;
 };
@@ -33,12 +37,14 @@ struct Leaf {
 Leaf leafOf(const Database &db, const QString &subject)
 {
     const wire::DataPacket rows = db.query(
-        QStringLiteral("SELECT CHECKDEP + CHECKETYPE + CHECKQTY + CHECKCLIENT + CHECKBTYPE + CheckMtype, DIRECTION FROM AAAAAGE s "
-                       "WHERE SelfID = ? AND Deleted = 0 AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"),
+        QStringLiteral("SELECT CHECKDEP + CHECKETYPE + CHECKQTY + CHECKCLIENT + CHECKBTYPE + CheckMtype, DIRECTION, "
+                       "NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID) FROM AAAAAGE s "
+                       "WHERE SelfID = ? AND Deleted = 0"),
         {subject});
     if (rows.rows.isEmpty())
         return {};
-    return {true, rows.rows[0][0].toInt() != 0, rows.rows[0][1].toString() != QLatin1String("l")};
+    const QVariantList &r = rows.rows[0];
+    return {true, r[2].toInt() != 0, r[0].toInt() != 0, r[1].toString() != QLatin1String("l")};
 }
 
 QVariant money(const ProcedureCall &call, const QString &name)
@@ -48,36 +54,76 @@ QVariant money(const ProcedureCall &call, const QString &name)
     return QVariant::fromValue(d.rescaled(Decimal::kMoneyScale));
 }
 
-// The leaf's figures become the sums of its auxiliary rows.
+// The leaf's figures, local and foreign, become the sums of its auxiliary rows.
 void sumRowsIntoLeaf(const Database &db, const QString &subject)
 {
+    const QString columns = kFigures + QStringLiteral(", ") + kForeignFigures;
+    QStringList sums;
+    for (const QString &column : columns.split(QStringLiteral(", ")))
+        sums << QStringLiteral("coalesce(sum(%1), 0)").arg(column);
     ServerWrite serverRows(db);
-    db.execute(QStringLiteral("UPDATE AAAAAGE SET (DEBIT00, LEND00, DEBITTTL00, LENDTTL00, DebitLend) = "
-                              "(SELECT coalesce(sum(DEBIT00), 0), coalesce(sum(LEND00), 0), coalesce(sum(DEBITTTL00), 0), "
-                              "coalesce(sum(LENDTTL00), 0), coalesce(sum(DEBITLEND), 0) FROM AAAAAGP WHERE AccountID = ?1) "
-                              "WHERE SelfID = ?1"),
+    db.execute(QStringLiteral("UPDATE AAAAAGE SET (%1) = (SELECT %2 FROM AAAAAGP WHERE AccountID = ?1) WHERE SelfID = ?1")
+                   .arg(columns, sums.join(QStringLiteral(", "))),
                {subject});
+}
+
+// A subquery column: the sum of a money column over the leaves under the subject s.
+QString sumOverLeaves(const QString &expression, const QString &name)
+{
+    return QStringLiteral("(SELECT coalesce(sum(%1), 0) FROM AAAAAGE l WHERE l.SelfID LIKE s.SelfID || '%' "
+                          "AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = l.SelfID)) AS %2")
+        .arg(expression, name);
+}
+
+// Sums come back as integers; they are units of the money columns they add up.
+void sumsAsMoney(wire::DataPacket &rows, int first, int last)
+{
+    for (int column = first; column <= last; ++column) {
+        rows.fields[column] = {rows.fields[column].name, wire::FieldType::Decimal, Decimal::kMoneyScale};
+        for (QVariantList &row : rows.rows)
+            row[column] = QVariant::fromValue(Decimal(row[column].toLongLong(), Decimal::kMoneyScale));
+    }
 }
 
 // 'R': every subject with its figures, a parent's the sums of the leaves under it.
 wire::DataPacket allSubjects(const Database &db)
 {
-    const QString sum = QStringLiteral("(SELECT coalesce(sum(l.%1), 0) FROM AAAAAGE l WHERE l.SelfID LIKE s.SelfID || '%' "
-                                       "AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = l.SelfID)) AS %1");
     QStringList figures;
-    for (const QString &column : kFigures.split(QStringLiteral(", ")))
-        figures << sum.arg(column);
+    for (const QString &column : (kFigures + QStringLiteral(", ") + kForeignFigures).split(QStringLiteral(", ")))
+        figures << sumOverLeaves(QStringLiteral("l.") + column, column);
     wire::DataPacket rows = db.query(QStringLiteral("SELECT s.SelfID, s.CodeName, s.LongName, s.DIRECTION, s.NodeSum, s.NodeIndex, %1, "
-                                   "0 AS wDEBIT00, 0 AS wLEND00, 0 AS wDEBITTTL00, 0 AS wLENDTTL00, 0 AS wDEBITLEND, "
                                    "s.CHECKDEP, s.CHECKBTYPE, s.CHECKETYPE, s.CHECKCLIENT, s.CheckMtype, s.CHECKQTY, "
-                                   "s.CheckMtypeID, s.CheckWaiBi, s.CheckWaiBiID, '' AS Waibiname, '' AS WaibiFlat "
-                                   "FROM AAAAAGE s WHERE s.Deleted = 0 ORDER BY s.SelfID")
+                                   "s.CheckMtypeID, s.CheckWaiBi, s.CheckWaiBiID, coalesce(r.ShortName, '') AS Waibiname, "
+                                   "coalesce(r.Flat, '') AS WaibiFlat "
+                                   "FROM AAAAAGE s LEFT JOIN AAAAAGV r ON r.ForeignId = s.CheckWaiBiID AND s.CheckWaiBi <> 0 "
+                                   "WHERE s.Deleted = 0 ORDER BY s.SelfID")
                         .arg(figures.join(QStringLiteral(", "))));
-    // The sums come back as units of the money columns they add up.
-    for (int column = 6; column < 16; ++column) {
-        rows.fields[column] = {rows.fields[column].name, wire::FieldType::Decimal, Decimal::kMoneyScale};
-        for (QVariantList &row : rows.rows)
-            row[column] = QVariant::fromValue(Decimal(row[column].toLongLong(), Decimal::kMoneyScale));
+    sumsAsMoney(rows, 6, 15);
+    return rows;
+}
+
+// 'B': every subject with the ledger's opening balance beside the business modules' figure,
+// both as debit and credit totals, a parent's the sums of the leaves under it.
+wire::DataPacket ledgerBesideBusiness(const Database &db)
+{
+    wire::DataPacket rows = db.query(QStringLiteral("SELECT s.SelfID, s.LongName, s.DIRECTION, %1, %2, "
+                                                    "0 AS SWDEBITTTL, 0 AS SWLENDTTL FROM AAAAAGE s "
+                                                    "WHERE s.Deleted = 0 ORDER BY s.SelfID")
+                                         .arg(sumOverLeaves(QStringLiteral("l.DEBITTTL00"), QStringLiteral("DEBITTTL00")),
+                                              sumOverLeaves(QStringLiteral("l.LENDTTL00"), QStringLiteral("LENDTTL00"))));
+    sumsAsMoney(rows, 3, 6);
+    const QHash<QString, BusinessFigure> business = businessOpenings(db);
+    for (QVariantList &row : rows.rows) {
+        const QString subject = row[0].toString();
+        Decimal debit(0, Decimal::kMoneyScale), credit(0, Decimal::kMoneyScale);
+        for (auto it = business.cbegin(); it != business.cend(); ++it) {
+            if (it.key().startsWith(subject)) {
+                debit = debit + it->debit;
+                credit = credit + it->credit;
+            }
+        }
+        row[5] = QVariant::fromValue(debit);
+        row[6] = QVariant::fromValue(credit);
     }
     return rows;
 }
@@ -97,6 +143,49 @@ wire::DataPacket auxiliaryRows(const Database &db, const QString &subject)
                     {subject});
 }
 
+// 'W': a leaf's own figures, local and foreign, the balance on the subject's side.
+int writeLeafFigures(ProcedureCall &call, const QString &subject)
+{
+    const Database &db = call.db();
+    const Leaf leaf = leafOf(db, subject);
+    if (!leaf.leaf || leaf.keepsRows)
+        return kFailed;   // only leaves, and those without auxiliary rows, take figures directly
+    const QVariant zero = QVariant::fromValue(Decimal(0, Decimal::kMoneyScale));
+    QVariantList values;
+    for (const QString &prefix : {QStringLiteral("@"), QStringLiteral("@w")}) {
+        const QVariant balance = money(call, prefix + QStringLiteral("TTL00"));
+        values << money(call, prefix + QStringLiteral("DebitTotal")) << money(call, prefix + QStringLiteral("LendTotal"))
+               << (leaf.debitSide ? balance : zero) << (leaf.debitSide ? zero : balance)
+               << money(call, prefix + QStringLiteral("DebitLend"));
+    }
+    ServerWrite serverRows(db);
+    db.execute(QStringLiteral("UPDATE AAAAAGE SET (%1, %2) = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) WHERE SelfID = ?")
+                   .arg(kFigures, kForeignFigures),
+               values << subject);
+    return kDone;
+}
+
+// 'G': the business modules' opening figure of a leaf becomes its opening balance.
+int takeBusinessFigure(const Database &db, const QString &subject)
+{
+    const Leaf leaf = leafOf(db, subject);
+    if (!leaf.found)
+        return kFailed;
+    if (!leaf.leaf)
+        return kClassSubject;
+    const QHash<QString, BusinessFigure> business = businessOpenings(db);
+    const auto figure = business.constFind(subject);
+    if (leaf.keepsRows || figure == business.cend())
+        return kFailed;   // typed row by row, or no module keeps a figure for it
+    const Decimal balance = leaf.debitSide ? figure->debit - figure->credit : figure->credit - figure->debit;
+    const Decimal zero(0, Decimal::kMoneyScale);
+    ServerWrite serverRows(db);
+    db.execute(QStringLiteral("UPDATE AAAAAGE SET DEBITTTL00 = ?, LENDTTL00 = ? WHERE SelfID = ?"),
+               {QVariant::fromValue(leaf.debitSide ? balance : zero), QVariant::fromValue(leaf.debitSide ? zero : balance),
+                subject});
+    return kDone;
+}
+
 int openingFigures(ProcedureCall &call)
 {
     const Database &db = call.db();
@@ -110,22 +199,15 @@ int openingFigures(ProcedureCall &call)
         call.setRows(auxiliaryRows(db, subject));
         return kDone;
     }
-    if (mode != QLatin1String("W"))
+    if (mode == QLatin1String("B")) {
+        call.setRows(ledgerBesideBusiness(db));
+        return kDone;
+    }
+    if (mode != QLatin1String("W") && mode != QLatin1String("G"))
         return kFailed;
     if (booksOpened(db))
         return kBooksOpened;
-    const Leaf leaf = leafOf(db, subject);
-    if (!leaf.found || leaf.keepsRows)
-        return kFailed;   // only leaves, and those without auxiliary rows, take figures directly
-    const QVariant balance = money(call, QStringLiteral("@TTL00"));
-    const QVariant zero = QVariant::fromValue(Decimal(0, Decimal::kMoneyScale));
-    ServerWrite serverRows(db);
-    db.execute(QStringLiteral("UPDATE AAAAAGE SET DEBIT00 = ?, LEND00 = ?, DEBITTTL00 = ?, LENDTTL00 = ?, DebitLend = ? "
-                              "WHERE SelfID = ?"),
-               {money(call, QStringLiteral("@DebitTotal")), money(call, QStringLiteral("@LendTotal")),
-                leaf.debitSide ? balance : zero, leaf.debitSide ? zero : balance, money(call, QStringLiteral("@DebitLend")),
-                subject});
-    return kDone;
+    return mode == QLatin1String("W") ? writeLeafFigures(call, subject) : takeBusinessFigure(db, subject);
 }
 
 int auxiliaryOpening(ProcedureCall &call)
@@ -140,7 +222,7 @@ int auxiliaryOpening(ProcedureCall &call)
         return refuse(kBooksOpened, QStringLiteral("已经开账，不能进行修改！"));
     const QString subject = call.text(QStringLiteral("@prm_atypeid")).trimmed();
     const Leaf leaf = leafOf(db, subject);
-    if (!leaf.found || !leaf.keepsRows)
+    if (!leaf.leaf || !leaf.keepsRows)
         return refuse(kFailed, QStringLiteral("科目不存在、不是末级科目或不核算辅助项目！"));
     const QString mode = call.text(QStringLiteral("@prm_Mode")).trimmed().toUpper();
     const qint64 row = call.integer(QStringLiteral("@prm_hstypeid"));

@@ -48,7 +48,8 @@ QString auxCondition(const AuxFilter &aux, const QString &dept, QVariantList &bi
     return sql;
 }
 
-int balanceProcedure(ProcedureCall &call)
+// AAAABEM answers the foreign figures as well; AAAABEO has no place for them.
+int balanceProcedure(ProcedureCall &call, bool withForeign)
 {
     const auto source = sourceNamed(call.text(QStringLiteral("@prm_select")));
     if (!source)
@@ -68,6 +69,12 @@ int balanceProcedure(ProcedureCall &call)
         == QLatin1String("l");
     const Decimal balance = f.opening + f.debit - f.credit;
     call.set(QStringLiteral("@prm_qicyue"), QVariant::fromValue(creditSide ? -balance : balance));
+    if (withForeign) {
+        const Decimal foreign = f.foreignOpening + f.debitForeign - f.creditForeign;
+        call.set(QStringLiteral("@prm_wqicyue"), QVariant::fromValue(creditSide ? -foreign : foreign));
+        call.set(QStringLiteral("@prm_wljdebit"), QVariant::fromValue(f.debitForeign));
+        call.set(QStringLiteral("@prm_wljlend"), QVariant::fromValue(f.creditForeign));
+    }
     call.set(QStringLiteral("@prm_ljdebit"), QVariant::fromValue(f.debit));
     call.set(QStringLiteral("@prm_ljlend"), QVariant::fromValue(f.credit));
     call.set(QStringLiteral("@prm_ljdebitqty"), QVariant::fromValue(f.debitQty));
@@ -90,6 +97,17 @@ Decimal quantity(const QVariant &units)
     return Decimal(units.toLongLong(), 8);
 }
 
+// Sums of debit, credit, their quantities and their foreign amounts, in that order.
+void addMovements(SubjectFigures &f, const QVariantList &sums)
+{
+    f.debit = f.debit + money(sums[0]);
+    f.credit = f.credit + money(sums[1]);
+    f.debitQty = f.debitQty + quantity(sums[2]);
+    f.creditQty = f.creditQty + quantity(sums[3]);
+    f.debitForeign = f.debitForeign + money(sums[4]);
+    f.creditForeign = f.creditForeign + money(sums[5]);
+}
+
 } // namespace
 
 SubjectFigures subjectFigures(const Database &db, const QString &subject, const AuxFilter &aux, int lastPeriod,
@@ -98,47 +116,46 @@ SubjectFigures subjectFigures(const Database &db, const QString &subject, const 
     SubjectFigures f;
     const QString under = subject.trimmed() + QLatin1Char('%');
     const bool anyAux = !aux.dept.isEmpty() || !aux.person.isEmpty() || !aux.client.isEmpty() || !aux.items.isEmpty();
+    const QString openingSums = QStringLiteral("SELECT coalesce(sum(DEBITTTL00 - LENDTTL00), 0), "
+                                               "coalesce(sum(wDEBITTTL00 - wLENDTTL00), 0) ");
+    QVariantList o;
     if (anyAux) {
         // One auxiliary combination opens with its own rows; a unit matches either unit column.
         QVariantList openBinds{under};
-        QString sql = QStringLiteral("SELECT coalesce(sum(DEBITTTL00 - LENDTTL00), 0) FROM AAAAAGP WHERE AccountID LIKE ?")
+        QString sql = openingSums + QStringLiteral("FROM AAAAAGP WHERE AccountID LIKE ?")
                       + auxCondition({aux.dept, aux.person, QString(), aux.items}, QStringLiteral("BranchID"), openBinds);
         if (!aux.client.isEmpty()) {
             sql += QStringLiteral(" AND (ClientID = ? OR client2id = ?)");
             openBinds << aux.client << aux.client;
         }
-        f.opening = money(db.query(sql, openBinds).rows[0][0]);
+        o = db.query(sql, openBinds).rows[0];
     } else {
-        f.opening = money(db.query(QStringLiteral("SELECT coalesce(sum(DEBITTTL00 - LENDTTL00), 0) FROM AAAAAGE s "
-                                                  "WHERE SelfID LIKE ? AND NOT EXISTS "
+        o = db.query(openingSums + QStringLiteral("FROM AAAAAGE s WHERE SelfID LIKE ? AND NOT EXISTS "
                                                   "(SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"),
-                                   {under})
-                              .rows[0][0]);
+                     {under})
+                .rows[0];
     }
+    f.opening = money(o[0]);
+    f.foreignOpening = money(o[1]);
     QVariantList binds{under, lastPeriod};
     const QString posted = QStringLiteral("SELECT coalesce(sum(Debit), 0), coalesce(sum(Credit), 0), coalesce(sum(DebitQty), 0), "
-                                          "coalesce(sum(CreditQty), 0) FROM PeriodBalance WHERE AccountID LIKE ? AND Period <= ?")
+                                          "coalesce(sum(CreditQty), 0), coalesce(sum(DebitForeign), 0), "
+                                          "coalesce(sum(CreditForeign), 0) FROM PeriodBalance WHERE AccountID LIKE ? AND Period <= ?")
                            + auxCondition(aux, QStringLiteral("DeptID"), binds);
-    const QVariantList p = db.query(posted, binds).rows[0];
-    f.debit = money(p[0]);
-    f.credit = money(p[1]);
-    f.debitQty = quantity(p[2]);
-    f.creditQty = quantity(p[3]);
+    addMovements(f, db.query(posted, binds).rows[0]);
     if (withUnposted) {
         QVariantList more{under, lastPeriod};
         const QString unposted =
             QStringLiteral("SELECT coalesce(sum(l.DEBITTOTAL), 0), coalesce(sum(l.LENDTOTAL), 0), coalesce(sum(l.DEBITQTY), 0), "
-                           "coalesce(sum(l.LENDQTY), 0) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
+                           "coalesce(sum(l.LENDQTY), 0), coalesce(sum(l.DebitForeignTotal), 0), "
+                           "coalesce(sum(l.LendForeignTotal), 0) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
                            "WHERE h.Draft = 2 AND h.ACCOUNTE = '' AND l.AccountID LIKE ? AND l.Period <= ?")
             + auxCondition(aux, QStringLiteral("l.PROJECTID"), more);
-        const QVariantList u = db.query(unposted, more).rows[0];
-        f.debit = f.debit + money(u[0]);
-        f.credit = f.credit + money(u[1]);
-        f.debitQty = f.debitQty + quantity(u[2]);
-        f.creditQty = f.creditQty + quantity(u[3]);
+        addMovements(f, db.query(unposted, more).rows[0]);
     }
     return f;
 }
+
 void registerBalanceProcedures(ProcedureRegistry &registry)
 {
     using wire::FieldType;
@@ -161,8 +178,9 @@ void registerBalanceProcedures(ProcedureRegistry &registry)
                       + QList<ProcedureParam>{output(QStringLiteral("@prm_wqicyue"), FieldType::Decimal, QVariant::fromValue(Decimal())),
                                               output(QStringLiteral("@prm_wljdebit"), FieldType::Decimal, QVariant::fromValue(Decimal())),
                                               output(QStringLiteral("@prm_wljlend"), FieldType::Decimal, QVariant::fromValue(Decimal()))},
-                  balanceProcedure, /*beforeLogin=*/false, /*writes=*/false});
-    registry.add({QStringLiteral("AAAABEO"), common + figures, balanceProcedure, /*beforeLogin=*/false, /*writes=*/false});
+                  [](ProcedureCall &call) { return balanceProcedure(call, true); }, /*beforeLogin=*/false, /*writes=*/false});
+    registry.add({QStringLiteral("AAAABEO"), common + figures, [](ProcedureCall &call) { return balanceProcedure(call, false); },
+                  /*beforeLogin=*/false, /*writes=*/false});
 }
 
 } // namespace server

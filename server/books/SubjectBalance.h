@@ -20,6 +20,8 @@ struct SubjectFigures {
     Decimal opening;         // debit-sense opening balance of the year
     Decimal debit, credit;   // movements
     Decimal debitQty, creditQty;
+    Decimal foreignOpening;  // the same in the foreign currency the subject keeps
+    Decimal debitForeign, creditForeign;
 };
 
 // Movements of the periods up to and including lastPeriod (0: none).

@@ -2,7 +2,9 @@
 
 #include "Decimal.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
@@ -22,11 +24,33 @@ struct Database::Connection {
     // Statements prepared without an authorizer, kept for the next use of the same text
     // (the server's own statements repeat on every request); only while none is set.
     QHash<QByteArray, sqlite3_stmt *> cache;
+    // Writers of the file in this process queue here (see Transaction).
+    std::shared_ptr<QMutex> writeLock;
 };
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
+
+// One lock per database file for the writers of this process: a writer that finds the engine's
+// write lock taken would sleep in steps of milliseconds before it asks again, while one
+// waiting here starts the moment the other commits. Writers of other processes still meet
+// at the engine's lock.
+std::shared_ptr<QMutex> writeLockOf(const QString &path)
+{
+    static QMutex guard;
+    static QHash<QString, std::weak_ptr<QMutex>> locks;
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty())
+        return nullptr;
+    QMutexLocker locked(&guard);
+    std::shared_ptr<QMutex> lock = locks.value(file).lock();
+    if (!lock) {
+        lock = std::make_shared<QMutex>();
+        locks.insert(file, lock);
+    }
+    return lock;
+}
 
 [[noreturn]] void fail(sqlite3 *db)
 {
@@ -469,6 +493,7 @@ void Database::open(const QString &path, bool create)
         close();
         throw;
     }
+    d->writeLock = writeLockOf(path);
 }
 
 void Database::close()
@@ -684,26 +709,45 @@ ServerWrite::~ServerWrite()
 Transaction::Transaction(const Database &db, Kind kind) : m_db(db)
 {
     m_nested = db.inTransaction();
-    if (m_nested)
+    if (m_nested) {
         m_db.executeScript(QStringLiteral("SAVEPOINT ledra_nested"));
-    else
-        m_db.executeScript(kind == Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    } else {
+        // Past the busy time the engine's own lock decides, as it does between processes.
+        QMutex *lock = kind == Write ? db.d->writeLock.get() : nullptr;
+        if (lock && lock->tryLock(kBusyTimeoutMs))
+            m_writeLock = lock;
+        try {
+            m_db.executeScript(kind == Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        } catch (...) {
+            releaseWriteLock();
+            throw;
+        }
+    }
     m_open = true;
 }
 
 Transaction::~Transaction()
 {
-    if (!m_open)
-        return;
-    // Savepoints are named alike: ROLLBACK TO and RELEASE take the innermost.
-    sqlite3_exec(m_db.d->db, m_nested ? "ROLLBACK TO ledra_nested; RELEASE ledra_nested" : "ROLLBACK", nullptr,
-                 nullptr, nullptr);
+    if (m_open) {
+        // Savepoints are named alike: ROLLBACK TO and RELEASE take the innermost.
+        sqlite3_exec(m_db.d->db, m_nested ? "ROLLBACK TO ledra_nested; RELEASE ledra_nested" : "ROLLBACK", nullptr,
+                     nullptr, nullptr);
+    }
+    releaseWriteLock();
 }
 
 void Transaction::commit()
 {
     m_db.executeScript(m_nested ? QStringLiteral("RELEASE ledra_nested") : QStringLiteral("COMMIT"));
     m_open = false;
+    releaseWriteLock();
+}
+
+void Transaction::releaseWriteLock()
+{
+    if (m_writeLock)
+        m_writeLock->unlock();
+    m_writeLock = nullptr;
 }
 
 } // namespace server

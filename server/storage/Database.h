@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 
+class QMutex;
 struct sqlite3_stmt;
 struct sqlite3_value;
 
@@ -219,9 +220,12 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
 private:
+    void releaseWriteLock();
+
     const Database &m_db;
     bool m_nested = false;
     bool m_open = false;
+    QMutex *m_writeLock = nullptr;   // held from BEGIN to COMMIT or ROLLBACK
 };
 
 // While one lives, a statement of the connection that runs past the time stops with a

@@ -4,7 +4,9 @@
 #include "StagedVoucher.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace server {
 
@@ -34,13 +36,14 @@ struct Subject {
     bool dept = false, employee = false, quantity = false, customer = false, supplier = false, project = false,
          settlement = false;
     QString name;
+    QString customItems;   // '0'/'1' per custom item, item 1 last
 };
 
 Subject subjectOf(const Database &db, const QString &id)
 {
     const wire::DataPacket rows = db.query(
         QStringLiteral("SELECT Deleted, CHECKDEP, CHECKETYPE, CHECKQTY, CHECKCLIENT, CHECKBTYPE, CheckMtype, CheckJtype, "
-                       "LongName, NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID) "
+                       "LongName, NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID), CustomItemSelect "
                        "FROM AAAAAGE s WHERE SelfID = ? AND length(SelfID) > 5"),
         {id});
     Subject s;
@@ -58,13 +61,72 @@ Subject subjectOf(const Database &db, const QString &id)
     s.settlement = r[7].toInt() != 0;
     s.name = r[8].toString();
     s.leaf = r[9].toInt() != 0;
+    s.customItems = r[10].toString();
     return s;
 }
 
-std::optional<VoucherRefusal> checkLine(const Database &db, int row, const VoucherLine &line)
+bool carriesCustomItem(const Subject &s, int item)
+{
+    const qsizetype at = s.customItems.size() - item;
+    return at >= 0 && s.customItems[at] == u'1';
+}
+
+// What the checks of one voucher read once: its subjects, the required custom items and the
+// receivable and payable subjects, each when first needed.
+class CheckContext {
+public:
+    explicit CheckContext(const Database &db) : m_db(db) {}
+
+    const Subject &subject(const QString &id)
+    {
+        auto it = m_subjects.find(id);
+        if (it == m_subjects.end())
+            it = m_subjects.insert(id, subjectOf(m_db, id));
+        return *it;
+    }
+
+    // Item number and name of the text items that must be entered (the numeric items 11 to
+    // 14 always hold a value).
+    const QList<std::pair<int, QString>> &requiredItems()
+    {
+        if (!m_items) {
+            m_items.emplace();
+            for (const QVariantList &r : m_db.query(QStringLiteral("SELECT ItemId, ItemName FROM AAAAAGS WHERE NotNeed <> 0 "
+                                                                   "AND ItemId NOT BETWEEN 11 AND 14 ORDER BY ItemId"))
+                                             .rows)
+                m_items->append({r[0].toInt(), r[1].toString()});
+        }
+        return *m_items;
+    }
+
+    // A line on the receivable or payable subject (or under it) names its unit, unless the
+    // trading books are kept apart from the ledger.
+    bool needsUnit(const QString &id)
+    {
+        if (!m_trading) {
+            m_trading.emplace();
+            if (leadingNumber(systemValue(m_db, QStringLiteral("JXCAndCW"))) != 1)
+                for (const QVariantList &r : m_db.query(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ProjectID = '00000' "
+                                                                       "AND ProjectNameEn IN ('ACCOUNT_SHOULD_RECEIVE_ID', "
+                                                                       "'ACCOUNT_PAYOUT_ARREAR_ID') AND AccountID <> ''"))
+                                                 .rows)
+                    m_trading->append(r[0].toString());
+        }
+        return std::any_of(m_trading->cbegin(), m_trading->cend(),
+                           [&](const QString &trading) { return id.startsWith(trading, Qt::CaseInsensitive); });
+    }
+
+private:
+    const Database &m_db;
+    QHash<QString, Subject> m_subjects;
+    std::optional<QList<std::pair<int, QString>>> m_items;
+    std::optional<QStringList> m_trading;
+};
+
+std::optional<VoucherRefusal> checkLine(CheckContext &context, int row, const VoucherLine &line)
 {
     const QString at = QStringLiteral("第 %1 行").arg(row);
-    const Subject s = subjectOf(db, line.subject);
+    const Subject &s = context.subject(line.subject);
     if (!s.found || s.deleted)
         return VoucherRefusal{code::kBadSubject, at + QStringLiteral("科目已经删除或分类！")};
     if (!s.leaf)
@@ -82,12 +144,19 @@ std::optional<VoucherRefusal> checkLine(const Database &db, int row, const Vouch
         return missing(code::kNoCustomer, QStringLiteral("客户"));
     if (s.supplier && line.client.isEmpty())
         return missing(code::kNoSupplier, QStringLiteral("供应商"));
+    if (line.client.isEmpty() && context.needsUnit(line.subject))
+        return VoucherRefusal{code::kNoUnit, at + QStringLiteral("录入错误,应收应付款必须和单位挂钩！")};
     if (s.project && line.items.isEmpty())
         return missing(code::kFailed, QStringLiteral("项目"));
     if (s.settlement && line.settle.isEmpty())
         return missing(code::kNoSettlement, QStringLiteral("结算方式"));
     if (s.quantity && line.quantity.isZero())
         return missing(code::kNoQuantity, QStringLiteral("数量"));
+    if (s.customItems.contains(u'1')) {
+        for (const auto &[item, name] : context.requiredItems())
+            if (carriesCustomItem(s, item) && line.custom.value(item - 1).toString().trimmed().isEmpty())
+                return VoucherRefusal{code::kFailed, at + QStringLiteral("必填自定义项“%1”没有填写！").arg(name)};
+    }
     return std::nullopt;
 }
 
@@ -178,9 +247,10 @@ std::optional<VoucherRefusal> checkVoucher(const Database &db, const StagedVouch
         return VoucherRefusal{code::kBadDate, QStringLiteral("本期已经进行过汇兑损益，不能再录入凭证！")};
     if (voucher.lines.isEmpty())
         return VoucherRefusal{code::kFailed, QStringLiteral("没有有效数据!")};
+    CheckContext context(db);
     Decimal debit(0, Decimal::kMoneyScale), credit(0, Decimal::kMoneyScale);
     for (int i = 0; i < voucher.lines.size(); ++i) {
-        if (auto refused = checkLine(db, i + 1, voucher.lines[i]))
+        if (auto refused = checkLine(context, i + 1, voucher.lines[i]))
             return refused;
         debit = debit + voucher.lines[i].debit;
         credit = credit + voucher.lines[i].credit;

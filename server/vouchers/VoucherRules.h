@@ -32,6 +32,7 @@ constexpr int kNeedsCashier = -164;
 constexpr int kWrongPeriod = -169;
 constexpr int kErrorMarked = -178;
 constexpr int kAlreadyAudited = -181;
+constexpr int kNoUnit = -182;            // a receivable or payable line without its unit
 constexpr int kNoDepartment = -184;
 constexpr int kNoSupplier = -185;
 constexpr int kNoEmployee = -186;

@@ -20,7 +20,9 @@ SaveResult VoucherTestClient::saveVoucher(const QString &date, const QList<TestL
              {QStringLiteral("@PersonID"), line.person},      {QStringLiteral("@projectid"), line.dept},
              {QStringLiteral("@debittotal"), line.debit},     {QStringLiteral("@lendtotal"), line.credit},
              {QStringLiteral("@Quantity"), line.quantity},    {QStringLiteral("@comment"), QStringLiteral("摘要")},
-             {QStringLiteral("@SettleID"), line.settle}});
+             {QStringLiteral("@SettleID"), line.settle},       {QStringLiteral("@CustomItem1"), line.custom1},
+             {QStringLiteral("@DebitForeignTotal"), line.debitForeign},
+             {QStringLiteral("@LendForeignTotal"), line.creditForeign}});
         const int code = paramValue(params, QStringLiteral("@RETURN_VALUE")).toInt();
         if (code < 0) {
             saved.result = code;

@@ -15,6 +15,9 @@ struct TestLine {
     QString client = {};
     QString settle = {};
     double quantity = 0;
+    QString custom1 = {};
+    double debitForeign = 0;
+    double creditForeign = 0;
 };
 
 struct SaveResult {

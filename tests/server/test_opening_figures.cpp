@@ -1,6 +1,7 @@
 // Opening figures over the wire: entered on leaves (per auxiliary row for a leaf that keeps
-// them, the leaf then holding their sums), listed with parents' sums, and refused with -105
-// once the books are opened.
+// them, the leaf then holding their sums), in local and foreign currency, listed with
+// parents' sums beside the business modules' figures, taken from those, and refused with
+// -105 once the books are opened.
 
 #include "ServerTestClient.h"
 
@@ -15,6 +16,9 @@ namespace {
 const QString kCash = QStringLiteral("0000100003");
 const QString kReceivable = QStringLiteral("0000100008");   // customer rows
 const QString kAssets = QStringLiteral("00001");
+const QString kBank = QStringLiteral("0000100004");
+const QString kFixedAssets = QStringLiteral("0000100024");
+const QString kDepreciation = QStringLiteral("0000100025");
 
 class OpeningFigures : public StandardSetsTest {
 protected:
@@ -28,7 +32,8 @@ protected:
     }
 
     // AAAABFW with its rows.
-    wire::Answer opening(const QString &mode, const QString &subject, const QString &balance = QStringLiteral("0"))
+    wire::Answer opening(const QString &mode, const QString &subject, const QString &balance = QStringLiteral("0"),
+                         const QString &foreignBalance = QStringLiteral("0"))
     {
         const QVariant owner = wire::procedureOwnerData(QStringLiteral("AAAABFW"));
         QList<wire::Param> params = client->getParams(QStringLiteral("DataSetProvider"), owner);
@@ -39,10 +44,15 @@ protected:
                 p.value = subject;
             else if (p.name == QLatin1String("@TTL00"))
                 p.value = balance;
+            else if (p.name == QLatin1String("@wTTL00"))
+                p.value = foreignBalance;
         }
-        return mode == QLatin1String("W") ? client->execute(QStringLiteral("DataSetProvider"), owner, params)
-                                          : client->getRecords(QStringLiteral("DataSetProvider"), owner, params);
+        return mode == QLatin1String("W") || mode == QLatin1String("G")
+                   ? client->execute(QStringLiteral("DataSetProvider"), owner, params)
+                   : client->getRecords(QStringLiteral("DataSetProvider"), owner, params);
     }
+
+    int result(const wire::Answer &answer) { return paramValue(answer.params, QStringLiteral("@RETURN_VALUE")).toInt(); }
 
     // AAAABHU's @prm_AppCode.
     int auxRow(const QString &mode, qint64 row, const QString &customer, const QString &balance)
@@ -54,9 +64,9 @@ protected:
         return paramValue(p, QStringLiteral("@prm_AppCode")).toInt();
     }
 
-    Decimal figure(const QString &subject, const QString &column)
+    Decimal figure(const QString &subject, const QString &column, const QString &mode = QStringLiteral("R"))
     {
-        const wire::DataPacket rows = *opening(QStringLiteral("R"), QStringLiteral("00000")).packet;
+        const wire::DataPacket rows = *opening(mode, QStringLiteral("00000")).packet;
         for (int r = 0; r < rows.rows.size(); ++r)
             if (cell(rows, r, QStringLiteral("SelfID")).toString() == subject)
                 return Decimal::parse(cell(rows, r, column).toString()).value_or(Decimal(-1, 0));
@@ -94,11 +104,69 @@ TEST_F(OpeningFigures, LeavesTakeFiguresAndParentsListTheirSums)
     EXPECT_LT(auxRow(QStringLiteral("U"), 999999, QStringLiteral("00001"), QStringLiteral("1")), 0) << "no such row";
 }
 
+// A leaf kept in a foreign currency takes its figures in both; the balances carry both.
+TEST_F(OpeningFigures, ForeignFiguresFlowIntoTheBalances)
+{
+    onServer(QStringLiteral("Books"), QStringLiteral("INSERT INTO AAAAAGV (ForeignId, ShortName, Flat) VALUES (7, '美元', 'USD');"
+                                                     "UPDATE AAAAAGE SET CheckWaiBi = 1, CheckWaiBiID = 7 WHERE SelfID = '%1'")
+                                          .arg(kBank));
+    logIn(QStringLiteral("Books"));
+    const Decimal assetsBefore = figure(kAssets, QStringLiteral("wDEBITTTL00"));
+    ASSERT_EQ(result(opening(QStringLiteral("W"), kBank, QStringLiteral("7010.00"), QStringLiteral("1000.01"))), 0);
+    EXPECT_EQ(figure(kBank, QStringLiteral("wDEBITTTL00")), Decimal(100001, 2));
+    EXPECT_EQ(figure(kBank, QStringLiteral("DEBITTTL00")), Decimal(701000, 2));
+    EXPECT_EQ(figure(kAssets, QStringLiteral("wDEBITTTL00")) - assetsBefore, Decimal(100001, 2));
+    const wire::DataPacket rows = *opening(QStringLiteral("R"), QStringLiteral("00000")).packet;
+    for (int r = 0; r < rows.rows.size(); ++r) {
+        if (cell(rows, r, QStringLiteral("SelfID")).toString() == kBank) {
+            EXPECT_EQ(cell(rows, r, QStringLiteral("WaibiFlat")).toString(), QStringLiteral("USD"));
+        }
+    }
+
+    const QList<wire::Param> balance = client->runProcedure(
+        QStringLiteral("AAAABEM"), {{QStringLiteral("@prm_select"), QStringLiteral("AccAccountInfo_A")},
+                                    {QStringLiteral("@prm_atypeid"), kBank},
+                                    {QStringLiteral("@prm_enddate"), QStringLiteral("2000-01-01")}});
+    EXPECT_EQ(Decimal::parse(paramValue(balance, QStringLiteral("@prm_wqicyue")).toString()), Decimal(100001, 2));
+    EXPECT_EQ(Decimal::parse(paramValue(balance, QStringLiteral("@prm_qicyue")).toString()), Decimal(701000, 2));
+    const wire::DataPacket functions = client->queryRows(
+        QStringLiteral("SELECT dbo.AAAAAOJ('%1',0,0,1,'01') AS wDebetTTL, dbo.AAAAAOJ('%1',0,0,0,'01') AS DebetTTL").arg(kBank));
+    EXPECT_EQ(Decimal::parse(cell(functions, 0, QStringLiteral("wDebetTTL")).toString()), Decimal(100001, 2));
+    EXPECT_EQ(Decimal::parse(cell(functions, 0, QStringLiteral("DebetTTL")).toString()), Decimal(701000, 2));
+}
+
+// The fixed-asset cards entered with the opening data stand beside the ledger (mode B) and
+// become its opening balance on request (mode G).
+TEST_F(OpeningFigures, BusinessFiguresStandBesideTheLedgerAndAreTakenIntoIt)
+{
+    onServer(QStringLiteral("Books"),
+             QStringLiteral("CREATE TABLE AAAAAID (BillID INTEGER PRIMARY KEY, OriTotal MONEY NOT NULL DEFAULT 0, "
+                            "Hisdep MONEY NOT NULL DEFAULT 0, Period INTEGER NOT NULL DEFAULT 0, "
+                            "IsBaseInfo INTEGER NOT NULL DEFAULT 0, deleted INTEGER NOT NULL DEFAULT 0);"
+                            "INSERT INTO AAAAAID (OriTotal, Hisdep, Period, deleted) VALUES "
+                            "(100000000, 20000000, 0, 0), (50005000, 5002500, 0, 0), "
+                            "(70000000, 0, 3, 0), (9990000, 10000, 0, 1)"));
+    logIn(QStringLiteral("Books"));
+    EXPECT_EQ(figure(kFixedAssets, QStringLiteral("SWDEBITTTL"), QStringLiteral("B")), Decimal(1500050, 2));
+    EXPECT_EQ(figure(kDepreciation, QStringLiteral("SWLENDTTL"), QStringLiteral("B")), Decimal(250025, 2));
+    EXPECT_EQ(figure(kAssets, QStringLiteral("SWLENDTTL"), QStringLiteral("B")), Decimal(250025, 2)) << "a parent sums its leaves";
+    EXPECT_EQ(figure(kFixedAssets, QStringLiteral("DEBITTTL00"), QStringLiteral("B")), Decimal(0, 2));
+
+    EXPECT_EQ(result(opening(QStringLiteral("G"), kFixedAssets)), 0);
+    EXPECT_EQ(result(opening(QStringLiteral("G"), kDepreciation)), 0);
+    EXPECT_EQ(figure(kFixedAssets, QStringLiteral("DEBITTTL00")), Decimal(1500050, 2));
+    EXPECT_EQ(figure(kDepreciation, QStringLiteral("LENDTTL00")), Decimal(250025, 2));
+    EXPECT_EQ(figure(kDepreciation, QStringLiteral("LENDTTL00"), QStringLiteral("B")), Decimal(250025, 2));
+    EXPECT_EQ(result(opening(QStringLiteral("G"), kAssets)), -177) << "a class takes no figure";
+    EXPECT_EQ(result(opening(QStringLiteral("G"), kCash)), -2) << "no module keeps a figure for it";
+}
+
 TEST_F(OpeningFigures, RefusedOnceTheBooksAreOpened)
 {
     onServer(QStringLiteral("Demo"), QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name = 'INIOVER'"));
     logIn(QStringLiteral("Demo"));
-    EXPECT_EQ(paramValue(opening(QStringLiteral("W"), kCash, QStringLiteral("5")).params, QStringLiteral("@RETURN_VALUE")).toInt(), -105);
+    EXPECT_EQ(result(opening(QStringLiteral("W"), kCash, QStringLiteral("5"))), -105);
+    EXPECT_EQ(result(opening(QStringLiteral("G"), kFixedAssets)), -105);
     EXPECT_EQ(auxRow(QStringLiteral("I"), 0, QStringLiteral("00001"), QStringLiteral("5")), -105);
 }
 

@@ -17,14 +17,22 @@ const QString kBankParent = QStringLiteral("0000100004");
 const QString kIncome = QStringLiteral("0000300001");
 const QString kReceivable = QStringLiteral("0000100008");     // customer required
 const QString kOffice = QStringLiteral("000040000700001");    // department required
+const QString kPayable = QStringLiteral("0000200003");        // a unit required, no supplier flag
+const QString kOtherIncome = QStringLiteral("0000300002");    // required custom item 1
 
 class Vouchers : public StandardSetsTest {
 protected:
     static void SetUpTestSuite()
     {
         StandardSetsTest::SetUpTestSuite();
-        // The books are opened in the demonstration set; the current period is 1.
-        onServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period')"));
+        // The books are opened in the demonstration set; the current period is 1. The trading
+        // books are kept in the ledger, so receivable and payable lines name their unit.
+        onServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period');"
+                                "UPDATE AAAAAHJ SET Value = '0' WHERE Name = 'JXCAndCW';"
+                                "UPDATE AAAAAGE SET CHECKBTYPE = 0 WHERE SelfID = '%1';"
+                                "UPDATE AAAAAGS SET NotNeed = 1 WHERE ItemId IN (1, 2);"
+                                "UPDATE AAAAAGE SET CustomItemSelect = '000000000000000000000000000001' WHERE SelfID = '%2'")
+                     .arg(kPayable, kOtherIncome));
     }
 
     static void onServer(const QString &sql)
@@ -98,6 +106,9 @@ TEST_F(Vouchers, RefusedFinishAnswersTheRuleCodeAndLeavesNothing)
         {"customer missing on the second line", dayIn(1), {{kCash, 100, 0}, {kReceivable, 0, 100}}, 1, -187},
         {"department missing", dayIn(1), {{kOffice, 100, 0}, {kCash, 0, 100}}, 1, -184},
         {"settlement missing", dayIn(1), {{kBankLeaf, 100, 0}, {kIncome, 0, 100}}, 1, -190},
+        {"payable line without its unit", dayIn(1), {{kCash, 100, 0}, {kPayable, 0, 100}}, 1, -182},
+        {"required custom item missing on the second line", dayIn(1), {{kCash, 100, 0}, {kOtherIncome, 0, 100}}, 1, -2},
+        {"required custom item blank", dayIn(1), {{kCash, 100, 0}, {kOtherIncome, 0, 100, {}, {}, {}, {}, 0, QStringLiteral("  ")}}, 1, -2},
         {"receipt type without cash or bank on the debit side", dayIn(1), {{kOffice, 100, 0, QStringLiteral("00001")}, {kIncome, 0, 100}}, 2, -2},
         {"transfer type with cash", dayIn(1), {{kCash, 100, 0}, {kIncome, 0, 100}}, 4, -2},
         {"no lines", dayIn(1), {}, 1, -2},
@@ -111,6 +122,15 @@ TEST_F(Vouchers, RefusedFinishAnswersTheRuleCodeAndLeavesNothing)
     }
     EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR")), before);
     EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHO WHERE BillID NOT IN (SELECT BillID FROM AAAAAHR)")), 0);
+    // The same lines pass with what they missed; item 2 is required but the subject does not carry it.
+    EXPECT_EQ(maker->saveVoucher(dayIn(1), {{kCash, 100, 0}, {kPayable, 0, 100, {}, {}, QStringLiteral("00001")}}).result, 0);
+    const SaveResult custom =
+        maker->saveVoucher(dayIn(1), {{kCash, 100, 0}, {kOtherIncome, 0, 100, {}, {}, {}, {}, 0, QStringLiteral("批次A")}});
+    ASSERT_EQ(custom.result, 0) << custom.message.toStdString();
+    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT m.CustomItem1 FROM AAAAAHM m JOIN AAAAAHO l ON l.BillSerial = m.BillSerial "
+                                              "WHERE l.BillID = %1").arg(custom.id))
+                  .rows.value(0).value(0).toString(),
+              QStringLiteral("批次A"));
 }
 
 TEST_F(Vouchers, DatesOutsideTheYearOrUnreadableAreRefused)
@@ -328,25 +348,45 @@ TEST_F(Vouchers, LocateMovesInTheOrderOfPeriodTypeNumberAndId)
     EXPECT_EQ(locate(7, ids[0]), -1);
 }
 
-// dbo.AAAAAOJ through client SQL and GetYearTotals agree with the posted lines, exactly.
+// dbo.AAAAAOJ through client SQL, AAAABEM and GetYearTotals agree with the posted lines,
+// exactly, in local currency and in the foreign one.
 TEST_F(Vouchers, BalanceFunctionsFollowThePostedLines)
 {
     auto maker = as(QStringLiteral("00000"));
     auto auditor = as(QStringLiteral("00002"));
     const QString figures = QStringLiteral("SELECT dbo.AAAAAOJ('%1',1,2,0,'01') AS Debet, dbo.AAAAAOJ('%1',2,3,0,'01') AS lendAll, "
-                                           "dbo.AAAAAOJ('%1',2,0,0,'01') AS DebetY, dbo.AAAAAOJ('%1',0,0,0,'02') AS DebetTTL");
+                                           "dbo.AAAAAOJ('%1',2,0,0,'01') AS DebetY, dbo.AAAAAOJ('%1',0,0,0,'02') AS DebetTTL, "
+                                           "dbo.AAAAAOJ('%1',1,2,1,'01') AS wDebet, dbo.AAAAAOJ('%1',0,0,1,'02') AS wDebetTTL");
     const auto value = [](const wire::DataPacket &p, const char *column) {
         return Decimal::parse(cell(p, 0, QString::fromLatin1(column)).toString()).value_or(Decimal(-1, 0));
     };
+    const auto openingProcedure = [&] {
+        return maker->runProcedure(QStringLiteral("AAAABEM"),
+                                   {{QStringLiteral("@prm_select"), QStringLiteral("AccAccountInfo_A")},
+                                    {QStringLiteral("@prm_atypeid"), kCash},
+                                    {QStringLiteral("@prm_enddate"), QDate(QDate::currentDate().year(), 1, 31).toString(Qt::ISODate)}});
+    };
+    const auto decimal = [](const QList<wire::Param> &p, const char *name) {
+        return Decimal::parse(paramValue(p, QString::fromLatin1(name)).toString()).value_or(Decimal(-1, 0));
+    };
     const wire::DataPacket before = maker->queryRows(figures.arg(kCash));
-    const qint64 id = saved(*maker, 0.07);
-    ASSERT_EQ(auditor->setState(QStringLiteral("O"), id), 0);
-    ASSERT_EQ(auditor->setState(QStringLiteral("P"), id), 0);
+    const QList<wire::Param> openingBefore = openingProcedure();
+    const SaveResult r = maker->saveVoucher(
+        dayIn(1), {{kCash, 0.07, 0, {}, {}, {}, {}, 0, {}, 0.01}, {kIncome, 0, 0.07, {}, {}, {}, {}, 0, {}, 0, 0.01}});
+    ASSERT_EQ(r.result, 0) << r.message.toStdString();
+    ASSERT_EQ(auditor->setState(QStringLiteral("O"), r.id), 0);
+    ASSERT_EQ(auditor->setState(QStringLiteral("P"), r.id), 0);
     const wire::DataPacket after = maker->queryRows(figures.arg(kCash));
     EXPECT_EQ(value(after, "Debet") - value(before, "Debet"), Decimal(7, 2));
     EXPECT_EQ(value(after, "DebetY") - value(before, "DebetY"), Decimal(7, 2));
     EXPECT_EQ(value(after, "DebetTTL"), value(after, "DebetY")) << "period 2 opens with period 1's closing";
     EXPECT_EQ(value(after, "lendAll"), value(before, "lendAll"));
+    EXPECT_EQ(value(after, "wDebet") - value(before, "wDebet"), Decimal(1, 2));
+    EXPECT_EQ(value(after, "wDebetTTL") - value(before, "wDebetTTL"), Decimal(1, 2));
+    const QList<wire::Param> openingAfter = openingProcedure();
+    EXPECT_EQ(decimal(openingAfter, "@prm_ljdebit") - decimal(openingBefore, "@prm_ljdebit"), Decimal(7, 2));
+    EXPECT_EQ(decimal(openingAfter, "@prm_wljdebit") - decimal(openingBefore, "@prm_wljdebit"), Decimal(1, 2));
+    EXPECT_EQ(decimal(openingAfter, "@prm_wqicyue") - decimal(openingBefore, "@prm_wqicyue"), Decimal(1, 2));
     const wire::DataPacket income = maker->queryRows(figures.arg(kIncome));
     QVariantList args{0, kIncome, 0, 0};
     maker->invoke(QStringLiteral("GetYearTotals"), args, {2, 3});
