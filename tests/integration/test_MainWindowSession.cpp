@@ -32,7 +32,9 @@
 namespace {
 
 // The commands the program enables today; the list only grows as windows are registered.
-const QStringList kEnabledCommands = {"会计期间", "摘要类别", "外币资料", "科目自定义项", "更换用户", "更换账套",
+const QStringList kEnabledCommands = {"会计期间", "会计科目", "现金银行", "摘要类别", "结算方式", "项目信息",
+                                      "外币资料", "科目自定义项", "部门资料", "职员资料", "地区资料", "往来单位",
+                                      "更换用户", "更换账套",
                                       "界面设置", "系统配置", "账套升级", "恢复出厂设置", "账套备份", "账套恢复",
                                       "退出系统", "查看帮助", "电子计算器", "平铺窗口", "层叠窗口", "上一窗口",
                                       "下一窗口", "全部关闭", "关于信息"};
