@@ -89,20 +89,26 @@ QString SaveUnitRefusalText(int code)
     }
 }
 
-TUnitImportReport ImportUnits(const QByteArray &workbook, const std::function<int(const TImportedUnit &)> &save)
+TUnitImportReport ImportUnits(const QByteArray &workbook, const TUnitBatchSave &save)
 {
     TUnitImportReport report;
     QList<TImportedUnit> units;
     if (!ReadUnitSheet(workbook, units, report.error))
         return report;
-    for (const TImportedUnit &unit : units) {
-        const int code = save(unit);
-        if (code >= 0)
-            ++report.saved;
-        else
-            report.refusals.append(QStringLiteral("第%1行（%2）：%3")
-                                       .arg(unit.sheetRow)
-                                       .arg(unit.longName.isEmpty() ? unit.codeName : unit.longName, SaveUnitRefusalText(code)));
+    for (qsizetype first = 0; first < units.size(); first += kUnitImportBatch) {
+        const QList<TImportedUnit> run = units.mid(first, kUnitImportBatch);
+        const QList<int> codes = save(run);
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            const int code = codes.value(i, -1);
+            const TImportedUnit &unit = run[i];
+            if (code >= 0)
+                ++report.saved;
+            else
+                report.refusals.append(QStringLiteral("第%1行（%2）：%3")
+                                           .arg(unit.sheetRow)
+                                           .arg(unit.longName.isEmpty() ? unit.codeName : unit.longName,
+                                                SaveUnitRefusalText(code)));
+        }
     }
     return report;
 }

@@ -26,6 +26,10 @@ bool ReadUnitSheet(const QByteArray &workbook, QList<TImportedUnit> &units, QStr
 // The text the unit card shows for a refusal code of SaveUnit.
 QString SaveUnitRefusalText(int code);
 
-// Saves every unit through `save` (SaveUnit's result code), in sheet order; a refused row
-// does not stop the others and is reported.
-TUnitImportReport ImportUnits(const QByteArray &workbook, const std::function<int(const TImportedUnit &)> &save);
+// Saves a run of units; one result code per unit (SaveUnit's codes, 0 or more saved).
+using TUnitBatchSave = std::function<QList<int>(const QList<TImportedUnit> &units)>;
+inline constexpr int kUnitImportBatch = 500;
+
+// Saves every unit through `save`, in sheet order and runs of kUnitImportBatch; a refused
+// row does not stop the others and is reported (a unit without a code counts as refused).
+TUnitImportReport ImportUnits(const QByteArray &workbook, const TUnitBatchSave &save);

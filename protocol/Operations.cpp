@@ -131,8 +131,10 @@ const QList<OperationInfo> kOperations = {
     {"GetBasicInfoText", 5044, 5, {3, 4}},
     {"GetSubjectFullNames", 5052, 6, {5}},
     {"CustomPeriodRequest", 5054, 5, {4}},
-    {"DeleteBasicInfo", 5062},
-    {"ClassifyBasicInfo", 5065},
+    {"DeleteBasicInfo", 5062, 3, {2}},
+    {"ClassifyBasicInfo", 5065, 3, {2}},
+    // Ours alone: many units saved in one call (the import of a workbook).
+    {"SaveUnits", 9160, 3, {2}},
     {"CheckVoucherAccess", 5077, 2},
     // Ours alone: rebinds a new connection's session to the operator of a resume ticket.
     {"ResumeSession", 5120, 2, {1}},

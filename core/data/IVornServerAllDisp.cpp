@@ -1,5 +1,8 @@
 #include "IVornServerAllDisp.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include "DataFields.h"
 #include "SocketConnection.h"
 
@@ -180,6 +183,18 @@ void IVornServerAllDisp::SaveSummaries(int ID, int KindID, const QString &Text, 
                                        const QString &UserCode, const QString &Mode, int &Result)
 {
     Result = InvokeForResult("SaveSummaries", {ID, KindID, Text, PinYin, UserCode, Mode, Result});
+}
+
+void IVornServerAllDisp::SaveUnits(const QString &ParentID, const QList<QStringList> &Units, QList<int> &Results)
+{
+    QJsonArray units;
+    for (const QStringList &unit : Units)
+        units.append(QJsonArray::fromStringList(unit.mid(0, 12)) + QJsonValue(unit.value(12).toInt()));
+    QVariantList args{ParentID, QString::fromUtf8(QJsonDocument(units).toJson(QJsonDocument::Compact)), QVariantList()};
+    Invoke("SaveUnits", args, {2});
+    Results.clear();
+    for (const QVariant &code : args[2].toList())
+        Results.append(code.toInt());
 }
 
 void IVornServerAllDisp::DeleteSummaries(int ID, int KindID, const QString &Mode, int &Result)

@@ -60,6 +60,10 @@ public:
     void PrepareSubjectList(const QString &Key, int Number, const QString &OperatorID, int &Result);
     void AddSubject(const QString &Kind, const QString &ClassID, const QString &OperatorID, int &Result);
     void PrepareBasicInfoRecord(const QString &Kind, const QString &SelfID, int &Result);
+    // The list window's delete and classify of a record of a kind's table; the codes below 0
+    // are refusals.
+    void DeleteBasicInfo(const QString &SelfID, const QString &TableName, int &Result);
+    void ClassifyBasicInfo(const QString &SelfID, const QString &TableName, int &Result);
     // (name; var value) and (name, value, description; var result) of the system parameters;
     // the server refuses, with an error, the parameters it keeps itself.
     void ReadSystemValue(const QString &Name, QString &Value);
@@ -80,6 +84,10 @@ public:
                   const QString &PostalCode, const QString &Linkman, const QString &TaxNumber, const QString &Bank,
                   int Reserved1, int Reserved2, const QString &Memo, const QString &PinYin, int UnitType,
                   const QString &AreaID, const QString &Fax, int PriceCode, int Reserved3, int &Result);
+    // Many units under one parent in one call: each unit the 13 texts full name, short name,
+    // code, telephone, address, postal code, contact, tax number, bank and account, note,
+    // pinyin initials, fax and the type; Results gets one code per unit.
+    void SaveUnits(const QString &ParentID, const QList<QStringList> &Units, QList<int> &Results);
     void SaveEmployee(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
                       const QString &Code, const QString &DepartmentID, const QString &Telephone, const QString &Address,
                       const QString &Memo, const QString &PinYin, const QString &Birthday, double CreditLimit,

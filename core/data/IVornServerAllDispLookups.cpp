@@ -67,3 +67,13 @@ void IVornServerAllDisp::PrepareBasicInfoRecord(const QString &Kind, const QStri
     Invoke("PrepareBasicInfoRecord", args, {2});
     Result = DataValue::AsInteger(args[2]);
 }
+
+void IVornServerAllDisp::DeleteBasicInfo(const QString &SelfID, const QString &TableName, int &Result)
+{
+    Result = InvokeForResult("DeleteBasicInfo", {SelfID, TableName, Result});
+}
+
+void IVornServerAllDisp::ClassifyBasicInfo(const QString &SelfID, const QString &TableName, int &Result)
+{
+    Result = InvokeForResult("ClassifyBasicInfo", {SelfID, TableName, Result});
+}

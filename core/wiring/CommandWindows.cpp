@@ -11,6 +11,7 @@
 #include "uAccBasicCInfo.h"
 #include "uAccBasicDInfo.h"
 #include "uAccBasicEInfo.h"
+#include "uAccBasicInfoList.h"
 #include "uAccBasicMInfo.h"
 #include "uAccSelBasicInfo.h"
 #include "uChangePass.h"
@@ -42,6 +43,14 @@ void RegisterCommandWindows()
 
     // Master data.
     RegisterCommandWindow(QStringLiteral("外币资料"), [](QWidget *p) { ShowCurrencyList(p); });
+    RegisterCommandWindow(QStringLiteral("会计科目"), [](QWidget *p) { ShowBasicInfoList(p, 319, 'A', QStringLiteral("00001")); });
+    RegisterCommandWindow(QStringLiteral("现金银行"), [](QWidget *p) { ShowBasicInfoList(p, 319, 'A', QStringLiteral("CASHANDBANK")); });
+    RegisterCommandWindow(QStringLiteral("往来单位"), [](QWidget *p) { ShowBasicInfoList(p, 313, 'B', QStringLiteral("00000")); });
+    RegisterCommandWindow(QStringLiteral("职员资料"), [](QWidget *p) { ShowBasicInfoList(p, 315, 'E', QStringLiteral("00000")); });
+    RegisterCommandWindow(QStringLiteral("部门资料"), [](QWidget *p) { ShowBasicInfoList(p, 317, 'D', QStringLiteral("00000")); });
+    RegisterCommandWindow(QStringLiteral("地区资料"), [](QWidget *p) { ShowBasicInfoList(p, 318, 'Z', QStringLiteral("00000")); });
+    RegisterCommandWindow(QStringLiteral("结算方式"), [](QWidget *p) { ShowBasicInfoList(p, 340, 'J', QStringLiteral("00000")); });
+    RegisterCommandWindow(QStringLiteral("项目信息"), [](QWidget *p) { ShowBasicInfoList(p, 341, 'M', QStringLiteral("00000")); });
     RegisterCommandWindow(QStringLiteral("摘要类别"), [](QWidget *) {
         QString chosen;
         SelectSummary(320, chosen);

@@ -7,11 +7,17 @@
 #include "OperationRegistry.h"
 #include "Session.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace server {
 
 namespace {
 
 // Unit types that the card may store; 4 and 5 are stores, which keep their type.
+constexpr int kUnitsRight = 313;   // 往来单位
+constexpr int kMaxUnitsPerCall = 5000;
+
 bool isUnitType(qint64 type)
 {
     return type >= 0 && type <= 5;
@@ -44,6 +50,33 @@ void answerSave(OperationArgs &args, int resultArg, Save save)
     args.setRef(resultArg, qint64(code));
 }
 
+// The columns of a unit from its texts, in SaveUnit's order from the full name on.
+struct UnitTexts {
+    QString longName, shortName, code, telephone, address, postalCode, linkman, taxNumber, bank, memo, pinyin, area, fax;
+};
+
+Columns unitColumns(const UnitTexts &u, qint64 type, qint64 price)
+{
+    return {{"LongName", u.longName.trimmed()},     {"ShortName", u.shortName.trimmed()},
+            {"CodeName", u.code.trimmed()},         {"Telephone", u.telephone.trimmed()},
+            {"ADDRESS", u.address.trimmed()},       {"Postalcode", u.postalCode.trimmed()},
+            {"Linkman", u.linkman.trimmed()},       {"TAXNUMBER", u.taxNumber.trimmed()},
+            {"BankAcount", u.bank.trimmed()},       {"Memo", u.memo.trimmed()},
+            {"Bopomofo", u.pinyin.trimmed()},       {"isClient", type},
+            {"AreaID", u.area.trimmed()},           {"Faxes", u.fax.trimmed()},
+            {"prepPrice", price}};
+}
+
+// A unit that is still owed or owing cannot become a class.
+std::function<int(const QString &)> unitLeafCheck(const Database &db)
+{
+    return [&db](const QString &parent) {
+        return anyRow(db, QStringLiteral("SELECT 1 FROM AAAAABY WHERE SelfID = ? AND (ReceiveSumTo <> 0 OR PayableSumTo <> 0)"), parent)
+                   ? int(kCardStillOwed)
+                   : int(kCardSaved);
+    };
+}
+
 void saveUnit(Session &session, OperationArgs &args)
 {
     session.requireAccountSet();
@@ -66,22 +99,41 @@ void saveUnit(Session &session, OperationArgs &args)
             if (!stored.rows.isEmpty() && isStore(stored.rows[0][0].toLongLong()))
                 type = stored.rows[0][0].toLongLong();
         }
-        const Columns columns = {
-            {"LongName", args.valueText(3).trimmed()}, {"ShortName", args.valueText(4).trimmed()},
-            {"CodeName", args.valueText(5).trimmed()}, {"Telephone", args.valueText(6).trimmed()},
-            {"ADDRESS", args.valueText(7).trimmed()},  {"Postalcode", args.valueText(8).trimmed()},
-            {"Linkman", args.valueText(9).trimmed()},  {"TAXNUMBER", args.valueText(10).trimmed()},
-            {"BankAcount", args.valueText(11).trimmed()}, {"Memo", args.valueText(14).trimmed()},
-            {"Bopomofo", args.valueText(15).trimmed()}, {"isClient", type},
-            {"AreaID", area},                          {"Faxes", args.valueText(18).trimmed()},
-            {"prepPrice", price}};
-        return saveCardRow(db, units, modify, id, columns, [&](const QString &parent) {
-            // A unit that is still owed or owing cannot become a class.
-            return anyRow(db, QStringLiteral("SELECT 1 FROM AAAAABY WHERE SelfID = ? AND (ReceiveSumTo <> 0 OR PayableSumTo <> 0)"), parent)
-                       ? int(kCardStillOwed)
-                       : int(kCardSaved);
-        });
+        const UnitTexts texts{args.valueText(3),  args.valueText(4),  args.valueText(5),  args.valueText(6),
+                              args.valueText(7),  args.valueText(8),  args.valueText(9),  args.valueText(10),
+                              args.valueText(11), args.valueText(14), args.valueText(15), area,
+                              args.valueText(18)};
+        return saveCardRow(db, units, modify, id, unitColumns(texts, type, price), unitLeafCheck(db));
     });
+}
+
+// (parent id, units, var results): adds many units under one parent in one transaction,
+// each checked as SaveUnit checks it. The units are a JSON array of arrays of the texts
+// full name, short name, code, telephone, address, postal code, contact, tax number, bank
+// and account, note, pinyin initials, fax and the type; the results are one code per unit.
+void saveUnits(Session &session, OperationArgs &args)
+{
+    session.requireAccountSet();
+    const Database &db = session.database();
+    const QString parent = args.text(0).trimmed();
+    const QJsonArray rows = QJsonDocument::fromJson(args.text(1).toUtf8()).array();
+    if (rows.size() > kMaxUnitsPerCall)
+        throw Refusal(QStringLiteral("一次最多保存%1个单位").arg(kMaxUnitsPerCall));
+    QVariantList results;
+    CardRowAppender appender(db, cardTable('B'), parent.isEmpty() ? kTreeRoot : parent, unitLeafCheck(db));
+    for (const QJsonValue &row : rows) {
+        const QJsonArray f = row.toArray();
+        const auto at = [&f](int i) { return f.at(i).toString(); };
+        const qint64 type = f.at(12).toInteger(-1);
+        if (f.size() != 13 || !isUnitType(type) || isStore(type)) {
+            results << int(kCardFailed);
+            continue;
+        }
+        const UnitTexts texts{at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8), at(9), at(10), QString(), at(11)};
+        results << appender.append(unitColumns(texts, type, 1));
+    }
+    appender.finish();
+    args.setRef(2, results);
 }
 
 void saveEmployee(Session &session, OperationArgs &args)
@@ -137,6 +189,7 @@ void registerMasterDataCardOperations(OperationRegistry &registry)
 {
     const OperationNeeds writing{.transaction = TransactionKind::Write};
     registry.add(QStringLiteral("SaveUnit"), saveUnit, writing);
+    registry.add(QStringLiteral("SaveUnits"), saveUnits, {.transaction = TransactionKind::Write, .right = kUnitsRight});
     registry.add(QStringLiteral("SaveEmployee"), saveEmployee, writing);
     registry.add(QStringLiteral("SaveRegion"), saveRegion, writing);
 }

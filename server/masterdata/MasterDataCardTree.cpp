@@ -158,35 +158,79 @@ int saveCardRow(const Database &db, const CardTable &table, bool modify, const Q
         return kCardSaved;
     }
 
-    if (id != kTreeRoot) {
-        if (!liveRow(db, table, id))
-            return kCardNoParent;
-        if (liveChildren(db, table, id) == 0) {
+    CardRowAppender appender(db, table, id, leafCheck);
+    const int saved = appender.append(columns);
+    appender.finish();
+    return saved;
+}
+
+CardRowAppender::CardRowAppender(const Database &db, const CardTable &table, const QString &parentId,
+                                 const std::function<int(const QString &parentId)> &leafCheck)
+    : m_db(db), m_table(table), m_parentId(parentId)
+{
+    if (parentId != kTreeRoot) {
+        if (!liveRow(db, table, parentId)) {
+            m_refused = kCardNoParent;
+            return;
+        }
+        if (liveChildren(db, table, parentId) == 0) {
             // The parent becomes a class: what is booked on it would be lost under it.
             if (leafCheck)
-                if (const int refused = leafCheck(id); refused < 0)
-                    return refused;
-            if (usedElsewhere(db, table.kind, id))
-                return kCardPosted;
+                if (const int refused = leafCheck(parentId); refused < 0) {
+                    m_refused = refused;
+                    return;
+                }
+            if (usedElsewhere(db, table.kind, parentId)) {
+                m_refused = kCardPosted;
+                return;
+            }
         }
     }
-    if (const int clash = codeNameClash(db, table, code, name, QString()); clash != kCardSaved)
-        return clash;
-    const QString selfId = newChildId(db, table, id);
-    if (selfId.isEmpty())
-        return kCardFailed;
+    m_nextId = newChildId(db, table, parentId);
+    m_nextIndex = nextNodeIndex(db, table, parentId);
+    if (table.indexId)
+        m_nextIndexId = db.query(QStringLiteral("SELECT COALESCE(MAX(IndexID), 0) + 1 FROM %1").arg(table.table)).rows[0][0].toLongLong();
+}
 
-    names << QStringLiteral("SelfID") << QStringLiteral("ParentID") << QStringLiteral("NodeIndex");
-    values << selfId << id << nextNodeIndex(db, table, id);
-    if (table.indexId) {
-        names << QStringLiteral("IndexID");
-        values << db.query(QStringLiteral("SELECT COALESCE(MAX(IndexID), 0) + 1 FROM %1").arg(table.table)).rows[0][0];
+void CardRowAppender::finish()
+{
+    if (m_added)
+        recountChildren(m_db, m_table, m_parentId);
+}
+
+int CardRowAppender::append(const Columns &columns)
+{
+    if (m_refused != kCardSaved)
+        return m_refused;
+    const QString code = columnText(columns, QStringLiteral("CodeName"));
+    const QString name = columnText(columns, QStringLiteral("LongName"));
+    if (name.isEmpty())
+        return kCardFailed;
+    if (const int clash = codeNameClash(m_db, m_table, code, name, QString()); clash != kCardSaved)
+        return clash;
+    if (m_nextId.isEmpty())
+        return kCardFailed;   // the level is full
+
+    QStringList names;
+    QVariantList values;
+    for (const auto &[column, value] : columns) {
+        names << column;
+        values << value;
     }
-    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(table.table, names.join(QStringLiteral(", ")),
-                        QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-               values);
-    recountChildren(db, table, id);
+    names << QStringLiteral("SelfID") << QStringLiteral("ParentID") << QStringLiteral("NodeIndex");
+    values << m_nextId << m_parentId << m_nextIndex++;
+    if (m_table.indexId) {
+        names << QStringLiteral("IndexID");
+        values << m_nextIndexId++;
+    }
+    m_db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(m_table.table, names.join(QStringLiteral(", ")),
+                          QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                 values);
+    m_added = true;
+    const QString prefix = m_nextId.left(m_nextId.size() - 5);
+    const int block = m_nextId.right(5).toInt() + 1;
+    m_nextId = block > 99999 ? QString() : prefix + QStringLiteral("%1").arg(block, 5, 10, QLatin1Char('0'));
     return kCardSaved;
 }
 

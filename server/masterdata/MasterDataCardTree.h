@@ -68,4 +68,28 @@ using Columns = QList<QPair<QString, QVariant>>;
 int saveCardRow(const Database &db, const CardTable &table, bool modify, const QString &id, const Columns &columns,
                 const std::function<int(const QString &parentId)> &leafCheck = {});
 
+// Adds rows under one parent one after another (a card, or an import of many rows): the
+// parent is checked once, ids and places follow on, the parent's NodeSum is recounted at
+// the end. Each append answers its own code as saveCardRow does.
+class CardRowAppender {
+public:
+    CardRowAppender(const Database &db, const CardTable &table, const QString &parentId,
+                    const std::function<int(const QString &parentId)> &leafCheck = {});
+    CardRowAppender(const CardRowAppender &) = delete;
+    CardRowAppender &operator=(const CardRowAppender &) = delete;
+    int append(const Columns &columns);
+    // Recounts the parent's members after the last append.
+    void finish();
+
+private:
+    const Database &m_db;
+    CardTable m_table;
+    QString m_parentId;
+    int m_refused = kCardSaved;   // the parent's refusal, answered for every row
+    QString m_nextId;
+    int m_nextIndex = 0;
+    qint64 m_nextIndexId = 0;
+    bool m_added = false;
+};
+
 } // namespace server

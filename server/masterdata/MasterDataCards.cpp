@@ -11,6 +11,8 @@ void registerMasterDataCards(Catalogue &catalogue)
     registerMasterDataCardProcedures(catalogue.procedures);
     registerMasterDataCardSummaries(catalogue.operations);
     registerMasterDataCardCustomItems(catalogue.procedures);
+    registerBasicInfoList(catalogue.operations);
+    registerPostingUsage();
 }
 
 } // namespace server

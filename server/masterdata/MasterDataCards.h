@@ -22,5 +22,9 @@ void registerMasterDataCardProcedures(ProcedureRegistry &registry);
 void registerMasterDataCardSummaries(OperationRegistry &registry);
 // Custom items: AAAABGL, AAAABIB and AAAABHN.
 void registerMasterDataCardCustomItems(ProcedureRegistry &registry);
+// DeleteBasicInfo and ClassifyBasicInfo of the list window.
+void registerBasicInfoList(OperationRegistry &registry);
+// The usage checks of the voucher tables: a row named by a voucher line is in use.
+void registerPostingUsage();
 
 } // namespace server

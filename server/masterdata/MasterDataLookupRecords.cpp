@@ -174,6 +174,9 @@ wire::DataPacket cardRows(const Database &db, const LookupKind &kind, const QStr
     } else if (kind.letter == u'E') {
         names = QStringLiteral(", COALESCE(d.LongName, '') AS BranchName");
         joins = QStringLiteral(" LEFT JOIN AAAAABS d ON d.SelfID = t.BranchID");
+    } else if (kind.letter == u'M') {
+        names = QStringLiteral(", COALESCE(e.LongName, '') AS EmployeeName");
+        joins = QStringLiteral(" LEFT JOIN AAAAADG e ON e.SelfID = t.FzRen");
     }
     return db.query(QStringLiteral("SELECT t.*%1 FROM %2 t%3 WHERE %4 ORDER BY t.CodeName, t.SelfID")
                         .arg(names, kind.table, joins, condition),

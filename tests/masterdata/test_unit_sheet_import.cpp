@@ -82,7 +82,8 @@ TEST(UnitSheetImport, UnreadableWorkbooksAreRefusedWithNothingSaved)
     };
     for (const Case &c : cases) {
         int calls = 0;
-        const TUnitImportReport report = ImportUnits(c.bytes, [&calls](const TImportedUnit &) { return ++calls, 0; });
+        const TUnitImportReport report =
+            ImportUnits(c.bytes, [&calls](const QList<TImportedUnit> &units) { return ++calls, QList<int>(units.size(), 0); });
         EXPECT_EQ(calls, 0) << c.what;
         EXPECT_EQ(report.saved, 0) << c.what;
         EXPECT_TRUE(report.error.contains(QString::fromUtf8(c.message))) << c.what << ": " << report.error.toStdString();
@@ -92,13 +93,19 @@ TEST(UnitSheetImport, UnreadableWorkbooksAreRefusedWithNothingSaved)
 TEST(UnitSheetImport, EveryRefusedRowIsReportedAndTheOthersStaySaved)
 {
     QStringList saved;
-    const TUnitImportReport report = ImportUnits(libreOfficeUnits(), [&saved](const TImportedUnit &unit) {
-        if (unit.codeName == QLatin1String("1002"))
-            return -4;
-        if (unit.longName.isEmpty())
-            return -1;
-        saved << unit.codeName;
-        return 0;
+    const TUnitImportReport report = ImportUnits(libreOfficeUnits(), [&saved](const QList<TImportedUnit> &units) {
+        QList<int> codes;
+        for (const TImportedUnit &unit : units) {
+            if (unit.codeName == QLatin1String("1002"))
+                codes << -4;
+            else if (unit.longName.isEmpty())
+                codes << -1;
+            else {
+                codes << 0;
+                saved << unit.codeName;
+            }
+        }
+        return codes;
     });
     EXPECT_TRUE(report.error.isEmpty());
     EXPECT_EQ(saved, QStringList({"1001", "A-7"}));

@@ -1,0 +1,148 @@
+// The basic-information list window end to end on loopback (server in this process): the
+// window opened on a level of 20,000 units and on a level of 5,000 subjects, paging through
+// the 20,000 rows one screen at a time, and going into a class and back up.
+//
+//   build/release/bench/bench_list_window
+
+#include "BenchMain.h"
+#include "InProcessServer.h"
+
+#include "QueryDataSet.h"
+#include "SharedLookups.h"
+#include "StringExGrid.h"
+#include "uAccBasicInfoList.h"
+#include "uDataModule1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+constexpr int kUnits = 20000, kSubjects = 5000;
+
+QString Id(int n)
+{
+    return QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+}
+
+struct Books {
+    InProcessServer server{QStringLiteral("List"), QStringLiteral("BenchRows"), 1};
+    TDataModule1 dm;
+
+    void Insert(const QString &head, const QStringList &rows)
+    {
+        for (qsizetype i = 0; i < rows.size(); i += 500) {
+            int result = 0;
+            dm.GetAppServer().ExecSql(head + rows.mid(i, 500).join(QLatin1Char(',')), result);
+            if (result < -100)
+                qFatal("insert refused: %d", result);
+        }
+    }
+
+    Books()
+    {
+        dm.SetServer(QStringLiteral("127.0.0.1"), server.port());
+        dm.SetAccountSet(QStringLiteral("List"), QStringLiteral("基准账套"));
+        if (!dm.ReconnectServer(false))
+            qFatal("no server");
+        TQueryDataSet login;
+        login.SetProcedureName(QStringLiteral("AAAABDT"));
+        login.FetchProcedureParams();
+        login.Params.ParamByName(QStringLiteral("@szOperatorID")).SetAsString(QStringLiteral("00000"));
+        login.Execute();
+        dm.SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
+        LoadDefaultSubjectIDs();
+
+        QStringList subjects;
+        for (int s = 1; s <= kSubjects; ++s)
+            subjects << QStringLiteral("('00001%1','00001','9%2','明细科目%2','MXKM%2','d')").arg(Id(100 + s)).arg(s, 5, 10, QLatin1Char('0'));
+        Insert(QStringLiteral("INSERT INTO AAAAAGE (SelfID, ParentID, CodeName, LongName, Bopomofo, DIRECTION) VALUES "), subjects);
+        // The units at the top level, the first of them a class of one.
+        QStringList units;
+        for (int u = 1; u <= kUnits; ++u)
+            units << QStringLiteral("('%1','00000','K%2','往来单位第%2号有限公司','WLDW%2','北京市海淀区中关村大街%2号','010-6234%2',%3,%4)")
+                         .arg(Id(u)).arg(u).arg(u % 3).arg(u == 1 ? 1 : 0);
+        units << QStringLiteral("('0000100001','00001','K1-1','分公司','FGS','','',1,0)");
+        Insert(QStringLiteral("INSERT INTO AAAAABY (SelfID, ParentID, CodeName, LongName, Bopomofo, ADDRESS, Telephone, isClient, NodeSum) VALUES "),
+               units);
+    }
+};
+
+Books &books()
+{
+    static Books b;
+    return b;
+}
+
+void BM_OpenOnUnits(benchmark::State &state)
+{
+    books();
+    for (auto _ : state) {
+        TfrmAccBasicInfoList w(313, 'B', QStringLiteral("00000"));
+        if (!w.Start() || w.MainGrid->RowCount() != kUnits + 2)
+            state.SkipWithError("units not listed");
+    }
+    state.SetItemsProcessed(state.iterations() * kUnits);
+}
+BENCHMARK(BM_OpenOnUnits)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_OpenOnSubjects(benchmark::State &state)
+{
+    books();
+    for (auto _ : state) {
+        TfrmAccBasicInfoList w(319, 'A', QStringLiteral("00001"));
+        if (!w.Start() || w.MainGrid->RowCount() < kSubjects + 2)
+            state.SkipWithError("subjects not listed");
+    }
+    state.SetItemsProcessed(state.iterations() * kSubjects);
+}
+BENCHMARK(BM_OpenOnSubjects)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One screen after another from the top of the 20,000 rows to the bottom, each painted.
+void BM_PageThroughUnits(benchmark::State &state)
+{
+    books();
+    TfrmAccBasicInfoList w(313, 'B', QStringLiteral("00000"));
+    w.resize(1000, 700);
+    w.Start();
+    w.show();
+    QImage image(w.MainGrid->size(), QImage::Format_ARGB32);
+    const int page = std::max(1, w.MainGrid->height() / w.MainGrid->DefaultRowHeight() - 1);
+    int pages = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state) {
+        for (int top = 1; top < kUnits; top += page, ++pages) {
+            w.MainGrid->SetTopRow(top);
+            QPainter painter(&image);
+            w.MainGrid->render(&painter);
+        }
+    }
+    state.counters["ms_per_page"] = double(clock.elapsed()) / std::max(1, pages);
+}
+BENCHMARK(BM_PageThroughUnits)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Into the class of the first row and back up to the 20,000.
+void BM_IntoAClassAndBack(benchmark::State &state)
+{
+    books();
+    TfrmAccBasicInfoList w(313, 'B', QStringLiteral("00000"));
+    w.Start();
+    for (auto _ : state) {
+        w.MainGrid->SetRow(1);
+        w.OpenRow();
+        w.GoUp();
+        if (w.MainGrid->RowCount() != kUnits + 2)
+            state.SkipWithError("not back");
+    }
+}
+BENCHMARK(BM_IntoAClassAndBack)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return RunBenchmarks<QApplication>(argc, argv);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The basic-information list window: one kind of basic information (the chart of accounts,
+// the cash and bank subjects, units, employees, departments, areas, settlement modes or
+// projects) browsed level by level, with the cards for adding and changing, delete and
+// classify on the server, and for units the import from a workbook.
+
+#include "uBaseQueryForm.h"
+
+#include <QTabBar>
+
+#include <functional>
+
+class TClientDataSet;
+struct TUnitImportReport;
+
+class TfrmAccBasicInfoList : public TfrmBaseQueryForm
+{
+    Q_OBJECT
+public:
+    TfrmAccBasicInfoList(int FunctionID, QChar Kind, const QString &RootID, QWidget *parent = nullptr);
+
+    // Sets the window up for its kind and loads the top level; False when there is nothing
+    // to show (the first listing failed and no first record was added): the caller closes it.
+    bool Start();
+
+    bool LoadLevel();
+    void OpenRow();
+    void GoUp();
+    bool RunAction(QChar Action);
+    void UpdateRowState(int Row);
+    // The subject tab with this index (hidden tabs counted) became the active one.
+    void LoadAtypeActionExecute(int TabIndex);
+
+    void tbAddClick();
+    void tbEditClick();
+    void tbDelClick();
+    void tbClassClick();
+    void tbConversionClick();
+
+    int FunctionID() const { return m_functionID; }
+    QChar Kind() const { return m_kind; }
+    QString RootID() const { return m_rootID; }
+    QString ParentID() const { return m_parentID; }
+    int Level() const { return m_level; }
+    QString Path() const { return m_path; }
+
+    QTabBar *Main_PageControl;
+    QAction *tbConversion;
+    TClientDataSet *BasicDataSet;
+
+    // Where the import asks for its workbook and shows what it did; tests answer without
+    // dialogs.
+    std::function<QString()> AskImportFile;
+    std::function<void(const TUnitImportReport &report)> ShowImportReport;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct TabRoot {
+        QString caption;
+        QString root;
+    };
+    void SetUpKind();
+    bool SetUpSubjectTabs();
+    QList<TabRoot> StandardTabs() const;
+    bool TopClassTabs(QList<TabRoot> &tabs);
+    bool StandardLayout() const { return m_kmShowType != QLatin1String("1"); }
+    bool OnAllSubjectsTab() const;
+    QString TableName() const;
+    void FillRow(int row);
+    int RowLevel() const;
+    void GridKeyDown(int &key, Qt::KeyboardModifiers modifiers);
+    bool Add(int RowNo, int CopyFlag);
+    bool Delete();
+    bool Classify(int RowNo, int CopyFlag);
+    void ShowDeleteRefusal(int code);
+    bool ShowClassifyRefusal(int code);
+    void ImportUnits(const QString &file);
+
+    int m_functionID;
+    QChar m_kind;
+    QString m_rootID;
+    QString m_parentID;
+    QString m_currentID;
+    int m_level = 1;
+    QString m_path = QStringLiteral("\\");
+    QString m_classifyPath;    // the path before a classify, restored when its reload fails
+    QStringList m_pathStack;   // per level 1..10
+    QString m_kmShowType = QStringLiteral("0");
+    int m_accountVocation = 0;
+    QList<TabRoot> m_tabs;     // by tab index
+};
+
+// Creates the list window of a kind and shows it (an MDI child of the main window); nullptr
+// when it closed again at once.
+TfrmAccBasicInfoList *ShowBasicInfoList(QWidget *parent, int FunctionID, QChar Kind, const QString &RootID);
