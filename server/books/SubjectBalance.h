@@ -6,6 +6,7 @@
 #include "Decimal.h"
 
 #include <QString>
+#include <QVariantList>
 
 namespace server {
 
@@ -21,6 +22,12 @@ struct SubjectFigures {
     Decimal debit, credit;   // movements
     Decimal debitQty, creditQty;
 };
+
+// " AND <column> LIKE '<subject>%'" with its value added to binds, and before it a range
+// of the column that an index on it can search: every id under a subject of letters and
+// digits lies from the subject up to (not including) the subject with its last character
+// counted up, under the collation too. Other subjects get the LIKE alone.
+QString underSubject(const QString &column, const QString &subject, QVariantList &binds);
 
 // Movements of the periods up to and including lastPeriod (0: none).
 SubjectFigures subjectFigures(const Database &db, const QString &subject, const AuxFilter &aux, int lastPeriod,
