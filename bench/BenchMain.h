@@ -6,9 +6,11 @@
 #include <QtGlobal>
 #include <benchmark/benchmark.h>
 
-// prepare, when given, runs once the application exists (fonts, settings).
+// prepare, when given, runs once the application exists (fonts, settings); finish runs
+// after the last benchmark while the application still exists (widgets kept between
+// benchmarks must go before it).
 template <class Application>
-int RunBenchmarks(int argc, char **argv, void (*prepare)() = nullptr)
+int RunBenchmarks(int argc, char **argv, void (*prepare)() = nullptr, void (*finish)() = nullptr)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -17,6 +19,8 @@ int RunBenchmarks(int argc, char **argv, void (*prepare)() = nullptr)
         prepare();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (finish)
+        finish();
     benchmark::Shutdown();
     return 0;
 }

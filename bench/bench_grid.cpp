@@ -1,5 +1,7 @@
 // The string grid at a million rows by twenty columns: memory per filled cell, time to
-// paint one screen and to scroll one page, compared with a grid of a thousand rows.
+// paint one screen (the viewport's paint alone, and the whole widget through
+// QWidget::render(): headers, frame and viewport, what a screen costs) and to scroll one
+// page, compared with a grid of a thousand rows.
 // Run: QT_QPA_PLATFORM=offscreen build/release/bench/bench_grid
 #include "BenchMain.h"
 #include "StringExGrid.h"
@@ -24,11 +26,13 @@ struct FilledGrid {
     double bytesPerCell = 0;
 };
 
+// The grids live until the last benchmark has run, and go before the application.
+std::map<int, FilledGrid> grids;
+
 // One grid per row count, filled once: an order number, a date, a code, a text and
 // sixteen amounts per row, as a voucher list shows them.
 FilledGrid &GridWithRows(int rows)
 {
-    static std::map<int, FilledGrid> grids;
     auto it = grids.find(rows);
     if (it != grids.end())
         return it->second;
@@ -76,6 +80,19 @@ void BM_PaintScreen(benchmark::State &state)
     state.counters["rows_on_screen"] = g.VisibleRowCount();
 }
 
+// The whole widget as the screen gets it.
+void BM_RenderScreen(benchmark::State &state)
+{
+    FilledGrid &f = GridWithRows(static_cast<int>(state.range(0)));
+    TStringExGrid &g = *f.grid;
+    QImage img(g.size(), QImage::Format_RGB32);
+    g.SetTopRow(static_cast<int>(state.range(0)) / 2);
+    g.render(&img);
+    for (auto _ : state)
+        g.render(&img);
+    state.counters["rows_on_screen"] = g.VisibleRowCount();
+}
+
 void BM_ScrollPage(benchmark::State &state)
 {
     FilledGrid &f = GridWithRows(static_cast<int>(state.range(0)));
@@ -104,11 +121,12 @@ void BM_ColumnMove(benchmark::State &state)
 }
 
 BENCHMARK(BM_PaintScreen)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderScreen)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollPage)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnMove)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return RunBenchmarks<QApplication>(argc, argv);
+    return RunBenchmarks<QApplication>(argc, argv, nullptr, [] { grids.clear(); });
 }

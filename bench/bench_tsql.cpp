@@ -8,13 +8,21 @@
 // has the Chinese case-blind collation, against the same column in binary order
 // (target: at most 1.3 times).
 //
-//   build-release/bench/bench_tsql
+// Every case starts alike: its data built, the heap trimmed, the query run once, then
+// timed; run one case per process with --benchmark_filter for figures free of the others.
+// Under callgrind each case also dumps the instructions of one run of its own
+// (bench/tsql_instructions.sh runs each case in a fresh process that way).
+//
+//   build/release/bench/bench_tsql
 
 #include "Database.h"
 #include "Translator.h"
 #include "TsqlEngine.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <string>
+#include <valgrind/callgrind.h>
 
 namespace {
 
@@ -56,6 +64,20 @@ Fixture &fixture()
     return f;
 }
 
+// The same start for every case: heap trimmed, one run untimed; under callgrind one
+// more run counted on its own.
+template <class Run>
+void warmUp(const char *benchmark, const benchmark::State &state, Run run)
+{
+    malloc_trim(0);
+    run();
+    if (RUNNING_ON_VALGRIND) {
+        CALLGRIND_ZERO_STATS;
+        run();
+        CALLGRIND_DUMP_STATS_AT((std::string(benchmark) + '/' + std::to_string(state.range(0))).c_str());
+    }
+}
+
 // What a hand-written server does with a query: prepare, step, keep the values and
 // the column names for the data packet.
 size_t runByHand(const server::Database &db, const char *sql)
@@ -84,14 +106,18 @@ BENCHMARK(BM_Translate)->DenseRange(0, 2);
 void BM_Tsql(benchmark::State &state)
 {
     const QString text = QString::fromUtf8(kShapes[state.range(0)].tsql);
-    for (auto _ : state) benchmark::DoNotOptimize(tsql::run(fixture().db, text, tsql::Access::ReadOnly));
+    auto run = [&] { benchmark::DoNotOptimize(tsql::run(fixture().db, text, tsql::Access::ReadOnly)); };
+    warmUp(__func__, state, run);
+    for (auto _ : state) run();
 }
 BENCHMARK(BM_Tsql)->DenseRange(0, 2);
 
 void BM_ByHand(benchmark::State &state)
 {
     const char *sql = kShapes[state.range(0)].sqlite;
-    for (auto _ : state) benchmark::DoNotOptimize(runByHand(fixture().db, sql));
+    auto run = [&] { benchmark::DoNotOptimize(runByHand(fixture().db, sql)); };
+    warmUp(__func__, state, run);
+    for (auto _ : state) run();
 }
 BENCHMARK(BM_ByHand)->DenseRange(0, 2);
 
@@ -116,7 +142,9 @@ void BM_Sum(benchmark::State &state)
     const QString text = state.range(0) ? QStringLiteral("select sum(Exact) from Amounts")
                                          : QStringLiteral("select sum(Binary) from Amounts");
     state.SetLabel(state.range(0) ? "exact decimal(18,2)" : "REAL");
-    for (auto _ : state) benchmark::DoNotOptimize(tsql::run(amounts(), text, tsql::Access::ReadOnly));
+    auto run = [&] { benchmark::DoNotOptimize(tsql::run(amounts(), text, tsql::Access::ReadOnly)); };
+    warmUp(__func__, state, run);
+    for (auto _ : state) run();
 }
 BENCHMARK(BM_Sum)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -143,7 +171,9 @@ void BM_GroupBySubject(benchmark::State &state)
     const QString text = state.range(0) ? QStringLiteral("select Subject, sum(Debit) from Lines group by Subject")
                                          : QStringLiteral("select SubjectBinary, sum(Debit) from Lines group by SubjectBinary");
     state.SetLabel(state.range(0) ? "collated" : "binary");
-    for (auto _ : state) benchmark::DoNotOptimize(tsql::run(voucherLines(), text, tsql::Access::ReadOnly));
+    auto run = [&] { benchmark::DoNotOptimize(tsql::run(voucherLines(), text, tsql::Access::ReadOnly)); };
+    warmUp(__func__, state, run);
+    for (auto _ : state) run();
 }
 BENCHMARK(BM_GroupBySubject)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

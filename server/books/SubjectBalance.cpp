@@ -110,19 +110,35 @@ void addMovements(SubjectFigures &f, const QVariantList &sums)
 
 } // namespace
 
+QString underSubject(const QString &column, const QString &subject, QVariantList &binds)
+{
+    const QString id = subject.trimmed();
+    const QString like = QStringLiteral(" AND %1 LIKE ?").arg(column);
+    const QChar last = id.isEmpty() ? QChar() : id.back();
+    if (!(last.isDigit() || (last >= u'a' && last <= u'z') || (last >= u'A' && last <= u'Z'))
+        || id.contains(u'%') || id.contains(u'_') || id.contains(u'[')) {
+        binds << id + u'%';
+        return like;
+    }
+    QString above = id;
+    above.back() = QChar(last.toUpper().unicode() + 1);
+    binds << id << above << id + u'%';
+    return QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(column) + like;
+}
+
 SubjectFigures subjectFigures(const Database &db, const QString &subject, const AuxFilter &aux, int lastPeriod,
                               bool withUnposted)
 {
     SubjectFigures f;
-    const QString under = subject.trimmed() + QLatin1Char('%');
     const bool anyAux = !aux.dept.isEmpty() || !aux.person.isEmpty() || !aux.client.isEmpty() || !aux.items.isEmpty();
     const QString openingSums = QStringLiteral("SELECT coalesce(sum(DEBITTTL00 - LENDTTL00), 0), "
                                                "coalesce(sum(wDEBITTTL00 - wLENDTTL00), 0) ");
     QVariantList o;
     if (anyAux) {
         // One auxiliary combination opens with its own rows; a unit matches either unit column.
-        QVariantList openBinds{under};
-        QString sql = openingSums + QStringLiteral("FROM AAAAAGP WHERE AccountID LIKE ?")
+        QVariantList openBinds;
+        QString sql = openingSums + QStringLiteral("FROM AAAAAGP WHERE 1")
+                      + underSubject(QStringLiteral("AccountID"), subject, openBinds)
                       + auxCondition({aux.dept, aux.person, QString(), aux.items}, QStringLiteral("BranchID"), openBinds);
         if (!aux.client.isEmpty()) {
             sql += QStringLiteral(" AND (ClientID = ? OR client2id = ?)");
@@ -130,27 +146,33 @@ SubjectFigures subjectFigures(const Database &db, const QString &subject, const 
         }
         o = db.query(sql, openBinds).rows[0];
     } else {
-        o = db.query(openingSums + QStringLiteral("FROM AAAAAGE s WHERE SelfID LIKE ? AND NOT EXISTS "
-                                                  "(SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"),
-                     {under})
+        QVariantList openBinds;
+        o = db.query(openingSums + QStringLiteral("FROM AAAAAGE s WHERE 1")
+                         + underSubject(QStringLiteral("SelfID"), subject, openBinds)
+                         + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"),
+                     openBinds)
                 .rows[0];
     }
     f.opening = money(o[0]);
     f.foreignOpening = money(o[1]);
-    QVariantList binds{under, lastPeriod};
-    const QString posted = QStringLiteral("SELECT coalesce(sum(Debit), 0), coalesce(sum(Credit), 0), coalesce(sum(DebitQty), 0), "
-                                          "coalesce(sum(CreditQty), 0), coalesce(sum(DebitForeign), 0), "
-                                          "coalesce(sum(CreditForeign), 0) FROM PeriodBalance WHERE AccountID LIKE ? AND Period <= ?")
-                           + auxCondition(aux, QStringLiteral("DeptID"), binds);
+    QVariantList binds;
+    QString posted = QStringLiteral("SELECT coalesce(sum(Debit), 0), coalesce(sum(Credit), 0), coalesce(sum(DebitQty), 0), "
+                                    "coalesce(sum(CreditQty), 0), coalesce(sum(DebitForeign), 0), "
+                                    "coalesce(sum(CreditForeign), 0) FROM PeriodBalance WHERE 1")
+                     + underSubject(QStringLiteral("AccountID"), subject, binds) + QStringLiteral(" AND Period <= ?");
+    binds << lastPeriod;
+    posted += auxCondition(aux, QStringLiteral("DeptID"), binds);
     addMovements(f, db.query(posted, binds).rows[0]);
     if (withUnposted) {
-        QVariantList more{under, lastPeriod};
-        const QString unposted =
+        QVariantList more;
+        QString unposted =
             QStringLiteral("SELECT coalesce(sum(l.DEBITTOTAL), 0), coalesce(sum(l.LENDTOTAL), 0), coalesce(sum(l.DEBITQTY), 0), "
                            "coalesce(sum(l.LENDQTY), 0), coalesce(sum(l.DebitForeignTotal), 0), "
                            "coalesce(sum(l.LendForeignTotal), 0) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
-                           "WHERE h.Draft = 2 AND h.ACCOUNTE = '' AND l.AccountID LIKE ? AND l.Period <= ?")
-            + auxCondition(aux, QStringLiteral("l.PROJECTID"), more);
+                           "WHERE h.Draft = 2 AND h.ACCOUNTE = ''")
+            + underSubject(QStringLiteral("l.AccountID"), subject, more) + QStringLiteral(" AND l.Period <= ?");
+        more << lastPeriod;
+        unposted += auxCondition(aux, QStringLiteral("l.PROJECTID"), more);
         addMovements(f, db.query(unposted, more).rows[0]);
     }
     return f;

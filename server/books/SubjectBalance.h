@@ -6,6 +6,7 @@
 #include "Decimal.h"
 
 #include <QString>
+#include <QVariantList>
 
 namespace server {
 
@@ -23,6 +24,12 @@ struct SubjectFigures {
     Decimal foreignOpening;  // the same in the foreign currency the subject keeps
     Decimal debitForeign, creditForeign;
 };
+
+// " AND <column> LIKE '<subject>%'" with its value added to binds, and before it a range
+// of the column that an index on it can search: every id under a subject of letters and
+// digits lies from the subject up to (not including) the subject with its last character
+// counted up, under the collation too. Other subjects get the LIKE alone.
+QString underSubject(const QString &column, const QString &subject, QVariantList &binds);
 
 // Movements of the periods up to and including lastPeriod (0: none).
 SubjectFigures subjectFigures(const Database &db, const QString &subject, const AuxFilter &aux, int lastPeriod,

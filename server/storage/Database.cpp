@@ -164,6 +164,21 @@ int compareTexts(void *compare, int la, const void *a, int lb, const void *b)
     return reinterpret_cast<SqlCollation>(compare)(static_cast<const char *>(a), la, static_cast<const char *>(b), lb);
 }
 
+void sortKey(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int length = sqlite3_value_bytes(argv[0]);
+    thread_local std::string key;
+    if (reinterpret_cast<SqlSortKey>(sqlite3_user_data(ctx))(text, length, key))
+        sqlite3_result_text(ctx, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_result_value(ctx, argv[0]);
+}
+
 SqlAction actionOf(int code)
 {
     switch (code) {
@@ -662,6 +677,14 @@ void Database::registerAggregate(const char *name, int argc, SqlAggregateFactory
 void Database::registerCollation(const char *name, SqlCollation compare) const
 {
     if (sqlite3_create_collation(d->db, name, SQLITE_UTF8, reinterpret_cast<void *>(compare), compareTexts) != SQLITE_OK)
+        fail(d->db);
+}
+
+void Database::registerSortKey(const char *name, SqlSortKey key) const
+{
+    if (sqlite3_create_function_v2(d->db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   reinterpret_cast<void *>(key), sortKey, nullptr, nullptr, nullptr)
+        != SQLITE_OK)
         fail(d->db);
 }
 

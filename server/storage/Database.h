@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <stdexcept>
 
 class QMutex;
@@ -92,6 +93,9 @@ using SqlAggregateFactory = std::function<std::unique_ptr<SqlAggregate>()>;
 
 // Compares two texts given in UTF-8: <0, 0, >0.
 using SqlCollation = int (*)(const char *a, int lengthA, const char *b, int lengthB);
+// Writes the key of a text under a collation into key and answers true, or answers false
+// when the text is its own key.
+using SqlSortKey = bool (*)(const char *text, int length, std::string &key);
 
 // What a statement asks to do, for an authorizer.
 enum class SqlAction { Select, Read, Recursive, Savepoint, Function, Insert, Update, Delete, Other };
@@ -148,6 +152,10 @@ public:
     void registerFunction(const char *name, int argc, SqlFunction function, bool deterministic = true) const;
     void registerAggregate(const char *name, int argc, SqlAggregateFactory factory) const;
     void registerCollation(const char *name, SqlCollation compare) const;
+    // name(x): x's sort key when x is a text, x itself otherwise. Grouping by keys sorts
+    // in plain byte order, which the engine does several times faster than through a
+    // collation.
+    void registerSortKey(const char *name, SqlSortKey key) const;
     // Every following statement is prepared under the authorizer; an empty one removes it.
     void setAuthorizer(SqlAuthorizer authorizer) const;
 

@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QStringEncoder>
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <memory>
 
 namespace tsql {
@@ -55,22 +58,55 @@ quint32 collationWeight(char32_t c)
     return c < 0x10000 ? bmpWeights()[c] : 0x1000000 + c;
 }
 
+namespace {
+
+int withoutTrailingBlanks(const unsigned char *p, int length)
+{
+    while (length > 0 && p[length - 1] == ' ') --length;
+    return length;
+}
+
+bool continues(const unsigned char *p, int i, int length)
+{
+    return i < length && (p[i] & 0xC0) == 0x80;
+}
+
+unsigned char foldAscii(unsigned char c)
+{
+    return unsigned(c - 'a') < 26u ? c - 32 : c;
+}
+
+} // namespace
+
 int collationCompare(const char *a, int lengthA, const char *b, int lengthB)
 {
     auto pa = reinterpret_cast<const unsigned char *>(a);
     auto pb = reinterpret_cast<const unsigned char *>(b);
-    while (lengthA > 0 && pa[lengthA - 1] == ' ') --lengthA;
-    while (lengthB > 0 && pb[lengthB - 1] == ' ') --lengthB;
+    lengthA = withoutTrailingBlanks(pa, lengthA);
+    lengthB = withoutTrailingBlanks(pb, lengthB);
+    // Equal bytes are equal characters: the common start is skipped eight bytes at a time,
+    // then back to the first byte of the character where the texts part.
+    const int common = std::min(lengthA, lengthB);
+    int i = 0;
+    for (quint64 wa, wb; i + 8 <= common; i += 8) {
+        std::memcpy(&wa, pa + i, 8);
+        std::memcpy(&wb, pb + i, 8);
+        if (wa == wb) continue;
+        if constexpr (std::endian::native == std::endian::little) i += std::countr_zero(wa ^ wb) / 8;
+        break;
+    }
+    while (i < common && pa[i] == pb[i]) ++i;
+    while (i > 0 && (continues(pa, i, lengthA) || continues(pb, i, lengthB))) --i;
     const unsigned char *endA = pa + lengthA;
     const unsigned char *endB = pb + lengthB;
+    pa += i;
+    pb += i;
     // Ids and codes are mostly ASCII: fold case on the bytes themselves until a character
     // beyond ASCII turns up (its weight, even folded from full width, needs the table).
     while (pa < endA && pb < endB && *pa < 0x80 && *pb < 0x80) {
-        const unsigned char ca = (*pa >= 'a' && *pa <= 'z') ? *pa - 32 : *pa;
-        const unsigned char cb = (*pb >= 'a' && *pb <= 'z') ? *pb - 32 : *pb;
+        const unsigned char ca = foldAscii(*pa++);
+        const unsigned char cb = foldAscii(*pb++);
         if (ca != cb) return ca < cb ? -1 : 1;
-        ++pa;
-        ++pb;
     }
     while (pa < endA && pb < endB) {
         const quint32 wa = collationWeight(decodeUtf8(pa, endA));
@@ -78,6 +114,37 @@ int collationCompare(const char *a, int lengthA, const char *b, int lengthB)
         if (wa != wb) return wa < wb ? -1 : 1;
     }
     return (pa < endA) - (pb < endB);
+}
+
+bool collationKey(const char *text, int length, std::string &key)
+{
+    auto p = reinterpret_cast<const unsigned char *>(text);
+    const unsigned char *end = p + withoutTrailingBlanks(p, length);
+    bool plain = end - p == length;
+    for (const unsigned char *q = p; plain && q < end; ++q) plain = *q < 0x80 && foldAscii(*q) == *q;
+    if (plain) return false;
+    key.clear();
+    // A weight takes one byte below 0x80 (ASCII), two for a GBK code (lead byte 0x81-0xFE)
+    // and four after 0xFF for the rest, so that bytes compare as the weights do.
+    while (p < end) {
+        if (*p < 0x80) {
+            key.push_back(char(foldAscii(*p++)));
+            continue;
+        }
+        const quint32 w = collationWeight(decodeUtf8(p, end));
+        if (w < 0x80) {
+            key.push_back(char(w));
+        } else if (w < 0x10000) {
+            key.push_back(char(w >> 8));
+            key.push_back(char(w & 0xFF));
+        } else {
+            key.push_back(char(0xFF));
+            key.push_back(char((w >> 16) & 0xFF));
+            key.push_back(char((w >> 8) & 0xFF));
+            key.push_back(char(w & 0xFF));
+        }
+    }
+    return true;
 }
 
 int gbkWidth(char32_t c)

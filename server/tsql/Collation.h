@@ -3,6 +3,7 @@
 // without case and width, trailing blanks do not count, Chinese sorts in GBK code order.
 
 #include <QString>
+#include <string>
 #include <vector>
 
 namespace tsql {
@@ -12,6 +13,11 @@ quint32 collationWeight(char32_t c);
 
 // <0, 0, >0 as a compares to b (texts in UTF-8, as SQLite hands them over).
 int collationCompare(const char *a, int lengthA, const char *b, int lengthB);
+
+// The bytes of a text whose plain byte order is the collation's order: equal keys for
+// equal texts. False when the text is its own key (ASCII without small letters or
+// trailing blanks), key left untouched then.
+bool collationKey(const char *text, int length, std::string &key);
 
 // Number of bytes the character, or the text, takes in GBK (the length SQL Server's
 // varchar counts).

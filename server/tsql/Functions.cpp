@@ -796,6 +796,7 @@ void registerFunctions(const server::Database &db)
 {
     collationWeight(0);   // builds the weight table before any query needs it
     db.registerCollation(kCollation, collationCompare);
+    db.registerSortKey("tsql_key", collationKey);
     for (const Registration &r : kRegistrations)
         db.registerFunction(r.name, r.args, [body = r.body](const Args &args, const server::Database &) { return body(args); },
                             r.deterministic);

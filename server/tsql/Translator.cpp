@@ -317,8 +317,10 @@ private:
             expect("BY");
             QStringList terms;
             do {
-                const Frag f = expr();   // numbers, positions among them, need no collation
-                QString term = f.type.isNumber() ? f.sql : f.sql + kCollate;
+                // numbers, positions among them, need no collation; columns bring their own,
+                // so that an index on the column gives the order
+                const Frag f = expr();
+                QString term = listed(f);
                 if (accept("DESC")) term += QStringLiteral(" DESC");
                 else accept("ASC");
                 terms << term;
@@ -392,8 +394,9 @@ private:
             expect("BY");
             QStringList terms;
             do {
+                // texts group by their keys: equal under the collation, sorted byte-wise
                 const Frag f = expr();
-                terms << (f.type.isNumber() ? f.sql : f.sql + kCollate);
+                terms << (f.type.isNumber() ? f.sql : QStringLiteral("tsql_key(") + f.sql + u')');
             } while (acceptSymbol(","));
             sql += QStringLiteral(" GROUP BY ") + terms.join(QStringLiteral(", "));
             core.grouped = true;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 namespace {
 
 int sign(int v) { return (v > 0) - (v < 0); }
@@ -28,6 +32,44 @@ TEST(Collation, ComparesWithoutCaseWidthAndTrailingBlanks)
     for (const auto &c : cases) {
         EXPECT_EQ(compare(c.a, c.b), c.order) << c.a << " vs " << c.b;
         EXPECT_EQ(compare(c.b, c.a), -c.order) << c.b << " vs " << c.a;
+    }
+}
+
+// The order character by character through the weights, with no shortcut: what the
+// byte-wise paths and the keys must agree with.
+int slowCompare(const char *a, const char *b)
+{
+    QList<uint> ca = QString::fromUtf8(a).toUcs4(), cb = QString::fromUtf8(b).toUcs4();
+    while (!ca.isEmpty() && ca.back() == ' ') ca.pop_back();
+    while (!cb.isEmpty() && cb.back() == ' ') cb.pop_back();
+    for (qsizetype i = 0; i < std::min(ca.size(), cb.size()); ++i) {
+        const quint32 wa = tsql::collationWeight(ca[i]), wb = tsql::collationWeight(cb[i]);
+        if (wa != wb) return wa < wb ? -1 : 1;
+    }
+    return sign(int(ca.size()) - int(cb.size()));
+}
+
+std::string keyOf(const char *text)
+{
+    std::string key;
+    return tsql::collationKey(text, int(strlen(text)), key) ? key : std::string(text);
+}
+
+TEST(Collation, FastPathsAndKeysAgreeWithTheWeights)
+{
+    const char *texts[] = {
+        "", " ", "   ", "a", "A", "a ", "A  ", "b", "Z", "z", "[", "`", "{", "~", "_", "0", "9", ":",
+        "1002", "10020001", "1002000", "10020001 ", "1002000a", "1002000A", "1002000B", "abcdefghij", "ABCDEFGHIJ",
+        "ABCDEFGHIj", "abcdefgh", "abcdefghi ", "abcdefgh中", "ABCDEFGH中 ", "abcdefgh张", "abcdefghｉ", "ABCDEFGHＩ",
+        "ａｂｃ", "ＡＢＣ", "ａｂｃ ", "abc　", "　", "中", "中国", "中國", "张三", "李四", "阿", "白", "中a", "中A", "中b",
+        "x中y", "X中Y ", "x中z", "Ａ1", "a１", "é", "É", "ß", "€", "😀", "a😀", "A😀 ", "\t", "a\tb", "a b", "a  b",
+    };
+    for (const char *a : texts) {
+        for (const char *b : texts) {
+            const int want = slowCompare(a, b);
+            EXPECT_EQ(compare(a, b), want) << a << " vs " << b;
+            EXPECT_EQ(sign(keyOf(a).compare(keyOf(b))), want) << "keys of " << a << " vs " << b;
+        }
     }
 }
 
