@@ -136,6 +136,8 @@ const QList<OperationInfo> kOperations = {
     {"CheckVoucherAccess", 5077, 2},
     // Ours alone: rebinds a new connection's session to the operator of a resume ticket.
     {"ResumeSession", 5120, 2, {1}},
+    // Ours alone: the administrator's SQL tool (rows as OpenQuery leaves them).
+    {"RunQueryTool", 9140, 2, {1}},
     // Methods the print bridge calls by name.
     {"AccGetSystemValue", 5083},
     {"AccQuerySingleBasicInfo", 5084},

@@ -6,6 +6,7 @@
 #include "ShutDown.h"
 #include "SystemOptions.h"
 #include "uAccCustomMonth.h"
+#include "uCarForm.h"
 #include "BasicInfoCard.h"
 #include "uAccBasicAInfo.h"
 #include "uAccBasicCInfo.h"
@@ -23,6 +24,8 @@
 #include "uLogin.h"
 #include "uOtherBasicInfoSummaryQuery.h"
 #include "uOtherUserCustomItemSetupList.h"
+#include "uSqlQuery.h"
+#include "uSystemWorkLog.h"
 #include "uUpdateForm.h"
 
 // One line per window, naming the command by its caption, e.g.
@@ -36,6 +39,7 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("会计期间"), [](QWidget *p) { ShowAccCustomMonth(p); });
     RegisterCommandWindow(QStringLiteral("系统配置"), [](QWidget *) { ShowConfigForm(QLatin1Char('C')); });
     RegisterCommandWindow(QStringLiteral("查看帮助"), [](QWidget *) { ShowHelp(QString()); });
+    RegisterCommandWindow(QStringLiteral("电子日历"), [](QWidget *p) { ShowCalendar(p); });
 
     // Master data.
     RegisterCommandWindow(QStringLiteral("外币资料"), [](QWidget *p) { ShowCurrencyList(p); });
@@ -51,6 +55,8 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("账套备份"), [](QWidget *p) { ShowDataBackup(QStringLiteral("B"), p); });
     RegisterCommandWindow(QStringLiteral("账套恢复"), [](QWidget *p) { ShowDataBackup(QStringLiteral("R"), p); });
     RegisterCommandWindow(QStringLiteral("电子计算器"), [](QWidget *) { RunCalculator(); });
+    RegisterCommandWindow(QStringLiteral("Sql查询分析器"), [](QWidget *p) { ShowSqlQuery(p); });
+    RegisterCommandWindow(QStringLiteral("系统日志"), [](QWidget *p) { ShowSystemWorkLog(224, p); });
 
     // The cards behind the picker's 增加 and the card dispatcher, and the picker the cards use.
     RegisterBasicInfoCard(QStringLiteral("A"), EditSubjectCard);

@@ -9,6 +9,7 @@ void registerAdmin(Catalogue &catalogue)
     registerBackupOperations(catalogue.operations);
     registerAccountSetOperations(catalogue.operations);
     registerMaintenanceOperations(catalogue.operations);
+    registerQueryToolOperations(catalogue.operations);
 }
 
 } // namespace server

@@ -1,7 +1,7 @@
 #pragma once
 // Administration of account sets: backup files, backup and restore, creating and deleting
 // sets with the server administrator's credential, schema upgrades by package name and the
-// named maintenance actions.
+// named maintenance actions, and the administrator's SQL tool.
 
 namespace server {
 
@@ -16,6 +16,8 @@ void registerBackupOperations(OperationRegistry &registry);
 void registerAccountSetOperations(OperationRegistry &registry);
 // UpgradeDatabase and RunAdminSql.
 void registerMaintenanceOperations(OperationRegistry &registry);
+// RunQueryTool, the administrator's SQL tool.
+void registerQueryToolOperations(OperationRegistry &registry);
 
 // Rights of the backup and restore windows.
 inline constexpr int kBackupRight = 227;

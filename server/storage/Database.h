@@ -94,7 +94,8 @@ using SqlCollation = int (*)(const char *a, int lengthA, const char *b, int leng
 
 // What a statement asks to do, for an authorizer.
 enum class SqlAction { Select, Read, Recursive, Savepoint, Function, Insert, Update, Delete, Other };
-// Answers whether the action may run; detail is the function's name for Function.
+// Answers whether the action may run; detail is the function's name for Function, the
+// table's for Read, Insert, Update and Delete.
 using SqlAuthorizer = std::function<bool(SqlAction action, const char *detail)>;
 
 class Database {

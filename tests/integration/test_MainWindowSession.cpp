@@ -33,9 +33,9 @@ namespace {
 
 // The commands the program enables today; the list only grows as windows are registered.
 const QStringList kEnabledCommands = {"会计期间", "摘要类别", "外币资料", "科目自定义项", "更换用户", "更换账套",
-                                      "界面设置", "系统配置", "账套升级", "恢复出厂设置", "账套备份", "账套恢复",
-                                      "退出系统", "查看帮助", "电子计算器", "平铺窗口", "层叠窗口", "上一窗口",
-                                      "下一窗口", "全部关闭", "关于信息"};
+                                      "界面设置", "系统配置", "账套升级", "恢复出厂设置", "Sql查询分析器", "账套备份",
+                                      "账套恢复", "系统日志", "退出系统", "查看帮助", "电子计算器", "电子日历",
+                                      "平铺窗口", "层叠窗口", "上一窗口", "下一窗口", "全部关闭", "关于信息"};
 
 class MainWindowSession : public ::testing::Test
 {
