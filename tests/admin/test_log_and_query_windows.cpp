@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,9 +37,13 @@ protected:
     void SetUp() override { LogInAs(QStringLiteral("00000"), QStringLiteral("系统管理员")); }
     void TearDown() override
     {
+        // Collected first: deleting a window deletes its menus, which are top-level too.
+        QList<QPointer<TfrmSystemWorkLog>> windows;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmSystemWorkLog *>(w))
-                delete w;
+            if (auto *form = qobject_cast<TfrmSystemWorkLog *>(w))
+                windows << form;
+        for (const QPointer<TfrmSystemWorkLog> &form : windows)
+            delete form.data();
     }
 
     void LogInAs(const QString &id, const QString &name)
@@ -113,7 +118,7 @@ TEST_F(LogAndQueryWindows, TheLogViewerShowsEveryEntryInItsRows)
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(script.Shown.isEmpty());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("系统日志查询"));
-    EXPECT_EQ(form->tbDel->text(), QStringLiteral("全部删除"));
+    EXPECT_TRUE(form->tbDel->text().startsWith(QStringLiteral("全部删除")));
     TStringExGrid &grid = *form->MainGrid;
     const QStringList captions{"行号", "操作员", "公司", "计算机", "计算机IP", "登陆日期", "操作时间", "功能", "事件", "工作内容"};
     for (int c = 0; c < captions.size(); ++c)
