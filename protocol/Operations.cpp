@@ -140,6 +140,8 @@ const QList<OperationInfo> kOperations = {
     {"ResumeSession", 5120, 2, {1}},
     // Ours alone: the row of an id and its parents upward, for the picker's path.
     {"PrepareBasicInfoParents", 9200, 4, {2}},
+    // Ours alone: the administrator's SQL tool (rows as OpenQuery leaves them).
+    {"RunQueryTool", 9140, 2, {1}},
     // Methods the print bridge calls by name.
     {"AccGetSystemValue", 5083},
     {"AccQuerySingleBasicInfo", 5084},

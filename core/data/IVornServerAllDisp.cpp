@@ -117,6 +117,13 @@ void IVornServerAllDisp::WorkLogRequest(const QStringList &Texts, int &Result)
     Result = DataValue::AsInteger(args[resultAt]);
 }
 
+void IVornServerAllDisp::RunQueryTool(const QString &Sql, int &Result)
+{
+    QVariantList args{Sql, Result};
+    Invoke("RunQueryTool", args, {1});
+    Result = DataValue::AsInteger(args[1]);
+}
+
 void IVornServerAllDisp::GetYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit)
 {
     QVariantList args{Mode, SubjectId, Debit, Credit};

@@ -76,6 +76,8 @@ public:
                              const QString &EmployeeId, const QString &Empty2, int &Result);
     // One operation-log request of eleven texts; var result.
     void WorkLogRequest(const QStringList &Texts, int &Result);
+    // The administrator's SQL tool: as OpenQuery, refused for anyone else.
+    void RunQueryTool(const QString &Sql, int &Result);
     // The year's debit and credit totals of a subject (mode 0, 1 or 2).
     void GetYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit);
     // Master-data cards: the last argument is the result (0 or more success).

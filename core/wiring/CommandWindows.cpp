@@ -6,6 +6,7 @@
 #include "ShutDown.h"
 #include "SystemOptions.h"
 #include "uAccCustomMonth.h"
+#include "uCarForm.h"
 #include "BasicInfoCard.h"
 #include "uAccBasicAInfo.h"
 #include "uAccBasicCInfo.h"
@@ -27,6 +28,8 @@
 #include "uOtherBasicInfoSummaryQuery.h"
 #include "uOtherUserCustomItemSetupList.h"
 #include "uSetUserLimit.h"
+#include "uSqlQuery.h"
+#include "uSystemWorkLog.h"
 #include "uUpdateForm.h"
 
 // One line per window, naming the command by its caption, e.g.
@@ -40,6 +43,7 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("会计期间"), [](QWidget *p) { ShowAccCustomMonth(p); });
     RegisterCommandWindow(QStringLiteral("系统配置"), [](QWidget *) { ShowConfigForm(QLatin1Char('C')); });
     RegisterCommandWindow(QStringLiteral("查看帮助"), [](QWidget *) { ShowHelp(QString()); });
+    RegisterCommandWindow(QStringLiteral("电子日历"), [](QWidget *p) { ShowCalendar(p); });
 
     // Master data.
     RegisterCommandWindow(QStringLiteral("外币资料"), [](QWidget *p) { ShowCurrencyList(p); });
@@ -67,6 +71,8 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("登陆用户设置"), [](QWidget *p) { ShowSetUserLimit(1, p); });
     RegisterCommandWindow(QStringLiteral("用户权限设置"), [](QWidget *p) { ShowSetUserLimit(2, p); });
     RegisterCommandWindow(QStringLiteral("修改密码"), [](QWidget *p) { ShowChangePass(p); });
+    RegisterCommandWindow(QStringLiteral("Sql查询分析器"), [](QWidget *p) { ShowSqlQuery(p); });
+    RegisterCommandWindow(QStringLiteral("系统日志"), [](QWidget *p) { ShowSystemWorkLog(224, p); });
 
     // The cards behind the picker's 增加 and the card dispatcher, and the picker the cards use.
     RegisterBasicInfoCard(QStringLiteral("A"), EditSubjectCard);

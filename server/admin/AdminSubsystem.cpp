@@ -11,6 +11,7 @@ void registerAdmin(Catalogue &catalogue)
     registerMaintenanceOperations(catalogue.operations);
     registerGroupOperations(catalogue.operations);
     registerOperatorOperations(catalogue.operations);
+    registerQueryToolOperations(catalogue.operations);
 }
 
 } // namespace server

@@ -1,7 +1,7 @@
 #pragma once
 // Administration of account sets: backup files, backup and restore, creating and deleting
 // sets with the server administrator's credential, schema upgrades by package name and the
-// named maintenance actions.
+// named maintenance actions, and the administrator's SQL tool.
 
 namespace server {
 
@@ -29,6 +29,8 @@ inline constexpr int kNotForAdministrator = -4;  // not for the administrator "0
 inline constexpr int kRightsDiffer = -5;         // the rights sent are not his groups' union
 inline constexpr int kBadPassword = -6;          // a password that cannot be set
 inline constexpr int kOwnPassword = -7;          // his own password: with the old one (AAAABIH)
+// RunQueryTool, the administrator's SQL tool.
+void registerQueryToolOperations(OperationRegistry &registry);
 
 // Rights of the backup and restore windows.
 inline constexpr int kBackupRight = 227;

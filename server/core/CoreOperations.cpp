@@ -24,6 +24,7 @@ constexpr int kRefusedWrite = -103;      // 数据库写入数据失败，请再
 constexpr int kBooksOpened = -105;       // 已经开账，不能进行修改！
 constexpr int kExists = -106;            // 添加时数据已存在
 constexpr int kSystemLogRight = 224;     // 系统日志
+constexpr int kAdministratorRight = 0;
 constexpr int kPeriodsRight = 290;       // 会计期间: changing the calendar
 
 // Who may change a system parameter (column Owner of AAAAAHJ).
@@ -204,6 +205,30 @@ void customPeriodRequest(Session &session, OperationArgs &args)
     args.setRef(4, qint64(result));
 }
 
+void insertLogEntry(const Database &db, const QString &operatorId, const QStringList &entry)
+{
+    db.execute(QStringLiteral("INSERT INTO AAAAAHL (OperatorID, Company, ComputerName, ComputerIP, LoginDate, \"DateTime\", "
+                              "ModuleName, ModuleEvent, WorkContent) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {operatorId, entry[0].isEmpty() ? parameter(db, QStringLiteral("CO_LongName")) : entry[0], entry[1],
+                entry[2], entry[3], QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                entry[4], entry[5], entry[6]});
+}
+
+// Clearing the log leaves one entry behind, written in the same transaction: who cleared
+// it, from where and when.
+void clearWorkLog(Session &session)
+{
+    const Database &db = session.database();
+    const QString event = QStringLiteral("全部删除");
+    const QString module = QStringLiteral("系统日志查询");
+    const QString name = db.query(QStringLiteral("SELECT LongName FROM AAAAADG WHERE SelfID = ?"), {session.operatorId()})
+                             .rows.value(0).value(0).toString();
+    db.execute(QStringLiteral("DELETE FROM AAAAAHL"));
+    insertLogEntry(db, session.operatorId(),
+                   {QString(), QString(), session.peerAddress(), QDate::currentDate().toString(Qt::ISODate), module,
+                    event, name + event + module});
+}
+
 // (operator, company, mode "I"/"Q"/"D", computer, address, working date, module, event,
 // content, "", ""; var result).
 void workLogRequest(Session &session, OperationArgs &args)
@@ -216,12 +241,7 @@ void workLogRequest(Session &session, OperationArgs &args)
     int result = kNotFound;
     if (mode == QLatin1String("I")) {
         // The entry is the session's operator's, whatever id the client sent.
-        const QString company = texts[1].isEmpty() ? parameter(db, QStringLiteral("CO_LongName")) : texts[1];
-        db.execute(QStringLiteral("INSERT INTO AAAAAHL (OperatorID, Company, ComputerName, ComputerIP, LoginDate, \"DateTime\", "
-                                  "ModuleName, ModuleEvent, WorkContent) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {session.operatorId(), company, texts[3], texts[4], texts[5],
-                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), texts[6], texts[7],
-                    texts[8]});
+        insertLogEntry(db, session.operatorId(), {texts[1], texts[3], texts[4], texts[5], texts[6], texts[7], texts[8]});
         result = kDone;
     } else if (mode == QLatin1String("Q")) {
         session.requireRight(kSystemLogRight);
@@ -233,8 +253,9 @@ void workLogRequest(Session &session, OperationArgs &args)
         result = rows.rows.isEmpty() ? kNoRows : kDone;
         session.leaveRows(QStringLiteral("QueryProvider"), std::move(rows));
     } else if (mode == QLatin1String("D")) {
-        session.requireRight(kSystemLogRight);
-        db.execute(QStringLiteral("DELETE FROM AAAAAHL"));
+        // The administrator's alone: the log is what tells the others' work apart.
+        session.requireRight(kAdministratorRight);
+        clearWorkLog(session);
         result = kDone;
     }
     args.setRef(11, qint64(result));
@@ -288,7 +309,7 @@ void registerCoreOperations(OperationRegistry &registry)
     registry.add(QStringLiteral("ReadSystemValue"), readSystemValue, {.transaction = TransactionKind::Read});
     registry.add(QStringLiteral("WriteSystemValue"), writeSystemValue, {});
     registry.add(QStringLiteral("CustomPeriodRequest"), customPeriodRequest, {});
-    // Writing an entry is everyone's; reading and clearing the log check their right inside.
+    // Writing an entry is everyone's; reading and clearing the log check their rights inside.
     registry.add(QStringLiteral("WorkLogRequest"), workLogRequest, {});
     registry.add(QStringLiteral("GetServerFolder"), getServerFolder, {.transaction = TransactionKind::None});
     registry.add(QStringLiteral("GetBasicInfoText"), getBasicInfoText, {.transaction = TransactionKind::Read});

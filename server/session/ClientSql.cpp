@@ -56,7 +56,14 @@ tsql::BatchResult runClientSql(Session &session, OperationArgs &args)
     return result;
 }
 
-void openQuery(Session &session, OperationArgs &args)
+void execSql(Session &session, OperationArgs &args)
+{
+    runClientSql(session, args);
+}
+
+} // namespace
+
+void openClientQuery(Session &session, OperationArgs &args)
 {
     tsql::BatchResult result = runClientSql(session, args);
     if (result.rows) {
@@ -66,13 +73,6 @@ void openQuery(Session &session, OperationArgs &args)
         session.leaveRows(QStringLiteral("QueryProvider2"), rows);
     }
 }
-
-void execSql(Session &session, OperationArgs &args)
-{
-    runClientSql(session, args);
-}
-
-} // namespace
 
 wire::DataPacket resultPacket(tsql::ResultSet rows)
 {
@@ -101,7 +101,7 @@ void registerClientSqlOperations(OperationRegistry &registry)
 {
     // Each picks its transaction from the text it runs.
     const OperationNeeds ownTransaction{.transaction = TransactionKind::None};
-    registry.add(QStringLiteral("OpenQuery"), openQuery, ownTransaction);
+    registry.add(QStringLiteral("OpenQuery"), openClientQuery, ownTransaction);
     registry.add(QStringLiteral("ExecSql"), execSql, ownTransaction);
 }
 

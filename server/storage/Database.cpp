@@ -194,9 +194,11 @@ SqlAction actionOf(int code)
     }
 }
 
-int authorize(void *user, int action, const char *detail, const char *, const char *, const char *)
+// SQLite names a function in its second text and a table in its first.
+int authorize(void *user, int action, const char *first, const char *second, const char *, const char *)
 {
     const auto *connection = static_cast<const Database::Connection *>(user);
+    const char *detail = action == SQLITE_FUNCTION ? second : first;
     return connection->authorizer(actionOf(action), detail) ? SQLITE_OK : SQLITE_DENY;
 }
 

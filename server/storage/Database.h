@@ -99,7 +99,8 @@ using SqlSortKey = bool (*)(const char *text, int length, std::string &key);
 
 // What a statement asks to do, for an authorizer.
 enum class SqlAction { Select, Read, Recursive, Savepoint, Function, Insert, Update, Delete, Other };
-// Answers whether the action may run; detail is the function's name for Function.
+// Answers whether the action may run; detail is the function's name for Function, the
+// table's for Read, Insert, Update and Delete.
 using SqlAuthorizer = std::function<bool(SqlAction action, const char *detail)>;
 
 class Database {

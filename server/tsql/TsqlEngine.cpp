@@ -129,23 +129,48 @@ std::shared_ptr<const Translation> translated(Schema &schema, const QString &tex
     return batch;
 }
 
+bool named(const char *detail, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        if (detail && qstricmp(detail, name) == 0) return true;
+    return false;
+}
+
+// The server's own tables: the registry, the password store, resume tickets, the server
+// administrator and the telephone logins. They live in "Master", apart from the account
+// sets, and client text never reaches them, wherever they are found.
+bool serversOwn(const char *table)
+{
+    return named(table, {"FerroDataBaseCW", "OperatorPassword", "ResumeTicket", "ServerAdmin", "PhoneLoginSetting",
+                         "PhoneLoginOperator"});
+}
+
+// The operation log is written and cleared by the server alone, so that a client cannot
+// rewrite what it records.
+bool serverWritesOnly(const char *table)
+{
+    return named(table, {"AAAAAHL"});
+}
+
 // Lets through what a translated batch may do: reads always, changes of rows only
-// when writing is allowed. Schema changes, ATTACH, PRAGMA and the like never.
+// when writing is allowed. Schema changes, ATTACH, PRAGMA, loading code and the server's
+// own tables never.
 bool authorize(Access access, server::SqlAction action, const char *detail)
 {
     using server::SqlAction;
     switch (action) {
     case SqlAction::Select:
-    case SqlAction::Read:
     case SqlAction::Recursive:
     case SqlAction::Savepoint:
         return true;
+    case SqlAction::Read:
+        return !serversOwn(detail);
     case SqlAction::Function:
-        return !(detail && qstricmp(detail, "load_extension") == 0);
+        return !named(detail, {"load_extension"});
     case SqlAction::Insert:
     case SqlAction::Update:
     case SqlAction::Delete:
-        return access == Access::ReadWrite;
+        return access == Access::ReadWrite && !serversOwn(detail) && !serverWritesOnly(detail);
     case SqlAction::Other:
         return false;
     }
@@ -301,9 +326,13 @@ private:
 
     [[noreturn]] void fail(const server::DbError &e) const
     {
-        if (e.isDenied())
-            throw Error(m_access == Access::ReadOnly ? QStringLiteral("only reading is allowed on this channel")
-                                                     : QStringLiteral("statement not allowed: %1").arg(e.text()));
+        if (e.isDenied()) {
+            // SQLite says "access to <table>.<column> is prohibited" for a refused read.
+            const bool readRefused = e.text().contains(QLatin1String("prohibited"));
+            throw Error(m_access == Access::ReadOnly && !readRefused
+                            ? QStringLiteral("only reading is allowed on this channel")
+                            : QStringLiteral("statement not allowed: %1").arg(e.text()));
+        }
         throw Error(e.text(), e.code());
     }
 

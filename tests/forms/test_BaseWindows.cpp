@@ -87,7 +87,8 @@ TEST_F(BaseWindows, BottomTwinsRightToLeftWithTheirWidths)
 
 TEST_F(BaseWindows, EditingItemsWriteTheLogOnlyWhileOptionNinetyFiveIsOn)
 {
-    Exec(QStringLiteral("DELETE FROM AAAAAHL"));
+    // Client SQL cannot clear the log: count from what it holds.
+    const int before = Scalar(QStringLiteral("SELECT COUNT(*) FROM AAAAAHL")).toInt();
     WorkLogEnabled = false;
     auto *form = new TfrmBaseQueryForm;
     form->setWindowTitle(QStringLiteral("往来单位"));
@@ -97,16 +98,17 @@ TEST_F(BaseWindows, EditingItemsWriteTheLogOnlyWhileOptionNinetyFiveIsOn)
     QPushButton *twin = form->pnlButtomBar->findChild<QPushButton *>(QStringLiteral("bb_tbAdd"));
     ASSERT_NE(twin, nullptr);
     twin->click();
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM AAAAAHL")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM AAAAAHL")).toInt(), before);
 
     WorkLogEnabled = true;
     twin->click();
     form->tbAdd->trigger();
     WorkLogEnabled = false;
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM AAAAAHL")), QStringLiteral("2"));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT ModuleEvent FROM AAAAAHL")), QStringLiteral("增加"));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT WorkContent FROM AAAAAHL")), QStringLiteral("系统管理员增加往来单位"));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT LoginDate FROM AAAAAHL")), QStringLiteral("2024-03-15"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM AAAAAHL")).toInt(), before + 2);
+    const QString last = QStringLiteral(" FROM AAAAAHL WHERE Id = (SELECT MAX(Id) FROM AAAAAHL)");
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT ModuleEvent") + last), QStringLiteral("增加"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT WorkContent") + last), QStringLiteral("系统管理员增加往来单位"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT LoginDate") + last), QStringLiteral("2024-03-15"));
 
     // Refresh posts 1124 to the window itself; closing frees it.
     int refreshed = 0;

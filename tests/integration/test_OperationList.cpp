@@ -106,6 +106,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"GetBasicInfoText", [](IVornServerAllDisp &s) { QString t; int r = 0; s.GetBasicInfoText("E", "F", "00001", t, r); }},
     {"GetSubjectFullNames", [](IVornServerAllDisp &s) { int r = 0; s.GetSubjectFullNames("00001", "", "", "", "", r); }},
     {"WorkLogRequest", [](IVornServerAllDisp &s) { int r = 0; s.WorkLogRequest(QStringList(11, "Q"), r); }},
+    {"RunQueryTool", [](IVornServerAllDisp &s) { int r = 0; s.RunQueryTool(QStringLiteral("select 1"), r); }},
     {"GetYearTotals", [](IVornServerAllDisp &s) { double d = 0, c = 0; s.GetYearTotals(0, "00001", d, c); }},
     {"ResumeSession", [](IVornServerAllDisp &s) { int r = 0; s.ResumeSession(QStringLiteral("ticket"), r); }},
     {"CheckClientVersion",

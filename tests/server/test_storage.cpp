@@ -82,3 +82,18 @@ TEST_F(Storage, ErrorsKeepTheResultCode)
     }
     EXPECT_EQ(count(), 1);
 }
+
+TEST_F(Storage, TheAuthorizerIsToldTheTableOrTheFunctionByName)
+{
+    QList<std::pair<server::SqlAction, QString>> asked;
+    db.setAuthorizer([&asked](server::SqlAction action, const char *detail) {
+        asked.append({action, QString::fromUtf8(detail ? detail : "")});
+        return true;
+    });
+    db.query(QStringLiteral("SELECT abs(ID) FROM T"));
+    db.execute(QStringLiteral("DELETE FROM T"));
+    db.setAuthorizer({});
+    EXPECT_TRUE(asked.contains(std::make_pair(server::SqlAction::Function, QStringLiteral("abs"))));
+    EXPECT_TRUE(asked.contains(std::make_pair(server::SqlAction::Read, QStringLiteral("T"))));
+    EXPECT_TRUE(asked.contains(std::make_pair(server::SqlAction::Delete, QStringLiteral("T"))));
+}

@@ -108,6 +108,33 @@ TEST_F(Batches, ReadOnlyChannelsReadAndRefuseEveryChange)
     EXPECT_EQ(count(), 2);
 }
 
+TEST_F(Batches, TheServersOwnTablesAndTheOperationLogAreOutOfReach)
+{
+    // As if the registry and the password store were found beside an account set's tables.
+    db.sqlite("CREATE TABLE FerroDataBaseCW (ID INTEGER, DBName TEXT)");
+    db.sqlite("CREATE TABLE OperatorPassword (PersonID TEXT, PasswordHash TEXT)");
+    db.sqlite("CREATE TABLE AAAAAHL (Id INTEGER PRIMARY KEY, ModuleEvent TEXT)");
+    db.sqlite("INSERT INTO AAAAAHL (ModuleEvent) VALUES ('增加')");
+    for (const char *text : {"select * from FerroDataBaseCW", "select PasswordHash from OperatorPassword",
+                             "select h.SelfID from Heads h where exists (select 1 from operatorpassword)",
+                             "delete from OperatorPassword", "update FerroDataBaseCW set DBName = 'x'",
+                             "delete from AAAAAHL", "update aaaaahl set ModuleEvent = ''",
+                             "insert into AAAAAHL (ModuleEvent) values ('x')"}) {
+        EXPECT_TRUE(errorOf(QString::fromUtf8(text)).contains(QLatin1String("not allowed"))) << text;
+        EXPECT_FALSE(errorOf(QString::fromUtf8(text), tsql::Access::ReadOnly).isEmpty()) << text;
+    }
+    // The login's registry text translates, yet it does not run as client text.
+    const QString registryList = QStringLiteral(
+        "select * from FerroDataBaseCW Where isNull(SetHide,0) <> 1 And (isNull(VirtualDir,'') = '' Or "
+        "isNull(VirtualDir,'')='') Order By [ID]");
+    EXPECT_TRUE(tsql::readsOnly(db.db, registryList));
+    EXPECT_TRUE(errorOf(registryList, tsql::Access::ReadOnly).contains(QLatin1String("FerroDataBaseCW")));
+    // The log is read like any table; a batch that tries to clear it leaves nothing written.
+    EXPECT_EQ(db.run(QStringLiteral("select count(*) from AAAAAHL")).rows->rows[0][0].toInt(), 1);
+    EXPECT_FALSE(errorOf(QStringLiteral("delete Heads\r\ndelete AAAAAHL")).isEmpty());
+    EXPECT_EQ(count(), 3);
+}
+
 TEST_F(Batches, UnknownConstructsFailNamingThem)
 {
     struct { const char *text; const char *named; } cases[] = {

@@ -52,9 +52,8 @@ INSERT INTO FerroDataBaseCW VALUES (1, 'DB1', 0, NULL), (2, 'DB2', 1, NULL), (3,
 
 // In session order: later texts see what earlier ones wrote.
 const ClientText kTexts[] = {
-    // master list (the server puts "select * from" before the table and its condition)
-    {"select * from FerroDataBaseCW Where isNull(SetHide,0) <> 1 And (isNull(VirtualDir,'') = '' Or isNull(VirtualDir,'')='') Order By [ID]", 0, "1;3", 1},
-    {"select * from FerroDataBaseCW Where SetHide = 1 And (isNull(VirtualDir,'') = '' Or isNull(VirtualDir,'')='') Order By [ID]", 0, "2", 1},
+    // (the login's registry list is answered by the server's own statement: client text never
+    // reaches the registry)
     {"select c.Limit from AAAAAHA a,AAAAAGZ b,AAAAAGX c where a.PersonID = b.userid and b.groupid = c.id and a.PersonID = '00001'", 0, "1111"},
     {"SELECT SelfID FROM AAAAAGE WHERE SelfID = '00001' AND (CheckDep = 1 OR CheckBType = 1 OR CheckEType = 1 OR CheckQty = 1 OR CheckClient = 1 OR CheckMType = 1 OR CheckJType = 1)", 0, "00001"},
     {"SELECT SelfID FROM AAAAAGE WHERE SelfID = '00002' AND (CheckDep = 1 OR CheckBType = 1 OR CheckEType = 1 OR CheckQty = 1 OR CheckClient = 1 OR CheckMType = 1 OR CheckJType = 1)", -2, ""},
