@@ -18,7 +18,7 @@ public:
     {
         prepareBenchFolder(m_storage, accountSet, table, rows);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../VornServerAll"),
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/VornServerAll"),
                         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dir.path()});
         while (m_port == 0 && m_process.waitForReadyRead(15000)) {
             while (m_process.canReadLine()) {

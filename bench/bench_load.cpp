@@ -5,7 +5,7 @@
 //  - one client's one-row query while another fetches a large result: p50 and p99;
 //  - the server's resident memory before, at the peak of and after one client's fetch of
 //    1,000,000 rows × 10 columns.
-// The server runs as a child process (build/release/VornServerAll), so that its memory is
+// The server runs as a child process (build/release/bin/VornServerAll), so that its memory is
 // its own.
 //
 //   build/release/bench/bench_load [seconds per case, default 2]
