@@ -73,6 +73,15 @@ QLineEdit *AdminPasswordEdit(QWidget *parent)
     return edit;
 }
 
+QLineEdit *OperatorPasswordEdit(const QString &name, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(20);
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
 void ChainEnter(const QList<QLineEdit *> &edits, QPushButton *button)
 {
     for (int i = 0; i < edits.size(); ++i) {

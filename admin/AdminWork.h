@@ -30,6 +30,8 @@ bool StartsWithDigit(const QString &text);
 // The server administrator's login (preset "sa") and masked password of the account-set dialogs.
 QLineEdit *AdminLoginEdit(QWidget *parent);
 QLineEdit *AdminPasswordEdit(QWidget *parent);
+// A masked box for an operator's password (at most 20 characters) of the given name.
+QLineEdit *OperatorPasswordEdit(const QString &name, QWidget *parent);
 // Enter moves along the fields, and from the last to the button.
 void ChainEnter(const QList<QLineEdit *> &edits, QPushButton *button);
 // "确定" and "取消" at the right of a row.

@@ -39,7 +39,7 @@ const QList<OperationInfo> kOperations = {
     {"SaveRegion", 5021, 7, {6}},
     {"SaveUnit", 5023, 22, {21}},
     {"ReconcileEntry", 5024},
-    {"OperatorRequest", 5025},
+    {"OperatorRequest", 5025, 5, {4}},
     {"SaveEmployee", 5026, 13, {12}},
     {"SaveSummaries", 5027, 7, {6}},
     {"LockCashFlowVoucher", 5028},
@@ -56,7 +56,7 @@ const QList<OperationInfo> kOperations = {
     {"PrepareVoucherHead", 5039, 1},
     {"PrepareSubjectReconciliationRows", 5040},
     {"PrepareGraphCompare", 5041},
-    {"PrepareOperatorList", 5042},
+    {"PrepareOperatorList", 5042, 1, {0}},
     {"SetVoucherState", 5045, 7, {6}},
     {"PrepareBasicInfoByWhere", 5046, 3, {2}},
     {"PrepareStatementBalances", 5047},
@@ -140,6 +140,13 @@ const QList<OperationInfo> kOperations = {
     {"AccGetSystemValue", 5083},
     {"AccQuerySingleBasicInfo", 5084},
     {"PrintQueryBasicInfo", 5091},
+    // User groups and membership.
+    {"AddUserGroup", 9120, 3, {2}},
+    {"ChangeUserGroup", 9121, 4, {3}},
+    {"DeleteUserGroup", 9122, 2, {1}},
+    {"SetGroupRights", 9123, 3, {2}},
+    {"SetGroupExclusions", 9124, 3, {2}},
+    {"SetOperatorGroups", 9125, 3, {2}},
 };
 
 const QHash<QString, const OperationInfo *> &byName()

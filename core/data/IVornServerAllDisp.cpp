@@ -187,6 +187,17 @@ void IVornServerAllDisp::DeleteSummaries(int ID, int KindID, const QString &Mode
     Result = InvokeForResult("DeleteSummaries", {ID, KindID, Mode, Result});
 }
 
+void IVornServerAllDisp::PrepareOperatorList(int &Result)
+{
+    Result = InvokeForResult("PrepareOperatorList", {Result});
+}
+
+void IVornServerAllDisp::OperatorRequest(int Mode, const QString &OperatorID, const QString &Rights,
+                                         const QString &Password, int &Result)
+{
+    Result = InvokeForResult("OperatorRequest", {Mode, OperatorID, Rights, Password, Result});
+}
+
 void IVornServerAllDisp::GetServerFolder(int Kind, QVariant &Folder)
 {
     QVariantList args{Kind, Folder};
@@ -247,6 +258,36 @@ void IVornServerAllDisp::RunAdminSql(const QString &Sql, bool Flag, int &Result)
     QVariantList args{Sql, Flag, Result};
     Invoke("RunAdminSql", args, {2});
     Result = DataValue::AsInteger(args[2]);
+}
+
+void IVornServerAllDisp::AddUserGroup(const QString &Name, const QString &Memo, int &Result)
+{
+    Result = InvokeForResult("AddUserGroup", {Name, Memo, Result});
+}
+
+void IVornServerAllDisp::ChangeUserGroup(int GroupID, const QString &Name, const QString &Memo, int &Result)
+{
+    Result = InvokeForResult("ChangeUserGroup", {GroupID, Name, Memo, Result});
+}
+
+void IVornServerAllDisp::DeleteUserGroup(int GroupID, int &Result)
+{
+    Result = InvokeForResult("DeleteUserGroup", {GroupID, Result});
+}
+
+void IVornServerAllDisp::SetGroupRights(int GroupID, const QString &Rights, int &Result)
+{
+    Result = InvokeForResult("SetGroupRights", {GroupID, Rights, Result});
+}
+
+void IVornServerAllDisp::SetGroupExclusions(int GroupID, const QString &PartnerIDs, int &Result)
+{
+    Result = InvokeForResult("SetGroupExclusions", {GroupID, PartnerIDs, Result});
+}
+
+void IVornServerAllDisp::SetOperatorGroups(const QString &OperatorID, const QString &GroupIDs, int &Result)
+{
+    Result = InvokeForResult("SetOperatorGroups", {OperatorID, GroupIDs, Result});
 }
 
 void IVornServerAllDisp::GetPhoneLoginSetting(int &Setting, QString &DBName)

@@ -101,6 +101,19 @@ public:
                           const QString &DBName, const QString &Caption, const QString &ProductCode2, int &Result);
     void DeleteAccountSet(const QString &Login, const QString &Password, int SetID, int &Result);
     void RunAdminSql(const QString &Sql, bool Flag, int &Result);
+    // User groups and membership; group lists are ids separated by commas. Result 0 done (the
+    // new id for AddUserGroup), negative refused (see server/README.md).
+    void AddUserGroup(const QString &Name, const QString &Memo, int &Result);
+    void ChangeUserGroup(int GroupID, const QString &Name, const QString &Memo, int &Result);
+    void DeleteUserGroup(int GroupID, int &Result);
+    void SetGroupRights(int GroupID, const QString &Rights, int &Result);
+    void SetGroupExclusions(int GroupID, const QString &PartnerIDs, int &Result);
+    void SetOperatorGroups(const QString &OperatorID, const QString &GroupIDs, int &Result);
+    // Operators: the list stays in "QueryProvider"; a request by mode (1 add, 2 set or clear
+    // the password, 3 rights, 4 delete, 5 supervisor), Result 0 done, negative refused.
+    void PrepareOperatorList(int &Result);
+    void OperatorRequest(int Mode, const QString &OperatorID, const QString &Rights, const QString &Password,
+                         int &Result);
 
     TSocketConnection *Connection() const { return m_connection; }
 

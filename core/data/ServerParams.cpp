@@ -1,11 +1,10 @@
 #include "ServerParams.h"
 
 #include "QueryDataSet.h"
+#include "RightsCatalogue.h"
 #include "uDataModule1.h"
 
 namespace {
-
-constexpr int kRightsLength = 500;
 
 // A text as an SQL string literal.
 QString Quoted(const QString &text)
@@ -84,14 +83,9 @@ QString BuildRightsString(const QString &operatorId)
                       .arg(Quoted(operatorId))))
         return QString();
     TClientDataSet &rows = *DataModule1->QueryDataSet2;
-    QString rights(kRightsLength, u' ');
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        const QString limit = rows.Fields(0).AsString();
-        for (int i = 0; i < kRightsLength && i < limit.size(); ++i)
-            if (limit[i] == u'1')
-                rights[i] = u'1';
-    }
-    const bool none = rows.IsEmpty();
+    QStringList limits;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        limits << rows.Fields(0).AsString();
     rows.Close();
-    return none ? QString() : rights;
+    return CombineRights(limits);
 }

@@ -13,6 +13,7 @@
 #include "uAccBasicEInfo.h"
 #include "uAccBasicMInfo.h"
 #include "uAccSelBasicInfo.h"
+#include "uChangePass.h"
 #include "uCardDispatch.h"
 #include "uCreateDataBase.h"
 #include "uDataBackup.h"
@@ -20,9 +21,11 @@
 #include "uDeleteDataBase.h"
 #include "uFactorySetup.h"
 #include "uInitialSetupForeignCurrency.h"
+#include "uLimitGroup.h"
 #include "uLogin.h"
 #include "uOtherBasicInfoSummaryQuery.h"
 #include "uOtherUserCustomItemSetupList.h"
+#include "uSetUserLimit.h"
 #include "uUpdateForm.h"
 
 // One line per window, naming the command by its caption, e.g.
@@ -48,9 +51,13 @@ void RegisterCommandWindows()
     // Administration.
     RegisterCommandWindow(QStringLiteral("账套升级"), [](QWidget *p) { ShowUpgradeForm(1, p); });
     RegisterCommandWindow(QStringLiteral("恢复出厂设置"), [](QWidget *p) { ShowFactorySetup(p); });
+    RegisterCommandWindow(QStringLiteral("分组权限设置"), [](QWidget *p) { ShowLimitGroup(p); });
     RegisterCommandWindow(QStringLiteral("账套备份"), [](QWidget *p) { ShowDataBackup(QStringLiteral("B"), p); });
     RegisterCommandWindow(QStringLiteral("账套恢复"), [](QWidget *p) { ShowDataBackup(QStringLiteral("R"), p); });
     RegisterCommandWindow(QStringLiteral("电子计算器"), [](QWidget *) { RunCalculator(); });
+    RegisterCommandWindow(QStringLiteral("登陆用户设置"), [](QWidget *p) { ShowSetUserLimit(1, p); });
+    RegisterCommandWindow(QStringLiteral("用户权限设置"), [](QWidget *p) { ShowSetUserLimit(2, p); });
+    RegisterCommandWindow(QStringLiteral("修改密码"), [](QWidget *p) { ShowChangePass(p); });
 
     // The cards behind the picker's 增加 and the card dispatcher, and the picker the cards use.
     RegisterBasicInfoCard(QStringLiteral("A"), EditSubjectCard);

@@ -154,6 +154,12 @@ void DataFolder::setPasswordHash(const QString &setName, const QString &operator
         {setName, operatorId, hash});
 }
 
+void DataFolder::removePasswordHash(const QString &setName, const QString &operatorId) const
+{
+    openMaster().execute(QStringLiteral("DELETE FROM OperatorPassword WHERE DBName = ? AND PersonID = ?"),
+                         {setName, operatorId});
+}
+
 QList<SchemaScript> schemaScripts(const QString &kind)
 {
     static const QRegularExpression name(QStringLiteral("^([0-9]{3})_([a-z]+)\\.sql$"));

@@ -45,6 +45,7 @@ public:
     // Operators' password hashes, kept in the registry database out of client SQL's reach.
     std::optional<QString> passwordHash(const QString &setName, const QString &operatorId) const;
     void setPasswordHash(const QString &setName, const QString &operatorId, const QString &hash) const;
+    void removePasswordHash(const QString &setName, const QString &operatorId) const;
 
     // The database file of a registered (checked) name.
     QString accountSetPath(const QString &name) const;

@@ -22,6 +22,10 @@ const QString kNoOperatorHash = QStringLiteral("pbkdf2-sha256$20000$AAAAAAAAAAAA
 std::optional<QString> checkOperator(ProcedureCall &call, const QString &operatorId, const QString &password)
 {
     Session &session = call.session();
+    if (password.isEmpty() && !acceptsEmptyPasswordFrom(session.peerAddress())) {
+        qCWarning(lcSession) << session.peer() << "empty password refused from the network, operator" << operatorId.left(25);
+        return std::nullopt;
+    }
     const wire::DataPacket operators =
         call.db().query(QStringLiteral("SELECT PersonID FROM AAAAAHA WHERE PersonID = ?"), {operatorId});
     const QString storedId = operators.rows.isEmpty() ? QString() : operators.rows[0][0].toString();

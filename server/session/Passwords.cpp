@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QHostAddress>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -47,6 +48,16 @@ QString hashPassword(const QString &password)
 bool isSettablePassword(const QString &password)
 {
     return !password.contains(QChar(0));
+}
+
+bool acceptsEmptyPasswordFrom(const QString &peerAddress)
+{
+    QHostAddress address(peerAddress);
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    if (mapped)
+        address = QHostAddress(v4);   // ::ffff:127.0.0.1 is the IPv4 loopback
+    return address.isLoopback();
 }
 
 bool verifyPassword(const QString &password, const QString &stored)

@@ -14,6 +14,9 @@ QString hashPassword(const QString &password);
 // take "abc\0" for "abc"), and none can be set.
 bool verifyPassword(const QString &password, const QString &stored);
 bool isSettablePassword(const QString &password);
+// An empty password opens a login only from the machine itself (a peer address on the
+// loopback network); a server reached over a network never accepts one.
+bool acceptsEmptyPasswordFrom(const QString &peerAddress);
 
 // Slows guessing: after three failed checks in a row for one operator (as the server
 // resolved him, in one account set), or ten from one peer address, further checks are

@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "DataFolder.h"
 #include "Decimal.h"
+#include "OperatorRights.h"
 #include "Operations.h"
 #include "ResumeTickets.h"
 #include "ServerLog.h"
@@ -209,23 +210,13 @@ bool Session::hasRight(int right) const
         return false;
     if (right >= 1000)
         return true;
-    const wire::DataPacket rows = database().query(
-        QStringLiteral("SELECT IsManager, \"Limit\" FROM AAAAAHA WHERE PersonID = ?"), {m_operator});
+    const wire::DataPacket rows =
+        database().query(QStringLiteral("SELECT IsManager FROM AAAAAHA WHERE PersonID = ?"), {m_operator});
     if (rows.rows.isEmpty())
         return false;
     if (right == 10)
         return rows.rows[0][0].toInt() == 1;
-    const auto grants = [right](const QVariant &rights) {
-        const QString text = rights.toString();
-        return right <= text.size() && text[right - 1] == u'1';
-    };
-    if (grants(rows.rows[0][1]))
-        return true;
-    const wire::DataPacket groups = database().query(
-        QStringLiteral("SELECT g.\"Limit\" FROM AAAAAGZ m JOIN AAAAAGX g ON g.Id = m.GroupId WHERE m.UserId = ?"),
-        {m_operator});
-    return std::any_of(groups.rows.cbegin(), groups.rows.cend(),
-                       [&](const QVariantList &row) { return grants(row.value(0)); });
+    return groupsGrant(database(), m_operator, right);
 }
 
 void Session::requireRight(int right) const

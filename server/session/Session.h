@@ -70,8 +70,8 @@ public:
     QString throttleKey(const QString &storedOperatorId) const;
     // The peer's address without its port: the other key of the login throttle.
     QString peerAddress() const;
-    // The operator's right as the login defines it (see OperationRegistry.h): his own rights
-    // string or one of his groups'.
+    // The operator's right as the login defines it (see OperationRegistry.h): one of his
+    // groups' strings grants it.
     bool hasRight(int right) const;
     // Refused with the client's own message when the operator lacks the right; for rights
     // that depend on what an operation is asked to do.

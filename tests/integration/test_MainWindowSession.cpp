@@ -32,8 +32,9 @@
 namespace {
 
 // The commands the program enables today; the list only grows as windows are registered.
-const QStringList kEnabledCommands = {"会计期间", "摘要类别", "外币资料", "科目自定义项", "更换用户", "更换账套",
-                                      "界面设置", "系统配置", "账套升级", "恢复出厂设置", "账套备份", "账套恢复",
+const QStringList kEnabledCommands = {"会计期间", "摘要类别", "外币资料", "科目自定义项", "更换用户", "修改密码",
+                                      "更换账套", "界面设置", "系统配置", "账套升级", "恢复出厂设置", "登陆用户设置", "分组权限设置",
+                                      "用户权限设置", "账套备份", "账套恢复",
                                       "退出系统", "查看帮助", "电子计算器", "平铺窗口", "层叠窗口", "上一窗口",
                                       "下一窗口", "全部关闭", "关于信息"};
 
@@ -88,7 +89,7 @@ protected:
             ASSERT_TRUE(admin.ReconnectServer(false));
             ASSERT_TRUE(CheckPassword(QStringLiteral("00000"), QString()));
             int result = -1;
-            admin.GetAppServer().ExecSql(QStringLiteral("update AAAAAGX set Limit = '%1' where Id = 1").arg(rights), result);
+            admin.GetAppServer().SetGroupRights(1, rights, result);
             ASSERT_EQ(result, 0);
         }
         DataModule1 = current;

@@ -142,9 +142,18 @@ const QList<ProxyCall> kProxyCalls = {
      }},
     {"DeleteAccountSet", [](IVornServerAllDisp &s) { int r = 0; s.DeleteAccountSet(QStringLiteral("sa"), QStringLiteral("pw"), 1, r); }},
     {"RunAdminSql", [](IVornServerAllDisp &s) { int r = 0; s.RunAdminSql(QStringLiteral("CHECK"), false, r); }},
+    {"PrepareOperatorList", [](IVornServerAllDisp &s) { int r = 0; s.PrepareOperatorList(r); }},
+    {"OperatorRequest", [](IVornServerAllDisp &s) { int r = 0; s.OperatorRequest(5, "00002", "", "", r); }},
     {"GetPhoneLoginSetting", [](IVornServerAllDisp &s) { int r = 0; QString db; s.GetPhoneLoginSetting(r, db); }},
     {"CheckPhoneLogin",
      [](IVornServerAllDisp &s) { int r = 0; QString db, name; s.CheckPhoneLogin(QStringLiteral("1"), r, db, name); }},
+    {"AddUserGroup", [](IVornServerAllDisp &s) { int r = 0; s.AddUserGroup(QStringLiteral("组"), QString(), r); }},
+    {"ChangeUserGroup", [](IVornServerAllDisp &s) { int r = 0; s.ChangeUserGroup(1, QStringLiteral("组"), QString(), r); }},
+    {"DeleteUserGroup", [](IVornServerAllDisp &s) { int r = 0; s.DeleteUserGroup(1, r); }},
+    {"SetGroupRights", [](IVornServerAllDisp &s) { int r = 0; s.SetGroupRights(1, QStringLiteral("1"), r); }},
+    {"SetGroupExclusions", [](IVornServerAllDisp &s) { int r = 0; s.SetGroupExclusions(1, QStringLiteral("2"), r); }},
+    {"SetOperatorGroups",
+     [](IVornServerAllDisp &s) { int r = 0; s.SetOperatorGroups(QStringLiteral("00003"), QStringLiteral("1"), r); }},
 };
 
 // The public methods that the proxy's header declares (found by its name, which is unique

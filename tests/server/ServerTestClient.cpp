@@ -67,6 +67,13 @@ int ServerTestClient::execSql(const QString &sql)
     return args[1].toInt();
 }
 
+int ServerTestClient::setGroupRights(int groupId, const QString &rights)
+{
+    QVariantList args{groupId, rights, -1};
+    invoke(QStringLiteral("SetGroupRights"), args, {2});
+    return args[2].toInt();
+}
+
 wire::DataPacket ServerTestClient::queryRows(const QString &sql)
 {
     const int code = openQuery(sql);
@@ -118,6 +125,14 @@ void StandardSetsTest::logIn(const QString &set, const QString &operatorId)
     ASSERT_EQ(client->openProductSession(), 0);
     ASSERT_EQ(client->openAccountSet(set), 0);
     ASSERT_EQ(client->checkPassword(operatorId, QString()), 0);
+}
+
+void StandardSetsTest::setDemoGroupRights(const QString &rights, int groupId)
+{
+    ServerTestClient admin;
+    ASSERT_TRUE(admin.connectTo(*server));
+    ASSERT_TRUE(admin.logIn(QStringLiteral("Demo")));
+    ASSERT_EQ(admin.setGroupRights(groupId, rights), 0);
 }
 
 void StandardSetsTest::SetUpTestSuite()

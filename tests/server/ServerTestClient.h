@@ -23,6 +23,8 @@ public:
     // OpenQuery's var result.
     int openQuery(const QString &sql);
     int execSql(const QString &sql);
+    // SetGroupRights' var result (the session must hold right 10).
+    int setGroupRights(int groupId, const QString &rights);
 
     // The rows of a SELECT through OpenQuery (empty when it answers -2); fails the test on
     // another answer.
@@ -75,6 +77,9 @@ class StandardSetsTest : public ::testing::Test {
 protected:
     // A new connection in `client`, logged in to the set as the operator (empty password).
     void logIn(const QString &set, const QString &operatorId = QStringLiteral("00000"));
+    // Sets the rights string of the demonstration set's group (its operators 00002 and 00003
+    // belong to group 1) as the administrator, on a connection of its own.
+    void setDemoGroupRights(const QString &rights, int groupId = 1);
     std::unique_ptr<ServerTestClient> client;
 
     static void SetUpTestSuite();

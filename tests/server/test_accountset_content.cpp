@@ -228,12 +228,18 @@ TEST(AccountSetSchema, ASetOfTheFirstSchemaStepsForwardWithItsRows)
     ASSERT_TRUE(client.logIn(QStringLiteral("Old")));
     const wire::DataPacket rows = client.queryRows(QStringLiteral(
         "select a.PersonID, a.IsManager, a.Limit, e.LongName, g.GroupName from AAAAAHA a join AAAAADG e on e.SelfID = a.PersonID "
-        "left join AAAAAGZ m on m.UserId = a.PersonID left join AAAAAGX g on g.Id = m.GroupId order by a.PersonID"));
+        "left join AAAAAGZ m on m.UserId = a.PersonID left join AAAAAGX g on g.Id = m.GroupId "
+        "where g.GroupName is null or g.GroupName = '老组' order by a.PersonID"));
     ASSERT_EQ(rows.rows.size(), 2);
     EXPECT_EQ(cell(rows, 1, "LongName").toString(), QStringLiteral("老会计"));
     EXPECT_EQ(cell(rows, 1, "IsManager").toInt(), 1);
-    EXPECT_EQ(cell(rows, 1, "Limit").toString(), QStringLiteral("11"));
+    // His own rights string became a group of his own beside his old group.
+    EXPECT_EQ(cell(rows, 1, "Limit").toString(), QString());
     EXPECT_EQ(cell(rows, 1, "GroupName").toString(), QStringLiteral("老组"));
+    const wire::DataPacket own = client.queryRows(QStringLiteral(
+        "select g.Limit from AAAAAGZ m join AAAAAGX g on g.Id = m.GroupId where m.UserId = '00009' and g.GroupName = '操作员00009的权限'"));
+    ASSERT_EQ(own.rows.size(), 1);
+    EXPECT_EQ(cell(own, 0, "Limit").toString(), QStringLiteral("11"));
     EXPECT_EQ(cell(client.queryRows(QStringLiteral("select Value from AAAAAHJ where Name = 'TabVersion'")), 0, "Value").toString(),
               QStringLiteral("CW9.23"));
     // The set gets the standard content it was made without.

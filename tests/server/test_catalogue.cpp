@@ -102,8 +102,12 @@ protected:
     {
         const server::Database set = folder.openAccountSet(QStringLiteral("Books"));
         server::ServerWrite write(set);
-        set.execute(QStringLiteral("UPDATE AAAAAHA SET IsManager = ?, \"Limit\" = ? WHERE PersonID = '00001'"),
-                    {isManager, rights});
+        // Rights come from his one group.
+        set.execute(QStringLiteral("UPDATE AAAAAHA SET IsManager = ? WHERE PersonID = '00001'"), {isManager});
+        set.execute(QStringLiteral("DELETE FROM AAAAAGZ WHERE UserId = '00001'"));
+        set.execute(QStringLiteral("DELETE FROM AAAAAGX WHERE Id = 1"));
+        set.execute(QStringLiteral("INSERT INTO AAAAAGX (Id, GroupName, \"Limit\") VALUES (1, '会计', ?)"), {rights});
+        set.execute(QStringLiteral("INSERT INTO AAAAAGZ (UserId, GroupId) VALUES ('00001', 1)"));
     }
 
     static wire::Request operation(const QString &name, const QVariantList &args, const QList<int> &byRef)

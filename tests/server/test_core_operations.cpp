@@ -188,11 +188,11 @@ TEST_F(CoreOperations, TheOperationLogIsWrittenForTheSessionsOperatorAndReadWith
     EXPECT_EQ(cell(rows, 1, "DateTime").toString().left(10), QDate::currentDate().toString(Qt::ISODate));
 
     // Reading and deleting the log need right 224.
-    ASSERT_GE(client->execSql(QStringLiteral("update AAAAAGX set Limit = '1' where Id = 1")), 0);
+    setDemoGroupRights(QStringLiteral("1"));
     EXPECT_THROW(workLog(QStringLiteral("Q")), ServerError);
     EXPECT_THROW(workLog(QStringLiteral("D")), ServerError);
     EXPECT_EQ(workLog(QStringLiteral("I")), 0);
-    ASSERT_GE(client->execSql(QStringLiteral("update AAAAAGX set Limit = replicate('1', 500) where Id = 1")), 0);
+    setDemoGroupRights(QString(500, u'1'));
     EXPECT_EQ(workLog(QStringLiteral("D")), 0);
     EXPECT_EQ(workLog(QStringLiteral("Q")), -2);
     EXPECT_EQ(workLog(QStringLiteral("Z")), -1);

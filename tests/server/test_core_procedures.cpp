@@ -67,10 +67,10 @@ TEST_F(CoreProcedures, WritingOptionsNeedsTheRightOfTheSystemConfiguration)
 {
     logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
     EXPECT_EQ(execute(QStringLiteral("AAAABFM"), option(17, 1)), 0);   // the group grants right 216
-    ASSERT_GE(client->execSql(QStringLiteral("update AAAAAGX set Limit = '1' where Id = 1")), 0);
+    setDemoGroupRights(QStringLiteral("1"));
     EXPECT_THROW(execute(QStringLiteral("AAAABFM"), option(17, 0)), ServerError);
     EXPECT_EQ(open(QStringLiteral("AAAABET"), {{"@prm_ModuleNo", 0}}).second.rows.size(), 100);   // reading needs none
-    ASSERT_GE(client->execSql(QStringLiteral("update AAAAAGX set Limit = replicate('1', 500) where Id = 1")), 0);
+    setDemoGroupRights(QString(500, u'1'));
     EXPECT_EQ(execute(QStringLiteral("AAAABFM"), option(17, 0)), 0);
 }
 

@@ -145,11 +145,11 @@ TEST_F(Currencies, OneInUseIsNotDeletedAndChangesNeedTheRight)
     EXPECT_EQ(currency(QStringLiteral("D"), id).code, -3);
 
     // An operator without right 342 reads the currencies but changes none.
-    ASSERT_GE(client->execSql(QStringLiteral("update AAAAAGX set Limit = '1' where Id = 1")), 0);
+    setDemoGroupRights(QStringLiteral("1"));
     logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
     EXPECT_EQ(currency(QStringLiteral("R"), 0).code, 0);
     EXPECT_THROW(currency(QStringLiteral("I"), 0, QStringLiteral("英镑"), QStringLiteral("GBP")), ServerError);
     EXPECT_THROW(rates(QStringLiteral("I"), id, QStringLiteral("2026")), ServerError);
     logIn(QStringLiteral("Demo"));
-    ASSERT_GE(client->execSql(QStringLiteral("update AAAAAGX set Limit = replicate('1', 500) where Id = 1")), 0);
+    setDemoGroupRights(QString(500, u'1'));
 }

@@ -37,7 +37,7 @@ protected:
 
     void setGroupRights(const QString &rights)
     {
-        ASSERT_GE(admin->execSql(QStringLiteral("update AAAAAGX set Limit = '%1' where Id = 1").arg(rights)), 0);
+        ASSERT_EQ(admin->setGroupRights(1, rights), 0);
     }
     // Everything but the one right.
     static QString allBut(int right)

@@ -227,24 +227,29 @@ TEST_F(Sessions, ClientSqlCanExecuteRegisteredProcedures)
     EXPECT_THROW(client.openQuery(QStringLiteral("exec AAAABZZ 1")), ServerError);
 }
 
-TEST_F(Sessions, ClientSqlCannotTouchOperatorsAndFailsWhole)
+TEST_F(Sessions, ClientSqlCannotTouchOperatorsOrGroupsAndFailsWhole)
 {
     ASSERT_TRUE(client.logIn(QStringLiteral("Books")));
     EXPECT_THROW(client.execSql(QStringLiteral("update AAAAAHA set IsManager = 1")), ServerError);
     EXPECT_THROW(client.execSql(QStringLiteral("delete from AAAAAHA")), ServerError);
     EXPECT_THROW(client.openQuery(QStringLiteral("insert into AAAAAHA (PersonID, PasswordHash) values ('x', 'y')")), ServerError);
 
+    EXPECT_THROW(client.execSql(QStringLiteral("insert into AAAAAGX (GroupName) values ('一组')")), ServerError);
+    EXPECT_THROW(client.execSql(QStringLiteral("insert into AAAAAGY (GroupA, GroupB) values (1, 2)")), ServerError);
+    EXPECT_THROW(client.execSql(QStringLiteral("insert into AAAAAGZ (UserId, GroupId) values ('00000', 1)")),
+                 ServerError);
+
     // A failing statement takes the whole operation back with it.
     try {
-        client.openQuery(QStringLiteral("insert into AAAAAGX (GroupName) values ('一组') "
-                                        "insert into AAAAAGZ (UserId, GroupId) values ('00000', 999)"));
-        ADD_FAILURE() << "a broken foreign key was accepted";
+        client.openQuery(QStringLiteral("insert into AAAAAHJ (Name) values ('一组') "
+                                        "insert into AAAAAGY (GroupA, GroupB) values (998, 999)"));
+        ADD_FAILURE() << "a write of client SQL to the exclusive pairs was accepted";
     } catch (const ServerError &e) {
-        EXPECT_TRUE(e.text().contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive)) << e.what();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("用户组互斥"))) << e.what();
     }
-    EXPECT_EQ(client.openQuery(QStringLiteral("select Id from AAAAAGX")), -2);
-    EXPECT_GE(client.execSql(QStringLiteral("insert into AAAAAGX (GroupName) values ('一组')")), 0);
-    EXPECT_EQ(client.openQuery(QStringLiteral("select Id from AAAAAGX")), 0);
+    EXPECT_EQ(client.openQuery(QStringLiteral("select Name from AAAAAHJ where Name = '一组'")), -2);
+    EXPECT_GE(client.execSql(QStringLiteral("insert into AAAAAHJ (Name) values ('一组')")), 0);
+    EXPECT_EQ(client.openQuery(QStringLiteral("select Name from AAAAAHJ where Name = '一组'")), 0);
 }
 
 namespace {

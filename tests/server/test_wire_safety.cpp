@@ -126,7 +126,9 @@ TEST_F(WireSafety, OversizedAndUnfinishedFramesHarmOnlyTheirConnection)
 
 TEST_F(WireSafety, SigtermEndsTheServerCleanlyAndTheDataSurvives)
 {
-    ASSERT_GE(good.execSql(QStringLiteral("insert into AAAAAGX (GroupName) values ('会计')")), 0);
+    QVariantList group{QStringLiteral("会计"), QString(), -1};
+    good.invoke(QStringLiteral("AddUserGroup"), group, {2});
+    ASSERT_GT(group[2].toInt(), 0);
     ServerTestClient idle;
     ASSERT_TRUE(idle.connectTo(server));
     ASSERT_EQ(idle.openProductSession(), 0);

@@ -1,0 +1,208 @@
+// User groups, their rights strings, the exclusive pairs and the membership of operators.
+// Client SQL may read these tables but never write them: every change goes through here, in
+// one transaction, by the accounting supervisor or the administrator.
+
+#include "AdminSubsystem.h"
+#include "OperationRegistry.h"
+#include "ServerLog.h"
+#include "Session.h"
+
+#include <QSet>
+
+#include <optional>
+
+namespace server {
+
+namespace {
+
+constexpr int kGroupRight = 10;
+constexpr int kNameLength = 25;
+constexpr int kMemoLength = 250;
+constexpr int kRightsLength = 500;
+
+constexpr int kDone = 0;
+constexpr int kBadArgument = -1;
+constexpr int kExclusivePair = -2;
+constexpr int kHasMembers = -2;
+constexpr int kNoSuchGroup = -3;
+constexpr int kSystemGroup = -4;
+
+// The group's SysId, or nullopt when there is no such group.
+std::optional<bool> systemGroup(const Database &db, qint64 id)
+{
+    const wire::DataPacket rows = db.query(QStringLiteral("SELECT SysId FROM AAAAAGX WHERE Id = ?"), {id});
+    if (rows.rows.isEmpty())
+        return std::nullopt;
+    return rows.rows[0][0].toInt() != 0;
+}
+
+bool namesFit(const QString &name, const QString &memo)
+{
+    return !name.isEmpty() && name.size() <= kNameLength && memo.size() <= kMemoLength;
+}
+
+// Group ids sent as "3,5,7" (blank for none), each a group that exists, without repeats.
+// nullopt when the text is not such a list; the unknown ids make it kNoSuchGroup.
+std::optional<QList<qint64>> groupIds(const QString &text)
+{
+    QList<qint64> ids;
+    for (const QString &part : text.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 id = part.trimmed().toLongLong(&ok);
+        if (!ok || ids.contains(id))
+            return std::nullopt;
+        ids << id;
+    }
+    return ids;
+}
+
+bool allGroupsExist(const Database &db, const QList<qint64> &ids)
+{
+    for (qint64 id : ids)
+        if (!systemGroup(db, id))
+            return false;
+    return true;
+}
+
+// (name, memo, var result): the new group's id, with 500 '0' as its rights.
+void addUserGroup(Session &session, OperationArgs &args)
+{
+    const QString name = args.text(0).trimmed();
+    const QString memo = args.text(1).trimmed();
+    session.requireAccountSet();
+    if (!namesFit(name, memo)) {
+        args.setRef(2, qint64(kBadArgument));
+        return;
+    }
+    const Database &db = session.database();
+    ServerWrite groups(db);
+    db.execute(QStringLiteral("INSERT INTO AAAAAGX (GroupName, SysId, \"Limit\", Memo) VALUES (?, 0, ?, ?)"),
+               {name, QString(kRightsLength, u'0'), memo});
+    const qint64 id = db.query(QStringLiteral("SELECT last_insert_rowid()")).rows[0][0].toLongLong();
+    qCInfo(lcSession) << session.peer() << session.operatorId() << "added user group" << id;
+    args.setRef(2, id);
+}
+
+// (id, name, memo, var result). System groups keep their name and remark.
+void changeUserGroup(Session &session, OperationArgs &args)
+{
+    const qint64 id = args.integer(0);
+    const QString name = args.text(1).trimmed();
+    const QString memo = args.text(2).trimmed();
+    session.requireAccountSet();
+    const Database &db = session.database();
+    const std::optional<bool> system = systemGroup(db, id);
+    const int result = !system ? kNoSuchGroup : *system ? kSystemGroup : !namesFit(name, memo) ? kBadArgument : kDone;
+    if (result == kDone) {
+        ServerWrite groups(db);
+        db.execute(QStringLiteral("UPDATE AAAAAGX SET GroupName = ?, Memo = ? WHERE Id = ?"), {name, memo, id});
+    }
+    args.setRef(3, qint64(result));
+}
+
+// (id, var result). Only a user group without members; its exclusive pairs go with it.
+void deleteUserGroup(Session &session, OperationArgs &args)
+{
+    const qint64 id = args.integer(0);
+    session.requireAccountSet();
+    const Database &db = session.database();
+    const std::optional<bool> system = systemGroup(db, id);
+    int result = !system ? kNoSuchGroup : *system ? kSystemGroup : kDone;
+    if (result == kDone
+        && !db.query(QStringLiteral("SELECT 1 FROM AAAAAGZ WHERE GroupId = ? LIMIT 1"), {id}).rows.isEmpty())
+        result = kHasMembers;
+    if (result == kDone) {
+        ServerWrite groups(db);
+        db.execute(QStringLiteral("DELETE FROM AAAAAGY WHERE GroupA = ? OR GroupB = ?"), {id, id});
+        db.execute(QStringLiteral("DELETE FROM AAAAAGX WHERE Id = ?"), {id});
+        qCInfo(lcSession) << session.peer() << session.operatorId() << "deleted user group" << id;
+    }
+    args.setRef(1, qint64(result));
+}
+
+// (id, rights, var result). System groups' rights can be edited too.
+void setGroupRights(Session &session, OperationArgs &args)
+{
+    const qint64 id = args.integer(0);
+    const QString rights = args.text(1);
+    session.requireAccountSet();
+    const Database &db = session.database();
+    const int result = rights.size() > kRightsLength ? kBadArgument : !systemGroup(db, id) ? kNoSuchGroup : kDone;
+    if (result == kDone) {
+        ServerWrite groups(db);
+        db.execute(QStringLiteral("UPDATE AAAAAGX SET \"Limit\" = ? WHERE Id = ?"), {rights, id});
+        qCInfo(lcSession) << session.peer() << session.operatorId() << "set the rights of user group" << id;
+    }
+    args.setRef(2, qint64(result));
+}
+
+// (id, partner ids, var result): the group's pairs become exactly (id, partner), in order.
+void setGroupExclusions(Session &session, OperationArgs &args)
+{
+    const qint64 id = args.integer(0);
+    const std::optional<QList<qint64>> partners = groupIds(args.text(1));
+    session.requireAccountSet();
+    const Database &db = session.database();
+    int result = kDone;
+    if (!partners || partners->contains(id))
+        result = kBadArgument;
+    else if (!systemGroup(db, id) || !allGroupsExist(db, *partners))
+        result = kNoSuchGroup;
+    if (result == kDone) {
+        ServerWrite groups(db);
+        db.execute(QStringLiteral("DELETE FROM AAAAAGY WHERE GroupA = ? OR GroupB = ?"), {id, id});
+        for (qint64 partner : *partners)
+            db.execute(QStringLiteral("INSERT INTO AAAAAGY (GroupA, GroupB) VALUES (?, ?)"), {id, partner});
+    }
+    args.setRef(2, qint64(result));
+}
+
+bool holdsExclusivePair(const Database &db, const QList<qint64> &ids)
+{
+    const QSet<qint64> chosen(ids.cbegin(), ids.cend());
+    for (const QVariantList &pair : db.query(QStringLiteral("SELECT GroupA, GroupB FROM AAAAAGY")).rows)
+        if (chosen.contains(pair[0].toLongLong()) && chosen.contains(pair[1].toLongLong()))
+            return true;
+    return false;
+}
+
+// (operator id, group ids, var result): the operator's groups become exactly these. The
+// administrator has no groups; two groups of one exclusive pair are refused.
+void setOperatorGroups(Session &session, OperationArgs &args)
+{
+    const QString operatorId = args.text(0);
+    const std::optional<QList<qint64>> ids = groupIds(args.text(1));
+    session.requireAccountSet();
+    const Database &db = session.database();
+    int result = kDone;
+    if (!ids || operatorId == QLatin1String("00000")
+        || db.query(QStringLiteral("SELECT 1 FROM AAAAAHA WHERE PersonID = ?"), {operatorId}).rows.isEmpty())
+        result = kBadArgument;
+    else if (!allGroupsExist(db, *ids))
+        result = kNoSuchGroup;
+    else if (holdsExclusivePair(db, *ids))
+        result = kExclusivePair;
+    if (result == kDone) {
+        ServerWrite membership(db);
+        db.execute(QStringLiteral("DELETE FROM AAAAAGZ WHERE UserId = ?"), {operatorId});
+        for (qint64 id : *ids)
+            db.execute(QStringLiteral("INSERT INTO AAAAAGZ (UserId, GroupId) VALUES (?, ?)"), {operatorId, id});
+        qCInfo(lcSession) << session.peer() << session.operatorId() << "set the groups of operator" << operatorId;
+    }
+    args.setRef(2, qint64(result));
+}
+
+} // namespace
+
+void registerGroupOperations(OperationRegistry &registry)
+{
+    const OperationNeeds needs{.right = kGroupRight};
+    registry.add(QStringLiteral("AddUserGroup"), addUserGroup, needs);
+    registry.add(QStringLiteral("ChangeUserGroup"), changeUserGroup, needs);
+    registry.add(QStringLiteral("DeleteUserGroup"), deleteUserGroup, needs);
+    registry.add(QStringLiteral("SetGroupRights"), setGroupRights, needs);
+    registry.add(QStringLiteral("SetGroupExclusions"), setGroupExclusions, needs);
+    registry.add(QStringLiteral("SetOperatorGroups"), setOperatorGroups, needs);
+}
+
+} // namespace server

@@ -1,0 +1,149 @@
+// Operators of an account set: the list, and the administrator's requests that add and
+// remove them, set their passwords and mark the accounting supervisor. Rights are never
+// stored here: they follow from group membership (OperatorRights.h).
+
+#include "AdminSubsystem.h"
+#include "DataFolder.h"
+#include "OperationRegistry.h"
+#include "OperatorRights.h"
+#include "Passwords.h"
+#include "ServerLog.h"
+#include "Session.h"
+
+namespace server {
+
+namespace {
+
+const QString kAdministrator = QStringLiteral("00000");
+
+enum Mode { Add = 1, Password = 2, Rights = 3, Remove = 4, Supervisor = 5 };
+
+// Every operator with his employee's names and his combined rights, the administrator first.
+void prepareOperatorList(Session &session, OperationArgs &args)
+{
+    session.requireAccountSet();
+    const Database &db = session.database();
+    wire::DataPacket rows = db.query(QStringLiteral(
+        "SELECT COALESCE(e.Bopomofo, '') AS ShortName, COALESCE(e.CodeName, '') AS CodeName, "
+        "COALESCE(e.LongName, '') AS LongName, a.IsManager AS ISMANAGER, a.PersonID AS PersonID, '' AS \"Limit\" "
+        "FROM AAAAAHA a LEFT JOIN AAAAADG e ON e.SelfID = a.PersonID "
+        "ORDER BY CASE WHEN a.PersonID = '00000' THEN 0 ELSE 1 END, a.PersonID"));
+    rows.fields[3].type = wire::FieldType::Integer;
+    for (QVariantList &row : rows.rows)
+        row[5] = combinedRights(db, row[4].toString());
+    args.setRef(0, qint64(0));
+    session.leaveRows(kQueryProvider, std::move(rows));
+}
+
+// The operator's id as stored, or empty when there is none of that id.
+QString storedOperator(const Database &db, const QString &id)
+{
+    const wire::DataPacket rows = db.query(QStringLiteral("SELECT PersonID FROM AAAAAHA WHERE PersonID = ?"), {id});
+    return rows.rows.isEmpty() ? QString() : rows.rows[0][0].toString();
+}
+
+int addOperator(Session &session, const QString &id)
+{
+    const Database &db = session.database();
+    // A leaf employee that is still in use; a category cannot log in.
+    const wire::DataPacket employee = db.query(
+        QStringLiteral("SELECT SelfID FROM AAAAADG WHERE SelfID = ? AND Deleted = 0 AND NodeSum = 0"), {id});
+    if (employee.rows.isEmpty())
+        return kNoSuchOperator;
+    if (!storedOperator(db, id).isEmpty())
+        return kAlreadyOperator;
+    const QString personId = employee.rows[0][0].toString();
+    ServerWrite operators(db);
+    db.execute(QStringLiteral("INSERT INTO AAAAAHA (PersonID, IsManager, \"Limit\") VALUES (?, 0, '')"), {personId});
+    // No password until the administrator sets one (an empty one opens only local logins).
+    session.dataFolder().setPasswordHash(session.accountSet(), personId, hashPassword(QString()));
+    return 0;
+}
+
+int setPassword(Session &session, const QString &personId, const QString &password)
+{
+    if (!isSettablePassword(password))
+        return kBadPassword;
+    session.dataFolder().setPasswordHash(session.accountSet(), personId, hashPassword(password));
+    return 0;
+}
+
+// The string the client computed must grant what his groups grant; nothing is stored.
+int checkRights(const Database &db, const QString &personId, const QString &rights)
+{
+    const QString combined = combinedRights(db, personId);
+    for (int n = 1; n <= std::max<int>(kRightsLength, rights.size()); ++n)
+        if (grantsRight(rights, n) != grantsRight(combined, n))
+            return kRightsDiffer;
+    return 0;
+}
+
+int removeOperator(Session &session, const QString &personId)
+{
+    const Database &db = session.database();
+    if (db.query(QStringLiteral("SELECT IsManager FROM AAAAAHA WHERE PersonID = ?"), {personId}).rows[0][0].toInt() == 1)
+        return kSupervisorStays;
+    ServerWrite operators(db);
+    db.execute(QStringLiteral("DELETE FROM AAAAAGZ WHERE UserId = ?"), {personId});
+    db.execute(QStringLiteral("DELETE FROM AAAAAHA WHERE PersonID = ?"), {personId});
+    session.dataFolder().removePasswordHash(session.accountSet(), personId);
+    return 0;
+}
+
+// One accounting supervisor: the mark moves to him.
+int markSupervisor(const Database &db, const QString &personId)
+{
+    ServerWrite operators(db);
+    db.execute(QStringLiteral("UPDATE AAAAAHA SET IsManager = CASE WHEN PersonID = ? THEN 1 ELSE 0 END"), {personId});
+    return 0;
+}
+
+int runRequest(Session &session, int mode, const QString &id, const QString &rights, const QString &password)
+{
+    // His own password an operator changes with the old one (AAAABIH), never here.
+    if (mode == Password && id.compare(session.operatorId(), Qt::CaseInsensitive) == 0)
+        return kOwnPassword;
+    session.requireRight(0);
+    if (mode == Add)
+        return addOperator(session, id);
+    const QString personId = storedOperator(session.database(), id);
+    if (personId.isEmpty())
+        return kNoSuchOperator;
+    if (mode == Password)
+        return setPassword(session, personId, password);
+    if (personId == kAdministrator)
+        return kNotForAdministrator;
+    switch (mode) {
+    case Rights:
+        return checkRights(session.database(), personId, rights);
+    case Remove:
+        return removeOperator(session, personId);
+    default:
+        return markSupervisor(session.database(), personId);
+    }
+}
+
+// (mode, operator id, rights, password, var result): result 0 done, negative refused.
+void operatorRequest(Session &session, OperationArgs &args)
+{
+    session.requireAccountSet();
+    const qint64 mode = args.integer(0);
+    if (mode < Add || mode > Supervisor)
+        throw Refusal(QStringLiteral("未知的操作员请求：%1").arg(mode), wire::ErrorCode::BadArgument);
+    const QString id = args.text(1).trimmed();
+    const int result = runRequest(session, int(mode), id, args.text(2), args.text(3));
+    qCInfo(lcSession) << session.peer() << "operator request" << mode << "for" << id.left(25) << "by"
+                      << session.operatorId() << "result" << result;
+    args.setRef(4, qint64(result));
+}
+
+} // namespace
+
+void registerOperatorOperations(OperationRegistry &registry)
+{
+    registry.add(QStringLiteral("PrepareOperatorList"), prepareOperatorList, {.transaction = TransactionKind::Read});
+    // The right depends on the mode and the operator it names: checked inside.
+    registry.add(QStringLiteral("OperatorRequest"), operatorRequest, {});
+}
+
+} // namespace server
