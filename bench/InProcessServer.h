@@ -11,21 +11,27 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+// Makes the data folder: the registry, the account set and its ledger-like table.
+inline void prepareBenchFolder(server::DataFolder &storage, const QString &accountSet, const QString &table, int rows)
+{
+    storage.prepare();
+    storage.createAccountSet(accountSet, QStringLiteral("基准账套"));
+    storage.openAccountSet(accountSet).executeScript(
+        QStringLiteral("CREATE TABLE %1 (ID INTEGER, Code TEXT, Name TEXT, Debit REAL, Credit REAL, Qty REAL, "
+                       "Dept TEXT, Memo TEXT, Period INTEGER, BillDate TEXT);"
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                       "INSERT INTO %1 SELECT i, printf('1002%04d', i % 1000), '银行存款-工商银行', i * 1.25, 0.0, "
+                       "3.0, '00001', '摘要 ' || i, i % 12 + 1, '2026-12-14' FROM n;")
+            .arg(table)
+            .arg(rows - 1));
+}
+
 class InProcessServer
 {
 public:
     InProcessServer(const QString &accountSet, const QString &table, int rows) : m_storage(m_dir.path())
     {
-        m_storage.prepare();
-        m_storage.createAccountSet(accountSet, QStringLiteral("基准账套"));
-        m_storage.openAccountSet(accountSet).executeScript(
-            QStringLiteral("CREATE TABLE %1 (ID INTEGER, Code TEXT, Name TEXT, Debit REAL, Credit REAL, Qty REAL, "
-                           "Dept TEXT, Memo TEXT, Period INTEGER, BillDate TEXT);"
-                           "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
-                           "INSERT INTO %1 SELECT i, printf('1002%04d', i % 1000), '银行存款-工商银行', i * 1.25, 0.0, "
-                           "3.0, '00001', '摘要 ' || i, i % 12 + 1, '2026-12-14' FROM n;")
-                .arg(table)
-                .arg(rows - 1));
+        prepareBenchFolder(m_storage, accountSet, table, rows);
         m_context.moveToThread(&m_thread);
         m_thread.start();
         QMetaObject::invokeMethod(
@@ -47,6 +53,7 @@ public:
     InProcessServer &operator=(const InProcessServer &) = delete;
 
     quint16 port() const { return m_port; }
+    QString accountSetPath(const QString &accountSet) const { return m_storage.accountSetPath(accountSet); }
 
 private:
     QTemporaryDir m_dir;

@@ -1,8 +1,9 @@
-// Fetching a 100,000-row, 10-column data packet into the client's TClientDataSet: the data
-// request on the query provider, the wire decode and the install into the data set, client
-// and server (run in this process) on loopback.
+// A 100,000-row, 10-column query as the user waits for it: OpenQuery, the fetch of every
+// chunk and the client's TClientDataSet filled, client and server (run in this process) on
+// loopback; beside it a plain C reader of the same rows straight from SQLite (step, read
+// every column, keep the values), the floor any server can aim at.
 //
-//   build-client-rel/bench/bench_fetch
+//   build/release/bench/bench_fetch
 
 #include "BenchMain.h"
 #include "InProcessServer.h"
@@ -12,16 +13,25 @@
 #include "uDataModule1.h"
 
 #include <QCoreApplication>
+#include <cstdlib>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
 constexpr int kRows = 100000;
+const QString kQuery = QStringLiteral("select * from Rows");
 
-void BM_FetchIntoClientDataSet(benchmark::State &state)
+InProcessServer &server()
 {
-    InProcessServer server(QStringLiteral("Fetch"), QStringLiteral("Rows"), kRows);
+    static InProcessServer s(QStringLiteral("Fetch"), QStringLiteral("Rows"), kRows);
+    return s;
+}
+
+void BM_OpenQueryIntoClientDataSet(benchmark::State &state)
+{
     TDataModule1 dm;
-    dm.SetServer(QStringLiteral("127.0.0.1"), server.port());
+    dm.SetServer(QStringLiteral("127.0.0.1"), server().port());
     dm.SetAccountSet(QStringLiteral("Fetch"), QStringLiteral("基准账套"));
     if (!dm.ReconnectServer(false)) {
         state.SkipWithError("no server");
@@ -33,15 +43,11 @@ void BM_FetchIntoClientDataSet(benchmark::State &state)
     login.Params.ParamByName(QStringLiteral("@szOperatorID")).SetAsString(QStringLiteral("00000"));
     login.Execute();
 
-    int result = -1;
-    dm.GetAppServer().OpenQuery(QStringLiteral("select * from Rows"), result);
-    if (result != 0) {
-        state.SkipWithError("query failed");
-        return;
-    }
     for (auto _ : state) {
-        dm.QueryDataSet->Close();
-        dm.QueryDataSet->Open();
+        if (!OpenSqlIntoDataSet(kQuery, dm.QueryDataSet)) {
+            state.SkipWithError("query failed");
+            return;
+        }
         if (dm.QueryDataSet->RecordCount() != kRows || dm.QueryDataSet->FieldCount() != 10)
             state.SkipWithError("wrong shape");
     }
@@ -49,7 +55,65 @@ void BM_FetchIntoClientDataSet(benchmark::State &state)
     benchmark::DoNotOptimize(dm.QueryDataSet->FieldByName(QStringLiteral("Debit")).AsFloat());
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_FetchIntoClientDataSet)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenQueryIntoClientDataSet)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One row as a C program keeps it: numbers as they are, texts copied.
+struct CRow {
+    long long id, period;
+    double debit, credit, qty;
+    char *code, *name, *dept, *memo, *billDate;
+};
+
+char *copyText(sqlite3_stmt *st, int column)
+{
+    const unsigned char *text = sqlite3_column_text(st, column);
+    const int size = sqlite3_column_bytes(st, column);
+    char *copy = static_cast<char *>(std::malloc(size_t(size) + 1));
+    std::memcpy(copy, text, size_t(size));
+    copy[size] = 0;
+    return copy;
+}
+
+void BM_PlainSqliteReader(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(server().accountSetPath(QStringLiteral("Fetch")).toUtf8().constData(), &db,
+                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot open");
+        return;
+    }
+    CRow *rows = static_cast<CRow *>(std::calloc(kRows, sizeof(CRow)));
+    for (auto _ : state) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "select * from Rows", -1, &st, nullptr);
+        int n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW && n < kRows) {
+            CRow &r = rows[n++];
+            r.id = sqlite3_column_int64(st, 0);
+            r.code = copyText(st, 1);
+            r.name = copyText(st, 2);
+            r.debit = sqlite3_column_double(st, 3);
+            r.credit = sqlite3_column_double(st, 4);
+            r.qty = sqlite3_column_double(st, 5);
+            r.dept = copyText(st, 6);
+            r.memo = copyText(st, 7);
+            r.period = sqlite3_column_int64(st, 8);
+            r.billDate = copyText(st, 9);
+        }
+        sqlite3_finalize(st);
+        if (n != kRows)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(rows[n - 1].debit);
+        for (int i = 0; i < n; ++i) {
+            for (char *text : {rows[i].code, rows[i].name, rows[i].dept, rows[i].memo, rows[i].billDate})
+                std::free(text);
+        }
+    }
+    std::free(rows);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_PlainSqliteReader)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,11 +2,15 @@
 //  - N = 1, 4, 16 clients each doing a one-row OpenQuery in a loop, against a bare
 //    length-prefixed echo server in plain C (threads and sockets) that answers frames of
 //    the same sizes, in the same run; prints both and the ratio;
-//  - one client's one-row query while another fetches a large result: p50 and p99.
+//  - one client's one-row query while another fetches a large result: p50 and p99;
+//  - the server's resident memory before, at the peak of and after one client's fetch of
+//    1,000,000 rows × 10 columns.
+// The server runs as a child process (build/release/bin/VornServerAll), so that its memory is
+// its own.
 //
 //   build/release/bench/bench_load [seconds per case, default 2]
 
-#include "InProcessServer.h"
+#include "ChildServer.h"
 #include "WireClient.h"
 
 #include <QCoreApplication>
@@ -189,6 +193,21 @@ void openQuery(wire::WireClient &client, const QString &sql)
     client.invoke(QStringLiteral("OpenQuery"), args, {1});
 }
 
+// Fetches the rows OpenQuery left, chunk by chunk, without keeping them; the row count.
+qint64 fetchAndDrop(wire::WireClient &client)
+{
+    wire::Request request;
+    request.call = wire::Call::GetRecords;
+    request.provider = QStringLiteral("QueryProvider");
+    qint64 rows = 0;
+    for (;;) {
+        const wire::Answer answer = client.call(request);
+        rows += answer.packet ? answer.packet->rows.size() : 0;
+        if (!answer.more)
+            return rows;
+    }
+}
+
 double percentile(std::vector<double> &values, double p)
 {
     std::sort(values.begin(), values.end());
@@ -204,7 +223,7 @@ int main(int argc, char **argv)
     const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
     std::printf("preparing %d rows...\n", kBigRows);
     std::fflush(stdout);
-    InProcessServer server(QStringLiteral("Bench"), QStringLiteral("Big"), kBigRows);
+    ChildServer server(QStringLiteral("Bench"), QStringLiteral("Big"), kBigRows);
 
     // The echo answers with frames of the sizes that the server's request and answer have.
     QVariantList args{kOneRow, 0};
@@ -236,6 +255,25 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
 
+    // The server's memory over one client's fetch of the large table, and after it left.
+    {
+        const double baseline = server.residentMb();
+        const double peakBefore = server.peakResidentMb();
+        qint64 fetched = 0;
+        const auto start = Clock::now();
+        {
+            auto client = loggedIn(server.port());
+            openQuery(*client, QStringLiteral("select * from Big"));
+            fetched = fetchAndDrop(*client);
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::printf("server memory over a fetch of %lld rows x 10 (%.2f s): baseline %.0f MB (peak before %.0f MB), "
+                    "peak %.0f MB, after the client left %.0f MB\n",
+                    (long long)fetched, seconds, baseline, peakBefore, server.peakResidentMb(), server.residentMb());
+        std::fflush(stdout);
+    }
+
     // A one-row query's latency while another client fetches the large table again and again.
     std::atomic<bool> stop = false;
     std::atomic<int> fetches = 0;
@@ -243,7 +281,7 @@ int main(int argc, char **argv)
         auto client = loggedIn(server.port());
         while (!stop) {
             openQuery(*client, QStringLiteral("select * from Big"));
-            client->dataRequest(QStringLiteral("QueryProvider"));
+            fetchAndDrop(*client);
             ++fetches;
         }
     });

@@ -537,7 +537,7 @@ wire::DataPacket TClientDataSet::DataRequest(const QVariant &data)
     r.call = wire::Call::DataRequest;
     r.provider = ProviderName;
     r.args = {data};
-    wire::Answer a = Server().Call(std::move(r));
+    wire::Answer a = Server().CallForRows(std::move(r));
     return a.packet.value_or(wire::DataPacket{});
 }
 
@@ -583,7 +583,7 @@ wire::DataPacket TClientDataSet::GetRecordsWith(int count, const QString &comman
     r.commandText = commandText;
     r.params = PackParams(params);
     r.ownerData = ownerData;
-    wire::Answer a = Server().Call(std::move(r));
+    wire::Answer a = count < 0 ? Server().CallForRows(std::move(r)) : Server().Call(std::move(r));
     if (!a.params.isEmpty())
         UnpackParams(a.params, params);
     return a.packet ? std::move(*a.packet) : wire::DataPacket{};

@@ -47,6 +47,11 @@ wire::Answer TSocketConnection::Call(wire::Request request)
     return answer;
 }
 
+wire::Answer TSocketConnection::CallForRows(wire::Request request)
+{
+    return m_client.callForRows(std::move(request));
+}
+
 QString TSocketConnection::ResumeTicket() const
 {
     return m_ticketServer == ServerAddress() ? m_resumeTicket : QString();

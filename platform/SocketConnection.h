@@ -48,6 +48,8 @@ public:
     // wire::ServerError when the server answers with an error. A resume ticket in the answer
     // is kept for ResumeTicket().
     wire::Answer Call(wire::Request request);
+    // A call answering rows, asked again until the provider has sent the whole result.
+    wire::Answer CallForRows(wire::Request request);
     wire::WireClient &Client() { return m_client; }
 
     // The last resume ticket that the server this connection points at handed out; empty

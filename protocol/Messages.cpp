@@ -424,6 +424,7 @@ QString callName(Call call)
     case Call::GetRecords: return QStringLiteral("AS_GetRecords");
     case Call::RowRequest: return QStringLiteral("AS_RowRequest");
     case Call::DataRequest: return QStringLiteral("AS_DataRequest");
+    case Call::CloseRows: return QStringLiteral("close");
     }
     return {};
 }
@@ -477,10 +478,14 @@ void encodeAnswerInto(QByteArray &out, const Answer &a)
         w.text(errorCodeName(a.errorCode));
         return;
     }
-    w.map(1 + count(!a.refs.isEmpty()) + count(a.result.isValid()) + count(a.packet.has_value())
+    w.map(1 + count(a.more) + count(!a.refs.isEmpty()) + count(a.result.isValid()) + count(a.packet.has_value())
           + count(!a.params.isEmpty()) + count(a.ownerData.isValid()) + count(!a.resumeTicket.isEmpty()));
     w.key("id");
     w.unsignedInteger(a.id);
+    if (a.more) {
+        w.key("more");
+        w.boolean(true);
+    }
     if (!a.refs.isEmpty()) {
         w.key("refs");
         w.map(a.refs.size());
@@ -564,7 +569,7 @@ Request decodeRequest(QByteArrayView body)
             const QString name = r.readText();
             haveCall = false;
             for (Call c : {Call::Operation, Call::GetParams, Call::Execute, Call::GetRecords, Call::RowRequest,
-                           Call::DataRequest})
+                           Call::DataRequest, Call::CloseRows})
                 if (callName(c) == name)
                     q.call = c, haveCall = true;
             if (!haveCall)
@@ -643,6 +648,12 @@ Answer decodeAnswer(QByteArrayView body)
             a.ownerData = readValueFrom(r, 0);
         } else if (key == QLatin1String("resume")) {
             a.resumeTicket = r.readText();
+        } else if (key == QLatin1String("more")) {
+            if (r.peekMajor() != CborReader::Simple)
+                fail(QStringLiteral("more is not a Boolean"));
+            int kind = 0;
+            r.readSimple(kind);
+            a.more = kind == 1;
         } else {
             r.skip();
         }

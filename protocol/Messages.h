@@ -56,6 +56,7 @@ enum class Call {
     GetRecords,    // AS_GetRecords
     RowRequest,    // AS_RowRequest
     DataRequest,   // AS_DataRequest: the rows a preceding operation left in a provider
+    CloseRows,     // "close": the provider drops the rows it still holds
 };
 QString callName(Call call);
 
@@ -100,6 +101,8 @@ struct Answer {
     QMap<int, QVariant> refs;      // by-reference arguments after the call, by index
     QVariant result;               // function result, when the operation has one
     std::optional<DataPacket> packet;
+    // The provider holds more rows of this result: the client asks again for the next ones.
+    bool more = false;
     QList<Param> params;           // provider calls: the parameters after the call
     QVariant ownerData;
     // A new resume ticket after a password check or a resumed session; kept by the client

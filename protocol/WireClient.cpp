@@ -100,6 +100,19 @@ Answer WireClient::call(Request request)
     return answer;
 }
 
+Answer WireClient::callForRows(Request request)
+{
+    Answer answer = call(request);
+    while (answer.more) {
+        Answer next = call(request);
+        if (!next.packet || !answer.packet)
+            throw WireError(QStringLiteral("no data packet in the answer"));
+        answer.packet->rows.append(std::move(next.packet->rows));
+        answer.more = next.more;
+    }
+    return answer;
+}
+
 Answer WireClient::invoke(const QString &operation, QVariantList &args, const QList<int> &byRef)
 {
     Answer a = call(operationRequest(operation, args, byRef));
@@ -138,7 +151,7 @@ Answer WireClient::getRecords(const QString &provider, const QVariant &ownerData
     Request q = providerRequest(Call::GetRecords, provider, ownerData);
     q.params = params;
     q.count = count;
-    return call(q);
+    return count < 0 ? callForRows(q) : call(q);
 }
 
 Answer WireClient::rowRequest(const QString &provider, const QVariant &ownerData)
@@ -146,9 +159,14 @@ Answer WireClient::rowRequest(const QString &provider, const QVariant &ownerData
     return call(providerRequest(Call::RowRequest, provider, ownerData));
 }
 
+void WireClient::closeRows(const QString &provider)
+{
+    call(providerRequest(Call::CloseRows, provider, {}));
+}
+
 DataPacket WireClient::dataRequest(const QString &provider)
 {
-    Answer a = call(providerRequest(Call::DataRequest, provider, {}));
+    Answer a = callForRows(providerRequest(Call::DataRequest, provider, {}));
     if (!a.packet)
         throw WireError(QStringLiteral("no data packet in the answer"));
     return *a.packet;

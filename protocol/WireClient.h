@@ -57,13 +57,19 @@ public:
     // the byRef positions are overwritten with the values the server sent back.
     Answer invoke(const QString &operation, QVariantList &args, const QList<int> &byRef = {});
 
-    // Provider calls.
+    // A provider call that answers rows, asked again while the provider holds more of the
+    // result: the answer holds every row. The chunks are decoded as they arrive.
+    Answer callForRows(Request request);
+
+    // Provider calls. getRecords with count -1 and dataRequest fetch the whole result.
     QList<Param> getParams(const QString &provider, const QVariant &ownerData);
     Answer execute(const QString &provider, const QVariant &ownerData, const QList<Param> &params,
                    const QString &commandText = {});
     Answer getRecords(const QString &provider, const QVariant &ownerData, const QList<Param> &params = {},
                       int count = -1);
     Answer rowRequest(const QString &provider, const QVariant &ownerData);
+    // Drops the rows the provider still holds of a result not fetched to its end.
+    void closeRows(const QString &provider);
     // The rows that a preceding operation left in the provider ("data request with a null argument").
     DataPacket dataRequest(const QString &provider);
 

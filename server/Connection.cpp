@@ -10,8 +10,9 @@
 namespace server {
 
 namespace {
-// After an answer this large the heap goes back to the system: the process keeps freed
-// memory for the next packet otherwise, and one big result would stay resident for good.
+// Once rows this large were sent and the result is done with, the heap goes back to the
+// system: the process keeps freed memory for the next packet otherwise, and one big result
+// would stay resident for good.
 constexpr qsizetype kTrimAfterBytes = 8 * 1024 * 1024;
 // How long a stopping server waits for a client to fetch the rows it prepared.
 constexpr int kFetchGraceMs = 5000;
@@ -23,7 +24,12 @@ Connection::Connection(const DataFolder &folder, const Catalogue &catalogue, con
 {
 }
 
-Connection::~Connection() = default;
+Connection::~Connection()
+{
+    m_session.reset();
+    if (m_rowBytes > kTrimAfterBytes)
+        malloc_trim(0);
+}
 
 void Connection::start()
 {
@@ -69,7 +75,6 @@ void Connection::readFrames()
         return;
     }
     bool answered = false;
-    bool trim = false;
     try {
         while (auto body = m_reader.nextView()) {
             wire::Answer answer;
@@ -91,14 +96,17 @@ void Connection::readFrames()
             m_socket->write(encoded);
             m_socket->flush();   // the client waits for this answer: send it now
             answered = true;
-            trim = trim || encoded.size() > kTrimAfterBytes;
+            if (answer.packet)
+                m_rowBytes += encoded.size();
         }
     } catch (const wire::WireError &e) {
         drop(e.text());
         return;
     }
-    if (trim)
+    if (m_rowBytes > kTrimAfterBytes && !m_session->hasUnfetchedRows()) {
         malloc_trim(0);
+        m_rowBytes = 0;
+    }
     // The deadline runs from a frame's first byte: more bytes of the same frame do not
     // move it, so a trickle cannot keep a connection forever.
     if (m_reader.buffered() == 0)
@@ -143,6 +151,9 @@ void Connection::drop(const QString &why)
     m_frameTimer->stop();
     m_sessionTimer->stop();
     m_session.reset();   // its database, its rows and its ticket go now, not at thread end
+    if (m_rowBytes > kTrimAfterBytes)
+        malloc_trim(0);
+    m_rowBytes = 0;
     m_socket->abort();
     emit finished();
 }

@@ -48,6 +48,7 @@ private:
     QTimer *m_sessionTimer = nullptr;   // the login deadline, then the idle limit
     bool m_loggedIn = false;
     bool m_stopping = false;
+    qint64 m_rowBytes = 0;   // of answers with rows since the heap was last trimmed
     QString m_peer;
 };
 

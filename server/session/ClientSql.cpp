@@ -34,23 +34,31 @@ wire::FieldType fieldTypeOf(QMetaType::Type type)
 }
 
 // Runs the client's SQL text (argument 0) in a transaction of its own; its code goes back
-// in argument 1. A text that only reads runs in a deferred read transaction: on the WAL
-// journal it reads its snapshot beside every other reader and writer, and waits for none.
-// Anything else takes the write lock, one writer at a time.
-tsql::BatchResult runClientSql(Session &session, OperationArgs &args)
+// in argument 1. A text that only reads runs on the session's read connection in a
+// deferred transaction: on the WAL journal it reads its snapshot beside every other reader
+// and writer, and waits for none. A query read so is answered a window at a time: the rest
+// stays open on that connection (which the session then leaves to it) for the fetches.
+// Anything else takes the write lock on the session's own connection, one writer at a time.
+tsql::BatchResult runClientSql(Session &session, OperationArgs &args, bool windowed)
 {
     session.requireAccountSet();
-    const Database &db = session.database();
     const QString text = args.text(0);
-    const bool reading = tsql::readsOnly(db, text);
+    const bool reading = tsql::readsOnly(session.database(), text);
+    const Database &db = reading ? session.readDatabase() : session.database();
     const ServerLimits &limits = session.limits();
+    tsql::ResultLimits resultLimits{limits.maxRows, limits.maxResultBytes};
+    if (reading && windowed) {
+        resultLimits.windowRows = ProvidedRows::kChunkRows;
+        resultLimits.windowBytes = ProvidedRows::kChunkBytes;
+    }
     Transaction transaction(db, reading ? Transaction::Read : Transaction::Write);
     tsql::BatchResult result;
     {
         TimeLimit timeLimit(db, limits.statementSeconds);
         result = tsql::run(db, text, reading ? tsql::Access::ReadOnly : tsql::Access::ReadWrite, &session,
-                           {limits.maxRows, limits.maxResultBytes});
+                           resultLimits);
     }
+    // A query left open keeps reading its snapshot after the commit.
     transaction.commit();
     args.setRef(1, qint64(result.code));
     return result;
@@ -58,20 +66,25 @@ tsql::BatchResult runClientSql(Session &session, OperationArgs &args)
 
 void execSql(Session &session, OperationArgs &args)
 {
-    runClientSql(session, args);
+    runClientSql(session, args, false);
 }
 
 } // namespace
 
 void openClientQuery(Session &session, OperationArgs &args)
 {
-    tsql::BatchResult result = runClientSql(session, args);
-    if (result.rows) {
-        // Moved, not copied: resultPacket then pads the rows without copying them.
-        const wire::DataPacket rows = resultPacket(std::move(*result.rows));
-        session.leaveRows(kQueryProvider, rows);
-        session.leaveRows(QStringLiteral("QueryProvider2"), rows);
-    }
+    tsql::BatchResult result = runClientSql(session, args, true);
+    if (!result.rows)
+        return;
+    // Moved, not copied: resultPacket then pads the rows without copying them.
+    wire::DataPacket rows = resultPacket(std::move(*result.rows));
+    const QStringList providers{kQueryProvider, QStringLiteral("QueryProvider2")};
+    if (result.rest)
+        session.leaveRows(providers, std::make_shared<ProvidedRows>(std::move(rows), std::move(result.rest),
+                                                                    session.takeReadDatabase(),
+                                                                    session.limits().statementSeconds));
+    else
+        session.leaveRows(providers, std::make_shared<ProvidedRows>(std::move(rows)));
 }
 
 wire::DataPacket resultPacket(tsql::ResultSet rows)

@@ -89,6 +89,15 @@ Database DataFolder::openAccountSet(const QString &registeredName) const
     return db;
 }
 
+Database DataFolder::openAgain(const QString &registeredName) const
+{
+    if (registeredName == kMaster)
+        return openMaster();
+    if (!isPlainName(registeredName))
+        throw DbError(QStringLiteral("not an account-set name"));
+    return openDatabase(accountSetPath(registeredName), false);
+}
+
 void DataFolder::createAccountSet(const QString &name, const QString &caption, SetContent content) const
 {
     if (!isPlainName(name) || name.compare(kMaster, Qt::CaseInsensitive) == 0)

@@ -30,6 +30,9 @@ public:
     QString registeredName(const QString &requested) const;
     // Opens a registered account set and steps its schema forward. Throws DbError.
     Database openAccountSet(const QString &registeredName) const;
+    // Another connection to a registered database ("Master" or a set) that is open already,
+    // without stepping its schema. Throws DbError.
+    Database openAgain(const QString &registeredName) const;
 
     // Registers a new account set and makes its database with its content (the operator
     // "00000" and, in the demonstration set, two more, all with an empty password). Throws

@@ -9,6 +9,7 @@
 #include "ServerLog.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace server {
@@ -81,6 +82,21 @@ QString procedureNameOf(const QVariant &ownerData)
 
 } // namespace
 
+// While one lives, database() answers the session's read connection.
+class Session::Reading {
+public:
+    explicit Reading(Session &session) : m_session(session)
+    {
+        m_session.m_reading = &m_session.readDatabase();
+    }
+    ~Reading() { m_session.m_reading = nullptr; }
+    Reading(const Reading &) = delete;
+    Reading &operator=(const Reading &) = delete;
+
+private:
+    Session &m_session;
+};
+
 Session::Session(const DataFolder &folder, const Catalogue &catalogue, const QString &peer,
                  const ServerLimits &limits)
     : m_folder(folder), m_catalogue(catalogue), m_peer(peer), m_limits(limits)
@@ -131,9 +147,25 @@ QString Session::peerAddress() const
 
 const Database &Session::database() const
 {
+    if (m_reading)
+        return *m_reading;
     if (!m_db.isOpen())
         throw Refusal(QStringLiteral("未打开账套"));
     return m_db;
+}
+
+const Database &Session::readDatabase()
+{
+    if (!m_db.isOpen())
+        throw Refusal(QStringLiteral("未打开账套"));
+    if (!m_readDb)
+        m_readDb = std::make_unique<Database>(m_folder.openAgain(m_setName));
+    return *m_readDb;
+}
+
+std::unique_ptr<Database> Session::takeReadDatabase()
+{
+    return std::move(m_readDb);
 }
 
 void Session::requireAccountSet() const
@@ -145,10 +177,11 @@ void Session::requireAccountSet() const
 void Session::leaveAccountSet()
 {
     endLogin();
+    m_providers.clear();   // queries open on the set's file end before it
+    m_readDb.reset();
     m_db.close();
     m_hold.release();
     m_setName.clear();
-    m_providers.clear();
 }
 
 bool Session::switchAccountSet(const QString &requested)
@@ -253,9 +286,13 @@ wire::Answer Session::runOperation(const wire::Request &request)
     OperationArgs args(request, answer);
     if (operation->needs.transaction == TransactionKind::None) {
         operation->run(*this, args);
+    } else if (operation->needs.transaction == TransactionKind::Write) {
+        Transaction transaction(database(), Transaction::Write);
+        operation->run(*this, args);
+        transaction.commit();
     } else {
-        Transaction transaction(database(), operation->needs.transaction == TransactionKind::Write ? Transaction::Write
-                                                                                                   : Transaction::Read);
+        Reading reading(*this);
+        Transaction transaction(database(), Transaction::Read);
         operation->run(*this, args);
         transaction.commit();
     }
@@ -276,8 +313,10 @@ wire::Answer Session::runProviderCall(const wire::Request &request)
         switch (request.call) {
         case wire::Call::DataRequest:
         case wire::Call::GetRecords:
-            answer.packet = providerRows(request.provider);
-            m_unfetched = false;
+            return fetchRows(request);
+        case wire::Call::CloseRows:
+            if (const auto it = m_providers.constFind(request.provider.toLower()); it != m_providers.cend())
+                dropRows(*it);
             return answer;
         case wire::Call::RowRequest:
             answer.ownerData = request.ownerData;
@@ -327,8 +366,11 @@ wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Reque
             }
         }
     }
-    Transaction transaction(m_db, procedure.writes ? Transaction::Write : Transaction::Read);
-    ProcedureCall call(*this, m_db, params);
+    std::optional<Reading> reading;
+    if (!procedure.writes)
+        reading.emplace(*this);
+    Transaction transaction(database(), procedure.writes ? Transaction::Write : Transaction::Read);
+    ProcedureCall call(*this, database(), params);
     const int code = procedure.body(call);
     params[0].value = qint64(code);
     // A failure code leaves nothing written; -108 is a success without a message.
@@ -347,17 +389,47 @@ QString Session::statementTimeText() const
     return QStringLiteral("语句执行超过 %1 秒，已停止；请缩小查询范围").arg(m_limits.statementSeconds);
 }
 
-wire::DataPacket Session::providerRows(const QString &provider) const
+wire::Answer Session::fetchRows(const wire::Request &request)
 {
-    const auto it = m_providers.constFind(provider.toLower());
+    const auto it = m_providers.constFind(request.provider.toLower());
     if (it == m_providers.cend())
-        throw Refusal(QStringLiteral("%1 中没有准备好的数据").arg(provider));
-    return *it;
+        throw Refusal(QStringLiteral("%1 中没有准备好的数据").arg(request.provider));
+    const std::shared_ptr<ProvidedRows> rows = *it;
+    wire::Answer answer;
+    try {
+        answer.packet = rows->take(request.call == wire::Call::GetRecords ? request.count : -1);
+    } catch (...) {
+        dropRows(rows);   // a fetch that failed ends the result
+        throw;
+    }
+    answer.more = !rows->atEnd();
+    m_unfetched = answer.more;
+    // An open query read to its end holds nothing more: drop it now.
+    if (!answer.more && !rows->isWhole())
+        dropRows(rows);
+    return answer;
+}
+
+void Session::dropRows(const std::shared_ptr<ProvidedRows> &rows)
+{
+    for (auto it = m_providers.begin(); it != m_providers.end();)
+        it = it.value() == rows ? m_providers.erase(it) : std::next(it);
+    m_unfetched = false;
 }
 
 void Session::leaveRows(const QString &provider, wire::DataPacket rows)
 {
-    m_providers.insert(provider.toLower(), std::move(rows));
+    leaveRows(QStringList{provider}, std::make_shared<ProvidedRows>(std::move(rows)));
+}
+
+void Session::leaveRows(const QStringList &providers, std::shared_ptr<ProvidedRows> rows)
+{
+    for (const QString &provider : providers) {
+        // An open query the provider held ends now, also where other providers shared it.
+        if (const auto it = m_providers.constFind(provider.toLower()); it != m_providers.cend() && !(*it)->isWhole())
+            dropRows(*it);
+        m_providers.insert(provider.toLower(), rows);
+    }
     m_unfetched = true;
 }
 

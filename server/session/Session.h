@@ -6,6 +6,7 @@
 
 #include "Database.h"
 #include "Messages.h"
+#include "ProvidedRows.h"
 #include "SetUsage.h"
 #include "ServerLimits.h"
 #include "TsqlEngine.h"
@@ -48,8 +49,14 @@ public:
     void leaveAccountSet();
     // The registry's spelling of the open set; empty while none is open.
     QString accountSet() const { return m_setName; }
-    // The open database; refused while none is open.
+    // The open database; refused while none is open. While an operation or procedure that
+    // only reads runs, its read connection.
     const Database &database() const;
+    // The session's connection for reading, opened on first use: deferred transactions on
+    // WAL snapshots, beside other sessions' readers and writers. Refused while none is open.
+    const Database &readDatabase();
+    // Hands the read connection over (to a query left open on it); the next read opens another.
+    std::unique_ptr<Database> takeReadDatabase();
     // Refused unless an account set (not "Master") is open.
     void requireAccountSet() const;
 
@@ -83,7 +90,9 @@ public:
 
     // Rows that a preparing operation leaves for AS_DataRequest / AS_GetRecords.
     void leaveRows(const QString &provider, wire::DataPacket rows);
-    // True from leaving rows until the client fetched rows from a provider.
+    // The same rows under each of the providers; what they held before is dropped.
+    void leaveRows(const QStringList &providers, std::shared_ptr<ProvidedRows> rows);
+    // True from leaving rows until the client fetched the last of them from a provider.
     bool hasUnfetchedRows() const { return m_unfetched; }
 
     // tsql::ProcedureHost: EXEC of a coded procedure inside client SQL.
@@ -91,10 +100,12 @@ public:
     int execProcedure(const QString &name, const QVariantList &args, tsql::ResultSet *rows) override;
 
 private:
+    class Reading;
     wire::Answer runOperation(const wire::Request &request);
     wire::Answer runProviderCall(const wire::Request &request);
     wire::Answer runProcedure(const Procedure &procedure, const wire::Request &request);
-    wire::DataPacket providerRows(const QString &provider) const;
+    wire::Answer fetchRows(const wire::Request &request);
+    void dropRows(const std::shared_ptr<ProvidedRows> &rows);
     QString statementTimeText() const;
     void endLogin();
 
@@ -106,10 +117,12 @@ private:
     QString m_setName;        // as the registry spells it; empty while none is open
     SetUsage::Hold m_hold;    // of the open set
     Database m_db;
+    std::unique_ptr<Database> m_readDb;      // opened on first use
+    const Database *m_reading = nullptr;     // while a reading operation runs
     QString m_operator;       // empty until a password check succeeds
     QByteArray m_ticketHash;  // the resume ticket of this login
     QString m_newTicket;      // handed out with the answer being made
-    QHash<QString, wire::DataPacket> m_providers;   // by lower-case provider name
+    QHash<QString, std::shared_ptr<ProvidedRows>> m_providers;   // by lower-case provider name
     bool m_unfetched = false;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_loginState;
 };

@@ -2,9 +2,9 @@
 
 #include "Decimal.h"
 #include "Functions.h"
+#include "ResultReader.h"
 #include "Translator.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QMutex>
 #include <memory>
@@ -177,57 +177,6 @@ bool authorize(Access access, server::SqlAction action, const char *detail)
     return false;
 }
 
-QMetaType::Type declaredType(const QByteArray &decl)
-{
-    if (decl.isEmpty()) return QMetaType::UnknownType;
-    const QByteArray upper = decl.toUpper();
-    auto mentions = [&upper](const char *word) { return upper.contains(word); };
-    if (mentions("BIT") || mentions("BOOL")) return QMetaType::Bool;
-    if (mentions("INT")) return QMetaType::LongLong;
-    if (mentions("DATE") || mentions("TIME")) return QMetaType::QDateTime;
-    if (mentions("CHAR") || mentions("TEXT") || mentions("CLOB")) return QMetaType::QString;
-    if (mentions("BLOB") || mentions("BINARY") || mentions("IMAGE")) return QMetaType::QByteArray;
-    for (const char *word : {"REAL", "FLOA", "DOUB", "DEC", "NUM", "MONEY"})
-        if (mentions(word)) return QMetaType::Double;
-    return QMetaType::UnknownType;
-}
-
-// A column without a declared type (an expression) takes the type of its values.
-QMetaType::Type typeOfValues(const QList<QVariantList> &rows, int column)
-{
-    QMetaType::Type type = QMetaType::UnknownType;
-    for (const QVariantList &row : rows) {
-        const int id = row[column].typeId();
-        if (id == QMetaType::UnknownType) continue;
-        if (type == QMetaType::UnknownType) type = QMetaType::Type(id);
-        else if (type != id) {
-            const bool numbers = (type == QMetaType::LongLong || type == QMetaType::Double)
-                              && (id == QMetaType::LongLong || id == QMetaType::Double);
-            return numbers ? QMetaType::Double : QMetaType::QString;
-        }
-    }
-    return type == QMetaType::UnknownType ? QMetaType::QString : type;
-}
-
-// Gives a value its column's type; a text in a date column that is no date stays text.
-void convert(QVariant &v, QMetaType::Type type)
-{
-    if (v.isNull() || v.typeId() == type) return;
-    switch (type) {
-    case QMetaType::Bool: v = v.toLongLong() != 0; break;
-    case QMetaType::Double: v = v.toDouble(); break;
-    case QMetaType::QString: v = v.toString(); break;
-    case QMetaType::QDateTime: {
-        const QString s = v.toString();
-        const QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
-        if (dt.isValid()) v = dt;
-        else if (s.trimmed().isEmpty()) v = QVariant();   // a blank date is no date
-        break;
-    }
-    default: break;
-    }
-}
-
 class Runner {
 public:
     Runner(const server::Database &db, Access access, ProcedureHost *procedures, ResultLimits limits)
@@ -238,6 +187,21 @@ public:
     void run(const Batch &statements)
     {
         for (const Statement &s : statements) runOne(s);
+    }
+
+    // A batch that is one query: its first window, and the rest left open for later.
+    void stream(const Statement &s)
+    {
+        try {
+            auto reader = std::make_unique<ResultReader>(prepare(s.sql), s.columns, m_limits);
+            QList<QVariantList> rows = reader->next(m_limits.windowRows, m_limits.windowBytes);
+            ResultSet rs = reader->head();
+            rs.rows = std::move(rows);
+            answerRows(s, std::move(rs));
+            if (!reader->atEnd()) result.rest = std::move(reader);
+        } catch (const server::DbError &e) {
+            fail(e);
+        }
     }
 
     // Puts the batch under the authorizer, or takes it off again.
@@ -270,14 +234,19 @@ private:
         result.rows = std::move(rows);
     }
 
+    void answerRows(const Statement &s, ResultSet rows)
+    {
+        const int code = s.answer && rows.rows.size() == 1 ? rows.rows[0][0].toInt() : rows.rows.isEmpty() ? -2 : 0;
+        answer(code, std::move(rows));
+    }
+
     void runOne(const Statement &s)
     {
         switch (s.kind) {
         case Statement::Query: {
             ResultSet rows = query(s.sql, s.columns);
             m_rowcount = rows.rows.size();
-            const int code = s.answer && rows.rows.size() == 1 ? rows.rows[0][0].toInt() : rows.rows.isEmpty() ? -2 : 0;
-            answer(code, std::move(rows));
+            answerRows(s, std::move(rows));
             break;
         }
         case Statement::Change:
@@ -336,27 +305,6 @@ private:
         throw Error(e.text(), e.code());
     }
 
-    // Memory a row takes in the server, roughly: the list, its values and their payloads.
-    static qint64 rowBytes(const QVariantList &row)
-    {
-        qint64 bytes = 64 + qint64(row.size()) * qint64(sizeof(QVariant));
-        for (const QVariant &v : row) {
-            if (v.typeId() == QMetaType::QString)
-                bytes += 24 + 2 * v.toString().size();
-            else if (v.typeId() == QMetaType::QByteArray)
-                bytes += 24 + v.toByteArray().size();
-        }
-        return bytes;
-    }
-
-    void checkLimits(const ResultSet &rs, qint64 bytes) const
-    {
-        if (m_limits.maxRows > 0 && rs.rows.size() > m_limits.maxRows)
-            throw LimitReached(QStringLiteral("查询结果超过 %1 行，请缩小查询范围").arg(m_limits.maxRows));
-        if (m_limits.maxBytes > 0 && bytes > m_limits.maxBytes)
-            throw LimitReached(QStringLiteral("查询结果超过 %1 MB，请缩小查询范围").arg(m_limits.maxBytes >> 20));
-    }
-
     // `types`: the translator's type of each column, when it knows them all.
     ResultSet query(const QByteArray &sql, const QList<SqlType> &types = {})
     {
@@ -369,62 +317,20 @@ private:
 
     ResultSet select(const QByteArray &sql, const QList<SqlType> &types)
     {
-        server::Statement st(m_db, sql);
-        if (const int p = st.parameterIndex(kRowcountParameter)) st.bind(p, m_rowcount);
-        const int cols = st.columnCount();
-        const bool typed = types.size() == cols;
-        ResultSet rs;
-        QList<QMetaType::Type> declared;
-        for (int i = 0; i < cols; ++i) {
-            rs.columns << st.columnName(i);
-            const QByteArray decl = st.declaredType(i);
-            SqlType type = typed ? types[i] : SqlType::unknown();
-            if (type.kind == SqlType::Unknown && !decl.isEmpty()) type = typeOfDeclaration(QString::fromUtf8(decl));
-            rs.scales << (type.kind == SqlType::Exact ? type.scale : -1);
-            declared << (type.kind == SqlType::Exact ? QMetaType::Type(qMetaTypeId<Decimal>())
-                         : type.kind == SqlType::Float ? QMetaType::Double
-                                                       : declaredType(decl));
-        }
-        qint64 bytes = 0;
-        while (st.step()) {
-            QVariantList row;
-            row.reserve(cols);
-            for (int i = 0; i < cols; ++i) {
-                if (rs.scales[i] >= 0) {
-                    row << exactValue(st.value(i), rs.scales[i]);
-                    continue;
-                }
-                row << st.value(i);
-                if (declared[i] != QMetaType::UnknownType) convert(row.last(), declared[i]);
-            }
-            bytes += rowBytes(row);
-            rs.rows << std::move(row);
-            checkLimits(rs, bytes);
-        }
-        rs.types = declared;
-        for (int i = 0; i < cols; ++i) {
-            if (declared[i] != QMetaType::UnknownType) continue;
-            rs.types[i] = typeOfValues(rs.rows, i);
-            for (QVariantList &row : rs.rows) convert(row[i], rs.types[i]);
-        }
+        ResultReader reader(prepare(sql), types, m_limits);
+        QList<QVariantList> rows = reader.next(0, 0);
+        ResultSet rs = reader.head();
+        rs.rows = std::move(rows);
         return rs;
     }
 
-    // An exact column's value: the units SQLite holds, at the column's scale.
-    static QVariant exactValue(const QVariant &stored, int scale)
+    std::unique_ptr<server::Statement> prepare(const QByteArray &sql) const
     {
-        switch (stored.typeId()) {
-        case QMetaType::UnknownType: return QVariant();
-        case QMetaType::LongLong: return QVariant::fromValue(Decimal(stored.toLongLong(), scale));
-        // SQLite leaves 64-bit integers for a double when a sum or product overflows
-        case QMetaType::Double: throw Error(QString::fromUtf8(DecimalOverflow().what()));
-        default: {
-            const std::optional<Decimal> d = Decimal::parse(stored.toString());
-            if (!d) throw Error(QStringLiteral("Error converting data type varchar to numeric."));
-            return QVariant::fromValue(d->rescaled(scale));
-        }
-        }
+        auto st = std::make_unique<server::Statement>(m_db, sql);
+        if (const int p = st->parameterIndex(kRowcountParameter)) st->bind(p, m_rowcount);
+        return st;
     }
+
 };
 
 } // namespace
@@ -457,8 +363,11 @@ BatchResult run(const server::Database &db, const QString &text, Access access, 
         throw Error(e.text(), e.code());
     }
     runner.guard(true);
+    const bool streamed = limits.windowRows > 0 && batch->statements.size() == 1
+                       && batch->statements[0].kind == Statement::Query;
     try {
-        runner.run(batch->statements);
+        if (streamed) runner.stream(batch->statements[0]);
+        else runner.run(batch->statements);
     } catch (...) {
         // Off before the rollback, which the guard would refuse.
         runner.guard(false);
@@ -470,7 +379,7 @@ BatchResult run(const server::Database &db, const QString &text, Access access, 
     } catch (const server::DbError &e) {
         throw Error(e.text(), e.code());
     }
-    return runner.result;
+    return std::move(runner.result);
 }
 
 } // namespace tsql

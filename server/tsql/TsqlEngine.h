@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -40,10 +41,14 @@ public:
 };
 
 // How large the first result set may grow; 0 for no limit. Bytes are counted as the
-// server's memory holds the rows, not as the wire carries them.
+// server's memory holds the rows, not as the wire carries them. With a window, a batch
+// that is one query answers the rows of its first window and leaves the rest to be read
+// as they are asked for (BatchResult::rest); the limits count the whole result.
 struct ResultLimits {
     qint64 maxRows = 0;
     qint64 maxBytes = 0;
+    qint64 windowRows = 0;
+    qint64 windowBytes = 0;
 };
 
 // ReadOnly batches run under an SQLite authorizer that lets only reads through, and
@@ -57,9 +62,21 @@ struct ResultSet {
     QList<QVariantList> rows;
 };
 
+// The rows of a result after its first window. The query stays open on its connection
+// (keep the connection open meanwhile); dropping the cursor finalises it.
+class RowCursor {
+public:
+    virtual ~RowCursor() = default;
+    // The next rows: at most maxRows, and no more once they take maxBytes (0: no bound).
+    // Throws LimitReached past the run's limits, Error when the database fails.
+    virtual QList<QVariantList> next(qint64 maxRows, qint64 maxBytes) = 0;
+    virtual bool atEnd() const = 0;
+};
+
 struct BatchResult {
     int code = 0;                    // the OpenQuery result: 0 rows, -2 none, -100, rowcount, EXEC's code
     std::optional<ResultSet> rows;   // the batch's first result set (the one a client data set opens)
+    std::unique_ptr<RowCursor> rest; // its rows past the first window, when there are more
     qint64 rowsAffected = 0;         // rows changed by the batch's INSERT, UPDATE and DELETE
 };
 

@@ -113,6 +113,11 @@ TEST(WireMessages, RequestRoundTrip)
     EXPECT_EQ(op.operation, QStringLiteral("OpenQuery"));
     EXPECT_EQ(op.number, 5011);
     EXPECT_EQ(op.byRef, QList<int>{1});
+
+    Request close;
+    close.call = Call::CloseRows;
+    close.provider = QStringLiteral("QueryProvider");
+    EXPECT_EQ(decodeRequest(encodeRequest(close)).call, Call::CloseRows);
 }
 
 TEST(WireMessages, AnswerRoundTripWithPacket)
@@ -129,6 +134,7 @@ TEST(WireMessages, AnswerRoundTripWithPacket)
     a.packet = p;
     a.params = {{QStringLiteral("@RETURN_VALUE"), FieldType::Integer, ParamDirection::Result, qint64(0)}};
     a.resumeTicket = QStringLiteral("q0-_Ticket");
+    a.more = true;
     const Answer back = roundTrip(a);
     EXPECT_TRUE(back.ok());
     EXPECT_EQ(back.id, 3u);
@@ -138,11 +144,13 @@ TEST(WireMessages, AnswerRoundTripWithPacket)
     EXPECT_EQ(*back.packet, p);
     EXPECT_EQ(back.params, a.params);
     EXPECT_EQ(back.resumeTicket, a.resumeTicket);
+    EXPECT_TRUE(back.more);
     EXPECT_EQ(answerFrame(a), frame(encodeAnswer(a)));
 
     Answer empty;
     empty.packet = DataPacket{{{QStringLiteral("x"), FieldType::Text, 0}}, {}};
     EXPECT_EQ(roundTrip(empty).packet->rows.size(), 0);
+    EXPECT_FALSE(roundTrip(empty).more);
 }
 
 TEST(WireMessages, ErrorAnswerCarriesOnlyTheText)

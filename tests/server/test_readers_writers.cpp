@@ -1,6 +1,7 @@
 // Several real clients at once: readers do not wait for a writer, and one client's
 // runaway or oversized query is stopped with a clear error without harming the others.
 
+#include "Database.h"
 #include "ServerTestClient.h"
 
 #include <QThread>
@@ -107,4 +108,144 @@ TEST_F(ReadersAndWriters, RunawayAndOversizedResultsAreStoppedAndTheSessionLives
     // Within the limits everything is served, to this client and the other one.
     EXPECT_EQ(client->queryRows(QStringLiteral("select a.ConID from AAAAAHK a, AAAAAHK b where b.ConID < 10")).rows.size(), 900);
     EXPECT_EQ(other->queryRows(QStringLiteral("select replicate('x', 2000) from AAAAAHK")).rows.size(), 100);
+}
+
+namespace {
+
+// 100 × 100 × 5 rows in a known order: a result of several chunks.
+const QString kLarge = QStringLiteral(
+    "select a.ConID, b.ConID, c.ConID, b.Stats from AAAAAHK a, AAAAAHK b, AAAAAHK c where c.ConID <= 5 "
+    "order by a.ConID, b.ConID, c.ConID");
+constexpr int kLargeRows = 100 * 100 * 5;
+
+// What a passive checkpoint of the set's journal did: frames in the journal, and of them
+// copied into the file. A reader on an older snapshot keeps the newer frames out of it.
+struct Checkpoint {
+    qint64 frames = 0;
+    qint64 copied = 0;
+};
+
+Checkpoint checkpoint(const ServerProcess &server)
+{
+    server::Database db;
+    db.open(server.dataFolder() + QStringLiteral("/sets/Books.db"), false);
+    const wire::DataPacket row = db.query(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    return {row.rows.value(0).value(1).toLongLong(), row.rows.value(0).value(2).toLongLong()};
+}
+
+// Waits (a few seconds at most) until the server let go of every old snapshot.
+bool checkpointsWhole(const ServerProcess &server)
+{
+    for (int i = 0; i < 50; ++i) {
+        const Checkpoint c = checkpoint(server);
+        if (c.frames == c.copied)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(ReadersAndWriters, FetchAllReturnsEveryRowOfManyChunksInOrder)
+{
+    start();
+    auto client = loggedIn();
+    QList<qint64> ids;
+    for (const QVariantList &row : client->queryRows(QStringLiteral("select ConID from AAAAAHK order by ConID")).rows)
+        ids << row[0].toLongLong();
+    ASSERT_EQ(ids.size(), 100);
+
+    const wire::DataPacket rows = client->queryRows(kLarge);
+    ASSERT_EQ(rows.rows.size(), kLargeRows);
+    ASSERT_EQ(rows.fields.size(), 4);
+    int n = 0;
+    for (int a = 0; a < 100; ++a)
+        for (int b = 0; b < 100; ++b)
+            for (int c = 0; c < 5; ++c, ++n) {
+                const QVariantList &row = rows.rows[n];
+                ASSERT_EQ(row.size(), 4);
+                ASSERT_EQ(row[0].toLongLong(), ids[a]) << "row " << n;
+                ASSERT_EQ(row[1].toLongLong(), ids[b]) << "row " << n;
+                ASSERT_EQ(row[2].toLongLong(), ids[c]) << "row " << n;
+            }
+
+    // AS_GetRecords answers the rows it asks for, and says whether more follow.
+    ASSERT_EQ(client->openQuery(kLarge), 0);
+    wire::Answer first = client->getRecords(QStringLiteral("QueryProvider"), {}, {}, 7);
+    ASSERT_TRUE(first.packet);
+    EXPECT_EQ(first.packet->rows.size(), 7);
+    EXPECT_TRUE(first.more);
+    wire::Answer next = client->getRecords(QStringLiteral("QueryProvider"), {}, {}, 3);
+    ASSERT_TRUE(next.packet);
+    ASSERT_EQ(next.packet->rows.size(), 3);
+    EXPECT_EQ(next.packet->rows[0][2].toLongLong(), ids[2]);   // the 8th row: a = b = first, c = third
+    const wire::Answer rest = client->getRecords(QStringLiteral("QueryProvider"), {}, {}, -1);
+    ASSERT_TRUE(rest.packet);
+    EXPECT_EQ(rest.packet->rows.size(), kLargeRows - 10);
+    EXPECT_FALSE(rest.more);
+    EXPECT_EQ(rest.packet->rows.last()[0].toLongLong(), ids.last());
+}
+
+TEST_F(ReadersAndWriters, AnOpenReadNeitherBlocksWritersNorSeesThemAndIsLetGoWhenAbandoned)
+{
+    start();
+    auto reader = loggedIn();
+    auto writer = loggedIn();
+    ASSERT_EQ(reader->openQuery(kLarge), 0);
+    const wire::Answer head = reader->getRecords(QStringLiteral("QueryProvider"), {}, {}, 10);
+    ASSERT_TRUE(head.more);
+
+    // The writer goes on at once while the read is open half-way.
+    writer->setTimeout(5000);
+    EXPECT_EQ(writer->execSql(QStringLiteral("update AAAAAHK set Stats = 42")), 0);
+    EXPECT_EQ(writer->queryRows(QStringLiteral("select count(*) from AAAAAHK where Stats = 42")).rows[0][0].toInt(), 100);
+    // The open read keeps its snapshot, and holds the journal's newer frames out of the file.
+    const Checkpoint held = checkpoint(server);
+    EXPECT_LT(held.copied, held.frames);
+    const wire::Answer more = reader->getRecords(QStringLiteral("QueryProvider"), {}, {}, 1000);
+    ASSERT_TRUE(more.packet);
+    for (const QVariantList &row : more.packet->rows)
+        ASSERT_NE(row[3].toInt(), 42);
+
+    // The reader's own write, and its reads after it, see the new state.
+    EXPECT_EQ(reader->execSql(QStringLiteral("update AAAAAHK set Stats = 43 where Stats = 42")), 0);
+    EXPECT_EQ(reader->queryRows(QStringLiteral("select count(*) from AAAAAHK where Stats = 43")).rows[0][0].toInt(), 100);
+    EXPECT_TRUE(checkpointsWhole(server)) << "a new query let go of the old one";
+
+    // Closed by the client half-way: let go at once.
+    ASSERT_EQ(reader->openQuery(kLarge), 0);
+    ASSERT_TRUE(reader->getRecords(QStringLiteral("QueryProvider"), {}, {}, 10).more);
+    EXPECT_EQ(writer->execSql(QStringLiteral("update AAAAAHK set Stats = 44")), 0);
+    EXPECT_LT(checkpoint(server).copied, checkpoint(server).frames);
+    reader->closeRows(QStringLiteral("QueryProvider"));
+    EXPECT_TRUE(checkpointsWhole(server)) << "a closed query holds its snapshot";
+    EXPECT_THROW(reader->dataRequest(QStringLiteral("QueryProvider2")), ServerError);
+
+    // Abandoned by a client that went away: let go as the server sees the connection end.
+    ASSERT_EQ(reader->openQuery(kLarge), 0);
+    ASSERT_TRUE(reader->getRecords(QStringLiteral("QueryProvider"), {}, {}, 10).more);
+    EXPECT_EQ(writer->execSql(QStringLiteral("update AAAAAHK set Stats = 45")), 0);
+    EXPECT_LT(checkpoint(server).copied, checkpoint(server).frames);
+    reader->close();
+    EXPECT_TRUE(checkpointsWhole(server)) << "a disconnected client's query holds its snapshot";
+}
+
+TEST_F(ReadersAndWriters, TheRowCapCountsEveryChunkOfAResult)
+{
+    start({QStringLiteral("--max-rows"), QStringLiteral("30000")});
+    auto client = loggedIn();
+    // More rows than one chunk, fewer than the cap: served whole.
+    EXPECT_EQ(client->queryRows(QStringLiteral("select a.ConID, b.ConID, c.ConID from AAAAAHK a, AAAAAHK b, AAAAAHK c "
+                                               "where c.ConID <= 2"))
+                  .rows.size(),
+              20000);
+    EXPECT_EQ(client->queryRows(QStringLiteral("select a.ConID from AAAAAHK a, AAAAAHK b, AAAAAHK c where c.ConID <= 3"))
+                  .rows.size(),
+              30000);
+    // Past the cap: the fetch that crosses it fails with the limit, and the session lives.
+    ASSERT_EQ(client->openQuery(kLarge), 0);
+    EXPECT_EQ(failureOf([&] { client->dataRequest(QStringLiteral("QueryProvider")); }), wire::ErrorCode::Limit);
+    EXPECT_EQ(failureOf([&] { client->dataRequest(QStringLiteral("QueryProvider")); }), wire::ErrorCode::Refused);
+    EXPECT_EQ(client->queryRows(QStringLiteral("select count(*) from AAAAAHK")).rows[0][0].toInt(), 100);
 }

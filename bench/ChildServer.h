@@ -1,0 +1,62 @@
+#pragma once
+// VornServerAll as a child process on an ephemeral loopback port, over a data folder made
+// as InProcessServer makes it: what the server's own process holds can be measured apart
+// from the clients'. Header-only: each benchmark is its own program.
+
+#include "InProcessServer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <csignal>
+#include <stdexcept>
+
+class ChildServer
+{
+public:
+    ChildServer(const QString &accountSet, const QString &table, int rows) : m_storage(m_dir.path())
+    {
+        prepareBenchFolder(m_storage, accountSet, table, rows);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/VornServerAll"),
+                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dir.path()});
+        while (m_port == 0 && m_process.waitForReadyRead(15000)) {
+            while (m_process.canReadLine()) {
+                const QStringList parts = QString::fromLatin1(m_process.readLine()).trimmed().split(QLatin1Char(' '));
+                if (parts.size() == 3 && parts[0] == QLatin1String("listening"))
+                    m_port = quint16(parts[2].toUInt());
+            }
+        }
+        if (m_port == 0)
+            throw std::runtime_error("VornServerAll did not start");
+    }
+    ~ChildServer()
+    {
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        m_process.waitForFinished(15000);
+    }
+    ChildServer(const ChildServer &) = delete;
+    ChildServer &operator=(const ChildServer &) = delete;
+
+    quint16 port() const { return m_port; }
+    // The server's resident memory now and at its peak, in MB (from /proc).
+    double residentMb() const { return statusMb("VmRSS:"); }
+    double peakResidentMb() const { return statusMb("VmHWM:"); }
+
+private:
+    double statusMb(const char *key) const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith(key))
+                return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024;
+        return -1;
+    }
+
+    QTemporaryDir m_dir;
+    server::DataFolder m_storage;
+    QProcess m_process;
+    quint16 m_port = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// Reads the rows of one prepared query into values of the client's types, a window at a
+// time: the statement stays open between windows, on its connection's snapshot.
+
+#include "TsqlEngine.h"
+#include "SqlType.h"
+
+#include <memory>
+
+namespace tsql {
+
+class ResultReader : public RowCursor {
+public:
+    // `types`: the translator's type of each column, when it knows them all.
+    ResultReader(std::unique_ptr<server::Statement> statement, const QList<SqlType> &types, ResultLimits limits);
+
+    // The column names, types and scales, without rows. The type of a column that neither
+    // the translator nor a declaration tells is settled by the values of the first window.
+    const ResultSet &head() const { return m_head; }
+
+    QList<QVariantList> next(qint64 maxRows, qint64 maxBytes) override;
+    bool atEnd() const override { return m_end; }
+
+private:
+    QVariantList readRow() const;
+    void settleTypes(QList<QVariantList> &rows);
+    void checkLimits() const;
+
+    std::unique_ptr<server::Statement> m_statement;
+    ResultSet m_head;
+    ResultLimits m_limits;
+    QList<int> m_unsettled;   // columns whose type the first window decides
+    bool m_started = false;
+    bool m_end = false;
+    qint64 m_rows = 0;
+    qint64 m_bytes = 0;
+};
+
+} // namespace tsql
