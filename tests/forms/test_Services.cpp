@@ -44,7 +44,7 @@ TEST_F(Services, WrappersCallTheLedgerProceduresAndPassOnTheirAnswers)
     EXPECT_TRUE(InitialBalanceRequest(u'R', QStringLiteral("0000100003"), QString(), 0, 0, 0, 0, ds));
     {
         TMessageFormScript script;
-        EXPECT_FALSE(InitialBalanceRequest(u'B', QStringLiteral("0000100003"), QString(), 1, 0, 0, 1, ds));
+        EXPECT_FALSE(InitialBalanceRequest(u'G', QStringLiteral("00001"), QString(), 1, 0, 0, 1, ds));
         EXPECT_EQ(script.Shown.size(), 1);
     }
     // The year's totals of a subject without vouchers.

@@ -213,7 +213,9 @@ TEST_F(Operators, StoredRightsMustBeTheUnionOfTheGroupsAndAreNotKept)
     EXPECT_EQ(admin->queryRows(QStringLiteral("select Limit from AAAAAHA where PersonID = '00003'")).rows.value(0).value(0),
               QString());
     // Leaving his group leaves him without rights: the empty string is then the union.
-    admin->execSql(QStringLiteral("delete from AAAAAGZ where UserId = '00003'"));
+    QVariantList noGroups{QStringLiteral("00003"), QString(), -9};
+    admin->invoke(QStringLiteral("SetOperatorGroups"), noGroups, {2});
+    ASSERT_EQ(noGroups[2].toInt(), 0);
     EXPECT_EQ(request(*admin, 3, QStringLiteral("00003"), QString()), 0);
     auto wang = as(QStringLiteral("00003"));
     try {
