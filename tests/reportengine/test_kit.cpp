@@ -38,20 +38,28 @@ QImage TwoColourImage()
     return image;
 }
 
+// Each test process gets a data folder of its own: ctest runs these tests side by side, and a
+// shared folder would be emptied by one test while another writes to it.
 class KitFolder : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QDir(ZrDataFolder()).removeRecursively();
+        m_oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit());
         QDir().mkpath(ZrDataFolder());
     }
     void TearDown() override
     {
-        QDir(ZrDataFolder()).removeRecursively();
-        QStandardPaths::setTestModeEnabled(false);
+        if (m_oldDataHome.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", m_oldDataHome);
     }
+
+private:
+    QTemporaryDir m_dataHome;
+    QByteArray m_oldDataHome;
 };
 
 } // namespace
