@@ -30,7 +30,7 @@ QByteArray unitWorkbook(int units, const QString &codePrefix)
     for (int c = 0; c < headers.size(); ++c)
         sheet->AddRange(c, 0, c, 0)->SetValue(headers[c]);
     for (int r = 1; r <= units; ++r) {
-        sheet->AddRange(0, r, 0, r)->SetValue(QStringLiteral("往来单位第%1号有限公司").arg(r));
+        sheet->AddRange(0, r, 0, r)->SetValue(QStringLiteral("%1往来单位第%2号有限公司").arg(codePrefix).arg(r));
         sheet->AddRange(1, r, 1, r)->SetValue(QStringLiteral("单位%1").arg(r));
         sheet->AddRange(2, r, 2, r)->SetValue(codePrefix + QString::number(r));
         sheet->AddRange(3, r, 3, r)->SetValue(QStringLiteral("010-6234%1").arg(r, 4, 10, QLatin1Char('0')));
@@ -73,7 +73,7 @@ void BM_ImportUnits(benchmark::State &state)
                                     u.postalCode, u.linkman,  u.taxNumber,   u.bankAccount, u.memo,
                                     MakePinYinCode(u.longName), u.faxes, QString::number(u.isClient)};
             QList<int> codes;
-            dm.GetAppServer().SaveUnits(QStringLiteral("00000"), rows, codes);
+            dm.GetAppServer().SaveUnits(QString(), rows, codes);
             return codes;
         });
         if (report.saved != kUnits)
