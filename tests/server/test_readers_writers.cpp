@@ -94,7 +94,7 @@ TEST_F(ReadersAndWriters, RunawayAndOversizedResultsAreStoppedAndTheSessionLives
     auto other = loggedIn();
     EXPECT_EQ(failureOf([&] { client->openQuery(kRunaway); }), wire::ErrorCode::Limit);
     // A runaway write is stopped too, and leaves nothing written nor locked.
-    EXPECT_EQ(failureOf([&] { client->execSql(QStringLiteral("update AAAAAHK set Stats = 9 where ") + kSlowCondition); }),
+    EXPECT_EQ(failureOf([&] { client->execSql(QStringLiteral("update AAAAAHK set Stats = 9 where (%1) > 0").arg(kRunaway)); }),
               wire::ErrorCode::Limit);
     EXPECT_EQ(other->execSql(QStringLiteral("update AAAAAHK set Stats = 1 where ConID = 5")), 0);
     EXPECT_EQ(client->queryRows(QStringLiteral("select count(*) from AAAAAHK where Stats = 9")).rows[0][0].toInt(), 0);
