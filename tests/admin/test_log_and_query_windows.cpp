@@ -1,6 +1,7 @@
 // The operation log viewer and the SQL tool against a real server with the demonstration
 // set: what they show, what they send, and the server's refusals as the windows report them.
 
+#include "DemoServer.h"
 #include "ServerProcess.h"
 
 #include "ClientDataSet.h"
@@ -73,19 +74,7 @@ protected:
         dm->GetAppServer().WorkLogRequest(texts, result);
         ASSERT_EQ(result, 0);
     }
-    QString Scalar(const QString &sql)
-    {
-        int result = -1;
-        dm->GetAppServer().OpenQuery(sql, result);
-        if (result != 0)
-            return QString();
-        TClientDataSet &rows = *dm->QueryDataSet2;
-        rows.Close();
-        rows.Open();
-        const QString value = rows.IsEmpty() ? QString() : rows.Fields(0).AsString();
-        rows.Close();
-        return value;
-    }
+    QString Scalar(const QString &sql) { return QueryScalar(*dm, sql); }
     static TfrmSystemWorkLog *OpenLogWindow()
     {
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -33,16 +33,21 @@ void DemoServerTest::Exec(const QString &sql)
     ASSERT_EQ(result, 0) << sql.toStdString();
 }
 
-QString DemoServerTest::Scalar(const QString &sql)
+QString QueryScalar(TDataModule1 &dm, const QString &sql)
 {
     int result = -1;
-    dm->GetAppServer().OpenQuery(sql, result);
+    dm.GetAppServer().OpenQuery(sql, result);
     if (result != 0)
         return QString();
-    TClientDataSet &rows = *dm->QueryDataSet2;
+    TClientDataSet &rows = *dm.QueryDataSet2;
     rows.Close();
     rows.Open();
     const QString value = rows.IsEmpty() ? QString() : rows.Fields(0).AsString();
     rows.Close();
     return value;
+}
+
+QString DemoServerTest::Scalar(const QString &sql)
+{
+    return QueryScalar(*dm, sql);
 }

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The first column of the first row of a query through that data module ("" when none).
+QString QueryScalar(TDataModule1 &dm, const QString &sql);
+
 class DemoServerTest : public ::testing::Test
 {
 protected:
