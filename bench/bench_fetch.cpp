@@ -5,6 +5,7 @@
 //
 //   build/release/bench/bench_fetch
 
+#include "BenchClient.h"
 #include "BenchMain.h"
 #include "InProcessServer.h"
 
@@ -31,17 +32,10 @@ InProcessServer &server()
 void BM_OpenQueryIntoClientDataSet(benchmark::State &state)
 {
     TDataModule1 dm;
-    dm.SetServer(QStringLiteral("127.0.0.1"), server().port());
-    dm.SetAccountSet(QStringLiteral("Fetch"), QStringLiteral("基准账套"));
-    if (!dm.ReconnectServer(false)) {
+    if (!ConnectAsAdministrator(dm, server().port(), QStringLiteral("Fetch"))) {
         state.SkipWithError("no server");
         return;
     }
-    TQueryDataSet login;
-    login.SetProcedureName(QStringLiteral("AAAABDT"));
-    login.FetchProcedureParams();
-    login.Params.ParamByName(QStringLiteral("@szOperatorID")).SetAsString(QStringLiteral("00000"));
-    login.Execute();
 
     for (auto _ : state) {
         if (!OpenSqlIntoDataSet(kQuery, dm.QueryDataSet)) {

@@ -4,6 +4,7 @@
 //
 //   build/release/bench/bench_list_window
 
+#include "BenchClient.h"
 #include "BenchMain.h"
 #include "InProcessServer.h"
 
@@ -43,15 +44,8 @@ struct Books {
 
     Books()
     {
-        dm.SetServer(QStringLiteral("127.0.0.1"), server.port());
-        dm.SetAccountSet(QStringLiteral("List"), QStringLiteral("基准账套"));
-        if (!dm.ReconnectServer(false))
+        if (!ConnectAsAdministrator(dm, server.port(), QStringLiteral("List")))
             qFatal("no server");
-        TQueryDataSet login;
-        login.SetProcedureName(QStringLiteral("AAAABDT"));
-        login.FetchProcedureParams();
-        login.Params.ParamByName(QStringLiteral("@szOperatorID")).SetAsString(QStringLiteral("00000"));
-        login.Execute();
         dm.SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
         LoadDefaultSubjectIDs();
 

@@ -3,6 +3,7 @@
 //
 //   build/release/bench/bench_unit_import
 
+#include "BenchClient.h"
 #include "BenchMain.h"
 #include "InProcessServer.h"
 
@@ -49,17 +50,10 @@ void BM_ImportUnits(benchmark::State &state)
 {
     InProcessServer server(QStringLiteral("Import"), QStringLiteral("Unused"), 1);
     TDataModule1 dm;
-    dm.SetServer(QStringLiteral("127.0.0.1"), server.port());
-    dm.SetAccountSet(QStringLiteral("Import"), QStringLiteral("基准账套"));
-    if (!dm.ReconnectServer(false)) {
+    if (!ConnectAsAdministrator(dm, server.port(), QStringLiteral("Import"))) {
         state.SkipWithError("no server");
         return;
     }
-    TQueryDataSet login;
-    login.SetProcedureName(QStringLiteral("AAAABDT"));
-    login.FetchProcedureParams();
-    login.Params.ParamByName(QStringLiteral("@szOperatorID")).SetAsString(QStringLiteral("00000"));
-    login.Execute();
 
     int round = 0;
     for (auto _ : state) {

@@ -1,0 +1,19 @@
+#pragma once
+// The client's data module connected to a bench server and logged in as the administrator.
+
+#include "QueryDataSet.h"
+#include "uDataModule1.h"
+
+inline bool ConnectAsAdministrator(TDataModule1 &dm, quint16 port, const QString &accountSet)
+{
+    dm.SetServer(QStringLiteral("127.0.0.1"), port);
+    dm.SetAccountSet(accountSet, QStringLiteral("基准账套"));
+    if (!dm.ReconnectServer(false))
+        return false;
+    TQueryDataSet login;
+    login.SetProcedureName(QStringLiteral("AAAABDT"));
+    login.FetchProcedureParams();
+    login.Params.ParamByName(QStringLiteral("@szOperatorID")).SetAsString(QStringLiteral("00000"));
+    login.Execute();
+    return true;
+}
