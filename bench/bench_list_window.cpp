@@ -1,6 +1,7 @@
 // The basic-information list window end to end on loopback (server in this process): the
-// window opened on a level of 20,000 units and on a level of 5,000 subjects, paging through
-// the 20,000 rows one screen at a time, and going into a class and back up.
+// window created, shown and painted with its grid filled, on a level of 20,000 units and on a
+// level of 5,000 subjects; paging through the 20,000 rows one screen at a time; going into a
+// class and back up, each level painted.
 //
 //   build/release/bench/bench_list_window
 
@@ -16,8 +17,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
+
+#include <memory>
 
 namespace {
 
@@ -70,13 +74,27 @@ Books &books()
     return b;
 }
 
+// What the user waits for after asking: the pending layout and paint of the window.
+void Painted(TfrmAccBasicInfoList &w)
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    w.MainGrid->repaint();
+}
+
 void BM_OpenOnUnits(benchmark::State &state)
 {
     books();
     for (auto _ : state) {
-        TfrmAccBasicInfoList w(313, 'B', QStringLiteral("00000"));
-        if (!w.Start() || w.MainGrid->RowCount() != kUnits + 2)
+        auto w = std::make_unique<TfrmAccBasicInfoList>(313, 'B', QStringLiteral("00000"));
+        w->resize(1000, 700);
+        if (!w->Start() || w->MainGrid->RowCount() != kUnits + 2)
             state.SkipWithError("units not listed");
+        w->show();
+        Painted(*w);
+        // Closing the window is not part of opening it.
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kUnits);
 }
@@ -86,9 +104,16 @@ void BM_OpenOnSubjects(benchmark::State &state)
 {
     books();
     for (auto _ : state) {
-        TfrmAccBasicInfoList w(319, 'A', QStringLiteral("00001"));
-        if (!w.Start() || w.MainGrid->RowCount() < kSubjects + 2)
+        auto w = std::make_unique<TfrmAccBasicInfoList>(319, 'A', QStringLiteral("00001"));
+        w->resize(1000, 700);
+        if (!w->Start() || w->MainGrid->RowCount() < kSubjects + 2)
             state.SkipWithError("subjects not listed");
+        w->show();
+        Painted(*w);
+        // Closing the window is not part of opening it.
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kSubjects);
 }
@@ -123,11 +148,16 @@ void BM_IntoAClassAndBack(benchmark::State &state)
 {
     books();
     TfrmAccBasicInfoList w(313, 'B', QStringLiteral("00000"));
+    w.resize(1000, 700);
     w.Start();
+    w.show();
+    Painted(w);
     for (auto _ : state) {
         w.MainGrid->SetRow(1);
         w.OpenRow();
+        Painted(w);
         w.GoUp();
+        Painted(w);
         if (w.MainGrid->RowCount() != kUnits + 2)
             state.SkipWithError("not back");
     }

@@ -42,39 +42,50 @@ void TGridCellStore::Put(int row, int key, const QString &text)
     if (row < 0)
         return;
     const size_t r = static_cast<size_t>(row);
-    if (r >= FRows.size()) {
-        if (text.isEmpty())
-            return;
-        FRows.resize(r + 1);
-    }
-    const uint32_t *old = FRows[r].get();
-    // Gather the cells that stay, then the new one, and pack them into a fresh block.
-    std::vector<std::pair<int32_t, QStringView>> cells;
-    if (old)
-        for (uint32_t i = 0, n = Count(old); i < n; ++i)
-            if (Keys(old)[i] != key)
-                cells.emplace_back(Keys(old)[i], TextAt(old, static_cast<int>(i)));
-    if (!text.isEmpty())
-        cells.emplace_back(key, QStringView(text));
-    if (cells.empty()) {
-        FRows[r].reset();
+    if (r >= FRows.size() && text.isEmpty())
+        return;
+    // The cells that stay, then the new one.
+    Cells cells;
+    if (r < FRows.size())
+        if (const uint32_t *old = FRows[r].get())
+            for (uint32_t i = 0, n = Count(old); i < n; ++i)
+                if (Keys(old)[i] != key)
+                    cells.emplace_back(Keys(old)[i], TextAt(old, static_cast<int>(i)));
+    cells.emplace_back(key, QStringView(text));
+    PutCells(row, cells);
+}
+
+void TGridCellStore::PutCells(int row, const Cells &cells)
+{
+    if (row < 0)
+        return;
+    const size_t r = static_cast<size_t>(row);
+    size_t n = 0, chars = 0;
+    for (const auto &c : cells)
+        if (!c.second.isEmpty()) {
+            ++n;
+            chars += static_cast<size_t>(c.second.size());
+        }
+    if (n == 0) {
+        ClearRow(row);
         return;
     }
-    size_t chars = 0;
-    for (const auto &c : cells)
-        chars += static_cast<size_t>(c.second.size());
-    const size_t n = cells.size();
+    if (r >= FRows.size())
+        FRows.resize(r + 1);
     Block block(new uint32_t[1 + 2 * n + (chars + 1) / 2]);
     block[0] = static_cast<uint32_t>(n);
     auto *keys = reinterpret_cast<int32_t *>(block.get() + 1);
     uint32_t *ends = block.get() + 1 + n;
     auto *out = reinterpret_cast<char16_t *>(block.get() + 1 + 2 * n);
     uint32_t at = 0;
-    for (size_t i = 0; i < n; ++i) {
-        keys[i] = cells[i].first;
-        std::memcpy(out + at, cells[i].second.utf16(), sizeof(char16_t) * static_cast<size_t>(cells[i].second.size()));
-        at += static_cast<uint32_t>(cells[i].second.size());
-        ends[i] = at;
+    size_t i = 0;
+    for (const auto &c : cells) {
+        if (c.second.isEmpty())
+            continue;
+        keys[i] = c.first;
+        std::memcpy(out + at, c.second.utf16(), sizeof(char16_t) * static_cast<size_t>(c.second.size()));
+        at += static_cast<uint32_t>(c.second.size());
+        ends[i++] = at;
     }
     FRows[r] = std::move(block);
 }

@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TGridCellStore {
@@ -15,6 +16,10 @@ public:
     QString Get(int row, int key) const;
     // Writing an empty text removes the cell.
     void Put(int row, int key, const QString &text);
+    // Replaces all cells of a row with these (key, text) pairs in one write; empty texts
+    // are left out.
+    using Cells = std::vector<std::pair<int32_t, QStringView>>;
+    void PutCells(int row, const Cells &cells);
     void ClearRow(int row);
     void Clear() { FRows.clear(); }
     // Moves one row's cells; the rows between shift by one.

@@ -98,6 +98,26 @@ void TStringExGrid::SetCells(int colIndex, int row, const QString &text)
     SetCellAt(ColIndexToPos(colIndex), row, text);
 }
 
+void TStringExGrid::SetRowCells(int row, const QStringList &texts)
+{
+    if (row < FixedRows())
+        throw EGridError(QStringLiteral("List index out of bounds (%1)").arg(row));
+    TGridCellStore::Cells cells;
+    cells.reserve(static_cast<size_t>(texts.size()));
+    for (int i = 0; i < texts.size(); ++i) {
+        if (texts[i].isEmpty())
+            continue;
+        const int pos = ColIndexToPos(i);
+        if (pos < 0)
+            throw EGridError(QStringLiteral("List index out of bounds (%1)").arg(pos));
+        cells.emplace_back(KeyOf(pos), QStringView(texts[i]));
+    }
+    FStore.PutCells(row, cells);
+    DataChanged();
+    if (!Updating())
+        InvalidateRow(row);
+}
+
 int TStringExGrid::GetCurColIndex() const
 {
     return Col() < GridCols().Count() ? GridCols()[Col()]->ColIndex : Col();

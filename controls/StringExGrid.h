@@ -56,6 +56,9 @@ public:
     // header row or a row that holds cells, where it fails like a write does.
     QString Cells(int colIndex, int row) const;
     void SetCells(int colIndex, int row, const QString &text);
+    // A whole row at once, texts[i] into ColIndex i (what SetCells would do per cell, in
+    // one write of the row); the row's other cells go.
+    void SetRowCells(int row, const QStringList &texts);
     // Cells by display position; row 0 of a grid with a fixed row is the header:
     // reading gives the lower caption line, writing sets the caption (growing ColCount).
     QString GetCellAt(int pos, int row) const;

@@ -177,6 +177,10 @@ TfrmAccBasicInfoList::TfrmAccBasicInfoList(int FunctionID, QChar Kind, const QSt
     BasicDataSet->setObjectName(QStringLiteral("BasicDataSet"));
     BasicDataSet->ProviderName = QStringLiteral("BasicProvider");
     BasicDataSet->RemoteServer = DataModule1->ComConnect;
+    CardDataSet = new TClientDataSet(this);
+    CardDataSet->setObjectName(QStringLiteral("CardDataSet"));
+    CardDataSet->ProviderName = QStringLiteral("BasicProvider");
+    CardDataSet->RemoteServer = DataModule1->ComConnect;
 
     tbConversion = Item(QStringLiteral("tbConversion"));
     for (QAction *item : {tbAdd, tbEdit, tbDel, tbClass})
@@ -330,15 +334,36 @@ void TfrmAccBasicInfoList::LoadAtypeActionExecute(int TabIndex)
     }
 }
 
-void TfrmAccBasicInfoList::FillRow(int row)
+void TfrmAccBasicInfoList::FillGrid()
 {
     const KindSetup &setup = SetupOf(m_kind);
-    MainGrid->LinkGrid()->SetCells(0, row, QString::number(row));
-    const bool isClass = BasicDataSet->FieldByName(QStringLiteral("NodeSum")).AsInteger() > 0;
-    MainGrid->SetCells(0, row, isClass ? QString::number(row) + QStringLiteral(" ↓") : QString::number(row));
-    for (int c = 0; c < setup.columns.size(); ++c) {
-        const ListColumn &column = setup.columns[c];
-        MainGrid->SetCells(c + 1, row, ShownText(BasicDataSet->FindField(QLatin1String(column.field)), column.shown));
+    QList<const TField *> fields;
+    for (const ListColumn &column : setup.columns)
+        fields.append(BasicDataSet->FindField(QLatin1String(column.field)));
+    const TField &nodeSum = BasicDataSet->FieldByName(QStringLiteral("NodeSum"));
+    TStringExGrid *link = MainGrid->LinkGrid();
+    const int n = BasicDataSet->RecordCount();
+    // One repaint for the whole level, and each row written whole.
+    MainGrid->BeginUpdate();
+    link->BeginUpdate();
+    MainGrid->SetRowCount(std::max(18, n + 2));
+    link->SetRowCount(std::max(18, n + 2));
+    QStringList texts(setup.columns.size() + 1);
+    int row = 0;
+    for (BasicDataSet->First(); !BasicDataSet->Eof(); BasicDataSet->Next()) {
+        const QString number = QString::number(++row);
+        link->SetRowCells(row, {number});
+        texts[0] = nodeSum.AsInteger() > 0 ? number + QStringLiteral(" ↓") : number;
+        for (int c = 0; c < setup.columns.size(); ++c)
+            texts[c + 1] = ShownText(fields[c], setup.columns[c].shown);
+        MainGrid->SetRowCells(row, texts);
+    }
+    link->EndUpdate();
+    MainGrid->EndUpdate();
+    if (n > 0) {
+        BasicDataSet->Last();
+        m_currentID = BasicDataSet->FieldByName(QStringLiteral("SelfID")).AsString();
+        m_level = LevelOf(m_currentID);
     }
 }
 
@@ -349,20 +374,28 @@ bool TfrmAccBasicInfoList::LoadLevel()
     MainGrid->LinkGrid()->ClearGrid();
     BasicDataSet->Close();
     int result = 0;
-    DataModule1->GetAppServer().AddSubject(QString(m_kind), m_parentID, DataModule1->GetOperatorID(), result);
+    QStringList fields;
+    for (const ListColumn &column : SetupOf(m_kind).columns)
+        fields << QLatin1String(column.field);
+    DataModule1->GetAppServer().PrepareBasicInfoLevel(QString(m_kind), m_parentID, fields.join(QLatin1Char(',')), result);
     BasicDataSet->Open();
     if (!CheckResultCode(result))
         return false;
-    const int n = BasicDataSet->RecordCount();
-    MainGrid->SetRowCount(std::max(18, n + 2));
-    MainGrid->LinkGrid()->SetRowCount(std::max(18, n + 2));
-    int row = 0;
-    for (BasicDataSet->First(); !BasicDataSet->Eof(); BasicDataSet->Next()) {
-        FillRow(++row);
-        m_currentID = BasicDataSet->FieldByName(QStringLiteral("SelfID")).AsString();
-        m_level = LevelOf(m_currentID);
-    }
+    FillGrid();
     return true;
+}
+
+bool TfrmAccBasicInfoList::OpenCardRecord(int RowNo)
+{
+    BasicDataSet->SetRecNo(RowNo);
+    const QString id = BasicDataSet->FieldByName(QStringLiteral("SelfID")).AsString();
+    CardDataSet->Close();
+    int result = 0;
+    DataModule1->GetAppServer().PrepareBasicInfoRecord(QString(m_kind), id, result);
+    if (!CheckResultCode(result))
+        return false;
+    CardDataSet->Open();
+    return !CardDataSet->IsEmpty();
 }
 
 void TfrmAccBasicInfoList::OpenRow()
@@ -461,12 +494,16 @@ bool TfrmAccBasicInfoList::RunAction(QChar Action)
         BasicDataSet->SetRecNo(rowNo);
         const bool onParent = Action == u'A' || Action == u'M';
         m_currentID = BasicDataSet->FieldByName(onParent ? QStringLiteral("ParentID") : QStringLiteral("SelfID")).AsString();
+        // The cards read the whole record: it is fetched on its own (row 1 of CardDataSet).
+        if (Action != u'D' && !OpenCardRecord(rowNo))
+            return false;
+        BasicDataSet->SetRecNo(rowNo);
         bool done = false;
         switch (Action.unicode()) {
-        case 'A': done = Add(rowNo, copyFlag); break;
-        case 'M': done = EditBasicInfo(rowNo, copyFlag, m_kind, 'M', BasicDataSet); break;
+        case 'A': done = Add(copyFlag); break;
+        case 'M': done = EditBasicInfo(1, copyFlag, m_kind, 'M', CardDataSet); break;
         case 'D': done = Delete(); break;
-        case 'S': done = Classify(rowNo, copyFlag); break;
+        case 'S': done = Classify(copyFlag); break;
         default: break;
         }
         if (!done)
@@ -485,16 +522,15 @@ bool TfrmAccBasicInfoList::RunAction(QChar Action)
     return true;
 }
 
-bool TfrmAccBasicInfoList::Add(int RowNo, int CopyFlag)
+bool TfrmAccBasicInfoList::Add(int CopyFlag)
 {
     if (OnAllSubjectsTab()) {
         Tell(QStringLiteral("提示"), QStringLiteral("    因为在所有科目的页面里无法区分您所添\r加的科目的分类情况，因此，不能在所有科目\r"
                                                   "页面里进行添加操作。"));
         return false;
     }
-    do
-        BasicDataSet->SetRecNo(RowNo);
-    while (EditBasicInfo(RowNo, CopyFlag, m_kind, 'A', BasicDataSet));
+    while (EditBasicInfo(1, CopyFlag, m_kind, 'A', CardDataSet)) {
+    }
     return true;
 }
 
@@ -546,7 +582,7 @@ bool TfrmAccBasicInfoList::ShowClassifyRefusal(int code)
     }
 }
 
-bool TfrmAccBasicInfoList::Classify(int RowNo, int CopyFlag)
+bool TfrmAccBasicInfoList::Classify(int CopyFlag)
 {
     const int nodeSum = BasicDataSet->FieldByName(QStringLiteral("NodeSum")).AsInteger();
     const QString selfId = BasicDataSet->FieldByName(QStringLiteral("SelfID")).AsString();
@@ -559,8 +595,7 @@ bool TfrmAccBasicInfoList::Classify(int RowNo, int CopyFlag)
     if (!ShowClassifyRefusal(result))
         return false;
     const QString name = MainGrid->Cells(2, MainGrid->Row());
-    BasicDataSet->SetRecNo(RowNo);
-    if (!EditBasicInfo(RowNo, CopyFlag, m_kind, 'S', BasicDataSet))
+    if (!EditBasicInfo(1, CopyFlag, m_kind, 'S', CardDataSet))
         return false;
     m_parentID = selfId;
     m_classifyPath = m_path;

@@ -46,7 +46,10 @@ public:
 
     QTabBar *Main_PageControl;
     QAction *tbConversion;
+    // The rows of the level with the fields the grid shows.
     TClientDataSet *BasicDataSet;
+    // The whole record of the row a card opens on.
+    TClientDataSet *CardDataSet;
 
     // Where the import asks for its workbook and shows what it did; tests answer without
     // dialogs.
@@ -68,12 +71,15 @@ private:
     bool StandardLayout() const { return m_kmShowType != QLatin1String("1"); }
     bool OnAllSubjectsTab() const;
     QString TableName() const;
-    void FillRow(int row);
+    // The grid from the rows of the level in BasicDataSet.
+    void FillGrid();
     int RowLevel() const;
     void GridKeyDown(int &key, Qt::KeyboardModifiers modifiers);
-    bool Add(int RowNo, int CopyFlag);
+    // Fetches the whole record of a row of the level into CardDataSet; False when it is gone.
+    bool OpenCardRecord(int RowNo);
+    bool Add(int CopyFlag);
     bool Delete();
-    bool Classify(int RowNo, int CopyFlag);
+    bool Classify(int CopyFlag);
     void ShowDeleteRefusal(int code);
     bool ShowClassifyRefusal(int code);
     void ImportUnits(const QString &file);

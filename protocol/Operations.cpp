@@ -135,6 +135,8 @@ const QList<OperationInfo> kOperations = {
     {"ClassifyBasicInfo", 5065, 3, {2}},
     // Ours alone: many units saved in one call (the import of a workbook).
     {"SaveUnits", 9160, 3, {2}},
+    // Ours alone: a level of basic information with the list's fields only.
+    {"PrepareBasicInfoLevel", 9170, 4, {3}},
     {"CheckVoucherAccess", 5077, 2},
     // Ours alone: rebinds a new connection's session to the operator of a resume ticket.
     {"ResumeSession", 5120, 2, {1}},

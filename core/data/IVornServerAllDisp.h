@@ -59,6 +59,9 @@ public:
     void PrepareBasicInfoParents(const QString &Key, const QString &SelfID, int &Result, const QString &OperatorID);
     void PrepareSubjectList(const QString &Key, int Number, const QString &OperatorID, int &Result);
     void AddSubject(const QString &Kind, const QString &ClassID, const QString &OperatorID, int &Result);
+    // One class level as AddSubject lists it, with SelfID, ParentID, NodeSum and the named
+    // fields only (joined by commas); Result is the number of rows.
+    void PrepareBasicInfoLevel(const QString &Kind, const QString &ClassID, const QString &Fields, int &Result);
     void PrepareBasicInfoRecord(const QString &Kind, const QString &SelfID, int &Result);
     // The list window's delete and classify of a record of a kind's table; the codes below 0
     // are refusals.

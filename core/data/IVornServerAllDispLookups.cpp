@@ -61,6 +61,14 @@ void IVornServerAllDisp::AddSubject(const QString &Kind, const QString &ClassID,
     Result = DataValue::AsInteger(args[3]);
 }
 
+void IVornServerAllDisp::PrepareBasicInfoLevel(const QString &Kind, const QString &ClassID, const QString &Fields,
+                                               int &Result)
+{
+    QVariantList args{Kind, ClassID, Fields, Result};
+    Invoke("PrepareBasicInfoLevel", args, {3});
+    Result = DataValue::AsInteger(args[3]);
+}
+
 void IVornServerAllDisp::PrepareBasicInfoRecord(const QString &Kind, const QString &SelfID, int &Result)
 {
     QVariantList args{Kind, SelfID, Result};

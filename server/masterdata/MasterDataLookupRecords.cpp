@@ -7,6 +7,7 @@
 #include "Tokenizer.h"
 #include "TsqlEngine.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace server {
@@ -163,24 +164,71 @@ void prepareSubjectList(Session &session, OperationArgs &args)
     session.leaveRows(kQueryProvider, std::move(rows));
 }
 
+// The name shown beside an id in a kind's rows, with the join that reads it; empty for a
+// kind without one.
+struct ShownName {
+    QString column;
+    QString expression;
+    QString join;
+};
+ShownName shownName(const LookupKind &kind)
+{
+    if (kind.unit)
+        return {QStringLiteral("AreaName"), QStringLiteral("COALESCE(a.LongName, '')"),
+                QStringLiteral(" LEFT JOIN AAAAAAJ a ON a.SelfID = t.AreaID")};
+    if (kind.letter == u'E')
+        return {QStringLiteral("BranchName"), QStringLiteral("COALESCE(d.LongName, '')"),
+                QStringLiteral(" LEFT JOIN AAAAABS d ON d.SelfID = t.BranchID")};
+    if (kind.letter == u'M')
+        return {QStringLiteral("EmployeeName"), QStringLiteral("COALESCE(e.LongName, '')"),
+                QStringLiteral(" LEFT JOIN AAAAADG e ON e.SelfID = t.FzRen")};
+    return {};
+}
+
+// Rows of a kind's table in code order: `columns` is the select list over alias t.
+wire::DataPacket kindRows(const Database &db, const LookupKind &kind, const QString &columns, const QString &condition,
+                          const QVariantList &binds)
+{
+    return db.query(QStringLiteral("SELECT %1 FROM %2 t%3 WHERE %4 ORDER BY t.CodeName, t.SelfID")
+                        .arg(columns, kind.table, shownName(kind).join, condition),
+                    binds);
+}
+
 // The whole rows of a kind's table for the cards, with the names the cards show beside ids.
 wire::DataPacket cardRows(const Database &db, const LookupKind &kind, const QString &condition, const QVariantList &binds)
 {
-    QString joins;
-    QString names;
-    if (kind.unit) {
-        names = QStringLiteral(", COALESCE(a.LongName, '') AS AreaName");
-        joins = QStringLiteral(" LEFT JOIN AAAAAAJ a ON a.SelfID = t.AreaID");
-    } else if (kind.letter == u'E') {
-        names = QStringLiteral(", COALESCE(d.LongName, '') AS BranchName");
-        joins = QStringLiteral(" LEFT JOIN AAAAABS d ON d.SelfID = t.BranchID");
-    } else if (kind.letter == u'M') {
-        names = QStringLiteral(", COALESCE(e.LongName, '') AS EmployeeName");
-        joins = QStringLiteral(" LEFT JOIN AAAAADG e ON e.SelfID = t.FzRen");
+    const ShownName name = shownName(kind);
+    QString columns = QStringLiteral("t.*");
+    if (!name.column.isEmpty())
+        columns += QStringLiteral(", %1 AS %2").arg(name.expression, name.column);
+    return kindRows(db, kind, columns, condition, binds);
+}
+
+// The select list of a list window's rows: SelfID, ParentID, NodeSum, then each asked name
+// that is a column of the table (in the table's own spelling) or the name shown beside an
+// id; other names are left out, so nothing the caller sends reaches the SQL text.
+QString listColumns(const Database &db, const LookupKind &kind, const QString &asked)
+{
+    QHash<QString, QString> columns;   // lower case -> the table's spelling
+    for (const QVariantList &row :
+         db.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {kind.table}).rows)
+        columns.insert(row.value(0).toString().toLower(), row.value(0).toString());
+    const ShownName name = shownName(kind);
+    QStringList list = {QStringLiteral("t.SelfID"), QStringLiteral("t.ParentID"), QStringLiteral("t.NodeSum")};
+    QSet<QString> taken = {QStringLiteral("selfid"), QStringLiteral("parentid"), QStringLiteral("nodesum")};
+    for (const QString &field : asked.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString key = field.trimmed().toLower();
+        if (taken.contains(key))
+            continue;
+        if (const auto it = columns.constFind(key); it != columns.cend())
+            list << QStringLiteral("t.") + *it;
+        else if (!name.column.isEmpty() && key == name.column.toLower())
+            list << QStringLiteral("%1 AS %2").arg(name.expression, name.column);
+        else
+            continue;
+        taken.insert(key);
     }
-    return db.query(QStringLiteral("SELECT t.*%1 FROM %2 t%3 WHERE %4 ORDER BY t.CodeName, t.SelfID")
-                        .arg(names, kind.table, joins, condition),
-                    binds);
+    return list.join(QStringLiteral(", "));
 }
 
 // The default subject of a role (ACCOUNT_CASH_MONEY_ID, ...); empty when none is set.
@@ -190,34 +238,71 @@ QString defaultSubject(const Database &db, const QString &role)
         .rows.value(0).value(0).toString();
 }
 
-// (kind letter, class id, operator; var result): the rows of one class level of a kind into
-// "BasicProvider". For subjects "CASHANDBANK" stands for the first-level cash and bank
-// subjects and "9999399994" for the first-level subjects of the classes "00003" and "00004";
-// an empty class is the top level.
-void addSubject(Session &session, OperationArgs &args)
+// The condition and binds (over alias t) of one class level of a kind. For subjects
+// "CASHANDBANK" stands for the first-level cash and bank subjects and "9999399994" for the
+// first-level subjects of the classes "00003" and "00004"; an empty class is the top level.
+QString levelCondition(const Database &db, const LookupKind &kind, const QString &parent, QVariantList &binds)
 {
-    const std::optional<LookupKind> kind = lookupKind(args.text(0));
-    const QString parent = args.text(1).trimmed();
-    args.text(2);
-    if (!kind || kind->letter == u'\0' || kind->table.isEmpty() || args.text(0).trimmed().size() != 1) {
-        args.setRef(3, qint64(kLookupNoSuchRow));
-        return;
-    }
-    const Database &db = session.database();
     QString condition = QStringLiteral("t.Deleted = 0 AND t.SelfID <> '00000' AND ");
-    QVariantList binds;
-    if (kind->letter == u'A' && parent.compare(QLatin1String("CASHANDBANK"), Qt::CaseInsensitive) == 0) {
+    if (kind.letter == u'A' && parent.compare(QLatin1String("CASHANDBANK"), Qt::CaseInsensitive) == 0) {
         condition += QStringLiteral("t.ParentID = '00001' AND t.SelfID IN (?, ?)");
         binds << defaultSubject(db, QStringLiteral("ACCOUNT_CASH_MONEY_ID"))
               << defaultSubject(db, QStringLiteral("ACCOUNT_CASH_BANK_ID"));
-    } else if (kind->letter == u'A' && parent == QLatin1String("9999399994")) {
+    } else if (kind.letter == u'A' && parent == QLatin1String("9999399994")) {
         condition += QStringLiteral("t.ParentID IN ('00003', '00004')");
     } else {
         condition += QStringLiteral("t.ParentID = ?");
         binds << (parent.isEmpty() ? QStringLiteral("00000") : parent);
     }
+    return condition;
+}
+
+// The kind of a level listing from its letter argument; nullopt for anything else.
+std::optional<LookupKind> levelKind(const QString &letter)
+{
+    const std::optional<LookupKind> kind = lookupKind(letter);
+    if (!kind || kind->letter == u'\0' || kind->table.isEmpty() || letter.trimmed().size() != 1)
+        return std::nullopt;
+    return kind;
+}
+
+// (kind letter, class id, operator; var result): the whole rows of one class level of a
+// kind into "BasicProvider" (the cards read them).
+void addSubject(Session &session, OperationArgs &args)
+{
+    const std::optional<LookupKind> kind = levelKind(args.text(0));
+    const QString parent = args.text(1).trimmed();
+    args.text(2);
+    if (!kind) {
+        args.setRef(3, qint64(kLookupNoSuchRow));
+        return;
+    }
+    const Database &db = session.database();
+    QVariantList binds;
+    const QString condition = levelCondition(db, *kind, parent, binds);
     wire::DataPacket rows = cardRows(db, *kind, condition, binds);
     args.setRef(3, qint64(kLookupDone));
+    session.leaveRows(kBasicProvider, std::move(rows));
+}
+
+// (kind letter, class id, field names joined by commas; var result): one class level of a
+// kind as the list window shows it, into "BasicProvider": SelfID, ParentID, NodeSum and the
+// named fields only, so that a level of many thousand rows travels light. The result is
+// the number of rows.
+void prepareBasicInfoLevel(Session &session, OperationArgs &args)
+{
+    const std::optional<LookupKind> kind = levelKind(args.text(0));
+    const QString parent = args.text(1).trimmed();
+    const QString fields = args.text(2);
+    if (!kind) {
+        args.setRef(3, qint64(kLookupNoSuchRow));
+        return;
+    }
+    const Database &db = session.database();
+    QVariantList binds;
+    const QString condition = levelCondition(db, *kind, parent, binds);
+    wire::DataPacket rows = kindRows(db, *kind, listColumns(db, *kind, fields), condition, binds);
+    args.setRef(3, qint64(rows.rows.size()));
     session.leaveRows(kBasicProvider, std::move(rows));
 }
 
@@ -243,6 +328,7 @@ void registerRecordLookups(OperationRegistry &registry)
     registry.add(QStringLiteral("PrepareBasicInfoByWhere"), prepareBasicInfoByWhere, reading);
     registry.add(QStringLiteral("PrepareSubjectList"), prepareSubjectList, reading);
     registry.add(QStringLiteral("AddSubject"), addSubject, reading);
+    registry.add(QStringLiteral("PrepareBasicInfoLevel"), prepareBasicInfoLevel, reading);
     registry.add(QStringLiteral("PrepareBasicInfoRecord"), prepareBasicInfoRecord, reading);
 }
 

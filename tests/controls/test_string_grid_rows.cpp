@@ -96,6 +96,21 @@ TEST_F(StringGridRows, ClearRowOfHeaderResetsColumnsAndClearGridKeepsRowZero)
     EXPECT_EQ(plain.RowCount(), 4);
 }
 
+TEST_F(StringGridRows, WholeRowWriteIsByColIndexAndReplacesTheRow)
+{
+    grid.MoveColumn(1, 2, false);   // ColIndex 1 now shows at position 2
+    grid.SetRowCells(3, {"3", "", "名字"});
+    EXPECT_EQ(grid.Cells(0, 3), "3");
+    EXPECT_EQ(grid.Cells(1, 3), "");     // the old text went with the rest of the row
+    EXPECT_EQ(grid.Cells(2, 3), "名字");
+    EXPECT_EQ(grid.GetCellAt(1, 3), "名字");
+    EXPECT_EQ(grid.Cells(2, 4), "名4");   // other rows stay
+    grid.SetRowCells(3, {});
+    EXPECT_EQ(grid.Rows(3).ToList(), QStringList({"", "", ""}));
+    EXPECT_THROW(grid.SetRowCells(0, {"x"}), EGridError);
+    EXPECT_THROW(grid.SetRowCells(5, {"", "", "", "no such column"}), EGridError);
+}
+
 TEST_F(StringGridRows, LocateRowMatchesWholeTextCaseSensitively)
 {
     grid.SetCellAt(2, 3, "abc");

@@ -98,6 +98,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"PrepareSubjectList", [](IVornServerAllDisp &s) { int r = 0; s.PrepareSubjectList("", 0, "00000", r); }},
     {"AddSubject", [](IVornServerAllDisp &s) { int r = 0; s.AddSubject("A", "00001", "00000", r); }},
     {"PrepareBasicInfoRecord", [](IVornServerAllDisp &s) { int r = 0; s.PrepareBasicInfoRecord("E", "00001", r); }},
+    {"PrepareBasicInfoLevel", [](IVornServerAllDisp &s) { int r = 0; s.PrepareBasicInfoLevel("E", "00000", "CodeName", r); }},
     {"SaveUnits", [](IVornServerAllDisp &s) { QList<int> r; s.SaveUnits("99999", {}, r); }},
     {"DeleteBasicInfo", [](IVornServerAllDisp &s) { int r = 0; s.DeleteBasicInfo("99999", "AAAAAIK", r); }},
     {"ClassifyBasicInfo", [](IVornServerAllDisp &s) { int r = 0; s.ClassifyBasicInfo("99999", "AAAAAIK", r); }},

@@ -65,6 +65,9 @@ void RegisterUnitCard(int &cards)
         if (action == u'A' && cards++ > 0)
             return false;
         ds->SetRecNo(row);
+        // The card reads the whole record, also the fields the list does not show.
+        if (!ds->FindField(QStringLiteral("MovePhone")))
+            return false;
         const QString self = ds->FieldByName(QStringLiteral("SelfID")).AsString();
         const QString parent = ds->FieldByName(QStringLiteral("ParentID")).AsString();
         const QString name = action == u'M' ? QStringLiteral("改名公司") : QStringLiteral("新单位%1").arg(action);

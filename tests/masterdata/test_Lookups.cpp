@@ -197,6 +197,39 @@ TEST_F(Lookups, AddSubjectListsALevelAndItsPseudoParents)
     EXPECT_LT(result, 0);
 }
 
+// The list window's level: the same rows as AddSubject, with the ids and the named fields
+// only; names that are no column of the kind never reach the query.
+TEST_F(Lookups, LevelWithTheNamedFieldsOnly)
+{
+    TClientDataSet *b = dm->BasicDataSet;
+    int result = -1;
+    dm->GetAppServer().AddSubject("B", "00001", "00000", result);
+    b->Open();
+    const QStringList ids = Column(b, "SelfID");
+    const QStringList areas = Column(b, "AreaName");
+    b->Close();
+    dm->GetAppServer().PrepareBasicInfoLevel("B", "00001", "CodeName, longname,AreaName,NoSuchField,1) OR (1=1,SelfID",
+                                             result);
+    b->Open();
+    EXPECT_EQ(result, ids.size());
+    EXPECT_EQ(Column(b, "SelfID"), ids);
+    QStringList fields;
+    for (int i = 0; i < b->FieldCount(); ++i)
+        fields << b->Fields(i).FieldName;
+    EXPECT_EQ(fields, QStringList({"SelfID", "ParentID", "NodeSum", "CodeName", "LongName", "AreaName"}));
+    EXPECT_EQ(Column(b, "AreaName"), areas);
+    EXPECT_FALSE(areas.join("").isEmpty());
+    b->Close();
+
+    dm->GetAppServer().PrepareBasicInfoLevel("A", "9999399994", "DIRECTION", result);
+    b->Open();
+    EXPECT_EQ(result, 4 + 8);
+    EXPECT_NE(b->FindField("DIRECTION"), nullptr);
+    b->Close();
+    dm->GetAppServer().PrepareBasicInfoLevel("Q", "00000", "CodeName", result);
+    EXPECT_LT(result, 0);
+}
+
 TEST_F(Lookups, OneRecordWithItsNames)
 {
     TClientDataSet *b = dm->BasicDataSet;
