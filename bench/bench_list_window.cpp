@@ -127,7 +127,7 @@ void BM_PageThroughUnits(benchmark::State &state)
     w.resize(1000, 700);
     w.Start();
     w.show();
-    QImage image(w.MainGrid->size(), QImage::Format_ARGB32);
+    QImage image(w.MainGrid->size(), QImage::Format_ARGB32_Premultiplied);
     const int page = std::max(1, w.MainGrid->height() / w.MainGrid->DefaultRowHeight() - 1);
     int pages = 0;
     QElapsedTimer clock;
