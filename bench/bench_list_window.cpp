@@ -1,7 +1,7 @@
 // The basic-information list window end to end on loopback (server in this process): the
-// window created, shown and painted with its grid filled, on a level of 20,000 units and on a
-// level of 5,000 subjects; paging through the 20,000 rows one screen at a time; going into a
-// class and back up, each level painted.
+// window created, shown and painted with its first screen, and then with the whole level in
+// its grid (whole_ms), on a level of 20,000 units and on a level of 5,000 subjects; paging
+// through the 20,000 rows one screen at a time; going into a class and back up.
 //
 //   build/release/bench/bench_list_window
 
@@ -74,50 +74,64 @@ Books &books()
     return b;
 }
 
-// What the user waits for after asking: the pending layout and paint of the window.
+// What the user waits for after asking: the pending layout and paint of the window (the
+// event pass may also append a packet of the rest of the level).
 void Painted(TfrmAccBasicInfoList &w)
 {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     w.MainGrid->repaint();
 }
 
-void BM_OpenOnUnits(benchmark::State &state)
+// The rest of the level fetched from the event loop, as the window does while the user looks.
+void Whole(TfrmAccBasicInfoList &w)
+{
+    while (!w.LevelComplete())
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    w.MainGrid->repaint();
+}
+
+double Ms(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The iteration's time is the first screen shown; whole_ms until every row is in the grid.
+void Open(benchmark::State &state, QChar kind, const QString &root, int right, int rows)
 {
     books();
+    double whole = 0;
     for (auto _ : state) {
-        auto w = std::make_unique<TfrmAccBasicInfoList>(313, 'B', QStringLiteral("00000"));
+        QElapsedTimer clock;
+        clock.start();
+        auto w = std::make_unique<TfrmAccBasicInfoList>(right, kind, root);
         w->resize(1000, 700);
-        if (!w->Start() || w->MainGrid->RowCount() != kUnits + 2)
-            state.SkipWithError("units not listed");
+        if (!w->Start() || w->MainGrid->RowCount() < rows + 2)
+            state.SkipWithError("level not listed");
         w->show();
         Painted(*w);
+        state.SetIterationTime(Ms(clock) / 1e3);
+        Whole(*w);
+        whole += Ms(clock);
+        if (w->BasicDataSet->RecordCount() < rows)
+            state.SkipWithError("level not complete");
         // Closing the window is not part of opening it.
-        state.PauseTiming();
         w.reset();
-        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kUnits);
+    state.counters["whole_ms"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_OpenOnUnits)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_OpenOnUnits(benchmark::State &state)
+{
+    Open(state, 'B', QStringLiteral("00000"), 313, kUnits);
+}
+BENCHMARK(BM_OpenOnUnits)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_OpenOnSubjects(benchmark::State &state)
 {
-    books();
-    for (auto _ : state) {
-        auto w = std::make_unique<TfrmAccBasicInfoList>(319, 'A', QStringLiteral("00001"));
-        w->resize(1000, 700);
-        if (!w->Start() || w->MainGrid->RowCount() < kSubjects + 2)
-            state.SkipWithError("subjects not listed");
-        w->show();
-        Painted(*w);
-        // Closing the window is not part of opening it.
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kSubjects);
+    Open(state, 'A', QStringLiteral("00001"), 319, kSubjects);
 }
-BENCHMARK(BM_OpenOnSubjects)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenOnSubjects)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One screen after another from the top of the 20,000 rows to the bottom, each painted.
 void BM_PageThroughUnits(benchmark::State &state)
@@ -127,6 +141,7 @@ void BM_PageThroughUnits(benchmark::State &state)
     w.resize(1000, 700);
     w.Start();
     w.show();
+    Whole(w);
     QImage image(w.MainGrid->size(), QImage::Format_ARGB32_Premultiplied);
     const int page = std::max(1, w.MainGrid->height() / w.MainGrid->DefaultRowHeight() - 1);
     int pages = 0;
@@ -143,7 +158,8 @@ void BM_PageThroughUnits(benchmark::State &state)
 }
 BENCHMARK(BM_PageThroughUnits)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Into the class of the first row and back up to the 20,000.
+// Into the class of the first row and back up to the 20,000: the time until the level above
+// shows its first screen again; whole_ms until it is whole again.
 void BM_IntoAClassAndBack(benchmark::State &state)
 {
     books();
@@ -151,18 +167,25 @@ void BM_IntoAClassAndBack(benchmark::State &state)
     w.resize(1000, 700);
     w.Start();
     w.show();
-    Painted(w);
+    Whole(w);
+    double whole = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         w.MainGrid->SetRow(1);
         w.OpenRow();
         Painted(w);
         w.GoUp();
         Painted(w);
-        if (w.MainGrid->RowCount() != kUnits + 2)
+        state.SetIterationTime(Ms(clock) / 1e3);
+        Whole(w);
+        whole += Ms(clock);
+        if (w.BasicDataSet->RecordCount() != kUnits)
             state.SkipWithError("not back");
     }
+    state.counters["whole_ms"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_IntoAClassAndBack)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntoAClassAndBack)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -32,6 +33,10 @@ const QString kCashAndBank = QStringLiteral("CASHANDBANK");
 const QString kIncomeAndOutlay = QStringLiteral("9999399994");
 const QString kAllSubjects = QStringLiteral("所有科目");
 constexpr int kMaxLevels = 10;
+// A level is fetched a screen first (more rows than the tallest grid shows), then the rest a
+// packet at a time, short enough that a packet never holds back a paint for long.
+constexpr int kFirstRows = 100;
+constexpr int kRestRows = 1000;
 constexpr int kTabCount = 11;
 
 // How a column shows its field.
@@ -155,6 +160,33 @@ void ShowRefusedRows(const TUnitImportReport &report)
     dialog.exec();
 }
 
+// Calls back on the first input event anywhere in the application, before it is handled.
+class TInputWatch : public QObject
+{
+public:
+    TInputWatch(QObject *owner, std::function<void()> onInput) : QObject(owner), m_onInput(std::move(onInput)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+            m_onInput();
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_onInput;
+};
+
 } // namespace
 
 TfrmAccBasicInfoList::TfrmAccBasicInfoList(int FunctionID, QChar Kind, const QString &RootID, QWidget *parent)
@@ -202,6 +234,10 @@ TfrmAccBasicInfoList::TfrmAccBasicInfoList(int FunctionID, QChar Kind, const QSt
             GoUp();
     });
     m_pathStack = QStringList(kMaxLevels + 1, QString());
+    m_restTimer = new QTimer(this);
+    m_restTimer->setInterval(0);
+    connect(m_restTimer, &QTimer::timeout, this, &TfrmAccBasicInfoList::LoadNextRows);
+    m_inputWatch = new TInputWatch(this, [this] { CompleteLevel(); });
 }
 
 QString TfrmAccBasicInfoList::TableName() const
@@ -336,21 +372,27 @@ void TfrmAccBasicInfoList::LoadAtypeActionExecute(int TabIndex)
 
 void TfrmAccBasicInfoList::FillGrid()
 {
+    const int n = BasicDataSet->RecordCount();
+    TStringExGrid *link = MainGrid->LinkGrid();
+    // The grid has the rows of the whole level from the first packet on.
+    const int rowCount = std::max(18, std::max(m_levelRows, n) + 2);
+    if (MainGrid->RowCount() != rowCount) {
+        MainGrid->SetRowCount(rowCount);
+        link->SetRowCount(rowCount);
+    }
+    if (n <= m_filledRows)
+        return;
     const KindSetup &setup = SetupOf(m_kind);
     QList<const TField *> fields;
     for (const ListColumn &column : setup.columns)
         fields.append(BasicDataSet->FindField(QLatin1String(column.field)));
     const TField &nodeSum = BasicDataSet->FieldByName(QStringLiteral("NodeSum"));
-    TStringExGrid *link = MainGrid->LinkGrid();
-    const int n = BasicDataSet->RecordCount();
-    // One repaint for the whole level, and each row written whole.
+    // One repaint for the rows of a packet, and each row written whole.
     MainGrid->BeginUpdate();
     link->BeginUpdate();
-    MainGrid->SetRowCount(std::max(18, n + 2));
-    link->SetRowCount(std::max(18, n + 2));
     QStringList texts(setup.columns.size() + 1);
-    int row = 0;
-    for (BasicDataSet->First(); !BasicDataSet->Eof(); BasicDataSet->Next()) {
+    int row = m_filledRows;
+    for (BasicDataSet->SetRecNo(row + 1); !BasicDataSet->Eof(); BasicDataSet->Next()) {
         const QString number = QString::number(++row);
         link->SetRowCells(row, {number});
         texts[0] = nodeSum.AsInteger() > 0 ? number + QStringLiteral(" ↓") : number;
@@ -360,29 +402,71 @@ void TfrmAccBasicInfoList::FillGrid()
     }
     link->EndUpdate();
     MainGrid->EndUpdate();
-    if (n > 0) {
-        BasicDataSet->Last();
-        m_currentID = BasicDataSet->FieldByName(QStringLiteral("SelfID")).AsString();
-        m_level = LevelOf(m_currentID);
-    }
+    m_filledRows = n;
+    m_levelRows = std::max(m_levelRows, n);
+    BasicDataSet->Last();
+    m_currentID = BasicDataSet->FieldByName(QStringLiteral("SelfID")).AsString();
+    m_level = LevelOf(m_currentID);
 }
 
 bool TfrmAccBasicInfoList::LoadLevel()
 {
     TWaitCursor wait;
+    EndLoading();
     MainGrid->ClearGrid();
     MainGrid->LinkGrid()->ClearGrid();
     BasicDataSet->Close();
+    m_levelRows = m_filledRows = 0;
     int result = 0;
     QStringList fields;
     for (const ListColumn &column : SetupOf(m_kind).columns)
         fields << QLatin1String(column.field);
     DataModule1->GetAppServer().PrepareBasicInfoLevel(QString(m_kind), m_parentID, fields.join(QLatin1Char(',')), result);
+    BasicDataSet->PacketRecords = kFirstRows;
     BasicDataSet->Open();
     if (!CheckResultCode(result))
         return false;
+    m_levelRows = result;
     FillGrid();
+    if (!LevelComplete()) {
+        BasicDataSet->PacketRecords = kRestRows;
+        m_restTimer->start();
+        qApp->installEventFilter(m_inputWatch);
+    }
     return true;
+}
+
+void TfrmAccBasicInfoList::LoadNextRows()
+{
+    // A packet without rows: the server has no more, the level ends here.
+    if (!LevelComplete() && BasicDataSet->GetNextPacket() == 0)
+        m_levelRows = m_filledRows;
+    FillGrid();
+    if (LevelComplete())
+        EndLoading();
+}
+
+void TfrmAccBasicInfoList::CompleteLevel()
+{
+    if (LevelComplete())
+        return;
+    TWaitCursor wait;
+    BasicDataSet->PacketRecords = m_levelRows - m_filledRows;
+    while (!LevelComplete())
+        LoadNextRows();
+    BasicDataSet->PacketRecords = kRestRows;
+}
+
+void TfrmAccBasicInfoList::EndLoading()
+{
+    m_restTimer->stop();
+    qApp->removeEventFilter(m_inputWatch);
+}
+
+void TfrmAccBasicInfoList::CompleteIfBeyondLoaded()
+{
+    if (MainGrid->Row() > m_filledRows || MainGrid->TopRow() + MainGrid->VisibleRowCount() > m_filledRows + 1)
+        CompleteLevel();
 }
 
 bool TfrmAccBasicInfoList::OpenCardRecord(int RowNo)
@@ -400,6 +484,7 @@ bool TfrmAccBasicInfoList::OpenCardRecord(int RowNo)
 
 void TfrmAccBasicInfoList::OpenRow()
 {
+    CompleteLevel();
     const int row = MainGrid->Row();
     if (MainGrid->Cells(0, row).isEmpty())
         return;
@@ -469,10 +554,13 @@ void TfrmAccBasicInfoList::GoUp()
     m_path = m_pathStack[std::clamp(m_level, 1, kMaxLevels)];
     UpdateRowState(1);
     GridPositionStack(*MainGrid, QStringLiteral("POP"));
+    CompleteIfBeyondLoaded();
 }
 
 bool TfrmAccBasicInfoList::RunAction(QChar Action)
 {
+    // The cards and the server's answers replace the rows the level is fetched from.
+    CompleteLevel();
     const int gridRow = MainGrid->Row();
     const QString link = MainGrid->LinkGrid()->Cells(0, gridRow);
     int rowNo = StrToIntLead(link);
@@ -516,6 +604,7 @@ bool TfrmAccBasicInfoList::RunAction(QChar Action)
     const bool keepRow = Action == u'A' || Action == u'M' || Action == u'D';
     const int row = keepRow ? std::min(gridRow, MainGrid->RowCount() - 1) : 1;
     MainGrid->SetRow(std::max(1, row));
+    CompleteIfBeyondLoaded();
     UpdateRowState(MainGrid->Row());
     if (m_kind == u'A')
         LoadDefaultSubjectIDs();

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QTimer;
 class TClientDataSet;
 struct TUnitImportReport;
 
@@ -23,7 +24,14 @@ public:
     // to show (the first listing failed and no first record was added): the caller closes it.
     bool Start();
 
+    // Lists the level of m_parentID: the first screen of rows at once, the rest a packet at
+    // a time from the event loop (see CompleteLevel).
     bool LoadLevel();
+    // True when every row of the level is in the grid.
+    bool LevelComplete() const { return m_filledRows >= m_levelRows; }
+    // Fetches the rows of the level not yet in the grid. The first input event anywhere
+    // calls it, so that whatever the user does sees the whole level.
+    void CompleteLevel();
     void OpenRow();
     void GoUp();
     bool RunAction(QChar Action);
@@ -71,8 +79,13 @@ private:
     bool StandardLayout() const { return m_kmShowType != QLatin1String("1"); }
     bool OnAllSubjectsTab() const;
     QString TableName() const;
-    // The grid from the rows of the level in BasicDataSet.
+    // The grid rows of the data set's rows not yet in it.
     void FillGrid();
+    // Appends the next packet of the level (the timer's step).
+    void LoadNextRows();
+    void EndLoading();
+    // Completes the level when the grid's position shows rows not yet fetched.
+    void CompleteIfBeyondLoaded();
     int RowLevel() const;
     void GridKeyDown(int &key, Qt::KeyboardModifiers modifiers);
     // Fetches the whole record of a row of the level into CardDataSet; False when it is gone.
@@ -96,6 +109,10 @@ private:
     QString m_kmShowType = QStringLiteral("0");
     int m_accountVocation = 0;
     QList<TabRoot> m_tabs;     // by tab index
+    int m_levelRows = 0;       // the rows the server listed for the level
+    int m_filledRows = 0;      // of them, those in the grid
+    QTimer *m_restTimer;       // appends the next packet of the level from the event loop
+    QObject *m_inputWatch;     // completes the level on input, while it loads
 };
 
 // Creates the list window of a kind and shows it (an MDI child of the main window); nullptr

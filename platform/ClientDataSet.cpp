@@ -192,12 +192,27 @@ void TClientDataSet::Open()
     if (Active())
         return;
     if (!ProviderName.isEmpty() && RemoteServer) {
-        SetData(DoGetRecords(-1, CommandText, Params));
+        SetData(DoGetRecords(PacketRecords, CommandText, Params));
         return;
     }
     if (m_fieldDefs.empty())
         throw EDatabaseError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
     CreateDataSet();
+}
+
+int TClientDataSet::GetNextPacket()
+{
+    CheckBrowseMode();
+    if (PacketRecords <= 0)
+        return 0;
+    wire::DataPacket packet = DoGetRecords(PacketRecords, CommandText, Params);
+    const qsizetype from = m_rows.size();
+    m_rows.append(std::move(packet.rows));
+    for (qsizetype i = from; i < m_rows.size(); ++i)
+        m_rows[i].resize(qsizetype(m_fields.size()));
+    if (m_rows.size() > from)
+        RebuildView(CurrentRow());
+    return int(m_rows.size() - from);
 }
 
 void TClientDataSet::Close()

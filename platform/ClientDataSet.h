@@ -88,6 +88,12 @@ public:
     QString ProviderName;
     TSocketConnection *RemoteServer = nullptr;
     QString CommandText;
+    // Rows one fetch from the provider asks for: -1 all of them; n > 0 the first n on Open,
+    // then n more on each GetNextPacket (a large result comes a packet at a time).
+    int PacketRecords = -1;
+    // Appends the provider's next PacketRecords rows, the current record kept; answers how
+    // many came (0 at the end, or when PacketRecords asks for all at once).
+    int GetNextPacket();
     // Asks the provider for its data (a null argument asks for what a preceding operation
     // left there) and answers the packet; install it with SetData.
     wire::DataPacket DataRequest(const QVariant &data);

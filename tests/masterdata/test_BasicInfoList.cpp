@@ -14,6 +14,7 @@
 #include "wawXLSWorkbook.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -264,6 +265,72 @@ TEST_F(BasicInfoList, DeleteAndClassifyAnswerTheirRefusals)
     ASSERT_EQ(script.Shown.size(), 3);
     EXPECT_EQ(script.Shown[1].Text, QStringLiteral("此记录还有应收应付，不能删除！"));
     EXPECT_EQ(script.Shown[2].Text, QStringLiteral("此记录还有应收应付，不能分类！"));
+}
+
+// A level of more rows than the first packet: the window shows the first screen, the rest
+// comes from the event loop, and any input first completes the level.
+TEST_F(BasicInfoList, ALargeLevelEndsUpCompleteAndItsLastRowTakesActions)
+{
+    auto w = Open(313, 'B', QStringLiteral("00000"));
+    w->MainGrid->SetRow(2);
+    w->OpenRow();
+    ASSERT_EQ(w->ParentID(), QStringLiteral("00002"));
+    const QStringList suppliers = Shown(*w, 2);
+    constexpr int kRows = 1250;
+    QStringList units;
+    for (int u = 1; u <= kRows; ++u)
+        units << QStringLiteral("('00002%1','00002','Z%2','大单位%2')").arg(10000 + u).arg(u, 4, 10, QLatin1Char('0'));
+    Exec(QStringLiteral("INSERT INTO AAAAABY (SelfID, ParentID, CodeName, LongName) VALUES ") + units.join(QLatin1Char(',')));
+    Exec(QStringLiteral("UPDATE AAAAABY SET NodeSum = NodeSum + %1 WHERE SelfID = '00002'").arg(kRows));
+    const int level = kRows + int(suppliers.size());
+
+    w->GoUp();
+    w->MainGrid->SetRow(2);
+    w->OpenRow();
+    EXPECT_FALSE(w->LevelComplete());
+    EXPECT_LT(w->BasicDataSet->RecordCount(), level);
+    EXPECT_EQ(w->MainGrid->RowCount(), level + 2);
+    EXPECT_EQ(w->MainGrid->Cells(2, 1), suppliers.first());
+    while (!w->LevelComplete())
+        QCoreApplication::processEvents();
+    QStringList shown = Shown(*w, 2);
+    ASSERT_EQ(shown.size(), level);
+    EXPECT_EQ(shown.mid(0, suppliers.size()), suppliers);
+    EXPECT_EQ(shown[suppliers.size()], QStringLiteral("大单位0001"));
+    EXPECT_EQ(shown.last(), QStringLiteral("大单位1250"));
+    EXPECT_EQ(w->MainGrid->Cells(0, level), QString::number(level));
+    EXPECT_EQ(w->MainGrid->LinkGrid()->Cells(0, level), QString::number(level));
+
+    // Going up and in again: a key press completes the level before the grid moves to its end.
+    w->GoUp();
+    w->MainGrid->SetRow(2);
+    w->OpenRow();
+    ASSERT_FALSE(w->LevelComplete());
+    QTest::keyClick(w->MainGrid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(w->LevelComplete());
+    EXPECT_EQ(w->MainGrid->Cells(2, level), QStringLiteral("大单位1250"));
+
+    // 修改 and 删除 on the last row of a level reloaded a packet at a time.
+    int cards = 0;
+    RegisterUnitCard(cards);
+    w->MainGrid->SetRow(level);
+    w->UpdateRowState(level);
+    EXPECT_TRUE(w->RunAction('M'));
+    EXPECT_EQ(w->MainGrid->Row(), level);
+    EXPECT_TRUE(w->LevelComplete());
+    shown = Shown(*w, 2);
+    EXPECT_TRUE(shown.contains(QStringLiteral("改名公司")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("大单位1250")));
+    const int renamed = int(shown.indexOf(QStringLiteral("改名公司"))) + 1;
+    w->MainGrid->SetRow(renamed);
+    TMessageFormScript script({QStringLiteral("myok")});
+    EXPECT_TRUE(w->RunAction('D'));
+    while (!w->LevelComplete())
+        QCoreApplication::processEvents();
+    shown = Shown(*w, 2);
+    EXPECT_EQ(shown.size(), level - 1);
+    EXPECT_FALSE(shown.contains(QStringLiteral("改名公司")));
+    EXPECT_EQ(shown.last(), QStringLiteral("大单位1249"));
 }
 
 TEST_F(BasicInfoList, UnitsAreImportedFromWorkbooksIntoTheShownClass)
