@@ -16,14 +16,15 @@
 
 #include <algorithm>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -738,6 +739,21 @@ void TfrmAccBasicInfoList::keyPressEvent(QKeyEvent *event)
         return;
     }
     TfrmBaseQueryForm::keyPressEvent(event);
+}
+
+void TfrmAccBasicInfoList::closeEvent(QCloseEvent *event)
+{
+    TfrmBaseQueryForm::closeEvent(event);
+    // A level closed half-fetched: the server need not keep the rest open.
+    if (event->isAccepted() && !LevelComplete()) {
+        EndLoading();
+        m_levelRows = m_filledRows;
+        try {
+            BasicDataSet->CloseProvider();
+        } catch (const std::exception &) {
+            // the connection is gone, and the rest with it
+        }
+    }
 }
 
 void TfrmAccBasicInfoList::tbAddClick()

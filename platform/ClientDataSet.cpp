@@ -215,6 +215,14 @@ int TClientDataSet::GetNextPacket()
     return int(m_rows.size() - from);
 }
 
+void TClientDataSet::CloseProvider()
+{
+    wire::Request r;
+    r.call = wire::Call::CloseRows;
+    r.provider = ProviderName;
+    Server().Call(std::move(r));
+}
+
 void TClientDataSet::Close()
 {
     if (!Active())

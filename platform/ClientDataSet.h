@@ -94,6 +94,8 @@ public:
     // Appends the provider's next PacketRecords rows, the current record kept; answers how
     // many came (0 at the end, or when PacketRecords asks for all at once).
     int GetNextPacket();
+    // Tells the provider to drop the rows of its result not fetched yet.
+    void CloseProvider();
     // Asks the provider for its data (a null argument asks for what a preceding operation
     // left there) and answers the packet; install it with SetData.
     wire::DataPacket DataRequest(const QVariant &data);

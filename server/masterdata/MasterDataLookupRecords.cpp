@@ -1,6 +1,7 @@
 #include "MasterDataLookupRecords.h"
 
 #include "Database.h"
+#include "Decimal.h"
 #include "MasterDataLookupRows.h"
 #include "OperationRegistry.h"
 #include "Session.h"
@@ -285,6 +286,55 @@ void addSubject(Session &session, OperationArgs &args)
     session.leaveRows(kBasicProvider, std::move(rows));
 }
 
+// The rows of a level read from its open statement as the client fetches them; one row is
+// read ahead, so that the end is known with the last row.
+class LevelRows : public tsql::RowCursor {
+public:
+    LevelRows(const Database &db, const QString &sql, const QVariantList &binds)
+        : m_statement(db, sql.toUtf8())
+    {
+        m_statement.bindAll(binds);
+        for (int i = 0; i < m_statement.columnCount(); ++i) {
+            const QString declared = QString::fromUtf8(m_statement.declaredType(i));
+            const ExactDeclaration exact = exactDeclaration(declared);
+            m_scales.append(exact.isExact() ? exact.scale : -1);
+            m_fields.append({m_statement.columnName(i), fieldTypeForDeclared(declared), exact.isExact() ? exact.scale : 0});
+        }
+        m_hasRow = m_statement.step();
+    }
+    const QList<wire::FieldDef> &fields() const { return m_fields; }
+
+    QList<QVariantList> next(qint64 maxRows, qint64) override
+    {
+        QList<QVariantList> rows;
+        while (m_hasRow && (maxRows < 0 || rows.size() < maxRows)) {
+            QVariantList row;
+            row.reserve(m_scales.size());
+            for (int i = 0; i < m_scales.size(); ++i) {
+                QVariant value = m_statement.value(i);
+                if (m_scales[i] >= 0 && value.typeId() == QMetaType::LongLong)
+                    value = QVariant::fromValue(Decimal(value.toLongLong(), m_scales[i]));
+                row.append(std::move(value));
+            }
+            rows.append(std::move(row));
+            m_hasRow = m_statement.step();
+        }
+        return rows;
+    }
+    bool atEnd() const override { return !m_hasRow; }
+
+private:
+    Statement m_statement;
+    QList<int> m_scales;   // of exact columns, whose values are stored in units; -1 for others
+    QList<wire::FieldDef> m_fields;
+    bool m_hasRow = false;
+};
+
+// A level up to this many rows is read whole; a larger one stays open on the session's read
+// connection and is read a packet at a time as the client fetches it, so that the first
+// screen does not wait for the whole level.
+constexpr qint64 kWholeLevelRows = 500;
+
 // (kind letter, class id, field names joined by commas; var result): one class level of a
 // kind as the list window shows it, into "BasicProvider": SelfID, ParentID, NodeSum and the
 // named fields only, so that a level of many thousand rows travels light. The result is
@@ -301,9 +351,25 @@ void prepareBasicInfoLevel(Session &session, OperationArgs &args)
     const Database &db = session.database();
     QVariantList binds;
     const QString condition = levelCondition(db, *kind, parent, binds);
-    wire::DataPacket rows = kindRows(db, *kind, listColumns(db, *kind, fields), condition, binds);
-    args.setRef(3, qint64(rows.rows.size()));
-    session.leaveRows(kBasicProvider, std::move(rows));
+    auto rest = std::make_unique<LevelRows>(
+        db,
+        QStringLiteral("SELECT %1 FROM %2 t%3 WHERE %4 ORDER BY t.CodeName, t.SelfID")
+            .arg(listColumns(db, *kind, fields), kind->table, shownName(*kind).join, condition),
+        binds);
+    wire::DataPacket first{rest->fields(), rest->next(kWholeLevelRows, 0)};
+    if (rest->atEnd()) {
+        args.setRef(3, qint64(first.rows.size()));
+        rest.reset();
+        session.leaveRows(kBasicProvider, std::move(first));
+        return;
+    }
+    // Counted on the snapshot the rows are read from.
+    const qint64 count =
+        db.query(QStringLiteral("SELECT count(*) FROM %1 t WHERE %2").arg(kind->table, condition), binds).rows[0][0].toLongLong();
+    args.setRef(3, count);
+    session.leaveRows(QStringList{kBasicProvider},
+                      std::make_shared<ProvidedRows>(std::move(first), std::move(rest), session.takeReadDatabase(),
+                                                     session.limits().statementSeconds));
 }
 
 // (kind letter, id; var result): one record into "BasicProvider"; -102 when there is none.
