@@ -35,9 +35,9 @@ const QString kIncomeAndOutlay = QStringLiteral("9999399994");
 const QString kAllSubjects = QStringLiteral("所有科目");
 constexpr int kMaxLevels = 10;
 // A level is fetched a screen first (more rows than the tallest grid shows), then the rest a
-// packet at a time, short enough that a packet never holds back a paint for long.
+// packet at a time, each short enough not to hold back a paint for long.
 constexpr int kFirstRows = 100;
-constexpr int kRestRows = 1000;
+constexpr int kRestRows = 2500;
 constexpr int kTabCount = 11;
 
 // How a column shows its field.

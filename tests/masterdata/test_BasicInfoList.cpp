@@ -276,7 +276,7 @@ TEST_F(BasicInfoList, ALargeLevelEndsUpCompleteAndItsLastRowTakesActions)
     w->OpenRow();
     ASSERT_EQ(w->ParentID(), QStringLiteral("00002"));
     const QStringList suppliers = Shown(*w, 2);
-    constexpr int kRows = 1250;
+    constexpr int kRows = 3000;
     QStringList units;
     for (int u = 1; u <= kRows; ++u)
         units << QStringLiteral("('00002%1','00002','Z%2','大单位%2')").arg(10000 + u).arg(u, 4, 10, QLatin1Char('0'));
@@ -297,7 +297,7 @@ TEST_F(BasicInfoList, ALargeLevelEndsUpCompleteAndItsLastRowTakesActions)
     ASSERT_EQ(shown.size(), level);
     EXPECT_EQ(shown.mid(0, suppliers.size()), suppliers);
     EXPECT_EQ(shown[suppliers.size()], QStringLiteral("大单位0001"));
-    EXPECT_EQ(shown.last(), QStringLiteral("大单位1250"));
+    EXPECT_EQ(shown.last(), QStringLiteral("大单位3000"));
     EXPECT_EQ(w->MainGrid->Cells(0, level), QString::number(level));
     EXPECT_EQ(w->MainGrid->LinkGrid()->Cells(0, level), QString::number(level));
 
@@ -308,7 +308,7 @@ TEST_F(BasicInfoList, ALargeLevelEndsUpCompleteAndItsLastRowTakesActions)
     ASSERT_FALSE(w->LevelComplete());
     QTest::keyClick(w->MainGrid, Qt::Key_End, Qt::ControlModifier);
     EXPECT_TRUE(w->LevelComplete());
-    EXPECT_EQ(w->MainGrid->Cells(2, level), QStringLiteral("大单位1250"));
+    EXPECT_EQ(w->MainGrid->Cells(2, level), QStringLiteral("大单位3000"));
 
     // 修改 and 删除 on the last row of a level reloaded a packet at a time.
     int cards = 0;
@@ -320,7 +320,7 @@ TEST_F(BasicInfoList, ALargeLevelEndsUpCompleteAndItsLastRowTakesActions)
     EXPECT_TRUE(w->LevelComplete());
     shown = Shown(*w, 2);
     EXPECT_TRUE(shown.contains(QStringLiteral("改名公司")));
-    EXPECT_FALSE(shown.contains(QStringLiteral("大单位1250")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("大单位3000")));
     const int renamed = int(shown.indexOf(QStringLiteral("改名公司"))) + 1;
     w->MainGrid->SetRow(renamed);
     TMessageFormScript script({QStringLiteral("myok")});
@@ -330,7 +330,7 @@ TEST_F(BasicInfoList, ALargeLevelEndsUpCompleteAndItsLastRowTakesActions)
     shown = Shown(*w, 2);
     EXPECT_EQ(shown.size(), level - 1);
     EXPECT_FALSE(shown.contains(QStringLiteral("改名公司")));
-    EXPECT_EQ(shown.last(), QStringLiteral("大单位1249"));
+    EXPECT_EQ(shown.last(), QStringLiteral("大单位2999"));
 }
 
 TEST_F(BasicInfoList, UnitsAreImportedFromWorkbooksIntoTheShownClass)
