@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "Decimal.h"
+#include "WalCheckpointer.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -14,6 +15,14 @@
 
 namespace server {
 
+// Writers of the file in this process queue at writeLock (see Transaction); its log is
+// checkpointed off their path.
+struct FileShare {
+    explicit FileShare(const QString &file) : checkpointer(file.toUtf8(), writeLock) {}
+    QMutex writeLock;
+    WalCheckpointer checkpointer;
+};
+
 struct Database::Connection {
     sqlite3 *db = nullptr;
     QString path;
@@ -24,8 +33,8 @@ struct Database::Connection {
     // Statements prepared without an authorizer, kept for the next use of the same text
     // (the server's own statements repeat on every request); only while none is set.
     QHash<QByteArray, sqlite3_stmt *> cache;
-    // Writers of the file in this process queue here (see Transaction).
-    std::shared_ptr<QMutex> writeLock;
+    // What the connections of one file in this process share (see fileShareOf).
+    std::shared_ptr<FileShare> file;
 };
 
 namespace {
@@ -36,20 +45,20 @@ constexpr int kBusyTimeoutMs = 10000;
 // write lock taken would sleep in steps of milliseconds before it asks again, while one
 // waiting here starts the moment the other commits. Writers of other processes still meet
 // at the engine's lock.
-std::shared_ptr<QMutex> writeLockOf(const QString &path)
+std::shared_ptr<FileShare> fileShareOf(const QString &path)
 {
     static QMutex guard;
-    static QHash<QString, std::weak_ptr<QMutex>> locks;
+    static QHash<QString, std::weak_ptr<FileShare>> shares;
     const QString file = QFileInfo(path).canonicalFilePath();
     if (file.isEmpty())
         return nullptr;
     QMutexLocker locked(&guard);
-    std::shared_ptr<QMutex> lock = locks.value(file).lock();
-    if (!lock) {
-        lock = std::make_shared<QMutex>();
-        locks.insert(file, lock);
+    std::shared_ptr<FileShare> share = shares.value(file).lock();
+    if (!share) {
+        share = std::make_shared<FileShare>(file);
+        shares.insert(file, share);
     }
-    return lock;
+    return share;
 }
 
 [[noreturn]] void fail(sqlite3 *db)
@@ -510,7 +519,9 @@ void Database::open(const QString &path, bool create)
         close();
         throw;
     }
-    d->writeLock = writeLockOf(path);
+    d->file = fileShareOf(path);
+    if (d->file)
+        d->file->checkpointer.watch(db);
 }
 
 void Database::close()
@@ -518,6 +529,10 @@ void Database::close()
     if (d) {
         for (sqlite3_stmt *statement : std::as_const(d->cache))
             sqlite3_finalize(statement);
+        // The checkpointer stops first when this is the file's last connection, which
+        // then folds the log in as it closes.
+        sqlite3_wal_hook(d->db, nullptr, nullptr);
+        d->file.reset();
         // The functions' data is freed by the engine with the connection.
         sqlite3_close_v2(d->db);
         d.reset();
@@ -738,7 +753,7 @@ Transaction::Transaction(const Database &db, Kind kind) : m_db(db)
         m_db.executeScript(QStringLiteral("SAVEPOINT ledra_nested"));
     } else {
         // Past the busy time the engine's own lock decides, as it does between processes.
-        QMutex *lock = kind == Write ? db.d->writeLock.get() : nullptr;
+        QMutex *lock = kind == Write && db.d->file ? &db.d->file->writeLock : nullptr;
         if (lock && lock->tryLock(kBusyTimeoutMs))
             m_writeLock = lock;
         try {
