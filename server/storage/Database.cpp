@@ -2,6 +2,7 @@
 
 #include "Decimal.h"
 #include "WalCheckpointer.h"
+#include "WalWriteVfs.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -495,7 +496,7 @@ void Database::open(const QString &path, bool create)
     close();
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, walWriteVfs());
     if (rc != SQLITE_OK) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);

@@ -247,25 +247,23 @@ int stageLine(ProcedureCall &call)
         return code::kNotFound;
     if (staged->lines.size() >= kMostLines)
         return code::kFailed;
+    // Read in the order of the parameter list, which the lookup follows.
     VoucherLine l;
     l.subject = call.text(QStringLiteral("@AccountID")).trimmed();
-    l.comment = call.text(QStringLiteral("@comment")).left(60);
-    l.orientation = call.text(QStringLiteral("@Orientation")).left(1);
+    l.client = call.text(QStringLiteral("@ClientID")).trimmed();
+    l.person = call.text(QStringLiteral("@PersonID")).trimmed();
+    l.dept = call.text(QStringLiteral("@projectid")).trimmed();
     l.debit = decimalParam(call, QStringLiteral("@debittotal"), Decimal::kMoneyScale);
     l.credit = decimalParam(call, QStringLiteral("@lendtotal"), Decimal::kMoneyScale);
     l.quantity = decimalParam(call, QStringLiteral("@Quantity"), kQuantityScale);
-    l.client = call.text(QStringLiteral("@ClientID")).trimmed();
-    l.dept = call.text(QStringLiteral("@projectid")).trimmed();
-    l.person = call.text(QStringLiteral("@PersonID")).trimmed();
+    l.comment = call.text(QStringLiteral("@comment")).left(60);
+    l.orientation = call.text(QStringLiteral("@Orientation")).left(1);
+    l.readOnly = call.text(QStringLiteral("@readonly")).trimmed() == QLatin1String("T");
+    l.memo = call.text(QStringLiteral("@memo"));
     l.items = call.text(QStringLiteral("@ItemsID")).trimmed();
     l.settle = call.text(QStringLiteral("@SettleID")).trimmed();
     l.jBillNo = call.text(QStringLiteral("@JBillNo")).left(30);
     l.jDate = call.text(QStringLiteral("@JDate")).trimmed();
-    l.foreignRate = decimalParam(call, QStringLiteral("@ForeignRate"), kQuantityScale);
-    l.debitForeign = decimalParam(call, QStringLiteral("@DebitForeignTotal"), Decimal::kMoneyScale);
-    l.creditForeign = decimalParam(call, QStringLiteral("@LendForeignTotal"), Decimal::kMoneyScale);
-    l.readOnly = call.text(QStringLiteral("@readonly")).trimmed() == QLatin1String("T");
-    l.memo = call.text(QStringLiteral("@memo"));
     for (int n = 1; n <= 16; ++n) {
         const QString name = QLatin1Char('@') + customName(n);
         QVariant v;
@@ -281,6 +279,9 @@ int stageLine(ProcedureCall &call)
                                                    : !v.toString().trimmed().isEmpty());
         l.custom << v;
     }
+    l.debitForeign = decimalParam(call, QStringLiteral("@DebitForeignTotal"), Decimal::kMoneyScale);
+    l.creditForeign = decimalParam(call, QStringLiteral("@LendForeignTotal"), Decimal::kMoneyScale);
+    l.foreignRate = decimalParam(call, QStringLiteral("@ForeignRate"), kQuantityScale);
     staged->lines << l;
     return code::kDone;
 }
