@@ -10,8 +10,9 @@ namespace {
 constexpr int kCheckpointFrames = 1000;
 // Once the log is this long, it is started again (16 MB of 4 KB pages).
 constexpr int kRestartFrames = 4000;
-// How long the pass under the write lock waits for the log's last readers.
-constexpr int kReadersWaitMs = 100;
+// How long the pass under the write lock waits for the log's last readers: writers wait
+// meanwhile, and a reader that holds an old snapshot for long only delays the restart.
+constexpr int kReadersWaitMs = 10;
 constexpr int kWriteLockWaitMs = 10000;
 
 } // namespace
