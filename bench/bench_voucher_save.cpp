@@ -15,6 +15,7 @@
 #include <QDate>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
