@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "ServerLog.h"
 
+#include <QScopedValueRollback>
 #include <QTcpSocket>
 #include <QTimer>
 #include <malloc.h>
@@ -51,6 +52,12 @@ void Connection::start()
     m_sessionTimer = new QTimer(this);
     m_sessionTimer->setSingleShot(true);
     connect(m_sessionTimer, &QTimer::timeout, this, [this] {
+        // The idle limit runs from the last answer.
+        const qint64 idleLeft = qint64(m_limits.idleSeconds) * 1000 - m_sinceAnswer.elapsed();
+        if (!m_stopping && m_loggedIn && idleLeft > 0) {
+            m_sessionTimer->start(int(idleLeft));
+            return;
+        }
         drop(m_stopping ? QStringLiteral("server stopping")
              : m_loggedIn ? QStringLiteral("session idle")
                           : QStringLiteral("no login in time"));
@@ -58,6 +65,12 @@ void Connection::start()
     m_sessionTimer->start(m_limits.loginSeconds * 1000);
 
     connect(m_socket, &QTcpSocket::readyRead, this, &Connection::readFrames);
+    // A request held back behind a large answer goes on once the answer is out (not from
+    // within readFrames, whose writes report bytes written too).
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (!m_reading && m_socket->bytesToWrite() == 0 && m_reader.buffered() > 0)
+            readFrames();
+    });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         qCInfo(lcServer) << m_peer << "disconnected";
         emit finished();
@@ -75,8 +88,14 @@ void Connection::readFrames()
         return;
     }
     bool answered = false;
+    const QScopedValueRollback reading(m_reading, true);
     try {
-        while (auto body = m_reader.nextView()) {
+        // A client that asks for the next chunk of rows before it decoded the last one
+        // waits for the rest of that answer first: it goes out before the next is read.
+        while (m_socket->bytesToWrite() == 0) {
+            const auto body = m_reader.nextView();
+            if (!body)
+                break;
             wire::Answer answer;
             try {
                 answer = m_session->handle(wire::decodeRequest(*body));
@@ -108,8 +127,9 @@ void Connection::readFrames()
         m_rowBytes = 0;
     }
     // The deadline runs from a frame's first byte: more bytes of the same frame do not
-    // move it, so a trickle cannot keep a connection forever.
-    if (m_reader.buffered() == 0)
+    // move it, so a trickle cannot keep a connection forever. A request held back behind an
+    // answer the client is still reading is no stalled frame (the idle limit still runs).
+    if (m_reader.buffered() == 0 || m_socket->bytesToWrite() > 0)
         m_frameTimer->stop();
     else if (answered || !m_frameTimer->isActive())
         m_frameTimer->start();
@@ -124,23 +144,26 @@ void Connection::stopGracefully()
     if (!m_session)
         return;   // closed already, or never started
     m_stopping = true;
-    if (!m_session->hasUnfetchedRows() || m_reader.buffered() > 0) {
+    // A frame half-way in is no fetch to wait for; one held back behind an answer is.
+    if (!m_session->hasUnfetchedRows() || (m_reader.buffered() > 0 && m_socket->bytesToWrite() == 0)) {
         drop(QStringLiteral("server stopping"));
         return;
     }
     m_sessionTimer->start(kFetchGraceMs);
 }
 
-// After each answer: a logged-in session gets its idle limit again; a session whose login
-// ended has the login's time again.
+// After each answer: a logged-in session gets its idle limit again (the timer is set when
+// the login succeeds, and on timing out looks at the time of the last answer: no timer is
+// set again per request); a session whose login ended has the login's time again.
 void Connection::watchSession()
 {
     if (m_stopping)
         return;   // the fetch grace runs instead
+    m_sinceAnswer.start();
     const bool loggedIn = m_session->isLoggedIn();
-    if (loggedIn)
+    if (loggedIn && !m_loggedIn)
         m_sessionTimer->start(m_limits.idleSeconds * 1000);
-    else if (m_loggedIn)
+    else if (!loggedIn && m_loggedIn)
         m_sessionTimer->start(m_limits.loginSeconds * 1000);
     m_loggedIn = loggedIn;
 }

@@ -7,6 +7,7 @@
 #include "ServerLimits.h"
 #include "Session.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <memory>
 
@@ -48,7 +49,9 @@ private:
     QTimer *m_sessionTimer = nullptr;   // the login deadline, then the idle limit
     bool m_loggedIn = false;
     bool m_stopping = false;
+    bool m_reading = false;   // within readFrames
     qint64 m_rowBytes = 0;   // of answers with rows since the heap was last trimmed
+    QElapsedTimer m_sinceAnswer;
     QString m_peer;
 };
 

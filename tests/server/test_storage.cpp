@@ -97,3 +97,21 @@ TEST_F(Storage, TheAuthorizerIsToldTheTableOrTheFunctionByName)
     EXPECT_TRUE(asked.contains(std::make_pair(server::SqlAction::Read, QStringLiteral("T"))));
     EXPECT_TRUE(asked.contains(std::make_pair(server::SqlAction::Delete, QStringLiteral("T"))));
 }
+
+TEST_F(Storage, AStatementKeptUnderOneAuthorizerIsNeverReusedUnderAnother)
+{
+    const QString select = QStringLiteral("SELECT Code FROM T");
+    const auto allowAll = [](server::SqlAction, const char *) { return true; };
+    const auto noReads = [](server::SqlAction action, const char *) { return action != server::SqlAction::Read; };
+    insert(1, QStringLiteral("a"));
+    db.setAuthorizer(allowAll, "open");
+    EXPECT_EQ(db.query(select).rows.size(), 1);
+    db.setAuthorizer(noReads, "closed");
+    EXPECT_THROW(db.query(select), server::DbError);
+    db.setAuthorizer(noReads);   // unnamed: prepared afresh, never kept
+    EXPECT_THROW(db.query(select), server::DbError);
+    db.setAuthorizer(allowAll, "open");
+    EXPECT_EQ(db.query(select).rows.size(), 1);   // the one kept under its own name
+    db.setAuthorizer({});
+    EXPECT_EQ(db.query(select).rows.size(), 1);
+}
