@@ -15,6 +15,10 @@ namespace {
 // system: the process keeps freed memory for the next packet otherwise, and one big result
 // would stay resident for good.
 constexpr qsizetype kTrimAfterBytes = 8 * 1024 * 1024;
+// ... once the connection has asked for no more rows this long: trimming hands every free
+// page back (a flush of the processor caches' page tables each time), too dear to pay
+// after each of a client's queries one after the other.
+constexpr int kTrimAfterMs = 1000;
 // How long a stopping server waits for a client to fetch the rows it prepared.
 constexpr int kFetchGraceMs = 5000;
 } // namespace
@@ -49,6 +53,15 @@ void Connection::start()
     m_frameTimer->setSingleShot(true);
     m_frameTimer->setInterval(m_limits.frameSeconds * 1000);
     connect(m_frameTimer, &QTimer::timeout, this, [this] { drop(QStringLiteral("a frame stopped half-way")); });
+    m_trimTimer = new QTimer(this);
+    m_trimTimer->setSingleShot(true);
+    m_trimTimer->setInterval(kTrimAfterMs);
+    connect(m_trimTimer, &QTimer::timeout, this, [this] {
+        if (m_session && !m_session->hasUnfetchedRows()) {
+            malloc_trim(0);
+            m_rowBytes = 0;
+        }
+    });
     m_sessionTimer = new QTimer(this);
     m_sessionTimer->setSingleShot(true);
     connect(m_sessionTimer, &QTimer::timeout, this, [this] {
@@ -122,10 +135,8 @@ void Connection::readFrames()
         drop(e.text());
         return;
     }
-    if (m_rowBytes > kTrimAfterBytes && !m_session->hasUnfetchedRows()) {
-        malloc_trim(0);
-        m_rowBytes = 0;
-    }
+    if (m_rowBytes > kTrimAfterBytes && !m_session->hasUnfetchedRows())
+        m_trimTimer->start();
     // The deadline runs from a frame's first byte: more bytes of the same frame do not
     // move it, so a trickle cannot keep a connection forever. A request held back behind an
     // answer the client is still reading is no stalled frame (the idle limit still runs).
@@ -173,6 +184,7 @@ void Connection::drop(const QString &why)
     qCWarning(lcServer) << m_peer << "connection closed:" << why;
     m_frameTimer->stop();
     m_sessionTimer->stop();
+    m_trimTimer->stop();
     m_session.reset();   // its database, its rows and its ticket go now, not at thread end
     if (m_rowBytes > kTrimAfterBytes)
         malloc_trim(0);

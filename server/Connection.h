@@ -47,6 +47,7 @@ private:
     // Made in start(), in the connection's own thread, where timers must live.
     QTimer *m_frameTimer = nullptr;     // runs from a frame's first byte until the frame is whole
     QTimer *m_sessionTimer = nullptr;   // the login deadline, then the idle limit
+    QTimer *m_trimTimer = nullptr;      // hands the heap back after a large result
     bool m_loggedIn = false;
     bool m_stopping = false;
     bool m_reading = false;   // within readFrames
