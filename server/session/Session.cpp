@@ -416,6 +416,9 @@ wire::Answer Session::fetchRows(const wire::Request &request)
 
 void Session::dropRows(const std::shared_ptr<ProvidedRows> &rows)
 {
+    // The query's read connection serves the next read: no new one to open and load.
+    if (!m_readDb)
+        m_readDb = rows->releaseConnection();
     for (auto it = m_providers.begin(); it != m_providers.end();)
         it = it.value() == rows ? m_providers.erase(it) : std::next(it);
     m_unfetched = false;

@@ -30,9 +30,12 @@ struct Database::Connection {
     const Database *owner = nullptr;   // follows moves, for the SQL functions' callbacks
     int serverWrites = 0;              // read by ledra_server_write()
     SqlAuthorizer authorizer;
+    QByteArray authorizerName;   // statements prepared under a named authorizer are kept too
+    bool authorizerInstalled = false;
     std::chrono::steady_clock::time_point deadline;   // of a TimeLimit
-    // Statements prepared without an authorizer, kept for the next use of the same text
-    // (the server's own statements repeat on every request); only while none is set.
+    // Statements kept for the next use of the same text (the server's own statements and
+    // the clients' queries repeat on every request), under the name of the authorizer they
+    // were prepared under; none prepared under an unnamed one.
     QHash<QByteArray, sqlite3_stmt *> cache;
     // What the connections of one file in this process share (see fileShareOf).
     std::shared_ptr<FileShare> file;
@@ -208,6 +211,8 @@ SqlAction actionOf(int code)
 int authorize(void *user, int action, const char *first, const char *second, const char *, const char *)
 {
     const auto *connection = static_cast<const Database::Connection *>(user);
+    if (!connection->authorizer)
+        return SQLITE_OK;
     const char *detail = action == SQLITE_FUNCTION ? second : first;
     return connection->authorizer(actionOf(action), detail) ? SQLITE_OK : SQLITE_DENY;
 }
@@ -340,10 +345,12 @@ constexpr qsizetype kMostCachedStatements = 128;
 Statement::Statement(const Database &db, const QByteArray &sql) : m_db(db)
 {
     Database::Connection &c = *db.d;
-    if (!c.authorizer) {
-        m_stmt = c.cache.take(sql);
+    const bool keep = !c.authorizer || !c.authorizerName.isEmpty();
+    const QByteArray key = c.authorizer ? c.authorizerName + '\0' + sql : sql;
+    if (keep) {
+        m_stmt = c.cache.take(key);
         if (m_stmt) {
-            m_cacheKey = sql;
+            m_cacheKey = key;
             return;
         }
     }
@@ -351,14 +358,21 @@ Statement::Statement(const Database &db, const QByteArray &sql) : m_db(db)
         fail(c.db);
     if (!m_stmt)
         throw DbError(QStringLiteral("empty statement"));
-    if (!c.authorizer)
-        m_cacheKey = sql;
+    if (keep)
+        m_cacheKey = key;
 }
 
 Statement::~Statement()
 {
     Database::Connection *c = m_db.d.get();
-    if (c && !m_cacheKey.isEmpty() && !c->authorizer && c->cache.size() < kMostCachedStatements && !c->cache.contains(m_cacheKey)) {
+    if (c && !m_cacheKey.isEmpty() && !c->cache.contains(m_cacheKey)) {
+        // Full: start again, so that a stream of one-off texts cannot keep out the ones
+        // that repeat.
+        if (c->cache.size() >= kMostCachedStatements) {
+            for (sqlite3_stmt *kept : std::as_const(c->cache))
+                sqlite3_finalize(kept);
+            c->cache.clear();
+        }
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
         c->cache.insert(m_cacheKey, m_stmt);
@@ -459,6 +473,34 @@ QVariant Statement::value(int column) const
         return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
     }
     }
+}
+
+SqlValue::Type Statement::columnType(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER: return SqlValue::Type::Integer;
+    case SQLITE_FLOAT: return SqlValue::Type::Real;
+    case SQLITE_NULL: return SqlValue::Type::Null;
+    case SQLITE_BLOB: return SqlValue::Type::Blob;
+    default: return SqlValue::Type::Text;
+    }
+}
+
+qint64 Statement::int64(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double Statement::real(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+QByteArrayView Statement::utf8(int column) const
+{
+    // The text first, then its length: the length of the UTF-8 form.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
 }
 
 // --- Database ---------------------------------------------------------------------------
@@ -706,13 +748,17 @@ void Database::registerSortKey(const char *name, SqlSortKey key) const
         fail(d->db);
 }
 
-void Database::setAuthorizer(SqlAuthorizer authorizer) const
+void Database::setAuthorizer(SqlAuthorizer authorizer, const QByteArray &name) const
 {
     d->authorizer = std::move(authorizer);
-    if (d->authorizer)
+    d->authorizerName = d->authorizer ? name : QByteArray();
+    // Installed once and left in place: installing or removing one makes the engine prepare
+    // every statement again, the kept ones too. Without rules it lets everything through;
+    // statements are kept under the rules' name (see Statement).
+    if (d->authorizer && !d->authorizerInstalled) {
         sqlite3_set_authorizer(d->db, authorize, d.get());
-    else
-        sqlite3_set_authorizer(d->db, nullptr, nullptr);
+        d->authorizerInstalled = true;
+    }
 }
 
 bool Database::isKeyword(const QByteArray &word)
@@ -747,18 +793,29 @@ ServerWrite::~ServerWrite()
     --m_count;
 }
 
+namespace {
+
+// BEGIN, COMMIT and the savepoints run on every request: prepared once per connection.
+void runKept(const Database &db, const char *sql)
+{
+    Statement statement(db, QByteArray(sql));
+    statement.step();
+}
+
+} // namespace
+
 Transaction::Transaction(const Database &db, Kind kind) : m_db(db)
 {
     m_nested = db.inTransaction();
     if (m_nested) {
-        m_db.executeScript(QStringLiteral("SAVEPOINT ledra_nested"));
+        runKept(m_db, "SAVEPOINT ledra_nested");
     } else {
         // Past the busy time the engine's own lock decides, as it does between processes.
         QMutex *lock = kind == Write && db.d->file ? &db.d->file->writeLock : nullptr;
         if (lock && lock->tryLock(kBusyTimeoutMs))
             m_writeLock = lock;
         try {
-            m_db.executeScript(kind == Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+            runKept(m_db, kind == Write ? "BEGIN IMMEDIATE" : "BEGIN");
         } catch (...) {
             releaseWriteLock();
             throw;
@@ -779,7 +836,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_db.executeScript(m_nested ? QStringLiteral("RELEASE ledra_nested") : QStringLiteral("COMMIT"));
+    runKept(m_db, m_nested ? "RELEASE ledra_nested" : "COMMIT");
     m_open = false;
     releaseWriteLock();
 }

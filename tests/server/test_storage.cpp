@@ -99,11 +99,29 @@ TEST_F(Storage, TheAuthorizerIsToldTheTableOrTheFunctionByName)
     EXPECT_TRUE(asked.contains(std::make_pair(server::SqlAction::Delete, QStringLiteral("T"))));
 }
 
+TEST_F(Storage, AStatementKeptUnderOneAuthorizerIsNeverReusedUnderAnother)
+{
+    const QString select = QStringLiteral("SELECT Code FROM T");
+    const auto allowAll = [](server::SqlAction, const char *) { return true; };
+    const auto noReads = [](server::SqlAction action, const char *) { return action != server::SqlAction::Read; };
+    insert(1, QStringLiteral("a"));
+    db.setAuthorizer(allowAll, "open");
+    EXPECT_EQ(db.query(select).rows.size(), 1);
+    db.setAuthorizer(noReads, "closed");
+    EXPECT_THROW(db.query(select), server::DbError);
+    db.setAuthorizer(noReads);   // unnamed: prepared afresh, never kept
+    EXPECT_THROW(db.query(select), server::DbError);
+    db.setAuthorizer(allowAll, "open");
+    EXPECT_EQ(db.query(select).rows.size(), 1);   // the one kept under its own name
+    db.setAuthorizer({});
+    EXPECT_EQ(db.query(select).rows.size(), 1);
+}
+
 // The log's frames are written gathered; a process that dies with the log not yet copied
 // back leaves a log from which the next opening recovers every commit: one whose pages
 // spilled into the log and were rewritten before its commit, one larger than a single
-// write, and small ones, the last of them the last thing written. The files are copied while the connection is open, without the
-// shared index, as a killed server leaves them.
+// write, and small ones, the last of them the last thing written. The files are copied
+// while the connection is open, without the shared index, as a killed server leaves them.
 TEST_F(Storage, EveryCommitIsRecoveredFromTheLogAlone)
 {
     db.executeScript(QStringLiteral("CREATE INDEX T_Code ON T (Code)"));
