@@ -39,6 +39,7 @@ public:
     ChildServer &operator=(const ChildServer &) = delete;
 
     quint16 port() const { return m_port; }
+    QString accountSetPath(const QString &accountSet) const { return m_storage.accountSetPath(accountSet); }
     // The server's resident memory now and at its peak, in MB (from /proc).
     double residentMb() const { return statusMb("VmRSS:"); }
     double peakResidentMb() const { return statusMb("VmHWM:"); }

@@ -1,13 +1,14 @@
 // A 100,000-row, 10-column query as the user waits for it: OpenQuery, the fetch of every
-// chunk and the client's TClientDataSet filled, client and server (run in this process) on
-// loopback; beside it a plain C reader of the same rows straight from SQLite (step, read
-// every column, keep the values), the floor any server can aim at.
+// chunk and the client's TClientDataSet filled, the client in this process and the server
+// in its own (build/release/bin/VornServerAll) as on an office's network, on loopback;
+// beside it a plain C reader of the same rows straight from SQLite (step, read every
+// column, keep the values), the floor any server can aim at.
 //
 //   build/release/bench/bench_fetch
 
 #include "BenchClient.h"
 #include "BenchMain.h"
-#include "InProcessServer.h"
+#include "ChildServer.h"
 
 #include "Frame.h"
 #include "QueryDataSet.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -23,10 +25,14 @@ namespace {
 constexpr int kRows = 100000;
 const QString kQuery = QStringLiteral("select * from Rows");
 
-InProcessServer &server()
+// Stopped before the application goes.
+std::unique_ptr<ChildServer> g_server;
+
+ChildServer &server()
 {
-    static InProcessServer s(QStringLiteral("Fetch"), QStringLiteral("Rows"), kRows);
-    return s;
+    if (!g_server)
+        g_server = std::make_unique<ChildServer>(QStringLiteral("Fetch"), QStringLiteral("Rows"), kRows);
+    return *g_server;
 }
 
 void BM_OpenQueryIntoClientDataSet(benchmark::State &state)
@@ -114,5 +120,5 @@ BENCHMARK(BM_PlainSqliteReader)->UseRealTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     // As the client's main does.
-    return RunBenchmarks<QCoreApplication>(argc, argv, wire::keepHeapForLargePackets);
+    return RunBenchmarks<QCoreApplication>(argc, argv, wire::keepHeapForLargePackets, [] { g_server.reset(); });
 }

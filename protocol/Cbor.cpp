@@ -1,6 +1,7 @@
 #include "Cbor.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -76,9 +77,25 @@ void CborWriter::real(double v)
 
 void CborWriter::text(const QString &v)
 {
+    // Codes, numbers and dates are plain ASCII: their bytes go in without a UTF-8 copy.
+    const char16_t *chars = reinterpret_cast<const char16_t *>(v.constData());
+    const qsizetype n = v.size();
+    if (std::all_of(chars, chars + n, [](char16_t c) { return c < 0x80; })) {
+        head(3, quint64(n));
+        const qsizetype at = m_out.size();
+        m_out.resize(at + n);
+        std::copy(chars, chars + n, m_out.data() + at);
+        return;
+    }
     const QByteArray utf8 = v.toUtf8();
     head(3, quint64(utf8.size()));
     m_out.append(utf8);
+}
+
+void CborWriter::textUtf8(const char *utf8, qsizetype size)
+{
+    head(3, quint64(size));
+    m_out.append(utf8, size);
 }
 
 void CborWriter::key(const char *latin1)

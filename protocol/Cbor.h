@@ -21,11 +21,13 @@ public:
     void boolean(bool v) { m_out.append(char(v ? 0xf5 : 0xf4)); }
     void null() { m_out.append(char(0xf6)); }
     void text(const QString &v);
+    void textUtf8(const char *utf8, qsizetype size);   // a text given as its UTF-8 bytes
     void key(const char *latin1);   // a text key of plain ASCII
     void bytes(const QByteArray &v);
     void tag(quint64 tag) { head(6, tag); }
     void array(qsizetype count) { head(4, quint64(count)); }
     void map(qsizetype count) { head(5, quint64(count)); }
+    void raw(const QByteArray &encoded) { m_out.append(encoded); }   // items encoded already
 
 private:
     void head(int major, quint64 value);

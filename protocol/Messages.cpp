@@ -294,12 +294,13 @@ void writePacket(CborWriter &w, const DataPacket &packet)
         w.integer(f.size);
     }
     w.key("rows");
-    w.array(packet.rows.size());
+    w.array(packet.rows.size() + packet.encodedCount);
     for (const QVariantList &row : packet.rows) {
         w.array(row.size());
         for (const QVariant &cell : row)
             writeValueTo(w, cell);
     }
+    w.raw(packet.encodedRows);
 }
 
 DataPacket readPacket(CborReader &r)
@@ -613,6 +614,32 @@ Request decodeRequest(QByteArrayView body)
         if (i >= q.args.size())
             fail(QStringLiteral("by-reference index past the arguments"));
     return q;
+}
+
+void writeValue(CborWriter &w, const QVariant &value)
+{
+    writeValueTo(w, value);
+}
+
+bool answerPromisesMore(QByteArrayView body)
+{
+    try {
+        CborReader r(body);
+        qsizetype keys = r.readMap();
+        while (r.next(keys)) {
+            const QString key = r.readText();
+            if (key == QLatin1String("more")) {
+                int kind = 0;
+                r.readSimple(kind);
+                return kind == 1;
+            }
+            if (key != QLatin1String("id"))
+                return false;
+            r.skip();
+        }
+    } catch (const WireError &) {
+    }
+    return false;
 }
 
 Answer decodeAnswer(QByteArrayView body)

@@ -34,8 +34,16 @@ struct FieldDef {
 struct DataPacket {
     QList<FieldDef> fields;
     QList<QVariantList> rows;
+    // More rows, after `rows`, already in their wire form (one CBOR array each): a server
+    // sends a large result so without making values of it. Decoded packets have none.
+    QByteArray encodedRows;
+    qsizetype encodedCount = 0;
     bool operator==(const DataPacket &) const = default;
 };
+
+class CborWriter;
+// One value in its wire form.
+void writeValue(CborWriter &w, const QVariant &value);
 
 enum class ParamDirection { Input, Output, InputOutput, Result };
 
@@ -119,5 +127,8 @@ QByteArray answerFrame(const Answer &answer);
 // Both throw WireError on a body that is not a well-formed message.
 Request decodeRequest(QByteArrayView body);
 Answer decodeAnswer(QByteArrayView body);
+// True when the answer says, at its head, that the provider holds more rows: the next
+// fetch can be sent before this answer is decoded. False for anything else.
+bool answerPromisesMore(QByteArrayView body);
 
 } // namespace wire

@@ -82,14 +82,34 @@ QByteArrayView WireClient::readFrame()
 
 Answer WireClient::call(Request request)
 {
+    send(request);
+    return receive(request.id);
+}
+
+void WireClient::send(Request &request)
+{
     if (!isOpen())
         throw WireError(QStringLiteral("not connected"));
     request.id = m_nextId++;
-    Answer answer;
     try {
         m_socket->write(requestFrame(request));
-        answer = decodeAnswer(readFrame());
-        if (answer.id != request.id)
+    } catch (const WireError &) {
+        close();
+        throw;
+    }
+}
+
+Answer WireClient::receive(quint64 id, Request *next)
+{
+    Answer answer;
+    try {
+        const QByteArrayView body = readFrame();
+        // The next chunk is asked for before this one is decoded: the server reads it
+        // meanwhile.
+        if (next && answerPromisesMore(body))
+            send(*next);
+        answer = decodeAnswer(body);
+        if (answer.id != id)
             throw WireError(QStringLiteral("answer to another request"));
     } catch (const WireError &) {
         close();
@@ -102,9 +122,14 @@ Answer WireClient::call(Request request)
 
 Answer WireClient::callForRows(Request request)
 {
-    Answer answer = call(request);
+    send(request);
+    quint64 id = request.id;
+    Answer answer = receive(id, &request);
     while (answer.more) {
-        Answer next = call(request);
+        if (request.id == id)   // the head did not tell; ask now
+            send(request);
+        id = request.id;
+        Answer next = receive(id, &request);
         if (!next.packet || !answer.packet)
             throw WireError(QStringLiteral("no data packet in the answer"));
         answer.packet->rows.append(std::move(next.packet->rows));

@@ -74,6 +74,11 @@ public:
     DataPacket dataRequest(const QString &provider);
 
 private:
+    // Sets the request's id and sends it.
+    void send(Request &request);
+    // Reads and decodes the answer to request `id`; with `next`, sends that request as soon
+    // as the answer's head says more rows follow.
+    Answer receive(quint64 id, Request *next = nullptr);
     QByteArrayView readFrame();
 
     std::unique_ptr<QTcpSocket> m_socket;

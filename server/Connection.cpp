@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "ServerLog.h"
 
+#include <QScopedValueRollback>
 #include <QTcpSocket>
 #include <QTimer>
 #include <malloc.h>
@@ -14,6 +15,10 @@ namespace {
 // system: the process keeps freed memory for the next packet otherwise, and one big result
 // would stay resident for good.
 constexpr qsizetype kTrimAfterBytes = 8 * 1024 * 1024;
+// ... once the connection has asked for no more rows this long: trimming hands every free
+// page back (a flush of the processor caches' page tables each time), too dear to pay
+// after each of a client's queries one after the other.
+constexpr int kTrimAfterMs = 1000;
 // How long a stopping server waits for a client to fetch the rows it prepared.
 constexpr int kFetchGraceMs = 5000;
 } // namespace
@@ -48,9 +53,24 @@ void Connection::start()
     m_frameTimer->setSingleShot(true);
     m_frameTimer->setInterval(m_limits.frameSeconds * 1000);
     connect(m_frameTimer, &QTimer::timeout, this, [this] { drop(QStringLiteral("a frame stopped half-way")); });
+    m_trimTimer = new QTimer(this);
+    m_trimTimer->setSingleShot(true);
+    m_trimTimer->setInterval(kTrimAfterMs);
+    connect(m_trimTimer, &QTimer::timeout, this, [this] {
+        if (m_session && !m_session->hasUnfetchedRows()) {
+            malloc_trim(0);
+            m_rowBytes = 0;
+        }
+    });
     m_sessionTimer = new QTimer(this);
     m_sessionTimer->setSingleShot(true);
     connect(m_sessionTimer, &QTimer::timeout, this, [this] {
+        // The idle limit runs from the last answer.
+        const qint64 idleLeft = qint64(m_limits.idleSeconds) * 1000 - m_sinceAnswer.elapsed();
+        if (!m_stopping && m_loggedIn && idleLeft > 0) {
+            m_sessionTimer->start(int(idleLeft));
+            return;
+        }
         drop(m_stopping ? QStringLiteral("server stopping")
              : m_loggedIn ? QStringLiteral("session idle")
                           : QStringLiteral("no login in time"));
@@ -58,6 +78,12 @@ void Connection::start()
     m_sessionTimer->start(m_limits.loginSeconds * 1000);
 
     connect(m_socket, &QTcpSocket::readyRead, this, &Connection::readFrames);
+    // A request held back behind a large answer goes on once the answer is out (not from
+    // within readFrames, whose writes report bytes written too).
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (!m_reading && m_socket->bytesToWrite() == 0 && m_reader.buffered() > 0)
+            readFrames();
+    });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         qCInfo(lcServer) << m_peer << "disconnected";
         emit finished();
@@ -75,8 +101,14 @@ void Connection::readFrames()
         return;
     }
     bool answered = false;
+    const QScopedValueRollback reading(m_reading, true);
     try {
-        while (auto body = m_reader.nextView()) {
+        // A client that asks for the next chunk of rows before it decoded the last one
+        // waits for the rest of that answer first: it goes out before the next is read.
+        while (m_socket->bytesToWrite() == 0) {
+            const auto body = m_reader.nextView();
+            if (!body)
+                break;
             wire::Answer answer;
             try {
                 answer = m_session->handle(wire::decodeRequest(*body));
@@ -103,13 +135,12 @@ void Connection::readFrames()
         drop(e.text());
         return;
     }
-    if (m_rowBytes > kTrimAfterBytes && !m_session->hasUnfetchedRows()) {
-        malloc_trim(0);
-        m_rowBytes = 0;
-    }
+    if (m_rowBytes > kTrimAfterBytes && !m_session->hasUnfetchedRows())
+        m_trimTimer->start();
     // The deadline runs from a frame's first byte: more bytes of the same frame do not
-    // move it, so a trickle cannot keep a connection forever.
-    if (m_reader.buffered() == 0)
+    // move it, so a trickle cannot keep a connection forever. A request held back behind an
+    // answer the client is still reading is no stalled frame (the idle limit still runs).
+    if (m_reader.buffered() == 0 || m_socket->bytesToWrite() > 0)
         m_frameTimer->stop();
     else if (answered || !m_frameTimer->isActive())
         m_frameTimer->start();
@@ -124,23 +155,26 @@ void Connection::stopGracefully()
     if (!m_session)
         return;   // closed already, or never started
     m_stopping = true;
-    if (!m_session->hasUnfetchedRows() || m_reader.buffered() > 0) {
+    // A frame half-way in is no fetch to wait for; one held back behind an answer is.
+    if (!m_session->hasUnfetchedRows() || (m_reader.buffered() > 0 && m_socket->bytesToWrite() == 0)) {
         drop(QStringLiteral("server stopping"));
         return;
     }
     m_sessionTimer->start(kFetchGraceMs);
 }
 
-// After each answer: a logged-in session gets its idle limit again; a session whose login
-// ended has the login's time again.
+// After each answer: a logged-in session gets its idle limit again (the timer is set when
+// the login succeeds, and on timing out looks at the time of the last answer: no timer is
+// set again per request); a session whose login ended has the login's time again.
 void Connection::watchSession()
 {
     if (m_stopping)
         return;   // the fetch grace runs instead
+    m_sinceAnswer.start();
     const bool loggedIn = m_session->isLoggedIn();
-    if (loggedIn)
+    if (loggedIn && !m_loggedIn)
         m_sessionTimer->start(m_limits.idleSeconds * 1000);
-    else if (m_loggedIn)
+    else if (!loggedIn && m_loggedIn)
         m_sessionTimer->start(m_limits.loginSeconds * 1000);
     m_loggedIn = loggedIn;
 }
@@ -150,6 +184,7 @@ void Connection::drop(const QString &why)
     qCWarning(lcServer) << m_peer << "connection closed:" << why;
     m_frameTimer->stop();
     m_sessionTimer->stop();
+    m_trimTimer->stop();
     m_session.reset();   // its database, its rows and its ticket go now, not at thread end
     if (m_rowBytes > kTrimAfterBytes)
         malloc_trim(0);

@@ -7,6 +7,7 @@
 #include "ServerLimits.h"
 #include "Session.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <memory>
 
@@ -46,9 +47,12 @@ private:
     // Made in start(), in the connection's own thread, where timers must live.
     QTimer *m_frameTimer = nullptr;     // runs from a frame's first byte until the frame is whole
     QTimer *m_sessionTimer = nullptr;   // the login deadline, then the idle limit
+    QTimer *m_trimTimer = nullptr;      // hands the heap back after a large result
     bool m_loggedIn = false;
     bool m_stopping = false;
+    bool m_reading = false;   // within readFrames
     qint64 m_rowBytes = 0;   // of answers with rows since the heap was last trimmed
+    QElapsedTimer m_sinceAnswer;
     QString m_peer;
 };
 

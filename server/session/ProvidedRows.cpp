@@ -24,8 +24,21 @@ ProvidedRows::ProvidedRows(wire::DataPacket first, std::unique_ptr<tsql::RowCurs
 
 ProvidedRows::~ProvidedRows()
 {
-    if (m_rest)
+    endQuery();
+}
+
+void ProvidedRows::endQuery()
+{
+    if (m_rest) {
+        m_rest.reset();
         --g_openQueries;
+    }
+}
+
+std::unique_ptr<Database> ProvidedRows::releaseConnection()
+{
+    endQuery();
+    return std::move(m_connection);
 }
 
 int ProvidedRows::openQueries()
@@ -62,25 +75,22 @@ wire::DataPacket ProvidedRows::take(qint64 count)
         }
     }
     if (packet.rows.isEmpty() || (count > 0 && packet.rows.size() < count))
-        packet.rows.append(fromCursor(count < 0 ? -1 : count - packet.rows.size()));
+        fromCursor(count < 0 ? -1 : count - packet.rows.size(), packet);
     return packet;
 }
 
-QList<QVariantList> ProvidedRows::fromCursor(qint64 count)
+// The cursor's rows go into the packet in their wire form: no values made of them.
+void ProvidedRows::fromCursor(qint64 count, wire::DataPacket &packet)
 {
     if (!m_rest)
-        return {};
-    QList<QVariantList> rows;
+        return;
     {
         TimeLimit limit(*m_connection, m_statementSeconds);
-        rows = count < 0 ? m_rest->next(kChunkRows, kChunkBytes) : m_rest->next(count, 0);
+        packet.encodedCount = count < 0 ? m_rest->encodeNext(packet.encodedRows, kChunkRows, kChunkBytes)
+                                        : m_rest->encodeNext(packet.encodedRows, count, 0);
     }
-    if (m_rest->atEnd()) {
-        m_rest.reset();
-        m_connection.reset();
-        --g_openQueries;
-    }
-    return rows;
+    if (m_rest->atEnd())
+        endQuery();   // the connection stays for releaseConnection()
 }
 
 } // namespace server

@@ -37,9 +37,13 @@ public:
     bool isWhole() const { return m_whole; }
     // Rows of open queries being read anywhere in the server, for tests and the log.
     static int openQueries();
+    // Ends the query (if still open) and hands over its read connection, for the session's
+    // next read; null for rows held whole.
+    std::unique_ptr<Database> releaseConnection();
 
 private:
-    QList<QVariantList> fromCursor(qint64 count);
+    void endQuery();
+    void fromCursor(qint64 count, wire::DataPacket &packet);
 
     QList<wire::FieldDef> m_fields;
     QList<QVariantList> m_rows;   // in hand: the whole packet, or the first chunk

@@ -1,6 +1,8 @@
 #include "Database.h"
 
 #include "Decimal.h"
+#include "WalCheckpointer.h"
+#include "WalWriteVfs.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -14,18 +16,29 @@
 
 namespace server {
 
+// Writers of the file in this process queue at writeLock (see Transaction); its log is
+// checkpointed off their path.
+struct FileShare {
+    explicit FileShare(const QString &file) : checkpointer(file.toUtf8(), writeLock) {}
+    QMutex writeLock;
+    WalCheckpointer checkpointer;
+};
+
 struct Database::Connection {
     sqlite3 *db = nullptr;
     QString path;
     const Database *owner = nullptr;   // follows moves, for the SQL functions' callbacks
     int serverWrites = 0;              // read by ledra_server_write()
     SqlAuthorizer authorizer;
+    QByteArray authorizerName;   // statements prepared under a named authorizer are kept too
+    bool authorizerInstalled = false;
     std::chrono::steady_clock::time_point deadline;   // of a TimeLimit
-    // Statements prepared without an authorizer, kept for the next use of the same text
-    // (the server's own statements repeat on every request); only while none is set.
+    // Statements kept for the next use of the same text (the server's own statements and
+    // the clients' queries repeat on every request), under the name of the authorizer they
+    // were prepared under; none prepared under an unnamed one.
     QHash<QByteArray, sqlite3_stmt *> cache;
-    // Writers of the file in this process queue here (see Transaction).
-    std::shared_ptr<QMutex> writeLock;
+    // What the connections of one file in this process share (see fileShareOf).
+    std::shared_ptr<FileShare> file;
 };
 
 namespace {
@@ -36,20 +49,20 @@ constexpr int kBusyTimeoutMs = 10000;
 // write lock taken would sleep in steps of milliseconds before it asks again, while one
 // waiting here starts the moment the other commits. Writers of other processes still meet
 // at the engine's lock.
-std::shared_ptr<QMutex> writeLockOf(const QString &path)
+std::shared_ptr<FileShare> fileShareOf(const QString &path)
 {
     static QMutex guard;
-    static QHash<QString, std::weak_ptr<QMutex>> locks;
+    static QHash<QString, std::weak_ptr<FileShare>> shares;
     const QString file = QFileInfo(path).canonicalFilePath();
     if (file.isEmpty())
         return nullptr;
     QMutexLocker locked(&guard);
-    std::shared_ptr<QMutex> lock = locks.value(file).lock();
-    if (!lock) {
-        lock = std::make_shared<QMutex>();
-        locks.insert(file, lock);
+    std::shared_ptr<FileShare> share = shares.value(file).lock();
+    if (!share) {
+        share = std::make_shared<FileShare>(file);
+        shares.insert(file, share);
     }
-    return lock;
+    return share;
 }
 
 [[noreturn]] void fail(sqlite3 *db)
@@ -198,6 +211,8 @@ SqlAction actionOf(int code)
 int authorize(void *user, int action, const char *first, const char *second, const char *, const char *)
 {
     const auto *connection = static_cast<const Database::Connection *>(user);
+    if (!connection->authorizer)
+        return SQLITE_OK;
     const char *detail = action == SQLITE_FUNCTION ? second : first;
     return connection->authorizer(actionOf(action), detail) ? SQLITE_OK : SQLITE_DENY;
 }
@@ -330,10 +345,12 @@ constexpr qsizetype kMostCachedStatements = 128;
 Statement::Statement(const Database &db, const QByteArray &sql) : m_db(db)
 {
     Database::Connection &c = *db.d;
-    if (!c.authorizer) {
-        m_stmt = c.cache.take(sql);
+    const bool keep = !c.authorizer || !c.authorizerName.isEmpty();
+    const QByteArray key = c.authorizer ? c.authorizerName + '\0' + sql : sql;
+    if (keep) {
+        m_stmt = c.cache.take(key);
         if (m_stmt) {
-            m_cacheKey = sql;
+            m_cacheKey = key;
             return;
         }
     }
@@ -341,14 +358,21 @@ Statement::Statement(const Database &db, const QByteArray &sql) : m_db(db)
         fail(c.db);
     if (!m_stmt)
         throw DbError(QStringLiteral("empty statement"));
-    if (!c.authorizer)
-        m_cacheKey = sql;
+    if (keep)
+        m_cacheKey = key;
 }
 
 Statement::~Statement()
 {
     Database::Connection *c = m_db.d.get();
-    if (c && !m_cacheKey.isEmpty() && !c->authorizer && c->cache.size() < kMostCachedStatements && !c->cache.contains(m_cacheKey)) {
+    if (c && !m_cacheKey.isEmpty() && !c->cache.contains(m_cacheKey)) {
+        // Full: start again, so that a stream of one-off texts cannot keep out the ones
+        // that repeat.
+        if (c->cache.size() >= kMostCachedStatements) {
+            for (sqlite3_stmt *kept : std::as_const(c->cache))
+                sqlite3_finalize(kept);
+            c->cache.clear();
+        }
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
         c->cache.insert(m_cacheKey, m_stmt);
@@ -451,6 +475,34 @@ QVariant Statement::value(int column) const
     }
 }
 
+SqlValue::Type Statement::columnType(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER: return SqlValue::Type::Integer;
+    case SQLITE_FLOAT: return SqlValue::Type::Real;
+    case SQLITE_NULL: return SqlValue::Type::Null;
+    case SQLITE_BLOB: return SqlValue::Type::Blob;
+    default: return SqlValue::Type::Text;
+    }
+}
+
+qint64 Statement::int64(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double Statement::real(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+QByteArrayView Statement::utf8(int column) const
+{
+    // The text first, then its length: the length of the UTF-8 form.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+}
+
 // --- Database ---------------------------------------------------------------------------
 
 Database::Database() = default;
@@ -486,7 +538,7 @@ void Database::open(const QString &path, bool create)
     close();
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, walWriteVfs());
     if (rc != SQLITE_OK) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
@@ -510,7 +562,9 @@ void Database::open(const QString &path, bool create)
         close();
         throw;
     }
-    d->writeLock = writeLockOf(path);
+    d->file = fileShareOf(path);
+    if (d->file)
+        d->file->checkpointer.watch(db);
 }
 
 void Database::close()
@@ -518,6 +572,10 @@ void Database::close()
     if (d) {
         for (sqlite3_stmt *statement : std::as_const(d->cache))
             sqlite3_finalize(statement);
+        // The checkpointer stops first when this is the file's last connection, which
+        // then folds the log in as it closes.
+        sqlite3_wal_hook(d->db, nullptr, nullptr);
+        d->file.reset();
         // The functions' data is freed by the engine with the connection.
         sqlite3_close_v2(d->db);
         d.reset();
@@ -690,13 +748,17 @@ void Database::registerSortKey(const char *name, SqlSortKey key) const
         fail(d->db);
 }
 
-void Database::setAuthorizer(SqlAuthorizer authorizer) const
+void Database::setAuthorizer(SqlAuthorizer authorizer, const QByteArray &name) const
 {
     d->authorizer = std::move(authorizer);
-    if (d->authorizer)
+    d->authorizerName = d->authorizer ? name : QByteArray();
+    // Installed once and left in place: installing or removing one makes the engine prepare
+    // every statement again, the kept ones too. Without rules it lets everything through;
+    // statements are kept under the rules' name (see Statement).
+    if (d->authorizer && !d->authorizerInstalled) {
         sqlite3_set_authorizer(d->db, authorize, d.get());
-    else
-        sqlite3_set_authorizer(d->db, nullptr, nullptr);
+        d->authorizerInstalled = true;
+    }
 }
 
 bool Database::isKeyword(const QByteArray &word)
@@ -731,18 +793,29 @@ ServerWrite::~ServerWrite()
     --m_count;
 }
 
+namespace {
+
+// BEGIN, COMMIT and the savepoints run on every request: prepared once per connection.
+void runKept(const Database &db, const char *sql)
+{
+    Statement statement(db, QByteArray(sql));
+    statement.step();
+}
+
+} // namespace
+
 Transaction::Transaction(const Database &db, Kind kind) : m_db(db)
 {
     m_nested = db.inTransaction();
     if (m_nested) {
-        m_db.executeScript(QStringLiteral("SAVEPOINT ledra_nested"));
+        runKept(m_db, "SAVEPOINT ledra_nested");
     } else {
         // Past the busy time the engine's own lock decides, as it does between processes.
-        QMutex *lock = kind == Write ? db.d->writeLock.get() : nullptr;
+        QMutex *lock = kind == Write && db.d->file ? &db.d->file->writeLock : nullptr;
         if (lock && lock->tryLock(kBusyTimeoutMs))
             m_writeLock = lock;
         try {
-            m_db.executeScript(kind == Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+            runKept(m_db, kind == Write ? "BEGIN IMMEDIATE" : "BEGIN");
         } catch (...) {
             releaseWriteLock();
             throw;
@@ -763,7 +836,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_db.executeScript(m_nested ? QStringLiteral("RELEASE ledra_nested") : QStringLiteral("COMMIT"));
+    runKept(m_db, m_nested ? "RELEASE ledra_nested" : "COMMIT");
     m_open = false;
     releaseWriteLock();
 }

@@ -158,7 +158,9 @@ public:
     // collation.
     void registerSortKey(const char *name, SqlSortKey key) const;
     // Every following statement is prepared under the authorizer; an empty one removes it.
-    void setAuthorizer(SqlAuthorizer authorizer) const;
+    // Statements prepared under a named authorizer are kept for the next use of the same
+    // text under that name: give one name to one set of rules only.
+    void setAuthorizer(SqlAuthorizer authorizer, const QByteArray &name = {}) const;
 
     // True when the word is reserved in the engine's SQL and must be quoted as a name.
     static bool isKeyword(const QByteArray &word);
@@ -195,6 +197,12 @@ public:
     // The declared type of the column ("" for an expression).
     QByteArray declaredType(int column) const;
     QVariant value(int column) const;
+    // The same without making a value: the storage class, then the number or the text's
+    // UTF-8 bytes (valid until the next step).
+    SqlValue::Type columnType(int column) const;
+    qint64 int64(int column) const;
+    double real(int column) const;
+    QByteArrayView utf8(int column) const;
 
 private:
     const Database &m_db;

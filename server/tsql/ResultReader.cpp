@@ -60,16 +60,42 @@ void convert(QVariant &v, QMetaType::Type type)
 }
 
 // Memory a row takes in the server, roughly: the list, its values and their payloads.
+qint64 rowBytes(qsizetype columns)
+{
+    return 64 + qint64(columns) * qint64(sizeof(QVariant));
+}
+
+qint64 textBytes(qsizetype utf16Units)
+{
+    return 24 + 2 * qint64(utf16Units);
+}
+
+qint64 cellBytes(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return textBytes(static_cast<const QString *>(v.constData())->size());
+    if (v.typeId() == QMetaType::QByteArray)
+        return 24 + static_cast<const QByteArray *>(v.constData())->size();
+    return 0;
+}
+
 qint64 rowBytes(const QVariantList &row)
 {
-    qint64 bytes = 64 + qint64(row.size()) * qint64(sizeof(QVariant));
-    for (const QVariant &v : row) {
-        if (v.typeId() == QMetaType::QString)
-            bytes += 24 + 2 * v.toString().size();
-        else if (v.typeId() == QMetaType::QByteArray)
-            bytes += 24 + v.toByteArray().size();
-    }
+    qint64 bytes = rowBytes(row.size());
+    for (const QVariant &v : row)
+        bytes += cellBytes(v);
     return bytes;
+}
+
+// The UTF-16 length of a UTF-8 text: a unit per lead byte, two for a four-byte sequence.
+qsizetype utf16Length(QByteArrayView utf8)
+{
+    qsizetype n = 0;
+    for (const char c : utf8) {
+        const auto b = uchar(c);
+        n += (b & 0xc0) != 0x80 ? (b >= 0xf0 ? 2 : 1) : 0;
+    }
+    return n;
 }
 
 // An exact column's value: the units SQLite holds, at the column's scale.
@@ -110,34 +136,38 @@ ResultReader::ResultReader(std::unique_ptr<server::Statement> statement, const Q
     }
 }
 
+QVariant ResultReader::cellValue(int column) const
+{
+    if (m_head.scales[column] >= 0) return exactValue(m_statement->value(column), m_head.scales[column]);
+    QVariant v = m_statement->value(column);
+    if (m_head.types[column] != QMetaType::UnknownType) convert(v, m_head.types[column]);
+    return v;
+}
+
 QVariantList ResultReader::readRow() const
 {
     const int cols = int(m_head.columns.size());
     QVariantList row;
     row.reserve(cols);
-    for (int i = 0; i < cols; ++i) {
-        if (m_head.scales[i] >= 0) {
-            row << exactValue(m_statement->value(i), m_head.scales[i]);
-            continue;
-        }
-        row << m_statement->value(i);
-        if (m_head.types[i] != QMetaType::UnknownType) convert(row.last(), m_head.types[i]);
-    }
+    for (int i = 0; i < cols; ++i) row << cellValue(i);
     return row;
 }
 
-QList<QVariantList> ResultReader::next(qint64 maxRows, qint64 maxBytes)
+// Steps through at most maxRows rows, and no more once they take maxBytes, handing each to
+// take(), which answers its size; every row counts against the run's limits.
+template <typename Take>
+qint64 ResultReader::stepRows(qint64 maxRows, qint64 maxBytes, Take take)
 {
-    QList<QVariantList> rows;
+    qint64 rows = 0;
     qint64 bytes = 0;
     try {
-        while (!m_end && (maxRows <= 0 || rows.size() < maxRows) && (maxBytes <= 0 || bytes < maxBytes)) {
+        while (!m_end && (maxRows <= 0 || rows < maxRows) && (maxBytes <= 0 || bytes < maxBytes)) {
             if (!m_statement->step()) {
                 m_end = true;
                 break;
             }
-            rows << readRow();
-            const qint64 size = rowBytes(rows.last());
+            const qint64 size = take();
+            ++rows;
             bytes += size;
             m_bytes += size;
             ++m_rows;
@@ -147,11 +177,83 @@ QList<QVariantList> ResultReader::next(qint64 maxRows, qint64 maxBytes)
         throw Error(e.text(), e.code());
     }
     if (m_end) m_statement.reset();   // finalised now: its snapshot and memory go at once
+    return rows;
+}
+
+QList<QVariantList> ResultReader::next(qint64 maxRows, qint64 maxBytes)
+{
+    QList<QVariantList> rows;
+    stepRows(maxRows, maxBytes, [&] {
+        rows << readRow();
+        return rowBytes(rows.last());
+    });
     if (!m_started) {
         m_started = true;
         settleTypes(rows);
     }
     return rows;
+}
+
+// The current row as next() would make it, written as it goes on the wire; answers its
+// size as rowBytes() counts it. Numbers and texts that need no conversion go straight
+// from the statement.
+qint64 ResultReader::encodeRow(wire::CborWriter &w) const
+{
+    const server::Statement &st = *m_statement;
+    const int cols = int(m_head.columns.size());
+    qint64 bytes = rowBytes(cols);
+    w.array(cols);
+    for (int i = 0; i < cols; ++i) {
+        const QMetaType::Type type = m_head.types[i];
+        const bool exact = m_head.scales[i] >= 0;
+        const bool asStored = !exact && type == QMetaType::UnknownType;
+        switch (st.columnType(i)) {
+        case server::SqlValue::Type::Null:
+            w.null();
+            continue;
+        case server::SqlValue::Type::Integer:
+            if (asStored || (!exact && type == QMetaType::LongLong)) {
+                w.integer(st.int64(i));
+                continue;
+            }
+            break;
+        case server::SqlValue::Type::Real:
+            if (asStored || (!exact && type == QMetaType::Double)) {
+                w.real(st.real(i));
+                continue;
+            }
+            break;
+        case server::SqlValue::Type::Text:
+            if (asStored || (!exact && type == QMetaType::QString)) {
+                const QByteArrayView text = st.utf8(i);
+                w.textUtf8(text.data(), text.size());
+                bytes += textBytes(utf16Length(text));
+                continue;
+            }
+            break;
+        case server::SqlValue::Type::Blob:
+            break;
+        }
+        const QVariant v = cellValue(i);
+        bytes += cellBytes(v);
+        wire::writeValue(w, v);
+    }
+    return bytes;
+}
+
+qint64 ResultReader::encodeNext(QByteArray &out, qint64 maxRows, qint64 maxBytes)
+{
+    wire::CborWriter w(out);
+    if (!m_started) {
+        // The first window settles the types of the columns first.
+        const QList<QVariantList> rows = next(maxRows, maxBytes);
+        for (const QVariantList &row : rows) {
+            w.array(row.size());
+            for (const QVariant &v : row) wire::writeValue(w, v);
+        }
+        return rows.size();
+    }
+    return stepRows(maxRows, maxBytes, [&] { return encodeRow(w); });
 }
 
 void ResultReader::settleTypes(QList<QVariantList> &rows)

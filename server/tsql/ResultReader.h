@@ -5,6 +5,8 @@
 #include "TsqlEngine.h"
 #include "SqlType.h"
 
+#include "Cbor.h"
+
 #include <memory>
 
 namespace tsql {
@@ -19,10 +21,14 @@ public:
     const ResultSet &head() const { return m_head; }
 
     QList<QVariantList> next(qint64 maxRows, qint64 maxBytes) override;
+    qint64 encodeNext(QByteArray &out, qint64 maxRows, qint64 maxBytes) override;
     bool atEnd() const override { return m_end; }
 
 private:
     QVariantList readRow() const;
+    QVariant cellValue(int column) const;
+    qint64 encodeRow(wire::CborWriter &w) const;
+    template <typename Take> qint64 stepRows(qint64 maxRows, qint64 maxBytes, Take take);
     void settleTypes(QList<QVariantList> &rows);
     void checkLimits() const;
 

@@ -208,9 +208,11 @@ public:
     void guard(bool on)
     {
         if (!on) return m_db.setAuthorizer({});
-        m_db.setAuthorizer([access = m_access](server::SqlAction action, const char *detail) {
-            return authorize(access, action, detail);
-        });
+        m_db.setAuthorizer(
+            [access = m_access](server::SqlAction action, const char *detail) {
+                return authorize(access, action, detail);
+            },
+            m_access == Access::ReadOnly ? QByteArrayLiteral("tsql read") : QByteArrayLiteral("tsql write"));
     }
 
     BatchResult result;

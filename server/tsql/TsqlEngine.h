@@ -70,6 +70,9 @@ public:
     // The next rows: at most maxRows, and no more once they take maxBytes (0: no bound).
     // Throws LimitReached past the run's limits, Error when the database fails.
     virtual QList<QVariantList> next(qint64 maxRows, qint64 maxBytes) = 0;
+    // The same rows in their wire form (one CBOR array each) appended to out, without
+    // making values of them; answers how many.
+    virtual qint64 encodeNext(QByteArray &out, qint64 maxRows, qint64 maxBytes) = 0;
     virtual bool atEnd() const = 0;
 };
 

@@ -1,3 +1,4 @@
+#include "Cbor.h"
 #include "Frame.h"
 #include "Messages.h"
 #include "Operations.h"
@@ -151,6 +152,46 @@ TEST(WireMessages, AnswerRoundTripWithPacket)
     empty.packet = DataPacket{{{QStringLiteral("x"), FieldType::Text, 0}}, {}};
     EXPECT_EQ(roundTrip(empty).packet->rows.size(), 0);
     EXPECT_FALSE(roundTrip(empty).more);
+}
+
+TEST(WireMessages, RowsSentInTheirWireFormReadBackAsValues)
+{
+    DataPacket values;
+    values.fields = {{QStringLiteral("ID"), FieldType::Integer, 0}, {QStringLiteral("Name"), FieldType::Text, 0},
+                     {QStringLiteral("Amount"), FieldType::Float, 0}};
+    values.rows = {{qint64(1), QStringLiteral("演示账套"), 10.5}, {qint64(2), QVariant(), -0.25},
+                   {qint64(3), QStringLiteral("x"), QVariant()}};
+    DataPacket mixed;
+    mixed.fields = values.fields;
+    mixed.rows = {values.rows[0]};
+    CborWriter w(mixed.encodedRows);
+    for (const QVariantList &row : values.rows.mid(1)) {
+        w.array(row.size());
+        for (const QVariant &v : row)
+            writeValue(w, v);
+        ++mixed.encodedCount;
+    }
+    Answer a;
+    a.id = 4;
+    a.packet = mixed;
+    EXPECT_EQ(*roundTrip(a).packet, values);
+}
+
+TEST(WireMessages, TheHeadOfAnAnswerTellsWhetherMoreRowsFollow)
+{
+    Answer a;
+    a.id = 300;
+    a.refs = {{1, qint64(0)}};
+    a.packet = DataPacket{{{QStringLiteral("x"), FieldType::Text, 0}}, {{QStringLiteral("y")}}};
+    EXPECT_FALSE(answerPromisesMore(encodeAnswer(a)));
+    a.more = true;
+    EXPECT_TRUE(answerPromisesMore(encodeAnswer(a)));
+    Answer failed;
+    failed.id = 300;
+    failed.error = QStringLiteral("失败");
+    EXPECT_FALSE(answerPromisesMore(encodeAnswer(failed)));
+    EXPECT_FALSE(answerPromisesMore(QByteArray()));
+    EXPECT_FALSE(answerPromisesMore(QByteArray("\xbf\x62id", 4)));   // cut off after the first key
 }
 
 TEST(WireMessages, ErrorAnswerCarriesOnlyTheText)

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "ServerTestClient.h"
 
+#include <QHash>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -185,6 +186,37 @@ TEST_F(ReadersAndWriters, FetchAllReturnsEveryRowOfManyChunksInOrder)
     EXPECT_EQ(rest.packet->rows.size(), kLargeRows - 10);
     EXPECT_FALSE(rest.more);
     EXPECT_EQ(rest.packet->rows.last()[0].toLongLong(), ids.last());
+}
+
+TEST_F(ReadersAndWriters, RowsOfLaterChunksCarryTheValuesAndTypesOfTheFirst)
+{
+    start();
+    auto client = loggedIn();
+    // Three kinds of row, over and over: the first chunk's rows are made into values on the
+    // server, the later ones go out as the statement reads them; the client must not tell
+    // them apart.
+    const wire::DataPacket rows = client->queryRows(QStringLiteral(
+        "select a.ConID, a.ShortName, 7 as n, 2.5 as f, 'abc' as t, N'银行存款' as c, null as z, "
+        "cast(12.34 as money) as m, cast('2026-12-14' as datetime) as d, a.Stats * 0.5 + a.ConID as h "
+        "from AAAAAHK a, AAAAAHK b, AAAAAHK c where a.ConID <= 3 order by b.ConID, c.ConID, a.ConID"));
+    ASSERT_EQ(rows.rows.size(), 3 * 100 * 100);
+    QHash<qint64, QVariantList> firstOfKind;
+    for (const QVariantList &row : rows.rows.mid(0, 3))
+        firstOfKind.insert(row[0].toLongLong(), row);
+    ASSERT_EQ(firstOfKind.size(), 3);
+    for (qsizetype n = 3; n < rows.rows.size(); ++n) {
+        const QVariantList &row = rows.rows[n];
+        const QVariantList &first = firstOfKind.value(row[0].toLongLong());
+        ASSERT_EQ(row.size(), first.size()) << "row " << n;
+        for (int column = 1; column < row.size(); ++column) {
+            ASSERT_EQ(row[column].typeId(), first[column].typeId()) << "row " << n << ", column " << column;
+            ASSERT_EQ(row[column], first[column]) << "row " << n << ", column " << column;
+        }
+    }
+    const QVariantList &last = rows.rows.last();
+    EXPECT_EQ(last[5].toString(), QStringLiteral("银行存款"));
+    EXPECT_FALSE(last[6].isValid());
+    EXPECT_EQ(last[9].toDouble(), 3.0);
 }
 
 TEST_F(ReadersAndWriters, AnOpenReadNeitherBlocksWritersNorSeesThemAndIsLetGoWhenAbandoned)
