@@ -1,5 +1,6 @@
 #include "MasterDataLookupRecords.h"
 
+#include "Cbor.h"
 #include "Database.h"
 #include "Decimal.h"
 #include "MasterDataLookupRows.h"
@@ -321,6 +322,17 @@ public:
         }
         return rows;
     }
+    qint64 encodeNext(QByteArray &out, qint64 maxRows, qint64 maxBytes) override
+    {
+        wire::CborWriter w(out);
+        const QList<QVariantList> rows = next(maxRows, maxBytes);
+        for (const QVariantList &row : rows) {
+            w.array(row.size());
+            for (const QVariant &value : row)
+                wire::writeValue(w, value);
+        }
+        return rows.size();
+    }
     bool atEnd() const override { return !m_hasRow; }
 
 private:
@@ -356,7 +368,9 @@ void prepareBasicInfoLevel(Session &session, OperationArgs &args)
         QStringLiteral("SELECT %1 FROM %2 t%3 WHERE %4 ORDER BY t.CodeName, t.SelfID")
             .arg(listColumns(db, *kind, fields), kind->table, shownName(*kind).join, condition),
         binds);
-    wire::DataPacket first{rest->fields(), rest->next(kWholeLevelRows, 0)};
+    wire::DataPacket first;
+    first.fields = rest->fields();
+    first.rows = rest->next(kWholeLevelRows, 0);
     if (rest->atEnd()) {
         args.setRef(3, qint64(first.rows.size()));
         rest.reset();
