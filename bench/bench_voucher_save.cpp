@@ -1,14 +1,21 @@
 // Four-line vouchers saved per second through the wire (head, four lines, finish) on one
-// connection and on eight, against a real server on loopback (run in this process).
+// connection and on eight, against a real server on loopback (run in this process). At the
+// end the file is checked against what was sent: every voucher there with its four lines,
+// balanced, numbered uniquely, and the debit total to the cent.
 //
 //   build/release/bench/bench_voucher_save
 
 #include "BenchMain.h"
+#include "Database.h"
 #include "InProcessServer.h"
+#include "TsqlEngine.h"
 #include "WireClient.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -17,6 +24,10 @@ InProcessServer &loopback()
     static InProcessServer server(QStringLiteral("Bench"), QStringLiteral("Unused"), 1);
     return server;
 }
+
+// What the benchmark saved: vouchers and the sum of their debit amounts in cents.
+std::atomic<qint64> savedVouchers{0};
+std::atomic<qint64> savedDebitCents{0};
 
 class VoucherWriter {
 public:
@@ -42,7 +53,8 @@ public:
         QVariantList head{0, date, 0, 0, 1000, QString(), 1, 0, QStringLiteral("F"), QStringLiteral("F"), 0,
                           QString(), QString(), QStringLiteral("00000"), 3, 0, QVariant(), QVariant()};
         const qint64 id = m_client.invoke(QStringLiteral("SaveVoucherHead"), head).result.toLongLong();
-        const double a = 1 + seed % 1000 + 0.01 * (seed % 100);
+        const qint64 cents = (1 + seed % 1000) * 100 + seed % 100;
+        const double a = cents / 100.0;
         const QList<std::pair<QString, std::pair<double, double>>> lines{
             {QStringLiteral("0000100003"), {a, 0}}, {QStringLiteral("0000100003"), {a, 0}},
             {QStringLiteral("0000300001"), {0, a}}, {QStringLiteral("0000300001"), {0, a}}};
@@ -56,6 +68,8 @@ public:
         QVariantList finish{id, 0, 0, QString()};
         if (m_client.invoke(QStringLiteral("FinishVoucher"), finish, {3}).result.toInt() != 0)
             throw std::runtime_error(finish[3].toString().toStdString());
+        ++savedVouchers;
+        savedDebitCents += 2 * cents;
     }
 
 private:
@@ -82,10 +96,35 @@ void BM_SaveFourLineVoucher(benchmark::State &state)
 }
 BENCHMARK(BM_SaveFourLineVoucher)->UseRealTime()->Threads(1)->Threads(8);
 
+// The file holds exactly what the clients were told was saved.
+void verifySavedVouchers()
+{
+    server::Database db;
+    db.open(loopback().accountSetPath(QStringLiteral("Bench")), false);
+    tsql::install(db);
+    const auto scalar = [&db](const char *sql) { return db.query(QString::fromLatin1(sql)).rows.value(0).value(0); };
+    const qint64 vouchers = scalar("SELECT count(*) FROM AAAAAHR WHERE Draft = 2").toLongLong();
+    const qint64 wrong = scalar("SELECT count(*) FROM (SELECT h.BillID FROM AAAAAHR h LEFT JOIN AAAAAHO l ON l.BillID = h.BillID "
+                                "GROUP BY h.BillID HAVING count(l.BillID) <> 4 OR sum(l.DEBITTOTAL) <> sum(l.LENDTOTAL))")
+                              .toLongLong();
+    const qint64 doubled = scalar("SELECT count(*) FROM (SELECT 1 FROM AAAAAHR WHERE Draft = 2 "
+                                  "GROUP BY Period, COUNTTYPE, VoucherNo HAVING count(*) > 1)")
+                               .toLongLong();
+    // Money columns keep units of 1/10000.
+    const qint64 debitCents = scalar("SELECT coalesce(sum(DEBITTOTAL), 0) FROM AAAAAHO").toLongLong() / 100;
+    const bool exact = vouchers == savedVouchers && wrong == 0 && doubled == 0 && debitCents == savedDebitCents;
+    std::printf("%s: %lld vouchers saved, %lld in the file, %lld unbalanced or incomplete, %lld numbers doubled, "
+                "debit %lld cents of %lld sent\n",
+                exact ? "verified" : "MISMATCH", qlonglong(savedVouchers), qlonglong(vouchers), qlonglong(wrong),
+                qlonglong(doubled), qlonglong(debitCents), qlonglong(savedDebitCents));
+    if (!exact)
+        std::exit(1);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     server::tuneServerProcess();
-    return RunBenchmarks<QCoreApplication>(argc, argv);
+    return RunBenchmarks<QCoreApplication>(argc, argv, nullptr, verifySavedVouchers);
 }

@@ -9,9 +9,14 @@ namespace server {
 
 wire::Param &ProcedureCall::param(const QString &name) const
 {
-    for (wire::Param &p : m_params)
-        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
-            return p;
+    // Bodies mostly read their parameters in the list's order: the search goes on from the last one found.
+    for (qsizetype n = 0; n < m_params.size(); ++n) {
+        const qsizetype i = (m_lastFound + n) % m_params.size();
+        if (m_params[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+            m_lastFound = i;
+            return m_params[i];
+        }
+    }
     throw std::logic_error("procedure has no parameter " + name.toStdString());
 }
 

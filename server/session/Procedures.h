@@ -58,6 +58,7 @@ private:
     Session &m_session;
     const Database &m_db;
     QList<wire::Param> &m_params;
+    mutable qsizetype m_lastFound = 0;
     std::optional<wire::DataPacket> m_rows;
 };
 

@@ -354,8 +354,11 @@ wire::Answer Session::runProviderCall(const wire::Request &request)
 wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Request &request)
 {
     QList<wire::Param> params = parameterList(procedure);
-    for (const wire::Param &sent : request.params) {
-        for (int i = 1; i < params.size(); ++i) {
+    for (qsizetype at = 0; at < request.params.size(); ++at) {
+        const wire::Param &sent = request.params[at];
+        // Clients send the list in the order they fetched it: the search starts at the same place.
+        for (qsizetype n = 0; n < params.size() - 1; ++n) {
+            const qsizetype i = (std::max<qsizetype>(at, 1) - 1 + n) % (params.size() - 1) + 1;
             if (params[i].name.compare(sent.name, Qt::CaseInsensitive) != 0)
                 continue;
             try {
@@ -364,6 +367,7 @@ wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Reque
                 throw Refusal(QStringLiteral("存储过程 %1 的参数 %2 类型不对").arg(procedure.name, params[i].name),
                               wire::ErrorCode::BadArgument);
             }
+            break;
         }
     }
     std::optional<Reading> reading;

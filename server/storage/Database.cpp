@@ -1,6 +1,8 @@
 #include "Database.h"
 
 #include "Decimal.h"
+#include "WalCheckpointer.h"
+#include "WalWriteVfs.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -13,6 +15,14 @@
 #include <utility>
 
 namespace server {
+
+// Writers of the file in this process queue at writeLock (see Transaction); its log is
+// checkpointed off their path.
+struct FileShare {
+    explicit FileShare(const QString &file) : checkpointer(file.toUtf8(), writeLock) {}
+    QMutex writeLock;
+    WalCheckpointer checkpointer;
+};
 
 struct Database::Connection {
     sqlite3 *db = nullptr;
@@ -27,8 +37,8 @@ struct Database::Connection {
     // the clients' queries repeat on every request), under the name of the authorizer they
     // were prepared under; none prepared under an unnamed one.
     QHash<QByteArray, sqlite3_stmt *> cache;
-    // Writers of the file in this process queue here (see Transaction).
-    std::shared_ptr<QMutex> writeLock;
+    // What the connections of one file in this process share (see fileShareOf).
+    std::shared_ptr<FileShare> file;
 };
 
 namespace {
@@ -39,20 +49,20 @@ constexpr int kBusyTimeoutMs = 10000;
 // write lock taken would sleep in steps of milliseconds before it asks again, while one
 // waiting here starts the moment the other commits. Writers of other processes still meet
 // at the engine's lock.
-std::shared_ptr<QMutex> writeLockOf(const QString &path)
+std::shared_ptr<FileShare> fileShareOf(const QString &path)
 {
     static QMutex guard;
-    static QHash<QString, std::weak_ptr<QMutex>> locks;
+    static QHash<QString, std::weak_ptr<FileShare>> shares;
     const QString file = QFileInfo(path).canonicalFilePath();
     if (file.isEmpty())
         return nullptr;
     QMutexLocker locked(&guard);
-    std::shared_ptr<QMutex> lock = locks.value(file).lock();
-    if (!lock) {
-        lock = std::make_shared<QMutex>();
-        locks.insert(file, lock);
+    std::shared_ptr<FileShare> share = shares.value(file).lock();
+    if (!share) {
+        share = std::make_shared<FileShare>(file);
+        shares.insert(file, share);
     }
-    return lock;
+    return share;
 }
 
 [[noreturn]] void fail(sqlite3 *db)
@@ -528,7 +538,7 @@ void Database::open(const QString &path, bool create)
     close();
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, walWriteVfs());
     if (rc != SQLITE_OK) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
@@ -552,7 +562,9 @@ void Database::open(const QString &path, bool create)
         close();
         throw;
     }
-    d->writeLock = writeLockOf(path);
+    d->file = fileShareOf(path);
+    if (d->file)
+        d->file->checkpointer.watch(db);
 }
 
 void Database::close()
@@ -560,6 +572,10 @@ void Database::close()
     if (d) {
         for (sqlite3_stmt *statement : std::as_const(d->cache))
             sqlite3_finalize(statement);
+        // The checkpointer stops first when this is the file's last connection, which
+        // then folds the log in as it closes.
+        sqlite3_wal_hook(d->db, nullptr, nullptr);
+        d->file.reset();
         // The functions' data is freed by the engine with the connection.
         sqlite3_close_v2(d->db);
         d.reset();
@@ -795,7 +811,7 @@ Transaction::Transaction(const Database &db, Kind kind) : m_db(db)
         runKept(m_db, "SAVEPOINT ledra_nested");
     } else {
         // Past the busy time the engine's own lock decides, as it does between processes.
-        QMutex *lock = kind == Write ? db.d->writeLock.get() : nullptr;
+        QMutex *lock = kind == Write && db.d->file ? &db.d->file->writeLock : nullptr;
         if (lock && lock->tryLock(kBusyTimeoutMs))
             m_writeLock = lock;
         try {

@@ -232,9 +232,10 @@ int periodOfDate(const Database &db, const QString &date)
         .toInt();
 }
 
-std::optional<VoucherRefusal> checkVoucher(const Database &db, const StagedVoucher &voucher)
+namespace {
+
+std::optional<VoucherRefusal> refusalOf(const Database &db, const StagedVoucher &voucher, int period)
 {
-    const int period = periodOfDate(db, voucher.date);
     if (period == 0)
         return VoucherRefusal{code::kBadDate, QStringLiteral("凭证日期“%1”不在本会计年度内！").arg(voucher.date)};
     const int open = std::max(currentPeriod(db), leadingNumber(systemValue(db, QStringLiteral("OpenPeriod"))));
@@ -258,6 +259,19 @@ std::optional<VoucherRefusal> checkVoucher(const Database &db, const StagedVouch
     if (debit != credit)
         return VoucherRefusal{code::kUnbalanced, QStringLiteral("借贷方不等，不能保存!")};
     return checkTypeLists(db, voucher.type, voucher.lines);
+}
+
+} // namespace
+
+VoucherCheck checkVoucher(const Database &db, const StagedVoucher &voucher)
+{
+    const int period = periodOfDate(db, voucher.date);
+    return {refusalOf(db, voucher, period), period};
+}
+
+qint64 voucherRulesStamp(const Database &db)
+{
+    return db.query(QStringLiteral("SELECT Stamp FROM VoucherRuleStamp")).rows.value(0).value(0).toLongLong();
 }
 
 qint64 nextVoucherNumber(const Database &db, int period, qint64 type)

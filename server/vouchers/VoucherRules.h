@@ -59,8 +59,16 @@ int currentPeriod(const Database &db);
 // outside the fiscal year.
 int periodOfDate(const Database &db, const QString &date);
 
-// Why the voucher cannot be finished, or nothing when it can.
-std::optional<VoucherRefusal> checkVoucher(const Database &db, const StagedVoucher &voucher);
+// What the checks of a voucher found: why it cannot be finished, or the period of its date.
+struct VoucherCheck {
+    std::optional<VoucherRefusal> refusal;
+    int period = 0;
+};
+VoucherCheck checkVoucher(const Database &db, const StagedVoucher &voucher);
+
+// Moves with every change of the tables that checkVoucher reads: a check made on one
+// snapshot holds on a later one where the stamp is the same.
+qint64 voucherRulesStamp(const Database &db);
 
 // The next free number of a voucher type in a period: numbering restarts every period
 // under option 25, else runs through the year.

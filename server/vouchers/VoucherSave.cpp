@@ -8,6 +8,7 @@
 #include "VoucherIds.h"
 #include "VoucherRules.h"
 #include "VoucherTrail.h"
+#include "VoucherWriter.h"
 
 #include <QRegularExpression>
 
@@ -122,7 +123,7 @@ void insertLines(const Database &db, qint64 billId, int period, const QString &d
         QStringLiteral("INSERT INTO AAAAAHO (BillID, Period, \"DATE\", AccountID, COMMENT, DEBITTOTAL, LENDTOTAL, "
                        "Orientation, Quantity, DEBITQTY, LENDQTY, ClientID, PROJECTID, PersonID, ItemsID, SettleID, JBillNo, "
                        "JDate, ForeignRate, DebitForeignTotal, LendForeignTotal, \"READONLY\", Memo, %1) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2) RETURNING BillSerial")
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
             .arg(customColumns(), marks);
     const QString customSql = QStringLiteral("INSERT INTO AAAAAHM (BillSerial, %1) VALUES (?%2)").arg(customColumns(), marks);
     const Decimal noQuantity(0, kQuantityScale);
@@ -151,22 +152,20 @@ void insertLines(const Database &db, qint64 billId, int period, const QString &d
                                   bound(l.creditForeign, Decimal::kMoneyScale),
                                   l.readOnly ? QStringLiteral("T") : QStringLiteral("F"),
                                   l.memo};
-        const wire::DataPacket serial = db.query(lineSql, values + l.custom);
+        db.execute(lineSql, values + l.custom);
+        // The line's id, for the custom values that only some lines carry.
         if (l.anyCustom)
-            db.execute(customSql, QVariantList{serial.rows[0][0]} + l.custom);
+            db.execute(customSql, QVariantList{db.query(QStringLiteral("SELECT last_insert_rowid()")).rows[0][0]} + l.custom);
     }
 }
 
-// Writes the staged voucher as a finished one: its period from its date, its number
+// Writes the checked voucher as a finished one: in the period of its date, its number
 // checked unique, or the replaced voucher's number when it stays in the same period and
-// type, or the next free one. Runs inside the operation's write transaction, so a refusal
-// or a failure leaves the file as it was.
-std::optional<VoucherRefusal> finish(const Session &session, const StagedVoucher &staged, const StoredHead *replaced)
+// type, or the next free one. Runs inside a write transaction, so a refusal or a failure
+// leaves the file as it was.
+std::optional<VoucherRefusal> writeVoucher(const Database &db, const QString &maker, const StagedVoucher &staged,
+                                           int period, const StoredHead *replaced)
 {
-    const Database &db = session.database();
-    if (auto refused = checkVoucher(db, staged))
-        return refused;
-    const int period = periodOfDate(db, staged.date);
     qint64 number = staged.number;
     if (number <= 0 && replaced && replaced->period == period && replaced->type == staged.type)
         number = replaced->number;
@@ -178,13 +177,55 @@ std::optional<VoucherRefusal> finish(const Session &session, const StagedVoucher
         db.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, OriginVchcode, VCHTYPE, SUMMARY, COUNTTYPE, "
                                   "VoucherNo, AuditingMan, Draft, AdjunctCount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {staged.id, staged.date, period, staged.origin, staged.kind, staged.summary, staged.type, number,
-                    session.operatorId(), kFinished, staged.adjuncts});
+                    maker, kFinished, staged.adjuncts});
     } catch (const DbError &e) {
         if (!e.isDuplicate())
             throw;
         return VoucherRefusal{code::kFailed, QStringLiteral("凭证号已被占用，请重新保存！")};
     }
     insertLines(db, staged.id, period, staged.date, staged.lines);
+    return std::nullopt;
+}
+
+// Checks the staged voucher and writes it in the transaction open on the session's connection.
+std::optional<VoucherRefusal> finish(const Session &session, const StagedVoucher &staged, const StoredHead *replaced)
+{
+    const Database &db = session.database();
+    const VoucherCheck check = checkVoucher(db, staged);
+    if (check.refusal)
+        return check.refusal;
+    return writeVoucher(db, session.operatorId(), staged, check.period, replaced);
+}
+
+// Finishes a new voucher. The checks only read: they run on a snapshot of the session's read
+// connection before the voucher queues for the write lock, and run again inside only when
+// the tables they read changed meanwhile. The writing goes through the set's voucher writer.
+std::optional<VoucherRefusal> finishNew(Session &session, const StagedVoucher &staged)
+{
+    VoucherCheck check;
+    qint64 stamp = 0;
+    {
+        const Database &reader = session.readDatabase();
+        Transaction snapshot(reader, Transaction::Read);
+        stamp = voucherRulesStamp(reader);
+        check = checkVoucher(reader, staged);
+        snapshot.commit();
+    }
+    if (check.refusal)
+        return check.refusal;
+    VoucherWriter &writer = VoucherWriter::of(session);
+    const Database &db = writer.database();
+    QMutexLocker queued(&writer.lock());
+    Transaction transaction(db, Transaction::Write);
+    if (voucherRulesStamp(db) != stamp) {
+        check = checkVoucher(db, staged);
+        if (check.refusal)
+            return check.refusal;
+    }
+    if (auto refused = writeVoucher(db, session.operatorId(), staged, check.period, nullptr))
+        return refused;
+    recordVoucherAction(db, staged.id, QStringLiteral("save"), session.operatorId());
+    transaction.commit();
     return std::nullopt;
 }
 
@@ -206,25 +247,23 @@ int stageLine(ProcedureCall &call)
         return code::kNotFound;
     if (staged->lines.size() >= kMostLines)
         return code::kFailed;
+    // Read in the order of the parameter list, which the lookup follows.
     VoucherLine l;
     l.subject = call.text(QStringLiteral("@AccountID")).trimmed();
-    l.comment = call.text(QStringLiteral("@comment")).left(60);
-    l.orientation = call.text(QStringLiteral("@Orientation")).left(1);
+    l.client = call.text(QStringLiteral("@ClientID")).trimmed();
+    l.person = call.text(QStringLiteral("@PersonID")).trimmed();
+    l.dept = call.text(QStringLiteral("@projectid")).trimmed();
     l.debit = decimalParam(call, QStringLiteral("@debittotal"), Decimal::kMoneyScale);
     l.credit = decimalParam(call, QStringLiteral("@lendtotal"), Decimal::kMoneyScale);
     l.quantity = decimalParam(call, QStringLiteral("@Quantity"), kQuantityScale);
-    l.client = call.text(QStringLiteral("@ClientID")).trimmed();
-    l.dept = call.text(QStringLiteral("@projectid")).trimmed();
-    l.person = call.text(QStringLiteral("@PersonID")).trimmed();
+    l.comment = call.text(QStringLiteral("@comment")).left(60);
+    l.orientation = call.text(QStringLiteral("@Orientation")).left(1);
+    l.readOnly = call.text(QStringLiteral("@readonly")).trimmed() == QLatin1String("T");
+    l.memo = call.text(QStringLiteral("@memo"));
     l.items = call.text(QStringLiteral("@ItemsID")).trimmed();
     l.settle = call.text(QStringLiteral("@SettleID")).trimmed();
     l.jBillNo = call.text(QStringLiteral("@JBillNo")).left(30);
     l.jDate = call.text(QStringLiteral("@JDate")).trimmed();
-    l.foreignRate = decimalParam(call, QStringLiteral("@ForeignRate"), kQuantityScale);
-    l.debitForeign = decimalParam(call, QStringLiteral("@DebitForeignTotal"), Decimal::kMoneyScale);
-    l.creditForeign = decimalParam(call, QStringLiteral("@LendForeignTotal"), Decimal::kMoneyScale);
-    l.readOnly = call.text(QStringLiteral("@readonly")).trimmed() == QLatin1String("T");
-    l.memo = call.text(QStringLiteral("@memo"));
     for (int n = 1; n <= 16; ++n) {
         const QString name = QLatin1Char('@') + customName(n);
         QVariant v;
@@ -240,6 +279,9 @@ int stageLine(ProcedureCall &call)
                                                    : !v.toString().trimmed().isEmpty());
         l.custom << v;
     }
+    l.debitForeign = decimalParam(call, QStringLiteral("@DebitForeignTotal"), Decimal::kMoneyScale);
+    l.creditForeign = decimalParam(call, QStringLiteral("@LendForeignTotal"), Decimal::kMoneyScale);
+    l.foreignRate = decimalParam(call, QStringLiteral("@ForeignRate"), kQuantityScale);
     staged->lines << l;
     return code::kDone;
 }
@@ -329,10 +371,9 @@ void finishVoucher(Session &session, OperationArgs &args)
     const qint64 id = args.integer(0);
     if (!stagedOf(session).byId.contains(id))
         return answer(args, 3, code::kNotFound, QStringLiteral("要完成的凭证不存在！"));
-    const std::optional<StagedVoucher> staged = stagedOf(session).byId.take(id);
-    if (auto refused = finish(session, *staged, nullptr))
+    const StagedVoucher staged = stagedOf(session).byId.take(id);
+    if (auto refused = finishNew(session, staged))
         return answer(args, 3, refused->code, refused->message);
-    recordVoucherAction(session.database(), staged->id, QStringLiteral("save"), session.operatorId());
     answer(args, 3, code::kDone, QString());
 }
 

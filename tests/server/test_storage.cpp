@@ -3,6 +3,7 @@
 
 #include "Database.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -114,4 +115,40 @@ TEST_F(Storage, AStatementKeptUnderOneAuthorizerIsNeverReusedUnderAnother)
     EXPECT_EQ(db.query(select).rows.size(), 1);   // the one kept under its own name
     db.setAuthorizer({});
     EXPECT_EQ(db.query(select).rows.size(), 1);
+}
+
+// The log's frames are written gathered; a process that dies with the log not yet copied
+// back leaves a log from which the next opening recovers every commit: one whose pages
+// spilled into the log and were rewritten before its commit, one larger than a single
+// write, and small ones, the last of them the last thing written. The files are copied
+// while the connection is open, without the shared index, as a killed server leaves them.
+TEST_F(Storage, EveryCommitIsRecoveredFromTheLogAlone)
+{
+    db.executeScript(QStringLiteral("CREATE INDEX T_Code ON T (Code)"));
+    {
+        db.executeScript(QStringLiteral("PRAGMA cache_size = 5"));
+        server::Transaction spilled(db, server::Transaction::Write);
+        for (int i = 1; i <= 150; ++i)
+            insert(i, QStringLiteral("spilled %1 ").arg(i) + QString(500, QLatin1Char('y')));
+        db.execute(QStringLiteral("UPDATE T SET Code = Code || 'z' WHERE ID <= 150"));
+        spilled.commit();
+        db.executeScript(QStringLiteral("PRAGMA cache_size = -2000"));
+    }
+    {
+        server::Transaction large(db, server::Transaction::Write);
+        for (int i = 151; i <= 350; ++i)
+            insert(i, QStringLiteral("large %1 ").arg(i) + QString(2000, QLatin1Char('x')));
+        large.commit();
+    }
+    for (int i = 351; i <= 400; ++i)
+        insert(i, QStringLiteral("small %1").arg(i));
+    const QString copy = dir.filePath(QStringLiteral("copy.db"));
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("test.db")), copy));
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("test.db-wal")), copy + QStringLiteral("-wal")));
+
+    server::Database recovered;
+    recovered.open(copy, false);
+    EXPECT_EQ(recovered.query(QStringLiteral("SELECT count(*), sum(ID), sum(Code LIKE 'spilled%z') FROM T")).rows,
+              (QList<QVariantList>{{qint64(400), qint64(400 * 401 / 2), qint64(150)}}));
+    EXPECT_TRUE(recovered.integrityProblems().isEmpty());
 }

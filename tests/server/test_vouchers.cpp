@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "Decimal.h"
 #include "TsqlEngine.h"
+#include "VoucherRules.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,39 @@ TEST_F(Vouchers, RefusedFinishAnswersTheRuleCodeAndLeavesNothing)
                                               "WHERE l.BillID = %1").arg(custom.id))
                   .rows.value(0).value(0).toString(),
               QStringLiteral("批次A"));
+}
+
+// A voucher is checked before it queues for the write lock; the stamp tells the writer
+// whether what the checks read changed meanwhile. Every kind of change of each of those
+// tables moves it, whoever writes, and nothing sets it back.
+TEST_F(Vouchers, EveryChangeOfWhatTheChecksReadMovesTheRuleStamp)
+{
+    server::Database db;
+    db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
+    tsql::install(db);
+    db.execute(QStringLiteral("INSERT INTO AAAAAGV (ForeignId, ShortName) VALUES (999, 'XX')"));
+    const QStringList changes{
+        QStringLiteral("UPDATE AAAAAGE SET LongName = LongName WHERE SelfID = '%1'").arg(kCash),
+        QStringLiteral("UPDATE AAAAAGF SET AccountID = AccountID WHERE rowid = (SELECT min(rowid) FROM AAAAAGF)"),
+        QStringLiteral("UPDATE AAAAAGH SET EndDate = EndDate WHERE period = 12"),
+        QStringLiteral("UPDATE AAAAAGS SET ItemName = ItemName WHERE ItemId = 3"),
+        QStringLiteral("UPDATE AAAAAHS SET vtName = vtName WHERE vtid = 1"),
+        QStringLiteral("INSERT INTO AAAAAHJ (Name, Value) VALUES ('StampProbe', '1')"),
+        QStringLiteral("DELETE FROM AAAAAHJ WHERE Name = 'StampProbe'"),
+        QStringLiteral("INSERT INTO AAAAAGW (ForeignID, Year, Period, Rate) VALUES (999, 1999, 1, 1)"),
+        QStringLiteral("DELETE FROM AAAAAGW WHERE ForeignID = 999"),
+    };
+    for (const QString &change : changes) {
+        const qint64 before = server::voucherRulesStamp(db);
+        EXPECT_EQ(db.execute(change), 1) << change.toStdString();
+        EXPECT_GT(server::voucherRulesStamp(db), before) << change.toStdString();
+    }
+    const qint64 now = server::voucherRulesStamp(db);
+    for (const char *setBack : {"UPDATE VoucherRuleStamp SET Stamp = 0", "DELETE FROM VoucherRuleStamp",
+                                "INSERT INTO VoucherRuleStamp (Stamp) VALUES (0)"})
+        EXPECT_THROW(db.execute(QString::fromLatin1(setBack)), server::DbError) << setBack;
+    EXPECT_EQ(server::voucherRulesStamp(db), now);
+    db.execute(QStringLiteral("DELETE FROM AAAAAGV WHERE ForeignId = 999"));
 }
 
 TEST_F(Vouchers, DatesOutsideTheYearOrUnreadableAreRefused)
