@@ -4,9 +4,15 @@
 #include "ServerLog.h"
 
 #include <QScopedValueRollback>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace server {
 
@@ -24,8 +30,8 @@ constexpr int kFetchGraceMs = 5000;
 } // namespace
 
 Connection::Connection(const DataFolder &folder, const Catalogue &catalogue, const ServerLimits &limits,
-                       qintptr socketDescriptor)
-    : m_folder(folder), m_catalogue(catalogue), m_limits(limits), m_descriptor(socketDescriptor)
+                       qintptr socketDescriptor, const QString &peer)
+    : m_folder(folder), m_catalogue(catalogue), m_limits(limits), m_socket(int(socketDescriptor)), m_peer(peer)
 {
 }
 
@@ -34,19 +40,20 @@ Connection::~Connection()
     m_session.reset();
     if (m_rowBytes > kTrimAfterBytes)
         malloc_trim(0);
+    if (m_socket >= 0)
+        ::close(m_socket);
 }
 
 void Connection::start()
 {
-    m_socket = new QTcpSocket(this);
-    // Unbuffered: an answer goes to the socket at once, without a round through the event loop.
-    if (!m_socket->setSocketDescriptor(m_descriptor, QAbstractSocket::ConnectedState,
-                                       QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    const int flags = ::fcntl(m_socket, F_GETFL);
+    if (flags < 0 || ::fcntl(m_socket, F_SETFL, flags | O_NONBLOCK) != 0) {
         emit finished();
         return;
     }
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_peer = QStringLiteral("%1:%2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
+    // An answer goes out at once, not held back to fill a packet.
+    const int on = 1;
+    ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     m_session = std::make_unique<Session>(m_folder, m_catalogue, m_peer, m_limits);
 
     m_frameTimer = new QTimer(this);
@@ -77,17 +84,11 @@ void Connection::start()
     });
     m_sessionTimer->start(m_limits.loginSeconds * 1000);
 
-    connect(m_socket, &QTcpSocket::readyRead, this, &Connection::readFrames);
-    // A request held back behind a large answer goes on once the answer is out (not from
-    // within readFrames, whose writes report bytes written too).
-    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
-        if (!m_reading && m_socket->bytesToWrite() == 0 && m_reader.buffered() > 0)
-            readFrames();
-    });
-    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
-        qCInfo(lcServer) << m_peer << "disconnected";
-        emit finished();
-    });
+    m_readable = new QSocketNotifier(m_socket, QSocketNotifier::Read, this);
+    connect(m_readable, &QSocketNotifier::activated, this, &Connection::readFrames);
+    m_writable = new QSocketNotifier(m_socket, QSocketNotifier::Write, this);
+    m_writable->setEnabled(false);
+    connect(m_writable, &QSocketNotifier::activated, this, &Connection::sendPending);
     qCInfo(lcServer) << m_peer << "connected";
     readFrames();
 }
@@ -96,16 +97,14 @@ void Connection::readFrames()
 {
     if (!m_session)
         return;   // dropped already
-    if (!readAvailable(*m_socket, m_reader)) {
-        drop(QStringLiteral("read failed"));
-        return;
-    }
+    if (!receive())
+        return;   // closed
     bool answered = false;
     const QScopedValueRollback reading(m_reading, true);
     try {
         // A client that asks for the next chunk of rows before it decoded the last one
         // waits for the rest of that answer first: it goes out before the next is read.
-        while (m_socket->bytesToWrite() == 0) {
+        while (pendingBytes() == 0) {
             const auto body = m_reader.nextView();
             if (!body)
                 break;
@@ -125,8 +124,8 @@ void Connection::readFrames()
                 tooLarge.errorCode = wire::ErrorCode::Limit;
                 encoded = wire::answerFrame(tooLarge);
             }
-            m_socket->write(encoded);
-            m_socket->flush();   // the client waits for this answer: send it now
+            if (!send(encoded))
+                return;   // closed
             answered = true;
             if (answer.packet)
                 m_rowBytes += encoded.size();
@@ -140,7 +139,7 @@ void Connection::readFrames()
     // The deadline runs from a frame's first byte: more bytes of the same frame do not
     // move it, so a trickle cannot keep a connection forever. A request held back behind an
     // answer the client is still reading is no stalled frame (the idle limit still runs).
-    if (m_reader.buffered() == 0 || m_socket->bytesToWrite() > 0)
+    if (m_reader.buffered() == 0 || pendingBytes() > 0)
         m_frameTimer->stop();
     else if (answered || !m_frameTimer->isActive())
         m_frameTimer->start();
@@ -150,13 +149,71 @@ void Connection::readFrames()
         drop(QStringLiteral("server stopping"));
 }
 
+// Reads what the socket holds into the frame reader; false (and the connection closed)
+// when the client went away or the socket failed.
+bool Connection::receive()
+{
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(m_socket, chunk, sizeof chunk);
+        if (n > 0) {
+            m_reader.append(chunk, n);
+            if (size_t(n) < sizeof chunk)
+                return true;
+        } else if (n == 0) {
+            qCInfo(lcServer) << m_peer << "disconnected";
+            close();
+            return false;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            return true;
+        } else if (errno != EINTR) {
+            drop(QStringLiteral("read failed"));
+            return false;
+        }
+    }
+}
+
+// Sends a frame now; what the socket does not take goes out as it drains (sendPending).
+// False (and the connection closed) when the socket failed.
+bool Connection::send(const QByteArray &frame)
+{
+    m_pending = frame;
+    m_pendingSent = 0;
+    sendPending();
+    return m_session != nullptr;
+}
+
+void Connection::sendPending()
+{
+    while (pendingBytes() > 0) {
+        const ssize_t n = ::send(m_socket, m_pending.constData() + m_pendingSent, size_t(pendingBytes()), MSG_NOSIGNAL);
+        if (n >= 0) {
+            m_pendingSent += n;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            m_writable->setEnabled(true);
+            return;
+        } else if (errno != EINTR) {
+            drop(QStringLiteral("write failed"));
+            return;
+        }
+    }
+    m_pending = QByteArray();   // a large answer is not kept
+    m_pendingSent = 0;
+    if (m_writable->isEnabled()) {
+        m_writable->setEnabled(false);
+        // A request held back behind a large answer goes on now that the answer is out.
+        if (!m_reading && m_reader.buffered() > 0)
+            readFrames();
+    }
+}
+
 void Connection::stopGracefully()
 {
     if (!m_session)
         return;   // closed already, or never started
     m_stopping = true;
     // A frame half-way in is no fetch to wait for; one held back behind an answer is.
-    if (!m_session->hasUnfetchedRows() || (m_reader.buffered() > 0 && m_socket->bytesToWrite() == 0)) {
+    if (!m_session->hasUnfetchedRows() || (m_reader.buffered() > 0 && pendingBytes() == 0)) {
         drop(QStringLiteral("server stopping"));
         return;
     }
@@ -181,7 +238,14 @@ void Connection::watchSession()
 
 void Connection::drop(const QString &why)
 {
+    if (m_socket < 0)
+        return;   // closed already
     qCWarning(lcServer) << m_peer << "connection closed:" << why;
+    close();
+}
+
+void Connection::close()
+{
     m_frameTimer->stop();
     m_sessionTimer->stop();
     m_trimTimer->stop();
@@ -189,7 +253,10 @@ void Connection::drop(const QString &why)
     if (m_rowBytes > kTrimAfterBytes)
         malloc_trim(0);
     m_rowBytes = 0;
-    m_socket->abort();
+    m_readable->setEnabled(false);
+    m_writable->setEnabled(false);
+    ::close(m_socket);
+    m_socket = -1;
     emit finished();
 }
 

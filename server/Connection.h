@@ -1,6 +1,8 @@
 #pragma once
 // One client connection, living in its own thread: reads frames, lets the session answer
-// each request, writes the answer frames. It closes itself when a frame stops half-way,
+// each request, writes the answer frames. It reads and writes the socket itself (a notifier
+// and plain system calls): a request then costs one read and one write, without a socket
+// class's size query and bookkeeping around each. It closes itself when a frame stops half-way,
 // when it has not logged in in time, or when its logged-in session stays idle too long.
 
 #include "Frame.h"
@@ -11,7 +13,7 @@
 #include <QObject>
 #include <memory>
 
-class QTcpSocket;
+class QSocketNotifier;
 class QTimer;
 
 namespace server {
@@ -20,7 +22,7 @@ class Connection : public QObject {
     Q_OBJECT
 public:
     Connection(const DataFolder &folder, const Catalogue &catalogue, const ServerLimits &limits,
-               qintptr socketDescriptor);
+               qintptr socketDescriptor, const QString &peer);
     ~Connection() override;
 
 public slots:
@@ -34,14 +36,22 @@ signals:
 
 private:
     void readFrames();
+    bool receive();
+    bool send(const QByteArray &frame);
+    void sendPending();
+    qsizetype pendingBytes() const { return m_pending.size() - m_pendingSent; }
     void watchSession();
     void drop(const QString &why);
+    void close();
 
     const DataFolder &m_folder;
     const Catalogue &m_catalogue;
     const ServerLimits m_limits;
-    qintptr m_descriptor;
-    QTcpSocket *m_socket = nullptr;
+    int m_socket;
+    QSocketNotifier *m_readable = nullptr;
+    QSocketNotifier *m_writable = nullptr;   // on while part of an answer waits to be sent
+    QByteArray m_pending;   // the answer the client has not taken whole yet
+    qsizetype m_pendingSent = 0;
     std::unique_ptr<Session> m_session;
     wire::FrameReader m_reader{wire::kMaxRequestSize};
     // Made in start(), in the connection's own thread, where timers must live.

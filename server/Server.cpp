@@ -6,23 +6,26 @@
 
 #include <QFile>
 #include <QTcpSocket>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 namespace server {
 
 namespace {
 
-// The peer's address, IPv4 also when it came mapped into IPv6; empty when unknown.
-QString peerAddressOf(qintptr descriptor)
+// The peer's address (an IPv4 one as such, also when it came through the IPv6 socket) and port.
+std::pair<QString, quint16> peerOf(qintptr descriptor)
 {
     sockaddr_storage peer = {};
     socklen_t length = sizeof peer;
     if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&peer), &length) != 0)
-        return QString();
+        return {};
     QHostAddress address(reinterpret_cast<const sockaddr *>(&peer));
+    const quint16 port = peer.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6 &>(peer).sin6_port)
+                                                    : ntohs(reinterpret_cast<const sockaddr_in &>(peer).sin_port);
     bool mapped = false;
     const quint32 v4 = address.toIPv4Address(&mapped);
-    return mapped ? QHostAddress(v4).toString() : address.toString();
+    return {mapped ? QHostAddress(v4).toString() : address.toString(), port};
 }
 
 void refuse(qintptr descriptor)
@@ -80,7 +83,8 @@ void Server::incomingConnection(qintptr socketDescriptor)
         refuse(socketDescriptor);
         return;
     }
-    const QString address = peerAddressOf(socketDescriptor);
+    const std::pair<QString, quint16> peer = peerOf(socketDescriptor);
+    const QString address = peer.first;
     int &fromAddress = m_perAddress[address];
     if (fromAddress >= m_limits.maxPerAddress) {
         qCWarning(lcServer) << "too many connections from" << address << "; one refused";
@@ -89,7 +93,8 @@ void Server::incomingConnection(qintptr socketDescriptor)
     }
     ++fromAddress;
     auto *thread = new QThread;
-    auto *connection = new Connection(m_folder, m_catalogue, m_limits, socketDescriptor);
+    auto *connection = new Connection(m_folder, m_catalogue, m_limits, socketDescriptor,
+                                     QStringLiteral("%1:%2").arg(address).arg(peer.second));
     connection->moveToThread(thread);
     connect(thread, &QThread::started, connection, &Connection::start);
     connect(this, &Server::stopping, connection, &Connection::stopGracefully);
