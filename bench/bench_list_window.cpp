@@ -133,15 +133,23 @@ void BM_OpenOnSubjects(benchmark::State &state)
 }
 BENCHMARK(BM_OpenOnSubjects)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The window on the 20,000 units, shown with the whole level loaded.
+std::unique_ptr<TfrmAccBasicInfoList> UnitsWindowLoaded()
+{
+    books();
+    auto w = std::make_unique<TfrmAccBasicInfoList>(313, 'B', QStringLiteral("00000"));
+    w->resize(1000, 700);
+    w->Start();
+    w->show();
+    Whole(*w);
+    return w;
+}
+
 // One screen after another from the top of the 20,000 rows to the bottom, each painted.
 void BM_PageThroughUnits(benchmark::State &state)
 {
-    books();
-    TfrmAccBasicInfoList w(313, 'B', QStringLiteral("00000"));
-    w.resize(1000, 700);
-    w.Start();
-    w.show();
-    Whole(w);
+    const std::unique_ptr<TfrmAccBasicInfoList> window = UnitsWindowLoaded();
+    TfrmAccBasicInfoList &w = *window;
     QImage image(w.MainGrid->size(), QImage::Format_ARGB32_Premultiplied);
     const int page = std::max(1, w.MainGrid->height() / w.MainGrid->DefaultRowHeight() - 1);
     int pages = 0;
@@ -162,12 +170,8 @@ BENCHMARK(BM_PageThroughUnits)->UseRealTime()->Unit(benchmark::kMillisecond)->It
 // shows its first screen again; whole_ms until it is whole again.
 void BM_IntoAClassAndBack(benchmark::State &state)
 {
-    books();
-    TfrmAccBasicInfoList w(313, 'B', QStringLiteral("00000"));
-    w.resize(1000, 700);
-    w.Start();
-    w.show();
-    Whole(w);
+    const std::unique_ptr<TfrmAccBasicInfoList> window = UnitsWindowLoaded();
+    TfrmAccBasicInfoList &w = *window;
     double whole = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
