@@ -13,6 +13,7 @@ LEDRA_PACKAGES=(
   xvfb xauth xdg-utils
   python3 python3-xlrd python3-bs4 unicode-data
   zbar-tools zint libreoffice-calc-nogui
+  hledger poppler-utils
 )
 
 missing=()
@@ -25,6 +26,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update
-  $SUDO apt-get install -y "${missing[@]}"
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y "${missing[@]}"
 fi
