@@ -635,4 +635,5 @@ void TZrReport::GetAllPages(std::vector<TZrReport *> &list)
 void TZrReport::SetStyle(std::unique_ptr<TZrStyle> style)
 {
     m_style = style ? std::move(style) : std::make_unique<TZrStyleLabel>(this);
+    m_style->ValidateBands();
 }

@@ -457,6 +457,7 @@ public:
     void ApplyPrinterSettings();
 
     TZrStyle &Style() { return *m_style; }
+    // Takes the style and builds its bands from its first-line fields.
     void SetStyle(std::unique_ptr<TZrStyle> style);
     TZrPgHeadFoot &Header() { return m_header; }
     TZrPgHeadFoot &Footer() { return m_footer; }

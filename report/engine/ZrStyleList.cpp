@@ -23,8 +23,7 @@ class TListGenerator
 {
 public:
     TListGenerator(TZrStylerList &style, TZrReport &report, TZrDataItem &binding)
-        : m_style(style), m_report(report), m_binding(binding), m_ds(*binding.DataSet()),
-          m_counter(ZrDataRecNo().GetCounter(binding.DispName()))
+        : m_style(style), m_report(report), m_binding(binding), m_ds(*binding.DataSet())
     {
     }
     ~TListGenerator()
@@ -47,15 +46,18 @@ private:
     void KeepReportFoot();
     bool Shrink(int cut);
     bool PageBreak(bool &movedWhole);
+    // Looked up each time: a sub-page generated meanwhile over the same binding ends by
+    // removing the counter of that name.
+    TZrDataRecNoItem &Counter() { return ZrDataRecNo().GetCounter(m_binding.DispName()); }
     void Prior()
     {
         m_ds.Prior();
-        m_counter.DecCounter();
+        Counter().DecCounter();
     }
     void Next()
     {
         m_ds.Next();
-        m_counter.IncCounter();
+        Counter().IncCounter();
     }
     // The first index a page break may carry away: one content line always stays.
     int MinCarryIndex() const
@@ -75,7 +77,6 @@ private:
     TZrReport &m_report;
     TZrDataItem &m_binding;
     TZrDataSet &m_ds;
-    TZrDataRecNoItem &m_counter;
     QByteArray m_template;
     std::unique_ptr<TZrReport> m_page;
     TBand m_reportHead, m_pageHead, m_detail, m_pageFoot, m_reportFoot;
@@ -84,6 +85,8 @@ private:
     int m_lastRecordFirst = -1;
     int m_recordsOnPage = 1;
     int m_printableBottom = 0;
+    // Cancelled after writing a page.
+    bool m_stopped = false;
 };
 
 void TListGenerator::LoadTemplate()
@@ -176,8 +179,10 @@ bool TListGenerator::PageBreak(bool &movedWhole)
     if (movedWhole)
         Next();
     m_style.WritePage(*m_page);
-    if (m_style.IsCancelled())
+    if (m_style.IsCancelled()) {
+        m_stopped = true;
         return true;
+    }
     LoadTemplate();
     m_recordsOnPage = 1;
     DeleteBand(m_reportHead);
@@ -197,7 +202,7 @@ void TListGenerator::Run()
     buffer.open(QIODevice::WriteOnly);
     m_report.SaveToStream(buffer);
     buffer.close();
-    m_counter.SetCounter(1);
+    Counter().SetCounter(1);
     LoadTemplate();
     m_report.ClearPages();
     m_report.DoNewPage();
@@ -226,7 +231,7 @@ void TListGenerator::Run()
                     if (PageBreak(movedWhole) || LastBottom(*m_page) + 2 < m_printableBottom)
                         break;
                 }
-                if (m_style.IsCancelled())
+                if (m_stopped)
                     return;
                 m_style.ProcessMessages();
             }
@@ -258,7 +263,7 @@ void TListGenerator::Run()
                 break;
             m_page->CopyLinesAbove(m_detail.FirstIndex(), m_detail.LastIndex());
             ++m_recordsOnPage;
-            m_counter.IncCounter();
+            Counter().IncCounter();
         }
     }
     if (m_pageFoot.Present()) {

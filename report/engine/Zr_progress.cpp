@@ -60,8 +60,9 @@ bool TZrProgrForm::Launch(TZrReport *report)
     if (!report)
         return false;
     m_report = report;
-    if (m_owner)
-        m_owner->setEnabled(false);
+    // The owner takes no input while the window is shown (its children would be disabled
+    // with it, so the window blocks it instead).
+    setWindowModality(Qt::WindowModal);
     // Centred over the main window, or the screen without one.
     const QWidget *main = m_owner ? m_owner->window() : nullptr;
     const QRect area = main ? main->frameGeometry()
@@ -95,7 +96,5 @@ void TZrProgrForm::TimerTimer()
 void TZrProgrForm::closeEvent(QCloseEvent *event)
 {
     Timer1->stop();
-    if (m_owner)
-        m_owner->setEnabled(true);
     event->accept();
 }

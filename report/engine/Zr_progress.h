@@ -17,8 +17,8 @@ class TZrProgrForm : public QDialog
 public:
     explicit TZrProgrForm(QWidget *owner);
 
-    // Without a report nothing happens; otherwise the owner is disabled and the window
-    // shown without being modal. Always false.
+    // Without a report nothing happens; otherwise the window is shown without a modal loop,
+    // blocking input to its owner. Always false.
     bool Launch(TZrReport *report);
     void StepPage();
     // Closes the window at the end of generation.

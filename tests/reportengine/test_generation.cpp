@@ -2,6 +2,7 @@
 // page columns, the second pass and the per-page header and footer copies.
 
 #include "ListReport.h"
+#include "ZrCells.h"
 
 #include "uMessageForm.h"
 
@@ -198,4 +199,37 @@ TEST(Prepare, FormulaErrorIsReportedAndPagesSoFarKept)
         << script.Shown[0].Text.toStdString();
     EXPECT_EQ(list.report.PageCount(), 2);
     EXPECT_EQ(list.detail.ControlsDisabled(), 0);
+}
+
+TEST(Prepare, SubPagesExpandInTheirCellOrFollowTheMainPages)
+{
+    for (bool inCell : {true, false}) {
+        SCOPED_TRACE(inCell);
+        ListReport list(5);
+        auto *sub = new TZrReport;
+        sub->SetDataSets(&list.report.DataSets());
+        sub->SetVariants(&list.report.Variants());
+        sub->NewTable(1, 2);
+        sub->GetCell(0, 0)->SetSourceText(QStringLiteral("子表头"));
+        sub->GetCell(1, 0)->SetSourceText(QStringLiteral("'明细数据.备注"));
+        auto style = std::make_unique<TZrStylerList>(sub);
+        style->SetLineField(0, 0);
+        style->SetLineField(2, 1);
+        style->DataName = QStringLiteral("明细数据");
+        sub->SetStyle(std::move(style));
+        list.report.AddSubPage(sub);
+        sub->SetPageName(QStringLiteral("子页"));
+        if (inCell) {
+            auto *cell = static_cast<TZrSubReport *>(list.report.ChangeCellClass(2, 4, TZrSubReport()));
+            cell->SubPageName = QStringLiteral("子页");
+        }
+        list.report.Prepare();
+        ASSERT_EQ(list.report.PageCount(), inCell ? 1 : 2);
+        const QStringList last = list.Column(list.report.PageCount() - 1, 0);
+        const int head = int(last.indexOf(QStringLiteral("子表头")));
+        ASSERT_GE(head, 0) << last.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(last.mid(head + 1, 5), (QStringList{"备注1", "备注2", "备注3", "备注4", "备注5"}));
+        // The cell's line makes way for the sub-page's lines.
+        EXPECT_EQ(list.Column(0, 0).contains(QStringLiteral("总计")), !inCell);
+    }
 }
