@@ -3,6 +3,7 @@
 #include "BalanceFunctions.h"
 #include "BusinessOpenings.h"
 #include "Catalogue.h"
+#include "OpeningBooks.h"
 #include "OpeningFigures.h"
 #include "SubjectBalance.h"
 
@@ -14,6 +15,7 @@ void registerBooks(Catalogue &catalogue)
     registerBalanceProcedures(catalogue.procedures);
     registerBalanceFunctions();
     registerOpeningFigureProcedures(catalogue.procedures);
+    registerOpeningBooksOperations(catalogue.operations);
     addBusinessOpeningSource(fixedAssetOpenings);
 }
 
