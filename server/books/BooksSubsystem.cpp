@@ -6,6 +6,7 @@
 #include "ConditionSets.h"
 #include "DetailBooks.h"
 #include "LedgerBooks.h"
+#include "OpeningBooks.h"
 #include "OpeningFigures.h"
 #include "SubjectBalance.h"
 
@@ -20,6 +21,7 @@ void registerBooks(Catalogue &catalogue)
     registerDetailBooks(catalogue.procedures);
     registerLedgerBooks(catalogue.procedures);
     registerConditionSets(catalogue.procedures);
+    registerOpeningBooksOperations(catalogue.operations);
     addBusinessOpeningSource(fixedAssetOpenings);
 }
 
