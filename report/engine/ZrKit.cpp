@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
+#include <cmath>
 
 namespace {
 
@@ -143,3 +144,33 @@ int ZrShellExecute(const QString &fileName, const QString &params, const QString
 }
 
 bool ZrOpenFile(const QString &fileName) { return ZrShellExecute(fileName, QString(), QString(), 4) > 32; }
+
+namespace {
+
+constexpr double InchesPerMillimetre = 0.03937;
+
+double RoundHalfUp(double value) { return std::trunc(value + 0.5); }
+
+} // namespace
+
+double ZrToMicrons(int unit, double value)
+{
+    switch (unit) {
+    case 0: return RoundHalfUp(value / 96.0 / InchesPerMillimetre * 1000.0);
+    case 1: return RoundHalfUp(value / InchesPerMillimetre * 1000.0);
+    case 2: return RoundHalfUp(value * 1000.0);
+    default: return value;
+    }
+}
+
+double ZrFromMicrons(double microns, int unit)
+{
+    switch (unit) {
+    case 0: return RoundHalfUp(microns / 1000.0 * InchesPerMillimetre * 96.0);
+    case 1: return microns / 1000.0 * InchesPerMillimetre;
+    case 2: return microns / 1000.0;
+    default: return microns;
+    }
+}
+
+double ZrPixelsToUnit(double pixels, int unit) { return ZrFromMicrons(ZrToMicrons(0, pixels), unit); }

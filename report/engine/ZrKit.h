@@ -65,3 +65,9 @@ QFont ZrFitFontToWidth(QPaintDevice *device, const QRect &rect, const QFont &sou
 // shell's numbers go (2: could not be started).
 int ZrShellExecute(const QString &fileName, const QString &params, const QString &dir, int showCmd);
 bool ZrOpenFile(const QString &fileName);
+
+// Lengths for the exporters: unit 0 pixels at 96 per inch, 1 inches, 2 millimetres, 3
+// micrometres; 0.03937 inches to the millimetre. Micrometres and pixels are rounded.
+double ZrToMicrons(int unit, double value);
+double ZrFromMicrons(double microns, int unit);
+double ZrPixelsToUnit(double pixels, int unit);

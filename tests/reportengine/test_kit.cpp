@@ -294,3 +294,15 @@ TEST(ZrExportProgrForm, ProgressAndCancel)
     EXPECT_FALSE(form->isVisible());
     delete form;
 }
+
+TEST(ZrKit, LengthConversions)
+{
+    // 96 pixels are an inch: 25.4 mm at 0.03937 inches to the millimetre.
+    EXPECT_EQ(ZrToMicrons(0, 96), 25400.0);
+    EXPECT_EQ(ZrToMicrons(2, 1.5), 1500.0);
+    EXPECT_EQ(ZrToMicrons(3, 7), 7.0);
+    EXPECT_EQ(ZrFromMicrons(25400, 0), 96.0);
+    EXPECT_NEAR(ZrFromMicrons(25400, 1), 0.99999, 1e-5);
+    EXPECT_EQ(ZrPixelsToUnit(96, 2), 25.4);
+    EXPECT_EQ(ZrPixelsToUnit(10, 0), 10.0);
+}
