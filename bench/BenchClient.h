@@ -4,9 +4,19 @@
 #include "QueryDataSet.h"
 #include "uDataModule1.h"
 
-inline bool ConnectAsAdministrator(TDataModule1 &dm, quint16 port, const QString &accountSet)
+// With a fingerprint the connection runs over TLS, trusting that certificate (the pin is kept
+// in trustFile).
+inline bool ConnectAsAdministrator(TDataModule1 &dm, quint16 port, const QString &accountSet,
+                                   const QString &fingerprint = {}, const QString &trustFile = {})
 {
     dm.SetServer(QStringLiteral("127.0.0.1"), port);
+    if (!fingerprint.isEmpty()) {
+        dm.ComConnect->EncryptLoopback = true;
+        dm.ComConnect->TrustFile = trustFile;
+        dm.ComConnect->Address = QStringLiteral("127.0.0.1");
+        dm.ComConnect->Port = port;
+        dm.ComConnect->TrustServer(fingerprint);
+    }
     dm.SetAccountSet(accountSet, QStringLiteral("基准账套"));
     if (!dm.ReconnectServer(false))
         return false;

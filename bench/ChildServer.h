@@ -4,10 +4,12 @@
 // from the clients'. Header-only: each benchmark is its own program.
 
 #include "InProcessServer.h"
+#include "WireClient.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QSslCertificate>
 #include <csignal>
 #include <stdexcept>
 
@@ -39,6 +41,12 @@ public:
     ChildServer &operator=(const ChildServer &) = delete;
 
     quint16 port() const { return m_port; }
+    // The fingerprint of the certificate the server made in its data folder at start.
+    QString fingerprint() const
+    {
+        const QList<QSslCertificate> certificates = QSslCertificate::fromPath(m_dir.filePath(QStringLiteral("VornServerAll.crt")));
+        return certificates.isEmpty() ? QString() : wire::certificateFingerprint(certificates[0].toDer());
+    }
     QString accountSetPath(const QString &accountSet) const { return m_storage.accountSetPath(accountSet); }
     // The server's resident memory now and at its peak, in MB (from /proc).
     double residentMb() const { return statusMb("VmRSS:"); }

@@ -2,7 +2,8 @@
 // chunk and the client's TClientDataSet filled, the client in this process and the server
 // in its own (build/release/bin/VornServerAll) as on an office's network, on loopback;
 // beside it a plain C reader of the same rows straight from SQLite (step, read every
-// column, keep the values), the floor any server can aim at.
+// column, keep the values), the floor any server can aim at. The query runs over a plain
+// connection (tls:0) and over TLS (tls:1), as a client on another machine has it.
 //
 //   build/release/bench/bench_fetch
 
@@ -15,6 +16,7 @@
 #include "uDataModule1.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -38,7 +40,11 @@ ChildServer &server()
 void BM_OpenQueryIntoClientDataSet(benchmark::State &state)
 {
     TDataModule1 dm;
-    if (!ConnectAsAdministrator(dm, server().port(), QStringLiteral("Fetch"))) {
+    QTemporaryDir trust;
+    const QString fingerprint = state.range(0) ? server().fingerprint() : QString();
+    if (!ConnectAsAdministrator(dm, server().port(), QStringLiteral("Fetch"), fingerprint,
+                                trust.filePath(QStringLiteral("trust.dat")))
+        || dm.ComConnect->Encrypted() != bool(state.range(0))) {
         state.SkipWithError("no server");
         return;
     }
@@ -55,7 +61,7 @@ void BM_OpenQueryIntoClientDataSet(benchmark::State &state)
     benchmark::DoNotOptimize(dm.QueryDataSet->FieldByName(QStringLiteral("Debit")).AsFloat());
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_OpenQueryIntoClientDataSet)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenQueryIntoClientDataSet)->ArgName("tls")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One row as a C program keeps it: numbers as they are, texts copied.
 struct CRow {

@@ -1,7 +1,8 @@
 // The server under an office's load, beside what the machine can do at all:
-//  - N = 1, 4, 16 clients each doing a one-row OpenQuery in a loop, against a bare
-//    length-prefixed echo server in plain C (threads and sockets) that answers frames of
-//    the same sizes, in the same run; prints both and the ratio;
+//  - N = 1, 4, 16 clients each doing a one-row OpenQuery in a loop, over plain connections
+//    and over TLS, against a bare length-prefixed echo server in plain C (threads and
+//    sockets) that answers frames of the same sizes, in the same run; prints all three and
+//    the ratios;
 //  - one client's one-row query while another fetches a large result: p50 and p99;
 //  - the server's resident memory before, at the peak of and after one client's fetch of
 //    1,000,000 rows × 10 columns.
@@ -171,10 +172,11 @@ double roundTripsPerSecond(int clients, double seconds, MakeClient makeClient)
     return double(total) / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::unique_ptr<wire::WireClient> loggedIn(quint16 port)
+// Over TLS when given the server's fingerprint.
+std::unique_ptr<wire::WireClient> loggedIn(quint16 port, const QString &fingerprint = {})
 {
     auto client = std::make_unique<wire::WireClient>();
-    if (!client->open(QStringLiteral("127.0.0.1"), port))
+    if (!client->open(QStringLiteral("127.0.0.1"), port, 5000, {!fingerprint.isEmpty(), fingerprint}))
         throw std::runtime_error("no server");
     QVariantList product{QStringLiteral("CW"), 0};
     client->invoke(QStringLiteral("OpenProductSession"), product, {1});
@@ -236,10 +238,16 @@ int main(int argc, char **argv)
 
     std::printf("one-row OpenQuery vs bare echo (request %zu B, answer %zu B), %.1f s per case\n", requestSize,
                 answerSize, seconds);
-    std::printf("%8s %14s %14s %8s\n", "clients", "OpenQuery/s", "echo/s", "ratio");
+    std::printf("%8s %14s %14s %14s %8s %8s\n", "clients", "OpenQuery/s", "over TLS/s", "echo/s", "ratio",
+                "TLS/plain");
+    const QString fingerprint = server.fingerprint();
     for (int clients : {1, 4, 16}) {
         const double server_rate = roundTripsPerSecond(clients, seconds, [&] {
             std::shared_ptr<wire::WireClient> client = loggedIn(server.port());
+            return [client] { openQuery(*client, kOneRow); };
+        });
+        const double tls_rate = roundTripsPerSecond(clients, seconds, [&] {
+            std::shared_ptr<wire::WireClient> client = loggedIn(server.port(), fingerprint);
             return [client] { openQuery(*client, kOneRow); };
         });
         const double echo_rate = roundTripsPerSecond(clients, seconds, [&] {
@@ -251,7 +259,8 @@ int main(int argc, char **argv)
                 readFrame(fd, *body);
             };
         });
-        std::printf("%8d %14.0f %14.0f %8.3f\n", clients, server_rate, echo_rate, server_rate / echo_rate);
+        std::printf("%8d %14.0f %14.0f %14.0f %8.3f %8.3f\n", clients, server_rate, tls_rate, echo_rate,
+                    server_rate / echo_rate, tls_rate / server_rate);
         std::fflush(stdout);
     }
 
@@ -271,6 +280,17 @@ int main(int argc, char **argv)
         std::printf("server memory over a fetch of %lld rows x 10 (%.2f s): baseline %.0f MB (peak before %.0f MB), "
                     "peak %.0f MB, after the client left %.0f MB\n",
                     (long long)fetched, seconds, baseline, peakBefore, server.peakResidentMb(), server.residentMb());
+        std::fflush(stdout);
+    }
+
+    // The same fetch over TLS: what encrypting the rows costs end to end.
+    {
+        const auto start = Clock::now();
+        auto client = loggedIn(server.port(), fingerprint);
+        openQuery(*client, QStringLiteral("select * from Big"));
+        const qint64 fetched = fetchAndDrop(*client);
+        std::printf("the same fetch of %lld rows x 10 over TLS: %.2f s\n", (long long)fetched,
+                    std::chrono::duration<double>(Clock::now() - start).count());
         std::fflush(stdout);
     }
 

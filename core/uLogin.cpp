@@ -10,6 +10,7 @@
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
+#include "uServerIdentity.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -320,15 +321,33 @@ bool TfrmLogin::ConnectToServer(const QString &serverName)
     else
         connection->Host = name;
     connection->Port = port;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    connection->TrustFile = ClientConfigFile();
+    connection->EncryptLoopback = IsTrueText(ReadClientConfig(QStringLiteral("EncryptLoopback")));
     bool opened = false;
-    try {
-        connection->Open();
-        opened = connection->Connected();
-    } catch (const std::exception &e) {
-        qCWarning(lcAppServer) << "connection to" << name << "failed:" << e.what();
+    for (bool asking = true; asking;) {
+        asking = false;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            connection->Open();
+            opened = connection->Connected();
+        } catch (const EServerIdentity &e) {
+            QApplication::restoreOverrideCursor();
+            qCWarning(lcAppServer) << "server" << e.Server << "showed a certificate not confirmed:" << e.Fingerprint
+                                   << (e.Changed() ? "(another one was confirmed)" : "(first connection)");
+            if (!ConfirmServerIdentity(this, serverName.trimmed(), e)) {
+                m_identityRefused = true;
+                ShowError(e.Changed() ? QStringLiteral("服务器证书与上次确认的不同，已拒绝连接。")
+                                      : QStringLiteral("服务器证书未经确认，未连接。"));
+                return false;
+            }
+            connection->TrustServer(e.Fingerprint);
+            asking = true;
+            continue;
+        } catch (const std::exception &e) {
+            qCWarning(lcAppServer) << "connection to" << name << "failed:" << e.what();
+        }
+        QApplication::restoreOverrideCursor();
     }
-    QApplication::restoreOverrideCursor();
     if (!opened) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("连接失败，请确认输入正确的服务器名！"),
                         QStringLiteral("myok"), QString(), QStringLiteral("stop"));
@@ -632,8 +651,9 @@ void TfrmLogin::ConnectPageNext()
     if (m_cloud && !CloudLogin())
         return;
     m_updateOffered = false;
+    m_identityRefused = false;
     if (!ConnectToServer(name)) {
-        if (!m_updateOffered)
+        if (!m_updateOffered && !m_identityRefused)
             ShowError(QStringLiteral("连接失败，请输入正确的服务器名！"));
         return;
     }

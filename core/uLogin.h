@@ -105,6 +105,7 @@ private:
     bool m_hiddenShown = false;
     bool m_userListMode = true;
     bool m_updateOffered = false;
+    bool m_identityRefused = false;   // the operator did not trust the server's certificate
     bool m_cloud = false;
 };
 

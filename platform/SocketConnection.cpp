@@ -1,5 +1,20 @@
 #include "SocketConnection.h"
 
+#include "IniFile.h"
+
+#include <QHostAddress>
+
+namespace {
+
+const QString kFingerprints = QStringLiteral("ServerFingerprints");
+
+bool IsLoopbackHost(const QString &host)
+{
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
+} // namespace
+
 TSocketConnection::TSocketConnection(QObject *owner) : QObject(owner)
 {
     SetTag(0);
@@ -17,8 +32,27 @@ void TSocketConnection::Open()
     if (Connected())
         return;
     const QString host = Address.isEmpty() ? Host : Address;
-    if (!m_client.open(host, Port, ConnectTimeoutMs))
+    wire::TlsTrust trust;
+    trust.encrypted = EncryptLoopback || !IsLoopbackHost(host);
+    if (trust.encrypted)
+        trust.pinnedFingerprint = PinnedFingerprint();
+    if (!m_client.open(host, Port, ConnectTimeoutMs, trust)) {
+        if (const auto shown = m_client.untrustedCertificate())
+            throw EServerIdentity(ServerAddress(), *shown, trust.pinnedFingerprint);
         throw ESocketError(QStringLiteral("%1:%2: %3").arg(host).arg(Port).arg(m_client.errorString()));
+    }
+}
+
+QString TSocketConnection::PinnedFingerprint() const
+{
+    if (TrustFile.isEmpty())
+        return QString();
+    return TIniFile(TrustFile).ReadString(kFingerprints, ServerAddress().toLower(), QString());
+}
+
+void TSocketConnection::TrustServer(const QString &fingerprint)
+{
+    TIniFile(TrustFile).WriteString(kFingerprints, ServerAddress().toLower(), fingerprint);
 }
 
 void TSocketConnection::Close()

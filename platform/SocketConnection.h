@@ -15,6 +15,19 @@ public:
     QString Message;
 };
 
+// The server showed a certificate that is neither vouched for by the system's authorities nor
+// the one the operator confirmed for it: nothing was sent. Pinned is the fingerprint he
+// confirmed before (empty the first time), Fingerprint the one shown now.
+class EServerIdentity : public ESocketError
+{
+public:
+    EServerIdentity(const QString &server, const wire::UntrustedCertificate &shown, const QString &pinned)
+        : ESocketError(QStringLiteral("%1: the server's certificate is not trusted").arg(server)), Server(server),
+          Fingerprint(shown.fingerprint), CertificateName(shown.name), Pinned(pinned) {}
+    bool Changed() const { return !Pinned.isEmpty(); }
+    QString Server, Fingerprint, CertificateName, Pinned;
+};
+
 class TSocketConnection : public QObject
 {
     Q_OBJECT
@@ -29,6 +42,11 @@ public:
     QString ServerName;
     QString ServerGUID;
     int ConnectTimeoutMs = 3000;
+    // A server off this machine is reached over TLS, one on it too when EncryptLoopback is
+    // set. TrustFile is the INI file whose section [ServerFingerprints] keeps, under
+    // "host:port", the fingerprint of each server certificate the operator confirmed.
+    bool EncryptLoopback = false;
+    QString TrustFile;
 
     // The caller's own number, kept as the dynamic property "Tag" so that generic code finds it.
     int Tag() const { return property("Tag").toInt(); }
@@ -36,7 +54,11 @@ public:
 
     bool Connected() const { return m_client.isOpen(); }
     void SetConnected(bool on) { on ? Open() : Close(); }
-    void Open();    // throws ESocketError when the server cannot be reached
+    void Open();    // throws ESocketError when the server cannot be reached, EServerIdentity (an
+                    // ESocketError) when it showed a certificate not trusted
+    // Keeps the fingerprint as the one confirmed for the server this connection points at.
+    void TrustServer(const QString &fingerprint);
+    bool Encrypted() const { return m_client.isEncrypted(); }
     void Close();
 
     // The application server behind the connection; throws ESocketError when not connected.
@@ -59,6 +81,7 @@ public:
 
 private:
     QString ServerAddress() const;
+    QString PinnedFingerprint() const;
 
     wire::WireClient m_client;
     QString m_resumeTicket;
