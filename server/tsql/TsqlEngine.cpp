@@ -152,6 +152,12 @@ bool serverWritesOnly(const char *table)
     return named(table, {"AAAAAHL"});
 }
 
+// Kept per operator and served by the server to the session's own operator alone.
+bool operatorsOwn(const char *table)
+{
+    return named(table, {"AAAAAHE"});
+}
+
 // Lets through what a translated batch may do: reads always, changes of rows only
 // when writing is allowed. Schema changes, ATTACH, PRAGMA, loading code and the server's
 // own tables never.
@@ -164,13 +170,14 @@ bool authorize(Access access, server::SqlAction action, const char *detail)
     case SqlAction::Savepoint:
         return true;
     case SqlAction::Read:
-        return !serversOwn(detail);
+        return !serversOwn(detail) && !operatorsOwn(detail);
     case SqlAction::Function:
         return !named(detail, {"load_extension"});
     case SqlAction::Insert:
     case SqlAction::Update:
     case SqlAction::Delete:
-        return access == Access::ReadWrite && !serversOwn(detail) && !serverWritesOnly(detail);
+        return access == Access::ReadWrite && !serversOwn(detail) && !serverWritesOnly(detail)
+               && !operatorsOwn(detail);
     case SqlAction::Other:
         return false;
     }
