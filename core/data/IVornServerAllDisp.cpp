@@ -328,3 +328,24 @@ void IVornServerAllDisp::CheckPhoneLogin(const QString &Telephone, int &Allowed,
     DBName = DataValue::AsString(args[2]);
     OperatorName = DataValue::AsString(args[3]);
 }
+
+void IVornServerAllDisp::OpenLedgerBooks(int Mode, int &Result, int Period, const QString &WorkingDate)
+{
+    QVariantList args{Mode, Result, Period, WorkingDate};
+    Invoke("OpenLedgerBooks", args, {1});
+    Result = DataValue::AsInteger(args[1]);
+}
+
+void IVornServerAllDisp::RenumberVouchers(int Mode, int &Result)
+{
+    QVariantList args{Mode, Result};
+    Invoke("RenumberVouchers", args, {1});
+    Result = DataValue::AsInteger(args[1]);
+}
+
+void IVornServerAllDisp::SaveAccountSetConfig(const QString &Kind, const QString &Action, int Mode, int &Result)
+{
+    QVariantList args{Kind, Action, Mode, QString(), QString(), QString(), Result};
+    Invoke("SaveAccountSetConfig", args, {6});
+    Result = DataValue::AsInteger(args[6]);
+}

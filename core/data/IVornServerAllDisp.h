@@ -115,6 +115,16 @@ public:
                          const QString &Kind, int &Result, QVariant &Message);
     void CreateAccountSet(const QString &ProductCode, const QString &Login, const QString &Password,
                           const QString &DBName, const QString &Caption, const QString &ProductCode2, int &Result);
+
+    // Opening the books: Mode 1 opens them from Period with the working date (the server sets
+    // iniover, period, OpenPeriod and inidate in one transaction), 0 goes back to the opening
+    // stage. Result 0 done, negative refused.
+    void OpenLedgerBooks(int Mode, int &Result, int Period = 0, const QString &WorkingDate = QString());
+    // Gapless numbers for the current period's vouchers; Result negative = refused.
+    void RenumberVouchers(int Mode, int &Result);
+    // Entry rules of master data: Action "R" leaves SUBNAME and MODE in "BasicProvider", "W"
+    // sets the kind's Mode.
+    void SaveAccountSetConfig(const QString &Kind, const QString &Action, int Mode, int &Result);
     void DeleteAccountSet(const QString &Login, const QString &Password, int SetID, int &Result);
     void RunAdminSql(const QString &Sql, bool Flag, int &Result);
     // User groups and membership; group lists are ids separated by commas. Result 0 done (the

@@ -6,6 +6,9 @@
 #include "ShutDown.h"
 #include "SystemOptions.h"
 #include "uAccCustomMonth.h"
+#include "uAccInitAccount.h"
+#include "uAccSetBasicConfig.h"
+#include "uAccountSerialNumber.h"
 #include "uCarForm.h"
 #include "BasicInfoCard.h"
 #include "uAccBasicAInfo.h"
@@ -22,6 +25,8 @@
 #include "uDatabaseAutoBackup.h"
 #include "uDeleteDataBase.h"
 #include "uFactorySetup.h"
+#include "uInitSetup.h"
+#include "uInitialAccountDataInput.h"
 #include "uInitialSetupForeignCurrency.h"
 #include "uLimitGroup.h"
 #include "uLogin.h"
@@ -73,6 +78,13 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("修改密码"), [](QWidget *p) { ShowChangePass(p); });
     RegisterCommandWindow(QStringLiteral("Sql查询分析器"), [](QWidget *p) { ShowSqlQuery(p); });
     RegisterCommandWindow(QStringLiteral("系统日志"), [](QWidget *p) { ShowSystemWorkLog(224, p); });
+    RegisterCommandWindow(QStringLiteral("初始账套"), [](QWidget *p) { ShowInitSetup(1, p); });
+    RegisterCommandWindow(QStringLiteral("启用账套"), [](QWidget *p) { ShowAccInitAccount(p); });
+    RegisterCommandWindow(QStringLiteral("基础资料规则"), [](QWidget *p) { ShowAccSetBasicConfig(p); });
+
+    // Opening balances and numbering.
+    RegisterCommandWindow(QStringLiteral("期初账务数据"), [](QWidget *p) { ShowInitialBalances(331, p); });
+    RegisterCommandWindow(QStringLiteral("自动编号"), [](QWidget *p) { ShowAccountSerialNumber(p); });
 
     // The cards behind the picker's 增加 and the card dispatcher, and the picker the cards use.
     RegisterBasicInfoCard(QStringLiteral("A"), EditSubjectCard);

@@ -161,6 +161,10 @@ const QList<ProxyCall> kProxyCalls = {
     {"SetGroupExclusions", [](IVornServerAllDisp &s) { int r = 0; s.SetGroupExclusions(1, QStringLiteral("2"), r); }},
     {"SetOperatorGroups",
      [](IVornServerAllDisp &s) { int r = 0; s.SetOperatorGroups(QStringLiteral("00003"), QStringLiteral("1"), r); }},
+    {"OpenLedgerBooks", [](IVornServerAllDisp &s) { int r = 0; s.OpenLedgerBooks(1, r, 3, QStringLiteral("2026-03-01")); }},
+    {"RenumberVouchers", [](IVornServerAllDisp &s) { int r = 0; s.RenumberVouchers(1, r); }},
+    {"SaveAccountSetConfig",
+     [](IVornServerAllDisp &s) { int r = 0; s.SaveAccountSetConfig(QStringLiteral("B"), QStringLiteral("W"), 2, r); }},
 };
 
 // The public methods that the proxy's header declares (found by its name, which is unique

@@ -214,6 +214,11 @@ TEST_F(OpeningBooks, EntryRulesAreReadAndWrittenPerKind)
 TEST_F(OpeningBooks, IndustryChartsReplaceTheChartOfANewSetOnly)
 {
     EXPECT_EQ(client->openQuery(QStringLiteral("Exec AAAABLA 0")), 0);
+    // The upgrade step the set-up runs after it has nothing left to do.
+    QVariantList upgrade{QStringLiteral("CW"), QStringLiteral("Data\\行业科目"), QStringLiteral("新会计制度"), QStringLiteral("SQL"), 0,
+                         QString()};
+    client->invoke(QStringLiteral("UpgradeDatabase"), upgrade, {4, 5});
+    EXPECT_EQ(upgrade[4].toInt(), 0) << upgrade[5].toString().toStdString();
     const wire::DataPacket chart = client->queryRows(
         QStringLiteral("select CodeName, LongName from AAAAAGE where SelfID in ('0000100003', '0000500002', '0000200006') "
                        "order by SelfID"));

@@ -1,0 +1,329 @@
+// The opening-balance windows against a real server, logged in through the login's calls and
+// opened from the main window's menu: a plain subject, a foreign-currency subject, customer
+// rows and quantity rows typed in their dialogs, the opening trial balance, 开账 through its
+// window, and a voucher posted afterwards on top of the opening figures.
+
+#include "ServerProcess.h"
+#include "VoucherTestClient.h"
+
+#include "ClientConfig.h"
+#include "CommandWindows.h"
+#include "Database.h"
+#include "ExEdit.h"
+#include "NumberRoutines.h"
+#include "ServerParams.h"
+#include "SharedLookups.h"
+#include "StringExGrid.h"
+#include "SystemOptions.h"
+#include "TsqlEngine.h"
+#include "uAccInitAccount.h"
+#include "uBeginData2.h"
+#include "uBeginData34.h"
+#include "uBeginData5.h"
+#include "uBeginDataInputD.h"
+#include "uDataModule1.h"
+#include "uEditInputBox.h"
+#include "uInitialAccountDataInput.h"
+#include "uMainWindow.h"
+#include "uMessageForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCustomer = QStringLiteral("0000100001");   // 北京宏远电子有限公司
+
+// Runs drive on the modal window of type T once it is up (checked every 10 ms, for 5 s).
+template <typename T>
+void WhenModal(std::function<void(T &)> drive, int attempts = 500)
+{
+    QTimer::singleShot(10, [drive, attempts] {
+        auto *form = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!form) {
+            if (attempts > 0)
+                WhenModal<T>(drive, attempts - 1);
+            else
+                ADD_FAILURE() << "no modal " << T::staticMetaObject.className();
+            return;
+        }
+        drive(*form);
+    });
+}
+
+class OpeningBalances : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new ServerProcess;
+        server->extraArguments << QStringLiteral("--demo");
+        ASSERT_TRUE(server->start());
+        // A dollar account at the bank, quantities on the stock, foreign currencies in use.
+        const int year = QDate::currentDate().year();
+        server::Database db;
+        db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
+        tsql::install(db);
+        server::ServerWrite serverRows(db);
+        db.executeScript(QStringLiteral("INSERT INTO AAAAAGV (ForeignId, ShortName, Flat) VALUES (1, '美元', 'USD');"
+                                        "INSERT INTO AAAAAGW (SelfID, ForeignID, Year, Period, Rate) VALUES (1, 1, '%1', 1, 7.1);"
+                                        "UPDATE AAAAAGE SET CheckWaiBi = 1, CheckWaiBiID = 1 WHERE SelfID = '000010000400002';"
+                                        "UPDATE AAAAAGE SET CHECKQTY = 1 WHERE SelfID = '0000100017';"
+                                        "UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 88;"
+                                        "UPDATE AAAAAGS SET NotNeed = 1;")
+                             .arg(year));
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        SetClientConfigFile(dir.filePath(QStringLiteral("VornClientCW.dat")));
+        dm.SetServer(QStringLiteral("127.0.0.1"), server->port());
+        dm.SetAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
+        dm.SetWorkingDate(QDate(QDate::currentDate().year(), 1, 10));
+        ASSERT_TRUE(dm.ReconnectServer(false));
+        ASSERT_TRUE(CheckPassword(QStringLiteral("00000"), QString()));
+        dm.SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
+        dm.SetRightsString(BuildRightsString(QStringLiteral("00000")));
+        ASSERT_TRUE(LoadSystemOptions());
+        ASSERT_TRUE(LoadDefaultSubjectIDs());
+        RegisterCommandWindows();
+        main = std::make_unique<TfrmMainWindow>();
+        main->SetRunLoginOnShow(false);
+        main->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        SetClientConfigFile(QString());
+    }
+
+    TfrmInitialAccountDataInput *OpenWindow()
+    {
+        main->RunCommand(QStringLiteral("期初账务数据"));
+        TfrmInitialAccountDataInput *opened = nullptr;   // the newest
+        for (QMdiSubWindow *sub : main->MdiArea->subWindowList())
+            if (auto *window = qobject_cast<TfrmInitialAccountDataInput *>(sub->widget()))
+                opened = window;
+        return opened;
+    }
+
+    // Makes the subject's row current.
+    static void GoTo(TfrmInitialAccountDataInput &window, const QString &code)
+    {
+        const int row = window.MainGrid->LocateRow(1, code);
+        ASSERT_GT(row, 0) << code.toStdString();
+        window.MainGrid->SetRow(row);
+    }
+    static QString Cell(TfrmInitialAccountDataInput &window, const QString &code, int col)
+    {
+        return window.MainGrid->Cells(col, window.MainGrid->LocateRow(1, code));
+    }
+
+    // Adds one auxiliary row through the list and its dialog.
+    void AddAuxRow(TfrmInitialAccountDataInput &window, const QString &code, const QString &customer,
+                   const QString &quantity, const QString &balance)
+    {
+        GoTo(window, code);
+        WhenModal<TFrmBeginData_InputD>([customer, quantity, balance](TFrmBeginData_InputD &list) {
+            WhenModal<TFrmBeginData5>([customer, quantity, balance](TFrmBeginData5 &row) {
+                if (!customer.isEmpty())
+                    row.PickItem(row.Client_Edit);
+                row.BeginQty_Edit->setText(quantity);
+                row.Begin_Edit->setText(balance);
+                row.OK_Button->click();
+                EXPECT_FALSE(row.isVisible());
+            });
+            list.tbAdd->trigger();
+            EXPECT_EQ(list.MainGrid->Cells(0, 1), QStringLiteral("1"));
+            list.tbSelect->trigger();
+        });
+        window.tbEdit->trigger();
+    }
+
+    static ServerProcess *server;
+    QTemporaryDir dir;
+    TDataModule1 dm;
+    std::unique_ptr<TfrmMainWindow> main;
+};
+
+ServerProcess *OpeningBalances::server = nullptr;
+
+} // namespace
+
+TEST_F(OpeningBalances, TypedOpeningsBalanceOpenTheBooksAndCarryIntoPostedVouchers)
+{
+    TMessageFormScript unexpected;   // no box shows unless a step below expects it
+    TfrmInitialAccountDataInput *window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->MainGrid->GridCols()[4]->Caption(), QStringLiteral("年初余额|本币"));
+    EXPECT_EQ(window->MainGrid->Cells(0, window->MainGrid->LocateRow(1, QStringLiteral("1002"))).right(1), QStringLiteral("↓"));
+
+    // A parent takes no figures.
+    {
+        TMessageFormScript refused({QStringLiteral("myok")});
+        GoTo(*window, QStringLiteral("1002"));
+        window->tbEdit->trigger();
+        ASSERT_EQ(refused.Shown.size(), 1);
+        EXPECT_EQ(refused.Shown[0].Text, QStringLiteral("分类科目不能修改期初值，请重新选择科目！"));
+    }
+
+    // A plain subject.
+    GoTo(*window, QStringLiteral("1001"));
+    WhenModal<TFrmBeginData2>([](TFrmBeginData2 &form) {
+        EXPECT_FALSE(form.wBegin_Edit->isVisible());
+        EXPECT_FALSE(form.DlAll_Edit->isEnabled());
+        form.Begin_Edit->setText(QStringLiteral("5000"));
+        form.OK_Button->click();
+    });
+    window->tbEdit->trigger();
+    EXPECT_EQ(StrToFloatKind(3, Cell(*window, QStringLiteral("1001"), 10)), 5000.0);
+
+    // The dollar account, local and foreign; its parent shows the sum.
+    GoTo(*window, QStringLiteral("100202"));
+    WhenModal<TFrmBeginData2>([](TFrmBeginData2 &form) {
+        EXPECT_TRUE(form.wBegin_Edit->isVisible());
+        EXPECT_EQ(form.Waibi_Label->text(), QStringLiteral("外币币种：USD|美元"));
+        form.Begin_Edit->setText(QStringLiteral("71000"));
+        form.wBegin_Edit->setText(QStringLiteral("10000"));
+        form.OK_Button->click();
+    });
+    window->tbEdit->trigger();
+    EXPECT_EQ(StrToFloatKind(3, Cell(*window, QStringLiteral("100202"), 11)), 10000.0);
+    EXPECT_EQ(StrToFloatKind(3, Cell(*window, QStringLiteral("1002"), 10)), 71000.0);
+
+    // A customer's row of the receivables, and the stock with its quantity.
+    AuxItemPicker() = [](QChar kind, const QString &, QString &id, QString &name) {
+        EXPECT_EQ(kind, QLatin1Char('C'));
+        id = kCustomer;
+        name = QStringLiteral("北京宏远电子有限公司");
+        return true;
+    };
+    AddAuxRow(*window, QStringLiteral("1122"), kCustomer, QStringLiteral("0"), QStringLiteral("30000"));
+    AddAuxRow(*window, QStringLiteral("1405"), QString(), QStringLiteral("100"), QStringLiteral("20000"));
+    EXPECT_EQ(StrToFloatKind(3, Cell(*window, QStringLiteral("1122"), 10)), 30000.0);
+    EXPECT_EQ(StrToFloatKind(3, Cell(*window, QStringLiteral("1405"), 10)), 20000.0);
+
+    // Assets without their source: the trial balance warns and shows the difference.
+    {
+        TMessageFormScript warned({QStringLiteral("myok")});
+        WhenModal<TFrmBeginData3>([](TFrmBeginData3 &totals) {
+            EXPECT_EQ(StrToFloatKind(3, totals.Values(QStringLiteral("期初数据")).value(6)->text()), 126000.0);
+            totals.btnClose->click();
+        });
+        window->tbCompare->trigger();
+        ASSERT_EQ(warned.Shown.size(), 1);
+        EXPECT_EQ(warned.Shown[0].Text, QStringLiteral("您的期初资本不平，您可以把它作为实收资本处理！"));
+    }
+
+    // The paid-in capital balances them.
+    GoTo(*window, QStringLiteral("3001"));
+    WhenModal<TFrmBeginData2>([](TFrmBeginData2 &form) {
+        form.Begin_Edit->setText(QStringLiteral("126000"));
+        form.OK_Button->click();
+    });
+    window->tbEdit->trigger();
+    {
+        TMessageFormScript quiet;
+        WhenModal<TFrmBeginData3>([](TFrmBeginData3 &totals) {
+            const QList<QLabel *> opening = totals.Values(QStringLiteral("期初数据"));
+            EXPECT_EQ(StrToFloatKind(3, opening.value(0)->text()), 126000.0);   // 资产类合计
+            EXPECT_EQ(StrToFloatKind(3, opening.value(2)->text()), 126000.0);   // 权益类合计
+            EXPECT_EQ(StrToFloatKind(3, opening.value(6)->text()), 0.0);        // 差额合计
+            totals.btnClose->click();
+        });
+        window->tbCompare->trigger();
+        EXPECT_TRUE(quiet.Shown.isEmpty());
+    }
+
+    // 开账 from period 1.
+    {
+        TMessageFormScript answers({QStringLiteral("myok"), QStringLiteral("myok")});
+        SetEditInputBoxHook([](TfrmEditInputBox &box) {
+            EXPECT_EQ(box.Edit1->text(), QStringLiteral("1"));
+            box.ok_button->click();
+        });
+        WhenModal<TfrmAccInitAccount>([](TfrmAccInitAccount &form) {
+            EXPECT_TRUE(form.bbStartAcc->isEnabled());
+            EXPECT_FALSE(form.bbUnStartAcc->isEnabled());
+            form.bbStartAcc->click();
+        });
+        main->RunCommand(QStringLiteral("启用账套"));
+        SetEditInputBoxHook({});
+        ASSERT_EQ(answers.Shown.size(), 2);
+        EXPECT_EQ(answers.Shown[1].Text, QStringLiteral("系统期初建账已经结束，可以开始过账了！"));
+    }
+    EXPECT_EQ(GetServerParam(QStringLiteral("iniover")), QStringLiteral("1"));
+    EXPECT_EQ(GetServerParam(QStringLiteral("OpenPeriod")), QStringLiteral("1"));
+
+    // Reopened, the window shows the figures read-only to the server.
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->tbEdit->text(), QStringLiteral("查看数据(&M)"));
+
+    // A sale in cash, made, audited and posted by the server's own operations: the cash
+    // balance goes on from the opening figure.
+    VoucherTestClient maker, accountant;
+    ASSERT_TRUE(maker.connectTo(*server));
+    ASSERT_TRUE(maker.logIn(QStringLiteral("Demo")));
+    const SaveResult saved =
+        maker.saveVoucher(dayIn(1, 20), {{QStringLiteral("0000100003"), 800, 0}, {QStringLiteral("0000300001"), 0, 800}});
+    ASSERT_EQ(saved.result, 0) << saved.message.toStdString();
+    ASSERT_TRUE(accountant.connectTo(*server));
+    ASSERT_EQ(accountant.openProductSession(), 0);
+    ASSERT_EQ(accountant.openAccountSet(QStringLiteral("Demo")), 0);
+    ASSERT_EQ(accountant.checkPassword(QStringLiteral("00002"), QString()), 0);
+    ASSERT_EQ(accountant.setState(QStringLiteral("O"), saved.id), 0);
+    ASSERT_EQ(accountant.setState(QStringLiteral("P"), saved.id), 0);
+    const wire::DataPacket cash =
+        maker.queryRows(QStringLiteral("select dbo.AAAAAOJ('0000100003', 2, 0, 0, 1) as Balance"));
+    EXPECT_EQ(cell(cash, 0, QStringLiteral("Balance")).toDouble(), 5800.0);
+    EXPECT_TRUE(unexpected.Shown.isEmpty()) << unexpected.Shown.value(0).Text.toStdString();
+}
+
+// Pictures of the opening windows for a look by eye: written only when LEDRA_SCREENSHOTS names
+// a folder (run under a display such as Xvfb).
+TEST_F(OpeningBalances, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "LEDRA_SCREENSHOTS not set";
+    const auto save = [&](QWidget &widget, const QString &name) {
+        QApplication::processEvents();
+        EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    };
+    main->resize(1200, 700);
+    ASSERT_NE(OpenWindow(), nullptr);
+    save(*main, QStringLiteral("opening-window"));
+    TFrmBeginData2 plain;
+    plain.SetSubject(QStringLiteral("000010000400002"), QStringLiteral("建设银行中关村支行"), QStringLiteral("d"),
+                     {0, 0, 71000, 0, 0, 0, 10000, 0}, 1, QStringLiteral("美元"), QStringLiteral("USD"));
+    plain.show();
+    save(plain, QStringLiteral("opening-subject"));
+    TAuxOpeningRow row;
+    row.SubjectID = QStringLiteral("0000100008");
+    row.Direction = QStringLiteral("d");
+    row.CustomerName = QStringLiteral("北京宏远电子有限公司");
+    TFrmBeginData5 aux;
+    aux.SetRow(row, QStringLiteral("应收账款"), QStringLiteral("000100"), QString(), QLatin1Char('I'), 0, QString(), QString());
+    aux.show();
+    save(aux, QStringLiteral("opening-row"));
+    TOpeningTotals totals;
+    totals.Opening[0] = 126000;
+    totals.Opening[1] = -126000;
+    TFrmBeginData3 shown(totals);
+    shown.show();
+    save(shown, QStringLiteral("opening-totals"));
+}
