@@ -31,6 +31,25 @@
 #include "uSqlQuery.h"
 #include "uSystemWorkLog.h"
 #include "uUpdateForm.h"
+#include "uAccSystemReBuild.h"
+#include "uCheckOut.h"
+#include "uHDSY.h"
+#include "uInterCheckAccount.h"
+#include "uJZSY.h"
+#include "uMainWindow.h"
+#include "uYearClose.h"
+
+namespace {
+
+// The period changes: the main window's home page shows it again.
+void ShowPeriodCloseAndRefresh(QWidget *parent, int functionId, const QString &operation)
+{
+    ShowPeriodClose(functionId, operation, parent);
+    if (auto *main = qobject_cast<TfrmMainWindow *>(parent))
+        emit main->SessionChanged();
+}
+
+} // namespace
 
 // One line per window, naming the command by its caption, e.g.
 //   RegisterCommandWindow(QStringLiteral("部门资料"),
@@ -73,6 +92,15 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("修改密码"), [](QWidget *p) { ShowChangePass(p); });
     RegisterCommandWindow(QStringLiteral("Sql查询分析器"), [](QWidget *p) { ShowSqlQuery(p); });
     RegisterCommandWindow(QStringLiteral("系统日志"), [](QWidget *p) { ShowSystemWorkLog(224, p); });
+
+    // Period end.
+    RegisterCommandWindow(QStringLiteral("结转损益"), [](QWidget *p) { ShowCarryForwardProfitLoss(p); });
+    RegisterCommandWindow(QStringLiteral("期末结账"), [](QWidget *p) { ShowPeriodCloseAndRefresh(p, 205, QStringLiteral("C")); });
+    RegisterCommandWindow(QStringLiteral("反结账"), [](QWidget *p) { ShowPeriodCloseAndRefresh(p, 220, QStringLiteral("U")); });
+    RegisterCommandWindow(QStringLiteral("年终结存"), [](QWidget *p) { ShowYearClose(p); });
+    RegisterCommandWindow(QStringLiteral("汇兑损益"), [](QWidget *p) { ShowExchangeGainLoss(p); });
+    RegisterCommandWindow(QStringLiteral("账套内部对账"), [](QWidget *p) { ShowInternalCheck(p); });
+    RegisterCommandWindow(QStringLiteral("系统重建"), [](QWidget *p) { ShowSystemRebuild(p); });
 
     // The cards behind the picker's 增加 and the card dispatcher, and the picker the cards use.
     RegisterBasicInfoCard(QStringLiteral("A"), EditSubjectCard);
