@@ -7,6 +7,7 @@
 #include "MasterDataLookups.h"
 #include "MasterDataCurrencies.h"
 #include "MasterDataCards.h"
+#include "PeriodEnd.h"
 #include "SessionSubsystem.h"
 #include "VouchersSubsystem.h"
 
@@ -24,6 +25,7 @@ const Catalogue &catalogue()
         registerAdmin(c);
         registerVouchers(c);
         registerBooks(c);
+        registerPeriodEnd(c);
         return c;
     }();
     return all;

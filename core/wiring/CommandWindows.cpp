@@ -36,6 +36,25 @@
 #include "uSqlQuery.h"
 #include "uSystemWorkLog.h"
 #include "uUpdateForm.h"
+#include "uAccSystemReBuild.h"
+#include "uCheckOut.h"
+#include "uHDSY.h"
+#include "uInterCheckAccount.h"
+#include "uJZSY.h"
+#include "uMainWindow.h"
+#include "uYearClose.h"
+
+namespace {
+
+// The period changes: the main window's home page shows it again.
+void ShowPeriodCloseAndRefresh(QWidget *parent, int functionId, const QString &operation)
+{
+    ShowPeriodClose(functionId, operation, parent);
+    if (auto *main = qobject_cast<TfrmMainWindow *>(parent))
+        emit main->SessionChanged();
+}
+
+} // namespace
 
 // One line per window, naming the command by its caption, e.g.
 //   RegisterCommandWindow(QStringLiteral("部门资料"),
@@ -85,6 +104,15 @@ void RegisterCommandWindows()
     // Opening balances and numbering.
     RegisterCommandWindow(QStringLiteral("期初账务数据"), [](QWidget *p) { ShowInitialBalances(331, p); });
     RegisterCommandWindow(QStringLiteral("自动编号"), [](QWidget *p) { ShowAccountSerialNumber(p); });
+
+    // Period end.
+    RegisterCommandWindow(QStringLiteral("结转损益"), [](QWidget *p) { ShowCarryForwardProfitLoss(p); });
+    RegisterCommandWindow(QStringLiteral("期末结账"), [](QWidget *p) { ShowPeriodCloseAndRefresh(p, 205, QStringLiteral("C")); });
+    RegisterCommandWindow(QStringLiteral("反结账"), [](QWidget *p) { ShowPeriodCloseAndRefresh(p, 220, QStringLiteral("U")); });
+    RegisterCommandWindow(QStringLiteral("年终结存"), [](QWidget *p) { ShowYearClose(p); });
+    RegisterCommandWindow(QStringLiteral("汇兑损益"), [](QWidget *p) { ShowExchangeGainLoss(p); });
+    RegisterCommandWindow(QStringLiteral("账套内部对账"), [](QWidget *p) { ShowInternalCheck(p); });
+    RegisterCommandWindow(QStringLiteral("系统重建"), [](QWidget *p) { ShowSystemRebuild(p); });
 
     // The cards behind the picker's 增加 and the card dispatcher, and the picker the cards use.
     RegisterBasicInfoCard(QStringLiteral("A"), EditSubjectCard);

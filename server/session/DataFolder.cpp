@@ -86,7 +86,16 @@ Database DataFolder::openAccountSet(const QString &registeredName) const
     upgradeSchema(db, QStringLiteral("accountset"));
     if (before == kVersionWithoutContent)
         addStandardContentToEarlySet(db);
+    if (isArchive(registeredName))
+        db.setReadOnly();
     return db;
+}
+
+bool DataFolder::isArchive(const QString &registeredName) const
+{
+    return !openMaster()
+                .query(QStringLiteral("SELECT 1 FROM FerroDataBaseCW WHERE DBName = ? AND ArchiveOf <> ''"), {registeredName})
+                .rows.isEmpty();
 }
 
 Database DataFolder::openAgain(const QString &registeredName) const
@@ -95,7 +104,10 @@ Database DataFolder::openAgain(const QString &registeredName) const
         return openMaster();
     if (!isPlainName(registeredName))
         throw DbError(QStringLiteral("not an account-set name"));
-    return openDatabase(accountSetPath(registeredName), false);
+    Database db = openDatabase(accountSetPath(registeredName), false);
+    if (isArchive(registeredName))
+        db.setReadOnly();
+    return db;
 }
 
 void DataFolder::createAccountSet(const QString &name, const QString &caption, SetContent content) const

@@ -30,6 +30,8 @@ public:
     QString registeredName(const QString &requested) const;
     // Opens a registered account set and steps its schema forward. Throws DbError.
     Database openAccountSet(const QString &registeredName) const;
+    // True when the set is the archive of a closed year (opened read-only).
+    bool isArchive(const QString &registeredName) const;
     // Another connection to a registered database ("Master" or a set) that is open already,
     // without stepping its schema. Throws DbError.
     Database openAgain(const QString &registeredName) const;

@@ -658,6 +658,11 @@ void Database::setUserVersion(int version) const
     executeScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
+void Database::setReadOnly() const
+{
+    executeScript(QStringLiteral("PRAGMA query_only = 1"));
+}
+
 void Database::backupTo(const QString &path) const
 {
     sqlite3 *target = nullptr;

@@ -133,6 +133,8 @@ public:
 
     int userVersion() const;
     void setUserVersion(int version) const;
+    // From now on the connection only reads: every write, by anyone's SQL, is refused.
+    void setReadOnly() const;
 
     // Copies the database into a new file as one consistent snapshot (the engine's online
     // backup: other connections keep reading and writing meanwhile). Throws DbError.

@@ -220,6 +220,11 @@ int currentPeriod(const Database &db)
     return std::max(1, leadingNumber(systemValue(db, QStringLiteral("period"))));
 }
 
+bool lastPeriodClosed(const Database &db)
+{
+    return leadingNumber(systemValue(db, QStringLiteral("CheckOut12"))) != 0;
+}
+
 int periodOfDate(const Database &db, const QString &date)
 {
     static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
@@ -239,7 +244,7 @@ std::optional<VoucherRefusal> refusalOf(const Database &db, const StagedVoucher 
     if (period == 0)
         return VoucherRefusal{code::kBadDate, QStringLiteral("凭证日期“%1”不在本会计年度内！").arg(voucher.date)};
     const int open = std::max(currentPeriod(db), leadingNumber(systemValue(db, QStringLiteral("OpenPeriod"))));
-    if (period < open)
+    if (period < open || lastPeriodClosed(db))
         return VoucherRefusal{code::kBadDate, QStringLiteral("凭证日期在已结账的期间，不能保存！")};
     const bool exchanged = !db.query(QStringLiteral("SELECT 1 FROM AAAAAGW WHERE Period = ? AND IsOvervch NOT IN ('', '0')"),
                                      {period})

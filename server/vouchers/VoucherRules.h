@@ -54,6 +54,8 @@ QString systemValue(const Database &db, const QString &name);
 bool optionOn(const Database &db, int option);
 bool booksOpened(const Database &db);
 int currentPeriod(const Database &db);
+// True once the last period of the year is closed (CheckOut12): no period is open then.
+bool lastPeriodClosed(const Database &db);
 
 // The period (1..12) whose range holds the date, 0 when the text is no date or lies
 // outside the fiscal year.

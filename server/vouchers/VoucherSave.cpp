@@ -187,6 +187,16 @@ std::optional<VoucherRefusal> writeVoucher(const Database &db, const QString &ma
     return std::nullopt;
 }
 
+} // namespace
+
+void writeServerVoucher(const Database &db, const QString &maker, const StagedVoucher &staged, int period)
+{
+    if (auto refused = writeVoucher(db, maker, staged, period, nullptr))
+        throw DbError(refused->message);
+}
+
+namespace {
+
 // Checks the staged voucher and writes it in the transaction open on the session's connection.
 std::optional<VoucherRefusal> finish(const Session &session, const StagedVoucher &staged, const StoredHead *replaced)
 {

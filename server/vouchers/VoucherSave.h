@@ -3,6 +3,7 @@
 // closing call, which checks the rules and writes everything in one transaction or nothing.
 
 #include "VoucherRules.h"
+#include "StagedVoucher.h"
 
 namespace server {
 
@@ -23,6 +24,11 @@ void deleteVoucher(Session &session, OperationArgs &args);
 // Deletes a finished voucher when the session's operator may (not audited, not reversed,
 // his own), with its audit trail entry; else the refusal.
 std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 billId);
+
+// Writes a voucher the server makes itself (carry-forward, exchange gain and loss) as a
+// finished one in the period given, numbered next in its type, with its maker; inside the
+// caller's write transaction. Its id is staged.id (reserve it first).
+void writeServerVoucher(const Database &db, const QString &maker, const StagedVoucher &staged, int period);
 
 // AAAABFN: one line of a staged voucher.
 void registerVoucherSaveProcedures(ProcedureRegistry &registry);

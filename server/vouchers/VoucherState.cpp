@@ -125,7 +125,7 @@ int post(Session &session, qint64 id, const Head &h)
         return code::kErrorMarked;
     if (!booksOpened(db))
         return code::kNotOpened;
-    if (h.period != currentPeriod(db))
+    if (h.period != currentPeriod(db) || lastPeriodClosed(db))
         return code::kWrongPeriod;
     moveBalances(db, id, 1);
     return setColumn(db, id, QStringLiteral("ACCOUNTE"), session.operatorId());
@@ -138,7 +138,7 @@ int unpost(Session &session, qint64 id, const Head &h)
         return code::kFailed;
     if (same(h.oldAbolish, QStringLiteral("T")))
         return code::kReversedUnpost;
-    if (h.period < currentPeriod(db))
+    if (h.period < currentPeriod(db) || lastPeriodClosed(db))
         return code::kWrongPeriod;
     moveBalances(db, id, -1);
     return setColumn(db, id, QStringLiteral("ACCOUNTE"), QString());

@@ -1,0 +1,95 @@
+// Closing the current accounting period and reopening the last closed one
+// (CloseAccountingPeriod 5029).
+
+#include "PeriodEnd.h"
+
+#include "Database.h"
+#include "OperationRegistry.h"
+#include "PeriodBooks.h"
+#include "Session.h"
+#include "VoucherRules.h"
+
+namespace server {
+
+namespace {
+
+constexpr int kCloseRight = 205;    // 期末结账
+constexpr int kReopenRight = 220;   // 反结账
+
+namespace result {
+constexpr int kUnposted = -123;        // 发现未记账凭证
+constexpr int kProfitLeft = -125;      // 损益类科目余额不为0
+constexpr int kPostedInPeriod = -126;  // 本月有已记账凭证，不能反结账
+constexpr int kNotOpened = -127;
+constexpr int kFirstPeriod = -128;     // 在本年的一月份，不能反结账
+constexpr int kBeforeOpening = -167;   // 反结账不能超出开账期号
+constexpr int kYearEnd = -179;         // 已经到了本年年末，请进行年结存
+} // namespace result
+
+// Every finished voucher of the period audited and posted, income and expense at zero.
+int closePeriod(Session &session, const Database &db)
+{
+    if (lastPeriodClosed(db))
+        return result::kYearEnd;
+    const int period = currentPeriod(db);
+    if (unpostedVouchers(db, period) > 0)
+        return result::kUnposted;
+    if (!leafBalances(db, period, /*withOpenings=*/false, profitAndLossRoots(db)).isEmpty())
+        return result::kProfitLeft;
+    if (period >= 12)
+        setSystemValue(db, QStringLiteral("CheckOut12"), QStringLiteral("1"));
+    else
+        setSystemValue(db, QStringLiteral("period"), QString::number(period + 1));
+    logPeriodEnd(session, db, QStringLiteral("期末结账"), QStringLiteral("结账"), QStringLiteral("第%1期结账").arg(period));
+    return code::kDone;
+}
+
+// Reopens the period before the current one (or period 12 once the year end is closed),
+// while the current period holds no posted voucher.
+int reopenPeriod(Session &session, const Database &db)
+{
+    const int period = currentPeriod(db);
+    if (lastPeriodClosed(db)) {
+        setSystemValue(db, QStringLiteral("CheckOut12"), QStringLiteral("0"));
+        logPeriodEnd(session, db, QStringLiteral("反结账"), QStringLiteral("反结账"), QStringLiteral("第%1期反结账").arg(period));
+        return code::kDone;
+    }
+    if (period <= 1)
+        return result::kFirstPeriod;
+    const int opening = std::max(1, systemValue(db, QStringLiteral("OpenPeriod")).trimmed().toInt());
+    if (period - 1 < opening)
+        return result::kBeforeOpening;
+    if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND ACCOUNTE <> ''"), {period})
+             .rows.isEmpty())
+        return result::kPostedInPeriod;
+    setSystemValue(db, QStringLiteral("period"), QString::number(period - 1));
+    logPeriodEnd(session, db, QStringLiteral("反结账"), QStringLiteral("反结账"),
+                 QStringLiteral("第%1期反结账").arg(period - 1));
+    return code::kDone;
+}
+
+// ('C' close / 'U' reopen, var result).
+void closeAccountingPeriod(Session &session, OperationArgs &args)
+{
+    const QString letter = args.valueText(0).trimmed().toUpper();
+    if (letter != QLatin1String("C") && letter != QLatin1String("U"))
+        throw Refusal(QStringLiteral("CloseAccountingPeriod 只认识 C 和 U"));
+    const bool closing = letter == QLatin1String("C");
+    session.requireRight(closing ? kCloseRight : kReopenRight);
+    const Database &db = session.database();
+    if (!booksOpened(db)) {
+        args.setRef(1, qint64(result::kNotOpened));
+        return;
+    }
+    args.setRef(1, qint64(closing ? closePeriod(session, db) : reopenPeriod(session, db)));
+}
+
+} // namespace
+
+void registerPeriodClose(OperationRegistry &registry)
+{
+    // Each letter checks its own right.
+    registry.add(QStringLiteral("CloseAccountingPeriod"), closeAccountingPeriod, {.transaction = TransactionKind::Write});
+}
+
+} // namespace server

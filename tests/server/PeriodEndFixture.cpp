@@ -1,0 +1,80 @@
+#include "PeriodEndFixture.h"
+
+#include "Database.h"
+#include "Decimal.h"
+#include "TsqlEngine.h"
+
+void PeriodEndFixture::SetUp()
+{
+    server.extraArguments = {QStringLiteral("--demo")};
+    ASSERT_TRUE(server.start());
+    onFile(QStringLiteral("UPDATE AAAAAGE SET DEBITTTL00 = 100000000 WHERE SelfID = '0000100003';"
+                          "UPDATE AAAAAGE SET LENDTTL00 = 100000000 WHERE SelfID = '0000500001';"
+                          "UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period', 'OpenPeriod');"));
+    maker = as(QStringLiteral("00000"));
+    auditor = as(QStringLiteral("00002"));
+}
+
+std::unique_ptr<VoucherTestClient> PeriodEndFixture::as(const QString &operatorId, const QString &set)
+{
+    auto c = std::make_unique<VoucherTestClient>();
+    EXPECT_TRUE(c->connectTo(server));
+    EXPECT_EQ(c->openProductSession(), 0);
+    EXPECT_EQ(c->openAccountSet(set), 0);
+    EXPECT_EQ(c->checkPassword(operatorId, QString()), 0);
+    return c;
+}
+
+void PeriodEndFixture::onFile(const QString &sql, const QString &set)
+{
+    server::Database db;
+    db.open(server.dataFolder() + QStringLiteral("/sets/%1.db").arg(set), false);
+    tsql::install(db);
+    server::ServerWrite serverRows(db);
+    db.executeScript(sql);
+}
+
+qint64 PeriodEndFixture::postVoucher(const QString &date, const QList<TestLine> &lines)
+{
+    const SaveResult saved = maker->saveVoucher(date, lines);
+    EXPECT_EQ(saved.result, 0) << saved.message.toStdString();
+    EXPECT_EQ(auditor->setState(QStringLiteral("O"), saved.id), 0);
+    EXPECT_EQ(maker->setState(QStringLiteral("P"), saved.id), 0);
+    return saved.id;
+}
+
+int PeriodEndFixture::closePeriod(VoucherTestClient &c, const QString &letter)
+{
+    QVariantList args{letter, 0};
+    c.invoke(QStringLiteral("CloseAccountingPeriod"), args, {1});
+    return args[1].toInt();
+}
+
+ProcedureRun PeriodEndFixture::carryForward(VoucherTestClient &c, bool postAtOnce)
+{
+    const QList<wire::Param> p = c.runProcedure(QStringLiteral("AAAABFT"),
+                                                {{QStringLiteral("@lAccount"), postAtOnce ? 1 : -1},
+                                                 {QStringLiteral("@OperateID"), QStringLiteral("00000")},
+                                                 {QStringLiteral("@CheckDate"), dayIn(1)},
+                                                 {QStringLiteral("@ErrorMessage"), QString()}});
+    return {paramValue(p, QStringLiteral("@RETURN_VALUE")).toInt(), paramValue(p, QStringLiteral("@ErrorMessage")).toString()};
+}
+
+int PeriodEndFixture::closeYear(VoucherTestClient &c)
+{
+    QVariantList args{0, 0};
+    c.invoke(QStringLiteral("CloseYear"), args, {1});
+    return args[1].toInt();
+}
+
+QString PeriodEndFixture::systemValue(VoucherTestClient &c, const QString &name)
+{
+    return cell(c.queryRows(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = '%1'").arg(name)), 0, QStringLiteral("Value"))
+        .toString();
+}
+
+qint64 centsOf(const QVariant &value)
+{
+    const auto d = Decimal::parse(value.toString());
+    return d ? d->rescaled(2).units() : 0;
+}

@@ -1,0 +1,90 @@
+#include "uCheckOut.h"
+
+#include "PeriodEndDialogs.h"
+#include "ProcedureWrappers.h"
+#include "QueryDataSet.h"
+#include "Rights.h"
+#include "ServerParams.h"
+#include "uDataModule1.h"
+#include "uMessageForm.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+int CheckOutPeriodNumber(QChar Operation, int CurrentPeriod, const QString &CheckOut12)
+{
+    if (Operation == QLatin1Char('U') && CheckOut12.trimmed() != QLatin1String("1"))
+        return CurrentPeriod - 1;
+    return CurrentPeriod;
+}
+
+TCheckOutForm::TCheckOutForm(QChar Operation, QWidget *parent) : TfrmBaseEditForm(parent), FOperation(Operation.toUpper())
+{
+    const bool closing = FOperation == QLatin1Char('C');
+    setWindowTitle(closing ? QStringLiteral("会计结账") : QStringLiteral("会计反结账"));
+    const int period =
+        CheckOutPeriodNumber(FOperation, GetCurrentPeriodText().toInt(), GetServerParam(QStringLiteral("CheckOut12")));
+    GroupBox1 = new QGroupBox(QStringLiteral("提示信息"), this);
+    const auto label = [this](const QString &name, const QString &text) {
+        auto *l = new QLabel(text, GroupBox1);
+        l->setObjectName(name);
+        return l;
+    };
+    RecordLabel1 = label(QStringLiteral("RecordLabel1"), closing ? QStringLiteral("提示 ：结账后不能再输入本期间新的凭证，所以在")
+                                                               : QStringLiteral("提示 ：反结账工具将所有本会计期间的凭证恢复"));
+    RecordLabel2 = label(QStringLiteral("RecordLabel2"), closing ? QStringLiteral("结账之前应先将所有凭证审核，记账，并结转损益！")
+                                                               : QStringLiteral("为结账以前的状态！"));
+    RecordLabel3 = label(QStringLiteral("RecordLabel3"),
+                         (closing ? QStringLiteral("（当前的会计期间：%1月）") : QStringLiteral("（上月的会计期间：%1月）")).arg(period));
+    RecordLabel4 = label(QStringLiteral("RecordLabel4"), QStringLiteral("（月末结账之前请进行结转损益、固定资产折旧、"));
+    RecordLabel5 = label(QStringLiteral("RecordLabel5"), QStringLiteral("工资的相关处理。）"));
+    for (QLabel *red : {RecordLabel4, RecordLabel5}) {
+        red->setStyleSheet(QStringLiteral("color: red"));
+        red->setVisible(closing);
+    }
+    auto *lines = new QVBoxLayout(GroupBox1);
+    for (QLabel *l : {RecordLabel1, RecordLabel2, RecordLabel3, RecordLabel4, RecordLabel5})
+        lines->addWidget(l);
+    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(GroupBox1);
+    layout->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, &TCheckOutForm::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    FormCreate();
+}
+
+void TCheckOutForm::btnOKClick()
+{
+    // The dialog closes after the run whatever its outcome.
+    const auto closeAfter = qScopeGuard([this] { accept(); });
+    TBusyRun busy({btnOK, btnCancel});
+    const int result = CloseAccountingPeriod(QString(FOperation));
+    if (CheckResultCode(result) && result == 0)
+        ShowMessageForm(QStringLiteral("提示"),
+                        FOperation == QLatin1Char('C') ? QStringLiteral("会计结账已经完成！") : QStringLiteral("会计反结账已经完成！"),
+                        QStringLiteral("myok"), QString(), QString());
+}
+
+void ShowPeriodClose(int FunctionID, const QString &Operation, QWidget *parent)
+{
+    Q_UNUSED(FunctionID);
+    if (IsLedgerNotOpened()) {
+        ShowMessageForm(QStringLiteral("错误"), QStringLiteral("系统还未开账，不能使用该模块！"), QStringLiteral("myok"), QString(),
+                        QStringLiteral("stop"));
+        return;
+    }
+    TCheckOutForm form(Operation.isEmpty() ? QLatin1Char('C') : Operation[0], parent);
+    form.exec();
+}
