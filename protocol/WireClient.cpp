@@ -1,6 +1,9 @@
 #include "WireClient.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QSslCertificate>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <cerrno>
 #include <sys/socket.h>
@@ -10,9 +13,42 @@ namespace wire {
 WireClient::WireClient() = default;
 WireClient::~WireClient() = default;
 
-bool WireClient::open(const QString &host, quint16 port, int timeoutMs)
+QString certificateFingerprint(const QByteArray &der)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper());
+}
+
+bool WireClient::open(const QString &host, quint16 port, int timeoutMs, const TlsTrust &trust)
 {
     close();
+    m_untrusted.reset();
+    m_encrypted = false;
+    if (trust.encrypted) {
+        auto socket = std::make_unique<QSslSocket>();
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        socket->setProtocol(QSsl::TlsV1_2OrLater);
+        socket->setPeerVerifyMode(QSslSocket::VerifyPeer);
+        // Not vouched for: taken only when it is the very certificate the operator confirmed.
+        const QString pinned = trust.pinnedFingerprint.trimmed().toUpper();
+        QObject::connect(socket.get(), &QSslSocket::sslErrors, socket.get(), [this, pinned, s = socket.get()] {
+            const QSslCertificate certificate = s->peerCertificate();
+            const QString fingerprint = certificateFingerprint(certificate.toDer());
+            if (!pinned.isEmpty() && fingerprint == pinned)
+                s->ignoreSslErrors();
+            else
+                m_untrusted = UntrustedCertificate{fingerprint, certificate.subjectInfo(QSslCertificate::CommonName).value(0)};
+        });
+        socket->connectToHostEncrypted(host, port);
+        if (!socket->waitForEncrypted(timeoutMs)) {
+            m_error = m_untrusted ? QStringLiteral("the server's certificate is not trusted") : socket->errorString();
+            return false;
+        }
+        QObject::disconnect(socket.get(), &QSslSocket::sslErrors, nullptr, nullptr);
+        m_socket = std::move(socket);
+        m_encrypted = true;
+        m_error.clear();
+        return true;
+    }
     m_socket = std::make_unique<QTcpSocket>();
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // Unbuffered: a request goes to the socket at once.
@@ -39,6 +75,11 @@ void WireClient::close()
         m_socket.reset();
     }
     m_reader = FrameReader(kMaxAnswerSize);
+}
+
+bool WireClient::isEncrypted() const
+{
+    return isOpen() && m_encrypted;
 }
 
 bool WireClient::isOpen() const
@@ -93,6 +134,9 @@ void WireClient::send(Request &request)
     request.id = m_nextId++;
     try {
         m_socket->write(requestFrame(request));
+        // TLS encrypts what was written when the event loop comes round: now, for a blocking call.
+        if (m_encrypted)
+            m_socket->flush();
     } catch (const WireError &) {
         close();
         throw;

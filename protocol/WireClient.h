@@ -1,12 +1,13 @@
 #pragma once
-// A blocking client of VornServerAll: one TCP connection, one request at a time.
-// Each call encodes a request, sends its frame, waits for the answer frame and decodes it.
+// A blocking client of VornServerAll: one TCP connection (plain, or TLS), one request at a
+// time. Each call encodes a request, sends its frame, waits for the answer frame and decodes it.
 
 #include "Messages.h"
 #include "Operations.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
 class QThread;
@@ -25,6 +26,22 @@ private:
     ErrorCode m_code;
 };
 
+// How a connection trusts the server: over TLS, a certificate the system's authorities vouch
+// for under the name connected to, or the one whose fingerprint the operator confirmed.
+struct TlsTrust {
+    bool encrypted = false;
+    QString pinnedFingerprint;   // as certificateFingerprint() writes it; empty: none confirmed
+};
+
+// A certificate the connection did not trust, as the operator is shown it.
+struct UntrustedCertificate {
+    QString fingerprint;
+    QString name;   // its subject's common name
+};
+
+// SHA-256 of a certificate's DER form as upper-case hex pairs joined by colons.
+QString certificateFingerprint(const QByteArray &der);
+
 class WireClient {
 public:
     WireClient();
@@ -32,8 +49,11 @@ public:
     WireClient(const WireClient &) = delete;
     WireClient &operator=(const WireClient &) = delete;
 
-    // Connects; false (with errorString()) when the server cannot be reached in time.
-    bool open(const QString &host, quint16 port, int timeoutMs = 5000);
+    // Connects; false (with errorString()) when the server cannot be reached in time, or
+    // (with untrustedCertificate()) shows a certificate the trust does not take.
+    bool open(const QString &host, quint16 port, int timeoutMs = 5000, const TlsTrust &trust = {});
+    std::optional<UntrustedCertificate> untrustedCertificate() const { return m_untrusted; }
+    bool isEncrypted() const;
     void close();
     bool isOpen() const;
     // Open, and the server has not closed or reset its end: a look at the socket, no round
@@ -86,6 +106,8 @@ private:
     quint64 m_nextId = 1;
     int m_timeoutMs = 60000;
     QString m_error;
+    std::optional<UntrustedCertificate> m_untrusted;
+    bool m_encrypted = false;
 };
 
 // Owner data of a stored-procedure call: [class name, procedure name].

@@ -43,9 +43,9 @@ quint32 requestLimit(const ServerLimits &limits)
 } // namespace
 
 Connection::Connection(const DataFolder &folder, const Catalogue &catalogue, const ServerLimits &limits,
-                       qintptr socketDescriptor, const QString &peer)
+                       qintptr socketDescriptor, const QString &peer, ConnectionSecurity security)
     : m_folder(folder), m_catalogue(catalogue), m_limits(limits), m_socket(int(socketDescriptor)),
-      m_reader(requestLimit(limits)), m_peer(peer)
+      m_reader(requestLimit(limits)), m_peer(peer), m_security(security)
 {
 }
 
@@ -174,25 +174,64 @@ void Connection::readFrames()
 // socket failed.
 bool Connection::receive()
 {
+    if (!m_transportChosen && !chooseTransport())
+        return false;
     char chunk[64 * 1024];
     while (m_reader.buffered() < std::max(kReadAhead, m_reader.frameBytesWanted())) {
-        const ssize_t n = ::read(m_socket, chunk, sizeof chunk);
+        const ssize_t n = readSocket(chunk, sizeof chunk);
         if (n > 0) {
             m_reader.append(chunk, n);
-            if (size_t(n) < sizeof chunk)
+            if (size_t(n) < sizeof chunk && !(m_tls && m_tls->hasBuffered()))
                 return true;
         } else if (n == 0) {
             qCInfo(lcServer) << m_peer << "disconnected";
             close();
             return false;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // A handshake may have to send before it reads on.
+            if (m_tls && m_tls->wantsWritable())
+                m_writable->setEnabled(true);
             return true;
         } else if (errno != EINTR) {
-            drop(QStringLiteral("read failed"));
+            drop(m_tls ? m_tls->failure() : QStringLiteral("read failed"));
             return false;
         }
     }
     return true;
+}
+
+// The client's first byte tells a TLS handshake (a record of type 22) from a plain frame
+// (the high byte of its length: 0 or 1). False (and the connection closed) when the client
+// went away or may not speak what it began; true also while no byte came yet.
+bool Connection::chooseTransport()
+{
+    unsigned char first = 0;
+    const ssize_t n = ::recv(m_socket, &first, 1, MSG_PEEK);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return true;
+    if (n <= 0) {
+        qCInfo(lcServer) << m_peer << "disconnected";
+        close();
+        return false;
+    }
+    if (first == 22 && m_security.tls) {
+        m_tls = std::make_unique<TlsStream>(m_security.tls->context(), m_socket);
+    } else if (!m_security.plainAllowed) {
+        drop(QStringLiteral("plain connection refused: this server takes TLS only"));
+        return false;
+    }
+    m_transportChosen = true;
+    return true;
+}
+
+ssize_t Connection::readSocket(char *buffer, size_t size)
+{
+    return m_tls ? m_tls->read(buffer, size) : ::read(m_socket, buffer, size);
+}
+
+ssize_t Connection::writeSocket(const char *buffer, size_t size)
+{
+    return m_tls ? m_tls->write(buffer, size) : ::send(m_socket, buffer, size, MSG_NOSIGNAL);
 }
 
 // Sends a frame now; what the socket does not take goes out as it drains (sendPending).
@@ -208,14 +247,14 @@ bool Connection::send(const QByteArray &frame)
 void Connection::sendPending()
 {
     while (pendingBytes() > 0) {
-        const ssize_t n = ::send(m_socket, m_pending.constData() + m_pendingSent, size_t(pendingBytes()), MSG_NOSIGNAL);
+        const ssize_t n = writeSocket(m_pending.constData() + m_pendingSent, size_t(pendingBytes()));
         if (n >= 0) {
             m_pendingSent += n;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             m_writable->setEnabled(true);
             return;
         } else if (errno != EINTR) {
-            drop(QStringLiteral("write failed"));
+            drop(m_tls ? m_tls->failure() : QStringLiteral("write failed"));
             return;
         }
     }
@@ -223,7 +262,8 @@ void Connection::sendPending()
     m_pendingSent = 0;
     if (m_writable->isEnabled()) {
         m_writable->setEnabled(false);
-        // Requests held back behind a large answer go on now that the answer is out.
+        // Requests held back behind a large answer go on now that the answer is out (and
+        // a TLS handshake that waited to send).
         if (!m_reading)
             readFrames();
     }
@@ -289,6 +329,7 @@ void Connection::close()
     m_rowBytes = 0;
     m_readable->setEnabled(false);
     m_writable->setEnabled(false);
+    m_tls.reset();
     ::close(m_socket);
     m_socket = -1;
     emit finished();

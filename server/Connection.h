@@ -8,6 +8,7 @@
 #include "Frame.h"
 #include "ServerLimits.h"
 #include "Session.h"
+#include "Tls.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -19,11 +20,17 @@ class QTimer;
 
 namespace server {
 
+// What a connection may speak: TLS when the server has a context, plain frames when allowed.
+struct ConnectionSecurity {
+    const TlsContext *tls = nullptr;
+    bool plainAllowed = true;
+};
+
 class Connection : public QObject {
     Q_OBJECT
 public:
     Connection(const DataFolder &folder, const Catalogue &catalogue, const ServerLimits &limits,
-               qintptr socketDescriptor, const QString &peer);
+               qintptr socketDescriptor, const QString &peer, ConnectionSecurity security = {});
     ~Connection() override;
 
     // Since when its logged-in session has waited for a request (ms since the epoch), 0 while
@@ -45,6 +52,9 @@ signals:
 private:
     void readFrames();
     bool receive();
+    bool chooseTransport();
+    ssize_t readSocket(char *buffer, size_t size);
+    ssize_t writeSocket(const char *buffer, size_t size);
     bool send(const QByteArray &frame);
     void sendPending();
     qsizetype pendingBytes() const { return m_pending.size() - m_pendingSent; }
@@ -73,6 +83,9 @@ private:
     QElapsedTimer m_sinceAnswer;
     std::shared_ptr<std::atomic<qint64>> m_idleSince = std::make_shared<std::atomic<qint64>>(0);
     QString m_peer;
+    const ConnectionSecurity m_security;
+    bool m_transportChosen = false;   // the client's first byte said TLS or plain
+    std::unique_ptr<TlsStream> m_tls;
 };
 
 } // namespace server

@@ -48,6 +48,12 @@ Server::~Server()
     stop();
 }
 
+void Server::setTls(std::shared_ptr<const TlsContext> context, PlainConnections plain)
+{
+    m_tls = std::move(context);
+    m_plain = plain;
+}
+
 bool Server::start(const QHostAddress &address, quint16 port)
 {
     if (!listen(address, port)) {
@@ -94,8 +100,11 @@ void Server::incomingConnection(qintptr socketDescriptor)
     }
     ++fromAddress;
     auto *thread = new QThread;
+    const ConnectionSecurity security{
+        m_tls.get(), !m_tls || m_plain == PlainConnections::Allowed
+                         || (m_plain == PlainConnections::FromLoopback && QHostAddress(address).isLoopback())};
     auto *connection = new Connection(m_folder, m_catalogue, m_limits, socketDescriptor,
-                                     QStringLiteral("%1:%2").arg(address).arg(peer.second));
+                                     QStringLiteral("%1:%2").arg(address).arg(peer.second), security);
     connection->moveToThread(thread);
     connect(thread, &QThread::started, connection, &Connection::start);
     connect(this, &Server::stopping, connection, &Connection::stopGracefully);

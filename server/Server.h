@@ -3,6 +3,7 @@
 // faults (bad frames, a dropped peer) end that connection only.
 
 #include "ServerLimits.h"
+#include "Tls.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -25,6 +26,9 @@ public:
            QObject *parent = nullptr);
     ~Server() override;
 
+    // Connections that begin a TLS handshake get one with this context; plain ones are taken
+    // as `plain` says. Without a context every connection is plain.
+    void setTls(std::shared_ptr<const TlsContext> context, PlainConnections plain);
     bool start(const QHostAddress &address, quint16 port);
     // Stops listening and ends every connection after the request it is answering (and
     // after the fetch of rows it prepared, for a few seconds).
@@ -47,6 +51,8 @@ private:
     QList<QPointer<QThread>> m_threads;
     QHash<QThread *, std::shared_ptr<std::atomic<qint64>>> m_idleSince;   // of each connection
     QHash<QString, int> m_perAddress;   // open connections by peer address
+    std::shared_ptr<const TlsContext> m_tls;
+    PlainConnections m_plain = PlainConnections::Allowed;
 };
 
 // Process settings for serving many small requests, called before the application object

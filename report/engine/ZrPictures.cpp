@@ -81,7 +81,7 @@ void TZrFileFormatsList::FillList(QStringList &strings) const
         strings << entry.Ext;
 }
 
-void ZrLoadPictureFromStream(TZrPicture *picture, const QByteArray &stream, const QString &ext)
+void ZrLoadPictureFromStream(TPicture *picture, const QByteArray &stream, const QString &ext)
 {
     if (!picture)
         return;
@@ -102,7 +102,7 @@ void ZrLoadPictureFromStream(TZrPicture *picture, const QByteArray &stream, cons
     picture->Graphic = graphic;
 }
 
-void ZrLoadPictureFromField(TZrPicture *picture, TZrDataSet *dataSet, int field, const QString &ext)
+void ZrLoadPictureFromField(TPicture *picture, TZrDataSet *dataSet, int field, const QString &ext)
 {
     if (!picture || !dataSet || field < 0)
         return;
@@ -111,7 +111,7 @@ void ZrLoadPictureFromField(TZrPicture *picture, TZrDataSet *dataSet, int field,
         ZrLoadPictureFromStream(picture, value.toByteArray(), ext);
 }
 
-void ZrCopyPicture(TZrPicture *dest, const TZrPicture *source)
+void ZrCopyPicture(TPicture *dest, const TPicture *source)
 {
     if (!dest)
         return;

@@ -27,7 +27,7 @@ struct TZrGraphic
     bool IsEmpty() const { return Class == TZrPictureClass::None; }
 };
 
-struct TZrPicture
+struct TPicture
 {
     TZrGraphic Graphic;
 };
@@ -59,10 +59,10 @@ private:
 // Loads a picture of the format named by ext. Raises EZrError "Unknown picture file
 // extension (.ext)" for an extension not in the list, and an error for data that is not
 // such a picture (the picture keeps what it had).
-void ZrLoadPictureFromStream(TZrPicture *picture, const QByteArray &stream, const QString &ext);
+void ZrLoadPictureFromStream(TPicture *picture, const QByteArray &stream, const QString &ext);
 // From a field of the current record; nothing for a Null field.
-void ZrLoadPictureFromField(TZrPicture *picture, TZrDataSet *dataSet, int field, const QString &ext);
-void ZrCopyPicture(TZrPicture *dest, const TZrPicture *source);
+void ZrLoadPictureFromField(TPicture *picture, TZrDataSet *dataSet, int field, const QString &ext);
+void ZrCopyPicture(TPicture *dest, const TPicture *source);
 
 // Draws the picture stretched into rect. A picture that cannot be shown (a metafile, bad
 // data) draws a framed placeholder instead. With andMask (when printing a picture that is

@@ -1,5 +1,7 @@
 #include "ZrRichText.h"
 
+#include "ZrStream.h"
+
 #include "GbkText.h"
 
 #include <QGuiApplication>
@@ -442,9 +444,12 @@ double ZrScreenDpiY()
 
 void ZrDrawRichText(QTextDocument &document, QPainter &painter, const QRect &rect)
 {
+    // A painter that already maps screen pixels onto its device (a printed page) needs no
+    // scaling of its own.
     QPaintDevice *device = painter.device();
-    const double sx = device ? device->logicalDpiX() / ZrScreenDpiX() : 1.0;
-    const double sy = device ? device->logicalDpiY() / ZrScreenDpiY() : 1.0;
+    const bool mapped = !painter.combinedTransform().isIdentity();
+    const double sx = device && !mapped ? device->logicalDpiX() / ZrScreenDpiX() : 1.0;
+    const double sy = device && !mapped ? device->logicalDpiY() / ZrScreenDpiY() : 1.0;
     painter.save();
     painter.scale(sx, sy);
     painter.translate(rect.topLeft());
@@ -454,4 +459,34 @@ void ZrDrawRichText(QTextDocument &document, QPainter &painter, const QRect &rec
     document.setTextWidth(rect.width());
     document.drawContents(&painter, area);
     painter.restore();
+}
+
+void ZrWriteFramedRtf(TZrWriter &w, const QTextDocument &document)
+{
+    const bool hasText = !document.isEmpty();
+    w.WriteBool(hasText);
+    QIODevice &device = w.Device();
+    const qint64 offsetAt = device.pos();
+    w.WriteInt(0);
+    if (hasText)
+        w.WriteBytes(ZrRichTextToRtf(document));
+    const qint64 end = device.pos();
+    device.seek(offsetAt);
+    w.WriteInt(qint32(end));
+    device.seek(end);
+}
+
+void ZrReadFramedRtf(TZrReader &r, QTextDocument &document)
+{
+    const bool hasText = r.ReadBool();
+    const qint64 textStart = r.Device().pos() + 4;
+    const qint32 end = r.ReadInt();
+    document.clear();
+    if (end < textStart)
+        throw EZrError(QStringLiteral("格式文本记录错误"));
+    r.Seek(end);
+    if (hasText) {
+        r.Seek(textStart);
+        ZrRichTextFromRtf(document, r.ReadBytes(end - textStart));
+    }
 }

@@ -9,6 +9,8 @@
 class QPainter;
 class QRect;
 class QTextDocument;
+class TZrReader;
+class TZrWriter;
 
 QByteArray ZrRichTextToRtf(const QTextDocument &document);
 // Replaces the document's content by the RTF's.
@@ -18,8 +20,14 @@ void ZrRichTextFromRtf(QTextDocument &document, const QByteArray &rtf);
 void ZrCopyRichText(QTextDocument *dest, const QTextDocument *source);
 
 // Draws the document into rect, given in screen pixels: on a device of another resolution
-// the text keeps the same place and size on paper. Text that does not fit is clipped.
+// the text keeps the same place and size on paper (a painter with its own mapping is taken
+// to map screen pixels already). Text that does not fit is clipped.
 void ZrDrawRichText(QTextDocument &document, QPainter &painter, const QRect &rect);
 // The screen resolution the rectangles of the report are measured in.
 double ZrScreenDpiX();
 double ZrScreenDpiY();
+
+// Rich text as the files frame it: a has-text byte, the absolute end offset, the RTF. The
+// reader seeks to the end offset whatever the RTF reader consumed.
+void ZrWriteFramedRtf(TZrWriter &writer, const QTextDocument &document);
+void ZrReadFramedRtf(TZrReader &reader, QTextDocument &document);

@@ -114,6 +114,13 @@ int TZrDataRecNo::GetRecNo(const QString &name)
     return item ? item->RecNo : 0;
 }
 
+void TZrDataRecNo::RemoveCounter(const QString &name)
+{
+    const TZrDataRecNoItem *item = FindCounter(name);
+    m_items.erase(std::remove_if(m_items.begin(), m_items.end(), [item](const auto &p) { return p.get() == item; }),
+                  m_items.end());
+}
+
 TZrDataRecNo &ZrDataRecNo()
 {
     static TZrDataRecNo counters;

@@ -66,6 +66,7 @@ public:
     TZrDataRecNoItem &GetCounter(const QString &name);
     // 0 when there is no counter of that name.
     int GetRecNo(const QString &name);
+    void RemoveCounter(const QString &name);
     void Clear() { m_items.clear(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "AdminSubsystem.h"
 
 #include "Catalogue.h"
+#include "IndustryCharts.h"
 
 namespace server {
 
@@ -12,6 +13,7 @@ void registerAdmin(Catalogue &catalogue)
     registerGroupOperations(catalogue.operations);
     registerOperatorOperations(catalogue.operations);
     registerQueryToolOperations(catalogue.operations);
+    registerIndustryChartProcedures(catalogue.procedures);
 }
 
 } // namespace server

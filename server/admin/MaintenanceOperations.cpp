@@ -2,6 +2,7 @@
 
 #include "AdminSubsystem.h"
 #include "DataFolder.h"
+#include "IndustryCharts.h"
 #include "OperationRegistry.h"
 #include "ServerLog.h"
 #include "Session.h"
@@ -36,6 +37,12 @@ void upgradeDatabase(Session &session, OperationArgs &args)
     const QString package = args.text(2);
     const QString kind = args.text(3);
     session.requireAccountSet();
+    // An industry chart (kind "SQL") was loaded by AAAABLA already: nothing is left to run.
+    if (kind.compare(QLatin1String("SQL"), Qt::CaseInsensitive) == 0 && isShippedChart(package.trimmed())) {
+        args.setRef(4, qint64(kPackageRun));
+        args.setRef(5, QString());
+        return;
+    }
     const QString stamp = stampOfPackage(package);
     if (stamp.isEmpty() || kind.compare(QLatin1String("ZIP"), Qt::CaseInsensitive) != 0) {
         args.setRef(4, qint64(kPackageMissing));

@@ -6,12 +6,16 @@
 //   VornServerAll --check DIR
 //   VornServerAll [--data DIR] --phone-login-set NAME [--phone-only]
 //   VornServerAll [--data DIR] --operator-phone PHONE,SET,PERSONID
+//   VornServerAll [--data DIR] [--tls-cert FILE --tls-key FILE] --print-fingerprint
 //
 // The limits (--max-connections, --frame-timeout, ...) are listed in server/README.md.
 // With --demo a registry without any account set first gets the demonstration set.
 // Port 2211 and loopback unless told otherwise; port 0 picks a free port. Once listening
 // it prints one line "listening ADDRESS PORT" on stdout. SIGTERM and SIGINT end it after
-// the requests in hand are answered. A second server on a data folder that a running one holds
+// the requests in hand are answered. Connections that begin with a TLS handshake get TLS with
+// the server's certificate (its own, made in the data folder at first start, or --tls-cert and
+// --tls-key); plain ones are taken from loopback peers only, from none with --tls-everywhere,
+// from every address with --allow-plain. A second server on a data folder that a running one holds
 // refuses to start.
 
 #include "DataFolder.h"
@@ -21,6 +25,7 @@
 #include "ServerAdministrator.h"
 #include "ServerLog.h"
 #include "Subsystems.h"
+#include "Tls.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -170,6 +175,22 @@ int main(int argc, char **argv)
         QStringLiteral("PHONE,SET,PERSONID"));
     parser.addOptions({portOption, dataOption, listenOption, createOption, demoOption, adminPasswordOption,
                        adminLoginOption, checkOption, phoneSetOption, phoneOnlyOption, operatorPhoneOption});
+    const QCommandLineOption tlsEverywhereOption(QStringLiteral("tls-everywhere"),
+                                                 QStringLiteral("Take TLS connections only, from loopback too."));
+    const QCommandLineOption allowPlainOption(
+        QStringLiteral("allow-plain"),
+        QStringLiteral("Take plain connections from every address (passwords and books then cross the network in clear)."));
+    const QCommandLineOption certificateOption(QStringLiteral("tls-cert"),
+                                               QStringLiteral("The server's certificate (PEM, chain allowed) in place of "
+                                                              "its own self-signed one; with --tls-key."),
+                                               QStringLiteral("FILE"));
+    const QCommandLineOption keyOption(QStringLiteral("tls-key"), QStringLiteral("The key of --tls-cert (PEM)."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption printFingerprintOption(
+        QStringLiteral("print-fingerprint"),
+        QStringLiteral("Print the SHA-256 fingerprint of the server's certificate (making its own first when "
+                       "there is none), then exit."));
+    parser.addOptions({tlsEverywhereOption, allowPlainOption, certificateOption, keyOption, printFingerprintOption});
     const server::ServerLimits defaults;
     qint64 maxConnections = defaults.maxConnections, maxPerAddress = defaults.maxPerAddress,
            frameSeconds = defaults.frameSeconds, loginSeconds = defaults.loginSeconds,
@@ -225,7 +246,7 @@ int main(int argc, char **argv)
     // One serving server per data folder: a second one would answer from the same databases.
     QLockFile serving(QDir(folder.dataFolder()).filePath(QStringLiteral("VornServerAll.lock")));
     const bool oneShot = parser.isSet(createOption) || parser.isSet(adminPasswordOption) || parser.isSet(phoneSetOption) ||
-                         parser.isSet(operatorPhoneOption);
+                         parser.isSet(operatorPhoneOption) || parser.isSet(printFingerprintOption);
     if (!oneShot && !serving.tryLock(0)) {
         qint64 pid = 0;
         QString host, appName;
@@ -235,6 +256,20 @@ int main(int argc, char **argv)
                         .arg(pid));
     }
     server::logToFile(QDir(folder.dataFolder()).filePath(QStringLiteral("VornServerAll.log")));
+    if (parser.isSet(tlsEverywhereOption) && parser.isSet(allowPlainOption))
+        return fail(QStringLiteral("--tls-everywhere and --allow-plain exclude each other"));
+    const auto loadTls = [&]() -> std::shared_ptr<const server::TlsContext> {
+        return std::make_shared<const server::TlsContext>(folder.dataFolder(), parser.value(certificateOption),
+                                                          parser.value(keyOption));
+    };
+    if (parser.isSet(printFingerprintOption)) {
+        try {
+            std::printf("%s\n", loadTls()->fingerprint().toLatin1().constData());
+            return 0;
+        } catch (const std::runtime_error &e) {
+            return fail(QString::fromStdString(e.what()));
+        }
+    }
     try {
         folder.prepare();
         if (parser.isSet(createOption)) {
@@ -279,8 +314,23 @@ int main(int argc, char **argv)
         return fail(QString::fromStdString(e.what()));
     }
 
+    std::shared_ptr<const server::TlsContext> tls;
+    try {
+        tls = loadTls();
+    } catch (const std::runtime_error &e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+    qCInfo(lcServer) << "TLS certificate fingerprint (SHA-256)" << tls->fingerprint();
+    const server::PlainConnections plain = parser.isSet(tlsEverywhereOption) ? server::PlainConnections::Refused
+                                           : parser.isSet(allowPlainOption)  ? server::PlainConnections::Allowed
+                                                                             : server::PlainConnections::FromLoopback;
+    if (plain == server::PlainConnections::Allowed)
+        qCWarning(lcServer) << "--allow-plain: plain connections are taken from every address; passwords, resume "
+                               "tickets and the books cross the network in clear";
+
     quitOnSignals(app);
     server::Server listener(folder, *catalogue, limits);
+    listener.setTls(tls, plain);
     if (!listener.start(address, quint16(port)))
         return fail(QStringLiteral("cannot listen on %1 port %2: %3").arg(address.toString()).arg(port).arg(listener.errorString()));
     std::printf("listening %s %u\n", listener.serverAddress().toString().toLatin1().constData(),

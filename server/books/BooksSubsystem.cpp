@@ -3,6 +3,10 @@
 #include "BalanceFunctions.h"
 #include "BusinessOpenings.h"
 #include "Catalogue.h"
+#include "ConditionSets.h"
+#include "DetailBooks.h"
+#include "LedgerBooks.h"
+#include "OpeningBooks.h"
 #include "OpeningFigures.h"
 #include "SubjectBalance.h"
 
@@ -14,6 +18,10 @@ void registerBooks(Catalogue &catalogue)
     registerBalanceProcedures(catalogue.procedures);
     registerBalanceFunctions();
     registerOpeningFigureProcedures(catalogue.procedures);
+    registerDetailBooks(catalogue.procedures);
+    registerLedgerBooks(catalogue.procedures);
+    registerConditionSets(catalogue.procedures);
+    registerOpeningBooksOperations(catalogue.operations);
     addBusinessOpeningSource(fixedAssetOpenings);
 }
 

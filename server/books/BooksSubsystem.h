@@ -1,5 +1,6 @@
 #pragma once
-// Balances of subjects from the opening figures and the period balance table.
+// Balances of subjects from the opening figures and the period balance table, and the
+// books' procedures.
 
 namespace server {
 

@@ -85,13 +85,14 @@ void sumsAsMoney(wire::DataPacket &rows, int first, int last)
     }
 }
 
-// 'R': every subject with its figures, a parent's the sums of the leaves under it.
+// 'R': every subject with its figures, a parent's the sums of the leaves under it, and its
+// level as NodeIndex.
 wire::DataPacket allSubjects(const Database &db)
 {
     QStringList figures;
     for (const QString &column : (kFigures + QStringLiteral(", ") + kForeignFigures).split(QStringLiteral(", ")))
         figures << sumOverLeaves(QStringLiteral("l.") + column, column);
-    wire::DataPacket rows = db.query(QStringLiteral("SELECT s.SelfID, s.CodeName, s.LongName, s.DIRECTION, s.NodeSum, s.NodeIndex, %1, "
+    wire::DataPacket rows = db.query(QStringLiteral("SELECT s.SelfID, s.CodeName, s.LongName, s.DIRECTION, s.NodeSum, length(s.SelfID) / 5 AS NodeIndex, %1, "
                                    "s.CHECKDEP, s.CHECKBTYPE, s.CHECKETYPE, s.CHECKCLIENT, s.CheckMtype, s.CHECKQTY, "
                                    "s.CheckMtypeID, s.CheckWaiBi, s.CheckWaiBiID, coalesce(r.ShortName, '') AS Waibiname, "
                                    "coalesce(r.Flat, '') AS WaibiFlat "

@@ -1,5 +1,6 @@
 #include "SubjectBalance.h"
 
+#include "BookRows.h"
 #include "Database.h"
 #include "Procedures.h"
 
@@ -48,6 +49,34 @@ QString auxCondition(const AuxFilter &aux, const QString &dept, QVariantList &bi
     return sql;
 }
 
+// Sums of debit, credit, their quantities and their foreign amounts, in that order.
+void addMovements(SubjectFigures &f, const QVariantList &sums)
+{
+    f.debit = f.debit + moneyUnits(sums[0]);
+    f.credit = f.credit + moneyUnits(sums[1]);
+    f.debitQty = f.debitQty + quantityUnits(sums[2]);
+    f.creditQty = f.creditQty + quantityUnits(sums[3]);
+    f.debitForeign = f.debitForeign + moneyUnits(sums[4]);
+    f.creditForeign = f.creditForeign + moneyUnits(sums[5]);
+}
+
+// Adds the sums of the finished lines under the subject that match the condition (on the
+// line "l" and its head "h").
+void addLineSums(const Database &db, SubjectFigures &f, const QString &subject, const AuxFilter &aux,
+                 const QString &condition, const QVariantList &values)
+{
+    QVariantList binds;
+    QString sql =
+        QStringLiteral("SELECT coalesce(sum(l.DEBITTOTAL), 0), coalesce(sum(l.LENDTOTAL), 0), coalesce(sum(l.DEBITQTY), 0), "
+                       "coalesce(sum(l.LENDQTY), 0), coalesce(sum(l.DebitForeignTotal), 0), "
+                       "coalesce(sum(l.LendForeignTotal), 0) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
+                       "WHERE h.Draft = 2")
+        + underSubject(QStringLiteral("l.AccountID"), subject, binds) + condition;
+    binds << values;
+    sql += auxCondition(aux, QStringLiteral("l.PROJECTID"), binds);
+    addMovements(f, db.query(sql, binds).rows[0]);
+}
+
 // AAAABEM answers the foreign figures as well; AAAABEO has no place for them.
 int balanceProcedure(ProcedureCall &call, bool withForeign)
 {
@@ -63,7 +92,14 @@ int balanceProcedure(ProcedureCall &call, bool withForeign)
         db.query(QStringLiteral("SELECT coalesce(max(period), 0) FROM AAAAAGH WHERE EndDate <> '' AND EndDate <= ?"), {endDate})
             .rows[0][0].toInt();
     const QString subject = call.text(QStringLiteral("@prm_atypeid")).trimmed();
-    const SubjectFigures f = subjectFigures(db, subject, aux, lastPeriod, source->withUnposted);
+    SubjectFigures f = subjectFigures(db, subject, aux, lastPeriod, source->withUnposted);
+    // A date inside a period adds that period's lines up to the date.
+    const PeriodDates partial = periodDates(db, lastPeriod + 1);
+    if (!partial.start.isEmpty() && partial.start <= endDate)
+        addLineSums(db, f, subject, aux,
+                    source->withUnposted ? QStringLiteral(" AND l.Period = ? AND h.\"DATE\" <= ?")
+                                         : QStringLiteral(" AND h.ACCOUNTE <> '' AND l.Period = ? AND h.\"DATE\" <= ?"),
+                    {lastPeriod + 1, endDate});
     const bool creditSide =
         db.query(QStringLiteral("SELECT DIRECTION FROM AAAAAGE WHERE SelfID = ?"), {subject}).rows.value(0).value(0).toString()
         == QLatin1String("l");
@@ -81,31 +117,6 @@ int balanceProcedure(ProcedureCall &call, bool withForeign)
     call.set(QStringLiteral("@prm_ljlendqty"), QVariant::fromValue(f.creditQty));
     call.set(QStringLiteral("@prm_qicqty"), QVariant::fromValue(f.debitQty - f.creditQty));
     return 0;
-}
-
-} // namespace
-
-namespace {
-
-Decimal money(const QVariant &units)
-{
-    return Decimal(units.toLongLong(), Decimal::kMoneyScale);
-}
-
-Decimal quantity(const QVariant &units)
-{
-    return Decimal(units.toLongLong(), 8);
-}
-
-// Sums of debit, credit, their quantities and their foreign amounts, in that order.
-void addMovements(SubjectFigures &f, const QVariantList &sums)
-{
-    f.debit = f.debit + money(sums[0]);
-    f.credit = f.credit + money(sums[1]);
-    f.debitQty = f.debitQty + quantity(sums[2]);
-    f.creditQty = f.creditQty + quantity(sums[3]);
-    f.debitForeign = f.debitForeign + money(sums[4]);
-    f.creditForeign = f.creditForeign + money(sums[5]);
 }
 
 } // namespace
@@ -153,8 +164,8 @@ SubjectFigures subjectFigures(const Database &db, const QString &subject, const 
                      openBinds)
                 .rows[0];
     }
-    f.opening = money(o[0]);
-    f.foreignOpening = money(o[1]);
+    f.opening = moneyUnits(o[0]);
+    f.foreignOpening = moneyUnits(o[1]);
     QVariantList binds;
     QString posted = QStringLiteral("SELECT coalesce(sum(Debit), 0), coalesce(sum(Credit), 0), coalesce(sum(DebitQty), 0), "
                                     "coalesce(sum(CreditQty), 0), coalesce(sum(DebitForeign), 0), "
@@ -163,18 +174,8 @@ SubjectFigures subjectFigures(const Database &db, const QString &subject, const 
     binds << lastPeriod;
     posted += auxCondition(aux, QStringLiteral("DeptID"), binds);
     addMovements(f, db.query(posted, binds).rows[0]);
-    if (withUnposted) {
-        QVariantList more;
-        QString unposted =
-            QStringLiteral("SELECT coalesce(sum(l.DEBITTOTAL), 0), coalesce(sum(l.LENDTOTAL), 0), coalesce(sum(l.DEBITQTY), 0), "
-                           "coalesce(sum(l.LENDQTY), 0), coalesce(sum(l.DebitForeignTotal), 0), "
-                           "coalesce(sum(l.LendForeignTotal), 0) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
-                           "WHERE h.Draft = 2 AND h.ACCOUNTE = ''")
-            + underSubject(QStringLiteral("l.AccountID"), subject, more) + QStringLiteral(" AND l.Period <= ?");
-        more << lastPeriod;
-        unposted += auxCondition(aux, QStringLiteral("l.PROJECTID"), more);
-        addMovements(f, db.query(unposted, more).rows[0]);
-    }
+    if (withUnposted)
+        addLineSums(db, f, subject, aux, QStringLiteral(" AND h.ACCOUNTE = '' AND l.Period <= ?"), {lastPeriod});
     return f;
 }
 

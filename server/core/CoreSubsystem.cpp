@@ -8,6 +8,7 @@ void registerCoreSubsystem(Catalogue &catalogue)
 {
     registerCoreOperations(catalogue.operations);
     registerCoreProcedures(catalogue.procedures);
+    registerEntryRuleOperations(catalogue.operations);
 }
 
 } // namespace server

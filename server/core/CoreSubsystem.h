@@ -17,5 +17,7 @@ void registerCoreOperations(OperationRegistry &registry);
 // System options (AAAABET, AAAABFM), the gate of the system parameters window (AAAABGX),
 // default subjects by role (AAAABGP) and one record of basic information (AAAABHF).
 void registerCoreProcedures(ProcedureRegistry &registry);
+// SaveAccountSetConfig: the entry rules of master data (which of code and full name repeat).
+void registerEntryRuleOperations(OperationRegistry &registry);
 
 } // namespace server

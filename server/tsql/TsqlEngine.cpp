@@ -161,6 +161,12 @@ bool serverWritesOnly(const char *table)
                          "AAAAAHK", "AAAAAHL", "AAAAAHA", "AAAAAGX", "AAAAAGY", "AAAAAGZ"});
 }
 
+// Kept per operator and served by the server to the session's own operator alone.
+bool operatorsOwn(const char *table)
+{
+    return named(table, {"AAAAAHE"});
+}
+
 // Lets through what a translated batch may do: reads always, changes of rows only
 // when writing is allowed. Schema changes, ATTACH, PRAGMA, loading code and the server's
 // own tables never.
@@ -178,14 +184,14 @@ bool authorize(Access access, const TableRules *rules, server::SqlAction action,
     case SqlAction::Savepoint:
         return true;
     case SqlAction::Read:
-        return !serversOwn(detail) && !(rules && listed(rules->unreadable, detail));
+        return !serversOwn(detail) && !operatorsOwn(detail) && !(rules && listed(rules->unreadable, detail));
     case SqlAction::Function:
         return !named(detail, {"load_extension"});
     case SqlAction::Insert:
     case SqlAction::Update:
     case SqlAction::Delete:
         return access == Access::ReadWrite && !serversOwn(detail) && !serverWritesOnly(detail)
-            && !(rules && listed(rules->unwritable, detail));
+            && !operatorsOwn(detail) && !(rules && listed(rules->unwritable, detail));
     case SqlAction::Other:
         return false;
     }

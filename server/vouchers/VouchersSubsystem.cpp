@@ -4,6 +4,7 @@
 #include "VoucherBatch.h"
 #include "VoucherDrafts.h"
 #include "VoucherLoad.h"
+#include "VoucherRenumber.h"
 #include "VoucherSearch.h"
 #include "VoucherSave.h"
 #include "VoucherState.h"
@@ -32,6 +33,7 @@ void registerVouchers(Catalogue &catalogue)
     ops.add(QStringLiteral("PrepareVoucherLines"), prepareVoucherLines, {false, TransactionKind::Read});
     ops.add(QStringLiteral("CheckVoucherAccess"), checkVoucherAccess, {false, TransactionKind::Read});
     ops.add(QStringLiteral("LocateVoucher"), locateVoucher, {false, TransactionKind::Read});
+    ops.add(QStringLiteral("RenumberVouchers"), renumberVouchers, {false, TransactionKind::Write, 240});
     registerVoucherSaveProcedures(catalogue.procedures);
     registerVoucherBatchProcedures(catalogue.procedures);
     registerVoucherSearchProcedures(catalogue.procedures);

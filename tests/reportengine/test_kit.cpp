@@ -201,7 +201,7 @@ TEST(ZrPictures, FormatListAndLoading)
     for (const auto &[ext, format, cls] : {std::tuple{"bmp", "BMP", TZrPictureClass::Bitmap},
                                            std::tuple{"jpg", "JPEG", TZrPictureClass::Jpeg},
                                            std::tuple{"ico", "ICO", TZrPictureClass::Icon}}) {
-        TZrPicture picture;
+        TPicture picture;
         ZrLoadPictureFromStream(&picture, Encoded(source, format), QString::fromLatin1(ext));
         EXPECT_EQ(picture.Graphic.Class, cls) << ext;
         ASSERT_EQ(picture.Graphic.Image.size(), source.size()) << ext;
@@ -209,7 +209,7 @@ TEST(ZrPictures, FormatListAndLoading)
         EXPECT_GT(qBlue(picture.Graphic.Image.pixel(6, 1)), 200) << ext;
     }
 
-    TZrPicture picture;
+    TPicture picture;
     ZrLoadPictureFromStream(&picture, Encoded(source, "BMP"), QStringLiteral("bmp"));
     try {
         ZrLoadPictureFromStream(&picture, "GIF89a", QStringLiteral("gif"));
@@ -221,7 +221,7 @@ TEST(ZrPictures, FormatListAndLoading)
     EXPECT_THROW(ZrLoadPictureFromStream(&picture, "not a metafile", QStringLiteral("emf")), EZrError);
     EXPECT_EQ(picture.Graphic.Image.size(), source.size());   // kept what it had
 
-    TZrPicture copy;
+    TPicture copy;
     ZrCopyPicture(&copy, &picture);
     EXPECT_EQ(copy.Graphic.Image, picture.Graphic.Image);
     ZrCopyPicture(nullptr, &picture);
@@ -229,7 +229,7 @@ TEST(ZrPictures, FormatListAndLoading)
 
 TEST(ZrPictures, DrawingStretchesOrShowsAPlaceholder)
 {
-    TZrPicture picture;
+    TPicture picture;
     ZrLoadPictureFromStream(&picture, Encoded(TwoColourImage(), "BMP"), QStringLiteral("bmp"));
     QImage target(40, 20, QImage::Format_RGB32);
     target.fill(Qt::white);
@@ -244,7 +244,7 @@ TEST(ZrPictures, DrawingStretchesOrShowsAPlaceholder)
     QByteArray emf(88, '\0');
     emf[0] = 1;
     emf.replace(40, 4, " EMF");
-    TZrPicture meta;
+    TPicture meta;
     ZrLoadPictureFromStream(&meta, emf, QStringLiteral("emf"));
     EXPECT_EQ(meta.Graphic.Class, TZrPictureClass::Metafile);
     target.fill(Qt::white);
@@ -259,7 +259,7 @@ TEST(ZrPictures, DrawingStretchesOrShowsAPlaceholder)
     EXPECT_GT(inked, 20);
 
     // Printing a JPEG through the memory canvas, ANDed with what is there.
-    TZrPicture jpeg;
+    TPicture jpeg;
     ZrLoadPictureFromStream(&jpeg, Encoded(TwoColourImage(), "JPEG"), QStringLiteral("jpg"));
     target.fill(qRgb(0, 255, 255));
     {

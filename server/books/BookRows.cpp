@@ -1,0 +1,38 @@
+#include "BookRows.h"
+
+#include "Database.h"
+#include "Session.h"
+
+namespace server {
+
+QString voucherStates(bool withUnposted)
+{
+    return withUnposted ? QStringLiteral(" AND h.Draft = 2") : QStringLiteral(" AND h.Draft = 2 AND h.ACCOUNTE <> ''");
+}
+
+wire::DataPacket subjectRows(const Database &db, const QString &condition, const QVariantList &binds)
+{
+    return db.query(QStringLiteral("SELECT s.CodeName, s.LongName, s.SelfID, s.DIRECTION, s.CHECKQTY, s.CheckWaiBi, "
+                                   "s.CheckWaiBiID, s.CheckMtypeID, coalesce(v.ShortName, '') AS WaibiName "
+                                   "FROM AAAAAGE s LEFT JOIN AAAAAGV v ON v.ForeignId = s.CheckWaiBiID "
+                                   "WHERE s.Deleted = 0 AND length(s.SelfID) >= 5 AND s.SelfID <> '00000' AND (%1) ORDER BY s.CodeName, s.SelfID")
+                        .arg(condition),
+                    binds);
+}
+
+bool mayReadBooks(const Session &session)
+{
+    for (int right : {206, 207, 209, 210, 211})
+        if (session.hasRight(right))
+            return true;
+    return false;
+}
+
+PeriodDates periodDates(const Database &db, int period)
+{
+    const wire::DataPacket p =
+        db.query(QStringLiteral("SELECT StartDate, EndDate FROM AAAAAGH WHERE period = ?"), {period});
+    return {p.rows.value(0).value(0).toString(), p.rows.value(0).value(1).toString()};
+}
+
+} // namespace server

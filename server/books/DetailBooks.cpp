@@ -1,0 +1,229 @@
+// AAAABGJ: the subject lists of the subsidiary ledger and the daily journals, the rows of
+// the subsidiary ledger of one subject ('D') and the voucher lines of a daily journal ('E').
+
+#include "DetailBooks.h"
+
+#include "BookRows.h"
+#include "Database.h"
+#include "Procedures.h"
+#include "Session.h"
+#include "SubjectBalance.h"
+
+#include <QDate>
+
+namespace server {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = -2;
+constexpr int kNoRight = -136;   // 你的权限不能查阅此类科目的明细！
+
+// The rows' range: periods or dates of the lines, as the record says.
+struct Range {
+    QString sql;
+    QVariantList binds;
+    bool valid = true;
+};
+
+Range rangeOf(const ProcedureCall &call)
+{
+    Range r;
+    if (call.integer(QStringLiteral("@lTimeMode")) == 1) {
+        const QDate first = QDate::fromString(call.text(QStringLiteral("@StartDate")).trimmed(), Qt::ISODate);
+        const QDate last = QDate::fromString(call.text(QStringLiteral("@EndDate")).trimmed(), Qt::ISODate);
+        r.valid = first.isValid() && last.isValid();
+        r.sql = QStringLiteral(" AND h.\"DATE\" >= ? AND h.\"DATE\" <= ?");
+        r.binds << first.toString(Qt::ISODate) << last.toString(Qt::ISODate);
+    } else {
+        r.sql = QStringLiteral(" AND l.Period >= ? AND l.Period <= ?");
+        r.binds << call.integer(QStringLiteral("@StartPeriod")) << call.integer(QStringLiteral("@EndPeriod"));
+    }
+    return r;
+}
+
+QString voucherNumber(const QVariant &number)
+{
+    return QStringLiteral("%1").arg(number.toLongLong(), 4, 10, QLatin1Char('0'));
+}
+
+// The summary with the items the mask asks for: department, employee, customer, supplier
+// (one unit either way), project, settlement mode, bill number, bill date, then the custom
+// text items. The first character is the posting mark ("*" posted, " " not yet), which the
+// ledger drops.
+QString summaryText(const QVariantList &r, int at, const QString &mask)
+{
+    const auto wanted = [&](int position) { return mask.size() >= position && mask[position - 1] == u'1'; };
+    QString text = (r[at].toString().isEmpty() ? QStringLiteral(" ") : QStringLiteral("*")) + r[at + 1].toString();
+    const auto add = [&](bool on, const QVariant &value) {
+        const QString v = value.toString().trimmed();
+        if (on && !v.isEmpty())
+            text += u'/' + v;
+    };
+    add(wanted(1), r[at + 2]);
+    add(wanted(2), r[at + 3]);
+    add(wanted(3) || wanted(4), r[at + 4]);
+    add(wanted(5), r[at + 5]);
+    add(wanted(6), r[at + 6]);
+    add(wanted(7), r[at + 7]);
+    add(wanted(8), r[at + 8]);
+    for (int item = 1; item <= 10; ++item)
+        add(wanted(10 + item), r[at + 8 + item]);
+    return text;
+}
+
+// The columns summaryText reads, in its order.
+const QString kSummarySources = QStringLiteral(
+    "h.ACCOUNTE, l.COMMENT, coalesce(d.LongName, ''), coalesce(e.LongName, ''), coalesce(u.LongName, ''), "
+    "coalesce(m.LongName, ''), coalesce(j.LongName, ''), l.JBillNo, l.JDate, l.CustomItem1, l.CustomItem2, "
+    "l.CustomItem3, l.CustomItem4, l.CustomItem5, l.CustomItem6, l.CustomItem7, l.CustomItem8, l.CustomItem9, "
+    "l.CustomItem10");
+const QString kSummaryJoins = QStringLiteral(
+    " LEFT JOIN AAAAABS d ON d.SelfID = l.PROJECTID LEFT JOIN AAAAADG e ON e.SelfID = l.PersonID "
+    "LEFT JOIN AAAAABY u ON u.SelfID = l.ClientID LEFT JOIN AAAAAIJ m ON m.SelfID = l.ItemsID "
+    "LEFT JOIN AAAAAIK j ON j.SelfID = l.SettleID");
+
+wire::FieldDef money(const char *name)
+{
+    return {QString::fromLatin1(name), wire::FieldType::Decimal, Decimal::kMoneyScale};
+}
+wire::FieldDef quantity(const char *name)
+{
+    return {QString::fromLatin1(name), wire::FieldType::Decimal, 8};
+}
+wire::FieldDef text(const char *name)
+{
+    return {QString::fromLatin1(name), wire::FieldType::Text, 0};
+}
+wire::FieldDef integer(const char *name)
+{
+    return {QString::fromLatin1(name), wire::FieldType::Integer, 0};
+}
+
+// 'D': every line of the subject (and below it) in the range, in date order.
+int ledgerRows(ProcedureCall &call)
+{
+    const Range range = rangeOf(call);
+    if (!range.valid)
+        return kFailed;
+    QVariantList binds;
+    QString where = voucherStates(call.integer(QStringLiteral("@lAccounte")) != 0)
+                    + underSubject(QStringLiteral("l.AccountID"), call.text(QStringLiteral("@SAtypeId")), binds) + range.sql;
+    binds << range.binds;
+    const QString dept = call.text(QStringLiteral("@DepartmentId")).trimmed();
+    if (!dept.isEmpty() && dept != QLatin1String("00000")) {
+        where += QStringLiteral(" AND l.PROJECTID = ?");
+        binds << dept;
+    }
+    const wire::DataPacket lines = call.db().query(
+        QStringLiteral("SELECT l.Period, h.\"DATE\", h.Abolish, coalesce(t.vtShortName, ''), h.VoucherNo, "
+                       "coalesce(s.LongName, ''), l.DEBITTOTAL, l.DEBITQTY, l.DebitForeignTotal, l.LENDTOTAL, l.LENDQTY, "
+                       "l.LendForeignTotal, h.BillID, %1 FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
+                       "LEFT JOIN AAAAAGE s ON s.SelfID = l.AccountID LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE%2 "
+                       "WHERE 1%3 ORDER BY h.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
+            .arg(kSummarySources, kSummaryJoins, where),
+        binds);
+    const QString mask = call.text(QStringLiteral("@EAtypeId"));
+    wire::DataPacket out;
+    out.fields = {integer("PERIOD"), text("DATE"),       text("Abolish"),   text("comment"),
+                  text("summary"),   text("AccountName"), money("debittotal"), quantity("debitqty"),
+                  money("wdebittotal"), money("lendtotal"), quantity("lendqty"), money("wlendtotal"),
+                  integer("BillID")};
+    out.rows.reserve(lines.rows.size());
+    for (const QVariantList &r : lines.rows) {
+        const QString number = r[3].toString().isEmpty() ? voucherNumber(r[4]) : r[3].toString() + u'-' + voucherNumber(r[4]);
+        out.rows.append({r[0], r[1], r[2], number, summaryText(r, 13, mask), r[5], r[6], r[7], r[8], r[9], r[10], r[11],
+                         r[12]});
+    }
+    call.setRows(std::move(out));
+    return kDone;
+}
+
+// 'E': every line of each voucher that touches the journal subject (or one below it).
+int journalRows(ProcedureCall &call)
+{
+    const Range range = rangeOf(call);
+    if (!range.valid)
+        return kFailed;
+    QVariantList binds;
+    QString touching = QStringLiteral("SELECT l.BillID FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID WHERE 1")
+                       + voucherStates(call.integer(QStringLiteral("@lAccounte")) != 0)
+                       + underSubject(QStringLiteral("l.AccountID"), call.text(QStringLiteral("@SAtypeId")), binds)
+                       + range.sql;
+    binds << range.binds;
+    // Without red reversals, neither the reversal nor the voucher it reverses is listed.
+    if (call.integer(QStringLiteral("@lAbolish")) == 0)
+        touching += QStringLiteral(" AND h.Abolish <> 'T' AND h.OldAbolish <> 'T'");
+    const bool withName = call.integer(QStringLiteral("@lVisable")) == 1;
+    const wire::DataPacket lines = call.db().query(
+        QStringLiteral("SELECT h.BillID, h.\"DATE\", l.AccountID, h.VoucherNo, l.COMMENT, coalesce(s.CodeName, ''), "
+                       "coalesce(s.LongName, ''), h.Abolish, l.Period, l.DEBITTOTAL, l.LENDTOTAL, h.COUNTTYPE "
+                       "FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID LEFT JOIN AAAAAGE s ON s.SelfID = l.AccountID "
+                       "WHERE h.BillID IN (%1) ORDER BY h.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
+            .arg(touching),
+        binds);
+    wire::DataPacket out;
+    out.fields = {integer("BillID"), text("DATE"),       text("SelfID"), text("COMMENT"),        text("SUMMARY"),
+                  text("LongName"),  text("OldAbolish"), integer("PERIOD"), money("DEBITTOTAL"), money("LENDTOTAL"),
+                  integer("COUNTTYPE")};
+    out.rows.reserve(lines.rows.size());
+    for (const QVariantList &r : lines.rows) {
+        const QString name = withName ? r[5].toString() + u' ' + r[6].toString() : r[5].toString();
+        out.rows.append({r[0], r[1], r[2], voucherNumber(r[3]), r[4], name, r[7], r[8], r[9], r[10], r[11]});
+    }
+    call.setRows(std::move(out));
+    return kDone;
+}
+
+int detailBookQuery(ProcedureCall &call)
+{
+    if (!mayReadBooks(call.session()))
+        return kNoRight;
+    const QString mode = call.text(QStringLiteral("@cMode")).trimmed().toUpper();
+    const Database &db = call.db();
+    if (mode == QLatin1String("A")) {
+        call.setRows(subjectRows(db, QStringLiteral("1"), {}));
+        return kDone;
+    }
+    if (mode == QLatin1String("O")) {
+        // From the first subject's code to the last one's, everything under the last included.
+        const auto codeOf = [&](const QString &id) {
+            return db.query(QStringLiteral("SELECT CodeName FROM AAAAAGE WHERE SelfID = ?"), {id.trimmed()})
+                .rows.value(0)
+                .value(0)
+                .toString();
+        };
+        const QString last = call.text(QStringLiteral("@EAtypeId")).trimmed();
+        QVariantList binds{codeOf(call.text(QStringLiteral("@SAtypeId"))), codeOf(last)};
+        const QString under = underSubject(QStringLiteral("s.SelfID"), last, binds);
+        call.setRows(subjectRows(db, QStringLiteral("s.CodeName >= ? AND (s.CodeName <= ? OR (1%1))").arg(under), binds));
+        return kDone;
+    }
+    if (mode == QLatin1String("C") || mode == QLatin1String("B")) {
+        QVariantList binds;
+        const QString under = underSubject(QStringLiteral("s.SelfID"), call.text(QStringLiteral("@SAtypeId")), binds);
+        call.setRows(subjectRows(db, QStringLiteral("1") + under, binds));
+        return kDone;
+    }
+    if (mode == QLatin1String("D"))
+        return ledgerRows(call);
+    if (mode == QLatin1String("E"))
+        return journalRows(call);
+    return kFailed;
+}
+
+} // namespace
+
+void registerDetailBooks(ProcedureRegistry &registry)
+{
+    using wire::FieldType;
+    const auto text = [](const char *name) { return input(QString::fromLatin1(name), FieldType::Text, QString()); };
+    const auto number = [](const char *name) { return input(QString::fromLatin1(name), FieldType::Integer, 0); };
+    registry.add({QStringLiteral("AAAABGJ"),
+                  {text("@cMode"), text("@OperateID"), text("@SAtypeId"), text("@EAtypeId"), text("@DepartmentId"),
+                   number("@lTimeMode"), number("@StartPeriod"), number("@EndPeriod"), text("@StartDate"), text("@EndDate"),
+                   number("@lAbolish"), number("@lAccounte"), number("@lOther"), number("@lVisable")},
+                  detailBookQuery, /*beforeLogin=*/false, /*writes=*/false});
+}
+
+} // namespace server

@@ -1,0 +1,10 @@
+#pragma once
+// AAAABGQ (general ledger) and AAAABGN (trial balance).
+
+namespace server {
+
+class ProcedureRegistry;
+
+void registerLedgerBooks(ProcedureRegistry &registry);
+
+} // namespace server

@@ -1,0 +1,176 @@
+#include "OpeningBooks.h"
+
+#include "BusinessOpenings.h"
+#include "Database.h"
+#include "OperationRegistry.h"
+#include "Session.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace server {
+
+namespace {
+
+// Results of OpenLedgerBooks, as the client's table reads them.
+constexpr int kDone = 0;
+constexpr int kFailed = -1;              // 操作数据库失败，请稍后重试！
+constexpr int kAlreadyOpen = -2;         // 系统已经开账，可以作账了，不能再开账！
+constexpr int kPostedVouchers = -3;      // 已经有过账凭证，不能回到期初！
+constexpr int kUnbalanced = -4;          // 账务数据借贷不平，不能开账！
+constexpr int kIncomeBalance = -5;       // 期初有收入支出类余额，不能开账！
+constexpr int kNoRate = -6;              // 还有外币科目没有设置汇率，不能开账！
+constexpr int kFixedAssetCost = -103;    // 期初固定资产原值业务与账务不等
+constexpr int kFixedAssetDep = -104;     // 期初固定资产累计折旧业务与账务不等
+constexpr int kSupervisorRight = 10;
+
+QString parameter(const Database &db, const QString &name)
+{
+    return db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = ?"), {name}).rows.value(0).value(0).toString();
+}
+
+int leadingNumber(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
+    return digits.match(text).captured(1).toInt();
+}
+
+void setParameter(const Database &db, const QString &name, const QString &value)
+{
+    db.execute(QStringLiteral("UPDATE AAAAAHJ SET Value = ? WHERE Name = ?"), {value, name});
+}
+
+QString roleSubject(const Database &db, const QString &role)
+{
+    return db.query(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ProjectNameEn = ? AND ProjectID = '00000'"), {role})
+        .rows.value(0)
+        .value(0)
+        .toString();
+}
+
+// Leaves that are not deleted, as a condition on the alias s.
+const QString kLeaf = QStringLiteral("s.Deleted = 0 AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)");
+
+// Income and expense leaves: they take only the year's accumulated amount.
+QString profitAndLoss(const Database &db)
+{
+    QStringList roots;
+    for (const QString &role : {QStringLiteral("ACCOUNT_ROOT_INCOME_ID"), QStringLiteral("ACCOUNT_ROOT_OUTLAY_ID")}) {
+        const QString root = roleSubject(db, role);
+        if (!root.isEmpty())
+            roots << QStringLiteral("substr(s.SelfID, 1, 5) = '%1'").arg(root.left(5).remove(QLatin1Char('\'')));
+    }
+    return roots.isEmpty() ? QStringLiteral("0 = 1") : QStringLiteral("(%1)").arg(roots.join(QStringLiteral(" OR ")));
+}
+
+qint64 sumUnits(const Database &db, const QString &expression, const QString &where)
+{
+    return db.query(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM AAAAAGE s WHERE %2").arg(expression, where))
+        .rows.value(0)
+        .value(0)
+        .toLongLong();
+}
+
+// The ledger's opening balance of a leaf in the debit sense, against the business figure.
+int compareBusiness(const Database &db, const QString &role, int code)
+{
+    const QString subject = roleSubject(db, role);
+    const QHash<QString, BusinessFigure> business = businessOpenings(db);
+    const auto figure = business.constFind(subject);
+    if (subject.isEmpty() || figure == business.cend())
+        return kDone;
+    // Money columns sum as units of the money scale.
+    const qint64 ledgerSense =
+        db.query(QStringLiteral("SELECT coalesce(sum(DEBITTTL00 - LENDTTL00), 0) FROM AAAAAGE WHERE SelfID = ?"), {subject})
+            .rows.value(0)
+            .value(0)
+            .toLongLong();
+    return ledgerSense == (figure->debit - figure->credit).rescaled(Decimal::kMoneyScale).units() ? kDone : code;
+}
+
+// Why the opening figures cannot open the books, or kDone.
+int openingRefusal(const Database &db, int period)
+{
+    const QString profitLoss = profitAndLoss(db);
+    if (sumUnits(db, QStringLiteral("abs(DEBITTTL00) + abs(LENDTTL00)"), kLeaf + QStringLiteral(" AND ") + profitLoss) != 0)
+        return kIncomeBalance;
+    if (sumUnits(db, QStringLiteral("DEBITTTL00 - LENDTTL00"), kLeaf) != 0
+        || sumUnits(db, QStringLiteral("DEBIT00 - LEND00"), kLeaf) != 0)
+        return kUnbalanced;
+    // A foreign-currency leaf with foreign figures needs the opening period's rate.
+    const QString year =
+        db.query(QStringLiteral("SELECT substr(StartDate, 1, 4) FROM AAAAAGH WHERE period = 1")).rows.value(0).value(0).toString();
+    const wire::DataPacket missing = db.query(
+        QStringLiteral("SELECT 1 FROM AAAAAGE s WHERE %1 AND s.CheckWaiBi <> 0 "
+                       "AND (wDEBITTTL00 <> 0 OR wLENDTTL00 <> 0 OR wDEBIT00 <> 0 OR wLEND00 <> 0) "
+                       "AND NOT EXISTS (SELECT 1 FROM AAAAAGW r WHERE r.ForeignID = s.CheckWaiBiID AND r.Year = ? "
+                       "AND r.Period = ? AND r.Rate <> 0) LIMIT 1")
+            .arg(kLeaf),
+        {year, period});
+    if (!missing.rows.isEmpty())
+        return kNoRate;
+    if (const int refused = compareBusiness(db, QStringLiteral("ACCOUNT_FIX_VALUE_ID"), kFixedAssetCost); refused != kDone)
+        return refused;
+    return compareBusiness(db, QStringLiteral("FixDep"), kFixedAssetDep);
+}
+
+bool isDateText(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return shape.match(text).hasMatch() && QDate::fromString(text, Qt::ISODate).isValid();
+}
+
+int openBooks(const Database &db, int period, const QString &workingDate)
+{
+    if (leadingNumber(parameter(db, QStringLiteral("INIOVER"))) != 0)
+        return kAlreadyOpen;
+    if (period < 1 || period > 12 || (!workingDate.isEmpty() && !isDateText(workingDate)))
+        return kFailed;
+    if (db.query(QStringLiteral("SELECT 1 FROM AAAAAGH WHERE period = ? AND StartDate <> ''"), {period}).rows.isEmpty())
+        return kFailed;   // no such period in the calendar
+    if (const int refused = openingRefusal(db, period); refused != kDone)
+        return refused;
+    ServerWrite owned(db);
+    setParameter(db, QStringLiteral("INIOVER"), QStringLiteral("1"));
+    setParameter(db, QStringLiteral("period"), QString::number(period));
+    setParameter(db, QStringLiteral("OpenPeriod"), QString::number(period));
+    setParameter(db, QStringLiteral("INIDATE"), workingDate);
+    return kDone;
+}
+
+int reopenOpeningStage(const Database &db)
+{
+    if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND length(ACCOUNTE) >= 5 LIMIT 1")).rows.isEmpty())
+        return kPostedVouchers;
+    ServerWrite owned(db);
+    setParameter(db, QStringLiteral("INIOVER"), QStringLiteral("0"));
+    return kDone;
+}
+
+// (mode 1 open / 0 back to the opening stage; var result; opening period; working date).
+// The period and date travel with the request so that opening is one transaction; an older
+// client that wrote "period" first leaves them out.
+void openLedgerBooks(Session &session, OperationArgs &args)
+{
+    const qint64 mode = args.integer(0);
+    const Database &db = session.database();
+    int result = kFailed;
+    if (mode == 1) {
+        const int period =
+            args.count() > 2 ? int(args.integer(2)) : std::max(1, leadingNumber(parameter(db, QStringLiteral("period"))));
+        const QString date = args.count() > 3 ? args.text(3).trimmed() : parameter(db, QStringLiteral("INIDATE"));
+        result = openBooks(db, period, date);
+    } else if (mode == 0) {
+        result = reopenOpeningStage(db);
+    }
+    args.setRef(1, qint64(result));
+}
+
+} // namespace
+
+void registerOpeningBooksOperations(OperationRegistry &registry)
+{
+    registry.add(QStringLiteral("OpenLedgerBooks"), openLedgerBooks, {.right = kSupervisorRight});
+}
+
+} // namespace server

@@ -1,0 +1,49 @@
+#include "CoreSubsystem.h"
+
+#include "Database.h"
+#include "OperationRegistry.h"
+#include "Session.h"
+
+namespace server {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kNoSuchKind = -102;     // 数据库未能查询到符合条件的记录！
+constexpr int kRefusedWrite = -103;   // 数据库写入数据失败，请再试一次！
+constexpr int kEntryRulesRight = 321; // 基础资料规则
+constexpr int kCodesRepeat = 1;
+
+// (kind letter, "R"/"W", mode, "", "", ""; var result). "R" leaves every kind's rule in
+// "BasicProvider" (SUBNAME, MODE); "W" sets the kind's rule. Subject codes never repeat:
+// the chart is found by its codes.
+void saveAccountSetConfig(Session &session, OperationArgs &args)
+{
+    const QString kind = args.valueText(0).trimmed().toUpper();
+    const QString action = args.valueText(1).trimmed().toUpper();
+    const qint64 mode = args.integer(2);
+    const Database &db = session.database();
+    int result = kRefusedWrite;
+    if (action == QLatin1String("R")) {
+        session.leaveRows(QStringLiteral("BasicProvider"),
+                          db.query(QStringLiteral("SELECT SUBNAME, MODE FROM AAAAAHF ORDER BY SUBNAME")));
+        result = kDone;
+    } else if (action == QLatin1String("W")) {
+        session.requireRight(kEntryRulesRight);
+        if (mode < 0 || mode > 2 || (kind == QLatin1String("A") && mode == kCodesRepeat))
+            result = kRefusedWrite;
+        else
+            result = db.execute(QStringLiteral("UPDATE AAAAAHF SET MODE = ? WHERE Kind = ?"), {mode, kind}) > 0 ? kDone
+                                                                                                             : kNoSuchKind;
+    }
+    args.setRef(6, qint64(result));
+}
+
+} // namespace
+
+void registerEntryRuleOperations(OperationRegistry &registry)
+{
+    registry.add(QStringLiteral("SaveAccountSetConfig"), saveAccountSetConfig, {});
+}
+
+} // namespace server

@@ -1,0 +1,83 @@
+#include "VoucherRenumber.h"
+
+#include "Database.h"
+#include "OperationRegistry.h"
+#include "Session.h"
+#include "VoucherRules.h"
+#include "VoucherTrail.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace server {
+
+namespace {
+
+constexpr int kRefused = -1;
+
+// The first number of a type in the period: 1 when numbering restarts every period (option
+// 25), else one after the highest number of the type in the earlier periods.
+qint64 firstNumber(const Database &db, bool perPeriod, int period, qint64 type)
+{
+    if (perPeriod)
+        return 1;
+    return db.query(QStringLiteral("SELECT coalesce(max(VoucherNo), 0) FROM AAAAAHR WHERE Draft = 2 AND Period < ? "
+                                   "AND COUNTTYPE = ?"),
+                    {period, type})
+               .rows.value(0)
+               .value(0)
+               .toLongLong()
+           + 1;
+}
+
+void logRenumbering(const Database &db, const Session &session, int period, int changed)
+{
+    const QString company =
+        db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'CO_LongName'")).rows.value(0).value(0).toString();
+    db.execute(QStringLiteral("INSERT INTO AAAAAHL (OperatorID, Company, ComputerName, ComputerIP, LoginDate, \"DateTime\", "
+                              "ModuleName, ModuleEvent, WorkContent) VALUES (?, ?, '', ?, ?, ?, ?, ?, ?)"),
+               {session.operatorId(), company, session.peerAddress(), QDate::currentDate().toString(Qt::ISODate),
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), QStringLiteral("凭证自动连续编号"),
+                QStringLiteral("重写本月编号"), QStringLiteral("第%1期重新编号，%2张凭证的编号改变").arg(period).arg(changed)});
+}
+
+} // namespace
+
+// The numbering rule is the server's option 25, the same one that numbers new vouchers, so
+// the mode the client derives from it only has to agree with it.
+void renumberVouchers(Session &session, OperationArgs &args)
+{
+    args.integer(0);
+    const Database &db = session.database();
+    const int period = currentPeriod(db);
+    const bool yearClosed = systemValue(db, QStringLiteral("CheckOut12")).trimmed() == QLatin1String("1");
+    if (!booksOpened(db) || yearClosed) {
+        args.setRef(1, qint64(kRefused));
+        return;
+    }
+    const bool perPeriod = optionOn(db, 25);
+    const wire::DataPacket vouchers = db.query(
+        QStringLiteral("SELECT BillID, COUNTTYPE, VoucherNo FROM AAAAAHR WHERE Draft = 2 AND Period = ? "
+                       "ORDER BY COUNTTYPE, \"DATE\", VoucherNo, BillID"),
+        {period});
+    qint64 type = -1, next = 0;
+    int changed = 0;
+    ServerWrite owned(db);
+    for (const QVariantList &row : vouchers.rows) {
+        if (row[1].toLongLong() != type) {
+            type = row[1].toLongLong();
+            next = firstNumber(db, perPeriod, period, type);
+        }
+        const qint64 number = next++;
+        if (row[2].toLongLong() == number)
+            continue;
+        db.execute(QStringLiteral("UPDATE AAAAAHR SET VoucherNo = ? WHERE BillID = ?"), {number, row[0]});
+        recordVoucherAction(db, row[0].toLongLong(), QStringLiteral("renumber from %1").arg(row[2].toLongLong()),
+                            session.operatorId());
+        ++changed;
+    }
+    logRenumbering(db, session, period, changed);
+    args.setRef(1, qint64(changed));
+}
+
+} // namespace server

@@ -1,0 +1,157 @@
+// Printing generated pages to PDF: pages, text, header and footer fields, ranges and copies,
+// abort; checked with poppler's pdfinfo and pdftotext.
+
+#include "ListReport.h"
+#include "ZrPrinter.h"
+#include "uMessageForm.h"
+
+#include <QDate>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+namespace {
+
+QString RunTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPages(const QString &file)
+{
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {file});
+    for (const QString &line : info.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+QString PdfText(const QString &file, int page)
+{
+    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                             QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-")});
+}
+
+// Prints to a PDF in a temporary folder for the life of the object.
+struct PdfOutput
+{
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("out.pdf"));
+    PdfOutput() { ZrPrinter().OutputFileName = file; }
+    ~PdfOutput() { ZrPrinter().OutputFileName.clear(); }
+};
+
+} // namespace
+
+TEST(Printing, TenThousandRecordsToPdf)
+{
+    ListReport list(10000);
+    list.report.Header().RichEdit().setPlainText(QStringLiteral("第&[页码]页 共&[总页数]页"));
+    list.report.Footer().RichEdit().setPlainText(QStringLiteral("打印日期 &[日期]"));
+    list.report.Prepare();
+    const int pages = list.report.PageCount();
+    ASSERT_GT(pages, 150);
+    PdfOutput pdf;
+    bool before = false, after = false;
+    list.report.BeforePrint = [&before](TZrReport &) { before = true; };
+    list.report.AfterPrint = [&after](TZrReport &) { after = true; };
+    list.report.PrintPages(0, pages - 1, 1);
+    EXPECT_TRUE(before && after);
+    ASSERT_EQ(PdfPages(pdf.file), pages);
+    const QString first = PdfText(pdf.file, 1);
+    EXPECT_TRUE(first.contains(QStringLiteral("销售清单")));
+    EXPECT_TRUE(first.contains(QStringLiteral("单号")));
+    EXPECT_TRUE(first.contains(QStringLiteral("备注1 ")) || first.contains(QStringLiteral("备注1\n")));
+    EXPECT_TRUE(first.contains(QStringLiteral("第1页 共%1页").arg(pages)));
+    EXPECT_TRUE(first.contains(QStringLiteral("打印日期 ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    const QString last = PdfText(pdf.file, pages);
+    EXPECT_TRUE(last.contains(QStringLiteral("备注10000")));
+    EXPECT_TRUE(last.contains(QStringLiteral("总计")));
+    EXPECT_TRUE(last.contains(QStringLiteral("500050000")));
+    EXPECT_TRUE(last.contains(QStringLiteral("第%1页 共%1页").arg(pages)));
+    EXPECT_FALSE(last.contains(QStringLiteral("销售清单")));
+}
+
+TEST(Printing, RangeAndCopies)
+{
+    ListReport list(45);
+    list.Style().RowsPerPage = 20;
+    list.report.Prepare();
+    PdfOutput pdf;
+    list.report.PrintPages(1, 2, 2);
+    ASSERT_EQ(PdfPages(pdf.file), 4);
+    for (int p : {1, 3})
+        EXPECT_TRUE(PdfText(pdf.file, p).contains(QStringLiteral("备注21"))) << p;
+    for (int p : {2, 4})
+        EXPECT_TRUE(PdfText(pdf.file, p).contains(QStringLiteral("备注45"))) << p;
+}
+
+TEST(Printing, AbortStopsBeforeTheNextPageWithoutAfterPrint)
+{
+    ListReport list(45);
+    list.Style().RowsPerPage = 20;
+    list.report.Prepare();
+    PdfOutput pdf;
+    bool after = false;
+    list.report.BeforePrint = [](TZrReport &report) { report.CancelPrint(); };
+    list.report.AfterPrint = [&after](TZrReport &) { after = true; };
+    list.report.PrintPages(0, 2, 1);
+    EXPECT_FALSE(after);
+    EXPECT_FALSE(list.report.PrintAborted());
+}
+
+TEST(Printing, NoPrinterInstalled)
+{
+    if (ZrPrinter().HasInstalledPrinters())
+        GTEST_SKIP() << "this machine has printers";
+    ListReport list(5);
+    TMessageFormScript script({QStringLiteral("myok")});
+    list.report.Print();
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Caption, QStringLiteral("警告"));
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("未安装打印机"));
+    EXPECT_EQ(list.report.PageCount(), 0);
+}
+
+TEST(Printing, VirtualPrinterPapersAndGeometry)
+{
+    TZrPrinter printer;
+    if (printer.HasInstalledPrinters())
+        GTEST_SKIP() << "this machine has printers";
+    EXPECT_EQ(printer.Printers, QStringList{QStringLiteral("虚拟打印机")});
+    EXPECT_EQ(printer.Papers.size(), 67u);
+    EXPECT_EQ(printer.Papers.back().Code, 256);
+    printer.SetPaper(9, 0, true, false, -1, 0);
+    EXPECT_EQ(printer.PaperWidth, 2100);
+    EXPECT_EQ(printer.PaperHeight, 2970);
+    int geometry[12] = {};
+    printer.GetPageGeometry(geometry);
+    EXPECT_EQ(geometry[2], 758);
+    EXPECT_EQ(geometry[3], 1071);
+    EXPECT_EQ(geometry[6], 18);
+    EXPECT_EQ(geometry[7], 18);
+    EXPECT_EQ(geometry[10], 758 - 36);
+    printer.SetPaper(11, 0, true, true, -1, 0);
+    EXPECT_EQ(printer.PaperWidth, 2100);
+    EXPECT_EQ(printer.PaperHeight, 1480);
+}
+
+TEST(Printing, ContinuousPaperFitsTheLastPage)
+{
+    ListReport list(3);
+    list.report.ContinuousPaper = true;
+    list.report.Prepare();
+    ASSERT_EQ(list.report.PageCount(), 1);
+    auto page = list.Page(0);
+    const int content = page->Lines().back()->GetRect().Bottom + page->MarginPixels.Bottom + 10;
+    EXPECT_EQ(page->PaperCode, 256);
+    EXPECT_EQ(page->PageHeight, ZrTenthsToPixels(int(double(content) / ZrScreenDpi * 254 + 0.5)));
+    PdfOutput pdf;
+    list.report.PrintPages(0, 0, 1);
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf.file});
+    // The page is as high as its content, not A4.
+    EXPECT_FALSE(info.contains(QStringLiteral("A4")));
+}

@@ -1,0 +1,104 @@
+#include "BooksFixture.h"
+
+#include "Database.h"
+#include "TsqlEngine.h"
+
+#include <QDate>
+
+ServerProcess *SeededBooksTest::server = nullptr;
+seeded::SeededVouchers *SeededBooksTest::vouchers = nullptr;
+seeded::SeededSubjects *SeededBooksTest::subjects = nullptr;
+oracle::HledgerOracle *SeededBooksTest::hledger = nullptr;
+QList<QStringList> SeededBooksTest::periods;
+
+void SeededBooksTest::onSetFile(const QString &sql)
+{
+    server::Database db;
+    db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
+    tsql::install(db);
+    server::ServerWrite serverRows(db);
+    db.executeScript(sql);
+}
+
+void SeededBooksTest::setSystemValue(const QString &name, const QString &value)
+{
+    onSetFile(QStringLiteral("UPDATE AAAAAHJ SET Value = '%1' WHERE Name = '%2'").arg(value, name));
+}
+
+QString SeededBooksTest::periodStart(int period)
+{
+    return periods.value(period - 1).value(0);
+}
+
+QString SeededBooksTest::periodEnd(int period)
+{
+    return periods.value(period - 1).value(1);
+}
+
+QString SeededBooksTest::afterPeriod(int period)
+{
+    return QDate::fromString(periodEnd(period), Qt::ISODate).addDays(1).toString(Qt::ISODate);
+}
+
+std::unique_ptr<wire::WireClient> SeededBooksTest::logIn(const QString &operatorId)
+{
+    auto client = std::make_unique<wire::WireClient>();
+    EXPECT_TRUE(seeded::logIn(*client, server->port(), QStringLiteral("Demo"), operatorId));
+    return client;
+}
+
+void SeededBooksTest::setUpSeeded(bool periodsFromThe26th)
+{
+    server = new ServerProcess;
+    server->extraArguments = {QStringLiteral("--demo")};
+    ASSERT_TRUE(server->start());
+    auto maker = logIn();
+    auto auditor = logIn(QStringLiteral("00002"));
+    if (periodsFromThe26th) {
+        const int year = QDate::fromString(seeded::queryRows(*maker, QStringLiteral("SELECT StartDate FROM AAAAAGH WHERE period = 1"))
+                                               .rows.value(0)
+                                               .value(0)
+                                               .toString(),
+                                           Qt::ISODate)
+                             .year();
+        QString sql;
+        for (int p = 1; p <= 12; ++p)
+            sql += QStringLiteral("UPDATE AAAAAGH SET StartDate = '%1', EndDate = '%2' WHERE period = %3;")
+                       .arg(QDate(year, p, 1).addMonths(-1).addDays(25).toString(Qt::ISODate),
+                            QDate(year, p, 25).toString(Qt::ISODate))
+                       .arg(p);
+        onSetFile(sql);
+    }
+    periods.clear();
+    for (const QVariantList &r :
+         seeded::queryRows(*maker, QStringLiteral("SELECT StartDate, EndDate FROM AAAAAGH ORDER BY period")).rows)
+        periods << QStringList{r[0].toString(), r[1].toString()};
+    ASSERT_EQ(periods.size(), 12);
+
+    subjects = new seeded::SeededSubjects(seeded::prepareSeededSubjects(*maker));
+    ASSERT_FALSE(subjects->inForeign.isEmpty());
+    setSystemValue(QStringLiteral("INIOVER"), QStringLiteral("1"));
+    seeded::SeedPlan plan;
+    for (int p = 1; p <= kSeededPeriods; ++p)
+        for (QDate d = QDate::fromString(periodStart(p), Qt::ISODate); d <= QDate::fromString(periodEnd(p), Qt::ISODate);
+             d = d.addDays(3))
+            plan.dates << d.toString(Qt::ISODate);
+    plan.makePeriodCurrent = [](int period) { setSystemValue(QStringLiteral("period"), QString::number(period)); };
+    vouchers = new seeded::SeededVouchers(seeded::saveSeededVouchers(*maker, *auditor, *subjects, plan));
+    ASSERT_TRUE(vouchers->failure.isEmpty()) << vouchers->failure.toStdString();
+    setSystemValue(QStringLiteral("period"), QString::number(kSeededPeriods));
+    hledger = new oracle::HledgerOracle(
+        oracle::writeJournal(oracle::readStoredLines(*maker), oracle::readOpenings(*maker), periodStart(1)));
+}
+
+void SeededBooksTest::TearDownTestSuite()
+{
+    delete hledger;
+    hledger = nullptr;
+    delete vouchers;
+    vouchers = nullptr;
+    delete subjects;
+    subjects = nullptr;
+    delete server;
+    server = nullptr;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A real server with the demonstration set holding a seeded set of random vouchers over the
+// first four periods, a share of them posted (the books opened, each period made current in
+// turn on the set's file), shared by the tests of a suite. The current period ends as 4.
+// ShiftedPeriodsTest does the same with periods that run from the 26th to the 25th.
+
+#include "HledgerOracle.h"
+#include "SeededVouchers.h"
+#include "ServerProcess.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+class SeededBooksTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setUpSeeded(false); }
+    static void TearDownTestSuite();
+    static void setUpSeeded(bool periodsFromThe26th);
+
+    // Writes a system value of the demonstration set on its file, as the server's own code.
+    static void setSystemValue(const QString &name, const QString &value);
+    // Runs SQL on the demonstration set's file as the server's own code.
+    static void onSetFile(const QString &sql);
+    // The period's first and last day ("YYYY-MM-DD") from the set's period table.
+    static QString periodStart(int period);
+    static QString periodEnd(int period);
+    // The day after the period's last day (hledger's end).
+    static QString afterPeriod(int period);
+    // A new connection logged in to the demonstration set as the operator.
+    static std::unique_ptr<wire::WireClient> logIn(const QString &operatorId = QStringLiteral("00000"));
+
+    static ServerProcess *server;
+    static seeded::SeededVouchers *vouchers;
+    static seeded::SeededSubjects *subjects;
+    static oracle::HledgerOracle *hledger;
+    static QList<QStringList> periods;   // period table rows: start, end
+    static constexpr int kSeededPeriods = 4;
+};
+
+class ShiftedPeriodsTest : public SeededBooksTest {
+protected:
+    static void SetUpTestSuite() { setUpSeeded(true); }
+};

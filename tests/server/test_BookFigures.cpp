@@ -1,0 +1,329 @@
+// The books' procedures against hledger on the seeded vouchers, exactly: the trial balance,
+// the general ledger's month figures, the subsidiary ledger's rows and running balances
+// (amounts, quantities, foreign amounts), the journal's vouchers and the opening at a date
+// inside a period; posted only and with the unposted vouchers, over several period ranges,
+// with calendar periods and with periods that start on the 26th.
+
+#include "BooksFixture.h"
+
+#include <QDate>
+#include <QSet>
+
+namespace {
+
+using oracle::Measure;
+using oracle::Query;
+using oracle::Side;
+using seeded::callProcedure;
+using seeded::cell;
+using seeded::exact;
+using seeded::paramValue;
+
+QString dayBefore(const QString &date)
+{
+    return QDate::fromString(date, Qt::ISODate).addDays(-1).toString(Qt::ISODate);
+}
+
+Decimal zero()
+{
+    return Decimal(0, 2);
+}
+
+// The books' figures of a seeded set against hledger; the fixture sets the period table's
+// days and the oracle.
+class Figures {
+public:
+    explicit Figures(wire::WireClient &client) : m_client(client) {}
+
+    void trialBalanceAgrees(int first, int last, bool withUnposted) const;
+    void ledgerRowsAgree(const QString &subject, int first, int last, bool withUnposted, Measure measure) const;
+
+    static std::function<QString(int)> start, after;
+    static oracle::HledgerOracle *hledger;
+
+private:
+    wire::WireClient &m_client;
+};
+
+std::function<QString(int)> Figures::start;
+std::function<QString(int)> Figures::after;
+oracle::HledgerOracle *Figures::hledger = nullptr;
+
+void Figures::trialBalanceAgrees(int first, int last, bool withUnposted) const
+{
+    const seeded::ProcedureAnswer a = callProcedure(m_client, QStringLiteral("AAAABGN"),
+                                         {{QStringLiteral("@prm_SPeriod"), first}, {QStringLiteral("@prm_EPeriod"), last},
+                                          {QStringLiteral("@prm_Class"), 3}, {QStringLiteral("@prm_Account"), withUnposted ? 1 : 0},
+                                          {QStringLiteral("@prm_Visible"), 0}},
+                                         true);
+    ASSERT_EQ(paramValue(a.params, QStringLiteral("@prm_AppCode")).toInt(), 0);
+    const bool posted = !withUnposted;
+    QHash<QString, Decimal> before[3], debit[3], credit[3], closing[3];
+    for (int level : {1, 2}) {
+        before[level] = hledger->sums(level, Query{QString(), start(first), posted});
+        debit[level] = hledger->sums(level, Query{start(first), after(last), posted, Measure::Amount, Side::Debit});
+        credit[level] = hledger->sums(level, Query{start(first), after(last), posted, Measure::Amount, Side::Credit});
+        closing[level] = hledger->sums(level, Query{QString(), after(last), posted});
+    }
+    ASSERT_GT(a.packet.rows.size(), 10);
+    Decimal totals[6];
+    for (int r = 0; r < a.packet.rows.size(); ++r) {
+        const QString s = cell(a.packet, r, QStringLiteral("SelfID")).toString();
+        const int level = int(s.size() / 5);
+        ASSERT_TRUE(level == 1 || level == 2) << s.toStdString();
+        const Decimal b = before[level].value(s, zero()), e = closing[level].value(s, zero());
+        const auto at = [&](const char *column) { return exact(cell(a.packet, r, QString::fromLatin1(column))); };
+        const std::string where = s.toStdString() + " periods " + std::to_string(first) + "-" + std::to_string(last)
+                                  + (withUnposted ? " all" : " posted");
+        EXPECT_EQ(at("DEBITBEGIN") - at("LENDBEGIN"), b) << where;
+        EXPECT_TRUE(at("DEBITBEGIN").isZero() || at("LENDBEGIN").isZero()) << where;
+        EXPECT_EQ(at("DEBITNOW"), debit[level].value(s, zero())) << where;
+        EXPECT_EQ(at("LENDNOW"), credit[level].value(s, zero())) << where;
+        EXPECT_EQ(at("DEBITEND") - at("LENDEND"), e) << where;
+        if (level == 1) {
+            int c = 0;
+            for (const char *column : {"DEBITBEGIN", "LENDBEGIN", "DEBITNOW", "LENDNOW", "DEBITEND", "LENDEND"})
+                totals[c] = totals[c] + at(column), ++c;
+        }
+    }
+    // The level-one totals balance (R19).
+    EXPECT_EQ(totals[0], totals[1]);
+    EXPECT_EQ(totals[2], totals[3]);
+    EXPECT_EQ(totals[4], totals[5]);
+    EXPECT_FALSE(totals[2].isZero());
+}
+
+void Figures::ledgerRowsAgree(const QString &subject, int first, int last, bool withUnposted, Measure measure) const
+{
+    const std::string where = subject.toStdString() + " periods " + std::to_string(first) + "-" + std::to_string(last)
+                              + (withUnposted ? " all" : " posted");
+    const seeded::ProcedureAnswer rows = callProcedure(
+        m_client, QStringLiteral("AAAABGJ"),
+        {{QStringLiteral("@cMode"), QStringLiteral("D")}, {QStringLiteral("@SAtypeId"), subject},
+         {QStringLiteral("@EAtypeId"), QString(30, u'1')}, {QStringLiteral("@lTimeMode"), 0},
+         {QStringLiteral("@StartPeriod"), first}, {QStringLiteral("@EndPeriod"), last},
+         {QStringLiteral("@lAccounte"), withUnposted ? 1 : 0}},
+        true);
+    ASSERT_EQ(rows.params.value(0).value.toInt(), 0) << where;
+    const QList<wire::Param> opening = callProcedure(
+        m_client, QStringLiteral("AAAABEM"),
+        {{QStringLiteral("@prm_select"), withUnposted ? QStringLiteral("AAAAAGE") : QStringLiteral("AccAccountInfo_A")},
+         {QStringLiteral("@prm_atypeid"), subject}, {QStringLiteral("@prm_enddate"), dayBefore(start(first))}})
+                                          .params;
+    const bool creditSubject =
+        seeded::queryRows(m_client, QStringLiteral("SELECT DIRECTION FROM AAAAAGE WHERE SelfID = '%1'").arg(subject))
+            .rows.value(0)
+            .value(0)
+            .toString()
+        == QLatin1String("l");
+    const auto debitSense = [&](const Decimal &d) { return creditSubject ? -d : d; };
+    Decimal balance = measure == Measure::Quantity ? exact(paramValue(opening, QStringLiteral("@prm_qicqty")))
+                      : measure == Measure::Foreign ? debitSense(exact(paramValue(opening, QStringLiteral("@prm_wqicyue"))))
+                                                    : debitSense(exact(paramValue(opening, QStringLiteral("@prm_qicyue"))));
+    const QList<oracle::RegisterRow> expected =
+        hledger->reg(subject, Query{start(first), after(last), !withUnposted, measure, Side::Net, true});
+    // The register lists only postings of the measure; the ledger lists every line.
+    const char *debitColumn = measure == Measure::Quantity ? "debitqty" : measure == Measure::Foreign ? "wdebittotal" : "debittotal";
+    const char *creditColumn = measure == Measure::Quantity ? "lendqty" : measure == Measure::Foreign ? "wlendtotal" : "lendtotal";
+    qsizetype next = 0;
+    for (int r = 0; r < rows.packet.rows.size(); ++r) {
+        const Decimal movement = exact(cell(rows.packet, r, QString::fromLatin1(debitColumn)))
+                                 - exact(cell(rows.packet, r, QString::fromLatin1(creditColumn)));
+        if (measure != Measure::Amount && movement.isZero())
+            continue;
+        balance = balance + movement;
+        ASSERT_LT(next, expected.size()) << where;
+        const oracle::RegisterRow &e = expected[next++];
+        EXPECT_EQ(cell(rows.packet, r, QStringLiteral("BillID")).toLongLong(), e.billId) << where << " row " << r;
+        EXPECT_EQ(movement, e.amount) << where << " row " << r;
+        EXPECT_EQ(balance, e.runningTotal) << where << " row " << r;
+    }
+    EXPECT_EQ(next, expected.size()) << where;
+    if (measure == Measure::Amount) {
+        EXPECT_FALSE(expected.isEmpty()) << where;
+    }
+}
+
+class BookFigures : public SeededBooksTest {
+protected:
+    void SetUp() override
+    {
+        Figures::start = [](int p) { return periodStart(p); };
+        Figures::after = [](int p) { return afterPeriod(p); };
+        Figures::hledger = hledger;
+        client = logIn();
+    }
+    std::unique_ptr<wire::WireClient> client;
+};
+
+TEST_F(BookFigures, TrialBalanceEqualsHledgerOverPeriodRanges)
+{
+    Figures figures(*client);
+    for (const auto &[first, last] : {std::pair{1, 1}, {2, 3}, {1, 4}})
+        for (bool withUnposted : {false, true})
+            figures.trialBalanceAgrees(first, last, withUnposted);
+}
+
+TEST_F(BookFigures, SubsidiaryLedgerRunningBalancesEqualHledgerRegister)
+{
+    Figures figures(*client);
+    const QStringList subjectsShown{subjects->byDepartment, subjects->byUnit, subjects->byQuantity, subjects->inForeign,
+                                    subjects->byEmployee.left(5)};
+    for (const QString &s : subjectsShown)
+        for (const auto &[first, last] : {std::pair{1, 4}, {2, 3}})
+            for (bool withUnposted : {false, true})
+                figures.ledgerRowsAgree(s, first, last, withUnposted, Measure::Amount);
+    figures.ledgerRowsAgree(subjects->byQuantity, 1, 4, true, Measure::Quantity);
+    figures.ledgerRowsAgree(subjects->byQuantity, 2, 4, false, Measure::Quantity);
+    figures.ledgerRowsAgree(subjects->inForeign, 1, 4, true, Measure::Foreign);
+    figures.ledgerRowsAgree(subjects->inForeign, 3, 4, false, Measure::Foreign);
+}
+
+TEST_F(BookFigures, GeneralLedgerMonthFiguresEqualHledger)
+{
+    const QStringList shown{subjects->byDepartment.left(5), subjects->byUnit, subjects->byQuantity, subjects->inForeign};
+    QList<wire::DataPacket> rows;
+    for (const QString &s : shown) {
+        const seeded::ProcedureAnswer a = callProcedure(
+            *client, QStringLiteral("AAAABGQ"), {{QStringLiteral("@cMode"), QStringLiteral("C")}, {QStringLiteral("@szAtypeid"), s}}, true);
+        ASSERT_EQ(a.params.value(0).value.toInt(), 0);
+        ASSERT_EQ(a.packet.rows.size(), 1);
+        EXPECT_EQ(exact(cell(a.packet, 0, QStringLiteral("DEBITTTL00"))) - exact(cell(a.packet, 0, QStringLiteral("LENDTTL00"))),
+                  hledger->sum(s, Query{QString(), periodStart(1), true}))
+            << s.toStdString();
+        rows << a.packet;
+    }
+    // The seeded periods and the one after them against hledger; the later ones hold nothing.
+    for (int p = 1; p <= 12; ++p) {
+        const QString mm = QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0'));
+        for (Measure m : {Measure::Amount, Measure::Quantity}) {
+            const QString kind = m == Measure::Amount ? QStringLiteral("TTL") : QStringLiteral("QTY");
+            for (Side side : {Side::Debit, Side::Credit}) {
+                QHash<int, QHash<QString, Decimal>> expected;   // by level
+                if (p <= kSeededPeriods + 1)
+                    for (const QString &s : shown)
+                        if (!expected.contains(int(s.size() / 5)))
+                            expected[int(s.size() / 5)] =
+                                hledger->sums(int(s.size() / 5), Query{periodStart(p), afterPeriod(p), true, m, side});
+                const QString column = (side == Side::Debit ? QStringLiteral("DEBIT") : QStringLiteral("LEND")) + kind + mm;
+                for (qsizetype i = 0; i < shown.size(); ++i)
+                    EXPECT_EQ(exact(cell(rows[i], 0, column)), expected.value(int(shown[i].size() / 5)).value(shown[i], zero()))
+                        << shown[i].toStdString() << " " << column.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(BookFigures, OpeningAtADateInsideAPeriodCountsTheDaysBeforeIt)
+{
+    const QString subject = subjects->byDepartment.left(5);
+    const QString date = QDate::fromString(periodStart(3), Qt::ISODate).addDays(6).toString(Qt::ISODate);
+    const QString nextDay = QDate::fromString(date, Qt::ISODate).addDays(1).toString(Qt::ISODate);
+    for (const char *procedure : {"AAAABEO", "AAAABEM"}) {
+        const QList<wire::Param> p =
+            callProcedure(*client, QString::fromLatin1(procedure),
+                          {{QStringLiteral("@prm_select"), QStringLiteral("AAAAAGE")}, {QStringLiteral("@prm_atypeid"), subject},
+                           {QStringLiteral("@prm_enddate"), date}})
+                .params;
+        const bool creditSubject = seeded::queryRows(*client, QStringLiteral("SELECT DIRECTION FROM AAAAAGE WHERE SelfID = '%1'")
+                                                                  .arg(subject))
+                                       .rows.value(0)
+                                       .value(0)
+                                       .toString()
+                                   == QLatin1String("l");
+        const Decimal balance = exact(paramValue(p, QStringLiteral("@prm_qicyue")));
+        EXPECT_EQ(creditSubject ? -balance : balance, hledger->sum(subject, Query{QString(), nextDay}));
+        EXPECT_EQ(exact(paramValue(p, QStringLiteral("@prm_ljdebit"))),
+                  hledger->sum(subject, Query{periodStart(1), nextDay, false, Measure::Amount, Side::Debit}));
+        EXPECT_EQ(exact(paramValue(p, QStringLiteral("@prm_ljlend"))),
+                  hledger->sum(subject, Query{periodStart(1), nextDay, false, Measure::Amount, Side::Credit}));
+    }
+}
+
+TEST_F(BookFigures, JournalListsEveryLineOfTheVouchersThatTouchItsSubject)
+{
+    const QString cash = subjects->byDepartment.left(5);
+    const seeded::ProcedureAnswer a = callProcedure(*client, QStringLiteral("AAAABGJ"),
+                                         {{QStringLiteral("@cMode"), QStringLiteral("E")}, {QStringLiteral("@SAtypeId"), cash},
+                                          {QStringLiteral("@lTimeMode"), 0}, {QStringLiteral("@StartPeriod"), 2},
+                                          {QStringLiteral("@EndPeriod"), 3}, {QStringLiteral("@lAbolish"), 1},
+                                          {QStringLiteral("@lAccounte"), 0}},
+                                         true);
+    ASSERT_EQ(a.params.value(0).value.toInt(), 0);
+    QSet<qint64> expected;
+    for (const oracle::RegisterRow &r : hledger->reg(cash, Query{periodStart(2), afterPeriod(3), true}))
+        expected.insert(r.billId);
+    QSet<qint64> listed;
+    Decimal own, other;
+    for (int r = 0; r < a.packet.rows.size(); ++r) {
+        listed.insert(cell(a.packet, r, QStringLiteral("BillID")).toLongLong());
+        const Decimal net = exact(cell(a.packet, r, QStringLiteral("DEBITTOTAL"))) - exact(cell(a.packet, r, QStringLiteral("LENDTOTAL")));
+        Decimal &sum = cell(a.packet, r, QStringLiteral("SelfID")).toString().startsWith(cash) ? own : other;
+        sum = sum + net;
+    }
+    EXPECT_EQ(listed, expected);
+    EXPECT_FALSE(listed.isEmpty());
+    EXPECT_EQ(own, hledger->sum(cash, Query{periodStart(2), afterPeriod(3), true}));
+    EXPECT_EQ(own + other, zero());   // whole vouchers, so they balance
+}
+
+TEST_F(BookFigures, EmptyRangeAnswersNoRowsAndBadDatesAreRefused)
+{
+    const seeded::ProcedureAnswer empty = callProcedure(
+        *client, QStringLiteral("AAAABGJ"),
+        {{QStringLiteral("@cMode"), QStringLiteral("D")}, {QStringLiteral("@SAtypeId"), subjects->byUnit},
+         {QStringLiteral("@StartPeriod"), 9}, {QStringLiteral("@EndPeriod"), 12}},
+        true);
+    EXPECT_EQ(empty.params.value(0).value.toInt(), 0);
+    EXPECT_TRUE(empty.packet.rows.isEmpty());
+    const seeded::ProcedureAnswer bad = callProcedure(*client, QStringLiteral("AAAABGJ"),
+                                           {{QStringLiteral("@cMode"), QStringLiteral("D")},
+                                            {QStringLiteral("@SAtypeId"), subjects->byUnit}, {QStringLiteral("@lTimeMode"), 1},
+                                            {QStringLiteral("@StartDate"), QStringLiteral("2026-13-01'")}},
+                                           true);
+    EXPECT_EQ(bad.params.value(0).value.toInt(), -2);
+}
+
+TEST_F(BookFigures, AStagedVoucherNeverShows)
+{
+    // A head and a line staged in this session, not finished: the books do not see them.
+    QVariantList head{0, periodStart(2), 0, 0, 1000, QStringLiteral("暂存"), 1, 0, QStringLiteral("F"), QStringLiteral("F"),
+                      0, QString(), QString(), QString(), 3, 1, QVariant(), QVariant()};
+    const qint64 staged = client->invoke(QStringLiteral("SaveVoucherHead"), head).result.toLongLong();
+    ASSERT_GT(staged, 0);
+    callProcedure(*client, QStringLiteral("AAAABFN"),
+                  {{QStringLiteral("@BillID"), staged}, {QStringLiteral("@date"), periodStart(2)},
+                   {QStringLiteral("@AccountID"), subjects->plain.first()}, {QStringLiteral("@debittotal"), 99.0}});
+    const seeded::ProcedureAnswer rows = callProcedure(
+        *client, QStringLiteral("AAAABGJ"),
+        {{QStringLiteral("@cMode"), QStringLiteral("D")}, {QStringLiteral("@SAtypeId"), subjects->plain.first()},
+         {QStringLiteral("@StartPeriod"), 1}, {QStringLiteral("@EndPeriod"), 12}, {QStringLiteral("@lAccounte"), 1}},
+        true);
+    for (int r = 0; r < rows.packet.rows.size(); ++r)
+        EXPECT_NE(cell(rows.packet, r, QStringLiteral("BillID")).toLongLong(), staged);
+    EXPECT_EQ(rows.packet.rows.size(), hledger->reg(subjects->plain.first(), Query{QString(), QString()}).size());
+}
+
+class ShiftedBookFigures : public ShiftedPeriodsTest {
+protected:
+    void SetUp() override
+    {
+        Figures::start = [](int p) { return periodStart(p); };
+        Figures::after = [](int p) { return afterPeriod(p); };
+        Figures::hledger = hledger;
+        client = logIn();
+    }
+    std::unique_ptr<wire::WireClient> client;
+};
+
+TEST_F(ShiftedBookFigures, PeriodsFromThe26thFollowThePeriodTable)
+{
+    ASSERT_TRUE(periodStart(2).endsWith(QLatin1String("-01-26")));
+    Figures figures(*client);
+    figures.trialBalanceAgrees(2, 3, false);
+    figures.trialBalanceAgrees(1, 4, true);
+    figures.ledgerRowsAgree(subjects->byUnit, 2, 3, true, Measure::Amount);
+    figures.ledgerRowsAgree(subjects->byDepartment.left(5), 1, 4, false, Measure::Amount);
+}
+
+} // namespace

@@ -1,0 +1,266 @@
+// Opening the books over the wire: the opening check with its codes, the state it sets in one
+// transaction, opening figures refused once open, back to the opening stage, renumbering,
+// the entry rules of master data and the industry charts.
+
+#include "VoucherTestClient.h"
+
+#include "Database.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCash = QStringLiteral("0000100003");
+const QString kCapital = QStringLiteral("0000500001");
+const QString kIncome = QStringLiteral("0000300001");
+const QString kReceivable = QStringLiteral("0000100008");
+
+class OpeningBooks : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new ServerProcess;
+        ASSERT_TRUE(server->start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    // A new set of its own for each test, logged in as the administrator.
+    void SetUp() override
+    {
+        static int count = 0;
+        set = QStringLiteral("Open%1").arg(++count);
+        ASSERT_TRUE(server->createAccountSet(set, QStringLiteral("开账测试")));
+        client = std::make_unique<VoucherTestClient>();
+        ASSERT_TRUE(client->connectTo(*server));
+        ASSERT_TRUE(client->logIn(set));
+    }
+
+    // AAAABFW 'W' of a leaf's own figures: the year's debit and credit and the balance on the
+    // subject's side; the return value.
+    int writeLeaf(const QString &subject, double balance, double yearDebit = 0, double yearCredit = 0)
+    {
+        const QList<wire::Param> p = client->runProcedure(
+            QStringLiteral("AAAABFW"), {{QStringLiteral("@cMode"), QStringLiteral("W")},
+                                        {QStringLiteral("@AccountID"), subject},
+                                        {QStringLiteral("@BranchID"), QStringLiteral(" ")},
+                                        {QStringLiteral("@DebitTotal"), yearDebit},
+                                        {QStringLiteral("@LendTotal"), yearCredit},
+                                        {QStringLiteral("@TTL00"), balance}});
+        return paramValue(p, QStringLiteral("@RETURN_VALUE")).toInt();
+    }
+
+    int openBooks(int mode, int period = 1, const QString &date = QString())
+    {
+        QVariantList args{mode, 0, period, date.isEmpty() ? dayIn(period, 1) : date};
+        client->invoke(QStringLiteral("OpenLedgerBooks"), args, {1});
+        return args[1].toInt();
+    }
+
+    QString parameter(const QString &name)
+    {
+        return cell(client->queryRows(QStringLiteral("select Value from AAAAAHJ where Name = '%1'").arg(name)), 0,
+                    QStringLiteral("Value"))
+            .toString();
+    }
+
+    static ServerProcess *server;
+    QString set;
+    std::unique_ptr<VoucherTestClient> client;
+};
+
+ServerProcess *OpeningBooks::server = nullptr;
+
+TEST_F(OpeningBooks, RefusalsLeaveTheStateAsItWas)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> figures;
+        int code;
+    };
+    const QList<Case> cases{
+        {"assets without their source", [this] { writeLeaf(kCash, 1000); }, -4},
+        {"year debits without credits",
+         [this] {
+             writeLeaf(kCash, 1000, 500, 0);
+             writeLeaf(kCapital, 1000);
+         },
+         -4},
+        {"an income subject with a balance",
+         [this] {
+             writeLeaf(kCash, 1000);
+             writeLeaf(kIncome, 1000);
+         },
+         -5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.figures();
+        EXPECT_EQ(openBooks(1, 3), c.code);
+        EXPECT_EQ(parameter(QStringLiteral("INIOVER")), QStringLiteral("0"));
+        EXPECT_EQ(parameter(QStringLiteral("period")), QStringLiteral("1"));
+        EXPECT_EQ(parameter(QStringLiteral("OpenPeriod")), QStringLiteral("1"));
+        EXPECT_EQ(parameter(QStringLiteral("INIDATE")), QString());
+    }
+}
+
+TEST_F(OpeningBooks, BalancedFiguresOpenTheBooksAndAreThenFrozen)
+{
+    ASSERT_EQ(writeLeaf(kCash, 1000, 300, 200), 0);
+    ASSERT_EQ(writeLeaf(kCapital, 1000, 200, 300), 0);
+    EXPECT_EQ(openBooks(1, 13), -1);   // no such period
+    EXPECT_EQ(openBooks(1, 3, dayIn(3, 2)), 0);
+    EXPECT_EQ(parameter(QStringLiteral("INIOVER")), QStringLiteral("1"));
+    EXPECT_EQ(parameter(QStringLiteral("period")), QStringLiteral("3"));
+    EXPECT_EQ(parameter(QStringLiteral("OpenPeriod")), QStringLiteral("3"));
+    EXPECT_EQ(parameter(QStringLiteral("INIDATE")), dayIn(3, 2));
+    EXPECT_EQ(openBooks(1, 3), -2);
+
+    // Whatever the client sends, the opening figures stay as they were.
+    EXPECT_EQ(writeLeaf(kCash, 5), -105);
+    const QList<wire::Param> row = client->runProcedure(
+        QStringLiteral("AAAABHU"), {{QStringLiteral("@prm_Mode"), QStringLiteral("I")}, {QStringLiteral("@prm_atypeid"), kReceivable}});
+    EXPECT_EQ(paramValue(row, QStringLiteral("@prm_AppCode")).toInt(), -105);
+    EXPECT_ANY_THROW(client->execSql(QStringLiteral("update AAAAAGE set DEBITTTL00 = 7 where SelfID = '%1'").arg(kCash)));
+    EXPECT_ANY_THROW(client->execSql(QStringLiteral("insert into AAAAAGP (AccountID) values ('%1')").arg(kReceivable)));
+    EXPECT_EQ(cell(client->queryRows(QStringLiteral("select DEBITTTL00 from AAAAAGE where SelfID = '%1'").arg(kCash)), 0,
+                   QStringLiteral("DEBITTTL00"))
+                  .toDouble(),
+              1000.0);
+}
+
+TEST_F(OpeningBooks, BackToTheOpeningStageOnlyWhileNothingIsPosted)
+{
+    ASSERT_EQ(openBooks(1, 1), 0);
+    EXPECT_EQ(openBooks(0), 0);
+    EXPECT_EQ(parameter(QStringLiteral("INIOVER")), QStringLiteral("0"));
+    EXPECT_EQ(writeLeaf(kCash, 100), 0);
+    ASSERT_EQ(writeLeaf(kCapital, 100), 0);
+    ASSERT_EQ(openBooks(1, 1), 0);
+
+    const SaveResult saved = client->saveVoucher(dayIn(1), {{kCash, 50, 0}, {kCapital, 0, 50}});
+    ASSERT_EQ(saved.result, 0) << saved.message.toStdString();
+    EXPECT_EQ(openBooks(0), 0);   // a voucher that is not posted does not hold the books open
+    ASSERT_EQ(openBooks(1, 1), 0);
+    // Audited and posted by others, as the state operations leave it.
+    server::Database db;
+    db.open(server->dataFolder() + QStringLiteral("/sets/%1.db").arg(set), false);
+    server::ServerWrite serverRows(db);
+    db.execute(QStringLiteral("UPDATE AAAAAHR SET CHECKE = '00002', ACCOUNTE = '00003' WHERE BillID = ?"), {saved.id});
+    EXPECT_EQ(openBooks(0), -3);
+    EXPECT_EQ(parameter(QStringLiteral("INIOVER")), QStringLiteral("1"));
+}
+
+TEST_F(OpeningBooks, RenumberingMakesNumbersContiguousInDateOrder)
+{
+    ASSERT_EQ(openBooks(1, 1), 0);
+    QList<qint64> ids;
+    for (int day : {20, 5, 12, 25}) {
+        const SaveResult saved = client->saveVoucher(dayIn(1, day), {{kCash, double(day), 0}, {kCapital, 0, double(day)}});
+        ASSERT_EQ(saved.result, 0) << saved.message.toStdString();
+        ids << saved.id;
+    }
+    ASSERT_EQ(client->deleteVoucher(ids[2]).result, 0);   // the one of the 12th
+    const wire::DataPacket linesBefore =
+        client->queryRows(QStringLiteral("select BillID, AccountID, DEBITTOTAL, LENDTOTAL from AAAAAHO order by BillSerial"));
+
+    QVariantList args{1, 0};
+    client->invoke(QStringLiteral("RenumberVouchers"), args, {1});
+    EXPECT_GE(args[1].toInt(), 0);
+
+    const wire::DataPacket heads =
+        client->queryRows(QStringLiteral("select BillID, VoucherNo from AAAAAHR where Draft = 2 order by VoucherNo"));
+    ASSERT_EQ(heads.rows.size(), 3);
+    const QList<qint64> inDateOrder{ids[1], ids[0], ids[3]};   // the 5th, the 20th, the 25th
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cell(heads, i, QStringLiteral("VoucherNo")).toInt(), i + 1);
+        EXPECT_EQ(cell(heads, i, QStringLiteral("BillID")).toLongLong(), inDateOrder[i]);
+    }
+    const wire::DataPacket linesAfter =
+        client->queryRows(QStringLiteral("select BillID, AccountID, DEBITTOTAL, LENDTOTAL from AAAAAHO order by BillSerial"));
+    EXPECT_EQ(linesAfter.rows, linesBefore.rows);
+    EXPECT_EQ(client->queryRows(QStringLiteral("select ModuleEvent from AAAAAHL where ModuleName = '凭证自动连续编号'")).rows.size(), 1);
+}
+
+TEST_F(OpeningBooks, RenumberingIsRefusedBeforeTheBooksAreOpen)
+{
+    QVariantList args{1, 0};
+    client->invoke(QStringLiteral("RenumberVouchers"), args, {1});
+    EXPECT_LT(args[1].toInt(), 0);
+}
+
+TEST_F(OpeningBooks, EntryRulesAreReadAndWrittenPerKind)
+{
+    const auto config = [&](const QString &kind, const QString &action, int mode) {
+        QVariantList args{kind, action, mode, QString(), QString(), QString(), 0};
+        client->invoke(QStringLiteral("SaveAccountSetConfig"), args, {6});
+        return args[6].toInt();
+    };
+    EXPECT_EQ(config(QStringLiteral("B"), QStringLiteral("W"), 2), 0);
+    EXPECT_LT(config(QStringLiteral("A"), QStringLiteral("W"), 1), 0);   // subject codes never repeat
+    EXPECT_LT(config(QStringLiteral("E"), QStringLiteral("W"), 3), 0);
+    ASSERT_EQ(config(QStringLiteral("A"), QStringLiteral("R"), 0), 0);
+    const wire::DataPacket rows = client->dataRequest(QStringLiteral("BasicProvider"));
+    ASSERT_EQ(rows.rows.size(), 7);
+    EXPECT_EQ(cell(rows, 0, QStringLiteral("MODE")).toInt(), 0);   // 'A'
+    EXPECT_EQ(cell(rows, 1, QStringLiteral("SUBNAME")).toInt(), 1);
+    EXPECT_EQ(cell(rows, 1, QStringLiteral("MODE")).toInt(), 2);   // 'B'
+}
+
+TEST_F(OpeningBooks, IndustryChartsReplaceTheChartOfANewSetOnly)
+{
+    EXPECT_EQ(client->openQuery(QStringLiteral("Exec AAAABLA 0")), 0);
+    const wire::DataPacket chart = client->queryRows(
+        QStringLiteral("select CodeName, LongName from AAAAAGE where SelfID in ('0000100003', '0000500002', '0000200006') "
+                       "order by SelfID"));
+    ASSERT_EQ(chart.rows.size(), 3);
+    EXPECT_EQ(cell(chart, 0, QStringLiteral("LongName")).toString(), QStringLiteral("库存现金"));
+    EXPECT_EQ(cell(chart, 1, QStringLiteral("CodeName")).toString(), QStringLiteral("2221"));
+    EXPECT_EQ(cell(chart, 2, QStringLiteral("CodeName")).toString(), QStringLiteral("4103"));
+    EXPECT_EQ(cell(client->queryRows(QStringLiteral("select count(*) as n from AAAAAGE where CodeName = '6602'")), 0,
+                   QStringLiteral("n"))
+                  .toInt(),
+              1);
+
+    // Not shipped: refused with the industry's name.
+    EXPECT_THROW(
+        {
+            try {
+                client->openQuery(QStringLiteral("Exec AAAABLA 1"));
+            } catch (const std::exception &e) {
+                EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("行政单位")), -1) << e.what();
+                throw;
+            }
+        },
+        std::exception);
+
+    ASSERT_EQ(openBooks(1, 1), 0);
+    ASSERT_EQ(client->saveVoucher(dayIn(1), {{kCash, 5, 0}, {kCapital, 0, 5}}).result, 0);
+    EXPECT_ANY_THROW(client->openQuery(QStringLiteral("Exec AAAABLA 8")));
+    EXPECT_EQ(cell(client->queryRows(QStringLiteral("select CodeName from AAAAAGE where SelfID = '0000500002'")), 0,
+                   QStringLiteral("CodeName"))
+                  .toString(),
+              QStringLiteral("4103"));
+}
+
+TEST_F(OpeningBooks, EveryShippedChartLoads)
+{
+    for (const char *index : {"8", "10", "0"}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(client->openQuery(QStringLiteral("Exec AAAABLA %1").arg(QLatin1String(index))), 0);
+        const wire::DataPacket roles = client->queryRows(
+            QStringLiteral("select count(*) as n from AAAAAGF f where ProjectID = '00000' "
+                           "and not exists (select 1 from AAAAAGE s where s.SelfID = f.AccountID)"));
+        EXPECT_EQ(cell(roles, 0, QStringLiteral("n")).toInt(), 0);   // every role names a subject of the chart
+        EXPECT_EQ(cell(client->queryRows(QStringLiteral("select Value from AAAAAHJ where Name = 'AccountVocation'")), 0,
+                       QStringLiteral("Value"))
+                      .toString(),
+                  QLatin1String(index));
+    }
+}
+
+} // namespace
