@@ -48,6 +48,20 @@ void FrameReader::append(const char *bytes, qsizetype size)
     m_buffer.append(bytes, size);
 }
 
+qsizetype FrameReader::frameBytesWanted() const
+{
+    if (buffered() < kHeaderSize)
+        return kHeaderSize;
+    return kHeaderSize + qsizetype(qFromBigEndian<quint32>(m_buffer.constData() + m_offset));
+}
+
+void FrameReader::squeeze()
+{
+    m_buffer.remove(0, m_offset);
+    m_offset = 0;
+    m_buffer.squeeze();
+}
+
 std::optional<QByteArray> FrameReader::next()
 {
     const auto view = nextView();

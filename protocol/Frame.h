@@ -42,6 +42,10 @@ public:
     // The same without a copy: the view stays valid until the next append().
     std::optional<QByteArrayView> nextView();
     qsizetype buffered() const { return m_buffer.size() - m_offset; }
+    // The bytes of the frame in progress (header and body), as far as its header tells.
+    qsizetype frameBytesWanted() const;
+    // Hands back room held beyond the bytes buffered (kept otherwise for the next large frame).
+    void squeeze();
 
 private:
     QByteArray m_buffer;

@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "ServerLog.h"
 
+#include <QDateTime>
 #include <QScopedValueRollback>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -27,12 +28,24 @@ constexpr qsizetype kTrimAfterBytes = 8 * 1024 * 1024;
 constexpr int kTrimAfterMs = 1000;
 // How long a stopping server waits for a client to fetch the rows it prepared.
 constexpr int kFetchGraceMs = 5000;
+// Requests read ahead of the one in hand: a client that sends without reading its answers
+// fills its own socket, not the server's memory.
+constexpr qsizetype kReadAhead = 256 * 1024;
+// A request frame this large leaves no room held for the next one.
+constexpr qsizetype kLargeFrame = 1024 * 1024;
+// Room in a request beside its one large value (names, other arguments, CBOR).
+constexpr qint64 kRequestOverhead = 64 * 1024;
+
+quint32 requestLimit(const ServerLimits &limits)
+{
+    return quint32(std::min<qint64>(wire::kMaxRequestSize, limits.maxValueBytes + kRequestOverhead));
+}
 } // namespace
 
 Connection::Connection(const DataFolder &folder, const Catalogue &catalogue, const ServerLimits &limits,
                        qintptr socketDescriptor, const QString &peer, ConnectionSecurity security)
-    : m_folder(folder), m_catalogue(catalogue), m_limits(limits), m_socket(int(socketDescriptor)), m_peer(peer),
-      m_security(security)
+    : m_folder(folder), m_catalogue(catalogue), m_limits(limits), m_socket(int(socketDescriptor)),
+      m_reader(requestLimit(limits)), m_peer(peer), m_security(security)
 {
 }
 
@@ -101,6 +114,7 @@ void Connection::readFrames()
     if (!receive())
         return;   // closed
     bool answered = false;
+    bool largeFrame = false;
     const QScopedValueRollback reading(m_reading, true);
     try {
         // A client that asks for the next chunk of rows before it decoded the last one
@@ -109,6 +123,7 @@ void Connection::readFrames()
             const auto body = m_reader.nextView();
             if (!body)
                 break;
+            largeFrame = largeFrame || body->size() > kLargeFrame;
             wire::Answer answer;
             try {
                 answer = m_session->handle(wire::decodeRequest(*body));
@@ -135,6 +150,10 @@ void Connection::readFrames()
         drop(e.text());
         return;
     }
+    if (largeFrame)
+        m_reader.squeeze();
+    // No more requests are read while an answer waits for the client to take it.
+    m_readable->setEnabled(pendingBytes() == 0);
     if (m_rowBytes > kTrimAfterBytes && !m_session->hasUnfetchedRows())
         m_trimTimer->start();
     // The deadline runs from a frame's first byte: more bytes of the same frame do not
@@ -150,14 +169,15 @@ void Connection::readFrames()
         drop(QStringLiteral("server stopping"));
 }
 
-// Reads what the socket holds into the frame reader; false (and the connection closed)
-// when the client went away or the socket failed.
+// Reads what the socket holds into the frame reader, up to the frame in progress or a
+// little beyond; false (and the connection closed) when the client went away or the
+// socket failed.
 bool Connection::receive()
 {
     if (!m_transportChosen && !chooseTransport())
         return false;
     char chunk[64 * 1024];
-    for (;;) {
+    while (m_reader.buffered() < std::max(kReadAhead, m_reader.frameBytesWanted())) {
         const ssize_t n = readSocket(chunk, sizeof chunk);
         if (n > 0) {
             m_reader.append(chunk, n);
@@ -177,6 +197,7 @@ bool Connection::receive()
             return false;
         }
     }
+    return true;
 }
 
 // The client's first byte tells a TLS handshake (a record of type 22) from a plain frame
@@ -241,9 +262,9 @@ void Connection::sendPending()
     m_pendingSent = 0;
     if (m_writable->isEnabled()) {
         m_writable->setEnabled(false);
-        // A request held back behind a large answer goes on now that the answer is out (and
+        // Requests held back behind a large answer go on now that the answer is out (and
         // a TLS handshake that waited to send).
-        if (!m_reading && (m_reader.buffered() > 0 || m_tls))
+        if (!m_reading)
             readFrames();
     }
 }
@@ -270,11 +291,18 @@ void Connection::watchSession()
         return;   // the fetch grace runs instead
     m_sinceAnswer.start();
     const bool loggedIn = m_session->isLoggedIn();
+    m_idleSince->store(loggedIn ? QDateTime::currentMSecsSinceEpoch() : 0);
     if (loggedIn && !m_loggedIn)
         m_sessionTimer->start(m_limits.idleSeconds * 1000);
     else if (!loggedIn && m_loggedIn)
         m_sessionTimer->start(m_limits.loginSeconds * 1000);
     m_loggedIn = loggedIn;
+}
+
+void Connection::giveUpPlace(qint64 since)
+{
+    if (m_session && m_loggedIn && !m_stopping && since != 0 && m_idleSince->load() == since)
+        drop(QStringLiteral("idle while places ran short"));
 }
 
 void Connection::drop(const QString &why)
@@ -291,7 +319,12 @@ void Connection::close()
     m_sessionTimer->stop();
     m_trimTimer->stop();
     m_session.reset();   // its database, its rows and its ticket go now, not at thread end
-    if (m_rowBytes > kTrimAfterBytes)
+    // An answer the client never took goes too, before the heap is handed back.
+    const bool heldMuch = m_rowBytes > kTrimAfterBytes || m_pending.size() > kTrimAfterBytes;
+    m_pending = QByteArray();
+    m_pendingSent = 0;
+    m_reader = wire::FrameReader(requestLimit(m_limits));
+    if (heldMuch)
         malloc_trim(0);
     m_rowBytes = 0;
     m_readable->setEnabled(false);

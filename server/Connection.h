@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <atomic>
 #include <memory>
 
 class QSocketNotifier;
@@ -32,11 +33,18 @@ public:
                qintptr socketDescriptor, const QString &peer, ConnectionSecurity security = {});
     ~Connection() override;
 
+    // Since when its logged-in session has waited for a request (ms since the epoch), 0 while
+    // none is logged in; the server reads it from its own thread when places run short.
+    std::shared_ptr<std::atomic<qint64>> idleSince() const { return m_idleSince; }
+
 public slots:
     void start();
     // The server stops: closes now, or once the client fetched the rows it prepared (a
     // prepared result is served, never followed by a reset), within a few seconds.
     void stopGracefully();
+    // Places ran short: the session idle since `since` (and still idle) gives its place up;
+    // its client comes back with its resume ticket.
+    void giveUpPlace(qint64 since);
 
 signals:
     void finished();
@@ -63,7 +71,7 @@ private:
     QByteArray m_pending;   // the answer the client has not taken whole yet
     qsizetype m_pendingSent = 0;
     std::unique_ptr<Session> m_session;
-    wire::FrameReader m_reader{wire::kMaxRequestSize};
+    wire::FrameReader m_reader;
     // Made in start(), in the connection's own thread, where timers must live.
     QTimer *m_frameTimer = nullptr;     // runs from a frame's first byte until the frame is whole
     QTimer *m_sessionTimer = nullptr;   // the login deadline, then the idle limit
@@ -73,6 +81,7 @@ private:
     bool m_reading = false;   // within readFrames
     qint64 m_rowBytes = 0;   // of answers with rows since the heap was last trimmed
     QElapsedTimer m_sinceAnswer;
+    std::shared_ptr<std::atomic<qint64>> m_idleSince = std::make_shared<std::atomic<qint64>>(0);
     QString m_peer;
     const ConnectionSecurity m_security;
     bool m_transportChosen = false;   // the client's first byte said TLS or plain

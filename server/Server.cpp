@@ -4,6 +4,7 @@
 #include "Frame.h"
 #include "ServerLog.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTcpSocket>
 #include <netinet/in.h>
@@ -84,7 +85,7 @@ void Server::incomingConnection(qintptr socketDescriptor)
     // More connections than any office needs are turned away before they cost a thread,
     // and one address may not take every place.
     m_threads.removeAll(nullptr);
-    if (m_threads.size() >= m_limits.maxConnections) {
+    if (m_threads.size() >= m_limits.maxConnections && !askIdleSessionToLeave()) {
         qCWarning(lcServer) << "too many connections; one refused";
         refuse(socketDescriptor);
         return;
@@ -107,16 +108,38 @@ void Server::incomingConnection(qintptr socketDescriptor)
     connection->moveToThread(thread);
     connect(thread, &QThread::started, connection, &Connection::start);
     connect(this, &Server::stopping, connection, &Connection::stopGracefully);
+    connect(this, &Server::placesRunShort, connection, &Connection::giveUpPlace);
+    m_idleSince.insert(thread, connection->idleSince());
     // Direct: quit() is safe from any thread, and stop() blocks the thread the QThread lives in.
     connect(connection, &Connection::finished, thread, &QThread::quit, Qt::DirectConnection);
     connect(thread, &QThread::finished, connection, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    connect(thread, &QThread::finished, this, [this, address] {
+    connect(thread, &QThread::finished, this, [this, address, thread] {
+        m_idleSince.remove(thread);
         if (--m_perAddress[address] <= 0)
             m_perAddress.remove(address);
     });
     m_threads.append(thread);
     thread->start();
+}
+
+// Every place is taken: the session idle longest, when it has waited at least as long as a
+// login may take, gives its place to the newcomer. Sessions left open for hours cannot keep
+// a working client out.
+bool Server::askIdleSessionToLeave()
+{
+    const qint64 latest = QDateTime::currentMSecsSinceEpoch() - qint64(m_limits.loginSeconds) * 1000;
+    qint64 oldest = 0;
+    for (const std::shared_ptr<std::atomic<qint64>> &idle : std::as_const(m_idleSince)) {
+        const qint64 since = idle->load();
+        if (since != 0 && since <= latest && (oldest == 0 || since < oldest))
+            oldest = since;
+    }
+    if (oldest == 0)
+        return false;
+    qCInfo(lcServer) << "places ran short; the session idle longest gives its place up";
+    emit placesRunShort(oldest);
+    return true;
 }
 
 void tuneServerProcess()

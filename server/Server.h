@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QThread>
+#include <atomic>
 #include <memory>
 
 namespace server {
@@ -35,6 +36,8 @@ public:
 
 signals:
     void stopping();
+    // The session idle since `since` is asked to give its place up.
+    void placesRunShort(qint64 since);
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
@@ -43,7 +46,10 @@ private:
     const DataFolder &m_folder;
     const Catalogue &m_catalogue;
     const ServerLimits m_limits;
+    bool askIdleSessionToLeave();
+
     QList<QPointer<QThread>> m_threads;
+    QHash<QThread *, std::shared_ptr<std::atomic<qint64>>> m_idleSince;   // of each connection
     QHash<QString, int> m_perAddress;   // open connections by peer address
     std::shared_ptr<const TlsContext> m_tls;
     PlainConnections m_plain = PlainConnections::Allowed;

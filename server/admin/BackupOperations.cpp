@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
 
@@ -104,6 +105,26 @@ void backupAccountSet(Session &session, OperationArgs &args)
     args.setRef(4, qint64(0));
 }
 
+// The demonstration set needs no login, so that a first run has a set to log in to: before
+// a login (or without the restore right) it makes only the set "Demo", when there is none,
+// and one try at a time per few seconds, so that nobody fills the server with sets.
+int restoreDemonstration(Session &session, const QString &database, const QString &caption)
+{
+    constexpr qint64 kSecondsBetweenTries = 5;
+    if (!session.hasRight(kRestoreRight)) {
+        static QMutex lock;
+        static QElapsedTimer lastTry;
+        QMutexLocker locked(&lock);
+        if (lastTry.isValid() && lastTry.elapsed() < kSecondsBetweenTries * 1000)
+            throw Refusal(QStringLiteral("演示账套刚刚恢复过，请稍后再试"), wire::ErrorCode::Limit);
+        lastTry.start();
+        if (database.compare(kDemonstrationName, Qt::CaseInsensitive) != 0)
+            throw Refusal(QStringLiteral("登录前只能恢复演示账套到数据库 %1").arg(kDemonstrationName));
+        return restoreDemonstrationSet(session.dataFolder(), kDemonstrationName, caption);
+    }
+    return restoreDemonstrationSet(session.dataFolder(), database, caption);
+}
+
 // ("CW", new database name, folder + "\" + file name, new caption, kind, var result).
 void restoreAccountSet(Session &session, OperationArgs &args)
 {
@@ -117,7 +138,7 @@ void restoreAccountSet(Session &session, OperationArgs &args)
         if (location.name != kDemonstrationName)
             result = kBackupMissing;
         else
-            result = restoreDemonstrationSet(session.dataFolder(), database, caption);
+            result = restoreDemonstration(session, database, caption);
     } else {
         if (!session.isLoggedIn())
             throw Refusal(QStringLiteral("请先验证操作员密码"));

@@ -4,6 +4,7 @@
 
 #include "AdminSubsystem.h"
 #include "OperationRegistry.h"
+#include "OperatorRights.h"
 #include "ServerLog.h"
 #include "Session.h"
 
@@ -170,13 +171,13 @@ bool holdsExclusivePair(const Database &db, const QList<qint64> &ids)
 // administrator has no groups; two groups of one exclusive pair are refused.
 void setOperatorGroups(Session &session, OperationArgs &args)
 {
-    const QString operatorId = args.text(0);
     const std::optional<QList<qint64>> ids = groupIds(args.text(1));
     session.requireAccountSet();
     const Database &db = session.database();
+    // The id as stored: "０００００" or "00000 " is the administrator too.
+    const QString operatorId = storedOperatorId(db, args.text(0));
     int result = kDone;
-    if (!ids || operatorId == QLatin1String("00000")
-        || db.query(QStringLiteral("SELECT 1 FROM AAAAAHA WHERE PersonID = ?"), {operatorId}).rows.isEmpty())
+    if (!ids || operatorId.isEmpty() || operatorId == QLatin1String("00000"))
         result = kBadArgument;
     else if (!allGroupsExist(db, *ids))
         result = kNoSuchGroup;
@@ -187,6 +188,7 @@ void setOperatorGroups(Session &session, OperationArgs &args)
         db.execute(QStringLiteral("DELETE FROM AAAAAGZ WHERE UserId = ?"), {operatorId});
         for (qint64 id : *ids)
             db.execute(QStringLiteral("INSERT INTO AAAAAGZ (UserId, GroupId) VALUES (?, ?)"), {operatorId, id});
+        session.endOperatorLogins(operatorId);
         qCInfo(lcSession) << session.peer() << session.operatorId() << "set the groups of operator" << operatorId;
     }
     args.setRef(2, qint64(result));

@@ -35,13 +35,6 @@ void prepareOperatorList(Session &session, OperationArgs &args)
     session.leaveRows(kQueryProvider, std::move(rows));
 }
 
-// The operator's id as stored, or empty when there is none of that id.
-QString storedOperator(const Database &db, const QString &id)
-{
-    const wire::DataPacket rows = db.query(QStringLiteral("SELECT PersonID FROM AAAAAHA WHERE PersonID = ?"), {id});
-    return rows.rows.isEmpty() ? QString() : rows.rows[0][0].toString();
-}
-
 int addOperator(Session &session, const QString &id)
 {
     const Database &db = session.database();
@@ -50,7 +43,7 @@ int addOperator(Session &session, const QString &id)
         QStringLiteral("SELECT SelfID FROM AAAAADG WHERE SelfID = ? AND Deleted = 0 AND NodeSum = 0"), {id});
     if (employee.rows.isEmpty())
         return kNoSuchOperator;
-    if (!storedOperator(db, id).isEmpty())
+    if (!storedOperatorId(db, id).isEmpty())
         return kAlreadyOperator;
     const QString personId = employee.rows[0][0].toString();
     ServerWrite operators(db);
@@ -65,6 +58,7 @@ int setPassword(Session &session, const QString &personId, const QString &passwo
     if (!isSettablePassword(password))
         return kBadPassword;
     session.dataFolder().setPasswordHash(session.accountSet(), personId, hashPassword(password));
+    session.endOperatorLogins(personId);
     return 0;
 }
 
@@ -87,6 +81,7 @@ int removeOperator(Session &session, const QString &personId)
     db.execute(QStringLiteral("DELETE FROM AAAAAGZ WHERE UserId = ?"), {personId});
     db.execute(QStringLiteral("DELETE FROM AAAAAHA WHERE PersonID = ?"), {personId});
     session.dataFolder().removePasswordHash(session.accountSet(), personId);
+    session.endOperatorLogins(personId);
     return 0;
 }
 
@@ -106,7 +101,7 @@ int runRequest(Session &session, int mode, const QString &id, const QString &rig
     session.requireRight(0);
     if (mode == Add)
         return addOperator(session, id);
-    const QString personId = storedOperator(session.database(), id);
+    const QString personId = storedOperatorId(session.database(), id);
     if (personId.isEmpty())
         return kNoSuchOperator;
     if (mode == Password)

@@ -195,7 +195,8 @@ int main(int argc, char **argv)
     qint64 maxConnections = defaults.maxConnections, maxPerAddress = defaults.maxPerAddress,
            frameSeconds = defaults.frameSeconds, loginSeconds = defaults.loginSeconds,
            idleSeconds = defaults.idleSeconds, statementSeconds = defaults.statementSeconds,
-           maxRows = defaults.maxRows, maxResultMb = defaults.maxResultBytes >> 20;
+           maxRows = defaults.maxRows, maxResultMb = defaults.maxResultBytes >> 20,
+           maxSqlKb = defaults.maxSqlChars >> 10, maxValueMb = defaults.maxValueBytes >> 20;
     const auto limit = [](const char *name, const char *text, qint64 *value, qint64 most) {
         return LimitOption{QCommandLineOption(QString::fromLatin1(name),
                                               QStringLiteral("%1 (default %2).").arg(QString::fromLatin1(text)).arg(*value),
@@ -211,6 +212,8 @@ int main(int argc, char **argv)
         limit("statement-timeout", "Seconds client SQL may run", &statementSeconds, 86400),
         limit("max-rows", "Rows of one result", &maxRows, 1'000'000'000),
         limit("max-result-mb", "Server memory of one result, in MiB", &maxResultMb, 1'000'000),
+        limit("max-sql-kb", "Length of one client SQL text, in Ki characters", &maxSqlKb, 1'000'000),
+        limit("max-value-mb", "Size of one text or byte value of a request, in MiB", &maxValueMb, 1024),
     };
     for (const LimitOption &o : limitOptions)
         parser.addOption(o.option);
@@ -230,7 +233,7 @@ int main(int argc, char **argv)
         return fail(limitFault);
     const server::ServerLimits limits{int(maxConnections), int(maxPerAddress), int(frameSeconds), int(loginSeconds),
                                       int(idleSeconds),    int(statementSeconds), maxRows,
-                                      maxResultMb << 20};
+                                      maxResultMb << 20, maxSqlKb << 10, maxValueMb << 20};
 
     if (parser.isSet(checkOption)) {
         QTextStream out(stdout);

@@ -6,6 +6,7 @@
 
 #include "Database.h"
 #include "OperationRegistry.h"
+#include "RightNumbers.h"
 #include "Session.h"
 
 #include <optional>
@@ -34,8 +35,10 @@ struct ListKind {
 };
 std::optional<ListKind> listKind(const QString &table)
 {
-    static const ListKind kinds[] = {{'A', 319}, {'B', 313}, {'E', 315}, {'D', 317},
-                                     {'Z', 318}, {'J', 340}, {'M', 341}};
+    static const ListKind kinds[] = {{'A', rights::kSubjects},    {'B', rights::kUnits},
+                                     {'E', rights::kEmployees},   {'D', rights::kDepartments},
+                                     {'Z', rights::kAreas},       {'J', rights::kSettlementModes},
+                                     {'M', rights::kProjects}};
     for (const ListKind &k : kinds)
         if (cardTable(k.kind).table.compare(table.trimmed(), Qt::CaseInsensitive) == 0)
             return k;

@@ -5,6 +5,7 @@
 
 #include "Database.h"
 #include "Procedures.h"
+#include "RightNumbers.h"
 
 #include <QRegularExpression>
 
@@ -54,10 +55,10 @@ void registerMasterDataCardCustomItems(ProcedureRegistry &registry)
     registry.add({QStringLiteral("AAAABIB"),
                   {input(QStringLiteral("@ItemNo"), FieldType::Integer), input(QStringLiteral("@ItemName"), FieldType::Text),
                    input(QStringLiteral("@NotNeed"), FieldType::Boolean)},
-                  writeItem});
+                  writeItem, /*beforeLogin=*/false, /*writes=*/true, rights::kCustomItems});
     registry.add({QStringLiteral("AAAABHN"),
                   {input(QStringLiteral("@AccountID"), FieldType::Text), input(QStringLiteral("@CustomItemSelect"), FieldType::Text)},
-                  writeSelection});
+                  writeSelection, /*beforeLogin=*/false, /*writes=*/true, rights::kCustomItems});
 }
 
 } // namespace server

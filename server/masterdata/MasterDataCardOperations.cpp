@@ -5,6 +5,7 @@
 
 #include "Database.h"
 #include "OperationRegistry.h"
+#include "RightNumbers.h"
 #include "Session.h"
 
 #include <QJsonArray>
@@ -15,7 +16,6 @@ namespace server {
 namespace {
 
 // Unit types that the card may store; 4 and 5 are stores, which keep their type.
-constexpr int kUnitsRight = 313;   // 往来单位
 constexpr int kMaxUnitsPerCall = 5000;
 
 bool isUnitType(qint64 type)
@@ -187,11 +187,11 @@ void saveRegion(Session &session, OperationArgs &args)
 
 void registerMasterDataCardOperations(OperationRegistry &registry)
 {
-    const OperationNeeds writing{.transaction = TransactionKind::Write};
-    registry.add(QStringLiteral("SaveUnit"), saveUnit, writing);
-    registry.add(QStringLiteral("SaveUnits"), saveUnits, {.transaction = TransactionKind::Write, .right = kUnitsRight});
-    registry.add(QStringLiteral("SaveEmployee"), saveEmployee, writing);
-    registry.add(QStringLiteral("SaveRegion"), saveRegion, writing);
+    const auto writing = [](int right) { return OperationNeeds{.transaction = TransactionKind::Write, .right = right}; };
+    registry.add(QStringLiteral("SaveUnit"), saveUnit, writing(rights::kUnits));
+    registry.add(QStringLiteral("SaveUnits"), saveUnits, writing(rights::kUnits));
+    registry.add(QStringLiteral("SaveEmployee"), saveEmployee, writing(rights::kEmployees));
+    registry.add(QStringLiteral("SaveRegion"), saveRegion, writing(rights::kAreas));
 }
 
 } // namespace server

@@ -7,6 +7,7 @@
 #include "ClientSql.h"
 #include "Database.h"
 #include "Procedures.h"
+#include "RightNumbers.h"
 #include "Session.h"
 
 namespace server {
@@ -19,13 +20,17 @@ constexpr int kNoRows = -2;   // failure or no rows
 int runSelect(ProcedureCall &call)
 {
     try {
-        tsql::BatchResult result =
-            tsql::run(call.db(), call.text(QStringLiteral("@szSql")), tsql::Access::ReadOnly, &call.session());
+        tsql::BatchResult result = tsql::run(call.db(), call.text(QStringLiteral("@szSql")), tsql::Access::ReadOnly,
+                                             &call.session(), call.session().clientSqlLimits());
         if (!result.rows || result.rows->rows.isEmpty())
             return kNoRows;
         call.setRows(resultPacket(std::move(*result.rows)));
         return 0;
-    } catch (const std::exception &) {
+    } catch (const tsql::LimitReached &) {
+        throw;   // answered as the limit it is, as OpenQuery answers it
+    } catch (const tsql::Error &e) {
+        if (DbError(e.text(), e.databaseCode()).isInterrupted())
+            throw;
         return kNoRows;
     }
 }
@@ -109,12 +114,19 @@ void registerMasterDataCardProcedures(ProcedureRegistry &registry)
     using wire::FieldType;
     registry.add({QStringLiteral("AAAABED"), {input(QStringLiteral("@szSql"), FieldType::Text)}, runSelect,
                   /*beforeLogin=*/false, /*writes=*/false});
-    registry.add({QStringLiteral("AAAABFD"), rowParams(false, false), [](ProcedureCall &c) { return saveDepartment(c, false); }});
-    registry.add({QStringLiteral("AAAABHZ"), rowParams(true, false), [](ProcedureCall &c) { return saveDepartment(c, true); }});
-    registry.add({QStringLiteral("AAAABFK"), rowParams(false, false), [](ProcedureCall &c) { return saveSettlementMode(c, false); }});
-    registry.add({QStringLiteral("AAAABIM"), rowParams(true, false), [](ProcedureCall &c) { return saveSettlementMode(c, true); }});
-    registry.add({QStringLiteral("AAAABFH"), rowParams(false, true), [](ProcedureCall &c) { return saveProject(c, false); }});
-    registry.add({QStringLiteral("AAAABIG"), rowParams(true, true), [](ProcedureCall &c) { return saveProject(c, true); }});
+    // Each card saves under the right of its list.
+    const auto saving = [&registry](const char *name, QList<ProcedureParam> params, ProcedureBody body, int right) {
+        registry.add({QString::fromLatin1(name), std::move(params), std::move(body), /*beforeLogin=*/false,
+                      /*writes=*/true, right});
+    };
+    saving("AAAABFD", rowParams(false, false), [](ProcedureCall &c) { return saveDepartment(c, false); }, rights::kDepartments);
+    saving("AAAABHZ", rowParams(true, false), [](ProcedureCall &c) { return saveDepartment(c, true); }, rights::kDepartments);
+    saving("AAAABFK", rowParams(false, false), [](ProcedureCall &c) { return saveSettlementMode(c, false); },
+           rights::kSettlementModes);
+    saving("AAAABIM", rowParams(true, false), [](ProcedureCall &c) { return saveSettlementMode(c, true); },
+           rights::kSettlementModes);
+    saving("AAAABFH", rowParams(false, true), [](ProcedureCall &c) { return saveProject(c, false); }, rights::kProjects);
+    saving("AAAABIG", rowParams(true, true), [](ProcedureCall &c) { return saveProject(c, true); }, rights::kProjects);
     registry.add({QStringLiteral("AAAABHW"),
                   {input(QStringLiteral("@prm_BasicType"), FieldType::Text), input(QStringLiteral("@prm_OperatID"), FieldType::Text),
                    input(QStringLiteral("@prm_TypeID"), FieldType::Text), output(QStringLiteral("@prm_AppCode"), FieldType::Integer),

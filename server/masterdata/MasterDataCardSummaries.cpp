@@ -5,6 +5,7 @@
 
 #include "Database.h"
 #include "OperationRegistry.h"
+#include "RightNumbers.h"
 #include "Session.h"
 
 namespace server {
@@ -94,8 +95,9 @@ void deleteSummaries(Session &session, OperationArgs &args)
 void registerMasterDataCardSummaries(OperationRegistry &registry)
 {
     registry.add(QStringLiteral("PrepareSummaries"), prepareSummaries, {.transaction = TransactionKind::Read});
-    registry.add(QStringLiteral("SaveSummaries"), saveSummaries, {.transaction = TransactionKind::Write});
-    registry.add(QStringLiteral("DeleteSummaries"), deleteSummaries, {.transaction = TransactionKind::Write});
+    const OperationNeeds writing{.transaction = TransactionKind::Write, .right = rights::kSummaries};
+    registry.add(QStringLiteral("SaveSummaries"), saveSummaries, writing);
+    registry.add(QStringLiteral("DeleteSummaries"), deleteSummaries, writing);
 }
 
 } // namespace server

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Decimal.h"
 #include "Procedures.h"
+#include "RightNumbers.h"
 #include "Session.h"
 
 #include <QStringEncoder>
@@ -11,7 +12,6 @@ namespace server {
 
 namespace {
 
-constexpr int kCurrencyRight = 342; // 外币资料
 constexpr int kNameBytes = 8;       // the dialog's limits, in GBK bytes
 constexpr int kSymbolBytes = 10;
 constexpr int kRateScale = 8;       // AAAAAGW.Rate is decimal(18, 8)
@@ -71,7 +71,7 @@ int currencies(ProcedureCall &call)
     const QString symbol = call.text(QStringLiteral("@prm_Flat")).trimmed();
     const Database &db = call.db();
     if (mode != QLatin1String("R"))
-        call.session().requireRight(kCurrencyRight);
+        call.session().requireRight(rights::kCurrencies);
     if (mode == QLatin1String("R")) {
         call.setRows(db.query(QStringLiteral("SELECT ShortName, Flat, ForeignId FROM AAAAAGV WHERE deleted <> '1' "
                                              "ORDER BY ForeignId")));
@@ -134,7 +134,7 @@ int rates(ProcedureCall &call)
     const qint64 id = call.integer(QStringLiteral("@prm_ForeignId"));
     const Database &db = call.db();
     if (mode != QLatin1String("R"))
-        call.session().requireRight(kCurrencyRight);
+        call.session().requireRight(rights::kCurrencies);
     if (mode == QLatin1String("U")) {
         const qint64 row = call.integer(QStringLiteral("@prm_TypeID"));
         const wire::DataPacket found = db.query(QStringLiteral("SELECT IsOvervch FROM AAAAAGW WHERE SelfID = ?"), {row});

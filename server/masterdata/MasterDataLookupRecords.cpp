@@ -51,6 +51,8 @@ wire::DataPacket packetOf(tsql::ResultSet rows)
 void prepareBasicInfoByWhere(Session &session, OperationArgs &args)
 {
     const QString text = args.text(0);
+    if (text.size() > session.limits().maxSqlChars)
+        throw Refusal(QStringLiteral("查询条件过长"), wire::ErrorCode::Limit);
     const std::vector<tsql::Token> tokens = tsql::tokenize(text);
     static const QSet<QString> tables = {QStringLiteral("aaaaage"), QStringLiteral("aaaaaby"), QStringLiteral("aaaaabs"),
                                          QStringLiteral("aaaaadg"), QStringLiteral("aaaaaik"), QStringLiteral("aaaaaij"),
@@ -75,7 +77,9 @@ void prepareBasicInfoByWhere(Session &session, OperationArgs &args)
     const QString sql = QStringLiteral("SELECT %1, len(t.SelfID) / 5 AS NodeIndex, t.ParentID AS ParentID FROM %2 t%3%4")
                             .arg(pickerColumns(*kind), kind->table, where,
                                  ordered ? QString() : QStringLiteral(" ORDER BY t.SelfID"));
-    tsql::BatchResult result = tsql::run(session.database(), sql, tsql::Access::ReadOnly);
+    tsql::ResultLimits limits = session.clientSqlLimits();
+    limits.maxTextChars = 0;   // the client's condition was measured above; the frame is ours
+    tsql::BatchResult result = tsql::run(session.database(), sql, tsql::Access::ReadOnly, nullptr, limits);
     wire::DataPacket rows = result.rows ? packetOf(std::move(*result.rows)) : wire::DataPacket();
     args.setRef(2, qint64(rows.rows.size()));
     session.leaveRows(kSubProvider, std::move(rows));

@@ -7,6 +7,7 @@
 
 #include "Database.h"
 #include "Procedures.h"
+#include "RightNumbers.h"
 
 #include <QRegularExpression>
 
@@ -325,9 +326,9 @@ void registerSubjectRules(ProcedureRegistry &registry)
     registry.add({QStringLiteral("AAAABEX"),
                   QList<ProcedureParam>{input(QStringLiteral("@prm_Parid"), FieldType::Text), input(QStringLiteral("@prm_dbname"), FieldType::Text)}
                       + subjectParams(true),
-                  addSubjectProcedure});
+                  addSubjectProcedure, /*beforeLogin=*/false, /*writes=*/true, rights::kSubjects});
     registry.add({QStringLiteral("AAAABHO"), QList<ProcedureParam>{input(QStringLiteral("@prm_TypeId"), FieldType::Text)} + subjectParams(false),
-                  changeSubjectProcedure});
+                  changeSubjectProcedure, /*beforeLogin=*/false, /*writes=*/true, rights::kSubjects});
     registry.add({QStringLiteral("AAAABDN"),
                   {input(QStringLiteral("@prm_TypeId"), FieldType::Text), input(QStringLiteral("@Prm_TableName"), FieldType::Text),
                    output(QStringLiteral("@Prm_Used"), FieldType::Integer)},

@@ -43,21 +43,16 @@ tsql::BatchResult runClientSql(Session &session, OperationArgs &args, bool windo
 {
     session.requireAccountSet();
     const QString text = args.text(0);
-    const bool reading = tsql::readsOnly(session.database(), text);
+    tsql::ResultLimits resultLimits = session.clientSqlLimits();
+    const bool reading = tsql::readsOnly(session.database(), text, resultLimits);
     const Database &db = reading ? session.readDatabase() : session.database();
-    const ServerLimits &limits = session.limits();
-    tsql::ResultLimits resultLimits{limits.maxRows, limits.maxResultBytes};
     if (reading && windowed) {
         resultLimits.windowRows = ProvidedRows::kChunkRows;
         resultLimits.windowBytes = ProvidedRows::kChunkBytes;
     }
     Transaction transaction(db, reading ? Transaction::Read : Transaction::Write);
-    tsql::BatchResult result;
-    {
-        TimeLimit timeLimit(db, limits.statementSeconds);
-        result = tsql::run(db, text, reading ? tsql::Access::ReadOnly : tsql::Access::ReadWrite, &session,
-                           resultLimits);
-    }
+    tsql::BatchResult result =
+        tsql::run(db, text, reading ? tsql::Access::ReadOnly : tsql::Access::ReadWrite, &session, resultLimits);
     // A query left open keeps reading its snapshot after the commit.
     transaction.commit();
     args.setRef(1, qint64(result.code));

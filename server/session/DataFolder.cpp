@@ -44,6 +44,15 @@ void DataFolder::prepare()
         QFile::remove(sets.filePath(file));
         qCInfo(lcStorage) << "removed" << file << "of an interrupted restore";
     }
+    // A backup that did not finish leaves its snapshot (".<name>.bak.copy") and its partly
+    // written file ("<name>.bak.XXXXXX"); names of backups hold no dot of their own.
+    const QDir backups(m_folder + QStringLiteral("/Backup"));
+    const QStringList leftovers = backups.entryList({QStringLiteral(".*.bak.copy"), QStringLiteral("*.bak.*")},
+                                                    QDir::Files | QDir::Hidden);
+    for (const QString &file : leftovers) {
+        QFile::remove(backups.filePath(file));
+        qCInfo(lcStorage) << "removed" << file << "of an interrupted backup";
+    }
 }
 
 Database DataFolder::openMaster() const

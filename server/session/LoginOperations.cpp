@@ -3,6 +3,7 @@
 
 #include "DataFolder.h"
 #include "OperationRegistry.h"
+#include "Passwords.h"
 #include "ResumeTickets.h"
 #include "ServerLog.h"
 #include "Session.h"
@@ -97,14 +98,24 @@ void resumeSession(Session &session, OperationArgs &args)
     const QString ticket = args.text(0);
     args.setRef(1, qint64(-1));
     session.requireAccountSet();
+    // Tickets cannot be guessed, nor tried thousands of times a second: an address that
+    // presents wrong ones is held back as wrong passwords are.
+    const QString address = QStringLiteral("resume|") + session.peerAddress();
+    LoginThrottle::Check check(LoginThrottle::global(), address, address);
+    if (!check.admitted()) {
+        qCWarning(lcSession) << session.peer() << "resume ticket refused while throttled";
+        return;
+    }
     const std::optional<QString> operatorId = ResumeTickets(session.dataFolder()).redeem(ticket, session.accountSet());
     // The operator may have been removed since.
     const bool known = operatorId
         && !session.database().query(QStringLiteral("SELECT 1 FROM AAAAAHA WHERE PersonID = ?"), {*operatorId}).rows.isEmpty();
     if (!known) {
+        check.failed();
         qCWarning(lcSession) << session.peer() << "refused a resume ticket for" << session.accountSet();
         return;
     }
+    check.succeeded();
     session.logIn(*operatorId);
     qCInfo(lcSession) << session.peer() << "resumed the session of operator" << *operatorId;
     args.setRef(1, qint64(0));

@@ -68,6 +68,8 @@ int changePassword(ProcedureCall &call)
         return kRefused;
     call.session().dataFolder().setPasswordHash(call.session().accountSet(), call.session().operatorId(),
                                              hashPassword(call.text(QStringLiteral("@szNewPassword"))));
+    // His other sessions and tickets end with the old password; this one goes on.
+    call.session().endOperatorLogins(call.session().operatorId(), true);
     qCInfo(lcSession) << "password changed for operator" << operatorId;
     return kAccepted;
 }

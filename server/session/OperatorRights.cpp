@@ -43,4 +43,10 @@ bool groupsGrant(const Database &db, const QString &personId, int right)
     return std::any_of(strings.cbegin(), strings.cend(), [right](const QString &rights) { return grantsRight(rights, right); });
 }
 
+QString storedOperatorId(const Database &db, const QString &spelled)
+{
+    const wire::DataPacket rows = db.query(QStringLiteral("SELECT PersonID FROM AAAAAHA WHERE PersonID = ?"), {spelled});
+    return rows.rows.isEmpty() ? QString() : rows.rows[0][0].toString();
+}
+
 } // namespace server

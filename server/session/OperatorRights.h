@@ -16,5 +16,9 @@ bool grantsRight(const QString &rights, int right);
 // when he belongs to no group.
 QString combinedRights(const Database &db, const QString &personId);
 bool groupsGrant(const Database &db, const QString &personId, int right);
+// The operator's id as AAAAAHA stores it, for an id as a client spells it (full-width
+// digits, trailing blanks: the collation's equal); empty when there is no such operator.
+// Every id the server stores or compares goes through it first.
+QString storedOperatorId(const Database &db, const QString &spelled);
 
 } // namespace server

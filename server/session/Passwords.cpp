@@ -15,6 +15,7 @@ constexpr int kIterations = 20000;
 constexpr int kKeyLength = 32;
 constexpr int kFreeOperatorFailures = 3;
 constexpr int kFreePeerFailures = 10;
+constexpr int kFreeGlobalFailures = 20;
 constexpr qint64 kFirstLockMs = 1000;
 constexpr qint64 kLongestLockMs = 60000;
 
@@ -83,11 +84,11 @@ LoginThrottle &LoginThrottle::global()
     return throttle;
 }
 
-void LoginThrottle::count(Entry &entry, int freeFailures, qint64 now)
+void LoginThrottle::count(Entry &entry, int freeFailures, qint64 now, bool doubling)
 {
     ++entry.failures;
     if (entry.failures >= freeFailures) {
-        const int doublings = qMin(entry.failures - freeFailures, 16);
+        const int doublings = doubling ? qMin(entry.failures - freeFailures, 16) : 0;
         entry.lockedUntil = now + qMin(kLongestLockMs, kFirstLockMs << doublings);
     }
 }
@@ -105,8 +106,9 @@ LoginThrottle::Check::Check(LoginThrottle &throttle, const QString &operatorKey,
     m_turn->lock();
     QMutexLocker lock(&throttle.m_mutex);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    m_admitted = throttle.m_operators.value(operatorKey).lockedUntil <= now
-              && throttle.m_peers.value(peerKey).lockedUntil <= now;
+    m_admitted = throttle.m_operatorsAtPeers.value(operatorKey + u'|' + peerKey).lockedUntil <= now
+              && throttle.m_peers.value(peerKey).lockedUntil <= now
+              && throttle.m_operators.value(operatorKey).lockedUntil <= now;
 }
 
 LoginThrottle::Check::~Check()
@@ -118,15 +120,17 @@ void LoginThrottle::Check::failed()
 {
     QMutexLocker lock(&m_throttle.m_mutex);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    count(m_throttle.m_operators[m_operatorKey], kFreeOperatorFailures, now);
+    count(m_throttle.m_operatorsAtPeers[m_operatorKey + u'|' + m_peerKey], kFreeOperatorFailures, now);
     count(m_throttle.m_peers[m_peerKey], kFreePeerFailures, now);
+    count(m_throttle.m_operators[m_operatorKey], kFreeGlobalFailures, now, false);
 }
 
 void LoginThrottle::Check::succeeded()
 {
     QMutexLocker lock(&m_throttle.m_mutex);
-    m_throttle.m_operators.remove(m_operatorKey);
+    m_throttle.m_operatorsAtPeers.remove(m_operatorKey + u'|' + m_peerKey);
     m_throttle.m_peers.remove(m_peerKey);
+    m_throttle.m_operators.remove(m_operatorKey);
 }
 
 } // namespace server

@@ -19,8 +19,11 @@ bool isSettablePassword(const QString &password);
 bool acceptsEmptyPasswordFrom(const QString &peerAddress);
 
 // Slows guessing: after three failed checks in a row for one operator (as the server
-// resolved him, in one account set), or ten from one peer address, further checks are
-// refused for a while (one second, doubling up to a minute); a right password resets both.
+// resolved him, in one account set) from one peer address, or ten from one peer address,
+// further checks from there are refused for a while (one second, doubling up to a minute);
+// a right password resets them. So that nobody can keep an operator out by failing on
+// purpose, the lock of the operator everywhere is slower: past twenty failures from any
+// address, each further one holds his checks back for a second.
 class LoginThrottle {
 public:
     static LoginThrottle &global();
@@ -51,11 +54,12 @@ private:
         int failures = 0;
         qint64 lockedUntil = 0;   // ms since the epoch
     };
-    static void count(Entry &entry, int freeFailures, qint64 now);
+    static void count(Entry &entry, int freeFailures, qint64 now, bool doubling = true);
     QMutex m_mutex;   // guards the tables below
     QHash<QString, std::shared_ptr<QMutex>> m_turns;   // by operator key
-    QHash<QString, Entry> m_operators;
+    QHash<QString, Entry> m_operatorsAtPeers;   // by operator key and peer key
     QHash<QString, Entry> m_peers;
+    QHash<QString, Entry> m_operators;          // the slower lock, from every address
 };
 
 } // namespace server

@@ -76,4 +76,11 @@ void ResumeTickets::revoke(const QByteArray &hash) const
     m_folder.openMaster().execute(QStringLiteral("DELETE FROM ResumeTicket WHERE TicketHash = ?"), {hash});
 }
 
+void ResumeTickets::revokeOperator(const QString &setName, const QString &operatorId, const QByteArray &keep) const
+{
+    m_folder.openMaster().execute(
+        QStringLiteral("DELETE FROM ResumeTicket WHERE DBName = ? AND PersonID = ? AND TicketHash <> ?"),
+        {setName, operatorId, keep});
+}
+
 } // namespace server

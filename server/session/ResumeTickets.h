@@ -35,6 +35,9 @@ public:
     void release(const QByteArray &hash) const;
     // Its session logged out or changed account set: the ticket is void.
     void revoke(const QByteArray &hash) const;
+    // The operator was removed, or his groups or password changed: every ticket of his in
+    // the account set is void, but `keep` (the hash of the changing session's own).
+    void revokeOperator(const QString &setName, const QString &operatorId, const QByteArray &keep = {}) const;
 
 private:
     const DataFolder &m_folder;

@@ -15,6 +15,8 @@ struct ServerLimits {
     int statementSeconds = 60;       // client SQL running longer is stopped
     qint64 maxRows = 2'000'000;      // rows of one result
     qint64 maxResultBytes = 1024ll * 1024 * 1024;  // server memory one result may take
+    qint64 maxSqlChars = 1024 * 1024;  // a client SQL text longer than this is refused unparsed
+    qint64 maxValueBytes = 8ll * 1024 * 1024;  // one text or byte value of a request
 };
 
 } // namespace server

@@ -6,8 +6,10 @@
 #include "OperatorRights.h"
 #include "Operations.h"
 #include "ResumeTickets.h"
+#include "RightNumbers.h"
 #include "ServerLog.h"
 
+#include <QMutex>
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -80,6 +82,26 @@ QString procedureNameOf(const QVariant &ownerData)
     return owner[1].toString();
 }
 
+// Counts, per operator of an account set, the changes that end his logins: a session
+// compares the count at its login with the present one at each request.
+quint64 loginGeneration(const QString &setName, const QString &operatorId, bool next = false)
+{
+    static QMutex lock;
+    static QHash<QString, quint64> generations;
+    const QString key = setName.toUpper() + u'|' + operatorId.toUpper();
+    QMutexLocker locked(&lock);
+    quint64 &generation = generations[key];
+    if (next)
+        ++generation;
+    return generation;
+}
+
+// A text as an SQL literal, for conditions the server writes itself.
+QString quotedText(const QString &text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
 } // namespace
 
 // While one lives, database() answers the session's read connection.
@@ -119,6 +141,7 @@ void Session::logIn(const QString &operatorId)
     endLogin();
     const ResumeTicket ticket = ResumeTickets(m_folder).issue(m_setName, operatorId);
     m_operator = operatorId;
+    m_loginGeneration = loginGeneration(m_setName, operatorId);
     m_ticketHash = ticket.hash;
     m_newTicket = ticket.text;
     qCInfo(lcSession) << m_peer << "logged in as operator" << operatorId << "in" << m_setName;
@@ -225,8 +248,22 @@ void Session::requireRight(int right) const
         throw lackOfRight(right);
 }
 
+void Session::endOperatorLogins(const QString &storedOperatorId, bool keepOwn)
+{
+    const quint64 generation = loginGeneration(m_setName, storedOperatorId, true);
+    const bool own = keepOwn && storedOperatorId.compare(m_operator, Qt::CaseInsensitive) == 0;
+    if (own)
+        m_loginGeneration = generation;
+    ResumeTickets(m_folder).revokeOperator(m_setName, storedOperatorId, own ? m_ticketHash : QByteArray());
+    qCInfo(lcSession) << m_peer << "ended the logins of operator" << storedOperatorId << "in" << m_setName;
+}
+
 wire::Answer Session::handle(const wire::Request &request)
 {
+    if (isLoggedIn() && loginGeneration(m_setName, m_operator) != m_loginGeneration) {
+        qCInfo(lcSession) << m_peer << "login of operator" << m_operator << "ended: the operator was changed";
+        endLogin();
+    }
     wire::Answer answer;
     try {
         answer = request.call == wire::Call::Operation ? runOperation(request) : runProviderCall(request);
@@ -249,6 +286,15 @@ wire::Answer Session::handle(const wire::Request &request)
         answer.errorCode = codeOfDatabaseError(e);
         answer.error = answer.errorCode == wire::ErrorCode::Limit ? statementTimeText() : e.text();
         qCWarning(lcSession) << m_peer << "database error:" << answer.error;
+    } catch (const std::overflow_error &e) {
+        // Decimal arithmetic past its digits: SQL Server's own error, as client SQL gets it.
+        answer = {};
+        answer.error = QString::fromStdString(e.what());
+        answer.errorCode = wire::ErrorCode::Sql;
+    } catch (const std::domain_error &e) {
+        answer = {};
+        answer.error = QString::fromStdString(e.what());
+        answer.errorCode = wire::ErrorCode::Sql;
     } catch (const std::exception &e) {
         answer = {};
         answer.error = QStringLiteral("服务器处理出错：%1").arg(QString::fromStdString(e.what()));
@@ -366,6 +412,9 @@ wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Reque
             } catch (const std::invalid_argument &) {
                 throw Refusal(QStringLiteral("存储过程 %1 的参数 %2 类型不对").arg(procedure.name, params[i].name),
                               wire::ErrorCode::BadArgument);
+            } catch (const std::overflow_error &) {   // infinity, or past what a decimal holds
+                throw Refusal(QStringLiteral("存储过程 %1 的参数 %2 超出范围").arg(procedure.name, params[i].name),
+                              wire::ErrorCode::BadArgument);
             }
             break;
         }
@@ -386,6 +435,51 @@ wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Reque
     if (request.call == wire::Call::GetRecords)
         answer.packet = call.rows().value_or(wire::DataPacket{});
     return answer;
+}
+
+tsql::ResultLimits Session::clientSqlLimits() const
+{
+    tsql::ResultLimits limits{m_limits.maxRows, m_limits.maxResultBytes};
+    limits.maxTextChars = m_limits.maxSqlChars;
+    limits.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_limits.statementSeconds);
+    limits.tables = clientTableRules();
+    return limits;
+}
+
+// What the operator's rights keep his client SQL from: master-data tables whose list right
+// he lacks are not written, the operation log is not read without its right, and without
+// "查看他人凭证" (unless he is the supervisor) he reads only the vouchers he made.
+std::shared_ptr<const tsql::TableRules> Session::clientTableRules() const
+{
+    if (!isLoggedIn() || m_operator == QLatin1String("00000"))
+        return nullptr;
+    const QString granted = combinedRights(database(), m_operator);
+    const wire::DataPacket manager =
+        database().query(QStringLiteral("SELECT IsManager FROM AAAAAHA WHERE PersonID = ?"), {m_operator});
+    const bool supervisor = !manager.rows.isEmpty() && manager.rows[0][0].toInt() == 1;
+    auto rules = std::make_shared<tsql::TableRules>();
+    for (const QString &table : rights::masterDataTables())
+        if (!grantsRight(granted, *rights::listRightOfTable(table)))
+            rules->unwritable.insert(table);
+    if (!grantsRight(granted, rights::kWorkLog))
+        rules->unreadable.insert(QStringLiteral("AAAAAHL"));
+    if (!supervisor && !grantsRight(granted, rights::kOwnVouchersOnly)) {
+        const QString own = QStringLiteral("SELECT BillID FROM AAAAAHR WHERE AuditingMan = %1").arg(quotedText(m_operator));
+        rules->rowFilters = {
+            {QStringLiteral("AAAAAHR"), QStringLiteral("BillID IN (%1)").arg(own)},
+            {QStringLiteral("AAAAAHO"), QStringLiteral("BillID IN (%1)").arg(own)},
+            {QStringLiteral("VOUCHERTRAIL"), QStringLiteral("BillID IN (%1)").arg(own)},
+            {QStringLiteral("AAAAAHM"),
+             QStringLiteral("BillSerial IN (SELECT BillSerial FROM AAAAAHO WHERE BillID IN (%1))").arg(own)},
+        };
+    }
+    QStringList key = rules->unwritable.values();
+    key.sort();
+    key << QStringLiteral("|") << rules->unreadable.values() << QStringLiteral("|");
+    if (!rules->rowFilters.isEmpty())
+        key << m_operator;
+    rules->key = key.join(u',').toUtf8();
+    return rules;
 }
 
 QString Session::statementTimeText() const

@@ -38,6 +38,11 @@ public:
     const DataFolder &dataFolder() const { return m_folder; }
     QString peer() const { return m_peer; }
     const ServerLimits &limits() const { return m_limits; }
+    // The limits every channel of client SQL runs under (OpenQuery, ExecSql, the SELECT
+    // runner, conditions the client writes): text size, rows, bytes, and the statement
+    // time from now, covering translation and running.
+    tsql::ResultLimits clientSqlLimits() const;
+    std::shared_ptr<const tsql::TableRules> clientTableRules() const;
 
     bool isProductOpen() const { return m_product; }
     void setProductOpen(bool open) { m_product = open; }
@@ -65,6 +70,10 @@ public:
     // Binds the session to the operator whose password was checked, and hands out a resume
     // ticket with the answer to the current request.
     void logIn(const QString &operatorId);
+    // The operator was removed, or his groups or password changed: every session logged in
+    // as him in this account set ends its login at its next request, and his resume tickets
+    // are void. With keepOwn the calling session (his own password change) goes on.
+    void endOperatorLogins(const QString &storedOperatorId, bool keepOwn = false);
     // Key of the login throttle for an operator of this session's account set, by his id
     // as stored (empty for an unknown one: they all share one key).
     QString throttleKey(const QString &storedOperatorId) const;
@@ -119,6 +128,7 @@ private:
     Database m_db;
     std::unique_ptr<Database> m_readDb;      // opened on first use
     const Database *m_reading = nullptr;     // while a reading operation runs
+    quint64 m_loginGeneration = 0;   // of his logins when this one began (endOperatorLogins)
     QString m_operator;       // empty until a password check succeeds
     QByteArray m_ticketHash;  // the resume ticket of this login
     QString m_newTicket;      // handed out with the answer being made

@@ -773,17 +773,28 @@ bool Database::isKeyword(const QByteArray &word)
 
 // --- TimeLimit ---------------------------------------------------------------------------
 
-TimeLimit::TimeLimit(const Database &db, int seconds) : m_db(db)
+TimeLimit::TimeLimit(const Database &db, int seconds)
+    : TimeLimit(db, std::chrono::steady_clock::now() + std::chrono::seconds(seconds))
 {
+}
+
+TimeLimit::TimeLimit(const Database &db, std::chrono::steady_clock::time_point deadline)
+    : m_db(db), m_previous(db.d->deadline)
+{
+    static_assert(kInterruptedCode == SQLITE_INTERRUPT);
     // The clock is asked every few thousand steps of the engine: cheap, and still prompt.
     constexpr int kStepsBetweenChecks = 10000;
-    db.d->deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    // One inside another (a procedure that runs client text) keeps the earlier end.
+    const bool nested = m_previous != std::chrono::steady_clock::time_point{};
+    db.d->deadline = nested ? std::min(m_previous, deadline) : deadline;
     sqlite3_progress_handler(db.d->db, kStepsBetweenChecks, pastDeadline, db.d.get());
 }
 
 TimeLimit::~TimeLimit()
 {
-    sqlite3_progress_handler(m_db.d->db, 0, nullptr, nullptr);
+    m_db.d->deadline = m_previous;
+    if (m_previous == std::chrono::steady_clock::time_point{})
+        sqlite3_progress_handler(m_db.d->db, 0, nullptr, nullptr);
 }
 
 // --- ServerWrite, Transaction -----------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +41,10 @@ public:
 private:
     int m_code;
 };
+
+// The code of a DbError whose isInterrupted() is true (SQLite's SQLITE_INTERRUPT), for
+// work outside the engine that stops at the same deadline.
+inline constexpr int kInterruptedCode = 9;
 
 class Database;
 
@@ -252,12 +257,14 @@ private:
 class TimeLimit {
 public:
     TimeLimit(const Database &db, int seconds);
+    TimeLimit(const Database &db, std::chrono::steady_clock::time_point deadline);
     ~TimeLimit();
     TimeLimit(const TimeLimit &) = delete;
     TimeLimit &operator=(const TimeLimit &) = delete;
 
 private:
     const Database &m_db;
+    std::chrono::steady_clock::time_point m_previous;   // of an enclosing TimeLimit, or none
 };
 
 // An exact column's declaration: money, smallmoney, decimal(p,s), numeric(p,s), whose

@@ -64,7 +64,17 @@ const Token &TokenCursor::next()
 {
     const Token &t = peek();
     if (m_pos < m_tokens.size() - 1) ++m_pos;
+    checkDeadline();
     return t;
+}
+
+void TokenCursor::checkDeadline()
+{
+    // The clock every thousand tokens: cheap, and prompt enough for a statement limit.
+    constexpr unsigned kTokensBetweenChecks = 1024;
+    if (m_deadline == Deadline{} || ++m_steps % kTokensBetweenChecks != 0) return;
+    if (std::chrono::steady_clock::now() > m_deadline)
+        throw Error(QStringLiteral("interrupted while translating"), server::kInterruptedCode);
 }
 
 bool TokenCursor::accept(const char *word)

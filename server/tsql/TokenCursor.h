@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <QString>
+#include <chrono>
 #include <vector>
 
 namespace tsql {
@@ -20,9 +21,21 @@ QString quoteName(const QString &name);
 // A word that ends a select list (the next statement, WHERE, UNION...) or ';'.
 bool endsSelectList(const Token &t);
 
+// How deep a text may nest (parentheses, subqueries, CASE, NOT and sign chains, IF and
+// BEGIN): the parser recurses per level, and a hostile text must not exhaust its stack.
+inline constexpr int kMaxNesting = 200;
+// Subqueries inside one another, as SQL Server allows.
+inline constexpr int kMaxSubqueryNesting = 32;
+// Terms of one chain of operators (a + b + ...): SQLite refuses deeper expression trees
+// anyway, and each term copies the text built so far.
+inline constexpr int kMaxChainTerms = 1000;
+
+using Deadline = std::chrono::steady_clock::time_point;
+
 class TokenCursor {
 protected:
-    explicit TokenCursor(const QString &text) : m_tokens(tokenize(text)) {}
+    // Past `deadline` (when given) the parse stops with the engine's interrupt.
+    explicit TokenCursor(const QString &text, Deadline deadline = {}) : m_tokens(tokenize(text)), m_deadline(deadline) {}
 
     const Token &peek(size_t ahead = 0) const;
     const Token &next();
@@ -42,6 +55,12 @@ protected:
 
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+
+private:
+    void checkDeadline();
+
+    Deadline m_deadline;
+    unsigned m_steps = 0;
 };
 
 } // namespace tsql

@@ -29,7 +29,10 @@ const DateFunction kDateFunctions[] = {
 
 class Parser : private TokenCursor {
 public:
-    Parser(const QString &text, const Catalog &catalog) : TokenCursor(text), m_catalog(catalog) {}
+    Parser(const QString &text, const Catalog &catalog, Deadline deadline, const RowFilters &rowFilters)
+        : TokenCursor(text, deadline), m_catalog(catalog), m_rowFilters(rowFilters)
+    {
+    }
 
     std::vector<Statement> batch()
     {
@@ -44,7 +47,37 @@ public:
 
 private:
     const Catalog &m_catalog;
+    const RowFilters &m_rowFilters;
     std::vector<std::vector<Source>> m_scopes;   // innermost last
+    int m_nesting = 0;
+    int m_subqueries = 0;
+
+    // One level deeper while it lives; past `limit` the text is refused.
+    class Level {
+    public:
+        Level(Parser &parser, int &counter, int limit, const char *what) : m_counter(counter)
+        {
+            if (++m_counter > limit) {
+                --m_counter;
+                parser.fail(QStringLiteral("%1 nested deeper than %2 levels").arg(QLatin1String(what)).arg(limit));
+            }
+        }
+        ~Level() { --m_counter; }
+        Level(const Level &) = delete;
+        Level &operator=(const Level &) = delete;
+
+    private:
+        int &m_counter;
+    };
+
+    Level deeper() { return Level(*this, m_nesting, kMaxNesting, "expressions and statements"); }
+
+    // Counts the terms of an operator chain.
+    void chained(int &terms)
+    {
+        if (++terms > kMaxChainTerms)
+            fail(QStringLiteral("more than %1 terms in one chain of operators").arg(kMaxChainTerms));
+    }
 
     // ----- names and their types -----
 
@@ -83,6 +116,7 @@ private:
 
     Statement statement()
     {
+        const Level level = deeper();
         const Token &t = peek();
         if (t.is("SELECT") || t.isSymbol("(")) {
             Statement s(Statement::Query);
@@ -299,6 +333,8 @@ private:
     // `nameFirst` gives an unnamed first column a name, so that an outer query can use it.
     Query select(bool *answer = nullptr, QList<SqlType> targets = {}, bool nameFirst = false)
     {
+        const Level level = deeper();
+        const Level subquery(*this, m_subqueries, kMaxSubqueryNesting, "queries");
         const size_t scopes = m_scopes.size();
         std::vector<Core> cores{selectCore(answer)};
         QStringList ops;
@@ -564,6 +600,10 @@ private:
                 source.known = true;
             } else if (table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
                 unsupported(table);   // the engine's own tables stay behind sysobjects
+            } else if (const auto filter = m_rowFilters.constFind(table.toUpper()); filter != m_rowFilters.constEnd()) {
+                sql = QStringLiteral("(SELECT * FROM %1 WHERE %2)").arg(quoteName(table), *filter);
+                source = tableSourceOf(table, QString());
+                defaultAlias = table;   // the text names its rows by the table's name still
             } else {
                 sql = quoteName(table);
                 source = tableSourceOf(table, QString());
@@ -591,7 +631,11 @@ private:
     // A search condition (WHERE, ON, HAVING, IF).
     Frag condition() { return expr(); }
 
-    Frag expr() { return orExpr(); }
+    Frag expr()
+    {
+        const Level level = deeper();
+        return orExpr();
+    }
 
     static Frag logical(const QString &sql, const Frag &a, const Frag &b)
     {
@@ -600,29 +644,34 @@ private:
         return f;
     }
 
-    Frag orExpr()
+    // "a OR b OR c" as one list joined once: the text grows in step with the chain.
+    Frag logicalChain(const char *word, Frag (Parser::*term)())
     {
-        Frag left = andExpr();
-        while (accept("OR")) {
-            const Frag right = andExpr();
-            left = logical(u'(' + left.sql + QStringLiteral(" OR ") + right.sql + u')', left, right);
+        Frag left = (this->*term)();
+        if (!peek().is(word)) return left;
+        const QString joiner = QStringLiteral(" %1 ").arg(QLatin1String(word));
+        QString sql = u'(' + left.sql;
+        bool aggregate = left.aggregate;
+        int terms = 1;
+        while (accept(word)) {
+            chained(terms);
+            const Frag right = (this->*term)();
+            sql += joiner + right.sql;
+            aggregate = aggregate || right.aggregate;
         }
-        return left;
+        Frag f(sql + u')', SqlType::integer());
+        f.aggregate = aggregate;
+        return f;
     }
 
-    Frag andExpr()
-    {
-        Frag left = notExpr();
-        while (accept("AND")) {
-            const Frag right = notExpr();
-            left = logical(u'(' + left.sql + QStringLiteral(" AND ") + right.sql + u')', left, right);
-        }
-        return left;
-    }
+    Frag orExpr() { return logicalChain("OR", &Parser::andExpr); }
+
+    Frag andExpr() { return logicalChain("AND", &Parser::notExpr); }
 
     Frag notExpr()
     {
         if (accept("NOT")) {
+            const Level level = deeper();
             const Frag inner = notExpr();
             return logical(QStringLiteral("(NOT ") + inner.sql + u')', inner, inner);
         }
@@ -719,7 +768,7 @@ private:
     Frag additive()
     {
         Frag left = multiplicative();
-        while (true) {
+        for (int terms = 1;; chained(terms)) {
             if (acceptSymbol("+")) left = binary(left, u'+', multiplicative());
             else if (acceptSymbol("-")) left = binary(left, u'-', multiplicative());
             else if (acceptSymbol("&")) left = binary(left, u'&', multiplicative());
@@ -732,7 +781,7 @@ private:
     Frag multiplicative()
     {
         Frag left = unary();
-        while (true) {
+        for (int terms = 1;; chained(terms)) {
             if (acceptSymbol("*")) left = binary(left, u'*', unary());
             else if (acceptSymbol("/")) left = binary(left, u'/', unary());
             else if (acceptSymbol("%")) left = binary(left, u'%', unary());
@@ -742,6 +791,15 @@ private:
 
     Frag unary()
     {
+        if (peek().isSymbol("-") || peek().isSymbol("+") || peek().isSymbol("~")) return signedValue();
+        Frag f = primary();
+        if (peek().is("COLLATE")) unsupported(QStringLiteral("COLLATE"));
+        return f;
+    }
+
+    Frag signedValue()
+    {
+        const Level level = deeper();
         if (acceptSymbol("-")) {
             Frag f = unary();
             f.sql = QStringLiteral("(-") + f.sql + u')';
@@ -752,10 +810,8 @@ private:
             return f;
         }
         if (acceptSymbol("+")) return unary();
-        if (acceptSymbol("~")) return Frag(QStringLiteral("(~") + unary().sql + u')', SqlType::integer());
-        Frag f = primary();
-        if (peek().is("COLLATE")) unsupported(QStringLiteral("COLLATE"));
-        return f;
+        expectSymbol("~");
+        return Frag(QStringLiteral("(~") + unary().sql + u')', SqlType::integer());
     }
 
     Frag primary()
@@ -1026,9 +1082,10 @@ private:
 
 } // namespace
 
-std::vector<Statement> translate(const QString &text, const Catalog &catalog)
+std::vector<Statement> translate(const QString &text, const Catalog &catalog, Deadline deadline,
+                                 const RowFilters &rowFilters)
 {
-    return Parser(text, catalog).batch();
+    return Parser(text, catalog, deadline, rowFilters).batch();
 }
 
 } // namespace tsql

@@ -5,8 +5,10 @@
 #include "SqlType.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <chrono>
 #include <vector>
 
 namespace tsql {
@@ -36,7 +38,16 @@ struct Statement {
     std::vector<Statement> otherwise;
 };
 
+// Rows of a table a text may see, by upper-case table name: an SQLite condition on the
+// table's own columns, written by the server (never by the client).
+using RowFilters = QHash<QString, QString>;
+
 // Column references take their types from the catalog; without one, columns are untyped.
-std::vector<Statement> translate(const QString &text, const Catalog &catalog = Catalog::empty());
+// Past `deadline` (when given) it throws Error with the code of an interrupted statement;
+// a text nested too deep or with too long a chain of operators is refused. A table with a
+// row filter is read as the rows the filter lets through, wherever the text names it.
+std::vector<Statement> translate(const QString &text, const Catalog &catalog = Catalog::empty(),
+                                 std::chrono::steady_clock::time_point deadline = {},
+                                 const RowFilters &rowFilters = {});
 
 } // namespace tsql

@@ -112,20 +112,27 @@ std::shared_ptr<Schema> schemaOf(const server::Database &db)
     return schema;
 }
 
-std::shared_ptr<const Translation> translated(Schema &schema, const QString &text)
+std::shared_ptr<const Translation> translated(Schema &schema, const QString &text, const ResultLimits &limits)
 {
     constexpr int kCapacity = 2000;
+    if (limits.maxTextChars > 0 && text.size() > limits.maxTextChars)
+        throw LimitReached(QStringLiteral("SQL 语句长度超过 %1 KB，已拒绝").arg(limits.maxTextChars / 1024));
+    // A text reads other rows under other row filters: translated apart.
+    const QString key = limits.tables && !limits.tables->rowFilters.isEmpty()
+                            ? QString::fromUtf8(limits.tables->key) + u'\x1f' + text
+                            : text;
     {
         QMutexLocker lock(&schema.mutex);
-        if (const auto it = schema.translations.constFind(text); it != schema.translations.constEnd()) return *it;
+        if (const auto it = schema.translations.constFind(key); it != schema.translations.constEnd()) return *it;
     }
-    Batch statements = translate(text, schema.catalog);
+    Batch statements = translate(text, schema.catalog, limits.deadline,
+                                 limits.tables ? limits.tables->rowFilters : RowFilters{});
     const bool single = statements.size() == 1 && statements[0].kind == Statement::Change;
     const bool needsSavepoint = writesOf(statements) > 0 && !single;
     auto batch = std::make_shared<const Translation>(Translation{std::move(statements), needsSavepoint});
     QMutexLocker lock(&schema.mutex);
     if (schema.translations.size() >= kCapacity) schema.translations.clear();
-    schema.translations.insert(text, batch);
+    schema.translations.insert(key, batch);
     return batch;
 }
 
@@ -145,11 +152,13 @@ bool serversOwn(const char *table)
                          "PhoneLoginOperator"});
 }
 
-// The operation log is written and cleared by the server alone, so that a client cannot
-// rewrite what it records.
+// Tables that the server's operations own: they keep the books balanced, the trail and
+// the balances in step with the vouchers, and the log true to what happened. Client SQL
+// reads them and never writes them.
 bool serverWritesOnly(const char *table)
 {
-    return named(table, {"AAAAAHL"});
+    return named(table, {"AAAAAHR", "AAAAAHO", "AAAAAHM", "PeriodBalance", "VoucherTrail", "AAAAAGH", "AAAAAHJ",
+                         "AAAAAHK", "AAAAAHL", "AAAAAHA", "AAAAAGX", "AAAAAGY", "AAAAAGZ"});
 }
 
 // Kept per operator and served by the server to the session's own operator alone.
@@ -161,7 +170,12 @@ bool operatorsOwn(const char *table)
 // Lets through what a translated batch may do: reads always, changes of rows only
 // when writing is allowed. Schema changes, ATTACH, PRAGMA, loading code and the server's
 // own tables never.
-bool authorize(Access access, server::SqlAction action, const char *detail)
+bool listed(const QSet<QString> &tables, const char *table)
+{
+    return !tables.isEmpty() && table && tables.contains(QString::fromUtf8(table).toUpper());
+}
+
+bool authorize(Access access, const TableRules *rules, server::SqlAction action, const char *detail)
 {
     using server::SqlAction;
     switch (action) {
@@ -170,14 +184,14 @@ bool authorize(Access access, server::SqlAction action, const char *detail)
     case SqlAction::Savepoint:
         return true;
     case SqlAction::Read:
-        return !serversOwn(detail) && !operatorsOwn(detail);
+        return !serversOwn(detail) && !operatorsOwn(detail) && !(rules && listed(rules->unreadable, detail));
     case SqlAction::Function:
         return !named(detail, {"load_extension"});
     case SqlAction::Insert:
     case SqlAction::Update:
     case SqlAction::Delete:
         return access == Access::ReadWrite && !serversOwn(detail) && !serverWritesOnly(detail)
-               && !operatorsOwn(detail);
+            && !operatorsOwn(detail) && !(rules && listed(rules->unwritable, detail));
     case SqlAction::Other:
         return false;
     }
@@ -215,11 +229,13 @@ public:
     void guard(bool on)
     {
         if (!on) return m_db.setAuthorizer({});
+        QByteArray name = m_access == Access::ReadOnly ? QByteArrayLiteral("tsql read") : QByteArrayLiteral("tsql write");
+        if (m_limits.tables) name += ' ' + m_limits.tables->key;
         m_db.setAuthorizer(
-            [access = m_access](server::SqlAction action, const char *detail) {
-                return authorize(access, action, detail);
+            [access = m_access, rules = m_limits.tables](server::SqlAction action, const char *detail) {
+                return authorize(access, rules.get(), action, detail);
             },
-            m_access == Access::ReadOnly ? QByteArrayLiteral("tsql read") : QByteArrayLiteral("tsql write"));
+            name);
     }
 
     BatchResult result;
@@ -351,16 +367,18 @@ void install(const server::Database &db)
     connections().remove(db.connection());   // a new connection where an old one was
 }
 
-bool readsOnly(const server::Database &db, const QString &text)
+bool readsOnly(const server::Database &db, const QString &text, const ResultLimits &limits)
 {
-    return writesOf(translated(*schemaOf(db), text)->statements) == 0;
+    return writesOf(translated(*schemaOf(db), text, limits)->statements) == 0;
 }
 
 BatchResult run(const server::Database &db, const QString &text, Access access, ProcedureHost *procedures,
                 ResultLimits limits)
 {
+    std::optional<server::TimeLimit> timeLimit;
+    if (limits.deadline != std::chrono::steady_clock::time_point{}) timeLimit.emplace(db, limits.deadline);
     const std::shared_ptr<Schema> schema = schemaOf(db);
-    const std::shared_ptr<const Translation> batch = translated(*schema, text);
+    const std::shared_ptr<const Translation> batch = translated(*schema, text, limits);
     Runner runner(db, access, procedures, limits);
     runner.result.code = -2;
     // A transaction of our own (a savepoint inside the caller's): a failing batch takes

@@ -4,11 +4,14 @@
 
 #include "Database.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,11 +47,26 @@ public:
 // server's memory holds the rows, not as the wire carries them. With a window, a batch
 // that is one query answers the rows of its first window and leaves the rest to be read
 // as they are asked for (BatchResult::rest); the limits count the whole result.
+// The text itself may be refused for its size before it is parsed, and translating and
+// running it stop at the deadline (a statement interrupted as a TimeLimit stops it).
+// The tables an operator's client SQL may not write or read beyond the engine's own rules
+// (his rights decide them), with a name for this set of rules: statements prepared under
+// one set are kept for that set only.
+struct TableRules {
+    QSet<QString> unwritable;   // upper-case table names
+    QSet<QString> unreadable;
+    QHash<QString, QString> rowFilters;   // the rows of a table he may read (see translate())
+    QByteArray key;
+};
+
 struct ResultLimits {
     qint64 maxRows = 0;
     qint64 maxBytes = 0;
     qint64 windowRows = 0;
     qint64 windowBytes = 0;
+    qint64 maxTextChars = 0;
+    std::chrono::steady_clock::time_point deadline{};
+    std::shared_ptr<const TableRules> tables{};   // none: the engine's rules alone
 };
 
 // ReadOnly batches run under an SQLite authorizer that lets only reads through, and
@@ -110,7 +128,7 @@ BatchResult run(const server::Database &db, const QString &text, Access access, 
                 ResultLimits limits = {});
 
 // True when the batch cannot change data: no INSERT, UPDATE, DELETE, SELECT INTO or EXEC.
-// Throws Error for a text that does not translate.
-bool readsOnly(const server::Database &db, const QString &text);
+// Throws Error for a text that does not translate (or past the limits' size and deadline).
+bool readsOnly(const server::Database &db, const QString &text, const ResultLimits &limits = {});
 
 } // namespace tsql

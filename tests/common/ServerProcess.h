@@ -45,6 +45,7 @@ public:
     QStringList extraArguments;
 
     quint16 port() const { return m_port; }
+    qint64 processId() const { return m_process.processId(); }
     QString dataFolder() const { return m_dir.path(); }
     static QString binary();
 

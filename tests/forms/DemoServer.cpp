@@ -1,6 +1,8 @@
 #include "DemoServer.h"
 
 #include "ClientConfig.h"
+#include "Database.h"
+#include "TsqlEngine.h"
 #include "PrintButton.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
@@ -28,9 +30,11 @@ void DemoServerTest::TearDown()
 
 void DemoServerTest::Exec(const QString &sql)
 {
-    int result = -1;
-    dm->GetAppServer().ExecSql(sql, result);
-    ASSERT_EQ(result, 0) << sql.toStdString();
+    server::Database db;
+    db.open(server.dataFolder() + QStringLiteral("/sets/Demo.db"), false);
+    tsql::install(db);
+    server::ServerWrite serverRows(db);
+    db.executeScript(sql);
 }
 
 QString QueryScalar(TDataModule1 &dm, const QString &sql)

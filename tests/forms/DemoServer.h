@@ -20,7 +20,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs SQL on the server as the logged-in administrator.
+    // Writes the set's tables as the server's own code does (the periods and options belong
+    // to the server's operations: client SQL may not write them), in SQLite's SQL.
     void Exec(const QString &sql);
     // The first column of the first row of a query ("" when none).
     QString Scalar(const QString &sql);

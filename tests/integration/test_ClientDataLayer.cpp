@@ -106,11 +106,11 @@ TEST_F(ClientDataLayer, OpenSqlIntoDataSet)
     EXPECT_FALSE(OpenSqlIntoDataSet("select 3 as ID where 1 = 0", &own));   // -2: no rows
     // A batch answering its row count, 1, is a server result of 1: not success here.
     int result = -99;
-    dm.GetAppServer().OpenQuery("insert into AAAAAHJ (Name) values ('甲组') select @@rowcount", result);
+    dm.GetAppServer().OpenQuery("insert into AAAAAHB (Abstract) values ('甲组') select @@rowcount", result);
     ASSERT_EQ(result, 1);
-    EXPECT_FALSE(OpenSqlIntoDataSet("insert into AAAAAHJ (Name) values ('乙组') select @@rowcount", nullptr));
-    EXPECT_FALSE(OpenSqlIntoDataSet("update AAAAAHJ set Description = 'x' where Name = '乙组' select @@rowcount", &own));
-    EXPECT_TRUE(OpenSqlIntoDataSet("select Name, Description from AAAAAHJ where Name like '%组' order by Name",
+    EXPECT_FALSE(OpenSqlIntoDataSet("insert into AAAAAHB (Abstract) values ('乙组') select @@rowcount", nullptr));
+    EXPECT_FALSE(OpenSqlIntoDataSet("update AAAAAHB set CodeName = 'x' where Abstract = '乙组' select @@rowcount", &own));
+    EXPECT_TRUE(OpenSqlIntoDataSet("select Abstract, CodeName from AAAAAHB where Abstract like '%组' order by Abstract",
                                    &own));
     EXPECT_EQ(own.RecordCount(), 2);
 }

@@ -2,7 +2,9 @@
 // A real VornServerAll holding the demonstration set, shared by the tests of a suite, and a
 // data module logged in to it as the operator "00000".
 
+#include "Database.h"
 #include "ServerProcess.h"
+#include "TsqlEngine.h"
 
 #include "QueryDataSet.h"
 #include "uDataModule1.h"
@@ -45,6 +47,16 @@ protected:
         int result = 0;
         dm->GetAppServer().ExecSql(sql, result);
         ASSERT_GE(result, -100) << sql.toStdString();
+    }
+    // Writes the set's tables as the server's own code does, in SQLite's SQL: for the
+    // tables client SQL may not write (vouchers and their lines).
+    void ExecAsServer(const QString &sql)
+    {
+        server::Database db;
+        db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
+        tsql::install(db);
+        server::ServerWrite serverRows(db);
+        db.executeScript(sql);
     }
     // The values of one column of a data set, in order.
     static QStringList Column(TClientDataSet *ds, const QString &name)

@@ -210,9 +210,9 @@ TEST_F(BasicInfoList, DeleteAndClassifyAnswerTheirRefusals)
     Exec("UPDATE AAAAAGE SET DEBIT00 = 5 WHERE SelfID = '0000100006'");
     Exec("INSERT INTO AAAAAGP (AccountID, DEBIT00) VALUES ('0000100007', 3)");
     Exec("UPDATE AAAAABY SET ReceiveSumTo = 100 WHERE SelfID = '0000100002'");
-    Exec("INSERT INTO AAAAAHR (BillID, Period) VALUES (901, 1)");
-    Exec("INSERT INTO AAAAAHO (BillID, Period, AccountID, ClientID, PersonID, SettleID, DEBITTOTAL) "
-         "VALUES (901, 1, '0000100005', '0000100003', '00005', '00002', 10)");
+    ExecAsServer("INSERT INTO AAAAAHR (BillID, Period) VALUES (901, 1);"
+                 "INSERT INTO AAAAAHO (BillID, Period, AccountID, ClientID, PersonID, SettleID, DEBITTOTAL) "
+                 "VALUES (901, 1, '0000100005', '0000100003', '00005', '00002', 100000)");
     struct Case {
         const char *what, *id, *table;
         int deleted, classified;

@@ -6,6 +6,7 @@
 
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -59,6 +60,16 @@ private:
 };
 
 QVariant paramValue(const QList<wire::Param> &params, const QString &name);
+// The error code the server answered a call with, or nothing when it was carried out.
+inline std::optional<wire::ErrorCode> refusalOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const wire::ServerError &e) {
+        return e.code();
+    }
+    return std::nullopt;
+}
 // The value of a named column in a row of a packet (names compare case-blind).
 QVariant cell(const wire::DataPacket &packet, int row, const QString &column);
 

@@ -154,7 +154,9 @@ TEST_F(AccountSetContent, ClientSqlCannotChangeTheParametersTheServerOwns)
     }
     EXPECT_EQ(cell(client->queryRows(QStringLiteral("select Value from AAAAAHJ where Name = 'INIOVER'")), 0, "Value").toString(),
               QStringLiteral("0"));
-    EXPECT_GE(client->execSql(QStringLiteral("update AAAAAHJ set Value = '测试公司' where Name = 'CO_ShortName'")), 0);
+    // The parameters a client may set go through WriteSystemValue; client SQL writes none.
+    EXPECT_THROW(client->execSql(QStringLiteral("update AAAAAHJ set Value = '测试公司' where Name = 'CO_ShortName'")),
+                 ServerError);
 }
 
 TEST_F(AccountSetContent, DemoSetHasMasterDataAndOperators)

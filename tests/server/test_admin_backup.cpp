@@ -36,13 +36,13 @@ protected:
 
     int markers(ServerTestClient &c, const QString &like = QStringLiteral("Mark%"))
     {
-        return c.queryRows(QStringLiteral("select count(*) from AAAAAHJ where Name like '%1'").arg(like))
+        return c.queryRows(QStringLiteral("select count(*) from AAAAAHB where Abstract like '%1'").arg(like))
             .rows.value(0).value(0).toInt();
     }
 
     void addMarker(ServerTestClient &c, const QString &name)
     {
-        ASSERT_GE(c.execSql(QStringLiteral("insert into AAAAAHJ (Name, Value) values ('%1', 'x')").arg(name)), 0);
+        ASSERT_GE(c.execSql(QStringLiteral("insert into AAAAAHB (Abstract, CodeName) values ('%1', 'x')").arg(name)), 0);
     }
 
     QString backupPath(const QString &name) { return folderTextBeforeLogin(server, QStringLiteral("Backup")) + '\\' + name; }
@@ -54,7 +54,7 @@ protected:
         server::Database db;
         db.open(server.dataFolder() + "/sets/" + set + ".db", false);
         tsql::install(db);
-        const int rows = db.query(QStringLiteral("SELECT COUNT(*) FROM AAAAAHJ WHERE Name LIKE ?"), {like})
+        const int rows = db.query(QStringLiteral("SELECT COUNT(*) FROM AAAAAHB WHERE Abstract LIKE ?"), {like})
                              .rows.value(0).value(0).toInt();
         return {db.integrityProblems(), rows};
     }
@@ -155,7 +155,7 @@ TEST_F(AdminBackup, BackupWhileFourSessionsWrite)
             if (!c.connectTo(server) || !c.logIn(QStringLiteral("Books")))
                 return;
             for (int i = 0; !stop; ++i) {
-                if (c.execSql(QStringLiteral("insert into AAAAAHJ (Name, Value) values ('W%1_%2', 'x')").arg(w).arg(i)) < 0)
+                if (c.execSql(QStringLiteral("insert into AAAAAHB (Abstract, CodeName) values ('W%1_%2', 'x')").arg(w).arg(i)) < 0)
                     return;
                 committed[w] = i + 1;
             }
@@ -251,7 +251,7 @@ TEST_F(AdminBackup, CrashDuringRestoreLeavesOneWholeSet)
         ASSERT_TRUE(started);
         client = logIn(QStringLiteral("Books"));
         ASSERT_TRUE(client);
-        ASSERT_GE(client->execSql(QStringLiteral("delete from AAAAAHJ where Name = 'Mark3'")), 0);
+        ASSERT_GE(client->execSql(QStringLiteral("delete from AAAAAHB where Abstract = 'Mark3'")), 0);
         if (markers(*client) == 1)
             addMarker(*client, QStringLiteral("Mark2"));
         addMarker(*client, QStringLiteral("Mark3"));

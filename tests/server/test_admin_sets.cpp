@@ -99,10 +99,38 @@ TEST_F(AdminSets, DemonstrationSetBeforeTheLogin)
                          QStringLiteral("x")),
                  ServerError);
 
-    ASSERT_EQ(restore(client, QStringLiteral("Demo2"), folder + QStringLiteral("\\Demo"), QStringLiteral("演示二")), 0);
-    EXPECT_EQ(restore(client, QStringLiteral("Demo2"), folder + QStringLiteral("\\Demo"), QStringLiteral("演示二")), -2);
-    EXPECT_EQ(restore(client, QStringLiteral("Demo"), folder + QStringLiteral("\\Demo"), QStringLiteral("演示")), -2);
-    EXPECT_EQ(restore(client, QStringLiteral("Demo3"), folder + QStringLiteral("\\Other"), QStringLiteral("x")), -1);
+    // Before a login the demonstration restore makes the set "Demo" alone, one try per few seconds.
+    try {
+        restore(client, QStringLiteral("Demo2"), folder + QStringLiteral("\\Demo"), QStringLiteral("演示二"));
+        ADD_FAILURE() << "a set other than Demo was made before the login";
+    } catch (const ServerError &e) {
+        EXPECT_EQ(e.code(), wire::ErrorCode::Refused);
+    }
+    try {
+        restore(client, QStringLiteral("Demo"), folder + QStringLiteral("\\Demo"), QStringLiteral("演示"));
+        ADD_FAILURE() << "a second demonstration restore was not held back";
+    } catch (const ServerError &e) {
+        EXPECT_EQ(e.code(), wire::ErrorCode::Limit);
+    }
+    EXPECT_EQ(setId(server, QStringLiteral("Demo2")), -1);
+    // A server without the set makes it once.
+    ServerProcess bare;
+    ASSERT_TRUE(bare.start());
+    ServerTestClient first;
+    ASSERT_TRUE(first.connectTo(bare));
+    ASSERT_EQ(first.openProductSession(), 0);
+    ASSERT_EQ(first.openAccountSet(QStringLiteral("Master")), 0);
+    EXPECT_EQ(restore(first, QStringLiteral("demo"), folderTextBeforeLogin(bare, QStringLiteral("Demo")) + "\\Demo",
+                      QStringLiteral("演示")), 0);
+    EXPECT_GT(setId(bare, QStringLiteral("Demo")), 0);
+
+    // The administrator, logged in, restores it under any new name.
+    ServerTestClient admin;
+    ASSERT_TRUE(admin.connectTo(server));
+    ASSERT_TRUE(admin.logIn(QStringLiteral("Demo")));
+    ASSERT_EQ(restore(admin, QStringLiteral("Demo2"), folder + QStringLiteral("\\Demo"), QStringLiteral("演示二")), 0);
+    EXPECT_EQ(restore(admin, QStringLiteral("Demo2"), folder + QStringLiteral("\\Demo"), QStringLiteral("演示二")), -2);
+    EXPECT_EQ(restore(admin, QStringLiteral("Demo3"), folder + QStringLiteral("\\Other"), QStringLiteral("x")), -1);
     ServerTestClient demo2;
     ASSERT_TRUE(demo2.connectTo(server));
     ASSERT_TRUE(demo2.logIn(QStringLiteral("Demo2")));

@@ -150,3 +150,38 @@ TEST_F(ConnectionLimits, NoLoginInTimeAndIdleSessionsAreClosed)
     EXPECT_TRUE(busy.isAlive());
     EXPECT_EQ(busy.openQuery(QStringLiteral("select 1")), 0);
 }
+
+TEST_F(ConnectionLimits, IdleSessionsGiveTheirPlaceUpWhenPlacesRunShort)
+{
+    start({QStringLiteral("--max-connections"), QStringLiteral("3"), QStringLiteral("--login-timeout"), QStringLiteral("1")});
+    std::vector<std::unique_ptr<ServerTestClient>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(std::make_unique<ServerTestClient>());
+        ASSERT_TRUE(idle.back()->connectTo(server));
+        ASSERT_TRUE(idle.back()->logIn(QStringLiteral("Books")));
+    }
+    // Once the sessions have been idle longer than a login may take, a newcomer gets in.
+    const QDeadlineTimer deadline(15000);
+    bool in = false;
+    while (!in && !deadline.hasExpired()) {
+        ServerTestClient newcomer;
+        try {
+            in = newcomer.connectTo(server) && newcomer.logIn(QStringLiteral("Books"));
+        } catch (const wire::WireError &) {
+            in = false;   // turned away: no session idle long enough yet
+        }
+        if (!in)
+            QThread::msleep(200);
+    }
+    EXPECT_TRUE(in);
+    int gone = 0;
+    for (auto &c : idle) {
+        try {
+            c->execSql(QStringLiteral("select 1"));
+        } catch (const wire::WireError &) {
+            ++gone;
+        }
+    }
+    EXPECT_GE(gone, 1);
+    EXPECT_LE(gone, 2);
+}

@@ -1,6 +1,8 @@
 // The application core's procedures on the wire, against sets with the standard content.
 
+#include "Database.h"
 #include "ServerTestClient.h"
+#include "TsqlEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +60,12 @@ TEST_F(CoreProcedures, OptionsAreReadAndEveryNumberFromOneToHundredIsWritten)
     EXPECT_EQ(execute(QStringLiteral("AAAABFM"), option(95, 1)), 0);
 
     // A missing option row is made again rather than failing the loop.
-    ASSERT_GE(client->execSql(QStringLiteral("delete from AAAAAHK where ConID = 40")), 0);
+    {
+        server::Database db;
+        db.open(server->dataFolder() + QStringLiteral("/sets/Books.db"), false);
+        tsql::install(db);
+        db.execute(QStringLiteral("DELETE FROM AAAAAHK WHERE ConID = 40"));
+    }
     EXPECT_EQ(execute(QStringLiteral("AAAABFM"), option(40, 1)), 0);
     EXPECT_EQ(cell(client->queryRows(QStringLiteral("select Stats from AAAAAHK where ConID = 40")), 0, "Stats").toInt(), 1);
 }

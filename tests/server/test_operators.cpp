@@ -265,3 +265,81 @@ TEST_F(Operators, AnEmptyPasswordIsRefusedFromAnotherMachine)
     // The same operators still log in without a password on the machine itself.
     EXPECT_EQ(loginResult(QStringLiteral("00002"), QString()), 0);
 }
+
+TEST_F(Operators, ChangingAnOperatorEndsHisSessionsAndVoidsHisTickets)
+{
+    auto admin = as(QStringLiteral("00000"));
+    const auto setGroups = [&](const QString &groups) {
+        QVariantList args{QStringLiteral("00003"), groups, -9};
+        admin->invoke(QStringLiteral("SetOperatorGroups"), args, {2});
+        return args[2].toInt();
+    };
+    const struct {
+        const char *what;
+        std::function<int()> change;
+    } changes[] = {
+        {"another password", [&] { return request(*admin, 2, QStringLiteral("00003"), QString(), QStringLiteral("neu-1")); }},
+        {"other groups", [&] { return setGroups(QString()); }},
+        {"removed", [&] { return request(*admin, 4, QStringLiteral("00003")); }},
+    };
+    QString password;
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        auto clerk = as(QStringLiteral("00003"), password);
+        const QString ticket = clerk->resumeTicket;
+        ASSERT_FALSE(ticket.isEmpty());
+        ASSERT_EQ(c.change(), 0);
+        password = QStringLiteral("neu-1");
+        try {
+            clerk->execSql(QStringLiteral("select 1"));
+            ADD_FAILURE() << "the changed operator's session went on";
+        } catch (const ServerError &e) {
+            EXPECT_EQ(e.code(), wire::ErrorCode::NotLoggedIn);
+        }
+        ServerTestClient again;
+        ASSERT_TRUE(again.connectTo(server));
+        ASSERT_EQ(again.openProductSession(), 0);
+        ASSERT_EQ(again.openAccountSet(QStringLiteral("Demo")), 0);
+        EXPECT_EQ(again.resumeSession(ticket), -1);
+        // The administrator's own session goes on.
+        EXPECT_EQ(admin->execSql(QStringLiteral("select 1")), 0);
+    }
+}
+
+TEST_F(Operators, AnOperatorsOwnPasswordChangeEndsHisOtherSessionsOnly)
+{
+    auto here = as(QStringLiteral("00003"));
+    const QString ownTicket = here->resumeTicket;
+    auto there = as(QStringLiteral("00003"));
+    const QString oldTicket = there->resumeTicket;
+    const QList<wire::Param> p = here->runProcedure(
+        QStringLiteral("AAAABIH"),
+        {{"@szOperatorID", "00003"}, {"@szOldPassword", ""}, {"@szNewPassword", "neu-2"}});
+    ASSERT_EQ(p.value(0).value.toInt(), 0);
+    EXPECT_EQ(here->execSql(QStringLiteral("select 1")), 0);
+    EXPECT_THROW(there->execSql(QStringLiteral("select 1")), ServerError);
+    ServerTestClient again;
+    ASSERT_TRUE(again.connectTo(server));
+    ASSERT_EQ(again.openProductSession(), 0);
+    ASSERT_EQ(again.openAccountSet(QStringLiteral("Demo")), 0);
+    EXPECT_EQ(again.resumeSession(oldTicket), -1);
+    EXPECT_EQ(again.resumeSession(ownTicket), 0) << "his own session's ticket still resumes it";
+}
+
+TEST_F(Operators, SpelledIdsAreTheOperatorTheyName)
+{
+    auto supervisor = as(QStringLiteral("00002"));
+    const auto setGroups = [&](const QString &id) {
+        QVariantList args{id, QStringLiteral("1"), -9};
+        supervisor->invoke(QStringLiteral("SetOperatorGroups"), args, {2});
+        return args[2].toInt();
+    };
+    // Full-width digits and trailing blanks name the administrator too: never in a group.
+    EXPECT_EQ(setGroups(QStringLiteral("０００００")), -1);
+    EXPECT_EQ(setGroups(QStringLiteral("00000 ")), -1);
+    EXPECT_EQ(setGroups(QStringLiteral("０００03 ")), 0);
+    const wire::DataPacket members = supervisor->queryRows(QStringLiteral("select UserId from AAAAAGZ order by UserId"));
+    ASSERT_EQ(members.rows.size(), 2);
+    EXPECT_EQ(members.rows[0][0].toString(), QStringLiteral("00002"));
+    EXPECT_EQ(members.rows[1][0].toString(), QStringLiteral("00003")) << "stored as the operator's own id";
+}

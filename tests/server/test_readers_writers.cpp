@@ -3,6 +3,7 @@
 
 #include "Database.h"
 #include "ServerTestClient.h"
+#include "TsqlEngine.h"
 
 #include <QHash>
 #include <QThread>
@@ -16,15 +17,25 @@ namespace {
 
 // Counting 100^4 rows keeps the engine busy for seconds.
 const QString kSlowCondition = QStringLiteral(
-    "(select count(*) from AAAAAHK a, AAAAAHK b, AAAAAHK c, AAAAAHK d) > 0");
+    "(select count(*) from ScratchRows a, ScratchRows b, ScratchRows c, ScratchRows d) > 0");
 const QString kRunaway = QStringLiteral(
-    "select count(*) from AAAAAHK a, AAAAAHK b, AAAAAHK c, AAAAAHK d, AAAAAHK e");
+    "select count(*) from ScratchRows a, ScratchRows b, ScratchRows c, ScratchRows d, ScratchRows e");
 
 class ReadersAndWriters : public ::testing::Test {
 protected:
     void start(const QStringList &limits = {})
     {
         ASSERT_TRUE(server.createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套")));
+        {
+            // A hundred rows client SQL may write (the options it may not).
+            server::Database db;
+            db.open(server.dataFolder() + QStringLiteral("/sets/Books.db"), false);
+            tsql::install(db);
+            const QString options =
+                db.query(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'AAAAAHK'")).rows[0][0].toString();
+            db.executeScript(QString(options).replace(QStringLiteral("AAAAAHK"), QStringLiteral("ScratchRows"))
+                             + QStringLiteral(";INSERT INTO ScratchRows SELECT * FROM AAAAAHK;"));
+        }
         server.extraArguments = limits;
         ASSERT_TRUE(server.start());
     }
@@ -62,19 +73,19 @@ TEST_F(ReadersAndWriters, ReadersGoOnWhileAWriterHoldsTheLock)
 
     std::atomic<bool> written = false;
     std::thread write([&] {
-        EXPECT_EQ(writer->execSql(QStringLiteral("update AAAAAHK set Stats = 7 where ") + kSlowCondition), 0);
+        EXPECT_EQ(writer->execSql(QStringLiteral("update ScratchRows set Stats = 7 where ") + kSlowCondition), 0);
         written = true;
     });
     QThread::msleep(300);   // the writer has taken the write lock by now
     for (auto &reader : readers) {
         // Each reader is answered from the last committed state while the write runs.
-        const wire::DataPacket rows = reader->queryRows(QStringLiteral("select count(*) from AAAAAHK where Stats = 7"));
+        const wire::DataPacket rows = reader->queryRows(QStringLiteral("select count(*) from ScratchRows where Stats = 7"));
         ASSERT_EQ(rows.rows.size(), 1);
         EXPECT_EQ(rows.rows[0][0].toInt(), 0);
         EXPECT_FALSE(written) << "a reader waited for the writer";
     }
     write.join();
-    const wire::DataPacket after = readers[0]->queryRows(QStringLiteral("select count(*) from AAAAAHK where Stats = 7"));
+    const wire::DataPacket after = readers[0]->queryRows(QStringLiteral("select count(*) from ScratchRows where Stats = 7"));
     EXPECT_EQ(after.rows.value(0).value(0).toInt(), 100);
 }
 
@@ -82,9 +93,9 @@ TEST_F(ReadersAndWriters, OpenQueryStillWritesWhenItsTextChangesData)
 {
     start();
     auto client = loggedIn();
-    EXPECT_EQ(client->openQuery(QStringLiteral("update AAAAAHK set Stats = 3 where ConID = 1")), 0);
-    EXPECT_EQ(client->openQuery(QStringLiteral("update AAAAAHK set Stats = 3 where ConID = 2 select @@rowcount")), 1);
-    EXPECT_EQ(client->queryRows(QStringLiteral("select ConID from AAAAAHK where Stats = 3")).rows.size(), 2);
+    EXPECT_EQ(client->openQuery(QStringLiteral("update ScratchRows set Stats = 3 where ConID = 1")), 0);
+    EXPECT_EQ(client->openQuery(QStringLiteral("update ScratchRows set Stats = 3 where ConID = 2 select @@rowcount")), 1);
+    EXPECT_EQ(client->queryRows(QStringLiteral("select ConID from ScratchRows where Stats = 3")).rows.size(), 2);
 }
 
 TEST_F(ReadersAndWriters, RunawayAndOversizedResultsAreStoppedAndTheSessionLives)
@@ -95,27 +106,27 @@ TEST_F(ReadersAndWriters, RunawayAndOversizedResultsAreStoppedAndTheSessionLives
     auto other = loggedIn();
     EXPECT_EQ(failureOf([&] { client->openQuery(kRunaway); }), wire::ErrorCode::Limit);
     // A runaway write is stopped too, and leaves nothing written nor locked.
-    EXPECT_EQ(failureOf([&] { client->execSql(QStringLiteral("update AAAAAHK set Stats = 9 where (%1) > 0").arg(kRunaway)); }),
+    EXPECT_EQ(failureOf([&] { client->execSql(QStringLiteral("update ScratchRows set Stats = 9 where (%1) > 0").arg(kRunaway)); }),
               wire::ErrorCode::Limit);
-    EXPECT_EQ(other->execSql(QStringLiteral("update AAAAAHK set Stats = 1 where ConID = 5")), 0);
-    EXPECT_EQ(client->queryRows(QStringLiteral("select count(*) from AAAAAHK where Stats = 9")).rows[0][0].toInt(), 0);
+    EXPECT_EQ(other->execSql(QStringLiteral("update ScratchRows set Stats = 1 where ConID = 5")), 0);
+    EXPECT_EQ(client->queryRows(QStringLiteral("select count(*) from ScratchRows where Stats = 9")).rows[0][0].toInt(), 0);
 
-    EXPECT_EQ(failureOf([&] { client->openQuery(QStringLiteral("select a.ConID from AAAAAHK a, AAAAAHK b")); }),
+    EXPECT_EQ(failureOf([&] { client->openQuery(QStringLiteral("select a.ConID from ScratchRows a, ScratchRows b")); }),
               wire::ErrorCode::Limit);
-    EXPECT_EQ(failureOf([&] { client->openQuery(QStringLiteral("select replicate('x', 20000) from AAAAAHK")); }),
+    EXPECT_EQ(failureOf([&] { client->openQuery(QStringLiteral("select replicate('x', 20000) from ScratchRows")); }),
               wire::ErrorCode::Limit);
     EXPECT_EQ(failureOf([&] { client->openQuery(QStringLiteral("select Nothing from NoSuchTable")); }),
               wire::ErrorCode::Sql);
     // Within the limits everything is served, to this client and the other one.
-    EXPECT_EQ(client->queryRows(QStringLiteral("select a.ConID from AAAAAHK a, AAAAAHK b where b.ConID < 10")).rows.size(), 900);
-    EXPECT_EQ(other->queryRows(QStringLiteral("select replicate('x', 2000) from AAAAAHK")).rows.size(), 100);
+    EXPECT_EQ(client->queryRows(QStringLiteral("select a.ConID from ScratchRows a, ScratchRows b where b.ConID < 10")).rows.size(), 900);
+    EXPECT_EQ(other->queryRows(QStringLiteral("select replicate('x', 2000) from ScratchRows")).rows.size(), 100);
 }
 
 namespace {
 
 // 100 × 100 × 5 rows in a known order: a result of several chunks.
 const QString kLarge = QStringLiteral(
-    "select a.ConID, b.ConID, c.ConID, b.Stats from AAAAAHK a, AAAAAHK b, AAAAAHK c where c.ConID <= 5 "
+    "select a.ConID, b.ConID, c.ConID, b.Stats from ScratchRows a, ScratchRows b, ScratchRows c where c.ConID <= 5 "
     "order by a.ConID, b.ConID, c.ConID");
 constexpr int kLargeRows = 100 * 100 * 5;
 
@@ -153,7 +164,7 @@ TEST_F(ReadersAndWriters, FetchAllReturnsEveryRowOfManyChunksInOrder)
     start();
     auto client = loggedIn();
     QList<qint64> ids;
-    for (const QVariantList &row : client->queryRows(QStringLiteral("select ConID from AAAAAHK order by ConID")).rows)
+    for (const QVariantList &row : client->queryRows(QStringLiteral("select ConID from ScratchRows order by ConID")).rows)
         ids << row[0].toLongLong();
     ASSERT_EQ(ids.size(), 100);
 
@@ -198,7 +209,7 @@ TEST_F(ReadersAndWriters, RowsOfLaterChunksCarryTheValuesAndTypesOfTheFirst)
     const wire::DataPacket rows = client->queryRows(QStringLiteral(
         "select a.ConID, a.ShortName, 7 as n, 2.5 as f, 'abc' as t, N'银行存款' as c, null as z, "
         "cast(12.34 as money) as m, cast('2026-12-14' as datetime) as d, a.Stats * 0.5 + a.ConID as h "
-        "from AAAAAHK a, AAAAAHK b, AAAAAHK c where a.ConID <= 3 order by b.ConID, c.ConID, a.ConID"));
+        "from ScratchRows a, ScratchRows b, ScratchRows c where a.ConID <= 3 order by b.ConID, c.ConID, a.ConID"));
     ASSERT_EQ(rows.rows.size(), 3 * 100 * 100);
     QHash<qint64, QVariantList> firstOfKind;
     for (const QVariantList &row : rows.rows.mid(0, 3))
@@ -230,8 +241,8 @@ TEST_F(ReadersAndWriters, AnOpenReadNeitherBlocksWritersNorSeesThemAndIsLetGoWhe
 
     // The writer goes on at once while the read is open half-way.
     writer->setTimeout(5000);
-    EXPECT_EQ(writer->execSql(QStringLiteral("update AAAAAHK set Stats = 42")), 0);
-    EXPECT_EQ(writer->queryRows(QStringLiteral("select count(*) from AAAAAHK where Stats = 42")).rows[0][0].toInt(), 100);
+    EXPECT_EQ(writer->execSql(QStringLiteral("update ScratchRows set Stats = 42")), 0);
+    EXPECT_EQ(writer->queryRows(QStringLiteral("select count(*) from ScratchRows where Stats = 42")).rows[0][0].toInt(), 100);
     // The open read keeps its snapshot, and holds the journal's newer frames out of the file.
     const Checkpoint held = checkpoint(server);
     EXPECT_LT(held.copied, held.frames);
@@ -241,14 +252,14 @@ TEST_F(ReadersAndWriters, AnOpenReadNeitherBlocksWritersNorSeesThemAndIsLetGoWhe
         ASSERT_NE(row[3].toInt(), 42);
 
     // The reader's own write, and its reads after it, see the new state.
-    EXPECT_EQ(reader->execSql(QStringLiteral("update AAAAAHK set Stats = 43 where Stats = 42")), 0);
-    EXPECT_EQ(reader->queryRows(QStringLiteral("select count(*) from AAAAAHK where Stats = 43")).rows[0][0].toInt(), 100);
+    EXPECT_EQ(reader->execSql(QStringLiteral("update ScratchRows set Stats = 43 where Stats = 42")), 0);
+    EXPECT_EQ(reader->queryRows(QStringLiteral("select count(*) from ScratchRows where Stats = 43")).rows[0][0].toInt(), 100);
     EXPECT_TRUE(checkpointsWhole(server)) << "a new query let go of the old one";
 
     // Closed by the client half-way: let go at once.
     ASSERT_EQ(reader->openQuery(kLarge), 0);
     ASSERT_TRUE(reader->getRecords(QStringLiteral("QueryProvider"), {}, {}, 10).more);
-    EXPECT_EQ(writer->execSql(QStringLiteral("update AAAAAHK set Stats = 44")), 0);
+    EXPECT_EQ(writer->execSql(QStringLiteral("update ScratchRows set Stats = 44")), 0);
     EXPECT_LT(checkpoint(server).copied, checkpoint(server).frames);
     reader->closeRows(QStringLiteral("QueryProvider"));
     EXPECT_TRUE(checkpointsWhole(server)) << "a closed query holds its snapshot";
@@ -257,7 +268,7 @@ TEST_F(ReadersAndWriters, AnOpenReadNeitherBlocksWritersNorSeesThemAndIsLetGoWhe
     // Abandoned by a client that went away: let go as the server sees the connection end.
     ASSERT_EQ(reader->openQuery(kLarge), 0);
     ASSERT_TRUE(reader->getRecords(QStringLiteral("QueryProvider"), {}, {}, 10).more);
-    EXPECT_EQ(writer->execSql(QStringLiteral("update AAAAAHK set Stats = 45")), 0);
+    EXPECT_EQ(writer->execSql(QStringLiteral("update ScratchRows set Stats = 45")), 0);
     EXPECT_LT(checkpoint(server).copied, checkpoint(server).frames);
     reader->close();
     EXPECT_TRUE(checkpointsWhole(server)) << "a disconnected client's query holds its snapshot";
@@ -268,16 +279,16 @@ TEST_F(ReadersAndWriters, TheRowCapCountsEveryChunkOfAResult)
     start({QStringLiteral("--max-rows"), QStringLiteral("30000")});
     auto client = loggedIn();
     // More rows than one chunk, fewer than the cap: served whole.
-    EXPECT_EQ(client->queryRows(QStringLiteral("select a.ConID, b.ConID, c.ConID from AAAAAHK a, AAAAAHK b, AAAAAHK c "
+    EXPECT_EQ(client->queryRows(QStringLiteral("select a.ConID, b.ConID, c.ConID from ScratchRows a, ScratchRows b, ScratchRows c "
                                                "where c.ConID <= 2"))
                   .rows.size(),
               20000);
-    EXPECT_EQ(client->queryRows(QStringLiteral("select a.ConID from AAAAAHK a, AAAAAHK b, AAAAAHK c where c.ConID <= 3"))
+    EXPECT_EQ(client->queryRows(QStringLiteral("select a.ConID from ScratchRows a, ScratchRows b, ScratchRows c where c.ConID <= 3"))
                   .rows.size(),
               30000);
     // Past the cap: the fetch that crosses it fails with the limit, and the session lives.
     ASSERT_EQ(client->openQuery(kLarge), 0);
     EXPECT_EQ(failureOf([&] { client->dataRequest(QStringLiteral("QueryProvider")); }), wire::ErrorCode::Limit);
     EXPECT_EQ(failureOf([&] { client->dataRequest(QStringLiteral("QueryProvider")); }), wire::ErrorCode::Refused);
-    EXPECT_EQ(client->queryRows(QStringLiteral("select count(*) from AAAAAHK")).rows[0][0].toInt(), 100);
+    EXPECT_EQ(client->queryRows(QStringLiteral("select count(*) from ScratchRows")).rows[0][0].toInt(), 100);
 }

@@ -35,6 +35,19 @@ protected:
         return c->resumeTicket;
     }
 
+    // ResumeSession's result once the address is no longer held back by wrong tickets that
+    // tests before presented (a refused presentation spends nothing).
+    static int resumeWhenAdmitted(ServerTestClient &c, const QString &ticket)
+    {
+        const QDeadlineTimer deadline(10000);
+        int result = c.resumeSession(ticket);
+        while (result != 0 && !deadline.hasExpired()) {
+            QThread::msleep(100);
+            result = c.resumeSession(ticket);
+        }
+        return result;
+    }
+
     static bool isLoggedIn(ServerTestClient &c)
     {
         try {
@@ -118,8 +131,29 @@ TEST_F(Resume, WrongTicketsAreRefused)
     QVariantList byValue{valid, 0};
     EXPECT_THROW(c->invoke(QStringLiteral("ResumeSession"), byValue), ServerError);
     EXPECT_FALSE(isLoggedIn(*c));
-    // None of these spent the good ticket.
-    EXPECT_EQ(c->resumeSession(valid), 0);
+    // None of these spent the good ticket; the address that presented them is held back a
+    // moment (a refused presentation spends nothing), then the good ticket resumes.
+    EXPECT_EQ(resumeWhenAdmitted(*c, valid), 0);
+}
+
+TEST_F(Resume, ForgedTicketsFromOneAddressAreHeldBack)
+{
+    const QString valid = logIn();
+    ASSERT_FALSE(valid.isEmpty());
+    auto c = reconnect();
+    ASSERT_TRUE(c);
+    const QString forged(43, u'A');
+    int refused = 0;
+    for (int i = 0; i < 200; ++i)
+        refused += c->resumeSession(forged) == -1 ? 1 : 0;
+    EXPECT_EQ(refused, 200);
+    // Three were looked up; the rest were turned away unread.
+    QFile log(server->dataFolder() + QStringLiteral("/VornServerAll.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_GE(text.count("resume ticket refused while throttled"), 190);
+    // The good ticket, unspent, resumes once the lock passes.
+    EXPECT_EQ(resumeWhenAdmitted(*c, valid), 0);
 }
 
 TEST_F(Resume, TicketBelongsToItsAccountSet)
@@ -203,7 +237,7 @@ TEST_F(Resume, EndedSessionLeavesItsTicketHalfAnHour)
     EXPECT_LE(expiresIn(), halfHour);
     auto c = reconnect();
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->resumeSession(ticket), 0);
+    EXPECT_EQ(resumeWhenAdmitted(*c, ticket), 0);
 }
 
 TEST_F(Resume, TicketOutlivesAServerRestartButNeverReachesTheLog)

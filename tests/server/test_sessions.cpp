@@ -241,15 +241,15 @@ TEST_F(Sessions, ClientSqlCannotTouchOperatorsOrGroupsAndFailsWhole)
 
     // A failing statement takes the whole operation back with it.
     try {
-        client.openQuery(QStringLiteral("insert into AAAAAHJ (Name) values ('一组') "
+        client.openQuery(QStringLiteral("insert into AAAAAHB (Abstract) values ('一组') "
                                         "insert into AAAAAGY (GroupA, GroupB) values (998, 999)"));
         ADD_FAILURE() << "a write of client SQL to the exclusive pairs was accepted";
     } catch (const ServerError &e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("用户组互斥"))) << e.what();
+        EXPECT_EQ(e.code(), wire::ErrorCode::Sql) << e.what();
     }
-    EXPECT_EQ(client.openQuery(QStringLiteral("select Name from AAAAAHJ where Name = '一组'")), -2);
-    EXPECT_GE(client.execSql(QStringLiteral("insert into AAAAAHJ (Name) values ('一组')")), 0);
-    EXPECT_EQ(client.openQuery(QStringLiteral("select Name from AAAAAHJ where Name = '一组'")), 0);
+    EXPECT_EQ(client.openQuery(QStringLiteral("select Abstract from AAAAAHB where Abstract = '一组'")), -2);
+    EXPECT_GE(client.execSql(QStringLiteral("insert into AAAAAHB (Abstract) values ('一组')")), 0);
+    EXPECT_EQ(client.openQuery(QStringLiteral("select Abstract from AAAAAHB where Abstract = '一组'")), 0);
 }
 
 namespace {

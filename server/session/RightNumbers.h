@@ -1,0 +1,34 @@
+#pragma once
+// The rights the server checks, by what they guard: one name per window or list whose right
+// the client asks for, so that an operation, a procedure and the policy of client SQL on a
+// table all name the same number. Register an operation or procedure with its right
+// (`.right = rights::kUnits`), or call Session::requireRight when the right depends on what
+// is asked.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace server::rights {
+
+inline constexpr int kOptions = 216;            // 系统配置
+inline constexpr int kWorkLog = 224;            // 系统日志: reading and clearing the operation log
+inline constexpr int kUnits = 313;              // 往来单位
+inline constexpr int kEmployees = 315;          // 职员
+inline constexpr int kDepartments = 317;        // 部门
+inline constexpr int kAreas = 318;              // 地区
+inline constexpr int kSubjects = 319;           // 会计科目
+inline constexpr int kSummaries = 320;          // 凭证摘要
+inline constexpr int kSettlementModes = 340;    // 结算方式
+inline constexpr int kProjects = 341;           // 项目
+inline constexpr int kCurrencies = 342;         // 外币资料
+inline constexpr int kCustomItems = 343;        // 自定义项目
+inline constexpr int kOwnVouchersOnly = 418;    // sees only the vouchers he made himself
+
+// The right that guards writing a master-data table (its list's right), by the table's
+// name as client SQL names it (case-blind); nothing for a table that is not master data.
+std::optional<int> listRightOfTable(const QString &table);
+// Every table listRightOfTable knows, upper-case.
+QStringList masterDataTables();
+
+} // namespace server::rights
