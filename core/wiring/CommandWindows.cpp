@@ -31,6 +31,7 @@
 #include "uSqlQuery.h"
 #include "uSystemWorkLog.h"
 #include "uUpdateForm.h"
+#include "uMainWindow.h"
 
 // One line per window, naming the command by its caption, e.g.
 //   RegisterCommandWindow(QStringLiteral("部门资料"),
@@ -92,11 +93,11 @@ void RegisterCommandWindows()
         return true;
     };
     RegisterMainWindowHook(TMainWindowEvent::AccountSetChanging, ClearPickerCache);
-    RegisterMainWindowHook(TMainWindowEvent::OperatorChanged, [] { LoadSystemOptions(); });
 
     // The login wizard's account-set buttons and the backup when the program closes.
     ShowCreateDataBaseHook = [] { ShowCreateDataBase(); };
     ShowDeleteDataBaseHook = [](int id) { ShowDeleteDataBase(id); };
     ShowDataBackupHook = [](const QString &kind) { ShowDataBackup(kind); };
     RunAutoBackupHook = [] { RunAutoBackup(); };
+    UpgradeDatabaseHook = [](QWidget *p) { return ShowUpgradeForm(1, p); };
 }
