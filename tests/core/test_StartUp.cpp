@@ -27,7 +27,7 @@ namespace {
 class StartUp : public LoggedInTest, public ::testing::WithParamInterface<LoginSet>
 {
 public:
-    StartUp() : LoggedInTest({.set = GetParam()}) {}
+    StartUp() : LoggedInTest(LoginOn(GetParam())) {}
 
 protected:
     // The options as the set stores them: ConID -> on.
@@ -151,7 +151,14 @@ namespace {
 class DatabaseVersion : public LoggedInTest
 {
 public:
-    DatabaseVersion() : LoggedInTest({.serverPerTest = true}) {}
+    DatabaseVersion()
+        : LoggedInTest([] {
+              LoginOptions options;
+              options.serverPerTest = true;
+              return options;
+          }())
+    {
+    }
 
 protected:
     void SetUp() override

@@ -27,7 +27,7 @@
 //
 //   class NewSetTest : public LoggedInTest {
 //   public:
-//       NewSetTest() : LoggedInTest({.set = LoginSet::NewStandard}) {}
+//       NewSetTest() : LoggedInTest(LoginOn(LoginSet::NewStandard)) {}
 //   };
 //
 // Modal questions during a test go through TMessageFormScript as everywhere; a message shown
@@ -61,6 +61,14 @@ struct LoginOptions {
     // A server of its own for each test instead of one for the suite.
     bool serverPerTest = false;
 };
+
+// The options of a login on that set, the others as their defaults.
+inline LoginOptions LoginOn(LoginSet set)
+{
+    LoginOptions options;
+    options.set = set;
+    return options;
+}
 
 // The first column of the first row of a query through that data module ("" when none).
 QString QueryScalar(TDataModule1 &dm, const QString &sql);
@@ -98,7 +106,15 @@ protected:
 
     // Runs SQL on the set through the client's own operation as the logged-in operator.
     void Exec(const QString &sql);
-    // The first column of the first row of a query ("" when none).
+    // The options of a login on that set, the others as their defaults.
+inline LoginOptions LoginOn(LoginSet set)
+{
+    LoginOptions options;
+    options.set = set;
+    return options;
+}
+
+// The first column of the first row of a query ("" when none).
     QString Scalar(const QString &sql);
     // The values of one column of a data set, in order.
     static QStringList Column(TClientDataSet *ds, const QString &name);
