@@ -1,6 +1,7 @@
 #include "uDataBackup.h"
 
 #include "AdminWork.h"
+#include "ServerMachine.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -102,12 +103,7 @@ void TfrmDataBackup::FormCreate()
     const bool demo = m_mode == QLatin1String("DEMO");
     // The login window's demonstration set comes before any login: the sub-folder alone
     // names the server's own.
-    QString root;
-    if (!demo) {
-        QVariant folder;
-        DataModule1->GetAppServer().GetServerFolder(0, folder);
-        root = folder.toString();
-    }
+    const QString root = demo ? QString() : GetBackupRootFolder();
     m_folder = root + u'\\' + (demo ? QStringLiteral("Demo") : QStringLiteral("Backup"));
     edtBackupFile->setText(DataModule1->GetAccountSetName() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     if (m_mode != QLatin1String("R1") && !demo)

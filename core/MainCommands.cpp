@@ -253,6 +253,12 @@ TCommandWindow CommandWindow(const QString &caption)
     return Windows().value(caption);
 }
 
+void ForgetCommandWindows()
+{
+    Windows().clear();
+    Hooks().clear();
+}
+
 void RegisterMainWindowHook(TMainWindowEvent event, std::function<void()> hook)
 {
     Hooks()[int(event)].append(std::move(hook));

@@ -52,6 +52,8 @@ using TCommandWindow = std::function<void(QWidget *parent)>;
 void RegisterCommandWindow(const QString &caption, TCommandWindow show);
 // The registered routine; empty when none.
 TCommandWindow CommandWindow(const QString &caption);
+// Forgets every registration and hook, so that registering again starts clean (tests).
+void ForgetCommandWindows();
 
 // Work of other subsystems that the main window's own commands run at fixed moments.
 enum class TMainWindowEvent {

@@ -786,16 +786,41 @@ void TfrmLogin::keyPressEvent(QKeyEvent *event)
     TfrmBaseForm::keyPressEvent(event);
 }
 
+namespace {
+
+std::function<void(TfrmLogin &)> &LoginWizardHook()
+{
+    static std::function<void(TfrmLogin &)> hook;
+    return hook;
+}
+
+bool RunWizard(TfrmLogin &wizard)
+{
+    if (const auto hook = LoginWizardHook()) {
+        wizard.show();
+        hook(wizard);
+        return wizard.result() == QDialog::Accepted;
+    }
+    return wizard.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+void SetLoginWizardHook(std::function<void(TfrmLogin &)> hook)
+{
+    LoginWizardHook() = std::move(hook);
+}
+
 bool RunLoginWizard(QWidget *parent)
 {
     TfrmLogin wizard(parent);
     wizard.PrepareForMode(DeploymentMode());
-    return wizard.exec() == QDialog::Accepted;
+    return RunWizard(wizard);
 }
 
 bool RunOfflineLogin(QWidget *parent)
 {
     TfrmLogin wizard(parent);
     wizard.PrepareForOfflineTwin();
-    return wizard.exec() == QDialog::Accepted;
+    return RunWizard(wizard);
 }

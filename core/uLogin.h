@@ -111,6 +111,9 @@ private:
 
 // Shows the wizard modally; true when it closed with the operator logged in.
 bool RunLoginWizard(QWidget *parent = nullptr);
+// Test seam: while set, RunLoginWizard and RunOfflineLogin show the prepared wizard without a
+// modal loop and hand it here; what the hook leaves accepted counts as logged in.
+void SetLoginWizardHook(std::function<void(TfrmLogin &)> hook);
 // The connection has opened the offline twin: the operator logs in to it on the wizard's
 // password page; true when he did.
 bool RunOfflineLogin(QWidget *parent = nullptr);

@@ -12,7 +12,9 @@
 #include "uAbout.h"
 #include "uAccSysCheck.h"
 #include "uBaseForm.h"
+#include "SharedLookups.h"
 #include "ShutDown.h"
+#include "SystemOptions.h"
 #include "uDataModule1.h"
 #include "uEditSkinSetup.h"
 #include "uLogin.h"
@@ -29,6 +31,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+
+std::function<bool(QWidget *parent)> UpgradeDatabaseHook;
 
 namespace {
 
@@ -237,6 +241,8 @@ void TfrmMainWindow::ChangeOperator()
     if (!ShowAccSysCheck(this))
         return;
     RunMainWindowHooks(TMainWindowEvent::OperatorChanged);
+    LoadSubjectDefaults();
+    LoadOptions();
     emit SessionChanged();
 }
 
@@ -324,12 +330,55 @@ void TfrmMainWindow::Timer1Timer()
         close();
         return;
     }
+    emit SessionChanged();
+    LoadSubjectDefaults();
     SetModuleSwitches();
+    ShowCompanyInCaption();
+    if (!CheckDatabaseVersion())
+        return;
+    LoadOptions();
+    emit StartedUp();
+}
+
+bool TfrmMainWindow::OfflineLogin()
+{
+    // The twin is a copy of this set kept by the server: its version is this set's.
+    if (!RunOfflineLogin(this))
+        return false;
+    emit SessionChanged();
+    LoadSubjectDefaults();
+    ShowCompanyInCaption();
+    LoadOptions();
+    return true;
+}
+
+void TfrmMainWindow::LoadSubjectDefaults()
+{
+    try {
+        if (LoadDefaultSubjectIDs())
+            return;
+    } catch (const std::exception &e) {
+        qCWarning(lcAppServer) << "default subjects not read:" << e.what();
+    }
+    qCWarning(lcAppServer) << "the default subjects of the set could not be read";
+}
+
+void TfrmMainWindow::LoadOptions()
+{
+    try {
+        if (LoadSystemOptions())
+            return;
+    } catch (const std::exception &e) {
+        qCWarning(lcAppServer) << "system options not read:" << e.what();
+    }
+    qCWarning(lcAppServer) << "the system options of the set could not be read";
+}
+
+void TfrmMainWindow::ShowCompanyInCaption()
+{
     setWindowTitle(ProductLineText());
     if (const auto company = ReadParameter(QStringLiteral("CO_LongName")); company && !company->isEmpty())
         setWindowTitle(windowTitle() + QStringLiteral("【") + *company + QStringLiteral("】"));
-    CheckDatabaseVersion();
-    emit SessionChanged();
 }
 
 std::optional<QString> TfrmMainWindow::ReadParameter(const QString &name) const
@@ -358,24 +407,26 @@ void TfrmMainWindow::SetModuleSwitches()
     }
 }
 
-void TfrmMainWindow::CheckDatabaseVersion()
+bool TfrmMainWindow::CheckDatabaseVersion()
 {
     const auto version = ReadParameter(QStringLiteral("TabVersion"));
     if (!version || *version == ClientDBVersion())
-        return;
+        return true;
     if (!version->startsWith(ProductCode())) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("您连接的不是") + ProductLineText() + QStringLiteral("的数据库！"),
                         QStringLiteral("myok"), QString(), QStringLiteral("stop"));
-        Timer1->start();   // the wizard again
-        return;
+        ChangeAccountSet();   // no window is open yet: the wizard again
+        return false;
     }
-    if (IsNewerVersion(*version))
+    if (IsNewerVersion(*version)) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("您连接的数据库版本比当前客户端更新，不能升级！"),
                         QStringLiteral("myok"), QString(), QStringLiteral("stop"));
-    else
-        // This client carries no database upgrade: an older database cannot be worked on.
+    } else if (!UpgradeDatabaseHook) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("您连接的数据库版本比当前客户端旧，请先升级数据库！"),
                         QStringLiteral("myok"), QString(), QStringLiteral("stop"));
-    m_closing = true;
+    } else if (UpgradeDatabaseHook(this)) {
+        return true;
+    }
     close();
+    return false;
 }

@@ -17,6 +17,10 @@ class QToolBar;
 class TMDITabs;
 struct TMainCommand;
 
+// The upgrade of an older database (set by the program): true when the database was
+// upgraded and the work can go on. Unset, an older database cannot be worked on.
+extern std::function<bool(QWidget *parent)> UpgradeDatabaseHook;
+
 class TfrmMainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -29,6 +33,9 @@ public:
     bool Closing() const { return m_closing; }
     // Tests show the window without the login: the start-up timer stays off.
     void SetRunLoginOnShow(bool run) { m_runLoginOnShow = run; }
+    // The connection has opened the offline twin: the operator logs in to it and the twin's
+    // defaults, caption and options replace the set's. True when he logged in.
+    bool OfflineLogin();
 
     QTimer *Timer1;
     QToolBar *QuickToolbar;     // 快捷工具栏
@@ -55,12 +62,15 @@ public:
     static void ApplySkin();
 
 public slots:
-    // The start-up sequence: login wizard, module switches, caption, database version.
+    // The start-up sequence: login wizard, default subjects, module switches, caption,
+    // database version (with the upgrade), system options.
     void Timer1Timer();
 
 signals:
     // After the login and after 更换用户: the home page refreshes its status line.
     void SessionChanged();
+    // The start-up sequence has run to its end: the operator works on the chosen set.
+    void StartedUp();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -85,8 +95,14 @@ private:
     // The parameter, or nullopt when the account set's parameters cannot be read.
     std::optional<QString> ReadParameter(const QString &name) const;
     void SetModuleSwitches();
+    // What every window relies on, read again after each login; a failure is logged and
+    // leaves the earlier values.
+    void LoadSubjectDefaults();
+    void LoadOptions();
+    void ShowCompanyInCaption();
     // A database of another product brings the wizard again; one of another version closes.
-    void CheckDatabaseVersion();
+    // False when the window does not go on with this set.
+    bool CheckDatabaseVersion();
 
     QHash<QString, QAction *> m_actions;
     QHash<QString, std::function<void()>> m_builtIn;

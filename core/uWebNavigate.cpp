@@ -147,7 +147,7 @@ void TfrmWebNavigate::FormCreate()
     if (QFileInfo::exists(archive)) {
         // A fresh private folder (mode 0700) each time: nothing of an earlier run or of
         // another user is reused.
-        m_workFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/VornClientDesktop-XXXXXX"));
+        m_workFolder = std::make_unique<QTemporaryDir>(GetSystemDir() + QStringLiteral("VornClientDesktop-XXXXXX"));
         if (!m_workFolder->isValid() || !UnzipTo(archive, m_workFolder->path(), PageArchivePassword())) {
             qCWarning(lcAppServer) << "home page archive not unpacked:" << archive;
         } else {

@@ -145,9 +145,9 @@ const QList<OperationInfo> kOperations = {
     // Ours alone: the administrator's SQL tool (rows as OpenQuery leaves them).
     {"RunQueryTool", 9140, 2, {1}},
     // Methods the print bridge calls by name.
-    {"AccGetSystemValue", 5083},
-    {"AccQuerySingleBasicInfo", 5084},
-    {"PrintQueryBasicInfo", 5091},
+    {"AccGetSystemValue", 5083, 2, {1}},
+    {"AccQuerySingleBasicInfo", 5084, 3, {2}},
+    {"PrintQueryBasicInfo", 5091, 5, {3, 4}},
     // User groups and membership.
     {"AddUserGroup", 9120, 3, {2}},
     {"ChangeUserGroup", 9121, 4, {3}},

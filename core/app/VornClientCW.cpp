@@ -22,6 +22,7 @@ int main(int argc, char **argv)
     wire::keepHeapForLargePackets();
     QApplication::setApplicationName(QStringLiteral("VornClientCW"));
     QApplication::setOrganizationName(QStringLiteral("Ledra"));
+    LoadAppIcon();
     InstallClientLog();
 
     SetDeploymentMode(ModeFromArguments(QApplication::arguments()));
@@ -35,8 +36,8 @@ int main(int argc, char **argv)
 
     TDataModule1 dataModule;
     RegisterCommandWindows();
-    dataModule.OnOfflineLogin = [] { return RunOfflineLogin(QApplication::activeWindow()); };
     TfrmMainWindow mainWindow;
+    dataModule.OnOfflineLogin = [&mainWindow] { return mainWindow.OfflineLogin(); };
     mainWindow.SetSplash(splash);
     mainWindow.show();
     return app.exec();

@@ -28,11 +28,8 @@ QString SqlLiteral(const QString &text)
 
 QString GetServerParam(const QString &name)
 {
-    if (!OpenRows(QStringLiteral("select Value from AAAAAHJ where Name = %1").arg(SqlLiteral(name))))
-        return QString();
-    TClientDataSet &rows = *DataModule1->QueryDataSet2;
-    const QString value = rows.IsEmpty() ? QString() : rows.FieldByName(QStringLiteral("Value")).AsString();
-    rows.Close();
+    QString value;
+    DataModule1->GetAppServer().ReadSystemValue(name, value);
     return value;
 }
 

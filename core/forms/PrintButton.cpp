@@ -25,6 +25,24 @@ QString &WinPrintOverride()
 const QString kCommonSection = QStringLiteral("打印公用设置");
 const QString kNoBridgeTip = QStringLiteral("报表打印组件尚未安装，暂不能打印");
 
+} // namespace
+
+void ShowPrintAvailability(QAction *item)
+{
+    item->setEnabled(FormPrintAvailable());
+    item->setStatusTip(FormPrintAvailable() ? QString() : kNoBridgeTip);
+    item->setToolTip(FormPrintAvailable() ? item->text() : kNoBridgeTip);
+}
+
+void ShowPrintAvailability(QWidget *button)
+{
+    button->setEnabled(FormPrintAvailable());
+    button->setStatusTip(FormPrintAvailable() ? QString() : kNoBridgeTip);
+    button->setToolTip(FormPrintAvailable() ? QString() : kNoBridgeTip);
+}
+
+namespace {
+
 QString DefaultStyleName(int n)
 {
     return QStringLiteral("打印样式（%1）").arg(n);
@@ -90,10 +108,8 @@ TPrintPopupMenu::TPrintPopupMenu(QWidget *owner) : QMenu(owner), m_owner(owner)
 
 void TPrintPopupMenu::UpdatePrintItems()
 {
-    for (QAction *a : {MenuPrint, MenuPreview, MenuDesign, MenuResume}) {
-        a->setEnabled(FormPrintAvailable());
-        a->setStatusTip(FormPrintAvailable() ? QString() : kNoBridgeTip);
-    }
+    for (QAction *a : {MenuPrint, MenuPreview, MenuDesign, MenuResume})
+        ShowPrintAvailability(a);
 }
 
 QWidget *TPrintPopupMenu::OwnerForm() const

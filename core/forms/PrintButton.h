@@ -47,6 +47,10 @@ void SetFormPrintBridge(TFormPrintBridge bridge);
 bool FormPrintAvailable();
 // Hands the request to the bridge; nothing without one.
 void RunFormPrint(const TFormPrintRequest &request);
+// A window's print item or button: enabled while the bridge is installed, otherwise disabled
+// with the tip that says why.
+void ShowPrintAvailability(QAction *item);
+void ShowPrintAvailability(QWidget *button);
 
 // "WinPrint.Dat" in the program's data folder; tests point it elsewhere.
 QString WinPrintFileName();

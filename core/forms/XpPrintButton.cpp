@@ -115,6 +115,7 @@ bool TCustomMenuButtonEx::event(QEvent *event)
 TPrintButton::TPrintButton(QWidget *parent) : TCustomMenuButtonEx(parent)
 {
     setText(QStringLiteral("打　印"));
+    ShowPrintAvailability(this);
     m_ownClick = connect(this, &QPushButton::clicked, this, &TPrintButton::ButtonClick);
 }
 

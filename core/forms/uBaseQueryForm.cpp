@@ -233,6 +233,7 @@ void TfrmBaseQueryForm::BuildToolbar()
     tbExport->setMenu(PopupGridExport);
     tbPrint->setMenu(PrintPopupMenu);
     tbPrint->setShortcut(Qt::Key_F12);
+    ShowPrintAvailability(tbPrint);
     tbHelp->setShortcut(Qt::Key_F1);
 
     connect(tbFind, &QAction::triggered, this, &TfrmBaseQueryForm::tbFindClick);

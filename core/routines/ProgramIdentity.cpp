@@ -3,6 +3,9 @@
 #include "NumberRoutines.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QFileInfo>
 #include <QHostInfo>
 
@@ -98,6 +101,24 @@ QString GetExeName()
 QString GetExeDir()
 {
     return QCoreApplication::applicationDirPath() + u'/';
+}
+
+QString GetSystemDir()
+{
+    return QDir::tempPath() + u'/';
+}
+
+QString AppIconFileName()
+{
+    return GetExeDir() + QStringLiteral("FerroClient") + ProductCode() + QStringLiteral(".ico");
+}
+
+void LoadAppIcon()
+{
+    const QString file = AppIconFileName();
+    QIcon icon(QFileInfo::exists(file) ? file : QStringLiteral(":/icon/FerroClientCW.png"));
+    if (!icon.isNull())
+        QGuiApplication::setWindowIcon(icon);
 }
 
 QDateTime GetFileDate(const QString &fileName)

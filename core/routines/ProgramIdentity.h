@@ -28,6 +28,14 @@ bool IsNewerVersion(const QString &version);
 QString GetExeName();
 // With a trailing separator.
 QString GetExeDir();
+// The folder where the client unpacks what it shows (the home page), with a trailing
+// separator: the system's folder for temporary files.
+QString GetSystemDir();
+// "FerroClientCW.ico" beside the program when it is there, else the built-in icon, as the
+// application's icon.
+void LoadAppIcon();
+// The icon file LoadAppIcon looks for beside the program.
+QString AppIconFileName();
 // The program file's last-write time; invalid for a missing file.
 QDateTime GetFileDate(const QString &fileName);
 // Empty when it cannot be read.

@@ -132,11 +132,11 @@ void RegisterCommandWindows()
         return true;
     };
     RegisterMainWindowHook(TMainWindowEvent::AccountSetChanging, ClearPickerCache);
-    RegisterMainWindowHook(TMainWindowEvent::OperatorChanged, [] { LoadSystemOptions(); });
 
     // The login wizard's account-set buttons and the backup when the program closes.
     ShowCreateDataBaseHook = [] { ShowCreateDataBase(); };
     ShowDeleteDataBaseHook = [](int id) { ShowDeleteDataBase(id); };
     ShowDataBackupHook = [](const QString &kind) { ShowDataBackup(kind); };
     RunAutoBackupHook = [] { RunAutoBackup(); };
+    UpgradeDatabaseHook = [](QWidget *p) { return ShowUpgradeForm(1, p); };
 }

@@ -7,6 +7,7 @@ namespace server {
 void registerCoreSubsystem(Catalogue &catalogue)
 {
     registerCoreOperations(catalogue.operations);
+    registerPrintBridgeOperations(catalogue.operations);
     registerCoreProcedures(catalogue.procedures);
     registerEntryRuleOperations(catalogue.operations);
 }

@@ -14,6 +14,8 @@ void registerCoreSubsystem(Catalogue &catalogue);
 // ReadSystemValue, WriteSystemValue, CustomPeriodRequest, WorkLogRequest, GetServerFolder,
 // GetBasicInfoText and GetSubjectFullNames.
 void registerCoreOperations(OperationRegistry &registry);
+// AccGetSystemValue, AccQuerySingleBasicInfo and PrintQueryBasicInfo of the print bridge.
+void registerPrintBridgeOperations(OperationRegistry &registry);
 // System options (AAAABET, AAAABFM), the gate of the system parameters window (AAAABGX),
 // default subjects by role (AAAABGP) and one record of basic information (AAAABHF).
 void registerCoreProcedures(ProcedureRegistry &registry);

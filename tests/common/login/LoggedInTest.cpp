@@ -1,0 +1,177 @@
+#include "LoggedInTest.h"
+
+#include "ClientConfig.h"
+#include "CommandWindows.h"
+#include "MainCommands.h"
+#include "PrintButton.h"
+#include "ProgramIdentity.h"
+#include "QueryDataSet.h"
+#include "StringExGrid.h"
+#include "uLogin.h"
+#include "uLoginFace.h"
+#include "uMessageForm.h"
+#include "uWebNavigate.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+struct TSetNames {
+    QString name, caption;
+};
+
+TSetNames NamesOf(LoginSet set)
+{
+    return set == LoginSet::Demo ? TSetNames{QStringLiteral("Demo"), QStringLiteral("演示账套")}
+                                 : TSetNames{QStringLiteral("Books"), QStringLiteral("测试账套")};
+}
+
+// The wizard as a user goes through it: the server, the set's row, the operator, Finish.
+void DriveWizard(TfrmLogin &wizard, const LoginOptions &options)
+{
+    wizard.cbxServerName->setEditText(QStringLiteral("127.0.0.1"));
+    QTest::mouseClick(wizard.btnNext, Qt::LeftButton);
+    ASSERT_EQ(wizard.CurrentPage(), TfrmLogin::pgAccountSet) << wizard.lblErrMsg->text().toStdString();
+    const QString name = NamesOf(options.set).name;
+    int row = 1;
+    while (row < wizard.MainGrid->RowCount() && wizard.MainGrid->GetCellAt(2, row) != name)
+        ++row;
+    ASSERT_LT(row, wizard.MainGrid->RowCount()) << "the wizard does not list " << name.toStdString();
+    wizard.MainGrid->SetRow(row);
+    QTest::mouseClick(wizard.btnNext, Qt::LeftButton);
+    ASSERT_EQ(wizard.CurrentPage(), TfrmLogin::pgPassword) << wizard.lblErrMsg->text().toStdString();
+    const int user = wizard.cbxUserList->findText(options.operatorName);
+    ASSERT_GE(user, 0) << "the wizard does not list " << options.operatorName.toStdString();
+    wizard.cbxUserList->setCurrentIndex(user);
+    QTest::keyClicks(wizard.edtPassword, options.password);
+    if (options.workingDate.isValid())
+        wizard.DateTimePicker1->setDate(options.workingDate);
+    QTest::mouseClick(wizard.btnNext, Qt::LeftButton);
+    ASSERT_EQ(wizard.result(), QDialog::Accepted);
+}
+
+} // namespace
+
+QString QueryScalar(TDataModule1 &dm, const QString &sql)
+{
+    int result = -1;
+    dm.GetAppServer().OpenQuery(sql, result);
+    if (result != 0)
+        return QString();
+    TClientDataSet &rows = *dm.QueryDataSet2;
+    rows.Close();
+    rows.Open();
+    const QString value = rows.IsEmpty() ? QString() : rows.Fields(0).AsString();
+    rows.Close();
+    return value;
+}
+
+void LoggedInTest::StartServer()
+{
+    if (s_server && (s_serverSet != m_options.set || m_options.serverPerTest))
+        TearDownTestSuite();
+    if (s_server)
+        return;
+    s_server = new ServerProcess;
+    s_serverSet = m_options.set;
+    if (m_options.set == LoginSet::Demo)
+        s_server->extraArguments << QStringLiteral("--demo");
+    else
+        ASSERT_TRUE(s_server->createAccountSet(setName(), setCaption()));
+    ASSERT_TRUE(s_server->start());
+}
+
+void LoggedInTest::TearDownTestSuite()
+{
+    delete s_server;
+    s_server = nullptr;
+}
+
+void LoggedInTest::SetUp()
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_TRUE(m_files.isValid());
+    SetClientConfigFile(m_files.filePath(QStringLiteral("VornClientCW.dat")));
+    SetWinPrintFileName(m_files.filePath(QStringLiteral("WinPrint.Dat")));
+    SetPageArchiveFile(QStringLiteral(LEDRA_BIN_DIR "/FerroGraphicsCW.Dll"));
+    qputenv("LEDRA_PORT", QByteArray::number(s_server->port()));
+    SetDeploymentMode(u'w');
+
+    // As the program starts: splash, data module, the windows of the commands, main window.
+    auto *splash = new TfrmLoginFace;
+    splash->show();
+    m_dm = std::make_unique<TDataModule1>();
+    RegisterCommandWindows();
+    m_main = std::make_unique<TfrmMainWindow>();
+    m_dm->OnOfflineLogin = [this] { return m_main->OfflineLogin(); };
+    m_main->SetSplash(splash);
+
+    TMessageFormScript messages;
+    const bool started = logInThrough([this] { m_main->show(); });
+    for (const TShownMessage &shown : messages.Shown)
+        ADD_FAILURE() << "message during the login: " << shown.Text.toStdString();
+    ASSERT_TRUE(started) << "the start-up sequence did not finish";
+}
+
+bool LoggedInTest::logInThrough(const std::function<void()> &trigger)
+{
+    bool wizardShown = false;
+    SetLoginWizardHook([this, &wizardShown](TfrmLogin &wizard) {
+        wizardShown = true;
+        DriveWizard(wizard, m_options);
+    });
+    QSignalSpy startedUp(m_main.get(), &TfrmMainWindow::StartedUp);
+    trigger();
+    // Every stop of the sequence closes the main window.
+    const bool settled = QTest::qWaitFor([&] { return startedUp.count() > 0 || !m_main->isVisible(); }, 20000);
+    SetLoginWizardHook(nullptr);
+    EXPECT_TRUE(wizardShown) << "the login wizard did not come";
+    EXPECT_TRUE(settled) << "the start-up sequence neither finished nor closed the window";
+    return startedUp.count() > 0;
+}
+
+void LoggedInTest::TearDown()
+{
+    // Leaving as a crash would: no closing question, no automatic backup.
+    m_main.reset();
+    m_dm.reset();
+    ForgetCommandWindows();
+    SetClientConfigFile(QString());
+    SetWinPrintFileName(QString());
+    SetPageArchiveFile(QString());
+    qunsetenv("LEDRA_PORT");
+    if (m_options.serverPerTest)
+        TearDownTestSuite();
+}
+
+QString LoggedInTest::setName() const
+{
+    return NamesOf(m_options.set).name;
+}
+
+QString LoggedInTest::setCaption() const
+{
+    return NamesOf(m_options.set).caption;
+}
+
+void LoggedInTest::Exec(const QString &sql)
+{
+    int result = -1;
+    m_dm->GetAppServer().ExecSql(sql, result);
+    ASSERT_EQ(result, 0) << sql.toStdString();
+}
+
+QString LoggedInTest::Scalar(const QString &sql)
+{
+    return QueryScalar(*m_dm, sql);
+}
+
+QStringList LoggedInTest::Column(TClientDataSet *ds, const QString &name)
+{
+    QStringList values;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        values << ds->FieldByName(name).AsString();
+    return values;
+}

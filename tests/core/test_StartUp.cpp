@@ -1,0 +1,243 @@
+// The client's start-up against a real server, as a user logs in: the login wizard, then the
+// main window's start-up sequence (default subjects, module switches, caption, database
+// version, system options) on the demonstration set and on a new standard set, and again
+// after 更换账套 and 更换用户.
+
+#include "LoggedInTest.h"
+
+#include "Database.h"
+#include "NumberRoutines.h"
+#include "ProgramIdentity.h"
+#include "ServerParams.h"
+#include "SharedLookups.h"
+#include "ShutDown.h"
+#include "StringExGrid.h"
+#include "SystemOptions.h"
+#include "TsqlEngine.h"
+#include "uAccBasicInfoList.h"
+#include "uAccSysCheck.h"
+#include "uMessageForm.h"
+#include "uWebNavigate.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class StartUp : public LoggedInTest, public ::testing::WithParamInterface<LoginSet>
+{
+public:
+    StartUp() : LoggedInTest(LoginOn(GetParam())) {}
+
+protected:
+    // The options as the set stores them: ConID -> on.
+    QMap<int, bool> StoredOptions()
+    {
+        int result = -1;
+        dm().GetAppServer().OpenQuery(QStringLiteral("select ConID, Stats from AAAAAHK"), result);
+        EXPECT_EQ(result, 0);
+        TClientDataSet &rows = *dm().QueryDataSet2;
+        rows.Open();
+        QMap<int, bool> options;
+        for (rows.First(); !rows.Eof(); rows.Next())
+            options.insert(rows.Fields(0).AsInteger(), rows.Fields(1).AsInteger() == 1);
+        rows.Close();
+        return options;
+    }
+    void ExpectOptionsAsStored()
+    {
+        const QMap<int, bool> stored = StoredOptions();
+        ASSERT_FALSE(stored.isEmpty());
+        for (int id = 1; id <= 100; ++id)
+            EXPECT_EQ(SystemOptions[id], stored.value(id)) << "option " << id;
+        EXPECT_EQ(WorkLogEnabled, stored.value(95));
+    }
+    void FlipOption(int id)
+    {
+        Exec(QStringLiteral("update AAAAAHK set Stats = 1 - Stats where ConID = %1").arg(id));
+    }
+    // The first subject under each visible tab of a subject window.
+    static QMap<QString, QString> FirstSubjectPerTab(TfrmAccBasicInfoList &list)
+    {
+        QMap<QString, QString> first;
+        for (int tab = 0; tab < list.Main_PageControl->count(); ++tab) {
+            if (!list.Main_PageControl->isTabVisible(tab))
+                continue;
+            list.Main_PageControl->setCurrentIndex(tab);
+            first.insert(list.Main_PageControl->tabText(tab),
+                         list.MainGrid->Cells(1, 1) + u' ' + list.MainGrid->Cells(2, 1));
+        }
+        return first;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sets, StartUp, ::testing::Values(LoginSet::Demo, LoginSet::NewStandard),
+                         [](const auto &info) { return info.param == LoginSet::Demo ? "Demo" : "NewStandard"; });
+
+} // namespace
+
+TEST_P(StartUp, TheSessionCaptionOptionsAndDefaultSubjectsAreTheSets)
+{
+    EXPECT_EQ(dm().GetCurrentDBName(), setName());
+    EXPECT_EQ(dm().GetAccountSetName(), setCaption());
+    EXPECT_EQ(dm().GetOperatorID(), QStringLiteral("00000"));
+    EXPECT_EQ(mainWindow().windowTitle(), GetParam() == LoginSet::Demo
+                                              ? ProductLineText() + QStringLiteral("【北京华信商贸有限公司】")
+                                              : ProductLineText());
+    ASSERT_NE(HomePage(), nullptr);
+    // The home page refreshes its status line from the event loop.
+    const QString account = QStringLiteral("账套：") + setCaption();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HomePage()->lblAccount->text() == account; }, 5000))
+        << HomePage()->lblAccount->text().toStdString();
+
+    ExpectOptionsAsStored();
+    EXPECT_EQ(KindDecimals(dkAmount), GetServerParam(QStringLiteral("Sum_CustomDecimal")).toInt());
+
+    ASSERT_EQ(AccountSubjectIDs.size(), AccountSubjectNames().size());
+    for (qsizetype i = 0; i < AccountSubjectNames().size(); ++i)
+        EXPECT_EQ(AccountSubjectIDs[i], GetDefaultSubjectID(AccountSubjectNames()[i]))
+            << AccountSubjectNames()[i].toStdString();
+    EXPECT_EQ(AccountSubjectID(QStringLiteral("ACCOUNT_ROOT_DEBT_ID")), QStringLiteral("00002"));
+    const QString cash = AccountSubjectID(QStringLiteral("ACCOUNT_CASH_MONEY_ID"));
+    ASSERT_FALSE(cash.isEmpty());
+    EXPECT_TRUE(IsCashOrBankSubject(cash));
+    EXPECT_FALSE(IsCashOrBankSubject(QStringLiteral("0000200001")));
+}
+
+TEST_P(StartUp, TheFirstSubjectWindowListsEachClassUnderItsOwnTab)
+{
+    mainWindow().RunCommand(QStringLiteral("会计科目"));
+    auto *list = activeWindow<TfrmAccBasicInfoList>();
+    ASSERT_NE(list, nullptr);
+    const QMap<QString, QString> first = FirstSubjectPerTab(*list);
+    EXPECT_EQ(first.value(QStringLiteral("资产类")), QStringLiteral("1001 库存现金"));
+    EXPECT_EQ(first.value(QStringLiteral("负债类")), QStringLiteral("2001 短期借款"));
+    EXPECT_EQ(first.value(QStringLiteral("所有者权益类")), QStringLiteral("3001 实收资本"));
+    EXPECT_EQ(first.value(QStringLiteral("成本类")), QStringLiteral("4001 生产成本"));
+}
+
+TEST_P(StartUp, ChangingTheAccountSetReadsOptionsAndDecimalPlacesAgain)
+{
+    const bool before = SystemOptions[22];
+    FlipOption(22);
+    ASSERT_TRUE(SetServerParam(QStringLiteral("Pri_CustomDecimal"), QStringLiteral("6")));
+    ASSERT_TRUE(logInThrough([this] { mainWindow().RunCommand(QStringLiteral("更换账套")); }));
+    EXPECT_EQ(SystemOptions[22], !before);
+    ExpectOptionsAsStored();
+    EXPECT_EQ(KindDecimals(dkPrice), 6);
+    FlipOption(22);
+    ASSERT_TRUE(SetServerParam(QStringLiteral("Pri_CustomDecimal"), QStringLiteral("4")));
+}
+
+TEST_P(StartUp, ChangingTheOperatorReadsTheOptionsAgain)
+{
+    const bool before = SystemOptions[26];
+    FlipOption(26);
+    QTimer::singleShot(0, [] {
+        auto *form = qobject_cast<TfrmAccSysCheck *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->cbUserName->setCurrentIndex(form->cbUserName->findText(QStringLiteral("系统管理员")));
+        form->btnOk->click();   // the administrator again, empty password
+    });
+    mainWindow().RunCommand(QStringLiteral("更换用户"));
+    EXPECT_EQ(SystemOptions[26], !before);
+    ExpectOptionsAsStored();
+    FlipOption(26);
+}
+
+namespace {
+
+// The database's version as an older or newer program left it; a server of its own each.
+class DatabaseVersion : public LoggedInTest
+{
+public:
+    DatabaseVersion()
+        : LoggedInTest([] {
+              LoginOptions options;
+              options.serverPerTest = true;
+              return options;
+          }())
+    {
+    }
+
+protected:
+    void SetUp() override
+    {
+        LoggedInTest::SetUp();
+        RunAutoBackupHook = [this] { ++backups; };
+        UpgradeDatabaseHook = [this](QWidget *) {
+            ++upgrades;
+            if (upgradeSucceeds)
+                SetVersion(ClientDBVersion());
+            return upgradeSucceeds;
+        };
+    }
+    void TearDown() override
+    {
+        RunAutoBackupHook = nullptr;
+        UpgradeDatabaseHook = nullptr;
+        LoggedInTest::TearDown();
+    }
+    void SetVersion(const QString &version)
+    {
+        server::Database set;
+        set.open(server().dataFolder() + QStringLiteral("/sets/Demo.db"), false);
+        tsql::install(set);
+        server::ServerWrite write(set);
+        set.execute(QStringLiteral("UPDATE AAAAAHJ SET Value = ? WHERE Name = 'TabVersion'"), {version});
+    }
+    bool ChangeAccountSet()
+    {
+        return logInThrough([this] { mainWindow().RunCommand(QStringLiteral("更换账套")); });
+    }
+
+    int backups = 0, upgrades = 0;
+    bool upgradeSucceeds = true;
+};
+
+} // namespace
+
+TEST_F(DatabaseVersion, AnOlderDatabaseIsUpgradedAndTheWorkGoesOn)
+{
+    SetVersion(QStringLiteral("CW9.10"));
+    TMessageFormScript script;
+    EXPECT_TRUE(ChangeAccountSet());
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_TRUE(script.Shown.isEmpty());
+    EXPECT_TRUE(mainWindow().isVisible());
+}
+
+TEST_F(DatabaseVersion, AnOlderDatabaseNotUpgradedClosesTheProgramWithTheBackup)
+{
+    SetVersion(QStringLiteral("CW9.10"));
+    upgradeSucceeds = false;
+    TMessageFormScript script;
+    EXPECT_FALSE(ChangeAccountSet());
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_FALSE(mainWindow().isVisible());
+    EXPECT_EQ(backups, 1);
+}
+
+TEST_F(DatabaseVersion, ANewerDatabaseIsRefusedAndTheProgramCloses)
+{
+    SetVersion(QStringLiteral("CW9.30"));
+    TMessageFormScript script;
+    EXPECT_FALSE(ChangeAccountSet());
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("您连接的数据库版本比当前客户端更新，不能升级！"));
+    EXPECT_EQ(upgrades, 0);
+    EXPECT_FALSE(mainWindow().isVisible());
+    EXPECT_EQ(backups, 1);
+}
+
+TEST_F(DatabaseVersion, ADatabaseOfAnotherProductBringsTheWizardAgain)
+{
+    SetVersion(QStringLiteral("GZ9.23"));
+    TMessageFormScript script;
+    // While the message shows, the set is put right: the wizard's second round opens it.
+    script.OnShow = [this](TfrmMessageForm &) { SetVersion(ClientDBVersion()); };
+    EXPECT_TRUE(ChangeAccountSet());
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("您连接的不是") + ProductLineText() + QStringLiteral("的数据库！"));
+    EXPECT_EQ(upgrades, 0);
+}
