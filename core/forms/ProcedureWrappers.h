@@ -10,14 +10,17 @@
 class TQueryDataSet;
 class TStringExGrid;
 
-// Book conditions of the detail books.
+// Book conditions of the detail books, copied by value between windows. AtypeCode,
+// AtypeName, Direction and CheckQty describe the subject shown and are not sent.
 struct TEveryRecord
 {
     QString SAtypeId, EAtypeId, DepartmentId;
+    QString AtypeCode, AtypeName, Direction;
     int TimeMode = 0;
     int StartPeriod = 0, EndPeriod = 0;
     QString StartDate, EndDate;
     int Abolish = 0, Accounte = 0, Other = 0, Visable = 0;
+    bool CheckQty = false;
 };
 
 bool RebuildAccountSet(int BeginPeriod, int BakDly, int BasicInfo, int ClearGD, int ClearGZ, int ClearCN);

@@ -8,7 +8,11 @@
 #include "uAccCustomMonth.h"
 #include "uAccInitAccount.h"
 #include "uAccSetBasicConfig.h"
+#include "uAccountLedger.h"
 #include "uAccountSerialNumber.h"
+#include "uBalanceTable.h"
+#include "uDetailCount.h"
+#include "uEveryDayCash.h"
 #include "uCarForm.h"
 #include "BasicInfoCard.h"
 #include "uAccBasicAInfo.h"
@@ -84,6 +88,13 @@ void RegisterCommandWindows()
         SelectSummary(320, chosen);
     });
     RegisterCommandWindow(QStringLiteral("科目自定义项"), [](QWidget *) { ShowCustomItemSetup(343); });
+
+    // Account books.
+    RegisterCommandWindow(QStringLiteral("明细分类账"), [](QWidget *p) { ShowDetailLedger(207, QString(), QString(), true, p); });
+    RegisterCommandWindow(QStringLiteral("总分类账"), [](QWidget *p) { ShowGeneralLedger(209, p); });
+    RegisterCommandWindow(QStringLiteral("试算平衡表"), [](QWidget *p) { ShowTrialBalance(211, p); });
+    RegisterCommandWindow(QStringLiteral("现金日记账"), [](QWidget *p) { ShowDailyJournal(206, u'C', p); });
+    RegisterCommandWindow(QStringLiteral("银行日记账"), [](QWidget *p) { ShowDailyJournal(206, u'B', p); });
 
     // Administration.
     RegisterCommandWindow(QStringLiteral("账套升级"), [](QWidget *p) { ShowUpgradeForm(1, p); });

@@ -20,6 +20,16 @@ wire::DataPacket subjectRows(const Database &db, const QString &condition, const
                     binds);
 }
 
+ProcedureParam textParam(const char *name)
+{
+    return input(QString::fromLatin1(name), wire::FieldType::Text, QString());
+}
+
+ProcedureParam integerParam(const char *name)
+{
+    return input(QString::fromLatin1(name), wire::FieldType::Integer, 0);
+}
+
 bool mayReadBooks(const Session &session)
 {
     for (int right : {206, 207, 209, 210, 211})

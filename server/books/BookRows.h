@@ -4,6 +4,7 @@
 
 #include "Decimal.h"
 #include "Messages.h"
+#include "Procedures.h"
 
 #include <QString>
 #include <QVariantList>
@@ -21,6 +22,10 @@ QString voucherStates(bool withUnposted);
 // CheckWaiBi, CheckWaiBiID, CheckMtypeID, WaibiName; subjects not deleted that match the
 // condition on "s" (with its values), in code order.
 wire::DataPacket subjectRows(const Database &db, const QString &condition, const QVariantList &binds);
+
+// Input parameters of the book procedures: a text sent empty, an integer sent as 0.
+ProcedureParam textParam(const char *name);
+ProcedureParam integerParam(const char *name);
 
 // A sum of a money or quantity column read as units of its scale.
 inline Decimal moneyUnits(const QVariant &units)

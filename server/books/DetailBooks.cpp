@@ -216,9 +216,8 @@ int detailBookQuery(ProcedureCall &call)
 
 void registerDetailBooks(ProcedureRegistry &registry)
 {
-    using wire::FieldType;
-    const auto text = [](const char *name) { return input(QString::fromLatin1(name), FieldType::Text, QString()); };
-    const auto number = [](const char *name) { return input(QString::fromLatin1(name), FieldType::Integer, 0); };
+    const auto text = textParam;
+    const auto number = integerParam;
     registry.add({QStringLiteral("AAAABGJ"),
                   {text("@cMode"), text("@OperateID"), text("@SAtypeId"), text("@EAtypeId"), text("@DepartmentId"),
                    number("@lTimeMode"), number("@StartPeriod"), number("@EndPeriod"), text("@StartDate"), text("@EndDate"),

@@ -218,8 +218,8 @@ int trialBalance(ProcedureCall &call)
 void registerLedgerBooks(ProcedureRegistry &registry)
 {
     using wire::FieldType;
-    const auto text = [](const char *name) { return input(QString::fromLatin1(name), FieldType::Text, QString()); };
-    const auto number = [](const char *name) { return input(QString::fromLatin1(name), FieldType::Integer, 0); };
+    const auto text = textParam;
+    const auto number = integerParam;
     registry.add({QStringLiteral("AAAABGQ"),
                   {text("@cMode"), text("@OperateID"), text("@szAtypeid"), text("@lSAtype"), text("@lEAtype"),
                    number("@lSClass"), number("@lEClass"), number("@lLast")},

@@ -21,24 +21,40 @@ using Services = DemoServerTest;
 
 TEST_F(Services, WrappersCallTheLedgerProceduresAndPassOnTheirAnswers)
 {
-    // The rebuild and the book queries come with the book work: until then the server answers
-    // through the normal error path and the wrappers pass it on.
+    // The rebuild comes with the period-end work: until then the server answers through the
+    // normal error path and the wrapper passes it on.
+    try {
+        RebuildAccountSet(1, 0, 0, 0, 0, 0);
+        ADD_FAILURE() << "RebuildAccountSet did not raise";
+    } catch (const std::exception &e) {
+        EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
+    }
+    // The book queries answer their subject lists, and one subject's figures.
     TQueryDataSet ds;
+    ASSERT_TRUE(OpenLedgerQuery(u'A', QStringLiteral("00000"), QString(), QString(), 0, 0, 0, ds));
+    EXPECT_EQ(ds.ProcedureName(), QStringLiteral("AAAABGQ"));
+    EXPECT_GT(ds.RecordCount(), 50);
+    EXPECT_NE(ds.FindField(QStringLiteral("WaibiName")), nullptr);
+    ASSERT_TRUE(OpenLedgerQuery(u'C', QStringLiteral("00001"), QString(), QString(), 0, 0, 0, ds));
+    EXPECT_EQ(ds.RecordCount(), 1);
+    EXPECT_NE(ds.FindField(QStringLiteral("LENDQTY12")), nullptr);
     TEveryRecord conditions;
+    conditions.SAtypeId = conditions.EAtypeId = QStringLiteral("00000");
+    ASSERT_TRUE(OpenDetailBookQuery(u'A', conditions, ds));
+    EXPECT_EQ(ds.ProcedureName(), QStringLiteral("AAAABGJ"));
+    EXPECT_GT(ds.RecordCount(), 50);
+    // A subject without lines: no rows, not a failure.
     conditions.SAtypeId = QStringLiteral("0000100003");
-    const auto expectRefused = [](const std::function<void()> &call, const char *what) {
-        try {
-            call();
-            ADD_FAILURE() << what << " did not raise";
-        } catch (const std::exception &e) {
-            EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty()) << what;
-        }
-    };
-    expectRefused([] { RebuildAccountSet(1, 0, 0, 0, 0, 0); }, "RebuildAccountSet");
-    expectRefused([&] { OpenLedgerQuery(u'A', QString(), QString(), QString(), 1, 1, 0, ds); }, "OpenLedgerQuery");
-    expectRefused([&] { OpenDetailBookQuery(u'A', conditions, ds); }, "OpenDetailBookQuery");
-    EXPECT_EQ(ds.ProcedureName(), QStringLiteral("AAAABGJ"));   // the caller's set, named before fetching
-    EXPECT_FALSE(ds.Active());
+    conditions.StartPeriod = 1;
+    conditions.EndPeriod = 12;
+    ASSERT_TRUE(OpenDetailBookQuery(u'D', conditions, ds));
+    EXPECT_TRUE(ds.IsEmpty());
+    // A mode the server does not know is refused with its code, shown once.
+    {
+        TMessageFormScript script;
+        EXPECT_FALSE(OpenDetailBookQuery(u'Q', conditions, ds));
+        EXPECT_EQ(script.Shown.size(), 1);
+    }
 
     // The opening figures: a subject's row is read; a mode the server refuses is shown once.
     EXPECT_TRUE(InitialBalanceRequest(u'R', QStringLiteral("0000100003"), QString(), 0, 0, 0, 0, ds));

@@ -144,17 +144,22 @@ void Figures::ledgerRowsAgree(const QString &subject, int first, int last, bool 
     }
 }
 
-class BookFigures : public SeededBooksTest {
+// A suite on the seeded set of Fixture, its figures told to Figures, logged in.
+template <typename Fixture>
+class FiguresOf : public Fixture {
 protected:
     void SetUp() override
     {
-        Figures::start = [](int p) { return periodStart(p); };
-        Figures::after = [](int p) { return afterPeriod(p); };
-        Figures::hledger = hledger;
-        client = logIn();
+        Figures::start = [](int p) { return Fixture::periodStart(p); };
+        Figures::after = [](int p) { return Fixture::afterPeriod(p); };
+        Figures::hledger = Fixture::hledger;
+        client = Fixture::logIn();
     }
     std::unique_ptr<wire::WireClient> client;
 };
+
+using BookFigures = FiguresOf<SeededBooksTest>;
+using ShiftedBookFigures = FiguresOf<ShiftedPeriodsTest>;
 
 TEST_F(BookFigures, TrialBalanceEqualsHledgerOverPeriodRanges)
 {
@@ -303,18 +308,6 @@ TEST_F(BookFigures, AStagedVoucherNeverShows)
         EXPECT_NE(cell(rows.packet, r, QStringLiteral("BillID")).toLongLong(), staged);
     EXPECT_EQ(rows.packet.rows.size(), hledger->reg(subjects->plain.first(), Query{QString(), QString()}).size());
 }
-
-class ShiftedBookFigures : public ShiftedPeriodsTest {
-protected:
-    void SetUp() override
-    {
-        Figures::start = [](int p) { return periodStart(p); };
-        Figures::after = [](int p) { return afterPeriod(p); };
-        Figures::hledger = hledger;
-        client = logIn();
-    }
-    std::unique_ptr<wire::WireClient> client;
-};
 
 TEST_F(ShiftedBookFigures, PeriodsFromThe26thFollowThePeriodTable)
 {

@@ -1,0 +1,189 @@
+#include "BookCommon.h"
+
+#include "AccountingPeriods.h"
+#include "BasicInfoCard.h"
+#include "ClientDataSet.h"
+#include "NumberRoutines.h"
+#include "ProcedureWrappers.h"
+#include "QueryDataSet.h"
+#include "StringExGrid.h"
+#include "uDataModule1.h"
+#include "uMainWindow.h"
+#include "uMessageForm.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+
+void ShowBookWindow(QWidget *window, QWidget *parent)
+{
+    for (QWidget *w = parent; w; w = w->parentWidget())
+        if (auto *main = qobject_cast<TfrmMainWindow *>(w)) {
+            main->AddMdiChild(window);
+            return;
+        }
+    window->show();
+}
+
+void PrepareBookGrid(TStringExGrid &grid)
+{
+    grid.SetDrawFooter(false);
+    grid.SetHeaderHeight(36);
+}
+
+QAction *AddToolItem(QToolBar *bar, const QString &text, const char *name)
+{
+    QAction *item = bar->addAction(text);
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
+}
+
+void AddTitleRow(QWidget *panel, std::initializer_list<std::pair<QString, QWidget *>> items)
+{
+    auto *row = new QHBoxLayout;
+    int n = 0;
+    for (const auto &[label, widget] : items) {
+        if (!label.isEmpty())
+            row->addWidget(new QLabel(label, panel));
+        row->addWidget(widget, ++n == int(items.size()) ? 1 : 0);
+    }
+    if (auto *box = qobject_cast<QBoxLayout *>(panel->layout()))
+        box->addLayout(row);
+}
+
+QHBoxLayout *DialogButtons(QDialog *dialog, const QString &okText, const QString &cancelText, QPushButton **ok)
+{
+    *ok = new QPushButton(okText, dialog);
+    (*ok)->setObjectName(QStringLiteral("btnOK"));
+    auto *cancel = new QPushButton(cancelText, dialog);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(*ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+QGroupBox *RadioPair(const QString &title, const QString &first, const QString &second, QRadioButton *&a, QRadioButton *&b,
+                     QWidget *parent)
+{
+    auto *group = new QGroupBox(title, parent);
+    a = new QRadioButton(first, group);
+    b = new QRadioButton(second, group);
+    a->setChecked(true);
+    auto *row = new QHBoxLayout(group);
+    row->addWidget(a);
+    row->addWidget(b);
+    return group;
+}
+
+QComboBox *PeriodBox(QWidget *parent, int period)
+{
+    auto *box = new QComboBox(parent);
+    for (int p = 1; p <= 12; ++p)
+        box->addItem(QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')));
+    box->setCurrentIndex(std::clamp(period, 1, 12) - 1);
+    return box;
+}
+
+QString WorkingYearText()
+{
+    return QString::number(DataModule1->GetWorkingDate().year()) + QStringLiteral("年");
+}
+
+Decimal FieldExact(const TClientDataSet &DataSet, const QString &Name)
+{
+    const TField *field = DataSet.FindField(Name);
+    return field ? field->AsCurrency() : Decimal();
+}
+
+QString AmountText(const Decimal &value)
+{
+    return value.isZero() ? QString() : FloatToStrKind(dkAmount, value.toDouble());
+}
+
+QString QuantityText(const Decimal &value)
+{
+    return value.isZero() ? QString() : FloatToStrKind(dkQuantity, value.toDouble());
+}
+
+QString SideWord(const QString &Direction, const Decimal &Balance)
+{
+    return FormatBalanceSide(Direction, 0, 0, Balance.toDouble());
+}
+
+QString BalanceText(const Decimal &Balance)
+{
+    return AmountText(Balance.units() < 0 ? -Balance : Balance);
+}
+
+TOpeningFigures ReadOpeningFigures(const QString &Procedure, const QString &SubjectId, const QString &DepartmentId,
+                                   const QString &EndDate, bool WithUnposted)
+{
+    const bool byDepartment = !DepartmentId.isEmpty() && DepartmentId != QLatin1String("00000");
+    const QString source = byDepartment ? (WithUnposted ? QStringLiteral("AccAccountInfo_D") : QStringLiteral("AccAccountInfo_DA"))
+                                        : (WithUnposted ? QStringLiteral("AAAAAGE") : QStringLiteral("AccAccountInfo_A"));
+    TQueryDataSet ds;
+    ds.SetProcedureName(Procedure);
+    ds.FetchProcedureParams();
+    TParams &p = ds.Params;
+    p.ParamByName(QStringLiteral("@prm_select")).SetAsString(source);
+    p.ParamByName(QStringLiteral("@prm_atypeid")).SetAsString(SubjectId);
+    p.ParamByName(QStringLiteral("@prm_dtypeid")).SetAsString(byDepartment ? DepartmentId : QString());
+    p.ParamByName(QStringLiteral("@prm_enddate")).SetAsString(EndDate);
+    ds.Execute();
+    const auto value = [&](const char *name) {
+        const TParam *param = p.FindParam(QString::fromLatin1(name));
+        return param ? param->AsCurrency() : Decimal();
+    };
+    return {value("@prm_qicyue"),   value("@prm_qicqty"),     value("@prm_wqicyue"),
+            value("@prm_ljdebit"),  value("@prm_ljlend"),     value("@prm_ljdebitqty"),
+            value("@prm_ljlendqty"), value("@prm_wljdebit"), value("@prm_wljlend")};
+}
+
+QString DayBeforePeriod(int Period)
+{
+    QString start, end;
+    GetPeriodDates(Period, start, end);
+    return PreviousDateText(start);
+}
+
+bool SubjectRecordByCode(const QString &Code, TEveryRecord &Record)
+{
+    QString quoted = Code;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    TQueryDataSet q;
+    if (!OpenCardSelect(q, QStringLiteral("SELECT * FROM AAAAAGE WHERE Deleted = 0 AND CodeName = '%1'").arg(quoted))
+        || q.IsEmpty()) {
+        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("没有找到对应的科目信息！"), QStringLiteral("myok"), QString(),
+                        QString());
+        return false;
+    }
+    Record.SAtypeId = q.FieldByName(QStringLiteral("SelfID")).AsString();
+    Record.AtypeCode = Code;
+    Record.AtypeName = q.FieldByName(QStringLiteral("LongName")).AsString();
+    Record.Direction = q.FieldByName(QStringLiteral("DIRECTION")).AsString();
+    Record.CheckQty = q.FieldByName(QStringLiteral("CHECKQTY")).AsInteger() != 0;
+    return true;
+}
+
+bool VoucherDrillReady()
+{
+    return false;
+}
+
+QString VoucherDrillTip()
+{
+    return QStringLiteral("凭证窗口在本版本中尚未提供");
+}
+
+void OpenBookVoucher(qint64 BillID, QWidget *parent)
+{
+    Q_UNUSED(BillID);
+    Q_UNUSED(parent);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// What the book windows share: placing a window among the main window's tabs, the working
+// year's header text, exact amounts of a data set's fields and their texts, the opening
+// figures of a subject, the colours of opening and total rows, and the drill to a voucher.
+
+#include "Decimal.h"
+#include "ProcedureWrappers.h"
+
+#include <QColor>
+#include <QString>
+
+#include <initializer_list>
+#include <utility>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QRadioButton;
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+class QToolBar;
+class QWidget;
+class TClientDataSet;
+
+// An MDI child of the main window that parent belongs to (a plain window without one).
+void ShowBookWindow(QWidget *window, QWidget *parent);
+// A book's grid: two-line headers, and no footer, as the books write their own total rows.
+class TStringExGrid;
+void PrepareBookGrid(TStringExGrid &grid);
+
+// A toolbar item with its object name.
+QAction *AddToolItem(QToolBar *bar, const QString &text, const char *name);
+// A row of the title panel: each label text (may be empty) before its widget; the last
+// widget takes the rest of the row.
+void AddTitleRow(QWidget *panel, std::initializer_list<std::pair<QString, QWidget *>> items);
+// The dialog's button row: OK (named "btnOK", accepting nothing by itself) and cancel
+// (rejecting), right-aligned.
+QHBoxLayout *DialogButtons(QDialog *dialog, const QString &okText, const QString &cancelText, QPushButton **ok);
+
+// A titled pair of radio buttons, the first one checked.
+QGroupBox *RadioPair(const QString &title, const QString &first, const QString &second, QRadioButton *&a, QRadioButton *&b,
+                     QWidget *parent);
+// A period box "01".."12" on the given period.
+QComboBox *PeriodBox(QWidget *parent, int period);
+
+// The working date's year followed by "年".
+QString WorkingYearText();
+
+Decimal FieldExact(const TClientDataSet &DataSet, const QString &Name);
+// Amount and quantity texts; empty for zero.
+QString AmountText(const Decimal &value);
+QString QuantityText(const Decimal &value);
+// The side word ("借", "贷", "平") and the amount text of a balance signed in the subject's
+// direction.
+QString SideWord(const QString &Direction, const Decimal &Balance);
+QString BalanceText(const Decimal &Balance);
+
+// Background of opening and total rows ($00EEE8DB) and of day totals and the last row
+// ($00EEEED9).
+inline QColor TotalRowColor() { return QColor(0xDB, 0xE8, 0xEE); }
+inline QColor DayRowColor() { return QColor(0xD9, 0xEE, 0xEE); }
+
+// A subject's figures up to and including a day: balance in its direction, quantity, foreign
+// balance and the year-to-date sums.
+struct TOpeningFigures {
+    Decimal Balance, Quantity, Foreign;
+    Decimal YearDebit, YearCredit, YearDebitQty, YearCreditQty, YearForeignDebit, YearForeignCredit;
+};
+// AAAABEM (or AAAABEO without foreign figures) for the subject as of EndDate, posted only or
+// with the unposted vouchers, for one department or all.
+TOpeningFigures ReadOpeningFigures(const QString &Procedure, const QString &SubjectId, const QString &DepartmentId,
+                                   const QString &EndDate, bool WithUnposted);
+// The day before the first day of a period, "YYYY-MM-DD".
+QString DayBeforePeriod(int Period);
+
+// Fills the subject fields of a record (SelfID, code, name, direction, quantity flag) from
+// the subject of the code that is not deleted; false, after "没有找到对应的科目信息！", when
+// there is none.
+bool SubjectRecordByCode(const QString &Code, TEveryRecord &Record);
+
+// The voucher window opens a book row's voucher read-only; false while the program has no
+// voucher window (the books then keep "凭证" disabled with VoucherDrillTip()).
+bool VoucherDrillReady();
+QString VoucherDrillTip();
+void OpenBookVoucher(qint64 BillID, QWidget *parent);
