@@ -15,6 +15,7 @@
 #include "uAccBasicInfoList.h"
 #include "uAccBasicMInfo.h"
 #include "uAccSelBasicInfo.h"
+#include "uAccountBillVoucherForm.h"
 #include "uChangePass.h"
 #include "uCardDispatch.h"
 #include "uCreateDataBase.h"
@@ -60,6 +61,9 @@ void RegisterCommandWindows()
         SelectSummary(320, chosen);
     });
     RegisterCommandWindow(QStringLiteral("科目自定义项"), [](QWidget *) { ShowCustomItemSetup(343); });
+
+    // Vouchers.
+    RegisterCommandWindow(QStringLiteral("凭证录入"), [](QWidget *) { ShowVoucherForm(1000, 0, u'B', u'E'); });
 
     // Administration.
     RegisterCommandWindow(QStringLiteral("账套升级"), [](QWidget *p) { ShowUpgradeForm(1, p); });
