@@ -141,6 +141,27 @@ public:
     void OperatorRequest(int Mode, const QString &OperatorID, const QString &Rights, const QString &Password,
                          int &Result);
 
+    // Vouchers (server/vouchers/README.md). Mode 1 (kind, id, "PP-N", type; var "yes" when
+    // the number is taken by another voucher); mode 2 (kind, date, "", type; var next number).
+    void GetNextVoucherNumber(int Mode, int KindCode, const QVariant &DateOrID, const QString &Key, int CountType,
+                              QString &Answer);
+    // The eighteen head arguments as the voucher window sends them; the staged voucher's id,
+    // negative when refused.
+    int SaveVoucherHead(const QVariantList &Head);
+    // (staged id, 0, 0; var message) -> 0 or a negative code.
+    int FinishVoucher(int BillID, QString &Message);
+    // (stored id, staged id or 0; var message) -> 0 or a negative code.
+    int DeleteVoucher(int StoredID, int NewID, QString &Message);
+    // The head or the lines of a voucher on "VchProvider".
+    void PrepareVoucherHead(int BillID);
+    void PrepareVoucherLines(int BillID);
+    // 1 when the session's operator may not see the voucher, else 0.
+    int CheckVoucherAccess(int BillID, const QString &OperatorID);
+    // (mode letter, id, "", "", operator, ""; var result) -> 0 done, else the refusal code.
+    void SetVoucherState(const QString &Mode, int BillID, const QString &OperatorID, int &Result);
+    // (1000, direction, key, operator or type; var id; var unused).
+    void LocateVoucher(int KindCode, int Direction, const QString &Key, const QString &OperatorOrType, int &FoundID);
+
     TSocketConnection *Connection() const { return m_connection; }
 
 private:

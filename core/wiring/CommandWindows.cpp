@@ -22,6 +22,7 @@
 #include "uAccBasicInfoList.h"
 #include "uAccBasicMInfo.h"
 #include "uAccSelBasicInfo.h"
+#include "uAccountBillVoucherForm.h"
 #include "uChangePass.h"
 #include "uCardDispatch.h"
 #include "uCreateDataBase.h"
@@ -95,6 +96,8 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("试算平衡表"), [](QWidget *p) { ShowTrialBalance(211, p); });
     RegisterCommandWindow(QStringLiteral("现金日记账"), [](QWidget *p) { ShowDailyJournal(206, u'C', p); });
     RegisterCommandWindow(QStringLiteral("银行日记账"), [](QWidget *p) { ShowDailyJournal(206, u'B', p); });
+    // Vouchers.
+    RegisterCommandWindow(QStringLiteral("凭证录入"), [](QWidget *) { ShowVoucherForm(1000, 0, u'B', u'E'); });
 
     // Administration.
     RegisterCommandWindow(QStringLiteral("账套升级"), [](QWidget *p) { ShowUpgradeForm(1, p); });

@@ -34,7 +34,7 @@ namespace {
 // The commands the program enables today; the list only grows as windows are registered.
 const QStringList kEnabledCommands = {"初始账套", "会计期间", "会计科目", "现金银行", "摘要类别", "结算方式", "项目信息",
                                       "外币资料", "科目自定义项", "部门资料", "职员资料", "地区资料", "往来单位",
-                                      "期初账务数据", "启用账套", "自动编号",
+                                      "期初账务数据", "启用账套", "自动编号", "凭证录入",
                                       "现金日记账", "银行日记账", "明细分类账", "总分类账", "试算平衡表",
                                       "更换用户", "修改密码", "更换账套", "界面设置", "系统配置", "基础资料规则", "账套升级",
                                       "恢复出厂设置", "Sql查询分析器", "登陆用户设置", "分组权限设置", "用户权限设置",
@@ -251,7 +251,7 @@ TEST_F(MainWindowSession, TheHomePageUnpacksItsArchivePrivatelyAndItsLinksRunCom
     EXPECT_EQ(main->ChildCount(), 3);
     // A hidden command and a disabled one do nothing, but are not navigated to either.
     EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《客户余额表》")));
-    EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《凭证录入》")));
+    EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《凭证查找》")));
     EXPECT_EQ(main->ChildCount(), 3);
     EXPECT_FALSE(home->RunOpenCommand(QStringLiteral("http://example.com/")));
 

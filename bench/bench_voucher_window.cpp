@@ -1,0 +1,180 @@
+// The voucher window end to end on loopback (server in this process): opening it on a stored
+// 10-line voucher until painted; saving a 10-line voucher from it (checks, number check, head,
+// lines, finish); moving to the next voucher until painted; and the same opening and saving
+// for a voucher of 500 lines.
+//
+//   build/release/bench/bench_voucher_window
+
+#include "BenchClient.h"
+#include "BenchMain.h"
+#include "InProcessServer.h"
+
+#include "SharedLookups.h"
+#include "VoucherGrid.h"
+#include "uAccountBillVoucherForm.h"
+#include "uDataModule1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <memory>
+
+namespace {
+
+struct Books {
+    InProcessServer server{QStringLiteral("Vch"), QStringLiteral("Unused"), 1};
+    TDataModule1 dm;
+    int tenLines = 0, fiveHundredLines = 0;
+
+    Books()
+    {
+        if (!ConnectAsAdministrator(dm, server.port(), QStringLiteral("Vch")))
+            qFatal("no server");
+        dm.SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
+        dm.SetRightsString(QString(500, QLatin1Char('1')));
+        LoadDefaultSubjectIDs();
+        tenLines = Save(10);
+        fiveHundredLines = Save(500);
+        // Vouchers around the ten-line one for moving back and forth.
+        for (int i = 0; i < 20; ++i)
+            Save(10);
+    }
+
+    // A window on a new voucher with the lines typed in, as the grid leaves them.
+    static std::unique_ptr<TfrmBill_AccountForm> WindowWithLines(int lines)
+    {
+        auto w = std::make_unique<TfrmBill_AccountForm>();
+        w->FillVoucherTypes();
+        w->SetVoucherEditable();
+        w->LoadVoucher(1000, 0, u'B');
+        Fill(*w, lines);
+        return w;
+    }
+
+    static void Fill(TfrmBill_AccountForm &w, int lines)
+    {
+        w.normal_grid->SetRowCount(lines);
+        for (int row = 1; row <= lines; ++row) {
+            const bool debit = row % 2 == 1;
+            w.Lines[row].AccountID = debit ? QStringLiteral("0000100003") : QStringLiteral("0000300001");
+            w.normal_grid->SetSubject(row, debit ? QStringLiteral("库存现金") : QStringLiteral("主营业务收入"));
+            w.normal_grid->SetSubjectCode(row, debit ? QStringLiteral("1001") : QStringLiteral("5001"));
+            w.normal_grid->SetAbstract(row, QStringLiteral("基准分录 %1").arg(row));
+            (debit ? w.normal_grid->SetDebit(row, 100 + row) : w.normal_grid->SetLend(row, 100 + row - 1));
+        }
+        w.Modified = true;
+    }
+
+    int Save(int lines)
+    {
+        auto w = WindowWithLines(lines);
+        w->SyncLineAmounts();
+        if (w->CheckVoucherEntries() || !w->SaveVoucher())
+            qFatal("voucher not saved");
+        return w->BillID;
+    }
+};
+
+Books &books()
+{
+    static Books b;
+    return b;
+}
+
+double Ms(const QElapsedTimer &clock) { return double(clock.nsecsElapsed()) / 1e6; }
+
+// What the user waits for: the pending layout and the paint of the window.
+void Painted(QWidget &w)
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    w.repaint();
+}
+
+TfrmBill_AccountForm *OpenedWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<TfrmBill_AccountForm *>(w); form && form->isVisible())
+            return form;
+    return nullptr;
+}
+
+void CloseQuietly(TfrmBill_AccountForm *w)
+{
+    w->Mode = u'I';
+    w->close();
+    QApplication::processEvents();
+}
+
+void Open(benchmark::State &state, int id, int lines)
+{
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        ShowVoucherForm(1000, id, u'D', u'E');
+        TfrmBill_AccountForm *w = OpenedWindow();
+        if (!w || w->normal_grid->RowCount() != lines) {
+            state.SkipWithError("voucher not shown");
+            return;
+        }
+        Painted(*w);
+        state.SetIterationTime(Ms(clock) / 1e3);
+        CloseQuietly(w);
+    }
+}
+
+void BM_OpenTenLineVoucher(benchmark::State &state) { Open(state, books().tenLines, 10); }
+BENCHMARK(BM_OpenTenLineVoucher)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_OpenFiveHundredLineVoucher(benchmark::State &state) { Open(state, books().fiveHundredLines, 500); }
+BENCHMARK(BM_OpenFiveHundredLineVoucher)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void Save(benchmark::State &state, int lines)
+{
+    books();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = Books::WindowWithLines(lines);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        w->SyncLineAmounts();
+        if (w->CheckVoucherEntries() || !w->SaveVoucher())
+            state.SkipWithError("voucher not saved");
+        state.SetIterationTime(Ms(clock) / 1e3);
+    }
+}
+
+void BM_SaveTenLineVoucher(benchmark::State &state) { Save(state, 10); }
+BENCHMARK(BM_SaveTenLineVoucher)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SaveFiveHundredLineVoucher(benchmark::State &state) { Save(state, 500); }
+BENCHMARK(BM_SaveFiveHundredLineVoucher)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 下张凭证 and 上张凭证 in turn on an unchanged stored voucher, each until painted.
+void BM_MoveToNextVoucher(benchmark::State &state)
+{
+    ShowVoucherForm(1000, books().tenLines, u'D', u'E');
+    TfrmBill_AccountForm *w = OpenedWindow();
+    int direction = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const int before = w->BillID;
+        w->MoveTo(direction);
+        Painted(*w);
+        state.SetIterationTime(Ms(clock) / 1e3);
+        if (w->BillID == before || w->BillID == 0)
+            state.SkipWithError("did not move");
+        direction = 1 - direction;
+    }
+    CloseQuietly(w);
+}
+BENCHMARK(BM_MoveToNextVoucher)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return RunBenchmarks<QApplication>(argc, argv);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The voucher window against a real server with the demonstration set, reached the way a
+// user reaches it: the main window opens, its login wizard connects to the server, picks
+// the set and logs the administrator in, and 凭证录入 opens the window.
+
+#include "ServerProcess.h"
+
+#include "uAccountBillVoucherForm.h"
+#include "uDataModule1.h"
+#include "uMainWindow.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Acts on the next modal window of type T from the event loop that runs it.
+template <typename T> void WhenModalShows(std::function<void(T &)> act, int tries = 3000)
+{
+    QTimer::singleShot(10, [act, tries] {
+        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()))
+            act(*w);
+        else if (tries > 0)
+            WhenModalShows<T>(act, tries - 1);
+    });
+}
+
+class VoucherWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // 凭证录入 from the main window; the window it opened.
+    TfrmBill_AccountForm *OpenFromMainWindow();
+    // Runs SQL as the logged-in administrator.
+    void Exec(const QString &sql);
+    // The first column of the first row of a query ("" when none).
+    QString Scalar(const QString &sql);
+    // Keys to the widget that has the keyboard focus.
+    static void Type(const QString &text);
+    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    static ServerProcess *server;
+    QTemporaryDir files;
+    std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<TfrmMainWindow> main;
+};
+
+// A date in the given period of the demonstration set's year (the current calendar year).
+QString DayOfPeriod(int month, int day = 15);

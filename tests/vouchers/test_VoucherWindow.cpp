@@ -1,0 +1,558 @@
+// The voucher window from the main window's 凭证录入: typing a voucher with the keyboard,
+// saving it through the server, reopening and saving it again, and the refusals.
+
+#include "VoucherWindowFixture.h"
+
+#include "ExEdit.h"
+#include "NumberRoutines.h"
+#include "QueryDataSet.h"
+#include "StringExGrid.h"
+#include "SystemOptions.h"
+#include "VoucherGrid.h"
+#include "uAccountVoucherMessageBox.h"
+#include "uAsstAcnt.h"
+#include "uCurBalance.h"
+#include "uMessageForm.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// A foreign-currency subject: 1012 其他货币资金 kept in US dollars at 6.5 all year.
+void AddDollarAccount(VoucherWindowTest &, const std::function<void(const QString &)> &exec)
+{
+    exec(QStringLiteral("INSERT INTO AAAAAGV (ForeignId, ShortName, Flat) SELECT 1, '美元', 'USD' "
+                        "WHERE NOT EXISTS (SELECT 1 FROM AAAAAGV WHERE ForeignId = 1)"));
+    for (int period = 1; period <= 12; ++period)
+        exec(QStringLiteral("INSERT INTO AAAAAGW (SelfID, ForeignID, Year, Period, Rate) SELECT %1, 1, '%2', %1, 6.5 "
+                            "WHERE NOT EXISTS (SELECT 1 FROM AAAAAGW WHERE SelfID = %1)")
+                 .arg(period)
+                 .arg(QDate::currentDate().year()));
+    exec(QStringLiteral("UPDATE AAAAAGE SET CheckWaiBi = 1, CheckWaiBiID = 1 WHERE SelfID = '0000100005'"));
+    exec(QStringLiteral("UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 88"));
+}
+
+QStringList Texts(const TMessageFormScript &script)
+{
+    QStringList texts;
+    for (const TShownMessage &m : script.Shown)
+        texts << m.Text;
+    return texts;
+}
+
+} // namespace
+
+class VoucherWindow : public VoucherWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        VoucherWindowTest::SetUp();
+        AddDollarAccount(*this, [this](const QString &sql) { Exec(sql); });
+    }
+
+    // A line put into the window as the picker and the amount cells leave it.
+    static void PutLine(TfrmBill_AccountForm &w, int row, const QString &subjectId, const QString &code, double debit,
+                        double credit)
+    {
+        if (w.normal_grid->RowCount() < row)
+            w.normal_grid->SetRowCount(row);
+        w.Lines[row].AccountID = subjectId;
+        w.normal_grid->SetSubject(row, code);
+        w.normal_grid->SetSubjectCode(row, code);
+        w.normal_grid->SetDebit(row, debit);
+        w.normal_grid->SetLend(row, credit);
+        w.Lines[row].DebitTotal = debit;
+        w.Lines[row].LendTotal = credit;
+        w.Modified = true;
+    }
+
+    // The main window active and the voucher window's date box with the keyboard.
+    void Activate(TfrmBill_AccountForm &w)
+    {
+        main->activateWindow();
+        QApplication::setActiveWindow(main.get());
+        w.date_edit->setFocus();
+        QTest::qWaitFor([&w] { return w.date_edit->hasFocus(); }, 2000);
+    }
+
+    int VoucherCount() { return Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2")).toInt(); }
+    int LastVoucherId() { return Scalar(QStringLiteral("SELECT max(BillID) FROM AAAAAHR WHERE Draft = 2")).toInt(); }
+    // "subject debit credit" of each stored line in order.
+    QStringList StoredLines(int id)
+    {
+        QStringList lines;
+        TClientDataSet *ds = dm->QueryDataSet;
+        EXPECT_TRUE(OpenSqlIntoDataSet(QStringLiteral("SELECT AccountID, DEBITTOTAL, LENDTOTAL, ClientID, PROJECTID, "
+                                                      "PersonID, DebitForeignTotal, ForeignRate FROM AAAAAHO "
+                                                      "WHERE BillID = %1 ORDER BY BillSerial")
+                                           .arg(id),
+                                       ds));
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            QStringList fields;
+            for (int i = 0; i < ds->FieldCount(); ++i)
+                fields << (i == 1 || i == 2 || i >= 6 ? PlainNumberText(ds->Fields(i).AsFloat()) : ds->Fields(i).AsString());
+            lines << fields.join(QLatin1Char(' '));
+        }
+        ds->Close();
+        return lines;
+    }
+    // Answers the auxiliary dialog by keyboard: the code into the box, Enter picks, Alt+O.
+    void AnswerAuxDialog(TExEdit *TfrmAsstAcnt::*box, const QString &code)
+    {
+        WhenModalShows<TfrmAsstAcnt>([box, code](TfrmAsstAcnt &dialog) {
+            (dialog.*box)->setFocus();
+            QTest::keyClicks(dialog.*box, code);
+            QTest::keyClick(dialog.*box, Qt::Key_Return);
+            QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier);
+        });
+    }
+    // The offscreen platform gives the window its keyboard back only when asked.
+    void BackToMainWindow()
+    {
+        QApplication::setActiveWindow(main.get());
+        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+    }
+};
+
+TEST_F(VoucherWindow, OpensFromTheMainWindowOnANewVoucher)
+{
+    EXPECT_TRUE(main->EnabledCommands().contains(QStringLiteral("凭证录入")));
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->BillID, 0);
+    EXPECT_EQ(w->State, u'B');
+    EXPECT_EQ(w->Mode, u'E');
+    EXPECT_EQ(w->date_edit->text(), dm->GetWorkingDateText());
+    // The demonstration set keeps the scheme 收/付/转.
+    EXPECT_EQ(w->cbCountType->count(), 3);
+    EXPECT_EQ(w->Label3->text(), QStringLiteral("收款凭证"));
+    EXPECT_EQ(w->lblVoucherType->text(), QStringLiteral("收"));
+    EXPECT_EQ(w->input_edit->text(), QStringLiteral("系统管理员"));
+    EXPECT_FALSE(w->tbRecordoneVch->isEnabled());
+    EXPECT_FALSE(w->Modified);
+}
+
+TEST_F(VoucherWindow, TypesAFourLineVoucherWithTheKeyboardAndSavesItTwice)
+{
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    TVNAccountGrid *g = w->normal_grid;
+    Activate(*w);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::focusWidget() == w->date_edit; }, 5000));
+    Key(Qt::Key_Return);   // to the attachments
+    Type(QStringLiteral("2"));
+    Key(Qt::Key_Return);   // into the grid
+    ASSERT_TRUE(QTest::qWaitFor([g] { return g->InPlaceEditor()->isVisible(); }, 5000));
+
+    // Line 1: a summary of the list, the cash subject by its code, a debit.
+    Type(QStringLiteral("收到货款"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(g->Col(), 2);
+    Type(QStringLiteral("1001"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(g->Col(), 3);
+    Type(QStringLiteral("800"));
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(g->Row(), 2);
+
+    // Line 2: the dollar account; the foreign amount gives the local one at the period's rate.
+    Key(Qt::Key_Return);
+    Type(QStringLiteral("1012"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(g->Col(), 5);
+    Type(QStringLiteral("100"));
+    Key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(g->GetDebit(2), 650);
+    EXPECT_DOUBLE_EQ(g->GetOutRate(2), 6.5);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);
+
+    // Line 3: a subject by its pinyin initials that asks for an employee.
+    Key(Qt::Key_Return);
+    AnswerAuxDialog(&TfrmAsstAcnt::edtEmp, QStringLiteral("002"));
+    Type(QStringLiteral("QTYSK"));
+    Key(Qt::Key_Return);
+    BackToMainWindow();
+    ASSERT_EQ(g->Col(), 3);
+    EXPECT_EQ(g->GetPerson(3), QStringLiteral("李娜"));
+    Key(Qt::Key_Return);
+    Type(QStringLiteral("300"));
+    Key(Qt::Key_Return);
+
+    // Line 4: office costs with their department, balanced with "=".
+    Key(Qt::Key_Return);
+    AnswerAuxDialog(&TfrmAsstAcnt::edtDept, QStringLiteral("02"));
+    Type(QStringLiteral("560201"));
+    Key(Qt::Key_Return);
+    BackToMainWindow();
+    EXPECT_EQ(g->GetDep(4), QStringLiteral("财务部"));
+    Key(Qt::Key_Return);
+    Type(QStringLiteral("="));
+    EXPECT_DOUBLE_EQ(g->GetLend(4), 1150);
+    EXPECT_DOUBLE_EQ(g->GetDebitTotal(), g->GetLendTotal());
+    EXPECT_TRUE(w->Modified);
+
+    const int before = VoucherCount();
+    TMessageFormScript script;
+    Key(Qt::Key_F6);
+    EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(VoucherCount(), before + 1);
+    const int id = LastVoucherId();
+    EXPECT_EQ(w->BillID, 0);   // 保存 goes on to a new voucher
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT AdjunctCount FROM AAAAAHR WHERE BillID = %1").arg(id)), QStringLiteral("2"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT AuditingMan FROM AAAAAHR WHERE BillID = %1").arg(id)), QStringLiteral("00000"));
+    EXPECT_EQ(StoredLines(id), (QStringList{QStringLiteral("0000100003 800 0    0 0"),
+                                            QStringLiteral("0000100005 650 0    100 6.5"),
+                                            QStringLiteral("0000100012 0 300   00002 0 0"),
+                                            QStringLiteral("000040000700001 0 1150  00002  0 0")}));
+
+    // Reopened, one line changed, saved again: the stored voucher is replaced.
+    ASSERT_EQ(ShowVoucherForm(1000, id, u'D', u'E'), 0);
+    TfrmBill_AccountForm *again = nullptr;
+    for (QMdiSubWindow *sub : main->MdiArea->subWindowList())
+        if (auto *f = qobject_cast<TfrmBill_AccountForm *>(sub->widget()); f && f->BillID == id)
+            again = f;
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->normal_grid->RowCount(), 4);
+    EXPECT_EQ(again->normal_grid->GetAbstract(1), QStringLiteral("收到货款"));
+    EXPECT_EQ(again->normal_grid->GetPerson(3), QStringLiteral("李娜"));
+    EXPECT_DOUBLE_EQ(again->normal_grid->GetOutAmount(2), 100);
+    again->normal_grid->SetLend(3, 400);
+    again->normal_grid->SetRow(4);
+    again->normal_grid->SetCol(4);
+    Type(QStringLiteral("="));
+    EXPECT_DOUBLE_EQ(again->normal_grid->GetLend(4), 1050);
+    again->acSave->trigger();
+    EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(VoucherCount(), before + 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1").arg(id)), QStringLiteral("0"));
+    const int replaced = LastVoucherId();
+    EXPECT_EQ(StoredLines(replaced).value(2), QStringLiteral("0000100012 0 400   00002 0 0"));
+    EXPECT_EQ(StoredLines(replaced).value(3), QStringLiteral("000040000700001 0 1050  00002  0 0"));
+}
+
+TEST_F(VoucherWindow, EveryCheckRefusesWithItsMessage)
+{
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char *name;
+        std::function<void(TfrmBill_AccountForm &)> fill;
+        QString message;
+    };
+    const QString cash = QStringLiteral("0000100003"), bank = QStringLiteral("000010000400001");
+    const QString office = QStringLiteral("000040000700001"), receivable = QStringLiteral("0000100008");
+    const QList<Case> cases{
+        {"line without an amount",
+         [&](TfrmBill_AccountForm &f) {
+             PutLine(f, 1, cash, "1001", 100, 0);
+             PutLine(f, 2, office, "560201", 0, 0);
+         },
+         QStringLiteral("第 2 行录入错误!")},
+        {"unbalanced",
+         [&](TfrmBill_AccountForm &f) {
+             PutLine(f, 1, cash, "1001", 100, 0);
+             PutLine(f, 2, office, "560201", 0, 99.99);
+         },
+         QStringLiteral("借贷方不等，不能保存!")},
+        // The set asks for amounts on both sides (option 31).
+        {"no line", [](TfrmBill_AccountForm &f) { f.SelectVoucherType(2); }, QStringLiteral("借贷方必须都要有金额才能保存!")},
+        {"debit of a receipt without cash or bank",
+         [&](TfrmBill_AccountForm &f) {
+             PutLine(f, 1, office, "560201", 100, 0);
+             PutLine(f, 2, cash, "1001", 0, 100);
+         },
+         QStringLiteral("收款凭证的借方必须包含下列科目之一\r   库存现金\r   银行存款\r   工商银行海淀支行\r   建设银行中关村支行")},
+        {"unreadable date",
+         [&](TfrmBill_AccountForm &f) {
+             f.date_edit->setText(QStringLiteral("2026-13-45"));
+             PutLine(f, 1, cash, "1001", 100, 0);
+             PutLine(f, 2, bank, "100201", 0, 100);
+         },
+         QStringLiteral("输入日期错误！")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w->LoadVoucher(1000, 0, u'B');
+        w->SelectVoucherType(0);
+        c.fill(*w);
+        TMessageFormScript script;
+        const int before = VoucherCount();
+        w->acSave->trigger();
+        ASSERT_EQ(script.Shown.size(), 1) << Texts(script).join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(script.Shown[0].Text, c.message);
+        EXPECT_EQ(script.Shown[0].Caption, QStringLiteral("错误"));
+        EXPECT_EQ(VoucherCount(), before);
+        EXPECT_EQ(w->Mode, u'E');
+    }
+
+    // With option 31 on, sums of zero on both sides are refused; with it off, no line is.
+    w->LoadVoucher(1000, 0, u'B');
+    w->SelectVoucherType(2);
+    PutLine(*w, 1, office, "560201", 100, 0);
+    PutLine(*w, 2, QStringLiteral("000040000700002"), "560202", -100, 0);
+    {
+        TMessageFormScript script;
+        EXPECT_TRUE(w->CheckVoucherEntries());
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("借贷方必须都要有金额才能保存!"));
+    }
+    Exec(QStringLiteral("UPDATE AAAAAHK SET Stats = 0 WHERE ConID = 31"));
+    LoadSystemOptions();
+    w->LoadVoucher(1000, 0, u'B');
+    {
+        TMessageFormScript script;
+        EXPECT_TRUE(w->CheckVoucherEntries());
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("没有有效数据!"));
+    }
+    Exec(QStringLiteral("UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 31"));
+    LoadSystemOptions();
+}
+
+TEST_F(VoucherWindow, TheServersRefusalsAndATakenNumberAreShown)
+{
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    // A line on a subject with sub-subjects passes the window's checks; the server refuses it.
+    PutLine(*w, 1, QStringLiteral("0000100004"), "1002", 100, 0);
+    PutLine(*w, 2, QStringLiteral("0000100003"), "1001", 0, 100);
+    const int before = VoucherCount();
+    {
+        TMessageFormScript script;
+        w->acSave->trigger();
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Caption, QStringLiteral("保存错误"));
+        EXPECT_FALSE(script.Shown[0].Text.isEmpty());
+        EXPECT_EQ(VoucherCount(), before);
+        EXPECT_TRUE(w->Modified);
+    }
+
+    // A number another voucher of the period and type holds: a new number, saved on the next try.
+    PutLine(*w, 1, QStringLiteral("000010000400001"), "100201", 100, 0);
+    w->Lines[1].SettleID = QStringLiteral("00003");
+    {
+        TMessageFormScript script;
+        ASSERT_TRUE(w->SaveVoucher());
+        EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
+    }
+    const QString taken = Scalar(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(w->BillID));
+    w->LoadVoucher(1000, 0, u'B');
+    PutLine(*w, 1, QStringLiteral("000010000400001"), "100201", 100, 0);
+    w->Lines[1].SettleID = QStringLiteral("00003");
+    PutLine(*w, 2, QStringLiteral("0000100003"), "1001", 0, 100);
+    w->number_edit->setText(taken);
+    TMessageFormScript script;
+    EXPECT_FALSE(w->SaveVoucher());
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("凭证编号重复，点确定生成新的编号!"));
+    EXPECT_EQ(w->number_edit->text(), QString::number(taken.toInt() + 1));
+    EXPECT_TRUE(w->SaveVoucher());
+}
+
+TEST_F(VoucherWindow, SavingTwiceFromTheWindowReplacesTheVoucherItSaved)
+{
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    PutLine(*w, 1, QStringLiteral("0000100003"), "1001", 100, 0);
+    PutLine(*w, 2, QStringLiteral("000040000700001"), "560201", 0, 100);
+    w->Lines[2].DeptID = QStringLiteral("00002");
+    const int before = VoucherCount();
+    TMessageFormScript script;
+    ASSERT_TRUE(w->SaveVoucher());
+    const int first = w->BillID;
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(w->State, u'D');
+    w->normal_grid->SetDebit(1, 0);
+    w->normal_grid->SetDebit(1, 120);
+    w->normal_grid->SetLend(2, 120);
+    w->SyncLineAmounts();
+    ASSERT_TRUE(w->SaveVoucher());
+    EXPECT_NE(w->BillID, first);
+    EXPECT_EQ(VoucherCount(), before + 1);
+    EXPECT_EQ(StoredLines(w->BillID).value(0), QStringLiteral("0000100003 120 0    0 0"));
+}
+
+TEST_F(VoucherWindow, RequiredCustomItemsAreCheckedOnEveryLine)
+{
+    Exec(QStringLiteral("DELETE FROM AAAAAGS WHERE ItemId = 1"));
+    Exec(QStringLiteral("INSERT INTO AAAAAGS (ItemId, DataType, MaxLength, ItemName, NotNeed) VALUES (1, '文本', 20, '合同号', 1)"));
+    Exec(QStringLiteral("UPDATE AAAAAGE SET CustomItemSelect = '000000000000000000000000000001' WHERE SelfID = '0000100003'"));
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    w->SelectVoucherType(1);   // 付款凭证
+    PutLine(*w, 1, QStringLiteral("000040000700001"), "560201", 100, 0);
+    w->Lines[1].DeptID = QStringLiteral("00002");
+    PutLine(*w, 2, QStringLiteral("0000100003"), "1001", 0, 100);
+    TMessageFormScript script;
+    EXPECT_TRUE(w->CheckVoucherEntries());
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("第 2 行录入错误,必须输入自定义项合同号！"));
+    w->Lines[2].CustomItems[0] = QStringLiteral("HT-7");
+    EXPECT_FALSE(w->CheckVoucherEntries());
+    Exec(QStringLiteral("UPDATE AAAAAGE SET CustomItemSelect = '000000000000000000000000000000' WHERE SelfID = '0000100003'"));
+    Exec(QStringLiteral("DELETE FROM AAAAAGS WHERE ItemId = 1"));
+}
+
+TEST_F(VoucherWindow, TypeListsMatchWholeSubjectsFromTheirStart)
+{
+    // A subject whose id holds the cash subject's id inside, not at its start.
+    Exec(QStringLiteral("INSERT INTO AAAAAGE (SelfID, ParentID, CodeName, LongName, Bopomofo, NodeIndex, DIRECTION) "
+                        "SELECT '000020000100003', '0000200001', '200103', '测试借款', 'CSJK', 3, 'l' "
+                        "WHERE NOT EXISTS (SELECT 1 FROM AAAAAGE WHERE SelfID = '000020000100003')"));
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    w->SelectVoucherType(2);   // 转账凭证: no cash or bank on either side
+    ASSERT_EQ(w->Label3->text(), QStringLiteral("转账凭证"));
+    PutLine(*w, 1, QStringLiteral("000040000700001"), "560201", 100, 0);
+    PutLine(*w, 2, QStringLiteral("000020000100003"), "200103", 0, 100);
+    TMessageFormScript script;
+    EXPECT_TRUE(w->CheckVoucherTypeLimits());
+    PutLine(*w, 2, QStringLiteral("0000100003"), "1001", 0, 100);
+    EXPECT_FALSE(w->CheckVoucherTypeLimits());
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_TRUE(script.Shown[0].Text.startsWith(QStringLiteral("转账凭证的贷方不能包含下列任何科目")));
+}
+
+TEST_F(VoucherWindow, ANewVoucherStartsWithEmptyLinesAndAnUnreadableDateIsRefused)
+{
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    for (int row = 1; row <= 1200; ++row)
+        PutLine(*w, row, QStringLiteral("0000100003"), "1001", row % 2 ? 1 : 0, row % 2 ? 0 : 1);
+    w->Lines[1200].ClientID = QStringLiteral("0000100001");
+    EXPECT_EQ(w->normal_grid->RowCount(), 1200);
+    w->LoadVoucher(1000, 0, u'B');
+    EXPECT_EQ(w->normal_grid->RowCount(), 1);
+    EXPECT_TRUE(w->Lines[1200].ClientID.isEmpty());
+    EXPECT_TRUE(w->Lines[1200].AccountID.isEmpty());
+
+    TMessageFormScript script;
+    Activate(*w);
+    w->date_edit->setFocus();
+    w->date_edit->setText(QStringLiteral("2026-13-45"));
+    w->base_edit->setFocus();
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("日期录入错误！"));
+    EXPECT_EQ(w->date_edit->text(), QStringLiteral("2026-13-45"));
+    EXPECT_EQ(w->CurrentEdit, w->date_edit);
+}
+
+TEST_F(VoucherWindow, PostingAnUnsavedVoucherIsRefusedWithoutACall)
+{
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->tbRecordoneVch->isEnabled());
+    TMessageFormScript script;
+    w->ChangeState(QStringLiteral("P"), 203);
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("凭证还没有保存，请先保存凭证！"));
+}
+
+TEST_F(VoucherWindow, APayrollVoucherTakesNoNewLines)
+{
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    PutLine(*w, 1, QStringLiteral("0000100003"), "1001", 100, 0);
+    PutLine(*w, 2, QStringLiteral("000040000700001"), "560201", 0, 100);
+    w->Lines[2].DeptID = QStringLiteral("00002");
+    TMessageFormScript script;
+    ASSERT_TRUE(w->SaveVoucher());
+    const int id = w->BillID;
+    Exec(QStringLiteral("UPDATE AAAAAHR SET ModeNo = 3 WHERE BillID = %1").arg(id));
+    w->LoadVoucher(1000, id, u'D');
+    EXPECT_FALSE(w->LinesEditable);
+    EXPECT_FALSE(w->acInsertEntry->isEnabled());
+    EXPECT_FALSE(w->acDeleteEntry->isEnabled());
+    EXPECT_TRUE(w->normal_grid->ReadOnly());
+    // Enter on the last credit cell and a click below the rows add nothing.
+    w->normal_grid->SetRow(2);
+    w->normal_grid->SetCol(4);
+    emit w->normal_grid->OnEnterKeyDown(w->normal_grid);
+    emit w->normal_grid->OnMouseDown(w->normal_grid, Qt::LeftButton, {}, 5, 5);
+    EXPECT_EQ(w->normal_grid->RowCount(), 2);
+}
+
+TEST_F(VoucherWindow, ClosingAsksForANewVoucherButNotForAnUntouchedStoredOne)
+{
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    QPointer<TfrmBill_AccountForm> guard(w);
+    bool asked = false;
+    WhenModalShows<Tthreebutton_window>([&asked](Tthreebutton_window &question) {
+        asked = true;
+        EXPECT_EQ(question.windowTitle(), QStringLiteral("凭证处理"));
+        EXPECT_TRUE(question.btnSave->hasFocus());
+        question.btnCancel->click();
+    });
+    w->close();
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(guard);
+    EXPECT_EQ(w->CloseAnswer, 0);
+
+    WhenModalShows<Tthreebutton_window>([](Tthreebutton_window &question) { question.btnDiscard->click(); });
+    w->close();
+    EXPECT_TRUE(QTest::qWaitFor([&guard] { return guard.isNull(); }, 5000));
+}
+
+TEST_F(VoucherWindow, TheCurrentBalanceShowsTheSubjectsFigures)
+{
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    PutLine(*w, 1, QStringLiteral("0000200003"), "2202", 0, 100);
+    QStringList shown;
+    WhenModalShows<TfrmCurBalance>([&shown](TfrmCurBalance &window) {
+        shown << window.lblSubject->text() << window.grdBalance->Cells(1, 1) << window.grdBalance->Cells(1, 6)
+              << window.grdBalance->Cells(2, 2) << window.grdBalance->Cells(3, 6);
+        window.btnExit->click();
+    });
+    w->acCurrentBalance->trigger();
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown.mid(0, 3), (QStringList{QStringLiteral("科  目：应付账款(2202)"), QStringLiteral("贷"), QStringLiteral("贷")}));
+    EXPECT_EQ(TextToFloatOrZero(shown[3]), 0);
+}
+
+TEST_F(VoucherWindow, TheAuxiliaryDialogChecksWhatTheSubjectDemands)
+{
+    OpenFromMainWindow();
+    TSubjectAuxFlags office;
+    ASSERT_TRUE(ReadSubjectAuxFlags(QStringLiteral("000040000700001"), office));
+    TAsstAcnt rec;
+    rec.Total = 250;
+    TfrmAsstAcnt dialog(office, false, true, rec, 0);
+    ASSERT_NE(dialog.gbDept, nullptr);
+    EXPECT_EQ(dialog.gbEmp, nullptr);
+    EXPECT_FALSE(dialog.gbDept->isEnabled());
+    EXPECT_EQ(dialog.edtQty->text(), QStringLiteral("1"));
+    TMessageFormScript script;
+    EXPECT_FALSE(dialog.CheckAndTake());
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("必须输入部门！"));
+
+    TSubjectAuxFlags cash;
+    ASSERT_TRUE(ReadSubjectAuxFlags(QStringLiteral("0000100003"), cash));
+    TfrmAsstAcnt plain(cash, true, true, rec, 0);
+    ASSERT_TRUE(plain.CheckAndTake());
+    EXPECT_DOUBLE_EQ(plain.Record().Qty, 1);
+    EXPECT_DOUBLE_EQ(plain.Record().Price, 250);
+    EXPECT_EQ(plain.Record().IsClient, u'F');
+}
+
+TEST(VoucherWindowTitles, EachTypeNameHasItsPicture)
+{
+    EXPECT_EQ(TfrmBill_AccountForm::TitlePictureIndex(QStringLiteral("记账凭证")), 0);
+    EXPECT_EQ(TfrmBill_AccountForm::TitlePictureIndex(QStringLiteral(" 收款凭证 ")), 1);
+    EXPECT_EQ(TfrmBill_AccountForm::TitlePictureIndex(QStringLiteral("银行付款凭证")), 6);
+    EXPECT_EQ(TfrmBill_AccountForm::TitlePictureIndex(QStringLiteral("转账凭证")), 7);
+    EXPECT_EQ(TfrmBill_AccountForm::TitlePictureIndex(QStringLiteral("外币凭证")), 0);
+}

@@ -1,0 +1,381 @@
+// The voucher window's checks and its save through the server's staged protocol: number
+// check, head, one line procedure per line, then finish (new) or replace (stored).
+
+#include "uAccountBillVoucherForm.h"
+
+#include "AccountingPeriods.h"
+#include "ExEdit.h"
+#include "NumberRoutines.h"
+#include "QueryDataSet.h"
+#include "SharedLookups.h"
+#include "SystemOptions.h"
+#include "VoucherGrid.h"
+#include "uDataModule1.h"
+#include "uMessageForm.h"
+
+#include <QApplication>
+
+namespace {
+
+void Refuse(const QString &text)
+{
+    QApplication::beep();
+    ShowMessageForm(QStringLiteral("错误"), text, QStringLiteral("myok"), QString(), QStringLiteral("stop"));
+}
+
+void SaveRefused(const QString &text)
+{
+    ShowMessageForm(QStringLiteral("提示信息"), text, QStringLiteral("myok"), QString(), QStringLiteral("info"));
+}
+
+// Amounts reach the line procedure with four decimals.
+double FourDecimals(double value) { return FormatFixed(value, 4).toDouble(); }
+
+QStringList ListEntries(const QString &a, const QString &b)
+{
+    QStringList entries;
+    for (const QString &list : {a, b})
+        for (const QString &entry : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (!entry.trimmed().isEmpty())
+                entries << entry.trimmed();
+    return entries;
+}
+
+// An entry names a subject and everything under it: it matches a subject id that begins
+// with it.
+bool AnyUnder(const QStringList &entries, const QStringList &subjects)
+{
+    for (const QString &entry : entries)
+        for (const QString &subject : subjects)
+            if (subject.startsWith(entry))
+                return true;
+    return false;
+}
+
+} // namespace
+
+void TfrmBill_AccountForm::SyncLineAmounts()
+{
+    for (int row = 1; row <= normal_grid->RowCount(); ++row) {
+        TVoucherLine &line = Lines[row];
+        if (line.AccountID.isEmpty())
+            continue;
+        const double debit = normal_grid->GetDebit(row);
+        if (std::abs(debit) >= ZeroTolerance) {
+            line.DebitTotal = debit;
+            line.LendTotal = 0;
+        } else {
+            line.DebitTotal = 0;
+            line.LendTotal = normal_grid->GetLend(row);
+        }
+    }
+}
+
+bool TfrmBill_AccountForm::CheckVoucherEntries()
+{
+    if (IsInvalidDateText(date_edit->text()) || DateTextToDays(date_edit->text(), false) == 0) {
+        Refuse(QStringLiteral("输入日期错误！"));
+        CurrentEdit = date_edit;
+        return true;
+    }
+    int valid = 0;
+    for (int n = 1; n <= normal_grid->RowCount(); ++n) {
+        TVoucherLine &line = Lines[n];
+        if (line.AccountID.isEmpty()) {
+            line.ClientID.clear();
+            continue;
+        }
+        if (SubjectBusinessKind(line.AccountID) != u' ' && line.ClientID.isEmpty()) {
+            Refuse(QStringLiteral("第 %1 行录入错误,应收应付款必须和单位挂钩！").arg(n));
+            return true;
+        }
+        if (std::abs(normal_grid->GetDebit(n)) < ZeroTolerance && std::abs(normal_grid->GetLend(n)) < ZeroTolerance) {
+            Refuse(QStringLiteral("第 %1 行录入错误!").arg(n));
+            return true;
+        }
+        ++valid;
+    }
+    if (!CheckRequiredCustomItems())
+        return true;
+    if (!CheckVoucherTypeLimits())
+        return true;
+    const double debit = normal_grid->GetDebitTotal(), credit = normal_grid->GetLendTotal();
+    if (std::abs(debit - credit) > ZeroTolerance) {
+        Refuse(QStringLiteral("借贷方不等，不能保存!"));
+        return true;
+    }
+    if (GetSysOption(31) && (std::abs(debit) < ZeroTolerance || std::abs(credit) < ZeroTolerance)) {
+        Refuse(QStringLiteral("借贷方必须都要有金额才能保存!"));
+        return true;
+    }
+    if (valid == 0) {
+        Refuse(QStringLiteral("没有有效数据!"));
+        return true;
+    }
+    return false;
+}
+
+bool TfrmBill_AccountForm::CheckRequiredCustomItems()
+{
+    // Every line against its own subject: a required custom item the subject carries must hold
+    // a value.
+    QList<TCustomItemDef> defs;
+    bool defsRead = false;
+    for (int n = 1; n <= normal_grid->RowCount(); ++n) {
+        const TVoucherLine &line = Lines[n];
+        const TSubjectAuxFlags *flags = line.AccountID.isEmpty() ? nullptr : SubjectFlags(line.AccountID);
+        if (!flags || !flags->HasCustomItems())
+            continue;
+        if (!defsRead) {
+            defs = ReadCustomItemDefs();
+            defsRead = true;
+        }
+        for (int k = 0; k < std::min<qsizetype>(16, defs.size()); ++k) {
+            if (!defs[k].Required || !flags->CustomItemSelected(k + 1))
+                continue;
+            const bool numeric = k >= 10 && k <= 13;
+            if (!numeric && line.CustomItems[k].trimmed().isEmpty()) {
+                Refuse(QStringLiteral("第 %1 行录入错误,必须输入自定义项%2！").arg(n).arg(defs[k].ItemName));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool TfrmBill_AccountForm::CheckVoucherTypeLimits()
+{
+    const TVoucherType *type = nullptr;
+    for (const TVoucherType &t : VoucherTypes)
+        if (t.vtid == CountType)
+            type = &t;
+    if (!type)
+        return true;
+    QStringList debits, credits;
+    for (int row = 1; row <= normal_grid->RowCount(); ++row) {
+        const QString subject = Lines[row].AccountID.trimmed();
+        if (subject.isEmpty())
+            continue;
+        if (std::abs(normal_grid->GetDebit(row)) > ZeroTolerance)
+            debits << subject;
+        if (std::abs(normal_grid->GetLend(row)) > ZeroTolerance)
+            credits << subject;
+    }
+    struct Rule {
+        QStringList entries;
+        const QStringList *side;
+        bool mustContain;
+        const char *text;
+    };
+    const Rule rules[] = {
+        {ListEntries(type->dContain, type->dlContain), &debits, true, "的借方必须包含下列科目之一"},
+        {ListEntries(type->lContain, type->dlContain), &credits, true, "的贷方必须包含下列科目之一"},
+        {ListEntries(type->dNotContain, type->dlNotContain), &debits, false, "的借方不能包含下列任何科目"},
+        {ListEntries(type->lNotContain, type->dlNotContain), &credits, false, "的贷方不能包含下列任何科目"},
+    };
+    for (const Rule &rule : rules) {
+        if (rule.entries.isEmpty() || AnyUnder(rule.entries, *rule.side) == rule.mustContain)
+            continue;
+        QStringList names;
+        int result = -1;
+        DataModule1->GetAppServer().PrepareSubjectList(rule.entries.join(QLatin1Char(',')), 0,
+                                                       DataModule1->GetOperatorID(), result);
+        TClientDataSet *ds = DataModule1->QueryDataSet;
+        ds->Close();
+        ds->SetData(ds->DataRequest(QVariant()));
+        for (ds->First(); !ds->Eof(); ds->Next())
+            names << ds->FieldByName(QStringLiteral("LongName")).AsString();
+        ds->Close();
+        ShowMessageForm(QStringLiteral("错误"),
+                        Label3->text() + QString::fromUtf8(rule.text) + QStringLiteral("\r") + QStringLiteral("   ") +
+                            names.join(QStringLiteral("\r   ")),
+                        QStringLiteral("myok"), QString(), QStringLiteral("stop"));
+        return false;
+    }
+    return true;
+}
+
+bool TfrmBill_AccountForm::CheckForeignAmounts()
+{
+    for (int row = 1; row <= normal_grid->RowCount(); ++row) {
+        TVoucherLine &line = Lines[row];
+        const double rate = normal_grid->GetOutRate(row);
+        if (line.AccountID.isEmpty() || rate == 0)
+            continue;
+        const double amount = normal_grid->GetOutAmount(row);
+        if (normal_grid->GetDebit(row) != 0) {
+            line.DebitForeignTotal = amount;
+            line.LendForeignTotal = 0;
+        } else {
+            line.DebitForeignTotal = 0;
+            line.LendForeignTotal = amount;
+        }
+        const bool debit = line.DebitTotal != 0;
+        const double local = debit ? line.DebitTotal : line.LendTotal;
+        const double foreign = debit ? line.DebitForeignTotal : line.LendForeignTotal;
+        const double gap = rate > 1 ? std::abs(local / rate - foreign) : std::abs(rate * foreign - local);
+        if (gap > 0.005)
+            return false;
+    }
+    return true;
+}
+
+bool TfrmBill_AccountForm::HasProfitAndIncomeLines()
+{
+    const QString incomeRoot = AccountSubjectID(QStringLiteral("ACCOUNT_ROOT_INCOME_ID")).left(5);
+    bool profit = false, income = false;
+    for (int row = 1; row <= normal_grid->RowCount(); ++row) {
+        const QString subject = Lines[row].AccountID;
+        if (subject.isEmpty())
+            continue;
+        profit = profit || subject.left(10) == QLatin1String("0000500002");
+        income = income || (!incomeRoot.isEmpty() && subject.left(5) == incomeRoot) ||
+                 subject.left(5) == QLatin1String("00004");
+    }
+    return profit && income;
+}
+
+TQueryDataSet &TfrmBill_AccountForm::LineProcedure()
+{
+    if (!m_lineProcedure) {
+        m_lineProcedure = new TQueryDataSet(this);
+        m_lineProcedure->SetProcedureName(QStringLiteral("AAAABFN"));
+    }
+    if (!m_lineParamsFetched) {
+        m_lineProcedure->Params.Clear();
+        m_lineProcedure->FetchProcedureParams();
+        m_lineParamsFetched = true;
+    }
+    return *m_lineProcedure;
+}
+
+bool TfrmBill_AccountForm::SaveVoucher()
+{
+    if (!check_edit->text().isEmpty()) {
+        SaveRefused(QStringLiteral("该凭证已经审核，不能再修改！"));
+        return false;
+    }
+    if (HeadKind == 1000 && State == u'D' && !Maker.isEmpty() && Maker != DataModule1->GetOperatorID() &&
+        !(GetSysOption(91) && DataModule1->IsOperatorManager())) {
+        SaveRefused(QStringLiteral("不能修改其他操作员录入的凭证！"));
+        return false;
+    }
+    if (!CheckForeignAmounts()) {
+        SaveRefused(QStringLiteral("外币与本币的差额过大，不能保存！"));
+        return false;
+    }
+    if (GetSysOption(34) && OriginVchcode >= 1) {
+        SaveRefused(QStringLiteral("业务单据自动产生的凭证不能修改！"));
+        return false;
+    }
+    IVornServerAllDisp server = DataModule1->GetAppServer();
+    const QString date = date_edit->text();
+    if (!number_edit->text().trimmed().isEmpty()) {
+        QString taken;
+        const QString key = IntToStr2(PeriodOfDate(date)) + QLatin1Char('-') + number_edit->text().trimmed();
+        server.GetNextVoucherNumber(1, KindCode, BillID, key, CountType, taken);
+        if (taken == QLatin1String("yes")) {
+            SaveRefused(QStringLiteral("凭证编号重复，点确定生成新的编号!"));
+            SetNextNumber(KindCode);
+            return false;
+        }
+    }
+    if (HasProfitAndIncomeLines() &&
+        ShowMessageForm(QStringLiteral("提示"),
+                        QStringLiteral("该凭证有本年利润及收支类科目，将被作为结转损益类凭证，请\r确定是否要继续？"),
+                        QStringLiteral("myokcancel"), QString(), QStringLiteral("question")) != QLatin1String("myok"))
+        return false;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorBack {
+        ~CursorBack() { QApplication::restoreOverrideCursor(); }
+    } cursorBack;
+    const int newId = server.SaveVoucherHead({0, date, 0, OriginVchcode, KindCode, base_edit->text(), CountType,
+                                              StrToIntLead(number_edit->text()), QStringLiteral("F"),
+                                              QStringLiteral("F"), 0, QString(), QString(),
+                                              DataModule1->GetOperatorID(), 3, StrToIntLead(attach_edit->text()),
+                                              QVariant(), QVariant()});
+    if (newId < 0) {
+        SaveRefused(QStringLiteral("保存失败，请稍候重试！"));
+        return false;
+    }
+    TQueryDataSet &proc = LineProcedure();
+    const auto set = [&proc](const char *name, const QVariant &value) {
+        proc.Params.ParamByName(QLatin1String(name)).Value = value;
+    };
+    for (int row = 1; row <= normal_grid->RowCount(); ++row) {
+        const TVoucherLine &line = Lines[row];
+        if (line.AccountID.isEmpty())
+            continue;
+        set("@BillID", newId);
+        set("@date", date);
+        set("@period", 0);
+        set("@AccountID", line.AccountID);
+        set("@ClientID", line.ClientID);
+        set("@PersonID", line.PersonID);
+        set("@projectid", line.DeptID);
+        set("@debittotal", FourDecimals(line.DebitTotal));
+        set("@lendtotal", FourDecimals(line.LendTotal));
+        set("@SumTo", 0);
+        set("@Quantity", line.Quantity);
+        set("@comment", normal_grid->GetAbstract(row));
+        set("@Orientation", QString(line.Orientation));
+        set("@vchtype", KindCode);
+        set("@Abolish", QStringLiteral("F"));
+        set("@readonly", line.ReadOnlyMark);
+        set("@memo", QString());
+        set("@ItemsID", line.ItemsID);
+        set("@SettleID", line.SettleID);
+        set("@JBillNo", line.JBillNo);
+        set("@JDate", line.JDate);
+        for (int i = 0; i < 16; ++i) {
+            const QString name = QStringLiteral("@CustomItem%1").arg(i + 1);
+            const QString value = line.CustomItems[i];
+            if (i == 10 || i == 11)
+                proc.Params.ParamByName(name).Value = TextToFloatOrZero(value);
+            else if (i == 12 || i == 13)
+                proc.Params.ParamByName(name).Value = StrToIntLead(value);
+            else
+                proc.Params.ParamByName(name).Value = value;
+        }
+        set("@DebitForeignTotal", line.HasForeign ? line.DebitForeignTotal : 0.0);
+        set("@LendForeignTotal", line.HasForeign ? line.LendForeignTotal : 0.0);
+        set("@ForeignRate", line.HasForeign ? line.ForeignRate : 0.0);
+        proc.Execute();
+        if (proc.Params[0].AsInteger() < 0) {
+            SaveRefused(QStringLiteral("保存失败，请稍候重试！"));
+            return false;
+        }
+    }
+    QString message;
+    const int result = State == u'D' ? server.DeleteVoucher(BillID, newId, message) : server.FinishVoucher(newId, message);
+    if (result < 0) {
+        ShowMessageForm(QStringLiteral("保存错误"), message, QStringLiteral("myok"), QString(), QStringLiteral("stop"));
+        return false;
+    }
+    // The window follows the voucher it saved: a later save replaces it, never writes a copy.
+    BillID = newId;
+    State = u'D';
+    Maker = DataModule1->GetOperatorID();
+    Modified = false;
+    return true;
+}
+
+void TfrmBill_AccountForm::acSaveExecute()
+{
+    if (Mode == u'I')
+        return;
+    focusNextChild();
+    SyncLineAmounts();
+    if (CheckVoucherEntries()) {
+        Mode = u'E';
+        if (CurrentEdit)
+            CurrentEdit->setFocus();
+        return;
+    }
+    if (!SaveVoucher())
+        return;
+    LoadVoucher(KindCode, 0, u'B');
+    date_edit->setFocus();
+    Modified = false;
+}

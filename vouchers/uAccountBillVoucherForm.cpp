@@ -1,0 +1,984 @@
+#include "uAccountBillVoucherForm.h"
+
+#include "AccountingPeriods.h"
+#include "DetailLedgerHook.h"
+#include "ExEdit.h"
+#include "NumberRoutines.h"
+#include "QueryDataSet.h"
+#include "Rights.h"
+#include "ServerParams.h"
+#include "SharedLookups.h"
+#include "SystemOptions.h"
+#include "VoucherGrid.h"
+#include "uAccountVoucherMessageBox.h"
+#include "uDataModule1.h"
+#include "uMainWindow.h"
+#include "uMessageForm.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNoSubjectRights = QStringLiteral("该凭证的部分科目您没有权限查看，所以您不能查看这张凭证！");
+
+void Tell(const QString &caption, const QString &text)
+{
+    ShowMessageForm(caption, text, QStringLiteral("myok"), QString(), QStringLiteral("info"));
+}
+
+// The title as an accountant's paper voucher prints it: spaced, with a double rule below.
+QPixmap TitlePicture(const QString &title)
+{
+    const QFont font = TfrmBaseForm::DesignFont(QStringLiteral("黑体"), 26);
+    const QString spaced = title.split(QString(), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    const QFontMetrics fm(font);
+    const int w = fm.horizontalAdvance(spaced) + 16, h = fm.height() + 12;
+    QPixmap picture(w, h);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setFont(font);
+    p.setPen(QColor(0x80, 0, 0));
+    p.drawText(QRect(0, 0, w, fm.height()), Qt::AlignCenter, spaced);
+    p.drawLine(4, h - 7, w - 5, h - 7);
+    p.drawLine(4, h - 3, w - 5, h - 3);
+    return picture;
+}
+
+TfrmMainWindow *MainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<TfrmMainWindow *>(w))
+            return main;
+    return nullptr;
+}
+
+} // namespace
+
+int ShowVoucherForm(int KindCode, int BillID, QChar State, QChar Mode, QChar SourceFlag)
+{
+    Q_UNUSED(SourceFlag);
+    if (!HasRight(200))
+        return 3;
+    // The options and default subjects as they stand when the window opens.
+    LoadSystemOptions();
+    if (AccountSubjectIDs.isEmpty())
+        LoadDefaultSubjectIDs();
+    // The server decides who may see a voucher: another operator's needs right 418.
+    if (BillID >= 1 && DataModule1->GetAppServer().CheckVoucherAccess(BillID, DataModule1->GetOperatorID()) == 1) {
+        const bool seesOthers = DataModule1->IsOperatorManager() || HasRight(418, false);
+        Tell(QStringLiteral("提示"), seesOthers ? kNoSubjectRights : QStringLiteral("你没有权限查看他人凭证！"));
+        return 0;
+    }
+    auto *window = new TfrmBill_AccountForm;
+    window->KindCode = KindCode;
+    window->FillVoucherTypes();
+    window->Modified = false;
+    window->ApplyOpenerMode(Mode);
+    const QChar mode = Mode == u'F' ? u'E' : Mode == u'V' ? u'I' : Mode;
+    if (mode == u'I') {
+        window->Mode = u'I';
+        window->LoadVoucher(KindCode, BillID, State);
+        window->SetVoucherReadOnly();
+    } else {
+        window->Mode = mode;
+        window->SetVoucherEditable();
+        window->LoadVoucher(KindCode, BillID, State);
+    }
+    if (TfrmMainWindow *main = MainWindow())
+        main->AddMdiChild(window);
+    else {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    }
+    window->date_edit->setFocus();
+    return 0;
+}
+
+TfrmBill_AccountForm::TfrmBill_AccountForm(QWidget *parent) : TfrmBaseForm(parent)
+{
+    SetMdiChild(true);
+    setWindowTitle(QStringLiteral("记账凭证"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    TBToolbar = new QToolBar(this);
+    TBToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(TBToolbar);
+    pnlBack = new QWidget(this);
+    pnlBack->setObjectName(QStringLiteral("pnlBack"));
+    pnlBack->setAutoFillBackground(true);
+    QPalette back = pnlBack->palette();
+    back.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xF0));
+    pnlBack->setPalette(back);
+    layout->addWidget(pnlBack, 1);
+    auto *inner = new QVBoxLayout(pnlBack);
+    inner->setContentsMargins(16, 8, 16, 8);
+    BuildHeader(inner);
+    normal_grid = new TVNAccountGrid(pnlBack);
+    normal_grid->SetTotalText(QStringLiteral("合   计"));
+    normal_grid->SetSubjectText(QStringLiteral("会  计  科  目"));
+    normal_grid->SetAbstractText(QStringLiteral("摘   要"));
+    normal_grid->SetDebitText(QStringLiteral("借方金额"));
+    normal_grid->SetLendText(QStringLiteral("贷方金额"));
+    inner->addWidget(normal_grid, 0, Qt::AlignHCenter);
+    BuildFooter(inner);
+    inner->addStretch(1);
+    BuildActions();
+
+    connect(normal_grid, &TVNAccountGrid::OnEnterKeyDown, this, [this] { GridEnterKey(); });
+    connect(normal_grid, &TVNAccountGrid::OnButtonClick, this, [this] { GridButtonClick(); });
+    connect(normal_grid, &TVNAccountGrid::OnButtonEditExit, this, [this] {
+        const int row = normal_grid->Row();
+        if (normal_grid->GetQty(row) > 0) {
+            const double debit = normal_grid->GetDebit(row);
+            normal_grid->SetPrice(row, (std::abs(debit) > ZeroTolerance ? debit : normal_grid->GetLend(row)) /
+                                           normal_grid->GetQty(row));
+        }
+    });
+    connect(normal_grid, &TVNAccountGrid::OnSelectCells, this, [this](QObject *, int row, int col) {
+        SelectedRow = row;
+        SelectedCol = col;
+    });
+    connect(normal_grid, &TVNAccountGrid::OnMouseDown, this, [this] { GridMouseDown(); });
+    connect(normal_grid, &TVNAccountGrid::OnClientClick, this, [this] { EditLineAuxItems(4); });
+    connect(normal_grid, &TVNAccountGrid::OnDepClick, this, [this] { EditLineAuxItems(1); });
+    connect(normal_grid, &TVNAccountGrid::OnPersonClick, this, [this] { EditLineAuxItems(2); });
+    for (auto signal : {&TVNAccountGrid::OnPriceClick, &TVNAccountGrid::OnQtyClick})
+        connect(normal_grid, signal, this, [this] {
+            if (Lines[normal_grid->Row()].ReadOnlyMark != QLatin1String("T"))
+                EditLineAuxItems(5);
+        });
+    // Keys of the grid's cells pass here first: Down on the last row may add a line only
+    // where lines may be added.
+    for (QWidget *w : normal_grid->findChildren<QWidget *>())
+        w->installEventFilter(this);
+    resize(normal_grid->DesignWidth() + 40, 620);
+    FormCreate();
+}
+
+TfrmBill_AccountForm::~TfrmBill_AccountForm() = default;
+
+void TfrmBill_AccountForm::BuildHeader(QVBoxLayout *layout)
+{
+    auto *title = new QHBoxLayout;
+    Label3 = new QLabel(QStringLiteral("记账凭证"), pnlBack);
+    Label3->setFont(DesignFont(QStringLiteral("黑体"), 26));
+    Label3->setStyleSheet(QStringLiteral("color: #800000"));
+    imgTitle = new QLabel(pnlBack);
+    lblFlag = new QLabel(pnlBack);
+    lblFlag->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    shpFlag = new QFrame(pnlBack);
+    shpFlag->setFrameShape(QFrame::Box);
+    shpFlag->setStyleSheet(QStringLiteral("color: red"));
+    auto *flagLayout = new QHBoxLayout(shpFlag);
+    flagLayout->setContentsMargins(4, 2, 4, 2);
+    flagLayout->addWidget(lblFlag);
+    lblJxcBillType = new QLabel(QStringLiteral("单据类型"), pnlBack);
+    lblJxcBillTypeV = new QLabel(pnlBack);
+    lblJxcBillNumber = new QLabel(QStringLiteral("单据编号"), pnlBack);
+    lblJxcBillNumberV = new QLabel(pnlBack);
+    title->addWidget(shpFlag);
+    title->addStretch(1);
+    title->addWidget(Label3);
+    title->addWidget(imgTitle);
+    title->addStretch(1);
+    for (QLabel *l : {lblJxcBillType, lblJxcBillTypeV, lblJxcBillNumber, lblJxcBillNumberV})
+        title->addWidget(l);
+    layout->addLayout(title);
+
+    auto *boxes = new QHBoxLayout;
+    lblVoucherType = new QLabel(pnlBack);
+    lblVoucherType->setFont(DesignFont(QStringLiteral("宋体"), 14));
+    lblVoucherType->setCursor(Qt::PointingHandCursor);
+    lblVoucherType->installEventFilter(this);
+    cbCountType = new QComboBox(pnlBack);
+    cbCountType->hide();
+    cbCountType->installEventFilter(this);
+    number_edit = new TExEdit(pnlBack);
+    number_edit->setMaxLength(9);
+    number_edit->setFixedWidth(90);
+    number_edit->Button().SetVisible(true);
+    date_edit = new TExEdit(pnlBack);
+    date_edit->setInputMask(QStringLiteral("9999-99-99;_"));
+    date_edit->setMaxLength(10);
+    date_edit->setFixedWidth(110);
+    attach_edit = new TExEdit(pnlBack);
+    attach_edit->setFixedWidth(50);
+    base_edit = new TExEdit(pnlBack);
+    base_edit->setMaxLength(60);
+    boxes->addWidget(lblVoucherType);
+    boxes->addWidget(cbCountType);
+    boxes->addWidget(new QLabel(QStringLiteral("字 第"), pnlBack));
+    boxes->addWidget(number_edit);
+    boxes->addWidget(new QLabel(QStringLiteral("号"), pnlBack));
+    boxes->addStretch(1);
+    boxes->addWidget(new QLabel(QStringLiteral("制单日期："), pnlBack));
+    boxes->addWidget(date_edit);
+    boxes->addStretch(1);
+    boxes->addWidget(new QLabel(QStringLiteral("附件张数："), pnlBack));
+    boxes->addWidget(attach_edit);
+    boxes->addWidget(new QLabel(QStringLiteral("备注："), pnlBack));
+    boxes->addWidget(base_edit, 2);
+    layout->addLayout(boxes);
+
+    for (TExEdit *box : {date_edit, number_edit, attach_edit, base_edit}) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textEdited, this, [this] { SetModified(); });
+    }
+    connect(number_edit, &TCustomExEdit::OnButtonClick, this, [this] { SetNextNumber(KindCode); });
+    connect(cbCountType, &QComboBox::activated, this, [this](int index) {
+        SelectVoucherType(index);
+        SetNextNumber(KindCode);
+        SetModified();
+    });
+}
+
+void TfrmBill_AccountForm::BuildFooter(QVBoxLayout *layout)
+{
+    auto *footer = new QHBoxLayout;
+    const auto pair = [this, footer](const QString &caption) {
+        footer->addWidget(new QLabel(caption, pnlBack));
+        auto *value = new QLabel(pnlBack);
+        value->setMinimumWidth(70);
+        footer->addWidget(value);
+        footer->addStretch(1);
+        return value;
+    };
+    man_edit = pair(QStringLiteral("会计主管："));
+    account_edit = pair(QStringLiteral("记账："));
+    check_edit = pair(QStringLiteral("审核："));
+    casher_edit = pair(QStringLiteral("出纳："));
+    input_edit = pair(QStringLiteral("制单："));
+    layout->addLayout(footer);
+}
+
+void TfrmBill_AccountForm::BuildActions()
+{
+    const auto make = [this](const QString &caption, const QString &button, const QKeySequence &key) {
+        auto *a = new QAction(caption, this);
+        a->setIconText(button.isEmpty() ? caption : button);
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
+        addAction(a);
+        return a;
+    };
+    acFirst = make(QStringLiteral("首张凭证"), QStringLiteral("首张"), Qt::Key_Home);
+    acPrev = make(QStringLiteral("上张凭证"), QStringLiteral("上张"), Qt::Key_PageUp);
+    acNext = make(QStringLiteral("下张凭证"), QStringLiteral("下张"), Qt::Key_PageDown);
+    acLast = make(QStringLiteral("末张凭证"), QStringLiteral("末张"), Qt::Key_End);
+    acSearch = make(QStringLiteral("查询"), QStringLiteral("查找"), QKeySequence(Qt::CTRL | Qt::Key_K));
+    acGetVoucher = make(QStringLiteral("调阅凭证"), QStringLiteral("调凭证"), {});
+    acNew = make(QStringLiteral("新增"), QStringLiteral("新增凭证"), Qt::Key_F5);
+    acSave = make(QStringLiteral("保存"), QString(), Qt::Key_F6);
+    acDelete = make(QStringLiteral("删除"), QString(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    acInsertEntry = make(QStringLiteral("插入分录"), QStringLiteral("插分"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    acDeleteEntry = make(QStringLiteral("删除分录"), QStringLiteral("删分"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    // Space and = are the money cells' own keys.
+    acDLSwitch = make(QStringLiteral("切换分录"), QString(), {});
+    acAutoBalance = make(QStringLiteral("自动找平"), QString(), {});
+    acCurrentBalance = make(QStringLiteral("当前余额"), QString(), QKeySequence(Qt::CTRL | Qt::Key_B));
+    acCashFlow = make(QStringLiteral("流量"), QString(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    acCashFlow->setToolTip(QStringLiteral("现金流量"));
+    acDetailAccount = make(QStringLiteral("联查明细账"), QString(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    acBTypeDetail = make(QStringLiteral("查看单位详情"), QString(), {});
+    acETypeDetail = make(QStringLiteral("查看职员详情"), QString(), {});
+    acRPSign = make(QStringLiteral("出纳签字"), QStringLiteral("签字"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    acAuditing = make(QStringLiteral("审核(&A)"), QStringLiteral("审核"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    acUnAuditing = make(QStringLiteral("取消审核(&U)"), QStringLiteral("消审"), QKeySequence(Qt::CTRL | Qt::Key_U));
+    acAuditingError = make(QStringLiteral("审核标错(&E)"), QStringLiteral("标错"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    acRed = make(QStringLiteral("红冲凭证"), QStringLiteral("红冲"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    tbRecordoneVch = make(QStringLiteral("记账"), QString(), {});
+    tbUnRecordoneVch = make(QStringLiteral("反记账"), QString(), {});
+    acExport = make(QStringLiteral("导出凭证(&X)"), QStringLiteral("导出"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    acImport = make(QStringLiteral("导入凭证"), QString(), {});
+    acPrint = make(QStringLiteral("打印(&P)"), QStringLiteral("打印"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    acAssistantAccount = make(QStringLiteral("辅助账查询"), QString(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    acFind = make(QStringLiteral("查找分单"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    acExit = make(QStringLiteral("退出(&E)"), QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    // What this window does not offer yet stays visible and disabled, and says so.
+    const QString later = QStringLiteral("此功能在本版本中尚未提供");
+    for (QAction *a : {acSearch, acGetVoucher, acDelete, acCashFlow, acRed, acExport, acImport, acPrint,
+                       acAssistantAccount, acFind}) {
+        a->setEnabled(false);
+        a->setStatusTip(later);
+        a->setToolTip(later);
+    }
+
+    // The ledger comes with the books, which register it.
+    if (!ShowDetailLedgerHook()) {
+        acDetailAccount->setEnabled(false);
+        acDetailAccount->setStatusTip(QStringLiteral("明细账在本版本中尚未提供"));
+        acDetailAccount->setToolTip(acDetailAccount->statusTip());
+    }
+    for (QAction *a : {acFirst, acPrev, acNext, acLast, acSearch, acGetVoucher, acNew, acSave, acDelete})
+        TBToolbar->addAction(a);
+    TBToolbar->addSeparator();
+    for (QAction *a : {acInsertEntry, acDeleteEntry, acCurrentBalance, acCashFlow})
+        TBToolbar->addAction(a);
+    auto *linked = new QToolButton(TBToolbar);
+    linked->setText(QStringLiteral("联查"));
+    linked->setPopupMode(QToolButton::InstantPopup);
+    auto *linkedMenu = new QMenu(linked);
+    linkedMenu->addAction(acDetailAccount);
+    linkedMenu->addSeparator();
+    linkedMenu->addAction(acETypeDetail);
+    linkedMenu->addAction(acBTypeDetail);
+    linked->setMenu(linkedMenu);
+    TBToolbar->addWidget(linked);
+    TBToolbar->addSeparator();
+    for (QAction *a : {acRPSign, acAuditing, acUnAuditing, acAuditingError, acRed, tbRecordoneVch, tbUnRecordoneVch})
+        TBToolbar->addAction(a);
+    TBToolbar->addSeparator();
+    for (QAction *a : {acExport, acPrint, acExit})
+        TBToolbar->addAction(a);
+
+    acFirst->setData(3);
+    acPrev->setData(1);
+    acNext->setData(0);
+    acLast->setData(4);
+    for (QAction *a : {acFirst, acPrev, acNext, acLast})
+        connect(a, &QAction::triggered, this, [this, a] { MoveTo(a->data().toInt()); });
+    connect(acNew, &QAction::triggered, this, [this] { acNewExecute(); });
+    connect(acSave, &QAction::triggered, this, [this] { acSaveExecute(); });
+    connect(acExit, &QAction::triggered, this, [this] { close(); });
+    connect(acInsertEntry, &QAction::triggered, this, [this] { acInsertEntryExecute(); });
+    connect(acDeleteEntry, &QAction::triggered, this, [this] { acDeleteEntryExecute(); });
+    connect(acDLSwitch, &QAction::triggered, this, [this] {
+        if (Mode != u'I')
+            normal_grid->SwapCurrentAmount();
+    });
+    connect(acAutoBalance, &QAction::triggered, this, [this] {
+        if (Mode != u'I')
+            normal_grid->BalanceCurrentAmount();
+        SetModified();
+    });
+    connect(acCurrentBalance, &QAction::triggered, this, [this] { acCurrentBalanceExecute(); });
+    connect(acDetailAccount, &QAction::triggered, this, [this] { acDetailAccountExecute(); });
+    connect(acRPSign, &QAction::triggered, this, [this] { ChangeState(QStringLiteral("Y"), 0); });
+    connect(acAuditing, &QAction::triggered, this, [this] { ChangeState(QStringLiteral("O"), 202); });
+    connect(acUnAuditing, &QAction::triggered, this, [this] { ChangeState(QStringLiteral("U"), 0); });
+    connect(acAuditingError, &QAction::triggered, this, [this] { ChangeState(QStringLiteral("E"), 0); });
+    connect(tbRecordoneVch, &QAction::triggered, this, [this] { ChangeState(QStringLiteral("P"), 203); });
+    connect(tbUnRecordoneVch, &QAction::triggered, this, [this] { ChangeState(QStringLiteral("D"), 219); });
+}
+
+void TfrmBill_AccountForm::ApplyOpenerMode(QChar AMode)
+{
+    if (AMode != u'V' && AMode != u'F')
+        return;
+    for (QAction *a : {acFirst, acPrev, acNext, acLast, acSearch, acNew, acDelete})
+        a->setVisible(false);
+    if (AMode == u'V') {
+        acSave->setVisible(false);
+        return;
+    }
+    for (QAction *a : {acRPSign, acAuditing, acUnAuditing, acAuditingError})
+        a->setVisible(false);
+    // From the fixed-asset decrease window 保存 only closes.
+    disconnect(acSave, &QAction::triggered, this, nullptr);
+    connect(acSave, &QAction::triggered, this, [this] { close(); });
+}
+
+const QStringList &TfrmBill_AccountForm::TitlePictures()
+{
+    static const QStringList titles{QStringLiteral("记账凭证"),     QStringLiteral("收款凭证"),
+                                    QStringLiteral("付款凭证"),     QStringLiteral("现金收款凭证"),
+                                    QStringLiteral("现金付款凭证"), QStringLiteral("银行收款凭证"),
+                                    QStringLiteral("银行付款凭证"), QStringLiteral("转账凭证")};
+    return titles;
+}
+
+int TfrmBill_AccountForm::TitlePictureIndex(const QString &title)
+{
+    return std::max(0, int(TitlePictures().indexOf(title.trimmed())));
+}
+
+void TfrmBill_AccountForm::FillVoucherTypes()
+{
+    VoucherTypes.clear();
+    cbCountType->clear();
+    TClientDataSet *ds = DataModule1->QueryDataSet2;
+    if (OpenSqlIntoDataSet(QStringLiteral("select * from AAAAAHS where GroupNo = ") +
+                               QString::number(StrToIntLead(GetServerParam(QStringLiteral("vtGroupNo")))),
+                           ds)) {
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            const auto text = [ds](const char *name) { return ds->FieldByName(QLatin1String(name)).AsString(); };
+            VoucherTypes.append({ds->FieldByName(QStringLiteral("vtid")).AsInteger(), text("vtName"),
+                                 text("vtShortName"), text("dContain"), text("lContain"), text("dlContain"),
+                                 text("dNotContain"), text("lNotContain"), text("dlNotContain")});
+            cbCountType->addItem(VoucherTypes.last().Name, VoucherTypes.last().vtid);
+        }
+        ds->Close();
+    }
+    if (!VoucherTypes.isEmpty())
+        SelectVoucherType(0);
+}
+
+void TfrmBill_AccountForm::SelectVoucherType(int index)
+{
+    if (index < 0 || index >= VoucherTypes.size())
+        return;
+    cbCountType->setCurrentIndex(index);
+    CountType = VoucherTypes[index].vtid;
+    lblVoucherType->setText(VoucherTypes[index].ShortName);
+    const QString title = VoucherTypes[index].Name.trimmed();
+    Label3->setText(title);
+    // A title of the picture list shows its picture; any other shows as text.
+    const bool pictured = TitlePictures().contains(title);
+    if (pictured)
+        imgTitle->setPixmap(TitlePicture(TitlePictures().at(TitlePictureIndex(title))));
+    imgTitle->setVisible(pictured);
+    Label3->setVisible(!pictured);
+    setWindowTitle(title);
+}
+
+void TfrmBill_AccountForm::SetNextNumber(int Kind)
+{
+    QString number;
+    DataModule1->GetAppServer().GetNextVoucherNumber(2, Kind, date_edit->text(), QString(), CountType, number);
+    number_edit->setText(number);
+}
+
+void TfrmBill_AccountForm::ClearLinesAndGrid()
+{
+    Lines.Clear();
+    normal_grid->SetRowCount(1);
+    for (int field = 1; field <= TVNAccountGrid::FieldCount; ++field)
+        if (field != TVNAccountGrid::lfEditable)
+            normal_grid->SetCells(field, 1, QString());
+    normal_grid->SetClientCaption(1, QStringLiteral("客　户"));
+    normal_grid->SetRowEditable(1, true);
+    normal_grid->CalcTotals();
+    normal_grid->SetRow(1);
+}
+
+void TfrmBill_AccountForm::LoadVoucher(int AKindCode, int ABillID, QChar AState)
+{
+    setUpdatesEnabled(false);
+    m_loading = true;
+    Unfinished = false;
+    acDelete->setVisible(!GetSysOption(61) && acFirst->isVisible());
+    if (ABillID != 0 && DataModule1->GetAppServer().CheckVoucherAccess(ABillID, DataModule1->GetOperatorID()) == 1) {
+        Tell(QStringLiteral("提示"), kNoSubjectRights);
+        m_loading = false;
+        setUpdatesEnabled(true);
+        return;
+    }
+    KindCode = AKindCode;
+    BillID = ABillID;
+    State = AState;
+    SourceBillID = SourceBillType = 0;
+    ModeNo = 0;
+    lblFlag->hide();
+    shpFlag->hide();
+    for (QLabel *l : {lblJxcBillType, lblJxcBillTypeV, lblJxcBillNumber, lblJxcBillNumberV})
+        l->hide();
+    ClearLinesAndGrid();
+    bool foreign = false;
+    if (BillID != 0) {
+        cbCountType->hide();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        man_edit->setText(DataModule1->GetSupervisorName());
+        if (LoadStoredHead()) {
+            LoadStoredLines();
+            for (int row = 1; row <= normal_grid->RowCount(); ++row)
+                foreign = foreign || Lines[row].HasForeign;
+        }
+        QApplication::restoreOverrideCursor();
+    } else {
+        cbCountType->hide();
+        Abolish.clear();
+        OldAbolish.clear();
+        Maker.clear();
+        Auditor.clear();
+        Cashier.clear();
+        Poster.clear();
+        ErrorMarker.clear();
+        CashFlowLock = 0;
+        OriginVchcode = 0;
+        HeadKind = 1000;
+        number_edit->clear();
+        attach_edit->clear();
+        date_edit->setText(DataModule1->GetWorkingDateText());
+        base_edit->clear();
+        for (QLabel *l : {input_edit, check_edit, casher_edit, account_edit})
+            l->clear();
+        if (GetSysOption(37))
+            SetNextNumber(1000);
+        man_edit->setText(DataModule1->GetSupervisorName());
+        acRPSign->setEnabled(false);
+        acUnAuditing->setVisible(false);
+        acAuditing->setVisible(acRPSign->isVisible());
+        acAuditing->setEnabled(false);
+        acAuditingError->setEnabled(false);
+        input_edit->setText(DataModule1->GetOperatorName());
+        LinesEditable = true;
+        acInsertEntry->setEnabled(true);
+        acDeleteEntry->setEnabled(true);
+        cbCountType->setEnabled(true);
+        SetVoucherEditable();
+        // A voucher that is not saved cannot be posted.
+        tbRecordoneVch->setEnabled(false);
+        tbUnRecordoneVch->setEnabled(false);
+    }
+    normal_grid->SetRow(1);
+    normal_grid->SetOutMoney(foreign && GetSysOption(88));
+    LayOutGrid();
+    SelectedRow = 1;
+    SelectedCol = 3;
+    CurrentEdit = date_edit;
+    Modified = false;
+    m_loading = false;
+    setUpdatesEnabled(true);
+}
+
+bool TfrmBill_AccountForm::LoadStoredHead()
+{
+    TClientDataSet ds;
+    ds.ProviderName = QStringLiteral("VchProvider");
+    ds.RemoteServer = DataModule1->ComConnect;
+    DataModule1->GetAppServer().PrepareVoucherHead(BillID);
+    ds.SetData(ds.DataRequest(QVariant()));
+    if (ds.IsEmpty()) {
+        Tell(QStringLiteral("提示信息"), QStringLiteral("这张凭证不存在,可能已经被其他用户删除！"));
+        return false;
+    }
+    const auto text = [&ds](const char *name) { return ds.FieldByName(QLatin1String(name)).AsString(); };
+    const auto integer = [&ds](const char *name) { return ds.FieldByName(QLatin1String(name)).AsInteger(); };
+    if (integer("Draft") != 2) {
+        Unfinished = true;
+        cbCountType->setEnabled(true);
+    }
+    CashFlowLock = integer("CASHFLOWLOCK");
+    Abolish = text("Abolish");
+    OldAbolish = text("OldAbolish");
+    HeadKind = integer("VCHTYPE");
+    Maker = text("AuditingMan");
+    Auditor = text("CHECKE");
+    Cashier = text("CASHERID");
+    Poster = text("ACCOUNTE");
+    ErrorMarker = text("CHECKERROR");
+    ShowOperatorNames();
+    lblFlag->setVisible(!ErrorMarker.isEmpty());
+    if (OldAbolish == QLatin1String("T")) {
+        lblFlag->setText(QStringLiteral("红 冲"));
+        lblFlag->show();
+    }
+    shpFlag->setVisible(lblFlag->isVisible());
+
+    acUnAuditing->setVisible(!Auditor.isEmpty() && acRPSign->isVisible());
+    acAuditing->setVisible(Auditor.isEmpty() && acRPSign->isVisible());
+    acAuditing->setEnabled(!acUnAuditing->isVisible() && lblFlag->isHidden() && !Unfinished);
+    acAuditingError->setEnabled(Auditor.isEmpty() && !Unfinished);
+    acRPSign->setEnabled(acAuditing->isEnabled());
+    tbRecordoneVch->setEnabled(Poster.isEmpty());
+    tbUnRecordoneVch->setEnabled(!Poster.isEmpty());
+
+    if (!Auditor.isEmpty() || OldAbolish == QLatin1String("T"))
+        SetVoucherReadOnly();
+    else
+        SetVoucherEditable();
+
+    const int number = integer("VoucherNo");
+    number_edit->setText(number == 0 ? QString() : QString::number(number));
+    attach_edit->setText(QString::number(integer("AdjunctCount")));
+    date_edit->setText(text("DATE"));
+    base_edit->setText(text("SUMMARY"));
+    CountType = integer("COUNTTYPE");
+    OriginVchcode = integer("OriginVchcode");
+    ModeNo = integer("ModeNo");
+    if (ModeNo == 1)
+        ModeNo = 11;
+
+    QString typeName, billDate, billNumber;
+    int billId = 0, billType = 0;
+    if (GetVoucherSourceBill(BillID, typeName, billDate, billId, billType, billNumber)) {
+        lblJxcBillTypeV->setText(typeName);
+        lblJxcBillNumberV->setText(billNumber);
+        for (QLabel *l : {lblJxcBillType, lblJxcBillTypeV, lblJxcBillNumber, lblJxcBillNumberV})
+            l->show();
+        SourceBillID = billId;
+        SourceBillType = billType;
+    }
+
+    int typeIndex = -1;
+    for (int i = 0; i < VoucherTypes.size(); ++i)
+        if (VoucherTypes[i].vtid == CountType)
+            typeIndex = i;
+    if (CountType != 0 && typeIndex >= 0) {
+        SelectVoucherType(typeIndex);
+    } else {
+        SelectVoucherType(0);
+        cbCountType->hide();
+        if (GetSysOption(37))
+            SetNextNumber(1000);
+    }
+
+    LinesEditable = true;
+    if (ModeNo > 0) {
+        LinesEditable = false;
+        const bool open = Auditor.isEmpty();
+        if ((ModeNo == 11 && StrToIntLead(GetServerParam(QStringLiteral("JxcAndCw"))) == 1 && open) ||
+            (ModeNo == 2 && StrToIntLead(GetServerParam(QStringLiteral("FixAndCw"))) == 1 && open))
+            LinesEditable = true;
+    }
+    const bool writable = LinesEditable && Mode != u'I';
+    normal_grid->SetReadOnly(!writable);
+    acInsertEntry->setEnabled(writable);
+    acDeleteEntry->setEnabled(writable);
+    return true;
+}
+
+void TfrmBill_AccountForm::ShowOperatorNames()
+{
+    const auto name = [](const QString &id) {
+        if (id.isEmpty())
+            return QString();
+        QString subject, unit, employee = id;
+        GetFullNames(subject, unit, employee, u'N');
+        return employee;
+    };
+    input_edit->setText(name(Maker));
+    check_edit->setText(name(Auditor));
+    casher_edit->setText(name(Cashier));
+    account_edit->setText(name(Poster));
+    if (!ErrorMarker.isEmpty())
+        lblFlag->setText(QStringLiteral("有错:") + name(ErrorMarker));
+}
+
+void TfrmBill_AccountForm::LoadStoredLines()
+{
+    TClientDataSet ds;
+    ds.ProviderName = QStringLiteral("VchProvider");
+    ds.RemoteServer = DataModule1->ComConnect;
+    DataModule1->GetAppServer().PrepareVoucherLines(BillID);
+    ds.SetData(ds.DataRequest(QVariant()));
+    const bool auditable = acAuditing->isEnabled();
+    acRPSign->setEnabled(false);
+    const QString cashId = AccountSubjectID(QStringLiteral("ACCOUNT_CASH_ID"));
+    const QString bankId = AccountSubjectID(QStringLiteral("ACCOUNT_BANK_ID"));
+    const bool lockRows = GetSysOption(30);
+    int n = 0;
+    std::vector<int> foreignRows;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const auto text = [&ds](const char *name) { return ds.FieldByName(QLatin1String(name)).AsString(); };
+        const auto number = [&ds](const char *name) { return ds.FieldByName(QLatin1String(name)).AsFloat(); };
+        const QString account = text("AccountID");
+        if (account.isEmpty())
+            continue;
+        ++n;
+        if (auditable && ((!cashId.isEmpty() && account.left(10) == cashId) ||
+                          (!bankId.isEmpty() && account.left(10) == bankId)))
+            acRPSign->setEnabled(true);
+        if (normal_grid->RowCount() < n)
+            normal_grid->SetRowCount(n);
+        TVoucherLine &line = Lines[n];
+        normal_grid->SetClient(n, text("BFULLNAME"));
+        normal_grid->SetClientCaption(n, ds.FieldByName(QStringLiteral("ISCLIENT")).AsInteger() == 2
+                                             ? QStringLiteral("供应商")
+                                             : QStringLiteral("客　户"));
+        line.Quantity = State == u'D' ? (number("DEBITQTY") != 0 ? number("DEBITQTY") : number("LENDQTY"))
+                                      : number("Quantity");
+        normal_grid->SetQty(n, line.Quantity);
+        line.Price = number("PRICE");
+        normal_grid->SetPrice(n, line.Price);
+        line.ClientID = text("ClientID");
+        line.DeptID = text("PROJECTID");
+        line.PersonID = text("PersonID");
+        line.DebitTotal = number("DEBITTOTAL");
+        line.LendTotal = number("LENDTOTAL");
+        line.QtyUnit = text("QTYUNIT");
+        line.Comment = text("COMMENT");
+        line.ItemsID = text("ItemsID");
+        line.SettleID = text("SettleID");
+        line.JBillNo = text("JBillNo");
+        line.JDate = text("JDate");
+        for (int i = 0; i < 16; ++i)
+            line.CustomItems[i] = ds.FieldByName(QStringLiteral("CustomItem%1").arg(i + 1)).AsString();
+        line.AccountID = account;
+        line.ForeignRate = number("ForeignRate");
+        if (const QString side = text("Orientation"); !side.isEmpty())
+            line.Orientation = side.at(0);
+        normal_grid->SetDep(n, text("DFULLNAME"));
+        normal_grid->SetPerson(n, text("EFULLNAME"));
+        normal_grid->SetAbstract(n, line.Comment);
+        if (!line.SettleID.isEmpty() || !line.JBillNo.isEmpty())
+            normal_grid->SetTicket(n, text("jFullName") + QStringLiteral(": ") + line.JBillNo);
+        normal_grid->SetDate(n, line.JDate);
+        normal_grid->SetItem(n, text("mFullName"));
+        normal_grid->SetQtyUnit(n, line.QtyUnit);
+        normal_grid->SetSubject(n, account.size() > 5 ? SubjectPathText(account) : text("AFULLNAME"));
+        normal_grid->SetSubjectCode(n, text("AUSERCODE"));
+        normal_grid->SetDebit(n, line.DebitTotal);
+        normal_grid->SetLend(n, line.LendTotal);
+        normal_grid->SetSubjectDetail(n, SubjectBusinessKind(account) == u' ' ? QString() : text("BFULLNAME"));
+        if (line.ForeignRate != 0 || GetSysOption(88))
+            foreignRows.push_back(n);
+        if (text("READONLY") == QLatin1String("T")) {
+            line.ReadOnlyMark = QStringLiteral("T");
+            normal_grid->SetRowEditable(n, !lockRows);
+        } else {
+            line.ReadOnlyMark = QStringLiteral("F");
+            normal_grid->SetRowEditable(n, true);
+        }
+        if (ModeNo > 0) {
+            if (LinesEditable || ModeNo == 2)
+                normal_grid->SetReadOnly(Mode == u'I');
+            else
+                normal_grid->SetRowEditable(n, false);
+        }
+    }
+    for (int row : foreignRows)
+        ApplyLineCurrency(Lines[row].AccountID, row, Lines[row].ForeignRate);
+    normal_grid->CalcTotals();
+    Lines.Truncate(n);
+}
+
+void TfrmBill_AccountForm::SetVoucherReadOnly()
+{
+    Mode = u'I';
+    for (TExEdit *box : {date_edit, number_edit, attach_edit, base_edit})
+        box->SetReadOnly(true);
+    normal_grid->SetReadOnly(true);
+    acNew->setVisible(false);
+    cbCountType->setEnabled(false);
+    acInsertEntry->setEnabled(false);
+    acDeleteEntry->setEnabled(false);
+    acSave->setEnabled(false);
+}
+
+void TfrmBill_AccountForm::SetVoucherEditable()
+{
+    Mode = u'E';
+    for (TExEdit *box : {date_edit, number_edit, attach_edit, base_edit})
+        box->SetReadOnly(false);
+    normal_grid->SetReadOnly(false);
+    acNew->setVisible(acFirst->isVisible());
+    acSave->setEnabled(true);
+}
+
+void TfrmBill_AccountForm::LayOutGrid()
+{
+    const int foreign = normal_grid->OutMoney() ? 105 : 0;
+    const int width = int(std::lround((pnlBack->width() - 32 - 2 * normal_grid->MoneyWidth() - foreign - 41) / 2.0));
+    if (width > 60) {
+        normal_grid->SetAbstractWidth(width);
+        normal_grid->SetSubjectWidth(width);
+    }
+    normal_grid->RebuildLayout();
+}
+
+void TfrmBill_AccountForm::resizeEvent(QResizeEvent *event)
+{
+    TfrmBaseForm::resizeEvent(event);
+    LayOutGrid();
+    raise();
+}
+
+// ---- header boxes ------------------------------------------------------------------------
+
+void TfrmBill_AccountForm::DateLeft()
+{
+    if (date_edit->isReadOnly())
+        return;
+    // An unreadable date is refused, never taken as today.
+    const int days = DateTextToDays(date_edit->text(), false);
+    if (days == 0) {
+        Tell(QStringLiteral("提示"), QStringLiteral("日期录入错误！"));
+        CurrentEdit = date_edit;
+        return;
+    }
+    date_edit->setText(DateText(DaysToDate(days)));
+    if (GetSysOption(37) && State == u'B')
+        SetNextNumber(1000);
+}
+
+void TfrmBill_AccountForm::NumberLeft()
+{
+    const int number = StrToIntLead(number_edit->text());
+    number_edit->setText(number == 0 ? QString() : QString::number(number));
+}
+
+void TfrmBill_AccountForm::AttachLeft() { attach_edit->setText(QString::number(StrToIntLead(attach_edit->text()))); }
+
+bool TfrmBill_AccountForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == date_edit || watched == number_edit || watched == attach_edit || watched == base_edit) {
+        if (event->type() == QEvent::FocusIn && (watched == date_edit || watched == number_edit))
+            CurrentEdit = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::FocusOut && !m_loading) {
+            if (watched == date_edit)
+                DateLeft();
+            else if (watched == number_edit)
+                NumberLeft();
+            else if (watched == attach_edit)
+                AttachLeft();
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            const bool forward = key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter;
+            if (key == Qt::Key_Up && watched != base_edit) {
+                date_edit->setFocus();
+                return true;
+            }
+            if (forward && (watched == date_edit || watched == number_edit)) {
+                attach_edit->setFocus();
+                return true;
+            }
+            if (forward && (watched == attach_edit || watched == base_edit)) {
+                normal_grid->setFocus();
+                normal_grid->ShowCurrentCell();
+                return true;
+            }
+        }
+    } else if (watched == lblVoucherType && event->type() == QEvent::MouseButtonPress) {
+        if (cbCountType->isEnabled() && Mode != u'I') {
+            cbCountType->show();
+            cbCountType->setFocus();
+        }
+    } else if (watched == cbCountType && event->type() == QEvent::FocusOut && !cbCountType->view()->isVisible()) {
+        cbCountType->hide();
+    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down &&
+               normal_grid->isAncestorOf(static_cast<QWidget *>(watched))) {
+        // Down on the last row appends a row only where lines may be added.
+        if (normal_grid->Row() == normal_grid->RowCount() && (!LinesEditable || Mode == u'I'))
+            return true;
+    }
+    return TfrmBaseForm::eventFilter(watched, event);
+}
+
+void TfrmBill_AccountForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        focusNextChild();
+        close();
+        return;
+    }
+    TfrmBaseForm::keyPressEvent(event);
+}
+
+// ---- closing -----------------------------------------------------------------------------
+
+void TfrmBill_AccountForm::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    SyncLineAmounts();
+    if (Mode == u'I' || (State == u'D' && !Modified)) {
+        event->accept();
+        return;
+    }
+    CloseAnswer = ShowThreeButtonWindow();
+    if (CloseAnswer == 3) {
+        event->accept();
+        return;
+    }
+    if (CloseAnswer == 1) {
+        if (!CheckVoucherEntries() && SaveVoucher()) {
+            event->accept();
+            return;
+        }
+        Mode = u'E';
+    }
+    if (CurrentEdit)
+        CurrentEdit->setFocus();
+}
+
+// ---- moving and state changes ------------------------------------------------------------
+
+bool TfrmBill_AccountForm::AskSaveChanges(const QString &buttons)
+{
+    if (!Modified)
+        return true;
+    if (ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("凭证内容已经修改，是否要保存?"), buttons, QString(),
+                        QStringLiteral("question")) != QLatin1String("myok"))
+        return true;
+    SyncLineAmounts();
+    if (CheckVoucherEntries()) {
+        if (CurrentEdit)
+            CurrentEdit->setFocus();
+        return false;
+    }
+    return SaveVoucher();
+}
+
+void TfrmBill_AccountForm::MoveTo(int Direction)
+{
+    focusNextChild();
+    if (!AskSaveChanges(QStringLiteral("myokcancel")))
+        return;
+    const bool byId = Direction == 0 || Direction == 1;
+    const QString key = byId ? QString::number(BillID == 0 ? 99999999 : BillID) : QString::number(GetCurrentPeriod());
+    int found = 0;
+    DataModule1->GetAppServer().LocateVoucher(1000, Direction, key, DataModule1->GetOperatorID(), found);
+    if (found == -1)
+        return;
+    if (found == 0) {
+        LoadVoucher(KindCode, 0, u'B');
+        SetVoucherEditable();
+    } else {
+        LoadVoucher(KindCode, found, u'D');
+    }
+    date_edit->setFocus();
+    Modified = false;
+}
+
+void TfrmBill_AccountForm::acNewExecute()
+{
+    if (!AskSaveChanges(QStringLiteral("myyesno")))
+        return;
+    TClientDataSet *ds = DataModule1->QueryDataSet2;
+    const int period = StrToIntLead(GetPeriodText());
+    if (OpenSqlIntoDataSet(QStringLiteral("select IsOvervch from AAAAAGW where Year = %1 and Period =%2")
+                               .arg(SqlLiteral(QString::number(GetAccountingYear())))
+                               .arg(period == 0 ? 1 : period),
+                           ds)) {
+        bool done = false;
+        for (ds->First(); !ds->Eof() && !done; ds->Next()) {
+            const QString over = ds->FieldByName(QStringLiteral("IsOvervch")).AsString();
+            done = !over.isEmpty() && over != QLatin1String("0");
+        }
+        ds->Close();
+        if (done) {
+            Tell(QStringLiteral("提示信息"), QStringLiteral("已经汇兑损益,不能再增加凭证。"));
+            return;
+        }
+    }
+    focusNextChild();
+    LoadVoucher(KindCode, 0, u'B');
+    date_edit->setFocus();
+    Modified = false;
+}
+
+void TfrmBill_AccountForm::ChangeState(const QString &ModeLetter, int Right)
+{
+    // A voucher that is not saved has no state on the server to change.
+    if (BillID <= 0 || State == u'B') {
+        Tell(QStringLiteral("提示信息"), QStringLiteral("凭证还没有保存，请先保存凭证！"));
+        return;
+    }
+    if (Right > 0 && !HasRight(Right))
+        return;
+    int result = -1;
+    DataModule1->GetAppServer().SetVoucherState(ModeLetter, BillID, DataModule1->GetOperatorID(), result);
+    if (result != 0) {
+        CheckResultCode(result);
+        return;
+    }
+    LoadVoucher(KindCode, BillID, u'D');
+}

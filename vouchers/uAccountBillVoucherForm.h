@@ -1,0 +1,160 @@
+#pragma once
+// The voucher window "会计凭证": a voucher is typed, checked and saved here, and every
+// module that shows a voucher opens it through ShowVoucherForm.
+
+#include "VoucherLine.h"
+#include "uAsstAcnt.h"
+#include "uBaseForm.h"
+
+#include <QHash>
+#include <QList>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QToolBar;
+class QToolButton;
+class TExEdit;
+class TQueryDataSet;
+class TVNAccountGrid;
+
+// Opens the voucher window. KindCode 1000 for accounting vouchers; BillID 0 for a new one;
+// State 'B' new (or, with an id, a stored voucher taken over as a new one), 'D' stored;
+// Mode 'E' edit, 'V' view, 'F' edit from the fixed-asset decrease window, 'I' read-only.
+// 3 when the operator lacks right 200, else 0. The window is an MDI child of the main window.
+int ShowVoucherForm(int KindCode, int BillID, QChar State, QChar Mode, QChar SourceFlag = QLatin1Char('N'));
+
+class TfrmBill_AccountForm : public TfrmBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmBill_AccountForm(QWidget *parent = nullptr);
+    ~TfrmBill_AccountForm() override;
+
+    // One voucher type of the account set's scheme.
+    struct TVoucherType {
+        int vtid = 0;
+        QString Name, ShortName;
+        QString dContain, lContain, dlContain, dNotContain, lNotContain, dlNotContain;
+    };
+
+    // ---- state
+    int KindCode = 1000;
+    int BillID = 0;
+    QChar State = QLatin1Char('B');
+    QChar Mode = QLatin1Char('E');
+    bool Modified = false;
+    bool LinesEditable = true;
+    bool Unfinished = false;
+    int CashFlowLock = 0;
+    QString Abolish, OldAbolish, Poster, ErrorMarker, Maker, Auditor, Cashier;
+    int CountType = 0;
+    int OriginVchcode = 0;
+    int HeadKind = 1000;
+    int ModeNo = 0;
+    int SourceBillID = 0, SourceBillType = 0;
+    int CloseAnswer = 0;
+    TVoucherLines Lines;
+    TAsstAcnt AuxRecord;
+    QWidget *CurrentEdit = nullptr;
+    int SelectedRow = 1, SelectedCol = 3;
+    QList<TVoucherType> VoucherTypes;
+
+    // ---- controls
+    QToolBar *TBToolbar;
+    TExEdit *date_edit, *number_edit, *attach_edit, *base_edit;
+    QLabel *input_edit, *check_edit, *casher_edit, *account_edit, *man_edit;
+    TVNAccountGrid *normal_grid;
+    QComboBox *cbCountType;
+    QLabel *lblVoucherType, *Label3, *imgTitle, *lblFlag;
+    QFrame *shpFlag;
+    QLabel *lblJxcBillType, *lblJxcBillTypeV, *lblJxcBillNumber, *lblJxcBillNumberV;
+    QWidget *pnlBack;
+
+    // ---- actions
+    QAction *acFirst, *acPrev, *acNext, *acLast, *acSearch, *acGetVoucher, *acNew, *acSave, *acDelete, *acExit;
+    QAction *acInsertEntry, *acDeleteEntry, *acDLSwitch, *acAutoBalance, *acCurrentBalance, *acCashFlow;
+    QAction *acDetailAccount, *acBTypeDetail, *acETypeDetail, *acRPSign, *acAuditing, *acUnAuditing;
+    QAction *acAuditingError, *acRed, *acExport, *acImport, *acPrint, *acAssistantAccount, *acFind;
+    QAction *tbRecordoneVch, *tbUnRecordoneVch;
+
+    // ---- loading and modes
+    void FillVoucherTypes();
+    void LoadVoucher(int AKindCode, int ABillID, QChar AState);
+    void SetVoucherReadOnly();
+    void SetVoucherEditable();
+    // The opener's modes 'V' and 'F' hide what they hide.
+    void ApplyOpenerMode(QChar AMode);
+    void SelectVoucherType(int index);
+    // Picture n of the title list, 0 for a title not in it.
+    static int TitlePictureIndex(const QString &title);
+    static const QStringList &TitlePictures();
+
+    // ---- checks and saving
+    void SyncLineAmounts();
+    bool CheckVoucherEntries();
+    bool CheckVoucherTypeLimits();
+    bool CheckForeignAmounts();
+    bool CheckRequiredCustomItems();
+    bool HasProfitAndIncomeLines();
+    bool SaveVoucher();
+    void acSaveExecute();
+    // The save question before leaving a changed voucher; false stops the action.
+    bool AskSaveChanges(const QString &buttons);
+
+    // ---- line editing
+    void LineToAsstAcnt();
+    void AsstAcntToLine(bool KeepCustom);
+    bool ApplyLineCurrency(const QString &SubjectID, int Row, double Rate);
+    void CalcLinePrice(int Row);
+    bool HasCustomItems(const QString &SubjectID);
+    bool TakeSubject(const QString &SelfID, const QString &CodeName);
+    void EditLineAuxItems(int FocusItem);
+    void acInsertEntryExecute();
+    void acDeleteEntryExecute();
+    void acCurrentBalanceExecute();
+    void acDetailAccountExecute();
+
+    // ---- moving and state changes
+    void MoveTo(int Direction);
+    void acNewExecute();
+    void ChangeState(const QString &ModeLetter, int Right);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void BuildActions();
+    void BuildHeader(class QVBoxLayout *layout);
+    void BuildFooter(class QVBoxLayout *layout);
+    void LayOutGrid();
+    void ClearLinesAndGrid();
+    bool LoadStoredHead();
+    void LoadStoredLines();
+    void ShowOperatorNames();
+    void SetNextNumber(int Kind);
+    void DateLeft();
+    void NumberLeft();
+    void AttachLeft();
+    void GridEnterKey();
+    void GridButtonClick();
+    void GridMouseDown();
+    void AppendLineAfterCredit();
+    void ShowLineSubject(int Row, const QString &SelfID, const QString &CodeName);
+    const TSubjectAuxFlags *SubjectFlags(const QString &SubjectID);
+    QString SubjectPathText(const QString &SelfID);
+    void SetModified() { Modified = true; }
+    TQueryDataSet &LineProcedure();
+
+    TQueryDataSet *m_lineProcedure = nullptr;
+    bool m_lineParamsFetched = false;
+    bool m_loading = false;
+    // What the window learned of subjects while it is open: flags and path texts.
+    QHash<QString, TSubjectAuxFlags> m_subjects;
+    QHash<QString, QString> m_paths;
+    QHash<QString, bool> m_noCurrency;
+};
