@@ -55,8 +55,8 @@ int rebuild(ProcedureCall &call)
     {
         ServerWrite serverRows(db);
         const QString vouchers = clearDrafts ? QStringLiteral("1 = 1") : QStringLiteral("Draft <> 1");
-        db.execute(QStringLiteral("DELETE FROM AAAAAHM WHERE BillSerial IN (SELECT l.BillSerial FROM AAAAAHO l "
-                                  "JOIN AAAAAHR h ON h.BillID = l.BillID WHERE h.%1)")
+        db.execute(QStringLiteral("DELETE FROM AAAAAHM WHERE BillSerial IN (SELECT BillSerial FROM AAAAAHO "
+                                  "WHERE BillID IN (SELECT BillID FROM AAAAAHR WHERE %1))")
                        .arg(vouchers));
         db.execute(QStringLiteral("DELETE FROM AAAAAHO WHERE BillID IN (SELECT BillID FROM AAAAAHR WHERE %1)").arg(vouchers));
         db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE %1").arg(vouchers));
