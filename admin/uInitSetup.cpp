@@ -378,9 +378,16 @@ void TfrmInitSetup::Finish()
                                                    : QStringLiteral("SYS_CN_IN");
         SetServerParam(name, Flag(box->isChecked()), box->isChecked() ? box->text() : QString());
     }
-    int result = 0;
-    DataModule1->GetAppServer().OpenQuery(
-        QStringLiteral("update AAAAAHK set Stats = %1 where ConID = 73").arg(CheckBox3->isChecked() ? 1 : 0), result);
+    {
+        // Options are the server's to write, through the procedure the settings window uses.
+        TQueryDataSet ds;
+        ds.SetProcedureName(QStringLiteral("AAAABFM"));
+        ds.FetchProcedureParams();
+        ds.Params.ParamByName(QStringLiteral("@prm_ModuleNo")).SetAsInteger(0);
+        ds.Params.ParamByName(QStringLiteral("@prm_ConID")).SetAsInteger(73);
+        ds.Params.ParamByName(QStringLiteral("@prm_Stats")).SetAsInteger(CheckBox3->isChecked() ? 1 : 0);
+        ds.Execute();
+    }
     LoadSystemOptions();
     for (int level = 1; level <= 9; ++level)
         SetServerParam(QStringLiteral("ATypeIDLength%1").arg(level), gdSetupA->Cells(3 + level, 1).trimmed());
