@@ -7,6 +7,7 @@
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
 #include "StringExGrid.h"
+#include "uAccountBillVoucherForm.h"
 #include "uDataModule1.h"
 #include "uMainWindow.h"
 #include "uMessageForm.h"
@@ -172,18 +173,9 @@ bool SubjectRecordByCode(const QString &Code, TEveryRecord &Record)
     return true;
 }
 
-bool VoucherDrillReady()
-{
-    return false;
-}
-
-QString VoucherDrillTip()
-{
-    return QStringLiteral("凭证窗口在本版本中尚未提供");
-}
-
 void OpenBookVoucher(qint64 BillID, QWidget *parent)
 {
-    Q_UNUSED(BillID);
-    Q_UNUSED(parent);
+    Q_UNUSED(parent);   // the voucher window is a tab of the main window, like every book
+    if (BillID > 0)
+        ShowVoucherForm(1000, int(BillID), QLatin1Char('D'), QLatin1Char('I'));
 }

@@ -79,8 +79,5 @@ QString DayBeforePeriod(int Period);
 // there is none.
 bool SubjectRecordByCode(const QString &Code, TEveryRecord &Record);
 
-// The voucher window opens a book row's voucher read-only; false while the program has no
-// voucher window (the books then keep "凭证" disabled with VoucherDrillTip()).
-bool VoucherDrillReady();
-QString VoucherDrillTip();
+// The voucher window opens a book row's voucher read-only.
 void OpenBookVoucher(qint64 BillID, QWidget *parent);

@@ -295,9 +295,7 @@ TFrmDetailCount::TFrmDetailCount(int Function, QWidget *parent) : TfrmBaseQueryF
 
 void TFrmDetailCount::SetVoucherDrill(bool on)
 {
-    tbVoucher->setEnabled(on && VoucherDrillReady());
-    if (on && !VoucherDrillReady())
-        tbVoucher->setToolTip(VoucherDrillTip());
+    tbVoucher->setEnabled(on);
     tbSummary->setVisible(on);
 }
 

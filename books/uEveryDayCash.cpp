@@ -196,8 +196,6 @@ TFrmEveryDayCash::TFrmEveryDayCash(int Function, QChar K, QWidget *parent) : Tfr
     tbBookPrint = AddToolItem(TBToolbar1, QStringLiteral("账表打印"), "tbBookPrint");
     tbBookPrint->setEnabled(false);   // book printing comes with its own window
     tbExit->setVisible(true);
-    tbVoucher->setEnabled(VoucherDrillReady());
-    tbVoucher->setToolTip(VoucherDrillReady() ? QString() : VoucherDrillTip());
     connect(tbCondition, &QAction::triggered, this, &TFrmEveryDayCash::tbConditionClick);
     connect(tbVoucher, &QAction::triggered, this, &TFrmEveryDayCash::tbVoucherClick);
     connect(MainGrid, &TCustomExGrid::OnDblClick, this, [this] {

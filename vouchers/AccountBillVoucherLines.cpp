@@ -465,5 +465,5 @@ void TfrmBill_AccountForm::acDetailAccountExecute()
     request.Accounte = 1;
     const int period = PeriodOfDate(date_edit->text());
     request.FirstPeriod = request.LastPeriod = period != 0 ? period : GetCurrentPeriod();
-    ShowDetailLedgerHook()(210, request);
+    ShowDetailLedgerHook()(210, request, this);
 }

@@ -19,8 +19,10 @@ struct TDetailLedgerRequest {
     int LastPeriod = 0;
 };
 
-// (right to ask, request): shows the ledger.
-using TShowDetailLedgerHook = std::function<void(int Right, const TDetailLedgerRequest &Request)>;
+class QWidget;
+
+// (right to ask, request, the asking window): shows the ledger.
+using TShowDetailLedgerHook = std::function<void(int Right, const TDetailLedgerRequest &Request, QWidget *Parent)>;
 // The books register their routine; an empty one takes it back.
 void SetShowDetailLedgerHook(TShowDetailLedgerHook hook);
 // Empty while no ledger is registered: the command is then disabled.

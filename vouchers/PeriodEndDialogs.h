@@ -23,8 +23,8 @@ private:
     QList<QPointer<QPushButton>> m_buttons;
 };
 
-// Opens a voucher a server run made, read-only (kind 1000, state 'D', mode 'I'). The voucher
-// window registers itself here; until it does, nothing opens.
+// Opens a voucher a server run made, read-only (kind 1000, state 'D', mode 'I'); the program
+// sets it to the voucher window, tests to a recorder.
 std::function<void(qint64 billId)> &VoucherViewer();
 void ShowMadeVoucher(qint64 billId);
 

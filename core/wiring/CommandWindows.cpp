@@ -11,6 +11,9 @@
 #include "uAccountLedger.h"
 #include "uAccountSerialNumber.h"
 #include "uBalanceTable.h"
+#include "DetailLedgerHook.h"
+#include "PeriodEndDialogs.h"
+#include "ProcedureWrappers.h"
 #include "uDetailCount.h"
 #include "uEveryDayCash.h"
 #include "uCarForm.h"
@@ -96,6 +99,20 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("试算平衡表"), [](QWidget *p) { ShowTrialBalance(211, p); });
     RegisterCommandWindow(QStringLiteral("现金日记账"), [](QWidget *p) { ShowDailyJournal(206, u'C', p); });
     RegisterCommandWindow(QStringLiteral("银行日记账"), [](QWidget *p) { ShowDailyJournal(206, u'B', p); });
+    // The voucher window's 联查明细账 opens a line's subject in the subsidiary ledger.
+    SetShowDetailLedgerHook([](int right, const TDetailLedgerRequest &request, QWidget *parent) {
+        TEveryRecord record;
+        record.SAtypeId = request.SAtypeId;
+        record.AtypeCode = request.AtypeCode;
+        record.AtypeName = request.AtypeName;
+        record.Direction = request.Direction;
+        record.CheckQty = request.CheckQty != 0;
+        record.Accounte = request.Accounte;
+        record.DepartmentId = request.DepartmentId;
+        record.StartPeriod = request.FirstPeriod;
+        record.EndPeriod = request.LastPeriod;
+        ShowDetailLedgerFor(right, record, true, parent);
+    });
     // Vouchers.
     RegisterCommandWindow(QStringLiteral("凭证录入"), [](QWidget *) { ShowVoucherForm(1000, 0, u'B', u'E'); });
 
@@ -119,7 +136,8 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("期初账务数据"), [](QWidget *p) { ShowInitialBalances(331, p); });
     RegisterCommandWindow(QStringLiteral("自动编号"), [](QWidget *p) { ShowAccountSerialNumber(p); });
 
-    // Period end.
+    // Period end; a voucher a period-end run made opens read-only in the voucher window.
+    VoucherViewer() = [](qint64 billId) { ShowVoucherForm(1000, int(billId), u'D', u'I'); };
     RegisterCommandWindow(QStringLiteral("结转损益"), [](QWidget *p) { ShowCarryForwardProfitLoss(p); });
     RegisterCommandWindow(QStringLiteral("期末结账"), [](QWidget *p) { ShowPeriodCloseAndRefresh(p, 205, QStringLiteral("C")); });
     RegisterCommandWindow(QStringLiteral("反结账"), [](QWidget *p) { ShowPeriodCloseAndRefresh(p, 220, QStringLiteral("U")); });

@@ -11,6 +11,7 @@
 #include "ExEdit.h"
 #include "ServerParams.h"
 #include "StringExGrid.h"
+#include "uAccountBillVoucherForm.h"
 #include "uAccountLedger.h"
 #include "uBalanceTable.h"
 #include "uDataModule1.h"
@@ -163,9 +164,17 @@ TEST_F(BookWindows, SubsidiaryLedgerFromTheMenuStepsAndShowsHledgersBalance)
     EXPECT_EQ(balance, expected.units() < 0 ? -expected : expected);
     EXPECT_GT(ledger->RowVoucher(2), 0);
     EXPECT_EQ(ledger->RowVoucher(1), 0);
-    // Drilling to the voucher waits for the voucher window; the command says so.
-    EXPECT_FALSE(ledger->tbVoucher->isEnabled());
-    EXPECT_FALSE(ledger->tbVoucher->toolTip().isEmpty());
+    // Drilling from a row opens its voucher read-only in the voucher window.
+    ASSERT_TRUE(ledger->tbVoucher->isEnabled());
+    grid.SetRow(2);
+    ledger->tbVoucher->trigger();
+    QMdiSubWindow *opened = main->MdiArea->activeSubWindow();
+    ASSERT_NE(opened, nullptr);
+    auto *voucher = qobject_cast<TfrmBill_AccountForm *>(opened->widget());
+    ASSERT_NE(voucher, nullptr);
+    EXPECT_EQ(voucher->BillID, ledger->RowVoucher(2));
+    EXPECT_EQ(voucher->Mode, QLatin1Char('I'));
+    opened->close();
 
     ASSERT_TRUE(ledger->tbNextSubject->isEnabled());
     EXPECT_FALSE(ledger->tbPriorSubject->isEnabled());
