@@ -120,14 +120,15 @@ TEST_F(AdminDialogs, DemonstrationSetFromTheLoginWindow)
     EXPECT_EQ(form.bbYes->text(), QStringLiteral("恢复"));
     EXPECT_EQ(form.FileNames(), QStringList{QStringLiteral("Demo")});
     EXPECT_EQ(form.MainGrid->RowCount(), 7);
+    // Before a login the server makes only the set "Demo", and only when it is missing.
     form.edtRestoreZT->setText(QStringLiteral("演示二"));
     form.edtDataRestoreDB->setText(QStringLiteral("Demo2"));
     form.MainGrid->SetRow(1);
     form.bbYesClick();
     EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("请确定是否要恢复数据？"));
-    EXPECT_EQ(LastText(script), QStringLiteral("数据恢复成功，请确定退出！"));
-    EXPECT_TRUE(form.Succeeded());
-    EXPECT_GT(SetId(QStringLiteral("Demo2")), 0);
+    EXPECT_TRUE(LastText(script).contains(QStringLiteral("登录前只能恢复演示账套到数据库 Demo"))) << LastText(script).toStdString();
+    EXPECT_FALSE(form.Succeeded());
+    EXPECT_EQ(SetId(QStringLiteral("Demo2")), -1);
 }
 
 TEST_F(AdminDialogs, BackupAndRestoreThroughTheWindow)

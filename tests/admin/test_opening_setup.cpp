@@ -88,8 +88,7 @@ protected:
 TEST_F(OpeningSetup, TheWizardWritesOnlyWhenFinished)
 {
     ASSERT_EQ(Scalar(QStringLiteral("select Value from AAAAAHJ where Name = 'JXCAndCW'")), QStringLiteral("1"));
-    int result = -1;
-    dm.GetAppServer().ExecSql(QStringLiteral("update AAAAAHJ set Value = '0' where Name = 'JXCAndCW'"), result);
+    OnServer(QStringLiteral("update AAAAAHJ set Value = '0' where Name = 'JXCAndCW'"));
     {
         TfrmInitSetup wizard;
         wizard.LoadValues();

@@ -54,7 +54,7 @@ protected:
     }
     void FlipOption(int id)
     {
-        Exec(QStringLiteral("update AAAAAHK set Stats = 1 - Stats where ConID = %1").arg(id));
+        ExecAsServer(QStringLiteral("update AAAAAHK set Stats = 1 - Stats where ConID = %1").arg(id));
     }
     // The first subject under each visible tab of a subject window.
     static QMap<QString, QString> FirstSubjectPerTab(TfrmAccBasicInfoList &list)

@@ -21,13 +21,11 @@ using Services = DemoServerTest;
 
 TEST_F(Services, WrappersCallTheLedgerProceduresAndPassOnTheirAnswers)
 {
-    // The rebuild comes with the period-end work: until then the server answers through the
-    // normal error path and the wrapper passes it on.
-    try {
-        RebuildAccountSet(1, 0, 0, 0, 0, 0);
-        ADD_FAILURE() << "RebuildAccountSet did not raise";
-    } catch (const std::exception &e) {
-        EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
+    // The rebuild answers through its result code: done on the demo set, nothing shown.
+    {
+        TMessageFormScript script;
+        EXPECT_TRUE(RebuildAccountSet(1, 0, 0, 0, 0, 0));
+        EXPECT_TRUE(script.Shown.isEmpty());
     }
     // The book queries answer their subject lists, and one subject's figures.
     TQueryDataSet ds;

@@ -165,6 +165,12 @@ const QList<ProxyCall> kProxyCalls = {
     {"RenumberVouchers", [](IVornServerAllDisp &s) { int r = 0; s.RenumberVouchers(1, r); }},
     {"SaveAccountSetConfig",
      [](IVornServerAllDisp &s) { int r = 0; s.SaveAccountSetConfig(QStringLiteral("B"), QStringLiteral("W"), 2, r); }},
+    {"GetNextVoucherNumber",
+     [](IVornServerAllDisp &s) { QString a; s.GetNextVoucherNumber(2, 1000, QStringLiteral("2026-03-01"), QString(), 1, a); }},
+    {"PrepareVoucherHead", [](IVornServerAllDisp &s) { s.PrepareVoucherHead(1); }},
+    {"PrepareVoucherLines", [](IVornServerAllDisp &s) { s.PrepareVoucherLines(1); }},
+    {"SetVoucherState", [](IVornServerAllDisp &s) { int r = 0; s.SetVoucherState(QStringLiteral("A"), 1, QStringLiteral("00000"), r); }},
+    {"LocateVoucher", [](IVornServerAllDisp &s) { int id = 0; s.LocateVoucher(1000, 1, QString(), QStringLiteral("00000"), id); }},
 };
 
 // The public methods that the proxy's header declares (found by its name, which is unique

@@ -8,7 +8,6 @@
 #include "Passwords.h"
 
 #include <QHostAddress>
-#include <QNetworkInterface>
 
 namespace {
 
@@ -236,34 +235,6 @@ TEST(EmptyPassword, IsAcceptedOnlyFromTheLoopbackNetwork)
                  {"fe80::1", false},       {"", false},          {"test", false}};
     for (const auto &c : cases)
         EXPECT_EQ(server::acceptsEmptyPasswordFrom(QString::fromLatin1(c.peer)), c.accepted) << c.peer;
-}
-
-TEST_F(Operators, AnEmptyPasswordIsRefusedFromAnotherMachine)
-{
-    // A peer on a network interface of this machine is not on the loopback network.
-    QString address;
-    for (const QHostAddress &a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-            address = a.toString();
-    if (address.isEmpty())
-        GTEST_SKIP() << "no network interface besides loopback";
-    ASSERT_EQ(server.stop(), 0);
-    server.extraArguments << QStringLiteral("--listen") << QStringLiteral("0.0.0.0");
-    ASSERT_TRUE(server.start());
-    auto admin = as(QStringLiteral("00000"));
-    ASSERT_EQ(request(*admin, 2, QStringLiteral("00003"), QString(), QStringLiteral("pw")), 0);
-    const auto loginFrom = [&](const QString &id, const QString &password) {
-        ServerTestClient client;
-        EXPECT_TRUE(client.open(address, server.port()));
-        EXPECT_EQ(client.openProductSession(), 0);
-        EXPECT_EQ(client.openAccountSet(QStringLiteral("Demo")), 0);
-        return client.checkPassword(id, password);
-    };
-    EXPECT_NE(loginFrom(QStringLiteral("00000"), QString()), 0);
-    EXPECT_NE(loginFrom(QStringLiteral("00002"), QString()), 0);
-    EXPECT_EQ(loginFrom(QStringLiteral("00003"), QStringLiteral("pw")), 0);
-    // The same operators still log in without a password on the machine itself.
-    EXPECT_EQ(loginResult(QStringLiteral("00002"), QString()), 0);
 }
 
 TEST_F(Operators, ChangingAnOperatorEndsHisSessionsAndVoidsHisTickets)

@@ -104,8 +104,6 @@ const ClientText kTexts[] = {
     {"SELECT BillID FROM AAAAAHR d WHERE d.Period = 1 AND VoucherNo BETWEEN 1 AND 5 AND CountType = 1", 0, "5;6"},
     {"SELECT VtShortName FROM AAAAAHS WHERE vtid=2", 0, "收"},
     {"Exec AAAABFE 2", 2, "检查一;检查二"},
-    {"SELECT * FROM AAAAAHE WHERE PersonID = '00001' AND ModuleName = 'summary' ", 0, "00001|SUMMARY  |总账|cond"},
-    {"SELECT BookName,Condition01 FROM AAAAAHE WHERE PersonID = '00001' AND ModuleName = 'SUMMARY' ", 0, "总账|cond"},
     {"select direction,dbo.AAAAAOA( '00001',0,0,1,'2026-01-01','2026-01-31') as Debitqichu ,dbo.AAAAAOA( '00001',0,1,1,'2026-01-01','2026-01-31') as Lendqichu from AAAAAGE where SelfID = '00001'", 0, "0|3|0"},
     // report formulas
     {"Select * from AAAAAGN where SelfID=1", 0, "1|报表一", 2},
@@ -225,10 +223,19 @@ TEST_F(ClientTexts, ReadOnlyTextsRunOnReadOnlyChannels)
     // the texts of the reading channels never need to write
     for (const char *text : {"SELECT *  FROM AAAAAGV where deleted <> '1' order by ForeignId",
                              "Select SelfID,LongName,CodeName,CustomItemSelect from AAAAAGE where NodeCount = 0 and deleted = 0 order by CodeName",
-                             "select count(*) as ColCount from AAAAAGS",
-                             "SELECT BookName,Condition01 FROM AAAAAHE WHERE PersonID = '00001' AND ModuleName = 'SUMMARY' "}) {
+                             "select count(*) as ColCount from AAAAAGS"}) {
         EXPECT_EQ(db.run(QString::fromUtf8(text), tsql::Access::ReadOnly).code, 0) << text;
     }
+}
+
+TEST_F(ClientTexts, SavedConditionSetsAreOutOfReach)
+{
+    // an operator's saved book conditions are served through AAAABII to their owner alone
+    for (const char *text : {"SELECT BookName,Condition01 FROM AAAAAHE WHERE PersonID = '00001' AND ModuleName = 'SUMMARY' ",
+                             "DELETE FROM AAAAAHE WHERE PersonID = '00001'"}) {
+        EXPECT_THROW(db.run(QString::fromUtf8(text), tsql::Access::ReadWrite), tsql::Error) << text;
+    }
+    EXPECT_EQ(db.sqliteValue("SELECT COUNT(*) FROM AAAAAHE").toInt(), 1);
 }
 
 } // namespace

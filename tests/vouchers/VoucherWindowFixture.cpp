@@ -1,6 +1,8 @@
 #include "VoucherWindowFixture.h"
 
 #include "ClientConfig.h"
+#include "Database.h"
+#include "TsqlEngine.h"
 #include "CommandWindows.h"
 #include "ProgramIdentity.h"
 #include "QueryDataSet.h"
@@ -80,9 +82,13 @@ TfrmBill_AccountForm *VoucherWindowTest::OpenFromMainWindow()
 
 void VoucherWindowTest::Exec(const QString &sql)
 {
-    int result = -1;
-    dm->GetAppServer().ExecSql(sql, result);
-    ASSERT_EQ(result, 0) << sql.toStdString();
+    // Fixtures change tables that client SQL may not write (options, vouchers): they are
+    // written on the set's file as the server's own code writes, in SQLite's SQL.
+    server::Database db;
+    db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
+    tsql::install(db);
+    server::ServerWrite serverRows(db);
+    db.executeScript(sql);
 }
 
 QString VoucherWindowTest::Scalar(const QString &sql)

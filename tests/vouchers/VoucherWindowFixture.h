@@ -37,7 +37,8 @@ protected:
 
     // 凭证录入 from the main window; the window it opened.
     TfrmBill_AccountForm *OpenFromMainWindow();
-    // Runs SQL as the logged-in administrator.
+    // Writes the set's tables as the server's own code does, in SQLite's SQL (exact
+    // amounts as their scaled integers).
     void Exec(const QString &sql);
     // The first column of the first row of a query ("" when none).
     QString Scalar(const QString &sql);

@@ -32,7 +32,7 @@ void AddDollarAccount(VoucherWindowTest &, const std::function<void(const QStrin
     exec(QStringLiteral("INSERT INTO AAAAAGV (ForeignId, ShortName, Flat) SELECT 1, '美元', 'USD' "
                         "WHERE NOT EXISTS (SELECT 1 FROM AAAAAGV WHERE ForeignId = 1)"));
     for (int period = 1; period <= 12; ++period)
-        exec(QStringLiteral("INSERT INTO AAAAAGW (SelfID, ForeignID, Year, Period, Rate) SELECT %1, 1, '%2', %1, 6.5 "
+        exec(QStringLiteral("INSERT INTO AAAAAGW (SelfID, ForeignID, Year, Period, Rate) SELECT %1, 1, '%2', %1, 650000000 "
                             "WHERE NOT EXISTS (SELECT 1 FROM AAAAAGW WHERE SelfID = %1)")
                  .arg(period)
                  .arg(QDate::currentDate().year()));

@@ -1,6 +1,8 @@
 #include "LoggedInTest.h"
 
 #include "ClientConfig.h"
+#include "Database.h"
+#include "TsqlEngine.h"
 #include "CommandWindows.h"
 #include "MainCommands.h"
 #include "PrintButton.h"
@@ -161,6 +163,15 @@ void LoggedInTest::Exec(const QString &sql)
     int result = -1;
     m_dm->GetAppServer().ExecSql(sql, result);
     ASSERT_EQ(result, 0) << sql.toStdString();
+}
+
+void LoggedInTest::ExecAsServer(const QString &sql)
+{
+    server::Database db;
+    db.open(server().dataFolder() + QStringLiteral("/sets/%1.db").arg(NamesOf(m_options.set).name), false);
+    tsql::install(db);
+    server::ServerWrite serverRows(db);
+    db.executeScript(sql);
 }
 
 QString LoggedInTest::Scalar(const QString &sql)

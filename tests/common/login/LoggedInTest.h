@@ -106,6 +106,9 @@ protected:
 
     // Runs SQL on the set through the client's own operation as the logged-in operator.
     void Exec(const QString &sql);
+    // Writes the set's tables as the server's own code does, in SQLite's SQL: for the tables
+    // client SQL may not write (options, periods, vouchers).
+    void ExecAsServer(const QString &sql);
     // The options of a login on that set, the others as their defaults.
 inline LoginOptions LoginOn(LoginSet set)
 {
