@@ -4,6 +4,7 @@
 #include "ServerTestClient.h"
 
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -88,16 +89,14 @@ TEST_F(ConnectionLimits, ThreeHundredIdleAndTricklingConnectionsFromOneAddressLo
     EXPECT_EQ(open, 0);
     // And the places they took are free again (the server counts a closed one out just
     // after closing it, so the first try may come a moment early).
-    bool served = false;
-    for (int attempt = 0; attempt < 10 && !served; ++attempt) {
+    const bool served = QTest::qWaitFor([&] {
         RawConnection again;
-        ASSERT_TRUE(again.open(server.port(), QStringLiteral("127.0.0.2")));
+        if (!again.open(server.port(), QStringLiteral("127.0.0.2")))
+            return false;
         again.send(wire::requestFrame(wire::operationRequest(QStringLiteral("GetServerTime"), {0}, {0})));
         const auto answer = again.answer(1000);
-        served = answer && answer->ok();
-        if (!served)
-            QThread::msleep(200);
-    }
+        return answer && answer->ok();
+    }, 10000);
     EXPECT_TRUE(served);
 }
 
@@ -161,18 +160,14 @@ TEST_F(ConnectionLimits, IdleSessionsGiveTheirPlaceUpWhenPlacesRunShort)
         ASSERT_TRUE(idle.back()->logIn(QStringLiteral("Books")));
     }
     // Once the sessions have been idle longer than a login may take, a newcomer gets in.
-    const QDeadlineTimer deadline(15000);
-    bool in = false;
-    while (!in && !deadline.hasExpired()) {
+    const bool in = QTest::qWaitFor([&] {
         ServerTestClient newcomer;
         try {
-            in = newcomer.connectTo(server) && newcomer.logIn(QStringLiteral("Books"));
+            return newcomer.connectTo(server) && newcomer.logIn(QStringLiteral("Books"));
         } catch (const wire::WireError &) {
-            in = false;   // turned away: no session idle long enough yet
+            return false;   // turned away: no session idle long enough yet
         }
-        if (!in)
-            QThread::msleep(200);
-    }
+    }, 15000);
     EXPECT_TRUE(in);
     int gone = 0;
     for (auto &c : idle) {

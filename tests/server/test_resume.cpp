@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -39,12 +40,9 @@ protected:
     // tests before presented (a refused presentation spends nothing).
     static int resumeWhenAdmitted(ServerTestClient &c, const QString &ticket)
     {
-        const QDeadlineTimer deadline(10000);
         int result = c.resumeSession(ticket);
-        while (result != 0 && !deadline.hasExpired()) {
-            QThread::msleep(100);
-            result = c.resumeSession(ticket);
-        }
+        if (result != 0)
+            (void)QTest::qWaitFor([&] { return (result = c.resumeSession(ticket)) == 0; }, 10000);
         return result;
     }
 
