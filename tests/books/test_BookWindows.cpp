@@ -480,6 +480,54 @@ TEST_F(BookWindows, ThreeColumnBookOfACustomerRunsToHledgersBalance)
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("请将光标移动到有发生的数据行上，再调阅凭证！"));
 }
 
+// A range without any line: the opening, then the month and year-to-date rows of its last
+// period, all at the balance before the range.
+TEST_F(BookWindows, ThreeColumnBookOfAnEmptyRangeShowsTheOpeningBalance)
+{
+    const QString subject = subjects->byUnit;
+    const QString unit = seeded::queryRows(*client, QStringLiteral("SELECT min(l.ClientID) FROM AAAAAHO l JOIN AAAAAHR h ON "
+                                                                   "h.BillID = l.BillID WHERE l.AccountID = '%1' AND h.ACCOUNTE <> ''")
+                                                        .arg(subject))
+                             .rows.value(0)
+                             .value(0)
+                             .toString();
+    WhenShown<TFrm_AccountCondition01>([&](TFrm_AccountCondition01 &form) {
+        form.edtSubject->setText(codeOf(subject));
+        form.edtItem->setText(QStringLiteral("某客户"));
+        form.ItemId = unit;
+        form.cbxFirstPeriod->setCurrentIndex(6);
+        form.cbxLastPeriod->setCurrentIndex(5);
+        {
+            TMessageFormScript script;
+            Button(form, QStringLiteral("确定(&Y)"))->click();
+            ASSERT_EQ(script.Shown.size(), 1);
+            EXPECT_EQ(script.Shown[0].Text, QStringLiteral("您选择的开始会计期间不能大于结束会计期间！"));
+        }
+        form.cbxFirstPeriod->setCurrentIndex(5);
+        Button(form, QStringLiteral("确定(&Y)"))->click();
+    });
+    main->RunCommand(QStringLiteral("客户三栏账"));
+    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(*main);
+    ASSERT_NE(book, nullptr);
+    TStringExGrid &grid = *book->MainGrid;
+    const Decimal net = ItemBalance(*hledger, subject, QStringLiteral("unit=") + unit, periodStart(6));
+    ASSERT_FALSE(net.isZero());
+    EXPECT_EQ(grid.RowCount(), 5);
+    const QStringList labels{QStringLiteral("期初余额"), QStringLiteral("当前合计"), QStringLiteral("当前累计")};
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(grid.Cells(3, row), labels[row - 1]);
+        EXPECT_EQ(grid.Cells(6, row), SideOf(net));
+        EXPECT_EQ(Amount(grid.Cells(7, row)), net.units() < 0 ? -net : net);
+    }
+    EXPECT_EQ(grid.Cells(0, 2), QStringLiteral("06"));
+    EXPECT_TRUE(grid.Cells(4, 2).isEmpty());
+    EXPECT_TRUE(grid.Cells(5, 2).isEmpty());
+    // The year-to-date row holds the year's movements before the range.
+    Query debit{QString(), periodStart(6), true, oracle::Measure::Amount, oracle::Side::Debit};
+    debit.tags = QStringList{QStringLiteral("unit=") + unit};
+    EXPECT_EQ(Amount(grid.Cells(4, 3)), hledger->sum(subject, debit));
+}
+
 TEST_F(BookWindows, BalanceTablesShowTheirCaptionsAndACancelledDialogClosesTheBook)
 {
     const int before = int(main->MdiArea->subWindowList().size());
