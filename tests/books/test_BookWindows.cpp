@@ -480,6 +480,50 @@ TEST_F(BookWindows, ThreeColumnBookOfACustomerRunsToHledgersBalance)
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("请将光标移动到有发生的数据行上，再调阅凭证！"));
 }
 
+// "部门科目账": the subjects of one department, and their detail book with code and name columns.
+TEST_F(BookWindows, DepartmentSubjectListAndItsDetailBook)
+{
+    const QString subject = subjects->byDepartment;
+    const QString dept = seeded::queryRows(*client, QStringLiteral("SELECT min(l.PROJECTID) FROM AAAAAHO l JOIN AAAAAHR h ON "
+                                                                   "h.BillID = l.BillID WHERE l.AccountID = '%1' AND h.ACCOUNTE <> ''")
+                                                        .arg(subject))
+                             .rows.value(0)
+                             .value(0)
+                             .toString();
+    WhenShown<TFrm_AccountCondition01>([&](TFrm_AccountCondition01 &form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("部门科目总账选择框"));
+        EXPECT_TRUE(form.edtSubject->isHidden());
+        form.edtItem->setText(QStringLiteral("某部门"));
+        form.ItemId = dept;
+        form.cbxFirstPeriod->setCurrentIndex(0);
+        form.cbxLastPeriod->setCurrentIndex(3);
+        Button(form, QStringLiteral("确定(&Y)"))->click();
+    });
+    main->RunCommand(QStringLiteral("部门科目账"));
+    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(*main);
+    ASSERT_NE(book, nullptr);
+    TStringExGrid &grid = *book->MainGrid;
+    EXPECT_EQ(book->Conditions.DeptId, dept);
+    EXPECT_EQ(book->Label_Xtype->text(), QStringLiteral("部门名称"));
+    EXPECT_FALSE(book->Xtype_Edit->isHidden());
+    EXPECT_TRUE(book->Atype_Edit->isHidden());
+    EXPECT_EQ(grid.GridCols()[0]->Caption(), QStringLiteral("科目编号"));
+    ASSERT_EQ(RowWith(grid, 1, QStringLiteral("合计")), 2);   // the one subject that keeps departments
+    EXPECT_EQ(grid.LinkGrid()->Cells(1, 1), subject);
+    const Decimal net = ItemBalance(*hledger, subject, QStringLiteral("dept=") + dept, afterPeriod(4));
+    EXPECT_EQ(grid.Cells(6, 1), SideOf(net));
+    EXPECT_EQ(Amount(grid.Cells(7, 1)), net.units() < 0 ? -net : net);
+
+    // A double-click on the list opens the detail book of the whole query.
+    emit grid.OnDblClick();
+    EXPECT_EQ(book->DetailMode, QStringLiteral("1"));
+    EXPECT_EQ(book->LayoutName, QStringLiteral("agmDetailSub"));
+    EXPECT_EQ(grid.ColCount(), 10);
+    EXPECT_EQ(grid.Cells(3, 1), codeOf(subject));
+    EXPECT_EQ(grid.Cells(5, 1), QStringLiteral("期    初"));
+    EXPECT_GT(book->RowVoucher(2), 0);
+}
+
 // A range without any line: the opening, then the month and year-to-date rows of its last
 // period, all at the balance before the range.
 TEST_F(BookWindows, ThreeColumnBookOfAnEmptyRangeShowsTheOpeningBalance)
