@@ -3,15 +3,43 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+namespace {
+
+// Below 0x80 GBK is ASCII; most texts are, and opening a converter costs more than they do.
+bool IsAscii(QStringView text)
+{
+    for (const QChar ch : text)
+        if (ch.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+bool IsAscii(const QByteArray &bytes)
+{
+    for (const char b : bytes)
+        if (static_cast<unsigned char>(b) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 QByteArray ToGbk(const QString &text)
 {
-    QStringEncoder encoder("GBK", QStringConverter::Flag::Default);
+    if (IsAscii(text))
+        return text.toLatin1();
+    // Looking the codec up by name is the dear part: once per thread.
+    thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Default);
+    encoder.resetState();
     return encoder.encode(text);
 }
 
 QString FromGbk(const QByteArray &bytes)
 {
-    QStringDecoder decoder("GBK", QStringConverter::Flag::Default);
+    if (IsAscii(bytes))
+        return QString::fromLatin1(bytes);
+    thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Default);
+    decoder.resetState();
     return decoder.decode(bytes);
 }
 
