@@ -13,6 +13,7 @@
 #include "ZrPrinter.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <sys/resource.h>
@@ -49,6 +50,7 @@ void BM_PrintToPdf(benchmark::State &state)
         list.report.PrintPages(0, list.report.PageCount() - 1, 1);
     ZrPrinter().OutputFileName.clear();
     state.counters["pages"] = list.report.PageCount();
+    state.counters["pdf_MB"] = double(QFileInfo(dir.filePath(QStringLiteral("list.pdf"))).size()) / 1e6;
     PeakMemory(state);
 }
 

@@ -34,10 +34,12 @@ struct Books {
         dm.SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
         dm.SetRightsString(QString(500, QLatin1Char('1')));
         LoadDefaultSubjectIDs();
-        tenLines = Save(10);
         fiveHundredLines = Save(500);
-        // Vouchers around the ten-line one for moving back and forth.
-        for (int i = 0; i < 20; ++i)
+        // Ten-line vouchers on both sides of the measured one, so moving meets only those.
+        for (int i = 0; i < 10; ++i)
+            Save(10);
+        tenLines = Save(10);
+        for (int i = 0; i < 10; ++i)
             Save(10);
     }
 
