@@ -90,8 +90,8 @@ void getYearTotals(Session &session, OperationArgs &args)
 
 void registerBalanceFunctions()
 {
-    tsql::registerScalarFunction(QStringLiteral("AAAAAOJ"), subjectFigure);
-    tsql::registerScalarFunction(QStringLiteral("AAAAAOA"), openingFigure);
+    tsql::registerScalarFunction(QStringLiteral("AAAAAOJ"), subjectFigure, tsql::ScalarResult::Money);
+    tsql::registerScalarFunction(QStringLiteral("AAAAAOA"), openingFigure, tsql::ScalarResult::Money);
 }
 
 } // namespace server

@@ -2,6 +2,7 @@
 
 #include "Collation.h"
 #include "Decimal.h"
+#include "SqlType.h"
 #include "TsqlEngine.h"
 
 #include <QDateTime>
@@ -23,9 +24,14 @@ QReadWriteLock &registryLock()
     return lock;
 }
 
-QHash<QString, ScalarFunction> &registry()
+struct Registered {
+    ScalarFunction function;
+    ScalarResult result = ScalarResult::AsStored;
+};
+
+QHash<QString, Registered> &registry()
 {
-    static QHash<QString, ScalarFunction> functions;
+    static QHash<QString, Registered> functions;
     return functions;
 }
 
@@ -553,13 +559,20 @@ QVariant fnLike(const Args &argv)
 QVariant fnDbo(const Args &argv, const server::Database &db)
 {
     const QString name = text(argv[0]);
-    ScalarFunction function;
+    Registered registered;
     {
         QReadLocker lock(&registryLock());
-        function = registry().value(name.toUpper());
+        registered = registry().value(name.toUpper());
     }
-    if (!function) throw Failure(QStringLiteral("unknown function dbo.%1").arg(name));
-    return function(db, argv.toList(1));
+    if (!registered.function) throw Failure(QStringLiteral("unknown function dbo.%1").arg(name));
+    const QVariant answer = registered.function(db, argv.toList(1));
+    if (registered.result != ScalarResult::Money || answer.isNull()) return answer;
+    // Money is held as units of 10^-4, as the ledger's columns.
+    const int scale = SqlType::moneyType().scale;
+    if (answer.metaType() == QMetaType::fromType<Decimal>()) return answer.value<Decimal>().rescaled(scale).units();
+    const std::optional<Decimal> parsed = Decimal::parse(answer.toString());
+    if (!parsed) throw Failure(QStringLiteral("dbo.%1 answered no amount").arg(name));
+    return parsed->rescaled(scale).units();
 }
 
 // AVG as SQL Server computes it: over whole numbers the result is a whole number too.
@@ -786,10 +799,16 @@ const Registration kRegistrations[] = {
 
 } // namespace
 
-void registerScalarFunction(const QString &name, ScalarFunction function)
+void registerScalarFunction(const QString &name, ScalarFunction function, ScalarResult result)
 {
     QWriteLocker lock(&registryLock());
-    registry().insert(name.toUpper(), std::move(function));
+    registry().insert(name.toUpper(), Registered{std::move(function), result});
+}
+
+ScalarResult scalarFunctionResult(const QString &name)
+{
+    QReadLocker lock(&registryLock());
+    return registry().value(name.toUpper()).result;
 }
 
 void registerFunctions(const server::Database &db)

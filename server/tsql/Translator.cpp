@@ -946,7 +946,8 @@ private:
         const QList<Frag> args = arguments();
         QString sql = QStringLiteral("tsql_dbo(") + quoteString(fname);
         for (const Frag &a : args) sql += QStringLiteral(", ") + naturalSql(a);
-        return Frag(sql + u')', SqlType::unknown());
+        const bool money = scalarFunctionResult(fname) == ScalarResult::Money;
+        return Frag(sql + u')', money ? SqlType::moneyType() : SqlType::unknown());
     }
 
     Frag objectProperty()

@@ -114,9 +114,15 @@ public:
 // it reports a failure by throwing tsql::Error.
 using ScalarFunction = std::function<QVariant(const server::Database &db, const QVariantList &args)>;
 
+// What a scalar function answers: values as they come, or amounts (Decimal), which then are
+// money in the query (sums, comparisons and result fields exact, as the ledger's columns).
+enum class ScalarResult { AsStored, Money };
+
 // Makes dbo.<name> (case-insensitive) available to every connection, also those
 // installed before. Registering a name again replaces the function.
-void registerScalarFunction(const QString &name, ScalarFunction function);
+void registerScalarFunction(const QString &name, ScalarFunction function, ScalarResult result = ScalarResult::AsStored);
+// What the function of that name answers (AsStored for one not registered).
+ScalarResult scalarFunctionResult(const QString &name);
 
 // Registers the collation and the T-SQL functions on a freshly opened connection.
 void install(const server::Database &db);

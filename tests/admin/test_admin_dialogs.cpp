@@ -2,6 +2,7 @@
 // login window, the demonstration set, backup and restore through the window, the upgrade,
 // the automatic backup's schedule and the factory reset of this computer's layouts.
 
+#include "LoggedInTest.h"
 #include "ServerProcess.h"
 
 #include "Database.h"
@@ -26,6 +27,20 @@ namespace {
 
 const QString kAdminPassword = QStringLiteral("管理-pw1");
 
+// The registry id of the named set, -1 when it is not registered.
+qint64 SetIdOn(const ServerProcess &server, const QString &name)
+{
+    server::Database master;
+    master.open(server.dataFolder() + QStringLiteral("/Master.db"), false);
+    const auto rows = master.query(QStringLiteral("SELECT ID FROM FerroDataBaseCW WHERE DBName = ?"), {name}).rows;
+    return rows.isEmpty() ? -1 : rows[0][0].toLongLong();
+}
+
+QString LastText(const TMessageFormScript &script)
+{
+    return script.Shown.isEmpty() ? QString() : script.Shown.last().Text;
+}
+
 class AdminDialogs : public ::testing::Test
 {
 protected:
@@ -44,29 +59,28 @@ protected:
         ASSERT_TRUE(dm.ReconnectServer(false));
     }
 
-    void LoggedInToDemo()
-    {
-        dm.SetAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
-        ASSERT_TRUE(dm.ReconnectServer(false));
-        ASSERT_TRUE(CheckPassword(QStringLiteral("00000"), QString()));
-        dm.SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
-    }
-
-    qint64 SetId(const QString &name)
-    {
-        server::Database master;
-        master.open(server.dataFolder() + QStringLiteral("/Master.db"), false);
-        const auto rows = master.query(QStringLiteral("SELECT ID FROM FerroDataBaseCW WHERE DBName = ?"), {name}).rows;
-        return rows.isEmpty() ? -1 : rows[0][0].toLongLong();
-    }
-
-    static QString LastText(const TMessageFormScript &script)
-    {
-        return script.Shown.isEmpty() ? QString() : script.Shown.last().Text;
-    }
+    qint64 SetId(const QString &name) { return SetIdOn(server, name); }
 
     ServerProcess server;
     TDataModule1 dm;
+};
+
+// The windows the administrator opens once logged in: backup and restore, the upgrade. A
+// server of its own for each: they add sets.
+class LoggedInAdminDialogs : public LoggedInTest
+{
+public:
+    LoggedInAdminDialogs()
+        : LoggedInTest([] {
+              LoginOptions options;
+              options.serverPerTest = true;
+              return options;
+          }())
+    {
+    }
+
+protected:
+    qint64 SetId(const QString &name) { return SetIdOn(server(), name); }
 };
 
 } // namespace
@@ -131,9 +145,8 @@ TEST_F(AdminDialogs, DemonstrationSetFromTheLoginWindow)
     EXPECT_EQ(SetId(QStringLiteral("Demo2")), -1);
 }
 
-TEST_F(AdminDialogs, BackupAndRestoreThroughTheWindow)
+TEST_F(LoggedInAdminDialogs, BackupAndRestoreThroughTheWindow)
 {
-    LoggedInToDemo();
     TMessageFormScript script(QStringList(20, QStringLiteral("myok")));
     TfrmDataBackup form(QStringLiteral("B"));
     EXPECT_EQ(form.bbYes->text(), QStringLiteral("备份"));
@@ -168,9 +181,8 @@ TEST_F(AdminDialogs, BackupAndRestoreThroughTheWindow)
     EXPECT_EQ(LastText(script), QStringLiteral("恢复数据库名已存在，请重新录入！"));
 }
 
-TEST_F(AdminDialogs, UpgradeRunsThePackagesTheServerShips)
+TEST_F(LoggedInAdminDialogs, UpgradeRunsThePackagesTheServerShips)
 {
-    LoggedInToDemo();
     EXPECT_FALSE(ShowUpgradeForm(0));
     EXPECT_FALSE(ShowUpgradeForm(6));
     TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});

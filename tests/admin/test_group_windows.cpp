@@ -1,7 +1,7 @@
 // The group list with its add, change, delete, rights and exclusion dialogs against the
 // demonstration set (group 1 "财务组" holds the operators 00002 and 00003).
 
-#include "DemoServer.h"
+#include "FormsTest.h"
 
 #include "CheckListBox.h"
 #include "ExEdit.h"
@@ -27,12 +27,12 @@ void OnNextModal(std::function<void(Form &)> action)
     });
 }
 
-class GroupWindows : public DemoServerTest
+class GroupWindows : public FormsTest
 {
 protected:
     void SetUp() override
     {
-        DemoServerTest::SetUp();
+        FormsTest::SetUp();
         list = new TfrmLimitGroup;
         list->SetUpGrid();
         list->LoadGroups();
@@ -40,7 +40,7 @@ protected:
     void TearDown() override
     {
         delete list;
-        DemoServerTest::TearDown();
+        FormsTest::TearDown();
     }
     int RowOf(const QString &name) const
     {

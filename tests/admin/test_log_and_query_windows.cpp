@@ -1,8 +1,7 @@
 // The operation log viewer and the SQL tool against a real server with the demonstration
 // set: what they show, what they send, and the server's refusals as the windows report them.
 
-#include "DemoServer.h"
-#include "ServerProcess.h"
+#include "LoggedInTest.h"
 
 #include "ClientDataSet.h"
 #include "GbkText.h"
@@ -21,21 +20,19 @@
 
 namespace {
 
-class LogAndQueryWindows : public ::testing::Test
+class LogAndQueryWindows : public LoggedInTest
 {
+public:
+    LogAndQueryWindows()
+        : LoggedInTest([] {
+              LoginOptions options;
+              options.workingDate = QDate(2024, 3, 15);
+              return options;
+          }())
+    {
+    }
+
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new ServerProcess;
-        server->extraArguments << QStringLiteral("--demo");
-        ASSERT_TRUE(server->start());
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override { LogInAs(QStringLiteral("00000"), QStringLiteral("系统管理员")); }
     void TearDown() override
     {
         // Collected first: deleting a window deletes its menus, which are top-level too.
@@ -45,22 +42,13 @@ protected:
                 windows << form;
         for (const QPointer<TfrmSystemWorkLog> &form : windows)
             delete form.data();
+        LoggedInTest::TearDown();
     }
 
-    void LogInAs(const QString &id, const QString &name)
-    {
-        dm = std::make_unique<TDataModule1>();
-        dm->SetServer(QStringLiteral("127.0.0.1"), server->port());
-        dm->SetAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
-        dm->SetWorkingDate(QDate(2024, 3, 15));
-        ASSERT_TRUE(dm->ReconnectServer(false));
-        ASSERT_TRUE(CheckPassword(id, QString()));
-        dm->SetOperator(id, name, id == QLatin1String("00000"));
-    }
     void WriteEntry(const QString &event)
     {
         int result = -1;
-        dm->GetAppServer().WorkLogRequest({dm->GetOperatorID(), QString(), QStringLiteral("I"), QStringLiteral("PC"),
+        dm().GetAppServer().WorkLogRequest({dm().GetOperatorID(), QString(), QStringLiteral("I"), QStringLiteral("PC"),
                                            QStringLiteral("10.0.0.1"), QStringLiteral("2024-03-15"),
                                            QStringLiteral("部门资料"), event, QStringLiteral("内容"), QString(), QString()},
                                           result);
@@ -71,10 +59,9 @@ protected:
         int result = -1;
         QStringList texts(11);
         texts[2] = QStringLiteral("D");
-        dm->GetAppServer().WorkLogRequest(texts, result);
+        dm().GetAppServer().WorkLogRequest(texts, result);
         ASSERT_EQ(result, 0);
     }
-    QString Scalar(const QString &sql) { return QueryScalar(*dm, sql); }
     static TfrmSystemWorkLog *OpenLogWindow()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -87,9 +74,6 @@ protected:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
-
-    static inline ServerProcess *server = nullptr;
-    std::unique_ptr<TDataModule1> dm;
 };
 
 } // namespace
@@ -162,7 +146,7 @@ TEST_F(LogAndQueryWindows, TheAdministratorClearsTheLogAfterTheQuestion)
 
 TEST_F(LogAndQueryWindows, AnOperatorOtherThanTheAdministratorIsToldHeCannotClearTheLog)
 {
-    LogInAs(QStringLiteral("00003"), QStringLiteral("王芳"));
+    changeOperator(QStringLiteral("王芳"));
     WriteEntry(QStringLiteral("增加"));
     ASSERT_EQ(ShowSystemWorkLog(224), 1);
     TfrmSystemWorkLog *form = OpenLogWindow();
@@ -216,7 +200,7 @@ TEST_F(LogAndQueryWindows, TheSqlToolShowsTheRowsOfTheSelectedText)
 
 TEST_F(LogAndQueryWindows, TheSqlToolIsRefusedToAnyoneButTheAdministrator)
 {
-    LogInAs(QStringLiteral("00003"), QStringLiteral("王芳"));
+    changeOperator(QStringLiteral("王芳"));
     TfrmQuery form;
     form.Memo1->setPlainText(QStringLiteral("update AAAAADG set Telephone = 'x' where SelfID = '00003'"));
     TMessageFormScript script;

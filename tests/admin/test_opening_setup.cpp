@@ -2,7 +2,7 @@
 // 开账 and 反开账 with the server's refusals, the entry rules of master data and the
 // automatic numbering of vouchers.
 
-#include "ServerProcess.h"
+#include "LoggedInTest.h"
 
 #include "ClientConfig.h"
 #include "Database.h"
@@ -27,40 +27,21 @@
 
 namespace {
 
-class OpeningSetup : public ::testing::Test
+// A new standard set, on a server of its own for each test (they set the set up), in February.
+class OpeningSetup : public LoggedInTest
 {
-protected:
-    void SetUp() override
+public:
+    OpeningSetup()
+        : LoggedInTest([] {
+              LoginOptions options = LoginOn(LoginSet::NewStandard);
+              options.workingDate = QDate(QDate::currentDate().year(), 2, 10);
+              options.serverPerTest = true;
+              return options;
+          }())
     {
-        ASSERT_TRUE(server.start());
-        ASSERT_TRUE(server.createAccountSet(QStringLiteral("Fresh"), QStringLiteral("新账套")));
-        SetClientConfigFile(files.filePath(QStringLiteral("client.dat")));
-        dm.SetServer(QStringLiteral("127.0.0.1"), server.port());
-        dm.SetAccountSet(QStringLiteral("Fresh"), QStringLiteral("新账套"));
-        dm.SetWorkingDate(QDate(QDate::currentDate().year(), 2, 10));
-        ASSERT_TRUE(dm.ReconnectServer(false));
-        ASSERT_TRUE(CheckPassword(QStringLiteral("00000"), QString()));
-        dm.SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
-        ASSERT_TRUE(LoadSystemOptions());
     }
-    void TearDown() override { SetClientConfigFile(QString()); }
 
-    QString Scalar(const QString &sql)
-    {
-        TClientDataSet rows;
-        rows.ProviderName = QStringLiteral("QueryProvider");
-        rows.RemoteServer = dm.ComConnect;
-        return OpenSqlIntoDataSet(sql, &rows) && !rows.IsEmpty() ? rows.Fields(0).AsString() : QString();
-    }
-    // Writes on the set's file as the server would (opening figures without their window).
-    void OnServer(const QString &sql)
-    {
-        server::Database db;
-        db.open(server.dataFolder() + QStringLiteral("/sets/Fresh.db"), false);
-        tsql::install(db);
-        server::ServerWrite serverRows(db);
-        db.executeScript(sql);
-    }
+protected:
     // 开账 through the window with the period typed; the texts shown.
     QStringList StartBooks(const QString &period)
     {
@@ -77,10 +58,6 @@ protected:
             texts << shown.Text;
         return texts;
     }
-
-    ServerProcess server;
-    QTemporaryDir files;
-    TDataModule1 dm;
 };
 
 } // namespace
@@ -88,7 +65,7 @@ protected:
 TEST_F(OpeningSetup, TheWizardWritesOnlyWhenFinished)
 {
     ASSERT_EQ(Scalar(QStringLiteral("select Value from AAAAAHJ where Name = 'JXCAndCW'")), QStringLiteral("1"));
-    OnServer(QStringLiteral("update AAAAAHJ set Value = '0' where Name = 'JXCAndCW'"));
+    ExecAsServer(QStringLiteral("update AAAAAHJ set Value = '0' where Name = 'JXCAndCW'"));
     {
         TfrmInitSetup wizard;
         wizard.LoadValues();
@@ -173,7 +150,7 @@ TEST_F(OpeningSetup, AnIndustryWithoutAShippedChartKeepsTheChart)
 
 TEST_F(OpeningSetup, OpeningTheBooksIsRefusedUntilTheFiguresBalance)
 {
-    OnServer(QStringLiteral("UPDATE AAAAAGE SET DEBITTTL00 = 1000 WHERE SelfID = '0000100003'"));
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGE SET DEBITTTL00 = 1000 WHERE SelfID = '0000100003'"));
     const QString periodBefore = GetServerParam(QStringLiteral("period"));
     QStringList shown = StartBooks(QStringLiteral("2"));
     ASSERT_EQ(shown.size(), 2);
@@ -193,12 +170,12 @@ TEST_F(OpeningSetup, OpeningTheBooksIsRefusedUntilTheFiguresBalance)
         EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("开账期间只能在1到12间，请重新输入！"));
     }
 
-    OnServer(QStringLiteral("UPDATE AAAAAGE SET LENDTTL00 = 1000 WHERE SelfID = '0000500001'"));
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGE SET LENDTTL00 = 1000 WHERE SelfID = '0000500001'"));
     shown = StartBooks(QStringLiteral("2"));
     EXPECT_EQ(shown.value(1), QStringLiteral("系统期初建账已经结束，可以开始过账了！"));
     EXPECT_EQ(GetServerParam(QStringLiteral("period")), QStringLiteral("2"));
     EXPECT_EQ(GetServerParam(QStringLiteral("OpenPeriod")), QStringLiteral("2"));
-    EXPECT_EQ(GetServerParam(QStringLiteral("inidate")), dm.GetWorkingDateText());
+    EXPECT_EQ(GetServerParam(QStringLiteral("inidate")), dm().GetWorkingDateText());
 
     // 反开账 asks first; with nothing posted it goes back.
     TfrmAccInitAccount form;

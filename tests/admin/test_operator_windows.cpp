@@ -1,7 +1,7 @@
 // The operator list and the two password dialogs against a real server with the
 // demonstration set: 00000 the administrator, 李娜 (00002, 会计主管) and 王芳 (00003).
 
-#include "ServerProcess.h"
+#include "LoggedInTest.h"
 
 #include "ServerParams.h"
 #include "StringExGrid.h"
@@ -16,26 +16,20 @@
 
 namespace {
 
-class OperatorWindows : public ::testing::Test
+// Each test on a server of its own: they change the operators.
+class OperatorWindows : public LoggedInTest
 {
+public:
+    OperatorWindows()
+        : LoggedInTest([] {
+              LoginOptions options;
+              options.serverPerTest = true;
+              return options;
+          }())
+    {
+    }
+
 protected:
-    void SetUp() override
-    {
-        server.extraArguments = {QStringLiteral("--demo")};
-        ASSERT_TRUE(server.start());
-        dm.SetServer(QStringLiteral("127.0.0.1"), server.port());
-        LogIn(QStringLiteral("00000"), QStringLiteral("系统管理员"), false);
-    }
-
-    void LogIn(const QString &id, const QString &name, bool manager, const QString &password = QString())
-    {
-        dm.SetAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
-        ASSERT_TRUE(dm.ReconnectServer(false));
-        ASSERT_TRUE(CheckPassword(id, password));
-        dm.SetOperator(id, name, manager);
-        dm.SetRightsString(BuildRightsString(id));
-    }
-
     // The list of the type, loaded; its modal steps answer as the test says.
     std::unique_ptr<TfrmSetUserLimit> List(int type)
     {
@@ -66,9 +60,6 @@ protected:
     {
         return script.Shown.isEmpty() ? QString() : script.Shown.last().Text;
     }
-
-    ServerProcess server;
-    TDataModule1 dm;
 };
 
 } // namespace
@@ -86,7 +77,7 @@ TEST_F(OperatorWindows, TheAdministratorsListShowsTheOperatorsAndItsButtons)
     EXPECT_EQ(list->MainGrid->Cells(1, lina), QStringLiteral("LN"));
     EXPECT_EQ(list->MainGrid->Cells(2, lina), QStringLiteral("002"));
     EXPECT_EQ(list->MainGrid->Cells(4, lina), QStringLiteral("会计主管"));
-    EXPECT_EQ(dm.GetSupervisorName(), QStringLiteral("李娜"));
+    EXPECT_EQ(dm().GetSupervisorName(), QStringLiteral("李娜"));
     for (QAction *item : {list->tbAdd, list->tbEdit, list->tbDel, list->tbClear, list->tbCommit, list->tbClient})
         EXPECT_TRUE(item->isVisible()) << item->text().toStdString();
     EXPECT_FALSE(list->tbCheck->isVisible());
@@ -103,7 +94,7 @@ TEST_F(OperatorWindows, TheAdministratorsListShowsTheOperatorsAndItsButtons)
 
 TEST_F(OperatorWindows, TheSupervisorsListOffersNoAddDeleteClearOrSupervisor)
 {
-    LogIn(QStringLiteral("00002"), QStringLiteral("李娜"), true);
+    changeOperator(QStringLiteral("李娜"));
     auto list = List(2);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("权限设置"));
     for (QAction *item : {list->tbAdd, list->tbDel, list->tbClear, list->tbClient})
@@ -205,7 +196,7 @@ TEST_F(OperatorWindows, PasswordsSupervisorAndTheAdministratorsName)
     list->tbClientClick();
     EXPECT_EQ(list->MainGrid->Cells(4, RowOf(*list, QStringLiteral("王芳"))), QStringLiteral("会计主管"));
     EXPECT_EQ(list->MainGrid->Cells(4, RowOf(*list, QStringLiteral("李娜"))), QString());
-    EXPECT_EQ(dm.GetSupervisorName(), QStringLiteral("王芳"));
+    EXPECT_EQ(dm().GetSupervisorName(), QStringLiteral("王芳"));
     list->MainGrid->SetRow(1);
     list->tbClientClick();
     EXPECT_EQ(LastText(script), QStringLiteral("系统管理员不能被设为会计主管"));
@@ -252,7 +243,7 @@ TEST_F(OperatorWindows, TheAdministratorTypesTheNewPasswordTwice)
 
 TEST_F(OperatorWindows, AnOperatorChangesHisOwnPassword)
 {
-    LogIn(QStringLiteral("00003"), QStringLiteral("王芳"), false);
+    changeOperator(QStringLiteral("王芳"));
     TMessageFormScript script({QStringLiteral("myok")});
     TfrmChangePass form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("修改密码"));
@@ -275,5 +266,6 @@ TEST_F(OperatorWindows, AnOperatorChangesHisOwnPassword)
     form.edtOldPWD->clear();
     form.btnOkClick();
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    LogIn(QStringLiteral("00003"), QStringLiteral("王芳"), false, QStringLiteral("新1"));
+    // The new password lets him in again.
+    changeOperator(QStringLiteral("王芳"), QStringLiteral("新1"));
 }

@@ -1,7 +1,7 @@
 // The rights editor and an operator's membership dialog against the demonstration set: the
 // catalogue's pages, what the editor returns, and exclusive groups in the membership.
 
-#include "DemoServer.h"
+#include "FormsTest.h"
 
 #include "CheckListBox.h"
 #include "MainCommands.h"
@@ -142,18 +142,18 @@ void ExitNextModal(QString &title, bool &readOnly, QList<int> &granted)
     });
 }
 
-class GroupCheck : public DemoServerTest
+class GroupCheck : public FormsTest
 {
 protected:
     // A new group with one right, and its id.
     int AddGroup(const QString &name, int right)
     {
         int id = -1;
-        dm->GetAppServer().AddUserGroup(name, QString(), id);
+        dm().GetAppServer().AddUserGroup(name, QString(), id);
         QString rights(500, u'0');
         rights[right - 1] = u'1';
         int result = -1;
-        dm->GetAppServer().SetGroupRights(id, rights, result);
+        dm().GetAppServer().SetGroupRights(id, rights, result);
         EXPECT_EQ(result, 0);
         return id;
     }
@@ -176,9 +176,9 @@ TEST_F(GroupCheck, ExclusiveGroupsDisableEachOtherAndOnlyTheFirstOfAStoredPairCo
     const int a = AddGroup(QStringLiteral("出纳A"), 404), b = AddGroup(QStringLiteral("审核B"), 202);
     int result = -1;
     // A member of both before the two became exclusive.
-    dm->GetAppServer().SetOperatorGroups(QStringLiteral("00003"), QStringLiteral("1,%1,%2").arg(a).arg(b), result);
+    dm().GetAppServer().SetOperatorGroups(QStringLiteral("00003"), QStringLiteral("1,%1,%2").arg(a).arg(b), result);
     ASSERT_EQ(result, 0);
-    dm->GetAppServer().SetGroupExclusions(b, QString::number(a), result);   // stored as (B, A)
+    dm().GetAppServer().SetGroupExclusions(b, QString::number(a), result);   // stored as (B, A)
     ASSERT_EQ(result, 0);
     {
         TMessageFormScript script;
@@ -256,10 +256,10 @@ TEST_F(GroupCheck, WithoutGroupsItSaysSoAndKeepsTheRights)
     // Membership first, then the only group: the server's own operations do both.
     int result = -1;
     for (const QString &op : {QStringLiteral("00002"), QStringLiteral("00003")}) {
-        dm->GetAppServer().SetOperatorGroups(op, QString(), result);
+        dm().GetAppServer().SetOperatorGroups(op, QString(), result);
         ASSERT_EQ(result, 0);
     }
-    dm->GetAppServer().DeleteUserGroup(1, result);
+    dm().GetAppServer().DeleteUserGroup(1, result);
     ASSERT_EQ(result, 0);
     TMessageFormScript script;
     QString rights;

@@ -4,6 +4,7 @@
 // shows the figures hledger gives.
 
 #include "BooksFixture.h"
+#include "LoggedInTest.h"
 
 #include "ClientConfig.h"
 #include "CommandWindows.h"
@@ -102,28 +103,28 @@ Decimal Amount(const QString &text)
     return plain.isEmpty() ? Decimal(0, 2) : Decimal::parse(plain).value_or(Decimal());
 }
 
-class BookWindows : public SeededBooksTest {
+// Logged in through the wizard to the demonstration set of a server seeded with the books.
+class BookWindows : public LoggedInTest, protected SeededBooks {
+public:
+    BookWindows()
+        : LoggedInTest([] {
+              LoginOptions options;
+              options.prepareServer = [](ServerProcess &seeded) { seedBooks(seeded, false); };
+              return options;
+          }())
+    {
+    }
+    static void TearDownTestSuite()
+    {
+        forgetBooks();
+        LoggedInTest::TearDownTestSuite();
+    }
+
 protected:
     void SetUp() override
     {
-        SetClientConfigFile(dir.filePath(QStringLiteral("VornClientCW.dat")));
-        dm.SetServer(QStringLiteral("127.0.0.1"), server->port());
-        dm.SetAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
-        ASSERT_TRUE(dm.ReconnectServer(false));
-        ASSERT_TRUE(CheckPassword(QStringLiteral("00000"), QString()));
-        dm.SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
-        dm.SetRightsString(BuildRightsString(QStringLiteral("00000")));
-        RegisterCommandWindows();
-        main = std::make_unique<TfrmMainWindow>();
-        main->SetRunLoginOnShow(false);
-        main->show();
-        QCoreApplication::processEvents();
+        LoggedInTest::SetUp();
         client = logIn();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        SetClientConfigFile(QString());
     }
 
     QString codeOf(const QString &selfId)
@@ -134,9 +135,6 @@ protected:
             .toString();
     }
 
-    QTemporaryDir dir;
-    TDataModule1 dm;
-    std::unique_ptr<TfrmMainWindow> main;
     std::unique_ptr<wire::WireClient> client;
 };
 
@@ -151,13 +149,13 @@ TEST_F(BookWindows, SubsidiaryLedgerFromTheMenuStepsAndShowsHledgersBalance)
         form.rbIncludeUnposted->setChecked(true);
         Button(form, QStringLiteral("确定(&Y)"))->click();
     });
-    main->RunCommand(QStringLiteral("明细分类账"));
-    TFrmDetailCount *ledger = OpenedWindow<TFrmDetailCount>(*main);
+    mainWindow().RunCommand(QStringLiteral("明细分类账"));
+    TFrmDetailCount *ledger = OpenedWindow<TFrmDetailCount>(mainWindow());
     ASSERT_NE(ledger, nullptr);
     EXPECT_EQ(ledger->Record.SAtypeId, first);
     TStringExGrid &grid = *ledger->MainGrid;
     EXPECT_EQ(grid.Cells(3, 1), QStringLiteral("期    初"));
-    Snapshot(*main, QStringLiteral("detail_ledger"));
+    Snapshot(mainWindow(), QStringLiteral("detail_ledger"));
     // The last row is the range's year-to-date row; its balance is hledger's at the range's end.
     const int lastRow = grid.RowCount() - 1;
     EXPECT_EQ(grid.Cells(3, lastRow), QStringLiteral("当前累计"));
@@ -170,7 +168,7 @@ TEST_F(BookWindows, SubsidiaryLedgerFromTheMenuStepsAndShowsHledgersBalance)
     ASSERT_TRUE(ledger->tbVoucher->isEnabled());
     grid.SetRow(2);
     ledger->tbVoucher->trigger();
-    QMdiSubWindow *opened = main->MdiArea->activeSubWindow();
+    QMdiSubWindow *opened = mainWindow().MdiArea->activeSubWindow();
     ASSERT_NE(opened, nullptr);
     auto *voucher = qobject_cast<TfrmBill_AccountForm *>(opened->widget());
     ASSERT_NE(voucher, nullptr);
@@ -203,8 +201,8 @@ TEST_F(BookWindows, AConditionSetIsSavedAndPreselectedNextTime)
         EXPECT_EQ(form.MyAccount->Tree_MyAccount->topLevelItem(0)->childCount(), 1);
         Button(form, QStringLiteral("确定(&Y)"))->click();
     });
-    main->RunCommand(QStringLiteral("明细分类账"));
-    TFrmDetailCount *ledger = OpenedWindow<TFrmDetailCount>(*main);
+    mainWindow().RunCommand(QStringLiteral("明细分类账"));
+    TFrmDetailCount *ledger = OpenedWindow<TFrmDetailCount>(mainWindow());
     ASSERT_NE(ledger, nullptr);
     EXPECT_EQ(ledger->Record.StartPeriod, 2);
     EXPECT_EQ(ledger->Record.EndPeriod, 3);
@@ -233,13 +231,13 @@ TEST_F(BookWindows, GeneralLedgerStepsAndDrillsIntoTheSubsidiaryLedger)
         form.spnLastLevel->setValue(2);
         Button(form, QStringLiteral("确定(&O)"))->click();
     });
-    main->RunCommand(QStringLiteral("总分类账"));
-    TAccountLedgerForm *ledger = OpenedWindow<TAccountLedgerForm>(*main);
+    mainWindow().RunCommand(QStringLiteral("总分类账"));
+    TAccountLedgerForm *ledger = OpenedWindow<TAccountLedgerForm>(mainWindow());
     ASSERT_NE(ledger, nullptr);
     EXPECT_EQ(ledger->CurrentSelfID, subject);
     TStringExGrid &grid = *ledger->MainGrid;
     EXPECT_EQ(grid.Cells(3, 1), QStringLiteral("期初余额"));
-    Snapshot(*main, QStringLiteral("general_ledger"));
+    Snapshot(mainWindow(), QStringLiteral("general_ledger"));
     // Month 01's row holds hledger's posted debit and credit of period 1.
     const int january = RowWith(grid, 0, QStringLiteral("01"));
     ASSERT_GT(january, 0);
@@ -254,7 +252,7 @@ TEST_F(BookWindows, GeneralLedgerStepsAndDrillsIntoTheSubsidiaryLedger)
     ledger->tbPriorSubject->trigger();
     EXPECT_EQ(ledger->CurrentSelfID, subject);
     ledger->tbDetail->trigger();
-    TFrmDetailCount *detail = OpenedWindow<TFrmDetailCount>(*main);
+    TFrmDetailCount *detail = OpenedWindow<TFrmDetailCount>(mainWindow());
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->Record.SAtypeId, subject);
     EXPECT_EQ(detail->Record.StartPeriod, 1);
@@ -269,14 +267,14 @@ TEST_F(BookWindows, TrialBalanceTotalsAgreeAndMatchHledger)
         form.cbxLevel->setCurrentIndex(0);
         Button(form, QStringLiteral("确定(&O)"))->click();
     });
-    main->RunCommand(QStringLiteral("试算平衡表"));
-    TBalanceTableForm *table = OpenedWindow<TBalanceTableForm>(*main);
+    mainWindow().RunCommand(QStringLiteral("试算平衡表"));
+    TBalanceTableForm *table = OpenedWindow<TBalanceTableForm>(mainWindow());
     ASSERT_NE(table, nullptr);
     TStringExGrid &grid = *table->MainGrid;
     const int totals = RowWith(grid, 1, QStringLiteral("合计"));
     ASSERT_GT(totals, 1);
     EXPECT_EQ(table->Time_Edit->text(), QStringLiteral("从1月到4月"));
-    Snapshot(*main, QStringLiteral("trial_balance"));
+    Snapshot(mainWindow(), QStringLiteral("trial_balance"));
     EXPECT_EQ(grid.Cells(5, totals), grid.Cells(6, totals));
     EXPECT_EQ(grid.Cells(7, totals), grid.Cells(8, totals));
     Decimal debit;
@@ -288,7 +286,7 @@ TEST_F(BookWindows, TrialBalanceTotalsAgreeAndMatchHledger)
     // From a row to its subsidiary ledger over the same periods.
     grid.FocusCell(1, 1, true);
     table->tbDetail->trigger();
-    TFrmDetailCount *detail = OpenedWindow<TFrmDetailCount>(*main);
+    TFrmDetailCount *detail = OpenedWindow<TFrmDetailCount>(mainWindow());
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->Record.AtypeCode, grid.Cells(1, 1));
     EXPECT_EQ(detail->Record.EndPeriod, 4);
@@ -306,11 +304,11 @@ TEST_F(BookWindows, CashJournalOpensOnTheOpeningAndItsDays)
         form.rbIncludeUnposted->setChecked(true);
         Button(form, QStringLiteral("确定(&Y)"))->click();
     });
-    main->RunCommand(QStringLiteral("现金日记账"));
-    TFrmEveryDayCash *journal = OpenedWindow<TFrmEveryDayCash>(*main);
+    mainWindow().RunCommand(QStringLiteral("现金日记账"));
+    TFrmEveryDayCash *journal = OpenedWindow<TFrmEveryDayCash>(mainWindow());
     ASSERT_NE(journal, nullptr);
     EXPECT_EQ(journal->MainGrid->Cells(3, 1), QStringLiteral("期初金额"));
-    Snapshot(*main, QStringLiteral("cash_journal"));
+    Snapshot(mainWindow(), QStringLiteral("cash_journal"));
     EXPECT_TRUE(journal->windowTitle().endsWith(QStringLiteral("日记账")));
     EXPECT_EQ(journal->Record.AtypeCode, code);
 }

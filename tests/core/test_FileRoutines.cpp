@@ -190,7 +190,5 @@ TEST_F(FileRoutines, CalculatorIsTheFirstInstalledOneElseAClearMessage)
     RunCalculator();
     qputenv("PATH", path);
     EXPECT_TRUE(found.Shown.isEmpty());
-    for (int waited = 0; waited < 5000 && !QFileInfo::exists(marker); waited += 50)
-        QTest::qWait(50);
-    EXPECT_TRUE(QFileInfo::exists(marker));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 5000));
 }

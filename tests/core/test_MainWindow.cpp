@@ -43,6 +43,8 @@ protected:
             RegisterCommandWindow(QString::fromUtf8(caption),
                                   [c = QString::fromUtf8(caption)](QWidget *p) { OpenTestWindow(p, c); });
         main = std::make_unique<TfrmMainWindow>();
+        // No login here: the menus, the rights gate and the tabs are the window's own, tried
+        // with stand-in windows (the logged-in window: integration/test_MainWindowSession).
         main->SetRunLoginOnShow(false);
         main->show();
         QCoreApplication::processEvents();

@@ -1,7 +1,7 @@
 // The base query window against the demonstration set: bottom twins of the toolbar, the
 // operation log of the editing items, the quick filter, the HTML export and help.
 
-#include "DemoServer.h"
+#include "FormsTest.h"
 
 #include "BottomButtons.h"
 #include "ClientLook.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-class BaseWindows : public DemoServerTest
+class BaseWindows : public FormsTest
 {
 protected:
     QPushButton *Twin(TfrmBaseQueryForm &f, const char *name)
@@ -134,9 +134,9 @@ TEST_F(BaseWindows, QuickFilterAndHtmlExportOfTheMainGrid)
     form.MainGrid->GridCols()[2]->SetCaption(QStringLiteral("名称"));
     // The demonstration set's departments.
     int result = -1;
-    dm->GetAppServer().OpenQuery(QStringLiteral("SELECT CodeName, LongName FROM AAAAABS ORDER BY CodeName"), result);
+    dm().GetAppServer().OpenQuery(QStringLiteral("SELECT CodeName, LongName FROM AAAAABS ORDER BY CodeName"), result);
     ASSERT_EQ(result, 0);
-    TClientDataSet &rows = *dm->QueryDataSet2;
+    TClientDataSet &rows = *dm().QueryDataSet2;
     rows.Open();
     form.MainGrid->SetRowCount(rows.RecordCount() + 1);
     int r = 0, withBu = 0;
@@ -170,7 +170,7 @@ TEST_F(BaseWindows, QuickFilterAndHtmlExportOfTheMainGrid)
     EXPECT_FALSE(form.MainGrid->Filtered());
     EXPECT_EQ(shown(), r);
 
-    const QString file = files.filePath(QStringLiteral("部门.htm"));
+    const QString file = files().filePath(QStringLiteral("部门.htm"));
     QString proposed;
     form.AskHtmlFileName = [&](const QString &p) { proposed = p; return file; };
     QStringList opened;

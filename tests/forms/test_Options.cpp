@@ -1,6 +1,6 @@
 // System options and the system parameters window against the demonstration set.
 
-#include "DemoServer.h"
+#include "FormsTest.h"
 
 #include "NumberRoutines.h"
 #include "ServerParams.h"
@@ -11,11 +11,11 @@
 
 #include <QTest>
 
-using Options = DemoServerTest;
+using Options = FormsTest;
 
 TEST_F(Options, LoadTakesOptionsDecimalsAndTheLogSwitch)
 {
-    Exec(QStringLiteral("UPDATE AAAAAHK SET Stats = 1 WHERE ConID IN (61, 95, 42)"));
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHK SET Stats = 1 WHERE ConID IN (61, 95, 42)"));
     ASSERT_TRUE(SetServerParam(QStringLiteral("Sum_CustomDecimal"), QStringLiteral("3")));
     ASSERT_TRUE(SetServerParam(QStringLiteral("Qty_CustomDecimal"), QStringLiteral("9")));
     ASSERT_TRUE(LoadSystemOptions());
@@ -30,7 +30,7 @@ TEST_F(Options, LoadTakesOptionsDecimalsAndTheLogSwitch)
 
 TEST_F(Options, WindowListsSavesAndKeepsEditsWhenTheCheckFails)
 {
-    Exec(QStringLiteral("UPDATE AAAAAHK SET Stats = 2 WHERE ConID = 30"));
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHK SET Stats = 2 WHERE ConID = 30"));
     const int inventory = Scalar(QStringLiteral("SELECT COUNT(*) FROM AAAAAHK WHERE IsJinXiaoCun = 1")).toInt();
     const int finance = Scalar(QStringLiteral("SELECT COUNT(*) FROM AAAAAHK WHERE IsJinXiaoCun = 0")).toInt();
     ASSERT_GT(inventory, 0);

@@ -1,6 +1,6 @@
 // Accounting periods, the period dialog and the date window against the demonstration set.
 
-#include "DemoServer.h"
+#include "FormsTest.h"
 
 #include "AccountingPeriods.h"
 #include "NumberRoutines.h"
@@ -10,13 +10,13 @@
 #include "uMessageForm.h"
 #include "uSelectDateWindow.h"
 
-using Periods = DemoServerTest;
+using Periods = FormsTest;
 
 TEST_F(Periods, DatesAndPeriodOfADateFromTheServer)
 {
     QString start = QStringLiteral("x"), end = QStringLiteral("y");
     // The demonstration set has no periods yet: no range, and no made-up one.
-    Exec(QStringLiteral("DELETE FROM AAAAAGH"));
+    ExecAsServer(QStringLiteral("DELETE FROM AAAAAGH"));
     EXPECT_FALSE(GetPeriodDates(2, start, end));
     EXPECT_TRUE(start.isEmpty() && end.isEmpty());
     EXPECT_EQ(PeriodOfDate(QStringLiteral("2024-02-29")), 0);
@@ -42,7 +42,7 @@ TEST_F(Periods, DatesAndPeriodOfADateFromTheServer)
     // A year that starts in July: period 7 starts on 2025-01-01.
     for (int m = 1; m <= 12; ++m) {
         const QDate first = QDate(2024, 7, 1).addMonths(m - 1);
-        Exec(QStringLiteral("UPDATE AAAAAGH SET StartDate = '%1', EndDate = '%2' WHERE period = %3")
+        ExecAsServer(QStringLiteral("UPDATE AAAAAGH SET StartDate = '%1', EndDate = '%2' WHERE period = %3")
                  .arg(DateText(first), DateText(first.addMonths(1).addDays(-1)))
                  .arg(m));
     }
@@ -52,7 +52,7 @@ TEST_F(Periods, DatesAndPeriodOfADateFromTheServer)
 
 TEST_F(Periods, DialogCascadesByEndDateAndByDaysSavesAndReadsBack)
 {
-    Exec(QStringLiteral("DELETE FROM AAAAAGH"));
+    ExecAsServer(QStringLiteral("DELETE FROM AAAAAGH"));
     TfrmAccCustomMonth form;
     form.FormCreate();
     TStringExGrid &g = *form.GridMain;
@@ -113,7 +113,7 @@ TEST_F(Periods, DialogCascadesByEndDateAndByDaysSavesAndReadsBack)
 
 TEST_F(Periods, RefusedSaveSaysSo)
 {
-    Exec(QStringLiteral("DELETE FROM AAAAAGH"));
+    ExecAsServer(QStringLiteral("DELETE FROM AAAAAGH"));
     TfrmAccCustomMonth form;
     form.FormCreate();
     // Periods that overlap are refused by the server.
@@ -132,7 +132,7 @@ TEST_F(Periods, RefusedSaveSaysSo)
 
 TEST_F(Periods, DateWindowHandsBackThePickersAndRemembers)
 {
-    Exec(QStringLiteral("DELETE FROM AAAAAGH"));
+    ExecAsServer(QStringLiteral("DELETE FROM AAAAAGH"));
     LoadCustomPeriods();
     ASSERT_TRUE(SetServerParam(QStringLiteral("period"), QStringLiteral("2")));
     ResetSelectDateMemory();

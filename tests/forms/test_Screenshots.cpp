@@ -1,14 +1,14 @@
 // Pictures of the options window and the period dialog for a look by eye: written only when
 // LEDRA_SCREENSHOTS names a folder (run under a display such as Xvfb).
 
-#include "DemoServer.h"
+#include "FormsTest.h"
 
 #include "uAccCustomMonth.h"
 #include "uConfigForm.h"
 
 #include <QDir>
 
-using Screenshots = DemoServerTest;
+using Screenshots = FormsTest;
 
 TEST_F(Screenshots, OptionsWindowAndPeriodDialog)
 {

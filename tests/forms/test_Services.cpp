@@ -1,6 +1,6 @@
 // Procedure wrappers, lookups, the browsing stacks, the input box and the print menu.
 
-#include "DemoServer.h"
+#include "FormsTest.h"
 
 #include "ExEdit.h"
 #include "NumberRoutines.h"
@@ -17,7 +17,7 @@
 
 #include <QTest>
 
-using Services = DemoServerTest;
+using Services = FormsTest;
 
 TEST_F(Services, WrappersCallTheLedgerProceduresAndPassOnTheirAnswers)
 {
@@ -98,7 +98,8 @@ TEST_F(Services, DefaultSubjectsAndSubjectTests)
     EXPECT_EQ(AccountSubjectID(QStringLiteral("ACCOUNT_CASH_MONEY_ID")), QStringLiteral("0000100003"));
     EXPECT_TRUE(IsCashOrBankSubject(QStringLiteral("000010000300001")));
     EXPECT_FALSE(IsCashOrBankSubject(QStringLiteral("0000100008")));
-    SystemOptions[42] = false;
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHK SET Stats = 0 WHERE ConID = 42"));
+    ASSERT_TRUE(LoadSystemOptions());
     EXPECT_FALSE(JxcSubjectAllowed(QStringLiteral("0000100017")));
     EXPECT_TRUE(JxcSubjectAllowed(QStringLiteral("0000100003")));
     EXPECT_EQ(SubjectBusinessKind(QStringLiteral("0000100008")), QChar(u'C'));

@@ -1,6 +1,6 @@
 // The operator picker against the demonstration set, and the calendar.
 
-#include "DemoServer.h"
+#include "FormsTest.h"
 
 #include "ServerParams.h"
 #include "uAccGetOperator.h"
@@ -11,13 +11,13 @@
 
 namespace {
 
-class SharedDialogs : public DemoServerTest
+class SharedDialogs : public FormsTest
 {
 protected:
     void TearDown() override
     {
         Tzz_frmAccGetOperator::ExecHook() = nullptr;
-        DemoServerTest::TearDown();
+        FormsTest::TearDown();
     }
     // The names the picker offers, and what it gives back when the given row is confirmed.
     QStringList Offered(bool allowSelf, int confirmRow, QString &id, QString &name, bool &chosen)
@@ -54,8 +54,7 @@ TEST_F(SharedDialogs, TheOperatorPickerNeverOffersTheAdministrator)
     EXPECT_TRUE(id.isEmpty() && name.isEmpty());
 
     // 王芳 sees herself only when the caller allows it.
-    ASSERT_TRUE(CheckPassword(QStringLiteral("00003"), QString()));
-    dm->SetOperator(QStringLiteral("00003"), QStringLiteral("王芳"), false);
+    changeOperator(QStringLiteral("王芳"));
     EXPECT_EQ(Offered(false, 0, id, name, chosen), (QStringList{"李娜"}));
     EXPECT_EQ(id, QStringLiteral("00002"));
     EXPECT_EQ(Offered(true, 0, id, name, chosen), (QStringList{"李娜", "王芳"}));

@@ -2,9 +2,10 @@
 // program enables, rights from the operator's groups, 更换用户, the iniover gate and the home
 // page with its archive and links.
 
-#include "ServerProcess.h"
+#include "LoggedInTest.h"
 
 #include "ClientConfig.h"
+#include "ClientLook.h"
 #include "CommandWindows.h"
 #include "MainCommands.h"
 #include "MdiTabs.h"
@@ -40,69 +41,11 @@ const QStringList kEnabledCommands = {"初始账套", "会计期间", "会计科
                                       "分组权限设置", "用户权限设置", "账套备份", "账套恢复", "系统日志", "退出系统", "查看帮助", "电子计算器",
                                       "电子日历", "平铺窗口", "层叠窗口", "上一窗口", "下一窗口", "全部关闭", "关于信息"};
 
-class MainWindowSession : public ::testing::Test
+// Logged in through the wizard as the administrator; tests that need another operator change
+// to him through 更换用户 as a user does.
+class MainWindowSession : public LoggedInTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new ServerProcess;
-        server->extraArguments << QStringLiteral("--demo");
-        ASSERT_TRUE(server->start());
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
-    void SetUp() override
-    {
-        SetClientConfigFile(dir.filePath(QStringLiteral("VornClientCW.dat")));
-        SetPageArchiveFile(QStringLiteral(LEDRA_BIN_DIR "/FerroGraphicsCW.Dll"));
-        dm.SetServer(QStringLiteral("127.0.0.1"), server->port());
-        dm.SetAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
-        ASSERT_TRUE(dm.ReconnectServer(false));
-        RegisterCommandWindows();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        for (const char *caption : {"部门资料", "固定资产增加"})
-            RegisterCommandWindow(QString::fromUtf8(caption), {});
-        SetClientConfigFile(QString());
-        SetPageArchiveFile(QString());
-    }
-
-    // Logs the connection in as the operator (empty password) as the login wizard does.
-    void LogIn(const QString &id, const QString &name, bool manager = false)
-    {
-        ASSERT_TRUE(CheckPassword(id, QString()));
-        dm.SetOperator(id, name, manager);
-        dm.SetRightsString(BuildRightsString(id));
-    }
-    void SetGroupRights(const QString &rights)
-    {
-        // As the administrator on a connection of its own.
-        TDataModule1 *current = DataModule1;
-        {
-            TDataModule1 admin;
-            admin.SetServer(QStringLiteral("127.0.0.1"), server->port());
-            admin.SetAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
-            ASSERT_TRUE(admin.ReconnectServer(false));
-            ASSERT_TRUE(CheckPassword(QStringLiteral("00000"), QString()));
-            int result = -1;
-            admin.GetAppServer().SetGroupRights(1, rights, result);
-            ASSERT_EQ(result, 0);
-        }
-        DataModule1 = current;
-    }
-    void ShowMain()
-    {
-        main = std::make_unique<TfrmMainWindow>();
-        main->SetRunLoginOnShow(false);
-        main->show();
-        QCoreApplication::processEvents();
-    }
     void RegisterTestWindow(const QString &caption)
     {
         RegisterCommandWindow(caption, [caption](QWidget *parent) {
@@ -111,14 +54,7 @@ protected:
             qobject_cast<TfrmMainWindow *>(parent)->AddMdiChild(window);
         });
     }
-
-    static ServerProcess *server;
-    QTemporaryDir dir;
-    TDataModule1 dm;
-    std::unique_ptr<TfrmMainWindow> main;
 };
-
-ServerProcess *MainWindowSession::server = nullptr;
 
 // Runs `drive` on the re-check dialog once it is shown modally.
 void WhenRecheckShows(const std::function<void(TfrmAccSysCheck &)> &drive)
@@ -136,11 +72,9 @@ void WhenRecheckShows(const std::function<void(TfrmAccSysCheck &)> &drive)
 
 TEST_F(MainWindowSession, TheAdministratorSeesEveryBuiltCommandEnabledAndPassesItsRight)
 {
-    LogIn(QStringLiteral("00000"), QStringLiteral("系统管理员"));
-    ShowMain();
-    EXPECT_EQ(main->EnabledCommands().join(u',').toStdString(), kEnabledCommands.join(u',').toStdString());
+    EXPECT_EQ(mainWindow().EnabledCommands().join(u',').toStdString(), kEnabledCommands.join(u',').toStdString());
     TMessageFormScript script;
-    for (const QString &caption : main->EnabledCommands())
+    for (const QString &caption : mainWindow().EnabledCommands())
         if (const int right = FindMainCommand(caption)->Right; right != kNoRightCheck) {
             EXPECT_TRUE(HasRight(right)) << caption.toStdString();
         }
@@ -151,28 +85,28 @@ TEST_F(MainWindowSession, TheAdministratorSeesEveryBuiltCommandEnabledAndPassesI
 
 TEST_F(MainWindowSession, AnOperatorWithoutTheRightOfHisGroupsGetsTheMessageAndNoWindow)
 {
+    // 王芳's only group 财务组 loses 部门资料 (right 317).
+    const QString groupRights = Scalar(QStringLiteral("SELECT Limit FROM AAAAAGX WHERE Id = 1"));
     QString rights(500, u'1');
-    rights[316] = u' ';   // 部门资料, right 317
-    SetGroupRights(rights);
-    LogIn(QStringLiteral("00003"), QStringLiteral("王芳"));
-    EXPECT_EQ(dm.GetRightsString(), rights);
-    RegisterTestWindow(QStringLiteral("部门资料"));
-    ShowMain();
+    rights[316] = u' ';
+    int result = -1;
+    dm().GetAppServer().SetGroupRights(1, rights, result);
+    ASSERT_EQ(result, 0);
+    changeOperator(QStringLiteral("王芳"));
+    EXPECT_EQ(dm().GetRightsString(), rights);
     TMessageFormScript script({QStringLiteral("myok")});
-    main->CommandAction(QStringLiteral("部门资料"))->trigger();
+    mainWindow().CommandAction(QStringLiteral("部门资料"))->trigger();
     ASSERT_EQ(script.Shown.size(), 1);
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("对不起，您没有使用此项功能的权限！"));
-    EXPECT_EQ(main->ChildCount(), 1);
+    EXPECT_EQ(mainWindow().ChildCount(), 1);
     // Right 10 is the supervisor's, whatever the group grants.
     EXPECT_FALSE(HasRight(10));
     EXPECT_EQ(script.Shown.last().Text, QStringLiteral("此项功能只有会计主管和系统管理才能使用！"));
-    SetGroupRights(QString(500, u'1'));
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGX SET \"Limit\" = '%1' WHERE Id = 1").arg(groupRights));
 }
 
 TEST_F(MainWindowSession, ChangingTheOperatorTakesThreeTriesAndRefreshesTheHomePage)
 {
-    LogIn(QStringLiteral("00000"), QStringLiteral("系统管理员"));
-    ShowMain();
     TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
     WhenRecheckShows([](TfrmAccSysCheck &form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("用户密码输入"));
@@ -185,14 +119,14 @@ TEST_F(MainWindowSession, ChangingTheOperatorTakesThreeTriesAndRefreshesTheHomeP
         form.edtPassword->setText(QStringLiteral("  "));   // blanks are trimmed: the empty password
         form.btnOk->click();
     });
-    main->RunCommand(QStringLiteral("更换用户"));
+    mainWindow().RunCommand(QStringLiteral("更换用户"));
     ASSERT_EQ(script.Shown.size(), 1);
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("密码输入错误,请重输一次!"));
-    EXPECT_EQ(dm.GetOperatorID(), QStringLiteral("00003"));
-    EXPECT_EQ(dm.GetOperatorName(), QStringLiteral("王芳"));
-    EXPECT_FALSE(dm.IsOperatorManager());
-    EXPECT_EQ(dm.GetRightsString().size(), 500);
-    EXPECT_EQ(dm.GetSupervisorName(), QStringLiteral("李娜"));
+    EXPECT_EQ(dm().GetOperatorID(), QStringLiteral("00003"));
+    EXPECT_EQ(dm().GetOperatorName(), QStringLiteral("王芳"));
+    EXPECT_FALSE(dm().IsOperatorManager());
+    EXPECT_EQ(dm().GetRightsString().size(), 500);
+    EXPECT_EQ(dm().GetSupervisorName(), QStringLiteral("李娜"));
     QCoreApplication::processEvents();
     EXPECT_EQ(HomePage()->lblOperator->text(), QStringLiteral("操作员：王芳"));
     EXPECT_EQ(HomePage()->lblAccount->text(), QStringLiteral("账套：演示账套"));
@@ -210,31 +144,27 @@ TEST_F(MainWindowSession, ChangingTheOperatorTakesThreeTriesAndRefreshesTheHomeP
         }
         EXPECT_FALSE(form.isVisible());
     });
-    EXPECT_FALSE(ShowAccSysCheck(main.get()));
+    EXPECT_FALSE(ShowAccSysCheck(&mainWindow()));
     ASSERT_EQ(second.Shown.size(), 3);
     EXPECT_EQ(second.Shown[2].Text, QStringLiteral("您无权使用该软件!"));
-    EXPECT_EQ(dm.GetOperatorID(), QStringLiteral("00003"));
-    EXPECT_TRUE(dm.GetRightsString().isEmpty());
+    EXPECT_EQ(dm().GetOperatorID(), QStringLiteral("00003"));
+    EXPECT_TRUE(dm().GetRightsString().isEmpty());
 }
 
 TEST_F(MainWindowSession, AssetsComeAndGoOnlyInOpenedBooks)
 {
-    LogIn(QStringLiteral("00000"), QStringLiteral("系统管理员"));
     RegisterTestWindow(QStringLiteral("固定资产增加"));
-    ShowMain();
     ASSERT_NE(StrToIntLead(GetServerParam(QStringLiteral("iniover"))), 1);
     TMessageFormScript script({QStringLiteral("myok")});
-    main->RunCommand(QStringLiteral("固定资产增加"));
+    mainWindow().RunCommand(QStringLiteral("固定资产增加"));
     ASSERT_EQ(script.Shown.size(), 1);
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("系统还未开账，不能增加固定资产！"));
-    EXPECT_EQ(main->ChildCount(), 1);
+    EXPECT_EQ(mainWindow().ChildCount(), 1);
 }
 
 TEST_F(MainWindowSession, TheHomePageUnpacksItsArchivePrivatelyAndItsLinksRunCommands)
 {
-    LogIn(QStringLiteral("00000"), QStringLiteral("系统管理员"));
     RegisterTestWindow(QStringLiteral("部门资料"));
-    ShowMain();
     TfrmWebNavigate *home = HomePage();
     ASSERT_NE(home, nullptr);
     ASSERT_FALSE(home->PagePath().isEmpty());
@@ -244,19 +174,19 @@ TEST_F(MainWindowSession, TheHomePageUnpacksItsArchivePrivatelyAndItsLinksRunCom
 
     // A link as the page writes it, then in lower case with a trailing slash.
     emit home->WebBrowser->anchorClicked(QUrl(QStringLiteral("Open://《部门资料》")));
-    EXPECT_EQ(main->ChildCount(), 2);
+    EXPECT_EQ(mainWindow().ChildCount(), 2);
     EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("open://《部门资料》/")));
-    EXPECT_EQ(main->ChildCount(), 3);
+    EXPECT_EQ(mainWindow().ChildCount(), 3);
     // A hidden command and a disabled one do nothing, but are not navigated to either.
     EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《客户余额表》")));
     EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《凭证查找》")));
-    EXPECT_EQ(main->ChildCount(), 3);
+    EXPECT_EQ(mainWindow().ChildCount(), 3);
     EXPECT_FALSE(home->RunOpenCommand(QStringLiteral("http://example.com/")));
 
-    main->RunCommand(QStringLiteral("全部关闭"));
+    mainWindow().RunCommand(QStringLiteral("全部关闭"));
     QCoreApplication::processEvents();
     EXPECT_EQ(HomePage(), home);
-    main.reset();
+    closeMainWindow();
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
@@ -264,8 +194,8 @@ TEST_F(MainWindowSession, TheHomePageUnpacksItsArchivePrivatelyAndItsLinksRunCom
 // With LEDRA_SCREENSHOT_DIR set (a run under a real display) the two are saved as pictures.
 TEST_F(MainWindowSession, TwoModuleWindowsAndTheSettingsWindow)
 {
-    LogIn(QStringLiteral("00000"), QStringLiteral("系统管理员"));
     WriteClientConfig(QStringLiteral("AutoMaxWindows"), QStringLiteral("False"));
+    LoadClientLook();
     for (const QString &caption : {QStringLiteral("部门资料"), QStringLiteral("职员资料")})
         RegisterCommandWindow(caption, [caption](QWidget *parent) {
             auto *grid = new TStringExGrid;
@@ -282,17 +212,16 @@ TEST_F(MainWindowSession, TwoModuleWindowsAndTheSettingsWindow)
             grid->resize(520, 300);
             qobject_cast<TfrmMainWindow *>(parent)->AddMdiChild(grid);
         });
-    ShowMain();
-    main->resize(1024, 700);
-    main->RunCommand(QStringLiteral("部门资料"));
-    main->RunCommand(QStringLiteral("职员资料"));
-    main->RunCommand(QStringLiteral("层叠窗口"));
+    mainWindow().resize(1024, 700);
+    mainWindow().RunCommand(QStringLiteral("部门资料"));
+    mainWindow().RunCommand(QStringLiteral("职员资料"));
+    mainWindow().RunCommand(QStringLiteral("层叠窗口"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(main->ChildCount(), 3);
-    EXPECT_EQ(main->tabModule->count(), 2);
+    EXPECT_EQ(mainWindow().ChildCount(), 3);
+    EXPECT_EQ(mainWindow().tabModule->count(), 2);
 
     SetSkinFolder(QStringLiteral(LEDRA_BIN_DIR "/Skin/"));
-    TfrmEditSkinSetup settings(main.get());
+    TfrmEditSkinSetup settings(&mainWindow());
     settings.LoadSkinList();
     settings.LoadValues();
     EXPECT_EQ(settings.MainGrid->GetCellAt(0, 2), QStringLiteral("翠绿清新.qss"));
@@ -302,7 +231,7 @@ TEST_F(MainWindowSession, TwoModuleWindowsAndTheSettingsWindow)
     const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
         QTest::qWait(300);
-        EXPECT_TRUE(main->grab().save(folder + QStringLiteral("/main-window.png")));
+        EXPECT_TRUE(mainWindow().grab().save(folder + QStringLiteral("/main-window.png")));
         EXPECT_TRUE(settings.grab().save(folder + QStringLiteral("/interface-settings.png")));
     }
     SetSkinFolder(QString());

@@ -1,7 +1,7 @@
 // The general query condition dialog: its preset dates from the periods and the working
 // date, and the record it fills on "确认" only.
 
-#include "DemoServer.h"
+#include "LoggedInTest.h"
 
 #include "AccountingPeriods.h"
 #include "uAccAllQueryIf.h"
@@ -10,10 +10,14 @@
 
 namespace {
 
-class AccAllQueryIf : public DemoServerTest
+class AccAllQueryIf : public LoggedInTest
 {
 protected:
-    void TearDown() override { TfrmAccAllQueryIf::ExecHook() = nullptr; }
+    void TearDown() override
+    {
+        TfrmAccAllQueryIf::ExecHook() = nullptr;
+        LoggedInTest::TearDown();
+    }
     // The row the scripted picker gives for a kind.
     static TAccBase Row(const QString &id, const QString &name, int index = 0)
     {
@@ -101,7 +105,7 @@ TEST_F(AccAllQueryIf, TheDatesRunFromTheFirstPeriodToTheLaterOfTheTwelfthAndTheW
     ASSERT_TRUE(GetPeriodDates(12, lastStart, lastEnd));
     const QDate last = QDate::fromString(lastEnd, Qt::ISODate);
     for (const QDate working : {last.addDays(-40), last.addDays(3)}) {
-        dm->SetWorkingDate(working);
+        dm().SetWorkingDate(working);
         TfrmAccAllQueryIf form;
         EXPECT_EQ(form.dtpStartDate->date(), QDate::fromString(start, Qt::ISODate));
         EXPECT_EQ(form.dtpEndDate->date(), std::max(last, working));

@@ -2,7 +2,7 @@
 // subject tabs, the actions through the cards, delete and classify with their refusals, and
 // the import of units from workbooks.
 
-#include "DemoServer.h"
+#include "LoggedInTest.h"
 
 #include "ClientDataSet.h"
 #include "SharedLookups.h"
@@ -18,10 +18,25 @@
 
 namespace {
 
-class BasicInfoList : public DemoServerTest
+// A server of its own for each test: they add, rename and delete units and subjects.
+class BasicInfoList : public LoggedInTest
 {
+public:
+    BasicInfoList()
+        : LoggedInTest([] {
+              LoginOptions options;
+              options.serverPerTest = true;
+              return options;
+          }())
+    {
+    }
+
 protected:
-    void TearDown() override { RegisterBasicInfoCard(QStringLiteral("BZ"), {}); }
+    void TearDown() override
+    {
+        RegisterBasicInfoCard(QStringLiteral("BZ"), {});
+        LoggedInTest::TearDown();
+    }
 
     std::unique_ptr<TfrmAccBasicInfoList> Open(int functionId, QChar kind, const QString &root)
     {
@@ -47,13 +62,13 @@ protected:
     int Delete(const QString &id, const QString &table)
     {
         int result = 0;
-        dm->GetAppServer().DeleteBasicInfo(id, table, result);
+        dm().GetAppServer().DeleteBasicInfo(id, table, result);
         return result;
     }
     int Classify(const QString &id, const QString &table)
     {
         int result = 0;
-        dm->GetAppServer().ClassifyBasicInfo(id, table, result);
+        dm().GetAppServer().ClassifyBasicInfo(id, table, result);
         return result;
     }
 };
@@ -244,15 +259,15 @@ TEST_F(BasicInfoList, DeleteAndClassifyAnswerTheirRefusals)
     EXPECT_EQ(Delete(QStringLiteral("00004"), QStringLiteral("AAAAAIK")), 0);
     EXPECT_EQ(Delete(QStringLiteral("00004"), QStringLiteral("AAAAAIK")), -1);
     int result = 0;
-    dm->GetAppServer().AddSubject(QStringLiteral("J"), QStringLiteral("00000"), QStringLiteral("00000"), result);
-    dm->BasicDataSet->Open();
-    EXPECT_FALSE(Column(dm->BasicDataSet, QStringLiteral("SelfID")).contains(QStringLiteral("00004")));
+    dm().GetAppServer().AddSubject(QStringLiteral("J"), QStringLiteral("00000"), QStringLiteral("00000"), result);
+    dm().BasicDataSet->Open();
+    EXPECT_FALSE(Column(dm().BasicDataSet, QStringLiteral("SelfID")).contains(QStringLiteral("00004")));
     EXPECT_EQ(Classify(QStringLiteral("0000600001"), QStringLiteral("AAAAAIK")), -1);   // two levels at most
     EXPECT_EQ(Delete(QStringLiteral("0000600001"), QStringLiteral("AAAAAIK")), 0);
-    dm->GetAppServer().AddSubject(QStringLiteral("J"), QStringLiteral("00000"), QStringLiteral("00000"), result);
-    dm->BasicDataSet->Open();
-    dm->BasicDataSet->Locate(QStringLiteral("SelfID"), QStringLiteral("00006"));
-    EXPECT_EQ(dm->BasicDataSet->FieldByName(QStringLiteral("NodeSum")).AsInteger(), 0);
+    dm().GetAppServer().AddSubject(QStringLiteral("J"), QStringLiteral("00000"), QStringLiteral("00000"), result);
+    dm().BasicDataSet->Open();
+    dm().BasicDataSet->Locate(QStringLiteral("SelfID"), QStringLiteral("00006"));
+    EXPECT_EQ(dm().BasicDataSet->FieldByName(QStringLiteral("NodeSum")).AsInteger(), 0);
 
     // The window shows the refusal with the kind's text and reloads nothing.
     auto w = Open(313, 'B', QStringLiteral("00000"));

@@ -1,6 +1,6 @@
 // The currency window and its two dialogs against the demonstration set.
 
-#include "DemoServer.h"
+#include "LoggedInTest.h"
 
 #include "SystemOptions.h"
 #include "uInitialForeignCurrencyData.h"
@@ -14,7 +14,21 @@
 
 namespace {
 
-using CurrencyWindows = DemoServerTest;
+// A set without foreign currencies in its options (88 off).
+class CurrencyWindows : public LoggedInTest
+{
+public:
+    CurrencyWindows()
+        : LoggedInTest([] {
+              LoginOptions options;
+              options.prepareServer = [](ServerProcess &server) {
+                  ExecOnSet(server, QStringLiteral("Demo"), QStringLiteral("UPDATE AAAAAHK SET Stats = 0 WHERE ConID = 88"));
+              };
+              return options;
+          }())
+    {
+    }
+};
 
 QString Cell(const QTableWidget *grid, int row, int col)
 {
@@ -27,7 +41,7 @@ QString Cell(const QTableWidget *grid, int row, int col)
 TEST_F(CurrencyWindows, CurrenciesAndRatesAreKeptThroughTheWindows)
 {
     {
-        SystemOptions[88] = false;
+        ASSERT_FALSE(SystemOptions[88]);
         TMessageFormScript script;
         ShowCurrencyList();
         ASSERT_EQ(script.Shown.size(), 1);

@@ -1,20 +1,20 @@
 // The lookup operations against the demonstration set, through the client's proxy.
 
-#include "DemoServer.h"
+#include "LoggedInTest.h"
 
 using wire::ServerError;
 
 namespace {
 
-class Lookups : public DemoServerTest
+class Lookups : public LoggedInTest
 {
 protected:
-    TClientDataSet *Sele() { return dm->TSeleDataSet; }
+    TClientDataSet *Sele() { return dm().TSeleDataSet; }
     QStringList ClassLevel(const QString &kind, const QString &parent, const QString &extra = {})
     {
         Sele()->Close();
         int result = 0;
-        dm->GetAppServer().PrepareBasicInfoList(parent, "", "", "", extra, kind, 5, result, "00000");
+        dm().GetAppServer().PrepareBasicInfoList(parent, "", "", "", extra, kind, 5, result, "00000");
         Sele()->Open();
         EXPECT_EQ(result, Sele()->RecordCount());
         return Column(Sele(), "CodeName");
@@ -23,7 +23,7 @@ protected:
     {
         Sele()->Close();
         int result = 0;
-        dm->GetAppServer().PrepareBasicInfoMatch(key, mode, filter, root, result, "00000");
+        dm().GetAppServer().PrepareBasicInfoMatch(key, mode, filter, root, result, "00000");
         return result;
     }
 };
@@ -47,12 +47,12 @@ TEST_F(Lookups, ClassLevelsOfEachKind)
 
     Sele()->Close();
     int result = 0;
-    dm->GetAppServer().PrepareBasicInfoPick("C", "00001", 1, result, "00000");
+    dm().GetAppServer().PrepareBasicInfoPick("C", "00001", 1, result, "00000");
     Sele()->Open();
     EXPECT_EQ(Sele()->RecordCount(), 4);
     ASSERT_NE(Sele()->FindField("prepPrice"), nullptr);
     Sele()->Close();
-    dm->GetAppServer().PrepareBasicInfoPick("S", "00000", 1, result, "00000");
+    dm().GetAppServer().PrepareBasicInfoPick("S", "00000", 1, result, "00000");
     Sele()->Open();
     EXPECT_EQ(Column(Sele(), "CodeName"), QStringList({"01", "02"}));   // classes always show
 }
@@ -60,20 +60,20 @@ TEST_F(Lookups, ClassLevelsOfEachKind)
 TEST_F(Lookups, SearchesByCodePinyinAndName)
 {
     int result = 0;
-    dm->GetAppServer().PrepareBasicInfoList("01", "", "", "", "", "Client", 0, result, "00000");
+    dm().GetAppServer().PrepareBasicInfoList("01", "", "", "", "", "Client", 0, result, "00000");
     Sele()->Open();
     EXPECT_EQ(Column(Sele(), "CodeName"), QStringList({"01", "0101", "0102", "0103", "0104"}));
     Sele()->Close();
-    dm->GetAppServer().PrepareBasicInfoList("", "有限", "", "", "", "supply", 1, result, "00000");
+    dm().GetAppServer().PrepareBasicInfoList("", "有限", "", "", "", "supply", 1, result, "00000");
     Sele()->Open();
     EXPECT_EQ(Column(Sele(), "CodeName"), QStringList({"0201", "0202", "0203"}));   // apart: suppliers only
     Sele()->Close();
-    dm->GetAppServer().PrepareBasicInfoList("xsy", "", "", "", "", "AAAAABS", 0, result, "00000");
+    dm().GetAppServer().PrepareBasicInfoList("xsy", "", "", "", "", "AAAAABS", 0, result, "00000");
     Sele()->Open();
     EXPECT_EQ(Column(Sele(), "LongName"), QStringList({"销售一部"}));
     Sele()->Close();
     // Wildcards typed by the user are plain characters.
-    dm->GetAppServer().PrepareBasicInfoList("%", "", "", "", "", "AAAAABS", 0, result, "00000");
+    dm().GetAppServer().PrepareBasicInfoList("%", "", "", "", "", "AAAAABS", 0, result, "00000");
     EXPECT_EQ(result, 0);
 }
 
@@ -108,7 +108,7 @@ TEST_F(Lookups, DirectMatchAnswersOneRowOnly)
 TEST_F(Lookups, ByWhereRunsReadOnlyOnTheKindsTablesOnly)
 {
     int result = 0;
-    dm->GetAppServer().PrepareBasicInfoByWhere("AAAAAIJ", "00000", result);
+    dm().GetAppServer().PrepareBasicInfoByWhere("AAAAAIJ", "00000", result);
     Sele()->Open();
     EXPECT_EQ(result, 5);
     ASSERT_TRUE(Sele()->Locate("SelfID", "0000100002"));
@@ -116,7 +116,7 @@ TEST_F(Lookups, ByWhereRunsReadOnlyOnTheKindsTablesOnly)
     EXPECT_EQ(Sele()->FieldByName("ParentID").AsString(), "00001");
     Sele()->Close();
 
-    dm->GetAppServer().PrepareBasicInfoByWhere(
+    dm().GetAppServer().PrepareBasicInfoByWhere(
         "AAAAAGE where [deleted]<>1 and SelfID<>'00000' and (left(SelfID,len('0000100003'))='0000100003' or "
         "left(SelfID,len('0000100004'))='0000100004')",
         "00000", result);
@@ -127,32 +127,32 @@ TEST_F(Lookups, ByWhereRunsReadOnlyOnTheKindsTablesOnly)
     for (const char *bad : {"AAAAAHA", "AAAAAGE; DELETE FROM AAAAAGE", "AAAAAGE where 1=1; DELETE FROM AAAAAGE",
                             "AAAAAGE where SelfID in (select PersonID from AAAAAHA)", "AAAAAGE order by 1",
                             "AAAAAGE where @@rowcount=0"})
-        EXPECT_THROW(dm->GetAppServer().PrepareBasicInfoByWhere(bad, "00000", result), ServerError) << bad;
+        EXPECT_THROW(dm().GetAppServer().PrepareBasicInfoByWhere(bad, "00000", result), ServerError) << bad;
     // A keyword inside a literal is only text.
-    dm->GetAppServer().PrepareBasicInfoByWhere("AAAAABS where LongName='select'", "00000", result);
+    dm().GetAppServer().PrepareBasicInfoByWhere("AAAAABS where LongName='select'", "00000", result);
     EXPECT_EQ(result, 0);
 }
 
 TEST_F(Lookups, SubjectListInPreorderAndSearchCount)
 {
     // The demonstration set keeps two bank accounts under 1002.
-    TClientDataSet *q = dm->QueryDataSet;
+    TClientDataSet *q = dm().QueryDataSet;
     q->Close();
     int result = 0;
-    dm->GetAppServer().PrepareSubjectList("0000100003,0000100004", 1, "00000", result);
+    dm().GetAppServer().PrepareSubjectList("0000100003,0000100004", 1, "00000", result);
     q->Open();
     EXPECT_EQ(Column(q, "CodeName"), QStringList({"1001", "1002", "100201", "100202"}));
     EXPECT_EQ(result, 4);
     q->Close();
-    dm->GetAppServer().PrepareSubjectList("@;1002", 1, "00000", result);
+    dm().GetAppServer().PrepareSubjectList("@;1002", 1, "00000", result);
     q->Open();
     EXPECT_EQ(result, 3);   // 1002 and its two, found by code
     EXPECT_EQ(Column(q, "SelfID").first(), "0000100004");
     q->Close();
-    dm->GetAppServer().PrepareSubjectList("@;jsyh", 1, "00000", result);
+    dm().GetAppServer().PrepareSubjectList("@;jsyh", 1, "00000", result);
     EXPECT_EQ(result, 1);
     q->Close();
-    dm->GetAppServer().PrepareSubjectList("00000", 1, "00000", result);
+    dm().GetAppServer().PrepareSubjectList("00000", 1, "00000", result);
     q->Open();
     const QStringList ids = Column(q, "SelfID");
     EXPECT_EQ(ids.first(), "00001");
@@ -161,14 +161,14 @@ TEST_F(Lookups, SubjectListInPreorderAndSearchCount)
     EXPECT_EQ(ids, sorted);   // every class followed by its subtree
     q->Close();
     Exec("UPDATE AAAAAGE SET Deleted = 1 WHERE SelfID = '000010000400002'");
-    dm->GetAppServer().PrepareSubjectList("@;jsyh", 1, "00000", result);
+    dm().GetAppServer().PrepareSubjectList("@;jsyh", 1, "00000", result);
     EXPECT_EQ(result, 0);   // deleted subjects are never listed
     Exec("UPDATE AAAAAGE SET Deleted = 0 WHERE SelfID = '000010000400002'");
 }
 
 TEST_F(Lookups, AddSubjectListsALevelAndItsPseudoParents)
 {
-    TClientDataSet *b = dm->BasicDataSet;
+    TClientDataSet *b = dm().BasicDataSet;
     const struct {
         const char *kind, *parent;
         QStringList codes;
@@ -181,19 +181,19 @@ TEST_F(Lookups, AddSubjectListsALevelAndItsPseudoParents)
     for (const auto &c : cases) {
         b->Close();
         int result = -1;
-        dm->GetAppServer().AddSubject(c.kind, c.parent, "00000", result);
+        dm().GetAppServer().AddSubject(c.kind, c.parent, "00000", result);
         EXPECT_EQ(result, 0);
         b->Open();
         EXPECT_EQ(Column(b, "CodeName"), c.codes) << c.kind << c.parent;
     }
     b->Close();
     int result = 0;
-    dm->GetAppServer().AddSubject("A", "9999399994", "00000", result);
+    dm().GetAppServer().AddSubject("A", "9999399994", "00000", result);
     b->Open();
     EXPECT_EQ(b->RecordCount(), 4 + 8);   // the first-level subjects of income and expense
     ASSERT_NE(b->FindField("DIRECTION"), nullptr);
     b->Close();
-    dm->GetAppServer().AddSubject("Q", "00000", "00000", result);
+    dm().GetAppServer().AddSubject("Q", "00000", "00000", result);
     EXPECT_LT(result, 0);
 }
 
@@ -201,14 +201,14 @@ TEST_F(Lookups, AddSubjectListsALevelAndItsPseudoParents)
 // only; names that are no column of the kind never reach the query.
 TEST_F(Lookups, LevelWithTheNamedFieldsOnly)
 {
-    TClientDataSet *b = dm->BasicDataSet;
+    TClientDataSet *b = dm().BasicDataSet;
     int result = -1;
-    dm->GetAppServer().AddSubject("B", "00001", "00000", result);
+    dm().GetAppServer().AddSubject("B", "00001", "00000", result);
     b->Open();
     const QStringList ids = Column(b, "SelfID");
     const QStringList areas = Column(b, "AreaName");
     b->Close();
-    dm->GetAppServer().PrepareBasicInfoLevel("B", "00001", "CodeName, longname,AreaName,NoSuchField,1) OR (1=1,SelfID",
+    dm().GetAppServer().PrepareBasicInfoLevel("B", "00001", "CodeName, longname,AreaName,NoSuchField,1) OR (1=1,SelfID",
                                              result);
     b->Open();
     EXPECT_EQ(result, ids.size());
@@ -221,30 +221,30 @@ TEST_F(Lookups, LevelWithTheNamedFieldsOnly)
     EXPECT_FALSE(areas.join("").isEmpty());
     b->Close();
 
-    dm->GetAppServer().PrepareBasicInfoLevel("A", "9999399994", "DIRECTION", result);
+    dm().GetAppServer().PrepareBasicInfoLevel("A", "9999399994", "DIRECTION", result);
     b->Open();
     EXPECT_EQ(result, 4 + 8);
     EXPECT_NE(b->FindField("DIRECTION"), nullptr);
     b->Close();
-    dm->GetAppServer().PrepareBasicInfoLevel("Q", "00000", "CodeName", result);
+    dm().GetAppServer().PrepareBasicInfoLevel("Q", "00000", "CodeName", result);
     EXPECT_LT(result, 0);
 }
 
 TEST_F(Lookups, OneRecordWithItsNames)
 {
-    TClientDataSet *b = dm->BasicDataSet;
+    TClientDataSet *b = dm().BasicDataSet;
     int result = -1;
-    dm->GetAppServer().PrepareBasicInfoRecord("C", "0000100001", result);
+    dm().GetAppServer().PrepareBasicInfoRecord("C", "0000100001", result);
     EXPECT_EQ(result, 0);
     b->Open();
     EXPECT_EQ(b->FieldByName("AreaName").AsString(), "北京");
     EXPECT_EQ(b->FieldByName("ISCLIENT").AsInteger(), 1);
     b->Close();
-    dm->GetAppServer().PrepareBasicInfoRecord("E", "00004", result);
+    dm().GetAppServer().PrepareBasicInfoRecord("E", "00004", result);
     b->Open();
     EXPECT_EQ(b->FieldByName("BranchName").AsString(), "销售一部");
     b->Close();
-    dm->GetAppServer().PrepareBasicInfoRecord("D", "99999", result);
+    dm().GetAppServer().PrepareBasicInfoRecord("D", "99999", result);
     EXPECT_EQ(result, -102);
 }
 
@@ -253,7 +253,7 @@ TEST_F(Lookups, ParentChainUpwardEndsAtABrokenOrCircularLink)
     const auto chain = [this](const QString &key, const QString &id) {
         Sele()->Close();
         int result = -1;
-        dm->GetAppServer().PrepareBasicInfoParents(key, id, result, "00000");
+        dm().GetAppServer().PrepareBasicInfoParents(key, id, result, "00000");
         Sele()->Open();
         EXPECT_EQ(result, Sele()->RecordCount());
         return Column(Sele(), "SelfID");

@@ -1,7 +1,7 @@
 // The picker, the subject selector and the card dispatcher as the operator drives them,
 // against the demonstration set.
 
-#include "DemoServer.h"
+#include "LoggedInTest.h"
 
 #include "SharedLookups.h"
 #include "StringExGrid.h"
@@ -72,20 +72,15 @@ void ChooseRow(TfrmSelectBasicInfo *w, int row)
     Press(w, Qt::Key_Return);
 }
 
-class Pickers : public DemoServerTest
+// The pickers read the options and default subjects the login loaded.
+class Pickers : public LoggedInTest
 {
 protected:
-    void SetUp() override
-    {
-        DemoServerTest::SetUp();
-        // What the login loads and the pickers read: the options and the default subjects.
-        ASSERT_TRUE(LoadSystemOptions());
-        ASSERT_TRUE(LoadDefaultSubjectIDs());
-    }
     void TearDown() override
     {
         RegisterBasicInfoCard("ABCSDEJMZ", nullptr);
         ClearPickerCache();
+        LoggedInTest::TearDown();
     }
 };
 
@@ -228,11 +223,17 @@ TEST_F(Pickers, AddNeedsTheKindsRightAndReachesItsCard)
         opened << action;
         EXPECT_EQ(row, 1);
         EXPECT_EQ(flag, 0);
-        EXPECT_EQ(ds, dm->TSeleDataSet);
+        EXPECT_EQ(ds, dm().TSeleDataSet);
         return false;
     });
-    dm->SetOperator("00001", "张伟", false);
-    dm->SetRightsString(QString(500, u'0'));
+    // 王芳, whose only group 财务组 is left without rights.
+    const QString groupRights = Scalar("SELECT Limit FROM AAAAAGX WHERE Id = 1");
+    int changed = -1;
+    dm().GetAppServer().SetGroupRights(1, QString(500, u'0'), changed);
+    ASSERT_EQ(changed, 0);
+    changeOperator("王芳");
+    dm().GetAppServer().SetGroupRights(1, groupRights, changed);
+    ASSERT_EQ(changed, 0);
     TMessageFormScript seam;
     for (QChar kind : {QChar('D'), QChar('B')}) {
         WhenModal([](QWidget *w) {

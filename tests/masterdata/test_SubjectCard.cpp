@@ -132,7 +132,7 @@ TEST_F(SubjectCard, ASubjectWithBalancesIsNotClassifiedAndAUsedOneKeepsItsAuxili
         ASSERT_TRUE(card.Prepare());
         EXPECT_TRUE(card.CheckDepBox->isEnabled());
     }
-    SetOnServer("update AAAAAHJ set Value = '1' where Name = 'INIOVER'");
+    ExecAsServer("update AAAAAHJ set Value = '1' where Name = 'INIOVER'");
     TInfoaForm card(1, 0, 'M', row.get(), settings());
     ASSERT_TRUE(card.Prepare());
     for (QWidget *box : std::initializer_list<QWidget *>{card.CheckDepBox, card.CheckEtypeBox, card.CheckClientBox, card.CheckBtypeBox,
@@ -140,7 +140,7 @@ TEST_F(SubjectCard, ASubjectWithBalancesIsNotClassifiedAndAUsedOneKeepsItsAuxili
         EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
     EXPECT_TRUE(card.CheckCashBox->isEnabled());
     EXPECT_TRUE(card.EditFull->isEnabled());
-    SetOnServer("update AAAAAHJ set Value = '0' where Name = 'INIOVER'");
+    ExecAsServer("update AAAAAHJ set Value = '0' where Name = 'INIOVER'");
 }
 
 TEST_F(SubjectCard, AProfitAndLossSubjectIsFiledUnderTheRootTheUserPicks)

@@ -28,7 +28,7 @@ struct ScriptedEdit {
     ~ScriptedEdit() { SummaryEditScript = nullptr; }
 };
 
-QStringList Column(const QTableWidget *grid, int col)
+QStringList GridColumn(const QTableWidget *grid, int col)
 {
     QStringList texts;
     for (int row = 0; row < grid->rowCount(); ++row)
@@ -45,20 +45,20 @@ TEST_F(SummariesAndCustomItems, KindsAndSummariesAreAddedChangedAndDeleted)
     window.LoadKinds();
     window.SelectKindRow(0);
     EXPECT_EQ(window.SGAbsKind->rowCount(), 14);   // fifteen lines with the heading
-    EXPECT_EQ(Column(window.SGAbsKind, 0).mid(1), (QStringList{"日常费用", "销售业务", "采购业务"}));
-    EXPECT_EQ(Column(window.SGAbstract, 1).size(), 8);
+    EXPECT_EQ(GridColumn(window.SGAbsKind, 0).mid(1), (QStringList{"日常费用", "销售业务", "采购业务"}));
+    EXPECT_EQ(GridColumn(window.SGAbstract, 1).size(), 8);
 
     {
         ScriptedEdit edit(-1, "  税费业务  ");
         window.BitBtn1Click();
     }
-    EXPECT_EQ(Column(window.SGAbsKind, 0).last(), QStringLiteral("税费业务"));   // saved without the blanks
+    EXPECT_EQ(GridColumn(window.SGAbsKind, 0).last(), QStringLiteral("税费业务"));   // saved without the blanks
     {
         window.SelectKindRow(4);
         ScriptedEdit edit(-1, "税务业务");
         window.BitBtn2Click();
     }
-    EXPECT_EQ(Column(window.SGAbsKind, 0).last(), QStringLiteral("税务业务"));
+    EXPECT_EQ(GridColumn(window.SGAbsKind, 0).last(), QStringLiteral("税务业务"));
 
     // A summary under the new kind, then changed.
     window.SelectKindRow(4);
@@ -66,14 +66,14 @@ TEST_F(SummariesAndCustomItems, KindsAndSummariesAreAddedChangedAndDeleted)
         ScriptedEdit edit(3, "缴纳增值税", "401");
         window.BitBtn6Click();
     }
-    EXPECT_EQ(Column(window.SGAbstract, 1), QStringList{"缴纳增值税"});
-    EXPECT_EQ(Column(window.SGAbstract, 2), QStringList{"JNZZS"});
+    EXPECT_EQ(GridColumn(window.SGAbstract, 1), QStringList{"缴纳增值税"});
+    EXPECT_EQ(GridColumn(window.SGAbstract, 2), QStringList{"JNZZS"});
     window.SGAbstract->setCurrentCell(0, 1);
     {
         ScriptedEdit edit(3, "缴纳所得税", "401");
         window.BitBtn7Click();
     }
-    EXPECT_EQ(Column(window.SGAbstract, 1), QStringList{"缴纳所得税"});
+    EXPECT_EQ(GridColumn(window.SGAbstract, 1), QStringList{"缴纳所得税"});
     // A summary removed meanwhile: the failed change is reported, not taken for success.
     ASSERT_TRUE(OpenSqlIntoDataSet("delete from AAAAAHB where Abstract = '缴纳所得税'", nullptr));
     {
@@ -96,7 +96,7 @@ TEST_F(SummariesAndCustomItems, KindsAndSummariesAreAddedChangedAndDeleted)
         ASSERT_EQ(script.Shown.size(), 1);
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("摘要类型和摘要内容都不能为空！"));
     }
-    EXPECT_FALSE(Column(window.SGAbstract, 1).contains(QStringLiteral("无类别摘要")));
+    EXPECT_FALSE(GridColumn(window.SGAbstract, 1).contains(QStringLiteral("无类别摘要")));
 
     // Deleting a kind with summaries asks first, then takes both.
     window.SelectKindRow(4);
@@ -107,22 +107,22 @@ TEST_F(SummariesAndCustomItems, KindsAndSummariesAreAddedChangedAndDeleted)
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("该类型下已有摘要项，确定删除吗？"));
         EXPECT_EQ(script.Shown[0].Options, QStringLiteral("initiatcancel"));
     }
-    EXPECT_EQ(Column(window.SGAbsKind, 0).size(), 5);
+    EXPECT_EQ(GridColumn(window.SGAbsKind, 0).size(), 5);
     {
         TMessageFormScript script({"myok"});
         window.BitBtn3Click();
     }
-    EXPECT_EQ(Column(window.SGAbsKind, 0).size(), 4);
+    EXPECT_EQ(GridColumn(window.SGAbsKind, 0).size(), 4);
     EXPECT_EQ(Value("select count(*) from AAAAAHB where Abstract = '缴纳所得税'").toInt(), 0);
 
     // One summary deleted without a question.
     window.SelectKindRow(1);
     window.SGAbstract->setCurrentCell(0, 1);
-    const QString first = Column(window.SGAbstract, 1).first();
+    const QString first = GridColumn(window.SGAbstract, 1).first();
     TMessageFormScript none;
     window.BitBtn8Click();
     EXPECT_TRUE(none.Shown.isEmpty());
-    EXPECT_FALSE(Column(window.SGAbstract, 1).contains(first));
+    EXPECT_FALSE(GridColumn(window.SGAbstract, 1).contains(first));
 }
 
 TEST_F(SummariesAndCustomItems, ATypedTextIsLookedUp)

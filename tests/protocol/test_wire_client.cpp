@@ -3,7 +3,6 @@
 #include "ServerProcess.h"
 #include "WireClient.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
 
 using wire::WireClient;
@@ -30,7 +29,6 @@ TEST(WireClientAlive, KilledOrStoppedServerIsNoticedWithoutACall)
         EXPECT_TRUE(client.isAlive());
         // An idle connection, and one whose last answer was an error, are alive.
         openProductSession(client);
-        QThread::msleep(50);
         EXPECT_TRUE(client.isAlive());
         QVariantList bad{qint64(1)};
         EXPECT_THROW(client.invoke(QStringLiteral("OpenAccountSet"), bad), wire::ServerError);

@@ -5,13 +5,13 @@
 
 #include <QDate>
 
-ServerProcess *SeededBooksTest::server = nullptr;
-seeded::SeededVouchers *SeededBooksTest::vouchers = nullptr;
-seeded::SeededSubjects *SeededBooksTest::subjects = nullptr;
-oracle::HledgerOracle *SeededBooksTest::hledger = nullptr;
-QList<QStringList> SeededBooksTest::periods;
+ServerProcess *SeededBooks::server = nullptr;
+seeded::SeededVouchers *SeededBooks::vouchers = nullptr;
+seeded::SeededSubjects *SeededBooks::subjects = nullptr;
+oracle::HledgerOracle *SeededBooks::hledger = nullptr;
+QList<QStringList> SeededBooks::periods;
 
-void SeededBooksTest::onSetFile(const QString &sql)
+void SeededBooks::onSetFile(const QString &sql)
 {
     server::Database db;
     db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
@@ -20,27 +20,27 @@ void SeededBooksTest::onSetFile(const QString &sql)
     db.executeScript(sql);
 }
 
-void SeededBooksTest::setSystemValue(const QString &name, const QString &value)
+void SeededBooks::setSystemValue(const QString &name, const QString &value)
 {
     onSetFile(QStringLiteral("UPDATE AAAAAHJ SET Value = '%1' WHERE Name = '%2'").arg(value, name));
 }
 
-QString SeededBooksTest::periodStart(int period)
+QString SeededBooks::periodStart(int period)
 {
     return periods.value(period - 1).value(0);
 }
 
-QString SeededBooksTest::periodEnd(int period)
+QString SeededBooks::periodEnd(int period)
 {
     return periods.value(period - 1).value(1);
 }
 
-QString SeededBooksTest::afterPeriod(int period)
+QString SeededBooks::afterPeriod(int period)
 {
     return QDate::fromString(periodEnd(period), Qt::ISODate).addDays(1).toString(Qt::ISODate);
 }
 
-std::unique_ptr<wire::WireClient> SeededBooksTest::logIn(const QString &operatorId)
+std::unique_ptr<wire::WireClient> SeededBooks::logIn(const QString &operatorId)
 {
     auto client = std::make_unique<wire::WireClient>();
     EXPECT_TRUE(seeded::logIn(*client, server->port(), QStringLiteral("Demo"), operatorId));
@@ -49,9 +49,15 @@ std::unique_ptr<wire::WireClient> SeededBooksTest::logIn(const QString &operator
 
 void SeededBooksTest::setUpSeeded(bool periodsFromThe26th)
 {
-    server = new ServerProcess;
-    server->extraArguments = {QStringLiteral("--demo")};
-    ASSERT_TRUE(server->start());
+    s_ownServer = new ServerProcess;
+    s_ownServer->extraArguments = {QStringLiteral("--demo")};
+    ASSERT_TRUE(s_ownServer->start());
+    seedBooks(*s_ownServer, periodsFromThe26th);
+}
+
+void SeededBooks::seedBooks(ServerProcess &seededServer, bool periodsFromThe26th)
+{
+    server = &seededServer;
     auto maker = logIn();
     auto auditor = logIn(QStringLiteral("00002"));
     if (periodsFromThe26th) {
@@ -93,12 +99,18 @@ void SeededBooksTest::setUpSeeded(bool periodsFromThe26th)
 
 void SeededBooksTest::TearDownTestSuite()
 {
+    forgetBooks();
+    delete s_ownServer;
+    s_ownServer = nullptr;
+}
+
+void SeededBooks::forgetBooks()
+{
     delete hledger;
     hledger = nullptr;
     delete vouchers;
     vouchers = nullptr;
     delete subjects;
     subjects = nullptr;
-    delete server;
     server = nullptr;
 }

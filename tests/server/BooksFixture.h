@@ -2,7 +2,8 @@
 // A real server with the demonstration set holding a seeded set of random vouchers over the
 // first four periods, a share of them posted (the books opened, each period made current in
 // turn on the set's file), shared by the tests of a suite. The current period ends as 4.
-// ShiftedPeriodsTest does the same with periods that run from the 26th to the 25th.
+// ShiftedPeriodsTest does the same with periods that run from the 26th to the 25th. Window
+// tests seed the server of their login fixture through SeededBooks::seedBooks.
 
 #include "HledgerOracle.h"
 #include "SeededVouchers.h"
@@ -11,11 +12,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class SeededBooksTest : public ::testing::Test {
+class SeededBooks {
 protected:
-    static void SetUpTestSuite() { setUpSeeded(false); }
-    static void TearDownTestSuite();
-    static void setUpSeeded(bool periodsFromThe26th);
+    // Seeds the demonstration set of that running server, which the suite's tests then use.
+    static void seedBooks(ServerProcess &seededServer, bool periodsFromThe26th);
+    // Drops what seedBooks made, the server aside.
+    static void forgetBooks();
 
     // Writes a system value of the demonstration set on its file, as the server's own code.
     static void setSystemValue(const QString &name, const QString &value);
@@ -29,12 +31,23 @@ protected:
     // A new connection logged in to the demonstration set as the operator.
     static std::unique_ptr<wire::WireClient> logIn(const QString &operatorId = QStringLiteral("00000"));
 
-    static ServerProcess *server;
+    static ServerProcess *server;   // the seeded one, not owned
     static seeded::SeededVouchers *vouchers;
     static seeded::SeededSubjects *subjects;
     static oracle::HledgerOracle *hledger;
     static QList<QStringList> periods;   // period table rows: start, end
     static constexpr int kSeededPeriods = 4;
+};
+
+class SeededBooksTest : public ::testing::Test, protected SeededBooks {
+protected:
+    static void SetUpTestSuite() { setUpSeeded(false); }
+    static void TearDownTestSuite();
+    // Starts a server of the suite's own and seeds it.
+    static void setUpSeeded(bool periodsFromThe26th);
+
+private:
+    static inline ServerProcess *s_ownServer = nullptr;
 };
 
 class ShiftedPeriodsTest : public SeededBooksTest {

@@ -3,9 +3,8 @@
 
 #include "ServerTestClient.h"
 
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTest>
-#include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -75,17 +74,23 @@ TEST_F(ConnectionLimits, ThreeHundredIdleAndTricklingConnectionsFromOneAddressLo
     for (auto &c : abusers)
         open += c->closedByServer(10) ? 0 : 1;
     EXPECT_LE(open, 32);
-    const QDeadlineTimer deadline(20000);
-    while (open > 0 && !deadline.hasExpired()) {
-        open = 0;
-        for (auto &c : abusers) {
-            if (c->closedByServer(1))
-                continue;
-            ++open;
-            c->send(QByteArray(1, '\x9f'));
-        }
-        QThread::msleep(500);
-    }
+    // One byte every half second from each that is still open.
+    QElapsedTimer pace;
+    QTest::qWaitFor(
+        [&] {
+            if (pace.isValid() && pace.elapsed() < 500)
+                return false;
+            pace.start();
+            open = 0;
+            for (auto &c : abusers) {
+                if (c->closedByServer(1))
+                    continue;
+                ++open;
+                c->send(QByteArray(1, '\x9f'));
+            }
+            return open == 0;
+        },
+        20000);
     EXPECT_EQ(open, 0);
     // And the places they took are free again (the server counts a closed one out just
     // after closing it, so the first try may come a moment early).
@@ -139,11 +144,18 @@ TEST_F(ConnectionLimits, NoLoginInTimeAndIdleSessionsAreClosed)
     ASSERT_TRUE(busy.logIn(QStringLiteral("Books")));
 
     EXPECT_TRUE(silent.closedByServer(10000));
-    // The logged-in sessions outlive the login's deadline; the one that keeps asking stays.
-    for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(busy.openQuery(QStringLiteral("select 1")), 0);
-        QThread::msleep(250);
-    }
+    // The logged-in sessions outlive the login's deadline; the one that keeps asking (every
+    // quarter of a second) stays while the idle one goes.
+    QElapsedTimer pace;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!pace.isValid() || pace.elapsed() >= 250) {
+                pace.start();
+                EXPECT_EQ(busy.openQuery(QStringLiteral("select 1")), 0);
+            }
+            return !notLoggedIn.isAlive() && !idle.isAlive();
+        },
+        10000));
     EXPECT_FALSE(notLoggedIn.isAlive());
     EXPECT_FALSE(idle.isAlive());
     EXPECT_TRUE(busy.isAlive());

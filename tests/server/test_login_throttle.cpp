@@ -2,8 +2,8 @@
 
 #include "ServerTestClient.h"
 
+#include <QTest>
 #include <QFile>
-#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -51,8 +51,8 @@ TEST_F(LoginThrottling, EverySpellingOfAnOperatorCountsAgainstHim)
     EXPECT_EQ(client->checkPassword(QStringLiteral("０００００"), QString()), -1);
     EXPECT_EQ(client->checkPassword(QStringLiteral("0００00"), QStringLiteral("guess")), -1);
     EXPECT_EQ(wrongPasswordsChecked(), 3);
-    QThread::msleep(1200);
-    EXPECT_EQ(client->checkPassword(QStringLiteral("０００００"), QString()), 0);
+    // The lock lifts after a second; asking meanwhile with the right password keeps nothing locked.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client->checkPassword(QStringLiteral("０００００"), QString()) == 0; }, 5000));
 }
 
 namespace {

@@ -5,8 +5,8 @@
 #include "ServerTestClient.h"
 #include "TsqlEngine.h"
 
+#include <QTest>
 #include <QHash>
-#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -61,6 +61,21 @@ protected:
     ServerProcess server;
 };
 
+// True while a connection holds the write lock of the set's file: a write of our own is
+// refused at once.
+bool writeLockTaken(const ServerProcess &server)
+{
+    server::Database db;
+    db.open(server.dataFolder() + QStringLiteral("/sets/Books.db"), false);
+    db.query(QStringLiteral("PRAGMA busy_timeout = 0"));
+    try {
+        db.executeScript(QStringLiteral("BEGIN IMMEDIATE; ROLLBACK;"));
+        return false;
+    } catch (const server::DbError &e) {
+        return e.isBusy();
+    }
+}
+
 } // namespace
 
 TEST_F(ReadersAndWriters, ReadersGoOnWhileAWriterHoldsTheLock)
@@ -76,7 +91,7 @@ TEST_F(ReadersAndWriters, ReadersGoOnWhileAWriterHoldsTheLock)
         EXPECT_EQ(writer->execSql(QStringLiteral("update ScratchRows set Stats = 7 where ") + kSlowCondition), 0);
         written = true;
     });
-    QThread::msleep(300);   // the writer has taken the write lock by now
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writeLockTaken(server); }, 5000)) << "the writer never wrote";
     for (auto &reader : readers) {
         // Each reader is answered from the last committed state while the write runs.
         const wire::DataPacket rows = reader->queryRows(QStringLiteral("select count(*) from ScratchRows where Stats = 7"));
@@ -148,13 +163,12 @@ Checkpoint checkpoint(const ServerProcess &server)
 // Waits (a few seconds at most) until the server let go of every old snapshot.
 bool checkpointsWhole(const ServerProcess &server)
 {
-    for (int i = 0; i < 50; ++i) {
-        const Checkpoint c = checkpoint(server);
-        if (c.frames == c.copied)
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
+    return QTest::qWaitFor(
+        [&] {
+            const Checkpoint c = checkpoint(server);
+            return c.frames == c.copied;
+        },
+        5000);
 }
 
 } // namespace

@@ -5,11 +5,9 @@
 #include "ServerTestClient.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using wire::ServerError;
@@ -228,9 +226,7 @@ TEST_F(Resume, EndedSessionLeavesItsTicketHalfAnHour)
     constexpr qint64 halfHour = 30 * 60 * 1000;
     EXPECT_GT(expiresIn(), 11 * 3600 * 1000);   // while the session lives: hours
     first.reset();
-    QDeadlineTimer wait(5000);
-    while (expiresIn() > halfHour && !wait.hasExpired())
-        QThread::msleep(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return expiresIn() <= halfHour; }, 5000));
     EXPECT_GT(expiresIn(), halfHour - 60000);
     EXPECT_LE(expiresIn(), halfHour);
     auto c = reconnect();

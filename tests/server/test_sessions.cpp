@@ -1,8 +1,8 @@
 #include "ServerTestClient.h"
 
+#include <QTest>
 #include <QDateTime>
 #include <QFile>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using wire::ServerError;
@@ -197,8 +197,8 @@ TEST_F(Sessions, RepeatedWrongPasswordsAreThrottled)
     ASSERT_EQ(other.openAccountSet(QStringLiteral("Second")), 0);
     EXPECT_EQ(other.checkPassword(QStringLiteral("00000"), QString()), -1);
     EXPECT_THROW(other.openQuery(QStringLiteral("select 1")), ServerError);
-    QThread::msleep(1200);
-    EXPECT_EQ(other.checkPassword(QStringLiteral("00000"), QString()), 0);
+    // The lock lifts after a second; asking meanwhile with the right password keeps nothing locked.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.checkPassword(QStringLiteral("00000"), QString()) == 0; }, 5000));
 }
 
 TEST_F(Sessions, OpenQueryLeavesRowsInBothQueryProviders)

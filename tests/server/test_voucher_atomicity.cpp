@@ -3,6 +3,7 @@
 
 #include "VoucherTestClient.h"
 
+#include <QTest>
 #include <QRandomGenerator>
 #include <QSet>
 #include <atomic>
@@ -120,10 +121,10 @@ TEST(VoucherAtomicity, KilledServerLeavesNoHalfVoucherAndLosesNoSavedOne)
                     // The server went away.
                 }
             });
-        // Killed at a random moment once the clients are saving (logging in takes a while).
-        for (int waited = 0; savedThisRound < 8 && waited < 5000; waited += 10)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(200)));
+        // Killed at a random moment once the clients are saving (logging in takes a while):
+        // after a random number of saves told.
+        const int saves = 8 + QRandomGenerator::global()->bounded(40);
+        QTest::qWaitFor([&] { return savedThisRound >= saves; }, 5000);
         server.kill();
         for (std::thread &t : threads)
             t.join();

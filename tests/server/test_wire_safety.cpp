@@ -1,9 +1,8 @@
 #include "ServerTestClient.h"
 
+#include <QTest>
 #include <QCborStreamWriter>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 #include <QTcpSocket>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -158,7 +157,8 @@ TEST_F(WireSafety, RowsPreparedBeforeSigtermAreStillServed)
     ASSERT_EQ(idle.openProductSession(), 0);
     ASSERT_EQ(good.openQuery(QStringLiteral("select PersonID from AAAAAHA")), 0);
     server.signalStop();
-    QThread::msleep(500);
+    // The server is stopping once it lets the idle connection go.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !idle.isAlive(); }, 5000));
     // The fetch that follows the preparing call is answered, then the connection ends.
     wire::DataPacket rows;
     EXPECT_NO_THROW(rows = good.dataRequest(QStringLiteral("QueryProvider")));

@@ -105,6 +105,32 @@ TEST_F(Amounts, SumAndCompareExactly)
     EXPECT_EQ(rows("select count(*) from Ledger where Id < 3 having sum(Amount) = 0.3"), QStringLiteral("2"));
 }
 
+// A balance function registered as answering money: its figures are decimals of the money
+// scale, summed and compared exactly with the columns, whether the body gives a Decimal or
+// a text; a missing figure stays null.
+TEST_F(Amounts, MoneyFunctionsAnswerDecimals)
+{
+    tsql::registerScalarFunction(
+        QStringLiteral("TestBalance"),
+        [](const server::Database &, const QVariantList &args) -> QVariant {
+            const QString id = args.value(0).toString();
+            if (id == QLatin1String("none"))
+                return QVariant();
+            if (id == QLatin1String("text"))
+                return QStringLiteral("0.2");
+            return QVariant::fromValue(Decimal(1, 1));
+        },
+        tsql::ScalarResult::Money);
+    const QVariant figure = db.value(QStringLiteral("dbo.TestBalance('a')"));
+    ASSERT_EQ(figure.metaType(), QMetaType::fromType<Decimal>());
+    EXPECT_EQ(figure.value<Decimal>().toString(), QStringLiteral("0.1000"));
+    EXPECT_EQ(rows("select dbo.TestBalance('a') + dbo.TestBalance('text'), dbo.TestBalance('a') * 3"),
+              QStringLiteral("0.3000|0.3000"));
+    EXPECT_EQ(rows("select Id from Ledger where Amount + Price = dbo.TestBalance('text')"), QStringLiteral("1"));
+    EXPECT_EQ(rows("select case when dbo.TestBalance('a') + 0.2 = 0.3 then 1 else 0 end"), QStringLiteral("1"));
+    EXPECT_TRUE(db.value(QStringLiteral("dbo.TestBalance('none')")).isNull());
+}
+
 TEST_F(Amounts, ComputeWithSqlServersTypes)
 {
     EXPECT_EQ(rows("select Amount * Qty, Price * Qty, Amount / 3, Price / 4 from Ledger where Id = 1"),

@@ -1,9 +1,9 @@
-// The opening-balance windows against a real server, logged in through the login's calls and
+// The opening-balance windows against a real server, logged in through the login wizard and
 // opened from the main window's menu: a plain subject, a foreign-currency subject, customer
 // rows and quantity rows typed in their dialogs, the opening trial balance, 开账 through its
 // window, and a voucher posted afterwards on top of the opening figures.
 
-#include "ServerProcess.h"
+#include "LoggedInTest.h"
 #include "VoucherTestClient.h"
 
 #include "ClientConfig.h"
@@ -56,63 +56,36 @@ void WhenModal(std::function<void(T &)> drive, int attempts = 500)
     });
 }
 
-class OpeningBalances : public ::testing::Test
+// A dollar account at the bank, quantities on the stock and foreign currencies in use on the
+// demonstration set; logged in on 10 January.
+class OpeningBalances : public LoggedInTest
 {
+public:
+    OpeningBalances()
+        : LoggedInTest([] {
+              LoginOptions options;
+              options.workingDate = QDate(QDate::currentDate().year(), 1, 10);
+              options.prepareServer = [](ServerProcess &server) {
+                  ExecOnSet(server, QStringLiteral("Demo"),
+                            QStringLiteral("INSERT INTO AAAAAGV (ForeignId, ShortName, Flat) VALUES (1, '美元', 'USD');"
+                                           "INSERT INTO AAAAAGW (SelfID, ForeignID, Year, Period, Rate) VALUES (1, 1, '%1', 1, 7.1);"
+                                           "UPDATE AAAAAGE SET CheckWaiBi = 1, CheckWaiBiID = 1 WHERE SelfID = '000010000400002';"
+                                           "UPDATE AAAAAGE SET CHECKQTY = 1 WHERE SelfID = '0000100017';"
+                                           "UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 88;"
+                                           "UPDATE AAAAAGS SET NotNeed = 1;")
+                                .arg(QDate::currentDate().year()));
+              };
+              return options;
+          }())
+    {
+    }
+
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new ServerProcess;
-        server->extraArguments << QStringLiteral("--demo");
-        ASSERT_TRUE(server->start());
-        // A dollar account at the bank, quantities on the stock, foreign currencies in use.
-        const int year = QDate::currentDate().year();
-        server::Database db;
-        db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
-        tsql::install(db);
-        server::ServerWrite serverRows(db);
-        db.executeScript(QStringLiteral("INSERT INTO AAAAAGV (ForeignId, ShortName, Flat) VALUES (1, '美元', 'USD');"
-                                        "INSERT INTO AAAAAGW (SelfID, ForeignID, Year, Period, Rate) VALUES (1, 1, '%1', 1, 7.1);"
-                                        "UPDATE AAAAAGE SET CheckWaiBi = 1, CheckWaiBiID = 1 WHERE SelfID = '000010000400002';"
-                                        "UPDATE AAAAAGE SET CHECKQTY = 1 WHERE SelfID = '0000100017';"
-                                        "UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 88;"
-                                        "UPDATE AAAAAGS SET NotNeed = 1;")
-                             .arg(year));
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
-    void SetUp() override
-    {
-        SetClientConfigFile(dir.filePath(QStringLiteral("VornClientCW.dat")));
-        dm.SetServer(QStringLiteral("127.0.0.1"), server->port());
-        dm.SetAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"));
-        dm.SetWorkingDate(QDate(QDate::currentDate().year(), 1, 10));
-        ASSERT_TRUE(dm.ReconnectServer(false));
-        ASSERT_TRUE(CheckPassword(QStringLiteral("00000"), QString()));
-        dm.SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
-        dm.SetRightsString(BuildRightsString(QStringLiteral("00000")));
-        ASSERT_TRUE(LoadSystemOptions());
-        ASSERT_TRUE(LoadDefaultSubjectIDs());
-        RegisterCommandWindows();
-        main = std::make_unique<TfrmMainWindow>();
-        main->SetRunLoginOnShow(false);
-        main->show();
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        SetClientConfigFile(QString());
-    }
-
     TfrmInitialAccountDataInput *OpenWindow()
     {
-        main->RunCommand(QStringLiteral("期初账务数据"));
+        mainWindow().RunCommand(QStringLiteral("期初账务数据"));
         TfrmInitialAccountDataInput *opened = nullptr;   // the newest
-        for (QMdiSubWindow *sub : main->MdiArea->subWindowList())
+        for (QMdiSubWindow *sub : mainWindow().MdiArea->subWindowList())
             if (auto *window = qobject_cast<TfrmInitialAccountDataInput *>(sub->widget()))
                 opened = window;
         return opened;
@@ -150,14 +123,7 @@ protected:
         });
         window.tbEdit->trigger();
     }
-
-    static ServerProcess *server;
-    QTemporaryDir dir;
-    TDataModule1 dm;
-    std::unique_ptr<TfrmMainWindow> main;
 };
-
-ServerProcess *OpeningBalances::server = nullptr;
 
 } // namespace
 
@@ -258,7 +224,7 @@ TEST_F(OpeningBalances, TypedOpeningsBalanceOpenTheBooksAndCarryIntoPostedVouche
             EXPECT_FALSE(form.bbUnStartAcc->isEnabled());
             form.bbStartAcc->click();
         });
-        main->RunCommand(QStringLiteral("启用账套"));
+        mainWindow().RunCommand(QStringLiteral("启用账套"));
         SetEditInputBoxHook({});
         ASSERT_EQ(answers.Shown.size(), 2);
         EXPECT_EQ(answers.Shown[1].Text, QStringLiteral("系统期初建账已经结束，可以开始过账了！"));
@@ -276,12 +242,12 @@ TEST_F(OpeningBalances, TypedOpeningsBalanceOpenTheBooksAndCarryIntoPostedVouche
     // A sale in cash, made, audited and posted by the server's own operations: the cash
     // balance goes on from the opening figure.
     VoucherTestClient maker, accountant;
-    ASSERT_TRUE(maker.connectTo(*server));
+    ASSERT_TRUE(maker.connectTo(server()));
     ASSERT_TRUE(maker.logIn(QStringLiteral("Demo")));
     const SaveResult saved =
         maker.saveVoucher(dayIn(1, 20), {{QStringLiteral("0000100003"), 800, 0}, {QStringLiteral("0000300001"), 0, 800}});
     ASSERT_EQ(saved.result, 0) << saved.message.toStdString();
-    ASSERT_TRUE(accountant.connectTo(*server));
+    ASSERT_TRUE(accountant.connectTo(server()));
     ASSERT_EQ(accountant.openProductSession(), 0);
     ASSERT_EQ(accountant.openAccountSet(QStringLiteral("Demo")), 0);
     ASSERT_EQ(accountant.checkPassword(QStringLiteral("00002"), QString()), 0);
@@ -304,9 +270,9 @@ TEST_F(OpeningBalances, Screenshots)
         QApplication::processEvents();
         EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
     };
-    main->resize(1200, 700);
+    mainWindow().resize(1200, 700);
     ASSERT_NE(OpenWindow(), nullptr);
-    save(*main, QStringLiteral("opening-window"));
+    save(mainWindow(), QStringLiteral("opening-window"));
     TFrmBeginData2 plain;
     plain.SetSubject(QStringLiteral("000010000400002"), QStringLiteral("建设银行中关村支行"), QStringLiteral("d"),
                      {0, 0, 71000, 0, 0, 0, 10000, 0}, 1, QStringLiteral("美元"), QStringLiteral("USD"));

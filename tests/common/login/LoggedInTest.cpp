@@ -9,6 +9,7 @@
 #include "ProgramIdentity.h"
 #include "QueryDataSet.h"
 #include "StringExGrid.h"
+#include "uAccSysCheck.h"
 #include "uLogin.h"
 #include "uLoginFace.h"
 #include "uMessageForm.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -83,6 +85,8 @@ void LoggedInTest::StartServer()
     else
         ASSERT_TRUE(s_server->createAccountSet(setName(), setCaption()));
     ASSERT_TRUE(s_server->start());
+    if (m_options.prepareServer)
+        ASSERT_NO_FATAL_FAILURE(m_options.prepareServer(*s_server));
 }
 
 void LoggedInTest::TearDownTestSuite()
@@ -134,6 +138,26 @@ bool LoggedInTest::logInThrough(const std::function<void()> &trigger)
     return startedUp.count() > 0;
 }
 
+void LoggedInTest::changeOperator(const QString &operatorName, const QString &password)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *form = qobject_cast<TfrmAccSysCheck *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr) << "更换用户 shows no dialog";
+        shown = true;
+        const int row = form->cbUserName->findText(operatorName);
+        ASSERT_GE(row, 0) << "更换用户 does not list " << operatorName.toStdString();
+        form->cbUserName->setCurrentIndex(row);
+        form->edtPassword->setText(password);
+        form->btnOk->click();
+        if (form->isVisible())
+            form->reject();
+    });
+    m_main->RunCommand(QStringLiteral("更换用户"));
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(m_dm->GetOperatorName(), operatorName);
+}
+
 void LoggedInTest::TearDown()
 {
     // Leaving as a crash would: no closing question, no automatic backup.
@@ -165,13 +189,18 @@ void LoggedInTest::Exec(const QString &sql)
     ASSERT_EQ(result, 0) << sql.toStdString();
 }
 
-void LoggedInTest::ExecAsServer(const QString &sql)
+void ExecOnSet(const ServerProcess &server, const QString &set, const QString &sql)
 {
     server::Database db;
-    db.open(server().dataFolder() + QStringLiteral("/sets/%1.db").arg(NamesOf(m_options.set).name), false);
+    db.open(server.dataFolder() + QStringLiteral("/sets/%1.db").arg(set), false);
     tsql::install(db);
     server::ServerWrite serverRows(db);
     db.executeScript(sql);
+}
+
+void LoggedInTest::ExecAsServer(const QString &sql)
+{
+    ExecOnSet(server(), setName(), sql);
 }
 
 QString LoggedInTest::Scalar(const QString &sql)

@@ -30,6 +30,22 @@
 //       NewSetTest() : LoggedInTest(LoginOn(LoginSet::NewStandard)) {}
 //   };
 //
+// What the windows of a suite open on is prepared on the server before the client starts
+// (written as the server's own code writes it), then the login goes the real road:
+//
+//   class OpeningTest : public LoggedInTest {
+//   public:
+//       OpeningTest() : LoggedInTest([] {
+//           LoginOptions options;
+//           options.prepareServer = [](ServerProcess &server) {
+//               ExecOnSet(server, QStringLiteral("Demo"), QStringLiteral("UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 88"));
+//           };
+//           return options;
+//       }()) {}
+//   };
+//
+// Another operator comes in through 更换用户: changeOperator(QStringLiteral("王芳")).
+//
 // Modal questions during a test go through TMessageFormScript as everywhere; a message shown
 // during the login itself fails the test. Link the test executable with ledra_testlogin.
 
@@ -60,6 +76,10 @@ struct LoginOptions {
     QDate workingDate;
     // A server of its own for each test instead of one for the suite.
     bool serverPerTest = false;
+    // Runs once on each new server, after it holds the set and before the client starts:
+    // prepares what the test's windows open on (rows written as the server's own code, an
+    // administrator's password, ...).
+    std::function<void(ServerProcess &)> prepareServer;
 };
 
 // The options of a login on that set, the others as their defaults.
@@ -70,6 +90,9 @@ inline LoginOptions LoginOn(LoginSet set)
     return options;
 }
 
+// Writes a set's tables on the server's data folder as the server's own code does, in SQLite's
+// SQL: for what client SQL may not write (options, periods, vouchers), and for seeding.
+void ExecOnSet(const ServerProcess &server, const QString &set, const QString &sql);
 // The first column of the first row of a query through that data module ("" when none).
 QString QueryScalar(TDataModule1 &dm, const QString &sql);
 
@@ -103,21 +126,17 @@ protected:
     // through the wizard as SetUp did; true when the start-up sequence ran to its end, false
     // when it stopped (the main window closed or the wizard was refused).
     bool logInThrough(const std::function<void()> &trigger);
+    // Closes the main window as the end of the program does (no closing question).
+    void closeMainWindow() { m_main.reset(); }
+    // 更换用户 as a user goes through it: the operator as the dialog lists him, his password.
+    void changeOperator(const QString &operatorName, const QString &password = QString());
 
     // Runs SQL on the set through the client's own operation as the logged-in operator.
     void Exec(const QString &sql);
     // Writes the set's tables as the server's own code does, in SQLite's SQL: for the tables
     // client SQL may not write (options, periods, vouchers).
     void ExecAsServer(const QString &sql);
-    // The options of a login on that set, the others as their defaults.
-inline LoginOptions LoginOn(LoginSet set)
-{
-    LoginOptions options;
-    options.set = set;
-    return options;
-}
-
-// The first column of the first row of a query ("" when none).
+    // The first column of the first row of a query ("" when none).
     QString Scalar(const QString &sql);
     // The values of one column of a data set, in order.
     static QStringList Column(TClientDataSet *ds, const QString &name);
