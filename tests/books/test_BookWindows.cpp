@@ -340,8 +340,8 @@ TEST_F(BookWindows, CustomerListOfASubjectShowsHledgersBalancePerCustomerInEachM
         Button(form, QStringLiteral("确定(&Y)"))->click();
     };
     WhenShown<TFrm_AccountCondition02>(everyCustomer);
-    main->RunCommand(QStringLiteral("科目客户账"));
-    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(*main);
+    mainWindow().RunCommand(QStringLiteral("科目客户账"));
+    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(mainWindow());
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(book->windowTitle(), QStringLiteral("辅助核算账簿-科目客户账-总账"));
     EXPECT_EQ(book->UnitIdList, QStringLiteral("'00000'"));
@@ -349,7 +349,7 @@ TEST_F(BookWindows, CustomerListOfASubjectShowsHledgersBalancePerCustomerInEachM
     EXPECT_EQ(grid.ColCount(), 8);
     const int total = RowWith(grid, 1, QStringLiteral("合计"));
     ASSERT_GT(total, 1);
-    Snapshot(*main, QStringLiteral("assistant_customer_list"));
+    Snapshot(mainWindow(), QStringLiteral("assistant_customer_list"));
     const QHash<QString, Decimal> balances = hledger->sumsByItem(subject, QStringLiteral("unit"), Query{QString(), afterPeriod(3), true});
     Decimal debits, credits;
     QHash<QString, QStringList> closing;   // per customer's name: side word and amount
@@ -381,7 +381,7 @@ TEST_F(BookWindows, CustomerListOfASubjectShowsHledgersBalancePerCustomerInEachM
     EXPECT_EQ(grid.ColCount(), 8);
     EXPECT_TRUE(grid.Cells(3, 1).endsWith(QStringLiteral("期    初")));
     EXPECT_GT(grid.Cells(3, 1).size(), QStringLiteral("期    初").size());
-    Snapshot(*main, QStringLiteral("assistant_customer_detail"));
+    Snapshot(mainWindow(), QStringLiteral("assistant_customer_detail"));
     EXPECT_EQ(book->RowVoucher(1), 0);
     ASSERT_GT(book->RowVoucher(2), 0);
     {
@@ -393,10 +393,10 @@ TEST_F(BookWindows, CustomerListOfASubjectShowsHledgersBalancePerCustomerInEachM
     }
     grid.SetRow(2);
     book->tbBillMode->trigger();
-    auto *voucher = qobject_cast<TfrmBill_AccountForm *>(main->MdiArea->activeSubWindow()->widget());
+    auto *voucher = qobject_cast<TfrmBill_AccountForm *>(mainWindow().MdiArea->activeSubWindow()->widget());
     ASSERT_NE(voucher, nullptr);
     EXPECT_EQ(voucher->BillID, book->RowVoucher(2));
-    main->MdiArea->activeSubWindow()->close();
+    mainWindow().MdiArea->activeSubWindow()->close();
     // Each group ends on its cumulative row with the balance the list shows for the customer.
     QString group;
     int groups = 0;
@@ -451,14 +451,14 @@ TEST_F(BookWindows, ThreeColumnBookOfACustomerRunsToHledgersBalance)
         form.cbxLastPeriod->setCurrentIndex(3);
         Button(form, QStringLiteral("确定(&Y)"))->click();
     });
-    main->RunCommand(QStringLiteral("客户三栏账"));
-    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(*main);
+    mainWindow().RunCommand(QStringLiteral("客户三栏账"));
+    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(mainWindow());
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(book->Conditions.UnitId, unit);
     TStringExGrid &grid = *book->MainGrid;
     EXPECT_EQ(grid.Cells(3, 1), QStringLiteral("期初余额"));
     EXPECT_EQ(grid.GridCols()[0]->Caption1(), WorkingYearText());
-    Snapshot(*main, QStringLiteral("assistant_three_column"));
+    Snapshot(mainWindow(), QStringLiteral("assistant_three_column"));
     // Row pairs per period with movements; the last cumulative row has hledger's balance at the end.
     int last = 0;
     for (int row = 2; row < grid.RowCount(); ++row)
@@ -497,8 +497,8 @@ TEST_F(BookWindows, DepartmentSubjectListAndItsDetailBook)
         form.cbxLastPeriod->setCurrentIndex(3);
         Button(form, QStringLiteral("确定(&Y)"))->click();
     });
-    main->RunCommand(QStringLiteral("部门科目账"));
-    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(*main);
+    mainWindow().RunCommand(QStringLiteral("部门科目账"));
+    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(mainWindow());
     ASSERT_NE(book, nullptr);
     TStringExGrid &grid = *book->MainGrid;
     EXPECT_EQ(book->Conditions.DeptId, dept);
@@ -548,8 +548,8 @@ TEST_F(BookWindows, ThreeColumnBookOfAnEmptyRangeShowsTheOpeningBalance)
         form.cbxFirstPeriod->setCurrentIndex(5);
         Button(form, QStringLiteral("确定(&Y)"))->click();
     });
-    main->RunCommand(QStringLiteral("客户三栏账"));
-    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(*main);
+    mainWindow().RunCommand(QStringLiteral("客户三栏账"));
+    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(mainWindow());
     ASSERT_NE(book, nullptr);
     TStringExGrid &grid = *book->MainGrid;
     const Decimal net = ItemBalance(*hledger, subject, QStringLiteral("unit=") + unit, periodStart(6));
@@ -572,16 +572,16 @@ TEST_F(BookWindows, ThreeColumnBookOfAnEmptyRangeShowsTheOpeningBalance)
 
 TEST_F(BookWindows, BalanceTablesShowTheirCaptionsAndACancelledDialogClosesTheBook)
 {
-    const int before = int(main->MdiArea->subWindowList().size());
+    const int before = int(mainWindow().MdiArea->subWindowList().size());
     WhenShown<TFrm_AccountCondition01>([](TFrm_AccountCondition01 &form) {
         EXPECT_TRUE(form.edtSubject->isHidden());
         EXPECT_FALSE(form.edtItem->isHidden());
     });
-    main->RunCommand(QStringLiteral("部门科目账"));
-    QTRY_VERIFY_WITH_TIMEOUT(int(main->MdiArea->subWindowList().size()) == before, 5000);
-    EXPECT_EQ(int(main->MdiArea->subWindowList().size()), before);
+    mainWindow().RunCommand(QStringLiteral("部门科目账"));
+    QTRY_VERIFY_WITH_TIMEOUT(int(mainWindow().MdiArea->subWindowList().size()) == before, 5000);
+    EXPECT_EQ(int(mainWindow().MdiArea->subWindowList().size()), before);
 
-    auto *table = ShowAssistantBook(102, QStringLiteral("CYE"), main.get());
+    auto *table = ShowAssistantBook(102, QStringLiteral("CYE"), &mainWindow());
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->lblCaption->text(), QStringLiteral("客户余额表"));
     EXPECT_EQ(table->windowTitle(), QStringLiteral("辅助核算账簿-客户余额表"));
@@ -590,7 +590,7 @@ TEST_F(BookWindows, BalanceTablesShowTheirCaptionsAndACancelledDialogClosesTheBo
         EXPECT_FALSE(item->isEnabled());
     EXPECT_EQ(table->DisMode_Box->count(), 2);   // no foreign-currency accounting in the set
     TMessageFormScript script;
-    auto *none = ShowAssistantBook(102, QStringLiteral("ZZZ"), main.get());
+    auto *none = ShowAssistantBook(102, QStringLiteral("ZZZ"), &mainWindow());
     ASSERT_NE(none, nullptr);
     none->tbBillModeClick();
     ASSERT_EQ(script.Shown.size(), 1);
