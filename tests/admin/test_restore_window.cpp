@@ -10,6 +10,7 @@
 #include "uMessageForm.h"
 #include "uRestoreConfirm.h"
 
+#include <QApplication>
 #include <QRandomGenerator>
 #include <QTimer>
 
