@@ -11,6 +11,7 @@
 #include "uRestoreConfirm.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -38,6 +39,7 @@ protected:
         header.time = QDateTime::currentDateTimeUtc();
         QByteArray otherKey(32, Qt::Uninitialized);
         QRandomGenerator::system()->generate(otherKey.begin(), otherKey.end());
+        ASSERT_TRUE(QDir().mkpath(server().dataFolder() + QStringLiteral("/Backup")));
         server::writeBackup(set, header, server().dataFolder() + QStringLiteral("/Backup/") + name + QStringLiteral(".bak"),
                             otherKey);
     }
