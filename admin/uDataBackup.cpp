@@ -5,6 +5,7 @@
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
+#include "uRestoreConfirm.h"
 
 #include <QDate>
 #include <QFormLayout>
@@ -18,6 +19,11 @@ const QString kInfo = QStringLiteral("提示信息");
 const QString kHint = QStringLiteral("提示");
 constexpr int kMinimumGridRows = 7;
 constexpr int kLongestBackupName = 20;
+// Restore results of a backup file this server did not sign whole (see server/README.md).
+constexpr int kUnsignedBackup = -3;
+constexpr int kForeignBackup = -4;
+constexpr int kAlteredBackup = -5;
+constexpr int kWrongAdministrator = -6;
 
 QPlainTextEdit *Note(const QStringList &lines, QWidget *parent)
 {
@@ -241,30 +247,63 @@ void TfrmDataBackup::Restore()
     const QString name = MainGrid->Row() >= 1 ? MainGrid->GetCellAt(1, MainGrid->Row()) : QString();
     const QString path = m_folder + u'\\' + name;
     int result = -1;
-    SetWorking(true);
-    try {
-        RunServerWork(WorkProgress, [&](IVornServerAllDisp &server) {
+    if (!RunRestore([&](IVornServerAllDisp &server) {
             server.RestoreAccountSet(QStringLiteral("CW"), dbName, path, caption, QStringLiteral("Backup"), result);
-        });
-    } catch (const std::exception &e) {
-        SetWorking(false);
-        Say(QStringLiteral("错误"),
-            QStringLiteral("恢复数据时发生未知错误！\n错误信息： %1 ").arg(QString::fromStdString(e.what())),
-            QStringLiteral("stop"));
+        }))
         return;
+    // A file this server did not sign: only the server administrator may let it in.
+    if (result == kUnsignedBackup || result == kForeignBackup) {
+        const QString why = result == kUnsignedBackup ? QStringLiteral("没有服务器的签名")
+                                                      : QStringLiteral("是由其他服务器签名的");
+        QString login, password;
+        if (ShowMessageForm(kInfo,
+                            QStringLiteral("备份文件(%1)%2，无法确认它在备份之后没有被改动。\n确实要恢复它，须由服务器管理员确认。是否继续？")
+                                .arg(name, why),
+                            QStringLiteral("myokcancel"), QString(), QStringLiteral("question"))
+                != QLatin1String("myok")
+            || !AskRestoreConfirmation(login, password, this)) {
+            LoadFileList();
+            return;
+        }
+        if (!RunRestore([&](IVornServerAllDisp &server) {
+                server.RestoreAccountSetConfirmed(QStringLiteral("CW"), dbName, path, caption, QStringLiteral("Backup"),
+                                                  login, password, result);
+            }))
+            return;
     }
-    SetWorking(false);
     m_succeeded = result == 0;
     switch (result) {
     case 0: Say(kInfo, QStringLiteral("数据恢复成功，请确定退出！")); break;
     case -2: Say(kInfo, QStringLiteral("恢复数据库名已存在，请重新录入！")); break;
     case -1: Say(kInfo, QStringLiteral("备份文件名(%1)不存在！").arg(path)); break;
+    case kAlteredBackup:
+        Say(kInfo, QStringLiteral("备份文件(%1)在备份之后被改动过，与服务器的签名不符，不能恢复！").arg(name), QStringLiteral("stop"));
+        break;
+    case kWrongAdministrator:
+        Say(QStringLiteral("错误"), QStringLiteral("管理员账号或密码不对，没有恢复数据！"), QStringLiteral("stop"));
+        break;
     case 3101:
         Say(kInfo, QStringLiteral("    其他用户正在使用该数据库，造成数据恢复失败，请确认全部用户\n都已退出，并且关闭\"企业管理器\"或\"查询分析器\"后重试！"));
         break;
     default: Say(kInfo, QStringLiteral("恢复数据时发生未知错误，请与开发商联系解决！"));
     }
     LoadFileList();
+}
+
+bool TfrmDataBackup::RunRestore(const std::function<void(IVornServerAllDisp &)> &call)
+{
+    SetWorking(true);
+    try {
+        RunServerWork(WorkProgress, call);
+    } catch (const std::exception &e) {
+        SetWorking(false);
+        Say(QStringLiteral("错误"),
+            QStringLiteral("恢复数据时发生未知错误！\n错误信息： %1 ").arg(QString::fromStdString(e.what())),
+            QStringLiteral("stop"));
+        return false;
+    }
+    SetWorking(false);
+    return true;
 }
 
 void TfrmDataBackup::bbDeleteClick()

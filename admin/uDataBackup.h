@@ -3,6 +3,7 @@
 // only names them. Modes "B", "R", "B1", "R1" and "DEMO" (the demonstration set, from the
 // login window).
 
+#include "IVornServerAllDisp.h"
 #include "uBaseForm.h"
 
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <functional>
 
 class TStringExGrid;
 
@@ -43,6 +45,8 @@ private:
     void Restore();
     void PageChanged();
     void SetWorking(bool working);
+    // Runs a restore call with the window working; false (the error shown) when it failed.
+    bool RunRestore(const std::function<void(IVornServerAllDisp &)> &call);
 
     QString m_mode;
     QString m_folder;

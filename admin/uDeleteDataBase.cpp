@@ -4,8 +4,6 @@
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
-#include <QFormLayout>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -19,29 +17,18 @@ void Say(const QString &caption, const QString &text, const QString &icon = QStr
 TfrmDeleteDataBase::TfrmDeleteDataBase(int setID, QWidget *parent) : TfrmBaseForm(parent), m_setID(setID)
 {
     setWindowTitle(QStringLiteral("删除账套"));
-    Memo1 = new QPlainTextEdit(QStringList{QStringLiteral("账套被删除之后不能恢复，您确定要删除吗？"),
-                                           QStringLiteral("您必须具有SQLServer管理员的权限才能删除。"),
-                                           QStringLiteral("删除之前服务器会在备份目录中保留一份最后的备份。"),
-                                           QStringLiteral("请输入管理员账号和密码：")}
-                                   .join(u'\n'),
-                               this);
-    Memo1->setReadOnly(true);
-    Memo1->setFocusPolicy(Qt::NoFocus);
-    UserName_Edit = AdminLoginEdit(this);
-    Pass_Edit = AdminPasswordEdit(this);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("管理员账号："), UserName_Edit);
-    form->addRow(QStringLiteral("管理员密码："), Pass_Edit);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Memo1);
-    layout->addLayout(form);
-    layout->addLayout(ButtonRow(BitBtn1, BitBtn2));
-    ChainEnter({UserName_Edit, Pass_Edit}, BitBtn1);
+    const AdminCredentialFields fields =
+        LayOutAdminCredential(this, {QStringLiteral("账套被删除之后不能恢复，您确定要删除吗？"),
+                                     QStringLiteral("您必须具有SQLServer管理员的权限才能删除。"),
+                                     QStringLiteral("删除之前服务器会在备份目录中保留一份最后的备份。"),
+                                     QStringLiteral("请输入管理员账号和密码：")});
+    Memo1 = fields.note;
+    UserName_Edit = fields.login;
+    Pass_Edit = fields.password;
+    BitBtn1 = fields.yes;
+    BitBtn2 = fields.cancel;
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmDeleteDataBase::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    Pass_Edit->setFocus();
 }
 
 void TfrmDeleteDataBase::BitBtn1Click()

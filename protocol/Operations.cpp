@@ -144,6 +144,9 @@ const QList<OperationInfo> kOperations = {
     {"PrepareBasicInfoParents", 9200, 4, {2}},
     // Ours alone: the administrator's SQL tool (rows as OpenQuery leaves them).
     {"RunQueryTool", 9140, 2, {1}},
+    // Ours alone: a restore of a backup file that this server did not sign, confirmed with
+    // the server administrator's login and password.
+    {"RestoreAccountSetConfirmed", 9520, 8, {7}},
     // Methods the print bridge calls by name.
     {"AccGetSystemValue", 5083, 2, {1}},
     {"AccQuerySingleBasicInfo", 5084, 3, {2}},

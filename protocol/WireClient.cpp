@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <cerrno>
 #include <sys/socket.h>
+#include <utility>
 
 namespace wire {
 
@@ -167,17 +168,21 @@ Answer WireClient::receive(quint64 id, Request *next)
 Answer WireClient::callForRows(Request request)
 {
     send(request);
-    quint64 id = request.id;
-    Answer answer = receive(id, &request);
+    // The further chunks come by data requests on the same provider: asking a stored
+    // procedure's provider again would run the procedure again.
+    Request next;
+    next.call = Call::DataRequest;
+    next.provider = request.provider;
+    Answer answer = receive(request.id, &next);
     while (answer.more) {
-        if (request.id == id)   // the head did not tell; ask now
-            send(request);
-        id = request.id;
-        Answer next = receive(id, &request);
-        if (!next.packet || !answer.packet)
+        if (next.id == 0)   // the head did not tell; ask now
+            send(next);
+        const quint64 id = std::exchange(next.id, 0);
+        Answer chunk = receive(id, &next);
+        if (!chunk.packet || !answer.packet)
             throw WireError(QStringLiteral("no data packet in the answer"));
-        answer.packet->rows.append(std::move(next.packet->rows));
-        answer.more = next.more;
+        answer.packet->rows.append(std::move(chunk.packet->rows));
+        answer.more = chunk.more;
     }
     return answer;
 }

@@ -77,8 +77,9 @@ public:
     // the byRef positions are overwritten with the values the server sent back.
     Answer invoke(const QString &operation, QVariantList &args, const QList<int> &byRef = {});
 
-    // A provider call that answers rows, asked again while the provider holds more of the
-    // result: the answer holds every row. The chunks are decoded as they arrive.
+    // A provider call that answers rows, followed by data requests on the provider while it
+    // holds more of the result: the answer holds every row. The chunks are decoded as they
+    // arrive.
     Answer callForRows(Request request);
 
     // Provider calls. getRecords with count -1 and dataRequest fetch the whole result.

@@ -14,6 +14,7 @@ LEDRA_PACKAGES=(
   python3 python3-xlrd python3-bs4 unicode-data
   zbar-tools zint libreoffice-calc-nogui
   hledger poppler-utils
+  iproute2
 )
 
 missing=()

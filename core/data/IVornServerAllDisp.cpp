@@ -250,6 +250,15 @@ void IVornServerAllDisp::RestoreAccountSet(const QString &ProductCode, const QSt
     Result = DataValue::AsInteger(args[5]);
 }
 
+void IVornServerAllDisp::RestoreAccountSetConfirmed(const QString &ProductCode, const QString &DBName,
+                                                    const QString &FilePath, const QString &Caption, const QString &Kind,
+                                                    const QString &Login, const QString &Password, int &Result)
+{
+    QVariantList args{ProductCode, DBName, FilePath, Caption, Kind, Login, Password, Result};
+    Invoke("RestoreAccountSetConfirmed", args, {7});
+    Result = DataValue::AsInteger(args[7]);
+}
+
 void IVornServerAllDisp::UpgradeDatabase(const QString &ProductCode, const QString &Folder, const QString &Package,
                                          const QString &Kind, int &Result, QVariant &Message)
 {

@@ -111,6 +111,11 @@ public:
                           const QString &Kind, int &Result);
     void RestoreAccountSet(const QString &ProductCode, const QString &DBName, const QString &FilePath,
                            const QString &Caption, const QString &Kind, int &Result);
+    // The same for a file this server did not sign, confirmed with the server administrator's
+    // login and password (result -6 when they are wrong).
+    void RestoreAccountSetConfirmed(const QString &ProductCode, const QString &DBName, const QString &FilePath,
+                                    const QString &Caption, const QString &Kind, const QString &Login,
+                                    const QString &Password, int &Result);
     void UpgradeDatabase(const QString &ProductCode, const QString &Folder, const QString &Package,
                          const QString &Kind, int &Result, QVariant &Message);
     void CreateAccountSet(const QString &ProductCode, const QString &Login, const QString &Password,

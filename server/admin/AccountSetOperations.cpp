@@ -74,20 +74,10 @@ void deleteAccountSet(Session &session, OperationArgs &args)
         args.setRef(3, qint64(kInUse));
         return;
     }
-    BackupHeader header;
-    header.set = name;
-    header.caption = folder.openMaster()
-                         .query(QStringLiteral("SELECT DBCaption FROM FerroDataBaseCW WHERE ID = ?"), {id})
-                         .rows.value(0).value(0).toString();
-    header.time = QDateTime::currentDateTimeUtc();
-    header.passwords = setPasswords(folder, name);
     const QString setPath = folder.accountSetPath(name);
-    {
-        const Database set = folder.openAccountSet(name);
-        header.schemaVersion = set.userVersion();
-        writeBackup(set, header, backupFilePath(folder, name + QStringLiteral("_deleted_")
-                                                        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"))));
-    }
+    backUpSet(folder, folder.openAccountSet(name), name,
+              backupFilePath(folder, name + QStringLiteral("_deleted_")
+                                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"))));
     const Database master = folder.openMaster();
     Transaction registry(master, Transaction::Write);
     master.execute(QStringLiteral("DELETE FROM FerroDataBaseCW WHERE DBName = ?"), {name});

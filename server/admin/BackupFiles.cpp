@@ -3,6 +3,7 @@
 #include "DataFolder.h"
 #include "Database.h"
 #include "OperationRegistry.h"
+#include "Passwords.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,10 +11,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QtEndian>
+#include <QThread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,6 +30,42 @@ constexpr qint64 kHashBytes = 32;
 constexpr qint64 kLargestHeader = 16 * 1024 * 1024;
 constexpr qint64 kChunk = 1 << 20;
 const QString kBackupSuffix = QStringLiteral(".bak");
+const QByteArray kSignedPrefix = QByteArrayLiteral("LEDRABAK-SIGNED\n");
+// The signature's two members close the header; the rest of the header is what was signed.
+const QRegularExpression kSignatureTail(QStringLiteral(",\"keyId\":\"[0-9a-f]{64}\",\"signature\":\"[0-9a-f]{64}\"}$"));
+
+// Names a key without telling anything of it.
+QByteArray keyId(const QByteArray &key)
+{
+    return QMessageAuthenticationCode::hash(QByteArrayLiteral("backup key id"), key, QCryptographicHash::Sha256).toHex();
+}
+
+// What a signature covers first: the prefix and the header without its signature.
+void startSigning(QMessageAuthenticationCode &mac, const QByteArray &unsignedHeader)
+{
+    mac.addData(kSignedPrefix);
+    mac.addData(unsignedHeader);
+}
+
+// The header without its signature (as it was signed), the key id and the signature it
+// names. A header whose members were moved about keeps them, but not what was signed.
+struct SignedHeader {
+    QByteArray unsignedHeader;
+    QByteArray keyId;
+    QByteArray signature;
+};
+SignedHeader splitSignature(const QByteArray &json)
+{
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    SignedHeader header{json, object.value(QStringLiteral("keyId")).toString().toLatin1(),
+                        object.value(QStringLiteral("signature")).toString().toLatin1()};
+    // Latin-1 keeps one character per byte, so positions stay those of the bytes.
+    const QByteArray end = json.right(160);
+    const QRegularExpressionMatch tail = kSignatureTail.match(QString::fromLatin1(end));
+    if (tail.hasMatch())
+        header.unsignedHeader = json.left(json.size() - end.size() + tail.capturedStart()) + '}';
+    return header;
+}
 
 // The client's folder text split into its parts, with either separator.
 QStringList partsOf(const QString &text)
@@ -145,7 +184,20 @@ void syncToDisk(const QString &path)
     ::close(fd);
 }
 
-void writeBackup(const Database &set, BackupHeader header, const QString &path)
+void pausePoint(const char *step)
+{
+    static const QByteArray at = qgetenv("VORNSERVER_TEST_PAUSE_AT");
+    if (at.isEmpty() || at != step)
+        return;
+    QFile marker(QFile::decodeName(qgetenv("VORNSERVER_TEST_PAUSE_MARKER")));
+    if (marker.open(QIODevice::WriteOnly))
+        marker.write(step);
+    marker.close();
+    for (;;)
+        QThread::sleep(3600);
+}
+
+void writeBackup(const Database &set, BackupHeader header, const QString &path, const QByteArray &key)
 {
     const QFileInfo target(path);
     const QString copyPath = target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".copy"));
@@ -155,7 +207,19 @@ void writeBackup(const Database &set, BackupHeader header, const QString &path)
     const auto removeCopy = qScopeGuard([&] { QFile::remove(copyPath); });
     if (!copy.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("cannot read %1").arg(copyPath));
+    pausePoint("backup-copied");
     header.size = copy.size();
+    // The header goes first, with the signature of what follows it: one pass over the copy
+    // to sign it, one to write it.
+    const QByteArray unsignedJson = headerJson(header);
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key);
+    startSigning(mac, unsignedJson);
+    while (!copy.atEnd())
+        mac.addData(copy.read(kChunk));
+    if (copy.error() != QFileDevice::NoError || !copy.seek(0))
+        throw DbError(QStringLiteral("cannot read %1").arg(copyPath));
+    const QByteArray json = unsignedJson.chopped(1) + ",\"keyId\":\"" + keyId(key) + "\",\"signature\":\""
+                            + mac.result().toHex() + "\"}";
 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
@@ -166,21 +230,22 @@ void writeBackup(const Database &set, BackupHeader header, const QString &path)
             throw DbError(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
         sha.addData(bytes);
     };
-    const QByteArray json = headerJson(header);
     QByteArray length(kLengthBytes, Qt::Uninitialized);
     qToBigEndian<quint32>(quint32(json.size()), length.data());
     put(kMagic);
     put(length);
     put(json);
-    while (!copy.atEnd())
+    while (!copy.atEnd()) {
         put(copy.read(kChunk));
+        pausePoint("backup-writing");
+    }
     out.write(sha.result());
     if (!out.commit())
         throw DbError(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
     syncToDisk(target.absolutePath());
 }
 
-BackupHeader extractBackup(const QString &path, const QString &target)
+BackupHeader extractBackup(const QString &path, const QString &target, const QByteArray &key)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
@@ -194,13 +259,16 @@ BackupHeader extractBackup(const QString &path, const QString &target)
     if (headerLength > kLargestHeader || head.size() + headerLength + kHashBytes > total)
         damaged(path, QStringLiteral("文件不完整"));
     const QByteArray json = in.read(headerLength);
-    const std::optional<BackupHeader> header = parseHeader(json);
+    std::optional<BackupHeader> header = parseHeader(json);
     if (!header)
         damaged(path, QStringLiteral("文件头无法识别"));
     if (head.size() + headerLength + header->size + kHashBytes != total)
         damaged(path, QStringLiteral("文件长度不符，文件不完整"));
     sha.addData(head);
     sha.addData(json);
+    const SignedHeader signedHeader = splitSignature(json);
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key);
+    startSigning(mac, signedHeader.unsignedHeader);
 
     QFile out(target);
     auto removeTarget = qScopeGuard([&] { out.close(); QFile::remove(target); });
@@ -211,12 +279,21 @@ BackupHeader extractBackup(const QString &path, const QString &target)
         if (chunk.isEmpty())
             damaged(path, QStringLiteral("文件不完整"));
         sha.addData(chunk);
+        mac.addData(chunk);
         if (out.write(chunk) != chunk.size())
             throw DbError(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
         left -= chunk.size();
     }
     if (in.read(kHashBytes) != sha.result())
         damaged(path, QStringLiteral("校验和不符"));
+    if (signedHeader.signature.isEmpty())
+        header->signer = BackupSigner::Nobody;
+    else if (signedHeader.keyId != keyId(key))
+        header->signer = BackupSigner::Another;
+    else if (!sameBytes(QByteArray::fromHex(signedHeader.signature), mac.result()))
+        header->signer = BackupSigner::Altered;
+    else
+        header->signer = BackupSigner::ThisServer;
     if (!out.flush())
         throw DbError(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
     ::fsync(out.handle());

@@ -6,6 +6,12 @@
 // caption, schema version, time, size of the copy, operators' password hashes), the
 // database copy, and a SHA-256 of everything before it, so that a flipped bit or a cut
 // file is found before anything is restored from it.
+//
+// The server signs what it writes: the header's last two members are "keyId" and
+// "signature", an HMAC-SHA-256 under the server's backup key (DataFolder::backupKey) of
+// "LEDRABAK-SIGNED\n", the header without those two members, and the copy. A file changed
+// after the backup (its checksum made again) fails the signature; a file of another server
+// names another key.
 
 #include <QDateTime>
 #include <QList>
@@ -44,6 +50,14 @@ struct PasswordRecord {
     QString hash;
 };
 
+// Who signed a backup file, as its restore finds it.
+enum class BackupSigner {
+    ThisServer,   // signed with this server's key, and the signature holds
+    Nobody,       // no signature (a file of an older server, or one it was taken from)
+    Another,      // signed with another server's key
+    Altered,      // it names this server's key, but the content is not what was signed
+};
+
 struct BackupHeader {
     QString set;
     QString caption;
@@ -51,16 +65,22 @@ struct BackupHeader {
     QDateTime time;
     qint64 size = 0;
     QList<PasswordRecord> passwords;
+    BackupSigner signer = BackupSigner::Nobody;   // what extractBackup found
 };
 
-// Writes a backup of the open set into a new file (which must not exist yet): one consistent
-// snapshot while other sessions keep working. Throws DbError.
-void writeBackup(const Database &set, BackupHeader header, const QString &path);
+// Writes a backup of the open set, signed with key, into a new file (which must not exist
+// yet): one consistent snapshot while other sessions keep working. Throws DbError.
+void writeBackup(const Database &set, BackupHeader header, const QString &path, const QByteArray &key);
 
 // Checks a backup file whole (magic, lengths, checksum) and writes its database copy to
-// target. Throws DbError with a message for the operator when the file is damaged; target
-// is removed then.
-BackupHeader extractBackup(const QString &path, const QString &target);
+// target; the header says who signed it, judged with key. Throws DbError with a message for
+// the operator when the file is damaged; target is removed then.
+BackupHeader extractBackup(const QString &path, const QString &target, const QByteArray &key);
+
+// Test hook: with VORNSERVER_TEST_PAUSE_AT naming this step, the process writes the file
+// that VORNSERVER_TEST_PAUSE_MARKER names and waits there for good (a test then kills it).
+// Steps: "backup-copied" (the snapshot taken), "backup-writing" (the file half written).
+void pausePoint(const char *step);
 
 // Syncs a file, or a folder's entries, to the disk.
 void syncToDisk(const QString &path);

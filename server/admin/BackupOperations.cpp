@@ -4,6 +4,7 @@
 #include "AdminSubsystem.h"
 #include "BackupFiles.h"
 #include "DataFolder.h"
+#include "ServerAdministrator.h"
 #include "OperationRegistry.h"
 #include "ServerLog.h"
 #include "Session.h"
@@ -89,19 +90,8 @@ void backupAccountSet(Session &session, OperationArgs &args)
         args.setRef(4, qint64(kBackupExists));
         return;
     }
-    BackupHeader header;
-    header.set = session.accountSet();
-    header.caption = session.dataFolder()
-                         .openMaster()
-                         .query(QStringLiteral("SELECT DBCaption FROM FerroDataBaseCW WHERE DBName = ?"), {header.set})
-                         .rows.value(0)
-                         .value(0)
-                         .toString();
-    header.schemaVersion = session.database().userVersion();
-    header.time = QDateTime::currentDateTimeUtc();
-    header.passwords = setPasswords(session.dataFolder(), header.set);
-    writeBackup(session.database(), header, path);
-    qCInfo(lcStorage) << session.peer() << "backed up" << header.set << "as" << QFileInfo(path).completeBaseName();
+    backUpSet(session.dataFolder(), session.database(), session.accountSet(), path);
+    qCInfo(lcStorage) << session.peer() << "backed up" << session.accountSet() << "as" << QFileInfo(path).completeBaseName();
     args.setRef(4, qint64(0));
 }
 
@@ -126,27 +116,46 @@ int restoreDemonstration(Session &session, const QString &database, const QStrin
 }
 
 // ("CW", new database name, folder + "\" + file name, new caption, kind, var result).
-void restoreAccountSet(Session &session, OperationArgs &args)
+// anySigner: the server administrator confirmed a file this server did not sign.
+int restoreFromArgs(Session &session, OperationArgs &args, bool anySigner)
 {
     args.text(0);
     const QString database = args.text(1).trimmed();
     const BackupLocation location = backupLocationOfPath(session.dataFolder(), args.text(2));
     const QString caption = args.text(3).trimmed();
     args.text(4);
-    int result = 0;
     if (location.kind == BackupKind::Demo) {
         if (location.name != kDemonstrationName)
-            result = kBackupMissing;
-        else
-            result = restoreDemonstration(session, database, caption);
-    } else {
-        if (!session.isLoggedIn())
-            throw Refusal(QStringLiteral("请先验证操作员密码"));
-        session.requireAccountSet();
-        session.requireRight(kRestoreRight);
-        result = restoreBackup(session, database, caption, backupFilePath(session.dataFolder(), location.name));
+            return kBackupMissing;
+        return restoreDemonstration(session, database, caption);
     }
-    args.setRef(5, qint64(result));
+    if (!session.isLoggedIn())
+        throw Refusal(QStringLiteral("请先验证操作员密码"));
+    session.requireAccountSet();
+    session.requireRight(kRestoreRight);
+    return restoreBackup(session, database, caption, backupFilePath(session.dataFolder(), location.name), anySigner);
+}
+
+void restoreAccountSet(Session &session, OperationArgs &args)
+{
+    args.setRef(5, qint64(restoreFromArgs(session, args, false)));
+}
+
+// The same with the server administrator's login and password (arguments 5 and 6), which
+// confirm a backup file that this server did not sign; the result is argument 7.
+void restoreAccountSetConfirmed(Session &session, OperationArgs &args)
+{
+    const QString login = args.text(5);
+    const QString password = args.text(6);
+    if (!session.isLoggedIn())
+        throw Refusal(QStringLiteral("请先验证操作员密码"));
+    session.requireRight(kRestoreRight);
+    if (!checkServerAdministrator(session.dataFolder(), login, password)) {
+        qCWarning(lcSession) << session.peer() << "wrong server administrator credential (restore)";
+        args.setRef(7, qint64(kWrongAdministrator));
+        return;
+    }
+    args.setRef(7, qint64(restoreFromArgs(session, args, true)));
 }
 
 } // namespace
@@ -161,6 +170,8 @@ void registerBackupOperations(OperationRegistry &registry)
     registry.add(QStringLiteral("BackupAccountSet"), backupAccountSet, {.transaction = TransactionKind::None});
     registry.add(QStringLiteral("RestoreAccountSet"), restoreAccountSet,
                  {.beforeLogin = true, .transaction = TransactionKind::None});
+    registry.add(QStringLiteral("RestoreAccountSetConfirmed"), restoreAccountSetConfirmed,
+                 {.transaction = TransactionKind::None});
 }
 
 } // namespace server

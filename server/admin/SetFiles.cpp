@@ -49,18 +49,7 @@ void checkCopy(const QString &copyPath, const BackupHeader &header, const QStrin
         throw Refusal(QStringLiteral("备份文件 %1 不是账套的备份，没有恢复任何数据").arg(backupName));
 }
 
-} // namespace
-
-void crashPoint(const char *step)
-{
-    static const QByteArray at = qgetenv("VORNSERVER_TEST_CRASH_AT");
-    if (at.isEmpty() || at != step)
-        return;
-    std::fprintf(stderr, "VornServerAll: test crash at %s\n", step);
-    std::fflush(stderr);
-    ::raise(SIGKILL);
-}
-
+// The operators' password hashes that a backup of the set carries.
 QList<PasswordRecord> setPasswords(const DataFolder &folder, const QString &setName)
 {
     QList<PasswordRecord> records;
@@ -71,6 +60,45 @@ QList<PasswordRecord> setPasswords(const DataFolder &folder, const QString &setN
                                        .rows)
         records.append({row.value(0).toString(), row.value(1).toString()});
     return records;
+}
+
+// Why a restore refuses a file that this server did not sign whole, or 0.
+int signerRefusal(BackupSigner signer, bool anySigner)
+{
+    switch (signer) {
+    case BackupSigner::ThisServer: return 0;
+    case BackupSigner::Altered: return kAlteredBackup;
+    case BackupSigner::Nobody: return anySigner ? 0 : int(kUnsignedBackup);
+    case BackupSigner::Another: return anySigner ? 0 : int(kForeignBackup);
+    }
+    return kAlteredBackup;
+}
+
+} // namespace
+
+void backUpSet(const DataFolder &folder, const Database &set, const QString &setName, const QString &path)
+{
+    BackupHeader header;
+    header.set = setName;
+    header.caption = folder.openMaster()
+                         .query(QStringLiteral("SELECT DBCaption FROM FerroDataBaseCW WHERE DBName = ?"), {setName})
+                         .rows.value(0)
+                         .value(0)
+                         .toString();
+    header.schemaVersion = set.userVersion();
+    header.time = QDateTime::currentDateTimeUtc();
+    header.passwords = setPasswords(folder, setName);
+    writeBackup(set, header, path, folder.backupKey());
+}
+
+void crashPoint(const char *step)
+{
+    static const QByteArray at = qgetenv("VORNSERVER_TEST_CRASH_AT");
+    if (at.isEmpty() || at != step)
+        return;
+    std::fprintf(stderr, "VornServerAll: test crash at %s\n", step);
+    std::fflush(stderr);
+    ::raise(SIGKILL);
 }
 
 void foldWriteAheadLog(const QString &setPath)
@@ -87,7 +115,8 @@ void foldWriteAheadLog(const QString &setPath)
     QFile::remove(setPath + QStringLiteral("-shm"));
 }
 
-int restoreBackup(Session &session, const QString &dbName, const QString &caption, const QString &backupPath)
+int restoreBackup(Session &session, const QString &dbName, const QString &caption, const QString &backupPath,
+                  bool anySigner)
 {
     const DataFolder &folder = session.dataFolder();
     if (!isNewSetName(dbName))
@@ -110,7 +139,14 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
     const QString copyPath = setPath + DataFolder::kRestoreSuffix;
     auto removeCopy = qScopeGuard([&] { removeWithLog(copyPath); });
     const QString backupName = QFileInfo(backupPath).completeBaseName();
-    const BackupHeader header = extractBackup(backupPath, copyPath);
+    const BackupHeader header = extractBackup(backupPath, copyPath, folder.backupKey());
+    if (const int refusal = signerRefusal(header.signer, anySigner)) {
+        qCWarning(lcStorage) << session.peer() << "refused to restore" << backupName << "code" << refusal;
+        return refusal;
+    }
+    if (header.signer != BackupSigner::ThisServer)
+        qCWarning(lcStorage) << session.peer() << "restores" << backupName
+                             << "that this server did not sign, as the server administrator confirmed";
     crashPoint("extracted");
     checkCopy(copyPath, header, backupName);
     foldWriteAheadLog(copyPath);

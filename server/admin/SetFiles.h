@@ -12,19 +12,35 @@ namespace server {
 class DataFolder;
 class Session;
 
-// Result codes of a restore, as the client reads them.
-enum RestoreCode { kRestored = 0, kBackupMissing = -1, kSetNameTaken = -2, kSetInUse = 3101 };
+// Result codes of a restore, as the client reads them. A file this server did not sign
+// (kUnsignedBackup, kForeignBackup) is restored only when the server administrator confirms
+// it with his credential (RestoreAccountSetConfirmed); a wrong one answers
+// kWrongAdministrator. A file changed after this server signed it is never restored.
+enum RestoreCode {
+    kRestored = 0,
+    kBackupMissing = -1,
+    kSetNameTaken = -2,
+    kUnsignedBackup = -3,
+    kForeignBackup = -4,
+    kAlteredBackup = -5,
+    kWrongAdministrator = -6,
+    kSetInUse = 3101
+};
 
 // Restores a backup file as the set dbName: a new set, or the session's own set replaced
-// (the session then leaves it and must log in again). Throws Refusal or DbError when the
-// file is damaged or not a backup of an account set; the sets are unchanged then.
-int restoreBackup(Session &session, const QString &dbName, const QString &caption, const QString &backupPath);
+// (the session then leaves it and must log in again). A file not signed by this server is
+// refused unless anySigner (the administrator confirmed it). Throws Refusal or DbError when
+// the file is damaged or not a backup of an account set; the sets are unchanged then.
+int restoreBackup(Session &session, const QString &dbName, const QString &caption, const QString &backupPath,
+                  bool anySigner = false);
+
+// Writes a signed backup of the set setName, open as `set`, into a new file at path: the
+// registry's caption, the schema version, the time and the operators' password hashes in
+// its header. Throws DbError.
+void backUpSet(const DataFolder &folder, const Database &set, const QString &setName, const QString &path);
 
 // The shipped demonstration set as a new set dbName.
 int restoreDemonstrationSet(const DataFolder &folder, const QString &dbName, const QString &caption);
-
-// The operators' password hashes that a backup of the set carries.
-QList<PasswordRecord> setPasswords(const DataFolder &folder, const QString &setName);
 
 // Folds the write-ahead log of a set file that nobody has open into it and removes the
 // log's files, so that the file alone is the set. Throws DbError.

@@ -3,6 +3,7 @@
 
 #include "MasterDataCardTree.h"
 #include "MasterDataCards.h"
+#include "ProvidedRows.h"
 
 #include "ClientSql.h"
 #include "Database.h"
@@ -20,11 +21,16 @@ constexpr int kNoRows = -2;   // failure or no rows
 int runSelect(ProcedureCall &call)
 {
     try {
+        tsql::ResultLimits limits = call.session().clientSqlLimits();
+        if (call.fetchesInChunks()) {
+            limits.windowRows = ProvidedRows::kChunkRows;
+            limits.windowBytes = ProvidedRows::kChunkBytes;
+        }
         tsql::BatchResult result = tsql::run(call.db(), call.text(QStringLiteral("@szSql")), tsql::Access::ReadOnly,
-                                             &call.session(), call.session().clientSqlLimits());
+                                             &call.session(), limits);
         if (!result.rows || result.rows->rows.isEmpty())
             return kNoRows;
-        call.setRows(resultPacket(std::move(*result.rows)));
+        call.setRows(resultPacket(std::move(*result.rows)), std::move(result.rest));
         return 0;
     } catch (const tsql::LimitReached &) {
         throw;   // answered as the limit it is, as OpenQuery answers it

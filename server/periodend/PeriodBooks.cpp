@@ -153,23 +153,13 @@ bool serverBackup(Session &session, const QString &prefix)
 {
     const DataFolder &folder = session.dataFolder();
     try {
-        BackupHeader header;
-        header.set = session.accountSet();
-        header.caption = folder.openMaster()
-                             .query(QStringLiteral("SELECT DBCaption FROM FerroDataBaseCW WHERE DBName = ?"), {header.set})
-                             .rows.value(0)
-                             .value(0)
-                             .toString();
-        header.schemaVersion = session.database().userVersion();
-        header.time = QDateTime::currentDateTimeUtc();
-        header.passwords = setPasswords(folder, header.set);
         const QString name =
             prefix + QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
         // Through the read connection: the session's own may hold the write lock, and a copy
         // is never taken from a connection in a write transaction. Under that lock the last
         // commit is what the run starts from.
-        writeBackup(session.readDatabase(), header, backupFilePath(folder, name));
-        qCInfo(lcStorage) << session.peer() << "backed up" << header.set << "as" << name << "before a period-end run";
+        backUpSet(folder, session.readDatabase(), session.accountSet(), backupFilePath(folder, name));
+        qCInfo(lcStorage) << session.peer() << "backed up" << session.accountSet() << "as" << name << "before a period-end run";
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcStorage) << session.peer() << "the backup before a period-end run failed:" << e.what();

@@ -7,7 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace server {
 
@@ -38,6 +42,7 @@ void DataFolder::prepare()
         throw DbError(QStringLiteral("cannot make the data folder %1").arg(m_folder));
     const Database master = openDatabase(m_folder + QStringLiteral("/Master.db"), true);
     upgradeSchema(master, QStringLiteral("master"));
+    backupKey();
     // A restore that did not reach its swap leaves the set as it was and its copy here.
     const QDir sets(m_folder + QStringLiteral("/sets"));
     for (const QString &file : sets.entryList({QStringLiteral("*") + kRestoreSuffix + QStringLiteral("*")}, QDir::Files)) {
@@ -53,6 +58,45 @@ void DataFolder::prepare()
         QFile::remove(backups.filePath(file));
         qCInfo(lcStorage) << "removed" << file << "of an interrupted backup";
     }
+}
+
+namespace {
+
+constexpr qsizetype kBackupKeyBytes = 32;
+
+// Writes a new key under a name of its own, then links it in place: two processes making it
+// at once keep the first, and nobody reads a half-written key.
+void makeBackupKey(const QString &path)
+{
+    QByteArray key(kBackupKeyBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(key.begin(), key.end());
+    const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".%1").arg(::getpid()));
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw DbError(QStringLiteral("cannot write %1").arg(path));
+    const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    const bool linked = written && (::link(temporary.constData(), QFile::encodeName(path).constData()) == 0 || errno == EEXIST);
+    ::unlink(temporary.constData());
+    if (!linked)
+        throw DbError(QStringLiteral("cannot write %1").arg(path));
+    qCInfo(lcStorage) << "made the key that signs backups" << path;
+}
+
+} // namespace
+
+QByteArray DataFolder::backupKey() const
+{
+    const QString path = m_folder + QStringLiteral("/BackupSigning.key");
+    if (!QFile::exists(path))
+        makeBackupKey(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("cannot read %1").arg(path));
+    const QByteArray key = file.read(kBackupKeyBytes + 1);
+    if (key.size() != kBackupKeyBytes)
+        throw DbError(QStringLiteral("the backup key %1 is damaged").arg(path));
+    return key;
 }
 
 Database DataFolder::openMaster() const

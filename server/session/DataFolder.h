@@ -20,9 +20,12 @@ public:
     explicit DataFolder(const QString &dataFolder);
 
     QString dataFolder() const { return m_folder; }
-    // Creates the folder and the registry when missing, steps the registry's schema forward
-    // and removes what an interrupted restore left behind.
+    // Creates the folder, the registry and the backup key when missing, steps the registry's
+    // schema forward and removes what an interrupted restore or backup left behind.
     void prepare();
+    // The server's secret that signs its backups: 32 random bytes in BackupSigning.key (mode
+    // 0600), made when missing. Never logged or sent. Throws DbError.
+    QByteArray backupKey() const;
 
     Database openMaster() const;
     // The registered name (as the registry spells it) for a requested one, or empty when the

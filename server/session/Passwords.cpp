@@ -25,6 +25,8 @@ QByteArray derive(const QString &password, const QByteArray &salt, int iteration
                                               kKeyLength);
 }
 
+} // namespace
+
 bool sameBytes(const QByteArray &a, const QByteArray &b)
 {
     if (a.size() != b.size())
@@ -34,8 +36,6 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
         diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
 }
-
-} // namespace
 
 QString hashPassword(const QString &password)
 {

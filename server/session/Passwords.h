@@ -14,6 +14,8 @@ QString hashPassword(const QString &password);
 // take "abc\0" for "abc"), and none can be set.
 bool verifyPassword(const QString &password, const QString &stored);
 bool isSettablePassword(const QString &password);
+// Compares two secrets in a time that does not tell where they differ.
+bool sameBytes(const QByteArray &a, const QByteArray &b);
 // An empty password opens a login only from the machine itself (a peer address on the
 // loopback network); a server reached over a network never accepts one.
 bool acceptsEmptyPasswordFrom(const QString &peerAddress);

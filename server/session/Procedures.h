@@ -4,6 +4,7 @@
 
 #include "Messages.h"
 #include "OperationRegistry.h"
+#include "TsqlEngine.h"
 
 #include <QHash>
 #include <QList>
@@ -52,6 +53,18 @@ public:
     void setRows(wire::DataPacket rows) { m_rows = std::move(rows); }
     std::optional<wire::DataPacket> &rows() { return m_rows; }
 
+    // The caller fetches the rows a chunk at a time (AS_GetRecords of all rows): a query
+    // reads its first window only, and leaves the rest open for the client's next fetches.
+    bool fetchesInChunks() const { return m_chunks; }
+    void setFetchesInChunks(bool chunks) { m_chunks = chunks; }
+    // The first window of a query, and its rows past it (null when none are left).
+    void setRows(wire::DataPacket first, std::unique_ptr<tsql::RowCursor> rest)
+    {
+        m_rows = std::move(first);
+        m_rest = std::move(rest);
+    }
+    std::unique_ptr<tsql::RowCursor> takeRest() { return std::move(m_rest); }
+
 private:
     wire::Param &param(const QString &name) const;
 
@@ -60,6 +73,8 @@ private:
     QList<wire::Param> &m_params;
     mutable qsizetype m_lastFound = 0;
     std::optional<wire::DataPacket> m_rows;
+    std::unique_ptr<tsql::RowCursor> m_rest;
+    bool m_chunks = false;
 };
 
 // Returns the procedure's result code (left in the first parameter). Its work runs in a

@@ -352,7 +352,9 @@ wire::Answer Session::runProviderCall(const wire::Request &request)
     const bool procedures = request.provider.compare(kDataSetProvider, Qt::CaseInsensitive) == 0;
     wire::Answer answer;
 
-    if (!procedures) {
+    // A procedure's rows past its first chunk are fetched and dropped as a query's are.
+    const bool fetching = request.call == wire::Call::DataRequest || request.call == wire::Call::CloseRows;
+    if (!procedures || fetching) {
         // Before the login only the login's own rows may be fetched.
         if (!isLoggedIn() && request.provider.compare(kQueryProvider, Qt::CaseInsensitive) != 0)
             throw needLogin();
@@ -419,21 +421,39 @@ wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Reque
             break;
         }
     }
+    // A new call ends what an earlier one left open.
+    if (const auto left = m_providers.constFind(kDataSetProvider.toLower()); left != m_providers.cend())
+        dropRows(*left);
     std::optional<Reading> reading;
     if (!procedure.writes)
         reading.emplace(*this);
     Transaction transaction(database(), procedure.writes ? Transaction::Write : Transaction::Read);
     ProcedureCall call(*this, database(), params);
+    call.setFetchesInChunks(request.call == wire::Call::GetRecords && request.count < 0 && !procedure.writes);
     const int code = procedure.body(call);
     params[0].value = qint64(code);
     // A failure code leaves nothing written; -108 is a success without a message.
-    if (code >= 0 || code == -108)
+    const bool succeeded = code >= 0 || code == -108;
+    if (succeeded)
         transaction.commit();
 
     wire::Answer answer;
     answer.params = params;
-    if (request.call == wire::Call::GetRecords)
+    if (request.call != wire::Call::GetRecords)
+        return answer;
+    std::unique_ptr<tsql::RowCursor> rest = call.takeRest();
+    if (!rest || !succeeded) {
         answer.packet = call.rows().value_or(wire::DataPacket{});
+        return answer;
+    }
+    // The rest stays open on the read connection, on the snapshot it began on, for the
+    // client's data requests.
+    auto rows = std::make_shared<ProvidedRows>(std::move(*call.rows()), std::move(rest), takeReadDatabase(),
+                                               m_limits.statementSeconds);
+    leaveRows(QStringList{kDataSetProvider}, rows);
+    answer.packet = rows->take(-1);
+    answer.more = !rows->atEnd();
+    m_unfetched = answer.more;
     return answer;
 }
 

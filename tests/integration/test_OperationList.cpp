@@ -135,6 +135,13 @@ const QList<ProxyCall> kProxyCalls = {
          s.RestoreAccountSet(QStringLiteral("CW"), QStringLiteral("New"), QStringLiteral("\\Backup\\b"), QStringLiteral("新"),
                              QStringLiteral("Backup"), r);
      }},
+    {"RestoreAccountSetConfirmed",
+     [](IVornServerAllDisp &s) {
+         int r = 0;
+         s.RestoreAccountSetConfirmed(QStringLiteral("CW"), QStringLiteral("New"), QStringLiteral("\\Backup\\b"),
+                                      QStringLiteral("新"), QStringLiteral("Backup"), QStringLiteral("sa"),
+                                      QStringLiteral("pw"), r);
+     }},
     {"UpgradeDatabase",
      [](IVornServerAllDisp &s) {
          int r = 0;

@@ -43,6 +43,15 @@ inline int restore(ServerTestClient &c, const QString &dbName, const QString &pa
     return args[5].toInt();
 }
 
+// RestoreAccountSet confirmed with the server administrator's login and password.
+inline int restoreConfirmed(ServerTestClient &c, const QString &dbName, const QString &path, const QString &caption,
+                            const QString &login, const QString &password)
+{
+    QVariantList args{QStringLiteral("CW"), dbName, path, caption, QStringLiteral("Backup"), login, password, 0};
+    c.invoke(QStringLiteral("RestoreAccountSetConfirmed"), args, {7});
+    return args[7].toInt();
+}
+
 inline int createSet(ServerTestClient &c, const QString &login, const QString &password, const QString &dbName,
                      const QString &caption)
 {

@@ -1,12 +1,14 @@
 // Backup and restore of account sets: names only, consistent copies while others write,
-// damaged files refused, and a restore that a crash cannot leave half done.
+// damaged files refused, and a backup or restore that a crash cannot leave half done.
 
 #include "AdminCalls.h"
 #include "TsqlEngine.h"
 
-#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
-#include <QThread>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -162,14 +164,23 @@ TEST_F(AdminBackup, BackupWhileFourSessionsWrite)
         });
     }
     // Until every writer is well under way.
-    const QDeadlineTimer ready(20000);
-    while (!ready.hasExpired() && std::any_of(std::begin(committed), std::end(committed), [](const auto &n) { return n < 20; }))
-        QThread::msleep(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return std::all_of(std::begin(committed), std::end(committed), [](const auto &n) { return n >= 20; });
+    }, 20000));
     int before[4];
     for (int w = 0; w < 4; ++w)
         before[w] = committed[w];
     const int status = backup(*client, QStringLiteral("Books"), QStringLiteral("busy"));
-    QThread::msleep(100);
+    // Every writer goes on past the backup before they stop.
+    int after[4];
+    for (int w = 0; w < 4; ++w)
+        after[w] = committed[w];
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (int w = 0; w < 4; ++w)
+            if (committed[w] <= after[w])
+                return false;
+        return true;
+    }, 20000));
     stop = true;
     for (std::thread &t : writers)
         t.join();
@@ -267,4 +278,62 @@ TEST_F(AdminBackup, CrashDuringRestoreLeavesOneWholeSet)
         EXPECT_EQ(rows, expected);
         EXPECT_FALSE(QFile::exists(server.dataFolder() + "/sets/Books.db.restore"));
     }
+}
+
+// kill -9 while a backup is taken or written (the server waits at the step and says so in a
+// marker file): after a restart nothing of it is left, the set is whole and the folder's
+// check is clean, round after round.
+TEST_F(AdminBackup, KillDuringBackupLeavesNothingBehind)
+{
+    addMarker(*client, QStringLiteral("Mark0"));
+    QTemporaryDir markerFolder;
+    const QStringList steps = {QStringLiteral("backup-copied"), QStringLiteral("backup-writing"),
+                               QStringLiteral("backup-copied"), QStringLiteral("backup-writing")};
+    const QDir backups(server.dataFolder() + QStringLiteral("/Backup"));
+    for (int round = 1; round <= steps.size(); ++round) {
+        const QString step = steps[round - 1];
+        SCOPED_TRACE(step.toStdString());
+        const QString marker = markerFolder.filePath(QString::number(round));
+        client.reset();
+        ASSERT_EQ(server.stop(), 0);
+        qputenv("VORNSERVER_TEST_PAUSE_AT", step.toLatin1());
+        qputenv("VORNSERVER_TEST_PAUSE_MARKER", QFile::encodeName(marker));
+        const bool started = server.start(server.port());
+        qunsetenv("VORNSERVER_TEST_PAUSE_AT");
+        qunsetenv("VORNSERVER_TEST_PAUSE_MARKER");
+        ASSERT_TRUE(started);
+        client = logIn(QStringLiteral("Books"));
+        ASSERT_TRUE(client);
+        addMarker(*client, QStringLiteral("Mark%1").arg(round));
+
+        client.reset();
+        // The backup's call waits on a thread (and a connection) of its own until the server goes.
+        std::thread call([this] {
+            auto caller = logIn(QStringLiteral("Books"));
+            ASSERT_TRUE(caller);
+            EXPECT_THROW(backup(*caller, QStringLiteral("Books"), QStringLiteral("cut")), wire::WireError);
+        });
+        const bool paused = QTest::qWaitFor([&] { return QFile::exists(marker); }, 30000);
+        server.kill();
+        call.join();
+        ASSERT_TRUE(paused);
+        // What the kill left: the snapshot (the half-written file has no name of its own
+        // where the system makes unnamed temporary files), and no backup under the name.
+        const QStringList left = backups.entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(left.contains(QStringLiteral(".cut.bak.copy"))) << left.join(' ').toStdString();
+        EXPECT_FALSE(left.contains(QStringLiteral("cut.bak")));
+
+        ASSERT_TRUE(server.start(server.port()));
+        EXPECT_EQ(backups.entryList(QDir::Files | QDir::Hidden), QStringList{}) << "leftovers after the restart";
+        EXPECT_EQ(QProcess::execute(ServerProcess::binary(), {QStringLiteral("--check"), server.dataFolder()}), 0);
+        client = logIn(QStringLiteral("Books"));
+        ASSERT_TRUE(client);
+        EXPECT_EQ(markers(*client), round + 1);
+    }
+    // The name is free again, and a backup under it restores whole.
+    ASSERT_EQ(backup(*client, QStringLiteral("Books"), QStringLiteral("cut")), 0);
+    ASSERT_EQ(restore(*client, QStringLiteral("Whole"), backupPath(QStringLiteral("cut")), QStringLiteral("整")), 0);
+    const auto [problems, rows] = inspect(QStringLiteral("Whole"), QStringLiteral("Mark%"));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    EXPECT_EQ(rows, int(steps.size()) + 1);
 }
