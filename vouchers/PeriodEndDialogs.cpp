@@ -1,13 +1,12 @@
 #include "PeriodEndDialogs.h"
 
-#include "DataFields.h"
-#include "Operations.h"
 #include "QueryDataSet.h"
-#include "SocketConnection.h"
-#include "uDataModule1.h"
+#include "uMessageForm.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 TBusyRun::TBusyRun(QList<QPushButton *> buttons)
 {
@@ -38,28 +37,35 @@ void ShowMadeVoucher(qint64 billId)
         VoucherViewer()(billId);
 }
 
-namespace {
-
-// An operation whose last argument is its by-reference result.
-int InvokeForResult(const QString &operation, QVariantList args)
+bool RunServerStep(const QList<QPushButton *> &buttons, const std::function<bool()> &step, const TDoneMessage &done)
 {
-    const QList<int> byRef{int(args.size()) - 1};
-    const wire::Answer answer =
-        DataModule1->GetAppServer().Connection()->AppServer().Call(wire::operationRequest(operation, args, byRef));
-    wire::takeRefs(answer, byRef, args);
-    return DataValue::AsInteger(args.last());
+    bool accepted = false;
+    {
+        TBusyRun busy(buttons);
+        accepted = step();
+    }
+    if (accepted && !done.Text.isEmpty())
+        ShowMessageForm(done.Caption, done.Text, QStringLiteral("myok"), QString(), done.Icon);
+    return accepted;
 }
 
-} // namespace
-
-int CloseAccountingPeriod(const QString &Operation)
+QPushButton *DialogButton(QWidget *parent, const char *name, const QString &caption)
 {
-    return InvokeForResult(QStringLiteral("CloseAccountingPeriod"), {Operation, 0});
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
 }
 
-int CloseYear()
+void LayOutWithButtons(QWidget *dialog, const QList<QWidget *> &content, const QList<QPushButton *> &buttons)
 {
-    return InvokeForResult(QStringLiteral("CloseYear"), {0, 0});
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton *button : buttons)
+        row->addWidget(button);
+    auto *layout = new QVBoxLayout(dialog);
+    for (int i = 0; i < content.size(); ++i)
+        layout->addWidget(content[i], i == 0 ? 1 : 0);
+    layout->addLayout(row);
 }
 
 void PrepareProcedure(TQueryDataSet &ds, const QString &procedure)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QPushButton;
+class QWidget;
 class TQueryDataSet;
 
 // While it lives: the hourglass cursor and the given buttons disabled.
@@ -28,10 +29,19 @@ private:
 std::function<void(qint64 billId)> &VoucherViewer();
 void ShowMadeVoucher(qint64 billId);
 
-// The server's period-end operations: CloseAccountingPeriod ('C' close, 'U' reopen) and
-// CloseYear (0); the by-reference result, 0 done, negative refused.
-int CloseAccountingPeriod(const QString &Operation);
-int CloseYear();
+// A period-end step on the server: run with the hourglass and `buttons` disabled; `step`
+// judges its own result (CheckResultCode or the dialog's table) and says whether it was
+// accepted; then, with the dialog usable again, an accepted step shows `done` ("myok").
+struct TDoneMessage {
+    QString Caption, Text, Icon;
+};
+bool RunServerStep(const QList<QPushButton *> &buttons, const std::function<bool()> &step, const TDoneMessage &done);
+
+// A dialog's push button with its object name and caption.
+QPushButton *DialogButton(QWidget *parent, const char *name, const QString &caption);
+// The dialog's layout: `content` stacked (the first one stretching), `buttons` right-aligned
+// in a row below.
+void LayOutWithButtons(QWidget *dialog, const QList<QWidget *> &content, const QList<QPushButton *> &buttons);
 
 // The procedure's data set ready for its named inputs: name set, parameters fetched.
 void PrepareProcedure(TQueryDataSet &ds, const QString &procedure);

@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -52,17 +51,9 @@ TfrmAccSystemReBuildForm::TfrmAccSystemReBuildForm(QWidget *parent) : TfrmBaseEd
     PageControl1->addTab(info, QStringLiteral("重建信息"));
     PageControl1->addTab(options, QStringLiteral("重建选项"));
     PageControl1->setCurrentWidget(options);
-    btnOK = new QPushButton(QStringLiteral("确定(&Y)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1, 1);
-    layout->addLayout(buttons);
+    btnOK = DialogButton(this, "btnOK", QStringLiteral("确定(&Y)"));
+    btnCancel = DialogButton(this, "btnCancel", QStringLiteral("取消(&X)"));
+    LayOutWithButtons(this, {PageControl1}, {btnOK, btnCancel});
     connect(btnOK, &QPushButton::clicked, this, &TfrmAccSystemReBuildForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
@@ -82,13 +73,8 @@ bool TfrmAccSystemReBuildForm::RunSystemRebuild()
         == QLatin1String("mycancel"))
         return false;
     const QList<int> v = OptionValues();
-    {
-        TBusyRun busy({btnOK, btnCancel});
-        if (!RebuildAccountSet(v[0], v[1], v[2], v[3], v[4], v[5]))
-            return false;
-    }
-    ShowMessageForm(QStringLiteral("确认"), QStringLiteral("系统重建已正确完成, 确认退出!"), QStringLiteral("myok"), QString(), QString());
-    return true;
+    return RunServerStep({btnOK, btnCancel}, [&v] { return RebuildAccountSet(v[0], v[1], v[2], v[3], v[4], v[5]); },
+                         {QStringLiteral("确认"), QStringLiteral("系统重建已正确完成, 确认退出!"), QString()});
 }
 
 void TfrmAccSystemReBuildForm::btnOKClick()

@@ -9,7 +9,6 @@
 #include "uMessageForm.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -49,32 +48,37 @@ TCheckOutForm::TCheckOutForm(QChar Operation, QWidget *parent) : TfrmBaseEditFor
     auto *lines = new QVBoxLayout(GroupBox1);
     for (QLabel *l : {RecordLabel1, RecordLabel2, RecordLabel3, RecordLabel4, RecordLabel5})
         lines->addWidget(l);
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addLayout(buttons);
+    btnOK = DialogButton(this, "btnOK", QStringLiteral("确定(&O)"));
+    btnCancel = DialogButton(this, "btnCancel", QStringLiteral("取消(&X)"));
+    LayOutWithButtons(this, {GroupBox1}, {btnOK, btnCancel});
     connect(btnOK, &QPushButton::clicked, this, &TCheckOutForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
+}
+
+bool JudgePeriodCloseResult(int Result)
+{
+    if (Result == kExchangeRunDue) {
+        ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("本期外币科目还有汇兑差额，请先进行汇兑损益并记账，再结账！"),
+                        QStringLiteral("myok"), QString(), QString());
+        return false;
+    }
+    return CheckResultCode(Result) && Result == 0;
 }
 
 void TCheckOutForm::btnOKClick()
 {
     // The dialog closes after the run whatever its outcome.
     const auto closeAfter = qScopeGuard([this] { accept(); });
-    TBusyRun busy({btnOK, btnCancel});
-    const int result = CloseAccountingPeriod(QString(FOperation));
-    if (CheckResultCode(result) && result == 0)
-        ShowMessageForm(QStringLiteral("提示"),
-                        FOperation == QLatin1Char('C') ? QStringLiteral("会计结账已经完成！") : QStringLiteral("会计反结账已经完成！"),
-                        QStringLiteral("myok"), QString(), QString());
+    RunServerStep(
+        {btnOK, btnCancel},
+        [this] {
+            int result = 0;
+            DataModule1->GetAppServer().CloseAccountingPeriod(QString(FOperation), result);
+            return JudgePeriodCloseResult(result);
+        },
+        {QStringLiteral("提示"),
+         FOperation == QLatin1Char('C') ? QStringLiteral("会计结账已经完成！") : QStringLiteral("会计反结账已经完成！"), QString()});
 }
 
 void ShowPeriodClose(int FunctionID, const QString &Operation, QWidget *parent)

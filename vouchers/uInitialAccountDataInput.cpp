@@ -14,6 +14,7 @@
 #include "uMessageForm.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 
 namespace {
 
@@ -59,6 +60,7 @@ TfrmInitialAccountDataInput::TfrmInitialAccountDataInput(int functionId, QWidget
     TWaitCursor wait;
     SetupOpeningGrid();
     MainGrid->LoadColSetup();
+    WidenSubjectColumns();
     QApplication::processEvents();
     if (LoadOpeningRows()) {
         FillOpeningGrid();
@@ -94,6 +96,17 @@ void TfrmInitialAccountDataInput::SetupOpeningGrid()
         }
     }
     MainGrid->SetRowCount(20);
+}
+
+void TfrmInitialAccountDataInput::WidenSubjectColumns()
+{
+    // The column setup fits the columns while the grid is still empty: keep the row number,
+    // a code of five levels and a third-level name of sixteen characters readable.
+    const QFontMetrics fm(MainGrid->font());
+    const QString samples[] = {QStringLiteral("0000 ↓"), QStringLiteral("0000000000000"),
+                               QStringLiteral("    ") + QStringLiteral("汉").repeated(16)};
+    for (int c = 0; c < 3; ++c)
+        MainGrid->SetColWidths(c, std::max(MainGrid->ColWidths(c), fm.horizontalAdvance(samples[c]) + 8));
 }
 
 bool TfrmInitialAccountDataInput::LoadOpeningRows()

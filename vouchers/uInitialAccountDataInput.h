@@ -18,6 +18,7 @@ public:
     int FunctionID;
 
     void SetupOpeningGrid();
+    void WidenSubjectColumns();
     bool LoadOpeningRows();
     void FillOpeningGrid();
     void EditCurrentSubject();

@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,18 +38,9 @@ TJZSYForm::TJZSYForm(QWidget *parent) : TfrmBaseEditForm(parent)
     }
     Jzsy_CheckBox = new QCheckBox(QStringLiteral("结转损益后将凭证立即记账"), this);
     Jzsy_CheckBox->setObjectName(QStringLiteral("Jzsy_CheckBox"));
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addWidget(Jzsy_CheckBox);
-    layout->addLayout(buttons);
+    btnOK = DialogButton(this, "btnOK", QStringLiteral("确定(&O)"));
+    btnCancel = DialogButton(this, "btnCancel", QStringLiteral("取消(&X)"));
+    LayOutWithButtons(this, {GroupBox1, Jzsy_CheckBox}, {btnOK, btnCancel});
     connect(btnOK, &QPushButton::clicked, this, &TJZSYForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
@@ -81,7 +71,14 @@ TRefusalText CarryForwardRefusal(int Result, const QString &ErrorMessage)
 
 void TJZSYForm::btnOKClick()
 {
-    TBusyRun busy({btnOK, btnCancel});
+    qint64 made = 0;
+    if (RunServerStep({btnOK, btnCancel}, [this, &made] { return RunCarryForward(made); },
+                      {QStringLiteral("提示信息"), QStringLiteral("结转损益成功，请退出！"), QString()}))
+        ShowMadeVoucher(made);
+}
+
+bool TJZSYForm::RunCarryForward(qint64 &Made)
+{
     TQueryDataSet ds;
     PrepareProcedure(ds, QStringLiteral("AAAABFT"));
     ds.Params.ParamByName(QStringLiteral("@lAccount")).SetAsInteger(Jzsy_CheckBox->isChecked() ? 1 : -1);
@@ -97,11 +94,10 @@ void TJZSYForm::btnOKClick()
             CheckResultCode(result);
         else
             ShowMessageForm(refusal.Caption, refusal.Text, QStringLiteral("myok"), QString(), QString());
-        return;
+        return false;
     }
-    ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("结转损益成功，请退出！"), QStringLiteral("myok"), QString(),
-                    QString());
-    ShowMadeVoucher(result);
+    Made = result;
+    return true;
 }
 
 void ShowCarryForwardProfitLoss(QWidget *parent)

@@ -21,6 +21,10 @@ public:
     QPushButton *btnOK, *btnCancel;
 
     void btnOKClick();
+
+private:
+    // AAAABFT with the dialog's choice; a refusal shown, the voucher made in Made.
+    bool RunCarryForward(qint64 &Made);
 };
 
 // The message of a refused carry-forward (caption, text), or an empty caption when the

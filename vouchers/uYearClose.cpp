@@ -7,7 +7,6 @@
 
 #include <QEvent>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,17 +38,9 @@ TYearCloseForm::TYearCloseForm(QWidget *parent) : TfrmBaseEditForm(parent)
                             .join(QStringLiteral("\n\n")));
     Memo1->installEventFilter(this);
     (new QVBoxLayout(GroupBox1))->addWidget(Memo1);
-    btnOK = new QPushButton(QStringLiteral("开始结存(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("放弃退出(&X)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addLayout(buttons);
+    btnOK = DialogButton(this, "btnOK", QStringLiteral("开始结存(&O)"));
+    btnCancel = DialogButton(this, "btnCancel", QStringLiteral("放弃退出(&X)"));
+    LayOutWithButtons(this, {GroupBox1}, {btnOK, btnCancel});
     connect(btnOK, &QPushButton::clicked, this, &TYearCloseForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(460, 320);
@@ -70,22 +61,26 @@ void TYearCloseForm::btnOKClick()
         != QLatin1String("myok"))
         return;
     const QString backupName = YearCloseBackupName(DataModule1->GetCurrentDBName(), DataModule1->GetWorkingDate());
-    TBusyRun busy({btnOK, btnCancel});
-    IVornServerAllDisp server = DataModule1->GetAppServer();
-    int backup = 0;
-    server.BackupAccountSet(QStringLiteral("CW"), DataModule1->GetCurrentDBName(), backupName,
-                            DataModule1->GetAccountSetName(), backup);
-    // No year close without the backup the dialog promises (one of today's name is there
-    // already when the close is run again the same day).
-    if (backup != 0 && backup != kBackupExists) {
-        ShowMessageForm(QStringLiteral("确认"), QStringLiteral("年结存前的数据备份失败，错误号%1，没有进行年结存!").arg(backup),
-                        QStringLiteral("myok"), QString(), QStringLiteral("stop"));
-        return;
-    }
-    const int result = CloseYear();
-    if (CheckResultCode(result))
-        ShowMessageForm(QStringLiteral("确认"), QStringLiteral("年结存已正确完成, 确认退出!"), QStringLiteral("myok"), QString(),
-                        QStringLiteral("info"));
+    RunServerStep(
+        {btnOK, btnCancel},
+        [&backupName] {
+            IVornServerAllDisp server = DataModule1->GetAppServer();
+            int backup = 0;
+            server.BackupAccountSet(QStringLiteral("CW"), DataModule1->GetCurrentDBName(), backupName,
+                                    DataModule1->GetAccountSetName(), backup);
+            // No year close without the backup the dialog promises (one of today's name is
+            // there already when the close is run again the same day).
+            if (backup != 0 && backup != kBackupExists) {
+                ShowMessageForm(QStringLiteral("确认"),
+                                QStringLiteral("年结存前的数据备份失败，错误号%1，没有进行年结存!").arg(backup),
+                                QStringLiteral("myok"), QString(), QStringLiteral("stop"));
+                return false;
+            }
+            int result = 0;
+            server.CloseYear(0, result);
+            return CheckResultCode(result);
+        },
+        {QStringLiteral("确认"), QStringLiteral("年结存已正确完成, 确认退出!"), QStringLiteral("info")});
 }
 
 void ShowYearClose(QWidget *parent)

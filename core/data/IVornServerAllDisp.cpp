@@ -352,6 +352,20 @@ void IVornServerAllDisp::RenumberVouchers(int Mode, int &Result)
     Result = DataValue::AsInteger(args[1]);
 }
 
+void IVornServerAllDisp::CloseAccountingPeriod(const QString &Operation, int &Result)
+{
+    QVariantList args{Operation, Result};
+    Invoke("CloseAccountingPeriod", args, {1});
+    Result = DataValue::AsInteger(args[1]);
+}
+
+void IVornServerAllDisp::CloseYear(int Mode, int &Result)
+{
+    QVariantList args{Mode, Result};
+    Invoke("CloseYear", args, {1});
+    Result = DataValue::AsInteger(args[1]);
+}
+
 void IVornServerAllDisp::SaveAccountSetConfig(const QString &Kind, const QString &Action, int Mode, int &Result)
 {
     QVariantList args{Kind, Action, Mode, QString(), QString(), QString(), Result};

@@ -127,6 +127,11 @@ public:
     void OpenLedgerBooks(int Mode, int &Result, int Period = 0, const QString &WorkingDate = QString());
     // Gapless numbers for the current period's vouchers; Result negative = refused.
     void RenumberVouchers(int Mode, int &Result);
+    // Period end: Operation 'C' closes the current period, 'U' reopens the last closed one;
+    // CloseYear (Mode 0) closes the year into the next one's opening figures. Result 0 done,
+    // negative refused.
+    void CloseAccountingPeriod(const QString &Operation, int &Result);
+    void CloseYear(int Mode, int &Result);
     // Entry rules of master data: Action "R" leaves SUBNAME and MODE in "BasicProvider", "W"
     // sets the kind's Mode.
     void SaveAccountSetConfig(const QString &Kind, const QString &Action, int Mode, int &Result);

@@ -45,6 +45,39 @@ qint64 exchangeVoucher(const Database &db, int year, int period)
         .toLongLong();
 }
 
+// A foreign-currency leaf and combination whose local balance differs from its foreign
+// balance at the next period's rate.
+struct Revaluation {
+    LeafBalance balance;
+    qint64 currency = 0;
+    Decimal rate;
+    Decimal difference;   // money scale, what the local balance must grow by
+};
+
+QList<Revaluation> revaluations(const Database &db, int year, int period)
+{
+    const QHash<qint64, Decimal> next = period == 12 ? ratesOf(db, year + 1, 1) : ratesOf(db, year, period + 1);
+    QHash<QString, qint64> currencyOf;
+    for (const QVariantList &r :
+         db.query(QStringLiteral("SELECT SelfID, CheckWaiBiID FROM AAAAAGE s WHERE CheckWaiBi <> 0 AND Deleted = 0 "
+                                 "AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"))
+             .rows)
+        currencyOf.insert(r[0].toString(), r[1].toLongLong());
+    QList<Revaluation> found;
+    if (currencyOf.isEmpty())
+        return found;
+    for (const LeafBalance &b : leafBalances(db, period, /*withOpenings=*/true)) {
+        const auto currency = currencyOf.constFind(b.subject);
+        if (currency == currencyOf.cend() || !next.contains(*currency))
+            continue;
+        const Decimal rate = next.value(*currency);
+        const Decimal difference = (b.foreign * rate).rescaled(2).rescaled(Decimal::kMoneyScale) - b.amount;
+        if (!difference.isZero())
+            found << Revaluation{b, *currency, rate, difference};
+    }
+    return found;
+}
+
 int exchangeGainLoss(ProcedureCall &call)
 {
     Session &session = call.session();
@@ -64,14 +97,6 @@ int exchangeGainLoss(ProcedureCall &call)
     const QString gainLoss = subjectOfRole(db, QStringLiteral("ForeignOver_ID"));
     if (gainLoss.isEmpty())
         return refuse(call, -101, QStringLiteral("没有设置汇兑损益科目。"));
-    const QHash<qint64, Decimal> next = period == 12 ? ratesOf(db, year + 1, 1) : ratesOf(db, year, period + 1);
-
-    QHash<QString, qint64> currencyOf;
-    for (const QVariantList &r :
-         db.query(QStringLiteral("SELECT SelfID, CheckWaiBiID FROM AAAAAGE s WHERE CheckWaiBi <> 0 AND Deleted = 0 "
-                                 "AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"))
-             .rows)
-        currencyOf.insert(r[0].toString(), r[1].toLongLong());
 
     StagedVoucher voucher;
     voucher.id = reserveVoucherId(db);
@@ -80,22 +105,15 @@ int exchangeGainLoss(ProcedureCall &call)
     voucher.type = transferVoucherType(db);
     const Decimal zero(0, Decimal::kMoneyScale);
     QMap<qint64, Decimal> differenceOf;   // per currency, in currency order
-    for (const LeafBalance &b : leafBalances(db, period, /*withOpenings=*/true)) {
-        const auto currency = currencyOf.constFind(b.subject);
-        if (currency == currencyOf.cend() || !next.contains(*currency))
-            continue;
-        const Decimal rate = next.value(*currency);
-        const Decimal difference = (b.foreign * rate).rescaled(2).rescaled(Decimal::kMoneyScale) - b.amount;
-        if (difference.isZero())
-            continue;
-        LeafBalance revaluation = b;
-        revaluation.amount = -difference;
+    for (const Revaluation &r : revaluations(db, year, period)) {
+        LeafBalance revaluation = r.balance;
+        revaluation.amount = -r.difference;
         revaluation.quantity = Decimal(0, 8);
         revaluation.foreign = zero;
         VoucherLine line = closingLine(revaluation, QStringLiteral("汇兑损益"));
-        line.foreignRate = rate.rescaled(kRateScale);
+        line.foreignRate = r.rate.rescaled(kRateScale);
         voucher.lines << line;
-        differenceOf[*currency] = differenceOf.value(*currency, zero) + difference;
+        differenceOf[r.currency] = differenceOf.value(r.currency, zero) + r.difference;
     }
     for (auto it = differenceOf.cbegin(); it != differenceOf.cend(); ++it) {
         if (it->isZero())
@@ -151,6 +169,12 @@ int reverseExchange(ProcedureCall &call)
 }
 
 } // namespace
+
+bool exchangeRunDue(const Database &db, int period)
+{
+    const int year = accountingYear(db);
+    return exchangeVoucher(db, year, period) == 0 && !revaluations(db, year, period).isEmpty();
+}
 
 void registerExchangeGainLoss(ProcedureRegistry &registry)
 {

@@ -45,6 +45,10 @@ QString periodEndDate(const Database &db, int period);
 // Finished vouchers of the period that are not posted.
 qint64 unpostedVouchers(const Database &db, int period);
 
+// The period's exchange run is due: a foreign-currency leaf differs from its foreign balance
+// at the next period's rate and the period has no exchange voucher yet.
+bool exchangeRunDue(const Database &db, int period);
+
 // A line of a server-made voucher that brings balance `b` (debit-sense) of a leaf to zero:
 // credit b, or debit -b when b is negative; its quantity and foreign amount likewise.
 VoucherLine closingLine(const LeafBalance &b, const QString &comment);

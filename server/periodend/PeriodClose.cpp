@@ -24,9 +24,12 @@ constexpr int kNotOpened = -127;
 constexpr int kFirstPeriod = -128;     // 在本年的一月份，不能反结账
 constexpr int kBeforeOpening = -167;   // 反结账不能超出开账期号
 constexpr int kYearEnd = -179;         // 已经到了本年年末，请进行年结存
+constexpr int kExchangeDue = -191;     // 外币科目有汇兑差额，汇兑损益还未做
 } // namespace result
 
-// Every finished voucher of the period audited and posted, income and expense at zero.
+// Every finished voucher of the period audited and posted, the period work of the modules
+// in use done (the exchange run where a foreign-currency balance would change at the next
+// rate), income and expense at zero.
 int closePeriod(Session &session, const Database &db)
 {
     if (lastPeriodClosed(db))
@@ -34,6 +37,8 @@ int closePeriod(Session &session, const Database &db)
     const int period = currentPeriod(db);
     if (unpostedVouchers(db, period) > 0)
         return result::kUnposted;
+    if (exchangeRunDue(db, period))
+        return result::kExchangeDue;
     if (!leafBalances(db, period, /*withOpenings=*/false, profitAndLossRoots(db)).isEmpty())
         return result::kProfitLeft;
     if (period >= 12)

@@ -170,6 +170,8 @@ const QList<ProxyCall> kProxyCalls = {
      [](IVornServerAllDisp &s) { int r = 0; s.SetOperatorGroups(QStringLiteral("00003"), QStringLiteral("1"), r); }},
     {"OpenLedgerBooks", [](IVornServerAllDisp &s) { int r = 0; s.OpenLedgerBooks(1, r, 3, QStringLiteral("2026-03-01")); }},
     {"RenumberVouchers", [](IVornServerAllDisp &s) { int r = 0; s.RenumberVouchers(1, r); }},
+    {"CloseAccountingPeriod", [](IVornServerAllDisp &s) { int r = 0; s.CloseAccountingPeriod(QStringLiteral("C"), r); }},
+    {"CloseYear", [](IVornServerAllDisp &s) { int r = 0; s.CloseYear(0, r); }},
     {"SaveAccountSetConfig",
      [](IVornServerAllDisp &s) { int r = 0; s.SaveAccountSetConfig(QStringLiteral("B"), QStringLiteral("W"), 2, r); }},
     {"GetNextVoucherNumber",

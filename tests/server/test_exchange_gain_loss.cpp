@@ -87,3 +87,29 @@ TEST_F(ExchangeGainLoss, RevaluesAtTheNextRateAndReverses)
 }
 
 } // namespace
+
+namespace {
+
+// The month does not close while the dollar account's balance would change at the next rate
+// and no exchange run was made; once it is made, posted and carried forward it closes.
+TEST_F(ExchangeGainLoss, PeriodCloseWaitsForTheExchangeRun)
+{
+    EXPECT_EQ(closePeriod(*maker, QStringLiteral("C")), -191);
+    const ProcedureRun made = run();
+    ASSERT_GT(made.code, 0) << made.message.toStdString();
+    EXPECT_EQ(closePeriod(*maker, QStringLiteral("C")), -123);   // the run's voucher is not posted yet
+    ASSERT_EQ(auditor->setState(QStringLiteral("O"), made.code), 0);
+    ASSERT_EQ(maker->setState(QStringLiteral("P"), made.code), 0);
+    ASSERT_GT(carryForward(*maker, true).code, 0);
+    EXPECT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
+    EXPECT_EQ(systemValue(*maker, QStringLiteral("period")), QStringLiteral("2"));
+}
+
+// Without a rate change there is nothing to revalue: the month closes without a run.
+TEST_F(ExchangeGainLoss, NoRateChangeNeedsNoRun)
+{
+    onFile(QStringLiteral("UPDATE AAAAAGW SET Rate = 700000000 WHERE Period = 2;"));
+    EXPECT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
+}
+
+} // namespace

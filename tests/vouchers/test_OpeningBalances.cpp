@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -134,6 +135,12 @@ TEST_F(OpeningBalances, TypedOpeningsBalanceOpenTheBooksAndCarryIntoPostedVouche
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->MainGrid->GridCols()[4]->Caption(), QStringLiteral("年初余额|本币"));
     EXPECT_EQ(window->MainGrid->Cells(0, window->MainGrid->LocateRow(1, QStringLiteral("1002"))).right(1), QStringLiteral("↓"));
+    // Every code and name of the chart reads whole in its column.
+    const QFontMetrics fm(window->MainGrid->font());
+    for (int row = 1; row < window->MainGrid->RowCount(); ++row)
+        for (int col : {1, 2})
+            EXPECT_LE(fm.horizontalAdvance(window->MainGrid->Cells(col, row)) + 4, window->MainGrid->ColWidths(col))
+                << window->MainGrid->Cells(col, row).toStdString();
 
     // A parent takes no figures.
     {
@@ -257,6 +264,78 @@ TEST_F(OpeningBalances, TypedOpeningsBalanceOpenTheBooksAndCarryIntoPostedVouche
         maker.queryRows(QStringLiteral("select dbo.AAAAAOJ('0000100003', 2, 0, 0, 1) as Balance"));
     EXPECT_EQ(cell(cash, 0, QStringLiteral("Balance")).toDouble(), 5800.0);
     EXPECT_TRUE(unexpected.Shown.isEmpty()) << unexpected.Shown.value(0).Text.toStdString();
+}
+
+// 期初开账检查 on a set of its own: the fixed-asset module's opening cards beside the ledger,
+// 取数 taking them into it, refused for a subject with auxiliary accounts, read-only once the
+// books are open.
+class OpeningCheck : public OpeningBalances
+{
+protected:
+    static void OnFile(const QString &sql)
+    {
+        server::Database db;
+        db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
+        tsql::install(db);
+        server::ServerWrite serverRows(db);
+        db.executeScript(sql);
+    }
+    static double Ledger(VoucherTestClient &client, const QString &subject, const char *column)
+    {
+        return cell(client.queryRows(QStringLiteral("SELECT %1 FROM AAAAAGE WHERE SelfID = '%2'").arg(QLatin1String(column), subject)), 0,
+                    QLatin1String(column))
+            .toDouble();
+    }
+};
+
+TEST_F(OpeningCheck, ModuleFiguresAreCheckedAndTakenIntoTheLedger)
+{
+    const QString fixedAssets = QStringLiteral("0000100024"), depreciation = QStringLiteral("0000100025");
+    OnFile(QStringLiteral("CREATE TABLE AAAAAID (BillID INTEGER PRIMARY KEY, OriTotal MONEY NOT NULL DEFAULT 0, "
+                          "Hisdep MONEY NOT NULL DEFAULT 0, Period INTEGER NOT NULL DEFAULT 0, "
+                          "IsBaseInfo INTEGER NOT NULL DEFAULT 0, deleted INTEGER NOT NULL DEFAULT 0);"
+                          "INSERT INTO AAAAAID (OriTotal, Hisdep, Period, deleted) VALUES "
+                          "(100000000, 20000000, 0, 0), (50005000, 5002500, 0, 0), (70000000, 0, 3, 0);"));
+    VoucherTestClient client;
+    ASSERT_TRUE(client.connectTo(*server));
+    ASSERT_TRUE(client.logIn(QStringLiteral("Demo")));
+    TMessageFormScript unexpected;
+    {
+        TFrmBeginData4 form(QLatin1Char('W'));
+        ASSERT_TRUE(form.LoadOpeningCheckRows());
+        EXPECT_EQ(StrToFloatKind(3, form.edtFixBusiness->text()), 15000.50);
+        EXPECT_EQ(StrToFloatKind(3, form.edtDepBusiness->text()), 2500.25);
+        EXPECT_EQ(StrToFloatKind(3, form.edtFixLedger->text()), 0.0);
+        EXPECT_EQ(form.CheckGrid->Cells(1, 1), QStringLiteral("固定资产"));
+        EXPECT_EQ(StrToFloatKind(3, form.CheckGrid->Cells(2, 2)), 2500.25) << "depreciation on its credit side";
+        ASSERT_TRUE(form.btnFixTake->isEnabled());
+        form.btnFixTake->click();
+        form.btnDepTake->click();
+        EXPECT_EQ(StrToFloatKind(3, form.edtFixLedger->text()), 15000.50);
+        EXPECT_EQ(StrToFloatKind(3, form.edtDepLedger->text()), 2500.25);
+    }
+    EXPECT_EQ(Ledger(client, fixedAssets, "DEBITTTL00"), 15000.50);
+    EXPECT_EQ(Ledger(client, depreciation, "LENDTTL00"), 2500.25);
+    EXPECT_TRUE(unexpected.Shown.isEmpty()) << unexpected.Shown.value(0).Text.toStdString();
+
+    // A subject kept by department takes no figure from the module.
+    OnFile(QStringLiteral("UPDATE AAAAAGE SET CHECKDEP = 1 WHERE SelfID = '%1';").arg(depreciation));
+    {
+        TMessageFormScript refused({QStringLiteral("myok")});
+        TFrmBeginData4 form(QLatin1Char('W'));
+        ASSERT_TRUE(form.LoadOpeningCheckRows());
+        form.btnDepTake->click();
+        ASSERT_EQ(refused.Shown.size(), 1);
+        EXPECT_TRUE(refused.Shown[0].Text.startsWith(QStringLiteral("累计折旧所对应的科目进行了辅助核算")));
+    }
+
+    // Once the books are open the check only shows.
+    OnFile(QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name = 'INIOVER';"));
+    TFrmBeginData4 shown(QLatin1Char('W'));
+    ASSERT_TRUE(shown.LoadOpeningCheckRows());
+    EXPECT_FALSE(shown.btnFixTake->isEnabled());
+    EXPECT_FALSE(shown.btnDepTake->isEnabled());
+    EXPECT_EQ(StrToFloatKind(3, shown.edtFixLedger->text()), 15000.50);
 }
 
 // Pictures of the opening windows for a look by eye: written only when LEDRA_SCREENSHOTS names

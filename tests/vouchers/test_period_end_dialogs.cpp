@@ -176,7 +176,9 @@ TEST_F(PeriodEndDialogs, YearCloseBacksUpThenCloses)
     EXPECT_EQ(YearCloseBackupName(QStringLiteral("Demo"), QDate(2024, 12, 31)), QStringLiteral("YDemo20241231"));
     Post(dayIn(1), {{kCash, 12.5, 0}, {kCapital, 0, 12.5}});
     for (int month = 1; month <= 12; ++month) {
-        ASSERT_EQ(CloseAccountingPeriod(QStringLiteral("C")), 0);
+        int result = 1;
+        dm.GetAppServer().CloseAccountingPeriod(QStringLiteral("C"), result);
+        ASSERT_EQ(result, 0);
     }
     TYearCloseForm form;
     {
@@ -242,6 +244,12 @@ TEST_F(PeriodEndDialogs, ExchangeGainLossNeedsBothRatesThenRunsAndReverses)
     form.btnReverseClick();
     EXPECT_EQ(LastText(run), QStringLiteral("反汇兑损益成功，请退出！"));
     EXPECT_FALSE(form.IsExchangeDone());
+    // Reversed, the dollar balance still moves at the next rate: the month does not close.
+    TMessageFormScript close;
+    TCheckOutForm checkOut(QLatin1Char('C'));
+    checkOut.btnOKClick();
+    EXPECT_EQ(LastText(close), QStringLiteral("本期外币科目还有汇兑差额，请先进行汇兑损益并记账，再结账！"));
+    EXPECT_EQ(GetServerParam(QStringLiteral("period")), QStringLiteral("1"));
 }
 
 TEST_F(PeriodEndDialogs, InternalCheckMarksEachCheckAndListsItsMessages)
