@@ -5,6 +5,7 @@
 #include "ClientDataSet.h"
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
+#include "SocketConnection.h"
 #include "QueryDataSet.h"
 #include "StringExGrid.h"
 #include "uAccountBillVoucherForm.h"
@@ -35,6 +36,9 @@ void PrepareBookGrid(TStringExGrid &grid)
 {
     grid.SetDrawFooter(false);
     grid.SetHeaderHeight(36);
+    // Money columns show the set's amount places, trailing zeros kept.
+    grid.SetDecimalSUM(KindDecimals(dkAmount));
+    grid.SetFixTotalDecimal(true);
 }
 
 QAction *AddToolItem(QToolBar *bar, const QString &text, const char *name)
@@ -103,9 +107,11 @@ Decimal FieldExact(const TClientDataSet &DataSet, const QString &Name)
     return field ? field->AsCurrency() : Decimal();
 }
 
+// Books show every amount with the set's amount places (Sum_CustomDecimal), trailing zeros
+// kept, so that a column's decimals line up: 201895.30, never 201895.3.
 QString AmountText(const Decimal &value)
 {
-    return value.isZero() ? QString() : FloatToStrKind(dkAmount, value.toDouble());
+    return value.isZero() ? QString() : value.rescaled(KindDecimals(dkAmount)).toString();
 }
 
 QString QuantityText(const Decimal &value)
@@ -176,6 +182,35 @@ bool SubjectRecordByCode(const QString &Code, TEveryRecord &Record)
     Record.Direction = q.FieldByName(QStringLiteral("DIRECTION")).AsString();
     Record.CheckQty = q.FieldByName(QStringLiteral("CHECKQTY")).AsInteger() != 0;
     return true;
+}
+
+wire::DataPacket TBookLinesDataSet::DoGetRecords(int count, const QString &commandText, TParams &params)
+{
+    if (count < 0)
+        return TQueryDataSet::DoGetRecords(count, commandText, params);
+    // Opening runs the procedure anew; an open data set fetches the rest of its result.
+    if (!Active())
+        m_rest = QVariant();
+    else if (!m_rest.isValid())
+        return {};
+    wire::Request r;
+    r.call = wire::Call::GetRecords;
+    r.provider = ProviderName;
+    r.count = count;
+    if (m_rest.isValid()) {
+        r.ownerData = m_rest;
+    } else {
+        r.commandText = commandText;
+        r.ownerData = QVariantList{QString::fromLatin1(metaObject()->className()), ProcedureName()};
+        for (int i = 0; i < params.Count(); ++i)
+            r.params.append({params[i].Name, wire::FieldType::Text, wire::ParamDirection::Input, params[i].Value});
+    }
+    wire::Answer a = Server().Call(std::move(r));
+    for (const wire::Param &answered : a.params)
+        if (TParam *p = params.FindParam(answered.name))
+            p->Value = answered.value;
+    m_rest = a.more ? a.ownerData : QVariant();
+    return a.packet ? std::move(*a.packet) : wire::DataPacket{};
 }
 
 void OpenBookVoucher(qint64 BillID, QWidget *parent)

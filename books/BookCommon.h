@@ -5,6 +5,7 @@
 
 #include "Decimal.h"
 #include "ProcedureWrappers.h"
+#include "QueryDataSet.h"
 
 #include <QColor>
 #include <QString>
@@ -48,7 +49,7 @@ QComboBox *PeriodBox(QWidget *parent, int period);
 QString WorkingYearText();
 
 Decimal FieldExact(const TClientDataSet &DataSet, const QString &Name);
-// Amount and quantity texts; empty for zero.
+// Amount texts with the set's amount places, and quantity texts; empty for zero.
 QString AmountText(const Decimal &value);
 QString QuantityText(const Decimal &value);
 // The side word ("借", "贷", "平") and the amount text of a balance signed in the subject's
@@ -60,6 +61,7 @@ QString BalanceText(const Decimal &Balance);
 // ($00EEEED9).
 inline QColor TotalRowColor() { return QColor(0xDB, 0xE8, 0xEE); }
 inline QColor DayRowColor() { return QColor(0xD9, 0xEE, 0xEE); }
+
 
 // A subject's figures up to and including a day: balance in its direction, quantity, foreign
 // balance and the year-to-date sums.
@@ -81,6 +83,23 @@ QString DayBeforePeriod(int Period);
 // the subject of the code that is not deleted; false, after "没有找到对应的科目信息！", when
 // there is none.
 bool SubjectRecordByCode(const QString &Code, TEveryRecord &Record);
+
+// A book procedure's rows a packet at a time (PacketRecords > 0): the first packet comes
+// with the procedure's answer, each next one (GetNextPacket) by the mark the server answers
+// while it holds more of the result.
+class TBookLinesDataSet : public TQueryDataSet
+{
+public:
+    using TQueryDataSet::TQueryDataSet;
+    // The server holds more rows of the result than have come.
+    bool MoreLines() const { return m_rest.isValid(); }
+
+protected:
+    wire::DataPacket DoGetRecords(int count, const QString &commandText, TParams &params) override;
+
+private:
+    QVariant m_rest;   // the mark of the rest, while there is one
+};
 
 // The voucher window opens a book row's voucher read-only.
 void OpenBookVoucher(qint64 BillID, QWidget *parent);

@@ -219,13 +219,13 @@ void TAccountLedgerForm::WriteLedgerBalance(int row, double balance, double quan
     MainGrid->SetCells(sideCol, row, word);
     const double shown = balance < 0 ? -balance : balance;
     if (!qtyForm) {
-        MainGrid->SetCells(7, row, balance == 0 ? QString() : FloatToStrKind(dkAmount, shown));
+        MainGrid->SetCells(7, row, AmountText(Decimal::fromDouble(shown)));
         return;
     }
     const double qty = balance < 0 ? -qb : qb;
     MainGrid->SetCells(10, row, balance == 0 || qb == 0 ? QString() : FloatToStrKind(dkQuantity, qty));
     MainGrid->SetCells(11, row, balance == 0 || qb == 0 ? QString() : FormatRatio(shown, qty));
-    MainGrid->SetCells(12, row, balance == 0 ? QString() : FloatToStrKind(dkAmount, shown));
+    MainGrid->SetCells(12, row, AmountText(Decimal::fromDouble(shown)));
 }
 
 void TAccountLedgerForm::FillLedgerRows(TQueryDataSet &ds)

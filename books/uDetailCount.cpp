@@ -9,11 +9,13 @@
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
 #include "StringExGrid.h"
+#include "uAccountSummary.h"
 #include "SystemOptions.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,11 +50,6 @@ QString TwoDigits(int n)
 }
 
 } // namespace
-
-QString FullSummaryMask()
-{
-    return QString(30, u'1');
-}
 
 // ---- condition dialog ----------------------------------------------------------------
 
@@ -249,6 +247,10 @@ TFrmDetailCount::TFrmDetailCount(int Function, QWidget *parent) : TfrmBaseQueryF
     lblCaption->setText(QStringLiteral("明细分类账簿"));
     SubjectList = new TStringExGrid(this);
     SubjectList->hide();
+    m_lines = new TBookLinesDataSet(this);
+    m_fetchTimer = new QTimer(this);
+    m_fetchTimer->setInterval(0);
+    connect(m_fetchTimer, &QTimer::timeout, this, &TFrmDetailCount::LoadNextLines);
     MainGrid->SetCreateLinkGrid(true);
     PrepareBookGrid(*MainGrid);
     Atype_Edit = new TExEdit(pnlTitle);
@@ -268,14 +270,14 @@ TFrmDetailCount::TFrmDetailCount(int Function, QWidget *parent) : TfrmBaseQueryF
     tbQuery = AddToolItem(TBToolbar1, QStringLiteral("查询"), "tbQuery");
     tbRefresh->setVisible(true);
     tbExit->setVisible(true);
-    // Summary options and book printing come with their own windows.
-    tbSummary->setEnabled(false);
+    // Book printing comes with its own window.
     tbReport->setEnabled(false);
 
     connect(tbPriorSubject, &QAction::triggered, this, [this] { StepSubject(-1); });
     connect(tbNextSubject, &QAction::triggered, this, [this] { StepSubject(1); });
     connect(tbVoucher, &QAction::triggered, this, &TFrmDetailCount::tbVoucherClick);
     connect(tbQuery, &QAction::triggered, this, &TFrmDetailCount::tbQueryClick);
+    connect(tbSummary, &QAction::triggered, this, &TFrmDetailCount::tbSummaryClick);
     connect(this, &TfrmBaseQueryForm::RefreshRequested, this, [this] {
         BuildColumns();
         FillLedger();
@@ -405,6 +407,7 @@ void TFrmDetailCount::WriteTotals(int row, const QString &month)
 
 void TFrmDetailCount::FillLedger()
 {
+    StopFetching();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString year = QString::number(DataModule1->GetWorkingDate().year());
     const QString p1 = TwoDigits(Record.StartPeriod), p2 = TwoDigits(Record.EndPeriod);
@@ -418,15 +421,14 @@ void TFrmDetailCount::FillLedger()
     MainGrid->ClearGrid();
     MainGrid->ClearRowLooks(1);
     MainGrid->SetRowCount(2);
-    TQueryDataSet ds;
-    const bool ok = OpenDetailBookQuery(u'D', Record, ds);
-    if (!ok) {
-        QApplication::restoreOverrideCursor();
-        return;
-    }
     const QString endDate = Record.TimeMode == 1 ? PreviousDateText(Record.StartDate) : DayBeforePeriod(Record.StartPeriod);
     const TOpeningFigures opening =
         ReadOpeningFigures(QStringLiteral("AAAABEM"), Record.SAtypeId, Record.DepartmentId, endDate, Record.Accounte != 0);
+    m_lines->PacketRecords = FirstLines;
+    if (!OpenDetailBookQuery(u'D', Record, *m_lines)) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     m_balance = opening.Balance;
     m_quantity = opening.Quantity;
     m_foreign = opening.Foreign;
@@ -435,18 +437,73 @@ void TFrmDetailCount::FillLedger()
     m_period = {};
     m_currentPeriod = CurrentPeriodNumber();
     m_groupPeriod = m_currentPeriod;
-    const bool debitSubject = IsDebitDirection(Record.Direction);
-
-    MainGrid->SetRowCount(ds.RecordCount() * 3 + 6);
     MainGrid->SetRowColor(1, TotalRowColor());
     WriteCell(QStringLiteral("摘要"), 1, QStringLiteral("期    初"));
     WriteBalance(1);
-    int row = 2;
-    QString lastDate;
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-        const int period = ds.FieldByName(QStringLiteral("PERIOD")).AsInteger();
-        const QString date = ds.FieldByName(QStringLiteral("DATE")).AsString();
-        if (!lastDate.isEmpty() && period != m_groupPeriod) {
+    m_nextRow = 2;
+    m_linesShown = 0;
+    m_lastDate.clear();
+    AppendLines();
+    if (m_lines->MoreLines()) {
+        m_lines->PacketRecords = MoreLines;
+        m_fetchTimer->start();
+    } else {
+        FinishLedger();
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+bool TFrmDetailCount::LedgerComplete() const
+{
+    return !m_fetchTimer->isActive();
+}
+
+void TFrmDetailCount::LoadNextLines()
+{
+    m_lines->GetNextPacket();
+    AppendLines();
+    if (!m_lines->MoreLines()) {
+        m_fetchTimer->stop();
+        FinishLedger();
+    }
+}
+
+void TFrmDetailCount::StopFetching()
+{
+    if (!m_fetchTimer->isActive())
+        return;
+    m_fetchTimer->stop();
+    try {
+        m_lines->CloseProvider();   // the server need not keep the rest open
+    } catch (const std::exception &) {
+        // the connection is gone, and the rest with it
+    }
+}
+
+void TFrmDetailCount::closeEvent(QCloseEvent *event)
+{
+    TfrmBaseQueryForm::closeEvent(event);
+    if (event->isAccepted())
+        StopFetching();
+}
+
+// The lines of m_lines not yet shown, each with its running balance, and a total block
+// wherever the period changes.
+void TFrmDetailCount::AppendLines()
+{
+    TBookLinesDataSet &ds = *m_lines;
+    const int count = ds.RecordCount();
+    if (count <= m_linesShown)
+        return;
+    const bool debitSubject = IsDebitDirection(Record.Direction);
+    MainGrid->BeginUpdate();
+    MainGrid->SetRowCount(m_nextRow + (count - m_linesShown) * 3 + 4);
+    int row = m_nextRow;
+    const TField &periodField = ds.FieldByName(QStringLiteral("PERIOD")), &dateField = ds.FieldByName(QStringLiteral("DATE"));
+    for (ds.SetRecNo(m_linesShown + 1); !ds.Eof(); ds.Next()) {
+        const int period = periodField.AsInteger();
+        const QString date = dateField.AsString();
+        if (!m_lastDate.isEmpty() && period != m_groupPeriod) {
             const int month = date.mid(5, 2).toInt() - 1;
             WriteTotals(row, m_groupPeriod < m_currentPeriod ? TwoDigits(month == 0 ? 12 : month) : QString());
             row += 2;
@@ -478,14 +535,22 @@ void TFrmDetailCount::FillLedger()
         m_quantity = m_quantity + (debitSubject ? qtyMove : -qtyMove);
         WriteBalance(row);
         MainGrid->LinkGrid()->SetCells(1, row, ds.FieldByName(QStringLiteral("BillID")).AsString());
-        lastDate = date;
+        m_lastDate = date;
         ++row;
     }
-    WriteTotals(row, lastDate.mid(5, 2));
+    m_nextRow = row;
+    m_linesShown = count;
+    MainGrid->EndUpdate();
+}
+
+void TFrmDetailCount::FinishLedger()
+{
+    int row = m_nextRow;
+    MainGrid->SetRowCount(std::max(MainGrid->RowCount(), row + 2));
+    WriteTotals(row, m_lastDate.mid(5, 2));
     row += 2;
     MainGrid->SetRowCount(std::max(2, row));
     MainGrid->SetRowColor(row - 1, DayRowColor());
-    QApplication::restoreOverrideCursor();
 }
 
 qint64 TFrmDetailCount::RowVoucher(int row) const
@@ -532,6 +597,12 @@ void TFrmDetailCount::tbVoucherClick()
         return;
     }
     OpenBookVoucher(bill, this);
+}
+
+void TFrmDetailCount::tbSummaryClick()
+{
+    AskSummaryOptions(DataModule1->GetOperatorID(), Record.EAtypeId, this);
+    FillLedger();
 }
 
 void TFrmDetailCount::tbQueryClick()

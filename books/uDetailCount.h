@@ -11,13 +11,12 @@
 class QComboBox;
 class QLabel;
 class QRadioButton;
+class QTimer;
 class TConditionSetBox;
+class TBookLinesDataSet;
 class TExEdit;
 class TQueryDataSet;
 class TStringExGrid;
-
-// The thirty "1" of a summary that shows every auxiliary and custom item.
-QString FullSummaryMask();
 
 class TFrmDetailCountQuery : public TfrmBaseForm
 {
@@ -64,16 +63,32 @@ public:
     bool OpenWithConditions();
     void FillDisplayForms(bool allForms);
     void BuildColumns();
+    // Shows the opening row and the first lines at once; the rest of the lines come a packet
+    // at a time from the event loop, the closing totals after the last.
     void FillLedger();
+    // True once every line of the subject is in the grid.
+    bool LedgerComplete() const;
+    // Lines of the first screen, and of each packet after it.
+    int FirstLines = 100;
+    int MoreLines = 5000;
     void SetVoucherDrill(bool on);
     void StepSubject(int delta);
     void ChooseSubject();
     void tbVoucherClick();
     void tbQueryClick();
+    // The summary options: the chosen mask becomes the record's, and the ledger is filled anew.
+    void tbSummaryClick();
     // The voucher id kept for a grid row (0 for opening and total rows).
     qint64 RowVoucher(int row) const;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void AppendLines();
+    void LoadNextLines();
+    void FinishLedger();
+    void StopFetching();
     void TakeSubjectRow(int row);
     void UpdateStepButtons();
     void WriteCell(const QString &column, int row, const QString &text);
@@ -84,6 +99,11 @@ private:
         Decimal debit, credit, debitQty, creditQty, foreignDebit, foreignCredit;
         void add(const Sums &other);
     };
+    TBookLinesDataSet *m_lines;   // the subject's lines, fetched a packet at a time
+    QTimer *m_fetchTimer;
+    int m_linesShown = 0;      // lines of m_lines already in the grid
+    int m_nextRow = 0;         // the grid row the next line or total goes to
+    QString m_lastDate;        // of the last line shown
     Decimal m_balance, m_quantity, m_foreign;
     Sums m_period, m_year;
     int m_groupPeriod = 0;

@@ -7,6 +7,7 @@
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
 #include "StringExGrid.h"
+#include "uAccountSummary.h"
 #include "uDataModule1.h"
 #include "uDetailCount.h"
 #include "uMessageForm.h"
@@ -341,7 +342,7 @@ void TFrmEveryDayCash::WriteRows()
             double debit = 0, credit = 0;
             GetSubjectYearTotals(0, Record.SAtypeId, debit, credit);
             MainGrid->SetRowCells(row, {QString(), QString(), QString(), QStringLiteral("本年合计"), QString(),
-                                        FloatToStrKind(dkAmount, debit), FloatToStrKind(dkAmount, credit)});
+                                        AmountText(Decimal::fromDouble(debit)), AmountText(Decimal::fromDouble(credit))});
             MainGrid->SetRowCount(row + 1);
             return;
         }

@@ -7,6 +7,7 @@
 #include "Database.h"
 #include "Procedures.h"
 #include "Session.h"
+#include "StatementRows.h"
 #include "SubjectBalance.h"
 
 #include <QDate>
@@ -19,7 +20,8 @@ constexpr int kDone = 0;
 constexpr int kFailed = -2;
 constexpr int kNoRight = -136;   // 你的权限不能查阅此类科目的明细！
 
-// The rows' range: periods or dates of the lines, as the record says.
+// The rows' range: periods or dates of the lines, as the record says. A line carries its
+// voucher's date and period.
 struct Range {
     QString sql;
     QVariantList binds;
@@ -33,7 +35,7 @@ Range rangeOf(const ProcedureCall &call)
         const QDate first = QDate::fromString(call.text(QStringLiteral("@StartDate")).trimmed(), Qt::ISODate);
         const QDate last = QDate::fromString(call.text(QStringLiteral("@EndDate")).trimmed(), Qt::ISODate);
         r.valid = first.isValid() && last.isValid();
-        r.sql = QStringLiteral(" AND h.\"DATE\" >= ? AND h.\"DATE\" <= ?");
+        r.sql = QStringLiteral(" AND l.\"DATE\" >= ? AND l.\"DATE\" <= ?");
         r.binds << first.toString(Qt::ISODate) << last.toString(Qt::ISODate);
     } else {
         r.sql = QStringLiteral(" AND l.Period >= ? AND l.Period <= ?");
@@ -50,8 +52,8 @@ QString voucherNumber(const QVariant &number)
 }
 
 // The summary with the items the mask asks for: department, employee, customer, supplier
-// (one unit either way), project, settlement mode, bill number, bill date, then the custom
-// text items. The first character is the posting mark ("*" posted, " " not yet), which the
+// (one unit either way), project, settlement mode, bill number, bill date, then the sixteen
+// custom items. The first character is the posting mark ("*" posted, " " not yet), which the
 // ledger drops.
 QString summaryText(const QVariantList &r, int at, const QString &mask)
 {
@@ -69,8 +71,13 @@ QString summaryText(const QVariantList &r, int at, const QString &mask)
     add(wanted(6), r[at + 6]);
     add(wanted(7), r[at + 7]);
     add(wanted(8), r[at + 8]);
-    for (int item = 1; item <= 10; ++item)
-        add(wanted(10 + item), r[at + 8 + item]);
+    for (int item = 1; item <= 16; ++item) {
+        // The numeric items say nothing while they are 0.
+        const QVariant &value = r[at + 8 + item];
+        const bool zero = (value.typeId() == qMetaTypeId<Decimal>() && value.value<Decimal>().isZero())
+                          || (value.typeId() == QMetaType::LongLong && value.toLongLong() == 0);
+        add(wanted(10 + item) && !zero, value);
+    }
     return text;
 }
 
@@ -79,7 +86,7 @@ const QString kSummarySources = QStringLiteral(
     "h.ACCOUNTE, l.COMMENT, coalesce(d.LongName, ''), coalesce(e.LongName, ''), coalesce(u.LongName, ''), "
     "coalesce(m.LongName, ''), coalesce(j.LongName, ''), l.JBillNo, l.JDate, l.CustomItem1, l.CustomItem2, "
     "l.CustomItem3, l.CustomItem4, l.CustomItem5, l.CustomItem6, l.CustomItem7, l.CustomItem8, l.CustomItem9, "
-    "l.CustomItem10");
+    "l.CustomItem10, l.CustomItem11, l.CustomItem12, l.CustomItem13, l.CustomItem14, l.CustomItem15, l.CustomItem16");
 const QString kSummaryJoins = QStringLiteral(
     " LEFT JOIN AAAAABS d ON d.SelfID = l.PROJECTID LEFT JOIN AAAAADG e ON e.SelfID = l.PersonID "
     "LEFT JOIN AAAAABY u ON u.SelfID = l.ClientID LEFT JOIN AAAAAIJ m ON m.SelfID = l.ItemsID "
@@ -110,36 +117,59 @@ int ledgerRows(ProcedureCall &call)
     const Range range = rangeOf(call);
     if (!range.valid)
         return kFailed;
+    const Database &db = call.db();
+    const QString subject = call.text(QStringLiteral("@SAtypeId")).trimmed();
     QVariantList binds;
-    QString where = voucherStates(call.integer(QStringLiteral("@lAccounte")) != 0)
-                    + underSubject(QStringLiteral("l.AccountID"), call.text(QStringLiteral("@SAtypeId")), binds) + range.sql;
+    QString where = voucherStates(call.integer(QStringLiteral("@lAccounte")) != 0);
+    // A leaf's lines come off the (subject, date) index in date order, so that the first
+    // screen does not wait for a year of lines to be sorted; a parent's lines are sorted.
+    const bool leaf = !subject.isEmpty()
+                      && db.query(QStringLiteral("SELECT count(*) FROM AAAAAGE WHERE ParentID = ?"), {subject})
+                                 .rows[0][0]
+                                 .toLongLong()
+                             == 0;
+    if (leaf) {
+        where += QStringLiteral(" AND l.AccountID = ?");
+        binds << subject;
+    } else {
+        where += underSubject(QStringLiteral("l.AccountID"), subject, binds);
+    }
+    where += range.sql;
     binds << range.binds;
+    if (call.integer(QStringLiteral("@lTimeMode")) != 1) {
+        // The periods' days too, which the index reads.
+        const PeriodDates first = periodDates(db, int(call.integer(QStringLiteral("@StartPeriod"))));
+        const PeriodDates last = periodDates(db, int(call.integer(QStringLiteral("@EndPeriod"))));
+        if (!first.start.isEmpty() && !last.end.isEmpty()) {
+            where += QStringLiteral(" AND l.\"DATE\" >= ? AND l.\"DATE\" <= ?");
+            binds << first.start << last.end;
+        }
+    }
     const QString dept = call.text(QStringLiteral("@DepartmentId")).trimmed();
     if (!dept.isEmpty() && dept != QLatin1String("00000")) {
         where += QStringLiteral(" AND l.PROJECTID = ?");
         binds << dept;
     }
-    const wire::DataPacket lines = call.db().query(
+    const QString mask = call.text(QStringLiteral("@EAtypeId"));
+    const QList<wire::FieldDef> fields{integer("PERIOD"),      text("DATE"),        text("Abolish"),    text("comment"),
+                                       text("summary"),        text("AccountName"), money("debittotal"), quantity("debitqty"),
+                                       money("wdebittotal"),   money("lendtotal"),  quantity("lendqty"), money("wlendtotal"),
+                                       integer("BillID")};
+    // A subject's year can hold a great many lines: they are read as the client fetches them.
+    call.setRowCursor(std::make_unique<StatementRows>(
+        db,
         QStringLiteral("SELECT l.Period, h.\"DATE\", h.Abolish, coalesce(t.vtShortName, ''), h.VoucherNo, "
                        "coalesce(s.LongName, ''), l.DEBITTOTAL, l.DEBITQTY, l.DebitForeignTotal, l.LENDTOTAL, l.LENDQTY, "
                        "l.LendForeignTotal, h.BillID, %1 FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
                        "LEFT JOIN AAAAAGE s ON s.SelfID = l.AccountID LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE%2 "
-                       "WHERE 1%3 ORDER BY h.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
+                       "WHERE 1%3 ORDER BY l.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
             .arg(kSummarySources, kSummaryJoins, where),
-        binds);
-    const QString mask = call.text(QStringLiteral("@EAtypeId"));
-    wire::DataPacket out;
-    out.fields = {integer("PERIOD"), text("DATE"),       text("Abolish"),   text("comment"),
-                  text("summary"),   text("AccountName"), money("debittotal"), quantity("debitqty"),
-                  money("wdebittotal"), money("lendtotal"), quantity("lendqty"), money("wlendtotal"),
-                  integer("BillID")};
-    out.rows.reserve(lines.rows.size());
-    for (const QVariantList &r : lines.rows) {
-        const QString number = r[3].toString().isEmpty() ? voucherNumber(r[4]) : r[3].toString() + u'-' + voucherNumber(r[4]);
-        out.rows.append({r[0], r[1], r[2], number, summaryText(r, 13, mask), r[5], r[6], r[7], r[8], r[9], r[10], r[11],
-                         r[12]});
-    }
-    call.setRows(std::move(out));
+        binds, fields, [mask](const QVariantList &r) {
+            const QString number =
+                r[3].toString().isEmpty() ? voucherNumber(r[4]) : r[3].toString() + u'-' + voucherNumber(r[4]);
+            return QVariantList{r[0], r[1], r[2], number, summaryText(r, 13, mask), r[5], r[6], r[7], r[8], r[9], r[10],
+                                r[11], r[12]};
+        }));
     return kDone;
 }
 

@@ -1,11 +1,10 @@
 #include "MasterDataLookupRecords.h"
 
-#include "Cbor.h"
 #include "Database.h"
-#include "Decimal.h"
 #include "MasterDataLookupRows.h"
 #include "OperationRegistry.h"
 #include "Session.h"
+#include "StatementRows.h"
 #include "Tokenizer.h"
 #include "TsqlEngine.h"
 
@@ -291,61 +290,6 @@ void addSubject(Session &session, OperationArgs &args)
     session.leaveRows(kBasicProvider, std::move(rows));
 }
 
-// The rows of a level read from its open statement as the client fetches them; one row is
-// read ahead, so that the end is known with the last row.
-class LevelRows : public tsql::RowCursor {
-public:
-    LevelRows(const Database &db, const QString &sql, const QVariantList &binds)
-        : m_statement(db, sql.toUtf8())
-    {
-        m_statement.bindAll(binds);
-        for (int i = 0; i < m_statement.columnCount(); ++i) {
-            const QString declared = QString::fromUtf8(m_statement.declaredType(i));
-            const ExactDeclaration exact = exactDeclaration(declared);
-            m_scales.append(exact.isExact() ? exact.scale : -1);
-            m_fields.append({m_statement.columnName(i), fieldTypeForDeclared(declared), exact.isExact() ? exact.scale : 0});
-        }
-        m_hasRow = m_statement.step();
-    }
-    const QList<wire::FieldDef> &fields() const { return m_fields; }
-
-    QList<QVariantList> next(qint64 maxRows, qint64) override
-    {
-        QList<QVariantList> rows;
-        while (m_hasRow && (maxRows < 0 || rows.size() < maxRows)) {
-            QVariantList row;
-            row.reserve(m_scales.size());
-            for (int i = 0; i < m_scales.size(); ++i) {
-                QVariant value = m_statement.value(i);
-                if (m_scales[i] >= 0 && value.typeId() == QMetaType::LongLong)
-                    value = QVariant::fromValue(Decimal(value.toLongLong(), m_scales[i]));
-                row.append(std::move(value));
-            }
-            rows.append(std::move(row));
-            m_hasRow = m_statement.step();
-        }
-        return rows;
-    }
-    qint64 encodeNext(QByteArray &out, qint64 maxRows, qint64 maxBytes) override
-    {
-        wire::CborWriter w(out);
-        const QList<QVariantList> rows = next(maxRows, maxBytes);
-        for (const QVariantList &row : rows) {
-            w.array(row.size());
-            for (const QVariant &value : row)
-                wire::writeValue(w, value);
-        }
-        return rows.size();
-    }
-    bool atEnd() const override { return !m_hasRow; }
-
-private:
-    Statement m_statement;
-    QList<int> m_scales;   // of exact columns, whose values are stored in units; -1 for others
-    QList<wire::FieldDef> m_fields;
-    bool m_hasRow = false;
-};
-
 // A level up to this many rows is read whole; a larger one stays open on the session's read
 // connection and is read a packet at a time as the client fetches it, so that the first
 // screen does not wait for the whole level.
@@ -367,7 +311,7 @@ void prepareBasicInfoLevel(Session &session, OperationArgs &args)
     const Database &db = session.database();
     QVariantList binds;
     const QString condition = levelCondition(db, *kind, parent, binds);
-    auto rest = std::make_unique<LevelRows>(
+    auto rest = std::make_unique<StatementRows>(
         db,
         QStringLiteral("SELECT %1 FROM %2 t%3 WHERE %4 ORDER BY t.CodeName, t.SelfID")
             .arg(listColumns(db, *kind, fields), kind->table, shownName(*kind).join, condition),

@@ -1,6 +1,7 @@
 #include "Procedures.h"
 
 #include "Decimal.h"
+#include "StatementRows.h"
 
 #include <QDateTime>
 #include <stdexcept>
@@ -18,6 +19,33 @@ wire::Param &ProcedureCall::param(const QString &name) const
         }
     }
     throw std::logic_error("procedure has no parameter " + name.toStdString());
+}
+
+ProcedureCall::ProcedureCall(Session &session, const Database &db, QList<wire::Param> &params)
+    : m_session(session), m_db(db), m_params(params)
+{
+}
+
+ProcedureCall::~ProcedureCall() = default;
+
+void ProcedureCall::setRowCursor(std::unique_ptr<StatementRows> rows)
+{
+    m_rows.reset();
+    m_cursor = std::move(rows);
+}
+
+std::unique_ptr<StatementRows> ProcedureCall::takeRowCursor()
+{
+    return std::move(m_cursor);
+}
+
+std::optional<wire::DataPacket> &ProcedureCall::rows()
+{
+    if (m_cursor) {
+        m_rows = wire::DataPacket{m_cursor->fields(), m_cursor->next(-1, 0)};
+        m_cursor.reset();
+    }
+    return m_rows;
 }
 
 QVariant ProcedureCall::value(const QString &name) const

@@ -10,12 +10,14 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace server {
 
 class Database;
 class Session;
+class StatementRows;
 
 struct ProcedureParam {
     QString name;   // with its "@"
@@ -37,10 +39,8 @@ inline ProcedureParam output(const QString &name, wire::FieldType type, const QV
 // and a place for the rows it returns.
 class ProcedureCall {
 public:
-    ProcedureCall(Session &session, const Database &db, QList<wire::Param> &params)
-        : m_session(session), m_db(db), m_params(params)
-    {
-    }
+    ProcedureCall(Session &session, const Database &db, QList<wire::Param> &params);
+    ~ProcedureCall();
     Session &session() const { return m_session; }
     const Database &db() const { return m_db; }
 
@@ -51,7 +51,12 @@ public:
     void set(const QString &name, const QVariant &value);
 
     void setRows(wire::DataPacket rows) { m_rows = std::move(rows); }
-    std::optional<wire::DataPacket> &rows() { return m_rows; }
+    // Rows still to be read from an open statement (a large result): a client that fetches
+    // a number of rows gets them while the rest waits on the statement.
+    void setRowCursor(std::unique_ptr<StatementRows> rows);
+    std::unique_ptr<StatementRows> takeRowCursor();
+    // The rows, those of a cursor read whole.
+    std::optional<wire::DataPacket> &rows();
 
     // The caller fetches the rows a chunk at a time (AS_GetRecords of all rows): a query
     // reads its first window only, and leaves the rest open for the client's next fetches.
@@ -75,6 +80,7 @@ private:
     std::optional<wire::DataPacket> m_rows;
     std::unique_ptr<tsql::RowCursor> m_rest;
     bool m_chunks = false;
+    std::unique_ptr<StatementRows> m_cursor;
 };
 
 // Returns the procedure's result code (left in the first parameter). Its work runs in a

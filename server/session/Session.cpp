@@ -8,6 +8,7 @@
 #include "ResumeTickets.h"
 #include "RightNumbers.h"
 #include "ServerLog.h"
+#include "StatementRows.h"
 
 #include <QMutex>
 #include <algorithm>
@@ -71,6 +72,14 @@ wire::ErrorCode codeOfDatabaseError(const DbError &e)
     if (e.isInterrupted())
         return wire::ErrorCode::Limit;
     return wire::ErrorCode::Sql;
+}
+
+// The owner data that names a procedure's result held open: ["rows", its number].
+const QString kRowsMark = QStringLiteral("rows");
+bool isRowsMark(const QVariant &ownerData)
+{
+    const QVariantList owner = ownerData.toList();
+    return ownerData.typeId() == QMetaType::QVariantList && owner.size() == 2 && owner[0].toString() == kRowsMark;
 }
 
 QString procedureNameOf(const QVariant &ownerData)
@@ -375,6 +384,8 @@ wire::Answer Session::runProviderCall(const wire::Request &request)
         }
     }
 
+    if (isRowsMark(request.ownerData) || request.call == wire::Call::CloseRows)
+        return procedureRows(request);
     const QString name = procedureNameOf(request.ownerData);
     const Procedure *procedure = m_catalogue.procedures.find(name);
     if (!procedure)
@@ -432,28 +443,67 @@ wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Reque
     call.setFetchesInChunks(request.call == wire::Call::GetRecords && request.count < 0 && !procedure.writes);
     const int code = procedure.body(call);
     params[0].value = qint64(code);
+    wire::Answer answer;
+    // A large result asked for a number of rows at a time: those rows now, the rest read
+    // from the statement, left open on the read connection, as the client fetches them.
+    std::shared_ptr<ProvidedRows> rest;
+    if (request.call == wire::Call::GetRecords && request.count > 0 && !procedure.writes && code >= 0)
+        if (std::unique_ptr<StatementRows> cursor = call.takeRowCursor()) {
+            wire::DataPacket none;
+            none.fields = cursor->fields();
+            rest = std::make_shared<ProvidedRows>(std::move(none), std::move(cursor), takeReadDatabase(),
+                                                  m_limits.statementSeconds);
+        }
+    if (!rest && request.call == wire::Call::GetRecords)
+        answer.packet = call.rows().value_or(wire::DataPacket{});
     // A failure code leaves nothing written; -108 is a success without a message.
     const bool succeeded = code >= 0 || code == -108;
     if (succeeded)
         transaction.commit();
-
-    wire::Answer answer;
     answer.params = params;
     if (request.call != wire::Call::GetRecords)
         return answer;
-    std::unique_ptr<tsql::RowCursor> rest = call.takeRest();
-    if (!rest || !succeeded) {
-        answer.packet = call.rows().value_or(wire::DataPacket{});
+    if (rest) {
+        answer.packet = rest->take(request.count);
+        if (rest->atEnd()) {
+            if (!m_readDb)
+                m_readDb = rest->releaseConnection();
+        } else {
+            leaveRows(QStringList{kDataSetProvider}, rest);
+            answer.more = true;
+            answer.ownerData = QVariantList{kRowsMark, ++m_procedureRows};
+        }
         return answer;
     }
+    std::unique_ptr<tsql::RowCursor> chunks = call.takeRest();
+    if (!chunks || !succeeded)
+        return answer;
     // The rest stays open on the read connection, on the snapshot it began on, for the
     // client's data requests.
-    auto rows = std::make_shared<ProvidedRows>(std::move(*call.rows()), std::move(rest), takeReadDatabase(),
+    auto rows = std::make_shared<ProvidedRows>(std::move(answer.packet), std::move(chunks), takeReadDatabase(),
                                                m_limits.statementSeconds);
     leaveRows(QStringList{kDataSetProvider}, rows);
     answer.packet = rows->take(-1);
     answer.more = !rows->atEnd();
     m_unfetched = answer.more;
+    return answer;
+}
+
+wire::Answer Session::procedureRows(const wire::Request &request)
+{
+    const auto held = m_providers.constFind(kDataSetProvider.toLower());
+    if (request.call == wire::Call::CloseRows) {
+        if (held != m_providers.cend())
+            dropRows(*held);
+        return {};
+    }
+    // Only the result the mark names: a later procedure's result has taken its place.
+    if (request.call != wire::Call::GetRecords || held == m_providers.cend()
+        || request.ownerData.toList()[1].toLongLong() != m_procedureRows)
+        throw Refusal(QStringLiteral("查询结果的其余行已不在服务器上，请重新查询"));
+    wire::Answer answer = fetchRows(request);
+    if (answer.more)
+        answer.ownerData = request.ownerData;
     return answer;
 }
 

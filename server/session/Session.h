@@ -114,6 +114,8 @@ private:
     wire::Answer runProviderCall(const wire::Request &request);
     wire::Answer runProcedure(const Procedure &procedure, const wire::Request &request);
     wire::Answer fetchRows(const wire::Request &request);
+    // The next rows of a procedure's large result, or its end ("close").
+    wire::Answer procedureRows(const wire::Request &request);
     void dropRows(const std::shared_ptr<ProvidedRows> &rows);
     QString statementTimeText() const;
     void endLogin();
@@ -134,6 +136,7 @@ private:
     QString m_newTicket;      // handed out with the answer being made
     QHash<QString, std::shared_ptr<ProvidedRows>> m_providers;   // by lower-case provider name
     bool m_unfetched = false;
+    qint64 m_procedureRows = 0;   // the number of the procedure result "DataSetProvider" holds open
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_loginState;
 };
 

@@ -6,14 +6,18 @@
 #include "BooksFixture.h"
 #include "LoggedInTest.h"
 
+#include "BookCommon.h"
+
 #include "ClientConfig.h"
 #include "CommandWindows.h"
 #include "ConditionSets.h"
+#include "CheckListBox.h"
 #include "ExEdit.h"
 #include "ServerParams.h"
 #include "StringExGrid.h"
 #include "uAccountBillVoucherForm.h"
 #include "uAccountLedger.h"
+#include "uAccountSummary.h"
 #include "uAssistCondition.h"
 #include "uAssistantCount.h"
 #include "uBalanceTable.h"
@@ -31,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -127,6 +132,20 @@ protected:
         client = logIn();
     }
 
+    // The subsidiary ledger of a subject over periods 1 to 4, all finished vouchers, opened as
+    // the other books open it.
+    TFrmDetailCount *openLedger(const QString &subject)
+    {
+        TEveryRecord record;
+        EXPECT_TRUE(SubjectRecordByCode(codeOf(subject), record));
+        record.StartPeriod = 1;
+        record.EndPeriod = 4;
+        record.Accounte = 1;
+        TFrmDetailCount *ledger = ShowDetailLedgerFor(207, record, true, main.get());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ledger->LedgerComplete(); }, 20000));
+        return ledger;
+    }
+
     QString codeOf(const QString &selfId)
     {
         return seeded::queryRows(*client, QStringLiteral("SELECT CodeName FROM AAAAAGE WHERE SelfID = '%1'").arg(selfId))
@@ -153,6 +172,7 @@ TEST_F(BookWindows, SubsidiaryLedgerFromTheMenuStepsAndShowsHledgersBalance)
     TFrmDetailCount *ledger = OpenedWindow<TFrmDetailCount>(mainWindow());
     ASSERT_NE(ledger, nullptr);
     EXPECT_EQ(ledger->Record.SAtypeId, first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->LedgerComplete(); }, 20000));
     TStringExGrid &grid = *ledger->MainGrid;
     EXPECT_EQ(grid.Cells(3, 1), QStringLiteral("期    初"));
     Snapshot(mainWindow(), QStringLiteral("detail_ledger"));
@@ -311,6 +331,120 @@ TEST_F(BookWindows, CashJournalOpensOnTheOpeningAndItsDays)
     Snapshot(mainWindow(), QStringLiteral("cash_journal"));
     EXPECT_TRUE(journal->windowTitle().endsWith(QStringLiteral("日记账")));
     EXPECT_EQ(journal->Record.AtypeCode, code);
+}
+
+// A ledger fetched a few lines at a time shows its first lines at once and ends exactly as
+// the ledger read whole.
+TEST_F(BookWindows, LedgerFetchedInPacketsEndsAsTheWholeLedger)
+{
+    TFrmDetailCount *ledger = openLedger(subjects->byDepartment.left(5));
+    TStringExGrid &grid = *ledger->MainGrid;
+    ASSERT_GT(grid.RowCount(), 12);
+    const auto cells = [&grid] {
+        QStringList all;
+        for (int r = 1; r < grid.RowCount(); ++r)
+            for (int c = 0; c < grid.ColCount(); ++c)
+                all << grid.Cells(c, r);
+        return all;
+    };
+    const QStringList whole = cells();
+    const QList<qint64> vouchers = [&] {
+        QList<qint64> ids;
+        for (int r = 1; r < grid.RowCount(); ++r)
+            ids << ledger->RowVoucher(r);
+        return ids;
+    }();
+    ledger->FirstLines = 3;
+    ledger->MoreLines = 4;
+    ledger->FillLedger();
+    EXPECT_FALSE(ledger->LedgerComplete());
+    EXPECT_EQ(grid.Cells(3, 1), QStringLiteral("期    初"));
+    EXPECT_GT(ledger->RowVoucher(2), 0);   // the first lines are there already
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->LedgerComplete(); }, 20000));
+    EXPECT_EQ(cells(), whole);
+    for (int r = 1; r < grid.RowCount(); ++r)
+        EXPECT_EQ(ledger->RowVoucher(r), vouchers.value(r - 1)) << r;
+}
+
+// Amounts are written and painted with the set's two places, trailing zeros kept.
+TEST_F(BookWindows, LedgerAmountsShowTheSetsTwoPlaces)
+{
+    TFrmDetailCount *ledger = openLedger(subjects->byUnit);
+    TStringExGrid &grid = *ledger->MainGrid;
+    static const QRegularExpression twoPlaces(QStringLiteral("^-?\\d+\\.\\d{2}$"));
+    const int debit = grid.ColByName(QStringLiteral("借方|金额"));
+    int amounts = 0;
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        const QString painted = grid.FormatNumberText(debit, grid.Cells(debit, r));
+        if (painted.isEmpty())
+            continue;
+        EXPECT_TRUE(twoPlaces.match(painted).hasMatch()) << painted.toStdString();
+        EXPECT_EQ(painted, grid.Cells(debit, r));
+        ++amounts;
+    }
+    EXPECT_GT(amounts, 0);
+    const QString round = AmountText(Decimal::parse(QStringLiteral("201895.3")).value());
+    EXPECT_EQ(round, QStringLiteral("201895.30"));
+    EXPECT_EQ(grid.FormatNumberText(debit, round), QStringLiteral("201895.30"));
+}
+
+// The summary options: a mask from the ticked items, thirty "1" on cancel, a short mask
+// ticking only what it covers, a summary set kept and preselected, and the ledger's summary
+// text following the chosen mask.
+TEST_F(BookWindows, SummaryOptionsBuildTheMaskAndTheLedgerFollowsIt)
+{
+    QString mask = QStringLiteral("0");
+    WhenShown<TFrm_AccountSummary>([](TFrm_AccountSummary &form) {
+        EXPECT_EQ(form.Mask, FullSummaryMask());   // no sets yet: every item
+        for (int i = 0; i < 8; ++i)
+            form.CheckListB_Assistant->SetChecked(i, i == 0);
+        for (int k = 0; k < 16; ++k)
+            form.CheckListB_ZiDingYi->SetChecked(k, k == 1);
+        form.btnOK->click();
+    });
+    AskSummaryOptions(QStringLiteral("00000"), mask, main.get());
+    EXPECT_EQ(mask, QStringLiteral("10000000000100000000000000"));
+
+    WhenShown<TFrm_AccountSummary>([](TFrm_AccountSummary &form) {
+        form.TickFromMask(QStringLiteral("0100"));
+        EXPECT_TRUE(form.CheckListB_Assistant->Checked(1));
+        EXPECT_FALSE(form.CheckListB_Assistant->Checked(7));
+        EXPECT_FALSE(form.CheckListB_ZiDingYi->Checked(15));
+        form.btnCancel->click();
+    });
+    AskSummaryOptions(QStringLiteral("00000"), mask, main.get());
+    EXPECT_EQ(mask, FullSummaryMask());
+
+    // A set named and confirmed comes back preselected with its mask.
+    WhenShown<TFrm_AccountSummary>([](TFrm_AccountSummary &form) {
+        form.TickFromMask(QStringLiteral("00000000000000000000000000"));
+        WhenShown<TFrm_AccountName>([](TFrm_AccountName &name) {
+            name.edtName->setText(QStringLiteral("只看摘要"));
+            name.btnOK->click();
+        });
+        form.Tree_MySumm->btnAdd->click();
+        form.btnOK->click();
+    });
+    AskSummaryOptions(QStringLiteral("00000"), mask, main.get());
+    EXPECT_EQ(mask, QString(26, u'0'));
+    WhenShown<TFrm_AccountSummary>([](TFrm_AccountSummary &form) {
+        EXPECT_EQ(form.Tree_MySumm->CurrentSetName, QStringLiteral("只看摘要"));
+        EXPECT_EQ(form.Mask, QString(26, u'0'));
+        EXPECT_FALSE(form.CheckListB_Assistant->Checked(0));
+    });
+    AskSummaryOptions(QStringLiteral("00000"), mask, main.get());
+
+    // The ledger: every item first, then the set's mask, which leaves the bare summaries.
+    TFrmDetailCount *ledger = openLedger(subjects->byDepartment);
+    const int summary = ledger->MainGrid->ColByName(QStringLiteral("摘要"));
+    const QString withItems = ledger->MainGrid->Cells(summary, 2);
+    EXPECT_TRUE(withItems.contains(u'/')) << withItems.toStdString();   // the line's department
+    ASSERT_TRUE(ledger->tbSummary->isVisible());
+    WhenShown<TFrm_AccountSummary>([](TFrm_AccountSummary &form) { form.btnOK->click(); });
+    ledger->tbSummary->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->LedgerComplete(); }, 20000));
+    EXPECT_EQ(ledger->Record.EAtypeId, QString(26, u'0'));
+    EXPECT_EQ(ledger->MainGrid->Cells(summary, 2), withItems.section(u'/', 0, 0));
 }
 
 // ---- the auxiliary books ------------------------------------------------------------------

@@ -309,6 +309,48 @@ TEST_F(BookFigures, AStagedVoucherNeverShows)
     EXPECT_EQ(rows.packet.rows.size(), hledger->reg(subjects->plain.first(), Query{QString(), QString()}).size());
 }
 
+// A client that asks for some rows of the ledger gets them at once; the rest stays on the
+// server, fetched by the answer's mark, until read to the end, closed or replaced.
+TEST_F(BookFigures, LedgerAskedForSomeRowsKeepsTheRestForTheNextFetches)
+{
+    const QString subject = subjects->byDepartment.left(5);
+    const QVariant owner = wire::procedureOwnerData(QStringLiteral("AAAABGJ"));
+    QList<wire::Param> params = client->getParams(QStringLiteral("DataSetProvider"), owner);
+    for (wire::Param &p : params) {
+        if (p.name == QLatin1String("@cMode"))
+            p.value = QStringLiteral("D");
+        else if (p.name == QLatin1String("@SAtypeId"))
+            p.value = subject;
+        else if (p.name == QLatin1String("@EndPeriod"))
+            p.value = 12;
+        else if (p.name == QLatin1String("@lAccounte"))
+            p.value = 1;
+    }
+    const wire::DataPacket whole = *client->getRecords(QStringLiteral("DataSetProvider"), owner, params).packet;
+    ASSERT_GT(whole.rows.size(), 10);
+
+    const wire::Answer first = client->getRecords(QStringLiteral("DataSetProvider"), owner, params, 7);
+    ASSERT_TRUE(first.more);
+    EXPECT_EQ(first.packet->rows, whole.rows.mid(0, 7));
+    QList<QVariantList> rows = first.packet->rows;
+    wire::Answer next = first;
+    while (next.more) {
+        next = client->getRecords(QStringLiteral("DataSetProvider"), next.ownerData, {}, 5);
+        rows << next.packet->rows;
+    }
+    EXPECT_EQ(rows, whole.rows);
+    EXPECT_THROW(client->getRecords(QStringLiteral("DataSetProvider"), first.ownerData, {}, 5), wire::ServerError);
+
+    // A second result takes the place of the first: the first's mark no longer fetches.
+    const wire::Answer replaced = client->getRecords(QStringLiteral("DataSetProvider"), owner, params, 3);
+    const wire::Answer current = client->getRecords(QStringLiteral("DataSetProvider"), owner, params, 3);
+    EXPECT_THROW(client->getRecords(QStringLiteral("DataSetProvider"), replaced.ownerData, {}, 5), wire::ServerError);
+    EXPECT_EQ(client->getRecords(QStringLiteral("DataSetProvider"), current.ownerData, {}, 2).packet->rows,
+              whole.rows.mid(3, 2));
+    client->closeRows(QStringLiteral("DataSetProvider"));
+    EXPECT_THROW(client->getRecords(QStringLiteral("DataSetProvider"), current.ownerData, {}, 5), wire::ServerError);
+}
+
 TEST_F(ShiftedBookFigures, PeriodsFromThe26thFollowThePeriodTable)
 {
     ASSERT_TRUE(periodStart(2).endsWith(QLatin1String("-01-26")));

@@ -30,3 +30,7 @@ CREATE TABLE AAAAAHE (
     Condition20 TEXT NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS,
     UNIQUE (PersonID, ModuleName, BookName)
 );
+
+-- A subject's lines in date order, as the subsidiary ledger lists them: its first screen
+-- comes off the index without a year of lines being sorted first.
+CREATE INDEX AAAAAHO_SubjectDate ON AAAAAHO (AccountID, "DATE");
