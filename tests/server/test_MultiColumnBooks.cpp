@@ -129,11 +129,14 @@ TEST_F(MultiColumnBooksTest, TwoGroupsOfColumnsEqualHledgerPerSubject)
         ASSERT_FALSE(listed.isEmpty());
         for (int row = 1; row < first.rows.rows.size(); ++row)
             EXPECT_LE(cell(first.rows, row - 1, QStringLiteral("DATE")).toString(), cell(first.rows, row, QStringLiteral("DATE")).toString());
+        int columnsWithFigures = 0;
         for (int k = 0; k < 25; ++k) {
             const auto [debit, credit] = columnSums(k < 20 ? first.rows : second.rows, codes[k]);
             EXPECT_EQ(debit, hledgerSide(columns[k], Side::Debit, !withUnposted)) << k;
             EXPECT_EQ(credit, hledgerSide(columns[k], Side::Credit, !withUnposted)) << k;
+            columnsWithFigures += debit.isZero() && credit.isZero() ? 0 : 1;
         }
+        EXPECT_GE(columnsWithFigures, 5);   // both groups carry figures, not zeros alone
     }
 }
 
