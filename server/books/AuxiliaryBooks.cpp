@@ -440,20 +440,6 @@ wire::DataPacket lineRows(const Database &db, const Request &r, bool bySubject, 
     return out;
 }
 
-// The main window shows the auxiliary books to holders of right 102; each book has its own.
-bool mayReadAuxiliaryBooks(const Session &session)
-{
-    if (session.hasRight(102))
-        return true;
-    for (int right = 104; right <= 111; ++right)
-        if (session.hasRight(right))
-            return true;
-    for (int right = 419; right <= 434; ++right)
-        if (session.hasRight(right))
-            return true;
-    return false;
-}
-
 int auxiliaryBook(ProcedureCall &call)
 {
     if (!mayReadAuxiliaryBooks(call.session()))
@@ -505,6 +491,20 @@ int auxiliaryBook(ProcedureCall &call)
 }
 
 } // namespace
+
+// The main window shows the auxiliary books to holders of right 102; each book has its own.
+bool mayReadAuxiliaryBooks(const Session &session)
+{
+    if (session.hasRight(102))
+        return true;
+    for (int right = 104; right <= 111; ++right)
+        if (session.hasRight(right))
+            return true;
+    for (int right = 419; right <= 434; ++right)
+        if (session.hasRight(right))
+            return true;
+    return false;
+}
 
 void registerAuxiliaryBooks(ProcedureRegistry &registry)
 {

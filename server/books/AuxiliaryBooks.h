@@ -5,6 +5,10 @@
 namespace server {
 
 class ProcedureRegistry;
+class Session;
+
+// The auxiliary books are open to holders of right 102 and of the rights of each book.
+bool mayReadAuxiliaryBooks(const Session &session);
 
 void registerAuxiliaryBooks(ProcedureRegistry &registry);
 

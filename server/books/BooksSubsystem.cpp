@@ -7,6 +7,7 @@
 #include "ConditionSets.h"
 #include "DetailBooks.h"
 #include "LedgerBooks.h"
+#include "MultiColumnBooks.h"
 #include "OpeningBooks.h"
 #include "OpeningFigures.h"
 #include "SubjectBalance.h"
@@ -23,6 +24,7 @@ void registerBooks(Catalogue &catalogue)
     registerLedgerBooks(catalogue.procedures);
     registerConditionSets(catalogue.procedures);
     registerAuxiliaryBooks(catalogue.procedures);
+    registerMultiColumnBooks(catalogue.procedures);
     registerOpeningBooksOperations(catalogue.operations);
     addBusinessOpeningSource(fixedAssetOpenings);
 }

@@ -1,0 +1,14 @@
+-- Multi-column book schemes: a head per main subject (ASONCOLNDX) and its analysis columns
+-- in order (ASONCOL), each column a subject read with everything under it.
+CREATE TABLE ASONCOLNDX (
+    ORDERID   INTEGER PRIMARY KEY,
+    SelfID    TEXT NOT NULL UNIQUE COLLATE CHINESE_PRC_CI_AS,
+    DIRECTION TEXT NOT NULL DEFAULT 'd' COLLATE CHINESE_PRC_CI_AS
+);
+CREATE TABLE ASONCOL (
+    ORDERID   INTEGER NOT NULL REFERENCES ASONCOLNDX (ORDERID) ON DELETE CASCADE,
+    Position  INTEGER NOT NULL,
+    SelfID    TEXT NOT NULL COLLATE CHINESE_PRC_CI_AS,
+    PRIMARY KEY (ORDERID, Position),
+    UNIQUE (ORDERID, SelfID)
+);
