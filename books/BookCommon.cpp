@@ -138,6 +138,11 @@ TOpeningFigures ReadOpeningFigures(const QString &Procedure, const QString &Subj
     p.ParamByName(QStringLiteral("@prm_dtypeid")).SetAsString(byDepartment ? DepartmentId : QString());
     p.ParamByName(QStringLiteral("@prm_enddate")).SetAsString(EndDate);
     ds.Execute();
+    return OpeningFiguresOf(p);
+}
+
+TOpeningFigures OpeningFiguresOf(TParams &p)
+{
     const auto value = [&](const char *name) {
         const TParam *param = p.FindParam(QString::fromLatin1(name));
         return param ? param->AsCurrency() : Decimal();

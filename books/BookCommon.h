@@ -71,6 +71,9 @@ struct TOpeningFigures {
 // with the unposted vouchers, for one department or all.
 TOpeningFigures ReadOpeningFigures(const QString &Procedure, const QString &SubjectId, const QString &DepartmentId,
                                    const QString &EndDate, bool WithUnposted);
+// The figures in the output parameters of a call of AAAABEM or AAAABEO.
+class TParams;
+TOpeningFigures OpeningFiguresOf(TParams &Params);
 // The day before the first day of a period, "YYYY-MM-DD".
 QString DayBeforePeriod(int Period);
 

@@ -18,6 +18,8 @@
 #include "uDataModule1.h"
 #include "uEditSkinSetup.h"
 #include "uLogin.h"
+#include "ServerIdentityQuestion.h"
+#include "uServerIdentity.h"
 #include "uMessageForm.h"
 #include "uWebNavigate.h"
 
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -70,6 +73,11 @@ TfrmMainWindow::TfrmMainWindow(QWidget *parent) : QMainWindow(parent)
     layout->addWidget(pnlModule);
     layout->addWidget(MdiArea, 1);
     statusBar();
+
+    // A reconnect that meets a server certificate not confirmed asks here, as the login does.
+    SetServerIdentityQuestion([window = QPointer<TfrmMainWindow>(this)](const EServerIdentity &shown) {
+        return window && ConfirmServerIdentity(window, shown.Server, shown);
+    });
 
     AddBuiltInCommands();
     BuildMenus();

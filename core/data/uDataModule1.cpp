@@ -1,16 +1,26 @@
 #include "uDataModule1.h"
 #include "ClientLog.h"
+#include "ServerIdentityQuestion.h"
 #include "SilentAbort.h"
 #include "uMessageForm.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 TDataModule1 *DataModule1 = nullptr;
 
 namespace {
+ServerIdentityQuestion s_serverIdentityQuestion;
+// Reconnects tried without a word before the operator is asked.
+constexpr int kSilentReconnects = 3;
 const QString kServerName = QStringLiteral("VornServerAll.DataModuleServer");
 const QString kServerGUID = QStringLiteral("{C1C424E1-600A-461D-8759-8D739C78CBDC}");
 } // namespace
+
+void SetServerIdentityQuestion(ServerIdentityQuestion question)
+{
+    s_serverIdentityQuestion = std::move(question);
+}
 
 TDataModule1::TDataModule1(QObject *owner) : QObject(owner)
 {
@@ -79,7 +89,7 @@ IVornServerAllDisp TDataModule1::GetAppServer()
                 continue;
             }
         }
-        if (ReconnectFailures < 3) {
+        if (ReconnectFailures < kSilentReconnects) {
             ReconnectServer(false);
             continue;
         }
@@ -143,6 +153,16 @@ bool TDataModule1::ReconnectServer(bool Offline)
             ReconnectFailures = 0;
             return true;
         }
+    } catch (const EServerIdentity &e) {
+        qCWarning(lcAppServer) << "server" << e.Server << "came back with a certificate not confirmed:" << e.Fingerprint;
+        if (!Offline && s_serverIdentityQuestion && s_serverIdentityQuestion(e)) {
+            ComConnect->TrustServer(e.Fingerprint);
+            return ReconnectServer(false);
+        }
+        // The same certificate would come back at every silent try: ask the operator at once.
+        ComConnect->Close();
+        ReconnectFailures = std::max(ReconnectFailures, kSilentReconnects);
+        return false;
     } catch (const std::exception &) {
     }
     // A connection whose session did not open is no connection: the next GetAppServer retries.

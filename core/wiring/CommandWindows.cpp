@@ -9,6 +9,7 @@
 #include "uAccInitAccount.h"
 #include "uAccSetBasicConfig.h"
 #include "uAccountLedger.h"
+#include "uAssistantCount.h"
 #include "uAccountSerialNumber.h"
 #include "uBalanceTable.h"
 #include "DetailLedgerHook.h"
@@ -101,6 +102,11 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("试算平衡表"), [](QWidget *p) { ShowTrialBalance(211, p); });
     RegisterCommandWindow(QStringLiteral("现金日记账"), [](QWidget *p) { ShowDailyJournal(206, u'C', p); });
     RegisterCommandWindow(QStringLiteral("银行日记账"), [](QWidget *p) { ShowDailyJournal(206, u'B', p); });
+    // The auxiliary books: each menu caption opens its book code.
+    for (const char *code : {"DXK", "DKX", "DSL", "DDL", "DFX", "EXK", "EKX", "ESL", "EDL", "CXK", "CKX", "CSL",
+                             "CDL", "CYE", "SXK", "SKX", "SSL", "SDL", "SYE", "MXK", "MKX", "MSL", "MDL", "MFX"})
+        RegisterCommandWindow(QString::fromUtf8(FindAssistBook(QLatin1String(code))->Name),
+                              [code](QWidget *p) { ShowAssistantBook(102, QLatin1String(code), p); });
     // The voucher window's 联查明细账 opens a line's subject in the subsidiary ledger.
     SetShowDetailLedgerHook([](int right, const TDetailLedgerRequest &request, QWidget *parent) {
         TEveryRecord record;

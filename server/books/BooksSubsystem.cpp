@@ -1,5 +1,6 @@
 #include "BooksSubsystem.h"
 
+#include "AuxiliaryBooks.h"
 #include "BalanceFunctions.h"
 #include "BusinessOpenings.h"
 #include "Catalogue.h"
@@ -21,6 +22,7 @@ void registerBooks(Catalogue &catalogue)
     registerDetailBooks(catalogue.procedures);
     registerLedgerBooks(catalogue.procedures);
     registerConditionSets(catalogue.procedures);
+    registerAuxiliaryBooks(catalogue.procedures);
     registerOpeningBooksOperations(catalogue.operations);
     addBusinessOpeningSource(fixedAssetOpenings);
 }

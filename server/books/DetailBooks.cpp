@@ -42,6 +42,8 @@ Range rangeOf(const ProcedureCall &call)
     return r;
 }
 
+} // namespace
+
 QString voucherNumber(const QVariant &number)
 {
     return QStringLiteral("%1").arg(number.toLongLong(), 4, 10, QLatin1Char('0'));
@@ -82,6 +84,8 @@ const QString kSummaryJoins = QStringLiteral(
     " LEFT JOIN AAAAABS d ON d.SelfID = l.PROJECTID LEFT JOIN AAAAADG e ON e.SelfID = l.PersonID "
     "LEFT JOIN AAAAABY u ON u.SelfID = l.ClientID LEFT JOIN AAAAAIJ m ON m.SelfID = l.ItemsID "
     "LEFT JOIN AAAAAIK j ON j.SelfID = l.SettleID");
+
+namespace {
 
 wire::FieldDef money(const char *name)
 {

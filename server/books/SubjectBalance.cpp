@@ -86,7 +86,7 @@ int balanceProcedure(ProcedureCall &call, bool withForeign)
     const Database &db = call.db();
     AuxFilter aux{source->byDepartment ? anyOr(call.text(QStringLiteral("@prm_dtypeid"))) : QString(),
                   anyOr(call.text(QStringLiteral("@prm_etypeid"))), anyOr(call.text(QStringLiteral("@prm_btypeid"))),
-                  QString()};
+                  withForeign ? anyOr(call.text(QStringLiteral("@prm_mtypeid"))) : QString()};
     const QString endDate = call.text(QStringLiteral("@prm_enddate")).trimmed();
     const int lastPeriod =
         db.query(QStringLiteral("SELECT coalesce(max(period), 0) FROM AAAAAGH WHERE EndDate <> '' AND EndDate <= ?"), {endDate})

@@ -13,6 +13,8 @@
 #include "StringExGrid.h"
 #include "uAccountBillVoucherForm.h"
 #include "uAccountLedger.h"
+#include "uAssistCondition.h"
+#include "uAssistantCount.h"
 #include "uBalanceTable.h"
 #include "uDataModule1.h"
 #include "uDetailCount.h"
@@ -311,6 +313,290 @@ TEST_F(BookWindows, CashJournalOpensOnTheOpeningAndItsDays)
     Snapshot(*main, QStringLiteral("cash_journal"));
     EXPECT_TRUE(journal->windowTitle().endsWith(QStringLiteral("日记账")));
     EXPECT_EQ(journal->Record.AtypeCode, code);
+}
+
+// ---- the auxiliary books ------------------------------------------------------------------
+
+// The debit-sense balance of the subject's lines with the item up to the end of the period.
+Decimal ItemBalance(const oracle::HledgerOracle &hledger, const QString &subject, const QString &tag, const QString &end)
+{
+    Query q{QString(), end, true};
+    q.tags = QStringList{tag};
+    return hledger.sum(subject, q);
+}
+
+QString SideOf(const Decimal &debitSense)
+{
+    return debitSense.units() > 0 ? QStringLiteral("借") : debitSense.units() < 0 ? QStringLiteral("贷") : QStringLiteral("平");
+}
+
+TEST_F(BookWindows, CustomerListOfASubjectShowsHledgersBalancePerCustomerInEachMode)
+{
+    const QString subject = subjects->byUnit;
+    const auto everyCustomer = [&](TFrm_AccountCondition02 &form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("科目客户总账选择框"));
+        form.edtSubject->setText(codeOf(subject));
+        form.cbxFirstPeriod->setCurrentIndex(1);
+        form.cbxLastPeriod->setCurrentIndex(2);
+        Button(form, QStringLiteral(">>"))->click();
+        Button(form, QStringLiteral("确定(&Y)"))->click();
+    };
+    WhenShown<TFrm_AccountCondition02>(everyCustomer);
+    main->RunCommand(QStringLiteral("科目客户账"));
+    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(*main);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->windowTitle(), QStringLiteral("辅助核算账簿-科目客户账-总账"));
+    EXPECT_EQ(book->UnitIdList, QStringLiteral("'00000'"));
+    TStringExGrid &grid = *book->MainGrid;
+    EXPECT_EQ(grid.ColCount(), 8);
+    const int total = RowWith(grid, 1, QStringLiteral("合计"));
+    ASSERT_GT(total, 1);
+    Snapshot(*main, QStringLiteral("assistant_customer_list"));
+    const QHash<QString, Decimal> balances = hledger->sumsByItem(subject, QStringLiteral("unit"), Query{QString(), afterPeriod(3), true});
+    Decimal debits, credits;
+    QHash<QString, QStringList> closing;   // per customer's name: side word and amount
+    for (int row = 1; row < total; ++row) {
+        closing.insert(grid.Cells(1, row), {grid.Cells(6, row), grid.Cells(7, row)});
+        const QString unit = grid.LinkGrid()->Cells(1, row);
+        const Decimal net = balances.value(unit, Decimal());
+        EXPECT_EQ(grid.Cells(6, row), SideOf(net)) << unit.toStdString();
+        EXPECT_EQ(Amount(grid.Cells(7, row)), net.units() < 0 ? -net : net) << unit.toStdString();
+        (net.units() > 0 ? debits : credits) = (net.units() > 0 ? debits : credits) + (net.units() < 0 ? -net : net);
+    }
+    EXPECT_EQ(grid.Cells(6, total), debits > credits ? QStringLiteral("借") : debits < credits ? QStringLiteral("贷") : QStringLiteral("平"));
+    EXPECT_EQ(Amount(grid.Cells(7, total)), debits > credits ? debits - credits : credits - debits);
+    EXPECT_TRUE(book->tbDetail->isEnabled());
+    EXPECT_FALSE(book->tbBillMode->isEnabled());
+
+    // Another display mode asks the conditions again and lays the list out anew.
+    for (int mode : {1, 0}) {
+        WhenShown<TFrm_AccountCondition02>(everyCustomer);
+        book->DisMode_Box->setCurrentIndex(mode);
+        emit book->DisMode_Box->activated(mode);
+        EXPECT_EQ(grid.ColCount(), mode == 1 ? 14 : 8);
+    }
+
+    // The detail book: a group per customer opening with its name, the lines with their vouchers.
+    book->tbDetail->trigger();
+    EXPECT_EQ(book->DetailMode, QStringLiteral("1"));
+    EXPECT_EQ(book->windowTitle(), QStringLiteral("辅助核算账簿-科目客户账-明细账"));
+    EXPECT_EQ(grid.ColCount(), 8);
+    EXPECT_TRUE(grid.Cells(3, 1).endsWith(QStringLiteral("期    初")));
+    EXPECT_GT(grid.Cells(3, 1).size(), QStringLiteral("期    初").size());
+    Snapshot(*main, QStringLiteral("assistant_customer_detail"));
+    EXPECT_EQ(book->RowVoucher(1), 0);
+    ASSERT_GT(book->RowVoucher(2), 0);
+    {
+        TMessageFormScript script;
+        grid.SetRow(1);
+        book->tbBillMode->trigger();
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("请将光标移动到有发生的数据行上，再调阅凭证！"));
+    }
+    grid.SetRow(2);
+    book->tbBillMode->trigger();
+    auto *voucher = qobject_cast<TfrmBill_AccountForm *>(main->MdiArea->activeSubWindow()->widget());
+    ASSERT_NE(voucher, nullptr);
+    EXPECT_EQ(voucher->BillID, book->RowVoucher(2));
+    main->MdiArea->activeSubWindow()->close();
+    // Each group ends on its cumulative row with the balance the list shows for the customer.
+    QString group;
+    int groups = 0;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        const QString summary = grid.Cells(3, row);
+        if (summary.endsWith(QStringLiteral("期    初")))
+            group = summary.chopped(QStringLiteral("期    初").size());
+        if (summary.endsWith(QStringLiteral("累计")) && grid.Cells(3, row + 1).isEmpty()) {
+            ++groups;
+            EXPECT_EQ((QStringList{grid.Cells(6, row), grid.Cells(7, row)}), closing.value(group)) << group.toStdString();
+        }
+    }
+    EXPECT_GT(groups, 0);
+
+    // 总账 rebuilds the list; 退出 goes back to the summary toolbar and keeps the lines on screen.
+    ASSERT_TRUE(book->tbList->isEnabled());
+    book->tbList->trigger();
+    EXPECT_EQ(RowWith(grid, 1, QStringLiteral("合计")), total);
+    EXPECT_EQ(book->DetailMode, QStringLiteral("0"));
+    EXPECT_FALSE(book->tbList->isEnabled());
+    book->tbDetail->trigger();
+    book->tbExit->trigger();
+    EXPECT_EQ(book->DetailMode, QStringLiteral("0"));
+    EXPECT_TRUE(book->tbDetail->isEnabled());
+    EXPECT_FALSE(book->tbBillMode->isEnabled());
+    EXPECT_GT(book->RowVoucher(2), 0);
+    EXPECT_EQ(book->windowTitle(), QStringLiteral("辅助核算账簿-科目客户账-总账"));
+}
+
+TEST_F(BookWindows, ThreeColumnBookOfACustomerRunsToHledgersBalance)
+{
+    const QString subject = subjects->byUnit;
+    const QString unit = seeded::queryRows(*client, QStringLiteral("SELECT min(ClientID) FROM AAAAAHO WHERE AccountID = '%1'").arg(subject))
+                             .rows.value(0)
+                             .value(0)
+                             .toString();
+    WhenShown<TFrm_AccountCondition01>([&](TFrm_AccountCondition01 &form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("客户三栏总账选择框"));
+        EXPECT_FALSE(form.edtSubject->isHidden());
+        EXPECT_FALSE(form.edtItem->isHidden());
+        form.edtSubject->setText(codeOf(subject));
+        {
+            TMessageFormScript script;
+            Button(form, QStringLiteral("确定(&Y)"))->click();   // no customer yet
+            ASSERT_EQ(script.Shown.size(), 1);
+            EXPECT_EQ(script.Shown[0].Text, QStringLiteral("客户条件不能为空，请选择客户！"));
+        }
+        // As the picker leaves it.
+        form.edtItem->setText(QStringLiteral("某客户"));
+        form.ItemId = unit;
+        form.cbxFirstPeriod->setCurrentIndex(0);
+        form.cbxLastPeriod->setCurrentIndex(3);
+        Button(form, QStringLiteral("确定(&Y)"))->click();
+    });
+    main->RunCommand(QStringLiteral("客户三栏账"));
+    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(*main);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->Conditions.UnitId, unit);
+    TStringExGrid &grid = *book->MainGrid;
+    EXPECT_EQ(grid.Cells(3, 1), QStringLiteral("期初余额"));
+    EXPECT_EQ(grid.GridCols()[0]->Caption1(), WorkingYearText());
+    Snapshot(*main, QStringLiteral("assistant_three_column"));
+    // Row pairs per period with movements; the last cumulative row has hledger's balance at the end.
+    int last = 0;
+    for (int row = 2; row < grid.RowCount(); ++row)
+        if (grid.Cells(3, row).endsWith(QStringLiteral("累计")))
+            last = row;
+    ASSERT_GT(last, 2);
+    const int period = grid.Cells(0, last).toInt();
+    const Decimal net = ItemBalance(*hledger, subject, QStringLiteral("unit=") + unit, afterPeriod(period));
+    EXPECT_EQ(grid.Cells(6, last), SideOf(net));
+    EXPECT_EQ(Amount(grid.Cells(7, last)), net.units() < 0 ? -net : net);
+    EXPECT_EQ(book->Xtype_Edit->text().isEmpty(), false);
+    // The rows of a three-column book carry no voucher.
+    TMessageFormScript script;
+    grid.SetRow(2);
+    emit grid.OnDblClick();
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("请将光标移动到有发生的数据行上，再调阅凭证！"));
+}
+
+// "部门科目账": the subjects of one department, and their detail book with code and name columns.
+TEST_F(BookWindows, DepartmentSubjectListAndItsDetailBook)
+{
+    const QString subject = subjects->byDepartment;
+    const QString dept = seeded::queryRows(*client, QStringLiteral("SELECT min(l.PROJECTID) FROM AAAAAHO l JOIN AAAAAHR h ON "
+                                                                   "h.BillID = l.BillID WHERE l.AccountID = '%1' AND h.ACCOUNTE <> ''")
+                                                        .arg(subject))
+                             .rows.value(0)
+                             .value(0)
+                             .toString();
+    WhenShown<TFrm_AccountCondition01>([&](TFrm_AccountCondition01 &form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("部门科目总账选择框"));
+        EXPECT_TRUE(form.edtSubject->isHidden());
+        form.edtItem->setText(QStringLiteral("某部门"));
+        form.ItemId = dept;
+        form.cbxFirstPeriod->setCurrentIndex(0);
+        form.cbxLastPeriod->setCurrentIndex(3);
+        Button(form, QStringLiteral("确定(&Y)"))->click();
+    });
+    main->RunCommand(QStringLiteral("部门科目账"));
+    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(*main);
+    ASSERT_NE(book, nullptr);
+    TStringExGrid &grid = *book->MainGrid;
+    EXPECT_EQ(book->Conditions.DeptId, dept);
+    EXPECT_EQ(book->Label_Xtype->text(), QStringLiteral("部门名称"));
+    EXPECT_FALSE(book->Xtype_Edit->isHidden());
+    EXPECT_TRUE(book->Atype_Edit->isHidden());
+    EXPECT_EQ(grid.GridCols()[0]->Caption(), QStringLiteral("科目编号"));
+    ASSERT_EQ(RowWith(grid, 1, QStringLiteral("合计")), 2);   // the one subject that keeps departments
+    EXPECT_EQ(grid.LinkGrid()->Cells(1, 1), subject);
+    const Decimal net = ItemBalance(*hledger, subject, QStringLiteral("dept=") + dept, afterPeriod(4));
+    EXPECT_EQ(grid.Cells(6, 1), SideOf(net));
+    EXPECT_EQ(Amount(grid.Cells(7, 1)), net.units() < 0 ? -net : net);
+
+    // A double-click on the list opens the detail book of the whole query.
+    emit grid.OnDblClick();
+    EXPECT_EQ(book->DetailMode, QStringLiteral("1"));
+    EXPECT_EQ(book->LayoutName, QStringLiteral("agmDetailSub"));
+    EXPECT_EQ(grid.ColCount(), 10);
+    EXPECT_EQ(grid.Cells(3, 1), codeOf(subject));
+    EXPECT_EQ(grid.Cells(5, 1), QStringLiteral("期    初"));
+    EXPECT_GT(book->RowVoucher(2), 0);
+}
+
+// A range without any line: the opening, then the month and year-to-date rows of its last
+// period, all at the balance before the range.
+TEST_F(BookWindows, ThreeColumnBookOfAnEmptyRangeShowsTheOpeningBalance)
+{
+    const QString subject = subjects->byUnit;
+    const QString unit = seeded::queryRows(*client, QStringLiteral("SELECT min(l.ClientID) FROM AAAAAHO l JOIN AAAAAHR h ON "
+                                                                   "h.BillID = l.BillID WHERE l.AccountID = '%1' AND h.ACCOUNTE <> ''")
+                                                        .arg(subject))
+                             .rows.value(0)
+                             .value(0)
+                             .toString();
+    WhenShown<TFrm_AccountCondition01>([&](TFrm_AccountCondition01 &form) {
+        form.edtSubject->setText(codeOf(subject));
+        form.edtItem->setText(QStringLiteral("某客户"));
+        form.ItemId = unit;
+        form.cbxFirstPeriod->setCurrentIndex(6);
+        form.cbxLastPeriod->setCurrentIndex(5);
+        {
+            TMessageFormScript script;
+            Button(form, QStringLiteral("确定(&Y)"))->click();
+            ASSERT_EQ(script.Shown.size(), 1);
+            EXPECT_EQ(script.Shown[0].Text, QStringLiteral("您选择的开始会计期间不能大于结束会计期间！"));
+        }
+        form.cbxFirstPeriod->setCurrentIndex(5);
+        Button(form, QStringLiteral("确定(&Y)"))->click();
+    });
+    main->RunCommand(QStringLiteral("客户三栏账"));
+    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(*main);
+    ASSERT_NE(book, nullptr);
+    TStringExGrid &grid = *book->MainGrid;
+    const Decimal net = ItemBalance(*hledger, subject, QStringLiteral("unit=") + unit, periodStart(6));
+    ASSERT_FALSE(net.isZero());
+    EXPECT_EQ(grid.RowCount(), 5);
+    const QStringList labels{QStringLiteral("期初余额"), QStringLiteral("当前合计"), QStringLiteral("当前累计")};
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(grid.Cells(3, row), labels[row - 1]);
+        EXPECT_EQ(grid.Cells(6, row), SideOf(net));
+        EXPECT_EQ(Amount(grid.Cells(7, row)), net.units() < 0 ? -net : net);
+    }
+    EXPECT_EQ(grid.Cells(0, 2), QStringLiteral("06"));
+    EXPECT_TRUE(grid.Cells(4, 2).isEmpty());
+    EXPECT_TRUE(grid.Cells(5, 2).isEmpty());
+    // The year-to-date row holds the year's movements before the range.
+    Query debit{QString(), periodStart(6), true, oracle::Measure::Amount, oracle::Side::Debit};
+    debit.tags = QStringList{QStringLiteral("unit=") + unit};
+    EXPECT_EQ(Amount(grid.Cells(4, 3)), hledger->sum(subject, debit));
+}
+
+TEST_F(BookWindows, BalanceTablesShowTheirCaptionsAndACancelledDialogClosesTheBook)
+{
+    const int before = int(main->MdiArea->subWindowList().size());
+    WhenShown<TFrm_AccountCondition01>([](TFrm_AccountCondition01 &form) {
+        EXPECT_TRUE(form.edtSubject->isHidden());
+        EXPECT_FALSE(form.edtItem->isHidden());
+    });
+    main->RunCommand(QStringLiteral("部门科目账"));
+    QTRY_VERIFY_WITH_TIMEOUT(int(main->MdiArea->subWindowList().size()) == before, 5000);
+    EXPECT_EQ(int(main->MdiArea->subWindowList().size()), before);
+
+    auto *table = ShowAssistantBook(102, QStringLiteral("CYE"), main.get());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->lblCaption->text(), QStringLiteral("客户余额表"));
+    EXPECT_EQ(table->windowTitle(), QStringLiteral("辅助核算账簿-客户余额表"));
+    EXPECT_TRUE(table->DisMode_Box->isHidden());
+    for (QAction *item : {table->tbQuery, table->tbDetail, table->tbList, table->tbBillMode})
+        EXPECT_FALSE(item->isEnabled());
+    EXPECT_EQ(table->DisMode_Box->count(), 2);   // no foreign-currency accounting in the set
+    TMessageFormScript script;
+    auto *none = ShowAssistantBook(102, QStringLiteral("ZZZ"), main.get());
+    ASSERT_NE(none, nullptr);
+    none->tbBillModeClick();
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("请先选择您要查询的账簿种类，再调阅凭证！"));
 }
 
 } // namespace

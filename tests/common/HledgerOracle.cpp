@@ -62,10 +62,20 @@ QString prefixOf(Measure m)
     return m == Measure::Quantity ? QStringLiteral("qty:s") : m == Measure::Foreign ? QStringLiteral("fx:s") : QStringLiteral("s");
 }
 
-QString posting(const QString &account, const Decimal &amount, char side, bool virtualPosting)
+QString posting(const QString &account, const Decimal &amount, char side, bool virtualPosting, const QString &items = {})
 {
     const QString name = virtualPosting ? QStringLiteral("(%1)").arg(account) : account;
-    return QStringLiteral("    %1    %2  ; side:%3\n").arg(name, amount.toString(), QChar::fromLatin1(side));
+    return QStringLiteral("    %1    %2  ; side:%3, acct:%4%5\n").arg(name, amount.toString(), QChar::fromLatin1(side), account, items);
+}
+
+// The tags of a line's auxiliary items, each after ", ".
+QString itemTags(const StoredLine &l)
+{
+    QString tags;
+    for (const auto &[tag, id] : {std::pair{"dept", l.dept}, {"emp", l.person}, {"unit", l.unit}, {"proj", l.project}})
+        if (!id.isEmpty())
+            tags += QStringLiteral(", %1:%2").arg(QLatin1String(tag), id);
+    return tags;
 }
 
 } // namespace
@@ -83,8 +93,8 @@ QList<StoredLine> readStoredLines(wire::WireClient &client)
     using seeded::exact;
     const wire::DataPacket rows = seeded::queryRows(
         client, QStringLiteral("SELECT h.BillID, h.[DATE], h.Period, h.ACCOUNTE, l.AccountID, l.DEBITTOTAL, l.LENDTOTAL, "
-                               "l.DEBITQTY, l.LENDQTY, l.DebitForeignTotal, l.LendForeignTotal "
-                               "FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID WHERE h.Draft = 2 "
+                               "l.DEBITQTY, l.LENDQTY, l.DebitForeignTotal, l.LendForeignTotal, "
+                               "l.PROJECTID, l.PersonID, l.ClientID, l.ItemsID FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID WHERE h.Draft = 2 "
                                "ORDER BY h.[DATE], h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial"));
     QList<StoredLine> lines;
     for (const QVariantList &r : rows.rows) {
@@ -100,6 +110,10 @@ QList<StoredLine> readStoredLines(wire::WireClient &client)
         l.creditQty = exact(r[8]);
         l.debitForeign = exact(r[9]);
         l.creditForeign = exact(r[10]);
+        l.dept = r[11].toString();
+        l.person = r[12].toString();
+        l.unit = r[13].toString();
+        l.project = r[14].toString();
         lines << l;
     }
     return lines;
@@ -139,13 +153,14 @@ QString writeJournal(const QList<StoredLine> &lines, const QList<Opening> &openi
         // One side carries the line's amount (red amounts are negative on it).
         const bool debit = !l.debit.isZero();
         const char side = debit ? 'd' : 'c';
-        out += posting(accountOf(l.subject), debit ? l.debit : -l.credit, side, false);
+        const QString items = itemTags(l);
+        out += posting(accountOf(l.subject), debit ? l.debit : -l.credit, side, false, items);
         const Decimal qty = debit ? l.debitQty : -l.creditQty;
         if (!qty.isZero())
-            out += posting(QStringLiteral("qty:") + accountOf(l.subject), qty, side, true);
+            out += posting(QStringLiteral("qty:") + accountOf(l.subject), qty, side, true, items);
         const Decimal foreign = debit ? l.debitForeign : -l.creditForeign;
         if (!foreign.isZero())
-            out += posting(QStringLiteral("fx:") + accountOf(l.subject), foreign, side, true);
+            out += posting(QStringLiteral("fx:") + accountOf(l.subject), foreign, side, true, items);
     }
     return out;
 }
@@ -192,6 +207,10 @@ QStringList HledgerOracle::filters(const Query &query) const
         args << QStringLiteral("tag:side=d");
     else if (query.side == Side::Credit)
         args << QStringLiteral("tag:side=c");
+    for (const QString &tag : query.tags) {
+        const qsizetype at = tag.indexOf(u'=');
+        args << QStringLiteral("tag:%1=^%2$").arg(tag.left(at), tag.mid(at + 1));
+    }
     return args;
 }
 
@@ -212,6 +231,24 @@ QHash<QString, Decimal> HledgerOracle::sums(int level, const Query &query) const
             continue;
         const Decimal amount = amountOf(f[1]);
         out.insert(subject, query.side == Side::Credit ? -amount : amount);
+    }
+    return out;
+}
+
+QHash<QString, Decimal> HledgerOracle::sumsByItem(const QString &subject, const QString &tag, const Query &query) const
+{
+    QHash<QString, Decimal> out;
+    const QString account = prefixOf(query.measure).chopped(1) + accountOf(subject);
+    const QStringList rows = run(QStringList{QStringLiteral("balance"), QStringLiteral("-O"), QStringLiteral("csv"),
+                                             QStringLiteral("-N"), QStringLiteral("--flat"), QStringLiteral("--pivot"), tag,
+                                             QStringLiteral("tag:acct=^%1(:|$)").arg(account), QStringLiteral("tag:%1").arg(tag)}
+                                 + filters(query));
+    for (const QString &row : rows) {
+        const QStringList f = csvFields(row);
+        if (f.size() < 2 || f[0].isEmpty())
+            continue;
+        const Decimal amount = amountOf(f[1]);
+        out.insert(f[0], query.side == Side::Credit ? -amount : amount);
     }
     return out;
 }

@@ -7,7 +7,8 @@
 // account of a subject is its tree id cut into its five-character levels ("s00001:00002"),
 // so hledger sums the parents itself; every posting is tagged with its side (side:d, side:c;
 // side:o for the opening figures, dated the day before the year), red lines keep their sign
-// on their own side. Quantities and foreign amounts go to unbalanced virtual postings under
+// on their own side, and with the line's auxiliary items (dept:, emp:, unit:, proj:, each a
+// tree id) and its account again (acct:). Quantities and foreign amounts go to unbalanced virtual postings under
 // "qty:" and "fx:" with the same accounts and tags.
 //
 // Links only what ledra_testcommon links; needs the hledger program (1.25 or later).
@@ -27,6 +28,7 @@ struct StoredLine {
     int period = 0;
     bool posted = false;
     QString subject;
+    QString dept, person, unit, project;   // the line's auxiliary items, empty when none
     Decimal debit, credit;
     Decimal debitQty, creditQty;
     Decimal debitForeign, creditForeign;
@@ -58,6 +60,7 @@ struct Query {
     Measure measure = Measure::Amount;
     Side side = Side::Net;     // Debit and Credit answer their side's sum (credit positive)
     bool historical = false;   // balances at the end, with everything before begin
+    QStringList tags = {};     // "unit=0000100003": only postings with that item
 };
 
 struct RegisterRow {
@@ -74,6 +77,10 @@ public:
     // For every subject of the level (1: five characters, 2: ten, ...) with postings in the
     // query: its figure, everything under it included. Subjects absent answered zero.
     QHash<QString, Decimal> sums(int level, const Query &query) const;
+    // The subject's figure (everything under it included) per item of one auxiliary kind
+    // ("dept", "emp", "unit", "proj"), hledger pivoting the postings on the item's tag.
+    // Items absent answered zero.
+    QHash<QString, Decimal> sumsByItem(const QString &subject, const QString &tag, const Query &query) const;
     // One subject (with everything under it): its figure.
     Decimal sum(const QString &subject, const Query &query) const;
     // The postings of a subject (and under it) in the query's range, with hledger's running

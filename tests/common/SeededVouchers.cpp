@@ -35,7 +35,7 @@ QStringList firstColumn(wire::WireClient &client, const QString &sql)
 struct Line {
     QString subject;
     Decimal debit{0, 2}, credit{0, 2};
-    QString dept, person, client;
+    QString dept, person, client, items;
     Decimal quantity{0, 8};
     Decimal debitForeign{0, 2}, creditForeign{0, 2};
 };
@@ -56,7 +56,8 @@ qint64 saveVoucher(wire::WireClient &client, const QString &date, const QList<Li
             client, QStringLiteral("AAAABFN"),
             {{QStringLiteral("@BillID"), id}, {QStringLiteral("@date"), date}, {QStringLiteral("@AccountID"), l.subject},
              {QStringLiteral("@ClientID"), l.client}, {QStringLiteral("@PersonID"), l.person},
-             {QStringLiteral("@projectid"), l.dept}, {QStringLiteral("@debittotal"), money(l.debit)},
+             {QStringLiteral("@projectid"), l.dept}, {QStringLiteral("@ItemsID"), l.items},
+             {QStringLiteral("@debittotal"), money(l.debit)},
              {QStringLiteral("@lendtotal"), money(l.credit)}, {QStringLiteral("@Quantity"), money(l.quantity)},
              {QStringLiteral("@comment"), QStringLiteral("随机第%1行").arg(++n)},
              {QStringLiteral("@DebitForeignTotal"), money(l.debitForeign)},
@@ -178,7 +179,7 @@ SeededSubjects prepareSeededSubjects(wire::WireClient &admin)
     };
     mark(s.byDepartment, QStringLiteral("CHECKDEP = 1"));
     mark(s.byEmployee, QStringLiteral("CHECKETYPE = 1"));
-    mark(s.byUnit, QStringLiteral("CHECKCLIENT = 1"));
+    mark(s.byUnit, QStringLiteral("CHECKCLIENT = 1, CheckMtype = 1, CheckMtypeID = '00001'"));
     mark(s.byQuantity, QStringLiteral("CHECKQTY = 1, QTYUNIT = '件'"));
     mark(s.inForeign, QStringLiteral("CheckWaiBi = 1, CheckWaiBiID = 1, foreignRateID = 1"));
     s.departments = firstColumn(admin, QStringLiteral("SELECT SelfID FROM AAAAABS s WHERE SelfID <> '00000' AND NOT EXISTS "
@@ -187,6 +188,8 @@ SeededSubjects prepareSeededSubjects(wire::WireClient &admin)
                                                     "(SELECT 1 FROM AAAAADG c WHERE c.ParentID = s.SelfID) ORDER BY SelfID"));
     s.units = firstColumn(admin, QStringLiteral("SELECT SelfID FROM AAAAABY s WHERE SelfID <> '00000' AND NOT EXISTS "
                                                 "(SELECT 1 FROM AAAAABY c WHERE c.ParentID = s.SelfID) ORDER BY SelfID"));
+    s.projects = firstColumn(admin, QStringLiteral("SELECT SelfID FROM AAAAAIJ s WHERE ParentID = '00001' AND NOT EXISTS "
+                                                   "(SELECT 1 FROM AAAAAIJ c WHERE c.ParentID = s.SelfID) ORDER BY SelfID"));
     s.foreignRate = Decimal(71250, 4);
     return s;
 }
@@ -215,8 +218,13 @@ SeededVouchers saveSeededVouchers(wire::WireClient &maker, wire::WireClient &aud
             l.dept = pick(subjects.departments);
         if (l.subject == subjects.byEmployee)
             l.person = pick(subjects.employees);
-        if (l.subject == subjects.byUnit)
+        if (l.subject == subjects.byUnit) {
             l.client = pick(subjects.units);
+            // The project follows the unit, so that the random choices stay those of a set
+            // without projects.
+            if (!subjects.projects.isEmpty())
+                l.items = subjects.projects[subjects.units.indexOf(l.client) % subjects.projects.size()];
+        }
         if (l.subject == subjects.byQuantity)
             l.quantity = Decimal(qint64(1 + random.bounded(500000)) * (amount.units() < 0 ? -1 : 1), 3).rescaled(8);
         if (l.subject == subjects.inForeign)

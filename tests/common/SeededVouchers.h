@@ -48,11 +48,12 @@ QVariant cell(const wire::DataPacket &packet, int row, const QString &column);
 Decimal exact(const QVariant &value);
 
 // What the generator books on: leaves without auxiliary items, and one leaf of each kind
-// below (empty when the chart has none to mark).
+// below (empty when the chart has none to mark). The unit subject keeps projects as well.
 struct SeededSubjects {
     QStringList plain;
     QString byDepartment, byEmployee, byUnit, byQuantity, inForeign;
     QStringList departments, employees, units;   // the ids the auxiliary lines pick from
+    QStringList projects;                        // of the first class; the unit subject carries one
     Decimal foreignRate;                        // local amount = foreign amount × rate
 };
 

@@ -11,10 +11,13 @@
 #include "ProgramIdentity.h"
 #include "uDataModule1.h"
 #include "uLogin.h"
+#include "uMainWindow.h"
 #include "uMessageForm.h"
 #include "uServerIdentity.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -179,4 +182,50 @@ TEST_F(ServerIdentity, ManInTheMiddleIsRefusedOnTheFirstPage)
     EXPECT_EQ(wizard->CurrentPage(), TfrmLogin::pgConnect);
     EXPECT_EQ(wizard->lblErrMsg->text(), QStringLiteral("服务器证书与上次确认的不同，已拒绝连接。"));
     EXPECT_EQ(relay.bytesFromClients(), 0);
+}
+
+TEST_F(ServerIdentity, ReconnectToAServerWithAnotherCertificateAsksBeforeTakingIt)
+{
+    TMessageFormScript script;
+    WhenIdentityIsAsked(wizard.get(), [](TfrmServerIdentity &dialog) { QTest::mouseClick(dialog.btnTrust, Qt::LeftButton); });
+    Next();
+    Next();
+    Next();
+    ASSERT_EQ(wizard->result(), QDialog::Accepted);
+    wizard.reset();
+    TfrmMainWindow main;
+
+    // The server comes back on its port with a new key, as after a reinstall or an attack.
+    const quint16 port = server.port();
+    ASSERT_EQ(server.stop(), 0);
+    for (const char *file : {"VornServerAll.key", "VornServerAll.crt"})
+        ASSERT_TRUE(QFile::remove(QDir(server.dataFolder()).filePath(QString::fromLatin1(file))));
+    const QString renewed = makeServerCertificate(server.dataFolder());
+    ASSERT_FALSE(renewed.isEmpty());
+    ASSERT_NE(renewed, fingerprint);
+    ASSERT_TRUE(server.start(port));
+
+    // Refused first: nothing is retried silently, the operator gets the connection question;
+    // asked again, he takes the new certificate deliberately and works on.
+    QStringList titles;
+    WhenIdentityIsAsked(&main, [&](TfrmServerIdentity &dialog) {
+        titles << dialog.windowTitle();
+        dialog.reject();
+    });
+    script.OnShow = [&](TfrmMessageForm &form) {
+        WhenIdentityIsAsked(&main, [&](TfrmServerIdentity &dialog) {
+            titles << dialog.windowTitle();
+            QTest::keyClicks(dialog.edtConfirm, TfrmServerIdentity::ConfirmationOf(renewed));
+            QTest::mouseClick(dialog.btnTrust, Qt::LeftButton);
+        });
+        form.OkBtn->click();
+    };
+    QDateTime time;
+    dm.GetAppServer().GetServerTime(time);
+    EXPECT_TRUE(time.isValid());
+    EXPECT_EQ(titles, QStringList({QStringLiteral("服务器证书已改变"), QStringLiteral("服务器证书已改变")}));
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_TRUE(script.Shown[0].Text.startsWith(QStringLiteral("客户端和服务连接中断")));
+    EXPECT_EQ(Pinned(), renewed);
+    EXPECT_TRUE(dm.ComConnect->Encrypted());
 }

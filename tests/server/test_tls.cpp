@@ -13,9 +13,89 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 #include <sys/stat.h>
 
 namespace {
+
+using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+using Certificate = std::unique_ptr<X509, decltype(&X509_free)>;
+
+// A certificate for `subject`, signed by `issuer` (itself when null), with the given extensions.
+Certificate Issue(EVP_PKEY *key, const char *subject, X509 *issuer, EVP_PKEY *issuerKey,
+                  std::initializer_list<std::pair<int, const char *>> extensions)
+{
+    Certificate certificate(X509_new(), X509_free);
+    X509 *x = certificate.get();
+    static long serial = 1;
+    X509_set_version(x, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(x), ++serial);
+    X509_gmtime_adj(X509_getm_notBefore(x), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(x), 86400);
+    X509_set_pubkey(x, key);
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(x), "CN", MBSTRING_UTF8,
+                               reinterpret_cast<const unsigned char *>(subject), -1, -1, 0);
+    X509_set_issuer_name(x, X509_get_subject_name(issuer ? issuer : x));
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, issuer ? issuer : x, x, nullptr, nullptr, 0);
+    for (const auto &[nid, value] : extensions) {
+        X509_EXTENSION *extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+        X509_add_ext(x, extension, -1);
+        X509_EXTENSION_free(extension);
+    }
+    X509_sign(x, issuerKey ? issuerKey : key, EVP_sha256());
+    return certificate;
+}
+
+template <typename Write>
+QString WritePem(const QString &path, Write write)
+{
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "w");
+    write(file);
+    std::fclose(file);
+    return path;
+}
+
+// An authority of our own and a server certificate it signed for one address.
+struct IssuedByAuthority {
+    QSslCertificate authority;
+    QString certificateFile, keyFile;
+};
+
+IssuedByAuthority IssueForAddress(const QString &folder, const char *address)
+{
+    Key authorityKey(EVP_EC_gen("P-256"), EVP_PKEY_free);
+    Certificate authority = Issue(authorityKey.get(), "Ledra test authority", nullptr, nullptr,
+                                  {{NID_basic_constraints, "critical,CA:TRUE"}, {NID_key_usage, "critical,keyCertSign"}});
+    Key serverKey(EVP_EC_gen("P-256"), EVP_PKEY_free);
+    const QByteArray altName = QByteArray("IP:") + address;
+    Certificate server = Issue(serverKey.get(), "VornServerAll", authority.get(), authorityKey.get(),
+                               {{NID_basic_constraints, "critical,CA:FALSE"}, {NID_subject_alt_name, altName.constData()}});
+    const QString authorityFile = WritePem(QDir(folder).filePath(QStringLiteral("authority.crt")),
+                                           [&](FILE *f) { PEM_write_X509(f, authority.get()); });
+    return {QSslCertificate::fromPath(authorityFile).value(0),
+            WritePem(QDir(folder).filePath(QStringLiteral("server.crt")), [&](FILE *f) { PEM_write_X509(f, server.get()); }),
+            WritePem(QDir(folder).filePath(QStringLiteral("server.key")),
+                     [&](FILE *f) { PEM_write_PrivateKey(f, serverKey.get(), nullptr, nullptr, 0, nullptr, nullptr); })};
+}
+
+// Trusts one more authority, as if the system's store held it, for the life of the object.
+class TrustedAuthority {
+public:
+    explicit TrustedAuthority(const QSslCertificate &authority) : m_saved(QSslConfiguration::defaultConfiguration())
+    {
+        QSslConfiguration trusting = m_saved;
+        trusting.addCaCertificate(authority);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~TrustedAuthority() { QSslConfiguration::setDefaultConfiguration(m_saved); }
+
+private:
+    QSslConfiguration m_saved;
+};
 
 class TlsWire : public ::testing::Test {
 protected:
@@ -175,6 +255,38 @@ TEST_F(TlsWire, AdministratorsCertificateAndKeyAreUsed)
     mismatched.extraArguments = {QStringLiteral("--tls-cert"), certificate, QStringLiteral("--tls-key"),
                                  QDir(server.dataFolder()).filePath(QStringLiteral("VornServerAll.key"))};
     EXPECT_FALSE(mismatched.start());
+}
+
+TEST_F(TlsWire, CertificateATrustedAuthoritySignedForTheAddressNeedsNoConfirmation)
+{
+    QTemporaryDir issued;
+    const IssuedByAuthority forLoopback = IssueForAddress(issued.path(), "127.0.0.1");
+    ASSERT_FALSE(forLoopback.authority.isNull());
+    start({QStringLiteral("--tls-cert"), forLoopback.certificateFile, QStringLiteral("--tls-key"), forLoopback.keyFile});
+    {
+        ServerTestClient client;
+        EXPECT_FALSE(openTls(client, QString()));   // an authority the system does not know vouches for nothing
+        EXPECT_TRUE(client.untrustedCertificate().has_value());
+    }
+    TrustedAuthority trusted(forLoopback.authority);
+    {
+        ServerTestClient client;
+        ASSERT_TRUE(openTls(client, QString())) << client.errorString().toStdString();
+        EXPECT_TRUE(client.logIn(QStringLiteral("Books")));
+    }
+
+    // Signed by the same authority for another address: not this server's name, so refused.
+    const quint16 port = server.port();
+    ASSERT_EQ(server.stop(), 0);
+    QTemporaryDir other;
+    const IssuedByAuthority forAnother = IssueForAddress(other.path(), "127.0.0.2");
+    TrustedAuthority alsoTrusted(forAnother.authority);
+    server.extraArguments = {QStringLiteral("--tls-everywhere"), QStringLiteral("--tls-cert"), forAnother.certificateFile,
+                             QStringLiteral("--tls-key"), forAnother.keyFile};
+    ASSERT_TRUE(server.start(port));
+    ServerTestClient client;
+    EXPECT_FALSE(openTls(client, QString()));
+    EXPECT_TRUE(client.untrustedCertificate().has_value());
 }
 
 TEST_F(TlsWire, LoopbackServerWithoutTlsEverywhereTakesBothPlainAndTls)

@@ -1,0 +1,110 @@
+#pragma once
+// The condition dialogs of the auxiliary books: one subject and one item of the dimension
+// (TFrm_AccountCondition01), or one subject and a list of customers or suppliers chosen from
+// the unit tree (TFrm_AccountCondition02); both with the range of periods, the unposted
+// flag and the saved condition sets of the book code.
+
+#include "uBaseForm.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QRadioButton;
+class QSpinBox;
+class QTreeWidget;
+class TConditionSetBox;
+class TExEdit;
+class TStringExGrid;
+
+// What a unit chosen in the unit tree conflicts with in the chosen list (ids in single
+// quotes, "'00000'" for every unit): the same unit, an ancestor, a descendant.
+enum class TUnitConflict { None, Same, Ancestor, Descendant };
+struct TUnitClash {
+    TUnitConflict Kind = TUnitConflict::None;
+    int Entry = -1;   // the first conflicting entry of the list
+};
+TUnitClash UnitChoiceConflict(const QStringList &ChosenIds, const QString &UnitId);
+// The refusal of a conflict for the dimension ('C' customers, 'S' suppliers).
+QString UnitConflictMessage(TUnitConflict Kind, QChar Dimension, const QString &UnitName);
+
+// What the dialogs share: periods, flag, subject box and saved sets.
+class TFrm_AccountConditionBase : public TfrmBaseForm
+{
+    Q_OBJECT
+public:
+    TFrm_AccountConditionBase(const QString &BookCode, QWidget *parent);
+
+    QString BookCode;
+    QChar Dimension;
+    QComboBox *cbxFirstPeriod, *cbxLastPeriod;
+    QRadioButton *rbExcludeUnposted, *rbIncludeUnposted;
+    QLabel *lblSubject;
+    TExEdit *edtSubject;
+    TConditionSetBox *MyAccount;
+    TStringExGrid *SubjectGrid;   // never shown
+    QString SubjectId = QStringLiteral("00000"), ProjectClassId;
+    int FirstPeriod = 1, LastPeriod = 1, UnpostedFlag = 0;
+
+    // Reads the subjects (AAAABGC 'A'); false when the server refused.
+    bool LoadSubjects();
+    void PickSubject();
+
+protected:
+    QWidget *m_choices;   // the dialog's own controls go here
+    void Say(const QString &text, QWidget *focus);
+    // Steps 1, 3 and 4 of confirming around the dialog's own check in the middle.
+    bool LookUpSubject();
+    bool TakePeriodsAndConfirm();
+    void LoadPeriods(const QStringList &c);
+    virtual void SubjectChanged() {}
+};
+
+class TFrm_AccountCondition01 : public TFrm_AccountConditionBase
+{
+    Q_OBJECT
+public:
+    TFrm_AccountCondition01(const QString &BookCode, QWidget *parent = nullptr);
+
+    QLabel *lblItem;
+    TExEdit *edtItem;
+    QString ItemId = QStringLiteral("00000");
+
+    void PickItem();
+    void btnOKClick();
+
+private:
+    bool ItemShown() const;
+    bool SubjectShown() const;
+    QString BlankItemMessage() const;
+    void SubjectChanged() override;
+};
+
+class TFrm_AccountCondition02 : public TFrm_AccountConditionBase
+{
+    Q_OBJECT
+public:
+    TFrm_AccountCondition02(const QString &BookCode, QWidget *parent = nullptr);
+
+    QTreeWidget *UnitTree;
+    QSpinBox *LevelBox;
+    QListWidget *ChosenList;
+    QStringList ChosenIds;   // in single quotes, beside the names of ChosenList
+    QString UnitIdList;
+
+    void BuildUnitTree();
+    void AddChosenUnits();
+    void RemoveChosenUnits();
+    void ChooseAllUnits();
+    void ClearChosenUnits();
+    void btnOKClick();
+
+private:
+    QString ClientKinds() const;
+    QStringList ReadConditions() const;
+    void LoadConditions(const QStringList &c);
+};
+
+bool AskAssistBookConditions(const QString &BookCode, int &FirstPeriod, int &LastPeriod, int &UnpostedFlag, QString &ItemId,
+                             QString &SubjectId, QString &ProjectClassId, QWidget *parent = nullptr);
+bool AskAssistBookUnitConditions(const QString &BookCode, int &FirstPeriod, int &LastPeriod, int &UnpostedFlag,
+                                 QString &UnitIdList, QString &SubjectId, QString &ProjectClassId, QWidget *parent = nullptr);
