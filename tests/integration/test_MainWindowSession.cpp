@@ -250,7 +250,7 @@ TEST_F(MainWindowSession, TheHomePageUnpacksItsArchivePrivatelyAndItsLinksRunCom
     EXPECT_EQ(main->ChildCount(), 3);
     // A hidden command and a disabled one do nothing, but are not navigated to either.
     EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《客户余额表》")));
-    EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《凭证查找》")));
+    EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《凭证审核》")));
     EXPECT_EQ(main->ChildCount(), 3);
     EXPECT_FALSE(home->RunOpenCommand(QStringLiteral("http://example.com/")));
 
