@@ -158,6 +158,8 @@ const QList<OperationInfo> kOperations = {
     {"SetGroupRights", 9123, 3, {2}},
     {"SetGroupExclusions", 9124, 3, {2}},
     {"SetOperatorGroups", 9125, 3, {2}},
+    // Ours alone: the voucher window's 存为草稿 (staged id, the draft it replaces; var message).
+    {"SaveVoucherDraft", 9580, 3, {2}},
 };
 
 const QHash<QString, const OperationInfo *> &byName()

@@ -4,6 +4,9 @@
 #include "uAccountBillVoucherForm.h"
 
 #include "AccountingPeriods.h"
+#include "DataFields.h"
+#include "Operations.h"
+#include "SocketConnection.h"
 #include "ExEdit.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
@@ -21,6 +24,19 @@ void Refuse(const QString &text)
 {
     QApplication::beep();
     ShowMessageForm(QStringLiteral("错误"), text, QStringLiteral("myok"), QString(), QStringLiteral("stop"));
+}
+
+// 存为草稿's operation (ours alone): (staged id, the draft it replaces or 0; var message) ->
+// the draft's id or a negative code.
+int SaveVoucherDraft(int StagedID, int DraftID, QString &Message)
+{
+    QVariantList args{StagedID, DraftID, Message};
+    const QList<int> byRef{2};
+    const wire::Answer answer = DataModule1->GetAppServer().Connection()->AppServer().Call(
+        wire::operationRequest(QStringLiteral("SaveVoucherDraft"), args, byRef));
+    wire::takeRefs(answer, byRef, args);
+    Message = DataValue::AsString(args[2]);
+    return DataValue::AsInteger(answer.result);
 }
 
 void SaveRefused(const QString &text)
@@ -286,6 +302,30 @@ bool TfrmBill_AccountForm::SaveVoucher()
                         QStringLiteral("myokcancel"), QString(), QStringLiteral("question")) != QLatin1String("myok"))
         return false;
 
+    const int newId = StageVoucher();
+    if (newId < 0)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString message;
+    const int result = State == u'D' ? server.DeleteVoucher(BillID, newId, message) : server.FinishVoucher(newId, message);
+    QApplication::restoreOverrideCursor();
+    if (result < 0) {
+        ShowMessageForm(QStringLiteral("保存错误"), message, QStringLiteral("myok"), QString(), QStringLiteral("stop"));
+        return false;
+    }
+    // The window follows the voucher it saved: a later save replaces it, never writes a copy.
+    BillID = newId;
+    State = u'D';
+    Maker = DataModule1->GetOperatorID();
+    Modified = false;
+    emit VoucherSaved(newId);
+    return true;
+}
+
+int TfrmBill_AccountForm::StageVoucher()
+{
+    IVornServerAllDisp server = DataModule1->GetAppServer();
+    const QString date = date_edit->text();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct CursorBack {
         ~CursorBack() { QApplication::restoreOverrideCursor(); }
@@ -297,7 +337,7 @@ bool TfrmBill_AccountForm::SaveVoucher()
                                               QVariant(), QVariant()});
     if (newId < 0) {
         SaveRefused(QStringLiteral("保存失败，请稍候重试！"));
-        return false;
+        return -1;
     }
     TQueryDataSet &proc = LineProcedure();
     const auto set = [&proc](const char *name, const QVariant &value) {
@@ -344,19 +384,35 @@ bool TfrmBill_AccountForm::SaveVoucher()
         proc.Execute();
         if (proc.Params[0].AsInteger() < 0) {
             SaveRefused(QStringLiteral("保存失败，请稍候重试！"));
-            return false;
+            return -1;
         }
     }
+    return newId;
+}
+
+bool TfrmBill_AccountForm::SaveAsDraft()
+{
+    if (Mode == u'I')
+        return false;
+    focusNextChild();
+    SyncLineAmounts();
+    const int newId = StageVoucher();
+    if (newId < 0)
+        return false;
+    // The draft this window was opened on is replaced, not copied.
+    const int replaced = State == u'B' && Unfinished ? BillID : 0;
     QString message;
-    const int result = State == u'D' ? server.DeleteVoucher(BillID, newId, message) : server.FinishVoucher(newId, message);
-    if (result < 0) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int draftId = SaveVoucherDraft(newId, replaced, message);
+    QApplication::restoreOverrideCursor();
+    if (draftId < 0) {
         ShowMessageForm(QStringLiteral("保存错误"), message, QStringLiteral("myok"), QString(), QStringLiteral("stop"));
         return false;
     }
-    // The window follows the voucher it saved: a later save replaces it, never writes a copy.
-    BillID = newId;
-    State = u'D';
-    Maker = DataModule1->GetOperatorID();
+    ShowMessageForm(QStringLiteral("提示"), QStringLiteral("凭证已经存为草稿！"), QStringLiteral("myok"), QString(),
+                    QStringLiteral("info"));
+    LoadVoucher(KindCode, 0, u'B');
+    date_edit->setFocus();
     Modified = false;
     return true;
 }

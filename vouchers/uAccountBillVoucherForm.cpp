@@ -72,6 +72,12 @@ int ShowVoucherForm(int KindCode, int BillID, QChar State, QChar Mode, QChar Sou
     Q_UNUSED(SourceFlag);
     if (!HasRight(200))
         return 3;
+    OpenVoucherForm(KindCode, BillID, State, Mode);
+    return 0;
+}
+
+TfrmBill_AccountForm *OpenVoucherForm(int KindCode, int BillID, QChar State, QChar Mode)
+{
     // The options and default subjects as they stand when the window opens.
     LoadSystemOptions();
     if (AccountSubjectIDs.isEmpty())
@@ -80,7 +86,7 @@ int ShowVoucherForm(int KindCode, int BillID, QChar State, QChar Mode, QChar Sou
     if (BillID >= 1 && DataModule1->GetAppServer().CheckVoucherAccess(BillID, DataModule1->GetOperatorID()) == 1) {
         const bool seesOthers = DataModule1->IsOperatorManager() || HasRight(418, false);
         Tell(QStringLiteral("提示"), seesOthers ? kNoSubjectRights : QStringLiteral("你没有权限查看他人凭证！"));
-        return 0;
+        return nullptr;
     }
     auto *window = new TfrmBill_AccountForm;
     window->KindCode = KindCode;
@@ -104,7 +110,7 @@ int ShowVoucherForm(int KindCode, int BillID, QChar State, QChar Mode, QChar Sou
         window->show();
     }
     window->date_edit->setFocus();
-    return 0;
+    return window;
 }
 
 TfrmBill_AccountForm::TfrmBill_AccountForm(QWidget *parent) : TfrmBaseForm(parent)
@@ -285,6 +291,7 @@ void TfrmBill_AccountForm::BuildActions()
     acGetVoucher = make(QStringLiteral("调阅凭证"), QStringLiteral("调凭证"), {});
     acNew = make(QStringLiteral("新增"), QStringLiteral("新增凭证"), Qt::Key_F5);
     acSave = make(QStringLiteral("保存"), QString(), Qt::Key_F6);
+    acSaveDraft = make(QStringLiteral("存为草稿"), QString(), {});
     acDelete = make(QStringLiteral("删除"), QString(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
     acInsertEntry = make(QStringLiteral("插入分录"), QStringLiteral("插分"), QKeySequence(Qt::CTRL | Qt::Key_I));
     acDeleteEntry = make(QStringLiteral("删除分录"), QStringLiteral("删分"), QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -313,7 +320,7 @@ void TfrmBill_AccountForm::BuildActions()
 
     // What this window does not offer yet stays visible and disabled, and says so.
     const QString later = QStringLiteral("此功能在本版本中尚未提供");
-    for (QAction *a : {acSearch, acGetVoucher, acDelete, acCashFlow, acRed, acExport, acImport, acPrint,
+    for (QAction *a : {acCashFlow, acExport, acImport, acPrint,
                        acAssistantAccount, acFind}) {
         a->setEnabled(false);
         a->setStatusTip(later);
@@ -326,7 +333,7 @@ void TfrmBill_AccountForm::BuildActions()
         acDetailAccount->setStatusTip(QStringLiteral("明细账在本版本中尚未提供"));
         acDetailAccount->setToolTip(acDetailAccount->statusTip());
     }
-    for (QAction *a : {acFirst, acPrev, acNext, acLast, acSearch, acGetVoucher, acNew, acSave, acDelete})
+    for (QAction *a : {acFirst, acPrev, acNext, acLast, acSearch, acGetVoucher, acNew, acSave, acSaveDraft, acDelete})
         TBToolbar->addAction(a);
     TBToolbar->addSeparator();
     for (QAction *a : {acInsertEntry, acDeleteEntry, acCurrentBalance, acCashFlow})
@@ -355,7 +362,10 @@ void TfrmBill_AccountForm::BuildActions()
     for (QAction *a : {acFirst, acPrev, acNext, acLast})
         connect(a, &QAction::triggered, this, [this, a] { MoveTo(a->data().toInt()); });
     connect(acNew, &QAction::triggered, this, [this] { acNewExecute(); });
+    connect(acGetVoucher, &QAction::triggered, this, [this] { acGetVoucherExecute(); });
+    connect(acSearch, &QAction::triggered, this, [this] { acSearchExecute(); });
     connect(acSave, &QAction::triggered, this, [this] { acSaveExecute(); });
+    connect(acSaveDraft, &QAction::triggered, this, [this] { SaveAsDraft(); });
     connect(acExit, &QAction::triggered, this, [this] { close(); });
     connect(acInsertEntry, &QAction::triggered, this, [this] { acInsertEntryExecute(); });
     connect(acDeleteEntry, &QAction::triggered, this, [this] { acDeleteEntryExecute(); });
@@ -370,19 +380,21 @@ void TfrmBill_AccountForm::BuildActions()
     });
     connect(acCurrentBalance, &QAction::triggered, this, [this] { acCurrentBalanceExecute(); });
     connect(acDetailAccount, &QAction::triggered, this, [this] { acDetailAccountExecute(); });
-    connect(acRPSign, &QAction::triggered, this, [this] { ChangeState(QStringLiteral("Y"), 0); });
-    connect(acAuditing, &QAction::triggered, this, [this] { ChangeState(QStringLiteral("O"), 202); });
-    connect(acUnAuditing, &QAction::triggered, this, [this] { ChangeState(QStringLiteral("U"), 0); });
-    connect(acAuditingError, &QAction::triggered, this, [this] { ChangeState(QStringLiteral("E"), 0); });
-    connect(tbRecordoneVch, &QAction::triggered, this, [this] { ChangeState(QStringLiteral("P"), 203); });
-    connect(tbUnRecordoneVch, &QAction::triggered, this, [this] { ChangeState(QStringLiteral("D"), 219); });
+    connect(acRPSign, &QAction::triggered, this, [this] { acRPSignExecute(); });
+    connect(acAuditing, &QAction::triggered, this, [this] { acAuditingExecute(); });
+    connect(acUnAuditing, &QAction::triggered, this, [this] { acUnAuditingExecute(); });
+    connect(acAuditingError, &QAction::triggered, this, [this] { acAuditingErrorExecute(); });
+    connect(tbRecordoneVch, &QAction::triggered, this, [this] { tbRecordoneVchExecute(); });
+    connect(tbUnRecordoneVch, &QAction::triggered, this, [this] { tbUnRecordoneVchExecute(); });
+    connect(acDelete, &QAction::triggered, this, [this] { acDeleteExecute(); });
+    connect(acRed, &QAction::triggered, this, [this] { acRedExecute(); });
 }
 
 void TfrmBill_AccountForm::ApplyOpenerMode(QChar AMode)
 {
     if (AMode != u'V' && AMode != u'F')
         return;
-    for (QAction *a : {acFirst, acPrev, acNext, acLast, acSearch, acNew, acDelete})
+    for (QAction *a : {acFirst, acPrev, acNext, acLast, acSearch, acNew, acDelete, acSaveDraft})
         a->setVisible(false);
     if (AMode == u'V') {
         acSave->setVisible(false);
@@ -574,21 +586,7 @@ bool TfrmBill_AccountForm::LoadStoredHead()
     Cashier = text("CASHERID");
     Poster = text("ACCOUNTE");
     ErrorMarker = text("CHECKERROR");
-    ShowOperatorNames();
-    lblFlag->setVisible(!ErrorMarker.isEmpty());
-    if (OldAbolish == QLatin1String("T")) {
-        lblFlag->setText(QStringLiteral("红 冲"));
-        lblFlag->show();
-    }
-    shpFlag->setVisible(lblFlag->isVisible());
-
-    acUnAuditing->setVisible(!Auditor.isEmpty() && acRPSign->isVisible());
-    acAuditing->setVisible(Auditor.isEmpty() && acRPSign->isVisible());
-    acAuditing->setEnabled(!acUnAuditing->isVisible() && lblFlag->isHidden() && !Unfinished);
-    acAuditingError->setEnabled(Auditor.isEmpty() && !Unfinished);
-    acRPSign->setEnabled(acAuditing->isEnabled());
-    tbRecordoneVch->setEnabled(Poster.isEmpty());
-    tbUnRecordoneVch->setEnabled(!Poster.isEmpty());
+    ApplyStateMarks();
 
     if (!Auditor.isEmpty() || OldAbolish == QLatin1String("T"))
         SetVoucherReadOnly();
@@ -662,6 +660,25 @@ void TfrmBill_AccountForm::ShowOperatorNames()
         lblFlag->setText(QStringLiteral("有错:") + name(ErrorMarker));
 }
 
+void TfrmBill_AccountForm::ApplyStateMarks()
+{
+    ShowOperatorNames();
+    lblFlag->setVisible(!ErrorMarker.isEmpty());
+    if (OldAbolish == QLatin1String("T")) {
+        lblFlag->setText(QStringLiteral("红 冲"));
+        lblFlag->show();
+    }
+    shpFlag->setVisible(lblFlag->isVisible());
+
+    acUnAuditing->setVisible(!Auditor.isEmpty() && acRPSign->isVisible());
+    acAuditing->setVisible(Auditor.isEmpty() && acRPSign->isVisible());
+    acAuditing->setEnabled(!acUnAuditing->isVisible() && lblFlag->isHidden() && !Unfinished);
+    acAuditingError->setEnabled(Auditor.isEmpty() && !Unfinished);
+    acRPSign->setEnabled(acAuditing->isEnabled() && HasCashOrBankLine());
+    tbRecordoneVch->setEnabled(Poster.isEmpty());
+    tbUnRecordoneVch->setEnabled(!Poster.isEmpty());
+}
+
 void TfrmBill_AccountForm::LoadStoredLines()
 {
     TClientDataSet ds;
@@ -671,8 +688,6 @@ void TfrmBill_AccountForm::LoadStoredLines()
     ds.SetData(ds.DataRequest(QVariant()));
     const bool auditable = acAuditing->isEnabled();
     acRPSign->setEnabled(false);
-    const QString cashId = AccountSubjectID(QStringLiteral("ACCOUNT_CASH_ID"));
-    const QString bankId = AccountSubjectID(QStringLiteral("ACCOUNT_BANK_ID"));
     const bool lockRows = GetSysOption(30);
     int n = 0;
     std::vector<int> foreignRows;
@@ -683,8 +698,7 @@ void TfrmBill_AccountForm::LoadStoredLines()
         if (account.isEmpty())
             continue;
         ++n;
-        if (auditable && ((!cashId.isEmpty() && account.left(10) == cashId) ||
-                          (!bankId.isEmpty() && account.left(10) == bankId)))
+        if (auditable && IsCashOrBankSubject(account))
             acRPSign->setEnabled(true);
         if (normal_grid->RowCount() < n)
             normal_grid->SetRowCount(n);
@@ -761,6 +775,7 @@ void TfrmBill_AccountForm::SetVoucherReadOnly()
     acInsertEntry->setEnabled(false);
     acDeleteEntry->setEnabled(false);
     acSave->setEnabled(false);
+    acSaveDraft->setEnabled(false);
 }
 
 void TfrmBill_AccountForm::SetVoucherEditable()
@@ -771,6 +786,7 @@ void TfrmBill_AccountForm::SetVoucherEditable()
     normal_grid->SetReadOnly(false);
     acNew->setVisible(acFirst->isVisible());
     acSave->setEnabled(true);
+    acSaveDraft->setEnabled(true);
 }
 
 void TfrmBill_AccountForm::LayOutGrid()
@@ -897,88 +913,4 @@ void TfrmBill_AccountForm::closeEvent(QCloseEvent *event)
     }
     if (CurrentEdit)
         CurrentEdit->setFocus();
-}
-
-// ---- moving and state changes ------------------------------------------------------------
-
-bool TfrmBill_AccountForm::AskSaveChanges(const QString &buttons)
-{
-    if (!Modified)
-        return true;
-    if (ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("凭证内容已经修改，是否要保存?"), buttons, QString(),
-                        QStringLiteral("question")) != QLatin1String("myok"))
-        return true;
-    SyncLineAmounts();
-    if (CheckVoucherEntries()) {
-        if (CurrentEdit)
-            CurrentEdit->setFocus();
-        return false;
-    }
-    return SaveVoucher();
-}
-
-void TfrmBill_AccountForm::MoveTo(int Direction)
-{
-    focusNextChild();
-    if (!AskSaveChanges(QStringLiteral("myokcancel")))
-        return;
-    const bool byId = Direction == 0 || Direction == 1;
-    const QString key = byId ? QString::number(BillID == 0 ? 99999999 : BillID) : QString::number(GetCurrentPeriod());
-    int found = 0;
-    DataModule1->GetAppServer().LocateVoucher(1000, Direction, key, DataModule1->GetOperatorID(), found);
-    if (found == -1)
-        return;
-    if (found == 0) {
-        LoadVoucher(KindCode, 0, u'B');
-        SetVoucherEditable();
-    } else {
-        LoadVoucher(KindCode, found, u'D');
-    }
-    date_edit->setFocus();
-    Modified = false;
-}
-
-void TfrmBill_AccountForm::acNewExecute()
-{
-    if (!AskSaveChanges(QStringLiteral("myyesno")))
-        return;
-    TClientDataSet *ds = DataModule1->QueryDataSet2;
-    const int period = StrToIntLead(GetPeriodText());
-    if (OpenSqlIntoDataSet(QStringLiteral("select IsOvervch from AAAAAGW where Year = %1 and Period =%2")
-                               .arg(SqlLiteral(QString::number(GetAccountingYear())))
-                               .arg(period == 0 ? 1 : period),
-                           ds)) {
-        bool done = false;
-        for (ds->First(); !ds->Eof() && !done; ds->Next()) {
-            const QString over = ds->FieldByName(QStringLiteral("IsOvervch")).AsString();
-            done = !over.isEmpty() && over != QLatin1String("0");
-        }
-        ds->Close();
-        if (done) {
-            Tell(QStringLiteral("提示信息"), QStringLiteral("已经汇兑损益,不能再增加凭证。"));
-            return;
-        }
-    }
-    focusNextChild();
-    LoadVoucher(KindCode, 0, u'B');
-    date_edit->setFocus();
-    Modified = false;
-}
-
-void TfrmBill_AccountForm::ChangeState(const QString &ModeLetter, int Right)
-{
-    // A voucher that is not saved has no state on the server to change.
-    if (BillID <= 0 || State == u'B') {
-        Tell(QStringLiteral("提示信息"), QStringLiteral("凭证还没有保存，请先保存凭证！"));
-        return;
-    }
-    if (Right > 0 && !HasRight(Right))
-        return;
-    int result = -1;
-    DataModule1->GetAppServer().SetVoucherState(ModeLetter, BillID, DataModule1->GetOperatorID(), result);
-    if (result != 0) {
-        CheckResultCode(result);
-        return;
-    }
-    LoadVoucher(KindCode, BillID, u'D');
 }

@@ -24,6 +24,10 @@ class TVNAccountGrid;
 // Mode 'E' edit, 'V' view, 'F' edit from the fixed-asset decrease window, 'I' read-only.
 // 3 when the operator lacks right 200, else 0. The window is an MDI child of the main window.
 int ShowVoucherForm(int KindCode, int BillID, QChar State, QChar Mode, QChar SourceFlag = QLatin1Char('N'));
+// The same after the caller checked right 200: the window opened, null when the voucher may
+// not be seen. Openers that follow the window (the drafts list) connect to its signals.
+class TfrmBill_AccountForm;
+TfrmBill_AccountForm *OpenVoucherForm(int KindCode, int BillID, QChar State, QChar Mode);
 
 class TfrmBill_AccountForm : public TfrmBaseForm
 {
@@ -77,7 +81,7 @@ public:
     QAction *acInsertEntry, *acDeleteEntry, *acDLSwitch, *acAutoBalance, *acCurrentBalance, *acCashFlow;
     QAction *acDetailAccount, *acBTypeDetail, *acETypeDetail, *acRPSign, *acAuditing, *acUnAuditing;
     QAction *acAuditingError, *acRed, *acExport, *acImport, *acPrint, *acAssistantAccount, *acFind;
-    QAction *tbRecordoneVch, *tbUnRecordoneVch;
+    QAction *tbRecordoneVch, *tbUnRecordoneVch, *acSaveDraft;
 
     // ---- loading and modes
     void FillVoucherTypes();
@@ -100,6 +104,8 @@ public:
     bool HasProfitAndIncomeLines();
     bool SaveVoucher();
     void acSaveExecute();
+    // 存为草稿: the voucher as typed kept as a draft (replacing the draft it was opened on).
+    bool SaveAsDraft();
     // The save question before leaving a changed voucher; false stops the action.
     bool AskSaveChanges(const QString &buttons);
 
@@ -116,10 +122,28 @@ public:
     void acCurrentBalanceExecute();
     void acDetailAccountExecute();
 
-    // ---- moving and state changes
+    // ---- moving (AccountBillVoucherMoving.cpp)
     void MoveTo(int Direction);
     void acNewExecute();
-    void ChangeState(const QString &ModeLetter, int Right);
+    void acGetVoucherExecute();
+    void acSearchExecute();
+
+    // ---- state operations (AccountBillVoucherState.cpp); the server decides each of them
+    bool HasCashOrBankLine();
+    // True (after its message) when the voucher leaves a required custom item empty.
+    bool CheckRequiredCustomItems(int ABillID, const QString &VoucherText);
+    void acAuditingExecute();
+    void acUnAuditingExecute();
+    void acAuditingErrorExecute();
+    void acRPSignExecute();
+    void tbRecordoneVchExecute();
+    void tbUnRecordoneVchExecute();
+    void acDeleteExecute();
+    void acRedExecute();
+
+signals:
+    // A save through the server succeeded (the voucher's new id).
+    void VoucherSaved(int SavedID);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -136,6 +160,10 @@ private:
     bool LoadStoredHead();
     void LoadStoredLines();
     void ShowOperatorNames();
+    // The labels and actions that follow from the voucher's marks.
+    void ApplyStateMarks();
+    // Sends the state change; the server's result (a voucher not saved: a message, -1).
+    int ChangeState(const QString &ModeLetter);
     void SetNextNumber(int Kind);
     void DateLeft();
     void NumberLeft();
@@ -149,6 +177,8 @@ private:
     QString SubjectPathText(const QString &SelfID);
     void SetModified() { Modified = true; }
     TQueryDataSet &LineProcedure();
+    // Head and lines staged on the server; the staged id, or -1 after the message.
+    int StageVoucher();
 
     TQueryDataSet *m_lineProcedure = nullptr;
     bool m_lineParamsFetched = false;

@@ -27,6 +27,8 @@
 #include "uAccBasicMInfo.h"
 #include "uAccSelBasicInfo.h"
 #include "uAccountBillVoucherForm.h"
+#include "uSearchVoucher.h"
+#include "uBrowscwWindow.h"
 #include "uChangePass.h"
 #include "uCardDispatch.h"
 #include "uCreateDataBase.h"
@@ -121,6 +123,8 @@ void RegisterCommandWindows()
     });
     // Vouchers.
     RegisterCommandWindow(QStringLiteral("凭证录入"), [](QWidget *) { ShowVoucherForm(1000, 0, u'B', u'E'); });
+    RegisterCommandWindow(QStringLiteral("凭证查找"), [](QWidget *p) { ShowVoucherSearch(201, u'S', p); });
+    RegisterCommandWindow(QStringLiteral("凭证草稿"), [](QWidget *p) { ShowDraftVouchers(415, p); });
 
     // Administration.
     RegisterCommandWindow(QStringLiteral("账套升级"), [](QWidget *p) { ShowUpgradeForm(1, p); });

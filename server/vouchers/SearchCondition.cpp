@@ -22,7 +22,8 @@ const QHash<QString, Column> &columns()
         {QStringLiteral("voucherno"), {QStringLiteral("h.VoucherNo")}},
         {QStringLiteral("summary"), {QStringLiteral("h.SUMMARY")}},
         {QStringLiteral("period"), {QStringLiteral("h.Period")}},
-        {QStringLiteral("oldabolish"), {QStringLiteral("h.OldAbolish")}},
+        // Either voucher of a red-reversal pair: the reversed one and its reversal.
+        {QStringLiteral("oldabolish"), {QStringLiteral("(CASE WHEN h.Abolish = 'T' THEN 'T' ELSE h.OldAbolish END)")}},
         {QStringLiteral("checke"), {QStringLiteral("h.CHECKE")}},
         {QStringLiteral("accounte"), {QStringLiteral("h.ACCOUNTE")}},
         {QStringLiteral("auditingman"), {QStringLiteral("h.AuditingMan")}},

@@ -114,6 +114,8 @@ int reverseVoucher(ProcedureCall &call)
         return -100;   // made by a business document
     if (o[3].toString().isEmpty())
         return code::kFailed;   // only posted vouchers are reversed
+    if (lastPeriodClosed(db))
+        return -173;   // the year is closed
     const QString today = call.text(QStringLiteral("@today")).trimmed();
     const int period = periodOfDate(db, today);
     if (period == 0)

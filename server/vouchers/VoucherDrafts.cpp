@@ -6,6 +6,7 @@
 #include "VoucherCopy.h"
 #include "VoucherIds.h"
 #include "VoucherSave.h"
+#include "VoucherState.h"
 #include "VoucherTrail.h"
 
 namespace server {
@@ -81,7 +82,8 @@ int deleteDraftOrVoucher(ProcedureCall &call)
         call.set(QStringLiteral("@prm_ErrorMsg"), message);
         return 0;
     };
-    const wire::DataPacket head = db.query(QStringLiteral("SELECT Draft, AuditingMan FROM AAAAAHR WHERE BillID = ?"), {id});
+    const wire::DataPacket head =
+        db.query(QStringLiteral("SELECT Draft, AuditingMan, Abolish, OldAbolish FROM AAAAAHR WHERE BillID = ?"), {id});
     if (head.rows.isEmpty())
         return answer(code::kNotFound, QStringLiteral("凭证不存在，可能已被其他操作员删除！"));
     if (head.rows[0][0].toInt() == kDraft) {
@@ -93,7 +95,9 @@ int deleteDraftOrVoucher(ProcedureCall &call)
         return answer(code::kDone, QString());
     }
     session.requireRight(200);   // 凭证录入
-    if (const auto refused = deleteFinishedVoucher(session, id))
+    // Either half of a red reversal goes only with the other, in this one transaction.
+    const bool pair = head.rows[0][2].toString() == QLatin1String("T") || head.rows[0][3].toString() == QLatin1String("T");
+    if (const auto refused = pair ? deleteReversalPair(session, id) : deleteFinishedVoucher(session, id))
         return answer(refused->code, refused->message);
     return answer(code::kDone, QString());
 }

@@ -17,7 +17,9 @@ namespace server {
 namespace {
 
 constexpr int kSupervisorRight = 10;   // 会计主管
+constexpr int kDraft = 1;
 constexpr int kFinished = 2;
+constexpr int kOthersRight = 418;       // 查看他人凭证
 constexpr qint64 kLedgerKind = 1000;
 constexpr int kQuantityScale = 8;
 // Bounds on what one login keeps staged: a client that never finishes cannot grow the server.
@@ -210,7 +212,7 @@ std::optional<VoucherRefusal> finish(const Session &session, const StagedVoucher
 // Finishes a new voucher. The checks only read: they run on a snapshot of the session's read
 // connection before the voucher queues for the write lock, and run again inside only when
 // the tables they read changed meanwhile. The writing goes through the set's voucher writer.
-std::optional<VoucherRefusal> finishNew(Session &session, const StagedVoucher &staged)
+std::optional<VoucherRefusal> finishNew(Session &session, const StagedVoucher &staged, bool fromDraft = false)
 {
     VoucherCheck check;
     qint64 stamp = 0;
@@ -232,11 +234,85 @@ std::optional<VoucherRefusal> finishNew(Session &session, const StagedVoucher &s
         if (check.refusal)
             return check.refusal;
     }
+    // A finished draft becomes the voucher under its own id, or nothing when it went meanwhile.
+    if (fromDraft) {
+        db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {staged.id, kDraft});
+        if (db.query(QStringLiteral("SELECT changes()")).rows[0][0].toInt() != 1)
+            return VoucherRefusal{code::kNotFound, QStringLiteral("这张草稿凭证已经不存在，可能已被其他操作员过账或删除！")};
+    }
     if (auto refused = writeVoucher(db, session.operatorId(), staged, check.period, nullptr))
         return refused;
-    recordVoucherAction(db, staged.id, QStringLiteral("save"), session.operatorId());
+    recordVoucherAction(db, staged.id, fromDraft ? QStringLiteral("finish draft") : QStringLiteral("save"),
+                        session.operatorId());
     transaction.commit();
     return std::nullopt;
+}
+
+// A custom item's value when a line has none.
+QVariant noCustomValue(int n)
+{
+    return isDecimalCustomItem(n) ? QVariant::fromValue(Decimal(0, kQuantityScale))
+           : isIntegerCustomItem(n) ? QVariant(qint64(0))
+                                    : QVariant(QString());
+}
+
+// A stored draft read back into the staged form, to be checked and finished as typed.
+std::optional<StagedVoucher> loadDraft(const Database &db, qint64 id)
+{
+    const wire::DataPacket head = db.query(QStringLiteral("SELECT \"DATE\", OriginVchcode, VCHTYPE, SUMMARY, COUNTTYPE, "
+                                                          "AdjunctCount FROM AAAAAHR WHERE BillID = ? AND Draft = ?"),
+                                           {id, kDraft});
+    if (head.rows.isEmpty())
+        return std::nullopt;
+    const QVariantList &h = head.rows[0];
+    StagedVoucher v;
+    v.id = id;
+    v.date = h[0].toString();
+    v.origin = h[1].toLongLong();
+    v.kind = h[2].toLongLong();
+    v.summary = h[3].toString();
+    v.type = h[4].toLongLong();
+    v.adjuncts = h[5].toLongLong();
+    QStringList custom;
+    for (int n = 1; n <= 16; ++n)
+        custom << QStringLiteral("m.") + customName(n);
+    const wire::DataPacket lines = db.query(
+        QStringLiteral("SELECT l.AccountID, l.COMMENT, l.Orientation, l.DEBITTOTAL, l.LENDTOTAL, l.Quantity, l.ClientID, "
+                       "l.PROJECTID, l.PersonID, l.ItemsID, l.SettleID, l.JBillNo, l.JDate, l.ForeignRate, "
+                       "l.DebitForeignTotal, l.LendForeignTotal, l.\"READONLY\", l.Memo, m.BillSerial, %1 "
+                       "FROM AAAAAHO l LEFT JOIN AAAAAHM m ON m.BillSerial = l.BillSerial WHERE l.BillID = ? "
+                       "ORDER BY l.BillSerial")
+            .arg(custom.join(QStringLiteral(", "))),
+        {id});
+    const auto decimal = [](const QVariant &value, int scale) {
+        return value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().rescaled(scale) : Decimal(0, scale);
+    };
+    for (const QVariantList &r : lines.rows) {
+        VoucherLine l;
+        l.subject = r[0].toString();
+        l.comment = r[1].toString();
+        l.orientation = r[2].toString();
+        l.debit = decimal(r[3], Decimal::kMoneyScale);
+        l.credit = decimal(r[4], Decimal::kMoneyScale);
+        l.quantity = decimal(r[5], kQuantityScale);
+        l.client = r[6].toString();
+        l.dept = r[7].toString();
+        l.person = r[8].toString();
+        l.items = r[9].toString();
+        l.settle = r[10].toString();
+        l.jBillNo = r[11].toString();
+        l.jDate = r[12].toString();
+        l.foreignRate = decimal(r[13], kQuantityScale);
+        l.debitForeign = decimal(r[14], Decimal::kMoneyScale);
+        l.creditForeign = decimal(r[15], Decimal::kMoneyScale);
+        l.readOnly = r[16].toString() == QLatin1String("T");
+        l.memo = r[17].toString();
+        l.anyCustom = !r[18].isNull();
+        for (int n = 1; n <= 16; ++n)
+            l.custom << (l.anyCustom ? r[18 + n] : noCustomValue(n));
+        v.lines << l;
+    }
+    return v;
 }
 
 // A money or quantity parameter at the scale its column keeps.
@@ -376,11 +452,34 @@ void saveVoucherHead(Session &session, OperationArgs &args)
     args.setResult(v.id);
 }
 
+namespace {
+
+// FinishVoucher with the id of a stored draft: the draft, checked as any voucher, becomes a
+// finished one under its id in one transaction.
+void finishDraft(Session &session, OperationArgs &args, qint64 id)
+{
+    const Database &db = session.database();
+    const wire::DataPacket maker = db.query(QStringLiteral("SELECT AuditingMan FROM AAAAAHR WHERE BillID = ? AND Draft = ?"),
+                                            {id, kDraft});
+    if (maker.rows.isEmpty())
+        return answer(args, 3, code::kNotFound, QStringLiteral("要完成的凭证不存在！"));
+    if (maker.rows[0][0].toString().compare(session.operatorId(), Qt::CaseInsensitive) != 0)
+        session.requireRight(kOthersRight);
+    const std::optional<StagedVoucher> draft = loadDraft(db, id);
+    if (!draft)
+        return answer(args, 3, code::kNotFound, QStringLiteral("要完成的凭证不存在！"));
+    if (auto refused = finishNew(session, *draft, /*fromDraft=*/true))
+        return answer(args, 3, refused->code, refused->message);
+    answer(args, 3, code::kDone, QString());
+}
+
+} // namespace
+
 void finishVoucher(Session &session, OperationArgs &args)
 {
     const qint64 id = args.integer(0);
     if (!stagedOf(session).byId.contains(id))
-        return answer(args, 3, code::kNotFound, QStringLiteral("要完成的凭证不存在！"));
+        return finishDraft(session, args, id);
     const StagedVoucher staged = stagedOf(session).byId.take(id);
     if (auto refused = finishNew(session, staged))
         return answer(args, 3, refused->code, refused->message);
@@ -416,6 +515,36 @@ void deleteVoucher(Session &session, OperationArgs &args)
                         session.operatorId());
     db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {stored->id});
     answer(args, 2, code::kDone, QString());
+}
+
+void saveVoucherDraft(Session &session, OperationArgs &args)
+{
+    const Database &db = session.database();
+    const qint64 id = args.integer(0), replaced = args.integer(1);
+    if (!stagedOf(session).byId.contains(id))
+        return answer(args, 2, code::kNotFound, QStringLiteral("要保存的凭证不存在！"));
+    const StagedVoucher staged = stagedOf(session).byId.take(id);
+    if (staged.lines.isEmpty())
+        return answer(args, 2, code::kFailed, QStringLiteral("凭证没有分录，不能存为草稿！"));
+    if (replaced > 0) {
+        const wire::DataPacket old = db.query(
+            QStringLiteral("SELECT AuditingMan FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {replaced, kDraft});
+        if (old.rows.isEmpty())
+            return answer(args, 2, code::kNotFound, QStringLiteral("要替换的草稿凭证不存在！"));
+        if (old.rows[0][0].toString().compare(session.operatorId(), Qt::CaseInsensitive) != 0)
+            session.requireRight(kOthersRight);
+        recordVoucherAction(db, replaced, QStringLiteral("draft replaced by %1").arg(staged.id), session.operatorId());
+        db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {replaced});
+    }
+    const int period = periodOfDate(db, staged.date);
+    db.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, OriginVchcode, VCHTYPE, SUMMARY, COUNTTYPE, "
+                              "VoucherNo, AuditingMan, Draft, AdjunctCount) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
+               {staged.id, staged.date, period, staged.origin, staged.kind, staged.summary, staged.type,
+                session.operatorId(), kDraft, staged.adjuncts});
+    insertLines(db, staged.id, period, staged.date, staged.lines);
+    recordVoucherAction(db, staged.id, QStringLiteral("save draft"), session.operatorId());
+    args.setResult(staged.id);
+    args.setRef(2, QString());
 }
 
 std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 billId)

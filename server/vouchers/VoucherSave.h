@@ -17,6 +17,9 @@ void getNextVoucherNumber(Session &session, OperationArgs &args);
 void saveVoucherHead(Session &session, OperationArgs &args);
 // (staged id, 0, 0; var message): the function result is 0, or a negative code.
 void finishVoucher(Session &session, OperationArgs &args);
+// (staged id, the draft it replaces or 0; var message): writes the staged voucher as a draft
+// of the session's operator (no number, no checks beyond a line); the result is its id.
+void saveVoucherDraft(Session &session, OperationArgs &args);
 // (stored id, 0 or staged id; var message): deletes the stored voucher, or replaces it by
 // the staged copy.
 void deleteVoucher(Session &session, OperationArgs &args);

@@ -186,6 +186,30 @@ int changeVoucherState(Session &session, QChar mode, qint64 id)
     return result;
 }
 
+std::optional<VoucherRefusal> deleteReversalPair(Session &session, qint64 id)
+{
+    const Database &db = session.database();
+    if (!session.hasRight(0))
+        return VoucherRefusal{code::kFailed, QStringLiteral("此项功能只有系统管理员才能使用！")};
+    const wire::DataPacket pair = db.query(
+        QStringLiteral("SELECT BillID, Period, ACCOUNTE FROM AAAAAHR WHERE Draft = 2 AND (BillID = ?1 OR BillID = "
+                       "(SELECT AbolishID FROM AAAAAHR WHERE BillID = ?1 AND AbolishID <> ?1))"),
+        {id});
+    if (pair.rows.size() != 2)
+        return VoucherRefusal{code::kFailed, QStringLiteral("红冲凭证的关联凭证不存在，不能删除！")};
+    for (const QVariantList &row : pair.rows)
+        if (row[1].toInt() < currentPeriod(db) || lastPeriodClosed(db))
+            return VoucherRefusal{code::kWrongPeriod, QStringLiteral("凭证所在的会计期间已经结账，不能删除！")};
+    for (const QVariantList &row : pair.rows) {
+        const qint64 billId = row[0].toLongLong();
+        if (!row[2].toString().isEmpty())
+            moveBalances(db, billId, -1);
+        recordVoucherAction(db, billId, QStringLiteral("delete reversal pair"), session.operatorId());
+        db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {billId});
+    }
+    return std::nullopt;
+}
+
 // Mode 'R': the lines of the finished vouchers within the dates into "QueryProvider", for
 // the audit list ("TRUE" in the sixth argument: the unposted ones only).
 void listForAudit(Session &session, OperationArgs &args)

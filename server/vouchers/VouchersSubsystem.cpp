@@ -26,6 +26,7 @@ void registerVouchers(Catalogue &catalogue)
     ops.add(QStringLiteral("SaveVoucherHead"), saveVoucherHead, {false, TransactionKind::Read, kEnterRight});
     ops.add(QStringLiteral("FinishVoucher"), finishVoucher, {false, TransactionKind::None, kEnterRight});
     ops.add(QStringLiteral("DeleteVoucher"), deleteVoucher, {false, TransactionKind::Write, kEnterRight});
+    ops.add(QStringLiteral("SaveVoucherDraft"), saveVoucherDraft, {false, TransactionKind::Write, 415});
     // Each mode checks its own right.
     ops.add(QStringLiteral("SetVoucherState"), setVoucherState, {false, TransactionKind::Write});
     ops.add(QStringLiteral("PostVouchers"), listVouchersToPost, {false, TransactionKind::Read, 203});

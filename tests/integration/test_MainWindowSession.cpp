@@ -35,7 +35,8 @@ namespace {
 // The commands the program enables today; the list only grows as windows are registered.
 const QStringList kEnabledCommands = {"初始账套", "会计期间", "会计科目", "现金银行", "摘要类别", "结算方式", "项目信息", "外币资料",
                                       "科目自定义项", "部门资料", "职员资料", "地区资料", "往来单位", "期初账务数据", "启用账套", "凭证录入",
-                                      "汇兑损益", "结转损益", "期末结账", "反结账", "自动编号", "现金日记账", "银行日记账", "明细分类账",
+                                      "凭证查找",
+                                      "汇兑损益", "结转损益", "期末结账", "反结账", "自动编号", "凭证草稿", "现金日记账", "银行日记账", "明细分类账",
                                       "总分类账", "试算平衡表", "更换用户", "修改密码", "更换账套", "界面设置", "系统配置", "年终结存",
                                       "基础资料规则", "系统重建", "账套升级", "账套内部对账", "恢复出厂设置", "Sql查询分析器", "登陆用户设置",
                                       "分组权限设置", "用户权限设置", "账套备份", "账套恢复", "系统日志", "退出系统", "查看帮助", "电子计算器",
@@ -179,7 +180,7 @@ TEST_F(MainWindowSession, TheHomePageUnpacksItsArchivePrivatelyAndItsLinksRunCom
     EXPECT_EQ(mainWindow().ChildCount(), 3);
     // A hidden command and a disabled one do nothing, but are not navigated to either.
     EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《客户余额表》")));
-    EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《凭证查找》")));
+    EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《凭证审核》")));
     EXPECT_EQ(mainWindow().ChildCount(), 3);
     EXPECT_FALSE(home->RunOpenCommand(QStringLiteral("http://example.com/")));
 

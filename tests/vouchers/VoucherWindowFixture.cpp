@@ -7,6 +7,7 @@
 #include "ProgramIdentity.h"
 #include "QueryDataSet.h"
 #include "uLogin.h"
+#include "VoucherGrid.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -20,6 +21,21 @@ ServerProcess *VoucherWindowTest::server = nullptr;
 QString DayOfPeriod(int month, int day)
 {
     return QDate(QDate::currentDate().year(), month, day).toString(Qt::ISODate);
+}
+
+void PutVoucherLine(TfrmBill_AccountForm &w, int row, const QString &subjectId, const QString &code, double debit,
+                    double credit)
+{
+    if (w.normal_grid->RowCount() < row)
+        w.normal_grid->SetRowCount(row);
+    w.Lines[row].AccountID = subjectId;
+    w.normal_grid->SetSubject(row, code);
+    w.normal_grid->SetSubjectCode(row, code);
+    w.normal_grid->SetDebit(row, debit);
+    w.normal_grid->SetLend(row, credit);
+    w.Lines[row].DebitTotal = debit;
+    w.Lines[row].LendTotal = credit;
+    w.Modified = true;
 }
 
 void VoucherWindowTest::SetUpTestSuite()

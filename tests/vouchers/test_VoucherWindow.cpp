@@ -59,20 +59,10 @@ protected:
         AddDollarAccount(*this, [this](const QString &sql) { Exec(sql); });
     }
 
-    // A line put into the window as the picker and the amount cells leave it.
     static void PutLine(TfrmBill_AccountForm &w, int row, const QString &subjectId, const QString &code, double debit,
                         double credit)
     {
-        if (w.normal_grid->RowCount() < row)
-            w.normal_grid->SetRowCount(row);
-        w.Lines[row].AccountID = subjectId;
-        w.normal_grid->SetSubject(row, code);
-        w.normal_grid->SetSubjectCode(row, code);
-        w.normal_grid->SetDebit(row, debit);
-        w.normal_grid->SetLend(row, credit);
-        w.Lines[row].DebitTotal = debit;
-        w.Lines[row].LendTotal = credit;
-        w.Modified = true;
+        PutVoucherLine(w, row, subjectId, code, debit, credit);
     }
 
     // The main window active and the voucher window's date box with the keyboard.
@@ -454,7 +444,7 @@ TEST_F(VoucherWindow, PostingAnUnsavedVoucherIsRefusedWithoutACall)
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->tbRecordoneVch->isEnabled());
     TMessageFormScript script;
-    w->ChangeState(QStringLiteral("P"), 203);
+    w->tbRecordoneVchExecute();
     ASSERT_EQ(script.Shown.size(), 1);
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("凭证还没有保存，请先保存凭证！"));
 }

@@ -1,0 +1,400 @@
+// The voucher window's state operations: audit, cancel, error mark, cashier signature,
+// posting, unposting, deletion and the red reversal. The window asks what it knows first;
+// the server decides every rule with the session's operator and the window shows its answer.
+
+#include "uAccountBillVoucherForm.h"
+
+#include "ExEdit.h"
+#include "QueryDataSet.h"
+#include "Rights.h"
+#include "SharedLookups.h"
+#include "SystemOptions.h"
+#include "VoucherGrid.h"
+#include "VoucherStateOps.h"
+#include "uDataModule1.h"
+#include "uMessageForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+
+namespace {
+
+void Say(const QString &caption, const QString &text, const QString &icon = QString())
+{
+    ShowMessageForm(caption, text, QStringLiteral("myok"), QString(), icon);
+}
+
+void Hint(const QString &text) { Say(QStringLiteral("提示"), text); }
+
+// Reads rows of client SQL into the shared second data set; false when none came.
+TClientDataSet *Rows(const QString &sql)
+{
+    TClientDataSet *ds = DataModule1->QueryDataSet2;
+    if (!OpenSqlIntoDataSet(sql, ds))
+        return nullptr;
+    if (ds->IsEmpty()) {
+        ds->Close();
+        return nullptr;
+    }
+    return ds;
+}
+
+const QHash<int, const char *> &ReversalTexts()
+{
+    static const QHash<int, const char *> texts{
+        {0, "红字反冲完毕，按确认继续!"},
+        {-1, "库存数量不够，不能进行红字反冲！"},
+        {-9, "数据库操作错误！"},
+        {-109, "数据库操作错误！"},
+        {-110, "商品已经分类或删除，不能进行红字反冲！"},
+        {-114, "对不起，这张凭证的日期小于本月的起始日期，不能反冲！"},
+        {-116, "对不起，这张凭证已经是红冲凭证，不能再反冲！"},
+        {-117, "该单据的凭证已经合并，不能进行红字反冲！"},
+        {-127, "该凭证已经分配现金流量，不能红冲，如确实需要红冲，请到现金流量数据准备中删除已分配信息！！"},
+        {-129, "凭证期号不在本年内，不能进行红冲！"},
+        {-130, "固定资产增加凭证不能红冲！"},
+        {-131, "固定资产折旧凭证不能红冲！"},
+        {-132, "固定资产减值或变更凭证不能红冲！"},
+        {-173, "12月已经期末结账，不能再进行红冲！"},
+    };
+    return texts;
+}
+
+} // namespace
+
+bool IsTradingVoucher(int BillID)
+{
+    int result = -2;
+    DataModule1->GetAppServer().OpenQuery(
+        QStringLiteral("SELECT 1 FROM AAAAAHR WHERE BillID = %1 AND ModeNo = 11").arg(BillID), result);
+    return result != -2;
+}
+
+bool IsExchangeVoucher(int BillID)
+{
+    TClientDataSet *ds =
+        Rows(QStringLiteral("select count(*) as allcount from AAAAAGW where cast(isnull(IsOvervch,'0') as int) =%1")
+                 .arg(BillID));
+    const bool found = ds && ds->FieldByName(QStringLiteral("allcount")).AsInteger() > 0;
+    if (ds)
+        ds->Close();
+    return found;
+}
+
+int RunRedReversal(int BillID, bool FromSearchList)
+{
+    TQueryDataSet ds;
+    ds.SetProcedureName(QStringLiteral("AAAABIL"));
+    ds.FetchProcedureParams();
+    ds.Params.ParamByName(QStringLiteral("@today")).SetAsString(DataModule1->GetWorkingDateText());
+    ds.Params.ParamByName(QStringLiteral("@nVchcode")).SetAsInteger(BillID);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ds.Execute();
+    QApplication::restoreOverrideCursor();
+    const int result = ds.Params[0].AsInteger();
+    if (result == -100) {
+        if (FromSearchList)
+            Say(QStringLiteral("反冲错误"), QStringLiteral("进销存业务单据请在相应单据处红冲！"));
+        else
+            Hint(QStringLiteral("业务单据产生的凭证不能在此红冲，请在业务单据中处理。"));
+        return result;
+    }
+    const auto it = ReversalTexts().constFind(result);
+    Say(result == 0 ? QStringLiteral("反冲成功") : QStringLiteral("反冲错误"),
+        it != ReversalTexts().cend() ? QString::fromUtf8(it.value()) : QString::number(result));
+    return result;
+}
+
+QString DeleteRefusalText(int Code, const QString &Message)
+{
+    static const QHash<int, const char *> texts{
+        {-101, "对不起，这张凭证已经审核，不能删除！"},
+        {-112, "这张凭证对应有单据，不能删除！"},
+        {-113, "这张凭证对应有固定资产，不能删除！"},
+        {-123, "这张凭证是业务单据合并生成的凭证，不能删除！"},
+        {-125, "这张凭证对应的是固定资产计提折旧，不能删除！"},
+        {-126, "这张凭证对应的固定资产变更，不能删除！"},
+        {-127, "该凭证已经分配现金流量，不能删除，如确实需要删除，请先到现金流量数据准备中删除已分配信息！"},
+        {-132, "商品已经删除，这张凭证再不能删除！"},
+        {-133, "单位已经删除，这张凭证再不能删除！"},
+        {-181, "这张凭证对应的固定资产增加，不能删除！"},
+        {-182, "这张凭证对应的固定资产减少，不能删除！"},
+    };
+    if (Code == -2)
+        return Message;
+    const auto it = texts.constFind(Code);
+    return it != texts.cend() ? QString::fromUtf8(it.value()) : QStringLiteral("数据库操作失败，不能删除！");
+}
+
+bool TfrmBill_AccountForm::HasCashOrBankLine()
+{
+    for (int row = 1; row <= normal_grid->RowCount(); ++row)
+        if (!Lines[row].AccountID.isEmpty() && IsCashOrBankSubject(Lines[row].AccountID))
+            return true;
+    return false;
+}
+
+int TfrmBill_AccountForm::ChangeState(const QString &ModeLetter)
+{
+    // A voucher that is not saved has no state on the server to change.
+    if (BillID <= 0 || State == u'B') {
+        Say(QStringLiteral("提示信息"), QStringLiteral("凭证还没有保存，请先保存凭证！"));
+        return -1;
+    }
+    int result = -1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DataModule1->GetAppServer().SetVoucherState(ModeLetter, BillID, DataModule1->GetOperatorID(), result);
+    QApplication::restoreOverrideCursor();
+    return result;
+}
+
+bool TfrmBill_AccountForm::CheckRequiredCustomItems(int ABillID, const QString &VoucherText)
+{
+    bool required[16] = {};
+    if (TClientDataSet *ds = Rows(QStringLiteral("select NotNeed from AAAAAGS "))) {
+        int item = 0;
+        for (ds->First(); !ds->Eof() && item < 16; ds->Next())
+            required[item++] = ds->FieldByName(QStringLiteral("NotNeed")).AsBoolean();
+        // Fewer rows: the last one stands for the items after it.
+        for (; item > 0 && item < 16; ++item)
+            required[item] = required[item - 1];
+        ds->Close();
+    }
+    QString mask;
+    if (TClientDataSet *ds = Rows(QStringLiteral("select a.CustomItemSelect from AAAAAGE a,AAAAAHO c where a.SelfID = "
+                                                 "c.AccountID and c.BillID =%1")
+                                      .arg(ABillID))) {
+        mask = ds->Fields(0).AsString();
+        ds->Close();
+    }
+    TClientDataSet *values = Rows(QStringLiteral("Select AAAAAHM.* from AAAAAHM,AAAAAHO where AAAAAHM.BillSerial = "
+                                                 "AAAAAHO.BillSerial and AAAAAHO.BillID = %1")
+                                      .arg(ABillID));
+    if (!values)
+        return false;
+    bool missing = false;
+    for (int i = 1; i <= 16 && !missing; ++i) {
+        if (i >= 11 && i <= 14)
+            continue;   // the numeric items always hold a value
+        const int at = 30 - i;   // item i is character 31 - i, counted from 1
+        const bool carried = at >= 0 && at < mask.size() && mask.at(at) == u'1';
+        missing = required[i - 1] && carried
+                  && values->FieldByName(QStringLiteral("CustomItem%1").arg(i)).AsString().trimmed().isEmpty();
+    }
+    values->Close();
+    if (missing)
+        Hint(QStringLiteral("凭证号为：“") + VoucherText + QStringLiteral("”的凭证还有必填自定义项没有填写！"));
+    return missing;
+}
+
+void TfrmBill_AccountForm::acAuditingExecute()
+{
+    if (Unfinished) {
+        Hint(QStringLiteral("该凭证还未完成，不能审核！"));
+        return;
+    }
+    if (!Auditor.isEmpty() || !HasRight(202))
+        return;
+    if (GetSysOption(62) && HasCashOrBankLine() && Cashier.isEmpty()) {
+        Hint(QStringLiteral("出纳还没有签字，不能审核"));
+        return;
+    }
+    for (int row = 1; row <= normal_grid->RowCount(); ++row) {
+        TVoucherLine &line = Lines[row];
+        if (line.AccountID.isEmpty()) {
+            line.ClientID.clear();
+            continue;
+        }
+        if (SubjectBusinessKind(line.AccountID) != u' ' && line.ClientID.isEmpty()) {
+            QApplication::beep();
+            ShowMessageForm(QStringLiteral("错误"), QStringLiteral("第 %1 行录入错误,应收应付款必须和单位挂钩！").arg(row),
+                            QStringLiteral("myok"), QString(), QStringLiteral("stop"));
+            return;
+        }
+    }
+    QString typeName;
+    for (const TVoucherType &type : VoucherTypes)
+        if (type.vtid == CountType)
+            typeName = type.Name;
+    if (CheckRequiredCustomItems(BillID, typeName + QLatin1Char('_') + number_edit->text()))
+        return;
+    const int result = ChangeState(QStringLiteral("O"));
+    if (result == 0) {
+        Auditor = DataModule1->GetOperatorID();
+        ApplyStateMarks();
+    }
+    CheckResultCode(result);
+}
+
+void TfrmBill_AccountForm::acUnAuditingExecute()
+{
+    if (Auditor.isEmpty())
+        return;
+    const int result = ChangeState(QStringLiteral("U"));
+    if (result != 0) {
+        CheckResultCode(result);
+        return;
+    }
+    Auditor.clear();
+    ApplyStateMarks();
+    SetVoucherEditable();
+}
+
+void TfrmBill_AccountForm::acAuditingErrorExecute()
+{
+    if (Unfinished) {
+        Hint(QStringLiteral("该凭证还未完成，不能标错！"));
+        return;
+    }
+    const bool clearing = !ErrorMarker.isEmpty();
+    if (clearing && ErrorMarker.compare(DataModule1->GetOperatorID(), Qt::CaseInsensitive) != 0) {
+        Hint(QStringLiteral("不是您标的错，您不能取消！"));
+        return;
+    }
+    const int result = ChangeState(clearing ? QStringLiteral("Z") : QStringLiteral("E"));
+    if (result == 0) {
+        ErrorMarker = clearing ? QString() : DataModule1->GetOperatorID();
+        ApplyStateMarks();
+        return;
+    }
+    if (result == -1 && (BillID <= 0 || State == u'B'))
+        return;   // not saved: said already
+    const QString text = result == -101   ? QStringLiteral("数据操作失败，请稍后重试！")
+                         : result == -181 ? QStringLiteral("该凭证已经审核或记账，不能标错！")
+                                          : QStringLiteral("错误代码") + QString::number(result);
+    Say(QStringLiteral("提示信息"), text);
+}
+
+void TfrmBill_AccountForm::acRPSignExecute()
+{
+    if (!HasCashOrBankLine()) {
+        Hint(QStringLiteral("不是收付款凭证，不用出纳签字！"));
+        return;
+    }
+    const bool removing = !Cashier.isEmpty();
+    if (removing && Cashier.compare(DataModule1->GetOperatorID(), Qt::CaseInsensitive) != 0) {
+        Hint(QStringLiteral("不能对别的操作员的签字进行取消！"));
+        return;
+    }
+    if (!Auditor.isEmpty()) {
+        Hint(removing ? QStringLiteral("该凭证已经进行审核，不能取消出纳签字！")
+                      : QStringLiteral("该凭证已经进行审核，不能进行出纳签字！"));
+        return;
+    }
+    const int result = ChangeState(removing ? QStringLiteral("X") : QStringLiteral("Y"));
+    if (result != 0) {
+        if (BillID > 0 && State != u'B')
+            CheckResultCode(result);
+        return;
+    }
+    Cashier = removing ? QString() : DataModule1->GetOperatorID();
+    ApplyStateMarks();
+}
+
+void TfrmBill_AccountForm::tbRecordoneVchExecute()
+{
+    if (!Poster.isEmpty() || !HasRight(203))
+        return;
+    const int result = ChangeState(QStringLiteral("P"));
+    if (result != 0) {
+        if (BillID > 0 && State != u'B')
+            CheckResultCode(result);
+        return;
+    }
+    Poster = DataModule1->GetOperatorID();
+    ApplyStateMarks();
+}
+
+void TfrmBill_AccountForm::tbUnRecordoneVchExecute()
+{
+    if (Poster.isEmpty() || !HasRight(219))
+        return;
+    const int result = ChangeState(QStringLiteral("D"));
+    if (result != 0) {
+        CheckResultCode(result);
+        return;
+    }
+    Poster.clear();
+    ApplyStateMarks();
+}
+
+void TfrmBill_AccountForm::acDeleteExecute()
+{
+    if (BillID <= 0) {
+        Hint(QStringLiteral("该凭证还没有保存，不用删除!"));
+        return;
+    }
+    // Neither half of a red reversal goes alone: the search list deletes them as a pair.
+    if (OldAbolish == QLatin1String("T") || Abolish == QLatin1String("T")) {
+        Hint(Abolish == QLatin1String("T") ? QStringLiteral("该凭证为红冲凭证,不能删除!")
+                                           : QStringLiteral("该凭证已被红冲,不能删除!"));
+        return;
+    }
+    if (!ErrorMarker.isEmpty() && Maker.compare(DataModule1->GetOperatorID(), Qt::CaseInsensitive) != 0) {
+        Hint(QStringLiteral("不是您的凭证，您不能删除！"));
+        return;
+    }
+    if (ModeNo == 11 && !GetSysOption(74) && IsTradingVoucher(BillID)) {
+        Hint(QStringLiteral("该凭证不能删除，系统配置为不能删除业务产生的凭证，联系系统管理员！"));
+        return;
+    }
+    if (IsExchangeVoucher(BillID)) {
+        Hint(QStringLiteral("此凭证是汇兑损益产生凭证，不能删除。你只能在汇兑损益中做反汇兑损益！"));
+        return;
+    }
+    if (ShowMessageForm(QStringLiteral("提示"), QStringLiteral("该凭证删除了,将不能恢复!您真的要删除这张凭证吗？"),
+                        QStringLiteral("myokcancel"), QString(), QStringLiteral("question"))
+        != QLatin1String("myok"))
+        return;
+    focusNextChild();
+    QString message;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int result = DataModule1->GetAppServer().DeleteVoucher(BillID, 0, message);
+    QApplication::restoreOverrideCursor();
+    if (result != 0) {
+        Say(QStringLiteral("删除失败"), DeleteRefusalText(result, message), QStringLiteral("info"));
+        return;
+    }
+    LoadVoucher(KindCode, 0, u'B');
+    date_edit->setFocus();
+    Modified = false;
+}
+
+void TfrmBill_AccountForm::acRedExecute()
+{
+    if (BillID == 0)
+        return;
+    if (SourceBillID != 0 || KindCode != 1000) {
+        Hint(QStringLiteral("这张凭证是由业务单据产生，不能在本模块进行红字反冲！\r请在[经营历程]中进行红冲！"));
+        return;
+    }
+    if (Poster.isEmpty()) {
+        Hint(QStringLiteral("这张凭证还未记账，不能进行红字反冲！"));
+        return;
+    }
+    if (IsExchangeVoucher(BillID)) {
+        Hint(QStringLiteral("此凭证是汇兑损益产生凭证，不能红冲。你只能在汇兑损益中做反汇兑损益！"));
+        return;
+    }
+    if (OldAbolish == QLatin1String("T") || Abolish == QLatin1String("T")) {
+        Say(QStringLiteral("提示"),
+            Abolish == QLatin1String("T") ? QStringLiteral("这张凭证是红冲凭证，不能被红冲！")
+                                          : QStringLiteral("这张凭证已被红冲过，不能再次被红冲！"),
+            QStringLiteral("info"));
+        return;
+    }
+    if (!HasRight(292, false)) {
+        Say(QStringLiteral("红冲提示"), QStringLiteral("您没有红冲凭证的权限！"));
+        return;
+    }
+    if (ShowMessageForm(QStringLiteral("提示"), QStringLiteral("你真的要对这张凭证进行红字反冲吗？"),
+                        QStringLiteral("myokcancel"), QString(), QStringLiteral("question"))
+        == QLatin1String("mycancel"))
+        return;
+    if (RunRedReversal(BillID) == 0) {
+        // The reversing voucher is made on the server; this one now carries the mark.
+        OldAbolish = QStringLiteral("T");
+        ApplyStateMarks();
+    }
+}
