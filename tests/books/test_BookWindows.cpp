@@ -141,7 +141,7 @@ protected:
         record.StartPeriod = 1;
         record.EndPeriod = 4;
         record.Accounte = 1;
-        TFrmDetailCount *ledger = ShowDetailLedgerFor(207, record, true, main.get());
+        TFrmDetailCount *ledger = ShowDetailLedgerFor(207, record, true, &mainWindow());
         EXPECT_TRUE(QTest::qWaitFor([&] { return ledger->LedgerComplete(); }, 20000));
         return ledger;
     }
@@ -402,7 +402,7 @@ TEST_F(BookWindows, SummaryOptionsBuildTheMaskAndTheLedgerFollowsIt)
             form.CheckListB_ZiDingYi->SetChecked(k, k == 1);
         form.btnOK->click();
     });
-    AskSummaryOptions(QStringLiteral("00000"), mask, main.get());
+    AskSummaryOptions(QStringLiteral("00000"), mask, &mainWindow());
     EXPECT_EQ(mask, QStringLiteral("10000000000100000000000000"));
 
     WhenShown<TFrm_AccountSummary>([](TFrm_AccountSummary &form) {
@@ -412,7 +412,7 @@ TEST_F(BookWindows, SummaryOptionsBuildTheMaskAndTheLedgerFollowsIt)
         EXPECT_FALSE(form.CheckListB_ZiDingYi->Checked(15));
         form.btnCancel->click();
     });
-    AskSummaryOptions(QStringLiteral("00000"), mask, main.get());
+    AskSummaryOptions(QStringLiteral("00000"), mask, &mainWindow());
     EXPECT_EQ(mask, FullSummaryMask());
 
     // A set named and confirmed comes back preselected with its mask.
@@ -425,14 +425,14 @@ TEST_F(BookWindows, SummaryOptionsBuildTheMaskAndTheLedgerFollowsIt)
         form.Tree_MySumm->btnAdd->click();
         form.btnOK->click();
     });
-    AskSummaryOptions(QStringLiteral("00000"), mask, main.get());
+    AskSummaryOptions(QStringLiteral("00000"), mask, &mainWindow());
     EXPECT_EQ(mask, QString(26, u'0'));
     WhenShown<TFrm_AccountSummary>([](TFrm_AccountSummary &form) {
         EXPECT_EQ(form.Tree_MySumm->CurrentSetName, QStringLiteral("只看摘要"));
         EXPECT_EQ(form.Mask, QString(26, u'0'));
         EXPECT_FALSE(form.CheckListB_Assistant->Checked(0));
     });
-    AskSummaryOptions(QStringLiteral("00000"), mask, main.get());
+    AskSummaryOptions(QStringLiteral("00000"), mask, &mainWindow());
 
     // The ledger: every item first, then the set's mask, which leaves the bare summaries.
     TFrmDetailCount *ledger = openLedger(subjects->byDepartment);

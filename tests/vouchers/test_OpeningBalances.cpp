@@ -272,14 +272,7 @@ TEST_F(OpeningBalances, TypedOpeningsBalanceOpenTheBooksAndCarryIntoPostedVouche
 class OpeningCheck : public OpeningBalances
 {
 protected:
-    static void OnFile(const QString &sql)
-    {
-        server::Database db;
-        db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
-        tsql::install(db);
-        server::ServerWrite serverRows(db);
-        db.executeScript(sql);
-    }
+    void OnFile(const QString &sql) { ExecOnSet(server(), QStringLiteral("Demo"), sql); }
     static double Ledger(VoucherTestClient &client, const QString &subject, const char *column)
     {
         return cell(client.queryRows(QStringLiteral("SELECT %1 FROM AAAAAGE WHERE SelfID = '%2'").arg(QLatin1String(column), subject)), 0,
@@ -297,7 +290,7 @@ TEST_F(OpeningCheck, ModuleFiguresAreCheckedAndTakenIntoTheLedger)
                           "INSERT INTO AAAAAID (OriTotal, Hisdep, Period, deleted) VALUES "
                           "(100000000, 20000000, 0, 0), (50005000, 5002500, 0, 0), (70000000, 0, 3, 0);"));
     VoucherTestClient client;
-    ASSERT_TRUE(client.connectTo(*server));
+    ASSERT_TRUE(client.connectTo(server()));
     ASSERT_TRUE(client.logIn(QStringLiteral("Demo")));
     TMessageFormScript unexpected;
     {
