@@ -1,5 +1,6 @@
 #include "AdminWork.h"
 
+#include "LentConnection.h"
 #include "uDataModule1.h"
 
 #include <QEventLoop>
@@ -44,6 +45,8 @@ void RunServerWork(QProgressBar *bar, const std::function<void(IVornServerAllDis
                 bar->setValue(bar->value() + 1);
         });
     }
+    // The loop below runs whatever the main thread has queued; none of it may use the connection.
+    const TLentConnection lent;
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     step.start();

@@ -1,5 +1,6 @@
 #include "uDataModule1.h"
 #include "ClientLog.h"
+#include "LentConnection.h"
 #include "ServerIdentityQuestion.h"
 #include "SilentAbort.h"
 #include "uMessageForm.h"
@@ -11,11 +12,15 @@ TDataModule1 *DataModule1 = nullptr;
 
 namespace {
 ServerIdentityQuestion s_serverIdentityQuestion;
+bool s_connectionLent = false;
 // Reconnects tried without a word before the operator is asked.
 constexpr int kSilentReconnects = 3;
 const QString kServerName = QStringLiteral("VornServerAll.DataModuleServer");
 const QString kServerGUID = QStringLiteral("{C1C424E1-600A-461D-8759-8D739C78CBDC}");
 } // namespace
+
+TLentConnection::TLentConnection() { s_connectionLent = true; }
+TLentConnection::~TLentConnection() { s_connectionLent = false; }
 
 void SetServerIdentityQuestion(ServerIdentityQuestion question)
 {
@@ -80,6 +85,8 @@ void TDataModule1::QueryDataSetAfterClose(TClientDataSet &DataSet)
 
 IVornServerAllDisp TDataModule1::GetAppServer()
 {
+    if (s_connectionLent)
+        throw ESocketError(QStringLiteral("the connection is busy with a long request"));
     for (;;) {
         if (ComConnect->Connected()) {
             try {

@@ -480,7 +480,7 @@ wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Reque
         return answer;
     // The rest stays open on the read connection, on the snapshot it began on, for the
     // client's data requests.
-    auto rows = std::make_shared<ProvidedRows>(std::move(answer.packet), std::move(chunks), takeReadDatabase(),
+    auto rows = std::make_shared<ProvidedRows>(std::move(*answer.packet), std::move(chunks), takeReadDatabase(),
                                                m_limits.statementSeconds);
     leaveRows(QStringList{kDataSetProvider}, rows);
     answer.packet = rows->take(-1);

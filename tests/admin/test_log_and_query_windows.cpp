@@ -120,7 +120,10 @@ TEST_F(LogAndQueryWindows, TheAdministratorClearsTheLogAfterTheQuestion)
     ASSERT_EQ(ShowSystemWorkLog(224), 1);
     TfrmSystemWorkLog *form = OpenLogWindow();
     ASSERT_NE(form, nullptr);
-    const QString before = Scalar(QStringLiteral("select count(*) from AAAAAHL"));
+    // The click itself is recorded while the log is on; every earlier entry must stay.
+    const QString last = Scalar(QStringLiteral("select max(Id) from AAAAAHL"));
+    const QString earlier = QStringLiteral("select count(*) from AAAAAHL where Id <= %1").arg(last);
+    const QString before = Scalar(earlier);
     {
         TMessageFormScript script({QStringLiteral("mycancel")});
         form->tbDel->trigger();
@@ -131,7 +134,7 @@ TEST_F(LogAndQueryWindows, TheAdministratorClearsTheLogAfterTheQuestion)
         EXPECT_EQ(script.Shown[0].Buttons, QStringLiteral("myokcancel"));
         EXPECT_EQ(script.Shown[0].Icon, QStringLiteral("question"));
     }
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHL")), before);
+    EXPECT_EQ(Scalar(earlier), before);
 
     TMessageFormScript script({QStringLiteral("myok")});
     form->tbDel->trigger();
@@ -151,14 +154,17 @@ TEST_F(LogAndQueryWindows, AnOperatorOtherThanTheAdministratorIsToldHeCannotClea
     ASSERT_EQ(ShowSystemWorkLog(224), 1);
     TfrmSystemWorkLog *form = OpenLogWindow();
     ASSERT_NE(form, nullptr);
-    const QString before = Scalar(QStringLiteral("select count(*) from AAAAAHL"));
+    // The click itself is recorded while the log is on; every earlier entry must stay.
+    const QString last = Scalar(QStringLiteral("select max(Id) from AAAAAHL"));
+    const QString earlier = QStringLiteral("select count(*) from AAAAAHL where Id <= %1").arg(last);
+    const QString before = Scalar(earlier);
     TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
     form->tbDel->trigger();
     DeliverPosted();
     ASSERT_EQ(script.Shown.size(), 2);
     EXPECT_EQ(script.Shown[1].Caption, QStringLiteral("提示信息"));
     EXPECT_EQ(script.Shown[1].Text, QStringLiteral("此项功能只有系统管理员才能使用！"));
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHL")), before);
+    EXPECT_EQ(Scalar(earlier), before);
 }
 
 TEST_F(LogAndQueryWindows, TheSqlToolShowsTheRowsOfTheSelectedText)

@@ -232,8 +232,9 @@ TEST_F(Pickers, AddNeedsTheKindsRightAndReachesItsCard)
     dm().GetAppServer().SetGroupRights(1, QString(500, u'0'), changed);
     ASSERT_EQ(changed, 0);
     changeOperator("王芳");
-    dm().GetAppServer().SetGroupRights(1, groupRights, changed);
-    ASSERT_EQ(changed, 0);
+    // Given back for the suite's later tests; 王芳 himself may not, so as the server writes it.
+    ExecOnSet(server(), QStringLiteral("Demo"),
+              QStringLiteral("UPDATE AAAAAGX SET \"Limit\" = '%1' WHERE Id = 1").arg(groupRights));
     TMessageFormScript seam;
     for (QChar kind : {QChar('D'), QChar('B')}) {
         WhenModal([](QWidget *w) {

@@ -65,7 +65,7 @@ TEST_F(QueryPlans, BookQueriesSearchTheirIndexes)
         {"lines of a subject in a period",
          QStringLiteral("SELECT h.BillID FROM AAAAAHR h JOIN AAAAAHO l ON l.BillID = h.BillID "
                         "WHERE l.AccountID = ? AND h.Period = ? AND h.Draft = 2 GROUP BY h.BillID"),
-         {QStringLiteral("10020001"), 3}, "SEARCH l USING INDEX AAAAAHO_Subject (AccountID=?)"},
+         {QStringLiteral("10020001"), 3}, "SEARCH l USING INDEX AAAAAHO_SubjectDate (AccountID=?)"},
         {"lines of a subject up to a period",
          QStringLiteral("SELECT sum(DEBITTOTAL) FROM AAAAAHO WHERE AccountID = ? AND Period <= ?"),
          {QStringLiteral("10020001"), 3}, "SEARCH AAAAAHO USING INDEX AAAAAHO_Subject (AccountID=? AND Period<?)"},
@@ -83,7 +83,7 @@ TEST_F(QueryPlans, BookQueriesSearchTheirIndexes)
         {"posted balances under a subject", balances, balanceBinds,
          "SEARCH PeriodBalance USING INDEX sqlite_autoindex_PeriodBalance_1 (AccountID>? AND AccountID<?)"},
         {"unposted lines under a subject", unposted, unpostedBinds,
-         "SEARCH l USING INDEX AAAAAHO_Subject (AccountID>? AND AccountID<?)"},
+         "SEARCH l USING INDEX AAAAAHO_SubjectDate (AccountID>? AND AccountID<?)"},
     };
     for (const PlanCase &c : cases) {
         const QString steps = plan(c.sql, c.binds);
@@ -99,7 +99,7 @@ TEST_F(QueryPlans, ClientTextsUseTheIndexesWithoutACollateOfTheirOwn)
     struct { const char *tsql, *expected, *absent; } cases[] = {
         {"select * from AAAAAHO where AccountID = '10020001' and Period = 3",
          "SEARCH AAAAAHO USING INDEX AAAAAHO_Subject (AccountID=? AND Period=?)", "SCAN"},
-        {"select * from AAAAAHO where '10020001' = AccountID", "SEARCH AAAAAHO USING INDEX AAAAAHO_Subject (AccountID=?)",
+        {"select * from AAAAAHO where '10020001' = AccountID", "SEARCH AAAAAHO USING INDEX AAAAAHO_SubjectDate (AccountID=?)",
          "SCAN"},
         {"select LongName from AAAAAGE where SelfID = '1002'", "SEARCH AAAAAGE USING INDEX sqlite_autoindex_AAAAAGE_1 (SelfID=?)",
          "SCAN"},
