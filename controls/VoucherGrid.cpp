@@ -184,6 +184,8 @@ void TVNAccountGrid::RebuildLayout()
     for (const auto &[field, at] : places)
         FDetail[field]->move(at);
     resize(DesignWidth(), DesignHeight());
+    // The columns changed the design size: a layout that holds the grid must give it anew.
+    updateGeometry();
     setUpdatesEnabled(true);
     update();
 }
