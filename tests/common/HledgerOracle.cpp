@@ -180,6 +180,11 @@ QString HledgerOracle::journalPath() const
 QStringList HledgerOracle::run(const QStringList &arguments) const
 {
     QProcess hledger;
+    // The journal is UTF-8 whatever the session's locale (a zh_CN desktop without that
+    // locale installed would have hledger read it as ASCII).
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    hledger.setProcessEnvironment(environment);
     hledger.start(program(), QStringList{QStringLiteral("-f"), journalPath()} + arguments);
     if (!hledger.waitForFinished(60000) || hledger.exitStatus() != QProcess::NormalExit || hledger.exitCode() != 0) {
         m_error = QStringLiteral("hledger %1: %2").arg(arguments.join(u' '), QString::fromUtf8(hledger.readAllStandardError()));
