@@ -194,6 +194,7 @@ TEST_F(BookWindows, SubsidiaryLedgerFromTheMenuStepsAndShowsHledgersBalance)
     ASSERT_NE(voucher, nullptr);
     EXPECT_EQ(voucher->BillID, ledger->RowVoucher(2));
     EXPECT_EQ(voucher->Mode, QLatin1Char('I'));
+    Snapshot(mainWindow(), QStringLiteral("voucher_from_ledger"));
     opened->close();
 
     ASSERT_TRUE(ledger->tbNextSubject->isEnabled());

@@ -99,6 +99,10 @@ protected:
     void AnswerAuxDialog(TExEdit *TfrmAsstAcnt::*box, const QString &code)
     {
         WhenModalShows<TfrmAsstAcnt>([box, code](TfrmAsstAcnt &dialog) {
+            // Its shortcuts answer only once it is the active window, which a loaded
+            // offscreen run may not have made it yet.
+            QApplication::setActiveWindow(&dialog);
+            QTest::qWaitFor([&dialog] { return dialog.isActiveWindow(); }, 5000);
             (dialog.*box)->setFocus();
             QTest::keyClicks(dialog.*box, code);
             QTest::keyClick(dialog.*box, Qt::Key_Return);
