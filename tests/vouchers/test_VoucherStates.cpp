@@ -10,6 +10,8 @@
 #include "uAccSysCheck.h"
 #include "uGetVoucher.h"
 #include "uSearchVoucher.h"
+#include "uBrowscwWindow.h"
+#include "uAccountVoucherMessageBox.h"
 #include "StringExGrid.h"
 #include <QMdiArea>
 #include <QTabWidget>
@@ -522,4 +524,99 @@ TEST_F(VoucherSearch, RedReversalCopyAndDeletingThePairTogether)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID IN (%1, %2)").arg(a).arg(red)), QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(balance(), posted - 64);
     EXPECT_FALSE(Found(*s).contains(NumberOf(a)));
+}
+
+namespace {
+
+// The rows of the drafts window that start a draft, by draft id.
+QMap<int, int> DraftRows(const TBrowscwWindow &b)
+{
+    QMap<int, int> rows;
+    for (int row = 1; row < b.MainGrid->RowCount(); ++row)
+        if (const int id = b.DraftIdOf(row))
+            rows.insert(id, row);
+    return rows;
+}
+
+} // namespace
+
+TEST_F(VoucherStates, DraftsAreKeptListedTurnedIntoVouchersAndDeleted)
+{
+    const QString vouchers = QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2");
+    const int before = Scalar(vouchers).toInt();
+    // Three drafts from 凭证录入: lines typed, 存为草稿; a draft takes no number.
+    QList<int> drafts;
+    mainWindow().MdiArea->closeAllSubWindows();
+    mainWindow().RunCommand(QStringLiteral("凭证录入"));
+    TfrmBill_AccountForm *w = activeWindow<TfrmBill_AccountForm>();
+    ASSERT_NE(w, nullptr);
+    for (double amount : {11.0, 22.0, 33.0}) {
+        PutVoucherLine(*w, 1, QStringLiteral("0000100003"), QStringLiteral("1001"), amount, 0);
+        PutVoucherLine(*w, 2, QStringLiteral("0000300001"), QStringLiteral("5001"), 0, amount);
+        TMessageFormScript script({QStringLiteral("myok")});
+        ASSERT_TRUE(w->SaveAsDraft());
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("凭证已经存为草稿！"));
+        drafts << Scalar(QStringLiteral("SELECT max(BillID) FROM AAAAAHR WHERE Draft = 1")).toInt();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(drafts.last())), QStringLiteral("0"));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHO WHERE BillID = %1").arg(drafts.last())), QStringLiteral("2"));
+    }
+    EXPECT_EQ(Scalar(vouchers).toInt(), before) << "a draft is no voucher";
+    // The window starts a new voucher after each draft; leaving it asks, and 废弃退出 leaves.
+    WhenModalShows<Tthreebutton_window>([](Tthreebutton_window &box) { box.btnDiscard->click(); });
+    mainWindow().MdiArea->closeAllSubWindows();
+    mainWindow().RunCommand(QStringLiteral("凭证草稿"));
+    TBrowscwWindow *b = activeWindow<TBrowscwWindow>();
+    ASSERT_NE(b, nullptr);
+    QMap<int, int> rows = DraftRows(*b);
+    for (int id : drafts)
+        ASSERT_TRUE(rows.contains(id)) << id;
+    EXPECT_EQ(b->MainGrid->Cells(6, rows[drafts[0]] + 1), QStringLiteral("5001")) << "the draft's second line follows it";
+
+    // 修改凭证 opens the first in the voucher window; saving it there makes it a voucher and
+    // the draft goes.
+    b->MainGrid->SetRow(rows[drafts[0]]);
+    b->tbModify->trigger();
+    TfrmBill_AccountForm *v = activeWindow<TfrmBill_AccountForm>();
+    ASSERT_NE(v, nullptr);
+    v->number_edit->clear();
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        ASSERT_TRUE(v->SaveVoucher());
+    }
+    EXPECT_EQ(Scalar(vouchers).toInt(), before + 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1").arg(drafts[0])), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT DEBITTOTAL FROM AAAAAHO WHERE BillID = %1 AND AccountID = '0000100003'")
+                         .arg(v->BillID))
+                  .toDouble(),
+              11.0);
+    v->close();
+
+    // 批量过账 on the second: after a yes it is a voucher with its figures.
+    rows = DraftRows(*b);
+    ASSERT_FALSE(rows.contains(drafts[0]));
+    b->MainGrid->SetRow(rows[drafts[1]]);
+    {
+        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+        b->tbFinish->trigger();
+    }
+    EXPECT_EQ(Scalar(vouchers).toInt(), before + 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1 AND Draft = 1").arg(drafts[1])),
+              QStringLiteral("0"));
+
+    // 删除凭证: a no keeps the third, a yes deletes it with its lines.
+    rows = DraftRows(*b);
+    ASSERT_TRUE(rows.contains(drafts[2]));
+    b->MainGrid->SetRow(rows[drafts[2]]);
+    {
+        TMessageFormScript script({QStringLiteral("mycancel")});
+        b->tbDelete->trigger();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1").arg(drafts[2])), QStringLiteral("1"));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        b->tbDelete->trigger();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1").arg(drafts[2])), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHO WHERE BillID = %1").arg(drafts[2])), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(vouchers).toInt(), before + 2);
 }
