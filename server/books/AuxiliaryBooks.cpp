@@ -399,6 +399,7 @@ wire::DataPacket lineRows(const Database &db, const Request &r, bool bySubject, 
     beforeRange.lastPeriod = r.firstPeriod - 1;
     const std::map<QString, GroupFigures> openings = groupFigures(db, beforeRange, by);
     const QString key = groupColumn(by, r, Source::Line);
+    const SummarySql summary = summarySql(mask);
     const QString names = bySubject ? QStringLiteral("AAAAAGE") : QString::fromLatin1(kItems[r.dimension].table);
     QVariantList binds{r.firstPeriod, r.lastPeriod};
     const QString where = QStringLiteral("l.Period >= ? AND l.Period <= ?") + voucherStates(r.withUnposted)
@@ -410,7 +411,7 @@ wire::DataPacket lineRows(const Database &db, const Request &r, bool bySubject, 
                        "JOIN AAAAAHR h ON h.BillID = l.BillID LEFT JOIN %3 g ON g.SelfID = %1 "
                        "LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE%4 WHERE %5 "
                        "ORDER BY g.CodeName, %1, h.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
-            .arg(key, kSummarySources, names, kSummaryJoins, where),
+            .arg(key, summary.sources, names, summary.joins, where),
         binds);
     QHash<QString, bool> creditGroup;
     const bool creditBook = !bySubject && isCredit(subjectDirection(db, r.subject));
