@@ -329,12 +329,18 @@ wire::DataPacket listRows(const Database &db, const Request &r, bool bySubject)
     const QHash<QString, Named> names =
         bySubject ? namesOf(db, QStringLiteral("AAAAAGE"), true) : namesOf(db, QString::fromLatin1(kItems[r.dimension].table), false);
     const bool creditBook = !bySubject && isCredit(subjectDirection(db, r.subject));
-    QList<std::pair<Named, QString>> order;
+    // The groups sorted by reference: a unit list holds tens of thousands of them.
+    const Named unnamed;
+    std::vector<std::pair<const Named *, const QString *>> order;
+    order.reserve(groups.size());
     for (const auto &[key, g] : groups)
-        if (hasFigures(g))
-            order << std::pair{names.value(key), key};
-    std::sort(order.begin(), order.end(),
-              [](const auto &a, const auto &b) { return std::tie(a.first.code, a.second) < std::tie(b.first.code, b.second); });
+        if (hasFigures(g)) {
+            const auto named = names.constFind(key);
+            order.emplace_back(named == names.cend() ? &unnamed : &*named, &key);
+        }
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
+        return std::tie(a.first->code, *a.second) < std::tie(b.first->code, *b.second);
+    });
     wire::DataPacket out;
     out.fields = fieldsOf({{"SelfID", kText, 0},         {"CodeName", kText, 0},        {"LongName", kText, 0},
                            {"NDEBITTTL", kDecimal, kMoney}, {"NDEBITQTY", kDecimal, kQty}, {"NLENDTTL", kDecimal, kMoney},
@@ -343,7 +349,9 @@ wire::DataPacket listRows(const Database &db, const Request &r, bool bySubject)
                            {"BLENDQTY", kDecimal, kQty},   {"wBDEBITTTL", kDecimal, kMoney}, {"wBLENDTTL", kDecimal, kMoney}})
                  + fieldsOf(kOpeningColumns);
     out.rows.reserve(order.size());
-    for (const auto &[named, key] : order) {
+    for (const auto &[namedAt, keyAt] : order) {
+        const Named &named = *namedAt;
+        const QString &key = *keyAt;
         const GroupFigures &g = groups.at(key);
         const Movements &n = g.range;
         const Movements &b = g.before;
