@@ -485,6 +485,8 @@ public:
     std::vector<std::unique_ptr<TZrPgHeadFoot>> &FooterCopies() { return m_footerCopies; }
     void Prepare();
     void Print();
+    // The range and copies chosen in a print dialog, from the generated pages.
+    void PrintWithDialog();
     void PrintPages(int start, int end, int copies);
     void PrintPage(int index, QPainter &painter);
     // Paints generated page index, read into page, with its header and footer copies.

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 
 namespace {
@@ -216,6 +217,30 @@ void TZrReport::Print()
     }
     Prepare();
     PrintPages(0, PageCount() - 1, 1);
+}
+
+void TZrReport::PrintWithDialog()
+{
+    if (!ZrPrinter().HasInstalledPrinters() && ZrPrinter().OutputFileName.isEmpty()) {
+        ShowMessageForm(QStringLiteral("警告"), QStringLiteral("未安装打印机"), QStringLiteral("myok"), QString(),
+                        QStringLiteral("info2"));
+        return;
+    }
+    Prepare();
+    if (PageCount() == 0)
+        return;
+    // The dialog only chooses the range and the copies; the job goes to the kit's printer.
+    QPrinter choice;
+    choice.setCopyCount(1);
+    QPrintDialog dialog(&choice, QApplication::activeWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, PageCount());
+    dialog.setFromTo(1, PageCount());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const bool range = choice.printRange() == QPrinter::PageRange;
+    PrintPages(range ? choice.fromPage() - 1 : 0, range ? choice.toPage() - 1 : PageCount() - 1,
+               qMax(1, choice.copyCount()));
 }
 
 // The last page of continuous paper goes on its own paper, fitted to its content.

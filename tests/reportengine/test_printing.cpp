@@ -8,6 +8,13 @@
 #include <QDate>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
+#include <QApplication>
+#include <QTimer>
+#include <QPrinter>
+#include <QPrintDialog>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTextDocument>
 
 namespace {
@@ -82,6 +89,44 @@ TEST(Printing, RangeAndCopies)
     list.report.Prepare();
     PdfOutput pdf;
     list.report.PrintPages(1, 2, 2);
+    ASSERT_EQ(PdfPages(pdf.file), 4);
+    for (int p : {1, 3})
+        EXPECT_TRUE(PdfText(pdf.file, p).contains(QStringLiteral("备注21"))) << p;
+    for (int p : {2, 4})
+        EXPECT_TRUE(PdfText(pdf.file, p).contains(QStringLiteral("备注45"))) << p;
+}
+
+// The print dialog offers pages 1 to the page count; its range and copies are printed, and
+// a cancelled dialog prints nothing.
+TEST(Printing, WithDialogPrintsTheChosenRangeAndCopies)
+{
+    ListReport list(45);
+    list.Style().RowsPerPage = 20;
+    PdfOutput pdf;
+    const auto answer = [](std::function<void(QPrintDialog &)> act) {
+        QTimer::singleShot(0, [act] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            act(*dialog);
+        });
+    };
+    answer([](QPrintDialog &dialog) {
+        EXPECT_EQ(dialog.minPage(), 1);
+        EXPECT_EQ(dialog.maxPage(), 3);
+        dialog.reject();
+    });
+    list.report.PrintWithDialog();
+    EXPECT_FALSE(QFile::exists(pdf.file));
+
+    // As a user fills the dialog: 页码范围 2 to 3, two copies, not collated.
+    answer([](QPrintDialog &dialog) {
+        dialog.findChild<QRadioButton *>(QStringLiteral("printRange"))->click();
+        dialog.findChild<QSpinBox *>(QStringLiteral("from"))->setValue(2);
+        dialog.findChild<QSpinBox *>(QStringLiteral("to"))->setValue(3);
+        dialog.findChild<QSpinBox *>(QStringLiteral("copies"))->setValue(2);
+        dialog.accept();
+    });
+    list.report.PrintWithDialog();
     ASSERT_EQ(PdfPages(pdf.file), 4);
     for (int p : {1, 3})
         EXPECT_TRUE(PdfText(pdf.file, p).contains(QStringLiteral("备注21"))) << p;
