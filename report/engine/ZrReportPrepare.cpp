@@ -208,24 +208,30 @@ void TZrReport::FitPaperHeight()
                  int(double(h) / ZrScreenDpi * 254 + 0.5));
 }
 
+namespace {
+// A printer or the virtual printer's file to print to; says so when there is neither.
+bool PrinterAvailable()
+{
+    if (ZrPrinter().HasInstalledPrinters() || !ZrPrinter().OutputFileName.isEmpty())
+        return true;
+    ShowMessageForm(QStringLiteral("警告"), QStringLiteral("未安装打印机"), QStringLiteral("myok"), QString(),
+                    QStringLiteral("info2"));
+    return false;
+}
+} // namespace
+
 void TZrReport::Print()
 {
-    if (!ZrPrinter().HasInstalledPrinters() && ZrPrinter().OutputFileName.isEmpty()) {
-        ShowMessageForm(QStringLiteral("警告"), QStringLiteral("未安装打印机"), QStringLiteral("myok"), QString(),
-                        QStringLiteral("info2"));
+    if (!PrinterAvailable())
         return;
-    }
     Prepare();
     PrintPages(0, PageCount() - 1, 1);
 }
 
 void TZrReport::PrintWithDialog()
 {
-    if (!ZrPrinter().HasInstalledPrinters() && ZrPrinter().OutputFileName.isEmpty()) {
-        ShowMessageForm(QStringLiteral("警告"), QStringLiteral("未安装打印机"), QStringLiteral("myok"), QString(),
-                        QStringLiteral("info2"));
+    if (!PrinterAvailable())
         return;
-    }
     Prepare();
     if (PageCount() == 0)
         return;
