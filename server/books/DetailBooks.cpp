@@ -11,6 +11,7 @@
 #include "SubjectBalance.h"
 
 #include <QDate>
+#include <vector>
 
 namespace server {
 
@@ -66,58 +67,60 @@ QString summaryText(const QVariantList &r, int at, const QString &mask)
 {
     const auto wanted = [&](int position) { return maskWants(mask, position); };
     QString text = (r[at].toString().isEmpty() ? QStringLiteral(" ") : QStringLiteral("*")) + r[at + 1].toString();
-    const auto add = [&](bool on, const QVariant &value) {
+    // By position: the columns after the last wanted item are not read (summarySql).
+    const auto add = [&](bool on, int position) {
         if (!on)
             return;
+        const QVariant &value = r[at + position];
+        // The numeric custom items say nothing while they are 0.
+        const bool zero = position > 8
+                          && ((value.typeId() == qMetaTypeId<Decimal>() && value.value<Decimal>().isZero())
+                              || (value.typeId() == QMetaType::LongLong && value.toLongLong() == 0));
         const QString v = value.toString().trimmed();
-        if (!v.isEmpty())
+        if (!zero && !v.isEmpty())
             text += u'/' + v;
     };
-    add(wanted(1), r[at + 2]);
-    add(wanted(2), r[at + 3]);
-    add(wanted(3) || wanted(4), r[at + 4]);
-    add(wanted(5), r[at + 5]);
-    add(wanted(6), r[at + 6]);
-    add(wanted(7), r[at + 7]);
-    add(wanted(8), r[at + 8]);
-    for (int item = 1; item <= 16; ++item) {
-        // The numeric items say nothing while they are 0.
-        if (!wanted(10 + item))
-            continue;
-        const QVariant &value = r[at + 8 + item];
-        const bool zero = (value.typeId() == qMetaTypeId<Decimal>() && value.value<Decimal>().isZero())
-                          || (value.typeId() == QMetaType::LongLong && value.toLongLong() == 0);
-        add(!zero, value);
-    }
+    add(wanted(1), 2);
+    add(wanted(2), 3);
+    add(wanted(3) || wanted(4), 4);
+    add(wanted(5), 5);
+    add(wanted(6), 6);
+    add(wanted(7), 7);
+    add(wanted(8), 8);
+    for (int item = 1; item <= 16; ++item)
+        add(wanted(10 + item), 8 + item);
     return text;
 }
 
 SummarySql summarySql(const QString &mask)
 {
     const auto wanted = [&](int position) { return maskWants(mask, position); };
-    // Items the mask leaves out are read as '' and their names are not joined: most books
-    // ask for the summary alone, and a line then costs no name lookups.
+    // Items the mask leaves out are read as '' and their names are not joined, and the
+    // columns after the last wanted one are not read at all: most books ask for the summary
+    // alone, and a line then costs no name lookups.
     struct Item {
         bool on;
-        const char *column, *join;
+        QString column;
+        const char *join;
     };
-    const Item named[] = {
-        {wanted(1), "coalesce(d.LongName, '')", " LEFT JOIN AAAAABS d ON d.SelfID = l.PROJECTID"},
-        {wanted(2), "coalesce(e.LongName, '')", " LEFT JOIN AAAAADG e ON e.SelfID = l.PersonID"},
-        {wanted(3) || wanted(4), "coalesce(u.LongName, '')", " LEFT JOIN AAAAABY u ON u.SelfID = l.ClientID"},
-        {wanted(5), "coalesce(m.LongName, '')", " LEFT JOIN AAAAAIJ m ON m.SelfID = l.ItemsID"},
-        {wanted(6), "coalesce(j.LongName, '')", " LEFT JOIN AAAAAIK j ON j.SelfID = l.SettleID"},
-        {wanted(7), "l.JBillNo", ""},
-        {wanted(8), "l.JDate", ""},
+    std::vector<Item> items{
+        {wanted(1), QStringLiteral("coalesce(d.LongName, '')"), " LEFT JOIN AAAAABS d ON d.SelfID = l.PROJECTID"},
+        {wanted(2), QStringLiteral("coalesce(e.LongName, '')"), " LEFT JOIN AAAAADG e ON e.SelfID = l.PersonID"},
+        {wanted(3) || wanted(4), QStringLiteral("coalesce(u.LongName, '')"), " LEFT JOIN AAAAABY u ON u.SelfID = l.ClientID"},
+        {wanted(5), QStringLiteral("coalesce(m.LongName, '')"), " LEFT JOIN AAAAAIJ m ON m.SelfID = l.ItemsID"},
+        {wanted(6), QStringLiteral("coalesce(j.LongName, '')"), " LEFT JOIN AAAAAIK j ON j.SelfID = l.SettleID"},
+        {wanted(7), QStringLiteral("l.JBillNo"), ""},
+        {wanted(8), QStringLiteral("l.JDate"), ""},
     };
-    SummarySql sql{QStringLiteral("h.ACCOUNTE, l.COMMENT"), QString()};
-    for (const Item &item : named) {
-        sql.sources += QStringLiteral(", ") + (item.on ? QLatin1String(item.column) : QLatin1String("''"));
-        if (item.on)
-            sql.joins += QLatin1String(item.join);
-    }
     for (int item = 1; item <= 16; ++item)
-        sql.sources += wanted(10 + item) ? QStringLiteral(", l.CustomItem%1").arg(item) : QStringLiteral(", ''");
+        items.push_back({wanted(10 + item), QStringLiteral("l.CustomItem%1").arg(item), ""});
+    while (!items.empty() && !items.back().on)
+        items.pop_back();
+    SummarySql sql{QStringLiteral("h.ACCOUNTE, l.COMMENT"), QString()};
+    for (const Item &item : items) {
+        sql.sources += QStringLiteral(", ") + (item.on ? item.column : QStringLiteral("''"));
+        sql.joins += QLatin1String(item.on ? item.join : "");
+    }
     return sql;
 }
 

@@ -15,7 +15,8 @@ QString voucherNumber(const QVariant &number);
 // each wanted item after "/".
 QString summaryText(const QVariantList &r, int at, const QString &mask);
 // The columns summaryText reads (on the line "l" and its head "h"), in its order, and the
-// joins they need, for the items the mask asks for.
+// joins they need, for the items the mask asks for. They end the select list: the columns
+// after the last wanted item are left out.
 struct SummarySql {
     QString sources, joins;
 };
