@@ -1,5 +1,5 @@
-// The voucher window's 流量 (the cash-flow split dialog), from the real login road on the
-// demonstration set.
+// The voucher window's 流量 (the cash-flow split dialog) and the voucher picker of a subject and
+// period, from the real login road on the demonstration set.
 
 #include "LoggedInTest.h"
 #include "VoucherTestClient.h"
@@ -12,8 +12,11 @@
 #include "uAccountBillVoucherForm.h"
 #include "uMessageForm.h"
 #include "uMoneySAllot.h"
+#include "uVoucherSelect.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QTest>
 #include <QPushButton>
 
@@ -21,6 +24,7 @@ namespace {
 
 const QString kCash = QStringLiteral("0000100003");
 const QString kIncome = QStringLiteral("0000300001");
+const QString kCost = QStringLiteral("0000600001");
 
 // An amount typed into an empty cell of the grid, as the operator types it (F2 opens the editor).
 void TypeInto(TStringExGrid &grid, int col, int row, const QString &text)
@@ -182,4 +186,47 @@ TEST_F(CashFlowWindows, ASplitIsTypedSavedWithTheVoucherChangedAndRefusedWhenItD
         EXPECT_TRUE(script.Shown[0].Text.contains(QStringLiteral("已被其他操作员修改"))) << script.Shown[0].Text.toStdString();
     }
     EXPECT_EQ(Split(id), QStringLiteral("0102:100:0"));
+}
+
+TEST_F(CashFlowWindows, ThePickerListsThePeriodsVouchersOfTheSubjectAndReturnsTheChosenOne)
+{
+    auto c = OtherSession();
+    const SaveResult saved = c->saveVoucher(dayIn(5), {{kCash, 60, 0}, {kIncome, 0, 100}, {kCost, 30, 0}, {kCost, 10, 0}});
+    ASSERT_EQ(saved.result, 0) << saved.message.toStdString();
+    const QString number = Scalar(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(saved.id));
+
+    int period = 6, billId = 0;
+    QString voucherNo, others, summary;
+    double debit = -1, credit = -1;
+    // An empty period: thirty empty rows, 选中 does nothing; then 取消.
+    WhenModalShows<TfrmVoucherSelect>([](TfrmVoucherSelect &d) {
+        EXPECT_EQ(d.cbPeriod->currentText(), QStringLiteral("06  六月"));
+        EXPECT_FALSE(d.chkSelected->isChecked());
+        EXPECT_EQ(d.VoucherGrid->RowCount(), 30);
+        EXPECT_TRUE(d.VoucherGrid->Cells(TfrmVoucherSelect::colNumber, 1).isEmpty());
+        d.btnSelect->click();
+        EXPECT_TRUE(d.isVisible()) << "an empty row is no choice";
+        d.btnCancel->click();
+    });
+    EXPECT_FALSE(SelectVoucher(kIncome, period, billId, voucherNo, debit, credit, others, summary));
+    EXPECT_EQ(period, 6);
+    EXPECT_EQ(billId, 0);
+
+    // Period 05 chosen in the window: its voucher, the amounts on the subject, the other
+    // subjects' codes in the order of the lines.
+    WhenModalShows<TfrmVoucherSelect>([number](TfrmVoucherSelect &d) {
+        d.cbPeriod->setCurrentIndex(4);
+        EXPECT_EQ(d.VoucherGrid->Cells(TfrmVoucherSelect::colNumber, 1), number);
+        EXPECT_TRUE(d.VoucherGrid->Cells(TfrmVoucherSelect::colNumber, 2).isEmpty());
+        d.VoucherGrid->SetRow(1);
+        d.btnSelect->click();
+    });
+    ASSERT_TRUE(SelectVoucher(kIncome, period, billId, voucherNo, debit, credit, others, summary));
+    EXPECT_EQ(period, 5);
+    EXPECT_EQ(billId, saved.id);
+    EXPECT_EQ(voucherNo, number);
+    EXPECT_EQ(debit, 0.0);
+    EXPECT_EQ(credit, 100.0);
+    EXPECT_EQ(others, QStringLiteral("1001,4001,4001"));
+    EXPECT_EQ(summary, QStringLiteral("备注"));
 }
