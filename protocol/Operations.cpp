@@ -34,7 +34,7 @@ const QList<OperationInfo> kOperations = {
     {"PrepareBasicInfoMatch", 5015, 6, {4}},
     {"LocateVoucher", 5016, 6, {4, 5}},
     {"GetNextVoucherNumber", 5018, 6, {5}},
-    {"CashFlowAssignmentRows", 5019},
+    {"CashFlowAssignmentRows", 5019, 8, {7}},
     {"SaveCashFlowItem", 5020},
     {"SaveRegion", 5021, 7, {6}},
     {"SaveUnit", 5023, 22, {21}},
@@ -45,10 +45,10 @@ const QList<OperationInfo> kOperations = {
     {"LockCashFlowVoucher", 5028},
     {"CloseAccountingPeriod", 5029, 2, {1}},
     {"PrepareSubjectSummary", 5030},
-    {"PrepareCashFlowItems", 5031},
+    {"PrepareCashFlowItems", 5031, 2, {1}},
     {"PrepareCashFlowAmounts", 5032},
-    {"PrepareCashFlowAssignment", 5033},
-    {"PrepareVoucherCashFlow", 5033},
+    {"PrepareCashFlowAssignment", 5033, 2, {1}},
+    {"PrepareVoucherCashFlow", 5033, 2, {1}},
     {"PrepareCashFlowVouchers", 5034},
     {"PrepareStatementRows", 5035},
     {"AddSubject", 5036, 4, {3}},
@@ -160,6 +160,9 @@ const QList<OperationInfo> kOperations = {
     {"SetOperatorGroups", 9125, 3, {2}},
     // Ours alone: the voucher window's 存为草稿 (staged id, the draft it replaces; var message).
     {"SaveVoucherDraft", 9580, 3, {2}},
+    // Ours alone: writes the cash-flow split gathered by CashFlowAssignmentRows, whole
+    // (voucher id; var message).
+    {"FinishCashFlowAssignment", 9620, 2, {1}},
 };
 
 const QHash<QString, const OperationInfo *> &byName()

@@ -12,9 +12,11 @@
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
 #include "SystemOptions.h"
+#include "StringExGrid.h"
 #include "VoucherGrid.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
+#include "uMoneySAllot.h"
 
 #include <QApplication>
 
@@ -305,6 +307,9 @@ bool TfrmBill_AccountForm::SaveVoucher()
     const int newId = StageVoucher();
     if (newId < 0)
         return false;
+    // A split made before the save goes with the voucher: its finish checks and writes both.
+    if (CashFlowPending && !SaveCashFlowAssignment(newId, CashFlowMode, *CashFlowGrid))
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString message;
     const int result = State == u'D' ? server.DeleteVoucher(BillID, newId, message) : server.FinishVoucher(newId, message);
@@ -318,6 +323,9 @@ bool TfrmBill_AccountForm::SaveVoucher()
     State = u'D';
     Maker = DataModule1->GetOperatorID();
     Modified = false;
+    CashFlowPending = false;
+    CashFlowMode = -1;
+    CashFlowGrid->setProperty("Tag", 0);
     emit VoucherSaved(newId);
     return true;
 }

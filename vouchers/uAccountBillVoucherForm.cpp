@@ -8,6 +8,7 @@
 #include "Rights.h"
 #include "ServerParams.h"
 #include "SharedLookups.h"
+#include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "VoucherGrid.h"
 #include "uAccountVoucherMessageBox.h"
@@ -142,6 +143,9 @@ TfrmBill_AccountForm::TfrmBill_AccountForm(QWidget *parent) : TfrmBaseForm(paren
     inner->addWidget(normal_grid, 0, Qt::AlignHCenter);
     BuildFooter(inner);
     inner->addStretch(1);
+    CashFlowGrid = new TStringExGrid(this);
+    CashFlowGrid->SetCreateLinkGrid(true);
+    CashFlowGrid->hide();
     BuildActions();
 
     connect(normal_grid, &TVNAccountGrid::OnEnterKeyDown, this, [this] { GridEnterKey(); });
@@ -320,8 +324,7 @@ void TfrmBill_AccountForm::BuildActions()
 
     // What this window does not offer yet stays visible and disabled, and says so.
     const QString later = QStringLiteral("此功能在本版本中尚未提供");
-    for (QAction *a : {acCashFlow, acExport, acImport, acPrint,
-                       acAssistantAccount, acFind}) {
+    for (QAction *a : {acExport, acImport, acPrint, acAssistantAccount, acFind}) {
         a->setEnabled(false);
         a->setStatusTip(later);
         a->setToolTip(later);
@@ -379,6 +382,7 @@ void TfrmBill_AccountForm::BuildActions()
         SetModified();
     });
     connect(acCurrentBalance, &QAction::triggered, this, [this] { acCurrentBalanceExecute(); });
+    connect(acCashFlow, &QAction::triggered, this, [this] { acCashFlowExecute(); });
     connect(acDetailAccount, &QAction::triggered, this, [this] { acDetailAccountExecute(); });
     connect(acRPSign, &QAction::triggered, this, [this] { acRPSignExecute(); });
     connect(acAuditing, &QAction::triggered, this, [this] { acAuditingExecute(); });
@@ -497,6 +501,9 @@ void TfrmBill_AccountForm::LoadVoucher(int AKindCode, int ABillID, QChar AState)
     State = AState;
     SourceBillID = SourceBillType = 0;
     ModeNo = 0;
+    CashFlowPending = false;
+    CashFlowMode = -1;
+    CashFlowGrid->setProperty("Tag", 0);
     lblFlag->hide();
     shpFlag->hide();
     for (QLabel *l : {lblJxcBillType, lblJxcBillTypeV, lblJxcBillNumber, lblJxcBillNumberV})

@@ -52,6 +52,12 @@ public:
     bool LinesEditable = true;
     bool Unfinished = false;
     int CashFlowLock = 0;
+    // The cash-flow split between its dialog and the save: a split made while the voucher
+    // had unsaved lines waits for the save (CashFlowPending); the mode word and the hidden
+    // grid are the dialog's (its Tag 2 once edited).
+    bool CashFlowPending = false;
+    int CashFlowMode = -1;
+    class TStringExGrid *CashFlowGrid = nullptr;
     QString Abolish, OldAbolish, Poster, ErrorMarker, Maker, Auditor, Cashier;
     int CountType = 0;
     int OriginVchcode = 0;
@@ -120,6 +126,8 @@ public:
     void acInsertEntryExecute();
     void acDeleteEntryExecute();
     void acCurrentBalanceExecute();
+    // 流量: the cash-flow split of the voucher's cash lines.
+    void acCashFlowExecute();
     void acDetailAccountExecute();
 
     // ---- moving (AccountBillVoucherMoving.cpp)

@@ -57,6 +57,8 @@ TBrowscwWindow::TBrowscwWindow(QWidget *parent) : TfrmBaseQueryForm(parent)
     MainGrid->SetCreateLinkGrid(true);
     MainGrid->LinkGrid()->SetColCount(3);
     MainGrid->SetRowCount(kMinimumRows);
+    // Drafts are deleted and finished by the rows selected (Shift with a click or the arrows).
+    MainGrid->SetOptions(MainGrid->Options() | goRangeSelect);
     MainGrid->installEventFilter(this);
 
     tbModify = new QAction(QStringLiteral("修改凭证"), this);

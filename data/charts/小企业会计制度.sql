@@ -113,3 +113,6 @@ INSERT INTO AAAAAGF (subjectID, ProjectID, ProjectName, ProjectNameEn, AccountID
     (25, '00000', '所有者权益类', 'ACCOUNT_ROOT_POWER_ID', '00005'),
     (26, '00000', '汇兑损益', 'ForeignOver_ID', '0000400008'),
     (27, '00000', '累计折旧', 'FixDep', '0000100028');
+
+-- Cash and bank take part in cash flow.
+UPDATE AAAAAGE SET CheckMoneySpare = 1 WHERE CodeName IN ('1001', '1002', '1009');

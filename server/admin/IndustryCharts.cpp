@@ -31,8 +31,8 @@ QString chartScript(const QString &industry)
     return QString();
 }
 
-// The statements of a script that make the chart: its subjects and the default subjects by
-// role.
+// The statements of a script that make the chart: its subjects, the default subjects by role
+// and the subjects that take part in cash flow.
 QString chartStatements(const QString &resource)
 {
     QFile file(resource);
@@ -45,7 +45,8 @@ QString chartStatements(const QString &resource)
             if (!line.trimmed().startsWith(QLatin1String("--")))
                 lines << line;
         const QString text = lines.join(QLatin1Char('\n')).trimmed();
-        if (text.startsWith(QLatin1String("INSERT INTO AAAAAGE ")) || text.startsWith(QLatin1String("INSERT INTO AAAAAGF ")))
+        if (text.startsWith(QLatin1String("INSERT INTO AAAAAGE ")) || text.startsWith(QLatin1String("INSERT INTO AAAAAGF "))
+            || text.startsWith(QLatin1String("UPDATE AAAAAGE SET CheckMoneySpare ")))
             kept << text;
     }
     return kept.join(QStringLiteral(";\n")) + QLatin1Char(';');

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 namespace server {
 
 struct VoucherLine {
@@ -27,6 +29,12 @@ struct VoucherLine {
     bool anyCustom = false;
 };
 
+// One row of a voucher's cash-flow split: an item and what flows in and out through it.
+struct CashFlowRow {
+    qint64 item = 0;
+    Decimal input, output;      // money scale
+};
+
 struct StagedVoucher {
     qint64 id = 0;              // reserved; the voucher's id once written
     QString date;
@@ -37,6 +45,9 @@ struct StagedVoucher {
     qint64 number = 0;          // 0: the next free one at the finish
     qint64 adjuncts = 0;
     QList<VoucherLine> lines;
+    // The cash-flow split to write with the voucher (replacing what the stored one had), or
+    // none: a replaced voucher's split then follows it.
+    std::optional<QList<CashFlowRow>> cashFlow;
 };
 
 // The staged vouchers of one login, by reserved id.

@@ -4,6 +4,7 @@
 #include "OperationRegistry.h"
 #include "Procedures.h"
 #include "Session.h"
+#include "VoucherCashFlow.h"
 #include "VoucherCopy.h"
 #include "VoucherIds.h"
 #include "VoucherRules.h"
@@ -114,6 +115,8 @@ int reverseVoucher(ProcedureCall &call)
         return -100;   // made by a business document
     if (o[3].toString().isEmpty())
         return code::kFailed;   // only posted vouchers are reversed
+    if (hasCashFlowSplit(db, id))
+        return code::kCashFlowSplit;
     if (lastPeriodClosed(db))
         return -173;   // the year is closed
     const QString today = call.text(QStringLiteral("@today")).trimmed();

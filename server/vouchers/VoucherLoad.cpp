@@ -22,13 +22,13 @@ bool mayLoad(const Session &session, qint64 billId)
            || maker.rows[0][0].toString().compare(session.operatorId(), Qt::CaseInsensitive) == 0;
 }
 
+} // namespace
+
 void requireMayLoad(const Session &session, qint64 billId)
 {
     if (!mayLoad(session, billId))
         session.requireRight(kOthersRight);
 }
-
-} // namespace
 
 void prepareVoucherHead(Session &session, OperationArgs &args)
 {

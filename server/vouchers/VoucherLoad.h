@@ -2,10 +2,15 @@
 // Loading a voucher for the voucher window: head and lines with the names of what they
 // refer to, for the session's operator: another operator's voucher needs right 418.
 
+#include <QtGlobal>
+
 namespace server {
 
 class OperationArgs;
 class Session;
+
+// Refuses (right 418) a voucher of another operator; a missing voucher is no one's.
+void requireMayLoad(const Session &session, qint64 billId);
 
 // (BillID): the head row on "VchProvider"; no row when the voucher is gone.
 void prepareVoucherHead(Session &session, OperationArgs &args);

@@ -5,6 +5,7 @@
 #include "Procedures.h"
 #include "Session.h"
 #include "StagedVoucher.h"
+#include "VoucherCashFlow.h"
 #include "VoucherIds.h"
 #include "VoucherRules.h"
 #include "VoucherTrail.h"
@@ -71,6 +72,8 @@ std::optional<VoucherRefusal> refuseChange(const Session &session, const StoredH
         return VoucherRefusal{code::kFailed, QStringLiteral("业务单据自动产生的凭证不能修改！")};
     if (!replacing && stored.modeNo == 11 && !optionOn(db, 74))
         return VoucherRefusal{code::kNotMaker, QStringLiteral("这张凭证对应有单据，不能删除！")};
+    if (!replacing && hasCashFlowSplit(db, stored.id))
+        return splitKeepsVoucher();
     return std::nullopt;
 }
 
@@ -234,6 +237,8 @@ std::optional<VoucherRefusal> finishNew(Session &session, const StagedVoucher &s
         if (check.refusal)
             return check.refusal;
     }
+    if (auto refused = checkStagedCashFlow(db, staged))
+        return refused;
     // A finished draft becomes the voucher under its own id, or nothing when it went meanwhile.
     if (fromDraft) {
         db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {staged.id, kDraft});
@@ -242,6 +247,7 @@ std::optional<VoucherRefusal> finishNew(Session &session, const StagedVoucher &s
     }
     if (auto refused = writeVoucher(db, session.operatorId(), staged, check.period, nullptr))
         return refused;
+    writeStagedCashFlow(session, db, staged);
     recordVoucherAction(db, staged.id, fromDraft ? QStringLiteral("finish draft") : QStringLiteral("save"),
                         session.operatorId());
     transaction.commit();
@@ -502,6 +508,8 @@ void deleteVoucher(Session &session, OperationArgs &args)
     else
         refused = refuseChange(session, *stored, newId > 0);
     if (!refused && staged)
+        refused = checkReplacedCashFlow(session, stored->id, *staged);
+    if (!refused && staged)
         refused = finish(session, *staged, &*stored);
     if (refused)
         return answer(args, 2, refused->code, refused->message);
@@ -509,6 +517,7 @@ void deleteVoucher(Session &session, OperationArgs &args)
         db.execute(QStringLiteral("UPDATE AAAAAHR SET ModeNo = ?, OriginVchcode = ?, VCHTYPE = ? WHERE BillID = ?"),
                    {stored->modeNo, stored->origin, stored->kind, staged->id});
         moveKeyedRows(db, stored->id, staged->id);
+        moveReplacedCashFlow(session, stored->id, *staged);
         recordVoucherAction(db, staged->id, QStringLiteral("replace %1").arg(stored->id), session.operatorId());
     }
     recordVoucherAction(db, stored->id, staged ? QStringLiteral("replaced by %1").arg(staged->id) : QStringLiteral("delete"),

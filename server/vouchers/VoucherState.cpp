@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
+#include "VoucherCashFlow.h"
 #include "VoucherRules.h"
 #include "VoucherTrail.h"
 
@@ -197,9 +198,12 @@ std::optional<VoucherRefusal> deleteReversalPair(Session &session, qint64 id)
         {id});
     if (pair.rows.size() != 2)
         return VoucherRefusal{code::kFailed, QStringLiteral("红冲凭证的关联凭证不存在，不能删除！")};
-    for (const QVariantList &row : pair.rows)
+    for (const QVariantList &row : pair.rows) {
         if (row[1].toInt() < currentPeriod(db) || lastPeriodClosed(db))
             return VoucherRefusal{code::kWrongPeriod, QStringLiteral("凭证所在的会计期间已经结账，不能删除！")};
+        if (hasCashFlowSplit(db, row[0].toLongLong()))
+            return splitKeepsVoucher();
+    }
     for (const QVariantList &row : pair.rows) {
         const qint64 billId = row[0].toLongLong();
         if (!row[2].toString().isEmpty())

@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "VoucherBatch.h"
+#include "VoucherCashFlow.h"
 #include "VoucherDrafts.h"
 #include "VoucherLoad.h"
 #include "VoucherRenumber.h"
@@ -35,6 +36,7 @@ void registerVouchers(Catalogue &catalogue)
     ops.add(QStringLiteral("CheckVoucherAccess"), checkVoucherAccess, {false, TransactionKind::Read});
     ops.add(QStringLiteral("LocateVoucher"), locateVoucher, {false, TransactionKind::Read});
     ops.add(QStringLiteral("RenumberVouchers"), renumberVouchers, {false, TransactionKind::Write, 240});
+    registerVoucherCashFlow(ops);
     registerVoucherSaveProcedures(catalogue.procedures);
     registerVoucherBatchProcedures(catalogue.procedures);
     registerVoucherSearchProcedures(catalogue.procedures);

@@ -29,6 +29,8 @@ SaveResult VoucherTestClient::saveVoucher(const QString &date, const QList<TestL
             return saved;
         }
     }
+    if (beforeClose)
+        beforeClose(saved.id);
     QVariantList close = replaceId > 0 ? QVariantList{replaceId, saved.id, QString()}
                                        : QVariantList{saved.id, 0, 0, QString()};
     const int messageArg = int(close.size()) - 1;
@@ -66,4 +68,14 @@ bool VoucherTestClient::numberTaken(int period, qint64 number, qint64 type, qint
                       QString()};
     invoke(QStringLiteral("GetNextVoucherNumber"), args, {5});
     return args[5].toString() == QLatin1String("yes");
+}
+
+std::unique_ptr<VoucherTestClient> demoVoucherClient(const ServerProcess &server, const QString &operatorId)
+{
+    auto c = std::make_unique<VoucherTestClient>();
+    EXPECT_TRUE(c->connectTo(server));
+    EXPECT_EQ(c->openProductSession(), 0);
+    EXPECT_EQ(c->openAccountSet(QStringLiteral("Demo")), 0);
+    EXPECT_EQ(c->checkPassword(operatorId, QString()), 0);
+    return c;
 }

@@ -5,6 +5,8 @@
 #include "ServerTestClient.h"
 
 #include <QDate>
+#include <functional>
+#include <memory>
 
 struct TestLine {
     QString subject;
@@ -31,11 +33,16 @@ public:
     // A new voucher, or with replaceId the replacement of a stored one.
     SaveResult saveVoucher(const QString &date, const QList<TestLine> &lines, qint64 type = 1, qint64 number = 0,
                            qint64 replaceId = 0);
+    // Called with the staged id after the lines and before the closing call, when set.
+    std::function<void(qint64 stagedId)> beforeClose;
     int setState(const QString &mode, qint64 id);
     SaveResult deleteVoucher(qint64 id);
     QString nextNumber(const QString &date, qint64 type);
     bool numberTaken(int period, qint64 number, qint64 type, qint64 exceptId = 0);
 };
+
+// A new connection logged in to the demonstration set as the operator (empty password).
+std::unique_ptr<VoucherTestClient> demoVoucherClient(const ServerProcess &server, const QString &operatorId);
 
 // A date in the given period of the sets' fiscal year (the current calendar year).
 inline QString dayIn(int month, int day = 15)

@@ -28,12 +28,7 @@ protected:
 
     std::unique_ptr<VoucherTestClient> as(const QString &operatorId)
     {
-        auto c = std::make_unique<VoucherTestClient>();
-        EXPECT_TRUE(c->connectTo(*server));
-        EXPECT_EQ(c->openProductSession(), 0);
-        EXPECT_EQ(c->openAccountSet(QStringLiteral("Demo")), 0);
-        EXPECT_EQ(c->checkPassword(operatorId, QString()), 0);
-        return c;
+        return demoVoucherClient(*server, operatorId);
     }
 };
 

@@ -620,3 +620,52 @@ TEST_F(VoucherStates, DraftsAreKeptListedTurnedIntoVouchersAndDeleted)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHO WHERE BillID = %1").arg(drafts[2])), QStringLiteral("0"));
     EXPECT_EQ(Scalar(vouchers).toInt(), before + 2);
 }
+
+TEST_F(VoucherStates, BatchFinishTakesAtMostFiftyDraftsAtATime)
+{
+    ExecAsServer(QStringLiteral("DELETE FROM AAAAAHR WHERE Draft = 1"));
+    const int id = Enter(0, 7.0);
+    ASSERT_GT(id, 0);
+    // Fifty-one copies in the drafts, as 复制 of the search list makes them.
+    for (int i = 0; i < 51; ++i) {
+        TQueryDataSet ds;
+        ds.SetProcedureName(QStringLiteral("AAAABDW"));
+        ds.FetchProcedureParams();
+        ds.Params.ParamByName(QStringLiteral("@BillID")).SetAsInteger(id);
+        ds.Execute();
+        ASSERT_GE(ds.Params[0].AsInteger(), 0);
+    }
+    const QString vouchers = QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2");
+    const QString drafts = QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 1");
+    const int before = Scalar(vouchers).toInt();
+    mainWindow().MdiArea->closeAllSubWindows();
+    mainWindow().RunCommand(QStringLiteral("凭证草稿"));
+    TBrowscwWindow *b = activeWindow<TBrowscwWindow>();
+    ASSERT_NE(b, nullptr);
+    QList<int> firstRows = DraftRows(*b).values();
+    std::sort(firstRows.begin(), firstRows.end());
+    ASSERT_EQ(firstRows.size(), 51);
+    // Each draft has two lines: a selection down to the 51st draft's first row holds 51 drafts.
+    b->MainGrid->FocusCell(1, firstRows.first(), true);
+    b->MainGrid->FocusCell(1, firstRows.last(), false);
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        b->tbFinish->trigger();
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("批量过账一次最多可以操作50张草稿, 请重新选择!"));
+    }
+    EXPECT_EQ(Scalar(vouchers).toInt(), before);
+    // Down to the last line of the 50th: fifty, each finished into a voucher.
+    b->MainGrid->FocusCell(1, firstRows.first(), true);
+    b->MainGrid->FocusCell(1, firstRows[50] - 1, false);
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        b->tbFinish->trigger();
+        ASSERT_FALSE(script.Shown.isEmpty());
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("是否将选中的草稿全部过账？"));
+        EXPECT_EQ(script.Shown.size(), 1) << script.Shown.value(1).Text.toStdString();
+    }
+    EXPECT_EQ(Scalar(vouchers).toInt(), before + 50);
+    EXPECT_EQ(Scalar(drafts), QStringLiteral("1"));
+    EXPECT_EQ(DraftRows(*b).size(), 1) << "the list is read again";
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A voucher's cash-flow split: the cash-flow items, the stored split of a voucher, and its
+// replacement. The client sends a split row by row (CashFlowAssignmentRows); the rows gather
+// in the session and are written whole by FinishCashFlowAssignment, or, for a voucher still
+// being saved, by the voucher's own finish. A split sums to the voucher's net movement on its
+// cash-flow subjects, an inflow item takes inflows only and an outflow item outflows only, and
+// a split that changed since this session read it is refused, never overwritten.
+
+#include "StagedVoucher.h"
+#include "VoucherRules.h"
+
+namespace server {
+
+class Database;
+class OperationRegistry;
+class Session;
+
+namespace code {
+constexpr int kCashFlowSplit = -127;   // the split does not fit the voucher, or the voucher has one
+} // namespace code
+
+bool hasCashFlowSplit(const Database &db, qint64 billId);
+// Why a voucher with a split is not deleted.
+VoucherRefusal splitKeepsVoucher();
+
+// A new voucher's finish: checks the split staged with it, in the finish's transaction.
+std::optional<VoucherRefusal> checkStagedCashFlow(const Database &db, const StagedVoucher &staged);
+// Writes the staged split (when there is one) as the voucher's; after its head is written.
+void writeStagedCashFlow(Session &session, const Database &db, const StagedVoucher &staged);
+
+// Replacing stored voucher `from` by `to`: whether the split may follow (reads only). With a
+// split of its own, the stored split must be the one this session read; without, the stored
+// split must fit the new lines.
+std::optional<VoucherRefusal> checkReplacedCashFlow(Session &session, qint64 from, const StagedVoucher &to);
+// Then, after `to` is written: its own split, or the stored one moved to it with its date.
+void moveReplacedCashFlow(Session &session, qint64 from, const StagedVoucher &to);
+
+// PrepareCashFlowItems, PrepareVoucherCashFlow, CashFlowAssignmentRows and
+// FinishCashFlowAssignment.
+void registerVoucherCashFlow(OperationRegistry &operations);
+
+} // namespace server
