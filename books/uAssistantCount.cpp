@@ -10,6 +10,7 @@
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uAccSelBasicInfo.h"
+#include "uAccountSummary.h"
 #include "uAssistCondition.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -127,6 +128,7 @@ TFrmAssistantCount::TFrmAssistantCount(int Function, QWidget *parent) : TfrmBase
     connect(tbDetail, &QAction::triggered, this, &TFrmAssistantCount::tbDetailClick);
     connect(tbList, &QAction::triggered, this, &TFrmAssistantCount::tbListClick);
     connect(tbBillMode, &QAction::triggered, this, &TFrmAssistantCount::tbBillModeClick);
+    connect(tbDraft, &QAction::triggered, this, &TFrmAssistantCount::tbDraftClick);
     connect(Xtype_Edit, &TCustomExEdit::OnButtonClick, this, &TFrmAssistantCount::ItemBoxClick);
     connect(Xtype_Edit, &QLineEdit::returnPressed, this, [this] {
         ItemBoxClick();
@@ -155,8 +157,6 @@ TFrmAssistantCount::TFrmAssistantCount(int Function, QWidget *parent) : TfrmBase
     SetToolbar(false, false, false, false, false);
     const QDate working = DataModule1->GetWorkingDate();
     Label_Month->setText(QStringLiteral("月份：%1年%2月").arg(working.year()).arg(TwoDigits(working.month())) + QString(5, u' '));
-    // The summary options come with their own dialog.
-    tbDraft->setVisible(false);
 }
 
 int TFrmAssistantCount::DisplayMode() const
@@ -668,6 +668,13 @@ void TFrmAssistantCount::tbBillModeClick()
         return;
     }
     OpenBookVoucher(bill, this);
+}
+
+void TFrmAssistantCount::tbDraftClick()
+{
+    AskSummaryOptions(DataModule1->GetOperatorID(), Conditions.SummaryMask, this);
+    if (DetailMode == QLatin1String("1"))
+        BuildDetailBook();
 }
 
 void TFrmAssistantCount::tbExitClick()

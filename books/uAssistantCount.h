@@ -50,6 +50,7 @@ public:
     void tbDetailClick();
     void tbListClick();
     void tbBillModeClick();
+    void tbDraftClick();
     void tbExitClick();
     void ItemBoxClick();
     void SubjectBoxClick();

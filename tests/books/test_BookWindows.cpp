@@ -666,6 +666,20 @@ TEST_F(BookWindows, DepartmentSubjectListAndItsDetailBook)
     EXPECT_EQ(grid.Cells(3, 1), codeOf(subject));
     EXPECT_EQ(grid.Cells(5, 1), QStringLiteral("期    初"));
     EXPECT_GT(book->RowVoucher(2), 0);
+
+    // 摘要: the lines again with only the items the summary options leave.
+    const QString withItems = grid.Cells(5, 2);
+    EXPECT_TRUE(withItems.contains(u'/')) << withItems.toStdString();   // the line's department
+    ASSERT_TRUE(book->tbDraft->isVisible() && book->tbDraft->isEnabled());
+    WhenShown<TFrm_AccountSummary>([](TFrm_AccountSummary &form) {
+        form.TickFromMask(QString(26, u'0'));
+        form.btnOK->click();
+    });
+    book->tbDraft->trigger();
+    EXPECT_EQ(book->Conditions.SummaryMask, QString(26, u'0'));
+    EXPECT_EQ(grid.Cells(5, 2), withItems.section(u'/', 0, 0));
+    book->tbExit->trigger();
+    EXPECT_FALSE(book->tbDraft->isEnabled());
 }
 
 // A range without any line: the opening, then the month and year-to-date rows of its last
