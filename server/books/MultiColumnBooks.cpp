@@ -219,13 +219,11 @@ int multiColumnBook(ProcedureCall &call)
 
 void registerMultiColumnBooks(ProcedureRegistry &registry)
 {
-    const auto text = textParam;
-    const auto number = integerParam;
-    registry.add({QStringLiteral("AAAABGU"),
-                  {text("@cMode"), text("@OperateID"), text("@DbName"), number("@lSPeriod"), number("@lEPeriod"),
-                   number("@lCheck"), text("@AccountID"), text("@BranchID"), text("@ClientID"), text("@PersonID"),
-                   text("@ItemsID"), text("@LongName"), number("@lOrderIdNdx"), number("@lOrderId"), number("@DidTimes")},
-                  multiColumnBook, /*beforeLogin=*/false, /*writes=*/true});
+    registry.add(bookProcedure("AAAABGU",
+                               {"@cMode", "@OperateID", "@DbName", "#@lSPeriod", "#@lEPeriod", "#@lCheck", "@AccountID",
+                                "@BranchID", "@ClientID", "@PersonID", "@ItemsID", "@LongName", "#@lOrderIdNdx", "#@lOrderId",
+                                "#@DidTimes"},
+                               multiColumnBook, /*writes=*/true));
 }
 
 } // namespace server
