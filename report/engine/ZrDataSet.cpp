@@ -156,3 +156,31 @@ void TZrMemoryDataSet::GotoBookmark(TZrBookmark bookmark)
     ++m_moves;
     m_pos = qBound(0, bookmark, int(m_visible.size()));
 }
+
+bool TZrClientDataSet::WriteBlob(int field, const QByteArray &bytes)
+{
+    if (!m_dataSet->Active() || field < 0 || field >= m_dataSet->FieldCount())
+        return false;
+    if (m_dataSet->State() == TDataSetState::dsBrowse)
+        m_dataSet->Edit();
+    m_dataSet->Fields(field).SetValue(bytes);
+    return true;
+}
+
+void TZrClientDataSet::Post()
+{
+    const TDataSetState state = m_dataSet->State();
+    if (state == TDataSetState::dsEdit || state == TDataSetState::dsInsert)
+        m_dataSet->Post();
+}
+
+bool TZrMemoryDataSet::WriteBlob(int field, const QByteArray &bytes)
+{
+    if (m_visible.empty() || field < 0 || field >= FieldCount())
+        return false;
+    QVariantList &row = m_rows[m_visible[qMin(m_pos, int(m_visible.size()) - 1)]];
+    while (row.size() <= field)
+        row.append(QVariant());
+    row[field] = bytes;
+    return true;
+}

@@ -45,6 +45,10 @@ public:
     // Attached controls stop repainting while the engine walks the records.
     virtual void DisableControls() {}
     virtual void EnableControls() {}
+    // Puts the current record in edit state and replaces a field's bytes; posting is the
+    // caller's. False where the data set cannot be written.
+    virtual bool WriteBlob(int, const QByteArray &) { return false; }
+    virtual void Post() {}
 };
 
 // A TClientDataSet seen by the engine; the name is its objectName. Bookmarks are record
@@ -67,6 +71,8 @@ public:
     bool Eof() const override;
     TZrBookmark GetBookmark() const override;
     void GotoBookmark(TZrBookmark bookmark) override;
+    bool WriteBlob(int field, const QByteArray &bytes) override;
+    void Post() override;
 
 private:
     TClientDataSet *m_dataSet;
@@ -105,6 +111,7 @@ public:
     bool Eof() const override { return m_pos >= int(m_visible.size()); }
     TZrBookmark GetBookmark() const override;
     void GotoBookmark(TZrBookmark bookmark) override;
+    bool WriteBlob(int field, const QByteArray &bytes) override;
     void DisableControls() override { ++m_disabled; }
     void EnableControls() override { --m_disabled; }
     int ControlsDisabled() const { return m_disabled; }

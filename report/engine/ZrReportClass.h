@@ -471,6 +471,10 @@ public:
     bool SaveToFile(const QString &fileName);
     bool LoadFromFile(const QString &fileName);
     bool LoadFromBlob(const TZrBlobField &field);
+    // Writes the template into the field of the data set's current record, left in edit
+    // state: posting is the caller's.
+    bool SaveToBlob(const TZrBlobField &field);
+    // Into BlobField (posted) when one is set, else to FileName, else where a save dialog says.
     bool Save();
 
     // Generation and output.

@@ -247,8 +247,24 @@ bool TZrReport::LoadFromBlob(const TZrBlobField &field)
     return LoadFromStream(buffer);
 }
 
+bool TZrReport::SaveToBlob(const TZrBlobField &field)
+{
+    if (!field.DataSet || field.Field < 0)
+        return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return SaveToStream(buffer) && field.DataSet->WriteBlob(field.Field, bytes);
+}
+
 bool TZrReport::Save()
 {
+    if (BlobField.DataSet) {
+        if (!SaveToBlob(BlobField))
+            return false;
+        BlobField.DataSet->Post();
+        return true;
+    }
     if (!FileName.isEmpty())
         return SaveToFile(FileName);
     QString name = QFileDialog::getSaveFileName(nullptr, QStringLiteral("保存ZrReport报表"), QString(),

@@ -1,9 +1,11 @@
 // Template streams of every version, the byte layout of what is written, report documents,
 // and damaged files.
 
+#include "ClientDataSet.h"
 #include "ListReport.h"
 #include "TemplateBytes.h"
 #include "ZrCells.h"
+#include "ZrDataSet.h"
 #include "ZrStream.h"
 #include "Zr_zrr_RW.h"
 #include "uMessageForm.h"
@@ -135,6 +137,32 @@ TEST(Templates, RichTemplateRoundTripsByteForByte)
     EXPECT_EQ(report.GetSubPage(0)->PageName(), QStringLiteral("子页"));
     EXPECT_EQ(&report.GetSubPage(0)->DataSets(), &report.DataSets());
     EXPECT_EQ(report.Header().RichEdit().toPlainText(), QStringLiteral("第&[页码]页"));
+}
+
+// A template kept in a table's blob field: Save writes and posts it, LoadFromBlob reads it back.
+TEST(Templates, SavedIntoABlobFieldAndReadBack)
+{
+    TClientDataSet table;
+    table.AddFieldDef(QStringLiteral("Name"), TFieldType::ftString, 20);
+    table.AddFieldDef(QStringLiteral("Style"), TFieldType::ftBlob);
+    table.CreateDataSet();
+    table.Append();
+    table.Fields(0).SetAsString(QStringLiteral("凭证"));
+    table.Post();
+    TZrClientDataSet styles(&table);
+
+    const QByteArray bytes = RichTemplate();
+    TZrReport report;
+    ASSERT_TRUE(Load(report, bytes));
+    report.BlobField = TZrBlobField{&styles, 1};
+    ASSERT_TRUE(report.Save());
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse) << "posted";
+    EXPECT_EQ(table.Fields(1).Value().toByteArray(), bytes);
+
+    TZrReport again;
+    ASSERT_TRUE(again.LoadFromBlob(TZrBlobField{&styles, 1}));
+    EXPECT_EQ(Saved(again), bytes);
+    EXPECT_FALSE(again.SaveToBlob(TZrBlobField{&styles, 7})) << "no such field";
 }
 
 TEST(Templates, LayoutOfWrittenRecords)
