@@ -773,12 +773,7 @@ TEST_F(BookWindows, CustomerMultiColumnBookOverTwoGroupsAgreesWithHledger)
     for (int k = 0; k < columns.size(); ++k)
         sql += QStringLiteral("INSERT INTO ASONCOL (ORDERID, Position, SelfID) VALUES (%1, %2, '%3');").arg(kScheme).arg(k).arg(columns[k]);
     onSetFile(sql);
-    const QString unit = seeded::queryRows(*client, QStringLiteral("SELECT min(l.ClientID) FROM AAAAAHO l JOIN AAAAAHR h ON "
-                                                                   "h.BillID = l.BillID WHERE l.AccountID = '%1' AND h.ACCOUNTE <> ''")
-                                                        .arg(subjects->byUnit))
-                             .rows.value(0)
-                             .value(0)
-                             .toString();
+    const QString unit = firstPostedItem(subjects->byUnit, QStringLiteral("ClientID"));
     const QString entry = codeOf(subjects->byUnit) + u' ' + seeded::queryRows(*client, QStringLiteral("SELECT LongName FROM AAAAAGE WHERE SelfID = '%1'").arg(subjects->byUnit))
                                                                 .rows[0][0]
                                                                 .toString();
