@@ -13,6 +13,7 @@
 #include "uMessageForm.h"
 
 #include <QComboBox>
+#include <functional>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -233,21 +234,14 @@ TFrm_AccountCondition01::TFrm_AccountCondition01(const QString &Code, QWidget *p
     });
     connect(findChild<QPushButton *>(QStringLiteral("btnOK")), &QPushButton::clicked, this, &TFrm_AccountCondition01::btnOKClick);
     MyAccount->ReadConditions = [this] {
-        QStringList c(20);
-        c[0] = QString::number(cbxFirstPeriod->currentIndex() + 1);
-        c[1] = QString::number(cbxLastPeriod->currentIndex() + 1);
-        c[2] = QString::number(rbIncludeUnposted->isChecked() ? 1 : 0);
-        c[3] = ItemId;
-        c[4] = edtItem->text();
+        QStringList c = ItemConditions();
         c[5] = SubjectId;
         c[6] = edtSubject->text();
         c[7] = ProjectClassId;
         return c;
     };
     MyAccount->LoadConditions = [this](const QStringList &c) {
-        LoadPeriods(c);
-        ItemId = c.value(3).isEmpty() ? kRoot : c.value(3);
-        edtItem->setText(c.value(4));
+        LoadItemConditions(c);
         SubjectId = c.value(5).isEmpty() ? kRoot : c.value(5);
         edtSubject->setText(c.value(6));
         ProjectClassId = c.value(7);
@@ -263,6 +257,24 @@ TFrm_AccountCondition01::TFrm_AccountCondition01(const QString &Code, QWidget *p
         }
         return true;
     };
+}
+
+QStringList TFrm_AccountCondition01::ItemConditions() const
+{
+    QStringList c(20);
+    c[0] = QString::number(cbxFirstPeriod->currentIndex() + 1);
+    c[1] = QString::number(cbxLastPeriod->currentIndex() + 1);
+    c[2] = QString::number(rbIncludeUnposted->isChecked() ? 1 : 0);
+    c[3] = ItemId;
+    c[4] = edtItem->text();
+    return c;
+}
+
+void TFrm_AccountCondition01::LoadItemConditions(const QStringList &c)
+{
+    LoadPeriods(c);
+    ItemId = c.value(3).isEmpty() ? kRoot : c.value(3);
+    edtItem->setText(c.value(4));
 }
 
 bool TFrm_AccountCondition01::ItemShown() const
@@ -505,16 +517,118 @@ void TFrm_AccountCondition02::LoadConditions(const QStringList &c)
     ChosenIds = ids;
 }
 
+// ---- one item and a multi-column scheme --------------------------------------------------
+
+TFrm_AccountCondition03::TFrm_AccountCondition03(const QString &Code, QWidget *parent) : TFrm_AccountCondition01(Code, parent)
+{
+    lblSubject->hide();
+    edtSubject->hide();
+    setWindowTitle(DimensionName(Dimension) + QStringLiteral("三栏总账选择框"));
+    SchemeList = new QListWidget(this);
+    SchemeList->setObjectName(QStringLiteral("SchemeList"));
+    btnAddScheme = new QPushButton(QStringLiteral("增加科目(&G)"), this);
+    btnEditScheme = new QPushButton(QStringLiteral("修改科目(&H)"), this);
+    btnDeleteScheme = new QPushButton(QStringLiteral("删除科目(&K)"), this);
+    // New and changed schemes come from the multi-column book's set-up dialog.
+    btnAddScheme->setEnabled(false);
+    btnEditScheme->setEnabled(false);
+    auto *box = new QWidget(this);
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {btnAddScheme, btnEditScheme, btnDeleteScheme})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto *list = new QVBoxLayout;
+    list->addWidget(new QLabel(QStringLiteral("多栏式明细分类账科目选择："), box));
+    list->addWidget(SchemeList);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(list, 1);
+    row->addLayout(buttons);
+    if (auto *form = qobject_cast<QFormLayout *>(m_choices->parentWidget()->layout()))
+        form->addRow(box);
+    connect(btnDeleteScheme, &QPushButton::clicked, this, &TFrm_AccountCondition03::DeleteScheme);
+    MyAccount->ReadConditions = [this] {
+        QStringList c = ItemConditions();
+        c[5] = SavedSchemeText();
+        return c;
+    };
+    MyAccount->LoadConditions = [this](const QStringList &c) {
+        LoadItemConditions(c);
+        for (int i = 0; i < SchemeList->count(); ++i)
+            if (SchemeList->item(i)->text() == c.value(5))
+                SchemeList->setCurrentRow(i);
+    };
+    MyAccount->CheckConditions = [this] {
+        if (edtItem->text().trimmed().isEmpty()) {
+            Say(BlankItemMessage(), edtItem);
+            return false;
+        }
+        return true;
+    };
+}
+
+QString TFrm_AccountCondition03::SavedSchemeText() const
+{
+    if (SchemeList->count() == 0)
+        return QString();
+    const QListWidgetItem *chosen = SchemeList->currentItem();
+    return (chosen ? chosen : SchemeList->item(0))->text();
+}
+
+void TFrm_AccountCondition03::LoadColumnSchemes()
+{
+    SchemeList->clear();
+    QueryColumnSchemes(FirstPeriod, LastPeriod, UnpostedFlag, Schemes);
+    for (const TColumnScheme &scheme : Schemes)
+        SchemeList->addItem(scheme.EntryText());
+}
+
+void TFrm_AccountCondition03::DeleteScheme()
+{
+    const int row = SchemeList->currentRow();
+    if (row < 0 || row >= Schemes.size())
+        return;
+    if (DeleteColumnScheme(Schemes[row].OrderId))
+        LoadColumnSchemes();
+}
+
+void TFrm_AccountCondition03::PickItem()
+{
+    TAccBaseArray chosen;
+    if (!SelectBasicInfo(u'Q', DimensionKind(Dimension), u'0', edtItem->text(), QString(), QString(), 0, chosen, 0) || chosen.isEmpty())
+        return;
+    edtItem->setText(chosen[0].LongName);
+    ItemId = chosen[0].SelfID;
+}
+
+void TFrm_AccountCondition03::btnOKClick()
+{
+    const int row = SchemeList->currentRow();
+    if (!SchemeList->currentItem() || row < 0 || row >= Schemes.size()) {
+        Say(QStringLiteral("请选择多栏账科目！"), SchemeList);
+        return;
+    }
+    SchemeOrderId = Schemes[row].OrderId;
+    SubjectId = Schemes[row].SelfID;
+    SchemeDirection = Schemes[row].Direction;
+    if (edtItem->text().trimmed().isEmpty()) {
+        Say(BlankItemMessage(), edtItem);
+        return;
+    }
+    if (TakePeriodsAndConfirm())
+        accept();
+}
+
 // ---- entry points ------------------------------------------------------------------------
 
-bool AskAssistBookConditions(const QString &BookCode, int &FirstPeriod, int &LastPeriod, int &UnpostedFlag, QString &ItemId,
-                             QString &SubjectId, QString &ProjectClassId, QWidget *parent)
+namespace {
+
+// Shows the dialog once `prepare` has read what it lists (false: it does not open) and its
+// saved sets are loaded, and on confirmation gives the periods and the flag.
+bool RunConditionDialog(TFrm_AccountConditionBase &form, const std::function<bool()> &prepare, int &FirstPeriod,
+                        int &LastPeriod, int &UnpostedFlag)
 {
-    TFrm_AccountCondition01 form(BookCode, parent);
-    form.ItemId = ItemId;
-    form.SubjectId = SubjectId;
-    form.ProjectClassId = ProjectClassId;
-    if (!form.LoadSubjects())
+    if (!prepare())
         return false;
     form.MyAccount->LoadConditionSetTree();
     if (form.exec() != QDialog::Accepted)
@@ -522,9 +636,39 @@ bool AskAssistBookConditions(const QString &BookCode, int &FirstPeriod, int &Las
     FirstPeriod = form.FirstPeriod;
     LastPeriod = form.LastPeriod;
     UnpostedFlag = form.UnpostedFlag;
-    ItemId = form.ItemId;
+    return true;
+}
+
+// The dialogs with a subject box read the subjects first and give the subject back.
+bool RunSubjectDialog(TFrm_AccountConditionBase &form, int &FirstPeriod, int &LastPeriod, int &UnpostedFlag, QString &SubjectId,
+                      QString &ProjectClassId, const std::function<void()> &more = {})
+{
+    form.SubjectId = SubjectId;
+    form.ProjectClassId = ProjectClassId;
+    const auto prepare = [&] {
+        if (!form.LoadSubjects())
+            return false;
+        if (more)
+            more();
+        return true;
+    };
+    if (!RunConditionDialog(form, prepare, FirstPeriod, LastPeriod, UnpostedFlag))
+        return false;
     SubjectId = form.SubjectId;
     ProjectClassId = form.ProjectClassId;
+    return true;
+}
+
+} // namespace
+
+bool AskAssistBookConditions(const QString &BookCode, int &FirstPeriod, int &LastPeriod, int &UnpostedFlag, QString &ItemId,
+                             QString &SubjectId, QString &ProjectClassId, QWidget *parent)
+{
+    TFrm_AccountCondition01 form(BookCode, parent);
+    form.ItemId = ItemId;
+    if (!RunSubjectDialog(form, FirstPeriod, LastPeriod, UnpostedFlag, SubjectId, ProjectClassId))
+        return false;
+    ItemId = form.ItemId;
     return true;
 }
 
@@ -532,19 +676,30 @@ bool AskAssistBookUnitConditions(const QString &BookCode, int &FirstPeriod, int 
                                  QString &UnitIdList, QString &SubjectId, QString &ProjectClassId, QWidget *parent)
 {
     TFrm_AccountCondition02 form(BookCode, parent);
-    form.SubjectId = SubjectId;
-    form.ProjectClassId = ProjectClassId;
-    if (!form.LoadSubjects())
+    if (!RunSubjectDialog(form, FirstPeriod, LastPeriod, UnpostedFlag, SubjectId, ProjectClassId, [&] { form.BuildUnitTree(); }))
         return false;
-    form.MyAccount->LoadConditionSetTree();
-    form.BuildUnitTree();
-    if (form.exec() != QDialog::Accepted)
-        return false;
-    FirstPeriod = form.FirstPeriod;
-    LastPeriod = form.LastPeriod;
-    UnpostedFlag = form.UnpostedFlag;
     UnitIdList = form.UnitIdList;
+    return true;
+}
+
+bool AskAssistMultiColConditions(const QString &BookCode, int &FirstPeriod, int &LastPeriod, int &UnpostedFlag,
+                                 int &SchemeOrderId, QString &SubjectId, QString &SchemeDirection, QString &ItemId,
+                                 QWidget *parent)
+{
+    TFrm_AccountCondition03 form(BookCode, parent);
+    form.ItemId = ItemId;
+    form.FirstPeriod = FirstPeriod;
+    form.LastPeriod = LastPeriod;
+    form.UnpostedFlag = UnpostedFlag;
+    const auto prepare = [&] {
+        form.LoadColumnSchemes();
+        return true;
+    };
+    if (!RunConditionDialog(form, prepare, FirstPeriod, LastPeriod, UnpostedFlag))
+        return false;
+    SchemeOrderId = form.SchemeOrderId;
     SubjectId = form.SubjectId;
-    ProjectClassId = form.ProjectClassId;
+    SchemeDirection = form.SchemeDirection;
+    ItemId = form.ItemId;
     return true;
 }

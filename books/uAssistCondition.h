@@ -1,14 +1,18 @@
 #pragma once
 // The condition dialogs of the auxiliary books: one subject and one item of the dimension
-// (TFrm_AccountCondition01), or one subject and a list of customers or suppliers chosen from
-// the unit tree (TFrm_AccountCondition02); both with the range of periods, the unposted
-// flag and the saved condition sets of the book code.
+// (TFrm_AccountCondition01), one subject and a list of customers or suppliers chosen from
+// the unit tree (TFrm_AccountCondition02), or one item and a multi-column scheme
+// (TFrm_AccountCondition03); all with the range of periods, the unposted flag and the
+// saved condition sets of the book code.
+
+#include "AssistMultiColumn.h"
 
 #include "uBaseForm.h"
 
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTreeWidget;
@@ -69,14 +73,42 @@ public:
     TExEdit *edtItem;
     QString ItemId = QStringLiteral("00000");
 
-    void PickItem();
-    void btnOKClick();
+    virtual void PickItem();
+    virtual void btnOKClick();
 
-private:
+protected:
     bool ItemShown() const;
     bool SubjectShown() const;
     QString BlankItemMessage() const;
+    // The saved set's periods, flag, item id and item text (conditions 1 to 5).
+    QStringList ItemConditions() const;
+    void LoadItemConditions(const QStringList &c);
+
+private:
     void SubjectChanged() override;
+};
+
+// One item of the dimension and a multi-column scheme; no subject box.
+class TFrm_AccountCondition03 : public TFrm_AccountCondition01
+{
+    Q_OBJECT
+public:
+    TFrm_AccountCondition03(const QString &BookCode, QWidget *parent = nullptr);
+
+    QListWidget *SchemeList;
+    QPushButton *btnAddScheme, *btnEditScheme, *btnDeleteScheme;
+    QList<TColumnScheme> Schemes;   // beside the entries of SchemeList
+    int SchemeOrderId = 0;
+    QString SchemeDirection;
+
+    // Lists the schemes again; the periods and flag passed in go with the call.
+    void LoadColumnSchemes();
+    void DeleteScheme();
+    void PickItem() override;
+    void btnOKClick() override;
+
+private:
+    QString SavedSchemeText() const;
 };
 
 class TFrm_AccountCondition02 : public TFrm_AccountConditionBase
@@ -108,3 +140,6 @@ bool AskAssistBookConditions(const QString &BookCode, int &FirstPeriod, int &Las
                              QString &SubjectId, QString &ProjectClassId, QWidget *parent = nullptr);
 bool AskAssistBookUnitConditions(const QString &BookCode, int &FirstPeriod, int &LastPeriod, int &UnpostedFlag,
                                  QString &UnitIdList, QString &SubjectId, QString &ProjectClassId, QWidget *parent = nullptr);
+bool AskAssistMultiColConditions(const QString &BookCode, int &FirstPeriod, int &LastPeriod, int &UnpostedFlag,
+                                 int &SchemeOrderId, QString &SubjectId, QString &SchemeDirection, QString &ItemId,
+                                 QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "uAssistantCount.h"
 
+#include "AssistMultiColumn.h"
 #include "BookCommon.h"
 #include "BookSubjects.h"
 #include "ExEdit.h"
@@ -9,6 +10,7 @@
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uAccSelBasicInfo.h"
+#include "uAccountSummary.h"
 #include "uAssistCondition.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -126,6 +128,7 @@ TFrmAssistantCount::TFrmAssistantCount(int Function, QWidget *parent) : TfrmBase
     connect(tbDetail, &QAction::triggered, this, &TFrmAssistantCount::tbDetailClick);
     connect(tbList, &QAction::triggered, this, &TFrmAssistantCount::tbListClick);
     connect(tbBillMode, &QAction::triggered, this, &TFrmAssistantCount::tbBillModeClick);
+    connect(tbDraft, &QAction::triggered, this, &TFrmAssistantCount::tbDraftClick);
     connect(Xtype_Edit, &TCustomExEdit::OnButtonClick, this, &TFrmAssistantCount::ItemBoxClick);
     connect(Xtype_Edit, &QLineEdit::returnPressed, this, [this] {
         ItemBoxClick();
@@ -154,8 +157,6 @@ TFrmAssistantCount::TFrmAssistantCount(int Function, QWidget *parent) : TfrmBase
     SetToolbar(false, false, false, false, false);
     const QDate working = DataModule1->GetWorkingDate();
     Label_Month->setText(QStringLiteral("月份：%1年%2月").arg(working.year()).arg(TwoDigits(working.month())) + QString(5, u' '));
-    // The summary options come with their own dialog.
-    tbDraft->setVisible(false);
 }
 
 int TFrmAssistantCount::DisplayMode() const
@@ -221,9 +222,10 @@ bool TFrmAssistantCount::SelectBook(const QString &Code)
     BookKind = Code.mid(1);
     Conditions.Dimension = Dimension;
     const bool summaryKind = BookKind == QLatin1String("XK") || BookKind == QLatin1String("KX") || BookKind == QLatin1String("SL");
+    const bool multiColumn = BookKind == QLatin1String("DL");
     SetCaption(summaryKind ? QStringLiteral("-总账") : QString());
-    if (!summaryKind) {
-        // The analyses, the balance tables and the multi-column books show their captions.
+    if (!summaryKind && !multiColumn) {
+        // The analyses and the balance tables show their captions.
         for (QWidget *w : std::initializer_list<QWidget *>{Atype_Edit, Label_Atype, Xtype_Edit, Label_Xtype, DisMode_Box, Label_DisMode})
             w->hide();
         return true;
@@ -239,6 +241,9 @@ bool TFrmAssistantCount::AskConditions()
     Conditions.SubjectId = Conditions.DeptId = Conditions.EmpId = Conditions.UnitId = Conditions.ProjectId = ItemId = kRoot;
     if (BookKind != QLatin1String("SL"))
         UnitIdList.clear();
+    if (BookKind == QLatin1String("DL"))
+        return AskAssistMultiColConditions(BookCode, Conditions.FirstPeriod, Conditions.LastPeriod, Conditions.UnpostedFlag,
+                                           SchemeOrderId, Conditions.SubjectId, SchemeDirection, ItemId, this);
     if (BookCode == QLatin1String("CKX") || BookCode == QLatin1String("SKX"))
         return AskAssistBookUnitConditions(BookCode, Conditions.FirstPeriod, Conditions.LastPeriod, Conditions.UnpostedFlag,
                                            UnitIdList, Conditions.SubjectId, Conditions.ProjectClassId, this);
@@ -250,6 +255,8 @@ void TFrmAssistantCount::BuildSummaryView()
 {
     if (BookKind == QLatin1String("SL"))
         BuildThreeColumnBook();
+    else if (BookKind == QLatin1String("DL"))
+        BuildMultiColumnBook();
     else
         BuildList();
 }
@@ -454,6 +461,62 @@ void TFrmAssistantCount::BuildThreeColumnBook()
     DetailMode = QStringLiteral("0");
 }
 
+void TFrmAssistantCount::BuildMultiColumnBook()
+{
+    ShowBoxes(false, false);
+    Label_DisMode->hide();
+    DisMode_Box->hide();
+    DisMode_Box->setCurrentIndex(0);
+    CopyItemId();
+    const QString dim = DimensionName(Dimension);
+    Layout(QStringLiteral("agmDuoLan"), dim + QStringLiteral("编号"), dim + QStringLiteral("全名"));
+    WaitCursor wait;
+    TMultiColumnBook book;
+    book.DebitBook = SchemeDirection.compare(QLatin1String("d"), Qt::CaseInsensitive) == 0;
+    book.FirstPeriod = Conditions.FirstPeriod;
+    book.LastPeriod = Conditions.LastPeriod;
+    book.CurrentPeriod = CurrentPeriodNumber();
+    QList<TSchemeColumn> columns;
+    if (!QuerySchemeColumns(SchemeOrderId, Conditions, columns))
+        return;
+    const int first = Columns[FirstAnalysisColumn];
+    MainGrid->SetColCount(first + int(columns.size()));
+    const QString side = DirectionText(SchemeDirection) + QStringLiteral("方|");
+    for (int k = 0; k < columns.size(); ++k)
+        MainGrid->GridCols()[first + k]->SetCaption(side + columns[k].LongName);
+    if (!QueryMultiColumnVouchers(SchemeOrderId, Conditions, columns, book.Vouchers) || !LoadSubjects()
+        || !QueryMultiColumnOpenings(Conditions, *Atype_Grid, book.DebitBook, columns, book.Item, book.Columns))
+        return;
+    const QList<TMultiColumnRow> rows = MultiColumnRows(book);
+    MainGrid->SetRowCount(int(rows.size()) + 1);
+    for (int r = 0; r < rows.size(); ++r) {
+        const TMultiColumnRow &row = rows[r];
+        const int at = r + 1;
+        if (row.Kind != TMultiColumnRowKind::Voucher)
+            MarkTotalRow(*MainGrid, at);
+        Cell(MonthColumn, at, row.Month);
+        Cell(DayColumn, at, row.Day);
+        Cell(VoucherColumn, at, row.Label);
+        if (row.Kind != TMultiColumnRowKind::Opening) {
+            Cell(DebitAmountColumn, at, AmountText(row.Debit));
+            Cell(CreditAmountColumn, at, AmountText(row.Credit));
+        }
+        // A balance against the book's side keeps its minus sign.
+        Cell(DirectionColumn, at, MultiColumnSide(book.DebitBook, row.Balance));
+        Cell(BalanceAmountColumn, at, AmountText(row.Balance));
+        for (int k = 0; k < row.Cells.size(); ++k)
+            MainGrid->SetCellAt(first + k, at, AmountText(row.Cells[k]));
+        if (row.BillID)
+            MainGrid->LinkGrid()->SetCells(1, at, QString::number(row.BillID));
+    }
+    MainGrid->AutoFitCols();
+    SetYearHeaders();
+    SetMonthLabel();
+    ShowBoxes(true, true);
+    SetToolbar(true, false, false, true, false);
+    DetailMode = QStringLiteral("0");
+}
+
 void TFrmAssistantCount::BuildDetailBook()
 {
     if (BookCode.isEmpty()) {
@@ -599,11 +662,19 @@ void TFrmAssistantCount::tbBillModeClick()
         return;
     }
     const qint64 bill = RowVoucher(MainGrid->Row());
-    if (bill == 0 || DetailMode != QLatin1String("1")) {
+    // The list rows keep their subject or item there, not a voucher.
+    if (bill == 0 || LayoutName == QLatin1String("agmDepZhongNoQty")) {
         Say(QStringLiteral("请将光标移动到有发生的数据行上，再调阅凭证！"));
         return;
     }
     OpenBookVoucher(bill, this);
+}
+
+void TFrmAssistantCount::tbDraftClick()
+{
+    AskSummaryOptions(DataModule1->GetOperatorID(), Conditions.SummaryMask, this);
+    if (DetailMode == QLatin1String("1"))
+        BuildDetailBook();
 }
 
 void TFrmAssistantCount::tbExitClick()

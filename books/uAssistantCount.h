@@ -1,7 +1,7 @@
 #pragma once
 // The auxiliary books window (辅助核算账簿): one book of the twenty-four for its whole life,
 // its summary view (the list of an item's subjects or of a subject's items, the
-// three-column book) and the detail book behind it, in the amount, quantity or foreign
+// three-column book, the multi-column book) and the detail book behind it, in the amount, quantity or foreign
 // form, with the drill to the vouchers.
 
 #include "AssistantLayouts.h"
@@ -24,6 +24,8 @@ public:
     QChar Dimension;
     TAuxConditions Conditions;   // periods, flag, subject, the four ids, summary mask
     QString ItemId = QStringLiteral("00000"), UnitIdList;
+    int SchemeOrderId = 0;       // multi-column books: the column scheme and its direction
+    QString SchemeDirection;
     QString DetailMode = QStringLiteral("0");
     QString LayoutName, CodeCaption, NameCaption;
     TColumnMap Columns;
@@ -41,12 +43,14 @@ public:
     void BuildSummaryView();
     void BuildList();
     void BuildThreeColumnBook();
+    void BuildMultiColumnBook();
     void BuildDetailBook();
 
     void tbQueryClick();
     void tbDetailClick();
     void tbListClick();
     void tbBillModeClick();
+    void tbDraftClick();
     void tbExitClick();
     void ItemBoxClick();
     void SubjectBoxClick();

@@ -517,14 +517,11 @@ bool mayReadAuxiliaryBooks(const Session &session)
 
 void registerAuxiliaryBooks(ProcedureRegistry &registry)
 {
-    const auto text = textParam;
-    const auto number = integerParam;
-    registry.add({QStringLiteral("AAAABGC"),
-                  {text("@prm_AccountType"), text("@prm_Xtype"), text("@prm_OperateID"), text("@prm_SummFlat"),
-                   text("@prm_Atypeid"), text("@prm_Dtypeid"), text("@prm_Etypeid"), text("@prm_Btypeid"),
-                   text("@prm_Mtypeid"), text("@prm_MtypeidDL"), number("@prm_SPeriod"), number("@prm_EPeriod"),
-                   number("@prm_Account"), text("@Prm_AtypeSQL")},
-                  auxiliaryBook, /*beforeLogin=*/false, /*writes=*/false});
+    registry.add(bookProcedure("AAAABGC",
+                               {"@prm_AccountType", "@prm_Xtype", "@prm_OperateID", "@prm_SummFlat", "@prm_Atypeid",
+                                "@prm_Dtypeid", "@prm_Etypeid", "@prm_Btypeid", "@prm_Mtypeid", "@prm_MtypeidDL",
+                                "#@prm_SPeriod", "#@prm_EPeriod", "#@prm_Account", "@Prm_AtypeSQL"},
+                               auxiliaryBook));
 }
 
 } // namespace server

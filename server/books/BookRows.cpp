@@ -30,6 +30,14 @@ ProcedureParam integerParam(const char *name)
     return input(QString::fromLatin1(name), wire::FieldType::Integer, 0);
 }
 
+Procedure bookProcedure(const char *name, std::initializer_list<const char *> inputs, ProcedureBody body, bool writes)
+{
+    QList<ProcedureParam> params;
+    for (const char *input : inputs)
+        params << (input[0] == '#' ? integerParam(input + 1) : textParam(input));
+    return {QString::fromLatin1(name), params, std::move(body), /*beforeLogin=*/false, writes};
+}
+
 bool mayReadBooks(const Session &session)
 {
     for (int right : {206, 207, 209, 210, 211})

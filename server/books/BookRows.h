@@ -26,6 +26,9 @@ wire::DataPacket subjectRows(const Database &db, const QString &condition, const
 // Input parameters of the book procedures: a text sent empty, an integer sent as 0.
 ProcedureParam textParam(const char *name);
 ProcedureParam integerParam(const char *name);
+// A book procedure with its inputs in order, each a text parameter or, written "#@name", an
+// integer one; one that writes takes the write lock.
+Procedure bookProcedure(const char *name, std::initializer_list<const char *> inputs, ProcedureBody body, bool writes = false);
 
 // A sum of a money or quantity column read as units of its scale.
 inline Decimal moneyUnits(const QVariant &units)

@@ -283,13 +283,11 @@ int detailBookQuery(ProcedureCall &call)
 
 void registerDetailBooks(ProcedureRegistry &registry)
 {
-    const auto text = textParam;
-    const auto number = integerParam;
-    registry.add({QStringLiteral("AAAABGJ"),
-                  {text("@cMode"), text("@OperateID"), text("@SAtypeId"), text("@EAtypeId"), text("@DepartmentId"),
-                   number("@lTimeMode"), number("@StartPeriod"), number("@EndPeriod"), text("@StartDate"), text("@EndDate"),
-                   number("@lAbolish"), number("@lAccounte"), number("@lOther"), number("@lVisable")},
-                  detailBookQuery, /*beforeLogin=*/false, /*writes=*/false});
+    registry.add(bookProcedure("AAAABGJ",
+                               {"@cMode", "@OperateID", "@SAtypeId", "@EAtypeId", "@DepartmentId", "#@lTimeMode",
+                                "#@StartPeriod", "#@EndPeriod", "@StartDate", "@EndDate", "#@lAbolish", "#@lAccounte",
+                                "#@lOther", "#@lVisable"},
+                               detailBookQuery));
 }
 
 } // namespace server

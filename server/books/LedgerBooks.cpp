@@ -220,10 +220,9 @@ void registerLedgerBooks(ProcedureRegistry &registry)
     using wire::FieldType;
     const auto text = textParam;
     const auto number = integerParam;
-    registry.add({QStringLiteral("AAAABGQ"),
-                  {text("@cMode"), text("@OperateID"), text("@szAtypeid"), text("@lSAtype"), text("@lEAtype"),
-                   number("@lSClass"), number("@lEClass"), number("@lLast")},
-                  generalLedger, /*beforeLogin=*/false, /*writes=*/false});
+    registry.add(bookProcedure("AAAABGQ",
+                               {"@cMode", "@OperateID", "@szAtypeid", "@lSAtype", "@lEAtype", "#@lSClass", "#@lEClass", "#@lLast"},
+                               generalLedger));
     registry.add({QStringLiteral("AAAABGN"),
                   {text("@prm_OperateID"), number("@prm_SPeriod"), number("@prm_EPeriod"), number("@prm_Class"),
                    number("@prm_Account"), number("@prm_Visible"), output(QStringLiteral("@prm_AppCode"), FieldType::Integer, 0),

@@ -157,14 +157,41 @@ wire::DataPacket voucherRows(const Database &db, const ProcedureCall &call, cons
     return out;
 }
 
+// Whoever keeps multi-column books may drop a scheme: the book of subjects (208) or one of
+// the auxiliary multi-column books (422, 426, 430, 434, 109).
+bool mayChangeSchemes(const Session &session)
+{
+    for (int right : {208, 422, 426, 430, 434, 109})
+        if (session.hasRight(right))
+            return true;
+    return false;
+}
+
+// D/"ASONCOLNDX": the scheme @lOrderId goes, its columns with it.
+int deleteScheme(ProcedureCall &call)
+{
+    if (!mayChangeSchemes(call.session()))
+        return kNoRight;
+    const qint64 scheme = call.integer(QStringLiteral("@lOrderId"));
+    const Database &db = call.db();
+    if (db.query(QStringLiteral("SELECT 1 FROM ASONCOLNDX WHERE ORDERID = ?"), {scheme}).rows.isEmpty())
+        return kNotFound;
+    db.execute(QStringLiteral("DELETE FROM ASONCOL WHERE ORDERID = ?"), {scheme});
+    db.execute(QStringLiteral("DELETE FROM ASONCOLNDX WHERE ORDERID = ?"), {scheme});
+    return kDone;
+}
+
 int multiColumnBook(ProcedureCall &call)
 {
     if (!mayReadAuxiliaryBooks(call.session()))
         return kNoRight;
-    if (call.text(QStringLiteral("@cMode")).trimmed().toUpper() != QLatin1String("R"))
+    const QString mode = call.text(QStringLiteral("@cMode")).trimmed().toUpper();
+    const QString object = call.text(QStringLiteral("@DbName")).trimmed().toUpper();
+    if (mode == QLatin1String("D") && object == QLatin1String("ASONCOLNDX"))
+        return deleteScheme(call);
+    if (mode != QLatin1String("R"))
         return kFailed;
     const Database &db = call.db();
-    const QString object = call.text(QStringLiteral("@DbName")).trimmed().toUpper();
     if (object == QLatin1String("ASONCOLNDX")) {
         call.setRows(schemeRows(db));
         return kDone;
@@ -192,13 +219,11 @@ int multiColumnBook(ProcedureCall &call)
 
 void registerMultiColumnBooks(ProcedureRegistry &registry)
 {
-    const auto text = textParam;
-    const auto number = integerParam;
-    registry.add({QStringLiteral("AAAABGU"),
-                  {text("@cMode"), text("@OperateID"), text("@DbName"), number("@lSPeriod"), number("@lEPeriod"),
-                   number("@lCheck"), text("@AccountID"), text("@BranchID"), text("@ClientID"), text("@PersonID"),
-                   text("@ItemsID"), text("@LongName"), number("@lOrderIdNdx"), number("@lOrderId"), number("@DidTimes")},
-                  multiColumnBook, /*beforeLogin=*/false, /*writes=*/false});
+    registry.add(bookProcedure("AAAABGU",
+                               {"@cMode", "@OperateID", "@DbName", "#@lSPeriod", "#@lEPeriod", "#@lCheck", "@AccountID",
+                                "@BranchID", "@ClientID", "@PersonID", "@ItemsID", "@LongName", "#@lOrderIdNdx", "#@lOrderId",
+                                "#@DidTimes"},
+                               multiColumnBook, /*writes=*/true));
 }
 
 } // namespace server

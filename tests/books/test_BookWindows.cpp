@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -78,6 +79,26 @@ QPushButton *Button(QWidget &form, const QString &text)
         if (b->text() == text)
             return b;
     return nullptr;
+}
+
+// Clicks the button and expects the one message it shows.
+void ExpectMessageOnClick(QWidget &form, const QString &button, const QString &text)
+{
+    TMessageFormScript script;
+    Button(form, button)->click();
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, text);
+}
+
+// Fills the item box as its picker leaves it and the periods (first and last, from 1), and
+// confirms.
+void ConfirmWithItem(TFrm_AccountCondition01 &form, const QString &item, int first, int last)
+{
+    form.edtItem->setText(QStringLiteral("某项"));
+    form.ItemId = item;
+    form.cbxFirstPeriod->setCurrentIndex(first - 1);
+    form.cbxLastPeriod->setCurrentIndex(last - 1);
+    Button(form, QStringLiteral("确定(&Y)"))->click();
 }
 
 // The grid row whose column shows the text (0 when none).
@@ -584,18 +605,8 @@ TEST_F(BookWindows, ThreeColumnBookOfACustomerRunsToHledgersBalance)
         EXPECT_FALSE(form.edtSubject->isHidden());
         EXPECT_FALSE(form.edtItem->isHidden());
         form.edtSubject->setText(codeOf(subject));
-        {
-            TMessageFormScript script;
-            Button(form, QStringLiteral("确定(&Y)"))->click();   // no customer yet
-            ASSERT_EQ(script.Shown.size(), 1);
-            EXPECT_EQ(script.Shown[0].Text, QStringLiteral("客户条件不能为空，请选择客户！"));
-        }
-        // As the picker leaves it.
-        form.edtItem->setText(QStringLiteral("某客户"));
-        form.ItemId = unit;
-        form.cbxFirstPeriod->setCurrentIndex(0);
-        form.cbxLastPeriod->setCurrentIndex(3);
-        Button(form, QStringLiteral("确定(&Y)"))->click();
+        ExpectMessageOnClick(form, QStringLiteral("确定(&Y)"), QStringLiteral("客户条件不能为空，请选择客户！"));   // no customer yet
+        ConfirmWithItem(form, unit, 1, 4);
     });
     mainWindow().RunCommand(QStringLiteral("客户三栏账"));
     TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(mainWindow());
@@ -661,6 +672,20 @@ TEST_F(BookWindows, DepartmentSubjectListAndItsDetailBook)
     EXPECT_EQ(grid.Cells(3, 1), codeOf(subject));
     EXPECT_EQ(grid.Cells(5, 1), QStringLiteral("期    初"));
     EXPECT_GT(book->RowVoucher(2), 0);
+
+    // 摘要: the lines again with only the items the summary options leave.
+    const QString withItems = grid.Cells(5, 2);
+    EXPECT_TRUE(withItems.contains(u'/')) << withItems.toStdString();   // the line's department
+    ASSERT_TRUE(book->tbDraft->isVisible() && book->tbDraft->isEnabled());
+    WhenShown<TFrm_AccountSummary>([](TFrm_AccountSummary &form) {
+        form.TickFromMask(QString(26, u'0'));
+        form.btnOK->click();
+    });
+    book->tbDraft->trigger();
+    EXPECT_EQ(book->Conditions.SummaryMask, QString(26, u'0'));
+    EXPECT_EQ(grid.Cells(5, 2), withItems.section(u'/', 0, 0));
+    book->tbExit->trigger();
+    EXPECT_FALSE(book->tbDraft->isEnabled());
 }
 
 // A range without any line: the opening, then the month and year-to-date rows of its last
@@ -731,6 +756,124 @@ TEST_F(BookWindows, BalanceTablesShowTheirCaptionsAndACancelledDialogClosesTheBo
     none->tbBillModeClick();
     ASSERT_EQ(script.Shown.size(), 1);
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("请先选择您要查询的账簿种类，再调阅凭证！"));
+}
+
+// ---- the auxiliary multi-column books --------------------------------------------------
+
+// "客户多栏账" of one customer over a scheme of 25 columns, the customer's subject in the
+// second group of twenty: every voucher row's debit less credit is the sum of its 25 cells
+// and moves the balance by it, and the balances and the column's year agree with hledger.
+TEST_F(BookWindows, CustomerMultiColumnBookOverTwoGroupsAgreesWithHledger)
+{
+    constexpr int kScheme = 7;
+    QStringList columns = subjects->plain.mid(0, 20);
+    columns << subjects->byUnit << subjects->byDepartment << subjects->byEmployee << subjects->byQuantity << subjects->inForeign;
+    ASSERT_EQ(columns.size(), 25);
+    QString sql = QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, SelfID, DIRECTION) VALUES (%1, '%2', 'd');").arg(kScheme).arg(subjects->byUnit);
+    for (int k = 0; k < columns.size(); ++k)
+        sql += QStringLiteral("INSERT INTO ASONCOL (ORDERID, Position, SelfID) VALUES (%1, %2, '%3');").arg(kScheme).arg(k).arg(columns[k]);
+    onSetFile(sql);
+    const QString unit = firstPostedItem(subjects->byUnit, QStringLiteral("ClientID"));
+    const QString entry = codeOf(subjects->byUnit) + u' ' + seeded::queryRows(*client, QStringLiteral("SELECT LongName FROM AAAAAGE WHERE SelfID = '%1'").arg(subjects->byUnit))
+                                                                .rows[0][0]
+                                                                .toString();
+    WhenShown<TFrm_AccountCondition03>([&](TFrm_AccountCondition03 &form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("客户三栏总账选择框"));
+        EXPECT_TRUE(form.edtSubject->isHidden());
+        ExpectMessageOnClick(form, QStringLiteral("确定(&Y)"), QStringLiteral("请选择多栏账科目！"));
+        const QList<QListWidgetItem *> found = form.SchemeList->findItems(entry, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(form.SchemeList->findItems(QStringLiteral("5602 管理费用"), Qt::MatchExactly).size(), 1);
+        form.SchemeList->setCurrentItem(found[0]);
+        ExpectMessageOnClick(form, QStringLiteral("确定(&Y)"), QStringLiteral("客户条件不能为空，请选择客户！"));
+        ConfirmWithItem(form, unit, 1, 4);
+    });
+    mainWindow().RunCommand(QStringLiteral("客户多栏账"));
+    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(mainWindow());
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->windowTitle(), QStringLiteral("辅助核算账簿-客户多栏账"));
+    EXPECT_EQ(book->SchemeOrderId, kScheme);
+    EXPECT_EQ(book->Conditions.SubjectId, subjects->byUnit);
+    EXPECT_TRUE(book->DisMode_Box->isHidden());
+    TStringExGrid &grid = *book->MainGrid;
+    ASSERT_EQ(grid.ColCount(), 7 + 25);
+    EXPECT_EQ(grid.GridCols()[7]->Caption1(), QStringLiteral("借方"));
+    Snapshot(mainWindow(), QStringLiteral("assistant_multi_column"));
+    EXPECT_EQ(grid.Cells(2, 1), QStringLiteral("期初余额"));
+    const Decimal opening = ItemBalance(*hledger, subjects->byUnit, QStringLiteral("unit=") + unit, periodStart(1));
+    EXPECT_EQ(Amount(grid.Cells(6, 1)), opening);
+    Decimal balance = opening;
+    int vouchers = 0, lastCumulative = 0;
+    Decimal secondGroup;
+    for (int row = 2; row < grid.RowCount(); ++row) {
+        if (grid.Cells(2, row).endsWith(QStringLiteral("累计")))
+            lastCumulative = row;
+        if (grid.Cells(1, row).isEmpty())
+            continue;
+        ++vouchers;
+        Decimal cells;
+        for (int k = 0; k < 25; ++k)
+            cells = cells + Amount(grid.Cells(7 + k, row));
+        secondGroup = secondGroup + Amount(grid.Cells(7 + 20, row));
+        EXPECT_EQ(Amount(grid.Cells(3, row)) - Amount(grid.Cells(4, row)), cells) << row;
+        balance = balance + cells;
+        EXPECT_EQ(Amount(grid.Cells(6, row)), balance) << row;
+        EXPECT_GT(book->RowVoucher(row), 0);
+    }
+    ASSERT_GT(vouchers, 0);
+    EXPECT_FALSE(secondGroup.isZero());
+    ASSERT_GT(lastCumulative, 0);
+    const int month = grid.Cells(0, lastCumulative).toInt();
+    EXPECT_EQ(Amount(grid.Cells(6, lastCumulative)), ItemBalance(*hledger, subjects->byUnit, QStringLiteral("unit=") + unit, afterPeriod(month)));
+    EXPECT_EQ(grid.Cells(5, lastCumulative), balance.isZero() ? QStringLiteral("平") : QStringLiteral("借"));   // the book's own side
+    // The column's cumulative cell: the customer's movements of the year so far.
+    Query year{periodStart(1), afterPeriod(month), true};
+    year.tags = QStringList{QStringLiteral("unit=") + unit};
+    EXPECT_EQ(Amount(grid.Cells(7 + 20, lastCumulative)), hledger->sum(subjects->byUnit, year));
+    EXPECT_TRUE(book->tbBillMode->isEnabled());
+    EXPECT_FALSE(book->tbDetail->isEnabled());
+    TMessageFormScript script;
+    grid.SetRow(1);
+    book->tbBillMode->trigger();
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("请将光标移动到有发生的数据行上，再调阅凭证！"));
+}
+
+// The five multi-column commands open the scheme dialog of their dimension; a scheme is
+// deleted from it at once, and a cancelled dialog closes the book.
+TEST_F(BookWindows, MultiColumnCommandsAskForASchemeOfTheirDimension)
+{
+    constexpr int kDropped = 9;
+    onSetFile(QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, SelfID, DIRECTION) VALUES (%1, '%2', 'l');").arg(kDropped).arg(subjects->byEmployee));
+    const int before = int(mainWindow().MdiArea->subWindowList().size());
+    const struct {
+        const char *command, *title;
+    } books[] = {{"部门多栏账", "部门三栏总账选择框"},
+                 {"职员多栏账", "职员三栏总账选择框"},
+                 {"客户多栏账", "客户三栏总账选择框"},
+                 {"供应商多栏账", "供应商三栏总账选择框"},
+                 {"项目多栏账", "项目三栏总账选择框"}};
+    for (const auto &b : books) {
+        WhenShown<TFrm_AccountCondition03>([&](TFrm_AccountCondition03 &form) {
+            EXPECT_EQ(form.windowTitle(), QString::fromUtf8(b.title));
+            EXPECT_GE(form.SchemeList->count(), 2);
+        });
+        mainWindow().RunCommand(QString::fromUtf8(b.command));
+        QTRY_COMPARE_WITH_TIMEOUT(int(mainWindow().MdiArea->subWindowList().size()), before, 5000);
+    }
+    const QString dropped = codeOf(subjects->byEmployee);
+    WhenShown<TFrm_AccountCondition03>([&](TFrm_AccountCondition03 &form) {
+        const int count = form.SchemeList->count();
+        for (int i = 0; i < count; ++i)
+            if (form.SchemeList->item(i)->text().startsWith(dropped + u' '))
+                form.SchemeList->setCurrentRow(i);
+        ASSERT_TRUE(form.SchemeList->currentItem());
+        form.btnDeleteScheme->click();
+        EXPECT_EQ(form.SchemeList->count(), count - 1);
+        EXPECT_TRUE(form.SchemeList->findItems(dropped, Qt::MatchStartsWith).isEmpty());
+    });
+    mainWindow().RunCommand(QStringLiteral("职员多栏账"));
+    EXPECT_EQ(seeded::queryRows(*client, QStringLiteral("SELECT count(*) FROM ASONCOLNDX WHERE ORDERID = %1").arg(kDropped)).rows[0][0].toInt(), 0);
 }
 
 } // namespace

@@ -194,7 +194,10 @@ TEST_F(MultiColumnBooksTest, RefusesWhatIsNotAReadOfTheThreeObjects)
         {"SQL in the name", {{QStringLiteral("@DbName"), QStringLiteral("ASONCOL; DROP TABLE ASONCOL")}}, -2},
         {"empty name", {{QStringLiteral("@DbName"), QString()}}, -2},
         {"a write", {{QStringLiteral("@cMode"), QStringLiteral("A")}, {QStringLiteral("@DbName"), QStringLiteral("ASONCOL")}}, -2},
-        {"a delete", {{QStringLiteral("@cMode"), QStringLiteral("D")}, {QStringLiteral("@DbName"), QStringLiteral("ASONCOLNDX")}}, -2},
+        {"a delete of a column", {{QStringLiteral("@cMode"), QStringLiteral("D")}, {QStringLiteral("@DbName"), QStringLiteral("ASONCOL")}}, -2},
+        {"a delete of no scheme",
+         {{QStringLiteral("@cMode"), QStringLiteral("D")}, {QStringLiteral("@DbName"), QStringLiteral("ASONCOLNDX")}, {QStringLiteral("@lOrderId"), 999}},
+         -1},
         {"unknown scheme", {{QStringLiteral("@lOrderId"), 999}}, -1},
         {"periods reversed", {{QStringLiteral("@lSPeriod"), 3}, {QStringLiteral("@lEPeriod"), 2}}, -2},
         {"a group past the columns", {{QStringLiteral("@DidTimes"), 2}}, -2},
@@ -204,8 +207,32 @@ TEST_F(MultiColumnBooksTest, RefusesWhatIsNotAReadOfTheThreeObjects)
         EXPECT_EQ(call(*client, c.values).code, c.code) << c.name;
     const Answer schemes = call(*client, {{QStringLiteral("@DbName"), QStringLiteral("asoncolndx")}});
     ASSERT_EQ(schemes.code, 0);
-    EXPECT_EQ(schemes.rows.rows.size(), 2);
+    EXPECT_EQ(schemes.rows.rows.size(), 3);   // the demonstration set's own and the two above
     EXPECT_EQ(seeded::queryRows(*client, QStringLiteral("SELECT count(*) FROM ASONCOL")).rows[0][0].toInt(), 25);
+}
+
+// Deleting a scheme takes its columns with it and leaves the other schemes.
+TEST_F(MultiColumnBooksTest, DeletingASchemeTakesItsColumns)
+{
+    constexpr int kDropped = 9;
+    onSetFile(QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, SelfID, DIRECTION) VALUES (%1, '%2', 'd');"
+                             "INSERT INTO ASONCOL (ORDERID, Position, SelfID) VALUES (%1, 0, '%3');")
+                  .arg(kDropped)
+                  .arg(subjects->byEmployee, subjects->byEmployee));
+    auto client = logIn();
+    const auto count = [&](const char *table) {
+        return seeded::queryRows(*client, QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(table))).rows[0][0].toInt();
+    };
+    const int schemes = count("ASONCOLNDX"), columnsBefore = count("ASONCOL");
+    const Answer dropped = call(*client, {{QStringLiteral("@cMode"), QStringLiteral("D")},
+                                          {QStringLiteral("@DbName"), QStringLiteral("ASONCOLNDX")},
+                                          {QStringLiteral("@lOrderIdNdx"), kDropped},
+                                          {QStringLiteral("@lOrderId"), kDropped}});
+    EXPECT_EQ(dropped.code, 0);
+    EXPECT_EQ(count("ASONCOLNDX"), schemes - 1);
+    EXPECT_EQ(count("ASONCOL"), columnsBefore - 1);
+    EXPECT_EQ(call(*client, {{QStringLiteral("@DbName"), QStringLiteral("ASONCOL")}, {QStringLiteral("@lOrderId"), kDropped}}).code, -1);
+    EXPECT_EQ(call(*client, {{QStringLiteral("@DbName"), QStringLiteral("ASONCOL")}}).rows.rows.size(), 25);
 }
 
 } // namespace
