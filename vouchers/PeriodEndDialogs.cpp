@@ -75,3 +75,13 @@ void PrepareProcedure(TQueryDataSet &ds, const QString &procedure)
     ds.SetProcedureName(procedure);
     ds.FetchProcedureParams();
 }
+
+QFont HeadingFont(QFont font, int points)
+{
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() + points);
+    else
+        font.setPixelSize(font.pixelSize() + points * 4 / 3);
+    return font;
+}

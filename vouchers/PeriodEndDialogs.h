@@ -2,6 +2,7 @@
 // What the period-end dialogs share: the busy state of a run (hourglass, buttons disabled,
 // both restored however the run ends) and the read-only opening of a voucher a run made.
 
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -45,3 +46,7 @@ void LayOutWithButtons(QWidget *dialog, const QList<QWidget *> &content, const Q
 
 // The procedure's data set ready for its named inputs: name set, parameters fetched.
 void PrepareProcedure(TQueryDataSet &ds, const QString &procedure);
+
+// A bold heading font the given points above a label's own, whether that font is sized in
+// points or, as the skins set it, in pixels.
+QFont HeadingFont(QFont font, int points);

@@ -1,5 +1,6 @@
 #include "uCheckMessage.h"
 
+#include "PeriodEndDialogs.h"
 #include "StringExGrid.h"
 
 #include <QHBoxLayout>
@@ -12,10 +13,7 @@ TfrmCheckMessage::TfrmCheckMessage(const QStringList &Messages, const QString &T
 {
     setWindowTitle(QStringLiteral("对账错误列表"));
     lblHeading = new QLabel(QStringLiteral("对账错误列表"), this);
-    QFont heading = lblHeading->font();
-    heading.setBold(true);
-    heading.setPointSize(heading.pointSize() + 4);
-    lblHeading->setFont(heading);
+    lblHeading->setFont(HeadingFont(lblHeading->font(), 4));
     lblTitle = new QLabel(Title, this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     MessageGrid = new TStringExGrid(this);

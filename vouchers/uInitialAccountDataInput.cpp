@@ -72,6 +72,8 @@ void TfrmInitialAccountDataInput::SetupOpeningGrid()
 {
     const bool foreign = GetSysOption(88);
     MainGrid->SetColCount(14);
+    // Two caption lines over every column.
+    MainGrid->SetHeaderHeight(2 * (QFontMetrics(MainGrid->font()).height() + 2));
     MainGrid->GridCols()[0]->SetCaption(QStringLiteral("行号"));
     MainGrid->GridCols()[1]->SetCaption(QStringLiteral("会计科目|编号"));
     MainGrid->GridCols()[2]->SetCaption(QStringLiteral("会计科目|科目名称"));

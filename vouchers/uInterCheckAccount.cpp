@@ -64,10 +64,7 @@ TfrmInterCheckAccount::TfrmInterCheckAccount(QWidget *parent) : TfrmBaseEditForm
     auto *welcome = new QWidget(Pages);
     auto *first = new QVBoxLayout(welcome);
     auto *title = new QLabel(QStringLiteral("欢迎使用数据库内部对账功能"), welcome);
-    QFont big = title->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 3);
-    title->setFont(big);
+    title->setFont(HeadingFont(title->font(), 3));
     first->addWidget(title);
     first->addWidget(new QLabel(QStringLiteral("本功能主要是为了提供一个用户能够检查数据库内部错误的方法，"), welcome));
     first->addWidget(new QLabel(QStringLiteral("使用户能够发现数据库目前的问题所在，并及时修复它。"), welcome));

@@ -301,6 +301,7 @@ int main(int argc, char **argv)
             server::setOperatorPhone(folder, parts[0], parts[1], parts[2]);
             return 0;
         }
+        folder.removeInterruptedLeftovers();
         if (parser.isSet(demoOption) && !folder.hasAccountSets())
             folder.createAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"), server::SetContent::Demo);
     } catch (const server::DbError &e) {

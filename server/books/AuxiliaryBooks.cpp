@@ -329,12 +329,18 @@ wire::DataPacket listRows(const Database &db, const Request &r, bool bySubject)
     const QHash<QString, Named> names =
         bySubject ? namesOf(db, QStringLiteral("AAAAAGE"), true) : namesOf(db, QString::fromLatin1(kItems[r.dimension].table), false);
     const bool creditBook = !bySubject && isCredit(subjectDirection(db, r.subject));
-    QList<std::pair<Named, QString>> order;
+    // The groups sorted by reference: a unit list holds tens of thousands of them.
+    const Named unnamed;
+    std::vector<std::pair<const Named *, const QString *>> order;
+    order.reserve(groups.size());
     for (const auto &[key, g] : groups)
-        if (hasFigures(g))
-            order << std::pair{names.value(key), key};
-    std::sort(order.begin(), order.end(),
-              [](const auto &a, const auto &b) { return std::tie(a.first.code, a.second) < std::tie(b.first.code, b.second); });
+        if (hasFigures(g)) {
+            const auto named = names.constFind(key);
+            order.emplace_back(named == names.cend() ? &unnamed : &*named, &key);
+        }
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
+        return std::tie(a.first->code, *a.second) < std::tie(b.first->code, *b.second);
+    });
     wire::DataPacket out;
     out.fields = fieldsOf({{"SelfID", kText, 0},         {"CodeName", kText, 0},        {"LongName", kText, 0},
                            {"NDEBITTTL", kDecimal, kMoney}, {"NDEBITQTY", kDecimal, kQty}, {"NLENDTTL", kDecimal, kMoney},
@@ -343,7 +349,9 @@ wire::DataPacket listRows(const Database &db, const Request &r, bool bySubject)
                            {"BLENDQTY", kDecimal, kQty},   {"wBDEBITTTL", kDecimal, kMoney}, {"wBLENDTTL", kDecimal, kMoney}})
                  + fieldsOf(kOpeningColumns);
     out.rows.reserve(order.size());
-    for (const auto &[named, key] : order) {
+    for (const auto &[namedAt, keyAt] : order) {
+        const Named &named = *namedAt;
+        const QString &key = *keyAt;
         const GroupFigures &g = groups.at(key);
         const Movements &n = g.range;
         const Movements &b = g.before;
@@ -399,6 +407,7 @@ wire::DataPacket lineRows(const Database &db, const Request &r, bool bySubject, 
     beforeRange.lastPeriod = r.firstPeriod - 1;
     const std::map<QString, GroupFigures> openings = groupFigures(db, beforeRange, by);
     const QString key = groupColumn(by, r, Source::Line);
+    const SummarySql summary = summarySql(mask);
     const QString names = bySubject ? QStringLiteral("AAAAAGE") : QString::fromLatin1(kItems[r.dimension].table);
     QVariantList binds{r.firstPeriod, r.lastPeriod};
     const QString where = QStringLiteral("l.Period >= ? AND l.Period <= ?") + voucherStates(r.withUnposted)
@@ -410,7 +419,7 @@ wire::DataPacket lineRows(const Database &db, const Request &r, bool bySubject, 
                        "JOIN AAAAAHR h ON h.BillID = l.BillID LEFT JOIN %3 g ON g.SelfID = %1 "
                        "LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE%4 WHERE %5 "
                        "ORDER BY g.CodeName, %1, h.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
-            .arg(key, kSummarySources, names, kSummaryJoins, where),
+            .arg(key, summary.sources, names, summary.joins, where),
         binds);
     QHash<QString, bool> creditGroup;
     const bool creditBook = !bySubject && isCredit(subjectDirection(db, r.subject));

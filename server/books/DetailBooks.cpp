@@ -55,13 +55,22 @@ QString voucherNumber(const QVariant &number)
 // (one unit either way), project, settlement mode, bill number, bill date, then the sixteen
 // custom items. The first character is the posting mark ("*" posted, " " not yet), which the
 // ledger drops.
+namespace {
+bool maskWants(const QString &mask, int position)
+{
+    return mask.size() >= position && mask[position - 1] == u'1';
+}
+} // namespace
+
 QString summaryText(const QVariantList &r, int at, const QString &mask)
 {
-    const auto wanted = [&](int position) { return mask.size() >= position && mask[position - 1] == u'1'; };
+    const auto wanted = [&](int position) { return maskWants(mask, position); };
     QString text = (r[at].toString().isEmpty() ? QStringLiteral(" ") : QStringLiteral("*")) + r[at + 1].toString();
     const auto add = [&](bool on, const QVariant &value) {
+        if (!on)
+            return;
         const QString v = value.toString().trimmed();
-        if (on && !v.isEmpty())
+        if (!v.isEmpty())
             text += u'/' + v;
     };
     add(wanted(1), r[at + 2]);
@@ -73,24 +82,44 @@ QString summaryText(const QVariantList &r, int at, const QString &mask)
     add(wanted(8), r[at + 8]);
     for (int item = 1; item <= 16; ++item) {
         // The numeric items say nothing while they are 0.
+        if (!wanted(10 + item))
+            continue;
         const QVariant &value = r[at + 8 + item];
         const bool zero = (value.typeId() == qMetaTypeId<Decimal>() && value.value<Decimal>().isZero())
                           || (value.typeId() == QMetaType::LongLong && value.toLongLong() == 0);
-        add(wanted(10 + item) && !zero, value);
+        add(!zero, value);
     }
     return text;
 }
 
-// The columns summaryText reads, in its order.
-const QString kSummarySources = QStringLiteral(
-    "h.ACCOUNTE, l.COMMENT, coalesce(d.LongName, ''), coalesce(e.LongName, ''), coalesce(u.LongName, ''), "
-    "coalesce(m.LongName, ''), coalesce(j.LongName, ''), l.JBillNo, l.JDate, l.CustomItem1, l.CustomItem2, "
-    "l.CustomItem3, l.CustomItem4, l.CustomItem5, l.CustomItem6, l.CustomItem7, l.CustomItem8, l.CustomItem9, "
-    "l.CustomItem10, l.CustomItem11, l.CustomItem12, l.CustomItem13, l.CustomItem14, l.CustomItem15, l.CustomItem16");
-const QString kSummaryJoins = QStringLiteral(
-    " LEFT JOIN AAAAABS d ON d.SelfID = l.PROJECTID LEFT JOIN AAAAADG e ON e.SelfID = l.PersonID "
-    "LEFT JOIN AAAAABY u ON u.SelfID = l.ClientID LEFT JOIN AAAAAIJ m ON m.SelfID = l.ItemsID "
-    "LEFT JOIN AAAAAIK j ON j.SelfID = l.SettleID");
+SummarySql summarySql(const QString &mask)
+{
+    const auto wanted = [&](int position) { return maskWants(mask, position); };
+    // Items the mask leaves out are read as '' and their names are not joined: most books
+    // ask for the summary alone, and a line then costs no name lookups.
+    struct Item {
+        bool on;
+        const char *column, *join;
+    };
+    const Item named[] = {
+        {wanted(1), "coalesce(d.LongName, '')", " LEFT JOIN AAAAABS d ON d.SelfID = l.PROJECTID"},
+        {wanted(2), "coalesce(e.LongName, '')", " LEFT JOIN AAAAADG e ON e.SelfID = l.PersonID"},
+        {wanted(3) || wanted(4), "coalesce(u.LongName, '')", " LEFT JOIN AAAAABY u ON u.SelfID = l.ClientID"},
+        {wanted(5), "coalesce(m.LongName, '')", " LEFT JOIN AAAAAIJ m ON m.SelfID = l.ItemsID"},
+        {wanted(6), "coalesce(j.LongName, '')", " LEFT JOIN AAAAAIK j ON j.SelfID = l.SettleID"},
+        {wanted(7), "l.JBillNo", ""},
+        {wanted(8), "l.JDate", ""},
+    };
+    SummarySql sql{QStringLiteral("h.ACCOUNTE, l.COMMENT"), QString()};
+    for (const Item &item : named) {
+        sql.sources += QStringLiteral(", ") + (item.on ? QLatin1String(item.column) : QLatin1String("''"));
+        if (item.on)
+            sql.joins += QLatin1String(item.join);
+    }
+    for (int item = 1; item <= 16; ++item)
+        sql.sources += wanted(10 + item) ? QStringLiteral(", l.CustomItem%1").arg(item) : QStringLiteral(", ''");
+    return sql;
+}
 
 namespace {
 
@@ -151,6 +180,7 @@ int ledgerRows(ProcedureCall &call)
         binds << dept;
     }
     const QString mask = call.text(QStringLiteral("@EAtypeId"));
+    const SummarySql summary = summarySql(mask);
     const QList<wire::FieldDef> fields{integer("PERIOD"),      text("DATE"),        text("Abolish"),    text("comment"),
                                        text("summary"),        text("AccountName"), money("debittotal"), quantity("debitqty"),
                                        money("wdebittotal"),   money("lendtotal"),  quantity("lendqty"), money("wlendtotal"),
@@ -163,7 +193,7 @@ int ledgerRows(ProcedureCall &call)
                        "l.LendForeignTotal, h.BillID, %1 FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
                        "LEFT JOIN AAAAAGE s ON s.SelfID = l.AccountID LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE%2 "
                        "WHERE 1%3 ORDER BY l.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
-            .arg(kSummarySources, kSummaryJoins, where),
+            .arg(summary.sources, summary.joins, where),
         binds, fields, [mask](const QVariantList &r) {
             const QString number =
                 r[3].toString().isEmpty() ? voucherNumber(r[4]) : r[3].toString() + u'-' + voucherNumber(r[4]);

@@ -14,9 +14,12 @@ QString voucherNumber(const QVariant &number);
 // `at` of a row: first the posting mark ("*" posted, " " not yet), then the summary and
 // each wanted item after "/".
 QString summaryText(const QVariantList &r, int at, const QString &mask);
-// The columns summaryText reads (on the line "l" and its head "h") and the joins they need.
-extern const QString kSummarySources;
-extern const QString kSummaryJoins;
+// The columns summaryText reads (on the line "l" and its head "h"), in its order, and the
+// joins they need, for the items the mask asks for.
+struct SummarySql {
+    QString sources, joins;
+};
+SummarySql summarySql(const QString &mask);
 
 void registerDetailBooks(ProcedureRegistry &registry);
 

@@ -43,6 +43,10 @@ void DataFolder::prepare()
     const Database master = openDatabase(m_folder + QStringLiteral("/Master.db"), true);
     upgradeSchema(master, QStringLiteral("master"));
     backupKey();
+}
+
+void DataFolder::removeInterruptedLeftovers()
+{
     // A restore that did not reach its swap leaves the set as it was and its copy here.
     const QDir sets(m_folder + QStringLiteral("/sets"));
     for (const QString &file : sets.entryList({QStringLiteral("*") + kRestoreSuffix + QStringLiteral("*")}, QDir::Files)) {

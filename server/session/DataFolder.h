@@ -20,9 +20,12 @@ public:
     explicit DataFolder(const QString &dataFolder);
 
     QString dataFolder() const { return m_folder; }
-    // Creates the folder, the registry and the backup key when missing, steps the registry's
-    // schema forward and removes what an interrupted restore or backup left behind.
+    // Creates the folder, the registry and the backup key when missing and steps the
+    // registry's schema forward.
     void prepare();
+    // Removes what an interrupted restore or backup left behind. Only the process that
+    // serves the folder may: in any other the files may be those of one still under way.
+    void removeInterruptedLeftovers();
     // The server's secret that signs its backups: 32 random bytes in BackupSigning.key (mode
     // 0600), made when missing. Never logged or sent. Throws DbError.
     QByteArray backupKey() const;

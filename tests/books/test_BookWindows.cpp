@@ -154,6 +154,17 @@ protected:
             .toString();
     }
 
+    // The lowest item of the given line column on the subject's posted lines.
+    QString firstPostedItem(const QString &subject, const QString &column)
+    {
+        return seeded::queryRows(*client, QStringLiteral("SELECT min(l.%1) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
+                                                         "WHERE l.AccountID = '%2' AND h.ACCOUNTE <> ''")
+                                              .arg(column, subject))
+            .rows.value(0)
+            .value(0)
+            .toString();
+    }
+
     std::unique_ptr<wire::WireClient> client;
 };
 
@@ -617,12 +628,7 @@ TEST_F(BookWindows, ThreeColumnBookOfACustomerRunsToHledgersBalance)
 TEST_F(BookWindows, DepartmentSubjectListAndItsDetailBook)
 {
     const QString subject = subjects->byDepartment;
-    const QString dept = seeded::queryRows(*client, QStringLiteral("SELECT min(l.PROJECTID) FROM AAAAAHO l JOIN AAAAAHR h ON "
-                                                                   "h.BillID = l.BillID WHERE l.AccountID = '%1' AND h.ACCOUNTE <> ''")
-                                                        .arg(subject))
-                             .rows.value(0)
-                             .value(0)
-                             .toString();
+    const QString dept = firstPostedItem(subject, QStringLiteral("PROJECTID"));
     WhenShown<TFrm_AccountCondition01>([&](TFrm_AccountCondition01 &form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("部门科目总账选择框"));
         EXPECT_TRUE(form.edtSubject->isHidden());
@@ -662,12 +668,7 @@ TEST_F(BookWindows, DepartmentSubjectListAndItsDetailBook)
 TEST_F(BookWindows, ThreeColumnBookOfAnEmptyRangeShowsTheOpeningBalance)
 {
     const QString subject = subjects->byUnit;
-    const QString unit = seeded::queryRows(*client, QStringLiteral("SELECT min(l.ClientID) FROM AAAAAHO l JOIN AAAAAHR h ON "
-                                                                   "h.BillID = l.BillID WHERE l.AccountID = '%1' AND h.ACCOUNTE <> ''")
-                                                        .arg(subject))
-                             .rows.value(0)
-                             .value(0)
-                             .toString();
+    const QString unit = firstPostedItem(subject, QStringLiteral("ClientID"));
     WhenShown<TFrm_AccountCondition01>([&](TFrm_AccountCondition01 &form) {
         form.edtSubject->setText(codeOf(subject));
         form.edtItem->setText(QStringLiteral("某客户"));

@@ -337,3 +337,25 @@ TEST_F(AdminBackup, KillDuringBackupLeavesNothingBehind)
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     EXPECT_EQ(rows, int(steps.size()) + 1);
 }
+
+// Only the serving process clears what interrupted backups and restores left: a one-shot
+// command run beside it must not take the files of a backup or restore still under way.
+TEST_F(AdminBackup, OneShotCommandsLeaveTheServingFolderAlone)
+{
+    const QString backups = server.dataFolder() + QStringLiteral("/Backup");
+    ASSERT_TRUE(QDir().mkpath(backups));
+    const QStringList underWay{backups + QStringLiteral("/.running.bak.copy"),
+                               server.dataFolder() + QStringLiteral("/sets/Books.db.restore")};
+    for (const QString &path : underWay) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
+    ASSERT_TRUE(server.createAccountSet(QStringLiteral("Second"), QStringLiteral("第二账套")));
+    for (const QString &path : underWay)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    // The serving process clears them when it starts.
+    ASSERT_EQ(server.stop(), 0);
+    ASSERT_TRUE(server.start(server.port()));
+    for (const QString &path : underWay)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+}

@@ -358,3 +358,16 @@ TEST_F(PeriodEndDialogs, Screenshots)
 }
 
 } // namespace
+
+// The skins size fonts in pixels: a heading grows from either kind of size, never to a speck.
+TEST(PeriodEndHeading, GrowsFromPointAndPixelSizes)
+{
+    QFont points;
+    points.setPointSize(9);
+    EXPECT_EQ(HeadingFont(points, 3).pointSize(), 12);
+    QFont pixels;
+    pixels.setPixelSize(12);
+    const QFont heading = HeadingFont(pixels, 3);
+    EXPECT_EQ(heading.pixelSize(), 16);
+    EXPECT_TRUE(heading.bold());
+}
