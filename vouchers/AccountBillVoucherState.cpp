@@ -127,29 +127,7 @@ QString DeleteRefusalText(int Code, const QString &Message)
     return it != texts.cend() ? QString::fromUtf8(it.value()) : QStringLiteral("数据库操作失败，不能删除！");
 }
 
-bool TfrmBill_AccountForm::HasCashOrBankLine()
-{
-    for (int row = 1; row <= normal_grid->RowCount(); ++row)
-        if (!Lines[row].AccountID.isEmpty() && IsCashOrBankSubject(Lines[row].AccountID))
-            return true;
-    return false;
-}
-
-int TfrmBill_AccountForm::ChangeState(const QString &ModeLetter)
-{
-    // A voucher that is not saved has no state on the server to change.
-    if (BillID <= 0 || State == u'B') {
-        Say(QStringLiteral("提示信息"), QStringLiteral("凭证还没有保存，请先保存凭证！"));
-        return -1;
-    }
-    int result = -1;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    DataModule1->GetAppServer().SetVoucherState(ModeLetter, BillID, DataModule1->GetOperatorID(), result);
-    QApplication::restoreOverrideCursor();
-    return result;
-}
-
-bool TfrmBill_AccountForm::CheckRequiredCustomItems(int ABillID, const QString &VoucherText)
+bool MissesRequiredCustomItem(int ABillID, const QString &VoucherText)
 {
     bool required[16] = {};
     if (TClientDataSet *ds = Rows(QStringLiteral("select NotNeed from AAAAAGS "))) {
@@ -186,6 +164,33 @@ bool TfrmBill_AccountForm::CheckRequiredCustomItems(int ABillID, const QString &
     if (missing)
         Hint(QStringLiteral("凭证号为：“") + VoucherText + QStringLiteral("”的凭证还有必填自定义项没有填写！"));
     return missing;
+}
+
+bool TfrmBill_AccountForm::HasCashOrBankLine()
+{
+    for (int row = 1; row <= normal_grid->RowCount(); ++row)
+        if (!Lines[row].AccountID.isEmpty() && IsCashOrBankSubject(Lines[row].AccountID))
+            return true;
+    return false;
+}
+
+int TfrmBill_AccountForm::ChangeState(const QString &ModeLetter)
+{
+    // A voucher that is not saved has no state on the server to change.
+    if (BillID <= 0 || State == u'B') {
+        Say(QStringLiteral("提示信息"), QStringLiteral("凭证还没有保存，请先保存凭证！"));
+        return -1;
+    }
+    int result = -1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DataModule1->GetAppServer().SetVoucherState(ModeLetter, BillID, DataModule1->GetOperatorID(), result);
+    QApplication::restoreOverrideCursor();
+    return result;
+}
+
+bool TfrmBill_AccountForm::CheckRequiredCustomItems(int ABillID, const QString &VoucherText)
+{
+    return MissesRequiredCustomItem(ABillID, VoucherText);
 }
 
 void TfrmBill_AccountForm::acAuditingExecute()

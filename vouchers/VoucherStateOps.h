@@ -16,3 +16,8 @@ int RunRedReversal(int BillID, bool FromSearchList = false);
 
 // The message box text of a refused DeleteVoucher (code < 0); -2 carries the server's text.
 QString DeleteRefusalText(int Code, const QString &Message);
+
+// A required custom item (its AAAAAGS row's NotNeed, carried by the subject of the first
+// line) is empty in the voucher's first value row: says so, naming the voucher, and answers
+// true. The audit asks it before sending the request.
+bool MissesRequiredCustomItem(int BillID, const QString &VoucherText);

@@ -6,7 +6,7 @@
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
 #include "uDataModule1.h"
-#include "uMainWindow.h"
+#include "VoucherListWindow.h"
 #include "uMessageForm.h"
 #include "uSelectDateWindow.h"
 
@@ -239,20 +239,11 @@ void TBrowscwWindow::tbDateClick()
 
 void ShowDraftVouchers(int FunctionID, QWidget *parent)
 {
-    if (IsLedgerNotOpened()) {
-        ShowMessageForm(QStringLiteral("错误"), QStringLiteral("系统还未开账，不能使用该模块！"), QStringLiteral("myok"), QString(),
-                        QStringLiteral("stop"));
+    if (RefusedBeforeBooksOpened())
         return;
-    }
     auto *window = new TBrowscwWindow(parent);
     window->FunctionID = FunctionID;
-    window->MainGrid->LoadColSetup();
-    if (auto *main = qobject_cast<TfrmMainWindow *>(parent))
-        main->AddMdiChild(window);
-    else {
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-    }
+    ShowListWindow(window, parent);
     if (!window->ListDrafts())
         Hint(QStringLiteral("现在没有草稿数据！"), QStringLiteral("info"));
 }

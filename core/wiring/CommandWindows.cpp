@@ -29,6 +29,8 @@
 #include "uAccountBillVoucherForm.h"
 #include "uSearchVoucher.h"
 #include "uBrowscwWindow.h"
+#include "uCheckEAForm.h"
+#include "uRecordForm.h"
 #include "uChangePass.h"
 #include "uCardDispatch.h"
 #include "uCreateDataBase.h"
@@ -125,6 +127,10 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("凭证录入"), [](QWidget *) { ShowVoucherForm(1000, 0, u'B', u'E'); });
     RegisterCommandWindow(QStringLiteral("凭证查找"), [](QWidget *p) { ShowVoucherSearch(201, u'S', p); });
     RegisterCommandWindow(QStringLiteral("凭证草稿"), [](QWidget *p) { ShowDraftVouchers(415, p); });
+    RegisterCommandWindow(QStringLiteral("凭证审核"), [](QWidget *p) { ShowVoucherAudit(202, p); });
+    RegisterCommandWindow(QStringLiteral("凭证记账"), [](QWidget *p) { ShowBatchPosting(203, u'W', p); });
+    RegisterCommandWindow(QStringLiteral("反审核"), [](QWidget *p) { ShowBatchPosting(218, u'C', p); });
+    RegisterCommandWindow(QStringLiteral("反记账"), [](QWidget *p) { ShowBatchPosting(219, u'U', p); });
 
     // Administration.
     RegisterCommandWindow(QStringLiteral("账套升级"), [](QWidget *p) { ShowUpgradeForm(1, p); });

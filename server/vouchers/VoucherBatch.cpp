@@ -50,6 +50,10 @@ int batchChange(ProcedureCall &call)
     Session &session = call.session();
     session.requireRight(mode->right);
     const Database &db = call.db();
+    if (!booksOpened(db))
+        return code::kNotOpened;
+    if (lastPeriodClosed(db))
+        return code::kWrongPeriod;   // the year is closed: no period takes a change
     const int period = currentPeriod(db);
     QString where = QStringLiteral("Draft = 2 AND Period = ?");
     QVariantList binds{period};

@@ -215,7 +215,7 @@ std::optional<VoucherRefusal> deleteReversalPair(Session &session, qint64 id)
 }
 
 // Mode 'R': the lines of the finished vouchers within the dates into "QueryProvider", for
-// the audit list ("TRUE" in the sixth argument: the unposted ones only).
+// the audit list; the audited ones only with "TRUE" in the sixth argument.
 void listForAudit(Session &session, OperationArgs &args)
 {
     QVariantList binds;
@@ -228,8 +228,8 @@ void listForAudit(Session &session, OperationArgs &args)
         where += QStringLiteral(" AND h.\"DATE\" <= ?");
         binds << to;
     }
-    if (args.valueText(5).trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
-        where += QStringLiteral(" AND h.ACCOUNTE = ''");
+    if (args.valueText(5).trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) != 0)
+        where += QStringLiteral(" AND h.CHECKE = ''");
     if (!session.hasRight(kOthersRight)) {
         where += QStringLiteral(" AND h.AuditingMan = ?");
         binds << session.operatorId();

@@ -35,8 +35,8 @@ namespace {
 // The commands the program enables today; the list only grows as windows are registered.
 const QStringList kEnabledCommands = {"初始账套", "会计期间", "会计科目", "现金银行", "摘要类别", "结算方式", "项目信息", "外币资料",
                                       "科目自定义项", "部门资料", "职员资料", "地区资料", "往来单位", "期初账务数据", "启用账套", "凭证录入",
-                                      "凭证查找",
-                                      "汇兑损益", "结转损益", "期末结账", "反结账", "自动编号", "凭证草稿", "现金日记账", "银行日记账", "明细分类账",
+                                      "凭证查找", "凭证审核", "凭证记账",
+                                      "汇兑损益", "结转损益", "期末结账", "反审核", "反记账", "反结账", "自动编号", "凭证草稿", "现金日记账", "银行日记账", "明细分类账",
                                       "总分类账", "试算平衡表", "部门科目账", "科目部门账", "部门三栏账", "部门多栏账", "职员科目账",
                                       "科目职员账", "职员三栏账", "职员多栏账", "客户科目账", "科目客户账", "客户三栏账", "客户多栏账",
                                       "供应商科目账", "科目供应商账", "供应商三栏账", "供应商多栏账", "项目科目账", "科目项目账",
@@ -183,7 +183,7 @@ TEST_F(MainWindowSession, TheHomePageUnpacksItsArchivePrivatelyAndItsLinksRunCom
     EXPECT_EQ(mainWindow().ChildCount(), 3);
     // A hidden command and a disabled one do nothing, but are not navigated to either.
     EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《客户余额表》")));
-    EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《凭证审核》")));
+    EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《导入凭证》")));
     EXPECT_EQ(mainWindow().ChildCount(), 3);
     EXPECT_FALSE(home->RunOpenCommand(QStringLiteral("http://example.com/")));
 

@@ -314,6 +314,15 @@ TEST_F(Vouchers, BatchPostPostsTheRangeAndListsTheRefused)
     p = batch(QStringLiteral("C"), first, first + 2);
     EXPECT_EQ(paramValue(p, QStringLiteral("@lVchRow")).toInt(), 2);
     EXPECT_EQ(paramValue(batch(QStringLiteral("W"), 900000, 900001), QStringLiteral("@RETURN_VALUE")).toInt(), -131);
+
+    // Once the year is closed no batch changes anything: refused before the first voucher.
+    ASSERT_EQ(auditor->setState(QStringLiteral("O"), ids[0]), 0);
+    onServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name = 'CheckOut12'"));
+    p = batch(QStringLiteral("W"), first, first + 2);
+    onServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '0' WHERE Name = 'CheckOut12'"));
+    EXPECT_EQ(paramValue(p, QStringLiteral("@RETURN_VALUE")).toInt(), -169);
+    EXPECT_EQ(paramValue(p, QStringLiteral("@lVchRow")).toInt(), 0);
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1 AND ACCOUNTE <> ''").arg(ids[0])), 0);
 }
 
 TEST_F(Vouchers, RedReversalNegatesAPostedVoucherAndLinksBoth)

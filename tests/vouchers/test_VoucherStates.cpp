@@ -2,8 +2,7 @@
 // enters vouchers, 李娜 signs, marks, audits and posts them. Every rule is the server's; the
 // window shows its answer.
 
-#include "LoggedInTest.h"
-#include "VoucherWindowFixture.h"
+#include "TwoOperatorsTest.h"
 
 #include "ExEdit.h"
 #include "QueryDataSet.h"
@@ -27,86 +26,8 @@
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
-namespace {
-
-const QString kMaker = QStringLiteral("王芳");
-const QString kAuditor = QStringLiteral("李娜");
-
-LoginOptions AsMaker()
+class VoucherStates : public TwoOperatorsTest
 {
-    LoginOptions options;
-    options.operatorName = kMaker;
-    return options;
-}
-
-} // namespace
-
-class VoucherStates : public LoggedInTest
-{
-public:
-    VoucherStates() : LoggedInTest(AsMaker()) {}
-
-protected:
-    void SetUp() override
-    {
-        LoggedInTest::SetUp();
-        // The books are open and the current period is the working date's.
-        ExecAsServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'OpenPeriod'); "
-                                    "UPDATE AAAAAHJ SET Value = '%1' WHERE Name = 'period';")
-                         .arg(QDate::currentDate().month()));
-    }
-
-    // 更换用户 to another operator with his (empty) password.
-    void SwitchTo(const QString &name)
-    {
-        if (dm().GetOperatorName() == name)
-            return;
-        QTimer::singleShot(0, [name] {
-            auto *form = qobject_cast<TfrmAccSysCheck *>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
-            form->cbUserName->setCurrentIndex(form->cbUserName->findText(name));
-            form->btnOk->click();
-        });
-        mainWindow().RunCommand(QStringLiteral("更换用户"));
-        ASSERT_EQ(dm().GetOperatorName(), name);
-    }
-
-    // The voucher in a window of its own, as the books open it for change.
-    TfrmBill_AccountForm *Show(int id)
-    {
-        mainWindow().MdiArea->closeAllSubWindows();
-        ShowVoucherForm(1000, id, u'D', u'E');
-        return activeWindow<TfrmBill_AccountForm>();
-    }
-
-    // A voucher saved by the logged-in operator from 凭证录入: type index 0 收 (cash against
-    // income) or 2 转 (production cost against income).
-    int Enter(int typeIndex, double amount)
-    {
-        mainWindow().MdiArea->closeAllSubWindows();
-        mainWindow().RunCommand(QStringLiteral("凭证录入"));
-        TfrmBill_AccountForm *w = activeWindow<TfrmBill_AccountForm>();
-        if (!w)
-            return 0;
-        w->cbCountType->setCurrentIndex(typeIndex);
-        w->SelectVoucherType(typeIndex);
-        if (typeIndex == 0)
-            PutVoucherLine(*w, 1, QStringLiteral("0000100003"), QStringLiteral("1001"), amount, 0);
-        else
-            PutVoucherLine(*w, 1, QStringLiteral("0000600001"), QStringLiteral("4001"), amount, 0);
-        PutVoucherLine(*w, 2, QStringLiteral("0000300001"), QStringLiteral("5001"), 0, amount);
-        w->number_edit->clear();   // the server numbers it
-        TMessageFormScript script;
-        EXPECT_TRUE(w->SaveVoucher());
-        for (const TShownMessage &m : script.Shown)
-            ADD_FAILURE() << "saving said " << m.Text.toStdString();
-        return w->BillID;
-    }
-
-    QString Head(int id, const QString &column)
-    {
-        return Scalar(QStringLiteral("SELECT %1 FROM AAAAAHR WHERE BillID = %2").arg(column).arg(id));
-    }
 };
 
 TEST_F(VoucherStates, MakerAndAuditorEachAllowedAndRefusedWithTheServersMessage)

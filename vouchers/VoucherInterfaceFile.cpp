@@ -1,0 +1,160 @@
+#include "VoucherInterfaceFile.h"
+
+#include "GbkText.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+namespace {
+
+const QByteArray kLineEnd("\r\n");
+
+bool AllDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+QStringList SplitInterfaceLine(const QString &line)
+{
+    QStringList fields = line.split(QLatin1Char(','));
+    fields.last() = fields.last().trimmed();
+    return fields;
+}
+
+TInterfaceHeader ReadInterfaceHeader(const QString &headerLine)
+{
+    const QStringList f = SplitInterfaceLine(headerLine);
+    TInterfaceHeader h;
+    const QString kind = f.value(0);
+    h.OutsideKind = f.value(1) == QLatin1String("V800");
+    h.Stamped = kind != QStringLiteral("填制凭证") && kind != QStringLiteral("凭证输出");
+    if (!h.Stamped) {
+        h.Info = QStringLiteral("[此次为该文件第一次引入] ");
+        if (h.OutsideKind)
+            h.Info += QStringLiteral("[用友文件]");
+        return h;
+    }
+    if (h.OutsideKind)
+        h.Info += QStringLiteral("[用友文件]");
+    const auto part = [&](int n, const QString &label) {
+        if (!f.value(n - 1).isEmpty())
+            h.Info += QLatin1Char('[') + label + f.value(n - 1) + QLatin1Char(']');
+    };
+    part(4, QStringLiteral("曾导入账套:"));
+    part(5, QStringLiteral("导入的会计年度:"));
+    part(6, QStringLiteral("导入操作员:"));
+    if (const QString count = f.value(6); !count.isEmpty()) {
+        if (AllDigits(count)) {
+            h.ImportCount = count.toInt();
+            h.Info += QStringLiteral("[导入次数:") + count + QLatin1Char(']');
+        } else {
+            h.Info += QStringLiteral("[导入次数:不详]");
+        }
+    }
+    part(8, QStringLiteral("导入日期时间:"));
+    return h;
+}
+
+bool ReadInterfaceFile(const QByteArray &bytes, TInterfaceFile &file, QString &error)
+{
+    file = TInterfaceFile();
+    QStringDecoder decoder("GBK");
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError() || bytes.startsWith("\xEF\xBB\xBF")) {
+        error = QStringLiteral("该文件不是GBK编码的凭证文件，请选择正确的凭证文件！");
+        return false;
+    }
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    file.HeaderLine = lines.value(0);
+    if (!file.HeaderLine.trimmed().contains(QLatin1String("V2005"))) {
+        error = QStringLiteral("该文件不是一个有效的凭证列表文件，请选择正确的凭证文件！");
+        return false;
+    }
+    file.Header = ReadInterfaceHeader(file.HeaderLine);
+    for (int i = 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
+            continue;   // the export's closing empty line
+        TInterfaceLine line{SplitInterfaceLine(lines[i]), i + 1};
+        if (line.Fields.size() < 21) {
+            error = QStringLiteral("第%1行只有%2个字段，文件不完整！").arg(i + 1).arg(line.Fields.size());
+            return false;
+        }
+        file.Lines << line;
+    }
+    return true;
+}
+
+QByteArray WriteInterfaceFile(const QString &headerLine, const QList<QStringList> &rows)
+{
+    QByteArray bytes = ToGbk(headerLine) + kLineEnd;
+    for (const QStringList &row : rows)
+        bytes += ToGbk(row.join(QLatin1Char(','))) + kLineEnd;
+    return bytes + kLineEnd;
+}
+
+QByteArray ReplaceHeaderLine(const QByteArray &bytes, const QString &headerLine)
+{
+    const qsizetype end = bytes.indexOf(kLineEnd);
+    return ToGbk(headerLine) + (end < 0 ? kLineEnd : bytes.mid(end));
+}
+
+QList<TImportVoucher> GroupImportVouchers(const QList<TInterfaceLine> &lines)
+{
+    QList<TImportVoucher> vouchers;
+    QHash<QString, int> byKey;
+    for (int i = 0; i < lines.size(); ++i) {
+        const TInterfaceLine &line = lines[i];
+        if (line.Field(3).isEmpty() || (line.Field(7) == QLatin1String("0") && line.Field(8) == QLatin1String("0")))
+            continue;
+        const QString key = line.Field(1) + QChar(0x1F) + line.Field(2) + QChar(0x1F) + line.Field(3);
+        auto at = byKey.constFind(key);
+        if (at == byKey.cend()) {
+            at = byKey.insert(key, int(vouchers.size()));
+            vouchers << TImportVoucher{line.Field(1), line.Field(2), line.Field(3), {}};
+        }
+        vouchers[*at].Lines << i;
+    }
+    return vouchers;
+}
+
+std::optional<Decimal> InterfaceAmount(const QString &field)
+{
+    if (field.trimmed().isEmpty())
+        return Decimal(0, 0);
+    const auto value = Decimal::parse(field);
+    if (!value || value->scale() > Decimal::kMoneyScale)
+        return std::nullopt;
+    return value;
+}
+
+QString CheckImportAmounts(const QList<TInterfaceLine> &lines, const QList<TImportVoucher> &vouchers)
+{
+    for (const TImportVoucher &v : vouchers) {
+        Decimal debit(0, 0), credit(0, 0);
+        for (int i : v.Lines) {
+            const TInterfaceLine &line = lines[i];
+            const auto d = InterfaceAmount(line.Field(7));
+            const auto c = InterfaceAmount(line.Field(8));
+            if (!d || !c)
+                return QStringLiteral("第%1行的%2“%3”不是一个金额！")
+                    .arg(line.LineNumber)
+                    .arg(d ? QStringLiteral("贷方金额") : QStringLiteral("借方金额"), d ? line.Field(8) : line.Field(7));
+            debit = debit + *d;
+            credit = credit + *c;
+        }
+        if (debit != credit)
+            return QStringLiteral("“%1”号凭证借贷不平衡（借方 %2，贷方 %3），不能导入！")
+                .arg(v.Text(), debit.toString(), credit.toString());
+    }
+    return QString();
+}
