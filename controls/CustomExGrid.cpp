@@ -788,7 +788,6 @@ void TCustomExGrid::SetColumnEditing(bool on)
     }
 LEDRA_GRID_SETTER(HeaderHeight, int, FHeaderHeight)
 LEDRA_GRID_SETTER(GridLineWidth, int, FGridLineWidth)
-LEDRA_GRID_SETTER(Color, const QColor &, FColor)
 LEDRA_GRID_SETTER(FixedColor, const QColor &, FFixedColor)
 LEDRA_GRID_SETTER(HeaderColor, const QColor &, FHeaderColor)
 LEDRA_GRID_SETTER(LineColor, const QColor &, FLineColor)
@@ -800,7 +799,6 @@ LEDRA_GRID_SETTER(FooterHeight, int, FFooterHeight)
 LEDRA_GRID_SETTER(FooterColor, const QColor &, FFooterColor)
 LEDRA_GRID_SETTER(CaptionSumCol, int, FCaptionSumCol)
 LEDRA_GRID_SETTER(DrawZebra, bool, FDrawZebra)
-LEDRA_GRID_SETTER(ZebraColor, const QColor &, FZebraColor)
 LEDRA_GRID_SETTER(EditFocusColor, const QColor &, FEditFocusColor)
 LEDRA_GRID_SETTER(FixedRadixPoint, bool, FFixedRadixPoint)
 LEDRA_GRID_SETTER(FixQuantityDecimal, bool, FFixQuantityDecimal)
@@ -808,6 +806,20 @@ LEDRA_GRID_SETTER(FixPriceDecimal, bool, FFixPriceDecimal)
 LEDRA_GRID_SETTER(FixTotalDecimal, bool, FFixTotalDecimal)
 LEDRA_GRID_SETTER(FixTotal2Decimal, bool, FFixTotal2Decimal)
 LEDRA_GRID_SETTER(ShowLock, bool, FShowLock)
+
+// An invalid colour (a look not read yet, a cleared colour) is the window's background, never
+// the black an invalid QColor paints.
+void TCustomExGrid::SetColor(const QColor &v)
+{
+    FColor = v.isValid() ? v : palette().color(QPalette::Base);
+    viewport()->update();
+}
+
+void TCustomExGrid::SetZebraColor(const QColor &v)
+{
+    FZebraColor = v.isValid() ? v : palette().color(QPalette::Base);
+    viewport()->update();
+}
 #undef LEDRA_GRID_SETTER
 
 void TCustomExGrid::SetCtl3DThickNess(int v)

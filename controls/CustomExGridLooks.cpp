@@ -29,7 +29,11 @@ QColor TCustomExGrid::RowColor(int row) const
 
 void TCustomExGrid::SetRowColor(int row, const QColor &c)
 {
-    FRowColors.insert(row, c);
+    // An invalid colour gives the row the grid's colour back.
+    if (c.isValid())
+        FRowColors.insert(row, c);
+    else
+        FRowColors.remove(row);
     viewport()->update();
 }
 

@@ -4,9 +4,11 @@
 #include "NumberRoutines.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
 #include <cmath>
 
 namespace {
@@ -32,8 +34,39 @@ QString LongestCaptionPart(QString text)
 }
 } // namespace
 
+namespace {
+
+// A cell whose text does not fit shows it whole as a tooltip.
+class TCellTips : public QObject
+{
+public:
+    explicit TCellTips(TStringExGrid *grid) : QObject(grid), m_grid(grid) { grid->viewport()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip || watched != m_grid->viewport())
+            return false;
+        const QPoint at = static_cast<QHelpEvent *>(event)->pos();
+        const TGridCoord cell = m_grid->MouseCoord(at.x(), at.y());
+        const QString text = cell.X >= 0 && cell.Y >= 0 ? m_grid->GetCellAt(cell.X, cell.Y) : QString();
+        const QRect rect = m_grid->CellRect(cell.X, cell.Y);
+        if (!text.isEmpty() && m_grid->fontMetrics().horizontalAdvance(text) > rect.width() - 3)
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text, m_grid->viewport(), rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    TStringExGrid *m_grid;
+};
+
+} // namespace
+
 TStringExGrid::TStringExGrid(QWidget *parent) : TDrawExGrid(parent)
 {
+    new TCellTips(this);
     // A double click on a size line fits that column, or every column with Ctrl.
     OnSizeLineDblClick = [this](int col, bool &allowLock) {
         allowLock = false;
@@ -234,7 +267,11 @@ void TStringExGrid::DrawCellText(QPainter &p, int col, int row, const QRect &rec
     } else {
         p.save();
         p.setClipRect(rect, Qt::IntersectClip);
-        p.drawText(at, text);
+        if (w > rect.width() - 3 && !(c && IsNumericKind(c->DataTypePro())))
+            // A text that is cut ends in "…"; its tooltip shows it whole.
+            p.drawText(QPoint(rect.left() + 2, at.y()), fm.elidedText(text, Qt::ElideRight, rect.width() - 3));
+        else
+            p.drawText(at, text);
         p.restore();
     }
 }

@@ -4,9 +4,31 @@
 #include "SilentAbort.h"
 #include "uMessageForm.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include <exception>
 
-TClientApplication::TClientApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+bool InstallQtTranslations()
+{
+    static QTranslator *installed = nullptr;
+    if (installed)
+        return true;
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        qCWarning(lcClient) << "Qt's Chinese translations not found in" << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
+}
+
+TClientApplication::TClientApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    InstallQtTranslations();
+}
 
 bool TClientApplication::notify(QObject *receiver, QEvent *event)
 {

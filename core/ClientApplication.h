@@ -4,6 +4,10 @@
 
 #include <QApplication>
 
+// Qt's own texts (file dialogs, standard buttons, edit menus) in Chinese, from the translations
+// Debian installs with Qt. False when they are not installed: those texts stay English.
+bool InstallQtTranslations();
+
 class TClientApplication : public QApplication
 {
     Q_OBJECT

@@ -26,6 +26,11 @@ TMDITabs::TMDITabs(QWidget *owner) : QTabBar(owner), m_area(owner ? owner->findC
     m_area->viewport()->installEventFilter(this);
     connect(m_area, &QMdiArea::subWindowActivated, this, [this] { FollowActiveWindow(); });
     connect(this, &QTabBar::currentChanged, this, &TMDITabs::Change);
+    setTabsClosable(true);
+    connect(this, &QTabBar::tabCloseRequested, this, [this](int index) {
+        if (QMdiSubWindow *window = TabWindow(index))
+            window->close();
+    });
 }
 
 bool TMDITabs::IsFramed(const QMdiSubWindow *window)

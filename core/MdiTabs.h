@@ -1,6 +1,7 @@
 #pragma once
 // The tab strip over the main window's MDI area: one tab per framed child window, following
-// the active window; choosing a tab brings its window forward, a double click closes it.
+// the active window; choosing a tab brings its window forward, its close button or a double
+// click closes it.
 // Borderless children (the home page) get no tab.
 
 #include <QPointer>

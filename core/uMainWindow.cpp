@@ -3,6 +3,7 @@
 #include "ClientConfig.h"
 #include "ClientLog.h"
 #include "ClientLook.h"
+#include "DisabledTips.h"
 #include "MainCommands.h"
 #include "MdiTabs.h"
 #include "NumberRoutines.h"
@@ -41,6 +42,20 @@ namespace {
 
 const QString kNotInThisVersion = QStringLiteral("此功能在本版本中尚未提供");
 const QString kDefaultSkin = QStringLiteral("（Windows默认界面）");
+// The right of the command that opened a child window; a window opened from another window
+// has none.
+const char *const kOpenedWithRight = "OpenedWithRight";
+// The caption of the command that opened a child window.
+const char *const kOpenedByCommand = "OpenedByCommand";
+
+// The lists and the administrator's windows open once: their command again brings the open
+// window forward. Books, statements and the other work windows open with conditions of their
+// own each time.
+bool OpensOnce(const TMainCommand &command)
+{
+    const QString menu = CommandMenu(command);
+    return menu == QStringLiteral("基础资料") || menu.startsWith(QStringLiteral("系统维护"));
+}
 
 } // namespace
 
@@ -82,6 +97,7 @@ TfrmMainWindow::TfrmMainWindow(QWidget *parent) : QMainWindow(parent)
     AddBuiltInCommands();
     BuildMenus();
     BuildToolbars();
+    ShowDisabledTips(this);
     FormCreate();
 }
 
@@ -224,7 +240,22 @@ void TfrmMainWindow::RunMainCommand(const TMainCommand &command)
             return;
         }
     }
+    const QList<QMdiSubWindow *> before = MdiArea->subWindowList();
+    if (OpensOnce(command))
+        for (QMdiSubWindow *sub : before)
+            if (sub->property(kOpenedByCommand).toString() == caption && !sub->isHidden() && sub->widget()
+                && !sub->widget()->isHidden()) {
+                if (sub->isMinimized())
+                    sub->showNormal();
+                MdiArea->setActiveSubWindow(sub);
+                return;
+            }
     show(this);
+    for (QMdiSubWindow *sub : MdiArea->subWindowList())
+        if (!before.contains(sub)) {
+            sub->setProperty(kOpenedWithRight, command.Right);
+            sub->setProperty(kOpenedByCommand, caption);
+        }
 }
 
 QMdiSubWindow *TfrmMainWindow::AddMdiChild(QWidget *window)
@@ -232,6 +263,8 @@ QMdiSubWindow *TfrmMainWindow::AddMdiChild(QWidget *window)
     window->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = MdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The program's icon, not the toolkit's, in the frame and in the menu bar when maximised.
+    sub->setWindowIcon(window->windowIcon().isNull() ? QApplication::windowIcon() : window->windowIcon());
     if (ClientLook().AutoMaxWindows)
         sub->showMaximized();
     else
@@ -246,8 +279,20 @@ int TfrmMainWindow::ChildCount() const
 
 void TfrmMainWindow::ChangeOperator()
 {
+    const QString before = DataModule1->GetOperatorID();
     if (!ShowAccSysCheck(this))
         return;
+    // The new operator works only in the windows his rights open: a window of a command he may
+    // not use closes, and so does one opened from inside another when the operator changed.
+    const bool changed = DataModule1->GetOperatorID() != before;
+    for (QMdiSubWindow *sub : MdiArea->subWindowList()) {
+        if (sub->widget() == HomePage())
+            continue;
+        const QVariant right = sub->property(kOpenedWithRight);
+        const bool allowed = right.isValid() ? right.toInt() == kNoRightCheck || HasRight(right.toInt(), false) : !changed;
+        if (!allowed)
+            sub->close();
+    }
     RunMainWindowHooks(TMainWindowEvent::OperatorChanged);
     LoadSubjectDefaults();
     LoadOptions();

@@ -9,6 +9,7 @@
 #include "FileRoutines.h"
 #include "uDataModule1.h"
 #include "uMainWindow.h"
+#include "uMessageForm.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QStatusBar>
 
 #ifndef LEDRA_PAGE_ARCHIVE_KEY
 #define LEDRA_PAGE_ARCHIVE_KEY ""
@@ -188,6 +190,9 @@ bool TfrmWebNavigate::RunOpenCommand(const QString &url)
         QAction *action = m_main->CommandAction(CommandCaption(command));
         if (action->isVisible() && action->isEnabled())
             action->trigger();
+        else if (action->isVisible() && !action->statusTip().isEmpty())   // a command not built yet says so
+            ShowMessageForm(QStringLiteral("提示"), CommandCaption(command) + QStringLiteral("：") + action->statusTip(),
+                            QStringLiteral("myok"), QString(), QStringLiteral("info"));
         return true;
     }
     return false;
@@ -211,15 +216,24 @@ void TfrmWebNavigate::UpdateStatusLine()
         int result = -1;
         DataModule1->GetAppServer().CustomPeriodRequest(period, QString(), QString(), QStringLiteral("S"), result);
         // One month found answers 0, all months their number; negative is none.
-        if (result < 0)
-            return;
-        ClientDataSet->Open();
-        if (!ClientDataSet->IsEmpty())
-            lblDateTime->setText(QStringLiteral("系统会计期间：第%1期").arg(period));
-        ClientDataSet->Close();
+        if (result >= 0) {
+            ClientDataSet->Open();
+            if (!ClientDataSet->IsEmpty())
+                lblDateTime->setText(QStringLiteral("系统会计期间：第%1期").arg(period));
+            ClientDataSet->Close();
+        }
     } catch (const std::exception &e) {
         qCWarning(lcAppServer) << "current period not read:" << e.what();
     }
+    // The same line stays in the main window's status bar while module windows cover this page.
+    QStatusBar *bar = m_main->statusBar();
+    auto *line = bar->findChild<QLabel *>(QStringLiteral("lblSessionLine"));
+    if (!line) {
+        line = new QLabel(bar);
+        line->setObjectName(QStringLiteral("lblSessionLine"));
+        bar->addPermanentWidget(line);
+    }
+    line->setText(QStringList{lblAccount->text(), lblOperator->text(), lblDateTime->text()}.join(QStringLiteral("　　")));
 }
 
 bool TfrmWebNavigate::eventFilter(QObject *watched, QEvent *event)

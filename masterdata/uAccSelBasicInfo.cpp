@@ -10,6 +10,7 @@
 #include "uMessageForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QTimer>
 
 namespace {
 
@@ -94,7 +96,12 @@ TfrmSelectBasicInfo::TfrmSelectBasicInfo(QWidget *parent) : TfrmBaseQueryForm(pa
     connect(tbExit, &QAction::triggered, this, &TfrmSelectBasicInfo::GoUp);
     connect(MainGrid, &TCustomExGrid::OnDblClick, this, &TfrmSelectBasicInfo::tbSelectClick);
     connect(MainGrid, &TCustomExGrid::OnMouseDown, this, &TfrmSelectBasicInfo::MainGridMouseDown);
-    connect(edtFiltrate, &QLineEdit::returnPressed, this, &TfrmSelectBasicInfo::edtFiltrateButtonClick);
+    FilterTimer = new QTimer(this);
+    FilterTimer->setSingleShot(true);
+    FilterTimer->setInterval(250);
+    connect(FilterTimer, &QTimer::timeout, this, &TfrmSelectBasicInfo::FilterAsTyped);
+    connect(edtFiltrate, &QLineEdit::textEdited, FilterTimer, qOverload<>(&QTimer::start));
+    edtFiltrate->installEventFilter(this);
     MainGrid->OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) { MainGridKeyDown(key, shift); };
     ComboBox2->installEventFilter(this);
     FormCreate();
@@ -482,6 +489,8 @@ void TfrmSelectBasicInfo::MainGridMouseDown(QMouseEvent *e)
 
 bool TfrmSelectBasicInfo::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == edtFiltrate && event->type() == QEvent::KeyPress && FilterKeyPress(static_cast<QKeyEvent *>(event)))
+        return true;
     if (watched == ComboBox2 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -490,4 +499,32 @@ bool TfrmSelectBasicInfo::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TfrmBaseQueryForm::eventFilter(watched, event);
+}
+
+bool TfrmSelectBasicInfo::FilterKeyPress(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter chooses the row the filter found; before any search it searches as the bar's
+        // button does.
+        if (FilterTimer->isActive()) {
+            FilterTimer->stop();
+            FilterAsTyped();
+        }
+        if (FilterShown && RowHasId(MainGrid->Row()))
+            tbSelectClick();
+        else if (!edtFiltrate->text().trimmed().isEmpty())
+            edtFiltrateButtonClick();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // The arrows move in the list while the text keeps the focus.
+        QApplication::sendEvent(MainGrid, event);
+        return true;
+    default:
+        return false;
+    }
 }

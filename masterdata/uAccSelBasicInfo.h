@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QTimer;
 class TClientDataSet;
 
 // Flags of SelectBasicInfo.
@@ -68,6 +69,11 @@ public:
     void tbAddClick();
     void GoUp();
     void edtFiltrateButtonClick();
+    // The filter as the operator types: a moment after the last key the grid lists what the
+    // text finds (by code or pinyin initials, or by full name), or the class level again when
+    // the text is cleared.
+    void FilterAsTyped();
+    QTimer *FilterTimer;
     // Mode 0 toggle, 1 set, 2 clear.
     void ToggleMark(int Row, int Mode);
     void MarkRange(int From, int To);
@@ -110,6 +116,8 @@ private:
     void CollectResult();
     void MainGridKeyDown(int &Key, Qt::KeyboardModifiers Shift);
     void MainGridMouseDown(QMouseEvent *e);
+    void RunFilter(const QString &Text);
+    bool FilterKeyPress(QKeyEvent *event);
     TClientDataSet *Sele() const;
 
     TfrmSelectBasicInfo *m_outer = nullptr;

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 
 QString SubtreeTest(const QString &id)
@@ -210,14 +212,37 @@ void TfrmSelectBasicInfo::edtFiltrateButtonClick()
     tbAdd->setEnabled(false);
     if (ComboBox2->currentIndex() < 0)
         return;
-    Sele()->Close();
-    Sele()->SetFiltered(false);
-    Search(*this, ComboBox2->currentIndex() == 0 ? QChar('1') : QChar('2'), edtFiltrate->text(), false);
-    FillGrid();
+    RunFilter(edtFiltrate->text());
     if (!MainGrid->Cells(2, 1).isEmpty()) {
         MainGrid->setFocus();
         MainGrid->SetRow(1);
     }
+}
+
+void TfrmSelectBasicInfo::FilterAsTyped()
+{
+    const QString text = edtFiltrate->text().trimmed();
+    if (!text.isEmpty()) {
+        RunFilter(text);
+        MainGrid->SetRow(1);
+    } else if (FilterShown) {
+        ListClassLevel();
+        FillGrid();
+        MainGrid->SetRow(1);
+    }
+}
+
+void TfrmSelectBasicInfo::RunFilter(const QString &Text)
+{
+    AddDisabled = true;
+    tbAdd->setEnabled(false);
+    Sele()->Close();
+    Sele()->SetFiltered(false);
+    // Codes and pinyin initials are plain letters and digits: a Chinese text is a name.
+    const bool byName = ComboBox2->currentIndex() == 1
+                        || std::any_of(Text.cbegin(), Text.cend(), [](QChar c) { return c.unicode() > 0x7F; });
+    Search(*this, byName ? QChar('2') : QChar('1'), Text, false);
+    FillGrid();
     FilterShown = true;
 }
 

@@ -38,9 +38,9 @@ TS_AbstractFm::TS_AbstractFm(QWidget *parent) : TfrmBaseForm(parent), m_rows(new
     m_rows->ProviderName = QStringLiteral("QueryProvider");
     m_rows->RemoteServer = DataModule1 ? DataModule1->ComConnect : nullptr;
     SGAbsKind = new QTableWidget(0, 1, this);
-    SGAbsKind->setHorizontalHeaderLabels({QStringLiteral("     摘要类别")});
+    SGAbsKind->setHorizontalHeaderLabels({QStringLiteral("摘要类别")});
     SGAbstract = new QTableWidget(0, 3, this);
-    SGAbstract->setHorizontalHeaderLabels({QStringLiteral(" 编码"), QStringLiteral("            摘要内容"), QStringLiteral("  查询码")});
+    SGAbstract->setHorizontalHeaderLabels({QStringLiteral("编码"), QStringLiteral("摘要内容"), QStringLiteral("查询码")});
     for (QTableWidget *g : {SGAbsKind, SGAbstract}) {
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         g->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -48,6 +48,11 @@ TS_AbstractFm::TS_AbstractFm(QWidget *parent) : TfrmBaseForm(parent), m_rows(new
         g->horizontalHeader()->setStretchLastSection(true);
         g->installEventFilter(this);
     }
+    // The summary text takes the free width; code and query code fit their contents.
+    SGAbstract->horizontalHeader()->setStretchLastSection(false);
+    SGAbstract->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    SGAbstract->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    SGAbstract->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     auto button = [this](const QString &caption) { return new QPushButton(caption, this); };
     BitBtn1 = button(QStringLiteral("增加"));
     BitBtn2 = button(QStringLiteral("修改"));

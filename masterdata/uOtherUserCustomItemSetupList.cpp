@@ -39,6 +39,8 @@ TfrmCustomItemSetList::TfrmCustomItemSetList(int FunctionId, QWidget *parent)
     connect(btnSet, &QPushButton::clicked, this, &TfrmCustomItemSetList::btnSetClick);
     connect(btnDefine, &QPushButton::clicked, this, &TfrmCustomItemSetList::btnDefineClick);
     connect(MainGrid, &QTableWidget::cellDoubleClicked, this, &TfrmCustomItemSetList::btnSetClick);
+    MainGrid->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
+    resize(620, 380);   // the six columns and their names readable at once
 }
 
 int TfrmCustomItemSetList::RowItemId(int row) const
@@ -65,6 +67,7 @@ void TfrmCustomItemSetList::LoadList()
             MainGrid->setItem(row, col, new QTableWidgetItem(cells[col]));
         MainGrid->item(row, ItemNo)->setData(Qt::UserRole, id);
     }
+    MainGrid->resizeColumnsToContents();
 }
 
 void TfrmCustomItemSetList::btnSetClick()

@@ -6,6 +6,7 @@ set -euo pipefail
 LEDRA_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-charts-dev
+  qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libsqlite3-dev libssl-dev libjpeg-dev libzip-dev openssl zip
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,13 +7,19 @@
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QHash>
 #include <QMenu>
+#include <QSet>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kDefaultButtonHeight = 25;
 constexpr int kButtonHeight = 21;
+// Items whose twins stay hidden: the title panel's quick buttons stand for them.
+const char *const kHiddenTwins[] = {"tbFind", "tbFiltrate", "tbSetup", "tbExport", "tbSmall"};
 
 QString TwinName(const QAction *item)
 {
@@ -109,29 +115,45 @@ void LayOutBottomButtons(QWidget *panel)
 void BuildBottomButtons(QWidget *form, QWidget *panel, QToolBar *toolbar)
 {
     const QList<QAction *> items = toolbar->actions();
+    // Each shown item gets a letter of its own: the first letter of its pinyin code that no
+    // shown item before it has taken (删除(S), then 删除密码(C)).
+    QHash<QAction *, QChar> letters;
+    QSet<QChar> taken;
+    for (QAction *item : items) {
+        const QString code = MakePinYinCode(item->text()).toUpper();
+        if (item->isSeparator() || Tag(item) >= 100000 || code.isEmpty())
+            continue;
+        QChar letter = code.front();
+        if (item->isVisible() && !std::count(std::begin(kHiddenTwins), std::end(kHiddenTwins), item->objectName())) {
+            const auto free = std::find_if(code.cbegin(), code.cend(), [&](QChar c) { return !taken.contains(c); });
+            if (free != code.cend())
+                letter = *free;
+            taken.insert(letter);
+        }
+        letters.insert(item, letter);
+    }
     for (auto it = items.crbegin(); it != items.crend(); ++it) {
         QAction *item = *it;
         if (item->isSeparator() || item->objectName().isEmpty())
             continue;
         TXpBitBtn *twin = MakeTwin(form, panel, item);
         twin->setObjectName(TwinName(item));
+        // A twin is a toolbar item: Enter in an edit box of a dialog must not click it.
+        twin->setAutoDefault(false);
         twin->setText(item->text());
         twin->setVisible(item->isVisible());
         twin->setEnabled(item->isEnabled());
         twin->setProperty("Tag", Tag(item));
-        if (Tag(item) < 100000) {
-            const QString code = MakePinYinCode(item->text());
-            if (!code.isEmpty()) {
-                const QString caption = item->text() + QStringLiteral("(&") + code.left(1) + u')';
-                twin->setText(caption);
-                item->setText(caption);
-            }
+        if (letters.contains(item)) {
+            const QString caption = item->text() + QStringLiteral("(&") + letters.value(item) + u')';
+            twin->setText(caption);
+            item->setText(caption);
         }
         SizeTwin(form, panel, twin);
         QObject::connect(item, &QAction::changed, form, [form, panel, item] { SyncBottomButton(form, panel, item); });
     }
-    for (const char *hidden : {"bb_tbFind", "bb_tbFiltrate", "bb_tbSetup", "bb_tbExport", "bb_tbSmall"})
-        if (QWidget *twin = panel->findChild<QWidget *>(QLatin1String(hidden), Qt::FindDirectChildrenOnly))
+    for (const char *hidden : kHiddenTwins)
+        if (QWidget *twin = panel->findChild<QWidget *>(QStringLiteral("bb_") + QLatin1String(hidden), Qt::FindDirectChildrenOnly))
             twin->hide();
     toolbar->hide();
     panel->show();

@@ -1,13 +1,12 @@
 #include "HelpFiles.h"
 
+#include "HelpWindow.h"
 #include "IniFile.h"
 #include "uMessageForm.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace {
 
@@ -69,7 +68,7 @@ void ShowHtmlHelp(const QString &Target)
     if (Opener())
         Opener()(file);
     else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        THelpWindow::ShowPage(file);
 }
 
 void ShowHelp(const QString &Topic)

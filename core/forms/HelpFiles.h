@@ -19,6 +19,6 @@ void ShowHelp(const QString &Topic);
 // Displays a target: a file, or a file with "::/" and a page.
 void ShowHtmlHelp(const QString &Target);
 
-// How a page is opened: the desktop's browser unless a test or the program sets another.
+// How a page is opened: the program's help window unless a test sets another.
 using THelpOpener = std::function<bool(const QString &page)>;
 void SetHelpOpener(THelpOpener opener);

@@ -1,6 +1,7 @@
 #include "uBaseForm.h"
 
 #include "ClientLook.h"
+#include "Fonts.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,10 +11,7 @@ namespace {
 void InstallFontSubstitutions()
 {
     static const bool installed = [] {
-        QFont::insertSubstitutions(QStringLiteral("宋体"),
-                                   {QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Micro Hei")});
-        QFont::insertSubstitutions(QStringLiteral("黑体"),
-                                   {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("AR PL UMing CN")});
+        InstallFontSubstitutes();
         return true;
     }();
     Q_UNUSED(installed);

@@ -260,6 +260,15 @@ void TfrmMessageForm::keyPressEvent(QKeyEvent *event)
             IgnoreBtn->click();
         return;
     default:
+        // A button's letter alone presses it ("N" for 否(&N)), as the desktop's own boxes do.
+        if (!(event->modifiers() & ~Qt::KeypadModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
+            const QString accelerator = QStringLiteral("(&") + QChar(event->key()) + u')';
+            for (QPushButton *b : {OkBtn, CancelBtn, IgnoreBtn})
+                if (!b->isHidden() && b->text().contains(accelerator, Qt::CaseInsensitive)) {
+                    b->click();
+                    return;
+                }
+        }
         TfrmBaseForm::keyPressEvent(event);
     }
 }

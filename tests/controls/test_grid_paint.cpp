@@ -1,7 +1,11 @@
 // Painting rendered into an image of a known size and checked at fixed pixels.
 #include "stringgrid_fixture.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
+#include <QPainter>
+#include <QToolTip>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -70,6 +74,54 @@ TEST_F(GridPaint, CellBackgrounds)
     grid.SetDrawZebra(false);
     const QImage plain = Render();
     EXPECT_EQ(At(plain, grid.CellRect(2, 2).center().x(), grid.CellRect(2, 2).center().y()), grid.Color());
+}
+
+TEST_F(GridPaint, AnInvalidColourPaintsTheWindowBackgroundNotBlack)
+{
+    grid.SetDrawZebra(false);
+    grid.SetColor(QColor());
+    grid.SetRowColor(3, Qt::yellow);
+    grid.SetRowColor(3, QColor());   // cleared: the grid's colour again
+    grid.SetRowColor(4, QColor());
+    grid.SetCells(2, 3, QStringLiteral("销售一部"));
+    const QImage img = Render();
+    const QColor window = grid.palette().color(QPalette::Base);
+    for (int row : {3, 4, 5}) {
+        const QRect cell = grid.CellRect(2, row);
+        EXPECT_EQ(At(img, cell.right() - 3, cell.center().y()), window) << row;
+    }
+    EXPECT_GT(DarkPixels(img, grid.CellRect(2, 3)), 0);   // the text stands on it
+}
+
+TEST_F(GridPaint, ACutTextEndsInAnEllipsisAndShowsWholeAsATooltip)
+{
+    const QString name = QStringLiteral("其他货币资金——外埠存款");
+    grid.SetCells(2, 3, name);
+    grid.SetCells(2, 4, QStringLiteral("现金"));
+    const QRect cell = grid.CellRect(2, 3);
+    const QFontMetrics fm(grid.font());
+    ASSERT_GT(fm.horizontalAdvance(name), cell.width());
+    // The painted cell matches the elided text drawn alone.
+    const QImage img = Render();
+    QImage expected(cell.size(), QImage::Format_RGB32);
+    expected.fill(img.pixelColor(cell.right() - 1, cell.bottom() - 1));
+    {
+        QPainter p(&expected);
+        p.setFont(grid.font());
+        p.setPen(grid.palette().color(QPalette::Text));
+        p.drawText(QPoint(2, (grid.RowHeights(3) - fm.height()) / 2 + 2 + fm.ascent()),
+                   fm.elidedText(name, Qt::ElideRight, cell.width() - 3));
+    }
+    EXPECT_EQ(img.copy(cell), expected);
+
+    const auto tipAt = [&](const QRect &r) {
+        QHelpEvent help(QEvent::ToolTip, r.center(), grid.viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(grid.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(cell), name);
+    tipAt(grid.CellRect(2, 4));   // a text that fits has no tooltip
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
 }
 
 TEST_F(GridPaint, SelectionOfARange)

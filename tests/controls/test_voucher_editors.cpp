@@ -231,8 +231,8 @@ TEST(VoucherHeader, TwelveHeadsSqueezedIntoTheirCells)
     TTovVCHHeader h;
     h.resize(111, 22);
     const QFont f = h.HeadFont();
-    EXPECT_EQ(f.pixelSize(), 16);
     const QFontMetrics fm(f);
+    EXPECT_NEAR(fm.height(), 16, 1);   // three quarters of the height, whatever the face
     for (const QChar head : TTovVCHHeader::HeadWords())
         EXPECT_LE(fm.horizontalAdvance(head), 10) << QString(head).toStdString();
 

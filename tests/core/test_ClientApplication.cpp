@@ -1,6 +1,7 @@
 #include "ClientApplication.h"
 #include "uMessageForm.h"
 
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
@@ -30,6 +31,14 @@ protected:
 TEST(ClientApplication, TestsRunUnderTheProgramsApplicationClass)
 {
     EXPECT_NE(qobject_cast<TClientApplication *>(QCoreApplication::instance()), nullptr);
+}
+
+TEST(ClientApplication, QtsOwnTextsAreChinese)
+{
+    ASSERT_TRUE(InstallQtTranslations());
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
 }
 
 TEST(ClientApplication, AnErrorInASlotIsShownAsAnErrorAndTheProgramGoesOn)

@@ -14,7 +14,11 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -244,6 +248,56 @@ TEST_F(MainWindow, TabsFollowTheModuleWindowsAndTheWindowCommandsSpareTheHomePag
     EXPECT_EQ(main->ChildCount(), 1);
     EXPECT_NE(HomePage(), nullptr);
     EXPECT_EQ(main->tabModule->count(), 0);
+}
+
+TEST_F(MainWindow, AListOpensOnceAndItsTabClosesItWithItsButton)
+{
+    main->RunCommand(QStringLiteral("部门资料"));
+    main->RunCommand(QStringLiteral("职员资料"));
+    main->RunCommand(QStringLiteral("部门资料"));   // the open list comes forward
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TabTexts(), (QStringList{"部门资料", "职员资料"}));
+    EXPECT_EQ(ActiveTitle(), QStringLiteral("部门资料"));
+    main->RunCommand(QStringLiteral("凭证录入"));   // a work window opens anew each time
+    main->RunCommand(QStringLiteral("凭证录入"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->tabModule->count(), 4);
+
+    ASSERT_TRUE(main->tabModule->tabsClosable());
+    QWidget *close = main->tabModule->tabButton(0, QTabBar::RightSide);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TabTexts(), (QStringList{"职员资料", "凭证录入", "凭证录入"}));
+}
+
+TEST_F(MainWindow, ADisabledCommandSaysWhyInTheStatusBar)
+{
+    QAction *audit = main->CommandAction(QStringLiteral("凭证审核"));
+    ASSERT_FALSE(audit->isEnabled());
+    QMenu *menu = nullptr;
+    for (QObject *o : audit->associatedObjects())
+        if (auto *m = qobject_cast<QMenu *>(o))
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    menu->popup(main->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QPoint at = menu->actionGeometry(audit).center();
+    QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(menu, &move);
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("此功能在本版本中尚未提供"));
+    menu->hide();
+
+    // A disabled button of a window says why as well.
+    auto *window = new QWidget;
+    window->setWindowTitle(QStringLiteral("测试"));
+    auto *print = new QPushButton(QStringLiteral("打印"), window);
+    print->setStatusTip(QStringLiteral("报表打印组件尚未安装，暂不能打印"));
+    print->setEnabled(false);
+    main->AddMdiChild(window);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(print, &enter);
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("报表打印组件尚未安装，暂不能打印"));
 }
 
 TEST(MdiTabs, OnlyAWindowWithAnMdiAreaOwnsTheStrip)

@@ -135,6 +135,13 @@ TEST(MessageForm, ResultWordsOfButtonsAndKeys)
     EXPECT_EQ(Show("好", "myokcancel", "", "", key(Qt::Key_Escape)), "mycancel");
     EXPECT_EQ(Show("好", "mycancel", "", "", key(Qt::Key_Escape)), "mycancel");
     EXPECT_EQ(Show("好", "myokignore", "", "", key(Qt::Key_Escape)), "myignore");   // no Cancel: Esc is Ignore
+    // The letter of a button alone presses it, as in the desktop's own boxes.
+    EXPECT_EQ(Show("好", "myyesno", "", "", key(Qt::Key_N)), "mycancel");
+    EXPECT_EQ(Show("好", "myyesno", "initiatcancel", "", key(Qt::Key_Y)), "myok");
+    Show("好", "myok", "", "", [](TfrmMessageForm &f) {
+        QTest::keyClick(&f, Qt::Key_N);   // no button of that letter
+        EXPECT_TRUE(f.isVisible());
+    });
     // Esc does nothing when neither Cancel nor Ignore is shown.
     Show("好", "myok", "", "", [](TfrmMessageForm &f) {
         QTest::keyClick(&f, Qt::Key_Escape);

@@ -6,6 +6,7 @@
 #include "BottomButtons.h"
 #include "ClientLook.h"
 #include "HelpFiles.h"
+#include "HelpWindow.h"
 #include "PrintButton.h"
 #include "SharedLookups.h"
 #include "StringExGrid.h"
@@ -18,6 +19,8 @@
 #include "uMessageForm.h"
 
 #include <QFile>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <QFontMetrics>
 #include <QTest>
 
@@ -207,4 +210,37 @@ TEST_F(BaseWindows, HelpOpensThePageOfTheCaptionBeforeItsBracket)
     ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/vouchers.htm")));   // 凭证查询=vouchers in the link file
     EXPECT_TRUE(opened[1].endsWith(QStringLiteral("/index.htm")));
+}
+
+TEST_F(BaseWindows, ShownButtonsOfAWindowEachHaveTheirOwnLetter)
+{
+    TfrmBaseQueryForm form;
+    form.tbDel->setVisible(true);
+    QAction *clear = form.Item(QStringLiteral("tbClear"));
+    clear->setText(QStringLiteral("删除密码"));
+    clear->setVisible(true);
+    form.FormCreate();
+    EXPECT_EQ(form.tbDel->text(), QStringLiteral("删除(&S)"));
+    EXPECT_EQ(clear->text(), QStringLiteral("删除密码(&C)"));
+    EXPECT_EQ(form.tbExit->text(), QStringLiteral("退出(&T)"));
+}
+
+TEST_F(BaseWindows, HelpShowsInTheProgramsOwnWindowAndFollowsItsLinks)
+{
+    SetHelpFolder(QStringLiteral(LEDRA_SOURCE_DIR "/data/help"));
+    ShowHelp(QStringLiteral("会计科目"));
+    THelpWindow *help = THelpWindow::Current();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->Browser->documentTitle(), QStringLiteral("基本资料"));
+    EXPECT_TRUE(help->Browser->toPlainText().contains(QStringLiteral("选择框")));
+    ShowHelp(QStringLiteral("凭证录入"));   // the same window, another page
+    EXPECT_EQ(THelpWindow::Current(), help);
+    EXPECT_EQ(help->Browser->documentTitle(), QStringLiteral("凭证处理"));
+    help->btnBack->click();
+    EXPECT_EQ(help->Browser->documentTitle(), QStringLiteral("基本资料"));
+    help->btnContents->click();
+    EXPECT_EQ(help->Browser->documentTitle(), QStringLiteral("帮助"));
+    help->close();
+    SetHelpFolder(QString());
 }

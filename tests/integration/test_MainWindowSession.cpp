@@ -23,8 +23,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -109,6 +112,33 @@ TEST_F(MainWindowSession, AnOperatorWithoutTheRightOfHisGroupsGetsTheMessageAndN
     ExecAsServer(QStringLiteral("UPDATE AAAAAGX SET \"Limit\" = '%1' WHERE Id = 1").arg(groupRights));
 }
 
+TEST_F(MainWindowSession, ChangingTheOperatorClosesTheWindowsHisRightsDoNotOpen)
+{
+    // 王芳's group keeps 部门资料 (317) and loses 会计科目 (319).
+    const QString groupRights = Scalar(QStringLiteral("SELECT Limit FROM AAAAAGX WHERE Id = 1"));
+    QString rights(500, u'1');
+    rights[318] = u' ';
+    int result = -1;
+    dm().GetAppServer().SetGroupRights(1, rights, result);
+    ASSERT_EQ(result, 0);
+    mainWindow().RunCommand(QStringLiteral("会计科目"));
+    const QPointer<QMdiSubWindow> subjects = mainWindow().MdiArea->activeSubWindow();
+    mainWindow().RunCommand(QStringLiteral("部门资料"));
+    const QPointer<QMdiSubWindow> departments = mainWindow().MdiArea->activeSubWindow();
+    ASSERT_EQ(mainWindow().ChildCount(), 3);
+    ASSERT_NE(subjects, departments);
+    changeOperator(QStringLiteral("王芳"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return subjects.isNull() || !subjects->isVisible(); }));
+    EXPECT_TRUE(departments && departments->isVisible());
+    // The status bar names him while the list covers the home page.
+    auto *line = mainWindow().statusBar()->findChild<QLabel *>(QStringLiteral("lblSessionLine"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return line->text().contains(QStringLiteral("操作员：王芳")); }))
+        << line->text().toStdString();
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGX SET \"Limit\" = '%1' WHERE Id = 1").arg(groupRights));
+}
+
 TEST_F(MainWindowSession, ChangingTheOperatorTakesThreeTriesAndRefreshesTheHomePage)
 {
     TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
@@ -179,12 +209,17 @@ TEST_F(MainWindowSession, TheHomePageUnpacksItsArchivePrivatelyAndItsLinksRunCom
     // A link as the page writes it, then in lower case with a trailing slash.
     emit home->WebBrowser->anchorClicked(QUrl(QStringLiteral("Open://《部门资料》")));
     EXPECT_EQ(mainWindow().ChildCount(), 2);
+    // Again: the open list comes forward instead of a second one.
     EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("open://《部门资料》/")));
-    EXPECT_EQ(mainWindow().ChildCount(), 3);
-    // A hidden command and a disabled one do nothing, but are not navigated to either.
+    EXPECT_EQ(mainWindow().ChildCount(), 2);
+    // A hidden command does nothing; a disabled one says why; neither is navigated to.
+    TMessageFormScript script({QStringLiteral("myok")});
     EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《客户余额表》")));
+    EXPECT_TRUE(script.Shown.isEmpty());
     EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《导入凭证》")));
-    EXPECT_EQ(mainWindow().ChildCount(), 3);
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("导入凭证：此功能在本版本中尚未提供"));
+    EXPECT_EQ(mainWindow().ChildCount(), 2);
     EXPECT_FALSE(home->RunOpenCommand(QStringLiteral("http://example.com/")));
 
     mainWindow().RunCommand(QStringLiteral("全部关闭"));

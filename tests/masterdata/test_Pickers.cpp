@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QImage>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QApplication>
 #include <QLineEdit>
@@ -117,6 +119,36 @@ TEST_F(Pickers, EachKindOpensOnItsRows)
     }
 }
 
+// The grid as the operator sees it: every row that is not the current one shows its text on the
+// window's background (or the zebra shade), never on black.
+TEST_F(Pickers, UnselectedRowsShowTheirTextOnTheWindowBackground)
+{
+    for (QChar kind : {u'E', u'Z', u'D'}) {
+        WhenModal([&](QWidget *w) {
+            auto *picker = qobject_cast<TfrmSelectBasicInfo *>(w);
+            ASSERT_NE(picker, nullptr);
+            TStringExGrid *grid = picker->MainGrid;
+            grid->SetRow(1);
+            const QImage img = grid->viewport()->grab().toImage();
+            EXPECT_EQ(grid->Color(), grid->palette().color(QPalette::Base));
+            for (int row = 2; row < 6; ++row) {
+                const QRect cell = grid->CellRect(2, row);
+                const QColor expected = grid->DrawZebra() && row % 2 == 0 ? grid->ZebraColor() : grid->Color();
+                EXPECT_EQ(img.pixelColor(cell.right() - 2, cell.center().y()), expected) << QString(kind).toStdString() << row;
+                if (!grid->Cells(2, row).isEmpty()) {
+                    int dark = 0;
+                    for (int x = cell.left(); x < cell.right(); ++x)
+                        dark += img.pixelColor(x, cell.center().y()).lightness() < 110;
+                    EXPECT_GT(dark, 0) << QString(kind).toStdString() << row;
+                }
+            }
+            Press(picker, Qt::Key_Escape);
+        });
+        TAccBaseArray result;
+        EXPECT_FALSE(SelectBasicInfo('Q', kind, '0', "", "", "", 0, result));
+    }
+}
+
 TEST_F(Pickers, OpensAClassAndPicksARow)
 {
     WhenModal([](QWidget *w) {
@@ -158,6 +190,34 @@ TEST_F(Pickers, DirectMatchOfCodeAndNameWithoutAWindow)
         Press(picker, Qt::Key_Escape);
     });
     EXPECT_FALSE(SelectBasicInfo('Q', 'D', '1', "03", "", "", 0, result));
+}
+
+TEST_F(Pickers, FilterAsTypedFindsByCodePinyinOrNameAndEnterChooses)
+{
+    WhenModal([](QWidget *w) {
+        auto *picker = static_cast<TfrmSelectBasicInfo *>(w);
+        QLineEdit *filter = picker->edtFiltrate;
+        filter->setFocus();
+        QTest::keyClicks(filter, "wf");   // pinyin initials of 王芳
+        EXPECT_TRUE(QTest::qWaitFor([&] { return GridCodes(picker) == QStringList{"003"}; }))
+            << GridCodes(picker).join(u',').toStdString();
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return GridCodes(picker).size() == 7; }));
+        EXPECT_FALSE(picker->FilterShown);
+        QTest::keyClicks(filter, "00");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return picker->FilterShown; }));
+        QTest::keyClick(filter, Qt::Key_Down);   // the arrows move in the list, the text keeps the focus
+        EXPECT_EQ(picker->MainGrid->Row(), 2);
+        filter->clear();
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("李"));
+        QApplication::sendEvent(filter, &typed);   // a Chinese text is a name whatever the box says
+        QTest::keyClick(filter, Qt::Key_Return);          // before the pause: searched, then chosen
+    });
+    TAccBaseArray result;
+    ASSERT_TRUE(SelectBasicInfo('Q', 'E', '0', "", "", "", 0, result));
+    ASSERT_EQ(result.size(), 1);
+    EXPECT_EQ(result[0].LongName, "李娜");
 }
 
 TEST_F(Pickers, AllChoiceAndClassChoice)

@@ -4,7 +4,7 @@
 #include <QFontInfo>
 #include <gtest/gtest.h>
 
-TEST(Fonts, ProgramFontNamesResolveToInstalledCjkFonts)
+TEST(Fonts, ProgramFontNamesResolveToOneInstalledCjkSansSerifFont)
 {
     for (const char *name : {"宋体", "SimSun", "黑体", "SimHei"})
         QFont::removeSubstitutions(QString::fromUtf8(name));
@@ -13,8 +13,8 @@ TEST(Fonts, ProgramFontNamesResolveToInstalledCjkFonts)
         const char *name;
         const char *family;
     } cases[] = {
-        {"宋体", "AR PL UMing CN"},
-        {"SimSun", "AR PL UMing CN"},
+        {"宋体", "WenQuanYi Micro Hei"},
+        {"SimSun", "WenQuanYi Micro Hei"},
         {"黑体", "WenQuanYi Micro Hei"},
         {"SimHei", "WenQuanYi Micro Hei"},
     };

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTimer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -323,6 +324,20 @@ TEST_F(PeriodEndDialogs, SystemRebuildSendsItsOptions)
     TMessageFormScript refused({QStringLiteral("myok"), QStringLiteral("myok")});
     EXPECT_FALSE(form.RunSystemRebuild());
     EXPECT_EQ(LastText(refused), QStringLiteral("系统重建失败，请恢复数据库再次重建或修复数据！"));
+}
+
+TEST(CheckMessageList, EmptyRowsShowTheWindowBackground)
+{
+    TfrmCheckMessage messages({QStringLiteral("科目余额不平")}, QStringLiteral("检查"));
+    messages.show();
+    TStringExGrid *grid = messages.MessageGrid;
+    const QImage img = grid->viewport()->grab().toImage();
+    const QColor window = grid->palette().color(QPalette::Base);
+    for (int row = 2; row < 6; ++row) {
+        const QRect cell = grid->CellRect(1, row);
+        const QColor expected = grid->DrawZebra() && row % 2 == 0 ? grid->ZebraColor() : window;
+        EXPECT_EQ(img.pixelColor(cell.center()), expected) << row;
+    }
 }
 
 // Pictures of the dialogs for a look by eye: written only when LEDRA_SCREENSHOTS names a
