@@ -520,6 +520,8 @@ void TFrmDetailCount::AppendLines()
         WriteCell(QStringLiteral("凭证号数"), row, ds.FieldByName(QStringLiteral("comment")).AsString());
         WriteCell(QStringLiteral("摘要"), row, ds.FieldByName(QStringLiteral("summary")).AsString().mid(1));
         WriteCell(QStringLiteral("科目"), row, ds.FieldByName(QStringLiteral("AccountName")).AsString());
+        if (ds.FieldByName(QStringLiteral("Abolish")).AsString() == QLatin1String("T"))
+            MainGrid->SetRowTextColor(row, Qt::red);
         const Decimal qtyMove = line.debitQty - line.creditQty;
         WriteCell(QStringLiteral("单价"), row,
                   qtyMove.isZero() ? QString() : FormatRatio((line.debit - line.credit).toDouble(), qtyMove.toDouble()));

@@ -966,6 +966,7 @@ void TCustomExGrid::MoveRow(int from, int to)
         hash = std::move(moved);
     };
     remap(FRowColors);
+    remap(FRowTextColors);
     remap(FRowFonts);
     QSet<int> marks;
     for (int r : std::as_const(FRowMarks))

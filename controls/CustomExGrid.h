@@ -196,16 +196,19 @@ public:
     void SetColColor(int col, const QColor &c);
     QColor RowColor(int row) const;
     void SetRowColor(int row, const QColor &c);
+    // A row's own text colour (invalid: the palette's), as a red-reversal voucher's row.
+    QColor RowTextColor(int row) const { return FRowTextColors.value(row); }
+    void SetRowTextColor(int row, const QColor &c);
     bool RowSelected(int row) const { return FRowMarks.contains(row); }
     void SetRowSelected(int row, bool marked);
     // Created on first read as a copy of the grid's font; change it in place.
     QFont &RowFont(int row);
     void SetRowFont(int row, const QFont &font);
     QFont &ColFont(int col);
-    // A row's own colour (invalid: the grid's), font (none: the grid's) and selection
-    // mark, carried with the row's texts when rows are sorted or filtered.
+    // A row's own colour and text colour (invalid: the grid's), font (none: the grid's)
+    // and selection mark, carried with the row's texts when rows are sorted or filtered.
     struct TRowLook {
-        QColor Color;
+        QColor Color, TextColor;
         std::optional<QFont> Font;
         bool Marked = false;
     };
@@ -411,6 +414,7 @@ private:
     std::vector<QColor> FColColors;              // by display position; invalid = unset
     std::vector<std::unique_ptr<QFont>> FColFonts;
     QHash<int, QColor> FRowColors;
+    QHash<int, QColor> FRowTextColors;
     QHash<int, QFont> FRowFonts;
     QSet<int> FRowMarks;
     mutable QHash<int, QString> FSumCache;       // by ColIndex

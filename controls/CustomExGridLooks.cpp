@@ -54,6 +54,15 @@ QFont &TCustomExGrid::RowFont(int row)
     return *it;
 }
 
+void TCustomExGrid::SetRowTextColor(int row, const QColor &c)
+{
+    if (c.isValid())
+        FRowTextColors.insert(row, c);
+    else
+        FRowTextColors.remove(row);
+    viewport()->update();
+}
+
 void TCustomExGrid::SetRowFont(int row, const QFont &f)
 {
     FRowFonts.insert(row, f);
@@ -64,6 +73,7 @@ TCustomExGrid::TRowLook TCustomExGrid::RowLook(int row) const
 {
     TRowLook look;
     look.Color = FRowColors.value(row);
+    look.TextColor = FRowTextColors.value(row);
     const auto f = FRowFonts.constFind(row);
     if (f != FRowFonts.cend())
         look.Font = *f;
@@ -77,6 +87,10 @@ void TCustomExGrid::SetRowLook(int row, const TRowLook &look)
         FRowColors.insert(row, look.Color);
     else
         FRowColors.remove(row);
+    if (look.TextColor.isValid())
+        FRowTextColors.insert(row, look.TextColor);
+    else
+        FRowTextColors.remove(row);
     if (look.Font)
         FRowFonts.insert(row, *look.Font);
     else
@@ -102,6 +116,7 @@ void TCustomExGrid::PermuteRowLooks(int first, const std::vector<int> &order)
         hash = std::move(moved);
     };
     remapHash(FRowColors);
+    remapHash(FRowTextColors);
     remapHash(FRowFonts);
     QSet<int> marks;
     for (int r : std::as_const(FRowMarks))
@@ -113,6 +128,7 @@ void TCustomExGrid::PermuteRowLooks(int first, const std::vector<int> &order)
 void TCustomExGrid::ClearRowLooks(int first)
 {
     FRowColors.removeIf([first](auto it) { return it.key() >= first; });
+    FRowTextColors.removeIf([first](auto it) { return it.key() >= first; });
     FRowFonts.removeIf([first](auto it) { return it.key() >= first; });
     FRowMarks.removeIf([first](int r) { return r >= first; });
     viewport()->update();

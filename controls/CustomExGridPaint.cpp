@@ -289,6 +289,8 @@ void TCustomExGrid::DrawCells(QPainter &p, const TDrawInfo &info, int firstCol, 
                 } else if (row > 0 || FFixedRows == 0) {
                     if (col >= FFixedCols) {
                         bg = RowColor(row);
+                        if (const QColor own = RowTextColor(row); own.isValid())
+                            fg = own;
                         auto rf = FRowFonts.constFind(row);
                         if (rf != FRowFonts.cend())
                             f = &*rf;

@@ -141,7 +141,7 @@ public:
 
     // A grid money cell: fills rect with the painter's brush, then digits and rules.
     // text is the cell's text (0 when it is not a number). highlightText, when valid,
-    // is the text colour of a highlighted cell.
+    // is the text colour of a highlighted cell or of a row with a text colour of its own.
     void DrawCell(QPainter &p, const QRect &rect, const QString &text,
                   const QColor &highlightText = QColor()) const;
     // The head words over a money column; rect is the column's extent and the lowest

@@ -214,7 +214,7 @@ void TStringExGrid::DrawCell(QPainter &p, int col, int row, const QRect &rect, T
             p.setBrush(palette().color(QPalette::Highlight));
             CurrencyStyle()->DrawCell(p, rect, text, palette().color(QPalette::HighlightedText));
         } else {
-            CurrencyStyle()->DrawCell(p, rect, text);
+            CurrencyStyle()->DrawCell(p, rect, text, RowTextColor(row));
         }
         p.restore();
     } else if (c && c->ControlType() == ctCheck) {

@@ -421,8 +421,10 @@ void TSearchVoucherForm::FillGrid()
             texts << text;
         }
         MainGrid->SetRowCells(row, texts);
+        // A red-reversal pair's rows in red text, the others in the grid's.
         TCustomExGrid::TRowLook look;
-        look.Color = Result.FieldByName(QStringLiteral("OldAbolish")).AsString() == QLatin1String("T") ? QColor(Qt::red) : QColor(Qt::black);
+        if (Result.FieldByName(QStringLiteral("OldAbolish")).AsString() == QLatin1String("T"))
+            look.TextColor = Qt::red;
         MainGrid->SetRowLook(row, look);
     }
 }

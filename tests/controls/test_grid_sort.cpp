@@ -128,6 +128,7 @@ TEST_F(GridSorting, RowLooksAndCompanionTravelAndTrailingRowsStay)
     QFont bold = grid.font();
     bold.setBold(true);
     grid.SetRowFont(4, bold);
+    grid.SetRowTextColor(1, Qt::red);
     grid.SetCellAt(1, 6, "zz");  // a row after the first empty one keeps its place
     grid.SortByCol(2);
     EXPECT_EQ(Column(grid, 0), (QStringList{"4", "2", "1", "3", "", ""}));
@@ -137,6 +138,8 @@ TEST_F(GridSorting, RowLooksAndCompanionTravelAndTrailingRowsStay)
     EXPECT_TRUE(grid.RowSelected(4));
     EXPECT_TRUE(grid.RowFont(1).bold());
     EXPECT_FALSE(grid.RowFont(2).bold());
+    EXPECT_EQ(grid.RowTextColor(3), QColor(Qt::red));
+    EXPECT_FALSE(grid.RowTextColor(2).isValid());
     EXPECT_EQ(grid.GetCellAt(1, 6), "zz");
 }
 

@@ -414,7 +414,7 @@ TEST_F(VoucherSearch, RedReversalCopyAndDeletingThePairTogether)
     s->cbRed->setCurrentIndex(2);
     s->btnOK->click();
     EXPECT_TRUE(Found(*s).contains(NumberOf(a)));
-    EXPECT_EQ(s->MainGrid->RowLook(1).Color, QColor(Qt::red));
+    EXPECT_EQ(s->MainGrid->RowLook(1).TextColor, QColor(Qt::red));
 
     // Only the administrator deletes here.
     {
