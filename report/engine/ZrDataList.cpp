@@ -34,6 +34,7 @@ void TZrDataItem::RememberPosition()
 void TZrDataItem::SetFilter(TZrParser &parser, const QString &expr, const TZrVariant &value)
 {
     m_positions.clear();
+    m_filtered = false;
     const bool byCondition = value.IsNull();
     const auto selected = [&](const TZrVariant &v) { return byCondition ? v.ToBoolean() : v == value; };
     if (m_cache.empty() || !SameName(m_cacheExpr, expr)) {
@@ -57,6 +58,7 @@ void TZrDataItem::SetFilter(TZrParser &parser, const QString &expr, const TZrVar
                 m_positions.push_back(entry.bookmark);
     }
     m_filterIndex = 0;
+    m_filtered = true;
     if (!m_positions.empty())
         m_dataSet->GotoBookmark(m_positions.front());
 }
@@ -65,6 +67,7 @@ void TZrDataItem::ClearFilter()
 {
     m_positions.clear();
     m_filterIndex = 0;
+    m_filtered = false;
 }
 
 void TZrDataItem::ClearFilterCache()
@@ -76,6 +79,7 @@ void TZrDataItem::ClearFilterCache()
 std::vector<TZrBookmark> TZrDataItem::SwapFilterList(std::vector<TZrBookmark> list)
 {
     std::swap(list, m_positions);
+    m_filtered = true;
     return list;
 }
 

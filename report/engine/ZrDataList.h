@@ -35,9 +35,11 @@ public:
     void SetFilter(TZrParser &parser, const QString &expr, const TZrVariant &value);
     void ClearFilter();
     void ClearFilterCache();
-    // Puts the list in place of the position list and gives back the former one.
+    // Puts the list in place of the position list and gives back the former one; the
+    // binding is filtered from then on.
     std::vector<TZrBookmark> SwapFilterList(std::vector<TZrBookmark> list);
-    bool IsFiltered() const { return !m_positions.empty(); }
+    // A filter that selected no record stays a filter: walks and totals see nothing.
+    bool IsFiltered() const { return m_filtered; }
     int FilterIndex() const { return m_filterIndex; }
     int FilterCount() const { return int(m_positions.size()); }
     bool GoToFilterIndex(int index);
@@ -59,6 +61,7 @@ private:
     QString m_dispName;
     std::vector<TZrBookmark> m_positions;
     int m_filterIndex = 0;
+    bool m_filtered = false;
     QString m_cacheExpr;
     std::vector<TFilterInfo> m_cache;
     std::optional<TZrBookmark> m_remembered;

@@ -103,14 +103,16 @@ class TZrStyleLabel : public TZrStyle
 public:
     explicit TZrStyleLabel(TZrReport *report) : TZrStyle(report) {}
     const char *ClassName() const override { return "TZrStyleLabel"; }
+    void Generate() override;
 };
 
-// 分组报表: its settings and bands; its generation belongs to the group style's own unit.
+// 分组报表.
 class TZrStyleGroup : public TZrStyle
 {
 public:
     explicit TZrStyleGroup(TZrReport *report) : TZrStyle(report) {}
     const char *ClassName() const override { return "TZrStyleGroup"; }
+    void Generate() override;
     void LoadFromStream(TZrReader &reader, int version) override;
     void SaveToStream(TZrWriter &writer) const override;
     bool BuildDefaultBands() override;
@@ -126,6 +128,7 @@ class TZrStyleCross : public TZrStyle
 public:
     explicit TZrStyleCross(TZrReport *report) : TZrStyle(report) {}
     const char *ClassName() const override { return "TZrStyleCross"; }
+    void Generate() override;
     void LoadFromStream(TZrReader &reader, int version) override;
     void SaveToStream(TZrWriter &writer) const override;
     bool BuildDefaultBands() override;
@@ -140,6 +143,7 @@ class TZrStylerMD : public TZrStyle
 public:
     explicit TZrStylerMD(TZrReport *report) : TZrStyle(report) {}
     const char *ClassName() const override { return "TZrStylerMD"; }
+    void Generate() override;
     void LoadFromStream(TZrReader &reader, int version) override;
     void SaveToStream(TZrWriter &writer) const override;
     bool BuildDefaultBands() override;
