@@ -200,6 +200,7 @@ protected:
 private:
     friend class TZrReportLine;
     friend class TZrReport;
+    friend class TZrSheetEditor;
     void ReadRecord(TZrReader &reader, int version);
     void ApplyBorder(int side, const TZrBorder &border);
     int MeasureText(const QString &text) const;
