@@ -137,6 +137,14 @@ void TZrSheetEditor::SelectInRect(const QRect &rect, bool keep)
         SelectionChanged();
 }
 
+bool TZrSheetEditor::GetSelectionFont(QFont &font) const
+{
+    if (m_selection.empty())
+        return false;
+    font = m_selection.front()->CreateFont();
+    return true;
+}
+
 void TZrSheetEditor::SelectionChanged()
 {
     if (OnSelectChange)

@@ -66,6 +66,8 @@ public:
     // One step of tracking the mouse: the cells meeting rect join the selection; unless
     // keep, the selected cells that do not meet it leave.
     void SelectInRect(const QRect &rect, bool keep);
+    // The first selected cell's font; false without a selection.
+    bool GetSelectionFont(QFont &font) const;
 
     // Structure.
     void AddLine();

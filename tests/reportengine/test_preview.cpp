@@ -214,6 +214,29 @@ TEST_F(PreviewTest, MovedColumnBorderGoesToThePagesSharingTheLayout)
     }
 }
 
+TEST_F(PreviewTest, PaperOfTheShownPageGoesToEveryPage)
+{
+    form.ShowReport(&list.report);
+    form.GoToPage(3);
+    TZrReport &page = shown();
+    page.PaperWidth = 2970;
+    page.PaperHeight = 2100;
+    page.Orientation = 1;
+    page.MarginTenths = {100, 150, 100, 150};
+    page.UpdatePageSize();
+    form.ApplyToAllPages(TZrPreviewForm::amPaper);
+    EXPECT_EQ(form.CurrentPage, 3);
+    for (int i = 0; i < list.report.PageCount(); ++i) {
+        auto stored = list.Page(i);
+        EXPECT_EQ(stored->PaperWidth, 2970) << i;
+        EXPECT_EQ(stored->PaperHeight, 2100) << i;
+        EXPECT_EQ(stored->Orientation, 1) << i;
+        EXPECT_EQ(stored->MarginTenths, (TZrRect{100, 150, 100, 150})) << i;
+    }
+    EXPECT_EQ(form.ReportCtrlView->width(), shown().PageWidth);
+    EXPECT_GT(shown().PageWidth, shown().PageHeight);
+}
+
 TEST_F(PreviewTest, TextEditsAreKeptWhenApplied)
 {
     list.report.AllowEditInPreview = true;

@@ -2,6 +2,7 @@
 // edges and line bottoms, merging, splitting, deleting a column, copy/paste, typing into a
 // cell and undo.
 
+#include "PdfCheck.h"
 #include "ZrReportCtrl.h"
 #include "uMessageForm.h"
 
@@ -289,6 +290,13 @@ TEST_F(ReportCtrlTest, BordersOnTheOutsideAndInside)
     setup.Borders[0] = {2, 0, 0xFF};   // outer left
     setup.Borders[5] = {3, 0, 0xFF00}; // outer bottom
     sheet().SetBorders(setup, bmOuterLeft | bmOuterBottom);
+    TZrLogFont bold = cell(0, 0)->LogFont();
+    bold.Weight = 700;
+    sheet().SetLogFont(bold);
+    QFont font;
+    ASSERT_TRUE(sheet().GetSelectionFont(font));
+    EXPECT_TRUE(font.bold());
+    EXPECT_EQ(cell(1, 1)->LogFont().Weight, 700);
     EXPECT_EQ(cell(0, 0)->GetBorder(bsLeft).Width, 2);
     EXPECT_EQ(cell(1, 0)->GetBorder(bsLeft).Width, 2);
     EXPECT_NE(cell(0, 1)->GetBorder(bsLeft).Width, 2);
@@ -303,4 +311,24 @@ TEST_F(ReportCtrlTest, NewTableOnAReportWithLinesWarns)
     ASSERT_EQ(script.Shown.size(), 1);
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("请关闭正在编辑的文件后再新表格！"));
     EXPECT_EQ(ctrl.Report()->LineCount(), 3);
+}
+
+TEST_F(ReportCtrlTest, EnterEditsTheFirstSelectedCell)
+{
+    sheet().SelectCell(cell(2, 1));
+    sheet().SelectCell(cell(2, 2));
+    ctrl.setFocus();
+    QTest::keyClick(&ctrl, Qt::Key_Return);
+    ASSERT_NE(ctrl.Editor(), nullptr);
+    EXPECT_EQ(ctrl.EditCell(), cell(2, 1));
+    EXPECT_FALSE(sheet().HasSelection());
+}
+
+TEST_F(ReportCtrlTest, PrintDesignPrintsTheSheetOnOnePage)
+{
+    cell(0, 0)->SetText(QStringLiteral("设计样张"));
+    PdfOutput pdf;
+    ctrl.PrintDesign();
+    ASSERT_EQ(PdfPages(pdf.file), 1);
+    EXPECT_TRUE(PdfText(pdf.file, 1).contains(QStringLiteral("设计样张")));
 }
