@@ -1,7 +1,7 @@
 // The print preview of a generated 10,000-record list report (about 200 pages): the window
-// showing and painting its first page, paging to another page, and a zoom change, each
-// with the page painted. Targets: first page under 300 ms, paging under 30 ms, zoom change
-// under 50 ms.
+// showing its first page, paging to another page, and a zoom change, each with the page
+// painted (grabbed, so that it is painted whether or not a screen shows it).
+// Targets: first page under 300 ms, paging under 30 ms, zoom change under 50 ms.
 //
 //   build/release/bench/bench_preview
 
@@ -39,7 +39,7 @@ void BM_PreviewFirstPage(benchmark::State &state)
         TZrPreviewForm form;
         form.show();
         form.ShowReport(&list.report);
-        form.ReportCtrlView->repaint();
+        benchmark::DoNotOptimize(form.ReportCtrlView->grab());
         QApplication::processEvents();
     }
     state.counters["pages"] = list.report.PageCount();
@@ -55,7 +55,7 @@ void BM_Paging(benchmark::State &state)
     for (auto _ : state) {
         page = (page + 36) % list.report.PageCount() + 1;
         form.GoToPage(page);
-        form.ReportCtrlView->repaint();
+        benchmark::DoNotOptimize(form.ReportCtrlView->grab());
     }
 }
 
@@ -69,7 +69,7 @@ void BM_ZoomChange(benchmark::State &state)
     for (auto _ : state) {
         small = !small;
         form.ApplyZoomText(small ? QStringLiteral("75%") : QStringLiteral("150%"));
-        form.ReportCtrlView->repaint();
+        benchmark::DoNotOptimize(form.ReportCtrlView->grab());
     }
 }
 
