@@ -200,6 +200,7 @@ protected:
 private:
     friend class TZrReportLine;
     friend class TZrReport;
+    friend class TZrSheetEditor;
     void ReadRecord(TZrReader &reader, int version);
     void ApplyBorder(int side, const TZrBorder &border);
     int MeasureText(const QString &text) const;
@@ -487,6 +488,11 @@ public:
     void Print();
     // The range and copies chosen in a print dialog, from the generated pages.
     void PrintWithDialog();
+    // Generates the pages when there are none and shows them in the print preview window.
+    void Preview();
+    // The print dialog over the generated pages: false when cancelled or without a printer
+    // (then it says so); else the 0-based range and the copies chosen.
+    bool AskPrintRange(int &start, int &end, int &copies);
     void PrintPages(int start, int end, int copies);
     void PrintPage(int index, QPainter &painter);
     // Paints generated page index, read into page, with its header and footer copies.

@@ -6,6 +6,7 @@
 #include "ZrCells.h"
 #include "ZrKit.h"
 #include "uMessageForm.h"
+#include "ZrPageStream.h"
 #include "ZrPrinter.h"
 #include "ZrStyle.h"
 
@@ -28,8 +29,9 @@ std::unique_ptr<QIODevice> MemoryPage(TZrReport &page)
     return buffer;
 }
 
-// Empties a page stream and writes the report into it again.
-void RewritePage(QIODevice &stream, TZrReport &page)
+} // namespace
+
+void ZrRewritePage(QIODevice &stream, TZrReport &page)
 {
     if (auto *buffer = qobject_cast<QBuffer *>(&stream)) {
         buffer->buffer().clear();
@@ -40,7 +42,6 @@ void RewritePage(QIODevice &stream, TZrReport &page)
     page.SaveToStream(stream);
 }
 
-} // namespace
 
 bool TZrReport::ReadPage(int index, TZrReport &report)
 {
@@ -103,7 +104,7 @@ void TZrReport::Prepare()
             TZrReport scratch;
             if (ReadPage(PageCount() - 1, scratch)) {
                 scratch.FitPaperHeight();
-                RewritePage(*m_pages.back(), scratch);
+                ZrRewritePage(*m_pages.back(), scratch);
             }
         }
     } catch (...) {
@@ -194,7 +195,7 @@ void TZrReport::SecondPass()
         scratch.SetDataSets(m_dataSets);
         scratch.SetVariants(m_variants);
         scratch.EvaluateAll();
-        RewritePage(*m_pages[i], scratch);
+        ZrRewritePage(*m_pages[i], scratch);
     }
 }
 
@@ -233,8 +234,15 @@ void TZrReport::PrintWithDialog()
     if (!PrinterAvailable())
         return;
     Prepare();
-    if (PageCount() == 0)
-        return;
+    int start = 0, end = 0, copies = 1;
+    if (AskPrintRange(start, end, copies))
+        PrintPages(start, end, copies);
+}
+
+bool TZrReport::AskPrintRange(int &start, int &end, int &copies)
+{
+    if (PageCount() == 0 || !PrinterAvailable())
+        return false;
     // The dialog only chooses the range and the copies; the job goes to the kit's printer.
     QPrinter choice;
     choice.setCopyCount(1);
@@ -243,10 +251,12 @@ void TZrReport::PrintWithDialog()
     dialog.setMinMax(1, PageCount());
     dialog.setFromTo(1, PageCount());
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return false;
     const bool range = choice.printRange() == QPrinter::PageRange;
-    PrintPages(range ? choice.fromPage() - 1 : 0, range ? choice.toPage() - 1 : PageCount() - 1,
-               qMax(1, choice.copyCount()));
+    start = range ? choice.fromPage() - 1 : 0;
+    end = range ? choice.toPage() - 1 : PageCount() - 1;
+    copies = qMax(1, choice.copyCount());
+    return true;
 }
 
 // The last page of continuous paper goes on its own paper, fitted to its content.
