@@ -68,14 +68,16 @@ protected:
         return s;
     }
 
-    static Decimal hledgerSide(const QString &subject, int period, Side side, bool postedOnly)
+    // hledger's figures of the first two levels, by subject: one run per level.
+    static QHash<QString, Decimal> hledgerSums(const Query &q)
     {
-        return hledger->sum(subject, Query{periodStart(period), afterPeriod(period), postedOnly, oracle::Measure::Amount, side, false});
+        QHash<QString, Decimal> all = hledger->sums(1, q);
+        all.insert(hledger->sums(2, q));
+        return all;
     }
-    // The debit-sense balance before the period.
-    static Decimal hledgerOpening(const QString &subject, int period, bool postedOnly)
+    static Decimal valueOf(const QHash<QString, Decimal> &sums, const QString &subject)
     {
-        return hledger->sum(subject, Query{QString(), periodStart(period), postedOnly, oracle::Measure::Amount, Side::Net, false});
+        return sums.value(subject, Decimal(0, 2));
     }
 };
 
@@ -92,13 +94,18 @@ TEST_F(SubjectSummaryTest, EachPeriodAgreesWithHledgerPostedAndWithUnposted)
             ASSERT_TRUE(s.error.isEmpty()) << s.error.toStdString();
             ASSERT_GT(s.rows.rows.size(), 1);
             Decimal debitOfLevelOne, creditOfLevelOne;
+            const Query range{periodStart(period), afterPeriod(period), !all, oracle::Measure::Amount, Side::Debit, false};
+            Query credits = range;
+            credits.side = Side::Credit;
+            const Query before{QString(), periodStart(period), !all, oracle::Measure::Amount, Side::Net, false};
+            const QHash<QString, Decimal> debit = hledgerSums(range), credit = hledgerSums(credits), opening = hledgerSums(before);
             for (auto it = s.rowOf.cbegin(); it != s.rowOf.cend(); ++it) {
                 const QString &subject = it.key();
                 SCOPED_TRACE(subject.toStdString());
                 EXPECT_LE(subject.size(), 10);   // down to the second level
-                EXPECT_EQ(s.figure(subject, "DebitTotal"), hledgerSide(subject, period, Side::Debit, !all));
-                EXPECT_EQ(s.figure(subject, "LendTotal"), hledgerSide(subject, period, Side::Credit, !all));
-                EXPECT_EQ(s.figure(subject, "InitTotal"), hledgerOpening(subject, period, !all));
+                EXPECT_EQ(s.figure(subject, "DebitTotal"), valueOf(debit, subject));
+                EXPECT_EQ(s.figure(subject, "LendTotal"), valueOf(credit, subject));
+                EXPECT_EQ(s.figure(subject, "InitTotal"), valueOf(opening, subject));
                 EXPECT_EQ(cell(s.rows, *it, QStringLiteral("NodeIndex")).toInt(), subject.size() / 5);
                 if (subject.size() == 5) {
                     debitOfLevelOne = debitOfLevelOne + s.figure(subject, "DebitTotal");
@@ -132,12 +139,13 @@ TEST_F(SubjectSummaryTest, YearToDateAccumulatesThePeriodsUpToTheLast)
     c.period = 3;
     const Summary s = summarize(*client, c);
     ASSERT_TRUE(s.error.isEmpty()) << s.error.toStdString();
+    const Query ytd{periodStart(1), afterPeriod(3), true, oracle::Measure::Amount, Side::Debit, false};
+    Query ytdCredit = ytd;
+    ytdCredit.side = Side::Credit;
+    const QHash<QString, Decimal> debit = hledgerSums(ytd), credit = hledgerSums(ytdCredit);
     for (auto it = s.rowOf.cbegin(); it != s.rowOf.cend(); ++it) {
-        const Query ytd{periodStart(1), afterPeriod(3), true, oracle::Measure::Amount, Side::Debit, false};
-        Query ytdCredit = ytd;
-        ytdCredit.side = Side::Credit;
-        EXPECT_EQ(s.figure(it.key(), "AddDebit"), hledger->sum(it.key(), ytd)) << it.key().toStdString();
-        EXPECT_EQ(s.figure(it.key(), "AddLend"), hledger->sum(it.key(), ytdCredit)) << it.key().toStdString();
+        EXPECT_EQ(s.figure(it.key(), "AddDebit"), valueOf(debit, it.key())) << it.key().toStdString();
+        EXPECT_EQ(s.figure(it.key(), "AddLend"), valueOf(credit, it.key())) << it.key().toStdString();
     }
 }
 
