@@ -7,14 +7,9 @@
 //   build/release/bench/bench_books
 
 #include "BenchMain.h"
-#include "ChildServer.h"
-#include "DataFolder.h"
-#include "Database.h"
-#include "WireClient.h"
+#include "BookBenchServer.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <memory>
 
 namespace {
@@ -63,18 +58,9 @@ void fill(server::Database &db)
                          .arg(kBankLines));
 }
 
-struct Bench {
-    Bench() : server(QStringLiteral("Bench"), QStringLiteral("BenchUnused"), 1)
+struct Bench : BookBenchServer {
+    Bench() : BookBenchServer(fill)
     {
-        // The set's file opened as the server opens it (its collations, functions).
-        const QFileInfo setFile(server.accountSetPath(QStringLiteral("Bench")));
-        file = server::DataFolder(setFile.dir().absoluteFilePath(QStringLiteral(".."))).openAccountSet(QStringLiteral("Bench"));
-        fill(file);
-        client.open(QStringLiteral("127.0.0.1"), server.port());
-        QVariantList product{QStringLiteral("CW"), 0}, set{QStringLiteral("Bench"), 0, QStringLiteral("CW9.23")};
-        client.invoke(QStringLiteral("OpenProductSession"), product, {1});
-        client.invoke(QStringLiteral("OpenAccountSet"), set, {1});
-        call(QStringLiteral("AAAABDT"), {{QStringLiteral("@szOperatorID"), QStringLiteral("00000")}}, false);
         for (const QVariantList &r : file.query(QStringLiteral("SELECT SelfID FROM AAAAAGE ORDER BY CodeName")).rows)
             subjects << r[0].toString();
     }
@@ -86,21 +72,6 @@ struct Bench {
               {QStringLiteral("@prm_enddate"), QStringLiteral("2025-12-31")}},
              false);
     }
-    // A procedure's answer; with rows, count of them wanted (-1 all).
-    wire::Answer call(const QString &name, const QVariantMap &values, bool withRows, int count = -1)
-    {
-        const QVariant owner = wire::procedureOwnerData(name);
-        QList<wire::Param> params = client.getParams(QStringLiteral("DataSetProvider"), owner);
-        for (wire::Param &p : params)
-            if (values.contains(p.name))
-                p.value = values.value(p.name);
-        if (!withRows)
-            return client.execute(QStringLiteral("DataSetProvider"), owner, params);
-        return client.getRecords(QStringLiteral("DataSetProvider"), owner, params, count);
-    }
-    ChildServer server;
-    server::Database file;
-    wire::WireClient client;
     QStringList subjects;
 };
 

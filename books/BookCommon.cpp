@@ -7,6 +7,7 @@
 #include "ProcedureWrappers.h"
 #include "SocketConnection.h"
 #include "QueryDataSet.h"
+#include "ServerParams.h"
 #include "StringExGrid.h"
 #include "uAccountBillVoucherForm.h"
 #include "uDataModule1.h"
@@ -167,10 +168,8 @@ QString DayBeforePeriod(int Period)
 
 bool SubjectRecordByCode(const QString &Code, TEveryRecord &Record)
 {
-    QString quoted = Code;
-    quoted.replace(u'\'', QStringLiteral("''"));
     TQueryDataSet q;
-    if (!OpenCardSelect(q, QStringLiteral("SELECT * FROM AAAAAGE WHERE Deleted = 0 AND CodeName = '%1'").arg(quoted))
+    if (!OpenCardSelect(q, QStringLiteral("SELECT * FROM AAAAAGE WHERE Deleted = 0 AND CodeName = %1").arg(SqlLiteral(Code)))
         || q.IsEmpty()) {
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("没有找到对应的科目信息！"), QStringLiteral("myok"), QString(),
                         QString());

@@ -79,6 +79,9 @@ TOpeningFigures OpeningFiguresOf(TParams &Params);
 // The day before the first day of a period, "YYYY-MM-DD".
 QString DayBeforePeriod(int Period);
 
+// A text as an SQL string literal, its single quotes doubled.
+QString SqlLiteral(const QString &text);
+
 // Fills the subject fields of a record (SelfID, code, name, direction, quantity flag) from
 // the subject of the code that is not deleted; false, after "没有找到对应的科目信息！", when
 // there is none.

@@ -2,12 +2,15 @@
 
 #include "BasicInfoCard.h"
 #include "BookCommon.h"
+#include "uATypeWldz.h"
+#include "uDrawBar.h"
 #include "BookSubjects.h"
 #include "ExEdit.h"
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
+#include "ServerParams.h"
 #include "StringExGrid.h"
 #include "uDetailCount.h"
 #include "uMessageForm.h"
@@ -23,13 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString Literal(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + quoted + u'\'';
-}
 
 QString TwoDigits(int n)
 {
@@ -121,11 +117,22 @@ TAccountLedgerForm::TAccountLedgerForm(int Function, QWidget *parent) : TfrmBase
     tbNextSubject = AddToolItem(TBToolbar1, QStringLiteral("下一科目"), "tbNextSubject");
     tbDetail = AddToolItem(TBToolbar1, QStringLiteral("明细账"), "tbDetail");
     tbQuery = AddToolItem(TBToolbar1, QStringLiteral("查询"), "tbQuery");
+    tbReconcile = AddToolItem(TBToolbar1, QStringLiteral("对账"), "tbReconcile");
+    tbGraph = AddToolItem(TBToolbar1, QStringLiteral("图形比较"), "tbGraph");
     tbExit->setVisible(true);
     connect(tbPriorSubject, &QAction::triggered, this, [this] { StepSubject(-1); });
     connect(tbNextSubject, &QAction::triggered, this, [this] { StepSubject(1); });
     connect(tbDetail, &QAction::triggered, this, &TAccountLedgerForm::tbDetailClick);
     connect(tbQuery, &QAction::triggered, this, &TAccountLedgerForm::tbQueryClick);
+    // The general ledger reads posted figures: the reconciliation opens on them too.
+    connect(tbReconcile, &QAction::triggered, this, [this] {
+        if (!CurrentSelfID.isEmpty())
+            ShowSubjectReconciliation(CurrentSelfID, 0, 0, this);
+    });
+    connect(tbGraph, &QAction::triggered, this, [this] {
+        if (!CurrentSelfID.isEmpty())
+            ShowGraphCompare(CurrentSelfID, this);
+    });
     connect(Atype_Edit, &TCustomExEdit::OnButtonClick, this, &TAccountLedgerForm::AtypeEditButton);
     connect(Atype_Edit, &QLineEdit::returnPressed, this, &TAccountLedgerForm::AtypeEditEnter);
     connect(DisMode_Box, &QComboBox::activated, this, [this] {
@@ -236,7 +243,7 @@ void TAccountLedgerForm::FillLedgerRows(TQueryDataSet &ds)
     double opening = 0;
     {
         TQueryDataSet q;
-        if (OpenCardSelect(q, QStringLiteral("SELECT Quantity FROM AAAAAGP WHERE AccountID = %1").arg(Literal(CurrentSelfID)))
+        if (OpenCardSelect(q, QStringLiteral("SELECT Quantity FROM AAAAAGP WHERE AccountID = %1").arg(SqlLiteral(CurrentSelfID)))
             && !q.IsEmpty())
             opening = q.Fields(0).AsFloat();
     }

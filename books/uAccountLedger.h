@@ -50,7 +50,7 @@ public:
     TExEdit *Atype_Edit;
     QComboBox *DisMode_Box;
     QLabel *Edit_AccPath;
-    QAction *tbPriorSubject, *tbNextSubject, *tbDetail, *tbQuery;
+    QAction *tbPriorSubject, *tbNextSubject, *tbDetail, *tbQuery, *tbReconcile, *tbGraph;
 
     bool LoadLedgerSubjects();
     void BuildLedgerColumns();

@@ -1,6 +1,8 @@
 #include "uBalanceTable.h"
 
 #include "BookCommon.h"
+#include "uATypeWldz.h"
+#include "uDrawBar.h"
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
@@ -99,9 +101,19 @@ TBalanceTableForm::TBalanceTableForm(int Function, QWidget *parent) : TfrmBaseQu
     AddTitleRow(pnlTitle, {{QStringLiteral("科目级别："), Class_Edit}, {QStringLiteral("会计期间："), Time_Edit}});
     tbDetail = AddToolItem(TBToolbar1, QStringLiteral("明细账"), "tbDetail");
     tbQuery = AddToolItem(TBToolbar1, QStringLiteral("查询"), "tbQuery");
+    tbReconcile = AddToolItem(TBToolbar1, QStringLiteral("对账"), "tbReconcile");
+    tbGraph = AddToolItem(TBToolbar1, QStringLiteral("图形比较"), "tbGraph");
     tbExit->setVisible(true);
     connect(tbDetail, &QAction::triggered, this, &TBalanceTableForm::tbDetailClick);
     connect(tbQuery, &QAction::triggered, this, &TBalanceTableForm::tbQueryClick);
+    connect(tbReconcile, &QAction::triggered, this, [this] {
+        if (const QString id = CurrentSelfID(); !id.isEmpty())
+            ShowSubjectReconciliation(id, UnpostedFlag == 0 ? 0 : 2, LastPeriod, this);
+    });
+    connect(tbGraph, &QAction::triggered, this, [this] {
+        if (const QString id = CurrentSelfID(); !id.isEmpty())
+            ShowGraphCompare(id, this);
+    });
     connect(MainGrid, &TCustomExGrid::OnDblClick, this, &TBalanceTableForm::tbDetailClick);
     BuildColumns();
     FormCreate();
@@ -174,6 +186,16 @@ void TBalanceTableForm::FillTrialBalance()
     for (int i = 0; i < 6; ++i)
         MainGrid->SetCells(3 + i, n, AmountText(totals[i]));
     MainGrid->SetRowCount(std::max(20, n + 1));
+}
+
+QString TBalanceTableForm::CurrentSelfID()
+{
+    const int row = MainGrid->Row();
+    const QString code = MainGrid->Cells(1, row);
+    TEveryRecord record;
+    if (IsBlankStr(code) || IsBlankStr(MainGrid->Cells(0, row)) || !SubjectRecordByCode(code, record))
+        return QString();
+    return record.SAtypeId;
 }
 
 void TBalanceTableForm::tbDetailClick()

@@ -39,12 +39,14 @@ public:
     int UnpostedFlag = 0, FirstPeriod = 1, LastPeriod = 1;
     TQueryDataSet *QueryExDataSet;
     QLabel *Class_Edit, *Time_Edit;
-    QAction *tbDetail, *tbQuery;
+    QAction *tbDetail, *tbQuery, *tbReconcile, *tbGraph;
 
     bool QueryTrialBalance(const TTrialConditions &c);
     void FillTrialBalance();
     void tbDetailClick();
     void tbQueryClick();
+    // The SelfID of the current row's subject; empty on the total or an empty row.
+    QString CurrentSelfID();
 
 private:
     void BuildColumns();

@@ -6,6 +6,8 @@
 #include "SubjectBalance.h"
 #include "TsqlEngine.h"
 
+#include <QDate>
+
 namespace server {
 
 namespace {
@@ -60,9 +62,10 @@ QVariant subjectFigure(const Database &db, const QVariantList &args)
     throw tsql::Error(QStringLiteral("dbo.AAAAAOJ 不认识参数 %1, %2").arg(a).arg(b));
 }
 
-// dbo.AAAAAOA(subject, currency, side, state, first date, last date): the posted balance
-// before the period holding the first date, on the debit (0) or credit (1) side; currency 0
-// local, 1 foreign.
+// dbo.AAAAAOA(subject, currency, side, state, first date, last date): the balance before the
+// first date (the lines of its period before that day included), on the debit (0) or credit
+// (1) side; currency 0 local, 1 foreign; state 0 posted vouchers, 1 and 2 with the finished
+// unposted ones.
 QVariant openingFigure(const Database &db, const QVariantList &args)
 {
     if (args.size() < 6)
@@ -70,11 +73,12 @@ QVariant openingFigure(const Database &db, const QVariantList &args)
     const QString subject = args[0].toString().trimmed();
     if (!subjectExists(db, subject))
         return QVariant();
-    const int before = db.query(QStringLiteral("SELECT coalesce(max(period), 0) FROM AAAAAGH WHERE EndDate <> '' AND EndDate < ?"),
-                                {args[4].toString().trimmed()})
-                           .rows[0][0]
-                           .toInt();
-    const Side f = sideOf(subjectFigures(db, subject, {}, before, false), args[1].toInt() == 1);
+    const QDate first = QDate::fromString(args[4].toString().trimmed(), Qt::ISODate);
+    if (!first.isValid())
+        throw tsql::Error(QStringLiteral("dbo.AAAAAOA 的日期不正确：%1").arg(args[4].toString().left(32)));
+    const SubjectFigures figures =
+        subjectFiguresAt(db, subject, {}, first.addDays(-1).toString(Qt::ISODate), args[3].toInt() != 0);
+    const Side f = sideOf(figures, args[1].toInt() == 1);
     const Decimal balance = f.opening + f.debit - f.credit;
     return exact(args[2].toInt() == 1 ? -balance : balance);
 }

@@ -11,6 +11,8 @@
 #include "OpeningBooks.h"
 #include "OpeningFigures.h"
 #include "SubjectBalance.h"
+#include "SubjectReconciliation.h"
+#include "SubjectSummary.h"
 
 namespace server {
 
@@ -27,6 +29,9 @@ void registerBooks(Catalogue &catalogue)
     registerMultiColumnBooks(catalogue.procedures);
     registerOpeningBooksOperations(catalogue.operations);
     addBusinessOpeningSource(fixedAssetOpenings);
+    registerSubjectSummary(catalogue.operations);
+    registerSubjectReconciliation(catalogue.operations);
+    registerLedgerOperations(catalogue.operations);
 }
 
 } // namespace server

@@ -6,6 +6,7 @@
 
 #include "BookRows.h"
 #include "Database.h"
+#include "OperationRegistry.h"
 #include "Procedures.h"
 #include "Session.h"
 #include "SubjectBalance.h"
@@ -66,6 +67,21 @@ QStringList selfAndAncestors(const QString &leaf)
     return ids;
 }
 
+// Each month's posted debit and credit of a subject and everything under it.
+QMap<int, Movements> monthFigures(const Database &db, const QString &subject)
+{
+    QMap<int, Movements> months;
+    for (const QMap<int, Movements> &leaf : movementsByPeriod(db, subject, false))
+        for (auto it = leaf.cbegin(); it != leaf.cend(); ++it) {
+            Movements &m = months[it.key()];
+            m.debit = m.debit + it->debit;
+            m.credit = m.credit + it->credit;
+            m.debitQty = m.debitQty + it->debitQty;
+            m.creditQty = m.creditQty + it->creditQty;
+        }
+    return months;
+}
+
 // AAAABGQ 'C': one row of a subject's opening figures and month movements.
 wire::DataPacket ledgerFigures(const Database &db, const QString &subject)
 {
@@ -85,15 +101,7 @@ wire::DataPacket ledgerFigures(const Database &db, const QString &subject)
     QVariantList row{subject};
     for (const QVariant &v : opening)
         row << QVariant::fromValue(moneyUnits(v));
-    QMap<int, Movements> months;
-    for (const QMap<int, Movements> &leaf : movementsByPeriod(db, subject, false))
-        for (auto it = leaf.cbegin(); it != leaf.cend(); ++it) {
-            Movements &m = months[it.key()];
-            m.debit = m.debit + it->debit;
-            m.credit = m.credit + it->credit;
-            m.debitQty = m.debitQty + it->debitQty;
-            m.creditQty = m.creditQty + it->creditQty;
-        }
+    const QMap<int, Movements> months = monthFigures(db, subject);
     for (const char *kind : {"DEBITTTL", "LENDTTL", "DEBITQTY", "LENDQTY"})
         for (int p = 1; p <= kPeriods; ++p) {
             const QString name = QString::fromLatin1(kind) + QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0'));
@@ -136,6 +144,37 @@ int generalLedger(ProcedureCall &call)
         return kDone;
     }
     return kFailed;
+}
+
+// (subject, "00000" or empty for all; var result): one row on "QueryProvider" with each
+// month's posted debit (DebitTotal01..12) and credit (LendTotal01..12) amounts; the result is
+// 0, or -134 for a subject that is not there.
+void prepareGraphCompare(Session &session, OperationArgs &args)
+{
+    if (!mayReadBooks(session))
+        throw Refusal(QStringLiteral("你的权限不能查阅此类科目的明细！"));
+    QString subject = args.text(0).trimmed();
+    if (subject == QLatin1String("00000"))
+        subject.clear();
+    const Database &db = session.database();
+    if (!subject.isEmpty()
+        && db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0"), {subject}).rows.isEmpty()) {
+        args.setRef(1, qint64(-134));
+        return;
+    }
+    const QMap<int, Movements> months = monthFigures(db, subject);
+    wire::DataPacket out;
+    QVariantList row;
+    for (const char *kind : {"DebitTotal", "LendTotal"})
+        for (int p = 1; p <= kPeriods; ++p) {
+            out.fields << wire::FieldDef{QString::fromLatin1(kind) + QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')),
+                                         wire::FieldType::Decimal, Decimal::kMoneyScale};
+            const Movements m = months.value(p);
+            row << QVariant::fromValue(kind[0] == 'D' ? m.debit : m.credit);
+        }
+    out.rows << row;
+    session.leaveRows(QStringLiteral("QueryProvider"), std::move(out));
+    args.setRef(1, qint64(0));
 }
 
 // One line of the trial balance: a net balance split onto its side.
@@ -214,6 +253,11 @@ int trialBalance(ProcedureCall &call)
 }
 
 } // namespace
+
+void registerLedgerOperations(OperationRegistry &registry)
+{
+    registry.add(QStringLiteral("PrepareGraphCompare"), prepareGraphCompare, {false, TransactionKind::Read});
+}
 
 void registerLedgerBooks(ProcedureRegistry &registry)
 {

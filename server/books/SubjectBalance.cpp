@@ -88,18 +88,8 @@ int balanceProcedure(ProcedureCall &call, bool withForeign)
                   anyOr(call.text(QStringLiteral("@prm_etypeid"))), anyOr(call.text(QStringLiteral("@prm_btypeid"))),
                   withForeign ? anyOr(call.text(QStringLiteral("@prm_mtypeid"))) : QString()};
     const QString endDate = call.text(QStringLiteral("@prm_enddate")).trimmed();
-    const int lastPeriod =
-        db.query(QStringLiteral("SELECT coalesce(max(period), 0) FROM AAAAAGH WHERE EndDate <> '' AND EndDate <= ?"), {endDate})
-            .rows[0][0].toInt();
     const QString subject = call.text(QStringLiteral("@prm_atypeid")).trimmed();
-    SubjectFigures f = subjectFigures(db, subject, aux, lastPeriod, source->withUnposted);
-    // A date inside a period adds that period's lines up to the date.
-    const PeriodDates partial = periodDates(db, lastPeriod + 1);
-    if (!partial.start.isEmpty() && partial.start <= endDate)
-        addLineSums(db, f, subject, aux,
-                    source->withUnposted ? QStringLiteral(" AND l.Period = ? AND h.\"DATE\" <= ?")
-                                         : QStringLiteral(" AND h.ACCOUNTE <> '' AND l.Period = ? AND h.\"DATE\" <= ?"),
-                    {lastPeriod + 1, endDate});
+    const SubjectFigures f = subjectFiguresAt(db, subject, aux, endDate, source->withUnposted);
     const bool creditSide =
         db.query(QStringLiteral("SELECT DIRECTION FROM AAAAAGE WHERE SelfID = ?"), {subject}).rows.value(0).value(0).toString()
         == QLatin1String("l");
@@ -176,6 +166,23 @@ SubjectFigures subjectFigures(const Database &db, const QString &subject, const 
     addMovements(f, db.query(posted, binds).rows[0]);
     if (withUnposted)
         addLineSums(db, f, subject, aux, QStringLiteral(" AND h.ACCOUNTE = '' AND l.Period <= ?"), {lastPeriod});
+    return f;
+}
+
+SubjectFigures subjectFiguresAt(const Database &db, const QString &subject, const AuxFilter &aux, const QString &endDate,
+                                bool withUnposted)
+{
+    const int lastPeriod =
+        db.query(QStringLiteral("SELECT coalesce(max(period), 0) FROM AAAAAGH WHERE EndDate <> '' AND EndDate <= ?"), {endDate})
+            .rows[0][0].toInt();
+    SubjectFigures f = subjectFigures(db, subject, aux, lastPeriod, withUnposted);
+    // A date inside a period adds that period's lines up to the date.
+    const PeriodDates partial = periodDates(db, lastPeriod + 1);
+    if (!partial.start.isEmpty() && partial.start <= endDate)
+        addLineSums(db, f, subject, aux,
+                    withUnposted ? QStringLiteral(" AND l.Period = ? AND h.\"DATE\" <= ?")
+                                 : QStringLiteral(" AND h.ACCOUNTE <> '' AND l.Period = ? AND h.\"DATE\" <= ?"),
+                    {lastPeriod + 1, endDate});
     return f;
 }
 

@@ -35,6 +35,11 @@ QString underSubject(const QString &column, const QString &subject, QVariantList
 SubjectFigures subjectFigures(const Database &db, const QString &subject, const AuxFilter &aux, int lastPeriod,
                               bool withUnposted);
 
+// Everything up to and including the day ("YYYY-MM-DD"): whole periods that ended by then
+// and the lines of the period the day lies in, up to it.
+SubjectFigures subjectFiguresAt(const Database &db, const QString &subject, const AuxFilter &aux, const QString &endDate,
+                                bool withUnposted);
+
 // AAAABEM and AAAABEO: the opening of a subject at a date of the year.
 void registerBalanceProcedures(ProcedureRegistry &registry);
 

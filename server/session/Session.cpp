@@ -378,6 +378,9 @@ wire::Answer Session::runProviderCall(const wire::Request &request)
         case wire::Call::RowRequest:
             answer.ownerData = request.ownerData;
             return answer;
+        case wire::Call::GetParams:
+            answer.params = m_providerOutputs.value(request.provider.toLower());
+            return answer;
         default:
             throw Refusal(QStringLiteral("%1 不接受 %2").arg(request.provider, wire::callName(request.call)),
                           wire::ErrorCode::Unknown);
@@ -600,8 +603,15 @@ void Session::leaveRows(const QStringList &providers, std::shared_ptr<ProvidedRo
         if (const auto it = m_providers.constFind(provider.toLower()); it != m_providers.cend() && !(*it)->isWhole())
             dropRows(*it);
         m_providers.insert(provider.toLower(), rows);
+        m_providerOutputs.remove(provider.toLower());
     }
     m_unfetched = true;
+}
+
+void Session::leaveRows(const QString &provider, wire::DataPacket rows, QList<wire::Param> outputs)
+{
+    leaveRows(provider, std::move(rows));
+    m_providerOutputs.insert(provider.toLower(), std::move(outputs));
 }
 
 bool Session::hasProcedure(const QString &name) const

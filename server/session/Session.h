@@ -101,6 +101,9 @@ public:
     void leaveRows(const QString &provider, wire::DataPacket rows);
     // The same rows under each of the providers; what they held before is dropped.
     void leaveRows(const QStringList &providers, std::shared_ptr<ProvidedRows> rows);
+    // Rows with the output parameters that AS_GetParams on the provider then answers (the
+    // counts a preparing operation gives beside its rows); leaving rows alone clears them.
+    void leaveRows(const QString &provider, wire::DataPacket rows, QList<wire::Param> outputs);
     // True from leaving rows until the client fetched the last of them from a provider.
     bool hasUnfetchedRows() const { return m_unfetched; }
 
@@ -135,6 +138,7 @@ private:
     QByteArray m_ticketHash;  // the resume ticket of this login
     QString m_newTicket;      // handed out with the answer being made
     QHash<QString, std::shared_ptr<ProvidedRows>> m_providers;   // by lower-case provider name
+    QHash<QString, QList<wire::Param>> m_providerOutputs;        // the same key
     bool m_unfetched = false;
     qint64 m_procedureRows = 0;   // the number of the procedure result "DataSetProvider" holds open
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_loginState;

@@ -82,6 +82,8 @@ void moveKeyedRows(const Database &db, qint64 from, qint64 to)
 {
     db.execute(QStringLiteral("UPDATE AAAAAGW SET IsOvervch = ? WHERE IsOvervch = ?"),
                {QString::number(to), QString::number(from)});
+    ServerWrite serverRows(db);
+    db.execute(QStringLiteral("UPDATE ReconcileGroup SET BillID = ? WHERE BillID = ?"), {to, from});
 }
 
 void answer(OperationArgs &args, int messageArg, int result, const QString &message)

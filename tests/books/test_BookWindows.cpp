@@ -3,8 +3,7 @@
 // steps between subjects, drills into the subsidiary ledger, keeps a condition set, and
 // shows the figures hledger gives.
 
-#include "BooksFixture.h"
-#include "LoggedInTest.h"
+#include "BookWindowsFixture.h"
 
 #include "BookCommon.h"
 
@@ -46,41 +45,6 @@ namespace {
 
 using oracle::Query;
 
-// Runs `drive` on the next modal window of type Form once it shows.
-template <typename Form>
-void WhenShown(const std::function<void(Form &)> &drive)
-{
-    QTimer::singleShot(0, [drive] {
-        auto *form = qobject_cast<Form *>(QApplication::activeModalWidget());
-        if (!form) {
-            ADD_FAILURE() << "no modal " << Form::staticMetaObject.className();
-            if (QWidget *other = QApplication::activeModalWidget())
-                other->close();
-            return;
-        }
-        drive(*form);
-        if (form->isVisible())
-            form->reject();
-    });
-}
-
-template <typename Window>
-Window *OpenedWindow(TfrmMainWindow &main)
-{
-    for (QMdiSubWindow *sub : main.MdiArea->subWindowList())
-        if (auto *w = qobject_cast<Window *>(sub->widget()))
-            return w;
-    return nullptr;
-}
-
-QPushButton *Button(QWidget &form, const QString &text)
-{
-    for (QPushButton *b : form.findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
 // Clicks the button and expects the one message it shows.
 void ExpectMessageOnClick(QWidget &form, const QString &button, const QString &text)
 {
@@ -101,93 +65,6 @@ void ConfirmWithItem(TFrm_AccountCondition01 &form, const QString &item, int fir
     Button(form, QStringLiteral("确定(&Y)"))->click();
 }
 
-// The grid row whose column shows the text (0 when none).
-int RowWith(const TStringExGrid &grid, int col, const QString &text)
-{
-    for (int r = 1; r < grid.RowCount(); ++r)
-        if (grid.Cells(col, r) == text)
-            return r;
-    return 0;
-}
-
-// A picture of the main window for a look by eye, written only when LEDRA_SCREENSHOTS
-// names a folder (run under a display such as Xvfb).
-void Snapshot(QWidget &window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    window.resize(1280, 800);
-    QApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
-}
-
-Decimal Amount(const QString &text)
-{
-    QString plain = text;
-    plain.remove(u',');
-    return plain.isEmpty() ? Decimal(0, 2) : Decimal::parse(plain).value_or(Decimal());
-}
-
-// Logged in through the wizard to the demonstration set of a server seeded with the books.
-class BookWindows : public LoggedInTest, protected SeededBooks {
-public:
-    BookWindows()
-        : LoggedInTest([] {
-              LoginOptions options;
-              options.prepareServer = [](ServerProcess &seeded) { seedBooks(seeded, false); };
-              return options;
-          }())
-    {
-    }
-    static void TearDownTestSuite()
-    {
-        forgetBooks();
-        LoggedInTest::TearDownTestSuite();
-    }
-
-protected:
-    void SetUp() override
-    {
-        LoggedInTest::SetUp();
-        client = logIn();
-    }
-
-    // The subsidiary ledger of a subject over periods 1 to 4, all finished vouchers, opened as
-    // the other books open it.
-    TFrmDetailCount *openLedger(const QString &subject)
-    {
-        TEveryRecord record;
-        EXPECT_TRUE(SubjectRecordByCode(codeOf(subject), record));
-        record.StartPeriod = 1;
-        record.EndPeriod = 4;
-        record.Accounte = 1;
-        TFrmDetailCount *ledger = ShowDetailLedgerFor(207, record, true, &mainWindow());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ledger->LedgerComplete(); }, 20000));
-        return ledger;
-    }
-
-    QString codeOf(const QString &selfId)
-    {
-        return seeded::queryRows(*client, QStringLiteral("SELECT CodeName FROM AAAAAGE WHERE SelfID = '%1'").arg(selfId))
-            .rows.value(0)
-            .value(0)
-            .toString();
-    }
-
-    // The lowest item of the given line column on the subject's posted lines.
-    QString firstPostedItem(const QString &subject, const QString &column)
-    {
-        return seeded::queryRows(*client, QStringLiteral("SELECT min(l.%1) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
-                                                         "WHERE l.AccountID = '%2' AND h.ACCOUNTE <> ''")
-                                              .arg(column, subject))
-            .rows.value(0)
-            .value(0)
-            .toString();
-    }
-
-    std::unique_ptr<wire::WireClient> client;
-};
 
 TEST_F(BookWindows, SubsidiaryLedgerFromTheMenuStepsAndShowsHledgersBalance)
 {

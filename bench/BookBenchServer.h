@@ -1,0 +1,44 @@
+#pragma once
+// The books' benchmarks: VornServerAll in a process of its own over a set whose file the
+// benchmark fills first, and a client logged in to it as the administrator that calls
+// procedures as TQueryDataSet calls them. Header-only: each benchmark is its own program.
+
+#include "ChildServer.h"
+#include "DataFolder.h"
+#include "Database.h"
+#include "WireClient.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <functional>
+
+struct BookBenchServer {
+    explicit BookBenchServer(const std::function<void(server::Database &)> &fill)
+        : server(QStringLiteral("Bench"), QStringLiteral("BenchUnused"), 1)
+    {
+        // The set's file opened as the server opens it (its collations, functions).
+        const QFileInfo setFile(server.accountSetPath(QStringLiteral("Bench")));
+        file = server::DataFolder(setFile.dir().absoluteFilePath(QStringLiteral(".."))).openAccountSet(QStringLiteral("Bench"));
+        fill(file);
+        client.open(QStringLiteral("127.0.0.1"), server.port());
+        QVariantList product{QStringLiteral("CW"), 0}, set{QStringLiteral("Bench"), 0, QStringLiteral("CW9.23")};
+        client.invoke(QStringLiteral("OpenProductSession"), product, {1});
+        client.invoke(QStringLiteral("OpenAccountSet"), set, {1});
+        call(QStringLiteral("AAAABDT"), {{QStringLiteral("@szOperatorID"), QStringLiteral("00000")}}, false);
+    }
+    // A procedure's answer; with rows, count of them wanted (-1 all).
+    wire::Answer call(const QString &name, const QVariantMap &values, bool withRows, int count = -1)
+    {
+        const QVariant owner = wire::procedureOwnerData(name);
+        QList<wire::Param> params = client.getParams(QStringLiteral("DataSetProvider"), owner);
+        for (wire::Param &p : params)
+            if (values.contains(p.name))
+                p.value = values.value(p.name);
+        if (!withRows)
+            return client.execute(QStringLiteral("DataSetProvider"), owner, params);
+        return client.getRecords(QStringLiteral("DataSetProvider"), owner, params, count);
+    }
+    ChildServer server;
+    server::Database file;
+    wire::WireClient client;
+};

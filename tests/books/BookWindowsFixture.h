@@ -1,0 +1,143 @@
+#pragma once
+// The book window tests' fixture: logged in through the wizard to the demonstration set of a
+// server seeded with the books, and what the tests share to drive the windows.
+
+#include "BooksFixture.h"
+#include "LoggedInTest.h"
+
+#include "BookCommon.h"
+#include "ProcedureWrappers.h"
+#include "StringExGrid.h"
+#include "uDetailCount.h"
+#include "uMainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+// Runs `drive` on the next modal window of type Form once it shows.
+template <typename Form>
+void WhenShown(const std::function<void(Form &)> &drive)
+{
+    QTimer::singleShot(0, [drive] {
+        auto *form = qobject_cast<Form *>(QApplication::activeModalWidget());
+        if (!form) {
+            ADD_FAILURE() << "no modal " << Form::staticMetaObject.className();
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        drive(*form);
+        if (form->isVisible())
+            form->reject();
+    });
+}
+
+template <typename Window>
+inline Window *OpenedWindow(TfrmMainWindow &main)
+{
+    for (QMdiSubWindow *sub : main.MdiArea->subWindowList())
+        if (auto *w = qobject_cast<Window *>(sub->widget()))
+            return w;
+    return nullptr;
+}
+
+inline QPushButton *Button(QWidget &form, const QString &text)
+{
+    for (QPushButton *b : form.findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// The grid row whose column shows the text (0 when none).
+inline int RowWith(const TStringExGrid &grid, int col, const QString &text)
+{
+    for (int r = 1; r < grid.RowCount(); ++r)
+        if (grid.Cells(col, r) == text)
+            return r;
+    return 0;
+}
+
+// A picture of the main window for a look by eye, written only when LEDRA_SCREENSHOTS
+// names a folder (run under a display such as Xvfb).
+inline void Snapshot(QWidget &window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    window.resize(1280, 800);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}
+
+inline Decimal Amount(const QString &text)
+{
+    QString plain = text;
+    plain.remove(u',');
+    return plain.isEmpty() ? Decimal(0, 2) : Decimal::parse(plain).value_or(Decimal());
+}
+
+// Logged in through the wizard to the demonstration set of a server seeded with the books.
+class BookWindows : public LoggedInTest, protected SeededBooks {
+public:
+    BookWindows()
+        : LoggedInTest([] {
+              LoginOptions options;
+              options.prepareServer = [](ServerProcess &seeded) { seedBooks(seeded, false); };
+              return options;
+          }())
+    {
+    }
+    static void TearDownTestSuite()
+    {
+        forgetBooks();
+        LoggedInTest::TearDownTestSuite();
+    }
+
+protected:
+    void SetUp() override
+    {
+        LoggedInTest::SetUp();
+        client = logIn();
+    }
+
+    // The subsidiary ledger of a subject over periods 1 to 4, all finished vouchers, opened as
+    // the other books open it.
+    TFrmDetailCount *openLedger(const QString &subject)
+    {
+        TEveryRecord record;
+        EXPECT_TRUE(SubjectRecordByCode(codeOf(subject), record));
+        record.StartPeriod = 1;
+        record.EndPeriod = 4;
+        record.Accounte = 1;
+        TFrmDetailCount *ledger = ShowDetailLedgerFor(207, record, true, &mainWindow());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ledger->LedgerComplete(); }, 20000));
+        return ledger;
+    }
+
+    QString codeOf(const QString &selfId)
+    {
+        return seeded::queryRows(*client, QStringLiteral("SELECT CodeName FROM AAAAAGE WHERE SelfID = '%1'").arg(selfId))
+            .rows.value(0)
+            .value(0)
+            .toString();
+    }
+
+    // The lowest item of the given line column on the subject's posted lines.
+    QString firstPostedItem(const QString &subject, const QString &column)
+    {
+        return seeded::queryRows(*client, QStringLiteral("SELECT min(l.%1) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
+                                                         "WHERE l.AccountID = '%2' AND h.ACCOUNTE <> ''")
+                                              .arg(column, subject))
+            .rows.value(0)
+            .value(0)
+            .toString();
+    }
+
+    std::unique_ptr<wire::WireClient> client;
+};
