@@ -163,6 +163,9 @@ const QList<OperationInfo> kOperations = {
     // Ours alone: writes the cash-flow split gathered by CashFlowAssignmentRows, whole
     // (voucher id; var message).
     {"FinishCashFlowAssignment", 9620, 2, {1}},
+    // Ours alone: imports the lines of a voucher interface file whole, in one transaction
+    // (import list, "1" to import a file again; var message).
+    {"ImportVouchers", 9640, 3, {2}},
 };
 
 const QHash<QString, const OperationInfo *> &byName()

@@ -2,7 +2,6 @@
 
 #include "GbkText.h"
 
-#include <QHash>
 #include <QStringDecoder>
 
 namespace {
@@ -20,13 +19,6 @@ bool AllDigits(const QString &text)
 }
 
 } // namespace
-
-QStringList SplitInterfaceLine(const QString &line)
-{
-    QStringList fields = line.split(QLatin1Char(','));
-    fields.last() = fields.last().trimmed();
-    return fields;
-}
 
 TInterfaceHeader ReadInterfaceHeader(const QString &headerLine)
 {
@@ -106,55 +98,4 @@ QByteArray ReplaceHeaderLine(const QByteArray &bytes, const QString &headerLine)
 {
     const qsizetype end = bytes.indexOf(kLineEnd);
     return ToGbk(headerLine) + (end < 0 ? kLineEnd : bytes.mid(end));
-}
-
-QList<TImportVoucher> GroupImportVouchers(const QList<TInterfaceLine> &lines)
-{
-    QList<TImportVoucher> vouchers;
-    QHash<QString, int> byKey;
-    for (int i = 0; i < lines.size(); ++i) {
-        const TInterfaceLine &line = lines[i];
-        if (line.Field(3).isEmpty() || (line.Field(7) == QLatin1String("0") && line.Field(8) == QLatin1String("0")))
-            continue;
-        const QString key = line.Field(1) + QChar(0x1F) + line.Field(2) + QChar(0x1F) + line.Field(3);
-        auto at = byKey.constFind(key);
-        if (at == byKey.cend()) {
-            at = byKey.insert(key, int(vouchers.size()));
-            vouchers << TImportVoucher{line.Field(1), line.Field(2), line.Field(3), {}};
-        }
-        vouchers[*at].Lines << i;
-    }
-    return vouchers;
-}
-
-std::optional<Decimal> InterfaceAmount(const QString &field)
-{
-    if (field.trimmed().isEmpty())
-        return Decimal(0, 0);
-    const auto value = Decimal::parse(field);
-    if (!value || value->scale() > Decimal::kMoneyScale)
-        return std::nullopt;
-    return value;
-}
-
-QString CheckImportAmounts(const QList<TInterfaceLine> &lines, const QList<TImportVoucher> &vouchers)
-{
-    for (const TImportVoucher &v : vouchers) {
-        Decimal debit(0, 0), credit(0, 0);
-        for (int i : v.Lines) {
-            const TInterfaceLine &line = lines[i];
-            const auto d = InterfaceAmount(line.Field(7));
-            const auto c = InterfaceAmount(line.Field(8));
-            if (!d || !c)
-                return QStringLiteral("第%1行的%2“%3”不是一个金额！")
-                    .arg(line.LineNumber)
-                    .arg(d ? QStringLiteral("贷方金额") : QStringLiteral("借方金额"), d ? line.Field(8) : line.Field(7));
-            debit = debit + *d;
-            credit = credit + *c;
-        }
-        if (debit != credit)
-            return QStringLiteral("“%1”号凭证借贷不平衡（借方 %2，贷方 %3），不能导入！")
-                .arg(v.Text(), debit.toString(), credit.toString());
-    }
-    return QString();
 }

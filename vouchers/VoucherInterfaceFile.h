@@ -4,18 +4,9 @@
 // the outside kind "V800". The file is only ever read as data: its fields become texts and
 // exact amounts, nothing of it is run or opened.
 
-#include "Decimal.h"
+#include "InterfaceLines.h"
 
 #include <QByteArray>
-#include <QList>
-#include <QString>
-#include <QStringList>
-
-inline constexpr int kInterfaceFields = 26;
-
-// Field n (from 1) of a line: the text between the (n-1)-th and the n-th comma; the last
-// field of the line is trimmed of blanks. Empty beyond the line's last field.
-QStringList SplitInterfaceLine(const QString &line);
 
 // What the header line says: a file written by an export ("凭证输出"/"填制凭证") or one
 // stamped by an import, its kind and the stamp's fields.
@@ -26,13 +17,6 @@ struct TInterfaceHeader {
     QString Info;               // the text the wizard shows as the label's hint
 };
 TInterfaceHeader ReadInterfaceHeader(const QString &headerLine);
-
-// One data line as read: its fields 1..26 (index 0..25) and its line number in the file.
-struct TInterfaceLine {
-    QStringList Fields;
-    int LineNumber = 0;
-    QString Field(int n) const { return Fields.value(n - 1); }
-};
 
 // A whole file read as text. Refused with a Chinese message: not GBK, no "V2005" in the
 // header, or a data line of fewer than 21 fields.
@@ -49,20 +33,3 @@ QByteArray WriteInterfaceFile(const QString &headerLine, const QList<QStringList
 
 // The same bytes with line 1 replaced (the import's stamp); the rest kept byte for byte.
 QByteArray ReplaceHeaderLine(const QByteArray &bytes, const QString &headerLine);
-
-// The vouchers of a file: lines grouped by (date, type word, number), wherever they stand,
-// in the order each key first appears. Lines without a number, or whose amounts are both
-// "0", belong to none.
-struct TImportVoucher {
-    QString Date, Type, Number;
-    QList<int> Lines;   // indexes into TInterfaceFile::Lines
-    QString Text() const { return Type + QLatin1Char('_') + Number; }
-};
-QList<TImportVoucher> GroupImportVouchers(const QList<TInterfaceLine> &lines);
-
-// An amount field as an exact number; an empty field is 0.
-std::optional<Decimal> InterfaceAmount(const QString &field);
-
-// Every amount of every voucher is a number and every voucher balances; the first fault as
-// a message naming the file's line or the voucher, empty when none.
-QString CheckImportAmounts(const QList<TInterfaceLine> &lines, const QList<TImportVoucher> &vouchers);

@@ -453,11 +453,24 @@ void saveVoucherHead(Session &session, OperationArgs &args)
     v.type = args.integer(6);
     v.number = std::max<qint64>(0, args.integer(7));
     v.adjuncts = std::max<qint64>(0, args.integer(15));
+    args.setResult(stageVoucherHead(session, v));
+}
+
+qint64 stageVoucherHead(Session &session, const StagedVoucher &voucher)
+{
     QHash<qint64, StagedVoucher> &staged = stagedOf(session).byId;
     if (staged.size() >= kMostStaged)
         staged.remove(*std::min_element(staged.keyBegin(), staged.keyEnd()));   // the oldest, abandoned
-    staged.insert(v.id, v);
-    args.setResult(v.id);
+    staged.insert(voucher.id, voucher);
+    return voucher.id;
+}
+
+std::optional<VoucherRefusal> writeCheckedVoucher(const Session &session, const StagedVoucher &staged, const QString &action)
+{
+    if (auto refused = finish(session, staged, nullptr))
+        return refused;
+    recordVoucherAction(session.database(), staged.id, action, session.operatorId());
+    return std::nullopt;
 }
 
 namespace {

@@ -33,6 +33,13 @@ std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 bil
 // caller's write transaction. Its id is staged.id (reserve it first).
 void writeServerVoucher(const Database &db, const QString &maker, const StagedVoucher &staged, int period);
 
+// Keeps a new head in the session (the oldest of too many is dropped) and answers its id.
+qint64 stageVoucherHead(Session &session, const StagedVoucher &voucher);
+
+// Checks a voucher as a finish does and writes it as a finished one made by the session's
+// operator, inside the caller's write transaction (a refusal writes nothing of it).
+std::optional<VoucherRefusal> writeCheckedVoucher(const Session &session, const StagedVoucher &staged, const QString &action);
+
 // AAAABFN: one line of a staged voucher.
 void registerVoucherSaveProcedures(ProcedureRegistry &registry);
 

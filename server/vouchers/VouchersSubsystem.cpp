@@ -4,6 +4,7 @@
 #include "VoucherBatch.h"
 #include "VoucherCashFlow.h"
 #include "VoucherDrafts.h"
+#include "VoucherInterface.h"
 #include "VoucherLoad.h"
 #include "VoucherRenumber.h"
 #include "VoucherSearch.h"
@@ -41,6 +42,7 @@ void registerVouchers(Catalogue &catalogue)
     registerVoucherBatchProcedures(catalogue.procedures);
     registerVoucherSearchProcedures(catalogue.procedures);
     registerVoucherDraftProcedures(catalogue.procedures);
+    registerVoucherInterface(ops, catalogue.procedures);
 }
 
 } // namespace server
