@@ -153,6 +153,9 @@ int main(int argc, char **argv)
     const QCommandLineOption demoOption(QStringLiteral("demo"),
                                         QStringLiteral("When the registry holds no account set, register the "
                                                        "demonstration set Demo (演示账套) first."));
+    const QCommandLineOption demoMasterDataOption(QStringLiteral("demo-master-data"),
+                                                  QStringLiteral("As --demo, the demonstration set holding its master data "
+                                                                 "alone: no opening figures, books not opened, no vouchers."));
     const QCommandLineOption adminPasswordOption(
         QStringLiteral("set-admin-password"),
         QStringLiteral("Set the server administrator's password (read from stdin), then exit."));
@@ -173,7 +176,7 @@ int main(int argc, char **argv)
         QStringLiteral("operator-phone"),
         QStringLiteral("Lets an operator log in with a telephone number (SET and PERSONID empty: removes it); then exit."),
         QStringLiteral("PHONE,SET,PERSONID"));
-    parser.addOptions({portOption, dataOption, listenOption, createOption, demoOption, adminPasswordOption,
+    parser.addOptions({portOption, dataOption, listenOption, createOption, demoOption, demoMasterDataOption, adminPasswordOption,
                        adminLoginOption, checkOption, phoneSetOption, phoneOnlyOption, operatorPhoneOption});
     const QCommandLineOption tlsEverywhereOption(QStringLiteral("tls-everywhere"),
                                                  QStringLiteral("Take TLS connections only, from loopback too."));
@@ -302,8 +305,9 @@ int main(int argc, char **argv)
             return 0;
         }
         folder.removeInterruptedLeftovers();
-        if (parser.isSet(demoOption) && !folder.hasAccountSets())
-            folder.createAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"), server::SetContent::Demo);
+        if ((parser.isSet(demoOption) || parser.isSet(demoMasterDataOption)) && !folder.hasAccountSets())
+            folder.createAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"),
+                                    parser.isSet(demoOption) ? server::SetContent::Demo : server::SetContent::DemoMasterData);
     } catch (const server::DbError &e) {
         return fail(e.text());
     }

@@ -9,18 +9,28 @@ namespace server {
 
 namespace {
 
-void runDataScript(const Database &db, const QString &resource)
+QString dataText(const QString &resource)
 {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("cannot read %1").arg(resource));
-    db.executeScript(QString::fromUtf8(file.readAll()));
+    return QString::fromUtf8(file.readAll());
 }
 
-void addStandardContent(const Database &db)
+void runDataScript(const Database &db, const QString &resource)
+{
+    db.executeScript(dataText(resource));
+}
+
+// The books are written for any year: their dates and years stand as @YEAR@.
+void addDemoBooks(const Database &db, int year)
+{
+    db.executeScript(dataText(QStringLiteral(":/data/demo/books.sql")).replace(QLatin1String("@YEAR@"), QString::number(year)));
+}
+
+void addStandardContent(const Database &db, int year)
 {
     runDataScript(db, QStringLiteral(":/data/accountset/standard.sql"));
-    const int year = QDate::currentDate().year();
     for (int month = 1; month <= 12; ++month)
         db.execute(QStringLiteral("INSERT INTO AAAAAGH (period, StartDate, EndDate) VALUES (?, ?, ?)"),
                    {month, monthStart(year, month), monthEnd(year, month)});
@@ -44,9 +54,13 @@ void seedAccountSet(const Database &db, SetContent content)
     db.execute(QStringLiteral("INSERT INTO AAAAADG (SelfID, ParentID, LongName, CodeName) VALUES ('00000', '', ?, '00000')"),
                {QStringLiteral("系统管理员")});
     db.execute(QStringLiteral("INSERT INTO AAAAAHA (PersonID, IsManager, \"Limit\") VALUES ('00000', 0, '')"));
-    addStandardContent(db);
+    const int year = QDate::currentDate().year();
+    addStandardContent(db, year);
+    if (content == SetContent::Standard)
+        return;
+    runDataScript(db, QStringLiteral(":/data/demo/demo.sql"));
     if (content == SetContent::Demo)
-        runDataScript(db, QStringLiteral(":/data/demo/demo.sql"));
+        addDemoBooks(db, year);
 }
 
 void addStandardContentToEarlySet(const Database &db)
@@ -56,7 +70,7 @@ void addStandardContentToEarlySet(const Database &db)
     if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAGE LIMIT 1")).rows.isEmpty())
         return;
     ServerWrite serverRows(db);
-    addStandardContent(db);
+    addStandardContent(db, QDate::currentDate().year());
     step.commit();
 }
 

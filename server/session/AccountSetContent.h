@@ -2,7 +2,9 @@
 // What a new account set holds before anyone works in it: the administrator, the standard
 // content shipped in data/accountset/ (chart of accounts, default subjects, voucher types,
 // parameters, options, custom items), the twelve calendar periods of the current year and,
-// for the demonstration set, the master data of data/demo/.
+// for the demonstration set, the master data of data/demo/ and, unless the master data alone
+// is asked for, its books (data/demo/books.sql, made by tools/demobooks: opening figures,
+// opened books and the first quarter's vouchers, dated in the current year).
 
 #include <QString>
 
@@ -10,7 +12,7 @@ namespace server {
 
 class Database;
 
-enum class SetContent { Standard, Demo };
+enum class SetContent { Standard, DemoMasterData, Demo };
 
 // Fills a freshly created set inside the caller's transaction. Throws DbError.
 void seedAccountSet(const Database &db, SetContent content);

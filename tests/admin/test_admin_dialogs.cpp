@@ -46,7 +46,7 @@ class AdminDialogs : public ::testing::Test
 protected:
     void SetUp() override
     {
-        server.extraArguments = {QStringLiteral("--demo")};
+        server.extraArguments = {QStringLiteral("--demo-master-data")};
         ASSERT_TRUE(server.setAdminPassword(kAdminPassword));
         ASSERT_TRUE(server.start());
         dm.SetServer(QStringLiteral("127.0.0.1"), server.port());

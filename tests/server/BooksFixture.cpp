@@ -50,7 +50,7 @@ std::unique_ptr<wire::WireClient> SeededBooks::logIn(const QString &operatorId)
 void SeededBooksTest::setUpSeeded(bool periodsFromThe26th)
 {
     s_ownServer = new ServerProcess;
-    s_ownServer->extraArguments = {QStringLiteral("--demo")};
+    s_ownServer->extraArguments = {QStringLiteral("--demo-master-data")};
     ASSERT_TRUE(s_ownServer->start());
     seedBooks(*s_ownServer, periodsFromThe26th);
 }
@@ -75,11 +75,7 @@ void SeededBooks::seedBooks(ServerProcess &seededServer, bool periodsFromThe26th
                        .arg(p);
         onSetFile(sql);
     }
-    periods.clear();
-    for (const QVariantList &r :
-         seeded::queryRows(*maker, QStringLiteral("SELECT StartDate, EndDate FROM AAAAAGH ORDER BY period")).rows)
-        periods << QStringList{r[0].toString(), r[1].toString()};
-    ASSERT_EQ(periods.size(), 12);
+    ASSERT_NO_FATAL_FAILURE(readPeriods(*maker));
 
     subjects = new seeded::SeededSubjects(seeded::prepareSeededSubjects(*maker));
     ASSERT_FALSE(subjects->inForeign.isEmpty());
@@ -93,8 +89,40 @@ void SeededBooks::seedBooks(ServerProcess &seededServer, bool periodsFromThe26th
     vouchers = new seeded::SeededVouchers(seeded::saveSeededVouchers(*maker, *auditor, *subjects, plan));
     ASSERT_TRUE(vouchers->failure.isEmpty()) << vouchers->failure.toStdString();
     setSystemValue(QStringLiteral("period"), QString::number(kSeededPeriods));
+    readBooks(*maker);
+}
+
+void SeededBooks::readPeriods(wire::WireClient &client)
+{
+    periods.clear();
+    for (const QVariantList &r :
+         seeded::queryRows(client, QStringLiteral("SELECT StartDate, EndDate FROM AAAAAGH ORDER BY period")).rows)
+        periods << QStringList{r[0].toString(), r[1].toString()};
+    ASSERT_EQ(periods.size(), 12);
+}
+
+void SeededBooks::readBooks(wire::WireClient &client)
+{
     hledger = new oracle::HledgerOracle(
-        oracle::writeJournal(oracle::readStoredLines(*maker), oracle::readOpenings(*maker), periodStart(1)));
+        oracle::writeJournal(oracle::readStoredLines(client), oracle::readOpenings(client), periodStart(1)));
+}
+
+void DemoBooksTest::SetUpTestSuite()
+{
+    s_ownServer = new ServerProcess;
+    s_ownServer->extraArguments = {QStringLiteral("--demo")};
+    ASSERT_TRUE(s_ownServer->start());
+    server = s_ownServer;
+    auto client = logIn();
+    ASSERT_NO_FATAL_FAILURE(readPeriods(*client));
+    readBooks(*client);
+}
+
+void DemoBooksTest::TearDownTestSuite()
+{
+    forgetBooks();
+    delete s_ownServer;
+    s_ownServer = nullptr;
 }
 
 void SeededBooksTest::TearDownTestSuite()

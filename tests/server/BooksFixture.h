@@ -1,5 +1,5 @@
 #pragma once
-// A real server with the demonstration set holding a seeded set of random vouchers over the
+// A real server with the demonstration set (its master data alone) holding a seeded set of random vouchers over the
 // first four periods, a share of them posted (the books opened, each period made current in
 // turn on the set's file), shared by the tests of a suite. The current period ends as 4.
 // ShiftedPeriodsTest does the same with periods that run from the 26th to the 25th. Window
@@ -28,6 +28,10 @@ protected:
     static QString periodEnd(int period);
     // The day after the period's last day (hledger's end).
     static QString afterPeriod(int period);
+    // Reads the set's period table into `periods`; fails the test unless it has twelve.
+    static void readPeriods(wire::WireClient &client);
+    // Makes `hledger` from the set's finished vouchers and opening figures.
+    static void readBooks(wire::WireClient &client);
     // A new connection logged in to the demonstration set as the operator.
     static std::unique_ptr<wire::WireClient> logIn(const QString &operatorId = QStringLiteral("00000"));
 
@@ -45,6 +49,17 @@ protected:
     static void TearDownTestSuite();
     // Starts a server of the suite's own and seeds it.
     static void setUpSeeded(bool periodsFromThe26th);
+
+private:
+    static inline ServerProcess *s_ownServer = nullptr;
+};
+
+// The demonstration set as a new user gets it, its shipped books read into the oracle, on a
+// server of the suite's own (vouchers and subjects stay null: nothing is seeded).
+class DemoBooksTest : public ::testing::Test, protected SeededBooks {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
 
 private:
     static inline ServerProcess *s_ownServer = nullptr;

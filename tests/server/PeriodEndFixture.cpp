@@ -6,7 +6,7 @@
 
 void PeriodEndFixture::SetUp()
 {
-    server.extraArguments = {QStringLiteral("--demo")};
+    server.extraArguments = {QStringLiteral("--demo-master-data")};
     ASSERT_TRUE(server.start());
     onFile(QStringLiteral("UPDATE AAAAAGE SET DEBITTTL00 = 100000000 WHERE SelfID = '0000100003';"
                           "UPDATE AAAAAGE SET LENDTTL00 = 100000000 WHERE SelfID = '0000500001';"

@@ -138,7 +138,7 @@ void StandardSetsTest::setDemoGroupRights(const QString &rights, int groupId)
 void StandardSetsTest::SetUpTestSuite()
 {
     server = new ServerProcess;
-    server->extraArguments = {QStringLiteral("--demo")};
+    server->extraArguments = {QStringLiteral("--demo-master-data")};
     ASSERT_TRUE(server->start());
     ASSERT_TRUE(server->createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套")));
 }

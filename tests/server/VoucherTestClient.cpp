@@ -4,7 +4,7 @@ SaveResult VoucherTestClient::saveVoucher(const QString &date, const QList<TestL
                                           qint64 replaceId)
 {
     SaveResult saved;
-    QVariantList head{0, date, 0, 0, 1000, QStringLiteral("备注"), type, number, QStringLiteral("F"), QStringLiteral("F"),
+    QVariantList head{0, date, 0, 0, 1000, headSummary, type, number, QStringLiteral("F"), QStringLiteral("F"),
                       0, QString(), QString(), QStringLiteral("00000"), 3, 1, QVariant(), QVariant()};
     const wire::Answer answer = invoke(QStringLiteral("SaveVoucherHead"), head);
     saved.id = answer.result.toLongLong();
@@ -19,7 +19,7 @@ SaveResult VoucherTestClient::saveVoucher(const QString &date, const QList<TestL
              {QStringLiteral("@AccountID"), line.subject},    {QStringLiteral("@ClientID"), line.client},
              {QStringLiteral("@PersonID"), line.person},      {QStringLiteral("@projectid"), line.dept},
              {QStringLiteral("@debittotal"), line.debit},     {QStringLiteral("@lendtotal"), line.credit},
-             {QStringLiteral("@Quantity"), line.quantity},    {QStringLiteral("@comment"), QStringLiteral("摘要")},
+             {QStringLiteral("@Quantity"), line.quantity},    {QStringLiteral("@comment"), line.comment},
              {QStringLiteral("@SettleID"), line.settle},       {QStringLiteral("@CustomItem1"), line.custom1},
              {QStringLiteral("@DebitForeignTotal"), line.debitForeign},
              {QStringLiteral("@LendForeignTotal"), line.creditForeign}});

@@ -20,6 +20,7 @@ struct TestLine {
     QString custom1 = {};
     double debitForeign = 0;
     double creditForeign = 0;
+    QString comment = QStringLiteral("摘要");
 };
 
 struct SaveResult {
@@ -35,6 +36,8 @@ public:
                            qint64 replaceId = 0);
     // Called with the staged id after the lines and before the closing call, when set.
     std::function<void(qint64 stagedId)> beforeClose;
+    // The head's summary of the vouchers saved next.
+    QString headSummary = QStringLiteral("备注");
     int setState(const QString &mode, qint64 id);
     SaveResult deleteVoucher(qint64 id);
     QString nextNumber(const QString &date, qint64 type);

@@ -160,6 +160,7 @@ protected:
 
 using BookFigures = FiguresOf<SeededBooksTest>;
 using ShiftedBookFigures = FiguresOf<ShiftedPeriodsTest>;
+using DemoBookFigures = FiguresOf<DemoBooksTest>;
 
 TEST_F(BookFigures, TrialBalanceEqualsHledgerOverPeriodRanges)
 {
@@ -349,6 +350,36 @@ TEST_F(BookFigures, LedgerAskedForSomeRowsKeepsTheRestForTheNextFetches)
               whole.rows.mid(3, 2));
     client->closeRows(QStringLiteral("DataSetProvider"));
     EXPECT_THROW(client->getRecords(QStringLiteral("DataSetProvider"), current.ownerData, {}, 5), wire::ServerError);
+}
+
+// The books the demonstration set ships: its opening figures, the closed months and the
+// current one, through the trial balance and the ledgers of the subjects a user opens first.
+TEST_F(DemoBookFigures, ShippedBooksEqualHledgerToTheCent)
+{
+    Figures figures(*client);
+    for (const auto &[first, last] : {std::pair{1, 1}, {2, 2}, {3, 3}, {1, 3}})
+        for (bool withUnposted : {false, true})
+            figures.trialBalanceAgrees(first, last, withUnposted);
+    const QStringList shown{
+        QStringLiteral("0000100003"),        // 库存现金
+        QStringLiteral("000010000400001"),   // 工商银行海淀支行, settlement modes
+        QStringLiteral("0000100008"),        // 应收账款 by customer
+        QStringLiteral("0000100012"),        // 其他应收款 by employee
+        QStringLiteral("0000200003"),        // 应付账款 by supplier
+        QStringLiteral("0000400007"),        // 管理费用 by department
+        QStringLiteral("0000500002"),        // 本年利润, the carried-forward months
+    };
+    for (const QString &s : shown)
+        for (bool withUnposted : {false, true})
+            figures.ledgerRowsAgree(s, 1, 3, withUnposted, Measure::Amount);
+    figures.ledgerRowsAgree(QStringLiteral("0000200006"), 2, 3, false, Measure::Amount);   // 应交税费
+    const QString dollars = seeded::queryRows(*client, QStringLiteral("SELECT SelfID FROM AAAAAGE WHERE CodeName = '100203'"))
+                                .rows.value(0)
+                                .value(0)
+                                .toString();
+    ASSERT_FALSE(dollars.isEmpty());
+    figures.ledgerRowsAgree(dollars, 1, 3, true, Measure::Amount);
+    figures.ledgerRowsAgree(dollars, 1, 3, true, Measure::Foreign);
 }
 
 TEST_F(ShiftedBookFigures, PeriodsFromThe26thFollowThePeriodTable)

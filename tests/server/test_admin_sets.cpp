@@ -19,7 +19,7 @@ class AdminSets : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        server.extraArguments = {QStringLiteral("--demo")};
+        server.extraArguments = {QStringLiteral("--demo-master-data")};
         ASSERT_TRUE(server.setAdminPassword(kAdminPassword));
         ASSERT_TRUE(server.start());
         ASSERT_TRUE(client.connectTo(server));

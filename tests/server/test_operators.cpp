@@ -19,7 +19,7 @@ class Operators : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        server.extraArguments = {QStringLiteral("--demo")};
+        server.extraArguments = {QStringLiteral("--demo-master-data")};
         ASSERT_TRUE(server.start());
     }
 

@@ -22,7 +22,7 @@ protected:
         if (!network->entered())
             GTEST_SKIP() << "no network namespace for the test: " << network->error().toStdString();
         server = std::make_unique<ServerProcess>();
-        server->extraArguments = {QStringLiteral("--demo"), QStringLiteral("--listen"), QStringLiteral("0.0.0.0"),
+        server->extraArguments = {QStringLiteral("--demo-master-data"), QStringLiteral("--listen"), QStringLiteral("0.0.0.0"),
                                   QStringLiteral("--allow-plain")};
         ASSERT_TRUE(server->start());
     }

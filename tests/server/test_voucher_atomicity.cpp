@@ -52,7 +52,7 @@ QStringList brokenVouchers(VoucherTestClient &c)
 TEST(VoucherConcurrency, ManyClientsWithBlankNumbersGetUniqueNumbersWithoutGaps)
 {
     ServerProcess server;
-    server.extraArguments = {QStringLiteral("--demo")};
+    server.extraArguments = {QStringLiteral("--demo-master-data")};
     ASSERT_TRUE(server.start());
     constexpr int kClients = 50;
     // LEDRA_CONCURRENCY_VOUCHERS=200 runs the full proof by hand.
@@ -93,7 +93,7 @@ TEST(VoucherConcurrency, ManyClientsWithBlankNumbersGetUniqueNumbersWithoutGaps)
 TEST(VoucherAtomicity, KilledServerLeavesNoHalfVoucherAndLosesNoSavedOne)
 {
     ServerProcess server;
-    server.extraArguments = {QStringLiteral("--demo")};
+    server.extraArguments = {QStringLiteral("--demo-master-data")};
     ASSERT_TRUE(server.start());
     const quint16 port = server.port();
     QSet<qint64> told;   // vouchers whose finish answered 0

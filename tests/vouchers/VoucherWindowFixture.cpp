@@ -41,7 +41,7 @@ void PutVoucherLine(TfrmBill_AccountForm &w, int row, const QString &subjectId, 
 void VoucherWindowTest::SetUpTestSuite()
 {
     server = new ServerProcess;
-    server->extraArguments << QStringLiteral("--demo");
+    server->extraArguments << QStringLiteral("--demo-master-data");
     ASSERT_TRUE(server->start());
 }
 

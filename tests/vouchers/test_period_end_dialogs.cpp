@@ -41,7 +41,7 @@ class PeriodEndDialogs : public ::testing::Test
 protected:
     void SetUp() override
     {
-        server.extraArguments = {QStringLiteral("--demo")};
+        server.extraArguments = {QStringLiteral("--demo-master-data")};
         ASSERT_TRUE(server.start());
         OnFile(QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period', 'OpenPeriod');"));
         maker = Wire(QStringLiteral("00000"));

@@ -28,7 +28,7 @@ struct TSetNames {
 
 TSetNames NamesOf(LoginSet set)
 {
-    return set == LoginSet::Demo ? TSetNames{QStringLiteral("Demo"), QStringLiteral("演示账套")}
+    return set != LoginSet::NewStandard ? TSetNames{QStringLiteral("Demo"), QStringLiteral("演示账套")}
                                  : TSetNames{QStringLiteral("Books"), QStringLiteral("测试账套")};
 }
 
@@ -81,7 +81,9 @@ void LoggedInTest::StartServer()
     s_server = new ServerProcess;
     s_serverSet = m_options.set;
     if (m_options.set == LoginSet::Demo)
-        s_server->extraArguments << QStringLiteral("--demo");
+        s_server->extraArguments << QStringLiteral("--demo-master-data");
+    else if (m_options.set == LoginSet::DemoBooks)
+        s_server->extraArguments << QStringLiteral("--demo-master-data");
     else
         ASSERT_TRUE(s_server->createAccountSet(setName(), setCaption()));
     ASSERT_TRUE(s_server->start());

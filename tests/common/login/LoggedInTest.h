@@ -63,7 +63,8 @@
 #include <memory>
 
 enum class LoginSet {
-    Demo,          // the demonstration set "Demo" (演示账套) with its master data
+    Demo,          // the demonstration set "Demo" (演示账套) with its master data alone
+    DemoBooks,     // the demonstration set as a new user gets it: master data and its books
     NewStandard,   // a new set "Books" (测试账套) with the standard content only
 };
 

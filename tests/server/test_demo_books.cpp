@@ -1,0 +1,121 @@
+// The demonstration set as a new user gets it: opening figures of every kind, opened books,
+// January and February carried forward and closed, March in every state a voucher can be in,
+// dated in the current year; and the master data alone for those who practise the set-up.
+
+#include "BooksFixture.h"
+
+#include <QDate>
+
+namespace {
+
+using seeded::exact;
+
+class DemoBooks : public DemoBooksTest {
+protected:
+    void SetUp() override { client = logIn(); }
+
+    qint64 count(const QString &where)
+    {
+        return seeded::queryRows(*client, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE %1").arg(where))
+            .rows.value(0)
+            .value(0)
+            .toLongLong();
+    }
+    QString value(const QString &sql) { return seeded::queryRows(*client, sql).rows.value(0).value(0).toString(); }
+    QString parameter(const QString &name)
+    {
+        return value(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = '%1'").arg(name));
+    }
+
+    std::unique_ptr<wire::WireClient> client;
+};
+
+TEST_F(DemoBooks, OpenedWithFiguresOfEveryKind)
+{
+    EXPECT_EQ(parameter(QStringLiteral("INIOVER")), QStringLiteral("1"));
+    EXPECT_EQ(parameter(QStringLiteral("OpenPeriod")), QStringLiteral("1"));
+    EXPECT_EQ(periodStart(1), QDate(QDate::currentDate().year(), 1, 1).toString(Qt::ISODate));
+    // A plain leaf, one in dollars, and rows per customer, supplier and employee that sum
+    // to their leaf.
+    const auto figure = [&](const QString &column, const QString &subject) {
+        return exact(value(QStringLiteral("SELECT %1 FROM AAAAAGE WHERE SelfID = '%2'").arg(column, subject)));
+    };
+    EXPECT_EQ(figure(QStringLiteral("DEBITTTL00"), QStringLiteral("0000100003")), Decimal(850000, 2));
+    const QString dollars = value(QStringLiteral("SELECT SelfID FROM AAAAAGE WHERE CodeName = '100203' AND CheckWaiBi = 1"));
+    ASSERT_FALSE(dollars.isEmpty());
+    EXPECT_EQ(figure(QStringLiteral("wDEBITTTL00"), dollars), Decimal(1000000, 2));
+    EXPECT_EQ(figure(QStringLiteral("DEBITTTL00"), dollars), Decimal(7100000, 2));
+    struct Rows {
+        const char *subject, *column, *item;
+        int rows;
+    };
+    for (const Rows &r : {Rows{"0000100008", "DEBITTTL00", "client2id", 2}, Rows{"0000200003", "LENDTTL00", "ClientID", 2},
+                          Rows{"0000100012", "DEBITTTL00", "PersonID", 1}}) {
+        const QString subject = QString::fromLatin1(r.subject), column = QString::fromLatin1(r.column);
+        const wire::DataPacket rows = seeded::queryRows(
+            *client, QStringLiteral("SELECT %1, %2 FROM AAAAAGP WHERE AccountID = '%3'").arg(column, QString::fromLatin1(r.item), subject));
+        ASSERT_EQ(rows.rows.size(), r.rows) << r.subject;
+        Decimal sum;
+        for (const QVariantList &row : rows.rows) {
+            EXPECT_FALSE(row.at(1).toString().isEmpty()) << r.subject;
+            sum = sum + exact(row.at(0));
+        }
+        EXPECT_EQ(sum, figure(column, subject)) << r.subject;
+        EXPECT_FALSE(sum.isZero()) << r.subject;
+    }
+    // The opening balances: debit leaves equal credit leaves.
+    EXPECT_EQ(exact(value(QStringLiteral("SELECT sum(DEBITTTL00) FROM AAAAAGE WHERE NodeSum = 0"))),
+              exact(value(QStringLiteral("SELECT sum(LENDTTL00) FROM AAAAAGE WHERE NodeSum = 0"))));
+}
+
+TEST_F(DemoBooks, TwoMonthsClosedAndTheThirdInEveryState)
+{
+    EXPECT_EQ(parameter(QStringLiteral("period")), QStringLiteral("3"));
+    EXPECT_EQ(count(QStringLiteral("CarryForward = 1")), 2);
+    EXPECT_EQ(count(QStringLiteral("CarryForward = 1 AND ACCOUNTE <> '' AND Period IN (1, 2)")), 2);
+    EXPECT_EQ(count(QStringLiteral("Draft = 2 AND Period IN (1, 2) AND ACCOUNTE = ''")), 0);
+    EXPECT_GT(count(QStringLiteral("Draft = 2 AND Period IN (1, 2)")), 30);
+    EXPECT_GT(count(QStringLiteral("Draft = 2 AND Period = 3 AND ACCOUNTE <> ''")), 5);
+    EXPECT_EQ(count(QStringLiteral("Draft = 2 AND Period = 3 AND CHECKE <> '' AND ACCOUNTE = ''")), 1);
+    EXPECT_GE(count(QStringLiteral("Draft = 2 AND Period = 3 AND CHECKE = ''")), 2);
+    EXPECT_EQ(count(QStringLiteral("Draft = 1")), 1);
+    EXPECT_EQ(count(QStringLiteral("Draft = 2 AND Period > 3")), 0);
+    // One red reversal, posted, linked both ways, its amounts the original's negated.
+    const wire::DataPacket red =
+        seeded::queryRows(*client, QStringLiteral("SELECT BillID, AbolishID, ACCOUNTE FROM AAAAAHR WHERE Abolish = 'T'"));
+    ASSERT_EQ(red.rows.size(), 1);
+    const QString redId = red.rows[0][0].toString(), original = red.rows[0][1].toString();
+    EXPECT_FALSE(red.rows[0][2].toString().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT AbolishID FROM AAAAAHR WHERE BillID = %1 AND OldAbolish = 'T'").arg(original)), redId);
+    const auto total = [&](const QString &id) {
+        return exact(value(QStringLiteral("SELECT sum(debittotal) FROM AAAAAHO WHERE BillID = %1").arg(id)));
+    };
+    EXPECT_FALSE(total(original).isZero());
+    EXPECT_EQ(total(redId), Decimal() - total(original));
+    // Every finished voucher lies in the set's year, in the first three months.
+    EXPECT_EQ(count(QStringLiteral("Draft = 2 AND (\"DATE\" < '%1' OR \"DATE\" > '%2')").arg(periodStart(1), periodEnd(3))), 0);
+    // Numbers run from 1 without gaps in each type and period.
+    const wire::DataPacket numbers = seeded::queryRows(
+        *client, QStringLiteral("SELECT Period, COUNTTYPE, count(*), max(VoucherNo) FROM AAAAAHR WHERE Draft = 2 "
+                                "GROUP BY Period, COUNTTYPE"));
+    ASSERT_GE(numbers.rows.size(), 9);
+    for (const QVariantList &r : numbers.rows)
+        EXPECT_EQ(r[2].toInt(), r[3].toInt()) << "period " << r[0].toInt() << " type " << r[1].toInt();
+}
+
+// The set-up can be practised on the same company with --demo-master-data.
+TEST(DemoMasterData, HoldsNoBooks)
+{
+    ServerProcess server;
+    server.extraArguments = {QStringLiteral("--demo-master-data")};
+    ASSERT_TRUE(server.start());
+    wire::WireClient client;
+    ASSERT_TRUE(seeded::logIn(client, server.port(), QStringLiteral("Demo"), QStringLiteral("00000")));
+    const auto scalar = [&](const QString &sql) { return seeded::queryRows(client, sql).rows.value(0).value(0).toString(); };
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AAAAAGP")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'INIOVER'")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AAAAAGV")), QStringLiteral("0"));
+}
+
+} // namespace
