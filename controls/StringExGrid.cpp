@@ -1,5 +1,6 @@
 #include "StringExGrid.h"
 
+#include "GridContentLook.h"
 #include "MoneyStyle.h"
 #include "NumberRoutines.h"
 
@@ -67,6 +68,7 @@ private:
 TStringExGrid::TStringExGrid(QWidget *parent) : TDrawExGrid(parent)
 {
     new TCellTips(this);
+    new TGridContentLook(this);
     // A double click on a size line fits that column, or every column with Ctrl.
     OnSizeLineDblClick = [this](int col, bool &allowLock) {
         allowLock = false;
