@@ -1,5 +1,6 @@
 #include "StringExGrid.h"
 
+#include "GridAccessible.h"
 #include "GridContentLook.h"
 #include "MoneyStyle.h"
 #include "NumberRoutines.h"
@@ -67,6 +68,7 @@ private:
 
 TStringExGrid::TStringExGrid(QWidget *parent) : TDrawExGrid(parent)
 {
+    InstallGridAccessibility();
     new TCellTips(this);
     new TGridContentLook(this);
     // A double click on a size line fits that column, or every column with Ctrl.
