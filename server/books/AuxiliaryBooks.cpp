@@ -353,23 +353,13 @@ wire::DataPacket listRows(const Database &db, const Request &r, bool bySubject)
         const Named &named = *namedAt;
         const QString &key = *keyAt;
         const GroupFigures &g = groups.at(key);
-        const Movements &n = g.range;
-        const Movements &b = g.before;
-        QVariantList row{key,
-                         named.code,
-                         named.name,
-                         exact(n[Debit]),
-                         exact(n[DebitQty]),
-                         exact(n[Credit]),
-                         exact(n[CreditQty]),
-                         exact(n[DebitForeign]),
-                         exact(n[CreditForeign]),
-                         exact(b[Debit]),
-                         exact(b[DebitQty]),
-                         exact(b[Credit]),
-                         exact(b[CreditQty]),
-                         exact(b[DebitForeign]),
-                         exact(b[CreditForeign])};
+        QVariantList row;
+        // Sized once: rows grown cell by cell made the heap grow and shrink on every list.
+        row.reserve(out.fields.size());
+        row << key << named.code << named.name;
+        for (const Movements *m : {&g.range, &g.before})
+            for (const auto figure : {Debit, DebitQty, Credit, CreditQty, DebitForeign, CreditForeign})
+                row << exact((*m)[figure]);
         row << openingCells(g, bySubject ? isCredit(named.direction) : creditBook);
         out.rows.append(std::move(row));
     }

@@ -160,9 +160,19 @@ int ledgerRows(ProcedureCall &call)
                                  .rows[0][0]
                                  .toLongLong()
                              == 0;
+    // A leaf's lines all carry its own name: looked up once, not joined on every line.
+    QString subjectName = QStringLiteral("coalesce(s.LongName, '')");
+    QString subjectJoin = QStringLiteral(" LEFT JOIN AAAAAGE s ON s.SelfID = l.AccountID");
+    QVariantList nameBinds;
     if (leaf) {
         where += QStringLiteral(" AND l.AccountID = ?");
         binds << subject;
+        subjectName = QStringLiteral("?");
+        subjectJoin.clear();
+        nameBinds << db.query(QStringLiteral("SELECT LongName FROM AAAAAGE WHERE SelfID = ?"), {subject})
+                         .rows.value(0)
+                         .value(0)
+                         .toString();
     } else {
         where += underSubject(QStringLiteral("l.AccountID"), subject, binds);
     }
@@ -192,16 +202,19 @@ int ledgerRows(ProcedureCall &call)
     call.setRowCursor(std::make_unique<StatementRows>(
         db,
         QStringLiteral("SELECT l.Period, h.\"DATE\", h.Abolish, coalesce(t.vtShortName, ''), h.VoucherNo, "
-                       "coalesce(s.LongName, ''), l.DEBITTOTAL, l.DEBITQTY, l.DebitForeignTotal, l.LENDTOTAL, l.LENDQTY, "
-                       "l.LendForeignTotal, h.BillID, %1 FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
-                       "LEFT JOIN AAAAAGE s ON s.SelfID = l.AccountID LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE%2 "
+                       "%4, l.DEBITTOTAL, l.DEBITQTY, l.DebitForeignTotal, l.LENDTOTAL, l.LENDQTY, "
+                       "l.LendForeignTotal, h.BillID, %1 FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID"
+                       "%5 LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE%2 "
                        "WHERE 1%3 ORDER BY l.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
-            .arg(summary.sources, summary.joins, where),
-        binds, fields, [mask](const QVariantList &r) {
+            .arg(summary.sources, summary.joins, where, subjectName, subjectJoin),
+        nameBinds + binds, fields, [mask](QVariantList r) {
             const QString number =
                 r[3].toString().isEmpty() ? voucherNumber(r[4]) : r[3].toString() + u'-' + voucherNumber(r[4]);
-            return QVariantList{r[0], r[1], r[2], number, summaryText(r, 13, mask), r[5], r[6], r[7], r[8], r[9], r[10],
-                                r[11], r[12]};
+            QString summary = summaryText(r, 13, mask);
+            r.resize(13);
+            r[3] = number;
+            r[4] = std::move(summary);
+            return r;
         }));
     return kDone;
 }

@@ -557,7 +557,10 @@ void Database::open(const QString &path, bool create)
     sqlite3_create_function_v2(db, "ledra_server_write", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, d.get(), serverWrite,
                                nullptr, nullptr, nullptr);
     try {
-        executeScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"));
+        // Mapped reads: a book walks a year of lines through two tables, and a system call
+        // per page missed in the connection's cache cost a quarter of the time.
+        executeScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+                                     "PRAGMA mmap_size=1073741824;"));
     } catch (...) {
         close();
         throw;
