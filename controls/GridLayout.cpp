@@ -1,4 +1,5 @@
 #include "GridLayout.h"
+#include "GridContentLook.h"
 
 #include "IniFile.h"
 #include "StringExGrid.h"
@@ -178,6 +179,7 @@ void TStringExGrid::LoadColSetup(const QString &suffix)
     }
     if (!apply && AutoColWidth)
         AutoFitCols();
+    TGridContentLook::Of(*this).SetFitPending(!apply && AutoColWidth);
 
     QMenu *menu = HeaderPopupMenu();
     if (menu && !SetupName.isEmpty() && !menu->findChild<QAction *>(QStringLiteral("HMenuItem10"))) {

@@ -1,5 +1,7 @@
 #include "StringExGrid.h"
 
+#include "GridAccessible.h"
+#include "GridContentLook.h"
 #include "MoneyStyle.h"
 #include "NumberRoutines.h"
 
@@ -66,7 +68,9 @@ private:
 
 TStringExGrid::TStringExGrid(QWidget *parent) : TDrawExGrid(parent)
 {
+    InstallGridAccessibility();
     new TCellTips(this);
+    new TGridContentLook(this);
     // A double click on a size line fits that column, or every column with Ctrl.
     OnSizeLineDblClick = [this](int col, bool &allowLock) {
         allowLock = false;

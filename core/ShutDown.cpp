@@ -3,9 +3,20 @@
 #include "ClientLog.h"
 #include "uMessageForm.h"
 
+#include <QApplication>
 #include <QMdiArea>
 
 std::function<void()> RunAutoBackupHook;
+std::function<void()> EndProgramHook;
+
+void EndProgram(const QMainWindow *mainWindow)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != mainWindow && (window->isVisible() || window->testAttribute(Qt::WA_DeleteOnClose)))
+            window->close();
+    if (EndProgramHook)
+        EndProgramHook();
+}
 
 int OpenChildWindows(const QMainWindow *mainWindow)
 {

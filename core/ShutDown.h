@@ -9,6 +9,14 @@
 // window closes after a login; an exception it raises is logged and does not stop closing.
 extern std::function<void()> RunAutoBackupHook;
 
+// Ends the program's event loop; set by the program (tests leave it empty or watch it).
+extern std::function<void()> EndProgramHook;
+
+// After the main window closed for good: every other window of the program closes (help,
+// tool windows, hidden forms left behind) and the program ends, so that no process lingers
+// with its connection open.
+void EndProgram(const QMainWindow *mainWindow);
+
 // The windows open inside the main window (its MDI area's windows, the home page among them).
 int OpenChildWindows(const QMainWindow *mainWindow);
 

@@ -92,7 +92,12 @@ bool TfrmAccSysCheck::eventFilter(QObject *watched, QEvent *event)
         (enter ? static_cast<QWidget *>(edtPassword) : btnCancel)->setFocus();
         return true;
     }
-    if (watched == edtPassword && (enter || key == Qt::Key_Down || key == Qt::Key_Up)) {
+    if (watched == edtPassword && enter) {
+        // The password typed, Enter logs in as 确定 does.
+        btnOkClick();
+        return true;
+    }
+    if (watched == edtPassword && (key == Qt::Key_Down || key == Qt::Key_Up)) {
         (key == Qt::Key_Up ? static_cast<QWidget *>(cbUserName) : btnOk)->setFocus();
         return true;
     }

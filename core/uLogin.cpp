@@ -278,7 +278,8 @@ void TfrmLogin::ShowPage(Page page)
     btnPrior->setVisible(page != pgConnect);
     btnNext->setText(page == pgPassword ? QStringLiteral("完成(&F)") : QStringLiteral("下一步(&N) >"));
     if (page == pgConnect)
-        btnNext->setFocus();
+        // The server box first: a user types a server or takes the shown one with Enter.
+        (cbxServerName->isVisibleTo(this) ? static_cast<QWidget *>(cbxServerName) : btnNext)->setFocus();
     else if (page == pgAccountSet)
         MainGrid->setFocus();
     else {

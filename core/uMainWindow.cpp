@@ -15,6 +15,7 @@
 #include "uBaseForm.h"
 #include "SharedLookups.h"
 #include "ShutDown.h"
+#include "CommandIcons.h"
 #include "SystemOptions.h"
 #include "uDataModule1.h"
 #include "uEditSkinSetup.h"
@@ -97,6 +98,7 @@ TfrmMainWindow::TfrmMainWindow(QWidget *parent) : QMainWindow(parent)
     AddBuiltInCommands();
     BuildMenus();
     BuildToolbars();
+    ApplyCommandIcons(this);
     ShowDisabledTips(this);
     FormCreate();
 }
@@ -175,7 +177,7 @@ void TfrmMainWindow::BuildToolbars()
     const auto makeBar = [this](const QString &title, const QStringList &captions) {
         auto *bar = new QToolBar(title, this);
         bar->setObjectName(title);
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         for (const QString &caption : captions)
             bar->addAction(m_actions.value(caption));
         addToolBar(Qt::TopToolBarArea, bar);
@@ -265,6 +267,7 @@ QMdiSubWindow *TfrmMainWindow::AddMdiChild(QWidget *window)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // The program's icon, not the toolkit's, in the frame and in the menu bar when maximised.
     sub->setWindowIcon(window->windowIcon().isNull() ? QApplication::windowIcon() : window->windowIcon());
+    ApplyCommandIcons(window);
     if (ClientLook().AutoMaxWindows)
         sub->showMaximized();
     else
@@ -372,6 +375,7 @@ void TfrmMainWindow::closeEvent(QCloseEvent *event)
         return;
     m_closing = true;
     MdiArea->closeAllSubWindows();
+    EndProgram(this);
 }
 
 void TfrmMainWindow::Timer1Timer()

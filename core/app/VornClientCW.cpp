@@ -7,6 +7,7 @@
 #include "Fonts.h"
 #include "Frame.h"
 #include "ProgramIdentity.h"
+#include "ShutDown.h"
 #include "uBaseForm.h"
 #include "uDataModule1.h"
 #include "uLogin.h"
@@ -38,6 +39,8 @@ int main(int argc, char **argv)
     RegisterCommandWindows();
     TfrmMainWindow mainWindow;
     dataModule.OnOfflineLogin = [&mainWindow] { return mainWindow.OfflineLogin(); };
+    // Closing the main window ends the program even while another window is still up.
+    EndProgramHook = [] { QCoreApplication::quit(); };
     mainWindow.SetSplash(splash);
     mainWindow.show();
     return app.exec();

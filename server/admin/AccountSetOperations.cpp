@@ -2,6 +2,7 @@
 // both need the server administrator's credential.
 
 #include "AdminSubsystem.h"
+#include "AuditTrail.h"
 #include "BackupFiles.h"
 #include "DataFolder.h"
 #include "OperationRegistry.h"
@@ -10,6 +11,7 @@
 #include "Session.h"
 #include "SetFiles.h"
 
+#include <QDate>
 #include <QFile>
 
 namespace server {
@@ -45,6 +47,11 @@ void createAccountSet(Session &session, OperationArgs &args)
         return;
     }
     folder.createAccountSet(name, caption);
+    // The new set's log begins with its making; the administrator is no operator of it.
+    logInto(folder.openAccountSet(folder.registeredName(name)), QString(),
+            {QString(), QString(), session.peerAddress(), QDate::currentDate().toString(Qt::ISODate),
+             QStringLiteral("账套管理"), QStringLiteral("创建账套"),
+             QStringLiteral("服务器管理员%1创建账套 %2 %3").arg(login.left(25), name, caption)});
     args.setRef(6, qint64(0));
 }
 

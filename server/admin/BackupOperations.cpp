@@ -2,6 +2,7 @@
 // shipped demonstration set) as an account set.
 
 #include "AdminSubsystem.h"
+#include "AuditTrail.h"
 #include "BackupFiles.h"
 #include "DataFolder.h"
 #include "ServerAdministrator.h"
@@ -79,6 +80,9 @@ void backupAccountSet(Session &session, OperationArgs &args)
         requireBackupOrRestoreRight(session);
         const bool removed = QFile::remove(path);
         qCInfo(lcStorage) << session.peer() << "deleted backup" << QFileInfo(path).completeBaseName() << removed;
+        if (removed)
+            logAfterRequest(session, session.operatorId(), changeEntry(session, QStringLiteral("账套备份"), QStringLiteral("删除备份"),
+                                                                      QFileInfo(path).completeBaseName()));
         args.setRef(4, qint64(removed ? 0 : kDeleteFailed));
         return;
     }
@@ -92,6 +96,9 @@ void backupAccountSet(Session &session, OperationArgs &args)
     }
     backUpSet(session.dataFolder(), session.database(), session.accountSet(), path);
     qCInfo(lcStorage) << session.peer() << "backed up" << session.accountSet() << "as" << QFileInfo(path).completeBaseName();
+    logAfterRequest(session, session.operatorId(), changeEntry(session, QStringLiteral("账套备份"), QStringLiteral("备份账套"),
+                                                              session.accountSet() + QStringLiteral("，备份文件 ")
+                                                                  + QFileInfo(path).completeBaseName()));
     args.setRef(4, qint64(0));
 }
 

@@ -3,6 +3,7 @@
 // one transaction, by the accounting supervisor or the administrator.
 
 #include "AdminSubsystem.h"
+#include "AuditTrail.h"
 #include "OperationRegistry.h"
 #include "OperatorRights.h"
 #include "ServerLog.h"
@@ -65,6 +66,11 @@ bool allGroupsExist(const Database &db, const QList<qint64> &ids)
     return true;
 }
 
+QString groupName(const Database &db, qint64 id)
+{
+    return db.query(QStringLiteral("SELECT GroupName FROM AAAAAGX WHERE Id = ?"), {id}).rows.value(0).value(0).toString();
+}
+
 // (name, memo, var result): the new group's id, with 500 '0' as its rights.
 void addUserGroup(Session &session, OperationArgs &args)
 {
@@ -81,6 +87,7 @@ void addUserGroup(Session &session, OperationArgs &args)
                {name, QString(kRightsLength, u'0'), memo});
     const qint64 id = db.query(QStringLiteral("SELECT last_insert_rowid()")).rows[0][0].toLongLong();
     qCInfo(lcSession) << session.peer() << session.operatorId() << "added user group" << id;
+    recordChange(session, QStringLiteral("分组权限设置"), QStringLiteral("增加分组"), name);
     args.setRef(2, id);
 }
 
@@ -97,6 +104,7 @@ void changeUserGroup(Session &session, OperationArgs &args)
     if (result == kDone) {
         ServerWrite groups(db);
         db.execute(QStringLiteral("UPDATE AAAAAGX SET GroupName = ?, Memo = ? WHERE Id = ?"), {name, memo, id});
+        recordChange(session, QStringLiteral("分组权限设置"), QStringLiteral("修改分组"), name);
     }
     args.setRef(3, qint64(result));
 }
@@ -114,6 +122,7 @@ void deleteUserGroup(Session &session, OperationArgs &args)
         result = kHasMembers;
     if (result == kDone) {
         ServerWrite groups(db);
+        recordChange(session, QStringLiteral("分组权限设置"), QStringLiteral("删除分组"), groupName(db, id));
         db.execute(QStringLiteral("DELETE FROM AAAAAGY WHERE GroupA = ? OR GroupB = ?"), {id, id});
         db.execute(QStringLiteral("DELETE FROM AAAAAGX WHERE Id = ?"), {id});
         qCInfo(lcSession) << session.peer() << session.operatorId() << "deleted user group" << id;
@@ -133,6 +142,7 @@ void setGroupRights(Session &session, OperationArgs &args)
         ServerWrite groups(db);
         db.execute(QStringLiteral("UPDATE AAAAAGX SET \"Limit\" = ? WHERE Id = ?"), {rights, id});
         qCInfo(lcSession) << session.peer() << session.operatorId() << "set the rights of user group" << id;
+        recordChange(session, QStringLiteral("分组权限设置"), QStringLiteral("设置分组权限"), groupName(db, id));
     }
     args.setRef(2, qint64(result));
 }
@@ -154,6 +164,7 @@ void setGroupExclusions(Session &session, OperationArgs &args)
         db.execute(QStringLiteral("DELETE FROM AAAAAGY WHERE GroupA = ? OR GroupB = ?"), {id, id});
         for (qint64 partner : *partners)
             db.execute(QStringLiteral("INSERT INTO AAAAAGY (GroupA, GroupB) VALUES (?, ?)"), {id, partner});
+        recordChange(session, QStringLiteral("分组权限设置"), QStringLiteral("设置互斥分组"), groupName(db, id));
     }
     args.setRef(2, qint64(result));
 }
@@ -190,6 +201,11 @@ void setOperatorGroups(Session &session, OperationArgs &args)
             db.execute(QStringLiteral("INSERT INTO AAAAAGZ (UserId, GroupId) VALUES (?, ?)"), {operatorId, id});
         session.endOperatorLogins(operatorId);
         qCInfo(lcSession) << session.peer() << session.operatorId() << "set the groups of operator" << operatorId;
+        QStringList names;
+        for (qint64 id : *ids)
+            names << groupName(db, id);
+        recordChange(session, QStringLiteral("用户权限设置"), QStringLiteral("设置用户分组"),
+                     recordText(operatorId, operatorName(db, operatorId)) + QStringLiteral("：") + names.join(QStringLiteral("、")));
     }
     args.setRef(2, qint64(result));
 }

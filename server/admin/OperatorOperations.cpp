@@ -3,6 +3,7 @@
 // stored here: they follow from group membership (OperatorRights.h).
 
 #include "AdminSubsystem.h"
+#include "AuditTrail.h"
 #include "DataFolder.h"
 #include "OperationRegistry.h"
 #include "OperatorRights.h"
@@ -118,6 +119,17 @@ int runRequest(Session &session, int mode, const QString &id, const QString &rig
     }
 }
 
+// What the operation log calls a request that changed something.
+QString requestEvent(int mode)
+{
+    switch (mode) {
+    case Add: return QStringLiteral("增加操作员");
+    case Password: return QStringLiteral("设置密码");
+    case Remove: return QStringLiteral("删除操作员");
+    default: return QStringLiteral("设为账套主管");
+    }
+}
+
 // (mode, operator id, rights, password, var result): result 0 done, negative refused.
 void operatorRequest(Session &session, OperationArgs &args)
 {
@@ -129,6 +141,9 @@ void operatorRequest(Session &session, OperationArgs &args)
     const int result = runRequest(session, int(mode), id, args.text(2), args.text(3));
     qCInfo(lcSession) << session.peer() << "operator request" << mode << "for" << id.left(25) << "by"
                       << session.operatorId() << "result" << result;
+    if (result == 0 && mode != Rights)
+        recordChange(session, QStringLiteral("登陆用户设置"), requestEvent(int(mode)),
+                     recordText(id.left(25), operatorName(session.database(), storedOperatorId(session.database(), id))));
     args.setRef(4, qint64(result));
 }
 

@@ -1,5 +1,6 @@
 #include "SetFiles.h"
 
+#include "AuditTrail.h"
 #include "DataFolder.h"
 #include "OperationRegistry.h"
 #include "ServerLog.h"
@@ -115,6 +116,18 @@ void foldWriteAheadLog(const QString &setPath)
     QFile::remove(setPath + QStringLiteral("-shm"));
 }
 
+// The restored set's log says who restored it from which backup. The entry goes into the
+// copy before it takes the set's place, so it comes with the restore or not at all.
+void logRestore(Session &session, const QString &copyPath, const QString &backupName, const QString &name)
+{
+    const LogEntry entry = changeEntry(session, QStringLiteral("账套恢复"), QStringLiteral("恢复账套"),
+                                       name + QStringLiteral("，备份文件 ") + backupName);
+    Database copy;
+    copy.open(copyPath, false);
+    tsql::install(copy);
+    logInto(copy, session.operatorId(), entry);
+}
+
 int restoreBackup(Session &session, const QString &dbName, const QString &caption, const QString &backupPath,
                   bool anySigner)
 {
@@ -149,6 +162,7 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
                              << "that this server did not sign, as the server administrator confirmed";
     crashPoint("extracted");
     checkCopy(copyPath, header, backupName);
+    logRestore(session, copyPath, backupName, name);
     foldWriteAheadLog(copyPath);
     syncToDisk(copyPath);
     crashPoint("checked");

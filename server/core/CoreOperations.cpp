@@ -1,4 +1,5 @@
 #include "CoreSubsystem.h"
+#include "AuditTrail.h"
 
 #include "BasicInfoKinds.h"
 #include "DataFolder.h"
@@ -205,15 +206,6 @@ void customPeriodRequest(Session &session, OperationArgs &args)
     args.setRef(4, qint64(result));
 }
 
-void insertLogEntry(const Database &db, const QString &operatorId, const QStringList &entry)
-{
-    db.execute(QStringLiteral("INSERT INTO AAAAAHL (OperatorID, Company, ComputerName, ComputerIP, LoginDate, \"DateTime\", "
-                              "ModuleName, ModuleEvent, WorkContent) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {operatorId, entry[0].isEmpty() ? parameter(db, QStringLiteral("CO_LongName")) : entry[0], entry[1],
-                entry[2], entry[3], QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                entry[4], entry[5], entry[6]});
-}
-
 // Clearing the log leaves one entry behind, written in the same transaction: who cleared
 // it, from where and when.
 void clearWorkLog(Session &session)
@@ -221,12 +213,10 @@ void clearWorkLog(Session &session)
     const Database &db = session.database();
     const QString event = QStringLiteral("全部删除");
     const QString module = QStringLiteral("系统日志查询");
-    const QString name = db.query(QStringLiteral("SELECT LongName FROM AAAAADG WHERE SelfID = ?"), {session.operatorId()})
-                             .rows.value(0).value(0).toString();
     db.execute(QStringLiteral("DELETE FROM AAAAAHL"));
-    insertLogEntry(db, session.operatorId(),
-                   {QString(), QString(), session.peerAddress(), QDate::currentDate().toString(Qt::ISODate), module,
-                    event, name + event + module});
+    LogEntry entry = changeEntry(session, module, event, QString());
+    entry.content = operatorName(db, session.operatorId()) + event + module;
+    insertLogEntry(db, session.operatorId(), entry);
 }
 
 // (operator, company, mode "I"/"Q"/"D", computer, address, working date, module, event,

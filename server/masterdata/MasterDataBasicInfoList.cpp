@@ -2,6 +2,7 @@
 // ClassifyBasicInfo), and the usage checks of the voucher tables. The rules are in README.md.
 
 #include "MasterDataCardTree.h"
+#include "AuditTrail.h"
 #include "MasterDataCards.h"
 
 #include "Database.h"
@@ -183,10 +184,12 @@ void deleteBasicInfo(Session &session, OperationArgs &args)
         code = kListFailed;
     }
     if (code == kListDone) {
-        const QString parent =
-            db.query(QStringLiteral("SELECT ParentID FROM %1 WHERE SelfID = ?").arg(row->table.table), {row->id}).rows[0][0].toString();
+        const QVariantList stored =
+            db.query(QStringLiteral("SELECT ParentID, CodeName, LongName FROM %1 WHERE SelfID = ?").arg(row->table.table), {row->id})
+                .rows[0];
         db.execute(QStringLiteral("UPDATE %1 SET Deleted = 1 WHERE SelfID = ?").arg(row->table.table), {row->id});
-        recountChildren(db, row->table, parent);
+        recountChildren(db, row->table, stored[0].toString());
+        recordChange(session, cardListName(row->table.kind), QStringLiteral("删除"), recordText(stored[1].toString(), stored[2].toString()));
     }
     args.setRef(2, qint64(code));
 }

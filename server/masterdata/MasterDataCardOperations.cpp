@@ -1,6 +1,7 @@
 // The cards that save through dispatch operations: units, employees and areas.
 
 #include "MasterDataCardTree.h"
+#include "AuditTrail.h"
 #include "MasterDataCards.h"
 
 #include "Database.h"
@@ -9,6 +10,7 @@
 #include "Session.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <QJsonDocument>
 
 namespace server {
@@ -37,9 +39,15 @@ bool anyRow(const Database &db, const QString &sql, const QString &id)
     return !db.query(sql, {id}).rows.isEmpty();
 }
 
-// Runs a save; a database fault answers "数据库操作失败！" rather than an exception.
+// What the operation log says of a saved card: its list and the record's code and name.
+struct CardLog {
+    QString module, code, name;
+};
+
+// Runs a save; a database fault answers "数据库操作失败！" rather than an exception. A
+// saved card (argument 0: 1 modify, else add) is logged in the same transaction.
 template <typename Save>
-void answerSave(OperationArgs &args, int resultArg, Save save)
+void answerSave(Session &session, OperationArgs &args, int resultArg, const CardLog &log, Save save)
 {
     int code = kCardFailed;
     try {
@@ -47,6 +55,9 @@ void answerSave(OperationArgs &args, int resultArg, Save save)
     } catch (const DbError &) {
         code = kCardFailed;
     }
+    if (code == kCardSaved)
+        recordChange(session, log.module, args.integer(0) == 1 ? QStringLiteral("修改") : QStringLiteral("增加"),
+                     recordText(log.code, log.name));
     args.setRef(resultArg, qint64(code));
 }
 
@@ -82,7 +93,7 @@ void saveUnit(Session &session, OperationArgs &args)
     session.requireAccountSet();
     const Database &db = session.database();
     const CardTable units = cardTable('B');
-    answerSave(args, 21, [&] {
+    answerSave(session, args, 21, {QStringLiteral("往来单位"), args.valueText(5), args.valueText(3)}, [&] {
         if (args.valueText(2).trimmed().compare(units.table, Qt::CaseInsensitive) != 0)
             return int(kCardFailed);
         const bool modify = args.integer(0) == 1;
@@ -133,6 +144,9 @@ void saveUnits(Session &session, OperationArgs &args)
         results << appender.append(unitColumns(texts, type, 1));
     }
     appender.finish();
+    const auto saved = std::count(results.cbegin(), results.cend(), QVariant(int(kCardSaved)));
+    if (saved > 0)
+        recordChange(session, QStringLiteral("往来单位"), QStringLiteral("导入"), QStringLiteral("%1个单位").arg(saved));
     args.setRef(2, results);
 }
 
@@ -141,7 +155,7 @@ void saveEmployee(Session &session, OperationArgs &args)
     session.requireAccountSet();
     const Database &db = session.database();
     const CardTable employees = cardTable('E');
-    answerSave(args, 12, [&] {
+    answerSave(session, args, 12, {QStringLiteral("职员资料"), args.valueText(4), args.valueText(3)}, [&] {
         if (args.valueText(2).trimmed().compare(employees.table, Qt::CaseInsensitive) != 0)
             return int(kCardFailed);
         const QString department = args.valueText(5).trimmed();
@@ -168,7 +182,7 @@ void saveRegion(Session &session, OperationArgs &args)
 {
     session.requireAccountSet();
     const Database &db = session.database();
-    answerSave(args, 6, [&] {
+    answerSave(session, args, 6, {QStringLiteral("地区资料"), args.valueText(3), args.valueText(2)}, [&] {
         const Columns columns = {{"LongName", args.valueText(2).trimmed()},
                                  {"CodeName", args.valueText(3).trimmed()},
                                  {"Memo", args.valueText(4).trimmed()},

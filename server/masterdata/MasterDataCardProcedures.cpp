@@ -2,6 +2,7 @@
 // the report of a changed unit, and the SELECT runner the cards read their lists with.
 
 #include "MasterDataCardTree.h"
+#include "AuditTrail.h"
 #include "MasterDataCards.h"
 #include "ProvidedRows.h"
 
@@ -53,11 +54,16 @@ int saveRow(ProcedureCall &call, QChar kind, bool modify, Columns columns,
             const std::function<int(const QString &)> &leafCheck = {})
 {
     const QString id = call.text(modify ? QStringLiteral("@SelfID") : QStringLiteral("@ParentID")).trimmed();
+    int code = kCardFailed;
     try {
-        return saveCardRow(call.db(), cardTable(kind), modify, id, columns, leafCheck);
+        code = saveCardRow(call.db(), cardTable(kind), modify, id, columns, leafCheck);
     } catch (const DbError &) {
         return kCardFailed;
     }
+    if (code == kCardSaved)
+        recordChange(call.session(), cardListName(kind), modify ? QStringLiteral("修改") : QStringLiteral("增加"),
+                     recordText(call.text(QStringLiteral("@CodeName")), call.text(QStringLiteral("@LongName"))));
+    return code;
 }
 
 int saveDepartment(ProcedureCall &call, bool modify)

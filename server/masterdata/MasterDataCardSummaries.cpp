@@ -3,6 +3,7 @@
 
 #include "MasterDataCards.h"
 
+#include "AuditTrail.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "RightNumbers.h"
@@ -67,6 +68,9 @@ void saveSummaries(Session &session, OperationArgs &args)
         changed = db.execute(QStringLiteral("UPDATE AAAAAHB SET KindId = ?, Abstract = ?, CodeName = ?, Bopomofo = ? "
                                             "WHERE Id = ? AND (KindId = 0) = (? = 0)"),
                              {kind, text, code, pinyin, id, kind});
+    if (changed == 1)
+        recordChange(session, QStringLiteral("摘要"), mode == QLatin1String("A") ? QStringLiteral("增加") : QStringLiteral("修改"),
+                     recordText(code, text));
     args.setRef(6, qint64(changed == 1 ? 0 : kFailed));
 }
 
@@ -78,6 +82,8 @@ void deleteSummaries(Session &session, OperationArgs &args)
     const Database &db = session.database();
     const QString mode = args.valueText(2).trimmed().toUpper();
     int code = kFailed;
+    const qint64 named = mode == QLatin1String("G") ? args.integer(1) : args.integer(0);
+    const QString text = db.query(QStringLiteral("SELECT Abstract FROM AAAAAHB WHERE Id = ?"), {named}).rows.value(0).value(0).toString();
     if (mode == QLatin1String("G") && isKind(db, args.integer(1))) {
         db.execute(QStringLiteral("DELETE FROM AAAAAHB WHERE KindId = ?"), {args.integer(1)});
         code = 0;
@@ -87,6 +93,9 @@ void deleteSummaries(Session &session, OperationArgs &args)
             db.execute(QStringLiteral("DELETE FROM AAAAAHB WHERE KindId = ?"), {id});
         code = db.execute(QStringLiteral("DELETE FROM AAAAAHB WHERE Id = ?"), {id}) == 1 ? 0 : kFailed;
     }
+    if (code == 0)
+        recordChange(session, QStringLiteral("摘要"), QStringLiteral("删除"),
+                     mode == QLatin1String("G") ? text + QStringLiteral("类的全部摘要") : text);
     args.setRef(3, qint64(code));
 }
 

@@ -51,6 +51,19 @@ CardTable cardTable(QChar kind)
     return {letter, basicInfoTable(QString(letter)), letter == 'D' || letter == 'E'};
 }
 
+QString cardListName(QChar kind)
+{
+    switch (kind.toUpper().unicode()) {
+    case 'A': return QStringLiteral("会计科目");
+    case 'B': return QStringLiteral("往来单位");
+    case 'E': return QStringLiteral("职员资料");
+    case 'D': return QStringLiteral("部门资料");
+    case 'Z': return QStringLiteral("地区资料");
+    case 'J': return QStringLiteral("结算方式");
+    default: return QStringLiteral("项目信息");
+    }
+}
+
 void addUsageCheck(QChar kind, UsageCheck check)
 {
     UsageChecks &checks = usageChecks();

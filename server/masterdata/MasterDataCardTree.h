@@ -36,6 +36,8 @@ struct CardTable {
     bool indexId = false;   // the table keeps an integer key IndexID of its own
 };
 CardTable cardTable(QChar kind);
+// The list window of a kind, as the operation log names it.
+QString cardListName(QChar kind);
 
 // Whether a row is used by data outside its own table (postings, opening data, references).
 // Subsystems that keep such data add their check for each kind they refer to; the voucher

@@ -2,12 +2,14 @@
 // The rules are written down in README.md.
 
 #include "MasterDataCardTree.h"
+#include "AuditTrail.h"
 #include "MasterDataCards.h"
 #include "SubjectRules.h"
 
 #include "Database.h"
 #include "Procedures.h"
 #include "RightNumbers.h"
+#include "Session.h"
 
 #include <QRegularExpression>
 
@@ -266,16 +268,27 @@ int answer(ProcedureCall &call, const Verdict &verdict)
     return verdict.code;
 }
 
+// A saved subject goes into the operation log with its code and full name.
+int logged(ProcedureCall &call, const QString &event, int code)
+{
+    if (code >= 0)
+        recordChange(call.session(), cardListName('A'), event,
+                     recordText(call.text(QStringLiteral("@prm_UserCode")), call.text(QStringLiteral("@prm_FullName"))));
+    return code;
+}
+
 int addSubjectProcedure(ProcedureCall &call)
 {
     if (call.text(QStringLiteral("@prm_dbname")).trimmed().compare(kSubjects.table, Qt::CaseInsensitive) != 0)
         return answer(call, refuse(QStringLiteral("只能在会计科目表中增加科目！")));
-    return answer(call, addSubject(call.db(), call.text(QStringLiteral("@prm_Parid")).trimmed(), SubjectInput(call)));
+    return logged(call, QStringLiteral("增加"),
+                  answer(call, addSubject(call.db(), call.text(QStringLiteral("@prm_Parid")).trimmed(), SubjectInput(call))));
 }
 
 int changeSubjectProcedure(ProcedureCall &call)
 {
-    return answer(call, changeSubject(call.db(), call.text(QStringLiteral("@prm_TypeId")).trimmed(), SubjectInput(call)));
+    return logged(call, QStringLiteral("修改"),
+                  answer(call, changeSubject(call.db(), call.text(QStringLiteral("@prm_TypeId")).trimmed(), SubjectInput(call))));
 }
 
 int subjectUsedProcedure(ProcedureCall &call)

@@ -1,5 +1,6 @@
 // The procedures of the login: the password check and the password change.
 
+#include "AuditTrail.h"
 #include "DataFolder.h"
 #include "Database.h"
 #include "Passwords.h"
@@ -7,6 +8,8 @@
 #include "ServerLog.h"
 #include "Session.h"
 #include "SessionSubsystem.h"
+
+#include <QDate>
 
 namespace server {
 
@@ -46,14 +49,40 @@ std::optional<QString> checkOperator(ProcedureCall &call, const QString &operato
     return storedId;
 }
 
+// A login, a failed one, or another operator taking over the session (更换用户).
+void logLogin(ProcedureCall &call, const QString &before, const QString &sent, const std::optional<QString> &id)
+{
+    Session &session = call.session();
+    const QString module = QStringLiteral("系统登录");
+    LogEntry entry{QString(), QString(), session.peerAddress(), QDate::currentDate().toString(Qt::ISODate), module,
+                   QString(), QString()};
+    if (!id) {
+        entry.event = QStringLiteral("登录失败");
+        entry.content = sent + QStringLiteral("登录失败：用户名或密码不正确");
+        logAfterRequest(session, sent, entry);
+        return;
+    }
+    const QString name = operatorName(call.db(), *id);
+    if (!before.isEmpty() && before.compare(*id, Qt::CaseInsensitive) != 0) {
+        entry.event = QStringLiteral("更换用户");
+        entry.content = operatorName(call.db(), before) + QStringLiteral("更换用户为") + name;
+    } else {
+        entry.event = QStringLiteral("登录成功");
+        entry.content = name + QStringLiteral("登录系统");
+    }
+    logAfterRequest(session, *id, entry);
+}
+
 int checkPassword(ProcedureCall &call)
 {
-    const auto id = checkOperator(call, call.text(QStringLiteral("@szOperatorID")).trimmed(),
-                                  call.text(QStringLiteral("@szPassword")));
-    if (!id)
-        return kRefused;
-    call.session().logIn(*id);
-    return kAccepted;
+    const QString before = call.session().operatorId();
+    const QString sent = call.text(QStringLiteral("@szOperatorID")).trimmed();
+    const auto id = checkOperator(call, sent, call.text(QStringLiteral("@szPassword")));
+    // A new login drops what the old one kept: its entry is kept after it begins.
+    if (id)
+        call.session().logIn(*id);
+    logLogin(call, before, sent.left(25), id);
+    return id ? kAccepted : kRefused;
 }
 
 int changePassword(ProcedureCall &call)
@@ -71,6 +100,7 @@ int changePassword(ProcedureCall &call)
     // His other sessions and tickets end with the old password; this one goes on.
     call.session().endOperatorLogins(call.session().operatorId(), true);
     qCInfo(lcSession) << "password changed for operator" << operatorId;
+    recordChange(call.session(), QStringLiteral("修改密码"), QStringLiteral("修改密码"), QString());
     return kAccepted;
 }
 

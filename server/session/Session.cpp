@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include "AuditTrail.h"
 #include "Catalogue.h"
 #include "DataFolder.h"
 #include "Decimal.h"
@@ -310,6 +311,7 @@ wire::Answer Session::handle(const wire::Request &request)
         answer.errorCode = wire::ErrorCode::Internal;
         qCWarning(lcSession) << m_peer << "error:" << answer.error;
     }
+    writeLogAfterRequest(*this);
     // Only the answer of the request that logged the session in carries its ticket.
     if (answer.ok())
         answer.resumeTicket = m_newTicket;

@@ -420,3 +420,66 @@ TEST_F(GridCustomDialog, RevertErasesTheStyleAndRestoresTheDesign)
     EXPECT_EQ(Read("科目余额表_MainGrid__0", "ColVisibe"), "1,1,1,1,1");
     EXPECT_EQ(Read("科目余额表_MainGrid__0", "ColIndex"), "0,1,2,3,4");
 }
+
+namespace {
+// Rows of a subject list: code, name, balance, memo.
+void FillSubjects(TStringExGrid &grid)
+{
+    grid.SetRowCount(4);
+    const QList<QStringList> rows{{"1001", "库存现金", "1,250.00", "现金"},
+                                  {"1012", "其他货币资金——外埠存款与银行汇票存款", "-380.50", ""},
+                                  {"1002", "银行存款", "98,000.00", "工商银行"}};
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            grid.SetCellAt(c + 1, r + 1, rows[r][c]);
+}
+} // namespace
+
+TEST_F(GridLayoutFile, WithoutALayoutColumnsFitTheirFirstRowsAndNumbersGoRight)
+{
+    TWindow w;
+    w.form.resize(1200, 300);
+    w.grid->resize(1200, 300);
+    w.form.show();
+    w.grid->LoadColSetup();
+    FillSubjects(*w.grid);
+
+    // Both happen as the rows first paint: the amounts are right-aligned, the columns fitted.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.grid->GridCols()[3]->Alignment == taRightJustify; }));
+    const QFontMetrics fm(w.grid->font());
+    const int longName = fm.horizontalAdvance(QStringLiteral("其他货币资金——外埠存款与银行汇票存款"));
+    EXPECT_GT(w.grid->ColWidths(2), longName);
+    EXPECT_LE(w.grid->ColWidths(2), std::max(200, w.grid->viewport()->width() / 3));
+    // Plain digit codes and words stay left.
+    EXPECT_EQ(w.grid->GridCols()[1]->Alignment, taLeftJustify);
+    EXPECT_EQ(w.grid->GridCols()[4]->Alignment, taLeftJustify);
+    EXPECT_GE(w.grid->ColWidths(3), fm.horizontalAdvance(QStringLiteral("98,000.00")));
+    // The last column takes the free width.
+    int sum = 0;
+    for (int c = 0; c < w.grid->ColCount(); ++c)
+        sum += w.grid->ColWidths(c) + w.grid->GridLineWidth();
+    EXPECT_GE(sum, w.grid->viewport()->width() - w.grid->GridLineWidth());
+
+    // A column that later shows words again goes back to the left.
+    w.grid->SetCellAt(3, 2, QStringLiteral("无"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.grid->GridCols()[3]->Alignment == taLeftJustify; }));
+}
+
+TEST_F(GridLayoutFile, ASavedLayoutKeepsItsWidthsWhenTheRowsArrive)
+{
+    {
+        TWindow w;
+        w.grid->LoadColSetup();
+        w.grid->SetColWidths(2, 70);
+        w.grid->SaveColSetup();
+    }
+    TWindow again;
+    again.form.show();
+    again.grid->LoadColSetup();
+    const std::vector<int> saved = again.Widths();
+    ASSERT_EQ(saved[2], 70);
+    FillSubjects(*again.grid);
+    // The number column turning right shows that the looks after the data change ran.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.grid->GridCols()[3]->Alignment == taRightJustify; }));
+    EXPECT_EQ(again.Widths(), saved);
+}

@@ -180,12 +180,14 @@ TEST_F(CoreOperations, TheOperationLogIsWrittenForTheSessionsOperatorAndReadWith
         fields << f.name;
     EXPECT_EQ(fields, (QStringList{"Operator", "Company", "ComputerName", "ComputerIP", "LoginDate", "DateTime",
                                    "ModuleName", "ModuleEvent", "WorkContent"}));
-    ASSERT_EQ(rows.rows.size(), 2);
-    EXPECT_EQ(cell(rows, 0, "Operator").toString(), QStringLiteral("王芳"));   // not the id the client sent
-    EXPECT_EQ(cell(rows, 0, "Company").toString(), QStringLiteral("北京华信商贸有限公司"));
-    EXPECT_EQ(cell(rows, 0, "ModuleName").toString(), QStringLiteral("部门资料"));
-    EXPECT_EQ(cell(rows, 1, "ModuleEvent").toString(), QStringLiteral("删除"));
-    EXPECT_EQ(cell(rows, 1, "DateTime").toString().left(10), QDate::currentDate().toString(Qt::ISODate));
+    // The server's own entry of the login comes first.
+    ASSERT_EQ(rows.rows.size(), 3);
+    EXPECT_EQ(cell(rows, 0, "ModuleEvent").toString(), QStringLiteral("登录成功"));
+    EXPECT_EQ(cell(rows, 1, "Operator").toString(), QStringLiteral("王芳"));   // not the id the client sent
+    EXPECT_EQ(cell(rows, 1, "Company").toString(), QStringLiteral("北京华信商贸有限公司"));
+    EXPECT_EQ(cell(rows, 1, "ModuleName").toString(), QStringLiteral("部门资料"));
+    EXPECT_EQ(cell(rows, 2, "ModuleEvent").toString(), QStringLiteral("删除"));
+    EXPECT_EQ(cell(rows, 2, "DateTime").toString().left(10), QDate::currentDate().toString(Qt::ISODate));
 
     // Reading the log needs right 224; writing an entry none.
     setDemoGroupRights(QStringLiteral("1"));
