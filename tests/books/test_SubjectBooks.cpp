@@ -183,8 +183,9 @@ TEST_F(SubjectBooks, MonthlyGraphFromTheTrialBalanceShowsHledgersMonthsAsAmounts
         EXPECT_EQ(Amount(grid.Cells(month + 1, 1)), d);
         EXPECT_EQ(Amount(grid.Cells(month + 1, 2)), c);
         // Both series carry the set's amount places.
-        if (!d.isZero())
+        if (!d.isZero()) {
             EXPECT_EQ(grid.Cells(month + 1, 1), graph->Pool_Grid->Cells(1, month + 1));
+        }
         largest = std::max({largest, d.toDouble(), c.toDouble()});
     }
     ASSERT_GT(largest, 0);

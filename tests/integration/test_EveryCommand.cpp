@@ -160,7 +160,7 @@ TEST_F(EveryCommand, EachEnabledCommandOpensAWholeChineseWindow)
             CheckWindow(command, opened->widget(), opened);
             QPointer<QMdiSubWindow> closing = opened;
             opened->close();
-            QTest::qWaitFor([&] { return closing.isNull() || closing->isHidden(); });
+            static_cast<void>(QTest::qWaitFor([&] { return closing.isNull() || closing->isHidden(); }));
         } else if (newTop) {
             CheckWindow(command, newTop, newTop);
             newTop->close();

@@ -193,9 +193,11 @@ TEST_F(SubjectSummaryTest, DebitSubjectConditionSelectsTheVouchersThatHoldIt)
             EXPECT_EQ(s.figure(it.key(), "LendTotal"), credit.value(it.key(), Decimal(0, 2))) << it.key().toStdString();
         }
         // "本期金额不为零" leaves out every first-level subject the vouchers do not touch.
-        for (auto it = debit.cbegin(); it != debit.cend(); ++it)
-            if (!it->isZero() || !credit.value(it.key()).isZero())
+        for (auto it = debit.cbegin(); it != debit.cend(); ++it) {
+            if (!it->isZero() || !credit.value(it.key()).isZero()) {
                 EXPECT_TRUE(s.rowOf.contains(it.key())) << it.key().toStdString();
+            }
+        }
         EXPECT_EQ(std::count_if(s.rowOf.keyBegin(), s.rowOf.keyEnd(), [](const QString &k) { return k.size() == 5; }),
                   std::count_if(debit.keyBegin(), debit.keyEnd(), [&](const QString &k) {
                       return !debit.value(k).isZero() || !credit.value(k).isZero();

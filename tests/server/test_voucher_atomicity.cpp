@@ -124,7 +124,7 @@ TEST(VoucherAtomicity, KilledServerLeavesNoHalfVoucherAndLosesNoSavedOne)
         // Killed at a random moment once the clients are saving (logging in takes a while):
         // after a random number of saves told.
         const int saves = 8 + QRandomGenerator::global()->bounded(40);
-        QTest::qWaitFor([&] { return savedThisRound >= saves; }, 5000);
+        static_cast<void>(QTest::qWaitFor([&] { return savedThisRound >= saves; }, 5000));
         server.kill();
         for (std::thread &t : threads)
             t.join();

@@ -71,7 +71,7 @@ protected:
         main->activateWindow();
         QApplication::setActiveWindow(main.get());
         w.date_edit->setFocus();
-        QTest::qWaitFor([&w] { return w.date_edit->hasFocus(); }, 2000);
+        static_cast<void>(QTest::qWaitFor([&w] { return w.date_edit->hasFocus(); }, 2000));
     }
 
     int VoucherCount() { return Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2")).toInt(); }
@@ -102,7 +102,7 @@ protected:
             // Its shortcuts answer only once it is the active window, which a loaded
             // offscreen run may not have made it yet.
             QApplication::setActiveWindow(&dialog);
-            QTest::qWaitFor([&dialog] { return dialog.isActiveWindow(); }, 5000);
+            static_cast<void>(QTest::qWaitFor([&dialog] { return dialog.isActiveWindow(); }, 5000));
             (dialog.*box)->setFocus();
             QTest::keyClicks(dialog.*box, code);
             QTest::keyClick(dialog.*box, Qt::Key_Return);
@@ -113,7 +113,7 @@ protected:
     void BackToMainWindow()
     {
         QApplication::setActiveWindow(main.get());
-        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+        static_cast<void>(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000));
     }
 };
 

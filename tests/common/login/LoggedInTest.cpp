@@ -80,15 +80,17 @@ void LoggedInTest::StartServer()
         return;
     s_server = new ServerProcess;
     s_serverSet = m_options.set;
-    if (m_options.set == LoginSet::Demo)
+    if (m_options.set == LoginSet::Demo) {
         s_server->extraArguments << QStringLiteral("--demo-master-data");
-    else if (m_options.set == LoginSet::DemoBooks)
-        s_server->extraArguments << QStringLiteral("--demo-master-data");
-    else
+    } else if (m_options.set == LoginSet::DemoBooks) {
+        s_server->extraArguments << QStringLiteral("--demo");
+    } else {
         ASSERT_TRUE(s_server->createAccountSet(setName(), setCaption()));
+    }
     ASSERT_TRUE(s_server->start());
-    if (m_options.prepareServer)
+    if (m_options.prepareServer) {
         ASSERT_NO_FATAL_FAILURE(m_options.prepareServer(*s_server));
+    }
 }
 
 void LoggedInTest::TearDownTestSuite()
