@@ -236,6 +236,9 @@ bool TCheckEAForm::ListVouchers()
         hidden->SetRowCells(row, {QString::number(id), text("SelfID"), text("Direction"), text("OldABolish"),
                                   text("CountType"), text("ClientID"), text("NUMBER"), QString(), QString(), QString(),
                                   voucherText});
+        // Every row of a voucher that a red reversal cancelled is drawn in red.
+        if (text("OldABolish").trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) == 0)
+            MainGrid->SetRowTextColor(row, Qt::red);
         SetMark(row, hidCashier, text("casherid").trimmed());
         SetMark(row, hidAuditor, text("Checke").trimmed());
         SetMark(row, hidPoster, text("Accounte").trimmed());

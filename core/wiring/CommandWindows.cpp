@@ -31,6 +31,7 @@
 #include "uSearchVoucher.h"
 #include "uBrowscwWindow.h"
 #include "uCheckEAForm.h"
+#include "uOtherVoucherInputOutWizard.h"
 #include "uRecordForm.h"
 #include "uChangePass.h"
 #include "uCardDispatch.h"
@@ -133,6 +134,8 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("凭证记账"), [](QWidget *p) { ShowBatchPosting(203, u'W', p); });
     RegisterCommandWindow(QStringLiteral("反审核"), [](QWidget *p) { ShowBatchPosting(218, u'C', p); });
     RegisterCommandWindow(QStringLiteral("反记账"), [](QWidget *p) { ShowBatchPosting(219, u'U', p); });
+    RegisterCommandWindow(QStringLiteral("导入凭证"), [](QWidget *p) { ShowVoucherImportExport(1, p); });
+    RegisterCommandWindow(QStringLiteral("导出凭证"), [](QWidget *p) { ShowVoucherImportExport(2, p); });
 
     // Administration.
     RegisterCommandWindow(QStringLiteral("账套升级"), [](QWidget *p) { ShowUpgradeForm(1, p); });

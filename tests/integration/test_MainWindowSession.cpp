@@ -40,12 +40,12 @@ const QStringList kEnabledCommands = {"初始账套", "会计期间", "会计科
                                       "科目自定义项", "部门资料", "职员资料", "地区资料", "往来单位", "期初账务数据", "启用账套", "凭证录入",
                                       "凭证查找", "凭证审核", "凭证记账",
                                       "汇兑损益", "结转损益", "期末结账", "反审核", "反记账", "反结账", "自动编号", "凭证草稿", "现金日记账", "银行日记账", "明细分类账",
-                                      "总分类账", "试算平衡表", "部门科目账", "科目部门账", "部门三栏账", "部门多栏账", "职员科目账",
+                                      "总分类账", "科目汇总表", "试算平衡表", "部门科目账", "科目部门账", "部门三栏账", "部门多栏账", "职员科目账",
                                       "科目职员账", "职员三栏账", "职员多栏账", "客户科目账", "科目客户账", "客户三栏账", "客户多栏账",
                                       "供应商科目账", "科目供应商账", "供应商三栏账", "供应商多栏账", "项目科目账", "科目项目账",
                                       "项目三栏账", "项目多栏账", "更换用户", "修改密码", "更换账套", "界面设置", "系统配置", "年终结存",
                                       "基础资料规则", "系统重建", "账套升级", "账套内部对账", "恢复出厂设置", "Sql查询分析器", "登陆用户设置",
-                                      "分组权限设置", "用户权限设置", "账套备份", "账套恢复", "系统日志", "退出系统", "查看帮助", "电子计算器",
+                                      "分组权限设置", "用户权限设置", "账套备份", "账套恢复", "导入凭证", "导出凭证", "系统日志", "退出系统", "查看帮助", "电子计算器",
                                       "电子日历", "平铺窗口", "层叠窗口", "上一窗口", "下一窗口", "全部关闭", "关于信息"};
 
 // Logged in through the wizard as the administrator; tests that need another operator change
@@ -216,9 +216,9 @@ TEST_F(MainWindowSession, TheHomePageUnpacksItsArchivePrivatelyAndItsLinksRunCom
     TMessageFormScript script({QStringLiteral("myok")});
     EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《客户余额表》")));
     EXPECT_TRUE(script.Shown.isEmpty());
-    EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《导入凭证》")));
+    EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《变现能力比率》")));
     ASSERT_EQ(script.Shown.size(), 1);
-    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("导入凭证：此功能在本版本中尚未提供"));
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("变现能力比率：此功能在本版本中尚未提供"));
     EXPECT_EQ(mainWindow().ChildCount(), 2);
     EXPECT_FALSE(home->RunOpenCommand(QStringLiteral("http://example.com/")));
 

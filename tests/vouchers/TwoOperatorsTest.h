@@ -25,21 +25,28 @@ inline LoginOptions AsMaker()
     return options;
 }
 
-class TwoOperatorsTest : public LoggedInTest
+// Logged in with the books open and the current period the working date's.
+class OpenBooksTest : public LoggedInTest
 {
 public:
-    TwoOperatorsTest() : LoggedInTest(AsMaker()) {}
+    using LoggedInTest::LoggedInTest;
 
 protected:
     void SetUp() override
     {
         LoggedInTest::SetUp();
-        // The books are open and the current period is the working date's.
         ExecAsServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'OpenPeriod'); "
                                     "UPDATE AAAAAHJ SET Value = '%1' WHERE Name = 'period';")
                          .arg(QDate::currentDate().month()));
     }
+};
 
+class TwoOperatorsTest : public OpenBooksTest
+{
+public:
+    TwoOperatorsTest() : OpenBooksTest(AsMaker()) {}
+
+protected:
     // 更换用户 to another operator with his (empty) password.
     void SwitchTo(const QString &name)
     {

@@ -110,7 +110,9 @@ TEST_F(VoucherAuditList, WalksWholeVouchersWithTheServersRules)
 TEST_F(VoucherAuditList, RowColoursFollowAuditAndPosting)
 {
     const int id = Enter(2, 50);
+    const int other = Enter(2, 70);
     ASSERT_GT(id, 0);
+    ASSERT_GT(other, 0);
     SwitchTo(kAuditor);
     TCheckEAForm *list = OpenList();
     ASSERT_NE(list, nullptr);
@@ -127,6 +129,15 @@ TEST_F(VoucherAuditList, RowColoursFollowAuditAndPosting)
     // The colours come back the same from the server's listing.
     list->ListVouchers();
     EXPECT_EQ(list->MainGrid->RowColor(RowsOf(*list, id)[1]), QColor(Qt::white));
+    EXPECT_NE(list->MainGrid->RowLook(rows[0]).TextColor, QColor(Qt::red));
+
+    // A voucher cancelled by a red reversal shows every row in red; the others stay black.
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHR SET OldAbolish = 'T' WHERE BillID = %1").arg(id));
+    list->ListVouchers();
+    for (int row : RowsOf(*list, id))
+        EXPECT_EQ(list->MainGrid->RowLook(row).TextColor, QColor(Qt::red)) << "row " << row;
+    for (int row : RowsOf(*list, other))
+        EXPECT_NE(list->MainGrid->RowLook(row).TextColor, QColor(Qt::red)) << "row " << row;
 }
 
 TEST_F(VoucherAuditList, AuditAllSendsOnlyTheUnauditedAndStopsAtTheFirstRefusal)
