@@ -45,6 +45,19 @@ namespace {
 
 using oracle::Query;
 
+// Opens 试算平衡表 over the periods from the first to `last` (from 1), every level.
+TBalanceTableForm *OpenTrialBalance(TfrmMainWindow &main, int last)
+{
+    WhenShown<TSBalanceForm>([last](TSBalanceForm &form) {
+        form.cbxFirstPeriod->setCurrentIndex(0);
+        form.cbxLastPeriod->setCurrentIndex(last - 1);
+        form.cbxLevel->setCurrentIndex(0);
+        Button(form, QStringLiteral("确定(&O)"))->click();
+    });
+    main.RunCommand(QStringLiteral("试算平衡表"));
+    return OpenedWindow<TBalanceTableForm>(main);
+}
+
 // Clicks the button and expects the one message it shows.
 void ExpectMessageOnClick(QWidget &form, const QString &button, const QString &text)
 {
@@ -191,14 +204,7 @@ TEST_F(BookWindows, GeneralLedgerStepsAndDrillsIntoTheSubsidiaryLedger)
 
 TEST_F(BookWindows, TrialBalanceTotalsAgreeAndMatchHledger)
 {
-    WhenShown<TSBalanceForm>([](TSBalanceForm &form) {
-        form.cbxFirstPeriod->setCurrentIndex(0);
-        form.cbxLastPeriod->setCurrentIndex(3);
-        form.cbxLevel->setCurrentIndex(0);
-        Button(form, QStringLiteral("确定(&O)"))->click();
-    });
-    mainWindow().RunCommand(QStringLiteral("试算平衡表"));
-    TBalanceTableForm *table = OpenedWindow<TBalanceTableForm>(mainWindow());
+    TBalanceTableForm *table = OpenTrialBalance(mainWindow(), 4);
     ASSERT_NE(table, nullptr);
     TStringExGrid &grid = *table->MainGrid;
     const int totals = RowWith(grid, 1, QStringLiteral("合计"));
@@ -751,6 +757,103 @@ TEST_F(BookWindows, MultiColumnCommandsAskForASchemeOfTheirDimension)
     });
     mainWindow().RunCommand(QStringLiteral("职员多栏账"));
     EXPECT_EQ(seeded::queryRows(*client, QStringLiteral("SELECT count(*) FROM ASONCOLNDX WHERE ORDERID = %1").arg(kDropped)).rows[0][0].toInt(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Logged in through the wizard to the demonstration set as a new user gets it, the oracle
+// reading the books it ships.
+class DemoBookWindows : public LoggedInTest, protected SeededBooks {
+public:
+    DemoBookWindows()
+        : LoggedInTest([] {
+              LoginOptions options = LoginOn(LoginSet::DemoBooks);
+              options.prepareServer = [](ServerProcess &shipped) {
+                  SeededBooks::server = &shipped;
+                  auto client = logIn();
+                  ASSERT_NO_FATAL_FAILURE(readPeriods(*client));
+                  readBooks(*client);
+              };
+              return options;
+          }())
+    {
+    }
+    static void TearDownTestSuite()
+    {
+        forgetBooks();
+        LoggedInTest::TearDownTestSuite();
+    }
+};
+
+TEST_F(DemoBookWindows, TheBooksShowTheShippedQuarter)
+{
+    // 应收账款 from its opening (two customers' rows) through the quarter, unposted March too.
+    const QString receivable = QStringLiteral("0000100008");
+    WhenShown<TFrmDetailCountQuery>([](TFrmDetailCountQuery &form) {
+        form.edtFirstSubject->setText(QStringLiteral("1122"));
+        form.edtLastSubject->setText(QStringLiteral("1122"));
+        form.cbxFirstPeriod->setCurrentIndex(0);
+        form.cbxLastPeriod->setCurrentIndex(2);
+        form.rbIncludeUnposted->setChecked(true);
+        Button(form, QStringLiteral("确定(&Y)"))->click();
+    });
+    mainWindow().RunCommand(QStringLiteral("明细分类账"));
+    TFrmDetailCount *detail = OpenedWindow<TFrmDetailCount>(mainWindow());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detail->LedgerComplete(); }, 20000));
+    TStringExGrid &rows = *detail->MainGrid;
+    EXPECT_EQ(rows.Cells(3, 1), QStringLiteral("期    初"));
+    EXPECT_EQ(Amount(rows.Cells(8, 1)), hledger->sum(receivable, Query{QString(), periodStart(1)}));
+    EXPECT_EQ(Amount(rows.Cells(8, 1)), Decimal(6780000, 2));
+    EXPECT_EQ(rows.Cells(3, rows.RowCount() - 1), QStringLiteral("当前累计"));
+    EXPECT_EQ(Amount(rows.Cells(8, rows.RowCount() - 1)), hledger->sum(receivable, Query{QString(), afterPeriod(3)}));
+    EXPECT_GT(rows.RowCount(), 10);
+    Snapshot(mainWindow(), QStringLiteral("demo_detail_ledger"));
+
+    // 银行存款 month by month, the closed months and the current one.
+    const QString bank = QStringLiteral("0000100004");
+    WhenShown<TSAccountAtypeForm>([](TSAccountAtypeForm &form) {
+        form.edtFirstCode->setText(QStringLiteral("1002"));
+        form.spnFirstLevel->setValue(1);
+        form.spnLastLevel->setValue(2);
+        Button(form, QStringLiteral("确定(&O)"))->click();
+    });
+    mainWindow().RunCommand(QStringLiteral("总分类账"));
+    TAccountLedgerForm *ledger = OpenedWindow<TAccountLedgerForm>(mainWindow());
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->CurrentSelfID, bank);
+    TStringExGrid &months = *ledger->MainGrid;
+    EXPECT_EQ(months.Cells(3, 1), QStringLiteral("期初余额"));
+    Snapshot(mainWindow(), QStringLiteral("demo_general_ledger"));
+    for (int month = 1; month <= 3; ++month) {
+        const int row = RowWith(months, 0, QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')));
+        ASSERT_GT(row, 0) << month;
+        const Query posted{periodStart(month), afterPeriod(month), true, oracle::Measure::Amount, oracle::Side::Debit};
+        EXPECT_EQ(Amount(months.Cells(4, row)), hledger->sum(bank, posted)) << month;
+        Query credit = posted;
+        credit.side = oracle::Side::Credit;
+        EXPECT_EQ(Amount(months.Cells(5, row)), hledger->sum(bank, credit)) << month;
+        EXPECT_FALSE(Amount(months.Cells(5, row)).isZero()) << month;
+    }
+
+    // The quarter's trial balance: opening, movements and closing each balance.
+    TBalanceTableForm *table = OpenTrialBalance(mainWindow(), 3);
+    ASSERT_NE(table, nullptr);
+    TStringExGrid &grid = *table->MainGrid;
+    const int totals = RowWith(grid, 1, QStringLiteral("合计"));
+    ASSERT_GT(totals, 1);
+    EXPECT_EQ(table->Time_Edit->text(), QStringLiteral("从1月到3月"));
+    Snapshot(mainWindow(), QStringLiteral("demo_trial_balance"));
+    for (int column : {3, 5, 7})
+        EXPECT_EQ(grid.Cells(column, totals), grid.Cells(column + 1, totals)) << column;
+    Decimal debit;
+    for (const Decimal &d :
+         hledger->sums(1, Query{periodStart(1), afterPeriod(3), true, oracle::Measure::Amount, oracle::Side::Debit}))
+        debit = debit + d;
+    EXPECT_EQ(Amount(grid.Cells(5, totals)), debit);
+    EXPECT_FALSE(Amount(grid.Cells(3, totals)).isZero()) << "the opening figures";
 }
 
 } // namespace
