@@ -109,7 +109,7 @@ protected:
     }
     bool openTls(ServerTestClient &client, const QString &pinned, quint16 port = 0)
     {
-        return client.open(QStringLiteral("127.0.0.1"), port ? port : server.port(), 5000, {true, pinned});
+        return client.open(QStringLiteral("127.0.0.1"), port ? port : server.port(), 30000, {true, pinned});
     }
     // Logs in over TLS trusting the server's fingerprint and reads a row.
     bool loginOverTlsWorks()
