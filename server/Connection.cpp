@@ -174,8 +174,13 @@ void Connection::readFrames()
 // socket failed.
 bool Connection::receive()
 {
-    if (!m_transportChosen && !chooseTransport())
-        return false;
+    if (!m_transportChosen) {
+        if (!chooseTransport())
+            return false;
+        // No byte yet: read nothing, or a handshake arriving now would be taken for plain bytes.
+        if (!m_transportChosen)
+            return true;
+    }
     char chunk[64 * 1024];
     while (m_reader.buffered() < std::max(kReadAhead, m_reader.frameBytesWanted())) {
         const ssize_t n = readSocket(chunk, sizeof chunk);
