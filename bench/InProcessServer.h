@@ -5,6 +5,7 @@
 // benchmark is its own program.
 
 #include "DataFolder.h"
+#include "Frame.h"
 #include "Server.h"
 #include "Subsystems.h"
 
@@ -32,6 +33,8 @@ public:
     InProcessServer(const QString &accountSet, const QString &table, int rows) : m_storage(m_dir.path())
     {
         prepareBenchFolder(m_storage, accountSet, table, rows);
+        // As VornServerAll's start does: a large answer's memory is kept between requests.
+        wire::keepHeapForLargePackets();
         m_context.moveToThread(&m_thread);
         m_thread.start();
         QMetaObject::invokeMethod(

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTcpSocket>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -42,11 +41,6 @@ void refuse(qintptr descriptor)
 Server::Server(const DataFolder &folder, const Catalogue &catalogue, const ServerLimits &limits, QObject *parent)
     : QTcpServer(parent), m_folder(folder), m_catalogue(catalogue), m_limits(limits)
 {
-    // A book of tens of thousands of rows is built and dropped on every request: left to
-    // itself the allocator hands the memory back after each one and faults it in again on
-    // the next, which cost a fifth of such a request. Keep up to this much between requests.
-    static const bool heapKept = mallopt(M_TRIM_THRESHOLD, 128 << 20) && mallopt(M_TOP_PAD, 16 << 20);
-    Q_UNUSED(heapKept);
 }
 
 Server::~Server()
