@@ -45,6 +45,19 @@ namespace {
 
 using oracle::Query;
 
+// Opens 总分类账 from the subject of `code`, levels 1 and 2.
+TAccountLedgerForm *OpenGeneralLedger(TfrmMainWindow &main, const QString &code)
+{
+    WhenShown<TSAccountAtypeForm>([code](TSAccountAtypeForm &form) {
+        form.edtFirstCode->setText(code);
+        form.spnFirstLevel->setValue(1);
+        form.spnLastLevel->setValue(2);
+        Button(form, QStringLiteral("确定(&O)"))->click();
+    });
+    main.RunCommand(QStringLiteral("总分类账"));
+    return OpenedWindow<TAccountLedgerForm>(main);
+}
+
 // Opens 试算平衡表 over the periods from the first to `last` (from 1), every level.
 TBalanceTableForm *OpenTrialBalance(TfrmMainWindow &main, int last)
 {
@@ -168,14 +181,7 @@ TEST_F(BookWindows, AConditionSetIsSavedAndPreselectedNextTime)
 TEST_F(BookWindows, GeneralLedgerStepsAndDrillsIntoTheSubsidiaryLedger)
 {
     const QString subject = subjects->byQuantity.left(5);
-    WhenShown<TSAccountAtypeForm>([&](TSAccountAtypeForm &form) {
-        form.edtFirstCode->setText(codeOf(subject));
-        form.spnFirstLevel->setValue(1);
-        form.spnLastLevel->setValue(2);
-        Button(form, QStringLiteral("确定(&O)"))->click();
-    });
-    mainWindow().RunCommand(QStringLiteral("总分类账"));
-    TAccountLedgerForm *ledger = OpenedWindow<TAccountLedgerForm>(mainWindow());
+    TAccountLedgerForm *ledger = OpenGeneralLedger(mainWindow(), codeOf(subject));
     ASSERT_NE(ledger, nullptr);
     EXPECT_EQ(ledger->CurrentSelfID, subject);
     TStringExGrid &grid = *ledger->MainGrid;
@@ -814,14 +820,7 @@ TEST_F(DemoBookWindows, TheBooksShowTheShippedQuarter)
 
     // 银行存款 month by month, the closed months and the current one.
     const QString bank = QStringLiteral("0000100004");
-    WhenShown<TSAccountAtypeForm>([](TSAccountAtypeForm &form) {
-        form.edtFirstCode->setText(QStringLiteral("1002"));
-        form.spnFirstLevel->setValue(1);
-        form.spnLastLevel->setValue(2);
-        Button(form, QStringLiteral("确定(&O)"))->click();
-    });
-    mainWindow().RunCommand(QStringLiteral("总分类账"));
-    TAccountLedgerForm *ledger = OpenedWindow<TAccountLedgerForm>(mainWindow());
+    TAccountLedgerForm *ledger = OpenGeneralLedger(mainWindow(), QStringLiteral("1002"));
     ASSERT_NE(ledger, nullptr);
     EXPECT_EQ(ledger->CurrentSelfID, bank);
     TStringExGrid &months = *ledger->MainGrid;
