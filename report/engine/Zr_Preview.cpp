@@ -112,6 +112,8 @@ TZrPreviewForm::TZrPreviewForm(QWidget *parent) : QDialog(parent)
     ExpExcelCmd = button("ExpExcelCmd", QStringLiteral("导出到Excel..."), [this] { ExpExcelCmdClick(); });
     PgSetupBtn = button("PgSetupBtn", QStringLiteral("页面设置"), [this] { PgSetupBtnClick(); });
     SaveEditBtn = button("SaveEditBtn", QStringLiteral("应用对本页面文字所做的修改"), [this] { SaveEditBtnClick(); });
+    // The long hint stays the tool tip; the short caption keeps 关闭 on a 1200-pixel bar.
+    SaveEditBtn->setText(QStringLiteral("应用修改"));
     bar->addSeparator();
     CloseBtn = button("CloseBtn", QStringLiteral("关闭"), [this] { close(); });
 

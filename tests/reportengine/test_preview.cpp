@@ -443,4 +443,15 @@ TEST_F(PreviewTest, Screenshots)
     form.ScaleComboBox->setCurrentText(QStringLiteral("100%"));
     form.ShowReport(&vouchers.report);
     save(QStringLiteral("preview-voucher-page1"));
+
+    // The page setup and the workbook export dialogs, closed with Cancel.
+    const auto saveDialog = [&](QDialog &dialog, const QString &name) {
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+        dialog.reject();
+    };
+    WhenModalShows<TZrPgOptForm>([&](TZrPgOptForm &dialog) { saveDialog(dialog, QStringLiteral("page-setup")); });
+    QTest::mouseClick(form.PgSetupBtn, Qt::LeftButton);
+    WhenModalShows<TDlgZrExportXls>([&](TDlgZrExportXls &dialog) { saveDialog(dialog, QStringLiteral("export-xls")); });
+    QTest::mouseClick(form.ExpExcelCmd, Qt::LeftButton);
 }
