@@ -33,10 +33,21 @@ void TZrDataItem::RememberPosition()
 
 void TZrDataItem::SetFilter(TZrParser &parser, const QString &expr, const TZrVariant &value)
 {
+    if (value.IsNull())
+        Select(parser, expr, [](const TZrVariant &v) { return v.ToBoolean(); });
+    else
+        SetFilterEqual(parser, expr, value);
+}
+
+void TZrDataItem::SetFilterEqual(TZrParser &parser, const QString &expr, const TZrVariant &value)
+{
+    Select(parser, expr, [&value](const TZrVariant &v) { return v == value; });
+}
+
+void TZrDataItem::Select(TZrParser &parser, const QString &expr, const std::function<bool(const TZrVariant &)> &selected)
+{
     m_positions.clear();
     m_filtered = false;
-    const bool byCondition = value.IsNull();
-    const auto selected = [&](const TZrVariant &v) { return byCondition ? v.ToBoolean() : v == value; };
     if (m_cache.empty() || !SameName(m_cacheExpr, expr)) {
         ClearFilterCache();
         m_cacheExpr = expr;

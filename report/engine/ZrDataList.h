@@ -6,6 +6,7 @@
 #include "ZrDataSet.h"
 #include "ZrVariant.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     // Expr is true. The values of Expr are cached per record under the expression text;
     // an error clears the cache and passes on.
     void SetFilter(TZrParser &parser, const QString &expr, const TZrVariant &value);
+    // The same, except that a Null Value selects the records where Expr gives Null: the
+    // group of records whose key is empty.
+    void SetFilterEqual(TZrParser &parser, const QString &expr, const TZrVariant &value);
     void ClearFilter();
     void ClearFilterCache();
     // Puts the list in place of the position list and gives back the former one; the
@@ -51,6 +55,8 @@ public:
     void Reset();
 
 private:
+    void Select(TZrParser &parser, const QString &expr, const std::function<bool(const TZrVariant &)> &selected);
+
     struct TFilterInfo
     {
         TZrBookmark bookmark;

@@ -17,7 +17,8 @@ public:
     virtual ~TZrExport();
 
     virtual QString DefaultExt() const { return QStringLiteral(".zrr"); }
-    void Execute(const QString &fileName);
+    // Walks the selected pages; exporters that ask for options first override it.
+    virtual void Execute(const QString &fileName);
     virtual void BeginExport() {}
     virtual void EndExport() {}
     virtual void BeginPage(TZrReport &) {}

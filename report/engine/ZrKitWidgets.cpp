@@ -6,6 +6,7 @@
 #include "ZrFloatEdit.h"
 #include "ZrReportClass.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -216,13 +217,16 @@ void TZrDesigRuler::paintEvent(QPaintEvent *)
         painter.restore();
     }
     if (HairLine && m_hairLinePos >= 0) {
-        painter.setPen(Qt::blue);
+        // Not-xor with blue: blue on the white ground, the inverse of what it crosses on the
+        // ticks and labels, so that they stay readable under it.
+        painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
         const int labelHeight = QFontMetrics(font).height();
-        if (HairLineStyle == hlsLine)
+        if (HairLineStyle == hlsLine) {
+            painter.setPen(Qt::blue);
             painter.drawLine(point(m_hairLinePos, 8), point(m_hairLinePos, labelHeight + 10));
-        else
-            painter.fillRect(QRect(point(2, 8), point(m_hairLinePos, labelHeight + 10)).normalized(),
-                             QColor(0, 0, 255, 80));
+        } else {
+            painter.fillRect(QRect(point(2, 8), point(m_hairLinePos, labelHeight + 10)).normalized(), Qt::blue);
+        }
     }
 }
 
@@ -437,8 +441,66 @@ const QStringList &ZrFontNames()
 
 bool ZrIsTrueTypeFont(const QString &family) { return QFontDatabase::isSmoothlyScalable(family); }
 
+const QPixmap &ZrTrueTypePicture()
+{
+    static const QPixmap picture = [] {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        const auto letterT = [&p](int x, int y, const QColor &color) {
+            p.fillRect(x, y, 9, 2, color);
+            p.fillRect(x + 3, y + 2, 3, 8, color);
+        };
+        letterT(1, 2, QColor(128, 128, 128));
+        letterT(6, 5, QColor(0, 0, 128));
+        return pixmap;
+    }();
+    return picture;
+}
+
+QFont TZrFontItemDelegate::ItemFont(const QString &family, const QFont &listFont)
+{
+    QFont font(family);
+    if (listFont.pixelSize() > 0)
+        font.setPixelSize(listFont.pixelSize());
+    else
+        font.setPointSizeF(listFont.pointSizeF());
+    return font;
+}
+
+void TZrFontItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString family = index.data(Qt::DisplayRole).toString();
+    // The style draws the ground and the selection; the name and the mark are ours.
+    item.text.clear();
+    const QWidget *widget = option.widget;
+    (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    painter->save();
+    const QRect r = option.rect;
+    if (ZrIsTrueTypeFont(family)) {
+        const QPixmap &mark = ZrTrueTypePicture();
+        painter->drawPixmap(r.left() + 2, r.top() + (r.height() - mark.height()) / 2, mark);
+    }
+    painter->setFont(ItemFont(family, option.font));
+    painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                : QPalette::Text));
+    painter->drawText(r.adjusted(TextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, family);
+    painter->restore();
+}
+
+QSize TZrFontItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QString family = index.data(Qt::DisplayRole).toString();
+    const QFontMetrics metrics(ItemFont(family, option.font));
+    return QSize(TextIndent + metrics.horizontalAdvance(family) + 4,
+                 qMax(ZrTrueTypePicture().height() + 2, metrics.height() + 2));
+}
+
 TZrFontBox::TZrFontBox(QWidget *parent) : TZrPickList(parent)
 {
+    setItemDelegate(new TZrFontItemDelegate(this));
     FillItems();
     connect(this, &QComboBox::textActivated, this, [this](const QString &name) {
         QFont font = m_font;

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 class QLineEdit;
@@ -179,6 +180,23 @@ private:
 // The screen's font names, sorted, once per run; scalable fonts stand for TrueType ones.
 const QStringList &ZrFontNames();
 bool ZrIsTrueTypeFont(const QString &family);
+
+// The mark of a TrueType (scalable) font in the font lists: two overlapping T's on a
+// transparent ground, 16 pixels square.
+const QPixmap &ZrTrueTypePicture();
+
+// A font list's item: the mark at the left for a TrueType font and the name 20 pixels in,
+// written in its own face.
+class TZrFontItemDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int TextIndent = 20;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The face the item's name is written in: the family at the list's own size.
+    static QFont ItemFont(const QString &family, const QFont &listFont);
+};
 
 class TZrFontBox : public TZrPickList
 {

@@ -6,6 +6,7 @@
 #include "ZrRichText.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -305,3 +306,17 @@ void TZrRichForm::ChooseFont()
     format.setFont(font);
     RichEdit1->mergeCurrentCharFormat(format);
 }
+
+TZrRichForm &ZrRichForm()
+{
+    static QPointer<TZrRichForm> form;
+    if (!form) {
+        form = new TZrRichForm;
+        form->setObjectName(QStringLiteral("ZrSharedRichForm"));
+        // Freed when the application's event loop ends, its holders with it.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete form; });
+    }
+    return *form;
+}
+
+TZrRichEdit::TZrRichEdit() : QTextEdit(&ZrRichForm()) { hide(); }

@@ -4,8 +4,8 @@
 // footer editor and the rich-text cell editor build on it.
 
 #include <QDialog>
+#include <QTextEdit>
 
-class QTextEdit;
 class QToolButton;
 class QPushButton;
 class TZrFontBox;
@@ -75,4 +75,17 @@ private:
     void Open();
     void Save();
     void ChooseFont();
+};
+
+// The kit's one hidden rich-text form: made on first use, it stays hidden and lives until
+// the application ends, as the parent window of the kit's rich-text holders.
+TZrRichForm &ZrRichForm();
+
+// A hidden holder of rich text on the kit's shared form: the header and footer editor keeps
+// the header's and the footer's text in two of them while it switches between them.
+class TZrRichEdit : public QTextEdit
+{
+    Q_OBJECT
+public:
+    TZrRichEdit();
 };

@@ -131,21 +131,18 @@ bool TGroupGenerator::NewPage(bool betweenGroups)
     }
     EvaluatePageFoot();
     m_binding.RememberPosition();
-    m_style.WritePage(m_work.Page());
-    if (m_style.IsCancelled())
-        return false;
-    LoadPage();
-    PlaceGroupCopy();
-    if (betweenGroups || m_style.GroupHeadOnNewPage == 1)
-        m_work.Evaluate(m_copyHead);
-    else
-        m_work.Delete(m_copyHead);
-    m_work.Delete(m_reportHead);
-    m_work.KeepReportFoot(m_reportFoot);
-    m_report.DoNewPage();
-    m_work.Evaluate(m_pageHead);
+    const bool turned = m_work.TurnPage(
+        [&] {
+            LoadPage();
+            PlaceGroupCopy();
+            if (betweenGroups || m_style.GroupHeadOnNewPage == 1)
+                m_work.Evaluate(m_copyHead);
+            else
+                m_work.Delete(m_copyHead);
+        },
+        m_reportHead, m_pageHead, m_reportFoot);
     m_style.ProcessMessages();
-    return true;
+    return turned;
 }
 
 void TGroupGenerator::Run()
@@ -178,7 +175,7 @@ void TGroupGenerator::Run()
     TZrParser &parser = m_work.Page().Parser();
     for (size_t i = 0; i < m_values.size(); ++i) {
         m_binding.ClearFilter();
-        m_binding.SetFilter(parser, m_keyFormula, m_values[i]);
+        m_binding.SetFilterEqual(parser, m_keyFormula, m_values[i]);
         if (m_binding.FilterCount() == 0)
             continue;
         m_binding.FirstRecord();

@@ -85,15 +85,12 @@ bool TMdGenerator::FillDetails()
             // The band itself takes the record as the page's last row.
             m_work.Evaluate(m_detailBand);
             m_work.Evaluate(m_pageFoot);
-            m_style.WritePage(page);
-            if (m_style.IsCancelled())
+            const auto load = [this] {
+                LoadPage();
+                m_work.Delete(m_masterBand);
+            };
+            if (!m_work.TurnPage(load, m_reportHead, m_pageHead, m_reportFoot))
                 return false;
-            LoadPage();
-            m_work.Delete(m_reportHead);
-            m_work.Delete(m_masterBand);
-            m_work.KeepReportFoot(m_reportFoot);
-            m_report.DoNewPage();
-            m_work.Evaluate(m_pageHead);
             NextDetail();
             if (m_detail.AtEnd())
                 break;
@@ -114,15 +111,7 @@ bool TMdGenerator::NextMasterPage()
     m_style.StepProgress();
     m_work.Evaluate(m_pageFoot);
     m_master.RememberPosition();
-    m_style.WritePage(m_work.Page());
-    if (m_style.IsCancelled())
-        return false;
-    LoadPage();
-    m_work.Delete(m_reportHead);
-    m_work.KeepReportFoot(m_reportFoot);
-    m_report.DoNewPage();
-    m_work.Evaluate(m_pageHead);
-    return true;
+    return m_work.TurnPage([this] { LoadPage(); }, m_reportHead, m_pageHead, m_reportFoot);
 }
 
 void TMdGenerator::Run()

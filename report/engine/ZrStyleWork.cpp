@@ -89,6 +89,20 @@ void TZrWorkCopy::KeepReportFoot(TZrBand &foot)
     foot = TZrBand();
 }
 
+bool TZrWorkCopy::TurnPage(const std::function<void()> &load, TZrBand &reportHead, TZrBand &pageHead,
+                           TZrBand &reportFoot)
+{
+    m_style.WritePage(*m_page);
+    if (m_style.IsCancelled())
+        return false;
+    load();
+    Delete(reportHead);
+    KeepReportFoot(reportFoot);
+    m_report.DoNewPage();
+    Evaluate(pageHead);
+    return true;
+}
+
 int TZrWorkCopy::KeptHeight() const
 {
     return m_keep.empty() ? 0 : m_keep.back()->GetRect().Bottom - m_keep.front()->GetRect().Top + 1;

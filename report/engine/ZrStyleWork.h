@@ -52,6 +52,11 @@ public:
     void Delete(TZrBand &band);
     // Takes the report-foot lines into the keep list, freeing lines kept before.
     void KeepReportFoot(TZrBand &foot);
+    // Writes the finished page (its page foot evaluated by the caller) and begins the next:
+    // `load` loads a fresh copy and reads its bands into the three given here; the report
+    // head goes, the report foot is kept and the page head is evaluated on the new page
+    // number. False when the user cancelled after the page was written.
+    bool TurnPage(const std::function<void()> &load, TZrBand &reportHead, TZrBand &pageHead, TZrBand &reportFoot);
     // Ends the generation: the kept report foot goes below the page, or to a page of its
     // own when it does not fit; then the page and that foot page are written. `expand`
     // prepares appended foot lines (first, last) before they are evaluated.

@@ -2,7 +2,11 @@
 
 #include "Zr_Preview.h"
 
+#include "ZrExportManager.h"
+#include "ZrExportXls.h"
 #include "ZrKit.h"
+#include "ZrPgOptForm.h"
+#include "ZrPrinter.h"
 #include "ZrPageStream.h"
 #include "ZrReportCtrl.h"
 #include "ZrStyle.h"
@@ -16,8 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -107,8 +109,11 @@ TZrPreviewForm::TZrPreviewForm(QWidget *parent) : QDialog(parent)
     bar->addSeparator();
     SaveCmd = button("SaveCmd", QStringLiteral("另存为..."), [this] { SaveCmdClick(); });
     SpeedButton1 = button("SpeedButton1", QStringLiteral("打开文件"), [this] { SpeedButton1Click(); });
+    ExpExcelCmd = button("ExpExcelCmd", QStringLiteral("导出到Excel..."), [this] { ExpExcelCmdClick(); });
     PgSetupBtn = button("PgSetupBtn", QStringLiteral("页面设置"), [this] { PgSetupBtnClick(); });
     SaveEditBtn = button("SaveEditBtn", QStringLiteral("应用对本页面文字所做的修改"), [this] { SaveEditBtnClick(); });
+    // The long hint stays the tool tip; the short caption keeps 关闭 on a 1200-pixel bar.
+    SaveEditBtn->setText(QStringLiteral("应用修改"));
     bar->addSeparator();
     CloseBtn = button("CloseBtn", QStringLiteral("关闭"), [this] { close(); });
 
@@ -322,9 +327,13 @@ void TZrPreviewForm::PrintThisCmdClick()
 
 bool TZrPreviewForm::SaveAs(const QString &fileName, int filterIndex)
 {
-    // The exporters join the filter list after the report document when they are registered.
-    if (!Report || filterIndex != 1)
+    if (!Report || filterIndex < 1 || filterIndex > ZrExportManager().Count() + 1)
         return false;
+    if (filterIndex >= 2) {
+        const std::unique_ptr<TZrExport> exporter = ZrExportManager().Items(filterIndex - 2).Create(Report);
+        exporter->Execute(fileName);
+        return true;
+    }
     if (TZrZrrRW(Report).SaveToFile(fileName))
         return true;
     ZrShowWarning(QStringLiteral("保存文件失败!"));
@@ -335,11 +344,19 @@ void TZrPreviewForm::SaveCmdClick()
 {
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("增强报表文档(*.zrr)"));
+    const QStringList filters = ZrExportManager().FileFilter().split(QStringLiteral(";;"));
+    dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("zpt"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    SaveAs(dialog.selectedFiles().constFirst(), 1);
+    SaveAs(dialog.selectedFiles().constFirst(), int(filters.indexOf(dialog.selectedNameFilter())) + 1);
+}
+
+// The exporter asks for the file itself.
+void TZrPreviewForm::ExpExcelCmdClick()
+{
+    if (Report)
+        TZrExportXls(Report).Execute(QString());
 }
 
 bool TZrPreviewForm::OpenDocument(const QString &fileName)
@@ -366,26 +383,22 @@ void TZrPreviewForm::SpeedButton1Click()
 void TZrPreviewForm::PgSetupBtnClick()
 {
     TZrReport &page = *ReportCtrlView->Report();
-    QPrinter printer;
-    printer.setPageLayout(QPageLayout(
-        QPageSize(QSizeF(page.PaperWidth / 10.0, page.PaperHeight / 10.0), QPageSize::Millimeter),
-        page.Orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait,
-        QMarginsF(page.MarginTenths.Left / 10.0, page.MarginTenths.Top / 10.0, page.MarginTenths.Right / 10.0,
-                  page.MarginTenths.Bottom / 10.0),
-        QPageLayout::Millimeter));
-    QPageSetupDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    TZrPrinter &printer = ZrPrinter();
+    const int printerIndex = printer.PrinterIndex, code = page.PaperCode, width = page.PaperWidth,
+              height = page.PaperHeight;
+    TZrPgOptForm dialog(this);
+    if (dialog.Execute(&page, true)) {
+        ReportCtrlView->CalcSize();
+        ApplyToAllPages(amPaper);
         return;
-    const QPageLayout layout = printer.pageLayout();
-    const QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
-    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
-    page.PaperWidth = qRound(size.width() * 10);
-    page.PaperHeight = qRound(size.height() * 10);
-    page.Orientation = layout.orientation() == QPageLayout::Landscape ? 1 : 0;
-    page.MarginTenths = {qRound(m.left() * 10), qRound(m.top() * 10), qRound(m.right() * 10), qRound(m.bottom() * 10)};
-    page.UpdatePageSize();
-    ReportCtrlView->CalcSize();
-    ApplyToAllPages(amPaper);
+    }
+    if (printer.PrinterIndex != printerIndex) {
+        page.PaperCode = code;
+        page.PaperWidth = width;
+        page.PaperHeight = height;
+        page.UpdatePageSize();
+        page.SelectPrinter(printer.PrinterIndex, printerIndex);
+    }
 }
 
 void TZrPreviewForm::SaveEditBtnClick()

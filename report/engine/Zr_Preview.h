@@ -32,7 +32,8 @@ public:
     void GoToPage(int n);
     void ApplyToAllPages(TApplyMode mode);
     void SetPreviewMode(bool flag);
-    // Saves the generated pages (filter 1, a report document) or hands them to an exporter.
+    // Saves the generated pages (filter 1, a report document) or hands them to the exporter
+    // of registry item filterIndex - 2.
     bool SaveAs(const QString &fileName, int filterIndex);
     // Replaces the shown pages by those of a report document.
     bool OpenDocument(const QString &fileName);
@@ -48,6 +49,7 @@ public:
     QScrollArea *ScrollBox1;
     QToolButton *PrintBtn, *PrevPageBtn, *NextPageBtn, *But1, *But2, *CloseBtn, *CancelPrnCmd, *ZoomInCmd,
         *ZoomOutCmd, *PrintThisCmd, *SpeedButton3, *SaveCmd, *SpeedButton1, *PgSetupBtn, *SaveEditBtn;
+    QToolButton *ExpExcelCmd;
     QComboBox *ScaleComboBox;
     QLineEdit *GotoEd;
     QLabel *PageLabel;
@@ -65,6 +67,7 @@ private:
     void SaveCmdClick();
     void SpeedButton1Click();
     void PgSetupBtnClick();
+    void ExpExcelCmdClick();
     void SaveEditBtnClick();
     void StepZoom(int step);
     void CentreView();

@@ -5,12 +5,15 @@
 #include "ZrFloatEdit.h"
 #include "ZrKitWidgets.h"
 #include "ZrReportClass.h"
+#include "ZrRichForm.h"
 #include "uMessageForm.h"
 
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -255,6 +258,115 @@ TEST(DesigRuler, StepsByScale)
     ruler.SetHairLinePos(50);
     const QImage image = ruler.grab().toImage();
     EXPECT_EQ(image.pixelColor(50, ruler.height() - 1 - 12), QColor(Qt::blue));
+}
+
+// The hair line inverts what lies under it (not-xor with blue): blue on the white ground,
+// the inverse of blue over the labels it crosses; outside its band nothing changes.
+TEST(DesigRuler, HairLineInvertsWhatItCrosses)
+{
+    TZrDesigRuler ruler;
+    ruler.resize(400, 24);
+    ruler.Units = ruMilli;
+    const QImage plain = ruler.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    const int top = ruler.height() - 1 - (QFontMetrics(font).height() + 10), bottom = ruler.height() - 1 - 8;
+    // A column where a label's glyph lies inside the band.
+    int x = -1;
+    for (int c = 0; c < plain.width() && x < 0; ++c)
+        for (int y = qMax(0, top); y <= bottom; ++y)
+            if (qGray(plain.pixel(c, y)) < 100) {
+                x = c;
+                break;
+            }
+    ASSERT_GE(x, 0);
+    ruler.HairLine = true;
+    ruler.SetHairLinePos(x);
+    const QImage lined = ruler.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb blue = qRgb(0, 0, 255);
+    int inverted = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        const QRgb under = plain.pixel(x, y) & 0xFFFFFF;
+        const QRgb expected = y >= top && y <= bottom ? ~(blue ^ under) & 0xFFFFFF : under;
+        EXPECT_EQ(lined.pixel(x, y) & 0xFFFFFF, expected) << "row " << y;
+        inverted += y >= top && y <= bottom && under != 0xFFFFFF;
+    }
+    EXPECT_GT(inverted, 0);
+    EXPECT_EQ(lined.pixel(x + 3, bottom), plain.pixel(x + 3, bottom));
+}
+
+// The font list draws each name in its own face, 20 pixels in, with the TrueType mark at
+// the left of a scalable font.
+TEST(FontBoxes, NamesInTheirOwnFaceWithTheTrueTypeMark)
+{
+    TZrFontBox fonts;
+    auto *delegate = dynamic_cast<TZrFontItemDelegate *>(fonts.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QFont listFont = fonts.font();
+    const QRect rect(0, 0, 300, 24);
+    const auto textImage = [&](const QString &text, const QFont &font) {
+        QImage image(rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(rect.adjusted(TZrFontItemDelegate::TextIndent, 0, 0, 0),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        return image.copy(TZrFontItemDelegate::TextIndent, 0, rect.width() - TZrFontItemDelegate::TextIndent,
+                          rect.height());
+    };
+    const auto itemImage = [&](int row) {
+        QImage image(rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        QStyleOptionViewItem option;
+        option.rect = rect;
+        option.font = listFont;
+        option.palette.setColor(QPalette::Text, Qt::black);
+        option.palette.setColor(QPalette::Base, Qt::white);
+        option.state = QStyle::State_Enabled;
+        delegate->paint(&p, option, fonts.model()->index(row, 0));
+        return image;
+    };
+    int checked = 0;
+    for (int row = 0; row < fonts.count() && checked < 2; ++row) {
+        const QString family = fonts.itemText(row);
+        const QImage own = textImage(family, TZrFontItemDelegate::ItemFont(family, listFont));
+        const QImage other = textImage(family, listFont);
+        // Only a face that writes the name otherwise than the list's font shows anything.
+        if (own == other)
+            continue;
+        const QImage item = itemImage(row);
+        EXPECT_EQ(item.copy(TZrFontItemDelegate::TextIndent, 0, own.width(), own.height()), own) << family.toStdString();
+        bool mark = false;
+        for (int y = 0; y < rect.height(); ++y)
+            for (int x = 0; x < 18; ++x)
+                mark = mark || item.pixel(x, y) == qRgb(0, 0, 128);
+        EXPECT_EQ(mark, ZrIsTrueTypeFont(family)) << family.toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+}
+
+// One hidden rich-text form for the whole kit holds every rich-text holder.
+TEST(RichForm, OneHiddenSharedFormHoldsTheHolders)
+{
+    TZrRichForm &form = ZrRichForm();
+    EXPECT_EQ(&ZrRichForm(), &form);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Rich文本编辑"));
+    {
+        TZrRichEdit header, footer;
+        EXPECT_EQ(header.parentWidget(), &form);
+        EXPECT_EQ(footer.parentWidget(), &form);
+        header.setHtml(QStringLiteral("<b>页眉</b>"));
+        footer.setPlainText(QStringLiteral("页脚"));
+        EXPECT_EQ(header.toPlainText(), QStringLiteral("页眉"));
+        EXPECT_TRUE(header.document()->toHtml().contains(QStringLiteral("font-weight")));
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_FALSE(header.isVisible());
+        EXPECT_EQ(form.findChildren<TZrRichEdit *>().size(), 2);
+    }
+    EXPECT_TRUE(form.findChildren<TZrRichEdit *>().isEmpty());
 }
 
 TEST(KitDialogs, NewTableAndSplitCounts)

@@ -3,14 +3,24 @@
 // pages that share the layout, and TZrReport::Preview.
 
 #include "ListReport.h"
+#include "ModalDialog.h"
 #include "PdfOutput.h"
+#include "StyleReports.h"
 #include "ZrPageStream.h"
 #include "ZrReportCtrl.h"
+#include "ZrExportXls.h"
+#include "ZrPgOptForm.h"
 #include "Zr_Preview.h"
+#include "wawXlsReader.h"
 #include "uMessageForm.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -293,6 +303,90 @@ TEST_F(PreviewTest, PrintsTheCurrentPageWhenConfirmed)
     EXPECT_TRUE(form.CloseBtn->isEnabled());
 }
 
+// The Excel button and the save dialog's exporter entry both run the workbook export; the
+// file read back holds the chosen pages.
+TEST_F(PreviewTest, ExportsToAWorkbookFromTheButtonAndTheSaveFilter)
+{
+    form.ShowReport(&list.report);
+    QTemporaryDir dir;
+    const auto firstColumn = [](const QString &file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        TwawXlsReader reader;
+        EXPECT_TRUE(reader.Load(f.readAll()));
+        std::vector<QStringList> rows;
+        EXPECT_TRUE(reader.ReadSheet(reader.SheetNames().value(0), rows));
+        QStringList column;
+        for (const QStringList &row : rows)
+            column << row.value(0);
+        return column;
+    };
+    const QString chosen = dir.filePath(QStringLiteral("第二页.xls"));
+    QString offered = QStringLiteral("unset");
+    WhenModalShows<TDlgZrExportXls>([&](TDlgZrExportXls &dialog) {
+        offered = dialog.FileEd->text();
+        dialog.FileEd->setText(chosen);
+        dialog.RB2->setChecked(true);
+        dialog.Ud1->setValue(2);
+        dialog.Ud2->setValue(2);
+        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.ExpExcelCmd, Qt::LeftButton);
+    EXPECT_EQ(offered, QString());
+    EXPECT_EQ(firstColumn(chosen), list.Column(1, 0));
+
+    const QString saved = dir.filePath(QStringLiteral("全部.xls"));
+    WhenModalShows<TDlgZrExportXls>([&](TDlgZrExportXls &dialog) {
+        offered = dialog.FileEd->text();
+        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    });
+    EXPECT_TRUE(form.SaveAs(saved, 2));
+    EXPECT_EQ(offered, saved);
+    QStringList all;
+    for (int p = 0; p < list.report.PageCount(); ++p)
+        all << list.Column(p, 0);
+    EXPECT_EQ(firstColumn(saved), all);
+    EXPECT_FALSE(form.SaveAs(dir.filePath(QStringLiteral("x")), 3));
+}
+
+// Page setup from the preview: the options page stays shut, the paper and margins chosen go
+// to every page; Cancel leaves them.
+TEST_F(PreviewTest, PageSetupGoesToEveryPage)
+{
+    form.ShowReport(&list.report);
+    form.GoToPage(2);
+    const TZrRect before = shown().MarginTenths;
+    WhenModalShows<TZrPgOptForm>([](TZrPgOptForm &dialog) {
+        dialog.RB2->setChecked(true);
+        dialog.E3->setText(QStringLiteral("15"));
+        QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.PgSetupBtn, Qt::LeftButton);
+    EXPECT_EQ(list.Page(0)->MarginTenths, before);
+    EXPECT_EQ(list.Page(0)->Orientation, 0);
+
+    bool optionsShut = false;
+    WhenModalShows<TZrPgOptForm>([&](TZrPgOptForm &dialog) {
+        optionsShut = !dialog.PageControl->isTabEnabled(2) && !dialog.CBModi->isEnabled();
+        dialog.RB2->setChecked(true);
+        dialog.E3->setText(QStringLiteral("15"));
+        dialog.E4->setText(QStringLiteral("20.5"));
+        dialog.E5->setText(QStringLiteral("15"));
+        dialog.E6->setText(QStringLiteral("20"));
+        QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.PgSetupBtn, Qt::LeftButton);
+    EXPECT_TRUE(optionsShut);
+    EXPECT_EQ(form.CurrentPage, 2);
+    for (int i = 0; i < list.report.PageCount(); ++i) {
+        auto stored = list.Page(i);
+        EXPECT_EQ(stored->Orientation, 1) << i;
+        EXPECT_GT(stored->PaperWidth, stored->PaperHeight) << i;
+        EXPECT_EQ(stored->MarginTenths, (TZrRect{150, 205, 150, 200})) << i;
+    }
+    EXPECT_EQ(form.ReportCtrlView->width(), shown().PageWidth);
+}
+
 TEST(Preview, ShowsThePagesModallyAndClearsThemAfter)
 {
     ListReport list(100);
@@ -338,4 +432,26 @@ TEST_F(PreviewTest, Screenshots)
     form.GoToPage(2);
     form.ScaleComboBox->setCurrentText(QStringLiteral("75%"));
     save(QStringLiteral("preview-page2-75"));
+
+    // A voucher of the master-detail style: the table lines framed, as vouchers print.
+    VoucherReport vouchers({3, 5});
+    for (int l = 1; l <= 4; ++l)
+        for (TZrReportCell *cell : vouchers.report.Line(l)->Cells())
+            cell->SetBorders(15, TZrBorder{});
+    vouchers.report.Prepare();
+    ASSERT_EQ(vouchers.report.PageCount(), 2);
+    form.ScaleComboBox->setCurrentText(QStringLiteral("100%"));
+    form.ShowReport(&vouchers.report);
+    save(QStringLiteral("preview-voucher-page1"));
+
+    // The page setup and the workbook export dialogs, closed with Cancel.
+    const auto saveDialog = [&](QDialog &dialog, const QString &name) {
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+        dialog.reject();
+    };
+    WhenModalShows<TZrPgOptForm>([&](TZrPgOptForm &dialog) { saveDialog(dialog, QStringLiteral("page-setup")); });
+    QTest::mouseClick(form.PgSetupBtn, Qt::LeftButton);
+    WhenModalShows<TDlgZrExportXls>([&](TDlgZrExportXls &dialog) { saveDialog(dialog, QStringLiteral("export-xls")); });
+    QTest::mouseClick(form.ExpExcelCmd, Qt::LeftButton);
 }

@@ -3,25 +3,14 @@
 
 #include "PdfOutput.h"
 #include "ReportFixture.h"
+#include "StyleReports.h"
 #include "ZrReportClass.h"
 #include "ZrStyle.h"
+#include "uMessageForm.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// A report whose lines hold these texts, one list per line.
-void FillLines(TZrReport &report, const std::vector<QStringList> &lines)
-{
-    int columns = 1;
-    for (const QStringList &line : lines)
-        columns = qMax(columns, int(line.size()));
-    report.NewTable(columns, int(lines.size()));
-    for (int l = 0; l < int(lines.size()); ++l)
-        for (int c = 0; c < columns; ++c)
-            report.GetCell(l, c)->SetSourceText(lines[l].value(c));
-    report.RelayoutAll();
-}
 
 // Generates the report and prints it; each page's text as its non-empty lines with single
 // spaces between the cells.
@@ -108,49 +97,6 @@ TEST(LabelStyle, TemplateIsCutIntoPagesByHeight)
 
 // ---- 主细报表
 
-namespace {
-
-struct VoucherReport
-{
-    TZrMemoryDataSet masters{QStringLiteral("凭证")}, entries{QStringLiteral("分录")};
-    TZrReport report;
-
-    // details[k] entries for master k (numbered 7001, 7002, ...), amounts 1000k + 10j.
-    explicit VoucherReport(const std::vector<int> &details)
-    {
-        masters.AddField(QStringLiteral("凭证号"), TZrFieldKind::fkNumber);
-        entries.AddField(QStringLiteral("凭证号"), TZrFieldKind::fkNumber);
-        entries.AddField(QStringLiteral("摘要"));
-        entries.AddField(QStringLiteral("金额"), TZrFieldKind::fkNumber);
-        // Entries listed in reverse master order: the link selects them, not their order.
-        for (int k = int(details.size()); k >= 1; --k) {
-            masters.AppendRow({7000 + k});
-            for (int j = 1; j <= details[k - 1]; ++j)
-                entries.AppendRow({7000 + k, QStringLiteral("摘要%1-%2").arg(k).arg(j), 1000 * k + 10 * j});
-        }
-        report.DataSets().AddDataSet(QStringLiteral("凭证"), &masters);
-        report.DataSets().AddDataSet(QStringLiteral("分录"), &entries);
-        FillLines(report, {{QStringLiteral("凭证打印")},
-                           {QStringLiteral("摘要"), QStringLiteral("金额")},
-                           {QStringLiteral("凭证号"), QStringLiteral("=凭证.凭证号")},
-                           {QStringLiteral("=分录.摘要"), QStringLiteral("=分录.金额")},
-                           {QStringLiteral("合计"), QStringLiteral("=sum(分录, 分录.金额)")},
-                           {QStringLiteral("页尾")},
-                           {QStringLiteral("制单完毕")}});
-        auto style = std::make_unique<TZrStylerMD>(&report);
-        for (int band = 0; band < 7; ++band)
-            style->Starts[band] = band;
-        style->MasterDataName = QStringLiteral("凭证");
-        style->DetailDataName = QStringLiteral("分录");
-        style->MasterKey = QStringLiteral("凭证号");
-        style->DetailKey = QStringLiteral("凭证号");
-        report.SetStyle(std::move(style));
-        report.Style().ValidateBands();
-    }
-    TZrStylerMD &Style() { return static_cast<TZrStylerMD &>(report.Style()); }
-};
-
-} // namespace
 
 TEST(MasterDetailStyle, OneDocumentPerMasterWithItsDetailsAndTotals)
 {
@@ -379,6 +325,27 @@ TEST(GroupStyle, KeyExpressionWithOneValueGivesOneGroup)
     sales.Style().DataName = QStringLiteral("无此数据");
     sales.report.Prepare();
     EXPECT_EQ(sales.report.PageCount(), 0);
+}
+
+// A key that gives Null (here a report variable without a value) forms a group of its own,
+// first in the ascending order, instead of selecting the records whose key reads as true.
+TEST(GroupStyle, RecordsWithANullKeyFormAGroupOfTheirOwn)
+{
+    SalesReport sales({{QStringLiteral("B"), 10}, {QString(), 20}, {QStringLiteral("A"), 30}, {QString(), 40}});
+    sales.report.Variants().SetVariable(QStringLiteral("未分类"), TZrVariant::Null());
+    sales.Style().UseExpression = 1;
+    sales.Style().GroupExpr = QStringLiteral("iif(销售.类别='', 未分类, 销售.类别)");
+    TMessageFormScript script;
+    const auto pages = PrintedPages(sales.report);
+    for (const TShownMessage &shown : script.Shown)
+        ADD_FAILURE() << shown.Text.toStdString();
+    const QStringList expected = {QStringLiteral("销售分组"), QStringLiteral("单号 金额"), QStringLiteral("类别"),
+                                  QStringLiteral("2 20"), QStringLiteral("4 40"), QStringLiteral("小计 60"),
+                                  QStringLiteral("类别 A"), QStringLiteral("3 30"), QStringLiteral("小计 30"),
+                                  QStringLiteral("类别 B"), QStringLiteral("1 10"), QStringLiteral("小计 10"),
+                                  QStringLiteral("本页 100"), QStringLiteral("总计 100")};
+    ASSERT_EQ(pages.size(), 1u) << Show(pages).toStdString();
+    EXPECT_EQ(pages[0], expected) << Show(pages).toStdString();
 }
 
 // ---- 交叉报表
