@@ -2,6 +2,7 @@
 
 #include "AccountingPeriods.h"
 #include "CustomExGrid.h"
+#include "LedgerAmounts.h"
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
@@ -138,8 +139,10 @@ TCheckEAForm::TCheckEAForm(QWidget *parent) : TfrmBaseQueryForm(parent)
             MainGrid->GridCols()[c]->SetCaption(QString::fromUtf8(kCaptions[c]));
         MainGrid->SetColWidths(c, kWidths[c]);
     }
-    MainGrid->GridCols()[colDebit]->SetControlType(ctCurrency);
-    MainGrid->GridCols()[colCredit]->SetControlType(ctCurrency);
+    for (int money : {colDebit, colCredit}) {
+        MainGrid->GridCols()[money]->SetControlType(ctCurrency);
+        MainGrid->GridCols()[money]->Alignment = taRightJustify;
+    }
     MainGrid->SetCreateLinkGrid(true);
     MainGrid->LinkGrid()->SetColCount(kHidden);
     MainGrid->SetRowCount(kMinimumRows);
@@ -231,8 +234,8 @@ bool TCheckEAForm::ListVouchers()
                           + text("NUMBER");
         MainGrid->SetRowCells(row, {QString::number(row), first ? text("DATE") : QString(), first ? voucherText : QString(),
                                     QString(), QString(), QString(), text("Summary"), text("Comment"), text("CodeName"),
-                                    text("LongName"), FloatToStrKind(3, ds.FieldByName(QStringLiteral("DEBITTOTAL")).AsFloat()),
-                                    FloatToStrKind(3, ds.FieldByName(QStringLiteral("LENDTOTAL")).AsFloat())});
+                                    text("LongName"), AmountText(ds.FieldByName(QStringLiteral("DEBITTOTAL")).AsCurrency()),
+                                    AmountText(ds.FieldByName(QStringLiteral("LENDTOTAL")).AsCurrency())});
         hidden->SetRowCells(row, {QString::number(id), text("SelfID"), text("Direction"), text("OldABolish"),
                                   text("CountType"), text("ClientID"), text("NUMBER"), QString(), QString(), QString(),
                                   voucherText});
