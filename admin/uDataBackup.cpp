@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,6 +79,9 @@ TfrmDataBackup::TfrmDataBackup(const QString &mode, QWidget *parent) : TfrmBaseF
     MainGrid->SetColWidths(1, 200);
     MainGrid->SetColWidths(2, 160);
     MainGrid->setMinimumHeight(180);
+    // Both columns in sight: the list is read without scrolling sideways.
+    MainGrid->setMinimumWidth(MainGrid->GridWidth() + MainGrid->verticalScrollBar()->sizeHint().width()
+                              + 2 * MainGrid->frameWidth());
     WorkProgress = new QProgressBar(this);
     WorkProgress->setRange(0, 800);
     WorkProgress->setTextVisible(false);

@@ -5,7 +5,7 @@
 
 #include "BenchMain.h"
 #include "InProcessServer.h"
-#include "WireClient.h"
+#include "WireBench.h"
 
 #include <QCoreApplication>
 
@@ -19,19 +19,11 @@ InProcessServer &loopback()
     return server;
 }
 
+// Backups and restores of the large set take longer than a call's usual timeout.
 void logIn(wire::WireClient &client)
 {
-    if (!client.open(QStringLiteral("127.0.0.1"), loopback().port()))
-        throw std::runtime_error("no server");
+    LogInToBench(client, loopback().port());
     client.setTimeout(-1);
-    QVariantList product{QStringLiteral("CW"), 0};
-    client.invoke(QStringLiteral("OpenProductSession"), product, {1});
-    QVariantList set{QStringLiteral("Bench"), 0, QStringLiteral("CW9.23")};
-    client.invoke(QStringLiteral("OpenAccountSet"), set, {1});
-    const QVariant owner = wire::procedureOwnerData(QStringLiteral("AAAABDT"));
-    QList<wire::Param> params = client.getParams(QStringLiteral("DataSetProvider"), owner);
-    params[1].value = QStringLiteral("00000");
-    client.execute(QStringLiteral("DataSetProvider"), owner, params);
 }
 
 int backup(wire::WireClient &client, const QString &name)

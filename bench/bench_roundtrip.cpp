@@ -5,7 +5,7 @@
 
 #include "BenchMain.h"
 #include "InProcessServer.h"
-#include "WireClient.h"
+#include "WireBench.h"
 
 #include <QCoreApplication>
 
@@ -21,16 +21,7 @@ InProcessServer &loopback()
 
 void logIn(wire::WireClient &client)
 {
-    if (!client.open(QStringLiteral("127.0.0.1"), loopback().port()))
-        throw std::runtime_error("no server");
-    QVariantList product{QStringLiteral("CW"), 0};
-    client.invoke(QStringLiteral("OpenProductSession"), product, {1});
-    QVariantList set{QStringLiteral("Bench"), 0, QStringLiteral("CW9.23")};
-    client.invoke(QStringLiteral("OpenAccountSet"), set, {1});
-    const QVariant owner = wire::procedureOwnerData(QStringLiteral("AAAABDT"));
-    QList<wire::Param> params = client.getParams(QStringLiteral("DataSetProvider"), owner);
-    params[1].value = QStringLiteral("00000");
-    client.execute(QStringLiteral("DataSetProvider"), owner, params);
+    LogInToBench(client, loopback().port());
 }
 
 void BM_RoundTripGetServerTime(benchmark::State &state)

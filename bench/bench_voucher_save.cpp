@@ -6,10 +6,8 @@
 //   build/release/bench/bench_voucher_save
 
 #include "BenchMain.h"
-#include "Database.h"
 #include "InProcessServer.h"
-#include "TsqlEngine.h"
-#include "WireClient.h"
+#include "WireBench.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -33,16 +31,7 @@ class VoucherWriter {
 public:
     VoucherWriter()
     {
-        if (!m_client.open(QStringLiteral("127.0.0.1"), loopback().port()))
-            throw std::runtime_error("no server");
-        QVariantList product{QStringLiteral("CW"), 0};
-        m_client.invoke(QStringLiteral("OpenProductSession"), product, {1});
-        QVariantList set{QStringLiteral("Bench"), 0, QStringLiteral("CW9.23")};
-        m_client.invoke(QStringLiteral("OpenAccountSet"), set, {1});
-        const QVariant login = wire::procedureOwnerData(QStringLiteral("AAAABDT"));
-        QList<wire::Param> params = m_client.getParams(QStringLiteral("DataSetProvider"), login);
-        params[1].value = QStringLiteral("00000");
-        m_client.execute(QStringLiteral("DataSetProvider"), login, params);
+        LogInToBench(m_client, loopback().port());
         // The window's line data set fetches its parameters once.
         m_line = m_client.getParams(QStringLiteral("DataSetProvider"), m_lineOwner);
     }
@@ -99,19 +88,8 @@ BENCHMARK(BM_SaveFourLineVoucher)->UseRealTime()->Threads(1)->Threads(8);
 // The file holds exactly what the clients were told was saved.
 void verifySavedVouchers()
 {
-    server::Database db;
-    db.open(loopback().accountSetPath(QStringLiteral("Bench")), false);
-    tsql::install(db);
-    const auto scalar = [&db](const char *sql) { return db.query(QString::fromLatin1(sql)).rows.value(0).value(0); };
-    const qint64 vouchers = scalar("SELECT count(*) FROM AAAAAHR WHERE Draft = 2").toLongLong();
-    const qint64 wrong = scalar("SELECT count(*) FROM (SELECT h.BillID FROM AAAAAHR h LEFT JOIN AAAAAHO l ON l.BillID = h.BillID "
-                                "GROUP BY h.BillID HAVING count(l.BillID) <> 4 OR sum(l.DEBITTOTAL) <> sum(l.LENDTOTAL))")
-                              .toLongLong();
-    const qint64 doubled = scalar("SELECT count(*) FROM (SELECT 1 FROM AAAAAHR WHERE Draft = 2 "
-                                  "GROUP BY Period, COUNTTYPE, VoucherNo HAVING count(*) > 1)")
-                               .toLongLong();
-    // Money columns keep units of 1/10000.
-    const qint64 debitCents = scalar("SELECT coalesce(sum(DEBITTOTAL), 0) FROM AAAAAHO").toLongLong() / 100;
+    const StoredVouchers stored = ReadStoredVouchers(loopback().accountSetPath(QStringLiteral("Bench")));
+    const auto &[vouchers, wrong, doubled, debitCents] = stored;
     const bool exact = vouchers == savedVouchers && wrong == 0 && doubled == 0 && debitCents == savedDebitCents;
     std::printf("%s: %lld vouchers saved, %lld in the file, %lld unbalanced or incomplete, %lld numbers doubled, "
                 "debit %lld cents of %lld sent\n",

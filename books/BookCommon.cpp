@@ -133,13 +133,6 @@ Decimal FieldExact(const TClientDataSet &DataSet, const QString &Name)
     return field ? field->AsCurrency() : Decimal();
 }
 
-// Books show every amount with the set's amount places (Sum_CustomDecimal), trailing zeros
-// kept, so that a column's decimals line up: 201895.30, never 201895.3.
-QString AmountText(const Decimal &value)
-{
-    return value.isZero() ? QString() : value.rescaled(KindDecimals(dkAmount)).toString();
-}
-
 QString QuantityText(const Decimal &value)
 {
     return value.isZero() ? QString() : FloatToStrKind(dkQuantity, value.toDouble());

@@ -4,6 +4,7 @@
 // figures of a subject, the colours of opening and total rows, and the drill to a voucher.
 
 #include "Decimal.h"
+#include "LedgerAmounts.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
 
@@ -49,8 +50,7 @@ QComboBox *PeriodBox(QWidget *parent, int period);
 QString WorkingYearText();
 
 Decimal FieldExact(const TClientDataSet &DataSet, const QString &Name);
-// Amount texts with the set's amount places, and quantity texts; empty for zero.
-QString AmountText(const Decimal &value);
+// Quantity texts; empty for zero (amounts: AmountText of LedgerAmounts.h).
 QString QuantityText(const Decimal &value);
 // The side word ("借", "贷", "平") and the amount text of a balance signed in the subject's
 // direction.

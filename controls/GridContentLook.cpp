@@ -96,14 +96,12 @@ bool TGridContentLook::FitColsToContent()
     const int last = LastSampleRow();
     const QFontMetrics fm(m_grid->font());
     const int cap = std::max(200, m_grid->viewport()->width() / 3);
-    int lastShown = -1;
     bool hasData = false;
     std::vector<std::pair<int, int>> widths;  // (position, width)
     for (int pos = m_grid->FixedCols(); pos < m_grid->ColCount() && pos < m_grid->GridCols().Count(); ++pos) {
         const TGridCol *c = m_grid->GridCols()[pos];
         if (m_grid->ColWidths(pos) <= 0 || c->IsSystemID)
             continue;
-        lastShown = pos;
         const bool number = IsNumericKind(c->DataTypePro());
         int widest = CaptionWidth(fm, c->Caption()) + 12;
         for (int row = m_grid->FixedRows(); row <= last; ++row) {
@@ -118,10 +116,9 @@ bool TGridContentLook::FitColsToContent()
     }
     if (!hasData)
         return false;
+    // Free width stays empty after the last column: a stretched memo column reads as one
+    // long field and moves the columns of a saved layout.
     for (const auto &[pos, width] : widths)
         m_grid->SetColWidths(pos, width);
-    const int spare = m_grid->viewport()->width() - m_grid->GridWidth();
-    if (lastShown >= 0 && spare > 0)
-        m_grid->SetColWidths(lastShown, m_grid->ColWidths(lastShown) + spare);
     return true;
 }

@@ -2,7 +2,7 @@
 // Looks of a string grid that follow its data. Text columns that show only numbers (amounts,
 // quantities, rates) are right-aligned. While no saved layout applies (LoadColSetup found
 // none), the columns are sized to their captions and the first screen of rows once the rows
-// are there, each at most a third of the grid, and the last one takes the free width. Both
+// are there, each at most a third of the grid; free width stays after the last one. Both
 // happen just before the grid's viewport paints, so a window fills its rows first.
 
 #include <QObject>

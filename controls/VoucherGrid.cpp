@@ -1,5 +1,7 @@
 #include "VoucherGrid.h"
 
+#include "GridAccessible.h"
+
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QToolButton>
@@ -8,6 +10,7 @@
 
 TVNAccountGrid::TVNAccountGrid(QWidget *parent) : QWidget(parent)
 {
+    InstallGridAccessibility();
     FTotalText = QStringLiteral("合   计");
     FSubjectText = QStringLiteral("会  计  科  目");
     FAbstractText = QStringLiteral("摘   要");

@@ -10,6 +10,7 @@
 #include "ProgramIdentity.h"
 #include "Rights.h"
 #include "ServerParams.h"
+#include "ToolBarVisibility.h"
 #include "uAbout.h"
 #include "uAccSysCheck.h"
 #include "uBaseForm.h"
@@ -181,6 +182,7 @@ void TfrmMainWindow::BuildToolbars()
         for (const QString &caption : captions)
             bar->addAction(m_actions.value(caption));
         addToolBar(Qt::TopToolBarArea, bar);
+        HideWhileEmpty(bar);
         return bar;
     };
     QuickToolbar = makeBar(QStringLiteral("快捷工具栏"), QuickToolbarCaptions());

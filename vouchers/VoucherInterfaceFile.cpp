@@ -54,6 +54,12 @@ TInterfaceHeader ReadInterfaceHeader(const QString &headerLine)
     return h;
 }
 
+bool IsInterfaceHeader(const QString &headerLine)
+{
+    // The outside program writes its own kind word only; a file it wrote must import too.
+    return headerLine.contains(QLatin1String("V2005")) || SplitInterfaceLine(headerLine).value(1).trimmed() == QLatin1String("V800");
+}
+
 bool ReadInterfaceFile(const QByteArray &bytes, TInterfaceFile &file, QString &error)
 {
     file = TInterfaceFile();
@@ -68,7 +74,7 @@ bool ReadInterfaceFile(const QByteArray &bytes, TInterfaceFile &file, QString &e
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     file.HeaderLine = lines.value(0);
-    if (!file.HeaderLine.trimmed().contains(QLatin1String("V2005"))) {
+    if (!IsInterfaceHeader(file.HeaderLine)) {
         error = QStringLiteral("该文件不是一个有效的凭证列表文件，请选择正确的凭证文件！");
         return false;
     }

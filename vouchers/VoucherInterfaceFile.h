@@ -18,8 +18,12 @@ struct TInterfaceHeader {
 };
 TInterfaceHeader ReadInterfaceHeader(const QString &headerLine);
 
-// A whole file read as text. Refused with a Chinese message: not GBK, no "V2005" in the
-// header, or a data line of fewer than 21 fields.
+// Whether a first line is that of an interface file: "V2005" in it, or the outside kind's
+// "V800" as its kind word.
+bool IsInterfaceHeader(const QString &headerLine);
+
+// A whole file read as text. Refused with a Chinese message: not GBK, not an interface
+// file's header, or a data line of fewer than 21 fields.
 struct TInterfaceFile {
     QString HeaderLine;
     TInterfaceHeader Header;

@@ -10,6 +10,7 @@
 #include "SharedLookups.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
+#include "ToolBarVisibility.h"
 #include "VoucherGrid.h"
 #include "uAccountVoucherMessageBox.h"
 #include "uDataModule1.h"
@@ -124,6 +125,7 @@ TfrmBill_AccountForm::TfrmBill_AccountForm(QWidget *parent) : TfrmBaseForm(paren
     TBToolbar = new QToolBar(this);
     TBToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(TBToolbar);
+    HideWhileEmpty(TBToolbar);
     pnlBack = new QWidget(this);
     pnlBack->setObjectName(QStringLiteral("pnlBack"));
     pnlBack->setAutoFillBackground(true);

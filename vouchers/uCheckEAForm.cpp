@@ -2,6 +2,7 @@
 
 #include "AccountingPeriods.h"
 #include "CustomExGrid.h"
+#include "LedgerAmounts.h"
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
@@ -138,8 +139,10 @@ TCheckEAForm::TCheckEAForm(QWidget *parent) : TfrmBaseQueryForm(parent)
             MainGrid->GridCols()[c]->SetCaption(QString::fromUtf8(kCaptions[c]));
         MainGrid->SetColWidths(c, kWidths[c]);
     }
-    MainGrid->GridCols()[colDebit]->SetControlType(ctCurrency);
-    MainGrid->GridCols()[colCredit]->SetControlType(ctCurrency);
+    for (int money : {colDebit, colCredit}) {
+        MainGrid->GridCols()[money]->SetControlType(ctCurrency);
+        MainGrid->GridCols()[money]->Alignment = taRightJustify;
+    }
     MainGrid->SetCreateLinkGrid(true);
     MainGrid->LinkGrid()->SetColCount(kHidden);
     MainGrid->SetRowCount(kMinimumRows);
@@ -229,19 +232,21 @@ bool TCheckEAForm::ListVouchers()
         if (first)
             voucherText = ShortTypeName(ds.FieldByName(QStringLiteral("CountType")).AsInteger()) + QLatin1Char('_')
                           + text("NUMBER");
+        // The marks go in with the row (a tick on the voucher's first row only): one write
+        // per row keeps a month of vouchers quick to list.
+        const QString cashier = text("casherid").trimmed(), auditor = text("Checke").trimmed(),
+                      poster = text("Accounte").trimmed();
+        const auto tick = [first](const QString &mark) { return first && !mark.isEmpty() ? QStringLiteral("√") : QString(); };
         MainGrid->SetRowCells(row, {QString::number(row), first ? text("DATE") : QString(), first ? voucherText : QString(),
-                                    QString(), QString(), QString(), text("Summary"), text("Comment"), text("CodeName"),
-                                    text("LongName"), FloatToStrKind(3, ds.FieldByName(QStringLiteral("DEBITTOTAL")).AsFloat()),
-                                    FloatToStrKind(3, ds.FieldByName(QStringLiteral("LENDTOTAL")).AsFloat())});
+                                    tick(cashier), tick(auditor), tick(poster), text("Summary"), text("Comment"), text("CodeName"),
+                                    text("LongName"), AmountText(ds.FieldByName(QStringLiteral("DEBITTOTAL")).AsCurrency()),
+                                    AmountText(ds.FieldByName(QStringLiteral("LENDTOTAL")).AsCurrency())});
         hidden->SetRowCells(row, {QString::number(id), text("SelfID"), text("Direction"), text("OldABolish"),
-                                  text("CountType"), text("ClientID"), text("NUMBER"), QString(), QString(), QString(),
-                                  voucherText});
+                                  text("CountType"), text("ClientID"), text("NUMBER"), cashier, auditor, poster, voucherText});
         // Every row of a voucher that a red reversal cancelled is drawn in red.
         if (text("OldABolish").trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) == 0)
             MainGrid->SetRowTextColor(row, Qt::red);
-        SetMark(row, hidCashier, text("casherid").trimmed());
-        SetMark(row, hidAuditor, text("Checke").trimmed());
-        SetMark(row, hidPoster, text("Accounte").trimmed());
+        PaintRow(row);
     }
     return true;
 }

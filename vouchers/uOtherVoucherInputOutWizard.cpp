@@ -454,7 +454,7 @@ void TfrmOtherVoucherInputOutWizard::btnNextClick()
         if (!file.exists())
             return Refuse(QStringLiteral("凭证文件不存在，请重新输入一个有效的文件名！"));
         const QByteArray first = file.open(QIODevice::ReadOnly) ? file.readLine() : QByteArray();
-        if (!FromGbk(first).trimmed().contains(QLatin1String("V2005")))
+        if (!IsInterfaceHeader(FromGbk(first).trimmed()))
             return Refuse(QStringLiteral("该文件不是一个有效的凭证列表文件，请选择正确的凭证文件！"));
         m_importFile = name;
         nbNavigator->setCurrentIndex(pgAdvance);

@@ -240,20 +240,37 @@ int TRecordForm::ChosenTypeID() const
     return cbCountType->currentIndex() > 0 ? cbCountType->currentData().toInt() : 0;
 }
 
-int TRecordForm::VouchersToTouch() const
+void TRecordForm::PrepareBatchCall(TQueryDataSet &ds, const QString &procedure) const
 {
-    const QString first = chkAllDates->isChecked() ? QString() : StartDate->date().toString(Qt::ISODate);
-    const QString last = chkAllDates->isChecked() ? QString() : EndDate->date().toString(Qt::ISODate);
-    const int from = StrToIntLead(StartNumber->text()), to = StrToIntLead(EndNumber->text());
-    const int type = ChosenTypeID();
-    int count = 0;
-    for (const TPostingRow &r : m_rows) {
-        const bool candidate = Operation == u'W' ? !r.Posted : Operation == u'U' ? r.Posted : r.Audited;
-        if (candidate && (first.isEmpty() || r.Date >= first) && (last.isEmpty() || r.Date <= last)
-            && (from <= 0 || r.Number >= from) && (to <= 0 || r.Number <= to) && (type == 0 || r.CountType == type))
-            ++count;
-    }
-    return count;
+    ds.SetProcedureName(procedure);
+    ds.FetchProcedureParams();
+    const auto param = [&ds](const char *name) -> TParam & { return ds.Params.ParamByName(QLatin1String(name)); };
+    const QString operatorId = DataModule1->GetOperatorID();
+    param("@cPubLib").SetAsString(QString(Operation));
+    param("@OperateID").SetAsString(operatorId);
+    param("@CheckEtype").SetAsString(operatorId);
+    // A picker always shows some date: only the explicit 全部日期 sends no limit.
+    param("@StartDate").SetAsString(chkAllDates->isChecked() ? QString() : StartDate->date().toString(Qt::ISODate));
+    param("@EndDate").SetAsString(chkAllDates->isChecked() ? QString() : EndDate->date().toString(Qt::ISODate));
+    param("@lSNumber").SetAsInteger(StrToIntLead(StartNumber->text()));
+    param("@lENumber").SetAsInteger(StrToIntLead(EndNumber->text()));
+    static const QStringList typeNames{QStringLiteral("记账凭证"),     QStringLiteral("收款凭证"),     QStringLiteral("付款凭证"),
+                                       QStringLiteral("转账凭证"),     QStringLiteral("现金收款凭证"), QStringLiteral("现金付款凭证"),
+                                       QStringLiteral("银行收款凭证"), QStringLiteral("银行付款凭证")};
+    param("@lVchCount").SetAsInteger(int(typeNames.indexOf(cbCountType->currentText())) + 1);
+    param("@lVchRow").SetAsInteger(0);
+    param("@lNumber").SetAsInteger(ChosenTypeID());
+    param("@sNumber").SetAsString(QString());
+}
+
+int TRecordForm::VouchersToTouch()
+{
+    TQueryDataSet ds;
+    PrepareBatchCall(ds, QStringLiteral("CountBatchVouchers"));
+    ds.Execute();
+    if (!CheckResultCode(ds.Params[0].AsInteger()))
+        return -1;
+    return ds.Params.ParamByName(QStringLiteral("@lVchRow")).AsInteger();
 }
 
 void TRecordForm::Next_ButtonClick()
@@ -302,33 +319,19 @@ void TRecordForm::Load_ButtonClick()
 void TRecordForm::RunOperation()
 {
     const QString word = OperationWord();
-    // The run cannot be undone from here: say how many vouchers it takes before asking.
+    // The run cannot be undone from here: say how many vouchers the server would take now.
+    const int touched = VouchersToTouch();
+    if (touched < 0)
+        return;
     const QString question = word + QStringLiteral("过程是不可逆的，我们建议您在") + word + QStringLiteral("之前首先进行数据备份！")
-                             + QStringLiteral("\r\n本次将") + word + QStringLiteral("的凭证张数：")
-                             + QString::number(VouchersToTouch()) + QStringLiteral(" 张\r\n如果您确定要开始") + word
-                             + QStringLiteral("，请按《确认》键");
+                             + QStringLiteral("\r\n本次将") + word + QStringLiteral("的凭证张数：") + QString::number(touched)
+                             + QStringLiteral(" 张\r\n如果您确定要开始") + word + QStringLiteral("，请按《确认》键");
     if (ShowMessageForm(QStringLiteral("警告"), question, QStringLiteral("myokcancel"), QStringLiteral("initiatcancel"), QString())
         != QLatin1String("myok"))
         return;
     TQueryDataSet ds;
-    ds.SetProcedureName(QStringLiteral("AAAABIS"));
-    ds.FetchProcedureParams();
+    PrepareBatchCall(ds, QStringLiteral("AAAABIS"));
     const auto param = [&ds](const char *name) -> TParam & { return ds.Params.ParamByName(QLatin1String(name)); };
-    const QString operatorId = DataModule1->GetOperatorID();
-    param("@cPubLib").SetAsString(QString(Operation));
-    param("@OperateID").SetAsString(operatorId);
-    param("@CheckEtype").SetAsString(operatorId);
-    param("@StartDate").SetAsString(chkAllDates->isChecked() ? QString() : StartDate->date().toString(Qt::ISODate));
-    param("@EndDate").SetAsString(chkAllDates->isChecked() ? QString() : EndDate->date().toString(Qt::ISODate));
-    param("@lSNumber").SetAsInteger(StrToIntLead(StartNumber->text()));
-    param("@lENumber").SetAsInteger(StrToIntLead(EndNumber->text()));
-    static const QStringList typeNames{QStringLiteral("记账凭证"),     QStringLiteral("收款凭证"),     QStringLiteral("付款凭证"),
-                                       QStringLiteral("转账凭证"),     QStringLiteral("现金收款凭证"), QStringLiteral("现金付款凭证"),
-                                       QStringLiteral("银行收款凭证"), QStringLiteral("银行付款凭证")};
-    param("@lVchCount").SetAsInteger(int(typeNames.indexOf(cbCountType->currentText())) + 1);
-    param("@lVchRow").SetAsInteger(0);
-    param("@lNumber").SetAsInteger(ChosenTypeID());
-    param("@sNumber").SetAsString(QString());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ds.Execute();
     QApplication::restoreOverrideCursor();

@@ -13,6 +13,7 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class TQueryDataSet;
 class TExEdit;
 class TStringExGrid;
 
@@ -45,8 +46,9 @@ public:
     bool ListVouchers();
     // The wizard's page, 1 to 4.
     int Page() const;
-    // The vouchers of the listing that the conditions choose and the operation would change.
-    int VouchersToTouch() const;
+    // The vouchers the run would try now, counted by the server over page 3's conditions; -1
+    // (with the checker's message) when the server refuses.
+    int VouchersToTouch();
 
     void Next_ButtonClick();
     void Up_ButtonClick();
@@ -56,6 +58,7 @@ private:
     QString OperationWord() const;
     void Prepare();
     void RunOperation();
+    void PrepareBatchCall(TQueryDataSet &ds, const QString &procedure) const;
     int ChosenTypeID() const;
     QList<TPostingRow> m_rows;
 };

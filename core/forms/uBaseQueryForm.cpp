@@ -6,6 +6,7 @@
 #include "PrintButton.h"
 #include "SharedLookups.h"
 #include "StringExGrid.h"
+#include "ToolBarVisibility.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -84,6 +85,7 @@ TfrmBaseQueryForm::TfrmBaseQueryForm(QWidget *parent) : TfrmBaseEditForm(parent)
     TBToolbar1->setObjectName(QStringLiteral("TBToolbar1"));
     TBToolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     layout->addWidget(TBToolbar1);
+    HideWhileEmpty(TBToolbar1);
 
     pnlTitle = new QWidget(this);
     pnlTitle->setObjectName(QStringLiteral("pnlTitle"));

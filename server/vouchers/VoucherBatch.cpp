@@ -40,26 +40,19 @@ std::optional<BatchMode> batchMode(const QString &letter)
     return std::nullopt;
 }
 
-// AAAABIS: the vouchers of the current period within the dates, numbers and type, each
-// changed in a savepoint of its own; refused ones are listed by number.
-int batchChange(ProcedureCall &call)
+// The finished vouchers of the period within the dates, numbers and type that a batch call
+// names, as a condition with its values.
+struct BatchRange {
+    QString where;
+    QVariantList binds;
+};
+
+BatchRange batchRange(ProcedureCall &call, int period)
 {
-    const auto mode = batchMode(call.text(QStringLiteral("@cPubLib")));
-    if (!mode)
-        return code::kFailed;
-    Session &session = call.session();
-    session.requireRight(mode->right);
-    const Database &db = call.db();
-    if (!booksOpened(db))
-        return code::kNotOpened;
-    if (lastPeriodClosed(db))
-        return code::kWrongPeriod;   // the year is closed: no period takes a change
-    const int period = currentPeriod(db);
-    QString where = QStringLiteral("Draft = 2 AND Period = ?");
-    QVariantList binds{period};
-    const auto limit = [&](const QString &condition, const QVariant &value) {
-        where += QStringLiteral(" AND ") + condition;
-        binds << value;
+    BatchRange range{QStringLiteral("Draft = 2 AND Period = ?"), {period}};
+    const auto limit = [&range](const QString &condition, const QVariant &value) {
+        range.where += QStringLiteral(" AND ") + condition;
+        range.binds << value;
     };
     if (const QString start = call.text(QStringLiteral("@StartDate")).trimmed(); !start.isEmpty())
         limit(QStringLiteral("\"DATE\" >= ?"), start);
@@ -71,12 +64,65 @@ int batchChange(ProcedureCall &call)
         limit(QStringLiteral("VoucherNo <= ?"), last);
     if (const qint64 type = call.integer(QStringLiteral("@lNumber")); type > 0)
         limit(QStringLiteral("COUNTTYPE = ?"), type);
-    const qint64 inPeriod =
-        db.query(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2 AND Period = ?"), {period}).rows[0][0].toLongLong();
+    return range;
+}
+
+// The checks every batch call makes before it reads: the mode, its right, books opened, the
+// year open. 0 when the call may go on.
+int refuseBatch(ProcedureCall &call, std::optional<BatchMode> &mode)
+{
+    mode = batchMode(call.text(QStringLiteral("@cPubLib")));
+    if (!mode)
+        return code::kFailed;
+    call.session().requireRight(mode->right);
+    if (!booksOpened(call.db()))
+        return code::kNotOpened;
+    if (lastPeriodClosed(call.db()))
+        return code::kWrongPeriod;   // the year is closed: no period takes a change
+    return 0;
+}
+
+qint64 vouchersInPeriod(const Database &db, int period)
+{
+    return db.query(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2 AND Period = ?"), {period}).rows[0][0].toLongLong();
+}
+
+// CountBatchVouchers: what AAAABIS with the same arguments would try, counted before the
+// operator confirms; nothing changes. Out: @lVchCount the period's vouchers, @lVchRow those
+// the run would try.
+int countBatch(ProcedureCall &call)
+{
+    std::optional<BatchMode> mode;
+    if (const int refused = refuseBatch(call, mode))
+        return refused;
+    const Database &db = call.db();
+    const int period = currentPeriod(db);
+    const BatchRange range = batchRange(call, period);
+    call.set(QStringLiteral("@lVchCount"), vouchersInPeriod(db, period));
+    call.set(QStringLiteral("@lVchRow"),
+             db.query(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE %1 AND %2").arg(range.where, QLatin1String(mode->candidates)),
+                      range.binds)
+                 .rows[0][0]
+                 .toLongLong());
+    return code::kDone;
+}
+
+// AAAABIS: the vouchers of the current period within the dates, numbers and type, each
+// changed in a savepoint of its own; refused ones are listed by number.
+int batchChange(ProcedureCall &call)
+{
+    std::optional<BatchMode> mode;
+    if (const int refused = refuseBatch(call, mode))
+        return refused;
+    Session &session = call.session();
+    const Database &db = call.db();
+    const int period = currentPeriod(db);
+    const BatchRange range = batchRange(call, period);
+    const qint64 inPeriod = vouchersInPeriod(db, period);
     const wire::DataPacket chosen = db.query(QStringLiteral("SELECT BillID, VoucherNo FROM AAAAAHR WHERE %1 AND %2 "
                                                             "ORDER BY COUNTTYPE, VoucherNo, BillID")
-                                                 .arg(where, QLatin1String(mode->candidates)),
-                                             binds);
+                                                 .arg(range.where, QLatin1String(mode->candidates)),
+                                             range.binds);
     call.set(QStringLiteral("@lVchCount"), inPeriod);
     call.set(QStringLiteral("@lVchRow"), 0);
     call.set(QStringLiteral("@lNumber"), 0);
@@ -220,14 +266,13 @@ void registerVoucherBatchProcedures(ProcedureRegistry &registry)
 {
     using wire::FieldType;
     const auto text = [](const char *name) { return input(QString::fromLatin1(name), FieldType::Text, QString()); };
-    registry.add({QStringLiteral("AAAABIS"),
-                  {text("@cPubLib"), text("@OperateID"), text("@CheckEtype"), text("@StartDate"), text("@EndDate"),
-                   input(QStringLiteral("@lSNumber"), FieldType::Integer, 0),
-                   input(QStringLiteral("@lENumber"), FieldType::Integer, 0),
-                   output(QStringLiteral("@lVchCount"), FieldType::Integer, 0),
-                   output(QStringLiteral("@lVchRow"), FieldType::Integer, 0),
-                   output(QStringLiteral("@lNumber"), FieldType::Integer, 0), output(QStringLiteral("@sNumber"), FieldType::Text, QString())},
-                  batchChange, /*beforeLogin=*/false, /*writes=*/true});
+    const QList<ProcedureParam> batchParams{
+        text("@cPubLib"), text("@OperateID"), text("@CheckEtype"), text("@StartDate"), text("@EndDate"),
+        input(QStringLiteral("@lSNumber"), FieldType::Integer, 0), input(QStringLiteral("@lENumber"), FieldType::Integer, 0),
+        output(QStringLiteral("@lVchCount"), FieldType::Integer, 0), output(QStringLiteral("@lVchRow"), FieldType::Integer, 0),
+        output(QStringLiteral("@lNumber"), FieldType::Integer, 0), output(QStringLiteral("@sNumber"), FieldType::Text, QString())};
+    registry.add({QStringLiteral("AAAABIS"), batchParams, batchChange, /*beforeLogin=*/false, /*writes=*/true});
+    registry.add({QStringLiteral("CountBatchVouchers"), batchParams, countBatch, /*beforeLogin=*/false, /*writes=*/false});
     registry.add({QStringLiteral("AAAABIL"),
                   {text("@today"), input(QStringLiteral("@nVchcode"), FieldType::Integer, 0)},
                   reverseVoucher, /*beforeLogin=*/false, /*writes=*/true});

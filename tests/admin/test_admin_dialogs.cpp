@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,6 +151,10 @@ TEST_F(LoggedInAdminDialogs, BackupAndRestoreThroughTheWindow)
     TMessageFormScript script(QStringList(20, QStringLiteral("myok")));
     TfrmDataBackup form(QStringLiteral("B"));
     EXPECT_EQ(form.bbYes->text(), QStringLiteral("备份"));
+    // The list's two columns fit without sideways scrolling.
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_LE(form.MainGrid->GridWidth(), form.MainGrid->viewport()->width());
     const QList<std::pair<QString, QString>> refusals = {
         {QString(21, 'a'), QStringLiteral("备份文件名不能为空，长度不能超过20！")},
         {QStringLiteral("   "), QStringLiteral("备份文件名不能为空，长度不能超过20！")},

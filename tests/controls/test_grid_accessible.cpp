@@ -1,9 +1,13 @@
-// The grid as Qt's accessibility sees it: a table whose cells carry the shown texts, whose
+// The grids as Qt's accessibility sees them: tables whose cells carry the shown texts, whose
 // header cells carry the captions, and whose current and selected rows are told.
 #include "stringgrid_fixture.h"
 
+#include "VoucherGrid.h"
+#include "uMessageForm.h"
+
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,4 +89,63 @@ TEST_F(GridAccessible, CurrentRowIsFocusedAndSelected)
     ASSERT_TRUE(t->selectRow(2));
     EXPECT_EQ(grid.Row(), 3);
     EXPECT_FALSE(t->selectRow(7));
+}
+
+// The voucher grid is a table of its lines: 摘要, 会计科目, 借方金额 and 贷方金额, the current
+// cell focused and selected, the lines below the visible eight out of sight.
+TEST(VoucherGridAccessible, LinesAreRowsOfTheFourColumns)
+{
+    TMessageFormScript quiet;
+    TVNAccountGrid grid;
+    grid.SetRowCount(10);
+    grid.SetAbstract(1, QStringLiteral("收到货款"));
+    grid.SetSubject(1, QStringLiteral("库存现金"));
+    grid.SetDebit(1, 1250.5);
+    grid.SetSubject(2, QStringLiteral("主营业务收入"));
+    grid.SetLend(2, 1250.5);
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.GoToCell(2, 2);
+
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableInterface *t = table->tableInterface();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(t->rowCount(), 10);
+    EXPECT_EQ(t->columnCount(), 4);
+    const auto text = [t](int row, int column) {
+        QAccessibleInterface *cell = t->cellAt(row, column);
+        return cell ? cell->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(text(0, 0), QStringLiteral("收到货款"));
+    EXPECT_EQ(text(0, 1), QStringLiteral("库存现金"));
+    EXPECT_EQ(text(0, 2), QStringLiteral("1250.50"));
+    EXPECT_EQ(text(0, 3), QString());
+    EXPECT_EQ(text(1, 3), QStringLiteral("1250.50"));
+    EXPECT_EQ(t->cellAt(10, 0), nullptr);
+    EXPECT_EQ(t->columnDescription(0), QStringLiteral("摘要"));
+    EXPECT_EQ(t->columnDescription(1), QStringLiteral("会计科目"));
+    const QList<QAccessibleInterface *> headers = t->cellAt(1, 2)->tableCellInterface()->columnHeaderCells();
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_EQ(headers[0]->text(QAccessible::Name), QStringLiteral("借方金额"));
+
+    // The current cell is the focus child, the only one selected.
+    EXPECT_EQ(table->focusChild(), t->cellAt(1, 1));
+    EXPECT_TRUE(t->cellAt(1, 1)->state().focused);
+    EXPECT_TRUE(t->cellAt(1, 1)->state().selected);
+    EXPECT_FALSE(t->cellAt(0, 1)->state().selected);
+    EXPECT_EQ(t->selectedRows(), QList<int>{1});
+
+    // A point in a visible cell finds it; the ninth line is out of sight.
+    const QRect r = t->cellAt(0, 2)->rect();
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(table->childAt(r.center().x(), r.center().y()), t->cellAt(0, 2));
+    EXPECT_TRUE(t->cellAt(8, 0)->state().invisible);
+    EXPECT_FALSE(t->cellAt(7, 0)->state().invisible);
+
+    // A screen reader's row choice moves the current line.
+    ASSERT_TRUE(t->selectRow(0));
+    EXPECT_EQ(grid.Row(), 1);
 }

@@ -454,11 +454,11 @@ TEST_F(GridLayoutFile, WithoutALayoutColumnsFitTheirFirstRowsAndNumbersGoRight)
     EXPECT_EQ(w.grid->GridCols()[1]->Alignment, taLeftJustify);
     EXPECT_EQ(w.grid->GridCols()[4]->Alignment, taLeftJustify);
     EXPECT_GE(w.grid->ColWidths(3), fm.horizontalAdvance(QStringLiteral("98,000.00")));
-    // The last column takes the free width.
-    int sum = 0;
-    for (int c = 0; c < w.grid->ColCount(); ++c)
-        sum += w.grid->ColWidths(c) + w.grid->GridLineWidth();
-    EXPECT_GE(sum, w.grid->viewport()->width() - w.grid->GridLineWidth());
+    // The last column fits its memo; the free width stays after it.
+    const int memo = fm.horizontalAdvance(QStringLiteral("工商银行"));
+    EXPECT_GE(w.grid->ColWidths(4), memo);
+    EXPECT_LT(w.grid->ColWidths(4), memo + 40);
+    EXPECT_LT(w.grid->GridWidth(), w.grid->viewport()->width() - 200);
 
     // A column that later shows words again goes back to the left.
     w.grid->SetCellAt(3, 2, QStringLiteral("无"));

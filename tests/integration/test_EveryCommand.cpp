@@ -1,11 +1,12 @@
 // Every enabled command of the main window, run as a user runs it right after the login on the
 // demonstration set: each opens a window, a dialog or a message, and each window it opens is
 // whole and Chinese: not empty, no control outside it, its title not cut, no English text of
-// Qt's own.
+// Qt's own, within a 1366×768 screen and with the program's icon.
 
 #include "LoggedInTest.h"
 
 #include "ClientApplication.h"
+#include "ProgramIdentity.h"
 #include "uAccSelBasicInfo.h"
 #include "uMessageForm.h"
 
@@ -83,9 +84,25 @@ bool InsideScrolledContent(QWidget *w, QWidget *window)
     return false;
 }
 
+// The smallest screen the program is used on.
+constexpr QSize kSmallScreen(1366, 768);
+
+// With LEDRA_SCREENSHOTS naming a folder (a run under a display such as xvfb-run), each window
+// checked is saved there under its command's name, for a look by eye.
+void SaveForALook(const QString &command, QWidget *frame)
+{
+    const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS");
+    if (!folder.isEmpty())
+        frame->grab().save(QDir(folder).filePath(QStringLiteral("command-%1.png").arg(QString(command).replace(u'/', u'_'))));
+}
+
 void CheckWindow(const QString &command, QWidget *window, QWidget *frame)
 {
     SCOPED_TRACE(command.toStdString());
+    SaveForALook(command, frame);
+    EXPECT_LE(frame->frameGeometry().width(), kSmallScreen.width()) << "wider than a 1366×768 screen";
+    EXPECT_LE(frame->frameGeometry().height(), kSmallScreen.height()) << "higher than a 1366×768 screen";
+    EXPECT_EQ(frame->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey()) << "not the program's icon";
     int children = 0;
     for (QWidget *w : window->findChildren<QWidget *>())
         children += w->isVisibleTo(window) && !w->isWindow();
@@ -116,6 +133,7 @@ protected:
     void SetUp() override
     {
         InstallQtTranslations();
+        LoadAppIcon();   // as the program's start does
         LoggedInTest::SetUp();
     }
 };
@@ -124,6 +142,7 @@ protected:
 
 TEST_F(EveryCommand, EachEnabledCommandOpensAWholeChineseWindow)
 {
+    ASSERT_FALSE(QApplication::windowIcon().isNull()) << "the program's icon is not installed";
     QMdiArea *area = mainWindow().MdiArea;
     for (const QString &command : mainWindow().EnabledCommands()) {
         if (kNotRun.contains(command) || kWindowCommands.contains(command))

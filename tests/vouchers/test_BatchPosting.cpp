@@ -8,6 +8,7 @@
 #include "uRecordForm.h"
 
 #include <QCheckBox>
+#include <functional>
 #include <QDateEdit>
 #include <QLabel>
 #include <QMdiArea>
@@ -24,6 +25,7 @@ protected:
         bool allDates = false;
         QDate endDate;            // null: the period's last day as preset
         QString answer = QStringLiteral("myok");   // to the warning
+        std::function<void()> beforeRun;            // on page 3, before 下一步 runs it
         // Seen on the way.
         QStringList pageLines;
         QList<int> listed;        // the vouchers of page 2, by id
@@ -51,6 +53,8 @@ protected:
             w.chkAllDates->setChecked(run.allDates);
             if (run.endDate.isValid())
                 w.EndDate->setDate(run.endDate);
+            if (run.beforeRun)
+                run.beforeRun();
             w.Next_Button->click();
             run.label1 = w.Return_Label1->text();
             run.label2 = w.Return_Label2->text();
@@ -130,14 +134,14 @@ TEST_F(BatchPosting, EachModeOverItsRangeWithTheServersCounts)
     EXPECT_EQ(Head(b, QStringLiteral("CHECKE")), QStringLiteral("00002"));
 }
 
-TEST_F(BatchPosting, NothingHappensUnlessAskedAndAnEarlyEndDateIsALimit)
+TEST_F(BatchPosting, NothingHappensUnlessAskedAndOnlyAllDatesLiftsTheDateLimit)
 {
-    const int id = Enter(2, 60);
-    ASSERT_GT(id, 0);
+    const int id = Enter(2, 60), other = Enter(2, 70);
+    ASSERT_GT(other, 0);
     SwitchTo(kAuditor);
-    TfrmBill_AccountForm *w = Show(id);
-    ASSERT_NE(w, nullptr);
-    {
+    for (int audited : {id, other}) {
+        TfrmBill_AccountForm *w = Show(audited);
+        ASSERT_NE(w, nullptr);
         TMessageFormScript quiet;
         w->acAuditingExecute();
     }
@@ -151,7 +155,7 @@ TEST_F(BatchPosting, NothingHappensUnlessAskedAndAnEarlyEndDateIsALimit)
     EXPECT_FALSE(cancelled.nextEnabled || cancelled.upEnabled);
     EXPECT_EQ(Head(id, QStringLiteral("ACCOUNTE")), QString());
 
-    // A picker showing 2000-01-01 is a date like any other: only 全部日期 lifts the limit.
+    // A picker showing 2000-01-01 is a date like any other: it limits the run to nothing.
     Run early;
     early.endDate = QDate(2000, 1, 1);
     RunWizard(QStringLiteral("凭证记账"), early);
@@ -160,4 +164,22 @@ TEST_F(BatchPosting, NothingHappensUnlessAskedAndAnEarlyEndDateIsALimit)
     EXPECT_EQ(early.label3, QStringLiteral("没有符合条件的凭证信息！"));
     EXPECT_TRUE(early.label3Shown);
     EXPECT_EQ(Head(id, QStringLiteral("ACCOUNTE")), QString());
+
+    // The same picker with 全部日期 chosen sends no limit. The warning counts on the server at
+    // that moment: a voucher posted elsewhere after the listing is not counted.
+    Run all;
+    all.endDate = QDate(2000, 1, 1);
+    all.allDates = true;
+    all.from = all.to = QString();
+    all.beforeRun = [&] {
+        ExecAsServer(QStringLiteral("UPDATE AAAAAHR SET ACCOUNTE = '00002' WHERE BillID = %1").arg(other));
+    };
+    const int unposted =
+        Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2 AND ACCOUNTE = '' AND Period = %1")
+                   .arg(QDate::currentDate().month()))
+            .toInt();
+    RunWizard(QStringLiteral("凭证记账"), all);
+    EXPECT_TRUE(all.shown.value(0).Text.contains(QStringLiteral("本次将记账的凭证张数：%1 张").arg(unposted - 1)))
+        << all.shown.value(0).Text.toStdString();
+    EXPECT_EQ(Head(id, QStringLiteral("ACCOUNTE")), QStringLiteral("00002"));
 }

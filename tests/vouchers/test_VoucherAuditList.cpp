@@ -118,6 +118,11 @@ TEST_F(VoucherAuditList, RowColoursFollowAuditAndPosting)
     ASSERT_NE(list, nullptr);
     const QList<int> rows = RowsOf(*list, id);
     ASSERT_EQ(rows.size(), 2);
+    // Amounts in the books' money format, the other side left empty, right-aligned.
+    EXPECT_EQ(list->MainGrid->Cells(TCheckEAForm::colDebit, rows[0]), QStringLiteral("50.00"));
+    EXPECT_EQ(list->MainGrid->Cells(TCheckEAForm::colCredit, rows[0]), QString());
+    EXPECT_EQ(list->MainGrid->Cells(TCheckEAForm::colCredit, rows[1]), QStringLiteral("50.00"));
+    EXPECT_EQ(list->MainGrid->GridCols()[TCheckEAForm::colDebit]->Alignment, taRightJustify);
     const auto colour = [&] { return list->MainGrid->RowColor(rows[1]); };
     EXPECT_EQ(colour(), QColor(0xA9, 0xCF, 0xEB)) << "neither audited nor posted";
     Select(*list, rows[0], rows[0]);

@@ -224,3 +224,58 @@ TEST_F(VoucherImportWizard, ExportsThePeriodToTheChosenFolder)
     EXPECT_EQ(read.Lines[0].Field(5), QStringLiteral("收到货款，含运费"));
     EXPECT_EQ(read.Lines[0].Field(3), QStringLiteral("3"));
 }
+
+// A file of the outside kind as that program writes it ("填制凭证,V800"): read as the outside
+// kind, its interleaved lines grouped by voucher, imported whole and stamped as "V800".
+TEST_F(VoucherImportWizard, ImportsAFileOfTheOutsideKind)
+{
+    QFile fixture(QStringLiteral(LEDRA_SOURCE_DIR "/tests/data/vouchers/outside-kind.txt"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    // Its vouchers are of December 2026: moved into the working year.
+    const QByteArray year = QByteArray::number(QDate::currentDate().year());
+    QByteArray bytes = fixture.readAll();
+    bytes.replace(",2026-12-", "," + year + "-12-");
+    const QString path = QDir(files().path()).filePath(QStringLiteral("外来凭证.txt"));
+    {
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(bytes);
+    }
+    const int before = Vouchers();
+    TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+    InWizard(QStringLiteral("导入凭证"), [&](Wizard &w) {
+        w.edtVoucherFile->setText(path);
+        w.btnNext->click();
+        ASSERT_EQ(w.nbNavigator->currentIndex(), Wizard::pgAdvance);
+        w.btnNext->click();
+        ASSERT_EQ(w.nbNavigator->currentIndex(), Wizard::pgRun);
+        EXPECT_EQ(w.KindInWork, QStringLiteral("1"));
+        EXPECT_TRUE(w.lbFileTitl->toolTip().contains(QStringLiteral("[用友文件]")));
+        w.btnSaveError->click();
+        ASSERT_TRUE(w.btnRun->isEnabled());
+        w.btnRun->click();
+    });
+    QStringList texts;
+    for (const TShownMessage &m : script.Shown)
+        texts << m.Text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("数据检查成功!可以运行导入。"), QStringLiteral("有2张凭证被导入成功")}));
+    EXPECT_EQ(Vouchers(), before + 2);
+    // Each voucher's two lines, balanced to the cent.
+    const auto sums = [&](const char *summary) {
+        const QString where = QStringLiteral("FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID WHERE h.Draft = 2 AND l.COMMENT = '%1'")
+                                  .arg(QString::fromUtf8(summary));
+        return QStringList{Scalar(QStringLiteral("SELECT sum(l.DEBITTOTAL) ") + where),
+                           Scalar(QStringLiteral("SELECT sum(l.LENDTOTAL) ") + where), Scalar(QStringLiteral("SELECT count(*) ") + where)};
+    };
+    EXPECT_EQ(sums("销售商品收到现金"), (QStringList{QStringLiteral("1580.4"), QStringLiteral("1580.4"), QStringLiteral("2")}));
+    EXPECT_EQ(sums("零星销售收入"), (QStringList{QStringLiteral("235"), QStringLiteral("235"), QStringLiteral("2")}));
+
+    QFile stamped(path);
+    ASSERT_TRUE(stamped.open(QIODevice::ReadOnly));
+    TInterfaceFile read;
+    QString error;
+    ASSERT_TRUE(ReadInterfaceFile(stamped.readAll(), read, error)) << error.toStdString();
+    EXPECT_TRUE(read.HeaderLine.startsWith(QStringLiteral("凭证已引入,V800,,"))) << read.HeaderLine.toStdString();
+    EXPECT_TRUE(read.Header.OutsideKind);
+    EXPECT_EQ(read.Lines.size(), 4);
+}
