@@ -1,8 +1,8 @@
 // The subject summary and the multi-column book end to end over loopback against
 // VornServerAll in a process of its own, on a year of 100,000 posted lines of which 20,000
 // fall in period 3: the subject summary of that month with its rows fetched (target under
-// 200 ms), and the multi-column book of a 40-column scheme over the year, its two groups of
-// twenty columns fetched (target under 500 ms).
+// 200 ms), and the multi-column book of a 40-column scheme over the year, its columns, its
+// two groups of twenty columns and its openings fetched (target under 500 ms).
 //
 //   build/release/bench/bench_subject_books
 
@@ -87,25 +87,32 @@ void BM_SubjectSummaryMonthBareSql(benchmark::State &state)
                            "ON h.BillID = l.BillID WHERE h.Draft = 2 AND h.Period = 3 GROUP BY l.AccountID")));
 }
 
-// Both groups of twenty columns over the year, as the window reads them.
+// The whole book over the year as the window reads it: its columns, both groups of twenty
+// columns and the openings of the subject and every column.
 void BM_MultiColumnBookYear(benchmark::State &state)
 {
     Bench &b = bench();
+    const auto read = [&b](const QString &object, int group) {
+        return b.call(QStringLiteral("AAAABGU"),
+                      {{QStringLiteral("@cMode"), QStringLiteral("R")},
+                       {QStringLiteral("@DbName"), object},
+                       {QStringLiteral("@lSPeriod"), 1},
+                       {QStringLiteral("@lEPeriod"), 12},
+                       {QStringLiteral("@lOrderIdNdx"), kScheme},
+                       {QStringLiteral("@lOrderId"), kScheme},
+                       {QStringLiteral("@DidTimes"), group}},
+                      true);
+    };
     for (auto _ : state) {
+        const wire::Answer columns = read(QStringLiteral("ASONCOL"), 0);
         qsizetype rows = 0;
         for (int group = 0; group < kColumns / 20; ++group) {
-            const wire::Answer a = b.call(QStringLiteral("AAAABGU"),
-                                          {{QStringLiteral("@cMode"), QStringLiteral("R")},
-                                           {QStringLiteral("@DbName"), QStringLiteral("CW_ASONCOLNDX")},
-                                           {QStringLiteral("@lSPeriod"), 1},
-                                           {QStringLiteral("@lEPeriod"), 12},
-                                           {QStringLiteral("@lOrderIdNdx"), kScheme},
-                                           {QStringLiteral("@lOrderId"), kScheme},
-                                           {QStringLiteral("@DidTimes"), group}},
-                                          true);
+            const wire::Answer a = read(QStringLiteral("CW_ASONCOLNDX"), group);
             rows += a.packet ? a.packet->rows.size() : 0;
         }
-        if (rows == 0)
+        const wire::Answer openings = read(QStringLiteral("CW_ASONCOLQC"), 0);
+        if (rows == 0 || !columns.packet || columns.packet->rows.size() != kColumns || !openings.packet
+            || openings.packet->rows.size() != kColumns + 1)
             state.SkipWithError("book missing");
         state.counters["rows"] = double(rows);
     }

@@ -16,8 +16,9 @@ QString TwoDigits(int n)
 }
 
 // One AAAABGU call with the parameters every use shares; the others are set by `more`.
-bool CallSchemes(TQueryDataSet &ds, const QString &mode, const QString &object, int orderId, bool rows,
-                 const std::function<void(TParams &)> &more = {})
+// The answer's code.
+int CallSchemesCode(TQueryDataSet &ds, const QString &mode, const QString &object, int orderId, bool rows,
+                    const std::function<void(TParams &)> &more = {})
 {
     ds.SetProcedureName(QStringLiteral("AAAABGU"));
     ds.FetchProcedureParams();
@@ -30,7 +31,13 @@ bool CallSchemes(TQueryDataSet &ds, const QString &mode, const QString &object, 
     if (more)
         more(p);
     rows ? ds.Open() : ds.Execute();
-    return CheckResultCode(ds.Params[0].AsInteger());
+    return ds.Params[0].AsInteger();
+}
+
+bool CallSchemes(TQueryDataSet &ds, const QString &mode, const QString &object, int orderId, bool rows,
+                 const std::function<void(TParams &)> &more = {})
+{
+    return CheckResultCode(CallSchemesCode(ds, mode, object, orderId, rows, more));
 }
 
 void SetPeriods(TParams &p, int first, int last, int unposted)
@@ -72,6 +79,72 @@ bool DeleteColumnScheme(int OrderId)
     return CallSchemes(ds, QStringLiteral("D"), QStringLiteral("ASONCOLNDX"), OrderId, false);
 }
 
+namespace {
+
+// The column rows of an answer, in its order.
+QList<TSchemeColumn> ColumnsOf(TQueryDataSet &ds)
+{
+    QList<TSchemeColumn> columns;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        columns << TSchemeColumn{Text(ds, "SelfID"), Text(ds, "CodeName"), Text(ds, "direction"), Text(ds, "LongName"),
+                                 ds.FieldByName(QStringLiteral("ORDERID")).AsInteger()};
+    return columns;
+}
+
+} // namespace
+
+bool ReadSchemeColumns(int SchemeOrderId, QList<TSchemeColumn> &Columns, int &Code)
+{
+    TQueryDataSet ds;
+    Code = CallSchemesCode(ds, QStringLiteral("R"), QStringLiteral("ASONCOL"), SchemeOrderId, true);
+    Columns = Code >= 0 ? ColumnsOf(ds) : QList<TSchemeColumn>();
+    return Code >= 0;
+}
+
+bool ProposeSchemeColumns(const QString &SubjectId, int SchemeOrderId, QList<TSchemeColumn> &Columns)
+{
+    TQueryDataSet ds;
+    if (!CallSchemes(ds, QStringLiteral("C"), QStringLiteral("ASONCOL"), SchemeOrderId, true,
+                     [&](TParams &p) { p.ParamByName(QStringLiteral("@AccountID")).SetAsString(SubjectId); }))
+        return false;
+    Columns = ColumnsOf(ds);
+    return true;
+}
+
+int WriteColumnScheme(QChar Mode, int SchemeOrderId, const QString &SubjectId, const QString &BookName,
+                      const QList<TSchemeColumn> &Columns)
+{
+    QStringList lines;
+    for (const TSchemeColumn &c : Columns)
+        lines << c.SelfID + u'\t' + c.LongName;
+    TQueryDataSet ds;
+    return CallSchemesCode(ds, QString(Mode), QStringLiteral("ASONCOLNDX"), SchemeOrderId, false, [&](TParams &p) {
+        p.ParamByName(QStringLiteral("@AccountID")).SetAsString(SubjectId);
+        p.ParamByName(QStringLiteral("@LongName")).SetAsString(BookName);
+        p.ParamByName(QStringLiteral("@Columns")).SetAsString(lines.join(u'\n'));
+    });
+}
+
+// W and D of one column: the scheme in @lOrderIdNdx, the column in @lOrderId.
+bool ChangeSchemeColumn(const QString &Mode, int SchemeOrderId, int ColumnOrderId, const QString &Title)
+{
+    TQueryDataSet ds;
+    return CallSchemes(ds, Mode, QStringLiteral("ASONCOL"), SchemeOrderId, false, [&](TParams &p) {
+        p.ParamByName(QStringLiteral("@lOrderId")).SetAsInteger(ColumnOrderId);
+        p.ParamByName(QStringLiteral("@LongName")).SetAsString(Title);
+    });
+}
+
+bool RenameSchemeColumn(int SchemeOrderId, int ColumnOrderId, const QString &Title)
+{
+    return ChangeSchemeColumn(QStringLiteral("W"), SchemeOrderId, ColumnOrderId, Title);
+}
+
+bool DeleteSchemeColumn(int SchemeOrderId, int ColumnOrderId)
+{
+    return ChangeSchemeColumn(QStringLiteral("D"), SchemeOrderId, ColumnOrderId, QString());
+}
+
 bool QuerySchemeColumns(int SchemeOrderId, const TAuxConditions &c, QList<TSchemeColumn> &Columns)
 {
     Columns.clear();
@@ -79,8 +152,7 @@ bool QuerySchemeColumns(int SchemeOrderId, const TAuxConditions &c, QList<TSchem
     if (!CallSchemes(ds, QStringLiteral("R"), QStringLiteral("ASONCOL"), SchemeOrderId, true,
                      [&](TParams &p) { SetPeriods(p, c.LastPeriod, c.LastPeriod, c.UnpostedFlag); }))
         return false;
-    for (ds.First(); !ds.Eof(); ds.Next())
-        Columns << TSchemeColumn{Text(ds, "SelfID"), Text(ds, "CodeName"), Text(ds, "direction"), Text(ds, "LongName")};
+    Columns = ColumnsOf(ds);
     return true;
 }
 
@@ -109,7 +181,7 @@ bool QueryMultiColumnVouchers(int SchemeOrderId, const TAuxConditions &c, const 
         for (ds.First(); !ds.Eof(); ds.Next(), ++row) {
             if (group == 0)
                 Vouchers << TMultiColumnVoucher{Text(ds, "DATE"), Text(ds, "NUMBER"),
-                                                ds.FieldByName(QStringLiteral("BillID")).AsString().toLongLong(), {}, {}};
+                                                ds.FieldByName(QStringLiteral("BillID")).AsString().toLongLong(), {}, {}, Text(ds, "Comment")};
             TMultiColumnVoucher &v = Vouchers[row];
             if (v.BillID != ds.FieldByName(QStringLiteral("BillID")).AsString().toLongLong())
                 return false;
@@ -119,6 +191,22 @@ bool QueryMultiColumnVouchers(int SchemeOrderId, const TAuxConditions &c, const 
             }
         }
     }
+    return true;
+}
+
+bool QueryMultiColumnBookOpenings(int SchemeOrderId, int FirstPeriod, int LastPeriod, int UnpostedFlag, Decimal &Main,
+                                  QList<Decimal> &Columns)
+{
+    TQueryDataSet ds;
+    if (!CallSchemes(ds, QStringLiteral("R"), QStringLiteral("CW_ASONCOLQC"), SchemeOrderId, true,
+                     [&](TParams &p) { SetPeriods(p, FirstPeriod, LastPeriod, UnpostedFlag); }))
+        return false;
+    Columns.clear();
+    for (ds.First(); !ds.Eof(); ds.Next())
+        Columns << FieldExact(ds, QStringLiteral("QICYUE"));
+    if (Columns.isEmpty())
+        return false;
+    Main = Columns.takeFirst();
     return true;
 }
 
@@ -197,13 +285,13 @@ QList<TMultiColumnRow> MultiColumnRows(const TMultiColumnBook &Book)
     const auto closeMonth = [&] {
         const bool before = month.toInt() < Book.CurrentPeriod;
         TMultiColumnRow total{TMultiColumnRowKind::MonthTotal, month, QString(),
-                              before ? QStringLiteral("本月合计") : QStringLiteral("当前合计"), 0, monthDebit, monthCredit, balance, monthCells};
+                              before ? QStringLiteral("本月合计") : QStringLiteral("当前合计"), 0, monthDebit, monthCredit, balance, monthCells, {}};
         yearDebit = yearDebit + monthDebit;
         yearCredit = yearCredit + monthCredit;
         for (qsizetype k = 0; k < count; ++k)
             yearCells[k] = yearCells[k] + monthCells[k];
         TMultiColumnRow cumulative{TMultiColumnRowKind::Cumulative, month, QString(),
-                                   before ? QStringLiteral("本月累计") : QStringLiteral("当前累计"), 0, yearDebit, yearCredit, balance, yearCells};
+                                   before ? QStringLiteral("本月累计") : QStringLiteral("当前累计"), 0, yearDebit, yearCredit, balance, yearCells, {}};
         rows << total << cumulative;
         monthDebit = monthCredit = Decimal();
         monthCells = QList<Decimal>(count);
@@ -213,7 +301,7 @@ QList<TMultiColumnRow> MultiColumnRows(const TMultiColumnBook &Book)
             closeMonth();
             month = monthOf(v);
         }
-        TMultiColumnRow row{TMultiColumnRowKind::Voucher, month, v.Date.mid(8, 2), v.Number, v.BillID, {}, {}, {}, {}};
+        TMultiColumnRow row{TMultiColumnRowKind::Voucher, month, v.Date.mid(8, 2), v.Number, v.BillID, {}, {}, {}, {}, v.Summary};
         for (qsizetype k = 0; k < count; ++k) {
             const Decimal debit = v.Debit.value(k), credit = v.Credit.value(k);
             const Decimal cell = debitBook ? debit - credit : credit - debit;

@@ -18,9 +18,12 @@ struct TColumnScheme {
     // The scheme's entry in the condition dialog's list.
     QString EntryText() const { return CodeName + u' ' + LongName; }
 };
-// One analysis column: a subject read with everything under it.
+// One analysis column: a subject read with everything under it, titled LongName; OrderId is
+// its place in the scheme.
 struct TSchemeColumn {
     QString SelfID, CodeName, Direction, LongName;
+    int OrderId = 0;
+    QString EntryText() const { return CodeName + u' ' + LongName; }
 };
 
 // AAAABGU: the schemes ('R', "ASONCOLNDX"), a scheme dropped ('D'), the columns of a scheme
@@ -28,17 +31,33 @@ struct TSchemeColumn {
 bool QueryColumnSchemes(int FirstPeriod, int LastPeriod, int UnpostedFlag, QList<TColumnScheme> &Schemes);
 bool DeleteColumnScheme(int OrderId);
 bool QuerySchemeColumns(int SchemeOrderId, const TAuxConditions &Conditions, QList<TSchemeColumn> &Columns);
+// The set-up's calls: the columns of a scheme ('R', Code the answer for the caller to judge),
+// the columns proposed for a main subject ('C'), the head with all its columns in one write
+// ('A' new, 'M' changed; the scheme's number, or the refusal below 0), a column renamed
+// ('W') or dropped ('D').
+bool ReadSchemeColumns(int SchemeOrderId, QList<TSchemeColumn> &Columns, int &Code);
+bool ProposeSchemeColumns(const QString &SubjectId, int SchemeOrderId, QList<TSchemeColumn> &Columns);
+int WriteColumnScheme(QChar Mode, int SchemeOrderId, const QString &SubjectId, const QString &BookName,
+                      const QList<TSchemeColumn> &Columns);
+bool RenameSchemeColumn(int SchemeOrderId, int ColumnOrderId, const QString &Title);
+bool DeleteSchemeColumn(int SchemeOrderId, int ColumnOrderId);
 
 // One voucher of the book with the debit and credit of every column of the scheme.
 struct TMultiColumnVoucher {
     QString Date, Number;
     qint64 BillID = 0;
     QList<Decimal> Debit, Credit;
+    QString Summary;
 };
 // The voucher rows of the item ('R', "CW_ASONCOLNDX"), fetched twenty columns at a time and
 // joined into one row per voucher.
 bool QueryMultiColumnVouchers(int SchemeOrderId, const TAuxConditions &Conditions, const QList<TSchemeColumn> &Columns,
                               QList<TMultiColumnVoucher> &Vouchers);
+
+// The balances before the first period of the scheme's main subject and of each column,
+// each in its subject's own direction ('R', "CW_ASONCOLQC"), for the book of subjects.
+bool QueryMultiColumnBookOpenings(int SchemeOrderId, int FirstPeriod, int LastPeriod, int UnpostedFlag, Decimal &Main,
+                                  QList<Decimal> &Columns);
 
 // A balance before the first period in the book's direction, and the year's debit and
 // credit before it.
@@ -68,6 +87,7 @@ struct TMultiColumnRow {
     qint64 BillID = 0;
     Decimal Debit, Credit, Balance;
     QList<Decimal> Cells;
+    QString Summary;
 };
 // The opening row, the voucher rows with their running balance, and after each month its
 // total and cumulative rows. A range without vouchers shows the opening and the month rows

@@ -49,6 +49,32 @@ QAction *AddToolItem(QToolBar *bar, const QString &text, const char *name)
     return item;
 }
 
+namespace {
+
+// The title panel's lines: its own line of caption and quick buttons on top, the rows of
+// conditions under it, each as wide as the panel.
+QVBoxLayout *TitleLines(QWidget *panel)
+{
+    if (auto *lines = panel->findChild<QVBoxLayout *>(QStringLiteral("titleLines")))
+        return lines;
+    auto *line = qobject_cast<QBoxLayout *>(panel->layout());
+    auto *first = new QHBoxLayout;
+    while (line && line->count() > 0) {
+        const int stretch = line->stretch(0);
+        first->addItem(line->takeAt(0));
+        first->setStretch(first->count() - 1, stretch);
+    }
+    auto *lines = new QVBoxLayout;
+    lines->setObjectName(QStringLiteral("titleLines"));
+    lines->setSpacing(2);
+    lines->addLayout(first);
+    if (line)
+        line->addLayout(lines);
+    return lines;
+}
+
+} // namespace
+
 void AddTitleRow(QWidget *panel, std::initializer_list<std::pair<QString, QWidget *>> items)
 {
     auto *row = new QHBoxLayout;
@@ -58,8 +84,7 @@ void AddTitleRow(QWidget *panel, std::initializer_list<std::pair<QString, QWidge
             row->addWidget(new QLabel(label, panel));
         row->addWidget(widget, ++n == int(items.size()) ? 1 : 0);
     }
-    if (auto *box = qobject_cast<QBoxLayout *>(panel->layout()))
-        box->addLayout(row);
+    TitleLines(panel)->addLayout(row);
 }
 
 QHBoxLayout *DialogButtons(QDialog *dialog, const QString &okText, const QString &cancelText, QPushButton **ok)

@@ -1,5 +1,7 @@
 #include "uAssistCondition.h"
 
+#include "uModSonCol.h"
+
 #include "AssistantLayouts.h"
 #include "BasicInfoCard.h"
 #include "BookCommon.h"
@@ -11,6 +13,7 @@
 #include "StringExGrid.h"
 #include "uAccSelBasicInfo.h"
 #include "uMessageForm.h"
+#include "uModSonCol.h"
 
 #include <QComboBox>
 #include <functional>
@@ -526,26 +529,12 @@ TFrm_AccountCondition03::TFrm_AccountCondition03(const QString &Code, QWidget *p
     setWindowTitle(DimensionName(Dimension) + QStringLiteral("三栏总账选择框"));
     SchemeList = new QListWidget(this);
     SchemeList->setObjectName(QStringLiteral("SchemeList"));
-    btnAddScheme = new QPushButton(QStringLiteral("增加科目(&G)"), this);
-    btnEditScheme = new QPushButton(QStringLiteral("修改科目(&H)"), this);
-    btnDeleteScheme = new QPushButton(QStringLiteral("删除科目(&K)"), this);
-    // New and changed schemes come from the multi-column book's set-up dialog.
-    btnAddScheme->setEnabled(false);
-    btnEditScheme->setEnabled(false);
     auto *box = new QWidget(this);
-    auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {btnAddScheme, btnEditScheme, btnDeleteScheme})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    auto *list = new QVBoxLayout;
-    list->addWidget(new QLabel(QStringLiteral("多栏式明细分类账科目选择："), box));
-    list->addWidget(SchemeList);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addLayout(list, 1);
-    row->addLayout(buttons);
+    LayOutSchemeList(box, SchemeList, btnAddScheme, btnEditScheme, btnDeleteScheme);
     if (auto *form = qobject_cast<QFormLayout *>(m_choices->parentWidget()->layout()))
         form->addRow(box);
+    connect(btnAddScheme, &QPushButton::clicked, this, &TFrm_AccountCondition03::AddScheme);
+    connect(btnEditScheme, &QPushButton::clicked, this, &TFrm_AccountCondition03::EditScheme);
     connect(btnDeleteScheme, &QPushButton::clicked, this, &TFrm_AccountCondition03::DeleteScheme);
     MyAccount->ReadConditions = [this] {
         QStringList c = ItemConditions();
@@ -583,12 +572,28 @@ void TFrm_AccountCondition03::LoadColumnSchemes()
         SchemeList->addItem(scheme.EntryText());
 }
 
+void TFrm_AccountCondition03::AddScheme()
+{
+    OpenMultiColumnSetup(u'A', 0, QString(), QString(), QString(), this);
+    LoadColumnSchemes();
+}
+
+void TFrm_AccountCondition03::EditScheme()
+{
+    const int row = SchemeList->currentRow();
+    if (row < 0 || row >= Schemes.size())
+        return;
+    const TColumnScheme scheme = Schemes[row];
+    OpenMultiColumnSetup(u'M', scheme.OrderId, scheme.SelfID, scheme.CodeName, scheme.LongName, this);
+    LoadColumnSchemes();
+}
+
 void TFrm_AccountCondition03::DeleteScheme()
 {
     const int row = SchemeList->currentRow();
     if (row < 0 || row >= Schemes.size())
         return;
-    if (DeleteColumnScheme(Schemes[row].OrderId))
+    if (AskDeleteScheme(Schemes[row]) && DeleteColumnScheme(Schemes[row].OrderId))
         LoadColumnSchemes();
 }
 

@@ -103,6 +103,8 @@ public:
 
     // Lists the schemes again; the periods and flag passed in go with the call.
     void LoadColumnSchemes();
+    void AddScheme();
+    void EditScheme();
     void DeleteScheme();
     void PickItem() override;
     void btnOKClick() override;

@@ -15,6 +15,7 @@
 #include "uAccountSerialNumber.h"
 #include "uBalanceTable.h"
 #include "uSubjectGather.h"
+#include "uDLASonCol.h"
 #include "DetailLedgerHook.h"
 #include "PeriodEndDialogs.h"
 #include "ProcedureWrappers.h"
@@ -109,6 +110,7 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("总分类账"), [](QWidget *p) { ShowGeneralLedger(209, p); });
     RegisterCommandWindow(QStringLiteral("试算平衡表"), [](QWidget *p) { ShowTrialBalance(211, p); });
     RegisterCommandWindow(QStringLiteral("科目汇总表"), [](QWidget *p) { ShowSubjectGather(210, p); });
+    RegisterCommandWindow(QStringLiteral("多栏账"), [](QWidget *p) { ShowMultiColumnBook(208, p); });
     RegisterCommandWindow(QStringLiteral("现金日记账"), [](QWidget *p) { ShowDailyJournal(206, u'C', p); });
     RegisterCommandWindow(QStringLiteral("银行日记账"), [](QWidget *p) { ShowDailyJournal(206, u'B', p); });
     // The auxiliary books: each menu caption opens its book code.

@@ -175,35 +175,37 @@ QString conditions(const Request &r, Source source, QVariantList &binds)
     return sql + itemCondition(r.ids, source, binds);
 }
 
-Decimal unitsOf(const QVariant &v, int column)
+// Quantities are kept to eight places, amounts to the money scale.
+int scaleOf(int figure)
 {
-    return column == DebitQty || column == CreditQty ? quantityUnits(v) : moneyUnits(v);
+    return figure == DebitQty || figure == CreditQty ? 8 : Decimal::kMoneyScale;
 }
 
-// Adds one query's movements, split at the first period, to the groups.
+// Adds one query's movements, split at the first period, to the groups. The rows are
+// summed here, not by a GROUP BY: a list of tens of thousands of units spent most of its
+// time in the engine's sorter under the Chinese collation and in a CASE per sum and row.
+// Rows of one key mostly come together, so the group is looked up only when the key changes.
 void addMovements(std::map<QString, GroupFigures> &groups, const Database &db, const QString &from,
                   const std::array<QString, 6> &columns, const QString &periodColumn, const QString &key,
-                  const QString &where, QVariantList binds, int firstPeriod)
+                  const QString &where, const QVariantList &binds, int firstPeriod)
 {
-    QStringList sums;
-    QVariantList head;
-    for (const QString &c : columns) {
-        sums << QStringLiteral("coalesce(sum(CASE WHEN %1 < ? THEN %2 ELSE 0 END), 0)").arg(periodColumn, c);
-        head << firstPeriod;
-    }
-    for (const QString &c : columns) {
-        sums << QStringLiteral("coalesce(sum(CASE WHEN %1 >= ? THEN %2 ELSE 0 END), 0)").arg(periodColumn, c);
-        head << firstPeriod;
-    }
-    const wire::DataPacket rows = db.query(
-        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 GROUP BY %1").arg(key, sums.join(QStringLiteral(", ")), from, where),
-        head + binds);
-    for (const QVariantList &row : rows.rows) {
-        GroupFigures &g = groups[row[0].toString()];
-        for (int c = 0; c < 6; ++c) {
-            g.before[c] = g.before[c] + unitsOf(row[1 + c], c);
-            g.range[c] = g.range[c] + unitsOf(row[7 + c], c);
+    QStringList figures(columns.begin(), columns.end());
+    Statement rows(db, QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5")
+                           .arg(key, periodColumn, figures.join(QStringLiteral(", ")), from, where)
+                           .toUtf8());
+    rows.bindAll(binds);
+    QByteArray lastKey;
+    GroupFigures *g = nullptr;
+    while (rows.step()) {
+        const QByteArrayView k = rows.utf8(0);
+        if (!g || k != lastKey) {
+            lastKey = k.toByteArray();
+            g = &groups[QString::fromUtf8(lastKey)];
         }
+        Movements &m = rows.int64(1) < firstPeriod ? g->before : g->range;
+        for (int c = 0; c < 6; ++c)
+            if (const qint64 units = rows.int64(2 + c))
+                m[c] = m[c] + Decimal(units, scaleOf(c));
     }
 }
 

@@ -16,7 +16,7 @@ Decimal Money(qint64 cents)
 // A voucher with the same debit and credit on a few columns of `count`, zero elsewhere.
 TMultiColumnVoucher Voucher(const QString &date, qint64 bill, int count, const QList<std::tuple<int, qint64, qint64>> &figures)
 {
-    TMultiColumnVoucher v{date, QStringLiteral("记-%1").arg(bill), bill, QList<Decimal>(count, Money(0)), QList<Decimal>(count, Money(0))};
+    TMultiColumnVoucher v{date, QStringLiteral("记-%1").arg(bill), bill, QList<Decimal>(count, Money(0)), QList<Decimal>(count, Money(0)), {}};
     for (const auto &[column, debit, credit] : figures) {
         v.Debit[column] = Money(debit);
         v.Credit[column] = Money(credit);

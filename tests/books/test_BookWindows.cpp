@@ -729,7 +729,7 @@ TEST_F(BookWindows, CustomerMultiColumnBookOverTwoGroupsAgreesWithHledger)
 }
 
 // The five multi-column commands open the scheme dialog of their dimension; a scheme is
-// deleted from it at once, and a cancelled dialog closes the book.
+// deleted from it once the operator confirms, and a cancelled dialog closes the book.
 TEST_F(BookWindows, MultiColumnCommandsAskForASchemeOfTheirDimension)
 {
     constexpr int kDropped = 9;
@@ -757,6 +757,14 @@ TEST_F(BookWindows, MultiColumnCommandsAskForASchemeOfTheirDimension)
             if (form.SchemeList->item(i)->text().startsWith(dropped + u' '))
                 form.SchemeList->setCurrentRow(i);
         ASSERT_TRUE(form.SchemeList->currentItem());
+        {
+            TMessageFormScript refuse{{QStringLiteral("mycancel")}};
+            form.btnDeleteScheme->click();
+            ASSERT_EQ(refuse.Shown.size(), 1);
+            EXPECT_TRUE(refuse.Shown[0].Text.contains(dropped));
+            EXPECT_EQ(form.SchemeList->count(), count);
+        }
+        TMessageFormScript confirm{{QStringLiteral("myok")}};
         form.btnDeleteScheme->click();
         EXPECT_EQ(form.SchemeList->count(), count - 1);
         EXPECT_TRUE(form.SchemeList->findItems(dropped, Qt::MatchStartsWith).isEmpty());

@@ -13,6 +13,7 @@
 #include "uSubjectGather.h"
 
 #include <QComboBox>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -84,6 +85,28 @@ TEST_F(SubjectBooks, SummaryTotalsAgreeWithHledgerInBothFormsAndDrillToTheLedger
     EXPECT_EQ(detail->Record.AtypeCode, grid.Cells(1, 1));
     EXPECT_EQ(detail->Record.StartPeriod, 2);
     EXPECT_EQ(detail->Record.EndPeriod, 2);
+}
+
+// On a 1366×768 screen the summary's two rows of conditions stand one above the other and
+// all fit: the dates and the voucher count are not cut off at the right.
+TEST_F(SubjectBooks, TitleRowsFitOnASmallScreen)
+{
+    mainWindow().resize(1366, 768);
+    TfrmSubjectGather *summary = openSummary(2, false);
+    ASSERT_NE(summary, nullptr);
+    auto *sub = qobject_cast<QMdiSubWindow *>(summary->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    QApplication::processEvents();
+    ASSERT_LE(summary->width(), 1366);
+    for (QWidget *label : std::initializer_list<QWidget *>{summary->lblDates, summary->lblVoucherCount, summary->lblMaker,
+                                                            summary->cbxZeroFilter}) {
+        const QRect at(label->mapTo(summary, QPoint(0, 0)), label->size());
+        EXPECT_LE(at.right(), summary->width()) << label->objectName().toStdString();
+        EXPECT_GE(at.width(), label->minimumSizeHint().width()) << label->objectName().toStdString();
+    }
+    EXPECT_GT(summary->lblVoucherCount->mapTo(summary, QPoint(0, 0)).y(), summary->lblDates->mapTo(summary, QPoint(0, 0)).y());
+    Snapshot(mainWindow(), QStringLiteral("subject_summary_1366"));
 }
 
 TEST_F(SubjectBooks, ARefusedQueryEmptiesTheGridAndSaysWhy)

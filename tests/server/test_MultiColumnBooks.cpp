@@ -4,6 +4,8 @@
 
 #include "BooksFixture.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 using oracle::Query;
@@ -181,7 +183,8 @@ TEST_F(MultiColumnBooksTest, SchemeWithoutColumnsReadsTheSubjectsChildren)
     }
 }
 
-// Only reading is served, and only the three objects: anything else is refused.
+// Only the modes of the books and their set-up, and only the three objects: anything else
+// is refused.
 TEST_F(MultiColumnBooksTest, RefusesWhatIsNotAReadOfTheThreeObjects)
 {
     auto client = logIn();
@@ -194,7 +197,10 @@ TEST_F(MultiColumnBooksTest, RefusesWhatIsNotAReadOfTheThreeObjects)
         {"SQL in the name", {{QStringLiteral("@DbName"), QStringLiteral("ASONCOL; DROP TABLE ASONCOL")}}, -2},
         {"empty name", {{QStringLiteral("@DbName"), QString()}}, -2},
         {"a write", {{QStringLiteral("@cMode"), QStringLiteral("A")}, {QStringLiteral("@DbName"), QStringLiteral("ASONCOL")}}, -2},
-        {"a delete of a column", {{QStringLiteral("@cMode"), QStringLiteral("D")}, {QStringLiteral("@DbName"), QStringLiteral("ASONCOL")}}, -2},
+        {"a delete of no column",
+         {{QStringLiteral("@cMode"), QStringLiteral("D")}, {QStringLiteral("@DbName"), QStringLiteral("ASONCOL")}, {QStringLiteral("@lOrderId"), 99}},
+         -1},
+        {"an unknown mode", {{QStringLiteral("@cMode"), QStringLiteral("X")}, {QStringLiteral("@DbName"), QStringLiteral("ASONCOL")}}, -2},
         {"a delete of no scheme",
          {{QStringLiteral("@cMode"), QStringLiteral("D")}, {QStringLiteral("@DbName"), QStringLiteral("ASONCOLNDX")}, {QStringLiteral("@lOrderId"), 999}},
          -1},
@@ -233,6 +239,242 @@ TEST_F(MultiColumnBooksTest, DeletingASchemeTakesItsColumns)
     EXPECT_EQ(count("ASONCOL"), columnsBefore - 1);
     EXPECT_EQ(call(*client, {{QStringLiteral("@DbName"), QStringLiteral("ASONCOL")}, {QStringLiteral("@lOrderId"), kDropped}}).code, -1);
     EXPECT_EQ(call(*client, {{QStringLiteral("@DbName"), QStringLiteral("ASONCOL")}}).rows.rows.size(), 25);
+}
+
+// ---- the set-up: heads and columns written together ------------------------------------
+
+class MultiColumnSetupTest : public MultiColumnBooksTest {
+protected:
+    static Answer setUp(wire::WireClient &client, const char *mode, const char *object, const QVariantMap &more)
+    {
+        QVariantMap values{{QStringLiteral("@cMode"), QString::fromLatin1(mode)}, {QStringLiteral("@DbName"), QString::fromLatin1(object)},
+                           {QStringLiteral("@lSPeriod"), 0},                       {QStringLiteral("@lEPeriod"), 0},
+                           {QStringLiteral("@lOrderIdNdx"), 0},                    {QStringLiteral("@lOrderId"), 0}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            values.insert(it.key(), it.value());
+        return call(client, values);
+    }
+
+    // Parents of two or more live children with lines in periods 2 and 3 and no scheme yet,
+    // the busiest first.
+    static QStringList freeParents(wire::WireClient &client)
+    {
+        QStringList parents;
+        for (const QVariantList &r : seeded::queryRows(client, QStringLiteral(
+                 "SELECT p.SelfID FROM AAAAAGE p WHERE p.Deleted = 0 AND p.SelfID NOT IN (SELECT SelfID FROM ASONCOLNDX) "
+                 "AND (SELECT count(*) FROM AAAAAGE c WHERE c.ParentID = p.SelfID AND c.Deleted = 0) >= 2 "
+                 "ORDER BY (SELECT count(*) FROM AAAAAHO l WHERE l.AccountID LIKE p.SelfID + '%' AND l.Period BETWEEN 2 AND 3) DESC"))
+                                          .rows)
+            parents << r[0].toString();
+        return parents;
+    }
+
+    static QString columnLines(const wire::DataPacket &columns)
+    {
+        QStringList lines;
+        for (int k = 0; k < columns.rows.size(); ++k)
+            lines << cell(columns, k, QStringLiteral("SelfID")).toString() + u'\t' + cell(columns, k, QStringLiteral("LongName")).toString();
+        return lines.join(u'\n');
+    }
+
+    static int count(wire::WireClient &client, const QString &sql)
+    {
+        return seeded::queryRows(client, sql).rows[0][0].toInt();
+    }
+};
+
+// A new book of a parent subject: the proposed columns are its children, the head and the
+// columns come back as written, and the columns, being all the children, sum to the
+// parent's movements as hledger has them.
+TEST_F(MultiColumnSetupTest, NewBookIsWrittenWholeAndItsColumnsSumToTheSubject)
+{
+    ASSERT_TRUE(oracle::hledgerAvailable());
+    auto client = logIn();
+    const QStringList parents = freeParents(*client);
+    ASSERT_GE(parents.size(), 2);
+    const QString parent = parents[0];
+    const Answer proposed = setUp(*client, "C", "ASONCOL", {{QStringLiteral("@AccountID"), parent}});
+    ASSERT_EQ(proposed.code, 0);
+    const int children = count(*client, QStringLiteral("SELECT count(*) FROM AAAAAGE WHERE ParentID = '%1' AND Deleted = 0").arg(parent));
+    ASSERT_EQ(proposed.rows.rows.size(), children);
+    const QString title = QStringLiteral("一二三四五六七八九十壹贰A");   // 25 bytes
+    QString lines = columnLines(proposed.rows);
+    lines.replace(lines.indexOf(u'\t') + 1, lines.indexOf(u'\n') - lines.indexOf(u'\t') - 1, title);
+    const Answer written = setUp(*client, "A", "ASONCOLNDX",
+                                 {{QStringLiteral("@AccountID"), parent}, {QStringLiteral("@LongName"), QStringLiteral("费用分析")},
+                                  {QStringLiteral("@Columns"), lines}});
+    ASSERT_GT(written.code, 0);
+    const int book = written.code;
+    const Answer heads = setUp(*client, "R", "ASONCOLNDX", {});
+    bool listed = false;
+    for (int row = 0; row < heads.rows.rows.size(); ++row)
+        if (cell(heads.rows, row, QStringLiteral("ORDERID")).toInt() == book) {
+            listed = true;
+            EXPECT_EQ(cell(heads.rows, row, QStringLiteral("LongName")).toString(), QStringLiteral("费用分析"));
+            EXPECT_EQ(cell(heads.rows, row, QStringLiteral("SelfID")).toString(), parent);
+        }
+    EXPECT_TRUE(listed);
+    // The set-up reads with the book in @lOrderIdNdx alone.
+    const Answer columns = setUp(*client, "R", "ASONCOL", {{QStringLiteral("@lOrderIdNdx"), book}});
+    ASSERT_EQ(columns.code, 0);
+    ASSERT_EQ(columns.rows.rows.size(), children);
+    EXPECT_EQ(cell(columns.rows, 0, QStringLiteral("LongName")).toString(), title);
+    for (int k = 0; k < children; ++k) {
+        EXPECT_EQ(cell(columns.rows, k, QStringLiteral("SelfID")), cell(proposed.rows, k, QStringLiteral("SelfID")));
+        EXPECT_EQ(cell(columns.rows, k, QStringLiteral("ORDERID")).toInt(), k + 1);
+    }
+    Decimal debit, credit;
+    for (int group = 0; group * 20 < children; ++group) {
+        const Answer rows = call(*client, {{QStringLiteral("@lOrderIdNdx"), book}, {QStringLiteral("@lOrderId"), book},
+                                           {QStringLiteral("@lCheck"), 1}, {QStringLiteral("@DidTimes"), group}});
+        ASSERT_EQ(rows.code, 0);
+        for (int k = group * 20; k < std::min(children, group * 20 + 20); ++k) {
+            const auto [d, c] = columnSums(rows.rows, cell(columns.rows, k, QStringLiteral("CodeName")).toString());
+            debit = debit + d;
+            credit = credit + c;
+        }
+    }
+    EXPECT_FALSE(debit.isZero() && credit.isZero());
+    EXPECT_EQ(debit, hledgerSide(parent, Side::Debit, false));
+    EXPECT_EQ(credit, hledgerSide(parent, Side::Credit, false));
+
+    // A second book of the subject is refused with -200 and writes nothing.
+    const int books = count(*client, QStringLiteral("SELECT count(*) FROM ASONCOLNDX"));
+    EXPECT_EQ(setUp(*client, "A", "ASONCOLNDX", {{QStringLiteral("@AccountID"), parent}, {QStringLiteral("@Columns"), lines}}).code, -200);
+    EXPECT_EQ(count(*client, QStringLiteral("SELECT count(*) FROM ASONCOLNDX")), books);
+}
+
+// Any bad column refuses the whole write: no head of a new book, no change to a kept one.
+TEST_F(MultiColumnSetupTest, RefusedWritesLeaveNothingWritten)
+{
+    auto client = logIn();
+    const QStringList parents = freeParents(*client);
+    ASSERT_GE(parents.size(), 2);
+    const QString parent = parents[1];
+    const Answer proposed = setUp(*client, "C", "ASONCOL", {{QStringLiteral("@AccountID"), parent}});
+    ASSERT_EQ(proposed.code, 0);
+    const QString good = columnLines(proposed.rows);
+    const QString child = cell(proposed.rows, 0, QStringLiteral("SelfID")).toString();
+    const int books = count(*client, QStringLiteral("SELECT count(*) FROM ASONCOLNDX"));
+    const int columnRows = count(*client, QStringLiteral("SELECT count(*) FROM ASONCOL"));
+    QString outside;
+    for (const QString &subject : subjects->plain)
+        if (!subject.startsWith(parent))
+            outside = subject;
+    ASSERT_FALSE(outside.isEmpty());
+    const struct {
+        const char *name;
+        QString subject, lines;
+        int code;
+    } refused[] = {
+        {"a title of 26 bytes", parent, good + u'\n' + child + QStringLiteral("\t一二三四五六七八九十壹贰AB"), -2},
+        {"13 Chinese characters", parent, good + u'\n' + child + QStringLiteral("\t一二三四五六七八九十壹贰叁"), -2},
+        {"a blank title", parent, child + QStringLiteral("\t  "), -2},
+        {"a column outside the subject", parent, good + u'\n' + outside + QStringLiteral("\t外面"), -2},
+        {"the subject itself", parent, parent + QStringLiteral("\t自身"), -2},
+        {"a column twice", parent, good + u'\n' + good, -106},
+        {"no columns", parent, QString(), -2},
+        {"a line without a title", parent, child, -2},
+        {"an unknown subject", QStringLiteral("99999"), good, -134},
+        {"a subject without children", subjects->byUnit, subjects->byUnit + QStringLiteral("\t子"), -166},
+        {"a subject with a book already", parentOfUnit, good, -200},
+    };
+    for (const auto &r : refused) {
+        const Answer a = setUp(*client, "A", "ASONCOLNDX", {{QStringLiteral("@AccountID"), r.subject}, {QStringLiteral("@Columns"), r.lines}});
+        EXPECT_EQ(a.code, r.code) << r.name;
+    }
+    EXPECT_EQ(count(*client, QStringLiteral("SELECT count(*) FROM ASONCOLNDX")), books);
+    EXPECT_EQ(count(*client, QStringLiteral("SELECT count(*) FROM ASONCOL")), columnRows);
+
+    // A kept book: a bad change leaves its name and columns; a good one replaces them.
+    const int book = setUp(*client, "A", "ASONCOLNDX", {{QStringLiteral("@AccountID"), parent}, {QStringLiteral("@Columns"), good}}).code;
+    ASSERT_GT(book, 0);
+    const QVariantMap change{{QStringLiteral("@AccountID"), parent}, {QStringLiteral("@lOrderIdNdx"), book},
+                             {QStringLiteral("@LongName"), QStringLiteral("新名")}};
+    QVariantMap bad = change;
+    bad.insert(QStringLiteral("@Columns"), child + QStringLiteral("\t一二三四五六七八九十壹贰叁"));
+    EXPECT_EQ(setUp(*client, "M", "ASONCOLNDX", bad).code, -2);
+    QVariantMap moved = change;
+    moved.insert(QStringLiteral("@AccountID"), parents[0]);
+    moved.insert(QStringLiteral("@Columns"), QString());
+    EXPECT_EQ(setUp(*client, "M", "ASONCOLNDX", moved).code, -2);
+    EXPECT_EQ(setUp(*client, "R", "ASONCOL", {{QStringLiteral("@lOrderIdNdx"), book}}).rows.rows.size(), proposed.rows.rows.size());
+    EXPECT_TRUE(seeded::queryRows(*client, QStringLiteral("SELECT LongName FROM ASONCOLNDX WHERE ORDERID = %1").arg(book)).rows[0][0].isNull());
+    QVariantMap one = change;
+    one.insert(QStringLiteral("@Columns"), child + QStringLiteral("\t只此一列"));
+    EXPECT_EQ(setUp(*client, "M", "ASONCOLNDX", one).code, book);
+    const Answer after = setUp(*client, "R", "ASONCOL", {{QStringLiteral("@lOrderIdNdx"), book}});
+    ASSERT_EQ(after.rows.rows.size(), 1);
+    EXPECT_EQ(cell(after.rows, 0, QStringLiteral("LongName")).toString(), QStringLiteral("只此一列"));
+}
+
+// Renaming and deleting a column act at once; a scheme that read its subject's children
+// keeps the others; the last column stays.
+TEST_F(MultiColumnSetupTest, ColumnsAreRenamedAndDeletedOneByOne)
+{
+    auto client = logIn();
+    const Answer before = setUp(*client, "R", "ASONCOL", {{QStringLiteral("@lOrderIdNdx"), kChildScheme}});
+    ASSERT_EQ(before.code, 0);
+    const int children = int(before.rows.rows.size());
+    ASSERT_GE(children, 2);
+    const auto rename = [&](int column, const QString &title) {
+        return setUp(*client, "W", "ASONCOL",
+                     {{QStringLiteral("@lOrderIdNdx"), kChildScheme}, {QStringLiteral("@lOrderId"), column}, {QStringLiteral("@LongName"), title}})
+            .code;
+    };
+    EXPECT_EQ(rename(2, QStringLiteral("一二三四五六七八九十壹贰A")), 0);   // 25 bytes
+    EXPECT_EQ(rename(2, QStringLiteral("一二三四五六七八九十壹贰AB")), -2);
+    EXPECT_EQ(rename(2, QStringLiteral("一二三四五六七八九十壹贰叁")), -2);
+    EXPECT_EQ(rename(2, QStringLiteral("   ")), -2);
+    EXPECT_EQ(rename(99, QStringLiteral("无")), -1);
+    const Answer renamed = setUp(*client, "R", "ASONCOL", {{QStringLiteral("@lOrderIdNdx"), kChildScheme}});
+    ASSERT_EQ(renamed.rows.rows.size(), children);
+    EXPECT_EQ(cell(renamed.rows, 1, QStringLiteral("LongName")).toString(), QStringLiteral("一二三四五六七八九十壹贰A"));
+    EXPECT_EQ(cell(renamed.rows, 0, QStringLiteral("LongName")), cell(before.rows, 0, QStringLiteral("LongName")));
+    const auto drop = [&](int column) {
+        return setUp(*client, "D", "ASONCOL", {{QStringLiteral("@lOrderIdNdx"), kChildScheme}, {QStringLiteral("@lOrderId"), column}}).code;
+    };
+    for (int column = 1; column < children; ++column)
+        EXPECT_EQ(drop(column), 0) << column;
+    EXPECT_EQ(drop(children), -2);
+    const Answer last = setUp(*client, "R", "ASONCOL", {{QStringLiteral("@lOrderIdNdx"), kChildScheme}});
+    ASSERT_EQ(last.rows.rows.size(), 1);
+    EXPECT_EQ(cell(last.rows, 0, QStringLiteral("SelfID")), cell(before.rows, children - 1, QStringLiteral("SelfID")));
+}
+
+// An operator who may read the auxiliary books but keeps no multi-column book reads the
+// books and changes none of them.
+TEST_F(MultiColumnSetupTest, ChangesNeedAMultiColumnRight)
+{
+    const QString onlyAuxiliary = QString(101, u' ') + u'1';
+    onSetFile(QStringLiteral("INSERT INTO AAAAAGX (Id, GroupName, \"Limit\") VALUES (77, '只读组', '%1');"
+                             "UPDATE AAAAAGZ SET GroupId = 77 WHERE UserId = '00003';")
+                  .arg(onlyAuxiliary));
+    const auto restore = qScopeGuard([] { onSetFile(QStringLiteral("UPDATE AAAAAGZ SET GroupId = 1 WHERE UserId = '00003';")); });
+    auto reader = logIn(QStringLiteral("00003"));
+    auto admin = logIn();
+    const QString parent = freeParents(*admin).value(0);
+    const Answer proposed = setUp(*admin, "C", "ASONCOL", {{QStringLiteral("@AccountID"), parent}});
+    ASSERT_EQ(proposed.code, 0);
+    EXPECT_EQ(setUp(*reader, "R", "ASONCOLNDX", {}).code, 0);
+    const int books = count(*admin, QStringLiteral("SELECT count(*) FROM ASONCOLNDX"));
+    const int columnRows = count(*admin, QStringLiteral("SELECT count(*) FROM ASONCOL"));
+    const QVariantMap scheme{{QStringLiteral("@lOrderIdNdx"), kScheme}, {QStringLiteral("@lOrderId"), kScheme}};
+    const struct {
+        const char *mode, *object;
+        QVariantMap values;
+    } writes[] = {
+        {"C", "ASONCOL", {{QStringLiteral("@AccountID"), parent}}},
+        {"A", "ASONCOLNDX", {{QStringLiteral("@AccountID"), parent}, {QStringLiteral("@Columns"), columnLines(proposed.rows)}}},
+        {"M", "ASONCOLNDX", {{QStringLiteral("@AccountID"), subjects->plain.value(0).left(5)}, {QStringLiteral("@lOrderIdNdx"), kScheme}}},
+        {"W", "ASONCOL", {{QStringLiteral("@lOrderIdNdx"), kScheme}, {QStringLiteral("@lOrderId"), 1}, {QStringLiteral("@LongName"), QStringLiteral("改")}}},
+        {"D", "ASONCOL", {{QStringLiteral("@lOrderIdNdx"), kScheme}, {QStringLiteral("@lOrderId"), 1}}},
+        {"D", "ASONCOLNDX", scheme},
+    };
+    for (const auto &w : writes)
+        EXPECT_EQ(setUp(*reader, w.mode, w.object, w.values).code, -136) << w.mode << ' ' << w.object;
+    EXPECT_EQ(count(*admin, QStringLiteral("SELECT count(*) FROM ASONCOLNDX")), books);
+    EXPECT_EQ(count(*admin, QStringLiteral("SELECT count(*) FROM ASONCOL")), columnRows);
 }
 
 } // namespace
