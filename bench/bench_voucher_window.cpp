@@ -7,6 +7,7 @@
 
 #include "BenchClient.h"
 #include "BenchMain.h"
+#include "BenchVouchers.h"
 #include "InProcessServer.h"
 
 #include "SharedLookups.h"
@@ -43,39 +44,9 @@ struct Books {
             Save(10);
     }
 
-    // A window on a new voucher with the lines typed in, as the grid leaves them.
-    static std::unique_ptr<TfrmBill_AccountForm> WindowWithLines(int lines)
-    {
-        auto w = std::make_unique<TfrmBill_AccountForm>();
-        w->FillVoucherTypes();
-        w->SetVoucherEditable();
-        w->LoadVoucher(1000, 0, u'B');
-        Fill(*w, lines);
-        return w;
-    }
-
-    static void Fill(TfrmBill_AccountForm &w, int lines)
-    {
-        w.normal_grid->SetRowCount(lines);
-        for (int row = 1; row <= lines; ++row) {
-            const bool debit = row % 2 == 1;
-            w.Lines[row].AccountID = debit ? QStringLiteral("0000100003") : QStringLiteral("0000300001");
-            w.normal_grid->SetSubject(row, debit ? QStringLiteral("库存现金") : QStringLiteral("主营业务收入"));
-            w.normal_grid->SetSubjectCode(row, debit ? QStringLiteral("1001") : QStringLiteral("5001"));
-            w.normal_grid->SetAbstract(row, QStringLiteral("基准分录 %1").arg(row));
-            (debit ? w.normal_grid->SetDebit(row, 100 + row) : w.normal_grid->SetLend(row, 100 + row - 1));
-        }
-        w.Modified = true;
-    }
-
-    int Save(int lines)
-    {
-        auto w = WindowWithLines(lines);
-        w->SyncLineAmounts();
-        if (w->CheckVoucherEntries() || !w->SaveVoucher())
-            qFatal("voucher not saved");
-        return w->BillID;
-    }
+    static std::unique_ptr<TfrmBill_AccountForm> WindowWithLines(int lines) { return BenchVoucherWindow(lines); }
+    static void Fill(TfrmBill_AccountForm &w, int lines) { FillBenchVoucher(w, lines); }
+    static int Save(int lines) { return SaveBenchVoucher(lines); }
 };
 
 Books &books()

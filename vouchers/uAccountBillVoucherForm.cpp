@@ -149,6 +149,7 @@ TfrmBill_AccountForm::TfrmBill_AccountForm(QWidget *parent) : TfrmBaseForm(paren
     CashFlowGrid->SetCreateLinkGrid(true);
     CashFlowGrid->hide();
     BuildActions();
+    BuildPrint();
 
     connect(normal_grid, &TVNAccountGrid::OnEnterKeyDown, this, [this] { GridEnterKey(); });
     connect(normal_grid, &TVNAccountGrid::OnButtonClick, this, [this] { GridButtonClick(); });
@@ -233,17 +234,21 @@ void TfrmBill_AccountForm::BuildHeader(QVBoxLayout *layout)
     base_edit->setMaxLength(60);
     boxes->addWidget(lblVoucherType);
     boxes->addWidget(cbCountType);
-    boxes->addWidget(new QLabel(QStringLiteral("字 第"), pnlBack));
-    boxes->addWidget(number_edit);
+    // Each caption names its box (also the box's field in print).
+    const auto captioned = [this, boxes](const char *name, const QString &caption, QWidget *box) {
+        auto *label = new QLabel(caption, pnlBack);
+        label->setObjectName(QLatin1String(name));
+        label->setBuddy(box);
+        boxes->addWidget(label);
+        boxes->addWidget(box, box == base_edit ? 2 : 0);
+    };
+    captioned("lblNumber", QStringLiteral("字 第"), number_edit);
     boxes->addWidget(new QLabel(QStringLiteral("号"), pnlBack));
     boxes->addStretch(1);
-    boxes->addWidget(new QLabel(QStringLiteral("制单日期："), pnlBack));
-    boxes->addWidget(date_edit);
+    captioned("lblDate", QStringLiteral("制单日期："), date_edit);
     boxes->addStretch(1);
-    boxes->addWidget(new QLabel(QStringLiteral("附件张数："), pnlBack));
-    boxes->addWidget(attach_edit);
-    boxes->addWidget(new QLabel(QStringLiteral("备注："), pnlBack));
-    boxes->addWidget(base_edit, 2);
+    captioned("lblAttach", QStringLiteral("附件张数："), attach_edit);
+    captioned("lblBase", QStringLiteral("备注："), base_edit);
     layout->addLayout(boxes);
 
     for (TExEdit *box : {date_edit, number_edit, attach_edit, base_edit}) {
@@ -262,8 +267,10 @@ void TfrmBill_AccountForm::BuildFooter(QVBoxLayout *layout)
 {
     auto *footer = new QHBoxLayout;
     const auto pair = [this, footer](const QString &caption) {
-        footer->addWidget(new QLabel(caption, pnlBack));
+        auto *label = new QLabel(caption, pnlBack);
+        footer->addWidget(label);
         auto *value = new QLabel(pnlBack);
+        label->setBuddy(value);
         value->setMinimumWidth(70);
         footer->addWidget(value);
         footer->addStretch(1);
@@ -326,7 +333,7 @@ void TfrmBill_AccountForm::BuildActions()
 
     // What this window does not offer yet stays visible and disabled, and says so.
     const QString later = QStringLiteral("此功能在本版本中尚未提供");
-    for (QAction *a : {acExport, acImport, acPrint, acAssistantAccount, acFind}) {
+    for (QAction *a : {acExport, acImport, acAssistantAccount, acFind}) {
         a->setEnabled(false);
         a->setStatusTip(later);
         a->setToolTip(later);

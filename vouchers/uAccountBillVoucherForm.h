@@ -13,6 +13,8 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class TPrintPopupMenu;
+class TStringExGrid;
 class QToolBar;
 class QToolButton;
 class TExEdit;
@@ -81,6 +83,11 @@ public:
     QFrame *shpFlag;
     QLabel *lblJxcBillType, *lblJxcBillTypeV, *lblJxcBillNumber, *lblJxcBillNumberV;
     QWidget *pnlBack;
+    // Printing: the print menu, the hidden grid of the printed lines ("明细数据"), the
+    // hidden caption of the title and the capital amount of the total.
+    TPrintPopupMenu *PrintPopupMenu;
+    TStringExGrid *MyPrintGrid;
+    QLabel *Label4, *lblCapitalCaption, *lblCapital;
 
     // ---- actions
     QAction *acFirst, *acPrev, *acNext, *acLast, *acSearch, *acGetVoucher, *acNew, *acSave, *acDelete, *acExit;
@@ -88,6 +95,12 @@ public:
     QAction *acDetailAccount, *acBTypeDetail, *acETypeDetail, *acRPSign, *acAuditing, *acUnAuditing;
     QAction *acAuditingError, *acRed, *acExport, *acImport, *acPrint, *acAssistantAccount, *acFind;
     QAction *tbRecordoneVch, *tbUnRecordoneVch, *acSaveDraft;
+
+    // ---- printing
+    void BuildPrint();
+    void PrintPopupMenuBeforePrint(TPrintPopupMenu &sender, bool &CanPrint);
+    void FillPrintGrid();
+    void PlacePrintControls();
 
     // ---- loading and modes
     void FillVoucherTypes();

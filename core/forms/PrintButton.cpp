@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QStandardPaths>
 
 namespace {
@@ -114,7 +115,11 @@ void TPrintPopupMenu::UpdatePrintItems()
 
 QWidget *TPrintPopupMenu::OwnerForm() const
 {
-    return m_owner ? m_owner->window() : nullptr;
+    // An MDI child is the window of its own controls, not the main window it sits in.
+    for (QWidget *w = m_owner; w; w = w->parentWidget())
+        if (w->isWindow() || qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            return w;
+    return nullptr;
 }
 
 QString TPrintPopupMenu::Section() const

@@ -137,6 +137,7 @@ TfrmBaseQueryForm::TfrmBaseQueryForm(QWidget *parent) : TfrmBaseEditForm(parent)
     PrintPopupMenu = new TPrintPopupMenu(this);
     PrintPopupMenu->setObjectName(QStringLiteral("PrintPopupMenu"));
     PrintPopupMenu->OnBeforePrint = [this](TPrintPopupMenu &menu, bool &can) { PrintPopupMenuBeforePrint(menu, can); };
+    PrintPopupMenu->SotcketConnet = DataModule1 ? DataModule1->ComConnect : nullptr;
     PopupGridExport = new QMenu(this);
     PopupGridExport->setObjectName(QStringLiteral("PopupGridExport"));
     mSaveToDoc = PopupGridExport->addAction(QStringLiteral("导出到Word"), this, &TfrmBaseQueryForm::mSaveToDocClick);

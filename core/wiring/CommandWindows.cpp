@@ -4,6 +4,8 @@
 #include "HelpFiles.h"
 #include "MainCommands.h"
 #include "ShutDown.h"
+#include "UFromPrint.h"
+#include "uprintcountForm.h"
 #include "SystemOptions.h"
 #include "uAccCustomMonth.h"
 #include "uAccInitAccount.h"
@@ -79,6 +81,8 @@ void ShowPeriodCloseAndRefresh(QWidget *parent, int functionId, const QString &o
 // 退出系统) need no line.
 void RegisterCommandWindows()
 {
+    // Every window's print menu prints through the report engine.
+    InstallFormPrintBridge();
     // Shared services of the application core.
     RegisterCommandWindow(QStringLiteral("会计期间"), [](QWidget *p) { ShowAccCustomMonth(p); });
     RegisterCommandWindow(QStringLiteral("系统配置"), [](QWidget *) { ShowConfigForm(QLatin1Char('C')); });
@@ -130,6 +134,7 @@ void RegisterCommandWindows()
     });
     // Vouchers.
     RegisterCommandWindow(QStringLiteral("凭证录入"), [](QWidget *) { ShowVoucherForm(1000, 0, u'B', u'E'); });
+    RegisterCommandWindow(QStringLiteral("凭证连续打印"), [](QWidget *) { ShowVoucherRangePrint(); });
     RegisterCommandWindow(QStringLiteral("凭证查找"), [](QWidget *p) { ShowVoucherSearch(201, u'S', p); });
     RegisterCommandWindow(QStringLiteral("凭证草稿"), [](QWidget *p) { ShowDraftVouchers(415, p); });
     RegisterCommandWindow(QStringLiteral("凭证审核"), [](QWidget *p) { ShowVoucherAudit(202, p); });

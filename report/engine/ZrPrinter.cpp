@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
@@ -256,6 +257,37 @@ std::unique_ptr<QPrinter> TZrPrinter::BeginJob(const QString &title) const
     printer->setDocName(title);
     ApplyPaper(*printer);
     return printer;
+}
+
+namespace {
+TZrPrintBatch *g_batch = nullptr;
+}
+
+TZrPrintBatch::TZrPrintBatch(const QString &title) : m_title(title), m_previous(g_batch)
+{
+    g_batch = this;
+}
+
+TZrPrintBatch::~TZrPrintBatch()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    g_batch = m_previous;
+}
+
+TZrPrintBatch *TZrPrintBatch::Active()
+{
+    return g_batch;
+}
+
+QPrinter *TZrPrintBatch::Printer()
+{
+    // The painter begins on the first report, once its paper is set.
+    if (!m_printer) {
+        m_printer = ZrPrinter().BeginJob(m_title);
+        m_painter = std::make_unique<QPainter>();
+    }
+    return m_printer.get();
 }
 
 TZrPrinter &ZrPrinter()

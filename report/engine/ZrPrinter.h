@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
 class QPrinter;
 
 struct TZrPaperEntry
@@ -65,6 +66,30 @@ private:
 };
 
 TZrPrinter &ZrPrinter();
+
+// While a batch is open, the reports printed go one after another into its single job
+// (a run of documents into one spool job or one PDF) instead of a job each.
+class TZrPrintBatch
+{
+public:
+    explicit TZrPrintBatch(const QString &title);
+    ~TZrPrintBatch();
+    TZrPrintBatch(const TZrPrintBatch &) = delete;
+    TZrPrintBatch &operator=(const TZrPrintBatch &) = delete;
+
+    static TZrPrintBatch *Active();
+    // The job, begun on first use; nullptr when there is nowhere to print.
+    QPrinter *Printer();
+    QPainter &Painter() { return *m_painter; }
+    // Pages printed into the job so far.
+    int Pages = 0;
+
+private:
+    QString m_title;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    TZrPrintBatch *m_previous;
+};
 
 // A kit unit is 1/91.6256157635468 inch.
 constexpr double ZrKitUnitsPerInch = 91.6256157635468;

@@ -280,15 +280,31 @@ void TZrReport::PrintPages(int start, int end, int copies)
         BeforePrint(*this);
     ApplyPrinterSettings();
     TZrPrinter &kit = ZrPrinter();
-    std::unique_ptr<QPrinter> printer = kit.BeginJob(QStringLiteral("增强报表"));
-    if (!printer)
-        return;
     start = qMax(0, start);
     end = qMin(end, PageCount() - 1);
-    ApplyPagePaper(*printer, start);
-    QPainter painter;
-    if (!painter.begin(printer.get()))
-        return;
+    TZrPrintBatch *batch = TZrPrintBatch::Active();
+    std::unique_ptr<QPrinter> ownPrinter;
+    QPainter ownPainter;
+    QPrinter *printer = nullptr;
+    if (batch) {
+        printer = batch->Printer();
+        if (!printer)
+            return;
+        ApplyPagePaper(*printer, start);
+        if (batch->Pages > 0)
+            printer->newPage();
+        else if (!batch->Painter().begin(printer))
+            return;
+    } else {
+        ownPrinter = kit.BeginJob(QStringLiteral("增强报表"));
+        if (!ownPrinter)
+            return;
+        printer = ownPrinter.get();
+        ApplyPagePaper(*printer, start);
+        if (!ownPainter.begin(printer))
+            return;
+    }
+    QPainter &painter = batch ? batch->Painter() : ownPainter;
     kit.Printing = true;
     struct TDone
     {
@@ -308,13 +324,16 @@ void TZrReport::PrintPages(int start, int end, int copies)
                 return;
             }
             PrintPage(j, painter);
+            if (batch)
+                ++batch->Pages;
             if (j < end) {
                 ApplyPagePaper(*printer, j + 1);
                 printer->newPage();
             }
         }
     }
-    painter.end();
+    if (!batch)
+        painter.end();
     if (AfterPrint)
         AfterPrint(*this);
 }

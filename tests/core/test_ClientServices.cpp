@@ -6,6 +6,7 @@
 #include "PrintButton.h"
 #include "ProgramIdentity.h"
 #include "ServerMachine.h"
+#include "UFromPrint.h"
 #include "uAbout.h"
 #include "uAccBasicInfoList.h"
 #include "uLoginFace.h"
@@ -73,7 +74,9 @@ TEST_F(ClientServices, TheAboutBoxShowsTheSplashPictureAndAClickClosesIt)
 
 TEST_F(ClientServices, PrintItemsThatCannotPrintAreDisabledWithTheirTip)
 {
-    ASSERT_FALSE(FormPrintAvailable());
+    // Start-up installs the report engine's bridge; without it the windows say why.
+    ASSERT_TRUE(FormPrintAvailable());
+    SetFormPrintBridge(nullptr);
     mainWindow().RunCommand(QStringLiteral("部门资料"));
     auto *list = activeWindow<TfrmAccBasicInfoList>();
     ASSERT_NE(list, nullptr);
@@ -90,5 +93,5 @@ TEST_F(ClientServices, PrintItemsThatCannotPrintAreDisabledWithTheirTip)
     ASSERT_NE(employees, nullptr);
     EXPECT_TRUE(employees->tbPrint->isEnabled());
     EXPECT_TRUE(TPrintButton().isEnabled());
-    SetFormPrintBridge(nullptr);
+    InstallFormPrintBridge();
 }

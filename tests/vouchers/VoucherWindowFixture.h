@@ -4,6 +4,7 @@
 // the set and logs the administrator in, and 凭证录入 opens the window.
 
 #include "ServerProcess.h"
+#include "WhenModalShows.h"
 
 #include "uAccountBillVoucherForm.h"
 #include "uDataModule1.h"
@@ -16,16 +17,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// Acts on the next modal window of type T from the event loop that runs it.
-template <typename T> void WhenModalShows(std::function<void(T &)> act, int tries = 3000)
-{
-    QTimer::singleShot(10, [act, tries] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()))
-            act(*w);
-        else if (tries > 0)
-            WhenModalShows<T>(act, tries - 1);
-    });
-}
 
 class VoucherWindowTest : public ::testing::Test
 {

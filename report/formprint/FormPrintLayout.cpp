@@ -1,0 +1,347 @@
+// The default print layout: a template built from the window itself when it has neither a
+// saved style nor a shipped template. A title line, one line of caption and value cells per
+// row of controls, a table per grid (header, detail and footer lines), a separator and the
+// page line.
+
+#include "UFromPrint.h"
+
+#include "GbkText.h"
+#include "StringExGrid.h"
+#include "ZrCells.h"
+#include "ZrReportClass.h"
+#include "ZrSheetEditor.h"
+#include "ZrStyle.h"
+
+#include <QLabel>
+
+#include <map>
+
+namespace {
+
+constexpr qint32 kHeaderFill = 0xE0E0D8;   // RGB(216, 224, 224) as a Windows colour
+constexpr qint32 kFooterFill = 0xE0E0C8;   // RGB(200, 224, 224)
+constexpr quint8 kSolid = 0, kDotted = 2, kNone = 5;
+
+int TagOf(const QObject *o) { return o->property("Tag").toInt(); }
+bool IsValueLabel(const QWidget *w) { return qobject_cast<const QLabel *>(w) && (TagOf(w) == 88 || TagOf(w) == 113); }
+
+TZrLogFont SongTi(int points, bool bold)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(points);
+    font.setBold(bold);
+    return TZrLogFont::FromFont(font);
+}
+
+void SetSides(TZrReportCell *cell, int sides, quint8 style)
+{
+    cell->SetBorders(sides, TZrBorder{1, style, 0});
+}
+
+// One placed control of the window: where it sits and which row of the layout it joins.
+struct TLayoutItem
+{
+    QWidget *Control;
+    QPoint At;   // left edge and vertical middle, in the window's coordinates
+    int Row = -1;
+};
+
+class TLayoutBuilder
+{
+public:
+    TLayoutBuilder(TFormPrintClass &print, TZrReport &report, TFormMode mode)
+        : m_print(print), m_report(report), m_sheet(&report), m_bill(mode == fmBill)
+    {
+        for (const auto &[control, name] : print.MasterFields())
+            m_fields.emplace(control, name);
+    }
+
+    void Build();
+
+private:
+    std::vector<TLayoutItem> LayoutItems() const;
+    // The cell made a number cell, right-aligned, amounts with group separators and zero
+    // left blank.
+    TZrReportCell *AmountCell(int line, int cellIndex);
+    // Appends a line at the end; the spare line becomes the current line, split in parts.
+    int NewLine(int parts);
+    void PlaceControl(QWidget *control, int cellIndex);
+    void LayOutGrid(TStringExGrid &grid);
+    void FinishPage();
+
+    TFormPrintClass &m_print;
+    TZrReport &m_report;
+    TZrSheetEditor m_sheet;
+    bool m_bill;
+    int m_current = 0;
+    int m_lastDetail = -1;
+    QString m_detailName;
+    std::map<const QWidget *, QString> m_fields;
+};
+
+std::vector<TLayoutItem> TLayoutBuilder::LayoutItems() const
+{
+    std::vector<TLayoutItem> items;
+    QWidget *form = m_print.Form();
+    if (!form)
+        return items;
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty() || !TFormPrintClass::IsPrintable(w))
+            continue;
+        if (!qobject_cast<TStringExGrid *>(w) && !qobject_cast<QLabel *>(w) && !TFormPrintClass::ControlText(w))
+            continue;
+        items.push_back({w, w->mapTo(form, QPoint(0, w->height() / 2))});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const TLayoutItem &a, const TLayoutItem &b) {
+        return a.At.y() != b.At.y() ? a.At.y() < b.At.y() : a.At.x() < b.At.x();
+    });
+    // Rows: a control joins the row when its middle lies at most 5 below the row's first
+    // control's and it shares that control's parent; a grid always begins a row of its own.
+    int row = 0;
+    const TLayoutItem *first = nullptr;
+    for (TLayoutItem &item : items) {
+        const bool grid = qobject_cast<TStringExGrid *>(item.Control);
+        if (!first || grid || qobject_cast<TStringExGrid *>(first->Control) || item.At.y() - first->At.y() > 5
+            || item.Control->parentWidget() != first->Control->parentWidget()) {
+            ++row;
+            first = &item;
+        }
+        item.Row = row;
+    }
+    std::stable_sort(items.begin(), items.end(), [](const TLayoutItem &a, const TLayoutItem &b) {
+        return a.Row != b.Row ? a.Row < b.Row : a.At.x() < b.At.x();
+    });
+    return items;
+}
+
+int TLayoutBuilder::NewLine(int parts)
+{
+    m_report.AddLine();
+    ++m_current;
+    m_sheet.ClearSelection();
+    m_sheet.SelectCell(m_report.GetCell(m_current, 0));
+    m_sheet.SplitCell(parts);
+    m_sheet.ClearSelection();
+    return m_current;
+}
+
+TZrReportCell *TLayoutBuilder::AmountCell(int line, int cellIndex)
+{
+    TZrReportCell *cell = m_report.ChangeCellClass(cellIndex, line, TZrNumeric());
+    cell->SetFormat(QStringLiteral("#,##0.00;-#,##0.00;' '"));
+    cell->SetHorzAlign(2);
+    return cell;
+}
+
+void TLayoutBuilder::PlaceControl(QWidget *control, int cellIndex)
+{
+    TZrReportCell *cell = m_report.GetCell(m_current, cellIndex);
+    if (!cell)
+        return;   // more controls in the row than the line holds cells
+    cell->SetLogFont(TZrLogFont::FromFont(control->font()));
+    cell->SetHorzAlign(0);
+    SetSides(cell, 0xF, m_bill ? kSolid : kNone);
+    if (auto *label = qobject_cast<QLabel *>(control); label && !IsValueLabel(control)) {
+        cell->SetText(label->text().remove(QLatin1Char('&')));
+        cell->SetWidth(6 * GbkLength(label->text()) + 12);
+    } else if (const auto field = m_fields.find(control); field != m_fields.end()) {
+        // A control without a caption has no field to show.
+        cell->SetText(QStringLiteral("=主项数据.") + field->second);
+    }
+}
+
+void TLayoutBuilder::LayOutGrid(TStringExGrid &grid)
+{
+    const QString name = TFormPrintClass::GridDataName(grid);
+    const QStringList fields = TFormPrintClass::GridFieldNames(grid);
+    std::vector<int> columns;
+    for (int p = grid.PrintFixCols; p < fields.size(); ++p)
+        if (!fields[p].isEmpty() && grid.GridCols().Items(p)->Width >= 0)
+            columns.push_back(p);
+    if (columns.empty())
+        return;
+    const int n = int(columns.size());
+    const auto col = [&](int i) { return grid.GridCols().Items(columns[i]); };
+    const TZrLogFont font = TZrLogFont::FromFont(grid.font());
+    bool twoLines = false;
+    for (int p = grid.PrintFixCols; p < grid.GridCols().Count(); ++p)
+        twoLines = twoLines || grid.GridCols().Items(p)->Caption().contains(QLatin1Char('|'));
+
+    const int header1 = NewLine(n);
+    const int header2 = twoLines ? NewLine(n) : header1;
+    const int detail = NewLine(n);
+    const int footer = grid.DrawFooter() ? NewLine(n) : -1;
+    const TZrBorder solid{1, kSolid, 0};
+
+    for (int i = 0; i < n; ++i) {
+        if (!m_report.GetCell(detail, i))
+            break;
+        const bool number = TFormPrintClass::IsNumberColumn(grid, columns[i]);
+        TZrReportCell *cell = number ? AmountCell(detail, i) : m_report.GetCell(detail, i);
+        cell->SetText(QStringLiteral("=") + name + QLatin1Char('.') + fields[columns[i]]);
+        cell->SetLogFont(font);
+        SetSides(cell, 0xF, m_bill ? kDotted : kSolid);
+        if (i == 0)
+            cell->SetSideBorder(bsLeft, solid);
+        if (i == n - 1)
+            cell->SetSideBorder(bsRight, solid);
+
+        TZrReportCell *head = m_report.GetCell(header2, i);
+        head->SetLogFont(font);
+        head->SetFillColor(kHeaderFill);
+        SetSides(head, 0x7, kSolid);
+        const QString top = col(i)->GetCaption1Text(QString()).trimmed();
+        if (!twoLines) {
+            head->SetText(col(i)->GetCaption2Text(QString()));
+            head->SetHorzAlign(1);
+        } else if (!col(i)->SaveColCustom) {
+            const QString sizeHeader = name == QLatin1String("明细数据1") ? QStringLiteral("尺码表头1")
+                : name == QLatin1String("明细数据2")                       ? QStringLiteral("尺码表头2")
+                                                                            : QStringLiteral("尺码表头");
+            head->SetText(QStringLiteral("=") + sizeHeader + QLatin1Char('.') + top
+                          + QString::number(TFormPrintClass::SizeNumber(grid, columns[i])));
+            head->SetVertAlign(0);
+        } else if (!top.isEmpty()) {
+            head->SetText(col(i)->GetCaption2Text(QStringLiteral("\n")));
+            head->SetVertAlign(0);
+        }
+        if (footer >= 0) {
+            const TDataTypePro kind = col(i)->DataTypePro();
+            const bool total = number && (kind == dpDecimal || kind == dpCurrency);
+            TZrReportCell *foot = total ? AmountCell(footer, i) : m_report.GetCell(footer, i);
+            foot->SetLogFont(font);
+            foot->SetFillColor(kFooterFill);
+            SetSides(foot, 0xF, kSolid);
+            if (total)
+                foot->SetText(QStringLiteral("=sum(%1,%1.%2)").arg(name, fields[columns[i]]));
+        }
+    }
+    if (twoLines) {
+        // Bands over the columns that share a top caption line; a column without one takes
+        // both header lines.
+        for (int i = n - 1; i >= 0; --i) {
+            const QString top = col(i)->GetCaption1Text(QString()).trimmed();
+            if (top.isEmpty()) {
+                TZrReportCell *cell = m_report.MergeCells({m_report.GetCell(header1, i), m_report.GetCell(header2, i)});
+                cell->SetText(col(i)->GetCaption2Text(QString()));
+                cell->SetLogFont(font);
+                cell->SetFillColor(kHeaderFill);
+                SetSides(cell, 0x7, kSolid);
+                cell->SetSideBorder(bsBottom, TZrBorder{1, m_bill ? kDotted : kSolid, 0});
+                cell->SetHorzAlign(1);
+                continue;
+            }
+            int from = i;
+            while (from > 0 && col(from - 1)->GetCaption1Text(QString()).trimmed() == top)
+                --from;
+            std::vector<TZrReportCell *> run;
+            for (int k = from; k <= i; ++k)
+                run.push_back(m_report.GetCell(header1, k));
+            TZrReportCell *band = run.size() > 1 ? m_report.MergeCells(run) : run.front();
+            band->SetText(top);
+            band->SetHorzAlign(1);
+            band->SetVertAlign(1);
+            band->SetLogFont(font);
+            band->SetFillColor(kHeaderFill);
+            SetSides(band, 0xF, kSolid);
+            i = from;
+        }
+    }
+    const auto isText = [&](int p) { return p < grid.GridCols().Count() && grid.GridCols().Items(p)->DataTypePro() == dpString; };
+    const int totalCell = isText(0) ? 0 : isText(1) ? 1 : -1;
+    if (footer >= 0 && totalCell >= 0 && totalCell < n) {
+        TZrReportCell *cell = m_report.GetCell(footer, totalCell);
+        cell->SetText(QStringLiteral("合　计"));
+        cell->SetHorzAlign(1);
+    }
+    m_lastDetail = detail;
+    m_detailName = name;
+}
+
+void TLayoutBuilder::FinishPage()
+{
+    m_report.AddLine();
+    const int separator = m_current + 1;
+    const int page = separator + 1;
+    TZrReportCell *line = m_report.GetCell(separator, 0);
+    line->SetLogFont(SongTi(9, false));
+    SetSides(line, 0xF, kNone);
+    line->SetSideBorder(bsTop, TZrBorder{1, kSolid, 0});
+    TZrReportCell *pageCell = m_report.GetCell(page, 0);
+    pageCell->SetLogFont(SongTi(9, false));
+    SetSides(pageCell, 0xF, kNone);
+    m_sheet.ClearSelection();
+    m_sheet.SelectCell(pageCell);
+    m_sheet.SplitCell(6);
+    m_sheet.ClearSelection();
+    const QString texts[6] = {QString(), QStringLiteral("第"), QStringLiteral("=页码#"), QStringLiteral("页　共"),
+                              QStringLiteral("=总页数#"), QStringLiteral("页")};
+    const int widths[6] = {0, 24, 30, 48, 30, 24};
+    TZrReportLine *pageLine = m_report.Line(page);
+    for (int i = 0; i < pageLine->CellCount(); ++i) {
+        pageLine->Cell(i)->SetText(texts[i]);
+        if (i == 2 || i == 4)
+            pageLine->Cell(i)->SetHorzAlign(1);
+    }
+    // Widths from the right: widening the left neighbour narrows the cell by as much, so
+    // the line keeps the printable width.
+    for (int i = pageLine->CellCount() - 1; i >= 1; --i) {
+        TZrReportCell *cell = pageLine->Cell(i);
+        TZrReportCell *left = pageLine->Cell(i - 1);
+        left->SetWidth(left->Width() + cell->Width() - widths[i]);
+    }
+    m_report.RelayoutAll();
+}
+
+void TLayoutBuilder::Build()
+{
+    m_report.NewTable(1, 2);
+    TZrReportCell *title = m_report.GetCell(0, 0);
+    title->SetText(m_print.FormName());
+    title->SetLogFont(SongTi(16, true));
+    title->SetHorzAlign(1);
+    title->SetVertAlign(1);
+    SetSides(title, 0xF, kNone);
+    m_report.Line(0)->SetFixedHeight(30);
+
+    const std::vector<TLayoutItem> items = LayoutItems();
+    int lastRow = -1;
+    int cellIndex = 0;
+    for (size_t k = 0; k < items.size(); ++k) {
+        const TLayoutItem &item = items[k];
+        if (auto *grid = qobject_cast<TStringExGrid *>(item.Control)) {
+            if (item.Row > lastRow)
+                LayOutGrid(*grid);
+            continue;
+        }
+        if (item.Row > lastRow) {
+            const int members = int(std::count_if(items.begin(), items.end(),
+                                                  [&](const TLayoutItem &i) { return i.Row == item.Row; }));
+            NewLine(members);
+            lastRow = item.Row;
+            cellIndex = 0;
+        }
+        PlaceControl(item.Control, cellIndex++);
+    }
+    FinishPage();
+
+    if (m_lastDetail >= 0) {
+        auto style = std::make_unique<TZrStylerList>(&m_report);
+        style->SetLineField(1, 0);
+        style->SetLineField(2, m_lastDetail);
+        style->SetLineField(4, m_lastDetail + 1);
+        style->DataName = m_detailName;
+        m_report.SetStyle(std::move(style));
+        m_report.Style().ValidateBands();
+    }
+    // Without a grid there is no detail to list: every line prints once.
+    m_report.SetOption(0, true);
+    m_report.RelayoutAll();
+}
+
+} // namespace
+
+void TFormPrintClass::BuildDefaultLayout()
+{
+    TLayoutBuilder(*this, Report(), m_request.FormMode).Build();
+}

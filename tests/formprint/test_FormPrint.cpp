@@ -1,0 +1,250 @@
+// Printing windows through the form print bridge: a master-data list through the default
+// layout to PDF and to the preview, a style designed, chosen and used again, the company's
+// details from the server, and the naming of printed fields.
+
+#include "LoggedInTest.h"
+
+#include "FormPrintDesigner.h"
+#include "GbkText.h"
+#include "PdfOutput.h"
+#include "PrintButton.h"
+#include "StringExGrid.h"
+#include "UFromPrint.h"
+#include "ZrReportClass.h"
+#include "ZrReportCtrl.h"
+#include "WhenModalShows.h"
+#include "Zr_Preview.h"
+#include "uAccBasicInfoList.h"
+#include "uMessageForm.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+QString Squeezed(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s+")));
+}
+
+TEST(FormPrintNames, StyleFilesStayInTheirFolder)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("部门资料"), QStringLiteral("部门资料")},
+        {QStringLiteral("../../etc/passwd"), QStringLiteral("______etc_passwd")},
+        {QStringLiteral("C:\\报表\\x"), QStringLiteral("C__报表_x")},
+        {QStringLiteral("科目(1)_a-b 余额：表"), QStringLiteral("科目(1)_a-b_余额_表")},
+        {QString(), QStringLiteral("_")},
+    };
+    for (const auto &[name, stem] : cases)
+        EXPECT_EQ(StyleFileStem(name), stem) << name.toStdString();
+}
+
+TEST(FormPrintNames, LongNamesAreCutOnWholeCharactersAndEqualNamesKeptApart)
+{
+    int counter = 0;
+    // 31 bytes stays; 32 bytes is cut to 29 bytes, which here ends inside a Chinese
+    // character: the whole character goes.
+    const QString fits = QStringLiteral("a") + QString(15, QChar(0x91D1));
+    EXPECT_EQ(ShortenFieldName(fits, counter), fits);
+    EXPECT_EQ(counter, 0);
+    const QString longName = QString(16, QChar(0x91D1));
+    EXPECT_EQ(ShortenFieldName(longName, counter), QString(14, QChar(0x91D1)) + QStringLiteral("~1"));
+    EXPECT_EQ(ShortenFieldName(QStringLiteral("b") + longName, counter),
+              QStringLiteral("b") + QString(14, QChar(0x91D1)) + QStringLiteral("~2"));
+
+    QStringList taken;
+    EXPECT_EQ(UniqueFieldName(QStringLiteral("金额"), taken), QStringLiteral("金额"));
+    EXPECT_EQ(UniqueFieldName(QStringLiteral("金额"), taken), QStringLiteral("金额~2"));
+    EXPECT_EQ(UniqueFieldName(QStringLiteral("金额"), taken), QStringLiteral("金额~3"));
+}
+
+class FormPrint : public LoggedInTest
+{
+protected:
+    TfrmAccBasicInfoList *OpenDepartments()
+    {
+        mainWindow().RunCommand(QStringLiteral("部门资料"));
+        auto *list = activeWindow<TfrmAccBasicInfoList>();
+        EXPECT_NE(list, nullptr);
+        return list;
+    }
+    // The department names the list shows.
+    static QStringList Shown(const TfrmAccBasicInfoList &list)
+    {
+        QStringList names;
+        for (int row = 1; row < list.MainGrid->RowCount(); ++row)
+            if (!list.MainGrid->Cells(2, row).isEmpty())
+                names << list.MainGrid->Cells(2, row);
+        return names;
+    }
+    static QString PdfAll(const QString &file)
+    {
+        QString text;
+        for (int p = 1; p <= PdfPages(file); ++p)
+            text += PdfText(file, p);
+        return text;
+    }
+};
+
+TEST_F(FormPrint, MasterDataListPrintsItsRowsThroughTheDefaultLayout)
+{
+    ASSERT_TRUE(FormPrintAvailable());
+    TfrmAccBasicInfoList *list = OpenDepartments();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->tbPrint->isEnabled());
+    const QStringList names = Shown(*list);
+    ASSERT_GE(names.size(), 2);
+
+    PdfOutput pdf;
+    list->tbPrint->trigger();
+    ASSERT_TRUE(QFileInfo::exists(pdf.file));
+    const QString text = PdfAll(pdf.file);
+    const QString title = FormPrintSection(list->windowTitle());
+    EXPECT_TRUE(Squeezed(text).contains(Squeezed(title))) << text.toStdString();
+    for (const QString &name : names)
+        EXPECT_TRUE(Squeezed(text).contains(Squeezed(name))) << name.toStdString();
+    EXPECT_TRUE(Squeezed(text).contains(QStringLiteral("第1页"))) << text.toStdString();
+    // The default layout is no saved style: nothing was written.
+    EXPECT_FALSE(QFileInfo::exists(QDir(FormPrintReportFolder()).filePath(StyleFileStem(title) + QStringLiteral("(1).ZPT"))));
+}
+
+TEST_F(FormPrint, PreviewShowsTheListsRows)
+{
+    TfrmAccBasicInfoList *list = OpenDepartments();
+    ASSERT_NE(list, nullptr);
+    const QStringList names = Shown(*list);
+    ASSERT_FALSE(names.isEmpty());
+    bool shown = false;
+    WhenModalShows<TZrPreviewForm>([&](TZrPreviewForm &preview) {
+        shown = true;
+        EXPECT_GE(preview.PageCount, 1);
+        QStringList texts;
+        TZrReport page;
+        ASSERT_TRUE(preview.Report->ReadPage(0, page));
+        for (const TZrReportLine *line : page.Lines())
+            for (const TZrReportCell *cell : line->Cells())
+                texts << cell->GetDisplayText();
+        EXPECT_TRUE(texts.contains(names.first())) << texts.join(QLatin1Char('|')).toStdString();
+        preview.reject();
+    });
+    list->PrintPopupMenu->MenuPreview->trigger();
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(FormPrint, StyleIsSavedChosenFromTheMenuAndUsedAgain)
+{
+    TfrmAccBasicInfoList *list = OpenDepartments();
+    ASSERT_NE(list, nullptr);
+    TPrintPopupMenu &menu = *list->PrintPopupMenu;
+    const QString company = Scalar(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'CO_LongName'"));
+    ASSERT_FALSE(company.isEmpty());
+
+    // Style 2 is chosen from the style sub-menu, then designed: its title reads the
+    // company's name from the server.
+    menu.RebuildMenu();
+    menu.MenuSelect->actions()[1]->trigger();
+    ASSERT_EQ(menu.StyleIndex, 2);
+    WhenModalShows<TFormPrintDesigner>([](TFormPrintDesigner &designer) {
+        designer.ReportCtrl->Report()->GetCell(0, 0)->SetText(QStringLiteral("=公司信息.公司全名"));
+        designer.btnSave->click();
+    });
+    menu.MenuDesign->trigger();
+    const QString title = FormPrintSection(list->windowTitle());
+    const QString styleFile = QDir(FormPrintReportFolder()).filePath(StyleFileStem(title) + QStringLiteral("(2).ZPT"));
+    ASSERT_TRUE(QFileInfo::exists(styleFile)) << QDir(FormPrintReportFolder()).entryList().join(QLatin1Char(',')).toStdString() << " / " << styleFile.toStdString();
+
+    {
+        PdfOutput pdf;
+        list->tbPrint->trigger();   // prints with the stored choice, style 2
+        const QString text = PdfAll(pdf.file);
+        EXPECT_TRUE(Squeezed(text).contains(Squeezed(company))) << text.toStdString();
+        EXPECT_TRUE(Squeezed(text).contains(Squeezed(Shown(*list).first())));
+    }
+    // Style 1 is still the default layout.
+    menu.RebuildMenu();
+    menu.MenuSelect->actions()[0]->trigger();
+    {
+        PdfOutput pdf;
+        list->tbPrint->trigger();
+        const QString text = PdfAll(pdf.file);
+        EXPECT_TRUE(Squeezed(text).contains(Squeezed(title)));
+        EXPECT_FALSE(Squeezed(text).contains(Squeezed(company)));
+    }
+    // Restoring style 2 deletes its file, and says so also when there is none.
+    menu.RebuildMenu();
+    menu.MenuSelect->actions()[1]->trigger();
+    for (int round = 0; round < 2; ++round) {
+        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+        menu.MenuResume->trigger();
+        EXPECT_FALSE(QFileInfo::exists(styleFile));
+        ASSERT_EQ(script.Shown.size(), 2);
+        EXPECT_EQ(script.Shown[1].Text, QStringLiteral("成功恢复默认打印样式！"));
+    }
+}
+
+// A window of its own: two boxes captioned alike, a grid whose caption is long, and an
+// amount column holding a text that is no number.
+TEST_F(FormPrint, EqualCaptionsLongColumnNamesAndTextInAmountColumnsPrint)
+{
+    QWidget form;
+    form.setWindowTitle(QStringLiteral("费用清单【测试】"));
+    auto *row = new QHBoxLayout(&form);
+    const auto box = [&](const char *name, const QString &caption, const QString &value) {
+        auto *label = new QLabel(caption, &form);
+        label->setObjectName(QLatin1String(name) + QStringLiteral("Caption"));
+        auto *edit = new QLineEdit(value, &form);
+        edit->setObjectName(QLatin1String(name));
+        label->setBuddy(edit);
+        row->addWidget(label);
+        row->addWidget(edit);
+    };
+    box("edFirst", QStringLiteral("经办人"), QStringLiteral("张三"));
+    box("edSecond", QStringLiteral("经办人"), QStringLiteral("李四"));
+    auto *grid = new TStringExGrid(&form);
+    grid->setObjectName(QStringLiteral("MainGrid"));
+    grid->SetColCount(3);
+    grid->SetRowCount(4);
+    const QString longCaption = QStringLiteral("本期发生的全部费用金额合计含税价（元）");
+    grid->SetCellAt(1, 0, QStringLiteral("项目"));
+    grid->SetCellAt(2, 0, longCaption);
+    grid->GridCols().Items(2)->SetDataTypePro(dpCurrency);
+    grid->SetCellAt(1, 1, QStringLiteral("差旅"));
+    grid->SetCellAt(2, 1, QStringLiteral("1,200.50"));
+    grid->SetCellAt(1, 2, QStringLiteral("招待"));
+    grid->SetCellAt(2, 2, QStringLiteral("见附件"));
+    row->addWidget(grid);
+    form.show();
+
+    TFormPrintRequest request;
+    request.Form = &form;
+    request.StyleIndex = 1;
+    TFormPrintClass print(request);
+    print.BindDataSets(print.Report());
+    TZrDataList &sets = print.Report().DataSets();
+    TZrDataItem *master = sets.FindItem(QStringLiteral("主项数据"));
+    ASSERT_NE(master, nullptr);
+    EXPECT_GE(master->DataSet()->FindField(QStringLiteral("经办人")), 0);
+    EXPECT_GE(master->DataSet()->FindField(QStringLiteral("经办人~2")), 0);
+    TZrDataItem *detail = sets.FindItem(QStringLiteral("明细数据"));
+    ASSERT_NE(detail, nullptr);
+    const QString shortName = GbkLeft(longCaption, 29) + QStringLiteral("~1");
+    const int amount = detail->DataSet()->FindField(shortName);
+    ASSERT_GE(amount, 0) << shortName.toStdString();
+    EXPECT_EQ(detail->DataSet()->FieldKind(amount), TZrFieldKind::fkString);
+
+    PdfOutput pdf;
+    PrintFormReport(request);
+    const QString text = Squeezed(PdfAll(pdf.file));
+    for (const QString &expected : {QStringLiteral("费用清单"), QStringLiteral("张三"), QStringLiteral("李四"),
+                                    QStringLiteral("见附件"), QStringLiteral("1,200.50"), QStringLiteral("差旅")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("【")));
+}
+
+} // namespace
