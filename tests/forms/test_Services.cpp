@@ -205,7 +205,9 @@ TEST_F(Services, PrintMenuStylesAndSettings)
     QWidget window;
     window.setWindowTitle(QStringLiteral("  凭证查询【2024年】"));
     {
-        // Without the report engine the print items stay disabled, with a tip.
+        // Without a print bridge (start-up installs the report engine's) the print items
+        // stay disabled, with a tip.
+        SetFormPrintBridge(nullptr);
         TPrintPopupMenu bare(&window);
         EXPECT_FALSE(bare.MenuPrint->isEnabled());
         EXPECT_FALSE(bare.MenuPrint->statusTip().isEmpty());
