@@ -2,7 +2,7 @@
 // read back and compared with the generated pages.
 
 #include "ListReport.h"
-#include "ModalDialog.h"
+#include "WhenModalShows.h"
 #include "ZrExportManager.h"
 #include "ZrExportXls.h"
 #include "ZrFloatEdit.h"

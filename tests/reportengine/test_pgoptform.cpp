@@ -1,6 +1,6 @@
 // The page setup dialog: what it shows of a report and what OK writes back.
 
-#include "ModalDialog.h"
+#include "WhenModalShows.h"
 #include "ZrFloatEdit.h"
 #include "ZrPgOptForm.h"
 #include "ZrPrinter.h"

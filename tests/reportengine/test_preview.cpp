@@ -3,7 +3,7 @@
 // pages that share the layout, and TZrReport::Preview.
 
 #include "ListReport.h"
-#include "ModalDialog.h"
+#include "WhenModalShows.h"
 #include "PdfOutput.h"
 #include "StyleReports.h"
 #include "ZrPageStream.h"
