@@ -5,6 +5,7 @@
 #include "ExEdit.h"
 #include "ProgramIdentity.h"
 #include "StringExGrid.h"
+#include "uBaseEditForm.h"
 #include "uMessageForm.h"
 #include "uWebNavigate.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -198,21 +200,28 @@ QSize TfrmEditSkinSetup::ScreenSize() const
 
 void TfrmEditSkinSetup::LoadSkinList()
 {
-    QStringList names;
+    m_skinFiles.clear();
     const QDir folder(SkinFolder());
     if (folder.exists())
-        names = folder.entryList(QDir::Files, QDir::Name);
-    MainGrid->SetRowCount(std::max(13, int(names.size()) + 2));
+        m_skinFiles = folder.entryList(QDir::Files, QDir::Name);
+    MainGrid->SetRowCount(std::max(13, int(m_skinFiles.size()) + 2));
     for (int row = 1; row < MainGrid->RowCount(); ++row)
         MainGrid->SetCellAt(0, row, QString());
     MainGrid->SetCellAt(0, 1, kDefaultSkin);
-    for (int i = 0; i < names.size(); ++i)
-        MainGrid->SetCellAt(0, i + 2, names[i]);
+    for (int i = 0; i < m_skinFiles.size(); ++i)
+        MainGrid->SetCellAt(0, i + 2, QFileInfo(m_skinFiles[i]).completeBaseName());
+}
+
+QString TfrmEditSkinSetup::SkinFileAt(int row) const
+{
+    if (row == 1)
+        return kDefaultSkin;
+    return m_skinFiles.value(row - 2);
 }
 
 QString TfrmEditSkinSetup::CurrentSkin() const
 {
-    return MainGrid->GetCellAt(0, MainGrid->Row());
+    return SkinFileAt(MainGrid->Row());
 }
 
 void TfrmEditSkinSetup::SelectSkin(int row)
@@ -237,7 +246,7 @@ void TfrmEditSkinSetup::LoadValues()
 {
     const QString skin = ReadClientConfig(QStringLiteral("SkinFile"));
     for (int row = 1; row < MainGrid->RowCount(); ++row)
-        if (!skin.isEmpty() && MainGrid->GetCellAt(0, row) == skin)
+        if (!skin.isEmpty() && SkinFileAt(row) == skin)
             SelectSkin(row);
     SetNavigateIndex(IsTrueText(ReadClientConfig(QStringLiteral("UseWebNavigate"))) ? 0 : 1);
     edtBackPicture->SetAsString(ReadClientConfig(QStringLiteral("BackPicture")));
@@ -286,6 +295,17 @@ void TfrmEditSkinSetup::SaveValues()
     if (TfrmWebNavigate *home = HomePage()) {
         home->ApplyBackground();
         home->update();
+    }
+    // The grids of the open windows take the zebra lines at once, as new windows do.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        QList<TfrmBaseEditForm *> forms = top->findChildren<TfrmBaseEditForm *>();
+        if (auto *form = qobject_cast<TfrmBaseEditForm *>(top))
+            forms << form;
+        for (TfrmBaseEditForm *form : forms)
+            for (TStringExGrid *grid : form->findChildren<TStringExGrid *>()) {
+                grid->SetDrawZebra(look.UseZebra);
+                grid->SetZebraColor(look.ZebraColor);
+            }
     }
 }
 

@@ -25,8 +25,10 @@ public:
     void LoadValues();
     void SaveValues();
 
-    // The skin row chosen in the list; "（Windows默认界面）" for the first.
+    // The skin file of the row chosen in the list (the list shows its name without the
+    // extension); "（Windows默认界面）" for the first.
     QString CurrentSkin() const;
+    QString SkinFileAt(int row) const;
     void SelectSkin(int row);
     int NavigateIndex() const { return rgpNavigate->checkedId(); }
     int EditStyleIndex() const { return rgpEditFlat3D->checkedId(); }
@@ -70,6 +72,8 @@ private:
     void SetFooterColor(const QColor &c);
     void SetZebraColor(const QColor &c);
     void PaintSwatch(QPushButton *button, const QColor &c);
+
+    QStringList m_skinFiles;   // the files of rows 2, 3, ...
 };
 
 // The folder of the skin files, with a trailing separator; tests point it elsewhere.

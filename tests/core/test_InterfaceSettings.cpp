@@ -5,6 +5,7 @@
 #include "ClientLook.h"
 #include "ExEdit.h"
 #include "StringExGrid.h"
+#include "uBaseEditForm.h"
 #include "uEditSkinSetup.h"
 #include "uMessageForm.h"
 
@@ -138,4 +139,45 @@ TEST_F(InterfaceSettings, BelowTenTwentyFourBySevenSixtyEightWindowsAreNotLeftTo
     ASSERT_EQ(script.Shown.size(), 1);
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("分辩率设为1024X768以下时只能最大化窗口，不能修改该选项！"));
     EXPECT_FALSE(form.cbxMaxWindows->isChecked());
+}
+
+TEST_F(InterfaceSettings, SkinsAreListedByNameAndStoredByFile)
+{
+    QTemporaryDir skins;
+    for (const char *file : {"蓝色经典.qss", "翠绿清新.qss"}) {
+        QFile f(skins.filePath(QString::fromUtf8(file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    SetSkinFolder(skins.path() + QLatin1Char('/'));
+    WriteClientConfig(QStringLiteral("SkinFile"), QStringLiteral("蓝色经典.qss"));
+    TfrmEditSkinSetup form;
+    form.ScreenSizeOverride = QSize(1280, 1024);
+    form.LoadSkinList();
+    form.LoadValues();
+    SetSkinFolder(QString());
+    EXPECT_EQ(form.MainGrid->GetCellAt(0, 2), QStringLiteral("翠绿清新"));
+    EXPECT_EQ(form.MainGrid->GetCellAt(0, 3), QStringLiteral("蓝色经典"));
+    EXPECT_EQ(form.MainGrid->Row(), 3);   // the stored file's row
+    form.SelectSkin(2);
+    form.bbYes->click();
+    EXPECT_EQ(ReadClientConfig(QStringLiteral("SkinFile")), QStringLiteral("翠绿清新.qss"));
+}
+
+TEST_F(InterfaceSettings, TheZebraLinesReachTheGridsOfOpenWindows)
+{
+    TfrmBaseEditForm open;
+    auto *grid = new TStringExGrid(&open);
+    open.show();
+    ASSERT_FALSE(ClientLook().UseZebra);
+    grid->SetDrawZebra(false);
+    TfrmEditSkinSetup form;
+    form.ScreenSizeOverride = QSize(1280, 1024);
+    form.LoadSkinList();
+    form.LoadValues();
+    form.cbxUseZebra->setChecked(true);
+    form.ChooseColor = [](const QColor &) { return QColor(0x11, 0x22, 0x33); };
+    form.sbGridZebraColor->click();
+    form.bbYes->click();
+    EXPECT_TRUE(grid->DrawZebra());
+    EXPECT_EQ(grid->ZebraColor(), QColor(0x11, 0x22, 0x33));
 }
