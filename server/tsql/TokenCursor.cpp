@@ -21,21 +21,6 @@ const QSet<QString> &reserved()
     return words;
 }
 
-// Plain names stay bare (shorter SQL parses faster); keywords of SQLite and names
-// with other characters are quoted.
-QString quoteName(const QString &name)
-{
-    bool plain = !name.isEmpty() && !name[0].isDigit();
-    for (QChar c : name) plain = plain && (c.isLetterOrNumber() || c == u'_') && c.unicode() < 0x80;
-    if (plain) {
-        const QByteArray latin = name.toLatin1();
-        if (!server::Database::isKeyword(latin)) return name;
-    }
-    QString out = name;
-    out.replace(u'`', QStringLiteral("``"));
-    return u'`' + out + u'`';
-}
-
 QString quoteString(const QString &text)
 {
     QString out = text;

@@ -1,5 +1,5 @@
 #pragma once
-// Steps through the tokens of a T-SQL text for the translator, and fails with a text that
+// Steps through the tokens of a T-SQL text for the parser, and fails with a text that
 // names what it found and where.
 
 #include "Tokenizer.h"
@@ -16,8 +16,6 @@ const QSet<QString> &reserved();
 
 // 'text' with its quotes doubled.
 QString quoteString(const QString &text);
-// A name as SQLite reads it: bare when plain, else in backquotes.
-QString quoteName(const QString &name);
 // A word that ends a select list (the next statement, WHERE, UNION...) or ';'.
 bool endsSelectList(const Token &t);
 
