@@ -4,15 +4,14 @@
 
 #include "Tokenizer.h"
 
-#include <QSet>
 #include <QString>
 #include <chrono>
 #include <vector>
 
 namespace tsql {
 
-// Words that end an expression or a list, so they never become aliases.
-const QSet<QString> &reserved();
+// Words that end an expression or a list, so they never become aliases (any case).
+bool isReservedWord(const QString &word);
 
 // 'text' with its quotes doubled.
 QString quoteString(const QString &text);
