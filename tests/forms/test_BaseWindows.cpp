@@ -2,6 +2,7 @@
 // operation log of the editing items, the quick filter, the HTML export and help.
 
 #include "FormsTest.h"
+#include "TestPaths.h"
 
 #include "BottomButtons.h"
 #include "ClientLook.h"
@@ -191,7 +192,7 @@ TEST_F(BaseWindows, QuickFilterAndHtmlExportOfTheMainGrid)
 
 TEST_F(BaseWindows, HelpOpensThePageOfTheCaptionBeforeItsBracket)
 {
-    SetHelpFolder(QStringLiteral(LEDRA_SOURCE_DIR "/data/help"));
+    SetHelpFolder(LedraSourceDir() + QStringLiteral("/data/help"));
     QStringList opened;
     SetHelpOpener([&](const QString &page) { opened << page; return true; });
     TfrmBaseQueryForm form;
@@ -227,7 +228,7 @@ TEST_F(BaseWindows, ShownButtonsOfAWindowEachHaveTheirOwnLetter)
 
 TEST_F(BaseWindows, HelpShowsInTheProgramsOwnWindowAndFollowsItsLinks)
 {
-    SetHelpFolder(QStringLiteral(LEDRA_SOURCE_DIR "/data/help"));
+    SetHelpFolder(LedraSourceDir() + QStringLiteral("/data/help"));
     ShowHelp(QStringLiteral("会计科目"));
     THelpWindow *help = THelpWindow::Current();
     ASSERT_NE(help, nullptr);
