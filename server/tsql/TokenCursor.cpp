@@ -7,33 +7,30 @@
 
 namespace tsql {
 
-// Words that end an expression or a list, so they never become aliases.
-const QSet<QString> &reserved()
+// Words that end an expression or a list, so they never become aliases. Sorted, and
+// searched without making an upper-case copy of every name the parser meets.
+bool isReservedWord(const QString &word)
 {
-    static const QSet<QString> words = {
-        "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "BEGIN", "BETWEEN", "BY", "CASE", "CHECK",
-        "COLLATE", "COMMIT", "CREATE", "CROSS", "DECLARE", "DEFAULT", "DELETE", "DESC", "DISTINCT",
-        "DROP", "ELSE", "END", "ESCAPE", "EXCEPT", "EXEC", "EXECUTE", "EXISTS", "FROM", "FULL",
-        "GOTO", "GROUP", "HAVING", "IF", "IN", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "JOIN",
-        "LEFT", "LIKE", "NOT", "NULL", "ON", "OR", "ORDER", "OUTER", "PRINT", "RETURN", "RIGHT",
-        "ROLLBACK", "SELECT", "SET", "TOP", "TRUNCATE", "UNION", "UPDATE", "VALUES", "WHEN",
-        "WHERE", "WHILE", "WITH", "THEN", "ATTACH", "DETACH", "PRAGMA", "VACUUM", "GO"};
-    return words;
-}
-
-// Plain names stay bare (shorter SQL parses faster); keywords of SQLite and names
-// with other characters are quoted.
-QString quoteName(const QString &name)
-{
-    bool plain = !name.isEmpty() && !name[0].isDigit();
-    for (QChar c : name) plain = plain && (c.isLetterOrNumber() || c == u'_') && c.unicode() < 0x80;
-    if (plain) {
-        const QByteArray latin = name.toLatin1();
-        if (!server::Database::isKeyword(latin)) return name;
-    }
-    QString out = name;
-    out.replace(u'`', QStringLiteral("``"));
-    return u'`' + out + u'`';
+    static const std::vector<QLatin1StringView> words = [] {
+        static const char *const kWords[] = {
+            "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "BEGIN", "BETWEEN", "BY", "CASE", "CHECK",
+            "COLLATE", "COMMIT", "CREATE", "CROSS", "DECLARE", "DEFAULT", "DELETE", "DESC", "DISTINCT",
+            "DROP", "ELSE", "END", "ESCAPE", "EXCEPT", "EXEC", "EXECUTE", "EXISTS", "FROM", "FULL",
+            "GOTO", "GROUP", "HAVING", "IF", "IN", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "JOIN",
+            "LEFT", "LIKE", "NOT", "NULL", "ON", "OR", "ORDER", "OUTER", "PRINT", "RETURN", "RIGHT",
+            "ROLLBACK", "SELECT", "SET", "TOP", "TRUNCATE", "UNION", "UPDATE", "VALUES", "WHEN",
+            "WHERE", "WHILE", "WITH", "THEN", "ATTACH", "DETACH", "PRAGMA", "VACUUM", "GO"};
+        std::vector<QLatin1StringView> list;
+        for (const char *w : kWords) list.emplace_back(w);
+        std::sort(list.begin(), list.end());   // upper-case letters: the case-blind order too
+        return list;
+    }();
+    constexpr qsizetype kLongest = 9;   // INTERSECT
+    if (word.size() > kLongest) return false;
+    const auto at = std::lower_bound(words.begin(), words.end(), word, [](QLatin1StringView w, const QString &text) {
+        return QString::compare(w, text, Qt::CaseInsensitive) < 0;
+    });
+    return at != words.end() && QString::compare(*at, word, Qt::CaseInsensitive) == 0;
 }
 
 QString quoteString(const QString &text)
@@ -126,7 +123,7 @@ void TokenCursor::expectSymbol(const char *s)
 
 bool TokenCursor::isReserved(const Token &t) const
 {
-    return t.kind == Token::Word && reserved().contains(t.text.toUpper());
+    return t.kind == Token::Word && isReservedWord(t.text);
 }
 
 bool TokenCursor::isName(const Token &t) const

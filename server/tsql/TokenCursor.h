@@ -1,23 +1,20 @@
 #pragma once
-// Steps through the tokens of a T-SQL text for the translator, and fails with a text that
+// Steps through the tokens of a T-SQL text for the parser, and fails with a text that
 // names what it found and where.
 
 #include "Tokenizer.h"
 
-#include <QSet>
 #include <QString>
 #include <chrono>
 #include <vector>
 
 namespace tsql {
 
-// Words that end an expression or a list, so they never become aliases.
-const QSet<QString> &reserved();
+// Words that end an expression or a list, so they never become aliases (any case).
+bool isReservedWord(const QString &word);
 
 // 'text' with its quotes doubled.
 QString quoteString(const QString &text);
-// A name as SQLite reads it: bare when plain, else in backquotes.
-QString quoteName(const QString &name);
 // A word that ends a select list (the next statement, WHERE, UNION...) or ';'.
 bool endsSelectList(const Token &t);
 

@@ -1,6 +1,8 @@
 #pragma once
-// Parses a batch of SQL Server text and writes each statement as SQLite SQL.
-// What it does not know it refuses with tsql::Error naming the construct.
+// Translates a batch of SQL Server text into SQLite statements: the parser reads it into
+// a syntax tree (Parser.h), the typing pass types it (TypingPass.h), and the SQLite
+// writer writes it (SqliteWriter.h). What it does not know it refuses with tsql::Error
+// naming the construct.
 
 #include "SqlType.h"
 
