@@ -11,6 +11,7 @@
 #include "uAccInitAccount.h"
 #include "uAccSetBasicConfig.h"
 #include "uAccountLedger.h"
+#include "uAtypePrintSelect.h"
 #include "uAssistantCount.h"
 #include "uAccountSerialNumber.h"
 #include "uBalanceTable.h"
@@ -111,6 +112,7 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("试算平衡表"), [](QWidget *p) { ShowTrialBalance(211, p); });
     RegisterCommandWindow(QStringLiteral("科目汇总表"), [](QWidget *p) { ShowSubjectGather(210, p); });
     RegisterCommandWindow(QStringLiteral("多栏账"), [](QWidget *p) { ShowMultiColumnBook(208, p); });
+    RegisterCommandWindow(QStringLiteral("打印账务报表"), [](QWidget *) { ShowBookPrintSelect(u'C'); });
     RegisterCommandWindow(QStringLiteral("现金日记账"), [](QWidget *p) { ShowDailyJournal(206, u'C', p); });
     RegisterCommandWindow(QStringLiteral("银行日记账"), [](QWidget *p) { ShowDailyJournal(206, u'B', p); });
     // The auxiliary books: each menu caption opens its book code.

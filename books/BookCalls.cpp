@@ -1,9 +1,13 @@
 #include "BookCalls.h"
 
+#include "ClientDataSet.h"
 #include "DataFields.h"
 #include "Operations.h"
+#include "QueryDataSet.h"
 #include "SocketConnection.h"
 #include "uDataModule1.h"
+#include "uAtypePrint.h"
+#include "uMessageForm.h"
 #include "uSubjectGather.h"
 
 namespace {
@@ -45,4 +49,48 @@ int PrepareGraphCompare(const QString &SubjectID)
     QVariantList args{SubjectID, 0};
     Call(QStringLiteral("PrepareGraphCompare"), args, {1});
     return DataValue::AsInteger(args[1]);
+}
+
+int PrepareAuxPrintData(const QString &Mode, const QString &OperatorId, const QString &SubjectId)
+{
+    QVariantList args{Mode, OperatorId, SubjectId, 0};
+    Call(QStringLiteral("PrepareAuxPrintData"), args, {3});
+    return DataValue::AsInteger(args[3]);
+}
+
+std::unique_ptr<TClientDataSet> OpenAuxPrintData(const QString &Mode, const QString &SubjectId)
+{
+    int result = -1;
+    try {
+        result = PrepareAuxPrintData(Mode, DataModule1->GetOperatorID(), SubjectId);
+    } catch (const std::exception &e) {
+        ShowMessageForm(QStringLiteral("提示信息"), QString::fromUtf8(e.what()), QStringLiteral("myok"), QString(), QString());
+        return nullptr;
+    }
+    if (!CheckResultCode(result))
+        return nullptr;
+    auto rows = std::make_unique<TClientDataSet>();
+    rows->ProviderName = QStringLiteral("MemoProvider");
+    rows->RemoteServer = DataModule1->ComConnect;
+    rows->Open();
+    return rows;
+}
+
+int PrepareAuxPrintRows(QChar Mode, const TAtypePrintRecord &Record)
+{
+    const bool write = Mode == u'W';
+    const auto flag = [write](bool on) { return write && on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); };
+    QVariantList args{QString(Mode),
+                      Record.SelfID,
+                      flag(Record.PRINTNEXTPAGE),
+                      flag(Record.PRINTNEXTTOTAL),
+                      flag(Record.PRINTBEFOREPAGE),
+                      flag(Record.PRINTBEFORETOTAL),
+                      flag(Record.PRINTMONTHNEWPAGE),
+                      flag(Record.PRINTALLYEAR),
+                      write ? Record.PRINTPAGEROWCOUNT : 0,
+                      write ? Record.PRINTPAGECOUNT : 0,
+                      0};
+    Call(QStringLiteral("PrepareAuxPrintRows"), args, {10});
+    return DataValue::AsInteger(args[10]);
 }

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QtGlobal>
 #include <QVariantList>
+#include <memory>
 
+class TClientDataSet;
+struct TAtypePrintRecord;
 struct TGatherCond;
 
 // PrepareSubjectSummary: the rows stay in "QueryProvider" with the output parameters
@@ -21,3 +24,15 @@ int ReconcileEntry(qint64 NegatedSerial, int GroupNo, const QString &TableMarker
 // PrepareGraphCompare (subject; var result): the months' amounts stay in "QueryProvider";
 // answers the result.
 int PrepareGraphCompare(const QString &SubjectID);
+
+// PrepareAuxPrintData (mode, operator, subject; var result): the subjects of a book kind
+// ('C', 'D' with "00000") or a subject's voucher rows ("A") stay in "MemoProvider"; answers
+// the result.
+int PrepareAuxPrintData(const QString &Mode, const QString &OperatorId, const QString &SubjectId);
+// The rows of PrepareAuxPrintData for the session's operator, opened on "MemoProvider";
+// nullptr (the reason shown) when the server refused them.
+std::unique_ptr<TClientDataSet> OpenAuxPrintData(const QString &Mode, const QString &SubjectId);
+// PrepareAuxPrintRows: mode 'R' reads the subject's print settings into "QueryProvider"
+// (sending the flags as "FALSE" and the numbers as 0), 'W' writes the record's; answers the
+// result.
+int PrepareAuxPrintRows(QChar Mode, const TAtypePrintRecord &Record);

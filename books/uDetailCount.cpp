@@ -10,6 +10,7 @@
 #include "SharedLookups.h"
 #include "StringExGrid.h"
 #include "uAccountSummary.h"
+#include "uAtypePrintSelect.h"
 #include "SystemOptions.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -270,14 +271,13 @@ TFrmDetailCount::TFrmDetailCount(int Function, QWidget *parent) : TfrmBaseQueryF
     tbQuery = AddToolItem(TBToolbar1, QStringLiteral("查询"), "tbQuery");
     tbRefresh->setVisible(true);
     tbExit->setVisible(true);
-    // Book printing comes with its own window.
-    tbReport->setEnabled(false);
 
     connect(tbPriorSubject, &QAction::triggered, this, [this] { StepSubject(-1); });
     connect(tbNextSubject, &QAction::triggered, this, [this] { StepSubject(1); });
     connect(tbVoucher, &QAction::triggered, this, &TFrmDetailCount::tbVoucherClick);
     connect(tbQuery, &QAction::triggered, this, &TFrmDetailCount::tbQueryClick);
     connect(tbSummary, &QAction::triggered, this, &TFrmDetailCount::tbSummaryClick);
+    connect(tbReport, &QAction::triggered, this, [] { ShowBookPrintSelect(u'D'); });
     connect(this, &TfrmBaseQueryForm::RefreshRequested, this, [this] {
         BuildColumns();
         FillLedger();

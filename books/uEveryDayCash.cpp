@@ -8,6 +8,7 @@
 #include "SharedLookups.h"
 #include "StringExGrid.h"
 #include "uAccountSummary.h"
+#include "uAtypePrintSelect.h"
 #include "uDataModule1.h"
 #include "uDetailCount.h"
 #include "uMessageForm.h"
@@ -195,7 +196,7 @@ TFrmEveryDayCash::TFrmEveryDayCash(int Function, QChar K, QWidget *parent) : Tfr
     tbCondition = AddToolItem(TBToolbar1, QStringLiteral("条件"), "tbCondition");
     tbVoucher = AddToolItem(TBToolbar1, QStringLiteral("凭证"), "tbVoucher");
     tbBookPrint = AddToolItem(TBToolbar1, QStringLiteral("账表打印"), "tbBookPrint");
-    tbBookPrint->setEnabled(false);   // book printing comes with its own window
+    connect(tbBookPrint, &QAction::triggered, this, [] { ShowBookPrintSelect(u'C'); });
     tbExit->setVisible(true);
     connect(tbCondition, &QAction::triggered, this, &TFrmEveryDayCash::tbConditionClick);
     connect(tbVoucher, &QAction::triggered, this, &TFrmEveryDayCash::tbVoucherClick);

@@ -470,7 +470,6 @@ void TfrmBill_AccountForm::SelectVoucherType(int index)
         imgTitle->setPixmap(TitlePicture(TitlePictures().at(TitlePictureIndex(title))));
     imgTitle->setVisible(pictured);
     Label3->setVisible(!pictured);
-    setWindowTitle(title);
 }
 
 void TfrmBill_AccountForm::SetNextNumber(int Kind)

@@ -25,6 +25,7 @@
 namespace {
 
 const QString kCaption = QStringLiteral("凭证连续打印");
+const QString kVoucherCaption = QStringLiteral("记账凭证");
 
 QString Text(TClientDataSet &ds, const char *field)
 {
@@ -81,9 +82,12 @@ TprintcountForm::TprintcountForm(QWidget *parent) : TfrmBaseEditForm(parent)
     PrintPopupMenu = new TPrintPopupMenu(this);
     PrintPopupMenu->setObjectName(QStringLiteral("PrintPopupMenu"));
     PrintPopupMenu->SotcketConnet = DataModule1 ? DataModule1->ComConnect : nullptr;
-    // The prints take the voucher window's styles: they are kept under its caption.
+    // The prints take the voucher window's styles, kept under its caption "记账凭证", and its
+    // layout: the window that prints is a voucher window that is never shown.
     PrintPopupMenu->OnBeforePrint = [this](TPrintPopupMenu &, bool &can) {
-        setWindowTitle(QStringLiteral("记账凭证"));
+        setWindowTitle(kVoucherCaption);
+        if (m_voucherForm)
+            m_voucherForm->setWindowTitle(kVoucherCaption);
         can = true;
     };
     PrintPopupMenu->OnAfterPrint = [this](TPrintPopupMenu &, bool) { setWindowTitle(kCaption); };

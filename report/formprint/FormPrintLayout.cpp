@@ -76,6 +76,7 @@ private:
     int m_current = 0;
     int m_lastDetail = -1;
     QString m_detailName;
+    int m_detailRowsPerPage = 0;
     std::map<const QWidget *, QString> m_fields;
 };
 
@@ -256,6 +257,9 @@ void TLayoutBuilder::LayOutGrid(TStringExGrid &grid)
     }
     m_lastDetail = detail;
     m_detailName = name;
+    // A window that arranges its rows into pages itself (the ruled book pages of 账表打印)
+    // names their lines, and the list breaks its pages there.
+    m_detailRowsPerPage = grid.property("PrintRowsPerPage").toInt();
 }
 
 void TLayoutBuilder::FinishPage()
@@ -331,6 +335,7 @@ void TLayoutBuilder::Build()
         style->SetLineField(2, m_lastDetail);
         style->SetLineField(4, m_lastDetail + 1);
         style->DataName = m_detailName;
+        style->RowsPerPage = m_detailRowsPerPage;
         m_report.SetStyle(std::move(style));
         m_report.Style().ValidateBands();
     }

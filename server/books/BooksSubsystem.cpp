@@ -2,6 +2,7 @@
 
 #include "AuxiliaryBooks.h"
 #include "BalanceFunctions.h"
+#include "BookPrint.h"
 #include "BusinessOpenings.h"
 #include "Catalogue.h"
 #include "ConditionSetStore.h"
@@ -32,6 +33,7 @@ void registerBooks(Catalogue &catalogue)
     registerSubjectSummary(catalogue.operations);
     registerSubjectReconciliation(catalogue.operations);
     registerLedgerOperations(catalogue.operations);
+    registerBookPrintOperations(catalogue.operations);
 }
 
 } // namespace server

@@ -5,10 +5,15 @@
 
 #include "ClientDataSet.h"
 #include "ExEdit.h"
+#include "FormPrintDesigner.h"
 #include "NumberRoutines.h"
 #include "PdfOutput.h"
 #include "PrintButton.h"
 #include "StringExGrid.h"
+#include "UFromPrint.h"
+#include "WhenModalShows.h"
+#include "ZrReportClass.h"
+#include "ZrReportCtrl.h"
 #include "SystemOptions.h"
 #include "VoucherGrid.h"
 #include "uMessageForm.h"
@@ -188,6 +193,45 @@ TEST_F(VoucherPrint, ContinuousPrintingPutsAMonthsVouchersOnePerPageInNumberOrde
             }
         }
     }
+}
+
+// The voucher window keeps its caption "记账凭证" whatever the voucher's type, so that a
+// style designed there serves every voucher and 凭证连续打印 prints with it too.
+TEST_F(VoucherPrint, ContinuousPrintingUsesTheStyleDesignedInTheVoucherWindow)
+{
+    const QString remark = QStringLiteral("共用打印样式");
+    TfrmBill_AccountForm *w = SavedVoucher(remark, 20);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label3->text(), QStringLiteral("收款凭证"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("记账凭证"));
+
+    const QString title = QStringLiteral("本厂自定记账凭证");
+    WhenModalShows<TFormPrintDesigner>([&](TFormPrintDesigner &designer) {
+        designer.ReportCtrl->Report()->GetCell(0, 0)->SetText(title);
+        designer.btnSave->click();
+    });
+    w->PrintPopupMenu->RebuildMenu();   // as opening the menu does
+    w->PrintPopupMenu->MenuDesign->trigger();
+    const QString styleFile = QDir(FormPrintReportFolder())
+                                  .filePath(StyleFileStem(QStringLiteral("记账凭证")) + QStringLiteral("(%1).ZPT").arg(w->PrintPopupMenu->StyleIndex));
+    ASSERT_TRUE(QFileInfo::exists(styleFile));
+
+    TprintcountForm form;
+    form.LoadVoucherTypes();
+    const int type = Scalar(QStringLiteral("SELECT COUNTTYPE FROM AAAAAHR WHERE SUMMARY = '%1'").arg(remark)).toInt();
+    form.cbPeriod->setCurrentIndex(Scalar(QStringLiteral("SELECT Period FROM AAAAAHR WHERE SUMMARY = '%1'").arg(remark)).toInt() - 1);
+    form.cbVoucherType->setCurrentIndex(form.cbVoucherType->findData(type));
+    form.edFrom->setText(w->number_edit->text());
+    form.edTo->setText(w->number_edit->text());
+    {
+        PdfOutput pdf;
+        EXPECT_EQ(form.PrintVouchers(), 1);
+        const QString page = Squeezed(PdfText(pdf.file, 1));
+        EXPECT_TRUE(page.contains(title)) << page.toStdString();
+        EXPECT_TRUE(page.contains(remark));
+    }
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("凭证连续打印"));
+    QFile::remove(styleFile);
 }
 
 } // namespace
