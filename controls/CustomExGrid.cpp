@@ -4,43 +4,14 @@
 #include "MoneyStyle.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QScrollBar>
 #include <algorithm>
 
+#include "CustomExGridParts.h"
+
 namespace {
-const char *const kIndexError = "Grid index out of range";
 constexpr int kMaxExtentEntries = 134217725;
-
-// Pixels a cell takes with its line; a hidden cell (extent -1) takes none.
-inline int Span(int extent, int lineWidth) { return extent < 0 ? 0 : extent + lineWidth; }
-
-// Position after moving one entry from `from` to `to`, the entries between shifting.
-inline int ShiftedIndex(int i, int from, int to)
-{
-    if (i == from)
-        return to;
-    if (from < to && i > from && i <= to)
-        return i - 1;
-    if (from > to && i >= to && i < from)
-        return i + 1;
-    return i;
-}
-
-template <typename T> void MoveEntry(std::vector<T> &v, int from, int to)
-{
-    const int need = std::max(from, to) + 1;
-    if (static_cast<int>(v.size()) < need) {
-        if (static_cast<int>(v.size()) <= std::min(from, to))
-            return;  // neither entry exists
-        v.resize(static_cast<size_t>(need));
-    }
-    auto first = v.begin();
-    if (from < to)
-        std::rotate(first + from, first + from + 1, first + to + 1);
-    else
-        std::rotate(first + to, first + from, first + from + 1);
-}
+using GridParts::Span;
 } // namespace
 
 TCustomExGrid::TCustomExGrid(QWidget *parent)
@@ -119,7 +90,7 @@ void TCustomExGrid::SetFixedCols(int count)
     if (count == FFixedCols)
         return;
     if (count < 0)
-        throw EGridError(QString::fromLatin1(kIndexError));
+        throw EGridError(GridParts::IndexError());
     if (count >= FColCount)
         throw EGridError(QStringLiteral("Fixed column count must be less than column count"));
     FFixedCols = count;
@@ -131,7 +102,7 @@ void TCustomExGrid::SetFixedRows(int count)
     if (count == FFixedRows)
         return;
     if (count < 0)
-        throw EGridError(QString::fromLatin1(kIndexError));
+        throw EGridError(GridParts::IndexError());
     if (count >= FRowCount)
         throw EGridError(QStringLiteral("Fixed row count must be less than row count"));
     if (count > 1)
@@ -152,7 +123,7 @@ void TCustomExGrid::SetColWidths(int col, int width)
     if (FColWidths.size() != static_cast<size_t>(FColCount))
         FColWidths.resize(static_cast<size_t>(FColCount), FDefaultColWidth);
     if (col < 0 || col >= FColCount)
-        throw EGridError(QString::fromLatin1(kIndexError));
+        throw EGridError(GridParts::IndexError());
     int &entry = FColWidths[static_cast<size_t>(col)];
     if (entry == width)
         return;
@@ -177,7 +148,7 @@ void TCustomExGrid::SetRowHeights(int row, int height)
     if (FRowHeights.size() != static_cast<size_t>(FRowCount))
         FRowHeights.resize(static_cast<size_t>(FRowCount), FDefaultRowHeight);
     if (row < 0 || row >= FRowCount)
-        throw EGridError(QString::fromLatin1(kIndexError));
+        throw EGridError(GridParts::IndexError());
     int &entry = FRowHeights[static_cast<size_t>(row)];
     if (entry == height)
         return;
@@ -490,240 +461,6 @@ void TCustomExGrid::InvalidateGrid()
     viewport()->update();
 }
 
-// ---- current cell and scrolling ---------------------------------------------------------
-
-TGridRect TCustomExGrid::Selection() const
-{
-    return TGridRect{std::min(FCurrent.X, FAnchor.X), std::min(FCurrent.Y, FAnchor.Y),
-                     std::max(FCurrent.X, FAnchor.X), std::max(FCurrent.Y, FAnchor.Y)};
-}
-
-void TCustomExGrid::SetCol(int col)
-{
-    if (col != FCurrent.X)
-        FocusCell(col, FCurrent.Y, true);
-}
-
-void TCustomExGrid::SetRow(int row)
-{
-    if (row != FCurrent.Y)
-        FocusCell(FCurrent.X, row, true);
-}
-
-void TCustomExGrid::SetLeftCol(int col)
-{
-    if (col != FTopLeft.X)
-        MoveTopLeft(col, FTopLeft.Y);
-}
-
-void TCustomExGrid::SetTopRow(int row)
-{
-    if (row != FTopLeft.Y)
-        MoveTopLeft(FTopLeft.X, row);
-}
-
-void TCustomExGrid::FocusCell(int col, int row, bool moveAnchor)
-{
-    MoveCurrent(col, row, moveAnchor, true);
-    UpdateEdit();
-    emit OnClick();
-}
-
-void TCustomExGrid::NormaliseDateCell(int col, int row)
-{
-    if (col < 0 || col >= FCols.Count() || row < FFixedRows)
-        return;
-    const TDataTypePro kind = FCols[col]->DataTypePro();
-    if (!IsDateKind(kind) || kind == dpDateMonth)
-        return;
-    const QString text = GetEditText(col, row).trimmed();
-    if (text.isEmpty())
-        return;
-    QDateTime dt;
-    for (const char *f : {"yyyy-M-d H:m:s", "yyyy/M/d H:m:s", "yyyy.M.d H:m:s", "yyyy-M-d H:m",
-                          "yyyy/M/d H:m", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"}) {
-        dt = QDateTime::fromString(text, QString::fromLatin1(f));
-        if (dt.isValid())
-            break;
-    }
-    // Dates are written with the program's date separator "-".
-    const QString result = !dt.isValid() ? QString()
-                           : kind == dpDateTime ? dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                                                : dt.toString(QStringLiteral("yyyy-MM-dd"));
-    if (result != text)
-        SetEditText(col, row, result);
-}
-
-void TCustomExGrid::MoveCurrent(int col, int row, bool moveAnchor, bool show)
-{
-    // The last row is RowCount - 1: a current row past it would address no row.
-    if (col < 0 || col >= FColCount || row < 0 || row >= FRowCount)
-        throw EGridError(QString::fromLatin1(kIndexError));
-    if (col != FCurrent.X || row != FCurrent.Y)
-        NormaliseDateCell(FCurrent.X, FCurrent.Y);
-    if (!HasOption(goAlwaysShowEditor))
-        HideEditor();
-    if (!SelectCell(col, row))
-        return;
-    FRememberedLeftCol = FTopLeft.X;
-    if (FLockedColCount > 0 && FLeftKey && col < FCurrent.X && FTopLeft.X > FFixedCols &&
-        FCurrent.X == FTopLeft.X + FLockedColCount) {
-        MoveTopLeft(FTopLeft.X - 1, FTopLeft.Y);
-        FLeftKey = false;
-    }
-    const QRect oldBox = BoxRect(Selection());
-    FCurrent = TGridCoord{col, row};
-    if (moveAnchor || !HasOption(goRangeSelect)) {
-        FAnchor = FCurrent;
-        if (HasOption(goRowSelect))
-            FAnchor.X = FColCount - 1;
-    }
-    if (HasOption(goRowSelect))
-        FCurrent.X = FFixedCols;
-    if (show)
-        ClampInView(FCurrent);
-    viewport()->update(oldBox);
-    viewport()->update(BoxRect(Selection()));
-    MarkSelectionRows();
-}
-
-void TCustomExGrid::MarkSelectionRows()
-{
-    if (!HasOption(goMoreRowSelect))
-        return;
-    for (auto it = FRowMarks.begin(); it != FRowMarks.end();)
-        it = *it >= FFixedRows ? FRowMarks.erase(it) : std::next(it);
-    const TGridRect sel = Selection();
-    for (int r = std::max(sel.Top, FFixedRows); r <= sel.Bottom; ++r)
-        FRowMarks.insert(r);
-    viewport()->update();
-}
-
-void TCustomExGrid::MoveAnchor(TGridCoord cell)
-{
-    if (!HasOption(goRangeSelect) || HasOption(goEditing)) {
-        MoveCurrent(cell.X, cell.Y, true, true);
-        return;
-    }
-    const QRect oldBox = BoxRect(Selection());
-    FAnchor = cell;
-    if (HasOption(goRowSelect))
-        FAnchor.X = FColCount - 1;
-    ClampInView(cell);
-    viewport()->update(oldBox);
-    viewport()->update(BoxRect(Selection()));
-    MarkSelectionRows();
-}
-
-void TCustomExGrid::ClampInView(TGridCoord cell)
-{
-    const TDrawInfo info = CalcDrawInfo();
-    TGridCoord tl = FTopLeft;
-    auto clampAxis = [this](const TAxisInfo &a, bool horizontal, int c, int &first) {
-        if (c < a.FixedCellCount)
-            return;
-        if (c < first) {
-            first = c;
-        } else if (c > a.LastFullVisibleCell) {
-            // The largest top-left that still shows the cell completely.
-            const int available = a.GridExtent + a.LineWidth - a.FixedBoundary;
-            int t = c, used = Span(Extent(horizontal, c), a.LineWidth);
-            while (t - 1 >= a.FixedCellCount && used + Span(Extent(horizontal, t - 1), a.LineWidth) <= available)
-                used += Span(Extent(horizontal, --t), a.LineWidth);
-            first = t;
-        }
-    };
-    clampAxis(info.Horz, true, cell.X, tl.X);
-    clampAxis(info.Vert, false, cell.Y, tl.Y);
-    if (tl == FTopLeft)
-        return;
-    FTopLeft = tl;
-    TopLeftMoved();
-}
-
-void TCustomExGrid::MoveTopLeft(int col, int row)
-{
-    const TGridCoord maxTL = MaxTopLeft();
-    col = std::clamp(col, FFixedCols, std::max(maxTL.X, FFixedCols));
-    row = std::clamp(row, FFixedRows, std::max(maxTL.Y, FFixedRows));
-    if (col == FTopLeft.X && row == FTopLeft.Y)
-        return;
-    if (FLockedColCount > 0 && col != FTopLeft.X) {
-        // The locked block moves along one column at a time.
-        FShifting = true;
-        if (col < FTopLeft.X) {
-            if (FTopLeft.X - 1 >= FFixedCols) {
-                MoveColumn(FTopLeft.X - 1, FTopLeft.X + FLockedColCount - 1, false);
-                col = FTopLeft.X - 1;
-            } else {
-                col = FTopLeft.X;
-            }
-        } else if (FTopLeft.X + FLockedColCount >= FColCount) {
-            col = FTopLeft.X;
-        } else {
-            MoveColumn(FTopLeft.X + FLockedColCount, FTopLeft.X, false);
-            col = FTopLeft.X + 1;
-        }
-        FShifting = false;
-        FRememberedLeftCol = -1;  // the block has already followed
-    }
-    const TGridCoord tl{col, row};
-    if (tl == FTopLeft)
-        return;
-    FTopLeft = tl;
-    TopLeftMoved();
-}
-
-void TCustomExGrid::TopLeftMoved()
-{
-    UpdateScrollRange();
-    viewport()->update();
-    TopLeftChanged();
-}
-
-void TCustomExGrid::TopLeftChanged()
-{
-    if (FEditorMode)
-        UpdateEdit();
-    if (!FMouseFlag && FLockedColCount > 0 && FRememberedLeftCol >= FFixedCols &&
-        FTopLeft.X > FRememberedLeftCol) {
-        FShifting = true;
-        for (int c = FRememberedLeftCol; c < FTopLeft.X; ++c)
-            MoveColumn(c + FLockedColCount, c, false);
-        FShifting = false;
-    }
-    FMouseFlag = false;
-    FRememberedLeftCol = -1;
-}
-
-void TCustomExGrid::UpdateScrollRange()
-{
-    FSettingScroll = true;
-    const TGridCoord maxTL = MaxTopLeft();
-    const TDrawInfo info = CalcDrawInfo();
-    QScrollBar *h = horizontalScrollBar(), *v = verticalScrollBar();
-    h->setRange(0, std::max(maxTL.X - FFixedCols, 0));
-    h->setPageStep(std::max(info.Horz.LastFullVisibleCell - FTopLeft.X + 1, 1));
-    h->setValue(FTopLeft.X - FFixedCols);
-    v->setRange(0, std::max(maxTL.Y - FFixedRows, 0));
-    v->setPageStep(std::max(info.Vert.LastFullVisibleCell - FTopLeft.Y + 1, 1));
-    v->setValue(FTopLeft.Y - FFixedRows);
-    FSettingScroll = false;
-}
-
-void TCustomExGrid::scrollContentsBy(int dx, int dy)
-{
-    Q_UNUSED(dy);
-    if (FSettingScroll)
-        return;
-    if (dx != 0)
-        FMouseFlag = true;
-    const TGridCoord maxTL = MaxTopLeft();
-    const int col = std::clamp(horizontalScrollBar()->value() + FFixedCols, FFixedCols, std::max(maxTL.X, FFixedCols));
-    const int row = std::clamp(verticalScrollBar()->value() + FFixedRows, FFixedRows, std::max(maxTL.Y, FFixedRows));
-    MoveTopLeft(col, row);
-}
-
 // ---- settings -----------------------------------------------------------------------------
 
 void TCustomExGrid::SetOptions(TGridOptions options)
@@ -840,205 +577,6 @@ void TCustomExGrid::SetScrollBars(TScrollStyle v)
 bool TCustomExGrid::DrawsMoney() const
 {
     return FCurrencyStyle->DrawCurrency();
-}
-
-// ---- columns ----------------------------------------------------------------------------------
-
-int TCustomExGrid::ColByName(const QString &name) const
-{
-    if (name.isEmpty())
-        return -1;
-    for (int i = 0; i < FCols.Count(); ++i)
-        if (FCols[i]->ColName.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-int TCustomExGrid::ColByCaption(const QString &caption) const
-{
-    if (caption.isEmpty())
-        return -1;
-    for (int i = 0; i < FCols.Count(); ++i)
-        if (FCols[i]->Caption().compare(caption, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-int TCustomExGrid::ColIndexToPos(int colIndex) const
-{
-    for (int i = 0; i < FCols.Count(); ++i)
-        if (FCols[i]->ColIndex == colIndex)
-            return i;
-    return -1;
-}
-
-void TCustomExGrid::MoveColumnPlain(int from, int to)
-{
-    if (!FColWidths.empty())
-        MoveEntry(FColWidths, from, to);
-    if (from < FCols.Count() && to < FCols.Count())
-        FCols.Move(from, to);
-    MoveEntry(FColColors, from, to);
-    MoveEntry(FColFonts, from, to);
-    FCurrent.X = ShiftedIndex(FCurrent.X, from, to);
-    FAnchor.X = ShiftedIndex(FAnchor.X, from, to);
-    ColumnMoved(from, to);
-    if (!FColWidths.empty())
-        ColWidthsChanged();
-    UpdateEdit();
-}
-
-void TCustomExGrid::MoveColumn(int from, int to, bool keepBands)
-{
-    if (from == to || from < 0 || to < 0 || from >= FColCount || to >= FColCount)
-        return;
-    if (FLockedColCount > 0 && !FShifting) {
-        auto inBlock = [this](int p) { return p >= FTopLeft.X && p < FTopLeft.X + FLockedColCount; };
-        if (inBlock(from) || inBlock(to))
-            return;
-    }
-    if (ColWidths(from) > 0) {
-        // Hidden columns stay behind the visible ones.
-        int barrier = -1;
-        for (int i = 0; i < FColCount; ++i)
-            if (ColWidths(i) <= 0) {
-                barrier = i;
-                break;
-            }
-        if (barrier >= 0 && to >= barrier) {
-            to = barrier - 1;
-            if (to == from || to < 0)
-                return;
-        }
-    }
-    MoveColumnPlain(from, to);
-    if (keepBands && !FShifting)
-        RegroupBands(to < from);
-    viewport()->update();
-}
-
-void TCustomExGrid::RegroupBands(bool movedLeft)
-{
-    const int n = FCols.Count();
-    auto visible = [this](int i) { return ColWidths(i) > 0; };
-    if (movedLeft) {
-        for (int i = FFixedCols; i < n; ++i) {
-            const QString top = CaptionTopLine(FCols[i]);
-            if (top.isEmpty() || !visible(i))
-                continue;
-            int dest = i + 1;
-            for (int j = i + 1; j < n; ++j)
-                if (visible(j) && CaptionTopLine(FCols[j]) == top) {
-                    if (j != dest)
-                        MoveColumn(j, dest, false);
-                    ++dest;
-                }
-            i = dest - 1;
-        }
-    } else {
-        for (int i = n - 1; i >= FFixedCols; --i) {
-            const QString top = CaptionTopLine(FCols[i]);
-            if (top.isEmpty() || !visible(i))
-                continue;
-            int dest = i - 1;
-            for (int j = i - 1; j >= FFixedCols; --j)
-                if (visible(j) && CaptionTopLine(FCols[j]) == top) {
-                    if (j != dest)
-                        MoveColumn(j, dest, false);
-                    --dest;
-                }
-            i = dest + 1;
-        }
-    }
-}
-
-void TCustomExGrid::MoveRow(int from, int to)
-{
-    if (from == to || from < 0 || to < 0 || from >= FRowCount || to >= FRowCount)
-        return;
-    if (!FRowHeights.empty())
-        MoveEntry(FRowHeights, from, to);
-    // Row colours, fonts and marks travel with their rows.
-    auto remap = [from, to](auto &hash) {
-        std::remove_reference_t<decltype(hash)> moved;
-        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
-            moved.insert(ShiftedIndex(it.key(), from, to), it.value());
-        hash = std::move(moved);
-    };
-    remap(FRowColors);
-    remap(FRowTextColors);
-    remap(FRowFonts);
-    QSet<int> marks;
-    for (int r : std::as_const(FRowMarks))
-        marks.insert(ShiftedIndex(r, from, to));
-    FRowMarks = std::move(marks);
-    FCurrent.Y = ShiftedIndex(FCurrent.Y, from, to);
-    FAnchor.Y = ShiftedIndex(FAnchor.Y, from, to);
-    RowMoved(from, to);
-    if (!FRowHeights.empty())
-        RowHeightsChanged();
-    UpdateEdit();
-    RowMovedData(from, to);
-    DataChanged();
-    viewport()->update();
-}
-
-void TCustomExGrid::HideCol(int pos)
-{
-    if (pos < 0 || pos >= FColCount || pos < FFixedCols || pos >= FCols.Count())
-        return;
-    if (FLockedColCount > 0 && pos >= FTopLeft.X && pos < FTopLeft.X + FLockedColCount)
-        return;
-    if (ColWidths(pos) < 1)
-        return;
-    TGridCol *c = FCols[pos];
-    c->KeptWidth = ColWidths(pos);
-    SetColWidths(pos, -1);
-    MoveColumn(pos, FColCount - 1, false);
-}
-
-void TCustomExGrid::ShowCol(int pos)
-{
-    if (pos < 0 || pos >= FCols.Count() || ColWidths(pos) > 0 || FCols[pos]->Width > 0)
-        return;
-    TGridCol *c = FCols[pos];
-    SetColWidths(pos, c->KeptWidth);
-    AutoSizeCol(pos);
-    MoveColumn(pos, std::clamp(c->ColIndex, 0, FColCount - 1), false);
-}
-
-void TCustomExGrid::LockCols(int count)
-{
-    if (count < 0 || count + FFixedCols >= FColCount - 1)
-        return;
-    if (count < FColCount - FFixedCols) {
-        FLockedColCount = count;
-        viewport()->update();
-    }
-}
-
-void TCustomExGrid::FixColumn(int pos)
-{
-    if (FFixedCols + FLockedColCount >= FColCount - 1 || pos < FFixedCols || pos >= FColCount)
-        return;
-    if (FLockedColCount > 0 && pos >= FTopLeft.X && pos < FTopLeft.X + FLockedColCount)
-        --FLockedColCount;
-    FShifting = true;
-    MoveColumn(pos, FFixedCols, false);
-    FShifting = false;
-    SetFixedCols(FFixedCols + 1);
-}
-
-void TCustomExGrid::UnfixColumn(int pos)
-{
-    if (FColCount - 1 < FFixedCols + FLockedColCount || pos < 0 || pos >= FFixedCols)
-        return;
-    const int oldFixed = FFixedCols, oldLeft = FTopLeft.X;
-    FShifting = true;
-    MoveColumn(pos, std::max(oldLeft + FLockedColCount - 1, 0), false);
-    FShifting = false;
-    FFixedCols = oldFixed - 1;
-    ResetToFixed();
 }
 
 // ---- update brackets and editor seams ------------------------------------------------------
