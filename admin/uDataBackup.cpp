@@ -6,6 +6,7 @@
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 #include "uRestoreConfirm.h"
+#include "ResultCodes.h"
 
 #include <QDate>
 #include <QFormLayout>
@@ -20,11 +21,6 @@ const QString kInfo = QStringLiteral("提示信息");
 const QString kHint = QStringLiteral("提示");
 constexpr int kMinimumGridRows = 7;
 constexpr int kLongestBackupName = 20;
-// Restore results of a backup file this server did not sign whole (see server/README.md).
-constexpr int kUnsignedBackup = -3;
-constexpr int kForeignBackup = -4;
-constexpr int kAlteredBackup = -5;
-constexpr int kWrongAdministrator = -6;
 
 QPlainTextEdit *Note(const QStringList &lines, QWidget *parent)
 {
@@ -256,8 +252,8 @@ void TfrmDataBackup::Restore()
         }))
         return;
     // A file this server did not sign: only the server administrator may let it in.
-    if (result == kUnsignedBackup || result == kForeignBackup) {
-        const QString why = result == kUnsignedBackup ? QStringLiteral("没有服务器的签名")
+    if (result == resultcode::kUnsignedBackup || result == resultcode::kForeignBackup) {
+        const QString why = result == resultcode::kUnsignedBackup ? QStringLiteral("没有服务器的签名")
                                                       : QStringLiteral("是由其他服务器签名的");
         QString login, password;
         if (ShowMessageForm(kInfo,
@@ -280,10 +276,10 @@ void TfrmDataBackup::Restore()
     case 0: Say(kInfo, QStringLiteral("数据恢复成功，请确定退出！")); break;
     case -2: Say(kInfo, QStringLiteral("恢复数据库名已存在，请重新录入！")); break;
     case -1: Say(kInfo, QStringLiteral("备份文件名(%1)不存在！").arg(path)); break;
-    case kAlteredBackup:
+    case resultcode::kAlteredBackup:
         Say(kInfo, QStringLiteral("备份文件(%1)在备份之后被改动过，与服务器的签名不符，不能恢复！").arg(name), QStringLiteral("stop"));
         break;
-    case kWrongAdministrator:
+    case resultcode::kWrongAdministrator:
         Say(QStringLiteral("错误"), QStringLiteral("管理员账号或密码不对，没有恢复数据！"), QStringLiteral("stop"));
         break;
     case 3101:

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "Rights.h"
+#include "ResultCodes.h"
 #include "StringExGrid.h"
 #include "uAccInputPass.h"
 #include "uAccSelBasicInfo.h"
@@ -21,9 +22,6 @@ constexpr int kLinkPersonID = 1, kLinkLimit = 2;
 enum { ColLine, ColShortName, ColCode, ColLongName, ColManager };
 enum { ModeAdd = 1, ModePassword = 2, ModeRights = 3, ModeDelete = 4, ModeSupervisor = 5 };
 
-// Results of OperatorRequest the window tells apart.
-constexpr int kAlreadyOperator = -2;
-constexpr int kRightsDiffer = -5;
 // What Request gives when the server answered with a refusal text, already shown.
 constexpr int kRefusalShown = -1000;
 
@@ -178,7 +176,7 @@ void TfrmSetUserLimit::tbAddClick()
         }
     }
     const int result = Request(ModeAdd, selfId, QString(), QString());
-    if (result == kAlreadyOperator)
+    if (result == resultcode::kAlreadyOperator)
         Hint(QStringLiteral("该用户已经存在!"));
     else if (result < 0 && result != kRefusalShown)
         Hint(QStringLiteral("添加用户失败，请稍后重试！"));
@@ -290,7 +288,7 @@ void TfrmSetUserLimit::tbCheckClick()
         return;
     // The membership the dialog stored is where the rights come from; the administrator's
     // request has the server confirm that the string agrees with it.
-    if (HasRight(0, false) && Request(ModeRights, PersonID(), result, QString()) == kRightsDiffer) {
+    if (HasRight(0, false) && Request(ModeRights, PersonID(), result, QString()) == resultcode::kRightsDiffer) {
         Hint(QStringLiteral("用户组的权限已被修改，请重新设置权限组！"));
         return;
     }

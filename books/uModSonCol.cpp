@@ -5,6 +5,7 @@
 #include "SubjectSelect.h"
 #include "uEditInputBox.h"
 #include "uMessageForm.h"
+#include "ResultCodes.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kMaxTitleBytes = 25;
 // The server's answer when the main subject has a book already.
-constexpr int kBookExists = -200;
 
 } // namespace
 
@@ -149,7 +149,7 @@ void TModSonColForm::SaveSetup()
         return;
     }
     const int result = WriteColumnScheme(Mode, BookID, SubjectID, edtBookName->text().trimmed(), QDS_AccountData);
-    if (result == kBookExists) {
+    if (result == resultcode::kSchemeExists) {
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("您所选择的多栏账科目已经存在，请重新选择！"), QStringLiteral("myok"),
                         QString(), QString());
         return;

@@ -1,47 +1,25 @@
 #include "Rights.h"
 
 #include "NumberRoutines.h"
+#include "RightRule.h"
 #include "ServerParams.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
 #include <QApplication>
 
-namespace {
-
-const QString kAdministrator = QStringLiteral("00000");
-
-bool Refuse(bool showMessage, const QString &title, const QString &text, const QString &icon)
-{
-    if (showMessage) {
-        QApplication::beep();
-        ShowMessageForm(title, text, QStringLiteral("myok"), QString(), icon);
-    }
-    return false;
-}
-
-} // namespace
-
 bool HasRight(int Right, bool ShowMessage)
 {
-    if (DataModule1->GetOperatorID() == kAdministrator)
-        return true;
-    if (Right == 0)
-        return Refuse(ShowMessage, QStringLiteral("错误"), QStringLiteral("此项功能只有系统管理员才能使用！"),
-                      QStringLiteral("stop"));
-    if (Right == 10) {
-        if (DataModule1->IsOperatorManager())
-            return true;
-        return Refuse(ShowMessage, QStringLiteral("错误"), QStringLiteral("此项功能只有会计主管和系统管理才能使用！"),
-                      QStringLiteral("stop"));
-    }
-    if (Right >= 1000)
-        return true;
-    // A negative number names no right: refused like any right not granted.
-    if (Right > 0 && DataModule1->OperatorHasRightBit(Right))
-        return true;
-    return Refuse(ShowMessage, QStringLiteral("提示"), QStringLiteral("对不起，您没有使用此项功能的权限！"),
-                  QStringLiteral("info"));
+    const bool granted = rightrule::hasRight(
+        DataModule1->GetOperatorID(), Right, [] { return DataModule1->IsOperatorManager(); },
+        [](int right) { return DataModule1->OperatorHasRightBit(right); });
+    if (granted || !ShowMessage)
+        return granted;
+    const bool named = Right == rightrule::kAdministratorRight || Right == rightrule::kSupervisorRight;
+    QApplication::beep();
+    ShowMessageForm(rightrule::refusalTitle(Right), rightrule::refusalText(Right), QStringLiteral("myok"), QString(),
+                    named ? QStringLiteral("stop") : QStringLiteral("info"));
+    return false;
 }
 
 bool IsLedgerNotOpened()

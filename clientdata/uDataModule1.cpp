@@ -4,6 +4,7 @@
 #include "ServerIdentityQuestion.h"
 #include "SilentAbort.h"
 #include "uMessageForm.h"
+#include "RightRule.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -200,9 +201,7 @@ void TDataModule1::ResumeOperatorSession(IVornServerAllDisp &server)
 
 bool TDataModule1::OperatorHasRightBit(int Position) const
 {
-    if (m_operatorID == QLatin1String("00000"))
-        return true;
-    return Position > 0 && Position <= m_rights.size() && m_rights.at(Position - 1) == u'1';
+    return rightrule::isAdministrator(m_operatorID) || rightrule::grantsRight(m_rights, Position);
 }
 
 void TDataModule1::SetOperator(const QString &id, const QString &name, bool manager)

@@ -3,6 +3,7 @@
 #include "PeriodEndDialogs.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "Rights.h"
 #include "ServerParams.h"
 #include "uDataModule1.h"
@@ -58,7 +59,7 @@ TCheckOutForm::TCheckOutForm(QChar Operation, QWidget *parent) : TfrmBaseEditFor
 
 bool JudgePeriodCloseResult(int Result)
 {
-    if (Result == kExchangeRunDue) {
+    if (Result == resultcode::kExchangeDue) {
         ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("本期外币科目还有汇兑差额，请先进行汇兑损益并记账，再结账！"),
                         QStringLiteral("myok"), QString(), QString());
         return false;

@@ -26,9 +26,6 @@ public:
 // period of the year is closed ("CheckOut12" = "1").
 int CheckOutPeriodNumber(QChar Operation, int CurrentPeriod, const QString &CheckOut12);
 
-// The server's refusal of a close while a foreign-currency balance would change at the next
-// period's rate and the period's exchange run is not made.
-constexpr int kExchangeRunDue = -191;
 // Judges the result of CloseAccountingPeriod: refusals shown; true when done (0).
 bool JudgePeriodCloseResult(int Result);
 

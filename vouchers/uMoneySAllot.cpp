@@ -5,6 +5,7 @@
 #include "NumberRoutines.h"
 #include "Operations.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "SharedLookups.h"
 #include "SocketConnection.h"
 #include "StringExGrid.h"
@@ -21,8 +22,6 @@
 namespace {
 
 constexpr int kEditedTag = 2;
-constexpr int kFailed = -1;
-constexpr int kNoRows = -100;
 
 // One operation by name with its by-reference arguments written back into args; the function
 // result.
@@ -131,10 +130,10 @@ void TMoneySAllot::SizeColumns()
 bool TMoneySAllot::LoadItems()
 {
     const int result = CallForResult(QStringLiteral("PrepareCashFlowItems"), {1, 0});
-    if (result == kFailed)
+    if (result == resultcode::kRefused)
         return false;
     TClientDataSet *ds = ProvidedRows();
-    if (result == kNoRows || ds->IsEmpty()) {
+    if (result == resultcode::kNoCashFlowRows || ds->IsEmpty()) {
         ds->Close();
         MainGrid->ClearGrid();
         return false;
@@ -156,7 +155,7 @@ bool TMoneySAllot::LoadItems()
 void TMoneySAllot::LoadStoredSplit()
 {
     const int result = CallForResult(QStringLiteral("PrepareVoucherCashFlow"), {BillID, 0});
-    if (result == kFailed || result == kNoRows)
+    if (result == resultcode::kRefused || result == resultcode::kNoCashFlowRows)
         return;
     TClientDataSet *ds = ProvidedRows();
     for (ds->First(); !ds->Eof(); ds->Next()) {
@@ -259,9 +258,9 @@ bool SaveCashFlowAssignment(int BillID, int &Mode, TStringExGrid &Grid)
         return CallForResult(QStringLiteral("CashFlowAssignmentRows"),
                              {mode, date, BillID, item, Amount(input), Amount(output), 0, 0});
     };
-    if (rows(Mode == 1 ? -1 : -2, QString(), 0, 0, 0) == kFailed)
+    if (rows(Mode == 1 ? -1 : -2, QString(), 0, 0, 0) == resultcode::kRefused)
         ShowError(QStringLiteral("修改数据错误！"));
-    if (rows(-3, QString(), 0, 0, 0) == kFailed) {
+    if (rows(-3, QString(), 0, 0, 0) == resultcode::kRefused) {
         ShowError(QStringLiteral("添加现金流量表出错!"));
         return false;
     }
@@ -273,7 +272,7 @@ bool SaveCashFlowAssignment(int BillID, int &Mode, TStringExGrid &Grid)
         const double output = StrToFloatKind(dkAmount, Grid.Cells(TMoneySAllot::colOutput, row));
         if (item == 0 || (input == 0 && output == 0))
             continue;
-        if (rows(0, today, item, input, output) == kFailed) {
+        if (rows(0, today, item, input, output) == resultcode::kRefused) {
             ShowError(StrToIntLead(link->Cells(TMoneySAllot::linkStored, row)) != 0 ? QStringLiteral("修改数据错误！")
                                                                                    : QStringLiteral("添加数据错误！"));
             return false;

@@ -4,6 +4,7 @@
 #include "QueryDataSet.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
+#include "ResultCodes.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kBackupExists = -1;   // a backup of today's name was made already
 
 } // namespace
 
@@ -70,7 +70,7 @@ void TYearCloseForm::btnOKClick()
                                     DataModule1->GetAccountSetName(), backup);
             // No year close without the backup the dialog promises (one of today's name is
             // there already when the close is run again the same day).
-            if (backup != 0 && backup != kBackupExists) {
+            if (backup != 0 && backup != resultcode::kBackupExists) {
                 ShowMessageForm(QStringLiteral("确认"),
                                 QStringLiteral("年结存前的数据备份失败，错误号%1，没有进行年结存!").arg(backup),
                                 QStringLiteral("myok"), QString(), QStringLiteral("stop"));

@@ -10,18 +10,16 @@
 #include "ServerLog.h"
 #include "Session.h"
 #include "SetFiles.h"
+#include "ResultCodes.h"
 
 #include <QDate>
 #include <QFile>
 
 namespace server {
 
-namespace {
+using namespace resultcode;
 
-constexpr int kWrongCredential = -2;
-constexpr int kFailed = -1;
-constexpr int kBadName = -3;
-constexpr int kInUse = -4;
+namespace {
 
 // ("CW", login, password, database name, caption, "CW", var result).
 void createAccountSet(Session &session, OperationArgs &args)
@@ -39,11 +37,11 @@ void createAccountSet(Session &session, OperationArgs &args)
         return;
     }
     if (!isNewSetName(name) || caption.isEmpty()) {
-        args.setRef(6, qint64(kBadName));
+        args.setRef(6, qint64(kBadAccountSetName));
         return;
     }
     if (!folder.registeredName(name).isEmpty()) {
-        args.setRef(6, qint64(kFailed));
+        args.setRef(6, qint64(kAccountSetFailed));
         return;
     }
     folder.createAccountSet(name, caption);
@@ -71,14 +69,14 @@ void deleteAccountSet(Session &session, OperationArgs &args)
         folder.openMaster().query(QStringLiteral("SELECT DBName FROM FerroDataBaseCW WHERE ID = ?"), {id})
             .rows.value(0).value(0).toString());
     if (name.isEmpty() || name == DataFolder::kMaster) {
-        args.setRef(3, qint64(kFailed));
+        args.setRef(3, qint64(kAccountSetFailed));
         return;
     }
     if (session.accountSet() == name)
         session.leaveAccountSet();
     SetUsage::Exclusive sole = folder.usage().takeExclusive(name);
     if (!sole) {
-        args.setRef(3, qint64(kInUse));
+        args.setRef(3, qint64(kAccountSetInUse));
         return;
     }
     const QString setPath = folder.accountSetPath(name);

@@ -21,14 +21,6 @@ void registerGroupOperations(OperationRegistry &registry);
 // PrepareOperatorList and OperatorRequest.
 void registerOperatorOperations(OperationRegistry &registry);
 
-// Results of OperatorRequest below 0: what was refused.
-inline constexpr int kNoSuchOperator = -1;       // no such operator, or no employee to add
-inline constexpr int kAlreadyOperator = -2;      // the employee already is an operator
-inline constexpr int kSupervisorStays = -3;      // the accounting supervisor cannot be removed
-inline constexpr int kNotForAdministrator = -4;  // not for the administrator "00000"
-inline constexpr int kRightsDiffer = -5;         // the rights sent are not his groups' union
-inline constexpr int kBadPassword = -6;          // a password that cannot be set
-inline constexpr int kOwnPassword = -7;          // his own password: with the old one (AAAABIH)
 // RunQueryTool, the administrator's SQL tool.
 void registerQueryToolOperations(OperationRegistry &registry);
 

@@ -10,6 +10,7 @@
 #include "ServerLog.h"
 #include "Session.h"
 #include "SetFiles.h"
+#include "ResultCodes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,14 +20,14 @@
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
 const QString kDeleteMarker = QStringLiteral("[#Delete#]");
 // The one entry of the demonstration folder: the set the server ships.
 const QString kDemonstrationName = QStringLiteral("Demo");
 
-constexpr int kBackupExists = -1;
-constexpr int kDeleteFailed = -1;
 
 void requireBackupOrRestoreRight(const Session &session)
 {
@@ -83,7 +84,7 @@ void backupAccountSet(Session &session, OperationArgs &args)
         if (removed)
             logAfterRequest(session, session.operatorId(), changeEntry(session, QStringLiteral("账套备份"), QStringLiteral("删除备份"),
                                                                       QFileInfo(path).completeBaseName()));
-        args.setRef(4, qint64(removed ? 0 : kDeleteFailed));
+        args.setRef(4, qint64(removed ? 0 : kBackupDeleteFailed));
         return;
     }
     session.requireRight(kBackupRight);

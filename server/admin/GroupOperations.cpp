@@ -8,12 +8,16 @@
 #include "OperatorRights.h"
 #include "ServerLog.h"
 #include "Session.h"
+#include "ResultCodes.h"
+#include "RightRule.h"
 
 #include <QSet>
 
 #include <optional>
 
 namespace server {
+
+using namespace resultcode;
 
 namespace {
 
@@ -22,12 +26,6 @@ constexpr int kNameLength = 25;
 constexpr int kMemoLength = 250;
 constexpr int kRightsLength = 500;
 
-constexpr int kDone = 0;
-constexpr int kBadArgument = -1;
-constexpr int kExclusivePair = -2;
-constexpr int kHasMembers = -2;
-constexpr int kNoSuchGroup = -3;
-constexpr int kSystemGroup = -4;
 
 // The group's SysId, or nullopt when there is no such group.
 std::optional<bool> systemGroup(const Database &db, qint64 id)
@@ -78,7 +76,7 @@ void addUserGroup(Session &session, OperationArgs &args)
     const QString memo = args.text(1).trimmed();
     session.requireAccountSet();
     if (!namesFit(name, memo)) {
-        args.setRef(2, qint64(kBadArgument));
+        args.setRef(2, qint64(kBadGroupArgument));
         return;
     }
     const Database &db = session.database();
@@ -100,7 +98,7 @@ void changeUserGroup(Session &session, OperationArgs &args)
     session.requireAccountSet();
     const Database &db = session.database();
     const std::optional<bool> system = systemGroup(db, id);
-    const int result = !system ? kNoSuchGroup : *system ? kSystemGroup : !namesFit(name, memo) ? kBadArgument : kDone;
+    const int result = !system ? kNoSuchGroup : *system ? kSystemGroup : !namesFit(name, memo) ? kBadGroupArgument : kDone;
     if (result == kDone) {
         ServerWrite groups(db);
         db.execute(QStringLiteral("UPDATE AAAAAGX SET GroupName = ?, Memo = ? WHERE Id = ?"), {name, memo, id});
@@ -119,7 +117,7 @@ void deleteUserGroup(Session &session, OperationArgs &args)
     int result = !system ? kNoSuchGroup : *system ? kSystemGroup : kDone;
     if (result == kDone
         && !db.query(QStringLiteral("SELECT 1 FROM AAAAAGZ WHERE GroupId = ? LIMIT 1"), {id}).rows.isEmpty())
-        result = kHasMembers;
+        result = kGroupHasMembers;
     if (result == kDone) {
         ServerWrite groups(db);
         recordChange(session, QStringLiteral("分组权限设置"), QStringLiteral("删除分组"), groupName(db, id));
@@ -137,7 +135,7 @@ void setGroupRights(Session &session, OperationArgs &args)
     const QString rights = args.text(1);
     session.requireAccountSet();
     const Database &db = session.database();
-    const int result = rights.size() > kRightsLength ? kBadArgument : !systemGroup(db, id) ? kNoSuchGroup : kDone;
+    const int result = rights.size() > kRightsLength ? kBadGroupArgument : !systemGroup(db, id) ? kNoSuchGroup : kDone;
     if (result == kDone) {
         ServerWrite groups(db);
         db.execute(QStringLiteral("UPDATE AAAAAGX SET \"Limit\" = ? WHERE Id = ?"), {rights, id});
@@ -156,7 +154,7 @@ void setGroupExclusions(Session &session, OperationArgs &args)
     const Database &db = session.database();
     int result = kDone;
     if (!partners || partners->contains(id))
-        result = kBadArgument;
+        result = kBadGroupArgument;
     else if (!systemGroup(db, id) || !allGroupsExist(db, *partners))
         result = kNoSuchGroup;
     if (result == kDone) {
@@ -188,8 +186,8 @@ void setOperatorGroups(Session &session, OperationArgs &args)
     // The id as stored: "０００００" or "00000 " is the administrator too.
     const QString operatorId = storedOperatorId(db, args.text(0));
     int result = kDone;
-    if (!ids || operatorId.isEmpty() || operatorId == QLatin1String("00000"))
-        result = kBadArgument;
+    if (!ids || operatorId.isEmpty() || rightrule::isAdministrator(operatorId))
+        result = kBadGroupArgument;
     else if (!allGroupsExist(db, *ids))
         result = kNoSuchGroup;
     else if (holdsExclusivePair(db, *ids))

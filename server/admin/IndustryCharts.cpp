@@ -3,15 +3,17 @@
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Procedures.h"
+#include "ResultCodes.h"
 
 #include <QFile>
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
 constexpr int kSupervisorRight = 10;
-constexpr int kNoIndustry = -2;   // an index outside the list (the declared default)
 
 const QStringList kIndustries{QStringLiteral("新会计制度"),       QStringLiteral("行政单位"),
                               QStringLiteral("普通事业单位"),     QStringLiteral("工业企业"),

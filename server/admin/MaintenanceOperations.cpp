@@ -6,17 +6,17 @@
 #include "OperationRegistry.h"
 #include "ServerLog.h"
 #include "Session.h"
+#include "ResultCodes.h"
 
 namespace server {
+
+using namespace resultcode;
 
 namespace {
 
 // The database version the client expects after an upgrade.
 const QString kDatabaseVersion = QStringLiteral("CW9.23");
 
-constexpr int kPackageRun = 0;
-constexpr int kPackageFailed = -104;
-constexpr int kPackageMissing = -100;
 
 // Which version stamp each known package sets once the schema steps the server ships ran.
 QString stampOfPackage(const QString &package)
@@ -39,7 +39,7 @@ void upgradeDatabase(Session &session, OperationArgs &args)
     session.requireAccountSet();
     // An industry chart (kind "SQL") was loaded by AAAABLA already: nothing is left to run.
     if (kind.compare(QLatin1String("SQL"), Qt::CaseInsensitive) == 0 && isShippedChart(package.trimmed())) {
-        args.setRef(4, qint64(kPackageRun));
+        args.setRef(4, qint64(kDone));
         args.setRef(5, QString());
         return;
     }
@@ -63,7 +63,7 @@ void upgradeDatabase(Session &session, OperationArgs &args)
         return;
     }
     qCInfo(lcStorage) << session.peer() << "upgrade package" << package << "run on" << session.accountSet();
-    args.setRef(4, qint64(kPackageRun));
+    args.setRef(4, qint64(kDone));
     args.setRef(5, QString());
 }
 

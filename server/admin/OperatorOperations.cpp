@@ -10,12 +10,15 @@
 #include "Passwords.h"
 #include "ServerLog.h"
 #include "Session.h"
+#include "ResultCodes.h"
+#include "RightRule.h"
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
-const QString kAdministrator = QStringLiteral("00000");
 
 enum Mode { Add = 1, Password = 2, Rights = 3, Remove = 4, Supervisor = 5 };
 
@@ -107,7 +110,7 @@ int runRequest(Session &session, int mode, const QString &id, const QString &rig
         return kNoSuchOperator;
     if (mode == Password)
         return setPassword(session, personId, password);
-    if (personId == kAdministrator)
+    if (rightrule::isAdministrator(personId))
         return kNotForAdministrator;
     switch (mode) {
     case Rights:

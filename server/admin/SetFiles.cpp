@@ -6,6 +6,7 @@
 #include "ServerLog.h"
 #include "Session.h"
 #include "TsqlEngine.h"
+#include "ResultCodes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,8 @@
 #include <cstdio>
 
 namespace server {
+
+using namespace resultcode;
 
 namespace {
 
@@ -198,7 +201,7 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
     crashPoint("swapped");
     registry.commit();
     qCInfo(lcStorage) << "restored" << backupName << (replace ? "over the set" : "as the new set") << name;
-    return kRestored;
+    return kDone;
 }
 
 int restoreDemonstrationSet(const DataFolder &folder, const QString &dbName, const QString &caption)
@@ -211,7 +214,7 @@ int restoreDemonstrationSet(const DataFolder &folder, const QString &dbName, con
     if (!folder.registeredName(dbName).isEmpty())
         return kSetNameTaken;
     folder.createAccountSet(dbName, caption, SetContent::Demo);
-    return kRestored;
+    return kDone;
 }
 
 } // namespace server

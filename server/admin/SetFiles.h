@@ -12,21 +12,6 @@ namespace server {
 class DataFolder;
 class Session;
 
-// Result codes of a restore, as the client reads them. A file this server did not sign
-// (kUnsignedBackup, kForeignBackup) is restored only when the server administrator confirms
-// it with his credential (RestoreAccountSetConfirmed); a wrong one answers
-// kWrongAdministrator. A file changed after this server signed it is never restored.
-enum RestoreCode {
-    kRestored = 0,
-    kBackupMissing = -1,
-    kSetNameTaken = -2,
-    kUnsignedBackup = -3,
-    kForeignBackup = -4,
-    kAlteredBackup = -5,
-    kWrongAdministrator = -6,
-    kSetInUse = 3101
-};
-
 // Restores a backup file as the set dbName: a new set, or the session's own set replaced
 // (the session then leaves it and must log in again). A file not signed by this server is
 // refused unless anySigner (the administrator confirmed it). Throws Refusal or DbError when

@@ -14,6 +14,8 @@
 #include "Procedures.h"
 #include "Session.h"
 #include "SubjectBalance.h"
+#include "ResultCodes.h"
+#include "KnownIds.h"
 
 #include <QHash>
 #include <QSet>
@@ -25,12 +27,9 @@
 
 namespace server {
 
-namespace {
+using namespace resultcode;
 
-constexpr int kDone = 0;
-constexpr int kNotFound = -1;   // 数据库未能查询到符合条件的记录！
-constexpr int kFailed = -2;
-constexpr int kNoRight = -136;
+namespace {
 
 // The four auxiliary items of a line, and where each is kept: on the voucher line, in the
 // period balance table, in the opening rows; and the table of the items themselves.
@@ -92,7 +91,7 @@ QString itemCondition(const ItemIds &ids, Source source, QVariantList &binds)
 QStringList oneId(const QString &text)
 {
     const QString id = text.trimmed();
-    return id.isEmpty() || id == QLatin1String("00000") ? QStringList() : QStringList{id};
+    return id.isEmpty() || id == knownid::kTreeRoot ? QStringList() : QStringList{id};
 }
 
 // The list of items a book is asked for: ids in single quotes separated by commas, every one
@@ -112,7 +111,7 @@ std::optional<QStringList> parseItemList(const Database &db, Item item, const QS
         const QString id = quoted.mid(1, quoted.size() - 2);
         if (id.contains(u'\'') || id.trimmed() != id)
             return std::nullopt;
-        if (id == QLatin1String("00000"))
+        if (id == knownid::kTreeRoot)
             return QStringList();
         if (!ids.contains(id))
             ids << id;
@@ -444,7 +443,7 @@ wire::DataPacket lineRows(const Database &db, const Request &r, bool bySubject, 
 int auxiliaryBook(ProcedureCall &call)
 {
     if (!mayReadAuxiliaryBooks(call.session()))
-        return kNoRight;
+        return kNoSubjectRight;
     const Database &db = call.db();
     const QString kind = call.text(QStringLiteral("@prm_AccountType")).trimmed().toUpper();
     if (kind == QLatin1String("A")) {

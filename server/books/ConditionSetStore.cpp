@@ -3,15 +3,14 @@
 #include "Database.h"
 #include "Procedures.h"
 #include "Session.h"
+#include "ResultCodes.h"
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kFailed = -2;
-constexpr int kExists = -106;    // 添加时数据已存在
-constexpr int kMissing = -107;   // 删除时数据不存在
 constexpr int kConditions = 20;
 constexpr int kFieldLength = 512;
 

@@ -9,17 +9,17 @@
 #include "Session.h"
 #include "StatementRows.h"
 #include "SubjectBalance.h"
+#include "ResultCodes.h"
+#include "KnownIds.h"
 
 #include <QDate>
 #include <vector>
 
 namespace server {
 
-namespace {
+using namespace resultcode;
 
-constexpr int kDone = 0;
-constexpr int kFailed = -2;
-constexpr int kNoRight = -136;   // 你的权限不能查阅此类科目的明细！
+namespace {
 
 // The rows' range: periods or dates of the lines, as the record says. A line carries its
 // voucher's date and period.
@@ -188,7 +188,7 @@ int ledgerRows(ProcedureCall &call)
         }
     }
     const QString dept = call.text(QStringLiteral("@DepartmentId")).trimmed();
-    if (!dept.isEmpty() && dept != QLatin1String("00000")) {
+    if (!dept.isEmpty() && dept != knownid::kTreeRoot) {
         where += QStringLiteral(" AND l.PROJECTID = ?");
         binds << dept;
     }
@@ -258,7 +258,7 @@ int journalRows(ProcedureCall &call)
 int detailBookQuery(ProcedureCall &call)
 {
     if (!mayReadBooks(call.session()))
-        return kNoRight;
+        return kNoSubjectRight;
     const QString mode = call.text(QStringLiteral("@cMode")).trimmed().toUpper();
     const Database &db = call.db();
     if (mode == QLatin1String("A")) {

@@ -10,17 +10,18 @@
 #include "Procedures.h"
 #include "Session.h"
 #include "SubjectBalance.h"
+#include "ResultCodes.h"
+#include "KnownIds.h"
 
 #include <QHash>
 #include <QMap>
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kFailed = -2;
-constexpr int kNoRight = -136;   // 你的权限不能查阅此类科目的明细！
 constexpr int kPeriods = 12;
 
 struct Movements {
@@ -118,7 +119,7 @@ wire::DataPacket ledgerFigures(const Database &db, const QString &subject)
 int generalLedger(ProcedureCall &call)
 {
     if (!call.session().hasRight(209) && !mayReadBooks(call.session()))
-        return kNoRight;
+        return kNoSubjectRight;
     const QString mode = call.text(QStringLiteral("@cMode")).trimmed().toUpper();
     const Database &db = call.db();
     if (mode == QLatin1String("A")) {
@@ -154,7 +155,7 @@ void prepareGraphCompare(Session &session, OperationArgs &args)
     if (!mayReadBooks(session))
         throw Refusal(QStringLiteral("你的权限不能查阅此类科目的明细！"));
     QString subject = args.text(0).trimmed();
-    if (subject == QLatin1String("00000"))
+    if (subject == knownid::kTreeRoot)
         subject.clear();
     const Database &db = session.database();
     if (!subject.isEmpty()
@@ -191,7 +192,7 @@ QVariant side(const Decimal &net, bool debitSide)
 int trialBalance(ProcedureCall &call)
 {
     if (!call.session().hasRight(211) && !mayReadBooks(call.session()))
-        return kNoRight;
+        return kNoSubjectRight;
     const int first = int(call.integer(QStringLiteral("@prm_SPeriod")));
     const int last = int(call.integer(QStringLiteral("@prm_EPeriod")));
     const int levels = int(call.integer(QStringLiteral("@prm_Class"))) - 1;

@@ -14,6 +14,8 @@
 #include "Procedures.h"
 #include "Session.h"
 #include "SubjectBalance.h"
+#include "ResultCodes.h"
+#include "KnownIds.h"
 
 #include <algorithm>
 #include <array>
@@ -25,16 +27,10 @@
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kNotFound = -1;
-constexpr int kFailed = -2;
-constexpr int kTwice = -106;
-constexpr int kGone = -134;
-constexpr int kNoRight = -136;
-constexpr int kNotParent = -166;
-constexpr int kSchemeExists = -200;
 constexpr int kColumnsPerGroup = 20;
 constexpr int kMaxColumns = 150;
 constexpr int kMaxTitleBytes = 25;
@@ -125,7 +121,7 @@ QString itemConditions(const ProcedureCall &call, QVariantList &binds)
     QString sql;
     for (const auto &[param, column] : kItems) {
         const QString id = call.text(QString::fromLatin1(param)).trimmed();
-        if (!id.isEmpty() && id != QLatin1String("00000"))
+        if (!id.isEmpty() && id != knownid::kTreeRoot)
             sql += underSubject(QString::fromLatin1(column), id, binds);
     }
     return sql;
@@ -313,7 +309,7 @@ int proposeColumns(ProcedureCall &call)
     const QString subject = call.text(QStringLiteral("@AccountID")).trimmed();
     const Database &db = call.db();
     if (db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0"), {subject}).rows.isEmpty())
-        return kGone;
+        return kSubjectGone;
     const QList<SchemeColumn> columns = childColumns(db, subject);
     if (columns.isEmpty())
         return kNotParent;
@@ -348,10 +344,10 @@ int checkColumns(const Database &db, const QString &mainSubject, const QList<Col
         if (!validTitle(e.title) || !e.id.startsWith(mainSubject) || e.id == mainSubject)
             return kFailed;
         if (seen.contains(e.id))
-            return kTwice;
+            return kExists;
         seen.insert(e.id);
         if (db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0"), {e.id}).rows.isEmpty())
-            return kGone;
+            return kSubjectGone;
     }
     return kDone;
 }
@@ -367,7 +363,7 @@ int writeScheme(ProcedureCall &call, bool adding)
     const wire::DataPacket main =
         db.query(QStringLiteral("SELECT LongName, DIRECTION FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0"), {subject});
     if (main.rows.isEmpty())
-        return kGone;
+        return kSubjectGone;
     if (db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE ParentID = ? AND Deleted = 0"), {subject}).rows.isEmpty())
         return kNotParent;
     if (adding && !db.query(QStringLiteral("SELECT 1 FROM ASONCOLNDX WHERE SelfID = ?"), {subject}).rows.isEmpty())
@@ -436,7 +432,7 @@ int changeColumn(ProcedureCall &call, bool renaming)
 int changeSchemes(ProcedureCall &call, const QString &mode, const QString &object)
 {
     if (!mayChangeSchemes(call.session()))
-        return kNoRight;
+        return kNoSubjectRight;
     const bool head = object == QLatin1String("ASONCOLNDX");
     if (head && mode == QLatin1String("D"))
         return deleteScheme(call);
@@ -458,7 +454,7 @@ int multiColumnBook(ProcedureCall &call)
     if (mode != QLatin1String("R"))
         return changeSchemes(call, mode, object);
     if (!mayReadSchemes(call.session()))
-        return kNoRight;
+        return kNoSubjectRight;
     const Database &db = call.db();
     if (object == QLatin1String("ASONCOLNDX")) {
         call.setRows(schemeRows(db));

@@ -4,24 +4,17 @@
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
+#include "ResultCodes.h"
 
 #include <QDate>
 #include <QRegularExpression>
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
-// Results of OpenLedgerBooks, as the client's table reads them.
-constexpr int kDone = 0;
-constexpr int kFailed = -1;              // 操作数据库失败，请稍后重试！
-constexpr int kAlreadyOpen = -2;         // 系统已经开账，可以作账了，不能再开账！
-constexpr int kPostedVouchers = -3;      // 已经有过账凭证，不能回到期初！
-constexpr int kUnbalanced = -4;          // 账务数据借贷不平，不能开账！
-constexpr int kIncomeBalance = -5;       // 期初有收入支出类余额，不能开账！
-constexpr int kNoRate = -6;              // 还有外币科目没有设置汇率，不能开账！
-constexpr int kFixedAssetCost = -103;    // 期初固定资产原值业务与账务不等
-constexpr int kFixedAssetDep = -104;     // 期初固定资产累计折旧业务与账务不等
 constexpr int kSupervisorRight = 10;
 
 QString parameter(const Database &db, const QString &name)
@@ -96,7 +89,7 @@ int openingRefusal(const Database &db, int period)
         return kIncomeBalance;
     if (sumUnits(db, QStringLiteral("DEBITTTL00 - LENDTTL00"), kLeaf) != 0
         || sumUnits(db, QStringLiteral("DEBIT00 - LEND00"), kLeaf) != 0)
-        return kUnbalanced;
+        return kOpeningUnbalanced;
     // A foreign-currency leaf with foreign figures needs the opening period's rate.
     const QString year =
         db.query(QStringLiteral("SELECT substr(StartDate, 1, 4) FROM AAAAAGH WHERE period = 1")).rows.value(0).value(0).toString();
@@ -111,7 +104,7 @@ int openingRefusal(const Database &db, int period)
         return kNoRate;
     if (const int refused = compareBusiness(db, QStringLiteral("ACCOUNT_FIX_VALUE_ID"), kFixedAssetCost); refused != kDone)
         return refused;
-    return compareBusiness(db, QStringLiteral("FixDep"), kFixedAssetDep);
+    return compareBusiness(db, QStringLiteral("FixDep"), kFixedAssetDepreciation);
 }
 
 bool isDateText(const QString &text)
@@ -125,9 +118,9 @@ int openBooks(const Database &db, int period, const QString &workingDate)
     if (leadingNumber(parameter(db, QStringLiteral("INIOVER"))) != 0)
         return kAlreadyOpen;
     if (period < 1 || period > 12 || (!workingDate.isEmpty() && !isDateText(workingDate)))
-        return kFailed;
+        return kOpeningFailed;
     if (db.query(QStringLiteral("SELECT 1 FROM AAAAAGH WHERE period = ? AND StartDate <> ''"), {period}).rows.isEmpty())
-        return kFailed;   // no such period in the calendar
+        return kOpeningFailed;   // no such period in the calendar
     if (const int refused = openingRefusal(db, period); refused != kDone)
         return refused;
     ServerWrite owned(db);
@@ -154,7 +147,7 @@ void openLedgerBooks(Session &session, OperationArgs &args)
 {
     const qint64 mode = args.integer(0);
     const Database &db = session.database();
-    int result = kFailed;
+    int result = kOpeningFailed;
     if (mode == 1) {
         const int period =
             args.count() > 2 ? int(args.integer(2)) : std::max(1, leadingNumber(parameter(db, QStringLiteral("period"))));

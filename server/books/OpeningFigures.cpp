@@ -4,17 +4,15 @@
 #include "Database.h"
 #include "Decimal.h"
 #include "Procedures.h"
+#include "ResultCodes.h"
 
 #include <QRegularExpression>
 
 namespace server {
 
-namespace {
+using namespace resultcode;
 
-constexpr int kDone = 0;
-constexpr int kFailed = -2;
-constexpr int kBooksOpened = -105;   // 已经开账，不能进行修改！
-constexpr int kClassSubject = -177;  // 科目已经分类，不能进行取数！
+namespace {
 
 const QString kFigures = QStringLiteral("DEBIT00, LEND00, DEBITTTL00, LENDTTL00, DEBITLEND");
 const QString kForeignFigures = QStringLiteral("wDEBIT00, wLEND00, wDEBITTTL00, wLENDTTL00, wDEBITLEND");

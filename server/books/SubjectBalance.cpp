@@ -3,6 +3,7 @@
 #include "BookRows.h"
 #include "Database.h"
 #include "Procedures.h"
+#include "KnownIds.h"
 
 #include <QHash>
 
@@ -30,7 +31,7 @@ std::optional<Source> sourceNamed(const QString &name)
 QString anyOr(const QString &id)
 {
     const QString t = id.trimmed();
-    return t == QLatin1String("00000") ? QString() : t;
+    return t == knownid::kTreeRoot ? QString() : t;
 }
 
 QString auxCondition(const AuxFilter &aux, const QString &dept, QVariantList &binds)

@@ -5,16 +5,17 @@
 #include "OperationRegistry.h"
 #include "Session.h"
 #include "SubjectBalance.h"
+#include "ResultCodes.h"
 
 #include <QDate>
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
 constexpr qint64 kDone = 0;
-constexpr qint64 kNoLine = -1;
-constexpr qint64 kFailed = -2;
 constexpr int kMaxGroup = 999999999;   // ten digits at most in the dialog, within an integer
 
 // A line's place among its voucher's lines (1 for the first), in SQL on the line "l".
@@ -79,7 +80,7 @@ void reconcileEntry(Session &session, OperationArgs &args)
             .arg(kLineNo),
         {serial});
     if (line.rows.isEmpty()) {
-        args.setRef(3, kNoLine);
+        args.setRef(3, kNotFound);
         return;
     }
     const QVariantList &l = line.rows[0];

@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
+#include "ResultCodes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,16 +15,10 @@
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
-// Result codes of the client's table.
-constexpr int kDone = 0;
-constexpr int kNotFound = -1;            // 数据库未能查询到符合条件的记录！
-constexpr int kNoRows = -2;              // 数据库操作失败，或查询不到相应的数据！
-constexpr int kNoSuchRow = -102;         // 数据库未能查询到符合条件的记录！
-constexpr int kRefusedWrite = -103;      // 数据库写入数据失败，请再试一次！
-constexpr int kBooksOpened = -105;       // 已经开账，不能进行修改！
-constexpr int kExists = -106;            // 添加时数据已存在
 constexpr int kSystemLogRight = 224;     // 系统日志
 constexpr int kAdministratorRight = 0;
 constexpr int kPeriodsRight = 290;       // 会计期间: changing the calendar
@@ -106,10 +101,10 @@ int checkPeriodRange(const Database &db, int month, const QString &start, const 
     if (start.isEmpty() && end.isEmpty())
         return kDone;
     if (!isDateText(start) || !isDateText(end) || start > end)
-        return kRefusedWrite;
+        return kWriteFailed;
     const wire::DataPacket earlier = db.query(
         QStringLiteral("SELECT period FROM AAAAAGH WHERE period < ? AND EndDate <> '' AND EndDate >= ?"), {month, start});
-    return earlier.rows.isEmpty() ? kDone : kRefusedWrite;
+    return earlier.rows.isEmpty() ? kDone : kWriteFailed;
 }
 
 int writePeriod(const Database &db, int month, const QString &start, const QString &end, bool insert)
@@ -186,7 +181,7 @@ void customPeriodRequest(Session &session, OperationArgs &args)
             month == 0 ? db.query(QStringLiteral("SELECT period, StartDate, EndDate FROM AAAAAGH ORDER BY period"))
                        : db.query(QStringLiteral("SELECT period, StartDate, EndDate FROM AAAAAGH WHERE period = ?"), {month});
         // All periods answer their number; one month answers 0.
-        result = rows.rows.isEmpty() ? kNoRows : month == 0 ? int(rows.rows.size()) : kDone;
+        result = rows.rows.isEmpty() ? kFailed : month == 0 ? int(rows.rows.size()) : kDone;
         session.leaveRows(QStringLiteral("QueryProvider"), std::move(rows));
     } else if (mode == QLatin1String("I") || mode == QLatin1String("U")) {
         session.requireRight(kPeriodsRight);
@@ -240,7 +235,7 @@ void workLogRequest(Session &session, OperationArgs &args)
             "l.ComputerIP AS ComputerIP, l.LoginDate AS LoginDate, l.\"DateTime\" AS \"DateTime\", l.ModuleName AS ModuleName, "
             "l.ModuleEvent AS ModuleEvent, l.WorkContent AS WorkContent "
             "FROM AAAAAHL l LEFT JOIN AAAAADG e ON e.SelfID = l.OperatorID ORDER BY l.Id"));
-        result = rows.rows.isEmpty() ? kNoRows : kDone;
+        result = rows.rows.isEmpty() ? kFailed : kDone;
         session.leaveRows(QStringLiteral("QueryProvider"), std::move(rows));
     } else if (mode == QLatin1String("D")) {
         // The administrator's alone: the log is what tells the others' work apart.

@@ -3,15 +3,16 @@
 #include "BasicInfoKinds.h"
 #include "Database.h"
 #include "Procedures.h"
+#include "ResultCodes.h"
 
 #include <QHash>
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kNotFound = -1;   // "数据库未能查询到符合条件的记录！"
 constexpr int kSystemOptionsModule = 0;
 constexpr int kSystemConfigRight = 216;   // 系统配置
 

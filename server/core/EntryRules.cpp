@@ -3,14 +3,14 @@
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
+#include "ResultCodes.h"
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kNoSuchKind = -102;     // 数据库未能查询到符合条件的记录！
-constexpr int kRefusedWrite = -103;   // 数据库写入数据失败，请再试一次！
 constexpr int kEntryRulesRight = 321; // 基础资料规则
 constexpr int kCodesRepeat = 1;
 
@@ -23,7 +23,7 @@ void saveAccountSetConfig(Session &session, OperationArgs &args)
     const QString action = args.valueText(1).trimmed().toUpper();
     const qint64 mode = args.integer(2);
     const Database &db = session.database();
-    int result = kRefusedWrite;
+    int result = kWriteFailed;
     if (action == QLatin1String("R")) {
         session.leaveRows(QStringLiteral("BasicProvider"),
                           db.query(QStringLiteral("SELECT SUBNAME, MODE FROM AAAAAHF ORDER BY SUBNAME")));
@@ -31,10 +31,10 @@ void saveAccountSetConfig(Session &session, OperationArgs &args)
     } else if (action == QLatin1String("W")) {
         session.requireRight(kEntryRulesRight);
         if (mode < 0 || mode > 2 || (kind == QLatin1String("A") && mode == kCodesRepeat))
-            result = kRefusedWrite;
+            result = kWriteFailed;
         else
             result = db.execute(QStringLiteral("UPDATE AAAAAHF SET MODE = ? WHERE Kind = ?"), {mode, kind}) > 0 ? kDone
-                                                                                                             : kNoSuchKind;
+                                                                                                             : kNoSuchRow;
     }
     args.setRef(6, qint64(result));
 }

@@ -6,13 +6,13 @@
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
+#include "ResultCodes.h"
 
 namespace server {
 
-namespace {
+using namespace resultcode;
 
-constexpr int kDone = 0;
-constexpr int kNotFound = -1;   // 数据库未能查询到符合条件的记录！
+namespace {
 
 const QString kBasicProvider = QStringLiteral("BasicProvider");
 

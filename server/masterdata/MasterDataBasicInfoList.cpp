@@ -9,25 +9,15 @@
 #include "OperationRegistry.h"
 #include "RightNumbers.h"
 #include "Session.h"
+#include "ResultCodes.h"
 
 #include <optional>
 
 namespace server {
 
-namespace {
+using namespace resultcode;
 
-// Result codes the list window reads.
-enum ListCode {
-    kListDone = 0,
-    kListFailed = -1,        // 数据库删除失败！ / 数据库检查失败！
-    kListHasFigures = -2,    // balances, receivables, staff, related rows
-    kListSystemSubject = -3, // a system subject or one of the default subjects
-    kListNode = -4,          // has members
-    kListUsed = -5,          // used by the business (postings and the other subsystems' checks)
-    kListOperator = -6,      // the employee is an operator
-    kListChartClass = -111,  // the classes of the chart stay
-    kListOpeningRows = -112  // auxiliary opening rows
-};
+namespace {
 
 // The kinds by table name, each with the right of its list.
 struct ListKind {
@@ -121,7 +111,7 @@ int deleteRefusal(const Database &db, const CardTable &table, const QString &id)
         return kListOpeningRows;
     if (usedElsewhere(db, kind, id))
         return kListUsed;
-    return kListDone;
+    return kDone;
 }
 
 // The deepest level whose rows may still become classes, by kind.
@@ -134,7 +124,7 @@ int classifyRefusal(const Database &db, const CardTable &table, const QString &i
 {
     const QChar kind = table.kind;
     if (liveChildren(db, table, id) > 0)
-        return kListDone;   // a class already: nothing hangs on it
+        return kDone;   // a class already: nothing hangs on it
     if (id.size() / 5 > classifyDepth(kind))
         return kListFailed;
     if (isOperator(db, kind, id))
@@ -143,7 +133,7 @@ int classifyRefusal(const Database &db, const CardTable &table, const QString &i
         return kListHasFigures;
     if (usedElsewhere(db, kind, id))
         return kListUsed;
-    return kListDone;
+    return kDone;
 }
 
 struct Target {
@@ -183,7 +173,7 @@ void deleteBasicInfo(Session &session, OperationArgs &args)
     } catch (const DbError &) {
         code = kListFailed;
     }
-    if (code == kListDone) {
+    if (code == kDone) {
         const QVariantList stored =
             db.query(QStringLiteral("SELECT ParentID, CodeName, LongName FROM %1 WHERE SelfID = ?").arg(row->table.table), {row->id})
                 .rows[0];

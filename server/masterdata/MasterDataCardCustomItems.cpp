@@ -6,14 +6,16 @@
 #include "Database.h"
 #include "Procedures.h"
 #include "RightNumbers.h"
+#include "ResultCodes.h"
 
 #include <QRegularExpression>
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
-constexpr int kRefused = -1;
 constexpr int kSelectionLength = 30;
 
 int readItems(ProcedureCall &call)

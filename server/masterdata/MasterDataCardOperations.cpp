@@ -55,7 +55,7 @@ void answerSave(Session &session, OperationArgs &args, int resultArg, const Card
     } catch (const DbError &) {
         code = kCardFailed;
     }
-    if (code == kCardSaved)
+    if (code == kDone)
         recordChange(session, log.module, args.integer(0) == 1 ? QStringLiteral("修改") : QStringLiteral("增加"),
                      recordText(log.code, log.name));
     args.setRef(resultArg, qint64(code));
@@ -84,7 +84,7 @@ std::function<int(const QString &)> unitLeafCheck(const Database &db)
     return [&db](const QString &parent) {
         return anyRow(db, QStringLiteral("SELECT 1 FROM AAAAABY WHERE SelfID = ? AND (ReceiveSumTo <> 0 OR PayableSumTo <> 0)"), parent)
                    ? int(kCardStillOwed)
-                   : int(kCardSaved);
+                   : int(kDone);
     };
 }
 
@@ -144,7 +144,7 @@ void saveUnits(Session &session, OperationArgs &args)
         results << appender.append(unitColumns(texts, type, 1));
     }
     appender.finish();
-    const auto saved = std::count(results.cbegin(), results.cend(), QVariant(int(kCardSaved)));
+    const auto saved = std::count(results.cbegin(), results.cend(), QVariant(int(kDone)));
     if (saved > 0)
         recordChange(session, QStringLiteral("往来单位"), QStringLiteral("导入"), QStringLiteral("%1个单位").arg(saved));
     args.setRef(2, results);
@@ -173,7 +173,7 @@ void saveEmployee(Session &session, OperationArgs &args)
                                    return int(kCardIsOperator);
                                return anyRow(db, QStringLiteral("SELECT 1 FROM AAAAAIJ WHERE FzRen = ? AND Deleted = 0"), parent)
                                           ? int(kCardPosted)
-                                          : int(kCardSaved);
+                                          : int(kDone);
                            });
     });
 }
@@ -192,7 +192,7 @@ void saveRegion(Session &session, OperationArgs &args)
                                // Units filed under an area keep it a leaf.
                                return anyRow(db, QStringLiteral("SELECT 1 FROM AAAAABY WHERE AreaID = ? AND Deleted = 0"), parent)
                                           ? int(kCardPosted)
-                                          : int(kCardSaved);
+                                          : int(kDone);
                            });
     });
 }

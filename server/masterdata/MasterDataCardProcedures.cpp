@@ -11,12 +11,13 @@
 #include "Procedures.h"
 #include "RightNumbers.h"
 #include "Session.h"
+#include "ResultCodes.h"
 
 namespace server {
 
-namespace {
+using namespace resultcode;
 
-constexpr int kNoRows = -2;   // failure or no rows
+namespace {
 
 // A complete SELECT of the client, read-only.
 int runSelect(ProcedureCall &call)
@@ -30,7 +31,7 @@ int runSelect(ProcedureCall &call)
         tsql::BatchResult result = tsql::run(call.db(), call.text(QStringLiteral("@szSql")), tsql::Access::ReadOnly,
                                              &call.session(), limits);
         if (!result.rows || result.rows->rows.isEmpty())
-            return kNoRows;
+            return kFailed;
         call.setRows(resultPacket(std::move(*result.rows)), std::move(result.rest));
         return 0;
     } catch (const tsql::LimitReached &) {
@@ -38,7 +39,7 @@ int runSelect(ProcedureCall &call)
     } catch (const tsql::Error &e) {
         if (DbError(e.text(), e.databaseCode()).isInterrupted())
             throw;
-        return kNoRows;
+        return kFailed;
     }
 }
 
@@ -60,7 +61,7 @@ int saveRow(ProcedureCall &call, QChar kind, bool modify, Columns columns,
     } catch (const DbError &) {
         return kCardFailed;
     }
-    if (code == kCardSaved)
+    if (code == kDone)
         recordChange(call.session(), cardListName(kind), modify ? QStringLiteral("修改") : QStringLiteral("增加"),
                      recordText(call.text(QStringLiteral("@CodeName")), call.text(QStringLiteral("@LongName"))));
     return code;
@@ -72,7 +73,7 @@ int saveDepartment(ProcedureCall &call, bool modify)
     return saveRow(call, 'D', modify, commonColumns(call), [&db](const QString &parent) {
         // Staff filed under a department keep it a leaf.
         return db.query(QStringLiteral("SELECT 1 FROM AAAAADG WHERE BranchID = ? AND Deleted = 0"), {parent}).rows.isEmpty()
-                   ? int(kCardSaved)
+                   ? int(kDone)
                    : int(kCardPosted);
     });
 }
@@ -102,7 +103,7 @@ int reportChangedUnit(ProcedureCall &call)
 {
     const bool known = call.text(QStringLiteral("@prm_BasicType")).trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0
                        && liveRow(call.db(), cardTable('B'), call.text(QStringLiteral("@prm_TypeID")).trimmed());
-    const int code = known ? kCardSaved : kCardFailed;
+    const int code = known ? kDone : kCardFailed;
     call.set(QStringLiteral("@prm_AppCode"), qint64(code));
     call.set(QStringLiteral("@prm_ErrorMsg"), known ? QString() : QStringLiteral("往来单位不存在或已经删除！"));
     return code;

@@ -8,12 +8,13 @@
 #include "OperationRegistry.h"
 #include "RightNumbers.h"
 #include "Session.h"
+#include "ResultCodes.h"
 
 namespace server {
 
-namespace {
+using namespace resultcode;
 
-constexpr int kFailed = -100;   // 数据写入错误！ / 从数据库删数据错误！
+namespace {
 
 bool isKind(const Database &db, qint64 id)
 {
@@ -40,7 +41,7 @@ void prepareSummaries(Session &session, OperationArgs &args)
         // A typed text finds the summaries whose code, query code or text it is.
         rows = db.query(summaries + QStringLiteral("AND (CodeName = ?1 OR Bopomofo = ?1 OR Abstract = ?1) ORDER BY CodeName, Id"), {text});
     else {
-        args.setRef(4, qint64(kFailed - 1));
+        args.setRef(4, qint64(kCardWriteFailed - 1));
         return;
     }
     session.leaveRows(kQueryProvider, std::move(rows));
@@ -71,7 +72,7 @@ void saveSummaries(Session &session, OperationArgs &args)
     if (changed == 1)
         recordChange(session, QStringLiteral("摘要"), mode == QLatin1String("A") ? QStringLiteral("增加") : QStringLiteral("修改"),
                      recordText(code, text));
-    args.setRef(6, qint64(changed == 1 ? 0 : kFailed));
+    args.setRef(6, qint64(changed == 1 ? 0 : kCardWriteFailed));
 }
 
 // DeleteSummaries(id, kind id, mode, var result): 'G' the summaries of a kind, 'O' one row
@@ -81,7 +82,7 @@ void deleteSummaries(Session &session, OperationArgs &args)
     session.requireAccountSet();
     const Database &db = session.database();
     const QString mode = args.valueText(2).trimmed().toUpper();
-    int code = kFailed;
+    int code = kCardWriteFailed;
     const qint64 named = mode == QLatin1String("G") ? args.integer(1) : args.integer(0);
     const QString text = db.query(QStringLiteral("SELECT Abstract FROM AAAAAHB WHERE Id = ?"), {named}).rows.value(0).value(0).toString();
     if (mode == QLatin1String("G") && isKind(db, args.integer(1))) {
@@ -91,7 +92,7 @@ void deleteSummaries(Session &session, OperationArgs &args)
         const qint64 id = args.integer(0);
         if (isKind(db, id))
             db.execute(QStringLiteral("DELETE FROM AAAAAHB WHERE KindId = ?"), {id});
-        code = db.execute(QStringLiteral("DELETE FROM AAAAAHB WHERE Id = ?"), {id}) == 1 ? 0 : kFailed;
+        code = db.execute(QStringLiteral("DELETE FROM AAAAAHB WHERE Id = ?"), {id}) == 1 ? 0 : kCardWriteFailed;
     }
     if (code == 0)
         recordChange(session, QStringLiteral("摘要"), QStringLiteral("删除"),

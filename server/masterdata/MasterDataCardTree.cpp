@@ -140,7 +140,7 @@ int codeNameClash(const Database &db, const CardTable &table, const QString &cod
     const int rule = entryRule(db, table.kind);
     if ((sameCode && rule != CodesRepeat) || (sameName && rule != NamesRepeat))
         return kCardClash;
-    return kCardSaved;
+    return kDone;
 }
 
 int saveCardRow(const Database &db, const CardTable &table, bool modify, const QString &id, const Columns &columns,
@@ -161,14 +161,14 @@ int saveCardRow(const Database &db, const CardTable &table, bool modify, const Q
     if (modify) {
         if (!liveRow(db, table, id))
             return kCardFailed;
-        if (const int clash = codeNameClash(db, table, code, name, id); clash != kCardSaved)
+        if (const int clash = codeNameClash(db, table, code, name, id); clash != kDone)
             return clash;
         QStringList sets;
         for (const QString &column : names)
             sets << column + QStringLiteral(" = ?");
         values << id;
         db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE SelfID = ?").arg(table.table, sets.join(QStringLiteral(", "))), values);
-        return kCardSaved;
+        return kDone;
     }
 
     CardRowAppender appender(db, table, id, leafCheck);
@@ -213,13 +213,13 @@ void CardRowAppender::finish()
 
 int CardRowAppender::append(const Columns &columns)
 {
-    if (m_refused != kCardSaved)
+    if (m_refused != kDone)
         return m_refused;
     const QString code = columnText(columns, QStringLiteral("CodeName"));
     const QString name = columnText(columns, QStringLiteral("LongName"));
     if (name.isEmpty())
         return kCardFailed;
-    if (const int clash = codeNameClash(m_db, m_table, code, name, QString()); clash != kCardSaved)
+    if (const int clash = codeNameClash(m_db, m_table, code, name, QString()); clash != kDone)
         return clash;
     if (m_nextId.isEmpty())
         return kCardFailed;   // the level is full
@@ -244,7 +244,7 @@ int CardRowAppender::append(const Columns &columns)
     const QString prefix = m_nextId.left(m_nextId.size() - 5);
     const int block = m_nextId.right(5).toInt() + 1;
     m_nextId = block > 99999 ? QString() : prefix + QStringLiteral("%1").arg(block, 5, 10, QLatin1Char('0'));
-    return kCardSaved;
+    return kDone;
 }
 
 } // namespace server

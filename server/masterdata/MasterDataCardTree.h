@@ -3,6 +3,9 @@
 // count, the entry rules on repeated codes and names, and the checks that tell whether a
 // row is used elsewhere (so that it may not become a class, change its direction or go).
 
+#include "KnownIds.h"
+#include "ResultCodes.h"
+
 #include <QChar>
 #include <QList>
 #include <QPair>
@@ -14,19 +17,17 @@ namespace server {
 
 class Database;
 
-// Result codes of the cards, as the client's tables read them.
-enum CardCode {
-    kCardSaved = 0,
-    kCardFailed = -1,      // 数据库操作失败！
-    kCardStillOwed = -2,   // 此记录还有应收应付 / 应付款
-    kCardNoParent = -3,    // 父亲ID号不存在！
-    kCardSameRecord = -4,  // 数据库中已经有相同的记录！
-    kCardPosted = -8,      // 此记录已经过账，不能再分类！
-    kCardClash = -9,       // 此记录的编号和全名与其它记录相同……
-    kCardIsOperator = -10  // 该职员已经是系统的操作人员，不能做分类处理！
-};
+// Result codes of the cards (ResultCodes.h).
+using resultcode::kCardFailed;
+using resultcode::kCardStillOwed;
+using resultcode::kCardNoParent;
+using resultcode::kCardSameRecord;
+using resultcode::kCardPosted;
+using resultcode::kCardClash;
+using resultcode::kCardIsOperator;
+using resultcode::kDone;
 
-inline const QString kTreeRoot = QStringLiteral("00000");
+using knownid::kTreeRoot;
 
 // A table of basic information by its kind letter ('A' subjects, 'B' units, 'D', 'E', 'J',
 // 'M', 'Z'). The table name comes from the fixed list of kinds, never from a client.
@@ -58,7 +59,7 @@ int nextNodeIndex(const Database &db, const CardTable &table, const QString &par
 void recountChildren(const Database &db, const CardTable &table, const QString &parentId);
 
 // Whether code and name may be stored for the row (exceptId: the row itself when it is
-// changed): kCardSaved, kCardSameRecord when another row has both, kCardClash when one of
+// changed): kDone, kCardSameRecord when another row has both, kCardClash when one of
 // them repeats against the account set's entry rule for the kind (an empty code never does).
 int codeNameClash(const Database &db, const CardTable &table, const QString &code, const QString &name,
                   const QString &exceptId);
@@ -87,7 +88,7 @@ private:
     const Database &m_db;
     CardTable m_table;
     QString m_parentId;
-    int m_refused = kCardSaved;   // the parent's refusal, answered for every row
+    int m_refused = kDone;   // the parent's refusal, answered for every row
     QString m_nextId;
     int m_nextIndex = 0;
     qint64 m_nextIndexId = 0;

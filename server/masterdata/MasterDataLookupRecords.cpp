@@ -7,11 +7,15 @@
 #include "StatementRows.h"
 #include "Tokenizer.h"
 #include "TsqlEngine.h"
+#include "ResultCodes.h"
+#include "KnownIds.h"
 
 #include <QHash>
 #include <QSet>
 
 namespace server {
+
+using namespace resultcode;
 
 namespace {
 
@@ -152,7 +156,7 @@ void prepareSubjectList(Session &session, OperationArgs &args)
         QStringList tests;
         QVariantList binds;
         for (const QString &root : std::as_const(roots)) {
-            if (root == QLatin1String("00000")) {
+            if (root == knownid::kTreeRoot) {
                 tests = {QStringLiteral("1 = 1")};
                 binds.clear();
                 break;
@@ -257,7 +261,7 @@ QString levelCondition(const Database &db, const LookupKind &kind, const QString
         condition += QStringLiteral("t.ParentID IN ('00003', '00004')");
     } else {
         condition += QStringLiteral("t.ParentID = ?");
-        binds << (parent.isEmpty() ? QStringLiteral("00000") : parent);
+        binds << (parent.isEmpty() ? knownid::kTreeRoot : parent);
     }
     return condition;
 }
@@ -279,14 +283,14 @@ void addSubject(Session &session, OperationArgs &args)
     const QString parent = args.text(1).trimmed();
     args.text(2);
     if (!kind) {
-        args.setRef(3, qint64(kLookupNoSuchRow));
+        args.setRef(3, qint64(kNoSuchRow));
         return;
     }
     const Database &db = session.database();
     QVariantList binds;
     const QString condition = levelCondition(db, *kind, parent, binds);
     wire::DataPacket rows = cardRows(db, *kind, condition, binds);
-    args.setRef(3, qint64(kLookupDone));
+    args.setRef(3, qint64(kDone));
     session.leaveRows(kBasicProvider, std::move(rows));
 }
 
@@ -305,7 +309,7 @@ void prepareBasicInfoLevel(Session &session, OperationArgs &args)
     const QString parent = args.text(1).trimmed();
     const QString fields = args.text(2);
     if (!kind) {
-        args.setRef(3, qint64(kLookupNoSuchRow));
+        args.setRef(3, qint64(kNoSuchRow));
         return;
     }
     const Database &db = session.database();
@@ -340,11 +344,11 @@ void prepareBasicInfoRecord(Session &session, OperationArgs &args)
     const std::optional<LookupKind> kind = lookupKind(args.text(0));
     const QString id = args.text(1).trimmed();
     if (!kind || kind->table.isEmpty() || args.text(0).trimmed().size() != 1 || id.isEmpty()) {
-        args.setRef(2, qint64(kLookupNoSuchRow));
+        args.setRef(2, qint64(kNoSuchRow));
         return;
     }
     wire::DataPacket rows = cardRows(session.database(), *kind, QStringLiteral("t.SelfID = ?"), {id});
-    args.setRef(2, qint64(rows.rows.isEmpty() ? kLookupNoSuchRow : kLookupDone));
+    args.setRef(2, qint64(rows.rows.isEmpty() ? kNoSuchRow : kDone));
     session.leaveRows(kBasicProvider, std::move(rows));
 }
 

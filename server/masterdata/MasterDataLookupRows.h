@@ -10,10 +10,6 @@ namespace server {
 inline const QString kSubProvider = QStringLiteral("SubProvider");
 inline const QString kBasicProvider = QStringLiteral("BasicProvider");
 
-// Result codes of the client's table.
-inline constexpr int kLookupDone = 0;
-inline constexpr int kLookupNoSuchRow = -102;   // 数据库未能查询到符合条件的记录！
-
 // The picker rows of the kind (not deleted, the administrator's employee row left out)
 // that meet the condition over alias t, in code order. A kind without a table answers
 // its columns and no rows.

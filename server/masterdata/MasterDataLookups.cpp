@@ -8,6 +8,7 @@
 #include "MasterDataLookupRecords.h"
 #include "OperationRegistry.h"
 #include "Session.h"
+#include "KnownIds.h"
 
 #include <QSet>
 
@@ -68,7 +69,7 @@ void prepareBasicInfoList(Session &session, OperationArgs &args)
     QStringList conditions;
     if (number == kClassLevel) {
         conditions << QStringLiteral("t.ParentID = ?");
-        binds << (first.isEmpty() ? QStringLiteral("00000") : first);
+        binds << (first.isEmpty() ? knownid::kTreeRoot : first);
         conditions << unitTypeCondition(kind, unitsChosenApart(db));
     } else {
         if (!first.isEmpty()) {
@@ -92,7 +93,7 @@ void prepareBasicInfoPick(Session &session, OperationArgs &args)
         throw Refusal(QStringLiteral("不是往来单位的种类：%1").arg(args.text(0).left(32)));
     const QString parent = args.text(1).trimmed();
     const bool apart = args.integer(2) == 1;
-    const QVariantList binds{parent.isEmpty() ? QStringLiteral("00000") : parent};
+    const QVariantList binds{parent.isEmpty() ? knownid::kTreeRoot : parent};
     leave(session, args, 3,
           pickerRows(session.database(), kind, joined({QStringLiteral("t.ParentID = ?"), unitTypeCondition(kind, apart)}),
                      binds));
@@ -112,7 +113,7 @@ void prepareBasicInfoMatch(Session &session, OperationArgs &args)
 
     QStringList scope{QStringLiteral("t.NodeSum = 0"), unitTypeCondition(kind, unitsChosenApart(db))};
     QVariantList scopeBinds;
-    if (!root.isEmpty() && root != QLatin1String("00000")) {
+    if (!root.isEmpty() && root != knownid::kTreeRoot) {
         scope << QStringLiteral("t.SelfID LIKE ? ESCAPE '\\'");
         scopeBinds << likeLiteral(root) + QStringLiteral("_%");
     }
@@ -148,7 +149,7 @@ void prepareBasicInfoParents(Session &session, OperationArgs &args)
     const QString columns = QStringLiteral(", length(t.SelfID) / 5 AS NodeIndex, t.ParentID AS ParentID");
     wire::DataPacket chain = pickerRows(db, kind, QStringLiteral("0 = 1"), {}, columns);
     QSet<QString> met;
-    while (chain.rows.size() < kPathLength && !id.isEmpty() && id != QLatin1String("00000") && !met.contains(id)) {
+    while (chain.rows.size() < kPathLength && !id.isEmpty() && id != knownid::kTreeRoot && !met.contains(id)) {
         met.insert(id);
         wire::DataPacket row = pickerRows(db, kind, QStringLiteral("t.SelfID = ?"), {id}, columns);
         if (row.rows.isEmpty())

@@ -10,19 +10,19 @@
 #include "Procedures.h"
 #include "RightNumbers.h"
 #include "Session.h"
+#include "ResultCodes.h"
 
 #include <QRegularExpression>
 
 namespace server {
+
+using namespace resultcode;
 
 namespace {
 
 const CardTable kSubjects = cardTable('A');
 constexpr int kMaxLevel = 9;
 constexpr int kMaxAuxiliaryKinds = 3;
-constexpr int kRefused = -1;
-constexpr int kHasBalance = -117;   // 会计科目有期初或当前的余额，不能添加或分类
-constexpr int kParentUsed = -119;   // 对应的基本信息已经过账，不能添加或分类
 
 // The flags of auxiliary accounting, parameter by column; the first six count towards
 // the limit of three kinds.
@@ -43,7 +43,7 @@ const QStringList kLockedWhenUsed = {"CHECKDEP", "CHECKETYPE", "CHECKCLIENT", "C
 
 // A refusal: the code and its text for @prm_ErrorMsg.
 struct Verdict {
-    int code = kCardSaved;
+    int code = kDone;
     QString message;
     bool refused() const { return code < 0; }
 };
@@ -299,7 +299,7 @@ int subjectUsedProcedure(ProcedureCall &call)
     if (!liveRow(call.db(), kSubjects, selfId))
         return kRefused;
     call.set(QStringLiteral("@Prm_Used"), qint64(subjectInUse(call.db(), selfId) ? 1 : 0));
-    return kCardSaved;
+    return kDone;
 }
 
 // The parameters from @prm_FullName on; the add form has @prm_Total00 after the note.

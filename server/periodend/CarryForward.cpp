@@ -13,22 +13,16 @@
 #include "VoucherSave.h"
 #include "VoucherState.h"
 #include "VoucherTrail.h"
+#include "ResultCodes.h"
 
 namespace server {
+
+using namespace resultcode;
 
 namespace {
 
 constexpr int kCarryForwardRight = 204;   // 结转损益
 const QString kYearProfit = QStringLiteral("0000500002");   // 本年利润
-
-namespace result {
-constexpr int kUnposted = -123;        // 有未登账凭证
-constexpr int kDoneAlready = -124;     // 已经结转损益
-constexpr int kNotOpened = -165;
-constexpr int kNothing = -168;         // 没有损益发生
-constexpr int kWrongPeriod = -169;
-constexpr int kRefused = -101;         // @ErrorMessage says why
-} // namespace result
 
 int carryForward(ProcedureCall &call)
 {
@@ -36,15 +30,15 @@ int carryForward(ProcedureCall &call)
     const Database &db = call.db();
     call.set(QStringLiteral("@ErrorMessage"), QString());
     if (!booksOpened(db))
-        return result::kNotOpened;
+        return kCarryNotOpened;
     if (lastPeriodClosed(db))
-        return refuse(call, result::kWrongPeriod, QStringLiteral("本年已经结账，不能结转损益。"));
+        return refuse(call, kWrongPeriod, QStringLiteral("本年已经结账，不能结转损益。"));
     const int period = currentPeriod(db);
     if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND CarryForward = 1"), {period})
              .rows.isEmpty())
-        return result::kDoneAlready;
+        return kCarriedAlready;
     if (unpostedVouchers(db, period) > 0)
-        return result::kUnposted;
+        return kUnposted;
     const QString profit =
         db.query(QStringLiteral("SELECT SelfID FROM AAAAAGE s WHERE SelfID = ? AND Deleted = 0 "
                                 "AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"),
@@ -53,10 +47,10 @@ int carryForward(ProcedureCall &call)
             .value(0)
             .toString();
     if (profit.isEmpty())
-        return refuse(call, result::kRefused, QStringLiteral("本年利润科目（3103）不存在或不是明细科目，不能结转损益。"));
+        return refuse(call, kRefusedWithReason, QStringLiteral("本年利润科目（3103）不存在或不是明细科目，不能结转损益。"));
     const QStringList roots = profitAndLossRoots(db);
     if (roots.isEmpty())
-        return refuse(call, result::kRefused, QStringLiteral("没有设置收入类和支出类科目，不能结转损益。"));
+        return refuse(call, kRefusedWithReason, QStringLiteral("没有设置收入类和支出类科目，不能结转损益。"));
 
     StagedVoucher voucher;
     voucher.id = reserveVoucherId(db);
@@ -70,7 +64,7 @@ int carryForward(ProcedureCall &call)
         total = total + b.amount;
     }
     if (voucher.lines.isEmpty())
-        return result::kNothing;
+        return kNothingToCarry;
     if (!total.isZero()) {
         LeafBalance profitLine{profit, {}, {}, {}, {}, -total, Decimal(0, 8), Decimal(0, Decimal::kMoneyScale)};
         voucher.lines << closingLine(profitLine, comment);

@@ -8,24 +8,16 @@
 #include "PeriodBooks.h"
 #include "Session.h"
 #include "VoucherRules.h"
+#include "ResultCodes.h"
 
 namespace server {
+
+using namespace resultcode;
 
 namespace {
 
 constexpr int kCloseRight = 205;    // 期末结账
 constexpr int kReopenRight = 220;   // 反结账
-
-namespace result {
-constexpr int kUnposted = -123;        // 发现未记账凭证
-constexpr int kProfitLeft = -125;      // 损益类科目余额不为0
-constexpr int kPostedInPeriod = -126;  // 本月有已记账凭证，不能反结账
-constexpr int kNotOpened = -127;
-constexpr int kFirstPeriod = -128;     // 在本年的一月份，不能反结账
-constexpr int kBeforeOpening = -167;   // 反结账不能超出开账期号
-constexpr int kYearEnd = -179;         // 已经到了本年年末，请进行年结存
-constexpr int kExchangeDue = -191;     // 外币科目有汇兑差额，汇兑损益还未做
-} // namespace result
 
 // Every finished voucher of the period audited and posted, the period work of the modules
 // in use done (the exchange run where a foreign-currency balance would change at the next
@@ -33,14 +25,14 @@ constexpr int kExchangeDue = -191;     // 外币科目有汇兑差额，汇兑�
 int closePeriod(Session &session, const Database &db)
 {
     if (lastPeriodClosed(db))
-        return result::kYearEnd;
+        return kYearEnd;
     const int period = currentPeriod(db);
     if (unpostedVouchers(db, period) > 0)
-        return result::kUnposted;
+        return kUnposted;
     if (exchangeRunDue(db, period))
-        return result::kExchangeDue;
+        return kExchangeDue;
     if (!leafBalances(db, period, /*withOpenings=*/false, profitAndLossRoots(db)).isEmpty())
-        return result::kProfitLeft;
+        return kProfitLeft;
     if (period >= 12)
         setSystemValue(db, QStringLiteral("CheckOut12"), QStringLiteral("1"));
     else
@@ -60,13 +52,13 @@ int reopenPeriod(Session &session, const Database &db)
         return code::kDone;
     }
     if (period <= 1)
-        return result::kFirstPeriod;
+        return kFirstPeriod;
     const int opening = std::max(1, systemValue(db, QStringLiteral("OpenPeriod")).trimmed().toInt());
     if (period - 1 < opening)
-        return result::kBeforeOpening;
+        return kBeforeOpening;
     if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND ACCOUNTE <> ''"), {period})
              .rows.isEmpty())
-        return result::kPostedInPeriod;
+        return kPostedInPeriod;
     setSystemValue(db, QStringLiteral("period"), QString::number(period - 1));
     logPeriodEnd(session, db, QStringLiteral("反结账"), QStringLiteral("反结账"),
                  QStringLiteral("第%1期反结账").arg(period - 1));
@@ -83,7 +75,7 @@ void closeAccountingPeriod(Session &session, OperationArgs &args)
     session.requireRight(closing ? kCloseRight : kReopenRight);
     const Database &db = session.database();
     if (!booksOpened(db)) {
-        args.setRef(1, qint64(result::kNotOpened));
+        args.setRef(1, qint64(kNotOpened));
         return;
     }
     args.setRef(1, qint64(closing ? closePeriod(session, db) : reopenPeriod(session, db)));

@@ -9,13 +9,15 @@
 #include "Procedures.h"
 #include "Session.h"
 #include "VoucherRules.h"
+#include "ResultCodes.h"
 
 namespace server {
+
+using namespace resultcode;
 
 namespace {
 
 constexpr int kSupervisorRight = 10;
-constexpr int kRebuildFailed = -109;
 
 struct DeletedKind {
     const char *table;

@@ -14,6 +14,7 @@
 #include "Session.h"
 #include "SetFiles.h"
 #include "VoucherRules.h"
+#include "ResultCodes.h"
 
 #include <QDate>
 #include <QDir>
@@ -25,17 +26,11 @@
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
 constexpr int kYearCloseRight = 225;   // 年终结存
-
-namespace result {
-constexpr int kFailed = -2;            // not at the year's end (period 12 not closed), or an archive
-constexpr int kBackupFailed = -103;    // the server's own backup could not be written
-constexpr int kNotOpened = -127;
-constexpr int kUnposted = -162;        // 年结存时有未记账凭证
-constexpr int kProfitLeft = -163;      // 年结存时有损益类科目余额不为0
-} // namespace result
 
 const QString kFigureColumns = QStringLiteral("DEBIT00, LEND00, DEBITTTL00, LENDTTL00, DEBITLEND, "
                                               "wDEBIT00, wLEND00, wDEBITTTL00, wLENDTTL00, wDEBITLEND");
@@ -202,21 +197,21 @@ void closeYear(Session &session, OperationArgs &args)
     const DataFolder &folder = session.dataFolder();
     const auto answer = [&](int code) { args.setRef(1, qint64(code)); };
     if (folder.isArchive(session.accountSet()))
-        return answer(result::kFailed);
+        return answer(kFailed);
     const Database &db = session.database();
     // The write lock from the checks to the switch: the archive is the year the switch closes.
     Transaction transaction(db, Transaction::Write);
     if (!booksOpened(db))
-        return answer(result::kNotOpened);
+        return answer(kNotOpened);
     if (!lastPeriodClosed(db))
-        return answer(result::kFailed);
+        return answer(kFailed);
     if (unpostedInYear(db) > 0)
-        return answer(result::kUnposted);
+        return answer(kYearUnposted);
     if (!leafBalances(db, 12, /*withOpenings=*/true, profitAndLossRoots(db)).isEmpty())
-        return answer(result::kProfitLeft);
+        return answer(kYearProfitLeft);
     const int year = accountingYear(db);
     if (!serverBackup(session, QStringLiteral("Y%1%2").arg(session.accountSet().left(60)).arg(year)))
-        return answer(result::kBackupFailed);
+        return answer(kYearBackupFailed);
     writeArchive(session, year);
     pausePoint(folder, "archived");
 

@@ -2,7 +2,7 @@
 
 #include "ClientSql.h"
 
-#include "Decimal.h"
+#include "FieldTypes.h"
 #include "OperationRegistry.h"
 #include "Session.h"
 #include "SessionSubsystem.h"
@@ -10,28 +10,6 @@
 namespace server {
 
 namespace {
-
-wire::FieldType fieldTypeOf(QMetaType::Type type)
-{
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return wire::FieldType::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return wire::FieldType::Float;
-    case QMetaType::Bool:
-        return wire::FieldType::Boolean;
-    case QMetaType::QDateTime:
-        return wire::FieldType::DateTime;
-    case QMetaType::QByteArray:
-        return wire::FieldType::Bytes;
-    default:
-        return type == qMetaTypeId<Decimal>() ? wire::FieldType::Decimal : wire::FieldType::Text;
-    }
-}
 
 // Runs the client's SQL text (argument 0) in a transaction of its own; its code goes back
 // in argument 1. A text that only reads runs on the session's read connection in a
@@ -97,7 +75,7 @@ wire::DataPacket resultPacket(tsql::ResultSet rows)
         }
         // an exact column's size is its scale
         const int scale = c < rows.scales.size() ? rows.scales[c] : -1;
-        packet.fields.append({rows.columns[c], fieldTypeOf(type), scale >= 0 ? scale : 0});
+        packet.fields.append({rows.columns[c], wire::fieldTypeOf(type), scale >= 0 ? scale : 0});
     }
     packet.rows = std::move(rows.rows);
     for (QVariantList &row : packet.rows)

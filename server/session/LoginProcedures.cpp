@@ -8,15 +8,17 @@
 #include "ServerLog.h"
 #include "Session.h"
 #include "SessionSubsystem.h"
+#include "ResultCodes.h"
 
 #include <QDate>
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
 constexpr int kAccepted = 0;
-constexpr int kRefused = -1;
 const QString kNoOperatorHash = QStringLiteral("pbkdf2-sha256$20000$AAAAAAAAAAAAAAAAAAAAAA==$AAAA");
 
 // Checks a password under the throttle; the operator's id as stored when right. The

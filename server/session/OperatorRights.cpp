@@ -19,11 +19,6 @@ QStringList groupRights(const Database &db, const QString &personId)
 
 } // namespace
 
-bool grantsRight(const QString &rights, int right)
-{
-    return right >= 1 && right <= rights.size() && rights[right - 1] == u'1';
-}
-
 QString combinedRights(const Database &db, const QString &personId)
 {
     const QStringList strings = groupRights(db, personId);

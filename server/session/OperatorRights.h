@@ -3,6 +3,7 @@
 // place rights are kept; nothing is stored on the operator himself.
 
 #include "Database.h"
+#include "RightRule.h"
 
 #include <QString>
 
@@ -11,7 +12,7 @@ namespace server {
 inline constexpr int kRightsLength = 500;
 
 // True when character `right` (counted from 1) of the string is '1'.
-bool grantsRight(const QString &rights, int right);
+using rightrule::grantsRight;
 // 500 characters, '1' where any of his groups grants the right and a blank elsewhere; empty
 // when he belongs to no group.
 QString combinedRights(const Database &db, const QString &personId);

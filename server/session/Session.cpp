@@ -4,6 +4,7 @@
 #include "Catalogue.h"
 #include "DataFolder.h"
 #include "Decimal.h"
+#include "FieldTypes.h"
 #include "OperatorRights.h"
 #include "Operations.h"
 #include "ResumeTickets.h"
@@ -32,32 +33,9 @@ bool isProvider(const QString &name)
     return known.contains(name, Qt::CaseInsensitive);
 }
 
-QMetaType::Type metaTypeOf(wire::FieldType type)
-{
-    switch (type) {
-    case wire::FieldType::Integer: return QMetaType::LongLong;
-    case wire::FieldType::Float: return QMetaType::Double;
-    case wire::FieldType::Boolean: return QMetaType::Bool;
-    case wire::FieldType::DateTime: return QMetaType::QDateTime;
-    case wire::FieldType::Bytes: return QMetaType::QByteArray;
-    case wire::FieldType::Text: return QMetaType::QString;
-    case wire::FieldType::Decimal: return QMetaType::Type(qMetaTypeId<Decimal>());
-    }
-    return QMetaType::QString;
-}
-
-QString refusalOfRight(int right)
-{
-    if (right == 0)
-        return QStringLiteral("此项功能只有系统管理员才能使用！");
-    if (right == 10)
-        return QStringLiteral("此项功能只有会计主管和系统管理才能使用！");
-    return QStringLiteral("对不起，您没有使用此项功能的权限！");
-}
-
 Refusal lackOfRight(int right)
 {
-    return Refusal(refusalOfRight(right), wire::ErrorCode::NoRight);
+    return Refusal(rightrule::refusalText(right), wire::ErrorCode::NoRight);
 }
 
 Refusal needLogin()
@@ -237,19 +215,13 @@ bool Session::hasRight(int right) const
         return true;
     if (!isLoggedIn())
         return false;
-    if (m_operator == QLatin1String("00000"))
-        return true;
-    if (right == 0)
-        return false;
-    if (right >= 1000)
-        return true;
-    const wire::DataPacket rows =
-        database().query(QStringLiteral("SELECT IsManager FROM AAAAAHA WHERE PersonID = ?"), {m_operator});
-    if (rows.rows.isEmpty())
-        return false;
-    if (right == 10)
-        return rows.rows[0][0].toInt() == 1;
-    return groupsGrant(database(), m_operator, right);
+    const auto supervisor = [this] {
+        const wire::DataPacket rows =
+            database().query(QStringLiteral("SELECT IsManager FROM AAAAAHA WHERE PersonID = ?"), {m_operator});
+        return !rows.rows.isEmpty() && rows.rows[0][0].toInt() == 1;
+    };
+    const auto inGroups = [this](int position) { return groupsGrant(database(), m_operator, position); };
+    return rightrule::hasRight(m_operator, right, supervisor, inGroups);
 }
 
 void Session::requireRight(int right) const
@@ -526,7 +498,7 @@ tsql::ResultLimits Session::clientSqlLimits() const
 // "查看他人凭证" (unless he is the supervisor) he reads only the vouchers he made.
 std::shared_ptr<const tsql::TableRules> Session::clientTableRules() const
 {
-    if (!isLoggedIn() || m_operator == QLatin1String("00000"))
+    if (!isLoggedIn() || rightrule::isAdministrator(m_operator))
         return nullptr;
     const QString granted = combinedRights(database(), m_operator);
     const wire::DataPacket manager =
@@ -629,7 +601,7 @@ int Session::execProcedure(const QString &name, const QVariantList &args, tsql::
     if (!procedure->beforeLogin && !isLoggedIn())
         throw tsql::Error(kNeedLogin);
     if (!hasRight(procedure->right))
-        throw tsql::Error(refusalOfRight(procedure->right));
+        throw tsql::Error(rightrule::refusalText(procedure->right));
     QList<wire::Param> params = parameterList(*procedure);
     if (args.size() > params.size() - 1)
         throw tsql::Error(QStringLiteral("存储过程 %1 的参数过多").arg(procedure->name));
@@ -651,7 +623,7 @@ int Session::execProcedure(const QString &name, const QVariantList &args, tsql::
         rows->types.clear();
         for (const wire::FieldDef &f : call.rows()->fields) {
             rows->columns.append(f.name);
-            rows->types.append(metaTypeOf(f.type));
+            rows->types.append(wire::metaTypeOf(f.type));
         }
         rows->rows = call.rows()->rows;
     }

@@ -10,17 +10,19 @@
 #include "VoucherRules.h"
 #include "VoucherState.h"
 #include "VoucherTrail.h"
+#include "ResultCodes.h"
 
 #include <QDate>
 #include <QRegularExpression>
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
 constexpr int kReverseRight = 292;     // 红冲凭证
 constexpr int kOthersRight = 418;      // 查看他人凭证
-constexpr int kNoVouchers = -131;      // 没有符合条件的凭证信息！
 
 struct BatchMode {
     QChar state;        // the single change made to each voucher

@@ -5,10 +5,13 @@
 #include "Session.h"
 #include "VoucherLoad.h"
 #include "VoucherTrail.h"
+#include "ResultCodes.h"
 
 #include <cmath>
 
 namespace server {
+
+using namespace resultcode;
 
 namespace {
 
@@ -16,8 +19,6 @@ constexpr int kEnterRight = 200;        // 凭证录入
 constexpr int kStatementRight = 215;    // 现金流量表
 constexpr int kFinished = 2;
 constexpr qint64 kNoVoucher = -100;     // the key that asks for no rows
-constexpr int kNoRows = -100;
-constexpr int kFailure = -1;
 // Bounds on what one login keeps: a client that never finishes cannot grow the server.
 constexpr int kMostRows = 2000;
 constexpr int kMostRemembered = 4096;
@@ -191,7 +192,7 @@ void prepareCashFlowItems(Session &session, OperationArgs &args)
     wire::DataPacket rows = session.database().query(QStringLiteral("SELECT %1 FROM AAAAAGJ ORDER BY CodeName").arg(columns));
     const qint64 count = rows.rows.size();
     session.leaveRows(QStringLiteral("QueryProvider"), std::move(rows));
-    args.setRef(1, count == 0 ? qint64(kNoRows) : count);
+    args.setRef(1, count == 0 ? qint64(kNoCashFlowRows) : count);
 }
 
 // (BillID; var result): the voucher's split on "QueryProvider" (msdid, msdType, mstusercode,
@@ -211,7 +212,7 @@ void prepareVoucherCashFlow(Session &session, OperationArgs &args)
         remember(session, billId, storedIds(db, billId));
     const qint64 count = rows.rows.size();
     session.leaveRows(QStringLiteral("QueryProvider"), std::move(rows));
-    args.setRef(1, count == 0 ? qint64(kNoRows) : count);
+    args.setRef(1, count == 0 ? qint64(kNoCashFlowRows) : count);
 }
 
 // Whether the id is a voucher whose split this session may gather: one it is saving, or a
@@ -236,7 +237,7 @@ void cashFlowAssignmentRows(Session &session, OperationArgs &args)
 {
     const qint64 mode = args.integer(0), billId = args.integer(2);
     QHash<qint64, QList<CashFlowRow>> &pending = stateOf(session).pending;
-    const auto fail = [&] { args.setRef(7, qint64(kFailure)); };
+    const auto fail = [&] { args.setRef(7, qint64(kRefused)); };
     if (!splittable(session, billId))
         return fail();
     if (mode == -1 || mode == -2 || (mode == -3 && !pending.contains(billId))) {

@@ -15,9 +15,6 @@ class Database;
 class OperationRegistry;
 class Session;
 
-namespace code {
-constexpr int kCashFlowSplit = -127;   // the split does not fit the voucher, or the voucher has one
-} // namespace code
 
 bool hasCashFlowSplit(const Database &db, qint64 billId);
 // Why a voucher with a split is not deleted.

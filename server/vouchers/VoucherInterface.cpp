@@ -9,17 +9,19 @@
 #include "VoucherIds.h"
 #include "VoucherRules.h"
 #include "VoucherSave.h"
+#include "ResultCodes.h"
 
 #include <QDate>
 
 namespace server {
+
+using namespace resultcode;
 
 namespace {
 
 constexpr int kEnterRight = 200;    // 凭证录入
 constexpr int kImportRight = 258;   // 导入凭证
 constexpr int kExportRight = 259;   // 导出凭证
-constexpr int kNoVouchers = -131;
 constexpr int kQuantityScale = 8;
 const QString kUnknown = QStringLiteral("#~HaveNo~#.");
 
@@ -105,7 +107,7 @@ int voucherInterface(ProcedureCall &call)
         }
         const QString subject = call.text(QStringLiteral("@AtypeID1")).trimmed();
         if (db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0"), {subject}).rows.isEmpty())
-            return code::kBadSubject;
+            return code::kSubjectGone;
         db.execute(QStringLiteral("INSERT INTO VoucherInterfaceMap (Kind, AtypeID1, AtypeID2) VALUES (?, ?, ?)"),
                    {kind, subject, call.text(QStringLiteral("@AtypeID2")).trimmed()});
         return code::kDone;

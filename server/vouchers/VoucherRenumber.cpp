@@ -5,15 +5,16 @@
 #include "Session.h"
 #include "VoucherRules.h"
 #include "VoucherTrail.h"
+#include "ResultCodes.h"
 
 #include <QDate>
 #include <QDateTime>
 
 namespace server {
 
-namespace {
+using namespace resultcode;
 
-constexpr int kRefused = -1;
+namespace {
 
 // The first number of a type in the period: 1 when numbering restarts every period (option
 // 25), else one after the highest number of the type in the earlier periods.

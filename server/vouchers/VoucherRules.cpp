@@ -128,9 +128,9 @@ std::optional<VoucherRefusal> checkLine(CheckContext &context, int row, const Vo
     const QString at = QStringLiteral("第 %1 行").arg(row);
     const Subject &s = context.subject(line.subject);
     if (!s.found || s.deleted)
-        return VoucherRefusal{code::kBadSubject, at + QStringLiteral("科目已经删除或分类！")};
+        return VoucherRefusal{code::kSubjectGone, at + QStringLiteral("科目已经删除或分类！")};
     if (!s.leaf)
-        return VoucherRefusal{code::kBadSubject, at + QStringLiteral("科目“%1”不是末级科目，不能录入凭证！").arg(s.name)};
+        return VoucherRefusal{code::kSubjectGone, at + QStringLiteral("科目“%1”不是末级科目，不能录入凭证！").arg(s.name)};
     if (line.debit.isZero() == line.credit.isZero())
         return VoucherRefusal{code::kOneSide, at + QStringLiteral("凭证中不能借贷方都为0或都不为0！")};
     const auto missing = [&](int c, const QString &item) {

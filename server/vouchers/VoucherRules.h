@@ -3,6 +3,8 @@
 // with their auxiliary items, one side per line, balance, the voucher type's subject
 // lists), the numbering of vouchers and the system values they depend on.
 
+#include "ResultCodes.h"
+
 #include <QString>
 #include <optional>
 
@@ -11,38 +13,8 @@ namespace server {
 class Database;
 struct StagedVoucher;
 
-// Result codes of the client's table that the voucher engine answers.
-namespace code {
-constexpr int kDone = 0;
-constexpr int kNotFound = -1;
-constexpr int kFailed = -2;              // the message text says why
-constexpr int kAudited = -101;           // 已审核，不能删除/修改
-constexpr int kBooksOpened = -105;
-constexpr int kNumberTaken = -106;
-constexpr int kNotMaker = -112;
-constexpr int kMakerAudits = -113;
-constexpr int kNotAuditor = -114;
-constexpr int kNotAudited = -115;
-constexpr int kPostedUnaudit = -116;
-constexpr int kNotOpened = -127;
-constexpr int kBadSubject = -134;
-constexpr int kUnbalanced = -137;
-constexpr int kOneSide = -161;
-constexpr int kNeedsCashier = -164;
-constexpr int kWrongPeriod = -169;
-constexpr int kErrorMarked = -178;
-constexpr int kAlreadyAudited = -181;
-constexpr int kNoUnit = -182;            // a receivable or payable line without its unit
-constexpr int kNoDepartment = -184;
-constexpr int kNoSupplier = -185;
-constexpr int kNoEmployee = -186;
-constexpr int kNoCustomer = -187;
-constexpr int kBadDate = -188;
-constexpr int kNoQuantity = -189;
-constexpr int kNoSettlement = -190;
-constexpr int kReversedUnaudit = -200;
-constexpr int kReversedUnpost = -201;
-} // namespace code
+// The result codes the voucher engine answers.
+namespace code = ::resultcode;
 
 struct VoucherRefusal {
     int code;

@@ -1,0 +1,171 @@
+#pragma once
+// The result codes that stored procedures and operations answer, named once for the server
+// that returns them and the client that turns them into messages. The values travel on the
+// wire and never change; where one value means different things for different operations,
+// each meaning has a name of its own.
+
+namespace resultcode {
+
+// The shared table: the client shows each failure's message (CheckResultCode).
+inline constexpr int kDone = 0;
+inline constexpr int kNotFound = -1;              // 数据库未能查询到符合条件的记录！
+inline constexpr int kFailed = -2;                // 数据库操作失败，或查询不到相应的数据！
+inline constexpr int kPaymentsUnequal = -8;       // 收付款金额不等！
+inline constexpr int kPeriodNotOpened = -11;      // 本期还没有开账！
+inline constexpr int kBeforeMonthClose = -12;     // 不能在月结存日期之前进行结转损益！
+inline constexpr int kSubjectWriteFailed = -43;   // 写入会计科目库失败！
+inline constexpr int kOperationFailed = -101;     // 数据库操作失败，或查询不到相应的数据！
+inline constexpr int kNoSuchRow = -102;           // 数据库未能查询到符合条件的记录！
+inline constexpr int kWriteFailed = -103;         // 数据库写入数据失败，请再试一次！
+inline constexpr int kBillsPosted = -104;         // 已经有单据过账，不能进行修改！
+inline constexpr int kBooksOpened = -105;         // 已经开账，不能进行修改！
+inline constexpr int kExists = -106;              // 添加时数据已存在
+inline constexpr int kMissing = -107;             // 删除时数据不存在
+inline constexpr int kQuietSuccess = -108;        // succeeds without a message
+inline constexpr int kRebuildFailed = -109;
+inline constexpr int kUnfinishedVoucher = -110;
+inline constexpr int kReceivablesFailed = -111;
+inline constexpr int kNotMaker = -112;
+inline constexpr int kMakerAudits = -113;         // 审核与制单不能为同一人！
+inline constexpr int kNotAuditor = -114;          // 反审核一张凭证时必须为同一人！
+inline constexpr int kNotAudited = -115;          // 记账时凭证还未审核
+inline constexpr int kPostedUnaudit = -116;       // 反审核时凭证已记账
+inline constexpr int kHasBalance = -117;          // 会计科目有期初或当前的余额，不能添加或分类
+inline constexpr int kSystemSubject = -118;
+inline constexpr int kParentUsed = -119;          // 对应的基本信息已经过账，不能添加或分类
+inline constexpr int kGoodsInStock = -120;
+inline constexpr int kUnitHasBalance = -121;
+inline constexpr int kStoreHasGoods = -122;
+inline constexpr int kUnposted = -123;            // 发现未记账凭证
+inline constexpr int kCarriedAlready = -124;      // 本期已经进行过结转损益！
+inline constexpr int kProfitLeft = -125;          // 损益类科目余额不为0
+inline constexpr int kPostedInPeriod = -126;      // 本月有已记账凭证，不能反结账
+inline constexpr int kNotOpened = -127;           // 还未开账，不能结账和反结账！
+inline constexpr int kFirstPeriod = -128;         // 在本年的一月份，不能反结账！
+inline constexpr int kNoEarlierVouchers = -129;
+inline constexpr int kQuietFailure = -130;        // fails without a message
+inline constexpr int kNoVouchers = -131;          // 没有查询到符合条件的凭证
+inline constexpr int kGoodsGone = -132;
+inline constexpr int kUnitGone = -133;
+inline constexpr int kSubjectGone = -134;         // 科目已经删除或分类！
+inline constexpr int kStoreGone = -135;
+inline constexpr int kNoSubjectRight = -136;      // 你的权限不能查阅此类科目的明细！
+inline constexpr int kUnbalanced = -137;          // 凭证的借贷方不平，不能进行审核！
+inline constexpr int kCapitalUnbalanced = -138;
+inline constexpr int kPostedNoUnaudit = -139;
+inline constexpr int kCostMethodFixed = -140;
+inline constexpr int kOneSide = -161;             // 凭证中不能借贷方都为0或都不为0！
+inline constexpr int kYearUnposted = -162;        // 年结存时有未记账凭证！
+inline constexpr int kYearProfitLeft = -163;      // 年结存时有损益类科目余额不为0！
+inline constexpr int kNeedsCashier = -164;
+inline constexpr int kCarryNotOpened = -165;      // 还未进行开账，不能结转损益！
+inline constexpr int kNotParent = -166;           // 多栏账的科目必须选择类科目
+inline constexpr int kBeforeOpening = -167;       // 反结账不能超出开账期号！
+inline constexpr int kNothingToCarry = -168;      // 没有损益发生，不能进行结转损益！
+inline constexpr int kWrongPeriod = -169;         // 只能对当月的凭证进行记账！
+inline constexpr int kOpeningProfit = -170;
+inline constexpr int kOpeningUnequal = -171;
+inline constexpr int kVipAddFailed = -172;
+inline constexpr int kVipEditFailed = -173;
+inline constexpr int kVipDeleteFailed = -174;
+inline constexpr int kCashierYearFailed = -175;
+inline constexpr int kFixedAssetYearFailed = -176;
+inline constexpr int kClassSubject = -177;        // 科目已经分类，不能进行取数！
+inline constexpr int kErrorMarked = -178;
+inline constexpr int kYearEnd = -179;             // 已经到了本年年末，请进行年结存
+inline constexpr int kSqlTooLong = -180;
+inline constexpr int kAlreadyAudited = -181;
+inline constexpr int kNoUnit = -182;              // a receivable or payable line without its unit
+inline constexpr int kNoDepartmentSubject = -183;
+inline constexpr int kNoDepartment = -184;
+inline constexpr int kNoSupplier = -185;
+inline constexpr int kNoEmployee = -186;
+inline constexpr int kNoCustomer = -187;
+inline constexpr int kBadDate = -188;
+inline constexpr int kNoQuantity = -189;
+inline constexpr int kNoSettlement = -190;
+inline constexpr int kReversedUnaudit = -200;     // 被红冲凭证的不能进行反审核操作！
+inline constexpr int kReversedUnpost = -201;      // 被红冲凭证的不能进行反记账操作！
+
+// The server's own codes: those of one operation or family of operations, shown by its
+// window rather than the shared table.
+inline constexpr int kRefused = -1;               // refused; the message text says why
+inline constexpr int kRefusedWithReason = -101;   // refused; @ErrorMessage says why
+inline constexpr int kNumberTaken = -106;         // the voucher number is in use
+inline constexpr int kAudited = -101;             // 已审核，不能删除/修改
+inline constexpr int kExchangeDue = -191;         // 外币科目有汇兑差额，汇兑损益还未做
+inline constexpr int kSchemeExists = -200;        // a multi-column scheme of that name exists
+inline constexpr int kCashFlowSplit = -127;       // the split does not fit the voucher
+inline constexpr int kNoCashFlowRows = -100;      // a split asked for no rows
+inline constexpr int kCardWriteFailed = -100;     // 数据写入错误！ / 从数据库删数据错误！
+inline constexpr int kYearBackupFailed = -103;    // the year's own backup could not be written
+inline constexpr int kPackageMissing = -100;      // no maintenance package of that name
+inline constexpr int kPackageFailed = -104;       // the maintenance package failed
+inline constexpr int kNoIndustry = -2;            // an industry index outside the list
+
+// Groups of operators.
+inline constexpr int kBadGroupArgument = -1;
+inline constexpr int kExclusivePair = -2;
+inline constexpr int kGroupHasMembers = -2;
+inline constexpr int kNoSuchGroup = -3;
+inline constexpr int kSystemGroup = -4;
+
+// Operators.
+inline constexpr int kNoSuchOperator = -1;        // no such operator, or no employee to add
+inline constexpr int kAlreadyOperator = -2;       // the employee already is an operator
+inline constexpr int kSupervisorStays = -3;       // the accounting supervisor cannot be removed
+inline constexpr int kNotForAdministrator = -4;   // not for the administrator
+inline constexpr int kRightsDiffer = -5;          // the rights sent are not his groups' union
+inline constexpr int kBadPassword = -6;           // a password that cannot be set
+inline constexpr int kOwnPassword = -7;           // his own password: with the old one
+
+// The account-set registry and backups.
+inline constexpr int kAccountSetFailed = -1;
+inline constexpr int kWrongCredential = -2;
+inline constexpr int kBadAccountSetName = -3;
+inline constexpr int kAccountSetInUse = -4;
+inline constexpr int kBackupExists = -1;
+inline constexpr int kBackupDeleteFailed = -1;
+
+// A restore. A file this server did not sign (kUnsignedBackup, kForeignBackup) is restored
+// only when the server administrator confirms it with his credential
+// (RestoreAccountSetConfirmed); a wrong one answers kWrongAdministrator. A file changed
+// after this server signed it is never restored.
+inline constexpr int kBackupMissing = -1;
+inline constexpr int kSetNameTaken = -2;
+inline constexpr int kUnsignedBackup = -3;
+inline constexpr int kForeignBackup = -4;
+inline constexpr int kAlteredBackup = -5;
+inline constexpr int kWrongAdministrator = -6;
+inline constexpr int kSetInUse = 3101;
+
+// Opening the books.
+inline constexpr int kOpeningFailed = -1;         // 操作数据库失败，请稍后重试！
+inline constexpr int kAlreadyOpen = -2;           // 系统已经开账，可以作账了，不能再开账！
+inline constexpr int kPostedVouchers = -3;        // 已经有过账凭证，不能回到期初！
+inline constexpr int kOpeningUnbalanced = -4;     // 账务数据借贷不平，不能开账！
+inline constexpr int kIncomeBalance = -5;         // 期初有收入支出类余额，不能开账！
+inline constexpr int kNoRate = -6;                // 还有外币科目没有设置汇率，不能开账！
+inline constexpr int kFixedAssetCost = -103;      // 期初固定资产原值业务与账务不等
+inline constexpr int kFixedAssetDepreciation = -104;  // 期初固定资产累计折旧业务与账务不等
+
+// Cards of basic information.
+inline constexpr int kCardFailed = -1;            // 数据库操作失败！
+inline constexpr int kCardStillOwed = -2;         // 此记录还有应收应付 / 应付款
+inline constexpr int kCardNoParent = -3;          // 父亲ID号不存在！
+inline constexpr int kCardSameRecord = -4;        // 数据库中已经有相同的记录！
+inline constexpr int kCardPosted = -8;            // 此记录已经过账，不能再分类！
+inline constexpr int kCardClash = -9;             // 此记录的编号和全名与其它记录相同……
+inline constexpr int kCardIsOperator = -10;       // 该职员已经是系统的操作人员，不能做分类处理！
+
+// The list of basic information.
+inline constexpr int kListFailed = -1;            // 数据库删除失败！ / 数据库检查失败！
+inline constexpr int kListHasFigures = -2;        // balances, receivables, staff, related rows
+inline constexpr int kListSystemSubject = -3;     // a system subject or one of the default subjects
+inline constexpr int kListNode = -4;              // has members
+inline constexpr int kListUsed = -5;              // used by the business (postings and the other subsystems' checks)
+inline constexpr int kListOperator = -6;          // the employee is an operator
+inline constexpr int kListChartClass = -111;      // the classes of the chart stay
+inline constexpr int kListOpeningRows = -112;     // auxiliary opening rows
+
+} // namespace resultcode
