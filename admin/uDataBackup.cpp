@@ -291,6 +291,11 @@ void TfrmDataBackup::Restore()
         break;
     default: Say(kInfo, QStringLiteral("恢复数据时发生未知错误，请与开发商联系解决！"));
     }
+    // The success message asks the user to confirm and leave: the window does leave.
+    if (m_succeeded) {
+        accept();
+        return;
+    }
     LoadFileList();
 }
 

@@ -2,6 +2,7 @@
 
 #include "GbkText.h"
 #include "NumberRoutines.h"
+#include "PinyinBox.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
 #include "uMessageForm.h"
@@ -44,6 +45,7 @@ TInfoaForm::TInfoaForm(int RowNo, int CopyFlag, QChar Action, TClientDataSet *Da
     EditCode = AddEdit(QStringLiteral("科目编号"), 48);
     EditName = AddEdit(QStringLiteral("科目简名"), 30);
     EditPiyi = AddEdit(QStringLiteral("助 记 码"), 30);
+    FollowNameWithPinyin(EditFull, EditPiyi);
     DriectionBox = new QComboBox(this);
     DriectionBox->addItems({QStringLiteral("借"), QStringLiteral("贷 ")});
     AddRow(QStringLiteral("借贷方向"), DriectionBox);

@@ -2,6 +2,7 @@
 
 #include "GbkText.h"
 #include "NumberRoutines.h"
+#include "PinyinBox.h"
 #include "QueryDataSet.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -36,6 +37,7 @@ TInfoCForm::TInfoCForm(int RowNo, int CopyFlag, QChar Action, TClientDataSet *Da
     FullNameEdit = AddEdit(QStringLiteral("单位全名"), 60);
     NameEdit = AddEdit(QStringLiteral("单位简名"), 30);
     EditPiyi = AddEdit(QStringLiteral("拼音编码"), 30);
+    FollowNameWithPinyin(FullNameEdit, EditPiyi);
     TaxEdit = AddEdit(QStringLiteral("税号"), 50);
     AreaEdit = AddPickerEdit(QStringLiteral("地区"), [this] { AreaEditButtonClick(); });
     BankEdit = AddEdit(QStringLiteral("开户行及账号"), 50);

@@ -1,6 +1,7 @@
 #include "uAccBasicDInfo.h"
 
 #include "NumberRoutines.h"
+#include "PinyinBox.h"
 #include "QueryDataSet.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -37,6 +38,7 @@ TfrmAccBasicDInfo::TfrmAccBasicDInfo(const Look &look, int RowNo, int CopyFlag, 
     EditName = AddEdit(look.nameCaption, look.nameLimit);
     EditCode = AddEdit(look.codeCaption, look.codeLimit);
     EditPiyi = AddEdit(QStringLiteral("助 记 码"), 30);
+    FollowNameWithPinyin(EditName, EditPiyi);
     EditMemo = AddEdit(QStringLiteral("备注"), 256);
 }
 

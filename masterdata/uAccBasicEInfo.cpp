@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "NumberRoutines.h"
+#include "PinyinBox.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -33,6 +34,7 @@ TfrmAccBasicEInfo::TfrmAccBasicEInfo(int RowNo, int CopyFlag, QChar Action, TCli
     EditBDay->setDate(QDate(1900, 1, 1));
     AddRow(QStringLiteral("出生日期"), EditBDay);
     EditPiyi = AddEdit(QStringLiteral("助 记 码"), 30);
+    FollowNameWithPinyin(EditFull, EditPiyi);
     EditMemo = AddEdit(QStringLiteral("备注"), 256);
     EditUpLimit = AddEdit(QStringLiteral("信用额度"), 20);
     EditUpLimit->hide();

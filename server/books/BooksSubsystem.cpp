@@ -4,7 +4,7 @@
 #include "BalanceFunctions.h"
 #include "BusinessOpenings.h"
 #include "Catalogue.h"
-#include "ConditionSets.h"
+#include "ConditionSetStore.h"
 #include "DetailBooks.h"
 #include "LedgerBooks.h"
 #include "MultiColumnBooks.h"

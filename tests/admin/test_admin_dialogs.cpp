@@ -181,6 +181,7 @@ TEST_F(LoggedInAdminDialogs, BackupAndRestoreThroughTheWindow)
     form.edtDataRestoreDB->setText(QStringLiteral("Copy1"));
     form.bbYesClick();
     EXPECT_EQ(LastText(script), QStringLiteral("数据恢复成功，请确定退出！"));
+    EXPECT_EQ(form.result(), QDialog::Accepted);   // confirmed, the window leaves
     EXPECT_GT(SetId(QStringLiteral("Copy1")), 0);
     form.bbYesClick();
     EXPECT_EQ(LastText(script), QStringLiteral("恢复数据库名已存在，请重新录入！"));

@@ -1,4 +1,5 @@
 #include "ServerProcess.h"
+#include "TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
@@ -35,7 +36,7 @@ ServerProcess::~ServerProcess()
 
 QString ServerProcess::binary()
 {
-    return QStringLiteral(LEDRA_BIN_DIR "/VornServerAll");
+    return LedraBinDir() + QStringLiteral("/VornServerAll");
 }
 
 bool ServerProcess::createAccountSet(const QString &name, const QString &caption)

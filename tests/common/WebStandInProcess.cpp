@@ -1,4 +1,5 @@
 #include "WebStandInProcess.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <cstdio>
@@ -42,7 +43,7 @@ bool WebStandInProcess::start(const QStringList &options, bool https)
             return false;
         arguments << QStringLiteral("--cert") << certificateFile() << QStringLiteral("--key") << key;
     }
-    m_process.start(QStringLiteral(LEDRA_BIN_DIR "/LedraWebStandIn"), arguments);
+    m_process.start(LedraBinDir() + QStringLiteral("/LedraWebStandIn"), arguments);
     if (!m_process.waitForStarted(5000))
         return false;
     while (m_process.waitForReadyRead(10000)) {

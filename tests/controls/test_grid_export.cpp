@@ -1,6 +1,7 @@
 // Grid exports: the .xls read back by xlrd, the RTF table, the HTML parsed by a parser,
 // and the failures when no office program is installed.
 #include "DesktopFiles.h"
+#include "TestPaths.h"
 #include "ExcelApplication.h"
 #include "GridExport.h"
 #include "StringExGrid.h"
@@ -24,7 +25,7 @@ namespace {
 QJsonDocument RunPython(const QString &script, const QString &arg)
 {
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(LEDRA_SOURCE_DIR "/") + script, arg});
+    p.start(QStringLiteral("/usr/bin/python3"), {LedraSourceDir() + QStringLiteral("/") + script, arg});
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(p.readAllStandardOutput());

@@ -1,6 +1,7 @@
 // The automatic update against a stand-in web host: a signed update is installed; a tampered
 // file, a bad signature, a missing file or an unsafe path installs nothing.
 #include "AutoUpdate.h"
+#include "TestPaths.h"
 #include "UpdatePackage.h"
 #include "WebStandInProcess.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString kTool = QStringLiteral(LEDRA_BIN_DIR "/ledra-make-update");
+const QString kTool = LedraBinDir() + QStringLiteral("/ledra-make-update");
 
 QByteArray ReadFile(const QString &name)
 {

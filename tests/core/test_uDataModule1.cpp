@@ -92,7 +92,6 @@ TEST(DataModule, SessionFieldsAreCutToTheirLengths)
     EXPECT_EQ(dm.GetSupervisorName(), QStringLiteral("李四"));
     EXPECT_EQ(dm.GetCurrentDBName(), QStringLiteral("Books"));
     EXPECT_EQ(dm.GetAccountSetName(), QStringLiteral("测试账套"));
-    EXPECT_TRUE(dm.AlwaysTrue());
 }
 
 TEST(DataModule, ToolbarImagesAreLoadedByName)

@@ -2,6 +2,7 @@
 // operation log of the editing items, the quick filter, the HTML export and help.
 
 #include "FormsTest.h"
+#include "TestPaths.h"
 
 #include "BottomButtons.h"
 #include "ClientLook.h"
@@ -15,6 +16,7 @@
 #include "ExEdit.h"
 #include "GbkText.h"
 #include "XpPrintButton.h"
+#include "uBaseForm.h"
 #include "uBaseQueryForm.h"
 #include "uMessageForm.h"
 
@@ -191,7 +193,7 @@ TEST_F(BaseWindows, QuickFilterAndHtmlExportOfTheMainGrid)
 
 TEST_F(BaseWindows, HelpOpensThePageOfTheCaptionBeforeItsBracket)
 {
-    SetHelpFolder(QStringLiteral(LEDRA_SOURCE_DIR "/data/help"));
+    SetHelpFolder(LedraSourceDir() + QStringLiteral("/data/help"));
     QStringList opened;
     SetHelpOpener([&](const QString &page) { opened << page; return true; });
     TfrmBaseQueryForm form;
@@ -227,7 +229,7 @@ TEST_F(BaseWindows, ShownButtonsOfAWindowEachHaveTheirOwnLetter)
 
 TEST_F(BaseWindows, HelpShowsInTheProgramsOwnWindowAndFollowsItsLinks)
 {
-    SetHelpFolder(QStringLiteral(LEDRA_SOURCE_DIR "/data/help"));
+    SetHelpFolder(LedraSourceDir() + QStringLiteral("/data/help"));
     ShowHelp(QStringLiteral("会计科目"));
     THelpWindow *help = THelpWindow::Current();
     ASSERT_NE(help, nullptr);
@@ -243,4 +245,32 @@ TEST_F(BaseWindows, HelpShowsInTheProgramsOwnWindowAndFollowsItsLinks)
     EXPECT_EQ(help->Browser->documentTitle(), QStringLiteral("帮助"));
     help->close();
     SetHelpFolder(QString());
+}
+
+TEST_F(BaseWindows, ADialogIsWideEnoughForItsTitleAndAModuleWindowKeepsItsSize)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QString title = QStringLiteral("基本信息--部门录入框");
+    const int titleWidth = QFontMetrics(bold).horizontalAdvance(title);
+
+    TfrmBaseForm card;
+    card.setWindowTitle(title);
+    card.resize(200, 150);
+    card.FormCreate();
+    EXPECT_GE(card.width(), titleWidth + 90);   // the title beside an icon and three buttons
+    EXPECT_EQ(card.height(), 150);
+
+    TfrmBaseForm wide;
+    wide.setWindowTitle(title);
+    wide.resize(600, 400);
+    wide.FormCreate();
+    EXPECT_EQ(wide.size(), QSize(600, 400));
+
+    TfrmBaseForm module;
+    module.SetMdiChild(true);
+    module.setWindowTitle(title);
+    module.resize(200, 150);
+    module.FormCreate();
+    EXPECT_EQ(module.width(), 200);   // the main window's tab shows its title
 }

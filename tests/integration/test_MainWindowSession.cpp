@@ -3,6 +3,7 @@
 // page with its archive and links.
 
 #include "LoggedInTest.h"
+#include "TestPaths.h"
 
 #include "ClientConfig.h"
 #include "ClientLook.h"
@@ -259,7 +260,7 @@ TEST_F(MainWindowSession, TwoModuleWindowsAndTheSettingsWindow)
     EXPECT_EQ(mainWindow().ChildCount(), 3);
     EXPECT_EQ(mainWindow().tabModule->count(), 2);
 
-    SetSkinFolder(QStringLiteral(LEDRA_BIN_DIR "/Skin/"));
+    SetSkinFolder(LedraBinDir() + QStringLiteral("/Skin/"));
     TfrmEditSkinSetup settings(&mainWindow());
     settings.LoadSkinList();
     settings.LoadValues();

@@ -3,6 +3,7 @@
 // operations it holds, with their arguments written.
 
 #include "Catalogue.h"
+#include "TestPaths.h"
 #include "Frame.h"
 #include "IVornServerAllDisp.h"
 #include "Messages.h"
@@ -187,7 +188,7 @@ const QList<ProxyCall> kProxyCalls = {
 QStringList declaredProxyMethods()
 {
     QString path;
-    for (QDirIterator it(QStringLiteral(LEDRA_SOURCE_DIR), {QStringLiteral("IVornServerAllDisp.h")}, QDir::Files,
+    for (QDirIterator it(LedraSourceDir(), {QStringLiteral("IVornServerAllDisp.h")}, QDir::Files,
                          QDirIterator::Subdirectories);
          it.hasNext();) {
         const QString found = it.next();

@@ -3,6 +3,7 @@
 // the import of units from workbooks.
 
 #include "LoggedInTest.h"
+#include "TestPaths.h"
 
 #include "ClientDataSet.h"
 #include "SharedLookups.h"
@@ -353,7 +354,7 @@ TEST_F(BasicInfoList, UnitsAreImportedFromWorkbooksIntoTheShownClass)
     auto w = Open(313, 'B', QStringLiteral("00000"));
     w->MainGrid->SetRow(1);
     w->OpenRow();   // 客户
-    QString file = QStringLiteral(LEDRA_SOURCE_DIR "/tests/data/workbook/units_libreoffice.xls");
+    QString file = LedraSourceDir() + QStringLiteral("/tests/data/workbook/units_libreoffice.xls");
     w->AskImportFile = [&file] { return file; };
     QList<TUnitImportReport> reports;
     w->ShowImportReport = [&reports](const TUnitImportReport &r) { reports << r; };
@@ -391,7 +392,7 @@ TEST_F(BasicInfoList, UnitsAreImportedFromWorkbooksIntoTheShownClass)
     EXPECT_TRUE(Shown(*w, 2).contains(QStringLiteral("新来的公司")));
 
     // A file that is no workbook: its message, nothing saved.
-    file = QStringLiteral(LEDRA_SOURCE_DIR "/tests/data/workbook/README.md");
+    file = LedraSourceDir() + QStringLiteral("/tests/data/workbook/README.md");
     TMessageFormScript script({QStringLiteral("myok")});
     w->tbConversionClick();
     ASSERT_EQ(script.Shown.size(), 2);

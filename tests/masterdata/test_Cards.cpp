@@ -1,14 +1,18 @@
-// The unit, employee, department, area, settlement-mode and project cards against the
+// The unit, employee, department, area, settlement-mode and project cards (and what every
+// card shares) against the
 // demonstration set: what they send, and the messages of their result codes.
 
 #include "CardsServer.h"
 
 #include "QueryDataSet.h"
+#include "uAccBasicAInfo.h"
 #include "uAccBasicCInfo.h"
 #include "uAccBasicDInfo.h"
 #include "uAccBasicEInfo.h"
 #include "uAccBasicMInfo.h"
 #include "uMessageForm.h"
+
+#include <QInputMethodEvent>
 
 namespace {
 
@@ -213,4 +217,52 @@ TEST_F(Cards, AProjectKeepsItsPersonAndIndicator)
     EXPECT_EQ(saved->FieldByName("SelfID").AsString(), QStringLiteral("0000100003"));
     EXPECT_EQ(saved->FieldByName("FzRen").AsString(), QStringLiteral("00004"));
     EXPECT_EQ(saved->FieldByName("ZbLeiXing").AsString(), QStringLiteral("0"));
+}
+
+TEST_F(Cards, TheQueryCodeFollowsATypedNameUntilTheUserTypesOne)
+{
+    // Each card opens on a copy of another record, as 增加 does.
+    auto subjects = Rows("select a.*, '' as MtypeName, '' as WaibiName from AAAAAGE a where a.SelfID = '000010000400001'");
+    auto units = Rows(kUnitRow.arg("0000200001"));
+    auto departments = Rows("select * from AAAAABS where SelfID = '00002'");
+    auto employees = Rows("select e.*, '' as BranchName from AAAAADG e where SelfID = '00002'");
+    // Chinese comes from an input method, as on a desktop.
+    auto typeChinese = [](QLineEdit *box, const QString &text) {
+        QInputMethodEvent typed;
+        typed.setCommitString(text);
+        QApplication::sendEvent(box, &typed);
+    };
+    auto typeAName = [&](QLineEdit *name, QLineEdit *pinyin) {
+        name->selectAll();
+        typeChinese(name, QStringLiteral("南京新华"));
+        EXPECT_EQ(pinyin->text(), QStringLiteral("NJXH"));
+        QTest::keyClicks(pinyin, QStringLiteral("Q"));
+        typeChinese(name, QStringLiteral("电器"));
+        EXPECT_EQ(pinyin->text(), QStringLiteral("NJXHQ"));
+    };
+    {
+        SCOPED_TRACE("subject");
+        TInfoaForm card(1, 1, 'A', subjects.get(), LoadSubjectCardSettings());
+        ASSERT_TRUE(card.Prepare());
+        ASSERT_EQ(card.EditPiyi->text(), subjects->FieldByName("Bopomofo").AsString());
+        typeAName(card.EditFull, card.EditPiyi);
+    }
+    {
+        SCOPED_TRACE("unit");
+        TInfoCForm card(1, 1, 'A', units.get());
+        ASSERT_TRUE(card.Prepare());
+        typeAName(card.FullNameEdit, card.EditPiyi);
+    }
+    {
+        SCOPED_TRACE("department");
+        TfrmAccBasicDInfo card(1, 1, 'A', departments.get());
+        ASSERT_TRUE(card.Prepare());
+        typeAName(card.EditName, card.EditPiyi);
+    }
+    {
+        SCOPED_TRACE("employee");
+        TfrmAccBasicEInfo card(1, 1, 'A', employees.get());
+        ASSERT_TRUE(card.Prepare());
+        typeAName(card.EditFull, card.EditPiyi);
+    }
 }

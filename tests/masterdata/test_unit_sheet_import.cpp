@@ -1,6 +1,7 @@
 // Units read from a workbook's "Sheet1" and saved row by row.
 
 #include "UnitSheetImport.h"
+#include "TestPaths.h"
 #include "wawXLSWorkbook.h"
 
 #include <QFile>
@@ -11,7 +12,7 @@ namespace {
 
 QByteArray libreOfficeUnits()
 {
-    QFile f(QStringLiteral(LEDRA_SOURCE_DIR "/tests/data/workbook/units_libreoffice.xls"));
+    QFile f(LedraSourceDir() + QStringLiteral("/tests/data/workbook/units_libreoffice.xls"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return f.readAll();
 }

@@ -1,4 +1,5 @@
 #include "PosRig.h"
+#include "TestPaths.h"
 
 #include "GbkText.h"
 #include "IniFile.h"
@@ -24,7 +25,7 @@ QByteArray TPosRun::RawResult(const QString &name, int n) const
 
 PosRig::PosRig()
 {
-    const QString bin = QStringLiteral(LEDRA_BIN_DIR);
+    const QString bin = LedraBinDir();
     for (const char *file : {"libKelPaydll.so", "kelpos-host", "KelPosQtHost"})
         QFile::copy(bin + u'/' + QLatin1String(file), Path(QLatin1String(file)));
 }
@@ -42,7 +43,7 @@ QString PosRig::StartService(std::unique_ptr<QProcess> &process, const QString &
 {
     process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(QStringLiteral(LEDRA_BIN_DIR "/") + program,
+    process->start(LedraBinDir() + QStringLiteral("/") + program,
                    QStringList{u"--port"_qs, u"0"_qs, u"--journal"_qs, Path(u"journal"_qs)} + arguments);
     if (!process->waitForReadyRead(5000))
         return QString();
@@ -91,7 +92,7 @@ bool SpeaksGbk(const QString &stem)
 void PosRig::InstallLibrary(const QString &stem, const QStringList &scenario)
 {
     const QString file = u"lib"_qs + stem + u".so"_qs;
-    QFile::copy(QStringLiteral(LEDRA_BIN_DIR "/") + file, Path(file));
+    QFile::copy(LedraBinDir() + QStringLiteral("/") + file, Path(file));
     QFile script(Path(stem + u".scenario"_qs));
     if (script.open(QIODevice::WriteOnly))
         script.write((SpeaksGbk(stem) ? ToGbk(scenario.join(u'\n')) : scenario.join(u'\n').toUtf8()) + '\n');

@@ -1,6 +1,7 @@
 // The library's boundary: what it exports, and how it treats the host's process.
 
 #include "PosRig.h"
+#include "TestPaths.h"
 
 #include <QProcess>
 #include <QSet>
@@ -11,7 +12,7 @@ namespace {
 TEST(Exports, LibraryExportsExactlyTheSevenNames)
 {
     QProcess nm;
-    nm.start(u"nm"_qs, {u"-D"_qs, u"--defined-only"_qs, QStringLiteral(LEDRA_BIN_DIR "/libKelPaydll.so")});
+    nm.start(u"nm"_qs, {u"-D"_qs, u"--defined-only"_qs, LedraBinDir() + QStringLiteral("/libKelPaydll.so")});
     ASSERT_TRUE(nm.waitForFinished(10000));
     ASSERT_EQ(nm.exitCode(), 0);
     QSet<QString> names;

@@ -1,6 +1,7 @@
 // Receipts as bytes, and the printer outputs they go to.
 
 #include "GbkText.h"
+#include "TestPaths.h"
 #include "PayReceipts.h"
 #include "PaySettingsFile.h"
 #include "PayTypes.h"
@@ -20,7 +21,7 @@ const TReceiptFacts kFacts{u"测试门店"_qs, u"2088102146225135"_qs, u"1000000
 
 QByteArray Fixture(const char *name)
 {
-    QFile file(QStringLiteral(LEDRA_SOURCE_DIR "/tests/data/payplugin/") + QLatin1String(name));
+    QFile file(LedraSourceDir() + QStringLiteral("/tests/data/payplugin/") + QLatin1String(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing fixture>");
 }
 

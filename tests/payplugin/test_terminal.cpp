@@ -2,6 +2,7 @@
 // that cannot be chosen.
 
 #include "PosRig.h"
+#include "TestPaths.h"
 
 #include "frmCashMainUnit.h"
 
@@ -76,7 +77,7 @@ TEST(TerminalPay, OnlyTheSuccessFormPays)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reply.toStdString());
         QTemporaryDir dir;
-        QFile::copy(QStringLiteral(LEDRA_BIN_DIR "/libCashBar_RTM.so"), dir.filePath(u"libCashBar_RTM.so"_qs));
+        QFile::copy(LedraBinDir() + QStringLiteral("/libCashBar_RTM.so"), dir.filePath(u"libCashBar_RTM.so"_qs));
         QFile scenario(dir.filePath(u"CashBar_RTM.scenario"_qs));
         ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
         scenario.write(u"create sign\t"_qs.toUtf8() + c.reply.toUtf8() + '\n');

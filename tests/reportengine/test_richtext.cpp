@@ -1,4 +1,5 @@
 #include "ZrRichText.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QPainter>
@@ -97,7 +98,7 @@ void ExpectSample(const QTextDocument &doc, bool fontNames = true)
 
 QByteArray Fixture(const char *name)
 {
-    QFile f(QStringLiteral(LEDRA_SOURCE_DIR "/tests/data/reportengine/") + QLatin1String(name));
+    QFile f(LedraSourceDir() + QStringLiteral("/tests/data/reportengine/") + QLatin1String(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return f.readAll();
 }

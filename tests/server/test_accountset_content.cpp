@@ -1,6 +1,7 @@
 // The content of a new account set and of the demonstration set, read as the client reads it.
 
 #include "ServerTestClient.h"
+#include "TestPaths.h"
 
 #include "Database.h"
 #include "TsqlEngine.h"
@@ -210,7 +211,7 @@ TEST(AccountSetSchema, ASetOfTheFirstSchemaStepsForwardWithItsRows)
     const QString path = server.dataFolder() + QStringLiteral("/sets/Old.db");
     ASSERT_TRUE(QFile::remove(path));
     {
-        QFile script(QStringLiteral(LEDRA_SOURCE_DIR "/server/schema/accountset/001_session.sql"));
+        QFile script(LedraSourceDir() + QStringLiteral("/server/schema/accountset/001_session.sql"));
         ASSERT_TRUE(script.open(QIODevice::ReadOnly));
         server::Database old;
         old.open(path, true);

@@ -3,6 +3,7 @@
 // the imported vouchers to a folder of the operator's choice.
 
 #include "LoggedInTest.h"
+#include "TestPaths.h"
 #include "TwoOperatorsTest.h"
 #include "VoucherWindowFixture.h"
 
@@ -229,7 +230,7 @@ TEST_F(VoucherImportWizard, ExportsThePeriodToTheChosenFolder)
 // kind, its interleaved lines grouped by voucher, imported whole and stamped as "V800".
 TEST_F(VoucherImportWizard, ImportsAFileOfTheOutsideKind)
 {
-    QFile fixture(QStringLiteral(LEDRA_SOURCE_DIR "/tests/data/vouchers/outside-kind.txt"));
+    QFile fixture(LedraSourceDir() + QStringLiteral("/tests/data/vouchers/outside-kind.txt"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     // Its vouchers are of December 2026: moved into the working year.
     const QByteArray year = QByteArray::number(QDate::currentDate().year());

@@ -2,6 +2,7 @@
 // record, and on damaged files.
 
 #include "wawBytes.h"
+#include "TestPaths.h"
 #include "wawCompoundFile.h"
 #include "wawCompoundReader.h"
 #include "wawXLSWorkbook.h"
@@ -17,7 +18,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    QFile f(QStringLiteral(LEDRA_SOURCE_DIR "/tests/data/workbook/") + name);
+    QFile f(LedraSourceDir() + QStringLiteral("/tests/data/workbook/") + name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
     return f.readAll();
 }

@@ -1,4 +1,5 @@
 #include "xlsfile.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -127,7 +128,7 @@ QJsonDocument RunPythonCheck(const QString &script, const QStringList &args, QSt
 {
     QProcess p;
     const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    p.start(python, QStringList{QStringLiteral(LEDRA_SOURCE_DIR "/tests/workbook/") + script} + args);
+    p.start(python, QStringList{LedraSourceDir() + QStringLiteral("/tests/workbook/") + script} + args);
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         *error = QString::fromUtf8(p.readAllStandardError()) + p.errorString();
         return {};

@@ -11,6 +11,7 @@
 //   ledra-make-demo-books [OUTPUT]     (default: data/demo/books.sql of the source tree)
 
 #include "Database.h"
+#include "TestPaths.h"
 #include "ServerProcess.h"
 #include "TsqlEngine.h"
 #include "VoucherTestClient.h"
@@ -545,7 +546,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                    : QStringLiteral(LEDRA_SOURCE_DIR "/data/demo/books.sql");
+                                    : LedraSourceDir() + QStringLiteral("/data/demo/books.sql");
     try {
         ServerProcess server;
         server.extraArguments = {QStringLiteral("--demo-master-data")};

@@ -1,4 +1,5 @@
 #include "LoggedInTest.h"
+#include "TestPaths.h"
 
 #include "ClientConfig.h"
 #include "Database.h"
@@ -105,7 +106,7 @@ void LoggedInTest::SetUp()
     ASSERT_TRUE(m_files.isValid());
     SetClientConfigFile(m_files.filePath(QStringLiteral("VornClientCW.dat")));
     SetWinPrintFileName(m_files.filePath(QStringLiteral("WinPrint.Dat")));
-    SetPageArchiveFile(QStringLiteral(LEDRA_BIN_DIR "/FerroGraphicsCW.Dll"));
+    SetPageArchiveFile(LedraBinDir() + QStringLiteral("/FerroGraphicsCW.Dll"));
     qputenv("LEDRA_PORT", QByteArray::number(s_server->port()));
     SetDeploymentMode(u'w');
 

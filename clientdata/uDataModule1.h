@@ -55,7 +55,6 @@ public:
     bool OperatorHasRightBit(int Position) const;
     QString GetCurrentDBName() const { return m_dbName; }
     QString GetAccountSetName() const { return m_accountSetName; }
-    bool AlwaysTrue() const { return true; }
 
     // Filled by the login and the operator re-check. Id and name are cut to 25 and 50 characters.
     void SetOperator(const QString &id, const QString &name, bool manager);

@@ -1,4 +1,4 @@
-#include "ConditionSets.h"
+#include "ConditionSetStore.h"
 
 #include "Database.h"
 #include "Procedures.h"

@@ -3,6 +3,7 @@
 #include "ClientLook.h"
 #include "Fonts.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -21,6 +22,15 @@ QSize ScreenSize()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize();
+}
+
+// The width a title bar needs to show a title whole: window managers draw titles bold,
+// beside an icon and three buttons.
+int TitleBarWidth(const QString &title)
+{
+    QFont bold = QGuiApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + 110;
 }
 
 } // namespace
@@ -54,6 +64,9 @@ bool TfrmBaseForm::MaximiseFor(QSize screen, bool autoMaxWindows)
 
 void TfrmBaseForm::FormCreate()
 {
+    // A small dialog (a card of four boxes) would cut its own title.
+    if (!m_mdiChild && width() < TitleBarWidth(windowTitle()))
+        resize(TitleBarWidth(windowTitle()), height());
     const QSize screen = ScreenSize();
     if (screen.isValid())
         move(PlacementFor(screen, size(), m_mdiChild));
