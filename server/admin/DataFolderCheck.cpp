@@ -1,7 +1,7 @@
 #include "DataFolderCheck.h"
 
 #include "Database.h"
-#include "TsqlEngine.h"
+#include "DataFolder.h"
 
 #include <QDir>
 
@@ -23,9 +23,7 @@ bool checkDataFolder(const QString &dataFolder, QTextStream &out)
     for (const QString &file : files) {
         const QString name = dir.relativeFilePath(file);
         try {
-            Database db;
-            db.open(file, false);
-            tsql::install(db);
+            const Database db = openDatabase(file, false);
             const QStringList problems = db.integrityProblems(100);
             if (problems.isEmpty()) {
                 out << name << ": ok" << Qt::endl;

@@ -83,7 +83,7 @@ void addUserGroup(Session &session, OperationArgs &args)
     ServerWrite groups(db);
     db.execute(QStringLiteral("INSERT INTO AAAAAGX (GroupName, SysId, \"Limit\", Memo) VALUES (?, 0, ?, ?)"),
                {name, QString(kRightsLength, u'0'), memo});
-    const qint64 id = db.query(QStringLiteral("SELECT last_insert_rowid()")).rows[0][0].toLongLong();
+    const qint64 id = db.lastInsertId();
     qCInfo(lcSession) << session.peer() << session.operatorId() << "added user group" << id;
     recordChange(session, QStringLiteral("分组权限设置"), QStringLiteral("增加分组"), name);
     args.setRef(2, id);

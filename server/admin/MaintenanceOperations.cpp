@@ -89,8 +89,7 @@ void runAdminSql(Session &session, OperationArgs &args)
         set.compact();
     } else if (action == QLatin1String("TRUNCATELOG")) {
         // Busy (1) when a reader still needs the log; it is folded in later then.
-        const wire::DataPacket answer = set.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        result = answer.rows.value(0).value(0).toInt() == 0 ? 0 : -1;
+        result = set.checkpoint() ? 0 : -1;
     } else {
         throw Refusal(QStringLiteral("未知的维护操作：%1（可用 CHECK、COMPACT、TRUNCATELOG）").arg(action.left(64)));
     }

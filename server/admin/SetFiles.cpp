@@ -5,12 +5,12 @@
 #include "OperationRegistry.h"
 #include "ServerLog.h"
 #include "Session.h"
-#include "TsqlEngine.h"
 #include "ResultCodes.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -31,9 +31,7 @@ void removeWithLog(const QString &setPath)
 // a schema version it knows (the same the header says) and the tables every set has.
 void checkCopy(const QString &copyPath, const BackupHeader &header, const QString &backupName)
 {
-    Database copy;
-    copy.open(copyPath, false);
-    tsql::install(copy);
+    const Database copy = openDatabase(copyPath, false);
     const QStringList problems = copy.integrityProblems(5);
     if (!problems.isEmpty())
         throw Refusal(QStringLiteral("备份文件 %1 中的数据库有错误，没有恢复任何数据：%2")
@@ -47,9 +45,8 @@ void checkCopy(const QString &copyPath, const BackupHeader &header, const QStrin
                           .arg(backupName)
                           .arg(version)
                           .arg(known));
-    const wire::DataPacket tables = copy.query(QStringLiteral(
-        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('AAAAAHA', 'AAAAAHJ', 'AAAAADG')"));
-    if (tables.rows.value(0).value(0).toInt() != 3)
+    const QStringList everySetsTables = {QStringLiteral("AAAAAHA"), QStringLiteral("AAAAAHJ"), QStringLiteral("AAAAADG")};
+    if (!std::all_of(everySetsTables.cbegin(), everySetsTables.cend(), [&](const QString &t) { return copy.tableExists(t); }))
         throw Refusal(QStringLiteral("备份文件 %1 不是账套的备份，没有恢复任何数据").arg(backupName));
 }
 
@@ -110,7 +107,7 @@ void foldWriteAheadLog(const QString &setPath)
     {
         Database db;
         db.open(setPath, false);
-        db.executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        db.checkpoint();
     }   // the last connection's close folds the rest in and removes the log
     const QFileInfo log(setPath + QStringLiteral("-wal"));
     if (log.exists() && log.size() > 0)
@@ -125,9 +122,7 @@ void logRestore(Session &session, const QString &copyPath, const QString &backup
 {
     const LogEntry entry = changeEntry(session, QStringLiteral("账套恢复"), QStringLiteral("恢复账套"),
                                        name + QStringLiteral("，备份文件 ") + backupName);
-    Database copy;
-    copy.open(copyPath, false);
-    tsql::install(copy);
+    const Database copy = openDatabase(copyPath, false);
     logInto(copy, session.operatorId(), entry);
 }
 

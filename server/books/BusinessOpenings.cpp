@@ -30,11 +30,6 @@ Decimal money(const QVariant &value)
     return Decimal(value.toLongLong(), 0).rescaled(Decimal::kMoneyScale);
 }
 
-bool tableExists(const Database &db, const QString &name)
-{
-    return !db.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {name}).rows.isEmpty();
-}
-
 // The subject of a fixed-asset business item, else the default subject of the role.
 QString fixedAssetSubject(const Database &db, const QString &item, const QString &role)
 {
@@ -77,7 +72,7 @@ QHash<QString, BusinessFigure> businessOpenings(const Database &db)
 QHash<QString, BusinessFigure> fixedAssetOpenings(const Database &db)
 {
     QHash<QString, BusinessFigure> figures;
-    if (!tableExists(db, QStringLiteral("AAAAAID")))
+    if (!db.tableExists(QStringLiteral("AAAAAID")))
         return figures;   // the fixed-asset module keeps no cards in this set
     // The live cards entered with the opening data (period 0).
     const wire::DataPacket cards =

@@ -81,7 +81,7 @@ int currencies(ProcedureCall &call)
         if (const int refused = checkCurrency(call, 0, name, symbol))
             return refused;
         db.execute(QStringLiteral("INSERT INTO AAAAAGV (ShortName, Flat) VALUES (?, ?)"), {name, symbol});
-        const qint64 newId = db.query(QStringLiteral("SELECT last_insert_rowid()")).rows.at(0).at(0).toLongLong();
+        const qint64 newId = db.lastInsertId();
         return done(call, newId);
     }
     if (!currencyExists(db, id))

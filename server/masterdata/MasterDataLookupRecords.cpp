@@ -219,9 +219,8 @@ wire::DataPacket cardRows(const Database &db, const LookupKind &kind, const QStr
 QString listColumns(const Database &db, const LookupKind &kind, const QString &asked)
 {
     QHash<QString, QString> columns;   // lower case -> the table's spelling
-    for (const QVariantList &row :
-         db.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {kind.table}).rows)
-        columns.insert(row.value(0).toString().toLower(), row.value(0).toString());
+    for (const Database::Column &column : db.columns(kind.table))
+        columns.insert(column.name.toLower(), column.name);
     const ShownName name = shownName(kind);
     QStringList list = {QStringLiteral("t.SelfID"), QStringLiteral("t.ParentID"), QStringLiteral("t.NodeSum")};
     QSet<QString> taken = {QStringLiteral("selfid"), QStringLiteral("parentid"), QStringLiteral("nodesum")};

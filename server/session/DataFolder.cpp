@@ -20,17 +20,18 @@ namespace {
 // Sets of this schema version were made with the operator alone.
 constexpr int kVersionWithoutContent = 1;
 
-// Every database of the folder speaks the client's dialect: the collation and the T-SQL
-// functions that schemas and client SQL use.
+} // namespace
+
 Database openDatabase(const QString &path, bool create)
 {
     Database db;
     db.open(path, create);
     tsql::install(db);
+#ifndef NDEBUG
+    db.guardEngineSql();   // the test build: code that would not run on another engine fails its tests
+#endif
     return db;
 }
-
-} // namespace
 
 DataFolder::DataFolder(const QString &dataFolder) : m_folder(QDir(dataFolder).absolutePath())
 {

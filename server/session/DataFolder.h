@@ -15,6 +15,13 @@
 
 namespace server {
 
+// Opens a database of a data folder (the registry, a set, a copy being restored): it speaks
+// the client's dialect, the collation and the T-SQL functions that schemas and client SQL
+// use. The test build (with assertions) refuses there the SQL that only this engine knows
+// (guardEngineSql).
+// Throws DbError.
+Database openDatabase(const QString &path, bool create);
+
 class DataFolder {
 public:
     explicit DataFolder(const QString &dataFolder);
@@ -79,7 +86,7 @@ struct SchemaScript {
 };
 QList<SchemaScript> schemaScripts(const QString &kind);
 
-// Runs the scripts newer than the database's version (PRAGMA user_version), up to upTo,
+// Runs the scripts newer than the database's version (Database::userVersion), up to upTo,
 // each in its own transaction. A database newer than every script is refused (DbError).
 void upgradeSchema(const Database &db, const QString &kind, int upTo = INT_MAX);
 

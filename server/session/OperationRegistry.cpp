@@ -2,6 +2,8 @@
 
 #include "Operations.h"
 
+#include <algorithm>
+
 namespace server {
 
 QString OperationArgs::text(int i) const
@@ -44,6 +46,15 @@ void OperationArgs::setRef(int i, const QVariant &value)
         throw Refusal(QStringLiteral("%1 的第 %2 个参数应按引用传递").arg(m_request.operation).arg(i + 1),
                       wire::ErrorCode::BadArgument);
     m_answer.refs[i] = value;
+}
+
+bool OperationArgs::answersRefusal() const
+{
+    const auto negative = [](const QVariant &v) {
+        const int type = v.typeId();
+        return (type == QMetaType::Int || type == QMetaType::LongLong) && v.toLongLong() < 0;
+    };
+    return negative(m_answer.result) || std::any_of(m_answer.refs.cbegin(), m_answer.refs.cend(), negative);
 }
 
 void OperationRegistry::add(const QString &name, OperationFunction run, OperationNeeds needs)

@@ -41,6 +41,9 @@ public:
     // Answers a by-reference argument; refused when the client did not send it by reference.
     void setRef(int i, const QVariant &value);
     void setResult(const QVariant &value) { m_answer.result = value; }
+    // True when the answer carries a negative result code (as its result or in a
+    // by-reference argument): a refusal, whose writes the dispatcher takes back.
+    bool answersRefusal() const;
 
 private:
     const wire::Request &m_request;

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QHostAddress>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
@@ -78,9 +79,23 @@ bool verifyPassword(const QString &password, const QString &stored)
     return !key.isEmpty() && sameBytes(derive(password, salt, iterations), key);
 }
 
+LoginThrottle::LoginThrottle(Clock clock)
+    : m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentMSecsSinceEpoch))
+{
+}
+
 LoginThrottle &LoginThrottle::global()
 {
-    static LoginThrottle throttle;
+    static LoginThrottle throttle([]() -> Clock {
+        const QString file = QFile::decodeName(qgetenv("VORNSERVER_TEST_CLOCK_FILE"));
+        if (file.isEmpty())
+            return {};
+        return [file] {
+            QFile ahead(file);
+            const qint64 ms = ahead.open(QIODevice::ReadOnly) ? ahead.readAll().trimmed().toLongLong() : 0;
+            return QDateTime::currentMSecsSinceEpoch() + ms;
+        };
+    }());
     return throttle;
 }
 
@@ -105,7 +120,7 @@ LoginThrottle::Check::Check(LoginThrottle &throttle, const QString &operatorKey,
     }
     m_turn->lock();
     QMutexLocker lock(&throttle.m_mutex);
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = throttle.m_clock();
     m_admitted = throttle.m_operatorsAtPeers.value(operatorKey + u'|' + peerKey).lockedUntil <= now
               && throttle.m_peers.value(peerKey).lockedUntil <= now
               && throttle.m_operators.value(operatorKey).lockedUntil <= now;
@@ -119,7 +134,7 @@ LoginThrottle::Check::~Check()
 void LoginThrottle::Check::failed()
 {
     QMutexLocker lock(&m_throttle.m_mutex);
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = m_throttle.m_clock();
     count(m_throttle.m_operatorsAtPeers[m_operatorKey + u'|' + m_peerKey], kFreeOperatorFailures, now);
     count(m_throttle.m_peers[m_peerKey], kFreePeerFailures, now);
     count(m_throttle.m_operators[m_operatorKey], kFreeGlobalFailures, now, false);

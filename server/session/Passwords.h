@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace server {
@@ -28,6 +29,13 @@ bool acceptsEmptyPasswordFrom(const QString &peerAddress);
 // address, each further one holds his checks back for a second.
 class LoginThrottle {
 public:
+    // Milliseconds since the epoch, on the clock the locks are measured by.
+    using Clock = std::function<qint64()>;
+    // On the system's clock unless another is given (tests move theirs instead of waiting).
+    explicit LoginThrottle(Clock clock = {});
+    // The server's throttle. Test hook: with VORNSERVER_TEST_CLOCK_FILE set, its clock runs
+    // ahead of the system's by the milliseconds that file holds (none while it is missing),
+    // so that a test moves past a lock instead of waiting for it. Never set it on a real server.
     static LoginThrottle &global();
 
     // One password check. Checks of one operator take turns, each from the test of the
@@ -57,6 +65,7 @@ private:
         qint64 lockedUntil = 0;   // ms since the epoch
     };
     static void count(Entry &entry, int freeFailures, qint64 now, bool doubling = true);
+    const Clock m_clock;
     QMutex m_mutex;   // guards the tables below
     QHash<QString, std::shared_ptr<QMutex>> m_turns;   // by operator key
     QHash<QString, Entry> m_operatorsAtPeers;   // by operator key and peer key

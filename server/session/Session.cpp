@@ -318,7 +318,9 @@ wire::Answer Session::runOperation(const wire::Request &request)
     } else if (operation->needs.transaction == TransactionKind::Write) {
         Transaction transaction(database(), Transaction::Write);
         operation->run(*this, args);
-        transaction.commit();
+        // A refusal leaves nothing written, whatever the operation did before it refused.
+        if (!args.answersRefusal())
+            transaction.commit();
     } else {
         Reading reading(*this);
         Transaction transaction(database(), Transaction::Read);

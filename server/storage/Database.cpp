@@ -1,49 +1,16 @@
-#include "Database.h"
+#include "DatabaseConnection.h"
 
 #include "Decimal.h"
-#include "WalCheckpointer.h"
 #include "WalWriteVfs.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
-#include <chrono>
-#include <sqlite3.h>
 #include <utility>
 
 namespace server {
 
-// Writers of the file in this process queue at writeLock (see Transaction); its log is
-// checkpointed off their path.
-struct FileShare {
-    explicit FileShare(const QString &file) : checkpointer(file.toUtf8(), writeLock) {}
-    QMutex writeLock;
-    WalCheckpointer checkpointer;
-};
-
-struct Database::Connection {
-    sqlite3 *db = nullptr;
-    QString path;
-    const Database *owner = nullptr;   // follows moves, for the SQL functions' callbacks
-    int serverWrites = 0;              // read by ledra_server_write()
-    SqlAuthorizer authorizer;
-    QByteArray authorizerName;   // statements prepared under a named authorizer are kept too
-    bool authorizerInstalled = false;
-    std::chrono::steady_clock::time_point deadline;   // of a TimeLimit
-    // Statements kept for the next use of the same text (the server's own statements and
-    // the clients' queries repeat on every request), under the name of the authorizer they
-    // were prepared under; none prepared under an unnamed one.
-    QHash<QByteArray, sqlite3_stmt *> cache;
-    // What the connections of one file in this process share (see fileShareOf).
-    std::shared_ptr<FileShare> file;
-};
-
 namespace {
-
-constexpr int kBusyTimeoutMs = 10000;
 
 // One lock per database file for the writers of this process: a writer that finds the engine's
 // write lock taken would sleep in steps of milliseconds before it asks again, while one
@@ -63,36 +30,6 @@ std::shared_ptr<FileShare> fileShareOf(const QString &path)
         shares.insert(file, share);
     }
     return share;
-}
-
-[[noreturn]] void fail(sqlite3 *db)
-{
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
-}
-
-// How a value is stored: the engine's five storage classes.
-enum class Storage { Null, Integer, Real, Blob, Text };
-
-Storage storageOf(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::UnknownType:
-    case QMetaType::Nullptr:
-        return Storage::Null;
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return Storage::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Storage::Real;
-    case QMetaType::QByteArray:
-        return Storage::Blob;
-    default:
-        return Storage::Text;
-    }
 }
 
 void setResult(sqlite3_context *ctx, const QVariant &v)
@@ -210,11 +147,20 @@ SqlAction actionOf(int code)
 // SQLite names a function in its second text and a table in its first.
 int authorize(void *user, int action, const char *first, const char *second, const char *, const char *)
 {
-    const auto *connection = static_cast<const Database::Connection *>(user);
-    if (!connection->authorizer)
+    auto *connection = static_cast<Database::Connection *>(user);
+    if (connection->ownStatements > 0)
         return SQLITE_OK;
-    const char *detail = action == SQLITE_FUNCTION ? second : first;
-    return connection->authorizer(actionOf(action), detail) ? SQLITE_OK : SQLITE_DENY;
+    if (connection->authorizer) {
+        const char *detail = action == SQLITE_FUNCTION ? second : first;
+        return connection->authorizer(actionOf(action), detail) ? SQLITE_OK : SQLITE_DENY;
+    }
+    if (!connection->engineGuarded)
+        return SQLITE_OK;
+    // A schema change reads and writes the engine's tables for itself, in statements it
+    // prepares inside the one being prepared.
+    if (isSchemaChange(action))
+        connection->schemaStatement = true;
+    return !connection->schemaStatement && refusedByEngineGuard(action, first, second) ? SQLITE_DENY : SQLITE_OK;
 }
 
 // Non-zero stops the running statement.
@@ -230,278 +176,6 @@ void serverWrite(sqlite3_context *context, int, sqlite3_value **)
 }
 
 } // namespace
-
-SqlValue::Type SqlValue::type() const
-{
-    switch (sqlite3_value_type(m_value)) {
-    case SQLITE_INTEGER: return Type::Integer;
-    case SQLITE_FLOAT: return Type::Real;
-    case SQLITE_NULL: return Type::Null;
-    case SQLITE_BLOB: return Type::Blob;
-    default: return Type::Text;
-    }
-}
-
-qint64 SqlValue::toInt64() const
-{
-    return sqlite3_value_int64(m_value);
-}
-
-double SqlValue::toDouble() const
-{
-    return sqlite3_value_double(m_value);
-}
-
-QByteArrayView SqlValue::utf8() const
-{
-    // The text first, then its length: the length of the UTF-8 form.
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(m_value));
-    return QByteArrayView(text, sqlite3_value_bytes(m_value));
-}
-
-QString SqlValue::toText() const
-{
-    return QString::fromUtf8(utf8());
-}
-
-QVariant SqlValue::toVariant() const
-{
-    switch (type()) {
-    case Type::Integer: return toInt64();
-    case Type::Real: return toDouble();
-    case Type::Null: return QVariant();
-    case Type::Blob:
-        return QByteArray(static_cast<const char *>(sqlite3_value_blob(m_value)), sqlite3_value_bytes(m_value));
-    case Type::Text: return toText();
-    }
-    return QVariant();
-}
-
-QVariantList SqlArgs::toList(int from) const
-{
-    QVariantList list;
-    for (int i = from; i < m_count; ++i)
-        list.append((*this)[i].toVariant());
-    return list;
-}
-
-bool DbError::isDuplicate() const
-{
-    return m_code == SQLITE_CONSTRAINT_UNIQUE || m_code == SQLITE_CONSTRAINT_PRIMARYKEY;
-}
-
-bool DbError::isDenied() const
-{
-    return (m_code & 0xff) == SQLITE_AUTH;
-}
-
-bool DbError::isBusy() const
-{
-    return (m_code & 0xff) == SQLITE_BUSY || (m_code & 0xff) == SQLITE_LOCKED;
-}
-
-bool DbError::isInterrupted() const
-{
-    return (m_code & 0xff) == SQLITE_INTERRUPT;
-}
-
-ExactDeclaration exactDeclaration(const QString &declared)
-{
-    constexpr int kMaxPrecision = 18;   // digits that a 64-bit integer always holds
-    const QString d = declared.trimmed().toLower();
-    if (d == QLatin1String("money")) return {19, 4, true};
-    if (d == QLatin1String("smallmoney")) return {10, 4, true};
-    static const QRegularExpression withScale(QStringLiteral("^(decimal|numeric|dec)\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)$"));
-    if (const QRegularExpressionMatch m = withScale.match(d); m.hasMatch())
-        return {std::min(m.captured(2).toInt(), kMaxPrecision), std::min(m.captured(3).toInt(), kMaxPrecision), false};
-    return {};
-}
-
-wire::FieldType fieldTypeForDeclared(const QString &declared)
-{
-    if (exactDeclaration(declared).isExact())
-        return wire::FieldType::Decimal;
-    const QString t = declared.toUpper();
-    if (t.contains(QLatin1String("INT")))
-        return wire::FieldType::Integer;
-    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB"))
-        || t.contains(QLatin1String("NUMERIC")) || t.contains(QLatin1String("DECIMAL")) || t.contains(QLatin1String("MONEY")))
-        return wire::FieldType::Float;
-    if (t.contains(QLatin1String("BLOB")))
-        return wire::FieldType::Bytes;
-    if (t.contains(QLatin1String("DATETIME")))
-        return wire::FieldType::DateTime;
-    return wire::FieldType::Text;
-}
-
-// --- Statement --------------------------------------------------------------------------
-
-namespace {
-
-constexpr qsizetype kMostCachedStatements = 128;
-
-} // namespace
-
-Statement::Statement(const Database &db, const QByteArray &sql) : m_db(db)
-{
-    Database::Connection &c = *db.d;
-    const bool keep = !c.authorizer || !c.authorizerName.isEmpty();
-    const QByteArray key = c.authorizer ? c.authorizerName + '\0' + sql : sql;
-    if (keep) {
-        m_stmt = c.cache.take(key);
-        if (m_stmt) {
-            m_cacheKey = key;
-            return;
-        }
-    }
-    if (sqlite3_prepare_v2(c.db, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
-        fail(c.db);
-    if (!m_stmt)
-        throw DbError(QStringLiteral("empty statement"));
-    if (keep)
-        m_cacheKey = key;
-}
-
-Statement::~Statement()
-{
-    Database::Connection *c = m_db.d.get();
-    if (c && !m_cacheKey.isEmpty() && !c->cache.contains(m_cacheKey)) {
-        // Full: start again, so that a stream of one-off texts cannot keep out the ones
-        // that repeat.
-        if (c->cache.size() >= kMostCachedStatements) {
-            for (sqlite3_stmt *kept : std::as_const(c->cache))
-                sqlite3_finalize(kept);
-            c->cache.clear();
-        }
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-        c->cache.insert(m_cacheKey, m_stmt);
-        return;
-    }
-    sqlite3_finalize(m_stmt);
-}
-
-int Statement::parameterCount() const
-{
-    return sqlite3_bind_parameter_count(m_stmt);
-}
-
-int Statement::parameterIndex(const char *name) const
-{
-    return sqlite3_bind_parameter_index(m_stmt, name);
-}
-
-void Statement::bind(int index, const QVariant &v)
-{
-    int rc = SQLITE_OK;
-    // a Decimal binds as its units: rescale it to the column's scale first
-    if (v.metaType() == QMetaType::fromType<Decimal>()) {
-        if (sqlite3_bind_int64(m_stmt, index, v.value<Decimal>().units()) != SQLITE_OK)
-            fail(m_db.d->db);
-        return;
-    }
-    switch (storageOf(v)) {
-    case Storage::Null:
-        rc = sqlite3_bind_null(m_stmt, index);
-        break;
-    case Storage::Integer:
-        rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
-        break;
-    case Storage::Real:
-        rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
-        break;
-    case Storage::Blob: {
-        const QByteArray b = v.toByteArray();
-        rc = sqlite3_bind_blob64(m_stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    case Storage::Text: {
-        const QByteArray t = v.toString().toUtf8();
-        rc = sqlite3_bind_text64(m_stmt, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-        break;
-    }
-    }
-    if (rc != SQLITE_OK)
-        fail(m_db.d->db);
-}
-
-void Statement::bindAll(const QVariantList &values)
-{
-    if (parameterCount() != values.size())
-        throw DbError(QStringLiteral("statement expects %1 values, %2 given").arg(parameterCount()).arg(values.size()));
-    for (int i = 0; i < values.size(); ++i)
-        bind(i + 1, values[i]);
-}
-
-bool Statement::step()
-{
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE)
-        fail(m_db.d->db);
-    return false;
-}
-
-int Statement::columnCount() const
-{
-    return sqlite3_column_count(m_stmt);
-}
-
-QString Statement::columnName(int column) const
-{
-    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
-}
-
-QByteArray Statement::declaredType(int column) const
-{
-    return QByteArray(sqlite3_column_decltype(m_stmt, column));
-}
-
-QVariant Statement::value(int column) const
-{
-    switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(m_stmt, column));
-    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, column);
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
-                          sqlite3_column_bytes(m_stmt, column));
-    default: {
-        // The text first, then its length: the length of the UTF-8 form.
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
-    }
-    }
-}
-
-SqlValue::Type Statement::columnType(int column) const
-{
-    switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER: return SqlValue::Type::Integer;
-    case SQLITE_FLOAT: return SqlValue::Type::Real;
-    case SQLITE_NULL: return SqlValue::Type::Null;
-    case SQLITE_BLOB: return SqlValue::Type::Blob;
-    default: return SqlValue::Type::Text;
-    }
-}
-
-qint64 Statement::int64(int column) const
-{
-    return sqlite3_column_int64(m_stmt, column);
-}
-
-double Statement::real(int column) const
-{
-    return sqlite3_column_double(m_stmt, column);
-}
-
-QByteArrayView Statement::utf8(int column) const
-{
-    // The text first, then its length: the length of the UTF-8 form.
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
-}
 
 // --- Database ---------------------------------------------------------------------------
 
@@ -557,6 +231,7 @@ void Database::open(const QString &path, bool create)
     sqlite3_create_function_v2(db, "ledra_server_write", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, d.get(), serverWrite,
                                nullptr, nullptr, nullptr);
     try {
+        OwnStatements own(*this);
         // Mapped reads: a book walks a year of lines through two tables, and a system call
         // per page missed in the connection's cache cost a quarter of the time.
         executeScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
@@ -633,11 +308,24 @@ qint64 Database::execute(const QString &sql, const QVariantList &binds) const
 
 void Database::executeScript(const QString &sql) const
 {
-    char *message = nullptr;
-    if (sqlite3_exec(d->db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(d->db));
-        sqlite3_free(message);
-        throw DbError(text, sqlite3_extended_errcode(d->db));
+    // One statement after the other, each prepared afresh (the guard looks at each alone).
+    const QByteArray utf8 = sql.toUtf8();
+    const char *next = utf8.constData();
+    while (*next) {
+        sqlite3_stmt *statement = nullptr;
+        d->schemaStatement = false;
+        if (sqlite3_prepare_v2(d->db, next, -1, &statement, &next) != SQLITE_OK)
+            fail(d->db);
+        if (!statement)   // blanks or a comment at the end
+            continue;
+        const auto finalize = qScopeGuard([statement] { sqlite3_finalize(statement); });
+        int rc;
+        do {
+            d->schemaStatement = false;
+            rc = sqlite3_step(statement);
+        } while (rc == SQLITE_ROW);
+        if (rc != SQLITE_DONE)
+            fail(d->db);
     }
 }
 
@@ -653,17 +341,26 @@ bool Database::inTransaction() const
 
 int Database::userVersion() const
 {
+    OwnStatements own(*this);
     return query(QStringLiteral("PRAGMA user_version")).rows.value(0).value(0).toInt();
 }
 
 void Database::setUserVersion(int version) const
 {
+    OwnStatements own(*this);
     executeScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
 void Database::setReadOnly() const
 {
+    OwnStatements own(*this);
     executeScript(QStringLiteral("PRAGMA query_only = 1"));
+}
+
+bool Database::isReadOnly() const
+{
+    OwnStatements own(*this);
+    return query(QStringLiteral("PRAGMA query_only")).rows.value(0).value(0).toInt() != 0;
 }
 
 void Database::backupTo(const QString &path) const
@@ -696,11 +393,13 @@ void Database::compact() const
     // SQL stays without attachments.
     sqlite3_limit(d->db, SQLITE_LIMIT_ATTACHED, 1);
     const auto noAttachments = qScopeGuard([this] { sqlite3_limit(d->db, SQLITE_LIMIT_ATTACHED, 0); });
+    OwnStatements own(*this);
     executeScript(QStringLiteral("VACUUM"));
 }
 
 QStringList Database::integrityProblems(int limit) const
 {
+    OwnStatements own(*this);
     QStringList problems;
     for (const QVariantList &row : query(QStringLiteral("PRAGMA integrity_check(%1)").arg(limit)).rows)
         problems << row.value(0).toString();
@@ -711,6 +410,7 @@ QStringList Database::integrityProblems(int limit) const
 
 int Database::schemaVersion() const
 {
+    OwnStatements own(*this);
     return query(QStringLiteral("PRAGMA schema_version")).rows.value(0).value(0).toInt();
 }
 
@@ -760,12 +460,18 @@ void Database::setAuthorizer(SqlAuthorizer authorizer, const QByteArray &name) c
 {
     d->authorizer = std::move(authorizer);
     d->authorizerName = d->authorizer ? name : QByteArray();
+    if (d->authorizer)
+        installAuthorizer(*d);
+}
+
+void installAuthorizer(Database::Connection &connection)
+{
     // Installed once and left in place: installing or removing one makes the engine prepare
-    // every statement again, the kept ones too. Without rules it lets everything through;
-    // statements are kept under the rules' name (see Statement).
-    if (d->authorizer && !d->authorizerInstalled) {
-        sqlite3_set_authorizer(d->db, authorize, d.get());
-        d->authorizerInstalled = true;
+    // every statement again, the kept ones too. Without rules it lets everything through
+    // (but what the guard refuses); statements are kept under the rules' name (see Statement).
+    if (!connection.authorizerInstalled) {
+        sqlite3_set_authorizer(connection.db, authorize, &connection);
+        connection.authorizerInstalled = true;
     }
 }
 
@@ -798,73 +504,6 @@ TimeLimit::~TimeLimit()
     m_db.d->deadline = m_previous;
     if (m_previous == std::chrono::steady_clock::time_point{})
         sqlite3_progress_handler(m_db.d->db, 0, nullptr, nullptr);
-}
-
-// --- ServerWrite, Transaction -----------------------------------------------------------
-
-ServerWrite::ServerWrite(const Database &db) : m_count(db.d->serverWrites)
-{
-    ++m_count;
-}
-
-ServerWrite::~ServerWrite()
-{
-    --m_count;
-}
-
-namespace {
-
-// BEGIN, COMMIT and the savepoints run on every request: prepared once per connection.
-void runKept(const Database &db, const char *sql)
-{
-    Statement statement(db, QByteArray(sql));
-    statement.step();
-}
-
-} // namespace
-
-Transaction::Transaction(const Database &db, Kind kind) : m_db(db)
-{
-    m_nested = db.inTransaction();
-    if (m_nested) {
-        runKept(m_db, "SAVEPOINT ledra_nested");
-    } else {
-        // Past the busy time the engine's own lock decides, as it does between processes.
-        QMutex *lock = kind == Write && db.d->file ? &db.d->file->writeLock : nullptr;
-        if (lock && lock->tryLock(kBusyTimeoutMs))
-            m_writeLock = lock;
-        try {
-            runKept(m_db, kind == Write ? "BEGIN IMMEDIATE" : "BEGIN");
-        } catch (...) {
-            releaseWriteLock();
-            throw;
-        }
-    }
-    m_open = true;
-}
-
-Transaction::~Transaction()
-{
-    if (m_open) {
-        // Savepoints are named alike: ROLLBACK TO and RELEASE take the innermost.
-        sqlite3_exec(m_db.d->db, m_nested ? "ROLLBACK TO ledra_nested; RELEASE ledra_nested" : "ROLLBACK", nullptr,
-                     nullptr, nullptr);
-    }
-    releaseWriteLock();
-}
-
-void Transaction::commit()
-{
-    runKept(m_db, m_nested ? "RELEASE ledra_nested" : "COMMIT");
-    m_open = false;
-    releaseWriteLock();
-}
-
-void Transaction::releaseWriteLock()
-{
-    if (m_writeLock)
-        m_writeLock->unlock();
-    m_writeLock = nullptr;
 }
 
 } // namespace server

@@ -140,6 +140,7 @@ public:
     void setUserVersion(int version) const;
     // From now on the connection only reads: every write, by anyone's SQL, is refused.
     void setReadOnly() const;
+    bool isReadOnly() const;
 
     // Copies the database into a new file as one consistent snapshot (the engine's online
     // backup: other connections keep reading and writing meanwhile). Throws DbError.
@@ -155,6 +156,40 @@ public:
     std::optional<unsigned> dataVersion() const;
     // Identifies the open connection, for what is kept per connection.
     const void *connection() const { return d.get(); }
+
+    // What the file holds, asked without the engine's own tables or pragmas.
+    // The rowid (INTEGER PRIMARY KEY) of the row that the last INSERT of this connection
+    // made.
+    qint64 lastInsertId() const;
+    // True when the file holds a table (not a view) of that name.
+    bool tableExists(const QString &name) const;
+    // The file's tables, and with views its views too, in the order they were made (never
+    // the engine's own).
+    QStringList tableNames(bool withViews = false) const;
+    struct Column {
+        QString name;
+        QByteArray declaredType;   // as the table declares it, "" when it declares none
+    };
+    // The stored columns of a table or view, in their order; empty when there is none.
+    // Throws DbError for a view that no longer compiles.
+    QList<Column> columns(const QString &table) const;
+    // The next value of a named sequence, kept in the file (table ServerSequence), so that
+    // every connection of every process draws from the same one; it is the value last drawn
+    // and one, or floor and one when that is more (rows that were given ids of their own,
+    // such as a set's content, push it up). A write: it stands or falls with the
+    // transaction it runs in, and outside one it commits at once.
+    qint64 nextInSequence(const QString &name, qint64 floor = 0) const;
+    // Folds the write-ahead log into the file and empties it. False when a reader still
+    // needs the log (it is folded in later then). Throws DbError.
+    bool checkpoint() const;
+
+    // From now on the statements of the code above the storage may not name the engine's
+    // own objects: pragmas, its sqlite_* tables and functions, last_insert_rowid, changes
+    // and total_changes (lastInsertId and changes answer those). Such a
+    // statement is refused as the authorizer refuses (a refused function as a plain error), so
+    // that the code that runs on this engine would run on another; the storage's own pass.
+    // Statements under an authorizer of setAuthorizer follow its rules instead.
+    void guardEngineSql() const;
 
     // Extensions of the SQL dialect, for this connection (argc -1: any number).
     void registerFunction(const char *name, int argc, SqlFunction function, bool deterministic = true) const;
@@ -175,6 +210,7 @@ public:
     struct Connection;
 
 private:
+    friend class OwnStatements;
     friend class ServerWrite;
     friend class Statement;
     friend class TimeLimit;

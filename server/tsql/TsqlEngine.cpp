@@ -63,17 +63,14 @@ std::shared_ptr<Schema> loadSchema(const server::Database &db)
     static QHash<QByteArray, std::weak_ptr<Schema>> shared;
     Catalog catalog;
     QByteArray signature;
-    const wire::DataPacket tables =
-        db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY name"));
-    for (const QVariantList &t : tables.rows) {
-        const QString table = t.value(0).toString();
+    QStringList tables = db.tableNames(/*withViews=*/true);
+    tables.sort();
+    for (const QString &table : std::as_const(tables)) {
         try {
-            server::Statement st(db, QByteArrayLiteral("SELECT name, type FROM pragma_table_info(?1)"));
-            st.bind(1, table);
-            while (st.step()) {
-                const QString column = st.value(0).toString(), declaration = st.value(1).toString();
-                catalog.add(table, {column, typeOfDeclaration(declaration)});
-                signature += (table + u'\x1f' + column + u'\x1f' + declaration + u'\x1e').toUtf8();
+            for (const server::Database::Column &c : db.columns(table)) {
+                const QString declaration = QString::fromUtf8(c.declaredType);
+                catalog.add(table, {c.name, typeOfDeclaration(declaration)});
+                signature += (table + u'\x1f' + c.name + u'\x1f' + declaration + u'\x1e').toUtf8();
             }
         } catch (const server::DbError &) {
             // a view that no longer compiles has no columns to offer; the rest still do

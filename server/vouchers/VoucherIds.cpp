@@ -2,22 +2,23 @@
 
 #include "Database.h"
 
-#include <QHash>
-#include <QMutex>
+#include <algorithm>
 
 namespace server {
 
 qint64 reserveVoucherId(const Database &db)
 {
-    static QMutex lock;
-    static QHash<QString, qint64> lastHandedOut;
-    const qint64 stored = db.query(QStringLiteral("SELECT max(coalesce((SELECT max(BillID) FROM AAAAAHR), 0), "
-                                                  "coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'AAAAAHR'), 0))"))
-                              .rows[0][0].toLongLong();
-    QMutexLocker locked(&lock);
-    qint64 &last = lastHandedOut[db.path()];
-    last = std::max(last, stored) + 1;
-    return last;
+    // Above the ids of the vouchers there are and of those deleted (their trail keeps them),
+    // so that no id is ever given twice, also where rows came with ids of their own.
+    const QVariantList highest = db.query(QStringLiteral("SELECT (SELECT coalesce(max(BillID), 0) FROM AAAAAHR), "
+                                                         "(SELECT coalesce(max(BillID), 0) FROM VoucherTrail)"))
+                                     .rows[0];
+    const qint64 floor = std::max(highest[0].toLongLong(), highest[1].toLongLong());
+    // A set that only reads (a closed year's archive) never stores a voucher: the id of one
+    // staged there only has to stand until its finish is refused.
+    if (db.isReadOnly())
+        return floor + 1;
+    return db.nextInSequence(QStringLiteral("AAAAAHR"), floor);
 }
 
 } // namespace server

@@ -332,7 +332,8 @@ void registerVoucherInterface(OperationRegistry &operations, ProcedureRegistry &
     head << textParams({"@Abolish", "@OldAbolish"}) << input(QStringLiteral("@Period"), FieldType::Integer, 0)
          << textParams({"@checke", "@accounte", "@AuditingMan"}) << input(QStringLiteral("@draft"), FieldType::Integer, 3)
          << input(QStringLiteral("@AdjunctCount"), FieldType::Integer, 0);
-    procedures.add({QStringLiteral("AAAABFP"), head, stageImportHead, /*beforeLogin=*/false, /*writes=*/false});
+    // Writes only the draw of the voucher's id.
+    procedures.add({QStringLiteral("AAAABFP"), head, stageImportHead, /*beforeLogin=*/false, /*writes=*/true});
 }
 
 } // namespace server

@@ -12,6 +12,7 @@
 #include "VoucherWriter.h"
 
 #include <QRegularExpression>
+#include <functional>
 
 namespace server {
 
@@ -162,7 +163,7 @@ void insertLines(const Database &db, qint64 billId, int period, const QString &d
         db.execute(lineSql, values + l.custom);
         // The line's id, for the custom values that only some lines carry.
         if (l.anyCustom)
-            db.execute(customSql, QVariantList{db.query(QStringLiteral("SELECT last_insert_rowid()")).rows[0][0]} + l.custom);
+            db.execute(customSql, QVariantList{db.lastInsertId()} + l.custom);
     }
 }
 
@@ -243,8 +244,7 @@ std::optional<VoucherRefusal> finishNew(Session &session, const StagedVoucher &s
         return refused;
     // A finished draft becomes the voucher under its own id, or nothing when it went meanwhile.
     if (fromDraft) {
-        db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {staged.id, kDraft});
-        if (db.query(QStringLiteral("SELECT changes()")).rows[0][0].toInt() != 1)
+        if (db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {staged.id, kDraft}) != 1)
             return VoucherRefusal{code::kNotFound, QStringLiteral("这张草稿凭证已经不存在，可能已被其他操作员过账或删除！")};
     }
     if (auto refused = writeVoucher(db, session.operatorId(), staged, check.period, nullptr))
@@ -332,6 +332,95 @@ Decimal decimalParam(const ProcedureCall &call, const QString &name, int scale)
     return Decimal(0, scale);
 }
 
+// One parameter of AAAABFN: its declaration, and where its value goes in the staged line
+// (nothing for the ones the line does not keep).
+struct LineParam {
+    ProcedureParam declaration;
+    std::function<void(const ProcedureCall &call, const QString &name, VoucherLine &line)> read;
+};
+
+// The parameters of a staged line, in the order the client fetches them; each read in that
+// order, which the lookup of a named value follows.
+const QList<LineParam> &lineParams()
+{
+    using wire::FieldType;
+    static const QList<LineParam> params = [] {
+        using Line = VoucherLine;
+        const auto declared = [](const char *name, FieldType type, const QVariant &value) {
+            return LineParam{input(QString::fromLatin1(name), type, value), {}};
+        };
+        const auto trimmed = [](const char *name, QString Line::*field) {
+            return LineParam{input(QString::fromLatin1(name), FieldType::Text, QString()),
+                             [field](const ProcedureCall &call, const QString &n, Line &l) { l.*field = call.text(n).trimmed(); }};
+        };
+        // At most `length` characters as sent (all of them for -1).
+        const auto cut = [](const char *name, QString Line::*field, int length) {
+            return LineParam{input(QString::fromLatin1(name), FieldType::Text, QString()),
+                             [field, length](const ProcedureCall &call, const QString &n, Line &l) {
+                                 l.*field = call.text(n).left(length);
+                             }};
+        };
+        const auto number = [](const char *name, Decimal Line::*field, int scale) {
+            return LineParam{input(QString::fromLatin1(name), FieldType::Decimal, QVariant::fromValue(Decimal())),
+                             [field, scale](const ProcedureCall &call, const QString &n, Line &l) {
+                                 l.*field = decimalParam(call, n, scale);
+                             }};
+        };
+        QList<LineParam> list{
+            declared("@BillID", FieldType::Integer, 0),   // names the staged voucher, read first
+            declared("@date", FieldType::Text, QString()),
+            declared("@period", FieldType::Integer, 0),
+            trimmed("@AccountID", &Line::subject),
+            trimmed("@ClientID", &Line::client),
+            trimmed("@PersonID", &Line::person),
+            trimmed("@projectid", &Line::dept),
+            number("@debittotal", &Line::debit, Decimal::kMoneyScale),
+            number("@lendtotal", &Line::credit, Decimal::kMoneyScale),
+            declared("@SumTo", FieldType::Integer, 0),
+            number("@Quantity", &Line::quantity, kQuantityScale),
+            cut("@comment", &Line::comment, 60),
+            cut("@Orientation", &Line::orientation, 1),
+            declared("@vchtype", FieldType::Integer, 1000),
+            declared("@Abolish", FieldType::Text, QStringLiteral("F")),
+            {input(QStringLiteral("@readonly"), FieldType::Text, QString()),
+             [](const ProcedureCall &call, const QString &n, Line &l) { l.readOnly = call.text(n).trimmed() == QLatin1String("T"); }},
+            cut("@memo", &Line::memo, -1),
+            trimmed("@ItemsID", &Line::items),
+            trimmed("@SettleID", &Line::settle),
+            cut("@JBillNo", &Line::jBillNo, 30),
+            trimmed("@JDate", &Line::jDate)};
+        for (int n = 1; n <= 16; ++n) {
+            const QString name = QLatin1Char('@') + customName(n);
+            const ProcedureParam declaration = isDecimalCustomItem(n)   ? input(name, FieldType::Decimal, QVariant::fromValue(Decimal()))
+                                               : isIntegerCustomItem(n) ? input(name, FieldType::Integer, 0)
+                                                                        : input(name, FieldType::Text, QString());
+            list << LineParam{declaration, [n](const ProcedureCall &call, const QString &name, Line &l) {
+                                  const QVariant v = isDecimalCustomItem(n)   ? QVariant::fromValue(decimalParam(call, name, kQuantityScale))
+                                                     : isIntegerCustomItem(n) ? QVariant(call.integer(name))
+                                                                              : QVariant(call.text(name));
+                                  l.anyCustom = l.anyCustom
+                                                || (isDecimalCustomItem(n)   ? !v.value<Decimal>().isZero()
+                                                    : isIntegerCustomItem(n) ? v.toLongLong() != 0
+                                                                             : !v.toString().trimmed().isEmpty());
+                                  l.custom << v;
+                              }};
+        }
+        list << number("@DebitForeignTotal", &Line::debitForeign, Decimal::kMoneyScale)
+             << number("@LendForeignTotal", &Line::creditForeign, Decimal::kMoneyScale)
+             << number("@ForeignRate", &Line::foreignRate, kQuantityScale);
+        return list;
+    }();
+    return params;
+}
+
+QList<ProcedureParam> lineDeclarations()
+{
+    QList<ProcedureParam> declarations;
+    for (const LineParam &p : lineParams())
+        declarations << p.declaration;
+    return declarations;
+}
+
 // AAAABFN: one line of the session's staged voucher. The quantity goes to the side of the
 // non-zero amount.
 int stageLine(ProcedureCall &call)
@@ -341,81 +430,12 @@ int stageLine(ProcedureCall &call)
         return code::kNotFound;
     if (staged->lines.size() >= kMostLines)
         return code::kFailed;
-    // Read in the order of the parameter list, which the lookup follows.
     VoucherLine l;
-    l.subject = call.text(QStringLiteral("@AccountID")).trimmed();
-    l.client = call.text(QStringLiteral("@ClientID")).trimmed();
-    l.person = call.text(QStringLiteral("@PersonID")).trimmed();
-    l.dept = call.text(QStringLiteral("@projectid")).trimmed();
-    l.debit = decimalParam(call, QStringLiteral("@debittotal"), Decimal::kMoneyScale);
-    l.credit = decimalParam(call, QStringLiteral("@lendtotal"), Decimal::kMoneyScale);
-    l.quantity = decimalParam(call, QStringLiteral("@Quantity"), kQuantityScale);
-    l.comment = call.text(QStringLiteral("@comment")).left(60);
-    l.orientation = call.text(QStringLiteral("@Orientation")).left(1);
-    l.readOnly = call.text(QStringLiteral("@readonly")).trimmed() == QLatin1String("T");
-    l.memo = call.text(QStringLiteral("@memo"));
-    l.items = call.text(QStringLiteral("@ItemsID")).trimmed();
-    l.settle = call.text(QStringLiteral("@SettleID")).trimmed();
-    l.jBillNo = call.text(QStringLiteral("@JBillNo")).left(30);
-    l.jDate = call.text(QStringLiteral("@JDate")).trimmed();
-    for (int n = 1; n <= 16; ++n) {
-        const QString name = QLatin1Char('@') + customName(n);
-        QVariant v;
-        if (isDecimalCustomItem(n))
-            v = QVariant::fromValue(decimalParam(call, name, kQuantityScale));
-        else if (isIntegerCustomItem(n))
-            v = call.integer(name);
-        else
-            v = call.text(name);
-        l.anyCustom = l.anyCustom
-                      || (isDecimalCustomItem(n) ? !v.value<Decimal>().isZero()
-                          : isIntegerCustomItem(n) ? v.toLongLong() != 0
-                                                   : !v.toString().trimmed().isEmpty());
-        l.custom << v;
-    }
-    l.debitForeign = decimalParam(call, QStringLiteral("@DebitForeignTotal"), Decimal::kMoneyScale);
-    l.creditForeign = decimalParam(call, QStringLiteral("@LendForeignTotal"), Decimal::kMoneyScale);
-    l.foreignRate = decimalParam(call, QStringLiteral("@ForeignRate"), kQuantityScale);
+    for (const LineParam &p : lineParams())
+        if (p.read)
+            p.read(call, p.declaration.name, l);
     staged->lines << l;
     return code::kDone;
-}
-
-QList<ProcedureParam> lineParams()
-{
-    using wire::FieldType;
-    const auto text = [](const char *name) { return input(QString::fromLatin1(name), FieldType::Text, QString()); };
-    const auto number = [](const char *name) {
-        return input(QString::fromLatin1(name), FieldType::Decimal, QVariant::fromValue(Decimal()));
-    };
-    QList<ProcedureParam> params{input(QStringLiteral("@BillID"), FieldType::Integer, 0),
-                                 text("@date"),
-                                 input(QStringLiteral("@period"), FieldType::Integer, 0),
-                                 text("@AccountID"),
-                                 text("@ClientID"),
-                                 text("@PersonID"),
-                                 text("@projectid"),
-                                 number("@debittotal"),
-                                 number("@lendtotal"),
-                                 input(QStringLiteral("@SumTo"), FieldType::Integer, 0),
-                                 number("@Quantity"),
-                                 text("@comment"),
-                                 text("@Orientation"),
-                                 input(QStringLiteral("@vchtype"), FieldType::Integer, 1000),
-                                 input(QStringLiteral("@Abolish"), FieldType::Text, QStringLiteral("F")),
-                                 text("@readonly"),
-                                 text("@memo"),
-                                 text("@ItemsID"),
-                                 text("@SettleID"),
-                                 text("@JBillNo"),
-                                 text("@JDate")};
-    for (int n = 1; n <= 16; ++n) {
-        const QString name = QLatin1Char('@') + customName(n);
-        params << (isDecimalCustomItem(n)   ? input(name, FieldType::Decimal, QVariant::fromValue(Decimal()))
-                   : isIntegerCustomItem(n) ? input(name, FieldType::Integer, 0)
-                                            : input(name, FieldType::Text, QString()));
-    }
-    params << number("@DebitForeignTotal") << number("@LendForeignTotal") << number("@ForeignRate");
-    return params;
 }
 
 } // namespace
@@ -440,6 +460,8 @@ void getNextVoucherNumber(Session &session, OperationArgs &args)
 void saveVoucherHead(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
+    // A set that only reads (an archive) stages too; its finish refuses.
+    Transaction transaction(db, db.isReadOnly() ? Transaction::Read : Transaction::Write);
     StagedVoucher v;
     v.date = args.valueText(1).trimmed();
     if (periodOfDate(db, v.date) == 0) {
@@ -447,6 +469,7 @@ void saveVoucherHead(Session &session, OperationArgs &args)
         return;
     }
     v.id = reserveVoucherId(db);
+    transaction.commit();
     v.origin = args.integer(3);
     v.kind = args.integer(4);
     v.summary = args.valueText(5).left(60);
@@ -585,7 +608,7 @@ std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 bil
 
 void registerVoucherSaveProcedures(ProcedureRegistry &registry)
 {
-    registry.add({QStringLiteral("AAAABFN"), lineParams(), stageLine, /*beforeLogin=*/false, /*writes=*/false});
+    registry.add({QStringLiteral("AAAABFN"), lineDeclarations(), stageLine, /*beforeLogin=*/false, /*writes=*/false});
 }
 
 } // namespace server

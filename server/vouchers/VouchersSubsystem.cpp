@@ -23,9 +23,10 @@ void registerVouchers(Catalogue &catalogue)
 {
     OperationRegistry &ops = catalogue.operations;
     ops.add(QStringLiteral("GetNextVoucherNumber"), getNextVoucherNumber, {false, TransactionKind::Read});
-    // Staging touches nothing but the session; the closing calls write in one transaction
+    // Staging keeps the voucher in the session and only draws its id from the set's
+    // sequence (in a transaction of its own); the closing calls write in one transaction
     // (the finish of a new voucher opens its own, after the checks).
-    ops.add(QStringLiteral("SaveVoucherHead"), saveVoucherHead, {false, TransactionKind::Read, kEnterRight});
+    ops.add(QStringLiteral("SaveVoucherHead"), saveVoucherHead, {false, TransactionKind::None, kEnterRight});
     ops.add(QStringLiteral("FinishVoucher"), finishVoucher, {false, TransactionKind::None, kEnterRight});
     ops.add(QStringLiteral("DeleteVoucher"), deleteVoucher, {false, TransactionKind::Write, kEnterRight});
     ops.add(QStringLiteral("SaveVoucherDraft"), saveVoucherDraft, {false, TransactionKind::Write, 415});

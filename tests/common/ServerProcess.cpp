@@ -2,12 +2,31 @@
 #include "TestPaths.h"
 
 #include <QDeadlineTimer>
+#include <QProcessEnvironment>
+#include <QSaveFile>
 #include <cstdio>
 #include <signal.h>
+
+namespace {
+
+QString clockFileOf(const QTemporaryDir &dir)
+{
+    return dir.filePath(QStringLiteral(".test-clock"));
+}
+
+} // namespace
 
 ServerProcess::ServerProcess()
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+}
+
+void ServerProcess::advanceClock(qint64 ms)
+{
+    m_clockAhead += ms;
+    QSaveFile file(clockFileOf(m_dir));   // written whole: the server never reads half of it
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(m_clockAhead)) < 0 || !file.commit())
+        std::fprintf(stderr, "cannot move the test clock in %s\n", qPrintable(file.fileName()));
 }
 
 ServerProcess::~ServerProcess()
@@ -42,6 +61,9 @@ bool ServerProcess::setAdminPassword(const QString &password)
 
 bool ServerProcess::start(quint16 port)
 {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VORNSERVER_TEST_CLOCK_FILE"), clockFileOf(m_dir));
+    m_process.setProcessEnvironment(environment);
     m_process.start(binary(), QStringList{QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"),
                                           dataFolder()} + extraArguments);
     const QDeadlineTimer deadline(15000);

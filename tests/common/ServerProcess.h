@@ -44,6 +44,10 @@ public:
     // Given to the server after --port and --data at the next start().
     QStringList extraArguments;
 
+    // Moves the clock that the server's login lock-out is measured by ahead, at once, so
+    // that a test gets past a lock without waiting for it (VORNSERVER_TEST_CLOCK_FILE).
+    void advanceClock(qint64 ms);
+
     quint16 port() const { return m_port; }
     qint64 processId() const { return m_process.processId(); }
     QString dataFolder() const { return m_dir.path(); }
@@ -53,4 +57,5 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
+    qint64 m_clockAhead = 0;
 };

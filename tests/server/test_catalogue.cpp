@@ -176,6 +176,48 @@ TEST_F(Dispatcher, ChecksTheRightAnOperationDeclares)
     }
 }
 
+namespace {
+
+// Writes an employee of the id in its first argument, then answers the code the client sent
+// in its second: a business refusal that comes after a write.
+void writeThenAnswer(server::Session &session, server::OperationArgs &args)
+{
+    server::ServerWrite write(session.database());
+    session.database().execute(QStringLiteral("INSERT INTO AAAAADG (SelfID, ParentID, LongName, CodeName) VALUES (?, '', ?, ?)"),
+                               {args.text(0), args.text(0), args.text(0)});
+    args.setRef(1, args.integer(1));
+}
+
+} // namespace
+
+TEST_F(Dispatcher, ARefusalTakesBackWhatTheOperationWrote)
+{
+    server::Catalogue catalogue;
+    server::registerLoginOperations(catalogue.operations);
+    server::registerLoginProcedures(catalogue.procedures);
+    catalogue.operations.add(QStringLiteral("ExecSql"), writeThenAnswer, {.transaction = server::TransactionKind::Write});
+    server::Session session(folder, catalogue, QStringLiteral("test"));
+    ASSERT_TRUE(session.handle(operation(QStringLiteral("OpenProductSession"), {QStringLiteral("CW"), 0}, {1})).ok());
+    ASSERT_TRUE(session.handle(operation(QStringLiteral("OpenAccountSet"), {QStringLiteral("Books"), 0}, {1})).ok());
+    ASSERT_EQ(session.handle(checkPassword(QStringLiteral("00001"), QStringLiteral("pw"))).params.value(0).value.toInt(), 0);
+
+    const struct {
+        const char *id;
+        int code;
+        bool kept;
+    } cases[] = {{"D1", 0, true}, {"D2", 3, true}, {"D3", -1, false}, {"D4", -106, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const wire::Answer answer = session.handle(operation(QStringLiteral("ExecSql"), {QString::fromLatin1(c.id), c.code}, {1}));
+        ASSERT_TRUE(answer.ok()) << answer.error.toStdString();
+        EXPECT_EQ(answer.refs.value(1).toInt(), c.code);   // the refusal is answered as it was
+        const server::Database set = folder.openAccountSet(QStringLiteral("Books"));
+        EXPECT_EQ(set.query(QStringLiteral("SELECT count(*) FROM AAAAADG WHERE SelfID = ?"), {QString::fromLatin1(c.id)})
+                      .rows[0][0].toInt(),
+                  c.kept ? 1 : 0);
+    }
+}
+
 TEST_F(Dispatcher, ChecksTheArgumentCountFromTheTable)
 {
     server::Session session(folder, server::catalogue(), QStringLiteral("test"));

@@ -1,8 +1,9 @@
-// The password check cannot be raced, respelled or fooled by a trailing NUL.
+// The password check cannot be raced, respelled or fooled by a trailing NUL; its locks
+// double up to a minute on the clock they are measured by.
 
+#include "Passwords.h"
 #include "ServerTestClient.h"
 
-#include <QTest>
 #include <QFile>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -51,8 +52,9 @@ TEST_F(LoginThrottling, EverySpellingOfAnOperatorCountsAgainstHim)
     EXPECT_EQ(client->checkPassword(QStringLiteral("０００００"), QString()), -1);
     EXPECT_EQ(client->checkPassword(QStringLiteral("0００00"), QStringLiteral("guess")), -1);
     EXPECT_EQ(wrongPasswordsChecked(), 3);
-    // The lock lifts after a second; asking meanwhile with the right password keeps nothing locked.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return client->checkPassword(QStringLiteral("０００００"), QString()) == 0; }, 5000));
+    // The lock lifts after a second; asking meanwhile with the right password kept nothing locked.
+    server.advanceClock(1000);
+    EXPECT_EQ(client->checkPassword(QStringLiteral("０００００"), QString()), 0);
 }
 
 namespace {
@@ -117,4 +119,78 @@ TEST_F(LoginThrottling, ThePasswordIsComparedWhole)
     EXPECT_EQ(other->checkPassword(QStringLiteral("00000"), QStringLiteral("Secret9") + QChar(0)), -1);
     EXPECT_EQ(other->checkPassword(QStringLiteral("00000"), QStringLiteral("Secret9") + QChar(0) + QChar(0)), -1);
     EXPECT_EQ(other->checkPassword(QStringLiteral("00000"), QStringLiteral("Secret9")), 0);
+}
+
+namespace {
+
+// The throttle on a clock the test moves.
+class ThrottleClock : public ::testing::Test {
+protected:
+    // One password check that fails when admitted; whether it was admitted.
+    bool failedCheck(const QString &op, const QString &peer)
+    {
+        server::LoginThrottle::Check check(throttle, op, peer);
+        if (check.admitted())
+            check.failed();
+        return check.admitted();
+    }
+    bool admitted(const QString &op, const QString &peer)
+    {
+        return server::LoginThrottle::Check(throttle, op, peer).admitted();
+    }
+    // True when the operator at the peer is locked for exactly `ms`.
+    bool lockedFor(qint64 ms, const QString &op, const QString &peer)
+    {
+        now += ms - 1;
+        const bool stillLocked = !admitted(op, peer);
+        now += 1;
+        return stillLocked && admitted(op, peer);
+    }
+
+    qint64 now = 1'700'000'000'000;
+    server::LoginThrottle throttle{[this] { return now; }};
+    const QString op = QStringLiteral("Books|00000"), peer = QStringLiteral("192.0.2.7");
+};
+
+} // namespace
+
+TEST_F(ThrottleClock, LocksDoubleUpToAMinuteAndARightPasswordResetsThem)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(failedCheck(op, peer));
+    EXPECT_TRUE(lockedFor(1000, op, peer));
+    // Checks refused while locked count for nothing; each further failure doubles the lock.
+    EXPECT_TRUE(failedCheck(op, peer));
+    EXPECT_TRUE(lockedFor(2000, op, peer));
+    EXPECT_TRUE(failedCheck(op, peer));
+    EXPECT_TRUE(lockedFor(4000, op, peer));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(failedCheck(op, peer));
+        now += 60000;
+    }
+    EXPECT_TRUE(failedCheck(op, peer));
+    EXPECT_TRUE(lockedFor(60000, op, peer));   // never longer than a minute
+
+    server::LoginThrottle::Check(throttle, op, peer).succeeded();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(failedCheck(op, peer));   // three free failures again
+    EXPECT_FALSE(admitted(op, peer));
+}
+
+TEST_F(ThrottleClock, APeerAndAnOperatorAreLockedEverywhere)
+{
+    // Ten failures from one address, each for another operator, lock the address.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(failedCheck(QStringLiteral("Books|0010%1").arg(i), peer));
+    EXPECT_FALSE(admitted(QStringLiteral("Books|00099"), peer));
+    EXPECT_TRUE(admitted(QStringLiteral("Books|00099"), QStringLiteral("192.0.2.8")));
+    EXPECT_TRUE(lockedFor(1000, QStringLiteral("Books|00099"), peer));
+
+    // Twenty failures for one operator, each from another address, hold his checks back a
+    // second everywhere, and never longer.
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(failedCheck(op, QStringLiteral("198.51.100.%1").arg(i)));
+    EXPECT_TRUE(lockedFor(1000, op, QStringLiteral("203.0.113.1")));
+    EXPECT_TRUE(failedCheck(op, QStringLiteral("203.0.113.2")));
+    EXPECT_TRUE(lockedFor(1000, op, QStringLiteral("203.0.113.3")));
 }

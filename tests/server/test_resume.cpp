@@ -35,12 +35,15 @@ protected:
     }
 
     // ResumeSession's result once the address is no longer held back by wrong tickets that
-    // tests before presented (a refused presentation spends nothing).
+    // tests before presented (a refused presentation spends nothing): the server's clock is
+    // moved past the longest lock.
     static int resumeWhenAdmitted(ServerTestClient &c, const QString &ticket)
     {
         int result = c.resumeSession(ticket);
-        if (result != 0)
-            (void)QTest::qWaitFor([&] { return (result = c.resumeSession(ticket)) == 0; }, 10000);
+        if (result != 0) {
+            server->advanceClock(60000);
+            result = c.resumeSession(ticket);
+        }
         return result;
     }
 

@@ -1,6 +1,5 @@
 #include "ServerTestClient.h"
 
-#include <QTest>
 #include <QDateTime>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -197,8 +196,9 @@ TEST_F(Sessions, RepeatedWrongPasswordsAreThrottled)
     ASSERT_EQ(other.openAccountSet(QStringLiteral("Second")), 0);
     EXPECT_EQ(other.checkPassword(QStringLiteral("00000"), QString()), -1);
     EXPECT_THROW(other.openQuery(QStringLiteral("select 1")), ServerError);
-    // The lock lifts after a second; asking meanwhile with the right password keeps nothing locked.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return other.checkPassword(QStringLiteral("00000"), QString()) == 0; }, 5000));
+    // The lock lifts after a second; asking meanwhile with the right password kept nothing locked.
+    server->advanceClock(1000);
+    EXPECT_EQ(other.checkPassword(QStringLiteral("00000"), QString()), 0);
 }
 
 TEST_F(Sessions, OpenQueryLeavesRowsInBothQueryProviders)

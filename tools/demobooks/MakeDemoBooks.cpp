@@ -468,8 +468,9 @@ private:
     QString m_usd, m_depreciationCosts;
 };
 
-// Tables whose rows say when and by which session the replay ran, not what the books hold.
-const QStringList kLeftOut{QStringLiteral("AAAAAHL"), QStringLiteral("VoucherRuleStamp")};
+// Tables whose rows say when and by which session the replay ran, not what the books hold;
+// the sequences, which continue above the ids the shipped rows hold.
+const QStringList kLeftOut{QStringLiteral("AAAAAHL"), QStringLiteral("VoucherRuleStamp"), QStringLiteral("ServerSequence")};
 
 struct TableRows {
     QStringList columns;
@@ -488,16 +489,12 @@ Tables readTables(const QString &file)
     db.open(file, false);
     tsql::install(db);
     Tables tables;
-    const wire::DataPacket names = db.query(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
-    for (const QVariantList &name : names.rows) {
-        const QString table = name.at(0).toString();
+    for (const QString &table : db.tableNames()) {
         if (kLeftOut.contains(table))
             continue;
         TableRows t;
-        for (const QVariantList &c : db.query(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo('%1')").arg(table)).rows)
-            if (c.at(1).toInt() == 0)
-                t.columns << c.at(0).toString();
+        for (const server::Database::Column &c : db.columns(table))
+            t.columns << c.name;
         QStringList quoted;
         for (const QString &c : t.columns)
             quoted << QStringLiteral("quote(\"%1\")").arg(c);
