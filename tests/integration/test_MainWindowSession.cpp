@@ -264,7 +264,7 @@ TEST_F(MainWindowSession, TwoModuleWindowsAndTheSettingsWindow)
     TfrmEditSkinSetup settings(&mainWindow());
     settings.LoadSkinList();
     settings.LoadValues();
-    EXPECT_EQ(settings.MainGrid->GetCellAt(0, 2), QStringLiteral("翠绿清新.qss"));
+    EXPECT_EQ(settings.MainGrid->GetCellAt(0, 2), QStringLiteral("翠绿清新"));
     settings.show();
     QCoreApplication::processEvents();
 
