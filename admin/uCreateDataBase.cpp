@@ -67,7 +67,10 @@ void TfrmCreateDataBase::bbYesClick()
     }
     QApplication::restoreOverrideCursor();
     if (result == -2) {
-        Say(QStringLiteral("错误"), QStringLiteral("用户名或密码不正确,创建账套失败!"), QStringLiteral("stop"));
+        // A new installation has no administrator password yet: say where it is set.
+        Say(QStringLiteral("错误"),
+            QStringLiteral("用户名或密码不正确,创建账套失败!\n服务器管理员的密码在服务器上设置：VornServerAll --set-admin-password"),
+            QStringLiteral("stop"));
         Pass_Edit->setFocus();
     } else if (result == -201) {
         Say(QStringLiteral("提示"), kServerMismatchText);

@@ -103,7 +103,8 @@ TEST_F(AdminDialogs, CreateAndDeleteFromTheLoginWindow)
     create.dbname_edit->clear();   // the caption becomes the database name
     create.Pass_Edit->setText(QStringLiteral("wrong"));
     create.bbYesClick();
-    EXPECT_EQ(LastText(script), QStringLiteral("用户名或密码不正确,创建账套失败!"));
+    EXPECT_EQ(LastText(script),
+              QStringLiteral("用户名或密码不正确,创建账套失败!\n服务器管理员的密码在服务器上设置：VornServerAll --set-admin-password"));
     EXPECT_EQ(create.dbname_edit->text(), QStringLiteral("Shop"));
     create.Pass_Edit->setText(kAdminPassword);
     create.bbYesClick();
