@@ -199,7 +199,9 @@ TEST_F(VoucherPrint, ContinuousPrintingPutsAMonthsVouchersOnePerPageInNumberOrde
 // style designed there serves every voucher and 凭证连续打印 prints with it too.
 TEST_F(VoucherPrint, ContinuousPrintingUsesTheStyleDesignedInTheVoucherWindow)
 {
-    SetOption(16, false);   // the demonstration set prints audited vouchers only
+    // The demonstration set prints audited vouchers only and asks to save before printing.
+    SetOption(16, false);
+    SetOption(10, false);
     const QString remark = QStringLiteral("共用打印样式");
     TfrmBill_AccountForm *w = SavedVoucher(remark, 20);
     ASSERT_NE(w, nullptr);
