@@ -7,6 +7,7 @@
 #include "SubjectSelect.h"
 #include "uAtypePrint.h"
 
+#include <QFontMetrics>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -103,6 +104,12 @@ void TAtypePrintSelectForm::FillList()
         Main_Grid->SetRowCells(i + 1, {QString::number(i + 1) + (s.HasChildren ? QStringLiteral(" ↓") : QString()), s.CodeName,
                                        s.LongName, DirectionText(s.Direction)});
     }
+    // Whole subject names (工商银行海淀支行 was cut at the design width).
+    const QFontMetrics metrics(Main_Grid->font());
+    int nameWidth = Main_Grid->ColWidths(2);
+    for (const TSubject &s : m_subjects)
+        nameWidth = std::max(nameWidth, metrics.horizontalAdvance(s.LongName) + 8);
+    Main_Grid->SetColWidths(2, nameWidth);
 }
 
 void TAtypePrintSelectForm::ChooseKind(QChar Kind)

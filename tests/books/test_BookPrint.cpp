@@ -111,6 +111,11 @@ TEST_F(BookPrint, SelectionListsTheKindsSubjectsAndOpensTheirBook)
         const int cash = RowWith(*select.Main_Grid, 1, QStringLiteral("1001"));
         ASSERT_GT(cash, 0);
         EXPECT_EQ(select.Main_Grid->Cells(3, cash), QStringLiteral("借"));
+        // Names show whole (工商银行… was cut).
+        for (int row = 1; row <= select.Main_Grid->RowCount() - 1; ++row)
+            EXPECT_LE(select.Main_Grid->fontMetrics().horizontalAdvance(select.Main_Grid->Cells(2, row)),
+                      select.Main_Grid->ColWidths(2))
+                << select.Main_Grid->Cells(2, row).toStdString();
         EXPECT_EQ(RowWith(*select.Main_Grid, 1, QStringLiteral("5001")), 0);
         select.rbDetail->click();
         const int sales = RowWith(*select.Main_Grid, 1, QStringLiteral("5001"));
