@@ -6,10 +6,10 @@
 #include "QueryDataSet.h"
 #include "ServerParams.h"
 #include "SharedLookups.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uDataModule1.h"
-#include "uMainWindow.h"
 #include "uMessageForm.h"
 
 #include <algorithm>
@@ -71,13 +71,11 @@ QString Flag(bool on)
 // The main window's caption with the full name in "【" and "】".
 void RenameMainWindow(const QString &fullName)
 {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *main = qobject_cast<TfrmMainWindow *>(widget)) {
-            const QString caption = main->windowTitle();
-            const int bracket = int(caption.indexOf(QStringLiteral("【")));
-            main->setWindowTitle((bracket < 0 ? caption : caption.left(bracket)) + QStringLiteral("【") + fullName
-                                 + QStringLiteral("】"));
-        }
+    if (QWidget *main = FindMainWindow()) {
+        const QString caption = main->windowTitle();
+        const int bracket = int(caption.indexOf(QStringLiteral("【")));
+        main->setWindowTitle((bracket < 0 ? caption : caption.left(bracket)) + QStringLiteral("【") + fullName
+                             + QStringLiteral("】"));
     }
 }
 

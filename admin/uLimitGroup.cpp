@@ -1,12 +1,12 @@
 #include "uLimitGroup.h"
 
 #include "RightsCatalogue.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "UserGroups.h"
 #include "uAddGroup.h"
 #include "uDataModule1.h"
 #include "uGroupExclude.h"
-#include "uMainWindow.h"
 #include "uMessageForm.h"
 #include "uUserMightLimit.h"
 
@@ -185,8 +185,5 @@ void ShowLimitGroup(QWidget *parent)
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->SetUpGrid();
     form->LoadGroups();
-    if (auto *main = qobject_cast<TfrmMainWindow *>(parent))
-        main->AddMdiChild(form);
-    else
-        form->show();
+    ShowMdiChild(form, parent);
 }

@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Rights.h"
 #include "ResultCodes.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uAccInputPass.h"
 #include "uAccSelBasicInfo.h"
@@ -10,7 +11,6 @@
 #include "uGroupCheck.h"
 #include "uDataModule1.h"
 #include "uEditInputBox.h"
-#include "uMainWindow.h"
 #include "uMessageForm.h"
 
 namespace {
@@ -302,8 +302,5 @@ void ShowSetUserLimit(int type, QWidget *parent)
         window->deleteLater();
         return;
     }
-    if (auto *main = qobject_cast<TfrmMainWindow *>(parent))
-        main->AddMdiChild(window);
-    else
-        window->show();
+    ShowMdiChild(window, parent);
 }

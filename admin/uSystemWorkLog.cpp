@@ -1,9 +1,9 @@
 #include "uSystemWorkLog.h"
 
 #include "ClientDataSet.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
-#include "uMainWindow.h"
 #include "uMessageForm.h"
 
 #include <QApplication>
@@ -136,10 +136,7 @@ int ShowSystemWorkLog(int right, QWidget *parent)
 {
     Q_UNUSED(right);   // the main window checked it; the server checks it again
     auto *window = new TfrmSystemWorkLog(parent);
-    if (auto *main = qobject_cast<TfrmMainWindow *>(parent))
-        main->AddMdiChild(window);
-    else
-        window->show();
+    ShowMdiChild(window, parent);
     QApplication::processEvents();
     if (!window->QueryLog()) {
         window->close();

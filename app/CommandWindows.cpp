@@ -196,9 +196,7 @@ void RegisterCommandWindows()
     RegisterMainWindowHook(TMainWindowEvent::AccountSetChanging, ClearPickerCache);
 
     // The login wizard's account-set buttons and the backup when the program closes.
-    ShowCreateDataBaseHook = [] { ShowCreateDataBase(); };
-    ShowDeleteDataBaseHook = [](int id) { ShowDeleteDataBase(id); };
-    ShowDataBackupHook = [](const QString &kind) { ShowDataBackup(kind); };
-    RunAutoBackupHook = [] { RunAutoBackup(); };
-    UpgradeDatabaseHook = [](QWidget *p) { return ShowUpgradeForm(1, p); };
+    StartUpWindows() = {[] { ShowCreateDataBase(); }, [](int id) { ShowDeleteDataBase(id); },
+                        [](const QString &kind) { ShowDataBackup(kind); }, [] { RunAutoBackup(); },
+                        [](QWidget *p) { return ShowUpgradeForm(1, p); }};
 }

@@ -11,7 +11,6 @@
 #include "StringExGrid.h"
 #include "uAccountBillVoucherForm.h"
 #include "uDataModule1.h"
-#include "uMainWindow.h"
 #include "uMessageForm.h"
 
 #include <QBoxLayout>
@@ -22,16 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
-
-void ShowBookWindow(QWidget *window, QWidget *parent)
-{
-    for (QWidget *w = parent; w; w = w->parentWidget())
-        if (auto *main = qobject_cast<TfrmMainWindow *>(w)) {
-            main->AddMdiChild(window);
-            return;
-        }
-    window->show();
-}
 
 void PrepareBookGrid(TStringExGrid &grid)
 {

@@ -25,8 +25,6 @@ class QToolBar;
 class QWidget;
 class TClientDataSet;
 
-// An MDI child of the main window that parent belongs to (a plain window without one).
-void ShowBookWindow(QWidget *window, QWidget *parent);
 // A book's grid: two-line headers, and no footer, as the books write their own total rows.
 class TStringExGrid;
 void PrepareBookGrid(TStringExGrid &grid);

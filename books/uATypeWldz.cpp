@@ -7,6 +7,7 @@
 #include "NumberRoutines.h"
 #include "SharedLookups.h"
 #include "ServerParams.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "uAccountBillVoucherForm.h"
@@ -259,7 +260,7 @@ void TfrmATypeWldz::closeEvent(QCloseEvent *event)
 TfrmATypeWldz *ShowSubjectReconciliation(const QString &SelfID, int StateCode, int Period, QWidget *parent)
 {
     auto *window = new TfrmATypeWldz(SelfID, StateCode, Period, parent);
-    ShowBookWindow(window, parent);
+    ShowMdiChild(window, parent);
     window->MainGrid->LoadColSetup();
     QApplication::processEvents();
     if (SelectDateRange(QStringLiteral("科目对账"), window->FirstDate, window->LastDate) && window->LoadRows() > 0)

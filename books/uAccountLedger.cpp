@@ -2,6 +2,7 @@
 
 #include "BasicInfoCard.h"
 #include "BookCommon.h"
+#include "ShowMdiChild.h"
 #include "uATypeWldz.h"
 #include "uDrawBar.h"
 #include "BookSubjects.h"
@@ -347,7 +348,7 @@ void TAccountLedgerForm::tbQueryClick()
 TAccountLedgerForm *ShowGeneralLedger(int FunctionId, QWidget *parent)
 {
     auto *window = new TAccountLedgerForm(FunctionId, parent);
-    ShowBookWindow(window, parent);
+    ShowMdiChild(window, parent);
     if (!AskGeneralLedgerConditions(window->Conditions, window))
         return window;
     window->DisMode_Box->setCurrentIndex(0);

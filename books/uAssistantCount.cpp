@@ -7,6 +7,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uAccSelBasicInfo.h"
@@ -734,7 +735,7 @@ void TFrmAssistantCount::MainGridDblClick()
 TFrmAssistantCount *ShowAssistantBook(int FunctionID, const QString &BookCode, QWidget *parent)
 {
     auto *window = new TFrmAssistantCount(FunctionID, parent);
-    ShowBookWindow(window, parent);
+    ShowMdiChild(window, parent);
     if (!window->SelectBook(BookCode)) {
         // Cancelled on opening: the book's tab goes with it.
         if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))

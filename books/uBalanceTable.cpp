@@ -1,6 +1,7 @@
 #include "uBalanceTable.h"
 
 #include "BookCommon.h"
+#include "ShowMdiChild.h"
 #include "uATypeWldz.h"
 #include "uDrawBar.h"
 #include "NumberRoutines.h"
@@ -230,7 +231,7 @@ void TBalanceTableForm::tbQueryClick()
 TBalanceTableForm *ShowTrialBalance(int FunctionId, QWidget *parent)
 {
     auto *window = new TBalanceTableForm(FunctionId, parent);
-    ShowBookWindow(window, parent);
+    ShowMdiChild(window, parent);
     TTrialConditions c;
     if (!AskTrialBalanceConditions(c, window))
         return window;

@@ -6,6 +6,7 @@
 #include "ExEdit.h"
 #include "NumberRoutines.h"
 #include "SharedLookups.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -316,7 +317,7 @@ void TFrmDLASonCol::tbBillModeClick()
 TFrmDLASonCol *ShowMultiColumnBook(int FunctionID, QWidget *parent)
 {
     auto *window = new TFrmDLASonCol(FunctionID, parent);
-    ShowBookWindow(window, parent);
+    ShowMdiChild(window, parent);
     window->OpenBook();
     return window;
 }

@@ -8,6 +8,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uAccountSummary.h"
 #include "uAtypePrintSelect.h"
@@ -617,7 +618,7 @@ TFrmDetailCount *ShowDetailLedger(int FunctionId, const QString &SubjectCode, co
                                   QWidget *parent)
 {
     auto *window = new TFrmDetailCount(FunctionId, parent);
-    ShowBookWindow(window, parent);
+    ShowMdiChild(window, parent);
     window->SetVoucherDrill(VoucherDrill);
     window->Record.EAtypeId = FullSummaryMask();
     window->Record.AtypeCode = SubjectCode;
@@ -633,7 +634,7 @@ TFrmDetailCount *ShowDetailLedger(int FunctionId, const QString &SubjectCode, co
 TFrmDetailCount *ShowDetailLedgerFor(int FunctionId, const TEveryRecord &Record, bool VoucherDrill, QWidget *parent)
 {
     auto *window = new TFrmDetailCount(FunctionId, parent);
-    ShowBookWindow(window, parent);
+    ShowMdiChild(window, parent);
     window->SetVoucherDrill(VoucherDrill);
     window->Record = Record;
     window->Record.EAtypeId = FullSummaryMask();

@@ -6,6 +6,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -363,7 +364,7 @@ void TDrawBarCWForm::keyPressEvent(QKeyEvent *event)
 TDrawBarCWForm *ShowGraphCompare(const QString &SubjectID, QWidget *parent)
 {
     auto *window = new TDrawBarCWForm(parent);
-    ShowBookWindow(window, parent);
+    ShowMdiChild(window, parent);
     window->MainGrid->LoadColSetup();
     QApplication::processEvents();
     window->LoadMonths(SubjectID);

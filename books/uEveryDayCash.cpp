@@ -6,6 +6,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uAccountSummary.h"
 #include "uAtypePrintSelect.h"
@@ -423,7 +424,7 @@ void TFrmEveryDayCash::tbVoucherClick()
 TFrmEveryDayCash *ShowDailyJournal(int FunctionId, QChar Kind, QWidget *parent)
 {
     auto *window = new TFrmEveryDayCash(FunctionId, Kind, parent);
-    ShowBookWindow(window, parent);
+    ShowMdiChild(window, parent);
     if (!AskDailyJournalConditions(Kind, window->Record, window))
         return window;
     window->MainGrid->LoadColSetup();

@@ -6,6 +6,7 @@
 #include "ClientDataSet.h"
 #include "NumberRoutines.h"
 #include "Rights.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uATypeWldz.h"
 #include "uDataModule1.h"
@@ -317,7 +318,7 @@ void TfrmSubjectGather::tbDetailClick()
 TfrmSubjectGather *ShowSubjectGather(int FunctionId, QWidget *parent)
 {
     auto *window = new TfrmSubjectGather(FunctionId, parent);
-    ShowBookWindow(window, parent);
+    ShowMdiChild(window, parent);
     if (!window->AskConditions())
         return window;
     window->MainGrid->LoadColSetup(QString::number(window->cbxShowStyle->currentIndex()));

@@ -257,6 +257,13 @@ void ForgetCommandWindows()
 {
     Windows().clear();
     Hooks().clear();
+    StartUpWindows() = {};
+}
+
+TStartUpWindows &StartUpWindows()
+{
+    static TStartUpWindows windows;
+    return windows;
 }
 
 void RegisterMainWindowHook(TMainWindowEvent event, std::function<void()> hook)

@@ -11,7 +11,7 @@
 //
 // The main window asks HasRight for the command's right (and runs the gates the command has,
 // such as the books-opened test of 固定资产增加) before it calls the routine; the routine gets
-// the main window as parent and opens its window (an MDI child through AddMdiChild, or a modal
+// the main window as parent and opens its window (an MDI child through ShowMdiChild, or a modal
 // dialog). Registration may happen before or after the main window exists.
 
 #include <QString>
@@ -54,6 +54,25 @@ void RegisterCommandWindow(const QString &caption, TCommandWindow show);
 TCommandWindow CommandWindow(const QString &caption);
 // Forgets every registration and hook, so that registering again starts clean (tests).
 void ForgetCommandWindows();
+
+// The windows the login dialog, the start-up sequence and the closing of the main window
+// open, which live in subsystems above this one. Registered with the command windows, by
+// field (an empty one is not offered), and forgotten with them.
+struct TStartUpWindows {
+    // The account-set page's buttons: the new set, the deletion of the set with the given
+    // registry id, the restore of the demonstration set ("DEMO"). A button whose window is
+    // not registered stays disabled; a window that fails raises an exception.
+    std::function<void()> CreateDataBase;
+    std::function<void(int id)> DeleteDataBase;
+    std::function<void(const QString &kind)> DataBackup;
+    // The automatic backup of the open set when the main window closes after a login; an
+    // exception it raises is logged and does not stop closing.
+    std::function<void()> AutoBackup;
+    // The upgrade of an older database: true when it was upgraded and the work can go on.
+    // Unregistered, an older database cannot be worked on.
+    std::function<bool(QWidget *parent)> UpgradeDatabase;
+};
+TStartUpWindows &StartUpWindows();
 
 // Work of other subsystems that the main window's own commands run at fixed moments.
 enum class TMainWindowEvent {

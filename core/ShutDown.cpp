@@ -1,12 +1,12 @@
 #include "ShutDown.h"
 
 #include "ClientLog.h"
+#include "MainCommands.h"
 #include "uMessageForm.h"
 
 #include <QApplication>
 #include <QMdiArea>
 
-std::function<void()> RunAutoBackupHook;
 std::function<void()> EndProgramHook;
 
 void EndProgram(const QMainWindow *mainWindow)
@@ -35,9 +35,9 @@ bool MainWindowCloseQuery(bool closing, int openWindows)
                            QStringLiteral("myokcancel"), QString(), QStringLiteral("info"))
                != QLatin1String("myok"))
         return false;
-    if (RunAutoBackupHook) {
+    if (const auto &backup = StartUpWindows().AutoBackup) {
         try {
-            RunAutoBackupHook();
+            backup();
         } catch (const std::exception &e) {
             qCWarning(lcClient) << "automatic backup failed:" << e.what();
         }

@@ -5,10 +5,6 @@
 #include <QMainWindow>
 #include <functional>
 
-// The automatic backup of the open account set; set by the program. Runs when the main
-// window closes after a login; an exception it raises is logged and does not stop closing.
-extern std::function<void()> RunAutoBackupHook;
-
 // Ends the program's event loop; set by the program (tests leave it empty or watch it).
 extern std::function<void()> EndProgramHook;
 

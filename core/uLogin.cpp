@@ -5,6 +5,7 @@
 #include "CloudLogin.h"
 #include "ClientLog.h"
 #include "LocalServer.h"
+#include "MainCommands.h"
 #include "ProgramIdentity.h"
 #include "ServerParams.h"
 #include "StringExGrid.h"
@@ -16,10 +17,6 @@
 #include <QDesktopServices>
 #include <QFrame>
 #include <QKeyEvent>
-
-std::function<void()> ShowCreateDataBaseHook;
-std::function<void(int id)> ShowDeleteDataBaseHook;
-std::function<void(const QString &kind)> ShowDataBackupHook;
 
 namespace {
 
@@ -196,9 +193,9 @@ void TfrmLogin::BuildAccountSetPage()
     btnCreate = MakeButton(QStringLiteral("btnCreate"), QStringLiteral("创建"), page, {24, 300, 80, 26});
     btnDelete = MakeButton(QStringLiteral("btnDelete"), QStringLiteral("删除"), page, {112, 300, 80, 26});
     sbCreateDemo = MakeButton(QStringLiteral("sbCreateDemo"), QStringLiteral("演示账套"), page, {200, 300, 96, 26});
-    btnCreate->setEnabled(bool(ShowCreateDataBaseHook));
-    btnDelete->setEnabled(bool(ShowDeleteDataBaseHook));
-    sbCreateDemo->setEnabled(bool(ShowDataBackupHook));
+    btnCreate->setEnabled(bool(StartUpWindows().CreateDataBase));
+    btnDelete->setEnabled(bool(StartUpWindows().DeleteDataBase));
+    sbCreateDemo->setEnabled(bool(StartUpWindows().DataBackup));
     connect(btnCreate, &QPushButton::clicked, this, &TfrmLogin::btnCreateClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmLogin::btnDeleteClick);
     connect(sbCreateDemo, &QPushButton::clicked, this, &TfrmLogin::sbCreateDemoClick);
@@ -588,23 +585,23 @@ void TfrmLogin::RunSetDialog(const std::function<void()> &dialog, const QString 
 
 void TfrmLogin::btnCreateClick()
 {
-    if (ShowCreateDataBaseHook)
-        RunSetDialog(ShowCreateDataBaseHook, QStringLiteral("创建账套出错，请同管理员联系。"));
+    if (StartUpWindows().CreateDataBase)
+        RunSetDialog(StartUpWindows().CreateDataBase, QStringLiteral("创建账套出错，请同管理员联系。"));
 }
 
 void TfrmLogin::btnDeleteClick()
 {
     const int row = MainGrid->Row();
-    if (!ShowDeleteDataBaseHook || row < 1 || row > m_setIds.size())
+    if (!StartUpWindows().DeleteDataBase || row < 1 || row > m_setIds.size())
         return;
     const int id = m_setIds[row - 1].toInt();
-    RunSetDialog([id] { ShowDeleteDataBaseHook(id); }, QStringLiteral("删除账套出错，请同管理员联系。"));
+    RunSetDialog([id] { StartUpWindows().DeleteDataBase(id); }, QStringLiteral("删除账套出错，请同管理员联系。"));
 }
 
 void TfrmLogin::sbCreateDemoClick()
 {
-    if (ShowDataBackupHook)
-        RunSetDialog([] { ShowDataBackupHook(QStringLiteral("DEMO")); },
+    if (StartUpWindows().DataBackup)
+        RunSetDialog([] { StartUpWindows().DataBackup(QStringLiteral("DEMO")); },
                      QStringLiteral("创建演示账套出错，请同管理员联系。"));
 }
 

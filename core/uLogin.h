@@ -117,11 +117,3 @@ void SetLoginWizardHook(std::function<void(TfrmLogin &)> hook);
 // The connection has opened the offline twin: the operator logs in to it on the wizard's
 // password page; true when he did.
 bool RunOfflineLogin(QWidget *parent = nullptr);
-
-// The administration dialogs behind the account-set page's buttons, set by the program: the
-// new set, the deletion of the set with the given registry id, the restore of the
-// demonstration set ("DEMO"). A button whose dialog is not set stays disabled; a dialog that
-// fails raises an exception.
-extern std::function<void()> ShowCreateDataBaseHook;
-extern std::function<void(int id)> ShowDeleteDataBaseHook;
-extern std::function<void(const QString &kind)> ShowDataBackupHook;

@@ -38,8 +38,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-std::function<bool(QWidget *parent)> UpgradeDatabaseHook;
-
 namespace {
 
 const QString kNotInThisVersion = QStringLiteral("此功能在本版本中尚未提供");
@@ -354,7 +352,9 @@ void TfrmMainWindow::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    ShowHomePage(this);
+    TfrmWebNavigate *home = ShowHomePage(
+        {[this](const QString &caption) { return CommandAction(caption); }, MdiArea, statusBar()});
+    connect(this, &TfrmMainWindow::SessionChanged, home, &TfrmWebNavigate::UpdateStatusLine, Qt::QueuedConnection);
     if (m_runLoginOnShow)
         Timer1->start();
     if (m_splash) {
@@ -480,10 +480,10 @@ bool TfrmMainWindow::CheckDatabaseVersion()
     if (IsNewerVersion(*version)) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("您连接的数据库版本比当前客户端更新，不能升级！"),
                         QStringLiteral("myok"), QString(), QStringLiteral("stop"));
-    } else if (!UpgradeDatabaseHook) {
+    } else if (!StartUpWindows().UpgradeDatabase) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("您连接的数据库版本比当前客户端旧，请先升级数据库！"),
                         QStringLiteral("myok"), QString(), QStringLiteral("stop"));
-    } else if (UpgradeDatabaseHook(this)) {
+    } else if (StartUpWindows().UpgradeDatabase(this)) {
         return true;
     }
     close();

@@ -17,10 +17,6 @@ class QToolBar;
 class TMDITabs;
 struct TMainCommand;
 
-// The upgrade of an older database (set by the program): true when the database was
-// upgraded and the work can go on. Unset, an older database cannot be worked on.
-extern std::function<bool(QWidget *parent)> UpgradeDatabaseHook;
-
 class TfrmMainWindow : public QMainWindow
 {
     Q_OBJECT

@@ -8,7 +8,6 @@
 #include "Rights.h"
 #include "FileRoutines.h"
 #include "uDataModule1.h"
-#include "uMainWindow.h"
 #include "uMessageForm.h"
 
 #include <QAction>
@@ -76,7 +75,7 @@ TfrmWebNavigate *HomePage()
     return g_homePage;
 }
 
-TfrmWebNavigate::TfrmWebNavigate(TfrmMainWindow *mainWindow) : QWidget(nullptr), m_main(mainWindow)
+TfrmWebNavigate::TfrmWebNavigate(THomePageHost host) : QWidget(nullptr), m_host(std::move(host))
 {
     setObjectName(QStringLiteral("frmWebNavigate"));
     setWindowTitle(QStringLiteral("导航图"));
@@ -187,7 +186,7 @@ bool TfrmWebNavigate::RunOpenCommand(const QString &url)
     for (const TMainCommand &command : MainCommands()) {
         if (QStringLiteral("《") + CommandCaption(command) + QStringLiteral("》") != text)
             continue;
-        QAction *action = m_main->CommandAction(CommandCaption(command));
+        QAction *action = m_host.CommandAction(CommandCaption(command));
         if (action->isVisible() && action->isEnabled())
             action->trigger();
         else if (action->isVisible() && !action->statusTip().isEmpty())   // a command not built yet says so
@@ -201,7 +200,7 @@ bool TfrmWebNavigate::RunOpenCommand(const QString &url)
 void TfrmWebNavigate::FormResize()
 {
     if (QMdiSubWindow *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->setGeometry(QRect(QPoint(0, 0), m_main->MdiArea->viewport()->size()));
+        frame->setGeometry(QRect(QPoint(0, 0), m_host.MdiArea->viewport()->size()));
 }
 
 void TfrmWebNavigate::UpdateStatusLine()
@@ -226,7 +225,7 @@ void TfrmWebNavigate::UpdateStatusLine()
         qCWarning(lcAppServer) << "current period not read:" << e.what();
     }
     // The same line stays in the main window's status bar while module windows cover this page.
-    QStatusBar *bar = m_main->statusBar();
+    QStatusBar *bar = m_host.StatusBar;
     auto *line = bar->findChild<QLabel *>(QStringLiteral("lblSessionLine"));
     if (!line) {
         line = new QLabel(bar);
@@ -246,21 +245,21 @@ bool TfrmWebNavigate::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ShowHomePage(TfrmMainWindow *mainWindow)
+TfrmWebNavigate *ShowHomePage(THomePageHost host)
 {
-    auto *page = new TfrmWebNavigate(mainWindow);
+    QMdiArea *area = host.MdiArea;
+    auto *page = new TfrmWebNavigate(std::move(host));
     page->setAttribute(Qt::WA_DeleteOnClose);
     g_homePage = page;
-    QMdiSubWindow *frame = mainWindow->MdiArea->addSubWindow(page, Qt::FramelessWindowHint);
+    QMdiSubWindow *frame = area->addSubWindow(page, Qt::FramelessWindowHint);
     frame->setObjectName(QStringLiteral("frmWebNavigateFrame"));
     frame->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(mainWindow, &TfrmMainWindow::SessionChanged, page, &TfrmWebNavigate::UpdateStatusLine,
-                     Qt::QueuedConnection);
     // Behind the module windows whatever is activated.
-    QObject::connect(mainWindow->MdiArea, &QMdiArea::subWindowActivated, frame, [frame](QMdiSubWindow *active) {
+    QObject::connect(area, &QMdiArea::subWindowActivated, frame, [frame](QMdiSubWindow *active) {
         if (active == frame)
             frame->lower();
     });
     page->FormResize();
     frame->show();
+    return page;
 }

@@ -11,16 +11,28 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class QAction;
+class QMdiArea;
+class QStatusBar;
 class TClientDataSet;
-class TfrmMainWindow;
+
+// What the home page needs of the window it lives in: the action of a command by its
+// caption (null for an unknown one), the MDI area it covers and the status bar that repeats
+// its status line. The page never sees the main window itself.
+struct THomePageHost {
+    std::function<QAction *(const QString &caption)> CommandAction;
+    QMdiArea *MdiArea = nullptr;
+    QStatusBar *StatusBar = nullptr;
+};
 
 class TfrmWebNavigate : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmWebNavigate(TfrmMainWindow *mainWindow);
+    explicit TfrmWebNavigate(THomePageHost host);
     ~TfrmWebNavigate() override;
 
     QWidget *pnlWebBrowser;
@@ -52,15 +64,15 @@ protected:
 private:
     void FormCreate();
 
-    TfrmMainWindow *m_main;
+    THomePageHost m_host;
     std::unique_ptr<QTemporaryDir> m_workFolder;
     QString m_page;
 };
 
 // The home page while it exists.
 TfrmWebNavigate *HomePage();
-// Creates the home page in the main window and shows it.
-void ShowHomePage(TfrmMainWindow *mainWindow);
+// Creates the home page in the host's MDI area and shows it.
+TfrmWebNavigate *ShowHomePage(THomePageHost host);
 
 // "FerroGraphicsCW": the archive's base name and its folder inside the archive.
 QString GetProductArchiveName();

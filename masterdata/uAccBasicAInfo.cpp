@@ -4,6 +4,7 @@
 #include "NumberRoutines.h"
 #include "PinyinBox.h"
 #include "QueryDataSet.h"
+#include "ServerMessageText.h"
 #include "ServerParams.h"
 #include "uMessageForm.h"
 
@@ -370,7 +371,7 @@ bool TInfoaForm::SaveCard()
         RunCardProcedure(*m_query, QStringLiteral("AAAABEX"), values);
     }
     if (m_query->Params.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {
-        ShowMessageForm(hint, WrapMessageText(m_query->Params.ParamByName(QStringLiteral("@prm_ErrorMsg")).AsString().trimmed()),
+        ShowMessageForm(hint, ServerMessageText(m_query->Params),
                         QStringLiteral("myok"), QString(), QStringLiteral("info"));
         return false;
     }

@@ -4,6 +4,7 @@
 #include "NumberRoutines.h"
 #include "PinyinBox.h"
 #include "QueryDataSet.h"
+#include "ServerMessageText.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -160,7 +161,7 @@ bool TInfoCForm::SaveCard()
         // The unit is stored already: whatever the user does next, the caller reloads.
         m_result = true;
         ShowMessageForm(QStringLiteral("提示"),
-                        WrapMessageText(m_update->Params.ParamByName(QStringLiteral("@prm_ErrorMsg")).AsString().trimmed()),
+                        ServerMessageText(m_update->Params),
                         QStringLiteral("myok"), QString(), QStringLiteral("info"));
         return false;
     }

@@ -7,11 +7,11 @@
 #include "QueryDataSet.h"
 #include "ServerParams.h"
 #include "SharedLookups.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "UnitSheetImport.h"
 #include "uCardDispatch.h"
 #include "uDataModule1.h"
-#include "uMainWindow.h"
 #include "uMessageForm.h"
 
 #include <algorithm>
@@ -840,9 +840,6 @@ TfrmAccBasicInfoList *ShowBasicInfoList(QWidget *parent, int FunctionID, QChar K
         delete window;
         return nullptr;
     }
-    if (auto *main = qobject_cast<TfrmMainWindow *>(parent))
-        main->AddMdiChild(window);
-    else
-        window->show();
+    ShowMdiChild(window, parent);
     return window;
 }

@@ -86,13 +86,13 @@ bool TextIsTrue(const QString &text);
 QString YesNoText(int value);
 inline QString YesNoTextCopy(int value) { return YesNoText(value); }
 QString RepeatText(const QString &piece, int count);
-// prefix + piece repeated count times; a count below 1 leaves result unchanged and
-// tells the user. Returns whether it filled.
+// prefix + piece repeated count times; a count below 1 leaves result unchanged.
+// Returns whether it filled.
 bool FillString(QString &result, const QString &prefix, int count, const QString &piece);
 // Trimmed text preceded by the pad repeated (width - GBK length) times.
 QString PadLeftText(const QString &text, const QString &pad, int width);
 // Line breaks (character 13) for a message box, in pieces of whole GBK characters; a
-// blank text tells the user and gives the empty text.
+// blank text gives the empty text (a window tells the user through ServerMessageText).
 QString WrapMessageText(const QString &text);
 QString GetDelimitedItem(const QString &text, int n, QChar separator);
 // Next number of the same width ("0199" -> "0200", "999" -> "1000"); throws

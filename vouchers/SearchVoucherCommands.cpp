@@ -5,6 +5,7 @@
 
 #include "NumberRoutines.h"
 #include "Rights.h"
+#include "ServerMessageText.h"
 #include "StringExGrid.h"
 #include "VoucherStateOps.h"
 #include "uAccountBillVoucherForm.h"
@@ -140,7 +141,7 @@ void TSearchVoucherForm::tbDelClick()
     ds.Params.ParamByName(QStringLiteral("@prm_ErrorMsg")).SetAsString(QString(256, QLatin1Char(' ')));
     ds.Execute();
     if (ds.Params.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {
-        Hint(WrapMessageText(ds.Params.ParamByName(QStringLiteral("@prm_ErrorMsg")).AsString().trimmed()));
+        Hint(ServerMessageText(ds.Params));
         return;
     }
     Search();

@@ -1,9 +1,9 @@
 #include "VoucherListWindow.h"
 
 #include "Rights.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uBaseQueryForm.h"
-#include "uMainWindow.h"
 #include "uMessageForm.h"
 
 bool RefusedBeforeBooksOpened()
@@ -18,10 +18,6 @@ bool RefusedBeforeBooksOpened()
 void ShowListWindow(TfrmBaseQueryForm *window, QWidget *parent)
 {
     window->MainGrid->LoadColSetup();
-    if (auto *main = qobject_cast<TfrmMainWindow *>(parent)) {
-        main->AddMdiChild(window);
-    } else {
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-    }
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    ShowMdiChild(window, parent);
 }

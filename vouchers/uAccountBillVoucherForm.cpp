@@ -8,13 +8,13 @@
 #include "Rights.h"
 #include "ServerParams.h"
 #include "SharedLookups.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "ToolBarVisibility.h"
 #include "VoucherGrid.h"
 #include "uAccountVoucherMessageBox.h"
 #include "uDataModule1.h"
-#include "uMainWindow.h"
 #include "uMessageForm.h"
 
 #include <QAbstractItemView>
@@ -59,14 +59,6 @@ QPixmap TitlePicture(const QString &title)
     return picture;
 }
 
-TfrmMainWindow *MainWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *main = qobject_cast<TfrmMainWindow *>(w))
-            return main;
-    return nullptr;
-}
-
 } // namespace
 
 int ShowVoucherForm(int KindCode, int BillID, QChar State, QChar Mode, QChar SourceFlag)
@@ -105,12 +97,8 @@ TfrmBill_AccountForm *OpenVoucherForm(int KindCode, int BillID, QChar State, QCh
         window->SetVoucherEditable();
         window->LoadVoucher(KindCode, BillID, State);
     }
-    if (TfrmMainWindow *main = MainWindow())
-        main->AddMdiChild(window);
-    else {
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-    }
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    ShowMdiChild(window, FindMainWindow());
     window->date_edit->setFocus();
     return window;
 }

@@ -6,6 +6,7 @@
 #include "OpeningRows.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
+#include "ServerMessageText.h"
 #include "SystemOptions.h"
 #include "uAccSelBasicInfo.h"
 #include "uMessageForm.h"
@@ -324,7 +325,7 @@ bool WriteAuxOpeningRow(QChar mode, const TAuxOpeningRow &row)
     text("@prm_ErrorMsg", QString(256, QLatin1Char(' ')));
     ds.Execute();
     if (ds.Params.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {
-        ShowMessageForm(kHint, WrapMessageText(ds.Params.ParamByName(QStringLiteral("@prm_ErrorMsg")).AsString().trimmed()),
+        ShowMessageForm(kHint, ServerMessageText(ds.Params),
                         QStringLiteral("myok"), QString(), QStringLiteral("info"));
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "NumberRoutines.h"
 #include "Rights.h"
+#include "ServerMessageText.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
@@ -153,7 +154,7 @@ bool TBrowscwWindow::DeleteDraft(int DraftID)
     ds.Execute();
     if (ds.Params.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() >= 0)
         return true;
-    Hint(WrapMessageText(ds.Params.ParamByName(QStringLiteral("@prm_ErrorMsg")).AsString().trimmed()));
+    Hint(ServerMessageText(ds.Params));
     return false;
 }
 

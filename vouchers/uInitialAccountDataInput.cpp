@@ -5,12 +5,12 @@
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uBeginData2.h"
 #include "uBeginData34.h"
 #include "uBeginDataInputD.h"
-#include "uMainWindow.h"
 #include "uMessageForm.h"
 
 #include <QApplication>
@@ -233,8 +233,5 @@ void TfrmInitialAccountDataInput::CheckOpeningBalance()
 void ShowInitialBalances(int FunctionID, QWidget *parent)
 {
     auto *window = new TfrmInitialAccountDataInput(FunctionID, parent);
-    if (auto *main = qobject_cast<TfrmMainWindow *>(parent))
-        main->AddMdiChild(window);
-    else
-        window->show();
+    ShowMdiChild(window, parent);
 }

@@ -4,12 +4,12 @@
 #include "ExEdit.h"
 #include "NumberRoutines.h"
 #include "Rights.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "SubjectSelect.h"
 #include "uAccSelBasicInfo.h"
 #include "uAccountBillVoucherForm.h"
 #include "uDataModule1.h"
-#include "uMainWindow.h"
 #include "uMessageForm.h"
 
 #include <QApplication>
@@ -484,10 +484,7 @@ int ShowVoucherSearch(int FunctionID, QChar Mode, QWidget *parent)
         window->ResetConditions();
     if (Mode == u'S') {
         window->setAttribute(Qt::WA_DeleteOnClose);
-        if (auto *main = qobject_cast<TfrmMainWindow *>(parent))
-            main->AddMdiChild(window);
-        else
-            window->show();
+        ShowMdiChild(window, parent);
         window->ShowConditionPanel();
         return 0;
     }

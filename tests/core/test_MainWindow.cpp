@@ -5,6 +5,7 @@
 #include "MainCommands.h"
 #include "MdiTabs.h"
 #include "Rights.h"
+#include "ShowMdiChild.h"
 #include "uDataModule1.h"
 #include "uMainWindow.h"
 #include "uMessageForm.h"
@@ -29,10 +30,9 @@ namespace {
 // A module window of a test: a framed MDI child captioned as asked.
 void OpenTestWindow(QWidget *parent, const QString &caption)
 {
-    auto *main = qobject_cast<TfrmMainWindow *>(parent);
     auto *window = new QWidget;
     window->setWindowTitle(caption);
-    main->AddMdiChild(window);
+    ShowMdiChild(window, parent);
 }
 
 class MainWindow : public ::testing::Test

@@ -182,12 +182,10 @@ TEST_F(NumberRoutines, TextHelpers)
     EXPECT_TRUE(FillString(filled, "x", 2, "-"));
     EXPECT_EQ(filled, "x--");
     EXPECT_TRUE(script.Shown.isEmpty());
+    // A count below one reports it and asks nothing: number routines show no window.
     EXPECT_FALSE(FillString(filled, "y", 0, "-"));
     EXPECT_EQ(filled, "x--");
-    ASSERT_EQ(script.Shown.size(), 1);
-    EXPECT_EQ(script.Shown[0].Text, QString::fromUtf8("填充次数不能小于一次！"));
-    EXPECT_EQ(script.Shown[0].Caption, QString::fromUtf8("提示"));
-    EXPECT_EQ(script.Shown[0].Buttons, "myok");
+    EXPECT_TRUE(script.Shown.isEmpty());
     EXPECT_EQ(PadLeftText(" 7 ", "0", 3), "007");
     EXPECT_EQ(PadLeftText(QString::fromUtf8("中"), "*", 5), QString::fromUtf8("***中"));
     EXPECT_EQ(PadLeftText("12345", "0", 3), "12345");
@@ -228,10 +226,9 @@ TEST_F(NumberRoutines, WrapMessageTextBreaksOnWholeCharacters)
     const QString twenty(20, QLatin1Char('x'));
     EXPECT_EQ(WrapMessageText(twenty), "    " + twenty);
     {
-        TMessageFormScript script({"myok"});
+        TMessageFormScript script;
         EXPECT_EQ(WrapMessageText("   "), "");
-        ASSERT_EQ(script.Shown.size(), 1);
-        EXPECT_EQ(script.Shown[0].Text, QString::fromUtf8("    要要插入回车符的字符串不能是\r空字符或空值！"));
+        EXPECT_TRUE(script.Shown.isEmpty());
     }
     // 4 + 60 bytes: L div 3 = 21, so pieces of 30 bytes.
     const QString sixty(60, QLatin1Char('y'));

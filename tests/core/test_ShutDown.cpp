@@ -1,5 +1,6 @@
 // Closing the main window: the question while windows are open, and the automatic backup.
 #include "ShutDown.h"
+#include "MainCommands.h"
 #include "uMessageForm.h"
 
 #include <QMdiArea>
@@ -29,7 +30,7 @@ TEST(ShutDown, QuestionOnlyWithWindowsOpenAndBackupOnlyWhenClosing)
     };
     for (const CloseCase &c : cases) {
         int backups = 0;
-        RunAutoBackupHook = [&] { ++backups; };
+        StartUpWindows().AutoBackup = [&] { ++backups; };
         TMessageFormScript script(c.answer ? QStringList{QLatin1String(c.answer)} : QStringList{});
         EXPECT_EQ(MainWindowCloseQuery(c.closing, c.openWindows), c.closes) << c.openWindows;
         EXPECT_EQ(backups, c.backedUp ? 1 : 0) << c.openWindows;
@@ -40,14 +41,14 @@ TEST(ShutDown, QuestionOnlyWithWindowsOpenAndBackupOnlyWhenClosing)
             EXPECT_EQ(script.Shown[0].Buttons, QStringLiteral("myokcancel"));
         }
     }
-    RunAutoBackupHook = nullptr;
+    StartUpWindows().AutoBackup = nullptr;
 }
 
 TEST(ShutDown, FailingBackupDoesNotKeepTheProgramOpen)
 {
-    RunAutoBackupHook = [] { throw std::runtime_error("disk full"); };
+    StartUpWindows().AutoBackup = [] { throw std::runtime_error("disk full"); };
     EXPECT_TRUE(MainWindowCloseQuery(false, 1));
-    RunAutoBackupHook = nullptr;
+    StartUpWindows().AutoBackup = nullptr;
 }
 
 TEST(ShutDown, OpenWindowsAreTheMdiAreasWindows)

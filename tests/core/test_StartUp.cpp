@@ -6,6 +6,7 @@
 #include "LoggedInTest.h"
 
 #include "Database.h"
+#include "MainCommands.h"
 #include "NumberRoutines.h"
 #include "ProgramIdentity.h"
 #include "ServerParams.h"
@@ -164,8 +165,8 @@ protected:
     void SetUp() override
     {
         LoggedInTest::SetUp();
-        RunAutoBackupHook = [this] { ++backups; };
-        UpgradeDatabaseHook = [this](QWidget *) {
+        StartUpWindows().AutoBackup = [this] { ++backups; };
+        StartUpWindows().UpgradeDatabase = [this](QWidget *) {
             ++upgrades;
             if (upgradeSucceeds)
                 SetVersion(ClientDBVersion());
@@ -174,8 +175,8 @@ protected:
     }
     void TearDown() override
     {
-        RunAutoBackupHook = nullptr;
-        UpgradeDatabaseHook = nullptr;
+        StartUpWindows().AutoBackup = nullptr;
+        StartUpWindows().UpgradeDatabase = nullptr;
         LoggedInTest::TearDown();
     }
     void SetVersion(const QString &version)

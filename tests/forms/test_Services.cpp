@@ -8,6 +8,7 @@
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
+#include "ServerMessageText.h"
 #include "SharedLookups.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
@@ -146,6 +147,26 @@ TEST(FormHelpers, BalanceSideRatioDatesAndDirections)
     EXPECT_EQ(grid.Cells(1, 1), QString());
     EXPECT_EQ(grid.Cells(2, 1), QString());   // 0.001 reads as 0.00 in the amount format
     EXPECT_EQ(grid.Cells(1, 2), QStringLiteral("5"));
+}
+
+TEST(FormHelpers, ServerMessageTextWrapsOrTellsOfABlankMessage)
+{
+    TParams params;
+    params.CreateParam(TFieldType::ftString, QStringLiteral("@prm_ErrorMsg"), TParamType::ptInputOutput);
+    const QString sixty(60, QLatin1Char('y'));
+    params.ParamByName(QStringLiteral("@prm_ErrorMsg")).SetAsString(QStringLiteral("  ") + sixty + QStringLiteral("  "));
+    {
+        TMessageFormScript script;
+        EXPECT_EQ(ServerMessageText(params), WrapMessageText(sixty));
+        EXPECT_TRUE(script.Shown.isEmpty());
+    }
+    params.ParamByName(QStringLiteral("@prm_ErrorMsg")).SetAsString(QString(256, QLatin1Char(' ')));
+    TMessageFormScript script({"myok"});
+    EXPECT_EQ(ServerMessageText(params), QString());
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Caption, QString::fromUtf8("提示"));
+    EXPECT_EQ(script.Shown[0].Text, QString::fromUtf8("    要要插入回车符的字符串不能是\r空字符或空值！"));
+    EXPECT_EQ(script.Shown[0].Buttons, "myok");
 }
 
 TEST(FormHelpers, BrowsingStacks)

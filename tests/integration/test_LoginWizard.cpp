@@ -5,6 +5,7 @@
 
 #include "ClientConfig.h"
 #include "GbkText.h"
+#include "MainCommands.h"
 #include "ProgramIdentity.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
@@ -268,12 +269,12 @@ TEST_F(LoginWizard, AccountSetButtonsRunTheAdministrationDialogsAndListAgain)
     // Without the dialogs the buttons stay disabled.
     EXPECT_FALSE(wizard->btnCreate->isEnabled());
     QList<QString> calls;
-    ShowCreateDataBaseHook = [&] {
+    StartUpWindows().CreateDataBase = [&] {
         calls << QStringLiteral("create");
         ASSERT_TRUE(server.createAccountSet(QStringLiteral("Second"), QStringLiteral("第二账套")));
     };
-    ShowDeleteDataBaseHook = [&](int id) { calls << QStringLiteral("delete %1").arg(id); };
-    ShowDataBackupHook = [&](const QString &kind) {
+    StartUpWindows().DeleteDataBase = [&](int id) { calls << QStringLiteral("delete %1").arg(id); };
+    StartUpWindows().DataBackup = [&](const QString &kind) {
         calls << kind;
         throw std::runtime_error("restore failed");
     };
@@ -297,7 +298,7 @@ TEST_F(LoginWizard, AccountSetButtonsRunTheAdministrationDialogsAndListAgain)
     EXPECT_EQ(calls[0], QStringLiteral("create"));
     EXPECT_TRUE(calls[1].startsWith(QStringLiteral("delete ")) && calls[1] != QStringLiteral("delete 0"));
     EXPECT_EQ(calls[2], QStringLiteral("DEMO"));
-    ShowCreateDataBaseHook = nullptr;
-    ShowDeleteDataBaseHook = nullptr;
-    ShowDataBackupHook = nullptr;
+    StartUpWindows().CreateDataBase = nullptr;
+    StartUpWindows().DeleteDataBase = nullptr;
+    StartUpWindows().DataBackup = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "NumberRoutines.h"
 #include "Rights.h"
 #include "ServerParams.h"
+#include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uAccSysCheck.h"
 #include "uEditSkinSetup.h"
@@ -59,7 +60,7 @@ protected:
         RegisterCommandWindow(caption, [caption](QWidget *parent) {
             auto *window = new QWidget;
             window->setWindowTitle(caption);
-            qobject_cast<TfrmMainWindow *>(parent)->AddMdiChild(window);
+            ShowMdiChild(window, parent);
         });
     }
 };
@@ -250,7 +251,7 @@ TEST_F(MainWindowSession, TwoModuleWindowsAndTheSettingsWindow)
                 grid->SetCellAt(2, row, caption + QString::number(row));
             }
             grid->resize(520, 300);
-            qobject_cast<TfrmMainWindow *>(parent)->AddMdiChild(grid);
+            ShowMdiChild(grid, parent);
         });
     mainWindow().resize(1024, 700);
     mainWindow().RunCommand(QStringLiteral("部门资料"));
