@@ -1,60 +1,61 @@
-// Routing of payments and refunds to the channels, and the receipts.
+// Routing of payments and refunds to the channels, and what the channels take from the pay
+// context.
 
 #include "frmCashMainUnit.h"
 
 #include "ModalSeam.h"
-#include "PayLog.h"
-#include "PayReceipts.h"
-#include "UTxtReport.h"
+#include "PayChannels.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
-void TfrmCashMain::Log(const QString &text) const
+TMerchantData TfrmCashMain::Merchant() const
 {
-    AppendLogLine(QStringLiteral("RimPay.log"), NowText() + text);
+    return {edtStoreid->text(),   edtOrderTitle->text(), edtAliShopid->text(), edtAliShopKey->text(),
+            edtAliAppID->text(),  AliPriKey,             AliPubKey,            edtWxShopID->text(),
+            edtWxShopKey->text(), edtWXAPPID->text(),    edtWosAppKey->text(), edtWosStoreID->text(),
+            edtWosAppid->text(),  IWSTOREUID,            IWAPPKEY,             WSSTOREID,
+            WSAPPID,              WSAPPKEY};
 }
 
-QString TfrmCashMain::ReversalMessage(const QString &why, const QString &payId, bool reversed,
-                                      const QString &error) const
+void TfrmCashMain::NoteTerminalExchange(const QString &text)
 {
-    return u' ' + why + QStringLiteral("，金额:") + QString::number(PayAmt) + QStringLiteral(" 单号:") + payId
-           + (reversed ? QStringLiteral("，已撤销该笔支付，请重新收款。")
-                       : QStringLiteral("，撤销失败(") + error + QStringLiteral(")，请与客人核实支付结果！"));
+    Memo1->appendPlainText(text);
+}
+
+TPayChannel *TfrmCashMain::Channel()
+{
+    TPayChannelKind kind;
+    if (PayWay == kWOS)
+        kind = pcTerminal;
+    else if (PayWay == kIWX)
+        kind = pcIWX;
+    else if (PayWay == kAliPay)
+        kind = TPayChannelKind(Ali_Mod);
+    else if (PayWay == kWeiXinPay)
+        kind = TPayChannelKind(WeiX_Mod);
+    else
+        return nullptr;
+    std::unique_ptr<TPayChannel> &channel = m_channels[kind];
+    if (!channel)
+        channel = NewPayChannel(kind, *this);
+    return channel.get();
 }
 
 bool TfrmCashMain::CodePay(const QString &payCode, QString &returnMsg)
 {
     LogMsg.clear();
-    QString letter, result;
-    int mode = -1;
-    if (PayWay == kWOS) {
-        letter = u"S"_qs;
-        WOStartPay(payCode, result);
-    } else if (PayWay == kAliPay) {
-        letter = u"A"_qs;
-        mode = Ali_Mod;
-        switch (Ali_Mod) {
-        case amIWX: iwxStartPay(payCode, u"ali"_qs, result); break;
-        case amLC: LcStartPay(payCode, u"020"_qs, result); break;
-        case amAliPay: AliStartPay(payCode, result); break;
-        case amAbcSz: LogMsg = kAbcNoTransport; break;
-        }
-    } else if (PayWay == kWeiXinPay) {
-        letter = u"W"_qs;
-        mode = WeiX_Mod;
-        switch (WeiX_Mod) {
-        case wmIWX: iwxStartPay(payCode, u"wx"_qs, result); break;
-        case wmLC: LcStartPay(payCode, u"010"_qs, result); break;
-        case wmABCSZ: LogMsg = kAbcNoTransport; break;
-        case wmWeiXin: WeiXStartPay(payCode, result); break;
-        }
-    } else {
+    // "IWX" names the channel of a refund only.
+    TPayChannel *channel = PayWay == kIWX ? nullptr : Channel();
+    const QString result = channel ? channel->StartPay(payCode) : QString();
+    if (!channel)
         LogMsg = QStringLiteral("没有设置支付通道，请检查调用！") + payCode.left(8);
-    }
     if (result.isEmpty()) {
         returnMsg = LogMsg;
         return false;
     }
+    const QString letter = PayWay == kWOS ? u"S"_qs : PayWay == kAliPay ? u"A"_qs : u"W"_qs;
+    const int mode = PayWay == kAliPay ? int(Ali_Mod) : PayWay == kWeiXinPay ? int(WeiX_Mod) : -1;
     returnMsg = letter + result;
     m_settings.RecordPayChannel(PayIdOfResult(returnMsg), PayWay, mode);
     return true;
@@ -75,23 +76,8 @@ void TfrmCashMain::UseRecordedChannel(const QString &PayID)
 int TfrmCashMain::CancelPay(const QString &PayID)
 {
     LogMsg.clear();
-    if (PayWay == kWOS)
-        return WOCancelPay(PayID);
-    if (PayWay == kIWX || (PayWay == kAliPay && Ali_Mod == amIWX) || (PayWay == kWeiXinPay && WeiX_Mod == wmIWX))
-        return iwxCancelPay(PayID);
-    if (PayWay == kAliPay && Ali_Mod == amLC)
-        return LcCancelPay(PayID, u"020"_qs);
-    if (PayWay == kWeiXinPay && WeiX_Mod == wmLC)
-        return LcCancelPay(PayID, u"010"_qs);
-    if (PayWay == kAliPay && Ali_Mod == amAliPay)
-        return AliCancelPay(PayID);
-    if (PayWay == kWeiXinPay && WeiX_Mod == wmWeiXin)
-        return WeiXCancelPay(PayID);
-    if (PayWay == kAliPay || PayWay == kWeiXinPay) {
-        LogMsg = kAbcNoTransport;
-        ShowPayMessage(QStringLiteral("RimPayDLL"), LogMsg);
-        return 0;
-    }
+    if (TPayChannel *channel = Channel())
+        return channel->CancelPay(PayID);
     ShowPayMessage(QStringLiteral("RimPayDLL"), QStringLiteral("退款类型错误，请检查调用！"));
     return 0;
 }
@@ -105,55 +91,19 @@ int TfrmCashMain::PrePay(const QString &qrType, QString &pay_id, QString &code_u
         PayWay = kAliPay;
     else if (qrType == u"WXQR"_qs)
         PayWay = kWeiXinPay;
-    const bool ali = PayWay == kAliPay;
-    if ((ali && Ali_Mod == amIWX) || (PayWay == kWeiXinPay && WeiX_Mod == wmIWX))
-        iwxPrePay(ali ? u"ali"_qs : u"wx"_qs, code_url, pay_id);
-    else if ((ali && Ali_Mod == amLC) || (PayWay == kWeiXinPay && WeiX_Mod == wmLC))
-        LCPrePay(ali ? u"020"_qs : u"010"_qs, code_url, pay_id);
+    // Only the wallets' channels may offer QR-code payments.
+    if (PayWay == kAliPay || PayWay == kWeiXinPay)
+        Channel()->PrePay(pay_id, code_url);
     else
-        LogMsg = QStringLiteral("不支持的支付设置，请检查！");
+        LogMsg = kNoPrePay;
     return !pay_id.isEmpty() && !code_url.isEmpty() ? 1 : 0;
 }
 
 int TfrmCashMain::CheckPay(const QString &pay_id)
 {
     LogMsg.clear();
-    const bool ali = PayWay == kAliPay;
-    if ((ali && Ali_Mod == amIWX) || (PayWay == kWeiXinPay && WeiX_Mod == wmIWX))
-        return iwxCheckPay(ali ? u"ali"_qs : u"wx"_qs, pay_id);
-    if ((ali && Ali_Mod == amLC) || (PayWay == kWeiXinPay && WeiX_Mod == wmLC))
-        return LCCheckPay(ali ? u"020"_qs : u"010"_qs, pay_id);
-    LogMsg = QStringLiteral("不支持的支付设置！");
+    if (PayWay == kAliPay || PayWay == kWeiXinPay)
+        return Channel()->CheckPay(pay_id);
+    LogMsg = kNoCheckPay;
     return 0;
-}
-
-void TfrmCashMain::PrintReceipt(const QStringList &lines)
-{
-    if (!m_settings.ReadBool(u"PDAGATE"_qs, u"LocalPrint"_qs, false))
-        return;
-    Ttxtreport report(&m_settings);
-    report.PrepareOutList(lines);
-    QString text;
-    report.Print(false, text);
-}
-
-void TfrmCashMain::PrintAliBill(const QString &PayID, const QString &Payer, const QString &paymoney)
-{
-    mPayID = PayID;
-    mPayer = Payer;
-    mPaymoney = paymoney;
-    PrintReceipt(PaymentReceiptLines({edtOrderTitle->text(), Payer, PayID, PayWay, paymoney, NowText(), PayAmt}));
-}
-
-void TfrmCashMain::PrintLCBill(const QString &PayID, const QString &Payer, const QString &paymoney)
-{
-    mPayID = PayID;
-    mPayer = Payer;
-    mPaymoney = paymoney;
-    PrintReceipt(LcReceiptLines({edtOrderTitle->text(), Payer, PayID, PayWay, paymoney, NowText(), PayAmt}));
-}
-
-void TfrmCashMain::PrintRefundBill(const QString &PayID, const QString &Payer)
-{
-    PrintReceipt(RefundReceiptLines({edtOrderTitle->text(), Payer, PayID, PayWay, QString(), NowText(), PayAmt}));
 }

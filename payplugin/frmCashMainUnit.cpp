@@ -2,8 +2,6 @@
 
 #include "GbkText.h"
 #include "ModalSeam.h"
-#include "CashBarTerminal.h"
-#include "PayHttp.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -224,10 +222,6 @@ void TfrmCashMain::FormCreate()
     m_defaultPrivateKey = m_settings.Read(QStringLiteral("RSA"), QStringLiteral("DefaultPrivateKey"));
     m_defaultPublicKey = m_settings.Read(QStringLiteral("RSA"), QStringLiteral("DefaultPublicKey"));
     m_platformPublicKey = m_settings.Read(QStringLiteral("RSA"), QStringLiteral("PlatformPublicKey"));
-    m_relayUrl = m_settings.Read(QStringLiteral("RELAY"), QStringLiteral("Url"), QStringLiteral("http://127.0.0.1:8088"));
-    m_refundWord = m_settings.Read(QStringLiteral("RELAY"), QStringLiteral("RefundWord"));
-    m_lcUrl = m_settings.Read(QStringLiteral("LCPAY"), QStringLiteral("Url"));
-    m_abcIp = m_settings.Read(QStringLiteral("ABC"), QStringLiteral("Ip"), QStringLiteral("127.0.0.1"));
     Label15->setText(m_defaultPublicKey);
 
     for (const TKeyField &field : KeyFields())
@@ -323,8 +317,9 @@ void TfrmCashMain::btSaveClick()
         m_settings.Write(kPdagate, QStringLiteral("WeiXPay_Mod"), QString::number(WeiX_Mod));
         m_settings.Write(kPdagate, QStringLiteral("usedefaultrsa"), cbUseDefautRSA->isChecked() ? u"1"_qs : u"0"_qs);
         // A plain refund word left in the file by hand moves to the secrets file.
-        if (!m_refundWord.isEmpty())
-            m_settings.Write(QStringLiteral("RELAY"), QStringLiteral("RefundWord"), m_refundWord);
+        const QString refundWord = m_settings.Read(QStringLiteral("RELAY"), QStringLiteral("RefundWord"));
+        if (!refundWord.isEmpty())
+            m_settings.Write(QStringLiteral("RELAY"), QStringLiteral("RefundWord"), refundWord);
         if (cbClearPassword->isChecked())
             m_settings.SetPassword(QString());
         else if (!edtSetupPassword->text().isEmpty())

@@ -1,7 +1,7 @@
 // The IWX channel: requests through the bank-API library beside the plug-in, loaded for
 // each request, and the pay-code records that keep a code from being paid twice.
 
-#include "frmCashMainUnit.h"
+#include "PayChannels.h"
 
 #include "GbkText.h"
 #include "ModalSeam.h"
@@ -29,13 +29,19 @@ QString IwxParams(const TFormFields &params)
 
 } // namespace
 
-bool TfrmCashMain::CallMerSApi(const QString &storeUid, const QString &appKey, const QString &service, QString &reply,
+// The wallet's pay type in the library's requests.
+QString TIwxChannel::PayType() const
+{
+    return ForAlipay() ? u"ali"_qs : u"wx"_qs;
+}
+
+bool TIwxChannel::CallMerSApi(const QString &storeUid, const QString &appKey, const QString &service, QString &reply,
                                const QString &params)
 {
     using TMerInit = int (*)(const char *, const char *);
     using TMerDoApi = const char *(*)(const char *, const char *, const char *);
     reply.clear();
-    const QString path = m_folder + QStringLiteral("/libMerSAPI.so");
+    const QString path = m_host.Folder() + QStringLiteral("/libMerSAPI.so");
     void *library = QFile::exists(path) ? ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL) : nullptr;
     if (library == nullptr) {
         ShowPayMessage(QStringLiteral("RimPayDLL"), QStringLiteral("缺少libMerSAPI.so，请检查！"));
@@ -51,68 +57,69 @@ bool TfrmCashMain::CallMerSApi(const QString &storeUid, const QString &appKey, c
     return true;
 }
 
-QJsonObject TfrmCashMain::IwxRequest(const QString &service, const TFormFields &params, QString *raw)
+QJsonObject TIwxChannel::IwxRequest(const QString &service, const TFormFields &params, QString *raw)
 {
-    CallMerSApi(IWSTOREUID, IWAPPKEY, service, *raw, IwxParams(params));
+    CallMerSApi(Merchant().iwxStoreUid, Merchant().iwxAppKey, service, *raw, IwxParams(params));
     QJsonObject reply;
     if (!ParseJsonObject(raw->toUtf8(), &reply) || !reply.contains(u"status"_qs))
         return {};
     return reply;
 }
 
-bool TfrmCashMain::IwxCancel(const QString &payId, QJsonObject *reply, QString *raw)
+bool TIwxChannel::IwxCancel(const QString &payId, QJsonObject *reply, QString *raw)
 {
     *reply = IwxRequest(u"cash_cancel_pay"_qs, {{u"payid"_qs, payId}}, raw);
     const bool cancelled = reply->value(u"status"_qs).toInt() == 1;
     if (cancelled)
-        m_settings.RemoveRecordsOfPayId(payId);
+        m_host.Settings().RemoveRecordsOfPayId(payId);
     return cancelled;
 }
 
 // A paid reply counts only for this amount and a plain pay id; otherwise it is cancelled.
-QString TfrmCashMain::ReadIwxPaidReply(const QJsonObject &reply, const QString &raw)
+QString TIwxChannel::ReadIwxPaidReply(const QJsonObject &reply, const QString &raw)
 {
-    const QString fen = QString::number(PayAmt);
+    const QString fen = QString::number(Order().PayAmt);
     const QString payId = JsonField(reply, "payid");
     const QString payAmount = JsonField(reply, "pay_amount");
-    qint64 paidFen = PayAmt;
+    qint64 paidFen = Order().PayAmt;
     if (!IsPlainId(payId)) {
-        LogMsg = QStringLiteral(" json解析故障-") + MaskReply(raw);
-        Log(LogMsg);
+        Order().LogMsg = QStringLiteral(" json解析故障-") + MaskReply(raw);
+        Log(Order().LogMsg);
         return QString();
     }
-    if (!payAmount.isEmpty() && (!FenOfYuan(payAmount, &paidFen) || paidFen != PayAmt)) {
+    if (!payAmount.isEmpty() && (!FenOfYuan(payAmount, &paidFen) || paidFen != Order().PayAmt)) {
         QJsonObject cancel;
         QString cancelRaw;
         const bool reversed = IwxCancel(payId, &cancel, &cancelRaw);
-        LogMsg = ReversalMessage(QStringLiteral("支付金额不符(应付") + YuanText(PayAmt) + QStringLiteral("元，应答")
+        Order().LogMsg = ReversalMessage(QStringLiteral("支付金额不符(应付") + YuanText(Order().PayAmt) + QStringLiteral("元，应答")
                                      + payAmount + u')',
                                  payId, reversed, JsonField(cancel, "info"));
-        Log(LogMsg + u' ' + MaskReply(raw));
+        Log(Order().LogMsg + u' ' + MaskReply(raw));
         return QString();
     }
-    const QString paid = payAmount.isEmpty() ? YuanText(PayAmt) : payAmount;
+    const QString paid = payAmount.isEmpty() ? YuanText(Order().PayAmt) : payAmount;
     Log(QStringLiteral(" 支付成功, 金额:") + fen + QStringLiteral(" 单号:") + JsonField(reply, "trid") + QStringLiteral(" - ")
         + MaskReply(raw));
     PrintAliBill(payId, JsonField(reply, "buyer_id"), paid);
     return payId;
 }
 
-void TfrmCashMain::iwxStartPay(const QString &payCode, const QString &payType, QString &result)
+QString TIwxChannel::StartPay(const QString &payCode)
 {
-    result.clear();
-    const QString fen = QString::number(PayAmt);
+    const QString payType = PayType();
+    QString result;
+    const QString fen = QString::number(Order().PayAmt);
     bool claimed = false;
-    QString record = m_settings.ClaimCode(payCode, &claimed);
+    QString record = m_host.Settings().ClaimCode(payCode, &claimed);
     if (record == u"paying"_qs) {
-        LogMsg = QStringLiteral("支付中... 请在客户支付成功后重试!");
-        return;
+        Order().LogMsg = QStringLiteral("支付中... 请在客户支付成功后重试!");
+        return result;
     }
     QString raw;
     QJsonObject reply = claimed
                             ? IwxRequest(u"cash_code_pay"_qs,
-                                         {{u"bzid"_qs, xiaofid}, {u"table"_qs, u"0000"_qs}, {u"type"_qs, payType},
-                                          {u"amt"_qs, YuanText(PayAmt)}, {u"auth_code"_qs, payCode}},
+                                         {{u"bzid"_qs, Order().xiaofid}, {u"table"_qs, u"0000"_qs}, {u"type"_qs, payType},
+                                          {u"amt"_qs, YuanText(Order().PayAmt)}, {u"auth_code"_qs, payCode}},
                                          &raw)
                             : IwxRequest(u"cash_pay_query"_qs, {{u"payid"_qs, record}, {u"type"_qs, payType}}, &raw);
     // Whatever way the payment ends below, its record goes, but for a payment still open.
@@ -120,27 +127,27 @@ void TfrmCashMain::iwxStartPay(const QString &payCode, const QString &payType, Q
     if (reply.isEmpty()) {
         // No answer: the code is free to be tried again (a used code the wallet refuses).
         if (claimed)
-            m_settings.RemoveCodeRecord(payCode);
-        LogMsg = raw.isEmpty() ? QStringLiteral(" 支付失败, 银行接口无应答") : QStringLiteral(" json解析故障-") + MaskReply(raw);
-        Log(LogMsg);
-        return;
+            m_host.Settings().RemoveCodeRecord(payCode);
+        Order().LogMsg = raw.isEmpty() ? QStringLiteral(" 支付失败, 银行接口无应答") : QStringLiteral(" json解析故障-") + MaskReply(raw);
+        Log(Order().LogMsg);
+        return result;
     }
     const QString state = JsonField(reply, "state");
     if (reply.value(u"status"_qs).toInt() == 1) {
         result = ReadIwxPaidReply(reply, raw);
     } else if (state != u"WAIT"_qs && state != u"RETRY"_qs) {
-        LogMsg = QStringLiteral(" 支付失败, 金额:") + fen + QStringLiteral(" 单号:") + record + QStringLiteral(" - ") + MaskReply(raw);
-        Log(LogMsg);
+        Order().LogMsg = QStringLiteral(" 支付失败, 金额:") + fen + QStringLiteral(" 单号:") + record + QStringLiteral(" - ") + MaskReply(raw);
+        Log(Order().LogMsg);
     } else {
         if (record.isEmpty()) {
             record = JsonField(reply, "payid");
             if (!IsPlainId(record)) {
-                m_settings.RemoveCodeRecord(payCode);
-                LogMsg = QStringLiteral(" json解析故障-") + MaskReply(raw);
-                Log(LogMsg);
-                return;
+                m_host.Settings().RemoveCodeRecord(payCode);
+                Order().LogMsg = QStringLiteral(" json解析故障-") + MaskReply(raw);
+                Log(Order().LogMsg);
+                return result;
             }
-            m_settings.SetCodeRecord(payCode, record);
+            m_host.Settings().SetCodeRecord(payCode, record);
         }
         open = true;
         for (int pass = 1; pass <= kIwxPolls && open; ++pass) {
@@ -152,9 +159,9 @@ void TfrmCashMain::iwxStartPay(const QString &payCode, const QString &payType, Q
                 result = ReadIwxPaidReply(reply, raw);
                 open = false;
             } else if (JsonField(reply, "state") == u"ERROR"_qs) {
-                LogMsg = QStringLiteral(" 支付失败, 金额:") + fen + QStringLiteral(" 支付单号:") + record + QStringLiteral(" - ")
+                Order().LogMsg = QStringLiteral(" 支付失败, 金额:") + fen + QStringLiteral(" 支付单号:") + record + QStringLiteral(" - ")
                          + MaskReply(raw);
-                Log(LogMsg);
+                Log(Order().LogMsg);
                 open = false;
             } else {
                 Log(QStringLiteral(" 等待支付, 金额:") + fen + QStringLiteral(" 支付单号:") + record + QStringLiteral(" - ")
@@ -167,19 +174,20 @@ void TfrmCashMain::iwxStartPay(const QString &payCode, const QString &payType, Q
             QJsonObject cancel;
             QString cancelRaw;
             const bool cancelled = IwxCancel(record, &cancel, &cancelRaw);
-            LogMsg = ReversalMessage(QStringLiteral("支付超时"), record, cancelled, JsonField(cancel, "info"));
-            Log(LogMsg + u' ' + MaskReply(cancelRaw));
-            return;
+            Order().LogMsg = ReversalMessage(QStringLiteral("支付超时"), record, cancelled, JsonField(cancel, "info"));
+            Log(Order().LogMsg + u' ' + MaskReply(cancelRaw));
+            return result;
         }
     }
-    m_settings.RemoveCodeRecord(payCode);
+    m_host.Settings().RemoveCodeRecord(payCode);
+    return result;
 }
 
-int TfrmCashMain::iwxCancelPay(const QString &PayID)
+int TIwxChannel::CancelPay(const QString &PayID)
 {
-    const QString fen = QString::number(PayAmt);
+    const QString fen = QString::number(Order().PayAmt);
     if (!IsPlainId(PayID)) {
-        LogMsg = QStringLiteral(" 撤销失败, 单号不正确");
+        Order().LogMsg = QStringLiteral(" 撤销失败, 单号不正确");
         return 0;
     }
     QJsonObject reply;
@@ -190,48 +198,49 @@ int TfrmCashMain::iwxCancelPay(const QString &PayID)
         return 1;
     }
     if (reply.isEmpty()) {
-        LogMsg = QStringLiteral(" 撤销失败, 银行接口无应答");
+        Order().LogMsg = QStringLiteral(" 撤销失败, 银行接口无应答");
         return 0;
     }
-    LogMsg = QStringLiteral(" 撤销失败, 金额:") + fen + QStringLiteral(" 支付单号:") + PayID + JsonField(reply, "info");
-    Log(LogMsg);
+    Order().LogMsg = QStringLiteral(" 撤销失败, 金额:") + fen + QStringLiteral(" 支付单号:") + PayID + JsonField(reply, "info");
+    Log(Order().LogMsg);
     ShowPayMessage(QStringLiteral("RimPayDLL"), MaskReply(raw));
     return 0;
 }
 
-int TfrmCashMain::iwxCheckPay(const QString &, const QString &pay_id)
+int TIwxChannel::CheckPay(const QString &pay_id)
 {
     QString raw;
     const QJsonObject reply = IwxRequest(u"cash_pay_query"_qs, {{u"payid"_qs, pay_id}}, &raw);
     if (reply.isEmpty()) {
-        LogMsg += QStringLiteral(" json解析故障-") + MaskReply(raw);
+        Order().LogMsg += QStringLiteral(" json解析故障-") + MaskReply(raw);
         return 0;
     }
     if (reply.value(u"status"_qs).toInt() != 1)
         return 0;
-    mPayID = JsonField(reply, "payid");
+    Order().mPayID = JsonField(reply, "payid");
     return 1;
 }
 
-void TfrmCashMain::iwxPrePay(const QString &payType, QString &code_url, QString &pay_id)
+void TIwxChannel::PrePay(QString &pay_id, QString &code_url)
 {
+    const QString payType = PayType();
     code_url.clear();
     pay_id.clear();
     QString raw;
     const QJsonObject reply = IwxRequest(u"cash_qr_wxpay"_qs,
-                                         {{u"bzid"_qs, xiaofid}, {u"table"_qs, u"0000"_qs}, {u"type"_qs, payType},
-                                          {u"amt"_qs, YuanText(PayAmt)}},
+                                         {{u"bzid"_qs, Order().xiaofid}, {u"table"_qs, u"0000"_qs}, {u"type"_qs, payType},
+                                          {u"amt"_qs, YuanText(Order().PayAmt)}},
                                          &raw);
     if (raw.isEmpty())
-        LogMsg = QStringLiteral("二维码获取失败！");
+        Order().LogMsg = QStringLiteral("二维码获取失败！");
     else if (reply.isEmpty())
-        LogMsg = QStringLiteral(" json解析故障-") + MaskReply(raw);
+        Order().LogMsg = QStringLiteral(" json解析故障-") + MaskReply(raw);
     else if (reply.value(u"status"_qs).toInt() == 1) {
         pay_id = JsonField(reply, "payid");
         code_url = JsonField(reply, "code_url");
-        LogMsg += QStringLiteral(",get code url:") + code_url;
+        Order().LogMsg += QStringLiteral(",get code url:") + code_url;
     } else {
-        LogMsg += u',' + JsonField(reply, "info");
+        Order().LogMsg += u',' + JsonField(reply, "info");
     }
-    Log(LogMsg);
+    Log(Order().LogMsg);
 }

@@ -1,7 +1,7 @@
 // The direct channel: payments and refunds handed to the relay server by HTML form posts,
 // with JSON replies, and polling behind the wait window while the customer confirms.
 
-#include "frmCashMainUnit.h"
+#include "PayChannels.h"
 
 #include "ModalSeam.h"
 #include "PayClock.h"
@@ -13,7 +13,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QJsonDocument>
-#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace {
@@ -29,16 +28,16 @@ constexpr int kWeiXinPolls = 30;       // state requests, 2 s apart
 
 } // namespace
 
-TPayHttpClient &TfrmCashMain::Http()
+TRelayChannel::TRelayChannel(TPayHost &host)
+    : TPayChannel(host), m_http(3000, 10000),
+      m_relayUrl(host.Settings().Read(u"RELAY"_qs, u"Url"_qs, u"http://127.0.0.1:8088"_qs)),
+      m_refundWord(host.Settings().Read(u"RELAY"_qs, u"RefundWord"_qs))
 {
-    if (!m_http)
-        m_http = std::make_unique<TPayHttpClient>(3000, 10000);
-    return *m_http;
 }
 
-QJsonObject TfrmCashMain::RelayPost(const QString &path, const TFormFields &fields, QString *raw, QString *error)
+QJsonObject TRelayChannel::RelayPost(const QString &path, const TFormFields &fields, QString *raw, QString *error)
 {
-    const TPayHttpReply reply = Http().PostForm(QUrl(m_relayUrl + path), fields);
+    const TPayHttpReply reply = m_http.PostForm(QUrl(m_relayUrl + path), fields);
     *raw = QString::fromUtf8(reply.body);
     *error = reply.error;
     const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
@@ -47,19 +46,19 @@ QJsonObject TfrmCashMain::RelayPost(const QString &path, const TFormFields &fiel
     return doc.object();
 }
 
-QJsonObject TfrmCashMain::RelayGet(const QString &path, QString *raw)
+QJsonObject TRelayChannel::RelayGet(const QString &path, QString *raw)
 {
-    const TPayHttpReply reply = Http().Get(QUrl(m_relayUrl + path));
+    const TPayHttpReply reply = m_http.Get(QUrl(m_relayUrl + path));
     *raw = reply.ok ? QString::fromUtf8(reply.body) : reply.error;
     return QJsonDocument::fromJson(reply.body).object();
 }
 
 // A reply counts only for this order and this amount: it must name the amount (Alipay) or
 // may (WeChat Pay), and may name the order.
-bool TfrmCashMain::ReplyMatches(const QJsonObject &reply, bool amountRequired, QString *why) const
+bool TRelayChannel::ReplyMatches(const QJsonObject &reply, bool amountRequired, QString *why) const
 {
     const QString order = Field(reply, "xiaofid");
-    if (!order.isEmpty() && order != xiaofid) {
+    if (!order.isEmpty() && order != Order().xiaofid) {
         *why = QStringLiteral("订单号不符(") + order + u')';
         return false;
     }
@@ -67,14 +66,14 @@ bool TfrmCashMain::ReplyMatches(const QJsonObject &reply, bool amountRequired, Q
     if (paid.isEmpty() && !amountRequired)
         return true;
     qint64 fen = 0;
-    if (!FenOfYuan(paid, &fen) || fen != PayAmt) {
-        *why = QStringLiteral("支付金额不符(应付") + YuanText(PayAmt) + QStringLiteral("元，应答") + paid + u')';
+    if (!FenOfYuan(paid, &fen) || fen != Order().PayAmt) {
+        *why = QStringLiteral("支付金额不符(应付") + YuanText(Order().PayAmt) + QStringLiteral("元，应答") + paid + u')';
         return false;
     }
     return true;
 }
 
-bool TfrmCashMain::RelayRefund(bool alipay, const QString &payId, qint64 fen, QJsonObject *reply, QString *raw,
+bool TRelayChannel::RelayRefund(bool alipay, const QString &payId, qint64 fen, QJsonObject *reply, QString *raw,
                                QString *error)
 {
     if (m_refundWord.isEmpty()) {
@@ -89,12 +88,12 @@ bool TfrmCashMain::RelayRefund(bool alipay, const QString &payId, qint64 fen, QJ
             .toHex());
     TFormFields fields;
     if (alipay)
-        fields = {{u"shopid"_qs, edtAliShopid->text()}, {u"appid"_qs, edtAliAppID->text()},
-                  {u"prikey"_qs, AliPriKey},            {u"pubkey"_qs, AliPubKey},
+        fields = {{u"shopid"_qs, Merchant().aliShopId}, {u"appid"_qs, Merchant().aliAppId},
+                  {u"prikey"_qs, Merchant().aliPriKey},            {u"pubkey"_qs, Merchant().aliPubKey},
                   {u"refundmoney"_qs, money},           {u"goodid"_qs, payId},
                   {u"sign"_qs, sign}};
     else
-        fields = {{u"shopid"_qs, edtWxShopID->text()}, {u"appid"_qs, edtWXAPPID->text()},
+        fields = {{u"shopid"_qs, Merchant().wxShopId}, {u"appid"_qs, Merchant().wxAppId},
                   {u"refundmoney"_qs, money},          {u"goodid"_qs, payId},
                   {u"sign"_qs, sign}};
     *reply = RelayPost(alipay ? u"/ipadpay/alisrefundmq.do"_qs : u"/ipadpay/wxsrefundmq.do"_qs, fields, raw, error);
@@ -106,56 +105,61 @@ bool TfrmCashMain::RelayRefund(bool alipay, const QString &payId, qint64 fen, QJ
 // A payment that is not to stand (timed out while the customer may still confirm, or
 // answered with another amount or order) is taken back at the relay; the cashier learns
 // which way it went through LogMsg.
-void TfrmCashMain::ReversePayment(bool alipay, const QString &goodid, const QString &why)
+void TRelayChannel::ReversePayment(bool alipay, const QString &goodid, const QString &why)
 {
     QJsonObject reply;
     QString raw, error;
-    const bool reversed = RelayRefund(alipay, goodid, PayAmt, &reply, &raw, &error);
-    LogMsg = ReversalMessage(why, goodid, reversed, error);
-    Log(LogMsg + u' ' + MaskReply(raw));
+    const bool reversed = RelayRefund(alipay, goodid, Order().PayAmt, &reply, &raw, &error);
+    Order().LogMsg = ReversalMessage(why, goodid, reversed, error);
+    Log(Order().LogMsg + u' ' + MaskReply(raw));
 }
 
-void TfrmCashMain::AliStartPay(const QString &payCode, QString &result)
+QString TRelayChannel::StartPay(const QString &payCode)
 {
-    result.clear();
-    const QString fen = QString::number(PayAmt);
-    if (AliPriKey.isEmpty()) {
-        LogMsg = QStringLiteral(" 支付宝直通未设置开发者私钥，请在收单设置中填写！");
-        Log(LogMsg);
-        return;
+    return ForAlipay() ? AliStartPay(payCode) : WeiXStartPay(payCode);
+}
+
+QString TRelayChannel::AliStartPay(const QString &payCode)
+{
+    QString result;
+    const QString fen = QString::number(Order().PayAmt);
+    if (Merchant().aliPriKey.isEmpty()) {
+        Order().LogMsg = QStringLiteral(" 支付宝直通未设置开发者私钥，请在收单设置中填写！");
+        Log(Order().LogMsg);
+        return result;
     }
-    const QString yuan = YuanText(PayAmt);
+    const QString yuan = YuanText(Order().PayAmt);
     const QString goods = u'[' + JsonObjectText({{u"goods_id"_qs, u"1001"_qs}, {u"goods_name"_qs, u"品项合计"_qs},
                                                  {u"goods_category"_qs, QString()}, {u"price"_qs, yuan},
                                                  {u"quantity"_qs, u"1"_qs}}) + u']';
     const TFormFields form = {
-        {u"pushid"_qs, QString()},       {u"shopid"_qs, edtAliShopid->text()},  {u"shopkey"_qs, edtAliShopKey->text()},
-        {u"storeid"_qs, edtStoreid->text()}, {u"authcode"_qs, payCode},          {u"appid"_qs, edtAliAppID->text()},
-        {u"prikey"_qs, AliPriKey},       {u"pubkey"_qs, AliPubKey},             {u"money"_qs, yuan},
-        {u"discountableamount"_qs, yuan}, {u"deskname"_qs, deskname},           {u"xiaofid"_qs, xiaofid},
-        {u"goodinfo"_qs, goods},         {u"subject"_qs, edtOrderTitle->text()}};
+        {u"pushid"_qs, QString()},       {u"shopid"_qs, Merchant().aliShopId},  {u"shopkey"_qs, Merchant().aliShopKey},
+        {u"storeid"_qs, Merchant().storeId}, {u"authcode"_qs, payCode},          {u"appid"_qs, Merchant().aliAppId},
+        {u"prikey"_qs, Merchant().aliPriKey},       {u"pubkey"_qs, Merchant().aliPubKey},             {u"money"_qs, yuan},
+        {u"discountableamount"_qs, yuan}, {u"deskname"_qs, Order().deskname},           {u"xiaofid"_qs, Order().xiaofid},
+        {u"goodinfo"_qs, goods},         {u"subject"_qs, Merchant().orderTitle}};
     QString raw, error;
     const QJsonObject reply = RelayPost(u"/ipadpay/alismq.do"_qs, form, &raw, &error);
     Log(u' ' + (error.isEmpty() ? MaskReply(raw) : error));
     const QString state = Field(reply, "Result");
     const QString goodid = Field(reply, "GoodID");
     if (!error.isEmpty() || (state != u"10000"_qs && state != u"10003"_qs) || !IsPlainId(goodid)) {
-        LogMsg = QStringLiteral(" 支付失败，金额:") + fen + u' ' + (error.isEmpty() ? MaskReply(raw) : error);
-        Log(LogMsg);
-        return;
+        Order().LogMsg = QStringLiteral(" 支付失败，金额:") + fen + u' ' + (error.isEmpty() ? MaskReply(raw) : error);
+        Log(Order().LogMsg);
+        return result;
     }
     QString why;
     if (state == u"10000"_qs) {
         if (!ReplyMatches(reply, true, &why)) {
             ReversePayment(true, goodid, why);
-            return;
+            return result;
         }
         const QString buyer = Field(reply, "alibuyer");
         result = goodid + u',' + Field(reply, "paymoney") + u',' + buyer;
         Log(QStringLiteral(" 支付完成，金额:") + fen + QStringLiteral(" 支付宝单号:") + MaskReply(u'A' + result).mid(1)
             + QStringLiteral(" ,") + MaskReply(raw));
         PrintAliBill(goodid, buyer, Field(reply, "paymoney"));
-        return;
+        return result;
     }
 
     TfrmWait wait;
@@ -192,56 +196,57 @@ void TfrmCashMain::AliStartPay(const QString &payCode, QString &result)
             ReversePayment(true, goodid, QStringLiteral("支付超时"));
             break;
         }
-        LogMsg = QStringLiteral(" 支付失败，金额:") + fen + tail;
-        Log(LogMsg);
+        Order().LogMsg = QStringLiteral(" 支付失败，金额:") + fen + tail;
+        Log(Order().LogMsg);
         break;
     }
     wait.close();
+    return result;
 }
 
-void TfrmCashMain::WeiXStartPay(const QString &payCode, QString &result)
+QString TRelayChannel::WeiXStartPay(const QString &payCode)
 {
-    result.clear();
-    const QString fen = QString::number(PayAmt);
-    const QString yuan = YuanText(PayAmt);
+    QString result;
+    const QString fen = QString::number(Order().PayAmt);
+    const QString yuan = YuanText(Order().PayAmt);
     const QDateTime now = QDateTime::currentDateTime();
     const QString stamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     const QString goods = JsonObjectText(
-        {{u"id"_qs, edtWxShopID->text()},
-         {u"name"_qs, edtOrderTitle->text()},
+        {{u"id"_qs, Merchant().wxShopId},
+         {u"name"_qs, Merchant().orderTitle},
          {u"price"_qs, yuan},
          {u"expiry_date"_qs, now.toString(stamp) + u'|' + now.addSecs(8640).toString(stamp)},
-         {u"desc"_qs, edtOrderTitle->text() + QStringLiteral(" 消费:") + yuan + u"元"_qs}});
+         {u"desc"_qs, Merchant().orderTitle + QStringLiteral(" 消费:") + yuan + u"元"_qs}});
     const TFormFields form = {
-        {u"pushid"_qs, QString()},           {u"shopid"_qs, edtWxShopID->text()}, {u"shopkey"_qs, edtWxShopKey->text()},
-        {u"storeid"_qs, edtStoreid->text()}, {u"authcode"_qs, payCode},           {u"appid"_qs, edtWXAPPID->text()},
-        {u"deskname"_qs, deskname},          {u"xiaofid"_qs, xiaofid},            {u"goodinfo"_qs, goods}};
+        {u"pushid"_qs, QString()},           {u"shopid"_qs, Merchant().wxShopId}, {u"shopkey"_qs, Merchant().wxShopKey},
+        {u"storeid"_qs, Merchant().storeId}, {u"authcode"_qs, payCode},           {u"appid"_qs, Merchant().wxAppId},
+        {u"deskname"_qs, Order().deskname},          {u"xiaofid"_qs, Order().xiaofid},            {u"goodinfo"_qs, goods}};
     QString raw, error;
     const QJsonObject reply = RelayPost(u"/ipadpay/wxsmq.do"_qs, form, &raw, &error);
     const QString state = Field(reply, "Result");
     const QString goodid = Field(reply, "GoodID");
     if (!error.isEmpty() || (state != u"10000"_qs && state != u"10003"_qs) || !IsPlainId(goodid)) {
-        LogMsg = QStringLiteral(" 微信支付失败，金额:") + fen + u' ' + (error.isEmpty() ? MaskReply(raw) : error);
-        Log(LogMsg);
-        return;
+        Order().LogMsg = QStringLiteral(" 微信支付失败，金额:") + fen + u' ' + (error.isEmpty() ? MaskReply(raw) : error);
+        Log(Order().LogMsg);
+        return result;
     }
     QString why;
     if (state == u"10000"_qs) {
         if (!ReplyMatches(reply, false, &why)) {
             ReversePayment(false, goodid, why);
-            return;
+            return result;
         }
         result = goodid;
         Log(QStringLiteral(" 支付完成，金额:") + fen + QStringLiteral(" 微信支付单号:") + result);
         PrintAliBill(result, Field(reply, "wxbuyer"), yuan);
-        return;
+        return result;
     }
 
     TfrmWait wait;
     wait.Show(QStringLiteral("等待客人完成支付...") + QString::number(kWeiXinPolls));
     PaySleep(3000);
     Log(QStringLiteral(" 等待支付，金额:") + fen + QStringLiteral(" 微信支付单号:") + goodid);
-    LogMsg = QStringLiteral(" 等待客人完成支付...");
+    Order().LogMsg = QStringLiteral(" 等待客人完成支付...");
     QString res;
     int n = 1;
     for (; n <= kWeiXinPolls; ++n) {
@@ -256,54 +261,46 @@ void TfrmCashMain::WeiXStartPay(const QString &payCode, QString &result)
                 break;
             }
             result = goodid;
-            LogMsg = QStringLiteral(" 支付完成，金额:") + fen;
-            Log(LogMsg + QStringLiteral(" 微信支付单号:") + goodid + QStringLiteral(" 时间:") + QString::number(n));
+            Order().LogMsg = QStringLiteral(" 支付完成，金额:") + fen;
+            Log(Order().LogMsg + QStringLiteral(" 微信支付单号:") + goodid + QStringLiteral(" 时间:") + QString::number(n));
             PrintAliBill(goodid, Field(stateReply, "wxbuyer"), yuan);
             break;
         }
         if (res != u"waitpay"_qs) {
-            LogMsg = QStringLiteral(" 支付失败, ") + MaskReply(stateRaw);
+            Order().LogMsg = QStringLiteral(" 支付失败, ") + MaskReply(stateRaw);
             break;
         }
         PaySleep(2000);
         wait.UpdateMsg(QStringLiteral("等待客人完成支付...") + QString::number(n));
     }
     if (result.isEmpty()) {
-        Log(LogMsg + QStringLiteral(" 支付单号:") + goodid + QStringLiteral(" i:") + QString::number(n)
+        Log(Order().LogMsg + QStringLiteral(" 支付单号:") + goodid + QStringLiteral(" i:") + QString::number(n)
             + QStringLiteral(" ,") + res);
         if (n > kWeiXinPolls)
             ReversePayment(false, goodid, QStringLiteral("支付超时"));
     }
     wait.close();
+    return result;
 }
 
-int TfrmCashMain::RelayCancel(bool alipay, const QString &PayID)
+int TRelayChannel::CancelPay(const QString &PayID)
 {
+    const bool alipay = ForAlipay();
     QJsonObject reply;
     QString raw, error;
-    const bool refunded = RelayRefund(alipay, PayID, PayAmt, &reply, &raw, &error);
+    const bool refunded = RelayRefund(alipay, PayID, Order().PayAmt, &reply, &raw, &error);
     if (alipay)
         Log(u' ' + (raw.isEmpty() ? error : MaskReply(raw)));
     const QString payIdText = (alipay ? QStringLiteral(" 支付宝单号:") : QStringLiteral(" 微信支付单号:")) + PayID;
     if (refunded) {
-        Log(QStringLiteral(" 退款成功, 金额:") + QString::number(PayAmt) + payIdText);
+        Log(QStringLiteral(" 退款成功, 金额:") + QString::number(Order().PayAmt) + payIdText);
         PrintRefundBill(PayID, Field(reply, alipay ? "alibuyer" : "wxbuyer"));
         return 1;
     }
     if (!error.isEmpty()) {
-        LogMsg = error;
-        Log(QStringLiteral(" 退款失败, 金额:") + QString::number(PayAmt) + payIdText + error);
+        Order().LogMsg = error;
+        Log(QStringLiteral(" 退款失败, 金额:") + QString::number(Order().PayAmt) + payIdText + error);
         ShowPayMessage(QStringLiteral("RimPayDLL"), error);
     }
     return 0;
-}
-
-int TfrmCashMain::AliCancelPay(const QString &PayID)
-{
-    return RelayCancel(true, PayID);
-}
-
-int TfrmCashMain::WeiXCancelPay(const QString &PayID)
-{
-    return RelayCancel(false, PayID);
 }
