@@ -3,6 +3,7 @@
 #include "PosRig.h"
 
 #include "GbkText.h"
+#include "frmCashMainUnit.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -167,6 +168,39 @@ TEST(LcChannel, Refunds)
         EXPECT_EQ(log.contains(u"退款成功, 金额:300 单号:900000000001"_qs), c.result == u"1"_qs);
         EXPECT_EQ(log.contains(u"退款失败, 金额:300 单号:900000000001"_qs), c.logged && c.result == u"0"_qs);
     }
+}
+
+// QR-code payments and the payment query go to the channel the settings name (no export
+// calls them); the direct channel offers neither and asks nothing.
+TEST(LcChannel, QrPaymentAndQueryGoToTheChannelOfThePayWay)
+{
+    PosRig rig;
+    ASSERT_TRUE(rig.StartLc(u"paid"_qs));
+    TfrmCashMain context(rig.Path(QString()));
+    context.PayAmt = 880;
+    context.xiaofid = u"Q1"_qs;
+    QString payId, codeUrl;
+    ASSERT_EQ(context.PrePay(u"WXQR"_qs, payId, codeUrl), 1);
+    EXPECT_EQ(codeUrl, u"https://qr.example/lc/1"_qs);
+    EXPECT_EQ(context.CheckPay(payId), 0);
+    EXPECT_TRUE(context.LogMsg.startsWith(u" 未支付, 金额:880"_qs)) << context.LogMsg.toStdString();
+    const QList<QJsonObject> prepays = rig.Requests(u"/pay/100/prepay"_qs);
+    ASSERT_EQ(prepays.size(), 1);
+    EXPECT_EQ(PosRig::FieldOf(prepays[0], u"pay_type"_qs), u"010"_qs);
+    EXPECT_EQ(PosRig::FieldOf(prepays[0], u"service_id"_qs), u"011"_qs);
+    EXPECT_EQ(PosRig::FieldOf(prepays[0], u"total_fee"_qs), u"880"_qs);
+    const QList<QJsonObject> queries = rig.Requests(u"/pay/100/query"_qs);
+    ASSERT_EQ(queries.size(), 1);
+    EXPECT_EQ(PosRig::FieldOf(queries[0], u"out_trade_no"_qs), payId);
+    EXPECT_EQ(PosRig::FieldOf(queries[0], u"pay_type"_qs), u"010"_qs);
+
+    context.Ali_Mod = amAliPay;
+    EXPECT_EQ(context.PrePay(u"ALIQR"_qs, payId, codeUrl), 0);
+    EXPECT_TRUE(payId.isEmpty());
+    EXPECT_EQ(context.LogMsg, u"不支持的支付设置，请检查！"_qs);
+    EXPECT_EQ(context.CheckPay(u"900000000001"_qs), 0);
+    EXPECT_EQ(context.LogMsg, u"不支持的支付设置！"_qs);
+    EXPECT_EQ(rig.Requests(u"/pay/100/prepay"_qs).size() + rig.Requests(u"/pay/100/query"_qs).size(), 2);
 }
 
 } // namespace
