@@ -10,6 +10,7 @@
 #include "StringExGrid.h"
 #include "uDetailCount.h"
 #include "uMainWindow.h"
+#include "uMessageForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +53,34 @@ inline QPushButton *Button(QWidget &form, const QString &text)
         if (b->text() == text)
             return b;
     return nullptr;
+}
+
+// Clicks the button and expects the one message it shows.
+inline void ExpectMessageOnClick(QWidget &form, const QString &button, const QString &text)
+{
+    TMessageFormScript script;
+    Button(form, button)->click();
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, text);
+}
+
+// A book's condition dialog refuses a first period after the last (indices from 0).
+template <typename Form>
+void ExpectReversedPeriodsRefused(Form &form, int first, int last)
+{
+    form.cbxFirstPeriod->setCurrentIndex(first);
+    form.cbxLastPeriod->setCurrentIndex(last);
+    ExpectMessageOnClick(form, QStringLiteral("确定(&Y)"), QStringLiteral("您选择的开始会计期间不能大于结束会计期间！"));
+}
+
+// Confirms a book's condition dialog over the periods (indices from 0), unposted vouchers too.
+template <typename Form>
+void ConfirmPeriodsWithUnposted(Form &form, int first, int last)
+{
+    form.cbxFirstPeriod->setCurrentIndex(first);
+    form.cbxLastPeriod->setCurrentIndex(last);
+    form.rbIncludeUnposted->setChecked(true);
+    Button(form, QStringLiteral("确定(&Y)"))->click();
 }
 
 // The grid row whose column shows the text (0 when none).

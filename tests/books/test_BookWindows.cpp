@@ -71,14 +71,6 @@ TBalanceTableForm *OpenTrialBalance(TfrmMainWindow &main, int last)
     return OpenedWindow<TBalanceTableForm>(main);
 }
 
-// Clicks the button and expects the one message it shows.
-void ExpectMessageOnClick(QWidget &form, const QString &button, const QString &text)
-{
-    TMessageFormScript script;
-    Button(form, button)->click();
-    ASSERT_EQ(script.Shown.size(), 1);
-    EXPECT_EQ(script.Shown[0].Text, text);
-}
 
 // Fills the item box as its picker leaves it and the periods (first and last, from 1), and
 // confirms.
@@ -98,10 +90,7 @@ TEST_F(BookWindows, SubsidiaryLedgerFromTheMenuStepsAndShowsHledgersBalance)
     WhenShown<TFrmDetailCountQuery>([&](TFrmDetailCountQuery &form) {
         form.edtFirstSubject->setText(codeOf(first));
         form.edtLastSubject->setText(codeOf(last));
-        form.cbxFirstPeriod->setCurrentIndex(0);
-        form.cbxLastPeriod->setCurrentIndex(3);
-        form.rbIncludeUnposted->setChecked(true);
-        Button(form, QStringLiteral("确定(&Y)"))->click();
+        ConfirmPeriodsWithUnposted(form, 0, 3);
     });
     mainWindow().RunCommand(QStringLiteral("明细分类账"));
     TFrmDetailCount *ledger = OpenedWindow<TFrmDetailCount>(mainWindow());
@@ -241,10 +230,7 @@ TEST_F(BookWindows, CashJournalOpensOnTheOpeningAndItsDays)
         ASSERT_GT(form.SubjectGrid->RowCount(), 1);
         code = form.SubjectGrid->Cells(1, 1);
         form.edtSubject->setText(code);
-        form.cbxFirstPeriod->setCurrentIndex(0);
-        form.cbxLastPeriod->setCurrentIndex(3);
-        form.rbIncludeUnposted->setChecked(true);
-        Button(form, QStringLiteral("确定(&Y)"))->click();
+        ConfirmPeriodsWithUnposted(form, 0, 3);
     });
     mainWindow().RunCommand(QStringLiteral("现金日记账"));
     TFrmEveryDayCash *journal = OpenedWindow<TFrmEveryDayCash>(mainWindow());
@@ -587,14 +573,7 @@ TEST_F(BookWindows, ThreeColumnBookOfAnEmptyRangeShowsTheOpeningBalance)
         form.edtSubject->setText(codeOf(subject));
         form.edtItem->setText(QStringLiteral("某客户"));
         form.ItemId = unit;
-        form.cbxFirstPeriod->setCurrentIndex(6);
-        form.cbxLastPeriod->setCurrentIndex(5);
-        {
-            TMessageFormScript script;
-            Button(form, QStringLiteral("确定(&Y)"))->click();
-            ASSERT_EQ(script.Shown.size(), 1);
-            EXPECT_EQ(script.Shown[0].Text, QStringLiteral("您选择的开始会计期间不能大于结束会计期间！"));
-        }
+        ExpectReversedPeriodsRefused(form, 6, 5);
         form.cbxFirstPeriod->setCurrentIndex(5);
         Button(form, QStringLiteral("确定(&Y)"))->click();
     });
@@ -808,10 +787,7 @@ TEST_F(DemoBookWindows, TheBooksShowTheShippedQuarter)
     WhenShown<TFrmDetailCountQuery>([](TFrmDetailCountQuery &form) {
         form.edtFirstSubject->setText(QStringLiteral("1122"));
         form.edtLastSubject->setText(QStringLiteral("1122"));
-        form.cbxFirstPeriod->setCurrentIndex(0);
-        form.cbxLastPeriod->setCurrentIndex(2);
-        form.rbIncludeUnposted->setChecked(true);
-        Button(form, QStringLiteral("确定(&Y)"))->click();
+        ConfirmPeriodsWithUnposted(form, 0, 2);
     });
     mainWindow().RunCommand(QStringLiteral("明细分类账"));
     TFrmDetailCount *detail = OpenedWindow<TFrmDetailCount>(mainWindow());

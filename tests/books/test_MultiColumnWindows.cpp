@@ -207,24 +207,13 @@ TEST_F(MultiColumnWindows, MultiColumnBookFromTheMenuAgreesWithHledger)
     const QString entry = codeOf(parent) + u' ' + nameOf(parent);
     WhenShown<TFrmDLASonColQuery>([&](TFrmDLASonColQuery &form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("多栏账选择框"));
-        TMessageFormScript none;
-        Button(form, QStringLiteral("确定(&Y)"))->click();
-        ASSERT_EQ(none.Shown.size(), 1);
-        EXPECT_EQ(none.Shown[0].Text, QStringLiteral("请选择多栏账科目！"));
+        ExpectMessageOnClick(form, QStringLiteral("确定(&Y)"), QStringLiteral("请选择多栏账科目！"));
         for (int i = 0; i < form.AtypeTree->topLevelItemCount(); ++i)
             if (form.AtypeTree->topLevelItem(i)->text(0) == entry)
                 form.AtypeTree->setCurrentItem(form.AtypeTree->topLevelItem(i));
         ASSERT_TRUE(form.AtypeTree->currentItem());
-        form.cbxFirstPeriod->setCurrentIndex(3);
-        form.cbxLastPeriod->setCurrentIndex(0);
-        TMessageFormScript reversed;
-        Button(form, QStringLiteral("确定(&Y)"))->click();
-        ASSERT_EQ(reversed.Shown.size(), 1);
-        EXPECT_EQ(reversed.Shown[0].Text, QStringLiteral("您选择的开始会计期间不能大于结束会计期间！"));
-        form.cbxFirstPeriod->setCurrentIndex(0);
-        form.cbxLastPeriod->setCurrentIndex(3);
-        form.rbIncludeUnposted->setChecked(true);
-        Button(form, QStringLiteral("确定(&Y)"))->click();
+        ExpectReversedPeriodsRefused(form, 3, 0);
+        ConfirmPeriodsWithUnposted(form, 0, 3);
     });
     mainWindow().RunCommand(QStringLiteral("多栏账"));
     TFrmDLASonCol *book = OpenedWindow<TFrmDLASonCol>(mainWindow());

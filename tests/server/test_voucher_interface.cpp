@@ -5,6 +5,7 @@
 
 #include "Database.h"
 #include "Decimal.h"
+#include "InterfaceFileLine.h"
 #include "InterfaceLines.h"
 #include "TsqlEngine.h"
 
@@ -99,19 +100,9 @@ protected:
 QStringList line(const QString &date, const QString &type, const QString &number, const QString &code, const QString &debit,
                  const QString &credit, const QString &customer = {}, const QString &dept = {})
 {
-    QStringList f(kInterfaceFields);
-    f[0] = date;
-    f[1] = type;
-    f[2] = number;
-    f[3] = QStringLiteral("2");
-    f[4] = QStringLiteral("导入摘要");
-    f[5] = code;
-    f[6] = debit;
-    f[7] = credit;
-    f[11] = QStringLiteral("原制单人");
-    f[15] = dept;
-    f[18] = customer;
-    return f;
+    return InterfaceFileLine({.date = date, .type = type, .number = number, .attachments = QStringLiteral("2"),
+                              .summary = QStringLiteral("导入摘要"), .code = code, .debit = debit, .credit = credit,
+                              .maker = QStringLiteral("原制单人"), .department = dept, .customer = customer});
 }
 
 } // namespace

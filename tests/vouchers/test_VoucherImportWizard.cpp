@@ -2,6 +2,7 @@
 // on the server with its correction, the import written whole, the stamp, and the export of
 // the imported vouchers to a folder of the operator's choice.
 
+#include "InterfaceFileLine.h"
 #include "LoggedInTest.h"
 #include "TestPaths.h"
 #include "TwoOperatorsTest.h"
@@ -27,17 +28,8 @@ using Wizard = TfrmOtherVoucherInputOutWizard;
 
 QStringList Line(const QString &date, const QString &number, const QString &code, const QString &debit, const QString &credit)
 {
-    QStringList f(kInterfaceFields);
-    f[0] = date;
-    f[1] = QStringLiteral("记");
-    f[2] = number;
-    f[3] = QStringLiteral("1");
-    f[4] = QStringLiteral("收到货款，含运费");
-    f[5] = code;
-    f[6] = debit;
-    f[7] = credit;
-    f[11] = QStringLiteral("外来制单人");
-    return f;
+    return InterfaceFileLine({.date = date, .number = number, .summary = QStringLiteral("收到货款，含运费"), .code = code,
+                              .debit = debit, .credit = credit, .maker = QStringLiteral("外来制单人")});
 }
 
 // A picture of the wizard for a look by eye, only when LEDRA_SCREENSHOTS names a folder.
