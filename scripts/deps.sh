@@ -16,6 +16,7 @@ LEDRA_PACKAGES=(
   zbar-tools zint libreoffice-calc-nogui
   hledger poppler-utils
   iproute2
+  postgresql libpq-dev
 )
 
 missing=()

@@ -42,7 +42,7 @@ std::unique_ptr<StatementRows> ProcedureCall::takeRowCursor()
 std::optional<wire::DataPacket> &ProcedureCall::rows()
 {
     if (m_cursor) {
-        m_rows = wire::DataPacket{m_cursor->fields(), m_cursor->next(-1, 0)};
+        m_rows = wire::DataPacket{m_cursor->fields(), m_cursor->next(-1, 0), {}};
         m_cursor.reset();
     }
     return m_rows;

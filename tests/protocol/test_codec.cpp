@@ -149,7 +149,7 @@ TEST(WireMessages, AnswerRoundTripWithPacket)
     EXPECT_EQ(answerFrame(a), frame(encodeAnswer(a)));
 
     Answer empty;
-    empty.packet = DataPacket{{{QStringLiteral("x"), FieldType::Text, 0}}, {}};
+    empty.packet = DataPacket{{{QStringLiteral("x"), FieldType::Text, 0}}, {}, {}};
     EXPECT_EQ(roundTrip(empty).packet->rows.size(), 0);
     EXPECT_FALSE(roundTrip(empty).more);
 }
@@ -182,7 +182,7 @@ TEST(WireMessages, TheHeadOfAnAnswerTellsWhetherMoreRowsFollow)
     Answer a;
     a.id = 300;
     a.refs = {{1, qint64(0)}};
-    a.packet = DataPacket{{{QStringLiteral("x"), FieldType::Text, 0}}, {{QStringLiteral("y")}}};
+    a.packet = DataPacket{{{QStringLiteral("x"), FieldType::Text, 0}}, {{QStringLiteral("y")}}, {}};
     EXPECT_FALSE(answerPromisesMore(encodeAnswer(a)));
     a.more = true;
     EXPECT_TRUE(answerPromisesMore(encodeAnswer(a)));

@@ -84,7 +84,7 @@ TEST(DecimalWire, TravelsAsATaggedDecimalFraction)
     wire::Answer answer;
     answer.id = 3;
     answer.packet = wire::DataPacket{{{QStringLiteral("Amount"), wire::FieldType::Decimal, 2}},
-                                     {{QVariant::fromValue(dec("1234.50"))}, {QVariant()}, {QVariant::fromValue(dec("-0.01"))}}};
+                                     {{QVariant::fromValue(dec("1234.50"))}, {QVariant()}, {QVariant::fromValue(dec("-0.01"))}}, {}};
     const QByteArray body = wire::encodeAnswer(answer);
     // tag 4, [exponent -2, mantissa 123450]
     EXPECT_TRUE(body.contains(QByteArray::fromHex("c482211a0001e23a"))) << body.toHex().toStdString();

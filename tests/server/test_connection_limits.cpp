@@ -76,7 +76,7 @@ TEST_F(ConnectionLimits, ThreeHundredIdleAndTricklingConnectionsFromOneAddressLo
     EXPECT_LE(open, 32);
     // One byte every half second from each that is still open.
     QElapsedTimer pace;
-    QTest::qWaitFor(
+    const bool allClosed = QTest::qWaitFor(
         [&] {
             if (pace.isValid() && pace.elapsed() < 500)
                 return false;
@@ -91,7 +91,7 @@ TEST_F(ConnectionLimits, ThreeHundredIdleAndTricklingConnectionsFromOneAddressLo
             return open == 0;
         },
         20000);
-    EXPECT_EQ(open, 0);
+    EXPECT_TRUE(allClosed) << open << " still open";
     // And the places they took are free again (the server counts a closed one out just
     // after closing it, so the first try may come a moment early).
     const bool served = QTest::qWaitFor([&] {

@@ -1,0 +1,75 @@
+#include "PgTestSession.h"
+#include "TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <libpq-fe.h>
+#include <stdexcept>
+
+PgTestSession::PgTestSession(const QString &connection) : m_conn(PQconnectdb(connection.toUtf8().constData()))
+{
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(m_conn));
+}
+
+PgTestSession::~PgTestSession()
+{
+    PQfinish(m_conn);
+}
+
+void PgTestSession::exec(const QString &sql)
+{
+    PGresult *result = PQexec(m_conn, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(result);
+    const std::string message = PQresultErrorMessage(result);
+    PQclear(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw std::runtime_error(message);
+}
+
+QList<QStringList> PgTestSession::rows(const QString &sql)
+{
+    PGresult *result = PQexec(m_conn, sql.toUtf8().constData());
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        const std::string message = PQresultErrorMessage(result);
+        PQclear(result);
+        throw std::runtime_error(message);
+    }
+    QList<QStringList> rows;
+    for (int r = 0; r < PQntuples(result); ++r) {
+        QStringList row;
+        for (int c = 0; c < PQnfields(result); ++c)
+            row << (PQgetisnull(result, r, c) ? QStringLiteral("NULL") : QString::fromUtf8(PQgetvalue(result, r, c)));
+        rows << row;
+    }
+    PQclear(result);
+    return rows;
+}
+
+QString PgTestSession::value(const QString &sql)
+{
+    const QList<QStringList> all = rows(sql);
+    return all.isEmpty() || all[0].isEmpty() ? QString() : all[0][0];
+}
+
+void PostgresTest::SetUp()
+{
+    PostgresCluster *cluster = PostgresCluster::shared();
+    if (!cluster->isRunning())
+        GTEST_SKIP() << qPrintable(cluster->skipReason());
+    const QString database = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_suite()->name()).toLower();
+    static QSet<QString> made;
+    if (!made.contains(database)) {
+        PgTestSession(cluster->connectionString(QStringLiteral("postgres"))).exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(database));
+        PgTestSession setup(cluster->connectionString(database));
+        const QDir scripts(LedraSourceDir() + QStringLiteral("/server/schema/postgresql"));
+        for (const QString &name : scripts.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            QFile script(scripts.filePath(name));
+            ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << qPrintable(script.fileName());
+            setup.exec(QString::fromUtf8(script.readAll()));
+        }
+        made.insert(database);
+    }
+    m_session = std::make_unique<PgTestSession>(cluster->connectionString(database));
+}
