@@ -5,7 +5,6 @@
 
 #include "LoggedInTest.h"
 
-#include "Database.h"
 #include "MainCommands.h"
 #include "NumberRoutines.h"
 #include "ProgramIdentity.h"
@@ -14,7 +13,6 @@
 #include "ShutDown.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
-#include "TsqlEngine.h"
 #include "uAccBasicInfoList.h"
 #include "uAccSysCheck.h"
 #include "uMessageForm.h"
@@ -181,11 +179,7 @@ protected:
     }
     void SetVersion(const QString &version)
     {
-        server::Database set;
-        set.open(server().dataFolder() + QStringLiteral("/sets/Demo.db"), false);
-        tsql::install(set);
-        server::ServerWrite write(set);
-        set.execute(QStringLiteral("UPDATE AAAAAHJ SET Value = ? WHERE Name = 'TabVersion'"), {version});
+        ExecAsServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '%1' WHERE Name = 'TabVersion'").arg(version));
     }
     bool ChangeAccountSet()
     {

@@ -1,7 +1,6 @@
 #include "BooksFixture.h"
 
-#include "Database.h"
-#include "TsqlEngine.h"
+#include "SetFileWrite.h"
 
 #include <QDate>
 
@@ -13,11 +12,7 @@ QList<QStringList> SeededBooks::periods;
 
 void SeededBooks::onSetFile(const QString &sql)
 {
-    server::Database db;
-    db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
-    tsql::install(db);
-    server::ServerWrite serverRows(db);
-    db.executeScript(sql);
+    ExecOnSet(*server, QStringLiteral("Demo"), sql);
 }
 
 void SeededBooks::setSystemValue(const QString &name, const QString &value)

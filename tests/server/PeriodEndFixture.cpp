@@ -1,8 +1,7 @@
 #include "PeriodEndFixture.h"
 
-#include "Database.h"
 #include "Decimal.h"
-#include "TsqlEngine.h"
+#include "SetFileWrite.h"
 
 void PeriodEndFixture::SetUp()
 {
@@ -27,11 +26,7 @@ std::unique_ptr<VoucherTestClient> PeriodEndFixture::as(const QString &operatorI
 
 void PeriodEndFixture::onFile(const QString &sql, const QString &set)
 {
-    server::Database db;
-    db.open(server.dataFolder() + QStringLiteral("/sets/%1.db").arg(set), false);
-    tsql::install(db);
-    server::ServerWrite serverRows(db);
-    db.executeScript(sql);
+    ExecOnSet(server, set, sql);
 }
 
 qint64 PeriodEndFixture::postVoucher(const QString &date, const QList<TestLine> &lines)

@@ -2,7 +2,7 @@
 // demonstration set, upgrade packages, maintenance actions and the folder check.
 
 #include "AdminCalls.h"
-#include "TsqlEngine.h"
+#include "SetFileWrite.h"
 
 #include <QFile>
 #include <QProcess>
@@ -143,13 +143,8 @@ TEST_F(AdminSets, UpgradePackagesAndMaintenance)
     ServerTestClient demo;
     ASSERT_TRUE(demo.connectTo(server));
     ASSERT_TRUE(demo.logIn(QStringLiteral("Demo")));
-    {
-        server::Database set;
-        set.open(server.dataFolder() + "/sets/Demo.db", false);
-        tsql::install(set);
-        server::ServerWrite write(set);
-        set.execute(QStringLiteral("UPDATE AAAAAHJ SET Value = 'CW9.10' WHERE Name IN ('TabVersion', 'ProVersion')"));
-    }
+    ExecOnSet(server, QStringLiteral("Demo"),
+              QStringLiteral("UPDATE AAAAAHJ SET Value = 'CW9.10' WHERE Name IN ('TabVersion', 'ProVersion')"));
     auto upgrade = [&](const QString &package, const QString &kind) {
         QVariantList args{QStringLiteral("CW"), QStringLiteral("C:\\anything\\Data"), package, kind, 0, QString()};
         demo.invoke(QStringLiteral("UpgradeDatabase"), args, {4, 5});

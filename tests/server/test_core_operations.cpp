@@ -2,8 +2,7 @@
 
 #include "ServerTestClient.h"
 
-#include "Database.h"
-#include "TsqlEngine.h"
+#include "SetFileWrite.h"
 
 #include <QDate>
 #include <QDir>
@@ -40,15 +39,6 @@ protected:
                           QStringLiteral("2026-12-14"), module, event, QStringLiteral("内容"), QString(), QString(), 0};
         client->invoke(QStringLiteral("WorkLogRequest"), args, {11});
         return args[11].toInt();
-    }
-    // Changes the set's file directly, as only the server's own operations may.
-    void setOnServer(const QString &set, const QString &sql)
-    {
-        server::Database db;
-        db.open(server->dataFolder() + QStringLiteral("/sets/") + set + QStringLiteral(".db"), false);
-        tsql::install(db);
-        server::ServerWrite serverRows(db);
-        db.executeScript(sql);
     }
 };
 
@@ -105,7 +95,8 @@ TEST_F(CoreOperations, TheParametersOfBookStateAreTheServers)
     EXPECT_EQ(read(QStringLiteral("period")), QStringLiteral("3"));
 
     // Once the books are opened and the cashier started, these are the server's too.
-    setOnServer(QStringLiteral("Books"), QStringLiteral("update AAAAAHJ set Value = '1' where Name in ('INIOVER', 'RPInitOver')"));
+    ExecOnSet(*server, QStringLiteral("Books"),
+              QStringLiteral("update AAAAAHJ set Value = '1' where Name in ('INIOVER', 'RPInitOver')"));
     for (const QString &name : QStringList{"period", "OpenPeriod", "INIDATE", "RPOpenMonth"}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_THROW(write(name, QStringLiteral("5")), ServerError);
@@ -118,7 +109,8 @@ TEST_F(CoreOperations, TheParametersOfBookStateAreTheServers)
     EXPECT_EQ(period(0, QString(), QString(), QStringLiteral("D")), -105);
     EXPECT_EQ(period(0, QString(), QString(), QStringLiteral("S")), 12);
     // The suite shares the set: leave its books unopened for the other tests.
-    setOnServer(QStringLiteral("Books"), QStringLiteral("update AAAAAHJ set Value = '0' where Name in ('INIOVER', 'RPInitOver')"));
+    ExecOnSet(*server, QStringLiteral("Books"),
+              QStringLiteral("update AAAAAHJ set Value = '0' where Name in ('INIOVER', 'RPInitOver')"));
 }
 
 TEST_F(CoreOperations, PeriodsAreSelectedAndKeptInOrder)

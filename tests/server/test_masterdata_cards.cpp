@@ -3,8 +3,7 @@
 
 #include "ServerTestClient.h"
 
-#include "Database.h"
-#include "TsqlEngine.h"
+#include "SetFileWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -69,14 +68,6 @@ protected:
         args.append(-999);
         client->invoke(name, args, {last});
         return args[last].toInt();
-    }
-    void setOnServer(const QString &set, const QString &sql)
-    {
-        server::Database db;
-        db.open(server->dataFolder() + QStringLiteral("/sets/") + set + QStringLiteral(".db"), false);
-        tsql::install(db);
-        server::ServerWrite serverRows(db);
-        db.executeScript(sql);
     }
 };
 
@@ -183,7 +174,8 @@ TEST_F(MasterDataCards, UsedSubjectsKeepTheirDirectionAndOnceTheBooksAreOpenThei
     // Before the books are opened its auxiliary accounting may still change.
     EXPECT_EQ(changeSubject(id, {"1991", "备用金", {{"@prm_CheckDep", 1}}}).first, 0);
 
-    setOnServer(QStringLiteral("Books"), QStringLiteral("update AAAAAHJ set Value = '1' where Name = 'INIOVER'"));
+    ExecOnSet(*server, QStringLiteral("Books"),
+              QStringLiteral("update AAAAAHJ set Value = '1' where Name = 'INIOVER'"));
     const auto [code, message] = changeSubject(id, {"1991", "备用金", {}});
     EXPECT_EQ(code, -1);
     EXPECT_EQ(message, QStringLiteral("科目已经使用，不能修改辅助核算！"));
@@ -193,7 +185,8 @@ TEST_F(MasterDataCards, UsedSubjectsKeepTheirDirectionAndOnceTheBooksAreOpenThei
     // A subject with children is used too, and a class keeps its code.
     EXPECT_EQ(used("0000200006"), 1);
     EXPECT_EQ(changeSubject("0000200006", {"2299", "应交税费"}).second, QStringLiteral("科目已有下级科目，不能修改编号！"));
-    setOnServer(QStringLiteral("Books"), QStringLiteral("update AAAAAHJ set Value = '0' where Name = 'INIOVER'"));
+    ExecOnSet(*server, QStringLiteral("Books"),
+              QStringLiteral("update AAAAAHJ set Value = '0' where Name = 'INIOVER'"));
 }
 
 TEST_F(MasterDataCards, EachCardSavesAndAnswersItsCodes)

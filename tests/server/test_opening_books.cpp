@@ -4,7 +4,7 @@
 
 #include "VoucherTestClient.h"
 
-#include "Database.h"
+#include "SetFileWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -147,10 +147,9 @@ TEST_F(OpeningBooks, BackToTheOpeningStageOnlyWhileNothingIsPosted)
     EXPECT_EQ(openBooks(0), 0);   // a voucher that is not posted does not hold the books open
     ASSERT_EQ(openBooks(1, 1), 0);
     // Audited and posted by others, as the state operations leave it.
-    server::Database db;
-    db.open(server->dataFolder() + QStringLiteral("/sets/%1.db").arg(set), false);
-    server::ServerWrite serverRows(db);
-    db.execute(QStringLiteral("UPDATE AAAAAHR SET CHECKE = '00002', ACCOUNTE = '00003' WHERE BillID = ?"), {saved.id});
+    ExecOnSet(*server, set,
+              QStringLiteral("UPDATE AAAAAHR SET CHECKE = '00002', ACCOUNTE = '00003' WHERE BillID = %1")
+                  .arg(saved.id));
     EXPECT_EQ(openBooks(0), -3);
     EXPECT_EQ(parameter(QStringLiteral("INIOVER")), QStringLiteral("1"));
 }

@@ -5,9 +5,8 @@
 
 #include "ServerTestClient.h"
 
-#include "Database.h"
 #include "Decimal.h"
-#include "TsqlEngine.h"
+#include "SetFileWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +21,6 @@ const QString kDepreciation = QStringLiteral("0000100025");
 
 class OpeningFigures : public StandardSetsTest {
 protected:
-    static void onServer(const QString &set, const QString &sql)
-    {
-        server::Database db;
-        db.open(server->dataFolder() + QStringLiteral("/sets/%1.db").arg(set), false);
-        tsql::install(db);
-        server::ServerWrite serverRows(db);
-        db.executeScript(sql);
-    }
-
     // AAAABFW with its rows.
     wire::Answer opening(const QString &mode, const QString &subject, const QString &balance = QStringLiteral("0"),
                          const QString &foreignBalance = QStringLiteral("0"))
@@ -76,7 +66,8 @@ protected:
 
 TEST_F(OpeningFigures, LeavesTakeFiguresAndParentsListTheirSums)
 {
-    onServer(QStringLiteral("Books"), QStringLiteral("UPDATE AAAAAGE SET CHECKCLIENT = 1 WHERE SelfID = '%1'").arg(kReceivable));
+    ExecOnSet(*server, QStringLiteral("Books"),
+              QStringLiteral("UPDATE AAAAAGE SET CHECKCLIENT = 1 WHERE SelfID = '%1'").arg(kReceivable));
     logIn(QStringLiteral("Books"));
     const Decimal assetsBefore = figure(kAssets, QStringLiteral("DEBITTTL00"));
     ASSERT_EQ(paramValue(opening(QStringLiteral("W"), kCash, QStringLiteral("1000.50")).params, QStringLiteral("@RETURN_VALUE")).toInt(), 0);
@@ -107,9 +98,10 @@ TEST_F(OpeningFigures, LeavesTakeFiguresAndParentsListTheirSums)
 // A leaf kept in a foreign currency takes its figures in both; the balances carry both.
 TEST_F(OpeningFigures, ForeignFiguresFlowIntoTheBalances)
 {
-    onServer(QStringLiteral("Books"), QStringLiteral("INSERT INTO AAAAAGV (ForeignId, ShortName, Flat) VALUES (7, '美元', 'USD');"
-                                                     "UPDATE AAAAAGE SET CheckWaiBi = 1, CheckWaiBiID = 7 WHERE SelfID = '%1'")
-                                          .arg(kBank));
+    ExecOnSet(*server, QStringLiteral("Books"),
+              QStringLiteral("INSERT INTO AAAAAGV (ForeignId, ShortName, Flat) VALUES (7, '美元', 'USD');"
+                             "UPDATE AAAAAGE SET CheckWaiBi = 1, CheckWaiBiID = 7 WHERE SelfID = '%1'")
+                  .arg(kBank));
     logIn(QStringLiteral("Books"));
     const Decimal assetsBefore = figure(kAssets, QStringLiteral("wDEBITTTL00"));
     ASSERT_EQ(result(opening(QStringLiteral("W"), kBank, QStringLiteral("7010.00"), QStringLiteral("1000.01"))), 0);
@@ -139,13 +131,13 @@ TEST_F(OpeningFigures, ForeignFiguresFlowIntoTheBalances)
 // become its opening balance on request (mode G).
 TEST_F(OpeningFigures, BusinessFiguresStandBesideTheLedgerAndAreTakenIntoIt)
 {
-    onServer(QStringLiteral("Books"),
-             QStringLiteral("CREATE TABLE AAAAAID (BillID INTEGER PRIMARY KEY, OriTotal MONEY NOT NULL DEFAULT 0, "
-                            "Hisdep MONEY NOT NULL DEFAULT 0, Period INTEGER NOT NULL DEFAULT 0, "
-                            "IsBaseInfo INTEGER NOT NULL DEFAULT 0, deleted INTEGER NOT NULL DEFAULT 0);"
-                            "INSERT INTO AAAAAID (OriTotal, Hisdep, Period, deleted) VALUES "
-                            "(100000000, 20000000, 0, 0), (50005000, 5002500, 0, 0), "
-                            "(70000000, 0, 3, 0), (9990000, 10000, 0, 1)"));
+    ExecOnSet(*server, QStringLiteral("Books"),
+              QStringLiteral("CREATE TABLE AAAAAID (BillID INTEGER PRIMARY KEY, OriTotal MONEY NOT NULL DEFAULT 0, "
+                             "Hisdep MONEY NOT NULL DEFAULT 0, Period INTEGER NOT NULL DEFAULT 0, "
+                             "IsBaseInfo INTEGER NOT NULL DEFAULT 0, deleted INTEGER NOT NULL DEFAULT 0);"
+                             "INSERT INTO AAAAAID (OriTotal, Hisdep, Period, deleted) VALUES "
+                             "(100000000, 20000000, 0, 0), (50005000, 5002500, 0, 0), "
+                             "(70000000, 0, 3, 0), (9990000, 10000, 0, 1)"));
     logIn(QStringLiteral("Books"));
     EXPECT_EQ(figure(kFixedAssets, QStringLiteral("SWDEBITTTL"), QStringLiteral("B")), Decimal(1500050, 2));
     EXPECT_EQ(figure(kDepreciation, QStringLiteral("SWLENDTTL"), QStringLiteral("B")), Decimal(250025, 2));
@@ -163,7 +155,7 @@ TEST_F(OpeningFigures, BusinessFiguresStandBesideTheLedgerAndAreTakenIntoIt)
 
 TEST_F(OpeningFigures, RefusedOnceTheBooksAreOpened)
 {
-    onServer(QStringLiteral("Demo"), QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name = 'INIOVER'"));
+    ExecOnSet(*server, QStringLiteral("Demo"), QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name = 'INIOVER'"));
     logIn(QStringLiteral("Demo"));
     EXPECT_EQ(result(opening(QStringLiteral("W"), kCash, QStringLiteral("5"))), -105);
     EXPECT_EQ(result(opening(QStringLiteral("G"), kFixedAssets)), -105);

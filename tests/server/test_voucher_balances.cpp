@@ -4,9 +4,8 @@
 
 #include "VoucherTestClient.h"
 
-#include "Database.h"
 #include "Decimal.h"
-#include "TsqlEngine.h"
+#include "SetFileWrite.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -19,11 +18,8 @@ protected:
     static void SetUpTestSuite()
     {
         StandardSetsTest::SetUpTestSuite();
-        server::Database db;
-        db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
-        tsql::install(db);
-        server::ServerWrite serverRows(db);
-        db.executeScript(QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period')"));
+        ExecOnSet(*server, QStringLiteral("Demo"),
+                  QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period')"));
     }
 
     std::unique_ptr<VoucherTestClient> as(const QString &operatorId)

@@ -3,11 +3,10 @@
 
 #include "VoucherTestClient.h"
 
-#include "Database.h"
 #include "Decimal.h"
 #include "InterfaceFileLine.h"
 #include "InterfaceLines.h"
-#include "TsqlEngine.h"
+#include "SetFileWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +28,9 @@ protected:
         StandardSetsTest::SetUpTestSuite();
         // Both sets have their books opened in period 1.
         for (const char *set : {"Demo", "Books"})
-            onServer(QString::fromLatin1(set),
-                     QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period');"
-                                    "UPDATE AAAAAHJ SET Value = '0' WHERE Name = 'JXCAndCW';"));
-    }
-
-    static void onServer(const QString &set, const QString &sql)
-    {
-        server::Database db;
-        db.open(server->dataFolder() + QStringLiteral("/sets/%1.db").arg(set), false);
-        tsql::install(db);
-        server::ServerWrite serverRows(db);
-        db.executeScript(sql);
+            ExecOnSet(*server, QString::fromLatin1(set),
+                      QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period');"
+                                     "UPDATE AAAAAHJ SET Value = '0' WHERE Name = 'JXCAndCW';"));
     }
 
     static std::unique_ptr<VoucherTestClient> as(const QString &set)

@@ -5,6 +5,7 @@
 
 #include "Database.h"
 #include "Decimal.h"
+#include "SetFileWrite.h"
 #include "TsqlEngine.h"
 #include "VoucherRules.h"
 
@@ -36,14 +37,7 @@ protected:
                      .arg(kPayable, kOtherIncome));
     }
 
-    static void onServer(const QString &sql)
-    {
-        server::Database db;
-        db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
-        tsql::install(db);
-        server::ServerWrite serverRows(db);
-        db.executeScript(sql);
-    }
+    static void onServer(const QString &sql) { ExecOnSet(*server, QStringLiteral("Demo"), sql); }
 
     std::unique_ptr<VoucherTestClient> as(const QString &operatorId)
     {

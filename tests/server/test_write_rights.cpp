@@ -5,8 +5,7 @@
 
 #include "ServerTestClient.h"
 
-#include "Database.h"
-#include "TsqlEngine.h"
+#include "SetFileWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -145,18 +144,13 @@ TEST_F(WriteRights, ClientSqlFollowsEachTablesPolicy)
 {
     // A voucher of the administrator and one of the clerk, written as the server writes them.
     const qint64 adminsVoucher = 9001, clerksVoucher = 9002;
-    {
-        server::Database db;
-        db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
-        tsql::install(db);
-        server::ServerWrite serverRows(db);
-        db.executeScript(QStringLiteral(
-            "INSERT INTO AAAAAHR (BillID, Period, AuditingMan) VALUES (9001, 1, '00000'), (9002, 1, '00003');"
-            "INSERT INTO AAAAAHO (BillID, Period, AccountID) VALUES (9001, 1, '0000100003'), (9001, 1, '0000300001'),"
-            " (9002, 1, '0000100003'), (9002, 1, '0000300001');"
-            "INSERT INTO VoucherTrail (BillID, Action, OperatorID, At) VALUES (9001, 'save', '00000', ''),"
-            " (9002, 'save', '00003', '');"));
-    }
+    ExecOnSet(*server, QStringLiteral("Demo"),
+              QStringLiteral("INSERT INTO AAAAAHR (BillID, Period, AuditingMan) VALUES"
+                             " (9001, 1, '00000'), (9002, 1, '00003');"
+                             "INSERT INTO AAAAAHO (BillID, Period, AccountID) VALUES (9001, 1, '0000100003'),"
+                             " (9001, 1, '0000300001'), (9002, 1, '0000100003'), (9002, 1, '0000300001');"
+                             "INSERT INTO VoucherTrail (BillID, Action, OperatorID, At) VALUES"
+                             " (9001, 'save', '00000', ''), (9002, 'save', '00003', '');"));
     auto adminVouchers = std::make_unique<ServerTestClient>();
     ASSERT_TRUE(adminVouchers->connectTo(*server));
     ASSERT_TRUE(adminVouchers->logIn(QStringLiteral("Demo")));

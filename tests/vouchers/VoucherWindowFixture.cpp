@@ -1,11 +1,10 @@
 #include "VoucherWindowFixture.h"
 
 #include "ClientConfig.h"
-#include "Database.h"
-#include "TsqlEngine.h"
 #include "CommandWindows.h"
 #include "ProgramIdentity.h"
 #include "QueryDataSet.h"
+#include "SetFileWrite.h"
 #include "uLogin.h"
 #include "VoucherGrid.h"
 
@@ -100,11 +99,7 @@ void VoucherWindowTest::Exec(const QString &sql)
 {
     // Fixtures change tables that client SQL may not write (options, vouchers): they are
     // written on the set's file as the server's own code writes, in SQLite's SQL.
-    server::Database db;
-    db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
-    tsql::install(db);
-    server::ServerWrite serverRows(db);
-    db.executeScript(sql);
+    ExecOnSet(*server, QStringLiteral("Demo"), sql);
 }
 
 QString VoucherWindowTest::Scalar(const QString &sql)

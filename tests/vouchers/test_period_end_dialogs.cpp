@@ -5,12 +5,11 @@
 #include "ServerProcess.h"
 #include "VoucherTestClient.h"
 
-#include "Database.h"
 #include "PeriodEndDialogs.h"
 #include "ServerParams.h"
+#include "SetFileWrite.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
-#include "TsqlEngine.h"
 #include "uAccSystemReBuild.h"
 #include "uCheckMessage.h"
 #include "uCheckOut.h"
@@ -58,14 +57,7 @@ protected:
 
     void TearDown() override { VoucherViewer() = nullptr; }
 
-    void OnFile(const QString &sql)
-    {
-        server::Database db;
-        db.open(server.dataFolder() + QStringLiteral("/sets/Demo.db"), false);
-        tsql::install(db);
-        server::ServerWrite serverRows(db);
-        db.executeScript(sql);
-    }
+    void OnFile(const QString &sql) { ExecOnSet(server, QStringLiteral("Demo"), sql); }
 
     std::unique_ptr<VoucherTestClient> Wire(const QString &operatorId)
     {

@@ -2,8 +2,6 @@
 #include "TestPaths.h"
 
 #include "ClientConfig.h"
-#include "Database.h"
-#include "TsqlEngine.h"
 #include "CommandWindows.h"
 #include "MainCommands.h"
 #include "PrintButton.h"
@@ -192,15 +190,6 @@ void LoggedInTest::Exec(const QString &sql)
     int result = -1;
     m_dm->GetAppServer().ExecSql(sql, result);
     ASSERT_EQ(result, 0) << sql.toStdString();
-}
-
-void ExecOnSet(const ServerProcess &server, const QString &set, const QString &sql)
-{
-    server::Database db;
-    db.open(server.dataFolder() + QStringLiteral("/sets/%1.db").arg(set), false);
-    tsql::install(db);
-    server::ServerWrite serverRows(db);
-    db.executeScript(sql);
 }
 
 void LoggedInTest::ExecAsServer(const QString &sql)

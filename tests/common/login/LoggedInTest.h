@@ -50,6 +50,7 @@
 // during the login itself fails the test. Link the test executable with ledra_testlogin.
 
 #include "ServerProcess.h"
+#include "SetFileWrite.h"
 
 #include "uDataModule1.h"
 #include "uMainWindow.h"
@@ -91,9 +92,6 @@ inline LoginOptions LoginOn(LoginSet set)
     return options;
 }
 
-// Writes a set's tables on the server's data folder as the server's own code does, in SQLite's
-// SQL: for what client SQL may not write (options, periods, vouchers), and for seeding.
-void ExecOnSet(const ServerProcess &server, const QString &set, const QString &sql);
 // The first column of the first row of a query through that data module ("" when none).
 QString QueryScalar(TDataModule1 &dm, const QString &sql);
 
