@@ -70,6 +70,16 @@ inline std::optional<wire::ErrorCode> refusalOf(const std::function<void()> &cal
     }
     return std::nullopt;
 }
+// The server's error text for a call, empty when it was carried out.
+inline QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const wire::ServerError &e) {
+        return e.text();
+    }
+    return QString();
+}
 // The value of a named column in a row of a packet (names compare case-blind).
 QVariant cell(const wire::DataPacket &packet, int row, const QString &column);
 

@@ -46,18 +46,6 @@ protected:
         EXPECT_TRUE(client->logIn(QStringLiteral("Books")));
         return client;
     }
-    // The error code of a call that must fail.
-    template <typename Call>
-    wire::ErrorCode failureOf(Call call)
-    {
-        try {
-            call();
-        } catch (const ServerError &e) {
-            return e.code();
-        }
-        ADD_FAILURE() << "the call did not fail";
-        return wire::ErrorCode::Failed;
-    }
     ServerProcess server;
 };
 
@@ -119,18 +107,18 @@ TEST_F(ReadersAndWriters, RunawayAndOversizedResultsAreStoppedAndTheSessionLives
            QStringLiteral("1000"), QStringLiteral("--max-result-mb"), QStringLiteral("1")});
     auto client = loggedIn();
     auto other = loggedIn();
-    EXPECT_EQ(failureOf([&] { client->openQuery(kRunaway); }), wire::ErrorCode::Limit);
+    EXPECT_EQ(refusalOf([&] { client->openQuery(kRunaway); }), wire::ErrorCode::Limit);
     // A runaway write is stopped too, and leaves nothing written nor locked.
-    EXPECT_EQ(failureOf([&] { client->execSql(QStringLiteral("update ScratchRows set Stats = 9 where (%1) > 0").arg(kRunaway)); }),
+    EXPECT_EQ(refusalOf([&] { client->execSql(QStringLiteral("update ScratchRows set Stats = 9 where (%1) > 0").arg(kRunaway)); }),
               wire::ErrorCode::Limit);
     EXPECT_EQ(other->execSql(QStringLiteral("update ScratchRows set Stats = 1 where ConID = 5")), 0);
     EXPECT_EQ(client->queryRows(QStringLiteral("select count(*) from ScratchRows where Stats = 9")).rows[0][0].toInt(), 0);
 
-    EXPECT_EQ(failureOf([&] { client->openQuery(QStringLiteral("select a.ConID from ScratchRows a, ScratchRows b")); }),
+    EXPECT_EQ(refusalOf([&] { client->openQuery(QStringLiteral("select a.ConID from ScratchRows a, ScratchRows b")); }),
               wire::ErrorCode::Limit);
-    EXPECT_EQ(failureOf([&] { client->openQuery(QStringLiteral("select replicate('x', 20000) from ScratchRows")); }),
+    EXPECT_EQ(refusalOf([&] { client->openQuery(QStringLiteral("select replicate('x', 20000) from ScratchRows")); }),
               wire::ErrorCode::Limit);
-    EXPECT_EQ(failureOf([&] { client->openQuery(QStringLiteral("select Nothing from NoSuchTable")); }),
+    EXPECT_EQ(refusalOf([&] { client->openQuery(QStringLiteral("select Nothing from NoSuchTable")); }),
               wire::ErrorCode::Sql);
     // Within the limits everything is served, to this client and the other one.
     EXPECT_EQ(client->queryRows(QStringLiteral("select a.ConID from ScratchRows a, ScratchRows b where b.ConID < 10")).rows.size(), 900);
@@ -302,7 +290,7 @@ TEST_F(ReadersAndWriters, TheRowCapCountsEveryChunkOfAResult)
               30000);
     // Past the cap: the fetch that crosses it fails with the limit, and the session lives.
     ASSERT_EQ(client->openQuery(kLarge), 0);
-    EXPECT_EQ(failureOf([&] { client->dataRequest(QStringLiteral("QueryProvider")); }), wire::ErrorCode::Limit);
-    EXPECT_EQ(failureOf([&] { client->dataRequest(QStringLiteral("QueryProvider")); }), wire::ErrorCode::Refused);
+    EXPECT_EQ(refusalOf([&] { client->dataRequest(QStringLiteral("QueryProvider")); }), wire::ErrorCode::Limit);
+    EXPECT_EQ(refusalOf([&] { client->dataRequest(QStringLiteral("QueryProvider")); }), wire::ErrorCode::Refused);
     EXPECT_EQ(client->queryRows(QStringLiteral("select count(*) from ScratchRows")).rows[0][0].toInt(), 100);
 }

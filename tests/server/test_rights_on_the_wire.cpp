@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-using wire::ServerError;
-
 namespace {
 
 QString refusalOf(int right)
@@ -45,17 +43,6 @@ protected:
         QString rights(500, u'1');
         rights[right - 1] = u' ';
         return rights;
-    }
-
-    // The server's error text for the call, empty when it was carried out.
-    static QString errorOf(const std::function<void()> &call)
-    {
-        try {
-            call();
-        } catch (const ServerError &e) {
-            return e.text();
-        }
-        return QString();
     }
 
     std::unique_ptr<ServerTestClient> admin;

@@ -7,8 +7,6 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
-using wire::ServerError;
-
 namespace {
 
 const QString kAdministratorOnly = QStringLiteral("此项功能只有系统管理员才能使用！");
@@ -38,15 +36,6 @@ protected:
         QVariantList args{sql, 0};
         c.invoke(QStringLiteral("RunQueryTool"), args, {1});
         return args[1].toInt();
-    }
-    static QString errorOf(const std::function<void()> &call)
-    {
-        try {
-            call();
-        } catch (const ServerError &e) {
-            return e.text();
-        }
-        return QString();
     }
     QString logCount() { return admin->queryRows(QStringLiteral("select count(*) from AAAAAHL")).rows[0][0].toString(); }
 
