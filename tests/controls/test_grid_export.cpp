@@ -1,6 +1,7 @@
 // Grid exports: the .xls read back by xlrd, the RTF table, the HTML parsed by a parser,
 // and the failures when no office program is installed.
 #include "DesktopFiles.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 #include "ExcelApplication.h"
 #include "GridExport.h"
@@ -202,9 +203,10 @@ public:
         QDir(dir.path()).mkpath("data/applications");
         QDir(dir.path()).mkpath("config");
         if (withSpreadsheet) {
-            WriteFile("config/mimeapps.list", "[Default Applications]\napplication/vnd.ms-excel=sheets.desktop\n");
-            WriteFile("data/applications/sheets.desktop", "[Desktop Entry]\nType=Application\nName=Sheets\n"
-                                                          "Exec=true %f\nMimeType=application/vnd.ms-excel;\n");
+            WriteFile(dir.filePath("config/mimeapps.list"),
+                      "[Default Applications]\napplication/vnd.ms-excel=sheets.desktop\n");
+            WriteFile(dir.filePath("data/applications/sheets.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Sheets\nExec=true %f\nMimeType=application/vnd.ms-excel;\n");
         }
         for (const char *name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"})
             saved.append({name, qgetenv(name)});
@@ -220,12 +222,6 @@ public:
     }
 
 private:
-    void WriteFile(const QString &name, const QByteArray &text)
-    {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
     QTemporaryDir dir;
     QList<std::pair<const char *, QByteArray>> saved;
 };

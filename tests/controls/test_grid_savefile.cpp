@@ -1,16 +1,12 @@
 // The grid save file: exact header bytes, round trips, column order by name and the
 // 16-bit limits.
 #include "stringgrid_fixture.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class GridSaveFile : public ::testing::Test {
 protected:
@@ -44,7 +40,7 @@ TEST_F(GridSaveFile, HeaderAndCellsAreByteExact)
     SmallGrid(g);
     g.SetRow(2);
     ASSERT_TRUE(g.SaveToFile(path));
-    const QByteArray bytes = ReadAll(path);
+    const QByteArray bytes = ReadFile(path);
     QByteArray header = path.toLocal8Bit() + '\0';
     header += QByteArray::fromHex("0200" "0300" "0100" "0100" "0000" "0100" "0100" "0100" "0200");
     header += QByteArray("No\0", 3) + QByteArray::fromHex("1e00") + QByteArray("Nm\0", 3) + QByteArray::fromHex("2c01");
@@ -64,7 +60,7 @@ TEST_F(GridSaveFile, RoundTripRestoresOrderWidthsCaptionsAndCells)
     source.MoveColumn(1, 2, false);
     source.SetColWidths(1, 77);
     ASSERT_TRUE(source.SaveToFile(path));
-    const QByteArray bytes = ReadAll(path);
+    const QByteArray bytes = ReadFile(path);
     const qsizetype code = bytes.indexOf(QByteArray("Code\0", 5));
     ASSERT_GT(code, 0);
     EXPECT_EQ(bytes.mid(code + 5, 2).toHex(), "ffff");  // hidden: width 65535
@@ -96,7 +92,7 @@ TEST_F(GridSaveFile, TextsAcrossA1024ByteStretchReadBackWhole)
     g.SetCellAt(1, 1, "next");
     g.SetCellAt(0, 2, QString(1500, 'y'));  // longer than a reading buffer
     ASSERT_TRUE(g.SaveToFile(path));
-    EXPECT_EQ(ReadAll(path).at(1024 + 2 + 1021), '\0');
+    EXPECT_EQ(ReadFile(path).at(1024 + 2 + 1021), '\0');
     TStringExGrid back;
     back.SetColCount(2);
     ASSERT_TRUE(back.LoadFromFile(path));

@@ -1,6 +1,7 @@
 // The automatic update against a stand-in web host: a signed update is installed; a tampered
 // file, a bad signature, a missing file or an unsafe path installs nothing.
 #include "AutoUpdate.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 #include "UpdatePackage.h"
 #include "WebStandInProcess.h"
@@ -14,20 +15,6 @@
 namespace {
 
 const QString kTool = LedraBinDir() + QStringLiteral("/ledra-make-update");
-
-QByteArray ReadFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString &name, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(name).path());
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // Every file of a folder with its content.
 QMap<QString, QByteArray> Snapshot(const QString &folder)

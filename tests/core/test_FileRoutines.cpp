@@ -1,5 +1,6 @@
 // Unpacking archives, deleting, downloading one file and starting the calculator.
 #include "FileRoutines.h"
+#include "TestFiles.h"
 #include "WebStandInProcess.h"
 #include "uMessageForm.h"
 
@@ -15,20 +16,6 @@
 #include <zip.h>
 
 namespace {
-
-QByteArray ReadFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString &name, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(name).path());
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 struct Entry {
     const char *name;

@@ -3,6 +3,7 @@
 #include "GbkText.h"
 #include "IniFile.h"
 #include "PosRig.h"
+#include "TestFiles.h"
 #include "frmCashMainUnit.h"
 
 #include <QCheckBox>
@@ -17,12 +18,6 @@
 static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
-
-QByteArray Bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 unsigned Mode(const QString &path)
 {
@@ -89,16 +84,16 @@ TEST_F(SettingsFileTest, SaveWritesGbkAndMovesSecretsToAnOwnerOnlyFile)
 
     TIniFile ini(Ini());
     EXPECT_EQ(ini.ReadString(u"PDAGATE"_qs, u"OrderTitle"_qs, QString()), u"新店铺"_qs);
-    EXPECT_TRUE(Bytes(Ini()).contains("OrderTitle=" + ToGbk(u"新店铺"_qs) + "\r\n"));
+    EXPECT_TRUE(ReadFile(Ini()).contains("OrderTitle=" + ToGbk(u"新店铺"_qs) + "\r\n"));
     EXPECT_EQ(ini.ReadString(u"PDAGATE"_qs, u"WXShopID"_qs, QString()), u"1900001"_qs);
     EXPECT_EQ(ini.ReadInteger(u"PDAGATE"_qs, u"AliPay_Mod"_qs, -1), 2);
     EXPECT_EQ(ini.ReadInteger(u"PDAGATE"_qs, u"WeiXPay_Mod"_qs, -1), 0);
     EXPECT_EQ(ini.ReadString(u"PDAGATE"_qs, u"LocalPrint"_qs, QString()), u"1"_qs);
     EXPECT_EQ(ini.ReadString(u"CODEPAY"_qs, u"2812"_qs, QString()), u"paying"_qs);
-    EXPECT_TRUE(Bytes(Ini()).startsWith("; till 3\r\n"));
+    EXPECT_TRUE(ReadFile(Ini()).startsWith("; till 3\r\n"));
     for (const char *secret : {"WXShopKey", "WSAPPKEY", "AliPrivateKey", "IWAPPKEY"})
         EXPECT_FALSE(ini.ValueExists(u"PDAGATE"_qs, QLatin1String(secret))) << secret;
-    EXPECT_FALSE(Bytes(Ini()).contains("oldplain"));
+    EXPECT_FALSE(ReadFile(Ini()).contains("oldplain"));
 
     TIniFile secrets(Key());
     EXPECT_EQ(secrets.ReadString(u"PDAGATE"_qs, u"WXShopKey"_qs, QString()), u"oldplain"_qs);
@@ -128,10 +123,10 @@ TEST_F(SettingsFileTest, SettingsPasswordGuardsTheDialogOfThePayCall)
               (QStringList{u"open\t收单设置"_qs, u"open\t请输入付款码"_qs, u"ask\t收单设置|请输入设置密码"_qs,
                            u"message\tRimPayDLL|设置密码不正确！"_qs, u"open\t请输入付款码"_qs,
                            u"ask\t收单设置|请输入设置密码"_qs, u"open\t收单设置"_qs}));
-    const QByteArray secrets = Bytes(Key());
+    const QByteArray secrets = ReadFile(Key());
     EXPECT_TRUE(secrets.contains("PasswordHash=pbkdf2-sha256$"));
     EXPECT_FALSE(secrets.contains("s3cret"));
-    EXPECT_FALSE(Bytes(Ini()).contains("s3cret"));
+    EXPECT_FALSE(ReadFile(Ini()).contains("s3cret"));
 }
 
 TEST_F(SettingsFileTest, TestPaymentAndTestRefundOfOneFen)

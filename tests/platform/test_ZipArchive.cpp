@@ -2,6 +2,7 @@
 // that would land outside the target folder fails the archive before anything is written.
 
 #include "ZipArchive.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,11 +31,6 @@ void MakeArchive(const QString &path, const QList<std::pair<QByteArray, QByteArr
     ASSERT_EQ(zip_close(z), 0);
 }
 
-QByteArray Read(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -47,8 +43,8 @@ TEST(ZipArchive, ProtectedEntriesOpenWithTheirPasswordIntoSubFolders)
     EXPECT_FALSE(ExtractZipArchive(archive, target, QStringLiteral("wrong")));
     EXPECT_FALSE(ExtractZipArchive(archive, target, QString()));
     ASSERT_TRUE(ExtractZipArchive(archive, target, QStringLiteral("secret")));
-    EXPECT_EQ(Read(target + QStringLiteral("/Site/Index.htm")), QByteArray("<html>导航</html>"));
-    EXPECT_EQ(Read(target + QStringLiteral("/Site/img/back.jpg")), QByteArray("JPEG"));
+    EXPECT_EQ(ReadFile(target + QStringLiteral("/Site/Index.htm")), QByteArray("<html>导航</html>"));
+    EXPECT_EQ(ReadFile(target + QStringLiteral("/Site/img/back.jpg")), QByteArray("JPEG"));
     // Again over the same folder: files are overwritten.
     EXPECT_TRUE(ExtractZipArchive(archive, target, QStringLiteral("secret")));
     EXPECT_FALSE(ExtractZipArchive(dir.filePath(QStringLiteral("missing.zip")), target, QString()));

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "GbkText.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,18 +20,8 @@ class IniFileTest : public ::testing::Test {
 protected:
     QString Path(const QString &name = u"WinGrid.Dat"_qs) const { return dir.filePath(name); }
 
-    void WriteBytes(const QByteArray &bytes) const
-    {
-        QFile file(Path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    QByteArray Bytes() const
-    {
-        QFile file(Path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void WriteBytes(const QByteArray &bytes) const { WriteFile(Path(), bytes); }
+    QByteArray Bytes() const { return ReadFile(Path()); }
 
     QTemporaryDir dir;
 };
