@@ -3,6 +3,7 @@
 // and the check of the vouchers a run wrote against what it sent.
 
 #include "Database.h"
+#include "InterfaceFileLine.h"
 #include "InterfaceLines.h"
 #include "TsqlEngine.h"
 #include "WireClient.h"
@@ -64,17 +65,11 @@ inline QString FourLineVoucherFile(int first, int count, int month, qint64 &debi
         const QString amount = QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
         for (const auto &[code, debit] : {std::pair{"1001", true}, std::pair{"1001", true}, std::pair{"5001", false},
                                           std::pair{"5001", false}}) {
-            QStringList f(kInterfaceFields);
-            f[0] = date;
-            f[1] = QStringLiteral("记");
-            f[2] = QString::number(n);
-            f[3] = QStringLiteral("1");
-            f[4] = QStringLiteral("导入的销售收入");
-            f[5] = QString::fromLatin1(code);
-            f[6] = debit ? amount : QStringLiteral("0");
-            f[7] = debit ? QStringLiteral("0") : amount;
-            f[11] = QStringLiteral("外来制单人");
-            rows << f;
+            rows << InterfaceFileLine({.date = date, .number = QString::number(n),
+                                       .summary = QStringLiteral("导入的销售收入"), .code = QString::fromLatin1(code),
+                                       .debit = debit ? amount : QStringLiteral("0"),
+                                       .credit = debit ? QStringLiteral("0") : amount,
+                                       .maker = QStringLiteral("外来制单人")});
         }
         debitCents += 2 * cents;
     }
