@@ -294,7 +294,7 @@ TEST_F(GridPaint, FixedDecimalSwitchesRepaintWithTheirDecimals)
     for (const Switch &s : switches) {
         SCOPED_TRACE(s.col);
         EXPECT_EQ(grid.FormatNumberText(s.col, QStringLiteral("7")), QStringLiteral("7"));
-        QTest::qWait(20);
+        grid.viewport()->repaint();   // paints what is pending now, so that only the switch's repaint counts
         painted.Count = 0;
         (grid.*s.set)(true);
         EXPECT_TRUE((grid.*s.get)());

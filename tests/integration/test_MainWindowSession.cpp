@@ -271,7 +271,8 @@ TEST_F(MainWindowSession, TwoModuleWindowsAndTheSettingsWindow)
 
     const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
-        QTest::qWait(300);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
         EXPECT_TRUE(mainWindow().grab().save(folder + QStringLiteral("/main-window.png")));
         EXPECT_TRUE(settings.grab().save(folder + QStringLiteral("/interface-settings.png")));
     }
