@@ -42,7 +42,8 @@ bool TIwxChannel::CallMerSApi(const QString &storeUid, const QString &appKey, co
     using TMerDoApi = const char *(*)(const char *, const char *, const char *);
     reply.clear();
     const QString path = m_host.Folder() + QStringLiteral("/libMerSAPI.so");
-    void *library = QFile::exists(path) ? ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    void *library =
+        QFile::exists(path) ? ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL) : nullptr;
     if (library == nullptr) {
         ShowPayMessage(QStringLiteral("RimPayDLL"), QStringLiteral("缺少libMerSAPI.so，请检查！"));
         return false;
@@ -91,9 +92,9 @@ QString TIwxChannel::ReadIwxPaidReply(const QJsonObject &reply, const QString &r
         QJsonObject cancel;
         QString cancelRaw;
         const bool reversed = IwxCancel(payId, &cancel, &cancelRaw);
-        Order().LogMsg = ReversalMessage(QStringLiteral("支付金额不符(应付") + YuanText(Order().PayAmt) + QStringLiteral("元，应答")
-                                     + payAmount + u')',
-                                 payId, reversed, JsonField(cancel, "info"));
+        const QString why =
+            QStringLiteral("支付金额不符(应付") + YuanText(Order().PayAmt) + QStringLiteral("元，应答") + payAmount + u')';
+        Order().LogMsg = ReversalMessage(why, payId, reversed, JsonField(cancel, "info"));
         Log(Order().LogMsg + u' ' + MaskReply(raw));
         return QString();
     }
@@ -118,8 +119,9 @@ QString TIwxChannel::StartPay(const QString &payCode)
     QString raw;
     QJsonObject reply = claimed
                             ? IwxRequest(u"cash_code_pay"_qs,
-                                         {{u"bzid"_qs, Order().xiaofid}, {u"table"_qs, u"0000"_qs}, {u"type"_qs, payType},
-                                          {u"amt"_qs, YuanText(Order().PayAmt)}, {u"auth_code"_qs, payCode}},
+                                         {{u"bzid"_qs, Order().xiaofid}, {u"table"_qs, u"0000"_qs},
+                                          {u"type"_qs, payType}, {u"amt"_qs, YuanText(Order().PayAmt)},
+                                          {u"auth_code"_qs, payCode}},
                                          &raw)
                             : IwxRequest(u"cash_pay_query"_qs, {{u"payid"_qs, record}, {u"type"_qs, payType}}, &raw);
     // Whatever way the payment ends below, its record goes, but for a payment still open.
@@ -128,7 +130,8 @@ QString TIwxChannel::StartPay(const QString &payCode)
         // No answer: the code is free to be tried again (a used code the wallet refuses).
         if (claimed)
             m_host.Settings().RemoveCodeRecord(payCode);
-        Order().LogMsg = raw.isEmpty() ? QStringLiteral(" 支付失败, 银行接口无应答") : QStringLiteral(" json解析故障-") + MaskReply(raw);
+        Order().LogMsg = raw.isEmpty() ? QStringLiteral(" 支付失败, 银行接口无应答")
+                                       : QStringLiteral(" json解析故障-") + MaskReply(raw);
         Log(Order().LogMsg);
         return result;
     }
@@ -136,7 +139,8 @@ QString TIwxChannel::StartPay(const QString &payCode)
     if (reply.value(u"status"_qs).toInt() == 1) {
         result = ReadIwxPaidReply(reply, raw);
     } else if (state != u"WAIT"_qs && state != u"RETRY"_qs) {
-        Order().LogMsg = QStringLiteral(" 支付失败, 金额:") + fen + QStringLiteral(" 单号:") + record + QStringLiteral(" - ") + MaskReply(raw);
+        Order().LogMsg = QStringLiteral(" 支付失败, 金额:") + fen + QStringLiteral(" 单号:") + record + QStringLiteral(" - ")
+                         + MaskReply(raw);
         Log(Order().LogMsg);
     } else {
         if (record.isEmpty()) {
@@ -159,8 +163,8 @@ QString TIwxChannel::StartPay(const QString &payCode)
                 result = ReadIwxPaidReply(reply, raw);
                 open = false;
             } else if (JsonField(reply, "state") == u"ERROR"_qs) {
-                Order().LogMsg = QStringLiteral(" 支付失败, 金额:") + fen + QStringLiteral(" 支付单号:") + record + QStringLiteral(" - ")
-                         + MaskReply(raw);
+                Order().LogMsg = QStringLiteral(" 支付失败, 金额:") + fen + QStringLiteral(" 支付单号:") + record
+                                 + QStringLiteral(" - ") + MaskReply(raw);
                 Log(Order().LogMsg);
                 open = false;
             } else {
@@ -228,8 +232,8 @@ void TIwxChannel::PrePay(QString &pay_id, QString &code_url)
     pay_id.clear();
     QString raw;
     const QJsonObject reply = IwxRequest(u"cash_qr_wxpay"_qs,
-                                         {{u"bzid"_qs, Order().xiaofid}, {u"table"_qs, u"0000"_qs}, {u"type"_qs, payType},
-                                          {u"amt"_qs, YuanText(Order().PayAmt)}},
+                                         {{u"bzid"_qs, Order().xiaofid}, {u"table"_qs, u"0000"_qs},
+                                          {u"type"_qs, payType}, {u"amt"_qs, YuanText(Order().PayAmt)}},
                                          &raw);
     if (raw.isEmpty())
         Order().LogMsg = QStringLiteral("二维码获取失败！");

@@ -36,7 +36,8 @@ QString TLcChannel::PayType() const
 TFormFields TLcChannel::LcParams(const QString &payType, const QString &serviceId)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString trace = Order().xiaofid + now.toString(QStringLiteral("MMddHHmmsszzz")) + QString::number(++m_traceCount);
+    const QString trace =
+        Order().xiaofid + now.toString(QStringLiteral("MMddHHmmsszzz")) + QString::number(++m_traceCount);
     return {{u"pay_ver"_qs, u"100"_qs},
             {u"pay_type"_qs, payType},
             {u"service_id"_qs, serviceId},
@@ -52,7 +53,8 @@ QJsonObject TLcChannel::LcApi(const QString &url, const TFormFields &Params, QSt
     for (const auto &[name, value] : Params)
         pairs << name + u'=' + value;
     // The token signs the request and never travels in it.
-    const QString key_sign = Md5Hex((pairs.join(u'&') + QStringLiteral("&access_token=") + Merchant().lcToken).toUtf8());
+    const QString key_sign =
+        Md5Hex((pairs.join(u'&') + QStringLiteral("&access_token=") + Merchant().lcToken).toUtf8());
     TFormFields members = Params;
     members.append({u"key_sign"_qs, key_sign});
     reply.clear();
@@ -136,7 +138,8 @@ QString TLcChannel::StartPay(const QString &payCode)
         return result;
     }
     if (code != u"03"_qs) {
-        Order().LogMsg = QStringLiteral(" 支付失败, 金额:") + fen + QStringLiteral(" 单号: - ") + JsonField(reply, "return_msg");
+        Order().LogMsg =
+            QStringLiteral(" 支付失败, 金额:") + fen + QStringLiteral(" 单号: - ") + JsonField(reply, "return_msg");
         Log(Order().LogMsg);
         return result;
     }
@@ -165,7 +168,8 @@ QString TLcChannel::StartPay(const QString &payCode)
             Log(Order().LogMsg + u' ' + MaskReply(raw));
             return result;
         }
-        Log(QStringLiteral(" 等待, 金额:") + fen + QStringLiteral(" 单号:") + trade + QStringLiteral(" - ") + MaskReply(raw));
+        Log(QStringLiteral(" 等待, 金额:") + fen + QStringLiteral(" 单号:") + trade + QStringLiteral(" - ")
+            + MaskReply(raw));
     }
     // The customer may still confirm: the payment is taken back rather than left open.
     QJsonObject refund;
@@ -206,7 +210,8 @@ int TLcChannel::CancelPay(const QString &PayID)
         Order().LogMsg = QStringLiteral(" 退款处理中，请稍后重试, 单号:") + PayID;
         return 0;
     }
-    Order().LogMsg = QStringLiteral(" 退款失败, 金额:") + fen + QStringLiteral(" 单号:") + PayID + QStringLiteral(" - ") + MaskReply(raw);
+    Order().LogMsg =
+        QStringLiteral(" 退款失败, 金额:") + fen + QStringLiteral(" 单号:") + PayID + QStringLiteral(" - ") + MaskReply(raw);
     Log(Order().LogMsg);
     return 0;
 }
@@ -222,16 +227,20 @@ int TLcChannel::CheckPay(const QString &pay_id)
     const QString code = JsonField(reply, "result_code");
     if (code == u"01"_qs) {
         Order().mPayID = JsonField(reply, "out_trade_no");
-        Order().mPaymoney = JsonField(reply, "total_fee").isEmpty() ? YuanText(Order().PayAmt) : JsonField(reply, "total_fee");
+        const QString total = JsonField(reply, "total_fee");
+        Order().mPaymoney = total.isEmpty() ? YuanText(Order().PayAmt) : total;
         Order().mPayer = JsonField(reply, "user_id");
-        Log(QStringLiteral(" 支付成功, 金额:") + fen + QStringLiteral(" 单号:") + Order().mPayID + QStringLiteral(" - ") + MaskValue(Order().mPayer));
+        Log(QStringLiteral(" 支付成功, 金额:") + fen + QStringLiteral(" 单号:") + Order().mPayID + QStringLiteral(" - ")
+            + MaskValue(Order().mPayer));
         return 1;
     }
     if (code == u"02"_qs) {
-        Order().LogMsg = QStringLiteral(" 未支付, 金额:") + fen + QStringLiteral(" 单号:") + Order().mPayID + QStringLiteral(" - ") + MaskReply(raw);
+        Order().LogMsg = QStringLiteral(" 未支付, 金额:") + fen + QStringLiteral(" 单号:") + Order().mPayID
+                         + QStringLiteral(" - ") + MaskReply(raw);
         Log(Order().LogMsg);
     } else if (!code.isEmpty()) {
-        Log(QStringLiteral(" 等待, 金额:") + fen + QStringLiteral(" 单号:") + Order().mPayID + QStringLiteral(" - ") + MaskReply(raw));
+        Log(QStringLiteral(" 等待, 金额:") + fen + QStringLiteral(" 单号:") + Order().mPayID + QStringLiteral(" - ")
+            + MaskReply(raw));
     }
     return 0;
 }
@@ -251,6 +260,7 @@ void TLcChannel::PrePay(QString &pay_id, QString &code_url)
         Log(QStringLiteral(" 获取QR成功, 金额:") + fen + QStringLiteral(" 单号:") + pay_id + QStringLiteral(" - ") + code_url);
         return;
     }
-    Order().LogMsg = QStringLiteral(" 获取失败, 金额:") + fen + QStringLiteral(" 单号: - ") + (raw.isEmpty() ? error : MaskReply(raw));
+    Order().LogMsg =
+        QStringLiteral(" 获取失败, 金额:") + fen + QStringLiteral(" 单号: - ") + (raw.isEmpty() ? error : MaskReply(raw));
     Log(Order().LogMsg);
 }

@@ -39,7 +39,8 @@ void TPayChannel::Log(const QString &text) const
     AppendLogLine(QStringLiteral("RimPay.log"), NowText() + text);
 }
 
-QString TPayChannel::ReversalMessage(const QString &why, const QString &payId, bool reversed, const QString &error) const
+QString TPayChannel::ReversalMessage(const QString &why, const QString &payId, bool reversed,
+                                     const QString &error) const
 {
     return u' ' + why + QStringLiteral("，金额:") + QString::number(Order().PayAmt) + QStringLiteral(" 单号:") + payId
            + (reversed ? QStringLiteral("，已撤销该笔支付，请重新收款。")
@@ -77,6 +78,6 @@ void TPayChannel::PrintLCBill(const QString &PayID, const QString &Payer, const 
 
 void TPayChannel::PrintRefundBill(const QString &PayID, const QString &Payer)
 {
-    PrintReceipt(
-        RefundReceiptLines({Merchant().orderTitle, Payer, PayID, Order().PayWay, QString(), NowText(), Order().PayAmt}));
+    PrintReceipt(RefundReceiptLines(
+        {Merchant().orderTitle, Payer, PayID, Order().PayWay, QString(), NowText(), Order().PayAmt}));
 }

@@ -17,7 +17,8 @@ TPayHttpClient::TPayHttpClient(int connectTimeout, int readTimeout)
 TPayHttpReply TPayHttpClient::PostForm(const QUrl &url, const TFormFields &fields)
 {
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded;charset=utf-8"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArray("application/x-www-form-urlencoded;charset=utf-8"));
     request.setTransferTimeout(PayTimeout(m_readTimeout));
     return Wait(m_manager.post(request, FormEncode(fields)));
 }

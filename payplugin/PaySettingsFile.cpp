@@ -32,7 +32,8 @@ class TFolderLock {
 public:
     explicit TFolderLock(const QString &settingsPath)
     {
-        const QByteArray path = QFile::encodeName(settingsPath.left(settingsPath.lastIndexOf(u'/')) + u"/wxkel.lock"_qs);
+        const QByteArray path =
+            QFile::encodeName(settingsPath.left(settingsPath.lastIndexOf(u'/')) + u"/wxkel.lock"_qs);
         m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd >= 0)
             ::flock(m_fd, LOCK_EX);
@@ -137,7 +138,8 @@ void TPaySettingsFile::SetPassword(const QString &password)
     Write(kSetup, kPasswordHash,
           QStringLiteral("pbkdf2-sha256$%1$%2$%3")
               .arg(kIterations)
-              .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(Pbkdf2(password, salt, kIterations).toHex())));
+              .arg(QString::fromLatin1(salt.toHex()),
+                   QString::fromLatin1(Pbkdf2(password, salt, kIterations).toHex())));
 }
 
 void TPaySettingsFile::RecordPayChannel(const QString &payId, const QString &payWay, int mode)

@@ -133,11 +133,20 @@ QString TRelayChannel::AliStartPay(const QString &payCode)
                                                  {u"goods_category"_qs, QString()}, {u"price"_qs, yuan},
                                                  {u"quantity"_qs, u"1"_qs}}) + u']';
     const TFormFields form = {
-        {u"pushid"_qs, QString()},       {u"shopid"_qs, Merchant().aliShopId},  {u"shopkey"_qs, Merchant().aliShopKey},
-        {u"storeid"_qs, Merchant().storeId}, {u"authcode"_qs, payCode},          {u"appid"_qs, Merchant().aliAppId},
-        {u"prikey"_qs, Merchant().aliPriKey},       {u"pubkey"_qs, Merchant().aliPubKey},             {u"money"_qs, yuan},
-        {u"discountableamount"_qs, yuan}, {u"deskname"_qs, Order().deskname},           {u"xiaofid"_qs, Order().xiaofid},
-        {u"goodinfo"_qs, goods},         {u"subject"_qs, Merchant().orderTitle}};
+        {u"pushid"_qs, QString()},
+        {u"shopid"_qs, Merchant().aliShopId},
+        {u"shopkey"_qs, Merchant().aliShopKey},
+        {u"storeid"_qs, Merchant().storeId},
+        {u"authcode"_qs, payCode},
+        {u"appid"_qs, Merchant().aliAppId},
+        {u"prikey"_qs, Merchant().aliPriKey},
+        {u"pubkey"_qs, Merchant().aliPubKey},
+        {u"money"_qs, yuan},
+        {u"discountableamount"_qs, yuan},
+        {u"deskname"_qs, Order().deskname},
+        {u"xiaofid"_qs, Order().xiaofid},
+        {u"goodinfo"_qs, goods},
+        {u"subject"_qs, Merchant().orderTitle}};
     QString raw, error;
     const QJsonObject reply = RelayPost(u"/ipadpay/alismq.do"_qs, form, &raw, &error);
     Log(u' ' + (error.isEmpty() ? MaskReply(raw) : error));
@@ -218,9 +227,15 @@ QString TRelayChannel::WeiXStartPay(const QString &payCode)
          {u"expiry_date"_qs, now.toString(stamp) + u'|' + now.addSecs(8640).toString(stamp)},
          {u"desc"_qs, Merchant().orderTitle + QStringLiteral(" 消费:") + yuan + u"元"_qs}});
     const TFormFields form = {
-        {u"pushid"_qs, QString()},           {u"shopid"_qs, Merchant().wxShopId}, {u"shopkey"_qs, Merchant().wxShopKey},
-        {u"storeid"_qs, Merchant().storeId}, {u"authcode"_qs, payCode},           {u"appid"_qs, Merchant().wxAppId},
-        {u"deskname"_qs, Order().deskname},          {u"xiaofid"_qs, Order().xiaofid},            {u"goodinfo"_qs, goods}};
+        {u"pushid"_qs, QString()},
+        {u"shopid"_qs, Merchant().wxShopId},
+        {u"shopkey"_qs, Merchant().wxShopKey},
+        {u"storeid"_qs, Merchant().storeId},
+        {u"authcode"_qs, payCode},
+        {u"appid"_qs, Merchant().wxAppId},
+        {u"deskname"_qs, Order().deskname},
+        {u"xiaofid"_qs, Order().xiaofid},
+        {u"goodinfo"_qs, goods}};
     QString raw, error;
     const QJsonObject reply = RelayPost(u"/ipadpay/wxsmq.do"_qs, form, &raw, &error);
     const QString state = Field(reply, "Result");

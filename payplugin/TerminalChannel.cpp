@@ -19,7 +19,8 @@ bool TTerminalChannel::TerminalCall(const QString &request, QString *reply)
         // Booted only when a call uses the terminal, and only when its library is installed.
         m_terminal = std::make_unique<TCashBarTerminal>(m_host.Folder());
         if (m_terminal->State() == TCashBarTerminal::Unloadable)
-            ShowPayMessage(QStringLiteral("Oops!"), QStringLiteral("Error: could not load ") + TCashBarTerminal::FileName());
+            ShowPayMessage(QStringLiteral("Oops!"),
+                           QStringLiteral("Error: could not load ") + TCashBarTerminal::FileName());
     }
     if (m_terminal->State() != TCashBarTerminal::Booted) {
         Order().LogMsg = QStringLiteral("未安装支付终端");
@@ -48,8 +49,8 @@ QString TTerminalChannel::StartPay(const QString &payCode)
                              + (value == merchant.terminalAppKey ? MaskValue(value) : value);
             return QString();
         }
-    const QString request = QStringLiteral("create sign:") + merchant.terminalStoreId + u'&' + merchant.terminalAppId + u'&'
-                            + merchant.terminalAppKey + u'&' + merchant.orderTitle + u'&' + merchant.storeId
+    const QString request = QStringLiteral("create sign:") + merchant.terminalStoreId + u'&' + merchant.terminalAppId
+                            + u'&' + merchant.terminalAppKey + u'&' + merchant.orderTitle + u'&' + merchant.storeId
                             + QStringLiteral("&admin&") + order.xiaofid + QStringLiteral("&ALIPAY&")
                             + QString::number(order.PayAmt) + u'&' + payCode;
     QString reply;
@@ -76,8 +77,8 @@ int TTerminalChannel::CancelPay(const QString &PayID)
         Order().LogMsg = QStringLiteral("退款单号不正确：") + PayID;
         return 0;
     }
-    const QString request = QStringLiteral("refund sign:") + merchant.terminalStoreId + u'&' + merchant.terminalAppId + u'&'
-                            + merchant.terminalAppKey + u'&' + PayID + QStringLiteral("&ALIPAY&")
+    const QString request = QStringLiteral("refund sign:") + merchant.terminalStoreId + u'&' + merchant.terminalAppId
+                            + u'&' + merchant.terminalAppKey + u'&' + PayID + QStringLiteral("&ALIPAY&")
                             + QString::number(Order().PayAmt);
     QString reply;
     if (!TerminalCall(request, &reply))

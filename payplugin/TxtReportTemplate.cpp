@@ -242,7 +242,8 @@ QString Ttxtreport::FormatValue(const QString &value, const QString &format)
         const double number = text.trimmed().toDouble(&ok);
         if (!ok)
             throw ETxtReportError("'" + text.toStdString() + "' is not a valid floating point value");
-        const int decimals = rest.mid(dot + 1, rest.size() - dot - 2).isEmpty() ? 0 : ToInt(rest.mid(dot + 1, rest.size() - dot - 2));
+        const QString decimalsText = rest.mid(dot + 1, rest.size() - dot - 2);
+        const int decimals = decimalsText.isEmpty() ? 0 : ToInt(decimalsText);
         char buffer[128];
         std::snprintf(buffer, sizeof buffer, "%*.*f", std::min(width, 100), std::min(decimals, 20), number);
         text = QString::fromLatin1(buffer);
