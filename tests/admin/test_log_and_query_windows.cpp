@@ -62,6 +62,13 @@ protected:
         dm().GetAppServer().WorkLogRequest(texts, result);
         ASSERT_EQ(result, 0);
     }
+    // A query that counts the entries up to the newest one now: the click that follows is
+    // recorded too while the log is on, and every earlier entry must stay.
+    QString EntriesUpToNow()
+    {
+        const QString last = Scalar(QStringLiteral("select max(Id) from AAAAAHL"));
+        return QStringLiteral("select count(*) from AAAAAHL where Id <= %1").arg(last);
+    }
     static TfrmSystemWorkLog *OpenLogWindow()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -120,9 +127,7 @@ TEST_F(LogAndQueryWindows, TheAdministratorClearsTheLogAfterTheQuestion)
     ASSERT_EQ(ShowSystemWorkLog(224), 1);
     TfrmSystemWorkLog *form = OpenLogWindow();
     ASSERT_NE(form, nullptr);
-    // The click itself is recorded while the log is on; every earlier entry must stay.
-    const QString last = Scalar(QStringLiteral("select max(Id) from AAAAAHL"));
-    const QString earlier = QStringLiteral("select count(*) from AAAAAHL where Id <= %1").arg(last);
+    const QString earlier = EntriesUpToNow();
     const QString before = Scalar(earlier);
     {
         TMessageFormScript script({QStringLiteral("mycancel")});
@@ -154,9 +159,7 @@ TEST_F(LogAndQueryWindows, AnOperatorOtherThanTheAdministratorIsToldHeCannotClea
     ASSERT_EQ(ShowSystemWorkLog(224), 1);
     TfrmSystemWorkLog *form = OpenLogWindow();
     ASSERT_NE(form, nullptr);
-    // The click itself is recorded while the log is on; every earlier entry must stay.
-    const QString last = Scalar(QStringLiteral("select max(Id) from AAAAAHL"));
-    const QString earlier = QStringLiteral("select count(*) from AAAAAHL where Id <= %1").arg(last);
+    const QString earlier = EntriesUpToNow();
     const QString before = Scalar(earlier);
     TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
     form->tbDel->trigger();
