@@ -1,14 +1,11 @@
 #pragma once
 // A string grid with typed columns, filled row by row from lists of texts.
 
+#include "QStringPrint.h"
 #include "StringExGrid.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 struct TColumnDef {
     QString Name, Caption;

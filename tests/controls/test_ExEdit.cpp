@@ -1,5 +1,6 @@
 #include "ExEdit.h"
 #include "NumberRoutines.h"
+#include "QStringPrint.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -10,8 +11,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -1,13 +1,12 @@
 #include "MoneyStyle.h"
 #include "NumberRoutines.h"
+#include "QStringPrint.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
 #include <cmath>
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "TestPaths.h"
 #include "ExcelApplication.h"
 #include "GridExport.h"
+#include "QStringPrint.h"
 #include "StringExGrid.h"
 #include "WordApplication.h"
 #include "uMessageForm.h"
@@ -19,8 +20,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 QJsonDocument RunPython(const QString &script, const QString &arg)

@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "StringExGrid.h"
 #include "InplaceEdit.h"
+#include "QStringPrint.h"
 #include "uGridCustom.h"
 #include "uMessageForm.h"
 
@@ -16,8 +17,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
-
-static void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 // A window holding a grid named MainGrid with a row-number column and four user columns.

@@ -2,15 +2,12 @@
 // A voucher grid whose message box is scripted: every warning is recorded and none
 // waits for a click.
 
+#include "QStringPrint.h"
 #include "VoucherGrid.h"
 #include "uMessageForm.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 class VoucherGridTest : public ::testing::Test {
 protected:

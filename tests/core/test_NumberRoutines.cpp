@@ -1,10 +1,10 @@
 #include "NumberRoutines.h"
+#include "QStringPrint.h"
 #include "uMessageForm.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 #include <stdexcept>
 
 namespace {

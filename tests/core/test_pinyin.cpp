@@ -1,16 +1,11 @@
 #include "PinYinInitials.h"
+#include "QStringPrint.h"
 
 #include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <cstring>
 #include <gtest/gtest.h>
-
-// Readable failure output.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

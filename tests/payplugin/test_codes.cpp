@@ -2,10 +2,9 @@
 
 #include "PayText.h"
 #include "PosRig.h"
+#include "QStringPrint.h"
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

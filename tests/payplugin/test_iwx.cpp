@@ -1,10 +1,9 @@
 // The IWX channel through the stand-in bank-API library, driven by the stand-in host.
 
 #include "PosRig.h"
+#include "QStringPrint.h"
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

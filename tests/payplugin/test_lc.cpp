@@ -3,6 +3,7 @@
 #include "PosRig.h"
 
 #include "GbkText.h"
+#include "QStringPrint.h"
 #include "frmCashMainUnit.h"
 
 #include <QFile>
@@ -10,8 +11,6 @@
 #include <QSet>
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

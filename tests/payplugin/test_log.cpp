@@ -3,14 +3,13 @@
 #include "GbkText.h"
 #include "PayLog.h"
 #include "PosRig.h"
+#include "QStringPrint.h"
 
 #include <QDate>
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -4,13 +4,12 @@
 #include "PosRig.h"
 
 #include "GbkText.h"
+#include "QStringPrint.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -5,14 +5,13 @@
 #include "PayReceipts.h"
 #include "PaySettingsFile.h"
 #include "PayTypes.h"
+#include "QStringPrint.h"
 #include "UTxtReport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

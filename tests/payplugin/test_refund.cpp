@@ -1,10 +1,9 @@
 // Refunds: the pay result decides the channel, the relay checks the sign.
 
 #include "PosRig.h"
+#include "QStringPrint.h"
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

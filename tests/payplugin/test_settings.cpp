@@ -3,6 +3,7 @@
 #include "GbkText.h"
 #include "IniFile.h"
 #include "PosRig.h"
+#include "QStringPrint.h"
 #include "TestFiles.h"
 #include "frmCashMainUnit.h"
 
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

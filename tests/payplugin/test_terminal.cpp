@@ -4,14 +4,13 @@
 #include "PosRig.h"
 #include "TestPaths.h"
 
+#include "QStringPrint.h"
 #include "frmCashMainUnit.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

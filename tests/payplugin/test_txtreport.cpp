@@ -1,12 +1,11 @@
 // The receipt template language: tags, formats, blocks and page breaks.
 
+#include "QStringPrint.h"
 #include "UTxtReport.h"
 
 #include <QBuffer>
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

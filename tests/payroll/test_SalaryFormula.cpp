@@ -1,10 +1,9 @@
+#include "QStringPrint.h"
 #include "SalaryFormula.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <optional>
-
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -1,8 +1,7 @@
 #include "GbkText.h"
+#include "QStringPrint.h"
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 // Expected bytes and lengths taken from Python's "gbk" codec.
 TEST(GbkText, EncodesAndDecodesMixedText)

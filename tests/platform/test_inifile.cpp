@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "GbkText.h"
+#include "QStringPrint.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -10,9 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-
-// Readable failure output.
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

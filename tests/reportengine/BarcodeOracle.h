@@ -3,12 +3,12 @@
 // Outside decoders for the barcode tests: zbarimg reads a rendered symbol back, zint's
 // module dump gives the bars of the symbologies zbar cannot read.
 
+#include "QStringPrint.h"
 #include "ZrBarcode.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <ostream>
 
 // The symbol at `scale` pixels per drawing unit, 60 units high, black on white, with a
 // quiet zone of ten units on each side.
@@ -27,6 +27,3 @@ QString ZintModules(const QStringList &args, QString *error);
 QString ElementModules(TZrBarcode &barcode, bool tallOnly = false);
 
 bool HaveProgram(const QString &name);
-
-// Readable QStrings in test failures.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }

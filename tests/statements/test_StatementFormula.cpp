@@ -1,4 +1,5 @@
 #include "NumberRoutines.h"
+#include "QStringPrint.h"
 #include "StatementFormula.h"
 
 #include <QMap>
@@ -8,8 +9,6 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <optional>
-
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -1,11 +1,11 @@
 #pragma once
 // An in-memory account-set database with the T-SQL layer installed.
 
+#include "QStringPrint.h"
 #include "TsqlEngine.h"
 
 #include <QHash>
 #include <functional>
-#include <ostream>
 
 class TsqlDb {
 public:
@@ -53,6 +53,3 @@ private:
 // Rows as "a|b;c|d" (NULL as NULL, dates as stored, bits as 0/1, exact numbers with
 // every digit of their scale), for compact checks.
 QString renderRows(const tsql::ResultSet &rows, int columns = -1);
-
-// Readable texts in test failures.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }

@@ -4,6 +4,7 @@
 #include "TwoOperatorsTest.h"
 
 #include "ExEdit.h"
+#include "QStringPrint.h"
 #include "StringExGrid.h"
 #include "uRecordForm.h"
 
@@ -13,8 +14,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QStackedWidget>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 class BatchPosting : public TwoOperatorsTest
 {

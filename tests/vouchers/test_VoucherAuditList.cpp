@@ -3,13 +3,12 @@
 
 #include "TwoOperatorsTest.h"
 
+#include "QStringPrint.h"
 #include "StringExGrid.h"
 #include "uCheckEAForm.h"
 
 #include <QCheckBox>
 #include <QMdiArea>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 class VoucherAuditList : public TwoOperatorsTest
 {

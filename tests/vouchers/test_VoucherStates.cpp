@@ -5,6 +5,7 @@
 #include "TwoOperatorsTest.h"
 
 #include "ExEdit.h"
+#include "QStringPrint.h"
 #include "QueryDataSet.h"
 #include "uAccSysCheck.h"
 #include "uGetVoucher.h"
@@ -23,8 +24,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 class VoucherStates : public TwoOperatorsTest
 {

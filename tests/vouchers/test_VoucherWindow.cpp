@@ -5,6 +5,7 @@
 
 #include "ExEdit.h"
 #include "NumberRoutines.h"
+#include "QStringPrint.h"
 #include "QueryDataSet.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
@@ -21,8 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

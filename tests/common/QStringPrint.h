@@ -1,0 +1,7 @@
+#pragma once
+// Test failures show a QString as its text in quotes.
+
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
