@@ -4,7 +4,6 @@
 #include "DataFields.h"
 #include "ExEdit.h"
 #include "GbkText.h"
-#include "Operations.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
 #include "SocketConnection.h"
@@ -85,10 +84,8 @@ TQueryDataSet *MappingCall(TQueryDataSet &ds, const QString &mode, const QString
 int ImportVouchers(const QString &rows, bool again, QString &message)
 {
     QVariantList args{rows, again ? QStringLiteral("1") : QString(), QString()};
-    const QList<int> byRef{2};
-    const wire::Answer answer = DataModule1->GetAppServer().Connection()->AppServer().Call(
-        wire::operationRequest(QStringLiteral("ImportVouchers"), args, byRef));
-    wire::takeRefs(answer, byRef, args);
+    const wire::Answer answer =
+        DataModule1->GetAppServer().Connection()->AppServer().CallOperation(QStringLiteral("ImportVouchers"), args);
     message = DataValue::AsString(args[2]);
     return DataValue::AsInteger(answer.result);
 }
