@@ -144,15 +144,13 @@ TOpeningFigures ReadOpeningFigures(const QString &Procedure, const QString &Subj
     const QString source = byDepartment ? (WithUnposted ? QStringLiteral("AccAccountInfo_D") : QStringLiteral("AccAccountInfo_DA"))
                                         : (WithUnposted ? QStringLiteral("AAAAAGE") : QStringLiteral("AccAccountInfo_A"));
     TQueryDataSet ds;
-    ds.SetProcedureName(Procedure);
-    ds.FetchProcedureParams();
-    TParams &p = ds.Params;
-    p.ParamByName(QStringLiteral("@prm_select")).SetAsString(source);
-    p.ParamByName(QStringLiteral("@prm_atypeid")).SetAsString(SubjectId);
-    p.ParamByName(QStringLiteral("@prm_dtypeid")).SetAsString(byDepartment ? DepartmentId : QString());
-    p.ParamByName(QStringLiteral("@prm_enddate")).SetAsString(EndDate);
-    ds.Execute();
-    return OpeningFiguresOf(p);
+    ds.CallProcedure(Procedure,
+                     {{QStringLiteral("@prm_select"), source},
+                      {QStringLiteral("@prm_atypeid"), SubjectId},
+                      {QStringLiteral("@prm_dtypeid"), byDepartment ? DepartmentId : QString()},
+                      {QStringLiteral("@prm_enddate"), EndDate}},
+                     TProcedureMode::Execute);
+    return OpeningFiguresOf(ds.Params);
 }
 
 TOpeningFigures OpeningFiguresOf(TParams &p)

@@ -180,27 +180,9 @@ void LimitGbkBytes(QLineEdit *edit, int limitBytes)
     });
 }
 
-int RunCardProcedure(TQueryDataSet &DataSet, const QString &Name, const QVariantMap &Values)
-{
-    DataSet.Close();
-    DataSet.SetProcedureName(Name);
-    DataSet.Params.Clear();
-    DataSet.FetchProcedureParams();
-    for (auto it = Values.cbegin(); it != Values.cend(); ++it)
-        DataSet.Params.ParamByName(it.key()).Value = it.value();
-    DataSet.Execute();
-    return DataSet.Params[0].AsInteger();
-}
-
 bool OpenCardSelect(TQueryDataSet &DataSet, const QString &Sql)
 {
-    DataSet.Close();
-    DataSet.SetProcedureName(QStringLiteral("AAAABED"));
-    DataSet.Params.Clear();
-    DataSet.FetchProcedureParams();
-    DataSet.Params.ParamByName(QStringLiteral("@szSql")).Value = Sql;
-    DataSet.Open();
-    return DataSet.Params[0].AsInteger() != -2;
+    return DataSet.CallProcedure(QStringLiteral("AAAABED"), {{QStringLiteral("@szSql"), Sql}}, TProcedureMode::Open) != -2;
 }
 
 QString PadByBytes(const QString &text)
