@@ -1,6 +1,7 @@
 #include "AssistMultiColumn.h"
 
 #include "BookSubjects.h"
+#include "KnownIds.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
 #include "StringExGrid.h"
@@ -207,7 +208,7 @@ bool QueryMultiColumnOpenings(const TAuxConditions &Conditions, const TStringExG
 {
     // Every subject of the item with its opening and the year before the range, in one list.
     TAuxConditions every = Conditions;
-    every.SubjectId = QStringLiteral("00000");
+    every.SubjectId = knownid::kTreeRoot;
     TQueryDataSet ds;
     if (!QueryAuxBook(every, QStringLiteral("XK"), QString(), ds))
         return false;

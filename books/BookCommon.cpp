@@ -3,6 +3,7 @@
 #include "AccountingPeriods.h"
 #include "BasicInfoCard.h"
 #include "ClientDataSet.h"
+#include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
 #include "SocketConnection.h"
@@ -140,7 +141,7 @@ QString BalanceText(const Decimal &Balance)
 TOpeningFigures ReadOpeningFigures(const QString &Procedure, const QString &SubjectId, const QString &DepartmentId,
                                    const QString &EndDate, bool WithUnposted)
 {
-    const bool byDepartment = !DepartmentId.isEmpty() && DepartmentId != QLatin1String("00000");
+    const bool byDepartment = !DepartmentId.isEmpty() && DepartmentId != knownid::kTreeRoot;
     const QString source = byDepartment ? (WithUnposted ? QStringLiteral("AccAccountInfo_D") : QStringLiteral("AccAccountInfo_DA"))
                                         : (WithUnposted ? QStringLiteral("AAAAAGE") : QStringLiteral("AccAccountInfo_A"));
     TQueryDataSet ds;

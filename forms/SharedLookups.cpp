@@ -1,6 +1,7 @@
 #include "SharedLookups.h"
 
 #include "ClientDataSet.h"
+#include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "ProgramIdentity.h"
 #include "QueryDataSet.h"
@@ -97,7 +98,7 @@ QString GetDefaultSubjectID(const QString &name)
 {
     TQueryDataSet ds;
     ds.CallProcedure(QStringLiteral("AAAABGP"),
-                     {{QStringLiteral("@ProjectID"), QStringLiteral("00000")}, {QStringLiteral("@ProjectName"), name}},
+                     {{QStringLiteral("@ProjectID"), knownid::kTreeRoot}, {QStringLiteral("@ProjectName"), name}},
                      TProcedureMode::Open);
     return ds.IsEmpty() ? QString() : ds.FieldByName(QStringLiteral("AccountID")).AsString();
 }

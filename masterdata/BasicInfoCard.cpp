@@ -1,6 +1,7 @@
 #include "BasicInfoCard.h"
 
 #include "GbkText.h"
+#include "KnownIds.h"
 #include "QueryDataSet.h"
 #include "uMessageForm.h"
 
@@ -87,7 +88,7 @@ bool TBasicInfoCard::Prepare()
 {
     m_modify = false;
     if (m_action == 'F') {
-        m_id = QStringLiteral("00000");
+        m_id = knownid::kTreeRoot;
         return true;
     }
     MoveToRow();

@@ -1,6 +1,7 @@
 #include "uAccBasicAInfo.h"
 
 #include "GbkText.h"
+#include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "PinyinBox.h"
 #include "QueryDataSet.h"
@@ -16,7 +17,7 @@ constexpr int kForeignCurrencyOption = 88;
 
 QString DefaultSubject(TQueryDataSet &ds, const QString &name)
 {
-    ds.CallProcedure(QStringLiteral("AAAABGP"), {{"@ProjectID", QStringLiteral("00000")}, {"@ProjectName", name}},
+    ds.CallProcedure(QStringLiteral("AAAABGP"), {{"@ProjectID", knownid::kTreeRoot}, {"@ProjectName", name}},
                      TProcedureMode::Open);
     return ds.IsEmpty() ? QString() : ds.FieldByName(QStringLiteral("AccountID")).AsString();
 }
@@ -176,7 +177,7 @@ bool TInfoaForm::Prepare()
     LoadLists();
     m_modify = false;
     if (m_action == 'F')
-        m_id = QStringLiteral("00000");
+        m_id = knownid::kTreeRoot;
     else if (QStringLiteral("AMRS").contains(m_action) && !PrepareRow())
         return false;
     if (!m_settings.ForeignCurrency) {

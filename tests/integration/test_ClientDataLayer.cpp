@@ -5,6 +5,7 @@
 #include "ServerProcess.h"
 
 #include "ClientLog.h"
+#include "KnownIds.h"
 #include "QueryDataSet.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -65,12 +66,12 @@ TEST_F(ClientDataLayer, ProcedureCalledInOneStep)
 {
     TQueryDataSet ds;
     const auto check = [&ds](const QString &password) {
-        return ds.CallProcedure("AAAABDT", {{"@szOperatorID", QStringLiteral("00000")}, {"@szPassword", password}},
+        return ds.CallProcedure("AAAABDT", {{"@szOperatorID", knownid::kAdministrator}, {"@szPassword", password}},
                                 TProcedureMode::Execute);
     };
     EXPECT_NE(check("wrong"), 0);
     EXPECT_EQ(check(""), 0);
-    EXPECT_EQ(ds.Params.ParamByName("@szOperatorID").AsString(), QStringLiteral("00000"));
+    EXPECT_EQ(ds.Params.ParamByName("@szOperatorID").AsString(), knownid::kAdministrator);
     EXPECT_FALSE(ds.Active());
     LogIn();
 
