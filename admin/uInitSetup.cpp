@@ -379,12 +379,11 @@ void TfrmInitSetup::Finish()
     {
         // Options are the server's to write, through the procedure the settings window uses.
         TQueryDataSet ds;
-        ds.SetProcedureName(QStringLiteral("AAAABFM"));
-        ds.FetchProcedureParams();
-        ds.Params.ParamByName(QStringLiteral("@prm_ModuleNo")).SetAsInteger(0);
-        ds.Params.ParamByName(QStringLiteral("@prm_ConID")).SetAsInteger(73);
-        ds.Params.ParamByName(QStringLiteral("@prm_Stats")).SetAsInteger(CheckBox3->isChecked() ? 1 : 0);
-        ds.Execute();
+        ds.CallProcedure(QStringLiteral("AAAABFM"),
+                         {{QStringLiteral("@prm_ModuleNo"), 0},
+                          {QStringLiteral("@prm_ConID"), 73},
+                          {QStringLiteral("@prm_Stats"), CheckBox3->isChecked() ? 1 : 0}},
+                         TProcedureMode::Execute);
     }
     LoadSystemOptions();
     for (int level = 1; level <= 9; ++level)

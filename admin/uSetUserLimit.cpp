@@ -1,6 +1,7 @@
 #include "uSetUserLimit.h"
 
 #include "ClientDataSet.h"
+#include "KnownIds.h"
 #include "Rights.h"
 #include "ResultCodes.h"
 #include "ShowMdiChild.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString kAdministrator = QStringLiteral("00000");
+using knownid::kAdministrator;
 constexpr int kMinRows = 15;
 // Hidden columns of the linked grid.
 constexpr int kLinkPersonID = 1, kLinkLimit = 2;

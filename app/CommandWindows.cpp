@@ -2,6 +2,7 @@
 
 #include "FileRoutines.h"
 #include "HelpFiles.h"
+#include "KnownIds.h"
 #include "MainCommands.h"
 #include "ShutDown.h"
 #include "UFromPrint.h"
@@ -77,7 +78,7 @@ void ShowPeriodCloseAndRefresh(QWidget *parent, int functionId, const QString &o
 
 // One line per window, naming the command by its caption, e.g.
 //   RegisterCommandWindow(QStringLiteral("部门资料"),
-//                         [](QWidget *p) { ShowBasicInfoList(p, 317, "D", "00000"); });
+//                         [](QWidget *p) { ShowBasicInfoList(p, 317, 'D', knownid::kTreeRoot); });
 // The main window's own commands (更换用户, 更换账套, 界面设置, the window commands, 关于信息,
 // 退出系统) need no line.
 void RegisterCommandWindows()
@@ -94,12 +95,12 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("外币资料"), [](QWidget *p) { ShowCurrencyList(p); });
     RegisterCommandWindow(QStringLiteral("会计科目"), [](QWidget *p) { ShowBasicInfoList(p, 319, 'A', QStringLiteral("00001")); });
     RegisterCommandWindow(QStringLiteral("现金银行"), [](QWidget *p) { ShowBasicInfoList(p, 319, 'A', QStringLiteral("CASHANDBANK")); });
-    RegisterCommandWindow(QStringLiteral("往来单位"), [](QWidget *p) { ShowBasicInfoList(p, 313, 'B', QStringLiteral("00000")); });
-    RegisterCommandWindow(QStringLiteral("职员资料"), [](QWidget *p) { ShowBasicInfoList(p, 315, 'E', QStringLiteral("00000")); });
-    RegisterCommandWindow(QStringLiteral("部门资料"), [](QWidget *p) { ShowBasicInfoList(p, 317, 'D', QStringLiteral("00000")); });
-    RegisterCommandWindow(QStringLiteral("地区资料"), [](QWidget *p) { ShowBasicInfoList(p, 318, 'Z', QStringLiteral("00000")); });
-    RegisterCommandWindow(QStringLiteral("结算方式"), [](QWidget *p) { ShowBasicInfoList(p, 340, 'J', QStringLiteral("00000")); });
-    RegisterCommandWindow(QStringLiteral("项目信息"), [](QWidget *p) { ShowBasicInfoList(p, 341, 'M', QStringLiteral("00000")); });
+    RegisterCommandWindow(QStringLiteral("往来单位"), [](QWidget *p) { ShowBasicInfoList(p, 313, 'B', knownid::kTreeRoot); });
+    RegisterCommandWindow(QStringLiteral("职员资料"), [](QWidget *p) { ShowBasicInfoList(p, 315, 'E', knownid::kTreeRoot); });
+    RegisterCommandWindow(QStringLiteral("部门资料"), [](QWidget *p) { ShowBasicInfoList(p, 317, 'D', knownid::kTreeRoot); });
+    RegisterCommandWindow(QStringLiteral("地区资料"), [](QWidget *p) { ShowBasicInfoList(p, 318, 'Z', knownid::kTreeRoot); });
+    RegisterCommandWindow(QStringLiteral("结算方式"), [](QWidget *p) { ShowBasicInfoList(p, 340, 'J', knownid::kTreeRoot); });
+    RegisterCommandWindow(QStringLiteral("项目信息"), [](QWidget *p) { ShowBasicInfoList(p, 341, 'M', knownid::kTreeRoot); });
     RegisterCommandWindow(QStringLiteral("摘要类别"), [](QWidget *) {
         QString chosen;
         SelectSummary(320, chosen);

@@ -1,6 +1,7 @@
 #pragma once
 // The client's data module connected to a bench server and logged in as the administrator.
 
+#include "KnownIds.h"
 #include "QueryDataSet.h"
 #include "uDataModule1.h"
 
@@ -23,7 +24,7 @@ inline bool ConnectAsAdministrator(TDataModule1 &dm, quint16 port, const QString
     TQueryDataSet login;
     login.SetProcedureName(QStringLiteral("AAAABDT"));
     login.FetchProcedureParams();
-    login.Params.ParamByName(QStringLiteral("@szOperatorID")).SetAsString(QStringLiteral("00000"));
+    login.Params.ParamByName(QStringLiteral("@szOperatorID")).SetAsString(knownid::kAdministrator);
     login.Execute();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "ChildServer.h"
 #include "DataFolder.h"
 #include "Database.h"
+#include "KnownIds.h"
 #include "WireClient.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ struct BookBenchServer {
         QVariantList product{QStringLiteral("CW"), 0}, set{QStringLiteral("Bench"), 0, QStringLiteral("CW9.23")};
         client.invoke(QStringLiteral("OpenProductSession"), product, {1});
         client.invoke(QStringLiteral("OpenAccountSet"), set, {1});
-        call(QStringLiteral("AAAABDT"), {{QStringLiteral("@szOperatorID"), QStringLiteral("00000")}}, false);
+        call(QStringLiteral("AAAABDT"), {{QStringLiteral("@szOperatorID"), knownid::kAdministrator}}, false);
     }
     // A procedure's answer; with rows, count of them wanted (-1 all).
     wire::Answer call(const QString &name, const QVariantMap &values, bool withRows, int count = -1)

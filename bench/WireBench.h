@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "InterfaceFileLine.h"
 #include "InterfaceLines.h"
+#include "KnownIds.h"
 #include "TsqlEngine.h"
 #include "WireClient.h"
 
@@ -23,7 +24,7 @@ inline void LogInToBench(wire::WireClient &client, quint16 port)
     client.invoke(QStringLiteral("OpenAccountSet"), set, {1});
     const QVariant login = wire::procedureOwnerData(QStringLiteral("AAAABDT"));
     QList<wire::Param> params = client.getParams(QStringLiteral("DataSetProvider"), login);
-    params[1].value = QStringLiteral("00000");
+    params[1].value = knownid::kAdministrator;
     client.execute(QStringLiteral("DataSetProvider"), login, params);
 }
 

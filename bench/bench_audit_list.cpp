@@ -8,6 +8,7 @@
 #include "BenchClient.h"
 #include "BenchMain.h"
 #include "InProcessServer.h"
+#include "KnownIds.h"
 #include "WireBench.h"
 
 #include "StringExGrid.h"
@@ -39,7 +40,7 @@ struct Month {
             qFatal("import refused: %s", qPrintable(args[2].toString()));
         if (!ConnectAsAdministrator(dm, server.port(), QStringLiteral("Bench")))
             qFatal("no server");
-        dm.SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
+        dm.SetOperator(knownid::kAdministrator, QStringLiteral("系统管理员"), true);
         const int year = QDate::currentDate().year();
         first = QDate(year, 3, 1).toString(Qt::ISODate);
         last = QDate(year, 3, 31).toString(Qt::ISODate);

@@ -9,6 +9,7 @@
 #include "BenchMain.h"
 #include "InProcessServer.h"
 
+#include "KnownIds.h"
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
 #include "StringExGrid.h"
@@ -50,7 +51,7 @@ struct Books {
     {
         if (!ConnectAsAdministrator(dm, server.port(), QStringLiteral("List")))
             qFatal("no server");
-        dm.SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
+        dm.SetOperator(knownid::kAdministrator, QStringLiteral("系统管理员"), true);
         LoadDefaultSubjectIDs();
 
         QStringList subjects;
@@ -123,7 +124,7 @@ void Open(benchmark::State &state, QChar kind, const QString &root, int right, i
 
 void BM_OpenOnUnits(benchmark::State &state)
 {
-    Open(state, 'B', QStringLiteral("00000"), 313, kUnits);
+    Open(state, 'B', knownid::kTreeRoot, 313, kUnits);
 }
 BENCHMARK(BM_OpenOnUnits)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -137,7 +138,7 @@ BENCHMARK(BM_OpenOnSubjects)->UseManualTime()->Unit(benchmark::kMillisecond);
 std::unique_ptr<TfrmAccBasicInfoList> UnitsWindowLoaded()
 {
     books();
-    auto w = std::make_unique<TfrmAccBasicInfoList>(313, 'B', QStringLiteral("00000"));
+    auto w = std::make_unique<TfrmAccBasicInfoList>(313, 'B', knownid::kTreeRoot);
     w->resize(1000, 700);
     w->Start();
     w->show();

@@ -12,6 +12,7 @@
 //   build/release/bench/bench_load [seconds per case, default 2]
 
 #include "ChildServer.h"
+#include "KnownIds.h"
 #include "WireClient.h"
 
 #include <QCoreApplication>
@@ -184,7 +185,7 @@ std::unique_ptr<wire::WireClient> loggedIn(quint16 port, const QString &fingerpr
     client->invoke(QStringLiteral("OpenAccountSet"), set, {1});
     const QVariant owner = wire::procedureOwnerData(QStringLiteral("AAAABDT"));
     QList<wire::Param> params = client->getParams(QStringLiteral("DataSetProvider"), owner);
-    params[1].value = QStringLiteral("00000");
+    params[1].value = knownid::kAdministrator;
     client->execute(QStringLiteral("DataSetProvider"), owner, params);
     return client;
 }

@@ -7,7 +7,6 @@
 
 #include "BenchClient.h"
 #include "BenchMain.h"
-#include "Operations.h"
 #include "SocketConnection.h"
 #include "ChildServer.h"
 #include "TsqlEngine.h"
@@ -67,8 +66,7 @@ void BM_YearClose(benchmark::State &state)
             state.SkipWithError("no login");
         state.ResumeTiming();
         QVariantList args{0, 0};
-        wire::takeRefs(dm.GetAppServer().Connection()->AppServer().Call(wire::operationRequest(QStringLiteral("CloseYear"), args, {1})),
-                       {1}, args);
+        dm.GetAppServer().Connection()->AppServer().CallOperation(QStringLiteral("CloseYear"), args);
         const int result = args[1].toInt();
         state.PauseTiming();
         if (result != 0)

@@ -10,6 +10,7 @@
 #include "InProcessServer.h"
 
 #include "Frame.h"
+#include "KnownIds.h"
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
 #include "StringExGrid.h"
@@ -55,7 +56,7 @@ struct Books {
     {
         if (!ConnectAsAdministrator(dm, server.port(), QStringLiteral("Picker")))
             qFatal("no server");
-        dm.SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
+        dm.SetOperator(knownid::kAdministrator, QStringLiteral("系统管理员"), true);
         LoadSystemOptions();
         LoadDefaultSubjectIDs();
 
@@ -76,7 +77,7 @@ struct Books {
             for (int u = 1; u <= kUnitsPerClass; ++u)
                 units << QStringLiteral("('%1%2','%1','K%3-%4','客户%3号%4','KH%3H%4',1,0)").arg(Id(c), Id(u)).arg(c).arg(u);
         }
-        QString parent = QStringLiteral("00000");
+        QString parent = knownid::kTreeRoot;
         for (int level = 1; level <= kDepth; ++level) {
             const QString id = (level == 1 ? QString() : parent) + Id(level == 1 ? 99 : 1);
             units << QStringLiteral("('%1','%2','Z%3','第%3层','DC%3',1,%4)").arg(id, parent).arg(level).arg(level < kDepth ? 1 : 0);

@@ -8,6 +8,7 @@
 
 #include "BenchMain.h"
 #include "BookBenchServer.h"
+#include "KnownIds.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -68,7 +69,8 @@ void BM_SubjectSummaryMonth(benchmark::State &state)
 {
     Bench &b = bench();
     for (auto _ : state) {
-        QVariantList args{QStringLiteral("00000"), 2, 3, 0, QString(), QString(), 0, 0, 0, QString(), 3, 0, QString(), QString(), 2, 0};
+        QVariantList args{knownid::kAdministrator, 2, 3, 0, QString(), QString(), 0, 0, 0, QString(), 3, 0,
+                          QString(),                 QString(), 2, 0};
         const wire::Answer a = b.client.invoke(QStringLiteral("PrepareSubjectSummary"), args, {15});
         const wire::DataPacket rows = b.client.dataRequest(QStringLiteral("QueryProvider"));
         const QList<wire::Param> counts = b.client.getParams(QStringLiteral("QueryProvider"), QVariant());

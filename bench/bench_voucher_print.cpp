@@ -10,6 +10,7 @@
 #include "InProcessServer.h"
 
 #include "ClientDataSet.h"
+#include "KnownIds.h"
 #include "PrintButton.h"
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
@@ -38,7 +39,7 @@ struct Books {
     {
         if (!ConnectAsAdministrator(dm, server.port(), QStringLiteral("Prn")))
             qFatal("no server");
-        dm.SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
+        dm.SetOperator(knownid::kAdministrator, QStringLiteral("系统管理员"), true);
         dm.SetRightsString(QString(500, QLatin1Char('1')));
         LoadDefaultSubjectIDs();
         SetWinPrintFileName(files.filePath(QStringLiteral("WinPrint.Dat")));

@@ -7,6 +7,7 @@
 
 #include "BenchMain.h"
 #include "InProcessServer.h"
+#include "KnownIds.h"
 #include "WireBench.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ public:
     {
         const QString date = QDate(QDate::currentDate().year(), 1, 15).toString(Qt::ISODate);
         QVariantList head{0, date, 0, 0, 1000, QString(), 1, 0, QStringLiteral("F"), QStringLiteral("F"), 0,
-                          QString(), QString(), QStringLiteral("00000"), 3, 0, QVariant(), QVariant()};
+                          QString(), QString(), knownid::kAdministrator, 3, 0, QVariant(), QVariant()};
         const qint64 id = m_client.invoke(QStringLiteral("SaveVoucherHead"), head).result.toLongLong();
         const qint64 cents = (1 + seed % 1000) * 100 + seed % 100;
         const double a = cents / 100.0;

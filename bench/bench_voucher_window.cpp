@@ -10,6 +10,7 @@
 #include "BenchVouchers.h"
 #include "InProcessServer.h"
 
+#include "KnownIds.h"
 #include "SharedLookups.h"
 #include "VoucherGrid.h"
 #include "uAccountBillVoucherForm.h"
@@ -32,7 +33,7 @@ struct Books {
     {
         if (!ConnectAsAdministrator(dm, server.port(), QStringLiteral("Vch")))
             qFatal("no server");
-        dm.SetOperator(QStringLiteral("00000"), QStringLiteral("系统管理员"), true);
+        dm.SetOperator(knownid::kAdministrator, QStringLiteral("系统管理员"), true);
         dm.SetRightsString(QString(500, QLatin1Char('1')));
         LoadDefaultSubjectIDs();
         fiveHundredLines = Save(500);

@@ -1,6 +1,7 @@
 #include "AssistMultiColumn.h"
 
 #include "BookSubjects.h"
+#include "KnownIds.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
 #include "StringExGrid.h"
@@ -15,36 +16,31 @@ QString TwoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// One AAAABGU call with the parameters every use shares; the others are set by `more`.
+// One AAAABGU call with the parameters every use shares; `more` adds others or replaces them.
 // The answer's code.
 int CallSchemesCode(TQueryDataSet &ds, const QString &mode, const QString &object, int orderId, bool rows,
-                    const std::function<void(TParams &)> &more = {})
+                    const QVariantMap &more = {})
 {
-    ds.SetProcedureName(QStringLiteral("AAAABGU"));
-    ds.FetchProcedureParams();
-    TParams &p = ds.Params;
-    p.ParamByName(QStringLiteral("@cMode")).SetAsString(mode);
-    p.ParamByName(QStringLiteral("@OperateID")).SetAsString(DataModule1->GetOperatorID());
-    p.ParamByName(QStringLiteral("@DbName")).SetAsString(object);
-    p.ParamByName(QStringLiteral("@lOrderIdNdx")).SetAsInteger(orderId);
-    p.ParamByName(QStringLiteral("@lOrderId")).SetAsInteger(orderId);
-    if (more)
-        more(p);
-    rows ? ds.Open() : ds.Execute();
-    return ds.Params[0].AsInteger();
+    QVariantMap inputs{{QStringLiteral("@cMode"), mode},
+                       {QStringLiteral("@OperateID"), DataModule1->GetOperatorID()},
+                       {QStringLiteral("@DbName"), object},
+                       {QStringLiteral("@lOrderIdNdx"), orderId},
+                       {QStringLiteral("@lOrderId"), orderId}};
+    inputs.insert(more);
+    return ds.CallProcedure(QStringLiteral("AAAABGU"), inputs, rows ? TProcedureMode::Open : TProcedureMode::Execute);
 }
 
 bool CallSchemes(TQueryDataSet &ds, const QString &mode, const QString &object, int orderId, bool rows,
-                 const std::function<void(TParams &)> &more = {})
+                 const QVariantMap &more = {})
 {
     return CheckResultCode(CallSchemesCode(ds, mode, object, orderId, rows, more));
 }
 
-void SetPeriods(TParams &p, int first, int last, int unposted)
+QVariantMap Periods(int first, int last, int unposted)
 {
-    p.ParamByName(QStringLiteral("@lSPeriod")).SetAsInteger(first);
-    p.ParamByName(QStringLiteral("@lEPeriod")).SetAsInteger(last);
-    p.ParamByName(QStringLiteral("@lCheck")).SetAsInteger(unposted);
+    return {{QStringLiteral("@lSPeriod"), first},
+            {QStringLiteral("@lEPeriod"), last},
+            {QStringLiteral("@lCheck"), unposted}};
 }
 
 QString Text(const TQueryDataSet &ds, const char *name)
@@ -65,7 +61,7 @@ bool QueryColumnSchemes(int FirstPeriod, int LastPeriod, int UnpostedFlag, QList
     Schemes.clear();
     TQueryDataSet ds;
     if (!CallSchemes(ds, QStringLiteral("R"), QStringLiteral("ASONCOLNDX"), 0, true,
-                     [&](TParams &p) { SetPeriods(p, FirstPeriod, LastPeriod, UnpostedFlag); }))
+                     Periods(FirstPeriod, LastPeriod, UnpostedFlag)))
         return false;
     for (ds.First(); !ds.Eof(); ds.Next())
         Schemes << TColumnScheme{ds.FieldByName(QStringLiteral("ORDERID")).AsInteger(), Text(ds, "SelfID"), Text(ds, "CodeName"),
@@ -105,7 +101,7 @@ bool ProposeSchemeColumns(const QString &SubjectId, int SchemeOrderId, QList<TSc
 {
     TQueryDataSet ds;
     if (!CallSchemes(ds, QStringLiteral("C"), QStringLiteral("ASONCOL"), SchemeOrderId, true,
-                     [&](TParams &p) { p.ParamByName(QStringLiteral("@AccountID")).SetAsString(SubjectId); }))
+                     {{QStringLiteral("@AccountID"), SubjectId}}))
         return false;
     Columns = ColumnsOf(ds);
     return true;
@@ -118,21 +114,18 @@ int WriteColumnScheme(QChar Mode, int SchemeOrderId, const QString &SubjectId, c
     for (const TSchemeColumn &c : Columns)
         lines << c.SelfID + u'\t' + c.LongName;
     TQueryDataSet ds;
-    return CallSchemesCode(ds, QString(Mode), QStringLiteral("ASONCOLNDX"), SchemeOrderId, false, [&](TParams &p) {
-        p.ParamByName(QStringLiteral("@AccountID")).SetAsString(SubjectId);
-        p.ParamByName(QStringLiteral("@LongName")).SetAsString(BookName);
-        p.ParamByName(QStringLiteral("@Columns")).SetAsString(lines.join(u'\n'));
-    });
+    return CallSchemesCode(ds, QString(Mode), QStringLiteral("ASONCOLNDX"), SchemeOrderId, false,
+                           {{QStringLiteral("@AccountID"), SubjectId},
+                            {QStringLiteral("@LongName"), BookName},
+                            {QStringLiteral("@Columns"), lines.join(u'\n')}});
 }
 
 // W and D of one column: the scheme in @lOrderIdNdx, the column in @lOrderId.
 bool ChangeSchemeColumn(const QString &Mode, int SchemeOrderId, int ColumnOrderId, const QString &Title)
 {
     TQueryDataSet ds;
-    return CallSchemes(ds, Mode, QStringLiteral("ASONCOL"), SchemeOrderId, false, [&](TParams &p) {
-        p.ParamByName(QStringLiteral("@lOrderId")).SetAsInteger(ColumnOrderId);
-        p.ParamByName(QStringLiteral("@LongName")).SetAsString(Title);
-    });
+    return CallSchemes(ds, Mode, QStringLiteral("ASONCOL"), SchemeOrderId, false,
+                       {{QStringLiteral("@lOrderId"), ColumnOrderId}, {QStringLiteral("@LongName"), Title}});
 }
 
 bool RenameSchemeColumn(int SchemeOrderId, int ColumnOrderId, const QString &Title)
@@ -150,7 +143,7 @@ bool QuerySchemeColumns(int SchemeOrderId, const TAuxConditions &c, QList<TSchem
     Columns.clear();
     TQueryDataSet ds;
     if (!CallSchemes(ds, QStringLiteral("R"), QStringLiteral("ASONCOL"), SchemeOrderId, true,
-                     [&](TParams &p) { SetPeriods(p, c.LastPeriod, c.LastPeriod, c.UnpostedFlag); }))
+                     Periods(c.LastPeriod, c.LastPeriod, c.UnpostedFlag)))
         return false;
     Columns = ColumnsOf(ds);
     return true;
@@ -162,15 +155,14 @@ bool QueryMultiColumnVouchers(int SchemeOrderId, const TAuxConditions &c, const 
     Vouchers.clear();
     // Group 0 runs also for a scheme without columns: it still lists no rows.
     for (int group = 0; group == 0 || group * kColumnsPerGroup < Columns.size(); ++group) {
+        QVariantMap more = Periods(c.FirstPeriod, c.LastPeriod, c.UnpostedFlag);
+        more.insert({{QStringLiteral("@BranchID"), c.DeptId},
+                     {QStringLiteral("@ClientID"), c.UnitId},
+                     {QStringLiteral("@PersonID"), c.EmpId},
+                     {QStringLiteral("@ItemsID"), c.ProjectId},
+                     {QStringLiteral("@DidTimes"), group}});
         TQueryDataSet ds;
-        const bool done = CallSchemes(ds, QStringLiteral("R"), QStringLiteral("CW_ASONCOLNDX"), SchemeOrderId, true, [&](TParams &p) {
-            SetPeriods(p, c.FirstPeriod, c.LastPeriod, c.UnpostedFlag);
-            p.ParamByName(QStringLiteral("@BranchID")).SetAsString(c.DeptId);
-            p.ParamByName(QStringLiteral("@ClientID")).SetAsString(c.UnitId);
-            p.ParamByName(QStringLiteral("@PersonID")).SetAsString(c.EmpId);
-            p.ParamByName(QStringLiteral("@ItemsID")).SetAsString(c.ProjectId);
-            p.ParamByName(QStringLiteral("@DidTimes")).SetAsInteger(group);
-        });
+        const bool done = CallSchemes(ds, QStringLiteral("R"), QStringLiteral("CW_ASONCOLNDX"), SchemeOrderId, true, more);
         if (!done)
             return false;
         // Every group answers the same vouchers in the same order.
@@ -199,7 +191,7 @@ bool QueryMultiColumnBookOpenings(int SchemeOrderId, int FirstPeriod, int LastPe
 {
     TQueryDataSet ds;
     if (!CallSchemes(ds, QStringLiteral("R"), QStringLiteral("CW_ASONCOLQC"), SchemeOrderId, true,
-                     [&](TParams &p) { SetPeriods(p, FirstPeriod, LastPeriod, UnpostedFlag); }))
+                     Periods(FirstPeriod, LastPeriod, UnpostedFlag)))
         return false;
     Columns.clear();
     for (ds.First(); !ds.Eof(); ds.Next())
@@ -216,7 +208,7 @@ bool QueryMultiColumnOpenings(const TAuxConditions &Conditions, const TStringExG
 {
     // Every subject of the item with its opening and the year before the range, in one list.
     TAuxConditions every = Conditions;
-    every.SubjectId = QStringLiteral("00000");
+    every.SubjectId = knownid::kTreeRoot;
     TQueryDataSet ds;
     if (!QueryAuxBook(every, QStringLiteral("XK"), QString(), ds))
         return false;

@@ -177,44 +177,38 @@ TColumnMap BuildBookLayout(TStringExGrid &Grid, const QString &LayoutName, int M
 
 bool QueryAuxBook(const TAuxConditions &c, const QString &AccountType, const QString &FilterText, TQueryDataSet &ds)
 {
-    ds.SetProcedureName(QStringLiteral("AAAABGC"));
-    ds.FetchProcedureParams();
-    TParams &p = ds.Params;
-    const auto text = [&](const char *name, const QString &value) { p.ParamByName(QString::fromLatin1(name)).SetAsString(value); };
-    text("@prm_AccountType", AccountType);
-    text("@prm_Xtype", QString(c.Dimension));
-    text("@prm_OperateID", DataModule1->GetOperatorID());
-    text("@prm_SummFlat", c.SummaryMask);
-    text("@prm_Atypeid", c.SubjectId);
-    text("@prm_Dtypeid", c.DeptId);
-    text("@prm_Etypeid", c.EmpId);
-    text("@prm_Btypeid", c.UnitId);
-    text("@prm_Mtypeid", c.ProjectId);
-    text("@prm_MtypeidDL", c.ProjectClassId);
-    text("@Prm_AtypeSQL", FilterText);
-    p.ParamByName(QStringLiteral("@prm_SPeriod")).SetAsInteger(c.FirstPeriod);
-    p.ParamByName(QStringLiteral("@prm_EPeriod")).SetAsInteger(c.LastPeriod);
-    p.ParamByName(QStringLiteral("@prm_Account")).SetAsInteger(c.UnpostedFlag);
-    ds.Open();
-    return CheckResultCode(ds.Params[0].AsInteger());
+    return CheckResultCode(ds.CallProcedure(QStringLiteral("AAAABGC"),
+                                            {{QStringLiteral("@prm_AccountType"), AccountType},
+                                             {QStringLiteral("@prm_Xtype"), QString(c.Dimension)},
+                                             {QStringLiteral("@prm_OperateID"), DataModule1->GetOperatorID()},
+                                             {QStringLiteral("@prm_SummFlat"), c.SummaryMask},
+                                             {QStringLiteral("@prm_Atypeid"), c.SubjectId},
+                                             {QStringLiteral("@prm_Dtypeid"), c.DeptId},
+                                             {QStringLiteral("@prm_Etypeid"), c.EmpId},
+                                             {QStringLiteral("@prm_Btypeid"), c.UnitId},
+                                             {QStringLiteral("@prm_Mtypeid"), c.ProjectId},
+                                             {QStringLiteral("@prm_MtypeidDL"), c.ProjectClassId},
+                                             {QStringLiteral("@Prm_AtypeSQL"), FilterText},
+                                             {QStringLiteral("@prm_SPeriod"), c.FirstPeriod},
+                                             {QStringLiteral("@prm_EPeriod"), c.LastPeriod},
+                                             {QStringLiteral("@prm_Account"), c.UnpostedFlag}},
+                                            TProcedureMode::Open));
 }
 
 TOpeningFigures QueryAuxOpening(const TAuxConditions &c, const QString &SubjectId)
 {
     TQueryDataSet ds;
-    ds.SetProcedureName(QStringLiteral("AAAABEM"));
-    ds.FetchProcedureParams();
-    TParams &p = ds.Params;
-    const auto text = [&](const char *name, const QString &value) { p.ParamByName(QString::fromLatin1(name)).SetAsString(value); };
-    text("@prm_select", c.UnpostedFlag == 0 ? QStringLiteral("AccAccountInfo_DA") : QStringLiteral("AccAccountInfo_D"));
-    text("@prm_atypeid", SubjectId);
-    text("@prm_btypeid", c.UnitId);
-    text("@prm_etypeid", c.EmpId);
-    text("@prm_dtypeid", c.DeptId);
-    text("@prm_mtypeid", c.ProjectId);
-    text("@prm_enddate", DayBeforePeriod(c.FirstPeriod));
-    ds.Execute();
-    return OpeningFiguresOf(p);
+    ds.CallProcedure(QStringLiteral("AAAABEM"),
+                     {{QStringLiteral("@prm_select"),
+                       c.UnpostedFlag == 0 ? QStringLiteral("AccAccountInfo_DA") : QStringLiteral("AccAccountInfo_D")},
+                      {QStringLiteral("@prm_atypeid"), SubjectId},
+                      {QStringLiteral("@prm_btypeid"), c.UnitId},
+                      {QStringLiteral("@prm_etypeid"), c.EmpId},
+                      {QStringLiteral("@prm_dtypeid"), c.DeptId},
+                      {QStringLiteral("@prm_mtypeid"), c.ProjectId},
+                      {QStringLiteral("@prm_enddate"), DayBeforePeriod(c.FirstPeriod)}},
+                     TProcedureMode::Execute);
+    return OpeningFiguresOf(ds.Params);
 }
 
 std::pair<QString, QString> TotalRowBalance(const Decimal &DebitTotal, const Decimal &CreditTotal)

@@ -4,6 +4,7 @@
 // every view of the window writes through.
 
 #include "BookCommon.h"
+#include "KnownIds.h"
 
 #include <QString>
 
@@ -54,9 +55,9 @@ std::pair<QString, QString> TotalRowBalance(const Decimal &DebitTotal, const Dec
 struct TAuxConditions {
     QChar Dimension;
     QString SummaryMask = QString(30, u'1');
-    QString SubjectId = QStringLiteral("00000"), ProjectClassId;
-    QString DeptId = QStringLiteral("00000"), EmpId = QStringLiteral("00000"), UnitId = QStringLiteral("00000"),
-            ProjectId = QStringLiteral("00000");
+    QString SubjectId = knownid::kTreeRoot, ProjectClassId;
+    QString DeptId = knownid::kTreeRoot, EmpId = knownid::kTreeRoot, UnitId = knownid::kTreeRoot,
+            ProjectId = knownid::kTreeRoot;
     int FirstPeriod = 1, LastPeriod = 1, UnpostedFlag = 0;
 };
 // One call of AAAABGC with its rows; false after the result check's message.

@@ -2,7 +2,6 @@
 
 #include "ClientDataSet.h"
 #include "DataFields.h"
-#include "Operations.h"
 #include "QueryDataSet.h"
 #include "SocketConnection.h"
 #include "uDataModule1.h"
@@ -13,11 +12,9 @@
 namespace {
 
 // Calls the operation and writes its by-reference arguments back into args.
-void Call(const QString &operation, QVariantList &args, const QList<int> &byRef)
+void Call(const QString &operation, QVariantList &args)
 {
-    const wire::Answer answer =
-        DataModule1->GetAppServer().Connection()->AppServer().Call(wire::operationRequest(operation, args, byRef));
-    wire::takeRefs(answer, byRef, args);
+    DataModule1->GetAppServer().Connection()->AppServer().CallOperation(operation, args);
 }
 
 } // namespace
@@ -27,34 +24,34 @@ int PrepareSubjectSummary(const QString &OperatorId, int ZeroFilter, const TGath
     QVariantList args{OperatorId, ZeroFilter,        c.PeriodNo,     c.VoucherTypeId,   c.DebitIds, c.CreditIds,
                       c.Logic,    c.DebitCondition,  c.CreditCondition, c.MakerId,     c.SubjectLevel, c.RangeKind,
                       c.RangeFirst, c.RangeLast,     c.PostState,    0};
-    Call(QStringLiteral("PrepareSubjectSummary"), args, {15});
+    Call(QStringLiteral("PrepareSubjectSummary"), args);
     return DataValue::AsInteger(args[15]);
 }
 
 void PrepareSubjectReconciliationRows(const QString &SelfID, const QString &FirstDate, const QString &LastDate)
 {
     QVariantList args{SelfID, FirstDate, LastDate};
-    Call(QStringLiteral("PrepareSubjectReconciliationRows"), args, {});
+    Call(QStringLiteral("PrepareSubjectReconciliationRows"), args);
 }
 
 int ReconcileEntry(qint64 NegatedSerial, int GroupNo, const QString &TableMarker)
 {
     QVariantList args{NegatedSerial, GroupNo, TableMarker, 0};
-    Call(QStringLiteral("ReconcileEntry"), args, {3});
+    Call(QStringLiteral("ReconcileEntry"), args);
     return DataValue::AsInteger(args[3]);
 }
 
 int PrepareGraphCompare(const QString &SubjectID)
 {
     QVariantList args{SubjectID, 0};
-    Call(QStringLiteral("PrepareGraphCompare"), args, {1});
+    Call(QStringLiteral("PrepareGraphCompare"), args);
     return DataValue::AsInteger(args[1]);
 }
 
 int PrepareAuxPrintData(const QString &Mode, const QString &OperatorId, const QString &SubjectId)
 {
     QVariantList args{Mode, OperatorId, SubjectId, 0};
-    Call(QStringLiteral("PrepareAuxPrintData"), args, {3});
+    Call(QStringLiteral("PrepareAuxPrintData"), args);
     return DataValue::AsInteger(args[3]);
 }
 
@@ -91,6 +88,6 @@ int PrepareAuxPrintRows(QChar Mode, const TAtypePrintRecord &Record)
                       write ? Record.PRINTPAGEROWCOUNT : 0,
                       write ? Record.PRINTPAGECOUNT : 0,
                       0};
-    Call(QStringLiteral("PrepareAuxPrintRows"), args, {10});
+    Call(QStringLiteral("PrepareAuxPrintRows"), args);
     return DataValue::AsInteger(args[10]);
 }

@@ -3,6 +3,7 @@
 #include "AccountingPeriods.h"
 #include "BasicInfoCard.h"
 #include "ClientDataSet.h"
+#include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
 #include "SocketConnection.h"
@@ -140,19 +141,17 @@ QString BalanceText(const Decimal &Balance)
 TOpeningFigures ReadOpeningFigures(const QString &Procedure, const QString &SubjectId, const QString &DepartmentId,
                                    const QString &EndDate, bool WithUnposted)
 {
-    const bool byDepartment = !DepartmentId.isEmpty() && DepartmentId != QLatin1String("00000");
+    const bool byDepartment = !DepartmentId.isEmpty() && DepartmentId != knownid::kTreeRoot;
     const QString source = byDepartment ? (WithUnposted ? QStringLiteral("AccAccountInfo_D") : QStringLiteral("AccAccountInfo_DA"))
                                         : (WithUnposted ? QStringLiteral("AAAAAGE") : QStringLiteral("AccAccountInfo_A"));
     TQueryDataSet ds;
-    ds.SetProcedureName(Procedure);
-    ds.FetchProcedureParams();
-    TParams &p = ds.Params;
-    p.ParamByName(QStringLiteral("@prm_select")).SetAsString(source);
-    p.ParamByName(QStringLiteral("@prm_atypeid")).SetAsString(SubjectId);
-    p.ParamByName(QStringLiteral("@prm_dtypeid")).SetAsString(byDepartment ? DepartmentId : QString());
-    p.ParamByName(QStringLiteral("@prm_enddate")).SetAsString(EndDate);
-    ds.Execute();
-    return OpeningFiguresOf(p);
+    ds.CallProcedure(Procedure,
+                     {{QStringLiteral("@prm_select"), source},
+                      {QStringLiteral("@prm_atypeid"), SubjectId},
+                      {QStringLiteral("@prm_dtypeid"), byDepartment ? DepartmentId : QString()},
+                      {QStringLiteral("@prm_enddate"), EndDate}},
+                     TProcedureMode::Execute);
+    return OpeningFiguresOf(ds.Params);
 }
 
 TOpeningFigures OpeningFiguresOf(TParams &p)

@@ -108,24 +108,19 @@ bool TConditionSetBox::ConditionSetRequest(QChar Mode, QList<QStringList> *rows)
     }
     if ((Mode == u'I' || Mode == u'U') && CheckConditions && !CheckConditions())
         return false;
-    TQueryDataSet ds;
-    ds.SetProcedureName(QStringLiteral("AAAABII"));
-    ds.FetchProcedureParams();
-    TParams &p = ds.Params;
-    p.ParamByName(QStringLiteral("@prm_Mode")).SetAsString(QString(Mode));
-    p.ParamByName(QStringLiteral("@prm_Summary")).SetAsString(m_summary ? QStringLiteral("1") : QStringLiteral("0"));
-    p.ParamByName(QStringLiteral("@prm_Etypeid")).SetAsString(DataModule1->GetOperatorID());
-    p.ParamByName(QStringLiteral("@prm_ModuleName")).SetAsString(m_module);
-    p.ParamByName(QStringLiteral("@prm_BookName")).SetAsString(reading ? QString() : CurrentSetName);
+    QVariantMap inputs{{QStringLiteral("@prm_Mode"), QString(Mode)},
+                       {QStringLiteral("@prm_Summary"), m_summary ? QStringLiteral("1") : QStringLiteral("0")},
+                       {QStringLiteral("@prm_Etypeid"), DataModule1->GetOperatorID()},
+                       {QStringLiteral("@prm_ModuleName"), m_module},
+                       {QStringLiteral("@prm_BookName"), reading ? QString() : CurrentSetName},
+                       {QStringLiteral("@prm_AppCode"), 0},
+                       {QStringLiteral("@prm_ErrorMsg"), QString(256, m_summary ? u' ' : u'A')}};
     const QStringList conditions = ReadConditions ? ReadConditions() : QStringList();
     for (int n = 1; n <= kConditions; ++n)
-        p.ParamByName(QStringLiteral("@prm_Condition%1").arg(n, 2, 10, QLatin1Char('0'))).SetAsString(conditions.value(n - 1));
-    p.ParamByName(QStringLiteral("@prm_AppCode")).SetAsInteger(0);
-    p.ParamByName(QStringLiteral("@prm_ErrorMsg")).SetAsString(QString(256, m_summary ? u' ' : u'A'));
-    if (reading)
-        ds.Open();
-    else
-        ds.Execute();
+        inputs.insert(QStringLiteral("@prm_Condition%1").arg(n, 2, 10, QLatin1Char('0')), conditions.value(n - 1));
+    TQueryDataSet ds;
+    ds.CallProcedure(QStringLiteral("AAAABII"), inputs, reading ? TProcedureMode::Open : TProcedureMode::Execute);
+    TParams &p = ds.Params;
     if (p.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {
         Say(p.ParamByName(QStringLiteral("@prm_ErrorMsg")).AsString());
         return false;

@@ -2,6 +2,7 @@
 
 #include "BasicInfoCard.h"
 #include "BookCommon.h"
+#include "KnownIds.h"
 #include "ShowMdiChild.h"
 #include "uATypeWldz.h"
 #include "uDrawBar.h"
@@ -75,7 +76,7 @@ TSAccountAtypeForm::TSAccountAtypeForm(QWidget *parent) : TfrmBaseForm(parent)
 void TSAccountAtypeForm::Prepare()
 {
     TQueryDataSet ds;
-    if (OpenLedgerQuery(u'A', QStringLiteral("00000"), QString(), QString(), 0, 0, 0, ds))
+    if (OpenLedgerQuery(u'A', knownid::kTreeRoot, QString(), QString(), 0, 0, 0, ds))
         LoadSubjectGrid(ds, *SubjectGrid);
 }
 

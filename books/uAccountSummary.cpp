@@ -77,9 +77,7 @@ TFrm_AccountSummary::TFrm_AccountSummary(const QString &Operator, const QString 
 bool TFrm_AccountSummary::Prepare()
 {
     TQueryDataSet items;
-    items.SetProcedureName(QStringLiteral("AAAABGL"));
-    items.FetchProcedureParams();
-    items.Open();
+    items.CallProcedure(QStringLiteral("AAAABGL"), {}, TProcedureMode::Open);
     if (items.IsEmpty()) {
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("系统在提取用户自定义项时，没有找到该信息！"),
                         QStringLiteral("myok"), QString(), QString());

@@ -1,5 +1,6 @@
 #include "uAssistCondition.h"
 
+#include "KnownIds.h"
 #include "uModSonCol.h"
 
 #include "AssistantLayouts.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-const QString kRoot = QStringLiteral("00000");
+using knownid::kTreeRoot;
 
 int CurrentPeriodNumber()
 {
@@ -60,7 +61,7 @@ TUnitClash UnitChoiceConflict(const QStringList &ChosenIds, const QString &UnitI
         const QString entry = Unquoted(ChosenIds[i]);
         if (entry == UnitId)
             return {TUnitConflict::Same, i};
-        if (entry == kRoot || UnitId.startsWith(entry))
+        if (entry == kTreeRoot || UnitId.startsWith(entry))
             return {TUnitConflict::Ancestor, i};
         if (entry.startsWith(UnitId))
             return {TUnitConflict::Descendant, i};
@@ -170,7 +171,7 @@ void TFrm_AccountConditionBase::PickSubject()
 bool TFrm_AccountConditionBase::LookUpSubject()
 {
     if (edtSubject->isHidden()) {
-        SubjectId = kRoot;
+        SubjectId = kTreeRoot;
         return true;
     }
     const int row = FindSubjectRow(1, QString(), edtSubject->text(), *SubjectGrid);
@@ -245,7 +246,7 @@ TFrm_AccountCondition01::TFrm_AccountCondition01(const QString &Code, QWidget *p
     };
     MyAccount->LoadConditions = [this](const QStringList &c) {
         LoadItemConditions(c);
-        SubjectId = c.value(5).isEmpty() ? kRoot : c.value(5);
+        SubjectId = c.value(5).isEmpty() ? kTreeRoot : c.value(5);
         edtSubject->setText(c.value(6));
         ProjectClassId = c.value(7);
     };
@@ -276,7 +277,7 @@ QStringList TFrm_AccountCondition01::ItemConditions() const
 void TFrm_AccountCondition01::LoadItemConditions(const QStringList &c)
 {
     LoadPeriods(c);
-    ItemId = c.value(3).isEmpty() ? kRoot : c.value(3);
+    ItemId = c.value(3).isEmpty() ? kTreeRoot : c.value(3);
     edtItem->setText(c.value(4));
 }
 
@@ -301,7 +302,7 @@ void TFrm_AccountCondition01::SubjectChanged()
     // A project must belong to the subject's class.
     if (BookCode == QLatin1String("MSL")) {
         edtItem->clear();
-        ItemId = kRoot;
+        ItemId = kTreeRoot;
     }
 }
 
@@ -330,7 +331,7 @@ void TFrm_AccountCondition01::btnOKClick()
         return;
     }
     if (!ItemShown())
-        ItemId = kRoot;
+        ItemId = kTreeRoot;
     if (TakePeriodsAndConfirm())
         accept();
 }
@@ -400,7 +401,7 @@ void TFrm_AccountCondition02::BuildUnitTree()
 {
     UnitTree->clear();
     auto *root = new QTreeWidgetItem(UnitTree, {Dimension == u'S' ? QStringLiteral("供应商资料") : QStringLiteral("客户资料")});
-    root->setData(0, Qt::UserRole, kRoot);
+    root->setData(0, Qt::UserRole, kTreeRoot);
     UnitTree->setCurrentItem(root);
     LevelBox->setRange(1, 5);
     LevelBox->setValue(1);
@@ -429,14 +430,14 @@ void TFrm_AccountCondition02::AddChosenUnits()
     if (!node)
         return;
     const QString id = node->data(0, Qt::UserRole).toString();
-    if (id == kRoot && !ChosenIds.isEmpty()) {
+    if (id == kTreeRoot && !ChosenIds.isEmpty()) {
         Say(Dimension == u'S' ? QStringLiteral("您已经选择了供应商资料或者它的子类，不能再选择所有供应商资料，请重新选择！")
                               : QStringLiteral("您已经选择了客户资料或者它的子类，不能再选择所有客户资料，请重新选择！"),
             nullptr);
         return;
     }
     // The tree's ids come from the unit table; a root reads every unit.
-    QString prefix = id == kRoot ? QString() : id;
+    QString prefix = id == kTreeRoot ? QString() : id;
     prefix.replace(u'\'', QStringLiteral("''"));
     TQueryDataSet q;
     if (!OpenCardSelect(q, QStringLiteral("SELECT SelfID, LongName FROM AAAAABY WHERE SelfID LIKE '%1%' AND deleted <> 1 AND "
@@ -507,7 +508,7 @@ QStringList TFrm_AccountCondition02::ReadConditions() const
 void TFrm_AccountCondition02::LoadConditions(const QStringList &c)
 {
     LoadPeriods(c);
-    SubjectId = c.value(3).isEmpty() ? kRoot : c.value(3);
+    SubjectId = c.value(3).isEmpty() ? kTreeRoot : c.value(3);
     edtSubject->setText(c.value(4));
     ProjectClassId = c.value(5);
     ClearChosenUnits();

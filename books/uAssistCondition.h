@@ -7,6 +7,7 @@
 
 #include "AssistMultiColumn.h"
 
+#include "KnownIds.h"
 #include "uBaseForm.h"
 
 class QComboBox;
@@ -46,7 +47,7 @@ public:
     TExEdit *edtSubject;
     TConditionSetBox *MyAccount;
     TStringExGrid *SubjectGrid;   // never shown
-    QString SubjectId = QStringLiteral("00000"), ProjectClassId;
+    QString SubjectId = knownid::kTreeRoot, ProjectClassId;
     int FirstPeriod = 1, LastPeriod = 1, UnpostedFlag = 0;
 
     // Reads the subjects (AAAABGC 'A'); false when the server refused.
@@ -71,7 +72,7 @@ public:
 
     QLabel *lblItem;
     TExEdit *edtItem;
-    QString ItemId = QStringLiteral("00000");
+    QString ItemId = knownid::kTreeRoot;
 
     virtual void PickItem();
     virtual void btnOKClick();

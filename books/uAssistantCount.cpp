@@ -4,6 +4,7 @@
 #include "BookCommon.h"
 #include "BookSubjects.h"
 #include "ExEdit.h"
+#include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-const QString kRoot = QStringLiteral("00000");
+using knownid::kTreeRoot;
 
 void Say(const QString &text)
 {
@@ -239,7 +240,8 @@ bool TFrmAssistantCount::SelectBook(const QString &Code)
 
 bool TFrmAssistantCount::AskConditions()
 {
-    Conditions.SubjectId = Conditions.DeptId = Conditions.EmpId = Conditions.UnitId = Conditions.ProjectId = ItemId = kRoot;
+    Conditions.SubjectId = Conditions.DeptId = Conditions.EmpId = Conditions.UnitId = Conditions.ProjectId = kTreeRoot;
+    ItemId = kTreeRoot;
     if (BookKind != QLatin1String("SL"))
         UnitIdList.clear();
     if (BookKind == QLatin1String("DL"))

@@ -6,6 +6,7 @@
 
 #include "AssistantLayouts.h"
 #include "Decimal.h"
+#include "KnownIds.h"
 #include "uBaseQueryForm.h"
 
 class QComboBox;
@@ -23,7 +24,7 @@ public:
     QString BookCode, BookKind, BookTitle;
     QChar Dimension;
     TAuxConditions Conditions;   // periods, flag, subject, the four ids, summary mask
-    QString ItemId = QStringLiteral("00000"), UnitIdList;
+    QString ItemId = knownid::kTreeRoot, UnitIdList;
     int SchemeOrderId = 0;       // multi-column books: the column scheme and its direction
     QString SchemeDirection;
     QString DetailMode = QStringLiteral("0");

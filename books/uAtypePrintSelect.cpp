@@ -2,6 +2,7 @@
 
 #include "BookCalls.h"
 #include "ClientDataSet.h"
+#include "KnownIds.h"
 #include "ProcedureWrappers.h"
 #include "StringExGrid.h"
 #include "SubjectSelect.h"
@@ -82,7 +83,7 @@ bool TAtypePrintSelectForm::ReadSubjects()
 {
     m_subjects.clear();
     const WaitCursor wait;
-    const std::unique_ptr<TClientDataSet> found = OpenAuxPrintData(QString(m_kind), QStringLiteral("00000"));
+    const std::unique_ptr<TClientDataSet> found = OpenAuxPrintData(QString(m_kind), knownid::kTreeRoot);
     if (!found)
         return false;
     TClientDataSet &rows = *found;

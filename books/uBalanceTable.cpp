@@ -138,21 +138,17 @@ void TBalanceTableForm::BuildColumns()
 
 bool TBalanceTableForm::QueryTrialBalance(const TTrialConditions &c)
 {
-    TQueryDataSet &ds = *QueryExDataSet;
-    ds.Close();
-    ds.Params.Clear();
-    ds.SetProcedureName(QStringLiteral("AAAABGN"));
-    ds.FetchProcedureParams();
-    TParams &p = ds.Params;
-    p.ParamByName(QStringLiteral("@prm_OperateID")).SetAsString(DataModule1->GetOperatorID());
-    p.ParamByName(QStringLiteral("@prm_SPeriod")).SetAsInteger(c.FirstPeriod);
-    p.ParamByName(QStringLiteral("@prm_EPeriod")).SetAsInteger(c.LastPeriod);
-    p.ParamByName(QStringLiteral("@prm_Class")).SetAsInteger(c.Level);
-    p.ParamByName(QStringLiteral("@prm_Account")).SetAsInteger(c.UnpostedFlag);
-    p.ParamByName(QStringLiteral("@prm_Visible")).SetAsInteger(c.ZeroMovementFlag);
-    p.ParamByName(QStringLiteral("@prm_AppCode")).SetAsInteger(0);
-    p.ParamByName(QStringLiteral("@prm_ErrorMsg")).SetAsString(QString(256, u' '));
-    ds.Open();
+    QueryExDataSet->CallProcedure(QStringLiteral("AAAABGN"),
+                                  {{QStringLiteral("@prm_OperateID"), DataModule1->GetOperatorID()},
+                                   {QStringLiteral("@prm_SPeriod"), c.FirstPeriod},
+                                   {QStringLiteral("@prm_EPeriod"), c.LastPeriod},
+                                   {QStringLiteral("@prm_Class"), c.Level},
+                                   {QStringLiteral("@prm_Account"), c.UnpostedFlag},
+                                   {QStringLiteral("@prm_Visible"), c.ZeroMovementFlag},
+                                   {QStringLiteral("@prm_AppCode"), 0},
+                                   {QStringLiteral("@prm_ErrorMsg"), QString(256, u' ')}},
+                                  TProcedureMode::Open);
+    TParams &p = QueryExDataSet->Params;
     if (p.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {
         Say(p.ParamByName(QStringLiteral("@prm_ErrorMsg")).AsString());
         return false;

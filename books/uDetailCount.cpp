@@ -5,6 +5,7 @@
 #include "BookSubjects.h"
 #include "ConditionSets.h"
 #include "ExEdit.h"
+#include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
@@ -123,7 +124,7 @@ TFrmDetailCountQuery::TFrmDetailCountQuery(const TEveryRecord &Rec, QWidget *par
 bool TFrmDetailCountQuery::Prepare()
 {
     TEveryRecord all;
-    all.SAtypeId = all.EAtypeId = QStringLiteral("00000");
+    all.SAtypeId = all.EAtypeId = knownid::kTreeRoot;
     TQueryDataSet ds;
     if (!OpenDetailBookQuery(u'A', all, ds))
         return false;

@@ -3,6 +3,7 @@
 #include "BookCalls.h"
 #include "BookCommon.h"
 #include "ClientDataSet.h"
+#include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
@@ -302,8 +303,8 @@ TDrawBarCWForm::TDrawBarCWForm(QWidget *parent) : TfrmBaseQueryForm(parent)
 
 bool TDrawBarCWForm::LoadMonths(const QString &SubjectID)
 {
-    QString name = SubjectID, unit = QStringLiteral("00000"), employee = QStringLiteral("00000");
-    if (SubjectID.isEmpty() || SubjectID == QLatin1String("00000"))
+    QString name = SubjectID, unit = knownid::kTreeRoot, employee = knownid::kTreeRoot;
+    if (SubjectID.isEmpty() || SubjectID == knownid::kTreeRoot)
         name = QStringLiteral("全部科目");
     else
         GetFullNames(name, unit, employee, QLatin1Char('N'));

@@ -3,6 +3,7 @@
 #include "BookCommon.h"
 #include "BookSubjects.h"
 #include "ExEdit.h"
+#include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
@@ -156,7 +157,7 @@ void TSEveryAtypeForm::btnOKClick()
     Record.AtypeCode = SubjectGrid->Cells(sgCode, row);
     Record.AtypeName = SubjectGrid->Cells(sgName, row);
     Record.Direction = SubjectGrid->Cells(sgDirection, row);
-    Record.DepartmentId = QStringLiteral("00000");
+    Record.DepartmentId = knownid::kTreeRoot;
     if (rbByPeriod->isChecked()) {
         Record.TimeMode = 0;
         Record.StartPeriod = cbxFirstPeriod->currentIndex() + 1;

@@ -6,32 +6,29 @@
 #include "DataFields.h"
 #include "SocketConnection.h"
 
-QVariant IVornServerAllDisp::Invoke(const char *name, QVariantList &args, const QList<int> &byRef)
+QVariant IVornServerAllDisp::Invoke(const char *name, QVariantList &args)
 {
-    const wire::Answer answer =
-        m_connection->AppServer().Call(wire::operationRequest(QLatin1String(name), args, byRef));
-    wire::takeRefs(answer, byRef, args);
-    return answer.result;
+    return m_connection->AppServer().CallOperation(QLatin1String(name), args).result;
 }
 
 void IVornServerAllDisp::OpenProductSession(const QString &ProductCode, int &Result)
 {
     QVariantList args{ProductCode, Result};
-    Invoke("OpenProductSession", args, {1});
+    Invoke("OpenProductSession", args);
     Result = DataValue::AsInteger(args[1]);
 }
 
 void IVornServerAllDisp::OpenAccountSet(const QString &DBName, int &Result, const QString &ClientVersion)
 {
     QVariantList args{DBName, Result, ClientVersion};
-    Invoke("OpenAccountSet", args, {1});
+    Invoke("OpenAccountSet", args);
     Result = DataValue::AsInteger(args[1]);
 }
 
 void IVornServerAllDisp::GetServerTime(QDateTime &Value)
 {
     QVariantList args{Value};
-    Invoke("GetServerTime", args, {0});
+    Invoke("GetServerTime", args);
     if (!args[0].isNull())
         Value = DataValue::AsDateTime(args[0]);
 }
@@ -39,7 +36,7 @@ void IVornServerAllDisp::GetServerTime(QDateTime &Value)
 void IVornServerAllDisp::OpenQuery(const QString &Sql, int &Result)
 {
     QVariantList args{Sql, Result};
-    Invoke("OpenQuery", args, {1});
+    Invoke("OpenQuery", args);
     Result = DataValue::AsInteger(args[1]);
 }
 
@@ -47,21 +44,21 @@ void IVornServerAllDisp::CustomPeriodRequest(int Month, const QString &StartDate
                                              const QString &Mode, int &Result)
 {
     QVariantList args{Month, StartDate, EndDate, Mode, Result};
-    Invoke("CustomPeriodRequest", args, {4});
+    Invoke("CustomPeriodRequest", args);
     Result = DataValue::AsInteger(args[4]);
 }
 
 void IVornServerAllDisp::ExecSql(const QString &Sql, int &Result)
 {
     QVariantList args{Sql, Result};
-    Invoke("ExecSql", args, {1});
+    Invoke("ExecSql", args);
     Result = DataValue::AsInteger(args[1]);
 }
 
 void IVornServerAllDisp::ResumeSession(const QString &Ticket, int &Result)
 {
     QVariantList args{Ticket, Result};
-    Invoke("ResumeSession", args, {1});
+    Invoke("ResumeSession", args);
     Result = DataValue::AsInteger(args[1]);
 }
 
@@ -69,7 +66,7 @@ int IVornServerAllDisp::CheckClientVersion(const QString &ProductCode, const QSt
                                            const QDateTime &FileDate, int &Result)
 {
     QVariantList args{ProductCode, Version, FileDate, Result};
-    const QVariant answer = Invoke("CheckClientVersion", args, {3});
+    const QVariant answer = Invoke("CheckClientVersion", args);
     Result = DataValue::AsInteger(args[3]);
     return DataValue::AsInteger(answer);
 }
@@ -77,14 +74,14 @@ int IVornServerAllDisp::CheckClientVersion(const QString &ProductCode, const QSt
 void IVornServerAllDisp::OpenMasterQuery(const QString &Text, int &Result)
 {
     QVariantList args{Text, Result};
-    Invoke("OpenMasterQuery", args, {1});
+    Invoke("OpenMasterQuery", args);
     Result = DataValue::AsInteger(args[1]);
 }
 
 void IVornServerAllDisp::PrepareLoginUsers(int &Result)
 {
     QVariantList args{Result};
-    Invoke("PrepareLoginUsers", args, {0});
+    Invoke("PrepareLoginUsers", args);
     Result = DataValue::AsInteger(args[0]);
 }
 
@@ -92,7 +89,7 @@ void IVornServerAllDisp::GetBasicInfoText(const QString &Kind, const QString &Wh
                                           int &Result)
 {
     QVariantList args{Kind, What, Id, Text, Result};
-    Invoke("GetBasicInfoText", args, {3, 4});
+    Invoke("GetBasicInfoText", args);
     Text = DataValue::AsString(args[3]);
     Result = DataValue::AsInteger(args[4]);
 }
@@ -101,7 +98,7 @@ void IVornServerAllDisp::GetSubjectFullNames(const QString &SubjectId, const QSt
                                              const QString &EmployeeId, const QString &Empty2, int &Result)
 {
     QVariantList args{SubjectId, Empty1, UnitId, EmployeeId, Empty2, Result};
-    Invoke("GetSubjectFullNames", args, {5});
+    Invoke("GetSubjectFullNames", args);
     Result = DataValue::AsInteger(args[5]);
 }
 
@@ -112,22 +109,21 @@ void IVornServerAllDisp::WorkLogRequest(const QStringList &Texts, int &Result)
     for (const QString &t : Texts)
         args << t;
     args << Result;
-    const int resultAt = int(args.size()) - 1;
-    Invoke("WorkLogRequest", args, {resultAt});
-    Result = DataValue::AsInteger(args[resultAt]);
+    Invoke("WorkLogRequest", args);
+    Result = DataValue::AsInteger(args.last());
 }
 
 void IVornServerAllDisp::RunQueryTool(const QString &Sql, int &Result)
 {
     QVariantList args{Sql, Result};
-    Invoke("RunQueryTool", args, {1});
+    Invoke("RunQueryTool", args);
     Result = DataValue::AsInteger(args[1]);
 }
 
 void IVornServerAllDisp::GetYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit)
 {
     QVariantList args{Mode, SubjectId, Debit, Credit};
-    Invoke("GetYearTotals", args, {2, 3});
+    Invoke("GetYearTotals", args);
     Debit = DataValue::AsFloat(args[2]);
     Credit = DataValue::AsFloat(args[3]);
 }
@@ -135,7 +131,7 @@ void IVornServerAllDisp::GetYearTotals(int Mode, const QString &SubjectId, doubl
 void IVornServerAllDisp::ReadSystemValue(const QString &Name, QString &Value)
 {
     QVariantList args{Name, Value};
-    Invoke("ReadSystemValue", args, {1});
+    Invoke("ReadSystemValue", args);
     Value = DataValue::AsString(args[1]);
 }
 
@@ -143,15 +139,14 @@ void IVornServerAllDisp::WriteSystemValue(const QString &Name, const QString &Va
                                           int &Result)
 {
     QVariantList args{Name, Value, Description, Result};
-    Invoke("WriteSystemValue", args, {3});
+    Invoke("WriteSystemValue", args);
     Result = DataValue::AsInteger(args[3]);
 }
 
 int IVornServerAllDisp::InvokeForResult(const char *name, QVariantList args)
 {
-    const int last = int(args.size()) - 1;
-    Invoke(name, args, {last});
-    return DataValue::AsInteger(args[last]);
+    Invoke(name, args);
+    return DataValue::AsInteger(args.last());
 }
 
 void IVornServerAllDisp::SaveUnit(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
@@ -198,7 +193,7 @@ void IVornServerAllDisp::SaveUnits(const QString &ParentID, const QList<QStringL
     for (const QStringList &unit : Units)
         units.append(QJsonArray::fromStringList(unit.mid(0, 12)) + QJsonValue(unit.value(12).toInt()));
     QVariantList args{ParentID, QString::fromUtf8(QJsonDocument(units).toJson(QJsonDocument::Compact)), QVariantList()};
-    Invoke("SaveUnits", args, {2});
+    Invoke("SaveUnits", args);
     Results.clear();
     for (const QVariant &code : args[2].toList())
         Results.append(code.toInt());
@@ -223,14 +218,14 @@ void IVornServerAllDisp::OperatorRequest(int Mode, const QString &OperatorID, co
 void IVornServerAllDisp::GetServerFolder(int Kind, QVariant &Folder)
 {
     QVariantList args{Kind, Folder};
-    Invoke("GetServerFolder", args, {1});
+    Invoke("GetServerFolder", args);
     Folder = args[1];
 }
 
 void IVornServerAllDisp::ListBackupFiles(const QString &ProductCode, const QString &Folder, QVariant &List)
 {
     QVariantList args{ProductCode, Folder, List};
-    Invoke("ListBackupFiles", args, {2});
+    Invoke("ListBackupFiles", args);
     List = args[2];
 }
 
@@ -238,7 +233,7 @@ void IVornServerAllDisp::BackupAccountSet(const QString &ProductCode, const QStr
                                           const QString &Kind, int &Result)
 {
     QVariantList args{ProductCode, DBName, FileName, Kind, Result};
-    Invoke("BackupAccountSet", args, {4});
+    Invoke("BackupAccountSet", args);
     Result = DataValue::AsInteger(args[4]);
 }
 
@@ -246,7 +241,7 @@ void IVornServerAllDisp::RestoreAccountSet(const QString &ProductCode, const QSt
                                            const QString &Caption, const QString &Kind, int &Result)
 {
     QVariantList args{ProductCode, DBName, FilePath, Caption, Kind, Result};
-    Invoke("RestoreAccountSet", args, {5});
+    Invoke("RestoreAccountSet", args);
     Result = DataValue::AsInteger(args[5]);
 }
 
@@ -255,7 +250,7 @@ void IVornServerAllDisp::RestoreAccountSetConfirmed(const QString &ProductCode, 
                                                     const QString &Login, const QString &Password, int &Result)
 {
     QVariantList args{ProductCode, DBName, FilePath, Caption, Kind, Login, Password, Result};
-    Invoke("RestoreAccountSetConfirmed", args, {7});
+    Invoke("RestoreAccountSetConfirmed", args);
     Result = DataValue::AsInteger(args[7]);
 }
 
@@ -263,7 +258,7 @@ void IVornServerAllDisp::UpgradeDatabase(const QString &ProductCode, const QStri
                                          const QString &Kind, int &Result, QVariant &Message)
 {
     QVariantList args{ProductCode, Folder, Package, Kind, Result, Message};
-    Invoke("UpgradeDatabase", args, {4, 5});
+    Invoke("UpgradeDatabase", args);
     Result = DataValue::AsInteger(args[4]);
     Message = args[5];
 }
@@ -273,21 +268,21 @@ void IVornServerAllDisp::CreateAccountSet(const QString &ProductCode, const QStr
                                           int &Result)
 {
     QVariantList args{ProductCode, Login, Password, DBName, Caption, ProductCode2, Result};
-    Invoke("CreateAccountSet", args, {6});
+    Invoke("CreateAccountSet", args);
     Result = DataValue::AsInteger(args[6]);
 }
 
 void IVornServerAllDisp::DeleteAccountSet(const QString &Login, const QString &Password, int SetID, int &Result)
 {
     QVariantList args{Login, Password, SetID, Result};
-    Invoke("DeleteAccountSet", args, {3});
+    Invoke("DeleteAccountSet", args);
     Result = DataValue::AsInteger(args[3]);
 }
 
 void IVornServerAllDisp::RunAdminSql(const QString &Sql, bool Flag, int &Result)
 {
     QVariantList args{Sql, Flag, Result};
-    Invoke("RunAdminSql", args, {2});
+    Invoke("RunAdminSql", args);
     Result = DataValue::AsInteger(args[2]);
 }
 
@@ -324,7 +319,7 @@ void IVornServerAllDisp::SetOperatorGroups(const QString &OperatorID, const QStr
 void IVornServerAllDisp::GetPhoneLoginSetting(int &Setting, QString &DBName)
 {
     QVariantList args{Setting, DBName};
-    Invoke("GetPhoneLoginSetting", args, {0, 1});
+    Invoke("GetPhoneLoginSetting", args);
     Setting = DataValue::AsInteger(args[0]);
     DBName = DataValue::AsString(args[1]);
 }
@@ -332,7 +327,7 @@ void IVornServerAllDisp::GetPhoneLoginSetting(int &Setting, QString &DBName)
 void IVornServerAllDisp::CheckPhoneLogin(const QString &Telephone, int &Allowed, QString &DBName, QString &OperatorName)
 {
     QVariantList args{Telephone, Allowed, DBName, OperatorName};
-    Invoke("CheckPhoneLogin", args, {1, 2, 3});
+    Invoke("CheckPhoneLogin", args);
     Allowed = DataValue::AsInteger(args[1]);
     DBName = DataValue::AsString(args[2]);
     OperatorName = DataValue::AsString(args[3]);
@@ -341,34 +336,34 @@ void IVornServerAllDisp::CheckPhoneLogin(const QString &Telephone, int &Allowed,
 void IVornServerAllDisp::OpenLedgerBooks(int Mode, int &Result, int Period, const QString &WorkingDate)
 {
     QVariantList args{Mode, Result, Period, WorkingDate};
-    Invoke("OpenLedgerBooks", args, {1});
+    Invoke("OpenLedgerBooks", args);
     Result = DataValue::AsInteger(args[1]);
 }
 
 void IVornServerAllDisp::RenumberVouchers(int Mode, int &Result)
 {
     QVariantList args{Mode, Result};
-    Invoke("RenumberVouchers", args, {1});
+    Invoke("RenumberVouchers", args);
     Result = DataValue::AsInteger(args[1]);
 }
 
 void IVornServerAllDisp::CloseAccountingPeriod(const QString &Operation, int &Result)
 {
     QVariantList args{Operation, Result};
-    Invoke("CloseAccountingPeriod", args, {1});
+    Invoke("CloseAccountingPeriod", args);
     Result = DataValue::AsInteger(args[1]);
 }
 
 void IVornServerAllDisp::CloseYear(int Mode, int &Result)
 {
     QVariantList args{Mode, Result};
-    Invoke("CloseYear", args, {1});
+    Invoke("CloseYear", args);
     Result = DataValue::AsInteger(args[1]);
 }
 
 void IVornServerAllDisp::SaveAccountSetConfig(const QString &Kind, const QString &Action, int Mode, int &Result)
 {
     QVariantList args{Kind, Action, Mode, QString(), QString(), QString(), Result};
-    Invoke("SaveAccountSetConfig", args, {6});
+    Invoke("SaveAccountSetConfig", args);
     Result = DataValue::AsInteger(args[6]);
 }

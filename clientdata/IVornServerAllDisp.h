@@ -175,9 +175,9 @@ public:
     TSocketConnection *Connection() const { return m_connection; }
 
 private:
-    // Calls the operation (its number from the wire's table) and writes the by-reference
-    // arguments back into args.
-    QVariant Invoke(const char *name, QVariantList &args, const QList<int> &byRef);
+    // Calls the operation (its number and by-reference positions from the wire's table) and
+    // writes the by-reference arguments back into args.
+    QVariant Invoke(const char *name, QVariantList &args);
     // The same for an operation whose only by-reference argument is its last, the result.
     int InvokeForResult(const char *name, QVariantList args);
 

@@ -11,7 +11,7 @@ void IVornServerAllDisp::PrepareBasicInfoList(const QString &ParentOrCode, const
                                               const QString &OperatorID)
 {
     QVariantList args{ParentOrCode, LongName, Text3, Text4, Extra, Kind, Number, Result, OperatorID};
-    Invoke("PrepareBasicInfoList", args, {7});
+    Invoke("PrepareBasicInfoList", args);
     Result = DataValue::AsInteger(args[7]);
 }
 
@@ -19,14 +19,14 @@ void IVornServerAllDisp::PrepareBasicInfoPick(const QString &Kind, const QString
                                               int &Result, const QString &OperatorID)
 {
     QVariantList args{Kind, ParentID, UnitOption, Result, OperatorID};
-    Invoke("PrepareBasicInfoPick", args, {3});
+    Invoke("PrepareBasicInfoPick", args);
     Result = DataValue::AsInteger(args[3]);
 }
 
 void IVornServerAllDisp::PrepareBasicInfoByWhere(const QString &Condition, const QString &OperatorID, int &Result)
 {
     QVariantList args{Condition, OperatorID, Result};
-    Invoke("PrepareBasicInfoByWhere", args, {2});
+    Invoke("PrepareBasicInfoByWhere", args);
     Result = DataValue::AsInteger(args[2]);
 }
 
@@ -34,7 +34,7 @@ void IVornServerAllDisp::PrepareBasicInfoMatch(const QString &Key, const QString
                                                const QString &RootParent, int &Result, const QString &OperatorID)
 {
     QVariantList args{Key, MatchMode, Filter, RootParent, Result, OperatorID};
-    Invoke("PrepareBasicInfoMatch", args, {4});
+    Invoke("PrepareBasicInfoMatch", args);
     Result = DataValue::AsInteger(args[4]);
 }
 
@@ -42,14 +42,14 @@ void IVornServerAllDisp::PrepareBasicInfoParents(const QString &Key, const QStri
                                                  const QString &OperatorID)
 {
     QVariantList args{Key, SelfID, Result, OperatorID};
-    Invoke("PrepareBasicInfoParents", args, {2});
+    Invoke("PrepareBasicInfoParents", args);
     Result = DataValue::AsInteger(args[2]);
 }
 
 void IVornServerAllDisp::PrepareSubjectList(const QString &Key, int Number, const QString &OperatorID, int &Result)
 {
     QVariantList args{Key, Number, OperatorID, Result};
-    Invoke("PrepareSubjectList", args, {3});
+    Invoke("PrepareSubjectList", args);
     Result = DataValue::AsInteger(args[3]);
 }
 
@@ -57,7 +57,7 @@ void IVornServerAllDisp::AddSubject(const QString &Kind, const QString &ClassID,
                                     int &Result)
 {
     QVariantList args{Kind, ClassID, OperatorID, Result};
-    Invoke("AddSubject", args, {3});
+    Invoke("AddSubject", args);
     Result = DataValue::AsInteger(args[3]);
 }
 
@@ -65,14 +65,14 @@ void IVornServerAllDisp::PrepareBasicInfoLevel(const QString &Kind, const QStrin
                                                int &Result)
 {
     QVariantList args{Kind, ClassID, Fields, Result};
-    Invoke("PrepareBasicInfoLevel", args, {3});
+    Invoke("PrepareBasicInfoLevel", args);
     Result = DataValue::AsInteger(args[3]);
 }
 
 void IVornServerAllDisp::PrepareBasicInfoRecord(const QString &Kind, const QString &SelfID, int &Result)
 {
     QVariantList args{Kind, SelfID, Result};
-    Invoke("PrepareBasicInfoRecord", args, {2});
+    Invoke("PrepareBasicInfoRecord", args);
     Result = DataValue::AsInteger(args[2]);
 }
 

@@ -6,20 +6,20 @@ void IVornServerAllDisp::GetNextVoucherNumber(int Mode, int KindCode, const QVar
                                               int CountType, QString &Answer)
 {
     QVariantList args{Mode, KindCode, DateOrID, Key, CountType, Answer};
-    Invoke("GetNextVoucherNumber", args, {5});
+    Invoke("GetNextVoucherNumber", args);
     Answer = DataValue::AsString(args[5]);
 }
 
 int IVornServerAllDisp::SaveVoucherHead(const QVariantList &Head)
 {
     QVariantList args = Head;
-    return DataValue::AsInteger(Invoke("SaveVoucherHead", args, {}));
+    return DataValue::AsInteger(Invoke("SaveVoucherHead", args));
 }
 
 int IVornServerAllDisp::FinishVoucher(int BillID, QString &Message)
 {
     QVariantList args{BillID, 0, 0, Message};
-    const int result = DataValue::AsInteger(Invoke("FinishVoucher", args, {3}));
+    const int result = DataValue::AsInteger(Invoke("FinishVoucher", args));
     Message = DataValue::AsString(args[3]);
     return result;
 }
@@ -27,7 +27,7 @@ int IVornServerAllDisp::FinishVoucher(int BillID, QString &Message)
 int IVornServerAllDisp::DeleteVoucher(int StoredID, int NewID, QString &Message)
 {
     QVariantList args{StoredID, NewID, Message};
-    const int result = DataValue::AsInteger(Invoke("DeleteVoucher", args, {2}));
+    const int result = DataValue::AsInteger(Invoke("DeleteVoucher", args));
     Message = DataValue::AsString(args[2]);
     return result;
 }
@@ -35,25 +35,25 @@ int IVornServerAllDisp::DeleteVoucher(int StoredID, int NewID, QString &Message)
 void IVornServerAllDisp::PrepareVoucherHead(int BillID)
 {
     QVariantList args{BillID};
-    Invoke("PrepareVoucherHead", args, {});
+    Invoke("PrepareVoucherHead", args);
 }
 
 void IVornServerAllDisp::PrepareVoucherLines(int BillID)
 {
     QVariantList args{BillID};
-    Invoke("PrepareVoucherLines", args, {});
+    Invoke("PrepareVoucherLines", args);
 }
 
 int IVornServerAllDisp::CheckVoucherAccess(int BillID, const QString &OperatorID)
 {
     QVariantList args{BillID, OperatorID};
-    return DataValue::AsInteger(Invoke("CheckVoucherAccess", args, {}));
+    return DataValue::AsInteger(Invoke("CheckVoucherAccess", args));
 }
 
 void IVornServerAllDisp::SetVoucherState(const QString &Mode, int BillID, const QString &OperatorID, int &Result)
 {
     QVariantList args{Mode, BillID, QString(), QString(), OperatorID, QString(), Result};
-    Invoke("SetVoucherState", args, {6});
+    Invoke("SetVoucherState", args);
     Result = DataValue::AsInteger(args[6]);
 }
 
@@ -61,6 +61,6 @@ void IVornServerAllDisp::LocateVoucher(int KindCode, int Direction, const QStrin
                                        int &FoundID)
 {
     QVariantList args{KindCode, Direction, Key, OperatorOrType, FoundID, 0};
-    Invoke("LocateVoucher", args, {4, 5});
+    Invoke("LocateVoucher", args);
     FoundID = DataValue::AsInteger(args[4]);
 }

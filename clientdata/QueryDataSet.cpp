@@ -19,6 +19,21 @@ QVariant TQueryDataSet::OwnerData(const QString &procedure) const
     return QVariantList{QString::fromLatin1(metaObject()->className()), procedure};
 }
 
+int TQueryDataSet::CallProcedure(const QString &Name, const QVariantMap &Inputs, TProcedureMode Mode)
+{
+    Close();
+    SetProcedureName(Name);
+    Params.Clear();
+    FetchProcedureParams();
+    for (auto it = Inputs.cbegin(); it != Inputs.cend(); ++it)
+        Params.ParamByName(it.key()).SetValue(it.value());
+    if (Mode == TProcedureMode::Open)
+        Open();
+    else
+        Execute();
+    return Params[0].AsInteger();
+}
+
 void TQueryDataSet::FetchProcedureParams()
 {
     GetProcedureParams(m_procedureName, Params);

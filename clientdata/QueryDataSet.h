@@ -4,8 +4,13 @@
 
 #include "ClientDataSet.h"
 
+// How a procedure runs: Execute for its parameters alone, Open to bring its rows back with
+// the same request.
+enum class TProcedureMode { Execute, Open };
+
 // Calling order: Close, SetProcedureName, Params.Clear(); FetchProcedureParams; set the
 // inputs by "@" name; Execute (or Open for rows); read Params[0] (the return value).
+// CallProcedure does all of it in one call.
 class TQueryDataSet : public TClientDataSet
 {
     Q_OBJECT
@@ -15,6 +20,10 @@ public:
 
     QString ProcedureName() const { return m_procedureName; }
     void SetProcedureName(const QString &Name) { m_procedureName = Name; }
+
+    // The whole calling order: the procedure's parameters fetched anew, the inputs set by
+    // their "@" names; the return value.
+    int CallProcedure(const QString &Name, const QVariantMap &Inputs, TProcedureMode Mode);
 
     void FetchProcedureParams();
     void GetProcedureParams(const QString &Name, TParams &ProcParams);

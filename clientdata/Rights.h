@@ -6,7 +6,7 @@
 
 // Rights as numbered: 0 the system administrator's, 10 the accounting supervisor's (or the
 // administrator's), 1..999 a position of the session's rights string, 1000 and up always.
-// The operator "00000" passes every check. With ShowMessage a refusal beeps and says why.
+// The administrator passes every check. With ShowMessage a refusal beeps and says why.
 bool HasRight(int Right, bool ShowMessage = true);
 
 // Read afresh from the server's system parameters on every call; a missing one reads empty.

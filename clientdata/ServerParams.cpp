@@ -42,34 +42,24 @@ bool SetServerParam(const QString &name, const QString &value, const QString &de
     return result == 0;
 }
 
-namespace {
-
-// The return value of a procedure called with text parameters by name.
-int RunTextProcedure(const QString &name, const QList<std::pair<QString, QString>> &values)
-{
-    TQueryDataSet ds;
-    ds.SetProcedureName(name);
-    ds.Params.Clear();
-    ds.FetchProcedureParams();
-    for (const auto &[param, value] : values)
-        ds.Params.ParamByName(param).SetAsString(value);
-    ds.Execute();
-    return ds.Params[0].AsInteger();
-}
-
-} // namespace
-
 bool CheckPassword(const QString &operatorId, const QString &password)
 {
-    return RunTextProcedure(QStringLiteral("AAAABDT"), {{QStringLiteral("@szOperatorID"), operatorId},
-                                                        {QStringLiteral("@szPassword"), password}}) == 0;
+    TQueryDataSet ds;
+    return ds.CallProcedure(QStringLiteral("AAAABDT"),
+                            {{QStringLiteral("@szOperatorID"), operatorId}, {QStringLiteral("@szPassword"), password}},
+                            TProcedureMode::Execute)
+        == 0;
 }
 
 bool ChangePassword(const QString &operatorId, const QString &oldPassword, const QString &newPassword)
 {
-    return RunTextProcedure(QStringLiteral("AAAABIH"), {{QStringLiteral("@szOperatorID"), operatorId},
-                                                        {QStringLiteral("@szOldPassword"), oldPassword},
-                                                        {QStringLiteral("@szNewPassword"), newPassword}}) == 0;
+    TQueryDataSet ds;
+    return ds.CallProcedure(QStringLiteral("AAAABIH"),
+                            {{QStringLiteral("@szOperatorID"), operatorId},
+                             {QStringLiteral("@szOldPassword"), oldPassword},
+                             {QStringLiteral("@szNewPassword"), newPassword}},
+                            TProcedureMode::Execute)
+        == 0;
 }
 
 QString BuildRightsString(const QString &operatorId)

@@ -12,22 +12,16 @@
 namespace {
 
 // The caller's data set starts clean: closed, no parameters, no filter.
-void Prepare(TQueryDataSet &ds, const QString &procedure)
+int Call(TQueryDataSet &ds, const QString &procedure, const QVariantMap &inputs, TProcedureMode mode)
 {
-    ds.Close();
-    ds.Params.Clear();
     ds.SetFiltered(false);
-    ds.SetProcedureName(procedure);
-    ds.FetchProcedureParams();
+    return ds.CallProcedure(procedure, inputs, mode);
 }
 
-// Runs the procedure; with rows, one request runs it and brings its rows back.
-void Run(TQueryDataSet &ds, bool withRows)
+// With rows, one request runs the procedure and brings its rows back.
+TProcedureMode ModeFor(bool withRows)
 {
-    if (withRows)
-        ds.Open();
-    else
-        ds.Execute();
+    return withRows ? TProcedureMode::Open : TProcedureMode::Execute;
 }
 
 QString OperatorID()
@@ -40,26 +34,23 @@ QString OperatorID()
 bool RebuildAccountSet(int BeginPeriod, int BakDly, int BasicInfo, int ClearGD, int ClearGZ, int ClearCN)
 {
     TQueryDataSet ds;
-    Prepare(ds, QStringLiteral("AAAABHL"));
-    ds.Params.ParamByName(QStringLiteral("@szCurOperateId")).SetAsString(OperatorID());
-    ds.Params.ParamByName(QStringLiteral("@lBeginPeriod")).SetAsInteger(BeginPeriod);
-    ds.Params.ParamByName(QStringLiteral("@lBakDly")).SetAsInteger(BakDly);
-    ds.Params.ParamByName(QStringLiteral("@lBasicinfo")).SetAsInteger(BasicInfo);
-    ds.Params.ParamByName(QStringLiteral("@iClearGD")).SetAsInteger(ClearGD);
-    ds.Params.ParamByName(QStringLiteral("@iClearGZ")).SetAsInteger(ClearGZ);
-    ds.Params.ParamByName(QStringLiteral("@iClearCN")).SetAsInteger(ClearCN);
-    ds.Execute();
-    return CheckResultCode(ds.Params[0].AsInteger());
+    return CheckResultCode(Call(ds, QStringLiteral("AAAABHL"),
+                                {{QStringLiteral("@szCurOperateId"), OperatorID()},
+                                 {QStringLiteral("@lBeginPeriod"), BeginPeriod},
+                                 {QStringLiteral("@lBakDly"), BakDly},
+                                 {QStringLiteral("@lBasicinfo"), BasicInfo},
+                                 {QStringLiteral("@iClearGD"), ClearGD},
+                                 {QStringLiteral("@iClearGZ"), ClearGZ},
+                                 {QStringLiteral("@iClearCN"), ClearCN}},
+                                TProcedureMode::Execute));
 }
 
 bool GetBasicInfoField(QChar Kind, const QString &RecordId, const QString &FieldName, QString &Value)
 {
     TQueryDataSet ds;
-    Prepare(ds, QStringLiteral("AAAABHF"));
-    ds.Params.ParamByName(QStringLiteral("@cMode")).SetAsString(QString(Kind));
-    ds.Params.ParamByName(QStringLiteral("@szPubId")).SetAsString(RecordId);
-    Run(ds, true);
-    const bool ok = CheckResultCode(ds.Params[0].AsInteger());
+    const bool ok = CheckResultCode(
+        Call(ds, QStringLiteral("AAAABHF"), {{QStringLiteral("@cMode"), QString(Kind)}, {QStringLiteral("@szPubId"), RecordId}},
+             TProcedureMode::Open));
     if (ok && !ds.IsEmpty())
         Value = ds.FieldByName(FieldName).AsString();
     return ok;
@@ -68,55 +59,51 @@ bool GetBasicInfoField(QChar Kind, const QString &RecordId, const QString &Field
 bool InitialBalanceRequest(QChar Mode, const QString &AccountID, const QString &BranchID, double DebitTotal,
                            double LendTotal, double TTL00, double DebitLend, TQueryDataSet &DataSet)
 {
-    Prepare(DataSet, QStringLiteral("AAAABFW"));
-    DataSet.Params.ParamByName(QStringLiteral("@cMode")).SetAsString(QString(Mode));
-    DataSet.Params.ParamByName(QStringLiteral("@szOperateID")).SetAsString(OperatorID());
-    DataSet.Params.ParamByName(QStringLiteral("@AccountID")).SetAsString(AccountID);
-    DataSet.Params.ParamByName(QStringLiteral("@BranchID")).SetAsString(BranchID);
-    DataSet.Params.ParamByName(QStringLiteral("@DebitTotal")).SetAsFloat(DebitTotal);
-    DataSet.Params.ParamByName(QStringLiteral("@LendTotal")).SetAsFloat(LendTotal);
-    DataSet.Params.ParamByName(QStringLiteral("@TTL00")).SetAsFloat(TTL00);
-    DataSet.Params.ParamByName(QStringLiteral("@DebitLend")).SetAsFloat(DebitLend);
-    Run(DataSet, QStringLiteral("BPR").contains(Mode.toUpper()));
-    return CheckResultCode(DataSet.Params[0].AsInteger());
+    return CheckResultCode(Call(DataSet, QStringLiteral("AAAABFW"),
+                                {{QStringLiteral("@cMode"), QString(Mode)},
+                                 {QStringLiteral("@szOperateID"), OperatorID()},
+                                 {QStringLiteral("@AccountID"), AccountID},
+                                 {QStringLiteral("@BranchID"), BranchID},
+                                 {QStringLiteral("@DebitTotal"), DebitTotal},
+                                 {QStringLiteral("@LendTotal"), LendTotal},
+                                 {QStringLiteral("@TTL00"), TTL00},
+                                 {QStringLiteral("@DebitLend"), DebitLend}},
+                                ModeFor(QStringLiteral("BPR").contains(Mode.toUpper()))));
 }
 
 bool OpenLedgerQuery(QChar Mode, const QString &Atypeid, const QString &SAtype, const QString &EAtype, int SClass,
                      int EClass, int Last, TQueryDataSet &DataSet)
 {
-    Prepare(DataSet, QStringLiteral("AAAABGQ"));
-    DataSet.Params.ParamByName(QStringLiteral("@cMode")).SetAsString(QString(Mode));
-    DataSet.Params.ParamByName(QStringLiteral("@OperateID")).SetAsString(OperatorID());
-    DataSet.Params.ParamByName(QStringLiteral("@szAtypeid")).SetAsString(Atypeid);
-    DataSet.Params.ParamByName(QStringLiteral("@lSAtype")).SetAsString(SAtype);
-    DataSet.Params.ParamByName(QStringLiteral("@lEAtype")).SetAsString(EAtype);
-    DataSet.Params.ParamByName(QStringLiteral("@lSClass")).SetAsInteger(SClass);
-    DataSet.Params.ParamByName(QStringLiteral("@lEClass")).SetAsInteger(EClass);
-    DataSet.Params.ParamByName(QStringLiteral("@lLast")).SetAsInteger(Last);
-    Run(DataSet, true);
-    return CheckResultCode(DataSet.Params[0].AsInteger());
+    return CheckResultCode(Call(DataSet, QStringLiteral("AAAABGQ"),
+                                {{QStringLiteral("@cMode"), QString(Mode)},
+                                 {QStringLiteral("@OperateID"), OperatorID()},
+                                 {QStringLiteral("@szAtypeid"), Atypeid},
+                                 {QStringLiteral("@lSAtype"), SAtype},
+                                 {QStringLiteral("@lEAtype"), EAtype},
+                                 {QStringLiteral("@lSClass"), SClass},
+                                 {QStringLiteral("@lEClass"), EClass},
+                                 {QStringLiteral("@lLast"), Last}},
+                                TProcedureMode::Open));
 }
 
 bool OpenDetailBookQuery(QChar Mode, const TEveryRecord &c, TQueryDataSet &DataSet)
 {
-    Prepare(DataSet, QStringLiteral("AAAABGJ"));
-    TParams &p = DataSet.Params;
-    p.ParamByName(QStringLiteral("@cMode")).SetAsString(QString(Mode));
-    p.ParamByName(QStringLiteral("@OperateID")).SetAsString(OperatorID());
-    p.ParamByName(QStringLiteral("@SAtypeId")).SetAsString(c.SAtypeId);
-    p.ParamByName(QStringLiteral("@EAtypeId")).SetAsString(c.EAtypeId);
-    p.ParamByName(QStringLiteral("@DepartmentId")).SetAsString(c.DepartmentId);
-    p.ParamByName(QStringLiteral("@lTimeMode")).SetAsInteger(c.TimeMode);
-    p.ParamByName(QStringLiteral("@StartPeriod")).SetAsInteger(c.StartPeriod);
-    p.ParamByName(QStringLiteral("@EndPeriod")).SetAsInteger(c.EndPeriod);
-    p.ParamByName(QStringLiteral("@StartDate")).SetAsString(c.StartDate);
-    p.ParamByName(QStringLiteral("@EndDate")).SetAsString(c.EndDate);
-    p.ParamByName(QStringLiteral("@lAbolish")).SetAsInteger(c.Abolish);
-    p.ParamByName(QStringLiteral("@lAccounte")).SetAsInteger(c.Accounte);
-    p.ParamByName(QStringLiteral("@lOther")).SetAsInteger(c.Other);
-    p.ParamByName(QStringLiteral("@lVisable")).SetAsInteger(c.Visable);
-    Run(DataSet, QStringLiteral("ABCDEOR").contains(Mode.toUpper()));
-    return CheckResultCode(DataSet.Params[0].AsInteger());
+    return CheckResultCode(Call(DataSet, QStringLiteral("AAAABGJ"),
+                                {{QStringLiteral("@cMode"), QString(Mode)},
+                                 {QStringLiteral("@OperateID"), OperatorID()},
+                                 {QStringLiteral("@SAtypeId"), c.SAtypeId},
+                                 {QStringLiteral("@EAtypeId"), c.EAtypeId},
+                                 {QStringLiteral("@DepartmentId"), c.DepartmentId},
+                                 {QStringLiteral("@lTimeMode"), c.TimeMode},
+                                 {QStringLiteral("@StartPeriod"), c.StartPeriod},
+                                 {QStringLiteral("@EndPeriod"), c.EndPeriod},
+                                 {QStringLiteral("@StartDate"), c.StartDate},
+                                 {QStringLiteral("@EndDate"), c.EndDate},
+                                 {QStringLiteral("@lAbolish"), c.Abolish},
+                                 {QStringLiteral("@lAccounte"), c.Accounte},
+                                 {QStringLiteral("@lOther"), c.Other},
+                                 {QStringLiteral("@lVisable"), c.Visable}},
+                                ModeFor(QStringLiteral("ABCDEOR").contains(Mode.toUpper()))));
 }
 
 bool GetSubjectYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit)

@@ -1,6 +1,7 @@
 #include "SharedLookups.h"
 
 #include "ClientDataSet.h"
+#include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "ProgramIdentity.h"
 #include "QueryDataSet.h"
@@ -89,24 +90,16 @@ QString AccountSubjectID(const QString &name)
 
 QString GetProjectAccountID(const QString &projectId, TQueryDataSet &dataSet)
 {
-    dataSet.Close();
-    dataSet.SetProcedureName(QStringLiteral("AAAABGP"));
-    dataSet.Params.Clear();
-    dataSet.FetchProcedureParams();
-    dataSet.Params.ParamByName(QStringLiteral("@ProjectID")).SetAsString(projectId);
-    dataSet.Open();
+    dataSet.CallProcedure(QStringLiteral("AAAABGP"), {{QStringLiteral("@ProjectID"), projectId}}, TProcedureMode::Open);
     return dataSet.IsEmpty() ? QString() : dataSet.FieldByName(QStringLiteral("AccountID")).AsString();
 }
 
 QString GetDefaultSubjectID(const QString &name)
 {
     TQueryDataSet ds;
-    ds.SetProcedureName(QStringLiteral("AAAABGP"));
-    ds.Params.Clear();
-    ds.FetchProcedureParams();
-    ds.Params.ParamByName(QStringLiteral("@ProjectID")).SetAsString(QStringLiteral("00000"));
-    ds.Params.ParamByName(QStringLiteral("@ProjectName")).SetAsString(name);
-    ds.Open();
+    ds.CallProcedure(QStringLiteral("AAAABGP"),
+                     {{QStringLiteral("@ProjectID"), knownid::kTreeRoot}, {QStringLiteral("@ProjectName"), name}},
+                     TProcedureMode::Open);
     return ds.IsEmpty() ? QString() : ds.FieldByName(QStringLiteral("AccountID")).AsString();
 }
 

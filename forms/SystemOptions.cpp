@@ -20,13 +20,8 @@ bool GetSysOption(int number)
 
 bool OpenSystemOptions(TQueryDataSet &ds)
 {
-    ds.Close();
-    ds.SetProcedureName(QStringLiteral("AAAABET"));
-    ds.Params.Clear();
-    ds.FetchProcedureParams();
-    ds.Params.ParamByName(QStringLiteral("@prm_ModuleNo")).SetAsInteger(0);
-    ds.Open();
-    return CheckResultCode(ds.Params[0].AsInteger());
+    return CheckResultCode(ds.CallProcedure(QStringLiteral("AAAABET"), {{QStringLiteral("@prm_ModuleNo"), 0}},
+                                            TProcedureMode::Open));
 }
 
 bool LoadSystemOptions()

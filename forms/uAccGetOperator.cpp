@@ -1,6 +1,7 @@
 #include "uAccGetOperator.h"
 
 #include "ClientDataSet.h"
+#include "KnownIds.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString kAdministrator = QStringLiteral("00000");
+using knownid::kAdministrator;
 
 } // namespace
 

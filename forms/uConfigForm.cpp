@@ -42,12 +42,9 @@ const char *const kDecimalParams[5] = {"Qty_CustomDecimal", "Pri_CustomDecimal",
 bool ReadParameterTable()
 {
     TQueryDataSet ds;
-    ds.SetProcedureName(QStringLiteral("AAAABGX"));
-    ds.Params.Clear();
-    ds.FetchProcedureParams();
-    ds.Params.ParamByName(QStringLiteral("@prm_TableName")).SetAsString(QStringLiteral("AAAAAHJ"));
-    ds.Open();
-    return CheckResultCode(ds.Params[0].AsInteger());
+    return CheckResultCode(ds.CallProcedure(QStringLiteral("AAAABGX"),
+                                            {{QStringLiteral("@prm_TableName"), QStringLiteral("AAAAAHJ")}},
+                                            TProcedureMode::Open));
 }
 
 } // namespace
@@ -323,14 +320,11 @@ bool TConfigForm::SaveOptions()
     for (int id = 1; id <= 100; ++id) {
         try {
             TQueryDataSet ds;
-            ds.SetProcedureName(QStringLiteral("AAAABFM"));
-            ds.Params.Clear();
-            ds.FetchProcedureParams();
-            ds.Params.ParamByName(QStringLiteral("@prm_ModuleNo")).SetAsInteger(0);
-            ds.Params.ParamByName(QStringLiteral("@prm_ConID")).SetAsInteger(id);
-            ds.Params.ParamByName(QStringLiteral("@prm_Stats")).SetAsInteger(m_states[id]);
-            ds.Execute();
-            const int code = ds.Params[0].AsInteger();
+            const int code = ds.CallProcedure(QStringLiteral("AAAABFM"),
+                                              {{QStringLiteral("@prm_ModuleNo"), 0},
+                                               {QStringLiteral("@prm_ConID"), id},
+                                               {QStringLiteral("@prm_Stats"), m_states[id]}},
+                                              TProcedureMode::Execute);
             if (code < 0 && code != -108)
                 refused << QString::number(id);
         } catch (const std::exception &e) {

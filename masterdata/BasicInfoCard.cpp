@@ -1,6 +1,7 @@
 #include "BasicInfoCard.h"
 
 #include "GbkText.h"
+#include "KnownIds.h"
 #include "QueryDataSet.h"
 #include "uMessageForm.h"
 
@@ -87,7 +88,7 @@ bool TBasicInfoCard::Prepare()
 {
     m_modify = false;
     if (m_action == 'F') {
-        m_id = QStringLiteral("00000");
+        m_id = knownid::kTreeRoot;
         return true;
     }
     MoveToRow();
@@ -180,27 +181,9 @@ void LimitGbkBytes(QLineEdit *edit, int limitBytes)
     });
 }
 
-int RunCardProcedure(TQueryDataSet &DataSet, const QString &Name, const QVariantMap &Values)
-{
-    DataSet.Close();
-    DataSet.SetProcedureName(Name);
-    DataSet.Params.Clear();
-    DataSet.FetchProcedureParams();
-    for (auto it = Values.cbegin(); it != Values.cend(); ++it)
-        DataSet.Params.ParamByName(it.key()).Value = it.value();
-    DataSet.Execute();
-    return DataSet.Params[0].AsInteger();
-}
-
 bool OpenCardSelect(TQueryDataSet &DataSet, const QString &Sql)
 {
-    DataSet.Close();
-    DataSet.SetProcedureName(QStringLiteral("AAAABED"));
-    DataSet.Params.Clear();
-    DataSet.FetchProcedureParams();
-    DataSet.Params.ParamByName(QStringLiteral("@szSql")).Value = Sql;
-    DataSet.Open();
-    return DataSet.Params[0].AsInteger() != -2;
+    return DataSet.CallProcedure(QStringLiteral("AAAABED"), {{QStringLiteral("@szSql"), Sql}}, TProcedureMode::Open) != -2;
 }
 
 QString PadByBytes(const QString &text)

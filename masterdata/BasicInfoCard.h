@@ -81,9 +81,6 @@ protected:
 // Limits the text of a box to a number of GBK bytes, never cutting a character in half.
 void LimitGbkBytes(QLineEdit *edit, int limitBytes);
 
-// Runs a coded procedure with values by "@" name; its return value. Output parameters
-// stay in the data set's Params.
-int RunCardProcedure(TQueryDataSet &DataSet, const QString &Name, const QVariantMap &Values);
 // Rows of a complete SELECT through AAAABED; False for its code -2 (failure or no rows).
 bool OpenCardSelect(TQueryDataSet &DataSet, const QString &Sql);
 

@@ -1,5 +1,6 @@
 #include "SubjectSelect.h"
 
+#include "KnownIds.h"
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
 #include "uCardDispatch.h"
@@ -39,12 +40,12 @@ void ShowCreateError(const std::exception &e)
 
 QString SubjectRootKey(int RootKind)
 {
-    static const char *const keys[] = {"00000",      "0000100003", "0000100004",
-                                       "0000100003,0000100004",
+    // Kinds 1 to 15; kind 0 and any other stand for the whole tree.
+    static const char *const keys[] = {"0000100003", "0000100004", "0000100003,0000100004",
                                        "0000400006,0000400007,0000400008",
                                        "0000400006", "0000400007", "0000400008", "00001", "00002", "00003",
                                        "00004",      "00003,00004", "00005", "00006", "00007"};
-    return QLatin1String(RootKind >= 0 && RootKind <= 15 ? keys[RootKind] : keys[0]);
+    return RootKind >= 1 && RootKind <= 15 ? QString(QLatin1String(keys[RootKind - 1])) : knownid::kTreeRoot;
 }
 
 TfrmSubjectSelect::TfrmSubjectSelect(QWidget *parent) : TfrmBaseEditForm(parent)
@@ -323,7 +324,7 @@ void TfrmSubjectSelect::BitBtnAddClick()
     QString classID;
     if ((!MultiSelect || List.Count() == 0) && !AllowNode) {
         const QString id = NodeSelfID(node);
-        classID = isClass ? id : id.size() > 5 ? id.left(id.size() - 5) : QStringLiteral("00000");
+        classID = isClass ? id : id.size() > 5 ? id.left(id.size() - 5) : knownid::kTreeRoot;
     }
     TClientDataSet *basic = DataModule1->BasicDataSet;
     basic->Close();

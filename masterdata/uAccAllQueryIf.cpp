@@ -1,6 +1,7 @@
 #include "uAccAllQueryIf.h"
 
 #include "AccountingPeriods.h"
+#include "KnownIds.h"
 #include "uAccSelBasicInfo.h"
 #include "uDataModule1.h"
 
@@ -17,7 +18,7 @@ namespace {
 const char *const kKindProperty = "PickerKind";
 const char *const kIdProperty = "ChosenID";
 const char *const kIndexProperty = "ChosenIndex";
-const QString kTreeRoot = QStringLiteral("00000");
+using knownid::kTreeRoot;
 
 // The id a box holds; the root of a tree restricts nothing.
 QString ChosenID(const QLineEdit *box)

@@ -1,6 +1,7 @@
 #include "uAccBasicAInfo.h"
 
 #include "GbkText.h"
+#include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "PinyinBox.h"
 #include "QueryDataSet.h"
@@ -16,8 +17,8 @@ constexpr int kForeignCurrencyOption = 88;
 
 QString DefaultSubject(TQueryDataSet &ds, const QString &name)
 {
-    RunCardProcedure(ds, QStringLiteral("AAAABGP"), {{"@ProjectID", QStringLiteral("00000")}, {"@ProjectName", name}});
-    ds.Open();
+    ds.CallProcedure(QStringLiteral("AAAABGP"), {{"@ProjectID", knownid::kTreeRoot}, {"@ProjectName", name}},
+                     TProcedureMode::Open);
     return ds.IsEmpty() ? QString() : ds.FieldByName(QStringLiteral("AccountID")).AsString();
 }
 
@@ -27,8 +28,7 @@ TSubjectCardSettings LoadSubjectCardSettings()
 {
     TSubjectCardSettings settings;
     TQueryDataSet ds;
-    RunCardProcedure(ds, QStringLiteral("AAAABET"), {{"@prm_ModuleNo", 0}});
-    ds.Open();
+    ds.CallProcedure(QStringLiteral("AAAABET"), {{"@prm_ModuleNo", 0}}, TProcedureMode::Open);
     if (ds.Locate(QStringLiteral("ConID"), kForeignCurrencyOption))
         settings.ForeignCurrency = ds.FieldByName(QStringLiteral("STATS")).AsInteger() == 1;
     settings.IncomeRootID = DefaultSubject(ds, QStringLiteral("ACCOUNT_ROOT_INCOME_ID"));
@@ -177,7 +177,7 @@ bool TInfoaForm::Prepare()
     LoadLists();
     m_modify = false;
     if (m_action == 'F')
-        m_id = QStringLiteral("00000");
+        m_id = knownid::kTreeRoot;
     else if (QStringLiteral("AMRS").contains(m_action) && !PrepareRow())
         return false;
     if (!m_settings.ForeignCurrency) {
@@ -277,8 +277,10 @@ void TInfoaForm::LoadRow(TClientDataSet &ds)
 
     // A subject in use keeps its auxiliary accounting once the books are open.
     if (m_action == 'M' && GetServerParam(QStringLiteral("Iniover")).trimmed() == QLatin1String("1")) {
-        RunCardProcedure(*m_query, QStringLiteral("AAAABDN"),
-                         {{"@prm_TypeId", text("SelfID")}, {"@Prm_TableName", QStringLiteral("AAAAAGE")}, {"@Prm_Used", 0}});
+        m_query->CallProcedure(
+            QStringLiteral("AAAABDN"),
+            {{"@prm_TypeId", text("SelfID")}, {"@Prm_TableName", QStringLiteral("AAAAAGE")}, {"@Prm_Used", 0}},
+            TProcedureMode::Execute);
         if (m_query->Params.ParamByName(QStringLiteral("@Prm_Used")).AsInteger() == 1)
             for (QWidget *w : std::initializer_list<QWidget *>{CheckDepBox, CheckEtypeBox, CheckClientBox, CheckBtypeBox, CheckQtyBox,
                                                                CheckXmBox, CheckWBBox, XiangMuBox, WaiBiBox})
@@ -363,12 +365,12 @@ bool TInfoaForm::SaveCard()
                        {"@prm_ErrorMsg", QString(256, QLatin1Char(' '))}};
     if (m_modify) {
         values.insert(QStringLiteral("@prm_TypeId"), m_id);
-        RunCardProcedure(*m_query, QStringLiteral("AAAABHO"), values);
+        m_query->CallProcedure(QStringLiteral("AAAABHO"), values, TProcedureMode::Execute);
     } else {
         values.insert(QStringLiteral("@prm_Parid"), m_id);
         values.insert(QStringLiteral("@prm_dbname"), QStringLiteral("AAAAAGE"));
         values.insert(QStringLiteral("@prm_Total00"), 0);
-        RunCardProcedure(*m_query, QStringLiteral("AAAABEX"), values);
+        m_query->CallProcedure(QStringLiteral("AAAABEX"), values, TProcedureMode::Execute);
     }
     if (m_query->Params.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {
         ShowMessageForm(hint, ServerMessageText(m_query->Params),

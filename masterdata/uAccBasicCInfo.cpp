@@ -154,9 +154,10 @@ bool TInfoCForm::SaveCard()
     }
     if (!m_modify)
         return true;
-    RunCardProcedure(*m_update, QStringLiteral("AAAABHW"),
-                     {{"@prm_BasicType", QStringLiteral("C")}, {"@prm_OperatID", DataModule1->GetOperatorID()}, {"@prm_TypeID", m_id},
-                      {"@prm_AppCode", 0}, {"@prm_ErrorMsg", QString(256, QLatin1Char(' '))}});
+    m_update->CallProcedure(QStringLiteral("AAAABHW"),
+                            {{"@prm_BasicType", QStringLiteral("C")}, {"@prm_OperatID", DataModule1->GetOperatorID()},
+                             {"@prm_TypeID", m_id}, {"@prm_AppCode", 0}, {"@prm_ErrorMsg", QString(256, QLatin1Char(' '))}},
+                            TProcedureMode::Execute);
     if (m_update->Params.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {
         // The unit is stored already: whatever the user does next, the caller reloads.
         m_result = true;

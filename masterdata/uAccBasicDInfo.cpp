@@ -90,7 +90,7 @@ int TfrmAccBasicDInfo::RunSave(const QString &addProcedure, const QString &modif
     extra.insert(QStringLiteral("@CodeName"), EditCode->text());
     extra.insert(QStringLiteral("@Memo"), EditMemo->text());
     extra.insert(QStringLiteral("@Bopomofo"), pinyin);
-    return RunCardProcedure(*QueryExDataSet, m_modify ? modifyProcedure : addProcedure, extra);
+    return QueryExDataSet->CallProcedure(m_modify ? modifyProcedure : addProcedure, extra, TProcedureMode::Execute);
 }
 
 int TfrmAccBasicDInfo::SaveRow(const QString &pinyin)

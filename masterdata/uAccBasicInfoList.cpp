@@ -1,6 +1,7 @@
 #include "uAccBasicInfoList.h"
 
 #include "ClientDataSet.h"
+#include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
 #include "Rights.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-const QString kRoot = QStringLiteral("00000");
+using knownid::kTreeRoot;
 const QString kCashAndBank = QStringLiteral("CASHANDBANK");
 const QString kIncomeAndOutlay = QStringLiteral("9999399994");
 const QString kAllSubjects = QStringLiteral("所有科目");
@@ -305,7 +306,7 @@ QList<TfrmAccBasicInfoList::TabRoot> TfrmAccBasicInfoList::StandardTabs() const
             {QStringLiteral("所有者权益类"), AccountSubjectID(QStringLiteral("ACCOUNT_ROOT_POWER_ID"))},
             {QStringLiteral("成本类"), AccountSubjectID(QStringLiteral("ACCOUNT_ROOT_COST_ID"))},
             {QStringLiteral("共同类"), AccountSubjectID(QStringLiteral("ACCOUNT_PUBLIC_CUSTOM_ID"))},
-            {kAllSubjects, kRoot}};
+            {kAllSubjects, kTreeRoot}};
 }
 
 // The top classes of the chart, then 所有科目; False when they cannot be read.
@@ -325,7 +326,7 @@ bool TfrmAccBasicInfoList::TopClassTabs(QList<TabRoot> &tabs)
         tabs.append({kmInfo->FieldByName(QStringLiteral("LongName")).AsString(),
                      kmInfo->FieldByName(QStringLiteral("SelfID")).AsString()});
     kmInfo->Close();
-    tabs.append({kAllSubjects, kRoot});
+    tabs.append({kAllSubjects, kTreeRoot});
     if (tabs.size() > kTabCount)
         Tell(QStringLiteral("提示"), QStringLiteral("科目大类的数目超过系统设置，不能再增加大类科目！"));
     return true;
@@ -357,7 +358,7 @@ bool TfrmAccBasicInfoList::SetUpSubjectTabs()
 
 bool TfrmAccBasicInfoList::OnAllSubjectsTab() const
 {
-    return m_kind == u'A' && !m_tabs.isEmpty() && m_rootID == kRoot;
+    return m_kind == u'A' && !m_tabs.isEmpty() && m_rootID == kTreeRoot;
 }
 
 void TfrmAccBasicInfoList::LoadAtypeActionExecute(int TabIndex)
@@ -530,16 +531,16 @@ void TfrmAccBasicInfoList::GoUp()
     if (m_kind != u'A') {
         if (parent == m_rootID)
             return;
-        up = level == 2 ? kRoot : grandparent;
+        up = level == 2 ? kTreeRoot : grandparent;
     } else {
         if (parent == m_rootID || level < 3)
             return;
         if (OnAllSubjectsTab()) {
-            up = level == 3 ? kRoot : grandparent;
+            up = level == 3 ? kTreeRoot : grandparent;
         } else {
             up = grandparent;
             if (StandardLayout()) {
-                if (m_rootID == kCashAndBank && (up == kRoot || up == QLatin1String("00001")))
+                if (m_rootID == kCashAndBank && (up == kTreeRoot || up == QLatin1String("00001")))
                     up = kCashAndBank;
                 else if (m_rootID == kIncomeAndOutlay && (up == QLatin1String("00003") || up == QLatin1String("00004")))
                     up = kIncomeAndOutlay;
@@ -547,7 +548,7 @@ void TfrmAccBasicInfoList::GoUp()
         }
     }
     const QString savedParent = m_parentID;
-    m_parentID = up.isEmpty() ? kRoot : up;
+    m_parentID = up.isEmpty() ? kTreeRoot : up;
     if (!LoadLevel()) {
         m_parentID = savedParent;
         return;
@@ -570,7 +571,7 @@ bool TfrmAccBasicInfoList::RunAction(QChar Action)
     if (Action == u'F') {
         if (!EditBasicInfo(rowNo, 0, m_kind, 'F', BasicDataSet))
             return false;
-        m_currentID = kRoot;
+        m_currentID = kTreeRoot;
     } else {
         if (link.isEmpty()) {
             if (Action != u'A')
@@ -760,7 +761,7 @@ void TfrmAccBasicInfoList::tbAddClick()
 {
     TfrmBaseQueryForm::tbAddClick();
     if (m_rootID == kCashAndBank
-        && (m_parentID == kRoot || m_parentID == QLatin1String("00001") || m_parentID == kCashAndBank)) {
+        && (m_parentID == kTreeRoot || m_parentID == QLatin1String("00001") || m_parentID == kCashAndBank)) {
         Tell(QStringLiteral("提示信息"), QStringLiteral("现金银行科目信息中,不能增加根科目,增加子科目请点击分类！"));
         return;
     }

@@ -1,5 +1,6 @@
 #include "uAccSelBasicInfo.h"
 
+#include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "PickerKinds.h"
 #include "Rights.h"
@@ -132,7 +133,7 @@ bool TfrmSelectBasicInfo::Inidata(QChar AKind, QChar AMatchMode, const QString &
     Kind = AKind;
     Extra = AExtra;
     Flags = AFlags;
-    RootParent = CurrentParent = ParentCode.trimmed().isEmpty() ? QStringLiteral("00000") : ParentCode.trimmed();
+    RootParent = CurrentParent = ParentCode.trimmed().isEmpty() ? knownid::kTreeRoot : ParentCode.trimmed();
     PlainList = false;
     const TPickerKind *kind = PickerKind(Kind);
     if (kind)
@@ -290,8 +291,8 @@ void TfrmSelectBasicInfo::RestorePosition()
         TopRowAt = slot.TopRowAt;
     } else {
         Level = 0;
-        LastClass = QStringLiteral("00000");
-        Path[0] = QStringLiteral("00000");
+        LastClass = knownid::kTreeRoot;
+        Path[0] = knownid::kTreeRoot;
     }
 }
 
@@ -395,7 +396,7 @@ void TfrmSelectBasicInfo::CollectResult()
     const TPickerKind *kind = PickerKind(Kind);
     if (AllChosen && !(kind && !kind->AllName)) {
         TAccBase all;
-        SetAccBaseTexts(all, QString(), kind ? QString::fromUtf8(kind->AllName) : QString(), QStringLiteral("00000"));
+        SetAccBaseTexts(all, QString(), kind ? QString::fromUtf8(kind->AllName) : QString(), knownid::kTreeRoot);
         ResultArray << all;
         return;
     }

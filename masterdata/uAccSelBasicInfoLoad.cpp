@@ -4,6 +4,7 @@
 
 #include "uAccSelBasicInfo.h"
 
+#include "KnownIds.h"
 #include "PickerKinds.h"
 #include "ServerParams.h"
 #include "SharedLookups.h"
@@ -105,7 +106,7 @@ struct PickerQueries {
                 throw EUnknownParent{parent};
             w.Path[i] = parent;
         }
-        w.Path[0] = QStringLiteral("00000");
+        w.Path[0] = knownid::kTreeRoot;
         w.Level = level;
         w.LastClass = ID;
     }
@@ -137,8 +138,8 @@ struct PickerQueries {
         w.CashRows[2] = w.CashRows[3] = {};
         w.Level = 0;
         w.CurrentParent = QStringLiteral("00001");
-        w.LastClass = QStringLiteral("00000");
-        w.Path[0] = QStringLiteral("00000");
+        w.LastClass = knownid::kTreeRoot;
+        w.Path[0] = knownid::kTreeRoot;
     }
 };
 
@@ -158,7 +159,7 @@ bool TfrmSelectBasicInfo::LoadData()
             PickerQueries::LoadCashAndBank(*this);
         } else {
             Level = 0;
-            CurrentParent = LastClass = Path[0] = QStringLiteral("00000");
+            CurrentParent = LastClass = Path[0] = knownid::kTreeRoot;
             ListClassLevel();
             lblCaption->setText(QStringLiteral("请选择会计科目："));
         }
@@ -178,7 +179,7 @@ bool TfrmSelectBasicInfo::LoadData()
     } else if (!Key.isEmpty()) {
         ComboBox2->setCurrentIndex(0);
         edtFiltrate->clear();
-        if (CurrentParent != QLatin1String("00000")) {
+        if (CurrentParent != knownid::kTreeRoot) {
             if (IsUnitKind())
                 Key = QStringLiteral("AAAAABY");
             int result = 0;

@@ -135,7 +135,7 @@ bool TFrmSetWaiBi::LoadCurrencies()
                                 {QStringLiteral("@prm_ForeignId"), 0},
                                 {QStringLiteral("@prm_Name"), QString()},
                                 {QStringLiteral("@prm_Flat"), QString()}},
-                               true))
+                               TProcedureMode::Open))
         return false;
     int row = 0;
     for (QDS_Waibi->First(); !QDS_Waibi->Eof(); QDS_Waibi->Next(), ++row) {
@@ -165,7 +165,7 @@ bool TFrmSetWaiBi::LoadRates(int foreignId, const QString &year, const QString &
     const QVariantMap read{{QStringLiteral("@prm_Mode"), QStringLiteral("R")},  {QStringLiteral("@prm_TypeID"), 0},
                            {QStringLiteral("@prm_ForeignId"), foreignId},      {QStringLiteral("@prm_year"), year},
                            {QStringLiteral("@prm_Period"), 0},                 {QStringLiteral("@prm_Rate"), 0}};
-    if (!CallCurrencyProcedure(*QDS_WaibiRate, QStringLiteral("AAAABID"), read, true))
+    if (!CallCurrencyProcedure(*QDS_WaibiRate, QStringLiteral("AAAABID"), read, TProcedureMode::Open))
         return false;
     if (QDS_WaibiRate->IsEmpty()) {
         const QString question = QStringLiteral("系统还没有") + name + year + QStringLiteral("年的汇率数据！") + QStringLiteral("\r") +
@@ -177,7 +177,7 @@ bool TFrmSetWaiBi::LoadRates(int foreignId, const QString &year, const QString &
         QVariantMap create = read;
         create[QStringLiteral("@prm_Mode")] = QStringLiteral("I");
         if (!CallCurrencyProcedure(*QDS_WaibiRate, QStringLiteral("AAAABID"), create) ||
-            !CallCurrencyProcedure(*QDS_WaibiRate, QStringLiteral("AAAABID"), read, true))
+            !CallCurrencyProcedure(*QDS_WaibiRate, QStringLiteral("AAAABID"), read, TProcedureMode::Open))
             return false;
     }
     int row = 0;

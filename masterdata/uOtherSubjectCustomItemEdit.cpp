@@ -101,8 +101,9 @@ void TfrmAtypeCustomItem::SetRowSelection(int row, const QString &selection)
 void TfrmAtypeCustomItem::SaveRow(int row)
 {
     // The subject is the row's own, whatever order the grid is sorted in.
-    const int code = RunCardProcedure(*m_query, QStringLiteral("AAAABHN"),
-                                      {{"@AccountID", RowSubject(row)}, {"@CustomItemSelect", RowSelection(row)}});
+    const int code = m_query->CallProcedure(QStringLiteral("AAAABHN"),
+                                            {{"@AccountID", RowSubject(row)}, {"@CustomItemSelect", RowSelection(row)}},
+                                            TProcedureMode::Execute);
     if (code < 0)
         ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("数据保存失败。"), QStringLiteral("myok"), QString(),
                         QStringLiteral("info"));

@@ -51,8 +51,7 @@ int TfrmCustomItemSetList::RowItemId(int row) const
 
 void TfrmCustomItemSetList::LoadList()
 {
-    RunCardProcedure(*m_query, QStringLiteral("AAAABGL"), {});
-    m_query->Open();
+    m_query->CallProcedure(QStringLiteral("AAAABGL"), {}, TProcedureMode::Open);
     MainGrid->clearContents();
     MainGrid->setRowCount(m_query->RecordCount());
     int row = 0;
@@ -80,7 +79,9 @@ void TfrmCustomItemSetList::btnSetClick()
     QString name = MainGrid->item(row, Name)->text();
     if (EditCustomItemDefinition(MainGrid->item(row, ItemNo)->text(), MainGrid->item(row, Type)->text(), MainGrid->item(row, Length)->text(),
                                  required, name)
-        && RunCardProcedure(*m_query, QStringLiteral("AAAABIB"), {{"@ItemNo", id}, {"@ItemName", name}, {"@NotNeed", required}}) < 0)
+        && m_query->CallProcedure(QStringLiteral("AAAABIB"),
+                                  {{"@ItemNo", id}, {"@ItemName", name}, {"@NotNeed", required}},
+                                  TProcedureMode::Execute) < 0)
         ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("数据保存失败"), QStringLiteral("myok"), QString(), QStringLiteral("info"));
     LoadList();
     MainGrid->setCurrentCell(row, Name);

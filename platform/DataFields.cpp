@@ -226,6 +226,26 @@ void TField::SetValue(const QVariant &value)
     m_dataSet->SetFieldValue(Index, DataValue::Coerce(value, DataType));
 }
 
+void TParam::SetValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return Set(v, TFieldType::ftString);
+    case QMetaType::Int:
+        return Set(v, TFieldType::ftInteger);
+    case QMetaType::LongLong:
+        return Set(v, TFieldType::ftLargeint);
+    case QMetaType::Double:
+        return Set(v, TFieldType::ftFloat);
+    case QMetaType::Bool:
+        return Set(v, TFieldType::ftBoolean);
+    case QMetaType::QDateTime:
+        return Set(v, TFieldType::ftDateTime);
+    default:
+        return Set(v, IsDecimal(v) ? TFieldType::ftBCD : TFieldType::ftUnknown);
+    }
+}
+
 void TParam::Set(const QVariant &v, TFieldType natural)
 {
     if (DataType == TFieldType::ftUnknown)

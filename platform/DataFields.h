@@ -109,6 +109,8 @@ public:
     void SetAsCurrency(const Decimal &v) { Set(QVariant::fromValue(v), TFieldType::ftBCD); }
     void SetAsBoolean(bool v) { Set(v, TFieldType::ftBoolean); }
     void SetAsDateTime(const QDateTime &v) { Set(v, TFieldType::ftDateTime); }
+    // The typed setter that the value's own type calls for.
+    void SetValue(const QVariant &v);
     void Clear() { Value = QVariant(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "SocketConnection.h"
 
 #include "IniFile.h"
+#include "Operations.h"
 
 #include <QHostAddress>
 
@@ -78,6 +79,14 @@ wire::Answer TSocketConnection::Call(wire::Request request)
         m_resumeTicket = answer.resumeTicket;
         m_ticketServer = ServerAddress();
     }
+    return answer;
+}
+
+wire::Answer TSocketConnection::CallOperation(const QString &operation, QVariantList &args)
+{
+    const wire::Request request = wire::operationRequest(operation, args);
+    wire::Answer answer = Call(request);
+    wire::takeRefs(answer, request.byRef, args);
     return answer;
 }
 

@@ -70,6 +70,9 @@ public:
     // wire::ServerError when the server answers with an error. A resume ticket in the answer
     // is kept for ResumeTicket().
     wire::Answer Call(wire::Request request);
+    // A dispatch operation of protocol's table by name, its by-reference positions from the
+    // table; the values the answer sent back for them are written into args.
+    wire::Answer CallOperation(const QString &operation, QVariantList &args);
     // A call answering rows, asked again until the provider has sent the whole result.
     wire::Answer CallForRows(wire::Request request);
     wire::WireClient &Client() { return m_client; }

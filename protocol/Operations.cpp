@@ -202,6 +202,12 @@ bool isOperation(const QString &name, int number)
     return number != 0 && operationNumber(name) == number;
 }
 
+Request operationRequest(const QString &operation, const QVariantList &args)
+{
+    const OperationInfo *info = operationInfo(operation);
+    return operationRequest(operation, args, info ? info->byRef : QList<int>());
+}
+
 Request operationRequest(const QString &operation, const QVariantList &args, const QList<int> &byRef)
 {
     Request q;

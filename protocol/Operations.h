@@ -32,7 +32,10 @@ int operationNumber(const QString &name);
 // True when name and number belong together.
 bool isOperation(const QString &name, int number);
 
-// A dispatch operation by name, its number from the table.
+// A dispatch operation by name, its number and by-reference positions from the table.
+Request operationRequest(const QString &operation, const QVariantList &args);
+// The same with the by-reference positions the caller names: for operations of another
+// server, which the table does not hold, and for requests that break the table on purpose.
 Request operationRequest(const QString &operation, const QVariantList &args, const QList<int> &byRef);
 
 // Writes the values the answer sent back for the by-reference arguments into args.

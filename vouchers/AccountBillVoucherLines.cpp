@@ -4,6 +4,7 @@
 #include "uAccountBillVoucherForm.h"
 
 #include "AccountingPeriods.h"
+#include "BasicInfoCard.h"
 #include "DetailLedgerHook.h"
 #include "ExEdit.h"
 #include "NumberRoutines.h"
@@ -446,12 +447,8 @@ void TfrmBill_AccountForm::acDetailAccountExecute()
     if (code.isEmpty() || !ShowDetailLedgerHook())
         return;
     TQueryDataSet ds;
-    ds.SetProcedureName(QStringLiteral("AAAABED"));
-    ds.FetchProcedureParams();
-    ds.Params.ParamByName(QStringLiteral("@szSql")).Value =
-        QStringLiteral("SELECT *   FROM AAAAAGE where Deleted=0 and CodeName = ") + SqlLiteral(code);
-    ds.Open();
-    if (ds.Params[0].AsInteger() == -2 || ds.IsEmpty()) {
+    if (!OpenCardSelect(ds, QStringLiteral("SELECT *   FROM AAAAAGE where Deleted=0 and CodeName = ") + SqlLiteral(code))
+        || ds.IsEmpty()) {
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("没有找到对应的科目信息！"), QStringLiteral("myok"),
                         QString(), QStringLiteral("info"));
         return;

@@ -5,7 +5,6 @@
 
 #include "AccountingPeriods.h"
 #include "DataFields.h"
-#include "Operations.h"
 #include "SocketConnection.h"
 #include "ExEdit.h"
 #include "NumberRoutines.h"
@@ -33,10 +32,8 @@ void Refuse(const QString &text)
 int SaveVoucherDraft(int StagedID, int DraftID, QString &Message)
 {
     QVariantList args{StagedID, DraftID, Message};
-    const QList<int> byRef{2};
-    const wire::Answer answer = DataModule1->GetAppServer().Connection()->AppServer().Call(
-        wire::operationRequest(QStringLiteral("SaveVoucherDraft"), args, byRef));
-    wire::takeRefs(answer, byRef, args);
+    const wire::Answer answer =
+        DataModule1->GetAppServer().Connection()->AppServer().CallOperation(QStringLiteral("SaveVoucherDraft"), args);
     Message = DataValue::AsString(args[2]);
     return DataValue::AsInteger(answer.result);
 }

@@ -85,14 +85,12 @@ bool IsExchangeVoucher(int BillID)
 int RunRedReversal(int BillID, bool FromSearchList)
 {
     TQueryDataSet ds;
-    ds.SetProcedureName(QStringLiteral("AAAABIL"));
-    ds.FetchProcedureParams();
-    ds.Params.ParamByName(QStringLiteral("@today")).SetAsString(DataModule1->GetWorkingDateText());
-    ds.Params.ParamByName(QStringLiteral("@nVchcode")).SetAsInteger(BillID);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ds.Execute();
+    const int result = ds.CallProcedure(
+        QStringLiteral("AAAABIL"),
+        {{QStringLiteral("@today"), DataModule1->GetWorkingDateText()}, {QStringLiteral("@nVchcode"), BillID}},
+        TProcedureMode::Execute);
     QApplication::restoreOverrideCursor();
-    const int result = ds.Params[0].AsInteger();
     if (result == -100) {
         if (FromSearchList)
             Say(QStringLiteral("反冲错误"), QStringLiteral("进销存业务单据请在相应单据处红冲！"));

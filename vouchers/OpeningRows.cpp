@@ -66,23 +66,20 @@ bool WriteSubjectOpening(const QString &subjectId, const TOpeningFigures &local,
                          const TOpeningFigures &foreign, double foreignOpening)
 {
     TQueryDataSet ds;
-    ds.SetProcedureName(QStringLiteral("AAAABFW"));
-    ds.FetchProcedureParams();
-    const auto set = [&](const char *name, double value) { ds.Params.ParamByName(QLatin1String(name)).SetAsFloat(value); };
-    ds.Params.ParamByName(QStringLiteral("@cMode")).SetAsString(QStringLiteral("W"));
-    ds.Params.ParamByName(QStringLiteral("@szOperateID")).SetAsString(DataModule1->GetOperatorID());
-    ds.Params.ParamByName(QStringLiteral("@AccountID")).SetAsString(subjectId);
-    ds.Params.ParamByName(QStringLiteral("@BranchID")).SetAsString(QStringLiteral(" "));
-    set("@DebitTotal", local.Debit);
-    set("@LendTotal", local.Lend);
-    set("@TTL00", opening);
-    set("@DebitLend", local.DebitLend);
-    set("@wDebitTotal", foreign.Debit);
-    set("@wLendTotal", foreign.Lend);
-    set("@wTTL00", foreignOpening);
-    set("@wDebitLend", foreign.DebitLend);
-    ds.Execute();
-    return CheckResultCode(ds.Params[0].AsInteger());
+    return CheckResultCode(ds.CallProcedure(QStringLiteral("AAAABFW"),
+                                            {{QStringLiteral("@cMode"), QStringLiteral("W")},
+                                             {QStringLiteral("@szOperateID"), DataModule1->GetOperatorID()},
+                                             {QStringLiteral("@AccountID"), subjectId},
+                                             {QStringLiteral("@BranchID"), QStringLiteral(" ")},
+                                             {QStringLiteral("@DebitTotal"), local.Debit},
+                                             {QStringLiteral("@LendTotal"), local.Lend},
+                                             {QStringLiteral("@TTL00"), opening},
+                                             {QStringLiteral("@DebitLend"), local.DebitLend},
+                                             {QStringLiteral("@wDebitTotal"), foreign.Debit},
+                                             {QStringLiteral("@wLendTotal"), foreign.Lend},
+                                             {QStringLiteral("@wTTL00"), foreignOpening},
+                                             {QStringLiteral("@wDebitLend"), foreign.DebitLend}},
+                                            TProcedureMode::Execute));
 }
 
 void GreyBox(TExEdit *box)

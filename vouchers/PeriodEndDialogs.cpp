@@ -1,6 +1,5 @@
 #include "PeriodEndDialogs.h"
 
-#include "QueryDataSet.h"
 #include "uMessageForm.h"
 
 #include <QApplication>
@@ -66,14 +65,6 @@ void LayOutWithButtons(QWidget *dialog, const QList<QWidget *> &content, const Q
     for (int i = 0; i < content.size(); ++i)
         layout->addWidget(content[i], i == 0 ? 1 : 0);
     layout->addLayout(row);
-}
-
-void PrepareProcedure(TQueryDataSet &ds, const QString &procedure)
-{
-    ds.Close();
-    ds.Params.Clear();
-    ds.SetProcedureName(procedure);
-    ds.FetchProcedureParams();
 }
 
 QFont HeadingFont(QFont font, int points)

@@ -10,7 +10,6 @@
 
 class QPushButton;
 class QWidget;
-class TQueryDataSet;
 
 // While it lives: the hourglass cursor and the given buttons disabled.
 class TBusyRun
@@ -43,9 +42,6 @@ QPushButton *DialogButton(QWidget *parent, const char *name, const QString &capt
 // The dialog's layout: `content` stacked (the first one stretching), `buttons` right-aligned
 // in a row below.
 void LayOutWithButtons(QWidget *dialog, const QList<QWidget *> &content, const QList<QPushButton *> &buttons);
-
-// The procedure's data set ready for its named inputs: name set, parameters fetched.
-void PrepareProcedure(TQueryDataSet &ds, const QString &procedure);
 
 // A bold heading font the given points above a label's own, whether that font is sized in
 // points or, as the skins set it, in pixels.

@@ -20,16 +20,6 @@ void Hint(const QString &text, const QString &caption = QStringLiteral("提示")
     ShowMessageForm(caption, text, QStringLiteral("myok"), QString(), QString());
 }
 
-// Runs a procedure of one voucher; its parameters once the call returned.
-TQueryDataSet &RunForVoucher(TQueryDataSet &ds, const QString &procedure, const QString &param, int BillID)
-{
-    ds.SetProcedureName(procedure);
-    ds.FetchProcedureParams();
-    ds.Params.ParamByName(param).SetAsInteger(BillID);
-    ds.Execute();
-    return ds;
-}
-
 } // namespace
 
 void TSearchVoucherForm::tbRedClick()
@@ -96,7 +86,9 @@ void TSearchVoucherForm::tbCopyClick()
         bool failed = false;
         try {
             TQueryDataSet ds;
-            failed = RunForVoucher(ds, QStringLiteral("AAAABDW"), QStringLiteral("@BillID"), id).Params[0].AsInteger() < 0;
+            failed = ds.CallProcedure(QStringLiteral("AAAABDW"), {{QStringLiteral("@BillID"), id}},
+                                      TProcedureMode::Execute)
+                     < 0;
         } catch (const std::exception &) {
             failed = true;
         }
@@ -134,12 +126,11 @@ void TSearchVoucherForm::tbDelClick()
         return;
     // One call: the server deletes a red-reversal pair together, in one transaction.
     TQueryDataSet ds;
-    ds.SetProcedureName(QStringLiteral("AAAABEA"));
-    ds.FetchProcedureParams();
-    ds.Params.ParamByName(QStringLiteral("@prm_vchcode")).SetAsInteger(Result.FieldByName(QStringLiteral("BillID")).AsInteger());
-    ds.Params.ParamByName(QStringLiteral("@prm_AppCode")).SetAsInteger(0);
-    ds.Params.ParamByName(QStringLiteral("@prm_ErrorMsg")).SetAsString(QString(256, QLatin1Char(' ')));
-    ds.Execute();
+    ds.CallProcedure(QStringLiteral("AAAABEA"),
+                     {{QStringLiteral("@prm_vchcode"), Result.FieldByName(QStringLiteral("BillID")).AsInteger()},
+                      {QStringLiteral("@prm_AppCode"), 0},
+                      {QStringLiteral("@prm_ErrorMsg"), QString(256, QLatin1Char(' '))}},
+                     TProcedureMode::Execute);
     if (ds.Params.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {
         Hint(ServerMessageText(ds.Params));
         return;

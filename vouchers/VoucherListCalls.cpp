@@ -1,19 +1,16 @@
 #include "VoucherListCalls.h"
 
 #include "DataFields.h"
-#include "Operations.h"
 #include "SocketConnection.h"
 #include "uDataModule1.h"
 
 namespace {
 
-// Calls the operation and answers its last by-reference argument, the result.
-int CallForResult(const QString &operation, QVariantList args, const QList<int> &byRef)
+// Calls the operation and answers its last argument, the by-reference result.
+int CallForResult(const QString &operation, QVariantList args)
 {
-    const wire::Answer answer =
-        DataModule1->GetAppServer().Connection()->AppServer().Call(wire::operationRequest(operation, args, byRef));
-    wire::takeRefs(answer, byRef, args);
-    return DataValue::AsInteger(args[byRef.last()]);
+    DataModule1->GetAppServer().Connection()->AppServer().CallOperation(operation, args);
+    return DataValue::AsInteger(args.last());
 }
 
 } // namespace
@@ -22,13 +19,12 @@ int SetVoucherStateIn(const QString &Mode, int BillID, const QString &FirstDate,
                       const QString &Flag)
 {
     return CallForResult(QStringLiteral("SetVoucherState"),
-                         {Mode, BillID, FirstDate, LastDate, DataModule1->GetOperatorID(), Flag, -1}, {6});
+                         {Mode, BillID, FirstDate, LastDate, DataModule1->GetOperatorID(), Flag, -1});
 }
 
 int ListVouchersToPost()
 {
     return CallForResult(QStringLiteral("PostVouchers"),
                          {QStringLiteral("R"), DataModule1->GetOperatorID(), QString(), QString(), QString(), 0, 0, 0,
-                          0, 0, QString(), -1},
-                         {7, 8, 9, 10, 11});
+                          0, 0, QString(), -1});
 }

@@ -1,6 +1,7 @@
 #include "uBeginData34.h"
 
 #include "BasicInfoCard.h"
+#include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
@@ -173,7 +174,7 @@ TFrmBeginData4::TFrmBeginData4(QChar mode, QWidget *parent) : TfrmBaseEditForm(p
 bool TFrmBeginData4::LoadOpeningCheckRows()
 {
     CheckGrid->ClearGrid();
-    if (!InitialBalanceRequest(QLatin1Char('B'), QStringLiteral("00000"), QString(), 0, 0, 0, 0, *QueryDataSet))
+    if (!InitialBalanceRequest(QLatin1Char('B'), knownid::kTreeRoot, QString(), 0, 0, 0, 0, *QueryDataSet))
         return false;
     int n = 0;
     for (QueryDataSet->First(); !QueryDataSet->Eof(); QueryDataSet->Next()) {

@@ -303,27 +303,24 @@ bool ShowAuxOpeningRowDialog(const TAuxOpeningRow &row, const QString &subjectNa
 
 bool WriteAuxOpeningRow(QChar mode, const TAuxOpeningRow &row)
 {
-    TQueryDataSet ds;
-    ds.SetProcedureName(QStringLiteral("AAAABHU"));
-    ds.FetchProcedureParams();
-    const auto text = [&](const char *name, const QString &value) { ds.Params.ParamByName(QLatin1String(name)).SetAsString(value); };
-    text("@prm_Mode", QString(mode));
-    ds.Params.ParamByName(QStringLiteral("@prm_hstypeid")).SetAsInteger(int(row.RowID));
-    text("@prm_atypeid", row.SubjectID);
-    text("@prm_dtypeid", row.DeptID);
-    text("@prm_btypeid", row.SupplierID);
-    text("@prm_etypeid", row.EmployeeID);
-    text("@prm_clientid", row.CustomerID);
+    QVariantMap inputs{{QStringLiteral("@prm_Mode"), QString(mode)},
+                       {QStringLiteral("@prm_hstypeid"), int(row.RowID)},
+                       {QStringLiteral("@prm_atypeid"), row.SubjectID},
+                       {QStringLiteral("@prm_dtypeid"), row.DeptID},
+                       {QStringLiteral("@prm_btypeid"), row.SupplierID},
+                       {QStringLiteral("@prm_etypeid"), row.EmployeeID},
+                       {QStringLiteral("@prm_clientid"), row.CustomerID},
+                       {QStringLiteral("@prm_qty"), row.Quantity},
+                       {QStringLiteral("@prm_AppCode"), 0},
+                       {QStringLiteral("@prm_ErrorMsg"), QString(256, QLatin1Char(' '))}};
     if (mode != QLatin1Char('D'))
-        text("@prm_mtypeid", row.ProjectID);
-    ds.Params.ParamByName(QStringLiteral("@prm_qty")).SetAsFloat(row.Quantity);
+        inputs.insert(QStringLiteral("@prm_mtypeid"), row.ProjectID);
     const char *const figures[] = {"@prm_debit00",  "@prm_lend00",  "@prm_debitttl00",  "@prm_lendttl00",  "@prm_debitlend",
                                    "@prm_wdebit00", "@prm_wlend00", "@prm_wdebitttl00", "@prm_wlendttl00", "@prm_wdebitlend"};
     for (int i = 0; i < 10; ++i)
-        ds.Params.ParamByName(QLatin1String(figures[i])).SetAsFloat(row.Figures[i]);
-    ds.Params.ParamByName(QStringLiteral("@prm_AppCode")).SetAsInteger(0);
-    text("@prm_ErrorMsg", QString(256, QLatin1Char(' ')));
-    ds.Execute();
+        inputs.insert(QLatin1String(figures[i]), row.Figures[i]);
+    TQueryDataSet ds;
+    ds.CallProcedure(QStringLiteral("AAAABHU"), inputs, TProcedureMode::Execute);
     if (ds.Params.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {
         ShowMessageForm(kHint, ServerMessageText(ds.Params),
                         QStringLiteral("myok"), QString(), QStringLiteral("info"));

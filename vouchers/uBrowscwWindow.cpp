@@ -97,11 +97,9 @@ bool TBrowscwWindow::ListDrafts()
     TQueryDataSet ds;
     int rows = 0;
     try {
-        ds.SetProcedureName(QStringLiteral("AAAABGM"));
-        ds.FetchProcedureParams();
-        ds.Params.ParamByName(QStringLiteral("@begindate")).SetAsString(StartDate);
-        ds.Params.ParamByName(QStringLiteral("@enddate")).SetAsString(EndDate);
-        ds.Open();
+        ds.CallProcedure(QStringLiteral("AAAABGM"),
+                         {{QStringLiteral("@begindate"), StartDate}, {QStringLiteral("@enddate"), EndDate}},
+                         TProcedureMode::Open);
         MainGrid->SetRowCount(std::max(kMinimumRows, ds.RecordCount() + 1));
         MainGrid->LinkGrid()->SetRowCount(MainGrid->RowCount());
         int previous = 0;
@@ -146,12 +144,11 @@ QList<int> TBrowscwWindow::SelectedDrafts() const
 bool TBrowscwWindow::DeleteDraft(int DraftID)
 {
     TQueryDataSet ds;
-    ds.SetProcedureName(QStringLiteral("AAAABEA"));
-    ds.FetchProcedureParams();
-    ds.Params.ParamByName(QStringLiteral("@prm_vchcode")).SetAsInteger(DraftID);
-    ds.Params.ParamByName(QStringLiteral("@prm_AppCode")).SetAsInteger(0);
-    ds.Params.ParamByName(QStringLiteral("@prm_ErrorMsg")).SetAsString(QString(256, QLatin1Char(' ')));
-    ds.Execute();
+    ds.CallProcedure(QStringLiteral("AAAABEA"),
+                     {{QStringLiteral("@prm_vchcode"), DraftID},
+                      {QStringLiteral("@prm_AppCode"), 0},
+                      {QStringLiteral("@prm_ErrorMsg"), QString(256, QLatin1Char(' '))}},
+                     TProcedureMode::Execute);
     if (ds.Params.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() >= 0)
         return true;
     Hint(ServerMessageText(ds.Params));

@@ -144,27 +144,20 @@ void THDSYForm::RunExchangeGainLoss()
         AsstAcnt = {};
         if (SubjectHasAuxItems(subject) && ExchangeAuxItemsEditor())
             ExchangeAuxItemsEditor()(subject, AsstAcnt);
+        QVariantMap inputs{{QStringLiteral("@Period"), FPeriod},
+                           {QStringLiteral("@Year"), QString::number(GetAccountingYear())},
+                           {QStringLiteral("@ClientID"), AsstAcnt.UnitID},
+                           {QStringLiteral("@PersonID"), AsstAcnt.EmpID},
+                           {QStringLiteral("@Projectid"), AsstAcnt.DeptID},
+                           {QStringLiteral("@ItemsID"), AsstAcnt.ProjectID},
+                           {QStringLiteral("@SettleID"), AsstAcnt.SettleID},
+                           {QStringLiteral("@JBillNo"), AsstAcnt.BillNo},
+                           {QStringLiteral("@JDate"), QString()},
+                           {QStringLiteral("@ErrorMessage"), QString()}};
+        for (int n = 1; n <= 16; ++n)
+            inputs.insert(QStringLiteral("@CustomItem%1").arg(n), n >= 11 && n <= 14 ? QVariant(0) : QVariant(QString()));
         TQueryDataSet ds;
-        PrepareProcedure(ds, QStringLiteral("AAAABEC"));
-        ds.Params.ParamByName(QStringLiteral("@Period")).SetAsString(FPeriod);
-        ds.Params.ParamByName(QStringLiteral("@Year")).SetAsString(QString::number(GetAccountingYear()));
-        ds.Params.ParamByName(QStringLiteral("@ClientID")).SetAsString(AsstAcnt.UnitID);
-        ds.Params.ParamByName(QStringLiteral("@PersonID")).SetAsString(AsstAcnt.EmpID);
-        ds.Params.ParamByName(QStringLiteral("@Projectid")).SetAsString(AsstAcnt.DeptID);
-        ds.Params.ParamByName(QStringLiteral("@ItemsID")).SetAsString(AsstAcnt.ProjectID);
-        ds.Params.ParamByName(QStringLiteral("@SettleID")).SetAsString(AsstAcnt.SettleID);
-        ds.Params.ParamByName(QStringLiteral("@JBillNo")).SetAsString(AsstAcnt.BillNo);
-        ds.Params.ParamByName(QStringLiteral("@JDate")).SetAsString(QString());
-        for (int n = 1; n <= 16; ++n) {
-            TParam &item = ds.Params.ParamByName(QStringLiteral("@CustomItem%1").arg(n));
-            if (n >= 11 && n <= 14)
-                item.SetAsInteger(0);
-            else
-                item.SetAsString(QString());
-        }
-        ds.Params.ParamByName(QStringLiteral("@ErrorMessage")).SetAsString(QString());
-        ds.Execute();
-        const int result = ds.Params[0].AsInteger();
+        const int result = ds.CallProcedure(QStringLiteral("AAAABEC"), inputs, TProcedureMode::Execute);
         if (result < 0) {
             ShowMessageForm(QStringLiteral("提示信息"),
                             QStringLiteral("汇兑损益错误，") + ds.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString().trimmed(),
@@ -191,12 +184,12 @@ void THDSYForm::btnReverseClick()
         return;
     }
     TQueryDataSet ds;
-    PrepareProcedure(ds, QStringLiteral("AAAABHM"));
-    ds.Params.ParamByName(QStringLiteral("@Period")).SetAsInteger(FPeriod.trimmed().toInt());
-    ds.Params.ParamByName(QStringLiteral("@Year")).SetAsString(QString::number(GetAccountingYear()));
-    ds.Params.ParamByName(QStringLiteral("@ErrorMessage")).SetAsString(QString());
-    ds.Execute();
-    if (ds.Params[0].AsInteger() < 0) {
+    const int result = ds.CallProcedure(QStringLiteral("AAAABHM"),
+                                        {{QStringLiteral("@Period"), FPeriod.trimmed().toInt()},
+                                         {QStringLiteral("@Year"), QString::number(GetAccountingYear())},
+                                         {QStringLiteral("@ErrorMessage"), QString()}},
+                                        TProcedureMode::Execute);
+    if (result < 0) {
         ShowMessageForm(QStringLiteral("提示信息"),
                         QStringLiteral("反汇兑损益错误，") + ds.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString().trimmed(),
                         QStringLiteral("myok"), QString(), QString());

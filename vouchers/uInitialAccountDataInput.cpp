@@ -1,5 +1,6 @@
 #include "uInitialAccountDataInput.h"
 
+#include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "OpeningRows.h"
 #include "ProcedureWrappers.h"
@@ -113,7 +114,7 @@ void TfrmInitialAccountDataInput::WidenSubjectColumns()
 
 bool TfrmInitialAccountDataInput::LoadOpeningRows()
 {
-    return InitialBalanceRequest(QLatin1Char('R'), QStringLiteral("00000"), QString(), 0, 0, 0, 0, *QueryExDataSet);
+    return InitialBalanceRequest(QLatin1Char('R'), knownid::kTreeRoot, QString(), 0, 0, 0, 0, *QueryExDataSet);
 }
 
 void TfrmInitialAccountDataInput::FillOpeningGrid()

@@ -80,13 +80,12 @@ void TJZSYForm::btnOKClick()
 bool TJZSYForm::RunCarryForward(qint64 &Made)
 {
     TQueryDataSet ds;
-    PrepareProcedure(ds, QStringLiteral("AAAABFT"));
-    ds.Params.ParamByName(QStringLiteral("@lAccount")).SetAsInteger(Jzsy_CheckBox->isChecked() ? 1 : -1);
-    ds.Params.ParamByName(QStringLiteral("@OperateID")).SetAsString(DataModule1->GetOperatorID());
-    ds.Params.ParamByName(QStringLiteral("@CheckDate")).SetAsString(DataModule1->GetWorkingDateText());
-    ds.Params.ParamByName(QStringLiteral("@ErrorMessage")).SetAsString(QString());
-    ds.Execute();
-    const int result = ds.Params[0].AsInteger();
+    const int result = ds.CallProcedure(QStringLiteral("AAAABFT"),
+                                        {{QStringLiteral("@lAccount"), Jzsy_CheckBox->isChecked() ? 1 : -1},
+                                         {QStringLiteral("@OperateID"), DataModule1->GetOperatorID()},
+                                         {QStringLiteral("@CheckDate"), DataModule1->GetWorkingDateText()},
+                                         {QStringLiteral("@ErrorMessage"), QString()}},
+                                        TProcedureMode::Execute);
     if (result < 0) {
         const TRefusalText refusal =
             CarryForwardRefusal(result, ds.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString().trimmed());

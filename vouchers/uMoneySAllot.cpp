@@ -3,7 +3,6 @@
 #include "DataFields.h"
 #include "Decimal.h"
 #include "NumberRoutines.h"
-#include "Operations.h"
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "SharedLookups.h"
@@ -25,20 +24,16 @@ constexpr int kEditedTag = 2;
 
 // One operation by name with its by-reference arguments written back into args; the function
 // result.
-QVariant CallServer(const QString &name, QVariantList &args, const QList<int> &byRef)
+QVariant CallServer(const QString &name, QVariantList &args)
 {
-    const wire::Answer answer =
-        DataModule1->GetAppServer().Connection()->AppServer().Call(wire::operationRequest(name, args, byRef));
-    wire::takeRefs(answer, byRef, args);
-    return answer.result;
+    return DataModule1->GetAppServer().Connection()->AppServer().CallOperation(name, args).result;
 }
 
 // An operation whose last argument is its by-reference result.
 int CallForResult(const QString &name, QVariantList args)
 {
-    const int last = int(args.size()) - 1;
-    CallServer(name, args, {last});
-    return DataValue::AsInteger(args[last]);
+    CallServer(name, args);
+    return DataValue::AsInteger(args.last());
 }
 
 // The rows the last operation left on "QueryProvider", in the data module's set.
@@ -280,7 +275,7 @@ bool SaveCashFlowAssignment(int BillID, int &Mode, TStringExGrid &Grid)
     }
     // The server writes the gathered rows whole, or says why not.
     QVariantList args{BillID, QString()};
-    const int result = DataValue::AsInteger(CallServer(QStringLiteral("FinishCashFlowAssignment"), args, {1}));
+    const int result = DataValue::AsInteger(CallServer(QStringLiteral("FinishCashFlowAssignment"), args));
     if (result < 0) {
         ShowError(DataValue::AsString(args[1]));
         return false;

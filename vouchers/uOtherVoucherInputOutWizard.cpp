@@ -4,7 +4,6 @@
 #include "DataFields.h"
 #include "ExEdit.h"
 #include "GbkText.h"
-#include "Operations.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
 #include "SocketConnection.h"
@@ -68,27 +67,25 @@ QLabel *Note(const QString &text, QWidget *parent)
     return label;
 }
 
-// A mapping row of AAAABIO: its ids and the texts the grid shows.
-TQueryDataSet *MappingCall(TQueryDataSet &ds, const QString &mode, const QString &kind)
+// A call of AAAABIO on the mapping rows (their ids and the texts the grid shows): the
+// inputs every mode sends, `more` over them; the return value.
+int MappingCall(TQueryDataSet &ds, const QString &mode, const QString &kind, TProcedureMode run,
+                const QVariantMap &more = {})
 {
-    ds.SetProcedureName(QStringLiteral("AAAABIO"));
-    ds.FetchProcedureParams();
-    for (const char *name : {"@AtypeID1", "@AtypeID2", "@StartDate", "@EndDate"})
-        ds.Params.ParamByName(QLatin1String(name)).SetAsString(QString());
-    ds.Params.ParamByName(QStringLiteral("@ID")).SetAsString(QStringLiteral("-1"));
-    ds.Params.ParamByName(QStringLiteral("@Type")).SetAsString(kind);
-    ds.Params.ParamByName(QStringLiteral("@Mode")).SetAsString(mode);
-    return &ds;
+    QVariantMap inputs{{QStringLiteral("@AtypeID1"), QString()},   {QStringLiteral("@AtypeID2"), QString()},
+                       {QStringLiteral("@StartDate"), QString()},  {QStringLiteral("@EndDate"), QString()},
+                       {QStringLiteral("@ID"), QStringLiteral("-1")}, {QStringLiteral("@Type"), kind},
+                       {QStringLiteral("@Mode"), mode}};
+    inputs.insert(more);
+    return ds.CallProcedure(QStringLiteral("AAAABIO"), inputs, run);
 }
 
 // ImportVouchers (ours alone): the whole list in one server transaction.
 int ImportVouchers(const QString &rows, bool again, QString &message)
 {
     QVariantList args{rows, again ? QStringLiteral("1") : QString(), QString()};
-    const QList<int> byRef{2};
-    const wire::Answer answer = DataModule1->GetAppServer().Connection()->AppServer().Call(
-        wire::operationRequest(QStringLiteral("ImportVouchers"), args, byRef));
-    wire::takeRefs(answer, byRef, args);
+    const wire::Answer answer =
+        DataModule1->GetAppServer().Connection()->AppServer().CallOperation(QStringLiteral("ImportVouchers"), args);
     message = DataValue::AsString(args[2]);
     return DataValue::AsInteger(answer.result);
 }
@@ -383,9 +380,7 @@ void TfrmOtherVoucherInputOutWizard::LoadSubjectMapping()
 {
     SetUpMapping();
     TQueryDataSet ds;
-    MappingCall(ds, QStringLiteral("S"), KindInWork);
-    ds.Open();
-    if (ds.Params[0].AsInteger() == -1)
+    if (MappingCall(ds, QStringLiteral("S"), KindInWork, TProcedureMode::Open) == -1)
         return;
     int row = 0;
     for (ds.First(); !ds.Eof(); ds.Next()) {
@@ -405,8 +400,7 @@ void TfrmOtherVoucherInputOutWizard::LoadSubjectMapping()
 void TfrmOtherVoucherInputOutWizard::SaveSubjectMapping()
 {
     TQueryDataSet clear;
-    MappingCall(clear, QStringLiteral("D"), KindInWork);
-    clear.Execute();
+    MappingCall(clear, QStringLiteral("D"), KindInWork, TProcedureMode::Execute);
     const int codeColumn = Direction == 1 ? 1 : 3;
     for (int row = 1; row < sgAtyeConvert->RowCount(); ++row) {
         const QString subject = sgAtyeConvert->LinkGrid()->Cells(0, row).trimmed();
@@ -414,10 +408,8 @@ void TfrmOtherVoucherInputOutWizard::SaveSubjectMapping()
         if (subject.isEmpty() || code.isEmpty())
             continue;
         TQueryDataSet insert;
-        MappingCall(insert, QStringLiteral("I"), KindInWork);
-        insert.Params.ParamByName(QStringLiteral("@AtypeID1")).SetAsString(subject);
-        insert.Params.ParamByName(QStringLiteral("@AtypeID2")).SetAsString(code);
-        insert.Execute();
+        MappingCall(insert, QStringLiteral("I"), KindInWork, TProcedureMode::Execute,
+                    {{QStringLiteral("@AtypeID1"), subject}, {QStringLiteral("@AtypeID2"), code}});
     }
 }
 
@@ -539,11 +531,11 @@ void TfrmOtherVoucherInputOutWizard::FillExportList()
 {
     SetUpList(grdVoucherList, true);
     TQueryDataSet ds;
-    MappingCall(ds, QStringLiteral("A"), RadioButton4->isChecked() ? QStringLiteral("3") : KindInWork);
-    ds.Params.ParamByName(QStringLiteral("@StartDate")).SetAsString(dtpBeginDate->date().toString(Qt::ISODate));
-    ds.Params.ParamByName(QStringLiteral("@EndDate")).SetAsString(dtpEndDate->date().toString(Qt::ISODate));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ds.Open();
+    const QString kind = RadioButton4->isChecked() ? QStringLiteral("3") : KindInWork;
+    MappingCall(ds, QStringLiteral("A"), kind, TProcedureMode::Open,
+                {{QStringLiteral("@StartDate"), dtpBeginDate->date().toString(Qt::ISODate)},
+                 {QStringLiteral("@EndDate"), dtpEndDate->date().toString(Qt::ISODate)}});
     TExportOptions options;
     options.OutsideKind = KindInWork == QLatin1String("1");
     options.Departments = chkDept->isChecked();
@@ -653,16 +645,13 @@ bool TfrmOtherVoucherInputOutWizard::CheckImportList()
             grdState->SetCells(colStatus, row, QStringLiteral("出错"));
             passed = false;
         }
-        TQueryDataSet ds;
-        ds.SetProcedureName(QStringLiteral("AAAABDS"));
-        ds.FetchProcedureParams();
-        for (const Item &item : items)
-            ds.Params.ParamByName(QLatin1String(item.param)).SetAsString(grdState->Cells(item.column, row));
         const auto quantity = InterfaceAmount(grdState->Cells(colQuantity, row));
-        ds.Params.ParamByName(QStringLiteral("@CheckQTY"))
-            .SetAsString(quantity && !quantity->isZero() ? QStringLiteral("1") : QString());
-        ds.Execute();
-        const bool lineOk = ds.Params[0].AsInteger() == 0 && !zero;
+        const bool checkQuantity = quantity && !quantity->isZero();
+        QVariantMap inputs{{QStringLiteral("@CheckQTY"), checkQuantity ? QStringLiteral("1") : QString()}};
+        for (const Item &item : items)
+            inputs.insert(QLatin1String(item.param), grdState->Cells(item.column, row));
+        TQueryDataSet ds;
+        const bool lineOk = ds.CallProcedure(QStringLiteral("AAAABDS"), inputs, TProcedureMode::Execute) == 0 && !zero;
         if (lineOk)
             grdState->SetCells(colStatus, row, QStringLiteral("通过检查"));
         else if (!zero)

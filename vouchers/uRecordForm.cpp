@@ -240,35 +240,31 @@ int TRecordForm::ChosenTypeID() const
     return cbCountType->currentIndex() > 0 ? cbCountType->currentData().toInt() : 0;
 }
 
-void TRecordForm::PrepareBatchCall(TQueryDataSet &ds, const QString &procedure) const
+QVariantMap TRecordForm::BatchInputs() const
 {
-    ds.SetProcedureName(procedure);
-    ds.FetchProcedureParams();
-    const auto param = [&ds](const char *name) -> TParam & { return ds.Params.ParamByName(QLatin1String(name)); };
     const QString operatorId = DataModule1->GetOperatorID();
-    param("@cPubLib").SetAsString(QString(Operation));
-    param("@OperateID").SetAsString(operatorId);
-    param("@CheckEtype").SetAsString(operatorId);
     // A picker always shows some date: only the explicit 全部日期 sends no limit.
-    param("@StartDate").SetAsString(chkAllDates->isChecked() ? QString() : StartDate->date().toString(Qt::ISODate));
-    param("@EndDate").SetAsString(chkAllDates->isChecked() ? QString() : EndDate->date().toString(Qt::ISODate));
-    param("@lSNumber").SetAsInteger(StrToIntLead(StartNumber->text()));
-    param("@lENumber").SetAsInteger(StrToIntLead(EndNumber->text()));
+    const bool allDates = chkAllDates->isChecked();
     static const QStringList typeNames{QStringLiteral("记账凭证"),     QStringLiteral("收款凭证"),     QStringLiteral("付款凭证"),
                                        QStringLiteral("转账凭证"),     QStringLiteral("现金收款凭证"), QStringLiteral("现金付款凭证"),
                                        QStringLiteral("银行收款凭证"), QStringLiteral("银行付款凭证")};
-    param("@lVchCount").SetAsInteger(int(typeNames.indexOf(cbCountType->currentText())) + 1);
-    param("@lVchRow").SetAsInteger(0);
-    param("@lNumber").SetAsInteger(ChosenTypeID());
-    param("@sNumber").SetAsString(QString());
+    return {{QStringLiteral("@cPubLib"), QString(Operation)},
+            {QStringLiteral("@OperateID"), operatorId},
+            {QStringLiteral("@CheckEtype"), operatorId},
+            {QStringLiteral("@StartDate"), allDates ? QString() : StartDate->date().toString(Qt::ISODate)},
+            {QStringLiteral("@EndDate"), allDates ? QString() : EndDate->date().toString(Qt::ISODate)},
+            {QStringLiteral("@lSNumber"), StrToIntLead(StartNumber->text())},
+            {QStringLiteral("@lENumber"), StrToIntLead(EndNumber->text())},
+            {QStringLiteral("@lVchCount"), int(typeNames.indexOf(cbCountType->currentText())) + 1},
+            {QStringLiteral("@lVchRow"), 0},
+            {QStringLiteral("@lNumber"), ChosenTypeID()},
+            {QStringLiteral("@sNumber"), QString()}};
 }
 
 int TRecordForm::VouchersToTouch()
 {
     TQueryDataSet ds;
-    PrepareBatchCall(ds, QStringLiteral("CountBatchVouchers"));
-    ds.Execute();
-    if (!CheckResultCode(ds.Params[0].AsInteger()))
+    if (!CheckResultCode(ds.CallProcedure(QStringLiteral("CountBatchVouchers"), BatchInputs(), TProcedureMode::Execute)))
         return -1;
     return ds.Params.ParamByName(QStringLiteral("@lVchRow")).AsInteger();
 }
@@ -330,12 +326,10 @@ void TRecordForm::RunOperation()
         != QLatin1String("myok"))
         return;
     TQueryDataSet ds;
-    PrepareBatchCall(ds, QStringLiteral("AAAABIS"));
-    const auto param = [&ds](const char *name) -> TParam & { return ds.Params.ParamByName(QLatin1String(name)); };
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ds.Execute();
+    const int result = ds.CallProcedure(QStringLiteral("AAAABIS"), BatchInputs(), TProcedureMode::Execute);
     QApplication::restoreOverrideCursor();
-    const int result = ds.Params[0].AsInteger();
+    const auto param = [&ds](const char *name) -> TParam & { return ds.Params.ParamByName(QLatin1String(name)); };
     if (result == -131) {
         Hint(QStringLiteral("没有符合条件的凭证信息！"));
         Return_Label3->setText(QStringLiteral("没有符合条件的凭证信息！"));

@@ -6,6 +6,7 @@
 #include "uBaseEditForm.h"
 
 #include <QList>
+#include <QVariantMap>
 
 class QCheckBox;
 class QComboBox;
@@ -13,7 +14,7 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class TQueryDataSet;
+
 class TExEdit;
 class TStringExGrid;
 
@@ -58,7 +59,8 @@ private:
     QString OperationWord() const;
     void Prepare();
     void RunOperation();
-    void PrepareBatchCall(TQueryDataSet &ds, const QString &procedure) const;
+    // The inputs that the batch procedures share, from the window's choices.
+    QVariantMap BatchInputs() const;
     int ChosenTypeID() const;
     QList<TPostingRow> m_rows;
 };

@@ -274,13 +274,11 @@ void TSearchVoucherForm::Pick(TExEdit *box)
 bool TSearchVoucherForm::LoadVoucherTypes()
 {
     TQueryDataSet ds;
-    ds.SetProcedureName(QStringLiteral("AAAABHD"));
-    ds.FetchProcedureParams();
-    ds.Params.ParamByName(QStringLiteral("@cMode")).SetAsString(QStringLiteral("V"));
-    ds.Params.ParamByName(QStringLiteral("@OperateID")).SetAsString(DataModule1->GetOperatorID());
-    ds.Params.ParamByName(QStringLiteral("@szMainSQL")).SetAsString(QStringLiteral("  "));
-    ds.Open();
-    if (!CheckResultCode(ds.Params[0].AsInteger()))
+    if (!CheckResultCode(ds.CallProcedure(QStringLiteral("AAAABHD"),
+                                          {{QStringLiteral("@cMode"), QStringLiteral("V")},
+                                           {QStringLiteral("@OperateID"), DataModule1->GetOperatorID()},
+                                           {QStringLiteral("@szMainSQL"), QStringLiteral("  ")}},
+                                          TProcedureMode::Open)))
         return false;
     cbVoucherType->clear();
     m_typeIds.clear();
@@ -367,17 +365,13 @@ bool TSearchVoucherForm::Search()
     if (!BuildCondition(condition))
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Result.Close();
-    Result.Params.Clear();
-    Result.SetProcedureName(QStringLiteral("AAAABHD"));
-    Result.FetchProcedureParams();
-    Result.Params.ParamByName(QStringLiteral("@cMode")).SetAsString(QStringLiteral("S"));
-    Result.Params.ParamByName(QStringLiteral("@OperateID")).SetAsString(DataModule1->GetOperatorID());
-    Result.Params.ParamByName(QStringLiteral("@szMainSQL")).SetAsString(condition + QStringLiteral("  "));
     bool done = false;
     try {
-        Result.Open();
-        done = CheckResultCode(Result.Params[0].AsInteger());
+        done = CheckResultCode(Result.CallProcedure(QStringLiteral("AAAABHD"),
+                                                    {{QStringLiteral("@cMode"), QStringLiteral("S")},
+                                                     {QStringLiteral("@OperateID"), DataModule1->GetOperatorID()},
+                                                     {QStringLiteral("@szMainSQL"), condition + QStringLiteral("  ")}},
+                                                    TProcedureMode::Open));
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
         ShowMessageForm(QStringLiteral("提示信息"), QString::fromUtf8(e.what()), QStringLiteral("myok"), QString(), QString());

@@ -57,6 +57,18 @@ bool OperationArgs::answersRefusal() const
     return negative(m_answer.result) || std::any_of(m_answer.refs.cbegin(), m_answer.refs.cend(), negative);
 }
 
+void checkByRef(const Operation &operation, const wire::Request &request)
+{
+    for (int i : operation.byRef)
+        if (i < request.args.size() && !request.byRef.contains(i))
+            throw Refusal(QStringLiteral("%1 的第 %2 个参数应按引用传递").arg(request.operation).arg(i + 1),
+                          wire::ErrorCode::BadArgument);
+    for (int i : request.byRef)
+        if (!operation.byRef.contains(i))
+            throw Refusal(QStringLiteral("%1 的第 %2 个参数不应按引用传递").arg(request.operation).arg(i + 1),
+                          wire::ErrorCode::BadArgument);
+}
+
 void OperationRegistry::add(const QString &name, OperationFunction run, OperationNeeds needs)
 {
     const wire::OperationInfo *info = wire::operationInfo(name);
@@ -64,7 +76,8 @@ void OperationRegistry::add(const QString &name, OperationFunction run, Operatio
         throw std::logic_error("operation " + name.toStdString() + " is not in protocol's table with its arguments");
     if (m_byName.contains(name))
         throw std::logic_error("operation " + name.toStdString() + " is registered twice");
-    m_byName.insert(name, Operation{name, info->number, info->arguments, info->optionalArguments, run, needs});
+    m_byName.insert(name,
+                    Operation{name, info->number, info->arguments, info->optionalArguments, info->byRef, run, needs});
 }
 
 const Operation *OperationRegistry::find(const QString &name) const

@@ -1,6 +1,7 @@
 #pragma once
 // Dispatch operations: functions registered by subsystem with their needs. Name, dispatch
-// number and argument count come from protocol/'s table of operations; a registration
+// number, argument count and by-reference positions come from protocol/'s table of
+// operations; a registration
 // says whether the operation may run before the login, in which transaction, and which
 // right it needs. Each subsystem has one register function, called from one place.
 
@@ -69,9 +70,13 @@ struct Operation {
     int number = 0;
     int arguments = 0;          // the most it takes
     int optionalArguments = 0;  // of which the last ones may be left out
+    QList<int> byRef;           // the positions of its by-reference arguments
     OperationFunction run = nullptr;
     OperationNeeds needs;
 };
+
+// Refuses a request whose by-reference arguments are not the ones the operation has.
+void checkByRef(const Operation &operation, const wire::Request &request);
 
 class OperationRegistry {
 public:

@@ -310,6 +310,7 @@ wire::Answer Session::runOperation(const wire::Request &request)
         throw Refusal(QStringLiteral("%1 的参数个数不对").arg(request.operation), wire::ErrorCode::BadArgument);
     if (!hasRight(operation->needs.right))
         throw lackOfRight(operation->needs.right);
+    checkByRef(*operation, request);
 
     wire::Answer answer;
     OperationArgs args(request, answer);

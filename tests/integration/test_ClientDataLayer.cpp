@@ -5,6 +5,7 @@
 #include "ServerProcess.h"
 
 #include "ClientLog.h"
+#include "KnownIds.h"
 #include "QueryDataSet.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -59,6 +60,33 @@ TEST_F(ClientDataLayer, StoredProcedureInCallingOrder)
     ds.SetProcedureName("AAAAZZZ");
     ds.Params.Clear();
     EXPECT_THROW(ds.FetchProcedureParams(), std::exception);
+}
+
+TEST_F(ClientDataLayer, ProcedureCalledInOneStep)
+{
+    TQueryDataSet ds;
+    const auto check = [&ds](const QString &password) {
+        return ds.CallProcedure("AAAABDT", {{"@szOperatorID", knownid::kAdministrator}, {"@szPassword", password}},
+                                TProcedureMode::Execute);
+    };
+    EXPECT_NE(check("wrong"), 0);
+    EXPECT_EQ(check(""), 0);
+    EXPECT_EQ(ds.Params.ParamByName("@szOperatorID").AsString(), knownid::kAdministrator);
+    EXPECT_FALSE(ds.Active());
+    LogIn();
+
+    // Opened, the rows stay in the data set; a data set still open is closed and called anew.
+    EXPECT_GE(ds.CallProcedure("AAAABET", {{"@prm_ModuleNo", 0}}, TProcedureMode::Open), 0);
+    ASSERT_TRUE(ds.Active());
+    EXPECT_GT(ds.RecordCount(), 0);
+    EXPECT_NE(ds.FindField("ConID"), nullptr);
+    EXPECT_GE(ds.CallProcedure("AAAABGL", {}, TProcedureMode::Open), 0);
+    ASSERT_TRUE(ds.Active());
+    EXPECT_EQ(ds.FindField("ConID"), nullptr);
+    EXPECT_NE(ds.FindField("ItemName"), nullptr);
+
+    // An input the procedure does not take raises to the caller.
+    EXPECT_THROW(ds.CallProcedure("AAAABDT", {{"@szNoSuchInput", 1}}, TProcedureMode::Execute), std::exception);
 }
 
 TEST_F(ClientDataLayer, RowsThroughTheQueryProvidersAfterOpenQuery)

@@ -312,6 +312,33 @@ TEST_F(ClientDataSetTest, CloseDropsDataAndRaisesAfterClose)
     EXPECT_THROW(ds.Open(), EDatabaseError);   // neither provider nor field definitions
 }
 
+TEST(Params, ValueOfAnyTypeSetAsItsTypedSetterWould)
+{
+    const struct {
+        const char *what;
+        TFieldType declared;
+        QVariant value;
+        TFieldType type;
+        QVariant stored;
+    } cases[] = {
+        {"untyped takes text", TFieldType::ftUnknown, QStringLiteral("A"), TFieldType::ftString, QStringLiteral("A")},
+        {"untyped takes a whole number", TFieldType::ftUnknown, 7, TFieldType::ftInteger, 7},
+        {"untyped takes a float", TFieldType::ftUnknown, 2.5, TFieldType::ftFloat, 2.5},
+        {"untyped takes a Boolean", TFieldType::ftUnknown, true, TFieldType::ftBoolean, true},
+        {"text becomes the declared number", TFieldType::ftInteger, QStringLiteral("12"), TFieldType::ftInteger, 12},
+        {"a number becomes the declared text", TFieldType::ftString, 3, TFieldType::ftString, QStringLiteral("3")},
+        {"a Boolean becomes the declared number", TFieldType::ftInteger, true, TFieldType::ftInteger, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TParams params;
+        TParam &p = params.CreateParam(c.declared, "@p", TParamType::ptInput);
+        p.SetValue(c.value);
+        EXPECT_EQ(p.DataType, c.type);
+        EXPECT_EQ(p.Value, c.stored);
+    }
+}
+
 TEST(Params, FoundByAnyCaseAndTyped)
 {
     TParams params;

@@ -1,7 +1,9 @@
-// What both ends of the wire read from protocol/: the rights rule and the field-type map.
+// What both ends of the wire read from protocol/: the rights rule, the field-type map and
+// the operation table.
 
 #include "Decimal.h"
 #include "FieldTypes.h"
+#include "Operations.h"
 #include "RightRule.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,40 @@ TEST(FieldTypes, EveryWireTypeComesBackFromItsQtType)
         EXPECT_EQ(wire::fieldTypeOf(wire::metaTypeOf(type)), type) << wire::fieldTypeName(type).toStdString();
     EXPECT_EQ(wire::fieldTypeOf(QMetaType::Int), FieldType::Integer);
     EXPECT_EQ(wire::fieldTypeOf(QMetaType::QDate), FieldType::Text);
+}
+
+TEST(OperationTable, RequestByNameTakesNumberAndByReferencePositions)
+{
+    const struct {
+        const char *name;
+        QVariantList args;
+        int number;
+        QList<int> byRef;
+    } cases[] = {
+        {"OpenQuery", {QStringLiteral("select 1"), 0}, 5011, {1}},
+        {"GetYearTotals", {0, QStringLiteral("00001"), 0.0, 0.0}, 5063, {2, 3}},
+        {"PostVouchers", QVariantList(12), 5059, {7, 8, 9, 10, 11}},
+        {"SaveVoucherHead", QVariantList(18), 5002, {}},
+        {"FormatDisk", {1}, 0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const wire::Request q = wire::operationRequest(QLatin1String(c.name), c.args);
+        EXPECT_EQ(q.call, wire::Call::Operation);
+        EXPECT_EQ(q.number, c.number);
+        EXPECT_EQ(q.byRef, c.byRef);
+        EXPECT_EQ(q.args, c.args);
+    }
+}
+
+TEST(OperationTable, AnswerWritesBackOnlyTheByReferencePositions)
+{
+    const wire::Request q = wire::operationRequest(QStringLiteral("GetYearTotals"), {0, QStringLiteral("00001"), 0.0, 0.0});
+    wire::Answer answer;
+    answer.refs = {{1, QStringLiteral("changed")}, {2, 12.5}, {3, 7.25}};
+    QVariantList args = q.args;
+    wire::takeRefs(answer, q.byRef, args);
+    EXPECT_EQ(args, (QVariantList{0, QStringLiteral("00001"), 12.5, 7.25}));
 }
 
 } // namespace

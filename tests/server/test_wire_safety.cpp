@@ -79,6 +79,8 @@ TEST_F(WireSafety, BadRequestsAreAnsweredAndTheConnectionLives)
         {"wrong argument type", wire::frame(wire::encodeRequest(operation(7, "OpenProductSession", 5001, {123, 0}, {1}))), 7, ErrorCode::BadArgument},
         {"wrong argument count", wire::frame(wire::encodeRequest(operation(8, "OpenProductSession", 5001, {"CW"}, {}))), 8, ErrorCode::BadArgument},
         {"result not by reference", wire::frame(wire::encodeRequest(operation(10, "OpenProductSession", 5001, {"CW", 0}, {}))), 10, ErrorCode::BadArgument},
+        {"argument by reference that the operation takes by value",
+         wire::frame(wire::encodeRequest(operation(13, "OpenProductSession", 5001, {"CW", 0}, {0, 1}))), 13, ErrorCode::BadArgument},
         {"unknown provider", wire::frame(wire::encodeRequest(unknownProvider)), 9, ErrorCode::Unknown},
         {"not logged in", wire::frame(wire::encodeRequest(operation(12, "OpenQuery", 5011, {"select 1", 0}, {1}))), 12, ErrorCode::NotLoggedIn},
     };

@@ -11,6 +11,7 @@
 //   ledra-make-demo-books [OUTPUT]     (default: data/demo/books.sql of the source tree)
 
 #include "Database.h"
+#include "KnownIds.h"
 #include "TestPaths.h"
 #include "ServerProcess.h"
 #include "TsqlEngine.h"
@@ -146,7 +147,7 @@ enum class Fate { Posted, Audited, Saved };
 class Replay {
 public:
     explicit Replay(const ServerProcess &server)
-        : m_admin(demoVoucherClient(server, QStringLiteral("00000"))),
+        : m_admin(demoVoucherClient(server, knownid::kAdministrator)),
           m_maker(demoVoucherClient(server, QStringLiteral("00003"))),
           m_auditor(demoVoucherClient(server, QStringLiteral("00002")))
     {
