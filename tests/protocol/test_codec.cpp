@@ -18,7 +18,7 @@ Answer roundTrip(const Answer &a)
     return decodeAnswer(encodeAnswer(a));
 }
 
-Request operationRequest(const QVariantList &args, const QList<int> &byRef = {})
+Request requestOf(const QVariantList &args, const QList<int> &byRef = {})
 {
     Request q;
     q.id = 7;
@@ -50,7 +50,7 @@ TEST(WireValues, RoundTripKeepsKindAndValue)
         QByteArray("\x00\xff\x10", 3),
         QVariantList{qint64(1), QStringLiteral("a"), QVariantList{QVariant(), 2.5}},
     };
-    Request q = operationRequest(values);
+    Request q = requestOf(values);
     const Request back = decodeRequest(encodeRequest(q));
     ASSERT_EQ(back.args.size(), values.size());
     for (int i = 0; i < values.size(); ++i) {
@@ -65,7 +65,7 @@ TEST(WireValues, RoundTripKeepsKindAndValue)
 
 TEST(WireValues, PlainIntsAndDatesAreSentInTheirWireForm)
 {
-    const Request back = decodeRequest(encodeRequest(operationRequest({42, QDate(2026, 1, 5)})));
+    const Request back = decodeRequest(encodeRequest(requestOf({42, QDate(2026, 1, 5)})));
     EXPECT_EQ(back.args[0].typeId(), QMetaType::LongLong);
     EXPECT_EQ(back.args[0].toInt(), 42);
     EXPECT_EQ(back.args[1], QVariant(QStringLiteral("2026-01-05")));
@@ -75,7 +75,7 @@ TEST(WireValues, InvalidDatesTravelAsNull)
 {
     // Nested too: a frame with a null where the date stood is well-formed for any reader.
     const QVariantList values = {QDateTime(), QDate(), QVariantList{QDateTime(), qint64(1)}};
-    Request q = operationRequest(values);
+    Request q = requestOf(values);
     const Request back = decodeRequest(encodeRequest(q));
     ASSERT_EQ(back.args.size(), 3);
     EXPECT_FALSE(back.args[0].isValid());
@@ -109,7 +109,7 @@ TEST(WireMessages, RequestRoundTrip)
     EXPECT_EQ(back.count, 10);
     EXPECT_EQ(requestFrame(q), frame(encodeRequest(q)));
 
-    const Request op = decodeRequest(encodeRequest(operationRequest({QStringLiteral("select 1"), 0}, {1})));
+    const Request op = decodeRequest(encodeRequest(requestOf({QStringLiteral("select 1"), 0}, {1})));
     EXPECT_EQ(op.call, Call::Operation);
     EXPECT_EQ(op.operation, QStringLiteral("OpenQuery"));
     EXPECT_EQ(op.number, 5011);
@@ -268,7 +268,7 @@ TEST(WireMessages, MalformedBodiesRaiseWireError)
         fill(w);
         return out;
     };
-    const QByteArray good = encodeRequest(operationRequest({1}));
+    const QByteArray good = encodeRequest(requestOf({1}));
     QByteArray deep = cbor([](QCborStreamWriter &w) {
         w.startMap(3);
         w.append(QLatin1String("call"));
@@ -320,7 +320,7 @@ TEST(WireMessages, MalformedBodiesRaiseWireError)
         {"map as a value", cbor([](QCborStreamWriter &w) {
              w.startMap(2); w.append(QLatin1String("call")); w.append(QLatin1String("op"));
              w.append(QLatin1String("args")); w.startArray(1); w.startMap(0); w.endMap(); w.endArray(); w.endMap(); })},
-        {"byref past the args", encodeRequest(operationRequest({1}, {3}))},
+        {"byref past the args", encodeRequest(requestOf({1}, {3}))},
         {"deep nesting", deep},
     };
     for (const auto &c : cases) {
