@@ -87,8 +87,10 @@ void TExcelRange::SetBorderLineStyle(int lineStyle)
     for (int r = m_top; r <= m_bottom; ++r)
         for (int c = m_left; c <= m_right; ++c) {
             TwawXLSRange *cell = Cell(c, r);
+            TwawCellStyle look = cell->Style();
             for (int edge : {wawEdgeLeft, wawEdgeTop, wawEdgeRight, wawEdgeBottom})
-                cell->Borders[edge].LineStyle = style;
+                look.Borders[edge].LineStyle = style;
+            cell->SetStyle(look);
         }
 }
 

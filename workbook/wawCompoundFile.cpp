@@ -49,7 +49,13 @@ void chain(std::vector<quint32> &fat, quint32 first, int count)
 
 void TwawCompoundFile::AddStream(const QString &name, const QByteArray &data)
 {
-    m_streams.push_back({name.left(31), data});
+    m_streams.push_back({name.left(31), data, data.size()});
+}
+
+void TwawCompoundFile::AddWrittenStream(const QString &name, qint64 size)
+{
+    Q_ASSERT(m_streams.empty() && size >= kMiniCutoff);
+    m_streams.push_back({name.left(31), {}, size, true});
 }
 
 bool TwawCompoundFile::Write(QIODevice &out) const
@@ -68,7 +74,7 @@ bool TwawCompoundFile::Write(QIODevice &out) const
         DirEntry &e = dir[i + 1];
         e.name = m_streams[i].name;
         e.type = 2;
-        e.size = quint32(m_streams[i].data.size());
+        e.size = quint32(m_streams[i].size);
         if (e.size == 0)
             continue;
         if (e.size >= quint32(kMiniCutoff)) {
@@ -188,11 +194,17 @@ bool TwawCompoundFile::Write(QIODevice &out) const
         return b;
     };
 
-    if (!writeAll(head))
+    const bool written = !m_streams.empty() && m_streams.front().written;
+    if ((written && !out.seek(0)) || !writeAll(head))
         return false;
-    for (size_t i = 0; i < m_streams.size(); ++i)
-        if (dir[i + 1].size >= quint32(kMiniCutoff) && !writePadded(m_streams[i].data, kSector))
+    for (size_t i = 0; i < m_streams.size(); ++i) {
+        if (dir[i + 1].size < quint32(kMiniCutoff))
+            continue;
+        // Past a written stream's sectors; what the file lacks of its last one reads as zeros.
+        const qint64 end = kHeaderSize + (qint64(dir[i + 1].start) + ceilDiv(dir[i + 1].size, kSector)) * kSector;
+        if (m_streams[i].written ? !out.seek(end) : !writePadded(m_streams[i].data, kSector))
             return false;
+    }
     if (miniContainerSectors) {
         QByteArray mini;
         for (size_t i = 0; i < m_streams.size(); ++i) {

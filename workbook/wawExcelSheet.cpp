@@ -169,8 +169,9 @@ void TwawExcelWriter::writeSheet(int sheetIndex)
 void TwawExcelWriter::writeRows(int sheetIndex, qint64 indexPos)
 {
     const TwawXLSWorksheet &sheet = *m_wb->Sheet(sheetIndex);
-    const int firstEntry = m_sheetFirstRange[size_t(sheetIndex)];
-    qint64 dbcellField = indexPos + 4 + 16;
+    const std::vector<std::array<int, 2>> &xfOf = m_xf[size_t(sheetIndex)];
+    const std::vector<int> &cellRef = m_cellRef[size_t(sheetIndex)];
+    QByteArray dbcells; // the INDEX record's DBCELL positions, filled in at the end
     std::vector<int> covering;
     int firstCandidate = 0;
 
@@ -206,28 +207,32 @@ void TwawExcelWriter::writeRows(int sheetIndex, qint64 indexPos)
 
             cellStart.push_back(cells.size());
             TwawBytes w(cells);
-            // Cell records go straight into the block's buffer: type, length, data.
+            // Cell records go straight into the block's buffer, each one put together first:
+            // type, length, row, column, format, then its own data.
+            char rec[18];
             auto cellHeader = [&](quint16 type, int length, int col, int xf) {
-                w.u16(type);
-                w.u16(quint32(length));
-                w.u16(quint32(row));
-                w.u16(quint32(col));
-                w.u16(quint32(xf));
+                int at = 0;
+                for (int v : {int(type), length, row, col, xf}) {
+                    qToLittleEndian<quint16>(quint16(v), rec + at);
+                    at += 2;
+                }
             };
             for (int p : covering) {
                 const TwawXLSRange &r = *sheet.Range(p);
-                const RangeEntry &e = m_ranges[size_t(firstEntry + p)];
+                const int xf = xfOf[size_t(r.StyleIndex())][r.IsMerged()];
                 int blankFrom = r.Left;
                 if (row == r.Top) {
                     switch (r.CellType()) {
                     case wawCellNumber:
-                        cellHeader(0x0203, 14, r.Left, e.xf);
-                        w.f64(r.Value().toDouble());
+                        cellHeader(0x0203, 14, r.Left, xf);
+                        qToLittleEndian<double>(r.Value().toDouble(), rec + 10);
+                        w.raw(rec, 18);
                         blankFrom = r.Left + 1;
                         break;
                     case wawCellFormula: {
-                        const QByteArray &tokens = m_tokens[size_t(e.formula)];
-                        cellHeader(0x0006, 22 + int(tokens.size()), r.Left, e.xf);
+                        const QByteArray &tokens = m_tokens[size_t(cellRef[size_t(p)])];
+                        cellHeader(0x0006, 22 + int(tokens.size()), r.Left, xf);
+                        w.raw(rec, 10);
                         w.zeros(8);
                         w.u16(0x0001);
                         w.u32(0);
@@ -237,17 +242,19 @@ void TwawExcelWriter::writeRows(int sheetIndex, qint64 indexPos)
                         break;
                     }
                     case wawCellText:
-                        if (e.sst < 0)
+                        if (cellRef[size_t(p)] < 0)
                             break; // empty text: a blank below
-                        cellHeader(0x00FD, 10, r.Left, e.xf);
-                        w.u32(quint32(e.sst));
+                        cellHeader(0x00FD, 10, r.Left, xf);
+                        qToLittleEndian<quint32>(quint32(cellRef[size_t(p)]), rec + 10);
+                        w.raw(rec, 14);
                         blankFrom = r.Left + 1;
                         break;
                     }
                 }
                 // Every cell of a merged block carries the block's format.
                 if (blankFrom == r.Right) {
-                    cellHeader(0x0201, 6, blankFrom, e.xf);
+                    cellHeader(0x0201, 6, blankFrom, xf);
+                    w.raw(rec, 10);
                 } else if (blankFrom < r.Right) {
                     const int n = r.Right - blankFrom + 1;
                     w.u16(0x00BE);
@@ -255,7 +262,7 @@ void TwawExcelWriter::writeRows(int sheetIndex, qint64 indexPos)
                     w.u16(quint32(row));
                     w.u16(quint32(blankFrom));
                     for (int c = 0; c < n; ++c)
-                        w.u16(quint32(e.xf));
+                        w.u16(quint32(xf));
                     w.u16(quint32(r.Right));
                 }
             }
@@ -272,7 +279,7 @@ void TwawExcelWriter::writeRows(int sheetIndex, qint64 indexPos)
             db.u16(quint32(cellsPos + cellStart[i] - from));
         }
         m_out.Record(0x00D7, dbcell);
-        TwawBytes::set32(m_out.Data(), dbcellField, quint32(dbcellPos));
-        dbcellField += 4;
+        TwawBytes(dbcells).u32(quint32(dbcellPos));
     }
+    m_out.Patch(indexPos + 4 + 16, dbcells);
 }

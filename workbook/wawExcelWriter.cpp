@@ -65,38 +65,44 @@ void TwawExcelWriter::reset(const TwawXLSWorkbook &workbook)
     m_requested.clear();
     m_colorIndex.clear();
     m_paletteChanged = false;
-    m_ranges.clear();
-    m_sheetFirstRange.clear();
+    m_used.clear();
+    m_xf.clear();
+    m_cellRef.clear();
+    m_stringCount = 0;
     m_fonts.assign(4, TwawFont());
     m_formats.clear();
     m_cellFormats.clear();
-    m_strings.clear();
     m_compiler.Clear();
     m_fontColors.clear();
     m_pictures.Build(workbook);
     m_tokens.clear();
-    size_t total = 0;
-    for (int s = 0; s < workbook.SheetCount(); ++s)
-        total += size_t(workbook.Sheet(s)->RangeCount());
-    m_ranges.reserve(total);
-    m_out.Data().reserve(qsizetype(total) * 16 + 8192); // about one cell record per range
-    for (int s = 0; s < workbook.SheetCount(); ++s) {
-        const TwawXLSWorksheet *sheet = workbook.Sheet(s);
-        m_sheetFirstRange.push_back(int(m_ranges.size()));
-        for (int r = 0; r < sheet->RangeCount(); ++r)
-            m_ranges.emplace_back(sheet->Range(r));
+}
+
+void TwawExcelWriter::collectFormats()
+{
+    for (int s = 0; s < m_wb->SheetCount(); ++s) {
+        const TwawXLSWorksheet &sheet = *m_wb->Sheet(s);
+        m_xf.emplace_back(size_t(sheet.StyleCount()), std::array<int, 2>{-1, -1});
+        for (int i = 0; i < sheet.RangeCount(); ++i) {
+            const TwawXLSRange &r = *sheet.Range(i);
+            int &xf = m_xf.back()[size_t(r.StyleIndex())][r.IsMerged()];
+            if (xf == -1) {
+                xf = 0; // numbered by buildCellFormats
+                m_used.push_back({s, r.StyleIndex(), r.IsMerged()});
+            }
+        }
     }
-    m_sheetFirstRange.push_back(int(m_ranges.size()));
 }
 
 void TwawExcelWriter::buildFonts()
 {
-    for (RangeEntry &e : m_ranges) {
-        auto it = std::find(m_fonts.begin(), m_fonts.end(), e.range->Font);
+    for (UsedFormat &u : m_used) {
+        const TwawFont &font = m_wb->Sheet(u.sheet)->Style(u.style).Font;
+        auto it = std::find(m_fonts.begin(), m_fonts.end(), font);
         if (it == m_fonts.end())
-            it = m_fonts.insert(m_fonts.end(), e.range->Font);
+            it = m_fonts.insert(m_fonts.end(), font);
         // Font index 4 does not exist in the format, so positions count from 1.
-        e.font = int(it - m_fonts.begin()) + 1;
+        u.font = int(it - m_fonts.begin()) + 1;
     }
 }
 
@@ -119,15 +125,15 @@ void TwawExcelWriter::buildFormats()
     for (const auto &f : kBuiltInFormats)
         m_formats.push_back({QByteArray(f[0]).toInt(), QString::fromLatin1(f[1]).replace(QChar(0xF0), QChar(0x0440))});
     int next = 50;
-    for (RangeEntry &e : m_ranges) {
-        const QString &text = e.range->NumberFormat;
+    for (UsedFormat &u : m_used) {
+        const QString &text = m_wb->Sheet(u.sheet)->Style(u.style).NumberFormat;
         if (text.isEmpty())
             continue;
         auto it = std::find_if(m_formats.begin(), m_formats.end(),
                                [&](const auto &f) { return f.second.compare(text, Qt::CaseInsensitive) == 0; });
         if (it == m_formats.end())
             it = m_formats.insert(m_formats.end(), {next++, text});
-        e.format = it->first;
+        u.format = it->first;
     }
 }
 
@@ -149,8 +155,8 @@ void TwawExcelWriter::buildCellFormats()
     for (const TwawFont &f : m_fonts)
         m_fontColors.push_back(colorIndex(f.Color));
 
-    for (RangeEntry &e : m_ranges) {
-        const TwawXLSRange &r = *e.range;
+    for (const UsedFormat &u : m_used) {
+        const TwawCellStyle &r = m_wb->Sheet(u.sheet)->Style(u.style);
         auto edgeColor = [&](int edge) {
             return r.Borders[edge].LineStyle != 0 ? colorIndex(r.Borders[edge].Color) : 0;
         };
@@ -167,12 +173,12 @@ void TwawExcelWriter::buildCellFormats()
 
         QByteArray xf;
         TwawBytes w(xf);
-        w.u16(quint32(e.font));
-        w.u16(quint32(e.format));
+        w.u16(quint32(u.font));
+        w.u16(quint32(u.format));
         w.u16(0x0001);
         w.u8(quint32(r.HorizontalAlignment & 7) | (r.WrapText ? 0x08 : 0) | quint32((r.VerticalAlignment & 7) << 4));
         w.u8(r.Rotation);
-        w.u16(0x7C00 | (r.IsMerged() ? 0x0020 : 0));
+        w.u16(0x7C00 | (u.merged ? 0x0020 : 0));
         w.u16(quint32(r.Borders[wawEdgeLeft].LineStyle & 15) | quint32(r.Borders[wawEdgeRight].LineStyle & 15) << 4
               | quint32(r.Borders[wawEdgeTop].LineStyle & 15) << 8 | quint32(r.Borders[wawEdgeBottom].LineStyle & 15) << 12);
         w.u16(quint32(left & 0x7F) | quint32(right & 0x7F) << 7 | (hasDown ? 0x4000 : 0) | (hasUp ? 0x8000 : 0));
@@ -183,30 +189,34 @@ void TwawExcelWriter::buildCellFormats()
         auto it = std::find(m_cellFormats.begin(), m_cellFormats.end(), xf);
         if (it == m_cellFormats.end())
             it = m_cellFormats.insert(m_cellFormats.end(), xf);
-        e.xf = int(it - m_cellFormats.begin()) + 15;
+        m_xf[size_t(u.sheet)][size_t(u.style)][u.merged] = int(it - m_cellFormats.begin()) + 15;
     }
 }
 
 void TwawExcelWriter::buildStrings()
 {
-    for (RangeEntry &e : m_ranges) {
-        if (e.range->CellType() != wawCellText)
-            continue;
-        const QString text = e.range->ValueText();
-        if (text.isEmpty())
-            continue;
-        e.sst = int(m_strings.size());
-        m_strings.append(text);
+    for (int s = 0; s < m_wb->SheetCount(); ++s) {
+        const TwawXLSWorksheet &sheet = *m_wb->Sheet(s);
+        m_cellRef.emplace_back(size_t(sheet.RangeCount()), -1);
+        QString other;
+        for (int i = 0; i < sheet.RangeCount(); ++i) {
+            const TwawXLSRange &r = *sheet.Range(i);
+            if (r.CellType() == wawCellText && !r.ValueText(other).isEmpty())
+                m_cellRef.back()[size_t(i)] = m_stringCount++;
+        }
     }
 }
 
 void TwawExcelWriter::compileFormulas()
 {
-    for (RangeEntry &e : m_ranges) {
-        if (e.range->Formula.isEmpty())
-            continue;
-        e.formula = int(m_tokens.size());
-        m_tokens.push_back(m_compiler.Compile(e.range->Formula));
+    for (int s = 0; s < m_wb->SheetCount(); ++s) {
+        const TwawXLSWorksheet &sheet = *m_wb->Sheet(s);
+        for (int i = 0; i < sheet.RangeCount(); ++i) {
+            if (sheet.Range(i)->CellType() != wawCellFormula)
+                continue;
+            m_cellRef[size_t(s)][size_t(i)] = int(m_tokens.size());
+            m_tokens.push_back(m_compiler.Compile(sheet.Range(i)->Formula()));
+        }
     }
 }
 
@@ -254,49 +264,57 @@ void TwawExcelWriter::writeExternals()
 
 void TwawExcelWriter::writeStrings()
 {
-    if (m_strings.isEmpty())
+    if (m_stringCount == 0)
         return;
     constexpr int kMaxData = 8224;
-    std::vector<QByteArray> records(1);
-    TwawBytes(records[0]).u32(quint32(m_strings.size()));
-    TwawBytes(records[0]).u32(quint32(m_strings.size()));
+    // Records go out as they fill: the SST record, then its CONTINUE records.
+    QByteArray record;
+    TwawBytes rw(record);
+    rw.u32(quint32(m_stringCount));
+    rw.u32(quint32(m_stringCount));
+    quint16 type = 0x00FC;
+    auto nextRecord = [&]() {
+        m_out.Record(type, record);
+        type = 0x003C;
+        record.truncate(0);
+    };
     // Excel allows at most 128 buckets, so large tables use larger groups.
-    const int group = std::max(8, int((m_strings.size() + 127) / 128));
+    const int group = std::max(8, (m_stringCount + 127) / 128);
     QByteArray buckets;
     TwawBytes bw(buckets);
     bw.u16(quint32(group));
-    qint64 before = 0; // bytes of all finished records, headers included
-    auto nextRecord = [&]() {
-        before += 4 + records.back().size();
-        records.emplace_back();
-    };
-    const qint64 start = m_out.Pos();
-    for (int i = 0; i < m_strings.size(); ++i) {
-        const QString &s = m_strings.at(i);
-        if (kMaxData - records.back().size() <= 4)
-            nextRecord();
-        if (i % group == 0) {
-            const qint64 offset = 4 + records.back().size();
-            bw.u32(quint32(start + before + offset));
-            bw.u16(quint32(offset));
-            bw.u16(0);
-        }
-        TwawBytes(records.back()).u16(quint32(s.size()));
-        TwawBytes(records.back()).u8(1);
-        int at = 0;
-        while (at < s.size()) {
-            const int room = (kMaxData - int(records.back().size())) / 2;
-            const int n = std::min(room, int(s.size()) - at);
-            TwawBytes(records.back()).utf16(s.constData() + at, n);
-            at += n;
-            if (at < s.size() && kMaxData - records.back().size() <= 4) {
+    int index = 0;
+    QString other;
+    for (int sh = 0; sh < m_wb->SheetCount(); ++sh) {
+        const TwawXLSWorksheet &sheet = *m_wb->Sheet(sh);
+        for (int i = 0; i < sheet.RangeCount(); ++i) {
+            if (sheet.Range(i)->CellType() != wawCellText || m_cellRef[size_t(sh)][size_t(i)] < 0)
+                continue;
+            const QStringView s = sheet.Range(i)->ValueText(other);
+            if (kMaxData - record.size() <= 4)
                 nextRecord();
-                TwawBytes(records.back()).u8(1);
+            if (index++ % group == 0) {
+                const qint64 offset = 4 + record.size();
+                bw.u32(quint32(m_out.Pos() + offset));
+                bw.u16(quint32(offset));
+                bw.u16(0);
+            }
+            rw.u16(quint32(s.size()));
+            rw.u8(1);
+            int at = 0;
+            while (at < s.size()) {
+                const int room = (kMaxData - int(record.size())) / 2;
+                const int n = std::min(room, int(s.size()) - at);
+                rw.utf16(s.mid(at, n));
+                at += n;
+                if (at < s.size() && kMaxData - record.size() <= 4) {
+                    nextRecord();
+                    rw.u8(1);
+                }
             }
         }
     }
-    for (size_t i = 0; i < records.size(); ++i)
-        m_out.Record(i == 0 ? 0x00FC : 0x003C, records[i]);
+    nextRecord();
     m_out.Record(0x00FF, buckets);
 }
 
@@ -409,9 +427,10 @@ void TwawExcelWriter::writeGlobals()
 
 void TwawExcelWriter::release()
 {
-    m_ranges = {};
+    m_used = {};
+    m_xf = {};
+    m_cellRef = {};
     m_tokens.clear();
-    m_strings.clear();
     m_cellFormats.clear();
     m_pictures = TwawOfficeArt();
     m_compiler.Clear();
@@ -419,14 +438,23 @@ void TwawExcelWriter::release()
     m_wb = nullptr;
 }
 
+// The tables live for one stream, however it ends.
+struct TwawExcelWriter::Release {
+    TwawExcelWriter *w;
+    ~Release() { w->release(); }
+};
+
 QByteArray TwawExcelWriter::WorkbookStream(const TwawXLSWorkbook &workbook)
 {
-    // The tables live for one call, however it ends.
-    struct Release {
-        TwawExcelWriter *w;
-        ~Release() { w->release(); }
-    } release{this};
+    Release release{this};
     reset(workbook);
+    writeStream();
+    return m_out.Data();
+}
+
+void TwawExcelWriter::writeStream()
+{
+    collectFormats();
     buildFonts();
     buildFormats();
     buildCellFormats();
@@ -434,13 +462,13 @@ QByteArray TwawExcelWriter::WorkbookStream(const TwawXLSWorkbook &workbook)
     writeGlobals();
 
     std::vector<qint64> boundsheetPos;
-    for (int s = 0; s < workbook.SheetCount(); ++s) {
+    for (int s = 0; s < m_wb->SheetCount(); ++s) {
         QByteArray data;
         TwawBytes w(data);
         w.u32(0);
         w.u8(0);
         w.u8(0);
-        wawBiffString8(w, workbook.Sheet(s)->Name());
+        wawBiffString8(w, m_wb->Sheet(s)->Name());
         boundsheetPos.push_back(m_out.Pos() + 4);
         m_out.Record(0x0085, data);
     }
@@ -452,30 +480,40 @@ QByteArray TwawExcelWriter::WorkbookStream(const TwawXLSWorkbook &workbook)
     writeStrings();
     m_out.Record(0x000A);
 
-    for (int s = 0; s < workbook.SheetCount(); ++s) {
-        TwawBytes::set32(m_out.Data(), boundsheetPos[size_t(s)], quint32(m_out.Pos()));
+    for (int s = 0; s < m_wb->SheetCount(); ++s) {
+        QByteArray pos;
+        TwawBytes(pos).u32(quint32(m_out.Pos()));
+        m_out.Patch(boundsheetPos[size_t(s)], pos);
         writeSheet(s);
     }
-    return m_out.Data();
 }
 
 bool TwawExcelWriter::Save(const TwawXLSWorkbook &workbook, const QString &fileName)
 {
     m_error.clear();
-    QByteArray stream;
-    try {
-        stream = WorkbookStream(workbook);
-    } catch (const TwawError &e) {
-        m_error = e.Message();
-        return false;
-    }
-    TwawCompoundFile doc;
-    doc.AddStream(QStringLiteral("Workbook"), stream);
-    stream.clear();
-
     // The old file stays until the new one is complete.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !doc.Write(file) || !file.commit()) {
+    const QString name = QStringLiteral("Workbook");
+    TwawCompoundFile doc;
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        Release release{this};
+        reset(workbook);
+        // A large stream goes to the file as it is made, after the room for the header.
+        m_out.SpillTo(&file, TwawCompoundFile::kHeaderSize);
+        try {
+            writeStream();
+        } catch (const TwawError &e) {
+            m_error = e.Message();
+            return false;
+        }
+        written = m_out.Finish();
+        if (m_out.Spilled())
+            doc.AddWrittenStream(name, m_out.Pos());
+        else
+            doc.AddStream(name, m_out.Data());
+    }
+    if (!written || !doc.Write(file) || !file.commit()) {
         m_error = QStringLiteral("无法写入文件“%1”：%2").arg(fileName, file.errorString());
         return false;
     }

@@ -11,7 +11,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QRgb>
-#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -25,19 +24,22 @@ public:
     static const std::array<QRgb, 56> &DefaultPalette();
 
 private:
-    struct RangeEntry {
-        explicit RangeEntry(const TwawXLSRange *r) : range(r) {}
-        const TwawXLSRange *range;
-        int xf = 15;
-        int sst = -1;
+    // A cell format in use: a sheet's style on single or merged cells, in the order of
+    // first use; each one is worked out once, whatever the number of its cells.
+    struct UsedFormat {
+        int sheet;
+        int style;
+        bool merged;
         int font = 0;
         int format = 0;
-        int formula = -1; // index into m_tokens
     };
 
+    struct Release;
     void reset(const TwawXLSWorkbook &workbook);
+    void writeStream();
     int colorIndex(TwawColor color);
     int paletteIndex(QRgb color);
+    void collectFormats();
     void buildFonts();
     void buildFormats();
     void buildCellFormats();
@@ -56,13 +58,16 @@ private:
     std::vector<QRgb> m_requested;
     QHash<QRgb, int> m_colorIndex;
     bool m_paletteChanged = false;
-    std::vector<RangeEntry> m_ranges;
-    std::vector<int> m_sheetFirstRange; // first entry of each sheet in m_ranges
+    std::vector<UsedFormat> m_used;
+    // Per sheet and style: the cell format numbers for single and merged cells.
+    std::vector<std::vector<std::array<int, 2>>> m_xf;
+    // Per sheet and range: the SST index of a text, the m_tokens index of a formula, or -1.
+    std::vector<std::vector<int>> m_cellRef;
+    int m_stringCount = 0;
     std::vector<TwawFont> m_fonts;
     std::vector<int> m_fontColors; // palette index of each font's colour
     std::vector<std::pair<int, QString>> m_formats;
     std::vector<QByteArray> m_cellFormats;
-    QStringList m_strings;
     std::vector<QByteArray> m_tokens; // compiled formulas
     TwawOfficeArt m_pictures;
     TwawExcelFormulaCompiler m_compiler; // gathers the external references too

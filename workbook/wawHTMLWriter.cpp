@@ -131,33 +131,33 @@ QString TwawHTMLWriter::FontStyle(const TwawFont &font)
         .arg(font.Bold ? "bold" : "normal", font.Italic ? "italic" : "normal", decoration, cssColor(font.Color));
 }
 
-QString TwawHTMLWriter::CellStyle(const TwawXLSRange &r)
+QString TwawHTMLWriter::CellStyle(const TwawCellStyle &style)
 {
     static const int edges[4] = {wawEdgeBottom, wawEdgeLeft, wawEdgeRight, wawEdgeTop};
     static const char *const sides[4] = {"bottom", "left", "right", "top"};
     QString borders;
-    const TwawXLSBorder &first = r.Borders[edges[0]];
+    const TwawXLSBorder &first = style.Borders[edges[0]];
     bool same = first.LineStyle != 0;
     for (int e : edges)
-        same = same && r.Borders[e].LineStyle == first.LineStyle && r.Borders[e].Color == first.Color;
+        same = same && style.Borders[e].LineStyle == first.LineStyle && style.Borders[e].Color == first.Color;
     if (same) {
         borders = QStringLiteral("border:%1 %2;").arg(borderStyle(first.LineStyle), cssColor(first.Color));
     } else {
         for (int i = 0; i < 4; ++i) {
-            const TwawXLSBorder &b = r.Borders[edges[i]];
+            const TwawXLSBorder &b = style.Borders[edges[i]];
             if (b.LineStyle != 0)
                 borders += QStringLiteral("border-%1: %2 %3;")
                                .arg(QLatin1String(sides[i]), borderStyle(b.LineStyle), cssColor(b.Color));
         }
     }
     const QString fill =
-        r.FillPattern != 0 ? QStringLiteral("background-color:%1;").arg(cssColor(r.ForegroundFillPatternColor)) : QString();
+        style.FillPattern != 0 ? QStringLiteral("background-color:%1;").arg(cssColor(style.ForegroundFillPatternColor)) : QString();
     static const char *const vertical[3] = {"top", "middle", "bottom"};
-    const QString valign = r.VerticalAlignment >= 0 && r.VerticalAlignment < 3
-                               ? QStringLiteral("vertical-align:%1;").arg(QLatin1String(vertical[r.VerticalAlignment]))
+    const QString valign = style.VerticalAlignment >= 0 && style.VerticalAlignment < 3
+                               ? QStringLiteral("vertical-align:%1;").arg(QLatin1String(vertical[style.VerticalAlignment]))
                                : QString();
     QString halign;
-    switch (r.HorizontalAlignment) {
+    switch (style.HorizontalAlignment) {
     case 1: halign = QStringLiteral("text-align:left;"); break;
     case 2: halign = QStringLiteral("text-align:center;"); break;
     case 3: halign = QStringLiteral("text-align:right;"); break;
@@ -224,8 +224,8 @@ QString TwawHTMLWriter::sheetPage(const TwawXLSWorksheet &sheet, const QString &
         const TwawXLSRange *r = sheet.Range(i);
         GridCell &cell = at(r->Top, r->Left);
         cell.range = r;
-        cell.fontClass = classOf(classes, FontStyle(r->Font));
-        cell.cellClass = classOf(classes, CellStyle(*r));
+        cell.fontClass = classOf(classes, FontStyle(r->Style().Font));
+        cell.cellClass = classOf(classes, CellStyle(r->Style()));
         cover(r->Top, r->Left, r->Bottom, r->Right);
     }
     const int first = hasSpans ? -1 : 0;

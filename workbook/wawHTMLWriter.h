@@ -18,7 +18,7 @@ public:
     static QString Escape(const QString &text);
     // CSS of a range's font and of its borders, fill and alignment.
     static QString FontStyle(const TwawFont &font);
-    static QString CellStyle(const TwawXLSRange &range);
+    static QString CellStyle(const TwawCellStyle &style);
 
 private:
     bool writeFile(const QString &path, const QString &text);

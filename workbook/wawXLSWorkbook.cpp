@@ -42,56 +42,148 @@ int wawDefaultCharWidth()
 
 // ---- range
 
+size_t qHash(const TwawCellStyle &s, size_t seed)
+{
+    for (const TwawXLSBorder &b : s.Borders.Edge)
+        seed = qHashMulti(seed, b.Color.Rgb(), b.LineStyle);
+    const TwawFont &f = s.Font;
+    seed = qHashMulti(seed, f.Name, f.Size, f.Color.Rgb(), f.Bold, f.Italic, f.Underline, f.StrikeOut, f.Charset, f.Pitch);
+    return qHashMulti(seed, s.HorizontalAlignment, s.VerticalAlignment, s.WrapText, s.Rotation, s.NumberFormat,
+                      s.FillPattern, s.ForegroundFillPatternColor.Rgb(), s.BackgroundFillPatternColor.Rgb());
+}
+
+const TwawCellStyle &TwawXLSRange::Style() const { return m_sheet->Style(m_style); }
+
+void TwawXLSRange::SetStyle(const TwawCellStyle &style) { m_style = m_sheet->styleIndex(style); }
+
+QString TwawXLSRange::Formula() const
+{
+    return m_formula < 0 ? QString() : m_sheet->m_formulas[size_t(m_formula)];
+}
+
+void TwawXLSRange::SetFormula(const QString &formula)
+{
+    if (formula.isEmpty()) {
+        m_formula = -1;
+    } else if (m_formula >= 0) {
+        m_sheet->m_formulas[size_t(m_formula)] = formula;
+    } else {
+        m_formula = int(m_sheet->m_formulas.size());
+        m_sheet->m_formulas.push_back(formula);
+    }
+}
+
 void TwawXLSRange::SetValue(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::QString) {
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        m_kind = Kind::Empty;
+        break;
+    case QMetaType::Double:
+        m_kind = Kind::Number;
+        m_number = value.toDouble();
+        break;
+    case QMetaType::QString: {
         QString text = value.toString();
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        m_value = text;
-    } else {
-        m_value = value;
+        if (text.contains(u'\r'))
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        QString &store = m_sheet->m_texts;
+        // A text that fits where the old one was takes its place.
+        if (m_kind != Kind::Text || text.size() > m_length) {
+            m_at = store.size();
+            store.append(text);
+        } else {
+            std::copy(text.begin(), text.end(), store.begin() + m_at);
+        }
+        m_kind = Kind::Text;
+        m_length = int(text.size());
+        break;
     }
+    default: {
+        std::vector<QVariant> &list = m_sheet->m_otherValues;
+        if (m_kind == Kind::Other) {
+            list[size_t(m_at)] = value;
+        } else {
+            m_at = qint64(list.size());
+            list.push_back(value);
+        }
+        m_kind = Kind::Other;
+        break;
+    }
+    }
+}
+
+QStringView TwawXLSRange::text() const { return QStringView(m_sheet->m_texts).mid(m_at, m_length); }
+
+QVariant TwawXLSRange::Value() const
+{
+    switch (m_kind) {
+    case Kind::Empty:
+        return {};
+    case Kind::Number:
+        return m_number;
+    case Kind::Text:
+        return text().toString();
+    case Kind::Other:
+        break;
+    }
+    return m_sheet->m_otherValues[size_t(m_at)];
 }
 
 TwawCellType TwawXLSRange::CellType() const
 {
-    if (!Formula.isEmpty())
+    if (m_formula >= 0)
         return wawCellFormula;
-    switch (m_value.typeId()) {
+    if (m_kind == Kind::Number)
+        return wawCellNumber;
+    if (m_kind != Kind::Other)
+        return wawCellText;
+    switch (m_sheet->m_otherValues[size_t(m_at)].typeId()) {
     case QMetaType::Short: case QMetaType::UShort:
     case QMetaType::Int: case QMetaType::UInt:
     case QMetaType::LongLong: case QMetaType::ULongLong:
     case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
-    case QMetaType::Float: case QMetaType::Double:
+    case QMetaType::Float:
         return wawCellNumber;
     default:
         return wawCellText;
     }
 }
 
+QStringView TwawXLSRange::ValueText(QString &buffer) const
+{
+    if (m_kind == Kind::Text)
+        return text();
+    buffer = ValueText();
+    return buffer;
+}
+
 QString TwawXLSRange::ValueText() const
 {
-    switch (m_value.typeId()) {
+    if (m_kind == Kind::Text)
+        return text().toString();
+    const QVariant value = Value();
+    switch (value.typeId()) {
     case QMetaType::QDate:
-        return m_value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QDateTime: {
-        const QDateTime dt = m_value.toDateTime();
+        const QDateTime dt = value.toDateTime();
         if (dt.time() == QTime(0, 0))
             return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
         return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     }
     case QMetaType::Bool:
-        return m_value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
     case QMetaType::Float: {
         // Plain digits as the cell would show them; exponents only for extreme values.
-        const double d = m_value.toDouble();
+        const double d = value.toDouble();
         const double a = std::fabs(d);
         const char format = (a != 0 && (a >= 1e15 || a < 1e-4)) ? 'g' : 'f';
         return QLocale::c().toString(d, format, QLocale::FloatingPointShortest);
     }
     default:
-        return m_value.toString();
+        return value.toString();
     }
 }
 
@@ -120,12 +212,12 @@ int TwawXLSWorksheet::FirstRangeFrom(int top) const
 {
     // Exports add and write row by row, so the answer is nearly always close to the
     // end: widen a window backwards from there, then bisect inside it.
-    size_t window = 1;
+    qsizetype window = 1;
     while (window < m_ranges.size() && m_ranges[m_ranges.size() - window]->Top >= top)
         window *= 2;
-    const auto from = m_ranges.end() - std::ptrdiff_t(std::min(window, m_ranges.size()));
+    const auto from = m_ranges.end() - std::min(window, m_ranges.size());
     auto it = std::lower_bound(from, m_ranges.end(), top,
-                               [](const std::unique_ptr<TwawXLSRange> &r, int t) { return r->Top < t; });
+                               [](const TwawXLSRange *r, int t) { return r->Top < t; });
     return int(it - m_ranges.begin());
 }
 
@@ -147,19 +239,25 @@ static bool blocksOverlap(const TwawXLSRange &a, int left, int top, int right, i
 
 TwawXLSRange *TwawXLSWorksheet::AddRange(int left, int top, int right, int bottom)
 {
-    // Only ranges starting within MaxRangeHeight rows above can reach the new block.
-    size_t pos = size_t(FirstRangeFrom(top - m_maxRangeHeight + 1));
-    size_t insertAt = m_ranges.size();
+    // Exports add row by row, left to right. While every range is one row high, a block
+    // below the last row, or right of all of its ranges, meets no range and goes last.
+    const int lastTop = m_ranges.isEmpty() ? -1 : m_ranges.back()->Top;
+    const bool follows = m_maxRangeHeight <= 1 && (top > lastTop || (top == lastTop && left > m_lastRowRight));
+    // Otherwise only ranges starting within MaxRangeHeight rows above can reach it.
+    const qsizetype pos = follows ? m_ranges.size() : FirstRangeFrom(top - m_maxRangeHeight + 1);
+    qsizetype insertAt = m_ranges.size();
     bool removed = false;
     if (pos < m_ranges.size()) {
         insertAt = pos;
-        size_t i = pos;
+        qsizetype i = pos;
         while (i < m_ranges.size() && m_ranges[i]->Top <= bottom) {
             TwawXLSRange &r = *m_ranges[i];
             if (r.Left == left && r.Top == top && r.Right == right && r.Bottom == bottom)
                 return &r;
             if (blocksOverlap(r, left, top, right, bottom)) {
-                m_ranges.erase(m_ranges.begin() + std::ptrdiff_t(i));
+                r.SetValue(QVariant());
+                r.SetFormula(QString());
+                m_ranges.remove(i);
                 removed = true;
                 continue;
             }
@@ -168,9 +266,11 @@ TwawXLSRange *TwawXLSWorksheet::AddRange(int left, int top, int right, int botto
             ++i;
         }
     }
-    auto range = std::make_unique<TwawXLSRange>(this, left, top, right, bottom);
-    TwawXLSRange *result = range.get();
-    m_ranges.insert(m_ranges.begin() + std::ptrdiff_t(insertAt), std::move(range));
+    constexpr size_t kBlock = 4096;
+    if (m_store.empty() || m_store.back().size() == kBlock)
+        m_store.emplace_back().reserve(kBlock);
+    TwawXLSRange *result = &m_store.back().emplace_back(this, left, top, right, bottom);
+    m_ranges.insert(insertAt, result);
 
     m_maxRangeHeight = std::max(m_maxRangeHeight, bottom - top + 1);
     if (removed) {
@@ -178,9 +278,35 @@ TwawXLSRange *TwawXLSWorksheet::AddRange(int left, int top, int right, int botto
         for (const auto &r : m_ranges)
             m_maxRangeHeight = std::max(m_maxRangeHeight, r->Bottom - r->Top + 1);
     }
+    if (follows) {
+        m_lastRowRight = top > lastTop ? right : std::max(m_lastRowRight, right);
+    } else {
+        m_lastRowRight = -1;
+        for (qsizetype i = m_ranges.size() - 1; i >= 0 && m_ranges[i]->Top == m_ranges.back()->Top; --i)
+            m_lastRowRight = std::max(m_lastRowRight, m_ranges[i]->Right);
+    }
     widenCols(left, right);
     widenRows(top, bottom);
     return result;
+}
+
+int TwawXLSWorksheet::styleIndex(const TwawCellStyle &style)
+{
+    // Neighbouring cells mostly look alike: try the last style before hashing.
+    if (m_styles[size_t(m_lastStyle)] == style)
+        return m_lastStyle;
+    m_lastStyle = lookUpStyle(style);
+    return m_lastStyle;
+}
+
+int TwawXLSWorksheet::lookUpStyle(const TwawCellStyle &style)
+{
+    if (auto it = m_styleIndex.constFind(style); it != m_styleIndex.constEnd())
+        return *it;
+    const int index = int(m_styles.size());
+    m_styles.push_back(style);
+    m_styleIndex.insert(m_styles.back(), index);
+    return index;
 }
 
 void TwawXLSWorksheet::widenCols(int first, int last)

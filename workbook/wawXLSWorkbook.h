@@ -10,8 +10,9 @@
 #include <QImage>
 #include <QString>
 #include <QVariant>
-#include <QVector>
+#include <QList>
 #include <array>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -29,14 +30,14 @@ public:
     bool operator==(const TwawColor &o) const = default;
 
 private:
-    QRgb m_rgb = 0; // 0xRRGGBB
+    QRgb m_rgb = 0; // 0xRRGGBB; black by default, made without a QColor as styles are many
 };
 
 // Font of a range. Pitch: 0 default, 1 fixed, 2 variable (the logical font's pitch byte).
 struct TwawFont {
     QString Name = QStringLiteral("Arial");
     int Size = 10; // points
-    TwawColor Color = Qt::black;
+    TwawColor Color; // black
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
@@ -47,11 +48,12 @@ struct TwawFont {
 };
 
 struct TwawXLSBorder {
-    TwawColor Color = Qt::black;
+    TwawColor Color; // black
     // 0 none, 1 thin, 2 medium, 3 dashed, 4 dotted, 5 thick, 6 double, 7 hair,
     // 8 medium dashed, 9 dash-dot, 10 medium dash-dot, 11 dash-dot-dot,
     // 12 medium dash-dot-dot, 13 slanted dash-dot (the .xls line styles).
     int LineStyle = 0;
+    bool operator==(const TwawXLSBorder &o) const = default;
 };
 
 // Edges in the order the .xls cell format uses them.
@@ -68,7 +70,26 @@ struct TwawXLSBorders {
     std::array<TwawXLSBorder, 6> Edge;
     TwawXLSBorder &operator[](int i) { return Edge[i]; }
     const TwawXLSBorder &operator[](int i) const { return Edge[i]; }
+    bool operator==(const TwawXLSBorders &o) const = default;
 };
+
+// How a range looks. A sheet keeps each distinct style once and its ranges refer to it,
+// so that a sheet of many cells in few styles stays small and the writers work each
+// style out once.
+struct TwawCellStyle {
+    TwawXLSBorders Borders;
+    TwawFont Font;
+    int HorizontalAlignment = 0; // 0 general, 1 left, 2 centre, 3 right, 4 fill, 5 justify, 6 centre across
+    int VerticalAlignment = 2;   // 0 top, 1 centre, 2 bottom, 3 justify
+    bool WrapText = false;
+    quint8 Rotation = 0;
+    QString NumberFormat; // empty: general
+    int FillPattern = 0;  // 0 none, 17 solid
+    TwawColor ForegroundFillPatternColor; // black
+    TwawColor BackgroundFillPatternColor; // black
+    bool operator==(const TwawCellStyle &o) const = default;
+};
+size_t qHash(const TwawCellStyle &style, size_t seed = 0);
 
 enum TwawCellType { wawCellNumber = 0, wawCellText = 1, wawCellFormula = 2 };
 
@@ -83,27 +104,40 @@ public:
 
     // Texts get CR LF pairs folded to LF; other values are kept as they are.
     void SetValue(const QVariant &value);
-    const QVariant &Value() const { return m_value; }
+    QVariant Value() const;
     // The value as the cell shows it when it is written as text.
     QString ValueText() const;
+    // The same without a copy of a text value: a view of the sheet's text, valid until the
+    // sheet changes, or of `buffer`, which receives the text of any other value.
+    QStringView ValueText(QString &buffer) const;
     TwawCellType CellType() const;
 
+    const TwawCellStyle &Style() const;
+    void SetStyle(const TwawCellStyle &style);
+    // Position of the style among the sheet's styles.
+    int StyleIndex() const { return m_style; }
+
+    // No leading "=", arguments separated by ";"; empty: no formula.
+    QString Formula() const;
+    void SetFormula(const QString &formula);
+
     const int Left, Top, Right, Bottom;
-    TwawXLSBorders Borders;
-    TwawFont Font;
-    int HorizontalAlignment = 0; // 0 general, 1 left, 2 centre, 3 right, 4 fill, 5 justify, 6 centre across
-    int VerticalAlignment = 2;   // 0 top, 1 centre, 2 bottom, 3 justify
-    bool WrapText = false;
-    quint8 Rotation = 0;
-    QString NumberFormat; // empty: general
-    int FillPattern = 0;  // 0 none, 17 solid
-    TwawColor ForegroundFillPatternColor = Qt::black;
-    TwawColor BackgroundFillPatternColor = Qt::black;
-    QString Formula; // no leading "=", arguments separated by ";"
 
 private:
+    // Sheets hold many ranges: numbers stay in the range, texts go to the sheet's text
+    // store and other values to its list.
+    enum class Kind : quint8 { Empty, Number, Text, Other };
+    QStringView text() const;
+
     TwawXLSWorksheet *m_sheet;
-    QVariant m_value;
+    union {
+        double m_number = 0;
+        qint64 m_at; // position in the text store or the list
+    };
+    int m_length = 0; // of the text
+    Kind m_kind = Kind::Empty;
+    int m_style = 0;
+    int m_formula = -1; // into the sheet's formulas
 };
 
 // Column widths in 1/256 of the default character width.
@@ -178,7 +212,7 @@ public:
     // ranges overlapping the block are dropped.
     TwawXLSRange *AddRange(int left, int top, int right, int bottom);
     int RangeCount() const { return int(m_ranges.size()); }
-    TwawXLSRange *Range(int index) const { return m_ranges[size_t(index)].get(); }
+    TwawXLSRange *Range(int index) const { return m_ranges[index]; }
     // Position of the first range whose Top is at least the given row.
     int FirstRangeFrom(int top) const;
 
@@ -205,6 +239,10 @@ public:
     int LastRow() const { return m_lastRow; }
     int MaxRangeHeight() const { return m_maxRangeHeight; }
 
+    // The distinct styles of the ranges, the default style first.
+    int StyleCount() const { return int(m_styles.size()); }
+    const TwawCellStyle &Style(int index) const { return m_styles[size_t(index)]; }
+
     int DefaultColWidthPixels() const;
     int DefaultRowHeightPixels() const;
     // Pixel size of a column or row, the default one when it has no object of its own.
@@ -212,20 +250,34 @@ public:
     int RowHeightPixels(int index) const;
 
 private:
+    friend class TwawXLSRange;
+    int styleIndex(const TwawCellStyle &style);
+    int lookUpStyle(const TwawCellStyle &style);
     void widenCols(int first, int last);
     void widenRows(int first, int last);
 
     TwawXLSWorkbook *m_workbook;
     QString m_name;
-    std::vector<std::unique_ptr<TwawXLSRange>> m_ranges; // ordered by Top
+    // Ranges live in blocks that are filled up to their capacity and never grow, so a
+    // range never moves; m_ranges orders them by Top (a QList, which grows in place). A
+    // dropped range leaves m_ranges and keeps only its bounds until the sheet goes.
+    std::vector<std::vector<TwawXLSRange>> m_store;
+    QList<TwawXLSRange *> m_ranges;
+    std::deque<TwawCellStyle> m_styles{TwawCellStyle()};
+    QHash<TwawCellStyle, int> m_styleIndex{{TwawCellStyle(), 0}};
+    int m_lastStyle = 0;
+    std::vector<QString> m_formulas;
+    QString m_texts;
+    std::vector<QVariant> m_otherValues;
     std::vector<std::unique_ptr<TwawXLSCol>> m_cols;
     std::vector<std::unique_ptr<TwawXLSRow>> m_rows;
     QHash<int, TwawXLSCol *> m_colByIndex;
     QHash<int, TwawXLSRow *> m_rowByIndex;
     std::vector<TwawImage> m_images;
-    QVector<int> m_pageBreaks;
+    QList<int> m_pageBreaks;
     int m_firstCol = -1, m_firstRow = -1, m_lastCol = -1, m_lastRow = -1;
     int m_maxRangeHeight = 0;
+    int m_lastRowRight = -1; // greatest Right of the ranges in the last range's row
 };
 
 class TwawXLSWorkbook {

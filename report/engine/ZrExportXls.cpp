@@ -153,6 +153,7 @@ void TZrExportXls::ExportCell(int lineIndex, TZrReportCell &cell)
     const int row = MultiSheet ? lineIndex : RowCount;
     const int lastRow = row + cell.GetSlaveCount();
     TwawXLSRange *range = m_sheet->AddRange(first, row, last, lastRow);
+    TwawCellStyle style = range->Style();
     if (IsPictureCell(cell)) {
         const QRect content = cell.GetContentRect();
         QImage picture(content.width(), content.height(), QImage::Format_ARGB32);
@@ -164,33 +165,34 @@ void TZrExportXls::ExportCell(int lineIndex, TZrReportCell &cell)
     } else {
         const QString text = cell.GetValueText();
         range->SetValue(text.isEmpty() ? QStringLiteral(" ") : text);
-        range->Rotation = 0;
-        range->NumberFormat = cell.Format();
-        range->WrapText = cell.WrapMode() == 1;
+        style.Rotation = 0;
+        style.NumberFormat = cell.Format();
+        style.WrapText = cell.WrapMode() == 1;
         const QFont font = cell.CreateFont();
-        range->Font.Name = font.family();
-        range->Font.Size = qMax(1, qRound(qAbs(cell.LogFont().Height) * 72.0 / ZrScreenDpi));
-        range->Font.Bold = font.bold();
-        range->Font.Italic = font.italic();
-        range->Font.Underline = font.underline();
-        range->Font.StrikeOut = font.strikeOut();
-        range->Font.Color = ZrColor(cell.TextColor());
+        style.Font.Name = font.family();
+        style.Font.Size = qMax(1, qRound(qAbs(cell.LogFont().Height) * 72.0 / ZrScreenDpi));
+        style.Font.Bold = font.bold();
+        style.Font.Italic = font.italic();
+        style.Font.Underline = font.underline();
+        style.Font.StrikeOut = font.strikeOut();
+        style.Font.Color = ZrColor(cell.TextColor());
     }
     if (cell.FillColor() != ZrWhite && cell.FillColor() != ZrColorNone) {
-        range->ForegroundFillPatternColor = ZrColor(cell.FillColor());
-        range->BackgroundFillPatternColor = Qt::white;
-        range->FillPattern = 17;
+        style.ForegroundFillPatternColor = ZrColor(cell.FillColor());
+        style.BackgroundFillPatternColor = Qt::white;
+        style.FillPattern = 17;
     }
-    range->HorizontalAlignment = cell.HorzAlign() + 1;
-    range->VerticalAlignment = cell.VertAlign();
+    style.HorizontalAlignment = cell.HorzAlign() + 1;
+    style.VerticalAlignment = cell.VertAlign();
     const TwawBorderEdge edges[4] = {wawEdgeLeft, wawEdgeTop, wawEdgeRight, wawEdgeBottom};
     for (int side = bsLeft; side <= bsBottom; ++side) {
         const TZrBorder border = cell.GetBorder(side);
         if (border.Style == 5)
             continue;
-        range->Borders[edges[side]].Color = ZrColor(border.Color);
-        range->Borders[edges[side]].LineStyle = LineStyleOf(border.Style);
+        style.Borders[edges[side]].Color = ZrColor(border.Color);
+        style.Borders[edges[side]].LineStyle = LineStyleOf(border.Style);
     }
+    range->SetStyle(style);
 }
 
 void TZrExportXls::EndPage(TZrReport &page)

@@ -117,6 +117,23 @@ TEST(CompoundFile, LargeStreamNeedsDifatSectors)
     EXPECT_EQ(f.Stream("Workbook"), data);
 }
 
+TEST(CompoundFile, StreamWrittenByTheCallerMakesTheSameDocument)
+{
+    // At the cutoff, past a sector boundary, and large enough for DIFAT sectors.
+    for (int size : {4096, 70001, 9 * 1024 * 1024}) {
+        const QByteArray data = pattern(size);
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(buffer.seek(TwawCompoundFile::kHeaderSize));
+        ASSERT_EQ(buffer.write(data), size);
+        TwawCompoundFile doc;
+        doc.AddWrittenStream("Workbook", size);
+        ASSERT_TRUE(doc.Write(buffer)) << size;
+        EXPECT_EQ(out, written({{"Workbook", data}})) << size;
+    }
+}
+
 TEST(CompoundFile, DirectoryIsAValidRedBlackTree)
 {
     std::vector<std::pair<QString, QByteArray>> streams;

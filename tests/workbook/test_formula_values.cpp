@@ -98,7 +98,7 @@ TEST(XlsFormulaValues, LibreOfficeComputesTheWrittenFormulas)
     third->AddRange(0, 0, 0, 0)->SetValue(5.0);
     const int count = int(std::size(kCases));
     for (int i = 0; i < count; ++i)
-        main->AddRange(6, i, 6, i)->Formula = QString::fromUtf8(kCases[i].formula);
+        main->AddRange(6, i, 6, i)->SetFormula(QString::fromUtf8(kCases[i].formula));
 
     QTemporaryDir dir;
     const QString xls = dir.filePath("formulas.xls");

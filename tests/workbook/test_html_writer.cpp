@@ -74,22 +74,26 @@ TEST(HtmlWriter, MergedBlocksStylesAndPictures)
     TwawXLSWorksheet *s = wb.AddSheet();
     TwawXLSRange *title = s->AddRange(0, 0, 2, 1);
     title->SetValue(QStringLiteral("现金流量表"));
-    title->Font.Bold = true;
-    title->Font.Size = 14;
-    title->Font.Underline = true;
-    title->Font.StrikeOut = true;
-    title->HorizontalAlignment = 2;
-    title->VerticalAlignment = 1;
+    TwawCellStyle titleStyle;
+    titleStyle.Font.Bold = true;
+    titleStyle.Font.Size = 14;
+    titleStyle.Font.Underline = true;
+    titleStyle.Font.StrikeOut = true;
+    titleStyle.HorizontalAlignment = 2;
+    titleStyle.VerticalAlignment = 1;
     for (int e : {wawEdgeLeft, wawEdgeRight, wawEdgeTop, wawEdgeBottom})
-        title->Borders[e].LineStyle = 1;
+        titleStyle.Borders[e].LineStyle = 1;
+    title->SetStyle(titleStyle);
     TwawXLSRange *cell = s->AddRange(0, 2, 0, 2);
     cell->SetValue(7);
-    cell->Borders[wawEdgeBottom].LineStyle = 7;  // hair
-    cell->Borders[wawEdgeTop].LineStyle = 13;    // slanted dash-dot
-    cell->Borders[wawEdgeTop].Color = QColor(0x12, 0xab, 0xef);
-    cell->FillPattern = 17;
-    cell->ForegroundFillPatternColor = QColor(255, 255, 153);
-    cell->VerticalAlignment = 0;
+    TwawCellStyle cellStyle;
+    cellStyle.Borders[wawEdgeBottom].LineStyle = 7;  // hair
+    cellStyle.Borders[wawEdgeTop].LineStyle = 13;    // slanted dash-dot
+    cellStyle.Borders[wawEdgeTop].Color = QColor(0x12, 0xab, 0xef);
+    cellStyle.FillPattern = 17;
+    cellStyle.ForegroundFillPatternColor = QColor(255, 255, 153);
+    cellStyle.VerticalAlignment = 0;
+    cell->SetStyle(cellStyle);
     QImage picture(30, 20, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     s->AddImage(4, 0, 5, 2, picture); // right of the last used column

@@ -43,11 +43,13 @@ TEST(WorkbookModel, AddRangeReusesIdenticalBlocks)
     TwawXLSWorksheet *s = wb.AddSheet();
     TwawXLSRange *r = s->AddRange(1, 2, 3, 4);
     r->SetValue(QStringLiteral("合计"));
-    r->Font.Bold = true;
+    TwawCellStyle bold;
+    bold.Font.Bold = true;
+    r->SetStyle(bold);
     TwawXLSRange *again = s->AddRange(1, 2, 3, 4);
     EXPECT_EQ(again, r);
     EXPECT_EQ(again->Value().toString(), QStringLiteral("合计"));
-    EXPECT_TRUE(again->Font.Bold);
+    EXPECT_TRUE(again->Style().Font.Bold);
     EXPECT_EQ(s->RangeCount(), 1);
     EXPECT_TRUE(r->IsMerged());
     EXPECT_EQ(r->Worksheet(), s);
@@ -129,12 +131,110 @@ TEST(WorkbookModel, ValuesAndCellTypes)
     for (const Case &c : cases) {
         r->SetValue(c.value);
         EXPECT_EQ(r->CellType(), c.type) << c.value.typeName();
+        EXPECT_EQ(r->Value().typeId(), c.value.typeId()) << c.value.typeName();
         if (!c.text.isEmpty()) {
             EXPECT_EQ(r->ValueText(), c.text) << c.value.typeName();
         }
     }
-    r->Formula = "A2+1";
+    r->SetFormula("A2+1");
     EXPECT_EQ(r->CellType(), wawCellFormula);
+}
+
+TEST(WorkbookModel, TextsReplacedByShorterAndLongerOnes)
+{
+    TwawXLSWorkbook wb;
+    TwawXLSWorksheet *s = wb.AddSheet();
+    TwawXLSRange *a = s->AddRange(0, 0, 0, 0);
+    TwawXLSRange *b = s->AddRange(1, 0, 1, 0);
+    a->SetValue(QStringLiteral("应收账款"));
+    b->SetValue(QStringLiteral("预付账款"));
+    a->SetValue(QStringLiteral("现金"));
+    EXPECT_EQ(a->ValueText(), "现金");
+    a->SetValue(QStringLiteral("其他应收款项"));
+    EXPECT_EQ(a->ValueText(), "其他应收款项");
+    EXPECT_EQ(b->Value(), QVariant(QStringLiteral("预付账款")));
+    a->SetValue(QDate(2026, 1, 31));
+    a->SetValue(QStringLiteral("a\r\nb"));
+    QString buffer;
+    EXPECT_EQ(a->ValueText(buffer), u"a\nb");
+    b->SetValue(false);
+    EXPECT_EQ(b->ValueText(buffer), u"False");
+    EXPECT_EQ(buffer, "False");
+}
+
+TEST(WorkbookModel, RangesShareEqualStyles)
+{
+    TwawXLSWorkbook wb;
+    TwawXLSWorksheet *s = wb.AddSheet();
+    TwawCellStyle boxed;
+    for (int edge : {wawEdgeLeft, wawEdgeRight, wawEdgeTop, wawEdgeBottom})
+        boxed.Borders[edge].LineStyle = 1;
+    TwawCellStyle red = boxed;
+    red.Font.Color = Qt::red;
+    TwawCellStyle format;
+    format.NumberFormat = "0.00";
+    const TwawCellStyle plain;
+    const std::vector<const TwawCellStyle *> looks = {&boxed, &red, &boxed, &plain, &format, &red};
+    for (size_t i = 0; i < looks.size(); ++i)
+        s->AddRange(int(i), 0, int(i), 0)->SetStyle(*looks[i]);
+    std::vector<int> indexes;
+    for (int i = 0; i < s->RangeCount(); ++i)
+        indexes.push_back(s->Range(i)->StyleIndex());
+    EXPECT_EQ(indexes, (std::vector<int>{1, 2, 1, 0, 3, 2}));
+    ASSERT_EQ(s->StyleCount(), 4);
+    EXPECT_EQ(s->Range(1)->Style(), red);
+    EXPECT_EQ(s->Style(3).NumberFormat, "0.00");
+    s->Range(0)->SetStyle(s->Range(5)->Style()); // from the sheet's own table
+    EXPECT_EQ(s->Range(0)->StyleIndex(), 2);
+    EXPECT_EQ(s->StyleCount(), 4);
+}
+
+TEST(WorkbookModel, FormulasStayWithTheirRanges)
+{
+    TwawXLSWorkbook wb;
+    TwawXLSWorksheet *s = wb.AddSheet();
+    TwawXLSRange *a = s->AddRange(0, 0, 0, 0);
+    TwawXLSRange *b = s->AddRange(1, 0, 1, 0);
+    a->SetFormula("A2+1");
+    b->SetFormula("SUM(A1:A3)");
+    a->SetFormula("A3*2");
+    EXPECT_EQ(a->Formula(), "A3*2");
+    EXPECT_EQ(b->Formula(), "SUM(A1:A3)");
+    b->SetFormula(QString());
+    EXPECT_EQ(b->CellType(), wawCellText);
+    EXPECT_TRUE(b->Formula().isEmpty());
+    // A range that an overlapping block drops loses its formula with it.
+    s->AddRange(0, 0, 1, 1);
+    ASSERT_EQ(s->RangeCount(), 1);
+    EXPECT_TRUE(s->Range(0)->Formula().isEmpty());
+}
+
+TEST(WorkbookModel, RowByRowAdditionsStillMeetOverlapsAndRepeats)
+{
+    // Each case adds its blocks in order; the last column lists the bounds left behind.
+    struct Case {
+        const char *what;
+        std::vector<std::array<int, 4>> added;
+        std::vector<std::array<int, 4>> kept;
+    } cases[] = {
+        {"a repeat in the last row", {{0, 0, 0, 0}, {1, 0, 1, 0}, {3, 0, 3, 0}, {1, 0, 1, 0}},
+         {{0, 0, 0, 0}, {1, 0, 1, 0}, {3, 0, 3, 0}}},
+        {"a block across the last row", {{0, 0, 0, 0}, {2, 0, 2, 0}, {4, 0, 4, 0}, {1, 0, 2, 0}},
+         {{0, 0, 0, 0}, {4, 0, 4, 0}, {1, 0, 2, 0}}},
+        {"left of the last row's cells", {{5, 0, 5, 0}, {0, 1, 0, 1}, {3, 1, 3, 1}, {1, 1, 1, 1}},
+         {{5, 0, 5, 0}, {0, 1, 0, 1}, {3, 1, 3, 1}, {1, 1, 1, 1}}},
+        {"a row above the last one", {{0, 0, 0, 0}, {0, 2, 0, 2}, {0, 1, 0, 1}, {1, 2, 1, 2}},
+         {{0, 0, 0, 0}, {0, 1, 0, 1}, {0, 2, 0, 2}, {1, 2, 1, 2}}},
+        {"a tall block, then a cell inside it", {{0, 0, 0, 0}, {0, 1, 1, 2}, {1, 2, 1, 2}, {2, 2, 2, 2}},
+         {{0, 0, 0, 0}, {1, 2, 1, 2}, {2, 2, 2, 2}}},
+    };
+    for (const Case &c : cases) {
+        TwawXLSWorkbook wb;
+        TwawXLSWorksheet *s = wb.AddSheet();
+        for (const auto &[left, top, right, bottom] : c.added)
+            s->AddRange(left, top, right, bottom);
+        EXPECT_EQ(boundsOf(*s), c.kept) << c.what;
+    }
 }
 
 TEST(WorkbookModel, ColumnsRowsBreaksAndPixels)

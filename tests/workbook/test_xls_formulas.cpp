@@ -10,10 +10,10 @@ TEST(XlsFormulas, FormulaRecordsAndExternalSheets)
     TwawXLSWorkbook wb;
     TwawXLSWorksheet *sheet = wb.AddSheet();
     wb.AddSheet();
-    sheet->AddRange(0, 0, 0, 0)->Formula = "1+2";
-    sheet->AddRange(1, 0, 1, 0)->Formula = "Sheet2!A1";
-    sheet->AddRange(2, 0, 2, 0)->Formula = "[Other.xls]Data!B2";
-    sheet->AddRange(3, 0, 3, 0)->Formula = "Sheet2!A1";
+    sheet->AddRange(0, 0, 0, 0)->SetFormula("1+2");
+    sheet->AddRange(1, 0, 1, 0)->SetFormula("Sheet2!A1");
+    sheet->AddRange(2, 0, 2, 0)->SetFormula("[Other.xls]Data!B2");
+    sheet->AddRange(3, 0, 3, 0)->SetFormula("Sheet2!A1");
     const QByteArray s = TwawExcelWriter().WorkbookStream(wb);
     const auto globals = BiffSubstream(s, 0);
 
@@ -37,7 +37,7 @@ TEST(XlsFormulas, FormulaRecordsAndExternalSheets)
 TEST(XlsFormulas, CompileErrorEndsTheSaveWithItsMessage)
 {
     TwawXLSWorkbook wb;
-    wb.AddSheet()->AddRange(0, 0, 0, 0)->Formula = "1#2";
+    wb.AddSheet()->AddRange(0, 0, 0, 0)->SetFormula("1#2");
     TwawExcelWriter writer;
     EXPECT_FALSE(writer.Save(wb, "/tmp/never-written-by-ledra.xls"));
     EXPECT_EQ(writer.ErrorString(), "Invalid symbol [#]");

@@ -46,10 +46,14 @@ TEST(XlsReadBack, TextsNumbersDatesAndFormats)
     s->AddRange(3, 0, 3, 0)->SetValue(QDate(2026, 12, 14)); // dates are written as text
     TwawXLSRange *serial = s->AddRange(4, 0, 4, 0);
     serial->SetValue(46370.0); // 2026-12-14 as a serial day number
-    serial->NumberFormat = "yyyy-mm-dd";
+    TwawCellStyle serialStyle;
+    serialStyle.NumberFormat = "yyyy-mm-dd";
+    serial->SetStyle(serialStyle);
     TwawXLSRange *money = s->AddRange(5, 0, 5, 0);
     money->SetValue(-1234.5);
-    money->NumberFormat = "#,##0.00";
+    TwawCellStyle moneyStyle;
+    moneyStyle.NumberFormat = "#,##0.00";
+    money->SetStyle(moneyStyle);
     s->AddRange(0, 1, 0, 1)->SetValue(QStringLiteral("第一行\r\n第二行"));
     s->AddRange(1, 1, 1, 1)->SetValue(QString()); // empty text: a formatted blank
 
@@ -117,23 +121,27 @@ TEST(XlsReadBack, FontsBordersFillsAndAlignment)
     TwawXLSWorksheet *s = wb.AddSheet();
     TwawXLSRange *title = s->AddRange(0, 0, 0, 0);
     title->SetValue(QStringLiteral("利润表"));
-    title->Font.Name = QStringLiteral("黑体");
-    title->Font.Size = 16;
-    title->Font.Bold = true;
-    title->Font.Color = QColor(0x12, 0x34, 0x56); // not in the default palette
-    title->HorizontalAlignment = 2;
-    title->VerticalAlignment = 1;
-    title->WrapText = true;
+    TwawCellStyle titleStyle;
+    titleStyle.Font.Name = QStringLiteral("黑体");
+    titleStyle.Font.Size = 16;
+    titleStyle.Font.Bold = true;
+    titleStyle.Font.Color = QColor(0x12, 0x34, 0x56); // not in the default palette
+    titleStyle.HorizontalAlignment = 2;
+    titleStyle.VerticalAlignment = 1;
+    titleStyle.WrapText = true;
+    title->SetStyle(titleStyle);
     TwawXLSRange *boxed = s->AddRange(1, 0, 1, 0);
     boxed->SetValue(3.5);
-    boxed->Font.Italic = true;
-    boxed->Font.Underline = true;
+    TwawCellStyle boxedStyle;
+    boxedStyle.Font.Italic = true;
+    boxedStyle.Font.Underline = true;
     for (int edge : {wawEdgeLeft, wawEdgeRight, wawEdgeTop, wawEdgeBottom})
-        boxed->Borders[edge].LineStyle = 1;
-    boxed->Borders[wawEdgeBottom].LineStyle = 6;
-    boxed->Borders[wawEdgeBottom].Color = Qt::red;
-    boxed->FillPattern = 17;
-    boxed->ForegroundFillPatternColor = QColor(0xFF, 0xFF, 0x99);
+        boxedStyle.Borders[edge].LineStyle = 1;
+    boxedStyle.Borders[wawEdgeBottom].LineStyle = 6;
+    boxedStyle.Borders[wawEdgeBottom].Color = Qt::red;
+    boxedStyle.FillPattern = 17;
+    boxedStyle.ForegroundFillPatternColor = QColor(0xFF, 0xFF, 0x99);
+    boxed->SetStyle(boxedStyle);
 
     const QJsonObject sheet = readBack(wb, dir)["sheets"].toArray().at(0).toObject();
     const QJsonObject t = cellAt(sheet, 0, 0);

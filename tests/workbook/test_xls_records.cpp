@@ -82,27 +82,33 @@ TEST(XlsRecords, FontsFormatsAndCellFormats)
     TwawXLSWorkbook wb;
     TwawXLSWorksheet *sh = wb.AddSheet();
     TwawXLSRange *a = sh->AddRange(0, 0, 0, 0);
-    a->Font.Name = QStringLiteral("宋体");
-    a->Font.Bold = true;
-    a->Font.Italic = true;
-    a->Font.StrikeOut = true;
-    a->Font.Size = 12;
-    a->NumberFormat = "0.00%";
+    TwawCellStyle aStyle;
+    aStyle.Font.Name = QStringLiteral("宋体");
+    aStyle.Font.Bold = true;
+    aStyle.Font.Italic = true;
+    aStyle.Font.StrikeOut = true;
+    aStyle.Font.Size = 12;
+    aStyle.NumberFormat = "0.00%";
+    a->SetStyle(aStyle);
     TwawXLSRange *b = sh->AddRange(1, 0, 2, 1); // merged, plain
-    b->Borders[wawEdgeLeft].LineStyle = 2;
-    b->Borders[wawEdgeTop].LineStyle = 5;
-    b->Borders[wawEdgeTop].Color = Qt::red;
-    b->Borders[wawDiagonalUp].LineStyle = 4;
-    b->FillPattern = 17;
-    b->ForegroundFillPatternColor = Qt::yellow;
-    b->BackgroundFillPatternColor = Qt::white;
-    b->HorizontalAlignment = 3;
-    b->VerticalAlignment = 0;
-    b->WrapText = true;
-    b->Rotation = 90;
+    TwawCellStyle bStyle;
+    bStyle.Borders[wawEdgeLeft].LineStyle = 2;
+    bStyle.Borders[wawEdgeTop].LineStyle = 5;
+    bStyle.Borders[wawEdgeTop].Color = Qt::red;
+    bStyle.Borders[wawDiagonalUp].LineStyle = 4;
+    bStyle.FillPattern = 17;
+    bStyle.ForegroundFillPatternColor = Qt::yellow;
+    bStyle.BackgroundFillPatternColor = Qt::white;
+    bStyle.HorizontalAlignment = 3;
+    bStyle.VerticalAlignment = 0;
+    bStyle.WrapText = true;
+    bStyle.Rotation = 90;
+    b->SetStyle(bStyle);
     TwawXLSRange *c = sh->AddRange(0, 1, 0, 1); // same format as the first
-    c->Font = a->Font;
-    c->NumberFormat = "0.00%";
+    TwawCellStyle cStyle;
+    cStyle.Font = a->Style().Font;
+    cStyle.NumberFormat = "0.00%";
+    c->SetStyle(cStyle);
 
     const auto globals = globalsOf(stream(wb));
     const auto fonts = BiffOfType(globals, 0x0031);
@@ -134,8 +140,11 @@ TEST(XlsRecords, NewColoursTakeOverNonBasicPaletteEntries)
 {
     TwawXLSWorkbook wb;
     TwawXLSWorksheet *sh = wb.AddSheet();
-    sh->AddRange(0, 0, 0, 0)->Font.Color = QColor(0x12, 0x34, 0x56);
-    sh->AddRange(1, 0, 1, 0)->Font.Color = QColor(0x65, 0x43, 0x21);
+    TwawCellStyle style;
+    style.Font.Color = QColor(0x12, 0x34, 0x56);
+    sh->AddRange(0, 0, 0, 0)->SetStyle(style);
+    style.Font.Color = QColor(0x65, 0x43, 0x21);
+    sh->AddRange(1, 0, 1, 0)->SetStyle(style);
     const auto globals = globalsOf(stream(wb));
     const auto fonts = BiffOfType(globals, 0x0031);
     EXPECT_EQ(le16(fonts[4].data, 4), 24);
@@ -338,6 +347,39 @@ TEST(XlsRecords, PicturesUseTheDrawingRecords)
     }
 }
 
+TEST(XlsRecords, LargeStreamGoesToTheFileAsItIsMade)
+{
+    // Over a MiB of records, so that the file gets most of the stream before the sheets'
+    // positions and the row index are filled in.
+    TwawXLSWorkbook wb;
+    TwawXLSWorksheet *big = wb.AddSheet();
+    for (int row = 0; row < 6000; ++row)
+        for (int col = 0; col < 10; ++col)
+            big->AddRange(col, row, col, row)->SetValue(col % 2 ? QVariant(row + col / 10.0)
+                                                                : QVariant(QStringLiteral("行%1").arg(row)));
+    wb.AddSheet()->AddRange(0, 0, 0, 0)->SetValue(QStringLiteral("末"));
+    const QByteArray expected = stream(wb);
+    ASSERT_GT(expected.size(), 1 << 20);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.xls");
+    QString error;
+    ASSERT_TRUE(wb.SaveAsXLS(path, &error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const CfbFile doc(file.readAll());
+    ASSERT_TRUE(doc.error.isEmpty()) << doc.error.toStdString();
+    EXPECT_EQ(doc.Stream("Workbook"), expected);
+
+    const auto sheets = sheetsOf(expected);
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(BiffOfType(sheets[1], 0x00FD).size(), 1u);
+    const QByteArray index = sheets[0][1].data;
+    ASSERT_EQ(index.size(), 16 + 4 * (6000 / 32 + 1));
+    for (qsizetype at = 16; at < index.size(); at += 4)
+        ASSERT_EQ(le16(expected, le32(index, at)), 0x00D7) << at; // each entry finds its DBCELL
+}
+
 TEST(XlsRecords, FailedSaveKeepsTheOldFileAndSaysWhy)
 {
     QTemporaryDir dir;
@@ -348,7 +390,7 @@ TEST(XlsRecords, FailedSaveKeepsTheOldFileAndSaysWhy)
     old.close();
 
     TwawXLSWorkbook wb;
-    wb.AddSheet()->AddRange(0, 0, 0, 0)->Formula = "SUM(A2:A3"; // does not compile
+    wb.AddSheet()->AddRange(0, 0, 0, 0)->SetFormula("SUM(A2:A3"); // does not compile
     QString error;
     EXPECT_FALSE(wb.SaveAsXLS(path, &error));
     EXPECT_EQ(error, "Invalid brackets");
@@ -356,7 +398,7 @@ TEST(XlsRecords, FailedSaveKeepsTheOldFileAndSaysWhy)
     EXPECT_EQ(old.readAll(), "previous export");
     old.close();
 
-    wb.Sheet(0)->Range(0)->Formula.clear();
+    wb.Sheet(0)->Range(0)->SetFormula(QString());
     EXPECT_FALSE(wb.SaveAsXLS(dir.filePath("missing/folder/x.xls"), &error));
     EXPECT_TRUE(error.contains("missing/folder/x.xls")) << error.toStdString();
 
