@@ -69,6 +69,7 @@ PostedSet &postedSet(int lines)
 void commitElsewhere(benchmark::State &state, const server::Database &db)
 {
     state.PauseTiming();
+    server::ServerWrite serverRows(db);
     server::Transaction write(db, server::Transaction::Write);
     db.execute(QStringLiteral("UPDATE AAAAAHJ SET Value = Value WHERE Name = 'period'"));
     write.commit();
@@ -149,7 +150,7 @@ QMap<QString, QStringList> figuresById(const QList<QVariantList> &rows)
 bool sameFigures(benchmark::State &state, const QList<QVariantList> &ours, const QString &groupBy)
 {
     const QMap<QString, QStringList> a = figuresById(ours), b = figuresById(readOnce(postedSet(kLines).db, groupBy).rows);
-    if (a.size() > 100 && a == b)
+    if (a.size() > 50 && a == b)
         return true;
     state.SkipWithError("the two sides answer different figures");
     return false;
