@@ -1,5 +1,6 @@
 #include "BalanceFunctions.h"
 
+#include "ChartFigures.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
@@ -11,11 +12,6 @@
 namespace server {
 
 namespace {
-
-bool subjectExists(const Database &db, const QString &subject)
-{
-    return !db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ?"), {subject}).rows.isEmpty();
-}
 
 QVariant exact(const Decimal &value)
 {
@@ -41,14 +37,15 @@ QVariant subjectFigure(const Database &db, const QVariantList &args)
     if (args.size() < 5)
         throw tsql::Error(QStringLiteral("dbo.AAAAAOJ 需要五个参数"));
     const QString subject = args[0].toString().trimmed();
-    if (!subjectExists(db, subject))
+    const std::shared_ptr<ChartFigures> chart = ChartFigures::of(db);
+    if (!chart->direction(db, subject))
         return QVariant();
     const int a = args[1].toInt();
     const int b = args[2].toInt();
     const bool foreign = args[3].toInt() == 1;
     const int period = std::clamp(args[4].toString().trimmed().toInt(), 0, 12);
-    const Side before = sideOf(subjectFigures(db, subject, {}, period - 1, false), foreign);
-    const Side upTo = sideOf(subjectFigures(db, subject, {}, period, false), foreign);
+    const Side before = sideOf(chart->upTo(db, subject, period - 1, false), foreign);
+    const Side upTo = sideOf(chart->upTo(db, subject, period, false), foreign);
     const Decimal opening = before.opening + before.debit - before.credit;
     const Decimal closing = upTo.opening + upTo.debit - upTo.credit;
     if (a == 0 && (b == 0 || b == 1))
@@ -71,13 +68,13 @@ QVariant openingFigure(const Database &db, const QVariantList &args)
     if (args.size() < 6)
         throw tsql::Error(QStringLiteral("dbo.AAAAAOA 需要六个参数"));
     const QString subject = args[0].toString().trimmed();
-    if (!subjectExists(db, subject))
+    const std::shared_ptr<ChartFigures> chart = ChartFigures::of(db);
+    if (!chart->direction(db, subject))
         return QVariant();
     const QDate first = QDate::fromString(args[4].toString().trimmed(), Qt::ISODate);
     if (!first.isValid())
         throw tsql::Error(QStringLiteral("dbo.AAAAAOA 的日期不正确：%1").arg(args[4].toString().left(32)));
-    const SubjectFigures figures =
-        subjectFiguresAt(db, subject, {}, first.addDays(-1).toString(Qt::ISODate), args[3].toInt() != 0);
+    const SubjectFigures figures = chart->at(db, subject, first.addDays(-1).toString(Qt::ISODate), args[3].toInt() != 0);
     const Side f = sideOf(figures, args[1].toInt() == 1);
     const Decimal balance = f.opening + f.debit - f.credit;
     return exact(args[2].toInt() == 1 ? -balance : balance);

@@ -239,8 +239,7 @@ wire::DataPacket openingRows(const Database &db, const ProcedureCall &call, cons
     const auto add = [&](const QString &subject) {
         const SubjectFigures f = subjectFigures(db, subject, AuxFilter{}, first - 1, withUnposted);
         const Decimal debitSense = f.opening + f.debit - f.credit;
-        const QString direction =
-            db.query(QStringLiteral("SELECT DIRECTION FROM AAAAAGE WHERE SelfID = ?"), {subject}).rows.value(0).value(0).toString();
+        const QString direction = ChartFigures::of(db)->direction(db, subject).value_or(QString());
         out.rows.append({subject, QVariant::fromValue(direction.compare(QLatin1String("d"), Qt::CaseInsensitive) == 0 ? debitSense
                                                                                                                       : -debitSense)});
     };

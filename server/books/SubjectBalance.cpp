@@ -91,9 +91,7 @@ int balanceProcedure(ProcedureCall &call, bool withForeign)
     const QString endDate = call.text(QStringLiteral("@prm_enddate")).trimmed();
     const QString subject = call.text(QStringLiteral("@prm_atypeid")).trimmed();
     const SubjectFigures f = subjectFiguresAt(db, subject, aux, endDate, source->withUnposted);
-    const bool creditSide =
-        db.query(QStringLiteral("SELECT DIRECTION FROM AAAAAGE WHERE SelfID = ?"), {subject}).rows.value(0).value(0).toString()
-        == QLatin1String("l");
+    const bool creditSide = ChartFigures::of(db)->direction(db, subject).value_or(QString()) == QLatin1String("l");
     const Decimal balance = f.opening + f.debit - f.credit;
     call.set(QStringLiteral("@prm_qicyue"), QVariant::fromValue(creditSide ? -balance : balance));
     if (withForeign) {
@@ -128,33 +126,32 @@ QString underSubject(const QString &column, const QString &subject, QVariantList
     return QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(column) + like;
 }
 
+namespace {
+
+bool anyAux(const AuxFilter &aux)
+{
+    return !aux.dept.isEmpty() || !aux.person.isEmpty() || !aux.client.isEmpty() || !aux.items.isEmpty();
+}
+
+} // namespace
+
 SubjectFigures subjectFigures(const Database &db, const QString &subject, const AuxFilter &aux, int lastPeriod,
                               bool withUnposted)
 {
+    if (!anyAux(aux))
+        return ChartFigures::of(db)->upTo(db, subject, lastPeriod, withUnposted);
+    // One auxiliary combination opens with its own rows; a unit matches either unit column.
     SubjectFigures f;
-    const bool anyAux = !aux.dept.isEmpty() || !aux.person.isEmpty() || !aux.client.isEmpty() || !aux.items.isEmpty();
-    const QString openingSums = QStringLiteral("SELECT coalesce(sum(DEBITTTL00 - LENDTTL00), 0), "
-                                               "coalesce(sum(wDEBITTTL00 - wLENDTTL00), 0) ");
-    QVariantList o;
-    if (anyAux) {
-        // One auxiliary combination opens with its own rows; a unit matches either unit column.
-        QVariantList openBinds;
-        QString sql = openingSums + QStringLiteral("FROM AAAAAGP WHERE 1")
+    QVariantList openBinds;
+    QString opening = QStringLiteral("SELECT coalesce(sum(DEBITTTL00 - LENDTTL00), 0), coalesce(sum(wDEBITTTL00 - wLENDTTL00), 0) "
+                                     "FROM AAAAAGP WHERE 1")
                       + underSubject(QStringLiteral("AccountID"), subject, openBinds)
                       + auxCondition({aux.dept, aux.person, QString(), aux.items}, QStringLiteral("BranchID"), openBinds);
-        if (!aux.client.isEmpty()) {
-            sql += QStringLiteral(" AND (ClientID = ? OR client2id = ?)");
-            openBinds << aux.client << aux.client;
-        }
-        o = db.query(sql, openBinds).rows[0];
-    } else {
-        QVariantList openBinds;
-        o = db.query(openingSums + QStringLiteral("FROM AAAAAGE s WHERE 1")
-                         + underSubject(QStringLiteral("SelfID"), subject, openBinds)
-                         + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"),
-                     openBinds)
-                .rows[0];
+    if (!aux.client.isEmpty()) {
+        opening += QStringLiteral(" AND (ClientID = ? OR client2id = ?)");
+        openBinds << aux.client << aux.client;
     }
+    const QVariantList o = db.query(opening, openBinds).rows[0];
     f.opening = moneyUnits(o[0]);
     f.foreignOpening = moneyUnits(o[1]);
     QVariantList binds;
@@ -173,17 +170,17 @@ SubjectFigures subjectFigures(const Database &db, const QString &subject, const 
 SubjectFigures subjectFiguresAt(const Database &db, const QString &subject, const AuxFilter &aux, const QString &endDate,
                                 bool withUnposted)
 {
-    const int lastPeriod =
-        db.query(QStringLiteral("SELECT coalesce(max(period), 0) FROM AAAAAGH WHERE EndDate <> '' AND EndDate <= ?"), {endDate})
-            .rows[0][0].toInt();
-    SubjectFigures f = subjectFigures(db, subject, aux, lastPeriod, withUnposted);
+    const std::shared_ptr<ChartFigures> chart = ChartFigures::of(db);
+    if (!anyAux(aux))
+        return chart->at(db, subject, endDate, withUnposted);
+    const ChartFigures::DayPeriods d = chart->periodsAt(db, endDate);
+    SubjectFigures f = subjectFigures(db, subject, aux, d.lastWhole, withUnposted);
     // A date inside a period adds that period's lines up to the date.
-    const PeriodDates partial = periodDates(db, lastPeriod + 1);
-    if (!partial.start.isEmpty() && partial.start <= endDate)
+    if (d.partial != 0)
         addLineSums(db, f, subject, aux,
                     withUnposted ? QStringLiteral(" AND l.Period = ? AND h.\"DATE\" <= ?")
                                  : QStringLiteral(" AND h.ACCOUNTE <> '' AND l.Period = ? AND h.\"DATE\" <= ?"),
-                    {lastPeriod + 1, endDate});
+                    {d.partial, endDate});
     return f;
 }
 

@@ -3,7 +3,7 @@
 // from the opening figures and the period balance table of posted lines, plus the finished
 // unposted lines when asked. Exact.
 
-#include "Decimal.h"
+#include "ChartFigures.h"
 
 #include <QString>
 #include <QVariantList>
@@ -15,14 +15,6 @@ class ProcedureRegistry;
 
 struct AuxFilter {
     QString dept, person, client, items;   // empty: any
-};
-
-struct SubjectFigures {
-    Decimal opening;         // debit-sense opening balance of the year
-    Decimal debit, credit;   // movements
-    Decimal debitQty, creditQty;
-    Decimal foreignOpening;  // the same in the foreign currency the subject keeps
-    Decimal debitForeign, creditForeign;
 };
 
 // " AND <column> LIKE '<subject>%'" with its value added to binds, and before it a range

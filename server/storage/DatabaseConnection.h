@@ -43,6 +43,7 @@ struct Database::Connection {
     QHash<QByteArray, sqlite3_stmt *> cache;
     // What the connections of one file in this process share (see fileShareOf).
     std::shared_ptr<FileShare> file;
+    QHash<const void *, std::shared_ptr<void>> kept;   // keptWithConnection
 };
 
 // While one lives, the connection runs the storage's own statements: the engine's pragmas

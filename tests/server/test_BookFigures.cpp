@@ -2,7 +2,8 @@
 // the general ledger's month figures, the subsidiary ledger's rows and running balances
 // (amounts, quantities, foreign amounts), the journal's vouchers and the opening at a date
 // inside a period; posted only and with the unposted vouchers, over several period ranges,
-// with calendar periods and with periods that start on the 26th.
+// with calendar periods and with periods that start on the 26th; and the balance figures of
+// every subject against sums of the lines.
 
 #include "BooksFixture.h"
 
@@ -243,6 +244,143 @@ TEST_F(BookFigures, OpeningAtADateInsideAPeriodCountsTheDaysBeforeIt)
                   hledger->sum(subject, Query{periodStart(1), nextDay, false, Measure::Amount, Side::Debit}));
         EXPECT_EQ(exact(paramValue(p, QStringLiteral("@prm_ljlend"))),
                   hledger->sum(subject, Query{periodStart(1), nextDay, false, Measure::Amount, Side::Credit}));
+    }
+}
+
+// The finished lines grouped by subject, period, date and posting, and the leaves' openings,
+// read straight from the vouchers (never from the period balance table) and summed up the
+// tree here.
+class LineTotals {
+public:
+    explicit LineTotals(wire::WireClient &client)
+    {
+        const wire::DataPacket o = seeded::queryRows(
+            client, QStringLiteral("SELECT SelfID, DEBITTTL00 - LENDTTL00 AS o, wDEBITTTL00 - wLENDTTL00 AS w FROM AAAAAGE s "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"));
+        for (int r = 0; r < o.rows.size(); ++r)
+            m_openings.append({cell(o, r, QStringLiteral("SelfID")).toString(), exact(cell(o, r, QStringLiteral("o"))),
+                               exact(cell(o, r, QStringLiteral("w")))});
+        const wire::DataPacket l = seeded::queryRows(
+            client, QStringLiteral("SELECT l.AccountID, l.Period, h.[DATE] AS day, h.ACCOUNTE, sum(l.DEBITTOTAL) AS d, "
+                                   "sum(l.LENDTOTAL) AS c, sum(l.DEBITQTY) AS dq, sum(l.LENDQTY) AS cq, "
+                                   "sum(l.DebitForeignTotal) AS df, sum(l.LendForeignTotal) AS cf FROM AAAAAHO l "
+                                   "JOIN AAAAAHR h ON h.BillID = l.BillID WHERE h.Draft = 2 "
+                                   "GROUP BY l.AccountID, l.Period, h.[DATE], h.ACCOUNTE"));
+        for (int r = 0; r < l.rows.size(); ++r) {
+            const auto at = [&](const char *column) { return exact(cell(l, r, QString::fromLatin1(column))); };
+            m_lines.append({cell(l, r, QStringLiteral("AccountID")).toString(), cell(l, r, QStringLiteral("day")).toString(),
+                            cell(l, r, QStringLiteral("Period")).toInt(), !cell(l, r, QStringLiteral("ACCOUNTE")).toString().isEmpty(),
+                            {at("d"), at("c"), at("dq"), at("cq"), at("df"), at("cf")}});
+        }
+    }
+
+    // Opening (local, foreign) and the sums of debit, credit, their quantities and foreign
+    // amounts of the lines that count, of the subject and everything under it.
+    struct Totals {
+        Decimal opening = zero(), foreignOpening = zero();
+        Decimal sums[6] = {zero(), zero(), zero(), zero(), zero(), zero()};
+        Decimal balance() const { return opening + sums[0] - sums[1]; }
+        Decimal foreignBalance() const { return foreignOpening + sums[4] - sums[5]; }
+    };
+    template <typename Counts>
+    Totals of(const QString &subject, Counts counts) const
+    {
+        Totals t;
+        for (const Opening &o : m_openings)
+            if (o.leaf.startsWith(subject)) {
+                t.opening = t.opening + o.local;
+                t.foreignOpening = t.foreignOpening + o.foreign;
+            }
+        for (const Line &l : m_lines)
+            if (l.account.startsWith(subject) && counts(l.period, l.day, l.posted))
+                for (int i = 0; i < 6; ++i)
+                    t.sums[i] = t.sums[i] + l.sums[i];
+        return t;
+    }
+    bool hasLines() const { return m_lines.size() > 50; }
+
+private:
+    struct Opening {
+        QString leaf;
+        Decimal local, foreign;
+    };
+    struct Line {
+        QString account, day;
+        int period;
+        bool posted;
+        Decimal sums[6];
+    };
+    QList<Opening> m_openings;
+    QList<Line> m_lines;
+};
+
+TEST_F(BookFigures, BalanceFiguresOfEverySubjectEqualSumsOfTheLines)
+{
+    const LineTotals lines(*client);
+    ASSERT_TRUE(lines.hasLines());
+    // dbo.AAAAAOJ's eight figures of a period for the whole chart in one query.
+    for (int period : {1, 3, 4}) {
+        QString sql = QStringLiteral("SELECT SelfID");
+        for (const char *pair : {"0,0", "0,1", "1,2", "1,3", "2,2", "2,3", "2,0", "2,1"})
+            sql += QStringLiteral(", dbo.AAAAAOJ(SelfID,%1,0,'%2') AS f%3")
+                       .arg(QLatin1String(pair))
+                       .arg(period, 2, 10, QLatin1Char('0'))
+                       .arg(QString::fromLatin1(pair).remove(u','));
+        const wire::DataPacket f = seeded::queryRows(*client, sql + QStringLiteral(" FROM AAAAAGE"));
+        ASSERT_GT(f.rows.size(), 50);
+        for (int r = 0; r < f.rows.size(); ++r) {
+            const QString s = cell(f, r, QStringLiteral("SelfID")).toString();
+            const auto before = lines.of(s, [&](int p, const QString &, bool posted) { return posted && p < period; });
+            const auto in = lines.of(s, [&](int p, const QString &, bool posted) { return posted && p == period; });
+            const auto upTo = lines.of(s, [&](int p, const QString &, bool posted) { return posted && p <= period; });
+            const auto at = [&](const char *column) { return exact(cell(f, r, QString::fromLatin1(column))); };
+            const std::string where = s.toStdString() + " period " + std::to_string(period);
+            EXPECT_EQ(at("f00"), before.balance()) << where;
+            EXPECT_EQ(at("f01"), -before.balance()) << where;
+            EXPECT_EQ(at("f12"), in.sums[0]) << where;
+            EXPECT_EQ(at("f13"), in.sums[1]) << where;
+            EXPECT_EQ(at("f22"), upTo.sums[0]) << where;
+            EXPECT_EQ(at("f23"), upTo.sums[1]) << where;
+            EXPECT_EQ(at("f20"), upTo.balance()) << where;
+            EXPECT_EQ(at("f21"), -upTo.balance()) << where;
+        }
+    }
+    // Before a date inside period 3: dbo.AAAAAOA over the chart, then AAAABEM subject by
+    // subject at the day before, posted only and with the unposted vouchers.
+    const QString first = QDate::fromString(periodStart(3), Qt::ISODate).addDays(6).toString(Qt::ISODate);
+    for (int state : {0, 1}) {
+        const wire::DataPacket f = seeded::queryRows(
+            *client, QStringLiteral("SELECT SelfID, DIRECTION, dbo.AAAAAOA(SelfID,0,0,%1,'%2','%3') AS d, "
+                                    "dbo.AAAAAOA(SelfID,0,1,%1,'%2','%3') AS c, dbo.AAAAAOA(SelfID,1,0,%1,'%2','%3') AS w "
+                                    "FROM AAAAAGE")
+                         .arg(state)
+                         .arg(first, periodEnd(3)));
+        ASSERT_GT(f.rows.size(), 50);
+        for (int r = 0; r < f.rows.size(); ++r) {
+            const QString s = cell(f, r, QStringLiteral("SelfID")).toString();
+            const std::string where = s.toStdString() + " state " + std::to_string(state);
+            const auto t = lines.of(s, [&](int, const QString &day, bool posted) { return (posted || state != 0) && day < first; });
+            EXPECT_EQ(exact(cell(f, r, QStringLiteral("d"))), t.balance()) << where;
+            EXPECT_EQ(exact(cell(f, r, QStringLiteral("c"))), -t.balance()) << where;
+            EXPECT_EQ(exact(cell(f, r, QStringLiteral("w"))), t.foreignBalance()) << where;
+            const QList<wire::Param> p =
+                callProcedure(*client, QStringLiteral("AAAABEM"),
+                              {{QStringLiteral("@prm_select"), state == 0 ? QStringLiteral("AccAccountInfo_A") : QStringLiteral("AAAAAGE")},
+                               {QStringLiteral("@prm_atypeid"), s},
+                               {QStringLiteral("@prm_enddate"), dayBefore(first)}})
+                    .params;
+            const bool credit = cell(f, r, QStringLiteral("DIRECTION")).toString() == QLatin1String("l");
+            const auto param = [&](const char *name) { return exact(paramValue(p, QString::fromLatin1(name))); };
+            EXPECT_EQ(param("@prm_qicyue"), credit ? -t.balance() : t.balance()) << where;
+            EXPECT_EQ(param("@prm_ljdebit"), t.sums[0]) << where;
+            EXPECT_EQ(param("@prm_ljlend"), t.sums[1]) << where;
+            EXPECT_EQ(param("@prm_ljdebitqty"), t.sums[2]) << where;
+            EXPECT_EQ(param("@prm_ljlendqty"), t.sums[3]) << where;
+            EXPECT_EQ(param("@prm_qicqty"), t.sums[2] - t.sums[3]) << where;
+            EXPECT_EQ(param("@prm_wqicyue"), credit ? -t.foreignBalance() : t.foreignBalance()) << where;
+            EXPECT_EQ(param("@prm_wljdebit"), t.sums[4]) << where;
+            EXPECT_EQ(param("@prm_wljlend"), t.sums[5]) << where;
+        }
     }
 }
 

@@ -1,11 +1,13 @@
-// The storage seam: nested transactions as savepoints, and errors that keep the engine's
-// result code.
+// The storage seam: nested transactions as savepoints, errors that keep the engine's result
+// code, the snapshot a connection reads and what is kept with a connection.
 
 #include "Database.h"
+#include "ReadSnapshot.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -151,4 +153,63 @@ TEST_F(Storage, EveryCommitIsRecoveredFromTheLogAlone)
     EXPECT_EQ(recovered.query(QStringLiteral("SELECT count(*), sum(ID), sum(Code LIKE 'spilled%z') FROM T")).rows,
               (QList<QVariantList>{{qint64(400), qint64(400 * 401 / 2), qint64(150)}}));
     EXPECT_TRUE(recovered.integrityProblems().isEmpty());
+}
+
+TEST_F(Storage, AReadSnapshotNamesWhatTheConnectionReads)
+{
+    server::Database other;
+    other.open(dir.filePath(QStringLiteral("test.db")), false);
+    const auto readingNow = [this] {
+        server::Transaction read(db, server::Transaction::Read);
+        const std::optional<unsigned> s = server::readSnapshot(db);
+        read.commit();
+        return s;
+    };
+    EXPECT_FALSE(server::readSnapshot(db)) << "outside a transaction every statement reads anew";
+    const std::optional<unsigned> first = readingNow();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(readingNow(), first) << "nothing committed in between";
+
+    {
+        // Another connection's commit is not seen while the transaction reads, and then is.
+        server::Transaction read(db, server::Transaction::Read);
+        EXPECT_EQ(server::readSnapshot(db), first);
+        {
+            server::Transaction write(other, server::Transaction::Write);
+            other.execute(QStringLiteral("INSERT INTO T (ID, Code) VALUES (1, 'a')"));
+            write.commit();
+        }
+        EXPECT_EQ(server::readSnapshot(db), first);
+        EXPECT_EQ(count(), 0);
+        read.commit();
+    }
+    const std::optional<unsigned> second = readingNow();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+
+    {
+        // Own writes not yet committed: no snapshot; after the commit a new one.
+        server::Transaction write(db, server::Transaction::Write);
+        insert(2, QStringLiteral("b"));
+        EXPECT_FALSE(server::readSnapshot(db));
+        write.commit();
+    }
+    const std::optional<unsigned> third = readingNow();
+    ASSERT_TRUE(third);
+    EXPECT_NE(third, second);
+}
+
+TEST_F(Storage, WhatIsKeptWithAConnectionGoesWithIt)
+{
+    static const char key = 0;
+    auto value = std::make_shared<int>(7);
+    server::keptWithConnection(db, &key) = value;
+    EXPECT_EQ(server::keptWithConnection(db, &key), value);
+    static const char otherKey = 0;
+    EXPECT_FALSE(server::keptWithConnection(db, &otherKey));
+    const std::weak_ptr<int> kept = value;
+    value.reset();
+    EXPECT_FALSE(kept.expired());
+    db.close();
+    EXPECT_TRUE(kept.expired());
 }
