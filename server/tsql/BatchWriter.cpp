@@ -146,12 +146,12 @@ private:
         const QList<SqlType> &types = targets.isEmpty() ? q.unionTypes : targets;
         QString sql;
         if (q.cores.size() == 1) {
-            sql = core(q.cores[0], types) + orderBy(q); // ORDER BY sees what the core groups by
+            sql = core(q.cores[0], types, !q.order.empty()) + orderBy(q); // ORDER BY sees what the core groups by
             if (!q.cores[0].top.isEmpty()) sql += QStringLiteral(" LIMIT ") + q.cores[0].top;
         } else {
             for (size_t i = 0; i < q.cores.size(); ++i) {
                 if (i > 0) sql += setOperator(q.ops[qsizetype(i) - 1]);
-                const QString member = core(q.cores[i], types);
+                const QString member = core(q.cores[i], types, false);
                 m_groupedTexts.clear();
                 sql += q.cores[i].top.isEmpty()
                            ? member
@@ -214,7 +214,8 @@ private:
         return {};
     }
 
-    QString core(const Core &c, const QList<SqlType> &targets)
+    // `ordered`: the query has an ORDER BY of its own.
+    QString core(const Core &c, const QList<SqlType> &targets, bool ordered)
     {
         if (c.parenthesised)
             return QStringLiteral("SELECT * FROM (") + query(*c.parenthesised) + u')' + d.derivedName();
@@ -226,9 +227,12 @@ private:
             if (!f.type.isNumber()) m_groupedTexts.insert(f.sql);
         }
         QStringList items;
+        QList<Frag> values;   // what DISTINCT compares, when the list names each column
+        bool starred = false;
         qsizetype column = 0;
         for (const Item &item : c.items) {
             if (item.star) {
+                starred = true;
                 items << (item.starTable.isEmpty() ? QStringLiteral("*")
                                                    : d.name(item.starTable) + QStringLiteral(".*"));
                 column += item.starColumns.size();
@@ -240,6 +244,7 @@ private:
                                   && (targets[column].kind == SqlType::Exact || f.type.kind == SqlType::Exact
                                       || (targets[column].kind == SqlType::Float && f.type.kind != SqlType::Float));
             const QString sql = converts ? d.converted(f, targets[column]) : d.listed(f);
+            values << Frag(sql, converts ? Typed(targets[column]) : Typed(f));
             ++column;
             if (!item.alias.isEmpty())
                 items << sql + QStringLiteral(" AS ") + d.name(item.alias);
@@ -250,7 +255,8 @@ private:
                              + d.name(written.column ? written.name
                                                      : QString()); // SQL Server leaves expressions unnamed
         }
-        QString sql = c.distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
+        QString sql = !c.distinct ? QStringLiteral("SELECT ")
+                                  : d.selectDistinct(starred || ordered ? QList<Frag>() : values);
         sql += joined(items);
         if (!c.from.empty()) sql += QStringLiteral(" FROM ") + from(c.from);
         if (c.where) {

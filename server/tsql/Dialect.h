@@ -59,6 +59,9 @@ public:
     virtual QString datePart(const QString &function, const QString &part, const QList<Frag> &args) const = 0;
     virtual QString dbo(const QString &name, const QList<Frag> &args) const = 0;
 
+    // SELECT DISTINCT over the list's values; none given where the list has a star or the
+    // query an ORDER BY of its own (compared then as the database compares them).
+    virtual QString selectDistinct(const QList<Frag> &values) const = 0;
     // ORDER BY and GROUP BY terms: texts in the collation's order.
     virtual QString orderTerm(const Frag &f) const = 0;
     virtual QString groupTerm(const Frag &f) const = 0;

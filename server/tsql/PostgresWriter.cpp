@@ -3,6 +3,8 @@
 #include "TokenCursor.h"
 #include "TsqlEngine.h"
 
+#include <algorithm>
+
 namespace tsql {
 
 namespace {
@@ -316,6 +318,14 @@ public:
     // any of the group's texts: they are equal under the collation
     QString groupedText(const QString &sql) const override { return QStringLiteral("min(") + sql + u')'; }
     bool ordersTextsByKey() const override { return true; }
+    // texts are one where their keys are
+    QString selectDistinct(const QList<Frag> &values) const override
+    {
+        if (std::none_of(values.begin(), values.end(), keyed)) return QStringLiteral("SELECT DISTINCT ");
+        QStringList terms;
+        for (const Frag &f : values) terms << orderTerm(f);
+        return QStringLiteral("SELECT DISTINCT ON (") + terms.join(QStringLiteral(", ")) + QStringLiteral(") ");
+    }
     QString derivedName() const override { return QStringLiteral(" AS \"derived\""); }
 
     QString sysobjects() const override

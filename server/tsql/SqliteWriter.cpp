@@ -82,6 +82,8 @@ public:
         return f.type.isNumber() ? f.sql : QStringLiteral("tsql_key(") + f.sql + u')';
     }
     QString groupedText(const QString &sql) const override { return sql; }
+    // computed texts in the list keep the collation
+    QString selectDistinct(const QList<Frag> &) const override { return QStringLiteral("SELECT DISTINCT "); }
     bool ordersTextsByKey() const override { return false; }
     QString derivedName() const override { return {}; }
 
