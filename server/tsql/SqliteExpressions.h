@@ -3,21 +3,12 @@
 // exact type is, in the SQLite text, its value in units of 10^-scale; every other
 // expression is its plain value. Texts compare under the server's collation.
 
-#include "SyntaxTree.h"
+#include "Dialect.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace tsql {
-
-// An expression written: its SQLite text with what the typing pass knows of it.
-struct Frag : Typed {
-    Frag() = default;
-    Frag(QString s, SqlType t) : Typed(t), sql(std::move(s)) {}
-    Frag(QString s, const Typed &t) : Typed(t), sql(std::move(s)) {}
-
-    QString sql;
-};
 
 extern const QString kCollate;   // " COLLATE <the server's collation>"
 

@@ -15,6 +15,8 @@
 
 namespace tsql {
 
+class WriterDialect;
+
 // Name of the SQLite parameter that carries @@ROWCOUNT into a statement.
 inline constexpr const char *kRowcountParameter = "$rowcount";
 
@@ -31,7 +33,7 @@ struct Statement {
     explicit Statement(Kind k) : kind(k) {}
 
     Kind kind = NoOp;
-    QByteArray sql;               // SQLite text (Query, Change, If)
+    QByteArray sql;               // the database's text (Query, Change, If)
     QList<SqlType> columns;       // Query: the type of each column, when all are known
     bool answer = false;          // "Select -100", "Select @@rowcount": the value is the batch's code
     QString procedure;            // Exec
@@ -51,5 +53,9 @@ using RowFilters = QHash<QString, QString>;
 std::vector<Statement> translate(const QString &text, const Catalog &catalog = Catalog::empty(),
                                  std::chrono::steady_clock::time_point deadline = {},
                                  const RowFilters &rowFilters = {});
+// The same written for the database of `dialect` (SqliteWriter.h, PostgresWriter.h); row
+// filters are conditions in that database's SQL.
+std::vector<Statement> translate(const WriterDialect &dialect, const QString &text, const Catalog &catalog,
+                                 std::chrono::steady_clock::time_point deadline = {}, const RowFilters &rowFilters = {});
 
 } // namespace tsql

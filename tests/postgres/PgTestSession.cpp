@@ -28,22 +28,38 @@ void PgTestSession::exec(const QString &sql)
         throw std::runtime_error(message);
 }
 
-QList<QStringList> PgTestSession::rows(const QString &sql)
+PgTestSession::Result PgTestSession::run(const QString &sql)
 {
     PGresult *result = PQexec(m_conn, sql.toUtf8().constData());
-    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         const std::string message = PQresultErrorMessage(result);
         PQclear(result);
         throw std::runtime_error(message);
     }
-    QList<QStringList> rows;
+    Result out;
+    out.changed = QByteArray(PQcmdTuples(result)).toLongLong();
+    for (int c = 0; c < PQnfields(result); ++c) {
+        out.columns << QString::fromUtf8(PQfname(result, c));
+        out.types << PQftype(result, c);
+        out.tableColumns << (PQftable(result, c) != InvalidOid);
+    }
     for (int r = 0; r < PQntuples(result); ++r) {
         QStringList row;
         for (int c = 0; c < PQnfields(result); ++c)
-            row << (PQgetisnull(result, r, c) ? QStringLiteral("NULL") : QString::fromUtf8(PQgetvalue(result, r, c)));
-        rows << row;
+            row << (PQgetisnull(result, r, c) ? QString() : QString::fromUtf8(PQgetvalue(result, r, c)));
+        out.rows << row;
     }
     PQclear(result);
+    return out;
+}
+
+QList<QStringList> PgTestSession::rows(const QString &sql)
+{
+    QList<QStringList> rows = run(sql).rows;
+    for (QStringList &row : rows)
+        for (QString &value : row)
+            if (value.isNull()) value = QStringLiteral("NULL");
     return rows;
 }
 

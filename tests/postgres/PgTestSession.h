@@ -19,8 +19,20 @@ public:
     PgTestSession(const PgTestSession &) = delete;
     PgTestSession &operator=(const PgTestSession &) = delete;
 
+    // What one statement gave: its columns with their type oids and whether each is a
+    // table's column as it is, its rows (NULL as a null QString), and the rows it changed.
+    struct Result {
+        QStringList columns;
+        QList<unsigned> types;
+        QList<bool> tableColumns;
+        QList<QStringList> rows;
+        qint64 changed = 0;
+    };
+
     // Runs statements; throws std::runtime_error with PostgreSQL's message.
     void exec(const QString &sql);
+    // Runs one statement; throws as exec.
+    Result run(const QString &sql);
     // The rows of one query as texts (NULL as "NULL"); throws as exec.
     QList<QStringList> rows(const QString &sql);
     // The first value of the first row.

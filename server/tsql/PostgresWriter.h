@@ -1,0 +1,17 @@
+#pragma once
+// How the batch writer (BatchWriter.h) spells a typed batch for PostgreSQL: exact numbers as
+// numeric, texts compared, sorted and grouped by their collation keys (ledra_text_key), the
+// T-SQL functions as the tsql_ functions of server/schema/postgresql, the catalogue
+// (sysobjects, OBJECT_ID) as pg_class's tables and views of the public schema.
+//
+// Names are PostgreSQL's folded ones (lower case), dates texts in the stored form as on
+// SQLite, and @@ROWCOUNT the setting ledra.rowcount, which the runner keeps after each
+// change. dbo. functions are the server's C++ ones and are refused here.
+
+#include "Dialect.h"
+
+namespace tsql {
+
+const WriterDialect &postgresDialect();
+
+} // namespace tsql
