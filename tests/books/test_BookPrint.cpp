@@ -224,8 +224,13 @@ TEST_F(BookPrint, ASubjectsPostedRowsPrintOnPagesWithTheirCarriedSums)
 
     // Every posted line once, the opening without the year's lines, the year's sums.
     int lines = 0;
-    for (int r = 1; r < grid.RowCount(); ++r)
+    for (int r = 1; r < grid.RowCount(); ++r) {
         lines += grid.Cells(0, r).isEmpty() ? 0 : 1;
+        // 红字 carries the voucher's red mark as the server keeps it: "T" on a red voucher.
+        if (!grid.Cells(0, r).isEmpty()) {
+            EXPECT_TRUE(grid.Cells(7, r) == QLatin1String("F") || grid.Cells(7, r) == QLatin1String("T")) << r;
+        }
+    }
     const Decimal debit = PostedSum(record.SelfID, "DEBITTOTAL"), credit = PostedSum(record.SelfID, "LENDTOTAL");
     EXPECT_EQ(lines, seeded::queryRows(*client, QStringLiteral("SELECT count(*) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
                                                                "WHERE l.AccountID = '%1' AND h.Draft = 2 AND h.ACCOUNTE <> ''")
@@ -328,6 +333,58 @@ TEST_F(BookPrint, TwentyFiveRowsOfAMonthPrintOnFourPages)
             EXPECT_TRUE(text.contains(QStringLiteral("第%1笔").arg(i))) << page << " " << i;
     }
     EXPECT_TRUE(Squeezed(PdfText(pdf.file, 4)).contains(QStringLiteral("本年累计")));
+}
+
+// At 80 lines a page each arranged page is one printed page: the rows take a smaller font
+// rather than run onto a second sheet, and a summary wider than its cell is shrunk whole.
+TEST_F(BookPrint, EightyLinesAPageFitOnePrintedPageEach)
+{
+    TAtypePrintForm book(u'C', BusiestSubject());
+    book.ShowPrintConfig();
+    std::vector<TBookVoucherRow> rows;
+    for (int i = 1; i <= 170; ++i)
+        rows.push_back({QStringLiteral("2026-05-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')), QStringLiteral("记-%1").arg(i, 4, 10, QLatin1Char('0')),
+                        QStringLiteral("第%1笔购入办公用品一批并支付运杂费及装卸费").arg(i), QStringLiteral("F"), 5, double(i), 0});
+    const TBookRows source = PrepareBookRows(rows, 0, QStringLiteral("d"));
+    book.Pool_Grid->SetRowCount(int(source.size()));
+    for (int r = 1; r < int(source.size()); ++r)
+        book.Pool_Grid->SetRowCells(r, source[r]);
+    Configure(book.Record, 80, true, true, false);
+    ASSERT_TRUE(book.PaginateBook());
+    book.Prepared = true;
+    ASSERT_EQ(book.PageCount, 3);
+
+    int previewed = 0;
+    WhenShown<TZrPreviewForm>([&](TZrPreviewForm &preview) {
+        previewed = preview.PageCount;
+        for (int p = 0; p < preview.PageCount; ++p) {
+            TZrReport page;
+            ASSERT_TRUE(preview.Report->ReadPage(p, page));
+            page.RelayoutAll();
+            const TZrReportLine *last = page.Lines().back();
+            EXPECT_LE(last->Top() + last->GetHeight(), page.PageHeight - page.MarginPixels.Bottom) << p;
+            for (const TZrReportLine *line : page.Lines())
+                for (const TZrReportCell *cell : line->Cells())
+                    if (cell->GetDisplayText().startsWith(QStringLiteral("第"))
+                        && cell->GetDisplayText().contains(QStringLiteral("办公用品"))) {
+                        EXPECT_EQ(cell->WrapMode(), 1) << cell->GetDisplayText().toStdString();
+                    }
+        }
+        preview.reject();
+    });
+    book.PrintPopupMenu->MenuClick(book.PrintPopupMenu->MenuPreview);
+    EXPECT_EQ(previewed, 3);
+
+    PdfOutput pdf;
+    book.PrintPopupMenu->MenuClick(book.PrintPopupMenu->MenuPrint);
+    ASSERT_EQ(PdfPages(pdf.file), 3);
+    for (int page = 1; page <= 3; ++page) {
+        const QString text = Squeezed(PdfText(pdf.file, page));
+        EXPECT_EQ(text.contains(QStringLiteral("见下页")), page < 3) << page;
+        EXPECT_EQ(text.contains(QStringLiteral("承上页")), page > 1) << page;
+    }
+    EXPECT_TRUE(Squeezed(PdfText(pdf.file, 3)).contains(QStringLiteral("第170笔")));
+    EXPECT_TRUE(Squeezed(PdfText(pdf.file, 3)).contains(QStringLiteral("本年累计")));
 }
 
 } // namespace
