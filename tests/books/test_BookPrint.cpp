@@ -12,11 +12,14 @@
 #include "uAtypePrint.h"
 #include "uAtypePrintConfig.h"
 #include "uAtypePrintSelect.h"
+#include "uBookCoverPrint.h"
+#include "uDataModule1.h"
 #include "uMessageForm.h"
 #include "Zr_Preview.h"
 #include "ZrReportClass.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -123,7 +126,6 @@ TEST_F(BookPrint, SelectionListsTheKindsSubjectsAndOpensTheirBook)
         listed = true;
         select.rbOther->click();
         EXPECT_EQ(select.Main_Grid->Cells(2, 2), QStringLiteral("账表扉页"));
-        EXPECT_FALSE(select.btnOK->isEnabled());
         select.rbDetail->click();
         select.Main_Grid->SetRow(sales);
         WhenShown<TAtypePrintForm>([&](TAtypePrintForm &book) {
@@ -333,6 +335,43 @@ TEST_F(BookPrint, TwentyFiveRowsOfAMonthPrintOnFourPages)
             EXPECT_TRUE(text.contains(QStringLiteral("第%1笔").arg(i))) << page << " " << i;
     }
     EXPECT_TRUE(Squeezed(PdfText(pdf.file, 4)).contains(QStringLiteral("本年累计")));
+}
+
+// 其它项目: the book cover and the title page, each from its own window, printed whole.
+TEST_F(BookPrint, OtherItemsPrintTheBookCoverAndTheTitlePage)
+{
+    const QString company =
+        seeded::queryRows(*client, QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'CO_LongName'")).rows.value(0).value(0).toString();
+    ASSERT_FALSE(company.isEmpty());
+    QStringList pages;
+    WhenShown<TAtypePrintSelectForm>([&](TAtypePrintSelectForm &select) {
+        select.rbOther->click();
+        ASSERT_TRUE(select.btnOK->isEnabled());
+        for (int row : {1, 2}) {
+            select.Main_Grid->SetRow(row);
+            WhenShown<TBookCoverForm>([&](TBookCoverForm &page) {
+                ASSERT_NE(page.Entry(QStringLiteral("单位名称")), nullptr);
+                EXPECT_EQ(page.Entry(QStringLiteral("单位名称"))->text(), company);
+                PdfOutput pdf;
+                page.btnPrint->click();
+                ASSERT_EQ(PdfPages(pdf.file), 1);
+                pages << Squeezed(PdfText(pdf.file, 1));
+            });
+            select.btnOK->click();
+        }
+        // A row without an entry opens nothing.
+        select.Main_Grid->SetRow(3);
+        select.btnOKClick();
+        EXPECT_EQ(QApplication::activeModalWidget(), &select);
+    });
+    mainWindow().RunCommand(QStringLiteral("打印账务报表"));
+    ASSERT_EQ(pages.size(), 2);
+    const QString year = QString::number(DataModule1->GetWorkingDate().year());
+    for (const QString &expected : {QStringLiteral("账表封面"), Squeezed(company), QStringLiteral("会计年度：") + year + QStringLiteral("年度")})
+        EXPECT_TRUE(pages[0].contains(expected)) << expected.toStdString() << " in " << pages[0].toStdString();
+    for (const QString &expected : {QStringLiteral("账表扉页"), Squeezed(company), QStringLiteral("启用日期：") + year + QStringLiteral("-01-01"),
+                                    QStringLiteral("记账人员：") + Squeezed(DataModule1->GetOperatorName())})
+        EXPECT_TRUE(pages[1].contains(expected)) << expected.toStdString() << " in " << pages[1].toStdString();
 }
 
 // At 80 lines a page each arranged page is one printed page: the rows take a smaller font
