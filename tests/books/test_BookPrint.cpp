@@ -396,6 +396,12 @@ TEST_F(BookPrint, EightyLinesAPageFitOnePrintedPageEach)
     int previewed = 0;
     WhenShown<TZrPreviewForm>([&](TZrPreviewForm &preview) {
         previewed = preview.PageCount;
+        const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            preview.resize(1100, 1400);
+            QApplication::processEvents();
+            EXPECT_TRUE(preview.grab().save(QDir(folder).filePath(QStringLiteral("book_80_lines_preview.png"))));
+        }
         for (int p = 0; p < preview.PageCount; ++p) {
             TZrReport page;
             ASSERT_TRUE(preview.Report->ReadPage(p, page));
