@@ -7,6 +7,7 @@
 #include "StringExGrid.h"
 #include "SubjectSelect.h"
 #include "uAtypePrint.h"
+#include "uBookCoverPrint.h"
 
 #include <QFontMetrics>
 #include <QApplication>
@@ -119,8 +120,6 @@ void TAtypePrintSelectForm::ChooseKind(QChar Kind)
     const bool other = Kind == u'O';
     btnSelect->setEnabled(other);
     lblSubject->setEnabled(other);
-    // What the book cover and the title page print is not settled: they are listed only.
-    btnOK->setEnabled(!other);
     if (!other) {
         ReadSubjects();
         return;
@@ -142,7 +141,13 @@ void TAtypePrintSelectForm::btnSelectClick()
 void TAtypePrintSelectForm::btnOKClick()
 {
     const int row = Main_Grid->Row();
-    if (m_kind == u'O' || row < 1 || Main_Grid->Cells(0, row).trimmed().isEmpty() || row > int(m_subjects.size()))
+    if (m_kind == u'O') {
+        // The book cover and the title page: the list's own rows, no subject.
+        if (row >= 1 && !Main_Grid->Cells(0, row).trimmed().isEmpty())
+            ShowBookCoverPrint(row);
+        return;
+    }
+    if (row < 1 || Main_Grid->Cells(0, row).trimmed().isEmpty() || row > int(m_subjects.size()))
         return;
     const TSubject &s = m_subjects[row - 1];
     TAtypePrintRecord record;

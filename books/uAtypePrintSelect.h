@@ -1,6 +1,7 @@
 #pragma once
 // The selection dialog of 账表打印: the subjects of a book kind (现金日记账, 明细分类账) from
-// the server; the chosen one opens the printing window.
+// the server; the chosen one opens the printing window. 其它项目 lists the book cover and
+// the title page, each printed from a window of its own.
 
 #include "uBaseEditForm.h"
 

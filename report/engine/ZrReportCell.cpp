@@ -324,6 +324,13 @@ int TZrReportCell::GetTextWidth() const
     return QFontMetrics(m_font.ToFont(), MeasureDevice()).horizontalAdvance(m_sourceText);
 }
 
+int TZrReportCell::OneLineWidth(const QString &text) const
+{
+    // The text rectangle leaves the indent and one pixel on either side; one more pixel
+    // keeps a printer's rounding from wrapping the last character.
+    return QFontMetrics(m_font.ToFont(), MeasureDevice()).horizontalAdvance(QtText(text)) + 2 * m_indent + 3;
+}
+
 void TZrReportCell::SetWidth(int width)
 {
     width = qMax(width, 10);

@@ -172,6 +172,8 @@ public:
     // 0 left, 1 up, 2 right, 3 down; above and below only a cell of the same left and width.
     TZrReportCell *GetNeighbour(int direction) const;
     int GetTextWidth() const;
+    // The cell width that shows the text on one line in the cell's font, with its indents.
+    int OneLineWidth(const QString &text) const;
 
     // Merging.
     TZrReportCell *Master() const { return m_master; }

@@ -66,7 +66,11 @@ private:
     // Appends a line at the end; the spare line becomes the current line, split in parts.
     int NewLine(int parts);
     void PlaceControl(QWidget *control, int cellIndex);
+    // Widens the cells of the control row whose value is wider than the cell, taking the
+    // width from cells with room to spare, so that a value prints whole on one line.
+    void FitControlRow();
     void LayOutGrid(TStringExGrid &grid);
+    void FitDetailRows();
     void FinishPage();
 
     TFormPrintClass &m_print;
@@ -78,6 +82,8 @@ private:
     QString m_detailName;
     int m_detailRowsPerPage = 0;
     std::map<const QWidget *, QString> m_fields;
+    // The width each placed cell of the current control row needs.
+    std::vector<int> m_rowNeeds;
 };
 
 std::vector<TLayoutItem> TLayoutBuilder::LayoutItems() const
@@ -145,10 +151,53 @@ void TLayoutBuilder::PlaceControl(QWidget *control, int cellIndex)
     if (auto *label = qobject_cast<QLabel *>(control); label && !IsValueLabel(control)) {
         cell->SetText(label->text().remove(QLatin1Char('&')));
         cell->SetWidth(6 * GbkLength(label->text()) + 12);
-    } else if (const auto field = m_fields.find(control); field != m_fields.end()) {
+        m_rowNeeds.push_back(cell->Width());
+        return;
+    }
+    if (const auto field = m_fields.find(control); field != m_fields.end()) {
         // A control without a caption has no field to show.
         cell->SetText(QStringLiteral("=主项数据.") + field->second);
     }
+    m_rowNeeds.push_back(cell->OneLineWidth(TFormPrintClass::ControlText(control).value_or(QString())));
+}
+
+void TLayoutBuilder::FitControlRow()
+{
+    std::vector<int> need = std::move(m_rowNeeds);
+    m_rowNeeds.clear();
+    TZrReportLine *line = m_report.Line(m_current);
+    const int n = line ? line->CellCount() : 0;
+    if (n < 2)
+        return;
+    need.resize(n, 10);   // cells beyond the placed controls stay empty
+    std::vector<int> width(n);
+    int deficit = 0, room = 0;
+    for (int i = 0; i < n; ++i) {
+        width[i] = line->Cell(i)->Width();
+        deficit += std::max(0, need[i] - width[i]);
+        room += std::max(0, width[i] - need[i]);
+    }
+    // A row whose values together are wider than the page keeps its cells and wraps.
+    if (deficit == 0 || deficit > room)
+        return;
+    // Every cell with room gives its share of the deficit; the remainder goes one unit at a
+    // time to the first cells that still have room.
+    std::vector<int> target(n);
+    int taken = 0;
+    for (int i = 0; i < n; ++i) {
+        const int spare = width[i] - need[i];
+        const int take = spare > 0 ? int(qint64(spare) * deficit / room) : 0;
+        target[i] = spare > 0 ? width[i] - take : need[i];
+        taken += take;
+    }
+    for (int i = 0; i < n && taken < deficit; ++i)
+        if (target[i] > need[i]) {
+            --target[i];
+            ++taken;
+        }
+    // Setting a width moves the right neighbour, so the last cell takes what remains.
+    for (int i = 0; i + 1 < n; ++i)
+        line->Cell(i)->SetWidth(target[i]);
 }
 
 void TLayoutBuilder::LayOutGrid(TStringExGrid &grid)
@@ -262,6 +311,36 @@ void TLayoutBuilder::LayOutGrid(TStringExGrid &grid)
     m_detailRowsPerPage = grid.property("PrintRowsPerPage").toInt();
 }
 
+// A window that arranges its own pages (账表打印's ruled book pages) names how many rows a
+// page holds: the detail font shrinks until that many rows fit the printable height beside
+// every other line, and each value shrinks further rather than wrap when its cell is narrow.
+void TLayoutBuilder::FitDetailRows()
+{
+    if (m_detailRowsPerPage < 1)
+        return;
+    m_report.RelayoutAll();
+    int others = 0;
+    for (int i = 0; i < m_report.LineCount(); ++i)
+        if (i != m_lastDetail)
+            others += m_report.Line(i)->GetHeight();
+    // The list breaks its page when the last line comes within 2 units of the bottom.
+    const int room = m_report.PageHeight - m_report.MarginPixels.Top - m_report.MarginPixels.Bottom - others - 3;
+    const int rowHeight = room / m_detailRowsPerPage;
+    TZrReportLine *detail = m_report.Line(m_lastDetail);
+    for (TZrReportCell *cell : detail->Cells())
+        cell->SetWrapMode(1);
+    if (detail->CellCount() == 0)
+        return;
+    TZrLogFont font = detail->Cell(0)->LogFont();
+    detail->Recalc();
+    while (detail->GetHeight() > rowHeight && qAbs(font.Height) > 4) {
+        font.Height = -(qAbs(font.Height) - 1);
+        for (TZrReportCell *cell : detail->Cells())
+            cell->SetLogFont(font);
+        detail->Recalc();
+    }
+}
+
 void TLayoutBuilder::FinishPage()
 {
     m_report.AddLine();
@@ -314,11 +393,14 @@ void TLayoutBuilder::Build()
     for (size_t k = 0; k < items.size(); ++k) {
         const TLayoutItem &item = items[k];
         if (auto *grid = qobject_cast<TStringExGrid *>(item.Control)) {
-            if (item.Row > lastRow)
+            if (item.Row > lastRow) {
+                FitControlRow();
                 LayOutGrid(*grid);
+            }
             continue;
         }
         if (item.Row > lastRow) {
+            FitControlRow();
             const int members = int(std::count_if(items.begin(), items.end(),
                                                   [&](const TLayoutItem &i) { return i.Row == item.Row; }));
             NewLine(members);
@@ -327,6 +409,7 @@ void TLayoutBuilder::Build()
         }
         PlaceControl(item.Control, cellIndex++);
     }
+    FitControlRow();
     FinishPage();
 
     if (m_lastDetail >= 0) {
@@ -338,6 +421,7 @@ void TLayoutBuilder::Build()
         style->RowsPerPage = m_detailRowsPerPage;
         m_report.SetStyle(std::move(style));
         m_report.Style().ValidateBands();
+        FitDetailRows();
     }
     // Without a grid there is no detail to list: every line prints once.
     m_report.SetOption(0, true);

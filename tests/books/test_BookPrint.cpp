@@ -12,11 +12,14 @@
 #include "uAtypePrint.h"
 #include "uAtypePrintConfig.h"
 #include "uAtypePrintSelect.h"
+#include "uBookCoverPrint.h"
+#include "uDataModule1.h"
 #include "uMessageForm.h"
 #include "Zr_Preview.h"
 #include "ZrReportClass.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -123,7 +126,6 @@ TEST_F(BookPrint, SelectionListsTheKindsSubjectsAndOpensTheirBook)
         listed = true;
         select.rbOther->click();
         EXPECT_EQ(select.Main_Grid->Cells(2, 2), QStringLiteral("账表扉页"));
-        EXPECT_FALSE(select.btnOK->isEnabled());
         select.rbDetail->click();
         select.Main_Grid->SetRow(sales);
         WhenShown<TAtypePrintForm>([&](TAtypePrintForm &book) {
@@ -224,8 +226,13 @@ TEST_F(BookPrint, ASubjectsPostedRowsPrintOnPagesWithTheirCarriedSums)
 
     // Every posted line once, the opening without the year's lines, the year's sums.
     int lines = 0;
-    for (int r = 1; r < grid.RowCount(); ++r)
+    for (int r = 1; r < grid.RowCount(); ++r) {
         lines += grid.Cells(0, r).isEmpty() ? 0 : 1;
+        // 红字 carries the voucher's red mark as the server keeps it: "T" on a red voucher.
+        if (!grid.Cells(0, r).isEmpty()) {
+            EXPECT_TRUE(grid.Cells(7, r) == QLatin1String("F") || grid.Cells(7, r) == QLatin1String("T")) << r;
+        }
+    }
     const Decimal debit = PostedSum(record.SelfID, "DEBITTOTAL"), credit = PostedSum(record.SelfID, "LENDTOTAL");
     EXPECT_EQ(lines, seeded::queryRows(*client, QStringLiteral("SELECT count(*) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
                                                                "WHERE l.AccountID = '%1' AND h.Draft = 2 AND h.ACCOUNTE <> ''")
@@ -328,6 +335,101 @@ TEST_F(BookPrint, TwentyFiveRowsOfAMonthPrintOnFourPages)
             EXPECT_TRUE(text.contains(QStringLiteral("第%1笔").arg(i))) << page << " " << i;
     }
     EXPECT_TRUE(Squeezed(PdfText(pdf.file, 4)).contains(QStringLiteral("本年累计")));
+}
+
+// 其它项目: the book cover and the title page, each from its own window, printed whole.
+TEST_F(BookPrint, OtherItemsPrintTheBookCoverAndTheTitlePage)
+{
+    const QString company =
+        seeded::queryRows(*client, QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'CO_LongName'")).rows.value(0).value(0).toString();
+    ASSERT_FALSE(company.isEmpty());
+    QStringList pages;
+    WhenShown<TAtypePrintSelectForm>([&](TAtypePrintSelectForm &select) {
+        select.rbOther->click();
+        ASSERT_TRUE(select.btnOK->isEnabled());
+        for (int row : {1, 2}) {
+            select.Main_Grid->SetRow(row);
+            WhenShown<TBookCoverForm>([&](TBookCoverForm &page) {
+                ASSERT_NE(page.Entry(QStringLiteral("单位名称")), nullptr);
+                EXPECT_EQ(page.Entry(QStringLiteral("单位名称"))->text(), company);
+                PdfOutput pdf;
+                page.btnPrint->click();
+                ASSERT_EQ(PdfPages(pdf.file), 1);
+                pages << Squeezed(PdfText(pdf.file, 1));
+            });
+            select.btnOK->click();
+        }
+        // A row without an entry opens nothing.
+        select.Main_Grid->SetRow(3);
+        select.btnOKClick();
+        EXPECT_EQ(QApplication::activeModalWidget(), &select);
+    });
+    mainWindow().RunCommand(QStringLiteral("打印账务报表"));
+    ASSERT_EQ(pages.size(), 2);
+    const QString year = QString::number(DataModule1->GetWorkingDate().year());
+    for (const QString &expected : {QStringLiteral("账表封面"), Squeezed(company), QStringLiteral("会计年度：") + year + QStringLiteral("年度")})
+        EXPECT_TRUE(pages[0].contains(expected)) << expected.toStdString() << " in " << pages[0].toStdString();
+    for (const QString &expected : {QStringLiteral("账表扉页"), Squeezed(company), QStringLiteral("启用日期：") + year + QStringLiteral("-01-01"),
+                                    QStringLiteral("记账人员：") + Squeezed(DataModule1->GetOperatorName())})
+        EXPECT_TRUE(pages[1].contains(expected)) << expected.toStdString() << " in " << pages[1].toStdString();
+}
+
+// At 80 lines a page each arranged page is one printed page: the rows take a smaller font
+// rather than run onto a second sheet, and a summary wider than its cell is shrunk whole.
+TEST_F(BookPrint, EightyLinesAPageFitOnePrintedPageEach)
+{
+    TAtypePrintForm book(u'C', BusiestSubject());
+    book.ShowPrintConfig();
+    std::vector<TBookVoucherRow> rows;
+    for (int i = 1; i <= 170; ++i)
+        rows.push_back({QStringLiteral("2026-05-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')), QStringLiteral("记-%1").arg(i, 4, 10, QLatin1Char('0')),
+                        QStringLiteral("第%1笔购入办公用品一批并支付运杂费及装卸费").arg(i), QStringLiteral("F"), 5, double(i), 0});
+    const TBookRows source = PrepareBookRows(rows, 0, QStringLiteral("d"));
+    book.Pool_Grid->SetRowCount(int(source.size()));
+    for (int r = 1; r < int(source.size()); ++r)
+        book.Pool_Grid->SetRowCells(r, source[r]);
+    Configure(book.Record, 80, true, true, false);
+    ASSERT_TRUE(book.PaginateBook());
+    book.Prepared = true;
+    ASSERT_EQ(book.PageCount, 3);
+
+    int previewed = 0;
+    WhenShown<TZrPreviewForm>([&](TZrPreviewForm &preview) {
+        previewed = preview.PageCount;
+        const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            preview.resize(1100, 1400);
+            QApplication::processEvents();
+            EXPECT_TRUE(preview.grab().save(QDir(folder).filePath(QStringLiteral("book_80_lines_preview.png"))));
+        }
+        for (int p = 0; p < preview.PageCount; ++p) {
+            TZrReport page;
+            ASSERT_TRUE(preview.Report->ReadPage(p, page));
+            page.RelayoutAll();
+            const TZrReportLine *last = page.Lines().back();
+            EXPECT_LE(last->Top() + last->GetHeight(), page.PageHeight - page.MarginPixels.Bottom) << p;
+            for (const TZrReportLine *line : page.Lines())
+                for (const TZrReportCell *cell : line->Cells())
+                    if (cell->GetDisplayText().startsWith(QStringLiteral("第"))
+                        && cell->GetDisplayText().contains(QStringLiteral("办公用品"))) {
+                        EXPECT_EQ(cell->WrapMode(), 1) << cell->GetDisplayText().toStdString();
+                    }
+        }
+        preview.reject();
+    });
+    book.PrintPopupMenu->MenuClick(book.PrintPopupMenu->MenuPreview);
+    EXPECT_EQ(previewed, 3);
+
+    PdfOutput pdf;
+    book.PrintPopupMenu->MenuClick(book.PrintPopupMenu->MenuPrint);
+    ASSERT_EQ(PdfPages(pdf.file), 3);
+    for (int page = 1; page <= 3; ++page) {
+        const QString text = Squeezed(PdfText(pdf.file, page));
+        EXPECT_EQ(text.contains(QStringLiteral("见下页")), page < 3) << page;
+        EXPECT_EQ(text.contains(QStringLiteral("承上页")), page > 1) << page;
+    }
+    EXPECT_TRUE(Squeezed(PdfText(pdf.file, 3)).contains(QStringLiteral("第170笔")));
+    EXPECT_TRUE(Squeezed(PdfText(pdf.file, 3)).contains(QStringLiteral("本年累计")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ProgramIdentity.h"
 #include "QueryDataSet.h"
 #include "SetFileWrite.h"
+#include "SharedLookups.h"
 #include "uLogin.h"
 #include "VoucherGrid.h"
 
@@ -28,7 +29,8 @@ void PutVoucherLine(TfrmBill_AccountForm &w, int row, const QString &subjectId, 
     if (w.normal_grid->RowCount() < row)
         w.normal_grid->SetRowCount(row);
     w.Lines[row].AccountID = subjectId;
-    w.normal_grid->SetSubject(row, code);
+    // The picker shows the subject's names below its first level, as the window's own pick does.
+    w.normal_grid->SetSubject(row, GetSubjectPathText(subjectId));
     w.normal_grid->SetSubjectCode(row, code);
     w.normal_grid->SetDebit(row, debit);
     w.normal_grid->SetLend(row, credit);

@@ -63,6 +63,12 @@ TEST_F(VoucherPrint, PrintsTheVoucherWithItsHeadLinesAndCapitalAmount)
     ASSERT_NE(w, nullptr);
     ASSERT_GT(w->BillID, 0);
     ASSERT_TRUE(w->acPrint->isEnabled());
+    // 科目名称 prints the subject's names below its first level, not its code.
+    const QString cash = Scalar(QStringLiteral("SELECT LongName FROM AAAAAGE WHERE SelfID = '0000100003'"));
+    const QString officeParent = Scalar(QStringLiteral("SELECT LongName FROM AAAAAGE WHERE SelfID = '0000400007'"));
+    const QString office = Scalar(QStringLiteral("SELECT LongName FROM AAAAAGE WHERE SelfID = '000040000700001'"));
+    ASSERT_FALSE(cash.isEmpty() || officeParent.isEmpty() || office.isEmpty());
+    const QString officePath = officeParent + QStringLiteral("→") + office;
     PdfOutput pdf;
     // The set asks to save before printing (option 10); the saved voucher prints.
     TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
@@ -73,10 +79,12 @@ TEST_F(VoucherPrint, PrintsTheVoucherWithItsHeadLinesAndCapitalAmount)
     for (const QString &expected :
          {FormPrintSection(w->windowTitle()), QStringLiteral("购买办公用品"), QStringLiteral("1001"), QStringLiteral("560201"),
           QStringLiteral("1,234.50"), QStringLiteral("壹仟贰佰叁拾肆元伍角"), QStringLiteral("合计大写："),
-          w->date_edit->text(), QStringLiteral("制单：")})
+          w->date_edit->text(), QStringLiteral("制单："), cash, officePath})
         EXPECT_TRUE(text.contains(Squeezed(expected))) << expected.toStdString() << " in " << text.toStdString();
     // The print grid: the caption row and one row per line of the voucher grid.
     EXPECT_EQ(w->MyPrintGrid->RowCount(), w->normal_grid->GetRowCount() + 1);
+    EXPECT_EQ(w->MyPrintGrid->GetCellAt(3, 1), cash);
+    EXPECT_EQ(w->MyPrintGrid->GetCellAt(3, 2), officePath);
     EXPECT_EQ(w->MyPrintGrid->GetCellAt(4, 1), FloatToStrKind(3, 1234.5));
     EXPECT_EQ(w->MyPrintGrid->GetCellAt(5, 1), QString());
     EXPECT_EQ(w->MyPrintGrid->GetCellAt(19, 2), w->normal_grid->GetDep(2));
@@ -85,6 +93,20 @@ TEST_F(VoucherPrint, PrintsTheVoucherWithItsHeadLinesAndCapitalAmount)
     bool previewed = false;
     WhenModalShows<TZrPreviewForm>([&](TZrPreviewForm &preview) {
         previewed = preview.PageCount == 1;
+        // The head's values and the subject names fit their cells on one line.
+        TZrReport page;
+        ASSERT_TRUE(preview.Report->ReadPage(0, page));
+        QStringList fitting;
+        for (const TZrReportLine *line : page.Lines())
+            for (const TZrReportCell *cell : line->Cells())
+                if (const QString shown = cell->GetDisplayText();
+                    (shown == w->date_edit->text() || shown == w->number_edit->text() || shown == cash
+                     || shown == officePath) && !shown.isEmpty()) {
+                    EXPECT_GE(cell->Width(), cell->OneLineWidth(shown)) << shown.toStdString();
+                    fitting << shown;
+                }
+        EXPECT_TRUE(fitting.contains(w->date_edit->text())) << fitting.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(fitting.contains(cash));
         const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS");
         if (!folder.isEmpty()) {
             preview.resize(1100, 900);
