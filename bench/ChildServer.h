@@ -12,6 +12,22 @@
 #include <QSslCertificate>
 #include <csignal>
 #include <stdexcept>
+#include <unistd.h>
+
+// The processor time a process has used so far (user and system, all its threads), in seconds.
+inline double processCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command's name (which may hold blanks) end it: utime and stime
+    // are the 12th and 13th of them.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(::sysconf(_SC_CLK_TCK));
+}
 
 class ChildServer
 {
@@ -51,6 +67,7 @@ public:
     // The server's resident memory now and at its peak, in MB (from /proc).
     double residentMb() const { return statusMb("VmRSS:"); }
     double peakResidentMb() const { return statusMb("VmHWM:"); }
+    double cpuSeconds() const { return processCpuSeconds(m_process.processId()); }
 
 private:
     double statusMb(const char *key) const

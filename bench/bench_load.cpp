@@ -1,26 +1,30 @@
 // The server under an office's load, beside what the machine can do at all:
-//  - N = 1, 4, 16 clients each doing a one-row OpenQuery in a loop, over plain connections
-//    and over TLS, against a bare length-prefixed echo server in plain C (threads and
-//    sockets) that answers frames of the same sizes, in the same run; prints all three and
-//    the ratios;
+//  - N = 1, 4, 16 clients each doing a one-row OpenQuery in a loop, replaying the recorded
+//    request frame over a plain socket, against bench_echo_server (plain C, a process of its
+//    own) answering the same request with the server's recorded answer frame, in the same
+//    run: both rates, the processor time each process spends per request, and the ratio;
+//    then the same query through the project's client, over plain connections and over TLS;
 //  - one client's one-row query while another fetches a large result: p50 and p99;
 //  - the server's resident memory before, at the peak of and after one client's fetch of
 //    1,000,000 rows × 10 columns.
 // The server runs as a child process (build/release/bin/VornServerAll), so that its memory is
 // its own.
 //
-//   build/release/bench/bench_load [seconds per case, default 2]
+//   build/release/bench/bench_load [seconds per case, default 2] [--one-row: the first table alone]
 
 #include "ChildServer.h"
 #include "KnownIds.h"
 #include "WireClient.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -35,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kBigRows = 1000000;
 const QString kOneRow = QStringLiteral("select PersonID, IsManager from AAAAAHA where PersonID = '00000'");
 
-// --- the bare echo: a frame in, a frame of the answer's size out --------------------------
+// --- frames over a plain socket, as an outside client sends them ------------------------
 
 bool readFull(int fd, char *buffer, size_t size)
 {
@@ -52,31 +56,13 @@ bool readFull(int fd, char *buffer, size_t size)
 bool writeFull(int fd, const char *buffer, size_t size)
 {
     while (size > 0) {
-        const ssize_t n = ::write(fd, buffer, size);
+        const ssize_t n = ::send(fd, buffer, size, MSG_NOSIGNAL);
         if (n <= 0)
             return false;
         buffer += n;
         size -= size_t(n);
     }
     return true;
-}
-
-// Reads one frame (4-byte big-endian length, body) into body.
-bool readFrame(int fd, std::vector<char> &body)
-{
-    uint32_t length = 0;
-    if (!readFull(fd, reinterpret_cast<char *>(&length), 4))
-        return false;
-    body.resize(ntohl(length));
-    return readFull(fd, body.data(), body.size());
-}
-
-std::vector<char> frameOf(size_t bodySize)
-{
-    std::vector<char> frame(4 + bodySize, 'x');
-    const uint32_t length = htonl(uint32_t(bodySize));
-    std::copy_n(reinterpret_cast<const char *>(&length), 4, frame.begin());
-    return frame;
 }
 
 int connectTo(uint16_t port)
@@ -88,62 +74,113 @@ int connectTo(uint16_t port)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
         ::close(fd);
-        return -1;
+        throw std::runtime_error("cannot connect");
     }
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return fd;
 }
 
-class EchoServer {
+// One connection that sends whole frames and reads whole answer frames, decoding them only
+// when asked: replaying a recorded request costs this client no more than the echo's.
+class FrameClient {
 public:
-    explicit EchoServer(size_t answerSize) : m_answer(frameOf(answerSize))
+    explicit FrameClient(uint16_t port) : m_fd(connectTo(port)) {}
+    ~FrameClient() { ::close(m_fd); }
+    FrameClient(const FrameClient &) = delete;
+    FrameClient &operator=(const FrameClient &) = delete;
+
+    // Sends the frame and reads the answer's body; false when the connection failed.
+    bool roundTrip(const QByteArray &frame)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        ::listen(m_listener, 64);
-        m_accepting = std::thread([this] {
-            for (;;) {
-                const int fd = ::accept(m_listener, nullptr, nullptr);
-                if (fd < 0)
-                    return;
-                const int on = 1;
-                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-                std::thread([this, fd] {
-                    std::vector<char> body;
-                    while (readFrame(fd, body) && writeFull(fd, m_answer.data(), m_answer.size())) {
-                    }
-                    ::close(fd);
-                }).detach();
-            }
-        });
+        uint32_t length = 0;
+        if (!writeFull(m_fd, frame.constData(), size_t(frame.size()))
+            || !readFull(m_fd, reinterpret_cast<char *>(&length), 4))
+            return false;
+        m_body.resize(ntohl(length));
+        return readFull(m_fd, m_body.data(), m_body.size());
     }
-    ~EchoServer()
+    size_t answerSize() const { return m_body.size(); }
+    // The last answer as a whole frame, header included.
+    QByteArray answerFrame() const { return wire::frame(QByteArrayView(m_body.data(), qsizetype(m_body.size()))); }
+
+    wire::Answer call(const wire::Request &request)
     {
-        ::shutdown(m_listener, SHUT_RDWR);
-        ::close(m_listener);
-        m_accepting.join();
+        if (!roundTrip(wire::requestFrame(request)))
+            throw std::runtime_error("connection lost");
+        wire::Answer answer = wire::decodeAnswer(QByteArrayView(m_body.data(), qsizetype(m_body.size())));
+        if (!answer.ok())
+            throw std::runtime_error(answer.error.toStdString());
+        return answer;
     }
-    uint16_t port() const { return m_port; }
 
 private:
-    std::vector<char> m_answer;
-    int m_listener = -1;
-    uint16_t m_port = 0;
-    std::thread m_accepting;
+    int m_fd;
+    std::vector<char> m_body;
+};
+
+// Logged in to the bench set as the administrator, through frames of our own.
+void logIn(FrameClient &client)
+{
+    client.call(wire::operationRequest(QStringLiteral("OpenProductSession"), {QStringLiteral("CW"), 0}, {1}));
+    client.call(wire::operationRequest(QStringLiteral("OpenAccountSet"),
+                                       {QStringLiteral("Bench"), 0, QStringLiteral("CW9.23")}, {1}));
+    wire::Request login;
+    login.call = wire::Call::GetParams;
+    login.provider = QStringLiteral("DataSetProvider");
+    login.ownerData = wire::procedureOwnerData(QStringLiteral("AAAABDT"));
+    login.params = client.call(login).params;
+    login.params[1].value = QStringLiteral("00000");
+    login.call = wire::Call::Execute;
+    client.call(login);
+}
+
+// The C echo server (bench_echo_server beside this program), answering every frame with
+// the recorded one.
+class EchoProcess {
+public:
+    explicit EchoProcess(const QByteArray &answerFrame)
+    {
+        if (!m_answer.open() || m_answer.write(answerFrame) != answerFrame.size() || !m_answer.flush())
+            throw std::runtime_error("cannot record the answer");
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_echo_server"),
+                        {m_answer.fileName()});
+        while (m_port == 0 && m_process.waitForReadyRead(5000)) {
+            const QList<QByteArray> parts = m_process.readLine().trimmed().split(' ');
+            if (parts.size() == 4 && parts[0] == "listening")
+                m_port = quint16(parts[3].toUInt());
+        }
+        if (m_port == 0)
+            throw std::runtime_error("bench_echo_server did not start");
+    }
+    ~EchoProcess()
+    {
+        m_process.closeWriteChannel();   // it ends when its input does
+        m_process.waitForFinished(5000);
+    }
+    EchoProcess(const EchoProcess &) = delete;
+    EchoProcess &operator=(const EchoProcess &) = delete;
+
+    quint16 port() const { return m_port; }
+    double cpuSeconds() const { return processCpuSeconds(m_process.processId()); }
+
+private:
+    QTemporaryFile m_answer;
+    QProcess m_process;
+    quint16 m_port = 0;
 };
 
 // --- measuring ------------------------------------------------------------------------------
 
-// Round trips per second of `clients` threads, each running `roundTrip` until the time is up.
+struct Rate {
+    double perSecond = 0;
+    long roundTrips = 0;
+};
+
+// Round trips of `clients` threads, each running `roundTrip` until the time is up.
 template <typename MakeClient>
-double roundTripsPerSecond(int clients, double seconds, MakeClient makeClient)
+Rate roundTrips(int clients, double seconds, MakeClient makeClient)
 {
     std::atomic<long> total = 0;
     std::atomic<int> ready = 0;
@@ -170,7 +207,31 @@ double roundTripsPerSecond(int clients, double seconds, MakeClient makeClient)
     go = true;
     for (std::thread &t : threads)
         t.join();
-    return double(total) / std::chrono::duration<double>(Clock::now() - start).count();
+    return {double(total) / std::chrono::duration<double>(Clock::now() - start).count(), total};
+}
+
+// The same, with the processor time the serving process spent per round trip (µs).
+template <typename Serving, typename MakeClient>
+std::pair<Rate, double> measured(const Serving &serving, int clients, double seconds, MakeClient makeClient)
+{
+    const double before = serving.cpuSeconds();
+    const Rate rate = roundTrips(clients, seconds, makeClient);
+    return {rate, (serving.cpuSeconds() - before) * 1e6 / double(std::max(1L, rate.roundTrips))};
+}
+
+// A client that replays the recorded request and checks the answer's size against the
+// recorded one.
+auto replaying(quint16 port, bool logInFirst, const QByteArray &request, size_t answerSize)
+{
+    return [=] {
+        auto client = std::make_shared<FrameClient>(port);
+        if (logInFirst)
+            logIn(*client);
+        return [client, request, answerSize] {
+            if (!client->roundTrip(request) || client->answerSize() != answerSize)
+                throw std::runtime_error("an answer of another size: the server refused the request");
+        };
+    };
 }
 
 // Over TLS when given the server's fingerprint.
@@ -224,46 +285,53 @@ int main(int argc, char **argv)
     server::tuneServerProcess();
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
-    std::printf("preparing %d rows...\n", kBigRows);
+    const bool oneRowOnly = argc > 2 && std::strcmp(argv[2], "--one-row") == 0;
+    const int bigRows = oneRowOnly ? 1 : kBigRows;
+    std::printf("preparing %d rows...\n", bigRows);
     std::fflush(stdout);
-    ChildServer server(QStringLiteral("Bench"), QStringLiteral("Big"), kBigRows);
+    ChildServer server(QStringLiteral("Bench"), QStringLiteral("Big"), bigRows);
 
-    // The echo answers with frames of the sizes that the server's request and answer have.
-    QVariantList args{kOneRow, 0};
-    const size_t requestSize = size_t(wire::requestFrame(wire::operationRequest(QStringLiteral("OpenQuery"), args, {1})).size()) - 4;
-    wire::Answer typical;
-    typical.id = 1000;
-    typical.refs.insert(1, qint64(0));
-    const size_t answerSize = size_t(wire::answerFrame(typical).size()) - 4;
-    EchoServer echo(answerSize);
+    // The request an outside client sends, and the server's answer to it, recorded.
+    wire::Request oneRow = wire::operationRequest(QStringLiteral("OpenQuery"), {kOneRow, 0}, {1});
+    oneRow.id = 1000;
+    const QByteArray request = wire::requestFrame(oneRow);
+    QByteArray answer;
+    {
+        FrameClient client(server.port());
+        logIn(client);
+        if (client.call(oneRow).refs.value(1).toInt() != 0)
+            throw std::runtime_error("the one-row query found no row");
+        answer = client.answerFrame();
+    }
+    EchoProcess echo(answer);
+    const size_t answerSize = size_t(answer.size()) - 4;
 
-    std::printf("one-row OpenQuery vs bare echo (request %zu B, answer %zu B), %.1f s per case\n", requestSize,
-                answerSize, seconds);
-    std::printf("%8s %14s %14s %14s %8s %8s\n", "clients", "OpenQuery/s", "over TLS/s", "echo/s", "ratio",
-                "TLS/plain");
+    std::printf("one-row OpenQuery (request %lld B, answer %zu B) replayed by a plain client, against "
+                "bench_echo_server answering the recorded frame; %.1f s per case\n",
+                (long long)request.size() - 4, answerSize, seconds);
+    std::printf("%8s %12s %12s %12s %12s %8s | %12s %12s %8s\n", "clients", "OpenQuery/s", "CPU us/req", "echo/s",
+                "CPU us/req", "ratio", "WireClient/s", "over TLS/s", "TLS/plain");
     const QString fingerprint = server.fingerprint();
     for (int clients : {1, 4, 16}) {
-        const double server_rate = roundTripsPerSecond(clients, seconds, [&] {
+        const auto [served, serverCpu] =
+            measured(server, clients, seconds, replaying(server.port(), true, request, answerSize));
+        const auto [echoed, echoCpu] =
+            measured(echo, clients, seconds, replaying(echo.port(), false, request, answerSize));
+        const Rate plain = roundTrips(clients, seconds, [&] {
             std::shared_ptr<wire::WireClient> client = loggedIn(server.port());
             return [client] { openQuery(*client, kOneRow); };
         });
-        const double tls_rate = roundTripsPerSecond(clients, seconds, [&] {
+        const Rate tls = roundTrips(clients, seconds, [&] {
             std::shared_ptr<wire::WireClient> client = loggedIn(server.port(), fingerprint);
             return [client] { openQuery(*client, kOneRow); };
         });
-        const double echo_rate = roundTripsPerSecond(clients, seconds, [&] {
-            const int fd = connectTo(echo.port());
-            auto request = std::make_shared<std::vector<char>>(frameOf(requestSize));
-            auto body = std::make_shared<std::vector<char>>();
-            return [fd, request, body] {
-                writeFull(fd, request->data(), request->size());
-                readFrame(fd, *body);
-            };
-        });
-        std::printf("%8d %14.0f %14.0f %14.0f %8.3f %8.3f\n", clients, server_rate, tls_rate, echo_rate,
-                    server_rate / echo_rate, tls_rate / server_rate);
+        std::printf("%8d %12.0f %12.1f %12.0f %12.1f %8.3f | %12.0f %12.0f %8.3f\n", clients, served.perSecond,
+                    serverCpu, echoed.perSecond, echoCpu, served.perSecond / echoed.perSecond, plain.perSecond,
+                    tls.perSecond, tls.perSecond / plain.perSecond);
         std::fflush(stdout);
     }
+    if (oneRowOnly)
+        return 0;
 
     // The server's memory over one client's fetch of the large table, and after it left.
     {
