@@ -297,6 +297,10 @@ ChartFigures::DayPeriods ChartFigures::periodsAt(const Database &db, const QStri
 SubjectFigures ChartFigures::at(const Database &db, const QString &subject, const QString &endDate, bool withUnposted)
 {
     const DayPeriods d = periodsAt(db, endDate);
+    // The lines up to the day are found through the vouchers of their period: one pass that
+    // costs the same for one subject as for all, so the whole chart answers from the start.
+    if (d.partial != 0 && !m_chartRead)
+        readChart(db);
     SubjectFigures f = upTo(db, subject, d.lastWhole, withUnposted);
     if (d.partial == 0)
         return f;
@@ -306,10 +310,11 @@ SubjectFigures ChartFigures::at(const Database &db, const QString &subject, cons
         if (m_days.size() >= kMostDays)
             m_days.clear();   // a client asking for many days starts over
         day = m_days.emplace(name, makeLayer(kFinishedLines + (withUnposted ? QString() : QStringLiteral(" AND h.ACCOUNTE <> ''"))
-                                                 + QStringLiteral(" AND l.Period = ? AND h.\"DATE\" <= ?"),
+                                                 + QStringLiteral(" AND l.Period = ? AND h.Period = ? AND h.\"DATE\" <= ?"),
                                              QStringLiteral("l.AccountID"), QString(), kLineSums))
                   .first;
-        day->second->binds = {d.partial, endDate};
+        // A line's period is its voucher's: the heads' index by period finds them.
+        day->second->binds = {d.partial, d.partial, endDate};
     }
     add(f, upToPeriod(db, *day->second, subject, 0));
     return f;
