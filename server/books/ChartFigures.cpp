@@ -17,6 +17,8 @@ namespace {
 constexpr qsizetype kFewSubjects = 4;
 // Layers of lines up to a day kept at most.
 constexpr size_t kMostDays = 16;
+// Answers kept at most: a few figures of every subject of a chart.
+constexpr qsizetype kMostAnswers = 8192;
 
 // The text's collation weights, trailing blanks left out: equal keys for ids the collation
 // finds equal, and a subject's key starts every key of an id LIKE 'subject%'.
@@ -263,13 +265,27 @@ SubjectFigures ChartFigures::upToPeriod(const Database &db, Layer &layer, const 
     return after == periods->cbegin() ? SubjectFigures() : *std::prev(after);
 }
 
+template <typename WorkOut>
+SubjectFigures ChartFigures::answer(const Asked &asked, WorkOut workOut)
+{
+    if (const auto it = m_answers.constFind(asked); it != m_answers.cend())
+        return *it;
+    const SubjectFigures f = workOut();
+    if (m_answers.size() >= kMostAnswers)
+        m_answers.clear();   // a client asking for many ids starts over
+    m_answers.insert(asked, f);
+    return f;
+}
+
 SubjectFigures ChartFigures::upTo(const Database &db, const QString &subject, int lastPeriod, bool withUnposted)
 {
-    SubjectFigures f = upToPeriod(db, *m_opening, subject, 0);
-    add(f, upToPeriod(db, *m_posted, subject, lastPeriod));
-    if (withUnposted)
-        add(f, upToPeriod(db, *m_unposted, subject, lastPeriod));
-    return f;
+    return answer({subject, QString(), lastPeriod, withUnposted}, [&] {
+        SubjectFigures f = upToPeriod(db, *m_opening, subject, 0);
+        add(f, upToPeriod(db, *m_posted, subject, lastPeriod));
+        if (withUnposted)
+            add(f, upToPeriod(db, *m_unposted, subject, lastPeriod));
+        return f;
+    });
 }
 
 const QList<ChartFigures::PeriodRow> &ChartFigures::periods(const Database &db)
@@ -295,6 +311,11 @@ ChartFigures::DayPeriods ChartFigures::periodsAt(const Database &db, const QStri
 }
 
 SubjectFigures ChartFigures::at(const Database &db, const QString &subject, const QString &endDate, bool withUnposted)
+{
+    return answer({subject, endDate, 0, withUnposted}, [&] { return atDay(db, subject, endDate, withUnposted); });
+}
+
+SubjectFigures ChartFigures::atDay(const Database &db, const QString &subject, const QString &endDate, bool withUnposted)
 {
     const DayPeriods d = periodsAt(db, endDate);
     // The lines up to the day are found through the vouchers of their period: one pass that

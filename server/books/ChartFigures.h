@@ -5,7 +5,8 @@
 // each; past them every subject of the chart is read in one pass over each table, its rows
 // added to the subjects above them, so that a query over the chart, or a book of many
 // subjects, costs about one grouped scan instead of several statements per subject and
-// period. The figures are kept with the connection while it reads the same data.
+// period; a day inside a period reads the chart at once. The figures are kept with the
+// connection while it reads the same data.
 
 #include "Decimal.h"
 
@@ -77,6 +78,20 @@ private:
     SubjectFigures upToPeriod(const Database &db, Layer &layer, const QString &id, int period);
     void readWholeLayer(const Database &db, Layer &layer);
     const QList<PeriodRow> &periods(const Database &db);
+    SubjectFigures atDay(const Database &db, const QString &subject, const QString &endDate, bool withUnposted);
+    // What upTo and at answered, worked out once: a query asks several figures of a subject.
+    struct Asked {
+        QString subject, day;   // no day: up to the period
+        int period;
+        bool withUnposted;
+        bool operator==(const Asked &) const = default;
+        friend size_t qHash(const Asked &a, size_t seed = 0)
+        {
+            return qHashMulti(seed, a.subject, a.day, a.period, a.withUnposted);
+        }
+    };
+    template <typename WorkOut>
+    SubjectFigures answer(const Asked &asked, WorkOut workOut);
 
     unsigned m_snapshot = 0;
     std::unique_ptr<Layer> m_opening, m_posted, m_unposted;
@@ -88,6 +103,7 @@ private:
     std::unordered_map<std::u32string, QString> m_directions;
     std::vector<size_t> m_keyLengths;
     std::optional<QList<PeriodRow>> m_periods;
+    QHash<Asked, SubjectFigures> m_answers;
 };
 
 } // namespace server
