@@ -13,7 +13,7 @@ namespace server {
 
 namespace {
 
-// Subjects read one statement each before the whole chart is read at once.
+// Leaves read one statement each before the whole chart is read at once.
 constexpr qsizetype kFewSubjects = 4;
 // Layers of lines up to a day kept at most.
 constexpr size_t kMostDays = 16;
@@ -170,34 +170,37 @@ ChartFigures::Subject &ChartFigures::subject(const Database &db, const QString &
     const auto known = m_subjects.find(id);
     if (known != m_subjects.end())
         return *known;
-    if (!m_chartRead && m_subjects.size() >= kFewSubjects)
-        readChart(db);
     Subject s;
-    if (m_chartRead) {
-        s.key = collationKey(id);
-        const auto it = m_directions.find(s.key);
-        if (it != m_directions.end())
-            s.direction = it->second;
-        s.directionRead = true;
-        s.fromChart = s.direction && literalPrefix(id);
-        if (!s.direction) {
-            m_other = s;   // ids that are no subject are not kept
-            return m_other;
+    if (!m_chartRead && m_subjects.size() < kFewSubjects) {
+        // A subject with others under it gathers the rows of many ids: read alone it costs
+        // about what the chart costs.
+        const wire::DataPacket p = db.query(
+            QStringLiteral("SELECT DIRECTION, EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID) FROM AAAAAGE s "
+                           "WHERE SelfID = ?"),
+            {id});
+        if (p.rows.isEmpty() || p.rows[0].value(1).toInt() == 0) {
+            if (!p.rows.isEmpty())
+                s.direction = p.rows[0].value(0).toString();
+            return *m_subjects.insert(id, s);
         }
+    }
+    if (!m_chartRead)
+        readChart(db);
+    s.key = collationKey(id);
+    const auto it = m_directions.find(s.key);
+    if (it != m_directions.end())
+        s.direction = it->second;
+    s.fromChart = s.direction && literalPrefix(id);
+    if (!s.direction) {
+        m_other = s;   // ids that are no subject are not kept
+        return m_other;
     }
     return *m_subjects.insert(id, s);
 }
 
 std::optional<QString> ChartFigures::direction(const Database &db, const QString &id)
 {
-    Subject &s = subject(db, id);
-    if (!s.directionRead) {
-        const wire::DataPacket p = db.query(QStringLiteral("SELECT DIRECTION FROM AAAAAGE WHERE SelfID = ?"), {id});
-        if (!p.rows.isEmpty())
-            s.direction = p.rows[0].value(0).toString();
-        s.directionRead = true;
-    }
-    return s.direction;
+    return subject(db, id).direction;
 }
 
 void ChartFigures::readChart(const Database &db)

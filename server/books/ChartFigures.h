@@ -1,12 +1,12 @@
 #pragma once
 // The balance figures of subjects (each with everything under it), worked out once for what
 // a connection reads: the year's opening, each period's posted and unposted movements, and
-// the lines of a period up to a day. The first few subjects asked are read one statement
-// each; past them every subject of the chart is read in one pass over each table, its rows
-// added to the subjects above them, so that a query over the chart, or a book of many
-// subjects, costs about one grouped scan instead of several statements per subject and
-// period; a day inside a period reads the chart at once. The figures are kept with the
-// connection while it reads the same data.
+// the lines of a period up to a day. The first few leaves asked are read one statement
+// each; past them, or for a subject with others under it or a day inside a period, every
+// subject of the chart is read in one pass over each table, its rows added to the subjects
+// above them, so that a query over the chart, or a book of many subjects, costs about one
+// grouped scan instead of several statements per subject and period. The figures are kept
+// with the connection while it reads the same data.
 
 #include "Decimal.h"
 
@@ -65,13 +65,12 @@ private:
     // A subject asked: its DIRECTION (none: not in the chart), and whether the figures read
     // for the whole chart answer for it.
     struct Subject {
-        bool directionRead = false;
         std::optional<QString> direction;
         std::u32string key;
         bool fromChart = false;
     };
 
-    // Past the first few subjects asked, the chart is read and answers for the rest.
+    // Past the first few leaves asked, the chart is read and answers for the rest.
     Subject &subject(const Database &db, const QString &id);
     void readChart(const Database &db);
     // The layer's figures of the subject, of the periods up to and including `period`.
