@@ -4,8 +4,8 @@
 // dbo.AAAAAOA in one client query, AAAABEM's reading one subject after another, each timed in
 // turn with the one GROUP BY statement that computes the same figures from the same rows.
 // Before each round a commit on the set, so that every round reads anew as it would after
-// another client's voucher. The paired benchmarks show both sides' min/median/max in ms and
-// the ratio of the medians as counters.
+// another client's voucher. The paired benchmarks show both sides' min/median/max in ms of
+// CPU time and the ratio of the medians as counters.
 //
 //   build/release/bench/bench_voucher_balances
 
@@ -18,9 +18,9 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -223,12 +223,18 @@ QString balanceGroupBy()
                                             "coalesce(sum(b.Credit), 0)"));
 }
 
+// The thread's CPU time: on a shared machine the wall time of a few milliseconds depends on
+// when the scheduler lets the thread run.
 double seconds(const std::function<void()> &run)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const double start = now();
     run();
-    return double(timer.nsecsElapsed()) / 1e9;
+    return now() - start;
 }
 
 double median(std::vector<double> v)
