@@ -1,10 +1,11 @@
 // Balances from the period balance table: one subject's figures (AAAABEM's reading), a
 // trial-balance-style scan over every leaf of the year, with 50,000 and 500,000 posted lines,
 // and the balance figures asked for every subject of the chart at once: dbo.AAAAAOJ and
-// dbo.AAAAAOA in one client query, AAAABEM's reading one subject after another, each beside
-// the one GROUP BY over the period balance table that computes the same figures. Before each
-// round a commit on the set, so that every round reads anew as it would after another
-// client's voucher.
+// dbo.AAAAAOA in one client query, AAAABEM's reading one subject after another, each timed in
+// turn with the one GROUP BY statement that computes the same figures from the same rows.
+// Before each round a commit on the set, so that every round reads anew as it would after
+// another client's voucher. The paired benchmarks show both sides' min/median/max in ms of
+// CPU time and the ratio of the medians as counters.
 //
 //   build/release/bench/bench_voucher_balances
 
@@ -18,8 +19,12 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,21 +71,21 @@ PostedSet &postedSet(int lines)
 
 // A commit on the set, as another client's would be: figures worked out before it are not
 // those of the set any more.
-void commitElsewhere(benchmark::State &state, const server::Database &db)
+void commitElsewhere(const server::Database &db)
 {
-    state.PauseTiming();
     server::ServerWrite serverRows(db);
     server::Transaction write(db, server::Transaction::Write);
     db.execute(QStringLiteral("UPDATE AAAAAHJ SET Value = Value WHERE Name = 'period'"));
     write.commit();
-    state.ResumeTiming();
 }
 
 void BM_OneSubjectBalance(benchmark::State &state)
 {
     const server::Database &db = postedSet(int(state.range(0))).db;
     for (auto _ : state) {
-        commitElsewhere(state, db);
+        state.PauseTiming();
+        commitElsewhere(db);
+        state.ResumeTiming();
         benchmark::DoNotOptimize(server::subjectFigures(db, QStringLiteral("0000100003"), {}, 12, false));
     }
 }
@@ -164,13 +169,15 @@ QString dayInPeriod3(int day)
     return QDate::fromString(p.rows[0][0].toString(), Qt::ISODate).addDays(day - 1).toString(Qt::ISODate);
 }
 
+// The rows are summed by subject id in one pass, then each subject adds those of the ids under it.
 QString beforeDateGroupBy(const QString &figures)
 {
     return QStringLiteral(
-               "SELECT s.SelfID, %1 FROM AAAAAGE s LEFT JOIN (SELECT AccountID, Debit, Credit FROM PeriodBalance "
-               "WHERE Period <= 2 UNION ALL SELECT l.AccountID, l.DEBITTOTAL, l.LENDTOTAL FROM AAAAAHO l JOIN AAAAAHR h "
-               "ON h.BillID = l.BillID WHERE h.Draft = 2 AND h.ACCOUNTE <> '' AND l.Period = 3 AND h.\"DATE\" <= '%2') b "
-               "ON b.AccountID >= s.SelfID AND b.AccountID < %3 GROUP BY s.SelfID")
+               "SELECT s.SelfID, %1 FROM AAAAAGE s LEFT JOIN (SELECT AccountID, sum(Debit) AS Debit, sum(Credit) AS Credit "
+               "FROM (SELECT AccountID, Debit, Credit FROM PeriodBalance WHERE Period <= 2 UNION ALL "
+               "SELECT l.AccountID, l.DEBITTOTAL, l.LENDTOTAL FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
+               "WHERE h.Draft = 2 AND h.ACCOUNTE <> '' AND l.Period = 3 AND h.Period = 3 AND h.\"DATE\" <= '%2') "
+               "GROUP BY AccountID) b ON b.AccountID >= s.SelfID AND b.AccountID < %3 GROUP BY s.SelfID")
         .arg(figures.arg(kOpening), dayInPeriod3(14), QLatin1String(kAbove));
 }
 
@@ -216,50 +223,68 @@ QString balanceGroupBy()
                                             "coalesce(sum(b.Credit), 0)"));
 }
 
+// The thread's CPU time: on a shared machine the wall time of a few milliseconds depends on
+// when the scheduler lets the thread run.
+double seconds(const std::function<void()> &run)
+{
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const double start = now();
+    run();
+    return now() - start;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Ours and the GROUP BY in turn, each after a commit, so that the machine's load falls on
+// both alike; the time shown is ours.
+void runPaired(benchmark::State &state, const std::function<qsizetype()> &ours, const QString &groupBy)
+{
+    const server::Database &db = postedSet(kLines).db;
+    std::vector<double> a, b;
+    for (auto _ : state) {
+        commitElsewhere(db);
+        qsizetype subjects = 0;
+        a.push_back(seconds([&] { subjects = ours(); }));
+        commitElsewhere(db);
+        b.push_back(seconds([&] { readOnce(db, groupBy); }));
+        state.SetIterationTime(a.back());
+        state.counters["subjects"] = double(subjects);
+    }
+    const auto report = [&](const char *side, const std::vector<double> &t) {
+        state.counters[std::string(side) + "_min"] = *std::min_element(t.begin(), t.end()) * 1e3;
+        state.counters[std::string(side) + "_med"] = median(t) * 1e3;
+        state.counters[std::string(side) + "_max"] = *std::max_element(t.begin(), t.end()) * 1e3;
+    };
+    report("ours", a);
+    report("groupby", b);
+    state.counters["ratio"] = median(a) / median(b);
+}
+
 void runClientQuery(benchmark::State &state, const QString &sql, const QString &groupBy)
 {
     const server::Database &db = postedSet(kLines).db;
     server::registerBalanceFunctions();
-    if (!sameFigures(state, clientQuery(db, sql), groupBy))
-        return;
-    for (auto _ : state) {
-        commitElsewhere(state, db);
-        state.counters["subjects"] = double(clientQuery(db, sql).size());
-    }
-}
-
-void runGroupBy(benchmark::State &state, const QString &sql)
-{
-    const server::Database &db = postedSet(kLines).db;
-    for (auto _ : state) {
-        commitElsewhere(state, db);
-        state.counters["subjects"] = double(readOnce(db, sql).rows.size());
-    }
+    if (sameFigures(state, clientQuery(db, sql), groupBy))
+        runPaired(state, [&] { return clientQuery(db, sql).size(); }, groupBy);
 }
 
 void BM_ChartAAAAAOJ(benchmark::State &state)
 {
     runClientQuery(state, functionQuery(), functionGroupBy());
 }
-BENCHMARK(BM_ChartAAAAAOJ)->Unit(benchmark::kMillisecond);
-
-void BM_ChartAAAAAOJGroupBy(benchmark::State &state)
-{
-    runGroupBy(state, functionGroupBy());
-}
-BENCHMARK(BM_ChartAAAAAOJGroupBy)->Unit(benchmark::kMillisecond);
 
 void BM_ChartAAAAAOA(benchmark::State &state)
 {
     runClientQuery(state, openingFunctionQuery(), openingFunctionGroupBy());
 }
-BENCHMARK(BM_ChartAAAAAOA)->Unit(benchmark::kMillisecond);
-
-void BM_ChartAAAAAOAGroupBy(benchmark::State &state)
-{
-    runGroupBy(state, openingFunctionGroupBy());
-}
-BENCHMARK(BM_ChartAAAAAOAGroupBy)->Unit(benchmark::kMillisecond);
 
 // AAAABEM's reading (the subject's direction and its figures at the day, signed in its
 // direction) for every subject in turn, each in a transaction of its own as each call runs.
@@ -285,20 +310,15 @@ void BM_ChartAAAABEM(benchmark::State &state)
     for (const QVariantList &r : db.query(QStringLiteral("SELECT SelfID FROM AAAAAGE")).rows)
         subjects << r[0].toString();
     const QString day = dayInPeriod3(14);
-    if (!sameFigures(state, balancesOneByOne(db, subjects, day), balanceGroupBy()))
-        return;
-    for (auto _ : state) {
-        commitElsewhere(state, db);
-        state.counters["subjects"] = double(balancesOneByOne(db, subjects, day).size());
-    }
+    if (sameFigures(state, balancesOneByOne(db, subjects, day), balanceGroupBy()))
+        runPaired(state, [&] { return balancesOneByOne(db, subjects, day).size(); }, balanceGroupBy());
 }
-BENCHMARK(BM_ChartAAAABEM)->Unit(benchmark::kMillisecond);
 
-void BM_ChartAAAABEMGroupBy(benchmark::State &state)
-{
-    runGroupBy(state, balanceGroupBy());
-}
-BENCHMARK(BM_ChartAAAABEMGroupBy)->Unit(benchmark::kMillisecond);
+// Rounds enough for a median on a loaded machine.
+constexpr int kRounds = 25;
+BENCHMARK(BM_ChartAAAAAOJ)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartAAAAAOA)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartAAAABEM)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

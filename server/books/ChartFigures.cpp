@@ -13,10 +13,12 @@ namespace server {
 
 namespace {
 
-// Subjects read one statement each before the whole chart is read at once.
+// Leaves read one statement each before the whole chart is read at once.
 constexpr qsizetype kFewSubjects = 4;
 // Layers of lines up to a day kept at most.
 constexpr size_t kMostDays = 16;
+// Answers kept at most: a few figures of every subject of a chart.
+constexpr qsizetype kMostAnswers = 8192;
 
 // The text's collation weights, trailing blanks left out: equal keys for ids the collation
 // finds equal, and a subject's key starts every key of an id LIKE 'subject%'.
@@ -168,34 +170,37 @@ ChartFigures::Subject &ChartFigures::subject(const Database &db, const QString &
     const auto known = m_subjects.find(id);
     if (known != m_subjects.end())
         return *known;
-    if (!m_chartRead && m_subjects.size() >= kFewSubjects)
-        readChart(db);
     Subject s;
-    if (m_chartRead) {
-        s.key = collationKey(id);
-        const auto it = m_directions.find(s.key);
-        if (it != m_directions.end())
-            s.direction = it->second;
-        s.directionRead = true;
-        s.fromChart = s.direction && literalPrefix(id);
-        if (!s.direction) {
-            m_other = s;   // ids that are no subject are not kept
-            return m_other;
+    if (!m_chartRead && m_subjects.size() < kFewSubjects) {
+        // A subject with others under it gathers the rows of many ids: read alone it costs
+        // about what the chart costs.
+        const wire::DataPacket p = db.query(
+            QStringLiteral("SELECT DIRECTION, EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID) FROM AAAAAGE s "
+                           "WHERE SelfID = ?"),
+            {id});
+        if (p.rows.isEmpty() || p.rows[0].value(1).toInt() == 0) {
+            if (!p.rows.isEmpty())
+                s.direction = p.rows[0].value(0).toString();
+            return *m_subjects.insert(id, s);
         }
+    }
+    if (!m_chartRead)
+        readChart(db);
+    s.key = collationKey(id);
+    const auto it = m_directions.find(s.key);
+    if (it != m_directions.end())
+        s.direction = it->second;
+    s.fromChart = s.direction && literalPrefix(id);
+    if (!s.direction) {
+        m_other = s;   // ids that are no subject are not kept
+        return m_other;
     }
     return *m_subjects.insert(id, s);
 }
 
 std::optional<QString> ChartFigures::direction(const Database &db, const QString &id)
 {
-    Subject &s = subject(db, id);
-    if (!s.directionRead) {
-        const wire::DataPacket p = db.query(QStringLiteral("SELECT DIRECTION FROM AAAAAGE WHERE SelfID = ?"), {id});
-        if (!p.rows.isEmpty())
-            s.direction = p.rows[0].value(0).toString();
-        s.directionRead = true;
-    }
-    return s.direction;
+    return subject(db, id).direction;
 }
 
 void ChartFigures::readChart(const Database &db)
@@ -263,13 +268,27 @@ SubjectFigures ChartFigures::upToPeriod(const Database &db, Layer &layer, const 
     return after == periods->cbegin() ? SubjectFigures() : *std::prev(after);
 }
 
+template <typename WorkOut>
+SubjectFigures ChartFigures::answer(const Asked &asked, WorkOut workOut)
+{
+    if (const auto it = m_answers.constFind(asked); it != m_answers.cend())
+        return *it;
+    const SubjectFigures f = workOut();
+    if (m_answers.size() >= kMostAnswers)
+        m_answers.clear();   // a client asking for many ids starts over
+    m_answers.insert(asked, f);
+    return f;
+}
+
 SubjectFigures ChartFigures::upTo(const Database &db, const QString &subject, int lastPeriod, bool withUnposted)
 {
-    SubjectFigures f = upToPeriod(db, *m_opening, subject, 0);
-    add(f, upToPeriod(db, *m_posted, subject, lastPeriod));
-    if (withUnposted)
-        add(f, upToPeriod(db, *m_unposted, subject, lastPeriod));
-    return f;
+    return answer({subject, QString(), lastPeriod, withUnposted}, [&] {
+        SubjectFigures f = upToPeriod(db, *m_opening, subject, 0);
+        add(f, upToPeriod(db, *m_posted, subject, lastPeriod));
+        if (withUnposted)
+            add(f, upToPeriod(db, *m_unposted, subject, lastPeriod));
+        return f;
+    });
 }
 
 const QList<ChartFigures::PeriodRow> &ChartFigures::periods(const Database &db)
@@ -296,7 +315,16 @@ ChartFigures::DayPeriods ChartFigures::periodsAt(const Database &db, const QStri
 
 SubjectFigures ChartFigures::at(const Database &db, const QString &subject, const QString &endDate, bool withUnposted)
 {
+    return answer({subject, endDate, 0, withUnposted}, [&] { return atDay(db, subject, endDate, withUnposted); });
+}
+
+SubjectFigures ChartFigures::atDay(const Database &db, const QString &subject, const QString &endDate, bool withUnposted)
+{
     const DayPeriods d = periodsAt(db, endDate);
+    // The lines up to the day are found through the vouchers of their period: one pass that
+    // costs the same for one subject as for all, so the whole chart answers from the start.
+    if (d.partial != 0 && !m_chartRead)
+        readChart(db);
     SubjectFigures f = upTo(db, subject, d.lastWhole, withUnposted);
     if (d.partial == 0)
         return f;
@@ -306,10 +334,11 @@ SubjectFigures ChartFigures::at(const Database &db, const QString &subject, cons
         if (m_days.size() >= kMostDays)
             m_days.clear();   // a client asking for many days starts over
         day = m_days.emplace(name, makeLayer(kFinishedLines + (withUnposted ? QString() : QStringLiteral(" AND h.ACCOUNTE <> ''"))
-                                                 + QStringLiteral(" AND l.Period = ? AND h.\"DATE\" <= ?"),
+                                                 + QStringLiteral(" AND l.Period = ? AND h.Period = ? AND h.\"DATE\" <= ?"),
                                              QStringLiteral("l.AccountID"), QString(), kLineSums))
                   .first;
-        day->second->binds = {d.partial, endDate};
+        // A line's period is its voucher's: the heads' index by period finds them.
+        day->second->binds = {d.partial, d.partial, endDate};
     }
     add(f, upToPeriod(db, *day->second, subject, 0));
     return f;

@@ -1,11 +1,12 @@
 #pragma once
 // The balance figures of subjects (each with everything under it), worked out once for what
 // a connection reads: the year's opening, each period's posted and unposted movements, and
-// the lines of a period up to a day. The first few subjects asked are read one statement
-// each; past them every subject of the chart is read in one pass over each table, its rows
-// added to the subjects above them, so that a query over the chart, or a book of many
-// subjects, costs about one grouped scan instead of several statements per subject and
-// period. The figures are kept with the connection while it reads the same data.
+// the lines of a period up to a day. The first few leaves asked are read one statement
+// each; past them, or for a subject with others under it or a day inside a period, every
+// subject of the chart is read in one pass over each table, its rows added to the subjects
+// above them, so that a query over the chart, or a book of many subjects, costs about one
+// grouped scan instead of several statements per subject and period. The figures are kept
+// with the connection while it reads the same data.
 
 #include "Decimal.h"
 
@@ -64,19 +65,32 @@ private:
     // A subject asked: its DIRECTION (none: not in the chart), and whether the figures read
     // for the whole chart answer for it.
     struct Subject {
-        bool directionRead = false;
         std::optional<QString> direction;
         std::u32string key;
         bool fromChart = false;
     };
 
-    // Past the first few subjects asked, the chart is read and answers for the rest.
+    // Past the first few leaves asked, the chart is read and answers for the rest.
     Subject &subject(const Database &db, const QString &id);
     void readChart(const Database &db);
     // The layer's figures of the subject, of the periods up to and including `period`.
     SubjectFigures upToPeriod(const Database &db, Layer &layer, const QString &id, int period);
     void readWholeLayer(const Database &db, Layer &layer);
     const QList<PeriodRow> &periods(const Database &db);
+    SubjectFigures atDay(const Database &db, const QString &subject, const QString &endDate, bool withUnposted);
+    // What upTo and at answered, worked out once: a query asks several figures of a subject.
+    struct Asked {
+        QString subject, day;   // no day: up to the period
+        int period;
+        bool withUnposted;
+        bool operator==(const Asked &) const = default;
+        friend size_t qHash(const Asked &a, size_t seed = 0)
+        {
+            return qHashMulti(seed, a.subject, a.day, a.period, a.withUnposted);
+        }
+    };
+    template <typename WorkOut>
+    SubjectFigures answer(const Asked &asked, WorkOut workOut);
 
     unsigned m_snapshot = 0;
     std::unique_ptr<Layer> m_opening, m_posted, m_unposted;
@@ -88,6 +102,7 @@ private:
     std::unordered_map<std::u32string, QString> m_directions;
     std::vector<size_t> m_keyLengths;
     std::optional<QList<PeriodRow>> m_periods;
+    QHash<Asked, SubjectFigures> m_answers;
 };
 
 } // namespace server

@@ -84,6 +84,11 @@ TEST_F(QueryPlans, BookQueriesSearchTheirIndexes)
          "SEARCH PeriodBalance USING INDEX sqlite_autoindex_PeriodBalance_1 (AccountID>? AND AccountID<?)"},
         {"unposted lines under a subject", unposted, unpostedBinds,
          "SEARCH l USING INDEX AAAAAHO_SubjectDate (AccountID>? AND AccountID<?)"},
+        {"posted lines of a period up to a day, by subject",
+         QStringLiteral("SELECT l.AccountID, sum(l.DEBITTOTAL) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
+                        "WHERE h.Draft = 2 AND h.ACCOUNTE <> '' AND l.Period = ? AND h.Period = ? AND h.\"DATE\" <= ? "
+                        "GROUP BY l.AccountID"),
+         {3, 3, QStringLiteral("2026-03-14")}, "SEARCH h USING INDEX AAAAAHR_Number (Period=?)"},
     };
     for (const PlanCase &c : cases) {
         const QString steps = plan(c.sql, c.binds);

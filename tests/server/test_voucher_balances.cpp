@@ -101,4 +101,46 @@ TEST_F(VoucherBalances, PostedBalancesEqualTheExactSumsOfTheVouchers)
     }
 }
 
+// Figures worked out for one query are kept only while nothing is written: a voucher posted
+// between two queries over the chart shows in the second, in its subjects and those above.
+TEST_F(VoucherBalances, AVoucherPostedBetweenTwoQueriesShowsInTheSecond)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const wire::DataPacket leaves = maker->queryRows(
+        QStringLiteral("SELECT min(SelfID), max(SelfID) FROM AAAAAGE s WHERE len(SelfID) > 5 AND CHECKDEP = 0 "
+                       "AND CHECKETYPE = 0 AND CHECKQTY = 0 AND CHECKCLIENT = 0 AND CHECKBTYPE = 0 AND CheckMtype = 0 "
+                       "AND CheckJtype = 0 AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"));
+    const QString debited = leaves.rows[0][0].toString(), credited = leaves.rows[0][1].toString();
+    ASSERT_NE(debited.left(5), credited.left(5));
+    // The balance before the 20th of period 1 (its lines up to the day) and the year's debit
+    // up to period 1 (the period balance table).
+    const QString sql = QStringLiteral("SELECT SelfID, dbo.AAAAAOA(SelfID,0,0,0,'%1','%2') AS b, "
+                                       "dbo.AAAAAOJ(SelfID,2,2,0,'01') AS d FROM AAAAAGE")
+                            .arg(dayIn(1, 20), dayIn(1, 31));
+    const auto figures = [&] {
+        QHash<QString, std::pair<Decimal, Decimal>> bySubject;
+        for (const QVariantList &r : maker->queryRows(sql).rows)
+            bySubject.insert(r[0].toString(), {*Decimal::parse(r[1].toString()), *Decimal::parse(r[2].toString())});
+        return bySubject;
+    };
+    const auto before = figures();
+    ASSERT_GT(before.size(), 50);
+
+    const SaveResult r = maker->saveVoucher(dayIn(1, 10), {{debited, 12.34, 0}, {credited, 0, 12.34}});
+    ASSERT_EQ(r.result, 0) << r.message.toStdString();
+    ASSERT_EQ(as(QStringLiteral("00002"))->setState(QStringLiteral("O"), r.id), 0);
+    ASSERT_EQ(maker->setState(QStringLiteral("P"), r.id), 0);
+
+    const auto after = figures();
+    ASSERT_EQ(after.size(), before.size());
+    const Decimal amount(1234, 2), none(0, 2);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QString &s = it.key();
+        const Decimal debit = debited.startsWith(s) ? amount : none;
+        const Decimal credit = credited.startsWith(s) ? amount : none;
+        EXPECT_EQ(after[s].first, it->first + debit - credit) << s.toStdString();
+        EXPECT_EQ(after[s].second, it->second + debit) << s.toStdString();
+    }
+}
+
 } // namespace
