@@ -55,6 +55,9 @@ struct StagedVoucher {
 struct StagedVouchers {
     QHash<qint64, StagedVoucher> byId;
     qint64 last = 0;   // 0 when the last head was refused or its voucher is gone from here
+    // Ids drawn for the login's next heads, a block at a time, so that most heads write
+    // nothing: the next one to give and the last one drawn.
+    qint64 nextId = 1, lastId = 0;
 
     // The id an argument names: 0 stands for the head staged last.
     qint64 resolve(qint64 id) const { return id == 0 ? last : id; }

@@ -27,6 +27,8 @@ constexpr int kQuantityScale = 8;
 // Bounds on what one login keeps staged: a client that never finishes cannot grow the server.
 constexpr int kMostStaged = 64;
 constexpr int kMostLines = 10000;
+// Voucher ids a login draws at once for its heads.
+constexpr qint64 kIdsDrawnAtOnce = 16;
 
 struct StoredHead {
     qint64 id = 0;
@@ -480,17 +482,23 @@ void beginVoucherHead(Session &session)
 void saveVoucherHead(Session &session, OperationArgs &args)
 {
     beginVoucherHead(session);
+    StagedVouchers &staged = stagedOf(session);
     const Database &db = session.database();
+    const bool draws = staged.nextId > staged.lastId;
     // A set that only reads (an archive) stages too; its finish refuses.
-    Transaction transaction(db, db.isReadOnly() ? Transaction::Read : Transaction::Write);
+    Transaction transaction(db, db.isReadOnly() || !draws ? Transaction::Read : Transaction::Write);
     StagedVoucher v;
     v.date = args.valueText(1).trimmed();
     if (periodOfDate(db, v.date) == 0) {
         args.setResult(qint64(code::kBadDate));
         return;
     }
-    v.id = reserveVoucherId(db);
+    const qint64 first = draws ? reserveVoucherIds(db, kIdsDrawnAtOnce) : staged.nextId;
     transaction.commit();
+    if (draws)
+        staged.lastId = first + kIdsDrawnAtOnce - 1;
+    v.id = first;
+    staged.nextId = first + 1;
     v.origin = args.integer(3);
     v.kind = args.integer(4);
     v.summary = args.valueText(5).left(60);
