@@ -1,28 +1,35 @@
-// Four-line vouchers saved per second through the wire (head, four lines, finish) on one
-// connection and on eight, against a real server on loopback (run in this process). At the
-// end the file is checked against what was sent: every voucher there with its four lines,
+// Four-line vouchers saved per second through the wire, on one connection and on eight,
+// against a real server on loopback (run in this process):
+//  - one call after the other: head, four lines, finish, each waiting for its answer;
+//  - pipelined: the six requests sent together, the lines and the finish naming the head by
+//    0, then the six answers read;
+// beside bench_voucher_save_floor (plain C on sqlite3, a process of its own) writing the same
+// rows into an account set file of its own. Each round measures the three in turn, so the
+// ratios are paired; the summary gives min/median/max over the rounds. At the end the
+// server's file is checked against what was sent: every voucher there with its four lines,
 // balanced, numbered uniquely, and the debit total to the cent.
 //
-//   build/release/bench/bench_voucher_save
+//   build/release/bench/bench_voucher_save [rounds, default 5] [seconds per case, default 2]
 
-#include "BenchMain.h"
 #include "InProcessServer.h"
 #include "KnownIds.h"
 #include "WireBench.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QProcess>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <latch>
+#include <thread>
+#include <vector>
 
 namespace {
 
-InProcessServer &loopback()
-{
-    static InProcessServer server(QStringLiteral("Bench"), QStringLiteral("Unused"), 1);
-    return server;
-}
+using Clock = std::chrono::steady_clock;
 
 // What the benchmark saved: vouchers and the sum of their debit amounts in cents.
 std::atomic<qint64> savedVouchers{0};
@@ -30,39 +37,70 @@ std::atomic<qint64> savedDebitCents{0};
 
 class VoucherWriter {
 public:
-    VoucherWriter()
+    explicit VoucherWriter(quint16 port)
     {
-        LogInToBench(m_client, loopback().port());
+        LogInToBench(m_client, port);
         // The window's line data set fetches its parameters once.
         m_line = m_client.getParams(QStringLiteral("DataSetProvider"), m_lineOwner);
     }
 
-    void save(int seed)
+    void saveOneByOne(int seed)
     {
-        const QString date = QDate(QDate::currentDate().year(), 1, 15).toString(Qt::ISODate);
-        QVariantList head{0, date, 0, 0, 1000, QString(), 1, 0, QStringLiteral("F"), QStringLiteral("F"), 0,
-                          QString(), QString(), knownid::kAdministrator, 3, 0, QVariant(), QVariant()};
+        const qint64 cents = centsOf(seed);
+        QVariantList head = headArgs();
         const qint64 id = m_client.invoke(QStringLiteral("SaveVoucherHead"), head).result.toLongLong();
-        const qint64 cents = (1 + seed % 1000) * 100 + seed % 100;
-        const double a = cents / 100.0;
-        const QList<std::pair<QString, std::pair<double, double>>> lines{
-            {QStringLiteral("0000100003"), {a, 0}}, {QStringLiteral("0000100003"), {a, 0}},
-            {QStringLiteral("0000300001"), {0, a}}, {QStringLiteral("0000300001"), {0, a}}};
-        for (const auto &[subject, amounts] : lines) {
-            set(QStringLiteral("@BillID"), id);
-            set(QStringLiteral("@AccountID"), subject);
-            set(QStringLiteral("@debittotal"), amounts.first);
-            set(QStringLiteral("@lendtotal"), amounts.second);
-            m_client.execute(QStringLiteral("DataSetProvider"), m_lineOwner, m_line);
-        }
+        for (int i = 0; i < 4; ++i)
+            m_client.execute(QStringLiteral("DataSetProvider"), m_lineOwner, lineParams(id, i, cents));
         QVariantList finish{id, 0, 0, QString()};
         if (m_client.invoke(QStringLiteral("FinishVoucher"), finish, {3}).result.toInt() != 0)
             throw std::runtime_error(finish[3].toString().toStdString());
-        ++savedVouchers;
-        savedDebitCents += 2 * cents;
+        counted(cents);
+    }
+
+    void savePipelined(int seed)
+    {
+        const qint64 cents = centsOf(seed);
+        QList<wire::Request> batch{wire::operationRequest(QStringLiteral("SaveVoucherHead"), headArgs())};
+        for (int i = 0; i < 4; ++i) {
+            wire::Request line;
+            line.call = wire::Call::Execute;
+            line.provider = QStringLiteral("DataSetProvider");
+            line.ownerData = m_lineOwner;
+            line.params = lineParams(0, i, cents);
+            batch << line;
+        }
+        batch << wire::operationRequest(QStringLiteral("FinishVoucher"), {0, 0, 0, QString()});
+        const QList<wire::Reply> replies = m_client.callAll(batch);
+        for (qsizetype i = 1; i <= 4; ++i)
+            if (replies[i].value().params.value(0).value.toInt() < 0)
+                throw std::runtime_error("a line was refused");
+        const wire::Answer &finished = replies.back().value();
+        if (replies[0].value().result.toLongLong() <= 0 || finished.result.toInt() != 0)
+            throw std::runtime_error(finished.refs.value(3).toString().toStdString());
+        counted(cents);
     }
 
 private:
+    static qint64 centsOf(int seed) { return (1 + seed % 1000) * 100 + seed % 100; }
+
+    static QVariantList headArgs()
+    {
+        const QString date = QDate(QDate::currentDate().year(), 1, 15).toString(Qt::ISODate);
+        return {0, date, 0, 0, 1000, QString(), 1, 0, QStringLiteral("F"), QStringLiteral("F"), 0,
+                QString(), QString(), knownid::kAdministrator, 3, 0, QVariant(), QVariant()};
+    }
+
+    // Two debit lines on cash and two credit lines on income, each of the amount.
+    QList<wire::Param> lineParams(qint64 id, int line, qint64 cents)
+    {
+        const double amount = double(cents) / 100.0;
+        set(QStringLiteral("@BillID"), id);
+        set(QStringLiteral("@AccountID"), line < 2 ? QStringLiteral("0000100003") : QStringLiteral("0000300001"));
+        set(QStringLiteral("@debittotal"), line < 2 ? amount : 0.0);
+        set(QStringLiteral("@lendtotal"), line < 2 ? 0.0 : amount);
+        return m_line;
+    }
+
     void set(const QString &name, const QVariant &value)
     {
         for (wire::Param &p : m_line)
@@ -70,34 +108,100 @@ private:
                 p.value = value;
     }
 
+    static void counted(qint64 cents)
+    {
+        ++savedVouchers;
+        savedDebitCents += 2 * cents;
+    }
+
     wire::WireClient m_client;
     const QVariant m_lineOwner = wire::procedureOwnerData(QStringLiteral("AAAABFN"));
     QList<wire::Param> m_line;
 };
 
-void BM_SaveFourLineVoucher(benchmark::State &state)
+// Vouchers per second of `connections` writers, each saving with `save` until the time is up.
+double savesPerSecond(quint16 port, int connections, double seconds, void (VoucherWriter::*save)(int))
 {
-    loopback();
-    VoucherWriter writer;
-    int seed = int(state.thread_index()) * 1000000;
-    for (auto _ : state)
-        writer.save(seed++);
-    state.SetItemsProcessed(state.iterations());
+    std::atomic<long> total = 0;
+    // The writers log in first; the clock starts when the last one has.
+    std::latch ready(connections), go(1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < connections; ++t) {
+        threads.emplace_back([&, t] {
+            VoucherWriter writer(port);
+            ready.count_down();
+            go.wait();
+            const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+            int seed = t * 1000000;
+            long n = 0;
+            for (; Clock::now() < end; ++n)
+                (writer.*save)(seed++);
+            total += n;
+        });
+    }
+    ready.wait();
+    const auto start = Clock::now();
+    go.count_down();
+    for (std::thread &t : threads)
+        t.join();
+    return double(total) / std::chrono::duration<double>(Clock::now() - start).count();
 }
-BENCHMARK(BM_SaveFourLineVoucher)->UseRealTime()->Threads(1)->Threads(8);
+
+// The floor: bench_voucher_save_floor on an account set file of its own, made as the server
+// makes one.
+class Floor {
+public:
+    Floor() : m_storage(m_dir.path())
+    {
+        m_storage.prepare();
+        m_storage.createAccountSet(QStringLiteral("Floor"), QStringLiteral("基准账套"));
+    }
+
+    double savesPerSecond(int threads, double seconds) const
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_voucher_save_floor"),
+                      {m_storage.accountSetPath(QStringLiteral("Floor")), QString::number(threads),
+                       QString::number(seconds)});
+        if (!process.waitForFinished(int(seconds * 1000) + 30000) || process.exitCode() != 0)
+            throw std::runtime_error("bench_voucher_save_floor failed");
+        // "saved <vouchers> in <seconds> s"
+        const QList<QByteArray> words = process.readAllStandardOutput().simplified().split(' ');
+        if (words.size() != 5 || words[0] != "saved")
+            throw std::runtime_error("bench_voucher_save_floor answered something else");
+        return words[1].toDouble() / words[3].toDouble();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    server::DataFolder m_storage;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void printSpread(const char *what, const std::vector<double> &values)
+{
+    std::printf("  %-34s min %8.3f  median %8.3f  max %8.3f\n", what, *std::min_element(values.begin(), values.end()),
+                median(values), *std::max_element(values.begin(), values.end()));
+}
 
 // The file holds exactly what the clients were told was saved.
-void verifySavedVouchers()
+bool verifySavedVouchers(const InProcessServer &server)
 {
-    const StoredVouchers stored = ReadStoredVouchers(loopback().accountSetPath(QStringLiteral("Bench")));
+    const StoredVouchers stored = ReadStoredVouchers(server.accountSetPath(QStringLiteral("Bench")));
     const auto &[vouchers, wrong, doubled, debitCents] = stored;
     const bool exact = vouchers == savedVouchers && wrong == 0 && doubled == 0 && debitCents == savedDebitCents;
     std::printf("%s: %lld vouchers saved, %lld in the file, %lld unbalanced or incomplete, %lld numbers doubled, "
                 "debit %lld cents of %lld sent\n",
                 exact ? "verified" : "MISMATCH", qlonglong(savedVouchers), qlonglong(vouchers), qlonglong(wrong),
                 qlonglong(doubled), qlonglong(debitCents), qlonglong(savedDebitCents));
-    if (!exact)
-        std::exit(1);
+    return exact;
 }
 
 } // namespace
@@ -105,5 +209,33 @@ void verifySavedVouchers()
 int main(int argc, char **argv)
 {
     server::tuneServerProcess();
-    return RunBenchmarks<QCoreApplication>(argc, argv, nullptr, verifySavedVouchers);
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 2.0;
+    InProcessServer server(QStringLiteral("Bench"), QStringLiteral("Unused"), 1);
+    const Floor floor;
+
+    std::printf("four-line vouchers per second; %d rounds of %.1f s per case\n", rounds, seconds);
+    std::printf("%5s %11s | %12s %12s %12s | %10s %10s\n", "round", "connections", "one by one", "pipelined", "C floor",
+                "piped/floor", "piped/1by1");
+    for (const int connections : {1, 8}) {
+        std::vector<double> oneByOne, pipelined, floorRates, toFloor, toOneByOne;
+        for (int round = 1; round <= rounds; ++round) {
+            oneByOne.push_back(savesPerSecond(server.port(), connections, seconds, &VoucherWriter::saveOneByOne));
+            pipelined.push_back(savesPerSecond(server.port(), connections, seconds, &VoucherWriter::savePipelined));
+            floorRates.push_back(floor.savesPerSecond(connections, seconds));
+            toFloor.push_back(pipelined.back() / floorRates.back());
+            toOneByOne.push_back(pipelined.back() / oneByOne.back());
+            std::printf("%5d %11d | %12.0f %12.0f %12.0f | %10.3f %10.3f\n", round, connections, oneByOne.back(),
+                        pipelined.back(), floorRates.back(), toFloor.back(), toOneByOne.back());
+            std::fflush(stdout);
+        }
+        std::printf("%d connection(s):\n", connections);
+        printSpread("one by one, vouchers/s", oneByOne);
+        printSpread("pipelined, vouchers/s", pipelined);
+        printSpread("C floor, vouchers/s", floorRates);
+        printSpread("pipelined / C floor", toFloor);
+        printSpread("pipelined / one by one", toOneByOne);
+    }
+    return verifySavedVouchers(server) ? 0 : 1;
 }

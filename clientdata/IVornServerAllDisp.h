@@ -8,6 +8,7 @@
 #include <QVariant>
 
 class TSocketConnection;
+namespace wire { struct Request; struct Answer; }
 
 class IVornServerAllDisp
 {
@@ -158,8 +159,14 @@ public:
     // The eighteen head arguments as the voucher window sends them; the staged voucher's id,
     // negative when refused.
     int SaveVoucherHead(const QVariantList &Head);
-    // (staged id, 0, 0; var message) -> 0 or a negative code.
+    // (staged id, 0, 0; var message) -> 0 or a negative code. Id 0 names the head this
+    // session staged last, so that the finish can go with head and lines in one batch.
     int FinishVoucher(int BillID, QString &Message);
+    // The two as requests of a batch (TSocketConnection::CallAll), and their results.
+    static wire::Request SaveVoucherHeadRequest(const QVariantList &Head);
+    static int SaveVoucherHeadResult(const wire::Answer &Answer);
+    static wire::Request FinishVoucherRequest(int BillID);
+    static int FinishVoucherResult(const wire::Answer &Answer, QString &Message);
     // (stored id, staged id or 0; var message) -> 0 or a negative code.
     int DeleteVoucher(int StoredID, int NewID, QString &Message);
     // The head or the lines of a voucher on "VchProvider".

@@ -1,6 +1,7 @@
 #include "IVornServerAllDisp.h"
 
 #include "DataFields.h"
+#include "SocketConnection.h"
 
 void IVornServerAllDisp::GetNextVoucherNumber(int Mode, int KindCode, const QVariant &DateOrID, const QString &Key,
                                               int CountType, QString &Answer)
@@ -12,16 +13,33 @@ void IVornServerAllDisp::GetNextVoucherNumber(int Mode, int KindCode, const QVar
 
 int IVornServerAllDisp::SaveVoucherHead(const QVariantList &Head)
 {
-    QVariantList args = Head;
-    return DataValue::AsInteger(Invoke("SaveVoucherHead", args));
+    return SaveVoucherHeadResult(m_connection->AppServer().Call(SaveVoucherHeadRequest(Head)));
+}
+
+wire::Request IVornServerAllDisp::SaveVoucherHeadRequest(const QVariantList &Head)
+{
+    return wire::operationRequest(QStringLiteral("SaveVoucherHead"), Head);
+}
+
+int IVornServerAllDisp::SaveVoucherHeadResult(const wire::Answer &Answer)
+{
+    return DataValue::AsInteger(Answer.result);
 }
 
 int IVornServerAllDisp::FinishVoucher(int BillID, QString &Message)
 {
-    QVariantList args{BillID, 0, 0, Message};
-    const int result = DataValue::AsInteger(Invoke("FinishVoucher", args));
-    Message = DataValue::AsString(args[3]);
-    return result;
+    return FinishVoucherResult(m_connection->AppServer().Call(FinishVoucherRequest(BillID)), Message);
+}
+
+wire::Request IVornServerAllDisp::FinishVoucherRequest(int BillID)
+{
+    return wire::operationRequest(QStringLiteral("FinishVoucher"), {BillID, 0, 0, QString()});
+}
+
+int IVornServerAllDisp::FinishVoucherResult(const wire::Answer &Answer, QString &Message)
+{
+    Message = DataValue::AsString(Answer.refs.value(3));
+    return DataValue::AsInteger(Answer.result);
 }
 
 int IVornServerAllDisp::DeleteVoucher(int StoredID, int NewID, QString &Message)

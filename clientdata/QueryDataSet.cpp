@@ -59,6 +59,11 @@ void TQueryDataSet::ServerExecute(const QString &Name, const QString &CommandTex
     ExecuteWith(CommandText, ProcParams, OwnerData(Name));
 }
 
+wire::Request TQueryDataSet::ExecuteRequest() const
+{
+    return ExecuteRequestWith(CommandText, Params, OwnerData(m_procedureName));
+}
+
 wire::DataPacket TQueryDataSet::DoGetRecords(int count, const QString &commandText, TParams &params)
 {
     return GetRecordsWith(count, commandText, params, OwnerData(m_procedureName));

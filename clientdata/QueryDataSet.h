@@ -29,6 +29,9 @@ public:
     void GetProcedureParams(const QString &Name, TParams &ProcParams);
     void Execute() override;
     void ServerExecute(const QString &Name, const QString &CommandText, TParams &ProcParams);
+    // The request Execute sends, to go in a batch with others (TSocketConnection::CallAll);
+    // its answer's first parameter is the return value.
+    wire::Request ExecuteRequest() const;
 
 protected:
     wire::DataPacket DoGetRecords(int count, const QString &commandText, TParams &params) override;

@@ -622,7 +622,8 @@ QVariant TClientDataSet::RowRequestWith(const QVariant &row, int requestType, co
     return Server().Call(std::move(r)).result;
 }
 
-void TClientDataSet::ExecuteWith(const QString &commandText, TParams &params, const QVariant &ownerData)
+wire::Request TClientDataSet::ExecuteRequestWith(const QString &commandText, const TParams &params,
+                                                 const QVariant &ownerData) const
 {
     wire::Request r;
     r.call = wire::Call::Execute;
@@ -630,7 +631,12 @@ void TClientDataSet::ExecuteWith(const QString &commandText, TParams &params, co
     r.commandText = commandText;
     r.params = PackParams(params);
     r.ownerData = ownerData;
-    UnpackParams(Server().Call(std::move(r)).params, params);
+    return r;
+}
+
+void TClientDataSet::ExecuteWith(const QString &commandText, TParams &params, const QVariant &ownerData)
+{
+    UnpackParams(Server().Call(ExecuteRequestWith(commandText, params, ownerData)).params, params);
 }
 
 void TClientDataSet::GetParamsWith(TParams &params, const QVariant &ownerData)

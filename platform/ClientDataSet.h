@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-namespace wire { struct DataPacket; }
+namespace wire { struct DataPacket; struct Request; }
 class TSocketConnection;
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
@@ -120,6 +120,8 @@ protected:
                                     const QVariant &ownerData);
     QVariant RowRequestWith(const QVariant &row, int requestType, const QVariant &ownerData);
     void ExecuteWith(const QString &commandText, TParams &params, const QVariant &ownerData);
+    // The request ExecuteWith sends.
+    wire::Request ExecuteRequestWith(const QString &commandText, const TParams &params, const QVariant &ownerData) const;
     void GetParamsWith(TParams &params, const QVariant &ownerData);
     TSocketConnection &Server() const;   // throws EDatabaseError without RemoteServer/ProviderName
 

@@ -75,11 +75,24 @@ TSocketConnection &TSocketConnection::AppServer()
 wire::Answer TSocketConnection::Call(wire::Request request)
 {
     wire::Answer answer = m_client.call(std::move(request));
+    KeepResumeTicket(answer);
+    return answer;
+}
+
+QList<wire::Reply> TSocketConnection::CallAll(QList<wire::Request> requests)
+{
+    QList<wire::Reply> replies = m_client.callAll(std::move(requests));
+    for (const wire::Reply &reply : std::as_const(replies))
+        KeepResumeTicket(reply.answer);
+    return replies;
+}
+
+void TSocketConnection::KeepResumeTicket(const wire::Answer &answer)
+{
     if (!answer.resumeTicket.isEmpty()) {
         m_resumeTicket = answer.resumeTicket;
         m_ticketServer = ServerAddress();
     }
-    return answer;
 }
 
 wire::Answer TSocketConnection::CallOperation(const QString &operation, QVariantList &args)

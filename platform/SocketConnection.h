@@ -73,6 +73,9 @@ public:
     // A dispatch operation of protocol's table by name, its by-reference positions from the
     // table; the values the answer sent back for them are written into args.
     wire::Answer CallOperation(const QString &operation, QVariantList &args);
+    // Requests sent together and answered in order, in one round trip; an error answer stays
+    // with its request. Throws wire::WireError as Call does.
+    QList<wire::Reply> CallAll(QList<wire::Request> requests);
     // A call answering rows, asked again until the provider has sent the whole result.
     wire::Answer CallForRows(wire::Request request);
     wire::WireClient &Client() { return m_client; }
@@ -85,6 +88,7 @@ public:
 private:
     QString ServerAddress() const;
     QString PinnedFingerprint() const;
+    void KeepResumeTicket(const wire::Answer &answer);
 
     wire::WireClient m_client;
     QString m_resumeTicket;

@@ -128,13 +128,32 @@ Answer WireClient::call(Request request)
     return receive(request.id);
 }
 
-void WireClient::send(Request &request)
+QList<Reply> WireClient::callAll(QList<Request> requests)
+{
+    send(std::span<Request>(requests.data(), requests.size()));
+    QList<Reply> replies;
+    replies.reserve(requests.size());
+    for (const Request &request : std::as_const(requests)) {
+        Reply reply;
+        reply.answer = receiveAnswer(request.id);
+        if (!reply.answer.ok())
+            reply.error.emplace(reply.answer.error, reply.answer.errorCode);
+        replies.append(std::move(reply));
+    }
+    return replies;
+}
+
+void WireClient::send(std::span<Request> requests)
 {
     if (!isOpen())
         throw WireError(QStringLiteral("not connected"));
-    request.id = m_nextId++;
+    QByteArray frames;
+    for (Request &request : requests) {
+        request.id = m_nextId++;
+        frames += requestFrame(request);
+    }
     try {
-        m_socket->write(requestFrame(request));
+        m_socket->write(frames);
         // TLS encrypts what was written when the event loop comes round: now, for a blocking call.
         if (m_encrypted)
             m_socket->flush();
@@ -146,6 +165,14 @@ void WireClient::send(Request &request)
 
 Answer WireClient::receive(quint64 id, Request *next)
 {
+    Answer answer = receiveAnswer(id, next);
+    if (!answer.ok())
+        throw ServerError(answer.error, answer.errorCode);
+    return answer;
+}
+
+Answer WireClient::receiveAnswer(quint64 id, Request *next)
+{
     Answer answer;
     try {
         const QByteArrayView body = readFrame();
@@ -154,14 +181,14 @@ Answer WireClient::receive(quint64 id, Request *next)
         if (next && answerPromisesMore(body))
             send(*next);
         answer = decodeAnswer(body);
-        if (answer.id != id)
+        // Answers come in the order sent; the one to a request the server could not read
+        // carries no id.
+        if (answer.id != id && !(answer.id == 0 && !answer.ok()))
             throw WireError(QStringLiteral("answer to another request"));
     } catch (const WireError &) {
         close();
         throw;
     }
-    if (!answer.ok())
-        throw ServerError(answer.error, answer.errorCode);
     return answer;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A blocking client of VornServerAll: one TCP connection (plain, or TLS), one request at a
-// time. Each call encodes a request, sends its frame, waits for the answer frame and decodes it.
+// A blocking client of VornServerAll: one TCP connection (plain, or TLS). Each call encodes a
+// request, sends its frame, waits for the answer frame and decodes it; a batch sends all its
+// frames first and then reads the answers, which the server gives in the order sent.
 
 #include "Messages.h"
 #include "Operations.h"
@@ -8,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <span>
 
 class QTcpSocket;
 class QThread;
@@ -24,6 +26,20 @@ public:
 
 private:
     ErrorCode m_code;
+};
+
+// The answer to one request of a batch, or the error the server answered it with.
+struct Reply {
+    Answer answer;
+    std::optional<ServerError> error;
+
+    // The answer; throws the server's error for this request.
+    const Answer &value() const
+    {
+        if (error)
+            throw *error;
+        return answer;
+    }
 };
 
 // How a connection trusts the server: over TLS, a certificate the system's authorities vouch
@@ -73,6 +89,12 @@ public:
     // ServerError when the server answers with an error.
     Answer call(Request request);
 
+    // Sends every request before it reads an answer, then reads the answers in the order
+    // sent: the batch costs one round trip. An error answer stays with its request (the
+    // server answers the later ones all the same); a failed connection or a malformed answer
+    // throws WireError as call() does.
+    QList<Reply> callAll(QList<Request> requests);
+
     // A dispatch operation by name (its number comes from the table). The arguments at
     // the byRef positions are overwritten with the values the server sent back.
     Answer invoke(const QString &operation, QVariantList &args, const QList<int> &byRef = {});
@@ -95,10 +117,13 @@ public:
     DataPacket dataRequest(const QString &provider);
 
 private:
-    // Sets the request's id and sends it.
-    void send(Request &request);
-    // Reads and decodes the answer to request `id`; with `next`, sends that request as soon
-    // as the answer's head says more rows follow.
+    // Sets the requests' ids and sends them in one write.
+    void send(std::span<Request> requests);
+    void send(Request &request) { send(std::span<Request>(&request, 1)); }
+    // Reads and decodes the answer to request `id`, an error answer as it came; with `next`,
+    // sends that request as soon as the answer's head says more rows follow.
+    Answer receiveAnswer(quint64 id, Request *next = nullptr);
+    // The same; throws ServerError for an error answer.
     Answer receive(quint64 id, Request *next = nullptr);
     QByteArrayView readFrame();
 

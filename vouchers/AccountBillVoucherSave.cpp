@@ -1,5 +1,6 @@
 // The voucher window's checks and its save through the server's staged protocol: number
-// check, head, one line procedure per line, then finish (new) or replace (stored).
+// check, then head, one line procedure per line and the finish of a new voucher in one round
+// trip (the replace of a stored one, or a split to save, follows as calls of their own).
 
 #include "uAccountBillVoucherForm.h"
 
@@ -301,16 +302,27 @@ bool TfrmBill_AccountForm::SaveVoucher()
                         QStringLiteral("myokcancel"), QString(), QStringLiteral("question")) != QLatin1String("myok"))
         return false;
 
-    const int newId = StageVoucher();
-    if (newId < 0)
-        return false;
-    // A split made before the save goes with the voucher: its finish checks and writes both.
-    if (CashFlowPending && !SaveCashFlowAssignment(newId, CashFlowMode, *CashFlowGrid))
-        return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     QString message;
-    const int result = State == u'D' ? server.DeleteVoucher(BillID, newId, message) : server.FinishVoucher(newId, message);
-    QApplication::restoreOverrideCursor();
+    int newId = -1, result = 0;
+    if (State != u'D' && !CashFlowPending) {
+        // A new voucher without a split goes whole in one round trip: head, lines, finish.
+        const wire::Request finish = IVornServerAllDisp::FinishVoucherRequest(0);
+        wire::Answer finished;
+        newId = StageVoucher(&finish, &finished);
+        if (newId < 0)
+            return false;
+        result = IVornServerAllDisp::FinishVoucherResult(finished, message);
+    } else {
+        newId = StageVoucher();
+        if (newId < 0)
+            return false;
+        // A split made before the save goes with the voucher: its finish checks and writes both.
+        if (CashFlowPending && !SaveCashFlowAssignment(newId, CashFlowMode, *CashFlowGrid))
+            return false;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        result = State == u'D' ? server.DeleteVoucher(BillID, newId, message) : server.FinishVoucher(newId, message);
+        QApplication::restoreOverrideCursor();
+    }
     if (result < 0) {
         ShowMessageForm(QStringLiteral("保存错误"), message, QStringLiteral("myok"), QString(), QStringLiteral("stop"));
         return false;
@@ -327,23 +339,17 @@ bool TfrmBill_AccountForm::SaveVoucher()
     return true;
 }
 
-int TfrmBill_AccountForm::StageVoucher()
+int TfrmBill_AccountForm::StageVoucher(const wire::Request *closing, wire::Answer *closed)
 {
-    IVornServerAllDisp server = DataModule1->GetAppServer();
     const QString date = date_edit->text();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct CursorBack {
         ~CursorBack() { QApplication::restoreOverrideCursor(); }
     } cursorBack;
-    const int newId = server.SaveVoucherHead({0, date, 0, OriginVchcode, KindCode, base_edit->text(), CountType,
-                                              StrToIntLead(number_edit->text()), QStringLiteral("F"),
-                                              QStringLiteral("F"), 0, QString(), QString(),
-                                              DataModule1->GetOperatorID(), 3, StrToIntLead(attach_edit->text()),
-                                              QVariant(), QVariant()});
-    if (newId < 0) {
-        SaveRefused(QStringLiteral("保存失败，请稍候重试！"));
-        return -1;
-    }
+    QList<wire::Request> batch{IVornServerAllDisp::SaveVoucherHeadRequest(
+        {0, date, 0, OriginVchcode, KindCode, base_edit->text(), CountType, StrToIntLead(number_edit->text()),
+         QStringLiteral("F"), QStringLiteral("F"), 0, QString(), QString(), DataModule1->GetOperatorID(), 3,
+         StrToIntLead(attach_edit->text()), QVariant(), QVariant()})};
     TQueryDataSet &proc = LineProcedure();
     const auto set = [&proc](const char *name, const QVariant &value) {
         proc.Params.ParamByName(QLatin1String(name)).Value = value;
@@ -352,7 +358,7 @@ int TfrmBill_AccountForm::StageVoucher()
         const TVoucherLine &line = Lines[row];
         if (line.AccountID.isEmpty())
             continue;
-        set("@BillID", newId);
+        set("@BillID", 0);   // the head sent before it
         set("@date", date);
         set("@period", 0);
         set("@AccountID", line.AccountID);
@@ -386,12 +392,27 @@ int TfrmBill_AccountForm::StageVoucher()
         set("@DebitForeignTotal", line.HasForeign ? line.DebitForeignTotal : 0.0);
         set("@LendForeignTotal", line.HasForeign ? line.LendForeignTotal : 0.0);
         set("@ForeignRate", line.HasForeign ? line.ForeignRate : 0.0);
-        proc.Execute();
-        if (proc.Params[0].AsInteger() < 0) {
+        batch << proc.ExecuteRequest();
+    }
+    if (closing)
+        batch << *closing;
+    const qsizetype lines = batch.size() - (closing ? 2 : 1);
+    const QList<wire::Reply> replies = DataModule1->GetAppServer().Connection()->AppServer().CallAll(batch);
+    // Taken in the order sent: the first refusal is the one told, as when each call waited
+    // for its answer; the server refuses the calls after it.
+    const int newId = IVornServerAllDisp::SaveVoucherHeadResult(replies[0].value());
+    if (newId < 0) {
+        SaveRefused(QStringLiteral("保存失败，请稍候重试！"));
+        return -1;
+    }
+    for (qsizetype i = 1; i <= lines; ++i) {
+        if (DataValue::AsInteger(replies[i].value().params.value(0).value) < 0) {
             SaveRefused(QStringLiteral("保存失败，请稍候重试！"));
             return -1;
         }
     }
+    if (closed)
+        *closed = replies.back().value();
     return newId;
 }
 

@@ -18,6 +18,7 @@ class TStringExGrid;
 class QToolBar;
 class QToolButton;
 class TExEdit;
+namespace wire { struct Request; struct Answer; }
 class TQueryDataSet;
 class TVNAccountGrid;
 
@@ -198,8 +199,10 @@ private:
     QString SubjectPathText(const QString &SelfID);
     void SetModified() { Modified = true; }
     TQueryDataSet &LineProcedure();
-    // Head and lines staged on the server; the staged id, or -1 after the message.
-    int StageVoucher();
+    // Head and lines staged on the server in one round trip, with `closing` (naming the
+    // voucher by 0, its id not known yet) sent after them when given. The staged id, or -1
+    // after the message; the closing call's answer goes to *closed.
+    int StageVoucher(const wire::Request *closing = nullptr, wire::Answer *closed = nullptr);
 
     TQueryDataSet *m_lineProcedure = nullptr;
     bool m_lineParamsFetched = false;

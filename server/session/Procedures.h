@@ -94,6 +94,10 @@ struct Procedure {
     bool beforeLogin = false;   // may run before the operator's password is checked
     bool writes = true;         // takes the write lock for its transaction
     int right = kNoRight;       // the right the operator must hold
+    // Called when a run of it is answered with an error, also one refused before the body
+    // ran (a parameter of the wrong type): for work of several calls that one failed call
+    // must not leave half done.
+    std::function<void(Session &session, const wire::Request &request)> failed = {};
 };
 
 class ProcedureRegistry {

@@ -381,7 +381,13 @@ wire::Answer Session::runProviderCall(const wire::Request &request)
         return answer;
     case wire::Call::Execute:
     case wire::Call::GetRecords:
-        return runProcedure(*procedure, request);
+        try {
+            return runProcedure(*procedure, request);
+        } catch (...) {
+            if (procedure->failed)
+                procedure->failed(*this, request);
+            throw;
+        }
     case wire::Call::RowRequest:
         answer.ownerData = request.ownerData;
         return answer;

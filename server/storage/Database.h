@@ -178,7 +178,8 @@ public:
     // and one, or floor and one when that is more (rows that were given ids of their own,
     // such as a set's content, push it up). A write: it stands or falls with the
     // transaction it runs in, and outside one it commits at once.
-    qint64 nextInSequence(const QString &name, qint64 floor = 0) const;
+    // With count, that many values are drawn at once; the last of them is answered.
+    qint64 nextInSequence(const QString &name, qint64 floor = 0, qint64 count = 1) const;
     // Folds the write-ahead log into the file and empties it. False when a reader still
     // needs the log (it is folded in later then). Throws DbError.
     bool checkpoint() const;

@@ -46,15 +46,16 @@ QList<Database::Column> Database::columns(const QString &table) const
     return columns;
 }
 
-qint64 Database::nextInSequence(const QString &name, qint64 floor) const
+qint64 Database::nextInSequence(const QString &name, qint64 floor, qint64 count) const
 {
     OwnStatements own(*this);
     ServerWrite sequences(*this);   // the table's triggers keep client SQL off it
-    Statement s(*this, QByteArrayLiteral("INSERT INTO ServerSequence (Name, LastValue) VALUES (?1, ?2 + 1) "
-                                         "ON CONFLICT (Name) DO UPDATE SET LastValue = max(LastValue + 1, excluded.LastValue) "
+    Statement s(*this, QByteArrayLiteral("INSERT INTO ServerSequence (Name, LastValue) VALUES (?1, ?2 + ?3) "
+                                         "ON CONFLICT (Name) DO UPDATE SET LastValue = max(LastValue + ?3, excluded.LastValue) "
                                          "RETURNING LastValue"));
     s.bind(1, name);
     s.bind(2, floor);
+    s.bind(3, count);
     if (!s.step())
         throw DbError(QStringLiteral("sequence %1 gave no value").arg(name));
     const qint64 value = s.int64(0);

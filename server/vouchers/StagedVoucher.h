@@ -50,9 +50,24 @@ struct StagedVoucher {
     std::optional<QList<CashFlowRow>> cashFlow;
 };
 
-// The staged vouchers of one login, by reserved id.
+// The staged vouchers of one login, by reserved id, and the head staged last: a client that
+// sends head, lines and finish together names that head by 0, its id not known yet.
 struct StagedVouchers {
     QHash<qint64, StagedVoucher> byId;
+    qint64 last = 0;   // 0 when the last head was refused or its voucher is gone from here
+    // Ids drawn for the login's next heads, a block at a time, so that most heads write
+    // nothing: the next one to give and the last one drawn.
+    qint64 nextId = 1, lastId = 0;
+
+    // The id an argument names: 0 stands for the head staged last.
+    qint64 resolve(qint64 id) const { return id == 0 ? last : id; }
+    // Takes the voucher out (its save is over, one way or the other).
+    StagedVoucher take(qint64 id)
+    {
+        if (id == last)
+            last = 0;
+        return byId.take(id);
+    }
 };
 
 } // namespace server

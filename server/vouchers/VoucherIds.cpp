@@ -8,6 +8,11 @@ namespace server {
 
 qint64 reserveVoucherId(const Database &db)
 {
+    return reserveVoucherIds(db, 1);
+}
+
+qint64 reserveVoucherIds(const Database &db, qint64 count)
+{
     // Above the ids of the vouchers there are and of those deleted (their trail keeps them),
     // so that no id is ever given twice, also where rows came with ids of their own.
     const QVariantList highest = db.query(QStringLiteral("SELECT (SELECT coalesce(max(BillID), 0) FROM AAAAAHR), "
@@ -18,7 +23,7 @@ qint64 reserveVoucherId(const Database &db)
     // staged there only has to stand until its finish is refused.
     if (db.isReadOnly())
         return floor + 1;
-    return db.nextInSequence(QStringLiteral("AAAAAHR"), floor);
+    return db.nextInSequence(QStringLiteral("AAAAAHR"), floor, count) - count + 1;
 }
 
 } // namespace server

@@ -12,5 +12,7 @@ class Database;
 // being saved keep it while they are staged, so every new voucher takes its id from here.
 // A write (but on a set that only reads): the caller's transaction must write.
 qint64 reserveVoucherId(const Database &db);
+// The same for `count` ids at once: the first of them, the others following it.
+qint64 reserveVoucherIds(const Database &db, qint64 count);
 
 } // namespace server

@@ -153,6 +153,7 @@ qint64 voucherTypeOf(const Database &db, const QString &word)
 int stageImportHead(ProcedureCall &call)
 {
     const Database &db = call.db();
+    beginVoucherHead(call.session());
     call.session().requireRight(kEnterRight);
     StagedVoucher v;
     v.date = call.text(QStringLiteral("@Date")).trimmed();

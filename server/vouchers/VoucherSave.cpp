@@ -27,6 +27,8 @@ constexpr int kQuantityScale = 8;
 // Bounds on what one login keeps staged: a client that never finishes cannot grow the server.
 constexpr int kMostStaged = 64;
 constexpr int kMostLines = 10000;
+// Voucher ids a login draws at once for its heads.
+constexpr qint64 kIdsDrawnAtOnce = 16;
 
 struct StoredHead {
     qint64 id = 0;
@@ -421,21 +423,36 @@ QList<ProcedureParam> lineDeclarations()
     return declarations;
 }
 
-// AAAABFN: one line of the session's staged voucher. The quantity goes to the side of the
-// non-zero amount.
+// AAAABFN: one line of the session's staged voucher (0: the head staged last; -1 when there
+// is none). The quantity goes to the side of the non-zero amount. A line refused drops its
+// voucher: a finish sent with the lines must not write it without that line.
 int stageLine(ProcedureCall &call)
 {
-    auto staged = stagedOf(call.session()).byId.find(call.integer(QStringLiteral("@BillID")));
-    if (staged == stagedOf(call.session()).byId.end())
+    StagedVouchers &staged = stagedOf(call.session());
+    const qint64 id = staged.resolve(call.integer(QStringLiteral("@BillID")));
+    const auto voucher = staged.byId.find(id);
+    if (voucher == staged.byId.end())
         return code::kNotFound;
-    if (staged->lines.size() >= kMostLines)
+    if (voucher->lines.size() >= kMostLines) {
+        staged.take(id);
         return code::kFailed;
+    }
     VoucherLine l;
     for (const LineParam &p : lineParams())
         if (p.read)
             p.read(call, p.declaration.name, l);
-    staged->lines << l;
+    voucher->lines << l;
     return code::kDone;
+}
+
+// A line answered with an error: its voucher goes, as for a refused line.
+void dropLineVoucher(Session &session, const wire::Request &request)
+{
+    StagedVouchers &staged = stagedOf(session);
+    for (const wire::Param &p : request.params)
+        if (p.name.compare(QLatin1String("@BillID"), Qt::CaseInsensitive) == 0)
+            if (const qint64 id = staged.resolve(p.value.toLongLong()); staged.byId.contains(id))
+                staged.take(id);
 }
 
 } // namespace
@@ -457,19 +474,31 @@ void getNextVoucherNumber(Session &session, OperationArgs &args)
     args.setRef(5, period == 0 ? QString() : QString::number(nextVoucherNumber(db, period, type)));
 }
 
+void beginVoucherHead(Session &session)
+{
+    stagedOf(session).last = 0;
+}
+
 void saveVoucherHead(Session &session, OperationArgs &args)
 {
+    beginVoucherHead(session);
+    StagedVouchers &staged = stagedOf(session);
     const Database &db = session.database();
+    const bool draws = staged.nextId > staged.lastId;
     // A set that only reads (an archive) stages too; its finish refuses.
-    Transaction transaction(db, db.isReadOnly() ? Transaction::Read : Transaction::Write);
+    Transaction transaction(db, db.isReadOnly() || !draws ? Transaction::Read : Transaction::Write);
     StagedVoucher v;
     v.date = args.valueText(1).trimmed();
     if (periodOfDate(db, v.date) == 0) {
         args.setResult(qint64(code::kBadDate));
         return;
     }
-    v.id = reserveVoucherId(db);
+    const qint64 first = draws ? reserveVoucherIds(db, kIdsDrawnAtOnce) : staged.nextId;
     transaction.commit();
+    if (draws)
+        staged.lastId = first + kIdsDrawnAtOnce - 1;
+    v.id = first;
+    staged.nextId = first + 1;
     v.origin = args.integer(3);
     v.kind = args.integer(4);
     v.summary = args.valueText(5).left(60);
@@ -481,10 +510,11 @@ void saveVoucherHead(Session &session, OperationArgs &args)
 
 qint64 stageVoucherHead(Session &session, const StagedVoucher &voucher)
 {
-    QHash<qint64, StagedVoucher> &staged = stagedOf(session).byId;
-    if (staged.size() >= kMostStaged)
-        staged.remove(*std::min_element(staged.keyBegin(), staged.keyEnd()));   // the oldest, abandoned
-    staged.insert(voucher.id, voucher);
+    StagedVouchers &staged = stagedOf(session);
+    if (staged.byId.size() >= kMostStaged)
+        staged.take(*std::min_element(staged.byId.keyBegin(), staged.byId.keyEnd()));   // the oldest, abandoned
+    staged.byId.insert(voucher.id, voucher);
+    staged.last = voucher.id;
     return voucher.id;
 }
 
@@ -517,14 +547,19 @@ void finishDraft(Session &session, OperationArgs &args, qint64 id)
     answer(args, 3, code::kDone, QString());
 }
 
+const QString kNoStagedHead = QStringLiteral("没有正在保存的凭证：凭证头没有保存成功，或这张凭证已经保存完毕！");
+
 } // namespace
 
 void finishVoucher(Session &session, OperationArgs &args)
 {
-    const qint64 id = args.integer(0);
+    const qint64 sent = args.integer(0);
+    const qint64 id = stagedOf(session).resolve(sent);
+    if (id == 0 && sent == 0)
+        return answer(args, 3, code::kNotFound, kNoStagedHead);
     if (!stagedOf(session).byId.contains(id))
         return finishDraft(session, args, id);
-    const StagedVoucher staged = stagedOf(session).byId.take(id);
+    const StagedVoucher staged = stagedOf(session).take(id);
     if (auto refused = finishNew(session, staged))
         return answer(args, 3, refused->code, refused->message);
     answer(args, 3, code::kDone, QString());
@@ -537,7 +572,7 @@ void deleteVoucher(Session &session, OperationArgs &args)
     const auto stored = headOf(db, args.integer(0));
     std::optional<StagedVoucher> staged;
     if (newId > 0 && stagedOf(session).byId.contains(newId))
-        staged = stagedOf(session).byId.take(newId);
+        staged = stagedOf(session).take(newId);
     std::optional<VoucherRefusal> refused;
     if (!stored || stored->draft != kFinished)
         refused = VoucherRefusal{code::kFailed, QStringLiteral("凭证不存在，可能已被其他操作员删除！")};
@@ -570,7 +605,7 @@ void saveVoucherDraft(Session &session, OperationArgs &args)
     const qint64 id = args.integer(0), replaced = args.integer(1);
     if (!stagedOf(session).byId.contains(id))
         return answer(args, 2, code::kNotFound, QStringLiteral("要保存的凭证不存在！"));
-    const StagedVoucher staged = stagedOf(session).byId.take(id);
+    const StagedVoucher staged = stagedOf(session).take(id);
     if (staged.lines.isEmpty())
         return answer(args, 2, code::kFailed, QStringLiteral("凭证没有分录，不能存为草稿！"));
     if (replaced > 0) {
@@ -608,7 +643,8 @@ std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 bil
 
 void registerVoucherSaveProcedures(ProcedureRegistry &registry)
 {
-    registry.add({QStringLiteral("AAAABFN"), lineDeclarations(), stageLine, /*beforeLogin=*/false, /*writes=*/false});
+    registry.add({QStringLiteral("AAAABFN"), lineDeclarations(), stageLine, /*beforeLogin=*/false, /*writes=*/false,
+                  kNoRight, dropLineVoucher});
 }
 
 } // namespace server

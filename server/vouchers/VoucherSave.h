@@ -15,7 +15,8 @@ class Session;
 void getNextVoucherNumber(Session &session, OperationArgs &args);
 // Eighteen arguments (see README.md); the function result is the staged voucher's id.
 void saveVoucherHead(Session &session, OperationArgs &args);
-// (staged id, 0, 0; var message): the function result is 0, or a negative code.
+// (staged id or 0 for the head staged last, 0, 0; var message): the function result is 0,
+// or a negative code.
 void finishVoucher(Session &session, OperationArgs &args);
 // (staged id, the draft it replaces or 0; var message): writes the staged voucher as a draft
 // of the session's operator (no number, no checks beyond a line); the result is its id.
@@ -33,14 +34,18 @@ std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 bil
 // caller's write transaction. Its id is staged.id (reserve it first).
 void writeServerVoucher(const Database &db, const QString &maker, const StagedVoucher &staged, int period);
 
-// Keeps a new head in the session (the oldest of too many is dropped) and answers its id.
+// A head is about to be staged: until one is, 0 names no voucher, so that the lines and the
+// finish sent after a refused head find nothing to add to or write.
+void beginVoucherHead(Session &session);
+// Keeps a new head in the session (the oldest of too many is dropped), as the head staged
+// last, and answers its id.
 qint64 stageVoucherHead(Session &session, const StagedVoucher &voucher);
 
 // Checks a voucher as a finish does and writes it as a finished one made by the session's
 // operator, inside the caller's write transaction (a refusal writes nothing of it).
 std::optional<VoucherRefusal> writeCheckedVoucher(const Session &session, const StagedVoucher &staged, const QString &action);
 
-// AAAABFN: one line of a staged voucher.
+// AAAABFN: one line of a staged voucher (0: the head staged last).
 void registerVoucherSaveProcedures(ProcedureRegistry &registry);
 
 } // namespace server

@@ -44,3 +44,59 @@ TEST(WireClientAlive, KilledOrStoppedServerIsNoticedWithoutACall)
         EXPECT_FALSE(client.isAlive());
     }
 }
+
+// A batch is sent whole before any answer is read; the answers come back in order, an error
+// answer with its own request, and the connection goes on.
+TEST(WireClientBatch, AnswersComeInOrderWithEachErrorAtItsRequest)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    WireClient client;
+    ASSERT_TRUE(client.open(QStringLiteral("127.0.0.1"), server.port()));
+    EXPECT_TRUE(client.callAll({}).isEmpty());
+
+    const QList<wire::Reply> replies = client.callAll({
+        wire::operationRequest(QStringLiteral("OpenProductSession"), {QStringLiteral("CW"), 0}),
+        wire::operationRequest(QStringLiteral("OpenAccountSet"), {qint64(1)}, {}),   // too few arguments
+        // A by-reference position past the arguments: the server cannot read the request,
+        // and its answer carries no id.
+        wire::operationRequest(QStringLiteral("OpenAccountSet"), {qint64(1)}, {1}),
+        wire::operationRequest(QStringLiteral("OpenAccountSet"), {QStringLiteral("NoSuchSet"), 0, QStringLiteral("CW9.23")}),
+    });
+    ASSERT_EQ(replies.size(), 4);
+    EXPECT_FALSE(replies[0].error);
+    EXPECT_EQ(replies[0].value().refs.value(1).toInt(), 0);
+    ASSERT_TRUE(replies[1].error);
+    EXPECT_EQ(replies[1].error->code(), wire::ErrorCode::BadArgument);
+    EXPECT_THROW(replies[1].value(), wire::ServerError);
+    ASSERT_TRUE(replies[2].error);
+    EXPECT_EQ(replies[2].error->code(), wire::ErrorCode::Malformed);
+    EXPECT_FALSE(replies[3].error);
+    EXPECT_NE(replies[3].value().refs.value(1).toInt(), 0);   // no such set: a result, not an error
+
+    EXPECT_TRUE(client.isAlive());
+    openProductSession(client);
+}
+
+// A batch larger than both ends' socket buffers: the client goes on sending while the server's
+// answers wait to be read, and gets every one of them, in order.
+TEST(WireClientBatch, ABatchLargerThanTheSocketBuffersIsAnsweredWhole)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    WireClient client;
+    ASSERT_TRUE(client.open(QStringLiteral("127.0.0.1"), server.port()));
+    constexpr int kRequests = 30000;
+    // Every other request names another product, which the server answers with -1.
+    const QString other = QStringLiteral("X").repeated(200);
+    QList<wire::Request> batch;
+    for (int i = 0; i < kRequests; ++i)
+        batch << wire::operationRequest(QStringLiteral("OpenProductSession"), {i % 2 ? other : QStringLiteral("CW"), 0});
+    const QList<wire::Reply> replies = client.callAll(batch);
+    ASSERT_EQ(replies.size(), kRequests);
+    int inOrder = 0;
+    for (int i = 0; i < kRequests; ++i)
+        inOrder += !replies[i].error && replies[i].answer.refs.value(1).toInt() == (i % 2 ? -1 : 0);
+    EXPECT_EQ(inOrder, kRequests);
+    EXPECT_TRUE(client.isAlive());
+}

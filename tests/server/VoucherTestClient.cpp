@@ -1,28 +1,70 @@
 #include "VoucherTestClient.h"
 
+namespace {
+
+QVariantMap lineValues(qint64 id, const QString &date, const TestLine &line)
+{
+    return {{QStringLiteral("@BillID"), id},           {QStringLiteral("@date"), date},
+            {QStringLiteral("@AccountID"), line.subject},    {QStringLiteral("@ClientID"), line.client},
+            {QStringLiteral("@PersonID"), line.person},      {QStringLiteral("@projectid"), line.dept},
+            {QStringLiteral("@debittotal"), line.debit},     {QStringLiteral("@lendtotal"), line.credit},
+            {QStringLiteral("@Quantity"), line.quantity},    {QStringLiteral("@comment"), line.comment},
+            {QStringLiteral("@SettleID"), line.settle},       {QStringLiteral("@CustomItem1"), line.custom1},
+            {QStringLiteral("@DebitForeignTotal"), line.debitForeign},
+            {QStringLiteral("@LendForeignTotal"), line.creditForeign}};
+}
+
+} // namespace
+
+wire::Request VoucherTestClient::headRequest(const QString &date, qint64 type, qint64 number) const
+{
+    return wire::operationRequest(QStringLiteral("SaveVoucherHead"),
+                                  {0, date, 0, 0, 1000, headSummary, type, number, QStringLiteral("F"), QStringLiteral("F"),
+                                   0, QString(), QString(), QStringLiteral("00000"), 3, 1, QVariant(), QVariant()});
+}
+
+wire::Request VoucherTestClient::lineRequest(qint64 id, const QString &date, const TestLine &line)
+{
+    const QVariant owner = wire::procedureOwnerData(QStringLiteral("AAAABFN"));
+    if (m_lineParams.isEmpty())
+        m_lineParams = getParams(QStringLiteral("DataSetProvider"), owner);
+    wire::Request request;
+    request.call = wire::Call::Execute;
+    request.provider = QStringLiteral("DataSetProvider");
+    request.ownerData = owner;
+    request.params = m_lineParams;
+    const QVariantMap values = lineValues(id, date, line);
+    for (wire::Param &p : request.params)
+        if (values.contains(p.name))
+            p.value = values.value(p.name);
+    return request;
+}
+
+wire::Request VoucherTestClient::finishRequest(qint64 id)
+{
+    return wire::operationRequest(QStringLiteral("FinishVoucher"), {id, 0, 0, QString()});
+}
+
+QList<wire::Reply> VoucherTestClient::saveVoucherPipelined(const QString &date, const QList<TestLine> &lines, qint64 type)
+{
+    QList<wire::Request> batch{headRequest(date, type)};
+    for (const TestLine &line : lines)
+        batch << lineRequest(0, date, line);
+    batch << finishRequest(0);
+    return callAll(batch);
+}
+
 SaveResult VoucherTestClient::saveVoucher(const QString &date, const QList<TestLine> &lines, qint64 type, qint64 number,
                                           qint64 replaceId)
 {
     SaveResult saved;
-    QVariantList head{0, date, 0, 0, 1000, headSummary, type, number, QStringLiteral("F"), QStringLiteral("F"),
-                      0, QString(), QString(), QStringLiteral("00000"), 3, 1, QVariant(), QVariant()};
-    const wire::Answer answer = invoke(QStringLiteral("SaveVoucherHead"), head);
-    saved.id = answer.result.toLongLong();
+    saved.id = call(headRequest(date, type, number)).result.toLongLong();
     if (saved.id <= 0) {
         saved.result = int(saved.id);
         return saved;
     }
     for (const TestLine &line : lines) {
-        const QList<wire::Param> params = runProcedure(
-            QStringLiteral("AAAABFN"),
-            {{QStringLiteral("@BillID"), saved.id},           {QStringLiteral("@date"), date},
-             {QStringLiteral("@AccountID"), line.subject},    {QStringLiteral("@ClientID"), line.client},
-             {QStringLiteral("@PersonID"), line.person},      {QStringLiteral("@projectid"), line.dept},
-             {QStringLiteral("@debittotal"), line.debit},     {QStringLiteral("@lendtotal"), line.credit},
-             {QStringLiteral("@Quantity"), line.quantity},    {QStringLiteral("@comment"), line.comment},
-             {QStringLiteral("@SettleID"), line.settle},       {QStringLiteral("@CustomItem1"), line.custom1},
-             {QStringLiteral("@DebitForeignTotal"), line.debitForeign},
-             {QStringLiteral("@LendForeignTotal"), line.creditForeign}});
+        const QList<wire::Param> params = call(lineRequest(saved.id, date, line)).params;
         const int code = paramValue(params, QStringLiteral("@RETURN_VALUE")).toInt();
         if (code < 0) {
             saved.result = code;

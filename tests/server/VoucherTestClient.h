@@ -34,6 +34,14 @@ public:
     // A new voucher, or with replaceId the replacement of a stored one.
     SaveResult saveVoucher(const QString &date, const QList<TestLine> &lines, qint64 type = 1, qint64 number = 0,
                            qint64 replaceId = 0);
+    // Head, lines and finish in one batch, the lines and the finish naming the head by 0
+    // (its id not known yet); the replies in order: head, each line, finish.
+    QList<wire::Reply> saveVoucherPipelined(const QString &date, const QList<TestLine> &lines, qint64 type = 1);
+    // The requests of such a batch: the head as the voucher window sends it, a line of the
+    // staged voucher id (0: the head staged last), the finish.
+    wire::Request headRequest(const QString &date, qint64 type = 1, qint64 number = 0) const;
+    wire::Request lineRequest(qint64 id, const QString &date, const TestLine &line);
+    static wire::Request finishRequest(qint64 id);
     // Called with the staged id after the lines and before the closing call, when set.
     std::function<void(qint64 stagedId)> beforeClose;
     // The head's summary of the vouchers saved next.
@@ -42,6 +50,9 @@ public:
     SaveResult deleteVoucher(qint64 id);
     QString nextNumber(const QString &date, qint64 type);
     bool numberTaken(int period, qint64 number, qint64 type, qint64 exceptId = 0);
+
+private:
+    QList<wire::Param> m_lineParams;   // fetched on first use
 };
 
 // A new connection logged in to the demonstration set as the operator (empty password).

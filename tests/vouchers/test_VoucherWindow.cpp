@@ -73,6 +73,17 @@ protected:
         static_cast<void>(QTest::qWaitFor([&w] { return w.date_edit->hasFocus(); }, 2000));
     }
 
+    // The window from the main window with a voucher of cash paid to the office's department.
+    TfrmBill_AccountForm *OpenWithCashToOffice(double amount)
+    {
+        TfrmBill_AccountForm *w = OpenFromMainWindow();
+        if (w) {
+            PutLine(*w, 1, QStringLiteral("0000100003"), "1001", amount, 0);
+            PutLine(*w, 2, QStringLiteral("000040000700001"), "560201", 0, amount);
+            w->Lines[2].DeptID = QStringLiteral("00002");
+        }
+        return w;
+    }
     int VoucherCount() { return Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2")).toInt(); }
     int LastVoucherId() { return Scalar(QStringLiteral("SELECT max(BillID) FROM AAAAAHR WHERE Draft = 2")).toInt(); }
     // "subject debit credit" of each stored line in order.
@@ -353,13 +364,37 @@ TEST_F(VoucherWindow, TheServersRefusalsAndATakenNumberAreShown)
     EXPECT_TRUE(w->SaveVoucher());
 }
 
+// Head, lines and finish go in one batch: a head the server refuses is told once, as before,
+// and leaves nothing behind that the next save would carry.
+TEST_F(VoucherWindow, ARefusedHeadIsToldOnceAndTheNextSaveHoldsItsOwnLinesAlone)
+{
+    TfrmBill_AccountForm *w = OpenWithCashToOffice(80);
+    ASSERT_NE(w, nullptr);
+    const QString inTheYear = w->date_edit->text();
+    w->date_edit->setText(QStringLiteral("1999-01-15"));   // outside the set's year
+    const int before = VoucherCount();
+    {
+        TMessageFormScript script;
+        EXPECT_FALSE(w->SaveVoucher());
+        ASSERT_EQ(script.Shown.size(), 1) << Texts(script).join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(script.Shown[0].Caption, QStringLiteral("提示信息"));
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("保存失败，请稍候重试！"));
+        EXPECT_EQ(VoucherCount(), before);
+        EXPECT_TRUE(w->Modified);
+    }
+    w->date_edit->setText(inTheYear);
+    TMessageFormScript script;
+    ASSERT_TRUE(w->SaveVoucher());
+    EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(VoucherCount(), before + 1);
+    EXPECT_EQ(StoredLines(w->BillID),
+              (QStringList{QStringLiteral("0000100003 80 0    0 0"), QStringLiteral("000040000700001 0 80  00002  0 0")}));
+}
+
 TEST_F(VoucherWindow, SavingTwiceFromTheWindowReplacesTheVoucherItSaved)
 {
-    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    TfrmBill_AccountForm *w = OpenWithCashToOffice(100);
     ASSERT_NE(w, nullptr);
-    PutLine(*w, 1, QStringLiteral("0000100003"), "1001", 100, 0);
-    PutLine(*w, 2, QStringLiteral("000040000700001"), "560201", 0, 100);
-    w->Lines[2].DeptID = QStringLiteral("00002");
     const int before = VoucherCount();
     TMessageFormScript script;
     ASSERT_TRUE(w->SaveVoucher());
