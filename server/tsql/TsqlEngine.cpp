@@ -11,6 +11,12 @@
 
 namespace tsql {
 
+struct Translation {
+    std::vector<Statement> statements;
+    bool needsSavepoint;   // reads, or one change alone, are atomic in SQLite already
+    bool readsOnly;
+};
+
 namespace {
 
 using Batch = std::vector<Statement>;
@@ -25,11 +31,6 @@ int writesOf(const Batch &statements)
     }
     return n;
 }
-
-struct Translation {
-    Batch statements;
-    bool needsSavepoint;   // reads, or one change alone, are atomic in SQLite already
-};
 
 // The column types of a database, and the translations made with them. Databases with
 // the same tables share one: the client sends the same texts again and again.
@@ -125,8 +126,8 @@ std::shared_ptr<const Translation> translated(Schema &schema, const QString &tex
     Batch statements = translate(text, schema.catalog, limits.deadline,
                                  limits.tables ? limits.tables->rowFilters : RowFilters{});
     const bool single = statements.size() == 1 && statements[0].kind == Statement::Change;
-    const bool needsSavepoint = writesOf(statements) > 0 && !single;
-    auto batch = std::make_shared<const Translation>(Translation{std::move(statements), needsSavepoint});
+    const int writes = writesOf(statements);
+    auto batch = std::make_shared<const Translation>(Translation{std::move(statements), writes > 0 && !single, writes == 0});
     QMutexLocker lock(&schema.mutex);
     if (schema.translations.size() >= kCapacity) schema.translations.clear();
     schema.translations.insert(key, batch);
@@ -364,18 +365,38 @@ void install(const server::Database &db)
     connections().remove(db.connection());   // a new connection where an old one was
 }
 
+bool TranslatedBatch::readsOnly() const
+{
+    return m_translation->readsOnly;
+}
+
+bool TranslatedBatch::isSingleQuery() const
+{
+    return m_translation->statements.size() == 1 && m_translation->statements[0].kind == Statement::Query;
+}
+
+TranslatedBatch translate(const server::Database &db, const QString &text, const ResultLimits &limits)
+{
+    return TranslatedBatch(translated(*schemaOf(db), text, limits));
+}
+
 bool readsOnly(const server::Database &db, const QString &text, const ResultLimits &limits)
 {
-    return writesOf(translated(*schemaOf(db), text, limits)->statements) == 0;
+    return translate(db, text, limits).readsOnly();
 }
 
 BatchResult run(const server::Database &db, const QString &text, Access access, ProcedureHost *procedures,
                 ResultLimits limits)
 {
+    return run(db, translate(db, text, limits), access, procedures, std::move(limits));
+}
+
+BatchResult run(const server::Database &db, const TranslatedBatch &translation, Access access,
+                ProcedureHost *procedures, ResultLimits limits)
+{
     std::optional<server::TimeLimit> timeLimit;
     if (limits.deadline != std::chrono::steady_clock::time_point{}) timeLimit.emplace(db, limits.deadline);
-    const std::shared_ptr<Schema> schema = schemaOf(db);
-    const std::shared_ptr<const Translation> batch = translated(*schema, text, limits);
+    const Translation *batch = translation.m_translation.get();
     Runner runner(db, access, procedures, limits);
     runner.result.code = -2;
     // A transaction of our own (a savepoint inside the caller's): a failing batch takes
@@ -387,8 +408,7 @@ BatchResult run(const server::Database &db, const QString &text, Access access, 
         throw Error(e.text(), e.code());
     }
     runner.guard(true);
-    const bool streamed = limits.windowRows > 0 && batch->statements.size() == 1
-                       && batch->statements[0].kind == Statement::Query;
+    const bool streamed = limits.windowRows > 0 && translation.isSingleQuery();
     try {
         if (streamed) runner.stream(batch->statements[0]);
         else runner.run(batch->statements);
