@@ -580,11 +580,12 @@ void Session::leaveRows(const QString &provider, wire::DataPacket rows)
 void Session::leaveRows(const QStringList &providers, std::shared_ptr<ProvidedRows> rows)
 {
     for (const QString &provider : providers) {
+        const QString key = provider.toLower();
         // An open query the provider held ends now, also where other providers shared it.
-        if (const auto it = m_providers.constFind(provider.toLower()); it != m_providers.cend() && !(*it)->isWhole())
+        if (const auto it = m_providers.constFind(key); it != m_providers.cend() && !(*it)->isWhole())
             dropRows(*it);
-        m_providers.insert(provider.toLower(), rows);
-        m_providerOutputs.remove(provider.toLower());
+        m_providers.insert(key, rows);
+        m_providerOutputs.remove(key);
     }
     m_unfetched = true;
 }
