@@ -164,6 +164,18 @@ TEST_F(Batches, TranslatedBatchTellsWritesAndSingleQueries)
     EXPECT_EQ(count(), 3);
 }
 
+// A connection keeps its tables' types between batches, and takes the new ones once a
+// table was made again with other columns.
+TEST_F(Batches, AChangedTableIsReadWithItsNewTypesByTheSameConnection)
+{
+    const QString text = QStringLiteral("select V from Kept");
+    db.sqlite("CREATE TABLE Kept (V money); INSERT INTO Kept VALUES (12345);");
+    EXPECT_EQ(renderRows(*db.run(text).rows), QStringLiteral("1.2345"));
+    EXPECT_EQ(renderRows(*db.run(text).rows), QStringLiteral("1.2345"));
+    db.sqlite("DROP TABLE Kept; CREATE TABLE Kept (V integer); INSERT INTO Kept VALUES (12345);");
+    EXPECT_EQ(renderRows(*db.run(text).rows), QStringLiteral("12345"));
+}
+
 TEST_F(Batches, UnknownConstructsFailNamingThem)
 {
     struct { const char *text; const char *named; } cases[] = {
