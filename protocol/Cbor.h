@@ -50,6 +50,9 @@ public:
 
     qint64 readInteger();
     QString readText();
+    // The same as its UTF-8 bytes without a copy, valid until the next read (a text sent
+    // in chunks is joined in the reader): for keys and names compared as they come.
+    QByteArrayView readTextView();
     QByteArray readBytes();
     double readReal();   // any integer or float
     quint64 readTag();
@@ -74,6 +77,7 @@ private:
     const uchar *m_p;
     const uchar *m_end;
     const uchar *m_begin;
+    QByteArray m_joined;   // of readTextView
 };
 
 } // namespace wire

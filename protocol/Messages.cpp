@@ -560,31 +560,31 @@ Request decodeRequest(QByteArrayView body)
     bool haveCall = false;
     qsizetype keys = r.readMap();
     while (r.next(keys)) {
-        const QString key = r.readText();
-        if (key == QLatin1String("id")) {
+        const QByteArrayView key = r.readTextView();
+        if (key == "id") {
             const qint64 id = r.readInteger();
             if (id < 0)
                 fail(QStringLiteral("bad id"));
             q.id = quint64(id);
-        } else if (key == QLatin1String("call")) {
-            const QString name = r.readText();
+        } else if (key == "call") {
+            const QByteArrayView name = r.readTextView();
             haveCall = false;
             for (Call c : {Call::Operation, Call::GetParams, Call::Execute, Call::GetRecords, Call::RowRequest,
                            Call::DataRequest, Call::CloseRows})
-                if (callName(c) == name)
+                if (QLatin1String(name.data(), name.size()) == callName(c))   // every name is ASCII
                     q.call = c, haveCall = true;
             if (!haveCall)
-                fail(QStringLiteral("unknown call %1").arg(name.left(64)));
-        } else if (key == QLatin1String("op")) {
+                fail(QStringLiteral("unknown call %1").arg(QString::fromUtf8(name).left(64)));
+        } else if (key == "op") {
             q.operation = r.readText();
-        } else if (key == QLatin1String("no")) {
+        } else if (key == "no") {
             const qint64 no = r.readInteger();
             q.number = (no < 0 || no > std::numeric_limits<int>::max()) ? -1 : int(no);
-        } else if (key == QLatin1String("args")) {
+        } else if (key == "args") {
             if (r.peekMajor() != CborReader::Array)
                 fail(QStringLiteral("args must be an array"));
             q.args = readValueFrom(r, 0).toList();
-        } else if (key == QLatin1String("byref")) {
+        } else if (key == "byref") {
             qsizetype left = r.readArray();
             while (r.next(left)) {
                 const qint64 v = r.readInteger();
@@ -592,15 +592,15 @@ Request decodeRequest(QByteArrayView body)
                     fail(QStringLiteral("bad argument index"));
                 q.byRef.append(int(v));
             }
-        } else if (key == QLatin1String("provider")) {
+        } else if (key == "provider") {
             q.provider = r.readText();
-        } else if (key == QLatin1String("owner")) {
+        } else if (key == "owner") {
             q.ownerData = readValueFrom(r, 0);
-        } else if (key == QLatin1String("params")) {
+        } else if (key == "params") {
             q.params = readParams(r);
-        } else if (key == QLatin1String("cmd")) {
+        } else if (key == "cmd") {
             q.commandText = r.readText();
-        } else if (key == QLatin1String("count")) {
+        } else if (key == "count") {
             const qint64 n = r.readInteger();
             q.count = n < 0 ? -1 : int(qMin<qint64>(n, std::numeric_limits<int>::max()));
         } else {
@@ -648,8 +648,8 @@ Answer decodeAnswer(QByteArrayView body)
     Answer a;
     qsizetype keys = r.readMap();
     while (r.next(keys)) {
-        const QString key = r.readText();
-        if (key == QLatin1String("id")) {
+        const QByteArrayView key = r.readTextView();
+        if (key == "id") {
             a.id = quint64(qMax<qint64>(0, r.readInteger()));
         } else if (key == QLatin1String("error")) {
             a.error = r.readText();

@@ -33,6 +33,9 @@ constexpr int kFetchGraceMs = 5000;
 constexpr qsizetype kReadAhead = 256 * 1024;
 // A request frame this large leaves no room held for the next one.
 constexpr qsizetype kLargeFrame = 1024 * 1024;
+// Answers of requests that arrived together go out in one send, up to this much: a client
+// that sends its next request before it read the last answer pays one system call, not two.
+constexpr qsizetype kBatchBytes = 64 * 1024;
 // Room in a request beside its one large value (names, other arguments, CBOR).
 constexpr qint64 kRequestOverhead = 64 * 1024;
 
@@ -118,8 +121,8 @@ void Connection::readFrames()
     const QScopedValueRollback reading(m_reading, true);
     try {
         // A client that asks for the next chunk of rows before it decoded the last one
-        // waits for the rest of that answer first: it goes out before the next is read.
-        while (pendingBytes() == 0) {
+        // waits for the rest of a large answer first: it goes out before the next is read.
+        while (pendingBytes() < kBatchBytes) {
             const auto body = m_reader.nextView();
             if (!body)
                 break;
@@ -140,16 +143,22 @@ void Connection::readFrames()
                 tooLarge.errorCode = wire::ErrorCode::Limit;
                 encoded = wire::answerFrame(tooLarge);
             }
-            if (!send(encoded))
-                return;   // closed
+            queue(encoded);
             answered = true;
             if (answer.packet)
                 m_rowBytes += encoded.size();
         }
     } catch (const wire::WireError &e) {
+        if (pendingBytes() > 0)
+            sendPending();   // the answers to the whole frames before the broken one
         drop(e.text());
         return;
     }
+    // Only with answers to send: a TLS handshake may be waiting for the socket to drain.
+    if (pendingBytes() > 0)
+        sendPending();
+    if (!m_session)
+        return;   // closed
     if (largeFrame)
         m_reader.squeeze();
     // No more requests are read while an answer waits for the client to take it.
@@ -239,15 +248,16 @@ ssize_t Connection::writeSocket(const char *buffer, size_t size)
     return m_tls ? m_tls->write(buffer, size) : ::send(m_socket, buffer, size, MSG_NOSIGNAL);
 }
 
-// Sends a frame now; what the socket does not take goes out as it drains (sendPending).
-// False (and the connection closed) when the socket failed.
-bool Connection::send(const QByteArray &frame)
+// Adds a frame to what goes out with the next sendPending.
+void Connection::queue(const QByteArray &frame)
 {
-    m_pending = frame;
-    m_pendingSent = 0;
-    sendPending();
-    return m_session != nullptr;
+    if (m_pending.isEmpty())
+        m_pending = frame;
+    else
+        m_pending.append(frame);
 }
+
+// Sends what is queued; what the socket does not take goes out as it drains.
 
 void Connection::sendPending()
 {

@@ -55,7 +55,7 @@ private:
     bool chooseTransport();
     ssize_t readSocket(char *buffer, size_t size);
     ssize_t writeSocket(const char *buffer, size_t size);
-    bool send(const QByteArray &frame);
+    void queue(const QByteArray &frame);
     void sendPending();
     qsizetype pendingBytes() const { return m_pending.size() - m_pendingSent; }
     void watchSession();

@@ -7,32 +7,39 @@
 #include "Session.h"
 #include "SessionSubsystem.h"
 
+#include <optional>
+
 namespace server {
 
 namespace {
 
 // Runs the client's SQL text (argument 0) in a transaction of its own; its code goes back
-// in argument 1. A text that only reads runs on the session's read connection in a
-// deferred transaction: on the WAL journal it reads its snapshot beside every other reader
-// and writer, and waits for none. A query read so is answered a window at a time: the rest
-// stays open on that connection (which the session then leaves to it) for the fetches.
-// Anything else takes the write lock on the session's own connection, one writer at a time.
+// in argument 1. A text that only reads runs on the session's read connection: on the WAL
+// journal it reads its snapshot beside every other reader and writer, and waits for none;
+// one query alone takes its snapshot as it starts, several share one in a deferred
+// transaction. A query read so is answered a window at a time: the rest stays open on that
+// connection (which the session then leaves to it) for the fetches. Anything else takes
+// the write lock on the session's own connection, one writer at a time.
 tsql::BatchResult runClientSql(Session &session, OperationArgs &args, bool windowed)
 {
     session.requireAccountSet();
     const QString text = args.text(0);
     tsql::ResultLimits resultLimits = session.clientSqlLimits();
-    const bool reading = tsql::readsOnly(session.database(), text, resultLimits);
+    const tsql::TranslatedBatch batch = tsql::translate(session.database(), text, resultLimits);
+    const bool reading = batch.readsOnly();
     const Database &db = reading ? session.readDatabase() : session.database();
     if (reading && windowed) {
         resultLimits.windowRows = ProvidedRows::kChunkRows;
         resultLimits.windowBytes = ProvidedRows::kChunkBytes;
     }
-    Transaction transaction(db, reading ? Transaction::Read : Transaction::Write);
+    std::optional<Transaction> transaction;
+    if (!reading || !batch.isSingleQuery())
+        transaction.emplace(db, reading ? Transaction::Read : Transaction::Write);
     tsql::BatchResult result =
-        tsql::run(db, text, reading ? tsql::Access::ReadOnly : tsql::Access::ReadWrite, &session, resultLimits);
+        tsql::run(db, batch, reading ? tsql::Access::ReadOnly : tsql::Access::ReadWrite, &session, resultLimits);
     // A query left open keeps reading its snapshot after the commit.
-    transaction.commit();
+    if (transaction)
+        transaction->commit();
     args.setRef(1, qint64(result.code));
     return result;
 }

@@ -14,6 +14,7 @@
 
 #include <QMutex>
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <stdexcept>
 
@@ -70,17 +71,18 @@ QString procedureNameOf(const QVariant &ownerData)
     return owner[1].toString();
 }
 
-// Counts, per operator of an account set, the changes that end his logins: a session
-// compares the count at its login with the present one at each request.
-quint64 loginGeneration(const QString &setName, const QString &operatorId, bool next = false)
+// Counts, per operator of an account set, the changes that end his logins: a session keeps
+// the counter of its login and compares the count at its login with the present one at each
+// request, without a lock of the whole process.
+std::shared_ptr<std::atomic<quint64>> loginGeneration(const QString &setName, const QString &operatorId)
 {
     static QMutex lock;
-    static QHash<QString, quint64> generations;
+    static QHash<QString, std::shared_ptr<std::atomic<quint64>>> generations;
     const QString key = setName.toUpper() + u'|' + operatorId.toUpper();
     QMutexLocker locked(&lock);
-    quint64 &generation = generations[key];
-    if (next)
-        ++generation;
+    std::shared_ptr<std::atomic<quint64>> &generation = generations[key];
+    if (!generation)
+        generation = std::make_shared<std::atomic<quint64>>(0);
     return generation;
 }
 
@@ -129,7 +131,8 @@ void Session::logIn(const QString &operatorId)
     endLogin();
     const ResumeTicket ticket = ResumeTickets(m_folder).issue(m_setName, operatorId);
     m_operator = operatorId;
-    m_loginGeneration = loginGeneration(m_setName, operatorId);
+    m_generation = loginGeneration(m_setName, operatorId);
+    m_loginGeneration = m_generation->load();
     m_ticketHash = ticket.hash;
     m_newTicket = ticket.text;
     qCInfo(lcSession) << m_peer << "logged in as operator" << operatorId << "in" << m_setName;
@@ -138,6 +141,7 @@ void Session::logIn(const QString &operatorId)
 void Session::endLogin()
 {
     m_operator.clear();
+    m_generation.reset();
     m_newTicket.clear();
     m_loginState.clear();
     if (!m_ticketHash.isEmpty()) {
@@ -232,7 +236,7 @@ void Session::requireRight(int right) const
 
 void Session::endOperatorLogins(const QString &storedOperatorId, bool keepOwn)
 {
-    const quint64 generation = loginGeneration(m_setName, storedOperatorId, true);
+    const quint64 generation = ++*loginGeneration(m_setName, storedOperatorId);
     const bool own = keepOwn && storedOperatorId.compare(m_operator, Qt::CaseInsensitive) == 0;
     if (own)
         m_loginGeneration = generation;
@@ -242,7 +246,7 @@ void Session::endOperatorLogins(const QString &storedOperatorId, bool keepOwn)
 
 wire::Answer Session::handle(const wire::Request &request)
 {
-    if (isLoggedIn() && loginGeneration(m_setName, m_operator) != m_loginGeneration) {
+    if (isLoggedIn() && m_generation->load() != m_loginGeneration) {
         qCInfo(lcSession) << m_peer << "login of operator" << m_operator << "ended: the operator was changed";
         endLogin();
     }
@@ -582,11 +586,12 @@ void Session::leaveRows(const QString &provider, wire::DataPacket rows)
 void Session::leaveRows(const QStringList &providers, std::shared_ptr<ProvidedRows> rows)
 {
     for (const QString &provider : providers) {
+        const QString key = provider.toLower();
         // An open query the provider held ends now, also where other providers shared it.
-        if (const auto it = m_providers.constFind(provider.toLower()); it != m_providers.cend() && !(*it)->isWhole())
+        if (const auto it = m_providers.constFind(key); it != m_providers.cend() && !(*it)->isWhole())
             dropRows(*it);
-        m_providers.insert(provider.toLower(), rows);
-        m_providerOutputs.remove(provider.toLower());
+        m_providers.insert(key, rows);
+        m_providerOutputs.remove(key);
     }
     m_unfetched = true;
 }

@@ -2,14 +2,22 @@
 
 #include "Decimal.h"
 #include "Functions.h"
+#include "ReadSnapshot.h"
 #include "ResultReader.h"
 #include "Translator.h"
 
 #include <QHash>
 #include <QMutex>
+#include <QReadWriteLock>
 #include <memory>
 
 namespace tsql {
+
+struct Translation {
+    std::vector<Statement> statements;
+    bool needsSavepoint;   // reads, or one change alone, are atomic in SQLite already
+    bool readsOnly;
+};
 
 namespace {
 
@@ -26,16 +34,11 @@ int writesOf(const Batch &statements)
     return n;
 }
 
-struct Translation {
-    Batch statements;
-    bool needsSavepoint;   // reads, or one change alone, are atomic in SQLite already
-};
-
 // The column types of a database, and the translations made with them. Databases with
 // the same tables share one: the client sends the same texts again and again.
 struct Schema {
     Catalog catalog;
-    QMutex mutex;
+    QReadWriteLock lock;   // every session of the set looks its texts up at once
     QHash<QString, std::shared_ptr<const Translation>> translations;
 };
 
@@ -45,21 +48,9 @@ struct ConnectionState {
     std::shared_ptr<Schema> schema;
 };
 
-QMutex &schemaMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-// Keyed by the open connection.
-QHash<const void *, ConnectionState> &connections()
-{
-    static QHash<const void *, ConnectionState> states;
-    return states;
-}
-
 std::shared_ptr<Schema> loadSchema(const server::Database &db)
 {
+    static QMutex mutex;
     static QHash<QByteArray, std::weak_ptr<Schema>> shared;
     Catalog catalog;
     QByteArray signature;
@@ -76,7 +67,7 @@ std::shared_ptr<Schema> loadSchema(const server::Database &db)
             // a view that no longer compiles has no columns to offer; the rest still do
         }
     }
-    QMutexLocker lock(&schemaMutex());
+    QMutexLocker lock(&mutex);
     if (std::shared_ptr<Schema> known = shared.value(signature).lock()) return known;
     auto schema = std::make_shared<Schema>();
     schema->catalog = std::move(catalog);
@@ -84,29 +75,23 @@ std::shared_ptr<Schema> loadSchema(const server::Database &db)
     return schema;
 }
 
-// The schema of a connection, read again when its tables changed. A commit by any
-// connection moves the data version; only then is the schema version asked.
+// The schema of a connection, kept with it and read again when its tables changed. A commit
+// by any connection moves the data version; only then is the schema version asked.
 std::shared_ptr<Schema> schemaOf(const server::Database &db)
 {
+    static const char stateKey = 0;
+    std::shared_ptr<void> &slot = server::keptWithConnection(db, &stateKey);
+    if (!slot) slot = std::make_shared<ConnectionState>();
+    ConnectionState &state = *static_cast<ConnectionState *>(slot.get());
     const std::optional<unsigned> dataVersion = db.dataVersion();
-    {
-        QMutexLocker lock(&schemaMutex());
-        const auto it = connections().constFind(db.connection());
-        if (dataVersion && it != connections().constEnd() && it->dataVersion == *dataVersion) return it->schema;
-    }
+    if (dataVersion && state.schema && state.dataVersion == *dataVersion) return state.schema;
     const int schemaVersion = db.schemaVersion();
-    {
-        QMutexLocker lock(&schemaMutex());
-        ConnectionState &state = connections()[db.connection()];
-        if (state.schema && state.schemaVersion == schemaVersion) {
-            state.dataVersion = dataVersion.value_or(0);
-            return state.schema;
-        }
+    if (!state.schema || state.schemaVersion != schemaVersion) {
+        state.schema = loadSchema(db);
+        state.schemaVersion = schemaVersion;
     }
-    std::shared_ptr<Schema> schema = loadSchema(db);
-    QMutexLocker lock(&schemaMutex());
-    connections()[db.connection()] = {dataVersion.value_or(0), schemaVersion, schema};
-    return schema;
+    state.dataVersion = dataVersion.value_or(0);
+    return state.schema;
 }
 
 std::shared_ptr<const Translation> translated(Schema &schema, const QString &text, const ResultLimits &limits)
@@ -119,15 +104,15 @@ std::shared_ptr<const Translation> translated(Schema &schema, const QString &tex
                             ? QString::fromUtf8(limits.tables->key) + u'\x1f' + text
                             : text;
     {
-        QMutexLocker lock(&schema.mutex);
+        QReadLocker lock(&schema.lock);
         if (const auto it = schema.translations.constFind(key); it != schema.translations.constEnd()) return *it;
     }
     Batch statements = translate(text, schema.catalog, limits.deadline,
                                  limits.tables ? limits.tables->rowFilters : RowFilters{});
     const bool single = statements.size() == 1 && statements[0].kind == Statement::Change;
-    const bool needsSavepoint = writesOf(statements) > 0 && !single;
-    auto batch = std::make_shared<const Translation>(Translation{std::move(statements), needsSavepoint});
-    QMutexLocker lock(&schema.mutex);
+    const int writes = writesOf(statements);
+    auto batch = std::make_shared<const Translation>(Translation{std::move(statements), writes > 0 && !single, writes == 0});
+    QWriteLocker lock(&schema.lock);
     if (schema.translations.size() >= kCapacity) schema.translations.clear();
     schema.translations.insert(key, batch);
     return batch;
@@ -360,22 +345,40 @@ private:
 void install(const server::Database &db)
 {
     registerFunctions(db);
-    QMutexLocker lock(&schemaMutex());
-    connections().remove(db.connection());   // a new connection where an old one was
+}
+
+bool TranslatedBatch::readsOnly() const
+{
+    return m_translation->readsOnly;
+}
+
+bool TranslatedBatch::isSingleQuery() const
+{
+    return m_translation->statements.size() == 1 && m_translation->statements[0].kind == Statement::Query;
+}
+
+TranslatedBatch translate(const server::Database &db, const QString &text, const ResultLimits &limits)
+{
+    return TranslatedBatch(translated(*schemaOf(db), text, limits));
 }
 
 bool readsOnly(const server::Database &db, const QString &text, const ResultLimits &limits)
 {
-    return writesOf(translated(*schemaOf(db), text, limits)->statements) == 0;
+    return translate(db, text, limits).readsOnly();
 }
 
 BatchResult run(const server::Database &db, const QString &text, Access access, ProcedureHost *procedures,
                 ResultLimits limits)
 {
+    return run(db, translate(db, text, limits), access, procedures, std::move(limits));
+}
+
+BatchResult run(const server::Database &db, const TranslatedBatch &translation, Access access,
+                ProcedureHost *procedures, ResultLimits limits)
+{
     std::optional<server::TimeLimit> timeLimit;
     if (limits.deadline != std::chrono::steady_clock::time_point{}) timeLimit.emplace(db, limits.deadline);
-    const std::shared_ptr<Schema> schema = schemaOf(db);
-    const std::shared_ptr<const Translation> batch = translated(*schema, text, limits);
+    const Translation *batch = translation.m_translation.get();
     Runner runner(db, access, procedures, limits);
     runner.result.code = -2;
     // A transaction of our own (a savepoint inside the caller's): a failing batch takes
@@ -387,8 +390,7 @@ BatchResult run(const server::Database &db, const QString &text, Access access, 
         throw Error(e.text(), e.code());
     }
     runner.guard(true);
-    const bool streamed = limits.windowRows > 0 && batch->statements.size() == 1
-                       && batch->statements[0].kind == Statement::Query;
+    const bool streamed = limits.windowRows > 0 && translation.isSingleQuery();
     try {
         if (streamed) runner.stream(batch->statements[0]);
         else runner.run(batch->statements);

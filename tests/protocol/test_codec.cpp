@@ -410,4 +410,13 @@ TEST(WireMessages, ReadsWhatOtherEncodersWrite)
     const Request q2 = decodeRequest(chunked);
     ASSERT_EQ(q2.args.size(), 1);
     EXPECT_EQ(q2.args[0], QVariant(QStringLiteral("库存")));
+    // Keys and the call's name in chunks too: {"ca"+"ll": "AS_Get"+"Params", "provider": "P"}.
+    const QByteArray chunkedKeys = QByteArray::fromHex("a2") + QByteArray::fromHex("7f626361626c6cff")
+        + QByteArray::fromHex("7f6641535f47657466506172616d73ff") + QByteArray::fromHex("6870726f7669646572")
+        + QByteArray::fromHex("6150");
+    const Request q3 = decodeRequest(chunkedKeys);
+    EXPECT_EQ(q3.call, Call::GetParams);
+    EXPECT_EQ(q3.provider, QStringLiteral("P"));
+    // A name of no call, in letters past ASCII: {"call": "ö"}.
+    EXPECT_THROW(decodeRequest(QByteArray::fromHex("a16463616c6c62c3b6")), WireError);
 }

@@ -192,3 +192,34 @@ TEST_F(ConnectionLimits, IdleSessionsGiveTheirPlaceUpWhenPlacesRunShort)
     EXPECT_GE(gone, 1);
     EXPECT_LE(gone, 2);
 }
+
+// Requests that arrive together are answered together, each under its own id and in the
+// order sent; a frame past the size limit behind them closes the connection only after
+// the answers to those before it went out.
+TEST_F(ConnectionLimits, RequestsSentTogetherAreAnsweredInOrderBeforeABrokenFrameCloses)
+{
+    start({});
+    wire::Request time;
+    time.operation = QStringLiteral("GetServerTime");
+    time.number = 5009;
+    time.args = {0};
+    time.byRef = {0};
+    constexpr int kRequests = 300;
+    QByteArray burst;
+    for (int i = 1; i <= kRequests; ++i) {
+        time.id = quint64(i);
+        burst += wire::requestFrame(time);
+    }
+    RawConnection c;
+    ASSERT_TRUE(c.open(server.port()));
+    c.send(burst + lengthOnly(wire::kMaxRequestSize + 1));
+    for (int i = 1; i <= kRequests; ++i) {
+        const std::optional<wire::Answer> answer = c.answer();
+        ASSERT_TRUE(answer) << "no answer to request " << i;
+        EXPECT_EQ(answer->id, quint64(i));
+        EXPECT_TRUE(answer->ok()) << answer->error.toStdString();
+        EXPECT_TRUE(answer->refs.value(0).isValid());
+    }
+    EXPECT_TRUE(c.closedByServer());
+    expectLoginWorks();
+}

@@ -135,6 +135,47 @@ TEST_F(Batches, TheServersOwnTablesAndTheOperationLogAreOutOfReach)
     EXPECT_EQ(count(), 3);
 }
 
+// What a translated batch tells its caller: whether it may write, and whether it is one
+// query that can read its own snapshot without a transaction around it.
+TEST_F(Batches, TranslatedBatchTellsWritesAndSingleQueries)
+{
+    struct { const char *text; bool readsOnly; bool singleQuery; } cases[] = {
+        {"select LongName from Heads where Tag = 7", true, true},
+        {"select count(*) from Heads", true, true},
+        {"set nocount on\r\nselect LongName from Heads", true, false},
+        {"select 1\r\nselect 2", true, false},
+        {"if exists (select * from Heads where Tag = 8) select -100 else select 0", true, false},
+        {"update Heads set Tag = 9 where SelfID = 1", false, false},
+        {"delete from Heads where Tag = 8", false, false},
+        {"insert into Heads (SelfID, Tag, LongName) values (4, 9, 'fourth')", false, false},
+        {"if exists (select * from Heads) update Heads set Tag = 1", false, false},
+    };
+    for (const auto &c : cases) {
+        const tsql::TranslatedBatch batch = tsql::translate(db.db, QString::fromUtf8(c.text));
+        EXPECT_EQ(batch.readsOnly(), c.readsOnly) << c.text;
+        EXPECT_EQ(batch.isSingleQuery(), c.singleQuery) << c.text;
+        EXPECT_EQ(tsql::readsOnly(db.db, QString::fromUtf8(c.text)), c.readsOnly) << c.text;
+    }
+    // Running a translated batch runs what it says, and the text's own rows come back.
+    const tsql::BatchResult result = tsql::run(db.db, tsql::translate(db.db, QStringLiteral("select LongName from Heads where Tag = 7")),
+                                               tsql::Access::ReadOnly);
+    ASSERT_TRUE(result.rows);
+    EXPECT_EQ(renderRows(*result.rows), QStringLiteral("first;second"));
+    EXPECT_EQ(count(), 3);
+}
+
+// A connection keeps its tables' types between batches, and takes the new ones once a
+// table was made again with other columns.
+TEST_F(Batches, AChangedTableIsReadWithItsNewTypesByTheSameConnection)
+{
+    const QString text = QStringLiteral("select V from Kept");
+    db.sqlite("CREATE TABLE Kept (V money); INSERT INTO Kept VALUES (12345);");
+    EXPECT_EQ(renderRows(*db.run(text).rows), QStringLiteral("1.2345"));
+    EXPECT_EQ(renderRows(*db.run(text).rows), QStringLiteral("1.2345"));
+    db.sqlite("DROP TABLE Kept; CREATE TABLE Kept (V integer); INSERT INTO Kept VALUES (12345);");
+    EXPECT_EQ(renderRows(*db.run(text).rows), QStringLiteral("12345"));
+}
+
 TEST_F(Batches, UnknownConstructsFailNamingThem)
 {
     struct { const char *text; const char *named; } cases[] = {
