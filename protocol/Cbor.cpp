@@ -204,6 +204,19 @@ QString CborReader::readText()
     return QString::fromUtf8(take(n), qsizetype(n));
 }
 
+QByteArrayView CborReader::readTextUtf8(QByteArray &chunks)
+{
+    int major, info;
+    const quint64 n = head(major, info);
+    if (major != TextString)
+        fail("text expected");
+    if (info == 31) {
+        chunks = readChunks(TextString);
+        return chunks;
+    }
+    return QByteArrayView(take(n), qsizetype(n));
+}
+
 QByteArray CborReader::readBytes()
 {
     int major, info;

@@ -50,6 +50,8 @@ public:
 
     qint64 readInteger();
     QString readText();
+    // A text as its UTF-8 bytes: a view into the data, or into `chunks` when it came in chunks.
+    QByteArrayView readTextUtf8(QByteArray &chunks);
     QByteArray readBytes();
     double readReal();   // any integer or float
     quint64 readTag();

@@ -122,10 +122,10 @@ QByteArrayView WireClient::readFrame()
     }
 }
 
-Answer WireClient::call(Request request)
+Answer WireClient::call(Request request, RowForm form)
 {
     send(request);
-    return receive(request.id);
+    return receive(request.id, form);
 }
 
 void WireClient::send(Request &request)
@@ -144,7 +144,7 @@ void WireClient::send(Request &request)
     }
 }
 
-Answer WireClient::receive(quint64 id, Request *next)
+Answer WireClient::receive(quint64 id, RowForm form, Request *next)
 {
     Answer answer;
     try {
@@ -153,7 +153,7 @@ Answer WireClient::receive(quint64 id, Request *next)
         // meanwhile.
         if (next && answerPromisesMore(body))
             send(*next);
-        answer = decodeAnswer(body);
+        answer = decodeAnswer(body, form);
         if (answer.id != id)
             throw WireError(QStringLiteral("answer to another request"));
     } catch (const WireError &) {
@@ -165,7 +165,7 @@ Answer WireClient::receive(quint64 id, Request *next)
     return answer;
 }
 
-Answer WireClient::callForRows(Request request)
+Answer WireClient::callForRows(Request request, RowForm form)
 {
     send(request);
     // The further chunks come by data requests on the same provider: asking a stored
@@ -173,15 +173,16 @@ Answer WireClient::callForRows(Request request)
     Request next;
     next.call = Call::DataRequest;
     next.provider = request.provider;
-    Answer answer = receive(request.id, &next);
+    Answer answer = receive(request.id, form, &next);
     while (answer.more) {
         if (next.id == 0)   // the head did not tell; ask now
             send(next);
         const quint64 id = std::exchange(next.id, 0);
-        Answer chunk = receive(id, &next);
+        Answer chunk = receive(id, form, &next);
         if (!chunk.packet || !answer.packet)
             throw WireError(QStringLiteral("no data packet in the answer"));
         answer.packet->rows.append(std::move(chunk.packet->rows));
+        answer.packet->columns.append(std::move(chunk.packet->columns));
         answer.more = chunk.more;
     }
     return answer;

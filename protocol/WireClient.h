@@ -70,8 +70,8 @@ public:
 
     // Sends the request (its id is set here) and returns the answer. Throws WireError when
     // the connection fails or the answer is malformed (the connection is then closed),
-    // ServerError when the server answers with an error.
-    Answer call(Request request);
+    // ServerError when the server answers with an error. A data packet's rows come in `form`.
+    Answer call(Request request, RowForm form = RowForm::Values);
 
     // A dispatch operation by name (its number comes from the table). The arguments at
     // the byRef positions are overwritten with the values the server sent back.
@@ -80,7 +80,7 @@ public:
     // A provider call that answers rows, followed by data requests on the provider while it
     // holds more of the result: the answer holds every row. The chunks are decoded as they
     // arrive.
-    Answer callForRows(Request request);
+    Answer callForRows(Request request, RowForm form = RowForm::Values);
 
     // Provider calls. getRecords with count -1 and dataRequest fetch the whole result.
     QList<Param> getParams(const QString &provider, const QVariant &ownerData);
@@ -99,7 +99,7 @@ private:
     void send(Request &request);
     // Reads and decodes the answer to request `id`; with `next`, sends that request as soon
     // as the answer's head says more rows follow.
-    Answer receive(quint64 id, Request *next = nullptr);
+    Answer receive(quint64 id, RowForm form, Request *next = nullptr);
     QByteArrayView readFrame();
 
     std::unique_ptr<QTcpSocket> m_socket;
