@@ -197,7 +197,9 @@ void PacketColumns::appendRow(const QVariantList &row)
 void PacketColumns::append(PacketColumns &&more)
 {
     if (m_rowCount == 0) {
+        const qsizetype width = more.columnCount();
         *this = std::move(more);
+        more.reset(width);
         return;
     }
     for (size_t i = 0; i < m_columns.size(); ++i) {

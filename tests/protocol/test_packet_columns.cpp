@@ -166,4 +166,6 @@ TEST(PacketColumns, AppendJoinsTablesOfLikeAndUnlikeKinds)
     more.appendRow(third[0]);
     empty.append(std::move(more));
     ExpectRows(empty, third);
+    EXPECT_EQ(more.rowCount(), 0);
+    EXPECT_EQ(more.columnCount(), 3);
 }
