@@ -136,30 +136,35 @@ void PacketColumns::addNull(qsizetype column)
     pushBlank(c);
 }
 
+bool PacketColumns::takesAsIs(Column &c, Kind kind)
+{
+    if (c.kind != kind)
+        return false;
+    c.nulls.push_back(0);
+    return true;
+}
+
 void PacketColumns::addInteger(qsizetype column, qint64 v)
 {
     Column &c = m_columns[size_t(column)];
-    if (c.kind != Kind::LongLong)
+    if (!takesAsIs(c, Kind::LongLong))
         return addValue(column, v);
-    c.nulls.push_back(0);
     c.numbers.push_back(v);
 }
 
 void PacketColumns::addReal(qsizetype column, double v)
 {
     Column &c = m_columns[size_t(column)];
-    if (c.kind != Kind::Double)
+    if (!takesAsIs(c, Kind::Double))
         return addValue(column, v);
-    c.nulls.push_back(0);
     c.reals.push_back(v);
 }
 
 void PacketColumns::addDecimal(qsizetype column, qint64 units, int scale)
 {
     Column &c = m_columns[size_t(column)];
-    if (c.kind != Kind::Decimal)
+    if (!takesAsIs(c, Kind::Decimal))
         return addValue(column, QVariant::fromValue(Decimal(units, scale)));
-    c.nulls.push_back(0);
     c.numbers.push_back(units);
     c.extras.push_back(scale);
 }
@@ -167,9 +172,8 @@ void PacketColumns::addDecimal(qsizetype column, qint64 units, int scale)
 void PacketColumns::addText(qsizetype column, QByteArrayView utf8)
 {
     Column &c = m_columns[size_t(column)];
-    if (c.kind != Kind::Text)
+    if (!takesAsIs(c, Kind::Text))
         return addValue(column, QString::fromUtf8(utf8));
-    c.nulls.push_back(0);
     c.numbers.push_back(c.arena.size());
     c.extras.push_back(qint32(utf8.size()));
     c.arena.append(utf8);

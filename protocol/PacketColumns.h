@@ -69,6 +69,8 @@ private:
     void storeAt(Column &c, size_t row, const QVariant &v);
     QVariant valueOf(const Column &c, size_t row) const;
     void pushBlank(Column &c);
+    // True, with the cell marked not null, when the column keeps values of `kind` as they are.
+    static bool takesAsIs(Column &c, Kind kind);
 
     std::vector<Column> m_columns;
     qsizetype m_rowCount = 0;
