@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <sqlite3.h>
 
@@ -80,6 +81,13 @@ char *copyText(sqlite3_stmt *st, int column)
     std::memcpy(copy, text, size_t(size));
     copy[size] = 0;
     return copy;
+}
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // Reads every row into rows (kRows of them); false when the rows did not come.
@@ -159,18 +167,25 @@ void BM_PairedWithCReader(benchmark::State &state)
         return;
     }
     PairedRounds rounds;
+    // Where our side's time goes: the server's processor time and this thread's.
+    double serverCpuMs = 0, clientCpuMs = 0;
     for (auto _ : state) {
+        const double serverBefore = server().cpuSeconds(), clientBefore = ThreadCpuSeconds();
         QElapsedTimer clock;
         clock.start();
         if (!OpenSqlIntoDataSet(kQuery, dm.QueryDataSet) || dm.QueryDataSet->RecordCount() != kRows)
             state.SkipWithError("query failed");
         const double ours = double(clock.nsecsElapsed()) / 1e6;
+        serverCpuMs += (server().cpuSeconds() - serverBefore) * 1e3;
+        clientCpuMs += (ThreadCpuSeconds() - clientBefore) * 1e3;
         clock.restart();
         if (!ReadWithC(c.db, c.rows))
             state.SkipWithError("wrong row count");
         rounds.Add(ours, double(clock.nsecsElapsed()) / 1e6);
     }
     rounds.Report(state);
+    state.counters["server_cpu_ms"] = benchmark::Counter(serverCpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["client_cpu_ms"] = benchmark::Counter(clientCpuMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PairedWithCReader)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
