@@ -10,15 +10,18 @@
 #include "BenchClient.h"
 #include "BenchMain.h"
 #include "ChildServer.h"
+#include "PairedRounds.h"
 
 #include "Frame.h"
 #include "QueryDataSet.h"
 #include "uDataModule1.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <sqlite3.h>
 
@@ -80,46 +83,111 @@ char *copyText(sqlite3_stmt *st, int column)
     return copy;
 }
 
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Reads every row into rows (kRows of them); false when the rows did not come.
+bool ReadWithC(sqlite3 *db, CRow *rows)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "select * from Rows", -1, &st, nullptr);
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW && n < kRows) {
+        CRow &r = rows[n++];
+        r.id = sqlite3_column_int64(st, 0);
+        r.code = copyText(st, 1);
+        r.name = copyText(st, 2);
+        r.debit = sqlite3_column_double(st, 3);
+        r.credit = sqlite3_column_double(st, 4);
+        r.qty = sqlite3_column_double(st, 5);
+        r.dept = copyText(st, 6);
+        r.memo = copyText(st, 7);
+        r.period = sqlite3_column_int64(st, 8);
+        r.billDate = copyText(st, 9);
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(rows[n - 1].debit);
+    for (int i = 0; i < n; ++i) {
+        for (char *text : {rows[i].code, rows[i].name, rows[i].dept, rows[i].memo, rows[i].billDate})
+            std::free(text);
+    }
+    return n == kRows;
+}
+
+// The account set opened read-only for the C reader, and its rows' memory.
+struct CReader {
+    sqlite3 *db = nullptr;
+    CRow *rows = static_cast<CRow *>(std::calloc(kRows, sizeof(CRow)));
+    CReader()
+    {
+        if (sqlite3_open_v2(server().accountSetPath(QStringLiteral("Fetch")).toUtf8().constData(), &db,
+                            SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            db = nullptr;
+        }
+    }
+    ~CReader()
+    {
+        std::free(rows);
+        sqlite3_close(db);
+    }
+    CReader(const CReader &) = delete;
+    CReader &operator=(const CReader &) = delete;
+};
+
 void BM_PlainSqliteReader(benchmark::State &state)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(server().accountSetPath(QStringLiteral("Fetch")).toUtf8().constData(), &db,
-                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    CReader c;
+    if (!c.db) {
         state.SkipWithError("cannot open");
         return;
     }
-    CRow *rows = static_cast<CRow *>(std::calloc(kRows, sizeof(CRow)));
     for (auto _ : state) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "select * from Rows", -1, &st, nullptr);
-        int n = 0;
-        while (sqlite3_step(st) == SQLITE_ROW && n < kRows) {
-            CRow &r = rows[n++];
-            r.id = sqlite3_column_int64(st, 0);
-            r.code = copyText(st, 1);
-            r.name = copyText(st, 2);
-            r.debit = sqlite3_column_double(st, 3);
-            r.credit = sqlite3_column_double(st, 4);
-            r.qty = sqlite3_column_double(st, 5);
-            r.dept = copyText(st, 6);
-            r.memo = copyText(st, 7);
-            r.period = sqlite3_column_int64(st, 8);
-            r.billDate = copyText(st, 9);
-        }
-        sqlite3_finalize(st);
-        if (n != kRows)
+        if (!ReadWithC(c.db, c.rows))
             state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(rows[n - 1].debit);
-        for (int i = 0; i < n; ++i) {
-            for (char *text : {rows[i].code, rows[i].name, rows[i].dept, rows[i].memo, rows[i].billDate})
-                std::free(text);
-        }
     }
-    std::free(rows);
-    sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_PlainSqliteReader)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The two above in turns on a plain connection, a pair a round: ours_ms, anchor_ms (the C
+// reader) and their ratio, each min/med/max.
+void BM_PairedWithCReader(benchmark::State &state)
+{
+    TDataModule1 dm;
+    QTemporaryDir trust;
+    CReader c;
+    if (!c.db || !ConnectAsAdministrator(dm, server().port(), QStringLiteral("Fetch"), QString(),
+                                         trust.filePath(QStringLiteral("trust.dat")))) {
+        state.SkipWithError("no server");
+        return;
+    }
+    PairedRounds rounds;
+    // Where our side's time goes: the server's processor time and this thread's.
+    double serverCpuMs = 0, clientCpuMs = 0;
+    for (auto _ : state) {
+        const double serverBefore = server().cpuSeconds(), clientBefore = ThreadCpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        if (!OpenSqlIntoDataSet(kQuery, dm.QueryDataSet) || dm.QueryDataSet->RecordCount() != kRows)
+            state.SkipWithError("query failed");
+        const double ours = double(clock.nsecsElapsed()) / 1e6;
+        serverCpuMs += (server().cpuSeconds() - serverBefore) * 1e3;
+        clientCpuMs += (ThreadCpuSeconds() - clientBefore) * 1e3;
+        clock.restart();
+        if (!ReadWithC(c.db, c.rows))
+            state.SkipWithError("wrong row count");
+        rounds.Add(ours, double(clock.nsecsElapsed()) / 1e6);
+    }
+    rounds.Report(state);
+    state.counters["server_cpu_ms"] = benchmark::Counter(serverCpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["client_cpu_ms"] = benchmark::Counter(clientCpuMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PairedWithCReader)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
 

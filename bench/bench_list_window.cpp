@@ -8,6 +8,9 @@
 #include "BenchClient.h"
 #include "BenchMain.h"
 #include "InProcessServer.h"
+#include "PairedRounds.h"
+
+#include "Collation.h"
 
 #include "KnownIds.h"
 #include "QueryDataSet.h"
@@ -21,8 +24,14 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QPainter>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
 
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -127,6 +136,86 @@ void BM_OpenOnUnits(benchmark::State &state)
     Open(state, 'B', knownid::kTreeRoot, 313, kUnits);
 }
 BENCHMARK(BM_OpenOnUnits)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The anchor: a QTableView over a QSqlQueryModel reading the same level of units from the
+// account set's file: the same columns (the unit's area name joined), the same condition,
+// order and collation, the same window size, shown and painted with its first screen.
+class TableViewAnchor
+{
+public:
+    TableViewAnchor()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+        db.setDatabaseName(books().server.accountSetPath(QStringLiteral("List")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        m_ok = db.open();
+        if (m_ok) {
+            auto *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().data());
+            m_ok = sqlite3_create_collation(handle, "CHINESE_PRC_CI_AS", SQLITE_UTF8, nullptr, Compare) == SQLITE_OK;
+        }
+    }
+    ~TableViewAnchor() { QSqlDatabase::removeDatabase(kConnection); }
+    TableViewAnchor(const TableViewAnchor &) = delete;
+    TableViewAnchor &operator=(const TableViewAnchor &) = delete;
+
+    // The milliseconds until the first screen is painted; -1 when the rows did not come.
+    double FirstScreen() const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QSqlQueryModel model;
+        model.setQuery(QSqlQuery(
+            QStringLiteral("SELECT t.SelfID, t.ParentID, t.NodeSum, t.CodeName, t.LongName, t.ShortName, t.ADDRESS, "
+                           "t.Telephone, t.Faxes, t.Linkman, t.Postalcode, t.TAXNUMBER, t.BankAcount, t.Memo, "
+                           "COALESCE(a.LongName, '') AS AreaName, t.Bopomofo, t.isClient FROM AAAAABY t "
+                           "LEFT JOIN AAAAAAJ a ON a.SelfID = t.AreaID WHERE t.Deleted = 0 AND t.SelfID <> '00000' "
+                           "AND t.ParentID = '00000' ORDER BY t.CodeName, t.SelfID"),
+            QSqlDatabase::database(kConnection)));
+        QTableView view;
+        view.setModel(&model);
+        view.resize(1000, 700);
+        view.show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        view.viewport()->repaint();
+        const double ms = Ms(clock);
+        return m_ok && model.rowCount() > 0 ? ms : -1;
+    }
+
+private:
+    static int Compare(void *, int lengthA, const void *a, int lengthB, const void *b)
+    {
+        return tsql::collationCompare(static_cast<const char *>(a), lengthA, static_cast<const char *>(b), lengthB);
+    }
+    static inline const QString kConnection = QStringLiteral("anchor");
+    bool m_ok = false;
+};
+
+// The units' first screen and the anchor's in turns, a pair a round.
+void BM_FirstScreenPairedWithTableView(benchmark::State &state)
+{
+    books();
+    const TableViewAnchor anchor;
+    PairedRounds rounds;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto w = std::make_unique<TfrmAccBasicInfoList>(313, 'B', knownid::kTreeRoot);
+        w->resize(1000, 700);
+        if (!w->Start())
+            state.SkipWithError("level not listed");
+        w->show();
+        Painted(*w);
+        const double ours = Ms(clock);
+        Whole(*w);
+        w.reset();
+        const double theirs = anchor.FirstScreen();
+        if (theirs < 0)
+            state.SkipWithError("anchor read no rows");
+        rounds.Add(ours, theirs);
+    }
+    rounds.Report(state);
+}
+BENCHMARK(BM_FirstScreenPairedWithTableView)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_OpenOnSubjects(benchmark::State &state)
 {

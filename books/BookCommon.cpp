@@ -210,7 +210,7 @@ wire::DataPacket TBookLinesDataSet::DoGetRecords(int count, const QString &comma
         for (int i = 0; i < params.Count(); ++i)
             r.params.append({params[i].Name, wire::FieldType::Text, wire::ParamDirection::Input, params[i].Value});
     }
-    wire::Answer a = Server().Call(std::move(r));
+    wire::Answer a = Server().Call(std::move(r), wire::RowForm::Columns);
     for (const wire::Param &answered : a.params)
         if (TParam *p = params.FindParam(answered.name))
             p->Value = answered.value;

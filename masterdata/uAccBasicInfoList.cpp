@@ -36,7 +36,8 @@ const QString kIncomeAndOutlay = QStringLiteral("9999399994");
 const QString kAllSubjects = QStringLiteral("所有科目");
 constexpr int kMaxLevels = 10;
 // A level is fetched a screen first (more rows than the tallest grid shows), then the rest a
-// packet at a time, each short enough not to hold back a paint for long.
+// packet at a time, each short enough not to hold back a paint for long: the packets start
+// small, so that the window's first paint is not kept waiting, and double up to kRestRows.
 constexpr int kFirstRows = 100;
 constexpr int kRestRows = 2500;
 constexpr int kTabCount = 11;
@@ -431,7 +432,7 @@ bool TfrmAccBasicInfoList::LoadLevel()
     m_levelRows = result;
     FillGrid();
     if (!LevelComplete()) {
-        BasicDataSet->PacketRecords = kRestRows;
+        BasicDataSet->PacketRecords = 2 * kFirstRows;
         m_restTimer->start();
         qApp->installEventFilter(m_inputWatch);
     }
@@ -443,6 +444,7 @@ void TfrmAccBasicInfoList::LoadNextRows()
     // A packet without rows: the server has no more, the level ends here.
     if (!LevelComplete() && BasicDataSet->GetNextPacket() == 0)
         m_levelRows = m_filledRows;
+    BasicDataSet->PacketRecords = std::min(kRestRows, 2 * BasicDataSet->PacketRecords);
     FillGrid();
     if (LevelComplete())
         EndLoading();

@@ -165,7 +165,7 @@ void TClientDataSet::CreateDataSet()
 {
     Close();
     MakeFields(m_fieldDefs);
-    m_rows.clear();
+    m_rows.reset(FieldCount());
     m_state = TDataSetState::dsBrowse;
     CompileFilter();
     RebuildView(-1);
@@ -179,9 +179,7 @@ void TClientDataSet::SetData(wire::DataPacket packet)
     for (const wire::FieldDef &f : packet.fields)
         defs.emplace_back(f.name, FromWire(f.type), f.size);
     MakeFields(defs);
-    m_rows = std::move(packet.rows);
-    for (QVariantList &row : m_rows)
-        row.resize(qsizetype(m_fields.size()));
+    TakeRows(packet);
     m_state = TDataSetState::dsBrowse;
     CompileFilter();
     RebuildView(-1);
@@ -206,13 +204,11 @@ int TClientDataSet::GetNextPacket()
     if (PacketRecords <= 0)
         return 0;
     wire::DataPacket packet = DoGetRecords(PacketRecords, CommandText, Params);
-    const qsizetype from = m_rows.size();
-    m_rows.append(std::move(packet.rows));
-    for (qsizetype i = from; i < m_rows.size(); ++i)
-        m_rows[i].resize(qsizetype(m_fields.size()));
-    if (m_rows.size() > from)
+    const qsizetype from = m_rows.rowCount();
+    TakeRows(packet);
+    if (m_rows.rowCount() > from)
         RebuildView(CurrentRow());
-    return int(m_rows.size() - from);
+    return int(m_rows.rowCount() - from);
 }
 
 void TClientDataSet::CloseProvider()
@@ -228,7 +224,7 @@ void TClientDataSet::Close()
     if (!Active())
         return;
     m_state = TDataSetState::dsInactive;
-    m_rows.clear();
+    m_rows.reset(0);
     m_view.clear();
     m_fields.clear();
     m_buffer.clear();
@@ -278,7 +274,15 @@ QVariant TClientDataSet::FieldValue(int index) const
     if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
         return m_buffer.value(index);
     const int row = CurrentRow();
-    return row < 0 ? QVariant() : m_rows[row].value(index);
+    return row < 0 || index < 0 || index >= FieldCount() ? QVariant() : m_rows.value(row, index);
+}
+
+QString TClientDataSet::FieldText(int index) const
+{
+    const int row = CurrentRow();
+    qsizetype size = 0;
+    const char *utf8 = m_state == TDataSetState::dsBrowse && row >= 0 ? m_rows.utf8(row, index, size) : nullptr;
+    return utf8 ? QString::fromUtf8(utf8, size) : DataValue::AsString(FieldValue(index));
 }
 
 void TClientDataSet::SetFieldValue(int index, const QVariant &value)
@@ -360,10 +364,10 @@ bool TClientDataSet::Locate(const QString &keyFields, const QVariant &keyValues,
     const Qt::CaseSensitivity cs = options.CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
 
     for (size_t v = 0; v < m_view.size(); ++v) {
-        const QVariantList &row = m_rows[m_view[v]];
+        const int row = m_view[v];
         bool match = true;
         for (size_t k = 0; k < fields.size() && match; ++k) {
-            const QVariant &cell = row[fields[k]->Index];
+            const QVariant cell = m_rows.value(row, fields[k]->Index);
             const QVariant &want = values[qsizetype(k)];
             if (cell.isNull() || want.isNull()) {
                 match = cell.isNull() && want.isNull();
@@ -404,7 +408,7 @@ void TClientDataSet::Edit()
         Append();   // editing an empty data set starts a new record, as the platform does
         return;
     }
-    m_buffer = m_rows[row];
+    m_buffer = m_rows.row(row);
     m_state = TDataSetState::dsEdit;
 }
 
@@ -413,11 +417,13 @@ void TClientDataSet::Post()
     CheckActive();
     int row = -1;
     if (m_state == TDataSetState::dsInsert) {
-        m_rows.append(m_buffer);
-        row = int(m_rows.size()) - 1;
+        m_rows.appendRow(m_buffer);
+        row = int(m_rows.rowCount()) - 1;
     } else if (m_state == TDataSetState::dsEdit) {
         row = CurrentRow();
-        m_rows[row] = m_buffer;
+        for (int f = 0; f < FieldCount(); ++f)
+            if (const QVariant old = m_rows.value(row, f); m_buffer[f].metaType() != old.metaType() || m_buffer[f] != old)
+                m_rows.setValue(row, f, m_buffer[f]);
     } else {
         return;
     }
@@ -446,7 +452,7 @@ void TClientDataSet::Delete()
     if (row < 0)
         throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
     const int pos = m_pos;
-    m_rows.removeAt(row);
+    m_rows.removeRow(row);
     RebuildView(-1);
     m_pos = m_view.empty() ? -1 : std::min(pos, int(m_view.size()) - 1);
     m_eof = m_view.empty() || pos >= int(m_view.size());
@@ -457,7 +463,7 @@ void TClientDataSet::EmptyDataSet()
 {
     CheckActive();
     Cancel();
-    m_rows.clear();
+    m_rows.reset(FieldCount());
     RebuildView(-1);
 }
 
@@ -502,9 +508,21 @@ void TClientDataSet::SetIndexFieldNames(const QString &names)
     }
 }
 
-bool TClientDataSet::RecordVisible(const QVariantList &row) const
+bool TClientDataSet::RecordVisible(int row) const
 {
-    return !m_filtered || m_filter.Matches([&row](int i) { return row.value(i); });
+    return !m_filtered || m_filter.Matches([this, row](int i) {
+        return i >= 0 && i < FieldCount() ? m_rows.value(row, i) : QVariant();
+    });
+}
+
+void TClientDataSet::TakeRows(wire::DataPacket &packet)
+{
+    if (m_rows.columnCount() != FieldCount())
+        m_rows.reset(FieldCount());
+    if (packet.columns.columnCount() == FieldCount())
+        m_rows.append(std::move(packet.columns));
+    for (const QVariantList &row : std::as_const(packet.rows))
+        m_rows.appendRow(row);
 }
 
 void TClientDataSet::RebuildView(int keepRow)
@@ -514,28 +532,33 @@ void TClientDataSet::RebuildView(int keepRow)
         m_indexFields.push_back(FieldByName(n).Index);
 
     m_view.clear();
-    m_view.reserve(size_t(m_rows.size()));
+    m_view.reserve(size_t(m_rows.rowCount()));
     const bool filtering = m_filtered && !m_filter.IsEmpty();
-    for (int i = 0; i < int(m_rows.size()); ++i)
-        if (!filtering || RecordVisible(m_rows[i]))
+    for (int i = 0; i < int(m_rows.rowCount()); ++i)
+        if (!filtering || RecordVisible(i))
             m_view.push_back(i);
     if (!m_indexFields.empty()) {
         // Texts sort by their GBK bytes (Chinese in pinyin order of the first level), as the
-        // server's collation sorts them; the keys are made once per sort.
+        // server's collation sorts them; the keys, and the values of the other key fields,
+        // are made once per sort.
         std::vector<std::vector<QByteArray>> gbkKeys(m_indexFields.size());
+        std::vector<std::vector<QVariant>> values(m_indexFields.size());
         for (size_t k = 0; k < m_indexFields.size(); ++k) {
             const int f = m_indexFields[k];
+            values[k].resize(size_t(m_rows.rowCount()));
+            for (int row : m_view)
+                values[k][size_t(row)] = m_rows.value(row, f);
             if (!IsTextType(m_fields[size_t(f)]->DataType))
                 continue;
-            gbkKeys[k].resize(size_t(m_rows.size()));
+            gbkKeys[k].resize(size_t(m_rows.rowCount()));
             for (int row : m_view)
-                gbkKeys[k][size_t(row)] = ToGbk(DataValue::AsString(m_rows[row][f]));
+                gbkKeys[k][size_t(row)] = ToGbk(DataValue::AsString(values[k][size_t(row)]));
         }
-        std::stable_sort(m_view.begin(), m_view.end(), [this, &gbkKeys](int a, int b) {
+        std::stable_sort(m_view.begin(), m_view.end(), [this, &gbkKeys, &values](int a, int b) {
             for (size_t k = 0; k < m_indexFields.size(); ++k) {
                 const int f = m_indexFields[k];
-                const QVariant &x = m_rows[a][f];
-                const QVariant &y = m_rows[b][f];
+                const QVariant &x = values[k][size_t(a)];
+                const QVariant &y = values[k][size_t(b)];
                 int c;
                 if (gbkKeys[k].empty() || x.isNull() || y.isNull())
                     c = CompareValues(x, y, m_fields[size_t(f)]->DataType, Qt::CaseSensitive);
@@ -560,8 +583,8 @@ wire::DataPacket TClientDataSet::DataRequest(const QVariant &data)
     r.call = wire::Call::DataRequest;
     r.provider = ProviderName;
     r.args = {data};
-    wire::Answer a = Server().CallForRows(std::move(r));
-    return a.packet.value_or(wire::DataPacket{});
+    wire::Answer a = Server().CallForRows(std::move(r), wire::RowForm::Columns);
+    return a.packet ? std::move(*a.packet) : wire::DataPacket{};
 }
 
 void TClientDataSet::FetchParams()
@@ -606,7 +629,8 @@ wire::DataPacket TClientDataSet::GetRecordsWith(int count, const QString &comman
     r.commandText = commandText;
     r.params = PackParams(params);
     r.ownerData = ownerData;
-    wire::Answer a = count < 0 ? Server().CallForRows(std::move(r)) : Server().Call(std::move(r));
+    wire::Answer a = count < 0 ? Server().CallForRows(std::move(r), wire::RowForm::Columns)
+                               : Server().Call(std::move(r), wire::RowForm::Columns);
     if (!a.params.isEmpty())
         UnpackParams(a.params, params);
     return a.packet ? std::move(*a.packet) : wire::DataPacket{};

@@ -4,6 +4,7 @@
 
 #include "DataFields.h"
 #include "FilterExpression.h"
+#include "PacketColumns.h"
 
 #include <QObject>
 #include <functional>
@@ -107,6 +108,7 @@ public:
 
     // Access for TField.
     QVariant FieldValue(int index) const;
+    QString FieldText(int index) const;   // as DataValue::AsString(FieldValue(index))
     void SetFieldValue(int index, const QVariant &value);
 
 protected:
@@ -129,14 +131,16 @@ private:
     void CheckActive() const;
     void CheckBrowseMode();
     void RebuildView(int keepRow);
-    bool RecordVisible(const QVariantList &row) const;
+    bool RecordVisible(int row) const;
     void CompileFilter();
+    // Appends the packet's rows (in either of its forms) to the records.
+    void TakeRows(wire::DataPacket &packet);
     void MakeFields(const std::vector<std::tuple<QString, TFieldType, int>> &defs);
     int CurrentRow() const;   // index into m_rows, -1 without a current record
 
     std::vector<std::tuple<QString, TFieldType, int>> m_fieldDefs;
     std::vector<std::unique_ptr<TField>> m_fields;
-    QList<QVariantList> m_rows;
+    wire::PacketColumns m_rows;       // the records in order of arrival
     std::vector<int> m_view;          // visible rows in order
     int m_pos = -1;                   // index into m_view
     bool m_eof = true;

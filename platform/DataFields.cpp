@@ -221,6 +221,11 @@ QVariant TField::Value() const
     return m_dataSet->FieldValue(Index);
 }
 
+QString TField::AsString() const
+{
+    return m_dataSet->FieldText(Index);
+}
+
 void TField::SetValue(const QVariant &value)
 {
     m_dataSet->SetFieldValue(Index, DataValue::Coerce(value, DataType));

@@ -62,7 +62,7 @@ public:
     bool IsNull() const { return Value().isNull(); }
     void Clear() { SetValue(QVariant()); }
 
-    QString AsString() const { return DataValue::AsString(Value()); }
+    QString AsString() const;
     int AsInteger() const { return DataValue::AsInteger(Value()); }
     qint64 AsLargeInt() const { return DataValue::AsLargeInt(Value()); }
     double AsFloat() const { return DataValue::AsFloat(Value()); }

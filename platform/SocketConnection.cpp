@@ -72,9 +72,9 @@ TSocketConnection &TSocketConnection::AppServer()
     return *this;
 }
 
-wire::Answer TSocketConnection::Call(wire::Request request)
+wire::Answer TSocketConnection::Call(wire::Request request, wire::RowForm form)
 {
-    wire::Answer answer = m_client.call(std::move(request));
+    wire::Answer answer = m_client.call(std::move(request), form);
     KeepResumeTicket(answer);
     return answer;
 }
@@ -103,9 +103,9 @@ wire::Answer TSocketConnection::CallOperation(const QString &operation, QVariant
     return answer;
 }
 
-wire::Answer TSocketConnection::CallForRows(wire::Request request)
+wire::Answer TSocketConnection::CallForRows(wire::Request request, wire::RowForm form)
 {
-    return m_client.callForRows(std::move(request));
+    return m_client.callForRows(std::move(request), form);
 }
 
 QString TSocketConnection::ResumeTicket() const

@@ -68,8 +68,8 @@ public:
 
     // One request; throws wire::WireError when the connection fails (it is then closed) and
     // wire::ServerError when the server answers with an error. A resume ticket in the answer
-    // is kept for ResumeTicket().
-    wire::Answer Call(wire::Request request);
+    // is kept for ResumeTicket(). A data packet's rows come in `form`.
+    wire::Answer Call(wire::Request request, wire::RowForm form = wire::RowForm::Values);
     // A dispatch operation of protocol's table by name, its by-reference positions from the
     // table; the values the answer sent back for them are written into args.
     wire::Answer CallOperation(const QString &operation, QVariantList &args);
@@ -77,7 +77,7 @@ public:
     // with its request. Throws wire::WireError as Call does.
     QList<wire::Reply> CallAll(QList<wire::Request> requests);
     // A call answering rows, asked again until the provider has sent the whole result.
-    wire::Answer CallForRows(wire::Request request);
+    wire::Answer CallForRows(wire::Request request, wire::RowForm form = wire::RowForm::Values);
     wire::WireClient &Client() { return m_client; }
 
     // The last resume ticket that the server this connection points at handed out; empty

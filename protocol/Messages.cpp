@@ -303,7 +303,33 @@ void writePacket(CborWriter &w, const DataPacket &packet)
     w.raw(packet.encodedRows);
 }
 
-DataPacket readPacket(CborReader &r)
+// One cell into its column, numbers and texts without a QVariant.
+void readCellInto(CborReader &r, PacketColumns &columns, qsizetype column)
+{
+    switch (r.peekMajor()) {
+    case CborReader::UnsignedInt:
+    case CborReader::NegativeInt:
+        return columns.addInteger(column, r.readInteger());
+    case CborReader::TextString:
+        return columns.addText(column, r.readTextView());
+    case CborReader::Simple:
+        if (r.peekFloat())
+            return columns.addReal(column, r.readReal());
+        break;
+    default:
+        break;
+    }
+    const QVariant v = readValueFrom(r, 1);
+    if (!v.isValid())
+        return columns.addNull(column);
+    if (v.metaType() == QMetaType::fromType<Decimal>()) {
+        const Decimal d = v.value<Decimal>();
+        return columns.addDecimal(column, d.units(), d.scale());
+    }
+    columns.addValue(column, v);
+}
+
+DataPacket readPacket(CborReader &r, RowForm form)
 {
     DataPacket packet;
     bool haveFields = false;
@@ -332,20 +358,29 @@ DataPacket readPacket(CborReader &r)
                 fail(QStringLiteral("rows before fields"));
             const qsizetype width = packet.fields.size();
             qsizetype left = r.readArray();
-            if (left > 0)
+            if (form == RowForm::Values && left > 0)
                 packet.rows.reserve(left);
+            packet.columns.reset(form == RowForm::Columns ? width : 0);
             while (r.next(left)) {
                 QVariantList row;
-                row.reserve(width);
+                if (form == RowForm::Values)
+                    row.reserve(width);
                 qsizetype cells = r.readArray();
-                while (r.next(cells)) {
-                    if (row.size() == width)
+                qsizetype n = 0;
+                for (; r.next(cells); ++n) {
+                    if (n == width)
                         fail(QStringLiteral("row longer than the field list"));
-                    row.append(readValueFrom(r, 1));
+                    if (form == RowForm::Columns)
+                        readCellInto(r, packet.columns, n);
+                    else
+                        row.append(readValueFrom(r, 1));
                 }
-                if (row.size() != width)
+                if (n != width)
                     fail(QStringLiteral("row shorter than the field list"));
-                packet.rows.append(std::move(row));
+                if (form == RowForm::Columns)
+                    packet.columns.endRow();
+                else
+                    packet.rows.append(std::move(row));
             }
         } else {
             r.skip();
@@ -642,7 +677,7 @@ bool answerPromisesMore(QByteArrayView body)
     return false;
 }
 
-Answer decodeAnswer(QByteArrayView body)
+Answer decodeAnswer(QByteArrayView body, RowForm form)
 {
     CborReader r(body);
     Answer a;
@@ -668,7 +703,7 @@ Answer decodeAnswer(QByteArrayView body)
         } else if (key == QLatin1String("result")) {
             a.result = readValueFrom(r, 0);
         } else if (key == QLatin1String("packet")) {
-            a.packet = readPacket(r);
+            a.packet = readPacket(r, form);
         } else if (key == QLatin1String("params")) {
             a.params = readParams(r);
         } else if (key == QLatin1String("owner")) {

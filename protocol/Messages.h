@@ -3,6 +3,7 @@
 // and answers, and their CBOR encoding (see protocol/README.md for the exact layout).
 
 #include "Frame.h"
+#include "PacketColumns.h"
 
 #include <QList>
 #include <QMap>
@@ -38,6 +39,8 @@ struct DataPacket {
     // sends a large result so without making values of it. Decoded packets have none.
     QByteArray encodedRows;
     qsizetype encodedCount = 0;
+    // The rows column by column instead, when the answer was decoded so (RowForm::Columns).
+    PacketColumns columns{};
     bool operator==(const DataPacket &) const = default;
 };
 
@@ -124,9 +127,12 @@ QByteArray encodeAnswer(const Answer &answer);
 // The same, as a whole frame (length header included), without copying the body.
 QByteArray requestFrame(const Request &request);
 QByteArray answerFrame(const Answer &answer);
+// How a decoded answer holds the rows of its data packet: as lists of values (rows), or
+// straight in columns (columns), as a client data set keeps them.
+enum class RowForm { Values, Columns };
 // Both throw WireError on a body that is not a well-formed message.
 Request decodeRequest(QByteArrayView body);
-Answer decodeAnswer(QByteArrayView body);
+Answer decodeAnswer(QByteArrayView body, RowForm form = RowForm::Values);
 // True when the answer says, at its head, that the provider holds more rows: the next
 // fetch can be sent before this answer is decoded. False for anything else.
 bool answerPromisesMore(QByteArrayView body);

@@ -122,10 +122,10 @@ QByteArrayView WireClient::readFrame()
     }
 }
 
-Answer WireClient::call(Request request)
+Answer WireClient::call(Request request, RowForm form)
 {
     send(request);
-    return receive(request.id);
+    return receive(request.id, form);
 }
 
 QList<Reply> WireClient::callAll(QList<Request> requests)
@@ -135,7 +135,7 @@ QList<Reply> WireClient::callAll(QList<Request> requests)
     replies.reserve(requests.size());
     for (const Request &request : std::as_const(requests)) {
         Reply reply;
-        reply.answer = receiveAnswer(request.id);
+        reply.answer = receiveAnswer(request.id, RowForm::Values);
         if (!reply.answer.ok())
             reply.error.emplace(reply.answer.error, reply.answer.errorCode);
         replies.append(std::move(reply));
@@ -163,15 +163,15 @@ void WireClient::send(std::span<Request> requests)
     }
 }
 
-Answer WireClient::receive(quint64 id, Request *next)
+Answer WireClient::receive(quint64 id, RowForm form, Request *next)
 {
-    Answer answer = receiveAnswer(id, next);
+    Answer answer = receiveAnswer(id, form, next);
     if (!answer.ok())
         throw ServerError(answer.error, answer.errorCode);
     return answer;
 }
 
-Answer WireClient::receiveAnswer(quint64 id, Request *next)
+Answer WireClient::receiveAnswer(quint64 id, RowForm form, Request *next)
 {
     Answer answer;
     try {
@@ -180,7 +180,7 @@ Answer WireClient::receiveAnswer(quint64 id, Request *next)
         // meanwhile.
         if (next && answerPromisesMore(body))
             send(*next);
-        answer = decodeAnswer(body);
+        answer = decodeAnswer(body, form);
         // Answers come in the order sent; the one to a request the server could not read
         // carries no id.
         if (answer.id != id && !(answer.id == 0 && !answer.ok()))
@@ -192,7 +192,7 @@ Answer WireClient::receiveAnswer(quint64 id, Request *next)
     return answer;
 }
 
-Answer WireClient::callForRows(Request request)
+Answer WireClient::callForRows(Request request, RowForm form)
 {
     send(request);
     // The further chunks come by data requests on the same provider: asking a stored
@@ -200,15 +200,16 @@ Answer WireClient::callForRows(Request request)
     Request next;
     next.call = Call::DataRequest;
     next.provider = request.provider;
-    Answer answer = receive(request.id, &next);
+    Answer answer = receive(request.id, form, &next);
     while (answer.more) {
         if (next.id == 0)   // the head did not tell; ask now
             send(next);
         const quint64 id = std::exchange(next.id, 0);
-        Answer chunk = receive(id, &next);
+        Answer chunk = receive(id, form, &next);
         if (!chunk.packet || !answer.packet)
             throw WireError(QStringLiteral("no data packet in the answer"));
         answer.packet->rows.append(std::move(chunk.packet->rows));
+        answer.packet->columns.append(std::move(chunk.packet->columns));
         answer.more = chunk.more;
     }
     return answer;

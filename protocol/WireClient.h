@@ -86,8 +86,8 @@ public:
 
     // Sends the request (its id is set here) and returns the answer. Throws WireError when
     // the connection fails or the answer is malformed (the connection is then closed),
-    // ServerError when the server answers with an error.
-    Answer call(Request request);
+    // ServerError when the server answers with an error. A data packet's rows come in `form`.
+    Answer call(Request request, RowForm form = RowForm::Values);
 
     // Sends every request before it reads an answer, then reads the answers in the order
     // sent: the batch costs one round trip. An error answer stays with its request (the
@@ -102,7 +102,7 @@ public:
     // A provider call that answers rows, followed by data requests on the provider while it
     // holds more of the result: the answer holds every row. The chunks are decoded as they
     // arrive.
-    Answer callForRows(Request request);
+    Answer callForRows(Request request, RowForm form = RowForm::Values);
 
     // Provider calls. getRecords with count -1 and dataRequest fetch the whole result.
     QList<Param> getParams(const QString &provider, const QVariant &ownerData);
@@ -122,9 +122,9 @@ private:
     void send(Request &request) { send(std::span<Request>(&request, 1)); }
     // Reads and decodes the answer to request `id`, an error answer as it came; with `next`,
     // sends that request as soon as the answer's head says more rows follow.
-    Answer receiveAnswer(quint64 id, Request *next = nullptr);
+    Answer receiveAnswer(quint64 id, RowForm form, Request *next = nullptr);
     // The same; throws ServerError for an error answer.
-    Answer receive(quint64 id, Request *next = nullptr);
+    Answer receive(quint64 id, RowForm form, Request *next = nullptr);
     QByteArrayView readFrame();
 
     std::unique_ptr<QTcpSocket> m_socket;

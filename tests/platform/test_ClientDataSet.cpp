@@ -32,16 +32,32 @@ QList<int> Ids(TClientDataSet &ds)
     return ids;
 }
 
-class ClientDataSetTest : public ::testing::Test
+// Each test runs on the packet as made here (rows of values) and as a client receives it from
+// the wire (decoded straight into columns).
+class ClientDataSetTest : public ::testing::TestWithParam<wire::RowForm>
 {
 protected:
-    void SetUp() override { ds.SetData(SamplePacket()); }
+    void SetUp() override
+    {
+        if (GetParam() == wire::RowForm::Values) {
+            ds.SetData(SamplePacket());
+            return;
+        }
+        wire::Answer a;
+        a.packet = SamplePacket();
+        ds.SetData(*wire::decodeAnswer(wire::encodeAnswer(a), wire::RowForm::Columns).packet);
+    }
     TClientDataSet ds;
 };
 
 } // namespace
 
-TEST_F(ClientDataSetTest, PacketGivesTypedFieldsFoundByAnyCase)
+INSTANTIATE_TEST_SUITE_P(RowForms, ClientDataSetTest, ::testing::Values(wire::RowForm::Values, wire::RowForm::Columns),
+                         [](const auto &info) {
+                             return std::string(info.param == wire::RowForm::Values ? "Values" : "Columns");
+                         });
+
+TEST_P(ClientDataSetTest, PacketGivesTypedFieldsFoundByAnyCase)
 {
     ASSERT_TRUE(ds.Active());
     EXPECT_EQ(ds.FieldCount(), 6);
@@ -65,7 +81,7 @@ TEST_F(ClientDataSetTest, PacketGivesTypedFieldsFoundByAnyCase)
     EXPECT_THROW(ds.FieldByName("Name").AsFloat(), EDatabaseError);
 }
 
-TEST_F(ClientDataSetTest, CursorWalksForwardAndBack)
+TEST_P(ClientDataSetTest, CursorWalksForwardAndBack)
 {
     ds.First();
     EXPECT_TRUE(ds.Bof());
@@ -94,7 +110,7 @@ TEST_F(ClientDataSetTest, CursorWalksForwardAndBack)
     EXPECT_TRUE(empty.FieldByName("A").IsNull());
 }
 
-TEST_F(ClientDataSetTest, LocateFindsByOneOrMoreFields)
+TEST_P(ClientDataSetTest, LocateFindsByOneOrMoreFields)
 {
     EXPECT_TRUE(ds.Locate("ID", 3));
     EXPECT_EQ(ds.FieldByName("Name").AsString(), QStringLiteral("Abd"));
@@ -117,7 +133,7 @@ TEST_F(ClientDataSetTest, LocateFindsByOneOrMoreFields)
     EXPECT_THROW(ds.Locate("Kind;Amount", QVariantList{"A"}), EDatabaseError);
 }
 
-TEST_F(ClientDataSetTest, FilterExpressions)
+TEST_P(ClientDataSetTest, FilterExpressions)
 {
     const struct {
         const char *filter;
@@ -165,7 +181,7 @@ TEST_F(ClientDataSetTest, FilterExpressions)
     EXPECT_THROW(ds.SetFilter("(Kind = 'A'"), EDatabaseError);
 }
 
-TEST_F(ClientDataSetTest, IndexFieldNamesOrderRecordsAndKeepTheCurrentOne)
+TEST_P(ClientDataSetTest, IndexFieldNamesOrderRecordsAndKeepTheCurrentOne)
 {
     ASSERT_TRUE(ds.Locate("ID", 2));
     ds.SetIndexFieldNames("Kind;Amount");
@@ -242,7 +258,7 @@ TEST(ClientDataSet, FilterOrdersTextsLikeTheIndex)
     EXPECT_EQ(names(), (QStringList{"abc"}));
 }
 
-TEST_F(ClientDataSetTest, EditsAppendChangeCancelAndDelete)
+TEST_P(ClientDataSetTest, EditsAppendChangeCancelAndDelete)
 {
     EXPECT_THROW(ds.FieldByName("Name").SetAsString("x"), EDatabaseError);   // not in edit mode
 
@@ -297,7 +313,7 @@ TEST_F(ClientDataSetTest, EditsAppendChangeCancelAndDelete)
     EXPECT_EQ(Ids(ds), (QList<int>{5, 2, 4}));   // by Amount: null, 3, 7
 }
 
-TEST_F(ClientDataSetTest, CloseDropsDataAndRaisesAfterClose)
+TEST_P(ClientDataSetTest, CloseDropsDataAndRaisesAfterClose)
 {
     int closed = 0;
     ds.AfterClose = [&closed](TClientDataSet &d) {
