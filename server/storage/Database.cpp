@@ -330,7 +330,7 @@ qint64 Database::execute(const QString &sql, const QVariantList &binds) const
 void Database::executeScript(const QString &sql) const
 {
     if (d->pg)
-        return d->pg->runStatements(sql.toUtf8());
+        return d->pg->runStatements(sql.toUtf8(), d->deadline, d->serverWrites > 0);
     // One statement after the other, each prepared afresh (the guard looks at each alone).
     const QByteArray utf8 = sql.toUtf8();
     const char *next = utf8.constData();

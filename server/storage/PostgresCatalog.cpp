@@ -58,17 +58,24 @@ QStringList PgConnection::tableNames(bool withViews)
 
 QList<Database::Column> PgConnection::columns(const QString &table)
 {
-    const PgResult result = run(QByteArray("SELECT a.attname, a.atttypid, a.atttypmod FROM pg_catalog.pg_attribute a "
+    // Computed columns are left out, as SQLite's list of a table's columns leaves them out.
+
+    const PgResult result = run(QByteArray("SELECT a.attname, t.oid, a.atttypmod, t.typname, t.typtype = 'd' "
+                                           "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
                                            "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid WHERE c.")
                                     + kOwnRelations
                                     + " AND c.relkind IN ('r', 'p', 'v', 'm') AND lower(c.relname) = lower($1) "
-                                      "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+                                      "AND a.attnum > 0 AND NOT a.attisdropped AND a.attgenerated = '' ORDER BY a.attnum",
                                 {table});
     QList<Database::Column> columns;
     for (int row = 0; row < PQntuples(result.get()); ++row) {
+        // Our domains (ledra_money, ...) stand for the type their name ends in.
+        const QString type = valueOf(result.get(), row, 3).toString();
+        const bool ours = valueOf(result.get(), row, 4).toLongLong() != 0 && type.startsWith(QLatin1String("ledra_"));
         columns.append({valueOf(result.get(), row, 0).toString(),
-                        declaredTypeOf(unsigned(valueOf(result.get(), row, 1).toLongLong()),
-                                       valueOf(result.get(), row, 2).toInt())});
+                        ours ? type.mid(6).toUtf8()
+                             : declaredTypeOf(unsigned(valueOf(result.get(), row, 1).toLongLong()),
+                                              valueOf(result.get(), row, 2).toInt())});
     }
     return columns;
 }

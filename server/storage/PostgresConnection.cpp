@@ -302,8 +302,7 @@ void PgConnection::applySettings(const StatementSettings &wanted)
     m_settings = wanted;
 }
 
-PgResult PgConnection::run(const QByteArray &sql, const QVariantList &params, std::chrono::steady_clock::time_point deadline,
-                           bool serverWrite)
+void PgConnection::settleFor(std::chrono::steady_clock::time_point deadline, bool serverWrite)
 {
     StatementSettings wanted{0, serverWrite};
     if (deadline != std::chrono::steady_clock::time_point{}) {
@@ -318,11 +317,18 @@ PgResult PgConnection::run(const QByteArray &sql, const QVariantList &params, st
         wanted.timeoutMs = inForce ? m_settings->timeoutMs : left;
     }
     applySettings(wanted);
+}
+
+PgResult PgConnection::run(const QByteArray &sql, const QVariantList &params, std::chrono::steady_clock::time_point deadline,
+                           bool serverWrite)
+{
+    settleFor(deadline, serverWrite);
     return underSavepoint([&] { return exec(sql, params); });
 }
 
-void PgConnection::runStatements(const QByteArray &sql)
+void PgConnection::runStatements(const QByteArray &sql, std::chrono::steady_clock::time_point deadline, bool serverWrite)
 {
+    settleFor(deadline, serverWrite);
     underSavepoint([&] {
         runScript(sql);
         return 0;

@@ -56,8 +56,8 @@ public:
                  std::chrono::steady_clock::time_point deadline = {}, bool serverWrite = false);
     // Statements without values, as one batch (transaction control too). Throws DbError.
     void runScript(const QByteArray &sql);
-    // The same for statements of the code above: under a savepoint inside a transaction.
-    void runStatements(const QByteArray &sql);
+    // The same for statements of the code above: as run() does them, without values.
+    void runStatements(const QByteArray &sql, std::chrono::steady_clock::time_point deadline, bool serverWrite);
     // The transaction met an error that it cannot go on from (only a rollback ends it).
     bool transactionFailed() const { return PQtransactionStatus(m_conn) == PQTRANS_INERROR; }
     // The name quoted as an identifier.
@@ -82,6 +82,8 @@ private:
     };
 
     PgResult exec(const QByteArray &sql, const QVariantList &params);
+    // Sets what a statement runs under: the time left before the deadline, ServerWrite.
+    void settleFor(std::chrono::steady_clock::time_point deadline, bool serverWrite);
     void applySettings(const StatementSettings &wanted);
     // Runs work inside a transaction under a savepoint that a failure rolls back to.
     template <typename Work>
