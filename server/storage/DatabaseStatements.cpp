@@ -168,7 +168,7 @@ Statement::Statement(const Database &db, const QByteArray &sql) : m_db(db)
             throw DbError(QStringLiteral("empty statement"));
         m_postgres = std::make_unique<OnPostgres>();
         int count = 0;
-        m_postgres->sql = numberedPlaceholders(sql, count);
+        m_postgres->sql = postgresText(sql, &count);
         m_postgres->values.resize(count);
         return;
     }

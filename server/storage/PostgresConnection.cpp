@@ -3,6 +3,7 @@
 #include "Decimal.h"
 #include "DatabaseConnection.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -31,30 +32,43 @@ void ignoreNotice(void *, const char *)
 
 } // namespace
 
-QByteArray numberedPlaceholders(const QByteArray &sql, int &count)
+QByteArray postgresText(const QByteArray &sql, int *placeholders)
 {
     QByteArray out;
     out.reserve(sql.size() + 8);
-    count = 0;
+    int count = 0;
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = sql[i];
         const char next = i + 1 < n ? sql[i + 1] : '\0';
-        auto copyUntil = [&](const char *end) {
+        const auto copyThrough = [&](const QByteArray &end) {
             const qsizetype stop = sql.indexOf(end, i + 1);
-            const qsizetype last = stop < 0 ? n : stop + qsizetype(std::strlen(end));
+            const qsizetype last = stop < 0 ? n : stop + end.size();
             out += sql.mid(i, last - i);
             i = last - 1;
         };
         if (c == '\'') {
-            copyUntil("'");   // '' inside a literal is two literals back to back: same text
+            copyThrough("'");   // '' inside a literal is two literals back to back: same text
         } else if (c == '"') {
-            copyUntil("\"");
+            // Names are SQL Server's, blind to case: PostgreSQL's folded form, as unquoted.
+            const qsizetype stop = sql.indexOf('"', i + 1);
+            const qsizetype last = stop < 0 ? n : stop + 1;
+            out += sql.mid(i, last - i).toLower();
+            i = last - 1;
         } else if (c == '-' && next == '-') {
-            copyUntil("\n");
+            copyThrough("\n");
         } else if (c == '/' && next == '*') {
-            copyUntil("*/");
-        } else if (c == '?') {
+            copyThrough("*/");
+        } else if (c == '$' && (next == '$' || std::isalpha(static_cast<unsigned char>(next)) || next == '_')) {
+            // A dollar-quoted body ($$ or $tag$) is PostgreSQL's own text: left whole.
+            qsizetype tagEnd = i + 1;
+            while (tagEnd < n && (std::isalnum(static_cast<unsigned char>(sql[tagEnd])) || sql[tagEnd] == '_'))
+                ++tagEnd;
+            if (tagEnd < n && sql[tagEnd] == '$')
+                copyThrough(sql.mid(i, tagEnd - i + 1));
+            else
+                out += c;
+        } else if (c == '?' && placeholders) {
             qsizetype digits = i + 1;
             while (digits < n && sql[digits] >= '0' && sql[digits] <= '9')
                 ++digits;
@@ -67,6 +81,8 @@ QByteArray numberedPlaceholders(const QByteArray &sql, int &count)
             out += c;
         }
     }
+    if (placeholders)
+        *placeholders = count;
     return out;
 }
 
@@ -160,8 +176,27 @@ QVariant valueOf(const PGresult *result, int row, int column)
 
 // --- PgConnection -------------------------------------------------------------------------
 
+bool holdsPassword(const QString &connection)
+{
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(connection.toUtf8().constData(), &error);
+    if (!options) {
+        PQfreemem(error);   // may repeat the text: never shown
+        throw DbError(QStringLiteral("the PostgreSQL connection is not a connection string, URI or service"));
+    }
+    bool found = false;
+    for (const PQconninfoOption *o = options; o->keyword; ++o)
+        found = found || (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val);
+    PQconninfoFree(options);
+    return found;
+}
+
 PgConnection::PgConnection(const QString &connection, const QString &database) : m_database(database)
 {
+    // A password in the text would sit in command lines and process lists.
+    if (holdsPassword(connection))
+        throw DbError(QStringLiteral("the PostgreSQL connection names a password: keep it in the password file "
+                                     "(~/.pgpass or PGPASSFILE) or PGPASSWORD instead"));
     // The first dbname is expanded as a connection string or URI; the second names the
     // database over whatever the first said.
     const QByteArray expanded = connection.toUtf8();
@@ -330,7 +365,7 @@ void PgConnection::runStatements(const QByteArray &sql, std::chrono::steady_cloc
 {
     settleFor(deadline, serverWrite);
     underSavepoint([&] {
-        runScript(sql);
+        runScript(postgresText(sql, nullptr));
         return 0;
     });
 }

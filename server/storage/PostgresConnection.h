@@ -19,9 +19,11 @@ struct PgResultFree {
 };
 using PgResult = std::unique_ptr<PGresult, PgResultFree>;
 
-// The statement with its "?" and "?NNN" placeholders written as PostgreSQL's $n; count gets
-// the number of parameters. Literals, quoted names and comments are left as they are.
-QByteArray numberedPlaceholders(const QByteArray &sql, int &count);
+// The statement as PostgreSQL takes it: quoted names folded to lower case (PostgreSQL's form
+// of the case-blind names the server's SQL uses) and, with placeholders given, its "?" and
+// "?NNN" written as $n (placeholders gets their number). Literals, comments and
+// dollar-quoted bodies are left as they are.
+QByteArray postgresText(const QByteArray &sql, int *placeholders);
 
 // The DbError code of a PostgreSQL error state: the SQLite code of the same fault, so that
 // DbError answers alike on both engines (0 for a state without one).
@@ -35,10 +37,15 @@ QByteArray declaredTypeOf(unsigned typeOid, int typeModifier);
 // scale as qint64 units of that scale, as SQLite keeps them.
 QVariant valueOf(const PGresult *result, int row, int column);
 
+// True when the connection string or URI names a password; throws DbError when it does not
+// parse (without repeating it: it may hold one).
+bool holdsPassword(const QString &connection);
+
 class PgConnection {
 public:
-    // Connects to `database` with the rest of the libpq connection string or service
-    // (a password comes from the password file or the environment). Throws DbError.
+    // Connects to `database` with the rest of the libpq connection string or service. A
+    // password comes from the password file or the environment: a connection that names one
+    // is refused. Throws DbError.
     PgConnection(const QString &connection, const QString &database);
     ~PgConnection();
     PgConnection(const PgConnection &) = delete;
@@ -56,7 +63,8 @@ public:
                  std::chrono::steady_clock::time_point deadline = {}, bool serverWrite = false);
     // Statements without values, as one batch (transaction control too). Throws DbError.
     void runScript(const QByteArray &sql);
-    // The same for statements of the code above: as run() does them, without values.
+    // The same for statements of the code above: as run() does them, without values (their
+    // quoted names folded, see postgresText).
     void runStatements(const QByteArray &sql, std::chrono::steady_clock::time_point deadline, bool serverWrite);
     // The transaction met an error that it cannot go on from (only a rollback ends it).
     bool transactionFailed() const { return PQtransactionStatus(m_conn) == PQTRANS_INERROR; }

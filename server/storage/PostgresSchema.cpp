@@ -102,14 +102,9 @@ QString bareName(const QString &name)
     return out;
 }
 
-// The key function of a case-blind collation.
-QString keyFunction(const QString &collation)
+bool isCollation(const QString &collation, const char *name)
 {
-    if (collation.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("lower");
-    if (collation.compare(QLatin1String("CHINESE_PRC_CI_AS"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("ledra_text_key");
-    throw DbError(QStringLiteral("no PostgreSQL form of the collation %1").arg(collation));
+    return collation.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
 QString typeFor(const QString &type, bool rowid)
@@ -216,8 +211,14 @@ QString PostgresSchema::column(const QString &table, const QString &definition, 
     QString rest = m.captured(3);
     static const QRegularExpression collate(QStringLiteral("\\s*\\bCOLLATE\\s+(\\w+)"), kCaseBlind);
     if (const QRegularExpressionMatch c = collate.match(rest); c.hasMatch()) {
-        m_keys[table].insert(bareName(name), keyFunction(c.captured(1)));
-        rest.remove(collate);
+        if (isCollation(c.captured(1), "NOCASE")) {
+            rest.replace(collate, QStringLiteral(" COLLATE ledra_nocase"));
+        } else if (isCollation(c.captured(1), "CHINESE_PRC_CI_AS")) {
+            m_keys[table].insert(bareName(name), QStringLiteral("ledra_text_key"));
+            rest.remove(collate);
+        } else {
+            throw DbError(QStringLiteral("no PostgreSQL form of the collation %1").arg(c.captured(1)));
+        }
     }
     static const QRegularExpression autoincrement(QStringLiteral("\\s*\\bAUTOINCREMENT\\b"), kCaseBlind);
     rest.remove(autoincrement);

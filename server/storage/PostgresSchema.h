@@ -4,10 +4,11 @@
 //   - INTEGER PRIMARY KEY [AUTOINCREMENT] becomes a bigint identity, INTEGER bigint, REAL
 //     double precision, BLOB bytea; money, smallmoney and bit the domains ledra_money
 //     (numeric(19,4)), ledra_smallmoney and ledra_bit (schema/postgresql/005_types.sql);
-//   - a column's case-blind collation (NOCASE, CHINESE_PRC_CI_AS) is dropped, and every
-//     UNIQUE or PRIMARY KEY that holds such a column gets a unique index over the column's
-//     key as well (lower() or ledra_text_key()), so names stay unique as the collation
-//     compares them;
+//   - NOCASE becomes the case-blind collation ledra_nocase (005_types.sql);
+//     CHINESE_PRC_CI_AS is dropped (PostgreSQL 15 has no LIKE under a case-blind collation,
+//     and client SQL compares such columns by ledra_text_key), and every UNIQUE or PRIMARY
+//     KEY that holds such a column gets a unique index over ledra_text_key() as well, so
+//     names stay unique as the collation compares them;
 //   - computed columns are stored (PostgreSQL 15 has no virtual ones);
 //   - a trigger's body becomes a PL/pgSQL function (RAISE(ABORT, ...) an exception);
 //   - quoted names are folded to lower case, as PostgreSQL folds unquoted ones;

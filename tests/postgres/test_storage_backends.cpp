@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, StorageSeam, ::testing::Values(Engine::SQLite,
 
 // --- PostgreSQL alone --------------------------------------------------------------------
 
-TEST(PostgresPlaceholders, BecomeNumberedOutsideLiteralsAndComments)
+TEST(PostgresText, PlaceholdersNumberedAndNamesFoldedOutsideLiteralsAndBodies)
 {
     struct Case {
         const char *sql;
@@ -291,13 +291,16 @@ TEST(PostgresPlaceholders, BecomeNumberedOutsideLiteralsAndComments)
         {"SELECT ?3, ?", "SELECT $3, $4", 4},
         {"SELECT '?', 'it''s ?', ?", "SELECT '?', 'it''s ?', $1", 1},
         {"SELECT \"a?\" FROM t WHERE x = ?", "SELECT \"a?\" FROM t WHERE x = $1", 1},
+        {"UPDATE \"AAAAAHA\" SET \"Limit\" = 'Keep \"Case\"'", "UPDATE \"aaaaaha\" SET \"limit\" = 'Keep \"Case\"'", 0},
+        {"SELECT $f$ \"Body\" ? $f$, ?", "SELECT $f$ \"Body\" ? $f$, $1", 1},
+        {"SELECT $$ ? $$, ?", "SELECT $$ ? $$, $1", 1},
         {"SELECT 1 -- why?\n, ?", "SELECT 1 -- why?\n, $1", 1},
         {"SELECT /* ? */ ?", "SELECT /* ? */ $1", 1},
         {"SELECT 'open ?", "SELECT 'open ?", 0},
     };
     for (const Case &c : cases) {
         int count = -1;
-        EXPECT_EQ(server::numberedPlaceholders(QByteArray(c.sql), count), QByteArray(c.numbered)) << c.sql;
+        EXPECT_EQ(server::postgresText(QByteArray(c.sql), &count), QByteArray(c.numbered)) << c.sql;
         EXPECT_EQ(count, c.count) << c.sql;
     }
 }
@@ -365,6 +368,32 @@ TEST_F(PostgresStorage, OpensOnlyWhatExistsUnlessAskedToCreate)
     EXPECT_EQ(made.engine(), Database::Engine::PostgreSQL);
     EXPECT_EQ(made.path(), QStringLiteral("postgresql:storage_made"));
     EXPECT_NO_THROW(open(QStringLiteral("storage_made"), true));   // made already: opened
+}
+
+TEST(PostgresConnectionText, PasswordsAreRefusedWhereverWritten)
+{
+    struct Case {
+        const char *connection;
+        bool password;
+    };
+    const Case cases[] = {
+        {"host=/run/postgresql user=ledra", false},
+        {"service=ledra", false},
+        {"postgresql://ledra@db.example/books", false},
+        {"host=db user=ledra password=secret", true},
+        {"postgresql://ledra:secret@db.example/books", true},
+        {"postgresql://db.example/books?password=secret", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(server::holdsPassword(QString::fromLatin1(c.connection)), c.password) << c.connection;
+    try {
+        Database db;
+        db.openPostgres(QStringLiteral("host=db password=secret"), QStringLiteral("books"), false);
+        ADD_FAILURE() << "opened with a password in the text";
+    } catch (const DbError &e) {
+        EXPECT_FALSE(e.text().contains(QLatin1String("secret")));
+    }
+    EXPECT_THROW(server::holdsPassword(QStringLiteral("host='unclosed password=secret")), DbError);
 }
 
 TEST_F(PostgresStorage, AuthorizerRulesAreRefusedNotIgnored)

@@ -1,0 +1,76 @@
+// VornServerAll with --storage postgresql:... on the throw-away cluster: the registry and
+// each account set are databases of the cluster.
+
+#include "Database.h"
+#include "PostgresCluster.h"
+#include "ServerProcess.h"
+
+#include <gtest/gtest.h>
+
+using server::Database;
+
+namespace {
+
+class PostgresServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PostgresCluster::shared()->isRunning())
+            GTEST_SKIP() << qPrintable(PostgresCluster::shared()->skipReason());
+        m_server.storageArguments = {QStringLiteral("--storage"), QStringLiteral("postgresql:") + connection()};
+    }
+
+    static QString connection() { return PostgresCluster::shared()->connectionString(QStringLiteral("postgres")); }
+
+    static Database open(const QString &database)
+    {
+        Database db;
+        db.openPostgres(connection(), database, false);
+        return db;
+    }
+
+    static qint64 count(const Database &db, const QString &sql, const QVariantList &binds = {})
+    {
+        return db.query(sql, binds).rows.value(0).value(0).toLongLong();
+    }
+
+    ServerProcess m_server;
+};
+
+TEST_F(PostgresServer, CreatesTheRegistryAndASetDatabaseInTheCluster)
+{
+    ASSERT_TRUE(m_server.createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套")));
+    const Database master = open(QStringLiteral("ledra_master"));
+    EXPECT_EQ(count(master, QStringLiteral("SELECT count(*) FROM FerroDataBaseCW WHERE DBName = ?"), {QStringLiteral("books")}), 1)
+        << "the registry finds names case-blind";
+    EXPECT_EQ(count(master, QStringLiteral("SELECT count(*) FROM OperatorPassword WHERE DBName = 'Books' AND PersonID = '00000'")),
+              1);
+
+    const Database set = open(QStringLiteral("ledra_set_books"));
+    EXPECT_GT(count(set, QStringLiteral("SELECT count(*) FROM AAAAAGE")), 0) << "the chart of accounts";
+    EXPECT_EQ(count(set, QStringLiteral("SELECT count(*) FROM AAAAAGH")), 12) << "the periods";
+    EXPECT_EQ(count(set, QStringLiteral("SELECT count(*) FROM AAAAAHA WHERE PersonID = '00000'")), 1);
+
+    // A name taken, in any case, is refused.
+    EXPECT_FALSE(m_server.createAccountSet(QStringLiteral("BOOKS"), QStringLiteral("再一个")));
+}
+
+TEST_F(PostgresServer, StartsOnTheClusterAndStopsCleanly)
+{
+    ASSERT_TRUE(m_server.createAccountSet(QStringLiteral("Ledger"), QStringLiteral("账套")));
+    ASSERT_TRUE(m_server.start());
+    EXPECT_EQ(m_server.stop(), 0);
+}
+
+TEST(PostgresServerArguments, RefusesAPasswordOnTheCommandLine)
+{
+    ServerProcess server;
+    server.storageArguments = {QStringLiteral("--storage"), QStringLiteral("postgresql:host=localhost password=secret")};
+    EXPECT_FALSE(server.createAccountSet(QStringLiteral("Books"), QStringLiteral("账套")));
+    QFile log(server.dataFolder() + QStringLiteral("/VornServerAll.log"));
+    if (log.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(log.readAll().contains("secret"));
+    }
+}
+
+} // namespace
