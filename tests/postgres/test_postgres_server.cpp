@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "PostgresCluster.h"
 #include "ServerProcess.h"
+#include "ServerTestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +56,20 @@ TEST_F(PostgresServer, CreatesTheRegistryAndASetDatabaseInTheCluster)
     EXPECT_FALSE(m_server.createAccountSet(QStringLiteral("BOOKS"), QStringLiteral("再一个")));
 }
 
-TEST_F(PostgresServer, StartsOnTheClusterAndStopsCleanly)
+TEST_F(PostgresServer, LogsIntoASetOfTheCluster)
 {
     ASSERT_TRUE(m_server.createAccountSet(QStringLiteral("Ledger"), QStringLiteral("账套")));
     ASSERT_TRUE(m_server.start());
+    ServerTestClient client;
+    ASSERT_TRUE(client.connectTo(m_server));
+    EXPECT_TRUE(client.logIn(QStringLiteral("ledger")));   // the registry's name, however written
+
+    ServerTestClient stranger;
+    ASSERT_TRUE(stranger.connectTo(m_server));
+    ASSERT_EQ(stranger.openProductSession(), 0);
+    EXPECT_NE(stranger.openAccountSet(QStringLiteral("Nowhere")), 0);
+    ASSERT_EQ(stranger.openAccountSet(QStringLiteral("Ledger")), 0);
+    EXPECT_NE(stranger.checkPassword(QStringLiteral("00000"), QStringLiteral("wrong")), 0);
     EXPECT_EQ(m_server.stop(), 0);
 }
 
