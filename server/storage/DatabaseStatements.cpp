@@ -147,7 +147,14 @@ struct Statement::OnPostgres {
     QVariantList values;
     PgResult result;  // null until it ran (and again once a value is bound anew)
     int row = -1;
+    // A row is there to read (off one, columns read as null, as on SQLite).
+    bool onRow() const;
 };
+
+bool Statement::OnPostgres::onRow() const
+{
+    return result && row >= 0 && row < PQntuples(result.get());
+}
 
 Statement::OnPostgres &Statement::ranOnPostgres() const
 {
@@ -319,7 +326,7 @@ QByteArray Statement::declaredType(int column) const
 QVariant Statement::value(int column) const
 {
     if (m_postgres)
-        return valueOf(m_postgres->result.get(), m_postgres->row, column);
+        return m_postgres->onRow() ? valueOf(m_postgres->result.get(), m_postgres->row, column) : QVariant();
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(m_stmt, column));
     case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, column);
@@ -373,6 +380,8 @@ QByteArrayView Statement::utf8(int column) const
 {
     if (m_postgres) {
         // The text PostgreSQL sent, valid while the result lives.
+        if (!m_postgres->onRow())
+            return {};
         const PGresult *result = m_postgres->result.get();
         return QByteArrayView(PQgetvalue(result, m_postgres->row, column), PQgetlength(result, m_postgres->row, column));
     }
