@@ -24,8 +24,10 @@ void runKept(const Database &db, const char *sql)
 // One writer at a time in a database, of any process, as SQLite's write lock has it: a
 // lock of the database held to the transaction's end (released by COMMIT and ROLLBACK),
 // waited for up to lock_timeout (then busy). Writers then never fail at commit for having
-// read what another changed, as they would under SERIALIZABLE, and need no retry.
-constexpr char kPostgresBeginWrite[] = "BEGIN; SELECT pg_advisory_xact_lock(7291045022)";
+// read what another changed, as they would under SERIALIZABLE, and need no retry. A writer
+// inside a reader takes it too; a row another writer changed since the reader's snapshot
+// then fails as busy (40001), as SQLite refuses such a reader its upgrade.
+constexpr char kPostgresWriteLock[] = "; SELECT pg_advisory_xact_lock(7291045022)";
 // A reader sees one snapshot throughout, as a SQLite read transaction does.
 constexpr char kPostgresBeginRead[] = "BEGIN ISOLATION LEVEL REPEATABLE READ";
 
@@ -35,11 +37,13 @@ Transaction::Transaction(const Database &db, Kind kind) : m_db(db)
 {
     m_nested = db.inTransaction();
     if (PgConnection *pg = db.d->pg.get()) {
+        const QByteArray begin = m_nested ? "SAVEPOINT ledra_nested" : kind == Write ? "BEGIN" : kPostgresBeginRead;
         try {
-            pg->runScript(m_nested ? "SAVEPOINT ledra_nested" : kind == Write ? kPostgresBeginWrite : kPostgresBeginRead);
-        } catch (...) {
-            if (!m_nested && pg->inTransaction())
-                pg->runScript("ROLLBACK");
+            pg->runScript(kind == Write ? begin + kPostgresWriteLock : begin);
+        } catch (const DbError &) {
+            // Back to where it was: the enclosing transaction goes on, or none is left open.
+            if (pg->inTransaction())
+                pg->runScript(m_nested ? "ROLLBACK TO SAVEPOINT ledra_nested; RELEASE SAVEPOINT ledra_nested" : "ROLLBACK");
             throw;
         }
         m_open = true;

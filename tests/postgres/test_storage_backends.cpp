@@ -361,6 +361,35 @@ TEST_F(PostgresStorage, SecondWriterIsBusyPastTheLockTimeout)
     after.commit();
 }
 
+TEST_F(PostgresStorage, AWriterInsideAReaderTakesTheWriteLockAndLeavesTheReaderUsable)
+{
+    Database first = open(QStringLiteral("storage_busy"), true);
+    Database second = open(QStringLiteral("storage_busy"), false);
+    second.executeScript(QStringLiteral("SET lock_timeout = 50"));
+    Transaction reading(first, Transaction::Read);
+    {
+        Transaction writing(first, Transaction::Write);
+        try {
+            Transaction other(second, Transaction::Write);
+            ADD_FAILURE() << "a second writer beside the reader that writes";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isBusy()) << e.what();
+        }
+        writing.commit();
+    }
+    Transaction secondReading(second, Transaction::Read);
+    try {
+        Transaction waiting(second, Transaction::Write);   // nested in a reader: busy as well
+        ADD_FAILURE() << "two writers at once";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isBusy()) << e.what();
+    }
+    EXPECT_TRUE(second.inTransaction());   // the reader goes on
+    EXPECT_EQ(second.query(QStringLiteral("SELECT 1")).rows.value(0).value(0).toLongLong(), 1);
+    secondReading.commit();
+    reading.commit();
+}
+
 TEST_F(PostgresStorage, OpensOnlyWhatExistsUnlessAskedToCreate)
 {
     EXPECT_THROW(open(QStringLiteral("storage_absent"), false), DbError);
