@@ -1,10 +1,12 @@
 // VornServerAll with --storage postgresql:... on the throw-away cluster: the registry and
-// each account set are databases of the cluster.
+// each account set are databases of the cluster (one cluster for the process: each test
+// makes sets of its own names).
 
 #include "Database.h"
+#include "Decimal.h"
 #include "PostgresCluster.h"
 #include "ServerProcess.h"
-#include "ServerTestClient.h"
+#include "VoucherTestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,33 @@ TEST_F(PostgresServer, LogsIntoASetOfTheCluster)
     EXPECT_NE(stranger.openAccountSet(QStringLiteral("Nowhere")), 0);
     ASSERT_EQ(stranger.openAccountSet(QStringLiteral("Ledger")), 0);
     EXPECT_NE(stranger.checkPassword(QStringLiteral("00000"), QStringLiteral("wrong")), 0);
+    EXPECT_EQ(m_server.stop(), 0);
+}
+
+TEST_F(PostgresServer, SavesAVoucherToTheCentInTheSetsDatabase)
+{
+    ASSERT_TRUE(m_server.createAccountSet(QStringLiteral("Cashbook"), QStringLiteral("现金日记账")));
+    ASSERT_TRUE(m_server.start());
+    VoucherTestClient client;
+    ASSERT_TRUE(client.connectTo(m_server));
+    ASSERT_TRUE(client.logIn(QStringLiteral("Cashbook")));
+    const QString cash = QStringLiteral("0000100003");   // 1001 库存现金 of the standard chart
+    const QString bank = QStringLiteral("0000100004");   // 1002 银行存款
+    const SaveResult saved = client.saveVoucher(dayIn(3), {{cash, 1234.56, 0}, {bank, 0, 1234.56}});
+    ASSERT_EQ(saved.result, 0) << qPrintable(saved.message);
+
+    const Database set = open(QStringLiteral("ledra_set_cashbook"));
+    const wire::DataPacket lines = set.query(
+        QStringLiteral("SELECT AccountID, DEBITTOTAL, LENDTOTAL FROM AAAAAHO WHERE BillID = ? ORDER BY AccountID"), {saved.id});
+    ASSERT_EQ(lines.rows.size(), 2);
+    const Decimal amount(123456, 2);
+    EXPECT_EQ(lines.rows[0][0].toString(), cash);
+    EXPECT_EQ(lines.rows[0][1].value<Decimal>(), amount);
+    EXPECT_EQ(lines.rows[0][2].value<Decimal>(), Decimal(0, 0));
+    EXPECT_EQ(lines.rows[1][0].toString(), bank);
+    EXPECT_EQ(lines.rows[1][2].value<Decimal>(), amount);
+    EXPECT_EQ(count(set, QStringLiteral("SELECT count(*) FROM VoucherTrail WHERE BillID = ?"), {saved.id}), 1)
+        << "the server wrote its trail";
     EXPECT_EQ(m_server.stop(), 0);
 }
 
