@@ -339,20 +339,31 @@ protected:
         db.openPostgres(PostgresCluster::shared()->connectionString(QStringLiteral("postgres")), database, create);
         return db;
     }
+    // A connection to the database of the writer tests that waits for a lock 50 ms, not the
+    // ten seconds of a server.
+    Database impatient() const
+    {
+        Database db = open(QStringLiteral("storage_busy"), true);
+        db.executeScript(QStringLiteral("SET lock_timeout = 50"));
+        return db;
+    }
+    static void expectBusyWriter(const Database &db)
+    {
+        try {
+            Transaction waiting(db, Transaction::Write);
+            ADD_FAILURE() << "two writers at once";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isBusy()) << e.what();
+        }
+    }
 };
 
 TEST_F(PostgresStorage, SecondWriterIsBusyPastTheLockTimeout)
 {
-    Database first = open(QStringLiteral("storage_busy"), true);
-    Database second = open(QStringLiteral("storage_busy"), false);
-    second.executeScript(QStringLiteral("SET lock_timeout = 50"));   // not the ten seconds of a server
+    const Database first = impatient();
+    const Database second = impatient();
     Transaction writing(first, Transaction::Write);
-    try {
-        Transaction waiting(second, Transaction::Write);
-        ADD_FAILURE() << "two writers at once";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.isBusy()) << e.what();
-    }
+    expectBusyWriter(second);
     EXPECT_FALSE(second.inTransaction());
     Transaction reading(second, Transaction::Read);   // readers do not wait for the writer
     reading.commit();
@@ -363,27 +374,16 @@ TEST_F(PostgresStorage, SecondWriterIsBusyPastTheLockTimeout)
 
 TEST_F(PostgresStorage, AWriterInsideAReaderTakesTheWriteLockAndLeavesTheReaderUsable)
 {
-    Database first = open(QStringLiteral("storage_busy"), true);
-    Database second = open(QStringLiteral("storage_busy"), false);
-    second.executeScript(QStringLiteral("SET lock_timeout = 50"));
+    const Database first = impatient();
+    const Database second = impatient();
     Transaction reading(first, Transaction::Read);
     {
         Transaction writing(first, Transaction::Write);
-        try {
-            Transaction other(second, Transaction::Write);
-            ADD_FAILURE() << "a second writer beside the reader that writes";
-        } catch (const DbError &e) {
-            EXPECT_TRUE(e.isBusy()) << e.what();
-        }
+        expectBusyWriter(second);   // beside the reader that writes
         writing.commit();
     }
     Transaction secondReading(second, Transaction::Read);
-    try {
-        Transaction waiting(second, Transaction::Write);   // nested in a reader: busy as well
-        ADD_FAILURE() << "two writers at once";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.isBusy()) << e.what();
-    }
+    expectBusyWriter(second);   // nested in a reader: busy as well
     EXPECT_TRUE(second.inTransaction());   // the reader goes on
     EXPECT_EQ(second.query(QStringLiteral("SELECT 1")).rows.value(0).value(0).toLongLong(), 1);
     secondReading.commit();
