@@ -1,0 +1,116 @@
+// The client's own SQL (OpenQuery, ExecSql) sent to a server on SQLite and to one on the
+// throw-away PostgreSQL cluster: the same answers, the same rows, the same refusals.
+
+#include "PostgresCluster.h"
+#include "ServerProcess.h"
+#include "ServerTestClient.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The rows of a packet as texts, so that the backends' integer widths do not matter.
+QList<QStringList> texts(const wire::DataPacket &packet)
+{
+    QList<QStringList> out;
+    for (const QVariantList &row : packet.rows) {
+        QStringList cells;
+        for (const QVariant &v : row) cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        out << cells;
+    }
+    return out;
+}
+
+class ClientSqlOnBothBackends : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PostgresCluster::shared()->isRunning())
+            GTEST_SKIP() << qPrintable(PostgresCluster::shared()->skipReason());
+        m_postgres.storageArguments = {QStringLiteral("--storage"),
+                                       QStringLiteral("postgresql:")
+                                           + PostgresCluster::shared()->connectionString(QStringLiteral("postgres"))};
+        // The cluster lives as long as the process: each test makes a set of its own.
+        static int made = 0;
+        const QString name = QStringLiteral("ClientSql%1").arg(++made);
+        for (ServerProcess *server : {&m_sqlite, &m_postgres}) {
+            ASSERT_TRUE(server->createAccountSet(name, QStringLiteral("客户端语句")));
+            ASSERT_TRUE(server->start());
+        }
+        ASSERT_TRUE(m_onSqlite.connectTo(m_sqlite));
+        ASSERT_TRUE(m_onSqlite.logIn(name));
+        ASSERT_TRUE(m_onPostgres.connectTo(m_postgres));
+        ASSERT_TRUE(m_onPostgres.logIn(name));
+    }
+
+    void TearDown() override
+    {
+        if (m_sqlite.isRunning()) EXPECT_EQ(m_sqlite.stop(), 0);
+        if (m_postgres.isRunning()) EXPECT_EQ(m_postgres.stop(), 0);
+    }
+
+    ServerProcess m_sqlite;
+    ServerProcess m_postgres;
+    ServerTestClient m_onSqlite;
+    ServerTestClient m_onPostgres;
+};
+
+TEST_F(ClientSqlOnBothBackends, ListQueriesAnswerTheSameRows)
+{
+    for (const char *text : {
+             "select SelfID, CodeName, LongName, NodeCount from AAAAAGE where Deleted = 0 and ParentID = '00000' "
+             "order by CodeName",
+             "select count(*), max(CodeName) from AAAAAGE where CodeName like '1%'",
+             "select period, StartDate from AAAAAGH order by period",
+             "if exists (select * from AAAAAGE where CodeName = '1001') select SelfID from AAAAAGE where CodeName = '1001' "
+             "else select -100",
+         }) {
+        SCOPED_TRACE(text);
+        const wire::DataPacket expected = m_onSqlite.queryRows(QString::fromUtf8(text));
+        ASSERT_FALSE(expected.rows.isEmpty());
+        EXPECT_EQ(texts(m_onPostgres.queryRows(QString::fromUtf8(text))), texts(expected));
+    }
+}
+
+TEST_F(ClientSqlOnBothBackends, BatchesAnswerTheirCodesAndRowCounts)
+{
+    for (const char *text : {
+             "if not exists (select * from AAAAAGE where CodeName = '9999') select -100 "
+             "else update AAAAAGE set LongName = LongName where CodeName = '9999' select @@rowcount",
+             "update AAAAAGE set NodeIndex = NodeIndex where ParentID = '00000' select @@rowcount",
+             "select CodeName from AAAAAGE where CodeName = '1001'",
+             "if not exists (select * from AAAAAGE where CodeName = '9999') select -100 else select 1",
+         }) {
+        SCOPED_TRACE(text);
+        const int expected = m_onSqlite.openQuery(QString::fromUtf8(text));
+        EXPECT_EQ(m_onPostgres.openQuery(QString::fromUtf8(text)), expected);
+    }
+    EXPECT_GT(m_onPostgres.openQuery(QStringLiteral("update AAAAAGE set NodeIndex = NodeIndex where ParentID = '00000' "
+                                                    "select @@rowcount")),
+              1)
+        << "the count of the update, not of an earlier statement";
+}
+
+TEST_F(ClientSqlOnBothBackends, RefusesWhatTheSqliteServerRefuses)
+{
+    const QString before = texts(m_onSqlite.queryRows(QStringLiteral("select count(*) from AAAAAHL"))).value(0).value(0);
+    for (const char *text : {
+             "delete from AAAAAHL",                                      // the server's log
+             "update AAAAAGH set StartDate = StartDate",                 // the periods
+             "insert into AAAAAHL (OperatorID, ModuleEvent) values ('00000', '伪造')",
+             "select * from AAAAAHE",                                    // kept per operator
+             "select CodeName from AAAAAGE where SelfID in (select PersonID from AAAAAHE)",
+             "update AAAAAGE set LongName = 'x' where CodeName = '1001' delete from AAAAAHR",
+         }) {
+        SCOPED_TRACE(text);
+        // Refused by the rules, not failed by the database.
+        EXPECT_TRUE(errorOf([&] { m_onSqlite.execSql(QString::fromUtf8(text)); }).contains(QLatin1String("not allowed")));
+        EXPECT_TRUE(errorOf([&] { m_onPostgres.execSql(QString::fromUtf8(text)); }).contains(QLatin1String("not allowed")));
+    }
+    EXPECT_EQ(texts(m_onPostgres.queryRows(QStringLiteral("select count(*) from AAAAAHL"))).value(0).value(0), before);
+    EXPECT_EQ(texts(m_onPostgres.queryRows(QStringLiteral("select LongName from AAAAAGE where CodeName = '1001'"))),
+              texts(m_onSqlite.queryRows(QStringLiteral("select LongName from AAAAAGE where CodeName = '1001'"))))
+        << "a refused batch leaves nothing written";
+}
+
+} // namespace
