@@ -5,6 +5,7 @@
 // Values cross the seam as QVariant: null (invalid), qint64, double, QString, QByteArray;
 // SQL functions read their arguments through SqlValue without a copy.
 
+#include "Decimal.h"
 #include "Messages.h"
 
 #include <QString>
@@ -47,6 +48,10 @@ private:
 // The code of a DbError whose isInterrupted() is true (SQLite's SQLITE_INTERRUPT), for
 // work outside the engine that stops at the same deadline.
 inline constexpr int kInterruptedCode = 9;
+
+// An exact value as a query answers it, at `scale`: a Decimal as it is, an integer as units
+// of `scale` (SQLite's sums of exact columns of that scale).
+Decimal exactValue(const QVariant &answered, int scale);
 
 class Database;
 
@@ -137,6 +142,8 @@ public:
     // Statements with "?" placeholders bound from values; never text joined into SQL.
     // Columns declared money, decimal(p,s) or numeric(p,s) hold units of 10^-scale: they
     // are read as Decimal, and a Decimal binds as its units (rescale it to the column first).
+    // A sum or difference of such columns answers integer units on SQLite and a Decimal on
+    // PostgreSQL: read it with exactValue.
     wire::DataPacket query(const QString &sql, const QVariantList &binds = {}) const;
     qint64 execute(const QString &sql, const QVariantList &binds = {}) const;
     // Several statements without values (schema scripts).

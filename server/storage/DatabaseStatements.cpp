@@ -88,6 +88,12 @@ bool DbError::isDuplicate() const
     return m_code == SQLITE_CONSTRAINT_UNIQUE || m_code == SQLITE_CONSTRAINT_PRIMARYKEY;
 }
 
+Decimal exactValue(const QVariant &answered, int scale)
+{
+    if (answered.metaType() == QMetaType::fromType<Decimal>()) return answered.value<Decimal>().rescaled(scale);
+    return Decimal(answered.toLongLong(), scale);
+}
+
 bool DbError::isDenied() const
 {
     return (m_code & 0xff) == SQLITE_AUTH;

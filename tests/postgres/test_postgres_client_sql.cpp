@@ -1,59 +1,11 @@
 // The client's own SQL (OpenQuery, ExecSql) sent to a server on SQLite and to one on the
 // throw-away PostgreSQL cluster: the same answers, the same rows, the same refusals.
 
-#include "PostgresCluster.h"
-#include "ServerProcess.h"
-#include "ServerTestClient.h"
-
-#include <gtest/gtest.h>
+#include "BothBackendsTest.h"
 
 namespace {
 
-// The rows of a packet as texts, so that the backends' integer widths do not matter.
-QList<QStringList> texts(const wire::DataPacket &packet)
-{
-    QList<QStringList> out;
-    for (const QVariantList &row : packet.rows) {
-        QStringList cells;
-        for (const QVariant &v : row) cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-        out << cells;
-    }
-    return out;
-}
-
-class ClientSqlOnBothBackends : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!PostgresCluster::shared()->isRunning())
-            GTEST_SKIP() << qPrintable(PostgresCluster::shared()->skipReason());
-        m_postgres.storageArguments = {QStringLiteral("--storage"),
-                                       QStringLiteral("postgresql:")
-                                           + PostgresCluster::shared()->connectionString(QStringLiteral("postgres"))};
-        // The cluster lives as long as the process: each test makes a set of its own.
-        static int made = 0;
-        const QString name = QStringLiteral("ClientSql%1").arg(++made);
-        for (ServerProcess *server : {&m_sqlite, &m_postgres}) {
-            ASSERT_TRUE(server->createAccountSet(name, QStringLiteral("客户端语句")));
-            ASSERT_TRUE(server->start());
-        }
-        ASSERT_TRUE(m_onSqlite.connectTo(m_sqlite));
-        ASSERT_TRUE(m_onSqlite.logIn(name));
-        ASSERT_TRUE(m_onPostgres.connectTo(m_postgres));
-        ASSERT_TRUE(m_onPostgres.logIn(name));
-    }
-
-    void TearDown() override
-    {
-        if (m_sqlite.isRunning()) EXPECT_EQ(m_sqlite.stop(), 0);
-        if (m_postgres.isRunning()) EXPECT_EQ(m_postgres.stop(), 0);
-    }
-
-    ServerProcess m_sqlite;
-    ServerProcess m_postgres;
-    ServerTestClient m_onSqlite;
-    ServerTestClient m_onPostgres;
-};
+using ClientSqlOnBothBackends = BothBackendsTest;
 
 TEST_F(ClientSqlOnBothBackends, ListQueriesAnswerTheSameRows)
 {
