@@ -149,7 +149,8 @@ constexpr qsizetype kMostCachedStatements = 128;
 // On PostgreSQL the statement runs whole at its first step and its rows are read from the
 // result (no statement there streams: one result holds what SQLite would step through).
 struct Statement::OnPostgres {
-    QByteArray sql;   // with $n placeholders
+    QByteArray written;   // as the caller wrote it
+    QByteArray sql;       // with $n placeholders
     QVariantList values;
     PgResult result;  // null until it ran (and again once a value is bound anew)
     int row = -1;
@@ -181,6 +182,7 @@ Statement::Statement(const Database &db, const QByteArray &sql) : m_db(db)
             throw DbError(QStringLiteral("empty statement"));
         m_postgres = std::make_unique<OnPostgres>();
         int count = 0;
+        m_postgres->written = sql;
         m_postgres->sql = postgresText(sql, &count);
         m_postgres->values.resize(count);
         return;
@@ -316,7 +318,7 @@ int Statement::columnCount() const
 QString Statement::columnName(int column) const
 {
     if (m_postgres)
-        return QString::fromUtf8(PQfname(ranOnPostgres().result.get(), column));
+        return m_db.d->pg->columnName(ranOnPostgres().result.get(), column, m_postgres->written);
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
 }
 

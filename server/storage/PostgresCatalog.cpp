@@ -3,6 +3,7 @@
 
 #include "PostgresConnection.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace server {
@@ -60,7 +61,7 @@ QList<Database::Column> PgConnection::columns(const QString &table)
 {
     // Computed columns are left out, as SQLite's list of a table's columns leaves them out.
 
-    const PgResult result = run(QByteArray("SELECT a.attname, t.oid, a.atttypmod, t.typname, t.typtype = 'd' "
+    const PgResult result = run(QByteArray("SELECT coalesce(col_description(a.attrelid, a.attnum), a.attname), t.oid, a.atttypmod, t.typname, t.typtype = 'd' "
                                            "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
                                            "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid WHERE c.")
                                     + kOwnRelations
@@ -78,6 +79,24 @@ QList<Database::Column> PgConnection::columns(const QString &table)
                                               valueOf(result.get(), row, 2).toInt())});
     }
     return columns;
+}
+
+QString PgConnection::columnName(const PGresult *result, int column, const QByteArray &sql)
+{
+    const QString named = QString::fromUtf8(PQfname(result, column));
+    const QRegularExpression alias(QStringLiteral("\\bAS\\s+(\"?)(%1)\\1(?!\\w)").arg(QRegularExpression::escape(named)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = alias.match(QString::fromUtf8(sql)); m.hasMatch()) return m.captured(2);
+    const Oid table = PQftable(result, column);
+    const int number = PQftablecol(result, column);
+    if (table == InvalidOid || number <= 0) return named;
+    const QPair<Oid, int> key{table, number};
+    if (const auto known = m_declaredNames.constFind(key); known != m_declaredNames.constEnd()) return *known;
+    const PgResult declared = exec("SELECT col_description($1::oid, $2::integer)",
+                                   {qint64(table), number});
+    const QString name = PQgetisnull(declared.get(), 0, 0) ? named : QString::fromUtf8(PQgetvalue(declared.get(), 0, 0));
+    m_declaredNames.insert(key, name);
+    return name;
 }
 
 int PgConnection::schemaVersion()

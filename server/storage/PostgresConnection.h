@@ -5,6 +5,8 @@
 #include "Database.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <chrono>
@@ -78,6 +80,10 @@ public:
     bool tableExists(const QString &name);
     QStringList tableNames(bool withViews);
     QList<Database::Column> columns(const QString &table);
+    // The name of a result's column: a table's column as the schema script declared it
+    // (PostgreSQL keeps names in lower case), a name given with AS as the statement `sql`
+    // (as the caller wrote it) spells it, as on SQLite; anything else as PostgreSQL names it.
+    QString columnName(const PGresult *result, int column, const QByteArray &sql);
     int schemaVersion();
     qint64 lastInsertId();
     qint64 nextInSequence(const QString &name, qint64 floor, std::chrono::steady_clock::time_point deadline);
@@ -103,6 +109,8 @@ private:
     qint64 m_changes = 0;
     // As last set; unknown after transaction control, whose rollbacks undo settings.
     std::optional<StatementSettings> m_settings;
+    // Declared names by table and column number, once asked.
+    QHash<QPair<Oid, int>, QString> m_declaredNames;
 };
 
 // Makes a database of the cluster when it is missing (by a connection to its maintenance

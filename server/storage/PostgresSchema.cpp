@@ -77,8 +77,9 @@ QStringList topLevel(const QString &text, QChar separator)
     return parts;
 }
 
-// Quoted names in lower case, as PostgreSQL keeps unquoted ones; literals stay.
-QString foldQuotedNames(const QString &statement)
+// Quoted names in lower case, as PostgreSQL keeps unquoted ones; literals stay. Each name
+// as it was written goes into `written` by its folded form.
+QString foldQuotedNames(const QString &statement, QHash<QString, QString> &written)
 {
     QString out = statement;
     for (qsizetype i = 0; i < out.size(); ++i) {
@@ -87,8 +88,11 @@ QString foldQuotedNames(const QString &statement)
         const qsizetype end = out.indexOf(out[i], i + 1);
         if (end < 0)
             break;
-        if (out[i] == u'"')
-            out.replace(i + 1, end - i - 1, out.mid(i + 1, end - i - 1).toLower());
+        if (out[i] == u'"') {
+            const QString name = out.mid(i + 1, end - i - 1);
+            written.insert(name.toLower(), name);
+            out.replace(i + 1, end - i - 1, name.toLower());
+        }
         i = end;
     }
     return out;
@@ -143,7 +147,7 @@ QString PostgresSchema::translate(const QString &script)
     QStringList out;
     bool wrote = false;
     for (const QString &raw : statementsOf(script)) {
-        const QString s = foldQuotedNames(raw);
+        const QString s = foldQuotedNames(raw, m_quotedNames);
         QStringList after;
         const QString head = s.left(40).simplified().toUpper();
         if (head.startsWith(QLatin1String("CREATE TABLE"))) {
@@ -208,6 +212,11 @@ QString PostgresSchema::column(const QString &table, const QString &definition, 
     if (!m.hasMatch())
         throw DbError(QStringLiteral("no PostgreSQL form of the column %1").arg(definition));
     const QString name = m.captured(1);
+    // PostgreSQL keeps the name in lower case: the declared one goes into the catalog.
+    const QString declared = name.startsWith(u'"') ? m_quotedNames.value(bareName(name)) : name;
+    if (declared != declared.toLower())
+        after << QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'")
+                     .arg(table, name, QString(declared).replace(u'\'', QStringLiteral("''")));
     QString rest = m.captured(3);
     static const QRegularExpression collate(QStringLiteral("\\s*\\bCOLLATE\\s+(\\w+)"), kCaseBlind);
     if (const QRegularExpressionMatch c = collate.match(rest); c.hasMatch()) {

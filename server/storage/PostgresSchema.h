@@ -11,7 +11,8 @@
 //     names stay unique as the collation compares them;
 //   - computed columns are stored (PostgreSQL 15 has no virtual ones);
 //   - a trigger's body becomes a PL/pgSQL function (RAISE(ABORT, ...) an exception);
-//   - quoted names are folded to lower case, as PostgreSQL folds unquoted ones;
+//   - quoted names are folded to lower case, as PostgreSQL folds unquoted ones; a column
+//     whose declared name is not all lower case keeps it as its comment;
 //   - identities are moved past the ids the script wrote itself.
 // What it does not know it refuses (DbError) rather than pass on.
 
@@ -37,6 +38,8 @@ private:
 
     // Per table (lower case): its case-blind columns (lower case) and their key function.
     QHash<QString, QHash<QString, QString>> m_keys;
+    // Quoted names as the scripts write them, by their folded form.
+    QHash<QString, QString> m_quotedNames;
 };
 
 } // namespace server

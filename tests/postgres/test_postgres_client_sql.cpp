@@ -24,6 +24,31 @@ TEST_F(ClientSqlOnBothBackends, ListQueriesAnswerTheSameRows)
     }
 }
 
+TEST_F(ClientSqlOnBothBackends, ColumnsComeBackNamedAsTheSchemaDeclaresThem)
+{
+    const auto names = [](const wire::DataPacket &packet) {
+        QStringList out;
+        for (const wire::FieldDef &field : packet.fields) out << field.name;
+        return out;
+    };
+    for (const char *text : {"select * from AAAAAGH", "select SelfID, CodeName, LongName from AAAAAGE where CodeName = '1001'"}) {
+        SCOPED_TRACE(text);
+        const QStringList expected = names(m_onSqlite.queryRows(QString::fromUtf8(text)));
+        ASSERT_TRUE(expected.contains(QStringLiteral("StartDate")) || expected.contains(QStringLiteral("CodeName")));
+        EXPECT_EQ(names(m_onPostgres.queryRows(QString::fromUtf8(text))), expected);
+    }
+    // The server's own statements: table columns and names given with AS.
+    const auto subjectVouchers = [&](VoucherTestClient &client) {
+        const wire::Answer answer = client.callProcedure(
+            QStringLiteral("AAAABJJ"), {{QStringLiteral("@AccountID"), QStringLiteral("0000100003")}, {QStringLiteral("@Period"), 1}},
+            true);
+        return answer.packet ? names(*answer.packet) : QStringList();
+    };
+    const QStringList expected = subjectVouchers(m_onSqlite);
+    ASSERT_TRUE(expected.contains(QStringLiteral("DebitTotal")));
+    EXPECT_EQ(subjectVouchers(m_onPostgres), expected);
+}
+
 TEST_F(ClientSqlOnBothBackends, BatchesAnswerTheirCodesAndRowCounts)
 {
     for (const char *text : {

@@ -82,7 +82,7 @@ TEST_P(PostgresSchemaTest, HoldsTheTablesAndColumnsOfSqlite)
         ASSERT_EQ(columns.size(), expected.size()) << qPrintable(table);
         for (qsizetype i = 0; i < columns.size(); ++i) {
             SCOPED_TRACE(qPrintable(table + u'.' + expected[i].name));
-            EXPECT_EQ(columns[i].name, expected[i].name.toLower());
+            EXPECT_EQ(columns[i].name, expected[i].name) << "as the script declares it";
             EXPECT_EQ(server::fieldTypeForDeclared(QString::fromUtf8(columns[i].declaredType)),
                       server::fieldTypeForDeclared(QString::fromUtf8(expected[i].declaredType)));
         }
