@@ -1,6 +1,6 @@
 // VornServerAll: the application server.
 //
-//   VornServerAll [--port N] [--data DIR] [--listen ADDRESS] [--demo] [limits]
+//   VornServerAll [--port N] [--data DIR] [--storage postgresql:CONNECTION] [--listen ADDRESS] [--demo] [limits]
 //   VornServerAll [--data DIR] --create-account-set NAME CAPTION
 //   VornServerAll [--data DIR] --set-admin-password [--admin-login NAME]   (password on stdin)
 //   VornServerAll --check DIR
@@ -10,6 +10,9 @@
 //
 // The limits (--max-connections, --frame-timeout, ...) are listed in server/README.md.
 // With --demo a registry without any account set first gets the demonstration set.
+// With --storage postgresql:CONNECTION (a libpq connection string or "service=NAME") the
+// registry and the account sets are databases of that PostgreSQL cluster; the password comes
+// from libpq's password file or PGPASSWORD, never from the command line.
 // Port 2211 and loopback unless told otherwise; port 0 picks a free port. Once listening
 // it prints one line "listening ADDRESS PORT" on stdout. SIGTERM and SIGINT end it after
 // the requests in hand are answered. Connections that begin with a TLS handshake get TLS with
@@ -144,6 +147,10 @@ int main(int argc, char **argv)
                                         QStringLiteral("N"), QStringLiteral("2211"));
     const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Data folder."), QStringLiteral("DIR"),
                                         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QCommandLineOption storageOption(QStringLiteral("storage"),
+                                           QStringLiteral("Where the databases are: sqlite (files in the data folder, "
+                                                          "the default) or postgresql:CONNECTION."),
+                                           QStringLiteral("STORAGE"), QStringLiteral("sqlite"));
     const QCommandLineOption listenOption(QStringLiteral("listen"), QStringLiteral("Address to listen on."),
                                           QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption createOption(QStringLiteral("create-account-set"),
@@ -176,8 +183,9 @@ int main(int argc, char **argv)
         QStringLiteral("operator-phone"),
         QStringLiteral("Lets an operator log in with a telephone number (SET and PERSONID empty: removes it); then exit."),
         QStringLiteral("PHONE,SET,PERSONID"));
-    parser.addOptions({portOption, dataOption, listenOption, createOption, demoOption, demoMasterDataOption, adminPasswordOption,
-                       adminLoginOption, checkOption, phoneSetOption, phoneOnlyOption, operatorPhoneOption});
+    parser.addOptions({portOption, dataOption, storageOption, listenOption, createOption, demoOption, demoMasterDataOption,
+                       adminPasswordOption, adminLoginOption, checkOption, phoneSetOption, phoneOnlyOption,
+                       operatorPhoneOption});
     const QCommandLineOption tlsEverywhereOption(QStringLiteral("tls-everywhere"),
                                                  QStringLiteral("Take TLS connections only, from loopback too."));
     const QCommandLineOption allowPlainOption(
@@ -243,7 +251,14 @@ int main(int argc, char **argv)
         return server::checkDataFolder(parser.value(checkOption), out) ? 0 : 2;
     }
 
-    server::DataFolder folder(parser.value(dataOption));
+    const QString storage = parser.value(storageOption);
+    const QString postgresPrefix = QStringLiteral("postgresql:");
+    if (storage != QLatin1String("sqlite") && !storage.startsWith(postgresPrefix))
+        return fail(QStringLiteral("--storage is sqlite or postgresql:CONNECTION"));
+    const QString postgres = storage.startsWith(postgresPrefix) ? storage.mid(postgresPrefix.size()) : QString();
+    if (storage.startsWith(postgresPrefix) && postgres.trimmed().isEmpty())
+        return fail(QStringLiteral("--storage postgresql: needs a connection, such as service=ledra"));
+    server::DataFolder folder(parser.value(dataOption), postgres);
     if (!QDir().mkpath(folder.dataFolder()))
         return fail(QStringLiteral("cannot make the data folder %1").arg(folder.dataFolder()));
     // One serving server per data folder: a second one would answer from the same databases.

@@ -33,11 +33,11 @@ Procedure bookProcedure(const char *name, std::initializer_list<const char *> in
 // A sum of a money or quantity column read as units of its scale.
 inline Decimal moneyUnits(const QVariant &units)
 {
-    return Decimal(units.toLongLong(), Decimal::kMoneyScale);
+    return exactValue(units, Decimal::kMoneyScale);
 }
 inline Decimal quantityUnits(const QVariant &units)
 {
-    return Decimal(units.toLongLong(), 8);
+    return exactValue(units, 8);
 }
 
 // Book windows that read the detail rows: the subsidiary ledger (207), the cash and bank

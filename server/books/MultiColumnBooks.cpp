@@ -146,8 +146,7 @@ QHash<QString, int> subjectColumns(const Database &db, const QList<SchemeColumn>
 // A money column of a line in units of the money scale.
 qint64 moneyOf(const QVariant &value)
 {
-    return value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().rescaled(Decimal::kMoneyScale).units()
-                                                                : value.toLongLong();
+    return exactValue(value, Decimal::kMoneyScale).units();
 }
 
 // One voucher of the book: its head and every column's debit and credit in money units.

@@ -58,10 +58,11 @@ QString profitAndLoss(const Database &db)
 
 qint64 sumUnits(const Database &db, const QString &expression, const QString &where)
 {
-    return db.query(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM AAAAAGE s WHERE %2").arg(expression, where))
-        .rows.value(0)
-        .value(0)
-        .toLongLong();
+    return exactValue(db.query(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM AAAAAGE s WHERE %2").arg(expression, where))
+                          .rows.value(0)
+                          .value(0),
+                      Decimal::kMoneyScale)
+        .units();
 }
 
 // The ledger's opening balance of a leaf in the debit sense, against the business figure.
@@ -73,12 +74,12 @@ int compareBusiness(const Database &db, const QString &role, int code)
     if (subject.isEmpty() || figure == business.cend())
         return kDone;
     // Money columns sum as units of the money scale.
-    const qint64 ledgerSense =
+    const Decimal ledgerSense = exactValue(
         db.query(QStringLiteral("SELECT coalesce(sum(DEBITTTL00 - LENDTTL00), 0) FROM AAAAAGE WHERE SelfID = ?"), {subject})
             .rows.value(0)
-            .value(0)
-            .toLongLong();
-    return ledgerSense == (figure->debit - figure->credit).rescaled(Decimal::kMoneyScale).units() ? kDone : code;
+            .value(0),
+        Decimal::kMoneyScale);
+    return ledgerSense == (figure->debit - figure->credit).rescaled(Decimal::kMoneyScale) ? kDone : code;
 }
 
 // Why the opening figures cannot open the books, or kDone.

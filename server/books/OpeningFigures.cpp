@@ -79,7 +79,7 @@ void sumsAsMoney(wire::DataPacket &rows, int first, int last)
     for (int column = first; column <= last; ++column) {
         rows.fields[column] = {rows.fields[column].name, wire::FieldType::Decimal, Decimal::kMoneyScale};
         for (QVariantList &row : rows.rows)
-            row[column] = QVariant::fromValue(Decimal(row[column].toLongLong(), Decimal::kMoneyScale));
+            row[column] = QVariant::fromValue(exactValue(row[column], Decimal::kMoneyScale));
     }
 }
 

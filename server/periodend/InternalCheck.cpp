@@ -20,7 +20,7 @@ constexpr int kSupervisorRight = 10;
 
 QString money(const QVariant &units)
 {
-    return Decimal(units.toLongLong(), Decimal::kMoneyScale).rescaled(2).toString();
+    return exactValue(units, Decimal::kMoneyScale).rescaled(2).toString();
 }
 
 // The difference of the balance table and the posted lines, grouped by `key`, for periods

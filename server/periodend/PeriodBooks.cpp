@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kQuantityScale = 8;
 
-Decimal units(const QVariant &value, int scale)
-{
-    return Decimal(value.toLongLong(), scale);
-}
-
 } // namespace
 
 QList<LeafBalance> leafBalances(const Database &db, int lastPeriod, bool withOpenings, const QStringList &roots)
@@ -60,9 +55,9 @@ QList<LeafBalance> leafBalances(const Database &db, int lastPeriod, bool withOpe
                       r[2].toString(),
                       r[3].toString(),
                       r[4].toString(),
-                      units(r[5], Decimal::kMoneyScale),
-                      units(r[6], kQuantityScale),
-                      units(r[7], Decimal::kMoneyScale)};
+                      exactValue(r[5], Decimal::kMoneyScale),
+                      exactValue(r[6], kQuantityScale),
+                      exactValue(r[7], Decimal::kMoneyScale)};
         if (!b.isZero())
             balances << b;
     }

@@ -2,6 +2,7 @@
 
 #include "AccountSetContent.h"
 #include "Passwords.h"
+#include "PostgresSchema.h"
 #include "ServerLog.h"
 #include "TsqlEngine.h"
 
@@ -33,15 +34,50 @@ Database openDatabase(const QString &path, bool create)
     return db;
 }
 
-DataFolder::DataFolder(const QString &dataFolder) : m_folder(QDir(dataFolder).absolutePath())
+Database openPostgresDatabase(const QString &connection, const QString &database, bool create)
 {
+    Database db;
+    db.openPostgres(connection, database, create);
+    if (db.userVersion() == 0) {
+        // What SQLite's connections get from tsql::install, made once in the database.
+        Transaction install(db, Transaction::Write);
+        for (const SchemaScript &script : schemaScripts(QStringLiteral("postgresql"))) {
+            QFile f(script.path);
+            if (!f.open(QIODevice::ReadOnly))
+                throw DbError(QStringLiteral("cannot read schema %1").arg(script.path));
+            db.executeScript(QString::fromUtf8(f.readAll()));
+        }
+        install.commit();
+    }
+    return db;
+}
+
+DataFolder::DataFolder(const QString &dataFolder, const QString &postgres)
+    : m_folder(QDir(dataFolder).absolutePath()), m_postgres(postgres)
+{
+}
+
+QString DataFolder::postgresDatabase(const QString &name)
+{
+    constexpr qsizetype kLongestName = 63;   // PostgreSQL cuts longer names short: two sets would meet
+    const QString database = name == kMaster ? QStringLiteral("ledra_master") : QStringLiteral("ledra_set_") + name.toLower();
+    if (database.size() > kLongestName)
+        throw DbError(QStringLiteral("the account-set name %1 is too long for PostgreSQL").arg(name));
+    return database;
+}
+
+Database DataFolder::openRegistered(const QString &name, bool create) const
+{
+    if (onPostgres())
+        return openPostgresDatabase(m_postgres, postgresDatabase(name), create);
+    return openDatabase(name == kMaster ? m_folder + QStringLiteral("/Master.db") : accountSetPath(name), create);
 }
 
 void DataFolder::prepare()
 {
     if (!QDir().mkpath(m_folder + QStringLiteral("/sets")))
         throw DbError(QStringLiteral("cannot make the data folder %1").arg(m_folder));
-    const Database master = openDatabase(m_folder + QStringLiteral("/Master.db"), true);
+    const Database master = openRegistered(kMaster, true);
     upgradeSchema(master, QStringLiteral("master"));
     backupKey();
 }
@@ -106,7 +142,7 @@ QByteArray DataFolder::backupKey() const
 
 Database DataFolder::openMaster() const
 {
-    return openDatabase(m_folder + QStringLiteral("/Master.db"), false);
+    return openRegistered(kMaster, false);
 }
 
 bool DataFolder::isPlainName(const QString &name)
@@ -139,7 +175,7 @@ Database DataFolder::openAccountSet(const QString &registeredName) const
         return openMaster();
     if (!isPlainName(registeredName))
         throw DbError(QStringLiteral("not an account-set name"));
-    Database db = openDatabase(accountSetPath(registeredName), false);
+    Database db = openRegistered(registeredName, false);
     const int before = db.userVersion();
     upgradeSchema(db, QStringLiteral("accountset"));
     if (before == kVersionWithoutContent)
@@ -162,7 +198,7 @@ Database DataFolder::openAgain(const QString &registeredName) const
         return openMaster();
     if (!isPlainName(registeredName))
         throw DbError(QStringLiteral("not an account-set name"));
-    Database db = openDatabase(accountSetPath(registeredName), false);
+    Database db = openRegistered(registeredName, false);
     if (isArchive(registeredName))
         db.setReadOnly();
     return db;
@@ -178,12 +214,13 @@ void DataFolder::createAccountSet(const QString &name, const QString &caption, S
     Transaction registry(master, Transaction::Write);
     if (!master.query(QStringLiteral("SELECT 1 FROM FerroDataBaseCW WHERE DBName = ?"), {name}).rows.isEmpty())
         throw DbError(QStringLiteral("the account set %1 exists").arg(name));
-    const QString path = accountSetPath(name);
-    if (QFile::exists(path))
+    if (!onPostgres() && QFile::exists(accountSetPath(name)))
         throw DbError(QStringLiteral("a database file for %1 is in the way").arg(name));
     QStringList operators;
     {
-        const Database set = openDatabase(path, true);
+        const Database set = openRegistered(name, true);
+        if (set.userVersion() != 0)
+            throw DbError(QStringLiteral("a database for %1 is in the way").arg(name));
         upgradeSchema(set, QStringLiteral("accountset"));
         Transaction seed(set, Transaction::Write);
         seedAccountSet(set, content);
@@ -259,21 +296,27 @@ void upgradeSchema(const Database &db, const QString &kind, int upTo)
                           .arg(db.path())
                           .arg(db.userVersion())
                           .arg(known));
+    // PostgreSQL runs the scripts translated; the translation learns from the earlier ones.
+    const bool translated = db.engine() == Database::Engine::PostgreSQL;
+    PostgresSchema postgres;
     for (const SchemaScript &script : scripts) {
         if (script.version > upTo)
             break;
-        if (script.version <= db.userVersion())
+        if (script.version <= db.userVersion() && !translated)
             continue;
         QFile f(script.path);
         if (!f.open(QIODevice::ReadOnly))
             throw DbError(QStringLiteral("cannot read schema %1").arg(script.path));
+        const QString text = translated ? postgres.translate(QString::fromUtf8(f.readAll())) : QString::fromUtf8(f.readAll());
+        if (script.version <= db.userVersion())
+            continue;
         Transaction step(db, Transaction::Write);
         // Another connection may have stepped it while this one waited for the lock.
         if (script.version <= db.userVersion())
             continue;
         // Schema scripts may fill tables that client SQL must not change.
         ServerWrite schemaRows(db);
-        db.executeScript(QString::fromUtf8(f.readAll()));
+        db.executeScript(text);
         db.setUserVersion(script.version);
         step.commit();
         qCInfo(lcStorage) << "schema" << kind << "now at version" << script.version << "in" << db.path();

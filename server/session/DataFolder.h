@@ -1,7 +1,9 @@
 #pragma once
 // The data folder: the registry database "Master" (table FerroDataBaseCW) and one SQLite
-// file per account set under sets/. Names from clients are only ever looked up in the
-// registry; a file path is built from the registry's own, checked name.
+// file per account set under sets/, or with a PostgreSQL cluster one database of the cluster
+// each (ledra_master, ledra_set_<name>; the folder keeps the rest). Names from clients are
+// only ever looked up in the registry; a file path or database name is built from the
+// registry's own, checked name.
 
 #include "AccountSetContent.h"
 #include "Database.h"
@@ -21,12 +23,17 @@ namespace server {
 // (guardEngineSql).
 // Throws DbError.
 Database openDatabase(const QString &path, bool create);
+// The same for a database of a PostgreSQL cluster (see Database::openPostgres); a new one
+// first gets the functions, types and collation keys of the scripts of schema/postgresql.
+Database openPostgresDatabase(const QString &connection, const QString &database, bool create);
 
 class DataFolder {
 public:
-    explicit DataFolder(const QString &dataFolder);
+    // postgres: the cluster's libpq connection string or service, or empty for SQLite files.
+    explicit DataFolder(const QString &dataFolder, const QString &postgres = {});
 
     QString dataFolder() const { return m_folder; }
+    bool onPostgres() const { return !m_postgres.isEmpty(); }
     // Creates the folder, the registry and the backup key when missing and steps the
     // registry's schema forward.
     void prepare();
@@ -64,6 +71,9 @@ public:
 
     // The database file of a registered (checked) name.
     QString accountSetPath(const QString &name) const;
+    // The cluster's database of a registered (checked) name, or of "Master". Throws DbError
+    // for a name too long for PostgreSQL (63 bytes in all).
+    static QString postgresDatabase(const QString &name);
     // Files that a restore writes before it swaps one in: sets/<name>.db.restore.
     static inline const QString kRestoreSuffix = QStringLiteral(".restore");
     // The sessions' use of the account sets.
@@ -73,7 +83,11 @@ public:
     static inline const QString kMaster = QStringLiteral("Master");
 
 private:
+    // Opens the registry or a registered set where this folder keeps it.
+    Database openRegistered(const QString &name, bool create) const;
+
     QString m_folder;
+    QString m_postgres;
     std::shared_ptr<SetUsage> m_usage = std::make_shared<SetUsage>();
 };
 

@@ -245,8 +245,24 @@ void Database::open(const QString &path, bool create)
         d->file->checkpointer.watch(db);
 }
 
+void Database::openPostgres(const QString &connection, const QString &database, bool create)
+{
+    close();
+    if (create)
+        createPostgresDatabase(connection, database);
+    auto pg = std::make_unique<PgConnection>(connection, database);
+    d = std::make_unique<Connection>();
+    d->pg = std::move(pg);
+    d->path = QStringLiteral("postgresql:") + database;
+    d->owner = this;
+}
+
 void Database::close()
 {
+    if (d && d->pg) {
+        d.reset();
+        return;
+    }
     if (d) {
         for (sqlite3_stmt *statement : std::as_const(d->cache))
             sqlite3_finalize(statement);
@@ -263,6 +279,11 @@ void Database::close()
 bool Database::isOpen() const
 {
     return d != nullptr;
+}
+
+Database::Engine Database::engine() const
+{
+    return d && d->pg ? Engine::PostgreSQL : Engine::SQLite;
 }
 
 QString Database::path() const
@@ -308,6 +329,8 @@ qint64 Database::execute(const QString &sql, const QVariantList &binds) const
 
 void Database::executeScript(const QString &sql) const
 {
+    if (d->pg)
+        return d->pg->runStatements(sql.toUtf8(), d->deadline, d->serverWrites > 0);
     // One statement after the other, each prepared afresh (the guard looks at each alone).
     const QByteArray utf8 = sql.toUtf8();
     const char *next = utf8.constData();
@@ -331,40 +354,54 @@ void Database::executeScript(const QString &sql) const
 
 qint64 Database::changes() const
 {
+    if (d->pg)
+        return d->pg->changes();
     return sqlite3_changes64(d->db);
 }
 
 bool Database::inTransaction() const
 {
+    if (d && d->pg)
+        return d->pg->inTransaction();
     return d && !sqlite3_get_autocommit(d->db);
 }
 
 int Database::userVersion() const
 {
+    if (d->pg)
+        return d->pg->userVersion();
     OwnStatements own(*this);
     return query(QStringLiteral("PRAGMA user_version")).rows.value(0).value(0).toInt();
 }
 
 void Database::setUserVersion(int version) const
 {
+    if (d->pg)
+        return d->pg->setUserVersion(version);
     OwnStatements own(*this);
     executeScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
 void Database::setReadOnly() const
 {
+    if (d->pg)
+        return d->pg->runScript("SET default_transaction_read_only = on");
     OwnStatements own(*this);
     executeScript(QStringLiteral("PRAGMA query_only = 1"));
 }
 
 bool Database::isReadOnly() const
 {
+    if (d->pg)
+        return query(QStringLiteral("SHOW default_transaction_read_only")).rows.value(0).value(0).toString() == QLatin1String("on");
     OwnStatements own(*this);
     return query(QStringLiteral("PRAGMA query_only")).rows.value(0).value(0).toInt() != 0;
 }
 
 void Database::backupTo(const QString &path) const
 {
+    if (d->pg)
+        throw DbError(QStringLiteral("backups of %1 to a file are not made on PostgreSQL yet").arg(d->path));
     sqlite3 *target = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
@@ -389,6 +426,8 @@ void Database::backupTo(const QString &path) const
 
 void Database::compact() const
 {
+    if (d->pg)
+        return d->pg->runScript("VACUUM");
     // The engine rebuilds the file through a temporary database that it attaches; client
     // SQL stays without attachments.
     sqlite3_limit(d->db, SQLITE_LIMIT_ATTACHED, 1);
@@ -399,6 +438,9 @@ void Database::compact() const
 
 QStringList Database::integrityProblems(int limit) const
 {
+    // PostgreSQL checks its pages as it reads them and has no check of a whole database.
+    if (d->pg)
+        return {};
     OwnStatements own(*this);
     QStringList problems;
     for (const QVariantList &row : query(QStringLiteral("PRAGMA integrity_check(%1)").arg(limit)).rows)
@@ -410,12 +452,16 @@ QStringList Database::integrityProblems(int limit) const
 
 int Database::schemaVersion() const
 {
+    if (d->pg)
+        return d->pg->schemaVersion();
     OwnStatements own(*this);
     return query(QStringLiteral("PRAGMA schema_version")).rows.value(0).value(0).toInt();
 }
 
 std::optional<unsigned> Database::dataVersion() const
 {
+    if (d->pg)
+        return std::nullopt;
     unsigned version = 0;
     if (sqlite3_file_control(d->db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
         return std::nullopt;
@@ -424,6 +470,8 @@ std::optional<unsigned> Database::dataVersion() const
 
 void Database::registerFunction(const char *name, int argc, SqlFunction function, bool deterministic) const
 {
+    if (d->pg)   // the PostgreSQL scripts make the database's functions
+        return;
     auto *data = new FunctionData{std::move(function), {}, d.get()};
     const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
     if (sqlite3_create_function_v2(d->db, name, argc, flags, data, callFunction, nullptr, nullptr,
@@ -434,6 +482,8 @@ void Database::registerFunction(const char *name, int argc, SqlFunction function
 
 void Database::registerAggregate(const char *name, int argc, SqlAggregateFactory factory) const
 {
+    if (d->pg)   // the PostgreSQL scripts make the database's functions
+        return;
     auto *data = new FunctionData{{}, std::move(factory), d.get()};
     if (sqlite3_create_function_v2(d->db, name, argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, data, nullptr,
                                    stepAggregate, finishAggregate,
@@ -444,12 +494,16 @@ void Database::registerAggregate(const char *name, int argc, SqlAggregateFactory
 
 void Database::registerCollation(const char *name, SqlCollation compare) const
 {
+    if (d->pg)   // the PostgreSQL scripts make the database's functions
+        return;
     if (sqlite3_create_collation(d->db, name, SQLITE_UTF8, reinterpret_cast<void *>(compare), compareTexts) != SQLITE_OK)
         fail(d->db);
 }
 
 void Database::registerSortKey(const char *name, SqlSortKey key) const
 {
+    if (d->pg)   // the PostgreSQL scripts make the database's functions
+        return;
     if (sqlite3_create_function_v2(d->db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    reinterpret_cast<void *>(key), sortKey, nullptr, nullptr, nullptr)
         != SQLITE_OK)
@@ -458,6 +512,10 @@ void Database::registerSortKey(const char *name, SqlSortKey key) const
 
 void Database::setAuthorizer(SqlAuthorizer authorizer, const QByteArray &name) const
 {
+    // PostgreSQL cannot ask us about each table a statement touches: statements that need
+    // the rules are refused there rather than run without them.
+    if (d->pg && authorizer)
+        throw DbError(QStringLiteral("statements under an authorizer do not run on PostgreSQL yet"), SQLITE_AUTH);
     d->authorizer = std::move(authorizer);
     d->authorizerName = d->authorizer ? name : QByteArray();
     if (d->authorizer)
@@ -496,13 +554,15 @@ TimeLimit::TimeLimit(const Database &db, std::chrono::steady_clock::time_point d
     // One inside another (a procedure that runs client text) keeps the earlier end.
     const bool nested = m_previous != std::chrono::steady_clock::time_point{};
     db.d->deadline = nested ? std::min(m_previous, deadline) : deadline;
+    if (db.d->pg)   // its statements run under statement_timeout (see PgConnection::run)
+        return;
     sqlite3_progress_handler(db.d->db, kStepsBetweenChecks, pastDeadline, db.d.get());
 }
 
 TimeLimit::~TimeLimit()
 {
     m_db.d->deadline = m_previous;
-    if (m_previous == std::chrono::steady_clock::time_point{})
+    if (m_previous == std::chrono::steady_clock::time_point{} && !m_db.d->pg)
         sqlite3_progress_handler(m_db.d->db, 0, nullptr, nullptr);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The storage seam: the only code that talks to the database engine (SQLite). Everything
-// above it speaks in statements with bound values, nested transactions and DbError.
+// The storage seam: the only code that talks to a database engine (SQLite, or PostgreSQL:
+// README.md says what each operation means there). Everything above it speaks in statements
+// with bound values, nested transactions and DbError.
 // Values cross the seam as QVariant: null (invalid), qint64, double, QString, QByteArray;
 // SQL functions read their arguments through SqlValue without a copy.
 
+#include "Decimal.h"
 #include "Messages.h"
 
 #include <QString>
@@ -22,8 +24,9 @@ struct sqlite3_value;
 
 namespace server {
 
-// A database failure. code() keeps the engine's extended result code, so that a caller
-// can tell a broken constraint from other faults.
+// A database failure. code() keeps SQLite's extended result code (PostgreSQL's error states
+// mapped to the code of the same fault), so that a caller can tell a broken constraint from
+// other faults.
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &text, int code = 0) : std::runtime_error(text.toStdString()), m_code(code) {}
@@ -45,6 +48,10 @@ private:
 // The code of a DbError whose isInterrupted() is true (SQLite's SQLITE_INTERRUPT), for
 // work outside the engine that stops at the same deadline.
 inline constexpr int kInterruptedCode = 9;
+
+// An exact value as a query answers it, at `scale`: a Decimal as it is, an integer as units
+// of `scale` (SQLite's sums of exact columns of that scale).
+Decimal exactValue(const QVariant &answered, int scale);
 
 class Database;
 
@@ -120,13 +127,23 @@ public:
     // Opens (and with create, makes) the file: WAL journal, busy timeout, foreign keys.
     // Throws DbError.
     void open(const QString &path, bool create);
+    // Opens (and with create, makes) a database of a PostgreSQL cluster: connection is a
+    // libpq connection string or service ("service=ledra"), database the database's name
+    // over it. The password comes from libpq's password file or the environment, never
+    // from here. Throws DbError.
+    void openPostgres(const QString &connection, const QString &database, bool create);
     void close();
     bool isOpen() const;
+    enum class Engine { SQLite, PostgreSQL };
+    Engine engine() const;
+    // The file; on PostgreSQL "postgresql:" and the database's name.
     QString path() const;
 
     // Statements with "?" placeholders bound from values; never text joined into SQL.
     // Columns declared money, decimal(p,s) or numeric(p,s) hold units of 10^-scale: they
     // are read as Decimal, and a Decimal binds as its units (rescale it to the column first).
+    // A sum or difference of such columns answers integer units on SQLite and a Decimal on
+    // PostgreSQL: read it with exactValue.
     wire::DataPacket query(const QString &sql, const QVariantList &binds = {}) const;
     qint64 execute(const QString &sql, const QVariantList &binds = {}) const;
     // Several statements without values (schema scripts).
@@ -249,8 +266,14 @@ public:
     QByteArrayView utf8(int column) const;
 
 private:
+    struct OnPostgres;
+    // Runs the statement on PostgreSQL once its values are bound (when first asked for a
+    // row or a column).
+    OnPostgres &ranOnPostgres() const;
+
     const Database &m_db;
-    sqlite3_stmt *m_stmt = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;           // on SQLite
+    std::unique_ptr<OnPostgres> m_postgres;   // on PostgreSQL
     QByteArray m_cacheKey;   // the text it is kept under afterwards; empty: not kept
 };
 

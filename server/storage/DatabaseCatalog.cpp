@@ -10,11 +10,15 @@ namespace server {
 
 qint64 Database::lastInsertId() const
 {
+    if (d->pg)
+        return d->pg->lastInsertId();
     return sqlite3_last_insert_rowid(d->db);
 }
 
 bool Database::tableExists(const QString &name) const
 {
+    if (d->pg)
+        return d->pg->tableExists(name);
     OwnStatements own(*this);
     Statement s(*this, QByteArrayLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ? "
                                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
@@ -24,6 +28,8 @@ bool Database::tableExists(const QString &name) const
 
 QStringList Database::tableNames(bool withViews) const
 {
+    if (d->pg)
+        return d->pg->tableNames(withViews);
     OwnStatements own(*this);
     Statement s(*this, withViews ? QByteArrayLiteral("SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') "
                                                      "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid")
@@ -37,6 +43,8 @@ QStringList Database::tableNames(bool withViews) const
 
 QList<Database::Column> Database::columns(const QString &table) const
 {
+    if (d->pg)
+        return d->pg->columns(table);
     OwnStatements own(*this);
     Statement s(*this, QByteArrayLiteral("SELECT name, type FROM pragma_table_info(?)"));
     s.bind(1, table);
@@ -48,6 +56,8 @@ QList<Database::Column> Database::columns(const QString &table) const
 
 qint64 Database::nextInSequence(const QString &name, qint64 floor, qint64 count) const
 {
+    if (d->pg)
+        return d->pg->nextInSequence(name, floor, d->deadline);
     OwnStatements own(*this);
     ServerWrite sequences(*this);   // the table's triggers keep client SQL off it
     Statement s(*this, QByteArrayLiteral("INSERT INTO ServerSequence (Name, LastValue) VALUES (?1, ?2 + ?3) "
@@ -66,6 +76,9 @@ qint64 Database::nextInSequence(const QString &name, qint64 floor, qint64 count)
 
 bool Database::checkpoint() const
 {
+    // PostgreSQL folds its log in by itself (forcing it takes a superuser).
+    if (d->pg)
+        return true;
     OwnStatements own(*this);
     Statement s(*this, QByteArrayLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     // One row: whether a reader kept it from finishing, the log's frames, the frames copied.
@@ -119,6 +132,9 @@ bool refusedByEngineGuard(int action, const char *first, const char *second)
 
 void Database::guardEngineSql() const
 {
+    // PostgreSQL refuses SQLite's own objects by itself.
+    if (d->pg)
+        return;
     d->engineGuarded = true;
     installAuthorizer(*d);
 }

@@ -3,6 +3,7 @@
 // storage, which sees Database.h alone.
 
 #include "Database.h"
+#include "PostgresConnection.h"
 #include "WalCheckpointer.h"
 
 #include <QHash>
@@ -24,7 +25,8 @@ struct FileShare {
 };
 
 struct Database::Connection {
-    sqlite3 *db = nullptr;
+    sqlite3 *db = nullptr;               // null on PostgreSQL
+    std::unique_ptr<PgConnection> pg;   // null on SQLite
     QString path;
     const Database *owner = nullptr;   // follows moves, for the SQL functions' callbacks
     int serverWrites = 0;              // read by ledra_server_write()

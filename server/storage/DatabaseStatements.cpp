@@ -88,6 +88,12 @@ bool DbError::isDuplicate() const
     return m_code == SQLITE_CONSTRAINT_UNIQUE || m_code == SQLITE_CONSTRAINT_PRIMARYKEY;
 }
 
+Decimal exactValue(const QVariant &answered, int scale)
+{
+    if (answered.metaType() == QMetaType::fromType<Decimal>()) return answered.value<Decimal>().rescaled(scale);
+    return Decimal(answered.toLongLong(), scale);
+}
+
 bool DbError::isDenied() const
 {
     return (m_code & 0xff) == SQLITE_AUTH;
@@ -140,9 +146,47 @@ constexpr qsizetype kMostCachedStatements = 128;
 
 } // namespace
 
+// On PostgreSQL the statement runs whole at its first step and its rows are read from the
+// result (no statement there streams: one result holds what SQLite would step through).
+struct Statement::OnPostgres {
+    QByteArray written;   // as the caller wrote it
+    QByteArray sql;       // with $n placeholders
+    QVariantList values;
+    PgResult result;  // null until it ran (and again once a value is bound anew)
+    int row = -1;
+    // A row is there to read (off one, columns read as null, as on SQLite).
+    bool onRow() const;
+};
+
+bool Statement::OnPostgres::onRow() const
+{
+    return result && row >= 0 && row < PQntuples(result.get());
+}
+
+Statement::OnPostgres &Statement::ranOnPostgres() const
+{
+    OnPostgres &p = *m_postgres;
+    if (!p.result) {
+        const Database::Connection &c = *m_db.d;
+        p.result = c.pg->run(p.sql, p.values, c.deadline, c.serverWrites > 0);
+        p.row = -1;
+    }
+    return p;
+}
+
 Statement::Statement(const Database &db, const QByteArray &sql) : m_db(db)
 {
     Database::Connection &c = *db.d;
+    if (c.pg) {
+        if (sql.trimmed().isEmpty())
+            throw DbError(QStringLiteral("empty statement"));
+        m_postgres = std::make_unique<OnPostgres>();
+        int count = 0;
+        m_postgres->written = sql;
+        m_postgres->sql = postgresText(sql, &count);
+        m_postgres->values.resize(count);
+        return;
+    }
     // The storage's own statements are kept apart: prepared past every authorizer, they
     // must not serve the same text of anyone else.
     const bool own = c.ownStatements > 0;
@@ -167,6 +211,8 @@ Statement::Statement(const Database &db, const QByteArray &sql) : m_db(db)
 Statement::~Statement()
 {
     Database::Connection *c = m_db.d.get();
+    if (m_postgres)
+        return;
     if (c && !m_cacheKey.isEmpty() && !c->cache.contains(m_cacheKey)) {
         // Full: start again, so that a stream of one-off texts cannot keep out the ones
         // that repeat.
@@ -185,16 +231,28 @@ Statement::~Statement()
 
 int Statement::parameterCount() const
 {
+    if (m_postgres)
+        return int(m_postgres->values.size());
     return sqlite3_bind_parameter_count(m_stmt);
 }
 
 int Statement::parameterIndex(const char *name) const
 {
+    // PostgreSQL numbers its parameters only.
+    if (m_postgres)
+        return 0;
     return sqlite3_bind_parameter_index(m_stmt, name);
 }
 
 void Statement::bind(int index, const QVariant &v)
 {
+    if (m_postgres) {
+        if (index < 1 || index > m_postgres->values.size())
+            throw DbError(QStringLiteral("no parameter %1").arg(index));
+        m_postgres->values[index - 1] = v;
+        m_postgres->result.reset();
+        return;
+    }
     int rc = SQLITE_OK;
     // a Decimal binds as its units: rescale it to the column's scale first
     if (v.metaType() == QMetaType::fromType<Decimal>()) {
@@ -237,6 +295,10 @@ void Statement::bindAll(const QVariantList &values)
 
 bool Statement::step()
 {
+    if (m_postgres) {
+        OnPostgres &p = ranOnPostgres();
+        return ++p.row < PQntuples(p.result.get());
+    }
     m_db.d->schemaStatement = false;   // for the guard, should the engine prepare it again
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
@@ -248,21 +310,31 @@ bool Statement::step()
 
 int Statement::columnCount() const
 {
+    if (m_postgres)
+        return PQnfields(ranOnPostgres().result.get());
     return sqlite3_column_count(m_stmt);
 }
 
 QString Statement::columnName(int column) const
 {
+    if (m_postgres)
+        return m_db.d->pg->columnName(ranOnPostgres().result.get(), column, m_postgres->written);
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
 }
 
 QByteArray Statement::declaredType(int column) const
 {
+    if (m_postgres) {
+        const PGresult *result = ranOnPostgres().result.get();
+        return declaredTypeOf(PQftype(result, column), PQfmod(result, column));
+    }
     return QByteArray(sqlite3_column_decltype(m_stmt, column));
 }
 
 QVariant Statement::value(int column) const
 {
+    if (m_postgres)
+        return m_postgres->onRow() ? valueOf(m_postgres->result.get(), m_postgres->row, column) : QVariant();
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(m_stmt, column));
     case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, column);
@@ -280,6 +352,15 @@ QVariant Statement::value(int column) const
 
 SqlValue::Type Statement::columnType(int column) const
 {
+    if (m_postgres) {
+        switch (storageOf(value(column))) {
+        case Storage::Null: return SqlValue::Type::Null;
+        case Storage::Integer: return SqlValue::Type::Integer;
+        case Storage::Real: return SqlValue::Type::Real;
+        case Storage::Blob: return SqlValue::Type::Blob;
+        case Storage::Text: return SqlValue::Type::Text;
+        }
+    }
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_INTEGER: return SqlValue::Type::Integer;
     case SQLITE_FLOAT: return SqlValue::Type::Real;
@@ -291,16 +372,27 @@ SqlValue::Type Statement::columnType(int column) const
 
 qint64 Statement::int64(int column) const
 {
+    if (m_postgres)
+        return value(column).toLongLong();
     return sqlite3_column_int64(m_stmt, column);
 }
 
 double Statement::real(int column) const
 {
+    if (m_postgres)
+        return value(column).toDouble();
     return sqlite3_column_double(m_stmt, column);
 }
 
 QByteArrayView Statement::utf8(int column) const
 {
+    if (m_postgres) {
+        // The text PostgreSQL sent, valid while the result lives.
+        if (!m_postgres->onRow())
+            return {};
+        const PGresult *result = m_postgres->result.get();
+        return QByteArrayView(PQgetvalue(result, m_postgres->row, column), PQgetlength(result, m_postgres->row, column));
+    }
     // The text first, then its length: the length of the UTF-8 form.
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));

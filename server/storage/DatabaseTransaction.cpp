@@ -21,11 +21,34 @@ void runKept(const Database &db, const char *sql)
     statement.step();
 }
 
+// One writer at a time in a database, of any process, as SQLite's write lock has it: a
+// lock of the database held to the transaction's end (released by COMMIT and ROLLBACK),
+// waited for up to lock_timeout (then busy). Writers then never fail at commit for having
+// read what another changed, as they would under SERIALIZABLE, and need no retry. A writer
+// inside a reader takes it too; a row another writer changed since the reader's snapshot
+// then fails as busy (40001), as SQLite refuses such a reader its upgrade.
+constexpr char kPostgresWriteLock[] = "; SELECT pg_advisory_xact_lock(7291045022)";
+// A reader sees one snapshot throughout, as a SQLite read transaction does.
+constexpr char kPostgresBeginRead[] = "BEGIN ISOLATION LEVEL REPEATABLE READ";
+
 } // namespace
 
 Transaction::Transaction(const Database &db, Kind kind) : m_db(db)
 {
     m_nested = db.inTransaction();
+    if (PgConnection *pg = db.d->pg.get()) {
+        const QByteArray begin = m_nested ? "SAVEPOINT ledra_nested" : kind == Write ? "BEGIN" : kPostgresBeginRead;
+        try {
+            pg->runScript(kind == Write ? begin + kPostgresWriteLock : begin);
+        } catch (const DbError &) {
+            // Back to where it was: the enclosing transaction goes on, or none is left open.
+            if (pg->inTransaction())
+                pg->runScript(m_nested ? "ROLLBACK TO SAVEPOINT ledra_nested; RELEASE SAVEPOINT ledra_nested" : "ROLLBACK");
+            throw;
+        }
+        m_open = true;
+        return;
+    }
     if (m_nested) {
         runKept(m_db, "SAVEPOINT ledra_nested");
     } else {
@@ -45,7 +68,13 @@ Transaction::Transaction(const Database &db, Kind kind) : m_db(db)
 
 Transaction::~Transaction()
 {
-    if (m_open) {
+    if (m_open && m_db.d->pg) {
+        try {
+            m_db.d->pg->runScript(m_nested ? "ROLLBACK TO SAVEPOINT ledra_nested; RELEASE SAVEPOINT ledra_nested" : "ROLLBACK");
+        } catch (const DbError &) {
+            // the connection is gone: so is the transaction
+        }
+    } else if (m_open) {
         // Savepoints are named alike: ROLLBACK TO and RELEASE take the innermost.
         sqlite3_exec(m_db.d->db, m_nested ? "ROLLBACK TO ledra_nested; RELEASE ledra_nested" : "ROLLBACK", nullptr,
                      nullptr, nullptr);
@@ -55,6 +84,14 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
+    if (PgConnection *pg = m_db.d->pg.get()) {
+        // COMMIT of a failed transaction rolls it back without a word.
+        if (pg->transactionFailed())
+            throw DbError(QStringLiteral("the transaction failed and cannot commit"));
+        pg->runScript(m_nested ? "RELEASE SAVEPOINT ledra_nested" : "COMMIT");
+        m_open = false;
+        return;
+    }
     runKept(m_db, m_nested ? "RELEASE ledra_nested" : "COMMIT");
     m_open = false;
     releaseWriteLock();

@@ -16,7 +16,10 @@ Database::Connection &stateOf(const Database &db)
 
 std::optional<unsigned> readSnapshot(const Database &db)
 {
+    // PostgreSQL tells no version of its data: nothing is kept per snapshot there.
     sqlite3 *handle = stateOf(db).db;
+    if (!handle)
+        return std::nullopt;
     if (sqlite3_txn_state(handle, "main") == SQLITE_TXN_NONE && !sqlite3_get_autocommit(handle)) {
         // BEGIN reads nothing yet: the snapshot is taken by the first statement that reads.
         OwnStatements own(db);

@@ -51,11 +51,15 @@ private:
     // is being written (where they stand as they are).
     QSet<QString> m_groupedTexts;
     int m_aggregateDepth = 0;
+    // The tables read by the statement being written.
+    QStringList m_reads;
 
-    static Statement withSql(Statement::Kind kind, const QString &sql)
+    Statement withSql(Statement::Kind kind, const QString &sql, const QString &writes = {})
     {
         Statement s(kind);
         s.sql = sql.toUtf8();
+        s.reads = std::exchange(m_reads, {});
+        s.writes = writes;
         return s;
     }
 
@@ -77,19 +81,23 @@ private:
                 for (const Catalog::Column &c : s.query->columns) out.columns << c.type;
             return out;
         }
-        case syntax::Statement::Insert: return withSql(Statement::Change, insert(s));
+        case syntax::Statement::Insert: return withSql(Statement::Change, insert(s), s.table);
         case syntax::Statement::Update: {
             QStringList sets;
             for (const Assignment &a : s.sets)
                 sets << d.name(a.column) + QStringLiteral(" = ") + assigned(expr(*a.value), a.columnType);
             QString sql = QStringLiteral("UPDATE ") + d.name(s.table) + QStringLiteral(" SET ") + joined(sets);
             if (s.condition) sql += QStringLiteral(" WHERE ") + expr(*s.condition).sql;
-            return withSql(Statement::Change, sql);
+            m_reads << s.table;   // its values and condition read the row
+            return withSql(Statement::Change, sql, s.table);
         }
         case syntax::Statement::Delete: {
             QString sql = QStringLiteral("DELETE FROM ") + d.name(s.table);
-            if (s.condition) sql += QStringLiteral(" WHERE ") + expr(*s.condition).sql;
-            return withSql(Statement::Change, sql);
+            if (s.condition) {
+                sql += QStringLiteral(" WHERE ") + expr(*s.condition).sql;
+                m_reads << s.table;
+            }
+            return withSql(Statement::Change, sql, s.table);
         }
         case syntax::Statement::If: {
             Statement out = withSql(Statement::If, QStringLiteral("SELECT CASE WHEN ") + expr(*s.condition).sql
@@ -304,6 +312,7 @@ private:
         } else {
             sql = d.name(ref.table);
         }
+        if (!ref.derived && !ref.sysobjects) m_reads << ref.table;
         return alias.isEmpty() ? sql : sql + u' ' + d.name(alias);
     }
 

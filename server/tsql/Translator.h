@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <chrono>
 #include <vector>
@@ -34,6 +35,8 @@ struct Statement {
 
     Kind kind = NoOp;
     QByteArray sql;               // the database's text (Query, Change, If)
+    QStringList reads;            // the tables that text reads, as the client names them
+    QString writes;               // Change: the table it writes
     QList<SqlType> columns;       // Query: the type of each column, when all are known
     bool answer = false;          // "Select -100", "Select @@rowcount": the value is the batch's code
     QString procedure;            // Exec

@@ -2,8 +2,10 @@
 
 #include "Decimal.h"
 #include "Functions.h"
+#include "PostgresWriter.h"
 #include "ReadSnapshot.h"
 #include "ResultReader.h"
+#include "SqliteWriter.h"
 #include "Translator.h"
 
 #include <QHash>
@@ -48,12 +50,18 @@ struct ConnectionState {
     std::shared_ptr<Schema> schema;
 };
 
+bool onPostgres(const server::Database &db)
+{
+    return db.engine() == server::Database::Engine::PostgreSQL;
+}
+
 std::shared_ptr<Schema> loadSchema(const server::Database &db)
 {
     static QMutex mutex;
     static QHash<QByteArray, std::weak_ptr<Schema>> shared;
     Catalog catalog;
-    QByteArray signature;
+    // Translations are written for one engine: its databases share none with the other's.
+    QByteArray signature = onPostgres(db) ? QByteArrayLiteral("postgresql\x1e") : QByteArray();
     QStringList tables = db.tableNames(/*withViews=*/true);
     tables.sort();
     for (const QString &table : std::as_const(tables)) {
@@ -94,7 +102,8 @@ std::shared_ptr<Schema> schemaOf(const server::Database &db)
     return state.schema;
 }
 
-std::shared_ptr<const Translation> translated(Schema &schema, const QString &text, const ResultLimits &limits)
+std::shared_ptr<const Translation> translated(const server::Database &db, Schema &schema, const QString &text,
+                                              const ResultLimits &limits)
 {
     constexpr int kCapacity = 2000;
     if (limits.maxTextChars > 0 && text.size() > limits.maxTextChars)
@@ -107,7 +116,8 @@ std::shared_ptr<const Translation> translated(Schema &schema, const QString &tex
         QReadLocker lock(&schema.lock);
         if (const auto it = schema.translations.constFind(key); it != schema.translations.constEnd()) return *it;
     }
-    Batch statements = translate(text, schema.catalog, limits.deadline,
+    const WriterDialect &dialect = onPostgres(db) ? postgresDialect() : sqliteDialect();
+    Batch statements = translate(dialect, text, schema.catalog, limits.deadline,
                                  limits.tables ? limits.tables->rowFilters : RowFilters{});
     const bool single = statements.size() == 1 && statements[0].kind == Statement::Change;
     const int writes = writesOf(statements);
@@ -157,6 +167,17 @@ bool listed(const QSet<QString> &tables, const char *table)
     return !tables.isEmpty() && table && tables.contains(QString::fromUtf8(table).toUpper());
 }
 
+bool mayRead(const TableRules *rules, const char *table)
+{
+    return !serversOwn(table) && !operatorsOwn(table) && !(rules && listed(rules->unreadable, table));
+}
+
+bool mayWrite(Access access, const TableRules *rules, const char *table)
+{
+    return access == Access::ReadWrite && !serversOwn(table) && !serverWritesOnly(table) && !operatorsOwn(table)
+        && !(rules && listed(rules->unwritable, table));
+}
+
 bool authorize(Access access, const TableRules *rules, server::SqlAction action, const char *detail)
 {
     using server::SqlAction;
@@ -166,14 +187,13 @@ bool authorize(Access access, const TableRules *rules, server::SqlAction action,
     case SqlAction::Savepoint:
         return true;
     case SqlAction::Read:
-        return !serversOwn(detail) && !operatorsOwn(detail) && !(rules && listed(rules->unreadable, detail));
+        return mayRead(rules, detail);
     case SqlAction::Function:
         return !named(detail, {"load_extension"});
     case SqlAction::Insert:
     case SqlAction::Update:
     case SqlAction::Delete:
-        return access == Access::ReadWrite && !serversOwn(detail) && !serverWritesOnly(detail)
-            && !operatorsOwn(detail) && !(rules && listed(rules->unwritable, detail));
+        return mayWrite(access, rules, detail);
     case SqlAction::Other:
         return false;
     }
@@ -196,7 +216,7 @@ public:
     void stream(const Statement &s)
     {
         try {
-            auto reader = std::make_unique<ResultReader>(prepare(s.sql), s.columns, m_limits);
+            auto reader = std::make_unique<ResultReader>(prepare(s), s.columns, m_limits);
             QList<QVariantList> rows = reader->next(m_limits.windowRows, m_limits.windowBytes);
             ResultSet rs = reader->head();
             rs.rows = std::move(rows);
@@ -207,9 +227,12 @@ public:
         }
     }
 
-    // Puts the batch under the authorizer, or takes it off again.
+    // Puts the batch under the authorizer, or takes it off again. PostgreSQL cannot ask
+    // about each table a statement touches: there each statement's tables are checked
+    // before it runs (prepare).
     void guard(bool on)
     {
+        if (m_postgres) return;
         if (!on) return m_db.setAuthorizer({});
         QByteArray name = m_access == Access::ReadOnly ? QByteArrayLiteral("tsql read") : QByteArrayLiteral("tsql write");
         if (m_limits.tables) name += ' ' + m_limits.tables->key;
@@ -227,6 +250,7 @@ private:
     Access m_access;
     ProcedureHost *m_procedures;
     ResultLimits m_limits;
+    bool m_postgres = onPostgres(m_db);
     qint64 m_rowcount = 0;
     bool m_answered = false;
 
@@ -251,13 +275,13 @@ private:
     {
         switch (s.kind) {
         case Statement::Query: {
-            ResultSet rows = query(s.sql, s.columns);
+            ResultSet rows = query(s, s.columns);
             m_rowcount = rows.rows.size();
             answerRows(s, std::move(rows));
             break;
         }
         case Statement::Change:
-            query(s.sql);
+            query(s);
             m_rowcount = m_db.changes();
             result.rowsAffected += m_rowcount;
             if (!m_answered) result.code = 0;
@@ -266,7 +290,7 @@ private:
             m_rowcount = 0;
             break;
         case Statement::If: {
-            const ResultSet test = query(s.sql);
+            const ResultSet test = query(s);
             run(test.rows.value(0).value(0).toInt() ? s.body : s.otherwise);
             break;
         }
@@ -300,40 +324,61 @@ private:
         else answer(code, std::move(rows));
     }
 
+    [[noreturn]] void refuse(bool readRefused, const QString &reason) const
+    {
+        throw Error(m_access == Access::ReadOnly && !readRefused
+                        ? QStringLiteral("only reading is allowed on this channel")
+                        : QStringLiteral("statement not allowed: %1").arg(reason));
+    }
+
     [[noreturn]] void fail(const server::DbError &e) const
     {
-        if (e.isDenied()) {
-            // SQLite says "access to <table>.<column> is prohibited" for a refused read.
-            const bool readRefused = e.text().contains(QLatin1String("prohibited"));
-            throw Error(m_access == Access::ReadOnly && !readRefused
-                            ? QStringLiteral("only reading is allowed on this channel")
-                            : QStringLiteral("statement not allowed: %1").arg(e.text()));
-        }
+        // SQLite says "access to <table>.<column> is prohibited" for a refused read.
+        if (e.isDenied()) refuse(e.text().contains(QLatin1String("prohibited")), e.text());
         throw Error(e.text(), e.code());
     }
 
+    // The authorizer's rules over the tables the statement names, where no authorizer asks.
+    void check(const Statement &s) const
+    {
+        const TableRules *rules = m_limits.tables.get();
+        for (const QString &table : s.reads)
+            if (!mayRead(rules, table.toUtf8().constData()))
+                refuse(true, QStringLiteral("access to %1 is prohibited").arg(table));
+        if (!s.writes.isEmpty() && !mayWrite(m_access, rules, s.writes.toUtf8().constData()))
+            refuse(false, QStringLiteral("not authorized"));
+    }
+
     // `types`: the translator's type of each column, when it knows them all.
-    ResultSet query(const QByteArray &sql, const QList<SqlType> &types = {})
+    ResultSet query(const Statement &s, const QList<SqlType> &types = {})
     {
         try {
-            return select(sql, types);
+            return select(s, types);
         } catch (const server::DbError &e) {
             fail(e);
         }
     }
 
-    ResultSet select(const QByteArray &sql, const QList<SqlType> &types)
+    ResultSet select(const Statement &s, const QList<SqlType> &types)
     {
-        ResultReader reader(prepare(sql), types, m_limits);
+        ResultReader reader(prepare(s), types, m_limits);
         QList<QVariantList> rows = reader.next(0, 0);
         ResultSet rs = reader.head();
         rs.rows = std::move(rows);
         return rs;
     }
 
-    std::unique_ptr<server::Statement> prepare(const QByteArray &sql) const
+    std::unique_ptr<server::Statement> prepare(const Statement &s) const
     {
-        auto st = std::make_unique<server::Statement>(m_db, sql);
+        if (m_postgres) {
+            check(s);
+            // The writer reads @@ROWCOUNT from this setting, PostgreSQL's statements having
+            // no named parameters.
+            if (s.sql.contains("ledra.rowcount"))
+                m_db.execute(QStringLiteral("SELECT set_config('ledra.rowcount', ?, false)"), {QString::number(m_rowcount)});
+            return std::make_unique<server::Statement>(m_db, s.sql);
+        }
+        auto st = std::make_unique<server::Statement>(m_db, s.sql);
         if (const int p = st->parameterIndex(kRowcountParameter)) st->bind(p, m_rowcount);
         return st;
     }
@@ -359,7 +404,7 @@ bool TranslatedBatch::isSingleQuery() const
 
 TranslatedBatch translate(const server::Database &db, const QString &text, const ResultLimits &limits)
 {
-    return TranslatedBatch(translated(*schemaOf(db), text, limits));
+    return TranslatedBatch(translated(db, *schemaOf(db), text, limits));
 }
 
 bool readsOnly(const server::Database &db, const QString &text, const ResultLimits &limits)

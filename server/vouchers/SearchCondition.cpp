@@ -228,7 +228,7 @@ private:
             if (!number)
                 return false;
             if (col->money)
-                m_binds << number->rescaled(Decimal::kMoneyScale).units();   // money columns hold units
+                m_binds << QVariant::fromValue(number->rescaled(Decimal::kMoneyScale));
             else if (number->scale() == 0)
                 m_binds << number->units();
             else

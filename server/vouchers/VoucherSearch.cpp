@@ -74,7 +74,7 @@ int subjectVouchers(ProcedureCall &call)
     for (int column : {3, 4}) {
         rows.fields[column] = {rows.fields[column].name, wire::FieldType::Decimal, Decimal::kMoneyScale};
         for (QVariantList &row : rows.rows)
-            row[column] = QVariant::fromValue(Decimal(row[column].toLongLong(), Decimal::kMoneyScale));
+            row[column] = QVariant::fromValue(exactValue(row[column], Decimal::kMoneyScale));
     }
     call.setRows(std::move(rows));
     return 0;

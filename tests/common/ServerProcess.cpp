@@ -42,7 +42,8 @@ QString ServerProcess::binary()
 bool ServerProcess::createAccountSet(const QString &name, const QString &caption)
 {
     QProcess create;
-    create.start(binary(), {QStringLiteral("--data"), dataFolder(), QStringLiteral("--create-account-set"), name, caption});
+    create.start(binary(), QStringList{QStringLiteral("--data"), dataFolder(), QStringLiteral("--create-account-set"), name,
+                                       caption} + storageArguments);
     if (!create.waitForFinished(30000))
         return false;
     return create.exitStatus() == QProcess::NormalExit && create.exitCode() == 0;
@@ -51,7 +52,8 @@ bool ServerProcess::createAccountSet(const QString &name, const QString &caption
 bool ServerProcess::setAdminPassword(const QString &password)
 {
     QProcess set;
-    set.start(binary(), {QStringLiteral("--data"), dataFolder(), QStringLiteral("--set-admin-password")});
+    set.start(binary(), QStringList{QStringLiteral("--data"), dataFolder(), QStringLiteral("--set-admin-password")}
+                            + storageArguments);
     set.write(password.toUtf8() + '\n');
     set.closeWriteChannel();
     if (!set.waitForFinished(30000))
@@ -65,7 +67,7 @@ bool ServerProcess::start(quint16 port)
     environment.insert(QStringLiteral("VORNSERVER_TEST_CLOCK_FILE"), clockFileOf(m_dir));
     m_process.setProcessEnvironment(environment);
     m_process.start(binary(), QStringList{QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"),
-                                          dataFolder()} + extraArguments);
+                                          dataFolder()} + storageArguments + extraArguments);
     const QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired()) {
         if (m_process.canReadLine()) {

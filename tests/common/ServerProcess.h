@@ -43,6 +43,9 @@ public:
 
     // Given to the server after --port and --data at the next start().
     QStringList extraArguments;
+    // Given to every run of the binary (start, createAccountSet, setAdminPassword): where
+    // its databases are (--storage).
+    QStringList storageArguments;
 
     // Moves the clock that the server's login lock-out is measured by ahead, at once, so
     // that a test gets past a lock without waiting for it (VORNSERVER_TEST_CLOCK_FILE).

@@ -69,6 +69,19 @@ QString PgTestSession::value(const QString &sql)
     return all.isEmpty() || all[0].isEmpty() ? QString() : all[0][0];
 }
 
+QStringList postgresScripts()
+{
+    const QDir folder(LedraSourceDir() + QStringLiteral("/server/schema/postgresql"));
+    QStringList scripts;
+    for (const QString &name : folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile script(folder.filePath(name));
+        if (!script.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + script.fileName().toStdString());
+        scripts << QString::fromUtf8(script.readAll());
+    }
+    return scripts;
+}
+
 void PostgresTest::SetUp()
 {
     PostgresCluster *cluster = PostgresCluster::shared();
@@ -79,12 +92,8 @@ void PostgresTest::SetUp()
     if (!made.contains(database)) {
         PgTestSession(cluster->connectionString(QStringLiteral("postgres"))).exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(database));
         PgTestSession setup(cluster->connectionString(database));
-        const QDir scripts(LedraSourceDir() + QStringLiteral("/server/schema/postgresql"));
-        for (const QString &name : scripts.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-            QFile script(scripts.filePath(name));
-            ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << qPrintable(script.fileName());
-            setup.exec(QString::fromUtf8(script.readAll()));
-        }
+        for (const QString &script : postgresScripts())
+            setup.exec(script);
         made.insert(database);
     }
     m_session = std::make_unique<PgTestSession>(cluster->connectionString(database));

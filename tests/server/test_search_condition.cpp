@@ -1,6 +1,7 @@
 // The search window's condition text: what the grammar accepts becomes SQL with bound
 // literals; anything else is refused, so no text of the client reaches the database.
 
+#include "Decimal.h"
 #include "SearchCondition.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,8 @@ TEST(SearchCondition, TheWindowsPiecesBecomeBoundSql)
     EXPECT_EQ(c->sql.count(QLatin1Char('?')), c->binds.size());
     EXPECT_FALSE(c->sql.contains(QStringLiteral("2026")));
     EXPECT_TRUE(c->binds.contains(QStringLiteral("%O'Brien%")));
-    EXPECT_TRUE(c->binds.contains(QVariant(qint64(125000)))) << "money compared in units";
+    EXPECT_TRUE(c->binds.contains(QVariant::fromValue(Decimal(125000, Decimal::kMoneyScale))))
+        << "money compared at its scale, exactly";
     EXPECT_TRUE(c->sql.contains(QStringLiteral("substr(l.AccountID, 1, length(?)) = ?")));
 }
 

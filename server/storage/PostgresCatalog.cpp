@@ -1,0 +1,138 @@
+// What a PostgreSQL database holds, asked of its catalog: the answers Database gives on
+// SQLite from the engine's pragmas and schema table.
+
+#include "PostgresConnection.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace server {
+
+namespace {
+
+// The storage's own table, in a schema of its own so that no listing of the sets' tables
+// shows it.
+constexpr char kVersionTable[] = "ledra_storage.schema_version";
+
+// Tables (plain or partitioned), and views, of the schema the statements name by default.
+constexpr char kOwnRelations[] = "relnamespace = current_schema()::regnamespace";
+
+} // namespace
+
+int PgConnection::userVersion()
+{
+    const PgResult exists = run("SELECT to_regclass($1) IS NOT NULL", {QString::fromLatin1(kVersionTable)});
+    if (valueOf(exists.get(), 0, 0).toLongLong() == 0)
+        return 0;
+    const PgResult version = run(QByteArray("SELECT version FROM ") + kVersionTable, {});
+    return PQntuples(version.get()) > 0 ? valueOf(version.get(), 0, 0).toInt() : 0;
+}
+
+void PgConnection::setUserVersion(int version)
+{
+    run("CREATE SCHEMA IF NOT EXISTS ledra_storage", {});
+    run(QByteArray("CREATE TABLE IF NOT EXISTS ") + kVersionTable + " (version integer NOT NULL)", {});
+    run(QByteArray("DELETE FROM ") + kVersionTable, {});
+    run(QByteArray("INSERT INTO ") + kVersionTable + " (version) VALUES ($1)", {version});
+}
+
+bool PgConnection::tableExists(const QString &name)
+{
+    const PgResult result = run(QByteArray("SELECT 1 FROM pg_catalog.pg_class WHERE ") + kOwnRelations
+                                    + " AND relkind IN ('r', 'p') AND lower(relname) = lower($1)",
+                                {name});
+    return PQntuples(result.get()) > 0;
+}
+
+QStringList PgConnection::tableNames(bool withViews)
+{
+    // Oids grow as relations are made: their order is the order they were made in.
+    const PgResult result = run(QByteArray("SELECT relname FROM pg_catalog.pg_class WHERE ") + kOwnRelations
+                                    + (withViews ? " AND relkind IN ('r', 'p', 'v', 'm')" : " AND relkind IN ('r', 'p')")
+                                    + " ORDER BY oid",
+                                {});
+    QStringList names;
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        names << valueOf(result.get(), row, 0).toString();
+    return names;
+}
+
+QList<Database::Column> PgConnection::columns(const QString &table)
+{
+    // Computed columns are left out, as SQLite's list of a table's columns leaves them out.
+
+    const PgResult result = run(QByteArray("SELECT coalesce(col_description(a.attrelid, a.attnum), a.attname), t.oid, a.atttypmod, t.typname, t.typtype = 'd' "
+                                           "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
+                                           "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid WHERE c.")
+                                    + kOwnRelations
+                                    + " AND c.relkind IN ('r', 'p', 'v', 'm') AND lower(c.relname) = lower($1) "
+                                      "AND a.attnum > 0 AND NOT a.attisdropped AND a.attgenerated = '' ORDER BY a.attnum",
+                                {table});
+    QList<Database::Column> columns;
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        // Our domains (ledra_money, ...) stand for the type their name ends in.
+        const QString type = valueOf(result.get(), row, 3).toString();
+        const bool ours = valueOf(result.get(), row, 4).toLongLong() != 0 && type.startsWith(QLatin1String("ledra_"));
+        columns.append({valueOf(result.get(), row, 0).toString(),
+                        ours ? type.mid(6).toUtf8()
+                             : declaredTypeOf(unsigned(valueOf(result.get(), row, 1).toLongLong()),
+                                              valueOf(result.get(), row, 2).toInt())});
+    }
+    return columns;
+}
+
+QString PgConnection::columnName(const PGresult *result, int column, const QByteArray &sql)
+{
+    const QString named = QString::fromUtf8(PQfname(result, column));
+    const QRegularExpression alias(QStringLiteral("\\bAS\\s+(\"?)(%1)\\1(?!\\w)").arg(QRegularExpression::escape(named)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = alias.match(QString::fromUtf8(sql)); m.hasMatch()) return m.captured(2);
+    const Oid table = PQftable(result, column);
+    const int number = PQftablecol(result, column);
+    if (table == InvalidOid || number <= 0) return named;
+    const QPair<Oid, int> key{table, number};
+    if (const auto known = m_declaredNames.constFind(key); known != m_declaredNames.constEnd()) return *known;
+    const PgResult declared = exec("SELECT col_description($1::oid, $2::integer)",
+                                   {qint64(table), number});
+    const QString name = PQgetisnull(declared.get(), 0, 0) ? named : QString::fromUtf8(PQgetvalue(declared.get(), 0, 0));
+    m_declaredNames.insert(key, name);
+    return name;
+}
+
+int PgConnection::schemaVersion()
+{
+    // Every change of a table or its columns writes its catalog rows anew, and a row's xmin
+    // is the transaction that wrote it: their sum moves with each change.
+    const PgResult result = run(QByteArray("SELECT (SELECT count(*) + coalesce(sum(xmin::text::bigint), 0) "
+                                           "FROM pg_catalog.pg_class WHERE ")
+                                    + kOwnRelations
+                                    + ") + (SELECT coalesce(sum(a.xmin::text::bigint), 0) FROM pg_catalog.pg_attribute a "
+                                      "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid WHERE c."
+                                    + kOwnRelations + ")",
+                                {});
+    return int(valueOf(result.get(), 0, 0).toLongLong() % 0x7fffffff);
+}
+
+qint64 PgConnection::lastInsertId()
+{
+    // The value the session last drew from a sequence: the identity of its last insert.
+    try {
+        return valueOf(run("SELECT lastval()", {}).get(), 0, 0).toLongLong();
+    } catch (const DbError &) {
+        return 0;   // no insert drew one in this session yet
+    }
+}
+
+qint64 PgConnection::nextInSequence(const QString &name, qint64 floor, std::chrono::steady_clock::time_point deadline)
+{
+    // The upsert locks the sequence's row: two writers, of any process, draw one after the other.
+    const PgResult result = run("INSERT INTO ServerSequence (Name, LastValue) VALUES ($1, $2 + 1) "
+                                "ON CONFLICT (Name) DO UPDATE SET LastValue = greatest(ServerSequence.LastValue + 1, "
+                                "excluded.LastValue) RETURNING LastValue",
+                                {name, floor}, deadline, true);
+    if (PQntuples(result.get()) == 0)
+        throw DbError(QStringLiteral("sequence %1 gave no value").arg(name));
+    return valueOf(result.get(), 0, 0).toLongLong();
+}
+
+} // namespace server

@@ -1,0 +1,389 @@
+#include "PostgresConnection.h"
+
+#include "Decimal.h"
+#include "DatabaseConnection.h"
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+namespace server {
+
+namespace {
+
+// Type oids of the catalog (pg_type), fixed since PostgreSQL's first releases.
+enum TypeOid : Oid {
+    kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
+    kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114,
+    kTimestampTz = 1184, kNumeric = 1700,
+};
+
+// A numeric's type modifier holds ((precision << 16) | scale) + 4; -1 when unconstrained.
+constexpr int kNumericModifierOffset = 4;
+
+int numericScale(int modifier)
+{
+    return modifier >= kNumericModifierOffset ? (modifier - kNumericModifierOffset) & 0xffff : -1;
+}
+
+void ignoreNotice(void *, const char *)
+{
+}
+
+} // namespace
+
+QByteArray postgresText(const QByteArray &sql, int *placeholders)
+{
+    QByteArray out;
+    out.reserve(sql.size() + 8);
+    int count = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = sql[i];
+        const char next = i + 1 < n ? sql[i + 1] : '\0';
+        const auto copyThrough = [&](const QByteArray &end) {
+            const qsizetype stop = sql.indexOf(end, i + 1);
+            const qsizetype last = stop < 0 ? n : stop + end.size();
+            out += sql.mid(i, last - i);
+            i = last - 1;
+        };
+        if (c == '\'') {
+            copyThrough("'");   // '' inside a literal is two literals back to back: same text
+        } else if (c == '"') {
+            // Names are SQL Server's, blind to case: PostgreSQL's folded form, as unquoted.
+            const qsizetype stop = sql.indexOf('"', i + 1);
+            const qsizetype last = stop < 0 ? n : stop + 1;
+            out += sql.mid(i, last - i).toLower();
+            i = last - 1;
+        } else if (c == '-' && next == '-') {
+            copyThrough("\n");
+        } else if (c == '/' && next == '*') {
+            copyThrough("*/");
+        } else if (c == '$' && (next == '$' || std::isalpha(static_cast<unsigned char>(next)) || next == '_')) {
+            // A dollar-quoted body ($$ or $tag$) is PostgreSQL's own text: left whole.
+            qsizetype tagEnd = i + 1;
+            while (tagEnd < n && (std::isalnum(static_cast<unsigned char>(sql[tagEnd])) || sql[tagEnd] == '_'))
+                ++tagEnd;
+            if (tagEnd < n && sql[tagEnd] == '$')
+                copyThrough(sql.mid(i, tagEnd - i + 1));
+            else
+                out += c;
+        } else if (c == '?' && placeholders) {
+            qsizetype digits = i + 1;
+            while (digits < n && sql[digits] >= '0' && sql[digits] <= '9')
+                ++digits;
+            // "?" takes the number after the highest so far, as SQLite numbers it
+            const int number = digits > i + 1 ? sql.mid(i + 1, digits - i - 1).toInt() : count + 1;
+            count = std::max(count, number);
+            out += '$' + QByteArray::number(number);
+            i = digits - 1;
+        } else {
+            out += c;
+        }
+    }
+    if (placeholders)
+        *placeholders = count;
+    return out;
+}
+
+int errorCodeOfState(const char *sqlState)
+{
+    if (!sqlState)
+        return 0;
+    struct Mapped {
+        const char *state;
+        int code;
+    };
+    static constexpr Mapped kCodes[] = {
+        {"23505", SQLITE_CONSTRAINT_UNIQUE},      // unique_violation
+        {"23503", SQLITE_CONSTRAINT_FOREIGNKEY},  // foreign_key_violation
+        {"23502", SQLITE_CONSTRAINT_NOTNULL},     // not_null_violation
+        {"23514", SQLITE_CONSTRAINT_CHECK},       // check_violation
+        {"P0001", SQLITE_CONSTRAINT_TRIGGER},     // raise_exception: a trigger refused the row
+        {"40001", SQLITE_BUSY},                   // serialization_failure
+        {"40P01", SQLITE_BUSY},                   // deadlock_detected
+        {"55P03", SQLITE_BUSY},                   // lock_not_available: past lock_timeout
+        {"57014", SQLITE_INTERRUPT},              // query_canceled: past statement_timeout
+        {"42501", SQLITE_AUTH},                   // insufficient_privilege
+        {"25006", SQLITE_READONLY},               // read_only_sql_transaction
+    };
+    for (const Mapped &m : kCodes) {
+        if (std::strcmp(m.state, sqlState) == 0)
+            return m.code;
+    }
+    return std::strncmp(sqlState, "23", 2) == 0 ? SQLITE_CONSTRAINT : SQLITE_ERROR;
+}
+
+QByteArray declaredTypeOf(unsigned typeOid, int typeModifier)
+{
+    switch (typeOid) {
+    case kBool: return "boolean";
+    case kInt2: return "smallint";
+    case kInt4:
+    case kOid: return "integer";
+    case kInt8: return "bigint";
+    case kFloat4: return "real";
+    case kFloat8: return "double precision";
+    case kNumeric: {
+        const int scale = numericScale(typeModifier);
+        if (scale < 0)
+            return "numeric";
+        const int precision = ((typeModifier - kNumericModifierOffset) >> 16) & 0xffff;
+        return "numeric(" + QByteArray::number(precision) + ',' + QByteArray::number(scale) + ')';
+    }
+    case kBytea: return "blob";
+    case kText: return "text";
+    case kVarchar: return typeModifier > 4 ? "varchar(" + QByteArray::number(typeModifier - 4) + ')' : "varchar";
+    case kBpchar: return typeModifier > 4 ? "char(" + QByteArray::number(typeModifier - 4) + ')' : "char";
+    case kDate: return "date";
+    case kTime: return "time";
+    case kTimestamp:
+    case kTimestampTz: return "datetime";
+    default: return "";
+    }
+}
+
+QVariant valueOf(const PGresult *result, int row, int column)
+{
+    if (PQgetisnull(result, row, column))
+        return QVariant();
+    const char *text = PQgetvalue(result, row, column);
+    const int length = PQgetlength(result, row, column);
+    const QByteArray bytes = QByteArray::fromRawData(text, length);
+    switch (PQftype(result, column)) {
+    case kBool: return qint64(text[0] == 't' ? 1 : 0);
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid: return bytes.toLongLong();
+    case kFloat4:
+    case kFloat8: return bytes.toDouble();
+    case kNumeric: {
+        const std::optional<Decimal> value = Decimal::parse(QString::fromLatin1(bytes));
+        if (!value)   // NaN, or more digits than 64 bits hold
+            return bytes.toDouble();
+        const int scale = numericScale(PQfmod(result, column));
+        if (scale >= 0)
+            return value->rescaled(scale).units();
+        return QVariant::fromValue(*value);
+    }
+    case kBytea:
+        // The hex form: "\x" and two digits a byte.
+        return QByteArray::fromHex(bytes.mid(2));
+    default: return QString::fromUtf8(text, length);
+    }
+}
+
+// --- PgConnection -------------------------------------------------------------------------
+
+bool holdsPassword(const QString &connection)
+{
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(connection.toUtf8().constData(), &error);
+    if (!options) {
+        PQfreemem(error);   // may repeat the text: never shown
+        throw DbError(QStringLiteral("the PostgreSQL connection is not a connection string, URI or service"));
+    }
+    bool found = false;
+    for (const PQconninfoOption *o = options; o->keyword; ++o)
+        found = found || (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val);
+    PQconninfoFree(options);
+    return found;
+}
+
+PgConnection::PgConnection(const QString &connection, const QString &database) : m_database(database)
+{
+    // A password in the text would sit in command lines and process lists.
+    if (holdsPassword(connection))
+        throw DbError(QStringLiteral("the PostgreSQL connection names a password: keep it in the password file "
+                                     "(~/.pgpass or PGPASSFILE) or PGPASSWORD instead"));
+    // The first dbname is expanded as a connection string or URI; the second names the
+    // database over whatever the first said.
+    const QByteArray expanded = connection.toUtf8();
+    const QByteArray name = database.toUtf8();
+    const char *keywords[] = {"dbname", "dbname", "fallback_application_name", "client_encoding", nullptr};
+    const char *values[] = {expanded.constData(), name.constData(), "ledra", "UTF8", nullptr};
+    m_conn = PQconnectdbParams(keywords, values, 1);
+    if (!m_conn)
+        throw DbError(QStringLiteral("cannot connect to PostgreSQL: out of memory"));
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw DbError(QStringLiteral("cannot open the database %1: %2").arg(database, text));
+    }
+    PQsetNoticeProcessor(m_conn, ignoreNotice, nullptr);
+    try {
+        // A writer waits as long as SQLite's busy timeout before it gives up on a lock.
+        runScript("SET lock_timeout = " + QByteArray::number(kBusyTimeoutMs) + "; SET standard_conforming_strings = on");
+    } catch (...) {
+        PQfinish(m_conn);
+        throw;
+    }
+}
+
+PgConnection::~PgConnection()
+{
+    PQfinish(m_conn);
+}
+
+QByteArray PgConnection::quoted(const QString &name) const
+{
+    const QByteArray utf8 = name.toUtf8();
+    char *escaped = PQescapeIdentifier(m_conn, utf8.constData(), size_t(utf8.size()));
+    if (!escaped)
+        throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+    const QByteArray out(escaped);
+    PQfreemem(escaped);
+    return out;
+}
+
+void PgConnection::fail(const PGresult *result) const
+{
+    const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(m_conn)).trimmed();
+    throw DbError(text, result ? errorCodeOfState(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : SQLITE_IOERR);
+}
+
+void PgConnection::runScript(const QByteArray &sql)
+{
+    const PgResult result(PQexec(m_conn, sql.constData()));
+    // Transaction control and rollbacks undo settings made since: set them again.
+    m_settings.reset();
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
+        fail(result.get());
+}
+
+PgResult PgConnection::exec(const QByteArray &sql, const QVariantList &params)
+{
+    const int count = int(params.size());
+    const auto n = static_cast<size_t>(count);
+    std::vector<QByteArray> texts(n);
+    std::vector<const char *> values(n, nullptr);
+    std::vector<int> lengths(n, 0);
+    std::vector<int> formats(n, 0);
+    std::vector<Oid> types(n, 0);
+    for (int i = 0; i < count; ++i) {
+        const QVariant &v = params[i];
+        QByteArray &text = texts[size_t(i)];
+        if (v.metaType() == QMetaType::fromType<Decimal>()) {
+            text = v.value<Decimal>().toString().toLatin1();
+            types[size_t(i)] = kNumeric;
+        } else {
+            switch (storageOf(v)) {
+            case Storage::Null:
+                continue;
+            case Storage::Integer:
+                text = QByteArray::number(v.toLongLong());
+                types[size_t(i)] = kInt8;
+                break;
+            case Storage::Real:
+                text = QByteArray::number(v.toDouble(), 'g', 17);
+                types[size_t(i)] = kFloat8;
+                break;
+            case Storage::Blob:
+                text = v.toByteArray();
+                types[size_t(i)] = kBytea;
+                formats[size_t(i)] = 1;   // binary: the bytes as they are
+                break;
+            case Storage::Text:
+                // Left untyped, as SQLite's text goes into any column: PostgreSQL reads it
+                // as the type the statement wants there.
+                text = v.toString().toUtf8();
+                break;
+            }
+        }
+        values[size_t(i)] = text.constData();
+        lengths[size_t(i)] = int(text.size());
+    }
+    PgResult result(PQexecParams(m_conn, sql.constData(), count, types.data(), values.data(), lengths.data(),
+                                 formats.data(), 0));
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(result.get());
+    // Like SQLite's changes(): the rows of the last INSERT, UPDATE or DELETE.
+    const char *command = PQcmdStatus(result.get());
+    if (std::strncmp(command, "INSERT", 6) == 0 || std::strncmp(command, "UPDATE", 6) == 0
+        || std::strncmp(command, "DELETE", 6) == 0 || std::strncmp(command, "MERGE", 5) == 0)
+        m_changes = QByteArray(PQcmdTuples(result.get())).toLongLong();
+    return result;
+}
+
+template <typename Work>
+auto PgConnection::underSavepoint(Work work) -> decltype(work())
+{
+    // A failed statement ends PostgreSQL's transaction but for a rollback; SQLite's goes on.
+    if (!inTransaction())
+        return work();
+    exec("SAVEPOINT ledra_statement", {});
+    try {
+        auto result = work();
+        exec("RELEASE SAVEPOINT ledra_statement", {});
+        return result;
+    } catch (const DbError &) {
+        exec("ROLLBACK TO SAVEPOINT ledra_statement", {});
+        exec("RELEASE SAVEPOINT ledra_statement", {});
+        throw;
+    }
+}
+
+void PgConnection::applySettings(const StatementSettings &wanted)
+{
+    if (m_settings && m_settings->timeoutMs == wanted.timeoutMs && m_settings->serverWrite == wanted.serverWrite)
+        return;
+    exec("SELECT set_config('statement_timeout', $1, false), set_config('ledra.server_write', $2, false)",
+         {QString::number(wanted.timeoutMs), QString::number(wanted.serverWrite ? 1 : 0)});
+    m_settings = wanted;
+}
+
+void PgConnection::settleFor(std::chrono::steady_clock::time_point deadline, bool serverWrite)
+{
+    StatementSettings wanted{0, serverWrite};
+    if (deadline != std::chrono::steady_clock::time_point{}) {
+        using namespace std::chrono;
+        const qint64 left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0)
+            throw DbError(QStringLiteral("interrupted"), kInterruptedCode);
+        // Set again when the time left is a second shorter than the limit in force, so that
+        // no statement runs more than a second past the end.
+        constexpr qint64 kSlackMs = 1000;
+        const bool inForce = m_settings && m_settings->timeoutMs > 0 && m_settings->timeoutMs <= left + kSlackMs;
+        wanted.timeoutMs = inForce ? m_settings->timeoutMs : left;
+    }
+    applySettings(wanted);
+}
+
+PgResult PgConnection::run(const QByteArray &sql, const QVariantList &params, std::chrono::steady_clock::time_point deadline,
+                           bool serverWrite)
+{
+    settleFor(deadline, serverWrite);
+    return underSavepoint([&] { return exec(sql, params); });
+}
+
+void PgConnection::runStatements(const QByteArray &sql, std::chrono::steady_clock::time_point deadline, bool serverWrite)
+{
+    settleFor(deadline, serverWrite);
+    underSavepoint([&] {
+        runScript(postgresText(sql, nullptr));
+        return 0;
+    });
+}
+
+void createPostgresDatabase(const QString &connection, const QString &database)
+{
+    PgConnection maintenance(connection, QStringLiteral("postgres"));
+    if (PQntuples(maintenance.run("SELECT 1 FROM pg_database WHERE datname = $1", {database}).get()) > 0)
+        return;
+    try {
+        // From template0 in UTF-8 whatever the cluster's default: texts are compared by
+        // our own keys, never by the cluster's locale.
+        maintenance.runScript("CREATE DATABASE " + maintenance.quoted(database) + " TEMPLATE template0 ENCODING 'UTF8'");
+    } catch (const DbError &) {
+        // Another process made it meanwhile.
+        if (PQntuples(maintenance.run("SELECT 1 FROM pg_database WHERE datname = $1", {database}).get()) == 0)
+            throw;
+    }
+}
+
+} // namespace server

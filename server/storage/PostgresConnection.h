@@ -1,0 +1,120 @@
+#pragma once
+// The PostgreSQL side of the storage: one libpq connection to one database of a cluster.
+// Only the storage's own files include it; code above the storage sees Database.h alone.
+
+#include "Database.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <chrono>
+#include <libpq-fe.h>
+#include <memory>
+#include <optional>
+
+namespace server {
+
+struct PgResultFree {
+    void operator()(PGresult *result) const { PQclear(result); }
+};
+using PgResult = std::unique_ptr<PGresult, PgResultFree>;
+
+// The statement as PostgreSQL takes it: quoted names folded to lower case (PostgreSQL's form
+// of the case-blind names the server's SQL uses) and, with placeholders given, its "?" and
+// "?NNN" written as $n (placeholders gets their number). Literals, comments and
+// dollar-quoted bodies are left as they are.
+QByteArray postgresText(const QByteArray &sql, int *placeholders);
+
+// The DbError code of a PostgreSQL error state: the SQLite code of the same fault, so that
+// DbError answers alike on both engines (0 for a state without one).
+int errorCodeOfState(const char *sqlState);
+
+// The declared type of a column as the code above the storage reads it (see
+// fieldTypeForDeclared and exactDeclaration): "numeric(19,4)", "bigint", "blob", ...
+QByteArray declaredTypeOf(unsigned typeOid, int typeModifier);
+
+// A value of a result (text format) as the storage gives values: numeric columns with a
+// scale as qint64 units of that scale, as SQLite keeps them.
+QVariant valueOf(const PGresult *result, int row, int column);
+
+// True when the connection string or URI names a password; throws DbError when it does not
+// parse (without repeating it: it may hold one).
+bool holdsPassword(const QString &connection);
+
+class PgConnection {
+public:
+    // Connects to `database` with the rest of the libpq connection string or service. A
+    // password comes from the password file or the environment: a connection that names one
+    // is refused. Throws DbError.
+    PgConnection(const QString &connection, const QString &database);
+    ~PgConnection();
+    PgConnection(const PgConnection &) = delete;
+    PgConnection &operator=(const PgConnection &) = delete;
+
+    QString database() const { return m_database; }
+    bool inTransaction() const { return PQtransactionStatus(m_conn) != PQTRANS_IDLE; }
+    qint64 changes() const { return m_changes; }
+
+    // Runs one statement with its $n parameters bound from values, inside a transaction
+    // under a savepoint of its own: a failed statement leaves the transaction usable, as on
+    // SQLite. Past the deadline (when one is set) it stops with an interrupted DbError;
+    // serverWrite is what ledra_server_write() answers meanwhile.
+    PgResult run(const QByteArray &sql, const QVariantList &params,
+                 std::chrono::steady_clock::time_point deadline = {}, bool serverWrite = false);
+    // Statements without values, as one batch (transaction control too). Throws DbError.
+    void runScript(const QByteArray &sql);
+    // The same for statements of the code above: as run() does them, without values (their
+    // quoted names folded, see postgresText).
+    void runStatements(const QByteArray &sql, std::chrono::steady_clock::time_point deadline, bool serverWrite);
+    // The transaction met an error that it cannot go on from (only a rollback ends it).
+    bool transactionFailed() const { return PQtransactionStatus(m_conn) == PQTRANS_INERROR; }
+    // The name quoted as an identifier.
+    QByteArray quoted(const QString &name) const;
+
+    // What the database holds, from the catalog (PostgresCatalog.cpp): as Database answers
+    // them, for the tables of the current schema, names compared as SQL Server's (folded).
+    int userVersion();
+    void setUserVersion(int version);
+    bool tableExists(const QString &name);
+    QStringList tableNames(bool withViews);
+    QList<Database::Column> columns(const QString &table);
+    // The name of a result's column: a table's column as the schema script declared it
+    // (PostgreSQL keeps names in lower case), a name given with AS as the statement `sql`
+    // (as the caller wrote it) spells it, as on SQLite; anything else as PostgreSQL names it.
+    QString columnName(const PGresult *result, int column, const QByteArray &sql);
+    int schemaVersion();
+    qint64 lastInsertId();
+    qint64 nextInSequence(const QString &name, qint64 floor, std::chrono::steady_clock::time_point deadline);
+
+private:
+    // What the session's settings must be while a statement runs.
+    struct StatementSettings {
+        qint64 timeoutMs = 0;   // statement_timeout, 0: none
+        bool serverWrite = false;
+    };
+
+    PgResult exec(const QByteArray &sql, const QVariantList &params);
+    // Sets what a statement runs under: the time left before the deadline, ServerWrite.
+    void settleFor(std::chrono::steady_clock::time_point deadline, bool serverWrite);
+    void applySettings(const StatementSettings &wanted);
+    // Runs work inside a transaction under a savepoint that a failure rolls back to.
+    template <typename Work>
+    auto underSavepoint(Work work) -> decltype(work());
+    [[noreturn]] void fail(const PGresult *result) const;
+
+    PGconn *m_conn = nullptr;
+    QString m_database;
+    qint64 m_changes = 0;
+    // As last set; unknown after transaction control, whose rollbacks undo settings.
+    std::optional<StatementSettings> m_settings;
+    // Declared names by table and column number, once asked.
+    QHash<QPair<Oid, int>, QString> m_declaredNames;
+};
+
+// Makes a database of the cluster when it is missing (by a connection to its maintenance
+// database "postgres"). Throws DbError.
+void createPostgresDatabase(const QString &connection, const QString &database);
+
+} // namespace server

@@ -1,0 +1,66 @@
+// Amounts the server's own statements bind and sum, on SQLite and on PostgreSQL: SQLite
+// holds money as units, PostgreSQL as numeric values, and both must answer the same cents.
+
+#include "BothBackendsTest.h"
+#include "Decimal.h"
+
+namespace {
+
+using MoneyOnBothBackends = BothBackendsTest;
+
+const QString kCash = QStringLiteral("0000100003");   // 1001 库存现金 of the standard chart
+const QString kBank = QStringLiteral("0000100004");   // 1002 银行存款
+
+// The voucher search (AAAABHD) with the window's condition text: the BillIDs found.
+QStringList searched(VoucherTestClient &client, const QString &condition)
+{
+    const QVariant owner = wire::procedureOwnerData(QStringLiteral("AAAABHD"));
+    QList<wire::Param> params = client.getParams(QStringLiteral("DataSetProvider"), owner);
+    for (wire::Param &p : params) {
+        if (p.name == QLatin1String("@cMode")) p.value = QStringLiteral("S");
+        else if (p.name == QLatin1String("@szMainSQL")) p.value = condition;
+    }
+    const wire::Answer found = client.getRecords(QStringLiteral("DataSetProvider"), owner, params);
+    QStringList ids;
+    if (found.packet)
+        for (const QStringList &row : texts(*found.packet)) ids << row.value(13);   // BillID
+    return ids;
+}
+
+TEST_F(MoneyOnBothBackends, SearchConditionsCompareMoneyAtItsValue)
+{
+    for (VoucherTestClient *client : {&m_onSqlite, &m_onPostgres}) {
+        ASSERT_EQ(client->saveVoucher(dayIn(4), {{kCash, 12.34, 0}, {kBank, 0, 12.34}}).result, 0);
+        ASSERT_EQ(client->saveVoucher(dayIn(4), {{kCash, 12.35, 0}, {kBank, 0, 12.35}}).result, 0);
+    }
+    for (const char *condition : {"[period]=4 and [debittotal]=12.34", "[debittotal]>12.34", "[lendtotal]<12.35 and [lendtotal]>0",
+                                  "[debittotal]<>0 and [debittotal]<=12.345"}) {
+        SCOPED_TRACE(condition);
+        const QStringList expected = searched(m_onSqlite, QString::fromUtf8(condition));
+        ASSERT_EQ(expected.size(), 1);
+        EXPECT_EQ(searched(m_onPostgres, QString::fromUtf8(condition)), expected);
+    }
+}
+
+TEST_F(MoneyOnBothBackends, SubjectVouchersSumTheirLinesToTheCent)
+{
+    for (VoucherTestClient *client : {&m_onSqlite, &m_onPostgres}) {
+        ASSERT_EQ(client->saveVoucher(dayIn(5), {{kCash, 0.01, 0}, {kCash, 1234.56, 0}, {kBank, 0, 1234.57}}).result, 0);
+        ASSERT_EQ(client->saveVoucher(dayIn(5), {{kBank, 99.99, 0}, {kCash, 0, 99.99}}).result, 0);
+    }
+    const auto sums = [](VoucherTestClient &client) {
+        const wire::Answer answer = client.callProcedure(
+            QStringLiteral("AAAABJJ"), {{QStringLiteral("@AccountID"), kCash}, {QStringLiteral("@Period"), 5}}, true);
+        EXPECT_TRUE(answer.packet);
+        QList<Decimal> out;
+        if (answer.packet)
+            for (const QVariantList &row : answer.packet->rows)
+                out << row.value(3).value<Decimal>() << row.value(4).value<Decimal>();
+        return out;
+    };
+    const QList<Decimal> expected{Decimal(123457, 2), Decimal(0, 0), Decimal(0, 0), Decimal(9999, 2)};
+    EXPECT_EQ(sums(m_onSqlite), expected);
+    EXPECT_EQ(sums(m_onPostgres), expected);
+}
+
+} // namespace

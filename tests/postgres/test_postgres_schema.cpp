@@ -1,0 +1,148 @@
+// The schema scripts of the registry and of account sets, translated for PostgreSQL and
+// applied to a database of the throw-away cluster: the same tables and columns as on
+// SQLite, the collation's uniqueness kept, the server-only tables guarded.
+
+#include "Database.h"
+#include "PgTestSession.h"
+#include "PostgresSchema.h"
+#include "TestPaths.h"
+#include "TsqlEngine.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using server::Database;
+using server::DbError;
+
+namespace {
+
+QStringList scriptsOf(const QString &kind)
+{
+    const QDir folder(LedraSourceDir() + QStringLiteral("/server/schema/") + kind);
+    QStringList scripts;
+    for (const QString &name : folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + name.toStdString());
+        scripts << QString::fromUtf8(file.readAll());
+    }
+    return scripts;
+}
+
+// A database of each engine with the scripts of one kind applied.
+class PostgresSchemaTest : public ::testing::TestWithParam<const char *> {
+protected:
+    void SetUp() override
+    {
+        PostgresCluster *cluster = PostgresCluster::shared();
+        if (!cluster->isRunning())
+            GTEST_SKIP() << qPrintable(cluster->skipReason());
+        const QString kind = QString::fromLatin1(GetParam());
+        const QString database = QStringLiteral("schema_") + kind;
+        m_pg.openPostgres(cluster->connectionString(QStringLiteral("postgres")), database, true);
+        if (m_pg.tableNames().isEmpty()) {
+            server::Transaction whole(m_pg, server::Transaction::Write);   // all or nothing
+            const server::ServerWrite schemaRows(m_pg);   // scripts fill server-only tables
+            for (const QString &script : postgresScripts())
+                m_pg.executeScript(script);
+            server::PostgresSchema schema;
+            for (const QString &script : scriptsOf(kind))
+                m_pg.executeScript(schema.translate(script));
+            whole.commit();
+        }
+        ASSERT_TRUE(m_dir.isValid());
+        m_sqlite.open(m_dir.filePath(QStringLiteral("schema.db")), true);
+        tsql::install(m_sqlite);
+        const server::ServerWrite schemaRows(m_sqlite);
+        for (const QString &script : scriptsOf(kind))
+            m_sqlite.executeScript(script);
+    }
+
+    QTemporaryDir m_dir;
+    Database m_sqlite;
+    Database m_pg;
+};
+
+QStringList folded(const QStringList &names)
+{
+    QStringList out;
+    for (const QString &name : names)
+        out << name.toLower();
+    out.sort();
+    return out;
+}
+
+TEST_P(PostgresSchemaTest, HoldsTheTablesAndColumnsOfSqlite)
+{
+    const QStringList tables = folded(m_sqlite.tableNames());
+    ASSERT_EQ(folded(m_pg.tableNames()), tables);
+    for (const QString &table : tables) {
+        const QList<Database::Column> expected = m_sqlite.columns(table);
+        const QList<Database::Column> columns = m_pg.columns(table);
+        ASSERT_EQ(columns.size(), expected.size()) << qPrintable(table);
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            SCOPED_TRACE(qPrintable(table + u'.' + expected[i].name));
+            EXPECT_EQ(columns[i].name, expected[i].name) << "as the script declares it";
+            EXPECT_EQ(server::fieldTypeForDeclared(QString::fromUtf8(columns[i].declaredType)),
+                      server::fieldTypeForDeclared(QString::fromUtf8(expected[i].declaredType)));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PostgresSchemaTest, ::testing::Values("master", "accountset"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+
+class PostgresAccountSetSchema : public PostgresSchemaTest {};
+
+TEST_P(PostgresAccountSetSchema, NamesStayUniqueAsTheCollationComparesThem)
+{
+    struct Case {
+        const char *first;
+        const char *second;
+        bool duplicate;
+    };
+    const Case cases[] = {
+        {"ab01", "AB01", true},        // case-blind
+        {"ab01", "ＡＢ０１", true},    // width-blind
+        {"ab01", "ab01  ", true},      // trailing blanks cut
+        {"ab01", "ab02", false},
+    };
+    m_pg.execute(QStringLiteral("DELETE FROM AAAAAGF WHERE subjectID > 100"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.second);
+        server::Transaction t(m_pg, server::Transaction::Write);
+        m_pg.execute(QStringLiteral("INSERT INTO AAAAAGF (subjectID, ProjectID, ProjectName) VALUES (101, ?, 'p')"),
+                     {QString::fromUtf8(c.first)});
+        try {
+            m_pg.execute(QStringLiteral("INSERT INTO AAAAAGF (subjectID, ProjectID, ProjectName) VALUES (102, ?, 'p')"),
+                         {QString::fromUtf8(c.second)});
+            EXPECT_FALSE(c.duplicate);
+        } catch (const DbError &e) {
+            EXPECT_TRUE(c.duplicate) << e.what();
+            EXPECT_TRUE(e.isDuplicate()) << e.what();
+        }
+    }   // rolled back
+}
+
+TEST_P(PostgresAccountSetSchema, ServerOnlyTablesRefuseOthersWrites)
+{
+    const QString write = QStringLiteral("INSERT INTO VoucherTrail (BillID, Action, OperatorID, At) VALUES (1, 'a', 'o', 't')");
+    server::Transaction t(m_pg, server::Transaction::Write);
+    try {
+        m_pg.execute(write);
+        ADD_FAILURE() << "a client wrote the voucher trail";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("凭证操作记录只能由服务器写入"));
+    }
+    {
+        server::ServerWrite server(m_pg);
+        EXPECT_EQ(m_pg.execute(write), 1);
+        EXPECT_GT(m_pg.lastInsertId(), 0);
+    }
+    EXPECT_THROW(m_pg.execute(QStringLiteral("DELETE FROM VoucherTrail")), DbError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, PostgresAccountSetSchema, ::testing::Values("accountset"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+
+} // namespace
