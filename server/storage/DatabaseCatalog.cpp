@@ -57,7 +57,7 @@ QList<Database::Column> Database::columns(const QString &table) const
 qint64 Database::nextInSequence(const QString &name, qint64 floor, qint64 count) const
 {
     if (d->pg)
-        return d->pg->nextInSequence(name, floor, d->deadline);
+        return d->pg->nextInSequence(name, floor, count, d->deadline);
     OwnStatements own(*this);
     ServerWrite sequences(*this);   // the table's triggers keep client SQL off it
     Statement s(*this, QByteArrayLiteral("INSERT INTO ServerSequence (Name, LastValue) VALUES (?1, ?2 + ?3) "

@@ -123,13 +123,14 @@ qint64 PgConnection::lastInsertId()
     }
 }
 
-qint64 PgConnection::nextInSequence(const QString &name, qint64 floor, std::chrono::steady_clock::time_point deadline)
+qint64 PgConnection::nextInSequence(const QString &name, qint64 floor, qint64 count,
+                                    std::chrono::steady_clock::time_point deadline)
 {
     // The upsert locks the sequence's row: two writers, of any process, draw one after the other.
-    const PgResult result = run("INSERT INTO ServerSequence (Name, LastValue) VALUES ($1, $2 + 1) "
-                                "ON CONFLICT (Name) DO UPDATE SET LastValue = greatest(ServerSequence.LastValue + 1, "
+    const PgResult result = run("INSERT INTO ServerSequence (Name, LastValue) VALUES ($1, $2 + $3) "
+                                "ON CONFLICT (Name) DO UPDATE SET LastValue = greatest(ServerSequence.LastValue + $3, "
                                 "excluded.LastValue) RETURNING LastValue",
-                                {name, floor}, deadline, true);
+                                {name, floor, count}, deadline, true);
     if (PQntuples(result.get()) == 0)
         throw DbError(QStringLiteral("sequence %1 gave no value").arg(name));
     return valueOf(result.get(), 0, 0).toLongLong();

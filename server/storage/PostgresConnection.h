@@ -86,7 +86,7 @@ public:
     QString columnName(const PGresult *result, int column, const QByteArray &sql);
     int schemaVersion();
     qint64 lastInsertId();
-    qint64 nextInSequence(const QString &name, qint64 floor, std::chrono::steady_clock::time_point deadline);
+    qint64 nextInSequence(const QString &name, qint64 floor, qint64 count, std::chrono::steady_clock::time_point deadline);
 
 private:
     // What the session's settings must be while a statement runs.

@@ -197,6 +197,10 @@ TEST_P(StorageSeam, SequencesCountOnAndRollBackWithTheirTransaction)
         EXPECT_EQ(m_db.nextInSequence(QStringLiteral("voucher")), 13);
     }
     EXPECT_EQ(another().nextInSequence(QStringLiteral("voucher")), 13);
+    // A block of values answers its last; the next draw follows the block.
+    EXPECT_EQ(m_db.nextInSequence(QStringLiteral("voucher"), 0, 16), 29);
+    EXPECT_EQ(m_db.nextInSequence(QStringLiteral("voucher"), 40, 4), 44);
+    EXPECT_EQ(m_db.nextInSequence(QStringLiteral("voucher")), 45);
 }
 
 TEST_P(StorageSeam, CatalogListsTablesViewsAndColumns)
