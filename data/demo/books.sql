@@ -1,6 +1,7 @@
 -- The demonstration company's books, written by tools/demobooks/MakeDemoBooks.cpp from a
 -- replay through the server's own operations: run it again rather than edit this file.
--- @YEAR@ stands for the year of the set's periods.
+-- @YEAR@ stands for the year of the set's periods; an exact column's value is its units
+-- (server/session/RowScript.h).
 UPDATE "AAAAAHJ" SET "Value" = '1' WHERE "Name" = 'INIOVER';
 UPDATE "AAAAAHJ" SET "Value" = '3' WHERE "Name" = 'period';
 UPDATE "AAAAAHJ" SET "Value" = '@YEAR@-01-01' WHERE "Name" = 'INIDATE';

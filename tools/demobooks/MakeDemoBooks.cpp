@@ -584,7 +584,8 @@ int main(int argc, char **argv)
             fail(QStringLiteral("cannot write %1").arg(output));
         out.write(QStringLiteral("-- The demonstration company's books, written by tools/demobooks/MakeDemoBooks.cpp from a\n"
                                  "-- replay through the server's own operations: run it again rather than edit this file.\n"
-                                 "-- @YEAR@ stands for the year of the set's periods.\n")
+                                 "-- @YEAR@ stands for the year of the set's periods; an exact column's value is its units\n"
+                                 "-- (server/session/RowScript.h).\n")
                       .toUtf8());
         out.write(text.toUtf8() + '\n');
         std::printf("%lld statements written to %s\n", qlonglong(sql.size()), qPrintable(output));
