@@ -88,9 +88,11 @@ protected:
 
 TEST_P(DemoSetOnPostgres, HoldsTheSameSubjectsVouchersAndBalances)
 {
-    // Subjects with their opening figures, auxiliary openings, rates, set-up, voucher heads
+    // The master data (areas, departments, employees, units, settlement modes, projects);
+    // subjects with their opening figures, auxiliary openings, rates, set-up, voucher heads
     // and lines, posted movements.
-    for (const char *table : {"AAAAAGE", "AAAAAGP", "AAAAAGW", "AAAAAHJ", "AAAAAHR", "AAAAAHO", "PeriodBalance"}) {
+    for (const char *table : {"AAAAAAJ", "AAAAABS", "AAAAABY", "AAAAADG", "AAAAAIJ", "AAAAAIK", "AAAAAGE", "AAAAAGP",
+                              "AAAAAGW", "AAAAAHJ", "AAAAAHR", "AAAAAHO", "PeriodBalance"}) {
         const QString name = QString::fromLatin1(table);
         const std::vector<std::string> onPostgres = tableRows(m_onPostgres, name), onSqlite = tableRows(m_onSqlite, name);
         ASSERT_EQ(onPostgres.size(), onSqlite.size()) << table;
