@@ -1,6 +1,7 @@
 #include "AccountSetContent.h"
 
 #include "Database.h"
+#include "RowScript.h"
 
 #include <QDate>
 #include <QFile>
@@ -25,7 +26,7 @@ void runDataScript(const Database &db, const QString &resource)
 // The books are written for any year: their dates and years stand as @YEAR@.
 void addDemoBooks(const Database &db, int year)
 {
-    db.executeScript(dataText(QStringLiteral(":/data/demo/books.sql")).replace(QLatin1String("@YEAR@"), QString::number(year)));
+    runRowScript(db, dataText(QStringLiteral(":/data/demo/books.sql")).replace(QLatin1String("@YEAR@"), QString::number(year)));
 }
 
 void addStandardContent(const Database &db, int year)

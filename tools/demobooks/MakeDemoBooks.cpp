@@ -475,6 +475,7 @@ const QStringList kLeftOut{QStringLiteral("AAAAAHL"), QStringLiteral("VoucherRul
 
 struct TableRows {
     QStringList columns;
+    QList<int> key;   // the primary key's columns, by their place in columns
     QMap<qint64, QStringList> rows;   // by rowid: each value as an SQL literal
 };
 
@@ -496,6 +497,8 @@ Tables readTables(const QString &file)
         TableRows t;
         for (const server::Database::Column &c : db.columns(table))
             t.columns << c.name;
+        for (const QVariantList &k : db.query(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), {table}).rows)
+            t.key << t.columns.indexOf(k.value(0).toString());
         QStringList quoted;
         for (const QString &c : t.columns)
             quoted << QStringLiteral("quote(\"%1\")").arg(c);
@@ -511,6 +514,17 @@ Tables readTables(const QString &file)
     return tables;
 }
 
+// The condition that picks a row by its primary key: the rowid is SQLite's alone.
+QString keyCondition(const QString &table, const TableRows &t, const QStringList &row)
+{
+    if (t.key.isEmpty())
+        fail(QStringLiteral("%1 has no primary key to pick its changed rows by").arg(table));
+    QStringList terms;
+    for (int i : t.key)
+        terms << QStringLiteral("\"%1\" = %2").arg(t.columns.at(i), row.at(i));
+    return terms.join(QStringLiteral(" AND "));
+}
+
 // The statements that turn the fresh set's rows into the replayed set's, table by table in
 // the order the schema made them.
 QStringList differences(const Tables &before, const Tables &after)
@@ -523,7 +537,7 @@ QStringList differences(const Tables &before, const Tables &after)
         const QString columns = QStringLiteral("\"%1\"").arg(t->columns.join(QStringLiteral("\", \"")));
         for (auto r = old.rows.cbegin(); r != old.rows.cend(); ++r)
             if (!t->rows.contains(r.key()))
-                sql << QStringLiteral("DELETE FROM %1 WHERE rowid = %2;").arg(table).arg(r.key());
+                sql << QStringLiteral("DELETE FROM %1 WHERE %2;").arg(table, keyCondition(name, old, *r));
         for (auto r = t->rows.cbegin(); r != t->rows.cend(); ++r) {
             const auto was = old.rows.constFind(r.key());
             if (was == old.rows.cend()) {
@@ -535,7 +549,7 @@ QStringList differences(const Tables &before, const Tables &after)
                 if (r->at(i) != was->at(i))
                     changed << QStringLiteral("\"%1\" = %2").arg(t->columns.at(i), r->at(i));
             if (!changed.isEmpty())
-                sql << QStringLiteral("UPDATE %1 SET %2 WHERE rowid = %3;").arg(table, changed.join(QStringLiteral(", "))).arg(r.key());
+                sql << QStringLiteral("UPDATE %1 SET %2 WHERE %3;").arg(table, changed.join(QStringLiteral(", ")), keyCondition(name, *t, *was));
         }
     }
     return sql;
@@ -570,7 +584,8 @@ int main(int argc, char **argv)
             fail(QStringLiteral("cannot write %1").arg(output));
         out.write(QStringLiteral("-- The demonstration company's books, written by tools/demobooks/MakeDemoBooks.cpp from a\n"
                                  "-- replay through the server's own operations: run it again rather than edit this file.\n"
-                                 "-- @YEAR@ stands for the year of the set's periods.\n")
+                                 "-- @YEAR@ stands for the year of the set's periods; an exact column's value is its units\n"
+                                 "-- (server/session/RowScript.h).\n")
                       .toUtf8());
         out.write(text.toUtf8() + '\n');
         std::printf("%lld statements written to %s\n", qlonglong(sql.size()), qPrintable(output));
