@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -119,8 +120,23 @@ private:
     QList<wire::Param> m_line;
 };
 
+// What a case made: vouchers per second, and the process's CPU time (server and clients
+// alike, as both run here) per voucher. Beside the wall time a voucher takes on its
+// connection, it tells time spent working from time spent waiting.
+struct SaveRate {
+    double perSecond = 0;
+    double cpuMsPerVoucher = 0;
+};
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // Vouchers per second of `connections` writers, each saving with `save` until the time is up.
-double savesPerSecond(quint16 port, int connections, double seconds, void (VoucherWriter::*save)(int))
+SaveRate savesPerSecond(quint16 port, int connections, double seconds, void (VoucherWriter::*save)(int))
 {
     std::atomic<long> total = 0;
     // The writers log in first; the clock starts when the last one has.
@@ -141,10 +157,13 @@ double savesPerSecond(quint16 port, int connections, double seconds, void (Vouch
     }
     ready.wait();
     const auto start = Clock::now();
+    const double cpuStart = processCpuSeconds();
     go.count_down();
     for (std::thread &t : threads)
         t.join();
-    return double(total) / std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = processCpuSeconds() - cpuStart;
+    const double saved = double(std::max<long>(total, 1));
+    return {double(total) / std::chrono::duration<double>(Clock::now() - start).count(), cpu * 1000 / saved};
 }
 
 // The floor: bench_voucher_save_floor on an account set file of its own, made as the server
@@ -219,10 +238,14 @@ int main(int argc, char **argv)
     std::printf("%5s %11s | %12s %12s %12s | %10s %10s\n", "round", "connections", "one by one", "pipelined", "C floor",
                 "piped/floor", "piped/1by1");
     for (const int connections : {1, 8}) {
-        std::vector<double> oneByOne, pipelined, floorRates, toFloor, toOneByOne;
+        std::vector<double> oneByOne, pipelined, floorRates, toFloor, toOneByOne, pipedWallMs, pipedCpuMs;
         for (int round = 1; round <= rounds; ++round) {
-            oneByOne.push_back(savesPerSecond(server.port(), connections, seconds, &VoucherWriter::saveOneByOne));
-            pipelined.push_back(savesPerSecond(server.port(), connections, seconds, &VoucherWriter::savePipelined));
+            oneByOne.push_back(
+                savesPerSecond(server.port(), connections, seconds, &VoucherWriter::saveOneByOne).perSecond);
+            const SaveRate piped = savesPerSecond(server.port(), connections, seconds, &VoucherWriter::savePipelined);
+            pipelined.push_back(piped.perSecond);
+            pipedWallMs.push_back(1000.0 * connections / piped.perSecond);
+            pipedCpuMs.push_back(piped.cpuMsPerVoucher);
             floorRates.push_back(floor.savesPerSecond(connections, seconds));
             toFloor.push_back(pipelined.back() / floorRates.back());
             toOneByOne.push_back(pipelined.back() / oneByOne.back());
@@ -236,6 +259,8 @@ int main(int argc, char **argv)
         printSpread("C floor, vouchers/s", floorRates);
         printSpread("pipelined / C floor", toFloor);
         printSpread("pipelined / one by one", toOneByOne);
+        printSpread("pipelined, wall ms a voucher takes", pipedWallMs);
+        printSpread("pipelined, CPU ms per voucher", pipedCpuMs);
     }
     return verifySavedVouchers(server) ? 0 : 1;
 }
