@@ -32,6 +32,7 @@ public:
 
 private:
     void head(int major, quint64 value);
+    void put(const char *bytes, qsizetype n);
     QByteArray &m_out;
 };
 
