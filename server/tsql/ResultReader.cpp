@@ -265,23 +265,18 @@ qint64 ResultReader::encodeNext(QByteArray &out, qint64 maxRows, qint64 maxBytes
     // a window asked for by count alone may be any size, so the room has a bound.
     if (maxRows > 0 && m_wireRowBytes > 0) {
         constexpr qint64 kMostRoom = 16 << 20;
-        const qint64 room = std::min({maxRows * m_wireRowBytes + (m_wireRowBytes << 4), kMostRoom,
+        const qint64 room = std::min({(std::min(maxRows, kMostRoom) + 16) * m_wireRowBytes, kMostRoom,
                                       maxBytes > 0 ? maxBytes : kMostRoom});
         out.reserve(out.size() + qsizetype(room));
     }
     const qsizetype start = out.size();
     wire::CborWriter w(out);
-    qint64 rows = 0;
-    if (m_started || m_unsettled.isEmpty()) {
-        m_started = true;
-        rows = stepRows(maxRows, maxBytes, [&] { return encodeRow(w); });
-    } else {
-        // The first window goes as stored and settles the open columns' types after.
-        m_started = true;
-        QList<StoredCell> stored;
-        rows = stepRows(maxRows, maxBytes, [&] { return encodeRow(w, &stored); });
-        settleEncoded(out, start, stored);
-    }
+    // The first window goes as stored and settles the open columns' types after.
+    const bool settles = !m_started && !m_unsettled.isEmpty();
+    m_started = true;
+    QList<StoredCell> stored;
+    const qint64 rows = stepRows(maxRows, maxBytes, [&] { return encodeRow(w, settles ? &stored : nullptr); });
+    if (settles) settleEncoded(out, start, stored);
     if (rows > 0) m_wireRowBytes = (out.size() - start) / rows + 1;
     return rows;
 }
