@@ -35,26 +35,36 @@ double halfToDouble(quint16 h)
 
 // --- writer --------------------------------------------------------------------------------
 
+// Appends by copying into the grown end: QByteArray::append(const char *, n) takes the
+// general insert road, which shows in the encoding of a large result.
+void CborWriter::put(const char *bytes, qsizetype n)
+{
+    const qsizetype at = m_out.size();
+    m_out.resize(at + n);
+    std::memcpy(m_out.data() + at, bytes, size_t(n));
+}
+
 void CborWriter::head(int major, quint64 value)
 {
     const char m = char(major << 5);
     if (value < 24) {
-        m_out.append(char(m | char(value)));
+        const char b = char(m | char(value));
+        put(&b, 1);
     } else if (value <= 0xff) {
         const char b[2] = {char(m | 24), char(value)};
-        m_out.append(b, 2);
+        put(b, 2);
     } else if (value <= 0xffff) {
         char b[3] = {char(m | 25)};
         qToBigEndian<quint16>(quint16(value), b + 1);
-        m_out.append(b, 3);
+        put(b, 3);
     } else if (value <= 0xffffffffu) {
         char b[5] = {char(m | 26)};
         qToBigEndian<quint32>(quint32(value), b + 1);
-        m_out.append(b, 5);
+        put(b, 5);
     } else {
         char b[9] = {char(m | 27)};
         qToBigEndian<quint64>(value, b + 1);
-        m_out.append(b, 9);
+        put(b, 9);
     }
 }
 
@@ -72,7 +82,7 @@ void CborWriter::real(double v)
     quint64 bits;
     std::memcpy(&bits, &v, sizeof bits);
     qToBigEndian<quint64>(bits, b + 1);
-    m_out.append(b, 9);
+    put(b, 9);
 }
 
 void CborWriter::text(const QString &v)
@@ -95,14 +105,14 @@ void CborWriter::text(const QString &v)
 void CborWriter::textUtf8(const char *utf8, qsizetype size)
 {
     head(3, quint64(size));
-    m_out.append(utf8, size);
+    put(utf8, size);
 }
 
 void CborWriter::key(const char *latin1)
 {
     const auto n = qsizetype(std::strlen(latin1));
     head(3, quint64(n));
-    m_out.append(latin1, n);
+    put(latin1, n);
 }
 
 void CborWriter::bytes(const QByteArray &v)

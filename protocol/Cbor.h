@@ -28,9 +28,11 @@ public:
     void array(qsizetype count) { head(4, quint64(count)); }
     void map(qsizetype count) { head(5, quint64(count)); }
     void raw(const QByteArray &encoded) { m_out.append(encoded); }   // items encoded already
+    qsizetype size() const { return m_out.size(); }
 
 private:
     void head(int major, quint64 value);
+    void put(const char *bytes, qsizetype n);
     QByteArray &m_out;
 };
 

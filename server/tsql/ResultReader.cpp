@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <ranges>
+
 namespace tsql {
 
 namespace {
@@ -24,11 +27,11 @@ QMetaType::Type declaredType(const QByteArray &decl)
 }
 
 // A column without a declared type (an expression) takes the type of its values.
-QMetaType::Type typeOfValues(const QList<QVariantList> &rows, int column)
+template <typename Ids>
+QMetaType::Type typeOfValueIds(Ids &&ids)
 {
     QMetaType::Type type = QMetaType::UnknownType;
-    for (const QVariantList &row : rows) {
-        const int id = row[column].typeId();
+    for (const int id : ids) {
         if (id == QMetaType::UnknownType) continue;
         if (type == QMetaType::UnknownType) type = QMetaType::Type(id);
         else if (type != id) {
@@ -38,6 +41,11 @@ QMetaType::Type typeOfValues(const QList<QVariantList> &rows, int column)
         }
     }
     return type == QMetaType::UnknownType ? QMetaType::QString : type;
+}
+
+QMetaType::Type typeOfValues(const QList<QVariantList> &rows, int column)
+{
+    return typeOfValueIds(rows | std::views::transform([column](const QVariantList &row) { return row[column].typeId(); }));
 }
 
 // Gives a value its column's type; a text in a date column that is no date stays text.
@@ -112,6 +120,15 @@ QVariant exactValue(const QVariant &stored, int scale)
         return QVariant::fromValue(d->rescaled(scale));
     }
     }
+}
+
+// The length of a value on the wire.
+qsizetype encodedSize(const QVariant &v)
+{
+    QByteArray bytes;
+    wire::CborWriter w(bytes);
+    wire::writeValue(w, v);
+    return bytes.size();
 }
 
 } // namespace
@@ -197,7 +214,7 @@ QList<QVariantList> ResultReader::next(qint64 maxRows, qint64 maxBytes)
 // The current row as next() would make it, written as it goes on the wire; answers its
 // size as rowBytes() counts it. Numbers and texts that need no conversion go straight
 // from the statement.
-qint64 ResultReader::encodeRow(wire::CborWriter &w) const
+qint64 ResultReader::encodeRow(wire::CborWriter &w, QList<StoredCell> *stored) const
 {
     const server::Statement &st = *m_statement;
     const int cols = int(m_head.columns.size());
@@ -207,6 +224,7 @@ qint64 ResultReader::encodeRow(wire::CborWriter &w) const
         const QMetaType::Type type = m_head.types[i];
         const bool exact = m_head.scales[i] >= 0;
         const bool asStored = !exact && type == QMetaType::UnknownType;
+        if (asStored && stored) stored->append({i, w.size(), st.value(i)});
         switch (st.columnType(i)) {
         case server::SqlValue::Type::Null:
             w.null();
@@ -243,17 +261,51 @@ qint64 ResultReader::encodeRow(wire::CborWriter &w) const
 
 qint64 ResultReader::encodeNext(QByteArray &out, qint64 maxRows, qint64 maxBytes)
 {
-    wire::CborWriter w(out);
-    if (!m_started) {
-        // The first window settles the types of the columns first.
-        const QList<QVariantList> rows = next(maxRows, maxBytes);
-        for (const QVariantList &row : rows) {
-            w.array(row.size());
-            for (const QVariant &v : row) wire::writeValue(w, v);
-        }
-        return rows.size();
+    // Room for the window as the last one took it, so the rows append without regrowing;
+    // a window asked for by count alone may be any size, so the room has a bound.
+    if (maxRows > 0 && m_wireRowBytes > 0) {
+        constexpr qint64 kMostRoom = 16 << 20;
+        const qint64 room = std::min({(std::min(maxRows, kMostRoom) + 16) * m_wireRowBytes, kMostRoom,
+                                      maxBytes > 0 ? maxBytes : kMostRoom});
+        out.reserve(out.size() + qsizetype(room));
     }
-    return stepRows(maxRows, maxBytes, [&] { return encodeRow(w); });
+    const qsizetype start = out.size();
+    wire::CborWriter w(out);
+    // The first window goes as stored and settles the open columns' types after.
+    const bool settles = !m_started && !m_unsettled.isEmpty();
+    m_started = true;
+    QList<StoredCell> stored;
+    const qint64 rows = stepRows(maxRows, maxBytes, [&] { return encodeRow(w, settles ? &stored : nullptr); });
+    if (settles) settleEncoded(out, start, stored);
+    if (rows > 0) m_wireRowBytes = (out.size() - start) / rows + 1;
+    return rows;
+}
+
+// Gives the open columns of a window encoded as stored their settled types: cells whose
+// value is of another type are written again, converted as next() converts them.
+void ResultReader::settleEncoded(QByteArray &out, qsizetype start, const QList<StoredCell> &stored)
+{
+    bool converts = false;
+    for (int i : std::as_const(m_unsettled)) {
+        auto ids = stored | std::views::filter([i](const StoredCell &c) { return c.column == i; })
+                          | std::views::transform([](const StoredCell &c) { return c.value.typeId(); });
+        m_head.types[i] = typeOfValueIds(ids);
+        for (const int id : ids) converts |= id != QMetaType::UnknownType && id != m_head.types[i];
+    }
+    if (!converts) return;
+    QByteArray settled = out.left(start);
+    settled.reserve(out.size() + out.size() / 4);
+    wire::CborWriter w(settled);
+    qsizetype from = start;
+    for (const StoredCell &cell : stored) {
+        settled.append(out.constData() + from, cell.offset - from);
+        QVariant v = cell.value;
+        convert(v, m_head.types[cell.column]);
+        wire::writeValue(w, v);
+        from = cell.offset + encodedSize(cell.value);
+    }
+    settled.append(out.constData() + from, out.size() - from);
+    out = std::move(settled);
 }
 
 void ResultReader::settleTypes(QList<QVariantList> &rows)

@@ -27,7 +27,14 @@ public:
 private:
     QVariantList readRow() const;
     QVariant cellValue(int column) const;
-    qint64 encodeRow(wire::CborWriter &w) const;
+    // A cell of a column whose type the first window settles, as it went on the wire.
+    struct StoredCell {
+        int column;
+        qsizetype offset;
+        QVariant value;
+    };
+    qint64 encodeRow(wire::CborWriter &w, QList<StoredCell> *stored = nullptr) const;
+    void settleEncoded(QByteArray &out, qsizetype start, const QList<StoredCell> &stored);
     template <typename Take> qint64 stepRows(qint64 maxRows, qint64 maxBytes, Take take);
     void settleTypes(QList<QVariantList> &rows);
     void checkLimits() const;
@@ -40,6 +47,7 @@ private:
     bool m_end = false;
     qint64 m_rows = 0;
     qint64 m_bytes = 0;
+    qsizetype m_wireRowBytes = 0;   // of the last window, to reserve the next
 };
 
 } // namespace tsql
