@@ -295,6 +295,7 @@ wire::DataPacket Database::query(const QString &sql, const QVariantList &binds) 
 {
     Statement s(*this, sql.toUtf8());
     s.bindAll(binds);
+    AloneWrite alone(*this, s);   // a write with RETURNING
     wire::DataPacket packet;
     const int width = s.columnCount();
     QList<int> scales;   // of exact columns, whose values are stored in units; -1 for others
@@ -315,6 +316,7 @@ wire::DataPacket Database::query(const QString &sql, const QVariantList &binds) 
         }
         packet.rows.append(std::move(row));
     }
+    alone.commit();
     return packet;
 }
 
@@ -322,9 +324,12 @@ qint64 Database::execute(const QString &sql, const QVariantList &binds) const
 {
     Statement s(*this, sql.toUtf8());
     s.bindAll(binds);
+    AloneWrite alone(*this, s);
     while (s.step()) {
     }
-    return changes();
+    const qint64 changed = changes();
+    alone.commit();
+    return changed;
 }
 
 void Database::executeScript(const QString &sql) const

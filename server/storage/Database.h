@@ -253,6 +253,9 @@ public:
 
     // True while a row is there; throws DbError.
     bool step();
+    // True when stepping it would change rows outside any transaction (on SQLite; on
+    // PostgreSQL its own locks order the writers).
+    bool writesAlone() const;
     int columnCount() const;
     QString columnName(int column) const;
     // The declared type of the column ("" for an expression).

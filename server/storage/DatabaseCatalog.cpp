@@ -66,11 +66,13 @@ qint64 Database::nextInSequence(const QString &name, qint64 floor, qint64 count)
     s.bind(1, name);
     s.bind(2, floor);
     s.bind(3, count);
+    AloneWrite alone(*this, s);
     if (!s.step())
         throw DbError(QStringLiteral("sequence %1 gave no value").arg(name));
     const qint64 value = s.int64(0);
     while (s.step()) {
     }
+    alone.commit();
     return value;
 }
 

@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 namespace server {
@@ -46,6 +47,26 @@ struct Database::Connection {
     // What the connections of one file in this process share (see fileShareOf).
     std::shared_ptr<FileShare> file;
     QHash<const void *, std::shared_ptr<void>> kept;   // keptWithConnection
+};
+
+// A statement that writes outside any transaction runs as a transaction of its own, so that
+// it queues at the file's write lock with the other writers of this process instead of
+// sleeping in the engine's busy wait. commit() once it has run.
+class AloneWrite {
+public:
+    AloneWrite(const Database &db, const Statement &statement)
+    {
+        if (statement.writesAlone())
+            m_transaction.emplace(db, Transaction::Write);
+    }
+    void commit()
+    {
+        if (m_transaction)
+            m_transaction->commit();
+    }
+
+private:
+    std::optional<Transaction> m_transaction;
 };
 
 // While one lives, the connection runs the storage's own statements: the engine's pragmas

@@ -293,6 +293,20 @@ void Statement::bindAll(const QVariantList &values)
         bind(i + 1, values[i]);
 }
 
+bool Statement::writesAlone() const
+{
+    if (!m_stmt || !m_db.d->file || sqlite3_stmt_readonly(m_stmt) || !sqlite3_get_autocommit(m_db.d->db))
+        return false;
+    // Rows only: pragmas such as a checkpoint, and VACUUM, refuse to run inside a transaction.
+    const char *text = sqlite3_sql(m_stmt);
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
+        ++text;
+    for (const char *verb : {"INSERT", "UPDATE", "DELETE", "REPLACE", "WITH"})
+        if (qstrnicmp(text, verb, qstrlen(verb)) == 0)
+            return true;
+    return false;
+}
+
 bool Statement::step()
 {
     if (m_postgres) {

@@ -6,8 +6,12 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
+#include <latch>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -153,6 +157,46 @@ TEST_F(Storage, EveryCommitIsRecoveredFromTheLogAlone)
     EXPECT_EQ(recovered.query(QStringLiteral("SELECT count(*), sum(ID), sum(Code LIKE 'spilled%z') FROM T")).rows,
               (QList<QVariantList>{{qint64(400), qint64(400 * 401 / 2), qint64(150)}}));
     EXPECT_TRUE(recovered.integrityProblems().isEmpty());
+}
+
+// A write outside any transaction queues behind the open writer of this process as a
+// transaction does; with no busy wait on its connection, it would otherwise be refused.
+TEST_F(Storage, AWriteOutsideATransactionQueuesBehindTheOpenWriter)
+{
+    db.executeScript(QStringLiteral("CREATE TABLE ServerSequence (Name TEXT PRIMARY KEY, LastValue INTEGER NOT NULL)"));
+    server::Database other;
+    other.open(dir.filePath(QStringLiteral("test.db")), false);
+    other.executeScript(QStringLiteral("PRAGMA busy_timeout = 0"));
+    struct Case {
+        const char *name;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"execute", [&] { other.execute(QStringLiteral("INSERT INTO T (Code) VALUES ('execute')")); }},
+        {"query with RETURNING",
+         [&] { EXPECT_EQ(other.query(QStringLiteral("INSERT INTO T (Code) VALUES ('query') RETURNING Code")).rows,
+                         (QList<QVariantList>{{QStringLiteral("query")}})); }},
+        {"sequence", [&] { EXPECT_EQ(other.nextInSequence(QStringLiteral("S"), 0, 1), 1); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::latch held(1), writing(1);
+        // The lock is the holder's to release: it commits from its own thread.
+        std::thread holder([&] {
+            server::Transaction open(db, server::Transaction::Write);
+            insert(-int(count()) - 1, QStringLiteral("held by ") + QLatin1String(c.name));
+            held.count_down();
+            writing.wait();
+            open.commit();
+        });
+        held.wait();
+        writing.count_down();
+        EXPECT_NO_THROW(c.write());
+        holder.join();
+    }
+    EXPECT_EQ(db.query(QStringLiteral("SELECT count(*), sum(Code LIKE 'held by %') FROM T")).rows,
+              (QList<QVariantList>{{qint64(5), qint64(3)}}));
+    EXPECT_FALSE(other.inTransaction());
 }
 
 TEST_F(Storage, AReadSnapshotNamesWhatTheConnectionReads)
