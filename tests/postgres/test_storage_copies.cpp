@@ -1,0 +1,241 @@
+// Account sets moving between the engines: a backup taken on SQLite restores on the
+// throw-away PostgreSQL cluster and back with the same rows, and a damaged file or a stopped
+// restore changes nothing there.
+
+#include "AdminCalls.h"
+#include "Database.h"
+#include "Decimal.h"
+#include "PgTestSession.h"
+#include "PostgresCluster.h"
+#include "RowCopy.h"
+#include "ServerProcess.h"
+#include "TsqlEngine.h"
+#include "VoucherTestClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace admin_calls;
+using server::Database;
+
+namespace {
+
+const QString kCash = QStringLiteral("0000100003");   // 1001 库存现金 of the standard chart
+const QString kBank = QStringLiteral("0000100004");   // 1002 银行存款
+const QString kAdminPassword = QStringLiteral("管理员-Pass1");
+
+QString connection()
+{
+    return PostgresCluster::shared()->connectionString(QStringLiteral("postgres"));
+}
+
+Database openOnCluster(const QString &database)
+{
+    Database db;
+    db.openPostgres(connection(), database, false);
+    return db;
+}
+
+Database openSetFile(const ServerProcess &server, const QString &set)
+{
+    Database db;
+    db.open(server.dataFolder() + QStringLiteral("/sets/") + set + QStringLiteral(".db"), false);
+    tsql::install(db);
+    return db;
+}
+
+bool clusterHas(const QString &database)
+{
+    PgTestSession cluster(connection());
+    return cluster.value(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(database)) == "1";
+}
+
+// Every table alike but the set's log (AAAAAHL): the original logs its backup after the
+// copy was taken, the restored set the restore.
+void expectRestoredRows(const Database &original, const Database &restored)
+{
+    for (const server::TableComparison &t : server::compareRows(original, restored))
+        EXPECT_TRUE(t.same() || t.table.compare(QStringLiteral("AAAAAHL"), Qt::CaseInsensitive) == 0)
+            << qPrintable(t.table) << ": " << qPrintable(t.difference);
+}
+
+QString moneyOf(const Database &db, const QString &sql)
+{
+    return server::exactValue(db.query(sql).rows.value(0).value(0), 4).toString();
+}
+
+class StorageCopies : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PostgresCluster::shared()->isRunning())
+            GTEST_SKIP() << qPrintable(PostgresCluster::shared()->skipReason());
+        onPostgres.storageArguments = {QStringLiteral("--storage"), QStringLiteral("postgresql:") + connection()};
+    }
+
+    // A set on SQLite with two vouchers, an opening figure of four decimals, Chinese text
+    // and a NULL, backed up as `backupName`.
+    void backUpSqliteSet(const QString &set, const QString &backupName)
+    {
+        ASSERT_TRUE(onSqlite.createAccountSet(set, QStringLiteral("跨库账套")));
+        ASSERT_TRUE(onSqlite.setAdminPassword(kAdminPassword));
+        {
+            const Database db = openSetFile(onSqlite, set);
+            db.execute(QStringLiteral("UPDATE AAAAAGE SET DEBIT00 = ? WHERE SelfID = ?"),
+                       {QVariant::fromValue(Decimal(12345678, 4)), kCash});
+            db.execute(QStringLiteral("INSERT INTO AAAAAHB (Abstract, CodeName) VALUES ('收到货款（含税）', 'skhk')"));
+            db.execute(QStringLiteral("INSERT INTO AAAAADG (SelfID, LongName, IndexID) VALUES ('E900', '张三丰', NULL)"));
+        }
+        ASSERT_TRUE(onSqlite.start());
+        VoucherTestClient client;
+        ASSERT_TRUE(client.connectTo(onSqlite));
+        ASSERT_TRUE(client.logIn(set));
+        for (double amount : {1234.56, 0.01}) {
+            const SaveResult saved = client.saveVoucher(dayIn(3), {{kCash, amount, 0}, {kBank, 0, amount}});
+            ASSERT_EQ(saved.result, 0) << qPrintable(saved.message);
+        }
+        ASSERT_EQ(backup(client, set, backupName), 0);
+    }
+
+    // The server on the cluster, with a set of its own to log in to and the server
+    // administrator's password (files of another server need it).
+    bool startPostgres(const QString &desk)
+    {
+        return onPostgres.createAccountSet(desk, QStringLiteral("工作账套")) && onPostgres.setAdminPassword(kAdminPassword)
+               && onPostgres.start();
+    }
+
+    std::unique_ptr<VoucherTestClient> logInOnPostgres(const QString &set)
+    {
+        auto client = std::make_unique<VoucherTestClient>();
+        if (!client->connectTo(onPostgres) || !client->logIn(set))
+            return nullptr;
+        return client;
+    }
+
+    static bool copyFile(const QString &from, const QString &to)
+    {
+        QFile::remove(to);
+        return QFile::copy(from, to);
+    }
+
+    // The file of a backup name in the server's folder (made when missing).
+    static QString backupFileOf(const ServerProcess &server, const QString &name)
+    {
+        QDir().mkpath(server.dataFolder() + QStringLiteral("/Backup"));
+        return server.dataFolder() + QStringLiteral("/Backup/") + name + QStringLiteral(".bak");
+    }
+
+    static int restoreFile(ServerTestClient &client, const ServerProcess &server, const QString &set, const QString &name)
+    {
+        return restoreConfirmed(client, set, folderTextBeforeLogin(server, QStringLiteral("Backup")) + '\\' + name,
+                                QStringLiteral("恢复的账套"), QStringLiteral("sa"), kAdminPassword);
+    }
+
+    ServerProcess onSqlite;
+    ServerProcess onPostgres;
+};
+
+TEST_F(StorageCopies, BackupOnSqliteRestoresOnPostgresAndBackWithTheSameRows)
+{
+    backUpSqliteSet(QStringLiteral("Crossing"), QStringLiteral("crossing"));
+    ASSERT_TRUE(startPostgres(QStringLiteral("CrossDesk")));
+    auto desk = logInOnPostgres(QStringLiteral("CrossDesk"));
+    ASSERT_TRUE(desk);
+    ASSERT_TRUE(copyFile(backupFileOf(onSqlite, QStringLiteral("crossing")), backupFileOf(onPostgres, QStringLiteral("crossing"))));
+    ASSERT_EQ(restoreFile(*desk, onPostgres, QStringLiteral("CrossPg"), QStringLiteral("crossing")), 0);
+
+    qint64 restoredVouchers = 0;
+    {
+        const Database original = openSetFile(onSqlite, QStringLiteral("Crossing"));
+        const Database restored = openOnCluster(QStringLiteral("ledra_set_crosspg"));
+        expectRestoredRows(original, restored);
+        EXPECT_EQ(moneyOf(restored, QStringLiteral("SELECT DEBIT00 FROM AAAAAGE WHERE SelfID = '0000100003'")),
+                  QStringLiteral("1234.5678"));
+        EXPECT_EQ(restored.query(QStringLiteral("SELECT LongName, IndexID FROM AAAAADG WHERE SelfID = 'E900'")).rows,
+                  (QList<QVariantList>{{QStringLiteral("张三丰"), QVariant()}}));
+        restoredVouchers = restored.query(QStringLiteral("SELECT max(BillID) FROM AAAAAHR")).rows[0][0].toLongLong();
+        EXPECT_GT(restoredVouchers, 0);
+    }
+
+    // New rows there get fresh ids: identities stand past the restored ones.
+    VoucherTestClient restoredClient;
+    ASSERT_TRUE(restoredClient.connectTo(onPostgres));
+    ASSERT_TRUE(restoredClient.logIn(QStringLiteral("CrossPg")));
+    EXPECT_GE(restoredClient.execSql(QStringLiteral("insert into AAAAAHB (Abstract, CodeName) values ('新摘要', 'xzy')")), 0);
+    const SaveResult saved = restoredClient.saveVoucher(dayIn(4), {{kCash, 99.99, 0}, {kBank, 0, 99.99}});
+    ASSERT_EQ(saved.result, 0) << qPrintable(saved.message);
+    EXPECT_GT(saved.id, restoredVouchers);
+
+    // And back: a backup taken on the cluster restores on SQLite with the cluster's rows.
+    ASSERT_EQ(backup(restoredClient, QStringLiteral("CrossPg"), QStringLiteral("returning")), 0);
+    ASSERT_TRUE(copyFile(backupFileOf(onPostgres, QStringLiteral("returning")), backupFileOf(onSqlite, QStringLiteral("returning"))));
+    VoucherTestClient sqliteClient;
+    ASSERT_TRUE(sqliteClient.connectTo(onSqlite));
+    ASSERT_TRUE(sqliteClient.logIn(QStringLiteral("Crossing")));
+    ASSERT_EQ(restoreFile(sqliteClient, onSqlite, QStringLiteral("Returned"), QStringLiteral("returning")), 0);
+    const Database onCluster = openOnCluster(QStringLiteral("ledra_set_crosspg"));
+    const Database returned = openSetFile(onSqlite, QStringLiteral("Returned"));
+    expectRestoredRows(onCluster, returned);
+    EXPECT_EQ(moneyOf(returned, QStringLiteral("SELECT DEBIT00 FROM AAAAAGE WHERE SelfID = '0000100003'")),
+              QStringLiteral("1234.5678"));
+}
+
+TEST_F(StorageCopies, DamagedOrStoppedRestoresLeaveTheSetOnPostgresAsItWas)
+{
+    backUpSqliteSet(QStringLiteral("Intact"), QStringLiteral("intact"));
+    ASSERT_TRUE(startPostgres(QStringLiteral("IntactDesk")));
+    auto desk = logInOnPostgres(QStringLiteral("IntactDesk"));
+    ASSERT_TRUE(desk);
+    const auto abstracts = [&] {
+        return desk->queryRows(QStringLiteral("select count(*) from AAAAAHB")).rows.value(0).value(0).toInt();
+    };
+    ASSERT_GE(desk->execSql(QStringLiteral("insert into AAAAAHB (Abstract, CodeName) values ('只在工作账套', 'z')")), 0);
+    const int before = abstracts();
+
+    QFile good(backupFileOf(onSqlite, QStringLiteral("intact")));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    QByteArray damaged = good.readAll();
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x10);
+    QFile bad(backupFileOf(onPostgres, QStringLiteral("damaged")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(damaged);
+    bad.close();
+    try {
+        restoreFile(*desk, onPostgres, QStringLiteral("IntactDesk"), QStringLiteral("damaged"));
+        ADD_FAILURE() << "restored from a damaged file";
+    } catch (const wire::ServerError &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("没有恢复任何数据"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(abstracts(), before);
+    EXPECT_FALSE(clusterHas(QStringLiteral("ledra_new_intactdesk")));
+
+    // kill -9 once the copy fills the new database, before it takes the set's place.
+    ASSERT_TRUE(copyFile(good.fileName(), backupFileOf(onPostgres, QStringLiteral("intact"))));
+    desk.reset();
+    ASSERT_EQ(onPostgres.stop(), 0);
+    qputenv("VORNSERVER_TEST_CRASH_AT", "checked");
+    const bool started = onPostgres.start(onPostgres.port());
+    qunsetenv("VORNSERVER_TEST_CRASH_AT");
+    ASSERT_TRUE(started);
+    desk = logInOnPostgres(QStringLiteral("IntactDesk"));
+    ASSERT_TRUE(desk);
+    EXPECT_THROW(restoreFile(*desk, onPostgres, QStringLiteral("IntactDesk"), QStringLiteral("intact")), wire::WireError);
+    onPostgres.stop();
+    ASSERT_TRUE(onPostgres.start(onPostgres.port()));
+    desk = logInOnPostgres(QStringLiteral("IntactDesk"));
+    ASSERT_TRUE(desk);
+    EXPECT_EQ(abstracts(), before) << "the old set, untouched";
+
+    // The next restore takes the place of the copy that was left.
+    ASSERT_EQ(restoreFile(*desk, onPostgres, QStringLiteral("IntactDesk"), QStringLiteral("intact")), 0);
+    EXPECT_FALSE(clusterHas(QStringLiteral("ledra_new_intactdesk")));
+    EXPECT_FALSE(clusterHas(QStringLiteral("ledra_old_intactdesk")));
+    desk = logInOnPostgres(QStringLiteral("IntactDesk"));
+    ASSERT_TRUE(desk);
+    EXPECT_EQ(desk->queryRows(QStringLiteral("select count(*) from AAAAAHB where Abstract = '只在工作账套'")).rows.value(0).value(0).toInt(), 0);
+    EXPECT_EQ(desk->queryRows(QStringLiteral("select count(*) from AAAAAHB where Abstract = '收到货款（含税）'")).rows.value(0).value(0).toInt(), 1);
+}
+
+} // namespace
