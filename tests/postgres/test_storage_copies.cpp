@@ -1,6 +1,7 @@
 // Account sets moving between the engines: a backup taken on SQLite restores on the
-// throw-away PostgreSQL cluster and back with the same rows, and a damaged file or a stopped
-// restore changes nothing there.
+// throw-away PostgreSQL cluster and back with the same rows, a damaged file or a stopped
+// restore changes nothing there, and --migrate-to copies a data folder into the cluster and
+// finds a changed row.
 
 #include "AdminCalls.h"
 #include "Database.h"
@@ -14,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace admin_calls;
@@ -236,6 +239,75 @@ TEST_F(StorageCopies, DamagedOrStoppedRestoresLeaveTheSetOnPostgresAsItWas)
     ASSERT_TRUE(desk);
     EXPECT_EQ(desk->queryRows(QStringLiteral("select count(*) from AAAAAHB where Abstract = '只在工作账套'")).rows.value(0).value(0).toInt(), 0);
     EXPECT_EQ(desk->queryRows(QStringLiteral("select count(*) from AAAAAHB where Abstract = '收到货款（含税）'")).rows.value(0).value(0).toInt(), 1);
+}
+
+struct BinaryRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+BinaryRun runBinary(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(ServerProcess::binary(), arguments);
+    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST_F(StorageCopies, MigrationCopiesADemoFolderAndItsCheckFindsAChangedRow)
+{
+    // The demonstration folder, with a login's resume ticket (bytes) in its registry.
+    onSqlite.extraArguments = {QStringLiteral("--demo")};
+    ASSERT_TRUE(onSqlite.start());
+    {
+        ServerTestClient client;
+        ASSERT_TRUE(client.connectTo(onSqlite));
+        ASSERT_TRUE(client.logIn(QStringLiteral("Demo")));
+    }
+    ASSERT_EQ(onSqlite.stop(), 0);
+    {
+        PgTestSession cluster(connection());
+        for (const char *database : {"ledra_master", "ledra_set_demo"})
+            cluster.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(QLatin1String(database)));
+    }
+    const QString target = QStringLiteral("postgresql:") + connection();
+    const QStringList data = {QStringLiteral("--data"), onSqlite.dataFolder()};
+
+    const BinaryRun migrated = runBinary(data + QStringList{QStringLiteral("--migrate-to"), target});
+    ASSERT_EQ(migrated.exitCode, 0) << qPrintable(migrated.out + migrated.err);
+    EXPECT_TRUE(migrated.out.contains(QStringLiteral("Master -> ledra_master:"))) << qPrintable(migrated.out);
+    EXPECT_TRUE(migrated.out.contains(QRegularExpression(QStringLiteral("Demo -> ledra_set_demo: \\d+ tables, \\d+ rows, same"))))
+        << qPrintable(migrated.out);
+    {
+        const Database master = openOnCluster(QStringLiteral("ledra_master"));
+        EXPECT_GT(master.query(QStringLiteral("SELECT count(*) FROM ResumeTicket")).rows.value(0).value(0).toInt(), 0);
+    }
+
+    const BinaryRun again = runBinary(data + QStringList{QStringLiteral("--migrate-to"), target});
+    EXPECT_NE(again.exitCode, 0);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("ledra_set_demo"))) << qPrintable(again.err);
+
+    // A voucher line's amount moved by one ten-thousandth in the copy.
+    PgTestSession(PostgresCluster::shared()->connectionString(QStringLiteral("ledra_set_demo")))
+        .exec(QStringLiteral("UPDATE aaaaaho SET debittotal = debittotal + 0.0001 "
+                             "WHERE debittotal > 0 AND billid = (SELECT min(billid) FROM aaaaaho WHERE debittotal > 0)"));
+    const BinaryRun checked = runBinary(data + QStringList{QStringLiteral("--check-copy"), target});
+    EXPECT_EQ(checked.exitCode, 2) << qPrintable(checked.out + checked.err);
+    EXPECT_TRUE(checked.out.contains(QStringLiteral("Demo -> ledra_set_demo"))) << qPrintable(checked.out);
+    EXPECT_TRUE(checked.out.contains(QStringLiteral("DIFFERENT"))) << qPrintable(checked.out);
+    EXPECT_TRUE(checked.out.contains(QStringLiteral("AAAAAHO"), Qt::CaseInsensitive)) << qPrintable(checked.out);
+
+    const BinaryRun replaced = runBinary(data + QStringList{QStringLiteral("--migrate-to"), target, QStringLiteral("--replace-existing")});
+    EXPECT_EQ(replaced.exitCode, 0) << qPrintable(replaced.out + replaced.err);
+
+    // A password on the command line is refused and never repeated.
+    const BinaryRun withPassword = runBinary(data + QStringList{QStringLiteral("--check-copy"),
+                                                          QStringLiteral("postgresql:host=localhost password=secret")});
+    EXPECT_NE(withPassword.exitCode, 0);
+    EXPECT_FALSE((withPassword.out + withPassword.err).contains(QStringLiteral("secret")));
 }
 
 } // namespace
