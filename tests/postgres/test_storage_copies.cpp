@@ -13,10 +13,15 @@
 #include "TsqlEngine.h"
 #include "VoucherTestClient.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace admin_calls;
@@ -89,6 +94,10 @@ protected:
                        {QVariant::fromValue(Decimal(12345678, 4)), kCash});
             db.execute(QStringLiteral("INSERT INTO AAAAAHB (Abstract, CodeName) VALUES ('收到货款（含税）', 'skhk')"));
             db.execute(QStringLiteral("INSERT INTO AAAAADG (SelfID, LongName, IndexID) VALUES ('E900', '张三丰', NULL)"));
+            // The last abstract deleted: its id is never given again.
+            db.execute(QStringLiteral("INSERT INTO AAAAAHB (Abstract, CodeName) VALUES ('作废', 'zf')"));
+            deletedAbstract = db.lastInsertId();
+            db.execute(QStringLiteral("DELETE FROM AAAAAHB WHERE Id = ?"), {deletedAbstract});
         }
         ASSERT_TRUE(onSqlite.start());
         VoucherTestClient client;
@@ -138,6 +147,7 @@ protected:
 
     ServerProcess onSqlite;
     ServerProcess onPostgres;
+    qint64 deletedAbstract = 0;   // by backUpSqliteSet
 };
 
 TEST_F(StorageCopies, BackupOnSqliteRestoresOnPostgresAndBackWithTheSameRows)
@@ -167,6 +177,8 @@ TEST_F(StorageCopies, BackupOnSqliteRestoresOnPostgresAndBackWithTheSameRows)
     ASSERT_TRUE(restoredClient.connectTo(onPostgres));
     ASSERT_TRUE(restoredClient.logIn(QStringLiteral("CrossPg")));
     EXPECT_GE(restoredClient.execSql(QStringLiteral("insert into AAAAAHB (Abstract, CodeName) values ('新摘要', 'xzy')")), 0);
+    EXPECT_GT(restoredClient.queryRows(QStringLiteral("select Id from AAAAAHB where Abstract = '新摘要'")).rows.value(0).value(0).toLongLong(),
+              deletedAbstract);
     const SaveResult saved = restoredClient.saveVoucher(dayIn(4), {{kCash, 99.99, 0}, {kBank, 0, 99.99}});
     ASSERT_EQ(saved.result, 0) << qPrintable(saved.message);
     EXPECT_GT(saved.id, restoredVouchers);
@@ -239,6 +251,69 @@ TEST_F(StorageCopies, DamagedOrStoppedRestoresLeaveTheSetOnPostgresAsItWas)
     ASSERT_TRUE(desk);
     EXPECT_EQ(desk->queryRows(QStringLiteral("select count(*) from AAAAAHB where Abstract = '只在工作账套'")).rows.value(0).value(0).toInt(), 0);
     EXPECT_EQ(desk->queryRows(QStringLiteral("select count(*) from AAAAAHB where Abstract = '收到货款（含税）'")).rows.value(0).value(0).toInt(), 1);
+}
+
+// The backup file `bytes` with its set's schema taken back one version (the last script only
+// adds the table ServerSequence), its header saying so and no signature: a backup an older
+// server wrote.
+QByteArray olderBackup(const QByteArray &bytes, const QString &scratch)
+{
+    const QByteArray magic = QByteArrayLiteral("LEDRABAK");
+    const qsizetype headerLength = qFromBigEndian<quint32>(bytes.constData() + magic.size());
+    QJsonObject header = QJsonDocument::fromJson(bytes.mid(magic.size() + 4, headerLength)).object();
+    QFile image(scratch);
+    if (!image.open(QIODevice::WriteOnly))
+        return {};
+    image.write(bytes.mid(magic.size() + 4 + headerLength, bytes.size() - magic.size() - 4 - headerLength - 32));
+    image.close();
+    {
+        Database db;
+        db.open(scratch, false);
+        db.executeScript(QStringLiteral("DROP TABLE ServerSequence"));
+        db.setUserVersion(db.userVersion() - 1);
+        header[QStringLiteral("schema")] = db.userVersion();
+    }
+    if (!image.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray older = image.readAll();
+    header.remove(QStringLiteral("keyId"));
+    header.remove(QStringLiteral("signature"));
+    header[QStringLiteral("size")] = QString::number(older.size());
+    const QByteArray json = QJsonDocument(header).toJson(QJsonDocument::Compact);
+    QByteArray length(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(json.size()), length.data());
+    const QByteArray file = magic + length + json + older;
+    return file + QCryptographicHash::hash(file, QCryptographicHash::Sha256);
+}
+
+TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForward)
+{
+    backUpSqliteSet(QStringLiteral("Elder"), QStringLiteral("elder"));
+    QFile current(backupFileOf(onSqlite, QStringLiteral("elder")));
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+    QTemporaryDir scratch;
+    const QByteArray older = olderBackup(current.readAll(), scratch.filePath(QStringLiteral("image.db")));
+    ASSERT_FALSE(older.isEmpty());
+    QFile file(backupFileOf(onPostgres, QStringLiteral("older")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(older);
+    file.close();
+
+    ASSERT_TRUE(startPostgres(QStringLiteral("ElderDesk")));
+    auto desk = logInOnPostgres(QStringLiteral("ElderDesk"));
+    ASSERT_TRUE(desk);
+    const int latest = openOnCluster(QStringLiteral("ledra_set_elderdesk")).userVersion();
+    ASSERT_EQ(restoreFile(*desk, onPostgres, QStringLiteral("ElderPg"), QStringLiteral("older")), 0);
+    EXPECT_EQ(openOnCluster(QStringLiteral("ledra_set_elderpg")).userVersion(), latest - 1);
+
+    // Opening it steps its schema forward: vouchers draw their ids from the new table.
+    VoucherTestClient restored;
+    ASSERT_TRUE(restored.connectTo(onPostgres));
+    ASSERT_TRUE(restored.logIn(QStringLiteral("ElderPg")));
+    const SaveResult saved = restored.saveVoucher(dayIn(5), {{kCash, 10.5, 0}, {kBank, 0, 10.5}});
+    EXPECT_EQ(saved.result, 0) << qPrintable(saved.message);
+    EXPECT_EQ(openOnCluster(QStringLiteral("ledra_set_elderpg")).userVersion(), latest);
+    EXPECT_EQ(restored.queryRows(QStringLiteral("select count(*) from AAAAAHB where Abstract = '收到货款（含税）'")).rows.value(0).value(0).toInt(), 1);
 }
 
 struct BinaryRun {
