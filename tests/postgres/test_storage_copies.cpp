@@ -68,6 +68,15 @@ void expectRestoredRows(const Database &original, const Database &restored)
             << qPrintable(t.table) << ": " << qPrintable(t.difference);
 }
 
+// The first row's values as texts.
+QStringList firstRow(const Database &db, const QString &sql)
+{
+    QStringList texts;
+    for (const QVariant &v : db.query(sql).rows.value(0))
+        texts << v.toString();
+    return texts;
+}
+
 QString moneyOf(const Database &db, const QString &sql)
 {
     return server::exactValue(db.query(sql).rows.value(0).value(0), 4).toString();
@@ -182,6 +191,12 @@ TEST_F(StorageCopies, BackupOnSqliteRestoresOnPostgresAndBackWithTheSameRows)
     const SaveResult saved = restoredClient.saveVoucher(dayIn(4), {{kCash, 99.99, 0}, {kBank, 0, 99.99}});
     ASSERT_EQ(saved.result, 0) << qPrintable(saved.message);
     EXPECT_GT(saved.id, restoredVouchers);
+    // The tables' triggers, silent while the rows were copied, fire again: all of those a new set has.
+    const QString enabledTriggers = QStringLiteral("SELECT count(*) FILTER (WHERE t.tgenabled <> 'D'), count(*) "
+                                                   "FROM pg_trigger t WHERE NOT t.tgisinternal");
+    const QStringList desks = firstRow(openOnCluster(QStringLiteral("ledra_set_crossdesk")), enabledTriggers);
+    EXPECT_GT(desks.value(1).toInt(), 0);
+    EXPECT_EQ(firstRow(openOnCluster(QStringLiteral("ledra_set_crosspg")), enabledTriggers), desks);
 
     // And back: a backup taken on the cluster restores on SQLite with the cluster's rows.
     ASSERT_EQ(backup(restoredClient, QStringLiteral("CrossPg"), QStringLiteral("returning")), 0);
@@ -193,6 +208,9 @@ TEST_F(StorageCopies, BackupOnSqliteRestoresOnPostgresAndBackWithTheSameRows)
     const Database onCluster = openOnCluster(QStringLiteral("ledra_set_crosspg"));
     const Database returned = openSetFile(onSqlite, QStringLiteral("Returned"));
     expectRestoredRows(onCluster, returned);
+    const QString triggers = QStringLiteral("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_schema "
+                                            "WHERE type = 'trigger' ORDER BY name)");
+    EXPECT_EQ(firstRow(returned, triggers), firstRow(openSetFile(onSqlite, QStringLiteral("Crossing")), triggers));
     EXPECT_EQ(moneyOf(returned, QStringLiteral("SELECT DEBIT00 FROM AAAAAGE WHERE SelfID = '0000100003'")),
               QStringLiteral("1234.5678"));
 }
