@@ -24,6 +24,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace admin_calls;
 using server::Database;
 
@@ -80,6 +82,44 @@ QStringList firstRow(const Database &db, const QString &sql)
 QString moneyOf(const Database &db, const QString &sql)
 {
     return server::exactValue(db.query(sql).rows.value(0).value(0), 4).toString();
+}
+
+// The backup file `bytes` with its database changed by `change` (in a scratch file) and no
+// signature: a backup that another server, or an older one, wrote.
+QByteArray changedBackup(const QByteArray &bytes, const QString &scratch, const std::function<void(const Database &)> &change)
+{
+    const QByteArray magic = QByteArrayLiteral("LEDRABAK");
+    const qsizetype headerLength = qFromBigEndian<quint32>(bytes.constData() + magic.size());
+    QJsonObject header = QJsonDocument::fromJson(bytes.mid(magic.size() + 4, headerLength)).object();
+    QFile image(scratch);
+    if (!image.open(QIODevice::WriteOnly))
+        return {};
+    image.write(bytes.mid(magic.size() + 4 + headerLength, bytes.size() - magic.size() - 4 - headerLength - 32));
+    image.close();
+    {
+        Database db;
+        db.open(scratch, false);
+        tsql::install(db);
+        change(db);
+        header[QStringLiteral("schema")] = db.userVersion();
+    }
+    if (!image.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray changed = image.readAll();
+    header.remove(QStringLiteral("keyId"));
+    header.remove(QStringLiteral("signature"));
+    header[QStringLiteral("size")] = QString::number(changed.size());
+    const QByteArray json = QJsonDocument(header).toJson(QJsonDocument::Compact);
+    QByteArray length(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(json.size()), length.data());
+    const QByteArray file = magic + length + json + changed;
+    return file + QCryptographicHash::hash(file, QCryptographicHash::Sha256);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 class StorageCopies : public ::testing::Test {
@@ -244,6 +284,23 @@ TEST_F(StorageCopies, DamagedOrStoppedRestoresLeaveTheSetOnPostgresAsItWas)
     EXPECT_EQ(abstracts(), before);
     EXPECT_FALSE(clusterHas(QStringLiteral("ledra_new_intactdesk")));
 
+    // A sound file with a row that PostgreSQL refuses (text in an integer column, which
+    // SQLite keeps): the copy fails half way, and what it made is dropped.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(good.seek(0));
+    const QByteArray refused = changedBackup(good.readAll(), scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
+        db.execute(QStringLiteral("INSERT INTO AAAAAHB (Abstract, KindId) VALUES ('拒收', 'not a number')"));
+    });
+    ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("refused")), refused));
+    try {
+        restoreFile(*desk, onPostgres, QStringLiteral("IntactDesk"), QStringLiteral("refused"));
+        ADD_FAILURE() << "restored a row PostgreSQL refuses";
+    } catch (const wire::ServerError &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("not a number"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(abstracts(), before);
+    EXPECT_FALSE(clusterHas(QStringLiteral("ledra_new_intactdesk")));
+
     // kill -9 once the copy fills the new database, before it takes the set's place.
     ASSERT_TRUE(copyFile(good.fileName(), backupFileOf(onPostgres, QStringLiteral("intact"))));
     desk.reset();
@@ -271,51 +328,18 @@ TEST_F(StorageCopies, DamagedOrStoppedRestoresLeaveTheSetOnPostgresAsItWas)
     EXPECT_EQ(desk->queryRows(QStringLiteral("select count(*) from AAAAAHB where Abstract = '收到货款（含税）'")).rows.value(0).value(0).toInt(), 1);
 }
 
-// The backup file `bytes` with its set's schema taken back one version (the last script only
-// adds the table ServerSequence), its header saying so and no signature: a backup an older
-// server wrote.
-QByteArray olderBackup(const QByteArray &bytes, const QString &scratch)
-{
-    const QByteArray magic = QByteArrayLiteral("LEDRABAK");
-    const qsizetype headerLength = qFromBigEndian<quint32>(bytes.constData() + magic.size());
-    QJsonObject header = QJsonDocument::fromJson(bytes.mid(magic.size() + 4, headerLength)).object();
-    QFile image(scratch);
-    if (!image.open(QIODevice::WriteOnly))
-        return {};
-    image.write(bytes.mid(magic.size() + 4 + headerLength, bytes.size() - magic.size() - 4 - headerLength - 32));
-    image.close();
-    {
-        Database db;
-        db.open(scratch, false);
-        db.executeScript(QStringLiteral("DROP TABLE ServerSequence"));
-        db.setUserVersion(db.userVersion() - 1);
-        header[QStringLiteral("schema")] = db.userVersion();
-    }
-    if (!image.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray older = image.readAll();
-    header.remove(QStringLiteral("keyId"));
-    header.remove(QStringLiteral("signature"));
-    header[QStringLiteral("size")] = QString::number(older.size());
-    const QByteArray json = QJsonDocument(header).toJson(QJsonDocument::Compact);
-    QByteArray length(4, Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(json.size()), length.data());
-    const QByteArray file = magic + length + json + older;
-    return file + QCryptographicHash::hash(file, QCryptographicHash::Sha256);
-}
-
 TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForward)
 {
     backUpSqliteSet(QStringLiteral("Elder"), QStringLiteral("elder"));
     QFile current(backupFileOf(onSqlite, QStringLiteral("elder")));
     ASSERT_TRUE(current.open(QIODevice::ReadOnly));
     QTemporaryDir scratch;
-    const QByteArray older = olderBackup(current.readAll(), scratch.filePath(QStringLiteral("image.db")));
-    ASSERT_FALSE(older.isEmpty());
-    QFile file(backupFileOf(onPostgres, QStringLiteral("older")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(older);
-    file.close();
+    // The last schema script only adds the table ServerSequence.
+    const QByteArray older = changedBackup(current.readAll(), scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
+        db.executeScript(QStringLiteral("DROP TABLE ServerSequence"));
+        db.setUserVersion(db.userVersion() - 1);
+    });
+    ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("older")), older));
 
     ASSERT_TRUE(startPostgres(QStringLiteral("ElderDesk")));
     auto desk = logInOnPostgres(QStringLiteral("ElderDesk"));
