@@ -22,11 +22,12 @@ bool onPostgres(const Database &db)
     return db.engine() == Database::Engine::PostgreSQL;
 }
 
-QStringList textsOf(const wire::DataPacket &rows, int column = 0)
+// The first column of the rows, as texts.
+QStringList textsOf(const wire::DataPacket &rows)
 {
     QStringList texts;
     for (const QVariantList &row : rows.rows)
-        texts << row.value(column).toString();
+        texts << row.value(0).toString();
     return texts;
 }
 
@@ -179,12 +180,31 @@ CopiedColumns copiedColumns(const Database &from, const Database &to, const QStr
     return columns;
 }
 
-QString selectAll(const QString &table, const QStringList &columns)
+QString quotedList(const QStringList &names)
 {
     QStringList quoted;
-    for (const QString &c : columns)
-        quoted << quotedName(c);
-    return QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(", ")), quotedName(table));
+    for (const QString &name : names)
+        quoted << quotedName(name);
+    return quoted.join(QStringLiteral(", "));
+}
+
+QString selectAll(const QString &table, const QStringList &columns)
+{
+    return QStringLiteral("SELECT %1 FROM %2").arg(quotedList(columns), quotedName(table));
+}
+
+// An exact column's value as a Decimal of toScale: units of fromScale as SQLite keeps them
+// (and PostgreSQL's scaled numerics read), a Decimal, or a number SQLite kept as it was
+// written; null and anything else as it is.
+QVariant exactAt(const QVariant &value, int fromScale, int toScale)
+{
+    if (value.typeId() == QMetaType::LongLong)
+        return QVariant::fromValue(Decimal(value.toLongLong(), fromScale).rescaled(toScale));
+    if (value.typeId() == QMetaType::Double)
+        return QVariant::fromValue(Decimal::fromDouble(value.toDouble(), toScale));
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return QVariant::fromValue(value.value<Decimal>().rescaled(toScale));
+    return value;
 }
 
 // Values a statement binds at most: below SQLite's smallest limit of variables.
@@ -197,10 +217,7 @@ qint64 copyTable(const Database &from, const Database &to, const QString &table,
     const int width = int(columns.names.size());
     if (width == 0)
         return 0;
-    QStringList quoted;
-    for (const QString &c : columns.names)
-        quoted << quotedName(c);
-    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quotedName(toTable), quoted.join(QStringLiteral(", ")));
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quotedName(toTable), quotedList(columns.names));
     const QString oneRow = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
     const auto insert = [&](const QVariantList &values) {
         const qsizetype rows = values.size() / width;
@@ -214,10 +231,7 @@ qint64 copyTable(const Database &from, const Database &to, const QString &table,
     while (read.step()) {
         for (int i = 0; i < width; ++i) {
             const QVariant value = read.value(i);
-            if (columns.from[i].isExact() && value.isValid())
-                values << QVariant::fromValue(exactValue(value, columns.from[i].scale).rescaled(columns.to[i].scale));
-            else
-                values << value;
+            values << (columns.from[i].isExact() ? exactAt(value, columns.from[i].scale, columns.to[i].scale) : value);
         }
         ++copied;
         if (values.size() == rowsPerInsert * width) {
@@ -236,8 +250,10 @@ QString comparable(const QVariant &value, const QByteArray &declared)
     if (!value.isValid() || value.isNull())
         return QStringLiteral("\x01null");
     const QString type = QString::fromUtf8(declared);
-    if (const ExactDeclaration exact = exactDeclaration(type); exact.isExact())
-        return exactValue(value, exact.scale).toString();
+    if (const ExactDeclaration exact = exactDeclaration(type); exact.isExact()) {
+        const QVariant exactly = exactAt(value, exact.scale, exact.scale);
+        return exactly.metaType() == QMetaType::fromType<Decimal>() ? exactly.value<Decimal>().toString() : exactly.toString();
+    }
     switch (fieldTypeForDeclared(type)) {
     case wire::FieldType::Integer: return QString::number(value.toLongLong());
     case wire::FieldType::Float: return QString::number(value.toDouble(), 'g', 17);

@@ -141,6 +141,8 @@ protected:
             const Database db = openSetFile(onSqlite, set);
             db.execute(QStringLiteral("UPDATE AAAAAGE SET DEBIT00 = ? WHERE SelfID = ?"),
                        {QVariant::fromValue(Decimal(12345678, 4)), kCash});
+            // A number that SQLite keeps as written in a money column, not as units.
+            db.execute(QStringLiteral("UPDATE AAAAAGE SET LEND00 = ? WHERE SelfID = ?"), {0.25, kBank});
             db.execute(QStringLiteral("INSERT INTO AAAAAHB (Abstract, CodeName) VALUES ('收到货款（含税）', 'skhk')"));
             db.execute(QStringLiteral("INSERT INTO AAAAADG (SelfID, LongName, IndexID) VALUES ('E900', '张三丰', NULL)"));
             // The last abstract deleted: its id is never given again.
@@ -215,6 +217,8 @@ TEST_F(StorageCopies, BackupOnSqliteRestoresOnPostgresAndBackWithTheSameRows)
         expectRestoredRows(original, restored);
         EXPECT_EQ(moneyOf(restored, QStringLiteral("SELECT DEBIT00 FROM AAAAAGE WHERE SelfID = '0000100003'")),
                   QStringLiteral("1234.5678"));
+        EXPECT_EQ(moneyOf(restored, QStringLiteral("SELECT LEND00 FROM AAAAAGE WHERE SelfID = '0000100004'")),
+                  QStringLiteral("0.2500"));
         EXPECT_EQ(restored.query(QStringLiteral("SELECT LongName, IndexID FROM AAAAADG WHERE SelfID = 'E900'")).rows,
                   (QList<QVariantList>{{QStringLiteral("张三丰"), QVariant()}}));
         restoredVouchers = restored.query(QStringLiteral("SELECT max(BillID) FROM AAAAAHR")).rows[0][0].toLongLong();
