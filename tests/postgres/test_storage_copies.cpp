@@ -1,7 +1,8 @@
 // Account sets moving between the engines: a backup taken on SQLite restores on the
-// throw-away PostgreSQL cluster and back with the same rows, a damaged file or a stopped
-// restore changes nothing there, and --migrate-to copies a data folder into the cluster and
-// finds a changed row.
+// throw-away PostgreSQL cluster and back with the same rows (new rows then get fresh ids), a
+// damaged file or a restore that stops or fails half way changes nothing there, a backup of
+// an older schema is stepped forward there, and --migrate-to copies a data folder into the
+// cluster and its check finds a changed row.
 
 #include "AdminCalls.h"
 #include "Database.h"
