@@ -274,40 +274,36 @@ TEST_F(StorageCopies, DamagedOrStoppedRestoresLeaveTheSetOnPostgresAsItWas)
 
     QFile good(backupFileOf(onSqlite, QStringLiteral("intact")));
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
-    QByteArray damaged = good.readAll();
-    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x10);
-    QFile bad(backupFileOf(onPostgres, QStringLiteral("damaged")));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write(damaged);
-    bad.close();
-    try {
-        restoreFile(*desk, onPostgres, QStringLiteral("IntactDesk"), QStringLiteral("damaged"));
-        ADD_FAILURE() << "restored from a damaged file";
-    } catch (const wire::ServerError &e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("没有恢复任何数据"))) << e.text().toStdString();
-    }
-    EXPECT_EQ(abstracts(), before);
-    EXPECT_FALSE(clusterHas(QStringLiteral("ledra_new_intactdesk")));
-
+    const QByteArray bytes = good.readAll();
+    QByteArray flipped = bytes;
+    flipped[bytes.size() / 2] = char(flipped[bytes.size() / 2] ^ 0x10);
     // A sound file with a row that PostgreSQL refuses (text in an integer column, which
     // SQLite keeps): the copy fails half way, and what it made is dropped.
     QTemporaryDir scratch;
-    ASSERT_TRUE(good.seek(0));
-    const QByteArray refused = changedBackup(good.readAll(), scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
+    const QByteArray refused = changedBackup(bytes, scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
         db.execute(QStringLiteral("INSERT INTO AAAAAHB (Abstract, KindId) VALUES ('拒收', 'not a number')"));
     });
-    ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("refused")), refused));
-    try {
-        restoreFile(*desk, onPostgres, QStringLiteral("IntactDesk"), QStringLiteral("refused"));
-        ADD_FAILURE() << "restored a row PostgreSQL refuses";
-    } catch (const wire::ServerError &e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("not a number"))) << e.text().toStdString();
+    struct Refusal {
+        const char *name;
+        QByteArray file;
+        QString why;
+    };
+    for (const Refusal &r : {Refusal{"damaged", flipped, QStringLiteral("没有恢复任何数据")},
+                             Refusal{"refused", refused, QStringLiteral("not a number")}}) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QString::fromLatin1(r.name)), r.file));
+        try {
+            restoreFile(*desk, onPostgres, QStringLiteral("IntactDesk"), QString::fromLatin1(r.name));
+            ADD_FAILURE() << "restored";
+        } catch (const wire::ServerError &e) {
+            EXPECT_TRUE(e.text().contains(r.why)) << e.text().toStdString();
+        }
+        EXPECT_EQ(abstracts(), before);
+        EXPECT_FALSE(clusterHas(QStringLiteral("ledra_new_intactdesk")));
     }
-    EXPECT_EQ(abstracts(), before);
-    EXPECT_FALSE(clusterHas(QStringLiteral("ledra_new_intactdesk")));
 
     // kill -9 once the copy fills the new database, before it takes the set's place.
-    ASSERT_TRUE(copyFile(good.fileName(), backupFileOf(onPostgres, QStringLiteral("intact"))));
+    ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("intact")), bytes));
     desk.reset();
     ASSERT_EQ(onPostgres.stop(), 0);
     qputenv("VORNSERVER_TEST_CRASH_AT", "checked");
