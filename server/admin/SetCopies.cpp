@@ -21,6 +21,17 @@ void makeSchemaOf(const Database &target, const QString &kind, const Database &s
                           .arg(source.userVersion()));
 }
 
+// Drops a database of the cluster that nobody needs; a failure (the cluster gone) is only
+// logged, as this runs while another failure is on its way up.
+void dropUnused(const QString &connection, const QString &database)
+{
+    try {
+        dropPostgresDatabase(connection, database);
+    } catch (const DbError &e) {
+        qCWarning(lcStorage) << "could not drop the unused database" << database << e.text();
+    }
+}
+
 } // namespace
 
 void writeSqliteSnapshot(const Database &set, const QString &path)
@@ -44,7 +55,7 @@ IncomingPostgresDatabase::IncomingPostgresDatabase(const QString &connection, co
     const QString incoming = DataFolder::postgresIncomingDatabase(registeredName);
     // One left by an interrupted restore or migration holds nothing anybody needs.
     dropPostgresDatabase(connection, incoming);
-    auto drop = qScopeGuard([&] { dropPostgresDatabase(connection, incoming); });
+    auto drop = qScopeGuard([&] { dropUnused(connection, incoming); });
     {
         const Database target = openPostgresDatabase(connection, incoming, true);
         makeSchemaOf(target, kind, source);
@@ -55,13 +66,8 @@ IncomingPostgresDatabase::IncomingPostgresDatabase(const QString &connection, co
 
 IncomingPostgresDatabase::~IncomingPostgresDatabase()
 {
-    if (m_swapped)
-        return;
-    try {
-        dropPostgresDatabase(m_connection, DataFolder::postgresIncomingDatabase(m_registeredName));
-    } catch (const DbError &e) {
-        qCWarning(lcStorage) << "could not drop the unused copy of" << m_registeredName << e.text();
-    }
+    if (!m_swapped)
+        dropUnused(m_connection, DataFolder::postgresIncomingDatabase(m_registeredName));
 }
 
 void IncomingPostgresDatabase::swapIn()
@@ -71,7 +77,8 @@ void IncomingPostgresDatabase::swapIn()
     swapPostgresDatabase(m_connection, DataFolder::postgresIncomingDatabase(m_registeredName),
                          DataFolder::postgresDatabase(m_registeredName), outgoing);
     m_swapped = true;
-    dropPostgresDatabase(m_connection, outgoing);
+    // The swap stands: an old database left over goes with the next swap of the name.
+    dropUnused(m_connection, outgoing);
 }
 
 } // namespace server

@@ -31,7 +31,7 @@ public:
     IncomingPostgresDatabase &operator=(const IncomingPostgresDatabase &) = delete;
 
     // Puts it in the place of the registered name's database and drops the old one: nobody
-    // may be connected to either. Throws DbError (the old one stays then).
+    // may be connected to either. Throws DbError when the swap fails (the old one stays).
     void swapIn();
 
 private:
