@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Passwords.h"
+#include "SetCopies.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -202,7 +203,7 @@ void writeBackup(const Database &set, BackupHeader header, const QString &path, 
     const QFileInfo target(path);
     const QString copyPath = target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".copy"));
     QFile::remove(copyPath);
-    set.backupTo(copyPath);
+    writeSqliteSnapshot(set, copyPath);
     QFile copy(copyPath);
     const auto removeCopy = qScopeGuard([&] { QFile::remove(copyPath); });
     if (!copy.open(QIODevice::ReadOnly))

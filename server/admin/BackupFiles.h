@@ -5,7 +5,9 @@
 // A backup file is "LEDRABAK", a 4-byte big-endian header length, the header (JSON: set,
 // caption, schema version, time, size of the copy, operators' password hashes), the
 // database copy, and a SHA-256 of everything before it, so that a flipped bit or a cut
-// file is found before anything is restored from it.
+// file is found before anything is restored from it. The copy is a SQLite image on either
+// engine: on PostgreSQL the set's rows copied into a new SQLite file (SetCopies.h), which a
+// restore there copies into a new database of the cluster.
 //
 // The server signs what it writes: the header's last two members are "keyId" and
 // "signature", an HMAC-SHA-256 under the server's backup key (DataFolder::backupKey) of

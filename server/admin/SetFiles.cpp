@@ -6,6 +6,7 @@
 #include "ServerLog.h"
 #include "Session.h"
 #include "ResultCodes.h"
+#include "SetCopies.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,19 +14,13 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace server {
 
 using namespace resultcode;
 
 namespace {
-
-void removeWithLog(const QString &setPath)
-{
-    QFile::remove(setPath);
-    QFile::remove(setPath + QStringLiteral("-wal"));
-    QFile::remove(setPath + QStringLiteral("-shm"));
-}
 
 // The copy must be a sound account set this server can open: the engine's integrity check,
 // a schema version it knows (the same the header says) and the tables every set has.
@@ -92,6 +87,13 @@ void backUpSet(const DataFolder &folder, const Database &set, const QString &set
     writeBackup(set, header, path, folder.backupKey());
 }
 
+void removeDatabaseFile(const QString &path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+}
+
 void crashPoint(const char *step)
 {
     static const QByteArray at = qgetenv("VORNSERVER_TEST_CRASH_AT");
@@ -148,7 +150,7 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
 
     const QString setPath = folder.accountSetPath(name);
     const QString copyPath = setPath + DataFolder::kRestoreSuffix;
-    auto removeCopy = qScopeGuard([&] { removeWithLog(copyPath); });
+    auto removeCopy = qScopeGuard([&] { removeDatabaseFile(copyPath); });
     const QString backupName = QFileInfo(backupPath).completeBaseName();
     const BackupHeader header = extractBackup(backupPath, copyPath, folder.backupKey());
     if (const int refusal = signerRefusal(header.signer, anySigner)) {
@@ -163,6 +165,11 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
     logRestore(session, copyPath, backupName, name);
     foldWriteAheadLog(copyPath);
     syncToDisk(copyPath);
+    // On PostgreSQL the checked copy fills a new database of the cluster, swapped in below.
+    std::optional<IncomingPostgresDatabase> incoming;
+    if (folder.onPostgres())
+        incoming.emplace(folder.postgresConnection(), name, QStringLiteral("accountset"),
+                         openDatabase(copyPath, false));
     crashPoint("checked");
 
     if (replace)
@@ -189,10 +196,14 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
         master.execute(QStringLiteral("INSERT INTO OperatorPassword (DBName, PersonID, PasswordHash) VALUES (?, ?, ?)"),
                        {name, p.operatorId, p.hash});
     master.execute(QStringLiteral("DELETE FROM ResumeTicket WHERE DBName = ?"), {name});
-    if (::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(setPath).constData()) != 0)
-        throw DbError(QStringLiteral("cannot put the restored copy in place of %1").arg(setPath));
-    removeCopy.dismiss();
-    syncToDisk(QFileInfo(setPath).absolutePath());
+    if (incoming) {
+        incoming->swapIn();
+    } else {
+        if (::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(setPath).constData()) != 0)
+            throw DbError(QStringLiteral("cannot put the restored copy in place of %1").arg(setPath));
+        removeCopy.dismiss();
+        syncToDisk(QFileInfo(setPath).absolutePath());
+    }
     crashPoint("swapped");
     registry.commit();
     qCInfo(lcStorage) << "restored" << backupName << (replace ? "over the set" : "as the new set") << name;

@@ -1,7 +1,8 @@
 #pragma once
 // Replacing and removing account-set files so that a crash at any point leaves a set whole:
 // either the old file or the new one, never a mix. A set is replaced by renaming a checked
-// copy over it once its write-ahead log is folded in.
+// copy over it once its write-ahead log is folded in; on PostgreSQL the checked copy fills a
+// new database of the cluster, renamed in place of the old one (SetCopies.h).
 
 #include "BackupFiles.h"
 
@@ -30,6 +31,9 @@ int restoreDemonstrationSet(const DataFolder &folder, const QString &dbName, con
 // Folds the write-ahead log of a set file that nobody has open into it and removes the
 // log's files, so that the file alone is the set. Throws DbError.
 void foldWriteAheadLog(const QString &setPath);
+
+// Removes a database file with its write-ahead log's files.
+void removeDatabaseFile(const QString &path);
 
 // Test hook: with VORNSERVER_TEST_CRASH_AT naming this step, the process ends here as by
 // kill -9. Steps: "extracted", "checked", "folded", "swapped".

@@ -7,12 +7,16 @@
 //   VornServerAll [--data DIR] --phone-login-set NAME [--phone-only]
 //   VornServerAll [--data DIR] --operator-phone PHONE,SET,PERSONID
 //   VornServerAll [--data DIR] [--tls-cert FILE --tls-key FILE] --print-fingerprint
+//   VornServerAll [--data DIR] --migrate-to postgresql:CONNECTION [--replace-existing]
+//   VornServerAll [--data DIR] --check-copy postgresql:CONNECTION
 //
 // The limits (--max-connections, --frame-timeout, ...) are listed in server/README.md.
 // With --demo a registry without any account set first gets the demonstration set.
 // With --storage postgresql:CONNECTION (a libpq connection string or "service=NAME") the
 // registry and the account sets are databases of that PostgreSQL cluster; the password comes
-// from libpq's password file or PGPASSWORD, never from the command line.
+// from libpq's password file or PGPASSWORD, never from the command line. --migrate-to copies a
+// data folder of SQLite files into such a cluster and checks the copy row by row (exit code 2
+// when it differs); --check-copy runs the check alone.
 // Port 2211 and loopback unless told otherwise; port 0 picks a free port. Once listening
 // it prints one line "listening ADDRESS PORT" on stdout. SIGTERM and SIGINT end it after
 // the requests in hand are answered. Connections that begin with a TLS handshake get TLS with
@@ -27,12 +31,14 @@
 #include "Server.h"
 #include "ServerAdministrator.h"
 #include "ServerLog.h"
+#include "StorageMigration.h"
 #include "Subsystems.h"
 #include "Tls.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -75,6 +81,15 @@ void quitOnSignals(QCoreApplication &app)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+// The connection of "postgresql:CONNECTION", or nullopt for another text.
+std::optional<QString> clusterConnection(const QString &storage)
+{
+    const QString prefix = QStringLiteral("postgresql:");
+    if (!storage.startsWith(prefix) || storage.mid(prefix.size()).trimmed().isEmpty())
+        return std::nullopt;
+    return storage.mid(prefix.size());
 }
 
 int fail(const QString &text)
@@ -183,9 +198,21 @@ int main(int argc, char **argv)
         QStringLiteral("operator-phone"),
         QStringLiteral("Lets an operator log in with a telephone number (SET and PERSONID empty: removes it); then exit."),
         QStringLiteral("PHONE,SET,PERSONID"));
+    const QCommandLineOption migrateOption(
+        QStringLiteral("migrate-to"),
+        QStringLiteral("Copy the data folder's registry and account sets (SQLite files) into a PostgreSQL cluster, "
+                       "check the copy row by row, then exit (0 when it matches)."),
+        QStringLiteral("postgresql:CONNECTION"));
+    const QCommandLineOption replaceOption(QStringLiteral("replace-existing"),
+                                           QStringLiteral("With --migrate-to: replace the cluster's databases of the "
+                                                          "same names instead of refusing."));
+    const QCommandLineOption checkCopyOption(QStringLiteral("check-copy"),
+                                             QStringLiteral("Check a copy that --migrate-to made row by row, then exit "
+                                                            "(0 when it matches)."),
+                                             QStringLiteral("postgresql:CONNECTION"));
     parser.addOptions({portOption, dataOption, storageOption, listenOption, createOption, demoOption, demoMasterDataOption,
                        adminPasswordOption, adminLoginOption, checkOption, phoneSetOption, phoneOnlyOption,
-                       operatorPhoneOption});
+                       operatorPhoneOption, migrateOption, replaceOption, checkCopyOption});
     const QCommandLineOption tlsEverywhereOption(QStringLiteral("tls-everywhere"),
                                                  QStringLiteral("Take TLS connections only, from loopback too."));
     const QCommandLineOption allowPlainOption(
@@ -252,13 +279,10 @@ int main(int argc, char **argv)
     }
 
     const QString storage = parser.value(storageOption);
-    const QString postgresPrefix = QStringLiteral("postgresql:");
-    if (storage != QLatin1String("sqlite") && !storage.startsWith(postgresPrefix))
-        return fail(QStringLiteral("--storage is sqlite or postgresql:CONNECTION"));
-    const QString postgres = storage.startsWith(postgresPrefix) ? storage.mid(postgresPrefix.size()) : QString();
-    if (storage.startsWith(postgresPrefix) && postgres.trimmed().isEmpty())
-        return fail(QStringLiteral("--storage postgresql: needs a connection, such as service=ledra"));
-    server::DataFolder folder(parser.value(dataOption), postgres);
+    const std::optional<QString> postgres = clusterConnection(storage);
+    if (storage != QLatin1String("sqlite") && !postgres)
+        return fail(QStringLiteral("--storage is sqlite or postgresql:CONNECTION, such as postgresql:service=ledra"));
+    server::DataFolder folder(parser.value(dataOption), postgres.value_or(QString()));
     if (!QDir().mkpath(folder.dataFolder()))
         return fail(QStringLiteral("cannot make the data folder %1").arg(folder.dataFolder()));
     // One serving server per data folder: a second one would answer from the same databases.
@@ -274,6 +298,25 @@ int main(int argc, char **argv)
                         .arg(pid));
     }
     server::logToFile(QDir(folder.dataFolder()).filePath(QStringLiteral("VornServerAll.log")));
+    if (parser.isSet(migrateOption) || parser.isSet(checkCopyOption)) {
+        const bool migrate = parser.isSet(migrateOption);
+        const std::optional<QString> target = clusterConnection(parser.value(migrate ? migrateOption : checkCopyOption));
+        if (!target)
+            return fail(QStringLiteral("--migrate-to and --check-copy take postgresql:CONNECTION, such as postgresql:service=ledra"));
+        if (folder.onPostgres())
+            return fail(QStringLiteral("--migrate-to and --check-copy read a data folder of SQLite files: leave --storage out"));
+        if (!QFile::exists(QDir(folder.dataFolder()).filePath(QStringLiteral("Master.db"))))
+            return fail(QStringLiteral("%1 holds no registry (Master.db) to copy").arg(folder.dataFolder()));
+        QTextStream out(stdout);
+        try {
+            folder.prepare();
+            const bool same = migrate ? server::migrateToPostgres(folder, *target, parser.isSet(replaceOption), out)
+                                      : server::checkPostgresCopy(folder, *target, out);
+            return same ? 0 : 2;
+        } catch (const server::DbError &e) {
+            return fail(e.text());
+        }
+    }
     if (parser.isSet(tlsEverywhereOption) && parser.isSet(allowPlainOption))
         return fail(QStringLiteral("--tls-everywhere and --allow-plain exclude each other"));
     const auto loadTls = [&]() -> std::shared_ptr<const server::TlsContext> {

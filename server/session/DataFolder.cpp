@@ -57,13 +57,37 @@ DataFolder::DataFolder(const QString &dataFolder, const QString &postgres)
 {
 }
 
-QString DataFolder::postgresDatabase(const QString &name)
+namespace {
+
+// The registry's database is ledra_master, a set's ledra_set_<name in lower case>; those
+// being swapped in or out put "new_" or "old_" in the place of "set_" (before "master" for
+// the registry), names no set can take.
+QString clusterDatabase(const QString &name, const QString &swapping = {})
 {
     constexpr qsizetype kLongestName = 63;   // PostgreSQL cuts longer names short: two sets would meet
-    const QString database = name == kMaster ? QStringLiteral("ledra_master") : QStringLiteral("ledra_set_") + name.toLower();
+    const QString database = name == DataFolder::kMaster ? QStringLiteral("ledra_") + swapping + QStringLiteral("master")
+                                                         : QStringLiteral("ledra_") + (swapping.isEmpty() ? QStringLiteral("set_") : swapping)
+                                                               + name.toLower();
     if (database.size() > kLongestName)
         throw DbError(QStringLiteral("the account-set name %1 is too long for PostgreSQL").arg(name));
     return database;
+}
+
+} // namespace
+
+QString DataFolder::postgresDatabase(const QString &name)
+{
+    return clusterDatabase(name);
+}
+
+QString DataFolder::postgresIncomingDatabase(const QString &name)
+{
+    return clusterDatabase(name, QStringLiteral("new_"));
+}
+
+QString DataFolder::postgresOutgoingDatabase(const QString &name)
+{
+    return clusterDatabase(name, QStringLiteral("old_"));
 }
 
 Database DataFolder::openRegistered(const QString &name, bool create) const

@@ -34,6 +34,8 @@ public:
 
     QString dataFolder() const { return m_folder; }
     bool onPostgres() const { return !m_postgres.isEmpty(); }
+    // The cluster's libpq connection string or service; empty for SQLite files.
+    QString postgresConnection() const { return m_postgres; }
     // Creates the folder, the registry and the backup key when missing and steps the
     // registry's schema forward.
     void prepare();
@@ -74,6 +76,10 @@ public:
     // The cluster's database of a registered (checked) name, or of "Master". Throws DbError
     // for a name too long for PostgreSQL (63 bytes in all).
     static QString postgresDatabase(const QString &name);
+    // The same name's databases that a restore or migration fills before swapping it in
+    // (ledra_new_<name>), and that the one it replaces is renamed to meanwhile (ledra_old_<name>).
+    static QString postgresIncomingDatabase(const QString &name);
+    static QString postgresOutgoingDatabase(const QString &name);
     // Files that a restore writes before it swaps one in: sets/<name>.db.restore.
     static inline const QString kRestoreSuffix = QStringLiteral(".restore");
     // The sessions' use of the account sets.

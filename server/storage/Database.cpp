@@ -406,7 +406,7 @@ bool Database::isReadOnly() const
 void Database::backupTo(const QString &path) const
 {
     if (d->pg)
-        throw DbError(QStringLiteral("backups of %1 to a file are not made on PostgreSQL yet").arg(d->path));
+        throw DbError(QStringLiteral("%1 is not copied page by page on PostgreSQL: copy its rows instead").arg(d->path));
     sqlite3 *target = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {

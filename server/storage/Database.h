@@ -160,7 +160,8 @@ public:
     bool isReadOnly() const;
 
     // Copies the database into a new file as one consistent snapshot (the engine's online
-    // backup: other connections keep reading and writing meanwhile). Throws DbError.
+    // backup: other connections keep reading and writing meanwhile). SQLite only: a database
+    // on PostgreSQL is copied row by row (RowCopy.h). Throws DbError.
     void backupTo(const QString &path) const;
     // The engine's integrity check: empty when the file is sound, else the problems found
     // (at most `limit`).
@@ -329,6 +330,17 @@ private:
     const Database &m_db;
     std::chrono::steady_clock::time_point m_previous;   // of an enclosing TimeLimit, or none
 };
+
+// Whole databases of a PostgreSQL cluster, reached by a connection to its maintenance
+// database "postgres" (the password from libpq's password file or PGPASSWORD). Throws DbError.
+bool postgresDatabaseExists(const QString &connection, const QString &database);
+// Drops the database when there is one; nobody may be connected to it.
+void dropPostgresDatabase(const QString &connection, const QString &database);
+// Renames `replacement` to `database` in one transaction, after renaming the database of that
+// name, when there is one, to `previous`: readers find the old database or the new one, never
+// none. Nobody may be connected to either.
+void swapPostgresDatabase(const QString &connection, const QString &replacement, const QString &database,
+                          const QString &previous);
 
 // An exact column's declaration: money, smallmoney, decimal(p,s), numeric(p,s), whose
 // values are stored as units of 10^-scale. A decimal without precision is not exact.

@@ -386,4 +386,37 @@ void createPostgresDatabase(const QString &connection, const QString &database)
     }
 }
 
+namespace {
+
+bool databaseExists(PgConnection &maintenance, const QString &database)
+{
+    return PQntuples(maintenance.run("SELECT 1 FROM pg_database WHERE datname = $1", {database}).get()) > 0;
+}
+
+} // namespace
+
+bool postgresDatabaseExists(const QString &connection, const QString &database)
+{
+    PgConnection maintenance(connection, QStringLiteral("postgres"));
+    return databaseExists(maintenance, database);
+}
+
+void dropPostgresDatabase(const QString &connection, const QString &database)
+{
+    PgConnection maintenance(connection, QStringLiteral("postgres"));
+    maintenance.runScript("DROP DATABASE IF EXISTS " + maintenance.quoted(database));
+}
+
+void swapPostgresDatabase(const QString &connection, const QString &replacement, const QString &database,
+                          const QString &previous)
+{
+    PgConnection maintenance(connection, QStringLiteral("postgres"));
+    QByteArray script = "BEGIN; ";
+    if (databaseExists(maintenance, database))
+        script += "ALTER DATABASE " + maintenance.quoted(database) + " RENAME TO " + maintenance.quoted(previous) + "; ";
+    script += "ALTER DATABASE " + maintenance.quoted(replacement) + " RENAME TO " + maintenance.quoted(database) + "; COMMIT";
+    // A failure leaves the transaction to the connection's end, which rolls it back.
+    maintenance.runScript(script);
+}
+
 } // namespace server

@@ -1,0 +1,84 @@
+#include "SetCopies.h"
+
+#include "DataFolder.h"
+#include "RowCopy.h"
+#include "ServerLog.h"
+#include "SetFiles.h"
+
+#include <QScopeGuard>
+
+namespace server {
+
+namespace {
+
+// Makes the schema of `kind` in the new database `target` as far as `source` has it.
+void makeSchemaOf(const Database &target, const QString &kind, const Database &source)
+{
+    upgradeSchema(target, kind, source.userVersion());
+    if (target.userVersion() != source.userVersion())
+        throw DbError(QStringLiteral("%1 is at schema version %2, which this server does not know")
+                          .arg(source.path())
+                          .arg(source.userVersion()));
+}
+
+// Drops a database of the cluster that nobody needs; a failure (the cluster gone) is only
+// logged, as this runs while another failure is on its way up.
+void dropUnused(const QString &connection, const QString &database)
+{
+    try {
+        dropPostgresDatabase(connection, database);
+    } catch (const DbError &e) {
+        qCWarning(lcStorage) << "could not drop the unused database" << database << e.text();
+    }
+}
+
+} // namespace
+
+void writeSqliteSnapshot(const Database &set, const QString &path)
+{
+    if (set.engine() == Database::Engine::SQLite)
+        return set.backupTo(path);
+    auto removeCopy = qScopeGuard([&] { removeDatabaseFile(path); });
+    {
+        const Database copy = openDatabase(path, true);
+        makeSchemaOf(copy, QStringLiteral("accountset"), set);
+        copyRows(set, copy);
+    }
+    foldWriteAheadLog(path);
+    removeCopy.dismiss();
+}
+
+IncomingPostgresDatabase::IncomingPostgresDatabase(const QString &connection, const QString &registeredName,
+                                                   const QString &kind, const Database &source)
+    : m_connection(connection), m_registeredName(registeredName)
+{
+    const QString incoming = DataFolder::postgresIncomingDatabase(registeredName);
+    // One left by an interrupted restore or migration holds nothing anybody needs.
+    dropPostgresDatabase(connection, incoming);
+    auto drop = qScopeGuard([&] { dropUnused(connection, incoming); });
+    {
+        const Database target = openPostgresDatabase(connection, incoming, true);
+        makeSchemaOf(target, kind, source);
+        copyRows(source, target);
+    }
+    drop.dismiss();
+}
+
+IncomingPostgresDatabase::~IncomingPostgresDatabase()
+{
+    if (!m_swapped)
+        dropUnused(m_connection, DataFolder::postgresIncomingDatabase(m_registeredName));
+}
+
+void IncomingPostgresDatabase::swapIn()
+{
+    const QString outgoing = DataFolder::postgresOutgoingDatabase(m_registeredName);
+    dropPostgresDatabase(m_connection, outgoing);   // left by a swap that stopped before its drop
+    swapPostgresDatabase(m_connection, DataFolder::postgresIncomingDatabase(m_registeredName),
+                         DataFolder::postgresDatabase(m_registeredName), outgoing);
+    m_swapped = true;
+    // The swap stands: an old database left over goes with the next swap of the name.
+    dropUnused(m_connection, outgoing);
+}
+
+} // namespace server

@@ -1,0 +1,352 @@
+#include "RowCopy.h"
+
+#include "DatabaseConnection.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <functional>
+
+namespace server {
+
+namespace {
+
+// Names come from the catalog only; quoted all the same, with their quotes doubled.
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+bool onPostgres(const Database &db)
+{
+    return db.engine() == Database::Engine::PostgreSQL;
+}
+
+// The first column of the rows, as texts.
+QStringList textsOf(const wire::DataPacket &rows)
+{
+    QStringList texts;
+    for (const QVariantList &row : rows.rows)
+        texts << row.value(0).toString();
+    return texts;
+}
+
+// The tables that the foreign keys of `table` point at, in lower case.
+QStringList referencedTables(const Database &db, const QString &table)
+{
+    if (onPostgres(db))
+        return textsOf(db.query(QStringLiteral("SELECT DISTINCT lower(p.relname) FROM pg_catalog.pg_constraint k "
+                                               "JOIN pg_catalog.pg_class c ON c.oid = k.conrelid "
+                                               "JOIN pg_catalog.pg_class p ON p.oid = k.confrelid "
+                                               "WHERE k.contype = 'f' AND c.relnamespace = current_schema()::regnamespace "
+                                               "AND lower(c.relname) = lower(?)"),
+                                {table}));
+    OwnStatements own(db);
+    return textsOf(db.query(QStringLiteral("SELECT DISTINCT lower(\"table\") FROM pragma_foreign_key_list(?)"), {table}));
+}
+
+// The tables in an order that puts those a foreign key points at before the tables that
+// point at them (else in the order given).
+QStringList parentsFirst(const Database &db, const QStringList &tables)
+{
+    QHash<QString, QString> byKey;
+    for (const QString &t : tables)
+        byKey.insert(t.toLower(), t);
+    QStringList ordered;
+    QSet<QString> placed;
+    std::function<void(const QString &)> place = [&](const QString &key) {
+        if (placed.contains(key))
+            return;
+        placed.insert(key);
+        for (const QString &parent : referencedTables(db, byKey.value(key)))
+            if (byKey.contains(parent))
+                place(parent);
+        ordered << byKey.value(key);
+    };
+    for (const QString &t : tables)
+        place(t.toLower());
+    return ordered;
+}
+
+// Keeps the triggers of the tables from firing until the statements answered run (or the
+// transaction rolls back): on SQLite they are dropped and made again, on PostgreSQL
+// disabled and enabled.
+QStringList silenceTriggers(const Database &db, const QStringList &tables)
+{
+    QStringList again;
+    if (onPostgres(db)) {
+        for (const QString &t : tables) {
+            db.execute(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER USER").arg(quotedName(t)));
+            again << QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER USER").arg(quotedName(t));
+        }
+        return again;
+    }
+    OwnStatements own(db);
+    const wire::DataPacket triggers =
+        db.query(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'trigger' ORDER BY rowid"));
+    for (const QVariantList &trigger : triggers.rows) {
+        db.execute(QStringLiteral("DROP TRIGGER %1").arg(quotedName(trigger.value(0).toString())));
+        again << trigger.value(1).toString();
+    }
+    return again;
+}
+
+// The highest id that the identity of the table gave or was given, or 0: SQLite keeps it
+// for AUTOINCREMENT tables, PostgreSQL in the identity's sequence.
+qint64 identityHighWater(const Database &db, const QString &table)
+{
+    if (onPostgres(db))
+        return db.query(QStringLiteral("SELECT coalesce(max(pg_sequence_last_value(pg_get_serial_sequence(quote_ident(c.relname), "
+                                       "a.attname)::regclass)), 0) FROM pg_catalog.pg_attribute a "
+                                       "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                                       "WHERE c.relnamespace = current_schema()::regnamespace AND lower(c.relname) = lower(?) "
+                                       "AND a.attidentity <> ''"),
+                        {table})
+            .rows.value(0).value(0).toLongLong();
+    OwnStatements own(db);
+    if (db.query(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'sqlite_sequence'")).rows.isEmpty())
+        return 0;
+    return db.query(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"), {table})
+        .rows.value(0).value(0).toLongLong();
+}
+
+// Moves the identities of the copied table past its ids and past `highWater`; never back.
+void advanceIdentities(const Database &db, const QString &table, qint64 highWater)
+{
+    if (!onPostgres(db)) {
+        // SQLite moves an AUTOINCREMENT table's mark with every id written; only the other
+        // engine's mark may stand higher.
+        OwnStatements own(db);
+        if (!db.query(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'sqlite_sequence'")).rows.isEmpty())
+            db.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ? COLLATE NOCASE AND seq < ?"),
+                       {highWater, table, highWater});
+        return;
+    }
+    const wire::DataPacket identities = db.query(
+        QStringLiteral("SELECT a.attname, pg_get_serial_sequence(quote_ident(c.relname), a.attname) FROM pg_catalog.pg_attribute a "
+                       "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                       "WHERE c.relnamespace = current_schema()::regnamespace AND lower(c.relname) = lower(?) "
+                       "AND a.attidentity <> ''"),
+        {table});
+    for (const QVariantList &identity : identities.rows) {
+        const qint64 largest = db.query(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
+                                            .arg(quotedName(identity.value(0).toString()), quotedName(table)))
+                                   .rows.value(0).value(0).toLongLong();
+        const qint64 past = std::max(largest, highWater);
+        if (past > 0)
+            db.query(QStringLiteral("SELECT setval(?::regclass, greatest(?, coalesce(pg_sequence_last_value(?::regclass), 0)))"),
+                     {identity.value(1), past, identity.value(1)});
+    }
+}
+
+// The tables of `from` with their names in `to` (the engines spell them in other cases);
+// a table that `to` lacks is refused.
+QList<QPair<QString, QString>> matchingTables(const Database &from, const Database &to)
+{
+    QHash<QString, QString> inTo;
+    for (const QString &t : to.tableNames())
+        inTo.insert(t.toLower(), t);
+    QList<QPair<QString, QString>> tables;
+    for (const QString &t : from.tableNames()) {
+        const QString there = inTo.value(t.toLower());
+        if (there.isEmpty())
+            throw DbError(QStringLiteral("the copy has no table %1: the schemas differ").arg(t));
+        tables.append({t, there});
+    }
+    return tables;
+}
+
+// One table's columns as the copy reads and writes them.
+struct CopiedColumns {
+    QStringList names;
+    QList<ExactDeclaration> from;   // exact columns, as each side declares them
+    QList<ExactDeclaration> to;
+};
+
+CopiedColumns copiedColumns(const Database &from, const Database &to, const QString &table, const QString &toTable)
+{
+    QHash<QString, QByteArray> target;
+    for (const Database::Column &c : to.columns(toTable))
+        target.insert(c.name.toLower(), c.declaredType);
+    CopiedColumns columns;
+    for (const Database::Column &c : from.columns(table)) {
+        const auto found = target.constFind(c.name.toLower());
+        if (found == target.constEnd())
+            throw DbError(QStringLiteral("the copy of %1 has no column %2: the schemas differ").arg(table, c.name));
+        columns.names << c.name;
+        columns.from << exactDeclaration(QString::fromUtf8(c.declaredType));
+        columns.to << exactDeclaration(QString::fromUtf8(*found));
+    }
+    return columns;
+}
+
+QString quotedList(const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted << quotedName(name);
+    return quoted.join(QStringLiteral(", "));
+}
+
+QString selectAll(const QString &table, const QStringList &columns)
+{
+    return QStringLiteral("SELECT %1 FROM %2").arg(quotedList(columns), quotedName(table));
+}
+
+// An exact column's value as a Decimal of toScale: units of fromScale as SQLite keeps them
+// (and PostgreSQL's scaled numerics read), a Decimal, or a number SQLite kept as it was
+// written; null and anything else as it is.
+QVariant exactAt(const QVariant &value, int fromScale, int toScale)
+{
+    if (value.typeId() == QMetaType::LongLong)
+        return QVariant::fromValue(Decimal(value.toLongLong(), fromScale).rescaled(toScale));
+    if (value.typeId() == QMetaType::Double)
+        return QVariant::fromValue(Decimal::fromDouble(value.toDouble(), toScale));
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return QVariant::fromValue(value.value<Decimal>().rescaled(toScale));
+    return value;
+}
+
+// Values a statement binds at most: below SQLite's smallest limit of variables.
+constexpr int kValuesPerInsert = 900;
+
+// Copies one table's rows, several rows to a statement.
+qint64 copyTable(const Database &from, const Database &to, const QString &table, const QString &toTable)
+{
+    const CopiedColumns columns = copiedColumns(from, to, table, toTable);
+    const int width = int(columns.names.size());
+    if (width == 0)
+        return 0;
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quotedName(toTable), quotedList(columns.names));
+    const QString oneRow = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    const auto insert = [&](const QVariantList &values) {
+        const qsizetype rows = values.size() / width;
+        to.execute(head + QStringList(rows, oneRow).join(QLatin1Char(',')), values);
+    };
+    const qsizetype rowsPerInsert = std::max(1, kValuesPerInsert / width);
+
+    Statement read(from, selectAll(table, columns.names).toUtf8());
+    QVariantList values;
+    qint64 copied = 0;
+    while (read.step()) {
+        for (int i = 0; i < width; ++i) {
+            const QVariant value = read.value(i);
+            values << (columns.from[i].isExact() ? exactAt(value, columns.from[i].scale, columns.to[i].scale) : value);
+        }
+        ++copied;
+        if (values.size() == rowsPerInsert * width) {
+            insert(values);
+            values.clear();
+        }
+    }
+    if (!values.isEmpty())
+        insert(values);
+    return copied;
+}
+
+// A value in a form that reads alike from either engine, by the kind its column declares.
+QString comparable(const QVariant &value, const QByteArray &declared)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("\x01null");
+    const QString type = QString::fromUtf8(declared);
+    if (const ExactDeclaration exact = exactDeclaration(type); exact.isExact()) {
+        const QVariant exactly = exactAt(value, exact.scale, exact.scale);
+        return exactly.metaType() == QMetaType::fromType<Decimal>() ? exactly.value<Decimal>().toString() : exactly.toString();
+    }
+    switch (fieldTypeForDeclared(type)) {
+    case wire::FieldType::Integer: return QString::number(value.toLongLong());
+    case wire::FieldType::Float: return QString::number(value.toDouble(), 'g', 17);
+    case wire::FieldType::Bytes: return QString::fromLatin1(value.toByteArray().toHex());
+    default: return value.toString();
+    }
+}
+
+// The rows of a table in comparable form, sorted.
+QStringList comparableRows(const Database &db, const QString &table, const QStringList &names)
+{
+    QHash<QString, QByteArray> declared;
+    for (const Database::Column &c : db.columns(table))
+        declared.insert(c.name.toLower(), c.declaredType);
+    Statement read(db, selectAll(table, names).toUtf8());
+    QStringList rows;
+    while (read.step()) {
+        QStringList row;
+        for (int i = 0; i < names.size(); ++i)
+            row << comparable(read.value(i), declared.value(names[i].toLower()));
+        rows << row.join(QStringLiteral(" | "));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The first row (in sorted order) that one list holds and the other does not.
+QString firstDifference(const QStringList &original, const QStringList &copy)
+{
+    const auto [inOriginal, inCopy] = std::mismatch(original.cbegin(), original.cend(), copy.cbegin(), copy.cend());
+    if (inOriginal == original.cend() && inCopy == copy.cend())
+        return {};
+    const bool onlyInOriginal = inCopy == copy.cend() || (inOriginal != original.cend() && *inOriginal < *inCopy);
+    return (onlyInOriginal ? QStringLiteral("only in the original: ") + *inOriginal
+                           : QStringLiteral("only in the copy: ") + *inCopy)
+        .left(300);
+}
+
+} // namespace
+
+qint64 copyRows(const Database &from, const Database &to)
+{
+    Transaction snapshot(from, Transaction::Read);
+    Transaction write(to, Transaction::Write);
+    QHash<QString, QString> fromNames;   // by the name in `to`
+    QStringList inTo;
+    for (const auto &[fromName, toName] : matchingTables(from, to)) {
+        fromNames.insert(toName, fromName);
+        inTo << toName;
+    }
+    const QStringList tables = parentsFirst(to, inTo);
+    const QStringList triggersAgain = silenceTriggers(to, tables);
+    for (auto t = tables.crbegin(); t != tables.crend(); ++t)
+        to.execute(QStringLiteral("DELETE FROM %1").arg(quotedName(*t)));
+    qint64 copied = 0;
+    for (const QString &t : tables) {
+        copied += copyTable(from, to, fromNames.value(t), t);
+        advanceIdentities(to, t, identityHighWater(from, fromNames.value(t)));
+    }
+    {
+        OwnStatements own(to);
+        for (const QString &statement : triggersAgain)
+            to.executeScript(statement);
+    }
+    write.commit();
+    return copied;
+}
+
+QList<TableComparison> compareRows(const Database &original, const Database &copy)
+{
+    Transaction originalSnapshot(original, Transaction::Read);
+    Transaction copySnapshot(copy, Transaction::Read);
+    QHash<QString, QString> inCopy;
+    for (const QString &t : copy.tableNames())
+        inCopy.insert(t.toLower(), t);
+    QList<TableComparison> tables;
+    for (const QString &t : original.tableNames()) {
+        TableComparison table{t, 0, 0, {}};
+        QStringList names;
+        for (const Database::Column &c : original.columns(t))
+            names << c.name;
+        const QStringList originalRows = comparableRows(original, t, names);
+        table.rows = originalRows.size();
+        if (const QString there = inCopy.value(t.toLower()); there.isEmpty()) {
+            table.difference = QStringLiteral("no such table in the copy");
+        } else {
+            const QStringList copiedRows = comparableRows(copy, there, names);
+            table.otherRows = copiedRows.size();
+            table.difference = firstDifference(originalRows, copiedRows);
+        }
+        tables << table;
+    }
+    return tables;
+}
+
+} // namespace server
