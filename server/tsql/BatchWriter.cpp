@@ -178,17 +178,28 @@ private:
         if (q.order.empty()) return {};
         QStringList terms;
         for (const OrderTerm &term : q.order) {
-            // a position of a text column sorts by the column's key where texts sort by keys
-            const int position = orderPosition(*term.expr);
-            const bool textAt = d.ordersTextsByKey() && position > 0 && q.cores.size() == 1
-                                && size_t(position) <= q.cores[0].items.size()
-                                && !q.cores[0].items[size_t(position - 1)].star
-                                && !q.cores[0].items[size_t(position - 1)].expr->typed.type.isNumber();
-            QString sql = d.orderTerm(expr(textAt ? *q.cores[0].items[size_t(position - 1)].expr : *term.expr));
+            const Expr *listed = d.ordersTextsByKey() && q.cores.size() == 1 ? listedTerm(q.cores[0], *term.expr) : nullptr;
+            QString sql = d.orderTerm(expr(listed ? *listed : *term.expr));
             if (term.descending) sql += QStringLiteral(" DESC");
             terms << sql;
         }
         return QStringLiteral(" ORDER BY ") + joined(terms);
+    }
+
+    // Where texts sort by a key of them, the list's expression that an ORDER BY term names:
+    // a position of a text column (sorted by the column's key), or an alias (the database
+    // takes an alias only standing alone, not inside the key).
+    static const Expr *listedTerm(const Core &c, const Expr &term)
+    {
+        const int position = orderPosition(term);
+        if (position > 0 && size_t(position) <= c.items.size()) {
+            const Item &item = c.items[size_t(position - 1)];
+            return !item.star && !item.expr->typed.type.isNumber() ? item.expr.get() : nullptr;
+        }
+        if (term.kind != Expr::Column || term.qualified) return nullptr;
+        for (const Item &item : c.items)
+            if (!item.star && item.alias.compare(term.text, Qt::CaseInsensitive) == 0) return item.expr.get();
+        return nullptr;
     }
 
     // A union's ORDER BY names its columns; where the dialect cannot order a union by keys

@@ -121,12 +121,13 @@ public:
                || table.startsWith(QLatin1String("information_schema"), Qt::CaseInsensitive);
     }
 
-    // SQL Server's names are case-blind: PostgreSQL's folded form, always quoted. An
-    // expression SQL Server leaves unnamed gets PostgreSQL's own name for it.
+    // Quoted as the text spells them: the storage folds quoted names to lower case, as
+    // SQL Server's names are case-blind, and names a result column after the spelling of
+    // its alias. An expression SQL Server leaves unnamed gets PostgreSQL's own name for it.
     QString name(const QString &name) const override
     {
         if (name.isEmpty()) return QStringLiteral("\"?column?\"");
-        QString out = name.toLower();
+        QString out = name;
         out.replace(u'"', QStringLiteral("\"\""));
         return u'"' + out + u'"';
     }

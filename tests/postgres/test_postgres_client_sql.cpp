@@ -49,6 +49,31 @@ TEST_F(ClientSqlOnBothBackends, ColumnsComeBackNamedAsTheSchemaDeclaresThem)
     EXPECT_EQ(subjectVouchers(m_onPostgres), expected);
 }
 
+TEST_F(ClientSqlOnBothBackends, AliasesAndExpressionsComeBackNamedAsTheTextSpellsThem)
+{
+    const auto names = [](const wire::DataPacket &packet) {
+        QStringList out;
+        for (const wire::FieldDef &field : packet.fields) out << field.name;
+        return out;
+    };
+    for (const char *text : {
+             "select count(*) as allCount, max(CodeName) MaxCode from AAAAAGE",
+             "select CodeName as Code, LongName from AAAAAGE where CodeName = '1001'",
+             "select codename, [Long Name] = LongName from AAAAAGE where CodeName = '1001'",
+             "select ParentID, count(*) as Kids from AAAAAGE group by ParentID order by Kids desc, ParentID",
+             "select q.Code from (select CodeName as Code from AAAAAGE) q where q.Code = '1001'",
+             "select convert(varchar(1), CheckDep) + convert(varchar(1), CheckBType) as heSuan from AAAAAGE "
+             "where CodeName = '1001'",
+         }) {
+        SCOPED_TRACE(text);
+        const wire::DataPacket expected = m_onSqlite.queryRows(QString::fromUtf8(text));
+        ASSERT_FALSE(expected.rows.isEmpty());
+        const wire::DataPacket got = m_onPostgres.queryRows(QString::fromUtf8(text));
+        EXPECT_EQ(names(got).join(u',').toStdString(), names(expected).join(u',').toStdString());
+        EXPECT_EQ(texts(got), texts(expected));
+    }
+}
+
 TEST_F(ClientSqlOnBothBackends, BatchesAnswerTheirCodesAndRowCounts)
 {
     for (const char *text : {

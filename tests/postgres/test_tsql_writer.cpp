@@ -6,6 +6,7 @@
 
 #include "Decimal.h"
 #include "PgTestSession.h"
+#include "PostgresConnection.h"
 #include "PostgresWriter.h"
 #include "SqlType.h"
 #include "Translator.h"
@@ -92,7 +93,7 @@ QString declarations(const Table &table, bool postgres)
             declared = postgres ? QStringLiteral("text") : QStringLiteral("DATETIME");
         else
             declared = postgres ? type : type.toUpper() + QStringLiteral(" COLLATE CHINESE_PRC_CI_AS");
-        out << (postgres ? tsql::postgresDialect().name(name) : u'"' + name + u'"') + u' ' + declared;
+        out << (postgres ? tsql::postgresDialect().name(name.toLower()) : u'"' + name + u'"') + u' ' + declared;
     }
     return out.join(QStringLiteral(", "));
 }
@@ -116,7 +117,7 @@ void createOnSqlite(TsqlDb &db)
 void createOnPostgres(PgTestSession &pg)
 {
     for (const Table &t : kTables) {
-        const QString name = tsql::postgresDialect().name(QLatin1String(t.name));
+        const QString name = tsql::postgresDialect().name(QString::fromLatin1(t.name).toLower());
         pg.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, declarations(t, true)));
         pg.exec(QStringLiteral("INSERT INTO %1 VALUES %2").arg(name, QString::fromUtf8(t.rows)));
         if (QByteArray(t.columns).contains("identity"))
@@ -200,13 +201,16 @@ private:
     PgTestSession &m_pg;
     bool m_answered = false;
 
+    // The statement as the storage sends it: quoted names folded.
+    static QString sent(const QByteArray &sql) { return QString::fromUtf8(server::postgresText(sql, nullptr)); }
+
     void setRowcount(qint64 n) { m_pg.exec(QStringLiteral("SELECT set_config('ledra.rowcount', '%1', true)").arg(n)); }
 
     void runOne(const tsql::Statement &s)
     {
         switch (s.kind) {
         case tsql::Statement::Query: {
-            const PgTestSession::Result r = m_pg.run(QString::fromUtf8(s.sql));
+            const PgTestSession::Result r = m_pg.run(sent(s.sql));
             setRowcount(r.rows.size());
             if (m_answered) return;
             m_answered = true;
@@ -216,14 +220,14 @@ private:
             return;
         }
         case tsql::Statement::Change: {
-            const qint64 changed = m_pg.run(QString::fromUtf8(s.sql)).changed;
+            const qint64 changed = m_pg.run(sent(s.sql)).changed;
             setRowcount(changed);
             answer.changed += changed;
             if (!m_answered) answer.code = 0;
             return;
         }
         case tsql::Statement::NoOp: setRowcount(0); return;
-        case tsql::Statement::If: run(m_pg.value(QString::fromUtf8(s.sql)).toInt() ? s.body : s.otherwise); return;
+        case tsql::Statement::If: run(m_pg.value(sent(s.sql)).toInt() ? s.body : s.otherwise); return;
         case tsql::Statement::Block: run(s.body); return;
         case tsql::Statement::Exec: throw std::runtime_error("EXEC runs the server's own procedures");
         }
