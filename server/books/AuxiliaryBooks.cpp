@@ -232,7 +232,7 @@ std::map<QString, GroupFigures> groupFigures(const Database &db, const Request &
         const QString key = groupColumn(by, r, Source::Opening);
         const wire::DataPacket openings = db.query(
             QStringLiteral("SELECT %1, coalesce(sum(DEBITTTL00 - LENDTTL00), 0), coalesce(sum(wDEBITTTL00 - wLENDTTL00), 0) "
-                           "FROM AAAAAGP WHERE 1%2 GROUP BY %1")
+                           "FROM AAAAAGP WHERE 1 = 1%2 GROUP BY %1")
                 .arg(key, conditions(r, Source::Opening, binds)),
             binds);
         for (const QVariantList &row : openings.rows) {

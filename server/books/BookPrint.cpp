@@ -78,7 +78,7 @@ wire::DataPacket voucherRows(const Database &db, const QString &subject)
     const wire::DataPacket lines = db.query(
         QStringLiteral("SELECT h.\"DATE\", coalesce(t.vtShortName, ''), h.VoucherNo, l.COMMENT, h.Abolish, l.Period, "
                        "l.DEBITTOTAL, l.LENDTOTAL FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
-                       "LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE WHERE 1%1%2 "
+                       "LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE WHERE 1 = 1%1%2 "
                        "ORDER BY l.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
             .arg(voucherStates(false), under),
         binds);

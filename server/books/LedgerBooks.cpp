@@ -45,7 +45,7 @@ QHash<QString, QMap<int, Movements>> movementsByPeriod(const Database &db, const
     };
     QVariantList binds;
     add(db.query(QStringLiteral("SELECT AccountID, Period, sum(Debit), sum(Credit), sum(DebitQty), sum(CreditQty) "
-                                "FROM PeriodBalance WHERE 1%1 GROUP BY AccountID, Period")
+                                "FROM PeriodBalance WHERE 1 = 1%1 GROUP BY AccountID, Period")
                      .arg(underSubject(QStringLiteral("AccountID"), subject, binds)),
                  binds));
     if (withUnposted) {
