@@ -179,9 +179,7 @@ private:
         QStringList terms;
         for (const OrderTerm &term : q.order) {
             const Expr *listed = d.ordersTextsByKey() && q.cores.size() == 1 ? listedTerm(q.cores[0], *term.expr) : nullptr;
-            QString sql = d.orderTerm(expr(listed ? *listed : *term.expr));
-            if (term.descending) sql += QStringLiteral(" DESC");
-            terms << sql;
+            terms << d.orderTerm(expr(listed ? *listed : *term.expr)) + d.direction(term.descending);
         }
         return QStringLiteral(" ORDER BY ") + joined(terms);
     }
@@ -217,7 +215,7 @@ private:
                 const Catalog::Column &c = q.columns[position - 1];
                 f = Frag(table + u'.' + d.name(c.name), c.type);
             }
-            terms << d.orderTerm(f) + (term.descending ? QStringLiteral(" DESC") : QString());
+            terms << d.orderTerm(f) + d.direction(term.descending);
         }
         return QStringLiteral("SELECT * FROM (%1) AS %2 ORDER BY %3").arg(members, table, joined(terms));
     }

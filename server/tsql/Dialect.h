@@ -64,6 +64,8 @@ public:
     virtual QString selectDistinct(const QList<Frag> &values) const = 0;
     // ORDER BY and GROUP BY terms: texts in the collation's order.
     virtual QString orderTerm(const Frag &f) const = 0;
+    // What follows an ORDER BY term: its direction, nulls first ascending as in SQL Server.
+    virtual QString direction(bool descending) const = 0;
     virtual QString groupTerm(const Frag &f) const = 0;
     // A text the query groups by, used beside the aggregates (where the database groups by
     // a key of the text and not by the text itself, one of the group's values).

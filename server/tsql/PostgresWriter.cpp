@@ -315,6 +315,11 @@ public:
     {
         return keyed(f) && f.type.kind != SqlType::Null ? key(f.sql) : f.sql;
     }
+    // PostgreSQL sorts nulls last
+    QString direction(bool descending) const override
+    {
+        return descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST");
+    }
     QString groupTerm(const Frag &f) const override { return orderTerm(f); }
     // any of the group's texts: they are equal under the collation
     QString groupedText(const QString &sql) const override { return QStringLiteral("min(") + sql + u')'; }

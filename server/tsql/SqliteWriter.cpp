@@ -76,6 +76,8 @@ public:
     // numbers, positions among them, need no collation; columns bring their own, so that an
     // index on the column gives the order
     QString orderTerm(const Frag &f) const override { return tsql::listed(f); }
+    // SQLite sorts nulls first too
+    QString direction(bool descending) const override { return descending ? QStringLiteral(" DESC") : QString(); }
     // texts group by their keys: equal under the collation, sorted byte-wise
     QString groupTerm(const Frag &f) const override
     {
