@@ -53,6 +53,10 @@ private:
     int m_aggregateDepth = 0;
     // The tables read by the statement being written.
     QStringList m_reads;
+    // The next query is a statement's own, whose list may hold dbo. columns (DboColumn),
+    // and those it holds.
+    bool m_listsDbo = false;
+    QList<DboColumn> m_dboColumns;
 
     Statement withSql(Statement::Kind kind, const QString &sql, const QString &writes = {})
     {
@@ -75,7 +79,9 @@ private:
     {
         switch (s.kind) {
         case syntax::Statement::Select: {
+            m_listsDbo = true;
             Statement out = withSql(Statement::Query, query(*s.query));
+            out.dboColumns = std::exchange(m_dboColumns, {});
             out.answer = s.answer;
             if (s.query->typed)
                 for (const Catalog::Column &c : s.query->columns) out.columns << c.type;
@@ -152,9 +158,11 @@ private:
         const QSet<QString> outerGroups = std::exchange(m_groupedTexts, {});
         const int outerDepth = std::exchange(m_aggregateDepth, 0);
         const QList<SqlType> &types = targets.isEmpty() ? q.unionTypes : targets;
+        const bool listsDbo = std::exchange(m_listsDbo, false);
         QString sql;
         if (q.cores.size() == 1) {
-            sql = core(q.cores[0], types, !q.order.empty()) + orderBy(q); // ORDER BY sees what the core groups by
+            // ORDER BY sees what the core groups by
+            sql = core(q.cores[0], types, !q.order.empty(), listsDbo) + orderBy(q);
             if (!q.cores[0].top.isEmpty()) sql += QStringLiteral(" LIMIT ") + q.cores[0].top;
         } else {
             for (size_t i = 0; i < q.cores.size(); ++i) {
@@ -231,8 +239,8 @@ private:
         return {};
     }
 
-    // `ordered`: the query has an ORDER BY of its own.
-    QString core(const Core &c, const QList<SqlType> &targets, bool ordered)
+    // `ordered`: the query has an ORDER BY of its own; `listsDbo`: it is a statement's own.
+    QString core(const Core &c, const QList<SqlType> &targets, bool ordered, bool listsDbo = false)
     {
         if (c.parenthesised)
             return QStringLiteral("SELECT * FROM (") + query(*c.parenthesised) + u')' + d.derivedName();
@@ -254,6 +262,16 @@ private:
                                                    : d.name(item.starTable) + QStringLiteral(".*"));
                 column += item.starColumns.size();
                 continue;
+            }
+            if (listsDbo && item.expr->kind == Expr::Dbo) {
+                const QString carried = d.dboArguments(exprs(item.expr->args));
+                if (!carried.isEmpty()) {
+                    m_dboColumns.append({int(column), item.expr->text});
+                    values << Frag(carried, SqlType::unknown());
+                    items << carried + QStringLiteral(" AS ") + d.name(item.alias);
+                    ++column;
+                    continue;
+                }
             }
             const Frag f = expr(*item.expr);
             const Typed &written = item.expr->typed; // a grouped column stays named after the column

@@ -58,6 +58,10 @@ public:
     // DATEADD, DATEDIFF, DATEPART (function in upper case, part in lower case).
     virtual QString datePart(const QString &function, const QString &part, const QList<Frag> &args) const = 0;
     virtual QString dbo(const QString &name, const QList<Frag> &args) const = 0;
+    // A dbo. function standing alone as a column of a statement's list, where the database
+    // cannot call the server's function: what the row carries of its arguments, for the
+    // reader of the rows to call it (empty: the database calls it, through dbo()).
+    virtual QString dboArguments(const QList<Frag> &args) const = 0;
 
     // SELECT DISTINCT over the list's values; none given where the list has a star or the
     // query an ORDER BY of its own (compared then as the database compares them).

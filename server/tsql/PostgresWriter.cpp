@@ -3,6 +3,8 @@
 #include "TokenCursor.h"
 #include "TsqlEngine.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 
 namespace tsql {
@@ -308,7 +310,15 @@ public:
 
     QString dbo(const QString &name, const QList<Frag> &) const override
     {
-        throw Error(QStringLiteral("%1: the server's dbo functions are not available on PostgreSQL.").arg(name));
+        throw Error(QStringLiteral("dbo.%1: on PostgreSQL the server's functions stand only alone as a column of the "
+                                   "select list").arg(name));
+    }
+    // a JSON array: its texts, numbers and nulls come back as the values SQLite hands a function
+    QString dboArguments(const QList<Frag> &args) const override
+    {
+        QStringList sql;
+        for (const Frag &a : args) sql << (a.type.kind == SqlType::Null ? castTo(a.sql, "text") : a.sql);
+        return castTo(fn("json_build_array", sql), "text");
     }
 
     QString orderTerm(const Frag &f) const override
@@ -376,6 +386,22 @@ private:
 };
 
 } // namespace
+
+QVariantList dboArgumentsOf(const QVariant &carried)
+{
+    QVariantList out;
+    for (const QJsonValue &v : QJsonDocument::fromJson(carried.toString().toUtf8()).array()) {
+        if (v.isString()) {
+            out << v.toString();
+        } else if (v.isDouble()) {
+            const qint64 whole = v.toInteger();
+            out << (double(whole) == v.toDouble() ? QVariant(whole) : QVariant(v.toDouble()));
+        } else {
+            out << (v.isBool() ? QVariant(qint64(v.toBool())) : QVariant());
+        }
+    }
+    return out;
+}
 
 const WriterDialect &postgresDialect()
 {

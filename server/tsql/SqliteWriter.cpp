@@ -72,6 +72,7 @@ public:
         for (const Frag &a : args) out += QStringLiteral(", ") + naturalSql(a);
         return out + u')';
     }
+    QString dboArguments(const QList<Frag> &) const override { return {}; }
 
     // numbers, positions among them, need no collation; columns bring their own, so that an
     // index on the column gives the order

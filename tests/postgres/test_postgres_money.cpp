@@ -63,4 +63,34 @@ TEST_F(MoneyOnBothBackends, SubjectVouchersSumTheirLinesToTheCent)
     EXPECT_EQ(sums(m_onPostgres), expected);
 }
 
+// The balance functions of client SQL (dbo.AAAAAOJ, dbo.AAAAAOA), which PostgreSQL leaves to the
+// server's own code, in the columns of one query over the chart.
+TEST_F(MoneyOnBothBackends, BalanceFunctionsAnswerToTheCent)
+{
+    for (VoucherTestClient *client : {&m_onSqlite, &m_onPostgres}) {
+        ASSERT_EQ(client->saveVoucher(dayIn(5, 3), {{kCash, 0.01, 0}, {kCash, 1234.56, 0}, {kBank, 0, 1234.57}}).result, 0);
+        ASSERT_EQ(client->saveVoucher(dayIn(5, 9), {{kBank, 99.99, 0}, {kCash, 0, 99.99}}).result, 0);
+    }
+    const QString text = QStringLiteral("select SelfID, dbo.AAAAAOA(SelfID,0,0,1,'%1','%2') as DebitBefore, "
+                                        "dbo.AAAAAOA(SelfID,0,1,1,'%1','%2') as creditBefore, "
+                                        "dbo.AAAAAOJ(SelfID,2,0,0,'05') DebetY, CodeName from AAAAAGE "
+                                        "where SelfID in ('%3', '%4') order by SelfID")
+                             .arg(dayIn(5, 20), dayIn(5, 31), kCash, kBank);
+    const wire::DataPacket expected = m_onSqlite.queryRows(text);
+    const auto joined = [](const wire::DataPacket &packet) {
+        QStringList rows;
+        for (const QStringList &row : texts(packet)) rows << row.join(u'|');
+        return rows.join(u';').toStdString();
+    };
+    const std::string want = QStringLiteral("%1|1134.58|-1134.58|0|1001;%2|-1134.58|1134.58|0|1002").arg(kCash, kBank).toStdString();
+    ASSERT_EQ(joined(expected), want);
+    const wire::DataPacket got = m_onPostgres.queryRows(text);
+    EXPECT_EQ(joined(got), want);
+    ASSERT_EQ(got.fields.size(), expected.fields.size());
+    for (qsizetype i = 0; i < got.fields.size(); ++i) {
+        EXPECT_EQ(got.fields[i].name.toStdString(), expected.fields[i].name.toStdString());
+        EXPECT_EQ(got.fields[i].type, expected.fields[i].type);
+    }
+}
+
 } // namespace

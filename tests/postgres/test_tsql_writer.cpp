@@ -452,7 +452,6 @@ const Case kCases[] = {
     {"SELECT LEFT('abc', -1)"},
     {"SELECT YEAR('tomorrow')"},
     {"SELECT Price / 0 FROM Ledger"},
-    {"SELECT dbo.TestTwice(21)"},
     // exact numbers
     {"SELECT 0.1 + 0.2"},
     {"SELECT CASE WHEN 0.1 + 0.2 = 0.3 THEN 1 ELSE 0 END"},
