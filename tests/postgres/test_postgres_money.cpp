@@ -63,6 +63,33 @@ TEST_F(MoneyOnBothBackends, SubjectVouchersSumTheirLinesToTheCent)
     EXPECT_EQ(sums(m_onPostgres), expected);
 }
 
+// The detail book, read from an open statement as the client fetches it: its amounts to the cent.
+TEST_F(MoneyOnBothBackends, DetailBookLinesCarryTheirAmountsToTheCent)
+{
+    for (VoucherTestClient *client : {&m_onSqlite, &m_onPostgres}) {
+        ASSERT_EQ(client->saveVoucher(dayIn(6, 2), {{kCash, 0.01, 0}, {kCash, 1234.56, 0}, {kBank, 0, 1234.57}}).result, 0);
+        ASSERT_EQ(client->saveVoucher(dayIn(6, 8), {{kBank, 99.99, 0}, {kCash, 0, 99.99}}).result, 0);
+    }
+    const auto amounts = [](VoucherTestClient &client) {
+        const wire::Answer answer = client.callProcedure(
+            QStringLiteral("AAAABGJ"),
+            {{QStringLiteral("@cMode"), QStringLiteral("D")}, {QStringLiteral("@SAtypeId"), kCash},
+             {QStringLiteral("@EAtypeId"), QString(30, u'0')}, {QStringLiteral("@lTimeMode"), 0},
+             {QStringLiteral("@StartPeriod"), 6}, {QStringLiteral("@EndPeriod"), 6}, {QStringLiteral("@lAccounte"), 1}},
+            true);
+        QStringList out;
+        if (answer.packet)
+            for (const QVariantList &row : answer.packet->rows) {
+                const Decimal debit = row.value(6).value<Decimal>(), credit = row.value(9).value<Decimal>();
+                out << debit.toString() + u'/' + credit.toString() + u'@' + QString::number(debit.scale());
+            }
+        return out.join(u' ').toStdString();
+    };
+    const std::string want = "0.0100/0.0000@4 1234.5600/0.0000@4 0.0000/99.9900@4";
+    EXPECT_EQ(amounts(m_onSqlite), want);
+    EXPECT_EQ(amounts(m_onPostgres), want);
+}
+
 // The balance functions of client SQL (dbo.AAAAAOJ, dbo.AAAAAOA), which PostgreSQL leaves to the
 // server's own code, in the columns of one query over the chart.
 TEST_F(MoneyOnBothBackends, BalanceFunctionsAnswerToTheCent)
