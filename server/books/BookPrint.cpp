@@ -60,8 +60,8 @@ wire::DataPacket kindSubjects(const Database &db, QChar kind)
     wire::DataPacket out = db.query(QStringLiteral("SELECT s.SelfID, s.CodeName, s.LongName, s.DIRECTION, "
                                                    "(SELECT count(*) FROM AAAAAGE c WHERE c.ParentID = s.SelfID AND c.Deleted = 0) "
                                                    "FROM AAAAAGE s WHERE s.Deleted = 0 AND s.SelfID <> '00000' "
-                                                   "AND length(s.SelfID) >= 5 AND (%1) ORDER BY s.CodeName, s.SelfID")
-                                        .arg(condition),
+                                                   "AND length(s.SelfID) >= 5 AND (%1) ORDER BY %2, s.SelfID")
+                                        .arg(condition, db.collated(QStringLiteral("s.CodeName"))),
                                     binds);
     out.fields = {field("SelfID", wire::FieldType::Text), field("CodeName", wire::FieldType::Text),
                   field("LongName", wire::FieldType::Text), field("DIRECTION", wire::FieldType::Text),

@@ -230,7 +230,8 @@ int trialBalance(ProcedureCall &call)
     const bool showIdle = call.integer(QStringLiteral("@prm_Visible")) != 0;
     const wire::DataPacket subjects =
         db.query(QStringLiteral("SELECT SelfID, CodeName, LongName FROM AAAAAGE WHERE Deleted = 0 AND SelfID <> '00000' "
-                                "AND length(SelfID) <= ? ORDER BY CodeName, SelfID"),
+                                "AND length(SelfID) <= ? ORDER BY %1, SelfID")
+                     .arg(db.collated(QStringLiteral("CodeName"))),
                  {levels * 5});
     wire::DataPacket out;
     out.fields = {{QStringLiteral("SelfID"), wire::FieldType::Text, 0},

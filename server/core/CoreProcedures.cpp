@@ -68,7 +68,9 @@ int readRoleSubjects(ProcedureCall &call)
     wire::DataPacket rows =
         name.isEmpty()
             ? call.db().query(columns + QStringLiteral(" ORDER BY subjectID"), {project})
-            : call.db().query(columns + QStringLiteral(" AND (ProjectNameEn = ? OR ProjectName = ?) ORDER BY subjectID"),
+            : call.db().query(columns + QStringLiteral(" AND (%1 = %3 OR %2 = %3) ORDER BY subjectID")
+                                            .arg(call.db().collated(QStringLiteral("ProjectNameEn")),
+                                                 call.db().collated(QStringLiteral("ProjectName")), call.db().collated(QStringLiteral("?"))),
                               {project, name, name});
     const bool found = !rows.rows.isEmpty();
     call.setRows(std::move(rows));

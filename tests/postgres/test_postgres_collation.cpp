@@ -3,6 +3,7 @@
 // PostgreSQL.
 
 #include "BothBackendsTest.h"
+#include "PgTestSession.h"
 
 namespace {
 
@@ -85,6 +86,35 @@ TEST_F(CollationOnBothBackends, SettingsComeInTheOrderOfTheirNames)
     const std::string expected = names(m_onSqlite);
     ASSERT_NE(expected.find("INIOVER"), std::string::npos);
     EXPECT_EQ(names(m_onPostgres), expected);
+}
+
+// The lookups of codes, names and operator ids, as the server writes them on PostgreSQL
+// (Database::collated), find their rows through the keys' indexes.
+TEST_F(CollationOnBothBackends, LookupsUseTheIndexesOfTheKeys)
+{
+    PgTestSession set(PostgresCluster::shared()->connectionString(QStringLiteral("ledra_set_") + m_setName.toLower()));
+    set.exec(QStringLiteral("INSERT INTO aaaaaby (selfid, parentid, codename, longname) "
+                            "SELECT lpad(n::text, 10, '0'), '00000', 'C' || n, '单位' || n FROM generate_series(1, 20000) n; "
+                            "ANALYZE aaaaaby; ANALYZE aaaaage; ANALYZE aaaaaha"));
+    struct Lookup {
+        const char *sql;
+        const char *index;
+        bool small;   // the chart and the operators are small enough for a scan: the plan shows the index it can take
+    };
+    const Lookup lookups[] = {
+        {"SELECT selfid FROM aaaaaby t WHERE ledra_text_key(t.codename) = ledra_text_key('c123 ')", "aaaaaby_code", false},
+        {"SELECT selfid FROM aaaaaby t WHERE ledra_text_key(t.longname) = ledra_text_key('单位77')", "aaaaaby_name", false},
+        {"SELECT selfid FROM aaaaage WHERE deleted = 0 AND ledra_text_key(codename) = ledra_text_key('1001')",
+         "aaaaage_codename", true},
+        {"SELECT personid FROM aaaaaha WHERE ledra_text_key(personid) = ledra_text_key('00000')", "personid_folded", true},
+    };
+    for (const Lookup &l : lookups) {
+        SCOPED_TRACE(l.sql);
+        set.exec(QStringLiteral("SET enable_seqscan = %1").arg(l.small ? QStringLiteral("off") : QStringLiteral("on")));
+        QStringList plan;
+        for (const QStringList &row : set.rows(QStringLiteral("EXPLAIN ") + QString::fromUtf8(l.sql))) plan << row.value(0);
+        EXPECT_TRUE(plan.join(u'\n').contains(QString::fromLatin1(l.index))) << qPrintable(plan.join(u'\n'));
+    }
 }
 
 } // namespace
