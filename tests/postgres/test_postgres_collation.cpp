@@ -88,6 +88,26 @@ TEST_F(CollationOnBothBackends, SettingsComeInTheOrderOfTheirNames)
     EXPECT_EQ(names(m_onPostgres), expected);
 }
 
+// An operator id as a client may spell it (full-width digits, trailing blanks) is the
+// operator's; another id is no operator.
+TEST_F(CollationOnBothBackends, OperatorsLogInWhateverTheWidthOfTheirId)
+{
+    const std::pair<const char *, bool> ids[] = {{"０００００", true}, {"00000  ", true}, {"0０0００ ", true}, {"00001", false}};
+    for (const auto &[id, known] : ids) {
+        SCOPED_TRACE(id);
+        const auto logIn = [&](const ServerProcess &server) {
+            ServerTestClient client;
+            EXPECT_TRUE(client.connectTo(server));
+            EXPECT_EQ(client.openProductSession(), 0);
+            EXPECT_EQ(client.openAccountSet(m_setName), 0);
+            return client.checkPassword(QString::fromUtf8(id), QString());
+        };
+        const int expected = logIn(m_sqlite);
+        EXPECT_EQ(expected == 0, known);
+        EXPECT_EQ(logIn(m_postgres), expected);
+    }
+}
+
 // The lookups of codes, names and operator ids, as the server writes them on PostgreSQL
 // (Database::collated), find their rows through the keys' indexes.
 TEST_F(CollationOnBothBackends, LookupsUseTheIndexesOfTheKeys)
