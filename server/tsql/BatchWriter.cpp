@@ -161,9 +161,19 @@ private:
         const bool listsDbo = std::exchange(m_listsDbo, false);
         QString sql;
         if (q.cores.size() == 1) {
-            // ORDER BY sees what the core groups by
-            sql = core(q.cores[0], types, !q.order.empty(), listsDbo) + orderBy(q);
-            if (!q.cores[0].top.isEmpty()) sql += QStringLiteral(" LIMIT ") + q.cores[0].top;
+            const Core &c = q.cores[0];
+            if (c.distinct && c.groupBy.empty() && d.ordersTextsByKey() && !q.order.empty()) {
+                // the database wants the terms it sorts by first among those it tells rows apart by
+                const QList<WrittenTerm> terms = orderTerms(q);
+                QStringList leading;
+                for (const WrittenTerm &t : terms) leading << t.sql;
+                const bool positions = std::any_of(terms.begin(), terms.end(), [](const WrittenTerm &t) { return t.position; });
+                sql = core(c, types, positions, listsDbo, positions ? QStringList() : leading) + orderBy(terms);
+            } else {
+                // ORDER BY sees what the core groups by
+                sql = core(c, types, !q.order.empty(), listsDbo) + orderBy(orderTerms(q));
+            }
+            if (!c.top.isEmpty()) sql += QStringLiteral(" LIMIT ") + c.top;
         } else {
             for (size_t i = 0; i < q.cores.size(); ++i) {
                 if (i > 0) sql += setOperator(q.ops[qsizetype(i) - 1]);
@@ -181,15 +191,30 @@ private:
         return sql;
     }
 
-    QString orderBy(const Query &q)
+    // An ORDER BY term written: `position` when it is a position in the list as written.
+    struct WrittenTerm {
+        QString sql;
+        bool descending;
+        bool position;
+    };
+
+    QList<WrittenTerm> orderTerms(const Query &q)
     {
-        if (q.order.empty()) return {};
-        QStringList terms;
+        QList<WrittenTerm> terms;
         for (const OrderTerm &term : q.order) {
             const Expr *listed = d.ordersTextsByKey() && q.cores.size() == 1 ? listedTerm(q.cores[0], *term.expr) : nullptr;
-            terms << d.orderTerm(expr(listed ? *listed : *term.expr)) + d.direction(term.descending);
+            terms.append({d.orderTerm(expr(listed ? *listed : *term.expr)), term.descending,
+                          !listed && orderPosition(*term.expr) > 0});
         }
-        return QStringLiteral(" ORDER BY ") + joined(terms);
+        return terms;
+    }
+
+    QString orderBy(const QList<WrittenTerm> &terms) const
+    {
+        if (terms.isEmpty()) return {};
+        QStringList out;
+        for (const WrittenTerm &t : terms) out << t.sql + d.direction(t.descending);
+        return QStringLiteral(" ORDER BY ") + joined(out);
     }
 
     // Where texts sort by a key of them, the list's expression that an ORDER BY term names:
@@ -213,7 +238,7 @@ private:
     QString unionOrdered(const Query &q, const QString &members)
     {
         if (q.order.empty()) return members;
-        if (!d.ordersTextsByKey()) return members + orderBy(q);
+        if (!d.ordersTextsByKey()) return members + orderBy(orderTerms(q));
         QStringList terms;
         const QString table = d.name(QStringLiteral("u"));
         for (const OrderTerm &term : q.order) {
@@ -239,8 +264,11 @@ private:
         return {};
     }
 
-    // `ordered`: the query has an ORDER BY of its own; `listsDbo`: it is a statement's own.
-    QString core(const Core &c, const QList<SqlType> &targets, bool ordered, bool listsDbo = false)
+    // `ordered`: the query has an ORDER BY of its own that DISTINCT leaves to the database;
+    // `listsDbo`: it is a statement's own; `leading`: the ORDER BY's terms, which DISTINCT
+    // takes first.
+    QString core(const Core &c, const QList<SqlType> &targets, bool ordered, bool listsDbo = false,
+                 const QStringList &leading = {})
     {
         if (c.parenthesised)
             return QStringLiteral("SELECT * FROM (") + query(*c.parenthesised) + u')' + d.derivedName();
@@ -291,7 +319,7 @@ private:
                                                      : QString()); // SQL Server leaves expressions unnamed
         }
         QString sql = !c.distinct ? QStringLiteral("SELECT ")
-                                  : d.selectDistinct(starred || ordered ? QList<Frag>() : values);
+                                  : d.selectDistinct(starred || ordered ? QList<Frag>() : values, leading);
         sql += joined(items);
         if (!c.from.empty()) sql += QStringLiteral(" FROM ") + from(c.from);
         if (c.where) {

@@ -63,9 +63,10 @@ public:
     // reader of the rows to call it (empty: the database calls it, through dbo()).
     virtual QString dboArguments(const QList<Frag> &args) const = 0;
 
-    // SELECT DISTINCT over the list's values; none given where the list has a star or the
-    // query an ORDER BY of its own (compared then as the database compares them).
-    virtual QString selectDistinct(const QList<Frag> &values) const = 0;
+    // SELECT DISTINCT over the list's values, with the terms the query is ordered by first;
+    // no values given where the list has a star or the query an ORDER BY the writer cannot
+    // lead with (compared then as the database compares them).
+    virtual QString selectDistinct(const QList<Frag> &values, const QStringList &leading) const = 0;
     // ORDER BY and GROUP BY terms: texts in the collation's order.
     virtual QString orderTerm(const Frag &f) const = 0;
     // What follows an ORDER BY term: its direction, nulls first ascending as in SQL Server.

@@ -335,11 +335,13 @@ public:
     QString groupedText(const QString &sql) const override { return QStringLiteral("min(") + sql + u')'; }
     bool ordersTextsByKey() const override { return true; }
     // texts are one where their keys are
-    QString selectDistinct(const QList<Frag> &values) const override
+    // (DISTINCT ON wants the ORDER BY's terms first; the order of its terms changes nothing else)
+    QString selectDistinct(const QList<Frag> &values, const QStringList &leading) const override
     {
         if (std::none_of(values.begin(), values.end(), keyed)) return QStringLiteral("SELECT DISTINCT ");
-        QStringList terms;
-        for (const Frag &f : values) terms << orderTerm(f);
+        QStringList terms = leading;
+        for (const Frag &f : values)
+            if (!terms.contains(orderTerm(f))) terms << orderTerm(f);
         return QStringLiteral("SELECT DISTINCT ON (") + terms.join(QStringLiteral(", ")) + QStringLiteral(") ");
     }
     QString derivedName() const override { return QStringLiteral(" AS \"derived\""); }

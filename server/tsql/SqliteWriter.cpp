@@ -86,7 +86,7 @@ public:
     }
     QString groupedText(const QString &sql) const override { return sql; }
     // computed texts in the list keep the collation
-    QString selectDistinct(const QList<Frag> &) const override { return QStringLiteral("SELECT DISTINCT "); }
+    QString selectDistinct(const QList<Frag> &, const QStringList &) const override { return QStringLiteral("SELECT DISTINCT "); }
     bool ordersTextsByKey() const override { return false; }
     QString derivedName() const override { return {}; }
 
