@@ -175,15 +175,21 @@ private:
             }
             if (!c.top.isEmpty()) sql += QStringLiteral(" LIMIT ") + c.top;
         } else {
+            const bool keyedUnion = unionByKeys(q);
             for (size_t i = 0; i < q.cores.size(); ++i) {
-                if (i > 0) sql += setOperator(q.ops[qsizetype(i) - 1]);
+                if (i > 0) sql += keyedUnion ? setOperator(Query::UnionAll) : setOperator(q.ops[qsizetype(i) - 1]);
                 const QString member = core(q.cores[i], types, false);
                 m_groupedTexts.clear();
-                sql += q.cores[i].top.isEmpty()
-                           ? member
-                           : QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(member, q.cores[i].top)
-                                 + d.derivedName();
+                const QString rows = q.cores[i].top.isEmpty()
+                                         ? member
+                                         : QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(member, q.cores[i].top)
+                                               + d.derivedName();
+                // each member's rows numbered by the member (distinctByKeys)
+                sql += keyedUnion ? QStringLiteral("SELECT *, %1 FROM (%2) AS %3")
+                                        .arg(QString::number(i), rows, d.name(QStringLiteral("m%1").arg(i)))
+                                  : rows;
             }
+            if (keyedUnion) sql = distinctByKeys(q, sql);
             sql = unionOrdered(q, sql);
         }
         m_groupedTexts = outerGroups;
@@ -251,6 +257,33 @@ private:
             terms << d.orderTerm(f) + d.direction(term.descending);
         }
         return QStringLiteral("SELECT * FROM (%1) AS %2 ORDER BY %3").arg(members, table, joined(terms));
+    }
+
+    // A UNION of texts, where the database would tell them apart as they are: its members
+    // joined by UNION ALL, each row with the number of its member, then told apart by their
+    // keys (distinctByKeys).
+    bool unionByKeys(const Query &q) const
+    {
+        const auto isUnion = [](Query::SetOp op) { return op == Query::Union; };
+        const auto isText = [](const Catalog::Column &c) { return !c.type.isNumber(); };
+        return d.ordersTextsByKey() && std::all_of(q.ops.begin(), q.ops.end(), isUnion)
+               && std::any_of(q.columns.begin(), q.columns.end(), isText);
+    }
+
+    QString distinctByKeys(const Query &q, const QString &members) const
+    {
+        QStringList names, keys, listed;
+        for (qsizetype i = 0; i < q.columns.size(); ++i) {
+            const QString column = d.name(QStringLiteral("c%1").arg(i + 1));
+            names << column;
+            keys << d.orderTerm(Frag(column, q.columns[i].type));
+            listed << column + QStringLiteral(" AS ") + d.name(q.columns[i].name);
+        }
+        // of rows equal under the collation the last member's stands, as in SQLite's union
+        const QString member = d.name(QStringLiteral("member"));
+        return QStringLiteral("SELECT DISTINCT ON (%1) %2 FROM (%3) AS %4(%5, %6) ORDER BY %1, %6 DESC")
+            .arg(keys.join(QStringLiteral(", ")), listed.join(QStringLiteral(", ")), members,
+                 d.name(QStringLiteral("members")), names.join(QStringLiteral(", ")), member);
     }
 
     static QString setOperator(Query::SetOp op)
