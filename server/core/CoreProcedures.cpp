@@ -70,7 +70,8 @@ int readRoleSubjects(ProcedureCall &call)
             ? call.db().query(columns + QStringLiteral(" ORDER BY subjectID"), {project})
             : call.db().query(columns + QStringLiteral(" AND (%1 = %3 OR %2 = %3) ORDER BY subjectID")
                                             .arg(call.db().collated(QStringLiteral("ProjectNameEn")),
-                                                 call.db().collated(QStringLiteral("ProjectName")), call.db().collated(QStringLiteral("?"))),
+                                                 call.db().collated(QStringLiteral("ProjectName")),
+                                                 call.db().collated(QStringLiteral("?"))),
                               {project, name, name});
     const bool found = !rows.rows.isEmpty();
     call.setRows(std::move(rows));

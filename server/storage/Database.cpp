@@ -295,8 +295,10 @@ QString Database::collatedLike(const QString &value, const QString &pattern, con
 {
     // On SQLite LIKE is the T-SQL one of the collation (server/tsql Functions).
     if (engine() == Engine::SQLite)
-        return QStringLiteral("%1 LIKE %2").arg(value, pattern) + (escape.isEmpty() ? QString() : QStringLiteral(" ESCAPE ") + escape);
-    return QStringLiteral("tsql_like(%1, %2%3)").arg(value, pattern, escape.isEmpty() ? QString() : QStringLiteral(", ") + escape);
+        return QStringLiteral("%1 LIKE %2").arg(value, pattern)
+               + (escape.isEmpty() ? QString() : QStringLiteral(" ESCAPE ") + escape);
+    return QStringLiteral("tsql_like(%1, %2%3)")
+        .arg(value, pattern, escape.isEmpty() ? QString() : QStringLiteral(", ") + escape);
 }
 
 QString Database::path() const

@@ -157,6 +157,7 @@ public:
     QString collated(const QString &sql) const;
     // value LIKE pattern (ESCAPE escape, when given) under the collation: SQL expressions.
     QString collatedLike(const QString &value, const QString &pattern, const QString &escape = {}) const;
+
     // Rows changed by the last INSERT, UPDATE or DELETE.
     qint64 changes() const;
     // True while a transaction is open on this connection.

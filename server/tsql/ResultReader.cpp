@@ -141,10 +141,8 @@ ResultReader::ResultReader(std::unique_ptr<server::Statement> statement, const Q
 {
     server::Statement &st = *m_statement;
     const int cols = st.columnCount();
-    for (const DboColumn &c : dboColumns) {
-        m_dboFunctions.resize(cols);
-        m_dboFunctions[c.column] = c.function;
-    }
+    if (!dboColumns.isEmpty()) m_dboFunctions.resize(cols);
+    for (const DboColumn &c : dboColumns) m_dboFunctions[c.column] = c.function;
     const bool typed = types.size() == cols;
     for (int i = 0; i < cols; ++i) {
         // the PostgreSQL writer gives a column SQL Server leaves unnamed PostgreSQL's own name

@@ -190,7 +190,8 @@ void prepareCashFlowItems(Session &session, OperationArgs &args)
         for (int month = 1; month <= 12; ++month)
             columns += QStringLiteral(", D_Ttl%1, L_Ttl%1").arg(month, 2, 10, QLatin1Char('0'));
     const Database &db = session.database();
-    wire::DataPacket rows = db.query(QStringLiteral("SELECT %1 FROM AAAAAGJ ORDER BY %2").arg(columns, db.collated(QStringLiteral("CodeName"))));
+    wire::DataPacket rows =
+        db.query(QStringLiteral("SELECT %1 FROM AAAAAGJ ORDER BY %2").arg(columns, db.collated(QStringLiteral("CodeName"))));
     const qint64 count = rows.rows.size();
     session.leaveRows(QStringLiteral("QueryProvider"), std::move(rows));
     args.setRef(1, count == 0 ? qint64(kNoCashFlowRows) : count);

@@ -29,9 +29,8 @@ QString picked(VoucherTestClient &client, const QString &operation, QVariantList
 {
     client.invoke(operation, args, {resultAt});
     const wire::DataPacket rows = client.dataRequest(QStringLiteral("SubProvider"));
-    const qsizetype code = std::find_if(rows.fields.begin(), rows.fields.end(),
-                                        [](const wire::FieldDef &f) { return f.name.compare(QLatin1String("CodeName"), Qt::CaseInsensitive) == 0; })
-                           - rows.fields.begin();
+    const auto isCode = [](const wire::FieldDef &f) { return f.name.compare(QLatin1String("CodeName"), Qt::CaseInsensitive) == 0; };
+    const qsizetype code = std::find_if(rows.fields.begin(), rows.fields.end(), isCode) - rows.fields.begin();
     return args.value(resultAt).toString() + u':' + joined(rows, int(code));
 }
 
