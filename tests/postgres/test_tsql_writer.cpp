@@ -594,6 +594,11 @@ const Case kCases[] = {
      "where Tag=9\r\nelse\r\nInsert Into AAAAAGN (LongName,Memo,ColCount,Tag,A) Values ('报表乙','m',4,9,'t1')\r\n"
      "Select SelfID, LongName from AAAAAGN order by SelfID"},
     {"Select * from AAAAAGJ ORDER BY CodeName"},
+    {"select LongName from AAAAAGE order by LongName"},
+    {"select LongName from AAAAAGE where LongName > '现金' order by LongName desc"},
+    {"select SelfID from T where Name = 'ABC' order by SelfID"},
+    {"select SelfID from T where Name in ('abc  ', 'b') order by SelfID"},
+    {"select count(*), max(SelfID) from T group by upper(Name) order by 2"},
     {"select StartDate as mDate from AAAAAGH where period = 1 union select EndDate as mDate from AAAAAGH where period "
      "= 1 order by 1",
      "SQLite declares a union's column as its first member's (DATETIME); on PostgreSQL the dates come as texts"},
