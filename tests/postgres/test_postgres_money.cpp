@@ -42,6 +42,24 @@ TEST_F(MoneyOnBothBackends, SearchConditionsCompareMoneyAtItsValue)
     }
 }
 
+// The search's texts compare under the collation: case, width and trailing blanks aside.
+TEST_F(MoneyOnBothBackends, SearchConditionsCompareTextsUnderTheCollation)
+{
+    for (VoucherTestClient *client : {&m_onSqlite, &m_onPostgres}) {
+        client->headSummary = QStringLiteral("Petty Cash ");
+        ASSERT_EQ(client->saveVoucher(dayIn(7), {{kCash, 1, 0}, {kBank, 0, 1}}).result, 0);
+        client->headSummary = QStringLiteral("备注");
+        ASSERT_EQ(client->saveVoucher(dayIn(7), {{kCash, 2, 0}, {kBank, 0, 2}}).result, 0);
+    }
+    for (const char *condition : {"[summary]='PETTY CASH'", "[summary] like '%ｃａｓｈ'", "[summary]<'PETTY D' and [period]=7",
+                                  "[summary]<>'petty cash' and [period]=7"}) {
+        SCOPED_TRACE(condition);
+        const QStringList expected = searched(m_onSqlite, QString::fromUtf8(condition));
+        ASSERT_EQ(expected.size(), 2) << "both lines of one voucher";
+        EXPECT_EQ(searched(m_onPostgres, QString::fromUtf8(condition)), expected);
+    }
+}
+
 TEST_F(MoneyOnBothBackends, SubjectVouchersSumTheirLinesToTheCent)
 {
     for (VoucherTestClient *client : {&m_onSqlite, &m_onPostgres}) {
