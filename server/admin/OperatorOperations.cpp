@@ -31,7 +31,7 @@ void prepareOperatorList(Session &session, OperationArgs &args)
         "SELECT COALESCE(e.Bopomofo, '') AS ShortName, COALESCE(e.CodeName, '') AS CodeName, "
         "COALESCE(e.LongName, '') AS LongName, a.IsManager AS ISMANAGER, a.PersonID AS PersonID, '' AS \"Limit\" "
         "FROM AAAAAHA a LEFT JOIN AAAAADG e ON e.SelfID = a.PersonID "
-        "ORDER BY CASE WHEN a.PersonID = '00000' THEN 0 ELSE 1 END, a.PersonID"));
+        "ORDER BY CASE WHEN a.PersonID = '00000' THEN 0 ELSE 1 END, %1").arg(db.collated(QStringLiteral("a.PersonID"))));
     rows.fields[3].type = wire::FieldType::Integer;
     for (QVariantList &row : rows.rows)
         row[5] = combinedRights(db, row[4].toString());
@@ -44,7 +44,9 @@ int addOperator(Session &session, const QString &id)
     const Database &db = session.database();
     // A leaf employee that is still in use; a category cannot log in.
     const wire::DataPacket employee = db.query(
-        QStringLiteral("SELECT SelfID FROM AAAAADG WHERE SelfID = ? AND Deleted = 0 AND NodeSum = 0"), {id});
+        QStringLiteral("SELECT SelfID FROM AAAAADG WHERE %1 = %2 AND Deleted = 0 AND NodeSum = 0")
+            .arg(db.collated(QStringLiteral("SelfID")), db.collated(QStringLiteral("?"))),
+        {id});
     if (employee.rows.isEmpty())
         return kNoSuchOperator;
     if (!storedOperatorId(db, id).isEmpty())

@@ -232,7 +232,7 @@ std::map<QString, GroupFigures> groupFigures(const Database &db, const Request &
         const QString key = groupColumn(by, r, Source::Opening);
         const wire::DataPacket openings = db.query(
             QStringLiteral("SELECT %1, coalesce(sum(DEBITTTL00 - LENDTTL00), 0), coalesce(sum(wDEBITTTL00 - wLENDTTL00), 0) "
-                           "FROM AAAAAGP WHERE 1%2 GROUP BY %1")
+                           "FROM AAAAAGP WHERE 1 = 1%2 GROUP BY %1")
                 .arg(key, conditions(r, Source::Opening, binds)),
             binds);
         for (const QVariantList &row : openings.rows) {
@@ -409,8 +409,8 @@ wire::DataPacket lineRows(const Database &db, const Request &r, bool bySubject, 
                        "l.LENDQTY, l.LendForeignTotal, h.Abolish, h.BillID, %2 FROM AAAAAHO l "
                        "JOIN AAAAAHR h ON h.BillID = l.BillID LEFT JOIN %3 g ON g.SelfID = %1 "
                        "LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE%4 WHERE %5 "
-                       "ORDER BY g.CodeName, %1, h.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
-            .arg(key, summary.sources, names, summary.joins, where),
+                       "ORDER BY %6, %1, h.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
+            .arg(key, summary.sources, names, summary.joins, where, db.collated(QStringLiteral("g.CodeName"))),
         binds);
     QHash<QString, bool> creditGroup;
     const bool creditBook = !bySubject && isCredit(subjectDirection(db, r.subject));

@@ -60,8 +60,8 @@ wire::DataPacket kindSubjects(const Database &db, QChar kind)
     wire::DataPacket out = db.query(QStringLiteral("SELECT s.SelfID, s.CodeName, s.LongName, s.DIRECTION, "
                                                    "(SELECT count(*) FROM AAAAAGE c WHERE c.ParentID = s.SelfID AND c.Deleted = 0) "
                                                    "FROM AAAAAGE s WHERE s.Deleted = 0 AND s.SelfID <> '00000' "
-                                                   "AND length(s.SelfID) >= 5 AND (%1) ORDER BY s.CodeName, s.SelfID")
-                                        .arg(condition),
+                                                   "AND length(s.SelfID) >= 5 AND (%1) ORDER BY %2, s.SelfID")
+                                        .arg(condition, db.collated(QStringLiteral("s.CodeName"))),
                                     binds);
     out.fields = {field("SelfID", wire::FieldType::Text), field("CodeName", wire::FieldType::Text),
                   field("LongName", wire::FieldType::Text), field("DIRECTION", wire::FieldType::Text),
@@ -78,7 +78,7 @@ wire::DataPacket voucherRows(const Database &db, const QString &subject)
     const wire::DataPacket lines = db.query(
         QStringLiteral("SELECT h.\"DATE\", coalesce(t.vtShortName, ''), h.VoucherNo, l.COMMENT, h.Abolish, l.Period, "
                        "l.DEBITTOTAL, l.LENDTOTAL FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
-                       "LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE WHERE 1%1%2 "
+                       "LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE WHERE 1 = 1%1%2 "
                        "ORDER BY l.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
             .arg(voucherStates(false), under),
         binds);

@@ -15,8 +15,8 @@ wire::DataPacket subjectRows(const Database &db, const QString &condition, const
     return db.query(QStringLiteral("SELECT s.CodeName, s.LongName, s.SelfID, s.DIRECTION, s.CHECKQTY, s.CheckWaiBi, "
                                    "s.CheckWaiBiID, s.CheckMtypeID, coalesce(v.ShortName, '') AS WaibiName "
                                    "FROM AAAAAGE s LEFT JOIN AAAAAGV v ON v.ForeignId = s.CheckWaiBiID "
-                                   "WHERE s.Deleted = 0 AND length(s.SelfID) >= 5 AND s.SelfID <> '00000' AND (%1) ORDER BY s.CodeName, s.SelfID")
-                        .arg(condition),
+                                   "WHERE s.Deleted = 0 AND length(s.SelfID) >= 5 AND s.SelfID <> '00000' AND (%1) ORDER BY %2, s.SelfID")
+                        .arg(condition, db.collated(QStringLiteral("s.CodeName"))),
                     binds);
 }
 

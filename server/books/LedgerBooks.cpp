@@ -45,7 +45,7 @@ QHash<QString, QMap<int, Movements>> movementsByPeriod(const Database &db, const
     };
     QVariantList binds;
     add(db.query(QStringLiteral("SELECT AccountID, Period, sum(Debit), sum(Credit), sum(DebitQty), sum(CreditQty) "
-                                "FROM PeriodBalance WHERE 1%1 GROUP BY AccountID, Period")
+                                "FROM PeriodBalance WHERE 1 = 1%1 GROUP BY AccountID, Period")
                      .arg(underSubject(QStringLiteral("AccountID"), subject, binds)),
                  binds));
     if (withUnposted) {
@@ -230,7 +230,8 @@ int trialBalance(ProcedureCall &call)
     const bool showIdle = call.integer(QStringLiteral("@prm_Visible")) != 0;
     const wire::DataPacket subjects =
         db.query(QStringLiteral("SELECT SelfID, CodeName, LongName FROM AAAAAGE WHERE Deleted = 0 AND SelfID <> '00000' "
-                                "AND length(SelfID) <= ? ORDER BY CodeName, SelfID"),
+                                "AND length(SelfID) <= ? ORDER BY %1, SelfID")
+                     .arg(db.collated(QStringLiteral("CodeName"))),
                  {levels * 5});
     wire::DataPacket out;
     out.fields = {{QStringLiteral("SelfID"), wire::FieldType::Text, 0},

@@ -55,7 +55,8 @@ QList<SchemeColumn> columnsOf(const wire::DataPacket &rows)
 QList<SchemeColumn> childColumns(const Database &db, const QString &subject)
 {
     return columnsOf(db.query(
-        QStringLiteral("SELECT %1 FROM AAAAAGE s WHERE s.ParentID = ? AND s.Deleted = 0 ORDER BY s.CodeName").arg(kSubjectColumns),
+        QStringLiteral("SELECT %1 FROM AAAAAGE s WHERE s.ParentID = ? AND s.Deleted = 0 ORDER BY %2")
+            .arg(kSubjectColumns, db.collated(QStringLiteral("s.CodeName"))),
         {subject}));
 }
 
@@ -93,7 +94,8 @@ wire::DataPacket schemeRows(const Database &db)
                   {QStringLiteral("SelfID"), kText, 0}};
     out.rows = db.query(QStringLiteral("SELECT s.CodeName, coalesce(n.LongName, s.LongName), n.ORDERID, n.DIRECTION, n.SelfID "
                                        "FROM ASONCOLNDX n "
-                                       "JOIN AAAAAGE s ON s.SelfID = n.SelfID ORDER BY s.CodeName"))
+                                       "JOIN AAAAAGE s ON s.SelfID = n.SelfID ORDER BY %1")
+                            .arg(db.collated(QStringLiteral("s.CodeName"))))
                    .rows;
     return out;
 }

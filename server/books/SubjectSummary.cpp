@@ -217,7 +217,8 @@ wire::DataPacket summaryRows(const Database &db, const QHash<QString, Figures> &
     const wire::DataPacket subjects = db.query(
         QStringLiteral("SELECT s.SelfID, s.CodeName, s.LongName, s.DIRECTION, (SELECT count(*) FROM AAAAAGE c "
                        "WHERE c.ParentID = s.SelfID AND c.Deleted = 0) FROM AAAAAGE s WHERE s.Deleted = 0 "
-                       "AND s.SelfID <> '00000' AND length(s.SelfID) <= ? ORDER BY s.CodeName, s.SelfID"),
+                       "AND s.SelfID <> '00000' AND length(s.SelfID) <= ? ORDER BY %1, s.SelfID")
+            .arg(db.collated(QStringLiteral("s.CodeName"))),
         {levels * kIdLength});
     for (const QVariantList &s : subjects.rows) {
         const QString id = s[0].toString();

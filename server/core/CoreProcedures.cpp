@@ -39,11 +39,12 @@ int writeOption(ProcedureCall &call)
     return kDone;
 }
 
-// The tables that AAAABGX may read, with the query that reads each.
+// The tables that AAAABGX may read, with the query that reads each (%1: the order of a
+// collated column, Database::collated).
 const QHash<QString, QString> &readableTables()
 {
     static const QHash<QString, QString> tables = {
-        {QStringLiteral("AAAAAHJ"), QStringLiteral("SELECT Name, Value, Description FROM AAAAAHJ ORDER BY Name")}};
+        {QStringLiteral("AAAAAHJ"), QStringLiteral("SELECT Name, Value, Description FROM AAAAAHJ ORDER BY %1")}};
     return tables;
 }
 
@@ -52,7 +53,7 @@ int readTable(ProcedureCall &call)
     const QString sql = readableTables().value(call.text(QStringLiteral("@prm_TableName")).trimmed().toUpper());
     if (sql.isEmpty())
         return kNotFound;
-    call.setRows(call.db().query(sql));
+    call.setRows(call.db().query(sql.arg(call.db().collated(QStringLiteral("Name")))));
     return kDone;
 }
 
@@ -67,7 +68,10 @@ int readRoleSubjects(ProcedureCall &call)
     wire::DataPacket rows =
         name.isEmpty()
             ? call.db().query(columns + QStringLiteral(" ORDER BY subjectID"), {project})
-            : call.db().query(columns + QStringLiteral(" AND (ProjectNameEn = ? OR ProjectName = ?) ORDER BY subjectID"),
+            : call.db().query(columns + QStringLiteral(" AND (%1 = %3 OR %2 = %3) ORDER BY subjectID")
+                                            .arg(call.db().collated(QStringLiteral("ProjectNameEn")),
+                                                 call.db().collated(QStringLiteral("ProjectName")),
+                                                 call.db().collated(QStringLiteral("?"))),
                               {project, name, name});
     const bool found = !rows.rows.isEmpty();
     call.setRows(std::move(rows));

@@ -30,16 +30,22 @@ void prepareSummaries(Session &session, OperationArgs &args)
     const QString text = args.valueText(2).trimmed();
     const QString mode = args.valueText(3).trimmed().toUpper();
     static const QString summaries = QStringLiteral("SELECT Id, CodeName, Abstract, Bopomofo FROM AAAAAHB WHERE KindId > 0 ");
+    const QString byCode = QStringLiteral(" ORDER BY %1, Id").arg(db.collated(QStringLiteral("CodeName")));
     wire::DataPacket rows;
     if (mode == QLatin1String("A"))
         rows = db.query(QStringLiteral("SELECT Id, Abstract FROM AAAAAHB WHERE KindId = 0 ORDER BY Id"));
     else if (mode == QLatin1String("B"))
-        rows = db.query(summaries + QStringLiteral("ORDER BY KindId, CodeName, Id"));
+        rows = db.query(summaries + QStringLiteral("ORDER BY KindId, %1, Id").arg(db.collated(QStringLiteral("CodeName"))));
     else if (mode == QLatin1String("S"))
-        rows = db.query(summaries + QStringLiteral("AND KindId = ? ORDER BY CodeName, Id"), {kind});
+        rows = db.query(summaries + QStringLiteral("AND KindId = ?") + byCode, {kind});
     else if (mode == QLatin1String("Q"))
         // A typed text finds the summaries whose code, query code or text it is.
-        rows = db.query(summaries + QStringLiteral("AND (CodeName = ?1 OR Bopomofo = ?1 OR Abstract = ?1) ORDER BY CodeName, Id"), {text});
+        rows = db.query(summaries
+                            + QStringLiteral("AND (%1 = %4 OR %2 = %4 OR %3 = %4)")
+                                  .arg(db.collated(QStringLiteral("CodeName")), db.collated(QStringLiteral("Bopomofo")),
+                                       db.collated(QStringLiteral("Abstract")), db.collated(QStringLiteral("?1")))
+                            + byCode,
+                        {text});
     else {
         args.setRef(4, qint64(kCardWriteFailed - 1));
         return;

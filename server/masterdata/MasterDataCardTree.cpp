@@ -133,9 +133,12 @@ int codeNameClash(const Database &db, const CardTable &table, const QString &cod
                   const QString &exceptId)
 {
     const QString others = QStringLiteral("SELECT 1 FROM %1 WHERE Deleted = 0 AND SelfID <> ? AND ").arg(table.table);
-    const bool sameCode = !code.isEmpty() && anyRow(db, others + QStringLiteral("CodeName = ?"), {exceptId, code});
-    const bool sameName = anyRow(db, others + QStringLiteral("LongName = ?"), {exceptId, name});
-    if (sameCode && sameName && anyRow(db, others + QStringLiteral("CodeName = ? AND LongName = ?"), {exceptId, code, name}))
+    const QString given = db.collated(QStringLiteral("?"));
+    const QString codeIs = db.collated(QStringLiteral("CodeName")) + QStringLiteral(" = ") + given;
+    const QString nameIs = db.collated(QStringLiteral("LongName")) + QStringLiteral(" = ") + given;
+    const bool sameCode = !code.isEmpty() && anyRow(db, others + codeIs, {exceptId, code});
+    const bool sameName = anyRow(db, others + nameIs, {exceptId, name});
+    if (sameCode && sameName && anyRow(db, others + codeIs + QStringLiteral(" AND ") + nameIs, {exceptId, code, name}))
         return kCardSameRecord;
     const int rule = entryRule(db, table.kind);
     if ((sameCode && rule != CodesRepeat) || (sameName && rule != NamesRepeat))

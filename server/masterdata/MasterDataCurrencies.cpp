@@ -95,7 +95,8 @@ int currencies(ProcedureCall &call)
     if (mode == QLatin1String("D")) {
         const wire::DataPacket users = db.query(
             QStringLiteral("SELECT CodeName, LongName FROM AAAAAGE WHERE Deleted = 0 AND CheckWaiBi <> 0 AND CheckWaiBiID = ? "
-                           "ORDER BY CodeName LIMIT 1"),
+                           "ORDER BY %1 LIMIT 1")
+                .arg(db.collated(QStringLiteral("CodeName"))),
             {id});
         if (!users.rows.isEmpty())
             return refuse(call, -4, QStringLiteral("科目[%1 %2]核算该外币，不能删除！")

@@ -143,9 +143,12 @@ void prepareSubjectList(Session &session, OperationArgs &args)
             rows = subjectsMarked(db, QStringLiteral("0"), {});
         } else {
             const QString begins = likeLiteral(text) + QLatin1Char('%');
+            const QString escape = QStringLiteral("'\\'");
             rows = subjectsMarked(db,
-                                  QStringLiteral("(CodeName LIKE ? ESCAPE '\\' OR Bopomofo LIKE ? ESCAPE '\\' "
-                                                 "OR LongName LIKE ? ESCAPE '\\')"),
+                                  QStringLiteral("(%1 OR %2 OR %3)")
+                                      .arg(db.collatedLike(QStringLiteral("CodeName"), QStringLiteral("?"), escape),
+                                           db.collatedLike(QStringLiteral("Bopomofo"), QStringLiteral("?"), escape),
+                                           db.collatedLike(QStringLiteral("LongName"), QStringLiteral("?"), escape)),
                                   {begins, begins, QLatin1Char('%') + begins});
         }
         result = keepMarkedWithSubtrees(rows);
@@ -198,8 +201,8 @@ ShownName shownName(const LookupKind &kind)
 wire::DataPacket kindRows(const Database &db, const LookupKind &kind, const QString &columns, const QString &condition,
                           const QVariantList &binds)
 {
-    return db.query(QStringLiteral("SELECT %1 FROM %2 t%3 WHERE %4 ORDER BY t.CodeName, t.SelfID")
-                        .arg(columns, kind.table, shownName(kind).join, condition),
+    return db.query(QStringLiteral("SELECT %1 FROM %2 t%3 WHERE %4 ORDER BY %5, t.SelfID")
+                        .arg(columns, kind.table, shownName(kind).join, condition, db.collated(QStringLiteral("t.CodeName"))),
                     binds);
 }
 
@@ -316,8 +319,9 @@ void prepareBasicInfoLevel(Session &session, OperationArgs &args)
     const QString condition = levelCondition(db, *kind, parent, binds);
     auto rest = std::make_unique<StatementRows>(
         db,
-        QStringLiteral("SELECT %1 FROM %2 t%3 WHERE %4 ORDER BY t.CodeName, t.SelfID")
-            .arg(listColumns(db, *kind, fields), kind->table, shownName(*kind).join, condition),
+        QStringLiteral("SELECT %1 FROM %2 t%3 WHERE %4 ORDER BY %5, t.SelfID")
+            .arg(listColumns(db, *kind, fields), kind->table, shownName(*kind).join, condition,
+                 db.collated(QStringLiteral("t.CodeName"))),
         binds);
     wire::DataPacket first;
     first.fields = rest->fields();

@@ -19,8 +19,8 @@ wire::DataPacket pickerRows(const Database &db, const LookupKind &kind, const QS
     QString where = QStringLiteral("t.Deleted = 0 AND t.SelfID <> '00000'");
     if (!condition.isEmpty())
         where += QStringLiteral(" AND ") + condition;
-    rows = db.query(QStringLiteral("SELECT %1%2 FROM %3 t WHERE %4 ORDER BY t.CodeName, t.SelfID")
-                        .arg(pickerColumns(kind), extraColumns, kind.table, where),
+    rows = db.query(QStringLiteral("SELECT %1%2 FROM %3 t WHERE %4 ORDER BY %5, t.SelfID")
+                        .arg(pickerColumns(kind), extraColumns, kind.table, where, db.collated(QStringLiteral("t.CodeName"))),
                     binds);
     markIntegerColumns(rows, {QStringLiteral("IndexID"), QStringLiteral("NodeIndex")});
     return rows;

@@ -45,6 +45,20 @@ QString departmentCondition(const LookupKind &kind, const QString &extra, QVaria
     return QStringLiteral("(t.NodeSum > 0 OR t.BranchID LIKE ? ESCAPE '\\')");
 }
 
+// A code or pinyin initials matching a LIKE pattern (bound twice), a full name one pattern.
+QString codeOrPinyinLike(const Database &db)
+{
+    const QString escape = QStringLiteral("'\\'");
+    return QStringLiteral("(%1 OR %2)")
+        .arg(db.collatedLike(QStringLiteral("t.CodeName"), QStringLiteral("?"), escape),
+             db.collatedLike(QStringLiteral("t.Bopomofo"), QStringLiteral("?"), escape));
+}
+
+QString nameLike(const Database &db)
+{
+    return db.collatedLike(QStringLiteral("t.LongName"), QStringLiteral("?"), QStringLiteral("'\\'"));
+}
+
 void leave(Session &session, OperationArgs &args, int resultAt, wire::DataPacket rows)
 {
     args.setRef(resultAt, qint64(rows.rows.size()));
@@ -73,10 +87,10 @@ void prepareBasicInfoList(Session &session, OperationArgs &args)
         conditions << unitTypeCondition(kind, unitsChosenApart(db));
     } else {
         if (!first.isEmpty()) {
-            conditions << QStringLiteral("(t.CodeName LIKE ? ESCAPE '\\' OR t.Bopomofo LIKE ? ESCAPE '\\')");
+            conditions << codeOrPinyinLike(db);
             binds << likeLiteral(first) + QLatin1Char('%') << likeLiteral(first) + QLatin1Char('%');
         } else if (!name.isEmpty()) {
-            conditions << QStringLiteral("t.LongName LIKE ? ESCAPE '\\'");
+            conditions << nameLike(db);
             binds << QLatin1Char('%') + likeLiteral(name) + QLatin1Char('%');
         }
         conditions << unitTypeCondition(kind, number == 1);
@@ -125,13 +139,15 @@ void prepareBasicInfoMatch(Session &session, OperationArgs &args)
     const auto rowsWhere = [&](const QString &test, const QVariantList &values) {
         return pickerRows(db, kind, joined(QStringList(scope) << test), QVariantList(scopeBinds) << values);
     };
-    wire::DataPacket rows = byName ? rowsWhere(QStringLiteral("t.LongName = ?"), {filter})
-                                   : rowsWhere(QStringLiteral("(t.CodeName = ? OR t.Bopomofo = ?)"), {filter, filter});
+    const QString given = db.collated(QStringLiteral("?"));
+    wire::DataPacket rows =
+        byName ? rowsWhere(QStringLiteral("%1 = %2").arg(db.collated(QStringLiteral("t.LongName")), given), {filter})
+               : rowsWhere(QStringLiteral("(%1 = %3 OR %2 = %3)")
+                               .arg(db.collated(QStringLiteral("t.CodeName")), db.collated(QStringLiteral("t.Bopomofo")), given),
+                           {filter, filter});
     if (rows.rows.isEmpty()) {
         const QString begins = likeLiteral(filter) + QLatin1Char('%');
-        rows = byName ? rowsWhere(QStringLiteral("t.LongName LIKE ? ESCAPE '\\'"), {QLatin1Char('%') + begins})
-                      : rowsWhere(QStringLiteral("(t.CodeName LIKE ? ESCAPE '\\' OR t.Bopomofo LIKE ? ESCAPE '\\')"),
-                                  {begins, begins});
+        rows = byName ? rowsWhere(nameLike(db), {QLatin1Char('%') + begins}) : rowsWhere(codeOrPinyinLike(db), {begins, begins});
     }
     leave(session, args, 4, std::move(rows));
 }

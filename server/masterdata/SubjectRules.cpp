@@ -150,7 +150,9 @@ Verdict checkCode(const Database &db, const QString &code, int level, const QStr
         return refuse(QStringLiteral("下级科目的编号必须以上级科目的编号%1开头！").arg(parentCode));
     if (code.size() != parentCode.size() + length)
         return refuse(QStringLiteral("第%1级科目编号的长度应为%2位！").arg(level).arg(parentCode.size() + length));
-    if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE CodeName = ? AND Deleted = 0 AND SelfID <> ?"), {code, selfId})
+    if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE %1 = %2 AND Deleted = 0 AND SelfID <> ?")
+                      .arg(db.collated(QStringLiteral("CodeName")), db.collated(QStringLiteral("?"))),
+                  {code, selfId})
              .rows.isEmpty())
         return refuse(QStringLiteral("科目编号%1已经存在！").arg(code));
     return {};
@@ -159,7 +161,8 @@ Verdict checkCode(const Database &db, const QString &code, int level, const QStr
 // Full names repeat in a chart (办公费 under several expenses), but not among brothers.
 Verdict checkName(const Database &db, const QString &name, const QString &parentId, const QString &selfId)
 {
-    if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE ParentID = ? AND LongName = ? AND Deleted = 0 AND SelfID <> ?"),
+    if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE ParentID = ? AND %1 = %2 AND Deleted = 0 AND SelfID <> ?")
+                      .arg(db.collated(QStringLiteral("LongName")), db.collated(QStringLiteral("?"))),
                   {parentId, name, selfId})
              .rows.isEmpty())
         return refuse(QStringLiteral("同一上级科目下已经有科目“%1”！").arg(name));

@@ -84,7 +84,8 @@ void prepareLoginUsers(Session &session, OperationArgs &args)
     wire::DataPacket rows = session.database().query(
         QStringLiteral("SELECT e.CodeName AS eCodeName, e.LongName AS eLongName, a.PersonID AS PersonID, "
                        "a.IsManager AS IsManager, CASE WHEN ? = 1 THEN a.\"Limit\" ELSE '' END AS \"LIMIT\" "
-                       "FROM AAAAAHA a LEFT JOIN AAAAADG e ON e.SelfID = a.PersonID ORDER BY a.PersonID"),
+                       "FROM AAAAAHA a LEFT JOIN AAAAADG e ON e.SelfID = a.PersonID ORDER BY %1")
+            .arg(session.database().collated(QStringLiteral("a.PersonID"))),
         {qint64(session.isLoggedIn() ? 1 : 0)});
     rows.fields[3].type = wire::FieldType::Integer;
     args.setRef(0, qint64(0));

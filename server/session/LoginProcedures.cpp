@@ -3,6 +3,7 @@
 #include "AuditTrail.h"
 #include "DataFolder.h"
 #include "Database.h"
+#include "OperatorRights.h"
 #include "Passwords.h"
 #include "Procedures.h"
 #include "ServerLog.h"
@@ -31,9 +32,7 @@ std::optional<QString> checkOperator(ProcedureCall &call, const QString &operato
         qCWarning(lcSession) << session.peer() << "empty password refused from the network, operator" << operatorId.left(25);
         return std::nullopt;
     }
-    const wire::DataPacket operators =
-        call.db().query(QStringLiteral("SELECT PersonID FROM AAAAAHA WHERE PersonID = ?"), {operatorId});
-    const QString storedId = operators.rows.isEmpty() ? QString() : operators.rows[0][0].toString();
+    const QString storedId = storedOperatorId(call.db(), operatorId);
     LoginThrottle::Check check(LoginThrottle::global(), session.throttleKey(storedId), session.peerAddress());
     if (!check.admitted()) {
         qCWarning(lcSession) << "password check refused while throttled, operator" << operatorId.left(25);

@@ -40,7 +40,9 @@ bool groupsGrant(const Database &db, const QString &personId, int right)
 
 QString storedOperatorId(const Database &db, const QString &spelled)
 {
-    const wire::DataPacket rows = db.query(QStringLiteral("SELECT PersonID FROM AAAAAHA WHERE PersonID = ?"), {spelled});
+    const wire::DataPacket rows = db.query(QStringLiteral("SELECT PersonID FROM AAAAAHA WHERE %1 = %2")
+                                               .arg(db.collated(QStringLiteral("PersonID")), db.collated(QStringLiteral("?"))),
+                                           {spelled});
     return rows.rows.isEmpty() ? QString() : rows.rows[0][0].toString();
 }
 

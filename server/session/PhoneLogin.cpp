@@ -1,6 +1,7 @@
 #include "PhoneLogin.h"
 
 #include "OperationRegistry.h"
+#include "OperatorRights.h"
 #include "ServerLog.h"
 #include "Session.h"
 
@@ -95,7 +96,7 @@ void setOperatorPhone(const DataFolder &folder, const QString &phone, const QStr
         return;
     }
     const QString name = RegisteredSet(folder, setName);
-    if (folder.openAccountSet(name).query(QStringLiteral("SELECT 1 FROM AAAAAHA WHERE PersonID = ?"), {personId}).rows.isEmpty())
+    if (storedOperatorId(folder.openAccountSet(name), personId).isEmpty())
         throw DbError(QStringLiteral("the account set %1 has no operator %2").arg(name, personId));
     master.execute(QStringLiteral("INSERT INTO PhoneLoginOperator (Phone, DBName, PersonID) VALUES (?, ?, ?) "
                                   "ON CONFLICT (Phone) DO UPDATE SET DBName = excluded.DBName, PersonID = excluded.PersonID"),

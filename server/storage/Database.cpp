@@ -286,6 +286,21 @@ Database::Engine Database::engine() const
     return d && d->pg ? Engine::PostgreSQL : Engine::SQLite;
 }
 
+QString Database::collated(const QString &sql) const
+{
+    return engine() == Engine::PostgreSQL ? QStringLiteral("ledra_text_key(%1)").arg(sql) : sql;
+}
+
+QString Database::collatedLike(const QString &value, const QString &pattern, const QString &escape) const
+{
+    // On SQLite LIKE is the T-SQL one of the collation (server/tsql Functions).
+    if (engine() == Engine::SQLite)
+        return QStringLiteral("%1 LIKE %2").arg(value, pattern)
+               + (escape.isEmpty() ? QString() : QStringLiteral(" ESCAPE ") + escape);
+    return QStringLiteral("tsql_like(%1, %2%3)")
+        .arg(value, pattern, escape.isEmpty() ? QString() : QStringLiteral(", ") + escape);
+}
+
 QString Database::path() const
 {
     return d ? d->path : QString();

@@ -148,6 +148,16 @@ public:
     qint64 execute(const QString &sql, const QVariantList &binds = {}) const;
     // Several statements without values (schema scripts).
     void executeScript(const QString &sql) const;
+
+    // An expression of the server's SQL compared or sorted as texts of the account sets'
+    // collation (CHINESE_PRC_CI_AS: blind to case, width and trailing blanks, Chinese in GBK
+    // order), for both sides of =, <, IN and for ORDER BY terms: on SQLite the expression
+    // itself, since a collated column brings its collation and its index; on PostgreSQL its
+    // key ledra_text_key(...), which the expression indexes of such columns hold.
+    QString collated(const QString &sql) const;
+    // value LIKE pattern (ESCAPE escape, when given) under the collation: SQL expressions.
+    QString collatedLike(const QString &value, const QString &pattern, const QString &escape = {}) const;
+
     // Rows changed by the last INSERT, UPDATE or DELETE.
     qint64 changes() const;
     // True while a transaction is open on this connection.

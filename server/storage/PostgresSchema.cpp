@@ -273,12 +273,15 @@ QString PostgresSchema::index(const QString &statement) const
     if (!m.hasMatch())
         throw DbError(QStringLiteral("no PostgreSQL form of: %1").arg(statement.left(80)));
     const QString table = bareName(m.captured(4));
-    static const QRegularExpression collate(QStringLiteral("\\s*\\bCOLLATE\\s+\\w+"), kCaseBlind);
+    static const QRegularExpression collate(QStringLiteral("\\s*\\bCOLLATE\\s+(\\w+)"), kCaseBlind);
     QStringList columns;
     for (QString c : topLevel(m.captured(5), u',')) {
+        const QRegularExpressionMatch named = collate.match(c);
         c.remove(collate);
-        // A unique index compares as the column's collation; others only find rows.
-        columns << (m.captured(1).isEmpty() ? c : keyed(table, c));
+        // A unique index compares as the column's collation, and so does a column that
+        // names it; others only find rows as they are stored.
+        const bool compares = !m.captured(1).isEmpty() || (named.hasMatch() && isCollation(named.captured(1), "CHINESE_PRC_CI_AS"));
+        columns << (compares ? keyed(table, c) : c);
     }
     return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)%6")
         .arg(m.captured(1), m.captured(2), m.captured(3), table, columns.join(QStringLiteral(", ")), m.captured(6));

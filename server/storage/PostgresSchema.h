@@ -8,7 +8,9 @@
 //     CHINESE_PRC_CI_AS is dropped (PostgreSQL 15 has no LIKE under a case-blind collation,
 //     and client SQL compares such columns by ledra_text_key), and every UNIQUE or PRIMARY
 //     KEY that holds such a column gets a unique index over ledra_text_key() as well, so
-//     names stay unique as the collation compares them;
+//     names stay unique as the collation compares them; an index column that names the
+//     collation (CodeName COLLATE CHINESE_PRC_CI_AS) is indexed by its key, so that the
+//     server's collated lookups (Database::collated) use it;
 //   - computed columns are stored (PostgreSQL 15 has no virtual ones);
 //   - a trigger's body becomes a PL/pgSQL function (RAISE(ABORT, ...) an exception);
 //   - quoted names are folded to lower case, as PostgreSQL folds unquoted ones; a column

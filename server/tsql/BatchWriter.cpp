@@ -53,6 +53,10 @@ private:
     int m_aggregateDepth = 0;
     // The tables read by the statement being written.
     QStringList m_reads;
+    // The next query is a statement's own, whose list may hold dbo. columns (DboColumn),
+    // and those it holds.
+    bool m_listsDbo = false;
+    QList<DboColumn> m_dboColumns;
 
     Statement withSql(Statement::Kind kind, const QString &sql, const QString &writes = {})
     {
@@ -75,7 +79,9 @@ private:
     {
         switch (s.kind) {
         case syntax::Statement::Select: {
+            m_listsDbo = true;
             Statement out = withSql(Statement::Query, query(*s.query));
+            out.dboColumns = std::exchange(m_dboColumns, {});
             out.answer = s.answer;
             if (s.query->typed)
                 for (const Catalog::Column &c : s.query->columns) out.columns << c.type;
@@ -152,20 +158,38 @@ private:
         const QSet<QString> outerGroups = std::exchange(m_groupedTexts, {});
         const int outerDepth = std::exchange(m_aggregateDepth, 0);
         const QList<SqlType> &types = targets.isEmpty() ? q.unionTypes : targets;
+        const bool listsDbo = std::exchange(m_listsDbo, false);
         QString sql;
         if (q.cores.size() == 1) {
-            sql = core(q.cores[0], types, !q.order.empty()) + orderBy(q); // ORDER BY sees what the core groups by
-            if (!q.cores[0].top.isEmpty()) sql += QStringLiteral(" LIMIT ") + q.cores[0].top;
+            const Core &c = q.cores[0];
+            if (c.distinct && c.groupBy.empty() && d.ordersTextsByKey() && !q.order.empty()) {
+                // the database wants the terms it sorts by first among those it tells rows apart by
+                const QList<WrittenTerm> terms = orderTerms(q);
+                QStringList leading;
+                for (const WrittenTerm &t : terms) leading << t.sql;
+                const bool positions = std::any_of(terms.begin(), terms.end(), [](const WrittenTerm &t) { return t.position; });
+                sql = core(c, types, positions, listsDbo, positions ? QStringList() : leading) + orderBy(terms);
+            } else {
+                // ORDER BY sees what the core groups by
+                sql = core(c, types, !q.order.empty(), listsDbo) + orderBy(orderTerms(q));
+            }
+            if (!c.top.isEmpty()) sql += QStringLiteral(" LIMIT ") + c.top;
         } else {
+            const bool keyedUnion = unionByKeys(q);
             for (size_t i = 0; i < q.cores.size(); ++i) {
-                if (i > 0) sql += setOperator(q.ops[qsizetype(i) - 1]);
+                if (i > 0) sql += keyedUnion ? setOperator(Query::UnionAll) : setOperator(q.ops[qsizetype(i) - 1]);
                 const QString member = core(q.cores[i], types, false);
                 m_groupedTexts.clear();
-                sql += q.cores[i].top.isEmpty()
-                           ? member
-                           : QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(member, q.cores[i].top)
-                                 + d.derivedName();
+                const QString rows = q.cores[i].top.isEmpty()
+                                         ? member
+                                         : QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(member, q.cores[i].top)
+                                               + d.derivedName();
+                // each member's rows numbered by the member (distinctByKeys)
+                sql += keyedUnion ? QStringLiteral("SELECT *, %1 FROM (%2) AS %3")
+                                        .arg(QString::number(i), rows, d.name(QStringLiteral("m%1").arg(i)))
+                                  : rows;
             }
+            if (keyedUnion) sql = distinctByKeys(q, sql);
             sql = unionOrdered(q, sql);
         }
         m_groupedTexts = outerGroups;
@@ -173,22 +197,46 @@ private:
         return sql;
     }
 
-    QString orderBy(const Query &q)
+    // An ORDER BY term written: `position` when it is a position in the list as written.
+    struct WrittenTerm {
+        QString sql;
+        bool descending;
+        bool position;
+    };
+
+    QList<WrittenTerm> orderTerms(const Query &q)
     {
-        if (q.order.empty()) return {};
-        QStringList terms;
+        QList<WrittenTerm> terms;
         for (const OrderTerm &term : q.order) {
-            // a position of a text column sorts by the column's key where texts sort by keys
-            const int position = orderPosition(*term.expr);
-            const bool textAt = d.ordersTextsByKey() && position > 0 && q.cores.size() == 1
-                                && size_t(position) <= q.cores[0].items.size()
-                                && !q.cores[0].items[size_t(position - 1)].star
-                                && !q.cores[0].items[size_t(position - 1)].expr->typed.type.isNumber();
-            QString sql = d.orderTerm(expr(textAt ? *q.cores[0].items[size_t(position - 1)].expr : *term.expr));
-            if (term.descending) sql += QStringLiteral(" DESC");
-            terms << sql;
+            const Expr *listed = d.ordersTextsByKey() && q.cores.size() == 1 ? listedTerm(q.cores[0], *term.expr) : nullptr;
+            terms.append({d.orderTerm(expr(listed ? *listed : *term.expr)), term.descending,
+                          !listed && orderPosition(*term.expr) > 0});
         }
-        return QStringLiteral(" ORDER BY ") + joined(terms);
+        return terms;
+    }
+
+    QString orderBy(const QList<WrittenTerm> &terms) const
+    {
+        if (terms.isEmpty()) return {};
+        QStringList out;
+        for (const WrittenTerm &t : terms) out << t.sql + d.direction(t.descending);
+        return QStringLiteral(" ORDER BY ") + joined(out);
+    }
+
+    // Where texts sort by a key of them, the list's expression that an ORDER BY term names:
+    // a position of a text column (sorted by the column's key), or an alias (the database
+    // takes an alias only standing alone, not inside the key).
+    static const Expr *listedTerm(const Core &c, const Expr &term)
+    {
+        const int position = orderPosition(term);
+        if (position > 0 && size_t(position) <= c.items.size()) {
+            const Item &item = c.items[size_t(position - 1)];
+            return !item.star && !item.expr->typed.type.isNumber() ? item.expr.get() : nullptr;
+        }
+        if (term.kind != Expr::Column || term.qualified) return nullptr;
+        for (const Item &item : c.items)
+            if (!item.star && item.alias.compare(term.text, Qt::CaseInsensitive) == 0) return item.expr.get();
+        return nullptr;
     }
 
     // A union's ORDER BY names its columns; where the dialect cannot order a union by keys
@@ -196,7 +244,7 @@ private:
     QString unionOrdered(const Query &q, const QString &members)
     {
         if (q.order.empty()) return members;
-        if (!d.ordersTextsByKey()) return members + orderBy(q);
+        if (!d.ordersTextsByKey()) return members + orderBy(orderTerms(q));
         QStringList terms;
         const QString table = d.name(QStringLiteral("u"));
         for (const OrderTerm &term : q.order) {
@@ -206,9 +254,36 @@ private:
                 const Catalog::Column &c = q.columns[position - 1];
                 f = Frag(table + u'.' + d.name(c.name), c.type);
             }
-            terms << d.orderTerm(f) + (term.descending ? QStringLiteral(" DESC") : QString());
+            terms << d.orderTerm(f) + d.direction(term.descending);
         }
         return QStringLiteral("SELECT * FROM (%1) AS %2 ORDER BY %3").arg(members, table, joined(terms));
+    }
+
+    // A UNION of texts, where the database would tell them apart as they are: its members
+    // joined by UNION ALL, each row with the number of its member, then told apart by their
+    // keys (distinctByKeys).
+    bool unionByKeys(const Query &q) const
+    {
+        const auto isUnion = [](Query::SetOp op) { return op == Query::Union; };
+        const auto isText = [](const Catalog::Column &c) { return !c.type.isNumber(); };
+        return d.ordersTextsByKey() && std::all_of(q.ops.begin(), q.ops.end(), isUnion)
+               && std::any_of(q.columns.begin(), q.columns.end(), isText);
+    }
+
+    QString distinctByKeys(const Query &q, const QString &members) const
+    {
+        QStringList names, keys, listed;
+        for (qsizetype i = 0; i < q.columns.size(); ++i) {
+            const QString column = d.name(QStringLiteral("c%1").arg(i + 1));
+            names << column;
+            keys << d.orderTerm(Frag(column, q.columns[i].type));
+            listed << column + QStringLiteral(" AS ") + d.name(q.columns[i].name);
+        }
+        // of rows equal under the collation the last member's stands, as in SQLite's union
+        const QString member = d.name(QStringLiteral("member"));
+        return QStringLiteral("SELECT DISTINCT ON (%1) %2 FROM (%3) AS %4(%5, %6) ORDER BY %1, %6 DESC")
+            .arg(keys.join(QStringLiteral(", ")), listed.join(QStringLiteral(", ")), members,
+                 d.name(QStringLiteral("members")), names.join(QStringLiteral(", ")), member);
     }
 
     static QString setOperator(Query::SetOp op)
@@ -222,8 +297,11 @@ private:
         return {};
     }
 
-    // `ordered`: the query has an ORDER BY of its own.
-    QString core(const Core &c, const QList<SqlType> &targets, bool ordered)
+    // `ordered`: the query has an ORDER BY of its own that DISTINCT leaves to the database;
+    // `listsDbo`: it is a statement's own; `leading`: the ORDER BY's terms, which DISTINCT
+    // takes first.
+    QString core(const Core &c, const QList<SqlType> &targets, bool ordered, bool listsDbo = false,
+                 const QStringList &leading = {})
     {
         if (c.parenthesised)
             return QStringLiteral("SELECT * FROM (") + query(*c.parenthesised) + u')' + d.derivedName();
@@ -246,6 +324,16 @@ private:
                 column += item.starColumns.size();
                 continue;
             }
+            if (listsDbo && item.expr->kind == Expr::Dbo) {
+                const QString carried = d.dboArguments(exprs(item.expr->args));
+                if (!carried.isEmpty()) {
+                    m_dboColumns.append({int(column), item.expr->text});
+                    values << Frag(carried, SqlType::unknown());
+                    items << carried + QStringLiteral(" AS ") + d.name(item.alias);
+                    ++column;
+                    continue;
+                }
+            }
             const Frag f = expr(*item.expr);
             const Typed &written = item.expr->typed; // a grouped column stays named after the column
             const bool converts = column < targets.size()
@@ -264,7 +352,7 @@ private:
                                                      : QString()); // SQL Server leaves expressions unnamed
         }
         QString sql = !c.distinct ? QStringLiteral("SELECT ")
-                                  : d.selectDistinct(starred || ordered ? QList<Frag>() : values);
+                                  : d.selectDistinct(starred || ordered ? QList<Frag>() : values, leading);
         sql += joined(items);
         if (!c.from.empty()) sql += QStringLiteral(" FROM ") + from(c.from);
         if (c.where) {

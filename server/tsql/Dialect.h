@@ -58,12 +58,19 @@ public:
     // DATEADD, DATEDIFF, DATEPART (function in upper case, part in lower case).
     virtual QString datePart(const QString &function, const QString &part, const QList<Frag> &args) const = 0;
     virtual QString dbo(const QString &name, const QList<Frag> &args) const = 0;
+    // A dbo. function standing alone as a column of a statement's list, where the database
+    // cannot call the server's function: what the row carries of its arguments, for the
+    // reader of the rows to call it (empty: the database calls it, through dbo()).
+    virtual QString dboArguments(const QList<Frag> &args) const = 0;
 
-    // SELECT DISTINCT over the list's values; none given where the list has a star or the
-    // query an ORDER BY of its own (compared then as the database compares them).
-    virtual QString selectDistinct(const QList<Frag> &values) const = 0;
+    // SELECT DISTINCT over the list's values, with the terms the query is ordered by first;
+    // no values given where the list has a star or the query an ORDER BY the writer cannot
+    // lead with (compared then as the database compares them).
+    virtual QString selectDistinct(const QList<Frag> &values, const QStringList &leading) const = 0;
     // ORDER BY and GROUP BY terms: texts in the collation's order.
     virtual QString orderTerm(const Frag &f) const = 0;
+    // What follows an ORDER BY term: its direction, nulls first ascending as in SQL Server.
+    virtual QString direction(bool descending) const = 0;
     virtual QString groupTerm(const Frag &f) const = 0;
     // A text the query groups by, used beside the aggregates (where the database groups by
     // a key of the text and not by the text itself, one of the group's values).

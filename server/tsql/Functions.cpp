@@ -558,21 +558,9 @@ QVariant fnLike(const Args &argv)
 
 QVariant fnDbo(const Args &argv, const server::Database &db)
 {
-    const QString name = text(argv[0]);
-    Registered registered;
-    {
-        QReadLocker lock(&registryLock());
-        registered = registry().value(name.toUpper());
-    }
-    if (!registered.function) throw Failure(QStringLiteral("unknown function dbo.%1").arg(name));
-    const QVariant answer = registered.function(db, argv.toList(1));
-    if (registered.result != ScalarResult::Money || answer.isNull()) return answer;
-    // Money is held as units of 10^-4, as the ledger's columns.
-    const int scale = SqlType::moneyType().scale;
-    if (answer.metaType() == QMetaType::fromType<Decimal>()) return answer.value<Decimal>().rescaled(scale).units();
-    const std::optional<Decimal> parsed = Decimal::parse(answer.toString());
-    if (!parsed) throw Failure(QStringLiteral("dbo.%1 answered no amount").arg(name));
-    return parsed->rescaled(scale).units();
+    const QVariant answer = callScalarFunction(db, text(argv[0]), argv.toList(1));
+    // Amounts are held as units of their scale, as the ledger's columns.
+    return answer.metaType() == QMetaType::fromType<Decimal>() ? QVariant(answer.value<Decimal>().units()) : answer;
 }
 
 // AVG as SQL Server computes it: over whole numbers the result is a whole number too.
@@ -798,6 +786,23 @@ const Registration kRegistrations[] = {
 };
 
 } // namespace
+
+QVariant callScalarFunction(const server::Database &db, const QString &name, const QVariantList &args)
+{
+    Registered registered;
+    {
+        QReadLocker lock(&registryLock());
+        registered = registry().value(name.toUpper());
+    }
+    if (!registered.function) throw Failure(QStringLiteral("unknown function dbo.%1").arg(name));
+    const QVariant answer = registered.function(db, args);
+    if (registered.result != ScalarResult::Money || answer.isNull()) return answer;
+    const int scale = SqlType::moneyType().scale;
+    if (answer.metaType() == QMetaType::fromType<Decimal>()) return QVariant::fromValue(answer.value<Decimal>().rescaled(scale));
+    const std::optional<Decimal> parsed = Decimal::parse(answer.toString());
+    if (!parsed) throw Failure(QStringLiteral("dbo.%1 answered no amount").arg(name));
+    return QVariant::fromValue(parsed->rescaled(scale));
+}
 
 void registerScalarFunction(const QString &name, ScalarFunction function, ScalarResult result)
 {

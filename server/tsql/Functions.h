@@ -7,4 +7,8 @@ namespace tsql {
 
 void registerFunctions(const server::Database &db);
 
+// dbo.<name>(args) as registered (registerScalarFunction): a money function's answer as a
+// Decimal at money's scale. Throws Error.
+QVariant callScalarFunction(const server::Database &db, const QString &name, const QVariantList &args);
+
 } // namespace tsql

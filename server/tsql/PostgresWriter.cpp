@@ -3,6 +3,8 @@
 #include "TokenCursor.h"
 #include "TsqlEngine.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 
 namespace tsql {
@@ -121,12 +123,13 @@ public:
                || table.startsWith(QLatin1String("information_schema"), Qt::CaseInsensitive);
     }
 
-    // SQL Server's names are case-blind: PostgreSQL's folded form, always quoted. An
-    // expression SQL Server leaves unnamed gets PostgreSQL's own name for it.
+    // Quoted as the text spells them: the storage folds quoted names to lower case, as
+    // SQL Server's names are case-blind, and names a result column after the spelling of
+    // its alias. An expression SQL Server leaves unnamed gets PostgreSQL's own name for it.
     QString name(const QString &name) const override
     {
         if (name.isEmpty()) return QStringLiteral("\"?column?\"");
-        QString out = name.toLower();
+        QString out = name;
         out.replace(u'"', QStringLiteral("\"\""));
         return u'"' + out + u'"';
     }
@@ -307,23 +310,38 @@ public:
 
     QString dbo(const QString &name, const QList<Frag> &) const override
     {
-        throw Error(QStringLiteral("%1: the server's dbo functions are not available on PostgreSQL.").arg(name));
+        throw Error(QStringLiteral("dbo.%1: on PostgreSQL the server's functions stand only alone as a column of the "
+                                   "select list").arg(name));
+    }
+    // a JSON array: its texts, numbers and nulls come back as the values SQLite hands a function
+    QString dboArguments(const QList<Frag> &args) const override
+    {
+        QStringList sql;
+        for (const Frag &a : args) sql << (a.type.kind == SqlType::Null ? castTo(a.sql, "text") : a.sql);
+        return castTo(fn("json_build_array", sql), "text");
     }
 
     QString orderTerm(const Frag &f) const override
     {
         return keyed(f) && f.type.kind != SqlType::Null ? key(f.sql) : f.sql;
     }
+    // PostgreSQL sorts nulls last
+    QString direction(bool descending) const override
+    {
+        return descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST");
+    }
     QString groupTerm(const Frag &f) const override { return orderTerm(f); }
     // any of the group's texts: they are equal under the collation
     QString groupedText(const QString &sql) const override { return QStringLiteral("min(") + sql + u')'; }
     bool ordersTextsByKey() const override { return true; }
     // texts are one where their keys are
-    QString selectDistinct(const QList<Frag> &values) const override
+    // (DISTINCT ON wants the ORDER BY's terms first; the order of its terms changes nothing else)
+    QString selectDistinct(const QList<Frag> &values, const QStringList &leading) const override
     {
         if (std::none_of(values.begin(), values.end(), keyed)) return QStringLiteral("SELECT DISTINCT ");
-        QStringList terms;
-        for (const Frag &f : values) terms << orderTerm(f);
+        QStringList terms = leading;
+        for (const Frag &f : values)
+            if (!terms.contains(orderTerm(f))) terms << orderTerm(f);
         return QStringLiteral("SELECT DISTINCT ON (") + terms.join(QStringLiteral(", ")) + QStringLiteral(") ");
     }
     QString derivedName() const override { return QStringLiteral(" AS \"derived\""); }
@@ -370,6 +388,22 @@ private:
 };
 
 } // namespace
+
+QVariantList dboArgumentsOf(const QVariant &carried)
+{
+    QVariantList out;
+    for (const QJsonValue &v : QJsonDocument::fromJson(carried.toString().toUtf8()).array()) {
+        if (v.isString()) {
+            out << v.toString();
+        } else if (v.isDouble()) {
+            const qint64 whole = v.toInteger();
+            out << (double(whole) == v.toDouble() ? QVariant(whole) : QVariant(v.toDouble()));
+        } else {
+            out << (v.isBool() ? QVariant(qint64(v.toBool())) : QVariant());
+        }
+    }
+    return out;
+}
 
 const WriterDialect &postgresDialect()
 {

@@ -1,6 +1,8 @@
 #include "ResultReader.h"
 
 #include "Decimal.h"
+#include "Functions.h"
+#include "PostgresWriter.h"
 
 #include <QDateTime>
 
@@ -134,15 +136,20 @@ qsizetype encodedSize(const QVariant &v)
 } // namespace
 
 ResultReader::ResultReader(std::unique_ptr<server::Statement> statement, const QList<SqlType> &types,
-                           ResultLimits limits)
-    : m_statement(std::move(statement)), m_limits(limits)
+                           ResultLimits limits, const server::Database &db, const QList<DboColumn> &dboColumns)
+    : m_statement(std::move(statement)), m_db(db), m_limits(limits)
 {
     server::Statement &st = *m_statement;
     const int cols = st.columnCount();
+    if (!dboColumns.isEmpty()) m_dboFunctions.resize(cols);
+    for (const DboColumn &c : dboColumns) m_dboFunctions[c.column] = c.function;
     const bool typed = types.size() == cols;
     for (int i = 0; i < cols; ++i) {
-        m_head.columns << st.columnName(i);
-        const QByteArray decl = st.declaredType(i);
+        // the PostgreSQL writer gives a column SQL Server leaves unnamed PostgreSQL's own name
+        const QString name = st.columnName(i);
+        m_head.columns << (name == QLatin1String("?column?") ? QString() : name);
+        // a computed column's type is the function's, not that of the arguments it carries
+        const QByteArray decl = computed(i) ? QByteArray() : st.declaredType(i);
         SqlType type = typed ? types[i] : SqlType::unknown();
         if (type.kind == SqlType::Unknown && !decl.isEmpty()) type = typeOfDeclaration(QString::fromUtf8(decl));
         m_head.scales << (type.kind == SqlType::Exact ? type.scale : -1);
@@ -153,10 +160,16 @@ ResultReader::ResultReader(std::unique_ptr<server::Statement> statement, const Q
     }
 }
 
+bool ResultReader::computed(int column) const
+{
+    return !m_dboFunctions.isEmpty() && !m_dboFunctions[column].isEmpty();
+}
+
 QVariant ResultReader::cellValue(int column) const
 {
-    if (m_head.scales[column] >= 0) return exactValue(m_statement->value(column), m_head.scales[column]);
     QVariant v = m_statement->value(column);
+    if (computed(column)) v = callScalarFunction(m_db, m_dboFunctions[column], dboArgumentsOf(v));
+    if (m_head.scales[column] >= 0) return exactValue(v, m_head.scales[column]);
     if (m_head.types[column] != QMetaType::UnknownType) convert(v, m_head.types[column]);
     return v;
 }
@@ -224,6 +237,13 @@ qint64 ResultReader::encodeRow(wire::CborWriter &w, QList<StoredCell> *stored) c
         const QMetaType::Type type = m_head.types[i];
         const bool exact = m_head.scales[i] >= 0;
         const bool asStored = !exact && type == QMetaType::UnknownType;
+        if (computed(i)) {
+            const QVariant v = cellValue(i);
+            if (asStored && stored) stored->append({i, w.size(), v});
+            bytes += cellBytes(v);
+            wire::writeValue(w, v);
+            continue;
+        }
         if (asStored && stored) stored->append({i, w.size(), st.value(i)});
         switch (st.columnType(i)) {
         case server::SqlValue::Type::Null:

@@ -4,6 +4,7 @@
 
 #include "TsqlEngine.h"
 #include "SqlType.h"
+#include "Translator.h"
 
 #include "Cbor.h"
 
@@ -13,8 +14,10 @@ namespace tsql {
 
 class ResultReader : public RowCursor {
 public:
-    // `types`: the translator's type of each column, when it knows them all.
-    ResultReader(std::unique_ptr<server::Statement> statement, const QList<SqlType> &types, ResultLimits limits);
+    // `types`: the translator's type of each column, when it knows them all; `dboColumns`:
+    // the columns computed by the server's functions of `db` from the arguments they carry.
+    ResultReader(std::unique_ptr<server::Statement> statement, const QList<SqlType> &types, ResultLimits limits,
+                 const server::Database &db, const QList<DboColumn> &dboColumns);
 
     // The column names, types and scales, without rows. The type of a column that neither
     // the translator nor a declaration tells is settled by the values of the first window.
@@ -26,6 +29,7 @@ public:
 
 private:
     QVariantList readRow() const;
+    bool computed(int column) const;
     QVariant cellValue(int column) const;
     // A cell of a column whose type the first window settles, as it went on the wire.
     struct StoredCell {
@@ -40,6 +44,8 @@ private:
     void checkLimits() const;
 
     std::unique_ptr<server::Statement> m_statement;
+    const server::Database &m_db;
+    QStringList m_dboFunctions;   // by column: the function that computes it, none when empty
     ResultSet m_head;
     ResultLimits m_limits;
     QList<int> m_unsettled;   // columns whose type the first window decides

@@ -72,10 +72,13 @@ public:
         for (const Frag &a : args) out += QStringLiteral(", ") + naturalSql(a);
         return out + u')';
     }
+    QString dboArguments(const QList<Frag> &) const override { return {}; }
 
     // numbers, positions among them, need no collation; columns bring their own, so that an
     // index on the column gives the order
     QString orderTerm(const Frag &f) const override { return tsql::listed(f); }
+    // SQLite sorts nulls first too
+    QString direction(bool descending) const override { return descending ? QStringLiteral(" DESC") : QString(); }
     // texts group by their keys: equal under the collation, sorted byte-wise
     QString groupTerm(const Frag &f) const override
     {
@@ -83,7 +86,7 @@ public:
     }
     QString groupedText(const QString &sql) const override { return sql; }
     // computed texts in the list keep the collation
-    QString selectDistinct(const QList<Frag> &) const override { return QStringLiteral("SELECT DISTINCT "); }
+    QString selectDistinct(const QList<Frag> &, const QStringList &) const override { return QStringLiteral("SELECT DISTINCT "); }
     bool ordersTextsByKey() const override { return false; }
     QString derivedName() const override { return {}; }
 

@@ -21,6 +21,14 @@ class WriterDialect;
 // Name of the SQLite parameter that carries @@ROWCOUNT into a statement.
 inline constexpr const char *kRowcountParameter = "$rowcount";
 
+// A column of a query's list that is a dbo. function where the database cannot call the
+// server's C++ functions: the row carries the call's arguments (see WriterDialect::dboArguments),
+// and whoever reads the rows calls the function with them.
+struct DboColumn {
+    int column;
+    QString function;   // as written after "dbo."
+};
+
 struct Statement {
     enum Kind {
         Query,    // SELECT: rows
@@ -38,6 +46,7 @@ struct Statement {
     QStringList reads;            // the tables that text reads, as the client names them
     QString writes;               // Change: the table it writes
     QList<SqlType> columns;       // Query: the type of each column, when all are known
+    QList<DboColumn> dboColumns;  // Query: the columns the reader computes
     bool answer = false;          // "Select -100", "Select @@rowcount": the value is the batch's code
     QString procedure;            // Exec
     QVariantList args;            // Exec

@@ -216,7 +216,7 @@ public:
     void stream(const Statement &s)
     {
         try {
-            auto reader = std::make_unique<ResultReader>(prepare(s), s.columns, m_limits);
+            auto reader = std::make_unique<ResultReader>(prepare(s), s.columns, m_limits, m_db, s.dboColumns);
             QList<QVariantList> rows = reader->next(m_limits.windowRows, m_limits.windowBytes);
             ResultSet rs = reader->head();
             rs.rows = std::move(rows);
@@ -361,7 +361,7 @@ private:
 
     ResultSet select(const Statement &s, const QList<SqlType> &types)
     {
-        ResultReader reader(prepare(s), types, m_limits);
+        ResultReader reader(prepare(s), types, m_limits, m_db, s.dboColumns);
         QList<QVariantList> rows = reader.next(0, 0);
         ResultSet rs = reader.head();
         rs.rows = std::move(rows);

@@ -1,5 +1,6 @@
 #include "SearchCondition.h"
 
+#include "Database.h"
 #include "Decimal.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@ namespace {
 struct Column {
     QString sql;
     bool money = false;
+    bool collated = false;   // a text people write (ids and dates compare as the server stores them)
 };
 
 // The columns the search window writes, by lower-case name.
@@ -20,18 +22,19 @@ const QHash<QString, Column> &columns()
         {QStringLiteral("date"), {QStringLiteral("h.\"DATE\"")}},
         {QStringLiteral("counttype"), {QStringLiteral("h.COUNTTYPE")}},
         {QStringLiteral("voucherno"), {QStringLiteral("h.VoucherNo")}},
-        {QStringLiteral("summary"), {QStringLiteral("h.SUMMARY")}},
+        {QStringLiteral("summary"), {QStringLiteral("h.SUMMARY"), false, true}},
         {QStringLiteral("period"), {QStringLiteral("h.Period")}},
-        // Either voucher of a red-reversal pair: the reversed one and its reversal.
+        // Either voucher of a red-reversal pair: the reversed one and its reversal (an
+        // expression, which SQLite compares as it is).
         {QStringLiteral("oldabolish"), {QStringLiteral("(CASE WHEN h.Abolish = 'T' THEN 'T' ELSE h.OldAbolish END)")}},
-        {QStringLiteral("checke"), {QStringLiteral("h.CHECKE")}},
-        {QStringLiteral("accounte"), {QStringLiteral("h.ACCOUNTE")}},
-        {QStringLiteral("auditingman"), {QStringLiteral("h.AuditingMan")}},
+        {QStringLiteral("checke"), {QStringLiteral("h.CHECKE"), false, true}},
+        {QStringLiteral("accounte"), {QStringLiteral("h.ACCOUNTE"), false, true}},
+        {QStringLiteral("auditingman"), {QStringLiteral("h.AuditingMan"), false, true}},
         {QStringLiteral("clientid"), {QStringLiteral("l.ClientID")}},
         {QStringLiteral("personid"), {QStringLiteral("l.PersonID")}},
         {QStringLiteral("projectid"), {QStringLiteral("l.PROJECTID")}},
         {QStringLiteral("accountid"), {QStringLiteral("l.AccountID")}},
-        {QStringLiteral("dacomment"), {QStringLiteral("l.COMMENT")}},
+        {QStringLiteral("dacomment"), {QStringLiteral("l.COMMENT"), false, true}},
         {QStringLiteral("debittotal"), {QStringLiteral("l.DEBITTOTAL"), true}},
         {QStringLiteral("lendtotal"), {QStringLiteral("l.LENDTOTAL"), true}}};
     return all;
@@ -105,7 +108,7 @@ std::optional<QList<Token>> tokenize(const QString &s)
 
 class Parser {
 public:
-    explicit Parser(QList<Token> tokens) : m_tokens(std::move(tokens)) {}
+    Parser(QList<Token> tokens, const Database &db) : m_tokens(std::move(tokens)), m_db(db) {}
 
     std::optional<SqlCondition> parse()
     {
@@ -210,7 +213,7 @@ private:
                 return false;
             while (pattern.endsWith(u' '))
                 pattern.chop(1);
-            sql = col->sql + QStringLiteral(" LIKE ?");
+            sql = col->collated ? m_db.collatedLike(col->sql, QStringLiteral("?")) : col->sql + QStringLiteral(" LIKE ?");
             m_binds << pattern;
             return true;
         }
@@ -237,23 +240,26 @@ private:
             return false;
         }
         ++m_pos;
-        sql = QStringLiteral("%1 %2 ?").arg(col->sql, op);
+        const bool texts = col->collated && value.kind == Token::Text;
+        sql = texts ? QStringLiteral("%1 %2 %3").arg(m_db.collated(col->sql), op, m_db.collated(QStringLiteral("?")))
+                    : QStringLiteral("%1 %2 ?").arg(col->sql, op);
         return true;
     }
 
     QList<Token> m_tokens;
+    const Database &m_db;
     int m_pos = 0;
     QVariantList m_binds;
 };
 
 } // namespace
 
-std::optional<SqlCondition> parseSearchCondition(const QString &text)
+std::optional<SqlCondition> parseSearchCondition(const QString &text, const Database &db)
 {
     auto tokens = tokenize(text);
     if (!tokens)
         return std::nullopt;
-    return Parser(*tokens).parse();
+    return Parser(*tokens, db).parse();
 }
 
 } // namespace server

@@ -189,7 +189,9 @@ void prepareCashFlowItems(Session &session, OperationArgs &args)
     if (args.integer(0) == 1)
         for (int month = 1; month <= 12; ++month)
             columns += QStringLiteral(", D_Ttl%1, L_Ttl%1").arg(month, 2, 10, QLatin1Char('0'));
-    wire::DataPacket rows = session.database().query(QStringLiteral("SELECT %1 FROM AAAAAGJ ORDER BY CodeName").arg(columns));
+    const Database &db = session.database();
+    wire::DataPacket rows =
+        db.query(QStringLiteral("SELECT %1 FROM AAAAAGJ ORDER BY %2").arg(columns, db.collated(QStringLiteral("CodeName"))));
     const qint64 count = rows.rows.size();
     session.leaveRows(QStringLiteral("QueryProvider"), std::move(rows));
     args.setRef(1, count == 0 ? qint64(kNoCashFlowRows) : count);
@@ -206,7 +208,8 @@ void prepareVoucherCashFlow(Session &session, OperationArgs &args)
     const Database &db = session.database();
     wire::DataPacket rows = db.query(
         QStringLiteral("SELECT s.msdid, s.msdType, g.CodeName AS mstusercode, g.ShortName AS mstname, s.input, s.output "
-                       "FROM CashFlowSplit s JOIN AAAAAGJ g ON g.id = s.msdType WHERE s.BillID = ? ORDER BY g.CodeName"),
+                       "FROM CashFlowSplit s JOIN AAAAAGJ g ON g.id = s.msdType WHERE s.BillID = ? ORDER BY %1")
+            .arg(db.collated(QStringLiteral("g.CodeName"))),
         {billId});
     if (billId > 0)
         remember(session, billId, storedIds(db, billId));

@@ -29,15 +29,18 @@ const QString kUnknown = QStringLiteral("#~HaveNo~#.");
 // export writes either), codes first; empty when none.
 QString itemId(const Database &db, const char *table, const QString &text)
 {
-    const QString sql = QStringLiteral("SELECT SelfID FROM %1 WHERE Deleted = 0 AND (CodeName = ? OR LongName = ?) "
-                                       "ORDER BY CodeName = ? DESC, SelfID LIMIT 1")
-                            .arg(QLatin1String(table));
+    const QString code = db.collated(QStringLiteral("CodeName")), given = db.collated(QStringLiteral("?"));
+    const QString sql = QStringLiteral("SELECT SelfID FROM %1 WHERE Deleted = 0 AND (%2 = %4 OR %3 = %4) "
+                                       "ORDER BY %2 = %4 DESC, SelfID LIMIT 1")
+                            .arg(QLatin1String(table), code, db.collated(QStringLiteral("LongName")), given);
     return db.query(sql, {text, text, text}).rows.value(0).value(0).toString();
 }
 
 QString subjectId(const Database &db, const QString &code)
 {
-    return db.query(QStringLiteral("SELECT SelfID FROM AAAAAGE WHERE Deleted = 0 AND CodeName = ?"), {code})
+    return db.query(QStringLiteral("SELECT SelfID FROM AAAAAGE WHERE Deleted = 0 AND %1 = %2")
+                        .arg(db.collated(QStringLiteral("CodeName")), db.collated(QStringLiteral("?"))),
+                    {code})
         .rows.value(0)
         .value(0)
         .toString();
@@ -139,8 +142,10 @@ int voucherInterface(ProcedureCall &call)
 // The voucher type a file's type word names: its short name in the scheme in use first.
 qint64 voucherTypeOf(const Database &db, const QString &word)
 {
-    return db.query(QStringLiteral("SELECT vtid FROM AAAAAHS WHERE vtShortName = ? OR vtName = ? "
-                                   "ORDER BY GroupNo = ? DESC, vtShortName = ? DESC, vtid LIMIT 1"),
+    const QString shortName = db.collated(QStringLiteral("vtShortName")), given = db.collated(QStringLiteral("?"));
+    return db.query(QStringLiteral("SELECT vtid FROM AAAAAHS WHERE %1 = %3 OR %2 = %3 "
+                                   "ORDER BY GroupNo = ? DESC, %1 = %3 DESC, vtid LIMIT 1")
+                        .arg(shortName, db.collated(QStringLiteral("vtName")), given),
                     {word, word, systemValue(db, QStringLiteral("vtGroupNo")).toLongLong(), word})
         .rows.value(0)
         .value(0)

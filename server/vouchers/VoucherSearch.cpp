@@ -33,7 +33,7 @@ int searchVouchers(ProcedureCall &call)
     }
     if (mode != QLatin1String("S"))
         return -2;
-    const std::optional<SqlCondition> condition = parseSearchCondition(call.text(QStringLiteral("@szMainSQL")));
+    const std::optional<SqlCondition> condition = parseSearchCondition(call.text(QStringLiteral("@szMainSQL")), db);
     if (!condition)
         throw Refusal(QStringLiteral("查询条件不正确！"));
     QVariantList binds;

@@ -21,7 +21,8 @@ void BothBackendsTest::SetUp()
                                        + PostgresCluster::shared()->connectionString(QStringLiteral("postgres"))};
     // The cluster lives as long as the process: each test makes a set of its own.
     static int made = 0;
-    const QString name = QStringLiteral("Both%1").arg(++made);
+    m_setName = QStringLiteral("Both%1").arg(++made);
+    const QString &name = m_setName;
     for (ServerProcess *server : {&m_sqlite, &m_postgres}) {
         ASSERT_TRUE(server->createAccountSet(name, QStringLiteral("两种存储")));
         ASSERT_TRUE(server->start());

@@ -17,6 +17,7 @@ class BothBackendsTest : public ::testing::Test {
 protected:
     void SetUp() override;
 
+    QString m_setName;   // of the set on both servers
     ServerProcess m_sqlite;
     ServerProcess m_postgres;
     VoucherTestClient m_onSqlite;

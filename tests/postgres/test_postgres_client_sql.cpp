@@ -7,6 +7,14 @@ namespace {
 
 using ClientSqlOnBothBackends = BothBackendsTest;
 
+QStringList names(const wire::DataPacket &packet)
+{
+    QStringList out;
+    for (const wire::FieldDef &field : packet.fields) out << field.name;
+    return out;
+}
+
+// The rows, and the columns named as the text spells their aliases.
 TEST_F(ClientSqlOnBothBackends, ListQueriesAnswerTheSameRows)
 {
     for (const char *text : {
@@ -16,21 +24,25 @@ TEST_F(ClientSqlOnBothBackends, ListQueriesAnswerTheSameRows)
              "select period, StartDate from AAAAAGH order by period",
              "if exists (select * from AAAAAGE where CodeName = '1001') select SelfID from AAAAAGE where CodeName = '1001' "
              "else select -100",
+             "select count(*) as allCount, max(CodeName) MaxCode from AAAAAGE",
+             "select CodeName as Code, LongName from AAAAAGE where CodeName = '1001'",
+             "select codename, [Long Name] = LongName from AAAAAGE where CodeName = '1001'",
+             "select ParentID, count(*) as Kids from AAAAAGE group by ParentID order by Kids desc, ParentID",
+             "select q.Code from (select CodeName as Code from AAAAAGE) q where q.Code = '1001'",
+             "select convert(varchar(1), CheckDep) + convert(varchar(1), CheckBType) as heSuan from AAAAAGE "
+             "where CodeName = '1001'",
          }) {
         SCOPED_TRACE(text);
         const wire::DataPacket expected = m_onSqlite.queryRows(QString::fromUtf8(text));
         ASSERT_FALSE(expected.rows.isEmpty());
-        EXPECT_EQ(texts(m_onPostgres.queryRows(QString::fromUtf8(text))), texts(expected));
+        const wire::DataPacket got = m_onPostgres.queryRows(QString::fromUtf8(text));
+        EXPECT_EQ(texts(got), texts(expected));
+        EXPECT_EQ(names(got).join(u',').toStdString(), names(expected).join(u',').toStdString());
     }
 }
 
 TEST_F(ClientSqlOnBothBackends, ColumnsComeBackNamedAsTheSchemaDeclaresThem)
 {
-    const auto names = [](const wire::DataPacket &packet) {
-        QStringList out;
-        for (const wire::FieldDef &field : packet.fields) out << field.name;
-        return out;
-    };
     for (const char *text : {"select * from AAAAAGH", "select SelfID, CodeName, LongName from AAAAAGE where CodeName = '1001'"}) {
         SCOPED_TRACE(text);
         const QStringList expected = names(m_onSqlite.queryRows(QString::fromUtf8(text)));

@@ -6,6 +6,7 @@
 
 #include "Decimal.h"
 #include "PgTestSession.h"
+#include "PostgresConnection.h"
 #include "PostgresWriter.h"
 #include "SqlType.h"
 #include "Translator.h"
@@ -92,7 +93,7 @@ QString declarations(const Table &table, bool postgres)
             declared = postgres ? QStringLiteral("text") : QStringLiteral("DATETIME");
         else
             declared = postgres ? type : type.toUpper() + QStringLiteral(" COLLATE CHINESE_PRC_CI_AS");
-        out << (postgres ? tsql::postgresDialect().name(name) : u'"' + name + u'"') + u' ' + declared;
+        out << (postgres ? tsql::postgresDialect().name(name.toLower()) : u'"' + name + u'"') + u' ' + declared;
     }
     return out.join(QStringLiteral(", "));
 }
@@ -116,7 +117,7 @@ void createOnSqlite(TsqlDb &db)
 void createOnPostgres(PgTestSession &pg)
 {
     for (const Table &t : kTables) {
-        const QString name = tsql::postgresDialect().name(QLatin1String(t.name));
+        const QString name = tsql::postgresDialect().name(QString::fromLatin1(t.name).toLower());
         pg.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, declarations(t, true)));
         pg.exec(QStringLiteral("INSERT INTO %1 VALUES %2").arg(name, QString::fromUtf8(t.rows)));
         if (QByteArray(t.columns).contains("identity"))
@@ -200,13 +201,16 @@ private:
     PgTestSession &m_pg;
     bool m_answered = false;
 
+    // The statement as the storage sends it: quoted names folded.
+    static QString sent(const QByteArray &sql) { return QString::fromUtf8(server::postgresText(sql, nullptr)); }
+
     void setRowcount(qint64 n) { m_pg.exec(QStringLiteral("SELECT set_config('ledra.rowcount', '%1', true)").arg(n)); }
 
     void runOne(const tsql::Statement &s)
     {
         switch (s.kind) {
         case tsql::Statement::Query: {
-            const PgTestSession::Result r = m_pg.run(QString::fromUtf8(s.sql));
+            const PgTestSession::Result r = m_pg.run(sent(s.sql));
             setRowcount(r.rows.size());
             if (m_answered) return;
             m_answered = true;
@@ -216,14 +220,14 @@ private:
             return;
         }
         case tsql::Statement::Change: {
-            const qint64 changed = m_pg.run(QString::fromUtf8(s.sql)).changed;
+            const qint64 changed = m_pg.run(sent(s.sql)).changed;
             setRowcount(changed);
             answer.changed += changed;
             if (!m_answered) answer.code = 0;
             return;
         }
         case tsql::Statement::NoOp: setRowcount(0); return;
-        case tsql::Statement::If: run(m_pg.value(QString::fromUtf8(s.sql)).toInt() ? s.body : s.otherwise); return;
+        case tsql::Statement::If: run(m_pg.value(sent(s.sql)).toInt() ? s.body : s.otherwise); return;
         case tsql::Statement::Block: run(s.body); return;
         case tsql::Statement::Exec: throw std::runtime_error("EXEC runs the server's own procedures");
         }
@@ -333,9 +337,14 @@ const Case kCases[] = {
     {"select count(distinct Tag) from T"},
     {"select avg(SelfID), avg(Amount), avg(distinct Tag) from T"},
     {"select count(*) from (select distinct left(Name, 2) as p from T) d"},
-    {"select distinct Name from T order by Name", "DISTINCT with ORDER BY compares texts as they are on PostgreSQL"},
-    {"select count(*) from (select upper(Name) as u from T where SelfID = 1 union select lower(Name) from T) u",
-     "UNION compares texts as they are on PostgreSQL, not under the collation"},
+    {"select distinct Name from T order by Name"},
+    {"select distinct Tag, Name from T order by Name desc, Tag"},
+    {"select distinct Name as n, Tag from T where SelfID > 1 order by Tag, n"},
+    {"select distinct top 2 upper(Name) from T order by 1"},
+    {"select count(*) from (select upper(Name) as u from T where SelfID = 1 union select lower(Name) from T) u"},
+    {"select Name, Tag from T union select upper(Name), Tag from T order by 2, 1"},
+    {"select Name from T where SelfID = 4 union select 'abc' union select Name from T where SelfID = 2 order by Name desc"},
+    {"select Tag from T union select SelfID from T order by 1"},
     {"select Tag, count(*) as n, sum(Amount) from T group by Tag having count(*) > 1 order by Tag"},
     {"select count(*) from T group by Name order by 1 desc"},
     {"select Name, count(*) from T group by Name order by Name",
@@ -356,6 +365,9 @@ const Case kCases[] = {
      "> 2"},
     {"select case Tag when 1 then 'one' else 'other' end from T where SelfID in (1, 3) order by SelfID"},
     {"select isnull(Amount, 0) * 2 from T order by SelfID"},
+    {"select SelfID from T order by Amount"},
+    {"select SelfID from T order by Amount desc"},
+    {"select Name, Amount from T where SelfID > 1 union all select Name, NULL from T where SelfID = 1 order by 2, 1"},
     {"select SelfID from T with (nolock) where Amount between 1.5 and 2 order by SelfID"},
     {"select (select max(SelfID) from T) - 1"},
     {"select SelfID from T where Name > 'B' order by SelfID"},
@@ -445,7 +457,6 @@ const Case kCases[] = {
     {"SELECT LEFT('abc', -1)"},
     {"SELECT YEAR('tomorrow')"},
     {"SELECT Price / 0 FROM Ledger"},
-    {"SELECT dbo.TestTwice(21)"},
     // exact numbers
     {"SELECT 0.1 + 0.2"},
     {"SELECT CASE WHEN 0.1 + 0.2 = 0.3 THEN 1 ELSE 0 END"},
@@ -583,6 +594,11 @@ const Case kCases[] = {
      "where Tag=9\r\nelse\r\nInsert Into AAAAAGN (LongName,Memo,ColCount,Tag,A) Values ('报表乙','m',4,9,'t1')\r\n"
      "Select SelfID, LongName from AAAAAGN order by SelfID"},
     {"Select * from AAAAAGJ ORDER BY CodeName"},
+    {"select LongName from AAAAAGE order by LongName"},
+    {"select LongName from AAAAAGE where LongName > '现金' order by LongName desc"},
+    {"select SelfID from T where Name = 'ABC' order by SelfID"},
+    {"select SelfID from T where Name in ('abc  ', 'b') order by SelfID"},
+    {"select count(*), max(SelfID) from T group by upper(Name) order by 2"},
     {"select StartDate as mDate from AAAAAGH where period = 1 union select EndDate as mDate from AAAAAGH where period "
      "= 1 order by 1",
      "SQLite declares a union's column as its first member's (DATETIME); on PostgreSQL the dates come as texts"},

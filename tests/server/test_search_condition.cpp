@@ -1,12 +1,26 @@
 // The search window's condition text: what the grammar accepts becomes SQL with bound
 // literals; anything else is refused, so no text of the client reaches the database.
 
+#include "Database.h"
 #include "Decimal.h"
 #include "SearchCondition.h"
 
 #include <gtest/gtest.h>
 
-using server::parseSearchCondition;
+namespace {
+
+// The conditions as written for an SQLite database.
+std::optional<server::SqlCondition> parseSearchCondition(const QString &text)
+{
+    static server::Database db = [] {
+        server::Database memory;
+        memory.open(QStringLiteral(":memory:"), true);
+        return memory;
+    }();
+    return server::parseSearchCondition(text, db);
+}
+
+} // namespace
 
 TEST(SearchCondition, TheWindowsPiecesBecomeBoundSql)
 {

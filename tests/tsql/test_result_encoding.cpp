@@ -29,7 +29,7 @@ protected:
     std::unique_ptr<tsql::ResultReader> reader(const char *sql, const QList<tsql::SqlType> &types) const
     {
         return std::make_unique<tsql::ResultReader>(std::make_unique<server::Statement>(db.db, QByteArray(sql)),
-                                                    types, tsql::ResultLimits{});
+                                                    types, tsql::ResultLimits{}, db.db, QList<tsql::DboColumn>{});
     }
 
     TsqlDb db;
