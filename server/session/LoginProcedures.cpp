@@ -34,7 +34,7 @@ std::optional<QString> checkOperator(ProcedureCall &call, const QString &operato
     const wire::DataPacket operators =
         call.db().query(QStringLiteral("SELECT PersonID FROM AAAAAHA WHERE PersonID = ?"), {operatorId});
     const QString storedId = operators.rows.isEmpty() ? QString() : operators.rows[0][0].toString();
-    LoginThrottle::Check check(LoginThrottle::global(), session.throttleKey(storedId), session.peerAddress());
+    LoginThrottle::Check check(session.dataFolder().throttle(), session.throttleKey(storedId), session.peerAddress());
     if (!check.admitted()) {
         qCWarning(lcSession) << "password check refused while throttled, operator" << operatorId.left(25);
         return std::nullopt;
