@@ -57,12 +57,14 @@ DataFolder::DataFolder(const QString &dataFolder, const QString &postgres)
     : m_folder(QDir(dataFolder).absolutePath()), m_postgres(postgres)
 {
     // A folder of SQLite files has one server process (VornServerAll locks the folder), whose
-    // own counts suffice; the servers of a cluster share theirs in its registry.
-    std::unique_ptr<LoginThrottle::Store> counts;
+    // own counts and locks suffice; the servers of a cluster share theirs in its registry.
+    SetUsage::OpenRegistry clusterRegistry;
     if (onPostgres())
-        counts = std::make_unique<ThrottleCountsInRegistry>(
-            [postgres] { return openPostgresDatabase(postgres, postgresDatabase(kMaster), false); });
-    m_throttle = std::make_shared<LoginThrottle>(LoginThrottle::serverClock(), std::move(counts));
+        clusterRegistry = [postgres] { return openPostgresDatabase(postgres, postgresDatabase(kMaster), false); };
+    m_usage = std::make_shared<SetUsage>(clusterRegistry);
+    m_throttle = std::make_shared<LoginThrottle>(
+        LoginThrottle::serverClock(),
+        onPostgres() ? std::make_unique<ThrottleCountsInRegistry>(clusterRegistry) : nullptr);
 }
 
 QString DataFolder::postgresDatabase(const QString &name)

@@ -78,7 +78,7 @@ public:
     static QString postgresDatabase(const QString &name);
     // Files that a restore writes before it swaps one in: sets/<name>.db.restore.
     static inline const QString kRestoreSuffix = QStringLiteral(".restore");
-    // The sessions' use of the account sets.
+    // The sessions' use of the account sets (on PostgreSQL: of every server of the cluster).
     SetUsage &usage() const { return *m_usage; }
     // The throttle of password checks (on PostgreSQL: counting for every server of the cluster).
     LoginThrottle &throttle() const { return *m_throttle; }
@@ -92,7 +92,7 @@ private:
 
     QString m_folder;
     QString m_postgres;
-    std::shared_ptr<SetUsage> m_usage = std::make_shared<SetUsage>();
+    std::shared_ptr<SetUsage> m_usage;
     std::shared_ptr<LoginThrottle> m_throttle;
 };
 

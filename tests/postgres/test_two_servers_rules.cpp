@@ -1,15 +1,23 @@
 // Two servers of one cluster keep the rules that span sessions as one server does: failed
-// logins through either count on both.
+// logins through either count on both, a set that a session of one holds is not restored or
+// deleted through the other (and is free again once that session or its server ends).
 
-#include "ServerTestClient.h"
+#include "AdminCalls.h"
+#include "ResultCodes.h"
 #include "TwoServersTest.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
+using namespace admin_calls;
+
 namespace {
+
+const QString kAdminPassword = QStringLiteral("s3cret-两台");
 
 class TwoServerRules : public TwoServersTest {
 protected:
@@ -33,6 +41,31 @@ protected:
     {
         m_first.advanceClock(ms);
         m_second.advanceClock(ms);
+    }
+    // DeleteAccountSet through the client: true when it was refused because the set is in use.
+    static bool deleteRefusedInUse(ServerTestClient &c, const QString &set)
+    {
+        const qint64 id = openDatabase(QStringLiteral("Master"))
+                              .query(QStringLiteral("SELECT ID FROM FerroDataBaseCW WHERE DBName = ?"), {set})
+                              .rows.value(0)
+                              .value(0, -1)
+                              .toLongLong();
+        try {
+            return deleteSet(c, QStringLiteral("sa"), kAdminPassword, id) == resultcode::kAccountSetInUse;
+        } catch (const wire::ServerError &) {
+            return false;   // refused for another reason
+        }
+    }
+    // RestoreAccountSet over the open set through a logged-in client: true when it was refused
+    // because others work in the set.
+    static bool restoreRefusedInUse(ServerTestClient &c, const QString &set, const QString &backup)
+    {
+        try {
+            return restore(c, set, folderText(c, QStringLiteral("Backup")) + u'\\' + backup, QStringLiteral("恢复"))
+                   == resultcode::kSetInUse;
+        } catch (const wire::ServerError &) {
+            return false;
+        }
     }
     // The counts live in the cluster the tests of this process share: a right password ends
     // each test, which clears the operator's and the address's failures.
@@ -94,6 +127,61 @@ TEST_F(TwoServerRules, ParallelGuessesThroughBothGetOnlyTheFreeFailures)
                   + logged(m_second, "password check refused while throttled"),
               13);
     logInRightAfterTheLock(set);
+}
+
+TEST_F(TwoServerRules, ASetInUseOnOneServerIsNotRestoredOrDeletedThroughTheOther)
+{
+    const QString set = QStringLiteral("heldset");
+    ASSERT_TRUE(m_first.setAdminPassword(kAdminPassword));
+    ASSERT_TRUE(startBoth(set));
+    // Any file will do: the restore looks for others in the set before it reads it.
+    const QString backup = QStringLiteral("earlier");
+    ASSERT_TRUE(QDir().mkpath(m_second.dataFolder() + QStringLiteral("/Backup")));
+    QFile file(m_second.dataFolder() + QStringLiteral("/Backup/") + backup + QStringLiteral(".bak"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("not a backup") > 0);
+    file.close();
+
+    ServerTestClient working;
+    ASSERT_TRUE(working.connectTo(m_first));
+    ASSERT_TRUE(working.logIn(set));
+    ServerTestClient admin;
+    ASSERT_TRUE(admin.connectTo(m_second));
+    ASSERT_EQ(admin.openProductSession(), 0);
+    EXPECT_TRUE(deleteRefusedInUse(admin, set));
+    ServerTestClient restorer;
+    ASSERT_TRUE(restorer.connectTo(m_second));
+    ASSERT_TRUE(restorer.logIn(set));
+    EXPECT_TRUE(restoreRefusedInUse(restorer, set, backup));
+
+    // Once the session on the first server leaves the set, neither is refused for its use.
+    ASSERT_EQ(working.openAccountSet(QStringLiteral("Master")), 0);
+    EXPECT_FALSE(restoreRefusedInUse(restorer, set, backup));
+    ASSERT_TRUE(restorer.logIn(set));
+    EXPECT_TRUE(deleteRefusedInUse(admin, set));   // the restorer works in it
+    ASSERT_EQ(restorer.openAccountSet(QStringLiteral("Master")), 0);
+    EXPECT_FALSE(deleteRefusedInUse(admin, set));
+}
+
+TEST_F(TwoServerRules, AServerThatDiesLeavesItsSetsFree)
+{
+    const QString set = QStringLiteral("crashset");
+    ASSERT_TRUE(m_first.setAdminPassword(kAdminPassword));
+    ASSERT_TRUE(startBoth(set));
+    ServerTestClient working;
+    ASSERT_TRUE(working.connectTo(m_first));
+    ASSERT_TRUE(working.logIn(set));
+    ServerTestClient admin;
+    ASSERT_TRUE(admin.connectTo(m_second));
+    ASSERT_EQ(admin.openProductSession(), 0);
+    ASSERT_TRUE(deleteRefusedInUse(admin, set));
+
+    m_first.kill();
+    // The cluster drops the dead server's connection, and its locks with it, as it notices.
+    QDeadlineTimer deadline(10000);
+    bool refused = true;
+    while (refused && !deadline.hasExpired())
+        refused = deleteRefusedInUse(admin, set);
+    EXPECT_FALSE(refused);
 }
 
 } // namespace
