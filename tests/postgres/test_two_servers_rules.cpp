@@ -1,6 +1,7 @@
 // Two servers of one cluster keep the rules that span sessions as one server does: failed
 // logins through either count on both, a set that a session of one holds is not restored or
-// deleted through the other (and is free again once that session or its server ends).
+// deleted through the other (and is free again once that session or its server ends), and
+// a resume ticket is used once whichever server it is presented to.
 
 #include "AdminCalls.h"
 #include "ResultCodes.h"
@@ -182,6 +183,28 @@ TEST_F(TwoServerRules, AServerThatDiesLeavesItsSetsFree)
     while (refused && !deadline.hasExpired())
         refused = deleteRefusedInUse(admin, set);
     EXPECT_FALSE(refused);
+}
+
+TEST_F(TwoServerRules, AResumeTicketFromOneServerIsUsedOnceOnEither)
+{
+    const QString set = QStringLiteral("resumed");
+    ASSERT_TRUE(startBoth(set));
+    ServerTestClient dropped;
+    ASSERT_TRUE(dropped.connectTo(m_first));
+    ASSERT_TRUE(dropped.logIn(set));
+    const QString ticket = dropped.resumeTicket;
+    ASSERT_FALSE(ticket.isEmpty());
+
+    auto second = atLogin(m_second, set);
+    ASSERT_EQ(second->resumeSession(ticket), 0);
+    EXPECT_FALSE(second->resumeTicket.isEmpty());
+    EXPECT_NE(second->resumeTicket, ticket);
+    for (const ServerProcess *server : {&m_first, &m_second}) {
+        auto again = atLogin(*server, set);
+        EXPECT_EQ(again->resumeSession(ticket), -1);
+    }
+    // The next ticket, handed out by the second server, resumes through the first.
+    EXPECT_EQ(atLogin(m_first, set)->resumeSession(second->resumeTicket), 0);
 }
 
 } // namespace
