@@ -12,9 +12,7 @@
 #include "ServerLog.h"
 #include "StatementRows.h"
 
-#include <QMutex>
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <stdexcept>
 
@@ -71,19 +69,20 @@ QString procedureNameOf(const QVariant &ownerData)
     return owner[1].toString();
 }
 
-// Counts, per operator of an account set, the changes that end his logins: a session keeps
-// the counter of its login and compares the count at its login with the present one at each
-// request, without a lock of the whole process.
-std::shared_ptr<std::atomic<quint64>> loginGeneration(const QString &setName, const QString &operatorId)
+// Counts, per operator, the changes that end his logins, in a sequence of the set's own
+// database: a session keeps the count at its login and compares it with the present one at
+// each request, so that the changes end his sessions on every server of the set.
+QString loginsSequence(const QString &operatorId)
 {
-    static QMutex lock;
-    static QHash<QString, std::shared_ptr<std::atomic<quint64>>> generations;
-    const QString key = setName.toUpper() + u'|' + operatorId.toUpper();
-    QMutexLocker locked(&lock);
-    std::shared_ptr<std::atomic<quint64>> &generation = generations[key];
-    if (!generation)
-        generation = std::make_shared<std::atomic<quint64>>(0);
-    return generation;
+    return QStringLiteral("logins of ") + operatorId.toUpper();
+}
+
+qint64 loginGeneration(const Database &db, const QString &operatorId)
+{
+    return db.query(QStringLiteral("SELECT LastValue FROM ServerSequence WHERE Name = ?"), {loginsSequence(operatorId)})
+        .rows.value(0)
+        .value(0)
+        .toLongLong();
 }
 
 // A text as an SQL literal, for conditions the server writes itself.
@@ -131,8 +130,7 @@ void Session::logIn(const QString &operatorId)
     endLogin();
     const ResumeTicket ticket = ResumeTickets(m_folder).issue(m_setName, operatorId);
     m_operator = operatorId;
-    m_generation = loginGeneration(m_setName, operatorId);
-    m_loginGeneration = m_generation->load();
+    m_loginGeneration = loginGeneration(m_db, operatorId);
     m_ticketHash = ticket.hash;
     m_newTicket = ticket.text;
     qCInfo(lcSession) << m_peer << "logged in as operator" << operatorId << "in" << m_setName;
@@ -141,7 +139,6 @@ void Session::logIn(const QString &operatorId)
 void Session::endLogin()
 {
     m_operator.clear();
-    m_generation.reset();
     m_newTicket.clear();
     m_loginState.clear();
     if (!m_ticketHash.isEmpty()) {
@@ -236,7 +233,7 @@ void Session::requireRight(int right) const
 
 void Session::endOperatorLogins(const QString &storedOperatorId, bool keepOwn)
 {
-    const quint64 generation = ++*loginGeneration(m_setName, storedOperatorId);
+    const qint64 generation = m_db.nextInSequence(loginsSequence(storedOperatorId));
     const bool own = keepOwn && storedOperatorId.compare(m_operator, Qt::CaseInsensitive) == 0;
     if (own)
         m_loginGeneration = generation;
@@ -246,7 +243,7 @@ void Session::endOperatorLogins(const QString &storedOperatorId, bool keepOwn)
 
 wire::Answer Session::handle(const wire::Request &request)
 {
-    if (isLoggedIn() && m_generation->load() != m_loginGeneration) {
+    if (isLoggedIn() && loginGeneration(m_db, m_operator) != m_loginGeneration) {
         qCInfo(lcSession) << m_peer << "login of operator" << m_operator << "ended: the operator was changed";
         endLogin();
     }

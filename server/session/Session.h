@@ -13,7 +13,6 @@
 
 #include <QHash>
 #include <QString>
-#include <atomic>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -134,8 +133,7 @@ private:
     Database m_db;
     std::unique_ptr<Database> m_readDb;      // opened on first use
     const Database *m_reading = nullptr;     // while a reading operation runs
-    std::shared_ptr<std::atomic<quint64>> m_generation;   // of the operator's logins (endOperatorLogins)
-    quint64 m_loginGeneration = 0;   // its count when this login began
+    qint64 m_loginGeneration = 0;   // of the operator's logins (endOperatorLogins) when this one began
     QString m_operator;       // empty until a password check succeeds
     QByteArray m_ticketHash;  // the resume ticket of this login
     QString m_newTicket;      // handed out with the answer being made

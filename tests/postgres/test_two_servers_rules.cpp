@@ -1,7 +1,8 @@
 // Two servers of one cluster keep the rules that span sessions as one server does: failed
 // logins through either count on both, a set that a session of one holds is not restored or
-// deleted through the other (and is free again once that session or its server ends), and
-// a resume ticket is used once whichever server it is presented to.
+// deleted through the other (and is free again once that session or its server ends), a
+// resume ticket is used once whichever server it is presented to, and a password change
+// through one ends the operator's other sessions on both.
 
 #include "AdminCalls.h"
 #include "ResultCodes.h"
@@ -205,6 +206,26 @@ TEST_F(TwoServerRules, AResumeTicketFromOneServerIsUsedOnceOnEither)
     }
     // The next ticket, handed out by the second server, resumes through the first.
     EXPECT_EQ(atLogin(m_first, set)->resumeSession(second->resumeTicket), 0);
+}
+
+TEST_F(TwoServerRules, APasswordChangeThroughOneServerEndsTheOperatorsSessionsOnBoth)
+{
+    const QString set = QStringLiteral("changed");
+    ASSERT_TRUE(startBoth(set));
+    ServerTestClient changing, elsewhere, besideIt;
+    for (auto [client, server] : {std::pair{&changing, &m_first}, {&elsewhere, &m_second}, {&besideIt, &m_first}}) {
+        ASSERT_TRUE(client->connectTo(*server));
+        ASSERT_TRUE(client->logIn(set));
+    }
+    const QString ticket = elsewhere.resumeTicket;
+    const QList<wire::Param> p = changing.runProcedure(
+        QStringLiteral("AAAABIH"), {{"@szOperatorID", "00000"}, {"@szOldPassword", ""}, {"@szNewPassword", "neu-3"}});
+    ASSERT_EQ(p.value(0).value.toInt(), 0);
+    EXPECT_EQ(changing.execSql(QStringLiteral("select 1")), 0);
+    for (ServerTestClient *ended : {&elsewhere, &besideIt})
+        EXPECT_EQ(refusalOf([&] { ended->execSql(QStringLiteral("select 1")); }), wire::ErrorCode::NotLoggedIn);
+    EXPECT_EQ(atLogin(m_second, set)->resumeSession(ticket), -1);
+    EXPECT_EQ(atLogin(m_second, set)->checkPassword(QStringLiteral("00000"), QStringLiteral("neu-3")), 0);
 }
 
 } // namespace
