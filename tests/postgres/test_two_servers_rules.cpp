@@ -69,6 +69,17 @@ protected:
             return false;
         }
     }
+    // Both servers with the set, a session working in it on the first and the server
+    // administrator's connection to the second.
+    void startWithTheSetInUseOnTheFirst(const QString &set)
+    {
+        ASSERT_TRUE(m_first.setAdminPassword(kAdminPassword));
+        ASSERT_TRUE(startBoth(set));
+        ASSERT_TRUE(m_working.connectTo(m_first));
+        ASSERT_TRUE(m_working.logIn(set));
+        ASSERT_TRUE(m_admin.connectTo(m_second));
+        ASSERT_EQ(m_admin.openProductSession(), 0);
+    }
     // The counts live in the cluster the tests of this process share: a right password ends
     // each test, which clears the operator's and the address's failures.
     void logInRightAfterTheLock(const QString &set)
@@ -76,6 +87,9 @@ protected:
         advanceBothClocks(60000);
         EXPECT_EQ(atLogin(m_second, set)->checkPassword(QStringLiteral("00000"), QString()), 0);
     }
+
+    ServerTestClient m_working;
+    ServerTestClient m_admin;
 };
 
 TEST_F(TwoServerRules, FailuresThroughOneServerLockTheOperatorOnTheOther)
@@ -134,8 +148,7 @@ TEST_F(TwoServerRules, ParallelGuessesThroughBothGetOnlyTheFreeFailures)
 TEST_F(TwoServerRules, ASetInUseOnOneServerIsNotRestoredOrDeletedThroughTheOther)
 {
     const QString set = QStringLiteral("heldset");
-    ASSERT_TRUE(m_first.setAdminPassword(kAdminPassword));
-    ASSERT_TRUE(startBoth(set));
+    ASSERT_NO_FATAL_FAILURE(startWithTheSetInUseOnTheFirst(set));
     // Any file will do: the restore looks for others in the set before it reads it.
     const QString backup = QStringLiteral("earlier");
     ASSERT_TRUE(QDir().mkpath(m_second.dataFolder() + QStringLiteral("/Backup")));
@@ -143,46 +156,33 @@ TEST_F(TwoServerRules, ASetInUseOnOneServerIsNotRestoredOrDeletedThroughTheOther
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("not a backup") > 0);
     file.close();
 
-    ServerTestClient working;
-    ASSERT_TRUE(working.connectTo(m_first));
-    ASSERT_TRUE(working.logIn(set));
-    ServerTestClient admin;
-    ASSERT_TRUE(admin.connectTo(m_second));
-    ASSERT_EQ(admin.openProductSession(), 0);
-    EXPECT_TRUE(deleteRefusedInUse(admin, set));
+    EXPECT_TRUE(deleteRefusedInUse(m_admin, set));
     ServerTestClient restorer;
     ASSERT_TRUE(restorer.connectTo(m_second));
     ASSERT_TRUE(restorer.logIn(set));
     EXPECT_TRUE(restoreRefusedInUse(restorer, set, backup));
 
     // Once the session on the first server leaves the set, neither is refused for its use.
-    ASSERT_EQ(working.openAccountSet(QStringLiteral("Master")), 0);
+    ASSERT_EQ(m_working.openAccountSet(QStringLiteral("Master")), 0);
     EXPECT_FALSE(restoreRefusedInUse(restorer, set, backup));
     ASSERT_TRUE(restorer.logIn(set));
-    EXPECT_TRUE(deleteRefusedInUse(admin, set));   // the restorer works in it
+    EXPECT_TRUE(deleteRefusedInUse(m_admin, set));   // the restorer works in it
     ASSERT_EQ(restorer.openAccountSet(QStringLiteral("Master")), 0);
-    EXPECT_FALSE(deleteRefusedInUse(admin, set));
+    EXPECT_FALSE(deleteRefusedInUse(m_admin, set));
 }
 
 TEST_F(TwoServerRules, AServerThatDiesLeavesItsSetsFree)
 {
     const QString set = QStringLiteral("crashset");
-    ASSERT_TRUE(m_first.setAdminPassword(kAdminPassword));
-    ASSERT_TRUE(startBoth(set));
-    ServerTestClient working;
-    ASSERT_TRUE(working.connectTo(m_first));
-    ASSERT_TRUE(working.logIn(set));
-    ServerTestClient admin;
-    ASSERT_TRUE(admin.connectTo(m_second));
-    ASSERT_EQ(admin.openProductSession(), 0);
-    ASSERT_TRUE(deleteRefusedInUse(admin, set));
+    ASSERT_NO_FATAL_FAILURE(startWithTheSetInUseOnTheFirst(set));
+    ASSERT_TRUE(deleteRefusedInUse(m_admin, set));
 
     m_first.kill();
     // The cluster drops the dead server's connection, and its locks with it, as it notices.
     QDeadlineTimer deadline(10000);
     bool refused = true;
     while (refused && !deadline.hasExpired())
-        refused = deleteRefusedInUse(admin, set);
+        refused = deleteRefusedInUse(m_admin, set);
     EXPECT_FALSE(refused);
 }
 
