@@ -116,10 +116,11 @@ bool SetUsage::lockInCluster(const QString &key, Database::LockMode mode)
         return true;
     try {
         return cluster().tryLockName(lockName(key), mode);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcStorage) << "lost the connection that holds the account sets in the cluster:" << e.text();
         m_cluster.reset();
-        throw;
     }
+    return cluster().tryLockName(lockName(key), mode);
 }
 
 void SetUsage::unlockInCluster(const QString &key, Database::LockMode mode)

@@ -65,7 +65,7 @@ private:
     static QString key(const QString &setName) { return setName.toUpper(); }
     // With a cluster: takes or gives back the lock of the set in the registry that stands
     // for this server's holds or its sole use. A lost connection is dropped with its locks:
-    // the next use opens another and takes the locks of the sets in use here again.
+    // another is opened, which takes the locks of the sets in use here again.
     bool lockInCluster(const QString &key, Database::LockMode mode);
     void unlockInCluster(const QString &key, Database::LockMode mode);
     const Database &cluster();

@@ -186,6 +186,34 @@ TEST_F(TwoServerRules, AServerThatDiesLeavesItsSetsFree)
     EXPECT_FALSE(refused);
 }
 
+TEST_F(TwoServerRules, AServerThatLosesItsRegistryConnectionTakesItsSetsAgain)
+{
+    const QString set = QStringLiteral("keptset");
+    ASSERT_TRUE(m_first.createAccountSet(QStringLiteral("otherset"), QStringLiteral("另一个账套")));
+    ASSERT_NO_FATAL_FAILURE(startWithTheSetInUseOnTheFirst(set));
+    const server::Database master = openDatabase(QStringLiteral("Master"));
+    const QString sharedLocks = QStringLiteral(
+        "FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
+        "WHERE l.locktype = 'advisory' AND l.mode = 'ShareLock' AND l.granted AND d.datname = 'ledra_master'");
+    const auto heldUntil = [&](qint64 count) {
+        qint64 held = -1;
+        for (QDeadlineTimer deadline(10000); held != count && !deadline.hasExpired();)
+            held = master.query(QStringLiteral("SELECT count(*) ") + sharedLocks).rows.value(0).value(0).toLongLong();
+        return held == count;
+    };
+    // The connections of servers that earlier tests stopped are gone once the cluster notices.
+    ASSERT_TRUE(heldUntil(1));
+    master.query(QStringLiteral("SELECT pg_terminate_backend(l.pid) ") + sharedLocks);
+    ASSERT_TRUE(heldUntil(0));
+
+    // The next set opened there finds the connection lost, and its new one holds both sets.
+    ServerTestClient other;
+    ASSERT_TRUE(other.connectTo(m_first));
+    ASSERT_TRUE(other.logIn(QStringLiteral("otherset")));
+    EXPECT_TRUE(heldUntil(2));
+    EXPECT_TRUE(deleteRefusedInUse(m_admin, set));
+}
+
 TEST_F(TwoServerRules, AResumeTicketFromOneServerIsUsedOnceOnEither)
 {
     const QString set = QStringLiteral("resumed");
