@@ -12,7 +12,9 @@
 #include "ServerLog.h"
 #include "StatementRows.h"
 
+#include <QMutex>
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <stdexcept>
 
@@ -69,20 +71,26 @@ QString procedureNameOf(const QVariant &ownerData)
     return owner[1].toString();
 }
 
-// Counts, per operator, the changes that end his logins, in a sequence of the set's own
-// database: a session keeps the count at its login and compares it with the present one at
-// each request, so that the changes end his sessions on every server of the set.
+// Counts, per operator of an account set, the changes that end his logins: a session keeps
+// the count at its login and compares it with the present one at each request. The servers
+// of a PostgreSQL cluster count in a sequence of the set's database, drawn in the change's
+// transaction; the one server of a folder of SQLite files counts in the process, which
+// spares each request a statement.
+std::shared_ptr<std::atomic<qint64>> countInProcess(const QString &setName, const QString &operatorId)
+{
+    static QMutex lock;
+    static QHash<QString, std::shared_ptr<std::atomic<qint64>>> generations;
+    const QString key = setName.toUpper() + u'|' + operatorId.toUpper();
+    QMutexLocker locked(&lock);
+    std::shared_ptr<std::atomic<qint64>> &generation = generations[key];
+    if (!generation)
+        generation = std::make_shared<std::atomic<qint64>>(0);
+    return generation;
+}
+
 QString loginsSequence(const QString &operatorId)
 {
     return QStringLiteral("logins of ") + operatorId.toUpper();
-}
-
-qint64 loginGeneration(const Database &db, const QString &operatorId)
-{
-    return db.query(QStringLiteral("SELECT LastValue FROM ServerSequence WHERE Name = ?"), {loginsSequence(operatorId)})
-        .rows.value(0)
-        .value(0)
-        .toLongLong();
 }
 
 // A text as an SQL literal, for conditions the server writes itself.
@@ -130,7 +138,9 @@ void Session::logIn(const QString &operatorId)
     endLogin();
     const ResumeTicket ticket = ResumeTickets(m_folder).issue(m_setName, operatorId);
     m_operator = operatorId;
-    m_loginGeneration = loginGeneration(m_db, operatorId);
+    if (!m_folder.onPostgres())
+        m_generation = countInProcess(m_setName, operatorId);
+    m_loginGeneration = presentLoginGeneration();
     m_ticketHash = ticket.hash;
     m_newTicket = ticket.text;
     qCInfo(lcSession) << m_peer << "logged in as operator" << operatorId << "in" << m_setName;
@@ -139,6 +149,7 @@ void Session::logIn(const QString &operatorId)
 void Session::endLogin()
 {
     m_operator.clear();
+    m_generation.reset();
     m_newTicket.clear();
     m_loginState.clear();
     if (!m_ticketHash.isEmpty()) {
@@ -233,7 +244,8 @@ void Session::requireRight(int right) const
 
 void Session::endOperatorLogins(const QString &storedOperatorId, bool keepOwn)
 {
-    const qint64 generation = m_db.nextInSequence(loginsSequence(storedOperatorId));
+    const qint64 generation = m_folder.onPostgres() ? m_db.nextInSequence(loginsSequence(storedOperatorId))
+                                                    : ++*countInProcess(m_setName, storedOperatorId);
     const bool own = keepOwn && storedOperatorId.compare(m_operator, Qt::CaseInsensitive) == 0;
     if (own)
         m_loginGeneration = generation;
@@ -241,9 +253,18 @@ void Session::endOperatorLogins(const QString &storedOperatorId, bool keepOwn)
     qCInfo(lcSession) << m_peer << "ended the logins of operator" << storedOperatorId << "in" << m_setName;
 }
 
+qint64 Session::presentLoginGeneration() const
+{
+    if (m_generation)
+        return m_generation->load();
+    Statement read(m_db, QByteArrayLiteral("SELECT LastValue FROM ServerSequence WHERE Name = ?"));
+    read.bind(1, loginsSequence(m_operator));
+    return read.step() ? read.int64(0) : 0;
+}
+
 wire::Answer Session::handle(const wire::Request &request)
 {
-    if (isLoggedIn() && loginGeneration(m_db, m_operator) != m_loginGeneration) {
+    if (isLoggedIn() && presentLoginGeneration() != m_loginGeneration) {
         qCInfo(lcSession) << m_peer << "login of operator" << m_operator << "ended: the operator was changed";
         endLogin();
     }

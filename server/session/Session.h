@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -122,6 +123,8 @@ private:
     void dropRows(const std::shared_ptr<ProvidedRows> &rows);
     QString statementTimeText() const;
     void endLogin();
+    // The count of changes that end the operator's logins, as it stands now.
+    qint64 presentLoginGeneration() const;
 
     const DataFolder &m_folder;
     const Catalogue &m_catalogue;
@@ -133,6 +136,7 @@ private:
     Database m_db;
     std::unique_ptr<Database> m_readDb;      // opened on first use
     const Database *m_reading = nullptr;     // while a reading operation runs
+    std::shared_ptr<std::atomic<qint64>> m_generation;   // the process's count, on SQLite
     qint64 m_loginGeneration = 0;   // of the operator's logins (endOperatorLogins) when this one began
     QString m_operator;       // empty until a password check succeeds
     QByteArray m_ticketHash;  // the resume ticket of this login
