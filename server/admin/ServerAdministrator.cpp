@@ -31,7 +31,7 @@ bool hasServerAdministrator(const DataFolder &folder)
 bool checkServerAdministrator(const DataFolder &folder, const QString &login, const QString &password)
 {
     // One key for operator and peer: the credential is one, whoever guesses it.
-    LoginThrottle::Check check(LoginThrottle::global(), kThrottleKey, kThrottleKey);
+    LoginThrottle::Check check(folder.throttle(), kThrottleKey, kThrottleKey);
     if (!check.admitted())
         return false;
     const wire::DataPacket rows =

@@ -145,7 +145,7 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
     if (replace && registered != session.accountSet())
         return kSetNameTaken;
     const QString name = replace ? registered : dbName;
-    if (replace && folder.usage().holders(name) > 1)
+    if (replace && folder.usage().heldByOthers(name))
         return kSetInUse;
 
     const QString setPath = folder.accountSetPath(name);

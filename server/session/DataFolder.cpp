@@ -4,6 +4,7 @@
 #include "Passwords.h"
 #include "PostgresSchema.h"
 #include "ServerLog.h"
+#include "ThrottleCountsInRegistry.h"
 #include "TsqlEngine.h"
 
 #include <QDir>
@@ -55,6 +56,15 @@ Database openPostgresDatabase(const QString &connection, const QString &database
 DataFolder::DataFolder(const QString &dataFolder, const QString &postgres)
     : m_folder(QDir(dataFolder).absolutePath()), m_postgres(postgres)
 {
+    // A folder of SQLite files has one server process (VornServerAll locks the folder), whose
+    // own counts and locks suffice; the servers of a cluster share theirs in its registry.
+    SetUsage::OpenRegistry clusterRegistry;
+    if (onPostgres())
+        clusterRegistry = [postgres] { return openPostgresDatabase(postgres, postgresDatabase(kMaster), false); };
+    m_usage = std::make_shared<SetUsage>(clusterRegistry);
+    m_throttle = std::make_shared<LoginThrottle>(
+        LoginThrottle::serverClock(),
+        onPostgres() ? std::make_unique<ThrottleCountsInRegistry>(clusterRegistry) : nullptr);
 }
 
 namespace {

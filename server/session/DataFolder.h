@@ -17,6 +17,8 @@
 
 namespace server {
 
+class LoginThrottle;
+
 // Opens a database of a data folder (the registry, a set, a copy being restored): it speaks
 // the client's dialect, the collation and the T-SQL functions that schemas and client SQL
 // use. The test build (with assertions) refuses there the SQL that only this engine knows
@@ -82,8 +84,10 @@ public:
     static QString postgresOutgoingDatabase(const QString &name);
     // Files that a restore writes before it swaps one in: sets/<name>.db.restore.
     static inline const QString kRestoreSuffix = QStringLiteral(".restore");
-    // The sessions' use of the account sets.
+    // The sessions' use of the account sets (on PostgreSQL: of every server of the cluster).
     SetUsage &usage() const { return *m_usage; }
+    // The throttle of password checks (on PostgreSQL: counting for every server of the cluster).
+    LoginThrottle &throttle() const { return *m_throttle; }
 
     static bool isPlainName(const QString &name);
     static inline const QString kMaster = QStringLiteral("Master");
@@ -94,7 +98,8 @@ private:
 
     QString m_folder;
     QString m_postgres;
-    std::shared_ptr<SetUsage> m_usage = std::make_shared<SetUsage>();
+    std::shared_ptr<SetUsage> m_usage;
+    std::shared_ptr<LoginThrottle> m_throttle;
 };
 
 // The schema scripts of one database kind ("master" or "accountset"): the build compiles

@@ -102,7 +102,7 @@ void resumeSession(Session &session, OperationArgs &args)
     // Tickets cannot be guessed, nor tried thousands of times a second: an address that
     // presents wrong ones is held back as wrong passwords are.
     const QString address = QStringLiteral("resume|") + session.peerAddress();
-    LoginThrottle::Check check(LoginThrottle::global(), address, address);
+    LoginThrottle::Check check(session.dataFolder().throttle(), address, address);
     if (!check.admitted()) {
         qCWarning(lcSession) << session.peer() << "resume ticket refused while throttled";
         return;

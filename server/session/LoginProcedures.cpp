@@ -33,7 +33,7 @@ std::optional<QString> checkOperator(ProcedureCall &call, const QString &operato
         return std::nullopt;
     }
     const QString storedId = storedOperatorId(call.db(), operatorId);
-    LoginThrottle::Check check(LoginThrottle::global(), session.throttleKey(storedId), session.peerAddress());
+    LoginThrottle::Check check(session.dataFolder().throttle(), session.throttleKey(storedId), session.peerAddress());
     if (!check.admitted()) {
         qCWarning(lcSession) << "password check refused while throttled, operator" << operatorId.left(25);
         return std::nullopt;

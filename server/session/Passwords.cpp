@@ -3,7 +3,9 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QHostAddress>
+#include <QMutex>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -79,24 +81,81 @@ bool verifyPassword(const QString &password, const QString &stored)
     return !key.isEmpty() && sameBytes(derive(password, salt, iterations), key);
 }
 
-LoginThrottle::LoginThrottle(Clock clock)
-    : m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentMSecsSinceEpoch))
+namespace {
+
+// The counts kept in this process: enough where one server process serves the data folder.
+class CountsInProcess : public LoginThrottle::Store {
+public:
+    std::unique_ptr<LoginThrottle::Turn> turn(const QString &operatorKey) override
+    {
+        std::shared_ptr<QMutex> turn;
+        {
+            QMutexLocker lock(&m_mutex);
+            std::shared_ptr<QMutex> &held = m_turns[operatorKey];
+            if (!held)
+                held = std::make_shared<QMutex>();
+            turn = held;
+        }
+        turn->lock();
+        return std::make_unique<Turn>(*this, std::move(turn));
+    }
+
+private:
+    class Turn : public LoginThrottle::Turn {
+    public:
+        Turn(CountsInProcess &counts, std::shared_ptr<QMutex> turn) : m_counts(counts), m_turn(std::move(turn)) {}
+        ~Turn() override { m_turn->unlock(); }
+        QList<LoginThrottle::Entry> read(const QStringList &keys) override
+        {
+            QMutexLocker lock(&m_counts.m_mutex);
+            QList<LoginThrottle::Entry> entries;
+            for (const QString &key : keys)
+                entries.append(m_counts.m_entries.value(key));
+            return entries;
+        }
+        void change(const QStringList &keys, const std::function<void(QList<LoginThrottle::Entry> &)> &change) override
+        {
+            QMutexLocker lock(&m_counts.m_mutex);
+            QList<LoginThrottle::Entry> entries;
+            for (const QString &key : keys)
+                entries.append(m_counts.m_entries.value(key));
+            change(entries);
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                if (entries[i].failures > 0)
+                    m_counts.m_entries.insert(keys[i], entries[i]);
+                else
+                    m_counts.m_entries.remove(keys[i]);
+            }
+        }
+
+    private:
+        CountsInProcess &m_counts;
+        std::shared_ptr<QMutex> m_turn;
+    };
+
+    QMutex m_mutex;   // guards the tables below
+    QHash<QString, std::shared_ptr<QMutex>> m_turns;   // by operator key
+    QHash<QString, LoginThrottle::Entry> m_entries;
+};
+
+} // namespace
+
+LoginThrottle::LoginThrottle(Clock clock, std::unique_ptr<Store> store)
+    : m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentMSecsSinceEpoch)),
+      m_store(store ? std::move(store) : std::make_unique<CountsInProcess>())
 {
 }
 
-LoginThrottle &LoginThrottle::global()
+LoginThrottle::Clock LoginThrottle::serverClock()
 {
-    static LoginThrottle throttle([]() -> Clock {
-        const QString file = QFile::decodeName(qgetenv("VORNSERVER_TEST_CLOCK_FILE"));
-        if (file.isEmpty())
-            return {};
-        return [file] {
-            QFile ahead(file);
-            const qint64 ms = ahead.open(QIODevice::ReadOnly) ? ahead.readAll().trimmed().toLongLong() : 0;
-            return QDateTime::currentMSecsSinceEpoch() + ms;
-        };
-    }());
-    return throttle;
+    const QString file = QFile::decodeName(qgetenv("VORNSERVER_TEST_CLOCK_FILE"));
+    if (file.isEmpty())
+        return {};
+    return [file] {
+        QFile ahead(file);
+        const qint64 ms = ahead.open(QIODevice::ReadOnly) ? ahead.readAll().trimmed().toLongLong() : 0;
+        return QDateTime::currentMSecsSinceEpoch() + ms;
+    };
 }
 
 void LoginThrottle::count(Entry &entry, int freeFailures, qint64 now, bool doubling)
@@ -109,43 +168,31 @@ void LoginThrottle::count(Entry &entry, int freeFailures, qint64 now, bool doubl
 }
 
 LoginThrottle::Check::Check(LoginThrottle &throttle, const QString &operatorKey, const QString &peerKey)
-    : m_throttle(throttle), m_operatorKey(operatorKey), m_peerKey(peerKey)
+    : m_throttle(throttle),
+      // One space of keys for the three counts: the first word tells them apart.
+      m_keys{QStringLiteral("at|") + operatorKey + u'|' + peerKey, QStringLiteral("peer|") + peerKey,
+             QStringLiteral("operator|") + operatorKey},
+      m_turn(throttle.m_store->turn(operatorKey))
 {
-    {
-        QMutexLocker lock(&throttle.m_mutex);
-        std::shared_ptr<QMutex> &turn = throttle.m_turns[operatorKey];
-        if (!turn)
-            turn = std::make_shared<QMutex>();
-        m_turn = turn;
-    }
-    m_turn->lock();
-    QMutexLocker lock(&throttle.m_mutex);
     const qint64 now = throttle.m_clock();
-    m_admitted = throttle.m_operatorsAtPeers.value(operatorKey + u'|' + peerKey).lockedUntil <= now
-              && throttle.m_peers.value(peerKey).lockedUntil <= now
-              && throttle.m_operators.value(operatorKey).lockedUntil <= now;
-}
-
-LoginThrottle::Check::~Check()
-{
-    m_turn->unlock();
+    m_admitted = true;
+    for (const Entry &entry : m_turn->read(m_keys))
+        m_admitted = m_admitted && entry.lockedUntil <= now;
 }
 
 void LoginThrottle::Check::failed()
 {
-    QMutexLocker lock(&m_throttle.m_mutex);
     const qint64 now = m_throttle.m_clock();
-    count(m_throttle.m_operatorsAtPeers[m_operatorKey + u'|' + m_peerKey], kFreeOperatorFailures, now);
-    count(m_throttle.m_peers[m_peerKey], kFreePeerFailures, now);
-    count(m_throttle.m_operators[m_operatorKey], kFreeGlobalFailures, now, false);
+    m_turn->change(m_keys, [now](QList<Entry> &entries) {
+        count(entries[0], kFreeOperatorFailures, now);
+        count(entries[1], kFreePeerFailures, now);
+        count(entries[2], kFreeGlobalFailures, now, false);
+    });
 }
 
 void LoginThrottle::Check::succeeded()
 {
-    QMutexLocker lock(&m_throttle.m_mutex);
-    m_throttle.m_operatorsAtPeers.remove(m_operatorKey + u'|' + m_peerKey);
-    m_throttle.m_peers.remove(m_peerKey);
-    m_throttle.m_operators.remove(m_operatorKey);
+    m_turn->change(m_keys, [](QList<Entry> &entries) { entries.fill(Entry{}); });
 }
 
 } // namespace server

@@ -1,9 +1,9 @@
 #pragma once
 // Operator passwords: salted PBKDF2 hashes, and the throttle that slows guessing.
 
-#include <QHash>
-#include <QMutex>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -31,19 +31,44 @@ class LoginThrottle {
 public:
     // Milliseconds since the epoch, on the clock the locks are measured by.
     using Clock = std::function<qint64()>;
-    // On the system's clock unless another is given (tests move theirs instead of waiting).
-    explicit LoginThrottle(Clock clock = {});
-    // The server's throttle. Test hook: with VORNSERVER_TEST_CLOCK_FILE set, its clock runs
-    // ahead of the system's by the milliseconds that file holds (none while it is missing),
-    // so that a test moves past a lock instead of waiting for it. Never set it on a real server.
-    static LoginThrottle &global();
 
-    // One password check. Checks of one operator take turns, each from the test of the
-    // locks to its count, so that parallel guesses cannot all run before the first fails.
+    // A count of failed checks in a row and the lock they earned.
+    struct Entry {
+        int failures = 0;
+        qint64 lockedUntil = 0;   // ms since the epoch
+    };
+    // One operator's turn at a store of the counts, from the test of the locks to the count.
+    class Turn {
+    public:
+        virtual ~Turn() = default;
+        // The entries of the keys, in their order (empty ones for keys without failures).
+        virtual QList<Entry> read(const QStringList &keys) = 0;
+        // Changes the entries of the keys in one step that no other change interleaves;
+        // an entry left without failures goes.
+        virtual void change(const QStringList &keys, const std::function<void(QList<Entry> &)> &change) = 0;
+    };
+    // Where the counts are kept, for every server that must see them.
+    class Store {
+    public:
+        virtual ~Store() = default;
+        // Waits until the operator's turn comes; it lasts while the answer lives, so that
+        // parallel guesses cannot all run before the first fails.
+        virtual std::unique_ptr<Turn> turn(const QString &operatorKey) = 0;
+    };
+
+    // On the system's clock unless another is given (tests move theirs instead of waiting);
+    // the counts in this process unless another store is given.
+    explicit LoginThrottle(Clock clock = {}, std::unique_ptr<Store> store = {});
+    // The clock of a server's throttle. Test hook: with VORNSERVER_TEST_CLOCK_FILE set, it
+    // runs ahead of the system's by the milliseconds that file holds (none while it is
+    // missing), so that a test moves past a lock instead of waiting for it. Never set it on
+    // a real server.
+    static Clock serverClock();
+
+    // One password check, in the operator's turn.
     class Check {
     public:
         Check(LoginThrottle &throttle, const QString &operatorKey, const QString &peerKey);
-        ~Check();
         Check(const Check &) = delete;
         Check &operator=(const Check &) = delete;
         // False while the operator or the peer is locked: then the password is not checked.
@@ -53,24 +78,15 @@ public:
 
     private:
         LoginThrottle &m_throttle;
-        QString m_operatorKey;
-        QString m_peerKey;
-        std::shared_ptr<QMutex> m_turn;
+        QStringList m_keys;   // the operator at the peer, the peer, the operator
+        std::unique_ptr<Turn> m_turn;
         bool m_admitted = false;
     };
 
 private:
-    struct Entry {
-        int failures = 0;
-        qint64 lockedUntil = 0;   // ms since the epoch
-    };
     static void count(Entry &entry, int freeFailures, qint64 now, bool doubling = true);
     const Clock m_clock;
-    QMutex m_mutex;   // guards the tables below
-    QHash<QString, std::shared_ptr<QMutex>> m_turns;   // by operator key
-    QHash<QString, Entry> m_operatorsAtPeers;   // by operator key and peer key
-    QHash<QString, Entry> m_peers;
-    QHash<QString, Entry> m_operators;          // the slower lock, from every address
+    const std::unique_ptr<Store> m_store;
 };
 
 } // namespace server

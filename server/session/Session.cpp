@@ -72,18 +72,25 @@ QString procedureNameOf(const QVariant &ownerData)
 }
 
 // Counts, per operator of an account set, the changes that end his logins: a session keeps
-// the counter of its login and compares the count at its login with the present one at each
-// request, without a lock of the whole process.
-std::shared_ptr<std::atomic<quint64>> loginGeneration(const QString &setName, const QString &operatorId)
+// the count at its login and compares it with the present one at each request. The servers
+// of a PostgreSQL cluster count in a sequence of the set's database, drawn in the change's
+// transaction; the one server of a folder of SQLite files counts in the process, which
+// spares each request a statement.
+std::shared_ptr<std::atomic<qint64>> countInProcess(const QString &setName, const QString &operatorId)
 {
     static QMutex lock;
-    static QHash<QString, std::shared_ptr<std::atomic<quint64>>> generations;
+    static QHash<QString, std::shared_ptr<std::atomic<qint64>>> generations;
     const QString key = setName.toUpper() + u'|' + operatorId.toUpper();
     QMutexLocker locked(&lock);
-    std::shared_ptr<std::atomic<quint64>> &generation = generations[key];
+    std::shared_ptr<std::atomic<qint64>> &generation = generations[key];
     if (!generation)
-        generation = std::make_shared<std::atomic<quint64>>(0);
+        generation = std::make_shared<std::atomic<qint64>>(0);
     return generation;
+}
+
+QString loginsSequence(const QString &operatorId)
+{
+    return QStringLiteral("logins of ") + operatorId.toUpper();
 }
 
 // A text as an SQL literal, for conditions the server writes itself.
@@ -131,8 +138,9 @@ void Session::logIn(const QString &operatorId)
     endLogin();
     const ResumeTicket ticket = ResumeTickets(m_folder).issue(m_setName, operatorId);
     m_operator = operatorId;
-    m_generation = loginGeneration(m_setName, operatorId);
-    m_loginGeneration = m_generation->load();
+    if (!m_folder.onPostgres())
+        m_generation = countInProcess(m_setName, operatorId);
+    m_loginGeneration = presentLoginGeneration();
     m_ticketHash = ticket.hash;
     m_newTicket = ticket.text;
     qCInfo(lcSession) << m_peer << "logged in as operator" << operatorId << "in" << m_setName;
@@ -236,7 +244,8 @@ void Session::requireRight(int right) const
 
 void Session::endOperatorLogins(const QString &storedOperatorId, bool keepOwn)
 {
-    const quint64 generation = ++*loginGeneration(m_setName, storedOperatorId);
+    const qint64 generation = m_folder.onPostgres() ? m_db.nextInSequence(loginsSequence(storedOperatorId))
+                                                    : ++*countInProcess(m_setName, storedOperatorId);
     const bool own = keepOwn && storedOperatorId.compare(m_operator, Qt::CaseInsensitive) == 0;
     if (own)
         m_loginGeneration = generation;
@@ -244,9 +253,18 @@ void Session::endOperatorLogins(const QString &storedOperatorId, bool keepOwn)
     qCInfo(lcSession) << m_peer << "ended the logins of operator" << storedOperatorId << "in" << m_setName;
 }
 
+qint64 Session::presentLoginGeneration() const
+{
+    if (m_generation)
+        return m_generation->load();
+    Statement read(m_db, QByteArrayLiteral("SELECT LastValue FROM ServerSequence WHERE Name = ?"));
+    read.bind(1, loginsSequence(m_operator));
+    return read.step() ? read.int64(0) : 0;
+}
+
 wire::Answer Session::handle(const wire::Request &request)
 {
-    if (isLoggedIn() && m_generation->load() != m_loginGeneration) {
+    if (isLoggedIn() && presentLoginGeneration() != m_loginGeneration) {
         qCInfo(lcSession) << m_peer << "login of operator" << m_operator << "ended: the operator was changed";
         endLogin();
     }

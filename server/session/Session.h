@@ -123,6 +123,8 @@ private:
     void dropRows(const std::shared_ptr<ProvidedRows> &rows);
     QString statementTimeText() const;
     void endLogin();
+    // The count of changes that end the operator's logins, as it stands now.
+    qint64 presentLoginGeneration() const;
 
     const DataFolder &m_folder;
     const Catalogue &m_catalogue;
@@ -134,8 +136,8 @@ private:
     Database m_db;
     std::unique_ptr<Database> m_readDb;      // opened on first use
     const Database *m_reading = nullptr;     // while a reading operation runs
-    std::shared_ptr<std::atomic<quint64>> m_generation;   // of the operator's logins (endOperatorLogins)
-    quint64 m_loginGeneration = 0;   // its count when this login began
+    std::shared_ptr<std::atomic<qint64>> m_generation;   // the process's count, on SQLite
+    qint64 m_loginGeneration = 0;   // of the operator's logins (endOperatorLogins) when this one began
     QString m_operator;       // empty until a password check succeeds
     QByteArray m_ticketHash;  // the resume ticket of this login
     QString m_newTicket;      // handed out with the answer being made

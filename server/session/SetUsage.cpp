@@ -1,8 +1,17 @@
 #include "SetUsage.h"
 
-#include "Database.h"
+#include "ServerLog.h"
 
 namespace server {
+
+namespace {
+
+QString lockName(const QString &key)
+{
+    return QStringLiteral("account set|") + key;
+}
+
+} // namespace
 
 SetUsage::Hold &SetUsage::Hold::operator=(Hold &&other) noexcept
 {
@@ -19,8 +28,10 @@ void SetUsage::Hold::release()
     if (!m_usage)
         return;
     QMutexLocker lock(&m_usage->m_mutex);
-    if (--m_usage->m_holders[m_key] <= 0)
+    if (--m_usage->m_holders[m_key] <= 0) {
         m_usage->m_holders.remove(m_key);
+        m_usage->unlockInCluster(m_key, Database::LockMode::Shared);
+    }
     m_usage = nullptr;
 }
 
@@ -40,6 +51,7 @@ void SetUsage::Exclusive::release()
         return;
     QMutexLocker lock(&m_usage->m_mutex);
     m_usage->m_exclusive.remove(m_key);
+    m_usage->unlockInCluster(m_key, Database::LockMode::Exclusive);
     m_usage = nullptr;
 }
 
@@ -47,7 +59,8 @@ SetUsage::Hold SetUsage::hold(const QString &setName)
 {
     QMutexLocker lock(&m_mutex);
     const QString k = key(setName);
-    if (m_exclusive.contains(k))
+    // The first hold here stands for all of this server's sessions in the cluster.
+    if (m_exclusive.contains(k) || (!m_holders.contains(k) && !lockInCluster(k, Database::LockMode::Shared)))
         throw DbError(QStringLiteral("账套 %1 正在恢复或删除，请稍后再试").arg(setName));
     ++m_holders[k];
     Hold hold;
@@ -61,7 +74,7 @@ SetUsage::Exclusive SetUsage::takeExclusive(const QString &setName)
     QMutexLocker lock(&m_mutex);
     const QString k = key(setName);
     Exclusive sole;
-    if (m_holders.value(k) > 0 || m_exclusive.contains(k))
+    if (m_holders.value(k) > 0 || m_exclusive.contains(k) || !lockInCluster(k, Database::LockMode::Exclusive))
         return sole;
     m_exclusive.insert(k);
     sole.m_usage = this;
@@ -69,10 +82,57 @@ SetUsage::Exclusive SetUsage::takeExclusive(const QString &setName)
     return sole;
 }
 
-int SetUsage::holders(const QString &setName)
+bool SetUsage::heldByOthers(const QString &setName)
 {
     QMutexLocker lock(&m_mutex);
-    return m_holders.value(key(setName));
+    const QString k = key(setName);
+    if (m_holders.value(k) > 1)
+        return true;
+    // This server's own lock never keeps its own sole use out: only another server's does.
+    if (!lockInCluster(k, Database::LockMode::Exclusive))
+        return true;
+    unlockInCluster(k, Database::LockMode::Exclusive);
+    return false;
+}
+
+const Database &SetUsage::cluster()
+{
+    if (!m_cluster) {
+        Database registry = m_openRegistry();
+        for (auto it = m_holders.cbegin(); it != m_holders.cend(); ++it)
+            if (!registry.tryLockName(lockName(it.key()), Database::LockMode::Shared))
+                qCWarning(lcStorage) << "account set" << it.key() << "was taken by another server while in use here";
+        for (const QString &k : std::as_const(m_exclusive))
+            if (!registry.tryLockName(lockName(k), Database::LockMode::Exclusive))
+                qCWarning(lcStorage) << "account set" << k << "was taken by another server during its sole use here";
+        m_cluster = std::move(registry);
+    }
+    return *m_cluster;
+}
+
+bool SetUsage::lockInCluster(const QString &key, Database::LockMode mode)
+{
+    if (!m_openRegistry)
+        return true;
+    try {
+        return cluster().tryLockName(lockName(key), mode);
+    } catch (const DbError &e) {
+        qCWarning(lcStorage) << "lost the connection that holds the account sets in the cluster:" << e.text();
+        m_cluster.reset();
+    }
+    return cluster().tryLockName(lockName(key), mode);
+}
+
+void SetUsage::unlockInCluster(const QString &key, Database::LockMode mode)
+{
+    if (!m_openRegistry || !m_cluster)
+        return;
+    try {
+        m_cluster->unlockName(lockName(key), mode);
+    } catch (const DbError &e) {
+        qCWarning(lcStorage) << "lost the connection that holds the account sets in the cluster:" << e.text();
+        m_cluster.reset();
+    }
 }
 
 } // namespace server

@@ -212,6 +212,20 @@ public:
     // needs the log (it is folded in later then). Throws DbError.
     bool checkpoint() const;
 
+    // Locks of a name that every connection to the database sees, of any process: held by
+    // this connection until unlocked or until it closes, so that a server that crashes
+    // leaves none behind. The locks of one connection never keep each other out, and
+    // stack: unlock each as often as it was taken. PostgreSQL only (its advisory locks);
+    // on SQLite a DbError, as one server process serves a folder of SQLite files and its
+    // own locks suffice.
+    enum class LockMode { Shared, Exclusive };
+    // Waits while another connection holds it against this mode, up to the busy timeout
+    // (then a busy DbError).
+    void lockName(const QString &name, LockMode mode) const;
+    // False at once when another connection holds it against this mode.
+    bool tryLockName(const QString &name, LockMode mode) const;
+    void unlockName(const QString &name, LockMode mode) const;
+
     // From now on the statements of the code above the storage may not name the engine's
     // own objects: pragmas, its sqlite_* tables and functions, last_insert_rowid, changes
     // and total_changes (lastInsertId and changes answer those). Such a

@@ -6,6 +6,7 @@
 #include "PgTestSession.h"
 #include "PostgresConnection.h"
 
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <chrono>
 
@@ -401,6 +402,49 @@ TEST_F(PostgresStorage, OpensOnlyWhatExistsUnlessAskedToCreate)
     EXPECT_EQ(made.engine(), Database::Engine::PostgreSQL);
     EXPECT_EQ(made.path(), QStringLiteral("postgresql:storage_made"));
     EXPECT_NO_THROW(open(QStringLiteral("storage_made"), true));   // made already: opened
+}
+
+TEST_F(PostgresStorage, LocksOfNamesSpanConnectionsAndEndWithTheirs)
+{
+    using Mode = Database::LockMode;
+    const QString name = QStringLiteral("account set|BOOKS");
+    const Database first = impatient();
+    const Database second = impatient();
+    ASSERT_TRUE(first.tryLockName(name, Mode::Shared));
+    EXPECT_TRUE(second.tryLockName(name, Mode::Shared));   // shared beside shared
+    second.unlockName(name, Mode::Shared);
+    EXPECT_FALSE(second.tryLockName(name, Mode::Exclusive));
+    EXPECT_TRUE(first.tryLockName(name, Mode::Exclusive));   // never against its own connection
+    EXPECT_FALSE(second.tryLockName(name, Mode::Shared));
+    EXPECT_TRUE(second.tryLockName(QStringLiteral("account set|OTHER"), Mode::Exclusive));
+    try {
+        second.lockName(name, Mode::Shared);
+        ADD_FAILURE() << "waited past the lock timeout";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isBusy()) << e.what();
+    }
+    // Taken twice, given back twice.
+    first.unlockName(name, Mode::Exclusive);
+    first.unlockName(name, Mode::Shared);
+    EXPECT_TRUE(second.tryLockName(name, Mode::Exclusive));
+    second.unlockName(name, Mode::Exclusive);
+    {
+        const Database gone = impatient();
+        ASSERT_TRUE(gone.tryLockName(name, Mode::Exclusive));
+    }
+    // The connection that held it has closed: so have its locks (once the server notices).
+    bool taken = false;
+    for (QDeadlineTimer deadline(5000); !taken && !deadline.hasExpired();)
+        taken = first.tryLockName(name, Mode::Exclusive);
+    EXPECT_TRUE(taken);
+}
+
+TEST(SqliteStorage, KeepsNoLocksOfNames)
+{
+    QTemporaryDir dir;
+    Database db;
+    db.open(dir.filePath(QStringLiteral("alone.db")), true);
+    EXPECT_THROW(db.tryLockName(QStringLiteral("x"), Database::LockMode::Shared), DbError);
 }
 
 TEST(PostgresConnectionText, PasswordsAreRefusedWhereverWritten)

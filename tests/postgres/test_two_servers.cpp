@@ -3,9 +3,7 @@
 // one server writes alone. What orders the writers must live in the database, not in a
 // process.
 
-#include "Database.h"
-#include "PostgresCluster.h"
-#include "ServerProcess.h"
+#include "TwoServersTest.h"
 #include "VoucherTestClient.h"
 
 #include <QHash>
@@ -28,31 +26,8 @@ struct Saved {
     int lines = 0;
 };
 
-class TwoServersOneCluster : public ::testing::Test {
+class TwoServersOneCluster : public TwoServersTest {
 protected:
-    void SetUp() override
-    {
-        if (!PostgresCluster::shared()->isRunning())
-            GTEST_SKIP() << qPrintable(PostgresCluster::shared()->skipReason());
-        const QStringList storage = {QStringLiteral("--storage"), QStringLiteral("postgresql:") + connection()};
-        for (ServerProcess *s : {&m_first, &m_second})
-            s->storageArguments = storage;
-    }
-
-    static QString connection() { return PostgresCluster::shared()->connectionString(QStringLiteral("postgres")); }
-
-    static Database openSet(const QString &name)
-    {
-        Database db;
-        db.openPostgres(connection(), QStringLiteral("ledra_set_") + name, false);
-        return db;
-    }
-
-    bool startBoth(const QString &set)
-    {
-        return m_first.createAccountSet(set, QStringLiteral("两台服务器")) && m_first.start() && m_second.start();
-    }
-
     std::unique_ptr<VoucherTestClient> loggedIn(const ServerProcess &server, const QString &set)
     {
         auto c = std::make_unique<VoucherTestClient>();
@@ -60,9 +35,6 @@ protected:
             return nullptr;
         return c;
     }
-
-    ServerProcess m_first;
-    ServerProcess m_second;
 };
 
 // A voucher of `cents` on cash against bank split over `lines` lines (at least two).
@@ -117,7 +89,7 @@ TEST_F(TwoServersOneCluster, ConcurrentWritersThroughBothKeepNumbersIdsAndSums)
     EXPECT_EQ(refused.load(), 0);
     ASSERT_EQ(saved.size(), 2 * kClientsPerServer * kEach);
 
-    const Database db = openSet(set);
+    const Database db = openDatabase(set);
     // Each voucher told saved is there once, finished, in its period, with all its lines.
     QSet<qint64> ids;
     for (const Saved &s : saved) {
@@ -194,7 +166,7 @@ TEST_F(TwoServersOneCluster, OneNumberAskedThroughBothAtOnceIsGivenOnce)
         EXPECT_EQ(std::min(results[0], results[1]), -106) << "number " << number;
         EXPECT_EQ(std::max(results[0], results[1]), 0) << "number " << number;
     }
-    const Database db = openSet(set);
+    const Database db = openDatabase(set);
     const QVariantList stored =
         db.query(QStringLiteral("SELECT count(*), count(DISTINCT VoucherNo) FROM AAAAAHR WHERE Period = 3")).rows[0];
     EXPECT_EQ(stored[0].toLongLong(), 8);
