@@ -102,11 +102,14 @@ protected:
         return args[1].toInt();
     }
 
-    // Closes December straight in the set: the year is ready to close.
-    static void closeDecember(const QString &set)
+    // An opened set with December closed straight in it, and a client logged in to close
+    // the year.
+    std::unique_ptr<VoucherTestClient> readyToCloseTheYear(const QString &set)
     {
+        startWithOpenedSet(set);
         onSet(set, QStringLiteral("UPDATE AAAAAHJ SET Value = '12' WHERE Name = 'period';"
                                   "UPDATE AAAAAHJ SET Value = '1' WHERE Name = 'CheckOut12';"));
+        return logIn(set);
     }
 
     static int yearOf(const QString &set)
@@ -143,11 +146,9 @@ protected:
 TEST_F(PostgresSetOperations, YearCloseKeepsLastYearAsAReadOnlyDatabaseOfTheCluster)
 {
     const QString set = QStringLiteral("Annual");
-    startWithOpenedSet(set);
-    closeDecember(set);
+    auto client = readyToCloseTheYear(set);
     const int year = yearOf(set);
     const QString archive = QStringLiteral("Annual_%1").arg(year);
-    auto client = logIn(set);
     ASSERT_EQ(closeYear(*client), 0);
 
     EXPECT_EQ(backups(QStringLiteral("YAnnual%1_").arg(year)).size(), 1) << "the server's own backup first";
@@ -178,11 +179,9 @@ TEST_F(PostgresSetOperations, YearCloseKeepsLastYearAsAReadOnlyDatabaseOfTheClus
 TEST_F(PostgresSetOperations, AYearCloseThatCannotMakeItsArchiveChangesNothing)
 {
     const QString set = QStringLiteral("Blocked");
-    startWithOpenedSet(set);
-    closeDecember(set);
+    auto client = readyToCloseTheYear(set);
     const int year = yearOf(set);
     const QString incoming = QStringLiteral("ledra_new_blocked_%1").arg(year);
-    auto client = logIn(set);
     {
         // Somebody connected to the name the archive is filled under: the cluster will not
         // drop it, so the archive cannot be made.
