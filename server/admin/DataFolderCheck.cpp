@@ -27,13 +27,11 @@ class SchemaTables {
 public:
     QStringList of(const QString &kind, int version)
     {
-        const QString key = kind + QLatin1Char('/') + QString::number(version);
+        const QString key = kind + QString::number(version);
         if (!m_tables.contains(key)) {
             if (!m_scratch.isValid())
                 throw DbError(QStringLiteral("cannot make a scratch folder for the schema's tables"));
-            const Database reference = openDatabase(m_scratch.filePath(key.section(QLatin1Char('/'), 0, 0)
-                                                                       + QString::number(version) + QStringLiteral(".db")),
-                                                    true);
+            const Database reference = openDatabase(m_scratch.filePath(key + QStringLiteral(".db")), true);
             upgradeSchema(reference, kind, version);
             m_tables.insert(key, lowered(reference.tableNames()));
         }
