@@ -88,6 +88,17 @@ void deleteAccountSet(Session &session, OperationArgs &args)
     master.execute(QStringLiteral("DELETE FROM FerroDataBaseCW WHERE DBName = ?"), {name});
     master.execute(QStringLiteral("DELETE FROM OperatorPassword WHERE DBName = ?"), {name});
     master.execute(QStringLiteral("DELETE FROM ResumeTicket WHERE DBName = ?"), {name});
+    // Before the registry lets go of it: the cluster refuses while anybody (another
+    // process too) is connected, and the set then stays registered and whole.
+    if (folder.onPostgres()) {
+        try {
+            dropPostgresDatabase(folder.postgresConnection(), DataFolder::postgresDatabase(name));
+        } catch (const DbError &e) {
+            qCWarning(lcStorage) << session.peer() << "cannot drop the database of" << name << e.text();
+            args.setRef(3, qint64(kAccountSetInUse));
+            return;
+        }
+    }
     registry.commit();
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(setPath + suffix);

@@ -3,7 +3,7 @@
 //   VornServerAll [--port N] [--data DIR] [--storage postgresql:CONNECTION] [--listen ADDRESS] [--demo] [limits]
 //   VornServerAll [--data DIR] --create-account-set NAME CAPTION
 //   VornServerAll [--data DIR] --set-admin-password [--admin-login NAME]   (password on stdin)
-//   VornServerAll --check DIR
+//   VornServerAll --check DIR [--storage postgresql:CONNECTION]
 //   VornServerAll [--data DIR] --phone-login-set NAME [--phone-only]
 //   VornServerAll [--data DIR] --operator-phone PHONE,SET,PERSONID
 //   VornServerAll [--data DIR] [--tls-cert FILE --tls-key FILE] --print-fingerprint
@@ -27,6 +27,7 @@
 
 #include "DataFolder.h"
 #include "DataFolderCheck.h"
+#include "PeriodEnd.h"
 #include "PhoneLogin.h"
 #include "Server.h"
 #include "ServerAdministrator.h"
@@ -185,7 +186,7 @@ int main(int argc, char **argv)
                                               QStringLiteral("Login of the server administrator (default sa)."),
                                               QStringLiteral("NAME"), server::kDefaultAdministratorLogin);
     const QCommandLineOption checkOption(QStringLiteral("check"),
-                                         QStringLiteral("Check every database of a data folder, then exit "
+                                         QStringLiteral("Check every database of a data folder (with --storage, of the cluster), then exit "
                                                         "(0 when all are sound)."),
                                          QStringLiteral("DIR"));
     const QCommandLineOption phoneSetOption(QStringLiteral("phone-login-set"),
@@ -273,15 +274,15 @@ int main(int argc, char **argv)
                                       int(idleSeconds),    int(statementSeconds), maxRows,
                                       maxResultMb << 20, maxSqlKb << 10, maxValueMb << 20};
 
-    if (parser.isSet(checkOption)) {
-        QTextStream out(stdout);
-        return server::checkDataFolder(parser.value(checkOption), out) ? 0 : 2;
-    }
-
     const QString storage = parser.value(storageOption);
     const std::optional<QString> postgres = clusterConnection(storage);
     if (storage != QLatin1String("sqlite") && !postgres)
         return fail(QStringLiteral("--storage is sqlite or postgresql:CONNECTION, such as postgresql:service=ledra"));
+    if (parser.isSet(checkOption)) {
+        QTextStream out(stdout);
+        const server::DataFolder checked(parser.value(checkOption), postgres.value_or(QString()));
+        return server::checkDataFolder(checked, server::bookkeepingProblems, out) ? 0 : 2;
+    }
     server::DataFolder folder(parser.value(dataOption), postgres.value_or(QString()));
     if (!QDir().mkpath(folder.dataFolder()))
         return fail(QStringLiteral("cannot make the data folder %1").arg(folder.dataFolder()));

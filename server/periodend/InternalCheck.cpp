@@ -112,6 +112,11 @@ int internalCheck(ProcedureCall &call)
 
 } // namespace
 
+QStringList bookkeepingProblems(const Database &set)
+{
+    return closedPeriodLedgers(set) + balancesAgainstVouchers(set);
+}
+
 void registerInternalCheck(ProcedureRegistry &registry)
 {
     registry.add({QStringLiteral("AAAABFE"), {input(QStringLiteral("@nCheck"), wire::FieldType::Integer, 0)}, internalCheck,
