@@ -239,7 +239,7 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     const Database db = open(QStringLiteral("ledra_set_elder"));
     const int masterVersion = master.userVersion();
     const int setVersion = db.userVersion();
-    master.execute(QStringLiteral("ALTER TABLE FerroDataBaseCW DROP COLUMN ArchiveOf"));
+    master.execute(QStringLiteral("DROP TABLE LoginFailure"));
     master.setUserVersion(masterVersion - 1);
     db.execute(QStringLiteral("DROP INDEX aaaaage_codename"));
     db.setUserVersion(setVersion - 1);
@@ -251,8 +251,7 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
 
     ASSERT_TRUE(server.start());   // steps the registry
     EXPECT_EQ(master.userVersion(), masterVersion);
-    EXPECT_EQ(value(master, QStringLiteral("SELECT count(*) FROM FerroDataBaseCW WHERE ArchiveOf = ''")),
-              value(master, QStringLiteral("SELECT count(*) FROM FerroDataBaseCW")));
+    EXPECT_TRUE(master.tableExists(QStringLiteral("LoginFailure")));
     auto client = logIn(set);   // steps the set
     EXPECT_EQ(db.userVersion(), setVersion);
     EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = 'aaaaage_codename'")), QStringLiteral("1"));
