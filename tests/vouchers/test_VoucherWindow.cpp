@@ -520,7 +520,8 @@ TEST_F(VoucherWindow, ClosingAsksForANewVoucherButNotForAnUntouchedStoredOne)
     WhenModalShows<Tthreebutton_window>([&asked](Tthreebutton_window &question) {
         asked = true;
         EXPECT_EQ(question.windowTitle(), QStringLiteral("凭证处理"));
-        EXPECT_TRUE(question.btnSave->hasFocus());
+        // The dialog's own focus: the window itself may not be active yet on a busy machine.
+        EXPECT_EQ(question.focusWidget(), question.btnSave);
         question.btnCancel->click();
     });
     w->close();
