@@ -1,6 +1,7 @@
 // VornServerAll: the application server.
 //
-//   VornServerAll [--port N] [--data DIR] [--storage postgresql:CONNECTION] [--listen ADDRESS] [--demo] [limits]
+//   VornServerAll [--port N] [--data DIR] [--storage postgresql:CONNECTION [--database-prefix NAME]]
+//                 [--listen ADDRESS] [--demo] [limits]
 //   VornServerAll [--data DIR] --create-account-set NAME CAPTION
 //   VornServerAll [--data DIR] --set-admin-password [--admin-login NAME]   (password on stdin)
 //   VornServerAll --check DIR
@@ -12,7 +13,8 @@
 // With --demo a registry without any account set first gets the demonstration set.
 // With --storage postgresql:CONNECTION (a libpq connection string or "service=NAME") the
 // registry and the account sets are databases of that PostgreSQL cluster; the password comes
-// from libpq's password file or PGPASSWORD, never from the command line.
+// from libpq's password file or PGPASSWORD, never from the command line. --database-prefix
+// (default ledra) begins the names of its databases, so that installations can share a cluster.
 // Port 2211 and loopback unless told otherwise; port 0 picks a free port. Once listening
 // it prints one line "listening ADDRESS PORT" on stdout. SIGTERM and SIGINT end it after
 // the requests in hand are answered. Connections that begin with a TLS handshake get TLS with
@@ -151,6 +153,10 @@ int main(int argc, char **argv)
                                            QStringLiteral("Where the databases are: sqlite (files in the data folder, "
                                                           "the default) or postgresql:CONNECTION."),
                                            QStringLiteral("STORAGE"), QStringLiteral("sqlite"));
+    const QCommandLineOption databasePrefixOption(
+        QStringLiteral("database-prefix"),
+        QStringLiteral("With postgresql: what the names of the cluster's databases begin with (default ledra)."),
+        QStringLiteral("NAME"), server::DataFolder::kDefaultDatabasePrefix);
     const QCommandLineOption listenOption(QStringLiteral("listen"), QStringLiteral("Address to listen on."),
                                           QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption createOption(QStringLiteral("create-account-set"),
@@ -183,7 +189,7 @@ int main(int argc, char **argv)
         QStringLiteral("operator-phone"),
         QStringLiteral("Lets an operator log in with a telephone number (SET and PERSONID empty: removes it); then exit."),
         QStringLiteral("PHONE,SET,PERSONID"));
-    parser.addOptions({portOption, dataOption, storageOption, listenOption, createOption, demoOption, demoMasterDataOption,
+    parser.addOptions({portOption, dataOption, storageOption, databasePrefixOption, listenOption, createOption, demoOption, demoMasterDataOption,
                        adminPasswordOption, adminLoginOption, checkOption, phoneSetOption, phoneOnlyOption,
                        operatorPhoneOption});
     const QCommandLineOption tlsEverywhereOption(QStringLiteral("tls-everywhere"),
@@ -258,7 +264,12 @@ int main(int argc, char **argv)
     const QString postgres = storage.startsWith(postgresPrefix) ? storage.mid(postgresPrefix.size()) : QString();
     if (storage.startsWith(postgresPrefix) && postgres.trimmed().isEmpty())
         return fail(QStringLiteral("--storage postgresql: needs a connection, such as service=ledra"));
-    server::DataFolder folder(parser.value(dataOption), postgres);
+    const QString databasePrefix = parser.value(databasePrefixOption);
+    if (!server::DataFolder::isDatabasePrefix(databasePrefix))
+        return fail(QStringLiteral("--database-prefix is 1 to 20 lower-case letters, digits or '_', beginning with a letter"));
+    if (parser.isSet(databasePrefixOption) && postgres.isEmpty())
+        return fail(QStringLiteral("--database-prefix names databases of --storage postgresql:"));
+    server::DataFolder folder(parser.value(dataOption), postgres, databasePrefix);
     if (!QDir().mkpath(folder.dataFolder()))
         return fail(QStringLiteral("cannot make the data folder %1").arg(folder.dataFolder()));
     // One serving server per data folder: a second one would answer from the same databases.

@@ -52,15 +52,23 @@ Database openPostgresDatabase(const QString &connection, const QString &database
     return db;
 }
 
-DataFolder::DataFolder(const QString &dataFolder, const QString &postgres)
-    : m_folder(QDir(dataFolder).absolutePath()), m_postgres(postgres)
+DataFolder::DataFolder(const QString &dataFolder, const QString &postgres, const QString &databasePrefix)
+    : m_folder(QDir(dataFolder).absolutePath()), m_postgres(postgres), m_databasePrefix(databasePrefix)
 {
 }
 
-QString DataFolder::postgresDatabase(const QString &name)
+bool DataFolder::isDatabasePrefix(const QString &prefix)
+{
+    static const QRegularExpression plain(QStringLiteral("^[a-z][a-z0-9_]{0,19}$"));
+    return plain.match(prefix).hasMatch();
+}
+
+QString DataFolder::postgresDatabase(const QString &name) const
 {
     constexpr qsizetype kLongestName = 63;   // PostgreSQL cuts longer names short: two sets would meet
-    const QString database = name == kMaster ? QStringLiteral("ledra_master") : QStringLiteral("ledra_set_") + name.toLower();
+    if (!isDatabasePrefix(m_databasePrefix))
+        throw DbError(QStringLiteral("the database prefix %1 is not a plain lower-case name").arg(m_databasePrefix));
+    const QString database = m_databasePrefix + (name == kMaster ? QStringLiteral("_master") : QStringLiteral("_set_") + name.toLower());
     if (database.size() > kLongestName)
         throw DbError(QStringLiteral("the account-set name %1 is too long for PostgreSQL").arg(name));
     return database;
