@@ -139,7 +139,7 @@ ChartFigures::ChartFigures()
           QStringLiteral("FROM AAAAAGE s WHERE NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"),
           QStringLiteral("s.SelfID"), QString(),
           QStringLiteral("sum(DEBITTTL00 - LENDTTL00), 0, 0, 0, 0, sum(wDEBITTTL00 - wLENDTTL00), 0, 0"))),
-      m_posted(makeLayer(QStringLiteral("FROM PeriodBalance WHERE 1"), QStringLiteral("AccountID"), QStringLiteral("Period"),
+      m_posted(makeLayer(QStringLiteral("FROM PeriodBalance WHERE TRUE"), QStringLiteral("AccountID"), QStringLiteral("Period"),
                          QStringLiteral("0, sum(Debit), sum(Credit), sum(DebitQty), sum(CreditQty), 0, sum(DebitForeign), "
                                         "sum(CreditForeign)"))),
       m_unposted(makeLayer(kFinishedLines + QStringLiteral(" AND h.ACCOUNTE = ''"), QStringLiteral("l.AccountID"),

@@ -205,7 +205,7 @@ int ledgerRows(ProcedureCall &call)
                        "%4, l.DEBITTOTAL, l.DEBITQTY, l.DebitForeignTotal, l.LENDTOTAL, l.LENDQTY, "
                        "l.LendForeignTotal, h.BillID, %1 FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID"
                        "%5 LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE%2 "
-                       "WHERE 1%3 ORDER BY l.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
+                       "WHERE TRUE%3 ORDER BY l.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
             .arg(summary.sources, summary.joins, where, subjectName, subjectJoin),
         nameBinds + binds, fields, [mask](QVariantList r) {
             const QString number =
@@ -226,7 +226,7 @@ int journalRows(ProcedureCall &call)
     if (!range.valid)
         return kFailed;
     QVariantList binds;
-    QString touching = QStringLiteral("SELECT l.BillID FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID WHERE 1")
+    QString touching = QStringLiteral("SELECT l.BillID FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID WHERE TRUE")
                        + voucherStates(call.integer(QStringLiteral("@lAccounte")) != 0)
                        + underSubject(QStringLiteral("l.AccountID"), call.text(QStringLiteral("@SAtypeId")), binds)
                        + range.sql;
@@ -262,7 +262,7 @@ int detailBookQuery(ProcedureCall &call)
     const QString mode = call.text(QStringLiteral("@cMode")).trimmed().toUpper();
     const Database &db = call.db();
     if (mode == QLatin1String("A")) {
-        call.setRows(subjectRows(db, QStringLiteral("1"), {}));
+        call.setRows(subjectRows(db, QStringLiteral("TRUE"), {}));
         return kDone;
     }
     if (mode == QLatin1String("O")) {
@@ -282,7 +282,7 @@ int detailBookQuery(ProcedureCall &call)
     if (mode == QLatin1String("C") || mode == QLatin1String("B")) {
         QVariantList binds;
         const QString under = underSubject(QStringLiteral("s.SelfID"), call.text(QStringLiteral("@SAtypeId")), binds);
-        call.setRows(subjectRows(db, QStringLiteral("1") + under, binds));
+        call.setRows(subjectRows(db, QStringLiteral("TRUE") + under, binds));
         return kDone;
     }
     if (mode == QLatin1String("D"))

@@ -45,7 +45,7 @@ QHash<QString, QMap<int, Movements>> movementsByPeriod(const Database &db, const
     };
     QVariantList binds;
     add(db.query(QStringLiteral("SELECT AccountID, Period, sum(Debit), sum(Credit), sum(DebitQty), sum(CreditQty) "
-                                "FROM PeriodBalance WHERE 1%1 GROUP BY AccountID, Period")
+                                "FROM PeriodBalance WHERE TRUE%1 GROUP BY AccountID, Period")
                      .arg(underSubject(QStringLiteral("AccountID"), subject, binds)),
                  binds));
     if (withUnposted) {
@@ -123,7 +123,7 @@ int generalLedger(ProcedureCall &call)
     const QString mode = call.text(QStringLiteral("@cMode")).trimmed().toUpper();
     const Database &db = call.db();
     if (mode == QLatin1String("A")) {
-        call.setRows(subjectRows(db, QStringLiteral("1"), {}));
+        call.setRows(subjectRows(db, QStringLiteral("TRUE"), {}));
         return kDone;
     }
     if (mode == QLatin1String("B")) {

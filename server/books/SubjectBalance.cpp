@@ -144,7 +144,7 @@ SubjectFigures subjectFigures(const Database &db, const QString &subject, const 
     SubjectFigures f;
     QVariantList openBinds;
     QString opening = QStringLiteral("SELECT coalesce(sum(DEBITTTL00 - LENDTTL00), 0), coalesce(sum(wDEBITTTL00 - wLENDTTL00), 0) "
-                                     "FROM AAAAAGP WHERE 1")
+                                     "FROM AAAAAGP WHERE TRUE")
                       + underSubject(QStringLiteral("AccountID"), subject, openBinds)
                       + auxCondition({aux.dept, aux.person, QString(), aux.items}, QStringLiteral("BranchID"), openBinds);
     if (!aux.client.isEmpty()) {
@@ -157,7 +157,7 @@ SubjectFigures subjectFigures(const Database &db, const QString &subject, const 
     QVariantList binds;
     QString posted = QStringLiteral("SELECT coalesce(sum(Debit), 0), coalesce(sum(Credit), 0), coalesce(sum(DebitQty), 0), "
                                     "coalesce(sum(CreditQty), 0), coalesce(sum(DebitForeign), 0), "
-                                    "coalesce(sum(CreditForeign), 0) FROM PeriodBalance WHERE 1")
+                                    "coalesce(sum(CreditForeign), 0) FROM PeriodBalance WHERE TRUE")
                      + underSubject(QStringLiteral("AccountID"), subject, binds) + QStringLiteral(" AND Period <= ?");
     binds << lastPeriod;
     posted += auxCondition(aux, QStringLiteral("DeptID"), binds);
