@@ -232,6 +232,9 @@ void DataFolder::createAccountSet(const QString &name, const QString &caption, S
         upgradeSchema(set, QStringLiteral("accountset"));
         Transaction seed(set, Transaction::Write);
         seedAccountSet(set, content);
+        // the content's rows come with their ids
+        if (set.engine() == Database::Engine::PostgreSQL)
+            set.executeScript(PostgresSchema::identitiesPastTheirRows());
         seed.commit();
         for (const QVariantList &row : set.query(QStringLiteral("SELECT PersonID FROM AAAAAHA")).rows)
             operators << row.value(0).toString();
