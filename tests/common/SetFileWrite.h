@@ -1,7 +1,7 @@
 #pragma once
-// Writes a set's tables on a server's data folder as the server's own code does, in SQL that
-// both storages take: for what client SQL may not write (options, periods, vouchers), and for
-// seeding. Only for test executables that link the server.
+// Writes a set's tables on a server's data folder as the server's own code does, in SQLite's
+// SQL, translated on PostgreSQL as the schema scripts are: for what client SQL may not write
+// (options, periods, vouchers), and for seeding. Only for test executables that link the server.
 
 #include "ServerDatabase.h"
 #include "TsqlEngine.h"
@@ -11,5 +11,5 @@ inline void ExecOnSet(const ServerProcess &server, const QString &set, const QSt
     server::Database db = openServerDatabase(server, set);
     tsql::install(db);
     server::ServerWrite serverRows(db);
-    db.executeScript(sql);
+    executeSchemaScript(db, sql);
 }
