@@ -93,9 +93,10 @@ endfunction()
 # The tests of one source folder, tests/<folder>/, are one executable: every .cpp of the
 # folder plus the shared main. CTest still lists each test as <folder>.<Suite>.<Name>.
 # APPLICATION <class> HEADER <file>: the application class the tests run under
-# (QApplication otherwise).
+# (QApplication otherwise). BOTH_BACKENDS: the tests run a second time with the server's
+# databases on PostgreSQL, as pg.<folder>.<Suite>.<Name> (ledra_postgres_pass).
 function(ledra_tests folder)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "APPLICATION;HEADER" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "BOTH_BACKENDS" "APPLICATION;HEADER" "")
   set(_dir ${CMAKE_SOURCE_DIR}/tests/${folder})
   file(GLOB _src CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.h)
   string(REPLACE "/" "_" _tag ${folder})
@@ -111,6 +112,33 @@ function(ledra_tests folder)
   # Tests that talk to the server start the real VornServerAll binary.
   add_dependencies(${_exe} VornServerAll)
   set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # One variable each: the discovered tests' properties cannot carry a list.
   gtest_discover_tests(${_exe} TEST_PREFIX "${_tag}." DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LEDRA_BIN=${CMAKE_BINARY_DIR}/bin;LEDRA_SOURCE=${CMAKE_SOURCE_DIR}")
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(arg_BOTH_BACKENDS)
+    ledra_postgres_pass(${_exe} ${_tag})
+  endif()
+endfunction()
+
+# The PostgreSQL pass of a suite: its tests again, on the cluster that the fixture
+# ledra_pg_cluster starts for the whole run (tests/CMakeLists.txt), less those that
+# tests/postgres/skipped.txt lists for the folder.
+function(ledra_postgres_pass exe tag)
+  set(_list ${CMAKE_SOURCE_DIR}/tests/postgres/skipped.txt)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_list})
+  file(STRINGS ${_list} _lines REGEX "^${tag}\\.")
+  set(_skipped "")
+  foreach(_line ${_lines})
+    string(REGEX REPLACE "^${tag}\\.([^ \t]+).*" "\\1" _name "${_line}")
+    list(APPEND _skipped ${_name})
+  endforeach()
+  set(_filter "")
+  if(_skipped)
+    list(JOIN _skipped ":" _filter)
+    set(_filter "-${_filter}")
+  endif()
+  gtest_discover_tests(${exe} TEST_PREFIX "pg.${tag}." DISCOVERY_MODE PRE_TEST TEST_FILTER "${_filter}"
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                                  ENVIRONMENT_MODIFICATION "LEDRA_TEST_STORAGE=set:postgresql:${LEDRA_TEST_PG_CLUSTER}"
+                                  FIXTURES_REQUIRED ledra_pg_cluster LABELS postgresql)
 endfunction()

@@ -92,7 +92,7 @@ void deleteAccountSet(Session &session, OperationArgs &args)
     // process too) is connected, and the set then stays registered and whole.
     if (folder.onPostgres()) {
         try {
-            dropPostgresDatabase(folder.postgresConnection(), DataFolder::postgresDatabase(name));
+            dropPostgresDatabase(folder.postgresConnection(), folder.postgresDatabase(name));
         } catch (const DbError &e) {
             qCWarning(lcStorage) << session.peer() << "cannot drop the database of" << name << e.text();
             args.setRef(3, qint64(kAccountSetInUse));

@@ -105,7 +105,7 @@ Database openChecked(const DataFolder &folder, const CheckedDatabase &checked)
         return folder.openMaster();
     if (!DataFolder::isPlainName(checked.registeredName))
         throw DbError(QStringLiteral("registered under a name that is no plain account-set name"));
-    return openPostgresDatabase(folder.postgresConnection(), DataFolder::postgresDatabase(checked.registeredName), false);
+    return openPostgresDatabase(folder.postgresConnection(), folder.postgresDatabase(checked.registeredName), false);
 }
 
 } // namespace

@@ -48,16 +48,16 @@ void writeSqliteSnapshot(const Database &set, const QString &path)
     removeCopy.dismiss();
 }
 
-IncomingPostgresDatabase::IncomingPostgresDatabase(const QString &connection, const QString &registeredName,
+IncomingPostgresDatabase::IncomingPostgresDatabase(const DataFolder &cluster, const QString &registeredName,
                                                    const QString &kind, const Database &source)
-    : m_connection(connection), m_registeredName(registeredName)
+    : m_connection(cluster.postgresConnection()), m_incoming(cluster.postgresIncomingDatabase(registeredName)),
+      m_registered(cluster.postgresDatabase(registeredName)), m_outgoing(cluster.postgresOutgoingDatabase(registeredName))
 {
-    const QString incoming = DataFolder::postgresIncomingDatabase(registeredName);
     // One left by an interrupted restore or migration holds nothing anybody needs.
-    dropPostgresDatabase(connection, incoming);
-    auto drop = qScopeGuard([&] { dropUnused(connection, incoming); });
+    dropPostgresDatabase(m_connection, m_incoming);
+    auto drop = qScopeGuard([&] { dropUnused(m_connection, m_incoming); });
     {
-        const Database target = openPostgresDatabase(connection, incoming, true);
+        const Database target = openPostgresDatabase(m_connection, m_incoming, true);
         makeSchemaOf(target, kind, source);
         copyRows(source, target);
     }
@@ -67,18 +67,16 @@ IncomingPostgresDatabase::IncomingPostgresDatabase(const QString &connection, co
 IncomingPostgresDatabase::~IncomingPostgresDatabase()
 {
     if (!m_swapped)
-        dropUnused(m_connection, DataFolder::postgresIncomingDatabase(m_registeredName));
+        dropUnused(m_connection, m_incoming);
 }
 
 void IncomingPostgresDatabase::swapIn()
 {
-    const QString outgoing = DataFolder::postgresOutgoingDatabase(m_registeredName);
-    dropPostgresDatabase(m_connection, outgoing);   // left by a swap that stopped before its drop
-    swapPostgresDatabase(m_connection, DataFolder::postgresIncomingDatabase(m_registeredName),
-                         DataFolder::postgresDatabase(m_registeredName), outgoing);
+    dropPostgresDatabase(m_connection, m_outgoing);   // left by a swap that stopped before its drop
+    swapPostgresDatabase(m_connection, m_incoming, m_registered, m_outgoing);
     m_swapped = true;
     // The swap stands: an old database left over goes with the next swap of the name.
-    dropUnused(m_connection, outgoing);
+    dropUnused(m_connection, m_outgoing);
 }
 
 } // namespace server

@@ -24,7 +24,7 @@ void writeSqliteSnapshot(const Database &set, const QString &path);
 class IncomingPostgresDatabase {
 public:
     // Throws DbError (nothing left behind then).
-    IncomingPostgresDatabase(const QString &connection, const QString &registeredName, const QString &kind,
+    IncomingPostgresDatabase(const DataFolder &cluster, const QString &registeredName, const QString &kind,
                              const Database &source);
     ~IncomingPostgresDatabase();
     IncomingPostgresDatabase(const IncomingPostgresDatabase &) = delete;
@@ -36,7 +36,9 @@ public:
 
 private:
     QString m_connection;
-    QString m_registeredName;
+    QString m_incoming;   // the names of the cluster's databases in the swap
+    QString m_registered;
+    QString m_outgoing;
     bool m_swapped = false;
 };
 

@@ -168,7 +168,7 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
     // On PostgreSQL the checked copy fills a new database of the cluster, swapped in below.
     std::optional<IncomingPostgresDatabase> incoming;
     if (folder.onPostgres())
-        incoming.emplace(folder.postgresConnection(), name, QStringLiteral("accountset"),
+        incoming.emplace(folder, name, QStringLiteral("accountset"),
                          openDatabase(copyPath, false));
     crashPoint("checked");
 

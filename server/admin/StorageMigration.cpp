@@ -27,13 +27,14 @@ QString kindOf(const QString &registeredName)
 
 } // namespace
 
-bool migrateToPostgres(const DataFolder &sqlite, const QString &connection, bool replace, QTextStream &out)
+bool migrateToPostgres(const DataFolder &sqlite, const DataFolder &cluster, bool replace, QTextStream &out)
 {
+    const QString connection = cluster.postgresConnection();
     const QStringList names = databasesOf(sqlite);
     QStringList inTheWay;
     for (const QString &name : names)
-        if (postgresDatabaseExists(connection, DataFolder::postgresDatabase(name)))
-            inTheWay << DataFolder::postgresDatabase(name);
+        if (postgresDatabaseExists(connection, cluster.postgresDatabase(name)))
+            inTheWay << cluster.postgresDatabase(name);
     if (!inTheWay.isEmpty() && !replace)
         throw DbError(QStringLiteral("the cluster already holds %1: nothing copied (--replace-existing replaces them)")
                           .arg(inTheWay.join(QStringLiteral(", "))));
@@ -41,19 +42,19 @@ bool migrateToPostgres(const DataFolder &sqlite, const QString &connection, bool
     // registered that is not there yet.
     for (qsizetype i = names.size() - 1; i >= 0; --i) {
         const QString &name = names[i];
-        IncomingPostgresDatabase copy(connection, name, kindOf(name), sqlite.openAccountSet(name));
+        IncomingPostgresDatabase copy(cluster, name, kindOf(name), sqlite.openAccountSet(name));
         copy.swapIn();
-        out << "copied " << name << " to " << DataFolder::postgresDatabase(name) << '\n';
+        out << "copied " << name << " to " << cluster.postgresDatabase(name) << '\n';
     }
-    return checkPostgresCopy(sqlite, connection, out);
+    return checkPostgresCopy(sqlite, cluster, out);
 }
 
-bool checkPostgresCopy(const DataFolder &sqlite, const QString &connection, QTextStream &out)
+bool checkPostgresCopy(const DataFolder &sqlite, const DataFolder &cluster, QTextStream &out)
 {
-    const DataFolder cluster(sqlite.dataFolder(), connection);
+    const QString connection = cluster.postgresConnection();
     bool allSame = true;
     for (const QString &name : databasesOf(sqlite)) {
-        const QString database = DataFolder::postgresDatabase(name);
+        const QString database = cluster.postgresDatabase(name);
         if (!postgresDatabaseExists(connection, database)) {
             out << name << ": " << database << " is missing\n";
             allSame = false;

@@ -15,11 +15,11 @@ class DataFolder;
 // the copy (see checkPostgresCopy). Refuses (DbError) before copying anything when a
 // database of the cluster is in the way, unless `replace`: each is then replaced whole by its
 // copy. Writes a short report to out; true when every table matches.
-bool migrateToPostgres(const DataFolder &sqlite, const QString &connection, bool replace, QTextStream &out);
+bool migrateToPostgres(const DataFolder &sqlite, const DataFolder &cluster, bool replace, QTextStream &out);
 
 // Compares each database of the SQLite data folder with its database in the cluster, table
 // by table: the same rows, money exactly. Writes one line per database (and per table that
 // differs) to out; true when all match. Throws DbError when one cannot be read.
-bool checkPostgresCopy(const DataFolder &sqlite, const QString &connection, QTextStream &out);
+bool checkPostgresCopy(const DataFolder &sqlite, const DataFolder &cluster, QTextStream &out);
 
 } // namespace server

@@ -1,6 +1,7 @@
 // VornServerAll: the application server.
 //
-//   VornServerAll [--port N] [--data DIR] [--storage postgresql:CONNECTION] [--listen ADDRESS] [--demo] [limits]
+//   VornServerAll [--port N] [--data DIR] [--storage postgresql:CONNECTION [--database-prefix NAME]]
+//                 [--listen ADDRESS] [--demo] [limits]
 //   VornServerAll [--data DIR] --create-account-set NAME CAPTION
 //   VornServerAll [--data DIR] --set-admin-password [--admin-login NAME]   (password on stdin)
 //   VornServerAll --check DIR [--storage postgresql:CONNECTION]
@@ -14,9 +15,10 @@
 // With --demo a registry without any account set first gets the demonstration set.
 // With --storage postgresql:CONNECTION (a libpq connection string or "service=NAME") the
 // registry and the account sets are databases of that PostgreSQL cluster; the password comes
-// from libpq's password file or PGPASSWORD, never from the command line. --migrate-to copies a
-// data folder of SQLite files into such a cluster and checks the copy row by row (exit code 2
-// when it differs); --check-copy runs the check alone.
+// from libpq's password file or PGPASSWORD, never from the command line. --database-prefix
+// (default ledra) begins the names of its databases, so that installations can share a cluster.
+// --migrate-to copies a data folder of SQLite files into such a cluster and checks the copy
+// row by row (exit code 2 when it differs); --check-copy runs the check alone.
 // Port 2211 and loopback unless told otherwise; port 0 picks a free port. Once listening
 // it prints one line "listening ADDRESS PORT" on stdout. SIGTERM and SIGINT end it after
 // the requests in hand are answered. Connections that begin with a TLS handshake get TLS with
@@ -167,6 +169,10 @@ int main(int argc, char **argv)
                                            QStringLiteral("Where the databases are: sqlite (files in the data folder, "
                                                           "the default) or postgresql:CONNECTION."),
                                            QStringLiteral("STORAGE"), QStringLiteral("sqlite"));
+    const QCommandLineOption databasePrefixOption(
+        QStringLiteral("database-prefix"),
+        QStringLiteral("With postgresql: what the names of the cluster's databases begin with (default ledra)."),
+        QStringLiteral("NAME"), server::DataFolder::kDefaultDatabasePrefix);
     const QCommandLineOption listenOption(QStringLiteral("listen"), QStringLiteral("Address to listen on."),
                                           QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption createOption(QStringLiteral("create-account-set"),
@@ -211,7 +217,7 @@ int main(int argc, char **argv)
                                              QStringLiteral("Check a copy that --migrate-to made row by row, then exit "
                                                             "(0 when it matches)."),
                                              QStringLiteral("postgresql:CONNECTION"));
-    parser.addOptions({portOption, dataOption, storageOption, listenOption, createOption, demoOption, demoMasterDataOption,
+    parser.addOptions({portOption, dataOption, storageOption, databasePrefixOption, listenOption, createOption, demoOption, demoMasterDataOption,
                        adminPasswordOption, adminLoginOption, checkOption, phoneSetOption, phoneOnlyOption,
                        operatorPhoneOption, migrateOption, replaceOption, checkCopyOption});
     const QCommandLineOption tlsEverywhereOption(QStringLiteral("tls-everywhere"),
@@ -278,12 +284,17 @@ int main(int argc, char **argv)
     const std::optional<QString> postgres = clusterConnection(storage);
     if (storage != QLatin1String("sqlite") && !postgres)
         return fail(QStringLiteral("--storage is sqlite or postgresql:CONNECTION, such as postgresql:service=ledra"));
+    const QString databasePrefix = parser.value(databasePrefixOption);
+    if (!server::DataFolder::isDatabasePrefix(databasePrefix))
+        return fail(QStringLiteral("--database-prefix is 1 to 20 lower-case letters, digits or '_', beginning with a letter"));
+    if (parser.isSet(databasePrefixOption) && !postgres && !parser.isSet(migrateOption) && !parser.isSet(checkCopyOption))
+        return fail(QStringLiteral("--database-prefix names databases of a PostgreSQL cluster: give --storage postgresql:"));
     if (parser.isSet(checkOption)) {
         QTextStream out(stdout);
-        const server::DataFolder checked(parser.value(checkOption), postgres.value_or(QString()));
+        const server::DataFolder checked(parser.value(checkOption), postgres.value_or(QString()), databasePrefix);
         return server::checkDataFolder(checked, server::bookkeepingProblems, out) ? 0 : 2;
     }
-    server::DataFolder folder(parser.value(dataOption), postgres.value_or(QString()));
+    server::DataFolder folder(parser.value(dataOption), postgres.value_or(QString()), databasePrefix);
     if (!QDir().mkpath(folder.dataFolder()))
         return fail(QStringLiteral("cannot make the data folder %1").arg(folder.dataFolder()));
     // One serving server per data folder: a second one would answer from the same databases.
@@ -311,8 +322,9 @@ int main(int argc, char **argv)
         QTextStream out(stdout);
         try {
             folder.prepare();
-            const bool same = migrate ? server::migrateToPostgres(folder, *target, parser.isSet(replaceOption), out)
-                                      : server::checkPostgresCopy(folder, *target, out);
+            const server::DataFolder cluster(folder.dataFolder(), *target, databasePrefix);
+            const bool same = migrate ? server::migrateToPostgres(folder, cluster, parser.isSet(replaceOption), out)
+                                      : server::checkPostgresCopy(folder, cluster, out);
             return same ? 0 : 2;
         } catch (const server::DbError &e) {
             return fail(e.text());

@@ -101,7 +101,9 @@ QString newChildId(const Database &db, const CardTable &table, const QString &pa
 {
     const QString prefix = parentId == kTreeRoot ? QString() : parentId;
     const wire::DataPacket rows = db.query(
-        QStringLiteral("SELECT MAX(CAST(substr(SelfID, ?, 5) AS INTEGER)) FROM %1 WHERE ParentID = ? AND length(SelfID) = ?")
+        // the start cast: PostgreSQL's substr takes no bigint, which is how integers bind there
+        QStringLiteral("SELECT MAX(CAST(substr(SelfID, CAST(? AS INTEGER), 5) AS INTEGER)) FROM %1 "
+                       "WHERE ParentID = ? AND length(SelfID) = ?")
             .arg(table.table),
         {prefix.size() + 1, parentId, prefix.size() + 5});
     const qint64 next = rows.rows[0][0].toLongLong() + 1;

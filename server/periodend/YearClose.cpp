@@ -65,7 +65,7 @@ void copyIntoArchive(Session &session, const QString &archive)
 {
     const DataFolder &folder = session.dataFolder();
     if (folder.onPostgres()) {
-        IncomingPostgresDatabase copy(folder.postgresConnection(), archive, QStringLiteral("accountset"),
+        IncomingPostgresDatabase copy(folder, archive, QStringLiteral("accountset"),
                                       session.readDatabase());
         copy.swapIn();
         return;

@@ -53,30 +53,38 @@ Database openPostgresDatabase(const QString &connection, const QString &database
     return db;
 }
 
-DataFolder::DataFolder(const QString &dataFolder, const QString &postgres)
-    : m_folder(QDir(dataFolder).absolutePath()), m_postgres(postgres)
+DataFolder::DataFolder(const QString &dataFolder, const QString &postgres, const QString &databasePrefix)
+    : m_folder(QDir(dataFolder).absolutePath()), m_postgres(postgres), m_databasePrefix(databasePrefix)
 {
     // A folder of SQLite files has one server process (VornServerAll locks the folder), whose
     // own counts and locks suffice; the servers of a cluster share theirs in its registry.
     SetUsage::OpenRegistry clusterRegistry;
     if (onPostgres())
-        clusterRegistry = [postgres] { return openPostgresDatabase(postgres, postgresDatabase(kMaster), false); };
+        clusterRegistry = [postgres, master = postgresDatabase(kMaster)] { return openPostgresDatabase(postgres, master, false); };
     m_usage = std::make_shared<SetUsage>(clusterRegistry);
     m_throttle = std::make_shared<LoginThrottle>(
         LoginThrottle::serverClock(),
         onPostgres() ? std::make_unique<ThrottleCountsInRegistry>(clusterRegistry) : nullptr);
 }
 
+bool DataFolder::isDatabasePrefix(const QString &prefix)
+{
+    static const QRegularExpression plain(QStringLiteral("^[a-z][a-z0-9_]{0,19}$"));
+    return plain.match(prefix).hasMatch();
+}
+
 namespace {
 
-// The registry's database is ledra_master, a set's ledra_set_<name in lower case>; those
-// being swapped in or out put "new_" or "old_" in the place of "set_" (before "master" for
-// the registry), names no set can take.
-QString clusterDatabase(const QString &name, const QString &swapping = {})
+// The registry's database is <prefix>_master, a set's <prefix>_set_<name in lower case>;
+// those being swapped in or out put "new_" or "old_" in the place of "set_" (before "master"
+// for the registry), names no set can take.
+QString clusterDatabase(const QString &prefix, const QString &name, const QString &swapping = {})
 {
     constexpr qsizetype kLongestName = 63;   // PostgreSQL cuts longer names short: two sets would meet
-    const QString database = name == DataFolder::kMaster ? QStringLiteral("ledra_") + swapping + QStringLiteral("master")
-                                                         : QStringLiteral("ledra_") + (swapping.isEmpty() ? QStringLiteral("set_") : swapping)
+    if (!DataFolder::isDatabasePrefix(prefix))
+        throw DbError(QStringLiteral("the database prefix %1 is not a plain lower-case name").arg(prefix));
+    const QString database = name == DataFolder::kMaster ? prefix + u'_' + swapping + QStringLiteral("master")
+                                                         : prefix + u'_' + (swapping.isEmpty() ? QStringLiteral("set_") : swapping)
                                                                + name.toLower();
     if (database.size() > kLongestName)
         throw DbError(QStringLiteral("the account-set name %1 is too long for PostgreSQL").arg(name));
@@ -85,19 +93,19 @@ QString clusterDatabase(const QString &name, const QString &swapping = {})
 
 } // namespace
 
-QString DataFolder::postgresDatabase(const QString &name)
+QString DataFolder::postgresDatabase(const QString &name) const
 {
-    return clusterDatabase(name);
+    return clusterDatabase(m_databasePrefix, name);
 }
 
-QString DataFolder::postgresIncomingDatabase(const QString &name)
+QString DataFolder::postgresIncomingDatabase(const QString &name) const
 {
-    return clusterDatabase(name, QStringLiteral("new_"));
+    return clusterDatabase(m_databasePrefix, name, QStringLiteral("new_"));
 }
 
-QString DataFolder::postgresOutgoingDatabase(const QString &name)
+QString DataFolder::postgresOutgoingDatabase(const QString &name) const
 {
-    return clusterDatabase(name, QStringLiteral("old_"));
+    return clusterDatabase(m_databasePrefix, name, QStringLiteral("old_"));
 }
 
 Database DataFolder::openRegistered(const QString &name, bool create) const
@@ -258,6 +266,9 @@ void DataFolder::createAccountSet(const QString &name, const QString &caption, S
         upgradeSchema(set, QStringLiteral("accountset"));
         Transaction seed(set, Transaction::Write);
         seedAccountSet(set, content);
+        // the content's rows come with their ids
+        if (set.engine() == Database::Engine::PostgreSQL)
+            set.executeScript(PostgresSchema::identitiesPastTheirRows());
         seed.commit();
         for (const QVariantList &row : set.query(QStringLiteral("SELECT PersonID FROM AAAAAHA")).rows)
             operators << row.value(0).toString();

@@ -1,7 +1,8 @@
 #pragma once
 // The data folder: the registry database "Master" (table FerroDataBaseCW) and one SQLite
 // file per account set under sets/, or with a PostgreSQL cluster one database of the cluster
-// each (ledra_master, ledra_set_<name>; the folder keeps the rest). Names from clients are
+// each (<prefix>_master, <prefix>_set_<name>, the prefix ledra unless told; the folder keeps
+// the rest). Names from clients are
 // only ever looked up in the registry; a file path or database name is built from the
 // registry's own, checked name.
 
@@ -32,7 +33,10 @@ Database openPostgresDatabase(const QString &connection, const QString &database
 class DataFolder {
 public:
     // postgres: the cluster's libpq connection string or service, or empty for SQLite files.
-    explicit DataFolder(const QString &dataFolder, const QString &postgres = {});
+    // databasePrefix: what the cluster's database names begin with, so that several
+    // installations can share one cluster; a plain lower-case name (isDatabasePrefix).
+    explicit DataFolder(const QString &dataFolder, const QString &postgres = {},
+                        const QString &databasePrefix = kDefaultDatabasePrefix);
 
     QString dataFolder() const { return m_folder; }
     bool onPostgres() const { return !m_postgres.isEmpty(); }
@@ -77,11 +81,11 @@ public:
     QString accountSetPath(const QString &name) const;
     // The cluster's database of a registered (checked) name, or of "Master". Throws DbError
     // for a name too long for PostgreSQL (63 bytes in all).
-    static QString postgresDatabase(const QString &name);
+    QString postgresDatabase(const QString &name) const;
     // The same name's databases that a restore or migration fills before swapping it in
-    // (ledra_new_<name>), and that the one it replaces is renamed to meanwhile (ledra_old_<name>).
-    static QString postgresIncomingDatabase(const QString &name);
-    static QString postgresOutgoingDatabase(const QString &name);
+    // (<prefix>_new_<name>), and that the one it replaces is renamed to meanwhile (<prefix>_old_<name>).
+    QString postgresIncomingDatabase(const QString &name) const;
+    QString postgresOutgoingDatabase(const QString &name) const;
     // Files that a restore writes before it swaps one in: sets/<name>.db.restore.
     static inline const QString kRestoreSuffix = QStringLiteral(".restore");
     // The sessions' use of the account sets (on PostgreSQL: of every server of the cluster).
@@ -90,7 +94,11 @@ public:
     LoginThrottle &throttle() const { return *m_throttle; }
 
     static bool isPlainName(const QString &name);
+    // 1 to 20 lower-case letters, digits or '_', beginning with a letter: it becomes part of
+    // database names unquoted by people's tools.
+    static bool isDatabasePrefix(const QString &prefix);
     static inline const QString kMaster = QStringLiteral("Master");
+    static inline const QString kDefaultDatabasePrefix = QStringLiteral("ledra");
 
 private:
     // Opens the registry or a registered set where this folder keeps it.
@@ -98,6 +106,7 @@ private:
 
     QString m_folder;
     QString m_postgres;
+    QString m_databasePrefix;
     std::shared_ptr<SetUsage> m_usage;
     std::shared_ptr<LoginThrottle> m_throttle;
 };

@@ -131,7 +131,6 @@ QString typeFor(const QString &type, bool rowid)
     throw DbError(QStringLiteral("no PostgreSQL form of the column type %1").arg(type));
 }
 
-// Moves every identity of the schema past the largest id its table holds.
 constexpr char kIdentitiesPastTheirRows[] =
     "DO $identities$ DECLARE r record; BEGIN\n"
     "FOR r IN SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid\n"
@@ -141,6 +140,11 @@ constexpr char kIdentitiesPastTheirRows[] =
     "END LOOP; END $identities$";
 
 } // namespace
+
+QString PostgresSchema::identitiesPastTheirRows()
+{
+    return QString::fromLatin1(kIdentitiesPastTheirRows);
+}
 
 QString PostgresSchema::translate(const QString &script)
 {
@@ -168,7 +172,7 @@ QString PostgresSchema::translate(const QString &script)
         out << after;
     }
     if (wrote)
-        out << QString::fromLatin1(kIdentitiesPastTheirRows);
+        out << identitiesPastTheirRows();
     return out.join(QStringLiteral(";\n")) + u';';
 }
 

@@ -28,6 +28,9 @@ public:
     // The script in PostgreSQL's words. Give it the scripts of a database in the order they
     // apply, also those applied before: it learns the tables' case-blind columns from them.
     QString translate(const QString &script);
+    // A statement that moves every identity of the database's schema past the largest id
+    // its table holds: for after rows written with their ids, which an identity does not see.
+    static QString identitiesPastTheirRows();
 
 private:
     QString table(const QString &statement);

@@ -63,6 +63,8 @@ bool balanced(const Database &db, qint64 billId)
 void moveBalances(const Database &db, qint64 billId, int sign)
 {
     ServerWrite balances(db);
+    // The running sums are named with their table: PostgreSQL takes a bare name there for
+    // either the row or excluded.
     db.execute(QStringLiteral(
                    "INSERT INTO PeriodBalance (AccountID, DeptID, PersonID, ClientID, ItemsID, Period, Debit, Credit, "
                    "DebitQty, CreditQty, DebitForeign, CreditForeign) "
@@ -72,10 +74,11 @@ void moveBalances(const Database &db, qint64 billId, int sign)
                    "?1 * sum(DebitForeignTotal), ?1 * sum(LendForeignTotal) "
                    "FROM AAAAAHO WHERE BillID = ?2 GROUP BY AccountID, PROJECTID, PersonID, ClientID, ItemsID, Period "
                    "ON CONFLICT (AccountID, DeptID, PersonID, ClientID, ItemsID, Period) DO UPDATE SET "
-                   "Debit = Debit + excluded.Debit, Credit = Credit + excluded.Credit, "
-                   "DebitQty = DebitQty + excluded.DebitQty, CreditQty = CreditQty + excluded.CreditQty, "
-                   "DebitForeign = DebitForeign + excluded.DebitForeign, "
-                   "CreditForeign = CreditForeign + excluded.CreditForeign"),
+                   "Debit = PeriodBalance.Debit + excluded.Debit, Credit = PeriodBalance.Credit + excluded.Credit, "
+                   "DebitQty = PeriodBalance.DebitQty + excluded.DebitQty, "
+                   "CreditQty = PeriodBalance.CreditQty + excluded.CreditQty, "
+                   "DebitForeign = PeriodBalance.DebitForeign + excluded.DebitForeign, "
+                   "CreditForeign = PeriodBalance.CreditForeign + excluded.CreditForeign"),
                {sign, billId});
 }
 

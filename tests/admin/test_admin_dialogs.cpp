@@ -6,6 +6,7 @@
 #include "ServerProcess.h"
 
 #include "Database.h"
+#include "ServerDatabase.h"
 #include "GridLayout.h"
 #include "ServerParams.h"
 #include "StringExGrid.h"
@@ -31,8 +32,7 @@ const QString kAdminPassword = QStringLiteral("管理-pw1");
 // The registry id of the named set, -1 when it is not registered.
 qint64 SetIdOn(const ServerProcess &server, const QString &name)
 {
-    server::Database master;
-    master.open(server.dataFolder() + QStringLiteral("/Master.db"), false);
+    server::Database master = openServerDatabase(server, server::DataFolder::kMaster);
     const auto rows = master.query(QStringLiteral("SELECT ID FROM FerroDataBaseCW WHERE DBName = ?"), {name}).rows;
     return rows.isEmpty() ? -1 : rows[0][0].toLongLong();
 }

@@ -35,23 +35,66 @@ QString findBinDir()
 }
 
 const char kFolderPrefix[] = "ledra-pg-";
+// LEDRA_TEST_STORAGE of the suites' PostgreSQL pass begins so; the run's cluster folder follows.
+const QLatin1String kRunStorage("postgresql:");
 
 } // namespace
 
 PostgresCluster *PostgresCluster::shared()
 {
-    static const std::unique_ptr<PostgresCluster> cluster(new PostgresCluster);
+    static const std::unique_ptr<PostgresCluster> cluster = [] {
+        const QString storage = qEnvironmentVariable("LEDRA_TEST_STORAGE");
+        const QString run = storage.startsWith(kRunStorage) ? storage.mid(kRunStorage.size()) : QString();
+        std::unique_ptr<PostgresCluster> c(new PostgresCluster(run.isEmpty() ? Kind::OfThisProcess : Kind::OfTheRun, run));
+        if (!c->prepare())
+            return c;
+        if (c->m_kind == Kind::OfThisProcess) {
+            c->removeAbandoned();
+            c->start();
+        } else {
+            // started by the run's fixture, which also stops it
+            c->m_running = QFileInfo::exists(QStringLiteral("%1/.s.PGSQL.%2").arg(run).arg(kPort));
+            if (!c->m_running)
+                c->m_reason = QStringLiteral("the test run's PostgreSQL cluster in %1 is not running").arg(run);
+        }
+        return c;
+    }();
     return cluster.get();
 }
 
-PostgresCluster::PostgresCluster() : m_dir(QDir::tempPath() + QLatin1Char('/') + QLatin1String(kFolderPrefix) + QStringLiteral("XXXXXX"))
+bool PostgresCluster::startRunCluster(const QString &folder, QString &reason)
 {
-    start();
+    stopRunCluster(folder);
+    PostgresCluster cluster(Kind::OfTheRun, folder);
+    if (!QDir().mkpath(folder))
+        cluster.m_reason = QStringLiteral("cannot make %1").arg(folder);
+    else if (cluster.prepare())
+        cluster.start();
+    reason = cluster.m_reason;
+    return cluster.m_running;
+}
+
+void PostgresCluster::stopRunCluster(const QString &folder)
+{
+    PostgresCluster cluster(Kind::OfTheRun, folder);
+    cluster.m_running = cluster.prepare() && QFileInfo::exists(folder + QStringLiteral("/data/postmaster.pid"));
+    cluster.stop();
+    QDir(folder).removeRecursively();
+}
+
+PostgresCluster::PostgresCluster(Kind kind, const QString &folder) : m_kind(kind), m_folder(folder)
+{
+    if (kind == Kind::OfThisProcess) {
+        m_temporary = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + QLatin1String(kFolderPrefix)
+                                                      + QStringLiteral("XXXXXX"));
+        m_folder = m_temporary->isValid() ? m_temporary->path() : QString();
+    }
 }
 
 PostgresCluster::~PostgresCluster()
 {
-    stop();
+    if (m_kind == Kind::OfThisProcess)
+        stop();
 }
 
 QString PostgresCluster::connectionString(const QString &database) const
@@ -77,52 +120,62 @@ bool PostgresCluster::run(const QString &program, const QStringList &arguments, 
     return false;
 }
 
-void PostgresCluster::start()
+bool PostgresCluster::prepare()
 {
     m_binDir = findBinDir();
     if (m_binDir.isEmpty()) {
         m_reason = QStringLiteral("PostgreSQL is not installed (no initdb): scripts/deps.sh installs it");
-        return;
+        return false;
     }
-    if (!m_dir.isValid()) {
+    if (m_folder.isEmpty()) {
         m_reason = QStringLiteral("no temporary folder for the cluster");
-        return;
+        return false;
     }
     const passwd *self = getpwuid(geteuid());
     m_user = self ? QString::fromLocal8Bit(self->pw_name) : QString();
     if (geteuid() == 0) {
-        // initdb refuses root: the cluster belongs to the postgres user, who needs the folder
-        const passwd *postgres = getpwnam("postgres");
-        if (!postgres || QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty()) {
+        // initdb refuses root: the cluster belongs to the postgres user
+        if (!getpwnam("postgres") || QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty()) {
             m_reason = QStringLiteral("running as root without a postgres user and runuser to own the cluster");
-            return;
-        }
-        if (chown(QFile::encodeName(m_dir.path()).constData(), postgres->pw_uid, postgres->pw_gid) != 0) {
-            m_reason = QStringLiteral("cannot hand the cluster's folder to the postgres user");
-            return;
+            return false;
         }
         m_user = QStringLiteral("postgres");
         m_asOtherUser = true;
     }
-    removeAbandoned();
-    QFile owner(m_dir.filePath(QStringLiteral("owner.pid")));
-    if (!owner.open(QIODevice::WriteOnly) || owner.write(QByteArray::number(qint64(getpid()))) <= 0) {
+    return true;
+}
+
+void PostgresCluster::start()
+{
+    if (m_asOtherUser) {
+        const passwd *postgres = getpwnam("postgres");
+        if (!postgres || chown(QFile::encodeName(m_folder).constData(), postgres->pw_uid, postgres->pw_gid) != 0) {
+            m_reason = QStringLiteral("cannot hand the cluster's folder to the postgres user");
+            return;
+        }
+    }
+    QFile owner(m_folder + QStringLiteral("/owner.pid"));
+    if (m_kind == Kind::OfThisProcess
+        && (!owner.open(QIODevice::WriteOnly) || owner.write(QByteArray::number(qint64(getpid()))) <= 0)) {
         m_reason = QStringLiteral("cannot write the cluster's owner.pid");
         return;
     }
     owner.close();
-    const QString data = m_dir.filePath(QStringLiteral("data"));
+    const QString data = m_folder + QStringLiteral("/data");
     if (!run(QStringLiteral("initdb"), {QStringLiteral("-D"), data, QStringLiteral("-U"), m_user, QStringLiteral("--auth=trust"),
                                         QStringLiteral("--encoding=UTF8"), QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")},
              120000))
         return;
-    // local socket only, in the private folder; nothing here needs to survive a crash
+    // local socket only, in the private folder; nothing here needs to survive a crash. A run's
+    // cluster serves the servers of several tests at once.
+    const int connections = m_kind == Kind::OfTheRun ? 400 : 200;
     const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses= -c fsync=off -c synchronous_commit=off "
-                                           "-c full_page_writes=off -c max_connections=200")
-                                .arg(m_dir.path())
-                                .arg(kPort);
+                                           "-c full_page_writes=off -c max_connections=%3")
+                                .arg(m_folder)
+                                .arg(kPort)
+                                .arg(connections);
     m_running = run(QStringLiteral("pg_ctl"), {QStringLiteral("start"), QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
-                                               QStringLiteral("-D"), data, QStringLiteral("-l"), m_dir.filePath(QStringLiteral("server.log")),
+                                               QStringLiteral("-D"), data, QStringLiteral("-l"), m_folder + QStringLiteral("/server.log"),
                                                QStringLiteral("-o"), options},
                     90000);
     if (!m_running)
@@ -135,7 +188,7 @@ void PostgresCluster::stop()
         return;
     m_running = false;
     run(QStringLiteral("pg_ctl"), {QStringLiteral("stop"), QStringLiteral("-w"), QStringLiteral("-m"), QStringLiteral("immediate"),
-                                   QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data"))},
+                                   QStringLiteral("-D"), m_folder + QStringLiteral("/data")},
         60000);
 }
 
@@ -144,7 +197,7 @@ void PostgresCluster::removeAbandoned()
     const QDir temp(QDir::tempPath());
     for (const QString &name : temp.entryList({QLatin1String(kFolderPrefix) + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString folder = temp.filePath(name);
-        if (folder == m_dir.path())
+        if (folder == m_folder)
             continue;
         QFile owner(folder + QStringLiteral("/owner.pid"));
         if (!owner.open(QIODevice::ReadOnly))

@@ -1,5 +1,6 @@
 #include "ServerProcess.h"
 #include "TestPaths.h"
+#include "TestStorage.h"
 
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
@@ -18,6 +19,7 @@ QString clockFileOf(const QTemporaryDir &dir)
 
 ServerProcess::ServerProcess()
 {
+    storageArguments = teststorage::serverArguments(m_dir.path());   // m_dir is made after the public members
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
 }
 
@@ -32,6 +34,7 @@ void ServerProcess::advanceClock(qint64 ms)
 ServerProcess::~ServerProcess()
 {
     stop();
+    teststorage::dropDatabases(m_dir.path());
 }
 
 QString ServerProcess::binary()

@@ -44,7 +44,7 @@ public:
     // Given to the server after --port and --data at the next start().
     QStringList extraArguments;
     // Given to every run of the binary (start, createAccountSet, setAdminPassword): where
-    // its databases are (--storage).
+    // its databases are (--storage); the test pass's storage unless changed (TestStorage.h).
     QStringList storageArguments;
 
     // Moves the clock that the server's login lock-out is measured by ahead, at once, so

@@ -1,17 +1,15 @@
 #pragma once
 // Writes a set's tables on a server's data folder as the server's own code does, in SQLite's
-// SQL: for what client SQL may not write (options, periods, vouchers), and for seeding. Only
-// for test executables that link the server.
+// SQL, translated on PostgreSQL as the schema scripts are: for what client SQL may not write
+// (options, periods, vouchers), and for seeding. Only for test executables that link the server.
 
-#include "Database.h"
-#include "ServerProcess.h"
+#include "ServerDatabase.h"
 #include "TsqlEngine.h"
 
 inline void ExecOnSet(const ServerProcess &server, const QString &set, const QString &sql)
 {
-    server::Database db;
-    db.open(server.dataFolder() + QStringLiteral("/sets/%1.db").arg(set), false);
+    server::Database db = openServerDatabase(server, set);
     tsql::install(db);
     server::ServerWrite serverRows(db);
-    db.executeScript(sql);
+    executeSchemaScript(db, sql);
 }

@@ -102,6 +102,36 @@ TEST_F(PostgresServer, SavesAVoucherToTheCentInTheSetsDatabase)
     EXPECT_EQ(m_server.stop(), 0);
 }
 
+TEST_F(PostgresServer, InstallationsWithTheirOwnDatabasePrefixShareTheCluster)
+{
+    ServerProcess other;
+    other.storageArguments = m_server.storageArguments + QStringList{QStringLiteral("--database-prefix"), QStringLiteral("shop2")};
+    ASSERT_TRUE(m_server.createAccountSet(QStringLiteral("Shared"), QStringLiteral("总店")));
+    ASSERT_TRUE(other.createAccountSet(QStringLiteral("Shared"), QStringLiteral("分店"))) << "the same set name, databases apart";
+    EXPECT_EQ(count(open(QStringLiteral("shop2_master")),
+                    QStringLiteral("SELECT count(*) FROM FerroDataBaseCW WHERE DBName = 'Shared' AND DBCaption = ?"),
+                    {QStringLiteral("分店")}),
+              1);
+    EXPECT_GT(count(open(QStringLiteral("shop2_set_shared")), QStringLiteral("SELECT count(*) FROM AAAAAGE")), 0);
+    EXPECT_EQ(count(open(QStringLiteral("ledra_master")), QStringLiteral("SELECT count(*) FROM FerroDataBaseCW WHERE DBCaption = ?"),
+                    {QStringLiteral("分店")}),
+              0);
+}
+
+TEST(PostgresServerArguments, RefusesADatabasePrefixThatIsNoPlainName)
+{
+    for (const QString &prefix : {QStringLiteral("Shop"), QStringLiteral("1shop"), QStringLiteral("shop-2"), QStringLiteral("a;drop"),
+                                  QString(21, QLatin1Char('a'))}) {
+        ServerProcess server;
+        server.storageArguments = {QStringLiteral("--storage"), QStringLiteral("postgresql:host=/nowhere"),
+                                   QStringLiteral("--database-prefix"), prefix};
+        EXPECT_FALSE(server.createAccountSet(QStringLiteral("Books"), QStringLiteral("账套"))) << qPrintable(prefix);
+    }
+    ServerProcess onSqlite;
+    onSqlite.storageArguments = {QStringLiteral("--database-prefix"), QStringLiteral("shop")};
+    EXPECT_FALSE(onSqlite.createAccountSet(QStringLiteral("Books"), QStringLiteral("账套"))) << "a prefix names PostgreSQL databases";
+}
+
 TEST(PostgresServerArguments, RefusesAPasswordOnTheCommandLine)
 {
     ServerProcess server;

@@ -2,6 +2,7 @@
 // The administration operations with their argument shapes, for tests of the server.
 
 #include "Database.h"
+#include "ServerDatabase.h"
 #include "ServerTestClient.h"
 
 #include <QDir>
@@ -70,8 +71,7 @@ inline int deleteSet(ServerTestClient &c, const QString &login, const QString &p
 // The registry id of a set, read from the data folder; -1 when it is not registered.
 inline qint64 setId(const ServerProcess &server, const QString &dbName)
 {
-    server::Database master;
-    master.open(server.dataFolder() + QStringLiteral("/Master.db"), false);
+    server::Database master = openServerDatabase(server, server::DataFolder::kMaster);
     const wire::DataPacket rows =
         master.query(QStringLiteral("SELECT ID FROM FerroDataBaseCW WHERE DBName = ?"), {dbName});
     return rows.rows.isEmpty() ? -1 : rows.rows[0][0].toLongLong();

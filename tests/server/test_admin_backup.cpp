@@ -2,6 +2,7 @@
 // damaged files refused, and a backup or restore that a crash cannot leave half done.
 
 #include "AdminCalls.h"
+#include "ServerDatabase.h"
 #include "TsqlEngine.h"
 
 #include <QDir>
@@ -53,8 +54,7 @@ protected:
     // The integrity check and row count of a set's file, opened as the server opens it.
     std::pair<QStringList, int> inspect(const QString &set, const QString &like)
     {
-        server::Database db;
-        db.open(server.dataFolder() + "/sets/" + set + ".db", false);
+        server::Database db = openServerDatabase(server, set);
         tsql::install(db);
         const int rows = db.query(QStringLiteral("SELECT COUNT(*) FROM AAAAAHB WHERE Abstract LIKE ?"), {like})
                              .rows.value(0).value(0).toInt();

@@ -1,6 +1,7 @@
 // The application core's procedures on the wire, against sets with the standard content.
 
 #include "Database.h"
+#include "ServerDatabase.h"
 #include "ServerTestClient.h"
 #include "TsqlEngine.h"
 
@@ -61,8 +62,7 @@ TEST_F(CoreProcedures, OptionsAreReadAndEveryNumberFromOneToHundredIsWritten)
 
     // A missing option row is made again rather than failing the loop.
     {
-        server::Database db;
-        db.open(server->dataFolder() + QStringLiteral("/sets/Books.db"), false);
+        server::Database db = openServerDatabase(*server, QStringLiteral("Books"));
         tsql::install(db);
         db.execute(QStringLiteral("DELETE FROM AAAAAHK WHERE ConID = 40"));
     }

@@ -3,6 +3,7 @@
 
 #include "ClientDataSet.h"
 #include "Database.h"
+#include "ServerDatabase.h"
 #include "ServerTestClient.h"
 
 #include <QFile>
@@ -19,10 +20,9 @@ protected:
         ASSERT_TRUE(server.createAccountSet(QStringLiteral("Money"), QStringLiteral("金额账套")));
         // A table with exact columns, made beside the account set's own tables.
         {
-            server::Database db;
-            db.open(server.dataFolder() + QStringLiteral("/sets/Money.db"), false);
-            db.executeScript(QStringLiteral("CREATE TABLE Amounts (Id INTEGER PRIMARY KEY, Amount DECIMAL(18,2) NOT NULL,"
-                                            " Fee MONEY)"));
+            server::Database db = openServerDatabase(server, QStringLiteral("Money"));
+            executeSchemaScript(db, QStringLiteral("CREATE TABLE Amounts (Id INTEGER PRIMARY KEY, Amount DECIMAL(18,2) NOT NULL,"
+                                                   " Fee MONEY)"));
         }
         ASSERT_TRUE(server.start());
         ASSERT_TRUE(client.connectTo(server));

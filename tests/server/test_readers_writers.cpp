@@ -2,6 +2,7 @@
 // runaway or oversized query is stopped with a clear error without harming the others.
 
 #include "Database.h"
+#include "ServerDatabase.h"
 #include "ServerTestClient.h"
 #include "TsqlEngine.h"
 
@@ -28,8 +29,7 @@ protected:
         ASSERT_TRUE(server.createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套")));
         {
             // A hundred rows client SQL may write (the options it may not).
-            server::Database db;
-            db.open(server.dataFolder() + QStringLiteral("/sets/Books.db"), false);
+            server::Database db = openServerDatabase(server, QStringLiteral("Books"));
             tsql::install(db);
             const QString options =
                 db.query(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'AAAAAHK'")).rows[0][0].toString();

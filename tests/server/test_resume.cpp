@@ -2,6 +2,7 @@
 // one by presenting the ticket of its login, and by nothing else.
 
 #include "Database.h"
+#include "ServerDatabase.h"
 #include "ServerTestClient.h"
 
 #include <QCryptographicHash>
@@ -195,8 +196,7 @@ TEST_F(Resume, ExpiredTicketIsRefused)
     const QString ticket = logIn();
     ASSERT_FALSE(ticket.isEmpty());
     {
-        server::Database master;
-        master.open(QDir(server->dataFolder()).filePath(QStringLiteral("Master.db")), false);
+        server::Database master = openServerDatabase(*server, server::DataFolder::kMaster);
         // Only its hash is stored, with the operator and the account set.
         const wire::DataPacket rows = master.query(
             QStringLiteral("SELECT DBName, PersonID FROM ResumeTicket WHERE TicketHash = ?"),
@@ -218,8 +218,7 @@ TEST_F(Resume, EndedSessionLeavesItsTicketHalfAnHour)
     ASSERT_TRUE(first);
     ASSERT_EQ(first->checkPassword(QStringLiteral("00000"), QString()), 0);
     const QString ticket = first->resumeTicket;
-    server::Database master;
-    master.open(QDir(server->dataFolder()).filePath(QStringLiteral("Master.db")), false);
+    server::Database master = openServerDatabase(*server, server::DataFolder::kMaster);
     const QVariantList hash{QCryptographicHash::hash(ticket.toLatin1(), QCryptographicHash::Sha256)};
     const auto expiresIn = [&] {
         const wire::DataPacket rows =

@@ -128,13 +128,12 @@ TEST_F(Vouchers, RefusedFinishAnswersTheRuleCodeAndLeavesNothing)
 // tables moves it, whoever writes, and nothing sets it back.
 TEST_F(Vouchers, EveryChangeOfWhatTheChecksReadMovesTheRuleStamp)
 {
-    server::Database db;
-    db.open(server->dataFolder() + QStringLiteral("/sets/Demo.db"), false);
+    server::Database db = openServerDatabase(*server, QStringLiteral("Demo"));
     tsql::install(db);
     db.execute(QStringLiteral("INSERT INTO AAAAAGV (ForeignId, ShortName) VALUES (999, 'XX')"));
     const QStringList changes{
         QStringLiteral("UPDATE AAAAAGE SET LongName = LongName WHERE SelfID = '%1'").arg(kCash),
-        QStringLiteral("UPDATE AAAAAGF SET AccountID = AccountID WHERE rowid = (SELECT min(rowid) FROM AAAAAGF)"),
+        QStringLiteral("UPDATE AAAAAGF SET AccountID = AccountID WHERE subjectID = (SELECT min(subjectID) FROM AAAAAGF)"),
         QStringLiteral("UPDATE AAAAAGH SET EndDate = EndDate WHERE period = 12"),
         QStringLiteral("UPDATE AAAAAGS SET ItemName = ItemName WHERE ItemId = 3"),
         QStringLiteral("UPDATE AAAAAHS SET vtName = vtName WHERE vtid = 1"),

@@ -181,7 +181,7 @@ TEST_F(VoucherStates, ARequiredCustomItemLeftEmptyStopsTheAudit)
     const int id = Enter(2, 30);
     ASSERT_GT(id, 0);
     // Item 3 becomes required after the voucher was saved, and 4001 carries it.
-    ExecAsServer(QStringLiteral("UPDATE AAAAAGS SET NotNeed = (ItemId = 3); "
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGS SET NotNeed = CASE WHEN ItemId = 3 THEN 1 ELSE 0 END; "
                                 "UPDATE AAAAAGE SET CustomItemSelect = '000000000000000000000000000100' "
                                 "WHERE SelfID = '0000600001';"
                                 "INSERT INTO AAAAAHM (BillSerial) SELECT BillSerial FROM AAAAAHO WHERE BillID = %1 "
