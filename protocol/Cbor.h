@@ -30,6 +30,12 @@ public:
     void raw(const QByteArray &encoded) { m_out.append(encoded); }   // items encoded already
     qsizetype size() const { return m_out.size(); }
 
+    // An item's head (its major type and count, length or value), or a double, written at
+    // `to`, for a writer that fills a room it made at once; they answer where they ended.
+    static constexpr qsizetype kMostHeadBytes = 9;
+    static char *headAt(char *to, int major, quint64 value);
+    static char *realAt(char *to, double v);
+
 private:
     void head(int major, quint64 value);
     void put(const char *bytes, qsizetype n);
