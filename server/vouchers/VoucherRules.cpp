@@ -333,6 +333,15 @@ VoucherCheck VoucherRuleCache::check(const Database &db, qint64 stamp, const Sta
     return checkVoucher(m_queries, voucher);
 }
 
+bool VoucherRuleCache::placesDate(const QString &date)
+{
+    try {
+        return m_stamp >= 0 && periodOfDate(m_queries, date) != 0;
+    } catch (const RuleQueries::NotKept &) {
+        return false;
+    }
+}
+
 std::optional<VoucherCheck> VoucherRuleCache::passKept(const StagedVoucher &voucher)
 {
     if (m_stamp < 0)

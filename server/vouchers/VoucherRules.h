@@ -69,6 +69,8 @@ public:
     // read, or refuses (the kept rules may have changed since: a refusal is made on a
     // snapshot). A pass holds while the stamp stays at stamp().
     std::optional<VoucherCheck> passKept(const StagedVoucher &voucher);
+    // True when what is kept places the date in a period of the year.
+    bool placesDate(const QString &date);
     qint64 stamp() const { return m_stamp; }
 
 private:

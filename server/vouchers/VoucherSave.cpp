@@ -484,18 +484,25 @@ void saveVoucherHead(Session &session, OperationArgs &args)
 {
     beginVoucherHead(session);
     StagedVouchers &staged = stagedOf(session);
-    const Database &db = session.database();
     const bool draws = staged.nextId > staged.lastId;
-    // A set that only reads (an archive) stages too; its finish refuses.
-    Transaction transaction(db, db.isReadOnly() || !draws ? Transaction::Read : Transaction::Write);
     StagedVoucher v;
     v.date = args.valueText(1).trimmed();
-    if (periodOfDate(db, v.date) == 0) {
-        args.setResult(qint64(code::kBadDate));
-        return;
+    // A date that the rules kept for the login's vouchers place in the year reads nothing:
+    // the finish checks it again in any case.
+    const bool placed = session.loginState<VoucherRuleCache>().placesDate(v.date);
+    qint64 first = staged.nextId;
+    if (draws || !placed) {
+        const Database &db = session.database();
+        // A set that only reads (an archive) stages too; its finish refuses.
+        Transaction transaction(db, db.isReadOnly() || !draws ? Transaction::Read : Transaction::Write);
+        if (!placed && periodOfDate(db, v.date) == 0) {
+            args.setResult(qint64(code::kBadDate));
+            return;
+        }
+        if (draws)
+            first = reserveVoucherIds(db, kIdsDrawnAtOnce);
+        transaction.commit();
     }
-    const qint64 first = draws ? reserveVoucherIds(db, kIdsDrawnAtOnce) : staged.nextId;
-    transaction.commit();
     if (draws)
         staged.lastId = first + kIdsDrawnAtOnce - 1;
     v.id = first;
