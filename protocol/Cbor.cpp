@@ -35,13 +35,9 @@ double halfToDouble(quint16 h)
 
 // --- writer --------------------------------------------------------------------------------
 
-// Appends by copying into the grown end: QByteArray::append(const char *, n) takes the
-// general insert road, which shows in the encoding of a large result.
 void CborWriter::put(const char *bytes, qsizetype n)
 {
-    const qsizetype at = m_out.size();
-    m_out.resize(at + n);
-    std::memcpy(m_out.data() + at, bytes, size_t(n));
+    appendBytes(m_out, bytes, n);
 }
 
 char *CborWriter::headAt(char *to, int major, quint64 value)

@@ -9,8 +9,18 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <cstring>
 
 namespace wire {
+
+// Appends by copying into the grown end: QByteArray::append(const char *, n) takes the
+// general insert road, which shows when a large result is encoded or decoded.
+inline void appendBytes(QByteArray &to, const char *bytes, qsizetype n)
+{
+    const qsizetype at = to.size();
+    to.resize(at + n);
+    std::memcpy(to.data() + at, bytes, size_t(n));
+}
 
 class CborWriter {
 public:
