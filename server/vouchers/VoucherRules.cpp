@@ -14,7 +14,10 @@ namespace server {
 namespace {
 
 // More answers than a year of dates and a chart of subjects give: past it they start again.
+// A query whose values are longer than any code or date is answered but not kept, so that
+// what a login keeps stays small whatever its client sends.
 constexpr qsizetype kMostKeptAnswers = 8192;
+constexpr qsizetype kLongestKeptValues = 256;
 
 QString systemValue(RuleQueries &q, const QString &name)
 {
@@ -32,6 +35,8 @@ wire::DataPacket RuleQueries::query(const QString &sql, const QVariantList &bind
         return *kept;
     if (!m_db)
         throw NotKept{};
+    if (key.size() - sql.size() > kLongestKeptValues)
+        return m_db->query(sql, binds);
     if (m_answers.size() >= kMostKeptAnswers)
         m_answers.clear();
     return *m_answers.insert(key, m_db->query(sql, binds));
