@@ -35,37 +35,51 @@ double halfToDouble(quint16 h)
 
 // --- writer --------------------------------------------------------------------------------
 
-// Appends by copying into the grown end: QByteArray::append(const char *, n) takes the
-// general insert road, which shows in the encoding of a large result.
 void CborWriter::put(const char *bytes, qsizetype n)
 {
-    const qsizetype at = m_out.size();
-    m_out.resize(at + n);
-    std::memcpy(m_out.data() + at, bytes, size_t(n));
+    appendBytes(m_out, bytes, n);
+}
+
+char *CborWriter::headAt(char *to, int major, quint64 value)
+{
+    const char m = char(major << 5);
+    if (value < 24) {
+        *to = char(m | char(value));
+        return to + 1;
+    }
+    if (value <= 0xff) {
+        to[0] = char(m | 24);
+        to[1] = char(value);
+        return to + 2;
+    }
+    if (value <= 0xffff) {
+        to[0] = char(m | 25);
+        qToBigEndian<quint16>(quint16(value), to + 1);
+        return to + 3;
+    }
+    if (value <= 0xffffffffu) {
+        to[0] = char(m | 26);
+        qToBigEndian<quint32>(quint32(value), to + 1);
+        return to + 5;
+    }
+    to[0] = char(m | 27);
+    qToBigEndian<quint64>(value, to + 1);
+    return to + 9;
+}
+
+char *CborWriter::realAt(char *to, double v)
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    to[0] = char(0xfb);
+    qToBigEndian<quint64>(bits, to + 1);
+    return to + 9;
 }
 
 void CborWriter::head(int major, quint64 value)
 {
-    const char m = char(major << 5);
-    if (value < 24) {
-        const char b = char(m | char(value));
-        put(&b, 1);
-    } else if (value <= 0xff) {
-        const char b[2] = {char(m | 24), char(value)};
-        put(b, 2);
-    } else if (value <= 0xffff) {
-        char b[3] = {char(m | 25)};
-        qToBigEndian<quint16>(quint16(value), b + 1);
-        put(b, 3);
-    } else if (value <= 0xffffffffu) {
-        char b[5] = {char(m | 26)};
-        qToBigEndian<quint32>(quint32(value), b + 1);
-        put(b, 5);
-    } else {
-        char b[9] = {char(m | 27)};
-        qToBigEndian<quint64>(value, b + 1);
-        put(b, 9);
-    }
+    char b[kMostHeadBytes];
+    put(b, headAt(b, major, value) - b);
 }
 
 void CborWriter::integer(qint64 v)
@@ -78,11 +92,8 @@ void CborWriter::integer(qint64 v)
 
 void CborWriter::real(double v)
 {
-    char b[9] = {char(0xfb)};
-    quint64 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    qToBigEndian<quint64>(bits, b + 1);
-    put(b, 9);
+    char b[kMostHeadBytes];
+    put(b, realAt(b, v) - b);
 }
 
 void CborWriter::text(const QString &v)

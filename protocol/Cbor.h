@@ -9,8 +9,18 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <cstring>
 
 namespace wire {
+
+// Appends by copying into the grown end: QByteArray::append(const char *, n) takes the
+// general insert road, which shows when a large result is encoded or decoded.
+inline void appendBytes(QByteArray &to, const char *bytes, qsizetype n)
+{
+    const qsizetype at = to.size();
+    to.resize(at + n);
+    std::memcpy(to.data() + at, bytes, size_t(n));
+}
 
 class CborWriter {
 public:
@@ -29,6 +39,12 @@ public:
     void map(qsizetype count) { head(5, quint64(count)); }
     void raw(const QByteArray &encoded) { m_out.append(encoded); }   // items encoded already
     qsizetype size() const { return m_out.size(); }
+
+    // An item's head (its major type and count, length or value), or a double, written at
+    // `to`, for a writer that fills a room it made at once; they answer where they ended.
+    static constexpr qsizetype kMostHeadBytes = 9;
+    static char *headAt(char *to, int major, quint64 value);
+    static char *realAt(char *to, double v);
 
 private:
     void head(int major, quint64 value);

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -129,23 +130,46 @@ struct Shortest {
 Shortest shortest(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 9.2e18) throw DecimalOverflow();
-    QString text;
-    for (int precision = 1; precision <= 17; ++precision) {
-        text = QString::number(value, 'e', precision - 1);
-        if (text.toDouble() == value) break;
+    // The fewest significant digits that, rounded, read back as the value; never fewer than
+    // the shortest text that reads back has.
+    char text[32];
+    char *end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+    int precision = int(std::count_if(text, std::find(text, end, 'e'), [](char c) { return c >= '0' && c <= '9'; }));
+    for (; precision <= 17; ++precision) {
+        end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, precision - 1).ptr;
+        double back = 0;
+        std::from_chars(text, end, back);
+        if (back == value) break;
     }
-    // d.ddddde[+-]xx
-    const qsizetype e = text.indexOf(u'e');
+    // [-]d[.ddd]e[+-]xx
     Shortest s;
-    QString mantissa = text.left(e);
-    s.negative = mantissa.startsWith(u'-');
-    if (s.negative) mantissa.remove(0, 1);
-    const qsizetype dot = mantissa.indexOf(u'.');
-    const int fractionDigits = dot < 0 ? 0 : int(mantissa.size() - dot - 1);
-    mantissa.remove(u'.');
-    s.digits = mantissa.toLongLong();
-    s.exponent = text.mid(e + 1).toInt() - fractionDigits;
+    const char *c = text;
+    s.negative = *c == '-';
+    if (s.negative) ++c;
+    int fractionDigits = 0;
+    bool fraction = false;
+    for (; *c != 'e'; ++c) {
+        if (*c == '.') {
+            fraction = true;
+            continue;
+        }
+        s.digits = s.digits * 10 + (*c - '0');
+        fractionDigits += fraction;
+    }
+    int exponent = 0;
+    std::from_chars(c + (c[1] == '+' ? 2 : 1), end, exponent);
+    s.exponent = exponent - fractionDigits;
     return s;
+}
+
+Decimal fromShortest(const Shortest &s, int scale)
+{
+    checkScale(scale);
+    const int shift = s.exponent + scale;   // units = digits * 10^shift
+    Wide units;
+    if (shift >= 0) units = scaleUp(s.digits, shift);
+    else units = -shift > 36 ? 0 : divideRounded(s.digits, pow10Wide(-shift), false);
+    return Decimal(narrow(s.negative ? -units : units), scale);
 }
 
 } // namespace
@@ -153,20 +177,12 @@ Shortest shortest(double value)
 Decimal Decimal::fromDouble(double value)
 {
     const Shortest s = shortest(value);
-    return fromDouble(value, std::clamp(-s.exponent, 0, kMaxScale));
+    return fromShortest(s, std::clamp(-s.exponent, 0, kMaxScale));
 }
 
 Decimal Decimal::fromDouble(double value, int scale)
 {
-    checkScale(scale);
-    const Shortest s = shortest(value);
-    const Wide digits = s.digits;
-    const bool negative = s.negative;
-    const int shift = s.exponent + scale;   // units = digits * 10^shift
-    Wide units;
-    if (shift >= 0) units = scaleUp(digits, shift);
-    else units = -shift > 36 ? 0 : divideRounded(digits, pow10Wide(-shift), false);
-    return Decimal(narrow(negative ? -units : units), scale);
+    return fromShortest(shortest(value), scale);
 }
 
 double Decimal::toDouble() const

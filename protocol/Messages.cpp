@@ -214,10 +214,11 @@ QVariant readValueFrom(CborReader &r, int depth)
 
 FieldType readFieldType(CborReader &r)
 {
-    const QString name = r.readText();
-    const auto type = fieldTypeFromName(name);
+    // Compared as it comes: a request carries a type for every parameter.
+    const QByteArrayView name = r.readTextView();
+    const auto type = fieldTypeFromName(QUtf8StringView(name));
     if (!type)
-        fail(QStringLiteral("unknown type %1").arg(name));
+        fail(QStringLiteral("unknown type %1").arg(QString::fromUtf8(name)));
     return *type;
 }
 
@@ -232,13 +233,13 @@ const char *directionName(ParamDirection d)
     return "in";
 }
 
-ParamDirection directionFromName(const QString &name)
+ParamDirection directionFromName(QByteArrayView name)
 {
     for (ParamDirection d : {ParamDirection::Input, ParamDirection::Output, ParamDirection::InputOutput,
                              ParamDirection::Result})
-        if (name == QLatin1String(directionName(d)))
+        if (name == directionName(d))
             return d;
-    fail(QStringLiteral("unknown parameter direction %1").arg(name));
+    fail(QStringLiteral("unknown parameter direction %1").arg(QString::fromUtf8(name)));
 }
 
 void writeParams(CborWriter &w, const QList<Param> &params)
@@ -265,14 +266,14 @@ QList<Param> readParams(CborReader &r)
         Param p;
         qsizetype keys = r.readMap();
         while (r.next(keys)) {
-            const QString key = r.readText();
-            if (key == QLatin1String("name"))
+            const QByteArrayView key = r.readTextView();
+            if (key == "name")
                 p.name = r.readText();
-            else if (key == QLatin1String("type"))
+            else if (key == "type")
                 p.type = readFieldType(r);
-            else if (key == QLatin1String("dir"))
-                p.direction = directionFromName(r.readText());
-            else if (key == QLatin1String("value"))
+            else if (key == "dir")
+                p.direction = directionFromName(r.readTextView());
+            else if (key == "value")
                 p.value = readValueFrom(r, 1);
             else
                 r.skip();
@@ -416,11 +417,11 @@ QString fieldTypeName(FieldType type)
     return QStringLiteral("text");
 }
 
-std::optional<FieldType> fieldTypeFromName(const QString &name)
+std::optional<FieldType> fieldTypeFromName(QAnyStringView name)
 {
     for (FieldType t : {FieldType::Integer, FieldType::Float, FieldType::Text, FieldType::DateTime,
                         FieldType::Boolean, FieldType::Bytes, FieldType::Decimal})
-        if (fieldTypeName(t) == name)
+        if (QAnyStringView::equal(fieldTypeName(t), name))
             return t;
     return std::nullopt;
 }

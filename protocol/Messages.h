@@ -22,7 +22,7 @@ namespace wire {
 // Decimal: exact numbers (SQL Server's decimal, numeric, money); a field's size is its scale.
 enum class FieldType { Integer, Float, Text, DateTime, Boolean, Bytes, Decimal };
 QString fieldTypeName(FieldType type);
-std::optional<FieldType> fieldTypeFromName(const QString &name);
+std::optional<FieldType> fieldTypeFromName(QAnyStringView name);
 
 struct FieldDef {
     QString name;

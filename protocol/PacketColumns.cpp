@@ -1,5 +1,7 @@
 #include "PacketColumns.h"
 
+#include "Cbor.h"
+
 namespace wire {
 
 void PacketColumns::reset(qsizetype columnCount)
@@ -176,7 +178,7 @@ void PacketColumns::addText(qsizetype column, QByteArrayView utf8)
         return addValue(column, QString::fromUtf8(utf8));
     c.numbers.push_back(c.arena.size());
     c.extras.push_back(qint32(utf8.size()));
-    c.arena.append(utf8);
+    appendBytes(c.arena, utf8.data(), utf8.size());
 }
 
 void PacketColumns::addValue(qsizetype column, const QVariant &v)

@@ -30,7 +30,7 @@ int runSelect(ProcedureCall &call)
         }
         tsql::BatchResult result = tsql::run(call.db(), call.text(QStringLiteral("@szSql")), tsql::Access::ReadOnly,
                                              &call.session(), limits);
-        if (!result.rows || result.rows->rows.isEmpty())
+        if (!result.rows || (result.rows->rows.isEmpty() && result.rows->encodedCount == 0))
             return kFailed;
         call.setRows(resultPacket(std::move(*result.rows)), std::move(result.rest));
         return 0;

@@ -87,6 +87,8 @@ wire::DataPacket resultPacket(tsql::ResultSet rows)
     packet.rows = std::move(rows.rows);
     for (QVariantList &row : packet.rows)
         row.resize(packet.fields.size());
+    packet.encodedRows = std::move(rows.encodedRows);
+    packet.encodedCount = qsizetype(rows.encodedCount);
     return packet;
 }
 

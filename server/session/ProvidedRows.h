@@ -44,10 +44,16 @@ public:
 private:
     void endQuery();
     void fromCursor(qint64 count, wire::DataPacket &packet);
+    // The next `count` rows in wire form (all left for -1) into the packet.
+    void takeEncoded(qint64 count, wire::DataPacket &packet);
 
     QList<wire::FieldDef> m_fields;
-    QList<QVariantList> m_rows;   // in hand: the whole packet, or the first chunk
-    qsizetype m_next = 0;         // of m_rows, the first not yet fetched
+    QList<QVariantList> m_rows;   // in hand as values: a whole packet
+    // In hand in wire form: a whole packet, or the first chunk of a query.
+    QByteArray m_encoded;
+    qsizetype m_encodedCount = 0;
+    qsizetype m_next = 0;         // the first row in hand not yet fetched
+    qsizetype m_nextOffset = 0;   // where it begins in m_encoded
     bool m_whole;
     int m_statementSeconds = 0;
     // The cursor goes before its connection.

@@ -261,6 +261,15 @@ private:
     std::unique_ptr<Connection> d;
 };
 
+// One column of a statement's row without a value made of it: the storage class, and the
+// number or the text's UTF-8 bytes (valid until the next step).
+struct SqlCell {
+    SqlValue::Type type = SqlValue::Type::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArrayView text;
+};
+
 // One prepared statement, stepped row by row.
 class Statement {
 public:
@@ -292,6 +301,8 @@ public:
     qint64 int64(int column) const;
     double real(int column) const;
     QByteArrayView utf8(int column) const;
+    // All of it at once, in a third of the engine calls.
+    SqlCell cell(int column) const;
 
 private:
     struct OnPostgres;

@@ -412,4 +412,61 @@ QByteArrayView Statement::utf8(int column) const
     return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
 }
 
+SqlCell Statement::cell(int column) const
+{
+    SqlCell cell;
+    if (m_postgres) {
+        const QVariant v = value(column);
+        switch (storageOf(v)) {
+        case Storage::Null: break;
+        case Storage::Integer:
+            cell.type = SqlValue::Type::Integer;
+            cell.integer = v.toLongLong();
+            break;
+        case Storage::Real:
+            cell.type = SqlValue::Type::Real;
+            cell.real = v.toDouble();
+            break;
+        case Storage::Blob:
+            cell.type = SqlValue::Type::Blob;
+            break;
+        case Storage::Text: {
+            // The text PostgreSQL sent, valid while the result lives.
+            const PGresult *result = m_postgres->result.get();
+            cell.type = SqlValue::Type::Text;
+            cell.text = QByteArrayView(PQgetvalue(result, m_postgres->row, column),
+                                       PQgetlength(result, m_postgres->row, column));
+            break;
+        }
+        }
+        return cell;
+    }
+    // One call that takes the statement's column, then the value's own readers: the
+    // connection serves one thread at a time, so the column's value needs no lock of its own.
+    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        cell.type = SqlValue::Type::Integer;
+        cell.integer = sqlite3_value_int64(v);
+        break;
+    case SQLITE_FLOAT:
+        cell.type = SqlValue::Type::Real;
+        cell.real = sqlite3_value_double(v);
+        break;
+    case SQLITE_NULL:
+        break;
+    case SQLITE_BLOB:
+        cell.type = SqlValue::Type::Blob;
+        break;
+    default: {
+        // The text first, then its length: the length of the UTF-8 form.
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        cell.type = SqlValue::Type::Text;
+        cell.text = QByteArrayView(text, sqlite3_value_bytes(v));
+        break;
+    }
+    }
+    return cell;
+}
+
 } // namespace server

@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cstring>
 #include <ranges>
 
 namespace tsql {
@@ -226,46 +227,52 @@ QList<QVariantList> ResultReader::next(qint64 maxRows, qint64 maxBytes)
 
 // The current row as next() would make it, written as it goes on the wire; answers its
 // size as rowBytes() counts it. Numbers and texts that need no conversion go straight
-// from the statement.
-qint64 ResultReader::encodeRow(wire::CborWriter &w, QList<StoredCell> *stored) const
+// from the statement, and the row's room is made once, when its cells are known.
+qint64 ResultReader::encodeRow(QByteArray &out, QList<StoredCell> *stored)
 {
     const server::Statement &st = *m_statement;
     const int cols = int(m_head.columns.size());
     qint64 bytes = rowBytes(cols);
-    w.array(cols);
+    qsizetype room = wire::CborWriter::kMostHeadBytes;
+    const qsizetype firstStored = stored ? stored->size() : 0;
+    m_cells.resize(cols);
     for (int i = 0; i < cols; ++i) {
         const QMetaType::Type type = m_head.types[i];
         const bool exact = m_head.scales[i] >= 0;
         const bool asStored = !exact && type == QMetaType::UnknownType;
+        EncodedCell &cell = m_cells[i];
+        cell.converted.clear();
         if (computed(i)) {
             const QVariant v = cellValue(i);
-            if (asStored && stored) stored->append({i, w.size(), v});
+            if (asStored && stored) stored->append({i, 0, v});
             bytes += cellBytes(v);
+            wire::CborWriter w(cell.converted);
             wire::writeValue(w, v);
+            room += cell.converted.size();
             continue;
         }
-        if (asStored && stored) stored->append({i, w.size(), st.value(i)});
-        switch (st.columnType(i)) {
+        if (asStored && stored) stored->append({i, 0, st.value(i)});
+        cell.sql = st.cell(i);
+        switch (cell.sql.type) {
         case server::SqlValue::Type::Null:
-            w.null();
+            room += 1;
             continue;
         case server::SqlValue::Type::Integer:
             if (asStored || (!exact && type == QMetaType::LongLong)) {
-                w.integer(st.int64(i));
+                room += wire::CborWriter::kMostHeadBytes;
                 continue;
             }
             break;
         case server::SqlValue::Type::Real:
             if (asStored || (!exact && type == QMetaType::Double)) {
-                w.real(st.real(i));
+                room += wire::CborWriter::kMostHeadBytes;
                 continue;
             }
             break;
         case server::SqlValue::Type::Text:
             if (asStored || (!exact && type == QMetaType::QString)) {
-                const QByteArrayView text = st.utf8(i);
-                w.textUtf8(text.data(), text.size());
-                bytes += textBytes(utf16Length(text));
+                room += wire::CborWriter::kMostHeadBytes + cell.sql.text.size();
+                bytes += textBytes(utf16Length(cell.sql.text));
                 continue;
             }
             break;
@@ -274,8 +281,45 @@ qint64 ResultReader::encodeRow(wire::CborWriter &w, QList<StoredCell> *stored) c
         }
         const QVariant v = cellValue(i);
         bytes += cellBytes(v);
+        wire::CborWriter w(cell.converted);
         wire::writeValue(w, v);
+        room += cell.converted.size();
     }
+    const qsizetype at = out.size();
+    out.resize(at + room);
+    char *const begin = out.data();
+    char *p = wire::CborWriter::headAt(begin + at, 4, quint64(cols));
+    qsizetype nextStored = firstStored;
+    for (int i = 0; i < cols; ++i) {
+        const EncodedCell &cell = m_cells[i];
+        if (stored && nextStored < stored->size() && (*stored)[nextStored].column == i)
+            (*stored)[nextStored++].offset = p - begin;
+        if (!cell.converted.isNull()) {
+            std::memcpy(p, cell.converted.constData(), size_t(cell.converted.size()));
+            p += cell.converted.size();
+            continue;
+        }
+        switch (cell.sql.type) {
+        case server::SqlValue::Type::Null:
+            *p++ = char(0xf6);
+            break;
+        case server::SqlValue::Type::Integer:
+            p = cell.sql.integer >= 0 ? wire::CborWriter::headAt(p, 0, quint64(cell.sql.integer))
+                                      : wire::CborWriter::headAt(p, 1, quint64(-(cell.sql.integer + 1)));
+            break;
+        case server::SqlValue::Type::Real:
+            p = wire::CborWriter::realAt(p, cell.sql.real);
+            break;
+        case server::SqlValue::Type::Text:
+            p = wire::CborWriter::headAt(p, 3, quint64(cell.sql.text.size()));
+            std::memcpy(p, cell.sql.text.data(), size_t(cell.sql.text.size()));
+            p += cell.sql.text.size();
+            break;
+        case server::SqlValue::Type::Blob:
+            break;
+        }
+    }
+    out.resize(p - begin);
     return bytes;
 }
 
@@ -290,12 +334,11 @@ qint64 ResultReader::encodeNext(QByteArray &out, qint64 maxRows, qint64 maxBytes
         out.reserve(out.size() + qsizetype(room));
     }
     const qsizetype start = out.size();
-    wire::CborWriter w(out);
     // The first window goes as stored and settles the open columns' types after.
     const bool settles = !m_started && !m_unsettled.isEmpty();
     m_started = true;
     QList<StoredCell> stored;
-    const qint64 rows = stepRows(maxRows, maxBytes, [&] { return encodeRow(w, settles ? &stored : nullptr); });
+    const qint64 rows = stepRows(maxRows, maxBytes, [&] { return encodeRow(out, settles ? &stored : nullptr); });
     if (settles) settleEncoded(out, start, stored);
     if (rows > 0) m_wireRowBytes = (out.size() - start) / rows + 1;
     return rows;

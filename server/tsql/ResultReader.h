@@ -9,6 +9,7 @@
 #include "Cbor.h"
 
 #include <memory>
+#include <vector>
 
 namespace tsql {
 
@@ -37,7 +38,7 @@ private:
         qsizetype offset;
         QVariant value;
     };
-    qint64 encodeRow(wire::CborWriter &w, QList<StoredCell> *stored = nullptr) const;
+    qint64 encodeRow(QByteArray &out, QList<StoredCell> *stored = nullptr);
     void settleEncoded(QByteArray &out, qsizetype start, const QList<StoredCell> &stored);
     template <typename Take> qint64 stepRows(qint64 maxRows, qint64 maxBytes, Take take);
     void settleTypes(QList<QVariantList> &rows);
@@ -54,6 +55,13 @@ private:
     qint64 m_rows = 0;
     qint64 m_bytes = 0;
     qsizetype m_wireRowBytes = 0;   // of the last window, to reserve the next
+    // The cells of the row being encoded: as the statement has them, or written already
+    // when they needed a conversion.
+    struct EncodedCell {
+        server::SqlCell sql;
+        QByteArray converted;
+    };
+    std::vector<EncodedCell> m_cells;
 };
 
 } // namespace tsql

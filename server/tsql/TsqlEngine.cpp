@@ -212,15 +212,25 @@ public:
         for (const Statement &s : statements) runOne(s);
     }
 
-    // A batch that is one query: its first window, and the rest left open for later.
+    // A batch that is one query: its first window, and the rest left open for later. The
+    // window goes in its wire form, unless its first value is the batch's answer.
     void stream(const Statement &s)
     {
         try {
             auto reader = std::make_unique<ResultReader>(prepare(s), s.columns, m_limits, m_db, s.dboColumns);
-            QList<QVariantList> rows = reader->next(m_limits.windowRows, m_limits.windowBytes);
-            ResultSet rs = reader->head();
-            rs.rows = std::move(rows);
-            answerRows(s, std::move(rs));
+            if (s.answer) {
+                QList<QVariantList> rows = reader->next(m_limits.windowRows, m_limits.windowBytes);
+                ResultSet rs = reader->head();
+                rs.rows = std::move(rows);
+                answerRows(s, std::move(rs));
+            } else {
+                QByteArray encoded;
+                const qint64 count = reader->encodeNext(encoded, m_limits.windowRows, m_limits.windowBytes);
+                ResultSet rs = reader->head();
+                rs.encodedRows = std::move(encoded);
+                rs.encodedCount = count;
+                answer(count == 0 ? -2 : 0, std::move(rs));
+            }
             if (!reader->atEnd()) result.rest = std::move(reader);
         } catch (const server::DbError &e) {
             fail(e);

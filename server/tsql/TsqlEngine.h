@@ -78,6 +78,10 @@ struct ResultSet {
     QList<QMetaType::Type> types;   // best known type of each column (Decimal for exact ones)
     QList<int> scales;              // the scale of each exact column, -1 for the others
     QList<QVariantList> rows;
+    // The rows already in their wire form (one CBOR array each) instead: the first window of
+    // a streamed query comes so, without values made of it.
+    QByteArray encodedRows;
+    qint64 encodedCount = 0;
 };
 
 // The rows of a result after its first window. The query stays open on its connection

@@ -6,13 +6,46 @@
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace server {
 
+namespace {
+
+// More answers than a year of dates and a chart of subjects give: past it they start again.
+// A query whose values are longer than any code or date is answered but not kept, so that
+// what a login keeps stays small whatever its client sends.
+constexpr qsizetype kMostKeptAnswers = 8192;
+constexpr qsizetype kLongestKeptValues = 256;
+
+QString systemValue(RuleQueries &q, const QString &name)
+{
+    return q.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = ?"), {name}).rows.value(0).value(0).toString();
+}
+
+} // namespace
+
+wire::DataPacket RuleQueries::query(const QString &sql, const QVariantList &binds)
+{
+    QString key = sql;
+    for (const QVariant &b : binds)
+        key += QChar(0) + QString::number(b.typeId()) + QChar(1) + b.toString();
+    if (const auto kept = m_answers.constFind(key); kept != m_answers.cend())
+        return *kept;
+    if (!m_db)
+        throw NotKept{};
+    if (key.size() - sql.size() > kLongestKeptValues)
+        return m_db->query(sql, binds);
+    if (m_answers.size() >= kMostKeptAnswers)
+        m_answers.clear();
+    return *m_answers.insert(key, m_db->query(sql, binds));
+}
+
 QString systemValue(const Database &db, const QString &name)
 {
-    return db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = ?"), {name}).rows.value(0).value(0).toString();
+    RuleQueries q(&db);
+    return systemValue(q, name);
 }
 
 bool optionOn(const Database &db, int option)
@@ -39,9 +72,9 @@ struct Subject {
     QString customItems;   // '0'/'1' per custom item, item 1 last
 };
 
-Subject subjectOf(const Database &db, const QString &id)
+Subject subjectOf(RuleQueries &q, const QString &id)
 {
-    const wire::DataPacket rows = db.query(
+    const wire::DataPacket rows = q.query(
         QStringLiteral("SELECT Deleted, CHECKDEP, CHECKETYPE, CHECKQTY, CHECKCLIENT, CHECKBTYPE, CheckMtype, CheckJtype, "
                        "LongName, NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID), CustomItemSelect "
                        "FROM AAAAAGE s WHERE SelfID = ? AND length(SelfID) > 5"),
@@ -75,13 +108,13 @@ bool carriesCustomItem(const Subject &s, int item)
 // receivable and payable subjects, each when first needed.
 class CheckContext {
 public:
-    explicit CheckContext(const Database &db) : m_db(db) {}
+    explicit CheckContext(RuleQueries &q) : m_q(q) {}
 
     const Subject &subject(const QString &id)
     {
         auto it = m_subjects.find(id);
         if (it == m_subjects.end())
-            it = m_subjects.insert(id, subjectOf(m_db, id));
+            it = m_subjects.insert(id, subjectOf(m_q, id));
         return *it;
     }
 
@@ -91,7 +124,7 @@ public:
     {
         if (!m_items) {
             m_items.emplace();
-            for (const QVariantList &r : m_db.query(QStringLiteral("SELECT ItemId, ItemName FROM AAAAAGS WHERE NotNeed <> 0 "
+            for (const QVariantList &r : m_q.query(QStringLiteral("SELECT ItemId, ItemName FROM AAAAAGS WHERE NotNeed <> 0 "
                                                                    "AND ItemId NOT BETWEEN 11 AND 14 ORDER BY ItemId"))
                                              .rows)
                 m_items->append({r[0].toInt(), r[1].toString()});
@@ -105,8 +138,8 @@ public:
     {
         if (!m_trading) {
             m_trading.emplace();
-            if (leadingNumber(systemValue(m_db, QStringLiteral("JXCAndCW"))) != 1)
-                for (const QVariantList &r : m_db.query(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ProjectID = '00000' "
+            if (leadingNumber(systemValue(m_q, QStringLiteral("JXCAndCW"))) != 1)
+                for (const QVariantList &r : m_q.query(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ProjectID = '00000' "
                                                                        "AND ProjectNameEn IN ('ACCOUNT_SHOULD_RECEIVE_ID', "
                                                                        "'ACCOUNT_PAYOUT_ARREAR_ID') AND AccountID <> ''"))
                                                  .rows)
@@ -117,7 +150,7 @@ public:
     }
 
 private:
-    const Database &m_db;
+    RuleQueries &m_q;
     QHash<QString, Subject> m_subjects;
     std::optional<QList<std::pair<int, QString>>> m_items;
     std::optional<QStringList> m_trading;
@@ -180,9 +213,9 @@ bool anyUnder(const QStringList &subjects, const QStringList &entries)
     return false;
 }
 
-std::optional<VoucherRefusal> checkTypeLists(const Database &db, qint64 type, const QList<VoucherLine> &lines)
+std::optional<VoucherRefusal> checkTypeLists(RuleQueries &q, qint64 type, const QList<VoucherLine> &lines)
 {
-    const wire::DataPacket rows = db.query(QStringLiteral("SELECT vtName, dContain, lContain, dlContain, dNotContain, "
+    const wire::DataPacket rows = q.query(QStringLiteral("SELECT vtName, dContain, lContain, dlContain, dNotContain, "
                                                           "lNotContain, dlNotContain FROM AAAAAHS WHERE vtid = ?"),
                                            {type});
     if (rows.rows.isEmpty())
@@ -208,52 +241,43 @@ std::optional<VoucherRefusal> checkTypeLists(const Database &db, qint64 type, co
     return std::nullopt;
 }
 
-} // namespace
-
-bool booksOpened(const Database &db)
+int currentPeriod(RuleQueries &q)
 {
-    return leadingNumber(systemValue(db, QStringLiteral("INIOVER"))) != 0;
+    return std::max(1, leadingNumber(systemValue(q, QStringLiteral("period"))));
 }
 
-int currentPeriod(const Database &db)
+bool lastPeriodClosed(RuleQueries &q)
 {
-    return std::max(1, leadingNumber(systemValue(db, QStringLiteral("period"))));
+    return leadingNumber(systemValue(q, QStringLiteral("CheckOut12"))) != 0;
 }
 
-bool lastPeriodClosed(const Database &db)
-{
-    return leadingNumber(systemValue(db, QStringLiteral("CheckOut12"))) != 0;
-}
-
-int periodOfDate(const Database &db, const QString &date)
+int periodOfDate(RuleQueries &q, const QString &date)
 {
     static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     if (!shape.match(date).hasMatch() || !QDate::fromString(date, Qt::ISODate).isValid())
         return 0;
-    return db.query(QStringLiteral("SELECT period FROM AAAAAGH WHERE StartDate <> '' AND StartDate <= ? AND EndDate >= ?"),
-                    {date, date})
+    return q.query(QStringLiteral("SELECT period FROM AAAAAGH WHERE StartDate <> '' AND StartDate <= ? AND EndDate >= ?"),
+                   {date, date})
         .rows.value(0)
         .value(0)
         .toInt();
 }
 
-namespace {
-
-std::optional<VoucherRefusal> refusalOf(const Database &db, const StagedVoucher &voucher, int period)
+std::optional<VoucherRefusal> refusalOf(RuleQueries &q, const StagedVoucher &voucher, int period)
 {
     if (period == 0)
         return VoucherRefusal{code::kBadDate, QStringLiteral("凭证日期“%1”不在本会计年度内！").arg(voucher.date)};
-    const int open = std::max(currentPeriod(db), leadingNumber(systemValue(db, QStringLiteral("OpenPeriod"))));
-    if (period < open || lastPeriodClosed(db))
+    const int open = std::max(currentPeriod(q), leadingNumber(systemValue(q, QStringLiteral("OpenPeriod"))));
+    if (period < open || lastPeriodClosed(q))
         return VoucherRefusal{code::kBadDate, QStringLiteral("凭证日期在已结账的期间，不能保存！")};
-    const bool exchanged = !db.query(QStringLiteral("SELECT 1 FROM AAAAAGW WHERE Period = ? AND IsOvervch NOT IN ('', '0')"),
-                                     {period})
+    const bool exchanged = !q.query(QStringLiteral("SELECT 1 FROM AAAAAGW WHERE Period = ? AND IsOvervch NOT IN ('', '0')"),
+                                    {period})
                                 .rows.isEmpty();
     if (exchanged)
         return VoucherRefusal{code::kBadDate, QStringLiteral("本期已经进行过汇兑损益，不能再录入凭证！")};
     if (voucher.lines.isEmpty())
         return VoucherRefusal{code::kFailed, QStringLiteral("没有有效数据!")};
-    CheckContext context(db);
+    CheckContext context(q);
     Decimal debit(0, Decimal::kMoneyScale), credit(0, Decimal::kMoneyScale);
     for (int i = 0; i < voucher.lines.size(); ++i) {
         if (auto refused = checkLine(context, i + 1, voucher.lines[i]))
@@ -263,15 +287,78 @@ std::optional<VoucherRefusal> refusalOf(const Database &db, const StagedVoucher 
     }
     if (debit != credit)
         return VoucherRefusal{code::kUnbalanced, QStringLiteral("借贷方不等，不能保存!")};
-    return checkTypeLists(db, voucher.type, voucher.lines);
+    return checkTypeLists(q, voucher.type, voucher.lines);
+}
+
+VoucherCheck checkVoucher(RuleQueries &q, const StagedVoucher &voucher)
+{
+    const int period = periodOfDate(q, voucher.date);
+    return {refusalOf(q, voucher, period), period};
 }
 
 } // namespace
 
+bool booksOpened(const Database &db)
+{
+    return leadingNumber(systemValue(db, QStringLiteral("INIOVER"))) != 0;
+}
+
+int currentPeriod(const Database &db)
+{
+    RuleQueries q(&db);
+    return currentPeriod(q);
+}
+
+bool lastPeriodClosed(const Database &db)
+{
+    RuleQueries q(&db);
+    return lastPeriodClosed(q);
+}
+
+int periodOfDate(const Database &db, const QString &date)
+{
+    RuleQueries q(&db);
+    return periodOfDate(q, date);
+}
+
 VoucherCheck checkVoucher(const Database &db, const StagedVoucher &voucher)
 {
-    const int period = periodOfDate(db, voucher.date);
-    return {refusalOf(db, voucher, period), period};
+    RuleQueries q(&db);
+    return checkVoucher(q, voucher);
+}
+
+VoucherCheck VoucherRuleCache::check(const Database &db, qint64 stamp, const StagedVoucher &voucher)
+{
+    if (stamp != m_stamp) {
+        m_queries = RuleQueries();
+        m_stamp = stamp;
+    }
+    m_queries.readFrom(&db);
+    const auto readsNoMore = qScopeGuard([this] { m_queries.readFrom(nullptr); });
+    return checkVoucher(m_queries, voucher);
+}
+
+bool VoucherRuleCache::placesDate(const QString &date)
+{
+    try {
+        return m_stamp >= 0 && periodOfDate(m_queries, date) != 0;
+    } catch (const RuleQueries::NotKept &) {
+        return false;
+    }
+}
+
+std::optional<VoucherCheck> VoucherRuleCache::passKept(const StagedVoucher &voucher)
+{
+    if (m_stamp < 0)
+        return std::nullopt;
+    try {
+        VoucherCheck check = checkVoucher(m_queries, voucher);
+        if (check.refusal)
+            return std::nullopt;
+        return check;
+    } catch (const RuleQueries::NotKept &) {
+        return std::nullopt;
+    }
 }
 
 qint64 voucherRulesStamp(const Database &db)

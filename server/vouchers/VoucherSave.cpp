@@ -217,30 +217,31 @@ std::optional<VoucherRefusal> finish(const Session &session, const StagedVoucher
     return writeVoucher(db, session.operatorId(), staged, check.period, replaced);
 }
 
-// Finishes a new voucher. The checks only read: they run on a snapshot of the session's read
-// connection before the voucher queues for the write lock, and run again inside only when
-// the tables they read changed meanwhile. The writing goes through the set's voucher writer.
+// Finishes a new voucher. The checks only read: they run before the voucher queues for the
+// write lock, on the rules the login read for its earlier vouchers when they pass there,
+// else on a snapshot of the session's read connection, and run again inside only when the
+// tables they read changed meanwhile. The writing goes through the set's voucher writer.
 std::optional<VoucherRefusal> finishNew(Session &session, const StagedVoucher &staged, bool fromDraft = false)
 {
-    VoucherCheck check;
-    qint64 stamp = 0;
-    {
+    VoucherRuleCache &rules = session.loginState<VoucherRuleCache>();
+    std::optional<VoucherCheck> check = rules.passKept(staged);
+    if (!check) {
         const Database &reader = session.readDatabase();
         Transaction snapshot(reader, Transaction::Read);
-        stamp = voucherRulesStamp(reader);
-        check = checkVoucher(reader, staged);
+        check = rules.check(reader, voucherRulesStamp(reader), staged);
         snapshot.commit();
     }
-    if (check.refusal)
-        return check.refusal;
+    if (check->refusal)
+        return check->refusal;
+    const qint64 stamp = rules.stamp();
     VoucherWriter &writer = VoucherWriter::of(session);
     const Database &db = writer.database();
     QMutexLocker queued(&writer.lock());
     Transaction transaction(db, Transaction::Write);
-    if (voucherRulesStamp(db) != stamp) {
-        check = checkVoucher(db, staged);
-        if (check.refusal)
-            return check.refusal;
+    if (const qint64 now = voucherRulesStamp(db); now != stamp) {
+        check = rules.check(db, now, staged);
+        if (check->refusal)
+            return check->refusal;
     }
     if (auto refused = checkStagedCashFlow(db, staged))
         return refused;
@@ -249,7 +250,7 @@ std::optional<VoucherRefusal> finishNew(Session &session, const StagedVoucher &s
         if (db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {staged.id, kDraft}) != 1)
             return VoucherRefusal{code::kNotFound, QStringLiteral("这张草稿凭证已经不存在，可能已被其他操作员过账或删除！")};
     }
-    if (auto refused = writeVoucher(db, session.operatorId(), staged, check.period, nullptr))
+    if (auto refused = writeVoucher(db, session.operatorId(), staged, check->period, nullptr))
         return refused;
     writeStagedCashFlow(session, db, staged);
     recordVoucherAction(db, staged.id, fromDraft ? QStringLiteral("finish draft") : QStringLiteral("save"),
@@ -483,18 +484,25 @@ void saveVoucherHead(Session &session, OperationArgs &args)
 {
     beginVoucherHead(session);
     StagedVouchers &staged = stagedOf(session);
-    const Database &db = session.database();
     const bool draws = staged.nextId > staged.lastId;
-    // A set that only reads (an archive) stages too; its finish refuses.
-    Transaction transaction(db, db.isReadOnly() || !draws ? Transaction::Read : Transaction::Write);
     StagedVoucher v;
     v.date = args.valueText(1).trimmed();
-    if (periodOfDate(db, v.date) == 0) {
-        args.setResult(qint64(code::kBadDate));
-        return;
+    // A date that the rules kept for the login's vouchers place in the year reads nothing:
+    // the finish checks it again in any case.
+    const bool placed = session.loginState<VoucherRuleCache>().placesDate(v.date);
+    qint64 first = staged.nextId;
+    if (draws || !placed) {
+        const Database &db = session.database();
+        // A set that only reads (an archive) stages too; its finish refuses.
+        Transaction transaction(db, db.isReadOnly() || !draws ? Transaction::Read : Transaction::Write);
+        if (!placed && periodOfDate(db, v.date) == 0) {
+            args.setResult(qint64(code::kBadDate));
+            return;
+        }
+        if (draws)
+            first = reserveVoucherIds(db, kIdsDrawnAtOnce);
+        transaction.commit();
     }
-    const qint64 first = draws ? reserveVoucherIds(db, kIdsDrawnAtOnce) : staged.nextId;
-    transaction.commit();
     if (draws)
         staged.lastId = first + kIdsDrawnAtOnce - 1;
     v.id = first;

@@ -68,6 +68,10 @@ TEST(DecimalFromDouble, TakesTheDecimalTheDoubleShows)
     EXPECT_EQ(Decimal::fromDouble(-1234.5).toString(), QStringLiteral("-1234.5"));
     EXPECT_EQ(Decimal::fromDouble(1e-7, 4).toString(), QStringLiteral("0.0000"));
     EXPECT_EQ(Decimal::fromDouble(12345678.0, 2).toString(), QStringLiteral("12345678.00"));
+    // every digit the double needs, and exponents both ways
+    EXPECT_EQ(Decimal::fromDouble(0.1 + 0.2).toString(), QStringLiteral("0.30000000000000004"));
+    EXPECT_EQ(Decimal::fromDouble(-0.000125).toString(), QStringLiteral("-0.000125"));
+    EXPECT_EQ(Decimal::fromDouble(1.5e17).toString(), QStringLiteral("150000000000000000"));
     EXPECT_THROW(Decimal::fromDouble(1e300, 2), DecimalOverflow);
 }
 

@@ -201,6 +201,27 @@ TEST_F(ReadersAndWriters, FetchAllReturnsEveryRowOfManyChunksInOrder)
     EXPECT_EQ(rest.packet->rows.last()[0].toLongLong(), ids.last());
 }
 
+// A result of one chunk is held whole: fetched by counts it goes on where the last fetch
+// ended, and a fetch of all rows answers every row again.
+TEST_F(ReadersAndWriters, AResultOfOneChunkIsFetchedByCountsAndWhole)
+{
+    start();
+    auto client = loggedIn();
+    const QString sql = QStringLiteral("select ConID, ShortName from ScratchRows order by ConID");
+    const wire::DataPacket all = client->queryRows(sql);
+    ASSERT_EQ(all.rows.size(), 100);
+    ASSERT_EQ(client->openQuery(sql), 0);
+    const wire::Answer first = client->getRecords(QStringLiteral("QueryProvider"), {}, {}, 2);
+    ASSERT_TRUE(first.packet);
+    EXPECT_EQ(first.packet->rows, all.rows.mid(0, 2));
+    const wire::Answer next = client->getRecords(QStringLiteral("QueryProvider"), {}, {}, 3);
+    ASSERT_TRUE(next.packet);
+    EXPECT_EQ(next.packet->rows, all.rows.mid(2, 3));
+    const wire::Answer again = client->getRecords(QStringLiteral("QueryProvider"), {}, {}, -1);
+    ASSERT_TRUE(again.packet);
+    EXPECT_EQ(again.packet->rows, all.rows);
+}
+
 TEST_F(ReadersAndWriters, RowsOfLaterChunksCarryTheValuesAndTypesOfTheFirst)
 {
     start();

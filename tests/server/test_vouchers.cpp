@@ -155,6 +155,33 @@ TEST_F(Vouchers, EveryChangeOfWhatTheChecksReadMovesTheRuleStamp)
     db.execute(QStringLiteral("DELETE FROM AAAAAGV WHERE ForeignId = 999"));
 }
 
+// A login keeps what the checks read from one voucher to the next; its next voucher sees
+// a change that another connection made meanwhile, whichever way the change goes.
+TEST_F(Vouchers, ALoginsNextVoucherSeesEveryChangeOfTheRules)
+{
+    struct Case {
+        const char *what;
+        QString change, undo;
+        int code;
+    };
+    const QList<Case> cases{
+        {"cash needs a department",
+         QStringLiteral("UPDATE AAAAAGE SET CHECKDEP = 1 WHERE SelfID = '%1'").arg(kCash),
+         QStringLiteral("UPDATE AAAAAGE SET CHECKDEP = 0 WHERE SelfID = '%1'").arg(kCash), -184},
+        {"period 1 closed", QStringLiteral("UPDATE AAAAAHJ SET Value = '2' WHERE Name = 'period'"),
+         QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name = 'period'"), -188},
+    };
+    auto maker = as(QStringLiteral("00000"));
+    const QList<TestLine> lines{{kCash, 100, 0}, {kIncome, 0, 100}};
+    ASSERT_EQ(maker->saveVoucher(dayIn(1), lines).result, 0);
+    for (const Case &c : cases) {
+        onServer(c.change);
+        EXPECT_EQ(maker->saveVoucher(dayIn(1), lines).result, c.code) << c.what;
+        onServer(c.undo);
+        EXPECT_EQ(maker->saveVoucher(dayIn(1), lines).result, 0) << c.what;
+    }
+}
+
 TEST_F(Vouchers, DatesOutsideTheYearOrUnreadableAreRefused)
 {
     auto maker = as(QStringLiteral("00000"));
