@@ -1,7 +1,8 @@
 #pragma once
 // VornServerAll as a child process on an ephemeral loopback port, over a data folder made
-// as InProcessServer makes it: what the server's own process holds can be measured apart
-// from the clients'. Header-only: each benchmark is its own program.
+// as InProcessServer makes it (in SQLite files, or in a cluster's databases given its
+// connection): what the server's own process holds can be measured apart from the clients'.
+// Header-only: each benchmark is its own program.
 
 #include "InProcessServer.h"
 #include "WireClient.h"
@@ -32,12 +33,15 @@ inline double processCpuSeconds(qint64 pid)
 class ChildServer
 {
 public:
-    ChildServer(const QString &accountSet, const QString &table, int rows) : m_storage(m_dir.path())
+    ChildServer(const QString &accountSet, const QString &table, int rows, const QString &postgres = {})
+        : m_storage(m_dir.path(), postgres)
     {
         prepareBenchFolder(m_storage, accountSet, table, rows);
+        QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dir.path()};
+        if (!postgres.isEmpty())
+            arguments << QStringLiteral("--storage") << QStringLiteral("postgresql:") + postgres;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/VornServerAll"),
-                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dir.path()});
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/VornServerAll"), arguments);
         while (m_port == 0 && m_process.waitForReadyRead(15000)) {
             while (m_process.canReadLine()) {
                 const QStringList parts = QString::fromLatin1(m_process.readLine()).trimmed().split(QLatin1Char(' '));

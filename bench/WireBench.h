@@ -28,7 +28,7 @@ inline void LogInToBench(wire::WireClient &client, quint16 port)
     client.execute(QStringLiteral("DataSetProvider"), login, params);
 }
 
-// The finished vouchers of a set file as a benchmark checks them.
+// The finished vouchers of a set as a benchmark checks them.
 struct StoredVouchers {
     qint64 vouchers = 0;
     qint64 wrong = 0;        // not four lines, or unbalanced
@@ -36,21 +36,28 @@ struct StoredVouchers {
     qint64 debitCents = 0;
 };
 
+inline StoredVouchers ReadStoredVouchers(server::Database &db)
+{
+    const auto scalar = [&db](const char *sql) { return db.query(QString::fromLatin1(sql)).rows.value(0).value(0).toLongLong(); };
+    StoredVouchers stored;
+    stored.vouchers = scalar("SELECT count(*) FROM AAAAAHR WHERE Draft = 2");
+    stored.wrong = scalar("SELECT count(*) FROM (SELECT h.BillID FROM AAAAAHR h LEFT JOIN AAAAAHO l ON l.BillID = h.BillID "
+                          "GROUP BY h.BillID HAVING count(l.BillID) <> 4 OR sum(l.DEBITTOTAL) <> sum(l.LENDTOTAL)) AS v");
+    stored.doubled = scalar("SELECT count(*) FROM (SELECT 1 FROM AAAAAHR WHERE Draft = 2 "
+                            "GROUP BY Period, COUNTTYPE, VoucherNo HAVING count(*) > 1) AS v");
+    // Money columns keep units of 1/10000 on SQLite, numeric amounts on PostgreSQL.
+    stored.debitCents = db.engine() == server::Database::Engine::SQLite
+        ? scalar("SELECT coalesce(sum(DEBITTOTAL), 0) FROM AAAAAHO") / 100
+        : scalar("SELECT CAST(coalesce(sum(DEBITTOTAL), 0) * 100 AS bigint) FROM AAAAAHO");
+    return stored;
+}
+
 inline StoredVouchers ReadStoredVouchers(const QString &accountSetPath)
 {
     server::Database db;
     db.open(accountSetPath, false);
     tsql::install(db);
-    const auto scalar = [&db](const char *sql) { return db.query(QString::fromLatin1(sql)).rows.value(0).value(0).toLongLong(); };
-    StoredVouchers stored;
-    stored.vouchers = scalar("SELECT count(*) FROM AAAAAHR WHERE Draft = 2");
-    stored.wrong = scalar("SELECT count(*) FROM (SELECT h.BillID FROM AAAAAHR h LEFT JOIN AAAAAHO l ON l.BillID = h.BillID "
-                          "GROUP BY h.BillID HAVING count(l.BillID) <> 4 OR sum(l.DEBITTOTAL) <> sum(l.LENDTOTAL))");
-    stored.doubled = scalar("SELECT count(*) FROM (SELECT 1 FROM AAAAAHR WHERE Draft = 2 "
-                            "GROUP BY Period, COUNTTYPE, VoucherNo HAVING count(*) > 1)");
-    // Money columns keep units of 1/10000.
-    stored.debitCents = scalar("SELECT coalesce(sum(DEBITTOTAL), 0) FROM AAAAAHO") / 100;
-    return stored;
+    return ReadStoredVouchers(db);
 }
 
 // The import list of an interface file of count vouchers of the working year's month,

@@ -8,12 +8,15 @@
 //  - the server's resident memory before, at the peak of and after one client's fetch of
 //    1,000,000 rows × 10 columns.
 // The server runs as a child process (build/release/bin/VornServerAll), so that its memory is
-// its own.
+// its own. With --postgresql a second server on a throw-away PostgreSQL cluster answers the
+// same replayed query in each row of the first table, beside the SQLite one.
 //
 //   build/release/bench/bench_load [seconds per case, default 2] [--one-row: the first table alone]
+//                                  [--postgresql]
 
 #include "ChildServer.h"
 #include "KnownIds.h"
+#include "PostgresCluster.h"
 #include "WireClient.h"
 
 #include <QCoreApplication>
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -285,24 +289,35 @@ int main(int argc, char **argv)
     server::tuneServerProcess();
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
-    const bool oneRowOnly = argc > 2 && std::strcmp(argv[2], "--one-row") == 0;
+    const QStringList flags = app.arguments().mid(2);
+    const bool oneRowOnly = flags.contains(QStringLiteral("--one-row"));
     const int bigRows = oneRowOnly ? 1 : kBigRows;
     std::printf("preparing %d rows...\n", bigRows);
     std::fflush(stdout);
     ChildServer server(QStringLiteral("Bench"), QStringLiteral("Big"), bigRows);
+    std::unique_ptr<ChildServer> onPostgres;
+    if (flags.contains(QStringLiteral("--postgresql"))) {
+        PostgresCluster *cluster = PostgresCluster::shared();
+        if (!cluster->isRunning())
+            throw std::runtime_error("no PostgreSQL cluster: " + cluster->skipReason().toStdString());
+        onPostgres = std::make_unique<ChildServer>(QStringLiteral("Bench"), QStringLiteral("Big"), 1,
+                                                   cluster->connectionString(QStringLiteral("postgres")));
+    }
 
     // The request an outside client sends, and the server's answer to it, recorded.
     wire::Request oneRow = wire::operationRequest(QStringLiteral("OpenQuery"), {kOneRow, 0}, {1});
     oneRow.id = 1000;
     const QByteArray request = wire::requestFrame(oneRow);
-    QByteArray answer;
-    {
-        FrameClient client(server.port());
+    const auto recordedAnswer = [&oneRow](quint16 port) {
+        FrameClient client(port);
         logIn(client);
         if (client.call(oneRow).refs.value(1).toInt() != 0)
             throw std::runtime_error("the one-row query found no row");
-        answer = client.answerFrame();
-    }
+        return client.answerFrame();
+    };
+    const QByteArray answer = recordedAnswer(server.port());
+    // PostgreSQL's answer holds the same row; its size is its own (the types it declares).
+    const size_t postgresAnswerSize = onPostgres ? size_t(recordedAnswer(onPostgres->port()).size()) - 4 : 0;
     EchoProcess echo(answer);
     const size_t answerSize = size_t(answer.size()) - 4;
 
@@ -329,6 +344,13 @@ int main(int argc, char **argv)
                     serverCpu, echoed.perSecond, echoCpu, served.perSecond / echoed.perSecond, plain.perSecond,
                     tls.perSecond, tls.perSecond / plain.perSecond);
         std::fflush(stdout);
+        if (onPostgres) {
+            const auto [onCluster, clusterCpu] = measured(
+                *onPostgres, clients, seconds, replaying(onPostgres->port(), true, request, postgresAnswerSize));
+            std::printf("%8d %12.0f %12.1f   on PostgreSQL (server process CPU), PostgreSQL/SQLite %.3f\n", clients,
+                        onCluster.perSecond, clusterCpu, onCluster.perSecond / served.perSecond);
+            std::fflush(stdout);
+        }
     }
     if (oneRowOnly)
         return 0;

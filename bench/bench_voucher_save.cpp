@@ -6,13 +6,19 @@
 // beside bench_voucher_save_floor (plain C on sqlite3, a process of its own) writing the same
 // rows into an account set file of its own. Each round measures the three in turn, so the
 // ratios are paired; the summary gives min/median/max over the rounds. At the end the
-// server's file is checked against what was sent: every voucher there with its four lines,
+// server's set is checked against what was sent: every voucher there with its four lines,
 // balanced, numbered uniquely, and the debit total to the cent.
 //
+// With --backend postgresql or both, the same saves go to a server on a throw-away PostgreSQL
+// cluster too (beside the SQLite one with both), and on eight connections also through two
+// servers on that cluster, four connections each (SQLite's files are served by one server).
+//
 //   build/release/bench/bench_voucher_save [rounds, default 5] [seconds per case, default 2]
+//                                          [--backend sqlite|postgresql|both, default sqlite]
 
 #include "InProcessServer.h"
 #include "KnownIds.h"
+#include "PostgresCluster.h"
 #include "WireBench.h"
 
 #include <QCoreApplication>
@@ -25,6 +31,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <latch>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -32,13 +39,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What the benchmark saved: vouchers and the sum of their debit amounts in cents.
-std::atomic<qint64> savedVouchers{0};
-std::atomic<qint64> savedDebitCents{0};
+// What the benchmark saved into one set: vouchers and the sum of their debit amounts in cents.
+struct Saved {
+    std::atomic<qint64> vouchers{0};
+    std::atomic<qint64> debitCents{0};
+};
 
 class VoucherWriter {
 public:
-    explicit VoucherWriter(quint16 port)
+    VoucherWriter(quint16 port, Saved &saved) : m_saved(saved)
     {
         LogInToBench(m_client, port);
         // The window's line data set fetches its parameters once.
@@ -109,12 +118,13 @@ private:
                 p.value = value;
     }
 
-    static void counted(qint64 cents)
+    void counted(qint64 cents)
     {
-        ++savedVouchers;
-        savedDebitCents += 2 * cents;
+        ++m_saved.vouchers;
+        m_saved.debitCents += 2 * cents;
     }
 
+    Saved &m_saved;
     wire::WireClient m_client;
     const QVariant m_lineOwner = wire::procedureOwnerData(QStringLiteral("AAAABFN"));
     QList<wire::Param> m_line;
@@ -135,8 +145,10 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Vouchers per second of `connections` writers, each saving with `save` until the time is up.
-SaveRate savesPerSecond(quint16 port, int connections, double seconds, void (VoucherWriter::*save)(int))
+// Vouchers per second of `connections` writers spread over the servers' ports, each saving
+// with `save` until the time is up.
+SaveRate savesPerSecond(const std::vector<quint16> &ports, Saved &into, int connections, double seconds,
+                        void (VoucherWriter::*save)(int))
 {
     std::atomic<long> total = 0;
     // The writers log in first; the clock starts when the last one has.
@@ -144,7 +156,7 @@ SaveRate savesPerSecond(quint16 port, int connections, double seconds, void (Vou
     std::vector<std::thread> threads;
     for (int t = 0; t < connections; ++t) {
         threads.emplace_back([&, t] {
-            VoucherWriter writer(port);
+            VoucherWriter writer(ports[size_t(t) % ports.size()], into);
             ready.count_down();
             go.wait();
             const auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -210,18 +222,26 @@ void printSpread(const char *what, const std::vector<double> &values)
                 median(values), *std::max_element(values.begin(), values.end()));
 }
 
-// The file holds exactly what the clients were told was saved.
-bool verifySavedVouchers(const InProcessServer &server)
+// The set holds exactly what the clients were told was saved.
+bool verifySavedVouchers(const char *backend, server::Database db, const Saved &saved)
 {
-    const StoredVouchers stored = ReadStoredVouchers(server.accountSetPath(QStringLiteral("Bench")));
+    const StoredVouchers stored = ReadStoredVouchers(db);
     const auto &[vouchers, wrong, doubled, debitCents] = stored;
-    const bool exact = vouchers == savedVouchers && wrong == 0 && doubled == 0 && debitCents == savedDebitCents;
-    std::printf("%s: %lld vouchers saved, %lld in the file, %lld unbalanced or incomplete, %lld numbers doubled, "
+    const bool exact = vouchers == saved.vouchers && wrong == 0 && doubled == 0 && debitCents == saved.debitCents;
+    std::printf("%s %s: %lld vouchers saved, %lld in the set, %lld unbalanced or incomplete, %lld numbers doubled, "
                 "debit %lld cents of %lld sent\n",
-                exact ? "verified" : "MISMATCH", qlonglong(savedVouchers), qlonglong(vouchers), qlonglong(wrong),
-                qlonglong(doubled), qlonglong(debitCents), qlonglong(savedDebitCents));
+                backend, exact ? "verified" : "MISMATCH", qlonglong(saved.vouchers), qlonglong(vouchers),
+                qlonglong(wrong), qlonglong(doubled), qlonglong(debitCents), qlonglong(saved.debitCents));
     return exact;
 }
+
+// A set the writers save into, through one server or more.
+struct Target {
+    const char *name;
+    std::vector<quint16> ports;
+    Saved *saved;
+    std::vector<double> oneByOne, pipelined, toFloor, pipedCpuMs;
+};
 
 } // namespace
 
@@ -229,38 +249,87 @@ int main(int argc, char **argv)
 {
     server::tuneServerProcess();
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const double seconds = argc > 2 ? std::atof(argv[2]) : 2.0;
-    InProcessServer server(QStringLiteral("Bench"), QStringLiteral("Unused"), 1);
+    QStringList args = app.arguments().mid(1);
+    QString backend = QStringLiteral("sqlite");
+    if (const qsizetype at = args.indexOf(QStringLiteral("--backend")); at >= 0 && at + 1 < args.size()) {
+        backend = args[at + 1];
+        args.remove(at, 2);
+    }
+    const bool onSqlite = backend == QLatin1String("sqlite") || backend == QLatin1String("both");
+    const bool onPostgres = backend == QLatin1String("postgresql") || backend == QLatin1String("both");
+    if (!onSqlite && !onPostgres) {
+        std::fprintf(stderr, "--backend is sqlite, postgresql or both\n");
+        return 2;
+    }
+    const int rounds = args.size() > 0 ? std::max(1, args[0].toInt()) : 5;
+    const double seconds = args.size() > 1 ? args[1].toDouble() : 2.0;
+
+    Saved onSqliteSaved, onPostgresSaved;
+    std::unique_ptr<InProcessServer> sqlite, postgres, postgresSecond;
+    if (onSqlite)
+        sqlite = std::make_unique<InProcessServer>(QStringLiteral("Bench"), QStringLiteral("Unused"), 1);
+    if (onPostgres) {
+        PostgresCluster *cluster = PostgresCluster::shared();
+        if (!cluster->isRunning()) {
+            std::fprintf(stderr, "no PostgreSQL cluster: %s\n", qPrintable(cluster->skipReason()));
+            return 2;
+        }
+        const QString connection = cluster->connectionString(QStringLiteral("postgres"));
+        postgres = std::make_unique<InProcessServer>(QStringLiteral("Bench"), QStringLiteral("Unused"), 1, connection);
+        postgresSecond = std::make_unique<InProcessServer>(connection);
+    }
     const Floor floor;
 
     std::printf("four-line vouchers per second; %d rounds of %.1f s per case\n", rounds, seconds);
-    std::printf("%5s %11s | %12s %12s %12s | %10s %10s\n", "round", "connections", "one by one", "pipelined", "C floor",
-                "piped/floor", "piped/1by1");
+    std::printf("%5s %11s %-24s | %12s %12s %12s | %11s\n", "round", "connections", "server", "one by one", "pipelined",
+                "C floor", "piped/floor");
     for (const int connections : {1, 8}) {
-        std::vector<double> oneByOne, pipelined, floorRates, toFloor, toOneByOne, pipedWallMs, pipedCpuMs;
+        std::vector<Target> targets;
+        if (sqlite)
+            targets.push_back({"SQLite", {sqlite->port()}, &onSqliteSaved, {}, {}, {}, {}});
+        if (postgres) {
+            targets.push_back({"PostgreSQL", {postgres->port()}, &onPostgresSaved, {}, {}, {}, {}});
+            if (connections > 1)
+                targets.push_back({"PostgreSQL, two servers", {postgres->port(), postgresSecond->port()},
+                                   &onPostgresSaved, {}, {}, {}, {}});
+        }
+        std::vector<double> floorRates, postgresToSqlite;
         for (int round = 1; round <= rounds; ++round) {
-            oneByOne.push_back(
-                savesPerSecond(server.port(), connections, seconds, &VoucherWriter::saveOneByOne).perSecond);
-            const SaveRate piped = savesPerSecond(server.port(), connections, seconds, &VoucherWriter::savePipelined);
-            pipelined.push_back(piped.perSecond);
-            pipedWallMs.push_back(1000.0 * connections / piped.perSecond);
-            pipedCpuMs.push_back(piped.cpuMsPerVoucher);
             floorRates.push_back(floor.savesPerSecond(connections, seconds));
-            toFloor.push_back(pipelined.back() / floorRates.back());
-            toOneByOne.push_back(pipelined.back() / oneByOne.back());
-            std::printf("%5d %11d | %12.0f %12.0f %12.0f | %10.3f %10.3f\n", round, connections, oneByOne.back(),
-                        pipelined.back(), floorRates.back(), toFloor.back(), toOneByOne.back());
-            std::fflush(stdout);
+            for (Target &target : targets) {
+                target.oneByOne.push_back(savesPerSecond(target.ports, *target.saved, connections, seconds,
+                                                         &VoucherWriter::saveOneByOne)
+                                              .perSecond);
+                const SaveRate piped = savesPerSecond(target.ports, *target.saved, connections, seconds,
+                                                      &VoucherWriter::savePipelined);
+                target.pipelined.push_back(piped.perSecond);
+                target.pipedCpuMs.push_back(piped.cpuMsPerVoucher);
+                target.toFloor.push_back(piped.perSecond / floorRates.back());
+                std::printf("%5d %11d %-24s | %12.0f %12.0f %12.0f | %11.3f\n", round, connections, target.name,
+                            target.oneByOne.back(), target.pipelined.back(), floorRates.back(),
+                            target.toFloor.back());
+                std::fflush(stdout);
+            }
+            if (sqlite && postgres)
+                postgresToSqlite.push_back(targets[1].pipelined.back() / targets[0].pipelined.back());
         }
         std::printf("%d connection(s):\n", connections);
-        printSpread("one by one, vouchers/s", oneByOne);
-        printSpread("pipelined, vouchers/s", pipelined);
         printSpread("C floor, vouchers/s", floorRates);
-        printSpread("pipelined / C floor", toFloor);
-        printSpread("pipelined / one by one", toOneByOne);
-        printSpread("pipelined, wall ms a voucher takes", pipedWallMs);
-        printSpread("pipelined, CPU ms per voucher", pipedCpuMs);
+        for (const Target &target : targets) {
+            std::printf(" %s\n", target.name);
+            printSpread("one by one, vouchers/s", target.oneByOne);
+            printSpread("pipelined, vouchers/s", target.pipelined);
+            printSpread("pipelined / C floor", target.toFloor);
+            printSpread("pipelined, CPU ms per voucher", target.pipedCpuMs);
+        }
+        if (!postgresToSqlite.empty())
+            printSpread("pipelined, PostgreSQL / SQLite", postgresToSqlite);
     }
-    return verifySavedVouchers(server) ? 0 : 1;
+    bool exact = true;
+    if (sqlite)
+        exact = verifySavedVouchers("SQLite", sqlite->storage().openAccountSet(QStringLiteral("Bench")), onSqliteSaved) && exact;
+    if (postgres)
+        exact = verifySavedVouchers("PostgreSQL", postgres->storage().openAccountSet(QStringLiteral("Bench")),
+                                    onPostgresSaved) && exact;
+    return exact ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -335,12 +336,17 @@ void upgradeSchema(const Database &db, const QString &kind, int upTo)
 {
     const QList<SchemaScript> scripts = schemaScripts(kind);
     const int known = scripts.last().version;
-    if (db.userVersion() > known)
+    const int current = db.userVersion();
+    if (current > known)
         throw DbError(QStringLiteral("the database %1 is at schema version %2, newer than this program's %3: "
                                      "open it with a newer VornServerAll")
                           .arg(db.path())
-                          .arg(db.userVersion())
+                          .arg(current)
                           .arg(known));
+    // Nothing to step (each opening of a set asks): PostgreSQL's translation of every script
+    // would be spent for nothing.
+    if (current >= std::min(known, upTo))
+        return;
     // PostgreSQL runs the scripts translated; the translation learns from the earlier ones.
     const bool translated = db.engine() == Database::Engine::PostgreSQL;
     PostgresSchema postgres;

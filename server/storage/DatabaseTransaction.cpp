@@ -39,11 +39,11 @@ Transaction::Transaction(const Database &db, Kind kind) : m_db(db)
     if (PgConnection *pg = db.d->pg.get()) {
         const QByteArray begin = m_nested ? "SAVEPOINT ledra_nested" : kind == Write ? "BEGIN" : kPostgresBeginRead;
         try {
-            pg->runScript(kind == Write ? begin + kPostgresWriteLock : begin);
+            pg->control(kind == Write ? begin + kPostgresWriteLock : begin);
         } catch (const DbError &) {
             // Back to where it was: the enclosing transaction goes on, or none is left open.
             if (pg->inTransaction())
-                pg->runScript(m_nested ? "ROLLBACK TO SAVEPOINT ledra_nested; RELEASE SAVEPOINT ledra_nested" : "ROLLBACK");
+                pg->control(m_nested ? "ROLLBACK TO SAVEPOINT ledra_nested; RELEASE SAVEPOINT ledra_nested" : "ROLLBACK");
             throw;
         }
         m_open = true;
@@ -70,7 +70,7 @@ Transaction::~Transaction()
 {
     if (m_open && m_db.d->pg) {
         try {
-            m_db.d->pg->runScript(m_nested ? "ROLLBACK TO SAVEPOINT ledra_nested; RELEASE SAVEPOINT ledra_nested" : "ROLLBACK");
+            m_db.d->pg->control(m_nested ? "ROLLBACK TO SAVEPOINT ledra_nested; RELEASE SAVEPOINT ledra_nested" : "ROLLBACK");
         } catch (const DbError &) {
             // the connection is gone: so is the transaction
         }
@@ -88,7 +88,7 @@ void Transaction::commit()
         // COMMIT of a failed transaction rolls it back without a word.
         if (pg->transactionFailed())
             throw DbError(QStringLiteral("the transaction failed and cannot commit"));
-        pg->runScript(m_nested ? "RELEASE SAVEPOINT ledra_nested" : "COMMIT");
+        pg->control(m_nested ? "RELEASE SAVEPOINT ledra_nested" : "COMMIT");
         m_open = false;
         return;
     }

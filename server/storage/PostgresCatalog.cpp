@@ -81,12 +81,26 @@ QList<Database::Column> PgConnection::columns(const QString &table)
     return columns;
 }
 
+QString PgConnection::aliasSpelling(const QByteArray &sql, const QString &named)
+{
+    // The same statements come again and again: each name is searched for once in each.
+    constexpr qsizetype kKeptStatements = 1000;
+    if (m_aliases.size() > kKeptStatements && !m_aliases.contains(sql))
+        m_aliases.clear();
+    QHash<QString, QString> &spellings = m_aliases[sql];
+    if (const auto known = spellings.constFind(named); known != spellings.constEnd()) return *known;
+    const QRegularExpression alias(QStringLiteral("\\bAS\\s+(\"?)(%1)\\1(?!\\w)").arg(QRegularExpression::escape(named)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = alias.match(QString::fromUtf8(sql));
+    const QString spelled = m.hasMatch() ? m.captured(2) : QString();
+    spellings.insert(named, spelled);
+    return spelled;
+}
+
 QString PgConnection::columnName(const PGresult *result, int column, const QByteArray &sql)
 {
     const QString named = QString::fromUtf8(PQfname(result, column));
-    const QRegularExpression alias(QStringLiteral("\\bAS\\s+(\"?)(%1)\\1(?!\\w)").arg(QRegularExpression::escape(named)),
-                                   QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch m = alias.match(QString::fromUtf8(sql)); m.hasMatch()) return m.captured(2);
+    if (const QString spelled = aliasSpelling(sql, named); !spelled.isNull()) return spelled;
     const Oid table = PQftable(result, column);
     const int number = PQftablecol(result, column);
     if (table == InvalidOid || number <= 0) return named;

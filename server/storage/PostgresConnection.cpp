@@ -245,47 +245,66 @@ void PgConnection::fail(const PGresult *result) const
     throw DbError(text, result ? errorCodeOfState(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : SQLITE_IOERR);
 }
 
-void PgConnection::runScript(const QByteArray &sql)
+PgResult PgConnection::execScript(const QByteArray &sql)
 {
-    const PgResult result(PQexec(m_conn, sql.constData()));
-    // Transaction control and rollbacks undo settings made since: set them again.
-    m_settings.reset();
+    PgResult result(PQexec(m_conn, sql.constData()));
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
         fail(result.get());
+    return result;
 }
 
-PgResult PgConnection::exec(const QByteArray &sql, const QVariantList &params)
+void PgConnection::runScript(const QByteArray &sql)
 {
-    const int count = int(params.size());
-    const auto n = static_cast<size_t>(count);
-    std::vector<QByteArray> texts(n);
-    std::vector<const char *> values(n, nullptr);
-    std::vector<int> lengths(n, 0);
-    std::vector<int> formats(n, 0);
-    std::vector<Oid> types(n, 0);
-    for (int i = 0; i < count; ++i) {
-        const QVariant &v = params[i];
-        QByteArray &text = texts[size_t(i)];
+    // A script may change the settings or roll back: set them again before the next statement.
+    m_settings.reset();
+    execScript(sql);
+}
+
+void PgConnection::control(const QByteArray &sql)
+{
+    // A rollback (also the one a failed commit makes) undoes the settings made since the
+    // transaction or savepoint began; a begin, a savepoint and a commit keep them.
+    try {
+        const PgResult result = execScript(sql);
+        if (sql.contains("ROLLBACK") || std::strcmp(PQcmdStatus(result.get()), "ROLLBACK") == 0)
+            m_settings.reset();
+    } catch (const DbError &) {
+        m_settings.reset();
+        throw;
+    }
+}
+
+PgConnection::BoundValues::BoundValues(const QVariantList &params)
+{
+    const auto n = static_cast<size_t>(params.size());
+    texts.resize(n);
+    values.assign(n, nullptr);
+    lengths.assign(n, 0);
+    formats.assign(n, 0);
+    types.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant &v = params[qsizetype(i)];
+        QByteArray &text = texts[i];
         if (v.metaType() == QMetaType::fromType<Decimal>()) {
             text = v.value<Decimal>().toString().toLatin1();
-            types[size_t(i)] = kNumeric;
+            types[i] = kNumeric;
         } else {
             switch (storageOf(v)) {
             case Storage::Null:
                 continue;
             case Storage::Integer:
                 text = QByteArray::number(v.toLongLong());
-                types[size_t(i)] = kInt8;
+                types[i] = kInt8;
                 break;
             case Storage::Real:
                 text = QByteArray::number(v.toDouble(), 'g', 17);
-                types[size_t(i)] = kFloat8;
+                types[i] = kFloat8;
                 break;
             case Storage::Blob:
                 text = v.toByteArray();
-                types[size_t(i)] = kBytea;
-                formats[size_t(i)] = 1;   // binary: the bytes as they are
+                types[i] = kBytea;
+                formats[i] = 1;   // binary: the bytes as they are
                 break;
             case Storage::Text:
                 // Left untyped, as SQLite's text goes into any column: PostgreSQL reads it
@@ -294,11 +313,20 @@ PgResult PgConnection::exec(const QByteArray &sql, const QVariantList &params)
                 break;
             }
         }
-        values[size_t(i)] = text.constData();
-        lengths[size_t(i)] = int(text.size());
+        values[i] = text.constData();
+        lengths[i] = int(text.size());
     }
-    PgResult result(PQexecParams(m_conn, sql.constData(), count, types.data(), values.data(), lengths.data(),
-                                 formats.data(), 0));
+}
+
+PgResult PgConnection::exec(const QByteArray &sql, const QVariantList &params)
+{
+    const BoundValues bound(params);
+    return checked(PgResult(PQexecParams(m_conn, sql.constData(), int(params.size()), bound.types.data(),
+                                         bound.values.data(), bound.lengths.data(), bound.formats.data(), 0)));
+}
+
+PgResult PgConnection::checked(PgResult result)
+{
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result.get());
@@ -308,6 +336,52 @@ PgResult PgConnection::exec(const QByteArray &sql, const QVariantList &params)
         || std::strncmp(command, "DELETE", 6) == 0 || std::strncmp(command, "MERGE", 5) == 0)
         m_changes = QByteArray(PQcmdTuples(result.get())).toLongLong();
     return result;
+}
+
+PgResult PgConnection::execUnderSavepoint(const QByteArray &sql, const QVariantList &params)
+{
+    // A failed statement ends PostgreSQL's transaction but for a rollback; SQLite's goes on.
+    if (!inTransaction())
+        return exec(sql, params);
+    // The savepoint, the statement and the release go in one round trip (a pipeline): after
+    // a failure the server skips the release, and the rollback to the savepoint follows.
+    const BoundValues bound(params);
+    if (!PQenterPipelineMode(m_conn))
+        fail(nullptr);
+    const bool sent = PQsendQueryParams(m_conn, "SAVEPOINT ledra_statement", 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQsendQueryParams(m_conn, sql.constData(), int(params.size()), bound.types.data(), bound.values.data(),
+                             bound.lengths.data(), bound.formats.data(), 0)
+        && PQsendQueryParams(m_conn, "RELEASE SAVEPOINT ledra_statement", 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQpipelineSync(m_conn);
+    // The three results, each followed by a null, then the sync's; the first failure counts.
+    PgResult results[3];
+    int failed = -1;
+    for (int i = 0; sent && i < 3; ++i) {
+        results[i].reset(PQgetResult(m_conn));
+        while (PGresult *rest = PQgetResult(m_conn))
+            PQclear(rest);
+        const ExecStatusType status = PQresultStatus(results[i].get());
+        if (failed < 0 && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            failed = i;
+    }
+    bool synced = false;
+    while (sent && !synced) {
+        const PgResult next(PQgetResult(m_conn));
+        if (!next)
+            break;   // the connection is lost
+        synced = PQresultStatus(next.get()) == PGRES_PIPELINE_SYNC;
+    }
+    PQexitPipelineMode(m_conn);
+    if (!sent || !synced)
+        fail(nullptr);
+    if (failed == 0)   // no savepoint was made
+        fail(results[0].get());
+    if (failed > 0) {
+        exec("ROLLBACK TO SAVEPOINT ledra_statement", {});
+        exec("RELEASE SAVEPOINT ledra_statement", {});
+        fail(results[failed].get());
+    }
+    return checked(std::move(results[1]));
 }
 
 template <typename Work>
@@ -358,7 +432,7 @@ PgResult PgConnection::run(const QByteArray &sql, const QVariantList &params, st
                            bool serverWrite)
 {
     settleFor(deadline, serverWrite);
-    return underSavepoint([&] { return exec(sql, params); });
+    return execUnderSavepoint(sql, params);
 }
 
 void PgConnection::runStatements(const QByteArray &sql, std::chrono::steady_clock::time_point deadline, bool serverWrite)

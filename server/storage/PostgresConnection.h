@@ -13,6 +13,7 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace server {
 
@@ -63,8 +64,11 @@ public:
     // serverWrite is what ledra_server_write() answers meanwhile.
     PgResult run(const QByteArray &sql, const QVariantList &params,
                  std::chrono::steady_clock::time_point deadline = {}, bool serverWrite = false);
-    // Statements without values, as one batch (transaction control too). Throws DbError.
+    // Statements without values, as one batch. Throws DbError.
     void runScript(const QByteArray &sql);
+    // Transaction control (BEGIN, COMMIT, ROLLBACK, savepoints): as runScript, keeping what
+    // the session's settings are known to be unless it rolled back. Throws DbError.
+    void control(const QByteArray &sql);
     // The same for statements of the code above: as run() does them, without values (their
     // quoted names folded, see postgresText).
     void runStatements(const QByteArray &sql, std::chrono::steady_clock::time_point deadline, bool serverWrite);
@@ -95,7 +99,22 @@ private:
         bool serverWrite = false;
     };
 
+    // Values bound as libpq takes them, kept while the statement is sent.
+    struct BoundValues {
+        explicit BoundValues(const QVariantList &params);
+        std::vector<QByteArray> texts;
+        std::vector<const char *> values;
+        std::vector<int> lengths;
+        std::vector<int> formats;
+        std::vector<Oid> types;
+    };
+
     PgResult exec(const QByteArray &sql, const QVariantList &params);
+    PgResult execScript(const QByteArray &sql);
+    // A statement's result, or DbError when it failed; counts the rows it changed.
+    PgResult checked(PgResult result);
+    // exec() inside a transaction under a savepoint of its own, as run() does statements.
+    PgResult execUnderSavepoint(const QByteArray &sql, const QVariantList &params);
     // Sets what a statement runs under: the time left before the deadline, ServerWrite.
     void settleFor(std::chrono::steady_clock::time_point deadline, bool serverWrite);
     void applySettings(const StatementSettings &wanted);
@@ -103,6 +122,8 @@ private:
     template <typename Work>
     auto underSavepoint(Work work) -> decltype(work());
     [[noreturn]] void fail(const PGresult *result) const;
+    // The name as `AS` in sql spells it, or a null string when sql gives no such alias.
+    QString aliasSpelling(const QByteArray &sql, const QString &named);
 
     PGconn *m_conn = nullptr;
     QString m_database;
@@ -111,6 +132,8 @@ private:
     std::optional<StatementSettings> m_settings;
     // Declared names by table and column number, once asked.
     QHash<QPair<Oid, int>, QString> m_declaredNames;
+    // Aliases by statement and result name, once searched for (aliasSpelling).
+    QHash<QByteArray, QHash<QString, QString>> m_aliases;
 };
 
 // Makes a database of the cluster when it is missing (by a connection to its maintenance

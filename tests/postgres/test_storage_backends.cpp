@@ -395,6 +395,56 @@ TEST_F(PostgresStorage, AWriterInsideAReaderTakesTheWriteLockAndLeavesTheReaderU
     reading.commit();
 }
 
+// The session's settings are made once and kept past commits; a commit the server refuses
+// rolls them back like any rollback, and the next statement makes them again.
+TEST_F(PostgresStorage, SettingsUndoneByARefusedCommitAreMadeAgain)
+{
+    const Database db = open(QStringLiteral("storage_settings"), true);
+    db.executeScript(QStringLiteral("DROP TABLE IF EXISTS Pair; CREATE TABLE Pair (Name text UNIQUE DEFERRABLE INITIALLY DEFERRED)"));
+    const auto serverWrite = [&db] {
+        return db.query(QStringLiteral("SELECT current_setting('ledra.server_write', true)")).rows.value(0).value(0).toString();
+    };
+    server::ServerWrite write(db);
+    {
+        Transaction t(db, Transaction::Write);
+        EXPECT_EQ(serverWrite(), QStringLiteral("1"));   // made inside the transaction
+        db.execute(QStringLiteral("INSERT INTO Pair VALUES ('a'), ('a')"));   // checked at the commit
+        EXPECT_THROW(t.commit(), DbError);
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(serverWrite(), QStringLiteral("1"));
+    {
+        Transaction t(db, Transaction::Write);
+        db.execute(QStringLiteral("INSERT INTO Pair VALUES ('b')"));
+        t.commit();
+    }
+    EXPECT_EQ(serverWrite(), QStringLiteral("1"));
+    EXPECT_EQ(db.query(QStringLiteral("SELECT count(*) FROM Pair")).rows.value(0).value(0).toLongLong(), 1);
+}
+
+// A refused statement in a transaction goes back to its own savepoint alone: the rows before
+// it stay, later statements run, and the statement after a refusal inside a nested
+// transaction as well.
+TEST_F(PostgresStorage, ARefusedStatementUndoesItselfAlone)
+{
+    const Database db = open(QStringLiteral("storage_refusal"), true);
+    db.executeScript(QStringLiteral("DROP TABLE IF EXISTS Once; CREATE TABLE Once (Name text PRIMARY KEY)"));
+    Transaction outer(db, Transaction::Write);
+    db.execute(QStringLiteral("INSERT INTO Once VALUES (?)"), {QStringLiteral("a")});
+    {
+        Transaction nested(db, Transaction::Write);
+        EXPECT_THROW(db.execute(QStringLiteral("INSERT INTO Once VALUES (?), (?)"), {QStringLiteral("b"), QStringLiteral("a")}),
+                     DbError);
+        EXPECT_THROW(db.query(QStringLiteral("SELECT no_such_column FROM Once")), DbError);
+        db.execute(QStringLiteral("INSERT INTO Once VALUES (?)"), {QStringLiteral("c")});
+        EXPECT_EQ(db.changes(), 1);
+        nested.commit();
+    }
+    outer.commit();
+    const QList<QVariantList> rows = db.query(QStringLiteral("SELECT Name FROM Once ORDER BY Name")).rows;
+    EXPECT_EQ(rows, (QList<QVariantList>{{QStringLiteral("a")}, {QStringLiteral("c")}}));
+}
+
 TEST_F(PostgresStorage, OpensOnlyWhatExistsUnlessAskedToCreate)
 {
     EXPECT_THROW(open(QStringLiteral("storage_absent"), false), DbError);
