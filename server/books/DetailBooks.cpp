@@ -262,7 +262,7 @@ int detailBookQuery(ProcedureCall &call)
     const QString mode = call.text(QStringLiteral("@cMode")).trimmed().toUpper();
     const Database &db = call.db();
     if (mode == QLatin1String("A")) {
-        call.setRows(subjectRows(db, QStringLiteral("1"), {}));
+        call.setRows(subjectRows(db, QStringLiteral("TRUE"), {}));
         return kDone;
     }
     if (mode == QLatin1String("O")) {
@@ -282,7 +282,7 @@ int detailBookQuery(ProcedureCall &call)
     if (mode == QLatin1String("C") || mode == QLatin1String("B")) {
         QVariantList binds;
         const QString under = underSubject(QStringLiteral("s.SelfID"), call.text(QStringLiteral("@SAtypeId")), binds);
-        call.setRows(subjectRows(db, QStringLiteral("1") + under, binds));
+        call.setRows(subjectRows(db, QStringLiteral("TRUE") + under, binds));
         return kDone;
     }
     if (mode == QLatin1String("D"))

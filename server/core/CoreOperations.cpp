@@ -30,7 +30,7 @@ const QString kAny = QStringLiteral("%%");
 
 QString parameter(const Database &db, const QString &name)
 {
-    return db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = ?"), {name}).rows.value(0).value(0).toString();
+    return db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE %1 = %2").arg(db.collated(QStringLiteral("Name")), db.collated(QStringLiteral("?"))), {name}).rows.value(0).value(0).toString();
 }
 
 // The leading digits of a text as a number, as the client reads flags (StrToIntLead).
@@ -144,7 +144,7 @@ void writeSystemValue(Session &session, OperationArgs &args)
         args.setRef(3, qint64(kNotFound));
         return;
     }
-    const wire::DataPacket row = db.query(QStringLiteral("SELECT Name, Owner FROM AAAAAHJ WHERE Name = ?"), {name});
+    const wire::DataPacket row = db.query(QStringLiteral("SELECT Name, Owner FROM AAAAAHJ WHERE %1 = %2").arg(db.collated(QStringLiteral("Name")), db.collated(QStringLiteral("?"))), {name});
     const int owner = row.rows.isEmpty() ? AnyClient : row.rows[0][1].toInt();
     const QString stored = row.rows.isEmpty() ? name : row.rows[0][0].toString();
     if (owner == ServerOnly)
@@ -163,7 +163,7 @@ void writeSystemValue(Session &session, OperationArgs &args)
                               "ON CONFLICT (Name) DO UPDATE SET Value = excluded.Value, "
                               "Description = CASE WHEN excluded.Description <> '' THEN excluded.Description "
                               "ELSE AAAAAHJ.Description END"),
-               {name, value, description});
+               {stored, value, description});   // the stored spelling: PostgreSQL's key is not case-blind
     args.setRef(3, qint64(kDone));
 }
 

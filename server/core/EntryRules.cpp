@@ -26,8 +26,7 @@ void saveAccountSetConfig(Session &session, OperationArgs &args)
     int result = kWriteFailed;
     if (action == QLatin1String("R")) {
         session.leaveRows(QStringLiteral("BasicProvider"),
-                          db.query(QStringLiteral("SELECT SUBNAME, MODE FROM AAAAAHF ORDER BY %1")
-                                       .arg(db.collated(QStringLiteral("SUBNAME")))));
+                          db.query(QStringLiteral("SELECT SUBNAME, MODE FROM AAAAAHF ORDER BY SUBNAME")));
         result = kDone;
     } else if (action == QLatin1String("W")) {
         session.requireRight(kEntryRulesRight);

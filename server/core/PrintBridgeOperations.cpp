@@ -20,8 +20,10 @@ const QString kBasicProvider = QStringLiteral("BasicProvider");
 void accGetSystemValue(Session &session, OperationArgs &args)
 {
     const QString name = args.valueText(0).trimmed();
-    args.setRef(1, session.database()
-                       .query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = ?"), {name})
+    const Database &db = session.database();
+    args.setRef(1, db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE %1 = %2")
+                                .arg(db.collated(QStringLiteral("Name")), db.collated(QStringLiteral("?"))),
+                            {name})
                        .rows.value(0)
                        .value(0)
                        .toString());

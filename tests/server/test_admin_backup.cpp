@@ -325,7 +325,7 @@ TEST_F(AdminBackup, KillDuringBackupLeavesNothingBehind)
 
         ASSERT_TRUE(server.start(server.port()));
         EXPECT_EQ(backups.entryList(QDir::Files | QDir::Hidden), QStringList{}) << "leftovers after the restart";
-        EXPECT_EQ(QProcess::execute(ServerProcess::binary(), {QStringLiteral("--check"), server.dataFolder()}), 0);
+        EXPECT_EQ(QProcess::execute(ServerProcess::binary(), QStringList{QStringLiteral("--check"), server.dataFolder()} + server.storageArguments), 0);
         client = logIn(QStringLiteral("Books"));
         ASSERT_TRUE(client);
         EXPECT_EQ(markers(*client), round + 1);

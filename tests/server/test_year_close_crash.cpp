@@ -18,10 +18,10 @@ protected:
     void TearDown() override { qunsetenv("VORNSERVER_TEST_PAUSE_AT"); }
 };
 
-int checkDataFolder(const QString &folder)
+int checkDataFolder(const ServerProcess &server)
 {
     QProcess check;
-    check.start(ServerProcess::binary(), {QStringLiteral("--check"), folder});
+    check.start(ServerProcess::binary(), QStringList{QStringLiteral("--check"), server.dataFolder()} + server.storageArguments);
     check.waitForFinished(60000);
     return check.exitCode();
 }
@@ -69,7 +69,7 @@ TEST_F(YearCloseCrash, KilledDuringTheCloseLeavesTheOldYearWhole)
         archive.reset();
         live.reset();
         server.stop();
-        EXPECT_EQ(checkDataFolder(server.dataFolder()), 0) << "round " << round;
+        EXPECT_EQ(checkDataFolder(server), 0) << "round " << round;
         ASSERT_TRUE(server.start(port));
     }
     auto live = as(QStringLiteral("00000"));
