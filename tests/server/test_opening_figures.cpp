@@ -136,8 +136,9 @@ TEST_F(OpeningFigures, BusinessFiguresStandBesideTheLedgerAndAreTakenIntoIt)
                              "Hisdep MONEY NOT NULL DEFAULT 0, Period INTEGER NOT NULL DEFAULT 0, "
                              "IsBaseInfo INTEGER NOT NULL DEFAULT 0, deleted INTEGER NOT NULL DEFAULT 0);"
                              "INSERT INTO AAAAAID (OriTotal, Hisdep, Period, deleted) VALUES "
-                             "(100000000, 20000000, 0, 0), (50005000, 5002500, 0, 0), "
-                             "(70000000, 0, 3, 0), (9990000, 10000, 0, 1)"));
+                             "(%1, %2, 0, 0), (%3, %4, 0, 0), (%5, %6, 3, 0), (%7, %8, 0, 1)")
+                  .arg(MoneySql(100000000), MoneySql(20000000), MoneySql(50005000), MoneySql(5002500), MoneySql(70000000),
+                       MoneySql(0), MoneySql(9990000), MoneySql(10000)));
     logIn(QStringLiteral("Books"));
     EXPECT_EQ(figure(kFixedAssets, QStringLiteral("SWDEBITTTL"), QStringLiteral("B")), Decimal(1500050, 2));
     EXPECT_EQ(figure(kDepreciation, QStringLiteral("SWLENDTTL"), QStringLiteral("B")), Decimal(250025, 2));

@@ -288,7 +288,9 @@ TEST_F(OpeningCheck, ModuleFiguresAreCheckedAndTakenIntoTheLedger)
                           "Hisdep MONEY NOT NULL DEFAULT 0, Period INTEGER NOT NULL DEFAULT 0, "
                           "IsBaseInfo INTEGER NOT NULL DEFAULT 0, deleted INTEGER NOT NULL DEFAULT 0);"
                           "INSERT INTO AAAAAID (OriTotal, Hisdep, Period, deleted) VALUES "
-                          "(100000000, 20000000, 0, 0), (50005000, 5002500, 0, 0), (70000000, 0, 3, 0);"));
+                          "(%1, %2, 0, 0), (%3, %4, 0, 0), (%5, %6, 3, 0);")
+               .arg(MoneySql(100000000), MoneySql(20000000), MoneySql(50005000), MoneySql(5002500), MoneySql(70000000),
+                    MoneySql(0)));
     VoucherTestClient client;
     ASSERT_TRUE(client.connectTo(server()));
     ASSERT_TRUE(client.logIn(QStringLiteral("Demo")));
