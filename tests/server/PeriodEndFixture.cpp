@@ -7,9 +7,10 @@ void PeriodEndFixture::SetUp()
 {
     server.extraArguments = {QStringLiteral("--demo-master-data")};
     ASSERT_TRUE(server.start());
-    onFile(QStringLiteral("UPDATE AAAAAGE SET DEBITTTL00 = 100000000 WHERE SelfID = '0000100003';"
-                          "UPDATE AAAAAGE SET LENDTTL00 = 100000000 WHERE SelfID = '0000500001';"
-                          "UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period', 'OpenPeriod');"));
+    onFile(QStringLiteral("UPDATE AAAAAGE SET DEBITTTL00 = %1 WHERE SelfID = '0000100003';"
+                          "UPDATE AAAAAGE SET LENDTTL00 = %1 WHERE SelfID = '0000500001';"
+                          "UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period', 'OpenPeriod');")
+               .arg(exactLiteral("10000", 4)));
     maker = as(QStringLiteral("00000"));
     auditor = as(QStringLiteral("00002"));
 }
