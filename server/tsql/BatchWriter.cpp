@@ -514,7 +514,7 @@ private:
             list = query(sub, {left.type});
             leftSql = left.sql;
         } else {
-            list = query(sub);
+            list = d.comparableList(query(sub), left, subType);
         }
         return u'(' + leftSql + negation(e) + QStringLiteral(" IN (") + list + QStringLiteral("))");
     }

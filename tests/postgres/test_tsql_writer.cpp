@@ -353,6 +353,8 @@ const Case kCases[] = {
     {"select s.SelfID, s.CodeName, count(*) from AAAAAHO l join AAAAAGE s on s.SelfID = l.AccountID "
      "group by s.SelfID, s.CodeName order by 3 desc, s.SelfID"},
     {"select Name from T where SelfID in (select SelfID from T where Tag = 1) order by Name"},
+    {"select SelfID from T where Name in (select upper(Name) from T where SelfID = 1) order by SelfID"},
+    {"select SelfID from AAAAAGE where SelfID not in (select AccountID from AAAAAHO) order by SelfID"},
     {"select SelfID from T where Name not like '[a-b]%' order by SelfID"},
     {"select Name + '-' + cast(SelfID as varchar(5)) from T where SelfID = 1"},
     {"select SelfID from T where Name = N'中'"},
