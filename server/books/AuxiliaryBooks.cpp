@@ -78,9 +78,9 @@ QString itemCondition(const ItemIds &ids, Source source, QVariantList &binds)
         QStringList alternatives;
         for (const QString &id : ids[item]) {
             // An opening row names a second unit as well.
-            alternatives << QStringLiteral("(TRUE%1)").arg(underSubject(column, id, binds));
+            alternatives << QStringLiteral("(1 = 1%1)").arg(underSubject(column, id, binds));
             if (item == Unit && source == Source::Opening)
-                alternatives << QStringLiteral("(TRUE%1)").arg(underSubject(QStringLiteral("client2id"), id, binds));
+                alternatives << QStringLiteral("(1 = 1%1)").arg(underSubject(QStringLiteral("client2id"), id, binds));
         }
         sql += QStringLiteral(" AND (%1)").arg(alternatives.join(QStringLiteral(" OR ")));
     }
@@ -447,7 +447,7 @@ int auxiliaryBook(ProcedureCall &call)
     const Database &db = call.db();
     const QString kind = call.text(QStringLiteral("@prm_AccountType")).trimmed().toUpper();
     if (kind == QLatin1String("A")) {
-        call.setRows(subjectRows(db, QStringLiteral("TRUE"), {}));
+        call.setRows(subjectRows(db, QStringLiteral("1 = 1"), {}));
         return kDone;
     }
     const std::optional<Item> dimension = itemOfDimension(call.text(QStringLiteral("@prm_Xtype")));

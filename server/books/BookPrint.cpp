@@ -46,7 +46,7 @@ bool subjectExists(const Database &db, const QString &subject)
 // under them, 'D' every subject.
 wire::DataPacket kindSubjects(const Database &db, QChar kind)
 {
-    QString condition = QStringLiteral("TRUE");
+    QString condition = QStringLiteral("1 = 1");
     QVariantList binds;
     if (kind == u'C') {
         const wire::DataPacket roots = db.query(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ProjectNameEn IN "
@@ -54,8 +54,8 @@ wire::DataPacket kindSubjects(const Database &db, QChar kind)
                                                                "AND AccountID <> ''"));
         QStringList any;
         for (const QVariantList &root : roots.rows)
-            any << QStringLiteral("(TRUE%1)").arg(underSubject(QStringLiteral("s.SelfID"), root[0].toString(), binds));
-        condition = any.isEmpty() ? QStringLiteral("FALSE") : any.join(QStringLiteral(" OR "));
+            any << QStringLiteral("(1 = 1%1)").arg(underSubject(QStringLiteral("s.SelfID"), root[0].toString(), binds));
+        condition = any.isEmpty() ? QStringLiteral("1 = 0") : any.join(QStringLiteral(" OR "));
     }
     wire::DataPacket out = db.query(QStringLiteral("SELECT s.SelfID, s.CodeName, s.LongName, s.DIRECTION, "
                                                    "(SELECT count(*) FROM AAAAAGE c WHERE c.ParentID = s.SelfID AND c.Deleted = 0) "

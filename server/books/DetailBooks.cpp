@@ -262,7 +262,7 @@ int detailBookQuery(ProcedureCall &call)
     const QString mode = call.text(QStringLiteral("@cMode")).trimmed().toUpper();
     const Database &db = call.db();
     if (mode == QLatin1String("A")) {
-        call.setRows(subjectRows(db, QStringLiteral("TRUE"), {}));
+        call.setRows(subjectRows(db, QStringLiteral("1 = 1"), {}));
         return kDone;
     }
     if (mode == QLatin1String("O")) {
@@ -276,13 +276,13 @@ int detailBookQuery(ProcedureCall &call)
         const QString last = call.text(QStringLiteral("@EAtypeId")).trimmed();
         QVariantList binds{codeOf(call.text(QStringLiteral("@SAtypeId"))), codeOf(last)};
         const QString under = underSubject(QStringLiteral("s.SelfID"), last, binds);
-        call.setRows(subjectRows(db, QStringLiteral("s.CodeName >= ? AND (s.CodeName <= ? OR (1%1))").arg(under), binds));
+        call.setRows(subjectRows(db, QStringLiteral("s.CodeName >= ? AND (s.CodeName <= ? OR (1 = 1%1))").arg(under), binds));
         return kDone;
     }
     if (mode == QLatin1String("C") || mode == QLatin1String("B")) {
         QVariantList binds;
         const QString under = underSubject(QStringLiteral("s.SelfID"), call.text(QStringLiteral("@SAtypeId")), binds);
-        call.setRows(subjectRows(db, QStringLiteral("TRUE") + under, binds));
+        call.setRows(subjectRows(db, QStringLiteral("1 = 1") + under, binds));
         return kDone;
     }
     if (mode == QLatin1String("D"))

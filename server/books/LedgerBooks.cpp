@@ -123,7 +123,7 @@ int generalLedger(ProcedureCall &call)
     const QString mode = call.text(QStringLiteral("@cMode")).trimmed().toUpper();
     const Database &db = call.db();
     if (mode == QLatin1String("A")) {
-        call.setRows(subjectRows(db, QStringLiteral("TRUE"), {}));
+        call.setRows(subjectRows(db, QStringLiteral("1 = 1"), {}));
         return kDone;
     }
     if (mode == QLatin1String("B")) {

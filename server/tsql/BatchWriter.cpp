@@ -354,11 +354,11 @@ private:
         QString sql = !c.distinct ? QStringLiteral("SELECT ")
                                   : d.selectDistinct(starred || ordered ? QList<Frag>() : values, leading);
         sql += joined(items);
-        if (!c.from.empty()) sql += QStringLiteral(" FROM ") + from(c.from);
-        if (c.where) {
-            // WHERE comes before the groups
+        {
+            // FROM (its joins' conditions) and WHERE come before the groups
             const QSet<QString> groups = std::exchange(m_groupedTexts, {});
-            sql += QStringLiteral(" WHERE ") + expr(*c.where).sql;
+            if (!c.from.empty()) sql += QStringLiteral(" FROM ") + from(c.from);
+            if (c.where) sql += QStringLiteral(" WHERE ") + expr(*c.where).sql;
             m_groupedTexts = groups;
         }
         if (!groupTerms.isEmpty()) sql += QStringLiteral(" GROUP BY ") + joined(groupTerms);
@@ -514,7 +514,7 @@ private:
             list = query(sub, {left.type});
             leftSql = left.sql;
         } else {
-            list = query(sub);
+            list = d.comparableList(query(sub), left, subType);
         }
         return u'(' + leftSql + negation(e) + QStringLiteral(" IN (") + list + QStringLiteral("))");
     }

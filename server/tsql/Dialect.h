@@ -82,6 +82,9 @@ public:
     // What follows a derived table the client did not name (a TOP member of a union, a
     // parenthesised query), where the database wants a name.
     virtual QString derivedName() const = 0;
+    // The values of an IN subquery (its SQL `list`, of type `values`) in the form
+    // comparable() gives them beside the left side `left` of the IN.
+    virtual QString comparableList(const QString &list, const Frag &left, const SqlType &values) const = 0;
 
     // The catalogue as SQL Server's sysobjects shows it (id, name, xtype, type).
     virtual QString sysobjects() const = 0;

@@ -345,6 +345,12 @@ public:
         return QStringLiteral("SELECT DISTINCT ON (") + terms.join(QStringLiteral(", ")) + QStringLiteral(") ");
     }
     QString derivedName() const override { return QStringLiteral(" AS \"derived\""); }
+    // texts are compared by their keys: the left side's and the subquery's values
+    QString comparableList(const QString &list, const Frag &left, const SqlType &values) const override
+    {
+        if (!keyed(left) || values.isNumber()) return list;
+        return QStringLiteral("SELECT %1 FROM (%2) AS \"derived\"(\"value\")").arg(key(QStringLiteral("\"value\"")), list);
+    }
 
     QString sysobjects() const override
     {

@@ -89,6 +89,8 @@ public:
     QString selectDistinct(const QList<Frag> &, const QStringList &) const override { return QStringLiteral("SELECT DISTINCT "); }
     bool ordersTextsByKey() const override { return false; }
     QString derivedName() const override { return {}; }
+    // the collation of the left side holds for the whole IN
+    QString comparableList(const QString &list, const Frag &, const SqlType &) const override { return list; }
 
     // The catalogue as SQL Server's sysobjects shows it: U user table, V view.
     QString sysobjects() const override

@@ -15,9 +15,10 @@ inline void ExecOnSet(const ServerProcess &server, const QString &set, const QSt
     executeSchemaScript(db, sql);
 }
 
-// A money amount in SQL written for ExecOnSet, given in units of 0.0001: SQLite's money
-// columns keep those units, PostgreSQL's the amount itself.
-inline QString MoneySql(qint64 units)
+// An exact value in the SQL of ExecOnSet, for a column of that scale: SQLite's exact columns
+// hold units of the scale, PostgreSQL's numeric columns the value itself.
+inline QString exactLiteral(const char *value, int scale)
 {
-    return teststorage::onPostgres() ? Decimal(units, Decimal::kMoneyScale).toString() : QString::number(units);
+    const Decimal exact = Decimal::parse(QString::fromLatin1(value)).value().rescaled(scale);
+    return teststorage::onPostgres() ? exact.toString() : QString::number(exact.units());
 }

@@ -349,7 +349,12 @@ const Case kCases[] = {
     {"select count(*) from T group by Name order by 1 desc"},
     {"select Name, count(*) from T group by Name order by Name",
      "another of the texts equal under the collation stands for the group (min on PostgreSQL)"},
+    // a grouped text in a join's condition is the row's own, not its group's
+    {"select s.SelfID, s.CodeName, count(*) from AAAAAHO l join AAAAAGE s on s.SelfID = l.AccountID "
+     "group by s.SelfID, s.CodeName order by 3 desc, s.SelfID"},
     {"select Name from T where SelfID in (select SelfID from T where Tag = 1) order by Name"},
+    {"select SelfID from T where Name in (select upper(Name) from T where SelfID = 1) order by SelfID"},
+    {"select SelfID from AAAAAGE where SelfID not in (select AccountID from AAAAAHO) order by SelfID"},
     {"select SelfID from T where Name not like '[a-b]%' order by SelfID"},
     {"select Name + '-' + cast(SelfID as varchar(5)) from T where SelfID = 1"},
     {"select SelfID from T where Name = N'中'"},

@@ -7,16 +7,10 @@ void PeriodEndFixture::SetUp()
 {
     server.extraArguments = {QStringLiteral("--demo-master-data")};
     ASSERT_TRUE(server.start());
-    {
-        // Bound as money: SQLite keeps units of 0.0001 and PostgreSQL the amount itself.
-        server::Database db = openServerDatabase(server, QStringLiteral("Demo"));
-        tsql::install(db);
-        server::ServerWrite serverRows(db);
-        const QVariant tenThousand = QVariant::fromValue(Decimal(100000000, Decimal::kMoneyScale));
-        db.execute(QStringLiteral("UPDATE AAAAAGE SET DEBITTTL00 = ? WHERE SelfID = '0000100003'"), {tenThousand});
-        db.execute(QStringLiteral("UPDATE AAAAAGE SET LENDTTL00 = ? WHERE SelfID = '0000500001'"), {tenThousand});
-    }
-    onFile(QStringLiteral("UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period', 'OpenPeriod');"));
+    onFile(QStringLiteral("UPDATE AAAAAGE SET DEBITTTL00 = %1 WHERE SelfID = '0000100003';"
+                          "UPDATE AAAAAGE SET LENDTTL00 = %1 WHERE SelfID = '0000500001';"
+                          "UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period', 'OpenPeriod');")
+               .arg(exactLiteral("10000", 4)));
     maker = as(QStringLiteral("00000"));
     auditor = as(QStringLiteral("00002"));
 }

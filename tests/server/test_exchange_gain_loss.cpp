@@ -3,6 +3,7 @@
 // and the reversal, refused once the voucher is posted.
 
 #include "PeriodEndFixture.h"
+#include "SetFileWrite.h"
 
 namespace {
 
@@ -18,10 +19,10 @@ protected:
         const QString year = QString::number(QDate::currentDate().year());
         onFile(QStringLiteral("INSERT INTO AAAAAGV (ForeignId, ShortName, Flat) VALUES (1, '美元', 'USD');"
                               "INSERT INTO AAAAAGW (SelfID, ForeignID, Year, Period, Rate) VALUES "
-                              "(1, 1, '%1', 1, 700000000), (2, 1, '%1', 2, 720000000);"
+                              "(1, 1, '%1', 1, %3), (2, 1, '%1', 2, %4);"
                               "UPDATE AAAAAGE SET CheckWaiBi = 1, CheckWaiBiID = 1 WHERE SelfID = '%2';"
                               "UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 88;")
-                   .arg(year, kDollarBank));
+                   .arg(year, kDollarBank, exactLiteral("7", 8), exactLiteral("7.2", 8)));
         // US$1,000 at 7.00.
         TestLine bank{kDollarBank, 7000, 0};
         bank.settle = QStringLiteral("00003");
@@ -108,7 +109,7 @@ TEST_F(ExchangeGainLoss, PeriodCloseWaitsForTheExchangeRun)
 // Without a rate change there is nothing to revalue: the month closes without a run.
 TEST_F(ExchangeGainLoss, NoRateChangeNeedsNoRun)
 {
-    onFile(QStringLiteral("UPDATE AAAAAGW SET Rate = 700000000 WHERE Period = 2;"));
+    onFile(QStringLiteral("UPDATE AAAAAGW SET Rate = %1 WHERE Period = 2;").arg(exactLiteral("7", 8)));
     EXPECT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
 }
 

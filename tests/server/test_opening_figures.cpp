@@ -137,8 +137,8 @@ TEST_F(OpeningFigures, BusinessFiguresStandBesideTheLedgerAndAreTakenIntoIt)
                              "IsBaseInfo INTEGER NOT NULL DEFAULT 0, deleted INTEGER NOT NULL DEFAULT 0);"
                              "INSERT INTO AAAAAID (OriTotal, Hisdep, Period, deleted) VALUES "
                              "(%1, %2, 0, 0), (%3, %4, 0, 0), (%5, %6, 3, 0), (%7, %8, 0, 1)")
-                  .arg(MoneySql(100000000), MoneySql(20000000), MoneySql(50005000), MoneySql(5002500), MoneySql(70000000),
-                       MoneySql(0), MoneySql(9990000), MoneySql(10000)));
+                  .arg(exactLiteral("10000", 4), exactLiteral("2000", 4), exactLiteral("5000.5", 4), exactLiteral("500.25", 4),
+                       exactLiteral("7000", 4), exactLiteral("0", 4), exactLiteral("999", 4), exactLiteral("1", 4)));
     logIn(QStringLiteral("Books"));
     EXPECT_EQ(figure(kFixedAssets, QStringLiteral("SWDEBITTTL"), QStringLiteral("B")), Decimal(1500050, 2));
     EXPECT_EQ(figure(kDepreciation, QStringLiteral("SWLENDTTL"), QStringLiteral("B")), Decimal(250025, 2));

@@ -289,8 +289,8 @@ TEST_F(OpeningCheck, ModuleFiguresAreCheckedAndTakenIntoTheLedger)
                           "IsBaseInfo INTEGER NOT NULL DEFAULT 0, deleted INTEGER NOT NULL DEFAULT 0);"
                           "INSERT INTO AAAAAID (OriTotal, Hisdep, Period, deleted) VALUES "
                           "(%1, %2, 0, 0), (%3, %4, 0, 0), (%5, %6, 3, 0);")
-               .arg(MoneySql(100000000), MoneySql(20000000), MoneySql(50005000), MoneySql(5002500), MoneySql(70000000),
-                    MoneySql(0)));
+               .arg(exactLiteral("10000", 4), exactLiteral("2000", 4), exactLiteral("5000.5", 4), exactLiteral("500.25", 4),
+                    exactLiteral("7000", 4), exactLiteral("0", 4)));
     VoucherTestClient client;
     ASSERT_TRUE(client.connectTo(server()));
     ASSERT_TRUE(client.logIn(QStringLiteral("Demo")));

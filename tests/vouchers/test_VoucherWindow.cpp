@@ -6,6 +6,7 @@
 #include "ExEdit.h"
 #include "NumberRoutines.h"
 #include "QStringPrint.h"
+#include "SetFileWrite.h"
 #include "QueryDataSet.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
@@ -31,10 +32,11 @@ void AddDollarAccount(VoucherWindowTest &, const std::function<void(const QStrin
     exec(QStringLiteral("INSERT INTO AAAAAGV (ForeignId, ShortName, Flat) SELECT 1, '美元', 'USD' "
                         "WHERE NOT EXISTS (SELECT 1 FROM AAAAAGV WHERE ForeignId = 1)"));
     for (int period = 1; period <= 12; ++period)
-        exec(QStringLiteral("INSERT INTO AAAAAGW (SelfID, ForeignID, Year, Period, Rate) SELECT %1, 1, '%2', %1, 650000000 "
+        exec(QStringLiteral("INSERT INTO AAAAAGW (SelfID, ForeignID, Year, Period, Rate) SELECT %1, 1, '%2', %1, %3 "
                             "WHERE NOT EXISTS (SELECT 1 FROM AAAAAGW WHERE SelfID = %1)")
                  .arg(period)
-                 .arg(QDate::currentDate().year()));
+                 .arg(QDate::currentDate().year())
+                 .arg(exactLiteral("6.5", 8)));
     exec(QStringLiteral("UPDATE AAAAAGE SET CheckWaiBi = 1, CheckWaiBiID = 1 WHERE SelfID = '0000100005'"));
     exec(QStringLiteral("UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 88"));
 }

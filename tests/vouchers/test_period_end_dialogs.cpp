@@ -206,13 +206,13 @@ TEST_F(PeriodEndDialogs, ExchangeGainLossNeedsBothRatesThenRunsAndReverses)
     form.FPeriod = QStringLiteral("1");
     EXPECT_FALSE(form.CheckExchangeRates());
     EXPECT_EQ(LastText(script), QStringLiteral("必须先录入下月汇率，以便本模块调用。"));
-    OnFile(QStringLiteral("INSERT INTO AAAAAGW (SelfID, ForeignID, Year, Period, Rate) VALUES (2, 1, '%1', 2, 700000000);").arg(year));
+    OnFile(QStringLiteral("INSERT INTO AAAAAGW (SelfID, ForeignID, Year, Period, Rate) VALUES (2, 1, '%1', 2, %2);").arg(year, exactLiteral("7", 8)));
     EXPECT_FALSE(form.CheckExchangeRates());
     EXPECT_EQ(LastText(script), QStringLiteral("必须先录入本月汇率，以便本模块调用。"));
-    OnFile(QStringLiteral("INSERT INTO AAAAAGW (SelfID, ForeignID, Year, Period, Rate) VALUES (1, 1, '%1', 1, 700000000);").arg(year));
+    OnFile(QStringLiteral("INSERT INTO AAAAAGW (SelfID, ForeignID, Year, Period, Rate) VALUES (1, 1, '%1', 1, %2);").arg(year, exactLiteral("7", 8)));
     EXPECT_FALSE(form.CheckExchangeRates());
     EXPECT_EQ(LastText(script), QStringLiteral("本月与下月的汇率没有变化，不用进行汇兑损益。"));
-    OnFile(QStringLiteral("UPDATE AAAAAGW SET Rate = 690000000 WHERE Period = 2;"));
+    OnFile(QStringLiteral("UPDATE AAAAAGW SET Rate = %1 WHERE Period = 2;").arg(exactLiteral("6.9", 8)));
     EXPECT_TRUE(form.CheckExchangeRates());
 
     TestLine bank{QStringLiteral("000010000400002"), 7000, 0};
