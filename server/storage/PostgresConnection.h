@@ -111,7 +111,13 @@ private:
         std::vector<Oid> types;
     };
 
+    // A statement with its values; outside a transaction as a prepared statement once its
+    // text came before (preparedName).
     PgResult exec(const QByteArray &sql, const QVariantList &params);
+    // The name the statement is prepared under, or empty when it runs unprepared this time.
+    QByteArray preparedName(const QByteArray &sql, const BoundValues &bound);
+    // Drops every prepared statement of the session.
+    void forgetPrepared();
     PgResult execScript(const QByteArray &sql);
     // A statement's result, or DbError when it failed; counts the rows it changed.
     PgResult checked(PgResult result);
@@ -136,6 +142,9 @@ private:
     std::optional<StatementSettings> m_settings;
     // Declared names by table and column number, once asked.
     QHash<QPair<Oid, int>, QString> m_declaredNames;
+    // Statements by text and value types: the name prepared under, empty when seen once.
+    QHash<QByteArray, QByteArray> m_prepared;
+    qint64 m_preparedCount = 0;
     // Whether schemaVersion reads the count of schema changes; asked at its first call.
     std::optional<bool> m_countsSchemaChanges;
     // Aliases by statement and result name, once searched for (aliasSpelling).

@@ -1,7 +1,8 @@
 // The T-SQL layer keeps the tables' columns per database and reads them again only when the
 // schema moved: a change made by another connection, or another process, is seen by the
 // next batch, whether the database counts its changes (the event trigger of its scripts)
-// or the storage sums over the catalog (a role that may not make event triggers).
+// or the storage sums over the catalog (a role that may not make event triggers). The
+// statements that come again run prepared, and a change of their tables reaches them too.
 
 #include "BothBackendsTest.h"
 #include "DataFolder.h"
@@ -63,6 +64,8 @@ TEST_P(SchemaChanges, TablesMadeAndAlteredByAnotherConnectionAreSeenByTheNextBat
     const Database changing = open();
     const Database reading = open();
     changing.executeScript(QStringLiteral("CREATE TABLE Sheet (Amount integer); INSERT INTO Sheet VALUES (7)"));
+    // Twice: the text comes again, and its statement is kept prepared.
+    query(reading, QStringLiteral("select Amount from Sheet"));
     tsql::ResultSet rows = query(reading, QStringLiteral("select Amount from Sheet"));
     ASSERT_EQ(rows.rows.size(), 1);
     EXPECT_FALSE(isExact(rows));
@@ -112,6 +115,21 @@ TEST_P(SchemaChanges, ATemporaryTableIsItsSessionsAlone)
     EXPECT_THROW(query(other, QStringLiteral("select Amount from Scratch")), tsql::Error);
     EXPECT_FALSE(isExact(query(other, QStringLiteral("select Amount from Sheet"))));
     EXPECT_FALSE(other.tableNames().contains(QStringLiteral("scratch"), Qt::CaseInsensitive));
+}
+
+// Statements that come again run prepared; one whose table's columns changed since runs
+// anew, as the changed table gives it, and stays prepared again after.
+TEST_P(SchemaChanges, AStatementThatComesAgainReadsTheColumnsAsTheyAreNow)
+{
+    const Database changing = open();
+    const Database reading = open();
+    changing.executeScript(QStringLiteral("CREATE TABLE Sheet (Amount integer, Code text); INSERT INTO Sheet VALUES (7, 'a')"));
+    const QString text = QStringLiteral("SELECT * FROM Sheet");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(reading.query(text).rows, (QList<QVariantList>{{qint64(7), QStringLiteral("a")}}));
+    changing.executeScript(QStringLiteral("ALTER TABLE Sheet DROP COLUMN Code; ALTER TABLE Sheet ALTER COLUMN Amount TYPE text"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(reading.query(text).rows, (QList<QVariantList>{{QStringLiteral("7")}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Markers, SchemaChanges, ::testing::Values(Counting::ByTrigger, Counting::ByCatalog),
