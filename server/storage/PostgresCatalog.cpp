@@ -14,6 +14,11 @@ namespace {
 // shows it.
 constexpr char kVersionTable[] = "ledra_storage.schema_version";
 
+// The count of the database's schema changes and the event trigger that keeps it
+// (schema/postgresql/006_changes.sql); made only where the scripts ran as a superuser.
+constexpr char kSchemaChanges[] = "ledra_storage.schema_change";
+constexpr char kSchemaChangeTrigger[] = "ledra_schema_change";
+
 // Tables (plain or partitioned), and views, of the schema the statements name by default.
 constexpr char kOwnRelations[] = "relnamespace = current_schema()::regnamespace";
 
@@ -115,8 +120,19 @@ QString PgConnection::columnName(const PGresult *result, int column, const QByte
 
 int PgConnection::schemaVersion()
 {
+    if (!m_countsSchemaChanges)
+        m_countsSchemaChanges = countsSchemaChanges();
+    if (*m_countsSchemaChanges) {
+        try {
+            const PgResult result = run(QByteArray("SELECT changes FROM ") + kSchemaChanges, {});
+            return int(valueOf(result.get(), 0, 0).toLongLong() % 0x7fffffff);
+        } catch (const DbError &) {
+            m_countsSchemaChanges = false;   // dropped, or its making rolled back
+        }
+    }
     // Every change of a table or its columns writes its catalog rows anew, and a row's xmin
-    // is the transaction that wrote it: their sum moves with each change.
+    // is the transaction that wrote it: their sum moves with each change. It reads every
+    // catalog row of the schema: the counter above is one row.
     const PgResult result = run(QByteArray("SELECT (SELECT count(*) + coalesce(sum(xmin::text::bigint), 0) "
                                            "FROM pg_catalog.pg_class WHERE ")
                                     + kOwnRelations
@@ -125,6 +141,14 @@ int PgConnection::schemaVersion()
                                     + kOwnRelations + ")",
                                 {});
     return int(valueOf(result.get(), 0, 0).toLongLong() % 0x7fffffff);
+}
+
+bool PgConnection::countsSchemaChanges()
+{
+    const PgResult result = run(QByteArray("SELECT to_regclass($1) IS NOT NULL AND EXISTS (SELECT 1 FROM "
+                                           "pg_catalog.pg_event_trigger WHERE evtname = $2 AND evtenabled <> 'D')"),
+                                {QString::fromLatin1(kSchemaChanges), QString::fromLatin1(kSchemaChangeTrigger)});
+    return valueOf(result.get(), 0, 0).toLongLong() != 0;
 }
 
 qint64 PgConnection::lastInsertId()

@@ -18,6 +18,9 @@ enum TypeOid : Oid {
     kTimestampTz = 1184, kNumeric = 1700,
 };
 
+// The state of a prepared statement whose result's columns changed since it was prepared.
+constexpr char kPlanOutdated[] = "0A000";
+
 // A numeric's type modifier holds ((precision << 16) | scale) + 4; -1 when unconstrained.
 constexpr int kNumericModifierOffset = 4;
 
@@ -321,8 +324,50 @@ PgConnection::BoundValues::BoundValues(const QVariantList &params)
 PgResult PgConnection::exec(const QByteArray &sql, const QVariantList &params)
 {
     const BoundValues bound(params);
+    if (!inTransaction()) {
+        if (const QByteArray name = preparedName(sql, bound); !name.isEmpty()) {
+            PgResult result(PQexecPrepared(m_conn, name.constData(), int(params.size()), bound.values.data(),
+                                           bound.lengths.data(), bound.formats.data(), 0));
+            // A change of a table's columns since it was prepared fails it ("cached plan must
+            // not change result type"): outside a transaction nothing ran, so it runs anew.
+            const char *state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+            if (!state || std::strcmp(state, kPlanOutdated) != 0)
+                return checked(std::move(result));
+            forgetPrepared();
+        }
+    }
     return checked(PgResult(PQexecParams(m_conn, sql.constData(), int(params.size()), bound.types.data(),
                                          bound.values.data(), bound.lengths.data(), bound.formats.data(), 0)));
+}
+
+QByteArray PgConnection::preparedName(const QByteArray &sql, const BoundValues &bound)
+{
+    // A text is prepared the second time it comes: the client's one-off texts cost no
+    // round trip more, and those that come again are parsed and planned once.
+    constexpr qsizetype kMostKept = 500;
+    QByteArray key = sql;
+    key.append(reinterpret_cast<const char *>(bound.types.data()), qsizetype(bound.types.size() * sizeof(Oid)));
+    const auto known = m_prepared.find(key);
+    if (known == m_prepared.end()) {
+        if (m_prepared.size() >= kMostKept)
+            forgetPrepared();
+        m_prepared.insert(key, QByteArray());
+        return {};
+    }
+    if (known->isEmpty()) {
+        const QByteArray name = "ledra_" + QByteArray::number(++m_preparedCount);
+        const PgResult made(PQprepare(m_conn, name.constData(), sql.constData(), int(bound.types.size()), bound.types.data()));
+        if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
+            return {};   // its own run reports what is wrong with it
+        *known = name;
+    }
+    return *known;
+}
+
+void PgConnection::forgetPrepared()
+{
+    execScript("DEALLOCATE ALL");
+    m_prepared.clear();
 }
 
 PgResult PgConnection::checked(PgResult result)

@@ -88,6 +88,8 @@ public:
     // (PostgreSQL keeps names in lower case), a name given with AS as the statement `sql`
     // (as the caller wrote it) spells it, as on SQLite; anything else as PostgreSQL names it.
     QString columnName(const PGresult *result, int column, const QByteArray &sql);
+    // Moves with every change of the schema's tables and columns: the count of changes that
+    // the database's event trigger keeps, else a sum over the catalog.
     int schemaVersion();
     qint64 lastInsertId();
     qint64 nextInSequence(const QString &name, qint64 floor, qint64 count, std::chrono::steady_clock::time_point deadline);
@@ -109,7 +111,13 @@ private:
         std::vector<Oid> types;
     };
 
+    // A statement with its values; outside a transaction as a prepared statement once its
+    // text came before (preparedName).
     PgResult exec(const QByteArray &sql, const QVariantList &params);
+    // The name the statement is prepared under, or empty when it runs unprepared this time.
+    QByteArray preparedName(const QByteArray &sql, const BoundValues &bound);
+    // Drops every prepared statement of the session.
+    void forgetPrepared();
     PgResult execScript(const QByteArray &sql);
     // A statement's result, or DbError when it failed; counts the rows it changed.
     PgResult checked(PgResult result);
@@ -124,6 +132,8 @@ private:
     [[noreturn]] void fail(const PGresult *result) const;
     // The name as `AS` in sql spells it, or a null string when sql gives no such alias.
     QString aliasSpelling(const QByteArray &sql, const QString &named);
+    // True when the database counts its schema changes (an event trigger does).
+    bool countsSchemaChanges();
 
     PGconn *m_conn = nullptr;
     QString m_database;
@@ -132,6 +142,11 @@ private:
     std::optional<StatementSettings> m_settings;
     // Declared names by table and column number, once asked.
     QHash<QPair<Oid, int>, QString> m_declaredNames;
+    // Statements by text and value types: the name prepared under, empty when seen once.
+    QHash<QByteArray, QByteArray> m_prepared;
+    qint64 m_preparedCount = 0;
+    // Whether schemaVersion reads the count of schema changes; asked at its first call.
+    std::optional<bool> m_countsSchemaChanges;
     // Aliases by statement and result name, once searched for (aliasSpelling).
     QHash<QByteArray, QHash<QString, QString>> m_aliases;
 };
