@@ -128,7 +128,7 @@ QString DeleteRefusalText(int Code, const QString &Message)
 bool MissesRequiredCustomItem(int ABillID, const QString &VoucherText)
 {
     bool required[16] = {};
-    if (TClientDataSet *ds = Rows(QStringLiteral("select NotNeed from AAAAAGS "))) {
+    if (TClientDataSet *ds = Rows(QStringLiteral("select NotNeed from AAAAAGS order by ItemId"))) {
         int item = 0;
         for (ds->First(); !ds->Eof() && item < 16; ds->Next())
             required[item++] = ds->FieldByName(QStringLiteral("NotNeed")).AsBoolean();

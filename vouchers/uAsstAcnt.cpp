@@ -72,7 +72,7 @@ QList<TCustomItemDef> ReadCustomItemDefs()
 {
     QList<TCustomItemDef> defs;
     TQueryDataSet ds;
-    if (!OpenCardSelect(ds, QStringLiteral("select * from AAAAAGS")))
+    if (!OpenCardSelect(ds, QStringLiteral("select * from AAAAAGS order by ItemId")))
         return defs;
     for (ds.First(); !ds.Eof(); ds.Next())
         defs.append({ds.FieldByName(QStringLiteral("ItemName")).AsString(),

@@ -180,8 +180,9 @@ TEST_F(VoucherStates, ARequiredCustomItemLeftEmptyStopsTheAudit)
 {
     const int id = Enter(2, 30);
     ASSERT_GT(id, 0);
-    // Item 3 becomes required after the voucher was saved, and 4001 carries it.
-    ExecAsServer(QStringLiteral("UPDATE AAAAAGS SET NotNeed = CASE WHEN ItemId = 3 THEN 1 ELSE 0 END; "
+    // Item 3 becomes required after the voucher was saved, and 4001 carries it. Its row alone
+    // is written: PostgreSQL then hands it out after the others unless they are read in order.
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGS SET NotNeed = 1 WHERE ItemId = 3; "
                                 "UPDATE AAAAAGE SET CustomItemSelect = '000000000000000000000000000100' "
                                 "WHERE SelfID = '0000600001';"
                                 "INSERT INTO AAAAAHM (BillSerial) SELECT BillSerial FROM AAAAAHO WHERE BillID = %1 "
