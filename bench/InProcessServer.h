@@ -15,11 +15,13 @@
 #include <QThread>
 
 // Makes the data folder: the registry, the account set and its ledger-like table (one script
-// for both engines).
+// for both engines); without a table's name, the set alone.
 inline void prepareBenchFolder(server::DataFolder &storage, const QString &accountSet, const QString &table, int rows)
 {
     storage.prepare();
     storage.createAccountSet(accountSet, QStringLiteral("基准账套"));
+    if (table.isEmpty())
+        return;
     const server::Database set = storage.openAccountSet(accountSet);
     set.executeScript(
         QStringLiteral("CREATE TABLE %1 (ID INTEGER, Code TEXT, Name TEXT, Debit REAL, Credit REAL, Qty REAL, "
