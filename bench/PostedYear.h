@@ -9,11 +9,12 @@
 #include <QString>
 
 // A date of 2026 in period, day (whole-number expressions) as "2026-MM-DD", in SQL both
-// engines take.
+// engines take. The parentheses matter: SQLite's || binds tighter than arithmetic,
+// PostgreSQL's looser.
 inline QString dateOf(const QString &period, const QString &day)
 {
-    return QStringLiteral("'2026-' || CASE WHEN %1 < 10 THEN '0' ELSE '' END || %1 || '-' || "
-                          "CASE WHEN %2 < 10 THEN '0' ELSE '' END || %2")
+    return QStringLiteral("'2026-' || CASE WHEN (%1) < 10 THEN '0' ELSE '' END || (%1) || '-' || "
+                          "CASE WHEN (%2) < 10 THEN '0' ELSE '' END || (%2)")
         .arg(period, day);
 }
 
