@@ -1,7 +1,7 @@
 #pragma once
-// The books' benchmarks: VornServerAll in a process of its own over a set whose file the
-// benchmark fills first, and a client logged in to it as the administrator that calls
-// procedures as TQueryDataSet calls them. Header-only: each benchmark is its own program.
+// The books' benchmarks: VornServerAll in a process of its own over a set whose database the
+// benchmark fills first (a SQLite file or a PostgreSQL cluster's database), and a client
+// logged in to it as the administrator that calls procedures as TQueryDataSet calls them. Header-only: each benchmark is its own program.
 
 #include "ChildServer.h"
 #include "DataFolder.h"
@@ -9,17 +9,15 @@
 #include "KnownIds.h"
 #include "WireClient.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <functional>
 
 struct BookBenchServer {
-    explicit BookBenchServer(const std::function<void(server::Database &)> &fill)
-        : server(QStringLiteral("Bench"), QStringLiteral("BenchUnused"), 1)
+    // postgres: the cluster's connection, or empty for SQLite files.
+    explicit BookBenchServer(const std::function<void(server::Database &)> &fill, const QString &postgres = {})
+        : server(QStringLiteral("Bench"), QStringLiteral("BenchUnused"), 1, postgres)
     {
-        // The set's file opened as the server opens it (its collations, functions).
-        const QFileInfo setFile(server.accountSetPath(QStringLiteral("Bench")));
-        file = server::DataFolder(setFile.dir().absoluteFilePath(QStringLiteral(".."))).openAccountSet(QStringLiteral("Bench"));
+        // The set's database opened as the server opens it (its collations, functions).
+        file = server.storage().openAccountSet(QStringLiteral("Bench"));
         fill(file);
         client.open(QStringLiteral("127.0.0.1"), server.port());
         QVariantList product{QStringLiteral("CW"), 0}, set{QStringLiteral("Bench"), 0, QStringLiteral("CW9.23")};

@@ -68,6 +68,7 @@ public:
         return certificates.isEmpty() ? QString() : wire::certificateFingerprint(certificates[0].toDer());
     }
     QString accountSetPath(const QString &accountSet) const { return m_storage.accountSetPath(accountSet); }
+    const server::DataFolder &storage() const { return m_storage; }
     // The server's resident memory now and at its peak, in MB (from /proc).
     double residentMb() const { return statusMb("VmRSS:"); }
     double peakResidentMb() const { return statusMb("VmHWM:"); }

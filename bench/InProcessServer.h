@@ -5,6 +5,7 @@
 // given a cluster's connection, in its databases. Header-only: each benchmark is its own
 // program.
 
+#include "BenchFill.h"
 #include "DataFolder.h"
 #include "Frame.h"
 #include "Server.h"
@@ -13,20 +14,21 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-// Makes the data folder: the registry, the account set and its ledger-like table (SQL that
-// both engines take).
+// Makes the data folder: the registry, the account set and its ledger-like table (one script
+// for both engines); without a table's name, the set alone.
 inline void prepareBenchFolder(server::DataFolder &storage, const QString &accountSet, const QString &table, int rows)
 {
     storage.prepare();
     storage.createAccountSet(accountSet, QStringLiteral("基准账套"));
-    storage.openAccountSet(accountSet).executeScript(
+    if (table.isEmpty())
+        return;
+    const server::Database set = storage.openAccountSet(accountSet);
+    set.executeScript(
         QStringLiteral("CREATE TABLE %1 (ID INTEGER, Code TEXT, Name TEXT, Debit REAL, Credit REAL, Qty REAL, "
                        "Dept TEXT, Memo TEXT, Period INTEGER, BillDate TEXT);"
-                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
-                       "INSERT INTO %1 SELECT i, '1002' || substr(CAST(10000 + i % 1000 AS TEXT), 2), '银行存款-工商银行', i * 1.25, 0.0, "
+                       "%2 INSERT INTO %1 SELECT i, '1002' || substr(CAST(10000 + i % 1000 AS TEXT), 2), '银行存款-工商银行', i * 1.25, 0.0, "
                        "3.0, '00001', '摘要 ' || i, i % 12 + 1, '2026-12-14' FROM n;")
-            .arg(table)
-            .arg(rows - 1));
+            .arg(table, numberRows(set, QStringLiteral("n"), 0, rows - 1)));
 }
 
 class InProcessServer

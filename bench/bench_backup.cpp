@@ -1,74 +1,156 @@
-// Backup and restore of an account set holding a ledger-like table of 1,000,000 rows, through
-// the server's operations on loopback (the server runs in this process).
+// Backup and restore of an account set holding a posted year of 1,000,000 voucher lines,
+// through the server's operations on loopback (the server runs in this process). With
+// --backend postgresql the set is a database of a throw-away PostgreSQL cluster (its backup a
+// SQLite image of its rows, as on SQLite; so the set holds the schema's tables alone); with
+// both, each operation runs in turns on the two engines, a pair a round (PostgreSQL over
+// SQLite).
 //
-//   build/release/bench/bench_backup
+//   build/release/bench/bench_backup [--backend sqlite|postgresql|both, default sqlite]
 
+#include "BenchBackends.h"
 #include "BenchMain.h"
 #include "InProcessServer.h"
+#include "PairedRounds.h"
+#include "PostedYear.h"
 #include "WireBench.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <functional>
+#include <map>
+#include <memory>
 
 namespace {
 
-constexpr int kRows = 1000000;
+constexpr int kLines = 1000000;
 
-InProcessServer &loopback()
+// A server per backend, made at its first use; stopped before the application goes.
+std::map<std::string, std::unique_ptr<InProcessServer>> g_servers;
+
+InProcessServer &loopback(const BenchBackend &backend)
 {
-    static InProcessServer server(QStringLiteral("Bench"), QStringLiteral("Big"), kRows);
-    return server;
+    std::unique_ptr<InProcessServer> &s = g_servers[backend.name];
+    if (!s) {
+        s = std::make_unique<InProcessServer>(QStringLiteral("Bench"), QString(), 0, backend.connection());
+        server::Database set = s->storage().openAccountSet(QStringLiteral("Bench"));
+        fillPostedYear(set, kLines, kLines / 200);
+    }
+    return *s;
 }
 
-// Backups and restores of the large set take longer than a call's usual timeout.
-void logIn(wire::WireClient &client)
+// A client of one backend's server, with the server's folder for backups, and the names of
+// the backups and restored sets it made.
+class SetCopies
 {
-    LogInToBench(client, loopback().port());
-    client.setTimeout(-1);
-}
+public:
+    explicit SetCopies(const BenchBackend &backend)
+    {
+        LogInToBench(m_client, loopback(backend).port());
+        // Backups and restores of the large set take longer than a call's usual timeout.
+        m_client.setTimeout(-1);
+        QVariantList folder{0, QVariant()};
+        m_client.invoke(QStringLiteral("GetServerFolder"), folder, {1});
+        m_folder = folder[1].toString();
+    }
 
-int backup(wire::WireClient &client, const QString &name)
-{
-    QVariantList args{QStringLiteral("CW"), QStringLiteral("Bench"), name, QStringLiteral("Backup"), 0};
-    client.invoke(QStringLiteral("BackupAccountSet"), args, {4});
-    return args[4].toInt();
-}
+    // A new backup of the set; false when the server refused it.
+    bool backup(const QString &name)
+    {
+        QVariantList args{QStringLiteral("CW"), QStringLiteral("Bench"), name, QStringLiteral("Backup"), 0};
+        m_client.invoke(QStringLiteral("BackupAccountSet"), args, {4});
+        return args[4].toInt() == 0;
+    }
+    // The backup restored as a new set each time (the extraction, checksum, integrity check
+    // and swap); false when the server refused it.
+    bool restore(const QString &backupName)
+    {
+        QVariantList args{QStringLiteral("CW"), QStringLiteral("Copy%1").arg(m_restores++),
+                          m_folder + QStringLiteral("\\Backup\\") + backupName, QStringLiteral("副本"),
+                          QStringLiteral("Backup"), 0};
+        m_client.invoke(QStringLiteral("RestoreAccountSet"), args, {5});
+        return args[5].toInt() == 0;
+    }
+    QString nextBackupName() { return QStringLiteral("b%1").arg(m_backups++); }
 
-void BM_Backup1MRows(benchmark::State &state)
+private:
+    wire::WireClient m_client;
+    QString m_folder;
+    int m_backups = 0, m_restores = 0;
+};
+
+void BM_Backup1MLines(benchmark::State &state, const BenchBackend &backend)
 {
-    wire::WireClient client;
-    logIn(client);
-    int n = 0;
+    SetCopies copies(backend);
     for (auto _ : state) {
-        if (backup(client, QStringLiteral("b%1").arg(n++)) != 0)
+        if (!copies.backup(copies.nextBackupName()))
             state.SkipWithError("backup refused");
     }
 }
-BENCHMARK(BM_Backup1MRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// As a new set each time (the extraction, checksum, integrity check and swap).
-void BM_Restore1MRows(benchmark::State &state)
+void BM_Restore1MLines(benchmark::State &state, const BenchBackend &backend)
 {
-    wire::WireClient client;
-    logIn(client);
-    if (backup(client, QStringLiteral("r")) != 0)
+    SetCopies copies(backend);
+    if (!copies.backup(QStringLiteral("r")))
         state.SkipWithError("backup refused");
-    QVariantList folder{0, QVariant()};
-    client.invoke(QStringLiteral("GetServerFolder"), folder, {1});
-    const QString path = folder[1].toString() + QStringLiteral("\\Backup\\r");
-    int n = 0;
     for (auto _ : state) {
-        QVariantList args{QStringLiteral("CW"), QStringLiteral("Copy%1").arg(n++), path, QStringLiteral("副本"),
-                          QStringLiteral("Backup"), 0};
-        client.invoke(QStringLiteral("RestoreAccountSet"), args, {5});
-        if (args[5].toInt() != 0)
+        if (!copies.restore(QStringLiteral("r")))
             state.SkipWithError("restore refused");
     }
 }
-BENCHMARK(BM_Restore1MRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Milliseconds that step took; a refusal fails the benchmark.
+double timed(benchmark::State &state, const std::function<bool()> &step)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!step())
+        state.SkipWithError("refused");
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Backups in turns, a pair a round: ours_ms (PostgreSQL), anchor_ms (SQLite) and their
+// ratio, each min/med/max.
+void BM_Backup1MLinesPaired(benchmark::State &state, const BenchBackend &sqlite, const BenchBackend &postgres)
+{
+    SetCopies onSqlite(sqlite), onPostgres(postgres);
+    PairedRounds rounds;
+    for (auto _ : state) {
+        const double ours = timed(state, [&] { return onPostgres.backup(onPostgres.nextBackupName()); });
+        rounds.Add(ours, timed(state, [&] { return onSqlite.backup(onSqlite.nextBackupName()); }));
+    }
+    rounds.Report(state);
+}
+
+// Restores in turns, as BM_Backup1MLinesPaired.
+void BM_Restore1MLinesPaired(benchmark::State &state, const BenchBackend &sqlite, const BenchBackend &postgres)
+{
+    SetCopies onSqlite(sqlite), onPostgres(postgres);
+    if (!onSqlite.backup(QStringLiteral("r")) || !onPostgres.backup(QStringLiteral("r")))
+        state.SkipWithError("backup refused");
+    PairedRounds rounds;
+    for (auto _ : state) {
+        const double ours = timed(state, [&] { return onPostgres.restore(QStringLiteral("r")); });
+        rounds.Add(ours, timed(state, [&] { return onSqlite.restore(QStringLiteral("r")); }));
+    }
+    rounds.Report(state);
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return RunBenchmarks<QCoreApplication>(argc, argv);
+    const std::vector<BenchBackend> backends = takeBackends(argc, argv);
+    if (backends.size() == 2) {
+        benchmark::RegisterBenchmark("BM_Backup1MLinesPaired", BM_Backup1MLinesPaired, backends[0], backends[1])
+            ->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark("BM_Restore1MLinesPaired", BM_Restore1MLinesPaired, backends[0], backends[1])
+            ->Unit(benchmark::kMillisecond)->Iterations(3);
+    } else {
+        const BenchBackend &backend = backends[0];
+        benchmark::RegisterBenchmark((std::string("BM_Backup1MLines/") + backend.name).c_str(), BM_Backup1MLines, backend)
+            ->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark((std::string("BM_Restore1MLines/") + backend.name).c_str(), BM_Restore1MLines, backend)
+            ->Unit(benchmark::kMillisecond)->Iterations(3);
+    }
+    return RunBenchmarks<QCoreApplication>(argc, argv, nullptr, [] { g_servers.clear(); });
 }

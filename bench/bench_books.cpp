@@ -2,14 +2,21 @@
 // beside the bare SQL of the same question on the same file: a subject with 100,000 lines in
 // the year (the subsidiary ledger's first screen and its whole year), the general ledger of
 // every subject over twelve periods, the trial balance of a 500,000-line year, and the bank
-// journal of a month with 5,000 lines.
+// journal of a month with 5,000 lines. With --backend postgresql the set is a database of a
+// throw-away PostgreSQL cluster; with both, each benchmark runs on each engine (its name ends
+// in the engine's), and the trial balance also in turns on the two (PostgreSQL over SQLite).
 //
-//   build/release/bench/bench_books
+//   build/release/bench/bench_books [--backend sqlite|postgresql|both, default sqlite]
 
+#include "BenchBackends.h"
 #include "BenchMain.h"
 #include "BookBenchServer.h"
+#include "PairedRounds.h"
+#include "PostedYear.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <map>
 #include <memory>
 
 namespace {
@@ -21,45 +28,16 @@ constexpr int kBankLines = 5000;
 // and the bank subject (5,000 lines in period 3): the chart's first two leaves.
 QString kSubject, kBank;
 
-// 500,000 posted lines: 100,000 on one subject over the year, 5,000 on the bank in period
-// 3, the rest spread over the leaves; posted into the period balance table as posting does.
-// (No "%0Nd" in the SQL: QString::arg would take it for a place marker.)
+// The books' year: kLines lines, kSubjectLines of them on kSubject.
 void fill(server::Database &db)
 {
-    server::ServerWrite serverRows(db);
-    const wire::DataPacket leaves = db.query(QStringLiteral(
-        "SELECT SelfID FROM AAAAAGE s WHERE length(SelfID) > 5 AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = "
-        "s.SelfID) ORDER BY SelfID LIMIT 2"));
-    kSubject = leaves.rows[0][0].toString();
-    kBank = leaves.rows[1][0].toString();
-    db.executeScript(QStringLiteral(
-        "CREATE TEMP TABLE leaf AS SELECT row_number() OVER (ORDER BY SelfID) - 1 AS n, SelfID FROM AAAAAGE s "
-        "WHERE length(SelfID) > 5 AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID);"
-        "WITH RECURSIVE v(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM v WHERE i < %1) "
-        "INSERT INTO AAAAAHR (BillID, \"DATE\", Period, COUNTTYPE, VoucherNo, Draft, AuditingMan, CHECKE, ACCOUNTE) "
-        "SELECT i, '2026-' || substr('0' || (((i - 1) * 12 / %1) + 1), -2) || '-' || substr('0' || (i % 28 + 1), -2), "
-        "((i - 1) * 12 / %1) + 1, 1, i, 2, '00000', "
-        "'00002', '00002' FROM v;"
-        "WITH RECURSIVE l(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM l WHERE i < %2 - 1) "
-        "INSERT INTO AAAAAHO (BillID, Period, \"DATE\", AccountID, COMMENT, DEBITTOTAL, LENDTOTAL) "
-        "SELECT i / 4 + 1, ((i / 4) * 12 / %1) + 1, "
-        "'2026-' || substr('0' || (((i / 4) * 12 / %1) + 1), -2) || '-' || substr('0' || ((i / 4 + 1) % 28 + 1), -2), "
-        "CASE WHEN i % 5 = 0 THEN '%3' ELSE (SELECT SelfID FROM leaf WHERE n = (i * 7919) % (SELECT count(*) FROM leaf)) END, "
-        "'摘要', CASE WHEN i % 2 = 0 THEN 1234500 + i ELSE 0 END, CASE WHEN i % 2 = 1 THEN 1234500 + i - 1 ELSE 0 END FROM l;"
-        "UPDATE AAAAAHO SET AccountID = '%4' WHERE BillSerial IN (SELECT BillSerial FROM AAAAAHO WHERE Period = 3 "
-        "AND AccountID <> '%3' LIMIT %5);"
-        "INSERT INTO PeriodBalance (AccountID, DeptID, PersonID, ClientID, ItemsID, Period, Debit, Credit) "
-        "SELECT AccountID, PROJECTID, PersonID, ClientID, ItemsID, Period, sum(DEBITTOTAL), sum(LENDTOTAL) "
-        "FROM AAAAAHO GROUP BY AccountID, PROJECTID, PersonID, ClientID, ItemsID, Period;"
-        "UPDATE AAAAAHJ SET Value = '12' WHERE Name = 'period';")
-                         .arg(kLines / 4)
-                         .arg(kLines)
-                         .arg(kSubject, kBank)
-                         .arg(kBankLines));
+    const PostedYear year = fillPostedYear(db, kLines, kBankLines);
+    kSubject = year.subject;
+    kBank = year.bank;
 }
 
 struct Bench : BookBenchServer {
-    Bench() : BookBenchServer(fill)
+    explicit Bench(const BenchBackend &backend) : BookBenchServer(fill, backend.connection())
     {
         for (const QVariantList &r : file.query(QStringLiteral("SELECT SelfID FROM AAAAAGE ORDER BY CodeName")).rows)
             subjects << r[0].toString();
@@ -75,11 +53,13 @@ struct Bench : BookBenchServer {
     QStringList subjects;
 };
 
-Bench &bench()
+// A set per backend, made at its first use.
+Bench &bench(const BenchBackend &backend)
 {
-    static std::unique_ptr<Bench> b;
+    static std::map<std::string, std::unique_ptr<Bench>> benches;
+    std::unique_ptr<Bench> &b = benches[backend.name];
     if (!b)
-        b = std::make_unique<Bench>();
+        b = std::make_unique<Bench>(backend);
     return *b;
 }
 
@@ -92,9 +72,9 @@ QVariantMap ledgerQuery(const QString &mode, const QString &subject, int first, 
 
 // The ledger window's opening figures, then its first screen of lines; the rest left on the
 // server is dropped.
-void BM_LedgerFirstScreen(benchmark::State &state)
+void BM_LedgerFirstScreen(benchmark::State &state, const BenchBackend &backend)
 {
-    Bench &b = bench();
+    Bench &b = bench(backend);
     for (auto _ : state) {
         b.opening(kSubject);
         const wire::Answer a = b.call(QStringLiteral("AAAABGJ"), ledgerQuery(QStringLiteral("D"), kSubject, 1, 12), true, 100);
@@ -105,9 +85,9 @@ void BM_LedgerFirstScreen(benchmark::State &state)
 }
 
 // The whole year as the window fetches it: the first screen, then packets of 5,000 lines.
-void BM_LedgerWholeYear(benchmark::State &state)
+void BM_LedgerWholeYear(benchmark::State &state, const BenchBackend &backend)
 {
-    Bench &b = bench();
+    Bench &b = bench(backend);
     for (auto _ : state) {
         b.opening(kSubject);
         wire::Answer a = b.call(QStringLiteral("AAAABGJ"), ledgerQuery(QStringLiteral("D"), kSubject, 1, 12), true, 100);
@@ -128,23 +108,23 @@ const QString kLedgerSql = QStringLiteral(
     "FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID WHERE h.Draft = 2 AND h.ACCOUNTE <> '' "
     "AND l.AccountID = ? AND l.Period BETWEEN 1 AND 12 ORDER BY l.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial");
 
-void BM_LedgerFirstScreenBareSql(benchmark::State &state)
+void BM_LedgerFirstScreenBareSql(benchmark::State &state, const BenchBackend &backend)
 {
-    Bench &b = bench();
+    Bench &b = bench(backend);
     for (auto _ : state)
         benchmark::DoNotOptimize(b.file.query(kLedgerSql + QStringLiteral(" LIMIT 100"), {kSubject}));
 }
 
-void BM_LedgerWholeYearBareSql(benchmark::State &state)
+void BM_LedgerWholeYearBareSql(benchmark::State &state, const BenchBackend &backend)
 {
-    Bench &b = bench();
+    Bench &b = bench(backend);
     for (auto _ : state)
         benchmark::DoNotOptimize(b.file.query(kLedgerSql, {kSubject}));
 }
 
-void BM_GeneralLedgerEverySubject(benchmark::State &state)
+void BM_GeneralLedgerEverySubject(benchmark::State &state, const BenchBackend &backend)
 {
-    Bench &b = bench();
+    Bench &b = bench(backend);
     for (auto _ : state)
         for (const QString &s : b.subjects)
             benchmark::DoNotOptimize(
@@ -152,9 +132,9 @@ void BM_GeneralLedgerEverySubject(benchmark::State &state)
     state.counters["subjects"] = double(b.subjects.size());
 }
 
-void BM_GeneralLedgerEverySubjectBareSql(benchmark::State &state)
+void BM_GeneralLedgerEverySubjectBareSql(benchmark::State &state, const BenchBackend &backend)
 {
-    Bench &b = bench();
+    Bench &b = bench(backend);
     for (auto _ : state)
         for (const QString &s : b.subjects)
             benchmark::DoNotOptimize(b.file.query(
@@ -163,36 +143,42 @@ void BM_GeneralLedgerEverySubjectBareSql(benchmark::State &state)
                 {s + u'%'}));
 }
 
-void BM_TrialBalance(benchmark::State &state)
+// The trial balance of the year, every level of subjects, as the window asks for it.
+wire::Answer trialBalance(Bench &b)
 {
-    Bench &b = bench();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(b.call(QStringLiteral("AAAABGN"),
-                                        {{QStringLiteral("@prm_SPeriod"), 1}, {QStringLiteral("@prm_EPeriod"), 12},
-                                         {QStringLiteral("@prm_Class"), 5}, {QStringLiteral("@prm_Visible"), 1}},
-                                        true));
+    return b.call(QStringLiteral("AAAABGN"),
+                  {{QStringLiteral("@prm_SPeriod"), 1}, {QStringLiteral("@prm_EPeriod"), 12},
+                   {QStringLiteral("@prm_Class"), 5}, {QStringLiteral("@prm_Visible"), 1}},
+                  true);
 }
 
-void BM_TrialBalanceBareSql(benchmark::State &state)
+void BM_TrialBalance(benchmark::State &state, const BenchBackend &backend)
 {
-    Bench &b = bench();
+    Bench &b = bench(backend);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(trialBalance(b));
+}
+
+void BM_TrialBalanceBareSql(benchmark::State &state, const BenchBackend &backend)
+{
+    Bench &b = bench(backend);
     for (auto _ : state)
         benchmark::DoNotOptimize(b.file.query(QStringLiteral(
             "SELECT AccountID, Period, sum(Debit), sum(Credit) FROM PeriodBalance GROUP BY AccountID, Period")));
 }
 
-void BM_BankJournalMonth(benchmark::State &state)
+void BM_BankJournalMonth(benchmark::State &state, const BenchBackend &backend)
 {
-    Bench &b = bench();
+    Bench &b = bench(backend);
     QVariantMap q = ledgerQuery(QStringLiteral("E"), kBank, 3, 3);
     q.insert(QStringLiteral("@lAbolish"), 1);
     for (auto _ : state)
         benchmark::DoNotOptimize(b.call(QStringLiteral("AAAABGJ"), q, true));
 }
 
-void BM_BankJournalMonthBareSql(benchmark::State &state)
+void BM_BankJournalMonthBareSql(benchmark::State &state, const BenchBackend &backend)
 {
-    Bench &b = bench();
+    Bench &b = bench(backend);
     for (auto _ : state)
         benchmark::DoNotOptimize(b.file.query(
             QStringLiteral("SELECT h.BillID, h.\"DATE\", l.AccountID, l.COMMENT, l.DEBITTOTAL, l.LENDTOTAL FROM AAAAAHO l "
@@ -201,20 +187,57 @@ void BM_BankJournalMonthBareSql(benchmark::State &state)
             {kBank}));
 }
 
-} // namespace
+// The trial balance from the PostgreSQL set's server and from the SQLite one in turns, a
+// pair a round: ours_ms (PostgreSQL), anchor_ms (SQLite) and their ratio, each min/med/max.
+void BM_TrialBalancePaired(benchmark::State &state, const BenchBackend &sqlite, const BenchBackend &postgres)
+{
+    Bench &onSqlite = bench(sqlite), &onPostgres = bench(postgres);
+    qsizetype rows[2] = {};
+    const auto timed = [](Bench &b, qsizetype &rowCount) {
+        QElapsedTimer clock;
+        clock.start();
+        const wire::Answer a = trialBalance(b);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        rowCount = a.packet ? a.packet->rows.size() : -1;
+        return ms;
+    };
+    PairedRounds rounds;
+    for (auto _ : state) {
+        const double ours = timed(onPostgres, rows[1]);
+        rounds.Add(ours, timed(onSqlite, rows[0]));
+    }
+    // The same sets answer the same lines.
+    if (rows[0] != rows[1] || rows[0] <= 0)
+        state.SkipWithError("the engines' trial balances differ in their lines");
+    rounds.Report(state);
+    state.counters["lines"] = double(rows[0]);
+}
 
-BENCHMARK(BM_LedgerFirstScreen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LedgerFirstScreenBareSql)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LedgerWholeYear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LedgerWholeYearBareSql)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GeneralLedgerEverySubject)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GeneralLedgerEverySubjectBareSql)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TrialBalance)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TrialBalanceBareSql)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BankJournalMonth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BankJournalMonthBareSql)->Unit(benchmark::kMillisecond);
+} // namespace
 
 int main(int argc, char **argv)
 {
+    const std::vector<BenchBackend> backends = takeBackends(argc, argv);
+    using Benchmark = void (*)(benchmark::State &, const BenchBackend &);
+    const std::pair<const char *, Benchmark> benchmarks[] = {
+        {"BM_LedgerFirstScreen", BM_LedgerFirstScreen},
+        {"BM_LedgerFirstScreenBareSql", BM_LedgerFirstScreenBareSql},
+        {"BM_LedgerWholeYear", BM_LedgerWholeYear},
+        {"BM_LedgerWholeYearBareSql", BM_LedgerWholeYearBareSql},
+        {"BM_GeneralLedgerEverySubject", BM_GeneralLedgerEverySubject},
+        {"BM_GeneralLedgerEverySubjectBareSql", BM_GeneralLedgerEverySubjectBareSql},
+        {"BM_TrialBalance", BM_TrialBalance},
+        {"BM_TrialBalanceBareSql", BM_TrialBalanceBareSql},
+        {"BM_BankJournalMonth", BM_BankJournalMonth},
+        {"BM_BankJournalMonthBareSql", BM_BankJournalMonthBareSql},
+    };
+    for (const auto &[name, function] : benchmarks)
+        for (const BenchBackend &backend : backends)
+            benchmark::RegisterBenchmark((std::string(name) + '/' + backend.name).c_str(), function, backend)
+                ->Unit(benchmark::kMillisecond);
+    if (backends.size() == 2)
+        benchmark::RegisterBenchmark("BM_TrialBalancePaired", BM_TrialBalancePaired, backends[0], backends[1])
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(9);
     return RunBenchmarks<QCoreApplication>(argc, argv);
 }

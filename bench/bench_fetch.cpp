@@ -4,9 +4,12 @@
 // beside it a plain C reader of the same rows straight from SQLite (step, read every
 // column, keep the values), the floor any server can aim at. The query runs over a plain
 // connection (tls:0) and over TLS (tls:1), as a client on another machine has it.
+// With --backend postgresql the same rows come from a server on a throw-away PostgreSQL
+// cluster; with both, from each, and in turns from the two (PostgreSQL over SQLite).
 //
-//   build/release/bench/bench_fetch
+//   build/release/bench/bench_fetch [--backend sqlite|postgresql|both, default sqlite]
 
+#include "BenchBackends.h"
 #include "BenchClient.h"
 #include "BenchMain.h"
 #include "ChildServer.h"
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <sqlite3.h>
 
@@ -30,24 +34,29 @@ namespace {
 constexpr int kRows = 100000;
 const QString kQuery = QStringLiteral("select * from Rows");
 
-// Stopped before the application goes.
-std::unique_ptr<ChildServer> g_server;
+// A server per backend, made at its first use; stopped before the application goes.
+std::map<std::string, std::unique_ptr<ChildServer>> g_servers;
 
-ChildServer &server()
+ChildServer &server(const BenchBackend &backend = {"sqlite", false})
 {
-    if (!g_server)
-        g_server = std::make_unique<ChildServer>(QStringLiteral("Fetch"), QStringLiteral("Rows"), kRows);
-    return *g_server;
+    std::unique_ptr<ChildServer> &s = g_servers[backend.name];
+    if (!s)
+        s = std::make_unique<ChildServer>(QStringLiteral("Fetch"), QStringLiteral("Rows"), kRows, backend.connection());
+    return *s;
 }
 
-void BM_OpenQueryIntoClientDataSet(benchmark::State &state)
+bool connect(TDataModule1 &dm, const QTemporaryDir &trust, ChildServer &on, bool tls = false)
+{
+    return ConnectAsAdministrator(dm, on.port(), QStringLiteral("Fetch"), tls ? on.fingerprint() : QString(),
+                                  trust.filePath(QStringLiteral("trust.dat")))
+        && dm.ComConnect->Encrypted() == tls;
+}
+
+void BM_OpenQueryIntoClientDataSet(benchmark::State &state, const BenchBackend &backend)
 {
     TDataModule1 dm;
     QTemporaryDir trust;
-    const QString fingerprint = state.range(0) ? server().fingerprint() : QString();
-    if (!ConnectAsAdministrator(dm, server().port(), QStringLiteral("Fetch"), fingerprint,
-                                trust.filePath(QStringLiteral("trust.dat")))
-        || dm.ComConnect->Encrypted() != bool(state.range(0))) {
+    if (!connect(dm, trust, server(backend), state.range(0) != 0)) {
         state.SkipWithError("no server");
         return;
     }
@@ -64,7 +73,6 @@ void BM_OpenQueryIntoClientDataSet(benchmark::State &state)
     benchmark::DoNotOptimize(dm.QueryDataSet->FieldByName(QStringLiteral("Debit")).AsFloat());
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_OpenQueryIntoClientDataSet)->ArgName("tls")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One row as a C program keeps it: numbers as they are, texts copied.
 struct CRow {
@@ -152,7 +160,6 @@ void BM_PlainSqliteReader(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_PlainSqliteReader)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The two above in turns on a plain connection, a pair a round: ours_ms, anchor_ms (the C
 // reader) and their ratio, each min/med/max.
@@ -161,8 +168,7 @@ void BM_PairedWithCReader(benchmark::State &state)
     TDataModule1 dm;
     QTemporaryDir trust;
     CReader c;
-    if (!c.db || !ConnectAsAdministrator(dm, server().port(), QStringLiteral("Fetch"), QString(),
-                                         trust.filePath(QStringLiteral("trust.dat")))) {
+    if (!c.db || !connect(dm, trust, server())) {
         state.SkipWithError("no server");
         return;
     }
@@ -187,12 +193,59 @@ void BM_PairedWithCReader(benchmark::State &state)
     state.counters["server_cpu_ms"] = benchmark::Counter(serverCpuMs, benchmark::Counter::kAvgIterations);
     state.counters["client_cpu_ms"] = benchmark::Counter(clientCpuMs, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PairedWithCReader)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+
+// The whole query from the PostgreSQL server and from the SQLite one in turns, a pair a
+// round: ours_ms (PostgreSQL), anchor_ms (SQLite) and their ratio, each min/med/max, and
+// each server's processor time.
+void BM_PairedPostgresWithSqlite(benchmark::State &state, const BenchBackend &sqlite, const BenchBackend &postgres)
+{
+    TDataModule1 onSqlite, onPostgres;
+    QTemporaryDir trust;
+    ChildServer &sqliteServer = server(sqlite), &postgresServer = server(postgres);
+    if (!connect(onSqlite, trust, sqliteServer) || !connect(onPostgres, trust, postgresServer)) {
+        state.SkipWithError("no server");
+        return;
+    }
+    PairedRounds rounds;
+    double sqliteCpuMs = 0, postgresCpuMs = 0;
+    const auto fetch = [&state](TDataModule1 &dm, ChildServer &from, double &cpuMs) {
+        MakeCurrent(dm);
+        const double before = from.cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        if (!OpenSqlIntoDataSet(kQuery, dm.QueryDataSet) || dm.QueryDataSet->RecordCount() != kRows)
+            state.SkipWithError("query failed");
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        cpuMs += (from.cpuSeconds() - before) * 1e3;
+        return ms;
+    };
+    for (auto _ : state) {
+        const double ours = fetch(onPostgres, postgresServer, postgresCpuMs);
+        rounds.Add(ours, fetch(onSqlite, sqliteServer, sqliteCpuMs));
+    }
+    rounds.Report(state);
+    state.counters["postgres_server_cpu_ms"] = benchmark::Counter(postgresCpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["sqlite_server_cpu_ms"] = benchmark::Counter(sqliteCpuMs, benchmark::Counter::kAvgIterations);
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const std::vector<BenchBackend> backends = takeBackends(argc, argv);
+    for (const BenchBackend &backend : backends)
+        benchmark::RegisterBenchmark((std::string("BM_OpenQueryIntoClientDataSet/") + backend.name).c_str(),
+                                     BM_OpenQueryIntoClientDataSet, backend)
+            ->ArgName("tls")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    // The C reader reads the SQLite file.
+    if (!backends[0].onPostgres) {
+        benchmark::RegisterBenchmark("BM_PlainSqliteReader", BM_PlainSqliteReader)->UseRealTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_PairedWithCReader", BM_PairedWithCReader)
+            ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+    }
+    if (backends.size() == 2)
+        benchmark::RegisterBenchmark("BM_PairedPostgresWithSqlite", BM_PairedPostgresWithSqlite, backends[0], backends[1])
+            ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
     // As the client's main does.
-    return RunBenchmarks<QCoreApplication>(argc, argv, wire::keepHeapForLargePackets, [] { g_server.reset(); });
+    return RunBenchmarks<QCoreApplication>(argc, argv, wire::keepHeapForLargePackets, [] { g_servers.clear(); });
 }

@@ -16,9 +16,9 @@
 //   build/release/bench/bench_voucher_save [rounds, default 5] [seconds per case, default 2]
 //                                          [--backend sqlite|postgresql|both, default sqlite]
 
+#include "BenchBackends.h"
 #include "InProcessServer.h"
 #include "KnownIds.h"
-#include "PostgresCluster.h"
 #include "WireBench.h"
 
 #include <QCoreApplication>
@@ -248,33 +248,20 @@ struct Target {
 int main(int argc, char **argv)
 {
     server::tuneServerProcess();
+    const std::vector<BenchBackend> backends = takeBackends(argc, argv);
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    QString backend = QStringLiteral("sqlite");
-    if (const qsizetype at = args.indexOf(QStringLiteral("--backend")); at >= 0 && at + 1 < args.size()) {
-        backend = args[at + 1];
-        args.remove(at, 2);
-    }
-    const bool onSqlite = backend == QLatin1String("sqlite") || backend == QLatin1String("both");
-    const bool onPostgres = backend == QLatin1String("postgresql") || backend == QLatin1String("both");
-    if (!onSqlite && !onPostgres) {
-        std::fprintf(stderr, "--backend is sqlite, postgresql or both\n");
-        return 2;
-    }
+    const QStringList args = app.arguments().mid(1);
     const int rounds = args.size() > 0 ? std::max(1, args[0].toInt()) : 5;
     const double seconds = args.size() > 1 ? args[1].toDouble() : 2.0;
 
     Saved onSqliteSaved, onPostgresSaved;
     std::unique_ptr<InProcessServer> sqlite, postgres, postgresSecond;
-    if (onSqlite)
-        sqlite = std::make_unique<InProcessServer>(QStringLiteral("Bench"), QStringLiteral("Unused"), 1);
-    if (onPostgres) {
-        PostgresCluster *cluster = PostgresCluster::shared();
-        if (!cluster->isRunning()) {
-            std::fprintf(stderr, "no PostgreSQL cluster: %s\n", qPrintable(cluster->skipReason()));
-            return 2;
+    for (const BenchBackend &backend : backends) {
+        if (!backend.onPostgres) {
+            sqlite = std::make_unique<InProcessServer>(QStringLiteral("Bench"), QStringLiteral("Unused"), 1);
+            continue;
         }
-        const QString connection = cluster->connectionString(QStringLiteral("postgres"));
+        const QString connection = backend.connection();
         postgres = std::make_unique<InProcessServer>(QStringLiteral("Bench"), QStringLiteral("Unused"), 1, connection);
         postgresSecond = std::make_unique<InProcessServer>(connection);
     }
