@@ -369,6 +369,8 @@ private:
 // Whole databases of a PostgreSQL cluster, reached by a connection to its maintenance
 // database "postgres" (the password from libpq's password file or PGPASSWORD). Throws DbError.
 bool postgresDatabaseExists(const QString &connection, const QString &database);
+// The names of the cluster's databases that begin with `prefix`.
+QStringList postgresDatabasesNamed(const QString &connection, const QString &prefix);
 // Drops the database when there is one; nobody may be connected to it.
 void dropPostgresDatabase(const QString &connection, const QString &database);
 // Renames `replacement` to `database` in one transaction, after renaming the database of that

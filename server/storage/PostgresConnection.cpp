@@ -475,6 +475,17 @@ bool postgresDatabaseExists(const QString &connection, const QString &database)
     return databaseExists(maintenance, database);
 }
 
+QStringList postgresDatabasesNamed(const QString &connection, const QString &prefix)
+{
+    PgConnection maintenance(connection, QStringLiteral("postgres"));
+    const PgResult result = maintenance.run(
+        "SELECT datname FROM pg_database WHERE left(datname, length($1::text)) = $1::text ORDER BY datname", {prefix});
+    QStringList names;
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        names << valueOf(result.get(), row, 0).toString();
+    return names;
+}
+
 void dropPostgresDatabase(const QString &connection, const QString &database)
 {
     PgConnection maintenance(connection, QStringLiteral("postgres"));
