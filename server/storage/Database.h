@@ -29,9 +29,13 @@ namespace server {
 // other faults.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &text, int code = 0) : std::runtime_error(text.toStdString()), m_code(code) {}
+    explicit DbError(const QString &text, int code = 0, const QByteArray &sqlState = {})
+        : std::runtime_error(text.toStdString()), m_code(code), m_sqlState(sqlState) {}
     QString text() const { return QString::fromStdString(what()); }
     int code() const { return m_code; }
+    // PostgreSQL's error state (SQLSTATE) when PostgreSQL refused the statement, else empty:
+    // for the faults that SQLite has no code of.
+    QByteArray sqlState() const { return m_sqlState; }
     // A UNIQUE or PRIMARY KEY constraint refused the row (the operation's "duplicate").
     bool isDuplicate() const;
     // The authorizer refused the statement.
@@ -43,6 +47,7 @@ public:
 
 private:
     int m_code;
+    QByteArray m_sqlState;
 };
 
 // The code of a DbError whose isInterrupted() is true (SQLite's SQLITE_INTERRUPT), for

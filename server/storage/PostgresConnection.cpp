@@ -242,7 +242,8 @@ void PgConnection::fail(const PGresult *result) const
 {
     const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(m_conn)).trimmed();
-    throw DbError(text, result ? errorCodeOfState(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : SQLITE_IOERR);
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    throw DbError(text, result ? errorCodeOfState(state) : SQLITE_IOERR, QByteArray(state));
 }
 
 PgResult PgConnection::execScript(const QByteArray &sql)
