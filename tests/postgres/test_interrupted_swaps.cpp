@@ -1,14 +1,18 @@
 // Databases that a restore, migration or year close left half swapped on the cluster
 // (<prefix>_new_<set>, <prefix>_old_<set>) are dropped when a server starts, unless another
 // server is at work on them: swapping that name, serving its set, or connected to one. Names
-// that another data folder's longer prefix could have made stay.
+// that another data folder's longer prefix could have made stay. The copy that a swap fills
+// holds the lock of its name until it is done.
 
+#include "DataFolder.h"
 #include "Database.h"
 #include "PgTestSession.h"
 #include "PostgresCluster.h"
 #include "QStringPrint.h"
 #include "ServerProcess.h"
+#include "SetCopies.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using server::Database;
@@ -75,6 +79,27 @@ TEST(InterruptedSwaps, AreDroppedAtStartUnlessAnotherServerIsAtWorkOnThem)
     ASSERT_EQ(server.stop(), 0);
     for (const QString &name : {QStringLiteral("swaps_new_set_other"), QStringLiteral("swaps_set_served"), QStringLiteral("swaps_master")})
         maintenance.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
+}
+
+TEST(InterruptedSwaps, ACopyHoldsTheLockOfItsNameUntilItIsDone)
+{
+    if (!PostgresCluster::shared()->isRunning())
+        GTEST_SKIP() << qPrintable(PostgresCluster::shared()->skipReason());
+    QTemporaryDir folder;
+    const server::DataFolder cluster(folder.path(), connection(), QStringLiteral("swaplock"));
+    const Database source = server::openDatabase(folder.filePath(QStringLiteral("source.db")), true);
+    server::upgradeSchema(source, QStringLiteral("accountset"));
+    const QString database = cluster.postgresDatabase(QStringLiteral("Held"));
+    {
+        server::IncomingPostgresDatabase copy(cluster, QStringLiteral("Held"), QStringLiteral("accountset"), source);
+        EXPECT_FALSE(cluster.lockSwapsOf(database)) << "a starting server would drop the copy";
+        EXPECT_THROW(server::IncomingPostgresDatabase(cluster, QStringLiteral("Held"), QStringLiteral("accountset"), source),
+                     server::DbError);
+        PgTestSession maintenance(connection());
+        EXPECT_EQ(maintenance.value(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = 'swaplock_new_held'")),
+                  QStringLiteral("1")) << "the second copy leaves the first one's database";
+    }
+    EXPECT_TRUE(cluster.lockSwapsOf(database));
 }
 
 } // namespace
