@@ -32,6 +32,15 @@ void dropUnused(const QString &connection, const QString &database)
     }
 }
 
+// The lock of the swaps of a name, which the databases' work holds throughout.
+Database lockSwaps(const DataFolder &cluster, const QString &database)
+{
+    std::optional<Database> lock = cluster.lockSwapsOf(database);
+    if (!lock)
+        throw DbError(QStringLiteral("another server is replacing %1 now").arg(database));
+    return std::move(*lock);
+}
+
 } // namespace
 
 void writeSqliteSnapshot(const Database &set, const QString &path)
@@ -50,10 +59,12 @@ void writeSqliteSnapshot(const Database &set, const QString &path)
 
 IncomingPostgresDatabase::IncomingPostgresDatabase(const DataFolder &cluster, const QString &registeredName,
                                                    const QString &kind, const Database &source)
-    : m_connection(cluster.postgresConnection()), m_incoming(cluster.postgresIncomingDatabase(registeredName)),
+    : m_swapping(lockSwaps(cluster, cluster.postgresDatabase(registeredName))), m_connection(cluster.postgresConnection()),
+      m_incoming(cluster.postgresIncomingDatabase(registeredName)),
       m_registered(cluster.postgresDatabase(registeredName)), m_outgoing(cluster.postgresOutgoingDatabase(registeredName))
 {
-    // One left by an interrupted restore or migration holds nothing anybody needs.
+    // One left by an interrupted restore or migration holds nothing anybody needs (nobody else
+    // works on the name while this holds its lock).
     dropPostgresDatabase(m_connection, m_incoming);
     auto drop = qScopeGuard([&] { dropUnused(m_connection, m_incoming); });
     {

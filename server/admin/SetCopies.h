@@ -35,6 +35,7 @@ public:
     void swapIn();
 
 private:
+    Database m_swapping;   // holds DataFolder::lockSwapsOf for the name until the end
     QString m_connection;
     QString m_incoming;   // the names of the cluster's databases in the swap
     QString m_registered;

@@ -142,6 +142,52 @@ void DataFolder::removeInterruptedLeftovers()
         QFile::remove(backups.filePath(file));
         qCInfo(lcStorage) << "removed" << file << "of an interrupted backup";
     }
+    if (onPostgres())
+        removeInterruptedSwaps();
+}
+
+std::optional<Database> DataFolder::lockSwapsOf(const QString &database) const
+{
+    Database maintenance;
+    maintenance.openPostgres(m_postgres, QStringLiteral("postgres"), false);
+    if (!maintenance.tryLockName(QStringLiteral("swapping|") + database, Database::LockMode::Exclusive))
+        return std::nullopt;
+    return maintenance;
+}
+
+void DataFolder::removeInterruptedSwaps() const
+{
+    const QString ours = m_databasePrefix + u'_';
+    for (const QString &database : postgresDatabasesNamed(m_postgres, ours)) {
+        const QString swapping = database.mid(ours.size(), 4);
+        const QString name = database.mid(ours.size() + 4);
+        if (swapping != QLatin1String("new_") && swapping != QLatin1String("old_"))
+            continue;
+        // Read with the longer prefix <prefix>_new or <prefix>_old, such a name is the registry
+        // or a set of another folder on the cluster: left alone (the registry's own swaps among
+        // them, which its next swap drops).
+        static const QRegularExpression otherPrefix(QStringLiteral("^(set_|new_|old_|master$)"));
+        if (otherPrefix.match(name).hasMatch() || !isPlainName(name)) {
+            qCInfo(lcStorage) << "left" << database << ": it may be another data folder's";
+            continue;
+        }
+        const std::optional<Database> swaps = lockSwapsOf(clusterDatabase(m_databasePrefix, name));
+        if (!swaps) {
+            qCInfo(lcStorage) << "left" << database << ": another server is swapping it";
+            continue;
+        }
+        const SetUsage::Exclusive sole = usage().takeExclusive(name);
+        if (!sole) {
+            qCInfo(lcStorage) << "left" << database << ": another server serves its account set";
+            continue;
+        }
+        try {
+            dropPostgresDatabase(m_postgres, database);   // refused while anybody is connected to it
+            qCInfo(lcStorage) << "dropped" << database << "of an interrupted swap";
+        } catch (const DbError &e) {
+            qCInfo(lcStorage) << "left" << database << ":" << e.text();
+        }
+    }
 }
 
 namespace {

@@ -47,6 +47,9 @@ public:
     void prepare();
     // Removes what an interrupted restore or backup left behind. Only the process that
     // serves the folder may: in any other the files may be those of one still under way.
+    // On PostgreSQL also the incoming and outgoing databases that an interrupted swap left,
+    // unless another server is at work on them or serves their set (any server of the
+    // cluster may start at any time).
     void removeInterruptedLeftovers();
     // The server's secret that signs its backups: 32 random bytes in BackupSigning.key (mode
     // 0600), made when missing. Never logged or sent. Throws DbError.
@@ -86,6 +89,12 @@ public:
     // (<prefix>_new_<name>), and that the one it replaces is renamed to meanwhile (<prefix>_old_<name>).
     QString postgresIncomingDatabase(const QString &name) const;
     QString postgresOutgoingDatabase(const QString &name) const;
+    // Taken by whoever fills and swaps the databases of a name (a restore, a migration, a year
+    // close) for as long as it works on them, so that no other server drops them meanwhile:
+    // a lock of the cluster's maintenance database, held by the connection answered until it
+    // closes. `database` is the name's own database (postgresDatabase). Empty while another
+    // connection holds it. Throws DbError.
+    std::optional<Database> lockSwapsOf(const QString &database) const;
     // Files that a restore writes before it swaps one in: sets/<name>.db.restore.
     static inline const QString kRestoreSuffix = QStringLiteral(".restore");
     // The sessions' use of the account sets (on PostgreSQL: of every server of the cluster).
@@ -103,6 +112,8 @@ public:
 private:
     // Opens the registry or a registered set where this folder keeps it.
     Database openRegistered(const QString &name, bool create) const;
+    // The databases of interrupted swaps (removeInterruptedLeftovers).
+    void removeInterruptedSwaps() const;
 
     QString m_folder;
     QString m_postgres;

@@ -29,9 +29,13 @@ namespace server {
 // other faults.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &text, int code = 0) : std::runtime_error(text.toStdString()), m_code(code) {}
+    explicit DbError(const QString &text, int code = 0, const QByteArray &sqlState = {})
+        : std::runtime_error(text.toStdString()), m_code(code), m_sqlState(sqlState) {}
     QString text() const { return QString::fromStdString(what()); }
     int code() const { return m_code; }
+    // PostgreSQL's error state (SQLSTATE) when PostgreSQL refused the statement, else empty:
+    // for the faults that SQLite has no code of.
+    QByteArray sqlState() const { return m_sqlState; }
     // A UNIQUE or PRIMARY KEY constraint refused the row (the operation's "duplicate").
     bool isDuplicate() const;
     // The authorizer refused the statement.
@@ -43,6 +47,7 @@ public:
 
 private:
     int m_code;
+    QByteArray m_sqlState;
 };
 
 // The code of a DbError whose isInterrupted() is true (SQLite's SQLITE_INTERRUPT), for
@@ -369,6 +374,8 @@ private:
 // Whole databases of a PostgreSQL cluster, reached by a connection to its maintenance
 // database "postgres" (the password from libpq's password file or PGPASSWORD). Throws DbError.
 bool postgresDatabaseExists(const QString &connection, const QString &database);
+// The names of the cluster's databases that begin with `prefix`.
+QStringList postgresDatabasesNamed(const QString &connection, const QString &prefix);
 // Drops the database when there is one; nobody may be connected to it.
 void dropPostgresDatabase(const QString &connection, const QString &database);
 // Renames `replacement` to `database` in one transaction, after renaming the database of that

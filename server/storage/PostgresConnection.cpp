@@ -245,7 +245,8 @@ void PgConnection::fail(const PGresult *result) const
 {
     const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(m_conn)).trimmed();
-    throw DbError(text, result ? errorCodeOfState(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : SQLITE_IOERR);
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    throw DbError(text, result ? errorCodeOfState(state) : SQLITE_IOERR, QByteArray(state));
 }
 
 PgResult PgConnection::execScript(const QByteArray &sql)
@@ -518,6 +519,17 @@ bool postgresDatabaseExists(const QString &connection, const QString &database)
 {
     PgConnection maintenance(connection, QStringLiteral("postgres"));
     return databaseExists(maintenance, database);
+}
+
+QStringList postgresDatabasesNamed(const QString &connection, const QString &prefix)
+{
+    PgConnection maintenance(connection, QStringLiteral("postgres"));
+    const PgResult result = maintenance.run(
+        "SELECT datname FROM pg_database WHERE left(datname, length($1::text)) = $1::text ORDER BY datname", {prefix});
+    QStringList names;
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        names << valueOf(result.get(), row, 0).toString();
+    return names;
 }
 
 void dropPostgresDatabase(const QString &connection, const QString &database)

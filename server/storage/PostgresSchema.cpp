@@ -184,6 +184,9 @@ QString PostgresSchema::table(const QString &statement)
         throw DbError(QStringLiteral("no PostgreSQL form of: %1").arg(statement.left(80)));
     const QString name = bareName(m.captured(1));
     m_keys.remove(name);
+    // PostgreSQL keeps the name in lower case: the declared one goes into the catalog, for
+    // the catalogue of client SQL (sysobjects).
+    const QString declared = m.captured(1).startsWith(u'"') ? m_quotedNames.value(name) : m.captured(1);
     static const QRegularExpression constraint(QStringLiteral("^(PRIMARY\\s+KEY|UNIQUE|CHECK|FOREIGN\\s+KEY|CONSTRAINT)\\b"),
                                                kCaseBlind);
     static const QRegularExpression uniqueColumns(QStringLiteral("^(?:PRIMARY\\s+KEY|UNIQUE)\\s*\\((.*)\\)"), kCaseBlind);
@@ -205,6 +208,8 @@ QString PostgresSchema::table(const QString &statement)
         definitions << part;
     }
     QStringList out{QStringLiteral("CREATE TABLE %1 (\n    %2\n)").arg(name, definitions.join(QStringLiteral(",\n    ")))};
+    if (!declared.isEmpty() && declared != declared.toLower())
+        after << QStringLiteral("COMMENT ON TABLE %1 IS '%2'").arg(name, QString(declared).replace(u'\'', QStringLiteral("''")));
     return (out + after).join(QStringLiteral(";\n"));
 }
 

@@ -415,7 +415,7 @@ QVariant fnDiv(const Args &argv)
     if (anyNull(argv)) return QVariant();
     const Number a = number(argv[0]);
     const Number b = number(argv[1]);
-    if (b.real() == 0) throw Failure(QStringLiteral("Divide by zero error encountered."));
+    if (b.real() == 0) throw Failure(divideByZeroText());
     if (a.integer && b.integer) return qint64(a.i / b.i);
     return double(a.real() / b.real());
 }
@@ -425,7 +425,7 @@ QVariant fnMod(const Args &argv)
     if (anyNull(argv)) return QVariant();
     const Number a = number(argv[0]);
     const Number b = number(argv[1]);
-    if (b.real() == 0) throw Failure(QStringLiteral("Divide by zero error encountered."));
+    if (b.real() == 0) throw Failure(divideByZeroText());
     if (a.integer && b.integer) return qint64(a.i % b.i);
     return double(std::fmod(a.real(), b.real()));
 }
@@ -643,7 +643,7 @@ QVariant fnDecimalDivide(const Args &argv)
         return decimal::divide(argv[0].toInt64(), scaleArg(argv[1]), argv[2].toInt64(), scaleArg(argv[3]),
                                scaleArg(argv[4]), argv[5].toInt64() != 0);
     } catch (const std::domain_error &) {
-        throw Failure{QStringLiteral("Divide by zero error encountered.")};
+        throw Failure{divideByZeroText()};
     }
 }
 
@@ -724,8 +724,7 @@ public:
     void step(const Args &argv) override
     {
         if (++m_rows > 1)
-            throw Failure(QStringLiteral("Subquery returned more than 1 value. This is not permitted when the subquery "
-                                         "follows =, !=, <, <= , >, >= or when the subquery is used as an expression."));
+            throw Failure(severalRowsText());
         m_value = argv[0].toVariant();
     }
     QVariant finish() override { return m_value; }
@@ -814,6 +813,17 @@ ScalarResult scalarFunctionResult(const QString &name)
 {
     QReadLocker lock(&registryLock());
     return registry().value(name.toUpper()).result;
+}
+
+QString divideByZeroText()
+{
+    return QStringLiteral("Divide by zero error encountered.");
+}
+
+QString severalRowsText()
+{
+    return QStringLiteral("Subquery returned more than 1 value. This is not permitted when the subquery "
+                          "follows =, !=, <, <= , >, >= or when the subquery is used as an expression.");
 }
 
 void registerFunctions(const server::Database &db)

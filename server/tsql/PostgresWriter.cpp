@@ -354,7 +354,9 @@ public:
 
     QString sysobjects() const override
     {
-        return QStringLiteral("(SELECT CAST(c.oid AS bigint) AS \"id\", CAST(c.relname AS text) AS \"name\", "
+        // a table's name as it was made, which the schema's translation keeps as its comment
+        return QStringLiteral("(SELECT CAST(c.oid AS bigint) AS \"id\", "
+                              "coalesce(obj_description(c.oid, 'pg_class'), CAST(c.relname AS text)) AS \"name\", "
                               "CASE c.relkind WHEN 'v' THEN 'V' ELSE 'U' END AS \"xtype\", "
                               "CASE c.relkind WHEN 'v' THEN 'V' ELSE 'U' END AS \"type\" ")
                + kTables + u')';

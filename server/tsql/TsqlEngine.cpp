@@ -345,6 +345,9 @@ private:
     {
         // SQLite says "access to <table>.<column> is prohibited" for a refused read.
         if (e.isDenied()) refuse(e.text().contains(QLatin1String("prohibited")), e.text());
+        // PostgreSQL's own faults that the functions on SQLite report in SQL Server's words
+        if (e.sqlState() == "22012") throw Error(divideByZeroText(), e.code());   // division_by_zero
+        if (e.sqlState() == "21000") throw Error(severalRowsText(), e.code());    // cardinality_violation
         throw Error(e.text(), e.code());
     }
 

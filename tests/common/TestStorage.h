@@ -21,4 +21,14 @@ QStringList serverArguments(const QString &dataFolder);
 // Drops the data folder's databases from the cluster, also while a server still holds them.
 void dropDatabases(const QString &dataFolder);
 
+// The texts of the scripts of server/schema/postgresql, in order: the functions, domains and
+// collation keys the server puts in each of its databases. Throws when one is unreadable.
+QStringList postgresScripts();
+// Makes a database of its own in the pass's cluster for one test, holding what
+// postgresScripts() make, and answers its name. It is copied from a template that the first
+// test of the run makes (cheaper than running the scripts per test). Throws std::runtime_error.
+QString createScratchDatabase();
+// Drops a database of the cluster, also while a connection still holds it.
+void dropDatabase(const QString &name);
+
 } // namespace teststorage

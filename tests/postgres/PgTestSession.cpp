@@ -1,8 +1,6 @@
 #include "PgTestSession.h"
-#include "TestPaths.h"
+#include "TestStorage.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSet>
 #include <libpq-fe.h>
 #include <stdexcept>
@@ -69,19 +67,6 @@ QString PgTestSession::value(const QString &sql)
     return all.isEmpty() || all[0].isEmpty() ? QString() : all[0][0];
 }
 
-QStringList postgresScripts()
-{
-    const QDir folder(LedraSourceDir() + QStringLiteral("/server/schema/postgresql"));
-    QStringList scripts;
-    for (const QString &name : folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QFile script(folder.filePath(name));
-        if (!script.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read " + script.fileName().toStdString());
-        scripts << QString::fromUtf8(script.readAll());
-    }
-    return scripts;
-}
-
 void PostgresTest::SetUp()
 {
     PostgresCluster *cluster = PostgresCluster::shared();
@@ -92,7 +77,7 @@ void PostgresTest::SetUp()
     if (!made.contains(database)) {
         PgTestSession(cluster->connectionString(QStringLiteral("postgres"))).exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(database));
         PgTestSession setup(cluster->connectionString(database));
-        for (const QString &script : postgresScripts())
+        for (const QString &script : teststorage::postgresScripts())
             setup.exec(script);
         made.insert(database);
     }

@@ -42,9 +42,6 @@ private:
     pg_conn *m_conn = nullptr;
 };
 
-// The texts of the scripts of server/schema/postgresql, in order; throws when one is unreadable.
-QStringList postgresScripts();
-
 class PostgresTest : public ::testing::Test {
 protected:
     // Connects to the suite's database, made on its first use (named after the suite, in

@@ -4,6 +4,7 @@
 
 #include "Database.h"
 #include "PgTestSession.h"
+#include "TestStorage.h"
 #include "PostgresSchema.h"
 #include "TestPaths.h"
 #include "TsqlEngine.h"
@@ -43,7 +44,7 @@ protected:
         if (m_pg.tableNames().isEmpty()) {
             server::Transaction whole(m_pg, server::Transaction::Write);   // all or nothing
             const server::ServerWrite schemaRows(m_pg);   // scripts fill server-only tables
-            for (const QString &script : postgresScripts())
+            for (const QString &script : teststorage::postgresScripts())
                 m_pg.executeScript(script);
             server::PostgresSchema schema;
             for (const QString &script : scriptsOf(kind))

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Decimal.h"
 #include "PgTestSession.h"
+#include "TestStorage.h"
 #include "PostgresConnection.h"
 
 #include <QDeadlineTimer>
@@ -44,7 +45,7 @@ protected:
             m_db.openPostgres(cluster->connectionString(QStringLiteral("postgres")), QStringLiteral("storage_seam"), true);
             m_db.executeScript(QStringLiteral("DROP VIEW IF EXISTS ItemNames; DROP TABLE IF EXISTS Item, ServerSequence"));
             static const bool scripted = [this] {
-                for (const QString &script : postgresScripts())
+                for (const QString &script : teststorage::postgresScripts())
                     m_db.executeScript(script);
                 return true;
             }();

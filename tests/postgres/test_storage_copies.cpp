@@ -315,6 +315,7 @@ TEST_F(StorageCopies, DamagedOrStoppedRestoresLeaveTheSetOnPostgresAsItWas)
     EXPECT_THROW(restoreFile(*desk, onPostgres, QStringLiteral("IntactDesk"), QStringLiteral("intact")), wire::WireError);
     onPostgres.stop();
     ASSERT_TRUE(onPostgres.start(onPostgres.port()));
+    EXPECT_FALSE(clusterHas(QStringLiteral("ledra_new_intactdesk"))) << "the copy the crash left, dropped at the start";
     desk = logInOnPostgres(QStringLiteral("IntactDesk"));
     ASSERT_TRUE(desk);
     EXPECT_EQ(abstracts(), before) << "the old set, untouched";

@@ -5,6 +5,7 @@
 
 #include "Decimal.h"
 #include "PgTestSession.h"
+#include "TestStorage.h"
 #include "TsqlDb.h"
 
 #include <stdexcept>
@@ -97,7 +98,7 @@ class TsqlFunctions : public PostgresTest {};
 
 TEST_F(TsqlFunctions, AnswerAsOnSqlite)
 {
-    TsqlDb sqlite;
+    TsqlDb sqlite(TsqlDb::Engine::SQLite);
     for (const Call &call : kCalls) {
         SCOPED_TRACE(call.tsql);
         const QString want = sqliteAnswer(sqlite, QString::fromUtf8(call.tsql));
@@ -177,8 +178,8 @@ TEST(TsqlDboFunctions, AnswerAsOnSqlite)
     if (!cluster->isRunning()) GTEST_SKIP() << qPrintable(cluster->skipReason());
     server::Database pg;
     pg.openPostgres(cluster->connectionString(QStringLiteral("postgres")), QStringLiteral("tsql_dbo"), true);
-    for (const QString &script : postgresScripts()) pg.executeScript(script);
-    TsqlDb sqlite;
+    for (const QString &script : teststorage::postgresScripts()) pg.executeScript(script);
+    TsqlDb sqlite(TsqlDb::Engine::SQLite);
     for (const server::Database *db : {&sqlite.db, &pg})
         db->executeScript(QStringLiteral("DROP TABLE IF EXISTS Figures; CREATE TABLE Figures (code text, n integer); "
                                          "INSERT INTO Figures VALUES ('A', 10), ('B', 2), ('C', -5), ('D', NULL)"));

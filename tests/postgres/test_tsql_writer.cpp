@@ -101,7 +101,7 @@ QString declarations(const Table &table, bool postgres)
 void createOnSqlite(TsqlDb &db)
 {
     for (const Table &t : kTables) {
-        db.sqlite(QStringLiteral("CREATE TABLE %1 (%2)")
+        db.plain(QStringLiteral("CREATE TABLE %1 (%2)")
                       .arg(QLatin1String(t.name), declarations(t, false))
                       .toUtf8()
                       .constData());
@@ -110,7 +110,7 @@ void createOnSqlite(TsqlDb &db)
         const QString insert = QStringLiteral("INSERT INTO %1 VALUES %2").arg(QLatin1String(t.name), QString::fromUtf8(t.rows));
         const QByteArray columns(t.columns);
         if (columns.contains("money") || columns.contains("decimal")) db.run(insert);
-        else db.sqlite(insert.toUtf8().constData());
+        else db.plain(insert.toUtf8().constData());
     }
 }
 
@@ -628,7 +628,7 @@ protected:
 
 TEST_F(TsqlWriter, AnswersAsTheSqliteWriter)
 {
-    TsqlDb reference;
+    TsqlDb reference(TsqlDb::Engine::SQLite);
     createOnSqlite(reference);
     const tsql::Catalog catalog = catalogOf(reference.db);
     QStringList tables;
@@ -636,7 +636,7 @@ TEST_F(TsqlWriter, AnswersAsTheSqliteWriter)
     for (const Case &c : kCases) {
         const QString text = QString::fromUtf8(c.text);
         SCOPED_TRACE(c.text);
-        TsqlDb sqlite;
+        TsqlDb sqlite(TsqlDb::Engine::SQLite);
         createOnSqlite(sqlite);
         pg().exec(QStringLiteral("BEGIN"));
         const Answer want = sqliteAnswer(sqlite, text);

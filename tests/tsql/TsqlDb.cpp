@@ -1,31 +1,55 @@
 #include "TsqlDb.h"
 
 #include "Decimal.h"
+#include "TestStorage.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
-TsqlDb::TsqlDb()
+TsqlDb::TsqlDb(Engine engine)
 {
-    db.open(QStringLiteral(":memory:"), true);
+    if (engine == Engine::OfThePass && teststorage::onPostgres()) {
+        m_postgresDatabase = teststorage::createScratchDatabase();
+        db.openPostgres(teststorage::postgresConnection(), m_postgresDatabase, false);
+    } else {
+        db.open(QStringLiteral(":memory:"), true);
+    }
     tsql::install(db);
 }
 
-void TsqlDb::sqlite(const char *sql)
+TsqlDb::~TsqlDb()
+{
+    if (m_postgresDatabase.isEmpty())
+        return;
+    db.close();
+    teststorage::dropDatabase(m_postgresDatabase);
+}
+
+void TsqlDb::plain(const char *sql)
 {
     try {
-        db.executeScript(QString::fromUtf8(sql));
+        QString script = QString::fromUtf8(sql);
+        if (!m_postgresDatabase.isEmpty()) {
+            // Column types that the account sets do not have, and PostgresSchema therefore
+            // does not know: dates as text, as the sets keep them; a bare NUMERIC, which
+            // SQLite reads as a float, as one.
+            static const QRegularExpression datetime(QStringLiteral("\\bDATETIME\\b"), QRegularExpression::CaseInsensitiveOption);
+            static const QRegularExpression numeric(QStringLiteral("\\bNUMERIC\\b(?!\\s*\\()"), QRegularExpression::CaseInsensitiveOption);
+            script = m_schema.translate(script.replace(datetime, QStringLiteral("TEXT")).replace(numeric, QStringLiteral("REAL")));
+        }
+        db.executeScript(script);
     } catch (const server::DbError &e) {
         ADD_FAILURE() << e.what() << "\n" << sql;
     }
 }
 
-QVariant TsqlDb::sqliteValue(const char *sql)
+QVariant TsqlDb::plainValue(const char *sql)
 {
     try {
         const wire::DataPacket rows = db.query(QString::fromUtf8(sql));
         if (!rows.rows.isEmpty()) {
-            // what SQLite holds: an exact column's value as its stored units
+            // what the table holds: an exact column's value as its stored units
             const QVariant v = rows.rows[0].value(0);
             if (v.metaType() == QMetaType::fromType<Decimal>())
                 return v.value<Decimal>().units();
@@ -55,7 +79,7 @@ QVariant TsqlDb::value(const QString &expression)
 
 void TsqlDb::createAccountSchema()
 {
-    sqlite(R"(
+    plain(R"(
 CREATE TABLE AAAAAGE (SelfID TEXT COLLATE CHINESE_PRC_CI_AS PRIMARY KEY, ParentID TEXT COLLATE CHINESE_PRC_CI_AS,
   CodeName TEXT COLLATE CHINESE_PRC_CI_AS, LongName TEXT COLLATE CHINESE_PRC_CI_AS, NodeCount INTEGER, NodeIndex INTEGER,
   NodeSum INTEGER, Deleted INTEGER DEFAULT 0, Direction INTEGER, CheckDep BIT DEFAULT 0, CheckBType BIT DEFAULT 0,
@@ -66,9 +90,9 @@ CREATE TABLE AAAAAHA (PersonID TEXT COLLATE CHINESE_PRC_CI_AS, LongName TEXT COL
 CREATE TABLE AAAAAGZ (userid TEXT COLLATE CHINESE_PRC_CI_AS, groupid INTEGER);
 CREATE TABLE AAAAAGX (id INTEGER PRIMARY KEY, "Limit" TEXT COLLATE CHINESE_PRC_CI_AS);
 CREATE TABLE AAAAAHR (BillID INTEGER PRIMARY KEY, ModeNo INTEGER, OriginVchcode INTEGER, Period INTEGER,
-  VoucherNo INTEGER, CountType INTEGER, [Date] DATETIME, accounte TEXT COLLATE CHINESE_PRC_CI_AS,
+  VoucherNo INTEGER, CountType INTEGER, "Date" DATETIME, accounte TEXT COLLATE CHINESE_PRC_CI_AS,
   checke TEXT COLLATE CHINESE_PRC_CI_AS, summary TEXT COLLATE CHINESE_PRC_CI_AS, debittotal NUMERIC, lendtotal NUMERIC);
-CREATE TABLE AAAAABG (BillID INTEGER PRIMARY KEY, BillType INTEGER, Number TEXT COLLATE CHINESE_PRC_CI_AS, [Date] DATETIME);
+CREATE TABLE AAAAABG (BillID INTEGER PRIMARY KEY, BillType INTEGER, Number TEXT COLLATE CHINESE_PRC_CI_AS, "Date" DATETIME);
 CREATE TABLE AAAAABQ (BillType INTEGER, LongName TEXT COLLATE CHINESE_PRC_CI_AS);
 CREATE TABLE AAAAAIJ (SelfID TEXT COLLATE CHINESE_PRC_CI_AS, ParentID TEXT COLLATE CHINESE_PRC_CI_AS, deleted INTEGER,
   OrderNo INTEGER, LongName TEXT COLLATE CHINESE_PRC_CI_AS);
@@ -96,7 +120,7 @@ CREATE TABLE AAAAAGL (ID INTEGER PRIMARY KEY AUTOINCREMENT, LTypeID INTEGER, LFo
   RTypeID INTEGER, RFormula TEXT COLLATE CHINESE_PRC_CI_AS, Tag INTEGER);
 CREATE TABLE AAAAAGQ (SelfID INTEGER, Memo TEXT COLLATE CHINESE_PRC_CI_AS, Digital INTEGER);
 CREATE TABLE AAAAAGT (SelfID INTEGER, LongName TEXT COLLATE CHINESE_PRC_CI_AS);
-CREATE TABLE AAAAAGU (SelfID INTEGER, [Order] INTEGER, Item TEXT COLLATE CHINESE_PRC_CI_AS,
+CREATE TABLE AAAAAGU (SelfID INTEGER, "Order" INTEGER, Item TEXT COLLATE CHINESE_PRC_CI_AS,
   Formular TEXT COLLATE CHINESE_PRC_CI_AS, Title TEXT COLLATE CHINESE_PRC_CI_AS, Pencent NUMERIC, Col INTEGER);
 CREATE TABLE AAAACBK (id INTEGER);
 CREATE TABLE FerroDataBaseCW (ID INTEGER PRIMARY KEY, DBName TEXT COLLATE CHINESE_PRC_CI_AS, SetHide INTEGER,

@@ -1,6 +1,9 @@
 #pragma once
-// An in-memory account-set database with the T-SQL layer installed.
+// An account-set database with the T-SQL layer installed: in memory on SQLite, or in the
+// suites' PostgreSQL pass (teststorage::onPostgres) a database of its own in the run's
+// cluster, dropped again at the end.
 
+#include "PostgresSchema.h"
 #include "QStringPrint.h"
 #include "TsqlEngine.h"
 
@@ -9,13 +12,18 @@
 
 class TsqlDb {
 public:
-    TsqlDb();
+    // On SQLite whatever the pass says, for the tests that hold PostgreSQL's answers
+    // against SQLite's.
+    enum class Engine { OfThePass, SQLite };
+    explicit TsqlDb(Engine engine = Engine::OfThePass);
+    ~TsqlDb();
     TsqlDb(const TsqlDb &) = delete;
     TsqlDb &operator=(const TsqlDb &) = delete;
 
-    // Plain SQL, untranslated, for building fixtures.
-    void sqlite(const char *sql);
-    QVariant sqliteValue(const char *sql);
+    // Plain SQL for building fixtures, not through the T-SQL layer: written for SQLite, it
+    // runs on PostgreSQL translated as the server's schema scripts are (PostgresSchema).
+    void plain(const char *sql);
+    QVariant plainValue(const char *sql);
 
     tsql::BatchResult run(const QString &text, tsql::Access access = tsql::Access::ReadWrite,
                           tsql::ProcedureHost *procedures = nullptr);
@@ -27,6 +35,10 @@ public:
     void createAccountSchema();
 
     server::Database db;
+
+private:
+    QString m_postgresDatabase;   // empty on SQLite
+    server::PostgresSchema m_schema;
 };
 
 // Coded procedures for tests: each name runs its script and every call is recorded.

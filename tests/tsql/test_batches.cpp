@@ -12,12 +12,12 @@ class Batches : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        db.sqlite("CREATE TABLE Heads (SelfID INTEGER PRIMARY KEY, Tag INTEGER, LongName TEXT COLLATE CHINESE_PRC_CI_AS);"
+        db.plain("CREATE TABLE Heads (SelfID INTEGER PRIMARY KEY, Tag INTEGER, LongName TEXT COLLATE CHINESE_PRC_CI_AS);"
                   "INSERT INTO Heads VALUES (1, 7, 'first'), (2, 7, 'second'), (3, 8, 'third');");
     }
     int count(const char *where = "1=1")
     {
-        return db.sqliteValue(QByteArray("SELECT count(*) FROM Heads WHERE ").append(where).constData()).toInt();
+        return db.plainValue(QByteArray("SELECT count(*) FROM Heads WHERE ").append(where).constData()).toInt();
     }
     QString errorOf(const QString &text, tsql::Access access = tsql::Access::ReadWrite)
     {
@@ -83,13 +83,13 @@ TEST_F(Batches, DeleteWithoutFromAndInsertWithoutInto)
 
 TEST_F(Batches, AFailingBatchTakesBackItsOwnStatementsOnly)
 {
-    db.sqlite("BEGIN");
+    server::Transaction outer(db.db, server::Transaction::Write);
     db.run(QStringLiteral("Insert Into Heads (SelfID, Tag) Values (30, 1)"));
     EXPECT_THROW(db.run(QStringLiteral("Update Heads Set Tag = 2\r\nInsert Into Heads (SelfID) Values (30)")), tsql::Error);
     EXPECT_THROW(db.run(QStringLiteral("Delete Heads\r\nSelect * from NoSuchTable")), tsql::Error);
     // one statement failing half-way through its rows
     EXPECT_THROW(db.run(QStringLiteral("Update Heads Set Tag = 2 + 10 / (SelfID - 2)")), tsql::Error);
-    db.sqlite("COMMIT");
+    outer.commit();
     EXPECT_EQ(count(), 4);
     EXPECT_EQ(count("Tag = 2 OR Tag = -8"), 0);
     EXPECT_FALSE(db.db.inTransaction());
@@ -111,10 +111,10 @@ TEST_F(Batches, ReadOnlyChannelsReadAndRefuseEveryChange)
 TEST_F(Batches, TheServersOwnTablesAndTheOperationLogAreOutOfReach)
 {
     // As if the registry and the password store were found beside an account set's tables.
-    db.sqlite("CREATE TABLE FerroDataBaseCW (ID INTEGER, DBName TEXT)");
-    db.sqlite("CREATE TABLE OperatorPassword (PersonID TEXT, PasswordHash TEXT)");
-    db.sqlite("CREATE TABLE AAAAAHL (Id INTEGER PRIMARY KEY, ModuleEvent TEXT)");
-    db.sqlite("INSERT INTO AAAAAHL (ModuleEvent) VALUES ('增加')");
+    db.plain("CREATE TABLE FerroDataBaseCW (ID INTEGER, DBName TEXT)");
+    db.plain("CREATE TABLE OperatorPassword (PersonID TEXT, PasswordHash TEXT)");
+    db.plain("CREATE TABLE AAAAAHL (Id INTEGER PRIMARY KEY, ModuleEvent TEXT)");
+    db.plain("INSERT INTO AAAAAHL (ModuleEvent) VALUES ('增加')");
     for (const char *text : {"select * from FerroDataBaseCW", "select PasswordHash from OperatorPassword",
                              "select h.SelfID from Heads h where exists (select 1 from operatorpassword)",
                              "delete from OperatorPassword", "update FerroDataBaseCW set DBName = 'x'",
@@ -169,10 +169,11 @@ TEST_F(Batches, TranslatedBatchTellsWritesAndSingleQueries)
 TEST_F(Batches, AChangedTableIsReadWithItsNewTypesByTheSameConnection)
 {
     const QString text = QStringLiteral("select V from Kept");
-    db.sqlite("CREATE TABLE Kept (V money); INSERT INTO Kept VALUES (12345);");
+    db.plain("CREATE TABLE Kept (V money)");
+    db.run(QStringLiteral("INSERT INTO Kept VALUES (1.2345)"));
     EXPECT_EQ(renderRows(*db.run(text).rows), QStringLiteral("1.2345"));
     EXPECT_EQ(renderRows(*db.run(text).rows), QStringLiteral("1.2345"));
-    db.sqlite("DROP TABLE Kept; CREATE TABLE Kept (V integer); INSERT INTO Kept VALUES (12345);");
+    db.plain("DROP TABLE Kept; CREATE TABLE Kept (V integer); INSERT INTO Kept VALUES (12345);");
     EXPECT_EQ(renderRows(*db.run(text).rows), QStringLiteral("12345"));
 }
 
@@ -278,7 +279,7 @@ TEST_F(Batches, CatalogueQuestionsAreAnsweredFromSqlite)
 
 TEST_F(Batches, ColumnsReportTheirTypes)
 {
-    db.sqlite("CREATE TABLE Typed (I INTEGER, D DATETIME, N NUMERIC, B BIT, T TEXT);"
+    db.plain("CREATE TABLE Typed (I INTEGER, D DATETIME, N NUMERIC, B BIT, T TEXT);"
               "INSERT INTO Typed VALUES (1, '2026-03-05', 2, 1, 'x'), (2, '2026-03-05 10:30:00', 2.5, 0, NULL),"
               " (3, '', NULL, NULL, NULL);");
     const tsql::BatchResult r = db.run(QStringLiteral("select I, D, N, B, T, I + 0.5 AS E, I * 2 from Typed order by I"));

@@ -159,12 +159,12 @@ protected:
     void SetUp() override
     {
         db.createAccountSchema();
-        db.sqlite(kFixture);
+        db.plain(kFixture);
         // balances as the coded functions give them: debit or credit quantity of a subject
         auto balance = [](const server::Database &handle, const QVariantList &args) -> QVariant {
             const QString sql = args.value(2).toInt() == 0
-                ? QStringLiteral("SELECT total(debitqty) FROM AAAAAHO WHERE AccountID = ?")
-                : QStringLiteral("SELECT total(lendqty) FROM AAAAAHO WHERE AccountID = ?");
+                ? QStringLiteral("SELECT coalesce(sum(debitqty), 0.0) FROM AAAAAHO WHERE AccountID = ?")
+                : QStringLiteral("SELECT coalesce(sum(lendqty), 0.0) FROM AAAAAHO WHERE AccountID = ?");
             const wire::DataPacket rows = handle.query(sql, {args.value(0).toString()});
             return rows.rows.isEmpty() ? -1 : rows.rows[0][0].toDouble();
         };
@@ -235,7 +235,7 @@ TEST_F(ClientTexts, SavedConditionSetsAreOutOfReach)
                              "DELETE FROM AAAAAHE WHERE PersonID = '00001'"}) {
         EXPECT_THROW(db.run(QString::fromUtf8(text), tsql::Access::ReadWrite), tsql::Error) << text;
     }
-    EXPECT_EQ(db.sqliteValue("SELECT COUNT(*) FROM AAAAAHE").toInt(), 1);
+    EXPECT_EQ(db.plainValue("SELECT COUNT(*) FROM AAAAAHE").toInt(), 1);
 }
 
 } // namespace

@@ -77,7 +77,7 @@ class CollatedTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        db.sqlite("CREATE TABLE Names (Name TEXT COLLATE CHINESE_PRC_CI_AS, Kind INTEGER);"
+        db.plain("CREATE TABLE Names (Name TEXT COLLATE CHINESE_PRC_CI_AS, Kind INTEGER);"
                   "INSERT INTO Names VALUES ('张三', 1), ('李四', 1), ('王五', 2), ('abc', 2), ('ABC  ', 2),"
                   " ('阿', 3), ('Abd', 3);");
     }

@@ -19,7 +19,7 @@ class Expressions : public ::testing::TestWithParam<Case> {};
 TEST_P(Expressions, EvaluateAsSqlServerDoes)
 {
     TsqlDb db;
-    db.sqlite("CREATE TABLE T (Code TEXT, Num INTEGER, Amount REAL);"
+    db.plain("CREATE TABLE T (Code TEXT, Num INTEGER, Amount REAL);"
               "INSERT INTO T VALUES ('12', 30, 2.5);");
     const QVariant got = db.value(QString::fromUtf8(GetParam().expression));
     const QVariant &want = GetParam().expected;

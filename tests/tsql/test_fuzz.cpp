@@ -65,7 +65,7 @@ QString noise(QRandomGenerator &random)
 TEST(Fuzz, ArbitraryTextRunsOrFailsCleanly)
 {
     TsqlDb db;
-    db.sqlite("CREATE TABLE T (SelfID INTEGER, Tag INTEGER, Name TEXT COLLATE CHINESE_PRC_CI_AS, Amount REAL);"
+    db.plain("CREATE TABLE T (SelfID INTEGER, Tag INTEGER, Name TEXT COLLATE CHINESE_PRC_CI_AS, Amount REAL);"
               "INSERT INTO T VALUES (1, 1, 'abc', 1.5), (2, 1, 'b', 2), (3, 2, '中', NULL);");
     NullProcedures procedures;
     QRandomGenerator random(20261214);
@@ -83,7 +83,7 @@ TEST(Fuzz, ArbitraryTextRunsOrFailsCleanly)
     // the mutations must reach the runner, not only the tokenizer's errors
     EXPECT_GT(ran, 100);
     EXPECT_GT(refused, 100);
-    EXPECT_EQ(db.sqliteValue("SELECT count(*) FROM sqlite_master WHERE type = 'table'").toInt(), 1);
+    EXPECT_EQ(db.db.tableNames().size(), 1);
 }
 
 TEST(Fuzz, RandomBytesNeverBreakTheTokenizerOrParser)

@@ -60,7 +60,7 @@ class Amounts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        db.sqlite("CREATE TABLE Ledger (Id INTEGER PRIMARY KEY, Amount MONEY, Price DECIMAL(18,2), Qty NUMERIC(10,3),"
+        db.plain("CREATE TABLE Ledger (Id INTEGER PRIMARY KEY, Amount MONEY, Price DECIMAL(18,2), Qty NUMERIC(10,3),"
                   " Rate REAL, Memo TEXT COLLATE CHINESE_PRC_CI_AS);");
         db.run(QStringLiteral("insert into Ledger (Id, Amount, Price, Qty, Rate, Memo) values (1, 0.1, 0.1, 1.5, 0.1, 'a')"));
         db.run(QStringLiteral("insert into Ledger values (2, 0.2, 0.2, 2, 0.2, 'b'), (3, 1234.5, 1234.5, 0.125, 1234.5, 'c')"));
@@ -71,10 +71,10 @@ protected:
 
 TEST_F(Amounts, AreStoredAsUnitsOfTheirScale)
 {
-    EXPECT_EQ(db.sqliteValue("SELECT Amount FROM Ledger WHERE Id = 3").toLongLong(), 12345000);
-    EXPECT_EQ(db.sqliteValue("SELECT Price FROM Ledger WHERE Id = 3").toLongLong(), 123450);
-    EXPECT_EQ(db.sqliteValue("SELECT Qty FROM Ledger WHERE Id = 1").toLongLong(), 1500);
-    EXPECT_DOUBLE_EQ(db.sqliteValue("SELECT Rate FROM Ledger WHERE Id = 3").toDouble(), 1234.5);
+    EXPECT_EQ(db.plainValue("SELECT Amount FROM Ledger WHERE Id = 3").toLongLong(), 12345000);
+    EXPECT_EQ(db.plainValue("SELECT Price FROM Ledger WHERE Id = 3").toLongLong(), 123450);
+    EXPECT_EQ(db.plainValue("SELECT Qty FROM Ledger WHERE Id = 1").toLongLong(), 1500);
+    EXPECT_DOUBLE_EQ(db.plainValue("SELECT Rate FROM Ledger WHERE Id = 3").toDouble(), 1234.5);
     // more places than the column has round half away from zero
     db.run(QStringLiteral("insert into Ledger (Id, Price) values (4, 2.675), (5, -2.675), (6, '7.005')"));
     EXPECT_EQ(rows("select Price from Ledger where Id >= 4 order by Id"), QStringLiteral("2.68;-2.68;7.01"));
@@ -82,10 +82,13 @@ TEST_F(Amounts, AreStoredAsUnitsOfTheirScale)
 
 TEST_F(Amounts, TablesMadeLaterAreTypedToo)
 {
-    db.sqlite("CREATE TABLE Later (Fee SMALLMONEY); CREATE VIEW Broken AS SELECT Missing FROM Ledger;"
-              "CREATE VIEW Fees AS SELECT Fee FROM Later;");
+    // SQLite keeps a view that no longer compiles (PostgreSQL refuses to make one): it must
+    // not hide the types of the others
+    if (db.db.engine() == server::Database::Engine::SQLite)
+        db.plain("CREATE VIEW Broken AS SELECT Missing FROM Ledger;");
+    db.plain("CREATE TABLE Later (Fee SMALLMONEY); CREATE VIEW Fees AS SELECT Fee FROM Later;");
     db.run(QStringLiteral("insert into Later values (1.23456)"));
-    EXPECT_EQ(db.sqliteValue("SELECT Fee FROM Later").toLongLong(), 12346);
+    EXPECT_EQ(db.plainValue("SELECT Fee FROM Later").toLongLong(), 12346);
     EXPECT_EQ(rows("select Fee, Fee * 2 from Fees"), QStringLiteral("1.2346|2.4692"));
 }
 
@@ -201,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SqlServerErrors, ScalarSubqueryWithSeveralRowsIsError512)
 {
     TsqlDb db;
-    db.sqlite("CREATE TABLE T (Id INTEGER, Name TEXT); INSERT INTO T VALUES (1, 'a'), (2, 'b'), (2, 'c');");
+    db.plain("CREATE TABLE T (Id INTEGER, Name TEXT); INSERT INTO T VALUES (1, 'a'), (2, 'b'), (2, 'c');");
     EXPECT_EQ(db.value(QStringLiteral("(select Name from T where Id = 1)")).toString(), QStringLiteral("a"));
     EXPECT_TRUE(db.value(QStringLiteral("(select Name from T where Id = 9)")).isNull());
     EXPECT_EQ(db.value(QStringLiteral("(select count(*) from T)")).toInt(), 3);
@@ -219,7 +222,7 @@ TEST(SqlServerErrors, ScalarSubqueryWithSeveralRowsIsError512)
 TEST(SqlServerErrors, TextThatDoesNotConvertIsError245)
 {
     TsqlDb db;
-    db.sqlite("CREATE TABLE T (Id INTEGER, Qty INTEGER); INSERT INTO T VALUES (1, NULL), (2, 5);");
+    db.plain("CREATE TABLE T (Id INTEGER, Qty INTEGER); INSERT INTO T VALUES (1, NULL), (2, 5);");
     EXPECT_EQ(renderRows(*db.run(QStringLiteral("select isnull(Qty, '0') from T order by Id")).rows), QStringLiteral("0;5"));
     for (const char *sql : {"select isnull(Qty, 'none') from T", "select case when Id = 1 then 'one' else Id end from T",
                             "select case when Id = 1 then 1 else 'x' end from T"}) {

@@ -19,7 +19,7 @@ class QueryShapes : public ::testing::TestWithParam<Shape> {};
 TEST_P(QueryShapes, GiveSqlServersRows)
 {
     TsqlDb db;
-    db.sqlite("CREATE TABLE T (SelfID INTEGER, Tag INTEGER, Name TEXT COLLATE CHINESE_PRC_CI_AS, Amount REAL);"
+    db.plain("CREATE TABLE T (SelfID INTEGER, Tag INTEGER, Name TEXT COLLATE CHINESE_PRC_CI_AS, Amount REAL);"
               "INSERT INTO T VALUES (1, 1, 'abc', 1.5), (2, 1, 'B', 2), (3, 2, '中', NULL), (4, 2, 'ABC ', 4);");
     const tsql::BatchResult r = db.run(QString::fromUtf8(GetParam().text));
     ASSERT_TRUE(r.rows);

@@ -13,10 +13,10 @@ class ResultEncoding : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        db.sqlite("CREATE TABLE Lines (Id INTEGER, Amount INTEGER, Rate REAL, Name TEXT, Picture BLOB,"
+        db.plain("CREATE TABLE Lines (Id INTEGER, Amount INTEGER, Rate REAL, Name TEXT, Picture BLOB,"
                   " Posted DATE, Closed BIT, Loose);");
         // Row 1 is all nulls but the key; the loose column holds ints, reals and texts.
-        db.sqlite("INSERT INTO Lines VALUES (1, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
+        db.plain("INSERT INTO Lines VALUES (1, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
                   "WITH RECURSIVE n(k) AS (SELECT 2 UNION ALL SELECT k + 1 FROM n WHERE k < 40)"
                   " INSERT INTO Lines SELECT k, k * 1234 - 20000, k / 8.0, "
                   "  CASE k % 3 WHEN 0 THEN '现金日记账 ' || k WHEN 1 THEN 'cash ' || k ELSE '' END,"

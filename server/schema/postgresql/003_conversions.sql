@@ -162,12 +162,12 @@ BEGIN
 END
 $$;
 
--- Trailing blanks of the value may be left out.
+-- Trailing blanks of the value may be left out, any number of them: the pattern's
+-- expression (without its closing $) may be followed by blanks.
 CREATE OR REPLACE FUNCTION tsql_like(value text, pattern text, escape text DEFAULT NULL) RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN value IS NULL OR pattern IS NULL THEN NULL
-                ELSE ledra_text_fold(value) ~ tsql_like_regex(pattern, escape)
-                     OR ledra_text_fold(rtrim(value, ' ')) ~ tsql_like_regex(pattern, escape) END
+                ELSE ledra_text_fold(value) ~ (left(tsql_like_regex(pattern, escape), -1) || ' *$') END
 $$;
 
 -- ----- the catalogue -----
