@@ -33,11 +33,14 @@ inline double processCpuSeconds(qint64 pid)
 class ChildServer
 {
 public:
-    ChildServer(const QString &accountSet, const QString &table, int rows, const QString &postgres = {})
+    // options: given to the server beside its port, data folder and storage.
+    ChildServer(const QString &accountSet, const QString &table, int rows, const QString &postgres = {},
+                const QStringList &options = {})
         : m_storage(m_dir.path(), postgres)
     {
         prepareBenchFolder(m_storage, accountSet, table, rows);
         QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dir.path()};
+        arguments += options;
         if (!postgres.isEmpty())
             arguments << QStringLiteral("--storage") << QStringLiteral("postgresql:") + postgres;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

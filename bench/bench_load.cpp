@@ -9,10 +9,11 @@
 //    1,000,000 rows × 10 columns.
 // The server runs as a child process (build/release/bin/VornServerAll), so that its memory is
 // its own. With --postgresql a second server on a throw-away PostgreSQL cluster answers the
-// same replayed query in each row of the first table, beside the SQLite one.
+// same replayed query in each row of the first table, beside the SQLite one; with --hold-files
+// so does a second SQLite server that holds its files alone (VornServerAll --hold-files).
 //
 //   build/release/bench/bench_load [seconds per case, default 2] [--one-row: the first table alone]
-//                                  [--postgresql]
+//                                  [--postgresql] [--hold-files]
 
 #include "ChildServer.h"
 #include "KnownIds.h"
@@ -295,6 +296,10 @@ int main(int argc, char **argv)
     std::printf("preparing %d rows...\n", bigRows);
     std::fflush(stdout);
     ChildServer server(QStringLiteral("Bench"), QStringLiteral("Big"), bigRows);
+    std::unique_ptr<ChildServer> heldAlone;
+    if (flags.contains(QStringLiteral("--hold-files")))
+        heldAlone = std::make_unique<ChildServer>(QStringLiteral("Bench"), QStringLiteral("Big"), 1, QString(),
+                                                  QStringList{QStringLiteral("--hold-files")});
     std::unique_ptr<ChildServer> onPostgres;
     if (flags.contains(QStringLiteral("--postgresql"))) {
         PostgresCluster *cluster = PostgresCluster::shared();
@@ -344,6 +349,13 @@ int main(int argc, char **argv)
                     serverCpu, echoed.perSecond, echoCpu, served.perSecond / echoed.perSecond, plain.perSecond,
                     tls.perSecond, tls.perSecond / plain.perSecond);
         std::fflush(stdout);
+        if (heldAlone) {
+            const auto [held, heldCpu] =
+                measured(*heldAlone, clients, seconds, replaying(heldAlone->port(), true, request, answerSize));
+            std::printf("%8d %12.0f %12.1f   files held alone, held/shared %.3f, held/echo %.3f\n", clients,
+                        held.perSecond, heldCpu, held.perSecond / served.perSecond, held.perSecond / echoed.perSecond);
+            std::fflush(stdout);
+        }
         if (onPostgres) {
             const auto [onCluster, clusterCpu] = measured(
                 *onPostgres, clients, seconds, replaying(onPostgres->port(), true, request, postgresAnswerSize));

@@ -13,6 +13,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace server {
@@ -38,6 +39,10 @@ constexpr qsizetype kLargeFrame = 1024 * 1024;
 constexpr qsizetype kBatchBytes = 64 * 1024;
 // Room in a request beside its one large value (names, other arguments, CBOR).
 constexpr qint64 kRequestOverhead = 64 * 1024;
+// A plain connection waits for its client's next request in a read of its own, this long at
+// most, and returns to the event loop (timers, the server's calls) at least this often.
+constexpr int kOwnReadWaitMs = 20;
+constexpr qint64 kOwnReadSliceMs = 50;
 
 quint32 requestLimit(const ServerLimits &limits)
 {
@@ -116,6 +121,15 @@ void Connection::readFrames()
         return;   // dropped already
     if (!receive())
         return;   // closed
+    QElapsedTimer slice;
+    slice.start();
+    while (answerFrames() && waitsInOwnRead() && slice.elapsed() < kOwnReadSliceMs && readNextRequest()) {
+    }
+}
+
+// Answers the whole frames read; false when the connection closed.
+bool Connection::answerFrames()
+{
     bool answered = false;
     bool largeFrame = false;
     const QScopedValueRollback reading(m_reading, true);
@@ -152,13 +166,13 @@ void Connection::readFrames()
         if (pendingBytes() > 0)
             sendPending();   // the answers to the whole frames before the broken one
         drop(e.text());
-        return;
+        return false;
     }
     // Only with answers to send: a TLS handshake may be waiting for the socket to drain.
     if (pendingBytes() > 0)
         sendPending();
     if (!m_session)
-        return;   // closed
+        return false;   // closed
     if (largeFrame)
         m_reader.squeeze();
     // No more requests are read while an answer waits for the client to take it.
@@ -176,6 +190,34 @@ void Connection::readFrames()
         watchSession();
     if (m_stopping && !m_session->hasUnfetchedRows())
         drop(QStringLiteral("server stopping"));
+    return m_session != nullptr;
+}
+
+// A plain connection with every request answered and every answer taken waits for the next
+// in a read of its own: one system call per request, where the event loop's wait costs one
+// more. TLS connections stay with the loop, which their handshakes and records need.
+bool Connection::waitsInOwnRead() const
+{
+    return m_transportChosen && !m_tls && !m_stopping && pendingBytes() == 0 && m_reader.buffered() == 0;
+}
+
+// Waits up to kOwnReadWaitMs for the client's next bytes; false when none came (or the
+// connection closed).
+bool Connection::readNextRequest()
+{
+    char chunk[16 * 1024];
+    const ssize_t n = ::recv(m_socket, chunk, sizeof chunk, 0);
+    if (n > 0) {
+        m_reader.append(chunk, n);
+        return true;
+    }
+    if (n == 0) {
+        qCInfo(lcServer) << m_peer << "disconnected";
+        close();
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        drop(QStringLiteral("read failed"));
+    }
+    return false;
 }
 
 // Reads what the socket holds into the frame reader, up to the frame in progress or a
@@ -233,6 +275,16 @@ bool Connection::chooseTransport()
     } else if (!m_security.plainAllowed) {
         drop(QStringLiteral("plain connection refused: this server takes TLS only"));
         return false;
+    } else {
+        // Plain: reads and writes in the event loop's turn ask not to wait (MSG_DONTWAIT);
+        // readNextRequest's read waits, a little.
+        const timeval wait{0, kOwnReadWaitMs * 1000};
+        const int flags = ::fcntl(m_socket, F_GETFL);
+        if (flags < 0 || ::fcntl(m_socket, F_SETFL, flags & ~O_NONBLOCK) != 0
+            || ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0) {
+            drop(QStringLiteral("socket settings failed"));
+            return false;
+        }
     }
     m_transportChosen = true;
     return true;
@@ -240,12 +292,12 @@ bool Connection::chooseTransport()
 
 ssize_t Connection::readSocket(char *buffer, size_t size)
 {
-    return m_tls ? m_tls->read(buffer, size) : ::read(m_socket, buffer, size);
+    return m_tls ? m_tls->read(buffer, size) : ::recv(m_socket, buffer, size, MSG_DONTWAIT);
 }
 
 ssize_t Connection::writeSocket(const char *buffer, size_t size)
 {
-    return m_tls ? m_tls->write(buffer, size) : ::send(m_socket, buffer, size, MSG_NOSIGNAL);
+    return m_tls ? m_tls->write(buffer, size) : ::send(m_socket, buffer, size, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 // Adds a frame to what goes out with the next sendPending.

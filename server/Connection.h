@@ -2,7 +2,8 @@
 // One client connection, living in its own thread: reads frames, lets the session answer
 // each request, writes the answer frames. It reads and writes the socket itself (a notifier
 // and plain system calls): a request then costs one read and one write, without a socket
-// class's size query and bookkeeping around each. It closes itself when a frame stops half-way,
+// class's size query and bookkeeping around each; a plain connection's thread waits for the
+// next request in that read, not in the event loop. It closes itself when a frame stops half-way,
 // when it has not logged in in time, or when its logged-in session stays idle too long.
 
 #include "Frame.h"
@@ -51,6 +52,9 @@ signals:
 
 private:
     void readFrames();
+    bool answerFrames();
+    bool waitsInOwnRead() const;
+    bool readNextRequest();
     bool receive();
     bool chooseTransport();
     ssize_t readSocket(char *buffer, size_t size);

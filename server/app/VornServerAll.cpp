@@ -37,6 +37,7 @@
 #include "StorageMigration.h"
 #include "Subsystems.h"
 #include "Tls.h"
+#include "WalWriteVfs.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -236,6 +237,12 @@ int main(int argc, char **argv)
         QStringLiteral("Print the SHA-256 fingerprint of the server's certificate (making its own first when "
                        "there is none), then exit."));
     parser.addOptions({tlsEverywhereOption, allowPlainOption, certificateOption, keyOption, printFingerprintOption});
+    const QCommandLineOption holdFilesOption(
+        QStringLiteral("hold-files"),
+        QStringLiteral("Hold the data folder's SQLite files for this server alone: reads start without system locks, "
+                       "but while it serves, --check, the commands that change a data folder and exit, and other "
+                       "programs find its open files busy."));
+    parser.addOption(holdFilesOption);
     const server::ServerLimits defaults;
     qint64 maxConnections = defaults.maxConnections, maxPerAddress = defaults.maxPerAddress,
            frameSeconds = defaults.frameSeconds, loginSeconds = defaults.loginSeconds,
@@ -344,6 +351,8 @@ int main(int argc, char **argv)
             return fail(QString::fromStdString(e.what()));
         }
     }
+    if (parser.isSet(holdFilesOption))
+        server::holdFilesAlone();
     try {
         folder.prepare();
         if (parser.isSet(createOption)) {

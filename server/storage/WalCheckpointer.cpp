@@ -1,5 +1,7 @@
 #include "WalCheckpointer.h"
 
+#include "WalWriteVfs.h"
+
 #include <sqlite3.h>
 
 namespace server {
@@ -84,7 +86,7 @@ void WalCheckpointer::checkpoint()
     // runs. A failed run (a busy file) leaves the log to the next one.
     sqlite3 *db = nullptr;
     // It finds the file in WAL mode on its first read.
-    if (sqlite3_open_v2(m_path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
+    if (sqlite3_open_v2(m_path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, walWriteVfs()) == SQLITE_OK
         && sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK) {
         // Passive: copies what no reader still needs and waits for no one.
         int logged = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 // The engine writes each frame of a log as two writes, its 24-byte header and its page, and
@@ -34,6 +35,7 @@ struct File {
 };
 
 sqlite3_vfs *systemVfs = nullptr;
+bool heldAlone = false;
 
 int flush(File *f)
 {
@@ -302,7 +304,8 @@ const char *walWriteVfs()
 {
     static const char *name = [] {
         static sqlite3_vfs vfs;
-        systemVfs = sqlite3_vfs_find(nullptr);
+        // "unix-excl": the system's own locking for files one process holds alone.
+        systemVfs = sqlite3_vfs_find(heldAlone ? "unix-excl" : nullptr);
         vfs.iVersion = 2;
         vfs.szOsFile = int(sizeof(File)) + systemVfs->szOsFile;
         vfs.mxPathname = systemVfs->mxPathname;
@@ -324,6 +327,13 @@ const char *walWriteVfs()
         return vfs.zName;
     }();
     return name;
+}
+
+void holdFilesAlone()
+{
+    if (systemVfs)
+        throw std::logic_error("files are held alone only from before the first connection");
+    heldAlone = true;
 }
 
 } // namespace server

@@ -7,4 +7,13 @@ namespace server {
 // The name of that layer, registered on first use, to open connections with.
 const char *walWriteVfs();
 
+// From now on the files this process opens are held by it alone: its first connection to a
+// file takes a write lock of the whole file, its connections then lock among themselves in
+// memory, and the log's index lives in the process's memory instead of a mapped "-shm"
+// file, so that a read begins and ends without a system call. Until the last connection of
+// the process to a file closes, another process finds that file busy. Before the first
+// connection opens (a logic_error after): every connection of the process must lock the
+// same way, or one would drop the system's locks under the others.
+void holdFilesAlone();
+
 } // namespace server

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <thread>
 
 using wire::ServerError;
@@ -314,4 +315,39 @@ TEST_F(ReadersAndWriters, TheRowCapCountsEveryChunkOfAResult)
     EXPECT_EQ(refusalOf([&] { client->dataRequest(QStringLiteral("QueryProvider")); }), wire::ErrorCode::Limit);
     EXPECT_EQ(refusalOf([&] { client->dataRequest(QStringLiteral("QueryProvider")); }), wire::ErrorCode::Refused);
     EXPECT_EQ(client->queryRows(QStringLiteral("select count(*) from ScratchRows")).rows[0][0].toInt(), 100);
+}
+
+// Held alone (--hold-files), the set's file and its log are still one for all the server's
+// connections: a read open half-way keeps its snapshot while another connection writes, a
+// new read sees the write at once, and another process finds the file busy until the
+// server lets it go.
+TEST_F(ReadersAndWriters, AServerHoldingItsFilesAloneSharesThemAmongItsOwnConnections)
+{
+    start({QStringLiteral("--hold-files")});
+    auto reader = loggedIn();
+    auto writer = loggedIn();
+    auto other = loggedIn();
+    ASSERT_EQ(reader->openQuery(kLarge), 0);
+    ASSERT_TRUE(reader->getRecords(QStringLiteral("QueryProvider"), {}, {}, 10).more);
+    writer->setTimeout(5000);
+    EXPECT_EQ(writer->execSql(QStringLiteral("update ScratchRows set Stats = 42")), 0);
+    EXPECT_EQ(other->queryRows(QStringLiteral("select count(*) from ScratchRows where Stats = 42")).rows[0][0].toInt(), 100);
+    const wire::Answer more = reader->getRecords(QStringLiteral("QueryProvider"), {}, {}, 1000);
+    ASSERT_TRUE(more.packet);
+    for (const QVariantList &row : more.packet->rows)
+        ASSERT_NE(row[3].toInt(), 42);
+
+    // As another program opens it, and without waiting.
+    sqlite3 *outside = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((server.dataFolder() + QStringLiteral("/sets/Books.db")).toUtf8().constData(), &outside,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(outside, "select count(*) from ScratchRows", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    sqlite3_close(outside);
+    reader.reset();
+    writer.reset();
+    other.reset();
+    EXPECT_EQ(server.stop(), 0);
+    const server::Database after = openServerDatabase(server, QStringLiteral("Books"));
+    EXPECT_EQ(after.query(QStringLiteral("select count(*) from ScratchRows where Stats = 42")).rows[0][0].toInt(), 100);
 }
