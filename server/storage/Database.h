@@ -170,6 +170,10 @@ public:
 
     int userVersion() const;
     void setUserVersion(int version) const;
+    // PostgreSQL only (DbError on SQLite): the last of the scripts of schema/postgresql that
+    // the database holds; 0 for none, and for a database made before it was kept.
+    int engineScriptsVersion() const;
+    void setEngineScriptsVersion(int version) const;
     // From now on the connection only reads: every write, by anyone's SQL, is refused.
     void setReadOnly() const;
     bool isReadOnly() const;
