@@ -228,9 +228,9 @@ public:
     // on SQLite a DbError, as one server process serves a folder of SQLite files and its
     // own locks suffice.
     enum class LockMode { Shared, Exclusive };
-    // Waits while another connection holds it against this mode, up to the busy timeout
-    // (then a busy DbError).
-    void lockName(const QString &name, LockMode mode) const;
+    // Waits while another connection holds it against this mode, up to the busy timeout or
+    // the wait given (then a busy DbError).
+    void lockName(const QString &name, LockMode mode, std::optional<std::chrono::milliseconds> wait = {}) const;
     // False at once when another connection holds it against this mode.
     bool tryLockName(const QString &name, LockMode mode) const;
     void unlockName(const QString &name, LockMode mode) const;
