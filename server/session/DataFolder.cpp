@@ -40,15 +40,23 @@ Database openPostgresDatabase(const QString &connection, const QString &database
 {
     Database db;
     db.openPostgres(connection, database, create);
-    if (db.userVersion() == 0) {
-        // What SQLite's connections get from tsql::install, made once in the database.
+    // What SQLite's connections get from tsql::install, made in the database: the scripts it
+    // does not hold yet. Each may run again over what it made before, so a database made
+    // before their version was kept takes them all again.
+    const QList<SchemaScript> scripts = schemaScripts(QStringLiteral("postgresql"));
+    if (db.engineScriptsVersion() < scripts.last().version) {
         Transaction install(db, Transaction::Write);
-        for (const SchemaScript &script : schemaScripts(QStringLiteral("postgresql"))) {
+        // Another connection may have installed them while this one waited for the lock.
+        const int held = db.engineScriptsVersion();
+        for (const SchemaScript &script : scripts) {
+            if (script.version <= held)
+                continue;
             QFile f(script.path);
             if (!f.open(QIODevice::ReadOnly))
                 throw DbError(QStringLiteral("cannot read schema %1").arg(script.path));
             db.executeScript(QString::fromUtf8(f.readAll()));
         }
+        db.setEngineScriptsVersion(scripts.last().version);
         install.commit();
     }
     return db;

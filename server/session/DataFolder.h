@@ -26,8 +26,9 @@ class LoginThrottle;
 // (guardEngineSql).
 // Throws DbError.
 Database openDatabase(const QString &path, bool create);
-// The same for a database of a PostgreSQL cluster (see Database::openPostgres); a new one
-// first gets the functions, types and collation keys of the scripts of schema/postgresql.
+// The same for a database of a PostgreSQL cluster (see Database::openPostgres); it first
+// gets the functions, types and collation keys of the scripts of schema/postgresql that it
+// does not hold yet (Database::engineScriptsVersion).
 Database openPostgresDatabase(const QString &connection, const QString &database, bool create);
 
 class DataFolder {

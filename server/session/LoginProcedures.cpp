@@ -33,12 +33,14 @@ std::optional<QString> checkOperator(ProcedureCall &call, const QString &operato
         return std::nullopt;
     }
     const QString storedId = storedOperatorId(call.db(), operatorId);
+    // Read before the operator's turn, which the logins of one operator wait for in a row:
+    // on a cluster the read opens a connection to the registry.
+    const auto hash = storedId.isEmpty() ? std::nullopt : session.dataFolder().passwordHash(session.accountSet(), storedId);
     LoginThrottle::Check check(session.dataFolder().throttle(), session.throttleKey(storedId), session.peerAddress());
     if (!check.admitted()) {
         qCWarning(lcSession) << "password check refused while throttled, operator" << operatorId.left(25);
         return std::nullopt;
     }
-    const auto hash = storedId.isEmpty() ? std::nullopt : session.dataFolder().passwordHash(session.accountSet(), storedId);
     // An unknown operator costs the same hashing as a known one.
     const bool right = verifyPassword(password, hash.value_or(kNoOperatorHash)) && hash.has_value();
     if (!right) {

@@ -176,8 +176,10 @@ LoginThrottle::Check::Check(LoginThrottle &throttle, const QString &operatorKey,
 {
     const qint64 now = throttle.m_clock();
     m_admitted = true;
-    for (const Entry &entry : m_turn->read(m_keys))
+    for (const Entry &entry : m_turn->read(m_keys)) {
         m_admitted = m_admitted && entry.lockedUntil <= now;
+        m_counted = m_counted || entry.failures > 0;
+    }
 }
 
 void LoginThrottle::Check::failed()
@@ -192,6 +194,10 @@ void LoginThrottle::Check::failed()
 
 void LoginThrottle::Check::succeeded()
 {
+    // Most checks find nothing to reset: no write then, which on a cluster is a write
+    // transaction of the registry within the operator's turn, for every login.
+    if (!m_counted)
+        return;
     m_turn->change(m_keys, [](QList<Entry> &entries) { entries.fill(Entry{}); });
 }
 

@@ -81,6 +81,7 @@ public:
         QStringList m_keys;   // the operator at the peer, the peer, the operator
         std::unique_ptr<Turn> m_turn;
         bool m_admitted = false;
+        bool m_counted = false;   // a key had failures when the turn began
     };
 
 private:

@@ -4,12 +4,18 @@ namespace server {
 
 namespace {
 
+// The logins of one operator take their turns one after another, each for a password check
+// (a deliberately slow hashing: a quarter of a second on a loaded machine), so fifty at once
+// queue for longer than the storage's busy timeout. They wait as the turns of one server
+// process do, but answer busy before the client's own minute runs out.
+constexpr std::chrono::milliseconds kLongestTurnWait{45000};
+
 class TurnInRegistry : public LoginThrottle::Turn {
 public:
     TurnInRegistry(Database registry, const QString &operatorKey) : m_registry(std::move(registry))
     {
         // Released with the connection, when the turn goes.
-        m_registry.lockName(QStringLiteral("login turn|") + operatorKey, Database::LockMode::Exclusive);
+        m_registry.lockName(QStringLiteral("login turn|") + operatorKey, Database::LockMode::Exclusive, kLongestTurnWait);
     }
 
     QList<LoginThrottle::Entry> read(const QStringList &keys) override

@@ -402,6 +402,20 @@ void Database::setUserVersion(int version) const
     executeScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
+int Database::engineScriptsVersion() const
+{
+    if (!d->pg)
+        throw DbError(QStringLiteral("the engine's scripts are PostgreSQL's"));
+    return d->pg->engineScriptsVersion();
+}
+
+void Database::setEngineScriptsVersion(int version) const
+{
+    if (!d->pg)
+        throw DbError(QStringLiteral("the engine's scripts are PostgreSQL's"));
+    d->pg->setEngineScriptsVersion(version);
+}
+
 void Database::setReadOnly() const
 {
     if (d->pg)

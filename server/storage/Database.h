@@ -170,6 +170,10 @@ public:
 
     int userVersion() const;
     void setUserVersion(int version) const;
+    // PostgreSQL only (DbError on SQLite): the last of the scripts of schema/postgresql that
+    // the database holds; 0 for none, and for a database made before it was kept.
+    int engineScriptsVersion() const;
+    void setEngineScriptsVersion(int version) const;
     // From now on the connection only reads: every write, by anyone's SQL, is refused.
     void setReadOnly() const;
     bool isReadOnly() const;
@@ -224,9 +228,9 @@ public:
     // on SQLite a DbError, as one server process serves a folder of SQLite files and its
     // own locks suffice.
     enum class LockMode { Shared, Exclusive };
-    // Waits while another connection holds it against this mode, up to the busy timeout
-    // (then a busy DbError).
-    void lockName(const QString &name, LockMode mode) const;
+    // Waits while another connection holds it against this mode, up to the busy timeout or
+    // the wait given (then a busy DbError).
+    void lockName(const QString &name, LockMode mode, std::optional<std::chrono::milliseconds> wait = {}) const;
     // False at once when another connection holds it against this mode.
     bool tryLockName(const QString &name, LockMode mode) const;
     void unlockName(const QString &name, LockMode mode) const;

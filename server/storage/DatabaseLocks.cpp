@@ -26,11 +26,23 @@ PgConnection &lockingConnection(const Database::Connection *d)
 
 } // namespace
 
-void Database::lockName(const QString &name, LockMode mode) const
+void Database::lockName(const QString &name, LockMode mode, std::optional<std::chrono::milliseconds> wait) const
 {
-    lockingConnection(d.get()).run(mode == LockMode::Shared ? "SELECT pg_advisory_lock_shared($1)"
-                                                            : "SELECT pg_advisory_lock($1)",
-                                   {lockKey(name)}, d->deadline);
+    PgConnection &pg = lockingConnection(d.get());
+    const auto setWait = [&pg](qint64 ms) { pg.runScript("SET lock_timeout = " + QByteArray::number(ms)); };
+    if (wait)
+        setWait(wait->count());
+    try {
+        pg.run(mode == LockMode::Shared ? "SELECT pg_advisory_lock_shared($1)" : "SELECT pg_advisory_lock($1)",
+               {lockKey(name)}, d->deadline);
+    } catch (const DbError &) {
+        // A failed transaction takes the setting back with its rollback.
+        if (wait && !pg.transactionFailed())
+            setWait(kBusyTimeoutMs);
+        throw;
+    }
+    if (wait)
+        setWait(kBusyTimeoutMs);
 }
 
 bool Database::tryLockName(const QString &name, LockMode mode) const

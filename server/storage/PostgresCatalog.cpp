@@ -10,9 +10,11 @@ namespace server {
 
 namespace {
 
-// The storage's own table, in a schema of its own so that no listing of the sets' tables
-// shows it.
+// The storage's own tables, in a schema of its own so that no listing of the sets' tables
+// shows them: the version of the database's schema, and the last of the engine's scripts
+// (Database::engineScriptsVersion) it holds.
 constexpr char kVersionTable[] = "ledra_storage.schema_version";
+constexpr char kEngineScriptsTable[] = "ledra_storage.engine_scripts";
 
 // The count of the database's schema changes and the event trigger that keeps it
 // (schema/postgresql/006_changes.sql); made only where the scripts ran as a superuser.
@@ -24,21 +26,41 @@ constexpr char kOwnRelations[] = "relnamespace = current_schema()::regnamespace"
 
 } // namespace
 
-int PgConnection::userVersion()
+int PgConnection::storedVersion(const char *table)
 {
-    const PgResult exists = run("SELECT to_regclass($1) IS NOT NULL", {QString::fromLatin1(kVersionTable)});
+    const PgResult exists = run("SELECT to_regclass($1) IS NOT NULL", {QString::fromLatin1(table)});
     if (valueOf(exists.get(), 0, 0).toLongLong() == 0)
         return 0;
-    const PgResult version = run(QByteArray("SELECT version FROM ") + kVersionTable, {});
+    const PgResult version = run(QByteArray("SELECT version FROM ") + table, {});
     return PQntuples(version.get()) > 0 ? valueOf(version.get(), 0, 0).toInt() : 0;
+}
+
+void PgConnection::setStoredVersion(const char *table, int version)
+{
+    run("CREATE SCHEMA IF NOT EXISTS ledra_storage", {});
+    run(QByteArray("CREATE TABLE IF NOT EXISTS ") + table + " (version integer NOT NULL)", {});
+    run(QByteArray("DELETE FROM ") + table, {});
+    run(QByteArray("INSERT INTO ") + table + " (version) VALUES ($1)", {version});
+}
+
+int PgConnection::userVersion()
+{
+    return storedVersion(kVersionTable);
 }
 
 void PgConnection::setUserVersion(int version)
 {
-    run("CREATE SCHEMA IF NOT EXISTS ledra_storage", {});
-    run(QByteArray("CREATE TABLE IF NOT EXISTS ") + kVersionTable + " (version integer NOT NULL)", {});
-    run(QByteArray("DELETE FROM ") + kVersionTable, {});
-    run(QByteArray("INSERT INTO ") + kVersionTable + " (version) VALUES ($1)", {version});
+    setStoredVersion(kVersionTable, version);
+}
+
+int PgConnection::engineScriptsVersion()
+{
+    return storedVersion(kEngineScriptsTable);
+}
+
+void PgConnection::setEngineScriptsVersion(int version)
+{
+    setStoredVersion(kEngineScriptsTable, version);
 }
 
 bool PgConnection::tableExists(const QString &name)

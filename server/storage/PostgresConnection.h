@@ -81,6 +81,8 @@ public:
     // them, for the tables of the current schema, names compared as SQL Server's (folded).
     int userVersion();
     void setUserVersion(int version);
+    int engineScriptsVersion();
+    void setEngineScriptsVersion(int version);
     bool tableExists(const QString &name);
     QStringList tableNames(bool withViews);
     QList<Database::Column> columns(const QString &table);
@@ -134,6 +136,9 @@ private:
     QString aliasSpelling(const QByteArray &sql, const QString &named);
     // True when the database counts its schema changes (an event trigger does).
     bool countsSchemaChanges();
+    // The version kept in one of the storage's own tables (0 without it), and keeping one.
+    int storedVersion(const char *table);
+    void setStoredVersion(const char *table, int version);
 
     PGconn *m_conn = nullptr;
     QString m_database;

@@ -2,6 +2,7 @@
 // applied to a database of the throw-away cluster: the same tables and columns as on
 // SQLite, the collation's uniqueness kept, the server-only tables guarded.
 
+#include "DataFolder.h"
 #include "Database.h"
 #include "PgTestSession.h"
 #include "TestStorage.h"
@@ -145,5 +146,37 @@ TEST_P(PostgresAccountSetSchema, ServerOnlyTablesRefuseOthersWrites)
 
 INSTANTIATE_TEST_SUITE_P(Sets, PostgresAccountSetSchema, ::testing::Values("accountset"),
                          [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+
+// A database opened by the server holds every script of schema/postgresql; one made before
+// their count was kept, or missing a later one, takes them again as it opens, and what it
+// holds over the collation key (an index) still answers.
+TEST(PostgresEngineScripts, ADatabaseTakesTheScriptsItLacksAsItOpens)
+{
+    PostgresCluster *cluster = PostgresCluster::shared();
+    if (!cluster->isRunning())
+        GTEST_SKIP() << qPrintable(cluster->skipReason());
+    const QString connection = cluster->connectionString(QStringLiteral("postgres"));
+    const QString database = QStringLiteral("engine_scripts");
+    const int last = server::schemaScripts(QStringLiteral("postgresql")).last().version;
+    {
+        const Database made = server::openPostgresDatabase(connection, database, true);
+        EXPECT_EQ(made.engineScriptsVersion(), last);
+        made.executeScript(QStringLiteral(
+            "DROP TABLE IF EXISTS item; CREATE TABLE item (code text);"
+            "CREATE UNIQUE INDEX item_code ON item (ledra_text_key(code));"
+            "INSERT INTO item VALUES ('ab '), ('银行'), ('a😀');"
+            "DROP FUNCTION ledra_text_kept_case(); DROP TABLE ledra_storage.engine_scripts"));
+        EXPECT_EQ(made.engineScriptsVersion(), 0);
+    }
+    const Database opened = server::openPostgresDatabase(connection, database, false);
+    EXPECT_EQ(opened.engineScriptsVersion(), last);
+    const auto find = [&](const QString &text) {
+        return opened.query(QStringLiteral("SELECT code FROM item WHERE ledra_text_key(code) = ledra_text_key(?)"), {text})
+            .rows.value(0).value(0).toString();
+    };
+    EXPECT_EQ(find(QStringLiteral("AB")), QStringLiteral("ab "));
+    EXPECT_EQ(find(QStringLiteral("银行  ")), QStringLiteral("银行"));
+    EXPECT_EQ(find(QStringLiteral("A😀")), QStringLiteral("a😀"));
+}
 
 } // namespace

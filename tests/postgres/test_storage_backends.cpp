@@ -8,6 +8,7 @@
 #include "PostgresConnection.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <chrono>
 
@@ -488,6 +489,31 @@ TEST_F(PostgresStorage, LocksOfNamesSpanConnectionsAndEndWithTheirs)
     for (QDeadlineTimer deadline(5000); !taken && !deadline.hasExpired();)
         taken = first.tryLockName(name, Mode::Exclusive);
     EXPECT_TRUE(taken);
+}
+
+// A wait given to one lock of a name is that lock's alone: the connection's later locks and
+// statements wait the busy timeout again.
+TEST_F(PostgresStorage, ALockOfANameWaitsAsLongAsItsCallerAsks)
+{
+    using Mode = Database::LockMode;
+    const QString name = QStringLiteral("login turn|00000");
+    const Database first = impatient();
+    const Database second = open(QStringLiteral("storage_busy"), true);   // the server's ten seconds
+    ASSERT_TRUE(first.tryLockName(name, Mode::Exclusive));
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        second.lockName(name, Mode::Exclusive, std::chrono::milliseconds(100));
+        ADD_FAILURE() << "the lock was taken while another connection held it";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isBusy()) << e.what();
+    }
+    EXPECT_LT(waited.elapsed(), 5000) << "waited the busy timeout, not the wait asked";
+    EXPECT_EQ(second.query(QStringLiteral("SHOW lock_timeout")).rows.value(0).value(0).toString(), QStringLiteral("10s"));
+    first.unlockName(name, Mode::Exclusive);
+    second.lockName(name, Mode::Exclusive, std::chrono::milliseconds(100));
+    EXPECT_FALSE(first.tryLockName(name, Mode::Exclusive));
+    EXPECT_EQ(second.query(QStringLiteral("SHOW lock_timeout")).rows.value(0).value(0).toString(), QStringLiteral("10s"));
 }
 
 TEST(SqliteStorage, KeepsNoLocksOfNames)
