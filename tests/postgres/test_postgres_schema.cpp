@@ -179,4 +179,26 @@ TEST(PostgresEngineScripts, ADatabaseTakesTheScriptsItLacksAsItOpens)
     EXPECT_EQ(find(QStringLiteral("A😀")), QStringLiteral("a😀"));
 }
 
+// Autovacuum, pg_dump and pg_restore evaluate the key indexes without a search path; a key
+// that called its helpers by bare name failed there, and the tables were never analysed.
+TEST(PostgresEngineScripts, TheKeyIndexesAreEvaluatedWithoutASearchPath)
+{
+    PostgresCluster *cluster = PostgresCluster::shared();
+    if (!cluster->isRunning())
+        GTEST_SKIP() << qPrintable(cluster->skipReason());
+    const Database db = server::openPostgresDatabase(cluster->connectionString(QStringLiteral("postgres")),
+                                                     QStringLiteral("key_search_path"), true);
+    db.executeScript(QStringLiteral(
+        "DROP TABLE IF EXISTS item; CREATE TABLE item (code text);"
+        "CREATE INDEX item_code ON item (ledra_text_key(code));"
+        "INSERT INTO item VALUES ('ab '), ('银行'), ('a😀'), ('ＡＢ'), ('ı');"
+        "SET search_path = ''; ANALYZE public.item;"
+        "REINDEX TABLE public.item; RESET search_path"));
+    EXPECT_EQ(db.query(QStringLiteral("SELECT count(*) FROM item WHERE ledra_text_key(code) = ledra_text_key('AB')"))
+                  .rows.value(0).value(0).toInt(),
+              2);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT count(*) FROM pg_stats WHERE tablename = 'item'")).rows.value(0).value(0).toInt(),
+              1);
+}
+
 } // namespace

@@ -1,15 +1,17 @@
 -- The account sets' collation CHINESE_PRC_CI_AS on PostgreSQL, as functions: the order is
 -- the one the SQLite backend's collation gives (server/tsql/Collation.cpp), character for
--- character.
+-- character. The functions name their schema, and so do their calls of one another:
+-- autovacuum's ANALYZE, pg_dump and pg_restore evaluate the key indexes with an empty
+-- search path.
 
 -- Characters whose upper case the collation leaves alone although PostgreSQL's upper() would
 -- change them: Greek letters with a subscript iota (their full upper case is two letters),
 -- and the dotless i and long s, which are not the ASCII letters I and S.
-CREATE OR REPLACE FUNCTION ledra_text_kept_case() RETURNS text
+CREATE OR REPLACE FUNCTION public.ledra_text_kept_case() RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT '[ıſ\u1F80-\u1F87\u1F90-\u1F97\u1FA0-\u1FA7\u1FB3\u1FC3\u1FF3]' $$;
 
 -- Every character in upper case, full-width ASCII as ASCII, whatever the collation keeps.
-CREATE OR REPLACE FUNCTION ledra_text_narrow_upper(value text) RETURNS text
+CREATE OR REPLACE FUNCTION public.ledra_text_narrow_upper(value text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT upper(translate(value,
         '！＂＃＄％＆＇（）＊＋，－．／０１２３４５６７８９：；＜＝＞？＠ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ［＼］＾＿｀ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ｛｜｝～',
@@ -17,9 +19,9 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 $$;
 
 -- The fold of a text that holds a character of ledra_text_kept_case(), one character at a time.
-CREATE OR REPLACE FUNCTION ledra_text_fold_by_character(value text) RETURNS text
+CREATE OR REPLACE FUNCTION public.ledra_text_fold_by_character(value text) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT string_agg(CASE WHEN c ~ ledra_text_kept_case() THEN c ELSE ledra_text_narrow_upper(c) END, '' ORDER BY n)
+    SELECT string_agg(CASE WHEN c ~ public.ledra_text_kept_case() THEN c ELSE public.ledra_text_narrow_upper(c) END, '' ORDER BY n)
     FROM regexp_split_to_table(value, '') WITH ORDINALITY AS t(c, n)
 $$;
 
@@ -27,11 +29,11 @@ $$;
 -- full-width ASCII as ASCII. Character for character, so positions stay. One expression, so
 -- that PostgreSQL inlines it into the statement (not STRICT for that: NULL still gives NULL).
 -- translate() costs more than the rest together: only a text with full-width ASCII needs it.
-CREATE OR REPLACE FUNCTION ledra_text_fold(value text) RETURNS text
+CREATE OR REPLACE FUNCTION public.ledra_text_fold(value text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $fold$
     SELECT CASE WHEN octet_length(value) = length(value) THEN upper(value)
-                WHEN value ~ ledra_text_kept_case() THEN ledra_text_fold_by_character(value)
-                WHEN value ~ '[\uFF01-\uFF5E]' THEN ledra_text_narrow_upper(value)
+                WHEN value ~ public.ledra_text_kept_case() THEN public.ledra_text_fold_by_character(value)
+                WHEN value ~ '[\uFF01-\uFF5E]' THEN public.ledra_text_narrow_upper(value)
                 ELSE upper(value) END
 $fold$;
 
@@ -39,7 +41,7 @@ $fold$;
 -- those GBK bytes, as a regular expression's class: all that convert_to(c, 'GBK') takes but
 -- the euro sign (below). Asked instead of catching convert_to's error, which takes a
 -- subtransaction on every call (most of a key's time, and refused in a parallel query).
-CREATE OR REPLACE FUNCTION ledra_text_gbk_characters() RETURNS text
+CREATE OR REPLACE FUNCTION public.ledra_text_gbk_characters() RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT
     '[\u0001-\u007F\u00A4\u00A7\u00A8\u00B0\u00B1\u00B7\u00D7\u00E0\u00E1\u00E8-\u00EA'
     '\u00EC\u00ED\u00F2\u00F3\u00F7\u00F9\u00FA\u00FC\u0101\u0113\u011B\u012B\u0144\u0148'
@@ -72,16 +74,16 @@ $$;
 -- private use characters U+E766 to U+E864, which the SQLite side's GBK table scatters over
 -- unassigned GBK cells, sort after GBK here (no accounting text holds them).
 -- ledra_text_key (007_textkeys.sql) keys ASCII texts itself and the rest here.
-CREATE OR REPLACE FUNCTION ledra_text_gbk_key(value text) RETURNS bytea
+CREATE OR REPLACE FUNCTION public.ledra_text_gbk_key(value text) RETURNS bytea
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $key$
 DECLARE
-    folded text := ledra_text_fold(rtrim(value, ' '));
+    folded text := public.ledra_text_fold(rtrim(value, ' '));
     key bytea := ''::bytea;
     c text;
     code integer;
     area integer;
 BEGIN
-    IF folded ~ ('^' || ledra_text_gbk_characters() || '*$') THEN
+    IF folded ~ ('^' || public.ledra_text_gbk_characters() || '*$') THEN
         RETURN convert_to(folded, 'GBK');
     END IF;
     FOREACH c IN ARRAY regexp_split_to_array(folded, '') LOOP
@@ -100,7 +102,7 @@ BEGIN
                 key := key || set_byte(set_byte('\x0000'::bytea, 0, 161 + area / 96), 1,
                                        64 + area % 96 + CASE WHEN area % 96 >= 63 THEN 1 ELSE 0 END);
             END IF;
-        ELSIF c ~ ledra_text_gbk_characters() THEN
+        ELSIF c ~ public.ledra_text_gbk_characters() THEN
             key := key || convert_to(c, 'GBK');
         ELSE
             key := key || '\xff'::bytea || substring(int4send(code) FROM 2 FOR 3);
