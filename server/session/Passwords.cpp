@@ -152,9 +152,11 @@ LoginThrottle::Clock LoginThrottle::serverClock()
     if (file.isEmpty())
         return {};
     return [file] {
-        QFile ahead(file);
-        const qint64 ms = ahead.open(QIODevice::ReadOnly) ? ahead.readAll().trimmed().toLongLong() : 0;
-        return QDateTime::currentMSecsSinceEpoch() + ms;
+        QFile clock(file);
+        const QByteArray text = clock.open(QIODevice::ReadOnly) ? clock.readAll().trimmed() : QByteArray();
+        if (text.startsWith('='))
+            return text.mid(1).toLongLong();   // stopped at that time
+        return QDateTime::currentMSecsSinceEpoch() + text.toLongLong();
     };
 }
 

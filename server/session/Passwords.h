@@ -61,8 +61,8 @@ public:
     explicit LoginThrottle(Clock clock = {}, std::unique_ptr<Store> store = {});
     // The clock of a server's throttle. Test hook: with VORNSERVER_TEST_CLOCK_FILE set, it
     // runs ahead of the system's by the milliseconds that file holds (none while it is
-    // missing), so that a test moves past a lock instead of waiting for it. Never set it on
-    // a real server.
+    // missing), or stands at the time "=<ms since the epoch>", so that a test moves past a
+    // lock instead of waiting for it. Never set it on a real server.
     static Clock serverClock();
 
     // One password check, in the operator's turn.

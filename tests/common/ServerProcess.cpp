@@ -2,6 +2,7 @@
 #include "TestPaths.h"
 #include "TestStorage.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 #include <QSaveFile>
@@ -26,8 +27,21 @@ ServerProcess::ServerProcess()
 void ServerProcess::advanceClock(qint64 ms)
 {
     m_clockAhead += ms;
+    writeClock();
+}
+
+void ServerProcess::freezeClock()
+{
+    m_frozenAt = QDateTime::currentMSecsSinceEpoch();
+    writeClock();
+}
+
+// "=<time>" a stopped clock, else how far it runs ahead of the system's.
+void ServerProcess::writeClock()
+{
+    const QByteArray text = m_frozenAt ? '=' + QByteArray::number(m_frozenAt + m_clockAhead) : QByteArray::number(m_clockAhead);
     QSaveFile file(clockFileOf(m_dir));   // written whole: the server never reads half of it
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(m_clockAhead)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())
         std::fprintf(stderr, "cannot move the test clock in %s\n", qPrintable(file.fileName()));
 }
 

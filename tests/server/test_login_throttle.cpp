@@ -86,6 +86,8 @@ TEST_F(LoginThrottling, ParallelGuessesCannotSlipThroughTogether)
     std::vector<std::unique_ptr<ServerTestClient>> clients;
     for (int i = 0; i < 48; ++i)
         clients.push_back(atLogin());
+    // The first lock lasts a second; a loaded machine may take longer to refuse the rest.
+    server.freezeClock();
     EXPECT_EQ(checkAtOnce(clients, QStringLiteral("guess")), 0);
     // Three free guesses, then the lock: the rest were refused without a check.
     EXPECT_EQ(wrongPasswordsChecked(), 3);
