@@ -334,7 +334,8 @@ private:
                     continue;
                 }
             }
-            const Frag f = expr(*item.expr);
+            Frag f = expr(*item.expr);
+            if (isCondition(*item.expr)) f.sql = d.conditionValue(f.sql);
             const Typed &written = item.expr->typed; // a grouped column stays named after the column
             const bool converts = column < targets.size()
                                   && (targets[column].kind == SqlType::Exact || f.type.kind == SqlType::Exact
@@ -501,6 +502,24 @@ private:
     }
 
     static QString negation(const Expr &e) { return e.negated ? QStringLiteral(" NOT") : QString(); }
+
+    static bool isCondition(const Expr &e)
+    {
+        switch (e.kind) {
+        case Expr::Parens: return isCondition(*e.args[0]);
+        case Expr::And:
+        case Expr::Or:
+        case Expr::Not:
+        case Expr::Compare:
+        case Expr::Like:
+        case Expr::InList:
+        case Expr::InQuery:
+        case Expr::Between:
+        case Expr::IsNull:
+        case Expr::Exists: return true;
+        default: return false;
+        }
+    }
 
     QString inQuery(const Expr &e)
     {

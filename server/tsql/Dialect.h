@@ -45,6 +45,9 @@ public:
     virtual QString natural(const Frag &f) const = 0;
     // A select-list expression.
     virtual QString listed(const Frag &f) const = 0;
+    // A condition (a comparison, LIKE, EXISTS, ...) standing as a value: 1, 0, or null when
+    // unknown, as SQLite answers one.
+    virtual QString conditionValue(const QString &condition) const = 0;
     // Operands compared with one another (=, IN, BETWEEN) in one common form.
     virtual QStringList comparable(const QList<Frag> &operands) const = 0;
     // A simple CASE: its base once, and each WHEN value to compare with it.

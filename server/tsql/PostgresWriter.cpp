@@ -155,6 +155,8 @@ public:
     }
     QString natural(const Frag &f) const override { return f.sql; }
     QString listed(const Frag &f) const override { return f.sql; }
+    // SQL Server has no boolean values
+    QString conditionValue(const QString &condition) const override { return castTo(condition, "integer"); }
 
     QStringList comparable(const QList<Frag> &operands) const override
     {

@@ -34,6 +34,7 @@ public:
     QString converted(const Frag &f, const SqlType &to) const override { return convertedSql(f, to); }
     QString natural(const Frag &f) const override { return naturalSql(f); }
     QString listed(const Frag &f) const override { return tsql::listed(f); }
+    QString conditionValue(const QString &condition) const override { return condition; }
     QStringList comparable(const QList<Frag> &operands) const override { return tsql::comparable(operands); }
     QString caseBase(const Frag &base) const override { return base.type.isNumber() ? base.sql : base.sql + kCollate; }
     QString caseTest(const Frag &base, const Frag &test) const override
