@@ -65,6 +65,10 @@ public:
     // cannot call the server's function: what the row carries of its arguments, for the
     // reader of the rows to call it (empty: the database calls it, through dbo()).
     virtual QString dboArguments(const QList<Frag> &args) const = 0;
+    // A dbo. function over constants elsewhere, where the database cannot call it: the
+    // parameter `number` (from 1) that the server binds to the function's answer before the
+    // statement runs (empty: the database calls it, through dbo()).
+    virtual QString dboValue(int number) const = 0;
 
     // SELECT DISTINCT over the list's values, with the terms the query is ordered by first;
     // no values given where the list has a star or the query an ORDER BY the writer cannot

@@ -74,6 +74,7 @@ public:
         return out + u')';
     }
     QString dboArguments(const QList<Frag> &) const override { return {}; }
+    QString dboValue(int) const override { return {}; }
 
     // numbers, positions among them, need no collation; columns bring their own, so that an
     // index on the column gives the order
