@@ -338,10 +338,8 @@ QString Statement::columnName(int column) const
 
 QByteArray Statement::declaredType(int column) const
 {
-    if (m_postgres) {
-        const PGresult *result = ranOnPostgres().result.get();
-        return declaredTypeOf(PQftype(result, column), PQfmod(result, column));
-    }
+    if (m_postgres)
+        return m_db.d->pg->declaredType(ranOnPostgres().result.get(), column);
     return QByteArray(sqlite3_column_decltype(m_stmt, column));
 }
 

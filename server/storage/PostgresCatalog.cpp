@@ -24,6 +24,13 @@ constexpr char kSchemaChangeTrigger[] = "ledra_schema_change";
 // Tables (plain or partitioned), and views, of the schema the statements name by default.
 constexpr char kOwnRelations[] = "relnamespace = current_schema()::regnamespace";
 
+// Our domains (ledra_money, ledra_bit, ...) stand for the type their name ends in; "" for
+// any other type.
+QByteArray domainDeclaration(const QString &typeName, bool isDomain)
+{
+    return isDomain && typeName.startsWith(QLatin1String("ledra_")) ? typeName.mid(6).toUtf8() : QByteArray();
+}
+
 } // namespace
 
 int PgConnection::storedVersion(const char *table)
@@ -97,13 +104,12 @@ QList<Database::Column> PgConnection::columns(const QString &table)
                                 {table});
     QList<Database::Column> columns;
     for (int row = 0; row < PQntuples(result.get()); ++row) {
-        // Our domains (ledra_money, ...) stand for the type their name ends in.
-        const QString type = valueOf(result.get(), row, 3).toString();
-        const bool ours = valueOf(result.get(), row, 4).toLongLong() != 0 && type.startsWith(QLatin1String("ledra_"));
+        const QByteArray domain = domainDeclaration(valueOf(result.get(), row, 3).toString(),
+                                                    valueOf(result.get(), row, 4).toLongLong() != 0);
         columns.append({valueOf(result.get(), row, 0).toString(),
-                        ours ? type.mid(6).toUtf8()
-                             : declaredTypeOf(unsigned(valueOf(result.get(), row, 1).toLongLong()),
-                                              valueOf(result.get(), row, 2).toInt())});
+                        !domain.isEmpty() ? domain
+                                          : declaredTypeOf(unsigned(valueOf(result.get(), row, 1).toLongLong()),
+                                                           valueOf(result.get(), row, 2).toInt())});
     }
     return columns;
 }
@@ -128,16 +134,36 @@ QString PgConnection::columnName(const PGresult *result, int column, const QByte
 {
     const QString named = QString::fromUtf8(PQfname(result, column));
     if (const QString spelled = aliasSpelling(sql, named); !spelled.isNull()) return spelled;
+    const DeclaredColumn *declared = declaredColumn(result, column);
+    return declared && !declared->name.isNull() ? declared->name : named;
+}
+
+QByteArray PgConnection::declaredType(const PGresult *result, int column)
+{
+    // A result names a domain's base type: the table's column tells the domain.
+    const DeclaredColumn *declared = declaredColumn(result, column);
+    return declared && !declared->domainType.isEmpty() ? declared->domainType
+                                                       : declaredTypeOf(PQftype(result, column), PQfmod(result, column));
+}
+
+const PgConnection::DeclaredColumn *PgConnection::declaredColumn(const PGresult *result, int column)
+{
     const Oid table = PQftable(result, column);
     const int number = PQftablecol(result, column);
-    if (table == InvalidOid || number <= 0) return named;
+    if (table == InvalidOid || number <= 0) return nullptr;
     const QPair<Oid, int> key{table, number};
-    if (const auto known = m_declaredNames.constFind(key); known != m_declaredNames.constEnd()) return *known;
-    const PgResult declared = exec("SELECT col_description($1::oid, $2::integer)",
-                                   {qint64(table), number});
-    const QString name = PQgetisnull(declared.get(), 0, 0) ? named : QString::fromUtf8(PQgetvalue(declared.get(), 0, 0));
-    m_declaredNames.insert(key, name);
-    return name;
+    if (const auto known = m_declaredColumns.constFind(key); known != m_declaredColumns.constEnd()) return &*known;
+    const PgResult found = exec("SELECT col_description(a.attrelid, a.attnum), t.typname, t.typtype = 'd' "
+                                "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
+                                "WHERE a.attrelid = $1::oid AND a.attnum = $2::integer",
+                                {qint64(table), number});
+    DeclaredColumn declared;
+    if (PQntuples(found.get()) > 0) {
+        if (!PQgetisnull(found.get(), 0, 0)) declared.name = QString::fromUtf8(PQgetvalue(found.get(), 0, 0));
+        declared.domainType = domainDeclaration(QString::fromUtf8(PQgetvalue(found.get(), 0, 1)),
+                                                valueOf(found.get(), 0, 2).toLongLong() != 0);
+    }
+    return &*m_declaredColumns.insert(key, declared);
 }
 
 int PgConnection::schemaVersion()

@@ -90,6 +90,9 @@ public:
     // (PostgreSQL keeps names in lower case), a name given with AS as the statement `sql`
     // (as the caller wrote it) spells it, as on SQLite; anything else as PostgreSQL names it.
     QString columnName(const PGresult *result, int column, const QByteArray &sql);
+    // The declared type of a result's column: a table's column of one of our domains by the
+    // domain's name (as columns() gives it), anything else as declaredTypeOf gives it.
+    QByteArray declaredType(const PGresult *result, int column);
     // Moves with every change of the schema's tables and columns: the count of changes that
     // the database's event trigger keeps, else a sum over the catalog.
     int schemaVersion();
@@ -139,14 +142,22 @@ private:
     // The version kept in one of the storage's own tables (0 without it), and keeping one.
     int storedVersion(const char *table);
     void setStoredVersion(const char *table, int version);
+    // What the schema declares of a table's column in a result: its name as the script
+    // spelled it (null when the catalog keeps none) and its domain's type ("" for none).
+    struct DeclaredColumn {
+        QString name;
+        QByteArray domainType;
+    };
+    // Read from the catalog once per column; null for a column that is no table's.
+    const DeclaredColumn *declaredColumn(const PGresult *result, int column);
 
     PGconn *m_conn = nullptr;
     QString m_database;
     qint64 m_changes = 0;
     // As last set; unknown after transaction control, whose rollbacks undo settings.
     std::optional<StatementSettings> m_settings;
-    // Declared names by table and column number, once asked.
-    QHash<QPair<Oid, int>, QString> m_declaredNames;
+    // Declared names and domains by table and column number, once asked.
+    QHash<QPair<Oid, int>, DeclaredColumn> m_declaredColumns;
     // Statements by text and value types: the name prepared under, empty when seen once.
     QHash<QByteArray, QByteArray> m_prepared;
     qint64 m_preparedCount = 0;

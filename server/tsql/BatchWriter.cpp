@@ -4,6 +4,7 @@
 #include "TokenCursor.h"
 
 #include <QSet>
+#include <optional>
 #include <utility>
 
 namespace tsql {
@@ -57,6 +58,8 @@ private:
     // and those it holds.
     bool m_listsDbo = false;
     QList<DboColumn> m_dboColumns;
+    // The dbo. functions over constants the server computes for the statement being written.
+    QList<DboValue> m_dboValues;
 
     Statement withSql(Statement::Kind kind, const QString &sql, const QString &writes = {})
     {
@@ -64,6 +67,7 @@ private:
         s.sql = sql.toUtf8();
         s.reads = std::exchange(m_reads, {});
         s.writes = writes;
+        s.dboValues = std::exchange(m_dboValues, {});
         return s;
     }
 
@@ -334,7 +338,8 @@ private:
                     continue;
                 }
             }
-            const Frag f = expr(*item.expr);
+            Frag f = expr(*item.expr);
+            if (isCondition(*item.expr)) f.sql = d.conditionValue(f.sql);
             const Typed &written = item.expr->typed; // a grouped column stays named after the column
             const bool converts = column < targets.size()
                                   && (targets[column].kind == SqlType::Exact || f.type.kind == SqlType::Exact
@@ -491,7 +496,7 @@ private:
         }
         case Expr::CountStar: return QStringLiteral("count(*)");
         case Expr::DatePart: return d.datePart(e.text, e.table, exprs(e.args));
-        case Expr::Dbo: return d.dbo(e.text, exprs(e.args));
+        case Expr::Dbo: return dbo(e);
         case Expr::ObjectId: return d.objectId(expr(*e.args[0]).sql);
         case Expr::ObjectProperty: return d.objectProperty(expr(*e.args[0]).sql, e.text == QLatin1String("IsView"));
         case Expr::Case: return caseSql(e);
@@ -501,6 +506,73 @@ private:
     }
 
     static QString negation(const Expr &e) { return e.negated ? QStringLiteral(" NOT") : QString(); }
+
+    // A call over constants the server computes before the statement, where the database
+    // cannot call it; each call once, however often the text is written.
+    QString dbo(const Expr &e)
+    {
+        if (const std::optional<QVariantList> args = constantValues(e.args)) {
+            const DboValue call{e.text, *args};
+            const qsizetype known = m_dboValues.indexOf(call);
+            const QString bound = d.dboValue(int(known >= 0 ? known : m_dboValues.size()) + 1);
+            if (!bound.isEmpty()) {
+                if (known < 0) m_dboValues.append(call);
+                return bound;
+            }
+        }
+        return d.dbo(e.text, exprs(e.args));
+    }
+
+    // The values SQLite hands a function for constant arguments: texts, whole numbers and
+    // nulls; none when an argument is anything else.
+    static std::optional<QVariantList> constantValues(const std::vector<ExprPtr> &args)
+    {
+        QVariantList values;
+        for (const ExprPtr &a : args) {
+            const std::optional<QVariant> v = constantValue(*a);
+            if (!v) return std::nullopt;
+            values << *v;
+        }
+        return values;
+    }
+
+    static std::optional<QVariant> constantValue(const Expr &e)
+    {
+        switch (e.kind) {
+        case Expr::String: return QVariant(e.text);
+        case Expr::Null: return QVariant();
+        case Expr::Number: {
+            bool whole = false;
+            const qint64 n = e.text.toLongLong(&whole);
+            if (whole && e.typed.type.kind == SqlType::Int) return QVariant(n);
+            return std::nullopt;
+        }
+        case Expr::Negate: {
+            const std::optional<QVariant> v = constantValue(*e.args[0]);
+            if (v && v->typeId() == QMetaType::LongLong) return QVariant(-v->toLongLong());
+            return std::nullopt;
+        }
+        default: return std::nullopt;
+        }
+    }
+
+    static bool isCondition(const Expr &e)
+    {
+        switch (e.kind) {
+        case Expr::Parens: return isCondition(*e.args[0]);
+        case Expr::And:
+        case Expr::Or:
+        case Expr::Not:
+        case Expr::Compare:
+        case Expr::Like:
+        case Expr::InList:
+        case Expr::InQuery:
+        case Expr::Between:
+        case Expr::IsNull:
+        case Expr::Exists: return true;
+        default: return false;
+        }
+    }
 
     QString inQuery(const Expr &e)
     {

@@ -45,6 +45,9 @@ public:
     virtual QString natural(const Frag &f) const = 0;
     // A select-list expression.
     virtual QString listed(const Frag &f) const = 0;
+    // A condition (a comparison, LIKE, EXISTS, ...) standing as a value: 1, 0, or null when
+    // unknown, as SQLite answers one.
+    virtual QString conditionValue(const QString &condition) const = 0;
     // Operands compared with one another (=, IN, BETWEEN) in one common form.
     virtual QStringList comparable(const QList<Frag> &operands) const = 0;
     // A simple CASE: its base once, and each WHEN value to compare with it.
@@ -62,6 +65,10 @@ public:
     // cannot call the server's function: what the row carries of its arguments, for the
     // reader of the rows to call it (empty: the database calls it, through dbo()).
     virtual QString dboArguments(const QList<Frag> &args) const = 0;
+    // A dbo. function over constants elsewhere, where the database cannot call it: the
+    // parameter `number` (from 1) that the server binds to the function's answer before the
+    // statement runs (empty: the database calls it, through dbo()).
+    virtual QString dboValue(int number) const = 0;
 
     // SELECT DISTINCT over the list's values, with the terms the query is ordered by first;
     // no values given where the list has a star or the query an ORDER BY the writer cannot

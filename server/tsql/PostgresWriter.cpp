@@ -155,6 +155,8 @@ public:
     }
     QString natural(const Frag &f) const override { return f.sql; }
     QString listed(const Frag &f) const override { return f.sql; }
+    // SQL Server has no boolean values
+    QString conditionValue(const QString &condition) const override { return castTo(condition, "integer"); }
 
     QStringList comparable(const QList<Frag> &operands) const override
     {
@@ -310,8 +312,8 @@ public:
 
     QString dbo(const QString &name, const QList<Frag> &) const override
     {
-        throw Error(QStringLiteral("dbo.%1: on PostgreSQL the server's functions stand only alone as a column of the "
-                                   "select list").arg(name));
+        throw Error(QStringLiteral("dbo.%1: on PostgreSQL the server's functions stand inside an expression only "
+                                   "over constants (texts, whole numbers, NULL)").arg(name));
     }
     // a JSON array: its texts, numbers and nulls come back as the values SQLite hands a function
     QString dboArguments(const QList<Frag> &args) const override
@@ -320,6 +322,8 @@ public:
         for (const Frag &a : args) sql << (a.type.kind == SqlType::Null ? castTo(a.sql, "text") : a.sql);
         return castTo(fn("json_build_array", sql), "text");
     }
+
+    QString dboValue(int number) const override { return u'?' + QString::number(number); }
 
     QString orderTerm(const Frag &f) const override
     {

@@ -34,6 +34,7 @@ public:
     QString converted(const Frag &f, const SqlType &to) const override { return convertedSql(f, to); }
     QString natural(const Frag &f) const override { return naturalSql(f); }
     QString listed(const Frag &f) const override { return tsql::listed(f); }
+    QString conditionValue(const QString &condition) const override { return condition; }
     QStringList comparable(const QList<Frag> &operands) const override { return tsql::comparable(operands); }
     QString caseBase(const Frag &base) const override { return base.type.isNumber() ? base.sql : base.sql + kCollate; }
     QString caseTest(const Frag &base, const Frag &test) const override
@@ -73,6 +74,7 @@ public:
         return out + u')';
     }
     QString dboArguments(const QList<Frag> &) const override { return {}; }
+    QString dboValue(int) const override { return {}; }
 
     // numbers, positions among them, need no collation; columns bring their own, so that an
     // index on the column gives the order

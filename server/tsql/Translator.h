@@ -29,6 +29,16 @@ struct DboColumn {
     QString function;   // as written after "dbo."
 };
 
+// A dbo. function over constants where the database cannot call the server's C++
+// functions: the server calls it before the statement runs and binds its answer to the
+// statement's parameter ?n, n its place in Statement::dboValues (from 1).
+struct DboValue {
+    QString function;   // as written after "dbo."
+    QVariantList args;
+
+    bool operator==(const DboValue &) const = default;
+};
+
 struct Statement {
     enum Kind {
         Query,    // SELECT: rows
@@ -47,6 +57,7 @@ struct Statement {
     QString writes;               // Change: the table it writes
     QList<SqlType> columns;       // Query: the type of each column, when all are known
     QList<DboColumn> dboColumns;  // Query: the columns the reader computes
+    QList<DboValue> dboValues;    // the values the server computes before sql runs
     bool answer = false;          // "Select -100", "Select @@rowcount": the value is the batch's code
     QString procedure;            // Exec
     QVariantList args;            // Exec

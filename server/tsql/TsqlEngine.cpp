@@ -389,7 +389,10 @@ private:
             // no named parameters.
             if (s.sql.contains("ledra.rowcount"))
                 m_db.execute(QStringLiteral("SELECT set_config('ledra.rowcount', ?, false)"), {QString::number(m_rowcount)});
-            return std::make_unique<server::Statement>(m_db, s.sql);
+            auto st = std::make_unique<server::Statement>(m_db, s.sql);
+            for (qsizetype i = 0; i < s.dboValues.size(); ++i)
+                st->bind(int(i) + 1, callScalarFunction(m_db, s.dboValues[i].function, s.dboValues[i].args));
+            return st;
         }
         auto st = std::make_unique<server::Statement>(m_db, s.sql);
         if (const int p = st->parameterIndex(kRowcountParameter)) st->bind(p, m_rowcount);

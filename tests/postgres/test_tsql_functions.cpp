@@ -153,8 +153,15 @@ const DboText kDboTexts[] = {
     {"select dbo.TestThird(N) as t from Figures where N > 100"},
     {"select dbo.TestFails(1)"},
     {"select dbo.NotThere(1)"},
+    // over constants, anywhere: the server computes them before the statement runs
+    {"select dbo.TestTwice(21) + 1 as v, dbo.TestThird(10) * 2 as w"},
+    {"select dbo.TestThird(10) + dbo.TestThird(10), dbo.TestTwice(-4)"},
+    {"select Code from Figures where N > dbo.TestUpTo(2) order by Code"},
+    {"select case when dbo.TestTwice(3) = 6 then dbo.TestArgs('x', 7, NULL) else 'n' end as c"},
+    {"select Code from Figures where N in (dbo.TestTwice(1), dbo.TestTwice(5)) order by Code"},
+    {"select count(*) from Figures where N < dbo.TestFails(1)"},
     {"select dbo.TestTwice(N) + 1 from Figures",
-     "PostgreSQL cannot call the server's functions: they stand only alone as a column of the list"},
+     "PostgreSQL cannot call the server's functions: over a column they stand only alone as a column of the list"},
     {"select count(*) from Figures where dbo.TestTwice(N) > 10", "as above: refused inside a condition"},
 };
 

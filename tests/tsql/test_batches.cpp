@@ -285,14 +285,20 @@ TEST_F(Batches, ColumnsReportTheirTypes)
     const tsql::BatchResult r = db.run(QStringLiteral("select I, D, N, B, T, I + 0.5 AS E, I * 2 from Typed order by I"));
     ASSERT_TRUE(r.rows);
     EXPECT_EQ(r.rows->columns, (QStringList{"I", "D", "N", "B", "T", "E", ""}));
+    // The sets keep dates as texts and declare no DATETIME column, so PostgreSQL has no type
+    // for one: there the fixture makes it text, read as stored ('' included).
+    const bool datesAsTexts = db.db.engine() == server::Database::Engine::PostgreSQL;
+    const QMetaType::Type dateType = datesAsTexts ? QMetaType::QString : QMetaType::QDateTime;
     // int + 0.5 is exact: decimal
-    EXPECT_EQ(r.rows->types, (QList<QMetaType::Type>{QMetaType::LongLong, QMetaType::QDateTime, QMetaType::Double,
+    EXPECT_EQ(r.rows->types, (QList<QMetaType::Type>{QMetaType::LongLong, dateType, QMetaType::Double,
                                                      QMetaType::Bool, QMetaType::QString,
                                                      QMetaType::Type(qMetaTypeId<Decimal>()), QMetaType::LongLong}));
     EXPECT_EQ(renderRows(*r.rows), QStringLiteral("1|2026-03-05|2|1|x|1.5|2;2|2026-03-05 10:30:00|2.5|0|NULL|2.5|4;"
-                                                  "3|NULL|NULL|NULL|NULL|3.5|6"));
-    EXPECT_EQ(r.rows->rows[0][1].typeId(), QMetaType::QDateTime);
+                                                  "3|%1|NULL|NULL|NULL|3.5|6")
+                                       .arg(datesAsTexts ? QString() : QStringLiteral("NULL")));
+    EXPECT_EQ(r.rows->rows[0][1].typeId(), dateType);
     EXPECT_EQ(r.rows->rows[0][2].typeId(), QMetaType::Double);   // a whole number in a decimal column
+    EXPECT_EQ(r.rows->rows[0][3].typeId(), QMetaType::Bool);
 }
 
 } // namespace

@@ -55,6 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CASE WHEN 'B' IN ('a', 'b') THEN 1 ELSE 0 END", 1},
         Case{"CASE WHEN NULL IS NULL THEN 1 ELSE 0 END", 1}));
 
+// A condition standing as a value answers 1 or 0, null when unknown: never a boolean.
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, Expressions,
+    ::testing::Values(Case{"2 > 1", 1}, Case{"1 = 0", 0}, Case{"('abc ' = 'ABC')", 1}, Case{"NULL > 1", null},
+                      Case{"'dog' LIKE '[a-c]%'", 0}, Case{"3 BETWEEN 1 AND 5 AND NOT 2 IN (1, 3)", 1},
+                      Case{"EXISTS (SELECT 1 FROM T WHERE Num > 10)", 1}, Case{"Num IS NULL FROM T", 0}));
+
 INSTANTIATE_TEST_SUITE_P(
     Functions, Expressions,
     ::testing::Values(
