@@ -4,7 +4,7 @@
 #include "Database.h"
 #include "Decimal.h"
 #include "PgTestSession.h"
-#include "PostgresCluster.h"
+#include "ClusterDatabase.h"
 #include "ServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +17,6 @@
 using server::Database;
 
 namespace {
-
-QString connection()
-{
-    return PostgresCluster::shared()->connectionString(QStringLiteral("postgres"));
-}
 
 // The rows of a table as texts, sorted: the engines order text alike only by key.
 std::vector<std::string> tableRows(const Database &db, const QString &table)
@@ -67,17 +62,17 @@ protected:
         if (!PostgresCluster::shared()->isRunning())
             GTEST_SKIP() << qPrintable(PostgresCluster::shared()->skipReason());
         // --demo fills an empty registry only: the other tests of this process leave theirs.
-        PgTestSession cluster(connection());
+        PgTestSession cluster(clusterConnection());
         for (const char *database : {"ledra_master", "ledra_set_demo"})
             cluster.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(QLatin1String(database)));
-        m_postgres.storageArguments = {QStringLiteral("--storage"), QStringLiteral("postgresql:") + connection()};
+        m_postgres.storageArguments = clusterStorageArguments();
         for (ServerProcess *server : {&m_sqlite, &m_postgres}) {
             server->extraArguments = {QString::fromLatin1(GetParam().option)};
             ASSERT_TRUE(server->start());
             ASSERT_EQ(server->stop(), 0);
         }
         m_onSqlite.open(m_sqlite.dataFolder() + QStringLiteral("/sets/Demo.db"), false);
-        m_onPostgres.openPostgres(connection(), QStringLiteral("ledra_set_demo"), false);
+        m_onPostgres.openPostgres(clusterConnection(), QStringLiteral("ledra_set_demo"), false);
     }
 
     ServerProcess m_sqlite;

@@ -7,7 +7,7 @@
 #include "DataFolder.h"
 #include "Database.h"
 #include "PgTestSession.h"
-#include "PostgresCluster.h"
+#include "ClusterDatabase.h"
 #include "QStringPrint.h"
 #include "ServerProcess.h"
 #include "SetCopies.h"
@@ -18,18 +18,6 @@
 using server::Database;
 
 namespace {
-
-QString connection()
-{
-    return PostgresCluster::shared()->connectionString(QStringLiteral("postgres"));
-}
-
-Database onCluster(const QString &database)
-{
-    Database db;
-    db.openPostgres(connection(), database, false);
-    return db;
-}
 
 // The databases of the prefix "swaps" that are not its registry or a set.
 QStringList swapDatabases(PgTestSession &cluster)
@@ -47,10 +35,10 @@ TEST(InterruptedSwaps, AreDroppedAtStartUnlessAnotherServerIsAtWorkOnThem)
     if (!PostgresCluster::shared()->isRunning())
         GTEST_SKIP() << qPrintable(PostgresCluster::shared()->skipReason());
     ServerProcess server;
-    server.storageArguments = {QStringLiteral("--storage"), QStringLiteral("postgresql:") + connection(),
+    server.storageArguments = {QStringLiteral("--storage"), QStringLiteral("postgresql:") + clusterConnection(),
                                QStringLiteral("--database-prefix"), QStringLiteral("swaps")};
     ASSERT_TRUE(server.createAccountSet(QStringLiteral("Served"), QStringLiteral("使用中")));
-    PgTestSession maintenance(connection());
+    PgTestSession maintenance(clusterConnection());
     const QStringList leftovers = {QStringLiteral("swaps_new_gone"),      QStringLiteral("swaps_old_gone"),
                                    QStringLiteral("swaps_new_swapping"),  QStringLiteral("swaps_old_served"),
                                    QStringLiteral("swaps_old_connected"), QStringLiteral("swaps_new_set_other")};
@@ -60,11 +48,11 @@ TEST(InterruptedSwaps, AreDroppedAtStartUnlessAnotherServerIsAtWorkOnThem)
     {
         // Another server restoring "Swapping" holds the lock of that name's swaps; another
         // serves "Served" (its sessions' lock in the registry); someone is connected to one.
-        const Database restoring = onCluster(QStringLiteral("postgres"));
+        const Database restoring = openOnCluster(QStringLiteral("postgres"));
         ASSERT_TRUE(restoring.tryLockName(QStringLiteral("swapping|swaps_set_swapping"), Database::LockMode::Exclusive));
-        const Database serving = onCluster(QStringLiteral("swaps_master"));
+        const Database serving = openOnCluster(QStringLiteral("swaps_master"));
         ASSERT_TRUE(serving.tryLockName(QStringLiteral("account set|SERVED"), Database::LockMode::Shared));
-        const Database connected = onCluster(QStringLiteral("swaps_old_connected"));
+        const Database connected = openOnCluster(QStringLiteral("swaps_old_connected"));
 
         ASSERT_TRUE(server.start());
         EXPECT_EQ(swapDatabases(maintenance),
@@ -86,7 +74,7 @@ TEST(InterruptedSwaps, ACopyHoldsTheLockOfItsNameUntilItIsDone)
     if (!PostgresCluster::shared()->isRunning())
         GTEST_SKIP() << qPrintable(PostgresCluster::shared()->skipReason());
     QTemporaryDir folder;
-    const server::DataFolder cluster(folder.path(), connection(), QStringLiteral("swaplock"));
+    const server::DataFolder cluster(folder.path(), clusterConnection(), QStringLiteral("swaplock"));
     const Database source = server::openDatabase(folder.filePath(QStringLiteral("source.db")), true);
     server::upgradeSchema(source, QStringLiteral("accountset"));
     const QString database = cluster.postgresDatabase(QStringLiteral("Held"));
@@ -95,7 +83,7 @@ TEST(InterruptedSwaps, ACopyHoldsTheLockOfItsNameUntilItIsDone)
         EXPECT_FALSE(cluster.lockSwapsOf(database)) << "a starting server would drop the copy";
         EXPECT_THROW(server::IncomingPostgresDatabase(cluster, QStringLiteral("Held"), QStringLiteral("accountset"), source),
                      server::DbError);
-        PgTestSession maintenance(connection());
+        PgTestSession maintenance(clusterConnection());
         EXPECT_EQ(maintenance.value(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = 'swaplock_new_held'")),
                   QStringLiteral("1")) << "the second copy leaves the first one's database";
     }

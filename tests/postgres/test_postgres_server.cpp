@@ -4,7 +4,7 @@
 
 #include "Database.h"
 #include "Decimal.h"
-#include "PostgresCluster.h"
+#include "ClusterDatabase.h"
 #include "ServerProcess.h"
 #include "VoucherTestClient.h"
 
@@ -20,16 +20,7 @@ protected:
     {
         if (!PostgresCluster::shared()->isRunning())
             GTEST_SKIP() << qPrintable(PostgresCluster::shared()->skipReason());
-        m_server.storageArguments = {QStringLiteral("--storage"), QStringLiteral("postgresql:") + connection()};
-    }
-
-    static QString connection() { return PostgresCluster::shared()->connectionString(QStringLiteral("postgres")); }
-
-    static Database open(const QString &database)
-    {
-        Database db;
-        db.openPostgres(connection(), database, false);
-        return db;
+        m_server.storageArguments = clusterStorageArguments();
     }
 
     static qint64 count(const Database &db, const QString &sql, const QVariantList &binds = {})
@@ -43,13 +34,13 @@ protected:
 TEST_F(PostgresServer, CreatesTheRegistryAndASetDatabaseInTheCluster)
 {
     ASSERT_TRUE(m_server.createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套")));
-    const Database master = open(QStringLiteral("ledra_master"));
+    const Database master = openOnCluster(QStringLiteral("ledra_master"));
     EXPECT_EQ(count(master, QStringLiteral("SELECT count(*) FROM FerroDataBaseCW WHERE DBName = ?"), {QStringLiteral("books")}), 1)
         << "the registry finds names case-blind";
     EXPECT_EQ(count(master, QStringLiteral("SELECT count(*) FROM OperatorPassword WHERE DBName = 'Books' AND PersonID = '00000'")),
               1);
 
-    const Database set = open(QStringLiteral("ledra_set_books"));
+    const Database set = openOnCluster(QStringLiteral("ledra_set_books"));
     EXPECT_GT(count(set, QStringLiteral("SELECT count(*) FROM AAAAAGE")), 0) << "the chart of accounts";
     EXPECT_EQ(count(set, QStringLiteral("SELECT count(*) FROM AAAAAGH")), 12) << "the periods";
     EXPECT_EQ(count(set, QStringLiteral("SELECT count(*) FROM AAAAAHA WHERE PersonID = '00000'")), 1);
@@ -87,7 +78,7 @@ TEST_F(PostgresServer, SavesAVoucherToTheCentInTheSetsDatabase)
     const SaveResult saved = client.saveVoucher(dayIn(3), {{cash, 1234.56, 0}, {bank, 0, 1234.56}});
     ASSERT_EQ(saved.result, 0) << qPrintable(saved.message);
 
-    const Database set = open(QStringLiteral("ledra_set_cashbook"));
+    const Database set = openOnCluster(QStringLiteral("ledra_set_cashbook"));
     const wire::DataPacket lines = set.query(
         QStringLiteral("SELECT AccountID, DEBITTOTAL, LENDTOTAL FROM AAAAAHO WHERE BillID = ? ORDER BY AccountID"), {saved.id});
     ASSERT_EQ(lines.rows.size(), 2);
@@ -108,12 +99,12 @@ TEST_F(PostgresServer, InstallationsWithTheirOwnDatabasePrefixShareTheCluster)
     other.storageArguments = m_server.storageArguments + QStringList{QStringLiteral("--database-prefix"), QStringLiteral("shop2")};
     ASSERT_TRUE(m_server.createAccountSet(QStringLiteral("Shared"), QStringLiteral("总店")));
     ASSERT_TRUE(other.createAccountSet(QStringLiteral("Shared"), QStringLiteral("分店"))) << "the same set name, databases apart";
-    EXPECT_EQ(count(open(QStringLiteral("shop2_master")),
+    EXPECT_EQ(count(openOnCluster(QStringLiteral("shop2_master")),
                     QStringLiteral("SELECT count(*) FROM FerroDataBaseCW WHERE DBName = 'Shared' AND DBCaption = ?"),
                     {QStringLiteral("分店")}),
               1);
-    EXPECT_GT(count(open(QStringLiteral("shop2_set_shared")), QStringLiteral("SELECT count(*) FROM AAAAAGE")), 0);
-    EXPECT_EQ(count(open(QStringLiteral("ledra_master")), QStringLiteral("SELECT count(*) FROM FerroDataBaseCW WHERE DBCaption = ?"),
+    EXPECT_GT(count(openOnCluster(QStringLiteral("shop2_set_shared")), QStringLiteral("SELECT count(*) FROM AAAAAGE")), 0);
+    EXPECT_EQ(count(openOnCluster(QStringLiteral("ledra_master")), QStringLiteral("SELECT count(*) FROM FerroDataBaseCW WHERE DBCaption = ?"),
                     {QStringLiteral("分店")}),
               0);
 }

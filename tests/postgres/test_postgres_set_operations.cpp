@@ -8,7 +8,7 @@
 #include "Database.h"
 #include "Decimal.h"
 #include "PgTestSession.h"
-#include "PostgresCluster.h"
+#include "ClusterDatabase.h"
 #include "ResultCodes.h"
 #include "ServerProcess.h"
 #include "VoucherTestClient.h"
@@ -32,16 +32,7 @@ protected:
     {
         if (!PostgresCluster::shared()->isRunning())
             GTEST_SKIP() << qPrintable(PostgresCluster::shared()->skipReason());
-        server.storageArguments = {QStringLiteral("--storage"), QStringLiteral("postgresql:") + connection()};
-    }
-
-    static QString connection() { return PostgresCluster::shared()->connectionString(QStringLiteral("postgres")); }
-
-    static Database open(const QString &database)
-    {
-        Database db;
-        db.openPostgres(connection(), database, false);
-        return db;
+        server.storageArguments = clusterStorageArguments();
     }
 
     static QString value(const Database &db, const QString &sql, const QVariantList &binds = {})
@@ -53,19 +44,19 @@ protected:
 
     static bool clusterHas(const QString &database)
     {
-        PgTestSession cluster(connection());
+        PgTestSession cluster(clusterConnection());
         return cluster.value(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(database)) == "1";
     }
 
     static QString registryValue(const QString &sql, const QString &set)
     {
-        return value(open(QStringLiteral("ledra_master")), sql, {set});
+        return value(openOnCluster(QStringLiteral("ledra_master")), sql, {set});
     }
 
     // Runs SQL on the set's database as the server's own code would (for set-up only).
     static void onSet(const QString &set, const QString &sql)
     {
-        const Database db = open(setDatabase(set));
+        const Database db = openOnCluster(setDatabase(set));
         server::ServerWrite serverRows(db);
         db.executeScript(sql);
     }
@@ -114,7 +105,7 @@ protected:
 
     static int yearOf(const QString &set)
     {
-        return value(open(setDatabase(set)),
+        return value(openOnCluster(setDatabase(set)),
                      QStringLiteral("SELECT StartDate FROM AAAAAGH WHERE period = 1"))
             .left(4)
             .toInt();
@@ -122,7 +113,7 @@ protected:
 
     static QString systemValue(const QString &set, const QString &name)
     {
-        return value(open(setDatabase(set)), QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = ?"),
+        return value(openOnCluster(setDatabase(set)), QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = ?"),
                      {name});
     }
 
@@ -162,7 +153,7 @@ TEST_F(PostgresSetOperations, YearCloseKeepsLastYearAsAReadOnlyDatabaseOfTheClus
     EXPECT_EQ(registryValue(QStringLiteral("SELECT ArchiveOf FROM FerroDataBaseCW WHERE DBName = ?"), archive), set);
     EXPECT_EQ(yearOf(archive), year);
     EXPECT_EQ(systemValue(archive, QStringLiteral("CheckOut12")), QStringLiteral("1"));
-    EXPECT_EQ(server::exactValue(open(setDatabase(archive))
+    EXPECT_EQ(server::exactValue(openOnCluster(setDatabase(archive))
                                      .query(QStringLiteral("SELECT DEBITTTL00 FROM AAAAAGE WHERE SelfID = ?"), {kCash})
                                      .rows.value(0)
                                      .value(0),
@@ -185,7 +176,7 @@ TEST_F(PostgresSetOperations, AYearCloseThatCannotMakeItsArchiveChangesNothing)
     {
         // Somebody connected to the name the archive is filled under: the cluster will not
         // drop it, so the archive cannot be made.
-        PgTestSession(connection()).exec(QStringLiteral("CREATE DATABASE %1").arg(incoming));
+        PgTestSession(clusterConnection()).exec(QStringLiteral("CREATE DATABASE %1").arg(incoming));
         PgTestSession holder(PostgresCluster::shared()->connectionString(incoming));
         EXPECT_NE(closeYear(*client), 0);
         EXPECT_EQ(yearOf(set), year);
@@ -217,7 +208,7 @@ TEST_F(PostgresSetOperations, SystemRebuildBacksUpTheSetFirst)
                                                             {QStringLiteral("@lBasicinfo"), 0}});
     ASSERT_EQ(paramValue(answer, QStringLiteral("@RETURN_VALUE")).toInt(), 0);
     ASSERT_EQ(backups(QStringLiteral("RRebuilt_")).size(), 1);
-    const Database db = open(setDatabase(set));
+    const Database db = openOnCluster(setDatabase(set));
     EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM AAAAAHR")), QStringLiteral("0"));
 
     // The backup holds the voucher the rebuild removed: restored as a new set it is back.
@@ -225,7 +216,7 @@ TEST_F(PostgresSetOperations, SystemRebuildBacksUpTheSetFirst)
     ASSERT_EQ(restore(*client, QStringLiteral("RebuiltBefore"), folderText(*client, QStringLiteral("Backup")) + '\\' + backup,
                       QStringLiteral("重建前")),
               0);
-    EXPECT_EQ(value(open(QStringLiteral("ledra_set_rebuiltbefore")), QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = ?"),
+    EXPECT_EQ(value(openOnCluster(QStringLiteral("ledra_set_rebuiltbefore")), QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = ?"),
                     {saved.id}),
               QStringLiteral("1"));
 }
@@ -235,8 +226,8 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     const QString set = QStringLiteral("Elder");
     ASSERT_TRUE(server.createAccountSet(set, QStringLiteral("旧账套")));
     // Each back by its last step: what that step made goes, and the version with it.
-    const Database master = open(QStringLiteral("ledra_master"));
-    const Database db = open(QStringLiteral("ledra_set_elder"));
+    const Database master = openOnCluster(QStringLiteral("ledra_master"));
+    const Database db = openOnCluster(QStringLiteral("ledra_set_elder"));
     const int masterVersion = master.userVersion();
     const int setVersion = db.userVersion();
     master.execute(QStringLiteral("DROP TABLE LoginFailure"));
@@ -308,7 +299,7 @@ TEST_F(PostgresSetOperations, CreateAndDeleteThroughTheAdminOperations)
         EXPECT_TRUE(clusterHas(QStringLiteral("ledra_set_fleeting")));
         EXPECT_EQ(registryValue(QStringLiteral("SELECT count(*) FROM FerroDataBaseCW WHERE DBName = ?"), QStringLiteral("Fleeting")),
                   QStringLiteral("1"));
-        EXPECT_EQ(value(open(QStringLiteral("ledra_set_fleeting")), QStringLiteral("SELECT count(*) FROM AAAAAHA WHERE PersonID = '00000'")),
+        EXPECT_EQ(value(openOnCluster(QStringLiteral("ledra_set_fleeting")), QStringLiteral("SELECT count(*) FROM AAAAAHA WHERE PersonID = '00000'")),
                   QStringLiteral("1"));
     }
     EXPECT_EQ(deleteSet(admin, QStringLiteral("sa"), kAdminPassword, id), 0);

@@ -8,7 +8,7 @@
 #include "Database.h"
 #include "Decimal.h"
 #include "PgTestSession.h"
-#include "PostgresCluster.h"
+#include "ClusterDatabase.h"
 #include "RowCopy.h"
 #include "ServerProcess.h"
 #include "TsqlEngine.h"
@@ -36,18 +36,6 @@ const QString kCash = QStringLiteral("0000100003");   // 1001 库存现金 of th
 const QString kBank = QStringLiteral("0000100004");   // 1002 银行存款
 const QString kAdminPassword = QStringLiteral("管理员-Pass1");
 
-QString connection()
-{
-    return PostgresCluster::shared()->connectionString(QStringLiteral("postgres"));
-}
-
-Database openOnCluster(const QString &database)
-{
-    Database db;
-    db.openPostgres(connection(), database, false);
-    return db;
-}
-
 Database openSetFile(const ServerProcess &server, const QString &set)
 {
     Database db;
@@ -58,7 +46,7 @@ Database openSetFile(const ServerProcess &server, const QString &set)
 
 bool clusterHas(const QString &database)
 {
-    PgTestSession cluster(connection());
+    PgTestSession cluster(clusterConnection());
     return cluster.value(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(database)) == "1";
 }
 
@@ -129,7 +117,7 @@ protected:
     {
         if (!PostgresCluster::shared()->isRunning())
             GTEST_SKIP() << qPrintable(PostgresCluster::shared()->skipReason());
-        onPostgres.storageArguments = {QStringLiteral("--storage"), QStringLiteral("postgresql:") + connection()};
+        onPostgres.storageArguments = clusterStorageArguments();
     }
 
     // A set on SQLite with two vouchers, an opening figure of four decimals, Chinese text
@@ -388,11 +376,11 @@ TEST_F(StorageCopies, MigrationCopiesADemoFolderAndItsCheckFindsAChangedRow)
     }
     ASSERT_EQ(onSqlite.stop(), 0);
     {
-        PgTestSession cluster(connection());
+        PgTestSession cluster(clusterConnection());
         for (const char *database : {"ledra_master", "ledra_set_demo"})
             cluster.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(QLatin1String(database)));
     }
-    const QString target = QStringLiteral("postgresql:") + connection();
+    const QString target = QStringLiteral("postgresql:") + clusterConnection();
     const QStringList data = {QStringLiteral("--data"), onSqlite.dataFolder()};
 
     const BinaryRun migrated = runBinary(data + QStringList{QStringLiteral("--migrate-to"), target});
