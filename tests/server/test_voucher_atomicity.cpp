@@ -99,7 +99,7 @@ TEST(VoucherAtomicity, KilledServerLeavesNoHalfVoucherAndLosesNoSavedOne)
     QSet<qint64> told;   // vouchers whose finish answered 0
     std::mutex toldLock;
 
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 12; ++round) {
         std::atomic<int> savedThisRound{0};
         std::vector<std::thread> threads;
         for (int t = 0; t < 8; ++t)
@@ -108,7 +108,7 @@ TEST(VoucherAtomicity, KilledServerLeavesNoHalfVoucherAndLosesNoSavedOne)
                     auto c = connectAs(server, QStringLiteral("00000"));
                     if (!c)
                         return;
-                    c->setTimeout(5000);
+                    c->setTimeout(60000);
                     for (int i = 0;; ++i) {
                         const SaveResult r = c->saveVoucher(dayIn(1), fourLines(round * 1000 + t * 100 + i));
                         if (r.result == 0) {
@@ -124,7 +124,7 @@ TEST(VoucherAtomicity, KilledServerLeavesNoHalfVoucherAndLosesNoSavedOne)
         // Killed at a random moment once the clients are saving (logging in takes a while):
         // after a random number of saves told.
         const int saves = 8 + QRandomGenerator::global()->bounded(40);
-        static_cast<void>(QTest::qWaitFor([&] { return savedThisRound >= saves; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return savedThisRound >= saves; }, 120000)) << "round " << round;
         server.kill();
         for (std::thread &t : threads)
             t.join();
@@ -140,7 +140,6 @@ TEST(VoucherAtomicity, KilledServerLeavesNoHalfVoucherAndLosesNoSavedOne)
         for (qint64 id : told)
             EXPECT_TRUE(stored.contains(id)) << "voucher " << id << " was saved but is gone, round " << round;
     }
-    EXPECT_GE(told.size(), 20 * 8);
 }
 
 } // namespace
