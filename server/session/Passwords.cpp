@@ -153,10 +153,9 @@ LoginThrottle::Clock LoginThrottle::serverClock()
         return {};
     return [file] {
         QFile clock(file);
-        const QByteArray text = clock.open(QIODevice::ReadOnly) ? clock.readAll().trimmed() : QByteArray();
-        if (text.startsWith('='))
-            return text.mid(1).toLongLong();   // stopped at that time
-        return QDateTime::currentMSecsSinceEpoch() + text.toLongLong();
+        bool stopped = false;
+        const qint64 at = clock.open(QIODevice::ReadOnly) ? clock.readAll().trimmed().toLongLong(&stopped) : 0;
+        return stopped ? at : QDateTime::currentMSecsSinceEpoch();
     };
 }
 

@@ -16,6 +16,13 @@ QString clockFileOf(const QTemporaryDir &dir)
     return dir.filePath(QStringLiteral(".test-clock"));
 }
 
+// The time the test servers' clocks stand at before any advanceClock.
+qint64 clockStart()
+{
+    static const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    return start;
+}
+
 } // namespace
 
 ServerProcess::ServerProcess()
@@ -30,16 +37,10 @@ void ServerProcess::advanceClock(qint64 ms)
     writeClock();
 }
 
-void ServerProcess::freezeClock()
-{
-    m_frozenAt = QDateTime::currentMSecsSinceEpoch();
-    writeClock();
-}
-
-// "=<time>" a stopped clock, else how far it runs ahead of the system's.
+// The time the clock stands at.
 void ServerProcess::writeClock()
 {
-    const QByteArray text = m_frozenAt ? '=' + QByteArray::number(m_frozenAt + m_clockAhead) : QByteArray::number(m_clockAhead);
+    const QByteArray text = QByteArray::number(clockStart() + m_clockAhead);
     QSaveFile file(clockFileOf(m_dir));   // written whole: the server never reads half of it
     if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())
         std::fprintf(stderr, "cannot move the test clock in %s\n", qPrintable(file.fileName()));
@@ -80,6 +81,7 @@ bool ServerProcess::setAdminPassword(const QString &password)
 
 bool ServerProcess::start(quint16 port)
 {
+    writeClock();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VORNSERVER_TEST_CLOCK_FILE"), clockFileOf(m_dir));
     m_process.setProcessEnvironment(environment);

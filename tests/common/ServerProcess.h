@@ -49,10 +49,10 @@ public:
 
     // Moves the clock that the server's login lock-out is measured by ahead, at once, so
     // that a test gets past a lock without waiting for it (VORNSERVER_TEST_CLOCK_FILE).
+    // That clock stands still otherwise, so a lock lasts however long a loaded machine takes
+    // to serve the checks queued behind it; every server of a test process starts it at the
+    // same time, so servers sharing a cluster's login counts agree on when a lock lifts.
     void advanceClock(qint64 ms);
-    // Stops that clock where it stands: from then on it moves only by advanceClock, so a
-    // lock lasts however long a loaded machine takes to serve the checks queued behind it.
-    void freezeClock();
 
     quint16 port() const { return m_port; }
     qint64 processId() const { return m_process.processId(); }
@@ -65,5 +65,4 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
     qint64 m_clockAhead = 0;
-    qint64 m_frozenAt = 0;   // the system's time the clock stopped at; 0 while it runs
 };

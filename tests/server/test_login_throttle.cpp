@@ -17,6 +17,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套")));
+        // Dozens of connections wait at the login here, longer than a client would on a
+        // loaded machine.
+        server.extraArguments = {QStringLiteral("--login-timeout"), QStringLiteral("600")};
         ASSERT_TRUE(server.start());
     }
     std::unique_ptr<ServerTestClient> atLogin()
@@ -86,8 +89,6 @@ TEST_F(LoginThrottling, ParallelGuessesCannotSlipThroughTogether)
     std::vector<std::unique_ptr<ServerTestClient>> clients;
     for (int i = 0; i < 48; ++i)
         clients.push_back(atLogin());
-    // The first lock lasts a second; a loaded machine may take longer to refuse the rest.
-    server.freezeClock();
     EXPECT_EQ(checkAtOnce(clients, QStringLiteral("guess")), 0);
     // Three free guesses, then the lock: the rest were refused without a check.
     EXPECT_EQ(wrongPasswordsChecked(), 3);

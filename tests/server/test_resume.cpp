@@ -143,15 +143,16 @@ TEST_F(Resume, ForgedTicketsFromOneAddressAreHeldBack)
     auto c = reconnect();
     ASSERT_TRUE(c);
     const QString forged(43, u'A');
+    // Fewer than a loaded machine answers within the server's login time.
     int refused = 0;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 50; ++i)
         refused += c->resumeSession(forged) == -1 ? 1 : 0;
-    EXPECT_EQ(refused, 200);
-    // Three were looked up; the rest were turned away unread.
+    EXPECT_EQ(refused, 50);
+    // At most three were looked up; the rest were turned away unread.
     QFile log(server->dataFolder() + QStringLiteral("/VornServerAll.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
-    EXPECT_GE(text.count("resume ticket refused while throttled"), 190);
+    EXPECT_GE(text.count("resume ticket refused while throttled"), 47);
     // The good ticket, unspent, resumes once the lock passes.
     EXPECT_EQ(resumeWhenAdmitted(*c, valid), 0);
 }
