@@ -87,7 +87,9 @@ bool ServerProcess::start(quint16 port)
     m_process.setProcessEnvironment(environment);
     m_process.start(binary(), QStringList{QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"),
                                           dataFolder()} + storageArguments + extraArguments);
-    const QDeadlineTimer deadline(15000);
+    // Making a new folder's databases on a loaded machine's cluster takes tens of seconds; a
+    // server that fails ends the wait at once.
+    const QDeadlineTimer deadline(120000);
     while (!deadline.hasExpired()) {
         if (m_process.canReadLine()) {
             const QString line = QString::fromLatin1(m_process.readLine()).trimmed();
