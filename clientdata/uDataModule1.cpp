@@ -39,6 +39,7 @@ TDataModule1::TDataModule1(QObject *owner) : QObject(owner)
     ComConnect->Address = m_serverHost;
     ComConnect->Port = m_serverPort;
     ComConnect->SetTag(1);
+    ComConnect->OnLost = [this] { GetAppServer(); };
 
     LocalConnect = new TSocketConnection(this);
     LocalConnect->setObjectName(QStringLiteral("LocalConnect"));
@@ -150,7 +151,9 @@ bool TDataModule1::ReconnectServer(bool Offline)
         int result = 0;
         server.OpenProductSession(QStringLiteral("CW"), result);
         if (result == 0) {
-            const QString db = Offline ? GetCurrentDBName() + QStringLiteral("Offline") : GetCurrentDBName();
+            // Before the wizard has opened a set the session stands on the registry ("Master").
+            const QString online = m_dbName.isEmpty() ? QStringLiteral("Master") : m_dbName;
+            const QString db = Offline ? GetCurrentDBName() + QStringLiteral("Offline") : online;
             server.OpenAccountSet(db, result, QString());
         }
         if (result == 0 && !Offline)

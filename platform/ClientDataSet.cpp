@@ -616,7 +616,7 @@ TSocketConnection &TClientDataSet::Server() const
 {
     if (!RemoteServer || ProviderName.isEmpty())
         throw EDatabaseError(QStringLiteral("%1: Missing data provider or remote server").arg(objectName()));
-    return *RemoteServer;
+    return RemoteServer->Ready();
 }
 
 wire::DataPacket TClientDataSet::GetRecordsWith(int count, const QString &commandText, TParams &params,

@@ -64,11 +64,18 @@ void TSocketConnection::Close()
 TSocketConnection &TSocketConnection::AppServer()
 {
     if (!Connected())
-        throw ESocketError(QStringLiteral("%1: not connected").arg(objectName()));
+        throw ESocketError(QStringLiteral("%1：未连接到服务器").arg(objectName()));
     if (!m_client.isAlive()) {
         Close();
-        throw ESocketError(QStringLiteral("%1: the server closed the connection").arg(objectName()));
+        throw ESocketError(QStringLiteral("%1：服务器已断开连接").arg(objectName()));
     }
+    return *this;
+}
+
+TSocketConnection &TSocketConnection::Ready()
+{
+    if (OnLost && !Alive())
+        OnLost();
     return *this;
 }
 

@@ -4,6 +4,7 @@
 #include "WireClient.h"
 
 #include <QObject>
+#include <functional>
 #include <stdexcept>
 
 // The server cannot be reached.
@@ -53,6 +54,8 @@ public:
     void SetTag(int tag) { setProperty("Tag", tag); }
 
     bool Connected() const { return m_client.isOpen(); }
+    // Connected, and the server has not closed its end since the last call.
+    bool Alive() const { return Connected() && m_client.isAlive(); }
     void SetConnected(bool on) { on ? Open() : Close(); }
     void Open();    // throws ESocketError when the server cannot be reached, EServerIdentity (an
                     // ESocketError) when it showed a certificate not trusted
@@ -65,6 +68,13 @@ public:
     // A server that closed its end since the last call is noticed here (the connection is
     // then closed), so that the caller can reconnect before its call.
     TSocketConnection &AppServer();
+    // Called when a call through Ready() finds the connection lost (the server closed it, say
+    // after its login time ran out while the operator paused): reconnects, or throws. The data
+    // module sets it for its server connection, so that data sets come back after a dropped
+    // line as the dispatch calls do.
+    std::function<void()> OnLost;
+    // The connection for the next call: a lost one is first handed to OnLost.
+    TSocketConnection &Ready();
 
     // One request; throws wire::WireError when the connection fails (it is then closed) and
     // wire::ServerError when the server answers with an error. A resume ticket in the answer

@@ -111,14 +111,14 @@ QByteArrayView WireClient::readFrame()
         if (auto body = m_reader.nextView())
             return *body;
         if (m_socket->state() != QAbstractSocket::ConnectedState)
-            throw WireError(QStringLiteral("connection closed by the server"));
+            throw WireError(QStringLiteral("服务器已断开连接"));
         if (!m_socket->waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1 << 30)))) {
             if (deadline.hasExpired())
-                throw WireError(QStringLiteral("no answer from the server in time"));
+                throw WireError(QStringLiteral("服务器未能及时应答"));
             continue;
         }
         if (!readAvailable(*m_socket, m_reader))
-            throw WireError(QStringLiteral("connection closed by the server"));
+            throw WireError(QStringLiteral("服务器已断开连接"));
     }
 }
 
@@ -146,7 +146,7 @@ QList<Reply> WireClient::callAll(QList<Request> requests)
 void WireClient::send(std::span<Request> requests)
 {
     if (!isOpen())
-        throw WireError(QStringLiteral("not connected"));
+        throw WireError(QStringLiteral("未连接到服务器"));
     QByteArray frames;
     for (Request &request : requests) {
         request.id = m_nextId++;

@@ -236,3 +236,40 @@ TEST_F(DatabaseVersion, ADatabaseOfAnotherProductBringsTheWizardAgain)
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("您连接的不是") + ProductLineText() + QStringLiteral("的数据库！"));
     EXPECT_EQ(upgrades, 0);
 }
+
+namespace {
+
+// An operator who pauses on each page of the wizard longer than the server waits for a login
+// (its --login-timeout): the server closes the connection each time, and each step must still
+// go through, without a question and in the set the wizard chose.
+class PausedLogin : public LoggedInTest
+{
+public:
+    PausedLogin()
+        : LoggedInTest([] {
+              LoginOptions options;
+              options.serverPerTest = true;
+              options.serverArguments = {QStringLiteral("--login-timeout"), QStringLiteral("1")};
+              options.beforeNext = [](TfrmLogin &) {
+                  TSocketConnection *connection = DataModule1->ComConnect;
+                  if (!connection->Connected())
+                      return;   // the first page: nothing is connected yet
+                  EXPECT_TRUE(QTest::qWaitFor([connection] { return !connection->Alive(); }, 60000))
+                      << "the server did not close the idle wizard's connection";
+              };
+              return options;
+          }())
+    {
+    }
+};
+
+TEST_F(PausedLogin, EachPageGoesOnAfterTheServerClosedTheConnection)
+{
+    // The login went through (a message during it fails the fixture): the main window works
+    // on the chosen set, under the operator the wizard checked.
+    EXPECT_EQ(dm().GetCurrentDBName(), QStringLiteral("Demo"));
+    EXPECT_EQ(dm().GetOperatorID(), QStringLiteral("00000"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHR where 1 = 0")), QStringLiteral("0"));
+}
+
+} // namespace

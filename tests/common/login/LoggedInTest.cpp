@@ -34,8 +34,13 @@ TSetNames NamesOf(LoginSet set)
 // The wizard as a user goes through it: the server, the set's row, the operator, Finish.
 void DriveWizard(TfrmLogin &wizard, const LoginOptions &options)
 {
+    const auto next = [&] {
+        if (options.beforeNext)
+            options.beforeNext(wizard);
+        QTest::mouseClick(wizard.btnNext, Qt::LeftButton);
+    };
     wizard.cbxServerName->setEditText(QStringLiteral("127.0.0.1"));
-    QTest::mouseClick(wizard.btnNext, Qt::LeftButton);
+    next();
     ASSERT_EQ(wizard.CurrentPage(), TfrmLogin::pgAccountSet) << wizard.lblErrMsg->text().toStdString();
     const QString name = NamesOf(options.set).name;
     int row = 1;
@@ -43,7 +48,7 @@ void DriveWizard(TfrmLogin &wizard, const LoginOptions &options)
         ++row;
     ASSERT_LT(row, wizard.MainGrid->RowCount()) << "the wizard does not list " << name.toStdString();
     wizard.MainGrid->SetRow(row);
-    QTest::mouseClick(wizard.btnNext, Qt::LeftButton);
+    next();
     ASSERT_EQ(wizard.CurrentPage(), TfrmLogin::pgPassword) << wizard.lblErrMsg->text().toStdString();
     const int user = wizard.cbxUserList->findText(options.operatorName);
     ASSERT_GE(user, 0) << "the wizard does not list " << options.operatorName.toStdString();
@@ -51,7 +56,7 @@ void DriveWizard(TfrmLogin &wizard, const LoginOptions &options)
     QTest::keyClicks(wizard.edtPassword, options.password);
     if (options.workingDate.isValid())
         wizard.DateTimePicker1->setDate(options.workingDate);
-    QTest::mouseClick(wizard.btnNext, Qt::LeftButton);
+    next();
     ASSERT_EQ(wizard.result(), QDialog::Accepted);
 }
 
@@ -79,6 +84,7 @@ void LoggedInTest::StartServer()
         return;
     s_server = new ServerProcess;
     s_serverSet = m_options.set;
+    s_server->extraArguments << m_options.serverArguments;
     if (m_options.set == LoginSet::Demo) {
         s_server->extraArguments << QStringLiteral("--demo-master-data");
     } else if (m_options.set == LoginSet::DemoBooks) {

@@ -63,6 +63,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+class TfrmLogin;
+
 enum class LoginSet {
     Demo,          // the demonstration set "Demo" (演示账套) with its master data alone
     DemoBooks,     // the demonstration set as a new user gets it: master data and its books
@@ -82,6 +84,11 @@ struct LoginOptions {
     // prepares what the test's windows open on (rows written as the server's own code, an
     // administrator's password, ...).
     std::function<void(ServerProcess &)> prepareServer;
+    // Given to each new server after --port and --data (a short --login-timeout, say).
+    QStringList serverArguments;
+    // Runs on each page of the wizard before 下一步 (完成 on the last page) is clicked: what
+    // the operator does meanwhile (a pause, ...).
+    std::function<void(TfrmLogin &)> beforeNext;
 };
 
 // The options of a login on that set, the others as their defaults.
