@@ -170,6 +170,17 @@ void TTovVoucherEdit::DeleteKey()
 
 bool TTovVoucherEdit::event(QEvent *e)
 {
+    // The cell's editing keys are the cell's: Home and End move the caret here, whatever
+    // shortcut the window holds for them (首张/末张 凭证 in the voucher window).
+    if (e->type() == QEvent::ShortcutOverride && !FReadOnly) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->modifiers() == Qt::NoModifier
+            && (k->key() == Qt::Key_Home || k->key() == Qt::Key_End || k->key() == Qt::Key_Backspace
+                || k->key() == Qt::Key_Delete)) {
+            e->accept();
+            return true;
+        }
+    }
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         switch (k->key()) {

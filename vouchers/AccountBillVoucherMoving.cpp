@@ -15,11 +15,14 @@
 #include "uSearchVoucher.h"
 #include "uMessageForm.h"
 
-bool TfrmBill_AccountForm::AskSaveChanges(const QString &buttons)
+bool TfrmBill_AccountForm::AskSaveChanges()
 {
     if (!Modified)
         return true;
-    if (ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("凭证内容已经修改，是否要保存?"), buttons, QString(),
+    // 是/否 on every road away from a changed voucher: the answer that throws the work away
+    // must say so, which 取消 does not.
+    if (ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("凭证内容已经修改，是否要保存?"),
+                        QStringLiteral("myyesno"), QString(),
                         QStringLiteral("question")) != QLatin1String("myok"))
         return true;
     SyncLineAmounts();
@@ -34,7 +37,7 @@ bool TfrmBill_AccountForm::AskSaveChanges(const QString &buttons)
 void TfrmBill_AccountForm::MoveTo(int Direction)
 {
     focusNextChild();
-    if (!AskSaveChanges(QStringLiteral("myokcancel")))
+    if (!AskSaveChanges())
         return;
     const bool byId = Direction == 0 || Direction == 1;
     const QString key = byId ? QString::number(BillID == 0 ? 99999999 : BillID) : QString::number(GetCurrentPeriod());
@@ -54,7 +57,7 @@ void TfrmBill_AccountForm::MoveTo(int Direction)
 
 void TfrmBill_AccountForm::acNewExecute()
 {
-    if (!AskSaveChanges(QStringLiteral("myyesno")))
+    if (!AskSaveChanges())
         return;
     TClientDataSet *ds = DataModule1->QueryDataSet2;
     const int period = StrToIntLead(GetPeriodText());
@@ -82,7 +85,7 @@ void TfrmBill_AccountForm::acNewExecute()
 
 void TfrmBill_AccountForm::acGetVoucherExecute()
 {
-    if (!AskSaveChanges(QStringLiteral("myokcancel")))
+    if (!AskSaveChanges())
         return;
     int type = 0;
     QString number;
@@ -104,7 +107,7 @@ void TfrmBill_AccountForm::acGetVoucherExecute()
 void TfrmBill_AccountForm::acSearchExecute()
 {
     focusNextChild();
-    if (!AskSaveChanges(QStringLiteral("myokcancel")))
+    if (!AskSaveChanges())
         return;
     focusNextChild();
     const int found = ShowVoucherSearch(201, u'L', this);

@@ -127,7 +127,7 @@ public:
     // 存为草稿: the voucher as typed kept as a draft (replacing the draft it was opened on).
     bool SaveAsDraft();
     // The save question before leaving a changed voucher; false stops the action.
-    bool AskSaveChanges(const QString &buttons);
+    bool AskSaveChanges();
 
     // ---- line editing
     void LineToAsstAcnt();

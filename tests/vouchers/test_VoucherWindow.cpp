@@ -247,6 +247,36 @@ TEST_F(VoucherWindow, TypesAFourLineVoucherWithTheKeyboardAndSavesItTwice)
     EXPECT_EQ(StoredLines(replaced).value(3), QStringLiteral("000040000700001 0 1050  00002  0 0"));
 }
 
+TEST_F(VoucherWindow, HomeAndEndInsideACellMoveTheCaretNotTheVoucher)
+{
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    TVNAccountGrid *g = w->normal_grid;
+    Activate(*w);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::focusWidget() == w->date_edit; }, 5000));
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);   // into the grid
+    ASSERT_TRUE(QTest::qWaitFor([g] { return g->InPlaceEditor()->isVisible(); }, 5000));
+    TMessageFormScript script;
+    Type(QStringLiteral("收到货款"));
+    Key(Qt::Key_Home);
+    Key(Qt::Key_End);
+    Key(Qt::Key_Return);
+    Type(QStringLiteral("1001"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(g->Col(), 3);
+    Type(QStringLiteral("800"));
+    Key(Qt::Key_Home);
+    Key(Qt::Key_End);
+    Key(Qt::Key_Return);
+    // Still the same new voucher, with what was typed, and nothing asked.
+    EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(g->GetAbstract(1), QStringLiteral("收到货款"));
+    EXPECT_DOUBLE_EQ(g->GetDebit(1), 800);
+    EXPECT_TRUE(w->Modified);
+    EXPECT_EQ(w->BillID, 0);
+}
+
 TEST_F(VoucherWindow, EveryCheckRefusesWithItsMessage)
 {
     TfrmBill_AccountForm *w = OpenFromMainWindow();
