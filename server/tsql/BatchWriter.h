@@ -5,7 +5,7 @@
 
 #include "Dialect.h"
 #include "SyntaxTree.h"
-#include "Translator.h"
+#include "TranslatedStatement.h"
 
 namespace tsql {
 

@@ -8,6 +8,10 @@
 
 namespace tsql {
 
+// Name of the collation that text columns and literals use: case-insensitive,
+// blind to trailing blanks, Chinese in GBK order.
+inline constexpr const char *kCollation = "CHINESE_PRC_CI_AS";
+
 // Sort weight of one character; equal weights compare equal.
 quint32 collationWeight(char32_t c);
 

@@ -2,12 +2,12 @@
 
 #include "Collation.h"
 #include "Decimal.h"
+#include "ScalarFunctions.h"
 #include "SqlType.h"
-#include "TsqlEngine.h"
+#include "TsqlError.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QReadWriteLock>
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -15,25 +15,6 @@
 namespace tsql {
 
 namespace {
-
-// ----- the dbo. function registry -----
-
-QReadWriteLock &registryLock()
-{
-    static QReadWriteLock lock;
-    return lock;
-}
-
-struct Registered {
-    ScalarFunction function;
-    ScalarResult result = ScalarResult::AsStored;
-};
-
-QHash<QString, Registered> &registry()
-{
-    static QHash<QString, Registered> functions;
-    return functions;
-}
 
 // ----- values -----
 
@@ -785,35 +766,6 @@ const Registration kRegistrations[] = {
 };
 
 } // namespace
-
-QVariant callScalarFunction(const server::Database &db, const QString &name, const QVariantList &args)
-{
-    Registered registered;
-    {
-        QReadLocker lock(&registryLock());
-        registered = registry().value(name.toUpper());
-    }
-    if (!registered.function) throw Failure(QStringLiteral("unknown function dbo.%1").arg(name));
-    const QVariant answer = registered.function(db, args);
-    if (registered.result != ScalarResult::Money || answer.isNull()) return answer;
-    const int scale = SqlType::moneyType().scale;
-    if (answer.metaType() == QMetaType::fromType<Decimal>()) return QVariant::fromValue(answer.value<Decimal>().rescaled(scale));
-    const std::optional<Decimal> parsed = Decimal::parse(answer.toString());
-    if (!parsed) throw Failure(QStringLiteral("dbo.%1 answered no amount").arg(name));
-    return QVariant::fromValue(parsed->rescaled(scale));
-}
-
-void registerScalarFunction(const QString &name, ScalarFunction function, ScalarResult result)
-{
-    QWriteLocker lock(&registryLock());
-    registry().insert(name.toUpper(), Registered{std::move(function), result});
-}
-
-ScalarResult scalarFunctionResult(const QString &name)
-{
-    QReadLocker lock(&registryLock());
-    return registry().value(name.toUpper()).result;
-}
 
 QString divideByZeroText()
 {

@@ -7,10 +7,6 @@ namespace tsql {
 
 void registerFunctions(const server::Database &db);
 
-// dbo.<name>(args) as registered (registerScalarFunction): a money function's answer as a
-// Decimal at money's scale. Throws Error.
-QVariant callScalarFunction(const server::Database &db, const QString &name, const QVariantList &args);
-
 // SQL Server's words for a division by zero, and for a scalar subquery of several rows
 // (its error 512): the functions' own, and on PostgreSQL the engine's for its errors.
 QString divideByZeroText();

@@ -2,7 +2,7 @@
 
 #include "Decimal.h"
 #include "FunctionSignatures.h"
-#include "TsqlEngine.h"
+#include "TsqlError.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "PostgresWriter.h"
 
 #include "TokenCursor.h"
-#include "TsqlEngine.h"
+#include "TsqlError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

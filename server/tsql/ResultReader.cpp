@@ -1,8 +1,9 @@
 #include "ResultReader.h"
 
 #include "Decimal.h"
-#include "Functions.h"
 #include "PostgresWriter.h"
+#include "ScalarFunctions.h"
+#include "TsqlError.h"
 
 #include <QDateTime>
 

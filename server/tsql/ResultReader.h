@@ -2,9 +2,11 @@
 // Reads the rows of one prepared query into values of the client's types, a window at a
 // time: the statement stays open between windows, on its connection's snapshot.
 
-#include "TsqlEngine.h"
+#include "Database.h"
+#include "ResultLimits.h"
+#include "ResultSet.h"
 #include "SqlType.h"
-#include "Translator.h"
+#include "TranslatedStatement.h"
 
 #include "Cbor.h"
 

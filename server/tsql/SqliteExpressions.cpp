@@ -1,8 +1,8 @@
 #include "SqliteExpressions.h"
 
+#include "Collation.h"
 #include "Database.h"
 #include "Decimal.h"
-#include "TsqlEngine.h"
 
 namespace tsql {
 

@@ -2,7 +2,7 @@
 
 #include "SqliteExpressions.h"
 #include "TokenCursor.h"
-#include "Translator.h"
+#include "TranslatedStatement.h"
 
 namespace tsql {
 

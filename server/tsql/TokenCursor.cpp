@@ -1,7 +1,7 @@
 #include "TokenCursor.h"
 
 #include "Database.h"
-#include "TsqlEngine.h"
+#include "TsqlError.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "Tokenizer.h"
 
-#include "TsqlEngine.h"
+#include "TsqlError.h"
 
 namespace tsql {
 

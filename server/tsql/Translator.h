@@ -5,69 +5,15 @@
 // naming the construct.
 
 #include "SqlType.h"
+#include "TranslatedStatement.h"
 
-#include <QByteArray>
-#include <QHash>
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
 #include <chrono>
 #include <vector>
 
 namespace tsql {
 
 class WriterDialect;
-
-// Name of the SQLite parameter that carries @@ROWCOUNT into a statement.
-inline constexpr const char *kRowcountParameter = "$rowcount";
-
-// A column of a query's list that is a dbo. function where the database cannot call the
-// server's C++ functions: the row carries the call's arguments (see WriterDialect::dboArguments),
-// and whoever reads the rows calls the function with them.
-struct DboColumn {
-    int column;
-    QString function;   // as written after "dbo."
-};
-
-// A dbo. function over constants where the database cannot call the server's C++
-// functions: the server calls it before the statement runs and binds its answer to the
-// statement's parameter ?n, n its place in Statement::dboValues (from 1).
-struct DboValue {
-    QString function;   // as written after "dbo."
-    QVariantList args;
-
-    bool operator==(const DboValue &) const = default;
-};
-
-struct Statement {
-    enum Kind {
-        Query,    // SELECT: rows
-        Change,   // INSERT, UPDATE, DELETE
-        NoOp,     // SET NOCOUNT
-        If,       // sql answers 1 or 0; body runs on 1, otherwise on 0
-        Block,    // BEGIN ... END: body
-        Exec      // coded procedure with positional arguments
-    };
-    Statement() = default;
-    explicit Statement(Kind k) : kind(k) {}
-
-    Kind kind = NoOp;
-    QByteArray sql;               // the database's text (Query, Change, If)
-    QStringList reads;            // the tables that text reads, as the client names them
-    QString writes;               // Change: the table it writes
-    QList<SqlType> columns;       // Query: the type of each column, when all are known
-    QList<DboColumn> dboColumns;  // Query: the columns the reader computes
-    QList<DboValue> dboValues;    // the values the server computes before sql runs
-    bool answer = false;          // "Select -100", "Select @@rowcount": the value is the batch's code
-    QString procedure;            // Exec
-    QVariantList args;            // Exec
-    std::vector<Statement> body;
-    std::vector<Statement> otherwise;
-};
-
-// Rows of a table a text may see, by upper-case table name: an SQLite condition on the
-// table's own columns, written by the server (never by the client).
-using RowFilters = QHash<QString, QString>;
 
 // Column references take their types from the catalog; without one, columns are untyped.
 // Past `deadline` (when given) it throws Error with the code of an interrupted statement;

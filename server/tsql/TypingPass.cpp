@@ -2,7 +2,7 @@
 
 #include "Decimal.h"
 #include "FunctionSignatures.h"
-#include "TsqlEngine.h"
+#include "ScalarFunctions.h"
 
 #include <algorithm>
 
