@@ -19,12 +19,12 @@ const QList<OperationInfo> kOperations = {
     {"RunAdminSql", 1225, 3, {2}},
     {"GetServerFolder", 1226, 2, {1}},
     {"WorkLogRequest", 1324, 12, {11}},
-    {"PrepareMonthBalances", 3075},
+    {"PrepareMonthBalances", 3075, 2, {1}},
     {"DeleteVoucher", 5000, 3, {2}},
     {"SaveVoucherHead", 5002, 18},
     {"FinishVoucher", 5003, 4, {3}},
     {"RenumberVouchers", 5004, 2, {1}},
-    {"PrepareBalanceData", 5005},
+    {"PrepareBalanceData", 5005, 3, {2}},
     {"SaveAccountSetConfig", 5007, 7, {6}},
     {"DeleteCashFlowItem", 5008},
     {"DeleteSummaries", 5010, 4, {3}},
@@ -46,7 +46,7 @@ const QList<OperationInfo> kOperations = {
     {"CloseAccountingPeriod", 5029, 2, {1}},
     {"PrepareSubjectSummary", 5030, 16, {15}},
     {"PrepareCashFlowItems", 5031, 2, {1}},
-    {"PrepareCashFlowAmounts", 5032},
+    {"PrepareCashFlowAmounts", 5032, 3, {2}},
     {"PrepareCashFlowAssignment", 5033, 2, {1}},
     {"PrepareVoucherCashFlow", 5033, 2, {1}},
     {"PrepareCashFlowVouchers", 5034},
@@ -59,7 +59,7 @@ const QList<OperationInfo> kOperations = {
     {"PrepareOperatorList", 5042, 1, {0}},
     {"SetVoucherState", 5045, 7, {6}},
     {"PrepareBasicInfoByWhere", 5046, 3, {2}},
-    {"PrepareStatementBalances", 5047},
+    {"PrepareStatementBalances", 5047, 2, {1}},
     {"PrepareAuxPrintData", 5048, 4, {3}},
     {"PrepareBasicInfoList", 5049, 9, {7}},
     {"PrepareBasicInfoRecord", 5050, 3, {2}},
@@ -142,6 +142,11 @@ const QList<OperationInfo> kOperations = {
     {"ResumeSession", 5120, 2, {1}},
     // Ours alone: the row of an id and its parents upward, for the picker's path.
     {"PrepareBasicInfoParents", 9200, 4, {2}},
+    // Ours alone: the statement figures prepared in the session, and a statement computed
+    // over the books (key or rows, kind, month, year mode; var missing codes, var errors).
+    {"PrepareStatementSubjects", 9201, 1, {0}},
+    {"PrepareStatementCashFlowItems", 9202, 1, {0}},
+    {"ComputeStatement", 9203, 8, {5, 6, 7}},
     // Ours alone: the administrator's SQL tool (rows as OpenQuery leaves them).
     {"RunQueryTool", 9140, 2, {1}},
     // Ours alone: a restore of a backup file that this server did not sign, confirmed with
