@@ -1,0 +1,143 @@
+// Statements computed on the server against hledger's figures of the same books: the
+// balance sheet balances in every month and each line is its subject's balance; the profit
+// statement's lines are the month's and the year's movements; two sessions computing
+// different months at once each get their own. Missing codes and bad references come back
+// with their cells.
+
+#include "BooksFixture.h"
+#include "StatementCalls.h"
+
+using statementdefs::balanceSheetRows;
+using statementdefs::profitRows;
+
+#include <thread>
+
+namespace {
+
+using oracle::Query;
+using oracle::Side;
+
+class StatementBooksTest : public SeededBooksTest {
+protected:
+    // hledger's posted figure of the subject (everything under it), in its own direction.
+    static Decimal balance(const ChartLine &l, const QString &end)
+    {
+        const Decimal net = hledger->sum(l.selfId, Query{QString(), end, true, oracle::Measure::Amount, Side::Net, false});
+        return l.credit ? -net : net;
+    }
+    static Decimal movement(const ChartLine &l, const QString &begin, const QString &end)
+    {
+        return hledger->sum(l.selfId, Query{begin, end, true, oracle::Measure::Amount, l.credit ? Side::Credit : Side::Debit, false});
+    }
+};
+
+TEST_F(StatementBooksTest, BalanceSheetBalancesAndEachLineIsItsSubjectsBalance)
+{
+    auto client = logIn();
+    const QList<ChartLine> lines = chartLines(*client, 2);
+    const QList<QStringList> rows = balanceSheetRows(lines);
+    const int total = int(rows.size()) - 1;
+    for (int month = 1; month <= kSeededPeriods; ++month) {
+        const ComputedStatement s = computeStatement(*client, rows, -1, month);
+        ASSERT_TRUE(s.failure.isEmpty()) << s.failure.toStdString();
+        ASSERT_EQ(s.result, rows.size());
+        EXPECT_TRUE(s.errors.isEmpty()) << s.errors.join(QLatin1Char('\n')).toStdString();
+        for (int row = 1; row < total; ++row) {
+            const ChartLine &l = lines[row - 1];
+            EXPECT_EQ(s.amount(u'C', row), balance(l, periodStart(1))) << l.code.toStdString() << " 年初";
+            EXPECT_EQ(s.amount(u'D', row), balance(l, afterPeriod(month))) << l.code.toStdString() << " month " << month;
+        }
+        EXPECT_EQ(s.amount(u'C', total), s.amount(u'G', total)) << "年初, month " << month;
+        EXPECT_EQ(s.amount(u'D', total), s.amount(u'H', total)) << "期末, month " << month;
+        EXPECT_FALSE(s.amount(u'D', total).isZero());
+        EXPECT_EQ(s.values[total].value(2), QStringLiteral("0"));
+        EXPECT_EQ(s.values[total].value(3), QStringLiteral("0"));
+    }
+}
+
+TEST_F(StatementBooksTest, ProfitStatementIsTheMonthsAndTheYearsMovements)
+{
+    auto client = logIn();
+    QList<ChartLine> lines;
+    for (const ChartLine &l : chartLines(*client, 2))
+        if (l.selfId.startsWith(QLatin1String("00003")) || l.selfId.startsWith(QLatin1String("00004")))
+            lines << l;
+    const QList<QStringList> rows = profitRows(lines);
+    ASSERT_EQ(rows.size(), lines.size());
+    Decimal moved;
+    for (int month = 1; month <= kSeededPeriods; ++month) {
+        const ComputedStatement s = computeStatement(*client, rows, -2, month);
+        ASSERT_TRUE(s.failure.isEmpty()) << s.failure.toStdString();
+        for (int row = 1; row <= rows.size(); ++row) {
+            const ChartLine &l = lines[row - 1];
+            EXPECT_EQ(s.amount(u'C', row), movement(l, periodStart(month), afterPeriod(month)))
+                << l.code.toStdString() << " 本月 " << month;
+            EXPECT_EQ(s.amount(u'D', row), movement(l, QString(), afterPeriod(month))) << l.code.toStdString() << " 本年 " << month;
+            moved = moved + s.amount(u'C', row);
+        }
+    }
+    EXPECT_FALSE(moved.isZero());   // the seeded vouchers reach income and expense
+}
+
+TEST_F(StatementBooksTest, SessionsComputingDifferentMonthsAtOnceGetTheirOwn)
+{
+    const QList<QStringList> rows = [] {
+        auto client = logIn();
+        return balanceSheetRows(chartLines(*client, 2));
+    }();
+    auto early = logIn(), late = logIn();
+    const ComputedStatement month2 = computeStatement(*early, rows, -1, 2), month4 = computeStatement(*late, rows, -1, 4);
+    ASSERT_NE(month2.values, month4.values);
+    bool same2 = true, same4 = true;
+    std::thread other([&] {
+        for (int i = 0; i < 5; ++i)
+            same4 = same4 && computeStatement(*late, rows, -1, 4).values == month4.values;
+    });
+    for (int i = 0; i < 5; ++i)
+        same2 = same2 && computeStatement(*early, rows, -1, 2).values == month2.values;
+    other.join();
+    EXPECT_TRUE(same2);
+    EXPECT_TRUE(same4);
+}
+
+TEST_F(StatementBooksTest, MissingSubjectsAndBadReferencesComeBackWithTheirCells)
+{
+    auto client = logIn();
+    const ComputedStatement s = computeStatement(
+        *client,
+        {{QStringLiteral("现金"), QString(), QStringLiteral("=ZCFZ(1001,期末借方)+ZCFZ(99999,期末借方)"), QStringLiteral("=Z3")},
+         {QStringLiteral("删除"), QString(), QStringLiteral("=ZCFZ(0000199999,期末借方)"), QStringLiteral("=SY(99999,本期借方累计)")}},
+        -1, 4);
+    ASSERT_TRUE(s.failure.isEmpty()) << s.failure.toStdString();
+    EXPECT_EQ(s.missing, QStringList({QStringLiteral("99999\tC1,D2"), QStringLiteral("0000199999\tC2")}));
+    EXPECT_EQ(s.errors, QStringList({QStringLiteral("C1：科目99999不存在或已删除"), QStringLiteral("D1：行值或列值超出范围。"),
+                                     QStringLiteral("C2：科目0000199999不存在或已删除"),
+                                     QStringLiteral("D2：科目99999不存在或已删除")}));
+    EXPECT_EQ(s.amount(u'C', 1), balance({QStringLiteral("0000100003"), QStringLiteral("1001"), false}, afterPeriod(4)));
+    EXPECT_EQ(s.values[0][3], QStringLiteral("=Z3"));
+}
+
+TEST_F(StatementBooksTest, RefusedWithoutAStatementRight)
+{
+    auto admin = logIn();
+    QString rights(500, QLatin1Char('1'));
+    for (int right : {212, 213, 214, 215, 244})
+        rights[right - 1] = QLatin1Char(' ');
+    QVariantList set{1, rights, 0};
+    ASSERT_TRUE(admin->invoke(QStringLiteral("SetGroupRights"), set, {2}).ok());
+    ASSERT_EQ(set[2].toInt(), 0);
+    auto clerk = logIn(QStringLiteral("00003"));
+    EXPECT_FALSE(computeStatement(*clerk, {{QStringLiteral("=1")}}, -1, 1).failure.isEmpty());
+    QVariantList prepare{QStringLiteral("N"), 1, 0};
+    bool refused = false;
+    try {
+        refused = !clerk->invoke(QStringLiteral("PrepareBalanceData"), prepare, {2}).ok();
+    } catch (const std::exception &) {
+        refused = true;
+    }
+    EXPECT_TRUE(refused);
+    set[1] = QString(500, QLatin1Char('1'));
+    ASSERT_TRUE(admin->invoke(QStringLiteral("SetGroupRights"), set, {2}).ok());
+}
+
+} // namespace
