@@ -81,18 +81,17 @@ TEST_F(StatementBooksTest, ProfitStatementIsTheMonthsAndTheYearsMovements)
 
 TEST_F(StatementBooksTest, SessionsComputingDifferentMonthsAtOnceGetTheirOwn)
 {
-    const QList<QStringList> rows = [] {
-        auto client = logIn();
-        return balanceSheetRows(chartLines(*client, 2));
-    }();
-    auto early = logIn(), late = logIn();
-    const ComputedStatement month2 = computeStatement(*early, rows, -1, 2), month4 = computeStatement(*late, rows, -1, 4);
+    auto client = logIn();
+    const QList<QStringList> rows = balanceSheetRows(chartLines(*client, 2));
+    const ComputedStatement month2 = computeStatement(*client, rows, -1, 2), month4 = computeStatement(*client, rows, -1, 4);
     ASSERT_NE(month2.values, month4.values);
     bool same2 = true, same4 = true;
     std::thread other([&] {
+        auto late = logIn();
         for (int i = 0; i < 5; ++i)
             same4 = same4 && computeStatement(*late, rows, -1, 4).values == month4.values;
     });
+    auto early = logIn();
     for (int i = 0; i < 5; ++i)
         same2 = same2 && computeStatement(*early, rows, -1, 2).values == month2.values;
     other.join();
