@@ -9,7 +9,7 @@
 #include "MasterDataCards.h"
 #include "PeriodEnd.h"
 #include "SessionSubsystem.h"
-#include "StatementsSubsystem.h"
+#include "StatementComputing.h"
 #include "VouchersSubsystem.h"
 
 namespace server {
@@ -27,7 +27,7 @@ const Catalogue &catalogue()
         registerVouchers(c);
         registerBooks(c);
         registerPeriodEnd(c);
-        registerStatements(c);
+        registerStatementComputation(c.operations);
         return c;
     }();
     return all;

@@ -2,10 +2,9 @@
 // in the session, so that operators computing different periods never share them), and the
 // computation of a whole statement over the books.
 
-#include "StatementsSubsystem.h"
+#include "StatementComputing.h"
 
 #include "BookRows.h"
-#include "Catalogue.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
@@ -281,16 +280,16 @@ void computeStatement(Session &session, OperationArgs &args)
 
 } // namespace
 
-void registerStatements(Catalogue &catalogue)
+void registerStatementComputation(OperationRegistry &registry)
 {
     const OperationNeeds read{false, TransactionKind::Read};
-    catalogue.operations.add(QStringLiteral("PrepareBalanceData"), prepareBalanceData, read);
-    catalogue.operations.add(QStringLiteral("PrepareMonthBalances"), prepareMonthFigures, read);
-    catalogue.operations.add(QStringLiteral("PrepareStatementBalances"), prepareMonthFigures, read);
-    catalogue.operations.add(QStringLiteral("PrepareCashFlowAmounts"), prepareCashFlowAmounts, read);
-    catalogue.operations.add(QStringLiteral("PrepareStatementSubjects"), prepareStatementSubjects, read);
-    catalogue.operations.add(QStringLiteral("PrepareStatementCashFlowItems"), prepareStatementCashFlowItems, read);
-    catalogue.operations.add(QStringLiteral("ComputeStatement"), computeStatement, read);
+    registry.add(QStringLiteral("PrepareBalanceData"), prepareBalanceData, read);
+    registry.add(QStringLiteral("PrepareMonthBalances"), prepareMonthFigures, read);
+    registry.add(QStringLiteral("PrepareStatementBalances"), prepareMonthFigures, read);
+    registry.add(QStringLiteral("PrepareCashFlowAmounts"), prepareCashFlowAmounts, read);
+    registry.add(QStringLiteral("PrepareStatementSubjects"), prepareStatementSubjects, read);
+    registry.add(QStringLiteral("PrepareStatementCashFlowItems"), prepareStatementCashFlowItems, read);
+    registry.add(QStringLiteral("ComputeStatement"), computeStatement, read);
 }
 
 } // namespace server

@@ -293,6 +293,7 @@ StatementResult StatementComputation::Compute(const QList<QStringList> &rows, in
                            : figures_.Subjects()[subjectByCode_.value(code)].selfId;
             });
             QString &value = r.values[row - 1][col - 1];
+            const qsizetype reported = r.errors.size();
             try {
                 QString shown;
                 formula.CalcCellFormula(grid, value, shown);
@@ -300,6 +301,9 @@ StatementResult StatementComputation::Compute(const QList<QStringList> &rows, in
             } catch (const ECalculate &e) {
                 r.errors.append({cell, e.Message()});
             }
+            // A reference to row 0 is refused without a word: it is an error of the cell too.
+            if (r.errors.size() == reported && RemoveSpaces(value).startsWith(QLatin1Char('=')))
+                r.errors.append({cell, kCalcRangeError});
         }
     }
 

@@ -5,7 +5,7 @@
 // with their cells.
 
 #include "BooksFixture.h"
-#include "StatementCalls.h"
+#include "StatementComputeCalls.h"
 
 using statementdefs::balanceSheetRows;
 using statementdefs::profitRows;

@@ -3,7 +3,7 @@
 // figures a session prepares stay its own while another session prepares newer ones.
 
 #include "PeriodEndFixture.h"
-#include "StatementCalls.h"
+#include "StatementComputeCalls.h"
 
 using statementdefs::balanceSheetRows;
 using statementdefs::profitRows;

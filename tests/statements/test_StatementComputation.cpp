@@ -147,7 +147,8 @@ TEST(StatementComputation, ReportsMissingCodesAndBadReferencesByCell)
         {{QStringLiteral("=ZCFZ(9999,期末借方)+1"), QStringLiteral("=C1")},
          // a stored id whose subject was deleted, the same missing code again, a bad formula
          {QStringLiteral("=ZCFZ(0000100099,期末贷方)"), QStringLiteral("=SY(9999,本期借方累计)")},
-         {QStringLiteral("=1/0"), QStringLiteral("=XJLL(77,流出)")}},
+         {QStringLiteral("=1/0"), QStringLiteral("=XJLL(77,流出)")},
+         {QStringLiteral("=A0+1")}},
         2);
     EXPECT_EQ(r.values[0][0], QStringLiteral("1"));   // the Part's 0 for the missing subject stays
     EXPECT_EQ(r.values[0][1], QStringLiteral("=C1")); // a refused reference leaves its text
@@ -161,7 +162,8 @@ TEST(StatementComputation, ReportsMissingCodesAndBadReferencesByCell)
         errors << e.cell + QLatin1Char('|') + e.message;
     EXPECT_EQ(errors, QStringList({QStringLiteral("A1|科目9999不存在或已删除"), QStringLiteral("B1|行值或列值超出范围。"),
                                    QStringLiteral("A2|科目0000100099不存在或已删除"), QStringLiteral("B2|科目9999不存在或已删除"),
-                                   QStringLiteral("A3|除数不能为零。"), QStringLiteral("B3|现金流量项目77不存在")}));
+                                   QStringLiteral("A3|除数不能为零。"), QStringLiteral("B3|现金流量项目77不存在"),
+                                   QStringLiteral("A4|行值或列值超出范围。")}));
     EXPECT_EQ(r.FirstError(), QStringLiteral("A1：科目9999不存在或已删除"));
     EXPECT_EQ(r.values[2][0], QStringLiteral("=1/0"));
 }

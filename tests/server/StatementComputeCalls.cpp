@@ -1,4 +1,4 @@
-#include "StatementCalls.h"
+#include "StatementComputeCalls.h"
 
 #include <gtest/gtest.h>
 
