@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int kIdLength = 5;        // characters of a subject id per level
-constexpr int kLeastDataRows = 199; // the window's grid holds at least 200 rows with its titles
+constexpr int kLeastDataRows = 198; // the value grid holds at least 199 rows with its titles
 
 // The value type of an item word in one of the three statement functions (0: none).
 int ValueType(QStringView function, QStringView item)
@@ -237,7 +237,7 @@ StatementResult StatementComputation::Compute(const QList<QStringList> &rows, in
         r.storedRows << row;
     }
     r.values = r.storedRows;
-    const int dataRows = std::max<int>(kLeastDataRows, int(rows.size()) + 1);
+    const int dataRows = std::max<int>(kLeastDataRows, int(rows.size()));
 
     QString cell;   // the one being computed
     const auto missing = [&](const QString &code, const QString &reason) {

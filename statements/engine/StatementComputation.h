@@ -95,7 +95,7 @@ public:
                          bool compact = false, int amountDecimals = 2);
 
     // rows: the definition's rows, each its cells A, B, ...; columns: the data columns.
-    // The grid has 199 data rows, or one more than the definition when that is larger.
+    // The grid has 198 data rows, or the definition's rows when there are more.
     StatementResult Compute(const QList<QStringList> &rows, int columns) const;
 
     // The figure of one statement function, as the hooks answer it (0 for a code that names

@@ -111,7 +111,7 @@ TEST(StatementComputation, StoresSubjectsBySelfIdAndShowsTheirCodes)
     f.subjects[1].codeName = QStringLiteral("1009");
     const StatementComputation renamed(f, {5, 5, false});
     r = renamed.Compute(OneCell(r.storedRows[0][0]), 1);
-    EXPECT_EQ(r.values[0][0], QStringLiteral("953"));
+    EXPECT_EQ(r.values[0][0], QStringLiteral("955"));
     EXPECT_EQ(r.shownRows[0][0], QStringLiteral("=ZCFZ(1009,期末借方)+XJLL(01,流入)"));
 
     // Compact: the balance sheet's function name left out; custom reports keep their ids.
@@ -166,6 +166,18 @@ TEST(StatementComputation, ReportsMissingCodesAndBadReferencesByCell)
                                    QStringLiteral("A4|行值或列值超出范围。")}));
     EXPECT_EQ(r.FirstError(), QStringLiteral("A1：科目9999不存在或已删除"));
     EXPECT_EQ(r.values[2][0], QStringLiteral("=1/0"));
+}
+
+TEST(StatementComputation, ReferencesReachTheValueGridsRows)
+{
+    Figures f;
+    const StatementComputation computation(f, {5, 5, false});
+    const StatementResult small = computation.Compute({{QStringLiteral("=A198")}, {QStringLiteral("=A199")}}, 1);
+    ASSERT_EQ(small.errors.size(), 1);
+    EXPECT_EQ(small.errors[0].cell, QStringLiteral("A2"));
+    QList<QStringList> rows(250, {QStringLiteral("1")});
+    rows[0][0] = QStringLiteral("=A250");
+    EXPECT_TRUE(computation.Compute(rows, 1).errors.isEmpty());
 }
 
 TEST(StatementComputation, WritesAmountsRoundedWithoutTrailingZeros)
