@@ -9,6 +9,7 @@
 #include "MasterDataCards.h"
 #include "PeriodEnd.h"
 #include "SessionSubsystem.h"
+#include "StatementsSubsystem.h"
 #include "VouchersSubsystem.h"
 
 namespace server {
@@ -26,6 +27,7 @@ const Catalogue &catalogue()
         registerVouchers(c);
         registerBooks(c);
         registerPeriodEnd(c);
+        registerStatements(c);
         return c;
     }();
     return all;
