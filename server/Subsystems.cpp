@@ -10,6 +10,7 @@
 #include "PeriodEnd.h"
 #include "SessionSubsystem.h"
 #include "StatementComputing.h"
+#include "StatementsSubsystem.h"
 #include "VouchersSubsystem.h"
 
 namespace server {
@@ -27,6 +28,7 @@ const Catalogue &catalogue()
         registerVouchers(c);
         registerBooks(c);
         registerPeriodEnd(c);
+        registerStatements(c);
         registerStatementComputation(c.operations);
         return c;
     }();
