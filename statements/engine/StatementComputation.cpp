@@ -1,6 +1,7 @@
 #include "StatementComputation.h"
 
 #include "StatementFormula.h"
+#include "StatementSubjectForms.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -35,36 +36,26 @@ QString CellName(int col, int row)
     return QChar(QLatin1Char(char('A' + col - 1))) + QString::number(row);
 }
 
-// Rewrites the subject codes of a formula's statement functions; texts that are no formula,
-// or whose codes all stay, come back unchanged. `dropFunction` leaves out that function's
-// name (the compact form of the fixed statements).
-template <typename Map>
-QString RewriteSubjectCodes(const QString &text, Map map, QStringView dropFunction = {})
+bool IsFormula(const QString &text)
 {
-    const QString formula = RemoveSpaces(text);
-    if (!formula.startsWith(QLatin1Char('=')))
-        return text;
-    static const QRegularExpression call(QStringLiteral("(sy|xjll|zcfz)\\(([0-9]+),([^,()]*)\\)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QString out;
-    qsizetype done = 0;
-    bool changed = false;
-    for (auto it = call.globalMatch(formula); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const int type = ValueType(m.capturedView(1), m.capturedView(3));
-        const QString code = m.captured(2);
-        const QString to = IsSubjectType(type) ? map(code) : code;
-        const bool drop = !dropFunction.isEmpty() && m.capturedView(1).compare(dropFunction, Qt::CaseInsensitive) == 0;
-        if (to == code && !drop)
+    return RemoveSpaces(text).startsWith(QLatin1Char('='));
+}
+
+// The compact form: the function's name left out of each of its calls, "=(1001,期末借方)".
+QString WithoutFunctionName(const QString &formula, const QString &function)
+{
+    QString out = formula;
+    const QList<StatementFunctionCall> calls = StatementFunctionCalls(formula);
+    for (auto it = calls.crbegin(); it != calls.crend(); ++it) {
+        if (it->function.compare(function, Qt::CaseInsensitive) != 0)
             continue;
-        out += QStringView(formula).mid(done, m.capturedStart(0) - done);
-        if (!drop)
-            out += m.capturedView(1);
-        out += QLatin1Char('(') + to + QLatin1Char(',') + m.captured(3) + QLatin1Char(')');
-        done = m.capturedEnd(0);
-        changed = true;
+        const qsizetype open = out.lastIndexOf(QLatin1Char('('), it->codeStart);
+        qsizetype nameEnd = open;
+        while (nameEnd > 0 && out.at(nameEnd - 1).isSpace())
+            --nameEnd;
+        out.remove(nameEnd - it->function.size(), open - (nameEnd - it->function.size()));
     }
-    return changed ? out + formula.mid(done) : text;
+    return out;
 }
 
 // A statement grid over rows of cell texts, as the evaluator reads it.
@@ -287,11 +278,12 @@ StatementResult StatementComputation::Compute(const QList<QStringList> &rows, in
         for (int col = 1; col <= columns; ++col) {
             cell = CellName(col, row);
             QString &stored = r.storedRows[row - 1][col - 1];
-            stored = RewriteSubjectCodes(stored, [&](const QString &code) {
-                return IsStoredId(code) || !subjectByCode_.contains(code)
-                           ? code
-                           : figures_.Subjects()[subjectByCode_.value(code)].selfId;
-            });
+            if (IsFormula(stored))
+                stored = StoredSubjectForm(stored, [&](const QString &code) {
+                    return IsStoredId(code) || !subjectByCode_.contains(code)
+                               ? QString()
+                               : figures_.Subjects()[subjectByCode_.value(code)].selfId;
+                });
             QString &value = r.values[row - 1][col - 1];
             const qsizetype reported = r.errors.size();
             try {
@@ -313,12 +305,17 @@ StatementResult StatementComputation::Compute(const QList<QStringList> &rows, in
     const bool rewrite = kind_ < 0 || compact_;
     const QString drop = compact_ ? compactFunction.value(kind_) : QString();
     r.shownRows = r.storedRows;
-    for (QStringList &row : r.shownRows)
-        for (QString &text : row)
-            if (rewrite)
-                text = RewriteSubjectCodes(text, [&](const QString &code) {
-                    const auto found = subjectBySelfId_.constFind(code);
-                    return found == subjectBySelfId_.cend() ? code : figures_.Subjects()[*found].codeName;
-                }, drop);
+    for (QStringList &row : r.shownRows) {
+        for (QString &text : row) {
+            if (!rewrite || !IsFormula(text))
+                continue;
+            text = StoredSubjectForm(text, [&](const QString &code) {
+                const auto found = subjectBySelfId_.constFind(code);
+                return found == subjectBySelfId_.cend() ? QString() : figures_.Subjects()[*found].codeName;
+            });
+            if (!drop.isEmpty())
+                text = WithoutFunctionName(text, drop);
+        }
+    }
     return r;
 }

@@ -104,20 +104,21 @@ TEST(StatementComputation, StoresSubjectsBySelfIdAndShowsTheirCodes)
     Figures f;
     const StatementComputation computation(f, {5, 5, false});
     StatementResult r = computation.Compute(OneCell(QStringLiteral("= ZCFZ(1001, 期末借方) + XJLL(01,流入)")), 1);
-    EXPECT_EQ(r.storedRows[0][0], QStringLiteral("=ZCFZ(0000100001,期末借方)+XJLL(01,流入)"));
-    EXPECT_EQ(r.shownRows[0][0], QStringLiteral("=ZCFZ(1001,期末借方)+XJLL(01,流入)"));
+    EXPECT_EQ(r.storedRows[0][0], QStringLiteral("= ZCFZ(0000100001, 期末借方) + XJLL(01,流入)"));
+    EXPECT_EQ(r.shownRows[0][0], QStringLiteral("= ZCFZ(1001, 期末借方) + XJLL(01,流入)"));
 
     // The code of 库存现金 changes: the stored formula still finds it and shows the new code.
     f.subjects[1].codeName = QStringLiteral("1009");
     const StatementComputation renamed(f, {5, 5, false});
     r = renamed.Compute(OneCell(r.storedRows[0][0]), 1);
     EXPECT_EQ(r.values[0][0], QStringLiteral("955"));
-    EXPECT_EQ(r.shownRows[0][0], QStringLiteral("=ZCFZ(1009,期末借方)+XJLL(01,流入)"));
+    EXPECT_EQ(r.shownRows[0][0], QStringLiteral("= ZCFZ(1009, 期末借方) + XJLL(01,流入)"));
 
     // Compact: the balance sheet's function name left out; custom reports keep their ids.
     const StatementComputation compact(f, {5, 5, false}, -1, true);
-    EXPECT_EQ(compact.Compute(OneCell(QStringLiteral("=ZCFZ(0000100001,期末借方)")), 1).shownRows[0][0],
-              QStringLiteral("=(1009,期末借方)"));
+    EXPECT_EQ(compact.Compute(OneCell(QStringLiteral("=zcfz (0000100001,期末借方)+SY(0000100001,本期借方累计)")), 1)
+                  .shownRows[0][0],
+              QStringLiteral("=(1009,期末借方)+SY(1009,本期借方累计)"));
     const StatementComputation custom(f, {5, 5, false}, 7);
     EXPECT_EQ(custom.Compute(OneCell(QStringLiteral("=ZCFZ(0000100001,期末借方)")), 1).shownRows[0][0],
               QStringLiteral("=ZCFZ(0000100001,期末借方)"));
