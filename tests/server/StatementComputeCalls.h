@@ -18,5 +18,10 @@ struct ComputedStatement {
 ComputedStatement computeStatement(wire::WireClient &client, const QList<QStringList> &rows, int kind, int month,
                                    bool yearMode = false);
 
+// ComputeStatement of a stored definition (-100 资产负债表, -200 利润表, ...).
+ComputedStatement computeStoredStatement(wire::WireClient &client, qint64 key, int month);
+// The rows of a stored definition, cells A, B, ... up to `columns`.
+QList<QStringList> storedDefinition(wire::WireClient &client, qint64 key, int columns);
+
 // The live subjects of one level (1: five characters, 2: ten, ...) in SelfID order.
 QList<ChartLine> chartLines(wire::WireClient &client, int level);

@@ -10,6 +10,8 @@
 using statementdefs::balanceSheetRows;
 using statementdefs::profitRows;
 
+#include <QRegularExpression>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -27,7 +29,55 @@ protected:
     }
     static Decimal movement(const ChartLine &l, const QString &begin, const QString &end)
     {
-        return hledger->sum(l.selfId, Query{begin, end, true, oracle::Measure::Amount, l.credit ? Side::Credit : Side::Debit, false});
+        return side(l.selfId, l.credit ? Side::Credit : Side::Debit, begin, end);
+    }
+    static Decimal side(const QString &subject, Side side, const QString &begin, const QString &end)
+    {
+        return hledger->sum(subject, Query{begin, end, true, oracle::Measure::Amount, side, false});
+    }
+
+    // hledger's value of a formula made of ZCFZ and SY terms added and subtracted alone, its
+    // subjects named by tree id or code; nothing for another formula.
+    static std::optional<Decimal> oracleValue(const QString &formula, int month, const QHash<QString, ChartLine> &subjects)
+    {
+        static const QRegularExpression term(QStringLiteral("([+-])(ZCFZ|SY)\\(([0-9]+),([^)]*)\\)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const QString f = QStringLiteral("+") + QString(formula).remove(u' ').mid(1);
+        if (!formula.trimmed().startsWith(u'='))
+            return std::nullopt;
+        Decimal total;
+        qsizetype at = 0;
+        for (auto it = term.globalMatch(f); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedStart() != at || !subjects.contains(m.captured(3)))
+                return std::nullopt;
+            at = m.capturedEnd();
+            const ChartLine &l = subjects[m.captured(3)];
+            const QString item = m.captured(4);
+            Decimal v;
+            if (m.captured(2).toUpper() == QLatin1String("ZCFZ")) {
+                const bool own = item.endsWith(QStringLiteral("贷方")) == l.credit;
+                v = own ? balance(l, item.startsWith(QStringLiteral("期初")) ? periodStart(1) : afterPeriod(month)) : Decimal();
+            } else {
+                const QString begin = item.startsWith(QStringLiteral("本期")) ? periodStart(month) : QString();
+                v = side(l.selfId, item.contains(QStringLiteral("借方")) ? Side::Debit : Side::Credit, begin, afterPeriod(month));
+            }
+            total = m.captured(1) == QLatin1String("-") ? total - v : total + v;
+        }
+        if (at == 0 || at != f.size())
+            return std::nullopt;
+        return total;
+    }
+    // Every subject by tree id and by code.
+    static QHash<QString, ChartLine> subjectsByIdAndCode(wire::WireClient &client)
+    {
+        QHash<QString, ChartLine> all;
+        for (int level = 1; level <= 4; ++level)
+            for (const ChartLine &l : chartLines(client, level)) {
+                all.insert(l.selfId, l);
+                all.insert(l.code, l);
+            }
+        return all;
     }
 };
 
@@ -77,6 +127,56 @@ TEST_F(StatementBooksTest, ProfitStatementIsTheMonthsAndTheYearsMovements)
         }
     }
     EXPECT_FALSE(moved.isZero());   // the seeded vouchers reach income and expense
+}
+
+// The standard definitions the set was made with: every line made of subjects' figures alone
+// is hledger's, the sheet balances and net profit is income less expenses, in every month.
+TEST_F(StatementBooksTest, ShippedStatementsAgreeWithHledger)
+{
+    auto client = logIn();
+    const QHash<QString, ChartLine> subjects = subjectsByIdAndCode(*client);
+    const QList<QStringList> sheet = storedDefinition(*client, -100, 8), profit = storedDefinition(*client, -200, 4);
+    ASSERT_GT(sheet.size(), 30);
+    ASSERT_GT(profit.size(), 30);
+    const auto rowOf = [](const QList<QStringList> &rows, const QString &caption) {
+        for (int r = 0; r < rows.size(); ++r)
+            if (rows[r].value(0).startsWith(caption))
+                return r + 1;
+        return 0;
+    };
+    const int total = rowOf(sheet, QStringLiteral("资产总计")), netProfit = rowOf(profit, QStringLiteral("四、净利润"));
+    ASSERT_GT(total, 0);
+    ASSERT_GT(netProfit, 0);
+    int checked = 0;
+    for (int month = 1; month <= kSeededPeriods; ++month) {
+        for (const auto &[key, rows] : {std::pair{-100, sheet}, std::pair{-200, profit}}) {
+            const ComputedStatement s = computeStoredStatement(*client, key, month);
+            ASSERT_TRUE(s.failure.isEmpty()) << s.failure.toStdString();
+            EXPECT_TRUE(s.errors.isEmpty()) << s.errors.join(u'\n').toStdString();
+            ASSERT_EQ(s.values.size(), rows.size());
+            for (int r = 0; r < rows.size(); ++r)
+                for (int c = 0; c < rows[r].size(); ++c)
+                    if (const std::optional<Decimal> expected = oracleValue(rows[r][c], month, subjects)) {
+                        EXPECT_EQ(seeded::exact(s.values[r][c]), *expected)
+                            << key << " " << QChar(u'A' + c).toLatin1() << r + 1 << " month " << month;
+                        ++checked;
+                    }
+            if (key == -100) {
+                EXPECT_EQ(s.amount(u'C', total), s.amount(u'G', total)) << "年初, month " << month;
+                EXPECT_EQ(s.amount(u'D', total), s.amount(u'H', total)) << "期末, month " << month;
+            } else {
+                const auto income = [&](const QString &begin) {
+                    return side(QStringLiteral("00003"), Side::Credit, begin, afterPeriod(month))
+                           - side(QStringLiteral("00003"), Side::Debit, begin, afterPeriod(month))
+                           - side(QStringLiteral("00004"), Side::Debit, begin, afterPeriod(month))
+                           + side(QStringLiteral("00004"), Side::Credit, begin, afterPeriod(month));
+                };
+                EXPECT_EQ(s.amount(u'C', netProfit), income(periodStart(month))) << "本月净利润, month " << month;
+                EXPECT_EQ(s.amount(u'D', netProfit), income(QString())) << "本年净利润, month " << month;
+            }
+        }
+    }
+    EXPECT_GT(checked, 4 * 40);
 }
 
 TEST_F(StatementBooksTest, SessionsComputingDifferentMonthsAtOnceGetTheirOwn)
