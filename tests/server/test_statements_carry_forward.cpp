@@ -3,6 +3,7 @@
 // figures a session prepares stay its own while another session prepares newer ones.
 
 #include "PeriodEndFixture.h"
+#include "SetFileWrite.h"
 #include "StatementComputeCalls.h"
 
 using statementdefs::balanceSheetRows;
@@ -53,6 +54,9 @@ TEST_F(StatementCarryForward, StatementsReadTheSameBeforeAndAfter)
                           - profitAndLoss.cbegin()) + 1;
     const int cost = int(std::find_if(profitAndLoss.cbegin(), profitAndLoss.cend(), [](const ChartLine &l) { return l.selfId == kCost; })
                          - profitAndLoss.cbegin()) + 1;
+    const ComputedStatement shippedSheetBefore = computeStoredStatement(*maker, -100, 1);
+    const ComputedStatement shippedProfitBefore = computeStoredStatement(*maker, -200, 1);
+    EXPECT_TRUE(shippedSheetBefore.errors.isEmpty()) << shippedSheetBefore.errors.join(u'\n').toStdString();
     const ComputedStatement sheetBefore = computeStatement(*maker, sheet, -1, 1);
     const ComputedStatement profitBefore = computeStatement(*maker, profit, -2, 1);
     ASSERT_TRUE(sheetBefore.failure.isEmpty()) << sheetBefore.failure.toStdString();
@@ -69,6 +73,8 @@ TEST_F(StatementCarryForward, StatementsReadTheSameBeforeAndAfter)
     const ComputedStatement profitAfter = computeStatement(*maker, profit, -2, 1);
     EXPECT_EQ(sheetAfter.values, sheetBefore.values);
     EXPECT_EQ(profitAfter.values, profitBefore.values);
+    EXPECT_EQ(computeStoredStatement(*maker, -100, 1).values, shippedSheetBefore.values);
+    EXPECT_EQ(computeStoredStatement(*maker, -200, 1).values, shippedProfitBefore.values);
     // The balances follow the carry-forward: income at zero, the profit in 本年利润; the
     // month's income stays the real one.
     ASSERT_GT(call(*maker, QStringLiteral("PrepareBalanceData"), {QStringLiteral("N"), 1, 0}), 0);
@@ -103,6 +109,43 @@ TEST_F(StatementCarryForward, PreparedFiguresStayWithTheirSession)
     const qint64 items = call(*first, QStringLiteral("PrepareCashFlowAmounts"), {QString(), QString(), 0});
     EXPECT_GE(items, 0);
     EXPECT_EQ(call(*first, QStringLiteral("PrepareStatementCashFlowItems"), {0}), items);
+}
+
+// A set made now holds the standard definitions, which compute over its chart without a
+// missing code: the opening shows in 货币资金 and 实收资本, and the sheet balances.
+TEST_F(StatementCarryForward, ANewStandardSetComputesItsShippedStatements)
+{
+    ASSERT_TRUE(server.createAccountSet(QStringLiteral("Std"), QStringLiteral("标准账套")));
+    onFile(QStringLiteral("UPDATE AAAAAGE SET DEBITTTL00 = %1 WHERE CodeName = '1001';"
+                          "UPDATE AAAAAGE SET LENDTTL00 = %1 WHERE CodeName = '3001';"
+                          "UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period', 'OpenPeriod');")
+               .arg(exactLiteral("2500", 4)),
+           QStringLiteral("Std"));
+    auto admin = as(QStringLiteral("00000"), QStringLiteral("Std"));
+    const QList<QStringList> sheet = storedDefinition(*admin, -100, 8);
+    const auto rowOf = [&](int column, const QString &caption) {
+        for (int r = 0; r < sheet.size(); ++r)
+            if (sheet[r].value(column).startsWith(caption))
+                return r + 1;
+        return 0;
+    };
+    for (const qint64 key : {-100, -200, -400}) {
+        const ComputedStatement s = computeStoredStatement(*admin, key, 1);
+        ASSERT_TRUE(s.failure.isEmpty()) << s.failure.toStdString();
+        EXPECT_TRUE(s.errors.isEmpty()) << key << ": " << s.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(s.missing.isEmpty()) << key << ": " << s.missing.join(u'\n').toStdString();
+        EXPECT_GT(s.result, 20) << key;
+        if (key != -100)
+            continue;
+        const int total = rowOf(0, QStringLiteral("资产总计"));
+        ASSERT_GT(total, 0);
+        for (const QChar column : {u'C', u'D'})
+            EXPECT_EQ(s.amount(column, rowOf(0, QStringLiteral("货币资金"))), Decimal(2500, 0));
+        for (const QChar column : {u'G', u'H'})
+            EXPECT_EQ(s.amount(column, rowOf(4, QStringLiteral("实收资本"))), Decimal(2500, 0));
+        EXPECT_EQ(s.amount(u'D', total), Decimal(2500, 0));
+        EXPECT_EQ(s.amount(u'H', total), Decimal(2500, 0));
+    }
 }
 
 } // namespace
