@@ -9,6 +9,8 @@
 #include "MasterDataCards.h"
 #include "PeriodEnd.h"
 #include "SessionSubsystem.h"
+#include "StatementComputing.h"
+#include "StatementsSubsystem.h"
 #include "VouchersSubsystem.h"
 
 namespace server {
@@ -26,6 +28,8 @@ const Catalogue &catalogue()
         registerVouchers(c);
         registerBooks(c);
         registerPeriodEnd(c);
+        registerStatements(c);
+        registerStatementComputation(c.operations);
         return c;
     }();
     return all;

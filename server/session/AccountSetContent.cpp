@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "RowScript.h"
+#include "StandardStatements.h"
 
 #include <QDate>
 #include <QFile>
@@ -57,11 +58,19 @@ void seedAccountSet(const Database &db, SetContent content)
     db.execute(QStringLiteral("INSERT INTO AAAAAHA (PersonID, IsManager, \"Limit\") VALUES ('00000', 0, '')"));
     const int year = QDate::currentDate().year();
     addStandardContent(db, year);
+    addStandardStatements(db);
     if (content == SetContent::Standard)
         return;
     runDataScript(db, QStringLiteral(":/data/demo/demo.sql"));
     if (content == SetContent::Demo)
         addDemoBooks(db, year);
+}
+
+void addStandardStatementsToEarlySet(const Database &db)
+{
+    Transaction step(db, Transaction::Write);
+    addStandardStatements(db);
+    step.commit();
 }
 
 void addStandardContentToEarlySet(const Database &db)

@@ -4,7 +4,8 @@
 // parameters, options, custom items), the twelve calendar periods of the current year and,
 // for the demonstration set, the master data of data/demo/ and, unless the master data alone
 // is asked for, its books (data/demo/books.sql, made by tools/demobooks: opening figures,
-// opened books and the first quarter's vouchers, dated in the current year).
+// opened books and the first quarter's vouchers, dated in the current year), and the standard
+// statements' definitions (StandardStatements.h).
 
 #include <QString>
 
@@ -20,6 +21,11 @@ void seedAccountSet(const Database &db, SetContent content);
 // Gives a set made before the sets had content (schema version 1) the standard content,
 // once, in a transaction of its own. Throws DbError.
 void addStandardContentToEarlySet(const Database &db);
+
+// Gives a set made before the sets had statements (schema version below 54) the standard
+// statements' definitions, in a transaction of its own; keys that hold rows keep them.
+// Throws DbError.
+void addStandardStatementsToEarlySet(const Database &db);
 
 // "YYYY-MM-DD" boundaries of calendar month `month` (1..12) of `year`.
 QString monthStart(int year, int month);

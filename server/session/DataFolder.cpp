@@ -22,6 +22,8 @@ namespace {
 
 // Sets of this schema version were made with the operator alone.
 constexpr int kVersionWithoutContent = 1;
+// The first schema version whose sets hold the standard statements (054_statements.sql).
+constexpr int kVersionWithStatements = 54;
 
 } // namespace
 
@@ -277,6 +279,8 @@ Database DataFolder::openAccountSet(const QString &registeredName) const
     upgradeSchema(db, QStringLiteral("accountset"));
     if (before == kVersionWithoutContent)
         addStandardContentToEarlySet(db);
+    if (before < kVersionWithStatements)
+        addStandardStatementsToEarlySet(db);
     if (isArchive(registeredName))
         db.setReadOnly();
     return db;

@@ -34,4 +34,16 @@ QStringList masterDataTables()
     return listRights().keys();
 }
 
+// Report rows arrive under a batch from the computation, the formula save, the audit, and go
+// with the report list's delete; heads from the computation, the lock and the audit, the
+// report type dialog and the delete. Which key a batch becomes is checked by the server
+// (SaveStatementHeader), and the fixed rows by the tables' triggers.
+QList<std::pair<QString, QList<int>>> statementTableWriters()
+{
+    return {
+        {QStringLiteral("AAAAAGK"), {kComputeStatement, kSaveFormulas, kAuditStatement, kDeleteReport}},
+        {QStringLiteral("AAAAAGN"), {kComputeStatement, kAuditStatement, kCustomReports, kDeleteReport}},
+    };
+}
+
 } // namespace server::rights

@@ -6,8 +6,10 @@
 // is asked.
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace server::rights {
 
@@ -25,10 +27,25 @@ inline constexpr int kCurrencies = 342;         // 外币资料
 inline constexpr int kCustomItems = 343;        // 自定义项目
 inline constexpr int kOwnVouchersOnly = 418;    // sees only the vouchers he made himself
 
+// Statements.
+inline constexpr int kComputeStatement = 152;   // 计算: saves the computed report
+inline constexpr int kSaveFormulas = 156;       // 保存公式
+inline constexpr int kAuditStatement = 157;     // 审核 and 锁定公式
+inline constexpr int kDeleteReport = 291;       // deletes a report type or saved report
+inline constexpr int kBalanceSheet = 212;       // 资产负债表
+inline constexpr int kProfitStatement = 213;    // 利润表
+inline constexpr int kProfitDistribution = 214; // 利润分配表
+inline constexpr int kCashFlowStatement = 215;  // 现金流量表
+inline constexpr int kCustomReports = 244;      // 自定义报表, also its report types
+
 // The right that guards writing a master-data table (its list's right), by the table's
 // name as client SQL names it (case-blind); nothing for a table that is not master data.
 std::optional<int> listRightOfTable(const QString &table);
 // Every table listRightOfTable knows, upper-case.
 QStringList masterDataTables();
+
+// The statement tables that client SQL writes, upper-case, each with the rights of the
+// commands that write it: an operator holding none of them may not write the table.
+QList<std::pair<QString, QList<int>>> statementTableWriters();
 
 } // namespace server::rights

@@ -92,6 +92,17 @@ protected:
     static ServerProcess *server;
 };
 
+// The demonstration group's rights as the set ships them (100 to 500), and a rights string
+// that grants exactly the rights given.
+inline const QString kDemoRights = QString(99, u' ') + QString(401, u'1');
+inline QString only(std::initializer_list<int> rights)
+{
+    QString s(500, u' ');
+    for (int r : rights)
+        s[r - 1] = u'1';
+    return s;
+}
+
 // Tests of a suite share one server holding the demonstration set "Demo" (made by --demo)
 // and a new account set "Books", both with their standard content.
 class StandardSetsTest : public ::testing::Test {

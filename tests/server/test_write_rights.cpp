@@ -14,17 +14,6 @@ using wire::ServerError;
 
 namespace {
 
-// The demonstration group's rights as the set ships them.
-const QString kDemoRights = QString(99, u' ') + QString(401, u'1');
-
-QString only(std::initializer_list<int> rights)
-{
-    QString s(500, u' ');
-    for (int r : rights)
-        s[r - 1] = u'1';
-    return s;
-}
-
 class WriteRights : public StandardSetsTest {
 protected:
     void TearDown() override { setDemoGroupRights(kDemoRights); }

@@ -1,0 +1,32 @@
+#pragma once
+// Statement definitions as accountants write and review them (data/statements/*.txt), UTF-8,
+// one line per item:
+//
+//   # a comment                                  (and blank lines: ignored)
+//   standard 小企业会计准则 2013                  the standard and year the file follows
+//   statement -1 -100 8 资产负债表               kind, owner key, data columns, name
+//   row 货币资金 | 1 | =ZCFZ(1001,期初借方) ...   one definition row: cells A, B, ... split at "|"
+//
+// Cells are taken without the ASCII blanks around them (an ideographic space stays, to
+// indent a caption); missing cells at a row's end are empty; "row" alone is an empty row.
+// Formulas name subjects by user code (the shown form); cells never hold "|".
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct StatementDefinition {
+    int kind = 0;          // -1 balance sheet, -2 profit statement, -4 profit distribution, ...
+    int key = 0;           // the owner of its rows in the report rows
+    int columns = 0;       // data columns, A = 1
+    QString name;
+    QList<QStringList> rows;   // each with exactly `columns` cells
+};
+
+struct StatementDefinitionFile {
+    QString standard;      // "小企业会计准则 2013"
+    QList<StatementDefinition> statements;
+};
+
+// Throws std::runtime_error naming the line of a text it cannot read.
+StatementDefinitionFile ReadStatementDefinitions(const QString &text);

@@ -1,0 +1,295 @@
+// The statement operations: the preparations of the figures a statement window reads (kept
+// in the session, so that operators computing different periods never share them), and the
+// computation of a whole statement over the books.
+
+#include "StatementComputing.h"
+
+#include "BookRows.h"
+#include "Database.h"
+#include "OperationRegistry.h"
+#include "Session.h"
+#include "StatementFigures.h"
+#include "VoucherRules.h"
+
+#include <QDate>
+
+namespace server {
+
+namespace {
+
+constexpr int kNoRows = -100;
+constexpr int kBadArgument = -2;
+// 资产负债表, 利润表, 利润分配表, 现金流量表, 自定义报表.
+constexpr int kBalanceSheetRight = 212, kProfitRight = 213, kDistributionRight = 214, kCashFlowRight = 215,
+              kCustomReportRight = 244;
+constexpr int kMostColumns = 26;
+
+// The figures this login prepared last.
+struct PreparedFigures {
+    BookStatementFigures figures;
+    bool subjectsRead = false, cashFlowRead = false;
+};
+
+// The preparations serve every statement: one of the statement rights will do.
+void requireAnyStatementRight(const Session &session)
+{
+    for (int right : {kBalanceSheetRight, kProfitRight, kDistributionRight, kCashFlowRight, kCustomReportRight})
+        if (session.hasRight(right))
+            return;
+    session.requireRight(kBalanceSheetRight);
+}
+
+int prepareSubjects(Session &session, qint64 month)
+{
+    requireAnyStatementRight(session);
+    if (month < 0 || month > 12)
+        return kBadArgument;
+    PreparedFigures &prepared = session.loginState<PreparedFigures>();
+    prepared.figures.readSubjects(session.database());
+    prepared.subjectsRead = true;
+    return int(prepared.figures.Subjects().size());
+}
+
+// (kind "B" the opening or "N" the month, month 0..12; var result).
+void prepareBalanceData(Session &session, OperationArgs &args)
+{
+    const QString kind = args.text(0).trimmed().toUpper();
+    const bool known = kind == QLatin1String("B") || kind == QLatin1String("N");
+    args.setRef(2, known ? prepareSubjects(session, args.integer(1)) : kBadArgument);
+}
+
+// (month; var result): PrepareMonthBalances and PrepareStatementBalances.
+void prepareMonthFigures(Session &session, OperationArgs &args)
+{
+    args.setRef(1, prepareSubjects(session, args.integer(0)));
+}
+
+bool isDay(const QString &text)
+{
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+// (first day, last day "YYYY-MM-DD", both empty for the whole year; var result).
+void prepareCashFlowAmounts(Session &session, OperationArgs &args)
+{
+    requireAnyStatementRight(session);
+    const QString first = args.text(0).trimmed(), last = args.text(1).trimmed();
+    const bool wholeYear = first.isEmpty() && last.isEmpty();
+    if (!wholeYear && (!isDay(first) || !isDay(last))) {
+        args.setRef(2, kBadArgument);
+        return;
+    }
+    PreparedFigures &prepared = session.loginState<PreparedFigures>();
+    prepared.figures.readCashFlow(session.database(), first, last);
+    prepared.cashFlowRead = true;
+    args.setRef(2, qint64(prepared.figures.CashFlowItems().size()));
+}
+
+wire::FieldDef money(const QString &name)
+{
+    return {name, wire::FieldType::Decimal, Decimal::kMoneyScale};
+}
+QVariant amount(double value)
+{
+    return QVariant::fromValue(Decimal::fromDouble(value, Decimal::kMoneyScale));
+}
+QString twoDigits(int month)
+{
+    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+// (var result): the prepared subjects on "QueryProvider" in SelfID order, with the columns
+// StatementFigures.h describes; -100 before a preparation.
+void prepareStatementSubjects(Session &session, OperationArgs &args)
+{
+    requireAnyStatementRight(session);
+    const PreparedFigures &prepared = session.loginState<PreparedFigures>();
+    if (!prepared.subjectsRead) {
+        args.setRef(0, kNoRows);
+        return;
+    }
+    using wire::FieldType;
+    wire::DataPacket out;
+    out.fields = {{QStringLiteral("SelfID"), FieldType::Text, 0}, {QStringLiteral("CodeName"), FieldType::Text, 0},
+                  {QStringLiteral("LongName"), FieldType::Text, 0}, {QStringLiteral("NodeSum"), FieldType::Integer, 0},
+                  {QStringLiteral("direction"), FieldType::Text, 0}};
+    for (const char *name : {"DEBITTTL00", "LENDTTL00", "DEBIT00", "LEND00", "DebitTTL", "LendTTL"})
+        out.fields << money(QString::fromLatin1(name));
+    for (const char *name : {"DebitTTL", "LendTTL", "Debit", "Lend"})
+        for (int m = 1; m <= 12; ++m)
+            out.fields << money(QString::fromLatin1(name) + twoDigits(m));
+    for (const char *name : {"Debit", "Lend", "DebitLend"})
+        out.fields << money(QString::fromLatin1(name));
+    for (const StatementSubject &s : prepared.figures.Subjects()) {
+        QVariantList row{s.selfId, s.codeName, s.longName, s.nodeSum, s.direction};
+        for (double v : {s.debitTtl00, s.lendTtl00, s.debit00, s.lend00, s.debitTtl, s.lendTtl})
+            row << amount(v);
+        for (const auto *months : {&s.debitTtlMonth, &s.lendTtlMonth, &s.debitMonth, &s.lendMonth})
+            for (double v : *months)
+                row << amount(v);
+        for (double v : {s.debit, s.lend, s.debitLend})
+            row << amount(v);
+        out.rows << row;
+    }
+    const qint64 count = out.rows.size();
+    session.leaveRows(QStringLiteral("QueryProvider"), std::move(out));
+    args.setRef(0, count);
+}
+
+// (var result): the cash-flow items with the prepared amounts on "QueryProvider" in CodeName
+// order (CodeName, ShortName, NodeSum, InTotal, OutTotal, D_ttl01..12, L_ttl01..12); -100
+// before a preparation.
+void prepareStatementCashFlowItems(Session &session, OperationArgs &args)
+{
+    requireAnyStatementRight(session);
+    const PreparedFigures &prepared = session.loginState<PreparedFigures>();
+    if (!prepared.cashFlowRead) {
+        args.setRef(0, kNoRows);
+        return;
+    }
+    using wire::FieldType;
+    wire::DataPacket out;
+    out.fields = {{QStringLiteral("CodeName"), FieldType::Text, 0}, {QStringLiteral("ShortName"), FieldType::Text, 0},
+                  {QStringLiteral("NodeSum"), FieldType::Integer, 0}, money(QStringLiteral("InTotal")),
+                  money(QStringLiteral("OutTotal"))};
+    for (const char *name : {"D_ttl", "L_ttl"})
+        for (int m = 1; m <= 12; ++m)
+            out.fields << money(QString::fromLatin1(name) + twoDigits(m));
+    for (const StatementCashFlowItem &i : prepared.figures.CashFlowItems()) {
+        QVariantList row{i.codeName, i.shortName, i.nodeSum, amount(i.inTotal), amount(i.outTotal)};
+        for (const auto *months : {&i.inMonth, &i.outMonth})
+            for (double v : *months)
+                row << amount(v);
+        out.rows << row;
+    }
+    const qint64 count = out.rows.size();
+    session.leaveRows(QStringLiteral("QueryProvider"), std::move(out));
+    args.setRef(0, count);
+}
+
+// A definition: its rows and data columns, and the kind that computes it.
+struct Definition {
+    QList<QStringList> rows;
+    int columns = 0;
+    int kind = 0;
+};
+
+QString columnLetters(int columns)
+{
+    QStringList letters;
+    for (int c = 0; c < columns; ++c)
+        letters << QString(QChar(QLatin1Char(char('A' + c))));
+    return letters.join(QStringLiteral(", "));
+}
+
+// The stored definition of a key: -100, -200, -300, -400 the fixed statements, a positive
+// key a custom report type.
+Definition storedDefinition(const Session &session, qint64 key)
+{
+    const Database &db = session.database();
+    Definition d;
+    switch (key) {
+    case -100: d = {{}, 8, -1}; break;
+    case -200: d = {{}, 4, -2}; break;
+    case -300: d = {{}, systemValue(db, QStringLiteral("AccountVocation")).trimmed() == QLatin1String("9") ? 4 : 3, -3}; break;
+    case -400: d = {{}, 4, -4}; break;
+    default:
+        if (key <= 0)
+            throw Refusal(QStringLiteral("报表定义不存在：%1").arg(key));
+        const wire::DataPacket head =
+            db.query(QStringLiteral("SELECT ColCount FROM AAAAAGN WHERE SelfID = ? AND Tag = 0"), {key});
+        if (head.rows.isEmpty())
+            throw Refusal(QStringLiteral("报表定义不存在：%1").arg(key));
+        d = {{}, std::clamp(head.rows[0][0].toInt(), 1, kMostColumns), int(key)};
+    }
+    static const QHash<int, int> rights = {{-1, kBalanceSheetRight}, {-2, kProfitRight}, {-3, kCashFlowRight},
+                                           {-4, kDistributionRight}};
+    session.requireRight(rights.value(d.kind, kCustomReportRight));
+    for (const QVariantList &r :
+         db.query(QStringLiteral("SELECT %1 FROM AAAAAGK WHERE SelfID = ? ORDER BY ID").arg(columnLetters(d.columns)), {key}).rows) {
+        QStringList cells;
+        for (const QVariant &v : r)
+            cells << v.toString();
+        d.rows << cells;
+    }
+    return d;
+}
+
+// Rows given by the caller: one line a row, its cells separated by tabs.
+Definition givenDefinition(const Session &session, const QString &text, qint64 kind)
+{
+    requireAnyStatementRight(session);
+    Definition d;
+    d.kind = int(kind);
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        QStringList cells = line.split(QLatin1Char('\t'));
+        if (cells.size() > kMostColumns)
+            throw Refusal(QStringLiteral("报表最多%1列").arg(kMostColumns));
+        if (!cells.last().isEmpty() && cells.last().endsWith(QLatin1Char('\r')))
+            cells.last().chop(1);
+        d.columns = std::max(d.columns, int(cells.size()));
+        d.rows << cells;
+    }
+    return d;
+}
+
+// (key: a definition key, or 0 with the rows given; rows: one line a row, cells separated by
+// tabs, with 0; kind of the rows given (-1..-4, or a custom type); month 1..12; year mode 0
+// or 1; var missing codes: one line each, the code, a tab and the cells using it; var errors:
+// one line each, the cell, "：" and the reason, in the order computed; var result): the
+// computed rows on "QueryProvider" (fields "A", "B", ... one per data column, one row per
+// definition row); the result is the number of rows.
+void computeStatement(Session &session, OperationArgs &args)
+{
+    const qint64 key = args.integer(0);
+    const Definition d = key == 0 ? givenDefinition(session, args.text(1), args.integer(2)) : storedDefinition(session, key);
+    const qint64 month = args.integer(3);
+    if (month < 1 || month > 12) {
+        args.setRef(7, kBadArgument);
+        return;
+    }
+    BookStatementFigures figures;
+    const Database &db = session.database();
+    figures.readSubjects(db);
+    const bool yearMode = args.integer(4) != 0;
+    const PeriodDates dates = periodDates(db, int(month));
+    figures.readCashFlow(db, yearMode ? QString() : dates.start, yearMode ? QString() : dates.end);
+
+    const StatementComputation computation(figures, {int(month), figures.currentMonth(), yearMode}, d.kind);
+    const StatementResult result = computation.Compute(d.rows, d.columns);
+    wire::DataPacket out;
+    for (int c = 0; c < d.columns; ++c)
+        out.fields << wire::FieldDef{QString(QChar(QLatin1Char(char('A' + c)))), wire::FieldType::Text, 0};
+    for (const QStringList &row : result.values) {
+        QVariantList cells;
+        for (const QString &text : row)
+            cells << text;
+        out.rows << cells;
+    }
+    QStringList missing, errors;
+    for (const StatementMissingCode &m : result.missing)
+        missing << m.code + QLatin1Char('\t') + m.cells.join(QLatin1Char(','));
+    for (const StatementCellError &e : result.errors)
+        errors << e.cell + QStringLiteral("：") + e.message;
+    const qint64 count = out.rows.size();
+    session.leaveRows(QStringLiteral("QueryProvider"), std::move(out));
+    args.setRef(5, missing.join(QLatin1Char('\n')));
+    args.setRef(6, errors.join(QLatin1Char('\n')));
+    args.setRef(7, count);
+}
+
+} // namespace
+
+void registerStatementComputation(OperationRegistry &registry)
+{
+    const OperationNeeds read{false, TransactionKind::Read};
+    registry.add(QStringLiteral("PrepareBalanceData"), prepareBalanceData, read);
+    registry.add(QStringLiteral("PrepareMonthBalances"), prepareMonthFigures, read);
+    registry.add(QStringLiteral("PrepareStatementBalances"), prepareMonthFigures, read);
+    registry.add(QStringLiteral("PrepareCashFlowAmounts"), prepareCashFlowAmounts, read);
+    registry.add(QStringLiteral("PrepareStatementSubjects"), prepareStatementSubjects, read);
+    registry.add(QStringLiteral("PrepareStatementCashFlowItems"), prepareStatementCashFlowItems, read);
+    registry.add(QStringLiteral("ComputeStatement"), computeStatement, read);
+}
+
+} // namespace server

@@ -1,0 +1,328 @@
+// The standard statements every account set starts with (data/statements/
+// small-enterprise-2013.txt): the set holds the file's definitions with each subject named by
+// its tree id; every code the file names is a subject of the standard chart; the balance
+// sheet names every leaf subject once for each of its four balances and the profit statement
+// every income and expense leaf once for each of its four amounts (what 检查 asks of them);
+// line numbers are unique; and computed with the statement evaluator over any figures the
+// sheet balances by exactly what the books' trial balance leaves over, and net profit is
+// income less expenses. A set made before the statements existed gets them when opened.
+
+#include "ServerDatabase.h"
+#include "StatementCalls.h"
+#include "StatementDefinitionFile.h"
+#include "StatementFormula.h"
+#include "StatementSubjectForms.h"
+#include "TestPaths.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Subject {
+    QString selfId, code;
+    bool leaf = true;
+};
+
+struct Chart {
+    QList<Subject> subjects;
+    QHash<QString, QString> idOfCode;
+    // The leaves under a subject (itself when it is one), by tree id.
+    QList<QString> leavesUnder(const QString &selfId) const
+    {
+        QList<QString> leaves;
+        for (const Subject &s : subjects)
+            if (s.leaf && s.selfId.startsWith(selfId))
+                leaves << s.selfId;
+        return leaves;
+    }
+    QString classOf(const QString &selfId) const { return selfId.left(5); }
+};
+
+StatementDefinitionFile shippedFile()
+{
+    QFile file(LedraSourceDir() + QStringLiteral("/data/statements/small-enterprise-2013.txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return ReadStatementDefinitions(QString::fromUtf8(file.readAll()));
+}
+
+const StatementDefinition &statementOfKind(const StatementDefinitionFile &file, int kind)
+{
+    for (const StatementDefinition &s : file.statements)
+        if (s.kind == kind)
+            return s;
+    throw std::runtime_error("no such statement");
+}
+
+class StandardStatements : public StandardSetsTest {
+protected:
+    void SetUp() override { logIn(QStringLiteral("Books")); }
+
+    Chart chart()
+    {
+        Chart c;
+        const wire::DataPacket rows =
+            client->queryRows(QStringLiteral("select SelfID, CodeName, NodeSum from AAAAAGE where Deleted = 0 and NodeIndex > 0"));
+        for (int r = 0; r < rows.rows.size(); ++r) {
+            const QString selfId = cell(rows, r, "SelfID").toString();
+            // A class (five digits) is no subject, even one without subjects.
+            const Subject s{selfId, cell(rows, r, "CodeName").toString(), cell(rows, r, "NodeSum").toInt() == 0 && selfId.size() > 5};
+            c.subjects << s;
+            c.idOfCode.insert(s.code, s.selfId);
+        }
+        return c;
+    }
+};
+
+// How often each leaf is named with each item word, a parent naming each of its leaves; and
+// the columns each item word stands in.
+struct Uses {
+    QHash<QString, QHash<QString, int>> countOfLeaf;   // leaf -> item -> count
+    QHash<QString, QSet<int>> columnsOfItem;
+};
+
+Uses usesOf(const StatementDefinition &s, const Chart &chart)
+{
+    Uses uses;
+    for (const QStringList &row : s.rows)
+        for (int c = 0; c < row.size(); ++c)
+            for (const StatementFunctionCall &call : StatementFunctionCalls(row[c])) {
+                uses.columnsOfItem[call.item].insert(c + 1);
+                for (const QString &leaf : chart.leavesUnder(chart.idOfCode.value(call.code)))
+                    ++uses.countOfLeaf[leaf][call.item];
+            }
+    return uses;
+}
+
+// A statement computed as the window computes it: row by row, left to right, each statement
+// function answered from the figures of the leaves under the subject it names.
+class Computed : public TFormulaGrid {
+public:
+    Computed(const QList<QStringList> &rows, int columns, const QHash<QString, QHash<QString, double>> &figures)
+        : m_rows(rows), m_columns(columns)
+    {
+        const auto figure = [&figures](double &value, const QString &code, const QString &item) {
+            value = 0;
+            for (auto it = figures.cbegin(); it != figures.cend(); ++it)
+                if (it.key().startsWith(code))
+                    value += it.value().value(item);
+            return true;
+        };
+        m_formula.OnCalcSY = figure;
+        m_formula.OnCalcZCFZ = figure;
+        m_formula.OnMessage = [](const QString &, const QString &text) { ADD_FAILURE() << text.toStdString(); };
+        for (int r = 0; r < m_rows.size(); ++r)
+            for (int c = 0; c < m_columns; ++c) {
+                QString shown;
+                try {
+                    m_formula.CalcCellFormula(*this, m_rows[r][c], shown);
+                } catch (const ECalculate &e) {
+                    ADD_FAILURE() << "row " << r + 1 << " column " << c + 1 << ": " << e.Message().toStdString();
+                }
+                m_rows[r][c] = shown;
+            }
+    }
+    double value(int row, QChar column) const { return m_rows[row - 1][column.unicode() - u'A'].toDouble(); }
+
+    int ColCount() const override { return m_columns + 1; }
+    int RowCount() const override { return int(m_rows.size()) + 1; }
+    QString CellText(int colIndex, int row) const override { return m_rows.value(row - 1).value(colIndex - 1); }
+    double ReadAmount(const QString &text) const override { return text.toDouble(); }
+    QString AmountText(double value) const override { return QString::number(value, 'f', 2); }
+
+private:
+    QList<QStringList> m_rows;
+    int m_columns;
+    TStatementFormula m_formula;
+};
+
+const QStringList kBalanceItems{QStringLiteral("期初借方"), QStringLiteral("期初贷方"), QStringLiteral("期末借方"),
+                                QStringLiteral("期末贷方")};
+const QStringList kProfitItems{QStringLiteral("本期借方累计"), QStringLiteral("本期贷方累计"), QStringLiteral("本年借方累计"),
+                               QStringLiteral("本年贷方累计")};
+const QString kIncomeClass = QStringLiteral("00003");
+const QString kExpenseClass = QStringLiteral("00004");
+
+} // namespace
+
+TEST_F(StandardStatements, NewAndDemonstrationSetsHoldTheFilesDefinitionsInStoredForm)
+{
+    const StatementDefinitionFile file = shippedFile();
+    EXPECT_EQ(file.standard, QStringLiteral("小企业会计准则 2013"));
+    ASSERT_EQ(file.statements.size(), 3);
+    for (const QString &set : {QStringLiteral("Books"), QStringLiteral("Demo")}) {
+        logIn(set);
+        const Chart c = chart();
+        for (const StatementDefinition &s : file.statements) {
+            QList<QStringList> stored;
+            for (const QStringList &row : s.rows) {
+                QStringList cells;
+                for (const QString &text : row)
+                    cells << StoredSubjectForm(text, [&](const QString &code) { return c.idOfCode.value(code); });
+                stored << cells;
+            }
+            EXPECT_EQ(readStatementRows(*client, s.key, s.columns).rows, stored) << set.toStdString() << " " << s.key;
+        }
+        EXPECT_TRUE(readStatementRows(*client, -100, 8).rows[1][2].contains(QStringLiteral("ZCFZ(0000100003,期初借方)")));
+    }
+    EXPECT_EQ(statementOfKind(file, -1).key, -100);
+    EXPECT_EQ(statementOfKind(file, -2).key, -200);
+    EXPECT_EQ(statementOfKind(file, -4).key, -400);
+}
+
+TEST_F(StandardStatements, EveryCodeNamedIsASubjectAndOnlyTaxesAreNamedByTheirParent)
+{
+    const Chart c = chart();
+    QSet<QString> parents;
+    for (const StatementDefinition &s : shippedFile().statements)
+        for (const QStringList &row : s.rows)
+            for (const QString &text : row)
+                for (const StatementFunctionCall &call : StatementFunctionCalls(text)) {
+                    ASSERT_TRUE(c.idOfCode.contains(call.code)) << call.code.toStdString();
+                    if (c.leavesUnder(c.idOfCode[call.code]) != QList<QString>{c.idOfCode[call.code]})
+                        parents << call.code;
+                    EXPECT_EQ(c.idOfCode[call.code].size(), 10) << "a first-level subject: " << call.code.toStdString();
+                }
+    EXPECT_EQ(parents, QSet<QString>{QStringLiteral("2221")}) << "应交税费 stands for all its taxes";
+}
+
+TEST_F(StandardStatements, TheBalanceSheetNamesEveryLeafOnceForEachBalanceInItsColumns)
+{
+    const Chart c = chart();
+    const Uses uses = usesOf(statementOfKind(shippedFile(), -1), c);
+    for (const Subject &s : c.subjects) {
+        if (!s.leaf)
+            continue;
+        for (const QString &item : kBalanceItems)
+            EXPECT_EQ(uses.countOfLeaf.value(s.selfId).value(item), 1) << s.code.toStdString() << " " << item.toStdString();
+    }
+    // 年初数 (C, G) from the opening balances, 期末数 (D, H) from the closing ones.
+    EXPECT_EQ(uses.columnsOfItem.value(QStringLiteral("期初借方")), (QSet<int>{3, 7}));
+    EXPECT_EQ(uses.columnsOfItem.value(QStringLiteral("期初贷方")), (QSet<int>{3, 7}));
+    EXPECT_EQ(uses.columnsOfItem.value(QStringLiteral("期末借方")), (QSet<int>{4, 8}));
+    EXPECT_EQ(uses.columnsOfItem.value(QStringLiteral("期末贷方")), (QSet<int>{4, 8}));
+}
+
+TEST_F(StandardStatements, TheProfitStatementNamesEveryIncomeAndExpenseLeafOnceForEachAmount)
+{
+    const Chart c = chart();
+    const Uses uses = usesOf(statementOfKind(shippedFile(), -2), c);
+    for (const Subject &s : c.subjects) {
+        const bool profitAndLoss = c.classOf(s.selfId) == kIncomeClass || c.classOf(s.selfId) == kExpenseClass;
+        if (!s.leaf)
+            continue;
+        for (const QString &item : kProfitItems)
+            EXPECT_EQ(uses.countOfLeaf.value(s.selfId).value(item), profitAndLoss ? 1 : 0) << s.code.toStdString();
+    }
+    EXPECT_EQ(uses.columnsOfItem.value(QStringLiteral("本期借方累计")), QSet<int>{3}) << "本月数";
+    EXPECT_EQ(uses.columnsOfItem.value(QStringLiteral("本年贷方累计")), QSet<int>{4}) << "本年累计数";
+}
+
+TEST_F(StandardStatements, LineNumbersAreUniqueAndFollowThePublishedFormats)
+{
+    const struct {
+        int kind;
+        QList<int> lineColumns;
+        int lines;
+    } statements[] = {{-1, {1, 5}, 53}, {-2, {1}, 32}, {-4, {1}, 9}};
+    const StatementDefinitionFile file = shippedFile();
+    for (const auto &expected : statements) {
+        QList<int> numbers;
+        for (const QStringList &row : statementOfKind(file, expected.kind).rows)
+            for (int column : expected.lineColumns)
+                if (!row[column].isEmpty())
+                    numbers << row[column].toInt();
+        std::sort(numbers.begin(), numbers.end());
+        QList<int> oneToN;
+        for (int n = 1; n <= expected.lines; ++n)
+            oneToN << n;
+        EXPECT_EQ(numbers, oneToN) << expected.kind;
+    }
+}
+
+TEST_F(StandardStatements, ComputedOverAnyFiguresTheyAddUp)
+{
+    const Chart c = chart();
+    QRandomGenerator random(20130101);
+    QHash<QString, QHash<QString, double>> figures;
+    for (const Subject &s : c.subjects)
+        if (s.leaf)
+            for (const QString &item : kBalanceItems + kProfitItems)
+                figures[s.selfId][item] = double(random.bounded(1000000)) / 100;
+    const auto sum = [&](const std::function<bool(const QString &)> &which, const QString &plus, const QString &minus) {
+        double total = 0;
+        for (auto it = figures.cbegin(); it != figures.cend(); ++it)
+            if (which(it.key()))
+                total += it.value()[plus] - it.value()[minus];
+        return total;
+    };
+    const auto all = [](const QString &) { return true; };
+    const auto profitAndLoss = [&](const QString &id) { return c.classOf(id) == kIncomeClass || c.classOf(id) == kExpenseClass; };
+    const auto income = [&](const QString &id) { return c.classOf(id) == kIncomeClass; };
+    const auto expense = [&](const QString &id) { return c.classOf(id) == kExpenseClass; };
+    const StatementDefinitionFile file = shippedFile();
+    const auto computed = [&](int kind) {
+        const StatementDefinition &s = statementOfKind(file, kind);
+        return std::make_unique<Computed>(readStatementRows(*client, s.key, s.columns).rows, s.columns, figures);
+    };
+
+    // 资产总计 less 负债和所有者权益总计 is what the trial balance leaves over: nothing in books
+    // that balance.
+    const auto sheet = computed(-1);
+    EXPECT_NEAR(sheet->value(33, u'C') - sheet->value(33, u'G'), sum(all, QStringLiteral("期初借方"), QStringLiteral("期初贷方")), 0.005);
+    EXPECT_NEAR(sheet->value(33, u'D') - sheet->value(33, u'H'), sum(all, QStringLiteral("期末借方"), QStringLiteral("期末贷方")), 0.005);
+    EXPECT_NEAR(sheet->value(2, u'D'),
+                [&] {
+                    double cash = 0;
+                    for (const QString &code : {"1001", "1002", "1012"})
+                        cash += figures[c.idOfCode[code]][QStringLiteral("期末借方")] - figures[c.idOfCode[code]][QStringLiteral("期末贷方")];
+                    return cash;
+                }(),
+                0.005);
+
+    // 净利润: income less expenses, of the month and of the year.
+    const auto profit = computed(-2);
+    EXPECT_NEAR(profit->value(32, u'C'),
+                sum(income, QStringLiteral("本期贷方累计"), QStringLiteral("本期借方累计"))
+                    - sum(expense, QStringLiteral("本期借方累计"), QStringLiteral("本期贷方累计")),
+                0.005);
+    EXPECT_NEAR(profit->value(32, u'D'),
+                sum(income, QStringLiteral("本年贷方累计"), QStringLiteral("本年借方累计"))
+                    - sum(expense, QStringLiteral("本年借方累计"), QStringLiteral("本年贷方累计")),
+                0.005);
+
+    // 未分配利润 of the distribution is the balance sheet's (nothing distributed by hand).
+    const auto distribution = computed(-4);
+    const QString yearProfit = c.idOfCode[QStringLiteral("3103")];
+    const QString distributed = c.idOfCode[QStringLiteral("3104")];
+    EXPECT_NEAR(distribution->value(9, u'C'),
+                sum([&](const QString &id) { return profitAndLoss(id) || id == yearProfit; }, QStringLiteral("期末贷方"),
+                    QStringLiteral("期末借方"))
+                    + figures[distributed][QStringLiteral("期初贷方")] - figures[distributed][QStringLiteral("期初借方")],
+                0.005);
+}
+
+TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpened)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.createAccountSet(QStringLiteral("Old"), QStringLiteral("旧账套")));
+    {
+        // The set as the schema before the statements left it.
+        server::Database old = openServerDatabase(server, QStringLiteral("Old"));
+        old.executeScript(QStringLiteral("DROP TABLE AAAAAGK; DROP TABLE AAAAAGN; DROP TABLE StatementBatchSweep;"));
+        old.setUserVersion(53);
+    }
+    ASSERT_TRUE(server.start());
+    ServerTestClient client;
+    ASSERT_TRUE(client.connectTo(server));
+    ASSERT_TRUE(client.logIn(QStringLiteral("Old")));
+    EXPECT_EQ(readStatementRows(client, -100, 8).rows.size(), 33);
+    EXPECT_EQ(readStatementRows(client, -200, 4).rows.size(), 32);
+    EXPECT_EQ(readStatementRows(client, -400, 4).rows.size(), 9);
+    EXPECT_EQ(readStatementRows(client, -300, 3).result, -100) << "no cash-flow statement is shipped";
+    EXPECT_EQ(client.queryRows(QStringLiteral("select SelfID from AAAAAGN where Tag = 0")).rows.size(), 4);
+}
