@@ -17,13 +17,12 @@
 #include "VoucherRules.h"
 #include "ResultCodes.h"
 
+#include "TestHooks.h"
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QThread>
-#include <cstdio>
 
 namespace server {
 
@@ -35,22 +34,6 @@ constexpr int kYearCloseRight = 225;   // 年终结存
 
 const QString kFigureColumns = QStringLiteral("DEBIT00, LEND00, DEBITTTL00, LENDTTL00, DEBITLEND, "
                                               "wDEBIT00, wLEND00, wDEBITTTL00, wLENDTTL00, wDEBITLEND");
-
-// Test hook: with VORNSERVER_TEST_PAUSE_AT naming the step, the server leaves the file
-// "paused-<step>" in its data folder and waits there until it is killed.
-void pausePoint(const DataFolder &folder, const char *step)
-{
-    static const QByteArray at = qgetenv("VORNSERVER_TEST_PAUSE_AT");
-    if (at.isEmpty() || at != step)
-        return;
-    QFile marker(folder.dataFolder() + QStringLiteral("/paused-") + QString::fromLatin1(step));
-    if (marker.open(QIODevice::WriteOnly))
-        marker.close();
-    std::fprintf(stderr, "VornServerAll: test pause at %s\n", step);
-    std::fflush(stderr);
-    for (;;)
-        QThread::sleep(60);
-}
 
 qint64 unpostedInYear(const Database &db)
 {
@@ -230,7 +213,7 @@ void closeYear(Session &session, OperationArgs &args)
     if (!serverBackup(session, QStringLiteral("Y%1%2").arg(session.accountSet().left(60)).arg(year)))
         return answer(kYearBackupFailed);
     writeArchive(session, year);
-    pausePoint(folder, "archived");
+    testhooks::reach(testhooks::Step::YearArchived);
 
     carryBalancesForward(db);
     {
@@ -243,7 +226,7 @@ void closeYear(Session &session, OperationArgs &args)
     rollCalendar(db, year);
     logPeriodEnd(session, db, QStringLiteral("年终结存"), QStringLiteral("年结存"),
                  QStringLiteral("%1年度年结存，存档账套 %2_%1").arg(year).arg(session.accountSet().left(58)));
-    pausePoint(folder, "switching");
+    testhooks::reach(testhooks::Step::YearSwitching);
     transaction.commit();
     qCInfo(lcStorage) << session.peer() << "closed the year" << year << "of" << session.accountSet();
     answer(code::kDone);
