@@ -5,6 +5,7 @@
 #include "Procedures.h"
 #include "RightNumbers.h"
 #include "Session.h"
+#include "ResultCodes.h"
 
 #include <QStringEncoder>
 

@@ -13,6 +13,7 @@
 #include "VoucherSave.h"
 #include "VoucherTrail.h"
 
+#include "ResultCodes.h"
 #include <QHash>
 #include <QMap>
 

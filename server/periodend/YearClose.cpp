@@ -197,7 +197,7 @@ void closeYear(Session &session, OperationArgs &args)
     const DataFolder &folder = session.dataFolder();
     const auto answer = [&](int code) { args.setRef(1, qint64(code)); };
     if (folder.isArchive(session.accountSet()))
-        return answer(kFailed);
+        return answer(kArchiveYear);
     const Database &db = session.database();
     // The write lock from the checks to the switch: the archive is the year the switch closes.
     Transaction transaction(db, Transaction::Write);

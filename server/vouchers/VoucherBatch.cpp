@@ -162,9 +162,9 @@ int reverseVoucher(ProcedureCall &call)
         return code::kNotFound;
     const QVariantList &o = found.rows[0];
     if (o[4].toString() == QLatin1String("T") || o[5].toString() == QLatin1String("T"))
-        return -116;   // already a reversal, or reversed
+        return resultcode::kAlreadyReversal;   // or reversed
     if (o[6].toLongLong() != 0 || o[7].toLongLong() > 0)
-        return -100;   // made by a business document
+        return resultcode::kReverseBusinessVoucher;
     if (o[3].toString().isEmpty())
         return code::kFailed;   // only posted vouchers are reversed
     if (hasCashFlowSplit(db, id))

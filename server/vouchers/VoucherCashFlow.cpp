@@ -289,7 +289,7 @@ void finishCashFlowAssignment(Session &session, OperationArgs &args)
         return answer(code::kNotFound, QStringLiteral("凭证不存在，可能已被其他操作员删除！"));
     requireMayLoad(session, billId);
     if (head.rows[0][1].toInt() == 1)
-        return answer(-100, QStringLiteral("该凭证当前已被锁定，不能进行现金流量分配!"));
+        return answer(resultcode::kCashFlowLocked, QStringLiteral("该凭证当前已被锁定，不能进行现金流量分配!"));
     if (!unchangedSinceRead(session, db, billId))
         return answer(kChangedMeanwhile.code, kChangedMeanwhile.message);
     if (auto refused = checkSplit(db, rows, storedNetCash(db, billId)))
