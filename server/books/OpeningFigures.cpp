@@ -205,6 +205,7 @@ int openingFigures(ProcedureCall &call)
     if (mode != QLatin1String("W") && mode != QLatin1String("G"))
         return kFailed;
     if (booksOpened(db))
+    // The procedure itself succeeds; its answer is @prm_AppCode.
         return kBooksOpened;
     return mode == QLatin1String("W") ? writeLeafFigures(call, subject) : takeBusinessFigure(db, subject);
 }
@@ -213,8 +214,7 @@ int auxiliaryOpening(ProcedureCall &call)
 {
     const Database &db = call.db();
     const auto refuse = [&](int code, const QString &message) {
-        call.set(QStringLiteral("@prm_AppCode"), code);
-        call.set(QStringLiteral("@prm_ErrorMsg"), message);
+        call.refuse(code, message);
         return kDone;
     };
     if (booksOpened(db))

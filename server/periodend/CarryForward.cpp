@@ -47,10 +47,10 @@ int carryForward(ProcedureCall &call)
             .value(0)
             .toString();
     if (profit.isEmpty())
-        return refuse(call, kRefusedWithReason, QStringLiteral("本年利润科目（3103）不存在或不是明细科目，不能结转损益。"));
+        return call.refuse(kRefusedWithReason, QStringLiteral("本年利润科目（3103）不存在或不是明细科目，不能结转损益。"));
     const QStringList roots = profitAndLossRoots(db);
     if (roots.isEmpty())
-        return refuse(call, kRefusedWithReason, QStringLiteral("没有设置收入类和支出类科目，不能结转损益。"));
+        return call.refuse(kRefusedWithReason, QStringLiteral("没有设置收入类和支出类科目，不能结转损益。"));
 
     StagedVoucher voucher;
     voucher.id = reserveVoucherId(db);
@@ -80,8 +80,8 @@ int carryForward(ProcedureCall &call)
     if (postNow) {
         for (const QChar state : {QLatin1Char('O'), QLatin1Char('P')}) {
             const int code = changeVoucherState(session, state, voucher.id);
-            if (code != code::kDone)
-                return refuse(call, code, QStringLiteral("结转损益凭证未能审核记账。"));
+            if (code != resultcode::kDone)
+                return call.refuse(code, QStringLiteral("结转损益凭证未能审核记账。"));
         }
     }
     logPeriodEnd(session, db, QStringLiteral("结转损益"), QStringLiteral("结转"),
