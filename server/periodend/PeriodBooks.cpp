@@ -12,12 +12,6 @@
 
 namespace server {
 
-namespace {
-
-constexpr int kQuantityScale = 8;
-
-} // namespace
-
 QList<LeafBalance> leafBalances(const Database &db, int lastPeriod, bool withOpenings, const QStringList &roots)
 {
     // A leaf that keeps auxiliary rows opens with them; any other leaf with its own figures.

@@ -22,7 +22,6 @@ namespace {
 constexpr int kEnterRight = 200;    // 凭证录入
 constexpr int kImportRight = 258;   // 导入凭证
 constexpr int kExportRight = 259;   // 导出凭证
-constexpr int kQuantityScale = 8;
 const QString kUnknown = QStringLiteral("#~HaveNo~#.");
 
 // The id of a department, employee or unit named by its user code or its full name (the

@@ -23,7 +23,6 @@ constexpr int kDraft = 1;
 constexpr int kFinished = 2;
 constexpr int kOthersRight = 418;       // 查看他人凭证
 constexpr qint64 kLedgerKind = 1000;
-constexpr int kQuantityScale = 8;
 // Bounds on what one login keeps staged: a client that never finishes cannot grow the server.
 constexpr int kMostStaged = 64;
 constexpr int kMostLines = 10000;
