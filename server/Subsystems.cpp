@@ -2,6 +2,7 @@
 
 #include "AdminSubsystem.h"
 #include "BooksSubsystem.h"
+#include "BalanceFunctions.h"
 #include "Catalogue.h"
 #include "CoreSubsystem.h"
 #include "MasterDataLookups.h"
@@ -10,6 +11,8 @@
 #include "PeriodEnd.h"
 #include "SessionSubsystem.h"
 #include "VouchersSubsystem.h"
+
+#include <mutex>
 
 namespace server {
 
@@ -29,6 +32,12 @@ const Catalogue &catalogue()
         return c;
     }();
     return all;
+}
+
+void registerTsqlFunctions()
+{
+    static std::once_flag once;
+    std::call_once(once, registerBalanceFunctions);
 }
 
 } // namespace server
