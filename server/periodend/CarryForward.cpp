@@ -14,6 +14,7 @@
 #include "VoucherState.h"
 #include "VoucherTrail.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 namespace server {
 
@@ -29,11 +30,12 @@ int carryForward(ProcedureCall &call)
     Session &session = call.session();
     const Database &db = call.db();
     call.set(QStringLiteral("@ErrorMessage"), QString());
-    if (!booksOpened(db))
+    const SetParameters parameters(db);
+    if (!parameters.booksOpened())
         return kCarryNotOpened;
-    if (lastPeriodClosed(db))
-        return refuse(call, kWrongPeriod, QStringLiteral("本年已经结账，不能结转损益。"));
-    const int period = currentPeriod(db);
+    if (parameters.lastPeriodClosed())
+        return call.refuse(kWrongPeriod, QStringLiteral("本年已经结账，不能结转损益。"));
+    const int period = parameters.currentPeriod();
     if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND CarryForward = 1"), {period})
              .rows.isEmpty())
         return kCarriedAlready;

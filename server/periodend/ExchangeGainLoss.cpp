@@ -12,8 +12,9 @@
 #include "VoucherRules.h"
 #include "VoucherSave.h"
 #include "VoucherTrail.h"
-
+#include "SetParameters.h"
 #include "ResultCodes.h"
+
 #include <QHash>
 #include <QMap>
 
@@ -84,11 +85,12 @@ int exchangeGainLoss(ProcedureCall &call)
     Session &session = call.session();
     const Database &db = call.db();
     call.set(QStringLiteral("@ErrorMessage"), QString());
-    if (!booksOpened(db))
-        return refuse(call, -127, QStringLiteral("系统还未开账。"));
-    const int period = currentPeriod(db);
+    const SetParameters parameters(db);
+    if (!parameters.booksOpened())
+        return call.refuse(resultcode::kNotOpened, QStringLiteral("系统还未开账。"));
+    const int period = parameters.currentPeriod();
     const int year = accountingYear(db);
-    if (lastPeriodClosed(db) || call.text(QStringLiteral("@Period")).trimmed().toInt() != period
+    if (parameters.lastPeriodClosed() || call.text(QStringLiteral("@Period")).trimmed().toInt() != period
         || call.text(QStringLiteral("@Year")).trimmed().toInt() != year)
         return call.refuse(resultcode::kWrongPeriod, QStringLiteral("只能对当前会计期间进行汇兑损益。"));
     if (exchangeVoucher(db, year, period) != 0)

@@ -16,8 +16,9 @@
 #include "SetFiles.h"
 #include "VoucherRules.h"
 #include "ResultCodes.h"
-
+#include "SetParameters.h"
 #include "TestHooks.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -182,10 +183,11 @@ void rollCalendar(const Database &db, int year)
     db.execute(QStringLiteral("DELETE FROM AAAAAGW WHERE Year = ?"), {oldYear});
     const QString firstDay =
         db.query(QStringLiteral("SELECT StartDate FROM AAAAAGH WHERE period = 1")).rows.value(0).value(0).toString();
-    setSystemValue(db, QStringLiteral("period"), QStringLiteral("1"));
-    setSystemValue(db, QStringLiteral("OpenPeriod"), QStringLiteral("1"));
-    setSystemValue(db, QStringLiteral("CheckOut12"), QStringLiteral("0"));
-    setSystemValue(db, QStringLiteral("INIDATE"), firstDay);
+    const SetParameters parameters(db);
+    parameters.write(QStringLiteral("period"), 1);
+    parameters.write(QStringLiteral("OpenPeriod"), 1);
+    parameters.write(QStringLiteral("CheckOut12"), 0);
+    parameters.write(QStringLiteral("INIDATE"), firstDay);
 }
 
 // (0, var result).
@@ -201,10 +203,11 @@ void closeYear(Session &session, OperationArgs &args)
     const Database &db = session.database();
     // The write lock from the checks to the switch: the archive is the year the switch closes.
     Transaction transaction(db, Transaction::Write);
-    if (!booksOpened(db))
+    const SetParameters parameters(db);
+    if (!parameters.booksOpened())
         return answer(kNotOpened);
-    if (!lastPeriodClosed(db))
-        return answer(kFailed);
+    if (!parameters.lastPeriodClosed())
+        return answer(kYearNotEnded);
     if (unpostedInYear(db) > 0)
         return answer(kYearUnposted);
     if (!leafBalances(db, 12, /*withOpenings=*/true, profitAndLossRoots(db)).isEmpty())

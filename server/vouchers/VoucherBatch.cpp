@@ -11,6 +11,7 @@
 #include "VoucherState.h"
 #include "VoucherTrail.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -77,10 +78,11 @@ int refuseBatch(ProcedureCall &call, std::optional<BatchMode> &mode)
     if (!mode)
         return code::kFailed;
     call.session().requireRight(mode->right);
-    if (!booksOpened(call.db()))
-        return code::kNotOpened;
-    if (lastPeriodClosed(call.db()))
-        return code::kWrongPeriod;   // the year is closed: no period takes a change
+    const SetParameters parameters(call.db());
+    if (!parameters.booksOpened())
+        return resultcode::kNotOpened;
+    if (parameters.lastPeriodClosed())
+        return resultcode::kWrongPeriod;   // the year is closed: no period takes a change
     return 0;
 }
 
@@ -98,7 +100,7 @@ int countBatch(ProcedureCall &call)
     if (const int refused = refuseBatch(call, mode))
         return refused;
     const Database &db = call.db();
-    const int period = currentPeriod(db);
+    const int period = SetParameters(db).currentPeriod();
     const BatchRange range = batchRange(call, period);
     call.set(QStringLiteral("@lVchCount"), vouchersInPeriod(db, period));
     call.set(QStringLiteral("@lVchRow"),
@@ -118,7 +120,7 @@ int batchChange(ProcedureCall &call)
         return refused;
     Session &session = call.session();
     const Database &db = call.db();
-    const int period = currentPeriod(db);
+    const int period = SetParameters(db).currentPeriod();
     const BatchRange range = batchRange(call, period);
     const qint64 inPeriod = vouchersInPeriod(db, period);
     const wire::DataPacket chosen = db.query(QStringLiteral("SELECT BillID, VoucherNo FROM AAAAAHR WHERE %1 AND %2 "
@@ -168,15 +170,15 @@ int reverseVoucher(ProcedureCall &call)
     if (o[3].toString().isEmpty())
         return code::kFailed;   // only posted vouchers are reversed
     if (hasCashFlowSplit(db, id))
-        return code::kCashFlowSplit;
-    if (lastPeriodClosed(db))
-        return -173;   // the year is closed
+        return resultcode::kCashFlowSplit;
+    if (SetParameters(db).lastPeriodClosed())
+        return resultcode::kReverseYearClosed;
     const QString today = call.text(QStringLiteral("@today")).trimmed();
     const int period = periodOfDate(db, today);
     if (period == 0)
-        return -129;
-    if (period != currentPeriod(db))
-        return -114;
+        return resultcode::kReverseOutsideYear;
+    if (period != SetParameters(db).currentPeriod())
+        return resultcode::kReverseBeforePeriod;
     const qint64 type = o[1].toLongLong();
     const qint64 newId = reserveVoucherId(db);
     const QString summary = QStringLiteral("冲销%1 %2字%3号凭证").arg(o[0].toString(), o[9].toString(), o[2].toString());
@@ -207,7 +209,7 @@ void listVouchersToPost(Session &session, OperationArgs &args)
     if (args.valueText(0).trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) != 0)
         throw Refusal(QStringLiteral("PostVouchers 只提供列表方式 R"));
     const Database &db = session.database();
-    QVariantList binds{currentPeriod(db)};
+    QVariantList binds{SetParameters(db).currentPeriod()};
     const QString mine = visibleTo(session, binds);
     session.leaveRows(kQueryProvider,
                       db.query(QStringLiteral("SELECT BillID, COUNTTYPE, \"DATE\", VoucherNo, SUMMARY, CHECKE, ACCOUNTE "
@@ -253,7 +255,7 @@ void locateVoucher(Session &session, OperationArgs &args)
         static const QRegularExpression number(QStringLiteral("^(?:(\\d{1,2})-)?(\\d+)$"));
         const auto m = number.match(key);
         if (m.hasMatch()) {
-            const int period = m.captured(1).isEmpty() ? currentPeriod(db) : m.captured(1).toInt();
+            const int period = m.captured(1).isEmpty() ? SetParameters(db).currentPeriod() : m.captured(1).toInt();
             found = one(QStringLiteral(" AND Period = ? AND COUNTTYPE = ? AND VoucherNo = ?"),
                         {period, args.valueText(3).trimmed().toLongLong(), m.captured(2).toLongLong()}, false);
         }

@@ -10,6 +10,7 @@
 #include "VoucherRules.h"
 #include "VoucherSave.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 #include <QDate>
 
@@ -145,7 +146,7 @@ qint64 voucherTypeOf(const Database &db, const QString &word)
     return db.query(QStringLiteral("SELECT vtid FROM AAAAAHS WHERE %1 = %3 OR %2 = %3 "
                                    "ORDER BY GroupNo = ? DESC, %1 = %3 DESC, vtid LIMIT 1")
                         .arg(shortName, db.collated(QStringLiteral("vtName")), given),
-                    {word, word, systemValue(db, QStringLiteral("vtGroupNo")).toLongLong(), word})
+                    {word, word, SetParameters(db).voucherTypeGroup(), word})
         .rows.value(0)
         .value(0)
         .toLongLong();

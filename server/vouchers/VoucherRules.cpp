@@ -1,6 +1,7 @@
 #include "VoucherRules.h"
 
 #include "Database.h"
+#include "SetParameters.h"
 #include "StagedVoucher.h"
 
 #include <QDate>
@@ -19,9 +20,10 @@ namespace {
 constexpr qsizetype kMostKeptAnswers = 8192;
 constexpr qsizetype kLongestKeptValues = 256;
 
-QString systemValue(RuleQueries &q, const QString &name)
+// The set's parameters as the checks read them: through the answers they keep.
+SetParameters parametersOf(RuleQueries &q)
 {
-    return q.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = ?"), {name}).rows.value(0).value(0).toString();
+    return SetParameters([&q](const QString &sql, const QVariantList &binds) { return q.query(sql, binds); });
 }
 
 } // namespace
@@ -42,24 +44,7 @@ wire::DataPacket RuleQueries::query(const QString &sql, const QVariantList &bind
     return *m_answers.insert(key, m_db->query(sql, binds));
 }
 
-QString systemValue(const Database &db, const QString &name)
-{
-    RuleQueries q(&db);
-    return systemValue(q, name);
-}
-
-bool optionOn(const Database &db, int option)
-{
-    return db.query(QStringLiteral("SELECT Stats FROM AAAAAHK WHERE ConID = ?"), {option}).rows.value(0).value(0).toInt() == 1;
-}
-
 namespace {
-
-int leadingNumber(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
-    return digits.match(text).captured(1).toInt();
-}
 
 
 struct Subject {
@@ -138,7 +123,7 @@ public:
     {
         if (!m_trading) {
             m_trading.emplace();
-            if (leadingNumber(systemValue(m_q, QStringLiteral("JXCAndCW"))) != 1)
+            if (!parametersOf(m_q).tradingApart())
                 for (const QVariantList &r : m_q.query(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ProjectID = '00000' "
                                                                        "AND ProjectNameEn IN ('ACCOUNT_SHOULD_RECEIVE_ID', "
                                                                        "'ACCOUNT_PAYOUT_ARREAR_ID') AND AccountID <> ''"))
@@ -241,16 +226,6 @@ std::optional<VoucherRefusal> checkTypeLists(RuleQueries &q, qint64 type, const 
     return std::nullopt;
 }
 
-int currentPeriod(RuleQueries &q)
-{
-    return std::max(1, leadingNumber(systemValue(q, QStringLiteral("period"))));
-}
-
-bool lastPeriodClosed(RuleQueries &q)
-{
-    return leadingNumber(systemValue(q, QStringLiteral("CheckOut12"))) != 0;
-}
-
 int periodOfDate(RuleQueries &q, const QString &date)
 {
     static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
@@ -266,10 +241,10 @@ int periodOfDate(RuleQueries &q, const QString &date)
 std::optional<VoucherRefusal> refusalOf(RuleQueries &q, const StagedVoucher &voucher, int period)
 {
     if (period == 0)
-        return VoucherRefusal{code::kBadDate, QStringLiteral("凭证日期“%1”不在本会计年度内！").arg(voucher.date)};
-    const int open = std::max(currentPeriod(q), leadingNumber(systemValue(q, QStringLiteral("OpenPeriod"))));
-    if (period < open || lastPeriodClosed(q))
-        return VoucherRefusal{code::kBadDate, QStringLiteral("凭证日期在已结账的期间，不能保存！")};
+        return VoucherRefusal{resultcode::kBadDate, QStringLiteral("凭证日期“%1”不在本会计年度内！").arg(voucher.date)};
+    const SetParameters parameters = parametersOf(q);
+    if (period < std::max(parameters.currentPeriod(), parameters.openPeriod()) || parameters.lastPeriodClosed())
+        return VoucherRefusal{resultcode::kBadDate, QStringLiteral("凭证日期在已结账的期间，不能保存！")};
     const bool exchanged = !q.query(QStringLiteral("SELECT 1 FROM AAAAAGW WHERE Period = ? AND IsOvervch NOT IN ('', '0')"),
                                     {period})
                                 .rows.isEmpty();
@@ -297,23 +272,6 @@ VoucherCheck checkVoucher(RuleQueries &q, const StagedVoucher &voucher)
 }
 
 } // namespace
-
-bool booksOpened(const Database &db)
-{
-    return leadingNumber(systemValue(db, QStringLiteral("INIOVER"))) != 0;
-}
-
-int currentPeriod(const Database &db)
-{
-    RuleQueries q(&db);
-    return currentPeriod(q);
-}
-
-bool lastPeriodClosed(const Database &db)
-{
-    RuleQueries q(&db);
-    return lastPeriodClosed(q);
-}
 
 int periodOfDate(const Database &db, const QString &date)
 {
@@ -368,7 +326,7 @@ qint64 voucherRulesStamp(const Database &db)
 
 qint64 nextVoucherNumber(const Database &db, int period, qint64 type)
 {
-    const bool perPeriod = optionOn(db, 25);
+    const bool perPeriod = SetParameters(db).option(kNumberingPerPeriod);
     const wire::DataPacket rows =
         perPeriod ? db.query(QStringLiteral("SELECT coalesce(max(VoucherNo), 0) FROM AAAAAHR "
                                             "WHERE Draft = 2 AND Period = ? AND COUNTTYPE = ?"),

@@ -10,6 +10,7 @@
 #include "VoucherRules.h"
 #include "VoucherTrail.h"
 #include "VoucherWriter.h"
+#include "SetParameters.h"
 
 #include <QRegularExpression>
 #include <functional>
@@ -68,12 +69,12 @@ std::optional<VoucherRefusal> refuseChange(const Session &session, const StoredH
         return VoucherRefusal{code::kFailed, QStringLiteral("这张凭证已被红冲过，不能修改或删除！")};
     const QString me = session.operatorId();
     if (stored.kind == kLedgerKind && !stored.maker.isEmpty() && stored.maker.compare(me, Qt::CaseInsensitive) != 0
-        && !(optionOn(db, 91) && session.hasRight(kSupervisorRight)))
-        return VoucherRefusal{code::kFailed, QStringLiteral("不能修改其他操作员录入的凭证！")};
-    if (replacing && optionOn(db, 34) && stored.origin >= 1)
-        return VoucherRefusal{code::kFailed, QStringLiteral("业务单据自动产生的凭证不能修改！")};
-    if (!replacing && stored.modeNo == 11 && !optionOn(db, 74))
-        return VoucherRefusal{code::kNotMaker, QStringLiteral("这张凭证对应有单据，不能删除！")};
+        && !(SetParameters(db).option(91) && session.hasRight(kSupervisorRight)))
+        return VoucherRefusal{resultcode::kFailed, QStringLiteral("不能修改其他操作员录入的凭证！")};
+    if (replacing && SetParameters(db).option(34) && stored.origin >= 1)
+        return VoucherRefusal{resultcode::kFailed, QStringLiteral("业务单据自动产生的凭证不能修改！")};
+    if (!replacing && stored.modeNo == 11 && !SetParameters(db).option(74))
+        return VoucherRefusal{resultcode::kNotMaker, QStringLiteral("这张凭证对应有单据，不能删除！")};
     if (!replacing && hasCashFlowSplit(db, stored.id))
         return splitKeepsVoucher();
     return std::nullopt;

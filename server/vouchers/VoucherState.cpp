@@ -6,6 +6,7 @@
 #include "VoucherCashFlow.h"
 #include "VoucherRules.h"
 #include "VoucherTrail.h"
+#include "SetParameters.h"
 
 namespace server {
 
@@ -98,9 +99,9 @@ int audit(Session &session, qint64 id, const Head &h)
     if (same(h.maker, session.operatorId()))
         return code::kMakerAudits;
     if (!balanced(db, id))
-        return code::kUnbalanced;
-    if (h.cashier.isEmpty() && optionOn(db, 62) && hasCashOrBankLines(db, id))
-        return code::kNeedsCashier;
+        return resultcode::kUnbalanced;
+    if (h.cashier.isEmpty() && SetParameters(db).option(62) && hasCashOrBankLines(db, id))
+        return resultcode::kNeedsCashier;
     return setColumn(db, id, QStringLiteral("CHECKE"), session.operatorId());
 }
 
@@ -126,11 +127,12 @@ int post(Session &session, qint64 id, const Head &h)
     if (h.auditor.isEmpty())
         return code::kNotAudited;
     if (!h.marker.isEmpty())
-        return code::kErrorMarked;
-    if (!booksOpened(db))
-        return code::kNotOpened;
-    if (h.period != currentPeriod(db) || lastPeriodClosed(db))
-        return code::kWrongPeriod;
+        return resultcode::kErrorMarked;
+    const SetParameters parameters(db);
+    if (!parameters.booksOpened())
+        return resultcode::kNotOpened;
+    if (h.period != parameters.currentPeriod() || parameters.lastPeriodClosed())
+        return resultcode::kWrongPeriod;
     moveBalances(db, id, 1);
     return setColumn(db, id, QStringLiteral("ACCOUNTE"), session.operatorId());
 }
@@ -141,9 +143,9 @@ int unpost(Session &session, qint64 id, const Head &h)
     if (h.poster.isEmpty())
         return code::kFailed;
     if (same(h.oldAbolish, QStringLiteral("T")))
-        return code::kReversedUnpost;
-    if (h.period < currentPeriod(db) || lastPeriodClosed(db))
-        return code::kWrongPeriod;
+        return resultcode::kReversedUnpost;
+    if (const SetParameters parameters(db); h.period < parameters.currentPeriod() || parameters.lastPeriodClosed())
+        return resultcode::kWrongPeriod;
     moveBalances(db, id, -1);
     return setColumn(db, id, QStringLiteral("ACCOUNTE"), QString());
 }
@@ -200,10 +202,11 @@ std::optional<VoucherRefusal> deleteReversalPair(Session &session, qint64 id)
                        "(SELECT AbolishID FROM AAAAAHR WHERE BillID = ?1 AND AbolishID <> ?1))"),
         {id});
     if (pair.rows.size() != 2)
-        return VoucherRefusal{code::kFailed, QStringLiteral("红冲凭证的关联凭证不存在，不能删除！")};
+        return VoucherRefusal{resultcode::kFailed, QStringLiteral("红冲凭证的关联凭证不存在，不能删除！")};
+    const SetParameters parameters(db);
     for (const QVariantList &row : pair.rows) {
-        if (row[1].toInt() < currentPeriod(db) || lastPeriodClosed(db))
-            return VoucherRefusal{code::kWrongPeriod, QStringLiteral("凭证所在的会计期间已经结账，不能删除！")};
+        if (row[1].toInt() < parameters.currentPeriod() || parameters.lastPeriodClosed())
+            return VoucherRefusal{resultcode::kWrongPeriod, QStringLiteral("凭证所在的会计期间已经结账，不能删除！")};
         if (hasCashFlowSplit(db, row[0].toLongLong()))
             return splitKeepsVoucher();
     }
