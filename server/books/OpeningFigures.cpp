@@ -205,6 +205,7 @@ int openingFigures(ProcedureCall &call)
 int auxiliaryOpening(ProcedureCall &call)
 {
     const Database &db = call.db();
+    // The procedure itself succeeds; its answer is @prm_AppCode.
     const auto refuse = [&](int code, const QString &message) {
         call.refuse(code, message);
         return kDone;

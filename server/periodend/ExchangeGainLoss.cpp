@@ -168,7 +168,7 @@ int reverseExchange(ProcedureCall &call)
     db.execute(QStringLiteral("UPDATE AAAAAGW SET IsOvervch = '0' WHERE Year = ? AND Period = ?"), {QString::number(year), period});
     logPeriodEnd(session, db, QStringLiteral("汇兑损益"), QStringLiteral("反汇兑损益"),
                  QStringLiteral("第%1期反汇兑损益，删除凭证%2").arg(period).arg(id));
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 } // namespace

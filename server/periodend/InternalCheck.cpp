@@ -103,7 +103,7 @@ int internalCheck(ProcedureCall &call)
     else if (check == 2)
         messages = balancesAgainstVouchers(call.db());
     else
-        return code::kFailed;
+        return resultcode::kFailed;
     wire::DataPacket rows;
     rows.fields.append({QStringLiteral("Message"), wire::FieldType::Text, 255});
     for (const QString &m : messages)

@@ -40,7 +40,7 @@ int closePeriod(Session &session, const Database &db)
     else
         parameters.write(QStringLiteral("period"), period + 1);
     logPeriodEnd(session, db, QStringLiteral("期末结账"), QStringLiteral("结账"), QStringLiteral("第%1期结账").arg(period));
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 // Reopens the period before the current one (or period 12 once the year end is closed),
@@ -52,7 +52,7 @@ int reopenPeriod(Session &session, const Database &db)
     if (parameters.lastPeriodClosed()) {
         parameters.write(QStringLiteral("CheckOut12"), 0);
         logPeriodEnd(session, db, QStringLiteral("反结账"), QStringLiteral("反结账"), QStringLiteral("第%1期反结账").arg(period));
-        return code::kDone;
+        return resultcode::kDone;
     }
     if (period <= 1)
         return kFirstPeriod;
@@ -64,7 +64,7 @@ int reopenPeriod(Session &session, const Database &db)
     parameters.write(QStringLiteral("period"), period - 1);
     logPeriodEnd(session, db, QStringLiteral("反结账"), QStringLiteral("反结账"),
                  QStringLiteral("第%1期反结账").arg(period - 1));
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 // ('C' close / 'U' reopen, var result).

@@ -92,7 +92,7 @@ int rebuild(ProcedureCall &call)
                      .arg(clearOpenings ? QStringLiteral("清除") : QStringLiteral("保留"),
                           clearDrafts ? QStringLiteral("清除") : QStringLiteral("保留"),
                           clearDeleted ? QStringLiteral("清除") : QStringLiteral("保留")));
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 } // namespace

@@ -232,7 +232,7 @@ void closeYear(Session &session, OperationArgs &args)
     testhooks::reach(testhooks::Step::YearSwitching);
     transaction.commit();
     qCInfo(lcStorage) << session.peer() << "closed the year" << year << "of" << session.accountSet();
-    answer(code::kDone);
+    answer(resultcode::kDone);
 }
 
 } // namespace

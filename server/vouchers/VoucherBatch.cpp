@@ -76,7 +76,7 @@ int refuseBatch(ProcedureCall &call, std::optional<BatchMode> &mode)
 {
     mode = batchMode(call.text(QStringLiteral("@cPubLib")));
     if (!mode)
-        return code::kFailed;
+        return resultcode::kFailed;
     call.session().requireRight(mode->right);
     const SetParameters parameters(call.db());
     if (!parameters.booksOpened())
@@ -108,7 +108,7 @@ int countBatch(ProcedureCall &call)
                       range.binds)
                  .rows[0][0]
                  .toLongLong());
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 // AAAABIS: the vouchers of the current period within the dates, numbers and type, each
@@ -136,7 +136,7 @@ int batchChange(ProcedureCall &call)
     QStringList failed;
     for (const QVariantList &row : chosen.rows) {
         Transaction one(db, Transaction::Write);
-        if (changeVoucherState(session, mode->state, row[0].toLongLong()) == code::kDone)
+        if (changeVoucherState(session, mode->state, row[0].toLongLong()) == resultcode::kDone)
             one.commit();
         else
             failed << row[1].toString();
@@ -144,7 +144,7 @@ int batchChange(ProcedureCall &call)
     call.set(QStringLiteral("@lVchRow"), qint64(chosen.rows.size() - failed.size()));
     call.set(QStringLiteral("@lNumber"), qint64(failed.size()));
     call.set(QStringLiteral("@sNumber"), failed.join(QLatin1Char(',')));
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 // AAAABIL: a posted voucher's red reversal dated the working date: the same type and lines
@@ -161,14 +161,14 @@ int reverseVoucher(ProcedureCall &call)
                        "LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE WHERE h.BillID = ? AND h.Draft = 2"),
         {id});
     if (found.rows.isEmpty())
-        return code::kNotFound;
+        return resultcode::kNotFound;
     const QVariantList &o = found.rows[0];
     if (o[4].toString() == QLatin1String("T") || o[5].toString() == QLatin1String("T"))
         return resultcode::kAlreadyReversal;   // or reversed
     if (o[6].toLongLong() != 0 || o[7].toLongLong() > 0)
         return resultcode::kReverseBusinessVoucher;
     if (o[3].toString().isEmpty())
-        return code::kFailed;   // only posted vouchers are reversed
+        return resultcode::kFailed;   // only posted vouchers are reversed
     if (hasCashFlowSplit(db, id))
         return resultcode::kCashFlowSplit;
     if (SetParameters(db).lastPeriodClosed())
@@ -190,7 +190,7 @@ int reverseVoucher(ProcedureCall &call)
     db.execute(QStringLiteral("UPDATE AAAAAHR SET OldAbolish = 'T', AbolishID = ? WHERE BillID = ?"), {newId, id});
     recordVoucherAction(db, newId, QStringLiteral("reversal of %1").arg(id), session.operatorId());
     recordVoucherAction(db, id, QStringLiteral("reversed by %1").arg(newId), session.operatorId());
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 // Vouchers the operator may see: all with right 418, else his own.
@@ -220,7 +220,7 @@ void listVouchersToPost(Session &session, OperationArgs &args)
     for (int i = 7; i <= 9; ++i)
         args.setRef(i, 0);
     args.setRef(10, QString());
-    args.setRef(11, qint64(code::kDone));
+    args.setRef(11, qint64(resultcode::kDone));
 }
 
 void locateVoucher(Session &session, OperationArgs &args)

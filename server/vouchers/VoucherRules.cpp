@@ -146,34 +146,34 @@ std::optional<VoucherRefusal> checkLine(CheckContext &context, int row, const Vo
     const QString at = QStringLiteral("第 %1 行").arg(row);
     const Subject &s = context.subject(line.subject);
     if (!s.found || s.deleted)
-        return VoucherRefusal{code::kSubjectGone, at + QStringLiteral("科目已经删除或分类！")};
+        return VoucherRefusal{resultcode::kSubjectGone, at + QStringLiteral("科目已经删除或分类！")};
     if (!s.leaf)
-        return VoucherRefusal{code::kSubjectGone, at + QStringLiteral("科目“%1”不是末级科目，不能录入凭证！").arg(s.name)};
+        return VoucherRefusal{resultcode::kSubjectGone, at + QStringLiteral("科目“%1”不是末级科目，不能录入凭证！").arg(s.name)};
     if (line.debit.isZero() == line.credit.isZero())
-        return VoucherRefusal{code::kOneSide, at + QStringLiteral("凭证中不能借贷方都为0或都不为0！")};
+        return VoucherRefusal{resultcode::kOneSide, at + QStringLiteral("凭证中不能借贷方都为0或都不为0！")};
     const auto missing = [&](int c, const QString &item) {
         return VoucherRefusal{c, at + QStringLiteral("凭证辅助核算项目——“%1”所需数据未输入！").arg(item)};
     };
     if (s.dept && line.dept.isEmpty())
-        return missing(code::kNoDepartment, QStringLiteral("部门"));
+        return missing(resultcode::kNoDepartment, QStringLiteral("部门"));
     if (s.employee && line.person.isEmpty())
-        return missing(code::kNoEmployee, QStringLiteral("个人往来"));
+        return missing(resultcode::kNoEmployee, QStringLiteral("个人往来"));
     if (s.customer && line.client.isEmpty())
-        return missing(code::kNoCustomer, QStringLiteral("客户"));
+        return missing(resultcode::kNoCustomer, QStringLiteral("客户"));
     if (s.supplier && line.client.isEmpty())
-        return missing(code::kNoSupplier, QStringLiteral("供应商"));
+        return missing(resultcode::kNoSupplier, QStringLiteral("供应商"));
     if (line.client.isEmpty() && context.needsUnit(line.subject))
-        return VoucherRefusal{code::kNoUnit, at + QStringLiteral("录入错误,应收应付款必须和单位挂钩！")};
+        return VoucherRefusal{resultcode::kNoUnit, at + QStringLiteral("录入错误,应收应付款必须和单位挂钩！")};
     if (s.project && line.items.isEmpty())
-        return missing(code::kFailed, QStringLiteral("项目"));
+        return missing(resultcode::kFailed, QStringLiteral("项目"));
     if (s.settlement && line.settle.isEmpty())
-        return missing(code::kNoSettlement, QStringLiteral("结算方式"));
+        return missing(resultcode::kNoSettlement, QStringLiteral("结算方式"));
     if (s.quantity && line.quantity.isZero())
-        return missing(code::kNoQuantity, QStringLiteral("数量"));
+        return missing(resultcode::kNoQuantity, QStringLiteral("数量"));
     if (s.customItems.contains(u'1')) {
         for (const auto &[item, name] : context.requiredItems())
             if (carriesCustomItem(s, item) && line.custom.value(item - 1).toString().trimmed().isEmpty())
-                return VoucherRefusal{code::kFailed, at + QStringLiteral("必填自定义项“%1”没有填写！").arg(name)};
+                return VoucherRefusal{resultcode::kFailed, at + QStringLiteral("必填自定义项“%1”没有填写！").arg(name)};
     }
     return std::nullopt;
 }
@@ -205,7 +205,7 @@ std::optional<VoucherRefusal> checkTypeLists(RuleQueries &q, qint64 type, const 
                                            {type});
     if (rows.rows.isEmpty())
         return type == 0 ? std::nullopt
-                         : std::optional(VoucherRefusal{code::kFailed, QStringLiteral("凭证类型不存在！")});
+                         : std::optional(VoucherRefusal{resultcode::kFailed, QStringLiteral("凭证类型不存在！")});
     const QVariantList &r = rows.rows[0];
     QStringList debit, credit;
     for (const VoucherLine &line : lines)
@@ -216,13 +216,13 @@ std::optional<VoucherRefusal> checkTypeLists(RuleQueries &q, qint64 type, const 
     const QStringList dNot = listOf(r[4].toString(), r[6].toString());
     const QStringList lNot = listOf(r[5].toString(), r[6].toString());
     if (!dMust.isEmpty() && !anyUnder(debit, dMust))
-        return VoucherRefusal{code::kFailed, title + QStringLiteral("的借方必须包含下列科目之一：") + dMust.join(QLatin1Char(','))};
+        return VoucherRefusal{resultcode::kFailed, title + QStringLiteral("的借方必须包含下列科目之一：") + dMust.join(QLatin1Char(','))};
     if (!lMust.isEmpty() && !anyUnder(credit, lMust))
-        return VoucherRefusal{code::kFailed, title + QStringLiteral("的贷方必须包含下列科目之一：") + lMust.join(QLatin1Char(','))};
+        return VoucherRefusal{resultcode::kFailed, title + QStringLiteral("的贷方必须包含下列科目之一：") + lMust.join(QLatin1Char(','))};
     if (anyUnder(debit, dNot))
-        return VoucherRefusal{code::kFailed, title + QStringLiteral("的借方不能包含下列任何科目：") + dNot.join(QLatin1Char(','))};
+        return VoucherRefusal{resultcode::kFailed, title + QStringLiteral("的借方不能包含下列任何科目：") + dNot.join(QLatin1Char(','))};
     if (anyUnder(credit, lNot))
-        return VoucherRefusal{code::kFailed, title + QStringLiteral("的贷方不能包含下列任何科目：") + lNot.join(QLatin1Char(','))};
+        return VoucherRefusal{resultcode::kFailed, title + QStringLiteral("的贷方不能包含下列任何科目：") + lNot.join(QLatin1Char(','))};
     return std::nullopt;
 }
 
@@ -249,9 +249,9 @@ std::optional<VoucherRefusal> refusalOf(RuleQueries &q, const StagedVoucher &vou
                                     {period})
                                 .rows.isEmpty();
     if (exchanged)
-        return VoucherRefusal{code::kBadDate, QStringLiteral("本期已经进行过汇兑损益，不能再录入凭证！")};
+        return VoucherRefusal{resultcode::kBadDate, QStringLiteral("本期已经进行过汇兑损益，不能再录入凭证！")};
     if (voucher.lines.isEmpty())
-        return VoucherRefusal{code::kFailed, QStringLiteral("没有有效数据!")};
+        return VoucherRefusal{resultcode::kFailed, QStringLiteral("没有有效数据!")};
     CheckContext context(q);
     Decimal debit(0, Decimal::kMoneyScale), credit(0, Decimal::kMoneyScale);
     for (int i = 0; i < voucher.lines.size(); ++i) {
@@ -261,7 +261,7 @@ std::optional<VoucherRefusal> refusalOf(RuleQueries &q, const StagedVoucher &vou
         credit = credit + voucher.lines[i].credit;
     }
     if (debit != credit)
-        return VoucherRefusal{code::kUnbalanced, QStringLiteral("借贷方不等，不能保存!")};
+        return VoucherRefusal{resultcode::kUnbalanced, QStringLiteral("借贷方不等，不能保存!")};
     return checkTypeLists(q, voucher.type, voucher.lines);
 }
 

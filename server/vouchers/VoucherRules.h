@@ -15,9 +15,6 @@ namespace server {
 class Database;
 struct StagedVoucher;
 
-// The result codes the voucher engine answers.
-namespace code = ::resultcode;
-
 struct VoucherRefusal {
     int code;
     QString message;
