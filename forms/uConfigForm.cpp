@@ -2,6 +2,7 @@
 
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "ServerParams.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
@@ -325,7 +326,7 @@ bool TConfigForm::SaveOptions()
                                                {QStringLiteral("@prm_ConID"), id},
                                                {QStringLiteral("@prm_Stats"), m_states[id]}},
                                               TProcedureMode::Execute);
-            if (code < 0 && code != -108)
+            if (!resultcode::procedureSucceeded(code))
                 refused << QString::number(id);
         } catch (const std::exception &e) {
             refused << QString::number(id);

@@ -87,6 +87,12 @@ inline constexpr int kNoSettlement = -190;
 inline constexpr int kReversedUnaudit = -200;     // 被红冲凭证的不能进行反审核操作！
 inline constexpr int kReversedUnpost = -201;      // 被红冲凭证的不能进行反记账操作！
 
+// A stored procedure's work is kept when its code is not negative, or is kQuietSuccess.
+inline constexpr bool procedureSucceeded(int code)
+{
+    return code >= 0 || code == kQuietSuccess;
+}
+
 // The server's own codes: those of one operation or family of operations, shown by its
 // window rather than the shared table.
 inline constexpr int kRefused = -1;               // refused; the message text says why
@@ -98,10 +104,36 @@ inline constexpr int kSchemeExists = -200;        // a multi-column scheme of th
 inline constexpr int kCashFlowSplit = -127;       // the split does not fit the voucher
 inline constexpr int kNoCashFlowRows = -100;      // a split asked for no rows
 inline constexpr int kCardWriteFailed = -100;     // 数据写入错误！ / 从数据库删数据错误！
-inline constexpr int kYearBackupFailed = -103;    // the year's own backup could not be written
 inline constexpr int kPackageMissing = -100;      // no maintenance package of that name
 inline constexpr int kPackageFailed = -104;       // the maintenance package failed
 inline constexpr int kNoIndustry = -2;            // an industry index outside the list
+
+// Closing the year (beside kNotOpened, kYearUnposted, kYearProfitLeft of the shared table).
+inline constexpr int kYearNotEnded = -2;          // the year's last period is not closed yet
+inline constexpr int kArchiveYear = -2;           // an archive: its year was closed before
+inline constexpr int kYearBackupFailed = -103;    // the year's own backup could not be written
+
+// Reversing a posted voucher with a red one (AAAABIL), beside kCashFlowSplit.
+inline constexpr int kReverseBusinessVoucher = -100;   // 进销存业务单据请在相应单据处红冲！
+inline constexpr int kReverseBeforePeriod = -114;      // 这张凭证的日期小于本月的起始日期
+inline constexpr int kAlreadyReversal = -116;          // 这张凭证已经是红冲凭证
+inline constexpr int kReverseOutsideYear = -129;       // 凭证期号不在本年内
+inline constexpr int kReverseYearClosed = -173;        // 12月已经期末结账，不能再进行红冲！
+inline constexpr int kCashFlowLocked = -100;           // the voucher's cash-flow split is locked
+
+// Currencies and their rates; the message says which check refused.
+inline constexpr int kCurrencyInvalid = -1;       // a name, symbol, rate or year it does not take
+inline constexpr int kCurrencyNameTaken = -2;
+inline constexpr int kCurrencyGone = -3;          // the currency or rate row no longer exists
+inline constexpr int kCurrencyInUse = -4;         // a subject keeps its accounts in it
+inline constexpr int kCurrencyExchanged = -5;     // an exchange run used it
+inline constexpr int kCurrencyBadMode = -9;
+
+// The login stage.
+inline constexpr int kUnknownProduct = -1;
+inline constexpr int kSetNotRegistered = -1;
+inline constexpr int kNoAccountSets = -2;
+inline constexpr int kTicketRefused = -1;
 
 // Groups of operators.
 inline constexpr int kBadGroupArgument = -1;

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Frame.h"
 #include "ServerLog.h"
+#include "Subsystems.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -41,6 +42,7 @@ void refuse(qintptr descriptor)
 Server::Server(const DataFolder &folder, const Catalogue &catalogue, const ServerLimits &limits, QObject *parent)
     : QTcpServer(parent), m_folder(folder), m_catalogue(catalogue), m_limits(limits)
 {
+    registerTsqlFunctions();
 }
 
 Server::~Server()

@@ -2,6 +2,7 @@
 
 #include "AdminSubsystem.h"
 #include "BooksSubsystem.h"
+#include "BalanceFunctions.h"
 #include "Catalogue.h"
 #include "CoreSubsystem.h"
 #include "MasterDataLookups.h"
@@ -12,6 +13,8 @@
 #include "StatementComputing.h"
 #include "StatementsSubsystem.h"
 #include "VouchersSubsystem.h"
+
+#include <mutex>
 
 namespace server {
 
@@ -33,6 +36,12 @@ const Catalogue &catalogue()
         return c;
     }();
     return all;
+}
+
+void registerTsqlFunctions()
+{
+    static std::once_flag once;
+    std::call_once(once, registerBalanceFunctions);
 }
 
 } // namespace server

@@ -9,4 +9,8 @@ struct Catalogue;
 // protocol/'s table of operations or repeats a name: the server must not start then.
 const Catalogue &catalogue();
 
+// Registers the dbo. functions of client SQL with the T-SQL engine, once: the server calls it
+// as it starts.
+void registerTsqlFunctions();
+
 } // namespace server

@@ -5,6 +5,7 @@
 #include "OperationRegistry.h"
 #include "Passwords.h"
 #include "SetCopies.h"
+#include "TestHooks.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QtEndian>
-#include <QThread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -185,19 +185,6 @@ void syncToDisk(const QString &path)
     ::close(fd);
 }
 
-void pausePoint(const char *step)
-{
-    static const QByteArray at = qgetenv("VORNSERVER_TEST_PAUSE_AT");
-    if (at.isEmpty() || at != step)
-        return;
-    QFile marker(QFile::decodeName(qgetenv("VORNSERVER_TEST_PAUSE_MARKER")));
-    if (marker.open(QIODevice::WriteOnly))
-        marker.write(step);
-    marker.close();
-    for (;;)
-        QThread::sleep(3600);
-}
-
 void writeBackup(const Database &set, BackupHeader header, const QString &path, const QByteArray &key)
 {
     const QFileInfo target(path);
@@ -208,7 +195,7 @@ void writeBackup(const Database &set, BackupHeader header, const QString &path, 
     const auto removeCopy = qScopeGuard([&] { QFile::remove(copyPath); });
     if (!copy.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("cannot read %1").arg(copyPath));
-    pausePoint("backup-copied");
+    testhooks::reach(testhooks::Step::BackupCopied);
     header.size = copy.size();
     // The header goes first, with the signature of what follows it: one pass over the copy
     // to sign it, one to write it.
@@ -238,7 +225,7 @@ void writeBackup(const Database &set, BackupHeader header, const QString &path, 
     put(json);
     while (!copy.atEnd()) {
         put(copy.read(kChunk));
-        pausePoint("backup-writing");
+        testhooks::reach(testhooks::Step::BackupWriting);
     }
     out.write(sha.result());
     if (!out.commit())

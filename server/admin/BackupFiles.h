@@ -79,11 +79,6 @@ void writeBackup(const Database &set, BackupHeader header, const QString &path, 
 // the operator when the file is damaged; target is removed then.
 BackupHeader extractBackup(const QString &path, const QString &target, const QByteArray &key);
 
-// Test hook: with VORNSERVER_TEST_PAUSE_AT naming this step, the process writes the file
-// that VORNSERVER_TEST_PAUSE_MARKER names and waits there for good (a test then kills it).
-// Steps: "backup-copied" (the snapshot taken), "backup-writing" (the file half written).
-void pausePoint(const char *step);
-
 // Syncs a file, or a folder's entries, to the disk.
 void syncToDisk(const QString &path);
 

@@ -4,6 +4,7 @@
 #include "OperationRegistry.h"
 #include "Procedures.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 #include <QFile>
 
@@ -81,15 +82,14 @@ int loadIndustryChart(ProcedureCall &call)
         || !db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE DEBITTTL00 <> 0 OR LENDTTL00 <> 0 OR DEBIT00 <> 0 "
                                     "OR LEND00 <> 0 OR DEBITLEND <> 0 LIMIT 1"))
                 .rows.isEmpty()
-        || db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'INIOVER'")).rows.value(0).value(0).toString().trimmed()
-               == QLatin1String("1");
+        || SetParameters(db).booksOpened();
     if (keepsBooks)
         throw Refusal(QStringLiteral("账套已经有凭证或期初数据，不能更换行业科目！"));
     ServerWrite owned(db);
     db.execute(QStringLiteral("DELETE FROM AAAAAGE"));
     db.execute(QStringLiteral("DELETE FROM AAAAAGF WHERE ProjectID = '00000'"));
     db.executeScript(chartStatements(chartScript(industry)));
-    db.execute(QStringLiteral("UPDATE AAAAAHJ SET Value = ? WHERE Name = 'AccountVocation'"), {QString::number(index)});
+    SetParameters(db).write(QStringLiteral("AccountVocation"), index);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "ServerLog.h"
 #include "Session.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 namespace server {
 
@@ -53,8 +54,7 @@ void upgradeDatabase(Session &session, OperationArgs &args)
     try {
         upgradeSchema(db, QStringLiteral("accountset"));
         Transaction write(db, Transaction::Write);
-        ServerWrite serverRow(db);
-        db.execute(QStringLiteral("UPDATE AAAAAHJ SET Value = ? WHERE Name = ?"), {kDatabaseVersion, stamp});
+        SetParameters(db).write(stamp, kDatabaseVersion);
         write.commit();
     } catch (const DbError &e) {
         qCWarning(lcStorage) << session.peer() << "upgrade" << package << "failed:" << e.text();

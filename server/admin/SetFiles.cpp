@@ -7,13 +7,12 @@
 #include "Session.h"
 #include "ResultCodes.h"
 #include "SetCopies.h"
+#include "TestHooks.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
-#include <csignal>
-#include <cstdio>
 #include <optional>
 
 namespace server {
@@ -94,16 +93,6 @@ void removeDatabaseFile(const QString &path)
     QFile::remove(path + QStringLiteral("-shm"));
 }
 
-void crashPoint(const char *step)
-{
-    static const QByteArray at = qgetenv("VORNSERVER_TEST_CRASH_AT");
-    if (at.isEmpty() || at != step)
-        return;
-    std::fprintf(stderr, "VornServerAll: test crash at %s\n", step);
-    std::fflush(stderr);
-    ::raise(SIGKILL);
-}
-
 void foldWriteAheadLog(const QString &setPath)
 {
     {
@@ -160,7 +149,7 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
     if (header.signer != BackupSigner::ThisServer)
         qCWarning(lcStorage) << session.peer() << "restores" << backupName
                              << "that this server did not sign, as the server administrator confirmed";
-    crashPoint("extracted");
+    testhooks::reach(testhooks::Step::RestoreExtracted);
     checkCopy(copyPath, header, backupName);
     logRestore(session, copyPath, backupName, name);
     foldWriteAheadLog(copyPath);
@@ -170,7 +159,7 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
     if (folder.onPostgres())
         incoming.emplace(folder, name, QStringLiteral("accountset"),
                          openDatabase(copyPath, false));
-    crashPoint("checked");
+    testhooks::reach(testhooks::Step::RestoreChecked);
 
     if (replace)
         session.leaveAccountSet();
@@ -181,7 +170,7 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
     // the renamed copy is never read with the old file's log.
     if (QFile::exists(setPath))
         foldWriteAheadLog(setPath);
-    crashPoint("folded");
+    testhooks::reach(testhooks::Step::RestoreFolded);
 
     Database master = folder.openMaster();
     Transaction registry(master, Transaction::Write);
@@ -204,7 +193,7 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
         removeCopy.dismiss();
         syncToDisk(QFileInfo(setPath).absolutePath());
     }
-    crashPoint("swapped");
+    testhooks::reach(testhooks::Step::RestoreSwapped);
     registry.commit();
     qCInfo(lcStorage) << "restored" << backupName << (replace ? "over the set" : "as the new set") << name;
     return kDone;

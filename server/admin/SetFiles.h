@@ -35,8 +35,4 @@ void foldWriteAheadLog(const QString &setPath);
 // Removes a database file with its write-ahead log's files.
 void removeDatabaseFile(const QString &path);
 
-// Test hook: with VORNSERVER_TEST_CRASH_AT naming this step, the process ends here as by
-// kill -9. Steps: "extracted", "checked", "folded", "swapped".
-void crashPoint(const char *step);
-
 } // namespace server

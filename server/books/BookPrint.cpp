@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DetailBooks.h"
 #include "OperationRegistry.h"
+#include "ResultCodes.h"
 #include "Session.h"
 #include "SubjectBalance.h"
 
@@ -11,12 +12,10 @@
 
 namespace server {
 
+using namespace resultcode;
+
 namespace {
 
-constexpr qint64 kDone = 0;
-constexpr qint64 kFailed = -2;
-constexpr qint64 kNoSettings = -102;
-constexpr qint64 kNoSubject = -134;   // 科目已经删除或分类！
 constexpr int kBookPrintRight = 246;
 constexpr int kMaxPageRows = 80;
 
@@ -111,12 +110,12 @@ void prepareAuxPrintData(Session &session, OperationArgs &args)
         rows = kindSubjects(db, mode[0]);
     } else if (mode == QLatin1String("A")) {
         if (!subjectExists(db, subject)) {
-            args.setRef(3, kNoSubject);
+            args.setRef(3, qint64(kSubjectGone));
             return;
         }
         rows = voucherRows(db, subject);
     } else {
-        args.setRef(3, kFailed);
+        args.setRef(3, qint64(kFailed));
         return;
     }
     const qint64 count = rows.rows.size();
@@ -173,7 +172,7 @@ qint64 readSettings(Session &session, const QString &subject)
                        "WHERE p.AccountID = ?"),
         {subject});
     if (stored.rows.isEmpty())
-        return kNoSettings;
+        return kNoSuchRow;
     wire::DataPacket out;
     out.fields = {field("CodeName", wire::FieldType::Text), field("LongName", wire::FieldType::Text),
                   field("AccountID", wire::FieldType::Text), field("Direction", wire::FieldType::Text)};
@@ -197,12 +196,12 @@ void prepareAuxPrintRows(Session &session, OperationArgs &args)
     const QString subject = args.text(1).trimmed();
     const Database &db = session.database();
     if (!subjectExists(db, subject))
-        return args.setRef(10, kNoSubject);
+        return args.setRef(10, qint64(kSubjectGone));
     if (mode == QLatin1String("R"))
         return args.setRef(10, readSettings(session, subject));
     if (mode == QLatin1String("W"))
         return args.setRef(10, writeSettings(db, subject, args));
-    args.setRef(10, kFailed);
+    args.setRef(10, qint64(kFailed));
 }
 
 } // namespace

@@ -21,7 +21,6 @@ void registerBooks(Catalogue &catalogue)
 {
     catalogue.operations.add(QStringLiteral("GetYearTotals"), getYearTotals, {false, TransactionKind::Read});
     registerBalanceProcedures(catalogue.procedures);
-    registerBalanceFunctions();
     registerOpeningFigureProcedures(catalogue.procedures);
     registerDetailBooks(catalogue.procedures);
     registerLedgerBooks(catalogue.procedures);

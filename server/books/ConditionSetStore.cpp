@@ -19,13 +19,6 @@ QString conditionName(int n)
     return QStringLiteral("Condition%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-int refuse(ProcedureCall &call, int code, const QString &message)
-{
-    call.set(QStringLiteral("@prm_AppCode"), code);
-    call.set(QStringLiteral("@prm_ErrorMsg"), message);
-    return code;
-}
-
 // The set's owner is the session's operator, whatever the client names in @prm_Etypeid.
 int conditionSets(ProcedureCall &call)
 {
@@ -44,15 +37,15 @@ int conditionSets(ProcedureCall &call)
                                              "ORDER BY Id")
                                   .arg(columns),
                               {owner, module}));
-        return refuse(call, kDone, QString());
+        return call.refuse(kDone, QString());
     }
     if (module.isEmpty() || name.trimmed().isEmpty())
-        return refuse(call, kFailed, QStringLiteral("%1名称不能为空！").arg(kind));
+        return call.refuse(kFailed, QStringLiteral("%1名称不能为空！").arg(kind));
     QVariantList conditions;
     for (int n = 1; n <= kConditions; ++n) {
         const QString value = call.text(QLatin1Char('@') + QStringLiteral("prm_") + conditionName(n));
         if (value.size() > kFieldLength)
-            return refuse(call, kFailed, QStringLiteral("%1的条件超过%2个字符！").arg(kind).arg(kFieldLength));
+            return call.refuse(kFailed, QStringLiteral("%1的条件超过%2个字符！").arg(kind).arg(kFieldLength));
         conditions << value;
     }
     const QVariantList key{owner, module, name};
@@ -61,17 +54,17 @@ int conditionSets(ProcedureCall &call)
                              .rows.isEmpty();
     if (mode == QLatin1String("I")) {
         if (exists)
-            return refuse(call, kExists, QStringLiteral("%1“%2”已经存在！").arg(kind, name));
+            return call.refuse(kExists, QStringLiteral("%1“%2”已经存在！").arg(kind, name));
         QString marks;
         for (int n = 0; n < kConditions; ++n)
             marks += QStringLiteral(", ?");
         db.execute(QStringLiteral("INSERT INTO AAAAAHE (PersonID, ModuleName, BookName, Summary%1) VALUES (?, ?, ?, ?%2)")
                        .arg(columns, marks),
                    key + QVariantList{summary ? QStringLiteral("1") : QStringLiteral("0")} + conditions);
-        return refuse(call, kDone, QString());
+        return call.refuse(kDone, QString());
     }
     if (!exists)
-        return refuse(call, kMissing, QStringLiteral("%1“%2”不存在！").arg(kind, name));
+        return call.refuse(kMissing, QStringLiteral("%1“%2”不存在！").arg(kind, name));
     if (mode == QLatin1String("U")) {
         QString sets;
         for (int n = 1; n <= kConditions; ++n)
@@ -85,9 +78,9 @@ int conditionSets(ProcedureCall &call)
                                   "WHERE PersonID = ? AND ModuleName = ?"),
                    {name, owner, module});
     } else {
-        return refuse(call, kFailed, QStringLiteral("不认识的操作方式“%1”！").arg(mode));
+        return call.refuse(kFailed, QStringLiteral("不认识的操作方式“%1”！").arg(mode));
     }
-    return refuse(call, kDone, QString());
+    return call.refuse(kDone, QString());
 }
 
 } // namespace

@@ -140,7 +140,7 @@ int generalLedger(ProcedureCall &call)
     if (mode == QLatin1String("C")) {
         const QString subject = call.text(QStringLiteral("@szAtypeid")).trimmed();
         if (db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0"), {subject}).rows.isEmpty())
-            return -134;   // 科目已经删除或分类！
+            return resultcode::kSubjectGone;
         call.setRows(ledgerFigures(db, subject));
         return kDone;
     }
@@ -160,7 +160,7 @@ void prepareGraphCompare(Session &session, OperationArgs &args)
     const Database &db = session.database();
     if (!subject.isEmpty()
         && db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0"), {subject}).rows.isEmpty()) {
-        args.setRef(1, qint64(-134));
+        args.setRef(1, qint64(resultcode::kSubjectGone));
         return;
     }
     const QMap<int, Movements> months = monthFigures(db, subject);

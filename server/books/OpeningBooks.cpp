@@ -5,6 +5,7 @@
 #include "OperationRegistry.h"
 #include "Session.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -16,22 +17,6 @@ using namespace resultcode;
 namespace {
 
 constexpr int kSupervisorRight = 10;
-
-QString parameter(const Database &db, const QString &name)
-{
-    return db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = ?"), {name}).rows.value(0).value(0).toString();
-}
-
-int leadingNumber(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
-    return digits.match(text).captured(1).toInt();
-}
-
-void setParameter(const Database &db, const QString &name, const QString &value)
-{
-    db.execute(QStringLiteral("UPDATE AAAAAHJ SET Value = ? WHERE Name = ?"), {value, name});
-}
 
 QString roleSubject(const Database &db, const QString &role)
 {
@@ -116,7 +101,8 @@ bool isDateText(const QString &text)
 
 int openBooks(const Database &db, int period, const QString &workingDate)
 {
-    if (leadingNumber(parameter(db, QStringLiteral("INIOVER"))) != 0)
+    const SetParameters parameters(db);
+    if (parameters.booksOpened())
         return kAlreadyOpen;
     if (period < 1 || period > 12 || (!workingDate.isEmpty() && !isDateText(workingDate)))
         return kOpeningFailed;
@@ -124,11 +110,10 @@ int openBooks(const Database &db, int period, const QString &workingDate)
         return kOpeningFailed;   // no such period in the calendar
     if (const int refused = openingRefusal(db, period); refused != kDone)
         return refused;
-    ServerWrite owned(db);
-    setParameter(db, QStringLiteral("INIOVER"), QStringLiteral("1"));
-    setParameter(db, QStringLiteral("period"), QString::number(period));
-    setParameter(db, QStringLiteral("OpenPeriod"), QString::number(period));
-    setParameter(db, QStringLiteral("INIDATE"), workingDate);
+    parameters.write(QStringLiteral("INIOVER"), 1);
+    parameters.write(QStringLiteral("period"), period);
+    parameters.write(QStringLiteral("OpenPeriod"), period);
+    parameters.write(QStringLiteral("INIDATE"), workingDate);
     return kDone;
 }
 
@@ -136,8 +121,7 @@ int reopenOpeningStage(const Database &db)
 {
     if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND length(ACCOUNTE) >= 5 LIMIT 1")).rows.isEmpty())
         return kPostedVouchers;
-    ServerWrite owned(db);
-    setParameter(db, QStringLiteral("INIOVER"), QStringLiteral("0"));
+    SetParameters(db).write(QStringLiteral("INIOVER"), 0);
     return kDone;
 }
 
@@ -150,9 +134,9 @@ void openLedgerBooks(Session &session, OperationArgs &args)
     const Database &db = session.database();
     int result = kOpeningFailed;
     if (mode == 1) {
-        const int period =
-            args.count() > 2 ? int(args.integer(2)) : std::max(1, leadingNumber(parameter(db, QStringLiteral("period"))));
-        const QString date = args.count() > 3 ? args.text(3).trimmed() : parameter(db, QStringLiteral("INIDATE"));
+        const SetParameters parameters(db);
+        const int period = args.count() > 2 ? int(args.integer(2)) : parameters.currentPeriod();
+        const QString date = args.count() > 3 ? args.text(3).trimmed() : parameters.text(QStringLiteral("INIDATE"));
         result = openBooks(db, period, date);
     } else if (mode == 0) {
         result = reopenOpeningStage(db);

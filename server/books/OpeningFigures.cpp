@@ -5,6 +5,7 @@
 #include "Decimal.h"
 #include "Procedures.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 #include <QRegularExpression>
 
@@ -16,14 +17,6 @@ namespace {
 
 const QString kFigures = QStringLiteral("DEBIT00, LEND00, DEBITTTL00, LENDTTL00, DEBITLEND");
 const QString kForeignFigures = QStringLiteral("wDEBIT00, wLEND00, wDEBITTTL00, wLENDTTL00, wDEBITLEND");
-
-bool booksOpened(const Database &db)
-{
-    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
-    const QString value =
-        db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'INIOVER'")).rows.value(0).value(0).toString();
-    return digits.match(value).captured(1).toInt() != 0;
-}
 
 struct Leaf {
     bool found = false;       // a subject that is not deleted
@@ -204,7 +197,7 @@ int openingFigures(ProcedureCall &call)
     }
     if (mode != QLatin1String("W") && mode != QLatin1String("G"))
         return kFailed;
-    if (booksOpened(db))
+    if (SetParameters(db).booksOpened())
         return kBooksOpened;
     return mode == QLatin1String("W") ? writeLeafFigures(call, subject) : takeBusinessFigure(db, subject);
 }
@@ -212,12 +205,12 @@ int openingFigures(ProcedureCall &call)
 int auxiliaryOpening(ProcedureCall &call)
 {
     const Database &db = call.db();
+    // The procedure itself succeeds; its answer is @prm_AppCode.
     const auto refuse = [&](int code, const QString &message) {
-        call.set(QStringLiteral("@prm_AppCode"), code);
-        call.set(QStringLiteral("@prm_ErrorMsg"), message);
+        call.refuse(code, message);
         return kDone;
     };
-    if (booksOpened(db))
+    if (SetParameters(db).booksOpened())
         return refuse(kBooksOpened, QStringLiteral("已经开账，不能进行修改！"));
     const QString subject = call.text(QStringLiteral("@prm_atypeid")).trimmed();
     const Leaf leaf = leafOf(db, subject);

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Procedures.h"
 #include "KnownIds.h"
+#include "ResultCodes.h"
 
 #include <QHash>
 
@@ -83,7 +84,7 @@ int balanceProcedure(ProcedureCall &call, bool withForeign)
 {
     const auto source = sourceNamed(call.text(QStringLiteral("@prm_select")));
     if (!source)
-        return -1;
+        return resultcode::kNotFound;
     const Database &db = call.db();
     AuxFilter aux{source->byDepartment ? anyOr(call.text(QStringLiteral("@prm_dtypeid"))) : QString(),
                   anyOr(call.text(QStringLiteral("@prm_etypeid"))), anyOr(call.text(QStringLiteral("@prm_btypeid"))),

@@ -15,7 +15,6 @@ using namespace resultcode;
 
 namespace {
 
-constexpr qint64 kDone = 0;
 constexpr int kMaxGroup = 999999999;   // ten digits at most in the dialog, within an integer
 
 // A line's place among its voucher's lines (1 for the first), in SQL on the line "l".
@@ -70,7 +69,7 @@ void reconcileEntry(Session &session, OperationArgs &args)
     const qint64 serial = -args.integer(0);
     const qint64 group = args.integer(1);
     if (args.text(2).trimmed() != QLatin1String("a") || group < 0 || group > kMaxGroup) {
-        args.setRef(3, kFailed);
+        args.setRef(3, qint64(kFailed));
         return;
     }
     const Database &db = session.database();
@@ -80,7 +79,7 @@ void reconcileEntry(Session &session, OperationArgs &args)
             .arg(kLineNo),
         {serial});
     if (line.rows.isEmpty()) {
-        args.setRef(3, kNotFound);
+        args.setRef(3, qint64(kNotFound));
         return;
     }
     const QVariantList &l = line.rows[0];
@@ -92,7 +91,7 @@ void reconcileEntry(Session &session, OperationArgs &args)
                                   "ON CONFLICT (BillID, LineNo) DO UPDATE SET AccountID = excluded.AccountID, "
                                   "GroupNo = excluded.GroupNo"),
                    {l[0], l[1], l[2], group});
-    args.setRef(3, kDone);
+    args.setRef(3, qint64(kDone));
 }
 
 } // namespace

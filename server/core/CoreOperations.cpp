@@ -7,6 +7,7 @@
 #include "OperationRegistry.h"
 #include "Session.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -23,27 +24,9 @@ constexpr int kSystemLogRight = 224;     // 系统日志
 constexpr int kAdministratorRight = 0;
 constexpr int kPeriodsRight = 290;       // 会计期间: changing the calendar
 
-// Who may change a system parameter (column Owner of AAAAAHJ).
-enum Owner { AnyClient = 0, ServerOnly = 1, BeforeBooksOpened = 2, BeforeCashierStarted = 3 };
+using Owner = SetParameters::Owner;
 
 const QString kAny = QStringLiteral("%%");
-
-QString parameter(const Database &db, const QString &name)
-{
-    return db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE %1 = %2").arg(db.collated(QStringLiteral("Name")), db.collated(QStringLiteral("?"))), {name}).rows.value(0).value(0).toString();
-}
-
-// The leading digits of a text as a number, as the client reads flags (StrToIntLead).
-int leadingNumber(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
-    return digits.match(text).captured(1).toInt();
-}
-
-bool booksOpened(const Database &db)
-{
-    return leadingNumber(parameter(db, QStringLiteral("INIOVER"))) != 0;
-}
 
 bool isDateText(const QString &text)
 {
@@ -111,7 +94,7 @@ int writePeriod(const Database &db, int month, const QString &start, const QStri
 {
     if (month < 1 || month > 12)
         return kNoSuchRow;
-    if (booksOpened(db))
+    if (SetParameters(db).booksOpened())
         return kBooksOpened;
     const bool exists = !db.query(QStringLiteral("SELECT 1 FROM AAAAAGH WHERE period = ?"), {month}).rows.isEmpty();
     if (insert && exists)
@@ -129,7 +112,7 @@ int writePeriod(const Database &db, int month, const QString &start, const QStri
 // (name; var value): the parameter's text, empty when it was never written.
 void readSystemValue(Session &session, OperationArgs &args)
 {
-    args.setRef(1, parameter(session.database(), args.valueText(0).trimmed()));
+    args.setRef(1, SetParameters(session.database()).text(args.valueText(0).trimmed()));
 }
 
 // (name, value, description; var result): 0 when written. A parameter the server owns is
@@ -144,26 +127,18 @@ void writeSystemValue(Session &session, OperationArgs &args)
         args.setRef(3, qint64(kNotFound));
         return;
     }
-    const wire::DataPacket row = db.query(QStringLiteral("SELECT Name, Owner FROM AAAAAHJ WHERE %1 = %2").arg(db.collated(QStringLiteral("Name")), db.collated(QStringLiteral("?"))), {name});
-    const int owner = row.rows.isEmpty() ? AnyClient : row.rows[0][1].toInt();
-    const QString stored = row.rows.isEmpty() ? name : row.rows[0][0].toString();
-    if (owner == ServerOnly)
+    const SetParameters parameters(db);
+    const Owner owner = parameters.owner(name);
+    const QString stored = parameters.storedName(name);
+    if (owner == Owner::ServerOnly)
         throw Refusal(QStringLiteral("系统参数 %1 由服务器维护，客户端不能修改").arg(stored));
-    if (owner == BeforeBooksOpened && booksOpened(db))
+    if (owner == Owner::BeforeBooksOpened && parameters.booksOpened())
         throw Refusal(QStringLiteral("已经开账，系统参数 %1 不能修改").arg(stored));
-    if (owner == BeforeCashierStarted) {
-        const QString started = parameter(db, QStringLiteral("RPInitOver"));
-        if (!started.isEmpty() && started != QLatin1String("0"))
-            throw Refusal(QStringLiteral("出纳已经启用，系统参数 %1 不能修改").arg(stored));
-    }
-    if (owner != AnyClient && !isValidStateValue(stored, value))
+    if (owner == Owner::BeforeCashierStarted && parameters.cashierStarted())
+        throw Refusal(QStringLiteral("出纳已经启用，系统参数 %1 不能修改").arg(stored));
+    if (owner != Owner::AnyClient && !isValidStateValue(stored, value))
         throw Refusal(QStringLiteral("系统参数 %1 的值不正确：%2").arg(stored, value.left(32)));
-    ServerWrite ownedRows(db);
-    db.execute(QStringLiteral("INSERT INTO AAAAAHJ (Name, Value, Description) VALUES (?, ?, ?) "
-                              "ON CONFLICT (Name) DO UPDATE SET Value = excluded.Value, "
-                              "Description = CASE WHEN excluded.Description <> '' THEN excluded.Description "
-                              "ELSE AAAAAHJ.Description END"),
-               {stored, value, description});   // the stored spelling: PostgreSQL's key is not case-blind
+    parameters.write(stored, value, description);
     args.setRef(3, qint64(kDone));
 }
 
@@ -188,7 +163,7 @@ void customPeriodRequest(Session &session, OperationArgs &args)
         result = writePeriod(db, int(month), start, end, mode == QLatin1String("I"));
     } else if (mode == QLatin1String("D")) {
         session.requireRight(kPeriodsRight);
-        if (booksOpened(db)) {
+        if (SetParameters(db).booksOpened()) {
             result = kBooksOpened;
         } else {
             if (month == 0)

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Procedures.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 #include <QHash>
 
@@ -33,9 +34,7 @@ int writeOption(ProcedureCall &call)
     const qint64 option = call.integer(QStringLiteral("@prm_ConID"));
     if (call.integer(QStringLiteral("@prm_ModuleNo")) != kSystemOptionsModule || option < 1 || option > 100)
         return kNotFound;
-    call.db().execute(QStringLiteral("INSERT INTO AAAAAHK (ConID, Stats) VALUES (?, ?) "
-                                     "ON CONFLICT (ConID) DO UPDATE SET Stats = excluded.Stats"),
-                      {option, call.integer(QStringLiteral("@prm_Stats"))});
+    SetParameters(call.db()).setOption(int(option), call.integer(QStringLiteral("@prm_Stats")));
     return kDone;
 }
 

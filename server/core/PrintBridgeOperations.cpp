@@ -7,6 +7,7 @@
 #include "OperationRegistry.h"
 #include "Session.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 namespace server {
 
@@ -19,14 +20,7 @@ const QString kBasicProvider = QStringLiteral("BasicProvider");
 // (name; var value): the account set's system value of that name, empty when unset.
 void accGetSystemValue(Session &session, OperationArgs &args)
 {
-    const QString name = args.valueText(0).trimmed();
-    const Database &db = session.database();
-    args.setRef(1, db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE %1 = %2")
-                                .arg(db.collated(QStringLiteral("Name")), db.collated(QStringLiteral("?"))),
-                            {name})
-                       .rows.value(0)
-                       .value(0)
-                       .toString());
+    args.setRef(1, SetParameters(session.database()).text(args.valueText(0).trimmed()));
 }
 
 // The one row of a unit ("B") or an employee ("E"), with the fields the printed forms name.

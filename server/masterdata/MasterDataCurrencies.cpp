@@ -5,6 +5,7 @@
 #include "Procedures.h"
 #include "RightNumbers.h"
 #include "Session.h"
+#include "ResultCodes.h"
 
 #include <QStringEncoder>
 
@@ -19,13 +20,6 @@ constexpr int kRateScale = 8;       // AAAAAGW.Rate is decimal(18, 8)
 const QString kAppCode = QStringLiteral("@prm_AppCode");
 const QString kErrorMsg = QStringLiteral("@prm_ErrorMsg");
 
-// A refusal: the code in @prm_AppCode and its text in @prm_ErrorMsg, shown by the client as is.
-int refuse(ProcedureCall &call, int code, const QString &message)
-{
-    call.set(kAppCode, code);
-    call.set(kErrorMsg, message);
-    return code;
-}
 
 int done(ProcedureCall &call, qint64 code = 0)
 {
@@ -49,17 +43,17 @@ bool currencyExists(const Database &db, qint64 id)
 int checkCurrency(ProcedureCall &call, qint64 id, const QString &name, const QString &symbol)
 {
     if (name.isEmpty())
-        return refuse(call, -1, QStringLiteral("外币名称不能为空!"));
+        return call.refuse(resultcode::kCurrencyInvalid, QStringLiteral("外币名称不能为空!"));
     if (symbol.isEmpty())
-        return refuse(call, -1, QStringLiteral("外币符号不能为空!"));
+        return call.refuse(resultcode::kCurrencyInvalid, QStringLiteral("外币符号不能为空!"));
     if (gbkLength(name) > kNameBytes)
-        return refuse(call, -1, QStringLiteral("外币名称不能超过%1个字节！").arg(kNameBytes));
+        return call.refuse(resultcode::kCurrencyInvalid, QStringLiteral("外币名称不能超过%1个字节！").arg(kNameBytes));
     if (gbkLength(symbol) > kSymbolBytes)
-        return refuse(call, -1, QStringLiteral("外币符号不能超过%1个字节！").arg(kSymbolBytes));
+        return call.refuse(resultcode::kCurrencyInvalid, QStringLiteral("外币符号不能超过%1个字节！").arg(kSymbolBytes));
     // Names compare as the column's collation does: without regard to case or width.
     if (!call.db().query(QStringLiteral("SELECT 1 FROM AAAAAGV WHERE ShortName = ? AND ForeignId <> ? AND deleted <> '1'"),
                          {name, id}).rows.isEmpty())
-        return refuse(call, -2, QStringLiteral("外币名称[%1]已经存在！").arg(name));
+        return call.refuse(resultcode::kCurrencyNameTaken, QStringLiteral("外币名称[%1]已经存在！").arg(name));
     return 0;
 }
 
@@ -85,7 +79,7 @@ int currencies(ProcedureCall &call)
         return done(call, newId);
     }
     if (!currencyExists(db, id))
-        return refuse(call, -3, QStringLiteral("该外币已经不存在，请刷新后重试！"));
+        return call.refuse(resultcode::kCurrencyGone, QStringLiteral("该外币已经不存在，请刷新后重试！"));
     if (mode == QLatin1String("U")) {
         if (const int refused = checkCurrency(call, id, name, symbol))
             return refused;
@@ -99,17 +93,17 @@ int currencies(ProcedureCall &call)
                 .arg(db.collated(QStringLiteral("CodeName"))),
             {id});
         if (!users.rows.isEmpty())
-            return refuse(call, -4, QStringLiteral("科目[%1 %2]核算该外币，不能删除！")
+            return call.refuse(resultcode::kCurrencyInUse, QStringLiteral("科目[%1 %2]核算该外币，不能删除！")
                                         .arg(users.rows.at(0).at(0).toString(), users.rows.at(0).at(1).toString()));
         if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAGW WHERE ForeignID = ? AND IsOvervch NOT IN ('', '0')"), {id})
                  .rows.isEmpty())
-            return refuse(call, -5, QStringLiteral("该外币已经结转过汇兑损益，不能删除！"));
+            return call.refuse(resultcode::kCurrencyExchanged, QStringLiteral("该外币已经结转过汇兑损益，不能删除！"));
         // The rates go with it; the row stays, marked, for what refers to its id.
         db.execute(QStringLiteral("DELETE FROM AAAAAGW WHERE ForeignID = ?"), {id});
         db.execute(QStringLiteral("UPDATE AAAAAGV SET deleted = '1' WHERE ForeignId = ?"), {id});
         return done(call);
     }
-    return refuse(call, -9, QStringLiteral("无效的操作方式[%1]！").arg(mode));
+    return call.refuse(resultcode::kCurrencyBadMode, QStringLiteral("无效的操作方式[%1]！").arg(mode));
 }
 
 // The year as the rate rows keep it: four digits from 1900 to 2100, or nothing.
@@ -140,32 +134,32 @@ int rates(ProcedureCall &call)
         const qint64 row = call.integer(QStringLiteral("@prm_TypeID"));
         const wire::DataPacket found = db.query(QStringLiteral("SELECT IsOvervch FROM AAAAAGW WHERE SelfID = ?"), {row});
         if (found.rows.isEmpty())
-            return refuse(call, -3, QStringLiteral("该汇率记录已经不存在，请刷新后重试！"));
+            return call.refuse(resultcode::kCurrencyGone, QStringLiteral("该汇率记录已经不存在，请刷新后重试！"));
         const QString settled = found.rows.at(0).at(0).toString().trimmed();
         if (!settled.isEmpty() && settled != QLatin1String("0"))
-            return refuse(call, -5, QStringLiteral("该期间已经结转汇兑损益，汇率不能修改！"));
+            return call.refuse(resultcode::kCurrencyExchanged, QStringLiteral("该期间已经结转汇兑损益，汇率不能修改！"));
         const std::optional<Decimal> rate = rateValue(call.value(QStringLiteral("@prm_Rate")));
         if (!rate)
-            return refuse(call, -1, QStringLiteral("汇率录入不正确，请重新输入！"));
+            return call.refuse(resultcode::kCurrencyInvalid, QStringLiteral("汇率录入不正确，请重新输入！"));
         if (rate->isZero())
-            return refuse(call, -1, QStringLiteral("汇率不能为零，请重新输入！"));
+            return call.refuse(resultcode::kCurrencyInvalid, QStringLiteral("汇率不能为零，请重新输入！"));
         Decimal stored;
         try {
             stored = rate->rescaled(kRateScale);
         } catch (const DecimalOverflow &) {
-            return refuse(call, -1, QStringLiteral("汇率超出范围，请重新输入！"));
+            return call.refuse(resultcode::kCurrencyInvalid, QStringLiteral("汇率超出范围，请重新输入！"));
         }
         if (stored.isZero())
-            return refuse(call, -1, QStringLiteral("汇率不能为零，请重新输入！"));
+            return call.refuse(resultcode::kCurrencyInvalid, QStringLiteral("汇率不能为零，请重新输入！"));
         db.execute(QStringLiteral("UPDATE AAAAAGW SET Rate = ? WHERE SelfID = ?"), {QVariant::fromValue(stored), row});
         return done(call);
     }
 
     const std::optional<QString> year = rateYear(call.text(QStringLiteral("@prm_year")));
     if (!year)
-        return refuse(call, -1, QStringLiteral("您输入的汇率年份不能小于1900年大于2100年不正确！"));
+        return call.refuse(resultcode::kCurrencyInvalid, QStringLiteral("您输入的汇率年份不能小于1900年大于2100年不正确！"));
     if (!currencyExists(db, id))
-        return refuse(call, -3, QStringLiteral("该外币已经不存在，请刷新后重试！"));
+        return call.refuse(resultcode::kCurrencyGone, QStringLiteral("该外币已经不存在，请刷新后重试！"));
     if (mode == QLatin1String("R")) {
         wire::DataPacket rows = db.query(
             QStringLiteral("SELECT Period, Rate AS RateStr, SelfID FROM AAAAAGW WHERE ForeignID = ? AND Year = ? ORDER BY Period"),
@@ -191,7 +185,7 @@ int rates(ProcedureCall &call)
                        {id, *year, period, QVariant::fromValue(start)});
         return done(call);
     }
-    return refuse(call, -9, QStringLiteral("无效的操作方式[%1]！").arg(mode));
+    return call.refuse(resultcode::kCurrencyBadMode, QStringLiteral("无效的操作方式[%1]！").arg(mode));
 }
 
 QList<ProcedureParam> resultPair()

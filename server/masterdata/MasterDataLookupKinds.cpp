@@ -1,6 +1,7 @@
 #include "MasterDataLookupKinds.h"
 
 #include "Database.h"
+#include "SetParameters.h"
 
 #include <QHash>
 
@@ -93,7 +94,7 @@ QString unitTypeCondition(const LookupKind &kind, bool separate)
 
 bool unitsChosenApart(const Database &db)
 {
-    return db.query(QStringLiteral("SELECT Stats FROM AAAAAHK WHERE ConID = 26")).rows.value(0).value(0).toInt() == 1;
+    return SetParameters(db).option(26);
 }
 
 QString likeLiteral(const QString &text)

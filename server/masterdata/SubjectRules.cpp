@@ -11,6 +11,7 @@
 #include "RightNumbers.h"
 #include "Session.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 #include <QRegularExpression>
 
@@ -50,23 +51,6 @@ struct Verdict {
 Verdict refuse(const QString &message, int code = kRefused)
 {
     return {code, message};
-}
-
-QString systemValue(const Database &db, const QString &name)
-{
-    return db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = ?"), {name}).rows.value(0).value(0).toString();
-}
-
-bool booksOpened(const Database &db)
-{
-    return systemValue(db, QStringLiteral("INIOVER")).trimmed().toInt() != 0;
-}
-
-// The length of one level's segment of the code (ATypeIDLength1..9).
-int segmentLength(const Database &db, int level)
-{
-    const int length = systemValue(db, QStringLiteral("ATypeIDLength%1").arg(level)).trimmed().toInt();
-    return length > 0 ? length : (level == 1 ? 4 : 2);
 }
 
 // The values the card sends, texts freed of the blanks it pads them with.
@@ -145,7 +129,7 @@ Verdict checkCode(const Database &db, const QString &code, int level, const QStr
     const QString parentCode =
         level == 1 ? QString()
                    : db.query(QStringLiteral("SELECT CodeName FROM AAAAAGE WHERE SelfID = ?"), {parentId}).rows.value(0).value(0).toString().trimmed();
-    const int length = segmentLength(db, level);
+    const int length = SetParameters(db).subjectSegmentLength(level);
     if (!code.startsWith(parentCode))
         return refuse(QStringLiteral("下级科目的编号必须以上级科目的编号%1开头！").arg(parentCode));
     if (code.size() != parentCode.size() + length)
@@ -247,7 +231,7 @@ Verdict changeSubject(const Database &db, const QString &selfId, const SubjectIn
         if (inUse)
             return refuse(QStringLiteral("科目已经使用，不能修改借贷方向！"));
     }
-    if (inUse && booksOpened(db)) {
+    if (inUse && SetParameters(db).booksOpened()) {
         for (int i = 0; i < kLockedWhenUsed.size(); ++i)
             if ((old[4 + i].toInt() != 0) != in.flags.value(kLockedWhenUsed[i]))
                 return refuse(QStringLiteral("科目已经使用，不能修改辅助核算！"));

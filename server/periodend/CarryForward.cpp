@@ -14,6 +14,7 @@
 #include "VoucherState.h"
 #include "VoucherTrail.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 namespace server {
 
@@ -29,11 +30,12 @@ int carryForward(ProcedureCall &call)
     Session &session = call.session();
     const Database &db = call.db();
     call.set(QStringLiteral("@ErrorMessage"), QString());
-    if (!booksOpened(db))
+    const SetParameters parameters(db);
+    if (!parameters.booksOpened())
         return kCarryNotOpened;
-    if (lastPeriodClosed(db))
-        return refuse(call, kWrongPeriod, QStringLiteral("本年已经结账，不能结转损益。"));
-    const int period = currentPeriod(db);
+    if (parameters.lastPeriodClosed())
+        return call.refuse(kWrongPeriod, QStringLiteral("本年已经结账，不能结转损益。"));
+    const int period = parameters.currentPeriod();
     if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND CarryForward = 1"), {period})
              .rows.isEmpty())
         return kCarriedAlready;
@@ -47,10 +49,10 @@ int carryForward(ProcedureCall &call)
             .value(0)
             .toString();
     if (profit.isEmpty())
-        return refuse(call, kRefusedWithReason, QStringLiteral("本年利润科目（3103）不存在或不是明细科目，不能结转损益。"));
+        return call.refuse(kRefusedWithReason, QStringLiteral("本年利润科目（3103）不存在或不是明细科目，不能结转损益。"));
     const QStringList roots = profitAndLossRoots(db);
     if (roots.isEmpty())
-        return refuse(call, kRefusedWithReason, QStringLiteral("没有设置收入类和支出类科目，不能结转损益。"));
+        return call.refuse(kRefusedWithReason, QStringLiteral("没有设置收入类和支出类科目，不能结转损益。"));
 
     StagedVoucher voucher;
     voucher.id = reserveVoucherId(db);
@@ -80,8 +82,8 @@ int carryForward(ProcedureCall &call)
     if (postNow) {
         for (const QChar state : {QLatin1Char('O'), QLatin1Char('P')}) {
             const int code = changeVoucherState(session, state, voucher.id);
-            if (code != code::kDone)
-                return refuse(call, code, QStringLiteral("结转损益凭证未能审核记账。"));
+            if (code != resultcode::kDone)
+                return call.refuse(code, QStringLiteral("结转损益凭证未能审核记账。"));
         }
     }
     logPeriodEnd(session, db, QStringLiteral("结转损益"), QStringLiteral("结转"),

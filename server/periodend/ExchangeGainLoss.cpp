@@ -12,6 +12,8 @@
 #include "VoucherRules.h"
 #include "VoucherSave.h"
 #include "VoucherTrail.h"
+#include "SetParameters.h"
+#include "ResultCodes.h"
 
 #include <QHash>
 #include <QMap>
@@ -83,20 +85,21 @@ int exchangeGainLoss(ProcedureCall &call)
     Session &session = call.session();
     const Database &db = call.db();
     call.set(QStringLiteral("@ErrorMessage"), QString());
-    if (!booksOpened(db))
-        return refuse(call, -127, QStringLiteral("系统还未开账。"));
-    const int period = currentPeriod(db);
+    const SetParameters parameters(db);
+    if (!parameters.booksOpened())
+        return call.refuse(resultcode::kNotOpened, QStringLiteral("系统还未开账。"));
+    const int period = parameters.currentPeriod();
     const int year = accountingYear(db);
-    if (lastPeriodClosed(db) || call.text(QStringLiteral("@Period")).trimmed().toInt() != period
+    if (parameters.lastPeriodClosed() || call.text(QStringLiteral("@Period")).trimmed().toInt() != period
         || call.text(QStringLiteral("@Year")).trimmed().toInt() != year)
-        return refuse(call, -169, QStringLiteral("只能对当前会计期间进行汇兑损益。"));
+        return call.refuse(resultcode::kWrongPeriod, QStringLiteral("只能对当前会计期间进行汇兑损益。"));
     if (exchangeVoucher(db, year, period) != 0)
-        return refuse(call, -124, QStringLiteral("本月已经汇兑损益，不能再进行汇兑损益。"));
+        return call.refuse(resultcode::kCarriedAlready, QStringLiteral("本月已经汇兑损益，不能再进行汇兑损益。"));
     if (unpostedVouchers(db, period) > 0)
-        return refuse(call, -123, QStringLiteral("本期有未记账凭证，请先将本期凭证全部记账。"));
+        return call.refuse(resultcode::kUnposted, QStringLiteral("本期有未记账凭证，请先将本期凭证全部记账。"));
     const QString gainLoss = subjectOfRole(db, QStringLiteral("ForeignOver_ID"));
     if (gainLoss.isEmpty())
-        return refuse(call, -101, QStringLiteral("没有设置汇兑损益科目。"));
+        return call.refuse(resultcode::kOperationFailed, QStringLiteral("没有设置汇兑损益科目。"));
 
     StagedVoucher voucher;
     voucher.id = reserveVoucherId(db);
@@ -136,7 +139,7 @@ int exchangeGainLoss(ProcedureCall &call)
         voucher.lines << line;
     }
     if (voucher.lines.isEmpty())
-        return refuse(call, -102, QStringLiteral("本期外币科目没有汇兑差额，不需要进行汇兑损益。"));
+        return call.refuse(resultcode::kNoSuchRow, QStringLiteral("本期外币科目没有汇兑差额，不需要进行汇兑损益。"));
     writeServerVoucher(db, session.operatorId(), voucher, period);
     recordVoucherAction(db, voucher.id, QStringLiteral("exchange gain and loss"), session.operatorId());
     db.execute(QStringLiteral("UPDATE AAAAAGW SET IsOvervch = ? WHERE Year = ? AND Period = ?"),
@@ -156,16 +159,16 @@ int reverseExchange(ProcedureCall &call)
     const int year = call.text(QStringLiteral("@Year")).trimmed().toInt();
     const qint64 id = exchangeVoucher(db, year, period);
     if (id == 0)
-        return refuse(call, -1, QStringLiteral("本月没有汇兑损益，不能进行反汇兑损益。"));
+        return call.refuse(resultcode::kNotFound, QStringLiteral("本月没有汇兑损益，不能进行反汇兑损益。"));
     const wire::DataPacket head = db.query(QStringLiteral("SELECT ACCOUNTE FROM AAAAAHR WHERE BillID = ?"), {id});
     if (!head.rows.isEmpty() && !head.rows[0][0].toString().isEmpty())
-        return refuse(call, -116, QStringLiteral("汇兑损益凭证已经记账，请先取消记账。"));
+        return call.refuse(resultcode::kPostedUnaudit, QStringLiteral("汇兑损益凭证已经记账，请先取消记账。"));
     recordVoucherAction(db, id, QStringLiteral("exchange gain and loss reversed"), session.operatorId());
     db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {id});
     db.execute(QStringLiteral("UPDATE AAAAAGW SET IsOvervch = '0' WHERE Year = ? AND Period = ?"), {QString::number(year), period});
     logPeriodEnd(session, db, QStringLiteral("汇兑损益"), QStringLiteral("反汇兑损益"),
                  QStringLiteral("第%1期反汇兑损益，删除凭证%2").arg(period).arg(id));
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 } // namespace

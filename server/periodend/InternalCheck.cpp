@@ -11,6 +11,7 @@
 #include "PeriodBooks.h"
 #include "Procedures.h"
 #include "VoucherRules.h"
+#include "SetParameters.h"
 
 namespace server {
 
@@ -39,7 +40,8 @@ wire::DataPacket differences(const Database &db, const QString &key, const QStri
 
 QStringList closedPeriodLedgers(const Database &db)
 {
-    const int lastClosed = lastPeriodClosed(db) ? 12 : currentPeriod(db) - 1;
+    const SetParameters parameters(db);
+    const int lastClosed = parameters.lastPeriodClosed() ? 12 : parameters.currentPeriod() - 1;
     QStringList messages;
     if (lastClosed < 1)
         return messages;
@@ -101,7 +103,7 @@ int internalCheck(ProcedureCall &call)
     else if (check == 2)
         messages = balancesAgainstVouchers(call.db());
     else
-        return code::kFailed;
+        return resultcode::kFailed;
     wire::DataPacket rows;
     rows.fields.append({QStringLiteral("Message"), wire::FieldType::Text, 255});
     for (const QString &m : messages)

@@ -1,5 +1,6 @@
 #include "PeriodBooks.h"
 
+#include "AuditTrail.h"
 #include "BackupFiles.h"
 #include "DataFolder.h"
 #include "Database.h"
@@ -7,16 +8,11 @@
 #include "ServerLog.h"
 #include "SetFiles.h"
 #include "Session.h"
+#include "SetParameters.h"
 
 #include <QDateTime>
 
 namespace server {
-
-namespace {
-
-constexpr int kQuantityScale = 8;
-
-} // namespace
 
 QList<LeafBalance> leafBalances(const Database &db, int lastPeriod, bool withOpenings, const QStringList &roots)
 {
@@ -87,9 +83,9 @@ QString subjectOfRole(const Database &db, const QString &role)
 qint64 transferVoucherType(const Database &db)
 {
     const wire::DataPacket types = db.query(
-        QStringLiteral("SELECT t.vtid FROM AAAAAHS t WHERE t.GroupNo = (SELECT coalesce(max(CAST(Value AS INTEGER)), 1) "
-                       "FROM AAAAAHJ WHERE Name = 'vtGroupNo') ORDER BY CASE WHEN t.vtShortName LIKE '转%' THEN 0 ELSE 1 END, "
-                       "t.vtid"));
+        QStringLiteral("SELECT t.vtid FROM AAAAAHS t WHERE t.GroupNo = ? "
+                       "ORDER BY CASE WHEN t.vtShortName LIKE '转%' THEN 0 ELSE 1 END, t.vtid"),
+        {SetParameters(db).voucherTypeGroup()});
     if (!types.rows.isEmpty())
         return types.rows[0][0].toLongLong();
     return db.query(QStringLiteral("SELECT coalesce(min(vtid), 1) FROM AAAAAHS")).rows[0][0].toLongLong();
@@ -162,29 +158,12 @@ bool serverBackup(Session &session, const QString &prefix)
     }
 }
 
-int refuse(ProcedureCall &call, int code, const QString &message)
-{
-    call.set(QStringLiteral("@ErrorMessage"), message);
-    return code;
-}
-
-void setSystemValue(const Database &db, const QString &name, const QString &value)
-{
-    ServerWrite serverRows(db);
-    db.execute(QStringLiteral("UPDATE AAAAAHJ SET Value = ? WHERE Name = ?"), {value, name});
-}
-
 void logPeriodEnd(const Session &session, const Database &db, const QString &module, const QString &event,
                   const QString &content)
 {
-    const QString company =
-        db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'CO_LongName'")).rows.value(0).value(0).toString();
-    const QDateTime now = QDateTime::currentDateTime();
     ServerWrite serverRows(db);
-    db.execute(QStringLiteral("INSERT INTO AAAAAHL (OperatorID, Company, ComputerName, ComputerIP, LoginDate, \"DateTime\", "
-                              "ModuleName, ModuleEvent, WorkContent) VALUES (?, ?, '', ?, ?, ?, ?, ?, ?)"),
-               {session.operatorId(), company, session.peerAddress(), now.date().toString(Qt::ISODate),
-                now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), module, event, content});
+    insertLogEntry(db, session.operatorId(),
+                   {QString(), QString(), session.peerAddress(), QDate::currentDate().toString(Qt::ISODate), module, event, content});
 }
 
 } // namespace server

@@ -58,11 +58,7 @@ VoucherLine closingLine(const LeafBalance &b, const QString &comment);
 // False (and logged) when it could not be written.
 bool serverBackup(Session &session, const QString &prefix);
 
-// A run's refusal: the reason in @ErrorMessage, the code as the result.
-int refuse(ProcedureCall &call, int code, const QString &message);
 
-// Writes a system parameter that only the server changes.
-void setSystemValue(const Database &db, const QString &name, const QString &value);
 // An entry of the operation log (AAAAAHL) for a period-end run.
 void logPeriodEnd(const Session &session, const Database &db, const QString &module, const QString &event,
                   const QString &content);

@@ -9,6 +9,7 @@
 #include "Session.h"
 #include "VoucherRules.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 namespace server {
 
@@ -24,9 +25,10 @@ constexpr int kReopenRight = 220;   // 反结账
 // rate), income and expense at zero.
 int closePeriod(Session &session, const Database &db)
 {
-    if (lastPeriodClosed(db))
+    const SetParameters parameters(db);
+    if (parameters.lastPeriodClosed())
         return kYearEnd;
-    const int period = currentPeriod(db);
+    const int period = parameters.currentPeriod();
     if (unpostedVouchers(db, period) > 0)
         return kUnposted;
     if (exchangeRunDue(db, period))
@@ -34,35 +36,35 @@ int closePeriod(Session &session, const Database &db)
     if (!leafBalances(db, period, /*withOpenings=*/false, profitAndLossRoots(db)).isEmpty())
         return kProfitLeft;
     if (period >= 12)
-        setSystemValue(db, QStringLiteral("CheckOut12"), QStringLiteral("1"));
+        parameters.write(QStringLiteral("CheckOut12"), 1);
     else
-        setSystemValue(db, QStringLiteral("period"), QString::number(period + 1));
+        parameters.write(QStringLiteral("period"), period + 1);
     logPeriodEnd(session, db, QStringLiteral("期末结账"), QStringLiteral("结账"), QStringLiteral("第%1期结账").arg(period));
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 // Reopens the period before the current one (or period 12 once the year end is closed),
 // while the current period holds no posted voucher.
 int reopenPeriod(Session &session, const Database &db)
 {
-    const int period = currentPeriod(db);
-    if (lastPeriodClosed(db)) {
-        setSystemValue(db, QStringLiteral("CheckOut12"), QStringLiteral("0"));
+    const SetParameters parameters(db);
+    const int period = parameters.currentPeriod();
+    if (parameters.lastPeriodClosed()) {
+        parameters.write(QStringLiteral("CheckOut12"), 0);
         logPeriodEnd(session, db, QStringLiteral("反结账"), QStringLiteral("反结账"), QStringLiteral("第%1期反结账").arg(period));
-        return code::kDone;
+        return resultcode::kDone;
     }
     if (period <= 1)
         return kFirstPeriod;
-    const int opening = std::max(1, systemValue(db, QStringLiteral("OpenPeriod")).trimmed().toInt());
-    if (period - 1 < opening)
+    if (period - 1 < parameters.openPeriod())
         return kBeforeOpening;
     if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND ACCOUNTE <> ''"), {period})
              .rows.isEmpty())
         return kPostedInPeriod;
-    setSystemValue(db, QStringLiteral("period"), QString::number(period - 1));
+    parameters.write(QStringLiteral("period"), period - 1);
     logPeriodEnd(session, db, QStringLiteral("反结账"), QStringLiteral("反结账"),
                  QStringLiteral("第%1期反结账").arg(period - 1));
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 // ('C' close / 'U' reopen, var result).
@@ -74,7 +76,7 @@ void closeAccountingPeriod(Session &session, OperationArgs &args)
     const bool closing = letter == QLatin1String("C");
     session.requireRight(closing ? kCloseRight : kReopenRight);
     const Database &db = session.database();
-    if (!booksOpened(db)) {
+    if (!SetParameters(db).booksOpened()) {
         args.setRef(1, qint64(kNotOpened));
         return;
     }

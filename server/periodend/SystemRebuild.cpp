@@ -10,6 +10,7 @@
 #include "Session.h"
 #include "VoucherRules.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 namespace server {
 
@@ -78,19 +79,20 @@ int rebuild(ProcedureCall &call)
     }
     // Cleared openings reopen the opening stage; kept ones keep the books open from the
     // opening period.
+    const SetParameters parameters(db);
     if (clearOpenings) {
-        setSystemValue(db, QStringLiteral("INIOVER"), QStringLiteral("0"));
-        setSystemValue(db, QStringLiteral("OpenPeriod"), QStringLiteral("1"));
+        parameters.write(QStringLiteral("INIOVER"), 0);
+        parameters.write(QStringLiteral("OpenPeriod"), 1);
     }
-    setSystemValue(db, QStringLiteral("period"), clearOpenings ? QStringLiteral("1") : systemValue(db, QStringLiteral("OpenPeriod")));
-    setSystemValue(db, QStringLiteral("CheckOut12"), QStringLiteral("0"));
+    parameters.write(QStringLiteral("period"), parameters.openPeriod());
+    parameters.write(QStringLiteral("CheckOut12"), 0);
     // The cashier, fixed-asset and payroll options find no data of those modules in this set.
     logPeriodEnd(session, db, QStringLiteral("系统重建"), QStringLiteral("重建"),
                  QStringLiteral("系统重建：期初%1，草稿%2，已删除基本信息%3")
                      .arg(clearOpenings ? QStringLiteral("清除") : QStringLiteral("保留"),
                           clearDrafts ? QStringLiteral("清除") : QStringLiteral("保留"),
                           clearDeleted ? QStringLiteral("清除") : QStringLiteral("保留")));
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 } // namespace

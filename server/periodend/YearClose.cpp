@@ -16,14 +16,14 @@
 #include "SetFiles.h"
 #include "VoucherRules.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
+#include "TestHooks.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QThread>
-#include <cstdio>
 
 namespace server {
 
@@ -35,22 +35,6 @@ constexpr int kYearCloseRight = 225;   // 年终结存
 
 const QString kFigureColumns = QStringLiteral("DEBIT00, LEND00, DEBITTTL00, LENDTTL00, DEBITLEND, "
                                               "wDEBIT00, wLEND00, wDEBITTTL00, wLENDTTL00, wDEBITLEND");
-
-// Test hook: with VORNSERVER_TEST_PAUSE_AT naming the step, the server leaves the file
-// "paused-<step>" in its data folder and waits there until it is killed.
-void pausePoint(const DataFolder &folder, const char *step)
-{
-    static const QByteArray at = qgetenv("VORNSERVER_TEST_PAUSE_AT");
-    if (at.isEmpty() || at != step)
-        return;
-    QFile marker(folder.dataFolder() + QStringLiteral("/paused-") + QString::fromLatin1(step));
-    if (marker.open(QIODevice::WriteOnly))
-        marker.close();
-    std::fprintf(stderr, "VornServerAll: test pause at %s\n", step);
-    std::fflush(stderr);
-    for (;;)
-        QThread::sleep(60);
-}
 
 qint64 unpostedInYear(const Database &db)
 {
@@ -199,10 +183,11 @@ void rollCalendar(const Database &db, int year)
     db.execute(QStringLiteral("DELETE FROM AAAAAGW WHERE Year = ?"), {oldYear});
     const QString firstDay =
         db.query(QStringLiteral("SELECT StartDate FROM AAAAAGH WHERE period = 1")).rows.value(0).value(0).toString();
-    setSystemValue(db, QStringLiteral("period"), QStringLiteral("1"));
-    setSystemValue(db, QStringLiteral("OpenPeriod"), QStringLiteral("1"));
-    setSystemValue(db, QStringLiteral("CheckOut12"), QStringLiteral("0"));
-    setSystemValue(db, QStringLiteral("INIDATE"), firstDay);
+    const SetParameters parameters(db);
+    parameters.write(QStringLiteral("period"), 1);
+    parameters.write(QStringLiteral("OpenPeriod"), 1);
+    parameters.write(QStringLiteral("CheckOut12"), 0);
+    parameters.write(QStringLiteral("INIDATE"), firstDay);
 }
 
 // (0, var result).
@@ -214,14 +199,15 @@ void closeYear(Session &session, OperationArgs &args)
     const DataFolder &folder = session.dataFolder();
     const auto answer = [&](int code) { args.setRef(1, qint64(code)); };
     if (folder.isArchive(session.accountSet()))
-        return answer(kFailed);
+        return answer(kArchiveYear);
     const Database &db = session.database();
     // The write lock from the checks to the switch: the archive is the year the switch closes.
     Transaction transaction(db, Transaction::Write);
-    if (!booksOpened(db))
+    const SetParameters parameters(db);
+    if (!parameters.booksOpened())
         return answer(kNotOpened);
-    if (!lastPeriodClosed(db))
-        return answer(kFailed);
+    if (!parameters.lastPeriodClosed())
+        return answer(kYearNotEnded);
     if (unpostedInYear(db) > 0)
         return answer(kYearUnposted);
     if (!leafBalances(db, 12, /*withOpenings=*/true, profitAndLossRoots(db)).isEmpty())
@@ -230,7 +216,7 @@ void closeYear(Session &session, OperationArgs &args)
     if (!serverBackup(session, QStringLiteral("Y%1%2").arg(session.accountSet().left(60)).arg(year)))
         return answer(kYearBackupFailed);
     writeArchive(session, year);
-    pausePoint(folder, "archived");
+    testhooks::reach(testhooks::Step::YearArchived);
 
     carryBalancesForward(db);
     {
@@ -243,10 +229,10 @@ void closeYear(Session &session, OperationArgs &args)
     rollCalendar(db, year);
     logPeriodEnd(session, db, QStringLiteral("年终结存"), QStringLiteral("年结存"),
                  QStringLiteral("%1年度年结存，存档账套 %2_%1").arg(year).arg(session.accountSet().left(58)));
-    pausePoint(folder, "switching");
+    testhooks::reach(testhooks::Step::YearSwitching);
     transaction.commit();
     qCInfo(lcStorage) << session.peer() << "closed the year" << year << "of" << session.accountSet();
-    answer(code::kDone);
+    answer(resultcode::kDone);
 }
 
 } // namespace

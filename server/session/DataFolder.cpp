@@ -6,6 +6,7 @@
 #include "ServerLog.h"
 #include "ThrottleCountsInRegistry.h"
 #include "TsqlEngine.h"
+#include "TestHooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +75,7 @@ DataFolder::DataFolder(const QString &dataFolder, const QString &postgres, const
         clusterRegistry = [postgres, master = postgresDatabase(kMaster)] { return openPostgresDatabase(postgres, master, false); };
     m_usage = std::make_shared<SetUsage>(clusterRegistry);
     m_throttle = std::make_shared<LoginThrottle>(
-        LoginThrottle::serverClock(),
+        testhooks::throttleClock(),
         onPostgres() ? std::make_unique<ThrottleCountsInRegistry>(clusterRegistry) : nullptr);
 }
 

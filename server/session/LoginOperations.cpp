@@ -8,6 +8,7 @@
 #include "ServerLog.h"
 #include "Session.h"
 #include "SessionSubsystem.h"
+#include "ResultCodes.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -20,7 +21,7 @@ void openProductSession(Session &session, OperationArgs &args)
 {
     const QString product = args.text(0);
     session.setProductOpen(product.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0);
-    args.setRef(1, qint64(session.isProductOpen() ? 0 : -1));
+    args.setRef(1, qint64(session.isProductOpen() ? resultcode::kDone : resultcode::kUnknownProduct));
 }
 
 void openAccountSet(Session &session, OperationArgs &args)
@@ -32,10 +33,10 @@ void openAccountSet(Session &session, OperationArgs &args)
         throw Refusal(QStringLiteral("请先打开产品会话"));
     if (!session.switchAccountSet(requested)) {
         qCWarning(lcSession) << session.peer() << "refused an account set that is not registered";
-        args.setRef(1, qint64(-1));
+        args.setRef(1, qint64(resultcode::kSetNotRegistered));
         return;
     }
-    args.setRef(1, qint64(0));
+    args.setRef(1, qint64(resultcode::kDone));
 }
 
 void getServerTime(Session &, OperationArgs &args)
@@ -73,7 +74,7 @@ void openMasterQuery(Session &session, OperationArgs &args)
                        "AND (COALESCE(VirtualDir,'') = '' OR COALESCE(VirtualDir,'') = ?) ORDER BY ID")
             .arg(hidden ? QStringLiteral("SetHide = 1") : QStringLiteral("COALESCE(SetHide,0) <> 1")),
         {tag});
-    args.setRef(1, qint64(rows.rows.isEmpty() ? -2 : 0));
+    args.setRef(1, qint64(rows.rows.isEmpty() ? resultcode::kNoAccountSets : resultcode::kDone));
     session.leaveRows(kQueryProvider, std::move(rows));
 }
 
@@ -97,7 +98,7 @@ void prepareLoginUsers(Session &session, OperationArgs &args)
 void resumeSession(Session &session, OperationArgs &args)
 {
     const QString ticket = args.text(0);
-    args.setRef(1, qint64(-1));
+    args.setRef(1, qint64(resultcode::kTicketRefused));
     session.requireAccountSet();
     // Tickets cannot be guessed, nor tried thousands of times a second: an address that
     // presents wrong ones is held back as wrong passwords are.

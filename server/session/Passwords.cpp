@@ -2,7 +2,6 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QFile>
 #include <QHash>
 #include <QHostAddress>
 #include <QMutex>
@@ -144,19 +143,6 @@ LoginThrottle::LoginThrottle(Clock clock, std::unique_ptr<Store> store)
     : m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentMSecsSinceEpoch)),
       m_store(store ? std::move(store) : std::make_unique<CountsInProcess>())
 {
-}
-
-LoginThrottle::Clock LoginThrottle::serverClock()
-{
-    const QString file = QFile::decodeName(qgetenv("VORNSERVER_TEST_CLOCK_FILE"));
-    if (file.isEmpty())
-        return {};
-    return [file] {
-        QFile clock(file);
-        bool stopped = false;
-        const qint64 at = clock.open(QIODevice::ReadOnly) ? clock.readAll().trimmed().toLongLong(&stopped) : 0;
-        return stopped ? at : QDateTime::currentMSecsSinceEpoch();
-    };
 }
 
 void LoginThrottle::count(Entry &entry, int freeFailures, qint64 now, bool doubling)

@@ -59,11 +59,6 @@ public:
     // On the system's clock unless another is given (tests move theirs instead of waiting);
     // the counts in this process unless another store is given.
     explicit LoginThrottle(Clock clock = {}, std::unique_ptr<Store> store = {});
-    // The clock of a server's throttle. Test hook: with VORNSERVER_TEST_CLOCK_FILE set, it
-    // stands at the time that file holds (ms since the epoch; the system's time while the
-    // file is missing), so that a test moves past a lock instead of waiting for it, however
-    // slowly the machine serves the checks. Never set it on a real server.
-    static Clock serverClock();
 
     // One password check, in the operator's turn.
     class Check {

@@ -8,16 +8,23 @@
 
 namespace server {
 
-wire::Param &ProcedureCall::param(const QString &name) const
+wire::Param *ProcedureCall::find(const QString &name) const
 {
     // Bodies mostly read their parameters in the list's order: the search goes on from the last one found.
     for (qsizetype n = 0; n < m_params.size(); ++n) {
         const qsizetype i = (m_lastFound + n) % m_params.size();
         if (m_params[i].name.compare(name, Qt::CaseInsensitive) == 0) {
             m_lastFound = i;
-            return m_params[i];
+            return &m_params[i];
         }
     }
+    return nullptr;
+}
+
+wire::Param &ProcedureCall::param(const QString &name) const
+{
+    if (wire::Param *p = find(name))
+        return *p;
     throw std::logic_error("procedure has no parameter " + name.toStdString());
 }
 
@@ -57,6 +64,14 @@ void ProcedureCall::set(const QString &name, const QVariant &value)
 {
     wire::Param &p = param(name);
     p.value = toParamType(value, p.type);
+}
+
+int ProcedureCall::refuse(int code, const QString &message)
+{
+    if (find(QStringLiteral("@prm_AppCode")))
+        set(QStringLiteral("@prm_AppCode"), code);
+    set(find(QStringLiteral("@prm_ErrorMsg")) ? QStringLiteral("@prm_ErrorMsg") : QStringLiteral("@ErrorMessage"), message);
+    return code;
 }
 
 void ProcedureRegistry::add(Procedure procedure)

@@ -49,6 +49,9 @@ public:
     qint64 integer(const QString &name) const { return value(name).toLongLong(); }
     double number(const QString &name) const { return value(name).toDouble(); }
     void set(const QString &name, const QVariant &value);
+    // A refusal the client shows as it stands: the code, also in @prm_AppCode where the
+    // procedure has one, and the reason in its @prm_ErrorMsg or @ErrorMessage. Answers the code.
+    int refuse(int code, const QString &message);
 
     void setRows(wire::DataPacket rows) { m_rows = std::move(rows); }
     // Rows still to be read from an open statement (a large result): a client that fetches
@@ -71,6 +74,7 @@ public:
     std::unique_ptr<tsql::RowCursor> takeRest() { return std::move(m_rest); }
 
 private:
+    wire::Param *find(const QString &name) const;
     wire::Param &param(const QString &name) const;
 
     Session &m_session;

@@ -1,4 +1,5 @@
 #include "Session.h"
+#include "ResultCodes.h"
 
 #include "AuditTrail.h"
 #include "Catalogue.h"
@@ -464,8 +465,8 @@ wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Reque
         }
     if (!rest && request.call == wire::Call::GetRecords)
         answer.packet = call.rows().value_or(wire::DataPacket{});
-    // A failure code leaves nothing written; -108 is a success without a message.
-    const bool succeeded = code >= 0 || code == -108;
+    // A failure code leaves nothing written.
+    const bool succeeded = resultcode::procedureSucceeded(code);
     if (succeeded)
         transaction.commit();
     answer.params = params;
@@ -651,7 +652,7 @@ int Session::execProcedure(const QString &name, const QVariantList &args, tsql::
     Transaction transaction(m_db, procedure->writes ? Transaction::Write : Transaction::Read);
     ProcedureCall call(*this, m_db, params);
     const int code = procedure->body(call);
-    if (code >= 0 || code == -108)
+    if (resultcode::procedureSucceeded(code))
         transaction.commit();
     if (rows && call.rows()) {
         rows->columns.clear();

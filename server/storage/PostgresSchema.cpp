@@ -162,6 +162,10 @@ QString PostgresSchema::translate(const QString &script)
             out << index(s);
         } else if (head.startsWith(QLatin1String("ALTER TABLE"))) {
             out << alter(s, after);
+        } else if (head.startsWith(QLatin1String("DROP TRIGGER"))) {
+            // A trigger here is its function's: dropping the function drops the trigger.
+            const QString name = bareName(s.section(QRegularExpression(QStringLiteral("\\s+")), -1)).toLower();
+            out << QStringLiteral("DROP FUNCTION IF EXISTS %1_fn() CASCADE").arg(name);
         } else if (head.startsWith(QLatin1String("DROP TABLE"))) {
             m_keys.remove(bareName(s.section(QRegularExpression(QStringLiteral("\\s+")), -1)));
             out << s;

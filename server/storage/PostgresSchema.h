@@ -13,6 +13,7 @@
 //     server's collated lookups (Database::collated) use it;
 //   - computed columns are stored (PostgreSQL 15 has no virtual ones);
 //   - a trigger's body becomes a PL/pgSQL function (RAISE(ABORT, ...) an exception);
+//     DROP TRIGGER drops that function, and the trigger with it;
 //   - quoted names are folded to lower case, as PostgreSQL folds unquoted ones; a column
 //     whose declared name is not all lower case keeps it as its comment;
 //   - identities are moved past the ids the script wrote itself.

@@ -13,15 +13,18 @@
 
 namespace server {
 
+// The places of a line's quantity, exchange rate and decimal custom items (decimal(.., 8)).
+inline constexpr int kQuantityScale = 8;
+
 struct VoucherLine {
     QString subject;
     QString comment;
     QString orientation;
     Decimal debit, credit;      // money scale
-    Decimal quantity;           // 8 places
+    Decimal quantity;           // kQuantityScale
     QString client, dept, person, items, settle;
     QString jBillNo, jDate;
-    Decimal foreignRate;        // 8 places
+    Decimal foreignRate;        // kQuantityScale
     Decimal debitForeign, creditForeign;
     bool readOnly = false;
     QString memo;

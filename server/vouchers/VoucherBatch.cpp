@@ -11,6 +11,7 @@
 #include "VoucherState.h"
 #include "VoucherTrail.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -75,12 +76,13 @@ int refuseBatch(ProcedureCall &call, std::optional<BatchMode> &mode)
 {
     mode = batchMode(call.text(QStringLiteral("@cPubLib")));
     if (!mode)
-        return code::kFailed;
+        return resultcode::kFailed;
     call.session().requireRight(mode->right);
-    if (!booksOpened(call.db()))
-        return code::kNotOpened;
-    if (lastPeriodClosed(call.db()))
-        return code::kWrongPeriod;   // the year is closed: no period takes a change
+    const SetParameters parameters(call.db());
+    if (!parameters.booksOpened())
+        return resultcode::kNotOpened;
+    if (parameters.lastPeriodClosed())
+        return resultcode::kWrongPeriod;   // the year is closed: no period takes a change
     return 0;
 }
 
@@ -98,7 +100,7 @@ int countBatch(ProcedureCall &call)
     if (const int refused = refuseBatch(call, mode))
         return refused;
     const Database &db = call.db();
-    const int period = currentPeriod(db);
+    const int period = SetParameters(db).currentPeriod();
     const BatchRange range = batchRange(call, period);
     call.set(QStringLiteral("@lVchCount"), vouchersInPeriod(db, period));
     call.set(QStringLiteral("@lVchRow"),
@@ -106,7 +108,7 @@ int countBatch(ProcedureCall &call)
                       range.binds)
                  .rows[0][0]
                  .toLongLong());
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 // AAAABIS: the vouchers of the current period within the dates, numbers and type, each
@@ -118,7 +120,7 @@ int batchChange(ProcedureCall &call)
         return refused;
     Session &session = call.session();
     const Database &db = call.db();
-    const int period = currentPeriod(db);
+    const int period = SetParameters(db).currentPeriod();
     const BatchRange range = batchRange(call, period);
     const qint64 inPeriod = vouchersInPeriod(db, period);
     const wire::DataPacket chosen = db.query(QStringLiteral("SELECT BillID, VoucherNo FROM AAAAAHR WHERE %1 AND %2 "
@@ -134,7 +136,7 @@ int batchChange(ProcedureCall &call)
     QStringList failed;
     for (const QVariantList &row : chosen.rows) {
         Transaction one(db, Transaction::Write);
-        if (changeVoucherState(session, mode->state, row[0].toLongLong()) == code::kDone)
+        if (changeVoucherState(session, mode->state, row[0].toLongLong()) == resultcode::kDone)
             one.commit();
         else
             failed << row[1].toString();
@@ -142,7 +144,7 @@ int batchChange(ProcedureCall &call)
     call.set(QStringLiteral("@lVchRow"), qint64(chosen.rows.size() - failed.size()));
     call.set(QStringLiteral("@lNumber"), qint64(failed.size()));
     call.set(QStringLiteral("@sNumber"), failed.join(QLatin1Char(',')));
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 // AAAABIL: a posted voucher's red reversal dated the working date: the same type and lines
@@ -159,24 +161,24 @@ int reverseVoucher(ProcedureCall &call)
                        "LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE WHERE h.BillID = ? AND h.Draft = 2"),
         {id});
     if (found.rows.isEmpty())
-        return code::kNotFound;
+        return resultcode::kNotFound;
     const QVariantList &o = found.rows[0];
     if (o[4].toString() == QLatin1String("T") || o[5].toString() == QLatin1String("T"))
-        return -116;   // already a reversal, or reversed
+        return resultcode::kAlreadyReversal;   // or reversed
     if (o[6].toLongLong() != 0 || o[7].toLongLong() > 0)
-        return -100;   // made by a business document
+        return resultcode::kReverseBusinessVoucher;
     if (o[3].toString().isEmpty())
-        return code::kFailed;   // only posted vouchers are reversed
+        return resultcode::kFailed;   // only posted vouchers are reversed
     if (hasCashFlowSplit(db, id))
-        return code::kCashFlowSplit;
-    if (lastPeriodClosed(db))
-        return -173;   // the year is closed
+        return resultcode::kCashFlowSplit;
+    if (SetParameters(db).lastPeriodClosed())
+        return resultcode::kReverseYearClosed;
     const QString today = call.text(QStringLiteral("@today")).trimmed();
     const int period = periodOfDate(db, today);
     if (period == 0)
-        return -129;
-    if (period != currentPeriod(db))
-        return -114;
+        return resultcode::kReverseOutsideYear;
+    if (period != SetParameters(db).currentPeriod())
+        return resultcode::kReverseBeforePeriod;
     const qint64 type = o[1].toLongLong();
     const qint64 newId = reserveVoucherId(db);
     const QString summary = QStringLiteral("冲销%1 %2字%3号凭证").arg(o[0].toString(), o[9].toString(), o[2].toString());
@@ -188,7 +190,7 @@ int reverseVoucher(ProcedureCall &call)
     db.execute(QStringLiteral("UPDATE AAAAAHR SET OldAbolish = 'T', AbolishID = ? WHERE BillID = ?"), {newId, id});
     recordVoucherAction(db, newId, QStringLiteral("reversal of %1").arg(id), session.operatorId());
     recordVoucherAction(db, id, QStringLiteral("reversed by %1").arg(newId), session.operatorId());
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 // Vouchers the operator may see: all with right 418, else his own.
@@ -207,7 +209,7 @@ void listVouchersToPost(Session &session, OperationArgs &args)
     if (args.valueText(0).trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) != 0)
         throw Refusal(QStringLiteral("PostVouchers 只提供列表方式 R"));
     const Database &db = session.database();
-    QVariantList binds{currentPeriod(db)};
+    QVariantList binds{SetParameters(db).currentPeriod()};
     const QString mine = visibleTo(session, binds);
     session.leaveRows(kQueryProvider,
                       db.query(QStringLiteral("SELECT BillID, COUNTTYPE, \"DATE\", VoucherNo, SUMMARY, CHECKE, ACCOUNTE "
@@ -218,7 +220,7 @@ void listVouchersToPost(Session &session, OperationArgs &args)
     for (int i = 7; i <= 9; ++i)
         args.setRef(i, 0);
     args.setRef(10, QString());
-    args.setRef(11, qint64(code::kDone));
+    args.setRef(11, qint64(resultcode::kDone));
 }
 
 void locateVoucher(Session &session, OperationArgs &args)
@@ -253,7 +255,7 @@ void locateVoucher(Session &session, OperationArgs &args)
         static const QRegularExpression number(QStringLiteral("^(?:(\\d{1,2})-)?(\\d+)$"));
         const auto m = number.match(key);
         if (m.hasMatch()) {
-            const int period = m.captured(1).isEmpty() ? currentPeriod(db) : m.captured(1).toInt();
+            const int period = m.captured(1).isEmpty() ? SetParameters(db).currentPeriod() : m.captured(1).toInt();
             found = one(QStringLiteral(" AND Period = ? AND COUNTTYPE = ? AND VoucherNo = ?"),
                         {period, args.valueText(3).trimmed().toLongLong(), m.captured(2).toLongLong()}, false);
         }

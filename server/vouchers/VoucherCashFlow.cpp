@@ -89,7 +89,7 @@ bool unchangedSinceRead(Session &session, const Database &db, qint64 billId)
     return storedIds(db, billId) == stateOf(session).read.value(billId);
 }
 
-const VoucherRefusal kChangedMeanwhile{code::kFailed,
+const VoucherRefusal kChangedMeanwhile{resultcode::kFailed,
                                        QStringLiteral("该凭证的现金流量分配已被其他操作员修改，请重新打开凭证后再分配！")};
 
 // The net movement (debit less credit) of lines on cash-flow subjects.
@@ -142,23 +142,23 @@ std::optional<VoucherRefusal> checkSplit(const Database &db, const QList<CashFlo
         const wire::DataPacket item =
             db.query(QStringLiteral("SELECT CodeName, ShortName, NodeSum, Direction FROM AAAAAGJ WHERE id = ?"), {row.item});
         if (item.rows.isEmpty())
-            return VoucherRefusal{code::kCashFlowSplit, QStringLiteral("现金流量项目不存在，可能已被删除，请重新分配！")};
+            return VoucherRefusal{resultcode::kCashFlowSplit, QStringLiteral("现金流量项目不存在，可能已被删除，请重新分配！")};
         const QVariantList &i = item.rows[0];
         const QString name = QStringLiteral("“%1 %2”").arg(i[0].toString(), i[1].toString());
         if (i[2].toInt() > 0)
-            return VoucherRefusal{code::kCashFlowSplit, QStringLiteral("现金流量项目%1有下级项目，请分配到明细项目！").arg(name)};
+            return VoucherRefusal{resultcode::kCashFlowSplit, QStringLiteral("现金流量项目%1有下级项目，请分配到明细项目！").arg(name)};
         if (seen.contains(row.item))
-            return VoucherRefusal{code::kCashFlowSplit, QStringLiteral("现金流量项目%1重复分配！").arg(name)};
+            return VoucherRefusal{resultcode::kCashFlowSplit, QStringLiteral("现金流量项目%1重复分配！").arg(name)};
         seen << row.item;
         const bool inflowItem = i[3].toString().trimmed() != QLatin1String("-");
         if (inflowItem && !row.output.isZero())
-            return VoucherRefusal{code::kCashFlowSplit, QStringLiteral("现金流量项目%1是流入项目，不能分配流出金额！").arg(name)};
+            return VoucherRefusal{resultcode::kCashFlowSplit, QStringLiteral("现金流量项目%1是流入项目，不能分配流出金额！").arg(name)};
         if (!inflowItem && !row.input.isZero())
-            return VoucherRefusal{code::kCashFlowSplit, QStringLiteral("现金流量项目%1是流出项目，不能分配流入金额！").arg(name)};
+            return VoucherRefusal{resultcode::kCashFlowSplit, QStringLiteral("现金流量项目%1是流出项目，不能分配流入金额！").arg(name)};
         total = total + row.input - row.output;
     }
     if (total != net)
-        return VoucherRefusal{code::kCashFlowSplit,
+        return VoucherRefusal{resultcode::kCashFlowSplit,
                               QStringLiteral("现金流量分配的净额 %1 与凭证现金科目的净额 %2 不符，不能保存！")
                                   .arg(total.rescaled(2).toString(), net.rescaled(2).toString())};
     return std::nullopt;
@@ -276,27 +276,27 @@ void finishCashFlowAssignment(Session &session, OperationArgs &args)
         session.requireRight(kEnterRight);
     QHash<qint64, QList<CashFlowRow>> &pending = stateOf(session).pending;
     if (!pending.contains(billId))
-        return answer(code::kNotFound, QStringLiteral("没有要保存的现金流量分配，请重新分配！"));
+        return answer(resultcode::kNotFound, QStringLiteral("没有要保存的现金流量分配，请重新分配！"));
     const QList<CashFlowRow> rows = pending.take(billId);
     if (auto staged = stagedOf(session).byId.find(billId); staged != stagedOf(session).byId.end()) {
         staged->cashFlow = rows;
-        return answer(code::kDone, QString());
+        return answer(resultcode::kDone, QString());
     }
     const Database &db = session.database();
     const wire::DataPacket head =
         db.query(QStringLiteral("SELECT \"DATE\", CASHFLOWLOCK FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {billId, kFinished});
     if (head.rows.isEmpty())
-        return answer(code::kNotFound, QStringLiteral("凭证不存在，可能已被其他操作员删除！"));
+        return answer(resultcode::kNotFound, QStringLiteral("凭证不存在，可能已被其他操作员删除！"));
     requireMayLoad(session, billId);
     if (head.rows[0][1].toInt() == 1)
-        return answer(-100, QStringLiteral("该凭证当前已被锁定，不能进行现金流量分配!"));
+        return answer(resultcode::kCashFlowLocked, QStringLiteral("该凭证当前已被锁定，不能进行现金流量分配!"));
     if (!unchangedSinceRead(session, db, billId))
         return answer(kChangedMeanwhile.code, kChangedMeanwhile.message);
     if (auto refused = checkSplit(db, rows, storedNetCash(db, billId)))
         return answer(refused->code, refused->message);
     writeSplit(session, db, billId, head.rows[0][0].toString(), rows);
     recordVoucherAction(db, billId, QStringLiteral("cash flow split"), session.operatorId());
-    answer(code::kDone, QString());
+    answer(resultcode::kDone, QString());
 }
 
 } // namespace
@@ -308,7 +308,7 @@ bool hasCashFlowSplit(const Database &db, qint64 billId)
 
 VoucherRefusal splitKeepsVoucher()
 {
-    return {code::kCashFlowSplit,
+    return {resultcode::kCashFlowSplit,
             QStringLiteral("该凭证已经分配现金流量，不能删除，如确实需要删除，请先到现金流量数据准备中删除已分配信息！")};
 }
 
@@ -334,7 +334,7 @@ std::optional<VoucherRefusal> checkReplacedCashFlow(Session &session, qint64 fro
         return checkStagedCashFlow(db, to);
     }
     if (checkSplit(db, storedSplit(db, from), netCash(db, to.lines)))
-        return VoucherRefusal{code::kCashFlowSplit,
+        return VoucherRefusal{resultcode::kCashFlowSplit,
                               QStringLiteral("该凭证已经分配现金流量，修改后现金科目的金额与分配不符，请先修改现金流量分配！")};
     return std::nullopt;
 }

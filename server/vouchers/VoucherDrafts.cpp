@@ -28,7 +28,7 @@ int copyToDrafts(ProcedureCall &call)
     const qint64 id = call.integer(QStringLiteral("@BillID"));
     const wire::DataPacket head = db.query(QStringLiteral("SELECT \"DATE\", Period FROM AAAAAHR WHERE BillID = ? AND Draft = 2"), {id});
     if (head.rows.isEmpty())
-        return code::kNotFound;
+        return resultcode::kNotFound;
     const qint64 draftId = reserveVoucherId(db);
     db.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, COUNTTYPE, SUMMARY, AdjunctCount, VCHTYPE, "
                               "AuditingMan, Draft) SELECT ?, \"DATE\", Period, COUNTTYPE, SUMMARY, AdjunctCount, VCHTYPE, ?, ? "
@@ -85,21 +85,21 @@ int deleteDraftOrVoucher(ProcedureCall &call)
     const wire::DataPacket head =
         db.query(QStringLiteral("SELECT Draft, AuditingMan, Abolish, OldAbolish FROM AAAAAHR WHERE BillID = ?"), {id});
     if (head.rows.isEmpty())
-        return answer(code::kNotFound, QStringLiteral("凭证不存在，可能已被其他操作员删除！"));
+        return answer(resultcode::kNotFound, QStringLiteral("凭证不存在，可能已被其他操作员删除！"));
     if (head.rows[0][0].toInt() == kDraft) {
         session.requireRight(kDraftDeleteRight);
         if (head.rows[0][1].toString().compare(session.operatorId(), Qt::CaseInsensitive) != 0)
             session.requireRight(kOthersRight);
         recordVoucherAction(db, id, QStringLiteral("delete draft"), session.operatorId());
         db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {id});
-        return answer(code::kDone, QString());
+        return answer(resultcode::kDone, QString());
     }
     session.requireRight(200);   // 凭证录入
     // Either half of a red reversal goes only with the other, in this one transaction.
     const bool pair = head.rows[0][2].toString() == QLatin1String("T") || head.rows[0][3].toString() == QLatin1String("T");
     if (const auto refused = pair ? deleteReversalPair(session, id) : deleteFinishedVoucher(session, id))
         return answer(refused->code, refused->message);
-    return answer(code::kDone, QString());
+    return answer(resultcode::kDone, QString());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "VoucherRules.h"
 #include "VoucherSave.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 #include <QDate>
 
@@ -22,7 +23,6 @@ namespace {
 constexpr int kEnterRight = 200;    // 凭证录入
 constexpr int kImportRight = 258;   // 导入凭证
 constexpr int kExportRight = 259;   // 导出凭证
-constexpr int kQuantityScale = 8;
 const QString kUnknown = QStringLiteral("#~HaveNo~#.");
 
 // The id of a department, employee or unit named by its user code or its full name (the
@@ -81,7 +81,7 @@ int checkImportLine(ProcedureCall &call)
         call.set(names[i], blank && i != 2 ? QString() : ids[i].isEmpty() ? kUnknown : ids[i]);
     }
     call.set(QStringLiteral("@InputOperName"), call.session().operatorId());
-    return passed ? code::kDone : code::kNotFound;
+    return passed ? resultcode::kDone : resultcode::kNotFound;
 }
 
 // AAAABIO: the subject mapping of a file kind ('S' list, 'D' delete, 'I' insert a row) and the
@@ -97,26 +97,26 @@ int voucherInterface(ProcedureCall &call)
                                              "FROM VoucherInterfaceMap m LEFT JOIN AAAAAGE a ON a.SelfID = m.AtypeID1 "
                                              "WHERE m.Kind = ? ORDER BY m.ID"),
                               {kind}));
-        return code::kDone;
+        return resultcode::kDone;
     }
     if (mode == QLatin1String("D") || mode == QLatin1String("I")) {
         if (!session.hasRight(kImportRight))
             session.requireRight(kExportRight);
         if (kind != 1 && kind != 2)
-            return code::kFailed;
+            return resultcode::kFailed;
         if (mode == QLatin1String("D")) {
             db.execute(QStringLiteral("DELETE FROM VoucherInterfaceMap WHERE Kind = ?"), {kind});
-            return code::kDone;
+            return resultcode::kDone;
         }
         const QString subject = call.text(QStringLiteral("@AtypeID1")).trimmed();
         if (db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0"), {subject}).rows.isEmpty())
-            return code::kSubjectGone;
+            return resultcode::kSubjectGone;
         db.execute(QStringLiteral("INSERT INTO VoucherInterfaceMap (Kind, AtypeID1, AtypeID2) VALUES (?, ?, ?)"),
                    {kind, subject, call.text(QStringLiteral("@AtypeID2")).trimmed()});
-        return code::kDone;
+        return resultcode::kDone;
     }
     if (mode != QLatin1String("A"))
-        return code::kFailed;
+        return resultcode::kFailed;
     session.requireRight(kExportRight);
     call.setRows(db.query(
         QStringLiteral(
@@ -136,7 +136,7 @@ int voucherInterface(ProcedureCall &call)
             "WHERE h.Draft = 2 AND h.\"DATE\" >= ? AND h.\"DATE\" <= ? "
             "ORDER BY h.Period, h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial"),
         {kind, call.text(QStringLiteral("@StartDate")).trimmed(), call.text(QStringLiteral("@EndDate")).trimmed()}));
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 // The voucher type a file's type word names: its short name in the scheme in use first.
@@ -146,7 +146,7 @@ qint64 voucherTypeOf(const Database &db, const QString &word)
     return db.query(QStringLiteral("SELECT vtid FROM AAAAAHS WHERE %1 = %3 OR %2 = %3 "
                                    "ORDER BY GroupNo = ? DESC, %1 = %3 DESC, vtid LIMIT 1")
                         .arg(shortName, db.collated(QStringLiteral("vtName")), given),
-                    {word, word, systemValue(db, QStringLiteral("vtGroupNo")).toLongLong(), word})
+                    {word, word, SetParameters(db).voucherTypeGroup(), word})
         .rows.value(0)
         .value(0)
         .toLongLong();
@@ -163,7 +163,7 @@ int stageImportHead(ProcedureCall &call)
     StagedVoucher v;
     v.date = call.text(QStringLiteral("@Date")).trimmed();
     if (periodOfDate(db, v.date) == 0)
-        return code::kBadDate;
+        return resultcode::kBadDate;
     v.id = reserveVoucherId(db);
     v.type = call.integer(QStringLiteral("@counttype"));
     if (v.type <= 0)
@@ -282,7 +282,7 @@ void importVouchers(Session &session, OperationArgs &args)
     if (vouchers.isEmpty())
         return answer(args, kNoVouchers, QStringLiteral("文件中没有可以导入的凭证！"));
     if (const QString fault = CheckImportAmounts(lines, vouchers); !fault.isEmpty())
-        return answer(args, code::kUnbalanced, fault);
+        return answer(args, resultcode::kUnbalanced, fault);
     Transaction transaction(db, Transaction::Write);
     for (const TImportVoucher &file : vouchers) {
         const auto refuse = [&](int result, const QString &why) {
@@ -290,12 +290,12 @@ void importVouchers(Session &session, OperationArgs &args)
         };
         ImportedVoucher built = buildVoucher(db, lines, file);
         if (!built.refusal.isEmpty())
-            return refuse(code::kFailed, built.refusal);
+            return refuse(resultcode::kFailed, built.refusal);
         StagedVoucher &v = built.voucher;
         const int period = periodOfDate(db, v.date);
         if (period > 0 && voucherNumberTaken(db, period, v.type, v.number, 0)) {
             if (!again && importedBefore(db, v, period))
-                return refuse(code::kNumberTaken, QStringLiteral("本账套中已有这张凭证，该文件可能已经导入过"));
+                return refuse(resultcode::kNumberTaken, QStringLiteral("本账套中已有这张凭证，该文件可能已经导入过"));
             v.number = 0;   // the next free number at the writing
         }
         v.id = reserveVoucherId(db);

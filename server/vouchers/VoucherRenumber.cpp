@@ -1,11 +1,13 @@
 #include "VoucherRenumber.h"
 
+#include "AuditTrail.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
 #include "VoucherRules.h"
 #include "VoucherTrail.h"
 #include "ResultCodes.h"
+#include "SetParameters.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -33,13 +35,10 @@ qint64 firstNumber(const Database &db, bool perPeriod, int period, qint64 type)
 
 void logRenumbering(const Database &db, const Session &session, int period, int changed)
 {
-    const QString company =
-        db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'CO_LongName'")).rows.value(0).value(0).toString();
-    db.execute(QStringLiteral("INSERT INTO AAAAAHL (OperatorID, Company, ComputerName, ComputerIP, LoginDate, \"DateTime\", "
-                              "ModuleName, ModuleEvent, WorkContent) VALUES (?, ?, '', ?, ?, ?, ?, ?, ?)"),
-               {session.operatorId(), company, session.peerAddress(), QDate::currentDate().toString(Qt::ISODate),
-                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), QStringLiteral("凭证自动连续编号"),
-                QStringLiteral("重写本月编号"), QStringLiteral("第%1期重新编号，%2张凭证的编号改变").arg(period).arg(changed)});
+    insertLogEntry(db, session.operatorId(),
+                   {QString(), QString(), session.peerAddress(), QDate::currentDate().toString(Qt::ISODate),
+                    QStringLiteral("凭证自动连续编号"), QStringLiteral("重写本月编号"),
+                    QStringLiteral("第%1期重新编号，%2张凭证的编号改变").arg(period).arg(changed)});
 }
 
 } // namespace
@@ -50,13 +49,13 @@ void renumberVouchers(Session &session, OperationArgs &args)
 {
     args.integer(0);
     const Database &db = session.database();
-    const int period = currentPeriod(db);
-    const bool yearClosed = systemValue(db, QStringLiteral("CheckOut12")).trimmed() == QLatin1String("1");
-    if (!booksOpened(db) || yearClosed) {
+    const SetParameters parameters(db);
+    const int period = parameters.currentPeriod();
+    if (!parameters.booksOpened() || parameters.lastPeriodClosed()) {
         args.setRef(1, qint64(kRefused));
         return;
     }
-    const bool perPeriod = optionOn(db, 25);
+    const bool perPeriod = parameters.option(kNumberingPerPeriod);
     const wire::DataPacket vouchers = db.query(
         QStringLiteral("SELECT BillID, COUNTTYPE, VoucherNo FROM AAAAAHR WHERE Draft = 2 AND Period = ? "
                        "ORDER BY COUNTTYPE, \"DATE\", VoucherNo, BillID"),

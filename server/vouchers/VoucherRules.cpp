@@ -1,6 +1,7 @@
 #include "VoucherRules.h"
 
 #include "Database.h"
+#include "SetParameters.h"
 #include "StagedVoucher.h"
 
 #include <QDate>
@@ -19,9 +20,10 @@ namespace {
 constexpr qsizetype kMostKeptAnswers = 8192;
 constexpr qsizetype kLongestKeptValues = 256;
 
-QString systemValue(RuleQueries &q, const QString &name)
+// The set's parameters as the checks read them: through the answers they keep.
+SetParameters parametersOf(RuleQueries &q)
 {
-    return q.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = ?"), {name}).rows.value(0).value(0).toString();
+    return SetParameters([&q](const QString &sql, const QVariantList &binds) { return q.query(sql, binds); });
 }
 
 } // namespace
@@ -42,24 +44,7 @@ wire::DataPacket RuleQueries::query(const QString &sql, const QVariantList &bind
     return *m_answers.insert(key, m_db->query(sql, binds));
 }
 
-QString systemValue(const Database &db, const QString &name)
-{
-    RuleQueries q(&db);
-    return systemValue(q, name);
-}
-
-bool optionOn(const Database &db, int option)
-{
-    return db.query(QStringLiteral("SELECT Stats FROM AAAAAHK WHERE ConID = ?"), {option}).rows.value(0).value(0).toInt() == 1;
-}
-
 namespace {
-
-int leadingNumber(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
-    return digits.match(text).captured(1).toInt();
-}
 
 
 struct Subject {
@@ -138,7 +123,7 @@ public:
     {
         if (!m_trading) {
             m_trading.emplace();
-            if (leadingNumber(systemValue(m_q, QStringLiteral("JXCAndCW"))) != 1)
+            if (!parametersOf(m_q).tradingApart())
                 for (const QVariantList &r : m_q.query(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ProjectID = '00000' "
                                                                        "AND ProjectNameEn IN ('ACCOUNT_SHOULD_RECEIVE_ID', "
                                                                        "'ACCOUNT_PAYOUT_ARREAR_ID') AND AccountID <> ''"))
@@ -161,34 +146,34 @@ std::optional<VoucherRefusal> checkLine(CheckContext &context, int row, const Vo
     const QString at = QStringLiteral("第 %1 行").arg(row);
     const Subject &s = context.subject(line.subject);
     if (!s.found || s.deleted)
-        return VoucherRefusal{code::kSubjectGone, at + QStringLiteral("科目已经删除或分类！")};
+        return VoucherRefusal{resultcode::kSubjectGone, at + QStringLiteral("科目已经删除或分类！")};
     if (!s.leaf)
-        return VoucherRefusal{code::kSubjectGone, at + QStringLiteral("科目“%1”不是末级科目，不能录入凭证！").arg(s.name)};
+        return VoucherRefusal{resultcode::kSubjectGone, at + QStringLiteral("科目“%1”不是末级科目，不能录入凭证！").arg(s.name)};
     if (line.debit.isZero() == line.credit.isZero())
-        return VoucherRefusal{code::kOneSide, at + QStringLiteral("凭证中不能借贷方都为0或都不为0！")};
+        return VoucherRefusal{resultcode::kOneSide, at + QStringLiteral("凭证中不能借贷方都为0或都不为0！")};
     const auto missing = [&](int c, const QString &item) {
         return VoucherRefusal{c, at + QStringLiteral("凭证辅助核算项目——“%1”所需数据未输入！").arg(item)};
     };
     if (s.dept && line.dept.isEmpty())
-        return missing(code::kNoDepartment, QStringLiteral("部门"));
+        return missing(resultcode::kNoDepartment, QStringLiteral("部门"));
     if (s.employee && line.person.isEmpty())
-        return missing(code::kNoEmployee, QStringLiteral("个人往来"));
+        return missing(resultcode::kNoEmployee, QStringLiteral("个人往来"));
     if (s.customer && line.client.isEmpty())
-        return missing(code::kNoCustomer, QStringLiteral("客户"));
+        return missing(resultcode::kNoCustomer, QStringLiteral("客户"));
     if (s.supplier && line.client.isEmpty())
-        return missing(code::kNoSupplier, QStringLiteral("供应商"));
+        return missing(resultcode::kNoSupplier, QStringLiteral("供应商"));
     if (line.client.isEmpty() && context.needsUnit(line.subject))
-        return VoucherRefusal{code::kNoUnit, at + QStringLiteral("录入错误,应收应付款必须和单位挂钩！")};
+        return VoucherRefusal{resultcode::kNoUnit, at + QStringLiteral("录入错误,应收应付款必须和单位挂钩！")};
     if (s.project && line.items.isEmpty())
-        return missing(code::kFailed, QStringLiteral("项目"));
+        return missing(resultcode::kFailed, QStringLiteral("项目"));
     if (s.settlement && line.settle.isEmpty())
-        return missing(code::kNoSettlement, QStringLiteral("结算方式"));
+        return missing(resultcode::kNoSettlement, QStringLiteral("结算方式"));
     if (s.quantity && line.quantity.isZero())
-        return missing(code::kNoQuantity, QStringLiteral("数量"));
+        return missing(resultcode::kNoQuantity, QStringLiteral("数量"));
     if (s.customItems.contains(u'1')) {
         for (const auto &[item, name] : context.requiredItems())
             if (carriesCustomItem(s, item) && line.custom.value(item - 1).toString().trimmed().isEmpty())
-                return VoucherRefusal{code::kFailed, at + QStringLiteral("必填自定义项“%1”没有填写！").arg(name)};
+                return VoucherRefusal{resultcode::kFailed, at + QStringLiteral("必填自定义项“%1”没有填写！").arg(name)};
     }
     return std::nullopt;
 }
@@ -220,7 +205,7 @@ std::optional<VoucherRefusal> checkTypeLists(RuleQueries &q, qint64 type, const 
                                            {type});
     if (rows.rows.isEmpty())
         return type == 0 ? std::nullopt
-                         : std::optional(VoucherRefusal{code::kFailed, QStringLiteral("凭证类型不存在！")});
+                         : std::optional(VoucherRefusal{resultcode::kFailed, QStringLiteral("凭证类型不存在！")});
     const QVariantList &r = rows.rows[0];
     QStringList debit, credit;
     for (const VoucherLine &line : lines)
@@ -231,24 +216,14 @@ std::optional<VoucherRefusal> checkTypeLists(RuleQueries &q, qint64 type, const 
     const QStringList dNot = listOf(r[4].toString(), r[6].toString());
     const QStringList lNot = listOf(r[5].toString(), r[6].toString());
     if (!dMust.isEmpty() && !anyUnder(debit, dMust))
-        return VoucherRefusal{code::kFailed, title + QStringLiteral("的借方必须包含下列科目之一：") + dMust.join(QLatin1Char(','))};
+        return VoucherRefusal{resultcode::kFailed, title + QStringLiteral("的借方必须包含下列科目之一：") + dMust.join(QLatin1Char(','))};
     if (!lMust.isEmpty() && !anyUnder(credit, lMust))
-        return VoucherRefusal{code::kFailed, title + QStringLiteral("的贷方必须包含下列科目之一：") + lMust.join(QLatin1Char(','))};
+        return VoucherRefusal{resultcode::kFailed, title + QStringLiteral("的贷方必须包含下列科目之一：") + lMust.join(QLatin1Char(','))};
     if (anyUnder(debit, dNot))
-        return VoucherRefusal{code::kFailed, title + QStringLiteral("的借方不能包含下列任何科目：") + dNot.join(QLatin1Char(','))};
+        return VoucherRefusal{resultcode::kFailed, title + QStringLiteral("的借方不能包含下列任何科目：") + dNot.join(QLatin1Char(','))};
     if (anyUnder(credit, lNot))
-        return VoucherRefusal{code::kFailed, title + QStringLiteral("的贷方不能包含下列任何科目：") + lNot.join(QLatin1Char(','))};
+        return VoucherRefusal{resultcode::kFailed, title + QStringLiteral("的贷方不能包含下列任何科目：") + lNot.join(QLatin1Char(','))};
     return std::nullopt;
-}
-
-int currentPeriod(RuleQueries &q)
-{
-    return std::max(1, leadingNumber(systemValue(q, QStringLiteral("period"))));
-}
-
-bool lastPeriodClosed(RuleQueries &q)
-{
-    return leadingNumber(systemValue(q, QStringLiteral("CheckOut12"))) != 0;
 }
 
 int periodOfDate(RuleQueries &q, const QString &date)
@@ -266,17 +241,17 @@ int periodOfDate(RuleQueries &q, const QString &date)
 std::optional<VoucherRefusal> refusalOf(RuleQueries &q, const StagedVoucher &voucher, int period)
 {
     if (period == 0)
-        return VoucherRefusal{code::kBadDate, QStringLiteral("凭证日期“%1”不在本会计年度内！").arg(voucher.date)};
-    const int open = std::max(currentPeriod(q), leadingNumber(systemValue(q, QStringLiteral("OpenPeriod"))));
-    if (period < open || lastPeriodClosed(q))
-        return VoucherRefusal{code::kBadDate, QStringLiteral("凭证日期在已结账的期间，不能保存！")};
+        return VoucherRefusal{resultcode::kBadDate, QStringLiteral("凭证日期“%1”不在本会计年度内！").arg(voucher.date)};
+    const SetParameters parameters = parametersOf(q);
+    if (period < std::max(parameters.currentPeriod(), parameters.openPeriod()) || parameters.lastPeriodClosed())
+        return VoucherRefusal{resultcode::kBadDate, QStringLiteral("凭证日期在已结账的期间，不能保存！")};
     const bool exchanged = !q.query(QStringLiteral("SELECT 1 FROM AAAAAGW WHERE Period = ? AND IsOvervch NOT IN ('', '0')"),
                                     {period})
                                 .rows.isEmpty();
     if (exchanged)
-        return VoucherRefusal{code::kBadDate, QStringLiteral("本期已经进行过汇兑损益，不能再录入凭证！")};
+        return VoucherRefusal{resultcode::kBadDate, QStringLiteral("本期已经进行过汇兑损益，不能再录入凭证！")};
     if (voucher.lines.isEmpty())
-        return VoucherRefusal{code::kFailed, QStringLiteral("没有有效数据!")};
+        return VoucherRefusal{resultcode::kFailed, QStringLiteral("没有有效数据!")};
     CheckContext context(q);
     Decimal debit(0, Decimal::kMoneyScale), credit(0, Decimal::kMoneyScale);
     for (int i = 0; i < voucher.lines.size(); ++i) {
@@ -286,7 +261,7 @@ std::optional<VoucherRefusal> refusalOf(RuleQueries &q, const StagedVoucher &vou
         credit = credit + voucher.lines[i].credit;
     }
     if (debit != credit)
-        return VoucherRefusal{code::kUnbalanced, QStringLiteral("借贷方不等，不能保存!")};
+        return VoucherRefusal{resultcode::kUnbalanced, QStringLiteral("借贷方不等，不能保存!")};
     return checkTypeLists(q, voucher.type, voucher.lines);
 }
 
@@ -297,23 +272,6 @@ VoucherCheck checkVoucher(RuleQueries &q, const StagedVoucher &voucher)
 }
 
 } // namespace
-
-bool booksOpened(const Database &db)
-{
-    return leadingNumber(systemValue(db, QStringLiteral("INIOVER"))) != 0;
-}
-
-int currentPeriod(const Database &db)
-{
-    RuleQueries q(&db);
-    return currentPeriod(q);
-}
-
-bool lastPeriodClosed(const Database &db)
-{
-    RuleQueries q(&db);
-    return lastPeriodClosed(q);
-}
 
 int periodOfDate(const Database &db, const QString &date)
 {
@@ -368,7 +326,7 @@ qint64 voucherRulesStamp(const Database &db)
 
 qint64 nextVoucherNumber(const Database &db, int period, qint64 type)
 {
-    const bool perPeriod = optionOn(db, 25);
+    const bool perPeriod = SetParameters(db).option(kNumberingPerPeriod);
     const wire::DataPacket rows =
         perPeriod ? db.query(QStringLiteral("SELECT coalesce(max(VoucherNo), 0) FROM AAAAAHR "
                                             "WHERE Draft = 2 AND Period = ? AND COUNTTYPE = ?"),

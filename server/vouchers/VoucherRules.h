@@ -15,21 +15,13 @@ namespace server {
 class Database;
 struct StagedVoucher;
 
-// The result codes the voucher engine answers.
-namespace code = ::resultcode;
-
 struct VoucherRefusal {
     int code;
     QString message;
 };
 
-// A system parameter's text and an option's state.
-QString systemValue(const Database &db, const QString &name);
-bool optionOn(const Database &db, int option);
-bool booksOpened(const Database &db);
-int currentPeriod(const Database &db);
-// True once the last period of the year is closed (CheckOut12): no period is open then.
-bool lastPeriodClosed(const Database &db);
+// The option that restarts voucher numbers every period; off, they run through the year.
+inline constexpr int kNumberingPerPeriod = 25;
 
 // The period (1..12) whose range holds the date, 0 when the text is no date or lies
 // outside the fiscal year.

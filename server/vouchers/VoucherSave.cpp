@@ -10,6 +10,7 @@
 #include "VoucherRules.h"
 #include "VoucherTrail.h"
 #include "VoucherWriter.h"
+#include "SetParameters.h"
 
 #include <QRegularExpression>
 #include <functional>
@@ -23,7 +24,6 @@ constexpr int kDraft = 1;
 constexpr int kFinished = 2;
 constexpr int kOthersRight = 418;       // 查看他人凭证
 constexpr qint64 kLedgerKind = 1000;
-constexpr int kQuantityScale = 8;
 // Bounds on what one login keeps staged: a client that never finishes cannot grow the server.
 constexpr int kMostStaged = 64;
 constexpr int kMostLines = 10000;
@@ -64,17 +64,17 @@ std::optional<VoucherRefusal> refuseChange(const Session &session, const StoredH
 {
     const Database &db = session.database();
     if (!stored.auditor.isEmpty())
-        return VoucherRefusal{code::kAudited, QStringLiteral("该凭证已经审核，不能再修改！")};
+        return VoucherRefusal{resultcode::kAudited, QStringLiteral("该凭证已经审核，不能再修改！")};
     if (stored.oldAbolish.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0)
-        return VoucherRefusal{code::kFailed, QStringLiteral("这张凭证已被红冲过，不能修改或删除！")};
+        return VoucherRefusal{resultcode::kFailed, QStringLiteral("这张凭证已被红冲过，不能修改或删除！")};
     const QString me = session.operatorId();
     if (stored.kind == kLedgerKind && !stored.maker.isEmpty() && stored.maker.compare(me, Qt::CaseInsensitive) != 0
-        && !(optionOn(db, 91) && session.hasRight(kSupervisorRight)))
-        return VoucherRefusal{code::kFailed, QStringLiteral("不能修改其他操作员录入的凭证！")};
-    if (replacing && optionOn(db, 34) && stored.origin >= 1)
-        return VoucherRefusal{code::kFailed, QStringLiteral("业务单据自动产生的凭证不能修改！")};
-    if (!replacing && stored.modeNo == 11 && !optionOn(db, 74))
-        return VoucherRefusal{code::kNotMaker, QStringLiteral("这张凭证对应有单据，不能删除！")};
+        && !(SetParameters(db).option(91) && session.hasRight(kSupervisorRight)))
+        return VoucherRefusal{resultcode::kFailed, QStringLiteral("不能修改其他操作员录入的凭证！")};
+    if (replacing && SetParameters(db).option(34) && stored.origin >= 1)
+        return VoucherRefusal{resultcode::kFailed, QStringLiteral("业务单据自动产生的凭证不能修改！")};
+    if (!replacing && stored.modeNo == 11 && !SetParameters(db).option(74))
+        return VoucherRefusal{resultcode::kNotMaker, QStringLiteral("这张凭证对应有单据，不能删除！")};
     if (!replacing && hasCashFlowSplit(db, stored.id))
         return splitKeepsVoucher();
     return std::nullopt;
@@ -180,7 +180,7 @@ std::optional<VoucherRefusal> writeVoucher(const Database &db, const QString &ma
     if (number <= 0 && replaced && replaced->period == period && replaced->type == staged.type)
         number = replaced->number;
     if (number > 0 && voucherNumberTaken(db, period, staged.type, number, replaced ? replaced->id : 0))
-        return VoucherRefusal{code::kNumberTaken, QStringLiteral("凭证编号重复，请重新编号后保存！")};
+        return VoucherRefusal{resultcode::kNumberTaken, QStringLiteral("凭证编号重复，请重新编号后保存！")};
     if (number <= 0)
         number = nextVoucherNumber(db, period, staged.type);
     try {
@@ -191,7 +191,7 @@ std::optional<VoucherRefusal> writeVoucher(const Database &db, const QString &ma
     } catch (const DbError &e) {
         if (!e.isDuplicate())
             throw;
-        return VoucherRefusal{code::kFailed, QStringLiteral("凭证号已被占用，请重新保存！")};
+        return VoucherRefusal{resultcode::kFailed, QStringLiteral("凭证号已被占用，请重新保存！")};
     }
     insertLines(db, staged.id, period, staged.date, staged.lines);
     return std::nullopt;
@@ -248,7 +248,7 @@ std::optional<VoucherRefusal> finishNew(Session &session, const StagedVoucher &s
     // A finished draft becomes the voucher under its own id, or nothing when it went meanwhile.
     if (fromDraft) {
         if (db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {staged.id, kDraft}) != 1)
-            return VoucherRefusal{code::kNotFound, QStringLiteral("这张草稿凭证已经不存在，可能已被其他操作员过账或删除！")};
+            return VoucherRefusal{resultcode::kNotFound, QStringLiteral("这张草稿凭证已经不存在，可能已被其他操作员过账或删除！")};
     }
     if (auto refused = writeVoucher(db, session.operatorId(), staged, check->period, nullptr))
         return refused;
@@ -433,17 +433,17 @@ int stageLine(ProcedureCall &call)
     const qint64 id = staged.resolve(call.integer(QStringLiteral("@BillID")));
     const auto voucher = staged.byId.find(id);
     if (voucher == staged.byId.end())
-        return code::kNotFound;
+        return resultcode::kNotFound;
     if (voucher->lines.size() >= kMostLines) {
         staged.take(id);
-        return code::kFailed;
+        return resultcode::kFailed;
     }
     VoucherLine l;
     for (const LineParam &p : lineParams())
         if (p.read)
             p.read(call, p.declaration.name, l);
     voucher->lines << l;
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 // A line answered with an error: its voucher goes, as for a refused line.
@@ -496,7 +496,7 @@ void saveVoucherHead(Session &session, OperationArgs &args)
         // A set that only reads (an archive) stages too; its finish refuses.
         Transaction transaction(db, db.isReadOnly() || !draws ? Transaction::Read : Transaction::Write);
         if (!placed && periodOfDate(db, v.date) == 0) {
-            args.setResult(qint64(code::kBadDate));
+            args.setResult(qint64(resultcode::kBadDate));
             return;
         }
         if (draws)
@@ -544,15 +544,15 @@ void finishDraft(Session &session, OperationArgs &args, qint64 id)
     const wire::DataPacket maker = db.query(QStringLiteral("SELECT AuditingMan FROM AAAAAHR WHERE BillID = ? AND Draft = ?"),
                                             {id, kDraft});
     if (maker.rows.isEmpty())
-        return answer(args, 3, code::kNotFound, QStringLiteral("要完成的凭证不存在！"));
+        return answer(args, 3, resultcode::kNotFound, QStringLiteral("要完成的凭证不存在！"));
     if (maker.rows[0][0].toString().compare(session.operatorId(), Qt::CaseInsensitive) != 0)
         session.requireRight(kOthersRight);
     const std::optional<StagedVoucher> draft = loadDraft(db, id);
     if (!draft)
-        return answer(args, 3, code::kNotFound, QStringLiteral("要完成的凭证不存在！"));
+        return answer(args, 3, resultcode::kNotFound, QStringLiteral("要完成的凭证不存在！"));
     if (auto refused = finishNew(session, *draft, /*fromDraft=*/true))
         return answer(args, 3, refused->code, refused->message);
-    answer(args, 3, code::kDone, QString());
+    answer(args, 3, resultcode::kDone, QString());
 }
 
 const QString kNoStagedHead = QStringLiteral("没有正在保存的凭证：凭证头没有保存成功，或这张凭证已经保存完毕！");
@@ -564,13 +564,13 @@ void finishVoucher(Session &session, OperationArgs &args)
     const qint64 sent = args.integer(0);
     const qint64 id = stagedOf(session).resolve(sent);
     if (id == 0 && sent == 0)
-        return answer(args, 3, code::kNotFound, kNoStagedHead);
+        return answer(args, 3, resultcode::kNotFound, kNoStagedHead);
     if (!stagedOf(session).byId.contains(id))
         return finishDraft(session, args, id);
     const StagedVoucher staged = stagedOf(session).take(id);
     if (auto refused = finishNew(session, staged))
         return answer(args, 3, refused->code, refused->message);
-    answer(args, 3, code::kDone, QString());
+    answer(args, 3, resultcode::kDone, QString());
 }
 
 void deleteVoucher(Session &session, OperationArgs &args)
@@ -583,9 +583,9 @@ void deleteVoucher(Session &session, OperationArgs &args)
         staged = stagedOf(session).take(newId);
     std::optional<VoucherRefusal> refused;
     if (!stored || stored->draft != kFinished)
-        refused = VoucherRefusal{code::kFailed, QStringLiteral("凭证不存在，可能已被其他操作员删除！")};
+        refused = VoucherRefusal{resultcode::kFailed, QStringLiteral("凭证不存在，可能已被其他操作员删除！")};
     else if (newId > 0 && !staged)
-        refused = VoucherRefusal{code::kFailed, QStringLiteral("要保存的凭证不存在！")};
+        refused = VoucherRefusal{resultcode::kFailed, QStringLiteral("要保存的凭证不存在！")};
     else
         refused = refuseChange(session, *stored, newId > 0);
     if (!refused && staged)
@@ -604,7 +604,7 @@ void deleteVoucher(Session &session, OperationArgs &args)
     recordVoucherAction(db, stored->id, staged ? QStringLiteral("replaced by %1").arg(staged->id) : QStringLiteral("delete"),
                         session.operatorId());
     db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {stored->id});
-    answer(args, 2, code::kDone, QString());
+    answer(args, 2, resultcode::kDone, QString());
 }
 
 void saveVoucherDraft(Session &session, OperationArgs &args)
@@ -612,15 +612,15 @@ void saveVoucherDraft(Session &session, OperationArgs &args)
     const Database &db = session.database();
     const qint64 id = args.integer(0), replaced = args.integer(1);
     if (!stagedOf(session).byId.contains(id))
-        return answer(args, 2, code::kNotFound, QStringLiteral("要保存的凭证不存在！"));
+        return answer(args, 2, resultcode::kNotFound, QStringLiteral("要保存的凭证不存在！"));
     const StagedVoucher staged = stagedOf(session).take(id);
     if (staged.lines.isEmpty())
-        return answer(args, 2, code::kFailed, QStringLiteral("凭证没有分录，不能存为草稿！"));
+        return answer(args, 2, resultcode::kFailed, QStringLiteral("凭证没有分录，不能存为草稿！"));
     if (replaced > 0) {
         const wire::DataPacket old = db.query(
             QStringLiteral("SELECT AuditingMan FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {replaced, kDraft});
         if (old.rows.isEmpty())
-            return answer(args, 2, code::kNotFound, QStringLiteral("要替换的草稿凭证不存在！"));
+            return answer(args, 2, resultcode::kNotFound, QStringLiteral("要替换的草稿凭证不存在！"));
         if (old.rows[0][0].toString().compare(session.operatorId(), Qt::CaseInsensitive) != 0)
             session.requireRight(kOthersRight);
         recordVoucherAction(db, replaced, QStringLiteral("draft replaced by %1").arg(staged.id), session.operatorId());
@@ -641,7 +641,7 @@ std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 bil
 {
     const auto stored = headOf(session.database(), billId);
     if (!stored || stored->draft != kFinished)
-        return VoucherRefusal{code::kFailed, QStringLiteral("凭证不存在，可能已被其他操作员删除！")};
+        return VoucherRefusal{resultcode::kFailed, QStringLiteral("凭证不存在，可能已被其他操作员删除！")};
     if (auto refused = refuseChange(session, *stored, false))
         return refused;
     recordVoucherAction(session.database(), billId, QStringLiteral("delete"), session.operatorId());

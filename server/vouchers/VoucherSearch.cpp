@@ -6,6 +6,7 @@
 #include "Procedures.h"
 #include "SearchCondition.h"
 #include "Session.h"
+#include "ResultCodes.h"
 
 namespace server {
 
@@ -29,10 +30,10 @@ int searchVouchers(ProcedureCall &call)
     const QString mode = call.text(QStringLiteral("@cMode")).trimmed().toUpper();
     if (mode == QLatin1String("V")) {
         call.setRows(db.query(QStringLiteral("SELECT vtid AS VTID, vtShortName AS VTSHORTNAME FROM AAAAAHS ORDER BY vtid")));
-        return 0;
+        return resultcode::kDone;
     }
     if (mode != QLatin1String("S"))
-        return -2;
+        return resultcode::kFailed;
     const std::optional<SqlCondition> condition = parseSearchCondition(call.text(QStringLiteral("@szMainSQL")), db);
     if (!condition)
         throw Refusal(QStringLiteral("查询条件不正确！"));

@@ -6,6 +6,7 @@
 #include "VoucherCashFlow.h"
 #include "VoucherRules.h"
 #include "VoucherTrail.h"
+#include "SetParameters.h"
 
 namespace server {
 
@@ -85,22 +86,22 @@ void moveBalances(const Database &db, qint64 billId, int sign)
 int setColumn(const Database &db, qint64 billId, const QString &column, const QString &value)
 {
     db.execute(QStringLiteral("UPDATE AAAAAHR SET %1 = ? WHERE BillID = ?").arg(column), {value, billId});
-    return code::kDone;
+    return resultcode::kDone;
 }
 
 int audit(Session &session, qint64 id, const Head &h)
 {
     const Database &db = session.database();
     if (!h.auditor.isEmpty())
-        return code::kNotMaker;
+        return resultcode::kNotMaker;
     if (!h.marker.isEmpty())
-        return code::kErrorMarked;
+        return resultcode::kErrorMarked;
     if (same(h.maker, session.operatorId()))
-        return code::kMakerAudits;
+        return resultcode::kMakerAudits;
     if (!balanced(db, id))
-        return code::kUnbalanced;
-    if (h.cashier.isEmpty() && optionOn(db, 62) && hasCashOrBankLines(db, id))
-        return code::kNeedsCashier;
+        return resultcode::kUnbalanced;
+    if (h.cashier.isEmpty() && SetParameters(db).option(62) && hasCashOrBankLines(db, id))
+        return resultcode::kNeedsCashier;
     return setColumn(db, id, QStringLiteral("CHECKE"), session.operatorId());
 }
 
@@ -108,13 +109,13 @@ int unaudit(Session &session, qint64 id, const Head &h)
 {
     const Database &db = session.database();
     if (h.auditor.isEmpty())
-        return code::kFailed;
+        return resultcode::kFailed;
     if (!h.poster.isEmpty())
-        return code::kPostedUnaudit;
+        return resultcode::kPostedUnaudit;
     if (same(h.oldAbolish, QStringLiteral("T")))
-        return code::kReversedUnaudit;
+        return resultcode::kReversedUnaudit;
     if (!same(h.auditor, session.operatorId()) && !session.hasRight(kSupervisorRight))
-        return code::kNotAuditor;
+        return resultcode::kNotAuditor;
     return setColumn(db, id, QStringLiteral("CHECKE"), QString());
 }
 
@@ -122,15 +123,16 @@ int post(Session &session, qint64 id, const Head &h)
 {
     const Database &db = session.database();
     if (!h.poster.isEmpty())
-        return code::kFailed;
+        return resultcode::kFailed;
     if (h.auditor.isEmpty())
-        return code::kNotAudited;
+        return resultcode::kNotAudited;
     if (!h.marker.isEmpty())
-        return code::kErrorMarked;
-    if (!booksOpened(db))
-        return code::kNotOpened;
-    if (h.period != currentPeriod(db) || lastPeriodClosed(db))
-        return code::kWrongPeriod;
+        return resultcode::kErrorMarked;
+    const SetParameters parameters(db);
+    if (!parameters.booksOpened())
+        return resultcode::kNotOpened;
+    if (h.period != parameters.currentPeriod() || parameters.lastPeriodClosed())
+        return resultcode::kWrongPeriod;
     moveBalances(db, id, 1);
     return setColumn(db, id, QStringLiteral("ACCOUNTE"), session.operatorId());
 }
@@ -139,11 +141,11 @@ int unpost(Session &session, qint64 id, const Head &h)
 {
     const Database &db = session.database();
     if (h.poster.isEmpty())
-        return code::kFailed;
+        return resultcode::kFailed;
     if (same(h.oldAbolish, QStringLiteral("T")))
-        return code::kReversedUnpost;
-    if (h.period < currentPeriod(db) || lastPeriodClosed(db))
-        return code::kWrongPeriod;
+        return resultcode::kReversedUnpost;
+    if (const SetParameters parameters(db); h.period < parameters.currentPeriod() || parameters.lastPeriodClosed())
+        return resultcode::kWrongPeriod;
     moveBalances(db, id, -1);
     return setColumn(db, id, QStringLiteral("ACCOUNTE"), QString());
 }
@@ -153,16 +155,16 @@ int mark(Session &session, qint64 id, const Head &h, const QString &column, cons
 {
     const Database &db = session.database();
     if (!h.auditor.isEmpty())
-        return code::kAlreadyAudited;
+        return resultcode::kAlreadyAudited;
     if (set) {
         if (!current.isEmpty())
-            return code::kFailed;
+            return resultcode::kFailed;
         if (column == QLatin1String("CASHERID") && !hasCashOrBankLines(db, id))
-            return code::kFailed;
+            return resultcode::kFailed;
         return setColumn(db, id, column, session.operatorId());
     }
     if (current.isEmpty() || !same(current, session.operatorId()))
-        return code::kFailed;
+        return resultcode::kFailed;
     return setColumn(db, id, column, QString());
 }
 
@@ -172,8 +174,8 @@ int changeVoucherState(Session &session, QChar mode, qint64 id)
 {
     const auto head = headOf(session.database(), id);
     if (!head || head->draft != 2)
-        return code::kNotFound;
-    int result = code::kFailed;
+        return resultcode::kNotFound;
+    int result = resultcode::kFailed;
     switch (mode.unicode()) {
     case 'O': result = audit(session, id, *head); break;
     case 'U': result = unaudit(session, id, *head); break;
@@ -185,7 +187,7 @@ int changeVoucherState(Session &session, QChar mode, qint64 id)
     case 'Z': result = mark(session, id, *head, QStringLiteral("CHECKERROR"), head->marker, mode == QLatin1Char('E')); break;
     default: throw Refusal(QStringLiteral("SetVoucherState 不认识状态 %1").arg(mode));
     }
-    if (result == code::kDone)
+    if (result == resultcode::kDone)
         recordVoucherAction(session.database(), id, QStringLiteral("state %1").arg(mode), session.operatorId());
     return result;
 }
@@ -194,16 +196,17 @@ std::optional<VoucherRefusal> deleteReversalPair(Session &session, qint64 id)
 {
     const Database &db = session.database();
     if (!session.hasRight(0))
-        return VoucherRefusal{code::kFailed, QStringLiteral("此项功能只有系统管理员才能使用！")};
+        return VoucherRefusal{resultcode::kFailed, QStringLiteral("此项功能只有系统管理员才能使用！")};
     const wire::DataPacket pair = db.query(
         QStringLiteral("SELECT BillID, Period, ACCOUNTE FROM AAAAAHR WHERE Draft = 2 AND (BillID = ?1 OR BillID = "
                        "(SELECT AbolishID FROM AAAAAHR WHERE BillID = ?1 AND AbolishID <> ?1))"),
         {id});
     if (pair.rows.size() != 2)
-        return VoucherRefusal{code::kFailed, QStringLiteral("红冲凭证的关联凭证不存在，不能删除！")};
+        return VoucherRefusal{resultcode::kFailed, QStringLiteral("红冲凭证的关联凭证不存在，不能删除！")};
+    const SetParameters parameters(db);
     for (const QVariantList &row : pair.rows) {
-        if (row[1].toInt() < currentPeriod(db) || lastPeriodClosed(db))
-            return VoucherRefusal{code::kWrongPeriod, QStringLiteral("凭证所在的会计期间已经结账，不能删除！")};
+        if (row[1].toInt() < parameters.currentPeriod() || parameters.lastPeriodClosed())
+            return VoucherRefusal{resultcode::kWrongPeriod, QStringLiteral("凭证所在的会计期间已经结账，不能删除！")};
         if (hasCashFlowSplit(db, row[0].toLongLong()))
             return splitKeepsVoucher();
     }
@@ -249,7 +252,7 @@ void listForAudit(Session &session, OperationArgs &args)
                            "ORDER BY h.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
                 .arg(where),
             binds));
-    args.setRef(6, qint64(code::kDone));
+    args.setRef(6, qint64(resultcode::kDone));
 }
 
 void setVoucherState(Session &session, OperationArgs &args)

@@ -15,7 +15,11 @@ namespace {
 
 class YearCloseCrash : public PeriodEndFixture {
 protected:
-    void TearDown() override { qunsetenv("VORNSERVER_TEST_PAUSE_AT"); }
+    void TearDown() override
+    {
+        qunsetenv("VORNSERVER_TEST_PAUSE_AT");
+        qunsetenv("VORNSERVER_TEST_PAUSE_MARKER");
+    }
 };
 
 int checkDataFolder(const ServerProcess &server)
@@ -42,6 +46,7 @@ TEST_F(YearCloseCrash, KilledDuringTheCloseLeavesTheOldYearWhole)
         QFile::remove(marker);
         server.stop();
         qputenv("VORNSERVER_TEST_PAUSE_AT", step);
+        qputenv("VORNSERVER_TEST_PAUSE_MARKER", QFile::encodeName(marker));
         ASSERT_TRUE(server.start(port));
         std::thread closing([this] {
             VoucherTestClient c;
@@ -57,6 +62,7 @@ TEST_F(YearCloseCrash, KilledDuringTheCloseLeavesTheOldYearWhole)
         server.kill();
         closing.join();
         qunsetenv("VORNSERVER_TEST_PAUSE_AT");
+        qunsetenv("VORNSERVER_TEST_PAUSE_MARKER");
         ASSERT_TRUE(server.start(port));
 
         auto live = as(QStringLiteral("00000"));

@@ -1,0 +1,85 @@
+#pragma once
+// The account set's parameters: the named texts of AAAAAHJ and the numbered options of
+// AAAAAHK. Every subsystem reads and writes them here, so that a parameter reads by one rule
+// wherever it is asked.
+//
+// How a parameter reads:
+// - names match without regard to letter case or trailing blanks; a parameter never written
+//   reads as the empty text;
+// - as a number: the digits after leading spaces, up to the first other character; 0 for a
+//   blank text, for one whose first character past the spaces is no digit (a sign too) and
+//   for one past 32 bits. " 7x" reads 7; "-1", "abc" and "" read 0;
+// - as a switch: on when it reads the number 1 ("1", " 01", "1x"); "", "0", "2" are off.
+// The books are opened when INIOVER is on. The triggers that freeze the opening figures ask
+// the same of INIOVER in SQL (accountset schema 056_parameters.sql).
+
+#include "Messages.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+namespace server {
+
+class Database;
+
+class SetParameters {
+public:
+    using Query = std::function<wire::DataPacket(const QString &sql, const QVariantList &binds)>;
+
+    explicit SetParameters(const Database &db);
+    // Reads through a query that may answer from what its caller keeps (the voucher
+    // checks); parameters read so cannot be written.
+    explicit SetParameters(Query query);
+
+    QString text(const QString &name) const;
+    int number(const QString &name) const;
+    bool isOn(const QString &name) const;
+
+    bool booksOpened() const;       // INIOVER
+    int currentPeriod() const;      // period, 1..12
+    int openPeriod() const;         // OpenPeriod, the period the books were opened in, 1..12
+    bool lastPeriodClosed() const;  // CheckOut12: the year's last period is closed
+    bool cashierStarted() const;    // RPInitOver neither empty nor "0"
+    bool tradingApart() const;      // JXCAndCW: the trading books run apart from the ledger
+    int voucherTypeGroup() const;   // vtGroupNo: the scheme of voucher types in use
+    QString companyName() const;    // CO_LongName
+    // The length of a subject code's segment at a level 1..9 (ATypeIDLength<level>): 4 at
+    // the first level and 2 below while unset.
+    int subjectSegmentLength(int level) const;
+
+    // Who may change a parameter (column Owner); a name never written is any client's.
+    enum class Owner { AnyClient = 0, ServerOnly = 1, BeforeBooksOpened = 2, BeforeCashierStarted = 3 };
+    Owner owner(const QString &name) const;
+    // The name as it is stored, or as given when it was never written.
+    QString storedName(const QString &name) const;
+
+    // An option (AAAAAHK) is on when its Stats is 1; an option never written is off.
+    bool option(int number) const;
+    void setOption(int number, qint64 stats) const;
+
+    // Writes a parameter as the server does (past the owners' triggers): the value, and the
+    // description unless it is empty; a name never written is added.
+    void write(const QString &name, const QString &value, const QString &description = {}) const;
+    void write(const QString &name, int value) const { write(name, QString::number(value)); }
+
+    // A text read as a number, by the rule above.
+    static int leadingNumber(const QString &text);
+
+private:
+    struct Row {
+        QString name;
+        QString value;
+        int owner = 0;
+    };
+    const Row *row(const QString &name) const;
+    const Database &writable() const;
+
+    const Database *m_db = nullptr;
+    Query m_query;
+    mutable std::optional<QHash<QString, Row>> m_rows;   // by key, read at the first question
+};
+
+} // namespace server
