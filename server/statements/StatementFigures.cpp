@@ -4,6 +4,7 @@
 #include "ChartFigures.h"
 #include "Database.h"
 #include "PeriodBooks.h"
+#include "SetParameters.h"
 #include "VoucherRules.h"
 
 #include <QHash>
@@ -40,7 +41,7 @@ void BookStatementFigures::readSubjects(const Database &db)
 {
     BookStatementFigures &out = *this;
     out.m_subjects.clear();
-    out.m_currentMonth = std::clamp(currentPeriod(db), 1, 12);
+    out.m_currentMonth = SetParameters(db).currentPeriod();
     const wire::DataPacket chart = db.query(
         QStringLiteral("SELECT s.SelfID, s.CodeName, s.LongName, s.DIRECTION, (SELECT count(*) FROM AAAAAGE c "
                        "WHERE c.ParentID = s.SelfID AND c.Deleted = 0) FROM AAAAAGE s "
