@@ -1,4 +1,5 @@
-// T-SQL expressions translated and evaluated: operators, literals and functions.
+// T-SQL expressions translated and evaluated: operators, literals and conditions (the
+// functions: test_functions.cpp).
 
 #include "TsqlDb.h"
 
@@ -62,31 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"'dog' LIKE '[a-c]%'", 0}, Case{"3 BETWEEN 1 AND 5 AND NOT 2 IN (1, 3)", 1},
                       Case{"EXISTS (SELECT 1 FROM T WHERE Num > 10)", 1}, Case{"Num IS NULL FROM T", 0}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Functions, Expressions,
-    ::testing::Values(
-        Case{"ISNULL(NULL, 5)", 5}, Case{"isNull('x', 'y')", "x"}, Case{"COALESCE(NULL, NULL, 'z')", "z"},
-        Case{"LEN('ab  ')", 2}, Case{"LEN(N'中文')", 2}, Case{"LEN(NULL)", null},
-        Case{"LEFT('0000100003', LEN('00001'))", "00001"}, Case{"RIGHT('abcdef', 2)", "ef"},
-        Case{"SUBSTRING('abcdef', 2, 3)", "bcd"}, Case{"SUBSTRING('abc', 0, 2)", "a"},
-        Case{"CHARINDEX('C', 'abcd')", 3}, Case{"CHARINDEX('b', 'abab', 3)", 4}, Case{"CHARINDEX('z', 'ab')", 0},
-        Case{"UPPER('aBc')", "ABC"}, Case{"LOWER('AbC')", "abc"}, Case{"LTRIM('  a ')", "a "}, Case{"RTRIM(' a  ')", " a"},
-        Case{"REPLACE('aBcb', 'b', 'x')", "axcx"},
-        Case{"CAST('12' AS int)", 12}, Case{"CAST(2.7 AS int)", 2}, Case{"cast(isnull(NULL,'0') as int)", 0},
-        Case{"CAST(1234.5678 AS decimal(10,2))", 1234.57}, Case{"CAST(12 AS varchar(10)) + 'x'", "12x"},
-        Case{"CAST(N'中文abc' AS varchar(5))", "中文a"},
-        Case{"CAST(N'ＡＢ' AS varchar(3))", "Ａ"}, Case{"CAST('ab' AS char(4)) + '|'", "ab  |"},
-        Case{"CONVERT(varchar(10), '2026-03-05 10:11:12', 120)", "2026-03-05"},
-        Case{"CONVERT(varchar(8), '2026-03-05', 112)", "20260305"},
-        Case{"CONVERT(int, '  42 ')", 42}, Case{"CAST('2026-03-05 00:00:00' AS datetime)", "2026-03-05"},
-        Case{"YEAR('2026-03-05')", 2026}, Case{"MONTH('2026-03-05')", 3}, Case{"DAY('2026-03-05 10:00:00')", 5},
-        Case{"DATEADD(day, 30, '2026-01-15')", "2026-02-14"}, Case{"DATEADD(month, 1, '2026-01-31')", "2026-02-28"},
-        Case{"DATEADD(hh, 2, '2026-01-15')", "2026-01-15 02:00:00"},
-        Case{"DATEDIFF(day, '2026-01-01', '2026-03-01')", 59}, Case{"DATEDIFF(month, '2026-01-31', '2026-02-01')", 1},
-        Case{"DATEDIFF(year, '2025-12-31', '2026-01-01')", 1}, Case{"DATEPART(quarter, '2026-05-01')", 2},
-        Case{"ROUND(2.675, 2)", 2.68}, Case{"ROUND(-2.5, 0)", -3.0}, Case{"ROUND(1234, -2)", 1200},
-        Case{"ROUND(2.679, 2, 1)", 2.67}, Case{"ABS(-3)", 3}, Case{"ABS(-2.5)", 2.5}));
-
 struct Failure {
     const char *expression;
     const char *message;
@@ -109,11 +85,9 @@ TEST_P(FailingExpressions, RaiseSqlServersError)
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, FailingExpressions,
-    ::testing::Values(Failure{"'x' + 1", "Conversion failed"}, Failure{"CAST('1.5' AS int)", "Conversion failed"},
-                      Failure{"CAST('abc' AS decimal(10,2))", "Error converting data type varchar to numeric"},
-                      Failure{"2 + '1.5'", "Conversion failed when converting the varchar value '1.5' to data type int"}, Failure{"1 / 0", "Divide by zero"},
-                      Failure{"LEFT('abc', -1)", "Invalid length"}, Failure{"YEAR('tomorrow')", "date"},
-                      Failure{"DATEADD(fortnight, 1, '2026-01-01')", "fortnight"}));
+    ::testing::Values(Failure{"'x' + 1", "Conversion failed"},
+                      Failure{"2 + '1.5'", "Conversion failed when converting the varchar value '1.5' to data type int"},
+                      Failure{"1 / 0", "Divide by zero"}));
 
 TEST(Expressions, GetdateIsTodayInTheStoredDateForm)
 {
