@@ -9,9 +9,9 @@
 #include "Catalogue.h"
 #include "Database.h"
 #include "OperationRegistry.h"
-#include "Passwords.h"
 #include "RightNumbers.h"
 #include "Session.h"
+#include "TestHooks.h"
 
 #include <QDateTime>
 
@@ -98,7 +98,8 @@ void prepareStatementRows(Session &session, OperationArgs &args)
 
 qint64 serverNow()
 {
-    const LoginThrottle::Clock clock = LoginThrottle::serverClock();
+    // The clock tests move (the login throttle's), so that a sweep is tested without a day's wait.
+    const std::function<qint64()> clock = testhooks::throttleClock();
     return clock ? clock() : QDateTime::currentMSecsSinceEpoch();
 }
 
