@@ -76,6 +76,25 @@ protected:
         static_cast<void>(QTest::qWaitFor([&w] { return w.date_edit->hasFocus(); }, 2000));
     }
 
+    // From the date box by the keyboard into the grid, a summary and the cash subject typed
+    // on line 1: the debit cell has the keyboard.
+    bool TypeCashLineUpToItsAmount(TfrmBill_AccountForm &w)
+    {
+        TVNAccountGrid *g = w.normal_grid;
+        Activate(w);
+        if (!QTest::qWaitFor([&w] { return QApplication::focusWidget() == w.date_edit; }, 5000))
+            return false;
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);   // into the grid
+        if (!QTest::qWaitFor([g] { return g->InPlaceEditor()->isVisible(); }, 5000))
+            return false;
+        Type(QStringLiteral("收到货款"));
+        Key(Qt::Key_Return);
+        Type(QStringLiteral("1001"));
+        Key(Qt::Key_Return);
+        return g->Col() == 3;
+    }
+
     // The window from the main window with a voucher of cash paid to the office's department.
     TfrmBill_AccountForm *OpenWithCashToOffice(double amount)
     {
@@ -286,16 +305,8 @@ TEST_F(VoucherWindow, AmountCellsTakeBackspaceLeftAndReplacement)
     TfrmBill_AccountForm *w = OpenFromMainWindow();
     ASSERT_NE(w, nullptr);
     TVNAccountGrid *g = w->normal_grid;
-    Activate(*w);
-    ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::focusWidget() == w->date_edit; }, 5000));
-    Key(Qt::Key_Return);
-    Key(Qt::Key_Return);   // into the grid
-    ASSERT_TRUE(QTest::qWaitFor([g] { return g->InPlaceEditor()->isVisible(); }, 5000));
+    ASSERT_TRUE(TypeCashLineUpToItsAmount(*w));
     TMessageFormScript script;
-    Type(QStringLiteral("收到货款"));
-    Key(Qt::Key_Return);
-    Type(QStringLiteral("1001"));
-    Key(Qt::Key_Return);
     ASSERT_EQ(g->Col(), 3);
 
     Type(QStringLiteral("800"));
@@ -339,15 +350,7 @@ TEST_F(VoucherWindow, EscapeThenCancelKeepsTheGridCell)
     TfrmBill_AccountForm *w = OpenFromMainWindow();
     ASSERT_NE(w, nullptr);
     TVNAccountGrid *g = w->normal_grid;
-    Activate(*w);
-    ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::focusWidget() == w->date_edit; }, 5000));
-    Key(Qt::Key_Return);
-    Key(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([g] { return g->InPlaceEditor()->isVisible(); }, 5000));
-    Type(QStringLiteral("收到货款"));
-    Key(Qt::Key_Return);
-    Type(QStringLiteral("1001"));
-    Key(Qt::Key_Return);
+    ASSERT_TRUE(TypeCashLineUpToItsAmount(*w));
     Type(QStringLiteral("800"));
     int asked = 0;
     WhenModalShows<Tthreebutton_window>([&asked](Tthreebutton_window &question) {
