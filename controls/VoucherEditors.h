@@ -104,6 +104,9 @@ public:
     QString DigitText() const { return FDigits; }
     // Where the next digit goes: 1 = 分, 2 = 角, 3 = 元, ... 12 = 十亿.
     int CursorCell() const { return FCursor; }
+    // The whole amount is selected: the next digit replaces it, Backspace or Delete clears it.
+    bool AllSelected() const { return FAllSelected; }
+    void SelectAll();
 
     TChangeEvent OnChange;
     TChildKeyEvent OnControlKeyDown;
@@ -128,6 +131,11 @@ private:
     void TypeDigit(QChar d);
     void BackspaceKey();
     void DeleteKey();
+    // The caret moved by the user to cell c: the digits typed from now on overwrite.
+    void MoveCursor(int c);
+    void Deselect();
+    // A new amount in place of the selected one, the caret on cell `cursor`.
+    void ReplaceSelection(double v, int cursor);
     // The new value through the change check; false when it was refused.
     bool TakeValue(double v);
     // The digit string D with "." before its last two digits, taken as the new value.
@@ -138,6 +146,10 @@ private:
     QString FDigits = QStringLiteral("000");
     bool FRedWord = false;
     int FCursor = 3;
+    bool FAllSelected = false;
+    // Set once the caret was moved into the amount: a digit then takes the caret's cell, as
+    // on a ledger page, instead of pushing the higher digits left.
+    bool FOverwrite = false;
     bool FReadOnly = false;
     bool FNeedDrawZero = false;
     bool FBarOn = false;

@@ -105,15 +105,62 @@ bool TTovVoucherEdit::TakeDigits(const QString &digits)
 {
     QString d = digits;
     d.insert(d.size() - 2, QLatin1Char('.'));
-    return TakeValue(ParseAmount(d));
+    // The digits are the magnitude: a red amount stays red while it is edited.
+    const double v = ParseAmount(d);
+    return TakeValue(FRedWord ? -v : v);
+}
+
+void TTovVoucherEdit::SelectAll()
+{
+    if (FReadOnly || FValue == 0)
+        return;
+    FAllSelected = true;
+    update();
+}
+
+void TTovVoucherEdit::Deselect()
+{
+    if (!FAllSelected)
+        return;
+    FAllSelected = false;
+    update();
+}
+
+void TTovVoucherEdit::MoveCursor(int c)
+{
+    Deselect();
+    FOverwrite = true;
+    FCursor = c;
+    update();
+}
+
+void TTovVoucherEdit::ReplaceSelection(double v, int cursor)
+{
+    Deselect();
+    if (TakeValue(v)) {
+        FCursor = cursor;
+        FOverwrite = false;
+    }
 }
 
 void TTovVoucherEdit::TypeDigit(QChar digit)
 {
+    if (FAllSelected) {
+        ReplaceSelection(digit.digitValue(), 3);
+        return;
+    }
     QString d = FDigits;
     const int l = Length();
     int cursor = FCursor;
-    if (FCursor == 1) {
+    if (FOverwrite) {
+        // The digit takes the caret's cell (left of the highest digit it becomes the new
+        // highest) and the caret steps on to the next lower cell.
+        if (FCursor > l)
+            d.prepend(digit);
+        else
+            d[l - FCursor] = digit;
+        cursor = std::max(FCursor - 1, 1);
+    } else if (FCursor == 1) {
         d[l - 1] = digit;
     } else if (FCursor == 2) {
         d[l - 1] = d[l - 2];
@@ -130,17 +177,30 @@ void TTovVoucherEdit::TypeDigit(QChar digit)
 
 void TTovVoucherEdit::BackspaceKey()
 {
-    const int l = Length();
-    if (FCursor >= l)
+    if (FAllSelected) {
+        ReplaceSelection(0, 3);
         return;
+    }
+    const int l = Length();
+    if (FCursor == 2) {
+        // Back over the point: the next Backspace takes the units.
+        FCursor = 3;
+        update();
+        return;
+    }
+    if (FCursor > l)
+        return;  // no digit in the caret's cell
     QString d = FDigits;
     int cursor = FCursor;
-    if (FCursor > 2) {
-        d.remove(l - FCursor - 1, 1);  // the digit left of the cursor
-    } else if (FCursor == 1) {
+    if (FCursor == 1) {
         d[l - 2] = d[l - 1];
         d[l - 1] = QLatin1Char('0');
         cursor = 2;
+    } else if (l == 3 && d[0] == QLatin1Char('0')) {
+        d = QStringLiteral("000");  // no units left: the decimals go, so Backspace always ends at 0
+    } else {
+        // The digit in the caret's cell, the one typed last; the higher digits close up.
+        d.remove(l - FCursor, 1);
     }
     if (TakeDigits(d))
         FCursor = cursor;
@@ -150,6 +210,10 @@ void TTovVoucherEdit::BackspaceKey()
 
 void TTovVoucherEdit::DeleteKey()
 {
+    if (FAllSelected) {
+        ReplaceSelection(0, 3);
+        return;
+    }
     const int l = Length();
     if (FCursor > l)
         return;
@@ -174,9 +238,10 @@ bool TTovVoucherEdit::event(QEvent *e)
     // shortcut the window holds for them (首张/末张 凭证 in the voucher window).
     if (e->type() == QEvent::ShortcutOverride && !FReadOnly) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->modifiers() == Qt::NoModifier
-            && (k->key() == Qt::Key_Home || k->key() == Qt::Key_End || k->key() == Qt::Key_Backspace
-                || k->key() == Qt::Key_Delete)) {
+        if (k->matches(QKeySequence::SelectAll)
+            || (k->modifiers() == Qt::NoModifier
+                && (k->key() == Qt::Key_Home || k->key() == Qt::Key_End || k->key() == Qt::Key_Backspace
+                    || k->key() == Qt::Key_Delete))) {
             e->accept();
             return true;
         }
@@ -185,12 +250,10 @@ bool TTovVoucherEdit::event(QEvent *e)
         auto *k = static_cast<QKeyEvent *>(e);
         switch (k->key()) {
         case Qt::Key_Left:
-            FCursor = std::min({FCursor + 1, Length() + 1, 12});
-            update();
+            MoveCursor(std::min({FCursor + 1, Length() + 1, 12}));
             return true;
         case Qt::Key_Right:
-            FCursor = std::max(FCursor - 1, 1);
-            update();
+            MoveCursor(std::max(FCursor - 1, 1));
             return true;
         case Qt::Key_Tab:
         case Qt::Key_Return:
@@ -215,6 +278,10 @@ bool TTovVoucherEdit::event(QEvent *e)
 
 void TTovVoucherEdit::keyPressEvent(QKeyEvent *e)
 {
+    if (e->matches(QKeySequence::SelectAll)) {
+        SelectAll();
+        return;
+    }
     switch (e->key()) {
     case Qt::Key_Backspace:
         if (!FReadOnly)
@@ -225,16 +292,16 @@ void TTovVoucherEdit::keyPressEvent(QKeyEvent *e)
             DeleteKey();
         return;
     case Qt::Key_Home:
-        FCursor = std::min(Length() + 1, 12);
-        update();
+        MoveCursor(std::min(Length() + 1, 12));
         return;
     case Qt::Key_End:
-        FCursor = 1;
-        update();
+        MoveCursor(1);
         return;
     case Qt::Key_Space:
-        if (!FReadOnly)
+        if (!FReadOnly) {
+            Deselect();
             emit OnSpaceKey(this);
+        }
         return;
     default:
         break;
@@ -246,9 +313,12 @@ void TTovVoucherEdit::keyPressEvent(QKeyEvent *e)
     }
     const QChar ch = t[0];
     if (ch == QLatin1Char('=')) {
+        Deselect();
         emit OnEqualKey(this);
     } else if (ch == QLatin1Char('.')) {
-        if (FCursor != 2) {
+        if (FAllSelected) {
+            ReplaceSelection(0, 2);  // a new amount that starts with its decimals
+        } else if (FCursor != 2) {
             FCursor = 2;
             update();
         }
@@ -264,10 +334,10 @@ void TTovVoucherEdit::mousePressEvent(QMouseEvent *e)
     setFocus(Qt::MouseFocusReason);
     FPressed = true;
     const int k = 12 - int(e->position().x() * 12 / std::max(1, width()));
-    if (k != FCursor && k >= 1 && k <= Length() + 1) {
-        FCursor = k;
-        update();
-    }
+    if (k != FCursor && k >= 1 && k <= Length() + 1)
+        MoveCursor(k);
+    else
+        Deselect();
 }
 
 void TTovVoucherEdit::mouseReleaseEvent(QMouseEvent *e)
@@ -278,11 +348,18 @@ void TTovVoucherEdit::mouseReleaseEvent(QMouseEvent *e)
         emit OnClick(this);
 }
 
-void TTovVoucherEdit::focusInEvent(QFocusEvent *)
+void TTovVoucherEdit::focusInEvent(QFocusEvent *e)
 {
     FTimer.start(int(FFlashTime));
     FCursor = 3;
+    FOverwrite = false;
     FBarOn = false;
+    // Entered from another cell, a held amount is selected, so that typing replaces it as in
+    // any entry box; a click places the caret instead, and coming back from another window
+    // or a menu leaves the amount as it was.
+    const Qt::FocusReason r = e->reason();
+    if (r != Qt::MouseFocusReason && r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+        SelectAll();
     update();
 }
 
@@ -290,6 +367,7 @@ void TTovVoucherEdit::focusOutEvent(QFocusEvent *)
 {
     FTimer.stop();
     FBarOn = false;
+    FAllSelected = false;
     update();
 }
 
@@ -299,8 +377,14 @@ void TTovVoucherEdit::paintEvent(QPaintEvent *)
     PaintCells(p);
     const QRect r = rect();
     const double w = r.width() / 12.0;
+    QColor ink = FRedWord ? QColor(Qt::red) : QColor(Qt::black);
+    if (FAllSelected) {
+        const int left = int(std::lround(r.width() - Length() * w));
+        p.fillRect(QRect(left + 1, r.top() + 1, r.right() - left - 1, r.height() - 2), palette().highlight());
+        ink = palette().color(QPalette::HighlightedText);
+    }
     if (FNeedDrawZero || FValue != 0 || hasFocus())
-        DrawMoneyDigits(p, r, w, FDigits, FRedWord ? QColor(Qt::red) : QColor(Qt::black), QString(), 0);
+        DrawMoneyDigits(p, r, w, FDigits, ink, QString(), 0);
     if (FBarOn && hasFocus()) {
         const int dh = QFontMetrics(font()).height();
         int x1 = int(std::lround(r.width() - FCursor * w));

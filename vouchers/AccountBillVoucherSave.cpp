@@ -10,6 +10,7 @@
 #include "ExEdit.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "Rights.h"
 #include "SharedLookups.h"
 #include "SystemOptions.h"
 #include "StringExGrid.h"
@@ -19,6 +20,8 @@
 #include "uMoneySAllot.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 
 namespace {
 
@@ -336,7 +339,37 @@ bool TfrmBill_AccountForm::SaveVoucher()
     CashFlowMode = -1;
     CashFlowGrid->setProperty("Tag", 0);
     emit VoucherSaved(newId);
+    TellSaved(newId);
     return true;
+}
+
+void TfrmBill_AccountForm::TellSaved(int SavedID)
+{
+    // The window goes straight on to a new voucher: without this line a save leaves no trace.
+    TClientDataSet *ds = DataModule1->QueryDataSet2;
+    if (!OpenSqlIntoDataSet(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(SavedID), ds))
+        return;
+    const int number = ds->IsEmpty() ? 0 : ds->Fields(0).AsInteger();
+    ds->Close();
+    TellStatus(QStringLiteral("已保存 %1字第%2号凭证").arg(lblVoucherType->text()).arg(number, 4, 10, QLatin1Char('0')));
+}
+
+void TfrmBill_AccountForm::TellStatus(const QString &text)
+{
+    if (auto *main = qobject_cast<QMainWindow *>(window()))
+        main->statusBar()->showMessage(text);
+}
+
+void TfrmBill_AccountForm::TellWorkingDateOutsidePeriod()
+{
+    QString start, end;
+    if (!GetCurrentPeriodDates(start, end))
+        return;
+    const QString working = DataModule1->GetWorkingDateText();
+    if (working >= start && working <= end)
+        return;
+    TellStatus(QStringLiteral("新凭证的日期取登录日期 %1，不在当前会计期间（第%2期：%3 至 %4）内；登录日期在登录时设定。")
+                   .arg(working, IntToStr2(GetCurrentPeriod()), start, end));
 }
 
 int TfrmBill_AccountForm::StageVoucher(const wire::Request *closing, wire::Answer *closed)

@@ -100,6 +100,8 @@ TfrmBill_AccountForm *OpenVoucherForm(int KindCode, int BillID, QChar State, QCh
     window->setAttribute(Qt::WA_DeleteOnClose);
     ShowMdiChild(window, FindMainWindow());
     window->date_edit->setFocus();
+    if (BillID == 0 && window->Mode != u'I')
+        window->TellWorkingDateOutsidePeriod();
     return window;
 }
 
@@ -885,8 +887,11 @@ bool TfrmBill_AccountForm::eventFilter(QObject *watched, QEvent *event)
 void TfrmBill_AccountForm::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
+        // Moving the focus on takes what the cell holds; 取消 brings the user back to it.
+        m_closingFromGrid = normal_grid->isAncestorOf(focusWidget());
         focusNextChild();
         close();
+        m_closingFromGrid = false;
         return;
     }
     TfrmBaseForm::keyPressEvent(event);
@@ -914,6 +919,9 @@ void TfrmBill_AccountForm::closeEvent(QCloseEvent *event)
         }
         Mode = u'E';
     }
-    if (CurrentEdit)
+    if (CloseAnswer == 0 && m_closingFromGrid) {
+        normal_grid->ShowCurrentCell();
+    } else if (CurrentEdit) {
         CurrentEdit->setFocus();
+    }
 }

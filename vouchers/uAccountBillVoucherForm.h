@@ -128,6 +128,11 @@ public:
     bool SaveAsDraft();
     // The save question before leaving a changed voucher; false stops the action.
     bool AskSaveChanges();
+    // A line in the main window's status line; nothing when the window stands alone.
+    void TellStatus(const QString &text);
+    // A new voucher takes the working date: when that lies outside the current period, the
+    // status line says so, naming the period and where the working date is set.
+    void TellWorkingDateOutsidePeriod();
 
     // ---- line editing
     void LineToAsstAcnt();
@@ -187,6 +192,8 @@ private:
     // Sends the state change; the server's result (a voucher not saved: a message, -1).
     int ChangeState(const QString &ModeLetter);
     void SetNextNumber(int Kind);
+    // "已保存 记字第0005号凭证" for the voucher just saved.
+    void TellSaved(int SavedID);
     void DateLeft();
     void NumberLeft();
     void AttachLeft();
@@ -207,6 +214,8 @@ private:
     TQueryDataSet *m_lineProcedure = nullptr;
     bool m_lineParamsFetched = false;
     bool m_loading = false;
+    // Esc left a grid cell to close the window: 取消 goes back to that cell.
+    bool m_closingFromGrid = false;
     // What the window learned of subjects while it is open: flags and path texts.
     QHash<QString, TSubjectAuxFlags> m_subjects;
     QHash<QString, QString> m_paths;

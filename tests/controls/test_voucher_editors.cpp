@@ -12,7 +12,7 @@
 
 namespace {
 
-// Plays keys into an editor: plain characters are typed, {Name} presses a key.
+// Plays keys into an editor: plain characters are typed, {Name} presses a key, {^A} is ctrl+a.
 void Play(QWidget *w, const QString &keys)
 {
     static const QHash<QString, Qt::Key> named = {
@@ -22,7 +22,11 @@ void Play(QWidget *w, const QString &keys)
     for (qsizetype i = 0; i < keys.size(); ++i) {
         if (keys[i] == u'{') {
             const qsizetype end = keys.indexOf(u'}', i);
-            QTest::keyClick(w, named.value(keys.mid(i + 1, end - i - 1)));
+            const QString name = keys.mid(i + 1, end - i - 1);
+            if (name == QLatin1String("^A"))
+                QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+            else
+                QTest::keyClick(w, named.value(name));
             i = end;
         } else {
             QTest::keyClick(w, keys[i].toLatin1());
@@ -50,9 +54,15 @@ TEST(VoucherMoneyEdit, KeySequences)
         {0, "9999999999", "9999999999.00", 3},
         {0, "99999999991", "9999999991.00", 3},  // twelve cells: the 元 digit is replaced
         {12.34, "{End}{BS}", "12.40", 2},
-        {123.45, "{BS}", "13.45", 3},
-        {100, "{Left}{BS}", "0.00", 3},
-        {5.25, "{BS}", "5.25", 3},  // nothing left of the 元 digit
+        // Backspace takes the digit in the caret's cell, the one typed last, and ends at 0.
+        {123.45, "{BS}", "12.45", 3},
+        {123, "{BS}{BS}{BS}", "0.00", 3},
+        {100, "{Left}{BS}", "10.00", 4},
+        {5.25, "{BS}", "0.25", 3},
+        {5.25, "{BS}{BS}", "0.00", 3},
+        {12.34, "{End}{BS}{BS}{BS}{BS}{BS}", "0.00", 3},
+        {12.34, ".{BS}{BS}", "1.34", 3},  // back over the point, then the units
+        {12.34, "{Home}{BS}", "12.34", 5},  // no digit in the caret's cell
         {5.25, "{Del}", "0.25", 3},
         {123.45, "{Del}", "12.45", 3},
         {12.34, "{End}{Left}{Del}", "12.40", 2},
@@ -65,7 +75,25 @@ TEST(VoucherMoneyEdit, KeySequences)
         {9999999999.0, "{Home}{Left}", "9999999999.00", 12},
         {12.34, "{End}{Right}", "12.34", 1},
         {12.34, "x{Space}", "12.34", 3},
-        {0, "7{Left}8", "87.00", 4},
+        // Once the caret is moved, a digit takes the caret's cell and the caret steps right.
+        {0, "7{Left}8", "87.00", 3},
+        {11700, "{Left}5", "11750.00", 3},
+        {11700, "{Left}{Left}{Left}2", "12700.00", 5},
+        {11700, "{Left}{Left}{Left}{Left}{Left}2", "211700.00", 7},
+        {12.34, "{Right}9", "12.94", 1},
+        {12.34, "{End}9", "12.39", 1},
+        {12.34, "{Left}{Right}5", "15.34", 2},
+        // A red amount stays red while its digits change.
+        {-12.34, "5", "-125.34", 3},
+        {-12.34, "{BS}", "-1.34", 3},
+        // ctrl+a selects the amount: a digit or "." starts a new one, Backspace or Delete clears it.
+        {12.34, "{^A}5", "5.00", 3},
+        {12.34, "{^A}56", "56.00", 3},
+        {12.34, "{^A}.5", "0.50", 1},
+        {12.34, "{^A}{BS}", "0.00", 3},
+        {-12.34, "{^A}{Del}", "0.00", 3},
+        {12.34, "{^A}-7", "7.00", 3},
+        {12.34, "{^A}{Left}7", "72.34", 3},
     };
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(std::string(c.keys) + " on " + std::to_string(c.start));

@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -73,6 +74,25 @@ protected:
         QApplication::setActiveWindow(main.get());
         w.date_edit->setFocus();
         static_cast<void>(QTest::qWaitFor([&w] { return w.date_edit->hasFocus(); }, 2000));
+    }
+
+    // From the date box by the keyboard into the grid, a summary and the cash subject typed
+    // on line 1: the debit cell has the keyboard.
+    bool TypeCashLineUpToItsAmount(TfrmBill_AccountForm &w)
+    {
+        TVNAccountGrid *g = w.normal_grid;
+        Activate(w);
+        if (!QTest::qWaitFor([&w] { return QApplication::focusWidget() == w.date_edit; }, 5000))
+            return false;
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);   // into the grid
+        if (!QTest::qWaitFor([g] { return g->InPlaceEditor()->isVisible(); }, 5000))
+            return false;
+        Type(QStringLiteral("收到货款"));
+        Key(Qt::Key_Return);
+        Type(QStringLiteral("1001"));
+        Key(Qt::Key_Return);
+        return g->Col() == 3;
     }
 
     // The window from the main window with a voucher of cash paid to the office's department.
@@ -275,6 +295,116 @@ TEST_F(VoucherWindow, HomeAndEndInsideACellMoveTheCaretNotTheVoucher)
     EXPECT_DOUBLE_EQ(g->GetDebit(1), 800);
     EXPECT_TRUE(w->Modified);
     EXPECT_EQ(w->BillID, 0);
+}
+
+// The amount cell as a ledger user types into it: Backspace takes back the digit typed last
+// and clears the cell, a digit after Left takes the caret's cell, ctrl+a or coming into the
+// cell by the keyboard selects the amount so that typing replaces it.
+TEST_F(VoucherWindow, AmountCellsTakeBackspaceLeftAndReplacement)
+{
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    TVNAccountGrid *g = w->normal_grid;
+    ASSERT_TRUE(TypeCashLineUpToItsAmount(*w));
+    TMessageFormScript script;
+    ASSERT_EQ(g->Col(), 3);
+
+    Type(QStringLiteral("800"));
+    Key(Qt::Key_Backspace);
+    EXPECT_DOUBLE_EQ(g->GetDebit(1), 80);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Backspace);
+    EXPECT_DOUBLE_EQ(g->GetDebit(1), 0);
+
+    Type(QStringLiteral("11700"));
+    Key(Qt::Key_Left);
+    Type(QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(g->GetDebit(1), 11750);
+
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(QStringLiteral("900"));
+    EXPECT_DOUBLE_EQ(g->GetDebit(1), 900);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_Backspace);
+    EXPECT_DOUBLE_EQ(g->GetDebit(1), 0);
+
+    // On to the next line and back into the amount by the keyboard.
+    Type(QStringLiteral("800"));
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(g->Row(), 2);
+    Key(Qt::Key_Up);
+    ASSERT_EQ(g->Row(), 1);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(g->Col(), 3);
+    Type(QStringLiteral("6"));
+    EXPECT_DOUBLE_EQ(g->GetDebit(1), 6);
+
+    EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->BillID, 0);
+}
+
+TEST_F(VoucherWindow, EscapeThenCancelKeepsTheGridCell)
+{
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    TVNAccountGrid *g = w->normal_grid;
+    ASSERT_TRUE(TypeCashLineUpToItsAmount(*w));
+    Type(QStringLiteral("800"));
+    int asked = 0;
+    WhenModalShows<Tthreebutton_window>([&asked](Tthreebutton_window &question) {
+        ++asked;
+        question.btnCancel->click();
+    });
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(asked, 1);
+    BackToMainWindow();
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->Col(), 3);
+    EXPECT_TRUE(g->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_NE(QApplication::focusWidget(), w->date_edit);
+    EXPECT_DOUBLE_EQ(g->GetDebit(1), 800);
+
+}
+
+TEST_F(VoucherWindow, SavingTellsTheTypeAndNumberInTheStatusLine)
+{
+    TfrmBill_AccountForm *w = OpenWithCashToOffice(100);
+    ASSERT_NE(w, nullptr);
+    Activate(*w);
+    TMessageFormScript script;
+    Key(Qt::Key_F6);
+    EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
+    const int number = Scalar(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(LastVoucherId())).toInt();
+    ASSERT_GT(number, 0);
+    EXPECT_EQ(main->statusBar()->currentMessage(),
+              QStringLiteral("已保存 收字第%1号凭证").arg(number, 4, 10, QLatin1Char('0')));
+}
+
+// The working date is the login's: a new voucher takes it, and when it lies outside the
+// current period the window says so as it opens.
+TEST_F(VoucherWindow, AWorkingDateOutsideTheCurrentPeriodIsToldAsTheWindowOpens)
+{
+    const QString kept = Scalar(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'period'"));
+    const int month = dm->GetWorkingDate().month();
+    const int other = month % 12 + 1;
+    Exec(QStringLiteral("UPDATE AAAAAHJ SET Value = '%1' WHERE Name = 'period'").arg(month));
+    TfrmBill_AccountForm *inside = OpenFromMainWindow();
+    ASSERT_NE(inside, nullptr);
+    EXPECT_FALSE(main->statusBar()->currentMessage().contains(QStringLiteral("登录日期")));
+
+    Exec(QStringLiteral("UPDATE AAAAAHJ SET Value = '%1' WHERE Name = 'period'").arg(other));
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    Exec(QStringLiteral("UPDATE AAAAAHJ SET Value = '%1' WHERE Name = 'period'").arg(kept));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->date_edit->text(), dm->GetWorkingDateText());
+    const QString start = Scalar(QStringLiteral("SELECT StartDate FROM AAAAAGH WHERE period = %1").arg(other));
+    const QString end = Scalar(QStringLiteral("SELECT EndDate FROM AAAAAGH WHERE period = %1").arg(other));
+    ASSERT_FALSE(start.isEmpty());
+    EXPECT_EQ(main->statusBar()->currentMessage(),
+              QStringLiteral("新凭证的日期取登录日期 %1，不在当前会计期间（第%2期：%3 至 %4）内；登录日期在登录时设定。")
+                  .arg(dm->GetWorkingDateText(), QStringLiteral("%1").arg(other, 2, 10, QLatin1Char('0')), start, end));
 }
 
 TEST_F(VoucherWindow, EveryCheckRefusesWithItsMessage)
