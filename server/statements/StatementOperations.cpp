@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
+#include "SetParameters.h"
 #include "StatementFigures.h"
 #include "VoucherRules.h"
 
@@ -191,7 +192,7 @@ Definition storedDefinition(const Session &session, qint64 key)
     switch (key) {
     case -100: d = {{}, 8, -1}; break;
     case -200: d = {{}, 4, -2}; break;
-    case -300: d = {{}, systemValue(db, QStringLiteral("AccountVocation")).trimmed() == QLatin1String("9") ? 4 : 3, -3}; break;
+    case -300: d = {{}, SetParameters(db).number(QStringLiteral("AccountVocation")) == 9 ? 4 : 3, -3}; break;
     case -400: d = {{}, 4, -4}; break;
     default:
         if (key <= 0)
