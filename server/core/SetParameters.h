@@ -11,7 +11,7 @@
 //   for one past 32 bits. " 7x" reads 7; "-1", "abc" and "" read 0;
 // - as a switch: on when it reads the number 1 ("1", " 01", "1x"); "", "0", "2" are off.
 // The books are opened when INIOVER is on. The triggers that freeze the opening figures ask
-// the same of INIOVER in SQL (accountset schema 056_parameters.sql).
+// the same of INIOVER in SQL (accountset schema 055_parameters.sql).
 
 #include "Messages.h"
 

@@ -232,7 +232,7 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     const int setVersion = db.userVersion();
     master.execute(QStringLiteral("DROP TABLE LoginFailure"));
     master.setUserVersion(masterVersion - 1);
-    db.execute(QStringLiteral("DROP INDEX aaaaage_codename"));
+    db.execute(QStringLiteral("DROP VIEW BooksOpened"));
     db.setUserVersion(setVersion - 1);
     const QString report = check().second;
     EXPECT_TRUE(report.contains(QStringLiteral("set Elder: schema version %1 of %2").arg(setVersion - 1).arg(setVersion)))
@@ -245,7 +245,7 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     EXPECT_TRUE(master.tableExists(QStringLiteral("LoginFailure")));
     auto client = logIn(set);   // steps the set
     EXPECT_EQ(db.userVersion(), setVersion);
-    EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = 'aaaaage_codename'")), QStringLiteral("1"));
+    EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM pg_views WHERE viewname = 'booksopened'")), QStringLiteral("1"));
 }
 
 TEST_F(PostgresSetOperations, CheckReadsTheRegistryAndEverySetOfTheCluster)
