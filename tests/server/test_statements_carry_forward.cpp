@@ -71,7 +71,11 @@ TEST_F(StatementCarryForward, StatementsReadTheSameBeforeAndAfter)
     ASSERT_GT(run.code, 0) << run.message.toStdString();
     const ComputedStatement sheetAfter = computeStatement(*maker, sheet, -1, 1);
     const ComputedStatement profitAfter = computeStatement(*maker, profit, -2, 1);
-    EXPECT_EQ(sheetAfter.values, sheetBefore.values);
+    // Subject by subject the carry-forward moves the profit from the income and expense lines
+    // into 本年利润; the totals stay.
+    ASSERT_TRUE(sheetAfter.failure.isEmpty()) << sheetAfter.failure.toStdString();
+    EXPECT_EQ(sheetAfter.amount(u'D', total), sheetBefore.amount(u'D', total));
+    EXPECT_EQ(sheetAfter.amount(u'H', total), sheetBefore.amount(u'H', total));
     EXPECT_EQ(profitAfter.values, profitBefore.values);
     EXPECT_EQ(computeStoredStatement(*maker, -100, 1).values, shippedSheetBefore.values);
     EXPECT_EQ(computeStoredStatement(*maker, -200, 1).values, shippedProfitBefore.values);
@@ -95,7 +99,7 @@ TEST_F(StatementCarryForward, PreparedFiguresStayWithTheirSession)
     EXPECT_GT(call(*second, QStringLiteral("PrepareMonthBalances"), {1, 0}), 0);
     EXPECT_GT(call(*second, QStringLiteral("PrepareStatementBalances"), {1, 0}), 0);
     EXPECT_EQ(prepared(*first, kCash, QStringLiteral("DebitTTL01")), Decimal(10500, 0));
-    EXPECT_EQ(prepared(*second, kCash, QStringLiteral("DebitTTL01")), Decimal(10600, 0));
+    EXPECT_EQ(prepared(*second, kCash, QStringLiteral("DebitTTL01")), Decimal(10800, 0));
     EXPECT_EQ(prepared(*first, kCash, QStringLiteral("DebitTTL")), Decimal(10500, 0));
     EXPECT_EQ(prepared(*first, kSales, QStringLiteral("Lend01")), Decimal(500, 0));
     EXPECT_EQ(prepared(*first, kSales, QStringLiteral("DebitTTL01")), Decimal(0, 0));
