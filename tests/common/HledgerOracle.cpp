@@ -222,11 +222,18 @@ QStringList HledgerOracle::filters(const Query &query) const
 QHash<QString, Decimal> HledgerOracle::sums(int level, const Query &query) const
 {
     const int depth = level + (query.measure == Measure::Amount ? 0 : 1);
+    const QStringList arguments = QStringList{QStringLiteral("balance"), QStringLiteral("-O"), QStringLiteral("csv"),
+                                              QStringLiteral("-N"), QStringLiteral("--flat"), QStringLiteral("--depth"),
+                                              QString::number(depth), QLatin1Char('^') + prefixOf(query.measure)}
+                                  + filters(query);
+    // The journal never changes, and a statement asks the same level and dates for many
+    // subjects: each distinct question is one run of hledger.
+    const QString key = arguments.join(QChar(0x1f)) + QChar(0x1f) + QString::number(level);
+    const auto kept = m_sums.constFind(key);
+    if (kept != m_sums.constEnd())
+        return *kept;
     QHash<QString, Decimal> out;
-    const QStringList rows = run(QStringList{QStringLiteral("balance"), QStringLiteral("-O"), QStringLiteral("csv"),
-                                             QStringLiteral("-N"), QStringLiteral("--flat"), QStringLiteral("--depth"),
-                                             QString::number(depth), QLatin1Char('^') + prefixOf(query.measure)}
-                                 + filters(query));
+    const QStringList rows = run(arguments);
     for (const QString &row : rows) {
         const QStringList f = csvFields(row);
         if (f.size() < 2)
@@ -237,6 +244,8 @@ QHash<QString, Decimal> HledgerOracle::sums(int level, const Query &query) const
         const Decimal amount = amountOf(f[1]);
         out.insert(subject, query.side == Side::Credit ? -amount : amount);
     }
+    if (m_error.isEmpty())
+        m_sums.insert(key, out);
     return out;
 }
 

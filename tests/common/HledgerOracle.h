@@ -97,6 +97,7 @@ private:
 
     QTemporaryDir m_dir;
     mutable QString m_error;
+    mutable QHash<QString, QHash<QString, Decimal>> m_sums;   // hledger's answers by question
 };
 
 // The hledger program answers.

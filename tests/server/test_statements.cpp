@@ -27,23 +27,7 @@ protected:
         const Decimal net = sum(l.selfId, Query{QString(), end, true, oracle::Measure::Amount, Side::Net, false});
         return l.credit ? -net : net;
     }
-    // hledger's answers, kept: a statement asks the same subject and dates in many cells and
-    // months, and each question is a run of hledger. The seeded books do not change.
-    static Decimal sum(const QString &subject, const Query &q)
-    {
-        static QHash<QString, Decimal> kept;
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                                .arg(quintptr(hledger))
-                                .arg(subject, q.begin, q.end)
-                                .arg(int(q.side))
-                                .arg(int(q.measure));
-        const auto found = kept.constFind(key);
-        if (found != kept.constEnd())
-            return *found;
-        const Decimal value = hledger->sum(subject, q);
-        kept.insert(key, value);
-        return value;
-    }
+    static Decimal sum(const QString &subject, const Query &q) { return hledger->sum(subject, q); }
     static Decimal movement(const ChartLine &l, const QString &begin, const QString &end)
     {
         return side(l.selfId, l.credit ? Side::Credit : Side::Debit, begin, end);
