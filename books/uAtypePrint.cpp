@@ -339,7 +339,7 @@ void TAtypePrintForm::tbPrintClick()
 {
     if (!Prepared) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("请先准备数据！"), QStringLiteral("myok"), QString(),
-                        QStringLiteral("error"));
+                        QStringLiteral("stop"));
         return;
     }
     // The menu lists the styles kept under the style's name.

@@ -45,7 +45,7 @@ void Hint(const QString &text, const QString &icon = QString())
 
 void Refuse(const QString &text)
 {
-    ShowMessageForm(QStringLiteral("错误"), text, QStringLiteral("myok"), QString(), QStringLiteral("error"));
+    ShowMessageForm(QStringLiteral("错误"), text, QStringLiteral("myok"), QString(), QStringLiteral("stop"));
 }
 
 bool Ask(const QString &text)

@@ -45,6 +45,6 @@ bool TFormPrintDesigner::SaveStyle()
     if (m_report.SaveToFile(m_report.FileName))
         return true;
     ShowMessageForm(QStringLiteral("错误"), QStringLiteral("不能保存打印样式：") + m_report.FileName,
-                    QStringLiteral("myok"), QString(), QStringLiteral("error"));
+                    QStringLiteral("myok"), QString(), QStringLiteral("stop"));
     return false;
 }

@@ -186,7 +186,7 @@ void TFormPrintClass::Execute()
     ReadBillSettings();
     if (!MakeStyleFolder()) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("不能创建目录") + FormPrintReportFolder(),
-                        QStringLiteral("myok"), QString(), QStringLiteral("error"));
+                        QStringLiteral("myok"), QString(), QStringLiteral("stop"));
         return;
     }
     const QString styleFile = GetStyleFileName(false);
