@@ -8,6 +8,7 @@
 #include "Frame.h"
 #include "ProgramIdentity.h"
 #include "ShutDown.h"
+#include "ZrKit.h"
 #include "uBaseForm.h"
 #include "uDataModule1.h"
 #include "uLogin.h"
@@ -25,6 +26,8 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Ledra"));
     LoadAppIcon();
     InstallClientLog();
+    // Page files of a report left by a run that ended without clearing its pages.
+    ZrCleanTempPages();
 
     SetDeploymentMode(ModeFromArguments(QApplication::arguments()));
     QApplication::setApplicationDisplayName(QString());
