@@ -119,8 +119,8 @@ TAccountLedgerForm::TAccountLedgerForm(int Function, QWidget *parent) : TfrmBase
     tbNextSubject = AddToolItem(TBToolbar1, QStringLiteral("下一科目"), "tbNextSubject");
     tbDetail = AddToolItem(TBToolbar1, QStringLiteral("明细账"), "tbDetail");
     tbQuery = AddToolItem(TBToolbar1, QStringLiteral("查询"), "tbQuery");
-    tbReconcile = AddToolItem(TBToolbar1, QStringLiteral("对账"), "tbReconcile");
-    tbGraph = AddToolItem(TBToolbar1, QStringLiteral("图形比较"), "tbGraph");
+    tbReconcile = AddToolItem(TBToolbar1, QStringLiteral("往来对账"), "tbReconcile");
+    tbGraph = AddToolItem(TBToolbar1, QStringLiteral("每月比较"), "tbGraph");
     tbExit->setVisible(true);
     connect(tbPriorSubject, &QAction::triggered, this, [this] { StepSubject(-1); });
     connect(tbNextSubject, &QAction::triggered, this, [this] { StepSubject(1); });

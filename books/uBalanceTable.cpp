@@ -102,14 +102,14 @@ TBalanceTableForm::TBalanceTableForm(int Function, QWidget *parent) : TfrmBaseQu
     AddTitleRow(pnlTitle, {{QStringLiteral("科目级别："), Class_Edit}, {QStringLiteral("会计期间："), Time_Edit}});
     tbDetail = AddToolItem(TBToolbar1, QStringLiteral("明细账"), "tbDetail");
     tbQuery = AddToolItem(TBToolbar1, QStringLiteral("查询"), "tbQuery");
-    tbReconcile = AddToolItem(TBToolbar1, QStringLiteral("对账"), "tbReconcile");
-    tbGraph = AddToolItem(TBToolbar1, QStringLiteral("图形比较"), "tbGraph");
+    tbReconcile = AddToolItem(TBToolbar1, QStringLiteral("往来对账"), "tbReconcile");
+    tbGraph = AddToolItem(TBToolbar1, QStringLiteral("每月比较"), "tbGraph");
     tbExit->setVisible(true);
     connect(tbDetail, &QAction::triggered, this, &TBalanceTableForm::tbDetailClick);
     connect(tbQuery, &QAction::triggered, this, &TBalanceTableForm::tbQueryClick);
     connect(tbReconcile, &QAction::triggered, this, [this] {
         if (const QString id = CurrentSelfID(); !id.isEmpty())
-            ShowSubjectReconciliation(id, UnpostedFlag == 0 ? 0 : 2, LastPeriod, this);
+            ShowSubjectReconciliation(id, UnpostedFlag == 0 ? 0 : 2, FirstPeriod, this);
     });
     connect(tbGraph, &QAction::triggered, this, [this] {
         if (const QString id = CurrentSelfID(); !id.isEmpty())
