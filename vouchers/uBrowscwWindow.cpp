@@ -159,13 +159,15 @@ void TBrowscwWindow::tbModifyClick()
 {
     const int row = MainGrid->Row();
     const int id = DraftIdOf(row);
-    if (id <= 0)
+    if (id <= 0 || !HasRight(200))
         return;
     TfrmBill_AccountForm *window =
         OpenVoucherForm(StrToIntLead(MainGrid->LinkGrid()->Cells(kVchTypeCol, row)), id, u'B', u'E');
-    // Only a real save of the window offers the draft's deletion.
+    // Only a real save of the window offers the draft's deletion, and only the first: later
+    // saves in that window change the voucher the draft became.
     if (window)
-        connect(window, &TfrmBill_AccountForm::VoucherSaved, this, [this, id] { DraftSaved(id); });
+        connect(window, &TfrmBill_AccountForm::VoucherSaved, this, [this, id] { DraftSaved(id); },
+                Qt::SingleShotConnection);
     ListDrafts();
 }
 

@@ -510,6 +510,13 @@ TEST_F(VoucherStates, DraftsAreKeptListedTurnedIntoVouchersAndDeleted)
                          .arg(v->BillID))
                   .toDouble(),
               11.0);
+    // Saving the voucher again in that window leaves the draft, long gone, alone.
+    {
+        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+        ASSERT_TRUE(v->SaveVoucher());
+        for (const TShownMessage &m : script.Shown)
+            EXPECT_FALSE(m.Text.contains(QStringLiteral("凭证不存在"))) << m.Text.toStdString();
+    }
     v->close();
 
     // 批量过账 on the second: after a yes it is a voucher with its figures.
