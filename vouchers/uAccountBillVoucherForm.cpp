@@ -14,6 +14,7 @@
 #include "ToolBarVisibility.h"
 #include "VoucherGrid.h"
 #include "uAccountVoucherMessageBox.h"
+#include "uCardDispatch.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -383,6 +384,11 @@ void TfrmBill_AccountForm::BuildActions()
     connect(acCurrentBalance, &QAction::triggered, this, [this] { acCurrentBalanceExecute(); });
     connect(acCashFlow, &QAction::triggered, this, [this] { acCashFlowExecute(); });
     connect(acDetailAccount, &QAction::triggered, this, [this] { acDetailAccountExecute(); });
+    // The unit's and the employee's cards of the current line, read-only.
+    connect(acBTypeDetail, &QAction::triggered, this,
+            [this] { ShowBasicInfoRecord(u'B', Lines[normal_grid->Row()].ClientID.trimmed()); });
+    connect(acETypeDetail, &QAction::triggered, this,
+            [this] { ShowBasicInfoRecord(u'E', Lines[normal_grid->Row()].PersonID.trimmed()); });
     connect(acRPSign, &QAction::triggered, this, [this] { acRPSignExecute(); });
     connect(acAuditing, &QAction::triggered, this, [this] { acAuditingExecute(); });
     connect(acUnAuditing, &QAction::triggered, this, [this] { acUnAuditingExecute(); });

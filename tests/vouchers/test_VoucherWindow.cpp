@@ -11,6 +11,8 @@
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "VoucherGrid.h"
+#include "uAccBasicCInfo.h"
+#include "uAccBasicEInfo.h"
 #include "uAccountVoucherMessageBox.h"
 #include "uAsstAcnt.h"
 #include "uCurBalance.h"
@@ -711,6 +713,51 @@ TEST_F(VoucherWindow, TheCurrentBalanceShowsTheSubjectsFigures)
     ASSERT_EQ(shown.size(), 5);
     EXPECT_EQ(shown.mid(0, 3), (QStringList{QStringLiteral("科  目：应付账款(2202)"), QStringLiteral("贷"), QStringLiteral("贷")}));
     EXPECT_EQ(TextToFloatOrZero(shown[3]), 0);
+}
+
+// 查看单位详情 and 查看职员详情 show the current line's unit and employee in their cards.
+TEST_F(VoucherWindow, TheLinesUnitAndEmployeeOpenInTheirCards)
+{
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    TVNAccountGrid *g = w->normal_grid;
+    Activate(*w);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::focusWidget() == w->date_edit; }, 5000));
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([g] { return g->InPlaceEditor()->isVisible(); }, 5000));
+    // Line 1: a receivable from the customer 0102; line 2: an advance to the employee 002.
+    Key(Qt::Key_Return);
+    AnswerAuxDialog(&TfrmAsstAcnt::edtClient, QStringLiteral("0102"));
+    Type(QStringLiteral("1122"));
+    Key(Qt::Key_Return);
+    BackToMainWindow();
+    Type(QStringLiteral("100"));
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);
+    AnswerAuxDialog(&TfrmAsstAcnt::edtEmp, QStringLiteral("002"));
+    Type(QStringLiteral("QTYSK"));
+    Key(Qt::Key_Return);
+    BackToMainWindow();
+    ASSERT_EQ(w->Lines[1].ClientID, QStringLiteral("0000100002"));
+    ASSERT_FALSE(w->Lines[2].PersonID.isEmpty());
+
+    QString shown;
+    WhenModalShows<TInfoCForm>([&shown](TInfoCForm &card) {
+        shown = card.FullNameEdit->text();
+        card.reject();
+    });
+    g->SetRow(1);
+    w->acBTypeDetail->trigger();
+    EXPECT_EQ(shown, QStringLiteral("天津海达贸易有限公司"));
+    WhenModalShows<TfrmAccBasicEInfo>([&shown](TfrmAccBasicEInfo &card) {
+        shown = card.EditFull->text();
+        card.reject();
+    });
+    g->SetRow(2);
+    w->acETypeDetail->trigger();
+    EXPECT_EQ(shown, QStringLiteral("李娜"));
 }
 
 TEST_F(VoucherWindow, TheAuxiliaryDialogChecksWhatTheSubjectDemands)
