@@ -78,17 +78,24 @@ protected:
         static_cast<void>(QTest::qWaitFor([&w] { return w.date_edit->hasFocus(); }, 2000));
     }
 
-    // From the date box by the keyboard into the grid, a summary and the cash subject typed
-    // on line 1: the debit cell has the keyboard.
-    bool TypeCashLineUpToItsAmount(TfrmBill_AccountForm &w)
+    // From the date box by the keyboard past the attachments into the grid's first cell.
+    bool EnterTheGrid(TfrmBill_AccountForm &w)
     {
         TVNAccountGrid *g = w.normal_grid;
         Activate(w);
         if (!QTest::qWaitFor([&w] { return QApplication::focusWidget() == w.date_edit; }, 5000))
             return false;
         Key(Qt::Key_Return);
-        Key(Qt::Key_Return);   // into the grid
-        if (!QTest::qWaitFor([g] { return g->InPlaceEditor()->isVisible(); }, 5000))
+        Key(Qt::Key_Return);
+        return QTest::qWaitFor([g] { return g->InPlaceEditor()->isVisible(); }, 5000);
+    }
+
+    // Into the grid, a summary and the cash subject typed on line 1: the debit cell has the
+    // keyboard.
+    bool TypeCashLineUpToItsAmount(TfrmBill_AccountForm &w)
+    {
+        TVNAccountGrid *g = w.normal_grid;
+        if (!EnterTheGrid(w))
             return false;
         Type(QStringLiteral("收到货款"));
         Key(Qt::Key_Return);
@@ -274,11 +281,7 @@ TEST_F(VoucherWindow, HomeAndEndInsideACellMoveTheCaretNotTheVoucher)
     TfrmBill_AccountForm *w = OpenFromMainWindow();
     ASSERT_NE(w, nullptr);
     TVNAccountGrid *g = w->normal_grid;
-    Activate(*w);
-    ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::focusWidget() == w->date_edit; }, 5000));
-    Key(Qt::Key_Return);
-    Key(Qt::Key_Return);   // into the grid
-    ASSERT_TRUE(QTest::qWaitFor([g] { return g->InPlaceEditor()->isVisible(); }, 5000));
+    ASSERT_TRUE(EnterTheGrid(*w));
     TMessageFormScript script;
     Type(QStringLiteral("收到货款"));
     Key(Qt::Key_Home);
@@ -721,11 +724,7 @@ TEST_F(VoucherWindow, TheLinesUnitAndEmployeeOpenInTheirCards)
     TfrmBill_AccountForm *w = OpenFromMainWindow();
     ASSERT_NE(w, nullptr);
     TVNAccountGrid *g = w->normal_grid;
-    Activate(*w);
-    ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::focusWidget() == w->date_edit; }, 5000));
-    Key(Qt::Key_Return);
-    Key(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([g] { return g->InPlaceEditor()->isVisible(); }, 5000));
+    ASSERT_TRUE(EnterTheGrid(*w));
     // Line 1: a receivable from the customer 0102; line 2: an advance to the employee 002.
     Key(Qt::Key_Return);
     AnswerAuxDialog(&TfrmAsstAcnt::edtClient, QStringLiteral("0102"));
