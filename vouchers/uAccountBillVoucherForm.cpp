@@ -17,6 +17,7 @@
 #include "uCardDispatch.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
+#include "uOtherVoucherInputOutWizard.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -324,7 +325,7 @@ void TfrmBill_AccountForm::BuildActions()
 
     // What this window does not offer yet stays visible and disabled, and says so.
     const QString later = QStringLiteral("此功能在本版本中尚未提供");
-    for (QAction *a : {acExport, acImport, acAssistantAccount, acFind}) {
+    for (QAction *a : {acAssistantAccount, acFind}) {
         a->setEnabled(false);
         a->setStatusTip(later);
         a->setToolTip(later);
@@ -355,7 +356,16 @@ void TfrmBill_AccountForm::BuildActions()
     for (QAction *a : {acRPSign, acAuditing, acUnAuditing, acAuditingError, acRed, tbRecordoneVch, tbUnRecordoneVch})
         TBToolbar->addAction(a);
     TBToolbar->addSeparator();
-    for (QAction *a : {acExport, acPrint, acExit})
+    // 导出 exports at a click and drops down 导出凭证 and 导入凭证.
+    auto *exchange = new QToolButton(TBToolbar);
+    exchange->setDefaultAction(acExport);
+    exchange->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *exchangeMenu = new QMenu(exchange);
+    exchangeMenu->addAction(acExport);
+    exchangeMenu->addAction(acImport);
+    exchange->setMenu(exchangeMenu);
+    TBToolbar->addWidget(exchange);
+    for (QAction *a : {acPrint, acExit})
         TBToolbar->addAction(a);
 
     acFirst->setData(3);
@@ -384,6 +394,14 @@ void TfrmBill_AccountForm::BuildActions()
     connect(acCurrentBalance, &QAction::triggered, this, [this] { acCurrentBalanceExecute(); });
     connect(acCashFlow, &QAction::triggered, this, [this] { acCashFlowExecute(); });
     connect(acDetailAccount, &QAction::triggered, this, [this] { acDetailAccountExecute(); });
+    connect(acExport, &QAction::triggered, this, [this] {
+        if (HasRight(259))
+            ShowVoucherImportExport(2, this);
+    });
+    connect(acImport, &QAction::triggered, this, [this] {
+        if (HasRight(258))
+            ShowVoucherImportExport(1, this);
+    });
     // The unit's and the employee's cards of the current line, read-only.
     connect(acBTypeDetail, &QAction::triggered, this,
             [this] { ShowBasicInfoRecord(u'B', Lines[normal_grid->Row()].ClientID.trimmed()); });

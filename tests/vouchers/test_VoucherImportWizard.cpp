@@ -11,6 +11,7 @@
 #include "ExEdit.h"
 #include "StringExGrid.h"
 #include "VoucherInterfaceFile.h"
+#include "uAccountBillVoucherForm.h"
 #include "uMessageForm.h"
 #include "uOtherVoucherInputOutWizard.h"
 
@@ -271,4 +272,22 @@ TEST_F(VoucherImportWizard, ImportsAFileOfTheOutsideKind)
     EXPECT_TRUE(read.HeaderLine.startsWith(QStringLiteral("凭证已引入,V800,,"))) << read.HeaderLine.toStdString();
     EXPECT_TRUE(read.Header.OutsideKind);
     EXPECT_EQ(read.Lines.size(), 4);
+}
+
+// The voucher window's 导出凭证 and 导入凭证 open the wizard on their own direction.
+TEST_F(VoucherImportWizard, TheVoucherWindowOpensItBothWays)
+{
+    mainWindow().RunCommand(QStringLiteral("凭证录入"));
+    auto *voucher = activeWindow<TfrmBill_AccountForm>();
+    ASSERT_NE(voucher, nullptr);
+    for (auto [action, direction] : {std::pair{voucher->acExport, 2}, std::pair{voucher->acImport, 1}}) {
+        int opened = 0;
+        WhenModalShows<Wizard>([&opened](Wizard &w) {
+            opened = w.Direction;
+            w.btnClose->click();
+        });
+        TMessageFormScript script;
+        action->trigger();
+        EXPECT_EQ(opened, direction) << script.Shown.value(0).Text.toStdString();
+    }
 }
