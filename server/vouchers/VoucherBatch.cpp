@@ -179,6 +179,8 @@ int reverseVoucher(ProcedureCall &call)
         return resultcode::kReverseOutsideYear;
     if (period != SetParameters(db).currentPeriod())
         return resultcode::kReverseBeforePeriod;
+    if (exchangeRunIn(db, period))
+        return resultcode::kBadDate;
     const qint64 type = o[1].toLongLong();
     const qint64 newId = reserveVoucherId(db);
     const QString summary = QStringLiteral("冲销%1 %2字%3号凭证").arg(o[0].toString(), o[9].toString(), o[2].toString());

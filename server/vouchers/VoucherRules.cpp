@@ -226,6 +226,12 @@ std::optional<VoucherRefusal> checkTypeLists(RuleQueries &q, qint64 type, const 
     return std::nullopt;
 }
 
+bool exchangeRunIn(RuleQueries &q, int period)
+{
+    return !q.query(QStringLiteral("SELECT 1 FROM AAAAAGW WHERE Period = ? AND IsOvervch NOT IN ('', '0')"), {period})
+                .rows.isEmpty();
+}
+
 int periodOfDate(RuleQueries &q, const QString &date)
 {
     static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
@@ -245,10 +251,7 @@ std::optional<VoucherRefusal> refusalOf(RuleQueries &q, const StagedVoucher &vou
     const SetParameters parameters = parametersOf(q);
     if (period < std::max(parameters.currentPeriod(), parameters.openPeriod()) || parameters.lastPeriodClosed())
         return VoucherRefusal{resultcode::kBadDate, QStringLiteral("凭证日期在已结账的期间，不能保存！")};
-    const bool exchanged = !q.query(QStringLiteral("SELECT 1 FROM AAAAAGW WHERE Period = ? AND IsOvervch NOT IN ('', '0')"),
-                                    {period})
-                                .rows.isEmpty();
-    if (exchanged)
+    if (exchangeRunIn(q, period))
         return VoucherRefusal{resultcode::kBadDate, QStringLiteral("本期已经进行过汇兑损益，不能再录入凭证！")};
     if (voucher.lines.isEmpty())
         return VoucherRefusal{resultcode::kFailed, QStringLiteral("没有有效数据!")};
@@ -277,6 +280,12 @@ int periodOfDate(const Database &db, const QString &date)
 {
     RuleQueries q(&db);
     return periodOfDate(q, date);
+}
+
+bool exchangeRunIn(const Database &db, int period)
+{
+    RuleQueries q(&db);
+    return exchangeRunIn(q, period);
 }
 
 VoucherCheck checkVoucher(const Database &db, const StagedVoucher &voucher)

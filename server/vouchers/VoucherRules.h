@@ -26,6 +26,8 @@ inline constexpr int kNumberingPerPeriod = 25;
 // The period (1..12) whose range holds the date, 0 when the text is no date or lies
 // outside the fiscal year.
 int periodOfDate(const Database &db, const QString &date);
+// Whether the period's exchange gain and loss has been made: no voucher enters it after.
+bool exchangeRunIn(const Database &db, int period);
 
 // What the checks of a voucher found: why it cannot be finished, or the period of its date.
 struct VoucherCheck {

@@ -362,6 +362,14 @@ TEST_F(Vouchers, RedReversalNegatesAPostedVoucherAndLinksBoth)
     EXPECT_EQ(paramValue(maker->runProcedure(QStringLiteral("AAAABIL"), {{QStringLiteral("@today"), dayIn(2)},
                                                                          {QStringLiteral("@nVchcode"), id}}),
                          QStringLiteral("@RETURN_VALUE")).toInt(), -114) << "working date outside the current period";
+    // After the period's exchange gain and loss, as for any other new voucher of the period.
+    ASSERT_GE(maker->execSql(QStringLiteral("INSERT INTO AAAAAGV (ForeignId, ShortName, Flat) VALUES (1, '美元', 'USD')")), 0);
+    ASSERT_GE(maker->execSql(QStringLiteral("INSERT INTO AAAAAGW (SelfID, ForeignID, Year, Period, Rate, IsOvervch) "
+                                            "VALUES (1, 1, '%1', 1, 700000000, '7')")
+                                 .arg(dayIn(1).left(4))),
+              0);
+    EXPECT_EQ(reverse(id), -188);
+    ASSERT_GE(maker->execSql(QStringLiteral("UPDATE AAAAAGW SET IsOvervch = '0' WHERE SelfID = 1")), 0);
     ASSERT_EQ(reverse(id), 0);
     const wire::DataPacket red = maker->queryRows(
         QStringLiteral("SELECT BillID, SUMMARY, Abolish, AbolishID, COUNTTYPE FROM AAAAAHR WHERE AbolishID = %1").arg(id));
