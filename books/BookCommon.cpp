@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
@@ -75,6 +76,34 @@ void AddTitleRow(QWidget *panel, std::initializer_list<std::pair<QString, QWidge
         row->addWidget(widget, ++n == int(items.size()) ? 1 : 0);
     }
     TitleLines(panel)->addLayout(row);
+}
+
+namespace {
+class TEnterKeyFilter : public QObject
+{
+public:
+    TEnterKeyFilter(QWidget *box, std::function<void()> handler) : QObject(box), m_handler(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        m_handler();
+        return true;
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+} // namespace
+
+void OnEnterKey(QWidget *box, std::function<void()> handler)
+{
+    box->installEventFilter(new TEnterKeyFilter(box, std::move(handler)));
 }
 
 QHBoxLayout *DialogButtons(QDialog *dialog, const QString &okText, const QString &cancelText, QPushButton **ok)

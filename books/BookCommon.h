@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -37,6 +38,10 @@ void AddTitleRow(QWidget *panel, std::initializer_list<std::pair<QString, QWidge
 // The dialog's button row: OK (named "btnOK", accepting nothing by itself) and cancel
 // (rejecting), right-aligned.
 QHBoxLayout *DialogButtons(QDialog *dialog, const QString &okText, const QString &cancelText, QPushButton **ok);
+
+// Enter or Return in the box runs `handler` and goes no further: a dialog would otherwise
+// press its default button, or the button the handler moved the focus to.
+void OnEnterKey(QWidget *box, std::function<void()> handler);
 
 // A titled pair of radio buttons, the first one checked.
 QGroupBox *RadioPair(const QString &title, const QString &first, const QString &second, QRadioButton *&a, QRadioButton *&b,

@@ -170,3 +170,27 @@ protected:
 
     std::unique_ptr<wire::WireClient> client;
 };
+
+// Logged in through the wizard to the demonstration set as a new user gets it, the oracle
+// reading the books it ships.
+class DemoBookWindows : public LoggedInTest, protected SeededBooks {
+public:
+    DemoBookWindows()
+        : LoggedInTest([] {
+              LoginOptions options = LoginOn(LoginSet::DemoBooks);
+              options.prepareServer = [](ServerProcess &shipped) {
+                  SeededBooks::server = &shipped;
+                  auto client = logIn();
+                  ASSERT_NO_FATAL_FAILURE(readPeriods(*client));
+                  readBooks(*client);
+              };
+              return options;
+          }())
+    {
+    }
+    static void TearDownTestSuite()
+    {
+        forgetBooks();
+        LoggedInTest::TearDownTestSuite();
+    }
+};
