@@ -27,6 +27,8 @@
 void PrepareBookGrid(TStringExGrid &grid)
 {
     grid.SetDrawFooter(false);
+    // Every column of a book is data, the month and day in front too: all of them print.
+    grid.PrintFixCols = 0;
     grid.SetHeaderHeight(36);
     // Money columns show the set's amount places, trailing zeros kept.
     grid.SetDecimalSUM(KindDecimals(dkAmount));
@@ -69,13 +71,32 @@ QVBoxLayout *TitleLines(QWidget *panel)
 void AddTitleRow(QWidget *panel, std::initializer_list<std::pair<QString, QWidget *>> items)
 {
     auto *row = new QHBoxLayout;
+    const int line = TitleLines(panel)->count();
     int n = 0;
     for (const auto &[label, widget] : items) {
-        if (!label.isEmpty())
-            row->addWidget(new QLabel(label, panel));
-        row->addWidget(widget, ++n == int(items.size()) ? 1 : 0);
+        ++n;
+        // The print bridge lays out named controls only, and prints a value label captioned
+        // by its buddy as a field of the window.
+        if (widget->objectName().isEmpty())
+            widget->setObjectName(QStringLiteral("lblTitle%1_%2").arg(line).arg(n));
+        if (!label.isEmpty()) {
+            auto *caption = new QLabel(label, panel);
+            caption->setObjectName(widget->objectName() + QStringLiteral("Caption"));
+            caption->setBuddy(widget);
+            caption->setProperty("Tag", widget->property("Tag"));
+            row->addWidget(caption);
+            if (qobject_cast<QLabel *>(widget) && !widget->property("Tag").isValid())
+                widget->setProperty("Tag", kPrintedValueLabel);
+        }
+        row->addWidget(widget, n == int(items.size()) ? 1 : 0);
     }
     TitleLines(panel)->addLayout(row);
+}
+
+void KeepOffPrintouts(std::initializer_list<QWidget *> controls)
+{
+    for (QWidget *control : controls)
+        control->setProperty("Tag", kScreenOnly);
 }
 
 namespace {
