@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -88,8 +89,17 @@ void AddTitleRow(QWidget *panel, std::initializer_list<std::pair<QString, QWidge
             if (qobject_cast<QLabel *>(widget) && !widget->property("Tag").isValid())
                 widget->setProperty("Tag", kPrintedValueLabel);
         }
-        row->addWidget(widget, n == int(items.size()) ? 1 : 0);
+        // A name box grows with its name rather than cut it.
+        if (auto *box = qobject_cast<QLineEdit *>(widget)) {
+            const auto fit = [box] {
+                box->setMinimumWidth(qMax(120, box->fontMetrics().horizontalAdvance(box->text()) + 32));   // room for the button
+            };
+            QObject::connect(box, &QLineEdit::textChanged, box, fit);
+            fit();
+        }
+        row->addWidget(widget);
     }
+    row->addStretch(1);
     TitleLines(panel)->addLayout(row);
 }
 

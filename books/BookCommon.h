@@ -35,8 +35,8 @@ QAction *AddToolItem(QToolBar *bar, const QString &text, const char *name);
 // The print bridge's tags: a value label printed as a field, a control kept off printouts.
 inline constexpr int kPrintedValueLabel = 88;
 inline constexpr int kScreenOnly = 99;
-// A row of the title panel: each label text (may be empty) before its widget; the last
-// widget takes the rest of the row. Printouts carry the row's captions and values, except
+// A row of the title panel: each label text (may be empty) before its widget, name boxes
+// as wide as their names. Printouts carry the row's captions and values, except
 // controls kept off them first.
 void AddTitleRow(QWidget *panel, std::initializer_list<std::pair<QString, QWidget *>> items);
 // Controls that only serve the screen (display modes, paths) stay off printouts.

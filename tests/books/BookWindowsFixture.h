@@ -104,6 +104,14 @@ inline void Snapshot(QWidget &window, const QString &name)
     EXPECT_TRUE(window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
 }
 
+// A picture of a dialog as it shows, under the same rule as Snapshot.
+inline void DialogSnapshot(QWidget &dialog, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(dialog.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}
+
 inline Decimal Amount(const QString &text)
 {
     QString plain = text;

@@ -64,6 +64,7 @@ TEST_F(DemoBookWindows, BankJournalNamesEachLinesCounterpartsAndKeepsItsConditio
         bool offered = false;
         WhenShown<TSEveryAtypeForm>([&](TSEveryAtypeForm &form) {
             offered = RowWith(*form.SubjectGrid, sgCode, QStringLiteral("1002")) > 0;
+            DialogSnapshot(form, QStringLiteral("bank_journal_dialog_%1").arg(other));
             if (other == 0) {
                 // The conditions confirmed last time come back.
                 EXPECT_EQ(form.edtSubject->text(), QStringLiteral("1002"));
@@ -142,11 +143,13 @@ TEST_F(DemoBookWindows, CustomerBookSubjectBoxTakesTypingAndEnterAddsNoSet)
         WhenShown<TfrmSelectAccountSubject>([&](TfrmSelectAccountSubject &picker) {
             const QList<QTreeWidgetItem *> found = picker.TreeSubject->findItems(QStringLiteral("1122 "), Qt::MatchStartsWith);
             ASSERT_FALSE(found.isEmpty());
+            DialogSnapshot(picker, QStringLiteral("customer_book_picker"));
             picker.TreeSubject->setCurrentItem(found[0]);
             picker.btnOKClick();
         });
         QTest::keyClick(form.edtSubject, Qt::Key_Return);
         picked = form.edtSubject->text();
+        DialogSnapshot(form, QStringLiteral("customer_book_dialog"));
         EXPECT_EQ(form.SubjectId, receivable);
         EXPECT_TRUE(form.isVisible());
     });
