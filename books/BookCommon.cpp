@@ -19,13 +19,17 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 
 void PrepareBookGrid(TStringExGrid &grid)
 {
     grid.SetDrawFooter(false);
+    // Every column of a book is data, the month and day in front too: all of them print.
+    grid.PrintFixCols = 0;
     grid.SetHeaderHeight(36);
     // Money columns show the set's amount places, trailing zeros kept.
     grid.SetDecimalSUM(KindDecimals(dkAmount));
@@ -68,13 +72,69 @@ QVBoxLayout *TitleLines(QWidget *panel)
 void AddTitleRow(QWidget *panel, std::initializer_list<std::pair<QString, QWidget *>> items)
 {
     auto *row = new QHBoxLayout;
+    const int line = TitleLines(panel)->count();
     int n = 0;
     for (const auto &[label, widget] : items) {
-        if (!label.isEmpty())
-            row->addWidget(new QLabel(label, panel));
-        row->addWidget(widget, ++n == int(items.size()) ? 1 : 0);
+        ++n;
+        // The print bridge lays out named controls only, and prints a value label captioned
+        // by its buddy as a field of the window.
+        if (widget->objectName().isEmpty())
+            widget->setObjectName(QStringLiteral("lblTitle%1_%2").arg(line).arg(n));
+        if (!label.isEmpty()) {
+            auto *caption = new QLabel(label, panel);
+            caption->setObjectName(widget->objectName() + QStringLiteral("Caption"));
+            caption->setBuddy(widget);
+            caption->setProperty("Tag", widget->property("Tag"));
+            row->addWidget(caption);
+            if (qobject_cast<QLabel *>(widget) && !widget->property("Tag").isValid())
+                widget->setProperty("Tag", kPrintedValueLabel);
+        }
+        // A name box grows with its name rather than cut it.
+        if (auto *box = qobject_cast<QLineEdit *>(widget)) {
+            const auto fit = [box] {
+                box->setMinimumWidth(qMax(120, box->fontMetrics().horizontalAdvance(box->text()) + 32));   // room for the button
+            };
+            QObject::connect(box, &QLineEdit::textChanged, box, fit);
+            fit();
+        }
+        row->addWidget(widget);
     }
+    row->addStretch(1);
     TitleLines(panel)->addLayout(row);
+}
+
+void KeepOffPrintouts(std::initializer_list<QWidget *> controls)
+{
+    for (QWidget *control : controls)
+        control->setProperty("Tag", kScreenOnly);
+}
+
+namespace {
+class TEnterKeyFilter : public QObject
+{
+public:
+    TEnterKeyFilter(QWidget *box, std::function<void()> handler) : QObject(box), m_handler(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        m_handler();
+        return true;
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+} // namespace
+
+void OnEnterKey(QWidget *box, std::function<void()> handler)
+{
+    box->installEventFilter(new TEnterKeyFilter(box, std::move(handler)));
 }
 
 QHBoxLayout *DialogButtons(QDialog *dialog, const QString &okText, const QString &cancelText, QPushButton **ok)

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -31,12 +32,22 @@ void PrepareBookGrid(TStringExGrid &grid);
 
 // A toolbar item with its object name.
 QAction *AddToolItem(QToolBar *bar, const QString &text, const char *name);
-// A row of the title panel: each label text (may be empty) before its widget; the last
-// widget takes the rest of the row.
+// The print bridge's tags: a value label printed as a field, a control kept off printouts.
+inline constexpr int kPrintedValueLabel = 88;
+inline constexpr int kScreenOnly = 99;
+// A row of the title panel: each label text (may be empty) before its widget, name boxes
+// as wide as their names. Printouts carry the row's captions and values, except
+// controls kept off them first.
 void AddTitleRow(QWidget *panel, std::initializer_list<std::pair<QString, QWidget *>> items);
+// Controls that only serve the screen (display modes, paths) stay off printouts.
+void KeepOffPrintouts(std::initializer_list<QWidget *> controls);
 // The dialog's button row: OK (named "btnOK", accepting nothing by itself) and cancel
 // (rejecting), right-aligned.
 QHBoxLayout *DialogButtons(QDialog *dialog, const QString &okText, const QString &cancelText, QPushButton **ok);
+
+// Enter or Return in the box runs `handler` and goes no further: a dialog would otherwise
+// press its default button, or the button the handler moved the focus to.
+void OnEnterKey(QWidget *box, std::function<void()> handler);
 
 // A titled pair of radio buttons, the first one checked.
 QGroupBox *RadioPair(const QString &title, const QString &first, const QString &second, QRadioButton *&a, QRadioButton *&b,

@@ -113,6 +113,7 @@ TAccountLedgerForm::TAccountLedgerForm(int Function, QWidget *parent) : TfrmBase
     DisMode_Box->setObjectName(QStringLiteral("DisMode_Box"));
     DisMode_Box->addItems({QStringLiteral("金额式"), QStringLiteral("数量金额式")});
     Edit_AccPath = new QLabel(pnlTitle);
+    KeepOffPrintouts({DisMode_Box, Edit_AccPath});
     AddTitleRow(pnlTitle, {{QStringLiteral("会计科目："), Atype_Edit}, {QStringLiteral("显示方式："), DisMode_Box},
                            {QStringLiteral("路径："), Edit_AccPath}});
     tbPriorSubject = AddToolItem(TBToolbar1, QStringLiteral("上一科目"), "tbPriorSubject");

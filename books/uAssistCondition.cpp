@@ -100,7 +100,6 @@ TFrm_AccountConditionBase::TFrm_AccountConditionBase(const QString &Code, QWidge
     lblSubject = new QLabel(QStringLiteral("会计科目："), this);
     edtSubject = new TExEdit(this);
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
-    edtSubject->setReadOnly(true);
     MyAccount = new TConditionSetBox(Code, false, this);
     SubjectGrid = new TStringExGrid(this);
     SubjectGrid->hide();
@@ -127,8 +126,19 @@ TFrm_AccountConditionBase::TFrm_AccountConditionBase(const QString &Code, QWidge
     layout->addLayout(buttons);
 
     connect(edtSubject, &TCustomExEdit::OnButtonClick, this, &TFrm_AccountConditionBase::PickSubject);
-    connect(edtSubject, &QLineEdit::returnPressed, this, [this] {
-        PickSubject();
+    // The box takes a typed code or full name as well as the picker's choice.
+    connect(edtSubject, &QLineEdit::textEdited, this, [this] {
+        if (const int row = FindSubjectRow(1, QString(), edtSubject->text().trimmed(), *SubjectGrid))
+            TakeSubject(row);
+        else
+            SubjectId.clear();
+    });
+    OnEnterKey(edtSubject, [this] {
+        const int row = FindSubjectRow(1, QString(), edtSubject->text().trimmed(), *SubjectGrid);
+        if (row == 0)
+            PickSubject();
+        else
+            TakeSubject(row);
         focusNextChild();
     });
     MyAccount->ShowDefaults = [this] {
@@ -159,13 +169,19 @@ void TFrm_AccountConditionBase::Say(const QString &text, QWidget *focus)
 
 void TFrm_AccountConditionBase::PickSubject()
 {
-    const int row = SelectAccountSubject(*SubjectGrid, this);
-    if (row == 0)
-        return;
-    edtSubject->setText(SubjectGrid->Cells(sgName, row));
+    if (const int row = SelectAccountSubject(*SubjectGrid, this)) {
+        edtSubject->setText(SubjectGrid->Cells(sgName, row));
+        TakeSubject(row);
+    }
+}
+
+void TFrm_AccountConditionBase::TakeSubject(int row)
+{
+    const bool changed = SubjectId != SubjectGrid->Cells(sgSelfID, row);
     SubjectId = SubjectGrid->Cells(sgSelfID, row);
     ProjectClassId = SubjectGrid->Cells(sgMtypeID, row);
-    SubjectChanged();
+    if (changed)
+        SubjectChanged();
 }
 
 bool TFrm_AccountConditionBase::LookUpSubject()
@@ -232,7 +248,7 @@ TFrm_AccountCondition01::TFrm_AccountCondition01(const QString &Code, QWidget *p
         setWindowTitle(DimensionName(Dimension) + kinds.value(kind));
 
     connect(edtItem, &TCustomExEdit::OnButtonClick, this, &TFrm_AccountCondition01::PickItem);
-    connect(edtItem, &QLineEdit::returnPressed, this, [this] {
+    OnEnterKey(edtItem, [this] {
         PickItem();
         focusNextChild();
     });

@@ -55,6 +55,8 @@ public:
     void PickSubject();
 
 protected:
+    // The subject of the grid row becomes the dialog's; a change of subject tells the dialog.
+    void TakeSubject(int row);
     QWidget *m_choices;   // the dialog's own controls go here
     void Say(const QString &text, QWidget *focus);
     // Steps 1, 3 and 4 of confirming around the dialog's own check in the middle.

@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QToolBar>
 
 namespace {
@@ -740,10 +739,7 @@ TFrmAssistantCount *ShowAssistantBook(int FunctionID, const QString &BookCode, Q
     ShowMdiChild(window, parent);
     if (!window->SelectBook(BookCode)) {
         // Cancelled on opening: the book's tab goes with it.
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
-            sub->close();
-        else
-            window->close();
+        CloseMdiChild(window);
         return nullptr;
     }
     return window;

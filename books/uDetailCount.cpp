@@ -263,6 +263,7 @@ TFrmDetailCount::TFrmDetailCount(int Function, QWidget *parent) : TfrmBaseQueryF
     lblMonth = new QLabel(pnlTitle);
     lblSubject = new QLabel(pnlTitle);
     lblPath = new QLabel(pnlTitle);
+    KeepOffPrintouts({DisMode_Box, lblPath});
     AddTitleRow(pnlTitle, {{QStringLiteral("月份："), lblMonth}, {QStringLiteral("会计科目："), Atype_Edit}, {QString(), lblSubject},
                            {QStringLiteral("显示方式："), DisMode_Box}, {QStringLiteral("路径："), lblPath}});
     tbPriorSubject = AddToolItem(TBToolbar1, QStringLiteral("上一科目"), "tbPriorSubject");

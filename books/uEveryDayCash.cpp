@@ -111,7 +111,12 @@ TSEveryAtypeForm::TSEveryAtypeForm(QChar Kind, QWidget *parent) : TfrmBaseForm(p
             edtSubject->setText(SubjectGrid->Cells(sgCode, row));
     };
     connect(edtSubject, &TCustomExEdit::OnButtonClick, this, pick);
-    connect(edtSubject, &QLineEdit::returnPressed, this, pick);
+    // A typed code or full name stands; anything else opens the picker.
+    OnEnterKey(edtSubject, [this, pick] {
+        if (FindSubjectRow(1, QString(), edtSubject->text().trimmed(), *SubjectGrid) == 0)
+            pick();
+        btnNext->setFocus();
+    });
     connect(ok, &QPushButton::clicked, this, &TSEveryAtypeForm::btnOKClick);
     UpdatePageButtons();
     UpdateTimeMode();
@@ -144,9 +149,29 @@ bool TSEveryAtypeForm::Prepare()
     return true;
 }
 
+void TSEveryAtypeForm::ShowEarlier(const TEveryRecord &earlier)
+{
+    const int row = FindSubjectRow(0, earlier.SAtypeId, QString(), *SubjectGrid);
+    if (row == 0)
+        return;
+    edtSubject->setText(SubjectGrid->Cells(sgCode, row));
+    (earlier.TimeMode == 1 ? rbByDate : rbByPeriod)->setChecked(true);
+    if (earlier.TimeMode == 1) {
+        dtpFirst->setDate(QDate::fromString(earlier.StartDate, Qt::ISODate));
+        dtpLast->setDate(QDate::fromString(earlier.EndDate, Qt::ISODate));
+    } else {
+        cbxFirstPeriod->setCurrentIndex(std::clamp(earlier.StartPeriod, 1, 12) - 1);
+        cbxLastPeriod->setCurrentIndex(std::clamp(earlier.EndPeriod, 1, 12) - 1);
+    }
+    (earlier.Other == 0 ? rbExpand : rbNoExpand)->setChecked(true);
+    (earlier.Visable == 1 ? rbCodeName : rbCode)->setChecked(true);
+    (earlier.Accounte == 1 ? rbIncludeUnposted : rbExcludeUnposted)->setChecked(true);
+    (earlier.Abolish == 1 ? rbIncludeRed : rbExcludeRed)->setChecked(true);
+}
+
 void TSEveryAtypeForm::btnOKClick()
 {
-    const int row = FindSubjectRow(1, QString(), edtSubject->text(), *SubjectGrid);
+    const int row = FindSubjectRow(1, QString(), edtSubject->text().trimmed(), *SubjectGrid);
     if (row == 0) {
         ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("请您先输入正确的会计科目的编号或全名！"),
                         QStringLiteral("myok"), QString(), QString());
@@ -174,12 +199,24 @@ void TSEveryAtypeForm::btnOKClick()
     accept();
 }
 
+namespace {
+// The conditions last confirmed for each kind, offered again by the next dialog of the kind.
+TEveryRecord &LastConditions(QChar Kind)
+{
+    static TEveryRecord cash, bank;
+    return Kind == u'C' ? cash : bank;
+}
+} // namespace
+
 bool AskDailyJournalConditions(QChar Kind, TEveryRecord &Record, QWidget *parent)
 {
     TSEveryAtypeForm form(Kind, parent);
-    if (!form.Prepare() || form.exec() != QDialog::Accepted)
+    if (!form.Prepare())
         return false;
-    Record = form.Record;
+    form.ShowEarlier(Record.SAtypeId.isEmpty() ? LastConditions(Kind) : Record);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    Record = LastConditions(Kind) = form.Record;
     return true;
 }
 
@@ -275,6 +312,12 @@ void TFrmEveryDayCash::BuildEntries(TQueryDataSet &ds)
             creditOnly += l.debit.isZero() && !l.credit.isZero();
         }
         const bool oneSided = debitOnly == 1 || creditOnly == 1;
+        // The voucher's other subjects, each once, in line order: the counterpart of its
+        // journal lines wherever they stand in the voucher.
+        QStringList others;
+        for (const Line &l : lines)
+            if (!l.subject.startsWith(Record.SAtypeId) && !others.contains(l.name))
+                others << l.name;
         for (const Line &l : lines) {
             entry.Month = l.date.mid(5, 2);
             entry.Day = l.date.mid(8, 2);
@@ -292,11 +335,10 @@ void TFrmEveryDayCash::BuildEntries(TQueryDataSet &ds)
                 finish();
             } else if (own) {
                 entry.Summary = l.summary;
+                entry.Counterpart = others.join(QStringLiteral("  "));
                 receive(l.debit, l.credit);
                 if (oneSided)
                     finish();
-            } else {
-                entry.Counterpart += QStringLiteral("  ") + l.name;
             }
         }
         if (!oneSided)
@@ -315,7 +357,7 @@ void TFrmEveryDayCash::WriteRows()
     for (qsizetype i = 1; i < Entries.size(); ++i) {
         TJournalEntry &e = Entries[i];
         const bool last = i == Entries.size() - 1;
-        MainGrid->SetRowCells(row, {e.Month, e.Day, e.VoucherText, e.Summary, Record.Other == 1 ? QString() : e.Counterpart,
+        MainGrid->SetRowCells(row, {e.Month, e.Day, e.VoucherText, e.Summary, e.Counterpart,
                                     AmountText(e.Debit), AmountText(e.Credit), e.Side, e.BalanceText});
         e.Row = row++;
         for (Decimal *sums : {daySum, monthSum}) {
@@ -397,7 +439,7 @@ void TFrmEveryDayCash::SetTitle()
 
 void TFrmEveryDayCash::tbConditionClick()
 {
-    TEveryRecord chosen;
+    TEveryRecord chosen = Record;
     if (!AskDailyJournalConditions(Kind, chosen, this))
         return;
     Record = chosen;
@@ -426,8 +468,11 @@ TFrmEveryDayCash *ShowDailyJournal(int FunctionId, QChar Kind, QWidget *parent)
 {
     auto *window = new TFrmEveryDayCash(FunctionId, Kind, parent);
     ShowMdiChild(window, parent);
-    if (!AskDailyJournalConditions(Kind, window->Record, window))
-        return window;
+    if (!AskDailyJournalConditions(Kind, window->Record, window)) {
+        // Cancelled on opening: no empty journal stays behind.
+        CloseMdiChild(window);
+        return nullptr;
+    }
     window->MainGrid->LoadColSetup();
     QApplication::processEvents();
     TQueryDataSet rows;

@@ -36,6 +36,8 @@ public:
 
     // Loads the subjects under the kind's root; false when the list failed.
     bool Prepare();
+    // Puts earlier conditions on the pages when their subject is still listed.
+    void ShowEarlier(const TEveryRecord &earlier);
     void btnOKClick();
 
 private:
@@ -44,6 +46,8 @@ private:
     QChar m_kind;
 };
 
+// The dialog on the record's conditions (with no subject in it, on those last confirmed for the
+// kind); true with the record filled when the operator confirmed.
 bool AskDailyJournalConditions(QChar Kind, TEveryRecord &Record, QWidget *parent = nullptr);
 
 // One journal line to show (entry 0 is the opening).

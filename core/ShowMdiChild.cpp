@@ -3,6 +3,7 @@
 #include "uMainWindow.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 
 void ShowMdiChild(QWidget *window, QWidget *parent)
 {
@@ -12,6 +13,14 @@ void ShowMdiChild(QWidget *window, QWidget *parent)
             return;
         }
     window->show();
+}
+
+void CloseMdiChild(QWidget *window)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        sub->close();
+    else
+        window->close();
 }
 
 QWidget *FindMainWindow()

@@ -98,6 +98,8 @@ TPrintPopupMenu::TPrintPopupMenu(QWidget *owner) : QMenu(owner), m_owner(owner)
     };
     MenuPrint = add("MenuPrint", QStringLiteral("开始打印"));
     MenuPreview = add("MenuPreview", QStringLiteral("打印预览"));
+    // Offered whether or not a printer is installed.
+    MenuPdf = add("MenuPdf", QStringLiteral("打印到PDF文件"));
     MenuDesign = add("MenuDesign", QStringLiteral("样式设计"));
     addSeparator();
     MenuResume = add("MenuResume", QStringLiteral("恢复默认"));
@@ -109,7 +111,7 @@ TPrintPopupMenu::TPrintPopupMenu(QWidget *owner) : QMenu(owner), m_owner(owner)
 
 void TPrintPopupMenu::UpdatePrintItems()
 {
-    for (QAction *a : {MenuPrint, MenuPreview, MenuDesign, MenuResume})
+    for (QAction *a : {MenuPrint, MenuPreview, MenuPdf, MenuDesign, MenuResume})
         ShowPrintAvailability(a);
 }
 
@@ -219,6 +221,8 @@ void TPrintPopupMenu::MenuClick(QAction *sender)
         RunBridge(0);
     } else if (name == QLatin1String("MenuPreview")) {
         RunBridge(1);
+    } else if (name == QLatin1String("MenuPdf")) {
+        RunBridge(4);
     } else if (name.contains(QLatin1String("MenuManner"))) {
         StyleIndex = name.mid(10).toInt();
         RunBridge(1);

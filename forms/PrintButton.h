@@ -29,7 +29,8 @@ struct TPrintDataSet
 
 enum TFormMode { fmQuery, fmEdit, fmBill };
 
-// One request to the bridge: mode 0 print, 1 preview, 2 design, 3 restore the default style.
+// One request to the bridge: mode 0 print, 1 preview, 2 design, 3 restore the default style,
+// 4 print to a PDF file.
 struct TFormPrintRequest
 {
     QWidget *Form = nullptr;
@@ -80,7 +81,7 @@ public:
     // Told after a request (always with True).
     std::function<void(TPrintPopupMenu &sender, bool SucceePrint)> OnAfterPrint;
 
-    QAction *MenuPrint, *MenuPreview, *MenuDesign, *MenuResume;
+    QAction *MenuPrint, *MenuPreview, *MenuPdf, *MenuDesign, *MenuResume;
     QMenu *MenuSelect;
 
     // The click of every item; nullptr prints at once with the stored style.

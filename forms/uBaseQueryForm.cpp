@@ -193,6 +193,9 @@ void TfrmBaseQueryForm::BuildTitlePanel()
                                                         sbMoreSizeGrid, sbMoreColorGrid, sbColorSzieGrid, lblSpeedFind,
                                                         edtSpeedFind, sb_qz_Filtrate, sb_qz_Find, sb_qz_Setup})
         row->addWidget(w);
+    // The quick filter and the display switches serve the screen; printouts leave them out.
+    for (QWidget *w : std::initializer_list<QWidget *>{lblCompany, cbxCompany, cbxShowPicture, lblSpeedFind, edtSpeedFind})
+        w->setProperty("Tag", 99);
     connect(sb_qz_Filtrate, &QToolButton::clicked, this, &TfrmBaseQueryForm::tbFiltrateClick);
     connect(sb_qz_Find, &QToolButton::clicked, this, &TfrmBaseQueryForm::tbFindClick);
     connect(sb_qz_Setup, &QToolButton::clicked, this, &TfrmBaseQueryForm::tbSetupClick);

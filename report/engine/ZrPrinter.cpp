@@ -1,5 +1,7 @@
 #include "ZrPrinter.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -245,7 +247,7 @@ void TZrPrinter::ApplyPaper(QPrinter &printer) const
 
 std::unique_ptr<QPrinter> TZrPrinter::BeginJob(const QString &title) const
 {
-    if (OutputFileName.isEmpty() && IsVirtual())
+    if (!CanPrint())
         return nullptr;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!OutputFileName.isEmpty()) {
@@ -283,11 +285,43 @@ TZrPrintBatch *TZrPrintBatch::Active()
 QPrinter *TZrPrintBatch::Printer()
 {
     // The painter begins on the first report, once its paper is set.
-    if (!m_printer) {
+    if (!m_printer && !m_asked) {
+        m_asked = true;
+        const TZrPdfOutput pdf(ZrPrinter().CanPrint() ? QString() : AskPdfFileName());
         m_printer = ZrPrinter().BeginJob(m_title);
         m_painter = std::make_unique<QPainter>();
     }
     return m_printer.get();
+}
+
+QString AskPdfFileName(const QString &suggested)
+{
+    QFileDialog dialog(QApplication::activeWindow(), ZrPdfPrintCaption(), suggested,
+                       QStringLiteral("PDF文件 (*.pdf)"));
+    // Qt's own dialog: the same on every desktop, and one a test can drive.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存(&S)"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消(&X)"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("保存在："));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+TZrPdfOutput::TZrPdfOutput(const QString &fileName) : m_previous(ZrPrinter().OutputFileName), m_set(!fileName.isEmpty())
+{
+    if (m_set)
+        ZrPrinter().OutputFileName = fileName;
+}
+
+TZrPdfOutput::~TZrPdfOutput()
+{
+    if (m_set)
+        ZrPrinter().OutputFileName = m_previous;
 }
 
 TZrPrinter &ZrPrinter()

@@ -43,6 +43,8 @@ public:
     int DefaultIndex() const;
     bool IsVirtual() const { return PrinterIndex == VirtualIndex; }
     bool HasInstalledPrinters() const { return VirtualIndex > 0; }
+    // A job can begin: on a real printer, or into the output file.
+    bool CanPrint() const { return !OutputFileName.isEmpty() || !IsVirtual(); }
     QString PrinterName() const { return Printers.value(PrinterIndex); }
     void SetPaper(int code, int width, bool force, bool landscape, int bin, int height);
     bool IsCustomPaper(int code) const;
@@ -67,6 +69,26 @@ private:
 
 TZrPrinter &ZrPrinter();
 
+// The caption of printing to a PDF file wherever printing is offered.
+inline QString ZrPdfPrintCaption() { return QStringLiteral("打印到PDF文件"); }
+// Asks where to write the PDF ("打印到PDF文件"); empty when cancelled. A name without the
+// suffix gets ".pdf".
+QString AskPdfFileName(const QString &suggested = QString());
+
+// Sends the kit's jobs to a PDF file while it lives (nothing when the name is empty).
+class TZrPdfOutput
+{
+public:
+    explicit TZrPdfOutput(const QString &fileName);
+    ~TZrPdfOutput();
+    TZrPdfOutput(const TZrPdfOutput &) = delete;
+    TZrPdfOutput &operator=(const TZrPdfOutput &) = delete;
+
+private:
+    QString m_previous;
+    bool m_set;
+};
+
 // While a batch is open, the reports printed go one after another into its single job
 // (a run of documents into one spool job or one PDF) instead of a job each.
 class TZrPrintBatch
@@ -78,7 +100,8 @@ public:
     TZrPrintBatch &operator=(const TZrPrintBatch &) = delete;
 
     static TZrPrintBatch *Active();
-    // The job, begun on first use; nullptr when there is nowhere to print.
+    // The job, begun on first use (with no printer into a PDF file asked for then); nullptr
+    // when there is nowhere to print.
     QPrinter *Printer();
     QPainter &Painter() { return *m_painter; }
     // Pages printed into the job so far.
@@ -89,6 +112,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
     TZrPrintBatch *m_previous;
+    bool m_asked = false;
 };
 
 // A kit unit is 1/91.6256157635468 inch.

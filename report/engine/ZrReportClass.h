@@ -487,13 +487,17 @@ public:
     std::vector<std::unique_ptr<TZrPgHeadFoot>> &HeaderCopies() { return m_headerCopies; }
     std::vector<std::unique_ptr<TZrPgHeadFoot>> &FooterCopies() { return m_footerCopies; }
     void Prepare();
+    // On the kit's printer; with none installed, to a PDF file the operator names.
     void Print();
+    // Generates the pages and writes them to the PDF file (nothing when the name is empty).
+    void PrintToPdf(const QString &fileName);
     // The range and copies chosen in a print dialog, from the generated pages.
     void PrintWithDialog();
     // Generates the pages when there are none and shows them in the print preview window.
     void Preview();
-    // The print dialog over the generated pages: false when cancelled or without a printer
-    // (then it says so); else the 0-based range and the copies chosen.
+    // The print dialog over the generated pages, or with no printer the PDF file dialog:
+    // false when cancelled; else the 0-based range and the copies chosen, and a PDF file
+    // chosen there is where PrintPages writes next.
     bool AskPrintRange(int &start, int &end, int &copies);
     void PrintPages(int start, int end, int copies);
     void PrintPage(int index, QPainter &painter);
@@ -529,6 +533,7 @@ private:
     QString m_pageName;
     bool m_twoPass = false, m_adjustableGrid = true;
     bool m_cancelPrepare = false, m_abortPrint = false;
+    QString m_pdfFileName;   // where the next PrintPages writes instead of the printer
     TZrDataList *m_dataSets;
     TZrVariants *m_variants;
     std::unique_ptr<TZrDataList> m_ownDataSets;

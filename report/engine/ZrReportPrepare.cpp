@@ -5,7 +5,6 @@
 
 #include "ZrCells.h"
 #include "ZrKit.h"
-#include "uMessageForm.h"
 #include "ZrPageStream.h"
 #include "ZrPrinter.h"
 #include "ZrStyle.h"
@@ -18,6 +17,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <utility>
 
 namespace {
 
@@ -209,30 +209,23 @@ void TZrReport::FitPaperHeight()
                  int(double(h) / ZrScreenDpi * 254 + 0.5));
 }
 
-namespace {
-// A printer or the virtual printer's file to print to; says so when there is neither.
-bool PrinterAvailable()
-{
-    if (ZrPrinter().HasInstalledPrinters() || !ZrPrinter().OutputFileName.isEmpty())
-        return true;
-    ShowMessageForm(QStringLiteral("警告"), QStringLiteral("未安装打印机"), QStringLiteral("myok"), QString(),
-                    QStringLiteral("info2"));
-    return false;
-}
-} // namespace
-
 void TZrReport::Print()
 {
-    if (!PrinterAvailable())
+    Prepare();
+    PrintPages(0, PageCount() - 1, 1);
+}
+
+void TZrReport::PrintToPdf(const QString &fileName)
+{
+    if (fileName.isEmpty())
         return;
     Prepare();
+    m_pdfFileName = fileName;
     PrintPages(0, PageCount() - 1, 1);
 }
 
 void TZrReport::PrintWithDialog()
 {
-    if (!PrinterAvailable())
-        return;
     Prepare();
     int start = 0, end = 0, copies = 1;
     if (AskPrintRange(start, end, copies))
@@ -241,13 +234,22 @@ void TZrReport::PrintWithDialog()
 
 bool TZrReport::AskPrintRange(int &start, int &end, int &copies)
 {
-    if (PageCount() == 0 || !PrinterAvailable())
+    if (PageCount() == 0)
         return false;
-    // The dialog only chooses the range and the copies; the job goes to the kit's printer.
+    start = 0;
+    end = PageCount() - 1;
+    copies = 1;
+    if (!ZrPrinter().CanPrint()) {
+        m_pdfFileName = AskPdfFileName();
+        return !m_pdfFileName.isEmpty();
+    }
+    // The dialog chooses the range, the copies and whether to print to a file (Qt's PDF
+    // writer, always in its list); a printer chosen there stays the kit's.
     QPrinter choice;
     choice.setCopyCount(1);
     QPrintDialog dialog(&choice, QApplication::activeWindow());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile);
     dialog.setMinMax(1, PageCount());
     dialog.setFromTo(1, PageCount());
     if (dialog.exec() != QDialog::Accepted)
@@ -256,6 +258,10 @@ bool TZrReport::AskPrintRange(int &start, int &end, int &copies)
     start = range ? choice.fromPage() - 1 : 0;
     end = range ? choice.toPage() - 1 : PageCount() - 1;
     copies = qMax(1, choice.copyCount());
+    // A file the kit already writes to stands; else the dialog's own PDF file choice.
+    if (ZrPrinter().OutputFileName.isEmpty() && choice.outputFormat() == QPrinter::PdfFormat
+        && !choice.outputFileName().isEmpty())
+        m_pdfFileName = choice.outputFileName();
     return true;
 }
 
@@ -280,9 +286,14 @@ void TZrReport::PrintPages(int start, int end, int copies)
         BeforePrint(*this);
     ApplyPrinterSettings();
     TZrPrinter &kit = ZrPrinter();
+    TZrPrintBatch *batch = TZrPrintBatch::Active();
+    // A PDF file chosen for this job, once; with nowhere else to print, one asked for now.
+    QString pdfFile = std::exchange(m_pdfFileName, QString());
+    if (!batch && pdfFile.isEmpty() && !kit.CanPrint() && (pdfFile = AskPdfFileName()).isEmpty())
+        return;
+    const TZrPdfOutput pdf(pdfFile);
     start = qMax(0, start);
     end = qMin(end, PageCount() - 1);
-    TZrPrintBatch *batch = TZrPrintBatch::Active();
     std::unique_ptr<QPrinter> ownPrinter;
     QPainter ownPainter;
     QPrinter *printer = nullptr;

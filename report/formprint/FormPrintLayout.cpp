@@ -386,6 +386,14 @@ void TLayoutBuilder::Build()
     title->SetVertAlign(1);
     SetSides(title, 0xF, kNone);
     m_report.Line(0)->SetFixedHeight(30);
+    // A book or list names the company whose figures it shows.
+    if (!m_bill && m_print.HasCompanyInfo()) {
+        TZrReportCell *company = m_report.GetCell(NewLine(1), 0);
+        company->SetText(QStringLiteral("=公司信息.公司全名"));
+        company->SetLogFont(SongTi(10, false));
+        company->SetHorzAlign(1);
+        SetSides(company, 0xF, kNone);
+    }
 
     const std::vector<TLayoutItem> items = LayoutItems();
     int lastRow = -1;

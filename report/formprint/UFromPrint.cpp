@@ -9,6 +9,7 @@
 #include "SocketConnection.h"
 #include "StringExGrid.h"
 #include "ZrDataSet.h"
+#include "ZrPrinter.h"
 #include "ZrReportClass.h"
 #include "uMessageForm.h"
 
@@ -200,13 +201,15 @@ void TFormPrintClass::Execute()
     BindDataSets(*m_report);
     if (m_request.Mode == 2) {
         OpenDesigner(true);
-    } else if (m_request.Mode == 0 || m_request.Mode == 1) {
+    } else if (m_request.Mode == 0 || m_request.Mode == 1 || m_request.Mode == 4) {
         if (QFileInfo::exists(styleFile))
             m_report->LoadFromFile(styleFile);
         else
             OpenDesigner(false);
         if (m_request.Mode == 1)
             m_report->Preview();
+        else if (m_request.Mode == 4)
+            m_report->PrintToPdf(AskPdfFileName(FormName() + QStringLiteral(".pdf")));
         else
             m_report->Print();
     }

@@ -73,6 +73,8 @@ public:
 
     TZrReport &Report() { return *m_report; }
     QWidget *Form() const { return m_request.Form; }
+    // The company's data sets ("公司信息" ...) are bound: the request came with a connection.
+    bool HasCompanyInfo() const { return m_request.Connection != nullptr; }
     QString FormName() const;
 
 private:

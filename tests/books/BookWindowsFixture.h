@@ -104,6 +104,14 @@ inline void Snapshot(QWidget &window, const QString &name)
     EXPECT_TRUE(window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
 }
 
+// A picture of a dialog as it shows, under the same rule as Snapshot.
+inline void DialogSnapshot(QWidget &dialog, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(dialog.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}
+
 inline Decimal Amount(const QString &text)
 {
     QString plain = text;
@@ -169,4 +177,28 @@ protected:
     }
 
     std::unique_ptr<wire::WireClient> client;
+};
+
+// Logged in through the wizard to the demonstration set as a new user gets it, the oracle
+// reading the books it ships.
+class DemoBookWindows : public LoggedInTest, protected SeededBooks {
+public:
+    DemoBookWindows()
+        : LoggedInTest([] {
+              LoginOptions options = LoginOn(LoginSet::DemoBooks);
+              options.prepareServer = [](ServerProcess &shipped) {
+                  SeededBooks::server = &shipped;
+                  auto client = logIn();
+                  ASSERT_NO_FATAL_FAILURE(readPeriods(*client));
+                  readBooks(*client);
+              };
+              return options;
+          }())
+    {
+    }
+    static void TearDownTestSuite()
+    {
+        forgetBooks();
+        LoggedInTest::TearDownTestSuite();
+    }
 };

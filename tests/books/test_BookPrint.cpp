@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,6 +67,51 @@ TEST_F(BookWindows, LedgerPrintsItsRowsToPreviewAndPdf)
         text += Squeezed(PdfText(pdf.file, p));
     for (const QString &summary : summaries)
         EXPECT_TRUE(text.contains(Squeezed(summary))) << summary.toStdString();
+}
+
+// With no printer installed 开始打印 writes a PDF file the operator names, and 打印到PDF文件
+// is offered always. The printed ledger carries the company, the subject, the period and the
+// month and day of each line, and none of the screen's own controls.
+TEST_F(BookWindows, WithoutAPrinterTheLedgerPrintsToAPdfFileAsABook)
+{
+    if (ZrPrinter().HasInstalledPrinters())
+        GTEST_SKIP() << "this machine has printers";
+    const QString company = seeded::queryRows(*client, QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'CO_LongName'"))
+                                .rows.value(0)
+                                .value(0)
+                                .toString();
+    ASSERT_FALSE(company.isEmpty());
+    TFrmDetailCount *ledger = openLedger(subjects->byQuantity);
+    ASSERT_NE(ledger, nullptr);
+    TStringExGrid &grid = *ledger->MainGrid;
+    int line = 0;
+    for (int row = 2; row < grid.RowCount() && line == 0; ++row)
+        if (!grid.Cells(1, row).trimmed().isEmpty() && !grid.Cells(2, row).trimmed().isEmpty())
+            line = row;
+    ASSERT_GT(line, 0);
+    QTemporaryDir dir;
+    for (QAction *item : {ledger->tbPrint, ledger->PrintPopupMenu->MenuPdf}) {
+        SCOPED_TRACE(item->text().toStdString());
+        const QString file = dir.filePath(item->objectName() + QStringLiteral(".pdf"));
+        WhenShown<QFileDialog>([&](QFileDialog &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("打印到PDF文件"));
+            dialog.selectFile(file);
+            static_cast<QDialog &>(dialog).accept();   // the file dialog checks the name it was given
+        });
+        item->trigger();
+        ASSERT_TRUE(QFileInfo::exists(file));
+        if (const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS"); !folder.isEmpty())
+            QFile::copy(file, QDir(folder).filePath(QStringLiteral("ledger_") + QFileInfo(file).fileName()));
+        const QString first = PdfText(file, 1);
+        const QString text = Squeezed(first);
+        EXPECT_TRUE(text.contains(Squeezed(company))) << first.toStdString();
+        EXPECT_TRUE(text.contains(Squeezed(ledger->Atype_Edit->text()))) << first.toStdString();
+        EXPECT_TRUE(text.contains(Squeezed(ledger->lblMonth->text()))) << first.toStdString();
+        EXPECT_TRUE(text.contains(grid.Cells(0, line) + grid.Cells(1, line) + Squeezed(grid.Cells(2, line))))
+            << first.toStdString();
+        for (const char *screenOnly : {"快速过滤", "显示方式", "路径"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(screenOnly))) << screenOnly;
+    }
 }
 
 class BookPrint : public BookWindows

@@ -502,6 +502,9 @@ TEST_F(BookWindows, ThreeColumnBookOfACustomerRunsToHledgersBalance)
     EXPECT_EQ(grid.Cells(6, last), SideOf(net));
     EXPECT_EQ(Amount(grid.Cells(7, last)), net.units() < 0 ? -net : net);
     EXPECT_EQ(book->Xtype_Edit->text().isEmpty(), false);
+    // The customer's name shows whole.
+    QApplication::processEvents();
+    EXPECT_GT(book->Xtype_Edit->width(), book->Xtype_Edit->fontMetrics().horizontalAdvance(book->Xtype_Edit->text()));
     // The rows of a three-column book carry no voucher.
     TMessageFormScript script;
     grid.SetRow(2);
@@ -755,30 +758,6 @@ TEST_F(BookWindows, MultiColumnCommandsAskForASchemeOfTheirDimension)
 } // namespace
 
 namespace {
-
-// Logged in through the wizard to the demonstration set as a new user gets it, the oracle
-// reading the books it ships.
-class DemoBookWindows : public LoggedInTest, protected SeededBooks {
-public:
-    DemoBookWindows()
-        : LoggedInTest([] {
-              LoginOptions options = LoginOn(LoginSet::DemoBooks);
-              options.prepareServer = [](ServerProcess &shipped) {
-                  SeededBooks::server = &shipped;
-                  auto client = logIn();
-                  ASSERT_NO_FATAL_FAILURE(readPeriods(*client));
-                  readBooks(*client);
-              };
-              return options;
-          }())
-    {
-    }
-    static void TearDownTestSuite()
-    {
-        forgetBooks();
-        LoggedInTest::TearDownTestSuite();
-    }
-};
 
 TEST_F(DemoBookWindows, TheBooksShowTheShippedQuarter)
 {

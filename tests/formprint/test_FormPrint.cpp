@@ -163,7 +163,7 @@ TEST_F(FormPrint, StyleIsSavedChosenFromTheMenuAndUsedAgain)
         PdfOutput pdf;
         list->tbPrint->trigger();   // prints with the stored choice, style 2
         const QString text = PdfAll(pdf.file);
-        EXPECT_TRUE(Squeezed(text).contains(Squeezed(company))) << text.toStdString();
+        EXPECT_TRUE(Squeezed(text).startsWith(Squeezed(company))) << text.toStdString();
         EXPECT_TRUE(Squeezed(text).contains(Squeezed(Shown(*list).first())));
     }
     // Style 1 is still the default layout.
@@ -173,8 +173,8 @@ TEST_F(FormPrint, StyleIsSavedChosenFromTheMenuAndUsedAgain)
         PdfOutput pdf;
         list->tbPrint->trigger();
         const QString text = PdfAll(pdf.file);
-        EXPECT_TRUE(Squeezed(text).contains(Squeezed(title)));
-        EXPECT_FALSE(Squeezed(text).contains(Squeezed(company)));
+        // The default layout: the window's title, the company's name under it.
+        EXPECT_TRUE(Squeezed(text).startsWith(Squeezed(title) + Squeezed(company))) << text.toStdString();
     }
     // Restoring style 2 deletes its file, and says so also when there is none.
     menu.RebuildMenu();

@@ -4,9 +4,11 @@
 #include "ListReport.h"
 #include "PdfOutput.h"
 #include "ZrPrinter.h"
-#include "uMessageForm.h"
+#include "WhenModalShows.h"
 
 #include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
@@ -113,17 +115,30 @@ TEST(Printing, AbortStopsBeforeTheNextPageWithoutAfterPrint)
     EXPECT_FALSE(list.report.PrintAborted());
 }
 
-TEST(Printing, NoPrinterInstalled)
+// With no printer the job goes to a PDF file the operator names; cancelling writes nothing.
+TEST(Printing, NoPrinterInstalledPrintsToAPdfFile)
 {
     if (ZrPrinter().HasInstalledPrinters())
         GTEST_SKIP() << "this machine has printers";
-    ListReport list(5);
-    TMessageFormScript script({QStringLiteral("myok")});
-    list.report.Print();
-    ASSERT_EQ(script.Shown.size(), 1);
-    EXPECT_EQ(script.Shown[0].Caption, QStringLiteral("警告"));
-    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("未安装打印机"));
-    EXPECT_EQ(list.report.PageCount(), 0);
+    QTemporaryDir dir;
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen);
+        ListReport list(5);
+        const QString file = dir.filePath(QStringLiteral("chosen.pdf"));
+        QString title;
+        WhenModalShows<QFileDialog>([&](QFileDialog &dialog) {
+            title = dialog.windowTitle();
+            if (!chosen)
+                return dialog.reject();
+            dialog.selectFile(file);
+            static_cast<QDialog &>(dialog).accept();   // the file dialog checks the name it was given
+        });
+        list.report.Print();
+        EXPECT_EQ(title, QStringLiteral("打印到PDF文件"));
+        EXPECT_EQ(QFileInfo::exists(file), chosen);
+        EXPECT_TRUE(ZrPrinter().OutputFileName.isEmpty());
+    }
+    EXPECT_EQ(PdfPages(dir.filePath(QStringLiteral("chosen.pdf"))), 1);
 }
 
 TEST(Printing, VirtualPrinterPapersAndGeometry)
