@@ -6,6 +6,7 @@
 #include "ExEdit.h"
 #include "QStringPrint.h"
 #include "StringExGrid.h"
+#include "uJZSY.h"
 #include "uRecordForm.h"
 
 #include <QCheckBox>
@@ -194,4 +195,39 @@ TEST_F(BatchPosting, NothingHappensUnlessAskedAndOnlyAllDatesLiftsTheDateLimit)
                              + (refused > 0 ? QStringLiteral("（另有 %1 张凭证不能记账）").arg(refused) : QString());
     EXPECT_TRUE(all.shown.value(0).Text.contains(expected)) << all.shown.value(0).Text.toStdString();
     EXPECT_EQ(Head(id, QStringLiteral("ACCOUNTE")), QStringLiteral("00002"));
+}
+
+// 结转损益 refused while vouchers wait for posting names them, a few and the count of all.
+TEST_F(BatchPosting, CarryForwardNamesTheUnpostedVouchers)
+{
+    const auto refusal = [this] {
+        TMessageFormScript script({QStringLiteral("myok")});
+        bool seen = false;
+        WhenModalShows<TJZSYForm>([&seen](TJZSYForm &w) {
+            seen = true;
+            w.btnOKClick();
+            w.reject();
+        });
+        mainWindow().RunCommand(QStringLiteral("结转损益"));
+        EXPECT_TRUE(seen);
+        return script.Shown.isEmpty() ? QString() : script.Shown.last().Text;
+    };
+    QList<int> ids;
+    for (int i = 1; i <= 6; ++i)
+        ids << Enter(2, 10 * i);
+    ASSERT_GT(ids.last(), 0);
+    // Other vouchers of the period (the demonstration's) come first or among them: only the
+    // form and the count are fixed here, and that the shown names are of unposted vouchers.
+    const int unposted = Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2 AND ACCOUNTE = '' "
+                                               "AND Period = (SELECT min(Period) FROM AAAAAHR WHERE BillID = %1)")
+                                    .arg(ids[0]))
+                             .toInt();
+    const QString many = refusal();
+    EXPECT_TRUE(many.startsWith(QStringLiteral("有未记账凭证（"))) << many.toStdString();
+    EXPECT_TRUE(many.endsWith(QStringLiteral("等%1张），不能结转损益。").arg(unposted))) << many.toStdString();
+    EXPECT_EQ(many.count(QStringLiteral("字第")), 5);
+
+    // Down to one: named alone.
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHR SET ACCOUNTE = '00002' WHERE Draft = 2 AND BillID <> %1").arg(ids[3]));
+    EXPECT_EQ(refusal(), QStringLiteral("有未记账凭证（%1），不能结转损益。").arg(Named(ids[3])));
 }
