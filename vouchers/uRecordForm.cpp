@@ -106,18 +106,24 @@ TRecordForm::TRecordForm(QChar AOperation, QWidget *parent) : TfrmBaseEditForm(p
     auto *answerLines = new QVBoxLayout(answer);
     Return_Label1 = new QLabel(QStringLiteral("本期共有凭证张数"), answer);
     Return_Label2 = new QLabel(QStringLiteral("本次操作的凭证张数"), answer);
-    Return_Label3 = Colored(new QLabel(answer), "red");
+    Return_Label3 = Colored(new QLabel, "red");
     Return_Label4 = Colored(new QLabel(answer), "red");
     Return_Label3->setWordWrap(true);
-    for (QLabel *label : {Return_Label1, Return_Label2, Return_Label3, Return_Label4})
-        answerLines->addWidget(label);
-    answerLines->addStretch();
-    // A long run may refuse many vouchers, each on a line of its own.
-    auto *answerScroll = new QScrollArea(page4);
-    answerScroll->setWidgetResizable(true);
-    answerScroll->setFrameShape(QFrame::NoFrame);
-    answerScroll->setWidget(answer);
-    (new QVBoxLayout(page4))->addWidget(answerScroll);
+    Return_Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Return_Label4->setWordWrap(true);
+    // A long run may refuse many vouchers, each on a line of its own: they scroll.
+    auto *failedScroll = new QScrollArea(answer);
+    failedScroll->setWidgetResizable(true);
+    failedScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    failedScroll->setFrameShape(QFrame::NoFrame);
+    failedScroll->setWidget(Return_Label3);
+    failedScroll->viewport()->setAutoFillBackground(false);
+    Return_Label3->setAutoFillBackground(false);
+    answerLines->addWidget(Return_Label1);
+    answerLines->addWidget(Return_Label2);
+    answerLines->addWidget(failedScroll, 1);
+    answerLines->addWidget(Return_Label4);
+    (new QVBoxLayout(page4))->addWidget(answer);
 
     for (QWidget *page : {page1, page2, page3, page4})
         Notebook1->addWidget(page);
