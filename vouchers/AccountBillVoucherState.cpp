@@ -226,7 +226,7 @@ void TfrmBill_AccountForm::acAuditingExecute()
     const int result = ChangeState(QStringLiteral("O"));
     if (result == 0) {
         Auditor = DataModule1->GetOperatorID();
-        ApplyStateMarks();
+        ApplyStateChange();
     }
     CheckResultCode(result);
 }
@@ -241,7 +241,7 @@ void TfrmBill_AccountForm::acUnAuditingExecute()
         return;
     }
     Auditor.clear();
-    ApplyStateMarks();
+    ApplyStateChange();
     SetVoucherEditable();
 }
 
@@ -259,7 +259,7 @@ void TfrmBill_AccountForm::acAuditingErrorExecute()
     const int result = ChangeState(clearing ? QStringLiteral("Z") : QStringLiteral("E"));
     if (result == 0) {
         ErrorMarker = clearing ? QString() : DataModule1->GetOperatorID();
-        ApplyStateMarks();
+        ApplyStateChange();
         return;
     }
     if (result == -1 && (BillID <= 0 || State == u'B'))
@@ -293,7 +293,7 @@ void TfrmBill_AccountForm::acRPSignExecute()
         return;
     }
     Cashier = removing ? QString() : DataModule1->GetOperatorID();
-    ApplyStateMarks();
+    ApplyStateChange();
 }
 
 void TfrmBill_AccountForm::tbRecordoneVchExecute()
@@ -307,7 +307,7 @@ void TfrmBill_AccountForm::tbRecordoneVchExecute()
         return;
     }
     Poster = DataModule1->GetOperatorID();
-    ApplyStateMarks();
+    ApplyStateChange();
 }
 
 void TfrmBill_AccountForm::tbUnRecordoneVchExecute()
@@ -320,7 +320,7 @@ void TfrmBill_AccountForm::tbUnRecordoneVchExecute()
         return;
     }
     Poster.clear();
-    ApplyStateMarks();
+    ApplyStateChange();
 }
 
 void TfrmBill_AccountForm::acDeleteExecute()
@@ -399,6 +399,6 @@ void TfrmBill_AccountForm::acRedExecute()
     if (RunRedReversal(BillID) == 0) {
         // The reversing voucher is made on the server; this one now carries the mark.
         OldAbolish = QStringLiteral("T");
-        ApplyStateMarks();
+        ApplyStateChange();
     }
 }

@@ -704,8 +704,15 @@ void TfrmBill_AccountForm::ApplyStateMarks()
     acAuditing->setEnabled(!acUnAuditing->isVisible() && lblFlag->isHidden() && !Unfinished);
     acAuditingError->setEnabled(Auditor.isEmpty() && !Unfinished);
     acRPSign->setEnabled(acAuditing->isEnabled() && HasCashOrBankLine());
-    tbRecordoneVch->setEnabled(Poster.isEmpty());
+    // Only an audited voucher without an error mark can be posted: the server refuses the rest.
+    tbRecordoneVch->setEnabled(Poster.isEmpty() && !Auditor.isEmpty() && ErrorMarker.isEmpty() && !Unfinished);
     tbUnRecordoneVch->setEnabled(!Poster.isEmpty());
+}
+
+void TfrmBill_AccountForm::ApplyStateChange()
+{
+    ApplyStateMarks();
+    emit VoucherStateChanged(BillID);
 }
 
 void TfrmBill_AccountForm::LoadStoredLines()

@@ -171,6 +171,8 @@ public:
 signals:
     // A save through the server succeeded (the voucher's new id).
     void VoucherSaved(int SavedID);
+    // The server audited, signed, marked, posted or reversed the voucher, or undid one of them.
+    void VoucherStateChanged(int BillID);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -189,6 +191,8 @@ private:
     void ShowOperatorNames();
     // The labels and actions that follow from the voucher's marks.
     void ApplyStateMarks();
+    // ApplyStateMarks after a change the server made, told to the windows that follow this one.
+    void ApplyStateChange();
     // Sends the state change; the server's result (a voucher not saved: a message, -1).
     int ChangeState(const QString &ModeLetter);
     void SetNextNumber(int Kind);

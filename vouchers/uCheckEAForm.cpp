@@ -6,6 +6,7 @@
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
+#include "Rights.h"
 #include "SharedLookups.h"
 #include "StringExGrid.h"
 #include "VoucherListCalls.h"
@@ -59,6 +60,18 @@ TAuditAction ActionOf(QChar mode)
     case 'D': return {TCheckEAForm::hidPoster, false, true, "所有符合反记账条件的凭证已经反记账完成！"};
     case 'Y': return {TCheckEAForm::hidCashier, true, false, "所有符合出纳签字条件的凭证已经签字完成！"};
     default: return {TCheckEAForm::hidCashier, false, false, "所有符合出纳反签字条件的凭证已经反签字完成！"};
+    }
+}
+
+QString ActionWord(QChar mode)
+{
+    switch (mode.unicode()) {
+    case 'O': return QStringLiteral("审核");
+    case 'U': return QStringLiteral("反审核");
+    case 'P': return QStringLiteral("记账");
+    case 'D': return QStringLiteral("反记账");
+    case 'Y': return QStringLiteral("出纳签字");
+    default: return QStringLiteral("反签字");
     }
 }
 
@@ -148,21 +161,23 @@ TCheckEAForm::TCheckEAForm(QWidget *parent) : TfrmBaseQueryForm(parent)
     MainGrid->SetRowCount(kMinimumRows);
     MainGrid->installEventFilter(this);
 
-    const auto item = [this](const QString &caption, const QString &hint, void (TCheckEAForm::*handler)()) {
+    // Named actions: each gets its button in the bottom bar, where the list's commands show.
+    const auto item = [this](const char *name, const QString &caption, const QString &hint, void (TCheckEAForm::*handler)()) {
         auto *action = new QAction(caption, this);
+        action->setObjectName(QLatin1String(name));
         action->setToolTip(hint.isEmpty() ? caption : hint);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    tbSign = item(QStringLiteral("签字"), QStringLiteral("出纳签字"), &TCheckEAForm::tbSignClick);
-    tbUnSign = item(QStringLiteral("反签字"), QStringLiteral("反出纳签字"), &TCheckEAForm::tbUnSignClick);
-    tbAudit = item(QStringLiteral("审核"), QString(), &TCheckEAForm::tbAuditClick);
-    tbUnAudit = item(QStringLiteral("反审核"), QString(), &TCheckEAForm::tbUnAuditClick);
-    tbAuditAll = item(QStringLiteral("全部审核"), QString(), &TCheckEAForm::tbAuditAllClick);
-    tbPost = item(QStringLiteral("记账"), QString(), &TCheckEAForm::tbPostClick);
-    tbUnPost = item(QStringLiteral("反记账"), QString(), &TCheckEAForm::tbUnPostClick);
-    tbLoad = item(QStringLiteral("调阅"), QString(), &TCheckEAForm::tbLoadClick);
-    tbQuery = item(QStringLiteral("查询"), QString(), &TCheckEAForm::tbQueryClick);
+    tbSign = item("tbSign", QStringLiteral("签字"), QStringLiteral("出纳签字"), &TCheckEAForm::tbSignClick);
+    tbUnSign = item("tbUnSign", QStringLiteral("反签字"), QStringLiteral("反出纳签字"), &TCheckEAForm::tbUnSignClick);
+    tbAudit = item("tbAudit", QStringLiteral("审核"), QString(), &TCheckEAForm::tbAuditClick);
+    tbUnAudit = item("tbUnAudit", QStringLiteral("反审核"), QString(), &TCheckEAForm::tbUnAuditClick);
+    tbAuditAll = item("tbAuditAll", QStringLiteral("全部审核"), QString(), &TCheckEAForm::tbAuditAllClick);
+    tbPost = item("tbPost", QStringLiteral("记账"), QString(), &TCheckEAForm::tbPostClick);
+    tbUnPost = item("tbUnPost", QStringLiteral("反记账"), QString(), &TCheckEAForm::tbUnPostClick);
+    tbLoad = item("tbLoad", QStringLiteral("调阅"), QString(), &TCheckEAForm::tbLoadClick);
+    tbQuery = item("tbQuery", QStringLiteral("查询"), QString(), &TCheckEAForm::tbQueryClick);
     TBToolbar1->insertActions(tbFind,
                               {tbSign, tbUnSign, tbAudit, tbUnAudit, tbAuditAll, tbPost, tbUnPost, tbLoad, tbQuery});
     connect(MainGrid, &TCustomExGrid::OnDblClick, this, &TCheckEAForm::tbAuditClick);
@@ -336,35 +351,47 @@ bool TCheckEAForm::HasCashOrBankLine(int row) const
     return AnyLineOfVoucher(row, [hidden](int r) { return IsCashOrBankSubject(hidden->Cells(hidSelfID, r)); });
 }
 
+bool TCheckEAForm::Awaits(QChar Mode, int row) const
+{
+    const bool audited = !MarkOf(row, hidAuditor).isEmpty();
+    const bool posted = !MarkOf(row, hidPoster).isEmpty();
+    const bool signedNow = !MarkOf(row, hidCashier).isEmpty();
+    switch (Mode.unicode()) {
+    case 'O': return !audited;
+    case 'U':
+    case 'P': return audited && !posted;
+    case 'D': return posted;
+    default: return !audited && !posted && signedNow != (Mode == u'Y');
+    }
+}
+
+int TCheckEAForm::VouchersLeftFor(QChar Mode) const
+{
+    const bool signature = Mode == u'Y' || Mode == u'X';
+    int left = 0;
+    for (int row = 1; row < MainGrid->RowCount(); ++row)
+        if (BillIdOf(row) != 0 && row == FirstRowOfVoucher(row) && Awaits(Mode, row)
+            && (!signature || HasCashOrBankLine(row)))
+            ++left;
+    return left;
+}
+
 void TCheckEAForm::RunAction(QChar Mode, int First, int Last)
 {
     const TAuditAction action = ActionOf(Mode);
     const bool signature = Mode == u'Y' || Mode == u'X';
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    int lastChanged = 0;
+    int lastChanged = 0, changed = 0;
     bool lastHadCash = false;
     for (int row = First; row <= Last; ++row) {
         const int id = BillIdOf(row);
-        if (id == 0)
-            continue;
-        const bool audited = !MarkOf(row, hidAuditor).isEmpty();
-        const bool posted = !MarkOf(row, hidPoster).isEmpty();
-        const bool signedNow = !MarkOf(row, hidCashier).isEmpty();
-        bool passOver = false;
-        switch (Mode.unicode()) {
-        case 'O': passOver = audited; break;
-        case 'U':
-        case 'P': passOver = posted || !audited; break;
-        case 'D': passOver = !posted; break;
-        default: passOver = audited || posted || signedNow == (Mode == u'Y'); break;
-        }
-        if (passOver)
-            continue;
         // Later rows of a voucher just sent follow its new mark.
-        if (lastChanged > 0 && BillIdOf(lastChanged) == id) {
+        if (id != 0 && lastChanged > 0 && BillIdOf(lastChanged) == id) {
             SetMark(row, action.hidden, MarkOf(lastChanged, action.hidden));
             continue;
         }
+        if (id == 0 || !Awaits(Mode, row))
+            continue;
         const QString voucherText = MainGrid->LinkGrid()->Cells(hidVoucherText, row);
         if (signature) {
             lastHadCash = HasCashOrBankLine(row);
@@ -391,11 +418,21 @@ void TCheckEAForm::RunAction(QChar Mode, int First, int Last)
         }
         SetMark(row, action.hidden, action.sets ? DataModule1->GetOperatorID() : QString());
         lastChanged = row;
+        ++changed;
     }
     QApplication::restoreOverrideCursor();
-    const QString done = Mode == u'Y' && !lastHadCash ? QStringLiteral("出纳签字只能对包含现金银行的凭证进行签字！")
-                                                       : QString::fromUtf8(action.done);
-    Tell(QStringLiteral("提示信息"), done);
+    if (Mode == u'Y' && !lastHadCash) {
+        Tell(QStringLiteral("提示信息"), QStringLiteral("出纳签字只能对包含现金银行的凭证进行签字！"));
+        return;
+    }
+    // "All done" only when no voucher of the list is left for the action; a run over a
+    // selection says what it did and what is left.
+    const int left = VouchersLeftFor(Mode);
+    Tell(QStringLiteral("提示信息"), left == 0 ? QString::fromUtf8(action.done)
+                                               : QStringLiteral("本次%1了 %2 张凭证，列表中还有 %3 张凭证可以%1。")
+                                                     .arg(ActionWord(Mode))
+                                                     .arg(changed)
+                                                     .arg(left));
 }
 
 void TCheckEAForm::RunOnSelection(QChar Mode)
@@ -425,12 +462,23 @@ void TCheckEAForm::tbUnPostClick() { RunOnSelection(u'D'); }
 void TCheckEAForm::tbLoadClick()
 {
     const int id = BillIdOf(MainGrid->Row());
-    if (id <= 0)
+    if (id <= 0 || !HasRight(200))
         return;
-    ShowVoucherForm(1000, id, u'D', u'E');
+    // The voucher window stays open beside the list: the list follows what is done there.
+    if (TfrmBill_AccountForm *voucher = OpenVoucherForm(1000, id, u'D', u'E')) {
+        connect(voucher, &TfrmBill_AccountForm::VoucherSaved, this, &TCheckEAForm::Relist);
+        connect(voucher, &TfrmBill_AccountForm::VoucherStateChanged, this, &TCheckEAForm::Relist);
+    }
+}
+
+void TCheckEAForm::Relist()
+{
+    const int row = MainGrid->Row();
     Refreshing = true;
     ListVouchers();
     Refreshing = false;
+    if (row < MainGrid->RowCount())
+        MainGrid->SetRow(row);
 }
 
 void TCheckEAForm::tbQueryClick()

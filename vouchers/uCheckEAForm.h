@@ -75,6 +75,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Whether the voucher at row, by its marks in the list, still waits for the mode's change.
+    bool Awaits(QChar Mode, int row) const;
+    // The list's vouchers still waiting for the mode's change.
+    int VouchersLeftFor(QChar Mode) const;
+    // The list again after the voucher window changed one of its vouchers, the row kept.
+    void Relist();
     // Walks the rows first..last with the mode letter (O U P D Y X).
     void RunAction(QChar Mode, int First, int Last);
     void RunOnSelection(QChar Mode);

@@ -62,7 +62,7 @@ TRefusalText CarryForwardRefusal(int Result, const QString &ErrorMessage)
     case -168: return {hint, QStringLiteral("没有损益发生，不能进行结转损益！")};
     case -165: return {hint, QStringLiteral(" 未开账，不能结转损益。")};
     case -124: return {hint, QStringLiteral(" 已经结转损益,不能结转损益。")};
-    case -123: return {hint, QStringLiteral(" 有未登账凭证,不能结转损益。")};
+    case -123: return {hint, ErrorMessage.isEmpty() ? QStringLiteral(" 有未登账凭证,不能结转损益。") : ErrorMessage};
     case -102: return {hint, QStringLiteral("没有数据,不需要结转损益。")};
     case -101: return {hint, ErrorMessage};
     default: return {ErrorMessage.isEmpty() ? QString() : hint, ErrorMessage};

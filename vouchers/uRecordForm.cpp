@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStackedWidget>
 
 namespace {
@@ -105,12 +106,23 @@ TRecordForm::TRecordForm(QChar AOperation, QWidget *parent) : TfrmBaseEditForm(p
     auto *answerLines = new QVBoxLayout(answer);
     Return_Label1 = new QLabel(QStringLiteral("本期共有凭证张数"), answer);
     Return_Label2 = new QLabel(QStringLiteral("本次操作的凭证张数"), answer);
-    Return_Label3 = Colored(new QLabel(answer), "red");
+    Return_Label3 = Colored(new QLabel, "red");
     Return_Label4 = Colored(new QLabel(answer), "red");
     Return_Label3->setWordWrap(true);
-    for (QLabel *label : {Return_Label1, Return_Label2, Return_Label3, Return_Label4})
-        answerLines->addWidget(label);
-    answerLines->addStretch();
+    Return_Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Return_Label4->setWordWrap(true);
+    // A long run may refuse many vouchers, each on a line of its own: they scroll.
+    auto *failedScroll = new QScrollArea(answer);
+    failedScroll->setWidgetResizable(true);
+    failedScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    failedScroll->setFrameShape(QFrame::NoFrame);
+    failedScroll->setWidget(Return_Label3);
+    failedScroll->viewport()->setAutoFillBackground(false);
+    Return_Label3->setAutoFillBackground(false);
+    answerLines->addWidget(Return_Label1);
+    answerLines->addWidget(Return_Label2);
+    answerLines->addWidget(failedScroll, 1);
+    answerLines->addWidget(Return_Label4);
     (new QVBoxLayout(page4))->addWidget(answer);
 
     for (QWidget *page : {page1, page2, page3, page4})
@@ -261,12 +273,13 @@ QVariantMap TRecordForm::BatchInputs() const
             {QStringLiteral("@sNumber"), QString()}};
 }
 
-int TRecordForm::VouchersToTouch()
+std::optional<TRecordForm::TBatchForecast> TRecordForm::VouchersToTouch()
 {
     TQueryDataSet ds;
     if (!CheckResultCode(ds.CallProcedure(QStringLiteral("CountBatchVouchers"), BatchInputs(), TProcedureMode::Execute)))
-        return -1;
-    return ds.Params.ParamByName(QStringLiteral("@lVchRow")).AsInteger();
+        return std::nullopt;
+    return TBatchForecast{ds.Params.ParamByName(QStringLiteral("@lVchRow")).AsInteger(),
+                          ds.Params.ParamByName(QStringLiteral("@lNumber")).AsInteger()};
 }
 
 void TRecordForm::Next_ButtonClick()
@@ -316,12 +329,15 @@ void TRecordForm::RunOperation()
 {
     const QString word = OperationWord();
     // The run cannot be undone from here: say how many vouchers the server would take now.
-    const int touched = VouchersToTouch();
-    if (touched < 0)
+    const std::optional<TBatchForecast> forecast = VouchersToTouch();
+    if (!forecast)
         return;
+    const QString refused = forecast->Refused == 0 ? QString()
+                                                   : QStringLiteral("（另有 %1 张凭证不能%2）").arg(forecast->Refused).arg(word);
     const QString question = word + QStringLiteral("过程是不可逆的，我们建议您在") + word + QStringLiteral("之前首先进行数据备份！")
-                             + QStringLiteral("\r\n本次将") + word + QStringLiteral("的凭证张数：") + QString::number(touched)
-                             + QStringLiteral(" 张\r\n如果您确定要开始") + word + QStringLiteral("，请按《确认》键");
+                             + QStringLiteral("\r\n本次将") + word + QStringLiteral("的凭证张数：") + QString::number(forecast->Changed)
+                             + QStringLiteral(" 张") + refused + QStringLiteral("\r\n如果您确定要开始") + word
+                             + QStringLiteral("，请按《确认》键");
     if (ShowMessageForm(QStringLiteral("警告"), question, QStringLiteral("myokcancel"), QStringLiteral("initiatcancel"), QString())
         != QLatin1String("myok"))
         return;
@@ -338,7 +354,8 @@ void TRecordForm::RunOperation()
         return;
     } else {
         const QString failed = param("@sNumber").AsString().trimmed();
-        Return_Label3->setText(QStringLiteral("错误的凭证编号为：") + failed);
+        // One line for each refused voucher: its name and the server's reason.
+        Return_Label3->setText(QStringLiteral("错误的凭证编号为：\n") + failed);
         Return_Label4->setText(QStringLiteral("请您核对出错的凭证。请确认正确后再记账。"));
         Return_Label3->setVisible(!failed.isEmpty());
         Return_Label4->setVisible(!failed.isEmpty());

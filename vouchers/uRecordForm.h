@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QVariantMap>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -47,9 +48,13 @@ public:
     bool ListVouchers();
     // The wizard's page, 1 to 4.
     int Page() const;
-    // The vouchers the run would try now, counted by the server over page 3's conditions; -1
-    // (with the checker's message) when the server refuses.
-    int VouchersToTouch();
+    // What the run would do now, counted by the server with its own checks over page 3's
+    // conditions: the vouchers it would change and those it would refuse.
+    struct TBatchForecast {
+        int Changed = 0, Refused = 0;
+    };
+    // nullopt (with the checker's message) when the server refuses.
+    std::optional<TBatchForecast> VouchersToTouch();
 
     void Next_ButtonClick();
     void Up_ButtonClick();

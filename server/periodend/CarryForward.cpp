@@ -9,6 +9,7 @@
 #include "Procedures.h"
 #include "Session.h"
 #include "VoucherIds.h"
+#include "VoucherNames.h"
 #include "VoucherRules.h"
 #include "VoucherSave.h"
 #include "VoucherState.h"
@@ -39,8 +40,8 @@ int carryForward(ProcedureCall &call)
     if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND CarryForward = 1"), {period})
              .rows.isEmpty())
         return kCarriedAlready;
-    if (unpostedVouchers(db, period) > 0)
-        return kUnposted;
+    if (const QString unposted = unpostedVoucherNames(db, period); !unposted.isEmpty())
+        return call.refuse(kUnposted, QStringLiteral("有未记账凭证（%1），不能结转损益。").arg(unposted));
     const QString profit =
         db.query(QStringLiteral("SELECT SelfID FROM AAAAAGE s WHERE SelfID = ? AND Deleted = 0 "
                                 "AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID)"),
@@ -86,8 +87,10 @@ int carryForward(ProcedureCall &call)
                 return call.refuse(code, QStringLiteral("结转损益凭证未能审核记账。"));
         }
     }
+    // The log names the voucher as the operator finds it (转字第0009号), not by its id.
+    const QString made = namedVouchers(db, QStringLiteral("BillID = ?"), {voucher.id}).value(0).name;
     logPeriodEnd(session, db, QStringLiteral("结转损益"), QStringLiteral("结转"),
-                 QStringLiteral("结转第%1期损益，凭证%2").arg(period).arg(voucher.id));
+                 QStringLiteral("结转第%1期损益，凭证%2").arg(period).arg(made));
     return int(voucher.id);
 }
 

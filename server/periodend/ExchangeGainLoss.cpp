@@ -95,8 +95,9 @@ int exchangeGainLoss(ProcedureCall &call)
         return call.refuse(resultcode::kWrongPeriod, QStringLiteral("只能对当前会计期间进行汇兑损益。"));
     if (exchangeVoucher(db, year, period) != 0)
         return call.refuse(resultcode::kCarriedAlready, QStringLiteral("本月已经汇兑损益，不能再进行汇兑损益。"));
-    if (unpostedVouchers(db, period) > 0)
-        return call.refuse(resultcode::kUnposted, QStringLiteral("本期有未记账凭证，请先将本期凭证全部记账。"));
+    if (const QString unposted = unpostedVoucherNames(db, period); !unposted.isEmpty())
+        return call.refuse(resultcode::kUnposted,
+                           QStringLiteral("本期有未记账凭证（%1），请先将本期凭证全部记账。").arg(unposted));
     const QString gainLoss = subjectOfRole(db, QStringLiteral("ForeignOver_ID"));
     if (gainLoss.isEmpty())
         return call.refuse(resultcode::kOperationFailed, QStringLiteral("没有设置汇兑损益科目。"));

@@ -9,6 +9,7 @@
 #include "SetFiles.h"
 #include "Session.h"
 #include "SetParameters.h"
+#include "VoucherNames.h"
 
 #include <QDateTime>
 
@@ -111,6 +112,11 @@ qint64 unpostedVouchers(const Database &db, int period)
     return db.query(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND ACCOUNTE = ''"), {period})
         .rows[0][0]
         .toLongLong();
+}
+
+QString unpostedVoucherNames(const Database &db, int period)
+{
+    return someVoucherNames(namedVouchers(db, QStringLiteral("Draft = 2 AND Period = ? AND ACCOUNTE = ''"), {period}));
 }
 
 VoucherLine closingLine(const LeafBalance &b, const QString &comment)

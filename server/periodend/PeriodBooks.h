@@ -44,6 +44,8 @@ int accountingYear(const Database &db);
 QString periodEndDate(const Database &db, int period);
 // Finished vouchers of the period that are not posted.
 qint64 unpostedVouchers(const Database &db, int period);
+// The same named, a few and "等N张" when many; "" when all are posted.
+QString unpostedVoucherNames(const Database &db, int period);
 
 // The period's exchange run is due: a foreign-currency leaf differs from its foreign balance
 // at the next period's rate and the period has no exchange voucher yet.

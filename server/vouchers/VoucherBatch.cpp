@@ -7,10 +7,12 @@
 #include "VoucherCashFlow.h"
 #include "VoucherCopy.h"
 #include "VoucherIds.h"
+#include "VoucherNames.h"
 #include "VoucherRules.h"
 #include "VoucherState.h"
 #include "VoucherTrail.h"
 #include "ResultCodes.h"
+#include "ResultMessages.h"
 #include "SetParameters.h"
 
 #include <QDate>
@@ -91,9 +93,16 @@ qint64 vouchersInPeriod(const Database &db, int period)
     return db.query(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2 AND Period = ?"), {period}).rows[0][0].toLongLong();
 }
 
-// CountBatchVouchers: what AAAABIS with the same arguments would try, counted before the
-// operator confirms; nothing changes. Out: @lVchCount the period's vouchers, @lVchRow those
-// the run would try.
+// The vouchers of the range that the mode is tried on.
+QList<NamedVoucher> batchCandidates(ProcedureCall &call, const BatchMode &mode, int period)
+{
+    const BatchRange range = batchRange(call, period);
+    return namedVouchers(call.db(), range.where + QStringLiteral(" AND ") + QLatin1String(mode.candidates), range.binds);
+}
+
+// CountBatchVouchers: what AAAABIS with the same arguments would do, counted before the
+// operator confirms, each voucher by the same checks; nothing changes. Out: @lVchCount the
+// period's vouchers, @lVchRow those the run would change, @lNumber those it would refuse.
 int countBatch(ProcedureCall &call)
 {
     std::optional<BatchMode> mode;
@@ -101,18 +110,18 @@ int countBatch(ProcedureCall &call)
         return refused;
     const Database &db = call.db();
     const int period = SetParameters(db).currentPeriod();
-    const BatchRange range = batchRange(call, period);
+    qint64 changed = 0, refused = 0;
+    for (const NamedVoucher &v : batchCandidates(call, *mode, period))
+        ++(voucherStateRefusal(call.session(), mode->state, v.id) == resultcode::kDone ? changed : refused);
     call.set(QStringLiteral("@lVchCount"), vouchersInPeriod(db, period));
-    call.set(QStringLiteral("@lVchRow"),
-             db.query(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE %1 AND %2").arg(range.where, QLatin1String(mode->candidates)),
-                      range.binds)
-                 .rows[0][0]
-                 .toLongLong());
+    call.set(QStringLiteral("@lVchRow"), changed);
+    call.set(QStringLiteral("@lNumber"), refused);
     return resultcode::kDone;
 }
 
 // AAAABIS: the vouchers of the current period within the dates, numbers and type, each
-// changed in a savepoint of its own; refused ones are listed by number.
+// changed in a savepoint of its own. Out: @lVchRow those changed, @lNumber those refused,
+// @sNumber one line for each refused voucher, its name and the reason.
 int batchChange(ProcedureCall &call)
 {
     std::optional<BatchMode> mode;
@@ -121,29 +130,25 @@ int batchChange(ProcedureCall &call)
     Session &session = call.session();
     const Database &db = call.db();
     const int period = SetParameters(db).currentPeriod();
-    const BatchRange range = batchRange(call, period);
-    const qint64 inPeriod = vouchersInPeriod(db, period);
-    const wire::DataPacket chosen = db.query(QStringLiteral("SELECT BillID, VoucherNo FROM AAAAAHR WHERE %1 AND %2 "
-                                                            "ORDER BY COUNTTYPE, VoucherNo, BillID")
-                                                 .arg(range.where, QLatin1String(mode->candidates)),
-                                             range.binds);
-    call.set(QStringLiteral("@lVchCount"), inPeriod);
+    const QList<NamedVoucher> chosen = batchCandidates(call, *mode, period);
+    call.set(QStringLiteral("@lVchCount"), vouchersInPeriod(db, period));
     call.set(QStringLiteral("@lVchRow"), 0);
     call.set(QStringLiteral("@lNumber"), 0);
     call.set(QStringLiteral("@sNumber"), QString());
-    if (chosen.rows.isEmpty())
+    if (chosen.isEmpty())
         return kNoVouchers;
     QStringList failed;
-    for (const QVariantList &row : chosen.rows) {
+    for (const NamedVoucher &v : chosen) {
         Transaction one(db, Transaction::Write);
-        if (changeVoucherState(session, mode->state, row[0].toLongLong()) == resultcode::kDone)
+        const int code = changeVoucherState(session, mode->state, v.id);
+        if (code == resultcode::kDone)
             one.commit();
         else
-            failed << row[1].toString();
+            failed << v.name + QStringLiteral("：") + resultcode::message(code);
     }
-    call.set(QStringLiteral("@lVchRow"), qint64(chosen.rows.size() - failed.size()));
+    call.set(QStringLiteral("@lVchRow"), qint64(chosen.size() - failed.size()));
     call.set(QStringLiteral("@lNumber"), qint64(failed.size()));
-    call.set(QStringLiteral("@sNumber"), failed.join(QLatin1Char(',')));
+    call.set(QStringLiteral("@sNumber"), failed.join(QLatin1Char('\n')));
     return resultcode::kDone;
 }
 

@@ -83,13 +83,14 @@ void moveBalances(const Database &db, qint64 billId, int sign)
                {sign, billId});
 }
 
-int setColumn(const Database &db, qint64 billId, const QString &column, const QString &value)
+void setColumn(const Database &db, qint64 billId, const QString &column, const QString &value)
 {
     db.execute(QStringLiteral("UPDATE AAAAAHR SET %1 = ? WHERE BillID = ?").arg(column), {value, billId});
-    return resultcode::kDone;
 }
 
-int audit(Session &session, qint64 id, const Head &h)
+// Each change has its check, which writes nothing, and its write, made only after the check
+// passed: a batch counts what it would change with the checks alone.
+int auditRefusal(Session &session, qint64 id, const Head &h)
 {
     const Database &db = session.database();
     if (!h.auditor.isEmpty())
@@ -102,12 +103,11 @@ int audit(Session &session, qint64 id, const Head &h)
         return resultcode::kUnbalanced;
     if (h.cashier.isEmpty() && SetParameters(db).option(62) && hasCashOrBankLines(db, id))
         return resultcode::kNeedsCashier;
-    return setColumn(db, id, QStringLiteral("CHECKE"), session.operatorId());
+    return resultcode::kDone;
 }
 
-int unaudit(Session &session, qint64 id, const Head &h)
+int unauditRefusal(Session &session, const Head &h)
 {
-    const Database &db = session.database();
     if (h.auditor.isEmpty())
         return resultcode::kFailed;
     if (!h.poster.isEmpty())
@@ -116,12 +116,11 @@ int unaudit(Session &session, qint64 id, const Head &h)
         return resultcode::kReversedUnaudit;
     if (!same(h.auditor, session.operatorId()) && !session.hasRight(kSupervisorRight))
         return resultcode::kNotAuditor;
-    return setColumn(db, id, QStringLiteral("CHECKE"), QString());
+    return resultcode::kDone;
 }
 
-int post(Session &session, qint64 id, const Head &h)
+int postRefusal(const Database &db, const Head &h)
 {
-    const Database &db = session.database();
     if (!h.poster.isEmpty())
         return resultcode::kFailed;
     if (h.auditor.isEmpty())
@@ -133,25 +132,22 @@ int post(Session &session, qint64 id, const Head &h)
         return resultcode::kNotOpened;
     if (h.period != parameters.currentPeriod() || parameters.lastPeriodClosed())
         return resultcode::kWrongPeriod;
-    moveBalances(db, id, 1);
-    return setColumn(db, id, QStringLiteral("ACCOUNTE"), session.operatorId());
+    return resultcode::kDone;
 }
 
-int unpost(Session &session, qint64 id, const Head &h)
+int unpostRefusal(const Database &db, const Head &h)
 {
-    const Database &db = session.database();
     if (h.poster.isEmpty())
         return resultcode::kFailed;
     if (same(h.oldAbolish, QStringLiteral("T")))
         return resultcode::kReversedUnpost;
     if (const SetParameters parameters(db); h.period < parameters.currentPeriod() || parameters.lastPeriodClosed())
         return resultcode::kWrongPeriod;
-    moveBalances(db, id, -1);
-    return setColumn(db, id, QStringLiteral("ACCOUNTE"), QString());
+    return resultcode::kDone;
 }
 
 // Cashier signature and error mark: only before audit; removed only by whoever set it.
-int mark(Session &session, qint64 id, const Head &h, const QString &column, const QString &current, bool set)
+int markRefusal(Session &session, qint64 id, const Head &h, const QString &column, const QString &current, bool set)
 {
     const Database &db = session.database();
     if (!h.auditor.isEmpty())
@@ -161,35 +157,72 @@ int mark(Session &session, qint64 id, const Head &h, const QString &column, cons
             return resultcode::kFailed;
         if (column == QLatin1String("CASHERID") && !hasCashOrBankLines(db, id))
             return resultcode::kFailed;
-        return setColumn(db, id, column, session.operatorId());
+        return resultcode::kDone;
     }
     if (current.isEmpty() || !same(current, session.operatorId()))
         return resultcode::kFailed;
-    return setColumn(db, id, column, QString());
+    return resultcode::kDone;
+}
+
+// The check of the change `mode` on the voucher with head h: kDone when it may be made.
+int stateRefusal(Session &session, QChar mode, qint64 id, const Head &h)
+{
+    const Database &db = session.database();
+    switch (mode.unicode()) {
+    case 'O': return auditRefusal(session, id, h);
+    case 'U': return unauditRefusal(session, h);
+    case 'P': return postRefusal(db, h);
+    case 'D': return unpostRefusal(db, h);
+    case 'Y':
+    case 'X': return markRefusal(session, id, h, QStringLiteral("CASHERID"), h.cashier, mode == QLatin1Char('Y'));
+    case 'E':
+    case 'Z': return markRefusal(session, id, h, QStringLiteral("CHECKERROR"), h.marker, mode == QLatin1Char('E'));
+    default: throw Refusal(QStringLiteral("SetVoucherState 不认识状态 %1").arg(mode));
+    }
+}
+
+// The write of a change its check allowed.
+void applyState(Session &session, QChar mode, qint64 id)
+{
+    const Database &db = session.database();
+    const QString me = session.operatorId();
+    switch (mode.unicode()) {
+    case 'O': setColumn(db, id, QStringLiteral("CHECKE"), me); break;
+    case 'U': setColumn(db, id, QStringLiteral("CHECKE"), QString()); break;
+    case 'P':
+        moveBalances(db, id, 1);
+        setColumn(db, id, QStringLiteral("ACCOUNTE"), me);
+        break;
+    case 'D':
+        moveBalances(db, id, -1);
+        setColumn(db, id, QStringLiteral("ACCOUNTE"), QString());
+        break;
+    case 'Y': setColumn(db, id, QStringLiteral("CASHERID"), me); break;
+    case 'X': setColumn(db, id, QStringLiteral("CASHERID"), QString()); break;
+    case 'E': setColumn(db, id, QStringLiteral("CHECKERROR"), me); break;
+    case 'Z': setColumn(db, id, QStringLiteral("CHECKERROR"), QString()); break;
+    default: break;
+    }
 }
 
 } // namespace
 
-int changeVoucherState(Session &session, QChar mode, qint64 id)
+int voucherStateRefusal(Session &session, QChar mode, qint64 id)
 {
     const auto head = headOf(session.database(), id);
     if (!head || head->draft != 2)
         return resultcode::kNotFound;
-    int result = resultcode::kFailed;
-    switch (mode.unicode()) {
-    case 'O': result = audit(session, id, *head); break;
-    case 'U': result = unaudit(session, id, *head); break;
-    case 'P': result = post(session, id, *head); break;
-    case 'D': result = unpost(session, id, *head); break;
-    case 'Y':
-    case 'X': result = mark(session, id, *head, QStringLiteral("CASHERID"), head->cashier, mode == QLatin1Char('Y')); break;
-    case 'E':
-    case 'Z': result = mark(session, id, *head, QStringLiteral("CHECKERROR"), head->marker, mode == QLatin1Char('E')); break;
-    default: throw Refusal(QStringLiteral("SetVoucherState 不认识状态 %1").arg(mode));
-    }
-    if (result == resultcode::kDone)
-        recordVoucherAction(session.database(), id, QStringLiteral("state %1").arg(mode), session.operatorId());
-    return result;
+    return stateRefusal(session, mode, id, *head);
+}
+
+int changeVoucherState(Session &session, QChar mode, qint64 id)
+{
+    const int refused = voucherStateRefusal(session, mode, id);
+    if (refused != resultcode::kDone)
+        return refused;
+    applyState(session, mode, id);
+    recordVoucherAction(session.database(), id, QStringLiteral("state %1").arg(mode), session.operatorId());
+    return resultcode::kDone;
 }
 
 std::optional<VoucherRefusal> deleteReversalPair(Session &session, qint64 id)

@@ -21,6 +21,8 @@ void setVoucherState(Session &session, OperationArgs &args);
 // The same change without the right of the mode (callers check their own), written to the
 // audit trail when done; answers the result code.
 int changeVoucherState(Session &session, QChar mode, qint64 id);
+// What changeVoucherState would answer, with nothing changed.
+int voucherStateRefusal(Session &session, QChar mode, qint64 id);
 
 // Deletes both vouchers of the red-reversal pair that `id` belongs to, the administrator
 // alone: posted ones leave the period balances first; refused while either lies in a closed

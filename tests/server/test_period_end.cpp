@@ -206,7 +206,12 @@ TEST_F(YearClose, RefusalsCarryTheirCodes)
     // An unposted voucher stops the carry-forward and the close.
     const SaveResult pending = maker->saveVoucher(dayIn(1), {{kCash, 100, 0}, {income, 0, 100}});
     ASSERT_EQ(pending.result, 0);
-    EXPECT_EQ(carryForward(*maker, false).code, -123);
+    const ProcedureRun unposted = carryForward(*maker, false);
+    EXPECT_EQ(unposted.code, -123);
+    const QString pendingNumber = maker->queryRows(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1")
+                                                       .arg(pending.id)).rows[0][0].toString();
+    EXPECT_EQ(unposted.message,
+              QStringLiteral("有未记账凭证（记字第%1号），不能结转损益。").arg(pendingNumber.toInt(), 4, 10, QLatin1Char('0')));
     EXPECT_EQ(closePeriod(*maker, QStringLiteral("C")), -123);
     ASSERT_EQ(auditor->setState(QStringLiteral("O"), pending.id), 0);
     ASSERT_EQ(maker->setState(QStringLiteral("P"), pending.id), 0);
@@ -215,6 +220,16 @@ TEST_F(YearClose, RefusalsCarryTheirCodes)
     // Carried forward without posting: the voucher waits for audit by another operator.
     const ProcedureRun run = carryForward(*maker, false);
     ASSERT_GT(run.code, 0);
+    // The system log names the voucher made by its type and number, not by its id.
+    const QVariantList made = maker->queryRows(QStringLiteral("SELECT t.vtShortName, h.VoucherNo FROM AAAAAHR h "
+                                                              "JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE WHERE h.BillID = %1")
+                                                   .arg(run.code)).rows.value(0);
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT WorkContent FROM AAAAAHL WHERE ModuleName = '结转损益' "
+                                              "ORDER BY \"DateTime\" DESC")).rows.value(0).value(0).toString(),
+              QStringLiteral("结转第1期损益，凭证%1字第%2号")
+                  .arg(made[0].toString().trimmed())
+                  .arg(made[1].toInt(), 4, 10, QLatin1Char('0')));
     EXPECT_EQ(carryForward(*maker, false).code, -124);
     EXPECT_EQ(closePeriod(*maker, QStringLiteral("C")), -123);
     ASSERT_EQ(auditor->setState(QStringLiteral("O"), run.code), 0);

@@ -298,8 +298,8 @@ TEST_F(Vouchers, PostingMovesExactAmountsIntoThePeriodBalance)
     EXPECT_THROW(maker->execSql(QStringLiteral("UPDATE PeriodBalance SET Debit = 0")), wire::ServerError);
 }
 
-// Batch posting takes the audited vouchers of the range, each on its own, and lists the
-// numbers it could not post; unposting takes them back.
+// Batch posting takes the audited vouchers of the range, each on its own, and names those it
+// could not post with the reason; unposting takes them back.
 TEST_F(Vouchers, BatchPostPostsTheRangeAndListsTheRefused)
 {
     auto maker = as(QStringLiteral("00000"));
@@ -318,10 +318,22 @@ TEST_F(Vouchers, BatchPostPostsTheRangeAndListsTheRefused)
                                                                  {QStringLiteral("@lENumber"), to},
                                                                  {QStringLiteral("@lNumber"), 1}});
     };
-    QList<wire::Param> p = batch(QStringLiteral("W"), first, first + 2);
+    // The count before the run tells apart what it will post and what it will refuse.
+    QList<wire::Param> p = auditor->runProcedure(QStringLiteral("CountBatchVouchers"),
+                                                 {{QStringLiteral("@cPubLib"), QStringLiteral("W")},
+                                                  {QStringLiteral("@lSNumber"), first},
+                                                  {QStringLiteral("@lENumber"), first + 2},
+                                                  {QStringLiteral("@lNumber"), 1}});
+    EXPECT_EQ(paramValue(p, QStringLiteral("@lVchRow")).toInt(), 2);
+    EXPECT_EQ(paramValue(p, QStringLiteral("@lNumber")).toInt(), 1);
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID IN (%1, %2) AND ACCOUNTE <> ''")
+                                .arg(ids[0]).arg(ids[2])), 0) << "counting posts nothing";
+    p = batch(QStringLiteral("W"), first, first + 2);
     EXPECT_EQ(paramValue(p, QStringLiteral("@RETURN_VALUE")).toInt(), 0);
     EXPECT_EQ(paramValue(p, QStringLiteral("@lVchRow")).toInt(), 2);
-    EXPECT_EQ(paramValue(p, QStringLiteral("@sNumber")).toString(), QString::number(unaudited));
+    EXPECT_EQ(paramValue(p, QStringLiteral("@lNumber")).toInt(), 1);
+    EXPECT_EQ(paramValue(p, QStringLiteral("@sNumber")).toString(),
+              QStringLiteral("记字第%1号：记账时凭证还未审核，请先审核！").arg(unaudited, 4, 10, QLatin1Char('0')));
     EXPECT_GE(paramValue(p, QStringLiteral("@lVchCount")).toInt(), 3);
     EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID IN (%1, %2) AND ACCOUNTE = '00002'")
                                 .arg(ids[0]).arg(ids[2])), 2);

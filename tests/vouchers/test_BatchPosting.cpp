@@ -6,11 +6,13 @@
 #include "ExEdit.h"
 #include "QStringPrint.h"
 #include "StringExGrid.h"
+#include "uJZSY.h"
 #include "uRecordForm.h"
 
 #include <QCheckBox>
 #include <functional>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QStackedWidget>
@@ -55,6 +57,9 @@ protected:
             if (run.beforeRun)
                 run.beforeRun();
             w.Next_Button->click();
+            // The answer page for a look by eye when LEDRA_SCREENSHOTS names a folder.
+            if (const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS"); !folder.isEmpty())
+                w.grab().save(QDir(folder).filePath(QStringLiteral("batch-%1.png").arg(w.windowTitle())));
             run.label1 = w.Return_Label1->text();
             run.label2 = w.Return_Label2->text();
             run.label3 = w.Return_Label3->text();
@@ -71,6 +76,8 @@ protected:
     }
 
     QString Number(int id) { return Head(id, QStringLiteral("VoucherNo")); }
+    // A 转 voucher named as the operator reads it.
+    QString Named(int id) { return QStringLiteral("转字第%1号").arg(Number(id).toInt(), 4, 10, QLatin1Char('0')); }
 };
 
 TEST_F(BatchPosting, EachModeOverItsRangeWithTheServersCounts)
@@ -89,7 +96,7 @@ TEST_F(BatchPosting, EachModeOverItsRangeWithTheServersCounts)
                                         .arg(QDate::currentDate().month()));
 
     // Post a..unaudited, the end number typed with letters behind it: the unaudited voucher is
-    // refused and named, the two audited ones posted.
+    // counted apart before the run, refused and named with the reason, the two audited ones posted.
     Run post;
     post.from = Number(a);
     post.to = Number(unaudited) + QStringLiteral("abc");
@@ -99,11 +106,12 @@ TEST_F(BatchPosting, EachModeOverItsRangeWithTheServersCounts)
     ASSERT_EQ(post.shown.size(), 2);
     EXPECT_EQ(post.shown[0].Caption, QStringLiteral("警告"));
     EXPECT_EQ(post.shown[0].Options, QStringLiteral("initiatcancel"));
-    EXPECT_TRUE(post.shown[0].Text.contains(QStringLiteral("本次将记账的凭证张数：3 张"))) << post.shown[0].Text.toStdString();
+    EXPECT_TRUE(post.shown[0].Text.contains(QStringLiteral("本次将记账的凭证张数：2 张（另有 1 张凭证不能记账）")))
+        << post.shown[0].Text.toStdString();
     EXPECT_EQ(post.shown[1].Text, QStringLiteral("本次记账操作中，有凭证出错！"));
     EXPECT_EQ(post.label1, QStringLiteral("本期共有凭证张数：") + inPeriod + QStringLiteral(" 张"));
     EXPECT_EQ(post.label2, QStringLiteral("本次操作的凭证张数：2 张"));
-    EXPECT_EQ(post.label3, QStringLiteral("错误的凭证编号为：") + Number(unaudited));
+    EXPECT_EQ(post.label3, QStringLiteral("错误的凭证编号为：\n") + Named(unaudited) + QStringLiteral("：记账时凭证还未审核，请先审核！"));
     EXPECT_TRUE(post.label3Shown && post.label4Shown);
     EXPECT_FALSE(post.nextEnabled || post.upEnabled);
     EXPECT_EQ(Head(a, QStringLiteral("ACCOUNTE")), QStringLiteral("00002"));
@@ -128,7 +136,7 @@ TEST_F(BatchPosting, EachModeOverItsRangeWithTheServersCounts)
     RunWizard(QStringLiteral("反审核"), unaudit);
     EXPECT_EQ(unaudit.pageLines.value(1), QStringLiteral("证！"));
     EXPECT_EQ(unaudit.shown.value(1).Text, QStringLiteral("本次反审核操作中，有凭证出错！"));
-    EXPECT_EQ(unaudit.label3, QStringLiteral("错误的凭证编号为：") + Number(b));
+    EXPECT_EQ(unaudit.label3, QStringLiteral("错误的凭证编号为：\n") + Named(b) + QStringLiteral("：反审核时凭证已记账，请先反记账"));
     EXPECT_EQ(Head(a, QStringLiteral("CHECKE")), QString());
     EXPECT_EQ(Head(b, QStringLiteral("CHECKE")), QStringLiteral("00002"));
 }
@@ -173,12 +181,53 @@ TEST_F(BatchPosting, NothingHappensUnlessAskedAndOnlyAllDatesLiftsTheDateLimit)
     all.beforeRun = [&] {
         ExecAsServer(QStringLiteral("UPDATE AAAAAHR SET ACCOUNTE = '00002' WHERE BillID = %1").arg(other));
     };
-    const int unposted =
-        Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2 AND ACCOUNTE = '' AND Period = %1")
-                   .arg(QDate::currentDate().month()))
+    // Vouchers of earlier runs may wait unaudited in the period: counted apart as refused.
+    const auto unposted = [this](const char *more) {
+        return Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2 AND ACCOUNTE = '' AND Period = %1%2")
+                          .arg(QDate::currentDate().month())
+                          .arg(QLatin1String(more)))
             .toInt();
+    };
+    const int postable = unposted(" AND CHECKE <> '' AND CHECKERROR = ''");
+    const int refused = unposted("") - postable;
     RunWizard(QStringLiteral("凭证记账"), all);
-    EXPECT_TRUE(all.shown.value(0).Text.contains(QStringLiteral("本次将记账的凭证张数：%1 张").arg(unposted - 1)))
-        << all.shown.value(0).Text.toStdString();
+    const QString expected = QStringLiteral("本次将记账的凭证张数：%1 张").arg(postable - 1)
+                             + (refused > 0 ? QStringLiteral("（另有 %1 张凭证不能记账）").arg(refused) : QString());
+    EXPECT_TRUE(all.shown.value(0).Text.contains(expected)) << all.shown.value(0).Text.toStdString();
     EXPECT_EQ(Head(id, QStringLiteral("ACCOUNTE")), QStringLiteral("00002"));
+}
+
+// 结转损益 refused while vouchers wait for posting names them, a few and the count of all.
+TEST_F(BatchPosting, CarryForwardNamesTheUnpostedVouchers)
+{
+    const auto refusal = [this] {
+        TMessageFormScript script({QStringLiteral("myok")});
+        bool seen = false;
+        WhenModalShows<TJZSYForm>([&seen](TJZSYForm &w) {
+            seen = true;
+            w.btnOKClick();
+            w.reject();
+        });
+        mainWindow().RunCommand(QStringLiteral("结转损益"));
+        EXPECT_TRUE(seen);
+        return script.Shown.isEmpty() ? QString() : script.Shown.last().Text;
+    };
+    QList<int> ids;
+    for (int i = 1; i <= 6; ++i)
+        ids << Enter(2, 10 * i);
+    ASSERT_GT(ids.last(), 0);
+    // Other vouchers of the period (the demonstration's) come first or among them: only the
+    // form and the count are fixed here, and that the shown names are of unposted vouchers.
+    const int unposted = Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2 AND ACCOUNTE = '' "
+                                               "AND Period = (SELECT min(Period) FROM AAAAAHR WHERE BillID = %1)")
+                                    .arg(ids[0]))
+                             .toInt();
+    const QString many = refusal();
+    EXPECT_TRUE(many.startsWith(QStringLiteral("有未记账凭证（"))) << many.toStdString();
+    EXPECT_TRUE(many.endsWith(QStringLiteral("等%1张），不能结转损益。").arg(unposted))) << many.toStdString();
+    EXPECT_EQ(many.count(QStringLiteral("字第")), 5);
+
+    // Down to one: named alone.
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHR SET ACCOUNTE = '00002' WHERE Draft = 2 AND BillID <> %1").arg(ids[3]));
+    EXPECT_EQ(refusal(), QStringLiteral("有未记账凭证（%1），不能结转损益。").arg(Named(ids[3])));
 }

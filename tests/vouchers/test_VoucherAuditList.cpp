@@ -5,9 +5,14 @@
 
 #include "QStringPrint.h"
 #include "StringExGrid.h"
+#include "uAccountBillVoucherForm.h"
 #include "uCheckEAForm.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QMdiArea>
 
 class VoucherAuditList : public TwoOperatorsTest
@@ -66,8 +71,8 @@ TEST_F(VoucherAuditList, WalksWholeVouchersWithTheServersRules)
          QStringLiteral("审核与制单不能为同一人！(凭证号：转_"), "CHECKE", ""},
         {"posting waits for the audit: passed over", kAuditor, &TCheckEAForm::tbPostClick, transfer,
          QStringLiteral("所有符合记账条件的凭证已经记账完成！"), "ACCOUNTE", ""},
-        {"the auditor audits the whole voucher", kAuditor, &TCheckEAForm::tbAuditClick, transfer,
-         QStringLiteral("所有符合审核条件的凭证已经审核完成！"), "CHECKE", "00002"},
+        {"the auditor audits the whole voucher; the cash voucher is left", kAuditor, &TCheckEAForm::tbAuditClick, transfer,
+         QStringLiteral("本次审核了 1 张凭证，列表中还有 1 张凭证可以审核。"), "CHECKE", "00002"},
         {"only the auditor or a supervisor unaudits", kMaker, &TCheckEAForm::tbUnAuditClick, transfer,
          QStringLiteral("反审核一张凭证时必须为同一人！(凭证号：转_"), "CHECKE", "00002"},
         {"posted", kAuditor, &TCheckEAForm::tbPostClick, transfer, QStringLiteral("所有符合记账条件的凭证已经记账完成！"),
@@ -184,4 +189,53 @@ TEST_F(VoucherAuditList, AuditAllSendsOnlyTheUnauditedAndStopsAtTheFirstRefusal)
     EXPECT_EQ(Head(second, QStringLiteral("CHECKE")), QStringLiteral("00002"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM VoucherTrail WHERE BillID = %1").arg(first)), trailBefore)
         << "no request for a voucher audited already";
+}
+
+// A voucher opened from the list and audited and posted in its window shows so in the list.
+TEST_F(VoucherAuditList, FollowsWhatTheVoucherWindowDoes)
+{
+    const int id = Enter(2, 80);
+    ASSERT_GT(id, 0);
+    SwitchTo(kAuditor);
+    TCheckEAForm *list = OpenList();
+    ASSERT_NE(list, nullptr);
+    // The list's own commands have their buttons in the bottom bar.
+    for (const char *name : {"bb_tbSign", "bb_tbAudit", "bb_tbUnAudit", "bb_tbAuditAll", "bb_tbPost", "bb_tbUnPost", "bb_tbLoad"}) {
+        const auto *button = list->findChild<QAbstractButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isVisibleTo(list)) << name;
+    }
+    const int first = RowsOf(*list, id).value(0);
+    ASSERT_GT(first, 0);
+    list->MainGrid->FocusCell(1, first, true);
+    list->tbLoadClick();
+    auto *voucher = activeWindow<TfrmBill_AccountForm>();
+    ASSERT_NE(voucher, nullptr);
+    EXPECT_FALSE(voucher->tbRecordoneVch->isEnabled()) << "not audited yet";
+    TMessageFormScript quiet;
+    voucher->acAuditingExecute();
+    EXPECT_TRUE(voucher->tbRecordoneVch->isEnabled());
+    voucher->tbRecordoneVch->trigger();
+    ASSERT_EQ(Head(id, QStringLiteral("ACCOUNTE")), QStringLiteral("00002"));
+    const int row = RowsOf(*list, id).value(0);
+    EXPECT_EQ(list->MainGrid->Cells(TCheckEAForm::colAuditor, row), QStringLiteral("√"));
+    EXPECT_EQ(list->MainGrid->Cells(TCheckEAForm::colPoster, row), QStringLiteral("√"));
+    EXPECT_EQ(list->MarkOf(row, TCheckEAForm::hidPoster), QStringLiteral("00002"));
+}
+
+// The list with its toolbar for a look by eye, written only when LEDRA_SCREENSHOTS names a
+// folder (run under a display such as xvfb-run).
+TEST_F(VoucherAuditList, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "LEDRA_SCREENSHOTS not set";
+    for (int amount : {10, 20, 30})
+        ASSERT_GT(Enter(2, amount), 0);
+    SwitchTo(kAuditor);
+    TCheckEAForm *list = OpenList();
+    ASSERT_NE(list, nullptr);
+    mainWindow().resize(1366, 768);
+    QApplication::processEvents();
+    EXPECT_TRUE(mainWindow().grab().save(QDir(folder).filePath(QStringLiteral("audit-list.png"))));
 }

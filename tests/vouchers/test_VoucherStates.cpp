@@ -83,6 +83,10 @@ TEST_F(VoucherStates, MakerAndAuditorEachAllowedAndRefusedWithTheServersMessage)
         SwitchTo(step.who);
         TfrmBill_AccountForm *w = Show(id);
         ASSERT_NE(w, nullptr);
+        // 记账 is offered only where the server would post: audited, unposted, not marked.
+        const bool postable = !Head(id, QStringLiteral("CHECKE")).isEmpty() && Head(id, QStringLiteral("ACCOUNTE")).isEmpty()
+                              && Head(id, QStringLiteral("CHECKERROR")).isEmpty();
+        EXPECT_EQ(w->tbRecordoneVch->isEnabled(), postable);
         TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
         (w->*step.action)();
         QStringList said;

@@ -103,7 +103,7 @@ TEST_F(PeriodEndDialogs, CarryForwardShowsTheRefusalThenTheVoucherMade)
     EXPECT_TRUE(form.HintLabels[2]->text().contains(QStringLiteral("当前的会计期间：1月")));
     EXPECT_FALSE(form.Jzsy_CheckBox->isChecked());
     form.btnOKClick();
-    EXPECT_EQ(LastText(script), QStringLiteral(" 有未登账凭证,不能结转损益。"));
+    EXPECT_EQ(LastText(script), QStringLiteral("有未记账凭证（记字第0001号），不能结转损益。"));
     EXPECT_EQ(script.Shown.last().Caption, QStringLiteral("提示信息"));
     EXPECT_TRUE(form.btnOK->isEnabled());
 

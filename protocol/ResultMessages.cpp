@@ -1,0 +1,93 @@
+#include "ResultMessages.h"
+
+#include "ResultCodes.h"
+
+#include <QHash>
+
+namespace resultcode {
+
+QString message(int code)
+{
+    static const QHash<int, const char *> messages{
+        {kNotFound, "数据库未能查询到符合条件的记录！"},
+        {kFailed, "数据库操作失败，或查询不到相应的数据！"},
+        {kPaymentsUnequal, "收付款金额不等！"},
+        {kPeriodNotOpened, "本期还没有开账！"},
+        {kBeforeMonthClose, "不能在月结存日期之前进行结转损益！"},
+        {kSubjectWriteFailed, "写入会计科目库失败！"},
+        {kOperationFailed, "数据库操作失败，或查询不到相应的数据！"},
+        {kNoSuchRow, "数据库未能查询到符合条件的记录！"},
+        {kWriteFailed, "数据库写入数据失败，请再试一次！"},
+        {kBillsPosted, "已经有单据过账，不能进行修改！"},
+        {kBooksOpened, "已经开账，不能进行修改！"},
+        {kExists, "添加时数据已存在"},
+        {kMissing, "删除时数据不存在"},
+        {kRebuildFailed, "系统重建失败，请恢复数据库再次重建或修复数据！"},
+        {kUnfinishedVoucher, "有未完成的凭证！"},
+        {kReceivablesFailed, "计算当前的应收应付出错！"},
+        {kNotMaker, "所有的凭证已审核，不能再次审核！"},
+        {kMakerAudits, "审核与制单不能为同一人！"},
+        {kNotAuditor, "反审核一张凭证时必须为同一人！"},
+        {kNotAudited, "记账时凭证还未审核，请先审核！"},
+        {kPostedUnaudit, "反审核时凭证已记账，请先反记账"},
+        {kHasBalance, "会计科目有期初或当前的余额，不能添加或分类"},
+        {kSystemSubject, "会计科目为系统行，不能添加或分类"},
+        {kParentUsed, "对应的基本信息已经过账，不能添加或分类"},
+        {kGoodsInStock, "库存商品已有库存，不能添加或分类"},
+        {kUnitHasBalance, "往来单位还有应收应付余额，不能添加或分类"},
+        {kStoreHasGoods, "库存仓库还有商品，不能添加或分类"},
+        {kUnposted, "发现未记账凭证，请您先检查所有的凭证是否已审核和记账！"},
+        {kCarriedAlready, "本期已经进行过结转损益！"},
+        {kProfitLeft, "本期未结转损益，请检查损益类科目余额是否为0！"},
+        {kPostedInPeriod, "本月有已记账凭证，不能反结账"},
+        {kNotOpened, "还未开账，不能结账和反结账！"},
+        {kFirstPeriod, "在本年的一月份，不能反结账！"},
+        {kNoEarlierVouchers, "上个会计期间无凭证，不能反结账！"},
+        {kNoVouchers, "所有已审核的凭证都已记账或有其它操作员正在记账，没有查询到符合条件的凭证！"},
+        {kGoodsGone, "商品已经删除或分类！"},
+        {kUnitGone, "单位已经删除或分类！"},
+        {kSubjectGone, "科目已经删除或分类！"},
+        {kStoreGone, "仓库已经删除或分类！"},
+        {kNoSubjectRight, "你的权限不能查阅此类科目的明细！"},
+        {kUnbalanced, "凭证的借贷方不平，不能进行审核！"},
+        {kCapitalUnbalanced, "你的期初资本不平，请把它作为实收资本处理！"},
+        {kPostedNoUnaudit, "在本期已有记账凭证，不能反审核，请您先进行取消记账工作！"},
+        {kCostMethodFixed, "已经开账了，不能再修改系统的成本算法！"},
+        {kOneSide, "凭证中不能借贷方都为0或都不为0！"},
+        {kYearUnposted, "年结存时有未记账凭证！"},
+        {kYearProfitLeft, "年结存时有损益类科目余额不为0！"},
+        {kNeedsCashier, "本张凭证必须要出纳签字才能进行审核！"},
+        {kCarryNotOpened, "还未进行开账，不能结转损益！"},
+        {kNotParent, "多栏账的科目必须选择类科目，即含有子科目！"},
+        {kBeforeOpening, "反结账不能超出开账期号！"},
+        {kNothingToCarry, "没有损益发生，不能进行结转损益！"},
+        {kWrongPeriod, "只能对当月的凭证进行记账！"},
+        {kOpeningProfit, "期初的损益类不能有值！"},
+        {kOpeningUnequal, "期初资产和负债类、权益类不相等，不能开账！"},
+        {kVipAddFailed, "添加VIP卡数据时失败！"},
+        {kVipEditFailed, "修改VIP卡数据时失败！"},
+        {kVipDeleteFailed, "删除VIP卡数据时失败！"},
+        {kCashierYearFailed, "年结存时出纳结存失败！"},
+        {kFixedAssetYearFailed, "年结存时固定资产结存失败！"},
+        {kClassSubject, "科目已经分类，不能进行取数！请您手动进行调整！"},
+        {kErrorMarked, "凭证已经被标记为审核出错误，不能进行审核、记账等凭证操作！"},
+        {kYearEnd, "已经到了本年年末，不能再进行月结存，请进行年结存！"},
+        {kSqlTooLong, "SQL语句超过系统定义的长度，请您减少一些选择项目再执行！"},
+        {kAlreadyAudited, "凭证已经审核，不能再标记为出错！"},
+        {kNoUnit, "凭证缺少往来单位，不能进行审核！"},
+        {kNoDepartmentSubject, "科目设置为不进行部门核算、科目已被删除或者分类，未能进行查询！"},
+        {kNoDepartment, "凭证辅助核算项目——“部门”所需数据未输入，不能进行审核！"},
+        {kNoSupplier, "凭证辅助核算项目——“供应商”所需数据未输入，不能进行审核！"},
+        {kNoEmployee, "凭证辅助核算项目——“个人往来”所需数据未输入，不能进行审核！"},
+        {kNoCustomer, "凭证辅助核算项目——“客户”所需数据未输入，不能进行审核！"},
+        {kBadDate, "录入的凭证日期比已经有的小！"},
+        {kNoQuantity, "凭证辅助核算项目——“数量”所需数据未输入，不能进行审核！"},
+        {kNoSettlement, "凭证辅助核算项目——“结算方式”所需数据未输入，不能进行审核！"},
+        {kReversedUnaudit, "被红冲凭证的不能进行反审核操作！"},
+        {kReversedUnpost, "被红冲凭证的不能进行反记账操作！"},
+    };
+    const auto it = messages.constFind(code);
+    return it != messages.cend() ? QString::fromUtf8(it.value()) : QString();
+}
+
+} // namespace resultcode

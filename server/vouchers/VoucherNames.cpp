@@ -1,0 +1,39 @@
+#include "VoucherNames.h"
+
+#include "Database.h"
+
+namespace server {
+
+QString voucherName(const QString &typeShortName, qint64 number)
+{
+    const QString type = typeShortName.trimmed();
+    return (type.isEmpty() ? QString() : type + QStringLiteral("字"))
+           + QStringLiteral("第%1号").arg(number, 4, 10, QLatin1Char('0'));
+}
+
+QList<NamedVoucher> namedVouchers(const Database &db, const QString &where, const QVariantList &binds)
+{
+    const wire::DataPacket rows =
+        db.query(QStringLiteral("SELECT BillID, VoucherNo, coalesce((SELECT t.vtShortName FROM AAAAAHS t "
+                                "WHERE t.vtid = AAAAAHR.COUNTTYPE), '') FROM AAAAAHR WHERE %1 "
+                                "ORDER BY COUNTTYPE, VoucherNo, BillID")
+                     .arg(where),
+                 binds);
+    QList<NamedVoucher> named;
+    for (const QVariantList &row : rows.rows)
+        named << NamedVoucher{row[0].toLongLong(), voucherName(row[2].toString(), row[1].toLongLong())};
+    return named;
+}
+
+QString someVoucherNames(const QList<NamedVoucher> &vouchers, int shown)
+{
+    QStringList names;
+    for (const NamedVoucher &v : vouchers.mid(0, shown))
+        names << v.name;
+    QString text = names.join(QStringLiteral("、"));
+    if (vouchers.size() > shown)
+        text += QStringLiteral("等%1张").arg(vouchers.size());
+    return text;
+}
+
+} // namespace server
