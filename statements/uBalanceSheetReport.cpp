@@ -120,6 +120,7 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
 {
     setWindowTitle(Kind.Name);
     lblCaption->setText(Kind.Name);
+    resize(1000, 640);
     for (QWidget *w : std::initializer_list<QWidget *>{lblSpeedFind, edtSpeedFind, sb_qz_Filtrate, sb_qz_Find, sb_qz_Setup})
         w->hide();
     tbFiltrate->setVisible(false);
@@ -219,6 +220,8 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
         grid->SetDrawFooter(false);
         grid->SetDecimalSUM(KindDecimals(dkAmount));
         grid->SetFixTotalDecimal(true);
+        // Figures as plain amounts: ledger digit cells do not fit the statement's columns.
+        grid->CurrencyStyle()->SetDrawCurrency(false);
         grid->SetColCount(int(Kind.Columns.size()) + 1);
         grid->GridCols()[0]->SetCaption(QStringLiteral("序号"));
         grid->SetColWidths(0, 32);
@@ -228,7 +231,9 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
             col->SetCaption(grid == FormulaGrid ? Letter(c) + QStringLiteral(" ") + title : title);
             col->ColName = title;
             col->SetControlType(money && grid == MainGrid ? ctCurrency : ctDefault);
-            grid->SetColWidths(c + 1, grid == FormulaGrid && money ? width + 80 : width);
+            // Item names run long and formulas longer than figures; figures get room for millions.
+            const int shown = width > 100 && !money ? std::max(width, 300) : std::max(width, 56);
+            grid->SetColWidths(c + 1, shown + (money ? (grid == FormulaGrid ? 160 : 30) : 0));
         }
     }
     MainGrid->AutoColWidth = false;

@@ -59,15 +59,17 @@ protected:
     wire::WireClient client;
 };
 
-// A picture of the window for a look by eye, written only when LEDRA_SCREENSHOTS names a folder.
-void Snapshot(TfrmMainWindow &main, const QString &name)
+// A picture of the statement window in a main window of 1280 × 800, for a look by eye,
+// written only when LEDRA_SCREENSHOTS names a folder (run under a display such as Xvfb).
+void Snapshot(TfrmMainWindow &main, TfrmZcfz &window, const QString &name)
 {
     const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS");
     if (folder.isEmpty())
         return;
     main.resize(1280, 800);
-    QApplication::processEvents();
-    EXPECT_TRUE(main.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    // The tab area lays the window out to its own size once the main window has its size.
+    (void)QTest::qWaitFor([&] { return window.width() >= 1000; }, 2000);
+    EXPECT_TRUE(window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
 }
 
 } // namespace
@@ -92,7 +94,9 @@ TEST_F(StatementWindow, ShowsTheFiguresTheServerComputesForTheChosenMonth)
         EXPECT_TRUE(moved) << command.toStdString();
         EXPECT_EQ(w->MainGrid->GridCols()[3]->ControlType(), ctCurrency);
         EXPECT_EQ(w->MainGrid->Cells(0, 2), QStringLiteral("2"));
-        Snapshot(mainWindow(), QStringLiteral("statement") + QString::number(-key / 100));
+        Snapshot(mainWindow(), *w, QStringLiteral("statement") + QString::number(-key / 100));
+        w->TabControl1->setCurrentIndex(1);
+        Snapshot(mainWindow(), *w, QStringLiteral("formulas") + QString::number(-key / 100));
         w->close();
     }
 }
