@@ -73,7 +73,7 @@ public:
     void FormulaEditChange(const QString &text);
 
     // Where the audit asks for the report's name and remark, and 打开报表 for the saved
-    // report; tests answer without a dialog.
+    // report; tests answer without a dialog (input dialogs otherwise).
     static inline std::function<bool(QString &name, QString &memo)> AskReportName;
     static inline std::function<qint64(int kind)> ChooseSavedReport;
 
