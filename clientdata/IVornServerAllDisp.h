@@ -179,6 +179,17 @@ public:
     // (1000, direction, key, operator or type; var id; var unused).
     void LocateVoucher(int KindCode, int Direction, const QString &Key, const QString &OperatorOrType, int &FoundID);
 
+    // Statements (IVornServerAllDispStatements.cpp). The rows of PrepareStatementRows and
+    // ComputeStatement stay in "QueryProvider".
+    void PrepareStatementRows(qint64 Key, int &Result);
+    void SaveStatementHeader(qint64 Key, qint64 Batch, int &Result);
+    // Key 0 computes the rows given (one line a row, cells joined by tabs) as the kind.
+    void ComputeStatement(qint64 Key, const QString &Rows, int Kind, int Month, int YearMode, QString &Missing,
+                          QString &Errors, int &Result);
+    // 0 done, -100 another operator holds the lock or the audit, -1 no such definition or report.
+    int LockStatementFormulas(qint64 Key, int Lock);
+    int AuditStatementReport(qint64 Report, int Audit);
+
     TSocketConnection *Connection() const { return m_connection; }
 
 private:

@@ -147,6 +147,10 @@ const QList<OperationInfo> kOperations = {
     {"PrepareStatementSubjects", 9201, 1, {0}},
     {"PrepareStatementCashFlowItems", 9202, 1, {0}},
     {"ComputeStatement", 9203, 8, {5, 6, 7}},
+    // Ours alone: a definition's formula lock and a saved report's audit, held by the
+    // session's operator (definition key or report id, 1 or 0; var result).
+    {"LockStatementFormulas", 9204, 3, {2}},
+    {"AuditStatementReport", 9205, 3, {2}},
     // Ours alone: the administrator's SQL tool (rows as OpenQuery leaves them).
     {"RunQueryTool", 9140, 2, {1}},
     // Ours alone: a restore of a backup file that this server did not sign, confirmed with

@@ -3,6 +3,7 @@
 
 #include "StatementFormula.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 
@@ -12,6 +13,7 @@ const QString kErrorCaption = QStringLiteral("错误");
 
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool IsUpperLetter(QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }
+bool IsLetter(QChar c) { return IsUpperLetter(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')); }
 
 // Characters after which a reference may begin, and which may follow one.
 bool IsDelimiter(QChar c)
@@ -123,4 +125,42 @@ void TStatementFormula::CalcCellFormula(const TFormulaGrid &grid, const QString 
     double value = 0;
     CalcExpression(expression, value);
     shownText = grid.AmountText(value);
+}
+
+QString ShiftFormulaRows(const QString &text, int n, bool insert)
+{
+    const qsizetype start = text.indexOf(QRegularExpression(QStringLiteral("[^ ]")));
+    if (start < 0 || text.at(start) != QLatin1Char('='))
+        return text;
+    const auto blank = [&text](qsizetype i) { return text.at(i) == QLatin1Char(' '); };
+    QString result = text.left(start + 1);
+    // The character before the current one, blanks skipped; null right after the "=".
+    QChar before;
+    for (qsizetype i = start + 1; i < text.size();) {
+        const bool mayBegin = before.isNull() || IsDelimiter(before);
+        qsizetype end = i + 1;
+        while (end < text.size() && IsDigit(text.at(end)))
+            ++end;
+        qsizetype next = end;
+        while (next < text.size() && blank(next))
+            ++next;
+        const bool reference = mayBegin && IsLetter(text.at(i)) && end > i + 1
+                               && (next == text.size() || IsDelimiter(text.at(next)));
+        if (!reference) {
+            if (!blank(i))
+                before = text.at(i);
+            result += text.at(i++);
+            continue;
+        }
+        bool ok = false;
+        qint64 row = text.mid(i + 1, end - i - 1).toLongLong(&ok);
+        if (ok && insert && row >= n)
+            ++row;
+        else if (ok && !insert && row > n)
+            --row;
+        result += text.at(i) + (ok ? QString::number(row) : text.mid(i + 1, end - i - 1));
+        before = text.at(end - 1);
+        i = end;
+    }
+    return result;
 }

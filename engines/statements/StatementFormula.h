@@ -81,3 +81,10 @@ public:
 
 // The text without its ASCII blanks (other white space stays).
 QString RemoveSpaces(const QString &text);
+
+// A formula's row references moved for a row inserted at, or deleted from, report row n:
+// inserting adds 1 to every referenced row from n on, deleting takes 1 from every row after
+// n. A reference is a letter after the leading "=" or a delimiter, then digits, then a
+// delimiter or the end (blanks between are skipped, as the evaluator drops them); texts that
+// are no formula and everything else come back unchanged.
+QString ShiftFormulaRows(const QString &text, int n, bool insert);

@@ -11,6 +11,7 @@
 #include "OperationRegistry.h"
 #include "RightNumbers.h"
 #include "Session.h"
+#include "StatementLocks.h"
 #include "TestHooks.h"
 
 #include <QDateTime>
@@ -121,9 +122,15 @@ void sweepAbandonedBatches(const Database &db)
                {now});
 }
 
+bool isAudited(const Database &db, qint64 key)
+{
+    return !db.query(QStringLiteral("SELECT 1 FROM AAAAAGN WHERE SelfID = ? AND AuditEID <> ''"), {key}).rows.isEmpty();
+}
+
 // (Key, Batch; var Result): the batch's rows become the key's rows, in the order they were
 // inserted, in place of the key's former rows. A definition needs 保存公式 (156); a saved
-// report's values come from the computation (152) or the audit (157). The result is the
+// report's values come from the computation (152) or the audit (157). A definition locked by
+// another operator and an audited report are refused. The result is the
 // number of rows, -1 when the key or the batch is not one that can be saved so.
 void saveStatementHeader(Session &session, OperationArgs &args)
 {
@@ -140,6 +147,10 @@ void saveStatementHeader(Session &session, OperationArgs &args)
         session.requireRight(rights::kComputeStatement);
     else if (owner.kind != Owner::SavedReport)
         session.requireRight(rights::kSaveFormulas);
+    if (owner.kind == Owner::SavedReport && isAudited(db, key))
+        throw Refusal(QStringLiteral("报表已审核，不能修改"));
+    if (owner.kind != Owner::SavedReport)
+        requireDefinitionNotLockedByOther(session, key);
     ServerWrite serverRows(db);
     db.execute(QStringLiteral("DELETE FROM AAAAAGK WHERE SelfID = ?"), {key});
     const qint64 count = db.execute(QStringLiteral("UPDATE AAAAAGK SET SelfID = ? WHERE SelfID = ?"), {key, batch});
@@ -155,6 +166,7 @@ void registerStatements(Catalogue &catalogue)
                              {.transaction = TransactionKind::Read});
     catalogue.operations.add(QStringLiteral("SaveStatementHeader"), saveStatementHeader,
                              {.transaction = TransactionKind::Write});
+    registerStatementLocks(catalogue.operations);
 }
 
 } // namespace server

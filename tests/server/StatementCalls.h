@@ -56,3 +56,18 @@ inline int saveStatementRows(ServerTestClient &c, qint64 key, qint64 batch, cons
             return -1;
     return saveStatementHeader(c, key, batch);
 }
+
+// LockStatementFormulas and AuditStatementReport: their results.
+inline int lockStatementFormulas(ServerTestClient &c, qint64 key, bool lock)
+{
+    QVariantList args{key, lock ? 1 : 0, 0};
+    c.invoke(QStringLiteral("LockStatementFormulas"), args, {2});
+    return args[2].toInt();
+}
+
+inline int auditStatementReport(ServerTestClient &c, qint64 report, bool audit)
+{
+    QVariantList args{report, audit ? 1 : 0, 0};
+    c.invoke(QStringLiteral("AuditStatementReport"), args, {2});
+    return args[2].toInt();
+}

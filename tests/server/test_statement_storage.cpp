@@ -127,12 +127,13 @@ TEST_F(StatementStorage, TheStatementWindowsOwnSqlTextsRunAsSent)
         columns += QStringLiteral(",") + QChar(u'A' + c);
         values += QStringLiteral(",'t''%1'").arg(QChar(u'A' + c));
     }
-    // SaveFormulaHead (the lock command): inserts the working head once, updates it after.
+    // SaveFormulaHead: inserts the working head once, updates it after; the lock holder it
+    // writes is the one the head has (the lock itself is LockStatementFormulas').
     const QString formulaHead =
         QStringLiteral("Set Nocount on\r\nIf Exists (Select SelfID from AAAAAGN Where Tag =-1000)\r\n"
-                       "Update AAAAAGN Set LongName='%1', Memo= 'm''1',ColCount=9,LockEID='00000',AuditEID=''%2 where Tag=-1000"
+                       "Update AAAAAGN Set LongName='%1', Memo= 'm''1',ColCount=9,LockEID='',AuditEID=''%2 where Tag=-1000"
                        "\r\nelse\r\nInsert Into AAAAAGN (LongName,Memo,ColCount,Tag,LockEID,AuditEID,Version%3) "
-                       "Values ('%1','m''1',9,-1000,'00000','','3'%4)")
+                       "Values ('%1','m''1',9,-1000,'','','3'%4)")
             .arg(quoted, titles, columns, values);
     EXPECT_GE(client->openQuery(formulaHead), 0);
     EXPECT_GE(client->openQuery(formulaHead), 0);
@@ -140,7 +141,7 @@ TEST_F(StatementStorage, TheStatementWindowsOwnSqlTextsRunAsSent)
     wire::DataPacket lock =
         client->queryRows(QStringLiteral("Set Nocount on\r\nSelect SelfID,LockEID from AAAAAGN Where Tag =-1000"));
     ASSERT_EQ(lock.rows.size(), 1);
-    EXPECT_EQ(cell(lock, 0, "LockEID").toString(), QStringLiteral("00000"));
+    EXPECT_EQ(cell(lock, 0, "LockEID").toString(), QString());
     const qint64 head = cell(lock, 0, "SelfID").toLongLong();
     // LoadCustomHead / LoadResultHead.
     wire::DataPacket row = client->queryRows(QStringLiteral("Select * from AAAAAGN where SelfID=%1").arg(head));
@@ -160,7 +161,7 @@ TEST_F(StatementStorage, TheStatementWindowsOwnSqlTextsRunAsSent)
                                .arg(head);
     EXPECT_EQ(client->openQuery(update), 1);
     const QString insert = QStringLiteral("Set nocount on\r\nInsert Into AAAAAGN (LongName,Memo,ColCount,Tag,LockEID,AuditEID,Version%1)"
-                                          " Values ('%2','注''释',9,-1,'','00000','3'%3)")
+                                          " Values ('%2','注''释',9,-1,'','','3'%3)")
                                .arg(columns, quoted, values);
     EXPECT_GE(client->openQuery(insert), 0);
     const qint64 audited =
@@ -229,4 +230,80 @@ TEST_F(StatementStorage, EachCommandsRightIsCheckedOnTheServer)
     setDemoGroupRights(only({156, 244}));
     ASSERT_EQ(saveStatementRows(*client, demoType, nextBatch(), {{"新"}}), 1);
     EXPECT_EQ(readStatementRows(*client, demoType, 1).rows, (QList<QStringList>{{"新"}}));
+}
+
+// The formula lock: held by the session's operator, it keeps every other operator from the
+// definition on every road (the save, client SQL on the heads and rows), and only its
+// holder releases it.
+TEST_F(StatementStorage, AFormulaLockKeepsOtherOperatorsFromTheDefinition)
+{
+    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
+    const qint64 type = newReportType(1);
+    ASSERT_EQ(saveStatementRows(*client, type, nextBatch(), {{"原"}}), 1);
+    const StatementRows balanceSheet = readStatementRows(*client, -100, 8);
+    for (qint64 key : {qint64(-100), type})
+        ASSERT_EQ(lockStatementFormulas(*client, key, true), 0) << key;
+    EXPECT_EQ(cell(client->queryRows(QStringLiteral("Select LockEID from AAAAAGN Where Tag =-1000")), 0, "LockEID").toString(),
+              QStringLiteral("00002"));
+    std::unique_ptr<ServerTestClient> holder = std::move(client);
+
+    logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+    for (qint64 key : {qint64(-100), type}) {
+        EXPECT_EQ(lockStatementFormulas(*client, key, false), -100) << "only the holder releases the lock";
+        EXPECT_EQ(lockStatementFormulas(*client, key, true), -100);
+        EXPECT_THROW(saveStatementRows(*client, key, nextBatch(), {{"改"}}), ServerError) << key;
+    }
+    const char *refused[] = {
+        "Update AAAAAGN Set LockEID='' where Tag=-1000",
+        "Update AAAAAGN Set LockEID='00003' where SelfID=%1",
+        "Insert Into AAAAAGN (LongName,ColCount,Tag,LockEID) Values ('x',1,-2000,'00003')",
+        "Delete AAAAAGN where Tag=-1000",
+        "Delete AAAAAGK where SelfID=%1",
+    };
+    for (const char *sql : refused)
+        EXPECT_THROW(client->openQuery(QString::fromLatin1(sql).replace(QStringLiteral("%1"), QString::number(type))), ServerError)
+            << sql;
+    EXPECT_EQ(readStatementRows(*client, type, 1).rows, (QList<QStringList>{{"原"}}));
+    EXPECT_EQ(readStatementRows(*client, -100, 8).rows, balanceSheet.rows);
+
+    // The holder saves; once he releases the lock the other operator does too.
+    EXPECT_EQ(saveStatementRows(*holder, type, nextBatch(), {{"持"}}), 1);
+    for (qint64 key : {qint64(-100), type})
+        ASSERT_EQ(lockStatementFormulas(*holder, key, false), 0);
+    EXPECT_EQ(saveStatementRows(*client, type, nextBatch(), {{"改"}}), 1);
+    EXPECT_EQ(readStatementRows(*client, type, 1).rows, (QList<QStringList>{{"改"}}));
+    EXPECT_EQ(lockStatementFormulas(*client, 987654, true), -1) << "a key that names no definition";
+    EXPECT_EQ(lockStatementFormulas(*client, 1, true), -1) << "the fixed types lock under their definition keys";
+}
+
+// The audit: recorded for the session's operator on a saved report; an audited report's
+// values and head stay as audited until its auditor withdraws the audit.
+TEST_F(StatementStorage, AnAuditedReportStaysAsAuditedUntilItsAuditorWithdrawsIt)
+{
+    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
+    ASSERT_GE(client->openQuery(QStringLiteral("Insert Into AAAAAGN (LongName,Memo,ColCount,Tag,A) Values ('5月','',1,-1,'项目')")), 0);
+    const qint64 report =
+        client->queryRows(QStringLiteral("select Max(SelfID) From AAAAAGN where Tag = -1")).rows.value(0).value(0).toLongLong();
+    ASSERT_EQ(saveStatementRows(*client, report, nextBatch(), {{"100.00"}}), 1);
+    ASSERT_EQ(auditStatementReport(*client, report, true), 0);
+    EXPECT_EQ(cell(client->queryRows(QStringLiteral("Select AuditEID from AAAAAGN where SelfID=%1").arg(report)), 0, "AuditEID")
+                  .toString(),
+              QStringLiteral("00002"));
+    EXPECT_THROW(saveStatementRows(*client, report, nextBatch(), {{"999.00"}}), ServerError) << "not computed over";
+    EXPECT_THROW(client->openQuery(QStringLiteral("Update AAAAAGN Set LongName='x' where SelfID=%1").arg(report)), ServerError);
+    std::unique_ptr<ServerTestClient> auditor = std::move(client);
+
+    logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+    EXPECT_EQ(auditStatementReport(*client, report, false), -100);
+    EXPECT_EQ(readStatementRows(*client, report, 1).rows, (QList<QStringList>{{"100.00"}}));
+    const qint64 head = client->queryRows(QStringLiteral("select Max(SelfID) From AAAAAGN where Tag = 0")).rows.value(0).value(0).toLongLong();
+    EXPECT_EQ(auditStatementReport(*client, head, true), -1) << "a report type is never audited";
+
+    EXPECT_EQ(auditStatementReport(*auditor, report, false), 0);
+    EXPECT_EQ(saveStatementRows(*client, report, nextBatch(), {{"200.00"}}), 1);
+    EXPECT_EQ(readStatementRows(*client, report, 1).rows, (QList<QStringList>{{"200.00"}}));
+
+    setDemoGroupRights(only({152, 212}));
+    EXPECT_THROW(auditStatementReport(*client, report, true), ServerError) << "审核 needs its right";
+    EXPECT_THROW(lockStatementFormulas(*client, -100, true), ServerError) << "锁定 needs its right";
 }

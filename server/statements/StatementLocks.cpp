@@ -1,0 +1,110 @@
+// The formula lock of a statement definition and the audit of a saved report. The holder is
+// always the session's operator, never an id the client sends; client SQL cannot change
+// either (schema step 056), so a lock or an audit holds on every road.
+
+#include "StatementLocks.h"
+
+#include "Database.h"
+#include "OperationRegistry.h"
+#include "RightNumbers.h"
+#include "Session.h"
+
+namespace server {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kNoSuchReport = -1;
+constexpr int kHeldByOther = -100;
+
+bool isFixedDefinitionKey(qint64 key)
+{
+    return key == -100 || key == -200 || key == -300 || key == -400;
+}
+
+// The head that carries a definition's lock: a fixed statement's working head (Tag = key ×
+// 10, made on first use from its report type 1 .. 4), or the report type's own head; 0 when
+// the key names neither.
+qint64 lockHead(const Database &db, qint64 key, bool create)
+{
+    if (isFixedDefinitionKey(key)) {
+        const qint64 tag = key * 10;
+        const wire::DataPacket found = db.query(QStringLiteral("SELECT MAX(SelfID) FROM AAAAAGN WHERE Tag = ?"), {tag});
+        const qint64 head = found.rows.value(0).value(0).toLongLong();
+        if (head > 0 || !create)
+            return head;
+        db.execute(QStringLiteral("INSERT INTO AAAAAGN (LongName, ColCount, Tag) "
+                                  "SELECT LongName, ColCount, ? FROM AAAAAGN WHERE SelfID = ?"),
+                   {tag, -key / 100});
+        return db.query(QStringLiteral("SELECT MAX(SelfID) FROM AAAAAGN WHERE Tag = ?"), {tag}).rows.value(0).value(0).toLongLong();
+    }
+    if (key <= 4)
+        return 0;
+    return db.query(QStringLiteral("SELECT SelfID FROM AAAAAGN WHERE SelfID = ? AND Tag = 0"), {key})
+        .rows.value(0)
+        .value(0)
+        .toLongLong();
+}
+
+// Sets the column to the operator (or clears it) when it is empty or already the
+// operator's; the count of rows changed, 0 when another operator holds it.
+qint64 takeOrRelease(const Database &db, const QString &column, qint64 head, const QString &operatorId, bool take)
+{
+    return db.execute(QStringLiteral("UPDATE AAAAAGN SET %1 = ? WHERE SelfID = ? AND (%1 = '' OR %1 = ?)").arg(column),
+                      {take ? operatorId : QString(), head, operatorId});
+}
+
+// (definition key, 1 lock or 0 unlock; var result): 0 done, -100 another operator holds the
+// lock, -1 no such definition.
+void lockStatementFormulas(Session &session, OperationArgs &args)
+{
+    const Database &db = session.database();
+    ServerWrite serverRows(db);
+    const qint64 head = lockHead(db, args.integer(0), true);
+    if (head <= 0) {
+        args.setRef(2, qint64(kNoSuchReport));
+        return;
+    }
+    const bool taken = takeOrRelease(db, QStringLiteral("LockEID"), head, session.operatorId(), args.integer(1) != 0) > 0;
+    args.setRef(2, qint64(taken ? kDone : kHeldByOther));
+}
+
+// (saved report id, 1 audit or 0 withdraw the audit; var result): 0 done, -100 another
+// operator audited it, -1 no saved report (a report type or a working head is never audited).
+void auditStatementReport(Session &session, OperationArgs &args)
+{
+    const Database &db = session.database();
+    const qint64 report = args.integer(0);
+    const wire::DataPacket head = db.query(
+        QStringLiteral("SELECT SelfID FROM AAAAAGN WHERE SelfID = ? AND (Tag > 0 OR Tag BETWEEN -4 AND -1)"), {report});
+    if (head.rows.isEmpty()) {
+        args.setRef(2, qint64(kNoSuchReport));
+        return;
+    }
+    ServerWrite serverRows(db);
+    const bool taken = takeOrRelease(db, QStringLiteral("AuditEID"), report, session.operatorId(), args.integer(1) != 0) > 0;
+    args.setRef(2, qint64(taken ? kDone : kHeldByOther));
+}
+
+} // namespace
+
+void requireDefinitionNotLockedByOther(const Session &session, qint64 key)
+{
+    const Database &db = session.database();
+    const qint64 head = lockHead(db, key, false);
+    if (head <= 0)
+        return;
+    const QString holder =
+        db.query(QStringLiteral("SELECT LockEID FROM AAAAAGN WHERE SelfID = ?"), {head}).rows.value(0).value(0).toString().trimmed();
+    if (!holder.isEmpty() && holder.compare(session.operatorId(), Qt::CaseInsensitive) != 0)
+        throw Refusal(QStringLiteral("报表公式已被操作员%1锁定，不能修改。").arg(holder));
+}
+
+void registerStatementLocks(OperationRegistry &registry)
+{
+    const OperationNeeds write{false, TransactionKind::Write, rights::kAuditStatement};
+    registry.add(QStringLiteral("LockStatementFormulas"), lockStatementFormulas, write);
+    registry.add(QStringLiteral("AuditStatementReport"), auditStatementReport, write);
+}
+
+} // namespace server

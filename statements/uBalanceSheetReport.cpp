@@ -1,0 +1,672 @@
+#include "uBalanceSheetReport.h"
+
+#include "IVornServerAllDisp.h"
+#include "NumberRoutines.h"
+#include "ProcedureWrappers.h"
+#include "QueryDataSet.h"
+#include "Rights.h"
+#include "ShowMdiChild.h"
+#include "StatementFormula.h"
+#include "StringExGrid.h"
+#include "uDataModule1.h"
+#include "uMessageForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSplitter>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+constexpr int kComputeRight = 152, kSaveFormulasRight = 156, kAuditRight = 157, kOpenReportRight = 158;
+const QString kYearItem = QStringLiteral("本年度");
+
+const TStatementKind kFixedKinds[] = {
+    {-1,
+     QStringLiteral("资产负债表"),
+     {{QStringLiteral("资产"), 156, false}, {QStringLiteral("行次"), 28, false}, {QStringLiteral("年初数"), 70, true},
+      {QStringLiteral("期末数"), 70, true}, {QStringLiteral("负债及所有者权益"), 156, false},
+      {QStringLiteral("行次　"), 40, false}, {QStringLiteral("年初数　"), 70, true}, {QStringLiteral("期末数　"), 70, true}}},
+    {-2,
+     QStringLiteral("利润表"),
+     {{QStringLiteral("项目"), 220, false}, {QStringLiteral("行次"), 32, false}, {QStringLiteral("本月数"), 120, true},
+      {QStringLiteral("本年累计数"), 120, true}}},
+    {-4,
+     QStringLiteral("利润分配表"),
+     {{QStringLiteral("项目"), 220, false}, {QStringLiteral("行次"), 32, false}, {QStringLiteral("本年实际"), 120, true},
+      {QStringLiteral("上年实际"), 120, true}}},
+};
+
+void Say(const QString &caption, const QString &text, const QString &icon = QStringLiteral("warning"))
+{
+    ShowMessageForm(caption, text, QStringLiteral("myok"), QString(), icon);
+}
+
+QString Quoted(const QString &text)
+{
+    return QStringLiteral("'") + QString(text).replace(u'\'', QStringLiteral("''")) + QStringLiteral("'");
+}
+
+QString Letter(int col)
+{
+    return QString(QChar(u'A' + col));
+}
+
+// A data set on the provider the statement operations and OpenQuery leave their rows in.
+std::unique_ptr<TClientDataSet> QueryProviderSet()
+{
+    auto rows = std::make_unique<TClientDataSet>();
+    rows->ProviderName = QStringLiteral("QueryProvider");
+    rows->RemoteServer = DataModule1->ComConnect;
+    return rows;
+}
+
+// The rows the last operation left on "QueryProvider", cells A, B, ... up to `columns`.
+QList<QStringList> ProviderRows(int columns)
+{
+    const auto rows = QueryProviderSet();
+    rows->SetData(rows->DataRequest(QVariant()));
+    QList<QStringList> result;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells << rows->FieldByName(Letter(c)).AsString();
+        result << cells;
+    }
+    return result;
+}
+
+// The first column of the first row of a query; empty when there is none.
+QString QueryScalarText(const QString &sql)
+{
+    const auto rows = QueryProviderSet();
+    if (!OpenSqlIntoDataSet(sql, rows.get()) || rows->RecordCount() == 0)
+        return QString();
+    rows->First();
+    return rows->Fields(0).AsString();
+}
+
+// Until the report-name dialog and the report list of the custom reports come, the name of
+// an audited report and the saved report to open are asked in plain input dialogs.
+bool AskReportNameInDialog(QWidget *parent, QString &name)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, QStringLiteral("报表名称"), QStringLiteral("报表名称"), QLineEdit::Normal, name, &ok);
+    if (ok && !text.trimmed().isEmpty())
+        name = text.trimmed().left(66);
+    return ok && !text.trimmed().isEmpty();
+}
+
+qint64 ChooseSavedReportInDialog(QWidget *parent, int kind)
+{
+    const auto rows = QueryProviderSet();
+    if (!OpenSqlIntoDataSet(QStringLiteral("Select SelfID, LongName from AAAAAGN where Tag=%1 order by SelfID").arg(kind), rows.get()))
+        return 0;
+    QStringList names;
+    QList<qint64> ids;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        ids << rows->FieldByName(QStringLiteral("SelfID")).AsString().toLongLong();
+        names << rows->FieldByName(QStringLiteral("LongName")).AsString();
+    }
+    if (names.isEmpty())
+        return 0;
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, QStringLiteral("打开报表"), QStringLiteral("报表名称"), names, 0, false, &ok);
+    return ok ? ids.value(names.indexOf(chosen)) : 0;
+}
+
+QToolButton *RowButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+} // namespace
+
+const TStatementKind *FixedStatementKind(int Kind)
+{
+    for (const TStatementKind &k : kFixedKinds)
+        if (k.Kind == Kind)
+            return &k;
+    return nullptr;
+}
+
+TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *parent)
+    : TfrmBaseQueryForm(parent), FunctionId(Function), Kind(StatementKind)
+{
+    setWindowTitle(Kind.Name);
+    lblCaption->setText(Kind.Name);
+    resize(1000, 640);
+    for (QWidget *w : std::initializer_list<QWidget *>{lblSpeedFind, edtSpeedFind, sb_qz_Filtrate, sb_qz_Find, sb_qz_Setup})
+        w->hide();
+    tbFiltrate->setVisible(false);
+    tbSetup->setVisible(false);
+    tbFind->setVisible(false);
+
+    cbxPeriod = new QComboBox(pnlTitle);
+    cbxPeriod->setObjectName(QStringLiteral("cbxPeriod"));
+    for (int m = 1; m <= 12; ++m)
+        cbxPeriod->addItem(QStringLiteral("%1月").arg(m), m);
+    if (Kind.Kind != -1)
+        cbxPeriod->addItem(kYearItem, 0);
+    cbxPeriod->setCurrentIndex(std::clamp(StrToIntLead(GetCurrentPeriodText()), 1, 12) - 1);
+    static_cast<QHBoxLayout *>(pnlTitle->layout())->addWidget(new QLabel(QStringLiteral("报表期间："), pnlTitle));
+    static_cast<QHBoxLayout *>(pnlTitle->layout())->addWidget(cbxPeriod);
+
+    // 打开报表, 审核, 锁定, 计算, 保存公式, 退出; the base window's set-up items stay hidden.
+    tbOpen->setText(QStringLiteral("打开报表"));
+    tbSelect->setText(QStringLiteral("审核"));
+    tbSelect->setCheckable(true);
+    tbLockFormula = new QAction(QStringLiteral("锁定"), this);
+    tbLockFormula->setObjectName(QStringLiteral("tbLockFormula"));
+    tbLockFormula->setToolTip(QStringLiteral("锁定公式"));
+    tbLockFormula->setCheckable(true);
+    TBToolbar1->insertAction(tbRefresh, tbLockFormula);
+    tbRefresh->setText(QStringLiteral("计算"));
+    tbRefresh->setToolTip(QStringLiteral("计算公式"));
+    tbSave->setText(QStringLiteral("保存"));
+    tbSave->setToolTip(QStringLiteral("保存公式"));
+    for (QAction *a : {tbOpen, tbSelect, tbRefresh, tbSave, tbExit})
+        a->setVisible(true);
+    disconnect(tbRefresh, nullptr, this, nullptr);
+    connect(tbRefresh, &QAction::triggered, this, &TfrmZcfz::tbRefreshClick);
+    connect(tbSave, &QAction::triggered, this, &TfrmZcfz::tbSaveClick);
+    connect(tbLockFormula, &QAction::triggered, this, &TfrmZcfz::tbLockFormulaClick);
+    connect(tbSelect, &QAction::triggered, this, &TfrmZcfz::tbSelectClick);
+    connect(tbOpen, &QAction::triggered, this, &TfrmZcfz::tbOpenClick);
+
+    TabControl1 = new QTabBar(this);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->addTab(QStringLiteral("报表"));
+    TabControl1->addTab(QStringLiteral("计算公式"));
+    TabControl1->setShape(QTabBar::RoundedSouth);
+    auto *lines = static_cast<QVBoxLayout *>(layout());
+    lines->insertWidget(lines->indexOf(SplitterTree) + 1, TabControl1);
+    connect(TabControl1, &QTabBar::currentChanged, this, &TfrmZcfz::TabControl1Change);
+
+    // The formula panel: the cell's name and its formula over the definition grid.
+    pnlFormula = new QWidget(SplitterTree);
+    pnlFormula->setObjectName(QStringLiteral("pnlFormula"));
+    pnlCell = new QLabel(pnlFormula);
+    pnlCell->setObjectName(QStringLiteral("pnlCell"));
+    pnlCell->setMinimumWidth(48);
+    pnlCell->setAlignment(Qt::AlignCenter);
+    pnlCell->setFrameShape(QFrame::StyledPanel);
+    FormulaEdit = new QLineEdit(pnlFormula);
+    FormulaEdit->setObjectName(QStringLiteral("FormulaEdit"));
+    btnInsert = RowButton(pnlFormula, "btnInsert", QStringLiteral("插入行"), QStringLiteral("插入行\r\n快捷键：Insert"));
+    btnDelete = RowButton(pnlFormula, "btnDelete", QStringLiteral("删除行"), QStringLiteral("删除行\r\n快捷键：Ctrl+Delete"));
+    btnReIndex = RowButton(pnlFormula, "btnReIndex", QStringLiteral("自动规整公式"), QStringLiteral("自动规整公式"));
+    btnReIndex->setCheckable(true);
+    btnReIndex->setChecked(true);
+    btnAllowHand = RowButton(pnlFormula, "btnAllowHand", QStringLiteral("允许手工修改"),
+                             QStringLiteral("是否允许手工修改计算公式"));
+    btnAllowHand->setCheckable(true);
+    btnAllowHand->setChecked(true);
+    btnInsert->setShortcut(QKeySequence(Qt::Key_Insert));
+    btnDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    FormulaGrid = new TStringExGrid(pnlFormula);
+    FormulaGrid->setObjectName(QStringLiteral("FormulaGrid"));
+    FormulaGrid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goColSizing | goEditing);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(pnlCell);
+    bar->addWidget(FormulaEdit, 1);
+    for (QToolButton *b : {btnInsert, btnDelete, btnReIndex, btnAllowHand})
+        bar->addWidget(b);
+    auto *panel = new QVBoxLayout(pnlFormula);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->addLayout(bar);
+    panel->addWidget(FormulaGrid, 1);
+    pnlFormula->hide();
+    connect(btnInsert, &QToolButton::clicked, this, &TfrmZcfz::btnInsertClick);
+    connect(btnDelete, &QToolButton::clicked, this, &TfrmZcfz::btnDeleteClick);
+    connect(btnAllowHand, &QToolButton::toggled, this, &TfrmZcfz::ApplyLockState);
+    connect(FormulaEdit, &QLineEdit::textEdited, this, &TfrmZcfz::FormulaEditChange);
+    FormulaGrid->OnSelectCell = [this](int col, int row, bool &) { FormulaGridSelectCell(col, row); };
+    connect(FormulaGrid, &TDrawExGrid::OnSetEditText, this, [this](int col, int row, const QString &value) {
+        if (EditAllowed())
+            SetPoolCell(col, row, value);
+        else
+            FormulaGrid->SetCells(col, row, Pool.value(row - 1).value(col - 1));
+    });
+
+    // Both grids: column 0 the report row, then the statement's columns, money right-aligned
+    // with the set's amount places.
+    for (TStringExGrid *grid : {MainGrid, FormulaGrid}) {
+        grid->SetDrawFooter(false);
+        grid->SetDecimalSUM(KindDecimals(dkAmount));
+        grid->SetFixTotalDecimal(true);
+        // Figures as plain amounts: ledger digit cells do not fit the statement's columns.
+        grid->CurrencyStyle()->SetDrawCurrency(false);
+        grid->SetColCount(int(Kind.Columns.size()) + 1);
+        grid->GridCols()[0]->SetCaption(QStringLiteral("序号"));
+        grid->SetColWidths(0, 32);
+        for (int c = 0; c < Kind.Columns.size(); ++c) {
+            const auto &[title, width, money] = Kind.Columns[c];
+            TGridCol *col = grid->GridCols()[c + 1];
+            col->SetCaption(grid == FormulaGrid ? Letter(c) + QStringLiteral(" ") + title : title);
+            col->ColName = title;
+            col->SetControlType(money && grid == MainGrid ? ctCurrency : ctDefault);
+            // Item names run long and formulas longer than figures; figures get room for millions.
+            const int shown = width > 100 && !money ? std::max(width, 300) : std::max(width, 56);
+            grid->SetColWidths(c + 1, shown + (money ? (grid == FormulaGrid ? 160 : 30) : 0));
+        }
+    }
+    MainGrid->AutoColWidth = false;
+    FormulaGrid->SetReadOnly(false);
+}
+
+bool TfrmZcfz::LoadDefinitionRows()
+{
+    int result = 0;
+    DataModule1->GetAppServer().PrepareStatementRows(Kind.DefinitionKey(), result);
+    Pool = result > 0 ? ProviderRows(int(Kind.Columns.size())) : QList<QStringList>();
+    if (Pool.isEmpty())
+        Pool << QStringList(QList<QString>(Kind.Columns.size()));
+    FillFormulaGrid();
+    return true;
+}
+
+void TfrmZcfz::FillFormulaGrid()
+{
+    FormulaGrid->ClearGrid();
+    FormulaGrid->SetRowCount(int(Pool.size()) + 1);
+    for (int r = 0; r < Pool.size(); ++r) {
+        FormulaGrid->SetCells(0, r + 1, QString::number(r + 1));
+        for (int c = 0; c < Pool[r].size(); ++c)
+            FormulaGrid->SetCells(c + 1, r + 1, Pool[r][c]);
+    }
+    FormulaGridSelectCell(std::max(1, FormulaGrid->Col()), std::clamp(FormulaGrid->Row(), 1, int(Pool.size())));
+}
+
+void TfrmZcfz::LoadFormulaLock()
+{
+    LockEID = QueryScalarText(QStringLiteral("Set Nocount on\r\nSelect LockEID from AAAAAGN Where Tag =%1").arg(Kind.HeadTag()))
+                  .trimmed();
+    ApplyLockState();
+}
+
+void TfrmZcfz::ApplyLockState()
+{
+    const bool ownLock = LockEID.isEmpty() || LockEID == DataModule1->GetOperatorID();
+    tbLockFormula->setChecked(Locked());
+    tbLockFormula->setEnabled(ownLock);
+    FormulaEdit->setReadOnly(!EditAllowed());
+    FormulaGrid->SetReadOnly(!EditAllowed());
+    btnInsert->setEnabled(EditAllowed());
+    btnDelete->setEnabled(EditAllowed());
+}
+
+bool TfrmZcfz::Build()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool built = false;
+    try {
+        built = LoadDefinitionRows();
+        if (built) {
+            LoadFormulaLock();
+            ComputeStatement();
+            TabControl1->setCurrentIndex(0);
+        }
+    } catch (const std::exception &e) {
+        Say(QStringLiteral("错误"), QString::fromUtf8(e.what()), QStringLiteral("error"));
+    }
+    QApplication::restoreOverrideCursor();
+    return built;
+}
+
+bool TfrmZcfz::ComputeStatement()
+{
+    const int month = cbxPeriod->currentData().toInt();
+    const bool yearMode = month == 0;
+    QStringList lines;
+    for (const QStringList &row : Pool)
+        lines << row.join(QLatin1Char('\t'));
+    QString missing, errors;
+    int result = 0;
+    DataModule1->GetAppServer().ComputeStatement(0, lines.join(QLatin1Char('\n')), Kind.Kind,
+                                                 yearMode ? StrToIntLead(GetCurrentPeriodText()) : month,
+                                                 yearMode ? 1 : 0, missing, errors, result);
+    if (result < 0)
+        return false;
+    LastErrors = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ShowValues(ProviderRows(int(Kind.Columns.size())));
+    const QString year = QString::number(DataModule1->GetWorkingDate().year());
+    TabControl1->setTabText(0, yearMode ? year + QStringLiteral("年报表") : year + QStringLiteral("年%1月报表").arg(month));
+    Modified = false;
+    return true;
+}
+
+void TfrmZcfz::ShowValues(const QList<QStringList> &values)
+{
+    MainGrid->ClearGrid();
+    MainGrid->SetRowCount(int(values.size()) + 1);
+    for (int r = 0; r < values.size(); ++r) {
+        MainGrid->SetCells(0, r + 1, QString::number(r + 1));
+        for (int c = 0; c < values[r].size(); ++c)
+            MainGrid->SetCells(c + 1, r + 1, values[r][c]);
+    }
+    // The cells the computation reports as wrong: their rows in red, the reasons below.
+    for (const QString &error : LastErrors) {
+        const QString cell = error.section(QStringLiteral("："), 0, 0);
+        const int row = cell.mid(1).toInt();
+        if (row > 0 && row < MainGrid->RowCount())
+            MainGrid->SetRowTextColor(row, Qt::red);
+    }
+    lblStatus->setText(LastErrors.isEmpty() ? QString() : QStringLiteral("计算出错：") + LastErrors.join(QStringLiteral("；")));
+}
+
+QList<QStringList> TfrmZcfz::ShownRows(const TStringExGrid &grid) const
+{
+    QList<QStringList> rows;
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= Kind.Columns.size(); ++c)
+            cells << grid.Cells(c, r);
+        rows << cells;
+    }
+    return rows;
+}
+
+void TfrmZcfz::tbRefreshClick()
+{
+    if (!HasRight(kComputeRight, true))
+        return;
+    // An audited report stays as audited: computing again shows a new, unaudited report.
+    if (!AuditEID.isEmpty()) {
+        if (ShowMessageForm(QStringLiteral("提示"), QStringLiteral("当前报表已审核。重新计算将显示新的报表，已审核的报表仍然保存。是否继续？"),
+                            QStringLiteral("myokcancel"), QString(), QStringLiteral("question"))
+            != QLatin1String("myok"))
+            return;
+        SetAudited(QString());
+        OpenReportId = 0;
+    }
+    if (!ComputeStatement())
+        return;
+    // The computed report becomes the working head's rows, to be audited or reopened.
+    if (const qint64 head = WorkingHead(); head > 0)
+        SaveRowsUnder(head, ShownRows(*MainGrid));
+    TabControl1->setCurrentIndex(0);
+}
+
+qint64 TfrmZcfz::WorkingHead()
+{
+    const QString find = QStringLiteral("select Max(SelfID) as Id From AAAAAGN where Tag = %1").arg(Kind.HeadTag());
+    const QString head = QueryScalarText(find);
+    if (head.toLongLong() > 0)
+        return head.toLongLong();
+    int result = 0;
+    DataModule1->GetAppServer().ExecSql(QStringLiteral("Insert Into AAAAAGN (LongName,Memo,ColCount,Tag) Values (%1,'',%2,%3)")
+                                            .arg(Quoted(Kind.Name), QString::number(Kind.Columns.size() + 1),
+                                                 QString::number(Kind.HeadTag())),
+                                        result);
+    return QueryScalarText(find).toLongLong();
+}
+
+qint64 TfrmZcfz::SaveRowsUnder(qint64 key, const QList<QStringList> &rows)
+{
+    // The rows go under a batch number of their own; the server makes them the key's rows
+    // in one step, or leaves the former rows whole.
+    const qint64 batch = QRandomGenerator::global()->bounded(qint64(1000000000), qint64(2000000000));
+    IVornServerAllDisp server = DataModule1->GetAppServer();
+    for (const QStringList &row : rows) {
+        QString columns, values;
+        for (int c = 0; c < row.size(); ++c) {
+            columns += QLatin1Char(',') + Letter(c);
+            values += QLatin1Char(',') + Quoted(row[c]);
+        }
+        int result = 0;
+        server.ExecSql(QStringLiteral("Insert into AAAAAGK( SelfID%1) Values (%2%3)").arg(columns, QString::number(batch), values),
+                       result);
+        if (result < 0)
+            return result;
+    }
+    int saved = 0;
+    server.SaveStatementHeader(key, batch, saved);
+    return saved;
+}
+
+bool TfrmZcfz::SaveFormulas()
+{
+    if (!HasRight(kSaveFormulasRight, true))
+        return false;
+    try {
+        if (SaveRowsUnder(Kind.DefinitionKey(), Pool) < 0) {
+            Say(QStringLiteral("错误"), QStringLiteral("保存公式失败。"), QStringLiteral("error"));
+            return false;
+        }
+    } catch (const std::exception &e) {
+        Say(QStringLiteral("错误"), QString::fromUtf8(e.what()), QStringLiteral("error"));
+        return false;
+    }
+    Modified = false;
+    return true;
+}
+
+void TfrmZcfz::tbSaveClick()
+{
+    SaveFormulas();
+}
+
+void TfrmZcfz::tbLockFormulaClick()
+{
+    if (!HasRight(kAuditRight, true)) {
+        ApplyLockState();
+        return;
+    }
+    // The server records the lock for this login's operator, or refuses when another holds it.
+    DataModule1->GetAppServer().LockStatementFormulas(Kind.DefinitionKey(), Locked() ? 0 : 1);
+    LoadFormulaLock();
+}
+
+void TfrmZcfz::SetAudited(const QString &auditor)
+{
+    AuditEID = auditor;
+    tbSelect->setChecked(!AuditEID.isEmpty());
+}
+
+void TfrmZcfz::tbSelectClick()
+{
+    const QString self = DataModule1->GetOperatorID();
+    if (!HasRight(kAuditRight, true) || (!AuditEID.isEmpty() && AuditEID != self)) {
+        SetAudited(AuditEID);
+        return;
+    }
+    IVornServerAllDisp server = DataModule1->GetAppServer();
+    if (!AuditEID.isEmpty()) {
+        if (OpenReportId > 0 && server.AuditStatementReport(OpenReportId, 0) == 0)
+            SetAudited(QString());
+        else
+            SetAudited(AuditEID);
+        return;
+    }
+    // A new saved copy of the shown figures, named by the operator, audited by him.
+    QString name = TabControl1->tabText(0), memo = QStringLiteral("制表日期：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (!(AskReportName ? AskReportName(name, memo) : AskReportNameInDialog(this, name))) {
+        SetAudited(QString());
+        return;
+    }
+    int result = 0;
+    server.ExecSql(QStringLiteral("Insert Into AAAAAGN (LongName,Memo,ColCount,Tag) Values (%1,%2,%3,%4)")
+                       .arg(Quoted(name.left(66)), Quoted(memo.left(255)), QString::number(Kind.Columns.size() + 1),
+                            QString::number(Kind.Kind)),
+                   result);
+    const qint64 report =
+        QueryScalarText(QStringLiteral("select Max(SelfID) as Id From AAAAAGN where Tag = %1").arg(Kind.Kind)).toLongLong();
+    if (report > 0 && SaveRowsUnder(report, ShownRows(*MainGrid)) >= 0 && server.AuditStatementReport(report, 1) == 0) {
+        OpenReportId = report;
+        SetAudited(self);
+    } else {
+        SetAudited(QString());
+    }
+}
+
+bool TfrmZcfz::LoadSavedReport(qint64 id)
+{
+    const auto head = QueryProviderSet();
+    if (!OpenSqlIntoDataSet(QStringLiteral("Select * from AAAAAGN where SelfID=%1").arg(id), head.get()) || head->RecordCount() != 1) {
+        Say(QStringLiteral("错误"), QStringLiteral("连接服务器出错。请检查网络！"), QStringLiteral("error"));
+        return false;
+    }
+    const QString name = head->FieldByName(QStringLiteral("LongName")).AsString();
+    const QString auditor = head->FieldByName(QStringLiteral("AuditEID")).AsString().trimmed();
+    int result = 0;
+    DataModule1->GetAppServer().PrepareStatementRows(id, result);
+    LastErrors.clear();
+    ShowValues(result > 0 ? ProviderRows(int(Kind.Columns.size())) : QList<QStringList>());
+    TabControl1->setTabText(0, name);
+    OpenReportId = id;
+    SetAudited(auditor);
+    TabControl1->setCurrentIndex(0);
+    return true;
+}
+
+void TfrmZcfz::tbOpenClick()
+{
+    if (!HasRight(kOpenReportRight, true))
+        return;
+    if (const qint64 id = ChooseSavedReport ? ChooseSavedReport(Kind.Kind) : ChooseSavedReportInDialog(this, Kind.Kind); id > 0)
+        LoadSavedReport(id);
+}
+
+void TfrmZcfz::TabControl1Change(int index)
+{
+    MainGrid->setVisible(index == 0);
+    pnlFormula->setVisible(index == 1);
+}
+
+void TfrmZcfz::FormulaGridSelectCell(int col, int row)
+{
+    if (col < 1 || row < 1)
+        return;
+    pnlCell->setText(Letter(col - 1) + QString::number(row));
+    FormulaEdit->setText(Pool.value(row - 1).value(col - 1));
+}
+
+void TfrmZcfz::FormulaEditChange(const QString &text)
+{
+    const int col = FormulaGrid->Col(), row = FormulaGrid->Row();
+    if (!EditAllowed() || col < 1 || row < 1)
+        return;
+    FormulaGrid->SetCells(col, row, text);
+    SetPoolCell(col, row, text);
+}
+
+void TfrmZcfz::SetPoolCell(int col, int row, const QString &text)
+{
+    if (row < 1 || row > Pool.size() || col < 1 || col > Pool[row - 1].size() || Pool[row - 1][col - 1] == text)
+        return;
+    Pool[row - 1][col - 1] = text;
+    Modified = true;
+}
+
+std::pair<int, int> TfrmZcfz::MovedColumns() const
+{
+    const int columns = int(Kind.Columns.size());
+    if (Kind.Kind != -1)
+        return {0, columns - 1};
+    return FormulaGrid->Col() <= columns / 2 ? std::pair{0, columns / 2 - 1} : std::pair{columns / 2, columns - 1};
+}
+
+void TfrmZcfz::Renumber(int fromRow, int firstCol, int lastCol, bool insert)
+{
+    if (!btnReIndex->isChecked())
+        return;
+    for (int r = fromRow; r < Pool.size(); ++r)
+        for (int c = firstCol; c <= lastCol; ++c)
+            Pool[r][c] = ShiftFormulaRows(Pool[r][c], fromRow + 1, insert);
+}
+
+void TfrmZcfz::btnInsertClick()
+{
+    if (!EditAllowed() || TabControl1->currentIndex() != 1)
+        return;
+    const int at = std::clamp(FormulaGrid->Row(), 1, int(Pool.size())) - 1;
+    const auto [first, last] = MovedColumns();
+    const QStringList empty(QList<QString>(Kind.Columns.size()));
+    if (Kind.Kind != -1) {
+        Pool.insert(at, empty);
+    } else {
+        // The balance sheet moves one half down; the last row (the totals of both halves)
+        // moves down a row when the half's cells there are in use.
+        bool lastInUse = false;
+        for (int c = first; c <= last; ++c)
+            lastInUse = lastInUse || !Pool.last()[c].isEmpty();
+        if (lastInUse)
+            Pool.insert(Pool.size() - 1, empty);
+        const int target = int(Pool.size()) - (lastInUse ? 2 : 1);
+        for (int r = target; r > at; --r)
+            for (int c = first; c <= last; ++c)
+                Pool[r][c] = Pool[r - 1][c];
+        for (int c = first; c <= last; ++c)
+            Pool[at][c].clear();
+    }
+    Renumber(at, first, last, true);
+    Modified = true;
+    FillFormulaGrid();
+}
+
+void TfrmZcfz::btnDeleteClick()
+{
+    if (!EditAllowed() || TabControl1->currentIndex() != 1 || Pool.size() < 2)
+        return;
+    if (ShowMessageForm(QStringLiteral("删除"), QStringLiteral("确定要删除当前行吗？删除后不能恢复。"), QStringLiteral("myokcancel"),
+                        QString(), QStringLiteral("warning"))
+        == QLatin1String("myok")) {
+        const int at = std::clamp(FormulaGrid->Row(), 1, int(Pool.size())) - 1;
+        const auto [first, last] = MovedColumns();
+        if (Kind.Kind != -1) {
+            Pool.removeAt(at);
+        } else {
+            for (int r = at; r + 1 < Pool.size(); ++r)
+                for (int c = first; c <= last; ++c)
+                    Pool[r][c] = Pool[r + 1][c];
+            for (int c = first; c <= last; ++c)
+                Pool.last()[c].clear();
+        }
+        Renumber(at, first, last, false);
+        FillFormulaGrid();
+    }
+    Modified = true;
+}
+
+void TfrmZcfz::closeEvent(QCloseEvent *event)
+{
+    if (Modified) {
+        // 是 saves and closes (a failed save keeps the window open), 否 closes.
+        const QString answer = ShowMessageForm(QString(), QStringLiteral("数据已经被更改，保存否？"), QStringLiteral("myyesno"),
+                                               QString(), QStringLiteral("question"));
+        if (answer == QLatin1String("myok") && !SaveFormulas()) {
+            event->ignore();
+            return;
+        }
+    }
+    TfrmBaseQueryForm::closeEvent(event);
+}
+
+TfrmZcfz *ShowFinancialStatement(int FunctionId, int Kind, QWidget *parent)
+{
+    const TStatementKind *kind = FixedStatementKind(Kind);
+    if (!kind)
+        return nullptr;
+    auto *window = new TfrmZcfz(FunctionId, *kind, parent);
+    if (!window->Build()) {
+        delete window;
+        return nullptr;
+    }
+    ShowMdiChild(window, parent);
+    return window;
+}

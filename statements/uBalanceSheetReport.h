@@ -1,0 +1,99 @@
+#pragma once
+// The statement window (资产负债表, 利润表, 利润分配表): the computed statement on the tab
+// "报表", its definition on "计算公式" where formulas are edited cell by cell, rows inserted
+// and deleted with their row references renumbered, the formulas saved and locked; the
+// computation, the audit and the saved reports. The server decides every write.
+
+#include "uBaseQueryForm.h"
+
+#include <functional>
+#include <tuple>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QTabBar;
+class QToolButton;
+
+// One fixed statement: its name, definition key and grid columns (title, width, money).
+struct TStatementKind {
+    int Kind = 0;
+    QString Name;
+    QList<std::tuple<QString, int, bool>> Columns;   // data columns, A first
+    qint64 DefinitionKey() const { return qint64(Kind) * 100; }
+    int HeadTag() const { return Kind * 1000; }
+};
+// The fixed statements -1, -2 and -4; null for any other kind.
+const TStatementKind *FixedStatementKind(int Kind);
+
+class TfrmZcfz : public TfrmBaseQueryForm
+{
+    Q_OBJECT
+public:
+    TfrmZcfz(int FunctionId, const TStatementKind &Kind, QWidget *parent = nullptr);
+
+    QTabBar *TabControl1;
+    QWidget *pnlFormula;
+    TStringExGrid *FormulaGrid;
+    QLabel *pnlCell;
+    QLineEdit *FormulaEdit;
+    QToolButton *btnInsert, *btnDelete, *btnReIndex, *btnAllowHand;
+    QComboBox *cbxPeriod;   // the report month, or 本年度 where the statement has a year
+    QAction *tbLockFormula;
+
+    int FunctionId;
+    TStatementKind Kind;
+    // The definition as stored: one list of cells (A, B, ...) a row.
+    QList<QStringList> Pool;
+    bool Modified = false;
+    QString LockEID, AuditEID;
+    qint64 OpenReportId = 0;   // the saved report shown, 0 when none
+    QStringList LastErrors;    // "C5：reason" of the last computation
+
+    bool Build();
+    bool LoadDefinitionRows();
+    void LoadFormulaLock();
+    bool Locked() const { return !LockEID.isEmpty(); }
+    bool EditAllowed() const { return btnAllowHand->isChecked() && !Locked(); }
+    // Computes the shown definition for the chosen period and shows the figures.
+    bool ComputeStatement();
+    bool SaveFormulas();
+    // The rows of MainGrid or FormulaGrid below the titles, cells A, B, ...
+    QList<QStringList> ShownRows(const TStringExGrid &grid) const;
+
+    void tbRefreshClick();
+    void tbSaveClick();
+    void tbLockFormulaClick();
+    void tbSelectClick();
+    void tbOpenClick();
+    void btnInsertClick();
+    void btnDeleteClick();
+    void TabControl1Change(int index);
+    void FormulaGridSelectCell(int col, int row);
+    void FormulaEditChange(const QString &text);
+
+    // Where the audit asks for the report's name and remark, and 打开报表 for the saved
+    // report; tests answer without a dialog (input dialogs otherwise).
+    static inline std::function<bool(QString &name, QString &memo)> AskReportName;
+    static inline std::function<qint64(int kind)> ChooseSavedReport;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FillFormulaGrid();
+    void ShowValues(const QList<QStringList> &values);
+    void SetPoolCell(int col, int row, const QString &text);
+    void Renumber(int fromRow, int firstCol, int lastCol, bool insert);
+    // The columns (from 0) a row change moves: the balance sheet's half of the current
+    // column, every column otherwise.
+    std::pair<int, int> MovedColumns() const;
+    void ApplyLockState();
+    qint64 SaveRowsUnder(qint64 key, const QList<QStringList> &rows);
+    qint64 WorkingHead();
+    void SetAudited(const QString &auditor);
+    bool LoadSavedReport(qint64 id);
+};
+
+// Opens the statement of the kind (−1, −2, −4) for the function's right; null when it did not build.
+TfrmZcfz *ShowFinancialStatement(int FunctionId, int Kind, QWidget *parent = nullptr);
