@@ -140,14 +140,19 @@ void saveStatementHeader(Session &session, OperationArgs &args)
         session.requireRight(rights::kComputeStatement);
     else if (owner.kind != Owner::SavedReport)
         session.requireRight(rights::kSaveFormulas);
+    args.setRef(2, makeBatchTheKeysRows(db, key, batch));
+}
+
+} // namespace
+
+qint64 makeBatchTheKeysRows(const Database &db, qint64 key, qint64 batch)
+{
     ServerWrite serverRows(db);
     db.execute(QStringLiteral("DELETE FROM AAAAAGK WHERE SelfID = ?"), {key});
     const qint64 count = db.execute(QStringLiteral("UPDATE AAAAAGK SET SelfID = ? WHERE SelfID = ?"), {key, batch});
     sweepAbandonedBatches(db);
-    args.setRef(2, count);
+    return count;
 }
-
-} // namespace
 
 void registerStatements(Catalogue &catalogue)
 {
