@@ -319,7 +319,8 @@ TEST_F(StandardStatements, ComputedOverAnyFiguresTheyAddUp)
 TEST_F(StandardStatements, ReceivablesAndPayablesAreSplitByTheSideOfTheirBalances)
 {
     const Chart c = chart();
-    const StatementDefinition &definition = statementOfKind(shippedFile(), -1);
+    const StatementDefinitionFile file = shippedFile();
+    const StatementDefinition &definition = statementOfKind(file, -1);
     const QList<QStringList> rows = readStatementRows(*client, definition.key, definition.columns).rows;
     const struct {
         const char *first, *second;   // net closing balances, debit positive
