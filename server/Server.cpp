@@ -43,6 +43,7 @@ Server::Server(const DataFolder &folder, const Catalogue &catalogue, const Serve
     : QTcpServer(parent), m_folder(folder), m_catalogue(catalogue), m_limits(limits)
 {
     registerTsqlFunctions();
+    registerSetContent();
 }
 
 Server::~Server()

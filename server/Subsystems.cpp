@@ -1,9 +1,11 @@
 #include "Subsystems.h"
 
+#include "AccountSetContent.h"
 #include "AdminSubsystem.h"
 #include "BooksSubsystem.h"
 #include "BalanceFunctions.h"
 #include "Catalogue.h"
+#include "ClosedMonthStatements.h"
 #include "CoreSubsystem.h"
 #include "MasterDataLookups.h"
 #include "MasterDataCurrencies.h"
@@ -42,6 +44,11 @@ void registerTsqlFunctions()
 {
     static std::once_flag once;
     std::call_once(once, registerBalanceFunctions);
+}
+
+void registerSetContent()
+{
+    setDemoBooksFollowUp(saveClosedMonthStatements);
 }
 
 } // namespace server

@@ -13,4 +13,8 @@ const Catalogue &catalogue();
 // as it starts.
 void registerTsqlFunctions();
 
+// Gives the account sets' content what subsystems above the session make of it (the
+// demonstration set's saved statements): the server calls it as it starts, before it makes a set.
+void registerSetContent();
+
 } // namespace server

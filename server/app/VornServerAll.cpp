@@ -385,6 +385,7 @@ int main(int argc, char **argv)
             return 0;
         }
         folder.removeInterruptedLeftovers();
+        server::registerSetContent();
         if ((parser.isSet(demoOption) || parser.isSet(demoMasterDataOption)) && !folder.hasAccountSets())
             folder.createAccountSet(QStringLiteral("Demo"), QStringLiteral("演示账套"),
                                     parser.isSet(demoOption) ? server::SetContent::Demo : server::SetContent::DemoMasterData);

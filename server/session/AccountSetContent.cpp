@@ -11,6 +11,8 @@ namespace server {
 
 namespace {
 
+DemoBooksFollowUp s_demoBooksFollowUp = nullptr;
+
 QString dataText(const QString &resource)
 {
     QFile file(resource);
@@ -64,6 +66,17 @@ void seedAccountSet(const Database &db, SetContent content)
     runDataScript(db, QStringLiteral(":/data/demo/demo.sql"));
     if (content == SetContent::Demo)
         addDemoBooks(db, year);
+}
+
+void setDemoBooksFollowUp(DemoBooksFollowUp followUp)
+{
+    s_demoBooksFollowUp = followUp;
+}
+
+void followDemoBooks(const Database &db)
+{
+    if (s_demoBooksFollowUp)
+        s_demoBooksFollowUp(db);
 }
 
 void addStandardStatementsToEarlySet(const Database &db)

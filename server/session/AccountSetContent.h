@@ -4,8 +4,8 @@
 // parameters, options, custom items), the twelve calendar periods of the current year and,
 // for the demonstration set, the master data of data/demo/ and, unless the master data alone
 // is asked for, its books (data/demo/books.sql, made by tools/demobooks: opening figures,
-// opened books and the first quarter's vouchers, dated in the current year), and the standard
-// statements' definitions (StandardStatements.h).
+// opened books and the first quarter's vouchers, dated in the current year) with the saved
+// statements of its closed months, and the standard statements' definitions (StandardStatements.h).
 
 #include <QString>
 
@@ -17,6 +17,14 @@ enum class SetContent { Standard, DemoMasterData, Demo };
 
 // Fills a freshly created set inside the caller's transaction. Throws DbError.
 void seedAccountSet(const Database &db, SetContent content);
+
+// What a subsystem above the session makes of the demonstration set's books (the saved
+// statements of the closed months): set once as the server starts, before any set is made.
+using DemoBooksFollowUp = void (*)(const Database &db);
+void setDemoBooksFollowUp(DemoBooksFollowUp followUp);
+// Runs it on a set just seeded with the books, inside the caller's transaction, once the
+// set's row ids are past its seeded rows. Throws DbError.
+void followDemoBooks(const Database &db);
 
 // Gives a set made before the sets had content (schema version 1) the standard content,
 // once, in a transaction of its own. Throws DbError.

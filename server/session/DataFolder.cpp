@@ -329,6 +329,8 @@ void DataFolder::createAccountSet(const QString &name, const QString &caption, S
         // the content's rows come with their ids
         if (set.engine() == Database::Engine::PostgreSQL)
             set.executeScript(PostgresSchema::identitiesPastTheirRows());
+        if (content == SetContent::Demo)
+            followDemoBooks(set);
         seed.commit();
         for (const QVariantList &row : set.query(QStringLiteral("SELECT PersonID FROM AAAAAHA")).rows)
             operators << row.value(0).toString();

@@ -206,13 +206,7 @@ Definition storedDefinition(const Session &session, qint64 key)
     static const QHash<int, int> rights = {{-1, kBalanceSheetRight}, {-2, kProfitRight}, {-3, kCashFlowRight},
                                            {-4, kDistributionRight}};
     session.requireRight(rights.value(d.kind, kCustomReportRight));
-    for (const QVariantList &r :
-         db.query(QStringLiteral("SELECT %1 FROM AAAAAGK WHERE SelfID = ? ORDER BY ID").arg(columnLetters(d.columns)), {key}).rows) {
-        QStringList cells;
-        for (const QVariant &v : r)
-            cells << v.toString();
-        d.rows << cells;
-    }
+    d.rows = storedDefinitionRows(db, key, d.columns);
     return d;
 }
 
@@ -249,15 +243,7 @@ void computeStatement(Session &session, OperationArgs &args)
         args.setRef(7, kBadArgument);
         return;
     }
-    BookStatementFigures figures;
-    const Database &db = session.database();
-    figures.readSubjects(db);
-    const bool yearMode = args.integer(4) != 0;
-    const PeriodDates dates = periodDates(db, int(month));
-    figures.readCashFlow(db, yearMode ? QString() : dates.start, yearMode ? QString() : dates.end);
-
-    const StatementComputation computation(figures, {int(month), figures.currentMonth(), yearMode}, d.kind);
-    const StatementResult result = computation.Compute(d.rows, d.columns);
+    const StatementResult result = computeOverBooks(session.database(), d.rows, d.columns, d.kind, int(month), args.integer(4) != 0);
     wire::DataPacket out;
     for (int c = 0; c < d.columns; ++c)
         out.fields << wire::FieldDef{QString(QChar(QLatin1Char(char('A' + c)))), wire::FieldType::Text, 0};
@@ -280,6 +266,30 @@ void computeStatement(Session &session, OperationArgs &args)
 }
 
 } // namespace
+
+QList<QStringList> storedDefinitionRows(const Database &db, qint64 key, int columns)
+{
+    QList<QStringList> rows;
+    for (const QVariantList &r :
+         db.query(QStringLiteral("SELECT %1 FROM AAAAAGK WHERE SelfID = ? ORDER BY ID").arg(columnLetters(columns)), {key}).rows) {
+        QStringList cells;
+        for (const QVariant &v : r)
+            cells << v.toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+StatementResult computeOverBooks(const Database &db, const QList<QStringList> &rows, int columns, int kind, int month,
+                                 bool yearMode)
+{
+    BookStatementFigures figures;
+    figures.readSubjects(db);
+    const PeriodDates dates = periodDates(db, month);
+    figures.readCashFlow(db, yearMode ? QString() : dates.start, yearMode ? QString() : dates.end);
+    const StatementComputation computation(figures, {month, figures.currentMonth(), yearMode}, kind);
+    return computation.Compute(rows, columns);
+}
 
 void registerStatementComputation(OperationRegistry &registry)
 {

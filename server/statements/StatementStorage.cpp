@@ -151,14 +151,19 @@ void saveStatementHeader(Session &session, OperationArgs &args)
         throw Refusal(QStringLiteral("报表已审核，不能修改"));
     if (owner.kind != Owner::SavedReport)
         requireDefinitionNotLockedByOther(session, key);
+    args.setRef(2, makeBatchTheKeysRows(db, key, batch));
+}
+
+} // namespace
+
+qint64 makeBatchTheKeysRows(const Database &db, qint64 key, qint64 batch)
+{
     ServerWrite serverRows(db);
     db.execute(QStringLiteral("DELETE FROM AAAAAGK WHERE SelfID = ?"), {key});
     const qint64 count = db.execute(QStringLiteral("UPDATE AAAAAGK SET SelfID = ? WHERE SelfID = ?"), {key, batch});
     sweepAbandonedBatches(db);
-    args.setRef(2, count);
+    return count;
 }
-
-} // namespace
 
 void registerStatements(Catalogue &catalogue)
 {

@@ -1,8 +1,10 @@
 // The demonstration set as a new user gets it: opening figures of every kind, opened books,
 // January and February carried forward and closed, March in every state a voucher can be in,
-// dated in the current year; and the master data alone for those who practise the set-up.
+// dated in the current year, with the saved statements of the closed months; and the master
+// data alone for those who practise the set-up.
 
 #include "BooksFixture.h"
+#include "StatementComputeCalls.h"
 
 #include <QDate>
 
@@ -101,6 +103,51 @@ TEST_F(DemoBooks, TwoMonthsClosedAndTheThirdInEveryState)
     ASSERT_GE(numbers.rows.size(), 9);
     for (const QVariantList &r : numbers.rows)
         EXPECT_EQ(r[2].toInt(), r[3].toInt()) << "period " << r[0].toInt() << " type " << r[1].toInt();
+}
+
+// January's and February's balance sheet and profit statement are saved as copies that 打开报表
+// lists under their kind, holding what computing that month gives (without its empty rows);
+// February's are also the working heads, one each.
+TEST_F(DemoBooks, ClosedMonthsHoldTheirSavedStatements)
+{
+    const struct {
+        int kind, columns, workingTag;
+        qint64 definition;
+    } statements[] = {{-1, 8, -1000, -100}, {-2, 4, -2000, -200}};
+    for (const auto &s : statements) {
+        const auto heads = [&](int tag) {
+            return seeded::queryRows(*client, QStringLiteral("SELECT SelfID, Version, ColCount, AuditEID FROM AAAAAGN "
+                                                             "WHERE Tag = %1 ORDER BY SelfID").arg(tag)).rows;
+        };
+        const QList<QVariantList> copies = heads(s.kind), working = heads(s.workingTag);
+        ASSERT_EQ(copies.size(), 2) << s.kind;
+        ASSERT_EQ(working.size(), 1) << s.kind;
+        for (int month = 1; month <= 2; ++month) {
+            const ComputedStatement fresh = computeStoredStatement(*client, s.definition, month);
+            ASSERT_TRUE(fresh.failure.isEmpty()) << fresh.failure.toStdString();
+            EXPECT_TRUE(fresh.errors.isEmpty()) << fresh.errors.join(u'\n').toStdString();
+            QList<QStringList> saved;
+            for (const QStringList &row : fresh.values)
+                if (!row.join(QString()).isEmpty())
+                    saved << row;
+            ASSERT_GT(saved.size(), 20);
+            const QVariantList &copy = copies[month - 1];
+            EXPECT_EQ(copy[1].toString(), QString::number(month));
+            EXPECT_EQ(copy[2].toInt(), s.columns + 1) << "the grid's columns with the row numbers";
+            EXPECT_EQ(copy[3].toString(), QString()) << "nobody audited it";
+            EXPECT_EQ(storedDefinition(*client, copy[0].toLongLong(), s.columns), saved) << s.kind << " month " << month;
+            if (month == 2) {
+                EXPECT_EQ(working[0][1].toString(), QStringLiteral("2"));
+                EXPECT_EQ(storedDefinition(*client, working[0][0].toLongLong(), s.columns), saved) << s.kind;
+            }
+        }
+    }
+    // February's balance sheet balances over figures of the books.
+    const ComputedStatement february = computeStoredStatement(*client, -100, 2);
+    const int total = int(february.values.size());
+    EXPECT_EQ(february.values[total - 1][0], QStringLiteral("资产总计"));
+    EXPECT_FALSE(february.amount(u'D', total).isZero());
+    EXPECT_EQ(february.amount(u'D', total), february.amount(u'H', total));
 }
 
 // The set-up can be practised on the same company with --demo-master-data.

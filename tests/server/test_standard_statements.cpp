@@ -1,8 +1,9 @@
 // The standard statements every account set starts with (data/statements/
 // small-enterprise-2013.txt): the set holds the file's definitions with each subject named by
 // its tree id; every code the file names is a subject of the standard chart; the balance
-// sheet names every leaf subject once for each of its four balances and the profit statement
-// every income and expense leaf once for each of its four amounts (what 检查 asks of them);
+// sheet names every leaf subject once for each of its four balances, but for the receivables
+// and payables it splits by the side of their balances, and the profit statement every income
+// and expense leaf once for each of its four amounts (what 检查 asks of them);
 // line numbers are unique; and computed with the statement evaluator over any figures the
 // sheet balances by exactly what the books' trial balance leaves over, and net profit is
 // income less expenses. A set made before the statements existed gets them when opened.
@@ -18,6 +19,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -194,11 +196,16 @@ TEST_F(StandardStatements, TheBalanceSheetNamesEveryLeafOnceForEachBalanceInItsC
 {
     const Chart c = chart();
     const Uses uses = usesOf(statementOfKind(shippedFile(), -1), c);
+    // The receivables and payables whose balances are split by their side: each balance is
+    // named twice (the balance and its test) in each of the two lines it may go to.
+    const QSet<QString> split{c.idOfCode[QStringLiteral("1122")], c.idOfCode[QStringLiteral("2203")],
+                              c.idOfCode[QStringLiteral("1123")], c.idOfCode[QStringLiteral("2202")]};
     for (const Subject &s : c.subjects) {
         if (!s.leaf)
             continue;
         for (const QString &item : kBalanceItems)
-            EXPECT_EQ(uses.countOfLeaf.value(s.selfId).value(item), 1) << s.code.toStdString() << " " << item.toStdString();
+            EXPECT_EQ(uses.countOfLeaf.value(s.selfId).value(item), split.contains(s.selfId) ? 4 : 1)
+                << s.code.toStdString() << " " << item.toStdString();
     }
     // 年初数 (C, G) from the opening balances, 期末数 (D, H) from the closing ones.
     EXPECT_EQ(uses.columnsOfItem.value(QStringLiteral("期初借方")), (QSet<int>{3, 7}));
@@ -273,8 +280,8 @@ TEST_F(StandardStatements, ComputedOverAnyFiguresTheyAddUp)
     // 资产总计 less 负债和所有者权益总计 is what the trial balance leaves over: nothing in books
     // that balance.
     const auto sheet = computed(-1);
-    EXPECT_NEAR(sheet->value(33, u'C') - sheet->value(33, u'G'), sum(all, QStringLiteral("期初借方"), QStringLiteral("期初贷方")), 0.005);
-    EXPECT_NEAR(sheet->value(33, u'D') - sheet->value(33, u'H'), sum(all, QStringLiteral("期末借方"), QStringLiteral("期末贷方")), 0.005);
+    EXPECT_NEAR(sheet->value(32, u'C') - sheet->value(32, u'G'), sum(all, QStringLiteral("期初借方"), QStringLiteral("期初贷方")), 0.005);
+    EXPECT_NEAR(sheet->value(32, u'D') - sheet->value(32, u'H'), sum(all, QStringLiteral("期末借方"), QStringLiteral("期末贷方")), 0.005);
     EXPECT_NEAR(sheet->value(2, u'D'),
                 [&] {
                     double cash = 0;
@@ -306,6 +313,41 @@ TEST_F(StandardStatements, ComputedOverAnyFiguresTheyAddUp)
                 0.005);
 }
 
+// A receivable or payable balance on the other side goes to the line of that side: 应收账款
+// and 预收账款 (line row 5, D and H) share 1122 and 2203, 预付账款 (row 6, D) and 应付账款
+// (row 4, H) share 1123 and 2202; each line holds the positive balances of its side.
+TEST_F(StandardStatements, ReceivablesAndPayablesAreSplitByTheSideOfTheirBalances)
+{
+    const Chart c = chart();
+    const StatementDefinitionFile file = shippedFile();
+    const StatementDefinition &definition = statementOfKind(file, -1);
+    const QList<QStringList> rows = readStatementRows(*client, definition.key, definition.columns).rows;
+    const struct {
+        const char *first, *second;   // net closing balances, debit positive
+        double firstNet, secondNet;
+        int assetRow, liabilityRow;
+        double asset, liability;
+    } cases[] = {
+        {"1122", "2203", 100, -500, 5, 5, 100, 500},    // each on its own side
+        {"1122", "2203", -200, -500, 5, 5, 0, 700},     // 1122 in credit: 预收账款
+        {"1122", "2203", 100, 50, 5, 5, 150, 0},        // 2203 in debit: 应收账款
+        {"1123", "2202", 80, -300, 6, 4, 80, 300},
+        {"1123", "2202", -30, -300, 6, 4, 0, 330},      // 1123 in credit: 应付账款
+        {"1123", "2202", 80, 20, 6, 4, 100, 0},         // 2202 in debit: 预付账款
+    };
+    for (const auto &t : cases) {
+        QHash<QString, QHash<QString, double>> figures;
+        for (const auto &[code, net] : {std::pair{t.first, t.firstNet}, std::pair{t.second, t.secondNet}}) {
+            // Both sides filled, so that only the net counts.
+            figures[c.idOfCode[QString::fromLatin1(code)]][QStringLiteral("期末借方")] = 1000 + std::max(net, 0.0);
+            figures[c.idOfCode[QString::fromLatin1(code)]][QStringLiteral("期末贷方")] = 1000 + std::max(-net, 0.0);
+        }
+        const Computed sheet(rows, definition.columns, figures);
+        EXPECT_NEAR(sheet.value(t.assetRow, u'D'), t.asset, 0.005) << t.first << " " << t.firstNet << " " << t.secondNet;
+        EXPECT_NEAR(sheet.value(t.liabilityRow, u'H'), t.liability, 0.005) << t.first << " " << t.firstNet << " " << t.secondNet;
+    }
+}
+
 TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpened)
 {
     ServerProcess server;
@@ -320,7 +362,7 @@ TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpene
     ServerTestClient client;
     ASSERT_TRUE(client.connectTo(server));
     ASSERT_TRUE(client.logIn(QStringLiteral("Old")));
-    EXPECT_EQ(readStatementRows(client, -100, 8).rows.size(), 33);
+    EXPECT_EQ(readStatementRows(client, -100, 8).rows.size(), 32);
     EXPECT_EQ(readStatementRows(client, -200, 4).rows.size(), 32);
     EXPECT_EQ(readStatementRows(client, -400, 4).rows.size(), 9);
     EXPECT_EQ(readStatementRows(client, -300, 3).result, -100) << "no cash-flow statement is shipped";
