@@ -92,19 +92,21 @@ public:
     virtual void registerSortKey(const char *name, SqlSortKey key) = 0;
     virtual void setAuthorizer(SqlAuthorizer authorizer, const QByteArray &name) = 0;
 
-    // For copies of whole databases (RowCopy.h): the tables the foreign keys of `table`
-    // point at, in lower case;
+    // For copies of whole databases (RowCopy.h). The tables the foreign keys of `table`
+    // point at, in lower case.
     virtual QStringList referencedTables(const QString &table) = 0;
-    // keeping the triggers of the tables from firing until the statements answered run (or
-    // the transaction rolls back);
+    // Keeps the triggers of the tables from firing until the statements answered run (or
+    // the transaction rolls back).
     virtual QStringList silenceTriggers(const QStringList &tables) = 0;
-    // the highest id the identity of the table gave or was given, or 0;
+    // The highest id the identity of the table gave or was given, or 0.
     virtual qint64 identityHighWater(const QString &table) = 0;
-    // moving the identities of the copied table past its ids and past `highWater`, never back.
+    // Moves the identities of the copied table past its ids and past `highWater`, never back.
     virtual void advanceIdentities(const QString &table, qint64 highWater) = 0;
 };
 
-// Names from the catalog, quoted all the same, with their quotes doubled.
+// For the engines' answers to a copy (RowCopy.cpp): names from the catalog, quoted all the
+// same, with their quotes doubled; the first column of the rows, as texts.
 QString quotedName(const QString &name);
+QStringList textsOf(const wire::DataPacket &rows);
 
 } // namespace server

@@ -30,15 +30,6 @@ qint64 lockKey(const QString &name)
     return qFromBigEndian<qint64>(digest.constData());
 }
 
-// The first column of the rows, as texts.
-QStringList textsOf(const wire::DataPacket &rows)
-{
-    QStringList texts;
-    for (const QVariantList &row : rows.rows)
-        texts << row.value(0).toString();
-    return texts;
-}
-
 // The identity columns of a table of the current schema: name, then its sequence.
 constexpr char kIdentities[] = "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
                                "WHERE c.relnamespace = current_schema()::regnamespace AND lower(c.relname) = lower(?) "

@@ -194,6 +194,14 @@ QString firstDifference(const QStringList &original, const QStringList &copy)
 
 } // namespace
 
+QStringList textsOf(const wire::DataPacket &rows)
+{
+    QStringList texts;
+    for (const QVariantList &row : rows.rows)
+        texts << row.value(0).toString();
+    return texts;
+}
+
 QString quotedName(const QString &name)
 {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');

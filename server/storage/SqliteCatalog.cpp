@@ -7,15 +7,6 @@ namespace server {
 
 namespace {
 
-// The first column of the rows, as texts.
-QStringList textsOf(const wire::DataPacket &rows)
-{
-    QStringList texts;
-    for (const QVariantList &row : rows.rows)
-        texts << row.value(0).toString();
-    return texts;
-}
-
 const QString kNoLocksOfNames = QStringLiteral("locks of names are kept on PostgreSQL only");
 
 } // namespace
