@@ -88,7 +88,9 @@ bool PostgresStatement::writesAlone() const
 
 bool PostgresStatement::step()
 {
-    return ++m_row < PQntuples(ran());
+    // Run first: running starts the row count afresh, before this step moves it on.
+    const int rows = PQntuples(ran());
+    return ++m_row < rows;
 }
 
 int PostgresStatement::columnCount() const
