@@ -37,7 +37,7 @@
 #include "StorageMigration.h"
 #include "Subsystems.h"
 #include "Tls.h"
-#include "WalWriteVfs.h"
+#include "SqliteWalWriteVfs.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

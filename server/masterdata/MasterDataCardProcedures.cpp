@@ -37,7 +37,7 @@ int runSelect(ProcedureCall &call)
     } catch (const tsql::LimitReached &) {
         throw;   // answered as the limit it is, as OpenQuery answers it
     } catch (const tsql::Error &e) {
-        if (DbError(e.text(), e.databaseCode()).isInterrupted())
+        if (e.databaseFault() == DbError::Fault::Interrupted)
             throw;
         return kFailed;
     }

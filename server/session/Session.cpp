@@ -284,7 +284,7 @@ wire::Answer Session::handle(const wire::Request &request)
         qCWarning(lcSession) << m_peer << "limit reached:" << answer.error;
     } catch (const tsql::Error &e) {
         answer = {};
-        answer.errorCode = codeOfDatabaseError(DbError(e.text(), e.databaseCode()));
+        answer.errorCode = codeOfDatabaseError(DbError(e.text(), e.databaseFault()));
         answer.error = answer.errorCode == wire::ErrorCode::Limit ? statementTimeText() : e.text();
     } catch (const DbError &e) {
         answer = {};

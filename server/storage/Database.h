@@ -18,41 +18,51 @@
 #include <string>
 #include <stdexcept>
 
-class QMutex;
-struct sqlite3_stmt;
-struct sqlite3_value;
-
 namespace server {
 
-// A database failure. code() keeps SQLite's extended result code (PostgreSQL's error states
-// mapped to the code of the same fault), so that a caller can tell a broken constraint from
-// other faults.
+// The two engines a Database is open on.
+enum class DbEngine { SQLite, PostgreSQL };
+
+// A database failure: what kind of fault it is (alike on both engines), and, when an engine
+// reported it, that engine's own code, so that a caller can tell a broken constraint from
+// other faults without knowing the engine.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &text, int code = 0, const QByteArray &sqlState = {})
-        : std::runtime_error(text.toStdString()), m_code(code), m_sqlState(sqlState) {}
+    enum class Fault {
+        Other,
+        Duplicate,     // a UNIQUE or PRIMARY KEY constraint refused the row
+        Denied,        // the authorizer (or the engine's rights) refused the statement
+        Busy,          // another connection kept the database busy or locked past the wait
+        Interrupted,   // a TimeLimit stopped the statement
+    };
+    // A failure the server found itself, of the kind given.
+    explicit DbError(const QString &text, Fault fault = Fault::Other)
+        : std::runtime_error(text.toStdString()), m_fault(fault) {}
+    // A failure SQLite reported with its extended result code.
+    static DbError fromSqlite(const QString &text, int code);
+    // A failure PostgreSQL reported with its error state (SQLSTATE).
+    static DbError fromPostgres(const QString &text, const QByteArray &sqlState);
+
     QString text() const { return QString::fromStdString(what()); }
-    int code() const { return m_code; }
-    // PostgreSQL's error state (SQLSTATE) when PostgreSQL refused the statement, else empty:
-    // for the faults that SQLite has no code of.
+    Fault fault() const { return m_fault; }
+    // The engine whose code the error carries; none for a failure the server found itself.
+    std::optional<DbEngine> engine() const { return m_engine; }
+    // SQLite's extended result code when SQLite reported it, else 0.
+    int sqliteCode() const { return m_engine == DbEngine::SQLite ? m_code : 0; }
+    // PostgreSQL's error state when PostgreSQL reported it, else empty: for the faults that
+    // have no name here.
     QByteArray sqlState() const { return m_sqlState; }
-    // A UNIQUE or PRIMARY KEY constraint refused the row (the operation's "duplicate").
-    bool isDuplicate() const;
-    // The authorizer refused the statement.
-    bool isDenied() const;
-    // The database stayed busy or locked by another connection past the busy timeout.
-    bool isBusy() const;
-    // A TimeLimit stopped the statement.
-    bool isInterrupted() const;
+    bool isDuplicate() const { return m_fault == Fault::Duplicate; }
+    bool isDenied() const { return m_fault == Fault::Denied; }
+    bool isBusy() const { return m_fault == Fault::Busy; }
+    bool isInterrupted() const { return m_fault == Fault::Interrupted; }
 
 private:
-    int m_code;
+    Fault m_fault;
+    std::optional<DbEngine> m_engine;
+    int m_code = 0;
     QByteArray m_sqlState;
 };
-
-// The code of a DbError whose isInterrupted() is true (SQLite's SQLITE_INTERRUPT), for
-// work outside the engine that stops at the same deadline.
-inline constexpr int kInterruptedCode = 9;
 
 // An exact value as a query answers it, at `scale`: a Decimal as it is, an integer as units
 // of `scale` (SQLite's sums of exact columns of that scale).
@@ -60,11 +70,14 @@ Decimal exactValue(const QVariant &answered, int scale);
 
 class Database;
 
+// One engine's value of an SQL function's argument: its form stays inside the storage.
+struct EngineValue;
+
 // One argument of an SQL function, read in the form the function wants (valid during the call).
 class SqlValue {
 public:
     enum class Type { Null, Integer, Real, Text, Blob };
-    explicit SqlValue(sqlite3_value *value) : m_value(value) {}
+    explicit SqlValue(EngineValue *value) : m_value(value) {}
     Type type() const;
     bool isNull() const { return type() == Type::Null; }
     qint64 toInt64() const;
@@ -77,20 +90,20 @@ public:
     QVariant toVariant() const;
 
 private:
-    sqlite3_value *m_value;
+    EngineValue *m_value;
 };
 
 // The arguments of one call.
 class SqlArgs {
 public:
-    SqlArgs(sqlite3_value **values, int count) : m_values(values), m_count(count) {}
+    SqlArgs(EngineValue **values, int count) : m_values(values), m_count(count) {}
     int size() const { return m_count; }
     SqlValue operator[](int i) const { return SqlValue(m_values[i]); }
     // From `from` on, as values.
     QVariantList toList(int from = 0) const;
 
 private:
-    sqlite3_value **m_values;
+    EngineValue **m_values;
     int m_count;
 };
 
@@ -139,7 +152,7 @@ public:
     void openPostgres(const QString &connection, const QString &database, bool create);
     void close();
     bool isOpen() const;
-    enum class Engine { SQLite, PostgreSQL };
+    using Engine = DbEngine;
     Engine engine() const;
     // The file; on PostgreSQL "postgresql:" and the database's name.
     QString path() const;
@@ -279,6 +292,9 @@ struct SqlCell {
     QByteArrayView text;
 };
 
+// The engine's side of a statement (DatabaseEngine.h).
+class EngineStatement;
+
 // One prepared statement, stepped row by row.
 class Statement {
 public:
@@ -314,15 +330,8 @@ public:
     SqlCell cell(int column) const;
 
 private:
-    struct OnPostgres;
-    // Runs the statement on PostgreSQL once its values are bound (when first asked for a
-    // row or a column).
-    OnPostgres &ranOnPostgres() const;
-
     const Database &m_db;
-    sqlite3_stmt *m_stmt = nullptr;           // on SQLite
-    std::unique_ptr<OnPostgres> m_postgres;   // on PostgreSQL
-    QByteArray m_cacheKey;   // the text it is kept under afterwards; empty: not kept
+    EngineStatement *m_engine;   // the engine's, handed back to it at the end
 };
 
 // While one lives, the server's own code may write the guarded tables (the SQL function
@@ -352,12 +361,9 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
 private:
-    void releaseWriteLock();
-
     const Database &m_db;
     bool m_nested = false;
     bool m_open = false;
-    QMutex *m_writeLock = nullptr;   // held from BEGIN to COMMIT or ROLLBACK
 };
 
 // While one lives, a statement of the connection that runs past the time stops with a

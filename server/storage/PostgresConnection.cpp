@@ -89,32 +89,28 @@ QByteArray postgresText(const QByteArray &sql, int *placeholders)
     return out;
 }
 
-int errorCodeOfState(const char *sqlState)
+DbError DbError::fromPostgres(const QString &text, const QByteArray &sqlState)
 {
-    if (!sqlState)
-        return 0;
-    struct Mapped {
+    struct Named {
         const char *state;
-        int code;
+        Fault fault;
     };
-    static constexpr Mapped kCodes[] = {
-        {"23505", SQLITE_CONSTRAINT_UNIQUE},      // unique_violation
-        {"23503", SQLITE_CONSTRAINT_FOREIGNKEY},  // foreign_key_violation
-        {"23502", SQLITE_CONSTRAINT_NOTNULL},     // not_null_violation
-        {"23514", SQLITE_CONSTRAINT_CHECK},       // check_violation
-        {"P0001", SQLITE_CONSTRAINT_TRIGGER},     // raise_exception: a trigger refused the row
-        {"40001", SQLITE_BUSY},                   // serialization_failure
-        {"40P01", SQLITE_BUSY},                   // deadlock_detected
-        {"55P03", SQLITE_BUSY},                   // lock_not_available: past lock_timeout
-        {"57014", SQLITE_INTERRUPT},              // query_canceled: past statement_timeout
-        {"42501", SQLITE_AUTH},                   // insufficient_privilege
-        {"25006", SQLITE_READONLY},               // read_only_sql_transaction
+    static constexpr Named kFaults[] = {
+        {"23505", Fault::Duplicate},     // unique_violation
+        {"40001", Fault::Busy},          // serialization_failure
+        {"40P01", Fault::Busy},          // deadlock_detected
+        {"55P03", Fault::Busy},          // lock_not_available: past lock_timeout
+        {"57014", Fault::Interrupted},   // query_canceled: past statement_timeout
+        {"42501", Fault::Denied},        // insufficient_privilege
     };
-    for (const Mapped &m : kCodes) {
-        if (std::strcmp(m.state, sqlState) == 0)
-            return m.code;
+    DbError error(text);
+    error.m_engine = DbEngine::PostgreSQL;
+    error.m_sqlState = sqlState;
+    for (const Named &n : kFaults) {
+        if (sqlState == n.state)
+            error.m_fault = n.fault;
     }
-    return std::strncmp(sqlState, "23", 2) == 0 ? SQLITE_CONSTRAINT : SQLITE_ERROR;
+    return error;
 }
 
 QByteArray declaredTypeOf(unsigned typeOid, int typeModifier)
@@ -246,7 +242,7 @@ void PgConnection::fail(const PGresult *result) const
     const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(m_conn)).trimmed();
     const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    throw DbError(text, result ? errorCodeOfState(state) : SQLITE_IOERR, QByteArray(state));
+    throw DbError::fromPostgres(text, QByteArray(state));
 }
 
 PgResult PgConnection::execScript(const QByteArray &sql)
@@ -464,7 +460,7 @@ void PgConnection::settleFor(std::chrono::steady_clock::time_point deadline, boo
         using namespace std::chrono;
         const qint64 left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
         if (left <= 0)
-            throw DbError(QStringLiteral("interrupted"), kInterruptedCode);
+            throw DbError::fromPostgres(QStringLiteral("interrupted"), "57014");
         // Set again when the time left is a second shorter than the limit in force, so that
         // no statement runs more than a second past the end.
         constexpr qint64 kSlackMs = 1000;

@@ -28,10 +28,6 @@ using PgResult = std::unique_ptr<PGresult, PgResultFree>;
 // dollar-quoted bodies are left as they are.
 QByteArray postgresText(const QByteArray &sql, int *placeholders);
 
-// The DbError code of a PostgreSQL error state: the SQLite code of the same fault, so that
-// DbError answers alike on both engines (0 for a state without one).
-int errorCodeOfState(const char *sqlState);
-
 // The declared type of a column as the code above the storage reads it (see
 // fieldTypeForDeclared and exactDeclaration): "numeric(19,4)", "bigint", "blob", ...
 QByteArray declaredTypeOf(unsigned typeOid, int typeModifier);

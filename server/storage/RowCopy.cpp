@@ -11,38 +11,9 @@ namespace server {
 
 namespace {
 
-// Names come from the catalog only; quoted all the same, with their quotes doubled.
-QString quotedName(const QString &name)
+DatabaseEngine &engineOf(const Database &db)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-bool onPostgres(const Database &db)
-{
-    return db.engine() == Database::Engine::PostgreSQL;
-}
-
-// The first column of the rows, as texts.
-QStringList textsOf(const wire::DataPacket &rows)
-{
-    QStringList texts;
-    for (const QVariantList &row : rows.rows)
-        texts << row.value(0).toString();
-    return texts;
-}
-
-// The tables that the foreign keys of `table` point at, in lower case.
-QStringList referencedTables(const Database &db, const QString &table)
-{
-    if (onPostgres(db))
-        return textsOf(db.query(QStringLiteral("SELECT DISTINCT lower(p.relname) FROM pg_catalog.pg_constraint k "
-                                               "JOIN pg_catalog.pg_class c ON c.oid = k.conrelid "
-                                               "JOIN pg_catalog.pg_class p ON p.oid = k.confrelid "
-                                               "WHERE k.contype = 'f' AND c.relnamespace = current_schema()::regnamespace "
-                                               "AND lower(c.relname) = lower(?)"),
-                                {table}));
-    OwnStatements own(db);
-    return textsOf(db.query(QStringLiteral("SELECT DISTINCT lower(\"table\") FROM pragma_foreign_key_list(?)"), {table}));
+    return *connectionOf(db).engine;
 }
 
 // The tables in an order that puts those a foreign key points at before the tables that
@@ -58,7 +29,7 @@ QStringList parentsFirst(const Database &db, const QStringList &tables)
         if (placed.contains(key))
             return;
         placed.insert(key);
-        for (const QString &parent : referencedTables(db, byKey.value(key)))
+        for (const QString &parent : engineOf(db).referencedTables(byKey.value(key)))
             if (byKey.contains(parent))
                 place(parent);
         ordered << byKey.value(key);
@@ -66,77 +37,6 @@ QStringList parentsFirst(const Database &db, const QStringList &tables)
     for (const QString &t : tables)
         place(t.toLower());
     return ordered;
-}
-
-// Keeps the triggers of the tables from firing until the statements answered run (or the
-// transaction rolls back): on SQLite they are dropped and made again, on PostgreSQL
-// disabled and enabled.
-QStringList silenceTriggers(const Database &db, const QStringList &tables)
-{
-    QStringList again;
-    if (onPostgres(db)) {
-        for (const QString &t : tables) {
-            db.execute(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER USER").arg(quotedName(t)));
-            again << QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER USER").arg(quotedName(t));
-        }
-        return again;
-    }
-    OwnStatements own(db);
-    const wire::DataPacket triggers =
-        db.query(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'trigger' ORDER BY rowid"));
-    for (const QVariantList &trigger : triggers.rows) {
-        db.execute(QStringLiteral("DROP TRIGGER %1").arg(quotedName(trigger.value(0).toString())));
-        again << trigger.value(1).toString();
-    }
-    return again;
-}
-
-// The highest id that the identity of the table gave or was given, or 0: SQLite keeps it
-// for AUTOINCREMENT tables, PostgreSQL in the identity's sequence.
-qint64 identityHighWater(const Database &db, const QString &table)
-{
-    if (onPostgres(db))
-        return db.query(QStringLiteral("SELECT coalesce(max(pg_sequence_last_value(pg_get_serial_sequence(quote_ident(c.relname), "
-                                       "a.attname)::regclass)), 0) FROM pg_catalog.pg_attribute a "
-                                       "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
-                                       "WHERE c.relnamespace = current_schema()::regnamespace AND lower(c.relname) = lower(?) "
-                                       "AND a.attidentity <> ''"),
-                        {table})
-            .rows.value(0).value(0).toLongLong();
-    OwnStatements own(db);
-    if (db.query(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'sqlite_sequence'")).rows.isEmpty())
-        return 0;
-    return db.query(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"), {table})
-        .rows.value(0).value(0).toLongLong();
-}
-
-// Moves the identities of the copied table past its ids and past `highWater`; never back.
-void advanceIdentities(const Database &db, const QString &table, qint64 highWater)
-{
-    if (!onPostgres(db)) {
-        // SQLite moves an AUTOINCREMENT table's mark with every id written; only the other
-        // engine's mark may stand higher.
-        OwnStatements own(db);
-        if (!db.query(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'sqlite_sequence'")).rows.isEmpty())
-            db.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ? COLLATE NOCASE AND seq < ?"),
-                       {highWater, table, highWater});
-        return;
-    }
-    const wire::DataPacket identities = db.query(
-        QStringLiteral("SELECT a.attname, pg_get_serial_sequence(quote_ident(c.relname), a.attname) FROM pg_catalog.pg_attribute a "
-                       "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
-                       "WHERE c.relnamespace = current_schema()::regnamespace AND lower(c.relname) = lower(?) "
-                       "AND a.attidentity <> ''"),
-        {table});
-    for (const QVariantList &identity : identities.rows) {
-        const qint64 largest = db.query(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
-                                            .arg(quotedName(identity.value(0).toString()), quotedName(table)))
-                                   .rows.value(0).value(0).toLongLong();
-        const qint64 past = std::max(largest, highWater);
-        if (past > 0)
-            db.query(QStringLiteral("SELECT setval(?::regclass, greatest(?, coalesce(pg_sequence_last_value(?::regclass), 0)))"),
-                     {identity.value(1), past, identity.value(1)});
-    }
 }
 
 // The tables of `from` with their names in `to` (the engines spell them in other cases);
@@ -294,6 +194,19 @@ QString firstDifference(const QStringList &original, const QStringList &copy)
 
 } // namespace
 
+QStringList textsOf(const wire::DataPacket &rows)
+{
+    QStringList texts;
+    for (const QVariantList &row : rows.rows)
+        texts << row.value(0).toString();
+    return texts;
+}
+
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
 qint64 copyRows(const Database &from, const Database &to)
 {
     Transaction snapshot(from, Transaction::Read);
@@ -305,13 +218,13 @@ qint64 copyRows(const Database &from, const Database &to)
         inTo << toName;
     }
     const QStringList tables = parentsFirst(to, inTo);
-    const QStringList triggersAgain = silenceTriggers(to, tables);
+    const QStringList triggersAgain = engineOf(to).silenceTriggers(tables);
     for (auto t = tables.crbegin(); t != tables.crend(); ++t)
         to.execute(QStringLiteral("DELETE FROM %1").arg(quotedName(*t)));
     qint64 copied = 0;
     for (const QString &t : tables) {
         copied += copyTable(from, to, fromNames.value(t), t);
-        advanceIdentities(to, t, identityHighWater(from, fromNames.value(t)));
+        engineOf(to).advanceIdentities(t, engineOf(from).identityHighWater(fromNames.value(t)));
     }
     {
         OwnStatements own(to);

@@ -71,7 +71,7 @@ void TokenCursor::checkDeadline()
     constexpr unsigned kTokensBetweenChecks = 1024;
     if (m_deadline == Deadline{} || ++m_steps % kTokensBetweenChecks != 0) return;
     if (std::chrono::steady_clock::now() > m_deadline)
-        throw Error(QStringLiteral("interrupted while translating"), server::kInterruptedCode);
+        throw Error(QStringLiteral("interrupted while translating"), server::DbError::Fault::Interrupted);
 }
 
 bool TokenCursor::accept(const char *word)

@@ -346,9 +346,9 @@ private:
         // SQLite says "access to <table>.<column> is prohibited" for a refused read.
         if (e.isDenied()) refuse(e.text().contains(QLatin1String("prohibited")), e.text());
         // PostgreSQL's own faults that the functions on SQLite report in SQL Server's words
-        if (e.sqlState() == "22012") throw Error(divideByZeroText(), e.code());   // division_by_zero
-        if (e.sqlState() == "21000") throw Error(severalRowsText(), e.code());    // cardinality_violation
-        throw Error(e.text(), e.code());
+        if (e.sqlState() == "22012") throw Error(divideByZeroText(), e.fault());   // division_by_zero
+        if (e.sqlState() == "21000") throw Error(severalRowsText(), e.fault());    // cardinality_violation
+        throw Error(e.text(), e.fault());
     }
 
     // The authorizer's rules over the tables the statement names, where no authorizer asks.
@@ -448,7 +448,7 @@ BatchResult run(const server::Database &db, const TranslatedBatch &translation, 
     try {
         if (batch->needsSavepoint) own.emplace(db, server::Transaction::Write);
     } catch (const server::DbError &e) {
-        throw Error(e.text(), e.code());
+        throw Error(e.text(), e.fault());
     }
     runner.guard(true);
     const bool streamed = limits.windowRows > 0 && translation.isSingleQuery();
@@ -464,7 +464,7 @@ BatchResult run(const server::Database &db, const TranslatedBatch &translation, 
     try {
         if (own) own->commit();
     } catch (const server::DbError &e) {
-        throw Error(e.text(), e.code());
+        throw Error(e.text(), e.fault());
     }
     return std::move(runner.result);
 }

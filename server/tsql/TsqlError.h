@@ -2,6 +2,8 @@
 // The failures of the T-SQL layer: every unit of server/tsql/ raises them, and the server
 // catches them around each batch.
 
+#include "Database.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -11,14 +13,14 @@ namespace tsql {
 // clear text naming the construct; nothing of the batch stays written.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString &text, int databaseCode = 0)
-        : std::runtime_error(text.toStdString()), m_databaseCode(databaseCode) {}
+    explicit Error(const QString &text, server::DbError::Fault databaseFault = server::DbError::Fault::Other)
+        : std::runtime_error(text.toStdString()), m_databaseFault(databaseFault) {}
     QString text() const { return QString::fromStdString(what()); }
-    // The database's extended result code when the database failed the statement, else 0.
-    int databaseCode() const { return m_databaseCode; }
+    // What kind of fault the database's failure was (Other also when it was no database's).
+    server::DbError::Fault databaseFault() const { return m_databaseFault; }
 
 private:
-    int m_databaseCode;
+    server::DbError::Fault m_databaseFault;
 };
 
 // A result grew past the caller's limits (ResultLimits).

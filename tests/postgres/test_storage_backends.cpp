@@ -312,7 +312,7 @@ TEST(PostgresText, PlaceholdersNumberedAndNamesFoldedOutsideLiteralsAndBodies)
     }
 }
 
-TEST(PostgresErrors, StatesAnswerAsSqliteCodesDo)
+TEST(PostgresErrors, StatesNameTheirFault)
 {
     struct Case {
         const char *state;
@@ -325,7 +325,9 @@ TEST(PostgresErrors, StatesAnswerAsSqliteCodesDo)
         {"42501", false, false, false, true},  {"42P01", false, false, false, false},
     };
     for (const Case &c : cases) {
-        const DbError e(QStringLiteral("x"), server::errorCodeOfState(c.state));
+        const DbError e = DbError::fromPostgres(QStringLiteral("x"), c.state);
+        EXPECT_EQ(e.engine(), server::DbEngine::PostgreSQL) << c.state;
+        EXPECT_EQ(e.sqliteCode(), 0) << c.state;
         EXPECT_EQ(e.isDuplicate(), c.duplicate) << c.state;
         EXPECT_EQ(e.isBusy(), c.busy) << c.state;
         EXPECT_EQ(e.isInterrupted(), c.interrupted) << c.state;

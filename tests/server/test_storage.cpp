@@ -5,6 +5,7 @@
 #include "ReadSnapshot.h"
 
 #include <QFile>
+#include <sqlite3.h>
 #include <QTemporaryDir>
 #include <atomic>
 #include <functional>
@@ -64,6 +65,30 @@ TEST_F(Storage, ATransactionInsideAnotherIsASavepoint)
     EXPECT_EQ(count(), 2);
 }
 
+TEST(StorageErrors, SqliteCodesNameTheirFault)
+{
+    using Fault = server::DbError::Fault;
+    const struct {
+        int code;
+        Fault fault;
+    } cases[] = {
+        {SQLITE_CONSTRAINT_UNIQUE, Fault::Duplicate}, {SQLITE_CONSTRAINT_PRIMARYKEY, Fault::Duplicate},
+        {SQLITE_CONSTRAINT_FOREIGNKEY, Fault::Other}, {SQLITE_BUSY, Fault::Busy},
+        {SQLITE_BUSY_SNAPSHOT, Fault::Busy},          {SQLITE_LOCKED, Fault::Busy},
+        {SQLITE_INTERRUPT, Fault::Interrupted},       {SQLITE_AUTH, Fault::Denied},
+        {SQLITE_ERROR, Fault::Other},
+    };
+    for (const auto &c : cases) {
+        const server::DbError e = server::DbError::fromSqlite(QStringLiteral("x"), c.code);
+        EXPECT_EQ(e.fault(), c.fault) << c.code;
+        EXPECT_EQ(e.sqliteCode(), c.code);
+        EXPECT_TRUE(e.sqlState().isEmpty());
+    }
+    const server::DbError own(QStringLiteral("x"), Fault::Busy);
+    EXPECT_TRUE(own.isBusy());
+    EXPECT_FALSE(own.engine());
+}
+
 TEST_F(Storage, ErrorsKeepTheResultCode)
 {
     insert(1, QStringLiteral("a"));
@@ -78,7 +103,8 @@ TEST_F(Storage, ErrorsKeepTheResultCode)
             ADD_FAILURE() << "inserted " << c.id;
         } catch (const server::DbError &e) {
             EXPECT_EQ(e.isDuplicate(), c.duplicate) << e.what();
-            EXPECT_NE(e.code(), 0);
+            EXPECT_EQ(e.engine(), server::DbEngine::SQLite);
+            EXPECT_NE(e.sqliteCode(), 0);
         }
     }
     try {

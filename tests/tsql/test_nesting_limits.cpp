@@ -107,7 +107,7 @@ TEST(TranslationLimits, TranslatingStopsAtTheDeadlineAndLongTextsAreRefusedUnrea
         tsql::run(db.db, text, tsql::Access::ReadOnly, nullptr, past);
         ADD_FAILURE() << "translation past its deadline went on";
     } catch (const tsql::Error &e) {
-        EXPECT_TRUE(server::DbError(e.text(), e.databaseCode()).isInterrupted()) << e.what();
+        EXPECT_EQ(e.databaseFault(), server::DbError::Fault::Interrupted) << e.what();
     }
     EXPECT_NO_THROW(tsql::translate(text));
 

@@ -1,4 +1,4 @@
-#include "WalWriteVfs.h"
+#include "SqliteWalWriteVfs.h"
 
 #include <sqlite3.h>
 

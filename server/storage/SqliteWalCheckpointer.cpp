@@ -1,6 +1,6 @@
-#include "WalCheckpointer.h"
+#include "SqliteWalCheckpointer.h"
 
-#include "WalWriteVfs.h"
+#include "SqliteWalWriteVfs.h"
 
 #include <sqlite3.h>
 
@@ -19,11 +19,11 @@ constexpr int kWriteLockWaitMs = 10000;
 
 } // namespace
 
-WalCheckpointer::WalCheckpointer(const QByteArray &path, QMutex &writeLock) : m_path(path), m_writeLock(writeLock)
+SqliteWalCheckpointer::SqliteWalCheckpointer(const QByteArray &path, QMutex &writeLock) : m_path(path), m_writeLock(writeLock)
 {
 }
 
-WalCheckpointer::~WalCheckpointer()
+SqliteWalCheckpointer::~SqliteWalCheckpointer()
 {
     {
         std::lock_guard<std::mutex> locked(m_mutex);
@@ -34,15 +34,15 @@ WalCheckpointer::~WalCheckpointer()
         m_thread.join();
 }
 
-void WalCheckpointer::watch(sqlite3 *db)
+void SqliteWalCheckpointer::watch(sqlite3 *db)
 {
     sqlite3_wal_hook(db, committed, this);
 }
 
-int WalCheckpointer::committed(void *self, sqlite3 *, const char *, int walFrames)
+int SqliteWalCheckpointer::committed(void *self, sqlite3 *, const char *, int walFrames)
 {
     // Once per kCheckpointFrames more pages in the log; a shorter log was started again.
-    auto *checkpointer = static_cast<WalCheckpointer *>(self);
+    auto *checkpointer = static_cast<SqliteWalCheckpointer *>(self);
     const int last = checkpointer->m_requestedAt.load();
     if (walFrames < last)
         checkpointer->m_requestedAt = 0;
@@ -53,7 +53,7 @@ int WalCheckpointer::committed(void *self, sqlite3 *, const char *, int walFrame
     return SQLITE_OK;
 }
 
-void WalCheckpointer::request()
+void SqliteWalCheckpointer::request()
 {
     {
         std::lock_guard<std::mutex> locked(m_mutex);
@@ -66,7 +66,7 @@ void WalCheckpointer::request()
     m_wake.notify_one();
 }
 
-void WalCheckpointer::run()
+void SqliteWalCheckpointer::run()
 {
     std::unique_lock<std::mutex> locked(m_mutex);
     for (;;) {
@@ -80,7 +80,7 @@ void WalCheckpointer::run()
     }
 }
 
-void WalCheckpointer::checkpoint()
+void SqliteWalCheckpointer::checkpoint()
 {
     // A connection of its own for each run, so that none is left open on the file between
     // runs. A failed run (a busy file) leaves the log to the next one.

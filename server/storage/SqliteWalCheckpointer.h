@@ -17,14 +17,14 @@ struct sqlite3;
 
 namespace server {
 
-class WalCheckpointer {
+class SqliteWalCheckpointer {
 public:
     // writeLock: the lock that the file's writers of this process hold from BEGIN to COMMIT.
-    WalCheckpointer(const QByteArray &path, QMutex &writeLock);
+    SqliteWalCheckpointer(const QByteArray &path, QMutex &writeLock);
     // Waits for a checkpoint under way.
-    ~WalCheckpointer();
-    WalCheckpointer(const WalCheckpointer &) = delete;
-    WalCheckpointer &operator=(const WalCheckpointer &) = delete;
+    ~SqliteWalCheckpointer();
+    SqliteWalCheckpointer(const SqliteWalCheckpointer &) = delete;
+    SqliteWalCheckpointer &operator=(const SqliteWalCheckpointer &) = delete;
 
     // Hands the connection's checkpoints to this checkpointer: its commits no longer
     // checkpoint themselves.

@@ -1,0 +1,455 @@
+// The PostgreSQL engine: statements, transactions, versions, locks of names and what a copy
+// of a whole database needs, over one PgConnection.
+
+#include "PostgresEngine.h"
+
+#include <QCryptographicHash>
+#include <QtEndian>
+#include <algorithm>
+
+namespace server {
+
+namespace {
+
+// One writer at a time in a database, of any process, as SQLite's write lock has it: a
+// lock of the database held to the transaction's end (released by COMMIT and ROLLBACK),
+// waited for up to lock_timeout (then busy). Writers then never fail at commit for having
+// read what another changed, as they would under SERIALIZABLE, and need no retry. A writer
+// inside a reader takes it too; a row another writer changed since the reader's snapshot
+// then fails as busy (40001), as SQLite refuses such a reader its upgrade.
+constexpr char kWriteLock[] = "; SELECT pg_advisory_xact_lock(7291045022)";
+// A reader sees one snapshot throughout, as a SQLite read transaction does.
+constexpr char kBeginRead[] = "BEGIN ISOLATION LEVEL REPEATABLE READ";
+constexpr char kRollbackNested[] = "ROLLBACK TO SAVEPOINT ledra_nested; RELEASE SAVEPOINT ledra_nested";
+
+// A name's key among the database's advisory locks: 64 bits of its SHA-256, so that names
+// meet the key of the write lock or each other by chance alone.
+qint64 lockKey(const QString &name)
+{
+    const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256);
+    return qFromBigEndian<qint64>(digest.constData());
+}
+
+// The identity columns of a table of the current schema: name, then its sequence.
+constexpr char kIdentities[] = "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                               "WHERE c.relnamespace = current_schema()::regnamespace AND lower(c.relname) = lower(?) "
+                               "AND a.attidentity <> ''";
+
+} // namespace
+
+// --- PostgresStatement -------------------------------------------------------------------
+
+PostgresStatement::PostgresStatement(PostgresEngine &engine, const QByteArray &sql) : m_engine(engine), m_written(sql)
+{
+    if (sql.trimmed().isEmpty())
+        throw DbError(QStringLiteral("empty statement"));
+    int count = 0;
+    m_sql = postgresText(sql, &count);
+    m_values.resize(count);
+}
+
+const PGresult *PostgresStatement::ran() const
+{
+    if (!m_result) {
+        const Database::Connection &c = m_engine.m_shared;
+        m_result = m_engine.m_pg->run(m_sql, m_values, c.deadline, c.serverWrites > 0);
+        m_row = -1;
+    }
+    return m_result.get();
+}
+
+bool PostgresStatement::onRow() const
+{
+    return m_result && m_row >= 0 && m_row < PQntuples(m_result.get());
+}
+
+int PostgresStatement::parameterCount() const
+{
+    return int(m_values.size());
+}
+
+int PostgresStatement::parameterIndex(const char *) const
+{
+    return 0;   // PostgreSQL numbers its parameters only
+}
+
+void PostgresStatement::bind(int index, const QVariant &value)
+{
+    if (index < 1 || index > m_values.size())
+        throw DbError(QStringLiteral("no parameter %1").arg(index));
+    m_values[index - 1] = value;
+    m_result.reset();
+}
+
+bool PostgresStatement::writesAlone() const
+{
+    return false;   // its own locks order the writers
+}
+
+bool PostgresStatement::step()
+{
+    // Run first: running starts the row count afresh, before this step moves it on.
+    const int rows = PQntuples(ran());
+    return ++m_row < rows;
+}
+
+int PostgresStatement::columnCount() const
+{
+    return PQnfields(ran());
+}
+
+QString PostgresStatement::columnName(int column) const
+{
+    return m_engine.m_pg->columnName(ran(), column, m_written);
+}
+
+QByteArray PostgresStatement::declaredType(int column) const
+{
+    return m_engine.m_pg->declaredType(ran(), column);
+}
+
+QVariant PostgresStatement::value(int column) const
+{
+    return onRow() ? valueOf(m_result.get(), m_row, column) : QVariant();
+}
+
+SqlValue::Type PostgresStatement::columnType(int column) const
+{
+    switch (storageOf(value(column))) {
+    case Storage::Null: return SqlValue::Type::Null;
+    case Storage::Integer: return SqlValue::Type::Integer;
+    case Storage::Real: return SqlValue::Type::Real;
+    case Storage::Blob: return SqlValue::Type::Blob;
+    case Storage::Text: return SqlValue::Type::Text;
+    }
+    return SqlValue::Type::Null;
+}
+
+qint64 PostgresStatement::int64(int column) const
+{
+    return value(column).toLongLong();
+}
+
+double PostgresStatement::real(int column) const
+{
+    return value(column).toDouble();
+}
+
+QByteArrayView PostgresStatement::utf8(int column) const
+{
+    // The text PostgreSQL sent, valid while the result lives.
+    if (!onRow())
+        return {};
+    return QByteArrayView(PQgetvalue(m_result.get(), m_row, column), PQgetlength(m_result.get(), m_row, column));
+}
+
+SqlCell PostgresStatement::cell(int column) const
+{
+    SqlCell cell;
+    const QVariant v = value(column);
+    switch (storageOf(v)) {
+    case Storage::Null: break;
+    case Storage::Integer:
+        cell.type = SqlValue::Type::Integer;
+        cell.integer = v.toLongLong();
+        break;
+    case Storage::Real:
+        cell.type = SqlValue::Type::Real;
+        cell.real = v.toDouble();
+        break;
+    case Storage::Blob:
+        cell.type = SqlValue::Type::Blob;
+        break;
+    case Storage::Text:
+        cell.type = SqlValue::Type::Text;
+        cell.text = utf8(column);
+        break;
+    }
+    return cell;
+}
+
+// --- PostgresEngine ----------------------------------------------------------------------
+
+PostgresEngine::PostgresEngine(Database::Connection &shared, const QString &connection, const QString &database,
+                               bool create)
+    : m_shared(shared)
+{
+    if (create)
+        createPostgresDatabase(connection, database);
+    m_pg = std::make_unique<PgConnection>(connection, database);
+}
+
+PgResult PostgresEngine::run(const QByteArray &sql, const QVariantList &params)
+{
+    return m_pg->run(sql, params, m_shared.deadline);
+}
+
+EngineStatement *PostgresEngine::prepare(const QByteArray &sql)
+{
+    return new PostgresStatement(*this, sql);
+}
+
+void PostgresEngine::finish(EngineStatement *statement)
+{
+    delete statement;   // PgConnection keeps what it prepared
+}
+
+void PostgresEngine::executeScript(const QString &sql)
+{
+    m_pg->runStatements(sql.toUtf8(), m_shared.deadline, m_shared.serverWrites > 0);
+}
+
+qint64 PostgresEngine::changes() const
+{
+    return m_pg->changes();
+}
+
+bool PostgresEngine::inTransaction() const
+{
+    return m_pg->inTransaction();
+}
+
+QString PostgresEngine::collated(const QString &sql) const
+{
+    return QStringLiteral("ledra_text_key(%1)").arg(sql);
+}
+
+QString PostgresEngine::collatedLike(const QString &value, const QString &pattern, const QString &escape) const
+{
+    return QStringLiteral("tsql_like(%1, %2%3)")
+        .arg(value, pattern, escape.isEmpty() ? QString() : QStringLiteral(", ") + escape);
+}
+
+void PostgresEngine::begin(Transaction::Kind kind, bool nested)
+{
+    const QByteArray begin = nested ? "SAVEPOINT ledra_nested" : kind == Transaction::Write ? "BEGIN" : kBeginRead;
+    try {
+        m_pg->control(kind == Transaction::Write ? begin + kWriteLock : begin);
+    } catch (const DbError &) {
+        // Back to where it was: the enclosing transaction goes on, or none is left open.
+        if (m_pg->inTransaction())
+            m_pg->control(nested ? kRollbackNested : "ROLLBACK");
+        throw;
+    }
+}
+
+void PostgresEngine::commit(bool nested)
+{
+    // COMMIT of a failed transaction rolls it back without a word.
+    if (m_pg->transactionFailed())
+        throw DbError(QStringLiteral("the transaction failed and cannot commit"));
+    m_pg->control(nested ? "RELEASE SAVEPOINT ledra_nested" : "COMMIT");
+}
+
+void PostgresEngine::rollback(bool nested)
+{
+    try {
+        m_pg->control(nested ? kRollbackNested : "ROLLBACK");
+    } catch (const DbError &) {
+        // the connection is gone: so is the transaction
+    }
+}
+
+void PostgresEngine::watchDeadline(bool)
+{
+    // Its statements run under statement_timeout (see PgConnection::run).
+}
+
+int PostgresEngine::userVersion()
+{
+    return m_pg->userVersion();
+}
+
+void PostgresEngine::setUserVersion(int version)
+{
+    m_pg->setUserVersion(version);
+}
+
+int PostgresEngine::engineScriptsVersion()
+{
+    return m_pg->engineScriptsVersion();
+}
+
+void PostgresEngine::setEngineScriptsVersion(int version)
+{
+    m_pg->setEngineScriptsVersion(version);
+}
+
+void PostgresEngine::setReadOnly()
+{
+    m_pg->runScript("SET default_transaction_read_only = on");
+}
+
+bool PostgresEngine::isReadOnly()
+{
+    return db().query(QStringLiteral("SHOW default_transaction_read_only")).rows.value(0).value(0).toString()
+        == QLatin1String("on");
+}
+
+void PostgresEngine::backupTo(const QString &)
+{
+    throw DbError(QStringLiteral("%1 is not copied page by page on PostgreSQL: copy its rows instead").arg(m_shared.path));
+}
+
+QStringList PostgresEngine::integrityProblems(int)
+{
+    return {};   // PostgreSQL checks its pages as it reads them and has no check of a whole database
+}
+
+void PostgresEngine::compact()
+{
+    m_pg->runScript("VACUUM");
+}
+
+int PostgresEngine::schemaVersion()
+{
+    return m_pg->schemaVersion();
+}
+
+std::optional<unsigned> PostgresEngine::dataVersion()
+{
+    return std::nullopt;   // PostgreSQL tells no version of its data
+}
+
+std::optional<unsigned> PostgresEngine::readSnapshot()
+{
+    return std::nullopt;   // nothing is kept per snapshot here
+}
+
+qint64 PostgresEngine::lastInsertId()
+{
+    return m_pg->lastInsertId();
+}
+
+bool PostgresEngine::tableExists(const QString &name)
+{
+    return m_pg->tableExists(name);
+}
+
+QStringList PostgresEngine::tableNames(bool withViews)
+{
+    return m_pg->tableNames(withViews);
+}
+
+QList<Database::Column> PostgresEngine::columns(const QString &table)
+{
+    return m_pg->columns(table);
+}
+
+qint64 PostgresEngine::nextInSequence(const QString &name, qint64 floor, qint64 count)
+{
+    return m_pg->nextInSequence(name, floor, count, m_shared.deadline);
+}
+
+bool PostgresEngine::checkpoint()
+{
+    return true;   // PostgreSQL folds its log in by itself (forcing it takes a superuser)
+}
+
+void PostgresEngine::guardEngineSql()
+{
+    // PostgreSQL refuses SQLite's own objects by itself.
+}
+
+// --- locks of names: the session's advisory locks ----------------------------------------
+
+void PostgresEngine::lockName(const QString &name, Database::LockMode mode, std::optional<std::chrono::milliseconds> wait)
+{
+    const auto setWait = [this](qint64 ms) { m_pg->runScript("SET lock_timeout = " + QByteArray::number(ms)); };
+    if (wait)
+        setWait(wait->count());
+    try {
+        run(mode == Database::LockMode::Shared ? "SELECT pg_advisory_lock_shared($1)" : "SELECT pg_advisory_lock($1)",
+            {lockKey(name)});
+    } catch (const DbError &) {
+        // A failed transaction takes the setting back with its rollback.
+        if (wait && !m_pg->transactionFailed())
+            setWait(kBusyTimeoutMs);
+        throw;
+    }
+    if (wait)
+        setWait(kBusyTimeoutMs);
+}
+
+bool PostgresEngine::tryLockName(const QString &name, Database::LockMode mode)
+{
+    const PgResult result = run(mode == Database::LockMode::Shared ? "SELECT pg_try_advisory_lock_shared($1)"
+                                                                    : "SELECT pg_try_advisory_lock($1)",
+                                {lockKey(name)});
+    return PQgetvalue(result.get(), 0, 0)[0] == 't';
+}
+
+void PostgresEngine::unlockName(const QString &name, Database::LockMode mode)
+{
+    run(mode == Database::LockMode::Shared ? "SELECT pg_advisory_unlock_shared($1)" : "SELECT pg_advisory_unlock($1)",
+        {lockKey(name)});
+}
+
+// --- SQL extensions: the scripts of schema/postgresql make the database's functions ------
+
+void PostgresEngine::registerFunction(const char *, int, SqlFunction, bool) {}
+
+void PostgresEngine::registerAggregate(const char *, int, SqlAggregateFactory) {}
+
+void PostgresEngine::registerCollation(const char *, SqlCollation) {}
+
+void PostgresEngine::registerSortKey(const char *, SqlSortKey) {}
+
+void PostgresEngine::setAuthorizer(SqlAuthorizer authorizer, const QByteArray &)
+{
+    // PostgreSQL cannot ask us about each table a statement touches: statements that need
+    // the rules are refused there rather than run without them.
+    if (authorizer)
+        throw DbError(QStringLiteral("statements under an authorizer do not run on PostgreSQL yet"), DbError::Fault::Denied);
+}
+
+// --- copies of whole databases -----------------------------------------------------------
+
+QStringList PostgresEngine::referencedTables(const QString &table)
+{
+    return textsOf(db().query(QStringLiteral("SELECT DISTINCT lower(p.relname) FROM pg_catalog.pg_constraint k "
+                                             "JOIN pg_catalog.pg_class c ON c.oid = k.conrelid "
+                                             "JOIN pg_catalog.pg_class p ON p.oid = k.confrelid "
+                                             "WHERE k.contype = 'f' AND c.relnamespace = current_schema()::regnamespace "
+                                             "AND lower(c.relname) = lower(?)"),
+                              {table}));
+}
+
+// The triggers are disabled and enabled again.
+QStringList PostgresEngine::silenceTriggers(const QStringList &tables)
+{
+    QStringList again;
+    for (const QString &t : tables) {
+        db().execute(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER USER").arg(quotedName(t)));
+        again << QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER USER").arg(quotedName(t));
+    }
+    return again;
+}
+
+// PostgreSQL keeps it in the identity's sequence.
+qint64 PostgresEngine::identityHighWater(const QString &table)
+{
+    return db().query(QStringLiteral("SELECT coalesce(max(pg_sequence_last_value(pg_get_serial_sequence(quote_ident(c.relname), "
+                                     "a.attname)::regclass)), 0) ")
+                          + QLatin1String(kIdentities),
+                      {table})
+        .rows.value(0).value(0).toLongLong();
+}
+
+void PostgresEngine::advanceIdentities(const QString &table, qint64 highWater)
+{
+    const wire::DataPacket identities = db().query(
+        QStringLiteral("SELECT a.attname, pg_get_serial_sequence(quote_ident(c.relname), a.attname) ") + QLatin1String(kIdentities),
+        {table});
+    for (const QVariantList &identity : identities.rows) {
+        const qint64 largest = db().query(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
+                                              .arg(quotedName(identity.value(0).toString()), quotedName(table)))
+                                   .rows.value(0).value(0).toLongLong();
+        const qint64 past = std::max(largest, highWater);
+        if (past > 0)
+            db().query(QStringLiteral("SELECT setval(?::regclass, greatest(?, coalesce(pg_sequence_last_value(?::regclass), 0)))"),
+                       {identity.value(1), past, identity.value(1)});
+    }
+}
+
+} // namespace server
