@@ -32,6 +32,7 @@ QString RefusalText(int result)
         {-4, QStringLiteral("账务数据借贷不平，不能开账！")},
         {-5, QStringLiteral("期初有收入支出类余额，不能开账！")},
         {-6, QStringLiteral("还有外币科目没有设置汇率，不能开账！")},
+        {-7, QStringLiteral("已有凭证在开账期间以前，不能从该期间开账！")},
         {-101, QStringLiteral("期初库存商品业务与账务不等，不能开账！")},
         {-102, QStringLiteral("期初发出商品业务与账务不等，不能开账！")},
         {-103, QStringLiteral("期初固定资产原值业务与账务不等，不能开账！")},

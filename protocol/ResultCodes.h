@@ -178,6 +178,7 @@ inline constexpr int kPostedVouchers = -3;        // 已经有过账凭证，不
 inline constexpr int kOpeningUnbalanced = -4;     // 账务数据借贷不平，不能开账！
 inline constexpr int kIncomeBalance = -5;         // 期初有收入支出类余额，不能开账！
 inline constexpr int kNoRate = -6;                // 还有外币科目没有设置汇率，不能开账！
+inline constexpr int kVouchersBeforeOpening = -7; // 已有凭证在开账期间以前，不能从该期间开账！
 inline constexpr int kFixedAssetCost = -103;      // 期初固定资产原值业务与账务不等
 inline constexpr int kFixedAssetDepreciation = -104;  // 期初固定资产累计折旧业务与账务不等
 

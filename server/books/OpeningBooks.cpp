@@ -108,6 +108,10 @@ int openBooks(const Database &db, int period, const QString &workingDate)
         return kOpeningFailed;
     if (db.query(QStringLiteral("SELECT 1 FROM AAAAAGH WHERE period = ? AND StartDate <> ''"), {period}).rows.isEmpty())
         return kOpeningFailed;   // no such period in the calendar
+    // Vouchers kept from before a return to the opening stage stay where they were dated: a
+    // later opening period would leave them where nothing can post them.
+    if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period < ? LIMIT 1"), {period}).rows.isEmpty())
+        return kVouchersBeforeOpening;
     if (const int refused = openingRefusal(db, period); refused != kDone)
         return refused;
     parameters.write(QStringLiteral("INIOVER"), 1);

@@ -145,6 +145,9 @@ TEST_F(OpeningBooks, BackToTheOpeningStageOnlyWhileNothingIsPosted)
     const SaveResult saved = client->saveVoucher(dayIn(1), {{kCash, 50, 0}, {kCapital, 0, 50}});
     ASSERT_EQ(saved.result, 0) << saved.message.toStdString();
     EXPECT_EQ(openBooks(0), 0);   // a voucher that is not posted does not hold the books open
+    // but the books cannot open after its period again: it could never be posted.
+    EXPECT_EQ(openBooks(1, 2), -7);
+    EXPECT_EQ(parameter(QStringLiteral("INIOVER")), QStringLiteral("0"));
     ASSERT_EQ(openBooks(1, 1), 0);
     // Audited and posted by others, as the state operations leave it.
     ExecOnSet(*server, set,
