@@ -66,11 +66,13 @@ TBrowscwWindow::TBrowscwWindow(QWidget *parent) : TfrmBaseQueryForm(parent)
     tbDelete = new QAction(QStringLiteral("删除凭证"), this);
     tbFinish = new QAction(QStringLiteral("批量过账"), this);
     tbDate = new QAction(QStringLiteral("日期"), this);
-    TBToolbar1->insertActions(tbHelp, {tbModify, tbDelete, tbFinish, tbDate});
+    tbQuery = new QAction(QStringLiteral("查询"), this);
+    TBToolbar1->insertActions(tbHelp, {tbModify, tbDelete, tbFinish, tbDate, tbQuery});
     connect(tbModify, &QAction::triggered, this, &TBrowscwWindow::tbModifyClick);
     connect(tbDelete, &QAction::triggered, this, &TBrowscwWindow::tbDeleteClick);
     connect(tbFinish, &QAction::triggered, this, &TBrowscwWindow::tbFinishClick);
     connect(tbDate, &QAction::triggered, this, &TBrowscwWindow::tbDateClick);
+    connect(tbQuery, &QAction::triggered, this, &TBrowscwWindow::tbQueryClick);
     connect(MainGrid, &TCustomExGrid::OnDblClick, this, &TBrowscwWindow::tbModifyClick);
     connect(this, &TfrmBaseQueryForm::RefreshRequested, this, &TBrowscwWindow::ListDrafts);
     FormCreate();
@@ -103,11 +105,17 @@ bool TBrowscwWindow::ListDrafts()
         MainGrid->SetRowCount(std::max(kMinimumRows, ds.RecordCount() + 1));
         MainGrid->LinkGrid()->SetRowCount(MainGrid->RowCount());
         int previous = 0;
+        bool shown = false;
         for (ds.First(); !ds.Eof(); ds.Next()) {
-            const int row = ++rows;
             const int id = ds.FieldByName(QStringLiteral("BillID")).AsInteger();
             const bool first = id != previous;
             previous = id;
+            if (first)
+                shown = ds.FieldByName(QStringLiteral("voucherno")).AsString().contains(NumberText)
+                        && ds.FieldByName(QStringLiteral("summary")).AsString().contains(SummaryText);
+            if (!shown)
+                continue;
+            const int row = ++rows;
             QStringList texts{QString::number(row)};
             for (const TDraftColumn &column : kColumns) {
                 const TField &field = ds.FieldByName(QString::fromLatin1(column.field));
@@ -124,6 +132,18 @@ bool TBrowscwWindow::ListDrafts()
         Hint(QStringLiteral("查找凭证草稿时出错！"));
     }
     return rows > 0;
+}
+
+void TBrowscwWindow::tbQueryClick()
+{
+    TAccAllQueryCond condition;
+    if (!ShowAccAllQueryIf(condition, this))
+        return;
+    StartDate = condition.StartDate.toString(Qt::ISODate);
+    EndDate = condition.EndDate.toString(Qt::ISODate);
+    NumberText = condition.VoucherNo.trimmed();
+    SummaryText = condition.SummaryText.trimmed();
+    ListDrafts();
 }
 
 int TBrowscwWindow::DraftIdOf(int row) const

@@ -1,9 +1,11 @@
 #pragma once
-// "查看草稿凭证": the draft vouchers in a date range, one row per line. 修改凭证 opens a draft
+// "查看草稿凭证": the draft vouchers in a date range, one row per line, narrowed by 查询 to a
+// number and a summary. 修改凭证 opens a draft
 // in the voucher window (its deletion is offered once that window really saved it), 删除凭证
 // deletes drafts, 批量过账 turns up to 50 drafts into vouchers on the server.
 
 #include "QueryDataSet.h"
+#include "uAccAllQueryIf.h"
 #include "uBaseQueryForm.h"
 
 class TfrmBill_AccountForm;
@@ -17,7 +19,8 @@ public:
     static constexpr int kMostAtOnce = 50;
     int FunctionID = 415;
     QString StartDate, EndDate;   // empty: no limit
-    QAction *tbModify, *tbDelete, *tbFinish, *tbDate;
+    QString NumberText, SummaryText;   // parts of the number and summary shown; empty: any
+    QAction *tbModify, *tbDelete, *tbFinish, *tbDate, *tbQuery;
 
     // Lists the drafts; true when at least one row came.
     bool ListDrafts();
@@ -30,6 +33,8 @@ public:
     void tbDeleteClick();
     void tbFinishClick();
     void tbDateClick();
+    // The general query condition: its dates, number and summary narrow the list.
+    void tbQueryClick();
     // The voucher window saved the draft it was opened on: offer to delete the draft.
     void DraftSaved(int DraftID);
 

@@ -10,11 +10,13 @@
 #include "uAccSysCheck.h"
 #include "uGetVoucher.h"
 #include "uSearchVoucher.h"
+#include "uAccAllQueryIf.h"
 #include "uBrowscwWindow.h"
 #include "uAccountVoucherMessageBox.h"
 #include "StringExGrid.h"
 #include <QMdiArea>
 #include <QTabWidget>
+#include <QTest>
 #include "uAccountBillVoucherForm.h"
 #include "uMessageForm.h"
 
@@ -496,6 +498,20 @@ TEST_F(VoucherStates, DraftsAreKeptListedTurnedIntoVouchersAndDeleted)
     for (int id : drafts)
         ASSERT_TRUE(rows.contains(id)) << id;
     EXPECT_EQ(b->MainGrid->Cells(6, rows[drafts[0]] + 1), QStringLiteral("5001")) << "the draft's second line follows it";
+
+    // 查询 narrows the list to the drafts whose summary holds the text typed, the whole year
+    // being the dates offered; an empty condition shows them all again.
+    const auto query = [b](const QString &summary) {
+        WhenModalShows<TfrmAccAllQueryIf>([summary](TfrmAccAllQueryIf &condition) {
+            condition.Editzy->setFocus();
+            QTest::keyClicks(condition.Editzy, summary);
+            condition.btnOk->click();
+        });
+        b->tbQuery->trigger();
+        return DraftRows(*b);
+    };
+    EXPECT_TRUE(query(QStringLiteral("zz-no-such-summary")).isEmpty());
+    EXPECT_EQ(query(QString()).size(), rows.size());
 
     // 修改凭证 opens the first in the voucher window; saving it there makes it a voucher and
     // the draft goes.
