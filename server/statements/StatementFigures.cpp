@@ -74,14 +74,16 @@ void BookStatementFigures::readSubjects(const Database &db)
             entered[i].debitLend = entered[i].debitLend + moneyUnits(r[3]);
         });
 
-    // The carry-forward vouchers' lines on income and expense subjects, by month.
+    // The carry-forward vouchers' lines on income and expense subjects, by month. The heads
+    // lead (CROSS JOIN keeps SQLite from walking every line by subject for the grouping): a
+    // year has a dozen carry-forward vouchers among hundreds of thousands of lines.
     QList<std::array<Money, 24>> carried(out.m_subjects.size());
     for (auto &months : carried)
         months.fill(zero());
     const QStringList profitAndLoss = profitAndLossRoots(db);
     for (const QVariantList &r :
-         db.query(QStringLiteral("SELECT l.AccountID, l.Period, sum(l.DEBITTOTAL), sum(l.LENDTOTAL) FROM AAAAAHO l "
-                                 "JOIN AAAAAHR h ON h.BillID = l.BillID WHERE h.Draft = 2 AND h.ACCOUNTE <> '' "
+         db.query(QStringLiteral("SELECT l.AccountID, l.Period, sum(l.DEBITTOTAL), sum(l.LENDTOTAL) FROM AAAAAHR h "
+                                 "CROSS JOIN AAAAAHO l WHERE l.BillID = h.BillID AND h.Draft = 2 AND h.ACCOUNTE <> '' "
                                  "AND h.CarryForward = 1 GROUP BY l.AccountID, l.Period"))
              .rows) {
         const QString leaf = r[0].toString();
