@@ -337,7 +337,7 @@ void TRecordForm::RunOperation()
     const QString question = word + QStringLiteral("过程是不可逆的，我们建议您在") + word + QStringLiteral("之前首先进行数据备份！")
                              + QStringLiteral("\r\n本次将") + word + QStringLiteral("的凭证张数：") + QString::number(forecast->Changed)
                              + QStringLiteral(" 张") + refused + QStringLiteral("\r\n如果您确定要开始") + word
-                             + QStringLiteral("，请按《确认》键");
+                             + QStringLiteral("，请按《确定》键");
     if (ShowMessageForm(QStringLiteral("警告"), question, QStringLiteral("myokcancel"), QStringLiteral("initiatcancel"), QString())
         != QLatin1String("myok"))
         return;

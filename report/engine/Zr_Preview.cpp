@@ -95,7 +95,7 @@ TZrPreviewForm::TZrPreviewForm(QWidget *parent) : QDialog(parent)
     bar->addSeparator();
     ZoomInCmd = button("ZoomInCmd", QStringLiteral("放大"), [this] { StepZoom(-1); });
     ZoomOutCmd = button("ZoomOutCmd", QStringLiteral("缩小"), [this] { StepZoom(1); });
-    SpeedButton3 = button("SpeedButton3", QStringLiteral("最适合的宿放比例"), [this] { FitHeight(); });
+    SpeedButton3 = button("SpeedButton3", QStringLiteral("最适合的缩放比例"), [this] { FitHeight(); });
     ScaleComboBox = new QComboBox(this);
     ScaleComboBox->setObjectName(QStringLiteral("ScaleComboBox"));
     ScaleComboBox->addItems({QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"),

@@ -108,6 +108,8 @@ TEST_F(BatchPosting, EachModeOverItsRangeWithTheServersCounts)
     EXPECT_EQ(post.shown[0].Options, QStringLiteral("initiatcancel"));
     EXPECT_TRUE(post.shown[0].Text.contains(QStringLiteral("本次将记账的凭证张数：2 张（另有 1 张凭证不能记账）")))
         << post.shown[0].Text.toStdString();
+    // The button the question names is the one the box shows.
+    EXPECT_TRUE(post.shown[0].Text.endsWith(QStringLiteral("请按《确定》键"))) << post.shown[0].Text.toStdString();
     EXPECT_EQ(post.shown[1].Text, QStringLiteral("本次记账操作中，有凭证出错！"));
     EXPECT_EQ(post.label1, QStringLiteral("本期共有凭证张数：") + inPeriod + QStringLiteral(" 张"));
     EXPECT_EQ(post.label2, QStringLiteral("本次操作的凭证张数：2 张"));
