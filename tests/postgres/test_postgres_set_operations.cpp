@@ -232,7 +232,10 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     const int setVersion = db.userVersion();
     master.execute(QStringLiteral("DROP TABLE LoginFailure"));
     master.setUserVersion(masterVersion - 1);
-    db.execute(QStringLiteral("DROP VIEW BooksOpened"));
+    for (const char *trigger : {"aaaaagn_holder_insert ON aaaaagn", "aaaaagn_holder_update ON aaaaagn",
+                                "aaaaagn_audited_update ON aaaaagn", "aaaaagn_locked_delete ON aaaaagn",
+                                "aaaaagk_locked_delete ON aaaaagk"})
+        db.execute(QStringLiteral("DROP TRIGGER ") + QLatin1String(trigger));
     db.setUserVersion(setVersion - 1);
     const QString report = check().second;
     EXPECT_TRUE(report.contains(QStringLiteral("set Elder: schema version %1 of %2").arg(setVersion - 1).arg(setVersion)))
