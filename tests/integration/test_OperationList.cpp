@@ -181,6 +181,14 @@ const QList<ProxyCall> kProxyCalls = {
     {"PrepareVoucherLines", [](IVornServerAllDisp &s) { s.PrepareVoucherLines(1); }},
     {"SetVoucherState", [](IVornServerAllDisp &s) { int r = 0; s.SetVoucherState(QStringLiteral("A"), 1, QStringLiteral("00000"), r); }},
     {"LocateVoucher", [](IVornServerAllDisp &s) { int id = 0; s.LocateVoucher(1000, 1, QString(), QStringLiteral("00000"), id); }},
+    {"PrepareStatementRows", [](IVornServerAllDisp &s) { int r = 0; s.PrepareStatementRows(-100, r); }},
+    {"SaveStatementHeader", [](IVornServerAllDisp &s) { int r = 0; s.SaveStatementHeader(-100, 7, r); }},
+    {"ComputeStatement",
+     [](IVornServerAllDisp &s) {
+         QString missing, errors;
+         int r = 0;
+         s.ComputeStatement(-100, QString(), -1, 3, 0, missing, errors, r);
+     }},
 };
 
 // The public methods that the proxy's header declares (found by its name, which is unique
