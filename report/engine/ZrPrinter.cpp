@@ -307,9 +307,16 @@ QString AskPdfFileName(const QString &suggested)
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("保存在："));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int answer = PdfFileDialogExecHook() ? PdfFileDialogExecHook()(dialog) : dialog.exec();
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+std::function<int(QFileDialog &)> &PdfFileDialogExecHook()
+{
+    static std::function<int(QFileDialog &)> hook;
+    return hook;
 }
 
 TZrPdfOutput::TZrPdfOutput(const QString &fileName) : m_previous(ZrPrinter().OutputFileName), m_set(!fileName.isEmpty())

@@ -5,9 +5,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QFileDialog;
 class QPainter;
 class QPrinter;
 
@@ -74,6 +76,9 @@ inline QString ZrPdfPrintCaption() { return QStringLiteral("打印到PDF文件")
 // Asks where to write the PDF ("打印到PDF文件"); empty when cancelled. A name without the
 // suffix gets ".pdf".
 QString AskPdfFileName(const QString &suggested = QString());
+// When set, runs the dialog of AskPdfFileName in place of its exec(): tests answer it there, on
+// the dialog itself, without waiting for it to show.
+std::function<int(QFileDialog &)> &PdfFileDialogExecHook();
 
 // Sends the kit's jobs to a PDF file while it lives (nothing when the name is empty).
 class TZrPdfOutput

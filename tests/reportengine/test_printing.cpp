@@ -4,7 +4,6 @@
 #include "ListReport.h"
 #include "PdfOutput.h"
 #include "ZrPrinter.h"
-#include "WhenModalShows.h"
 
 #include <QDate>
 #include <QFileDialog>
@@ -121,24 +120,25 @@ TEST(Printing, NoPrinterInstalledPrintsToAPdfFile)
     if (ZrPrinter().HasInstalledPrinters())
         GTEST_SKIP() << "this machine has printers";
     QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("chosen.pdf"));
     for (const bool chosen : {false, true}) {
         SCOPED_TRACE(chosen);
         ListReport list(5);
-        const QString file = dir.filePath(QStringLiteral("chosen.pdf"));
         QString title;
-        WhenModalShows<QFileDialog>([&](QFileDialog &dialog) {
+        PdfFileDialogExecHook() = [&](QFileDialog &dialog) {
             title = dialog.windowTitle();
             if (!chosen)
-                return dialog.reject();
+                return int(QDialog::Rejected);
             dialog.selectFile(file);
-            static_cast<QDialog &>(dialog).accept();   // the file dialog checks the name it was given
-        });
+            return int(QDialog::Accepted);
+        };
         list.report.Print();
+        PdfFileDialogExecHook() = nullptr;
         EXPECT_EQ(title, QStringLiteral("打印到PDF文件"));
         EXPECT_EQ(QFileInfo::exists(file), chosen);
         EXPECT_TRUE(ZrPrinter().OutputFileName.isEmpty());
     }
-    EXPECT_EQ(PdfPages(dir.filePath(QStringLiteral("chosen.pdf"))), 1);
+    EXPECT_EQ(PdfPages(file), 1);
 }
 
 TEST(Printing, VirtualPrinterPapersAndGeometry)
