@@ -9,70 +9,128 @@ namespace {
 // The client's numbers; operations that it calls without a fixed number got free
 // numbers of ours (listed last, and in protocol/README.md). An entry is
 // {name, number, argument count, by-reference positions, optional trailing arguments}.
+// Argument shorthands for the table below.
+constexpr Argument integer(const char *name) { return {name, ArgumentType::Integer}; }
+constexpr Argument real(const char *name) { return {name, ArgumentType::Double}; }
+constexpr Argument text(const char *name) { return {name, ArgumentType::Text}; }
+constexpr Argument date(const char *name) { return {name, ArgumentType::Date}; }
+constexpr Argument variant(const char *name) { return {name, ArgumentType::Variant}; }
+constexpr Argument ref(Argument a) { return {a.name, a.type, Passing::ByRef}; }
+// The by-reference integer that carries the operation's result code.
+constexpr Argument result(const char *name = "Result") { return {name, ArgumentType::Integer, Passing::Result}; }
+
+// The client's numbers; operations that it calls without a fixed number got free
+// numbers of ours (listed last, and in protocol/README.md). An entry is
+// {name, number, arguments in call order, optional trailing arguments}.
 const QList<OperationInfo> kOperations = {
-    {"UpgradeDatabase", 1040, 6, {4, 5}},
-    {"DeleteAccountSet", 1055, 4, {3}},
-    {"ListBackupFiles", 1082, 3, {2}},
-    {"CreateAccountSet", 1208, 7, {6}},
-    {"BackupAccountSet", 1216, 5, {4}},
-    {"RestoreAccountSet", 1217, 6, {5}},
-    {"RunAdminSql", 1225, 3, {2}},
-    {"GetServerFolder", 1226, 2, {1}},
-    {"WorkLogRequest", 1324, 12, {11}},
-    {"PrepareMonthBalances", 3075, 2, {1}},
-    {"DeleteVoucher", 5000, 3, {2}},
-    {"SaveVoucherHead", 5002, 18},
-    {"FinishVoucher", 5003, 4, {3}},
-    {"RenumberVouchers", 5004, 2, {1}},
-    {"PrepareBalanceData", 5005, 3, {2}},
-    {"SaveAccountSetConfig", 5007, 7, {6}},
+    {"UpgradeDatabase", 1040,
+     {text("ProductCode"), text("Folder"), text("Package"), text("Kind"), result(), ref(variant("Message"))}},
+    {"DeleteAccountSet", 1055, {text("Login"), text("Password"), integer("SetID"), result()}},
+    {"ListBackupFiles", 1082, {text("ProductCode"), text("Folder"), ref(variant("List"))}},
+    {"CreateAccountSet", 1208,
+     {text("ProductCode"), text("Login"), text("Password"), text("DBName"), text("Caption"), text("ProductCode2"),
+      result()}},
+    {"BackupAccountSet", 1216, {text("ProductCode"), text("DBName"), text("FileName"), text("Kind"), result()}},
+    {"RestoreAccountSet", 1217,
+     {text("ProductCode"), text("DBName"), text("FilePath"), text("Caption"), text("Kind"), result()}},
+    {"RunAdminSql", 1225, {text("Sql"), variant("Flag"), result()}},
+    {"GetServerFolder", 1226, {integer("Kind"), ref(variant("Folder"))}},
+    {"WorkLogRequest", 1324,
+     {text("OperatorID"), text("Company"), text("Mode"), text("ComputerName"), text("ComputerIP"), text("WorkingDate"),
+      text("Module"), text("Event"), text("Content"), text("Empty1"), text("Empty2"), result()}},
+    {"PrepareMonthBalances", 3075, {integer("Month"), result()}},
+    {"DeleteVoucher", 5000, {integer("StoredID"), integer("NewID"), ref(text("Message"))}},
+    {"SaveVoucherHead", 5002,
+     {variant("Zero1"), variant("Date"), variant("Zero2"), integer("OriginVchcode"), integer("KindCode"),
+      variant("Remark"), integer("CountType"), integer("Number"), variant("Flag1"), variant("Flag2"),
+      variant("Period"), variant("Empty1"), variant("Empty2"), variant("OperatorID"), variant("Three"),
+      integer("Attachments"), variant("Empty3"), variant("Empty4")}},
+    {"FinishVoucher", 5003, {integer("BillID"), integer("Zero1"), integer("Zero2"), ref(text("Message"))}},
+    {"RenumberVouchers", 5004, {integer("Mode"), result()}},
+    {"PrepareBalanceData", 5005, {text("KindLetter"), integer("Month"), result()}},
+    {"SaveAccountSetConfig", 5007,
+     {variant("Kind"), variant("Action"), integer("Mode"), text("Empty1"), text("Empty2"), text("Empty3"), result()}},
     {"DeleteCashFlowItem", 5008},
-    {"DeleteSummaries", 5010, 4, {3}},
-    {"OpenQuery", 5011, 2, {1}},
-    {"ExecSql", 5012, 2, {1}},
-    {"PrepareBasicInfoPick", 5014, 5, {3}},
-    {"PrepareBasicInfoMatch", 5015, 6, {4}},
-    {"LocateVoucher", 5016, 6, {4, 5}},
-    {"GetNextVoucherNumber", 5018, 6, {5}},
-    {"CashFlowAssignmentRows", 5019, 8, {7}},
+    {"DeleteSummaries", 5010, {integer("ID"), integer("KindID"), variant("Mode"), result()}},
+    {"OpenQuery", 5011, {text("Sql"), result()}},
+    {"ExecSql", 5012, {text("Sql"), result()}},
+    {"PrepareBasicInfoPick", 5014,
+     {text("Kind"), text("ParentID"), integer("UnitOption"), result(), text("OperatorID")}},
+    {"PrepareBasicInfoMatch", 5015,
+     {text("Key"), text("MatchMode"), text("Filter"), text("RootParent"), result(), text("OperatorID")}},
+    {"LocateVoucher", 5016,
+     {integer("KindCode"), integer("Direction"), variant("Key"), variant("OperatorOrType"), ref(integer("FoundID")),
+      ref(integer("Unused"))}},
+    {"GetNextVoucherNumber", 5018,
+     {integer("Mode"), integer("KindCode"), variant("DateOrID"), variant("Key"), integer("CountType"),
+      ref(text("Answer"))}},
+    {"CashFlowAssignmentRows", 5019,
+     {integer("Mode"), variant("Date"), integer("BillID"), integer("ItemID"), variant("Inflow"), variant("Outflow"),
+      integer("Zero"), result()}},
     {"SaveCashFlowItem", 5020},
-    {"SaveRegion", 5021, 7, {6}},
-    {"SaveUnit", 5023, 22, {21}},
-    {"ReconcileEntry", 5024, 4, {3}},
-    {"OperatorRequest", 5025, 5, {4}},
-    {"SaveEmployee", 5026, 13, {12}},
-    {"SaveSummaries", 5027, 7, {6}},
+    {"SaveRegion", 5021,
+     {variant("Modify"), variant("ID"), variant("FullName"), variant("Code"), variant("Memo"), variant("PinYin"),
+      result()}},
+    {"SaveUnit", 5023,
+     {variant("Modify"), variant("ID"), variant("TableCode"), variant("FullName"), variant("ShortName"),
+      variant("Code"), variant("Telephone"), variant("Address"), variant("PostalCode"), variant("Linkman"),
+      variant("TaxNumber"), variant("Bank"), variant("Reserved1"), variant("Reserved2"), variant("Memo"),
+      variant("PinYin"), variant("UnitType"), variant("AreaID"), variant("Fax"), variant("PriceCode"),
+      variant("Reserved3"), result()}},
+    {"ReconcileEntry", 5024, {integer("NegatedSerial"), integer("GroupNo"), text("TableMark"), result()}},
+    {"OperatorRequest", 5025, {integer("Mode"), text("OperatorID"), text("Rights"), text("Password"), result()}},
+    {"SaveEmployee", 5026,
+     {variant("Modify"), variant("ID"), variant("TableCode"), variant("FullName"), variant("Code"),
+      variant("DepartmentID"), variant("Telephone"), variant("Address"), variant("Memo"), variant("PinYin"),
+      variant("Birthday"), variant("CreditLimit"), result()}},
+    {"SaveSummaries", 5027,
+     {integer("ID"), integer("KindID"), variant("Text"), variant("PinYin"), variant("UserCode"), variant("Mode"),
+      result()}},
     {"LockCashFlowVoucher", 5028},
-    {"CloseAccountingPeriod", 5029, 2, {1}},
-    {"PrepareSubjectSummary", 5030, 16, {15}},
-    {"PrepareCashFlowItems", 5031, 2, {1}},
-    {"PrepareCashFlowAmounts", 5032, 3, {2}},
-    {"PrepareCashFlowAssignment", 5033, 2, {1}},
-    {"PrepareVoucherCashFlow", 5033, 2, {1}},
+    {"CloseAccountingPeriod", 5029, {variant("Operation"), result()}},
+    {"PrepareSubjectSummary", 5030,
+     {variant("OperatorID"), integer("ZeroFilter"), integer("PeriodNo"), integer("VoucherTypeId"), text("DebitIds"),
+      text("CreditIds"), integer("Logic"), integer("DebitCondition"), integer("CreditCondition"), text("MakerId"),
+      integer("SubjectLevel"), integer("RangeKind"), text("RangeFirst"), text("RangeLast"), integer("PostState"),
+      result()}},
+    {"PrepareCashFlowItems", 5031, {integer("Mode"), result()}},
+    {"PrepareCashFlowAmounts", 5032, {text("FirstDay"), text("LastDay"), result()}},
+    {"PrepareCashFlowAssignment", 5033, {integer("BillID"), result()}},
+    {"PrepareVoucherCashFlow", 5033, {integer("BillID"), result()}},
     {"PrepareCashFlowVouchers", 5034},
-    {"PrepareStatementRows", 5035, 2, {1}},
-    {"AddSubject", 5036, 4, {3}},
-    {"PrepareVoucherLines", 5038, 1},
-    {"PrepareVoucherHead", 5039, 1},
-    {"PrepareSubjectReconciliationRows", 5040, 3},
-    {"PrepareGraphCompare", 5041, 2, {1}},
-    {"PrepareOperatorList", 5042, 1, {0}},
-    {"SetVoucherState", 5045, 7, {6}},
-    {"PrepareBasicInfoByWhere", 5046, 3, {2}},
-    {"PrepareStatementBalances", 5047, 2, {1}},
-    {"PrepareAuxPrintData", 5048, 4, {3}},
-    {"PrepareBasicInfoList", 5049, 9, {7}},
-    {"PrepareBasicInfoRecord", 5050, 3, {2}},
-    {"PrepareSummaries", 5051, 5, {4}},
-    {"PrepareSubjectList", 5053, 4, {3}},
-    {"SaveStatementHeader", 5055, 3, {2}},
-    {"OpenLedgerBooks", 5056, 4, {1}, 2},
-    {"PrepareAuxPrintRows", 5057, 11, {10}},
-    {"CloseYear", 5058, 2, {1}},
-    {"PostVouchers", 5059, 12, {7, 8, 9, 10, 11}},
-    {"ReadSystemValue", 5060, 2, {1}},
-    {"WriteSystemValue", 5061, 4, {3}},
-    {"GetYearTotals", 5063, 4, {2, 3}},
+    {"PrepareStatementRows", 5035, {integer("Key"), result()}},
+    {"AddSubject", 5036, {text("Kind"), text("ClassID"), text("OperatorID"), result()}},
+    {"PrepareVoucherLines", 5038, {integer("BillID")}},
+    {"PrepareVoucherHead", 5039, {integer("BillID")}},
+    {"PrepareSubjectReconciliationRows", 5040, {text("SubjectID"), text("FirstDate"), text("LastDate")}},
+    {"PrepareGraphCompare", 5041, {text("SubjectID"), result()}},
+    {"PrepareOperatorList", 5042, {result()}},
+    {"SetVoucherState", 5045,
+     {variant("Mode"), integer("BillID"), variant("FirstDate"), variant("LastDate"), variant("OperatorID"),
+      variant("Flag"), result()}},
+    {"PrepareBasicInfoByWhere", 5046, {text("Condition"), text("OperatorID"), result()}},
+    {"PrepareStatementBalances", 5047, {integer("Month"), result()}},
+    {"PrepareAuxPrintData", 5048, {text("Mode"), variant("OperatorID"), text("SubjectID"), result()}},
+    {"PrepareBasicInfoList", 5049,
+     {text("ParentOrCode"), text("LongName"), text("Text3"), text("Text4"), text("Extra"), text("Kind"),
+      integer("Number"), result(), text("OperatorID")}},
+    {"PrepareBasicInfoRecord", 5050, {text("Kind"), text("SelfID"), result()}},
+    {"PrepareSummaries", 5051, {integer("Reserved"), integer("KindID"), variant("Text"), variant("Mode"), result()}},
+    {"PrepareSubjectList", 5053, {text("Key"), integer("Number"), text("OperatorID"), result()}},
+    {"SaveStatementHeader", 5055, {integer("Key"), integer("Batch"), result()}},
+    {"OpenLedgerBooks", 5056, {integer("Mode"), result(), integer("Period"), text("WorkingDate")}, 2},
+    {"PrepareAuxPrintRows", 5057,
+     {text("Mode"), text("SubjectID"), variant("PrintNextPage"), variant("PrintNextTotal"),
+      variant("PrintBeforePage"), variant("PrintBeforeTotal"), variant("PrintMonthNewPage"),
+      variant("PrintAllYear"), integer("PageRowCount"), integer("PageCount"), result()}},
+    {"CloseYear", 5058, {integer("Mode"), result()}},
+    {"PostVouchers", 5059,
+     {variant("Mode"), variant("OperatorID"), variant("Text1"), variant("Text2"), variant("Text3"),
+      variant("Zero1"), variant("Zero2"), ref(integer("Count1")), ref(integer("Count2")), ref(integer("Count3")),
+      ref(text("Message")), result()}},
+    {"ReadSystemValue", 5060, {variant("Name"), ref(variant("Value"))}},
+    {"WriteSystemValue", 5061, {variant("Name"), variant("Value"), variant("Description"), result()}},
+    {"GetYearTotals", 5063, {integer("Mode"), variant("SubjectId"), ref(real("Debit")), ref(real("Credit"))}},
     {"PrepareCashBankDailyReport", 5064},
     {"BankReconciliationRequest", 5066},
     {"GetCashierBalance", 5067},
@@ -120,61 +178,68 @@ const QList<OperationInfo> kOperations = {
     {"SaveWorkOrderTemplateLine", 5118},
     {"SaveWorkOrderTemplate", 5119},
     // Numbers chosen for operations that the client calls without a fixed number.
-    {"OpenProductSession", 5001, 2, {1}},
-    {"OpenAccountSet", 5006, 3, {1}, 1},
-    {"GetServerTime", 5009, 1, {0}},
-    {"CheckClientVersion", 5013, 4, {3}},
-    {"OpenMasterQuery", 5017, 2, {1}},
-    {"PrepareLoginUsers", 5022, 1, {0}},
-    {"GetPhoneLoginSetting", 5037, 2, {0, 1}},
-    {"CheckPhoneLogin", 5043, 4, {1, 2, 3}},
-    {"GetBasicInfoText", 5044, 5, {3, 4}},
-    {"GetSubjectFullNames", 5052, 6, {5}},
-    {"CustomPeriodRequest", 5054, 5, {4}},
-    {"DeleteBasicInfo", 5062, 3, {2}},
-    {"ClassifyBasicInfo", 5065, 3, {2}},
-    // Ours alone: many units saved in one call (the import of a workbook).
-    {"SaveUnits", 9160, 3, {2}},
+    {"OpenProductSession", 5001, {text("ProductCode"), result()}},
+    {"OpenAccountSet", 5006, {text("DBName"), result(), text("ClientVersion")}, 1},
+    {"GetServerTime", 5009, {ref(date("Value"))}},
+    {"CheckClientVersion", 5013, {text("ProductCode"), text("Version"), variant("FileDate"), result()}},
+    {"OpenMasterQuery", 5017, {text("Text"), result()}},
+    {"PrepareLoginUsers", 5022, {result()}},
+    {"GetPhoneLoginSetting", 5037, {ref(integer("Setting")), ref(text("DBName"))}},
+    {"CheckPhoneLogin", 5043,
+     {text("Telephone"), ref(integer("Allowed")), ref(text("DBName")), ref(text("OperatorName"))}},
+    {"GetBasicInfoText", 5044, {text("Kind"), text("What"), text("Id"), ref(text("Text")), result()}},
+    {"GetSubjectFullNames", 5052,
+     {text("SubjectId"), text("Empty1"), text("UnitId"), text("EmployeeId"), text("Empty2"), result()}},
+    {"CustomPeriodRequest", 5054, {integer("Month"), text("StartDate"), text("EndDate"), text("Mode"), result()}},
+    {"DeleteBasicInfo", 5062, {text("SelfID"), text("TableName"), result()}},
+    {"ClassifyBasicInfo", 5065, {text("SelfID"), text("TableName"), result()}},
+    // Ours alone: many units saved in one call (the import of a workbook); a code per unit.
+    {"SaveUnits", 9160, {text("ParentID"), text("Units"), ref(variant("Results"))}},
     // Ours alone: a level of basic information with the list's fields only.
-    {"PrepareBasicInfoLevel", 9170, 4, {3}},
-    {"CheckVoucherAccess", 5077, 2},
+    {"PrepareBasicInfoLevel", 9170, {text("Kind"), text("ClassID"), text("Fields"), result()}},
+    {"CheckVoucherAccess", 5077, {integer("BillID"), variant("OperatorID")}},
     // Ours alone: rebinds a new connection's session to the operator of a resume ticket.
-    {"ResumeSession", 5120, 2, {1}},
+    {"ResumeSession", 5120, {text("Ticket"), result()}},
     // Ours alone: the row of an id and its parents upward, for the picker's path.
-    {"PrepareBasicInfoParents", 9200, 4, {2}},
+    {"PrepareBasicInfoParents", 9200, {text("Key"), text("SelfID"), result(), text("OperatorID")}},
     // Ours alone: the statement figures prepared in the session, and a statement computed
-    // over the books (key or rows, kind, month, year mode; var missing codes, var errors).
-    {"PrepareStatementSubjects", 9201, 1, {0}},
-    {"PrepareStatementCashFlowItems", 9202, 1, {0}},
-    {"ComputeStatement", 9203, 8, {5, 6, 7}},
+    // over the books (a definition key, or 0 with the rows given and their kind).
+    {"PrepareStatementSubjects", 9201, {result()}},
+    {"PrepareStatementCashFlowItems", 9202, {result()}},
+    {"ComputeStatement", 9203,
+     {integer("Key"), text("Rows"), integer("Kind"), integer("Month"), integer("YearMode"), ref(text("MissingCodes")),
+      ref(text("Errors")), result()}},
     // Ours alone: a definition's formula lock and a saved report's audit, held by the
-    // session's operator (definition key or report id, 1 or 0; var result).
-    {"LockStatementFormulas", 9204, 3, {2}},
-    {"AuditStatementReport", 9205, 3, {2}},
+    // session's operator (1 takes, 0 gives back).
+    {"LockStatementFormulas", 9204, {integer("Key"), integer("Lock"), result()}},
+    {"AuditStatementReport", 9205, {integer("Report"), integer("Audit"), result()}},
     // Ours alone: the administrator's SQL tool (rows as OpenQuery leaves them).
-    {"RunQueryTool", 9140, 2, {1}},
+    {"RunQueryTool", 9140, {text("Sql"), result()}},
     // Ours alone: a restore of a backup file that this server did not sign, confirmed with
     // the server administrator's login and password.
-    {"RestoreAccountSetConfirmed", 9520, 8, {7}},
+    {"RestoreAccountSetConfirmed", 9520,
+     {text("ProductCode"), text("DBName"), text("FilePath"), text("Caption"), text("Kind"), text("Login"),
+      text("Password"), result()}},
     // Methods the print bridge calls by name.
-    {"AccGetSystemValue", 5083, 2, {1}},
-    {"AccQuerySingleBasicInfo", 5084, 3, {2}},
-    {"PrintQueryBasicInfo", 5091, 5, {3, 4}},
+    {"AccGetSystemValue", 5083, {variant("Name"), ref(variant("Value"))}},
+    {"AccQuerySingleBasicInfo", 5084, {text("Kind"), text("ID"), result()}},
+    {"PrintQueryBasicInfo", 5091,
+     {text("ParentID"), text("SelfID"), text("Kind"), ref(variant("Goods")), result()}},
     // User groups and membership.
-    {"AddUserGroup", 9120, 3, {2}},
-    {"ChangeUserGroup", 9121, 4, {3}},
-    {"DeleteUserGroup", 9122, 2, {1}},
-    {"SetGroupRights", 9123, 3, {2}},
-    {"SetGroupExclusions", 9124, 3, {2}},
-    {"SetOperatorGroups", 9125, 3, {2}},
+    {"AddUserGroup", 9120, {text("Name"), text("Memo"), result()}},
+    {"ChangeUserGroup", 9121, {integer("GroupID"), text("Name"), text("Memo"), result()}},
+    {"DeleteUserGroup", 9122, {integer("GroupID"), result()}},
+    {"SetGroupRights", 9123, {integer("GroupID"), text("Rights"), result()}},
+    {"SetGroupExclusions", 9124, {integer("GroupID"), text("PartnerIDs"), result()}},
+    {"SetOperatorGroups", 9125, {text("OperatorID"), text("GroupIDs"), result()}},
     // Ours alone: the voucher window's 存为草稿 (staged id, the draft it replaces; var message).
-    {"SaveVoucherDraft", 9580, 3, {2}},
+    {"SaveVoucherDraft", 9580, {integer("BillID"), integer("ReplacedID"), ref(text("Message"))}},
     // Ours alone: writes the cash-flow split gathered by CashFlowAssignmentRows, whole
     // (voucher id; var message).
-    {"FinishCashFlowAssignment", 9620, 2, {1}},
+    {"FinishCashFlowAssignment", 9620, {integer("BillID"), ref(text("Message"))}},
     // Ours alone: imports the lines of a voucher interface file whole, in one transaction
     // (import list, "1" to import a file again; var message).
-    {"ImportVouchers", 9640, 3, {2}},
+    {"ImportVouchers", 9640, {text("Lines"), variant("Again"), ref(text("Message"))}},
 };
 
 const QHash<QString, const OperationInfo *> &byName()
@@ -189,6 +254,26 @@ const QHash<QString, const OperationInfo *> &byName()
 }
 
 } // namespace
+
+OperationInfo::OperationInfo(const char *name, int number, QList<Argument> args, int optionalArguments)
+    : name(name), number(number), declared(true), args(std::move(args)), optionalArguments(optionalArguments)
+{
+    arguments = int(this->args.size());
+    for (int i = 0; i < arguments; ++i) {
+        if (this->args[i].passing != Passing::ByValue)
+            byRef.append(i);
+        if (this->args[i].passing == Passing::Result)
+            resultArgument = i;
+    }
+}
+
+int OperationInfo::indexOf(const char *argument) const
+{
+    for (int i = 0; i < args.size(); ++i)
+        if (qstrcmp(argument, args[i].name) == 0)
+            return i;
+    return -1;
+}
 
 const QList<OperationInfo> &operations()
 {

@@ -9,15 +9,39 @@
 
 namespace wire {
 
-// One operation of the table. Its argument count and by-reference positions are written
-// when the operation is built (arguments -1 until then); client proxy and server both
-// follow them.
+// The argument types a dispatch operation takes. A variant is any value the client sends
+// as it holds it (text, number, Boolean, date).
+enum class ArgumentType { Integer, Double, Text, Date, Variant };
+
+enum class Passing {
+    ByValue,
+    ByRef,    // sent back in the answer's refs
+    Result,   // by reference, and the operation's result code: 0 or more done, negative refused
+};
+
+struct Argument {
+    const char *name;
+    ArgumentType type;
+    Passing passing = Passing::ByValue;
+};
+
+// One operation of the table. Its arguments are written when the operation is built
+// (`declared` false until then); client proxy and server both follow them.
 struct OperationInfo {
+    OperationInfo(const char *name, int number) : name(name), number(number) {}
+    OperationInfo(const char *name, int number, QList<Argument> args, int optionalArguments = 0);
+
     const char *name;
     int number;
-    int arguments = -1;
-    QList<int> byRef = {};
+    bool declared = false;
+    QList<Argument> args;
+    int arguments = -1;          // args.size() once declared
+    QList<int> byRef;            // positions of the by-reference arguments
     int optionalArguments = 0;   // trailing arguments an older client may leave out
+    int resultArgument = -1;     // the by-reference result code; -1: the function result is it
+
+    // The position of the named argument, -1 when it has none.
+    int indexOf(const char *argument) const;
 };
 
 // The whole table (5033 carries two names).

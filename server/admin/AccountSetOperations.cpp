@@ -24,24 +24,24 @@ namespace {
 // ("CW", login, password, database name, caption, "CW", var result).
 void createAccountSet(Session &session, OperationArgs &args)
 {
-    args.text(0);
-    const QString login = args.text(1);
-    const QString password = args.text(2);
-    const QString name = args.text(3).trimmed();
-    const QString caption = args.text(4).trimmed();
-    args.text(5);
+    args.text("ProductCode");
+    const QString login = args.text("Login");
+    const QString password = args.text("Password");
+    const QString name = args.text("DBName").trimmed();
+    const QString caption = args.text("Caption").trimmed();
+    args.text("ProductCode2");
     const DataFolder &folder = session.dataFolder();
     if (!checkServerAdministrator(folder, login, password)) {
         qCWarning(lcSession) << session.peer() << "wrong server administrator credential (create)";
-        args.setRef(6, qint64(kWrongCredential));
+        args.setRef("Result", qint64(kWrongCredential));
         return;
     }
     if (!isNewSetName(name) || caption.isEmpty()) {
-        args.setRef(6, qint64(kBadAccountSetName));
+        args.setRef("Result", qint64(kBadAccountSetName));
         return;
     }
     if (!folder.registeredName(name).isEmpty()) {
-        args.setRef(6, qint64(kAccountSetFailed));
+        args.setRef("Result", qint64(kAccountSetFailed));
         return;
     }
     folder.createAccountSet(name, caption);
@@ -50,33 +50,33 @@ void createAccountSet(Session &session, OperationArgs &args)
             {QString(), QString(), session.peerAddress(), QDate::currentDate().toString(Qt::ISODate),
              QStringLiteral("账套管理"), QStringLiteral("创建账套"),
              QStringLiteral("服务器管理员%1创建账套 %2 %3").arg(login.left(25), name, caption)});
-    args.setRef(6, qint64(0));
+    args.setRef("Result", qint64(0));
 }
 
 // (login, password, set id, var result): a final backup "<name>_deleted_<time>" first.
 void deleteAccountSet(Session &session, OperationArgs &args)
 {
-    const QString login = args.text(0);
-    const QString password = args.text(1);
-    const qint64 id = args.integer(2);
+    const QString login = args.text("Login");
+    const QString password = args.text("Password");
+    const qint64 id = args.integer("SetID");
     const DataFolder &folder = session.dataFolder();
     if (!checkServerAdministrator(folder, login, password)) {
         qCWarning(lcSession) << session.peer() << "wrong server administrator credential (delete)";
-        args.setRef(3, qint64(kWrongCredential));
+        args.setRef("Result", qint64(kWrongCredential));
         return;
     }
     const QString name = folder.registeredName(
         folder.openMaster().query(QStringLiteral("SELECT DBName FROM FerroDataBaseCW WHERE ID = ?"), {id})
             .rows.value(0).value(0).toString());
     if (name.isEmpty() || name == DataFolder::kMaster) {
-        args.setRef(3, qint64(kAccountSetFailed));
+        args.setRef("Result", qint64(kAccountSetFailed));
         return;
     }
     if (session.accountSet() == name)
         session.leaveAccountSet();
     SetUsage::Exclusive sole = folder.usage().takeExclusive(name);
     if (!sole) {
-        args.setRef(3, qint64(kAccountSetInUse));
+        args.setRef("Result", qint64(kAccountSetInUse));
         return;
     }
     const QString setPath = folder.accountSetPath(name);
@@ -95,7 +95,7 @@ void deleteAccountSet(Session &session, OperationArgs &args)
             dropPostgresDatabase(folder.postgresConnection(), folder.postgresDatabase(name));
         } catch (const DbError &e) {
             qCWarning(lcStorage) << session.peer() << "cannot drop the database of" << name << e.text();
-            args.setRef(3, qint64(kAccountSetInUse));
+            args.setRef("Result", qint64(kAccountSetInUse));
             return;
         }
     }
@@ -103,7 +103,7 @@ void deleteAccountSet(Session &session, OperationArgs &args)
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(setPath + suffix);
     qCInfo(lcStorage) << session.peer() << "deleted account set" << name << "after a final backup";
-    args.setRef(3, qint64(0));
+    args.setRef("Result", qint64(0));
 }
 
 } // namespace

@@ -43,9 +43,9 @@ QString dateText(const QDateTime &time)
 // ("CW", folder, var list): "name|date" lines; the demonstration folder before a login.
 void listBackupFiles(Session &session, OperationArgs &args)
 {
-    args.text(0);
+    args.text("ProductCode");
     QStringList lines;
-    if (backupKindOfFolder(session.dataFolder(), args.text(1)) == BackupKind::Demo) {
+    if (backupKindOfFolder(session.dataFolder(), args.text("Folder")) == BackupKind::Demo) {
         const QFileInfo program(QCoreApplication::applicationFilePath());
         lines << kDemonstrationName + QLatin1Char('|') + dateText(program.lastModified());
     } else {
@@ -58,7 +58,7 @@ void listBackupFiles(Session &session, OperationArgs &args)
                 lines << file.completeBaseName() + QLatin1Char('|') + dateText(file.lastModified());
         }
     }
-    args.setRef(2, lines.isEmpty() ? QVariant() : QVariant(lines.join(QStringLiteral("\r\n")).toUtf8()));
+    args.setRef("List", lines.isEmpty() ? QVariant() : QVariant(lines.join(QStringLiteral("\r\n")).toUtf8()));
 }
 
 // Backups of one name are written one at a time, so that "exists" stays true to the end.
@@ -72,10 +72,10 @@ QMutex &backupNamesMutex()
 // the set's caption as the kind.
 void backupAccountSet(Session &session, OperationArgs &args)
 {
-    args.text(0);
-    const QString database = args.text(1);
-    const QString path = backupFilePath(session.dataFolder(), args.text(2).trimmed());
-    args.text(3);
+    args.text("ProductCode");
+    const QString database = args.text("DBName");
+    const QString path = backupFilePath(session.dataFolder(), args.text("FileName").trimmed());
+    args.text("Kind");
     session.requireAccountSet();
     if (database == kDeleteMarker) {
         requireBackupOrRestoreRight(session);
@@ -84,7 +84,7 @@ void backupAccountSet(Session &session, OperationArgs &args)
         if (removed)
             logAfterRequest(session, session.operatorId(), changeEntry(session, QStringLiteral("账套备份"), QStringLiteral("删除备份"),
                                                                       QFileInfo(path).completeBaseName()));
-        args.setRef(4, qint64(removed ? 0 : kBackupDeleteFailed));
+        args.setRef("Result", qint64(removed ? 0 : kBackupDeleteFailed));
         return;
     }
     session.requireRight(kBackupRight);
@@ -92,7 +92,7 @@ void backupAccountSet(Session &session, OperationArgs &args)
         throw Refusal(QStringLiteral("只能备份当前登录的账套"));
     QMutexLocker lock(&backupNamesMutex());
     if (QFileInfo::exists(path)) {
-        args.setRef(4, qint64(kBackupExists));
+        args.setRef("Result", qint64(kBackupExists));
         return;
     }
     backUpSet(session.dataFolder(), session.database(), session.accountSet(), path);
@@ -100,7 +100,7 @@ void backupAccountSet(Session &session, OperationArgs &args)
     logAfterRequest(session, session.operatorId(), changeEntry(session, QStringLiteral("账套备份"), QStringLiteral("备份账套"),
                                                               session.accountSet() + QStringLiteral("，备份文件 ")
                                                                   + QFileInfo(path).completeBaseName()));
-    args.setRef(4, qint64(0));
+    args.setRef("Result", qint64(0));
 }
 
 // The demonstration set needs no login, so that a first run has a set to log in to: before
@@ -127,11 +127,11 @@ int restoreDemonstration(Session &session, const QString &database, const QStrin
 // anySigner: the server administrator confirmed a file this server did not sign.
 int restoreFromArgs(Session &session, OperationArgs &args, bool anySigner)
 {
-    args.text(0);
-    const QString database = args.text(1).trimmed();
-    const BackupLocation location = backupLocationOfPath(session.dataFolder(), args.text(2));
-    const QString caption = args.text(3).trimmed();
-    args.text(4);
+    args.text("ProductCode");
+    const QString database = args.text("DBName").trimmed();
+    const BackupLocation location = backupLocationOfPath(session.dataFolder(), args.text("FilePath"));
+    const QString caption = args.text("Caption").trimmed();
+    args.text("Kind");
     if (location.kind == BackupKind::Demo) {
         if (location.name != kDemonstrationName)
             return kBackupMissing;
@@ -146,24 +146,24 @@ int restoreFromArgs(Session &session, OperationArgs &args, bool anySigner)
 
 void restoreAccountSet(Session &session, OperationArgs &args)
 {
-    args.setRef(5, qint64(restoreFromArgs(session, args, false)));
+    args.setRef("Result", qint64(restoreFromArgs(session, args, false)));
 }
 
 // The same with the server administrator's login and password (arguments 5 and 6), which
 // confirm a backup file that this server did not sign; the result is argument 7.
 void restoreAccountSetConfirmed(Session &session, OperationArgs &args)
 {
-    const QString login = args.text(5);
-    const QString password = args.text(6);
+    const QString login = args.text("Login");
+    const QString password = args.text("Password");
     if (!session.isLoggedIn())
         throw Refusal(QStringLiteral("请先验证操作员密码"));
     session.requireRight(kRestoreRight);
     if (!checkServerAdministrator(session.dataFolder(), login, password)) {
         qCWarning(lcSession) << session.peer() << "wrong server administrator credential (restore)";
-        args.setRef(7, qint64(kWrongAdministrator));
+        args.setRef("Result", qint64(kWrongAdministrator));
         return;
     }
-    args.setRef(7, qint64(restoreFromArgs(session, args, true)));
+    args.setRef("Result", qint64(restoreFromArgs(session, args, true)));
 }
 
 } // namespace

@@ -72,11 +72,11 @@ QString groupName(const Database &db, qint64 id)
 // (name, memo, var result): the new group's id, with 500 '0' as its rights.
 void addUserGroup(Session &session, OperationArgs &args)
 {
-    const QString name = args.text(0).trimmed();
-    const QString memo = args.text(1).trimmed();
+    const QString name = args.text("Name").trimmed();
+    const QString memo = args.text("Memo").trimmed();
     session.requireAccountSet();
     if (!namesFit(name, memo)) {
-        args.setRef(2, qint64(kBadGroupArgument));
+        args.setRef("Result", qint64(kBadGroupArgument));
         return;
     }
     const Database &db = session.database();
@@ -86,15 +86,15 @@ void addUserGroup(Session &session, OperationArgs &args)
     const qint64 id = db.lastInsertId();
     qCInfo(lcSession) << session.peer() << session.operatorId() << "added user group" << id;
     recordChange(session, QStringLiteral("分组权限设置"), QStringLiteral("增加分组"), name);
-    args.setRef(2, id);
+    args.setRef("Result", id);
 }
 
 // (id, name, memo, var result). System groups keep their name and remark.
 void changeUserGroup(Session &session, OperationArgs &args)
 {
-    const qint64 id = args.integer(0);
-    const QString name = args.text(1).trimmed();
-    const QString memo = args.text(2).trimmed();
+    const qint64 id = args.integer("GroupID");
+    const QString name = args.text("Name").trimmed();
+    const QString memo = args.text("Memo").trimmed();
     session.requireAccountSet();
     const Database &db = session.database();
     const std::optional<bool> system = systemGroup(db, id);
@@ -104,13 +104,13 @@ void changeUserGroup(Session &session, OperationArgs &args)
         db.execute(QStringLiteral("UPDATE AAAAAGX SET GroupName = ?, Memo = ? WHERE Id = ?"), {name, memo, id});
         recordChange(session, QStringLiteral("分组权限设置"), QStringLiteral("修改分组"), name);
     }
-    args.setRef(3, qint64(result));
+    args.setRef("Result", qint64(result));
 }
 
 // (id, var result). Only a user group without members; its exclusive pairs go with it.
 void deleteUserGroup(Session &session, OperationArgs &args)
 {
-    const qint64 id = args.integer(0);
+    const qint64 id = args.integer("GroupID");
     session.requireAccountSet();
     const Database &db = session.database();
     const std::optional<bool> system = systemGroup(db, id);
@@ -125,14 +125,14 @@ void deleteUserGroup(Session &session, OperationArgs &args)
         db.execute(QStringLiteral("DELETE FROM AAAAAGX WHERE Id = ?"), {id});
         qCInfo(lcSession) << session.peer() << session.operatorId() << "deleted user group" << id;
     }
-    args.setRef(1, qint64(result));
+    args.setRef("Result", qint64(result));
 }
 
 // (id, rights, var result). System groups' rights can be edited too.
 void setGroupRights(Session &session, OperationArgs &args)
 {
-    const qint64 id = args.integer(0);
-    const QString rights = args.text(1);
+    const qint64 id = args.integer("GroupID");
+    const QString rights = args.text("Rights");
     session.requireAccountSet();
     const Database &db = session.database();
     const int result = rights.size() > kRightsLength ? kBadGroupArgument : !systemGroup(db, id) ? kNoSuchGroup : kDone;
@@ -142,14 +142,14 @@ void setGroupRights(Session &session, OperationArgs &args)
         qCInfo(lcSession) << session.peer() << session.operatorId() << "set the rights of user group" << id;
         recordChange(session, QStringLiteral("分组权限设置"), QStringLiteral("设置分组权限"), groupName(db, id));
     }
-    args.setRef(2, qint64(result));
+    args.setRef("Result", qint64(result));
 }
 
 // (id, partner ids, var result): the group's pairs become exactly (id, partner), in order.
 void setGroupExclusions(Session &session, OperationArgs &args)
 {
-    const qint64 id = args.integer(0);
-    const std::optional<QList<qint64>> partners = groupIds(args.text(1));
+    const qint64 id = args.integer("GroupID");
+    const std::optional<QList<qint64>> partners = groupIds(args.text("PartnerIDs"));
     session.requireAccountSet();
     const Database &db = session.database();
     int result = kDone;
@@ -164,7 +164,7 @@ void setGroupExclusions(Session &session, OperationArgs &args)
             db.execute(QStringLiteral("INSERT INTO AAAAAGY (GroupA, GroupB) VALUES (?, ?)"), {id, partner});
         recordChange(session, QStringLiteral("分组权限设置"), QStringLiteral("设置互斥分组"), groupName(db, id));
     }
-    args.setRef(2, qint64(result));
+    args.setRef("Result", qint64(result));
 }
 
 bool holdsExclusivePair(const Database &db, const QList<qint64> &ids)
@@ -180,11 +180,11 @@ bool holdsExclusivePair(const Database &db, const QList<qint64> &ids)
 // administrator has no groups; two groups of one exclusive pair are refused.
 void setOperatorGroups(Session &session, OperationArgs &args)
 {
-    const std::optional<QList<qint64>> ids = groupIds(args.text(1));
+    const std::optional<QList<qint64>> ids = groupIds(args.text("GroupIDs"));
     session.requireAccountSet();
     const Database &db = session.database();
     // The id as stored: "０００００" or "00000 " is the administrator too.
-    const QString operatorId = storedOperatorId(db, args.text(0));
+    const QString operatorId = storedOperatorId(db, args.text("OperatorID"));
     int result = kDone;
     if (!ids || operatorId.isEmpty() || rightrule::isAdministrator(operatorId))
         result = kBadGroupArgument;
@@ -205,7 +205,7 @@ void setOperatorGroups(Session &session, OperationArgs &args)
         recordChange(session, QStringLiteral("用户权限设置"), QStringLiteral("设置用户分组"),
                      recordText(operatorId, operatorName(db, operatorId)) + QStringLiteral("：") + names.join(QStringLiteral("、")));
     }
-    args.setRef(2, qint64(result));
+    args.setRef("Result", qint64(result));
 }
 
 } // namespace

@@ -33,21 +33,21 @@ QString stampOfPackage(const QString &package)
 // server's: only the schema steps compiled into the server run.
 void upgradeDatabase(Session &session, OperationArgs &args)
 {
-    args.text(0);
-    args.text(1);
-    const QString package = args.text(2);
-    const QString kind = args.text(3);
+    args.text("ProductCode");
+    args.text("Folder");
+    const QString package = args.text("Package");
+    const QString kind = args.text("Kind");
     session.requireAccountSet();
     // An industry chart (kind "SQL") was loaded by AAAABLA already: nothing is left to run.
     if (kind.compare(QLatin1String("SQL"), Qt::CaseInsensitive) == 0 && isShippedChart(package.trimmed())) {
-        args.setRef(4, qint64(kDone));
-        args.setRef(5, QString());
+        args.setRef("Result", qint64(kDone));
+        args.setRef("Message", QString());
         return;
     }
     const QString stamp = stampOfPackage(package);
     if (stamp.isEmpty() || kind.compare(QLatin1String("ZIP"), Qt::CaseInsensitive) != 0) {
-        args.setRef(4, qint64(kPackageMissing));
-        args.setRef(5, QStringLiteral("服务器没有升级包 %1.%2").arg(package.left(64), kind.left(8)));
+        args.setRef("Result", qint64(kPackageMissing));
+        args.setRef("Message", QStringLiteral("服务器没有升级包 %1.%2").arg(package.left(64), kind.left(8)));
         return;
     }
     const Database &db = session.database();
@@ -58,13 +58,13 @@ void upgradeDatabase(Session &session, OperationArgs &args)
         write.commit();
     } catch (const DbError &e) {
         qCWarning(lcStorage) << session.peer() << "upgrade" << package << "failed:" << e.text();
-        args.setRef(4, qint64(kPackageFailed));
-        args.setRef(5, e.text());
+        args.setRef("Result", qint64(kPackageFailed));
+        args.setRef("Message", e.text());
         return;
     }
     qCInfo(lcStorage) << session.peer() << "upgrade package" << package << "run on" << session.accountSet();
-    args.setRef(4, qint64(kDone));
-    args.setRef(5, QString());
+    args.setRef("Result", qint64(kDone));
+    args.setRef("Message", QString());
 }
 
 // (action, False, var result). Actions by name: "CHECK" (integrity check; the problems stay
@@ -72,8 +72,8 @@ void upgradeDatabase(Session &session, OperationArgs &args)
 // "TRUNCATELOG" (folds the write-ahead log in and empties it). Result 0 done, -1 not.
 void runAdminSql(Session &session, OperationArgs &args)
 {
-    const QString action = args.text(0).trimmed().toUpper();
-    args.valueText(1);
+    const QString action = args.text("Sql").trimmed().toUpper();
+    args.valueText("Flag");
     session.requireAccountSet();
     const Database set = session.dataFolder().openAccountSet(session.accountSet());
     int result = 0;
@@ -94,7 +94,7 @@ void runAdminSql(Session &session, OperationArgs &args)
         throw Refusal(QStringLiteral("未知的维护操作：%1（可用 CHECK、COMPACT、TRUNCATELOG）").arg(action.left(64)));
     }
     qCInfo(lcStorage) << session.peer() << "maintenance" << action << "on" << session.accountSet() << "result" << result;
-    args.setRef(2, qint64(result));
+    args.setRef("Result", qint64(result));
 }
 
 } // namespace

@@ -35,7 +35,7 @@ void prepareOperatorList(Session &session, OperationArgs &args)
     rows.fields[3].type = wire::FieldType::Integer;
     for (QVariantList &row : rows.rows)
         row[5] = combinedRights(db, row[4].toString());
-    args.setRef(0, qint64(0));
+    args.setRef("Result", qint64(0));
     session.leaveRows(kQueryProvider, std::move(rows));
 }
 
@@ -139,17 +139,17 @@ QString requestEvent(int mode)
 void operatorRequest(Session &session, OperationArgs &args)
 {
     session.requireAccountSet();
-    const qint64 mode = args.integer(0);
+    const qint64 mode = args.integer("Mode");
     if (mode < Add || mode > Supervisor)
         throw Refusal(QStringLiteral("未知的操作员请求：%1").arg(mode), wire::ErrorCode::BadArgument);
-    const QString id = args.text(1).trimmed();
-    const int result = runRequest(session, int(mode), id, args.text(2), args.text(3));
+    const QString id = args.text("OperatorID").trimmed();
+    const int result = runRequest(session, int(mode), id, args.text("Rights"), args.text("Password"));
     qCInfo(lcSession) << session.peer() << "operator request" << mode << "for" << id.left(25) << "by"
                       << session.operatorId() << "result" << result;
     if (result == 0 && mode != Rights)
         recordChange(session, QStringLiteral("登陆用户设置"), requestEvent(int(mode)),
                      recordText(id.left(25), operatorName(session.database(), storedOperatorId(session.database(), id))));
-    args.setRef(4, qint64(result));
+    args.setRef("Result", qint64(result));
 }
 
 } // namespace

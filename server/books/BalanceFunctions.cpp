@@ -84,9 +84,9 @@ QVariant openingFigure(const Database &db, const QVariantList &args)
 
 void getYearTotals(Session &session, OperationArgs &args)
 {
-    const SubjectFigures f = subjectFigures(session.database(), args.valueText(1).trimmed(), {}, 12, args.integer(0) != 0);
-    args.setRef(2, exact(f.debit));
-    args.setRef(3, exact(f.credit));
+    const SubjectFigures f = subjectFigures(session.database(), args.valueText("SubjectId").trimmed(), {}, 12, args.integer("Mode") != 0);
+    args.setRef("Debit", exact(f.debit));
+    args.setRef("Credit", exact(f.credit));
 }
 
 void registerBalanceFunctions()

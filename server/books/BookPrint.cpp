@@ -102,25 +102,25 @@ wire::DataPacket voucherRows(const Database &db, const QString &subject)
 void prepareAuxPrintData(Session &session, OperationArgs &args)
 {
     requireBookPrint(session);
-    const QString mode = args.text(0).trimmed().toUpper();
-    const QString subject = args.text(2).trimmed();
+    const QString mode = args.text("Mode").trimmed().toUpper();
+    const QString subject = args.text("SubjectID").trimmed();
     const Database &db = session.database();
     wire::DataPacket rows;
     if (mode == QLatin1String("C") || mode == QLatin1String("D")) {
         rows = kindSubjects(db, mode[0]);
     } else if (mode == QLatin1String("A")) {
         if (!subjectExists(db, subject)) {
-            args.setRef(3, qint64(kSubjectGone));
+            args.setRef("Result", qint64(kSubjectGone));
             return;
         }
         rows = voucherRows(db, subject);
     } else {
-        args.setRef(3, qint64(kFailed));
+        args.setRef("Result", qint64(kFailed));
         return;
     }
     const qint64 count = rows.rows.size();
     session.leaveRows(QStringLiteral("MemoProvider"), std::move(rows));
-    args.setRef(3, count);
+    args.setRef("Result", count);
 }
 
 // "TRUE" or "FALSE" (any case); nullopt for anything else.
@@ -139,13 +139,14 @@ std::optional<bool> flagOf(const QString &text)
 qint64 writeSettings(const Database &db, const QString &subject, OperationArgs &args)
 {
     QVariantList values{subject};
-    for (int i = 0; i < 6; ++i) {
-        const std::optional<bool> flag = flagOf(args.valueText(2 + i));
+    for (const char *name : {"PrintNextPage", "PrintNextTotal", "PrintBeforePage", "PrintBeforeTotal",
+                             "PrintMonthNewPage", "PrintAllYear"}) {
+        const std::optional<bool> flag = flagOf(args.valueText(name));
         if (!flag)
             return kFailed;
         values << (*flag ? 1 : 0);
     }
-    const qint64 rows = args.integer(8), pages = args.integer(9);
+    const qint64 rows = args.integer("PageRowCount"), pages = args.integer("PageCount");
     if (rows < 1 || rows > kMaxPageRows || pages < 0)
         return kFailed;
     values << rows << pages;
@@ -192,16 +193,16 @@ qint64 readSettings(Session &session, const QString &subject)
 void prepareAuxPrintRows(Session &session, OperationArgs &args)
 {
     requireBookPrint(session);
-    const QString mode = args.text(0).trimmed().toUpper();
-    const QString subject = args.text(1).trimmed();
+    const QString mode = args.text("Mode").trimmed().toUpper();
+    const QString subject = args.text("SubjectID").trimmed();
     const Database &db = session.database();
     if (!subjectExists(db, subject))
-        return args.setRef(10, qint64(kSubjectGone));
+        return args.setRef("Result", qint64(kSubjectGone));
     if (mode == QLatin1String("R"))
-        return args.setRef(10, readSettings(session, subject));
+        return args.setRef("Result", readSettings(session, subject));
     if (mode == QLatin1String("W"))
-        return args.setRef(10, writeSettings(db, subject, args));
-    args.setRef(10, qint64(kFailed));
+        return args.setRef("Result", writeSettings(db, subject, args));
+    args.setRef("Result", qint64(kFailed));
 }
 
 } // namespace

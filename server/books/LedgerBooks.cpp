@@ -154,13 +154,13 @@ void prepareGraphCompare(Session &session, OperationArgs &args)
 {
     if (!mayReadBooks(session))
         throw Refusal(QStringLiteral("你的权限不能查阅此类科目的明细！"));
-    QString subject = args.text(0).trimmed();
+    QString subject = args.text("SubjectID").trimmed();
     if (subject == knownid::kTreeRoot)
         subject.clear();
     const Database &db = session.database();
     if (!subject.isEmpty()
         && db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0"), {subject}).rows.isEmpty()) {
-        args.setRef(1, qint64(resultcode::kSubjectGone));
+        args.setRef("Result", qint64(resultcode::kSubjectGone));
         return;
     }
     const QMap<int, Movements> months = monthFigures(db, subject);
@@ -175,7 +175,7 @@ void prepareGraphCompare(Session &session, OperationArgs &args)
         }
     out.rows << row;
     session.leaveRows(QStringLiteral("QueryProvider"), std::move(out));
-    args.setRef(1, qint64(0));
+    args.setRef("Result", qint64(0));
 }
 
 // One line of the trial balance: a net balance split onto its side.

@@ -134,18 +134,19 @@ int reopenOpeningStage(const Database &db)
 // client that wrote "period" first leaves them out.
 void openLedgerBooks(Session &session, OperationArgs &args)
 {
-    const qint64 mode = args.integer(0);
+    const qint64 mode = args.integer("Mode");
     const Database &db = session.database();
     int result = kOpeningFailed;
     if (mode == 1) {
         const SetParameters parameters(db);
-        const int period = args.count() > 2 ? int(args.integer(2)) : parameters.currentPeriod();
-        const QString date = args.count() > 3 ? args.text(3).trimmed() : parameters.text(QStringLiteral("INIDATE"));
+        const int period = args.has("Period") ? int(args.integer("Period")) : parameters.currentPeriod();
+        const QString date =
+            args.has("WorkingDate") ? args.text("WorkingDate").trimmed() : parameters.text(QStringLiteral("INIDATE"));
         result = openBooks(db, period, date);
     } else if (mode == 0) {
         result = reopenOpeningStage(db);
     }
-    args.setRef(1, qint64(result));
+    args.setRef("Result", qint64(result));
 }
 
 } // namespace

@@ -39,8 +39,8 @@ QString checkedDate(const QString &text)
 void prepareSubjectReconciliationRows(Session &session, OperationArgs &args)
 {
     requireBooks(session);
-    const QString subject = args.text(0).trimmed();
-    const QString first = checkedDate(args.text(1)), last = checkedDate(args.text(2));
+    const QString subject = args.text("SubjectID").trimmed();
+    const QString first = checkedDate(args.text("FirstDate")), last = checkedDate(args.text("LastDate"));
     const Database &db = session.database();
     const wire::DataPacket direction = db.query(QStringLiteral("SELECT DIRECTION FROM AAAAAGE WHERE SelfID = ?"), {subject});
     if (direction.rows.isEmpty())
@@ -66,10 +66,10 @@ void prepareSubjectReconciliationRows(Session &session, OperationArgs &args)
 void reconcileEntry(Session &session, OperationArgs &args)
 {
     requireBooks(session);
-    const qint64 serial = -args.integer(0);
-    const qint64 group = args.integer(1);
-    if (args.text(2).trimmed() != QLatin1String("a") || group < 0 || group > kMaxGroup) {
-        args.setRef(3, qint64(kFailed));
+    const qint64 serial = -args.integer("NegatedSerial");
+    const qint64 group = args.integer("GroupNo");
+    if (args.text("TableMark").trimmed() != QLatin1String("a") || group < 0 || group > kMaxGroup) {
+        args.setRef("Result", qint64(kFailed));
         return;
     }
     const Database &db = session.database();
@@ -79,7 +79,7 @@ void reconcileEntry(Session &session, OperationArgs &args)
             .arg(kLineNo),
         {serial});
     if (line.rows.isEmpty()) {
-        args.setRef(3, qint64(kNotFound));
+        args.setRef("Result", qint64(kNotFound));
         return;
     }
     const QVariantList &l = line.rows[0];
@@ -91,7 +91,7 @@ void reconcileEntry(Session &session, OperationArgs &args)
                                   "ON CONFLICT (BillID, LineNo) DO UPDATE SET AccountID = excluded.AccountID, "
                                   "GroupNo = excluded.GroupNo"),
                    {l[0], l[1], l[2], group});
-    args.setRef(3, qint64(kDone));
+    args.setRef("Result", qint64(kDone));
 }
 
 } // namespace

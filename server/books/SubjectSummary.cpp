@@ -82,12 +82,12 @@ QString checkedDate(const QString &text)
 Selection selectionOf(const OperationArgs &args)
 {
     Selection s;
-    const qint64 period = args.integer(2);
+    const qint64 period = args.integer("PeriodNo");
     if (period < 0 || period > 12)
         throw Refusal(QStringLiteral("会计期间不正确！"));
     if (period > 0)
         s.firstPeriod = s.lastPeriod = int(period);
-    const qint64 state = args.integer(14);
+    const qint64 state = args.integer("PostState");
     if (state < 0 || state > 2)
         throw Refusal(QStringLiteral("凭证状态不正确！"));
     s.state = PostState(state);
@@ -97,25 +97,25 @@ Selection selectionOf(const OperationArgs &args)
         where << QStringLiteral("h.ACCOUNTE <> ''");
     else if (s.state == PostState::Unposted)
         where << QStringLiteral("h.ACCOUNTE = ''");
-    if (const qint64 type = args.integer(3); type != 0) {
+    if (const qint64 type = args.integer("VoucherTypeId"); type != 0) {
         where << QStringLiteral("h.COUNTTYPE = ?");
         s.binds << type;
     }
 
     QStringList subjectParts;
-    if (const QStringList debit = subjectIds(args.text(4)); !debit.isEmpty())
-        subjectParts << subjectCondition(debit, "DEBITTOTAL", args.integer(7) == 1, s.binds);
-    if (const QStringList credit = subjectIds(args.text(5)); !credit.isEmpty())
-        subjectParts << subjectCondition(credit, "LENDTOTAL", args.integer(8) == 1, s.binds);
+    if (const QStringList debit = subjectIds(args.text("DebitIds")); !debit.isEmpty())
+        subjectParts << subjectCondition(debit, "DEBITTOTAL", args.integer("DebitCondition") == 1, s.binds);
+    if (const QStringList credit = subjectIds(args.text("CreditIds")); !credit.isEmpty())
+        subjectParts << subjectCondition(credit, "LENDTOTAL", args.integer("CreditCondition") == 1, s.binds);
     if (!subjectParts.isEmpty())
-        where << QStringLiteral("(%1)").arg(subjectParts.join(args.integer(6) == 1 ? QStringLiteral(" OR ") : QStringLiteral(" AND ")));
+        where << QStringLiteral("(%1)").arg(subjectParts.join(args.integer("Logic") == 1 ? QStringLiteral(" OR ") : QStringLiteral(" AND ")));
 
-    if (const QString maker = args.text(9).trimmed(); !maker.isEmpty()) {
+    if (const QString maker = args.text("MakerId").trimmed(); !maker.isEmpty()) {
         where << QStringLiteral("h.AuditingMan = ?");
         s.binds << maker;
     }
-    const QString first = args.text(12).trimmed(), last = args.text(13).trimmed();
-    if (args.integer(11) == 1) {
+    const QString first = args.text("RangeFirst").trimmed(), last = args.text("RangeLast").trimmed();
+    if (args.integer("RangeKind") == 1) {
         if (!first.isEmpty()) {
             where << QStringLiteral("h.\"DATE\" >= ?");
             s.binds << checkedDate(first);
@@ -240,10 +240,10 @@ wire::DataPacket summaryRows(const Database &db, const QHash<QString, Figures> &
 void prepareSubjectSummary(Session &session, OperationArgs &args)
 {
     session.requireRight(kSubjectSummaryRight);
-    const qint64 level = args.integer(10);
+    const qint64 level = args.integer("SubjectLevel");
     if (level < 0 || level > 3)
         throw Refusal(QStringLiteral("科目级别不正确！"));
-    const qint64 zero = args.integer(1);
+    const qint64 zero = args.integer("ZeroFilter");
     if (zero < 0 || zero > 2)
         throw Refusal(QStringLiteral("金额过滤不正确！"));
     const Selection s = selectionOf(args);
@@ -262,7 +262,7 @@ void prepareSubjectSummary(Session &session, OperationArgs &args)
     const qint64 count = rows.rows.size();
     session.leaveRows(QStringLiteral("QueryProvider"), std::move(rows),
                       {output("@VoucherCount", counts[0]), output("@HaveKeepAcnt", counts[1]), output("@AttachCount", counts[2])});
-    args.setRef(15, count);
+    args.setRef("Result", count);
 }
 
 } // namespace

@@ -112,19 +112,19 @@ int writePeriod(const Database &db, int month, const QString &start, const QStri
 // (name; var value): the parameter's text, empty when it was never written.
 void readSystemValue(Session &session, OperationArgs &args)
 {
-    args.setRef(1, SetParameters(session.database()).text(args.valueText(0).trimmed()));
+    args.setRef("Value", SetParameters(session.database()).text(args.valueText("Name").trimmed()));
 }
 
 // (name, value, description; var result): 0 when written. A parameter the server owns is
 // refused with an error.
 void writeSystemValue(Session &session, OperationArgs &args)
 {
-    const QString name = args.valueText(0).trimmed();
-    const QString value = args.valueText(1);
-    const QString description = args.valueText(2);
+    const QString name = args.valueText("Name").trimmed();
+    const QString value = args.valueText("Value");
+    const QString description = args.valueText("Description");
     const Database &db = session.database();
     if (name.isEmpty() || name.size() > 64) {
-        args.setRef(3, qint64(kNotFound));
+        args.setRef("Result", qint64(kNotFound));
         return;
     }
     const SetParameters parameters(db);
@@ -139,16 +139,16 @@ void writeSystemValue(Session &session, OperationArgs &args)
     if (owner != Owner::AnyClient && !isValidStateValue(stored, value))
         throw Refusal(QStringLiteral("系统参数 %1 的值不正确：%2").arg(stored, value.left(32)));
     parameters.write(stored, value, description);
-    args.setRef(3, qint64(kDone));
+    args.setRef("Result", qint64(kDone));
 }
 
 // (month, start, end, mode "S"/"I"/"U"/"D"; var result).
 void customPeriodRequest(Session &session, OperationArgs &args)
 {
-    const qint64 month = args.integer(0);
-    const QString start = args.text(1).trimmed();
-    const QString end = args.text(2).trimmed();
-    const QString mode = args.text(3).trimmed().toUpper();
+    const qint64 month = args.integer("Month");
+    const QString start = args.text("StartDate").trimmed();
+    const QString end = args.text("EndDate").trimmed();
+    const QString mode = args.text("Mode").trimmed().toUpper();
     const Database &db = session.database();
     int result = kNotFound;
     if (mode == QLatin1String("S")) {
@@ -173,7 +173,7 @@ void customPeriodRequest(Session &session, OperationArgs &args)
             result = kDone;
         }
     }
-    args.setRef(4, qint64(result));
+    args.setRef("Result", qint64(result));
 }
 
 // Clearing the log leaves one entry behind, written in the same transaction: who cleared
@@ -193,15 +193,17 @@ void clearWorkLog(Session &session)
 // content, "", ""; var result).
 void workLogRequest(Session &session, OperationArgs &args)
 {
-    QStringList texts;
-    for (int i = 0; i < 11; ++i)
-        texts << args.text(i);
-    const QString mode = texts[2].trimmed().toUpper();
+    for (const char *name : {"OperatorID", "Company", "Mode", "ComputerName", "ComputerIP", "WorkingDate", "Module",
+                             "Event", "Content", "Empty1", "Empty2"})
+        args.text(name);   // all texts, whatever the mode reads
+    const QString mode = args.text("Mode").trimmed().toUpper();
     const Database &db = session.database();
     int result = kNotFound;
     if (mode == QLatin1String("I")) {
         // The entry is the session's operator's, whatever id the client sent.
-        insertLogEntry(db, session.operatorId(), {texts[1], texts[3], texts[4], texts[5], texts[6], texts[7], texts[8]});
+        insertLogEntry(db, session.operatorId(), {args.text("Company"), args.text("ComputerName"), args.text("ComputerIP"),
+                                                  args.text("WorkingDate"), args.text("Module"), args.text("Event"),
+                                                  args.text("Content")});
         result = kDone;
     } else if (mode == QLatin1String("Q")) {
         session.requireRight(kSystemLogRight);
@@ -218,48 +220,48 @@ void workLogRequest(Session &session, OperationArgs &args)
         clearWorkLog(session);
         result = kDone;
     }
-    args.setRef(11, qint64(result));
+    args.setRef("Result", qint64(result));
 }
 
 // (kind 0; var folder): the folder under which the server keeps backups.
 void getServerFolder(Session &session, OperationArgs &args)
 {
-    if (args.integer(0) != 0)
-        throw Refusal(QStringLiteral("不支持的服务器目录种类：%1").arg(args.integer(0)));
-    args.setRef(1, QDir::toNativeSeparators(session.dataFolder().dataFolder()));
+    if (args.integer("Kind") != 0)
+        throw Refusal(QStringLiteral("不支持的服务器目录种类：%1").arg(args.integer("Kind")));
+    args.setRef("Folder", QDir::toNativeSeparators(session.dataFolder().dataFolder()));
 }
 
 // (kind letter, "U" code or "F" full name, id; var text; var result).
 void getBasicInfoText(Session &session, OperationArgs &args)
 {
-    const QString kind = args.text(0);
-    const QString what = args.text(1).trimmed().toUpper();
-    const QString id = args.text(2).trimmed();
+    const QString kind = args.text("Kind");
+    const QString what = args.text("What").trimmed().toUpper();
+    const QString id = args.text("Id").trimmed();
     std::optional<QString> text;
     if (id == kAny)
         text = QString();   // any record: no particular name
     else if (what == QLatin1String("U") || what == QLatin1String("F"))
         text = basicInfoColumn(session.database(), kind,
                                what == QLatin1String("U") ? QStringLiteral("CodeName") : QStringLiteral("LongName"), id);
-    args.setRef(3, text.value_or(QString()));
-    args.setRef(4, qint64(text ? kDone : kNotFound));
+    args.setRef("Text", text.value_or(QString()));
+    args.setRef("Result", qint64(text ? kDone : kNotFound));
 }
 
 // (subject id, "", unit id, employee id, ""; var result): one row AFULLNAME, BFULLNAME,
 // EFULLNAME in "SubProvider".
 void getSubjectFullNames(Session &session, OperationArgs &args)
 {
-    args.text(1);   // the two empty texts between the ids, checked for their type only
-    args.text(4);
+    args.text("Empty1");   // the two empty texts between the ids, checked for their type only
+    args.text("Empty2");
     const Database &db = session.database();
     wire::DataPacket row;
     row.fields = {{QStringLiteral("AFULLNAME"), wire::FieldType::Text, 0},
                   {QStringLiteral("BFULLNAME"), wire::FieldType::Text, 0},
                   {QStringLiteral("EFULLNAME"), wire::FieldType::Text, 0}};
-    row.rows.append({fullName(db, QStringLiteral("A"), args.text(0)), fullName(db, QStringLiteral("B"), args.text(2)),
-                     fullName(db, QStringLiteral("E"), args.text(3))});
+    row.rows.append({fullName(db, QStringLiteral("A"), args.text("SubjectId")), fullName(db, QStringLiteral("B"), args.text("UnitId")),
+                     fullName(db, QStringLiteral("E"), args.text("EmployeeId"))});
     session.leaveRows(QStringLiteral("SubProvider"), std::move(row));
-    args.setRef(5, qint64(kDone));
+    args.setRef("Result", qint64(kDone));
 }
 
 } // namespace

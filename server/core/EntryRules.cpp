@@ -19,9 +19,9 @@ constexpr int kCodesRepeat = 1;
 // the chart is found by its codes.
 void saveAccountSetConfig(Session &session, OperationArgs &args)
 {
-    const QString kind = args.valueText(0).trimmed().toUpper();
-    const QString action = args.valueText(1).trimmed().toUpper();
-    const qint64 mode = args.integer(2);
+    const QString kind = args.valueText("Kind").trimmed().toUpper();
+    const QString action = args.valueText("Action").trimmed().toUpper();
+    const qint64 mode = args.integer("Mode");
     const Database &db = session.database();
     int result = kWriteFailed;
     if (action == QLatin1String("R")) {
@@ -36,7 +36,7 @@ void saveAccountSetConfig(Session &session, OperationArgs &args)
             result = db.execute(QStringLiteral("UPDATE AAAAAHF SET MODE = ? WHERE Kind = ?"), {mode, kind}) > 0 ? kDone
                                                                                                              : kNoSuchRow;
     }
-    args.setRef(6, qint64(result));
+    args.setRef("Result", qint64(result));
 }
 
 } // namespace

@@ -20,7 +20,7 @@ const QString kBasicProvider = QStringLiteral("BasicProvider");
 // (name; var value): the account set's system value of that name, empty when unset.
 void accGetSystemValue(Session &session, OperationArgs &args)
 {
-    args.setRef(1, SetParameters(session.database()).text(args.valueText(0).trimmed()));
+    args.setRef("Value", SetParameters(session.database()).text(args.valueText("Name").trimmed()));
 }
 
 // The one row of a unit ("B") or an employee ("E"), with the fields the printed forms name.
@@ -47,14 +47,14 @@ QString singleInfoSql(const QString &kind)
 // (kind "B"/"E", id; var result): the row in "BasicProvider"; 0 found, -1 no such row or kind.
 void accQuerySingleBasicInfo(Session &session, OperationArgs &args)
 {
-    const QString sql = singleInfoSql(args.text(0).trimmed().toUpper());
+    const QString sql = singleInfoSql(args.text("Kind").trimmed().toUpper());
     int result = kNotFound;
     if (!sql.isEmpty()) {
-        wire::DataPacket row = session.database().query(sql, {args.text(1).trimmed()});
+        wire::DataPacket row = session.database().query(sql, {args.text("ID").trimmed()});
         result = row.rows.isEmpty() ? kNotFound : kDone;
         session.leaveRows(kBasicProvider, std::move(row));
     }
-    args.setRef(2, qint64(result));
+    args.setRef("Result", qint64(result));
 }
 
 // The goods fields of the printed forms' details, keyed by SelfID.
@@ -82,12 +82,12 @@ wire::DataPacket emptyGoodsRows()
 // "BasicProvider". The books keep no goods, so the rows are always none; 0 for kind "P".
 void printQueryBasicInfo(Session &session, OperationArgs &args)
 {
-    args.text(0);
-    args.text(1);
-    const bool goods = args.text(2).trimmed().compare(QLatin1String("P"), Qt::CaseInsensitive) == 0;
+    args.text("ParentID");
+    args.text("SelfID");
+    const bool goods = args.text("Kind").trimmed().compare(QLatin1String("P"), Qt::CaseInsensitive) == 0;
     if (goods)
         session.leaveRows(kBasicProvider, emptyGoodsRows());
-    args.setRef(4, qint64(goods ? kDone : kNotFound));
+    args.setRef("Result", qint64(goods ? kDone : kNotFound));
 }
 
 } // namespace

@@ -146,8 +146,8 @@ struct Target {
 std::optional<Target> target(Session &session, OperationArgs &args)
 {
     session.requireAccountSet();
-    const QString id = args.text(0).trimmed();
-    const std::optional<ListKind> kind = listKind(args.text(1));
+    const QString id = args.text("SelfID").trimmed();
+    const std::optional<ListKind> kind = listKind(args.text("TableName"));
     if (!kind)
         return std::nullopt;
     session.requireRight(kind->right);
@@ -163,7 +163,7 @@ void deleteBasicInfo(Session &session, OperationArgs &args)
 {
     const std::optional<Target> row = target(session, args);
     if (!row) {
-        args.setRef(2, qint64(kListFailed));
+        args.setRef("Result", qint64(kListFailed));
         return;
     }
     const Database &db = session.database();
@@ -181,7 +181,7 @@ void deleteBasicInfo(Session &session, OperationArgs &args)
         recountChildren(db, row->table, stored[0].toString());
         recordChange(session, cardListName(row->table.kind), QStringLiteral("删除"), recordText(stored[1].toString(), stored[2].toString()));
     }
-    args.setRef(2, qint64(code));
+    args.setRef("Result", qint64(code));
 }
 
 // (record id, table name; var result): whether the row may become a class; the card then
@@ -197,7 +197,7 @@ void classifyBasicInfo(Session &session, OperationArgs &args)
             code = kListFailed;
         }
     }
-    args.setRef(2, qint64(code));
+    args.setRef("Result", qint64(code));
 }
 
 bool posted(const Database &db, const QString &column, const QString &id)

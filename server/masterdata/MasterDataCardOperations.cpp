@@ -45,9 +45,9 @@ struct CardLog {
 };
 
 // Runs a save; a database fault answers "数据库操作失败！" rather than an exception. A
-// saved card (argument 0: 1 modify, else add) is logged in the same transaction.
+// saved card (Modify 1, else added) is logged in the same transaction.
 template <typename Save>
-void answerSave(Session &session, OperationArgs &args, int resultArg, const CardLog &log, Save save)
+void answerSave(Session &session, OperationArgs &args, const CardLog &log, Save save)
 {
     int code = kCardFailed;
     try {
@@ -56,9 +56,9 @@ void answerSave(Session &session, OperationArgs &args, int resultArg, const Card
         code = kCardFailed;
     }
     if (code == kDone)
-        recordChange(session, log.module, args.integer(0) == 1 ? QStringLiteral("修改") : QStringLiteral("增加"),
+        recordChange(session, log.module, args.integer("Modify") == 1 ? QStringLiteral("修改") : QStringLiteral("增加"),
                      recordText(log.code, log.name));
-    args.setRef(resultArg, qint64(code));
+    args.setRef("Result", qint64(code));
 }
 
 // The columns of a unit from its texts, in SaveUnit's order from the full name on.
@@ -93,14 +93,14 @@ void saveUnit(Session &session, OperationArgs &args)
     session.requireAccountSet();
     const Database &db = session.database();
     const CardTable units = cardTable('B');
-    answerSave(session, args, 21, {QStringLiteral("往来单位"), args.valueText(5), args.valueText(3)}, [&] {
-        if (args.valueText(2).trimmed().compare(units.table, Qt::CaseInsensitive) != 0)
+    answerSave(session, args, {QStringLiteral("往来单位"), args.valueText("Code"), args.valueText("FullName")}, [&] {
+        if (args.valueText("TableCode").trimmed().compare(units.table, Qt::CaseInsensitive) != 0)
             return int(kCardFailed);
-        const bool modify = args.integer(0) == 1;
-        const QString id = args.valueText(1).trimmed();
-        qint64 type = args.integer(16);
-        const QString area = args.valueText(17).trimmed();
-        qint64 price = args.integer(19);
+        const bool modify = args.integer("Modify") == 1;
+        const QString id = args.valueText("ID").trimmed();
+        qint64 type = args.integer("UnitType");
+        const QString area = args.valueText("AreaID").trimmed();
+        qint64 price = args.integer("PriceCode");
         if (!isUnitType(type) || !emptyOrLive(db, 'Z', area))
             return int(kCardFailed);
         if (price < 1 || price > 6)
@@ -110,10 +110,10 @@ void saveUnit(Session &session, OperationArgs &args)
             if (!stored.rows.isEmpty() && isStore(stored.rows[0][0].toLongLong()))
                 type = stored.rows[0][0].toLongLong();
         }
-        const UnitTexts texts{args.valueText(3),  args.valueText(4),  args.valueText(5),  args.valueText(6),
-                              args.valueText(7),  args.valueText(8),  args.valueText(9),  args.valueText(10),
-                              args.valueText(11), args.valueText(14), args.valueText(15), area,
-                              args.valueText(18)};
+        const UnitTexts texts{args.valueText("FullName"),  args.valueText("ShortName"),  args.valueText("Code"),  args.valueText("Telephone"),
+                              args.valueText("Address"),  args.valueText("PostalCode"),  args.valueText("Linkman"),  args.valueText("TaxNumber"),
+                              args.valueText("Bank"), args.valueText("Memo"), args.valueText("PinYin"), area,
+                              args.valueText("Fax")};
         return saveCardRow(db, units, modify, id, unitColumns(texts, type, price), unitLeafCheck(db));
     });
 }
@@ -126,8 +126,8 @@ void saveUnits(Session &session, OperationArgs &args)
 {
     session.requireAccountSet();
     const Database &db = session.database();
-    const QString parent = args.text(0).trimmed();
-    const QJsonArray rows = QJsonDocument::fromJson(args.text(1).toUtf8()).array();
+    const QString parent = args.text("ParentID").trimmed();
+    const QJsonArray rows = QJsonDocument::fromJson(args.text("Units").toUtf8()).array();
     if (rows.size() > kMaxUnitsPerCall)
         throw Refusal(QStringLiteral("一次最多保存%1个单位").arg(kMaxUnitsPerCall));
     QVariantList results;
@@ -147,7 +147,7 @@ void saveUnits(Session &session, OperationArgs &args)
     const auto saved = std::count(results.cbegin(), results.cend(), QVariant(int(kDone)));
     if (saved > 0)
         recordChange(session, QStringLiteral("往来单位"), QStringLiteral("导入"), QStringLiteral("%1个单位").arg(saved));
-    args.setRef(2, results);
+    args.setRef("Results", results);
 }
 
 void saveEmployee(Session &session, OperationArgs &args)
@@ -155,19 +155,19 @@ void saveEmployee(Session &session, OperationArgs &args)
     session.requireAccountSet();
     const Database &db = session.database();
     const CardTable employees = cardTable('E');
-    answerSave(session, args, 12, {QStringLiteral("职员资料"), args.valueText(4), args.valueText(3)}, [&] {
-        if (args.valueText(2).trimmed().compare(employees.table, Qt::CaseInsensitive) != 0)
+    answerSave(session, args, {QStringLiteral("职员资料"), args.valueText("Code"), args.valueText("FullName")}, [&] {
+        if (args.valueText("TableCode").trimmed().compare(employees.table, Qt::CaseInsensitive) != 0)
             return int(kCardFailed);
-        const QString department = args.valueText(5).trimmed();
+        const QString department = args.valueText("DepartmentID").trimmed();
         if (!emptyOrLive(db, 'D', department))
             return int(kCardFailed);
         const Columns columns = {
-            {"LongName", args.valueText(3).trimmed()}, {"CodeName", args.valueText(4).trimmed()},
-            {"BranchID", department},                  {"Telephone", args.valueText(6).trimmed()},
-            {"ADDRESS", args.valueText(7).trimmed()},  {"Memo", args.valueText(8).trimmed()},
-            {"Bopomofo", args.valueText(9).trimmed()}, {"BIRTHDAY", args.valueText(10).trimmed()},
-            {"ReceiveUpLimit", args.valueText(11).trimmed().toDouble()}};
-        return saveCardRow(db, employees, args.integer(0) == 1, args.valueText(1).trimmed(), columns,
+            {"LongName", args.valueText("FullName").trimmed()}, {"CodeName", args.valueText("Code").trimmed()},
+            {"BranchID", department},                  {"Telephone", args.valueText("Telephone").trimmed()},
+            {"ADDRESS", args.valueText("Address").trimmed()},  {"Memo", args.valueText("Memo").trimmed()},
+            {"Bopomofo", args.valueText("PinYin").trimmed()}, {"BIRTHDAY", args.valueText("Birthday").trimmed()},
+            {"ReceiveUpLimit", args.valueText("CreditLimit").trimmed().toDouble()}};
+        return saveCardRow(db, employees, args.integer("Modify") == 1, args.valueText("ID").trimmed(), columns,
                            [&](const QString &parent) {
                                if (anyRow(db, QStringLiteral("SELECT 1 FROM AAAAAHA WHERE PersonID = ?"), parent))
                                    return int(kCardIsOperator);
@@ -182,12 +182,12 @@ void saveRegion(Session &session, OperationArgs &args)
 {
     session.requireAccountSet();
     const Database &db = session.database();
-    answerSave(session, args, 6, {QStringLiteral("地区资料"), args.valueText(3), args.valueText(2)}, [&] {
-        const Columns columns = {{"LongName", args.valueText(2).trimmed()},
-                                 {"CodeName", args.valueText(3).trimmed()},
-                                 {"Memo", args.valueText(4).trimmed()},
-                                 {"Bopomofo", args.valueText(5).trimmed()}};
-        return saveCardRow(db, cardTable('Z'), args.integer(0) == 1, args.valueText(1).trimmed(), columns,
+    answerSave(session, args, {QStringLiteral("地区资料"), args.valueText("Code"), args.valueText("FullName")}, [&] {
+        const Columns columns = {{"LongName", args.valueText("FullName").trimmed()},
+                                 {"CodeName", args.valueText("Code").trimmed()},
+                                 {"Memo", args.valueText("Memo").trimmed()},
+                                 {"Bopomofo", args.valueText("PinYin").trimmed()}};
+        return saveCardRow(db, cardTable('Z'), args.integer("Modify") == 1, args.valueText("ID").trimmed(), columns,
                            [&](const QString &parent) {
                                // Units filed under an area keep it a leaf.
                                return anyRow(db, QStringLiteral("SELECT 1 FROM AAAAABY WHERE AreaID = ? AND Deleted = 0"), parent)

@@ -26,9 +26,9 @@ void prepareSummaries(Session &session, OperationArgs &args)
 {
     session.requireAccountSet();
     const Database &db = session.database();
-    const qint64 kind = args.integer(1);
-    const QString text = args.valueText(2).trimmed();
-    const QString mode = args.valueText(3).trimmed().toUpper();
+    const qint64 kind = args.integer("KindID");
+    const QString text = args.valueText("Text").trimmed();
+    const QString mode = args.valueText("Mode").trimmed().toUpper();
     static const QString summaries = QStringLiteral("SELECT Id, CodeName, Abstract, Bopomofo FROM AAAAAHB WHERE KindId > 0 ");
     const QString byCode = QStringLiteral(" ORDER BY %1, Id").arg(db.collated(QStringLiteral("CodeName")));
     wire::DataPacket rows;
@@ -47,11 +47,11 @@ void prepareSummaries(Session &session, OperationArgs &args)
                             + byCode,
                         {text});
     else {
-        args.setRef(4, qint64(kCardWriteFailed - 1));
+        args.setRef("Result", qint64(kCardWriteFailed - 1));
         return;
     }
     session.leaveRows(kQueryProvider, std::move(rows));
-    args.setRef(4, qint64(0));
+    args.setRef("Result", qint64(0));
 }
 
 // SaveSummaries(id, kind id, text, query code, user code, mode, var result).
@@ -59,12 +59,12 @@ void saveSummaries(Session &session, OperationArgs &args)
 {
     session.requireAccountSet();
     const Database &db = session.database();
-    const qint64 id = args.integer(0);
-    const qint64 kind = args.integer(1);
-    const QString text = kind == 0 ? args.valueText(2).trimmed() : args.valueText(2);
-    const QString pinyin = args.valueText(3).trimmed();
-    const QString code = args.valueText(4).trimmed();
-    const QString mode = args.valueText(5).trimmed().toUpper();
+    const qint64 id = args.integer("ID");
+    const qint64 kind = args.integer("KindID");
+    const QString text = kind == 0 ? args.valueText("Text").trimmed() : args.valueText("Text");
+    const QString pinyin = args.valueText("PinYin").trimmed();
+    const QString code = args.valueText("UserCode").trimmed();
+    const QString mode = args.valueText("Mode").trimmed().toUpper();
     const bool valid = !text.trimmed().isEmpty() && kind >= 0 && (kind == 0 || isKind(db, kind));
     qint64 changed = 0;
     if (valid && mode == QLatin1String("A"))
@@ -78,7 +78,7 @@ void saveSummaries(Session &session, OperationArgs &args)
     if (changed == 1)
         recordChange(session, QStringLiteral("摘要"), mode == QLatin1String("A") ? QStringLiteral("增加") : QStringLiteral("修改"),
                      recordText(code, text));
-    args.setRef(6, qint64(changed == 1 ? 0 : kCardWriteFailed));
+    args.setRef("Result", qint64(changed == 1 ? 0 : kCardWriteFailed));
 }
 
 // DeleteSummaries(id, kind id, mode, var result): 'G' the summaries of a kind, 'O' one row
@@ -87,15 +87,15 @@ void deleteSummaries(Session &session, OperationArgs &args)
 {
     session.requireAccountSet();
     const Database &db = session.database();
-    const QString mode = args.valueText(2).trimmed().toUpper();
+    const QString mode = args.valueText("Mode").trimmed().toUpper();
     int code = kCardWriteFailed;
-    const qint64 named = mode == QLatin1String("G") ? args.integer(1) : args.integer(0);
+    const qint64 named = mode == QLatin1String("G") ? args.integer("KindID") : args.integer("ID");
     const QString text = db.query(QStringLiteral("SELECT Abstract FROM AAAAAHB WHERE Id = ?"), {named}).rows.value(0).value(0).toString();
-    if (mode == QLatin1String("G") && isKind(db, args.integer(1))) {
-        db.execute(QStringLiteral("DELETE FROM AAAAAHB WHERE KindId = ?"), {args.integer(1)});
+    if (mode == QLatin1String("G") && isKind(db, args.integer("KindID"))) {
+        db.execute(QStringLiteral("DELETE FROM AAAAAHB WHERE KindId = ?"), {args.integer("KindID")});
         code = 0;
     } else if (mode == QLatin1String("O")) {
-        const qint64 id = args.integer(0);
+        const qint64 id = args.integer("ID");
         if (isKind(db, id))
             db.execute(QStringLiteral("DELETE FROM AAAAAHB WHERE KindId = ?"), {id});
         code = db.execute(QStringLiteral("DELETE FROM AAAAAHB WHERE Id = ?"), {id}) == 1 ? 0 : kCardWriteFailed;
@@ -103,7 +103,7 @@ void deleteSummaries(Session &session, OperationArgs &args)
     if (code == 0)
         recordChange(session, QStringLiteral("摘要"), QStringLiteral("删除"),
                      mode == QLatin1String("G") ? text + QStringLiteral("类的全部摘要") : text);
-    args.setRef(3, qint64(code));
+    args.setRef("Result", qint64(code));
 }
 
 } // namespace

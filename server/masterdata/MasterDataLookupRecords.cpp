@@ -53,7 +53,7 @@ wire::DataPacket packetOf(tsql::ResultSet rows)
 // the SQL Server translator on a read-only channel.
 void prepareBasicInfoByWhere(Session &session, OperationArgs &args)
 {
-    const QString text = args.text(0);
+    const QString text = args.text("Condition");
     if (text.size() > session.limits().maxSqlChars)
         throw Refusal(QStringLiteral("查询条件过长"), wire::ErrorCode::Limit);
     const std::vector<tsql::Token> tokens = tsql::tokenize(text);
@@ -84,7 +84,7 @@ void prepareBasicInfoByWhere(Session &session, OperationArgs &args)
     limits.maxTextChars = 0;   // the client's condition was measured above; the frame is ours
     tsql::BatchResult result = tsql::run(session.database(), sql, tsql::Access::ReadOnly, nullptr, limits);
     wire::DataPacket rows = result.rows ? packetOf(std::move(*result.rows)) : wire::DataPacket();
-    args.setRef(2, qint64(rows.rows.size()));
+    args.setRef("Result", qint64(rows.rows.size()));
     session.leaveRows(kSubProvider, std::move(rows));
 }
 
@@ -132,8 +132,8 @@ int keepMarkedWithSubtrees(wire::DataPacket &rows)
 // subjects; the result is the number of rows).
 void prepareSubjectList(Session &session, OperationArgs &args)
 {
-    const QString key = args.text(0);
-    args.integer(1);
+    const QString key = args.text("Key");
+    args.integer("Number");
     const Database &db = session.database();
     wire::DataPacket rows;
     int result = 0;
@@ -172,7 +172,7 @@ void prepareSubjectList(Session &session, OperationArgs &args)
         keepMarkedWithSubtrees(rows);
         result = int(rows.rows.size());
     }
-    args.setRef(3, qint64(result));
+    args.setRef("Result", qint64(result));
     session.leaveRows(kQueryProvider, std::move(rows));
 }
 
@@ -281,18 +281,18 @@ std::optional<LookupKind> levelKind(const QString &letter)
 // kind into "BasicProvider" (the cards read them).
 void addSubject(Session &session, OperationArgs &args)
 {
-    const std::optional<LookupKind> kind = levelKind(args.text(0));
-    const QString parent = args.text(1).trimmed();
-    args.text(2);
+    const std::optional<LookupKind> kind = levelKind(args.text("Kind"));
+    const QString parent = args.text("ClassID").trimmed();
+    args.text("OperatorID");
     if (!kind) {
-        args.setRef(3, qint64(kNoSuchRow));
+        args.setRef("Result", qint64(kNoSuchRow));
         return;
     }
     const Database &db = session.database();
     QVariantList binds;
     const QString condition = levelCondition(db, *kind, parent, binds);
     wire::DataPacket rows = cardRows(db, *kind, condition, binds);
-    args.setRef(3, qint64(kDone));
+    args.setRef("Result", qint64(kDone));
     session.leaveRows(kBasicProvider, std::move(rows));
 }
 
@@ -307,11 +307,11 @@ constexpr qint64 kWholeLevelRows = 500;
 // the number of rows.
 void prepareBasicInfoLevel(Session &session, OperationArgs &args)
 {
-    const std::optional<LookupKind> kind = levelKind(args.text(0));
-    const QString parent = args.text(1).trimmed();
-    const QString fields = args.text(2);
+    const std::optional<LookupKind> kind = levelKind(args.text("Kind"));
+    const QString parent = args.text("ClassID").trimmed();
+    const QString fields = args.text("Fields");
     if (!kind) {
-        args.setRef(3, qint64(kNoSuchRow));
+        args.setRef("Result", qint64(kNoSuchRow));
         return;
     }
     const Database &db = session.database();
@@ -327,7 +327,7 @@ void prepareBasicInfoLevel(Session &session, OperationArgs &args)
     first.fields = rest->fields();
     first.rows = rest->next(kWholeLevelRows, 0);
     if (rest->atEnd()) {
-        args.setRef(3, qint64(first.rows.size()));
+        args.setRef("Result", qint64(first.rows.size()));
         rest.reset();
         session.leaveRows(kBasicProvider, std::move(first));
         return;
@@ -335,7 +335,7 @@ void prepareBasicInfoLevel(Session &session, OperationArgs &args)
     // Counted on the snapshot the rows are read from.
     const qint64 count =
         db.query(QStringLiteral("SELECT count(*) FROM %1 t WHERE %2").arg(kind->table, condition), binds).rows[0][0].toLongLong();
-    args.setRef(3, count);
+    args.setRef("Result", count);
     session.leaveRows(QStringList{kBasicProvider},
                       std::make_shared<ProvidedRows>(std::move(first), std::move(rest), session.takeReadDatabase(),
                                                      session.limits().statementSeconds));
@@ -344,14 +344,14 @@ void prepareBasicInfoLevel(Session &session, OperationArgs &args)
 // (kind letter, id; var result): one record into "BasicProvider"; -102 when there is none.
 void prepareBasicInfoRecord(Session &session, OperationArgs &args)
 {
-    const std::optional<LookupKind> kind = lookupKind(args.text(0));
-    const QString id = args.text(1).trimmed();
-    if (!kind || kind->table.isEmpty() || args.text(0).trimmed().size() != 1 || id.isEmpty()) {
-        args.setRef(2, qint64(kNoSuchRow));
+    const std::optional<LookupKind> kind = lookupKind(args.text("Kind"));
+    const QString id = args.text("SelfID").trimmed();
+    if (!kind || kind->table.isEmpty() || args.text("Kind").trimmed().size() != 1 || id.isEmpty()) {
+        args.setRef("Result", qint64(kNoSuchRow));
         return;
     }
     wire::DataPacket rows = cardRows(session.database(), *kind, QStringLiteral("t.SelfID = ?"), {id});
-    args.setRef(2, qint64(rows.rows.isEmpty() ? kNoSuchRow : kDone));
+    args.setRef("Result", qint64(rows.rows.isEmpty() ? kNoSuchRow : kDone));
     session.leaveRows(kBasicProvider, std::move(rows));
 }
 

@@ -59,9 +59,9 @@ QString nameLike(const Database &db)
     return db.collatedLike(QStringLiteral("t.LongName"), QStringLiteral("?"), QStringLiteral("'\\'"));
 }
 
-void leave(Session &session, OperationArgs &args, int resultAt, wire::DataPacket rows)
+void leave(Session &session, OperationArgs &args, wire::DataPacket rows)
 {
-    args.setRef(resultAt, qint64(rows.rows.size()));
+    args.setRef("Result", qint64(rows.rows.size()));
     session.leaveRows(kSubProvider, std::move(rows));
 }
 
@@ -70,13 +70,13 @@ void leave(Session &session, OperationArgs &args, int resultAt, wire::DataPacket
 // initials (the first text) or by a part of the full name (the second).
 void prepareBasicInfoList(Session &session, OperationArgs &args)
 {
-    const QString first = args.text(0).trimmed();
-    const QString name = args.text(1).trimmed();
-    args.text(2);
-    args.text(3);
-    const QString extra = args.text(4);
-    const LookupKind kind = requireKind(args.text(5));
-    const qint64 number = args.integer(6);
+    const QString first = args.text("ParentOrCode").trimmed();
+    const QString name = args.text("LongName").trimmed();
+    args.text("Text3");
+    args.text("Text4");
+    const QString extra = args.text("Extra");
+    const LookupKind kind = requireKind(args.text("Kind"));
+    const qint64 number = args.integer("Number");
     const Database &db = session.database();
 
     QVariantList binds;
@@ -96,19 +96,19 @@ void prepareBasicInfoList(Session &session, OperationArgs &args)
         conditions << unitTypeCondition(kind, number == 1);
     }
     conditions << departmentCondition(kind, extra, binds);
-    leave(session, args, 7, pickerRows(db, kind, joined(conditions), binds));
+    leave(session, args, pickerRows(db, kind, joined(conditions), binds));
 }
 
 // (unit kind letter, parent, unit option; var result; operator): one class level of units.
 void prepareBasicInfoPick(Session &session, OperationArgs &args)
 {
-    const LookupKind kind = requireKind(args.text(0));
+    const LookupKind kind = requireKind(args.text("Kind"));
     if (!kind.unit)
-        throw Refusal(QStringLiteral("不是往来单位的种类：%1").arg(args.text(0).left(32)));
-    const QString parent = args.text(1).trimmed();
-    const bool apart = args.integer(2) == 1;
+        throw Refusal(QStringLiteral("不是往来单位的种类：%1").arg(args.text("Kind").left(32)));
+    const QString parent = args.text("ParentID").trimmed();
+    const bool apart = args.integer("UnitOption") == 1;
     const QVariantList binds{parent.isEmpty() ? knownid::kTreeRoot : parent};
-    leave(session, args, 3,
+    leave(session, args,
           pickerRows(session.database(), kind, joined({QStringLiteral("t.ParentID = ?"), unitTypeCondition(kind, apart)}),
                      binds));
 }
@@ -119,10 +119,10 @@ void prepareBasicInfoPick(Session &session, OperationArgs &args)
 // (name). The result is their number: 1 when the text names exactly one row.
 void prepareBasicInfoMatch(Session &session, OperationArgs &args)
 {
-    const LookupKind kind = requireKind(args.text(0));
-    const QString mode = args.text(1).trimmed();
-    const QString filter = args.text(2).trimmed();
-    const QString root = args.text(3).trimmed();
+    const LookupKind kind = requireKind(args.text("Key"));
+    const QString mode = args.text("MatchMode").trimmed();
+    const QString filter = args.text("Filter").trimmed();
+    const QString root = args.text("RootParent").trimmed();
     const Database &db = session.database();
 
     QStringList scope{QStringLiteral("t.NodeSum = 0"), unitTypeCondition(kind, unitsChosenApart(db))};
@@ -133,7 +133,7 @@ void prepareBasicInfoMatch(Session &session, OperationArgs &args)
     }
     const bool byName = mode == QLatin1String("2");
     if (filter.isEmpty() || (!byName && mode != QLatin1String("1"))) {
-        leave(session, args, 4, pickerRows(db, kind, QStringLiteral("0 = 1"), {}));
+        leave(session, args, pickerRows(db, kind, QStringLiteral("0 = 1"), {}));
         return;
     }
     const auto rowsWhere = [&](const QString &test, const QVariantList &values) {
@@ -149,7 +149,7 @@ void prepareBasicInfoMatch(Session &session, OperationArgs &args)
         const QString begins = likeLiteral(filter) + QLatin1Char('%');
         rows = byName ? rowsWhere(nameLike(db), {QLatin1Char('%') + begins}) : rowsWhere(codeOrPinyinLike(db), {begins, begins});
     }
-    leave(session, args, 4, std::move(rows));
+    leave(session, args, std::move(rows));
 }
 
 // (key or table code, id; var result; operator): the picker row of the id and those of its
@@ -159,8 +159,8 @@ void prepareBasicInfoMatch(Session &session, OperationArgs &args)
 // result is the number of rows. The picker rebuilds its path from it without the whole table.
 void prepareBasicInfoParents(Session &session, OperationArgs &args)
 {
-    const LookupKind kind = requireKind(args.text(0));
-    QString id = args.text(1).trimmed();
+    const LookupKind kind = requireKind(args.text("Key"));
+    QString id = args.text("SelfID").trimmed();
     const Database &db = session.database();
     const QString columns = QStringLiteral(", length(t.SelfID) / 5 AS NodeIndex, t.ParentID AS ParentID");
     wire::DataPacket chain = pickerRows(db, kind, QStringLiteral("0 = 1"), {}, columns);
@@ -173,7 +173,7 @@ void prepareBasicInfoParents(Session &session, OperationArgs &args)
         id = row.rows[0].constLast().toString().trimmed();
         chain.rows.append(std::move(row.rows[0]));
     }
-    leave(session, args, 2, std::move(chain));
+    leave(session, args, std::move(chain));
 }
 
 } // namespace

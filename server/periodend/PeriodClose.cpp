@@ -70,17 +70,17 @@ int reopenPeriod(Session &session, const Database &db)
 // ('C' close / 'U' reopen, var result).
 void closeAccountingPeriod(Session &session, OperationArgs &args)
 {
-    const QString letter = args.valueText(0).trimmed().toUpper();
+    const QString letter = args.valueText("Operation").trimmed().toUpper();
     if (letter != QLatin1String("C") && letter != QLatin1String("U"))
         throw Refusal(QStringLiteral("CloseAccountingPeriod 只认识 C 和 U"));
     const bool closing = letter == QLatin1String("C");
     session.requireRight(closing ? kCloseRight : kReopenRight);
     const Database &db = session.database();
     if (!SetParameters(db).booksOpened()) {
-        args.setRef(1, qint64(kNotOpened));
+        args.setRef("Result", qint64(kNotOpened));
         return;
     }
-    args.setRef(1, qint64(closing ? closePeriod(session, db) : reopenPeriod(session, db)));
+    args.setRef("Result", qint64(closing ? closePeriod(session, db) : reopenPeriod(session, db)));
 }
 
 } // namespace

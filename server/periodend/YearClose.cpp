@@ -193,11 +193,11 @@ void rollCalendar(const Database &db, int year)
 // (0, var result).
 void closeYear(Session &session, OperationArgs &args)
 {
-    args.integer(0);
+    args.integer("Mode");
     session.requireAccountSet();
     session.requireRight(kYearCloseRight);
     const DataFolder &folder = session.dataFolder();
-    const auto answer = [&](int code) { args.setRef(1, qint64(code)); };
+    const auto answer = [&](int code) { args.setRef("Result", qint64(code)); };
     if (folder.isArchive(session.accountSet()))
         return answer(kArchiveYear);
     const Database &db = session.database();

@@ -23,7 +23,7 @@ namespace {
 tsql::BatchResult runClientSql(Session &session, OperationArgs &args, bool windowed)
 {
     session.requireAccountSet();
-    const QString text = args.text(0);
+    const QString text = args.text("Sql");
     tsql::ResultLimits resultLimits = session.clientSqlLimits();
     const tsql::TranslatedBatch batch = tsql::translate(session.database(), text, resultLimits);
     const bool reading = batch.readsOnly();
@@ -40,7 +40,7 @@ tsql::BatchResult runClientSql(Session &session, OperationArgs &args, bool windo
     // A query left open keeps reading its snapshot after the commit.
     if (transaction)
         transaction->commit();
-    args.setRef(1, qint64(result.code));
+    args.setRef("Result", qint64(result.code));
     return result;
 }
 

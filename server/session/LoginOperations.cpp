@@ -19,37 +19,37 @@ namespace {
 
 void openProductSession(Session &session, OperationArgs &args)
 {
-    const QString product = args.text(0);
+    const QString product = args.text("ProductCode");
     session.setProductOpen(product.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0);
-    args.setRef(1, qint64(session.isProductOpen() ? resultcode::kDone : resultcode::kUnknownProduct));
+    args.setRef("Result", qint64(session.isProductOpen() ? resultcode::kDone : resultcode::kUnknownProduct));
 }
 
 void openAccountSet(Session &session, OperationArgs &args)
 {
-    const QString requested = args.text(0);
-    if (args.count() > 2)
-        args.text(2);   // the client's database version: checked for type only
+    const QString requested = args.text("DBName");
+    if (args.has("ClientVersion"))
+        args.text("ClientVersion");   // the client's database version: checked for type only
     if (!session.isProductOpen())
         throw Refusal(QStringLiteral("请先打开产品会话"));
     if (!session.switchAccountSet(requested)) {
         qCWarning(lcSession) << session.peer() << "refused an account set that is not registered";
-        args.setRef(1, qint64(resultcode::kSetNotRegistered));
+        args.setRef("Result", qint64(resultcode::kSetNotRegistered));
         return;
     }
-    args.setRef(1, qint64(resultcode::kDone));
+    args.setRef("Result", qint64(resultcode::kDone));
 }
 
 void getServerTime(Session &, OperationArgs &args)
 {
-    args.setRef(0, QDateTime::currentDateTime());
+    args.setRef("Value", QDateTime::currentDateTime());
 }
 
 void checkClientVersion(Session &, OperationArgs &args)
 {
-    args.text(0);
-    args.text(1);
+    args.text("ProductCode");
+    args.text("Version");
     // Every client of this server's own build is accepted: no update is offered.
-    args.setRef(3, qint64(0));
+    args.setRef("Result", qint64(0));
     args.setResult(qint64(0));
 }
 
@@ -64,7 +64,7 @@ void openMasterQuery(Session &session, OperationArgs &args)
                        R"(\(isNull\(VirtualDir,''\)\s*=\s*''\s+Or\s+isNull\(VirtualDir,''\)\s*=\s*'((?:[^']|'')*)'\)\s+)"
                        R"(Order\s+By\s+\[ID\]\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = shape.match(args.text(0));
+    const QRegularExpressionMatch m = shape.match(args.text("Text"));
     if (!m.hasMatch())
         throw Refusal(QStringLiteral("不支持的账套查询"));
     const bool hidden = !m.captured(1).startsWith(QLatin1String("isNull"), Qt::CaseInsensitive);
@@ -74,7 +74,7 @@ void openMasterQuery(Session &session, OperationArgs &args)
                        "AND (COALESCE(VirtualDir,'') = '' OR COALESCE(VirtualDir,'') = ?) ORDER BY ID")
             .arg(hidden ? QStringLiteral("SetHide = 1") : QStringLiteral("COALESCE(SetHide,0) <> 1")),
         {tag});
-    args.setRef(1, qint64(rows.rows.isEmpty() ? resultcode::kNoAccountSets : resultcode::kDone));
+    args.setRef("Result", qint64(rows.rows.isEmpty() ? resultcode::kNoAccountSets : resultcode::kDone));
     session.leaveRows(kQueryProvider, std::move(rows));
 }
 
@@ -89,7 +89,7 @@ void prepareLoginUsers(Session &session, OperationArgs &args)
             .arg(session.database().collated(QStringLiteral("a.PersonID"))),
         {qint64(session.isLoggedIn() ? 1 : 0)});
     rows.fields[3].type = wire::FieldType::Integer;
-    args.setRef(0, qint64(0));
+    args.setRef("Result", qint64(0));
     session.leaveRows(kQueryProvider, std::move(rows));
 }
 
@@ -97,8 +97,8 @@ void prepareLoginUsers(Session &session, OperationArgs &args)
 // client. The ticket is used up either way; a good one gives way to the next ticket.
 void resumeSession(Session &session, OperationArgs &args)
 {
-    const QString ticket = args.text(0);
-    args.setRef(1, qint64(resultcode::kTicketRefused));
+    const QString ticket = args.text("Ticket");
+    args.setRef("Result", qint64(resultcode::kTicketRefused));
     session.requireAccountSet();
     // Tickets cannot be guessed, nor tried thousands of times a second: an address that
     // presents wrong ones is held back as wrong passwords are.
@@ -120,7 +120,7 @@ void resumeSession(Session &session, OperationArgs &args)
     check.succeeded();
     session.logIn(*operatorId);
     qCInfo(lcSession) << session.peer() << "resumed the session of operator" << *operatorId;
-    args.setRef(1, qint64(0));
+    args.setRef("Result", qint64(0));
 }
 
 } // namespace

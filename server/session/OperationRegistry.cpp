@@ -6,55 +6,78 @@
 
 namespace server {
 
-QString OperationArgs::text(int i) const
+int OperationArgs::position(const char *name, std::initializer_list<wire::ArgumentType> types) const
 {
+    const int i = m_info.indexOf(name);
+    if (i < 0)
+        throw std::logic_error(std::string("operation ") + m_info.name + " has no argument " + name);
+    if (std::find(types.begin(), types.end(), m_info.args[i].type) == types.end())
+        throw std::logic_error(std::string("argument ") + name + " of " + m_info.name + " is read as another type");
+    return i;
+}
+
+void OperationArgs::refuse(int i, const QString &what) const
+{
+    throw Refusal(QStringLiteral("%1 的第 %2 个参数%3").arg(m_request.operation).arg(i + 1).arg(what),
+                  wire::ErrorCode::BadArgument);
+}
+
+bool OperationArgs::has(const char *name) const
+{
+    const int i = m_info.indexOf(name);
+    return i >= 0 && i < m_request.args.size();
+}
+
+QString OperationArgs::text(const char *name) const
+{
+    const int i = position(name, {wire::ArgumentType::Text});
     const QVariant &v = m_request.args.at(i);
     if (v.typeId() == QMetaType::UnknownType)
         return QString();
     if (v.typeId() != QMetaType::QString)
-        throw Refusal(QStringLiteral("%1 的第 %2 个参数应为文本").arg(m_request.operation).arg(i + 1),
-                      wire::ErrorCode::BadArgument);
+        refuse(i, QStringLiteral("应为文本"));
     return v.toString();
 }
 
-qint64 OperationArgs::integer(int i) const
+qint64 OperationArgs::integer(const char *name) const
 {
+    const int i = position(name, {wire::ArgumentType::Integer, wire::ArgumentType::Variant});
     const QVariant &v = m_request.args.at(i);
     bool ok = false;
     const qint64 n = v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
     if (!ok || (v.typeId() == QMetaType::Double && double(n) != v.toDouble()))
-        throw Refusal(QStringLiteral("%1 的第 %2 个参数应为整数").arg(m_request.operation).arg(i + 1),
-                      wire::ErrorCode::BadArgument);
+        refuse(i, QStringLiteral("应为整数"));
     return n;
 }
 
-QString OperationArgs::valueText(int i) const
+QString OperationArgs::valueText(const char *name) const
 {
+    const int i = position(name, {wire::ArgumentType::Variant});
     const QVariant &v = m_request.args.at(i);
     if (v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QVariantMap
         || v.typeId() == QMetaType::QByteArray)
-        throw Refusal(QStringLiteral("%1 的第 %2 个参数应为文本或数值").arg(m_request.operation).arg(i + 1),
-                      wire::ErrorCode::BadArgument);
+        refuse(i, QStringLiteral("应为文本或数值"));
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     return v.toString();
 }
 
-void OperationArgs::setRef(int i, const QVariant &value)
+void OperationArgs::setRef(const char *name, const QVariant &value)
 {
+    const int i = m_info.indexOf(name);
+    if (i < 0 || m_info.args[i].passing == wire::Passing::ByValue)
+        throw std::logic_error(std::string("operation ") + m_info.name + " has no by-reference argument " + name);
     if (!m_request.byRef.contains(i))
-        throw Refusal(QStringLiteral("%1 的第 %2 个参数应按引用传递").arg(m_request.operation).arg(i + 1),
-                      wire::ErrorCode::BadArgument);
+        refuse(i, QStringLiteral("应按引用传递"));
     m_answer.refs[i] = value;
 }
 
 bool OperationArgs::answersRefusal() const
 {
-    const auto negative = [](const QVariant &v) {
-        const int type = v.typeId();
-        return (type == QMetaType::Int || type == QMetaType::LongLong) && v.toLongLong() < 0;
-    };
-    return negative(m_answer.result) || std::any_of(m_answer.refs.cbegin(), m_answer.refs.cend(), negative);
+    const QVariant &result =
+        m_info.resultArgument >= 0 ? m_answer.refs.value(m_info.resultArgument) : m_answer.result;
+    const int type = result.typeId();
+    return (type == QMetaType::Int || type == QMetaType::LongLong) && result.toLongLong() < 0;
 }
 
 void checkByRef(const Operation &operation, const wire::Request &request)
@@ -72,12 +95,12 @@ void checkByRef(const Operation &operation, const wire::Request &request)
 void OperationRegistry::add(const QString &name, OperationFunction run, OperationNeeds needs)
 {
     const wire::OperationInfo *info = wire::operationInfo(name);
-    if (!info || info->arguments < 0)
+    if (!info || !info->declared)
         throw std::logic_error("operation " + name.toStdString() + " is not in protocol's table with its arguments");
     if (m_byName.contains(name))
         throw std::logic_error("operation " + name.toStdString() + " is registered twice");
     m_byName.insert(name,
-                    Operation{name, info->number, info->arguments, info->optionalArguments, info->byRef, run, needs});
+                    Operation{name, info->number, info->arguments, info->optionalArguments, info->byRef, info, run, needs});
 }
 
 const Operation *OperationRegistry::find(const QString &name) const

@@ -6,6 +6,7 @@
 // right it needs. Each subsystem has one register function, called from one place.
 
 #include "Messages.h"
+#include "Operations.h"
 
 #include <QHash>
 #include <QString>
@@ -26,27 +27,37 @@ private:
     wire::ErrorCode m_code;
 };
 
-// The arguments of one dispatch operation (their count is checked before it runs),
-// read with their types checked, and its answer.
+// The arguments of one dispatch operation (their count is checked before it runs), read
+// by their names in protocol's table with their types checked, and its answer. A name the
+// operation does not have, or one read as a type it is not declared with, is a fault of the
+// server (std::logic_error); a value the client sent of the wrong type is refused.
 class OperationArgs {
 public:
-    OperationArgs(const wire::Request &request, wire::Answer &answer) : m_request(request), m_answer(answer) {}
+    OperationArgs(const wire::OperationInfo &info, const wire::Request &request, wire::Answer &answer)
+        : m_info(info), m_request(request), m_answer(answer) {}
 
-    int count() const { return int(m_request.args.size()); }
-    // Text, or empty for null; anything else is refused.
-    QString text(int i) const;
-    // A whole number, sent as a number or as its digits.
-    qint64 integer(int i) const;
-    // A value the client sends as a variant (text, number or Boolean), as text.
-    QString valueText(int i) const;
+    // False for an optional trailing argument an older client left out.
+    bool has(const char *name) const;
+    // A text argument: text, or empty for null; anything else is refused.
+    QString text(const char *name) const;
+    // An integer or variant argument: a whole number, sent as a number or as its digits.
+    qint64 integer(const char *name) const;
+    // A variant argument (text, number or Boolean), as text.
+    QString valueText(const char *name) const;
     // Answers a by-reference argument; refused when the client did not send it by reference.
-    void setRef(int i, const QVariant &value);
+    void setRef(const char *name, const QVariant &value);
     void setResult(const QVariant &value) { m_answer.result = value; }
-    // True when the answer carries a negative result code (as its result or in a
-    // by-reference argument): a refusal, whose writes the dispatcher takes back.
+    // True when the answer carries a negative result code in the operation's declared
+    // result (its by-reference result argument, else its function result): a refusal,
+    // whose writes the dispatcher takes back.
     bool answersRefusal() const;
 
 private:
+    // The position of the named argument, which must be declared with one of the types.
+    int position(const char *name, std::initializer_list<wire::ArgumentType> types) const;
+    [[noreturn]] void refuse(int i, const QString &what) const;
+
+    const wire::OperationInfo &m_info;
     const wire::Request &m_request;
     wire::Answer &m_answer;
 };
@@ -71,6 +82,7 @@ struct Operation {
     int arguments = 0;          // the most it takes
     int optionalArguments = 0;  // of which the last ones may be left out
     QList<int> byRef;           // the positions of its by-reference arguments
+    const wire::OperationInfo *info = nullptr;   // its entry in protocol's table
     OperationFunction run = nullptr;
     OperationNeeds needs;
 };

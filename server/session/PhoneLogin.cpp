@@ -40,8 +40,8 @@ PhoneSetting ReadSetting(const DataFolder &folder, const Database &master)
 void getPhoneLoginSetting(Session &session, OperationArgs &args)
 {
     const PhoneSetting setting = ReadSetting(session.dataFolder(), session.dataFolder().openMaster());
-    args.setRef(0, setting.phoneOnly);
-    args.setRef(1, setting.setName);
+    args.setRef("Setting", setting.phoneOnly);
+    args.setRef("DBName", setting.setName);
 }
 
 // Allowed 1: this login must go through a telephone number (a telephone was given, or the
@@ -50,7 +50,7 @@ void getPhoneLoginSetting(Session &session, OperationArgs &args)
 void checkPhoneLogin(Session &session, OperationArgs &args)
 {
     // The number as the cloud login service takes it: the text before any "@".
-    const QString phone = args.text(0).section(u'@', 0, 0).trimmed();
+    const QString phone = args.text("Telephone").section(u'@', 0, 0).trimmed();
     const DataFolder &folder = session.dataFolder();
     const Database master = folder.openMaster();
     const bool allowed = !phone.isEmpty() || ReadSetting(folder, master).phoneOnly == 1;
@@ -72,9 +72,9 @@ void checkPhoneLogin(Session &session, OperationArgs &args)
         if (setName.isEmpty())
             qCWarning(lcSession) << session.peer() << "telephone login with a number that is not allowed";
     }
-    args.setRef(1, qint64(allowed ? 1 : 0));
-    args.setRef(2, setName);
-    args.setRef(3, operatorName);
+    args.setRef("Allowed", qint64(allowed ? 1 : 0));
+    args.setRef("DBName", setName);
+    args.setRef("OperatorName", operatorName);
 }
 
 } // namespace

@@ -336,7 +336,7 @@ wire::Answer Session::runOperation(const wire::Request &request)
     checkByRef(*operation, request);
 
     wire::Answer answer;
-    OperationArgs args(request, answer);
+    OperationArgs args(*operation->info, request, answer);
     if (operation->needs.transaction == TransactionKind::None) {
         operation->run(*this, args);
     } else if (operation->needs.transaction == TransactionKind::Write) {

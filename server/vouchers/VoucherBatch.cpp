@@ -213,7 +213,7 @@ QString visibleTo(const Session &session, QVariantList &binds)
 
 void listVouchersToPost(Session &session, OperationArgs &args)
 {
-    if (args.valueText(0).trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) != 0)
+    if (args.valueText("Mode").trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) != 0)
         throw Refusal(QStringLiteral("PostVouchers 只提供列表方式 R"));
     const Database &db = session.database();
     QVariantList binds{SetParameters(db).currentPeriod()};
@@ -224,17 +224,17 @@ void listVouchersToPost(Session &session, OperationArgs &args)
                                               "ORDER BY COUNTTYPE, VoucherNo, BillID")
                                    .arg(mine),
                                binds));
-    for (int i = 7; i <= 9; ++i)
-        args.setRef(i, 0);
-    args.setRef(10, QString());
-    args.setRef(11, qint64(resultcode::kDone));
+    for (const char *count : {"Count1", "Count2", "Count3"})
+        args.setRef(count, 0);
+    args.setRef("Message", QString());
+    args.setRef("Result", qint64(resultcode::kDone));
 }
 
 void locateVoucher(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
-    const qint64 direction = args.integer(1);
-    const QString key = args.valueText(2).trimmed();
+    const qint64 direction = args.integer("Direction");
+    const QString key = args.valueText("Key").trimmed();
     QVariantList binds;
     QString where = QStringLiteral("Draft = 2") + visibleTo(session, binds);
     QString order = QStringLiteral("Period, COUNTTYPE, VoucherNo, BillID");
@@ -264,13 +264,13 @@ void locateVoucher(Session &session, OperationArgs &args)
         if (m.hasMatch()) {
             const int period = m.captured(1).isEmpty() ? SetParameters(db).currentPeriod() : m.captured(1).toInt();
             found = one(QStringLiteral(" AND Period = ? AND COUNTTYPE = ? AND VoucherNo = ?"),
-                        {period, args.valueText(3).trimmed().toLongLong(), m.captured(2).toLongLong()}, false);
+                        {period, args.valueText("OperatorOrType").trimmed().toLongLong(), m.captured(2).toLongLong()}, false);
         }
     } else {
         found = -1;
     }
-    args.setRef(4, found);
-    args.setRef(5, 0);
+    args.setRef("FoundID", found);
+    args.setRef("Unused", 0);
 }
 
 void registerVoucherBatchProcedures(ProcedureRegistry &registry)

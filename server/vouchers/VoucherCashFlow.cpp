@@ -52,9 +52,9 @@ QVariant bound(const Decimal &value)
 }
 
 // An amount argument, sent as a number, a decimal or its text; nothing when unreadable.
-std::optional<Decimal> amountArg(const OperationArgs &args, int i)
+std::optional<Decimal> amountArg(const OperationArgs &args, const char *name)
 {
-    const QString text = args.valueText(i).trimmed();
+    const QString text = args.valueText(name).trimmed();
     if (text.isEmpty())
         return Decimal(0, Decimal::kMoneyScale);
     if (const auto parsed = Decimal::parse(text))
@@ -186,7 +186,7 @@ bool mayWriteSplits(const Session &session)
 void prepareCashFlowItems(Session &session, OperationArgs &args)
 {
     QString columns = QStringLiteral("id, CodeName, ShortName, ParentID, NodeSum, Direction");
-    if (args.integer(0) == 1)
+    if (args.integer("Mode") == 1)
         for (int month = 1; month <= 12; ++month)
             columns += QStringLiteral(", D_Ttl%1, L_Ttl%1").arg(month, 2, 10, QLatin1Char('0'));
     const Database &db = session.database();
@@ -194,7 +194,7 @@ void prepareCashFlowItems(Session &session, OperationArgs &args)
         db.query(QStringLiteral("SELECT %1 FROM AAAAAGJ ORDER BY %2").arg(columns, db.collated(QStringLiteral("CodeName"))));
     const qint64 count = rows.rows.size();
     session.leaveRows(QStringLiteral("QueryProvider"), std::move(rows));
-    args.setRef(1, count == 0 ? qint64(kNoCashFlowRows) : count);
+    args.setRef("Result", count == 0 ? qint64(kNoCashFlowRows) : count);
 }
 
 // (BillID; var result): the voucher's split on "QueryProvider" (msdid, msdType, mstusercode,
@@ -202,7 +202,7 @@ void prepareCashFlowItems(Session &session, OperationArgs &args)
 // stamp that this session's next save of the split is compared with.
 void prepareVoucherCashFlow(Session &session, OperationArgs &args)
 {
-    const qint64 billId = args.integer(0);
+    const qint64 billId = args.integer("BillID");
     if (billId != kNoVoucher)
         requireMayLoad(session, billId);
     const Database &db = session.database();
@@ -215,7 +215,7 @@ void prepareVoucherCashFlow(Session &session, OperationArgs &args)
         remember(session, billId, storedIds(db, billId));
     const qint64 count = rows.rows.size();
     session.leaveRows(QStringLiteral("QueryProvider"), std::move(rows));
-    args.setRef(1, count == 0 ? qint64(kNoCashFlowRows) : count);
+    args.setRef("Result", count == 0 ? qint64(kNoCashFlowRows) : count);
 }
 
 // Whether the id is a voucher whose split this session may gather: one it is saving, or a
@@ -238,9 +238,9 @@ bool splittable(Session &session, qint64 billId)
 // voucher's date.
 void cashFlowAssignmentRows(Session &session, OperationArgs &args)
 {
-    const qint64 mode = args.integer(0), billId = args.integer(2);
+    const qint64 mode = args.integer("Mode"), billId = args.integer("BillID");
     QHash<qint64, QList<CashFlowRow>> &pending = stateOf(session).pending;
-    const auto fail = [&] { args.setRef(7, qint64(kRefused)); };
+    const auto fail = [&] { args.setRef("Result", qint64(kRefused)); };
     if (!splittable(session, billId))
         return fail();
     if (mode == -1 || mode == -2 || (mode == -3 && !pending.contains(billId))) {
@@ -248,18 +248,18 @@ void cashFlowAssignmentRows(Session &session, OperationArgs &args)
             pending.clear();
         pending.insert(billId, {});
     } else if (mode == 0) {
-        const auto input = amountArg(args, 4), output = amountArg(args, 5);
+        const auto input = amountArg(args, "Inflow"), output = amountArg(args, "Outflow");
         auto rows = pending.find(billId);
         if (rows == pending.end() || !input || !output || rows->size() >= kMostRows)
             return fail();
-        if (session.database().query(QStringLiteral("SELECT 1 FROM AAAAAGJ WHERE id = ?"), {args.integer(3)}).rows.isEmpty())
+        if (session.database().query(QStringLiteral("SELECT 1 FROM AAAAAGJ WHERE id = ?"), {args.integer("ItemID")}).rows.isEmpty())
             return fail();
         if (!input->isZero() || !output->isZero())
-            rows->append(CashFlowRow{args.integer(3), *input, *output});
+            rows->append(CashFlowRow{args.integer("ItemID"), *input, *output});
     } else if (mode != -3) {
         return fail();
     }
-    args.setRef(7, qint64(0));
+    args.setRef("Result", qint64(0));
 }
 
 // (BillID; var message), ours alone: writes the split gathered for the voucher, whole, in this
@@ -267,10 +267,10 @@ void cashFlowAssignmentRows(Session &session, OperationArgs &args)
 // result is 0, or a negative code with the message.
 void finishCashFlowAssignment(Session &session, OperationArgs &args)
 {
-    const qint64 billId = args.integer(0);
+    const qint64 billId = args.integer("BillID");
     const auto answer = [&](int result, const QString &message) {
         args.setResult(qint64(result));
-        args.setRef(1, message);
+        args.setRef("Message", message);
     };
     if (!mayWriteSplits(session))
         session.requireRight(kEnterRight);

@@ -262,7 +262,7 @@ bool importedBefore(const Database &db, const StagedVoucher &v, int period)
 void answer(OperationArgs &args, int result, const QString &message)
 {
     args.setResult(qint64(result));
-    args.setRef(2, message);
+    args.setRef("Message", message);
 }
 
 // ImportVouchers (import list, "1" to import a file again; var message): every voucher of the
@@ -276,8 +276,8 @@ void importVouchers(Session &session, OperationArgs &args)
 {
     session.requireRight(kEnterRight);
     const Database &db = session.database();
-    const QList<TInterfaceLine> lines = SplitImportRows(args.text(0));
-    const bool again = args.valueText(1).trimmed() == QLatin1String("1");
+    const QList<TInterfaceLine> lines = SplitImportRows(args.text("Lines"));
+    const bool again = args.valueText("Again").trimmed() == QLatin1String("1");
     const QList<TImportVoucher> vouchers = GroupImportVouchers(lines);
     if (vouchers.isEmpty())
         return answer(args, kNoVouchers, QStringLiteral("文件中没有可以导入的凭证！"));

@@ -32,7 +32,7 @@ void requireMayLoad(const Session &session, qint64 billId)
 
 void prepareVoucherHead(Session &session, OperationArgs &args)
 {
-    const qint64 id = args.integer(0);
+    const qint64 id = args.integer("BillID");
     requireMayLoad(session, id);
     session.leaveRows(kVoucherProvider,
                       session.database().query(QStringLiteral("SELECT * FROM AAAAAHR WHERE BillID = ? AND Draft IN (1, 2)"), {id}));
@@ -40,7 +40,7 @@ void prepareVoucherHead(Session &session, OperationArgs &args)
 
 void prepareVoucherLines(Session &session, OperationArgs &args)
 {
-    const qint64 id = args.integer(0);
+    const qint64 id = args.integer("BillID");
     requireMayLoad(session, id);
     session.leaveRows(
         kVoucherProvider,
@@ -58,7 +58,7 @@ void prepareVoucherLines(Session &session, OperationArgs &args)
 
 void checkVoucherAccess(Session &session, OperationArgs &args)
 {
-    args.setResult(qint64(mayLoad(session, args.integer(0)) ? 0 : 1));
+    args.setResult(qint64(mayLoad(session, args.integer("BillID")) ? 0 : 1));
 }
 
 } // namespace server

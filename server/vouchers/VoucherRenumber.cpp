@@ -47,12 +47,12 @@ void logRenumbering(const Database &db, const Session &session, int period, int 
 // the mode the client derives from it only has to agree with it.
 void renumberVouchers(Session &session, OperationArgs &args)
 {
-    args.integer(0);
+    args.integer("Mode");
     const Database &db = session.database();
     const SetParameters parameters(db);
     const int period = parameters.currentPeriod();
     if (!parameters.booksOpened() || parameters.lastPeriodClosed()) {
-        args.setRef(1, qint64(kRefused));
+        args.setRef("Result", qint64(kRefused));
         return;
     }
     const bool perPeriod = parameters.option(kNumberingPerPeriod);
@@ -77,7 +77,7 @@ void renumberVouchers(Session &session, OperationArgs &args)
         ++changed;
     }
     logRenumbering(db, session, period, changed);
-    args.setRef(1, qint64(changed));
+    args.setRef("Result", qint64(changed));
 }
 
 } // namespace server

@@ -89,10 +89,10 @@ void moveKeyedRows(const Database &db, qint64 from, qint64 to)
     db.execute(QStringLiteral("UPDATE ReconcileGroup SET BillID = ? WHERE BillID = ?"), {to, from});
 }
 
-void answer(OperationArgs &args, int messageArg, int result, const QString &message)
+void answer(OperationArgs &args, int result, const QString &message)
 {
     args.setResult(qint64(result));
-    args.setRef(messageArg, message);
+    args.setRef("Message", message);
 }
 
 QString customName(int n)
@@ -461,18 +461,18 @@ void dropLineVoucher(Session &session, const wire::Request &request)
 void getNextVoucherNumber(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
-    const qint64 type = args.integer(4);
-    if (args.integer(0) == 1) {
+    const qint64 type = args.integer("CountType");
+    if (args.integer("Mode") == 1) {
         static const QRegularExpression key(QStringLiteral("^\\s*(\\d{1,2})-(\\d+)\\s*$"));
-        const auto m = key.match(args.valueText(3));
+        const auto m = key.match(args.valueText("Key"));
         const bool taken = m.hasMatch()
                            && voucherNumberTaken(db, m.captured(1).toInt(), type, m.captured(2).toLongLong(),
-                                                 args.integer(2));
-        args.setRef(5, taken ? QStringLiteral("yes") : QStringLiteral("no"));
+                                                 args.integer("DateOrID"));
+        args.setRef("Answer", taken ? QStringLiteral("yes") : QStringLiteral("no"));
         return;
     }
-    const int period = periodOfDate(db, args.valueText(2).trimmed());
-    args.setRef(5, period == 0 ? QString() : QString::number(nextVoucherNumber(db, period, type)));
+    const int period = periodOfDate(db, args.valueText("DateOrID").trimmed());
+    args.setRef("Answer", period == 0 ? QString() : QString::number(nextVoucherNumber(db, period, type)));
 }
 
 void beginVoucherHead(Session &session)
@@ -486,7 +486,7 @@ void saveVoucherHead(Session &session, OperationArgs &args)
     StagedVouchers &staged = stagedOf(session);
     const bool draws = staged.nextId > staged.lastId;
     StagedVoucher v;
-    v.date = args.valueText(1).trimmed();
+    v.date = args.valueText("Date").trimmed();
     // A date that the rules kept for the login's vouchers place in the year reads nothing:
     // the finish checks it again in any case.
     const bool placed = session.loginState<VoucherRuleCache>().placesDate(v.date);
@@ -507,12 +507,12 @@ void saveVoucherHead(Session &session, OperationArgs &args)
         staged.lastId = first + kIdsDrawnAtOnce - 1;
     v.id = first;
     staged.nextId = first + 1;
-    v.origin = args.integer(3);
-    v.kind = args.integer(4);
-    v.summary = args.valueText(5).left(60);
-    v.type = args.integer(6);
-    v.number = std::max<qint64>(0, args.integer(7));
-    v.adjuncts = std::max<qint64>(0, args.integer(15));
+    v.origin = args.integer("OriginVchcode");
+    v.kind = args.integer("KindCode");
+    v.summary = args.valueText("Remark").left(60);
+    v.type = args.integer("CountType");
+    v.number = std::max<qint64>(0, args.integer("Number"));
+    v.adjuncts = std::max<qint64>(0, args.integer("Attachments"));
     args.setResult(stageVoucherHead(session, v));
 }
 
@@ -544,15 +544,15 @@ void finishDraft(Session &session, OperationArgs &args, qint64 id)
     const wire::DataPacket maker = db.query(QStringLiteral("SELECT AuditingMan FROM AAAAAHR WHERE BillID = ? AND Draft = ?"),
                                             {id, kDraft});
     if (maker.rows.isEmpty())
-        return answer(args, 3, resultcode::kNotFound, QStringLiteral("要完成的凭证不存在！"));
+        return answer(args, resultcode::kNotFound, QStringLiteral("要完成的凭证不存在！"));
     if (maker.rows[0][0].toString().compare(session.operatorId(), Qt::CaseInsensitive) != 0)
         session.requireRight(kOthersRight);
     const std::optional<StagedVoucher> draft = loadDraft(db, id);
     if (!draft)
-        return answer(args, 3, resultcode::kNotFound, QStringLiteral("要完成的凭证不存在！"));
+        return answer(args, resultcode::kNotFound, QStringLiteral("要完成的凭证不存在！"));
     if (auto refused = finishNew(session, *draft, /*fromDraft=*/true))
-        return answer(args, 3, refused->code, refused->message);
-    answer(args, 3, resultcode::kDone, QString());
+        return answer(args, refused->code, refused->message);
+    answer(args, resultcode::kDone, QString());
 }
 
 const QString kNoStagedHead = QStringLiteral("没有正在保存的凭证：凭证头没有保存成功，或这张凭证已经保存完毕！");
@@ -561,23 +561,23 @@ const QString kNoStagedHead = QStringLiteral("没有正在保存的凭证：凭�
 
 void finishVoucher(Session &session, OperationArgs &args)
 {
-    const qint64 sent = args.integer(0);
+    const qint64 sent = args.integer("BillID");
     const qint64 id = stagedOf(session).resolve(sent);
     if (id == 0 && sent == 0)
-        return answer(args, 3, resultcode::kNotFound, kNoStagedHead);
+        return answer(args, resultcode::kNotFound, kNoStagedHead);
     if (!stagedOf(session).byId.contains(id))
         return finishDraft(session, args, id);
     const StagedVoucher staged = stagedOf(session).take(id);
     if (auto refused = finishNew(session, staged))
-        return answer(args, 3, refused->code, refused->message);
-    answer(args, 3, resultcode::kDone, QString());
+        return answer(args, refused->code, refused->message);
+    answer(args, resultcode::kDone, QString());
 }
 
 void deleteVoucher(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
-    const qint64 newId = args.integer(1);
-    const auto stored = headOf(db, args.integer(0));
+    const qint64 newId = args.integer("NewID");
+    const auto stored = headOf(db, args.integer("StoredID"));
     std::optional<StagedVoucher> staged;
     if (newId > 0 && stagedOf(session).byId.contains(newId))
         staged = stagedOf(session).take(newId);
@@ -593,7 +593,7 @@ void deleteVoucher(Session &session, OperationArgs &args)
     if (!refused && staged)
         refused = finish(session, *staged, &*stored);
     if (refused)
-        return answer(args, 2, refused->code, refused->message);
+        return answer(args, refused->code, refused->message);
     if (staged) {
         db.execute(QStringLiteral("UPDATE AAAAAHR SET ModeNo = ?, OriginVchcode = ?, VCHTYPE = ? WHERE BillID = ?"),
                    {stored->modeNo, stored->origin, stored->kind, staged->id});
@@ -604,23 +604,23 @@ void deleteVoucher(Session &session, OperationArgs &args)
     recordVoucherAction(db, stored->id, staged ? QStringLiteral("replaced by %1").arg(staged->id) : QStringLiteral("delete"),
                         session.operatorId());
     db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {stored->id});
-    answer(args, 2, resultcode::kDone, QString());
+    answer(args, resultcode::kDone, QString());
 }
 
 void saveVoucherDraft(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
-    const qint64 id = args.integer(0), replaced = args.integer(1);
+    const qint64 id = args.integer("BillID"), replaced = args.integer("ReplacedID");
     if (!stagedOf(session).byId.contains(id))
-        return answer(args, 2, resultcode::kNotFound, QStringLiteral("要保存的凭证不存在！"));
+        return answer(args, resultcode::kNotFound, QStringLiteral("要保存的凭证不存在！"));
     const StagedVoucher staged = stagedOf(session).take(id);
     if (staged.lines.isEmpty())
-        return answer(args, 2, resultcode::kFailed, QStringLiteral("凭证没有分录，不能存为草稿！"));
+        return answer(args, resultcode::kFailed, QStringLiteral("凭证没有分录，不能存为草稿！"));
     if (replaced > 0) {
         const wire::DataPacket old = db.query(
             QStringLiteral("SELECT AuditingMan FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {replaced, kDraft});
         if (old.rows.isEmpty())
-            return answer(args, 2, resultcode::kNotFound, QStringLiteral("要替换的草稿凭证不存在！"));
+            return answer(args, resultcode::kNotFound, QStringLiteral("要替换的草稿凭证不存在！"));
         if (old.rows[0][0].toString().compare(session.operatorId(), Qt::CaseInsensitive) != 0)
             session.requireRight(kOthersRight);
         recordVoucherAction(db, replaced, QStringLiteral("draft replaced by %1").arg(staged.id), session.operatorId());
@@ -634,7 +634,7 @@ void saveVoucherDraft(Session &session, OperationArgs &args)
     insertLines(db, staged.id, period, staged.date, staged.lines);
     recordVoucherAction(db, staged.id, QStringLiteral("save draft"), session.operatorId());
     args.setResult(staged.id);
-    args.setRef(2, QString());
+    args.setRef("Message", QString());
 }
 
 std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 billId)

@@ -259,15 +259,15 @@ void listForAudit(Session &session, OperationArgs &args)
 {
     QVariantList binds;
     QString where = QStringLiteral("h.Draft = 2");
-    if (const QString from = args.valueText(2).trimmed(); !from.isEmpty()) {
+    if (const QString from = args.valueText("FirstDate").trimmed(); !from.isEmpty()) {
         where += QStringLiteral(" AND h.\"DATE\" >= ?");
         binds << from;
     }
-    if (const QString to = args.valueText(3).trimmed(); !to.isEmpty()) {
+    if (const QString to = args.valueText("LastDate").trimmed(); !to.isEmpty()) {
         where += QStringLiteral(" AND h.\"DATE\" <= ?");
         binds << to;
     }
-    if (args.valueText(5).trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) != 0)
+    if (args.valueText("Flag").trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) != 0)
         where += QStringLiteral(" AND h.CHECKE = ''");
     if (!session.hasRight(kOthersRight)) {
         where += QStringLiteral(" AND h.AuditingMan = ?");
@@ -285,12 +285,12 @@ void listForAudit(Session &session, OperationArgs &args)
                            "ORDER BY h.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
                 .arg(where),
             binds));
-    args.setRef(6, qint64(resultcode::kDone));
+    args.setRef("Result", qint64(resultcode::kDone));
 }
 
 void setVoucherState(Session &session, OperationArgs &args)
 {
-    const QString mode = args.valueText(0).trimmed().toUpper();
+    const QString mode = args.valueText("Mode").trimmed().toUpper();
     if (mode == QLatin1String("R"))
         return listForAudit(session, args);
     if (mode.size() != 1)
@@ -299,7 +299,7 @@ void setVoucherState(Session &session, OperationArgs &args)
                                           {QLatin1Char('P'), kPostRight}, {QLatin1Char('D'), kUnpostRight}};
     if (rights.contains(mode[0]))
         session.requireRight(rights[mode[0]]);
-    args.setRef(6, qint64(changeVoucherState(session, mode[0], args.integer(1))));
+    args.setRef("Result", qint64(changeVoucherState(session, mode[0], args.integer("BillID"))));
 }
 
 } // namespace server

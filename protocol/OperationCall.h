@@ -1,0 +1,40 @@
+#pragma once
+// One call of a dispatch operation as the client makes it: the arguments in the table's
+// order, checked against the table, and the by-reference ones read back by name once the
+// answer came. A name or type the table does not hold is a fault of the calling code and
+// throws std::logic_error.
+
+#include "Operations.h"
+
+namespace wire {
+
+class OperationCall {
+public:
+    // The values in the operation's argument order; optional trailing ones may be left out.
+    OperationCall(const QString &operation, QVariantList args);
+
+    Request request() const;
+    // Takes the by-reference arguments and the function result of the answer.
+    void take(const Answer &answer);
+
+    // The named argument: as sent, or as the answer sent it back.
+    QVariant value(const char *argument) const;
+    QVariant result() const { return m_result; }
+
+private:
+    const OperationInfo &m_info;
+    QVariantList m_args;
+    QVariant m_result;
+};
+
+// The named by-reference argument as the answer to a request of the operation sent it back
+// (for answers of a batch).
+QVariant refOf(const Answer &answer, const QString &operation, const char *argument);
+// The table's entry of an operation with declared arguments; throws std::logic_error otherwise.
+const OperationInfo &declaredOperation(const QString &operation);
+// The position of the named argument; throws std::logic_error when the operation has none.
+int argumentIndex(const OperationInfo &info, const char *argument);
+// True when a value the client holds may travel as an argument of that type.
+bool fitsArgument(ArgumentType type, const QVariant &value);
+
+} // namespace wire
