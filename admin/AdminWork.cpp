@@ -19,7 +19,6 @@
 void RunServerWork(QProgressBar *bar, const std::function<void(IVornServerAllDisp &)> &work)
 {
     IVornServerAllDisp server = DataModule1->GetAppServer();
-    wire::WireClient &client = server.Connection()->Client();
     QThread *home = QThread::currentThread();
     std::exception_ptr failure;
     std::unique_ptr<QThread> worker(QThread::create([&] {
@@ -28,12 +27,12 @@ void RunServerWork(QProgressBar *bar, const std::function<void(IVornServerAllDis
         } catch (...) {
             failure = std::current_exception();
         }
-        client.moveToThread(home);
+        server.MoveToThread(home);
     }));
     // Restores and upgrades of big sets take as long as they take.
-    const int timeout = client.timeout();
-    client.setTimeout(-1);
-    client.moveToThread(worker.get());
+    const int timeout = server.Timeout();
+    server.SetTimeout(-1);
+    server.MoveToThread(worker.get());
 
     QTimer step;
     step.setInterval(30);
@@ -54,7 +53,7 @@ void RunServerWork(QProgressBar *bar, const std::function<void(IVornServerAllDis
     loop.exec();
     worker->wait();
     step.stop();
-    client.setTimeout(timeout);
+    server.SetTimeout(timeout);
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -65,9 +65,8 @@ void BM_YearClose(benchmark::State &state)
         if (!ConnectAsAdministrator(dm, child->port(), QStringLiteral("Bench")))
             state.SkipWithError("no login");
         state.ResumeTiming();
-        QVariantList args{0, 0};
-        dm.GetAppServer().Connection()->AppServer().CallOperation(QStringLiteral("CloseYear"), args);
-        const int result = args[1].toInt();
+        int result = -1;
+        dm.GetAppServer().CloseYear(0, result);
         state.PauseTiming();
         if (result != 0)
             state.SkipWithError("the year close was refused");

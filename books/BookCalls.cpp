@@ -3,56 +3,45 @@
 #include "ClientDataSet.h"
 #include "DataFields.h"
 #include "QueryDataSet.h"
-#include "SocketConnection.h"
 #include "uDataModule1.h"
 #include "uAtypePrint.h"
 #include "uMessageForm.h"
 #include "uSubjectGather.h"
 
-namespace {
-
-// Calls the operation and writes its by-reference arguments back into args.
-void Call(const QString &operation, QVariantList &args)
-{
-    DataModule1->GetAppServer().Connection()->AppServer().CallOperation(operation, args);
-}
-
-} // namespace
-
 int PrepareSubjectSummary(const QString &OperatorId, int ZeroFilter, const TGatherCond &c)
 {
-    QVariantList args{OperatorId, ZeroFilter,        c.PeriodNo,     c.VoucherTypeId,   c.DebitIds, c.CreditIds,
-                      c.Logic,    c.DebitCondition,  c.CreditCondition, c.MakerId,     c.SubjectLevel, c.RangeKind,
-                      c.RangeFirst, c.RangeLast,     c.PostState,    0};
-    Call(QStringLiteral("PrepareSubjectSummary"), args);
-    return DataValue::AsInteger(args[15]);
+    int result = 0;
+    DataModule1->GetAppServer().PrepareSubjectSummary(OperatorId, ZeroFilter, c.PeriodNo, c.VoucherTypeId, c.DebitIds,
+                                                      c.CreditIds, c.Logic, c.DebitCondition, c.CreditCondition,
+                                                      c.MakerId, c.SubjectLevel, c.RangeKind, c.RangeFirst,
+                                                      c.RangeLast, c.PostState, result);
+    return result;
 }
 
 void PrepareSubjectReconciliationRows(const QString &SelfID, const QString &FirstDate, const QString &LastDate)
 {
-    QVariantList args{SelfID, FirstDate, LastDate};
-    Call(QStringLiteral("PrepareSubjectReconciliationRows"), args);
+    DataModule1->GetAppServer().PrepareSubjectReconciliationRows(SelfID, FirstDate, LastDate);
 }
 
 int ReconcileEntry(qint64 NegatedSerial, int GroupNo, const QString &TableMarker)
 {
-    QVariantList args{NegatedSerial, GroupNo, TableMarker, 0};
-    Call(QStringLiteral("ReconcileEntry"), args);
-    return DataValue::AsInteger(args[3]);
+    int result = 0;
+    DataModule1->GetAppServer().ReconcileEntry(NegatedSerial, GroupNo, TableMarker, result);
+    return result;
 }
 
 int PrepareGraphCompare(const QString &SubjectID)
 {
-    QVariantList args{SubjectID, 0};
-    Call(QStringLiteral("PrepareGraphCompare"), args);
-    return DataValue::AsInteger(args[1]);
+    int result = 0;
+    DataModule1->GetAppServer().PrepareGraphCompare(SubjectID, result);
+    return result;
 }
 
 int PrepareAuxPrintData(const QString &Mode, const QString &OperatorId, const QString &SubjectId)
 {
-    QVariantList args{Mode, OperatorId, SubjectId, 0};
-    Call(QStringLiteral("PrepareAuxPrintData"), args);
-    return DataValue::AsInteger(args[3]);
+    int result = 0;
+    DataModule1->GetAppServer().PrepareAuxPrintData(Mode, OperatorId, SubjectId, result);
+    return result;
 }
 
 std::unique_ptr<TClientDataSet> OpenAuxPrintData(const QString &Mode, const QString &SubjectId)
@@ -77,17 +66,11 @@ int PrepareAuxPrintRows(QChar Mode, const TAtypePrintRecord &Record)
 {
     const bool write = Mode == u'W';
     const auto flag = [write](bool on) { return write && on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); };
-    QVariantList args{QString(Mode),
-                      Record.SelfID,
-                      flag(Record.PRINTNEXTPAGE),
-                      flag(Record.PRINTNEXTTOTAL),
-                      flag(Record.PRINTBEFOREPAGE),
-                      flag(Record.PRINTBEFORETOTAL),
-                      flag(Record.PRINTMONTHNEWPAGE),
-                      flag(Record.PRINTALLYEAR),
-                      write ? Record.PRINTPAGEROWCOUNT : 0,
-                      write ? Record.PRINTPAGECOUNT : 0,
-                      0};
-    Call(QStringLiteral("PrepareAuxPrintRows"), args);
-    return DataValue::AsInteger(args[10]);
+    int result = 0;
+    DataModule1->GetAppServer().PrepareAuxPrintRows(
+        QString(Mode), Record.SelfID,
+        {flag(Record.PRINTNEXTPAGE), flag(Record.PRINTNEXTTOTAL), flag(Record.PRINTBEFOREPAGE),
+         flag(Record.PRINTBEFORETOTAL), flag(Record.PRINTMONTHNEWPAGE), flag(Record.PRINTALLYEAR)},
+        write ? Record.PRINTPAGEROWCOUNT : 0, write ? Record.PRINTPAGECOUNT : 0, result);
+    return result;
 }

@@ -6,100 +6,90 @@
 #include "DataFields.h"
 #include "SocketConnection.h"
 
-QVariant IVornServerAllDisp::Invoke(const char *name, QVariantList &args)
+wire::OperationCall IVornServerAllDisp::Invoke(const char *name, QVariantList args)
 {
-    return m_connection->AppServer().CallOperation(QLatin1String(name), args).result;
+    wire::OperationCall call(QLatin1String(name), std::move(args));
+    call.take(m_connection->AppServer().Call(call.request()));
+    return call;
 }
 
 void IVornServerAllDisp::OpenProductSession(const QString &ProductCode, int &Result)
 {
-    QVariantList args{ProductCode, Result};
-    Invoke("OpenProductSession", args);
-    Result = DataValue::AsInteger(args[1]);
+    const wire::OperationCall call = Invoke("OpenProductSession", {ProductCode, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::OpenAccountSet(const QString &DBName, int &Result, const QString &ClientVersion)
 {
-    QVariantList args{DBName, Result, ClientVersion};
-    Invoke("OpenAccountSet", args);
-    Result = DataValue::AsInteger(args[1]);
+    const wire::OperationCall call = Invoke("OpenAccountSet", {DBName, Result, ClientVersion});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::GetServerTime(QDateTime &Value)
 {
-    QVariantList args{Value};
-    Invoke("GetServerTime", args);
-    if (!args[0].isNull())
-        Value = DataValue::AsDateTime(args[0]);
+    const wire::OperationCall call = Invoke("GetServerTime", {Value});
+    if (!call.value("Value").isNull())
+        Value = DataValue::AsDateTime(call.value("Value"));
 }
 
 void IVornServerAllDisp::OpenQuery(const QString &Sql, int &Result)
 {
-    QVariantList args{Sql, Result};
-    Invoke("OpenQuery", args);
-    Result = DataValue::AsInteger(args[1]);
+    const wire::OperationCall call = Invoke("OpenQuery", {Sql, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::CustomPeriodRequest(int Month, const QString &StartDate, const QString &EndDate,
                                              const QString &Mode, int &Result)
 {
-    QVariantList args{Month, StartDate, EndDate, Mode, Result};
-    Invoke("CustomPeriodRequest", args);
-    Result = DataValue::AsInteger(args[4]);
+    const wire::OperationCall call = Invoke("CustomPeriodRequest", {Month, StartDate, EndDate, Mode, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::ExecSql(const QString &Sql, int &Result)
 {
-    QVariantList args{Sql, Result};
-    Invoke("ExecSql", args);
-    Result = DataValue::AsInteger(args[1]);
+    const wire::OperationCall call = Invoke("ExecSql", {Sql, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::ResumeSession(const QString &Ticket, int &Result)
 {
-    QVariantList args{Ticket, Result};
-    Invoke("ResumeSession", args);
-    Result = DataValue::AsInteger(args[1]);
+    const wire::OperationCall call = Invoke("ResumeSession", {Ticket, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 int IVornServerAllDisp::CheckClientVersion(const QString &ProductCode, const QString &Version,
                                            const QDateTime &FileDate, int &Result)
 {
-    QVariantList args{ProductCode, Version, FileDate, Result};
-    const QVariant answer = Invoke("CheckClientVersion", args);
-    Result = DataValue::AsInteger(args[3]);
-    return DataValue::AsInteger(answer);
+    const wire::OperationCall call = Invoke("CheckClientVersion", {ProductCode, Version, FileDate, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
+    return DataValue::AsInteger(call.result());
 }
 
 void IVornServerAllDisp::OpenMasterQuery(const QString &Text, int &Result)
 {
-    QVariantList args{Text, Result};
-    Invoke("OpenMasterQuery", args);
-    Result = DataValue::AsInteger(args[1]);
+    const wire::OperationCall call = Invoke("OpenMasterQuery", {Text, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::PrepareLoginUsers(int &Result)
 {
-    QVariantList args{Result};
-    Invoke("PrepareLoginUsers", args);
-    Result = DataValue::AsInteger(args[0]);
+    const wire::OperationCall call = Invoke("PrepareLoginUsers", {Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::GetBasicInfoText(const QString &Kind, const QString &What, const QString &Id, QString &Text,
                                           int &Result)
 {
-    QVariantList args{Kind, What, Id, Text, Result};
-    Invoke("GetBasicInfoText", args);
-    Text = DataValue::AsString(args[3]);
-    Result = DataValue::AsInteger(args[4]);
+    const wire::OperationCall call = Invoke("GetBasicInfoText", {Kind, What, Id, Text, Result});
+    Text = DataValue::AsString(call.value("Text"));
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::GetSubjectFullNames(const QString &SubjectId, const QString &Empty1, const QString &UnitId,
                                              const QString &EmployeeId, const QString &Empty2, int &Result)
 {
-    QVariantList args{SubjectId, Empty1, UnitId, EmployeeId, Empty2, Result};
-    Invoke("GetSubjectFullNames", args);
-    Result = DataValue::AsInteger(args[5]);
+    const wire::OperationCall call = Invoke("GetSubjectFullNames", {SubjectId, Empty1, UnitId, EmployeeId, Empty2, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 
@@ -108,45 +98,60 @@ void IVornServerAllDisp::WorkLogRequest(const QStringList &Texts, int &Result)
     QVariantList args;
     for (const QString &t : Texts)
         args << t;
-    args << Result;
-    Invoke("WorkLogRequest", args);
-    Result = DataValue::AsInteger(args.last());
+    Result = InvokeForResult("WorkLogRequest", args << Result);
 }
 
 void IVornServerAllDisp::RunQueryTool(const QString &Sql, int &Result)
 {
-    QVariantList args{Sql, Result};
-    Invoke("RunQueryTool", args);
-    Result = DataValue::AsInteger(args[1]);
+    const wire::OperationCall call = Invoke("RunQueryTool", {Sql, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::GetYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit)
 {
-    QVariantList args{Mode, SubjectId, Debit, Credit};
-    Invoke("GetYearTotals", args);
-    Debit = DataValue::AsFloat(args[2]);
-    Credit = DataValue::AsFloat(args[3]);
+    const wire::OperationCall call = Invoke("GetYearTotals", {Mode, SubjectId, Debit, Credit});
+    Debit = DataValue::AsFloat(call.value("Debit"));
+    Credit = DataValue::AsFloat(call.value("Credit"));
 }
 
 void IVornServerAllDisp::ReadSystemValue(const QString &Name, QString &Value)
 {
-    QVariantList args{Name, Value};
-    Invoke("ReadSystemValue", args);
-    Value = DataValue::AsString(args[1]);
+    const wire::OperationCall call = Invoke("ReadSystemValue", {Name, Value});
+    Value = DataValue::AsString(call.value("Value"));
 }
 
 void IVornServerAllDisp::WriteSystemValue(const QString &Name, const QString &Value, const QString &Description,
                                           int &Result)
 {
-    QVariantList args{Name, Value, Description, Result};
-    Invoke("WriteSystemValue", args);
-    Result = DataValue::AsInteger(args[3]);
+    const wire::OperationCall call = Invoke("WriteSystemValue", {Name, Value, Description, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
+}
+
+void IVornServerAllDisp::MoveToThread(QThread *Thread)
+{
+    m_connection->Client().moveToThread(Thread);
+}
+
+int IVornServerAllDisp::Timeout() const
+{
+    return m_connection->Client().timeout();
+}
+
+void IVornServerAllDisp::SetTimeout(int Milliseconds)
+{
+    m_connection->Client().setTimeout(Milliseconds);
 }
 
 int IVornServerAllDisp::InvokeForResult(const char *name, QVariantList args)
 {
-    Invoke(name, args);
-    return DataValue::AsInteger(args.last());
+    return DataValue::AsInteger(Invoke(name, std::move(args)).value("Result"));
+}
+
+int IVornServerAllDisp::InvokeForMessage(const char *name, QVariantList args, QString &Message)
+{
+    const wire::OperationCall call = Invoke(name, std::move(args));
+    Message = DataValue::AsString(call.value("Message"));
+    return DataValue::AsInteger(call.result());
 }
 
 void IVornServerAllDisp::SaveUnit(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
@@ -192,10 +197,9 @@ void IVornServerAllDisp::SaveUnits(const QString &ParentID, const QList<QStringL
     QJsonArray units;
     for (const QStringList &unit : Units)
         units.append(QJsonArray::fromStringList(unit.mid(0, 12)) + QJsonValue(unit.value(12).toInt()));
-    QVariantList args{ParentID, QString::fromUtf8(QJsonDocument(units).toJson(QJsonDocument::Compact)), QVariantList()};
-    Invoke("SaveUnits", args);
+    const wire::OperationCall call = Invoke("SaveUnits", {ParentID, QString::fromUtf8(QJsonDocument(units).toJson(QJsonDocument::Compact)), QVariantList()});
     Results.clear();
-    for (const QVariant &code : args[2].toList())
+    for (const QVariant &code : call.value("Results").toList())
         Results.append(code.toInt());
 }
 
@@ -217,73 +221,64 @@ void IVornServerAllDisp::OperatorRequest(int Mode, const QString &OperatorID, co
 
 void IVornServerAllDisp::GetServerFolder(int Kind, QVariant &Folder)
 {
-    QVariantList args{Kind, Folder};
-    Invoke("GetServerFolder", args);
-    Folder = args[1];
+    const wire::OperationCall call = Invoke("GetServerFolder", {Kind, Folder});
+    Folder = call.value("Folder");
 }
 
 void IVornServerAllDisp::ListBackupFiles(const QString &ProductCode, const QString &Folder, QVariant &List)
 {
-    QVariantList args{ProductCode, Folder, List};
-    Invoke("ListBackupFiles", args);
-    List = args[2];
+    const wire::OperationCall call = Invoke("ListBackupFiles", {ProductCode, Folder, List});
+    List = call.value("List");
 }
 
 void IVornServerAllDisp::BackupAccountSet(const QString &ProductCode, const QString &DBName, const QString &FileName,
                                           const QString &Kind, int &Result)
 {
-    QVariantList args{ProductCode, DBName, FileName, Kind, Result};
-    Invoke("BackupAccountSet", args);
-    Result = DataValue::AsInteger(args[4]);
+    const wire::OperationCall call = Invoke("BackupAccountSet", {ProductCode, DBName, FileName, Kind, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::RestoreAccountSet(const QString &ProductCode, const QString &DBName, const QString &FilePath,
                                            const QString &Caption, const QString &Kind, int &Result)
 {
-    QVariantList args{ProductCode, DBName, FilePath, Caption, Kind, Result};
-    Invoke("RestoreAccountSet", args);
-    Result = DataValue::AsInteger(args[5]);
+    const wire::OperationCall call = Invoke("RestoreAccountSet", {ProductCode, DBName, FilePath, Caption, Kind, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::RestoreAccountSetConfirmed(const QString &ProductCode, const QString &DBName,
                                                     const QString &FilePath, const QString &Caption, const QString &Kind,
                                                     const QString &Login, const QString &Password, int &Result)
 {
-    QVariantList args{ProductCode, DBName, FilePath, Caption, Kind, Login, Password, Result};
-    Invoke("RestoreAccountSetConfirmed", args);
-    Result = DataValue::AsInteger(args[7]);
+    const wire::OperationCall call = Invoke("RestoreAccountSetConfirmed", {ProductCode, DBName, FilePath, Caption, Kind, Login, Password, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::UpgradeDatabase(const QString &ProductCode, const QString &Folder, const QString &Package,
                                          const QString &Kind, int &Result, QVariant &Message)
 {
-    QVariantList args{ProductCode, Folder, Package, Kind, Result, Message};
-    Invoke("UpgradeDatabase", args);
-    Result = DataValue::AsInteger(args[4]);
-    Message = args[5];
+    const wire::OperationCall call = Invoke("UpgradeDatabase", {ProductCode, Folder, Package, Kind, Result, Message});
+    Result = DataValue::AsInteger(call.value("Result"));
+    Message = call.value("Message");
 }
 
 void IVornServerAllDisp::CreateAccountSet(const QString &ProductCode, const QString &Login, const QString &Password,
                                           const QString &DBName, const QString &Caption, const QString &ProductCode2,
                                           int &Result)
 {
-    QVariantList args{ProductCode, Login, Password, DBName, Caption, ProductCode2, Result};
-    Invoke("CreateAccountSet", args);
-    Result = DataValue::AsInteger(args[6]);
+    const wire::OperationCall call = Invoke("CreateAccountSet", {ProductCode, Login, Password, DBName, Caption, ProductCode2, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::DeleteAccountSet(const QString &Login, const QString &Password, int SetID, int &Result)
 {
-    QVariantList args{Login, Password, SetID, Result};
-    Invoke("DeleteAccountSet", args);
-    Result = DataValue::AsInteger(args[3]);
+    const wire::OperationCall call = Invoke("DeleteAccountSet", {Login, Password, SetID, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::RunAdminSql(const QString &Sql, bool Flag, int &Result)
 {
-    QVariantList args{Sql, Flag, Result};
-    Invoke("RunAdminSql", args);
-    Result = DataValue::AsInteger(args[2]);
+    const wire::OperationCall call = Invoke("RunAdminSql", {Sql, Flag, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::AddUserGroup(const QString &Name, const QString &Memo, int &Result)
@@ -318,52 +313,45 @@ void IVornServerAllDisp::SetOperatorGroups(const QString &OperatorID, const QStr
 
 void IVornServerAllDisp::GetPhoneLoginSetting(int &Setting, QString &DBName)
 {
-    QVariantList args{Setting, DBName};
-    Invoke("GetPhoneLoginSetting", args);
-    Setting = DataValue::AsInteger(args[0]);
-    DBName = DataValue::AsString(args[1]);
+    const wire::OperationCall call = Invoke("GetPhoneLoginSetting", {Setting, DBName});
+    Setting = DataValue::AsInteger(call.value("Setting"));
+    DBName = DataValue::AsString(call.value("DBName"));
 }
 
 void IVornServerAllDisp::CheckPhoneLogin(const QString &Telephone, int &Allowed, QString &DBName, QString &OperatorName)
 {
-    QVariantList args{Telephone, Allowed, DBName, OperatorName};
-    Invoke("CheckPhoneLogin", args);
-    Allowed = DataValue::AsInteger(args[1]);
-    DBName = DataValue::AsString(args[2]);
-    OperatorName = DataValue::AsString(args[3]);
+    const wire::OperationCall call = Invoke("CheckPhoneLogin", {Telephone, Allowed, DBName, OperatorName});
+    Allowed = DataValue::AsInteger(call.value("Allowed"));
+    DBName = DataValue::AsString(call.value("DBName"));
+    OperatorName = DataValue::AsString(call.value("OperatorName"));
 }
 
 void IVornServerAllDisp::OpenLedgerBooks(int Mode, int &Result, int Period, const QString &WorkingDate)
 {
-    QVariantList args{Mode, Result, Period, WorkingDate};
-    Invoke("OpenLedgerBooks", args);
-    Result = DataValue::AsInteger(args[1]);
+    const wire::OperationCall call = Invoke("OpenLedgerBooks", {Mode, Result, Period, WorkingDate});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::RenumberVouchers(int Mode, int &Result)
 {
-    QVariantList args{Mode, Result};
-    Invoke("RenumberVouchers", args);
-    Result = DataValue::AsInteger(args[1]);
+    const wire::OperationCall call = Invoke("RenumberVouchers", {Mode, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::CloseAccountingPeriod(const QString &Operation, int &Result)
 {
-    QVariantList args{Operation, Result};
-    Invoke("CloseAccountingPeriod", args);
-    Result = DataValue::AsInteger(args[1]);
+    const wire::OperationCall call = Invoke("CloseAccountingPeriod", {Operation, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::CloseYear(int Mode, int &Result)
 {
-    QVariantList args{Mode, Result};
-    Invoke("CloseYear", args);
-    Result = DataValue::AsInteger(args[1]);
+    const wire::OperationCall call = Invoke("CloseYear", {Mode, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::SaveAccountSetConfig(const QString &Kind, const QString &Action, int Mode, int &Result)
 {
-    QVariantList args{Kind, Action, Mode, QString(), QString(), QString(), Result};
-    Invoke("SaveAccountSetConfig", args);
-    Result = DataValue::AsInteger(args[6]);
+    const wire::OperationCall call = Invoke("SaveAccountSetConfig", {Kind, Action, Mode, QString(), QString(), QString(), Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }

@@ -7,8 +7,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "OperationCall.h"
+
+class QThread;
 class TSocketConnection;
-namespace wire { struct Request; struct Answer; }
+namespace wire { struct Reply; }
 
 class IVornServerAllDisp
 {
@@ -72,6 +75,10 @@ public:
     // the server refuses, with an error, the parameters it keeps itself.
     void ReadSystemValue(const QString &Name, QString &Value);
     void WriteSystemValue(const QString &Name, const QString &Value, const QString &Description, int &Result);
+    // The print bridge's system value (a variant, unset when the set has none) and one
+    // basic-information row of kind "B" or "E", left in "BasicProvider".
+    void AccGetSystemValue(const QString &Name, QVariant &Value);
+    void AccQuerySingleBasicInfo(const QString &Kind, const QString &ID, int &Result);
     // Shared services of the windows.
     // (kind letter, "U" code or "F" full name, id; var text; var result).
     void GetBasicInfoText(const QString &Kind, const QString &What, const QString &Id, QString &Text, int &Result);
@@ -190,14 +197,64 @@ public:
     int LockStatementFormulas(qint64 Key, int Lock);
     int AuditStatementReport(qint64 Report, int Audit);
 
-    TSocketConnection *Connection() const { return m_connection; }
+    // (full form) the audit list's listing ("R", id 0, flag "TRUE" to include audited
+    // vouchers) and its requests over the period's dates.
+    void SetVoucherState(const QString &Mode, int BillID, const QString &FirstDate, const QString &LastDate,
+                         const QString &OperatorID, const QString &Flag, int &Result);
+    // Mode "R": the finished vouchers of the current period stay in "QueryProvider".
+    void PostVouchers(const QString &Mode, const QString &OperatorID, int &Result);
+    // 存为草稿 (staged id, the draft it replaces or 0; var message) -> the draft's id or a
+    // negative code.
+    int SaveVoucherDraft(int BillID, int ReplacedID, QString &Message);
+    // The lines of a voucher interface file, Again "1" to import a file again; the number of
+    // vouchers written, or a negative code with the message.
+    int ImportVouchers(const QString &Lines, const QString &Again, QString &Message);
+    // Requests sent as one batch before any answer is read; a reply per request, in order.
+    QList<wire::Reply> CallAll(QList<wire::Request> Requests);
+
+    // Cash-flow split of a voucher (server/vouchers/README.md): the items (Mode 1) or the
+    // voucher's stored split stay in "QueryProvider".
+    void PrepareCashFlowItems(int Mode, int &Result);
+    void PrepareVoucherCashFlow(int BillID, int &Result);
+    // Gathers the split in the session: modes -1/-2 start it, -3 checks it, 0 adds a row.
+    void CashFlowAssignmentRows(int Mode, const QString &Date, int BillID, int ItemID, const QVariant &Inflow,
+                                const QVariant &Outflow, int &Result);
+    // Writes the gathered split whole; 0 or a negative code with the message.
+    int FinishCashFlowAssignment(int BillID, QString &Message);
+
+    // Books. The subject summary's rows stay in "QueryProvider".
+    void PrepareSubjectSummary(const QString &OperatorID, int ZeroFilter, int PeriodNo, int VoucherTypeId,
+                               const QString &DebitIds, const QString &CreditIds, int Logic, int DebitCondition,
+                               int CreditCondition, const QString &MakerId, int SubjectLevel, int RangeKind,
+                               const QString &RangeFirst, const QString &RangeLast, int PostState, int &Result);
+    // The subject's lines of the range stay in "SubProvider".
+    void PrepareSubjectReconciliationRows(const QString &SubjectID, const QString &FirstDate, const QString &LastDate);
+    void ReconcileEntry(qint64 NegatedSerial, int GroupNo, const QString &TableMark, int &Result);
+    // The months' amounts stay in "QueryProvider".
+    void PrepareGraphCompare(const QString &SubjectID, int &Result);
+    // The subjects of a book kind or a subject's voucher rows stay in "MemoProvider".
+    void PrepareAuxPrintData(const QString &Mode, const QString &OperatorID, const QString &SubjectID, int &Result);
+    // Mode 'R' reads a subject's print settings into "QueryProvider", 'W' writes them (six
+    // "TRUE"/"FALSE" flags, lines a page and page count).
+    void PrepareAuxPrintRows(const QString &Mode, const QString &SubjectID, const QStringList &Flags, int PageRowCount,
+                             int PageCount, int &Result);
+
+    // Long administrative work (a restore, an upgrade) runs its calls on a worker thread:
+    // the connection moves to the thread that is to use it (called from the thread that
+    // holds it), and such work waits for its answer without the usual deadline.
+    void MoveToThread(QThread *Thread);
+    int Timeout() const;
+    void SetTimeout(int Milliseconds);
 
 private:
-    // Calls the operation (its number and by-reference positions from the wire's table) and
-    // writes the by-reference arguments back into args.
-    QVariant Invoke(const char *name, QVariantList &args);
-    // The same for an operation whose only by-reference argument is its last, the result.
+    // Calls the operation with its arguments in the table's order (protocol's table of
+    // operations checks them); the by-reference ones are read back from the call by name.
+    wire::OperationCall Invoke(const char *name, QVariantList args);
+    // The same for an operation whose only by-reference argument is its result.
     int InvokeForResult(const char *name, QVariantList args);
+    // The same for an operation that answers a code as its function result and its reason
+    // in the by-reference Message.
+    int InvokeForMessage(const char *name, QVariantList args, QString &Message);
 
     TSocketConnection *m_connection;
 };

@@ -6,26 +6,24 @@
 
 void IVornServerAllDisp::PrepareStatementRows(qint64 Key, int &Result)
 {
-    QVariantList args{Key, Result};
-    Invoke("PrepareStatementRows", args);
-    Result = DataValue::AsInteger(args[1]);
+    const wire::OperationCall call = Invoke("PrepareStatementRows", {Key, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::SaveStatementHeader(qint64 Key, qint64 Batch, int &Result)
 {
-    QVariantList args{Key, Batch, Result};
-    Invoke("SaveStatementHeader", args);
-    Result = DataValue::AsInteger(args[2]);
+    const wire::OperationCall call = Invoke("SaveStatementHeader", {Key, Batch, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::ComputeStatement(qint64 Key, const QString &Rows, int Kind, int Month, int YearMode,
                                           QString &Missing, QString &Errors, int &Result)
 {
-    QVariantList args{Key, Rows, Kind, Month, YearMode, Missing, Errors, Result};
-    Invoke("ComputeStatement", args);
-    Missing = args[5].toString();
-    Errors = args[6].toString();
-    Result = DataValue::AsInteger(args[7]);
+    const wire::OperationCall call =
+        Invoke("ComputeStatement", {Key, Rows, Kind, Month, YearMode, Missing, Errors, Result});
+    Missing = call.value("MissingCodes").toString();
+    Errors = call.value("Errors").toString();
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 int IVornServerAllDisp::LockStatementFormulas(qint64 Key, int Lock)

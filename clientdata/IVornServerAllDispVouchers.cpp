@@ -6,9 +6,8 @@
 void IVornServerAllDisp::GetNextVoucherNumber(int Mode, int KindCode, const QVariant &DateOrID, const QString &Key,
                                               int CountType, QString &Answer)
 {
-    QVariantList args{Mode, KindCode, DateOrID, Key, CountType, Answer};
-    Invoke("GetNextVoucherNumber", args);
-    Answer = DataValue::AsString(args[5]);
+    const wire::OperationCall call = Invoke("GetNextVoucherNumber", {Mode, KindCode, DateOrID, Key, CountType, Answer});
+    Answer = DataValue::AsString(call.value("Answer"));
 }
 
 int IVornServerAllDisp::SaveVoucherHead(const QVariantList &Head)
@@ -18,7 +17,7 @@ int IVornServerAllDisp::SaveVoucherHead(const QVariantList &Head)
 
 wire::Request IVornServerAllDisp::SaveVoucherHeadRequest(const QVariantList &Head)
 {
-    return wire::operationRequest(QStringLiteral("SaveVoucherHead"), Head);
+    return wire::OperationCall(QStringLiteral("SaveVoucherHead"), Head).request();
 }
 
 int IVornServerAllDisp::SaveVoucherHeadResult(const wire::Answer &Answer)
@@ -33,52 +32,71 @@ int IVornServerAllDisp::FinishVoucher(int BillID, QString &Message)
 
 wire::Request IVornServerAllDisp::FinishVoucherRequest(int BillID)
 {
-    return wire::operationRequest(QStringLiteral("FinishVoucher"), {BillID, 0, 0, QString()});
+    return wire::OperationCall(QStringLiteral("FinishVoucher"), {BillID, 0, 0, QString()}).request();
 }
 
 int IVornServerAllDisp::FinishVoucherResult(const wire::Answer &Answer, QString &Message)
 {
-    Message = DataValue::AsString(Answer.refs.value(3));
+    Message = DataValue::AsString(wire::refOf(Answer, QStringLiteral("FinishVoucher"), "Message"));
     return DataValue::AsInteger(Answer.result);
 }
 
 int IVornServerAllDisp::DeleteVoucher(int StoredID, int NewID, QString &Message)
 {
-    QVariantList args{StoredID, NewID, Message};
-    const int result = DataValue::AsInteger(Invoke("DeleteVoucher", args));
-    Message = DataValue::AsString(args[2]);
-    return result;
+    return InvokeForMessage("DeleteVoucher", {StoredID, NewID, Message}, Message);
 }
 
 void IVornServerAllDisp::PrepareVoucherHead(int BillID)
 {
-    QVariantList args{BillID};
-    Invoke("PrepareVoucherHead", args);
+    Invoke("PrepareVoucherHead", {BillID});
 }
 
 void IVornServerAllDisp::PrepareVoucherLines(int BillID)
 {
-    QVariantList args{BillID};
-    Invoke("PrepareVoucherLines", args);
+    Invoke("PrepareVoucherLines", {BillID});
 }
 
 int IVornServerAllDisp::CheckVoucherAccess(int BillID, const QString &OperatorID)
 {
-    QVariantList args{BillID, OperatorID};
-    return DataValue::AsInteger(Invoke("CheckVoucherAccess", args));
+    return DataValue::AsInteger(Invoke("CheckVoucherAccess", {BillID, OperatorID}).result());
 }
 
 void IVornServerAllDisp::SetVoucherState(const QString &Mode, int BillID, const QString &OperatorID, int &Result)
 {
-    QVariantList args{Mode, BillID, QString(), QString(), OperatorID, QString(), Result};
-    Invoke("SetVoucherState", args);
-    Result = DataValue::AsInteger(args[6]);
+    SetVoucherState(Mode, BillID, QString(), QString(), OperatorID, QString(), Result);
 }
 
 void IVornServerAllDisp::LocateVoucher(int KindCode, int Direction, const QString &Key, const QString &OperatorOrType,
                                        int &FoundID)
 {
-    QVariantList args{KindCode, Direction, Key, OperatorOrType, FoundID, 0};
-    Invoke("LocateVoucher", args);
-    FoundID = DataValue::AsInteger(args[4]);
+    const wire::OperationCall call = Invoke("LocateVoucher", {KindCode, Direction, Key, OperatorOrType, FoundID, 0});
+    FoundID = DataValue::AsInteger(call.value("FoundID"));
+}
+
+void IVornServerAllDisp::SetVoucherState(const QString &Mode, int BillID, const QString &FirstDate,
+                                         const QString &LastDate, const QString &OperatorID, const QString &Flag,
+                                         int &Result)
+{
+    Result = InvokeForResult("SetVoucherState", {Mode, BillID, FirstDate, LastDate, OperatorID, Flag, Result});
+}
+
+void IVornServerAllDisp::PostVouchers(const QString &Mode, const QString &OperatorID, int &Result)
+{
+    Result = InvokeForResult("PostVouchers",
+                             {Mode, OperatorID, QString(), QString(), QString(), 0, 0, 0, 0, 0, QString(), Result});
+}
+
+int IVornServerAllDisp::SaveVoucherDraft(int BillID, int ReplacedID, QString &Message)
+{
+    return InvokeForMessage("SaveVoucherDraft", {BillID, ReplacedID, Message}, Message);
+}
+
+int IVornServerAllDisp::ImportVouchers(const QString &Lines, const QString &Again, QString &Message)
+{
+    return InvokeForMessage("ImportVouchers", {Lines, Again, Message}, Message);
+}
+
+QList<wire::Reply> IVornServerAllDisp::CallAll(QList<wire::Request> Requests)
+{
+    return m_connection->AppServer().CallAll(std::move(Requests));
 }

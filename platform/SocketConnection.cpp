@@ -1,7 +1,6 @@
 #include "SocketConnection.h"
 
 #include "IniFile.h"
-#include "Operations.h"
 
 #include <QHostAddress>
 
@@ -100,14 +99,6 @@ void TSocketConnection::KeepResumeTicket(const wire::Answer &answer)
         m_resumeTicket = answer.resumeTicket;
         m_ticketServer = ServerAddress();
     }
-}
-
-wire::Answer TSocketConnection::CallOperation(const QString &operation, QVariantList &args)
-{
-    const wire::Request request = wire::operationRequest(operation, args);
-    wire::Answer answer = Call(request);
-    wire::takeRefs(answer, request.byRef, args);
-    return answer;
 }
 
 wire::Answer TSocketConnection::CallForRows(wire::Request request, wire::RowForm form)

@@ -80,9 +80,6 @@ public:
     // wire::ServerError when the server answers with an error. A resume ticket in the answer
     // is kept for ResumeTicket(). A data packet's rows come in `form`.
     wire::Answer Call(wire::Request request, wire::RowForm form = wire::RowForm::Values);
-    // A dispatch operation of protocol's table by name, its by-reference positions from the
-    // table; the values the answer sent back for them are written into args.
-    wire::Answer CallOperation(const QString &operation, QVariantList &args);
     // Requests sent together and answered in order, in one round trip; an error answer stays
     // with its request. Throws wire::WireError as Call does.
     QList<wire::Reply> CallAll(QList<wire::Request> requests);

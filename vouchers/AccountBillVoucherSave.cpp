@@ -35,11 +35,7 @@ void Refuse(const QString &text)
 // the draft's id or a negative code.
 int SaveVoucherDraft(int StagedID, int DraftID, QString &Message)
 {
-    QVariantList args{StagedID, DraftID, Message};
-    const wire::Answer answer =
-        DataModule1->GetAppServer().Connection()->AppServer().CallOperation(QStringLiteral("SaveVoucherDraft"), args);
-    Message = DataValue::AsString(args[2]);
-    return DataValue::AsInteger(answer.result);
+    return DataModule1->GetAppServer().SaveVoucherDraft(StagedID, DraftID, Message);
 }
 
 void SaveRefused(const QString &text)
@@ -430,7 +426,7 @@ int TfrmBill_AccountForm::StageVoucher(const wire::Request *closing, wire::Answe
     if (closing)
         batch << *closing;
     const qsizetype lines = batch.size() - (closing ? 2 : 1);
-    const QList<wire::Reply> replies = DataModule1->GetAppServer().Connection()->AppServer().CallAll(batch);
+    const QList<wire::Reply> replies = DataModule1->GetAppServer().CallAll(batch);
     // Taken in the order sent: the first refusal is the one told, as when each call waited
     // for its answer; the server refuses the calls after it.
     const int newId = IVornServerAllDisp::SaveVoucherHeadResult(replies[0].value());

@@ -1,30 +1,19 @@
 #include "VoucherListCalls.h"
 
-#include "DataFields.h"
-#include "SocketConnection.h"
 #include "uDataModule1.h"
-
-namespace {
-
-// Calls the operation and answers its last argument, the by-reference result.
-int CallForResult(const QString &operation, QVariantList args)
-{
-    DataModule1->GetAppServer().Connection()->AppServer().CallOperation(operation, args);
-    return DataValue::AsInteger(args.last());
-}
-
-} // namespace
 
 int SetVoucherStateIn(const QString &Mode, int BillID, const QString &FirstDate, const QString &LastDate,
                       const QString &Flag)
 {
-    return CallForResult(QStringLiteral("SetVoucherState"),
-                         {Mode, BillID, FirstDate, LastDate, DataModule1->GetOperatorID(), Flag, -1});
+    int result = -1;
+    DataModule1->GetAppServer().SetVoucherState(Mode, BillID, FirstDate, LastDate, DataModule1->GetOperatorID(), Flag,
+                                                result);
+    return result;
 }
 
 int ListVouchersToPost()
 {
-    return CallForResult(QStringLiteral("PostVouchers"),
-                         {QStringLiteral("R"), DataModule1->GetOperatorID(), QString(), QString(), QString(), 0, 0, 0,
-                          0, 0, QString(), -1});
+    int result = -1;
+    DataModule1->GetAppServer().PostVouchers(QStringLiteral("R"), DataModule1->GetOperatorID(), result);
+    return result;
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The server calls of the voucher lists that the dispatch interface does not carry in the
-// form these windows send them: the audit list's listing and state requests with the
-// period's dates, and the batch dialog's listing.
+// The server calls of the voucher lists in the form these windows send them: the audit
+// list's listing and state requests with the period's dates, and the batch dialog's listing.
 
 #include <QString>
 

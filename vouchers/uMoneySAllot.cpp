@@ -22,20 +22,6 @@ namespace {
 
 constexpr int kEditedTag = 2;
 
-// One operation by name with its by-reference arguments written back into args; the function
-// result.
-QVariant CallServer(const QString &name, QVariantList &args)
-{
-    return DataModule1->GetAppServer().Connection()->AppServer().CallOperation(name, args).result;
-}
-
-// An operation whose last argument is its by-reference result.
-int CallForResult(const QString &name, QVariantList args)
-{
-    CallServer(name, args);
-    return DataValue::AsInteger(args.last());
-}
-
 // The rows the last operation left on "QueryProvider", in the data module's set.
 TClientDataSet *ProvidedRows()
 {
@@ -124,7 +110,8 @@ void TMoneySAllot::SizeColumns()
 
 bool TMoneySAllot::LoadItems()
 {
-    const int result = CallForResult(QStringLiteral("PrepareCashFlowItems"), {1, 0});
+    int result = 0;
+    DataModule1->GetAppServer().PrepareCashFlowItems(1, result);
     if (result == resultcode::kRefused)
         return false;
     TClientDataSet *ds = ProvidedRows();
@@ -149,7 +136,8 @@ bool TMoneySAllot::LoadItems()
 
 void TMoneySAllot::LoadStoredSplit()
 {
-    const int result = CallForResult(QStringLiteral("PrepareVoucherCashFlow"), {BillID, 0});
+    int result = 0;
+    DataModule1->GetAppServer().PrepareVoucherCashFlow(BillID, result);
     if (result == resultcode::kRefused || result == resultcode::kNoCashFlowRows)
         return;
     TClientDataSet *ds = ProvidedRows();
@@ -250,8 +238,10 @@ bool SaveCashFlowAssignment(int BillID, int &Mode, TStringExGrid &Grid)
     if (Mode != 0 && Mode != 1)
         return false;
     const auto rows = [&](int mode, const QString &date, int item, double input, double output) {
-        return CallForResult(QStringLiteral("CashFlowAssignmentRows"),
-                             {mode, date, BillID, item, Amount(input), Amount(output), 0, 0});
+        int result = 0;
+        DataModule1->GetAppServer().CashFlowAssignmentRows(mode, date, BillID, item, Amount(input), Amount(output),
+                                                           result);
+        return result;
     };
     if (rows(Mode == 1 ? -1 : -2, QString(), 0, 0, 0) == resultcode::kRefused)
         ShowError(QStringLiteral("修改数据错误！"));
@@ -274,10 +264,9 @@ bool SaveCashFlowAssignment(int BillID, int &Mode, TStringExGrid &Grid)
         }
     }
     // The server writes the gathered rows whole, or says why not.
-    QVariantList args{BillID, QString()};
-    const int result = DataValue::AsInteger(CallServer(QStringLiteral("FinishCashFlowAssignment"), args));
-    if (result < 0) {
-        ShowError(DataValue::AsString(args[1]));
+    QString message;
+    if (DataModule1->GetAppServer().FinishCashFlowAssignment(BillID, message) < 0) {
+        ShowError(message);
         return false;
     }
     return true;

@@ -83,11 +83,7 @@ int MappingCall(TQueryDataSet &ds, const QString &mode, const QString &kind, TPr
 // ImportVouchers (ours alone): the whole list in one server transaction.
 int ImportVouchers(const QString &rows, bool again, QString &message)
 {
-    QVariantList args{rows, again ? QStringLiteral("1") : QString(), QString()};
-    const wire::Answer answer =
-        DataModule1->GetAppServer().Connection()->AppServer().CallOperation(QStringLiteral("ImportVouchers"), args);
-    message = DataValue::AsString(args[2]);
-    return DataValue::AsInteger(answer.result);
+    return DataModule1->GetAppServer().ImportVouchers(rows, again ? QStringLiteral("1") : QString(), message);
 }
 
 QString FiscalYear()

@@ -4,8 +4,8 @@
 #include "DataFields.h"
 #include "FormPrintDesigner.h"
 #include "GbkText.h"
+#include "IVornServerAllDisp.h"
 #include "IniFile.h"
-#include "Operations.h"
 #include "SocketConnection.h"
 #include "StringExGrid.h"
 #include "ZrDataSet.h"
@@ -454,46 +454,28 @@ void TFormPrintClass::BuildGridDataSet(TStringExGrid &Grid)
 
 QString TFormPrintClass::SystemValue(const QString &name)
 {
-    const bool accounting = m_request.Connection->Tag() == 1;
-    QVariantList args{name, QString()};
+    QVariant value;
     try {
-        const wire::Answer answer = m_request.Connection->AppServer().Call(wire::operationRequest(
-            accounting ? QStringLiteral("AccGetSystemValue") : QStringLiteral("GetSystemValue"), args, {1}));
-        wire::takeRefs(answer, {1}, args);
-        return DataValue::AsString(args[1]);
-    } catch (const std::exception &) {
+        IVornServerAllDisp(m_request.Connection).AccGetSystemValue(name, value);
+    } catch (const wire::ServerError &) {
+        return QString();   // a value the server will not give prints empty
+    } catch (const wire::WireError &) {
         return QString();
     }
+    return DataValue::AsString(value);
 }
 
 std::unique_ptr<TClientDataSet> TFormPrintClass::QueryBasicInfo(const QString &kind, const QString &id)
 {
-    TSocketConnection *connection = m_request.Connection;
-    try {
-        QVariantList args;
-        QList<int> refs;
-        QString operation;
-        if (connection->Tag() == 1) {
-            operation = QStringLiteral("AccQuerySingleBasicInfo");
-            args = {kind, id, 0};
-            refs = {2};
-        } else {
-            operation = QStringLiteral("QuerySingleBasicInfo");
-            args = {QStringLiteral("00000"), QString(), kind, id, 0};
-            refs = {3, 4};
-        }
-        const wire::Answer answer = connection->AppServer().Call(wire::operationRequest(operation, args, refs));
-        wire::takeRefs(answer, refs, args);
-        if (DataValue::AsInteger(args.last()) < 0)
-            return nullptr;
-        auto rows = std::make_unique<TClientDataSet>();
-        rows->ProviderName = QStringLiteral("BasicProvider");
-        rows->RemoteServer = connection;
-        rows->Open();
-        return rows;
-    } catch (const std::exception &) {
+    int result = 0;
+    IVornServerAllDisp(m_request.Connection).AccQuerySingleBasicInfo(kind, id, result);
+    if (result < 0)
         return nullptr;
-    }
+    auto rows = std::make_unique<TClientDataSet>();
+    rows->ProviderName = QStringLiteral("BasicProvider");
+    rows->RemoteServer = m_request.Connection;
+    rows->Open();
+    return rows;
 }
 
 namespace {

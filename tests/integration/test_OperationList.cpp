@@ -189,6 +189,28 @@ const QList<ProxyCall> kProxyCalls = {
          int r = 0;
          s.ComputeStatement(-100, QString(), -1, 3, 0, missing, errors, r);
      }},
+    {"PostVouchers", [](IVornServerAllDisp &s) { int r = 0; s.PostVouchers(QStringLiteral("R"), QStringLiteral("00000"), r); }},
+    {"SaveVoucherDraft", [](IVornServerAllDisp &s) { QString m; s.SaveVoucherDraft(1, 0, m); }},
+    {"ImportVouchers", [](IVornServerAllDisp &s) { QString m; s.ImportVouchers(QString(), QString(), m); }},
+    {"PrepareCashFlowItems", [](IVornServerAllDisp &s) { int r = 0; s.PrepareCashFlowItems(1, r); }},
+    {"PrepareVoucherCashFlow", [](IVornServerAllDisp &s) { int r = 0; s.PrepareVoucherCashFlow(1, r); }},
+    {"CashFlowAssignmentRows",
+     [](IVornServerAllDisp &s) { int r = 0; s.CashFlowAssignmentRows(0, QString(), 1, 2, 1.5, 0, r); }},
+    {"FinishCashFlowAssignment", [](IVornServerAllDisp &s) { QString m; s.FinishCashFlowAssignment(1, m); }},
+    {"PrepareSubjectSummary",
+     [](IVornServerAllDisp &s) {
+         int r = 0;
+         s.PrepareSubjectSummary("00000", 0, 1, 0, "", "", 0, 0, 0, "", 1, 0, "", "", 0, r);
+     }},
+    {"PrepareSubjectReconciliationRows",
+     [](IVornServerAllDisp &s) { s.PrepareSubjectReconciliationRows("00001", "2026-01-01", "2026-12-31"); }},
+    {"ReconcileEntry", [](IVornServerAllDisp &s) { int r = 0; s.ReconcileEntry(-1, 1, QStringLiteral("a"), r); }},
+    {"PrepareGraphCompare", [](IVornServerAllDisp &s) { int r = 0; s.PrepareGraphCompare("00001", r); }},
+    {"PrepareAuxPrintData", [](IVornServerAllDisp &s) { int r = 0; s.PrepareAuxPrintData("C", "00000", "00000", r); }},
+    {"PrepareAuxPrintRows",
+     [](IVornServerAllDisp &s) { int r = 0; s.PrepareAuxPrintRows("R", "00001", QStringList(6, "FALSE"), 0, 0, r); }},
+    {"AccGetSystemValue", [](IVornServerAllDisp &s) { QVariant v; s.AccGetSystemValue("CO_LongName", v); }},
+    {"AccQuerySingleBasicInfo", [](IVornServerAllDisp &s) { int r = 0; s.AccQuerySingleBasicInfo("E", "00001", r); }},
 };
 
 // The public methods that the proxy's header declares (found by its name, which is unique
@@ -225,7 +247,8 @@ TEST(OperationList, EveryProxyMethodIsCalledHere)
     for (const ProxyCall &c : kProxyCalls)
         called << QLatin1String(c.method);
     for (const QString &name : declared)
-        EXPECT_TRUE(called.contains(name)) << name.toStdString() << " is not called by this test";
+        if (wire::operationInfo(name))   // not the connection's plumbing
+            EXPECT_TRUE(called.contains(name)) << name.toStdString() << " is not called by this test";
 }
 
 TEST(OperationList, TheProxySendsWhatTheTableSays)

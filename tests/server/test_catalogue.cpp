@@ -4,7 +4,7 @@
 
 #include "Catalogue.h"
 #include "DataFolder.h"
-#include "Operations.h"
+#include "OperationCall.h"
 #include "Passwords.h"
 #include "ServerTestClient.h"
 #include "Session.h"
@@ -18,7 +18,7 @@ namespace {
 
 void doNothing(server::Session &, server::OperationArgs &args)
 {
-    args.setRef(1, qint64(0));
+    args.setRef("Result", qint64(0));
 }
 
 } // namespace
@@ -66,6 +66,36 @@ TEST_F(EveryProcedure, RunsWithItsDeclaredParameters)
         } catch (const wire::ServerError &e) {
             ADD_FAILURE() << e.what();
         }
+    }
+}
+
+class EveryOperation : public SharedServerTest {};
+
+// An argument the server reads by a name the table does not give it, or as another type,
+// answers an internal error here, not in a user's hands.
+TEST_F(EveryOperation, RunsWithArgumentsOfItsDeclaredTypes)
+{
+    ServerTestClient client;
+    ASSERT_TRUE(client.connectTo(*server));
+    ASSERT_TRUE(client.logIn(QStringLiteral("Books")));
+    const QList<const server::Operation *> operations = server::catalogue().operations.all();
+    ASSERT_FALSE(operations.isEmpty());
+    for (const server::Operation *operation : operations) {
+        // These two change the session that the others run in.
+        if (operation->name == QLatin1String("OpenProductSession") || operation->name == QLatin1String("OpenAccountSet"))
+            continue;
+        SCOPED_TRACE(operation->name.toStdString());
+        QVariantList args;
+        for (const wire::Argument &a : operation->info->args) {
+            switch (a.type) {
+            case wire::ArgumentType::Integer: args << 0; break;
+            case wire::ArgumentType::Double: args << 0.0; break;
+            case wire::ArgumentType::Text: args << QString(); break;
+            case wire::ArgumentType::Date: args << QDateTime::currentDateTime(); break;
+            case wire::ArgumentType::Variant: args << 0; break;
+            }
+        }
+        EXPECT_NE(refusalOf([&] { client.invoke(operation->name, args, operation->byRef); }), wire::ErrorCode::Internal);
     }
 }
 
@@ -178,14 +208,37 @@ TEST_F(Dispatcher, ChecksTheRightAnOperationDeclares)
 
 namespace {
 
-// Writes an employee of the id in its first argument, then answers the code the client sent
-// in its second: a business refusal that comes after a write.
-void writeThenAnswer(server::Session &session, server::OperationArgs &args)
+void writeEmployee(server::Session &session, const QString &id)
 {
     server::ServerWrite write(session.database());
     session.database().execute(QStringLiteral("INSERT INTO AAAAADG (SelfID, ParentID, LongName, CodeName) VALUES (?, '', ?, ?)"),
-                               {args.text(0), args.text(0), args.text(0)});
-    args.setRef(1, args.integer(1));
+                               {id, id, id});
+}
+
+// Writes an employee of the id in Sql, then answers the code the client sent as its Result:
+// a business refusal that comes after a write.
+void writeThenAnswer(server::Session &session, server::OperationArgs &args)
+{
+    writeEmployee(session, args.text("Sql"));
+    args.setRef("Result", args.integer("Result"));
+}
+
+// The same for an operation whose by-reference arguments are figures, not a result code:
+// the figure the client sent in Mode comes back as Debit.
+void writeThenAnswerFigures(server::Session &session, server::OperationArgs &args)
+{
+    writeEmployee(session, args.valueText("SubjectId"));
+    args.setRef("Debit", args.integer("Mode"));
+    args.setRef("Credit", 0);
+}
+
+// The same for an operation whose result code is its function result: the code the client
+// sent as ReplacedID, with an empty message.
+void writeThenAnswerFunctionResult(server::Session &session, server::OperationArgs &args)
+{
+    writeEmployee(session, QStringLiteral("F%1").arg(args.integer("BillID")));
+    args.setResult(args.integer("ReplacedID"));
+    args.setRef("Message", QString());
 }
 
 } // namespace
@@ -196,21 +249,40 @@ TEST_F(Dispatcher, ARefusalTakesBackWhatTheOperationWrote)
     server::registerLoginOperations(catalogue.operations);
     server::registerLoginProcedures(catalogue.procedures);
     catalogue.operations.add(QStringLiteral("ExecSql"), writeThenAnswer, {.transaction = server::TransactionKind::Write});
+    catalogue.operations.add(QStringLiteral("GetYearTotals"), writeThenAnswerFigures,
+                             {.transaction = server::TransactionKind::Write});
+    catalogue.operations.add(QStringLiteral("SaveVoucherDraft"), writeThenAnswerFunctionResult,
+                             {.transaction = server::TransactionKind::Write});
     server::Session session(folder, catalogue, QStringLiteral("test"));
     ASSERT_TRUE(session.handle(operation(QStringLiteral("OpenProductSession"), {QStringLiteral("CW"), 0}, {1})).ok());
     ASSERT_TRUE(session.handle(operation(QStringLiteral("OpenAccountSet"), {QStringLiteral("Books"), 0}, {1})).ok());
     ASSERT_EQ(session.handle(checkPassword(QStringLiteral("00001"), QStringLiteral("pw"))).params.value(0).value.toInt(), 0);
 
+    // The declared result decides, not any negative number the answer carries: a negative
+    // debit total is a figure.
     const struct {
         const char *id;
+        const char *operation;
+        QVariantList args;
+        const char *answeredIn;   // nullptr: the function result
         int code;
         bool kept;
-    } cases[] = {{"D1", 0, true}, {"D2", 3, true}, {"D3", -1, false}, {"D4", -106, false}};
+    } cases[] = {
+        {"D1", "ExecSql", {QStringLiteral("D1"), 0}, "Result", 0, true},
+        {"D2", "ExecSql", {QStringLiteral("D2"), 3}, "Result", 3, true},
+        {"D3", "ExecSql", {QStringLiteral("D3"), -1}, "Result", -1, false},
+        {"D4", "ExecSql", {QStringLiteral("D4"), -106}, "Result", -106, false},
+        {"D5", "GetYearTotals", {-250, QStringLiteral("D5"), 0.0, 0.0}, "Debit", -250, true},
+        {"F6", "SaveVoucherDraft", {6, 17, QString()}, nullptr, 17, true},
+        {"F7", "SaveVoucherDraft", {7, -1, QString()}, nullptr, -1, false},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        const wire::Answer answer = session.handle(operation(QStringLiteral("ExecSql"), {QString::fromLatin1(c.id), c.code}, {1}));
+        const wire::Answer answer = session.handle(wire::operationRequest(QLatin1String(c.operation), c.args));
         ASSERT_TRUE(answer.ok()) << answer.error.toStdString();
-        EXPECT_EQ(answer.refs.value(1).toInt(), c.code);   // the refusal is answered as it was
+        const QVariant answered =
+            c.answeredIn ? wire::refOf(answer, QLatin1String(c.operation), c.answeredIn) : answer.result;
+        EXPECT_EQ(answered.toInt(), c.code);   // the refusal is answered as it was
         const server::Database set = folder.openAccountSet(QStringLiteral("Books"));
         EXPECT_EQ(set.query(QStringLiteral("SELECT count(*) FROM AAAAADG WHERE SelfID = ?"), {QString::fromLatin1(c.id)})
                       .rows[0][0].toInt(),
