@@ -6,9 +6,6 @@ namespace wire {
 
 namespace {
 
-// The client's numbers; operations that it calls without a fixed number got free
-// numbers of ours (listed last, and in protocol/README.md). An entry is
-// {name, number, argument count, by-reference positions, optional trailing arguments}.
 // Argument shorthands for the table below.
 constexpr Argument integer(const char *name) { return {name, ArgumentType::Integer}; }
 constexpr Argument real(const char *name) { return {name, ArgumentType::Double}; }
