@@ -60,13 +60,13 @@ void lockStatementFormulas(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
     ServerWrite serverRows(db);
-    const qint64 head = lockHead(db, args.integer(0), true);
+    const qint64 head = lockHead(db, args.integer("Key"), true);
     if (head <= 0) {
-        args.setRef(2, qint64(kNoSuchReport));
+        args.setRef("Result", qint64(kNoSuchReport));
         return;
     }
-    const bool taken = takeOrRelease(db, QStringLiteral("LockEID"), head, session.operatorId(), args.integer(1) != 0) > 0;
-    args.setRef(2, qint64(taken ? kDone : kHeldByOther));
+    const bool taken = takeOrRelease(db, QStringLiteral("LockEID"), head, session.operatorId(), args.integer("Lock") != 0) > 0;
+    args.setRef("Result", qint64(taken ? kDone : kHeldByOther));
 }
 
 // (saved report id, 1 audit or 0 withdraw the audit; var result): 0 done, -100 another
@@ -74,16 +74,16 @@ void lockStatementFormulas(Session &session, OperationArgs &args)
 void auditStatementReport(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
-    const qint64 report = args.integer(0);
+    const qint64 report = args.integer("Report");
     const wire::DataPacket head = db.query(
         QStringLiteral("SELECT SelfID FROM AAAAAGN WHERE SelfID = ? AND (Tag > 0 OR Tag BETWEEN -4 AND -1)"), {report});
     if (head.rows.isEmpty()) {
-        args.setRef(2, qint64(kNoSuchReport));
+        args.setRef("Result", qint64(kNoSuchReport));
         return;
     }
     ServerWrite serverRows(db);
-    const bool taken = takeOrRelease(db, QStringLiteral("AuditEID"), report, session.operatorId(), args.integer(1) != 0) > 0;
-    args.setRef(2, qint64(taken ? kDone : kHeldByOther));
+    const bool taken = takeOrRelease(db, QStringLiteral("AuditEID"), report, session.operatorId(), args.integer("Audit") != 0) > 0;
+    args.setRef("Result", qint64(taken ? kDone : kHeldByOther));
 }
 
 } // namespace

@@ -54,15 +54,15 @@ int prepareSubjects(Session &session, qint64 month)
 // (kind "B" the opening or "N" the month, month 0..12; var result).
 void prepareBalanceData(Session &session, OperationArgs &args)
 {
-    const QString kind = args.text(0).trimmed().toUpper();
+    const QString kind = args.text("KindLetter").trimmed().toUpper();
     const bool known = kind == QLatin1String("B") || kind == QLatin1String("N");
-    args.setRef(2, known ? prepareSubjects(session, args.integer(1)) : kBadArgument);
+    args.setRef("Result", known ? prepareSubjects(session, args.integer("Month")) : kBadArgument);
 }
 
 // (month; var result): PrepareMonthBalances and PrepareStatementBalances.
 void prepareMonthFigures(Session &session, OperationArgs &args)
 {
-    args.setRef(1, prepareSubjects(session, args.integer(0)));
+    args.setRef("Result", prepareSubjects(session, args.integer("Month")));
 }
 
 bool isDay(const QString &text)
@@ -74,16 +74,16 @@ bool isDay(const QString &text)
 void prepareCashFlowAmounts(Session &session, OperationArgs &args)
 {
     requireAnyStatementRight(session);
-    const QString first = args.text(0).trimmed(), last = args.text(1).trimmed();
+    const QString first = args.text("FirstDay").trimmed(), last = args.text("LastDay").trimmed();
     const bool wholeYear = first.isEmpty() && last.isEmpty();
     if (!wholeYear && (!isDay(first) || !isDay(last))) {
-        args.setRef(2, kBadArgument);
+        args.setRef("Result", kBadArgument);
         return;
     }
     PreparedFigures &prepared = session.loginState<PreparedFigures>();
     prepared.figures.readCashFlow(session.database(), first, last);
     prepared.cashFlowRead = true;
-    args.setRef(2, qint64(prepared.figures.CashFlowItems().size()));
+    args.setRef("Result", qint64(prepared.figures.CashFlowItems().size()));
 }
 
 wire::FieldDef money(const QString &name)
@@ -106,7 +106,7 @@ void prepareStatementSubjects(Session &session, OperationArgs &args)
     requireAnyStatementRight(session);
     const PreparedFigures &prepared = session.loginState<PreparedFigures>();
     if (!prepared.subjectsRead) {
-        args.setRef(0, kNoRows);
+        args.setRef("Result", kNoRows);
         return;
     }
     using wire::FieldType;
@@ -134,7 +134,7 @@ void prepareStatementSubjects(Session &session, OperationArgs &args)
     }
     const qint64 count = out.rows.size();
     session.leaveRows(QStringLiteral("QueryProvider"), std::move(out));
-    args.setRef(0, count);
+    args.setRef("Result", count);
 }
 
 // (var result): the cash-flow items with the prepared amounts on "QueryProvider" in CodeName
@@ -145,7 +145,7 @@ void prepareStatementCashFlowItems(Session &session, OperationArgs &args)
     requireAnyStatementRight(session);
     const PreparedFigures &prepared = session.loginState<PreparedFigures>();
     if (!prepared.cashFlowRead) {
-        args.setRef(0, kNoRows);
+        args.setRef("Result", kNoRows);
         return;
     }
     using wire::FieldType;
@@ -165,7 +165,7 @@ void prepareStatementCashFlowItems(Session &session, OperationArgs &args)
     }
     const qint64 count = out.rows.size();
     session.leaveRows(QStringLiteral("QueryProvider"), std::move(out));
-    args.setRef(0, count);
+    args.setRef("Result", count);
 }
 
 // A definition: its rows and data columns, and the kind that computes it.
@@ -236,14 +236,15 @@ Definition givenDefinition(const Session &session, const QString &text, qint64 k
 // definition row); the result is the number of rows.
 void computeStatement(Session &session, OperationArgs &args)
 {
-    const qint64 key = args.integer(0);
-    const Definition d = key == 0 ? givenDefinition(session, args.text(1), args.integer(2)) : storedDefinition(session, key);
-    const qint64 month = args.integer(3);
+    const qint64 key = args.integer("Key");
+    const Definition d =
+        key == 0 ? givenDefinition(session, args.text("Rows"), args.integer("Kind")) : storedDefinition(session, key);
+    const qint64 month = args.integer("Month");
     if (month < 1 || month > 12) {
-        args.setRef(7, kBadArgument);
+        args.setRef("Result", kBadArgument);
         return;
     }
-    const StatementResult result = computeOverBooks(session.database(), d.rows, d.columns, d.kind, int(month), args.integer(4) != 0);
+    const StatementResult result = computeOverBooks(session.database(), d.rows, d.columns, d.kind, int(month), args.integer("YearMode") != 0);
     wire::DataPacket out;
     for (int c = 0; c < d.columns; ++c)
         out.fields << wire::FieldDef{QString(QChar(QLatin1Char(char('A' + c)))), wire::FieldType::Text, 0};
@@ -260,9 +261,9 @@ void computeStatement(Session &session, OperationArgs &args)
         errors << e.cell + QStringLiteral("：") + e.message;
     const qint64 count = out.rows.size();
     session.leaveRows(QStringLiteral("QueryProvider"), std::move(out));
-    args.setRef(5, missing.join(QLatin1Char('\n')));
-    args.setRef(6, errors.join(QLatin1Char('\n')));
-    args.setRef(7, count);
+    args.setRef("MissingCodes", missing.join(QLatin1Char('\n')));
+    args.setRef("Errors", errors.join(QLatin1Char('\n')));
+    args.setRef("Result", count);
 }
 
 } // namespace

@@ -80,10 +80,10 @@ int openingRight(const Owner &owner)
 void prepareStatementRows(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
-    const qint64 key = args.integer(0);
+    const qint64 key = args.integer("Key");
     const Owner owner = ownerOf(db, key);
     if (owner.kind == Owner::None) {
-        args.setRef(1, qint64(kNoRows));
+        args.setRef("Result", qint64(kNoRows));
         return;
     }
     session.requireRight(openingRight(owner));
@@ -94,7 +94,7 @@ void prepareStatementRows(Session &session, OperationArgs &args)
         QStringLiteral("SELECT %1 FROM AAAAAGK WHERE SelfID = ? ORDER BY ID").arg(columns.join(QStringLiteral(", "))), {key});
     const qint64 count = rows.rows.size();
     session.leaveRows(kQueryProvider, std::move(rows));
-    args.setRef(1, count == 0 ? qint64(kNoRows) : count);
+    args.setRef("Result", count == 0 ? qint64(kNoRows) : count);
 }
 
 qint64 serverNow()
@@ -135,12 +135,12 @@ bool isAudited(const Database &db, qint64 key)
 void saveStatementHeader(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
-    const qint64 key = args.integer(0);
-    const qint64 batch = args.integer(1);
+    const qint64 key = args.integer("Key");
+    const qint64 batch = args.integer("Batch");
     const Owner owner = ownerOf(db, key);
     // A batch is a positive number that names no head: never another report's rows.
     if (owner.kind == Owner::None || batch <= 0 || ownerOf(db, batch).kind != Owner::None) {
-        args.setRef(2, qint64(kNotSaved));
+        args.setRef("Result", qint64(kNotSaved));
         return;
     }
     if (owner.kind == Owner::SavedReport && !session.hasRight(rights::kAuditStatement))
@@ -151,7 +151,7 @@ void saveStatementHeader(Session &session, OperationArgs &args)
         throw Refusal(QStringLiteral("报表已审核，不能修改"));
     if (owner.kind != Owner::SavedReport)
         requireDefinitionNotLockedByOther(session, key);
-    args.setRef(2, makeBatchTheKeysRows(db, key, batch));
+    args.setRef("Result", makeBatchTheKeysRows(db, key, batch));
 }
 
 } // namespace
