@@ -1,6 +1,7 @@
 #include "DataFolder.h"
 
 #include "AccountSetContent.h"
+#include "ConnectionPool.h"
 #include "Passwords.h"
 #include "PostgresSchema.h"
 #include "ServerLog.h"
@@ -8,6 +9,7 @@
 #include "TsqlEngine.h"
 #include "TestHooks.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -71,8 +73,11 @@ DataFolder::DataFolder(const QString &dataFolder, const QString &postgres, const
     // A folder of SQLite files has one server process (VornServerAll locks the folder), whose
     // own counts and locks suffice; the servers of a cluster share theirs in its registry.
     SetUsage::OpenRegistry clusterRegistry;
-    if (onPostgres())
-        clusterRegistry = [postgres, master = postgresDatabase(kMaster)] { return openPostgresDatabase(postgres, master, false); };
+    if (onPostgres()) {
+        m_masterPool = std::make_shared<ConnectionPool>(
+            [postgres, master = postgresDatabase(kMaster)] { return openPostgresDatabase(postgres, master, false); });
+        clusterRegistry = [pool = m_masterPool] { return pool->take(); };
+    }
     m_usage = std::make_shared<SetUsage>(clusterRegistry);
     m_throttle = std::make_shared<LoginThrottle>(
         testhooks::throttleClock(),
@@ -127,10 +132,38 @@ Database DataFolder::openRegistered(const QString &name, bool create) const
     return openDatabase(name == kMaster ? m_folder + QStringLiteral("/Master.db") : accountSetPath(name), create);
 }
 
+namespace {
+
+// The cluster's template of this program's schema of one kind ("master", "accountset"), named
+// after the texts of its scripts: a program with other scripts makes and uses its own.
+QString schemaTemplate(const QString &kind)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString &scripts : {QStringLiteral("postgresql"), kind})
+        for (const SchemaScript &script : schemaScripts(scripts)) {
+            QFile f(script.path);
+            if (!f.open(QIODevice::ReadOnly))
+                throw DbError(QStringLiteral("cannot read schema %1").arg(script.path));
+            hash.addData(f.readAll());
+        }
+    return QStringLiteral("ledra_template_") + kind + u'_' + QString::fromLatin1(hash.result().toHex().left(12));
+}
+
+} // namespace
+
+bool DataFolder::copySchemaTemplate(const QString &name, const QString &kind) const
+{
+    return copyPostgresDatabase(m_postgres, postgresDatabase(name), schemaTemplate(kind), [&](const QString &making) {
+        upgradeSchema(openPostgresDatabase(m_postgres, making, false), kind);
+    });
+}
+
 void DataFolder::prepare()
 {
     if (!QDir().mkpath(m_folder + QStringLiteral("/sets")))
         throw DbError(QStringLiteral("cannot make the data folder %1").arg(m_folder));
+    if (onPostgres())
+        copySchemaTemplate(kMaster, QStringLiteral("master"));
     const Database master = openRegistered(kMaster, true);
     upgradeSchema(master, QStringLiteral("master"));
     backupKey();
@@ -242,6 +275,8 @@ QByteArray DataFolder::backupKey() const
 
 Database DataFolder::openMaster() const
 {
+    if (m_masterPool)
+        return m_masterPool->take();
     return openRegistered(kMaster, false);
 }
 
@@ -320,8 +355,9 @@ void DataFolder::createAccountSet(const QString &name, const QString &caption, S
         throw DbError(QStringLiteral("a database file for %1 is in the way").arg(name));
     QStringList operators;
     {
-        const Database set = openRegistered(name, true);
-        if (set.userVersion() != 0)
+        const bool copied = onPostgres() && copySchemaTemplate(name, QStringLiteral("accountset"));
+        const Database set = openRegistered(name, !copied);
+        if (!copied && set.userVersion() != 0)
             throw DbError(QStringLiteral("a database for %1 is in the way").arg(name));
         upgradeSchema(set, QStringLiteral("accountset"));
         Transaction seed(set, Transaction::Write);

@@ -18,6 +18,7 @@
 
 namespace server {
 
+class ConnectionPool;
 class LoginThrottle;
 
 // Opens a database of a data folder (the registry, a set, a copy being restored): it speaks
@@ -113,12 +114,17 @@ public:
 private:
     // Opens the registry or a registered set where this folder keeps it.
     Database openRegistered(const QString &name, bool create) const;
+    // On PostgreSQL: makes the registered database as a copy of the cluster's template of this
+    // program's schema of the kind, made once by whichever server needs it first (a tenth of
+    // the work of running the scripts for each database). False when the database exists.
+    bool copySchemaTemplate(const QString &name, const QString &kind) const;
     // The databases of interrupted swaps (removeInterruptedLeftovers).
     void removeInterruptedSwaps() const;
 
     QString m_folder;
     QString m_postgres;
     QString m_databasePrefix;
+    std::shared_ptr<ConnectionPool> m_masterPool;   // on PostgreSQL
     std::shared_ptr<SetUsage> m_usage;
     std::shared_ptr<LoginThrottle> m_throttle;
 };

@@ -19,7 +19,28 @@ Database::Database() = default;
 
 Database::~Database()
 {
+    if (d && d->recycle && d->namedLocks == 0 && !d->readOnly && d->engine->idle()) {
+        const Recycler recycle = std::move(d->recycle);
+        Database kept;
+        kept.d = std::move(d);
+        kept.d->owner = &kept;
+        try {
+            recycle(std::move(kept));
+        } catch (...) {
+            // not kept: it closes as any other
+        }
+    }
     close();
+}
+
+void Database::recycleWith(Recycler recycle) const
+{
+    d->recycle = std::move(recycle);
+}
+
+bool Database::idle() const
+{
+    return d && d->engine->idle();
 }
 
 Database::Database(Database &&other) noexcept : d(std::move(other.d))
@@ -168,6 +189,7 @@ void Database::setEngineScriptsVersion(int version) const
 void Database::setReadOnly() const
 {
     d->engine->setReadOnly();
+    d->readOnly = true;
 }
 
 bool Database::isReadOnly() const

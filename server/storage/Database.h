@@ -207,6 +207,15 @@ public:
     // Identifies the open connection, for what is kept per connection.
     const void *connection() const { return d.get(); }
 
+    // Hands the open connection to `recycle` instead of closing it when this object goes, if
+    // it is idle by then (see idle()) and holds no named lock and no read-only mark: the
+    // way a pool keeps connections that are dear to open. Once: a recycled one is armed anew.
+    using Recycler = std::function<void(Database &&)>;
+    void recycleWith(Recycler recycle) const;
+    // Open, outside any transaction, and its server still there as far as can be told
+    // without asking it. SQLite's connections, cheap to open, are never idle.
+    bool idle() const;
+
     // What the file holds, asked without the engine's own tables or pragmas.
     // The rowid (INTEGER PRIMARY KEY) of the row that the last INSERT of this connection
     // made.
@@ -386,6 +395,11 @@ private:
 bool postgresDatabaseExists(const QString &connection, const QString &database);
 // The names of the cluster's databases that begin with `prefix`.
 QStringList postgresDatabasesNamed(const QString &connection, const QString &prefix);
+// Makes the database as a copy of `source`, a template no connection may use. When the cluster
+// has no `source` yet, one process makes it first: makeSource fills a new empty database, which
+// then takes the name. False, making nothing, when the database exists already.
+bool copyPostgresDatabase(const QString &connection, const QString &database, const QString &source,
+                          const std::function<void(const QString &making)> &makeSource);
 // Drops the database when there is one; nobody may be connected to it.
 void dropPostgresDatabase(const QString &connection, const QString &database);
 // Renames `replacement` to `database` in one transaction, after renaming the database of that

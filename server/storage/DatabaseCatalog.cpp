@@ -4,6 +4,8 @@
 
 #include "DatabaseConnection.h"
 
+#include <algorithm>
+
 namespace server {
 
 qint64 Database::lastInsertId() const
@@ -46,13 +48,16 @@ void Database::lockName(const QString &name, LockMode mode, std::optional<std::c
     if (!d)
         throw DbError(QStringLiteral("no database is open"));
     d->engine->lockName(name, mode, wait);
+    ++d->namedLocks;
 }
 
 bool Database::tryLockName(const QString &name, LockMode mode) const
 {
     if (!d)
         throw DbError(QStringLiteral("no database is open"));
-    return d->engine->tryLockName(name, mode);
+    const bool locked = d->engine->tryLockName(name, mode);
+    d->namedLocks += locked ? 1 : 0;
+    return locked;
 }
 
 void Database::unlockName(const QString &name, LockMode mode) const
@@ -60,6 +65,7 @@ void Database::unlockName(const QString &name, LockMode mode) const
     if (!d)
         throw DbError(QStringLiteral("no database is open"));
     d->engine->unlockName(name, mode);
+    d->namedLocks = std::max(0, d->namedLocks - 1);
 }
 
 } // namespace server

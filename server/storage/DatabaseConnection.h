@@ -25,6 +25,9 @@ struct Database::Connection {
     int ownStatements = 0;
     std::chrono::steady_clock::time_point deadline;   // of a TimeLimit
     QHash<const void *, std::shared_ptr<void>> kept;   // keptWithConnection
+    Database::Recycler recycle;                          // recycleWith
+    int namedLocks = 0;                                  // held by lockName and tryLockName
+    bool readOnly = false;                               // setReadOnly
 };
 
 // The connection's state, for the storage's files that are no friends of Database:

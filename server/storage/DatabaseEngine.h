@@ -49,6 +49,8 @@ public:
     virtual void executeScript(const QString &sql) = 0;
     virtual qint64 changes() const = 0;
     virtual bool inTransaction() const = 0;
+    // Fit to serve another caller: see Database::idle.
+    virtual bool idle() { return false; }
     virtual QString collated(const QString &sql) const = 0;
     virtual QString collatedLike(const QString &value, const QString &pattern, const QString &escape) const = 0;
 

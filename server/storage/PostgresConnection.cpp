@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <poll.h>
 #include <vector>
 
 namespace server {
@@ -486,6 +487,14 @@ void PgConnection::runStatements(const QByteArray &sql, std::chrono::steady_cloc
     });
 }
 
+bool PgConnection::idle() const
+{
+    if (PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+        return false;
+    pollfd socket{PQsocket(m_conn), POLLIN, 0};
+    return ::poll(&socket, 1, 0) == 0;
+}
+
 void createPostgresDatabase(const QString &connection, const QString &database)
 {
     PgConnection maintenance(connection, QStringLiteral("postgres"));
@@ -526,6 +535,47 @@ QStringList postgresDatabasesNamed(const QString &connection, const QString &pre
     for (int row = 0; row < PQntuples(result.get()); ++row)
         names << valueOf(result.get(), row, 0).toString();
     return names;
+}
+
+bool copyPostgresDatabase(const QString &connection, const QString &database, const QString &source,
+                          const std::function<void(const QString &making)> &makeSource)
+{
+    PgConnection maintenance(connection, QStringLiteral("postgres"));
+    if (databaseExists(maintenance, database))
+        return false;
+    if (!databaseExists(maintenance, source)) {
+        // One process makes it; the others wait here and find it made.
+        maintenance.run("SELECT pg_advisory_lock(hashtext($1))", {source});
+        try {
+            if (!databaseExists(maintenance, source)) {
+                const QString making = source + QStringLiteral("_making");
+                maintenance.runScript("DROP DATABASE IF EXISTS " + maintenance.quoted(making) + " WITH (FORCE)");
+                maintenance.runScript("CREATE DATABASE " + maintenance.quoted(making) + " TEMPLATE template0 ENCODING 'UTF8'");
+                makeSource(making);
+                // Copies need it free of connections: none may connect to it.
+                maintenance.runScript("ALTER DATABASE " + maintenance.quoted(making) + " RENAME TO " + maintenance.quoted(source)
+                                      + "; ALTER DATABASE " + maintenance.quoted(source)
+                                      + " WITH IS_TEMPLATE true ALLOW_CONNECTIONS false");
+            }
+        } catch (...) {
+            maintenance.run("SELECT pg_advisory_unlock(hashtext($1))", {source});
+            throw;
+        }
+        maintenance.run("SELECT pg_advisory_unlock(hashtext($1))", {source});
+    }
+    try {
+        // Copying the files is a fifth of the work of logging each page of the template (the
+        // default since PostgreSQL 15), at the price of two checkpoints: sets are made seldom.
+        const QByteArray strategy = maintenance.serverVersion() >= 150000 ? " STRATEGY FILE_COPY" : "";
+        maintenance.runScript("CREATE DATABASE " + maintenance.quoted(database) + " TEMPLATE " + maintenance.quoted(source)
+                              + strategy);
+    } catch (const DbError &) {
+        // Another process made it meanwhile.
+        if (!databaseExists(maintenance, database))
+            throw;
+        return false;
+    }
+    return true;
 }
 
 void dropPostgresDatabase(const QString &connection, const QString &database)

@@ -52,6 +52,9 @@ public:
 
     QString database() const { return m_database; }
     bool inTransaction() const { return PQtransactionStatus(m_conn) != PQTRANS_IDLE; }
+    // Outside a transaction, with nothing to read: between statements a server sends only the
+    // news that it ended the backend, and then closes the socket.
+    bool idle() const;
     qint64 changes() const { return m_changes; }
 
     // Runs one statement with its $n parameters bound from values, inside a transaction
@@ -72,6 +75,8 @@ public:
     bool transactionFailed() const { return PQtransactionStatus(m_conn) == PQTRANS_INERROR; }
     // The name quoted as an identifier.
     QByteArray quoted(const QString &name) const;
+    // The cluster's version as libpq gives it (150000 for 15.0).
+    int serverVersion() const { return PQserverVersion(m_conn); }
 
     // What the database holds, from the catalog (PostgresCatalog.cpp): as Database answers
     // them, for the tables of the current schema, names compared as SQL Server's (folded).

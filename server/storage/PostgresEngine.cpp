@@ -209,6 +209,11 @@ bool PostgresEngine::inTransaction() const
     return m_pg->inTransaction();
 }
 
+bool PostgresEngine::idle()
+{
+    return m_pg->idle();
+}
+
 QString PostgresEngine::collated(const QString &sql) const
 {
     return QStringLiteral("ledra_text_key(%1)").arg(sql);

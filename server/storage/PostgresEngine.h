@@ -57,6 +57,7 @@ public:
     void executeScript(const QString &sql) override;
     qint64 changes() const override;
     bool inTransaction() const override;
+    bool idle() override;
     QString collated(const QString &sql) const override;
     QString collatedLike(const QString &value, const QString &pattern, const QString &escape) const override;
 
