@@ -75,18 +75,18 @@ const QList<OperationInfo> kOperations = {
     {"GetYearTotals", 5063, 4, {2, 3}},
     {"PrepareCashBankDailyReport", 5064},
     {"BankReconciliationRequest", 5066},
-    {"GetCashierBalance", 5067},
+    {"GetCashierBalance", 5067, 5, {3, 4}},
     {"PrepareBankJournalRows", 5068},
     {"PrepareBankBalanceAdjust", 5069},
     {"GetInitialBankAdjust", 5070},
     {"GetInitialBankBalance", 5071},
     {"BillBookRequest", 5072},
     {"PrepareCashierLedgerCheck", 5073},
-    {"GetNextDailySerial", 5074},
-    {"PrepareDailyAccountEdit", 5075},
-    {"StartCashier", 5076},
+    {"GetNextDailySerial", 5074, 3, {2}},
+    {"PrepareDailyAccountEdit", 5075, 3, {2}},
+    {"StartCashier", 5076, 2, {0, 1}},
     {"BuyCheques", 5078},
-    {"DailyAccountRequest", 5079},
+    {"DailyAccountRequest", 5079, 19, {16, 17, 18}},
     {"ReverseDepreciation", 5080},
     {"DeleteFixedAssetBasicInfo", 5081},
     {"DeleteFixedAsset", 5082},
@@ -151,6 +151,13 @@ const QList<OperationInfo> kOperations = {
     // session's operator (definition key or report id, 1 or 0; var result).
     {"LockStatementFormulas", 9204, 3, {2}},
     {"AuditStatementReport", 9205, 3, {2}},
+    // Ours alone: the cashier's start month (month; var result), its stop (var result), its
+    // close to a date (date; var last close date; var result) and the reversal of the last
+    // close (var close date now; var result), each checked and logged by the server.
+    {"SetCashierOpenMonth", 9210, 2, {1}},
+    {"StopCashier", 9211, 1, {0}},
+    {"CloseCashier", 9212, 3, {1, 2}},
+    {"ReverseCashierClose", 9213, 2, {0, 1}},
     // Ours alone: the administrator's SQL tool (rows as OpenQuery leaves them).
     {"RunQueryTool", 9140, 2, {1}},
     // Ours alone: a restore of a backup file that this server did not sign, confirmed with
