@@ -85,4 +85,15 @@ Decimal money(const QVariant &value)
     return Decimal::fromDouble(value.toDouble(), Decimal::kMoneyScale);
 }
 
+ProcedureBody refusalsAsCode(int (*body)(ProcedureCall &))
+{
+    return [body](ProcedureCall &call) {
+        try {
+            return body(call);
+        } catch (const Refusal &refusal) {
+            return call.refuse(resultcode::kJournalRefused, QString::fromStdString(refusal.what()));
+        }
+    };
+}
+
 } // namespace server::cashier

@@ -4,6 +4,7 @@
 // journal entry passes.
 
 #include "Decimal.h"
+#include "Procedures.h"
 
 #include <QString>
 #include <optional>
@@ -54,6 +55,11 @@ bool isDay(const QString &text);
 
 // An amount as a money column takes it.
 Decimal money(const QVariant &value);
+
+// A procedure that writes: its refusals (a rule or a right) answer kJournalRefused with the
+// reason in its @ErrorMessage, so that its caller's transaction goes on and the window can
+// show why.
+ProcedureBody refusalsAsCode(int (*body)(ProcedureCall &));
 
 void registerCashierState(Catalogue &catalogue);
 void registerCashierJournals(Catalogue &catalogue);

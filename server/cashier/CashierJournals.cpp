@@ -134,6 +134,7 @@ void checkVoucherLink(const Database &db, const Journal &j, qint64 bill, const Q
 }
 
 // AAAABJP: adds (@UpdateType 0) or changes (1) an entry; its id and serial in the outputs.
+// The codes of the editor's table, or kJournalRefused with the reason.
 int saveEntry(ProcedureCall &call)
 {
     const Database &db = call.db();
@@ -469,8 +470,9 @@ void registerCashierJournals(Catalogue &catalogue)
                                input(QStringLiteral("@SettlementNo"), FieldType::Text, QString()),
                                input(QStringLiteral("@SettlementDate"), FieldType::Text, QString()),
                                output(QStringLiteral("@OutDailyAcntID"), FieldType::Integer, 0),
-                               output(QStringLiteral("@OutSerialNo"), FieldType::Integer, 0)},
-                              saveEntry, /*beforeLogin=*/false, /*writes=*/true});
+                               output(QStringLiteral("@OutSerialNo"), FieldType::Integer, 0),
+                               output(QStringLiteral("@ErrorMessage"), FieldType::Text, QString())},
+                              refusalsAsCode(saveEntry), /*beforeLogin=*/false, /*writes=*/true});
     catalogue.procedures.add({QStringLiteral("AAAABIW"),
                               {input(QStringLiteral("@Type"), FieldType::Integer, 0),
                                input(QStringLiteral("@SubjectID"), FieldType::Text, QString()),

@@ -199,7 +199,8 @@ int cashBankBalances(ProcedureCall &call)
 
 // AAAABJM (@Type 0 cash / 1 bank journal / 2 bank statement, @AccountID, @DebitTotal, @Flag):
 // stores a subject's opening balance while the cashier is not started. kJournalSubjectGone
-// for a subject deleted or with subjects under it; a refusal for one of another kind.
+// for a subject deleted or with subjects under it; kJournalRefused (the reason in
+// @ErrorMessage) for one of another kind, after the start, or without the right.
 int saveOpening(ProcedureCall &call)
 {
     const Database &db = call.db();
@@ -239,8 +240,9 @@ void registerCashierState(Catalogue &catalogue)
                               {input(QStringLiteral("@Type"), FieldType::Integer, 0),
                                input(QStringLiteral("@AccountID"), FieldType::Text, QString()),
                                input(QStringLiteral("@DebitTotal"), FieldType::Decimal, QVariant::fromValue(Decimal())),
-                               input(QStringLiteral("@Flag"), FieldType::Integer, 0)},
-                              saveOpening, /*beforeLogin=*/false, /*writes=*/true});
+                               input(QStringLiteral("@Flag"), FieldType::Integer, 0),
+                               output(QStringLiteral("@ErrorMessage"), FieldType::Text, QString())},
+                              refusalsAsCode(saveOpening), /*beforeLogin=*/false, /*writes=*/true});
 }
 
 } // namespace server::cashier

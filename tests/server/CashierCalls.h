@@ -56,7 +56,7 @@ struct Entry {
 
 struct Saved {
     int code = 0;     // the procedure's result
-    QString error;    // the server's error text when it refused with one
+    QString error;    // why the server refused: its error, or @ErrorMessage with kJournalRefused
     qint64 id = 0;
     int serial = 0;
 };
@@ -64,7 +64,7 @@ struct Saved {
 inline Saved saveEntry(ServerTestClient &c, const Entry &e)
 {
     Saved saved;
-    saved.error = errorOf([&] {
+    const QString thrown = errorOf([&] {
         const QList<wire::Param> params = c.runProcedure(
             QStringLiteral("AAAABJP"),
             {{QStringLiteral("@Type"), e.kind},
@@ -81,9 +81,13 @@ inline Saved saveEntry(ServerTestClient &c, const Entry &e)
              {QStringLiteral("@LendTotal"), e.credit},
              {QStringLiteral("@SettlementDate"), e.kind == 0 ? QString() : e.date}});
         saved.code = params.value(0).value.toInt();
+        if (saved.code == resultcode::kJournalRefused)
+            saved.error = paramValue(params, QStringLiteral("@ErrorMessage")).toString();
         saved.id = paramValue(params, QStringLiteral("@OutDailyAcntID")).toLongLong();
         saved.serial = paramValue(params, QStringLiteral("@OutSerialNo")).toInt();
     });
+    if (!thrown.isEmpty())
+        saved.error = thrown;
     return saved;
 }
 

@@ -80,7 +80,7 @@ TEST_F(Cashier, StartsFromAChosenMonthWithAgreeingBankOpeningsAndStopsOnlyWithou
     EXPECT_EQ(centsOf(journalBalance(*maker, 0, kCash, day(2))), 123450);
 
     // Started: the openings, their items and the month are fixed.
-    EXPECT_FALSE(errorOf([&] { saveOpening(*maker, 0, kCash, 1); }).isEmpty());
+    EXPECT_EQ(saveOpening(*maker, 0, kCash, 1), resultcode::kJournalRefused);
     EXPECT_EQ(saveEntry(*maker, {.kind = 2, .date = day(1, 4), .subject = kBank, .debit = 5, .serial = 2, .opening = true}).error,
               QStringLiteral("出纳已经启用，期初未达项不能再修改！"));
     EXPECT_EQ(setOpenMonth(*maker, 3), resultcode::kCashierStarted);
