@@ -182,6 +182,26 @@ inline constexpr int kVouchersBeforeOpening = -7; // 已有凭证在开账期间
 inline constexpr int kFixedAssetCost = -103;      // 期初固定资产原值业务与账务不等
 inline constexpr int kFixedAssetDepreciation = -104;  // 期初固定资产累计折旧业务与账务不等
 
+// The cashier: its life cycle (SetCashierOpenMonth, StartCashier, StopCashier, CloseCashier)
+// and its journal entries (AAAABJP, DailyAccountRequest, AAAABJM).
+inline constexpr int kCashierNotStarted = -1;     // 出纳还未启用
+inline constexpr int kCashierStarted = -2;        // 出纳已经启用
+inline constexpr int kCashierNoOpenMonth = -3;    // 未选择初始启用月份
+inline constexpr int kCashierBadMonth = -4;       // a month outside 1..12 or before the books' first period
+inline constexpr int kCashierBadDate = -5;        // a date that is no date, or outside the year
+inline constexpr int kCashierBeforeStart = -6;    // 轧账月份不能小于出纳启用月份
+inline constexpr int kCashierBeforeClose = -7;    // 轧账日期不能小于上次轧账日期
+inline constexpr int kCashierHasData = -8;        // 反启用，必须是在没有录入出纳日常数据的情况下使用
+inline constexpr int kBooksNotOpened = -9;        // 系统还未开账
+inline constexpr int kJournalSubjectGone = -101;  // 科目已经被其他用户删除 (also AAAABJM)
+inline constexpr int kJournalSubjectClass = -102; // 科目已经被其他用户分类
+inline constexpr int kJournalHandlerGone = -103;  // 职员已经被其他用户删除
+inline constexpr int kJournalHandlerClass = -104; // 职员已经被其他用户分类
+inline constexpr int kJournalSerialTaken = -105;  // 当日序号重复
+inline constexpr int kJournalReconciled = -106;   // 不能删除已勾兑单据 (DailyAccountRequest)
+inline constexpr int kJournalClosed = -107;       // 已经扎账
+inline constexpr int kJournalRefused = -110;      // refused; @ErrorMessage says why (a rule or a right)
+
 // Cards of basic information.
 inline constexpr int kCardFailed = -1;            // 数据库操作失败！
 inline constexpr int kCardStillOwed = -2;         // 此记录还有应收应付 / 应付款

@@ -3,6 +3,7 @@
 #include "AccountSetContent.h"
 #include "AdminSubsystem.h"
 #include "BooksSubsystem.h"
+#include "CashierSubsystem.h"
 #include "BalanceFunctions.h"
 #include "Catalogue.h"
 #include "ClosedMonthStatements.h"
@@ -35,6 +36,7 @@ const Catalogue &catalogue()
         registerPeriodEnd(c);
         registerStatements(c);
         registerStatementComputation(c.operations);
+        registerCashier(c);
         return c;
     }();
     return all;

@@ -38,6 +38,17 @@ inline constexpr int kProfitDistribution = 214; // 利润分配表
 inline constexpr int kCashFlowStatement = 215;  // 现金流量表
 inline constexpr int kCustomReports = 244;      // 自定义报表, also its report types
 
+// The cashier.
+inline constexpr int kCashierOpenMonth = 401;   // 设置启用月份
+inline constexpr int kBankOpenings = 402;       // 银行期初录入
+inline constexpr int kCashierStart = 403;       // 出纳账启用: start and stop
+inline constexpr int kCashJournal = 404;        // 现金日记账录入
+inline constexpr int kBankJournal = 405;        // 银行日记账录入
+inline constexpr int kBankStatement = 406;      // 银行对账单
+inline constexpr int kLedgerCheck = 407;        // 会计对账: reads the journals' balances
+inline constexpr int kCashierClose = 411;       // 出纳轧账 and its reversal
+inline constexpr int kCashOpenings = 413;       // 现金期初录入
+
 // The right that guards writing a master-data table (its list's right), by the table's
 // name as client SQL names it (case-blind); nothing for a table that is not master data.
 std::optional<int> listRightOfTable(const QString &table);

@@ -324,9 +324,10 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     QFile current(backupFileOf(onSqlite, QStringLiteral("elder")));
     ASSERT_TRUE(current.open(QIODevice::ReadOnly));
     QTemporaryDir scratch;
-    // The last schema script only adds the table ServerSequence.
+    // The set as it was before its last schema step (the cashier's tables).
     const QByteArray older = changedBackup(current.readAll(), scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
-        db.executeScript(QStringLiteral("DROP TABLE ServerSequence"));
+        db.executeScript(QStringLiteral("DROP VIEW AAAACBK; DROP TABLE AAAAAHX; DROP TABLE AAAAAHU; DROP TABLE AAAAAHT;"
+                                        "DROP TABLE AAAAAHV; DROP TABLE CashierCloseLog;"));
         db.setUserVersion(db.userVersion() - 1);
     });
     ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("older")), older));
@@ -338,7 +339,7 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     ASSERT_EQ(restoreFile(*desk, onPostgres, QStringLiteral("ElderPg"), QStringLiteral("older")), 0);
     EXPECT_EQ(openOnCluster(QStringLiteral("ledra_set_elderpg")).userVersion(), latest - 1);
 
-    // Opening it steps its schema forward: vouchers draw their ids from the new table.
+    // Opening it steps its schema forward, and the set keeps books.
     VoucherTestClient restored;
     ASSERT_TRUE(restored.connectTo(onPostgres));
     ASSERT_TRUE(restored.logIn(QStringLiteral("ElderPg")));

@@ -70,7 +70,7 @@ TEST_F(CoreOperations, TheParametersOfBookStateAreTheServers)
 {
     logIn(QStringLiteral("Books"));
     for (const QString &name : QStringList{"INIOVER", "iniover", "TabVersion", "ProVersion", "CheckOut12", "RPInitOver", "RPSettleDate",
-                                "RPSettleDateBak", "MaxChequeNo"}) {
+                                "RPSettleDateBak", "RPOpenMonth", "MaxChequeNo"}) {
         SCOPED_TRACE(name.toStdString());
         const QString before = read(name);
         try {
@@ -81,14 +81,13 @@ TEST_F(CoreOperations, TheParametersOfBookStateAreTheServers)
         }
         EXPECT_EQ(read(name), before);
     }
-    // Before the books are opened the period dialog chooses the opening period, and the
-    // cashier its start month; only periods 1 to 12.
+    // Before the books are opened the period dialog chooses the opening period; only periods
+    // 1 to 12. (The cashier's start month goes through SetCashierOpenMonth.)
     EXPECT_EQ(write(QStringLiteral("period"), QStringLiteral("3")), 0);
     EXPECT_EQ(write(QStringLiteral("OpenPeriod"), QStringLiteral("3")), 0);
-    EXPECT_EQ(write(QStringLiteral("RPOpenMonth"), QStringLiteral("4")), 0);
     EXPECT_EQ(write(QStringLiteral("inidate"), QStringLiteral("2026-03-01")), 0);
     for (const auto &[name, value] : QList<std::pair<QString, QString>>{
-             {"period", "13"}, {"period", "0"}, {"OpenPeriod", "三"}, {"RPOpenMonth", "-1"}, {"INIDATE", "2026-2-30"}}) {
+             {"period", "13"}, {"period", "0"}, {"OpenPeriod", "三"}, {"INIDATE", "2026-2-30"}}) {
         SCOPED_TRACE((name + value).toStdString());
         EXPECT_THROW(write(name, value), ServerError);
     }
@@ -97,12 +96,11 @@ TEST_F(CoreOperations, TheParametersOfBookStateAreTheServers)
     // Once the books are opened and the cashier started, these are the server's too.
     ExecOnSet(*server, QStringLiteral("Books"),
               QStringLiteral("update AAAAAHJ set Value = '1' where Name in ('INIOVER', 'RPInitOver')"));
-    for (const QString &name : QStringList{"period", "OpenPeriod", "INIDATE", "RPOpenMonth"}) {
+    for (const QString &name : QStringList{"period", "OpenPeriod", "INIDATE"}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_THROW(write(name, QStringLiteral("5")), ServerError);
     }
     EXPECT_EQ(read(QStringLiteral("period")), QStringLiteral("3"));
-    EXPECT_EQ(read(QStringLiteral("RPOpenMonth")), QStringLiteral("4"));
     EXPECT_EQ(write(QStringLiteral("SYS_GD_IN"), QStringLiteral("1")), 0);   // written at every login
     // The periods are fixed as well.
     EXPECT_EQ(period(5, QStringLiteral("2026-05-01"), QStringLiteral("2026-05-30"), QStringLiteral("U")), -105);

@@ -353,9 +353,12 @@ TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpene
     ServerProcess server;
     ASSERT_TRUE(server.createAccountSet(QStringLiteral("Old"), QStringLiteral("旧账套")));
     {
-        // The set as the schema before the statements (and the parameters step after them) left it.
+        // The set as the schema before the statements (and the parameters and cashier steps after
+        // them) left it.
         server::Database old = openServerDatabase(server, QStringLiteral("Old"));
-        old.executeScript(QStringLiteral("DROP TABLE AAAAAGK; DROP TABLE AAAAAGN; DROP TABLE StatementBatchSweep; DROP VIEW BooksOpened;"));
+        old.executeScript(QStringLiteral("DROP TABLE AAAAAGK; DROP TABLE AAAAAGN; DROP TABLE StatementBatchSweep; DROP VIEW BooksOpened;"
+                                         "DROP VIEW AAAACBK; DROP TABLE AAAAAHX; DROP TABLE AAAAAHU; DROP TABLE AAAAAHT;"
+                                         "DROP TABLE AAAAAHV; DROP TABLE CashierCloseLog;"));
         old.setUserVersion(53);
     }
     ASSERT_TRUE(server.start());

@@ -1,0 +1,68 @@
+#pragma once
+// What the cashier's operations share: the three journals, the cashier's state as the set's
+// parameters hold it (start month, started, close date), and the checks every road of a
+// journal entry passes.
+
+#include "Decimal.h"
+#include "Procedures.h"
+
+#include <QString>
+#include <optional>
+
+namespace server {
+
+class Database;
+class SetParameters;
+struct Catalogue;
+
+namespace cashier {
+
+// One journal: its kind number, table, id column, the default subject (role) its subjects lie
+// under and the right of its window.
+struct Journal {
+    int kind;
+    QString table;
+    QString idColumn;
+    QString rootRole;
+    int right;
+    bool bank() const { return kind != 0; }
+};
+
+// Kinds 0 cash journal, 1 bank journal, 2 bank statement; nothing for another number.
+const Journal *journal(qint64 kind);
+
+// The default subject of a role (ACCOUNT_CASH_MONEY_ID, ACCOUNT_CASH_BANK_ID); empty when unset.
+QString roleSubject(const Database &db, const QString &role);
+
+// The period 1..12 whose dates hold the day ("YYYY-MM-DD"), 0 when none does.
+int periodOfDate(const Database &db, const QString &day);
+// The first day of a period, empty when it has no dates.
+QString periodStart(const Database &db, int period);
+
+// The start month 1..12 (RPOpenMonth), 0 while none is chosen.
+int openMonth(const SetParameters &parameters);
+// The close date: RPSettleDate, or "1800-01-01" when it holds no date. Entries dated on or
+// before it are locked.
+QString closeDate(const SetParameters &parameters);
+
+// Why a subject cannot carry entries of the journal: 0 when it can; kJournalSubjectGone when
+// it is missing or deleted, kJournalSubjectClass when it has subjects under it; a refusal
+// (thrown) when it does not lie under the journal's default subject.
+int checkJournalSubject(const Database &db, const Journal &journal, const QString &subject);
+
+// True when the text is a day "YYYY-MM-DD".
+bool isDay(const QString &text);
+
+// An amount as a money column takes it.
+Decimal money(const QVariant &value);
+
+// A procedure that writes: its refusals (a rule or a right) answer kJournalRefused with the
+// reason in its @ErrorMessage, so that its caller's transaction goes on and the window can
+// show why.
+ProcedureBody refusalsAsCode(int (*body)(ProcedureCall &));
+
+void registerCashierState(Catalogue &catalogue);
+void registerCashierJournals(Catalogue &catalogue);
+
+} // namespace cashier
+} // namespace server

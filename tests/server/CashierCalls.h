@@ -1,0 +1,137 @@
+#pragma once
+// The cashier windows' calls over the wire, with the arguments they send: the start month,
+// start and stop, openings, journal entries (AAAABJP), their deletion, the close and its
+// reversal.
+
+#include "ResultCodes.h"
+#include "ServerTestClient.h"
+
+namespace cashiercalls {
+
+inline int setOpenMonth(wire::WireClient &c, int month)
+{
+    QVariantList args{month, 0};
+    c.invoke(QStringLiteral("SetCashierOpenMonth"), args, {1});
+    return args[1].toInt();
+}
+
+struct Started {
+    int result = 0;
+    QString subject;   // the bank subject whose openings differ, with a negative result
+};
+
+inline Started startCashier(wire::WireClient &c)
+{
+    QVariantList args{QString(), 0};
+    c.invoke(QStringLiteral("StartCashier"), args, {0, 1});
+    return {args[1].toInt(), args[0].toString()};
+}
+
+inline int stopCashier(wire::WireClient &c)
+{
+    QVariantList args{0};
+    c.invoke(QStringLiteral("StopCashier"), args, {0});
+    return args[0].toInt();
+}
+
+// "exec AAAABJM kind, 'subject', amount, 0" as the opening windows send it: OpenQuery's result.
+inline int saveOpening(ServerTestClient &c, int kind, const QString &subject, double amount)
+{
+    return c.openQuery(QStringLiteral("exec AAAABJM %1, '%2', %3, 0").arg(kind).arg(subject).arg(amount, 0, 'f', 2));
+}
+
+struct Entry {
+    int kind = 0;
+    QString date;
+    QString subject;
+    double debit = 0;
+    double credit = 0;
+    int serial = 1;
+    QString person = {};
+    qint64 bill = 0;
+    bool opening = false;
+    qint64 id = 0;   // non-zero: a change of that entry
+    QString summary = QStringLiteral("摘要");
+};
+
+struct Saved {
+    int code = 0;     // the procedure's result
+    QString error;    // why the server refused: its error, or @ErrorMessage with kJournalRefused
+    qint64 id = 0;
+    int serial = 0;
+};
+
+inline Saved saveEntry(ServerTestClient &c, const Entry &e)
+{
+    Saved saved;
+    const QString thrown = errorOf([&] {
+        const QList<wire::Param> params = c.runProcedure(
+            QStringLiteral("AAAABJP"),
+            {{QStringLiteral("@Type"), e.kind},
+             {QStringLiteral("@UpdateType"), e.id ? 1 : 0},
+             {QStringLiteral("@DailyAcntID"), e.id},
+             {QStringLiteral("@Period"), e.opening ? 0 : 1},
+             {QStringLiteral("@KeepAcntDate"), e.date},
+             {QStringLiteral("@SerialNo"), e.serial},
+             {QStringLiteral("@BillID"), e.bill},
+             {QStringLiteral("@AccountID"), e.subject},
+             {QStringLiteral("@PersonID"), e.person},
+             {QStringLiteral("@Summary"), e.summary},
+             {QStringLiteral("@DebitTotal"), e.debit},
+             {QStringLiteral("@LendTotal"), e.credit},
+             {QStringLiteral("@SettlementDate"), e.kind == 0 ? QString() : e.date}});
+        saved.code = params.value(0).value.toInt();
+        if (saved.code == resultcode::kJournalRefused)
+            saved.error = paramValue(params, QStringLiteral("@ErrorMessage")).toString();
+        saved.id = paramValue(params, QStringLiteral("@OutDailyAcntID")).toLongLong();
+        saved.serial = paramValue(params, QStringLiteral("@OutSerialNo")).toInt();
+    });
+    if (!thrown.isEmpty())
+        saved.error = thrown;
+    return saved;
+}
+
+inline int nextSerial(wire::WireClient &c, int type, const QString &date)
+{
+    QVariantList args{type, date, 0};
+    c.invoke(QStringLiteral("GetNextDailySerial"), args, {2});
+    return args[2].toInt();
+}
+
+// DailyAccountRequest's delete as the journal list sends it; its third var integer.
+inline int deleteEntry(wire::WireClient &c, int kind, qint64 id)
+{
+    QVariantList args{kind, 2, id, 0, QString(), 0, 0, QString(), QString(), QString(), QString(), 0, 0, 0, QString(), QString(),
+                      0, 0, 0};
+    c.invoke(QStringLiteral("DailyAccountRequest"), args, {16, 17, 18});
+    return args[18].toInt();
+}
+
+struct Closed {
+    int result = 0;
+    QString lastClose;
+};
+
+inline Closed closeCashier(wire::WireClient &c, const QString &date)
+{
+    QVariantList args{date, QString(), 0};
+    c.invoke(QStringLiteral("CloseCashier"), args, {1, 2});
+    return {args[2].toInt(), args[1].toString()};
+}
+
+inline QString reverseClose(wire::WireClient &c)
+{
+    QVariantList args{QString(), 0};
+    c.invoke(QStringLiteral("ReverseCashierClose"), args, {0, 1});
+    return args[0].toString();
+}
+
+// GetCashierBalance's balance as it comes.
+inline QVariant journalBalance(wire::WireClient &c, int kind, const QString &subject, const QString &date)
+{
+    QVariantList args{kind, subject, date, 0.0, 0};
+    c.invoke(QStringLiteral("GetCashierBalance"), args, {3, 4});
+    return args[3];
+}
+
+} // namespace cashiercalls
