@@ -7,6 +7,7 @@
 #include "Catalogue.h"
 #include "ClosedMonthStatements.h"
 #include "CoreSubsystem.h"
+#include "FixedAssetsSubsystem.h"
 #include "MasterDataLookups.h"
 #include "MasterDataCurrencies.h"
 #include "MasterDataCards.h"
@@ -35,6 +36,7 @@ const Catalogue &catalogue()
         registerPeriodEnd(c);
         registerStatements(c);
         registerStatementComputation(c.operations);
+        registerFixedAssets(c);
         return c;
     }();
     return all;
