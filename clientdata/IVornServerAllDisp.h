@@ -190,6 +190,11 @@ public:
     int LockStatementFormulas(qint64 Key, int Lock);
     int AuditStatementReport(qint64 Report, int Audit);
 
+    // Fixed-asset lists ('C' classes, 'A' ways, 'U' states); the rows stay in "BasicProvider".
+    void PrepareFixedAssetBasicInfo(const QString &Kind, int &Result);
+    // -10 while a card or a decrease names the row.
+    void DeleteFixedAssetBasicInfo(qint64 IndexID, int &Result);
+
     TSocketConnection *Connection() const { return m_connection; }
 
 private:
