@@ -17,6 +17,7 @@
 #include "uAccountSerialNumber.h"
 #include "uBalanceTable.h"
 #include "uBalanceSheetReport.h"
+#include "uFixedAssetsBasicInfoQuery.h"
 #include "uSubjectGather.h"
 #include "uDLASonCol.h"
 #include "DetailLedgerHook.h"
@@ -170,6 +171,9 @@ void RegisterCommandWindows()
     // Opening balances and numbering.
     RegisterCommandWindow(QStringLiteral("期初账务数据"), [](QWidget *p) { ShowInitialBalances(331, p); });
     RegisterCommandWindow(QStringLiteral("自动编号"), [](QWidget *p) { ShowAccountSerialNumber(p); });
+    RegisterCommandWindow(QStringLiteral("固定资产类别"), [](QWidget *p) { ShowFixBasic(166, u'C', p); });
+    RegisterCommandWindow(QStringLiteral("固定资产增减方式"), [](QWidget *p) { ShowFixBasic(167, u'A', p); });
+    RegisterCommandWindow(QStringLiteral("固定资产使用状况"), [](QWidget *p) { ShowFixBasic(168, u'U', p); });
 
     // Period end; a voucher a period-end run made opens read-only in the voucher window.
     VoucherViewer() = [](qint64 billId) { ShowVoucherForm(1000, int(billId), u'D', u'I'); };

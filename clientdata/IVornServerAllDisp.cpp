@@ -203,6 +203,16 @@ void IVornServerAllDisp::SaveUnits(const QString &ParentID, const QList<QStringL
         Results.append(code.toInt());
 }
 
+void IVornServerAllDisp::PrepareFixedAssetBasicInfo(const QString &Kind, int &Result)
+{
+    Result = InvokeForResult("PrepareFixedAssetBasicInfo", {Kind, Result});
+}
+
+void IVornServerAllDisp::DeleteFixedAssetBasicInfo(qint64 IndexID, int &Result)
+{
+    Result = InvokeForResult("DeleteFixedAssetBasicInfo", {IndexID, Result});
+}
+
 void IVornServerAllDisp::DeleteSummaries(int ID, int KindID, const QString &Mode, int &Result)
 {
     Result = InvokeForResult("DeleteSummaries", {ID, KindID, Mode, Result});

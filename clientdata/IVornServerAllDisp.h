@@ -246,6 +246,11 @@ public:
     int Timeout() const;
     void SetTimeout(int Milliseconds);
 
+    // Fixed-asset lists ('C' classes, 'A' ways, 'U' states); the rows stay in "BasicProvider".
+    void PrepareFixedAssetBasicInfo(const QString &Kind, int &Result);
+    // -10 while a card or a decrease names the row.
+    void DeleteFixedAssetBasicInfo(qint64 IndexID, int &Result);
+
 private:
     // Calls the operation with its arguments in the table's order (protocol's table of
     // operations checks them); the by-reference ones are read back from the call by name.

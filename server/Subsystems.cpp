@@ -8,6 +8,7 @@
 #include "Catalogue.h"
 #include "ClosedMonthStatements.h"
 #include "CoreSubsystem.h"
+#include "FixedAssetsSubsystem.h"
 #include "MasterDataLookups.h"
 #include "MasterDataCurrencies.h"
 #include "MasterDataCards.h"
@@ -37,6 +38,7 @@ const Catalogue &catalogue()
         registerStatements(c);
         registerStatementComputation(c.operations);
         registerCashier(c);
+        registerFixedAssets(c);
         return c;
     }();
     return all;

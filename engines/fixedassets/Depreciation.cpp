@@ -1,12 +1,10 @@
 #include "Depreciation.h"
 
-#include <cmath>
-
 namespace {
 
 enum class Formula { None, StraightLine, DoubleDeclining, SumOfYears, Workload };
 
-Formula FormulaOf(const QString &method, double pmonth)
+Formula FormulaOf(const QString &method, qint64 pmonth)
 {
     const QString sumOfYears = QStringLiteral("年数总和法");
     // The order matters: a one-year sum-of-years asset runs straight line.
@@ -25,57 +23,56 @@ Formula FormulaOf(const QString &method, double pmonth)
     return Formula::None;
 }
 
+Decimal whole(qint64 n)
+{
+    return Decimal(n, 0);
+}
+
 } // namespace
 
-bool CalcMonthlyDepreciation(const QString &method, double &monthlyRate, double &monthlyAmount,
-                             double oriTotal, double /*hisdep*/, double netValue, double /*pvalrate*/,
-                             double pvalue, double pmonth, double amonth, double workload)
+MonthlyDepreciation CalcMonthlyDepreciation(const DepreciationCard &card, int amountScale, int rateScale)
 {
-    monthlyRate = 0;
-    monthlyAmount = 0;
-    if (oriTotal == 0 || pmonth == 0 || pmonth <= amonth)
-        return false;
-    const double rest = netValue - pvalue; // the depreciable rest
-    const double togo = pmonth - amonth;   // months, or workload, still to go
-    const long long togoWhole = static_cast<long long>(std::trunc(togo));
-    double dividend = rest, divisor = 0;
-    switch (FormulaOf(method, pmonth)) {
+    MonthlyDepreciation result;
+    result.amount = Decimal(0, amountScale);
+    result.rate = Decimal(0, rateScale);
+    const qint64 togo = card.pmonth - card.amonth; // months, or workload, still to go
+    if (card.oriTotal.isZero() || card.pmonth == 0 || togo <= 0)
+        return result;
+    Decimal dividend = card.netValue - card.pvalue; // the depreciable rest
+    qint64 divisor = togo;
+    switch (FormulaOf(card.method, card.pmonth)) {
     case Formula::None:
-        return false;
+        return result;
     case Formula::StraightLine:
-        divisor = togo;
         break;
     case Formula::DoubleDeclining:
         // The last two years run straight line to the residual value; before them the
         // net value is spread without the residual.
-        if (togo <= 24) {
-            divisor = togo;
-        } else {
-            const long long years = static_cast<long long>(std::trunc(pmonth / 12));
-            const long long m = togoWhole % 12;
-            dividend = netValue;
-            divisor = double(6 * years - (m == 0 ? 0 : 12 - m));
+        if (togo > 24) {
+            const qint64 years = card.pmonth / 12, m = togo % 12;
+            dividend = card.netValue;
+            divisor = 6 * years - (m == 0 ? 0 : 12 - m);
         }
         break;
     case Formula::SumOfYears: {
-        long long q = togoWhole / 12, m = togoWhole % 12;
+        qint64 q = togo / 12, m = togo % 12;
         if (q > 0 && m == 0) {
             --q;
             m = 12;
         }
-        divisor = double(6 * q + m);
+        divisor = 6 * q + m;
         break;
     }
     case Formula::Workload:
-        if (togoWhole == 0)
-            return false;
-        monthlyAmount = rest / double(togoWhole) * workload;
-        monthlyRate = monthlyAmount / oriTotal * 100;
-        return true;
+        dividend = dividend * card.workload;
+        break;
     }
     if (divisor == 0)
-        return false;
-    monthlyAmount = dividend / divisor;
-    monthlyRate = monthlyAmount / oriTotal * 100;
-    return true;
+        return result;
+    // amount = dividend / divisor and rate = amount / oriTotal x 100, each from the exact
+    // quotient, so the rate does not inherit the amount's rounding.
+    result.applies = true;
+    result.amount = Decimal::divide(dividend, whole(divisor), amountScale, false);
+    result.rate = Decimal::divide(dividend * whole(100), whole(divisor) * card.oriTotal, rateScale, false);
+    return result;
 }

@@ -20,16 +20,6 @@ Sources &sources()
     return s;
 }
 
-// An amount column as the module stores it (exact, or a float of an older table).
-Decimal money(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<Decimal>())
-        return value.value<Decimal>().rescaled(Decimal::kMoneyScale);
-    if (value.typeId() == QMetaType::Double)
-        return Decimal::fromDouble(value.toDouble(), Decimal::kMoneyScale);
-    return Decimal(value.toLongLong(), 0).rescaled(Decimal::kMoneyScale);
-}
-
 // The subject of a fixed-asset business item, else the default subject of the role.
 QString fixedAssetSubject(const Database &db, const QString &item, const QString &role)
 {
@@ -72,16 +62,16 @@ QHash<QString, BusinessFigure> businessOpenings(const Database &db)
 QHash<QString, BusinessFigure> fixedAssetOpenings(const Database &db)
 {
     QHash<QString, BusinessFigure> figures;
-    if (!db.tableExists(QStringLiteral("AAAAAID")))
-        return figures;   // the fixed-asset module keeps no cards in this set
-    // The live cards entered with the opening data (period 0).
-    const wire::DataPacket cards =
-        db.query(QStringLiteral("SELECT OriTotal, Hisdep FROM AAAAAID WHERE Period = 0 AND IsBaseInfo = 0 AND deleted = 0"));
+    // The cards entered with the opening data (period 0), also those decreased since: they
+    // were there when the year began. The depreciation booked on them since then is not.
+    const wire::DataPacket cards = db.query(QStringLiteral(
+        "SELECT COALESCE(SUM(OriTotal), 0), COALESCE(SUM(Hisdep), 0), "
+        "(SELECT COALESCE(SUM(d.SumTo), 0) FROM AAAAAIC d JOIN AAAAAID c ON c.BillID = d.FixCode "
+        "WHERE c.Period = 0 AND c.IsBaseInfo = 0) "
+        "FROM AAAAAID WHERE Period = 0 AND IsBaseInfo = 0"));
     BusinessFigure cost, depreciation;
-    for (const QVariantList &card : cards.rows) {
-        cost.debit = cost.debit + money(card.value(0));
-        depreciation.credit = depreciation.credit + money(card.value(1));
-    }
+    cost.debit = exactValue(cards.rows[0][0], Decimal::kMoneyScale);
+    depreciation.credit = exactValue(cards.rows[0][1], Decimal::kMoneyScale) - exactValue(cards.rows[0][2], Decimal::kMoneyScale);
     const QString costSubject = fixedAssetSubject(db, QStringLiteral("00001"), QStringLiteral("ACCOUNT_FIX_VALUE_ID"));
     const QString depreciationSubject = fixedAssetSubject(db, QStringLiteral("00002"), QStringLiteral("FixDep"));
     if (!costSubject.isEmpty())

@@ -35,6 +35,7 @@ void addDemoBooks(const Database &db, int year)
 void addStandardContent(const Database &db, int year)
 {
     runDataScript(db, QStringLiteral(":/data/accountset/standard.sql"));
+    runDataScript(db, QStringLiteral(":/data/accountset/fixedassets.sql"));
     for (int month = 1; month <= 12; ++month)
         db.execute(QStringLiteral("INSERT INTO AAAAAGH (period, StartDate, EndDate) VALUES (?, ?, ?)"),
                    {month, monthStart(year, month), monthEnd(year, month)});
@@ -83,6 +84,14 @@ void addStandardStatementsToEarlySet(const Database &db)
 {
     Transaction step(db, Transaction::Write);
     addStandardStatements(db);
+    step.commit();
+}
+
+void addFixedAssetContentToEarlySet(const Database &db)
+{
+    Transaction step(db, Transaction::Write);
+    ServerWrite serverRows(db);
+    runDataScript(db, QStringLiteral(":/data/accountset/fixedassets.sql"));
     step.commit();
 }
 

@@ -35,6 +35,11 @@ void addStandardContentToEarlySet(const Database &db);
 // Throws DbError.
 void addStandardStatementsToEarlySet(const Database &db);
 
+// Gives a set made before the sets had fixed assets (schema version below 58) the usual
+// fixed-asset lists and business items, in a transaction of its own; lists and items that are
+// there already are kept. Throws DbError.
+void addFixedAssetContentToEarlySet(const Database &db);
+
 // "YYYY-MM-DD" boundaries of calendar month `month` (1..12) of `year`.
 QString monthStart(int year, int month);
 QString monthEnd(int year, int month);

@@ -27,6 +27,7 @@ namespace {
 constexpr int kVersionWithoutContent = 1;
 // The first schema version whose sets hold the standard statements (054_statements.sql).
 constexpr int kVersionWithStatements = 54;
+constexpr int kVersionWithFixedAssets = 58;
 
 } // namespace
 
@@ -317,6 +318,8 @@ Database DataFolder::openAccountSet(const QString &registeredName) const
         addStandardContentToEarlySet(db);
     if (before < kVersionWithStatements)
         addStandardStatementsToEarlySet(db);
+    if (before < kVersionWithFixedAssets)
+        addFixedAssetContentToEarlySet(db);
     if (isArchive(registeredName))
         db.setReadOnly();
     return db;

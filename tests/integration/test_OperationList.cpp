@@ -126,6 +126,8 @@ const QList<ProxyCall> kProxyCalls = {
     {"PrepareSummaries", [](IVornServerAllDisp &s) { int r = 0; s.PrepareSummaries(0, 0, QString(), "A", r); }},
     {"SaveSummaries", [](IVornServerAllDisp &s) { int r = 0; s.SaveSummaries(0, 0, "类别", "", "", "A", r); }},
     {"DeleteSummaries", [](IVornServerAllDisp &s) { int r = 0; s.DeleteSummaries(1, 0, "O", r); }},
+    {"PrepareFixedAssetBasicInfo", [](IVornServerAllDisp &s) { int r = 0; s.PrepareFixedAssetBasicInfo(QStringLiteral("C"), r); }},
+    {"DeleteFixedAssetBasicInfo", [](IVornServerAllDisp &s) { int r = 0; s.DeleteFixedAssetBasicInfo(999999, r); }},
     {"GetServerFolder", [](IVornServerAllDisp &s) { QVariant f; s.GetServerFolder(0, f); }},
     {"ListBackupFiles", [](IVornServerAllDisp &s) { QVariant l; s.ListBackupFiles(QStringLiteral("CW"), QStringLiteral("\\Demo"), l); }},
     {"BackupAccountSet",

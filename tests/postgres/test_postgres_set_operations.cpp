@@ -232,9 +232,9 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     const int setVersion = db.userVersion();
     master.execute(QStringLiteral("DROP TABLE LoginFailure"));
     master.setUserVersion(masterVersion - 1);
-    db.execute(QStringLiteral("DROP VIEW aaaacbk"));
-    for (const char *table : {"aaaaahx", "aaaaahu", "aaaaaht", "aaaaahv", "cashiercloselog"})
+    for (const char *table : {"FixedAssetEquipment", "AAAAAIA", "AAAAAIB", "AAAAAIC", "AAAAAID", "AAAAAIE", "AAAAAIF"})
         db.execute(QStringLiteral("DROP TABLE ") + QLatin1String(table));
+    db.execute(QStringLiteral("DELETE FROM AAAAAGF WHERE ModelID = 1"));
     db.setUserVersion(setVersion - 1);
     const QString report = check().second;
     EXPECT_TRUE(report.contains(QStringLiteral("set Elder: schema version %1 of %2").arg(setVersion - 1).arg(setVersion)))
@@ -247,7 +247,8 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     EXPECT_TRUE(master.tableExists(QStringLiteral("LoginFailure")));
     auto client = logIn(set);   // steps the set
     EXPECT_EQ(db.userVersion(), setVersion);
-    EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM pg_views WHERE viewname = 'aaaacbk'")), QStringLiteral("1"));
+    EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM aaaaaid")), QStringLiteral("0"));
+    EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM aaaaagf WHERE modelid = 1")), QStringLiteral("5"));
 }
 
 TEST_F(PostgresSetOperations, CheckReadsTheRegistryAndEverySetOfTheCluster)

@@ -3,6 +3,7 @@
 // parents' sums beside the business modules' figures, taken from those, and refused with
 // -105 once the books are opened.
 
+#include "FixedAssetCalls.h"
 #include "ServerTestClient.h"
 
 #include "Decimal.h"
@@ -128,18 +129,22 @@ TEST_F(OpeningFigures, ForeignFiguresFlowIntoTheBalances)
 }
 
 // The fixed-asset cards entered with the opening data stand beside the ledger (mode B) and
-// become its opening balance on request (mode G).
+// become its opening balance on request (mode G): a card decreased since still counts, a card
+// added in a period does not, nor the depreciation booked on a card since the opening.
 TEST_F(OpeningFigures, BusinessFiguresStandBesideTheLedgerAndAreTakenIntoIt)
 {
-    ExecOnSet(*server, QStringLiteral("Books"),
-              QStringLiteral("CREATE TABLE AAAAAID (BillID INTEGER PRIMARY KEY, OriTotal MONEY NOT NULL DEFAULT 0, "
-                             "Hisdep MONEY NOT NULL DEFAULT 0, Period INTEGER NOT NULL DEFAULT 0, "
-                             "IsBaseInfo INTEGER NOT NULL DEFAULT 0, deleted INTEGER NOT NULL DEFAULT 0);"
-                             "INSERT INTO AAAAAID (OriTotal, Hisdep, Period, deleted) VALUES "
-                             "(%1, %2, 0, 0), (%3, %4, 0, 0), (%5, %6, 3, 0), (%7, %8, 0, 1)")
-                  .arg(exactLiteral("10000", 4), exactLiteral("2000", 4), exactLiteral("5000.5", 4), exactLiteral("500.25", 4),
-                       exactLiteral("7000", 4), exactLiteral("0", 4), exactLiteral("999", 4), exactLiteral("1", 4)));
     logIn(QStringLiteral("Books"));
+    const int kept = saveFixedAssetCard(*client, openingCard(QStringLiteral("OF-1"), "10000", "2000"));
+    const int decreased = saveFixedAssetCard(*client, openingCard(QStringLiteral("OF-2"), "5000.5", "500.25"));
+    ASSERT_GT(kept, 0);
+    ASSERT_GT(decreased, 0);
+    ExecOnSet(*server, QStringLiteral("Books"),
+              QStringLiteral("INSERT INTO AAAAAID (CodeName, OriTotal, Hisdep, Period) VALUES ('OF-3', %1, 0, 3);"
+                             "UPDATE AAAAAID SET deleted = 1 WHERE BillID = %2;"
+                             "INSERT INTO AAAAAIC (FixCode, Period, SumTo, draft) VALUES (%3, 1, %4, 2);"
+                             "UPDATE AAAAAID SET Hisdep = %5 WHERE BillID = %3")
+                  .arg(exactLiteral("7000", 4)).arg(decreased).arg(kept)
+                  .arg(exactLiteral("150", 4), exactLiteral("2150", 4)));
     EXPECT_EQ(figure(kFixedAssets, QStringLiteral("SWDEBITTTL"), QStringLiteral("B")), Decimal(1500050, 2));
     EXPECT_EQ(figure(kDepreciation, QStringLiteral("SWLENDTTL"), QStringLiteral("B")), Decimal(250025, 2));
     EXPECT_EQ(figure(kAssets, QStringLiteral("SWLENDTTL"), QStringLiteral("B")), Decimal(250025, 2)) << "a parent sums its leaves";

@@ -9,6 +9,8 @@
 // income less expenses. A set made before the statements existed gets them when opened.
 
 #include "ServerDatabase.h"
+#include "FixedAssetCalls.h"
+#include "SetFileWrite.h"
 #include "StatementCalls.h"
 #include "StatementDefinitionFile.h"
 #include "StatementFormula.h"
@@ -353,8 +355,8 @@ TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpene
     ServerProcess server;
     ASSERT_TRUE(server.createAccountSet(QStringLiteral("Old"), QStringLiteral("旧账套")));
     {
-        // The set as the schema before the statements (and the parameters and cashier steps after
-        // them) left it.
+        // The set as the schema before the statements (and the steps after them) left it.
+        ExecOnSet(server, QStringLiteral("Old"), kUndoFixedAssetStep);
         server::Database old = openServerDatabase(server, QStringLiteral("Old"));
         old.executeScript(QStringLiteral("DROP TABLE AAAAAGK; DROP TABLE AAAAAGN; DROP TABLE StatementBatchSweep; DROP VIEW BooksOpened;"
                                          "DROP VIEW AAAACBK; DROP TABLE AAAAAHX; DROP TABLE AAAAAHU; DROP TABLE AAAAAHT;"

@@ -284,11 +284,9 @@ protected:
 TEST_F(OpeningCheck, ModuleFiguresAreCheckedAndTakenIntoTheLedger)
 {
     const QString fixedAssets = QStringLiteral("0000100024"), depreciation = QStringLiteral("0000100025");
-    OnFile(QStringLiteral("CREATE TABLE AAAAAID (BillID INTEGER PRIMARY KEY, OriTotal MONEY NOT NULL DEFAULT 0, "
-                          "Hisdep MONEY NOT NULL DEFAULT 0, Period INTEGER NOT NULL DEFAULT 0, "
-                          "IsBaseInfo INTEGER NOT NULL DEFAULT 0, deleted INTEGER NOT NULL DEFAULT 0);"
-                          "INSERT INTO AAAAAID (OriTotal, Hisdep, Period, deleted) VALUES "
-                          "(%1, %2, 0, 0), (%3, %4, 0, 0), (%5, %6, 3, 0);")
+    // Two opening cards and one added in period 3, which the opening figures leave out.
+    OnFile(QStringLiteral("INSERT INTO AAAAAID (CodeName, OriTotal, Hisdep, Period, isStart) VALUES "
+                          "('OC-1', %1, %2, 0, 1), ('OC-2', %3, %4, 0, 1), ('OC-3', %5, %6, 3, 0);")
                .arg(exactLiteral("10000", 4), exactLiteral("2000", 4), exactLiteral("5000.5", 4), exactLiteral("500.25", 4),
                     exactLiteral("7000", 4), exactLiteral("0", 4)));
     VoucherTestClient client;

@@ -1,0 +1,342 @@
+// The asset cards (AAAABKD for the opening cards, AAAABKB, AAAABKJ, AAAABKM, AAAABFS). The
+// server keeps a card's derived figures itself: the net value is cost less accumulated
+// depreciation less impairment, and the monthly depreciation is the engine's, in exact
+// decimals at cents, whatever a client sends, so that the card, the run and its voucher agree.
+
+#include "FixedAssetCards.h"
+
+#include "Catalogue.h"
+#include "Database.h"
+#include "Depreciation.h"
+#include "FixedAssetLists.h"
+#include "FixedAssetsSubsystem.h"
+#include "Session.h"
+
+#include <QDate>
+
+namespace server {
+
+namespace {
+
+constexpr int kCardFailed = -1;   // "数据库修改失败！"
+constexpr int kCodeTaken = -2;    // the asset number is another card's
+constexpr int kAmountScale = 2;   // the cents of the card's monthly depreciation
+constexpr int kRateScale = 4;     // the monthly rate in percent
+
+const QStringList kLifeInYears{QStringLiteral("双倍余额递减法"), QStringLiteral("年数总和法")};
+
+Decimal money(const ProcedureCall &call, const char *name)
+{
+    return call.value(QString::fromLatin1(name)).value<Decimal>().rescaled(Decimal::kMoneyScale);
+}
+
+QString cut(const ProcedureCall &call, const char *name, int length)
+{
+    return call.text(QString::fromLatin1(name)).trimmed().left(length);
+}
+
+bool listRowIs(const Database &db, qint64 id, int mode, int ntype = -1)
+{
+    const wire::DataPacket rows = db.query(QStringLiteral("SELECT ntype FROM AAAAAIA WHERE IndexID = ? AND mode = ?"), {id, mode});
+    return !rows.rows.isEmpty() && (ntype < 0 || rows.rows[0][0].toInt() == ntype);
+}
+
+bool exists(const Database &db, const QString &sql, const QVariantList &binds)
+{
+    return !db.query(sql, binds).rows.isEmpty();
+}
+
+struct Card {
+    qint64 id = 0;
+    QString code, name, stand, date, method, workUnit, subject, place;
+    qint64 classId = 0, department = 0, way = 0, state = 0, pmonth = 0, amonth = 0, doDepreciate = 1;
+    Decimal cost, depreciated, rate, residual, impairment, net, monthly;
+    double monthlyRate = 0, workUnite = 0, debitQty = 0, lendQty = 0;
+    QString client, person, project, items;
+    Decimal sumTo;
+};
+
+Card cardOf(const ProcedureCall &call)
+{
+    Card c;
+    c.id = call.integer(QStringLiteral("@BillID"));
+    c.code = cut(call, "@CodeName", 25);
+    c.name = cut(call, "@LongName", 50);
+    c.stand = cut(call, "@Stand", 30);
+    c.date = call.text(QStringLiteral("@Date")).trimmed().left(10);
+    c.method = call.text(QStringLiteral("@Deptype")).trimmed();
+    c.workUnit = cut(call, "@Gunite", 20);
+    c.subject = call.text(QStringLiteral("@Depatypeid")).trimmed();
+    c.place = cut(call, "@Stockplace", 80);
+    c.classId = call.integer(QStringLiteral("@FixTypeID"));
+    c.department = call.integer(QStringLiteral("@DepartmentID"));
+    c.way = call.integer(QStringLiteral("@Addminus"));
+    c.state = call.integer(QStringLiteral("@StateID"));
+    c.pmonth = call.integer(QStringLiteral("@Pmonth"));
+    c.amonth = call.integer(QStringLiteral("@Amonth"));
+    c.doDepreciate = call.integer(QStringLiteral("@DoFixDep")) == 0 ? 0 : 1;
+    c.cost = money(call, "@OriTotal");
+    c.depreciated = money(call, "@Hisdep");
+    c.rate = money(call, "@Pvalrate");
+    c.residual = money(call, "@Pvalue");
+    c.workUnite = call.number(QStringLiteral("@WorkUnite"));
+    c.client = call.text(QStringLiteral("@ClientID")).trimmed();
+    c.person = call.text(QStringLiteral("@PersonID")).trimmed();
+    c.project = call.text(QStringLiteral("@ProjectID")).trimmed();
+    c.items = call.text(QStringLiteral("@ItemsID")).trimmed();
+    c.debitQty = call.number(QStringLiteral("@debitqty"));
+    c.lendQty = call.number(QStringLiteral("@Lendqty"));
+    c.sumTo = money(call, "@SumTo");
+    return c;
+}
+
+// The card's own rules: what the card window refuses is refused here too.
+bool isSound(const Database &db, const Card &c)
+{
+    const Decimal zero(0, 0), hundred(100, 0);
+    if (c.code.isEmpty() || c.name.isEmpty() || !QDate::fromString(c.date, Qt::ISODate).isValid())
+        return false;
+    if (c.cost < zero || c.depreciated < zero || c.residual < zero || c.rate < zero || c.rate > hundred)
+        return false;
+    if (c.pmonth < 0 || c.amonth < 0)
+        return false;
+    if (kLifeInYears.contains(c.method) && (c.pmonth < 24 || c.pmonth % 12 != 0))
+        return false;
+    if (c.classId != 0 && !listRowIs(db, c.classId, 1))
+        return false;
+    if (c.way != 0 && !listRowIs(db, c.way, 2, 0))
+        return false;
+    if (c.state != 0 && !listRowIs(db, c.state, 3))
+        return false;
+    if (c.department != 0 && !exists(db, QStringLiteral("SELECT 1 FROM AAAAABS WHERE IndexID = ? AND Deleted = 0"), {c.department}))
+        return false;
+    return c.subject.isEmpty()
+        || exists(db, QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0 AND NodeSum = 0"), {c.subject});
+}
+
+void deriveFigures(Card &c)
+{
+    c.net = (c.cost - c.depreciated - c.impairment).rescaled(Decimal::kMoneyScale);
+    // The workload method depreciates by each period's workload: the card shows no monthly figure.
+    const MonthlyDepreciation monthly = c.method == QStringLiteral("工作量法")
+        ? MonthlyDepreciation{}
+        : CalcMonthlyDepreciation({c.method, c.cost, c.net, c.residual, c.pmonth, c.amonth, {}}, kAmountScale, kRateScale);
+    c.monthly = (monthly.applies ? monthly.amount : Decimal()).rescaled(Decimal::kMoneyScale);
+    c.monthlyRate = monthly.applies ? monthly.rate.toDouble() : 0;
+}
+
+QVariant exact(const Decimal &d)
+{
+    return QVariant::fromValue(d.rescaled(Decimal::kMoneyScale));
+}
+
+// An opening card (固定资产初始数据): entered with the opening data, period 0, no voucher.
+// Only a card that nothing has happened to yet may change.
+int saveOpeningCard(ProcedureCall &call)
+{
+    const Database &db = call.db();
+    Card c = cardOf(call);
+    if (c.id != 0) {
+        const wire::DataPacket stored = db.query(
+            QStringLiteral("SELECT LessFix FROM AAAAAID WHERE BillID = ? AND Period = 0 AND isStart = 1 AND deleted = 0"), {c.id});
+        if (stored.rows.isEmpty()
+            || exists(db, QStringLiteral("SELECT 1 FROM AAAAAIC WHERE FixCode = ? UNION ALL SELECT 1 FROM AAAAAIE WHERE fixcode = ?"),
+                      {c.id, c.id}))
+            return kCardFailed;
+        c.impairment = exactValue(stored.rows[0][0], Decimal::kMoneyScale);
+    }
+    if (!isSound(db, c))
+        return kCardFailed;
+    if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAID WHERE %1 = %2 AND BillID <> ?")
+                       .arg(db.collated(QStringLiteral("CodeName")), db.collated(QStringLiteral("?"))),
+               {c.code, c.id}))
+        return kCodeTaken;
+    deriveFigures(c);
+    const QVariantList values{c.code, c.name, c.classId, c.stand, c.department, c.way, c.state, exact(c.cost),
+                              exact(c.depreciated), exact(c.net), exact(c.rate), exact(c.residual), exact(c.impairment),
+                              c.method, c.pmonth, c.amonth, c.monthlyRate, exact(c.monthly), c.workUnit, c.subject, c.place,
+                              c.date, c.doDepreciate, c.workUnite, c.client, c.project, c.person, c.items, c.debitQty,
+                              c.lendQty, exact(c.sumTo)};
+    const QString columns = QStringLiteral(
+        "CodeName, LongName, FixTypeID, Stand, DepartmentID, Addminus, StateID, OriTotal, Hisdep, Netvalue, Pvalrate, "
+        "Pvalue, LessFix, Deptype, Pmonth, Amonth, Monthrate, Monthdep, Gunite, DepatypeID, Stockplace, \"Date\", "
+        "DoFixDep, WorkUnite, ClientID, ProjectID, PersonID, ItemsID, DebitQty, LendQty, SumTo");
+    ServerWrite serverRows(db);
+    if (c.id == 0) {
+        db.execute(QStringLiteral("INSERT INTO AAAAAID (%1, Period, isStart, IsBaseInfo, deleted, acountcode) "
+                                  "VALUES (%2, 0, 1, 0, 0, 0)")
+                       .arg(columns, QStringList(values.size(), QStringLiteral("?")).join(u',')),
+                   values);
+        return int(db.lastInsertId());
+    }
+    db.execute(QStringLiteral("UPDATE AAAAAID SET %1 WHERE BillID = ?").arg(columns.split(QStringLiteral(", ")).join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?")),
+               QVariantList(values) << c.id);
+    return int(c.id);
+}
+
+// (@szType, @BillID, ... 37 parameters): 'A' writes a card. A card of the current period
+// comes with its voucher, which the addition of assets makes; here only the opening cards.
+int saveCard(ProcedureCall &call)
+{
+    if (call.text(QStringLiteral("@szType")).trimmed().compare(QLatin1String("A"), Qt::CaseInsensitive) != 0
+        || call.integer(QStringLiteral("@isStart")) != 1)
+        throw Refusal(QStringLiteral("本系统目前只能录入固定资产初始数据卡片"));
+    call.session().requireRight(fixedassetrights::kOpeningCards);
+    return saveOpeningCard(call);
+}
+
+// (@szCurOperateID, @IsBaseInfo 0, @szFixID): the card's row.
+int readCard(ProcedureCall &call)
+{
+    call.setRows(call.db().query(QStringLiteral("SELECT * FROM AAAAAID WHERE BillID = ? AND IsBaseInfo = 0"),
+                                 {call.integer(QStringLiteral("@szFixID"))}));
+    return 0;
+}
+
+// (@cType 'S' list, 'D' delete the card's rows, 'I' add one, @BillID, the row's fields): -1
+// for a card that is not there or an unknown operation.
+int equipment(ProcedureCall &call)
+{
+    const Database &db = call.db();
+    const qint64 card = call.integer(QStringLiteral("@BillID"));
+    const QString op = call.text(QStringLiteral("@cType")).trimmed().toUpper();
+    if (!exists(db, QStringLiteral("SELECT 1 FROM AAAAAID WHERE BillID = ?"), {card}))
+        return kCardFailed;
+    if (op == QLatin1String("S")) {
+        call.setRows(db.query(QStringLiteral("SELECT LongName, stand, Unite, Quantity, SumTo, Userdate, Comment "
+                                             "FROM FixedAssetEquipment WHERE BillID = ? ORDER BY id"),
+                              {card}));
+        return 0;
+    }
+    if (op != QLatin1String("D") && op != QLatin1String("I"))
+        return kCardFailed;
+    // The equipment is saved with its card, under the card's right.
+    if (!call.session().hasRight(fixedassetrights::kOpeningCards))
+        call.session().requireRight(fixedassetrights::kAdditions);
+    ServerWrite serverRows(db);
+    if (op == QLatin1String("D")) {
+        db.execute(QStringLiteral("DELETE FROM FixedAssetEquipment WHERE BillID = ?"), {card});
+        return 0;
+    }
+    const QString name = cut(call, "@LongName", 50);
+    const QDate used = QDate::fromString(call.text(QStringLiteral("@Userdate")).trimmed().left(10), Qt::ISODate);
+    if (name.isEmpty() || !used.isValid())
+        return kCardFailed;
+    db.execute(QStringLiteral("INSERT INTO FixedAssetEquipment (BillID, LongName, stand, Unite, Quantity, SumTo, Userdate, Comment) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {card, name, cut(call, "@Stand", 30), cut(call, "@units", 20), call.number(QStringLiteral("@Quantity")),
+                exact(money(call, "@SumTo")), used.toString(Qt::ISODate), cut(call, "@Comment", 80)});
+    return 0;
+}
+
+// (@szCurOperateID, @lM1 period or 0 for all, @lM2, @szDepID department tree id or "0"): the
+// live cards, with this year's depreciation and the net value at the year's start.
+int assetList(ProcedureCall &call)
+{
+    Session &session = call.session();
+    if (!session.hasRight(fixedassetrights::kChanges) && !session.hasRight(fixedassetrights::kImpairments))
+        session.requireRight(fixedassetrights::kAssetList);
+    const Database &db = call.db();
+    const qint64 period = call.integer(QStringLiteral("@lM1"));
+    const QString department = call.text(QStringLiteral("@szDepID")).trimmed();
+    QString where = QStringLiteral("c.IsBaseInfo = 0 AND c.deleted = 0");
+    QVariantList binds;
+    if (period > 0) {
+        where += QStringLiteral(" AND c.Period = ?");
+        binds << period;
+    }
+    if (!department.isEmpty() && department != QLatin1String("0")) {
+        where += QStringLiteral(" AND d.SelfID LIKE ?");
+        binds << department + QLatin1Char('%');
+    }
+    wire::DataPacket rows = db.query(
+        QStringLiteral("SELECT c.CodeName, c.LongName, c.Stand AS stand, COALESCE(d.LongName, '') AS dname, "
+                       "COALESCE(w.LongName, '') AS AddType, COALESCE(s.LongName, '') AS UseState, c.Deptype AS deptype, "
+                       "c.\"Date\" AS \"date\", c.OriTotal AS oritotal, COALESCE(y.YearDep, 0) AS YearDep, c.LessFix, "
+                       "c.Netvalue + COALESCE(y.YearDep, 0) AS YearNetvalue, c.Pmonth AS pmonth, c.Pvalue, "
+                       "c.Hisdep AS hisdep, c.Netvalue AS netvalue, c.BillID "
+                       "FROM AAAAAID c LEFT JOIN AAAAABS d ON d.IndexID = c.DepartmentID "
+                       "LEFT JOIN AAAAAIA w ON w.IndexID = c.Addminus LEFT JOIN AAAAAIA s ON s.IndexID = c.StateID "
+                       "LEFT JOIN (SELECT FixCode, SUM(SumTo) AS YearDep FROM AAAAAIC GROUP BY FixCode) y ON y.FixCode = c.BillID "
+                       "WHERE %1 ORDER BY c.BillID")
+            .arg(where),
+        binds);
+    // Sums of amounts come as units on SQLite: exact amounts on the wire.
+    for (int column = 0; column < rows.fields.size(); ++column) {
+        wire::FieldDef &field = rows.fields[column];
+        if (field.name != QLatin1String("YearDep") && field.name != QLatin1String("YearNetvalue"))
+            continue;
+        field = {field.name, wire::FieldType::Decimal, Decimal::kMoneyScale};
+        for (QVariantList &row : rows.rows)
+            row[column] = QVariant::fromValue(exactValue(row[column], Decimal::kMoneyScale));
+    }
+    call.setRows(std::move(rows));
+    return 0;
+}
+
+// (@oldVchcode, @nMode): the ledger voucher that the module's origin code names, 0 for none.
+int voucherOfOrigin(ProcedureCall &call)
+{
+    const qint64 origin = call.integer(QStringLiteral("@oldVchcode"));
+    if (origin == 0)
+        return 0;
+    const wire::DataPacket rows = call.db().query(
+        QStringLiteral("SELECT BillID FROM AAAAAHR WHERE ModeNo = ? AND OriginVchcode = ? ORDER BY BillID LIMIT 1"),
+        {call.integer(QStringLiteral("@nMode")), origin});
+    return rows.rows.isEmpty() ? 0 : rows.rows[0][0].toInt();
+}
+
+ProcedureParam param(const char *name, wire::FieldType type)
+{
+    const QVariant none = type == wire::FieldType::Decimal ? QVariant::fromValue(Decimal())
+        : type == wire::FieldType::Text                     ? QVariant(QString())
+        : type == wire::FieldType::Float                    ? QVariant(0.0)
+                                                            : QVariant(qint64(0));
+    return input(QString::fromLatin1(name), type, none);
+}
+
+QList<ProcedureParam> cardParams()
+{
+    using wire::FieldType;
+    const FieldType T = FieldType::Text, I = FieldType::Integer, D = FieldType::Decimal, F = FieldType::Float;
+    const std::pair<const char *, FieldType> list[] = {
+        {"@szType", T},    {"@BillID", I},     {"@CodeName", T},   {"@Date", T},        {"@LongName", T},
+        {"@FixTypeID", I}, {"@Stand", T},      {"@DepartmentID", I}, {"@Addminus", I},  {"@StateID", I},
+        {"@OriTotal", D},  {"@Hisdep", D},     {"@Netvalue", D},   {"@Pvalrate", D},    {"@Pvalue", D},
+        {"@Deptype", T},   {"@Pmonth", I},     {"@Amonth", I},     {"@Gunite", T},      {"@Monthrate", F},
+        {"@Monthdep", D},  {"@Depatypeid", T}, {"@Stockplace", T}, {"@period", I},      {"@Deleted", I},
+        {"@WorkUnite", F}, {"@acountcode", I}, {"@LessFix", D},    {"@isStart", I},     {"@DoFixDep", I},
+        {"@ClientID", T},  {"@PersonID", T},   {"@ProjectID", T},  {"@ItemsID", T},     {"@debitqty", F},
+        {"@Lendqty", F},   {"@SumTo", D},
+    };
+    QList<ProcedureParam> params;
+    for (const auto &[name, type] : list)
+        params << param(name, type);
+    return params;
+}
+
+} // namespace
+
+void registerFixedAssetCards(Catalogue &catalogue)
+{
+    using wire::FieldType;
+    ProcedureRegistry &r = catalogue.procedures;
+    // Rights that depend on what is asked are checked by the functions.
+    r.add({QStringLiteral("AAAABKD"), cardParams(), saveCard});
+    r.add({QStringLiteral("AAAABKB"),
+           {param("@szCurOperateID", FieldType::Text), param("@IsBaseInfo", FieldType::Integer), param("@szFixID", FieldType::Integer)},
+           readCard, /*beforeLogin=*/false, /*writes=*/false});
+    r.add({QStringLiteral("AAAABKJ"),
+           {param("@cType", FieldType::Text), param("@BillID", FieldType::Integer), param("@LongName", FieldType::Text),
+            param("@Stand", FieldType::Text), param("@units", FieldType::Text), param("@Comment", FieldType::Text),
+            param("@Quantity", FieldType::Float), param("@SumTo", FieldType::Decimal), param("@Userdate", FieldType::Text)},
+           equipment});
+    r.add({QStringLiteral("AAAABKM"),
+           {param("@szCurOperateID", FieldType::Text), param("@lM1", FieldType::Integer), param("@lM2", FieldType::Integer),
+            param("@szDepID", FieldType::Text)},
+           assetList, /*beforeLogin=*/false, /*writes=*/false});
+    r.add({QStringLiteral("AAAABFS"), {param("@oldVchcode", FieldType::Integer), param("@nMode", FieldType::Integer)},
+           voucherOfOrigin, /*beforeLogin=*/false, /*writes=*/false});
+}
+
+} // namespace server

@@ -1,0 +1,16 @@
+#include "FixedAssetsSubsystem.h"
+
+#include "BusinessSubjects.h"
+#include "FixedAssetCards.h"
+#include "FixedAssetLists.h"
+
+namespace server {
+
+void registerFixedAssets(Catalogue &catalogue)
+{
+    registerFixedAssetLists(catalogue);
+    registerBusinessSubjects(catalogue);
+    registerFixedAssetCards(catalogue);
+}
+
+} // namespace server

@@ -1,0 +1,59 @@
+#pragma once
+// The fixed-asset windows' calls over the wire: the lists (5088, 5081, AAAABKC, AAAABKS) and
+// the opening card as the addition card writes it (AAAABKD).
+
+#include "ServerTestClient.h"
+
+#include <QDate>
+
+// AAAABKC's result: the new IndexID, or -1, -2.
+inline int addFixedAssetListRow(ServerTestClient &c, const QString &kind, const QString &name, int ntype = 0,
+                                const QString &subject = QString())
+{
+    return c.runProcedure(QStringLiteral("AAAABKC"), {{QStringLiteral("@szDbName"), kind},
+                                                      {QStringLiteral("@szFullname"), name},
+                                                      {QStringLiteral("@szcomment"), QString()},
+                                                      {QStringLiteral("@lntype"), ntype},
+                                                      {QStringLiteral("@sATypeID"), subject}})
+        .value(0).value.toInt();
+}
+
+// The rows of 5088 for a kind, and its result.
+inline std::pair<int, wire::DataPacket> fixedAssetList(ServerTestClient &c, const QString &kind)
+{
+    QVariantList args{kind, -999};
+    c.invoke(QStringLiteral("PrepareFixedAssetBasicInfo"), args, {1});
+    return {args[1].toInt(), c.dataRequest(QStringLiteral("BasicProvider"))};
+}
+
+// The values of an opening card of AAAABKD (固定资产初始数据), dated the day before the year:
+// cost, accumulated depreciation, 平均年限法 over five years with 5% residual.
+inline QVariantMap openingCard(const QString &code, const char *cost, const char *depreciated)
+{
+    const Decimal c = *Decimal::parse(QString::fromLatin1(cost));
+    return {{QStringLiteral("@szType"), QStringLiteral("A")},
+            {QStringLiteral("@BillID"), 0},
+            {QStringLiteral("@CodeName"), code},
+            {QStringLiteral("@Date"), QDate(QDate::currentDate().year() - 1, 12, 31).toString(Qt::ISODate)},
+            {QStringLiteral("@LongName"), QStringLiteral("资产") + code},
+            {QStringLiteral("@OriTotal"), QString::fromLatin1(cost)},
+            {QStringLiteral("@Hisdep"), QString::fromLatin1(depreciated)},
+            {QStringLiteral("@Pvalrate"), QStringLiteral("5")},
+            {QStringLiteral("@Pvalue"), (c * Decimal(5, 2)).toString()},
+            {QStringLiteral("@Deptype"), QStringLiteral("平均年限法")},
+            {QStringLiteral("@Pmonth"), 60},
+            {QStringLiteral("@isStart"), 1},
+            {QStringLiteral("@DoFixDep"), 1}};
+}
+
+// AAAABKD's result: the card's BillID, or -1, -2.
+inline int saveFixedAssetCard(ServerTestClient &c, const QVariantMap &values)
+{
+    return c.runProcedure(QStringLiteral("AAAABKD"), values).value(0).value.toInt();
+}
+
+// Takes a set back before its fixed-asset schema step (058): its tables go, and the business
+// items with them.
+inline const QString kUndoFixedAssetStep = QStringLiteral(
+    "DROP TABLE FixedAssetEquipment; DROP TABLE AAAAAIA; DROP TABLE AAAAAIB; DROP TABLE AAAAAIC; DROP TABLE AAAAAID; "
+    "DROP TABLE AAAAAIE; DROP TABLE AAAAAIF; DELETE FROM AAAAAGF WHERE ModelID = 1;");
