@@ -109,13 +109,13 @@ const QList<OperationInfo> kOperations = {
     {"SavePieceRate", 5107},
     {"PreparePayrollInput", 5108},
     {"PrepareWorkClasses", 5109},
-    {"PreparePayItems", 5110},
+    {"PreparePayItems", 5110, 1, {0}},
     {"PrepareWorkProcedures", 5111},
     {"PreparePieceRates", 5112},
     {"GetPayrollTotal", 5113},
     {"PrepareWorkOrderTemplateLines", 5114},
     {"PrepareWorkOrderTemplates", 5115},
-    {"SaveBaseWage", 5116},
+    {"SaveBaseWage", 5116, 4, {3}},
     {"WritePayrollValue", 5117},
     {"SaveWorkOrderTemplateLine", 5118},
     {"SaveWorkOrderTemplate", 5119},
@@ -151,6 +151,10 @@ const QList<OperationInfo> kOperations = {
     // session's operator (definition key or report id, 1 or 0; var result).
     {"LockStatementFormulas", 9204, 3, {2}},
     {"AuditStatementReport", 9205, 3, {2}},
+    // Ours alone: the income-tax brackets saved whole in one call (threshold; one bracket a
+    // line: minimum, maximum, rate as a fraction, quick deduction, separated by tabs; var
+    // result), in place of a delete and an insert per row that could stop half way.
+    {"SaveIncomeTaxTable", 9230, 3, {2}},
     // Ours alone: the administrator's SQL tool (rows as OpenQuery leaves them).
     {"RunQueryTool", 9140, 2, {1}},
     // Ours alone: a restore of a backup file that this server did not sign, confirmed with

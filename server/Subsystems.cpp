@@ -10,6 +10,7 @@
 #include "MasterDataLookups.h"
 #include "MasterDataCurrencies.h"
 #include "MasterDataCards.h"
+#include "PayrollSubsystem.h"
 #include "PeriodEnd.h"
 #include "SessionSubsystem.h"
 #include "StatementComputing.h"
@@ -35,6 +36,7 @@ const Catalogue &catalogue()
         registerPeriodEnd(c);
         registerStatements(c);
         registerStatementComputation(c.operations);
+        registerPayroll(c);
         return c;
     }();
     return all;

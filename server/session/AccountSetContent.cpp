@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "RowScript.h"
+#include "StandardPayroll.h"
 #include "StandardStatements.h"
 
 #include <QDate>
@@ -61,6 +62,7 @@ void seedAccountSet(const Database &db, SetContent content)
     const int year = QDate::currentDate().year();
     addStandardContent(db, year);
     addStandardStatements(db);
+    addStandardPayroll(db);
     if (content == SetContent::Standard)
         return;
     runDataScript(db, QStringLiteral(":/data/demo/demo.sql"));
@@ -83,6 +85,13 @@ void addStandardStatementsToEarlySet(const Database &db)
 {
     Transaction step(db, Transaction::Write);
     addStandardStatements(db);
+    step.commit();
+}
+
+void addStandardPayrollToEarlySet(const Database &db)
+{
+    Transaction step(db, Transaction::Write);
+    addStandardPayroll(db);
     step.commit();
 }
 

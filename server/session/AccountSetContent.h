@@ -34,6 +34,9 @@ void addStandardContentToEarlySet(const Database &db);
 // statements' definitions, in a transaction of its own; keys that hold rows keep them.
 // Throws DbError.
 void addStandardStatementsToEarlySet(const Database &db);
+// Gives a set made before the payroll tables (schema version below 59) the standard wage
+// items and income-tax brackets, in a transaction of its own. Throws DbError.
+void addStandardPayrollToEarlySet(const Database &db);
 
 // "YYYY-MM-DD" boundaries of calendar month `month` (1..12) of `year`.
 QString monthStart(int year, int month);

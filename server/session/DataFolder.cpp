@@ -25,6 +25,8 @@ namespace {
 constexpr int kVersionWithoutContent = 1;
 // The first schema version whose sets hold the standard statements (054_statements.sql).
 constexpr int kVersionWithStatements = 54;
+// The first whose sets hold the payroll set-up (059_payroll.sql).
+constexpr int kVersionWithPayroll = 59;
 
 } // namespace
 
@@ -282,6 +284,8 @@ Database DataFolder::openAccountSet(const QString &registeredName) const
         addStandardContentToEarlySet(db);
     if (before < kVersionWithStatements)
         addStandardStatementsToEarlySet(db);
+    if (before < kVersionWithPayroll)
+        addStandardPayrollToEarlySet(db);
     if (isArchive(registeredName))
         db.setReadOnly();
     return db;

@@ -38,14 +38,19 @@ inline constexpr int kProfitDistribution = 214; // 利润分配表
 inline constexpr int kCashFlowStatement = 215;  // 现金流量表
 inline constexpr int kCustomReports = 244;      // 自定义报表, also its report types
 
+// Payroll.
+inline constexpr int kBaseWages = 170;          // 基本工资录入
+inline constexpr int kWageItems = 481;          // 工资项目 and 核算方法
+inline constexpr int kIncomeTax = 482;          // 个人所得税: the taxable flags and the brackets
+
 // The right that guards writing a master-data table (its list's right), by the table's
 // name as client SQL names it (case-blind); nothing for a table that is not master data.
 std::optional<int> listRightOfTable(const QString &table);
 // Every table listRightOfTable knows, upper-case.
 QStringList masterDataTables();
 
-// The statement tables that client SQL writes, upper-case, each with the rights of the
-// commands that write it: an operator holding none of them may not write the table.
-QList<std::pair<QString, QList<int>>> statementTableWriters();
+// The statement and payroll tables that client SQL writes, upper-case, each with the rights
+// of the commands that write it: an operator holding none of them may not write the table.
+QList<std::pair<QString, QList<int>>> commandTableWriters();
 
 } // namespace server::rights

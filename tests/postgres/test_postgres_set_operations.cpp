@@ -232,10 +232,8 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     const int setVersion = db.userVersion();
     master.execute(QStringLiteral("DROP TABLE LoginFailure"));
     master.setUserVersion(masterVersion - 1);
-    for (const char *trigger : {"aaaaagn_holder_insert ON aaaaagn", "aaaaagn_holder_update ON aaaaagn",
-                                "aaaaagn_audited_update ON aaaaagn", "aaaaagn_locked_delete ON aaaaagn",
-                                "aaaaagk_locked_delete ON aaaaagk"})
-        db.execute(QStringLiteral("DROP TRIGGER ") + QLatin1String(trigger));
+    for (const char *table : {"aaaaair", "aaaaaio", "aaaaaip"})
+        db.execute(QStringLiteral("DROP TABLE ") + QLatin1String(table));
     db.setUserVersion(setVersion - 1);
     const QString report = check().second;
     EXPECT_TRUE(report.contains(QStringLiteral("set Elder: schema version %1 of %2").arg(setVersion - 1).arg(setVersion)))
@@ -248,7 +246,9 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     EXPECT_TRUE(master.tableExists(QStringLiteral("LoginFailure")));
     auto client = logIn(set);   // steps the set
     EXPECT_EQ(db.userVersion(), setVersion);
-    EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM pg_views WHERE viewname = 'booksopened'")), QStringLiteral("1"));
+    // The payroll set-up comes with the step.
+    EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM aaaaaio")), QStringLiteral("7"));
+    EXPECT_EQ(value(db, QStringLiteral("SELECT shortname FROM aaaaair WHERE id = 0")), QStringLiteral("个人所得税"));
 }
 
 TEST_F(PostgresSetOperations, CheckReadsTheRegistryAndEverySetOfTheCluster)

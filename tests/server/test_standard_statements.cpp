@@ -353,9 +353,10 @@ TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpene
     ServerProcess server;
     ASSERT_TRUE(server.createAccountSet(QStringLiteral("Old"), QStringLiteral("旧账套")));
     {
-        // The set as the schema before the statements (and the parameters step after them) left it.
+        // The set as the schema before the statements (and the steps after them) left it.
         server::Database old = openServerDatabase(server, QStringLiteral("Old"));
-        old.executeScript(QStringLiteral("DROP TABLE AAAAAGK; DROP TABLE AAAAAGN; DROP TABLE StatementBatchSweep; DROP VIEW BooksOpened;"));
+        old.executeScript(QStringLiteral("DROP TABLE AAAAAGK; DROP TABLE AAAAAGN; DROP TABLE StatementBatchSweep; DROP VIEW BooksOpened; "
+                                         "DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
         old.setUserVersion(53);
     }
     ASSERT_TRUE(server.start());
