@@ -55,6 +55,8 @@
 #include "uOtherBasicInfoSummaryQuery.h"
 #include "uOtherUserCustomItemSetupList.h"
 #include "uSetUserLimit.h"
+#include "uCaleMode.h"
+#include "uSalaryItems.h"
 #include "uSqlQuery.h"
 #include "uSystemWorkLog.h"
 #include "uUpdateForm.h"
@@ -113,6 +115,9 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("明细分类账"), [](QWidget *p) { ShowDetailLedger(207, QString(), QString(), true, p); });
     RegisterCommandWindow(QStringLiteral("总分类账"), [](QWidget *p) { ShowGeneralLedger(209, p); });
     RegisterCommandWindow(QStringLiteral("试算平衡表"), [](QWidget *p) { ShowTrialBalance(211, p); });
+    // Payroll.
+    RegisterCommandWindow(QStringLiteral("工资项目"), [](QWidget *p) { ShowSalaryItemList(p); });
+    RegisterCommandWindow(QStringLiteral("核算方法"), [](QWidget *p) { ShowCaleMode(p); });
     RegisterCommandWindow(QStringLiteral("资产负债表"), [](QWidget *p) { ShowFinancialStatement(212, -1, p); });
     RegisterCommandWindow(QStringLiteral("利润表"), [](QWidget *p) { ShowFinancialStatement(213, -2, p); });
     RegisterCommandWindow(QStringLiteral("利润分配表"), [](QWidget *p) { ShowFinancialStatement(214, -4, p); });

@@ -12,6 +12,7 @@
 #include "MasterDataLookups.h"
 #include "MasterDataCurrencies.h"
 #include "MasterDataCards.h"
+#include "PayrollSubsystem.h"
 #include "PeriodEnd.h"
 #include "SessionSubsystem.h"
 #include "StatementComputing.h"
@@ -39,6 +40,7 @@ const Catalogue &catalogue()
         registerStatementComputation(c.operations);
         registerCashier(c);
         registerFixedAssets(c);
+        registerPayroll(c);
         return c;
     }();
     return all;

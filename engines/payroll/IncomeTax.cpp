@@ -2,29 +2,75 @@
 
 #include <algorithm>
 
-const TTaxBracket *TIncomeTaxTable::FindBracket(double d) const
+namespace {
+
+constexpr int kCentScale = 2;
+
+bool unlimited(const TTaxBracket &b)
 {
-    if (Brackets.isEmpty())
-        return nullptr;
-    for (const TTaxBracket &b : Brackets)
-        if (b.Min < d && d <= b.Max)
-            return &b;
-    // An amount that has not reached the first bracket is not one of the highest.
-    if (d <= Brackets.first().Min)
-        return &Brackets.first();
-    return &Brackets.last();
+    return b.Max.isZero();
 }
 
-double TIncomeTaxTable::CalcIncomeTax(double amount) const
+QString rowText(int row)
 {
-    const double d = amount - Threshold;
-    if (d <= 0)
-        return 0;
+    return QStringLiteral("第%1级税率").arg(row + 1);
+}
+
+} // namespace
+
+QList<TTaxBracket> TIncomeTaxTable::Ordered() const
+{
+    QList<TTaxBracket> ordered = Brackets;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TTaxBracket &a, const TTaxBracket &b) { return a.Min < b.Min; });
+    return ordered;
+}
+
+QString TIncomeTaxTable::Problem() const
+{
+    const Decimal zero, one(1, 0);
+    if (Threshold < zero)
+        return QStringLiteral("起征金额不能为负数。");
+    const QList<TTaxBracket> ordered = Ordered();
+    for (int i = 0; i < ordered.size(); ++i) {
+        const TTaxBracket &b = ordered[i];
+        if (b.Min < zero || b.Max < zero || b.QuickDeduction < zero)
+            return QStringLiteral("%1的金额不能为负数。").arg(rowText(i));
+        if (b.Rate < zero || b.Rate > one)
+            return QStringLiteral("%1的税率应在0%到100%之间。").arg(rowText(i));
+        const bool last = i + 1 == ordered.size();
+        if (unlimited(b)) {
+            if (!last)
+                return QStringLiteral("只有最高一级税率的最大值可以不限（+∞）。");
+            continue;
+        }
+        if (b.Max <= b.Min)
+            return QStringLiteral("%1的最大值应大于最小值。").arg(rowText(i));
+        if (!last && ordered[i + 1].Min != b.Max)
+            return QStringLiteral("%1的最小值应等于%2的最大值（税率表不能有间隔或重叠）。")
+                .arg(rowText(i + 1), rowText(i));
+    }
+    return {};
+}
+
+const TTaxBracket *TIncomeTaxTable::FindBracket(const Decimal &d) const
+{
+    const TTaxBracket *found = nullptr;
+    for (const TTaxBracket &b : Brackets)
+        if (b.Min < d && (unlimited(b) || d <= b.Max) && (!found || found->Min < b.Min))
+            found = &b;
+    return found;
+}
+
+Decimal TIncomeTaxTable::CalcIncomeTax(const Decimal &amount) const
+{
+    const Decimal zero(0, kCentScale);
+    const Decimal d = amount - Threshold;
+    if (d <= zero)
+        return zero;
     const TTaxBracket *b = FindBracket(d);
     if (!b)
-        return 0;
-    // Short of the first bracket's minimum nothing is taxed at its rate (a negative tax
-    // would raise the pay).
-    const double above = d - b->Min;
-    return (b == &Brackets.first() ? std::max(0.0, above) : above) * b->Rate + b->Tax;
+        return zero;
+    const Decimal tax = (d * b->Rate - b->QuickDeduction).rescaled(kCentScale);
+    return std::max(tax, zero);
 }

@@ -1,26 +1,36 @@
 #pragma once
-// Personal income tax of one monthly amount under a progressive bracket table.
+// Personal income tax of one monthly amount under a progressive bracket table, computed in
+// exact decimals: tax = (amount - threshold) x rate - quick deduction of the amount's
+// bracket, rounded to the cent half away from zero, never below zero.
+
+#include "Decimal.h"
 
 #include <QList>
+#include <QString>
 
-// Min is exclusive, Max inclusive (0 on the last bracket: no limit), Rate a fraction, Tax
-// the tax that the amount up to Min already carries.
+// Min is exclusive, Max inclusive (0 on the last bracket: no limit), Rate a fraction,
+// QuickDeduction the 速算扣除数 that the published tables give beside the rate.
 struct TTaxBracket {
-    double Min = 0;
-    double Max = 0;
-    double Rate = 0;
-    double Tax = 0;
+    Decimal Min;
+    Decimal Max;
+    Decimal Rate;
+    Decimal QuickDeduction;
 };
 
 struct TIncomeTaxTable {
-    double Threshold = 0;       // 起征金额
-    QList<TTaxBracket> Brackets; // in the order the server returned them
+    Decimal Threshold;           // 起征金额
+    QList<TTaxBracket> Brackets; // any order: they are used by their lower bound
 
-    // The bracket of an amount above the threshold (d = amount - threshold > 0): the first
-    // with Min < d <= Max; below the first bracket's minimum the first bracket; otherwise the
-    // last. Null for an empty table.
-    const TTaxBracket *FindBracket(double d) const;
-    // 0 at or below the threshold; otherwise (d - Min) x Rate + Tax of d's bracket, where
-    // d - Min counts at least 0 under the first bracket.
-    double CalcIncomeTax(double amount) const;
+    // Empty when the table can be used; otherwise what is wrong with it, in the operator's
+    // words: a bracket that does not begin where the one below it ends (a gap or an
+    // overlap), an unlimited bracket that is not the highest, a rate outside 0..100%, a
+    // negative bound or deduction.
+    QString Problem() const;
+    // The brackets in order of their lower bound.
+    QList<TTaxBracket> Ordered() const;
+    // The bracket that d = amount - threshold falls in (Min < d <= Max); null when d is at
+    // or below the lowest bracket's minimum or the table is empty.
+    const TTaxBracket *FindBracket(const Decimal &d) const;
+    // The tax of a monthly amount at two places; 0 at or below the threshold.
+    Decimal CalcIncomeTax(const Decimal &amount) const;
 };

@@ -310,6 +310,46 @@ bool TCale::Calculate()
     return RunLines(lines);
 }
 
+std::optional<TCaleProblem> TCale::Check() const
+{
+    // The expression of a line and the name it assigns; no expression for ELSE, END and the
+    // lines the engine passes over.
+    struct Parts {
+        QStringView expression;
+        QString assigned;
+    };
+    const auto partsOf = [](const QString &line) -> Parts {
+        if (Opens(line, "IF "))
+            return {QStringView(line).mid(3), {}};
+        if (Opens(line, "ELSE IF "))
+            return {QStringView(line).mid(8), {}};
+        if (Opens(line, "ELSE") || Opens(line, "END"))
+            return {};
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && eq < line.size() - 1 && line.at(eq + 1) != QLatin1Char('='))
+            return {QStringView(line).mid(eq + 1), ResultName(QStringView(line).left(eq))};
+        return {};
+    };
+    TCale probe;
+    probe.Functions = Functions;
+    probe.Params.Assign(Params);
+    for (int i = 0; i < Source.Count(); ++i) {
+        const Parts parts = partsOf(Source[i]);
+        if (parts.expression.isNull())
+            continue;
+        try {
+            long double value = 0;
+            if (!EvaluateCaleExpression(probe, parts.expression, value))
+                return TCaleProblem{i + 1, kCaleNoValue};
+        } catch (const ECale &e) {
+            return TCaleProblem{i + 1, e.Message()};
+        }
+        if (!parts.assigned.isEmpty())
+            probe.Results.emplace_back(parts.assigned, 0);
+    }
+    return std::nullopt;
+}
+
 bool TCale::RunLines(TCaleStringList &lines)
 {
     while (lines.Count() > 0) {

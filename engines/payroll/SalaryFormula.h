@@ -8,7 +8,14 @@
 #include "SalaryFormulaItems.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
+
+// Where a formula cannot be run: its line (from 1) and the engine's message.
+struct TCaleProblem {
+    int Line = 0;
+    QString Message;
+};
 
 struct TDefFun {
     QString Name;
@@ -32,6 +39,11 @@ public:
     bool GetResultValue(QStringView name, long double &value) const;
     // Runs the lines, consuming them; false when an evaluation failed.
     bool RunLines(TCaleStringList &lines);
+    // Reads every line of Source as Calculate would, on both sides of every condition, each
+    // name readable from the line after the first that assigns it: the first line whose
+    // expression cannot be evaluated (a syntax error, an undefined item, no value); nothing
+    // when each can.
+    std::optional<TCaleProblem> Check() const;
 };
 
 // Evaluates one expression; false when it gives no value.

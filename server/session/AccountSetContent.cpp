@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "RowScript.h"
+#include "StandardPayroll.h"
 #include "StandardStatements.h"
 
 #include <QDate>
@@ -62,6 +63,7 @@ void seedAccountSet(const Database &db, SetContent content)
     const int year = QDate::currentDate().year();
     addStandardContent(db, year);
     addStandardStatements(db);
+    addStandardPayroll(db);
     if (content == SetContent::Standard)
         return;
     runDataScript(db, QStringLiteral(":/data/demo/demo.sql"));
@@ -92,6 +94,13 @@ void addFixedAssetContentToEarlySet(const Database &db)
     Transaction step(db, Transaction::Write);
     ServerWrite serverRows(db);
     runDataScript(db, QStringLiteral(":/data/accountset/fixedassets.sql"));
+    step.commit();
+}
+
+void addStandardPayrollToEarlySet(const Database &db)
+{
+    Transaction step(db, Transaction::Write);
+    addStandardPayroll(db);
     step.commit();
 }
 

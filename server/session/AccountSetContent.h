@@ -34,6 +34,9 @@ void addStandardContentToEarlySet(const Database &db);
 // statements' definitions, in a transaction of its own; keys that hold rows keep them.
 // Throws DbError.
 void addStandardStatementsToEarlySet(const Database &db);
+// Gives a set made before the payroll tables (schema version below 59) the standard wage
+// items and income-tax brackets, in a transaction of its own. Throws DbError.
+void addStandardPayrollToEarlySet(const Database &db);
 
 // Gives a set made before the sets had fixed assets (schema version below 58) the usual
 // fixed-asset lists and business items, in a transaction of its own; lists and items that are

@@ -28,6 +28,8 @@ constexpr int kVersionWithoutContent = 1;
 // The first schema version whose sets hold the standard statements (054_statements.sql).
 constexpr int kVersionWithStatements = 54;
 constexpr int kVersionWithFixedAssets = 58;
+// The first whose sets hold the payroll set-up (059_payroll.sql).
+constexpr int kVersionWithPayroll = 59;
 
 } // namespace
 
@@ -320,6 +322,8 @@ Database DataFolder::openAccountSet(const QString &registeredName) const
         addStandardStatementsToEarlySet(db);
     if (before < kVersionWithFixedAssets)
         addFixedAssetContentToEarlySet(db);
+    if (before < kVersionWithPayroll)
+        addStandardPayrollToEarlySet(db);
     if (isArchive(registeredName))
         db.setReadOnly();
     return db;

@@ -37,12 +37,15 @@ QStringList masterDataTables()
 // Report rows arrive under a batch from the computation, the formula save, the audit, and go
 // with the report list's delete; heads from the computation, the lock and the audit, the
 // report type dialog and the delete. Which key a batch becomes is checked by the server
-// (SaveStatementHeader), and the fixed rows by the tables' triggers.
-QList<std::pair<QString, QList<int>>> statementTableWriters()
+// (SaveStatementHeader), and the fixed rows by the tables' triggers. A wage item's taxable
+// flag is the income-tax set-up's to write (the rest of the row the triggers of schema 059
+// keep for the server).
+QList<std::pair<QString, QList<int>>> commandTableWriters()
 {
     return {
         {QStringLiteral("AAAAAGK"), {kComputeStatement, kSaveFormulas, kAuditStatement, kDeleteReport}},
         {QStringLiteral("AAAAAGN"), {kComputeStatement, kAuditStatement, kCustomReports, kDeleteReport}},
+        {QStringLiteral("AAAAAIR"), {kIncomeTax}},
     };
 }
 

@@ -49,14 +49,19 @@ inline constexpr int kLedgerCheck = 407;        // 会计对账: reads the journ
 inline constexpr int kCashierClose = 411;       // 出纳轧账 and its reversal
 inline constexpr int kCashOpenings = 413;       // 现金期初录入
 
+// Payroll.
+inline constexpr int kBaseWages = 170;          // 基本工资录入
+inline constexpr int kWageItems = 481;          // 工资项目 and 核算方法
+inline constexpr int kIncomeTax = 482;          // 个人所得税: the taxable flags and the brackets
+
 // The right that guards writing a master-data table (its list's right), by the table's
 // name as client SQL names it (case-blind); nothing for a table that is not master data.
 std::optional<int> listRightOfTable(const QString &table);
 // Every table listRightOfTable knows, upper-case.
 QStringList masterDataTables();
 
-// The statement tables that client SQL writes, upper-case, each with the rights of the
-// commands that write it: an operator holding none of them may not write the table.
-QList<std::pair<QString, QList<int>>> statementTableWriters();
+// The statement and payroll tables that client SQL writes, upper-case, each with the rights
+// of the commands that write it: an operator holding none of them may not write the table.
+QList<std::pair<QString, QList<int>>> commandTableWriters();
 
 } // namespace server::rights

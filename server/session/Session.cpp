@@ -526,7 +526,8 @@ tsql::ResultLimits Session::clientSqlLimits() const
 }
 
 // What the operator's rights keep his client SQL from: master-data tables whose list right
-// he lacks are not written, nor statement tables without a right of a command that writes them, the operation log is not read without its right, and without
+// he lacks are not written, nor statement and payroll tables without a right of a command
+// that writes them, the operation log is not read without its right, and without
 // "查看他人凭证" (unless he is the supervisor) he reads only the vouchers he made.
 std::shared_ptr<const tsql::TableRules> Session::clientTableRules() const
 {
@@ -540,7 +541,7 @@ std::shared_ptr<const tsql::TableRules> Session::clientTableRules() const
     for (const QString &table : rights::masterDataTables())
         if (!grantsRight(granted, *rights::listRightOfTable(table)))
             rules->unwritable.insert(table);
-    for (const auto &[table, writers] : rights::statementTableWriters())
+    for (const auto &[table, writers] : rights::commandTableWriters())
         if (std::none_of(writers.begin(), writers.end(), [&](int right) { return grantsRight(granted, right); }))
             rules->unwritable.insert(table);
     if (!grantsRight(granted, rights::kWorkLog))

@@ -99,7 +99,8 @@ TEST(CommandTable, CaptionsAreUniqueAndTheToolbarsNameCommands)
                                              "财务报表", "系统维护", "帮助"}));
     // A few rights as the rights catalogue lists them.
     const QList<std::pair<const char *, int>> rights = {
-        {"凭证录入", 200}, {"启用账套", 10}, {"账套升级", 0}, {"客户余额表", 102}, {"界面设置", kNoRightCheck}, {"会计期间", 290}};
+        {"凭证录入", 200}, {"启用账套", 10}, {"账套升级", 0}, {"客户余额表", 102}, {"界面设置", kNoRightCheck}, {"会计期间", 290},
+        {"工资分配设置", 173}, {"工资费用分配", 174}, {"工资项目", 481}, {"个人所得税", 482}, {"基本工资录入", 170}};
     for (const auto &[caption, right] : rights)
         EXPECT_EQ(FindMainCommand(QString::fromUtf8(caption))->Right, right) << caption;
     EXPECT_THROW(RegisterCommandWindow(QStringLiteral("没有的命令"), [](QWidget *) {}), std::invalid_argument);

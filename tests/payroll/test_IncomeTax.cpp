@@ -1,91 +1,170 @@
 #include "IncomeTax.h"
+#include "IncomeTaxFile.h"
+#include "TestPaths.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The official monthly tables in bracket form: Tax is the tax carried at the lower bound.
-TIncomeTaxTable Table3500()
+Decimal D(const char *text)
 {
-    return {3500, {{0, 1500, 0.03, 0}, {1500, 4500, 0.10, 45}, {4500, 9000, 0.20, 345},
-                   {9000, 35000, 0.25, 1245}, {35000, 55000, 0.30, 7745},
-                   {55000, 80000, 0.35, 13745}, {80000, 0, 0.45, 22495}}};
+    return *Decimal::parse(QString::fromLatin1(text));
 }
 
+std::string Text(const Decimal &d)
+{
+    return d.toString().toStdString();
+}
+
+// The monthly table of the current law, as an accountant types it from the published table.
 TIncomeTaxTable Table5000()
 {
-    return {5000, {{0, 3000, 0.03, 0}, {3000, 12000, 0.10, 90}, {12000, 25000, 0.20, 990},
-                   {25000, 35000, 0.25, 3590}, {35000, 55000, 0.30, 6090},
-                   {55000, 80000, 0.35, 12090}, {80000, 0, 0.45, 20840}}};
+    return {D("5000"), {{D("0"), D("3000"), D("0.03"), D("0")}, {D("3000"), D("12000"), D("0.10"), D("210")},
+                        {D("12000"), D("25000"), D("0.20"), D("1410")}, {D("25000"), D("35000"), D("0.25"), D("2660")},
+                        {D("35000"), D("55000"), D("0.30"), D("4410")}, {D("55000"), D("80000"), D("0.35"), D("7160")},
+                        {D("80000"), D("0"), D("0.45"), D("15160")}}};
 }
 
-struct QuickDeduction { double upTo, rate, deduction; };
+// The published form worked in whole cents and percent: the taxable part in cents times the
+// rate in percent gives ten-thousandths of a yuan, less the deduction, rounded to cents with
+// a half going up; never below zero.
+struct PublishedBracket { qint64 upToYuan; qint64 percent; qint64 deductionYuan; };
+const PublishedBracket kPublished[] = {{3000, 3, 0}, {12000, 10, 210}, {25000, 20, 1410}, {35000, 25, 2660},
+                                       {55000, 30, 4410}, {80000, 35, 7160}, {0, 45, 15160}};
 
-// The published form: taxable part x rate - quick deduction.
-double OfficialTax(double d, const std::vector<QuickDeduction> &form)
+qint64 PublishedTaxCents(qint64 incomeCents)
 {
+    const qint64 d = incomeCents - 500000;
     if (d <= 0)
         return 0;
-    for (const QuickDeduction &q : form)
-        if (q.upTo == 0 || d <= q.upTo)
-            return d * q.rate - q.deduction;
-    return 0;
+    for (const PublishedBracket &b : kPublished)
+        if (b.upToYuan == 0 || d <= b.upToYuan * 100) {
+            const qint64 tenThousandths = d * b.percent - b.deductionYuan * 10000;
+            return tenThousandths <= 0 ? 0 : (tenThousandths + 50) / 100;
+        }
+    return -1;
 }
 
-const std::vector<QuickDeduction> kForm3500 = {{1500, 0.03, 0}, {4500, 0.10, 105}, {9000, 0.20, 555},
-                                               {35000, 0.25, 1005}, {55000, 0.30, 2755},
-                                               {80000, 0.35, 5505}, {0, 0.45, 13505}};
-const std::vector<QuickDeduction> kForm5000 = {{3000, 0.03, 0}, {12000, 0.10, 210}, {25000, 0.20, 1410},
-                                               {35000, 0.25, 2660}, {55000, 0.30, 4410},
-                                               {80000, 0.35, 7160}, {0, 0.45, 15160}};
-
-const double kIncomes[] = {0, 2000, 3500, 3500.01, 4999.99, 5000, 5000.01, 5500, 7999.99, 8000,
-                           8000.01, 12500, 13500, 17000, 21600, 30000, 38500, 40000, 58500,
-                           60000, 83500, 85000, 100000, 250000};
+// Every bracket edge, a cent either side, the threshold, and amounts whose tax ends in an
+// exact half cent.
+std::vector<qint64> IncomesInCents()
+{
+    std::vector<qint64> incomes = {0, 100, 499999, 500000, 500001, 800015, 800005, 1250005, 1500000,
+                                   2000000, 10000000, 25000000};
+    for (const PublishedBracket &b : kPublished)
+        if (b.upToYuan != 0)
+            for (qint64 delta : {-1, 0, 1})
+                incomes.push_back(500000 + b.upToYuan * 100 + delta);
+    return incomes;
+}
 
 } // namespace
 
-TEST(IncomeTax, AgreesWithTheOfficialQuickDeductionForms)
+TEST(IncomeTax, AgreesWithThePublishedQuickDeductionFormToTheCent)
 {
-    const TIncomeTaxTable t3500 = Table3500(), t5000 = Table5000();
-    for (double income : kIncomes) {
-        EXPECT_NEAR(t3500.CalcIncomeTax(income), OfficialTax(income - 3500, kForm3500), 1e-6) << income;
-        EXPECT_NEAR(t5000.CalcIncomeTax(income), OfficialTax(income - 5000, kForm5000), 1e-6) << income;
+    const TIncomeTaxTable table = Table5000();
+    ASSERT_EQ(table.Problem(), QString());
+    for (qint64 cents : IncomesInCents()) {
+        const Decimal tax = table.CalcIncomeTax(Decimal(cents, 2));
+        EXPECT_EQ(tax, Decimal(PublishedTaxCents(cents), 2)) << cents << " cents gave " << Text(tax);
+        EXPECT_EQ(tax.scale(), 2);
     }
 }
 
-TEST(IncomeTax, PicksTheBracketByExclusiveMinAndInclusiveMax)
+TEST(IncomeTax, KnownAmounts)
 {
-    const TIncomeTaxTable t = Table3500();
-    struct Case { double income, tax; };
+    const TIncomeTaxTable table = Table5000();
+    struct Case { const char *income, *tax; };
     const Case cases[] = {
-        {3500, 0}, {3000, 0}, {-100, 0},
-        {5500, 95},                    // d 2000: (2000 - 1500) x 0.1 + 45
-        {5000, 45},                    // d 1500 is the first bracket's maximum
-        {5000.01, 45.001},             // just above it: the second bracket
-        {83500, 22495},                // d 80000 still in the 35% bracket
-        {1003500, 22495 + 920000 * 0.45}, // the last bracket has no limit
+        {"15000", "790.00"},  // 10000 x 10% - 210, the quick deduction taken as such
+        {"8000.15", "90.02"}, // 90.015: an exact half cent rounds away from zero
+        {"8000", "90.00"},    // the first bracket's maximum belongs to it
+        {"8000.01", "90.00"}, // 300.001 - 210, just into the second bracket
+        {"5000", "0.00"},     // at the threshold
+        {"-300", "0.00"},
     };
     for (const Case &c : cases)
-        EXPECT_NEAR(t.CalcIncomeTax(c.income), c.tax, 1e-6) << c.income;
+        EXPECT_EQ(Text(table.CalcIncomeTax(D(c.income))), c.tax) << c.income;
+}
+
+TEST(IncomeTax, RowsCountInOrderOfTheirLowerBound)
+{
+    TIncomeTaxTable table = Table5000();
+    std::reverse(table.Brackets.begin(), table.Brackets.end());
+    std::swap(table.Brackets[1], table.Brackets[4]);
+    EXPECT_EQ(table.Problem(), QString());
+    EXPECT_EQ(Text(table.CalcIncomeTax(D("15000"))), "790.00");
+    EXPECT_EQ(Text(table.CalcIncomeTax(D("120000"))), "36590.00");
 }
 
 TEST(IncomeTax, EmptyTableTaxesNothing)
 {
-    const TIncomeTaxTable t{3500, {}};
-    EXPECT_EQ(t.CalcIncomeTax(100000), 0);
-    EXPECT_EQ(t.FindBracket(100), nullptr);
+    const TIncomeTaxTable table{D("5000"), {}};
+    EXPECT_EQ(table.Problem(), QString());
+    EXPECT_TRUE(table.CalcIncomeTax(D("100000")).isZero());
+    EXPECT_EQ(table.FindBracket(D("100")), nullptr);
 }
 
-// A table that begins above zero: an amount short of its first minimum is not taxed at the
-// highest rate, nor below zero.
-TEST(IncomeTax, AmountBelowTheFirstMinimumFallsToTheFirstBracket)
+// A table that begins above zero: an amount short of its first minimum pays nothing, and a
+// deduction larger than the bracket's own part never makes the tax negative.
+TEST(IncomeTax, NeverNegative)
 {
-    const TIncomeTaxTable t{0, {{1000, 2000, 0.05, 0}, {2000, 0, 0.2, 50}}};
-    ASSERT_EQ(t.FindBracket(500), &t.Brackets.first());
-    ASSERT_EQ(t.FindBracket(1000), &t.Brackets.first());
-    EXPECT_EQ(t.CalcIncomeTax(500), 0);
-    EXPECT_EQ(t.CalcIncomeTax(1000), 0);
-    EXPECT_NEAR(t.CalcIncomeTax(1500), 25, 1e-9);
-    EXPECT_NEAR(t.CalcIncomeTax(3000), 250, 1e-9);
+    const TIncomeTaxTable table{D("0"), {{D("1000"), D("2000"), D("0.05"), D("80")}, {D("2000"), D("0"), D("0.2"), D("380")}}};
+    EXPECT_EQ(table.Problem(), QString());
+    EXPECT_EQ(Text(table.CalcIncomeTax(D("500"))), "0.00");
+    EXPECT_EQ(Text(table.CalcIncomeTax(D("1500"))), "0.00");
+    EXPECT_EQ(Text(table.CalcIncomeTax(D("2000"))), "20.00");
+    EXPECT_EQ(Text(table.CalcIncomeTax(D("3000"))), "220.00");
+}
+
+TEST(IncomeTax, RefusesTablesWithAGapOrOverlap)
+{
+    struct Case { const char *what; int row; const char *min, *max; };
+    const Case cases[] = {
+        {"gap", 1, "3500", "12000"},
+        {"overlap", 2, "11000", "25000"},
+        {"max not above min", 3, "25000", "25000"},
+        {"unlimited in the middle", 4, "35000", "0"},
+    };
+    for (const Case &c : cases) {
+        TIncomeTaxTable table = Table5000();
+        table.Brackets[c.row].Min = D(c.min);
+        table.Brackets[c.row].Max = D(c.max);
+        EXPECT_FALSE(table.Problem().isEmpty()) << c.what;
+    }
+    TIncomeTaxTable rate = Table5000();
+    rate.Brackets[2].Rate = D("1.2");
+    EXPECT_FALSE(rate.Problem().isEmpty());
+    TIncomeTaxTable negative = Table5000();
+    negative.Brackets[2].QuickDeduction = D("-1");
+    EXPECT_FALSE(negative.Problem().isEmpty());
+}
+
+TEST(IncomeTax, TheStandardFileHoldsTheCurrentMonthlyTable)
+{
+    QFile file(LedraSourceDir() + QStringLiteral("/data/payroll/income-tax-2018.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString error;
+    const std::optional<TIncomeTaxFile> parsed = ParseIncomeTaxFile(QString::fromUtf8(file.readAll()), &error);
+    ASSERT_TRUE(parsed) << error.toStdString();
+    EXPECT_EQ(parsed->Law, QStringLiteral("中华人民共和国个人所得税法"));
+    EXPECT_EQ(parsed->Year, 2018);
+    for (qint64 cents : IncomesInCents())
+        EXPECT_EQ(parsed->Table.CalcIncomeTax(Decimal(cents, 2)), Decimal(PublishedTaxCents(cents), 2)) << cents;
+}
+
+TEST(IncomeTax, FileLinesThatCannotBeReadAreRefused)
+{
+    const char *const texts[] = {
+        "law X 2018\nthreshold 5000\nbracket 0 3000 3\n",                            // a word short
+        "law X 2018\nthreshold 5000\nbracket 0 3000 3 0\nbracket 3500 0 10 210\n",    // a gap
+        "law X 2018\nthreshold five\nbracket 0 0 3 0\n",
+        "threshold 5000\nbracket 0 0 3 0\n",                                          // no law
+    };
+    for (const char *text : texts) {
+        QString error;
+        EXPECT_FALSE(ParseIncomeTaxFile(QString::fromUtf8(text), &error)) << text;
+        EXPECT_FALSE(error.isEmpty());
+    }
 }

@@ -263,3 +263,34 @@ TEST_F(SalaryFormula, RefusesExpressionsBeyondAnyFormulaLine)
     EXPECT_EQ(value, 1000);
     EXPECT_EQ(Evaluate(chain(100000), value).value_or(QString()), kCaleSyntaxError);
 }
+
+// The editor refuses a formula by the first line that cannot be evaluated, whichever way its
+// conditions would go for a row; a name is read only after a line assigns it.
+TEST_F(SalaryFormula, CheckNamesTheFirstLineThatCannotBeEvaluated)
+{
+    struct Case {
+        const char *text;
+        int line;
+        QString message;
+    };
+    const Case cases[] = {
+        {"岗位工资 = 基本工资 * 0.2\r\n奖金 = 岗位工资 + 100", 0, {}},
+        {"IF 基本工资 > 5000\r\n  津贴 = 0\r\nELSE\r\n  津贴 = 200\r\nEND\r\n应发 = 津贴 + 基本工资", 0, {}},
+        {"\r\n奖金 = 基本工资 * (0.1\r\n", 2, kCaleSyntaxError},
+        {"IF 基本工资 > 9000000\r\n  奖金 = 没有的项目 * 2\r\nEND", 2, kCaleUndefinedItem},
+        {"奖金 = 100\r\nIF 奖金 >\r\nEND", 2, kCaleSyntaxError},
+        {"扣款 = 迟到次数 * 50\r\n迟到次数 = 2", 1, kCaleUndefinedItem},
+    };
+    for (const Case &c : cases) {
+        engine.Source.Clear();
+        engine.Source.AddText(QString::fromUtf8(c.text));
+        const std::optional<TCaleProblem> problem = engine.Check();
+        if (c.line == 0) {
+            EXPECT_FALSE(problem) << c.text << " line " << problem->Line;
+            continue;
+        }
+        ASSERT_TRUE(problem) << c.text;
+        EXPECT_EQ(problem->Line, c.line) << c.text;
+        EXPECT_EQ(problem->Message, c.message) << c.text;
+    }
+}

@@ -232,9 +232,8 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     const int setVersion = db.userVersion();
     master.execute(QStringLiteral("DROP TABLE LoginFailure"));
     master.setUserVersion(masterVersion - 1);
-    for (const char *table : {"FixedAssetEquipment", "AAAAAIA", "AAAAAIB", "AAAAAIC", "AAAAAID", "AAAAAIE", "AAAAAIF"})
+    for (const char *table : {"aaaaair", "aaaaaio", "aaaaaip"})
         db.execute(QStringLiteral("DROP TABLE ") + QLatin1String(table));
-    db.execute(QStringLiteral("DELETE FROM AAAAAGF WHERE ModelID = 1"));
     db.setUserVersion(setVersion - 1);
     const QString report = check().second;
     EXPECT_TRUE(report.contains(QStringLiteral("set Elder: schema version %1 of %2").arg(setVersion - 1).arg(setVersion)))
@@ -247,8 +246,9 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     EXPECT_TRUE(master.tableExists(QStringLiteral("LoginFailure")));
     auto client = logIn(set);   // steps the set
     EXPECT_EQ(db.userVersion(), setVersion);
-    EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM aaaaaid")), QStringLiteral("0"));
-    EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM aaaaagf WHERE modelid = 1")), QStringLiteral("5"));
+    // The payroll set-up comes with the step.
+    EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM aaaaaio")), QStringLiteral("7"));
+    EXPECT_EQ(value(db, QStringLiteral("SELECT shortname FROM aaaaair WHERE id = 0")), QStringLiteral("个人所得税"));
 }
 
 TEST_F(PostgresSetOperations, CheckReadsTheRegistryAndEverySetOfTheCluster)

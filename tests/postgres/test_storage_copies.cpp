@@ -11,6 +11,7 @@
 #include "ClusterDatabase.h"
 #include "RowCopy.h"
 #include "ServerProcess.h"
+#include "TestPaths.h"
 #include "TsqlEngine.h"
 #include "VoucherTestClient.h"
 
@@ -318,17 +319,31 @@ TEST_F(StorageCopies, DamagedOrStoppedRestoresLeaveTheSetOnPostgresAsItWas)
     EXPECT_EQ(desk->queryRows(QStringLiteral("select count(*) from AAAAAHB where Abstract = '收到货款（含税）'")).rows.value(0).value(0).toInt(), 1);
 }
 
+namespace {
+
+// The account-set schema version before `version`, as the scripts number their steps (the
+// numbers have gaps).
+int previousSetVersion(int version)
+{
+    int previous = 0;
+    for (const QString &name : QDir(LedraSourceDir() + QStringLiteral("/server/schema/accountset")).entryList({QStringLiteral("*.sql")}))
+        if (const int step = name.left(3).toInt(); step < version)
+            previous = std::max(previous, step);
+    return previous;
+}
+
+} // namespace
+
 TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForward)
 {
     backUpSqliteSet(QStringLiteral("Elder"), QStringLiteral("elder"));
     QFile current(backupFileOf(onSqlite, QStringLiteral("elder")));
     ASSERT_TRUE(current.open(QIODevice::ReadOnly));
     QTemporaryDir scratch;
-    // The set as it was before its last schema step (the cashier's tables).
+    // Back by the last schema step, which adds the payroll tables.
     const QByteArray older = changedBackup(current.readAll(), scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
-        db.executeScript(QStringLiteral("DROP VIEW AAAACBK; DROP TABLE AAAAAHX; DROP TABLE AAAAAHU; DROP TABLE AAAAAHT;"
-                                        "DROP TABLE AAAAAHV; DROP TABLE CashierCloseLog;"));
-        db.setUserVersion(db.userVersion() - 1);
+        db.executeScript(QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
+        db.setUserVersion(previousSetVersion(db.userVersion()));
     });
     ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("older")), older));
 
@@ -337,7 +352,7 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     ASSERT_TRUE(desk);
     const int latest = openOnCluster(QStringLiteral("ledra_set_elderdesk")).userVersion();
     ASSERT_EQ(restoreFile(*desk, onPostgres, QStringLiteral("ElderPg"), QStringLiteral("older")), 0);
-    EXPECT_EQ(openOnCluster(QStringLiteral("ledra_set_elderpg")).userVersion(), latest - 1);
+    EXPECT_EQ(openOnCluster(QStringLiteral("ledra_set_elderpg")).userVersion(), previousSetVersion(latest));
 
     // Opening it steps its schema forward, and the set keeps books.
     VoucherTestClient restored;

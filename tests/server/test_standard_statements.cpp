@@ -360,7 +360,8 @@ TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpene
         server::Database old = openServerDatabase(server, QStringLiteral("Old"));
         old.executeScript(QStringLiteral("DROP TABLE AAAAAGK; DROP TABLE AAAAAGN; DROP TABLE StatementBatchSweep; DROP VIEW BooksOpened;"
                                          "DROP VIEW AAAACBK; DROP TABLE AAAAAHX; DROP TABLE AAAAAHU; DROP TABLE AAAAAHT;"
-                                         "DROP TABLE AAAAAHV; DROP TABLE CashierCloseLog;"));
+                                         "DROP TABLE AAAAAHV; DROP TABLE CashierCloseLog;"
+                                         "DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
         old.setUserVersion(53);
     }
     ASSERT_TRUE(server.start());

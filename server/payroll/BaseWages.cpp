@@ -1,0 +1,53 @@
+// An employee's base wage and whether he is paid (AAAAADG.Emolument, .Incumbency), written
+// under the base-wage right only: the employee list's right does not reach them.
+
+#include "PayrollSubsystem.h"
+
+#include "Database.h"
+#include "Decimal.h"
+#include "OperationRegistry.h"
+#include "RightNumbers.h"
+#include "Session.h"
+
+namespace server {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kNotSaved = -2;     // a wage that is no amount or below zero, a flag other than 0 and 1
+constexpr int kMissing = -107;    // no such employee (or a department row, or deleted)
+constexpr int kCentScale = 2;
+
+// SaveBaseWage (employee IndexID, base wage, Incumbency; var result).
+void saveBaseWage(Session &session, OperationArgs &args)
+{
+    const Database &db = session.database();
+    const qint64 employee = args.integer(0);
+    const QString wageText = args.valueText(1).trimmed();
+    const std::optional<Decimal> wage = wageText.isEmpty() ? Decimal() : Decimal::parse(wageText);
+    const qint64 paid = args.integer(2);
+    if (!wage || *wage < Decimal() || (paid != 0 && paid != 1)) {
+        args.setRef(3, qint64(kNotSaved));
+        return;
+    }
+    if (db.query(QStringLiteral("SELECT 1 FROM AAAAADG WHERE IndexID = ? AND NodeSum = 0 AND Deleted = 0"), {employee})
+            .rows.isEmpty()) {
+        args.setRef(3, qint64(kMissing));
+        return;
+    }
+    ServerWrite serverRows(db);
+    // The column keeps a binary number: the cent-rounded amount, which reads back as itself.
+    db.execute(QStringLiteral("UPDATE AAAAADG SET Emolument = ?, Incumbency = ? WHERE IndexID = ?"),
+               {wage->rescaled(kCentScale).toDouble(), paid, employee});
+    args.setRef(3, qint64(kDone));
+}
+
+} // namespace
+
+void registerBaseWages(OperationRegistry &registry)
+{
+    registry.add(QStringLiteral("SaveBaseWage"), saveBaseWage,
+                 {.transaction = TransactionKind::Write, .right = rights::kBaseWages});
+}
+
+} // namespace server

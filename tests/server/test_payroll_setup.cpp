@@ -1,0 +1,242 @@
+// The payroll set-up over the wire: wage items (AAAABLR, AAAABLM, AAAABLF, PreparePayItems),
+// the income-tax brackets saved whole (SaveIncomeTaxTable) and the base wages (SaveBaseWage),
+// each under its right, and what client SQL may change of them.
+
+#include "QStringPrint.h"
+#include "ServerDatabase.h"
+#include "ServerTestClient.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Item {
+    qint64 id = 0;
+    qint64 order = 0;
+    QString name, type, state, subjectName, subjectId;
+};
+
+class PayrollSetup : public StandardSetsTest {
+protected:
+    void SetUp() override { logIn(QStringLiteral("Books")); }
+    void TearDown() override { setDemoGroupRights(kDemoRights); }
+
+    QList<Item> items()
+    {
+        const wire::Answer a = client->callProcedure(QStringLiteral("AAAABLR"), {}, true);
+        QList<Item> list;
+        if (!a.packet)
+            return list;
+        const wire::DataPacket &p = *a.packet;
+        for (int r = 0; r < p.rows.size(); ++r)
+            list.append({cell(p, r, "id").toLongLong(), cell(p, r, "orderid").toLongLong(), cell(p, r, "ShortName").toString(),
+                         cell(p, r, "type").toString(), cell(p, r, "state").toString(), cell(p, r, "AccountNAME").toString(),
+                         cell(p, r, "AccountID").toString()});
+        return list;
+    }
+    std::optional<Item> item(const QString &name)
+    {
+        for (const Item &i : items())
+            if (i.name == name)
+                return i;
+        return std::nullopt;
+    }
+    // AAAABLM's result.
+    int save(const QString &mode, qint64 id, const QString &name, const QString &type, const QString &state,
+             qint64 order, const QString &subject = QString())
+    {
+        const QVariantMap v{{"@lId", id},        {"@szName", name}, {"@cType", type},    {"@szState", state},
+                            {"@lUndel", 0},      {"@cModal", mode}, {"@lOrderid", order}, {"@szATypeID", subject}};
+        return client->runProcedure(QStringLiteral("AAAABLM"), v).value(0).value.toInt();
+    }
+    int add(const QString &name, const QString &type, const QString &subject = QString())
+    {
+        const QList<Item> list = items();
+        return save(QStringLiteral("A"), 0, name, type, QStringLiteral("Enabled"), list.isEmpty() ? 1 : list.last().order + 1,
+                    subject);
+    }
+    int remove(qint64 id)
+    {
+        return client->runProcedure(QStringLiteral("AAAABLF"), {{"@lId", id}}).value(0).value.toInt();
+    }
+    int saveTaxTable(const QString &threshold, const QString &rows)
+    {
+        QVariantList args{threshold, rows, 0};
+        client->invoke(QStringLiteral("SaveIncomeTaxTable"), args, {2});
+        return args[2].toInt();
+    }
+    QStringList brackets()
+    {
+        QStringList rows;
+        const wire::DataPacket p = client->queryRows(QStringLiteral("select Min, Max, Rate, Tax from AAAAAIO order by Min"));
+        for (const QVariantList &row : p.rows)
+            rows << QStringLiteral("%1 %2 %3 %4").arg(row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString());
+        return rows;
+    }
+    int saveBaseWage(qint64 employee, const QVariant &wage, qint64 paid)
+    {
+        QVariantList args{employee, wage, paid, 0};
+        client->invoke(QStringLiteral("SaveBaseWage"), args, {3});
+        return args[3].toInt();
+    }
+};
+
+const QString kWagesPayable = QStringLiteral("0000200005");
+const QString kOtherPayables = QStringLiteral("0000200009");
+
+} // namespace
+
+TEST_F(PayrollSetup, ANewSetHasTheStandardItemsAndTheCurrentMonthlyBrackets)
+{
+    const QList<Item> list = items();
+    QStringList names;
+    for (const Item &i : list)
+        names << i.name;
+    EXPECT_EQ(names, (QStringList{"个人所得税", "岗位工资", "奖金", "养老保险", "医疗保险", "失业保险", "住房公积金"}));
+    EXPECT_EQ(list[0].id, 0);
+    EXPECT_EQ(list[0].subjectName, QStringLiteral("应交个人所得税"));
+    EXPECT_EQ(list[1].subjectId, kWagesPayable);
+    EXPECT_EQ(list[3].subjectId, kOtherPayables);
+    EXPECT_EQ(brackets(), (QStringList{"0 3000 0.03 0", "3000 12000 0.1 210", "12000 25000 0.2 1410", "25000 35000 0.25 2660",
+                                       "35000 55000 0.3 4410", "55000 80000 0.35 7160", "80000 0 0.45 15160"}));
+
+    // The salary sheet's order: incomes, then the income tax first among the deductions.
+    QVariantList args{0};
+    client->invoke(QStringLiteral("PreparePayItems"), args, {0});
+    ASSERT_EQ(args[0].toInt(), 0);
+    const wire::DataPacket sheet = client->dataRequest(QStringLiteral("QueryProvider"));
+    QStringList order;
+    for (int r = 0; r < sheet.rows.size(); ++r)
+        order << cell(sheet, r, "Type").toString() + cell(sheet, r, "ID").toString();
+    EXPECT_EQ(order.mid(0, 4), (QStringList{"I1", "I2", "D0", "D3"}));
+    EXPECT_EQ(cell(sheet, 3, "Tax").toInt(), 1);
+}
+
+TEST_F(PayrollSetup, ItemsAreAddedRenamedReorderedSuspendedAndDeleted)
+{
+    ASSERT_EQ(add(QStringLiteral("交通补贴"), QStringLiteral("I"), kOtherPayables), 0);
+    std::optional<Item> added = item(QStringLiteral("交通补贴"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->subjectId, kWagesPayable) << "an income item is always allocated to wages payable";
+    EXPECT_EQ(items().last().name, QStringLiteral("交通补贴"));
+    EXPECT_EQ(add(QStringLiteral("交通补贴"), QStringLiteral("D")), -106);
+
+    // Renamed and turned into a deduction with a subject of its own; a parent subject refused.
+    EXPECT_EQ(save("U", added->id, "餐费扣款", "D", "Enabled", added->order, QStringLiteral("0000200006")), -2);
+    ASSERT_EQ(save("U", added->id, "餐费扣款", "D", "Enabled", added->order, kOtherPayables), 0);
+    added = item(QStringLiteral("餐费扣款"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->type, QStringLiteral("D"));
+    EXPECT_EQ(added->subjectId, kOtherPayables);
+    EXPECT_EQ(added->subjectName, QStringLiteral("其他应付款"));
+
+    // Moved before 岗位工资 by the display order.
+    ASSERT_EQ(save("U", added->id, "餐费扣款", "D", "Enabled", 1, kOtherPayables), 0);
+    const std::optional<Item> post = item(QStringLiteral("岗位工资"));
+    ASSERT_EQ(save("U", post->id, post->name, "I", "Enabled", 2), 0);
+    EXPECT_EQ(items()[1].name, QStringLiteral("餐费扣款"));
+
+    // An item in use is refused; suspended it may go.
+    EXPECT_EQ(remove(added->id), -2);
+    ASSERT_EQ(save("U", added->id, "餐费扣款", "D", "unenabled", 1, kOtherPayables), 0);
+    EXPECT_EQ(item(QStringLiteral("餐费扣款"))->state, QStringLiteral("UnEnabled"));
+    EXPECT_EQ(remove(added->id), 0);
+    EXPECT_FALSE(item(QStringLiteral("餐费扣款")));
+    EXPECT_EQ(remove(added->id), -107);
+}
+
+TEST_F(PayrollSetup, AnItemThatSavedMonthsHoldIsNeverDeleted)
+{
+    ASSERT_EQ(add(QStringLiteral("夜班津贴"), QStringLiteral("I")), 0);
+    const qint64 id = item(QStringLiteral("夜班津贴"))->id;
+    ASSERT_EQ(save("U", id, "夜班津贴", "I", "UnEnabled", 50), 0);
+    {
+        // A month saved with an amount of it (the salary sheet's save is the server's own write).
+        const server::Database db = openServerDatabase(*server, QStringLiteral("Books"));
+        server::ServerWrite serverRows(db);
+        db.execute(QStringLiteral("INSERT INTO AAAAAIP (ETypeRec, SalaryID, Date, SumTo) VALUES (1, ?, '2026-01-01', 300)"), {id});
+    }
+    EXPECT_EQ(remove(id), -104);
+    EXPECT_TRUE(item(QStringLiteral("夜班津贴")));
+}
+
+TEST_F(PayrollSetup, TheIncomeTaxItemIsRenamedButNeverRetypedSuspendedOrDeleted)
+{
+    const QString subject = item(QStringLiteral("个人所得税"))->subjectId;
+    EXPECT_EQ(save("U", 0, "个人所得税", "I", "Enabled", 0, subject), -2);
+    EXPECT_EQ(save("U", 0, "个人所得税", "D", "UnEnabled", 0, subject), -2);
+    EXPECT_EQ(remove(0), -2);
+    ASSERT_EQ(save("U", 0, "代扣个税", "D", "Enabled", 0, subject), 0);
+    EXPECT_EQ(items()[0].name, QStringLiteral("代扣个税"));
+    ASSERT_EQ(save("U", 0, "个人所得税", "D", "Enabled", 0, subject), 0);
+}
+
+TEST_F(PayrollSetup, ClientSqlChangesOnlyTheTaxableFlag)
+{
+    EXPECT_GE(client->execSql(QStringLiteral("update AAAAAIR set Tax = 0 where Id = 2")), 0);
+    EXPECT_EQ(client->queryRows(QStringLiteral("select Tax from AAAAAIR where Id = 2")).rows[0][0].toInt(), 0);
+    EXPECT_GE(client->execSql(QStringLiteral("update AAAAAIR set Tax = 1 where Id = 2")), 0);
+    for (const char *sql : {"update AAAAAIR set ShortName = 'x' where Id = 2", "delete from AAAAAIR where Id = 2",
+                            "insert into AAAAAIR (Id, ShortName) values (99, 'x')", "update AAAAAIR set Tax = 1 where Id = 0",
+                            "delete from AAAAAIO", "insert into AAAAAIO (Min, Max, Rate, Tax) values (0, 0, 0.5, 0)",
+                            "insert into AAAAAIP (ETypeRec, SalaryID, Date, SumTo) values (1, 1, '2026-01-01', 5)"})
+        EXPECT_TRUE(refusalOf([&] { client->execSql(QString::fromUtf8(sql)); })) << sql;
+    EXPECT_EQ(brackets().size(), 7);
+}
+
+TEST_F(PayrollSetup, TheBracketTableIsSavedWholeOrNotAtAll)
+{
+    const QStringList before = brackets();
+    // A gap between 3000 and 3500: refused, nothing written.
+    const QString gap = QStringLiteral("0\t3000\t0.03\t0\n3500\t0\t0.1\t210\n");
+    EXPECT_EQ(refusalOf([&] { saveTaxTable(QStringLiteral("6000"), gap); }), wire::ErrorCode::Refused);
+    EXPECT_EQ(refusalOf([&] { saveTaxTable(QStringLiteral("6000"), QStringLiteral("0\t3000\t0.03\t0\nabc\t0\t0.1\t0\n")); }),
+              wire::ErrorCode::Refused);
+    EXPECT_EQ(brackets(), before);
+    EXPECT_EQ(client->queryRows(QStringLiteral("select Value from AAAAAHJ where Name = 'TaxInitTotal'")).rows[0][0].toString(),
+              QStringLiteral("5000"));
+
+    // Rows in any order are stored by their lower bound, the threshold with them.
+    ASSERT_EQ(saveTaxTable(QStringLiteral("3500"), QStringLiteral("1500\t0\t0.1\t105\n0\t1500\t0.03\t0\n")), 0);
+    EXPECT_EQ(brackets(), (QStringList{"0 1500 0.03 0", "1500 0 0.1 105"}));
+    EXPECT_EQ(client->queryRows(QStringLiteral("select Value from AAAAAHJ where Name = 'TaxInitTotal'")).rows[0][0].toString(),
+              QStringLiteral("3500"));
+
+    // Put back as the set had it.
+    QString rows;
+    for (const QString &b : before)
+        rows += b.split(u' ').join(u'\t') + u'\n';
+    ASSERT_EQ(saveTaxTable(QStringLiteral("5000"), rows), 0);
+    EXPECT_EQ(brackets(), before);
+}
+
+TEST_F(PayrollSetup, BaseWagesAreSavedAsCentsUnderTheirRight)
+{
+    logIn(QStringLiteral("Demo"));
+    EXPECT_EQ(saveBaseWage(2, 4321.005, 0), 0);
+    const wire::DataPacket row = client->queryRows(QStringLiteral("select Emolument, Incumbency from AAAAADG where IndexID = 2"));
+    EXPECT_EQ(row.rows[0][0].toDouble(), 4321.01);
+    EXPECT_EQ(row.rows[0][1].toInt(), 0);
+    EXPECT_EQ(saveBaseWage(2, 2000.0, 1), 0);
+    EXPECT_EQ(saveBaseWage(2, -1.0, 1), -2);
+    EXPECT_EQ(saveBaseWage(2, 2000.0, 7), -2);
+    EXPECT_EQ(saveBaseWage(999, 2000.0, 1), -107);
+}
+
+TEST_F(PayrollSetup, EachWriteNeedsItsRight)
+{
+    setDemoGroupRights(only({200}));
+    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
+    EXPECT_EQ(refusalOf([&] { add(QStringLiteral("无权项目"), QStringLiteral("I")); }), wire::ErrorCode::NoRight);
+    EXPECT_EQ(refusalOf([&] { remove(1); }), wire::ErrorCode::NoRight);
+    EXPECT_EQ(refusalOf([&] { saveTaxTable(QStringLiteral("5000"), QString()); }), wire::ErrorCode::NoRight);
+    EXPECT_EQ(refusalOf([&] { saveBaseWage(2, 2000.0, 1); }), wire::ErrorCode::NoRight);
+    EXPECT_TRUE(refusalOf([&] { client->execSql(QStringLiteral("update AAAAAIR set Tax = 0 where Id = 2")); }));
+    EXPECT_FALSE(items().isEmpty()) << "reading the items needs no right";
+
+    setDemoGroupRights(only({481, 482, 170}));
+    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
+    EXPECT_EQ(add(QStringLiteral("有权项目"), QStringLiteral("I")), 0);
+    EXPECT_EQ(saveBaseWage(2, 2000.0, 1), 0);
+    EXPECT_GE(client->execSql(QStringLiteral("update AAAAAIR set Tax = 1 where Id = 2")), 0);
+}
