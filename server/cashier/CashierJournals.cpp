@@ -238,12 +238,12 @@ int saveEntry(ProcedureCall &call)
 void dailyAccountRequest(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
-    const Journal *j = journal(args.integer(0));
-    if (!j || args.integer(1) != 2)
+    const Journal *j = journal(args.integer("Kind"));
+    if (!j || args.integer("Action") != 2)
         throw Refusal(QStringLiteral("日记账只能通过日记账录入窗口增加和修改"));
-    const qint64 id = args.integer(2);
-    args.setRef(16, qint64(0));
-    args.setRef(17, qint64(0));
+    const qint64 id = args.integer("ID");
+    args.setRef("Out1", qint64(0));
+    args.setRef("Out2", qint64(0));
     const std::optional<StoredEntry> stored = storedEntry(db, *j, id);
     requireEntryRight(session, *j, stored && stored->period == 0);
     const SetParameters parameters(db);
@@ -260,7 +260,7 @@ void dailyAccountRequest(Session &session, OperationArgs &args)
         ServerWrite serverRows(db);
         db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(j->table, j->idColumn), {id});
     }
-    args.setRef(18, qint64(result));
+    args.setRef("Result", qint64(result));
 }
 
 // (kind + 10 for opening items, date; var result): the next free serial of the day (or of
@@ -268,17 +268,17 @@ void dailyAccountRequest(Session &session, OperationArgs &args)
 void getNextDailySerial(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
-    const qint64 type = args.integer(0);
+    const qint64 type = args.integer("Kind");
     const Journal *j = journal(type % 10);
-    const QString date = args.text(1).trimmed();
+    const QString date = args.text("Date").trimmed();
     if (!j || type < 0 || type > 12) {
-        args.setRef(2, qint64(0));
+        args.setRef("Result", qint64(0));
         return;
     }
     const bool opening = type >= 10;
     requireEntryRight(session, *j, opening);
     const int period = opening ? 0 : isDay(date) ? periodOfDate(db, date) : -1;
-    args.setRef(2, qint64(period < 0 || !isDay(date) ? 0 : nextSerial(db, *j, date, period)));
+    args.setRef("Result", qint64(period < 0 || !isDay(date) ? 0 : nextSerial(db, *j, date, period)));
 }
 
 // The entry columns with the names the list and the editor read, over alias d of the journal.
@@ -304,16 +304,16 @@ QString entryJoins(const Journal &j)
 void prepareDailyAccountEdit(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
-    const Journal *j = journal(args.integer(0));
+    const Journal *j = journal(args.integer("Kind"));
     if (!j) {
-        args.setRef(2, qint64(kNotFound));
+        args.setRef("Result", qint64(kNotFound));
         return;
     }
     session.requireRight(j->right);
     wire::DataPacket row = db.query(
         QStringLiteral("SELECT %1, e.LongName AS eFullName %2 WHERE d.%3 = ?").arg(entryColumns(*j), entryJoins(*j), j->idColumn),
-        {args.integer(1)});
-    args.setRef(2, qint64(row.rows.isEmpty() ? kNotFound : kDone));
+        {args.integer("ID")});
+    args.setRef("Result", qint64(row.rows.isEmpty() ? kNotFound : kDone));
     session.leaveRows(QStringLiteral("QueryProvider"), std::move(row));
 }
 
@@ -342,18 +342,18 @@ Decimal journalBalance(const Database &db, const Journal &j, const QString &subj
 // (kind, subject, date; var balance; var result).
 void getCashierBalance(Session &session, OperationArgs &args)
 {
-    const Journal *j = journal(args.integer(0));
-    const QString subject = args.text(1).trimmed();
-    const QString day = args.text(2).trimmed();
+    const Journal *j = journal(args.integer("Kind"));
+    const QString subject = args.text("SubjectID").trimmed();
+    const QString day = args.text("Date").trimmed();
     if (!j || subject.isEmpty() || !isDay(day)) {
-        args.setRef(3, QVariant::fromValue(Decimal(0, Decimal::kMoneyScale)));
-        args.setRef(4, qint64(kFailed));
+        args.setRef("Balance", QVariant::fromValue(Decimal(0, Decimal::kMoneyScale)));
+        args.setRef("Result", qint64(kFailed));
         return;
     }
     if (!session.hasRight(rights::kLedgerCheck))
         session.requireRight(j->right);
-    args.setRef(3, QVariant::fromValue(journalBalance(session.database(), *j, subject, day)));
-    args.setRef(4, qint64(kDone));
+    args.setRef("Balance", QVariant::fromValue(journalBalance(session.database(), *j, subject, day)));
+    args.setRef("Result", qint64(kDone));
 }
 
 // AAAABIW: the journal list of the conditions (@Type kind + 10 for the opening items), in date

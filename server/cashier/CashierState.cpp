@@ -74,7 +74,7 @@ void logClose(const Session &session, bool close, const QString &before, const Q
 void setCashierOpenMonth(Session &session, OperationArgs &args)
 {
     const SetParameters parameters(session.database());
-    const qint64 month = args.integer(0);
+    const qint64 month = args.integer("Month");
     int result = kDone;
     if (!parameters.booksOpened())
         result = kBooksNotOpened;
@@ -84,7 +84,7 @@ void setCashierOpenMonth(Session &session, OperationArgs &args)
         result = kCashierBadMonth;
     else
         parameters.write(QStringLiteral("RPOpenMonth"), int(month));
-    args.setRef(1, qint64(result));
+    args.setRef("Result", qint64(result));
 }
 
 // (var value; var result): starts the cashier. A negative result names in value the first bank
@@ -104,14 +104,14 @@ void startCashier(Session &session, OperationArgs &args)
     for (const QVariantList &bank : banks.rows) {
         const QString subject = bank[1].toString();
         if (adjustedOpening(db, 1, subject) != adjustedOpening(db, 2, subject)) {
-            args.setRef(0, subject);
-            args.setRef(1, qint64(kNotFound));
+            args.setRef("SubjectID", subject);
+            args.setRef("Result", qint64(kNotFound));
             return;
         }
     }
     parameters.write(QStringLiteral("RPInitOver"), QStringLiteral("1"));
-    args.setRef(0, QString());
-    args.setRef(1, qint64(kDone));
+    args.setRef("SubjectID", QString());
+    args.setRef("Result", qint64(kDone));
 }
 
 // (var result): 0 stopped; kCashierNotStarted, kCashierHasData (a journal holds entries past
@@ -127,7 +127,7 @@ void stopCashier(Session &session, OperationArgs &args)
         result = kCashierHasData;
     else
         parameters.write(QStringLiteral("RPInitOver"), QStringLiteral("0"));
-    args.setRef(0, qint64(result));
+    args.setRef("Result", qint64(result));
 }
 
 // (date; var last close date; var result): locks the entries dated on or before the date.
@@ -138,9 +138,9 @@ void closeCashier(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
     const SetParameters parameters(db);
-    const QString date = args.text(0).trimmed();
+    const QString date = args.text("Date").trimmed();
     const QString last = closeDate(parameters);
-    args.setRef(1, last);
+    args.setRef("LastClose", last);
     const int period = isDay(date) ? periodOfDate(db, date) : 0;
     int result = kDone;
     if (!parameters.cashierStarted())
@@ -152,14 +152,14 @@ void closeCashier(Session &session, OperationArgs &args)
     else if (date < last)
         result = kCashierBeforeClose;
     if (result != kDone) {
-        args.setRef(2, qint64(result));
+        args.setRef("Result", qint64(result));
         return;
     }
     const QString before = parameters.text(QStringLiteral("RPSettleDate"));
     parameters.write(QStringLiteral("RPSettleDateBak"), before);
     parameters.write(QStringLiteral("RPSettleDate"), date);
     logClose(session, true, before, date);
-    args.setRef(2, qint64(kDone));
+    args.setRef("Result", qint64(kDone));
 }
 
 // (var close date now; var result): the close date goes back to the one before the last
@@ -172,8 +172,8 @@ void reverseCashierClose(Session &session, OperationArgs &args)
     parameters.write(QStringLiteral("RPSettleDate"), restored);
     parameters.write(QStringLiteral("RPSettleDateBak"), QString());
     logClose(session, false, before, restored);
-    args.setRef(0, restored);
-    args.setRef(1, qint64(kDone));
+    args.setRef("CloseDate", restored);
+    args.setRef("Result", qint64(kDone));
 }
 
 // AAAABJE (@Month): each cash and bank leaf subject with its ledger balance at the start of

@@ -111,9 +111,9 @@ int changeListRow(ProcedureCall &call)
 // it is empty or the kind unknown.
 void prepareList(Session &session, OperationArgs &args)
 {
-    const std::optional<FixedAssetList> list = fixedAssetListOfLetter(args.text(0));
+    const std::optional<FixedAssetList> list = fixedAssetListOfLetter(args.text("Kind"));
     if (!list) {
-        args.setRef(1, qint64(kListFailed));
+        args.setRef("Result", qint64(kListFailed));
         return;
     }
     wire::DataPacket rows = session.database().query(
@@ -121,7 +121,7 @@ void prepareList(Session &session, OperationArgs &args)
                        "FROM AAAAAIA a LEFT JOIN AAAAAGE s ON s.SelfID = a.AccountID AND a.AccountID <> '' "
                        "WHERE a.mode = ? ORDER BY a.IndexID"),
         {list->mode});
-    args.setRef(1, qint64(rows.rows.isEmpty() ? kListFailed : 0));
+    args.setRef("Result", qint64(rows.rows.isEmpty() ? kListFailed : 0));
     session.leaveRows(QStringLiteral("BasicProvider"), std::move(rows));
 }
 
@@ -129,11 +129,11 @@ void prepareList(Session &session, OperationArgs &args)
 void deleteListRow(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
-    const qint64 id = args.integer(0);
+    const qint64 id = args.integer("ID");
     const std::optional<int> mode = fixedAssetListRowMode(db, id);
     const std::optional<FixedAssetList> list = mode ? fixedAssetListOfMode(*mode) : std::nullopt;
     if (!list) {
-        args.setRef(1, qint64(kListFailed));
+        args.setRef("Result", qint64(kListFailed));
         return;
     }
     session.requireRight(list->right);
@@ -143,12 +143,12 @@ void deleteListRow(Session &session, OperationArgs &args)
                   {id, id, id, id})
              .rows.isEmpty();
     if (used) {
-        args.setRef(1, qint64(kInUse));
+        args.setRef("Result", qint64(kInUse));
         return;
     }
     ServerWrite serverRows(db);
     db.execute(QStringLiteral("DELETE FROM AAAAAIA WHERE IndexID = ?"), {id});
-    args.setRef(1, qint64(0));
+    args.setRef("Result", qint64(0));
 }
 
 } // namespace

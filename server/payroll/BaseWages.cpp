@@ -22,24 +22,24 @@ constexpr int kCentScale = 2;
 void saveBaseWage(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
-    const qint64 employee = args.integer(0);
-    const QString wageText = args.valueText(1).trimmed();
+    const qint64 employee = args.integer("IndexID");
+    const QString wageText = args.valueText("Wage").trimmed();
     const std::optional<Decimal> wage = wageText.isEmpty() ? Decimal() : Decimal::parse(wageText);
-    const qint64 paid = args.integer(2);
+    const qint64 paid = args.integer("Incumbency");
     if (!wage || *wage < Decimal() || (paid != 0 && paid != 1)) {
-        args.setRef(3, qint64(kNotSaved));
+        args.setRef("Result", qint64(kNotSaved));
         return;
     }
     if (db.query(QStringLiteral("SELECT 1 FROM AAAAADG WHERE IndexID = ? AND NodeSum = 0 AND Deleted = 0"), {employee})
             .rows.isEmpty()) {
-        args.setRef(3, qint64(kMissing));
+        args.setRef("Result", qint64(kMissing));
         return;
     }
     ServerWrite serverRows(db);
     // The column keeps a binary number: the cent-rounded amount, which reads back as itself.
     db.execute(QStringLiteral("UPDATE AAAAADG SET Emolument = ?, Incumbency = ? WHERE IndexID = ?"),
                {wage->rescaled(kCentScale).toDouble(), paid, employee});
-    args.setRef(3, qint64(kDone));
+    args.setRef("Result", qint64(kDone));
 }
 
 } // namespace

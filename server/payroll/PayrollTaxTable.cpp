@@ -54,14 +54,14 @@ TIncomeTaxTable readTable(const QString &threshold, const QString &lines)
 // is refused with the reason, and nothing of it is written.
 void saveIncomeTaxTable(Session &session, OperationArgs &args)
 {
-    const TIncomeTaxTable table = readTable(args.text(0), args.text(1));
+    const TIncomeTaxTable table = readTable(args.text("Threshold"), args.text("Brackets"));
     if (const QString problem = table.Problem(); !problem.isEmpty())
         throw Refusal(problem);
     const Database &db = session.database();
     ServerWrite serverRows(db);
     writeTaxBrackets(db, table);
     SetParameters(db).write(QStringLiteral("TaxInitTotal"), table.Threshold.toString(), QStringLiteral("个人所得税起征金额"));
-    args.setRef(2, qint64(kDone));
+    args.setRef("Result", qint64(kDone));
 }
 
 } // namespace

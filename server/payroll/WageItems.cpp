@@ -162,7 +162,7 @@ void preparePayItems(Session &session, OperationArgs &args)
                        "ORDER BY CASE WHEN type = 'I' THEN 0 WHEN Id = 0 THEN 1 ELSE 2 END, orderid, Id"));
     const bool none = rows.rows.isEmpty();
     session.leaveRows(kQueryProvider, std::move(rows));
-    args.setRef(0, qint64(none ? kNoRows : kDone));
+    args.setRef("Result", qint64(none ? kNoRows : kDone));
 }
 
 } // namespace
