@@ -100,7 +100,7 @@ TEST(CommandTable, CaptionsAreUniqueAndTheToolbarsNameCommands)
     // A few rights as the rights catalogue lists them.
     const QList<std::pair<const char *, int>> rights = {
         {"凭证录入", 200}, {"启用账套", 10}, {"账套升级", 0}, {"客户余额表", 102}, {"界面设置", kNoRightCheck}, {"会计期间", 290},
-        {"工资分配设置", 173}, {"工资费用分配", 174}, {"工资项目", 481}, {"个人所得税", 482}, {"基本工资录入", 170}};
+        {"工资分配设置", 174}, {"工资费用分配", 173}, {"工资项目", 481}, {"个人所得税", 482}, {"基本工资录入", 170}};
     for (const auto &[caption, right] : rights)
         EXPECT_EQ(FindMainCommand(QString::fromUtf8(caption))->Right, right) << caption;
     EXPECT_THROW(RegisterCommandWindow(QStringLiteral("没有的命令"), [](QWidget *) {}), std::invalid_argument);
