@@ -175,12 +175,13 @@ int saveOpeningCard(ProcedureCall &call)
 }
 
 // (@szType, @BillID, ... 37 parameters): 'A' writes a card. A card of the current period
-// comes with its voucher, which the addition of assets makes; here only the opening cards.
+// comes with its voucher, which the addition of assets makes; here only the opening cards,
+// and any other answers as a write that failed.
 int saveCard(ProcedureCall &call)
 {
     if (call.text(QStringLiteral("@szType")).trimmed().compare(QLatin1String("A"), Qt::CaseInsensitive) != 0
         || call.integer(QStringLiteral("@isStart")) != 1)
-        throw Refusal(QStringLiteral("本系统目前只能录入固定资产初始数据卡片"));
+        return kCardFailed;
     call.session().requireRight(fixedassetrights::kOpeningCards);
     return saveOpeningCard(call);
 }

@@ -264,7 +264,8 @@ TEST_F(FixedAssets, CardsThatBreakTheirRulesAreRefused)
     // A card of the current period comes with its voucher, which is not made here.
     QVariantMap addition = openingCard(QStringLiteral("RU-3"), "1000", "0");
     addition[QStringLiteral("@isStart")] = 0;
-    EXPECT_EQ(refusalOf([&] { saveFixedAssetCard(*client, addition); }), ErrorCode::Refused);
+    EXPECT_EQ(saveFixedAssetCard(*client, addition), -1);
+    EXPECT_EQ(client->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAID WHERE CodeName = 'RU-3'")).rows[0][0].toInt(), 0);
 }
 
 TEST_F(FixedAssets, TheCheckSetsTheCardsBesideTheLedger)
