@@ -371,10 +371,12 @@ TEST(FixedAssetsOfOlderSets, ASetMadeBeforeTheFixedAssetsGetsThemWhenOpened)
     ASSERT_TRUE(server.createAccountSet(QStringLiteral("Old"), QStringLiteral("旧账套")));
     int version = 0;
     {
-        ExecOnSet(server, QStringLiteral("Old"), kUndoFixedAssetStep);
+        // Back before the fixed assets, and before the payroll step that followed them.
+        ExecOnSet(server, QStringLiteral("Old"),
+                  kUndoFixedAssetStep + QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
         server::Database old = openServerDatabase(server, QStringLiteral("Old"));
         version = old.userVersion();
-                old.setUserVersion(57);
+        old.setUserVersion(57);
     }
     ASSERT_TRUE(server.start());
     ServerTestClient client;
