@@ -91,10 +91,12 @@ function(ledra_client_subsystem name folder)
 endfunction()
 
 # The tests of one source folder, tests/<folder>/, are one executable: every .cpp of the
-# folder plus the shared main. CTest still lists each test as <folder>.<Suite>.<Name>.
-# APPLICATION <class> HEADER <file>: the application class the tests run under
+# folder plus the shared main. CTest runs each suite as one test, <folder>.<Suite>
+# (SuiteTests.cmake). APPLICATION <class> HEADER <file>: the application class the tests run under
 # (QApplication otherwise). BOTH_BACKENDS: the tests run a second time with the server's
-# databases on PostgreSQL, as pg.<folder>.<Suite>.<Name> (ledra_postgres_pass).
+# databases on PostgreSQL, as pg.<folder>.<Suite> (ledra_postgres_pass).
+include(${CMAKE_CURRENT_LIST_DIR}/SuiteTests.cmake)
+
 function(ledra_tests folder)
   cmake_parse_arguments(PARSE_ARGV 1 arg "BOTH_BACKENDS" "APPLICATION;HEADER" "")
   set(_dir ${CMAKE_SOURCE_DIR}/tests/${folder})
@@ -112,9 +114,7 @@ function(ledra_tests folder)
   # Tests that talk to the server start the real VornServerAll binary.
   add_dependencies(${_exe} VornServerAll)
   set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # One variable each: the discovered tests' properties cannot carry a list.
-  gtest_discover_tests(${_exe} TEST_PREFIX "${_tag}." DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  ledra_suite_tests(${_exe} PREFIX "${_tag}." PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(arg_BOTH_BACKENDS)
     ledra_postgres_pass(${_exe} ${_tag})
   endif()
@@ -132,13 +132,9 @@ function(ledra_postgres_pass exe tag)
     string(REGEX REPLACE "^${tag}\\.([^ \t]+).*" "\\1" _name "${_line}")
     list(APPEND _skipped ${_name})
   endforeach()
-  set(_filter "")
-  if(_skipped)
-    list(JOIN _skipped ":" _filter)
-    set(_filter "-${_filter}")
-  endif()
-  gtest_discover_tests(${exe} TEST_PREFIX "pg.${tag}." DISCOVERY_MODE PRE_TEST TEST_FILTER "${_filter}"
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-                                  ENVIRONMENT_MODIFICATION "LEDRA_TEST_STORAGE=set:postgresql:${LEDRA_TEST_PG_CLUSTER}"
-                                  FIXTURES_REQUIRED ledra_pg_cluster LABELS postgresql)
+  list(JOIN _skipped ":" _filter)
+  ledra_suite_tests(${exe} PREFIX "pg.${tag}." FILTER "${_filter}"
+                    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                               ENVIRONMENT_MODIFICATION "LEDRA_TEST_STORAGE=set:postgresql:${LEDRA_TEST_PG_CLUSTER}"
+                               FIXTURES_REQUIRED ledra_pg_cluster LABELS postgresql)
 endfunction()
