@@ -13,6 +13,7 @@
 #include "Rights.h"
 #include "SharedLookups.h"
 #include "SystemOptions.h"
+#include "VoucherCustomItems.h"
 #include "StringExGrid.h"
 #include "VoucherGrid.h"
 #include "uDataModule1.h"
@@ -408,15 +409,20 @@ int TfrmBill_AccountForm::StageVoucher(const wire::Request *closing, wire::Answe
         set("@SettleID", line.SettleID);
         set("@JBillNo", line.JBillNo);
         set("@JDate", line.JDate);
-        for (int i = 0; i < 16; ++i) {
-            const QString name = QStringLiteral("@CustomItem%1").arg(i + 1);
-            const QString value = line.CustomItems[i];
-            if (i == 10 || i == 11)
-                proc.Params.ParamByName(name).Value = TextToFloatOrZero(value);
-            else if (i == 12 || i == 13)
-                proc.Params.ParamByName(name).Value = StrToIntLead(value);
-            else
-                proc.Params.ParamByName(name).Value = value;
+        for (int n = 1; n <= kCustomItems; ++n) {
+            QVariant &param = proc.Params.ParamByName(QStringLiteral("@CustomItem%1").arg(n)).Value;
+            const QString value = line.CustomItems[n - 1];
+            switch (customItemKind(n)) {
+            case CustomItemKind::Decimal:
+                param = TextToFloatOrZero(value);
+                break;
+            case CustomItemKind::Integer:
+                param = StrToIntLead(value);
+                break;
+            case CustomItemKind::Text:
+                param = value;
+                break;
+            }
         }
         set("@DebitForeignTotal", line.HasForeign ? line.DebitForeignTotal : 0.0);
         set("@LendForeignTotal", line.HasForeign ? line.LendForeignTotal : 0.0);

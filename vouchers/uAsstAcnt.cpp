@@ -8,6 +8,7 @@
 #include "uAccSelBasicInfo.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
+#include "VoucherCustomItems.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -326,12 +327,17 @@ void TfrmAsstAcnt::BuildCustomBand()
         edit->setProperty("required", def.Required);
         if (k < 16) {
             const QString value = m_rec.CustomItems[k];
-            if (k == 10 || k == 11)
+            switch (customItemKind(k + 1)) {
+            case CustomItemKind::Decimal:
                 edit->setText(FloatToStrKind(dkAmount, TextToFloatOrZero(value)));
-            else if (k == 12 || k == 13)
+                break;
+            case CustomItemKind::Integer:
                 edit->setText(QString::number(StrToIntLead(value)));
-            else
+                break;
+            case CustomItemKind::Text:
                 edit->setText(value);
+                break;
+            }
         }
         edit->installEventFilter(this);
         const int column = rows > 0 ? created / rows : 0;
@@ -439,12 +445,17 @@ bool TfrmAsstAcnt::CheckAndTake()
         const QString text = edit->text();
         if (n > 16 || text.isEmpty())
             continue;
-        if (n == 11 || n == 12)
+        switch (customItemKind(n)) {
+        case CustomItemKind::Decimal:
             m_rec.CustomItems[n - 1] = PlainNumberText(StrToFloatKind(dkAmount, text));
-        else if (n == 13 || n == 14)
+            break;
+        case CustomItemKind::Integer:
             m_rec.CustomItems[n - 1] = QString::number(StrToIntLead(text));
-        else
+            break;
+        case CustomItemKind::Text:
             m_rec.CustomItems[n - 1] = text;
+            break;
+        }
     }
     m_rec.Price = std::abs(m_rec.Qty) >= ZeroTolerance
                       ? StrToFloatKind(dkPrice, FormatFixed(m_rec.Total / m_rec.Qty, KindDecimals(dkAmount)))

@@ -9,6 +9,7 @@
 #include "SetFiles.h"
 #include "Session.h"
 #include "SetParameters.h"
+#include "VoucherCustomItems.h"
 #include "VoucherNames.h"
 
 #include <QDateTime>
@@ -139,10 +140,8 @@ VoucherLine closingLine(const LeafBalance &b, const QString &comment)
     line.creditForeign = credit ? b.foreign : zero;
     line.foreignRate = Decimal(0, kQuantityScale);
     line.orientation = QStringLiteral("1");
-    for (int n = 1; n <= 16; ++n)
-        line.custom << ((n == 11 || n == 12) ? QVariant::fromValue(Decimal(0, kQuantityScale))
-                        : (n == 13 || n == 14) ? QVariant(0)
-                                                : QVariant(QString()));
+    for (int n = 1; n <= kCustomItems; ++n)
+        line.custom << noCustomValue(n);
     return line;
 }
 

@@ -32,6 +32,9 @@ struct VoucherLine {
     bool anyCustom = false;
 };
 
+// A custom item's value (item from 1) when a line has none, of the type its column holds.
+QVariant noCustomValue(int item);
+
 // One row of a voucher's cash-flow split: an item and what flows in and out through it.
 struct CashFlowRow {
     qint64 item = 0;

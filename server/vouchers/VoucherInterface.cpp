@@ -6,6 +6,7 @@
 #include "Procedures.h"
 #include "Session.h"
 #include "StagedVoucher.h"
+#include "VoucherCustomItems.h"
 #include "VoucherIds.h"
 #include "VoucherRules.h"
 #include "VoucherSave.h"
@@ -239,10 +240,8 @@ ImportedVoucher buildVoucher(const Database &db, const QList<TInterfaceLine> &li
         // The file's maker stays with the line as a remark: the importing operator is the maker.
         if (!line.Field(12).trimmed().isEmpty())
             l.memo = QStringLiteral("导入制单人：") + line.Field(12).trimmed();
-        for (int n = 1; n <= 16; ++n)
-            l.custom << (n == 11 || n == 12 ? QVariant::fromValue(Decimal(0, kQuantityScale))
-                         : n == 13 || n == 14 ? QVariant(qint64(0))
-                                              : QVariant(QString()));
+        for (int n = 1; n <= kCustomItems; ++n)
+            l.custom << noCustomValue(n);
         v.lines << l;
     }
     return out;

@@ -11,6 +11,7 @@
 #include "VoucherTrail.h"
 #include "VoucherWriter.h"
 #include "SetParameters.h"
+#include "VoucherCustomItems.h"
 
 #include <QRegularExpression>
 #include <functional>
@@ -100,21 +101,11 @@ QString customName(int n)
     return QStringLiteral("CustomItem%1").arg(n);
 }
 
-bool isDecimalCustomItem(int n)
-{
-    return n == 11 || n == 12;
-}
-
-bool isIntegerCustomItem(int n)
-{
-    return n == 13 || n == 14;
-}
-
 const QString &customColumns()
 {
     static const QString columns = [] {
         QStringList names;
-        for (int n = 1; n <= 16; ++n)
+        for (int n = 1; n <= kCustomItems; ++n)
             names << customName(n);
         return names.join(QStringLiteral(", "));
     }();
@@ -199,6 +190,19 @@ std::optional<VoucherRefusal> writeVoucher(const Database &db, const QString &ma
 
 } // namespace
 
+QVariant noCustomValue(int n)
+{
+    switch (customItemKind(n)) {
+    case CustomItemKind::Decimal:
+        return QVariant::fromValue(Decimal(0, kQuantityScale));
+    case CustomItemKind::Integer:
+        return QVariant(qint64(0));
+    case CustomItemKind::Text:
+        break;
+    }
+    return QVariant(QString());
+}
+
 void writeServerVoucher(const Database &db, const QString &maker, const StagedVoucher &staged, int period)
 {
     if (auto refused = writeVoucher(db, maker, staged, period, nullptr))
@@ -259,14 +263,6 @@ std::optional<VoucherRefusal> finishNew(Session &session, const StagedVoucher &s
     return std::nullopt;
 }
 
-// A custom item's value when a line has none.
-QVariant noCustomValue(int n)
-{
-    return isDecimalCustomItem(n) ? QVariant::fromValue(Decimal(0, kQuantityScale))
-           : isIntegerCustomItem(n) ? QVariant(qint64(0))
-                                    : QVariant(QString());
-}
-
 // A stored draft read back into the staged form, to be checked and finished as typed.
 std::optional<StagedVoucher> loadDraft(const Database &db, qint64 id)
 {
@@ -285,7 +281,7 @@ std::optional<StagedVoucher> loadDraft(const Database &db, qint64 id)
     v.type = h[4].toLongLong();
     v.adjuncts = h[5].toLongLong();
     QStringList custom;
-    for (int n = 1; n <= 16; ++n)
+    for (int n = 1; n <= kCustomItems; ++n)
         custom << QStringLiteral("m.") + customName(n);
     const wire::DataPacket lines = db.query(
         QStringLiteral("SELECT l.AccountID, l.COMMENT, l.Orientation, l.DEBITTOTAL, l.LENDTOTAL, l.Quantity, l.ClientID, "
@@ -319,7 +315,7 @@ std::optional<StagedVoucher> loadDraft(const Database &db, qint64 id)
         l.readOnly = r[16].toString() == QLatin1String("T");
         l.memo = r[17].toString();
         l.anyCustom = !r[18].isNull();
-        for (int n = 1; n <= 16; ++n)
+        for (int n = 1; n <= kCustomItems; ++n)
             l.custom << (l.anyCustom ? r[18 + n] : noCustomValue(n));
         v.lines << l;
     }
@@ -392,19 +388,31 @@ const QList<LineParam> &lineParams()
             trimmed("@SettleID", &Line::settle),
             cut("@JBillNo", &Line::jBillNo, 30),
             trimmed("@JDate", &Line::jDate)};
-        for (int n = 1; n <= 16; ++n) {
+        for (int n = 1; n <= kCustomItems; ++n) {
             const QString name = QLatin1Char('@') + customName(n);
-            const ProcedureParam declaration = isDecimalCustomItem(n)   ? input(name, FieldType::Decimal, QVariant::fromValue(Decimal()))
-                                               : isIntegerCustomItem(n) ? input(name, FieldType::Integer, 0)
-                                                                        : input(name, FieldType::Text, QString());
-            list << LineParam{declaration, [n](const ProcedureCall &call, const QString &name, Line &l) {
-                                  const QVariant v = isDecimalCustomItem(n)   ? QVariant::fromValue(decimalParam(call, name, kQuantityScale))
-                                                     : isIntegerCustomItem(n) ? QVariant(call.integer(name))
-                                                                              : QVariant(call.text(name));
-                                  l.anyCustom = l.anyCustom
-                                                || (isDecimalCustomItem(n)   ? !v.value<Decimal>().isZero()
-                                                    : isIntegerCustomItem(n) ? v.toLongLong() != 0
-                                                                             : !v.toString().trimmed().isEmpty());
+            const CustomItemKind kind = customItemKind(n);
+            const ProcedureParam declaration =
+                kind == CustomItemKind::Decimal   ? input(name, FieldType::Decimal, QVariant::fromValue(Decimal()))
+                : kind == CustomItemKind::Integer ? input(name, FieldType::Integer, 0)
+                                                  : input(name, FieldType::Text, QString());
+            list << LineParam{declaration, [kind](const ProcedureCall &call, const QString &name, Line &l) {
+                                  QVariant v;
+                                  bool given = false;
+                                  switch (kind) {
+                                  case CustomItemKind::Decimal:
+                                      v = QVariant::fromValue(decimalParam(call, name, kQuantityScale));
+                                      given = !v.value<Decimal>().isZero();
+                                      break;
+                                  case CustomItemKind::Integer:
+                                      v = QVariant(call.integer(name));
+                                      given = v.toLongLong() != 0;
+                                      break;
+                                  case CustomItemKind::Text:
+                                      v = QVariant(call.text(name));
+                                      given = !v.toString().trimmed().isEmpty();
+                                      break;
+                                  }
+                                  l.anyCustom = l.anyCustom || given;
                                   l.custom << v;
                               }};
         }
