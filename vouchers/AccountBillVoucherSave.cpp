@@ -267,21 +267,10 @@ TQueryDataSet &TfrmBill_AccountForm::LineProcedure()
 
 bool TfrmBill_AccountForm::SaveVoucher()
 {
-    if (!check_edit->text().isEmpty()) {
-        SaveRefused(QStringLiteral("该凭证已经审核，不能再修改！"));
-        return false;
-    }
-    if (HeadKind == 1000 && State == u'D' && !Maker.isEmpty() && Maker != DataModule1->GetOperatorID() &&
-        !(GetSysOption(91) && DataModule1->IsOperatorManager())) {
-        SaveRefused(QStringLiteral("不能修改其他操作员录入的凭证！"));
-        return false;
-    }
+    // Whether a stored voucher may still be changed (audited, another maker's, made by a
+    // business document) is the server's to say: its refusal is shown as it answers.
     if (!CheckForeignAmounts()) {
         SaveRefused(QStringLiteral("外币与本币的差额过大，不能保存！"));
-        return false;
-    }
-    if (GetSysOption(34) && OriginVchcode >= 1) {
-        SaveRefused(QStringLiteral("业务单据自动产生的凭证不能修改！"));
         return false;
     }
     IVornServerAllDisp server = DataModule1->GetAppServer();

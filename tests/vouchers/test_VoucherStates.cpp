@@ -182,6 +182,37 @@ TEST_F(VoucherStates, DeletingAsksAndOnlyTheMakerDeletes)
     EXPECT_EQ(w->State, u'B');
 }
 
+TEST_F(VoucherStates, SavingAVoucherTheServerKeepsShowsItsRefusalAndChangesNothing)
+{
+    const int id = Enter(0, 60);
+    ASSERT_GT(id, 0);
+    const auto save = [&](const QString &who) {
+        SwitchTo(who);
+        TfrmBill_AccountForm *w = Show(id);
+        EXPECT_NE(w, nullptr);
+        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+        EXPECT_FALSE(w && w->SaveVoucher());
+        return script.Shown.isEmpty() ? TShownMessage{} : script.Shown.last();
+    };
+    TShownMessage said = save(kAuditor);
+    EXPECT_EQ(said.Caption, QStringLiteral("保存错误"));
+    EXPECT_EQ(said.Text, QStringLiteral("不能修改其他操作员录入的凭证！"));
+
+    SwitchTo(kAuditor);
+    TfrmBill_AccountForm *w = Show(id);
+    ASSERT_NE(w, nullptr);
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        w->acAuditingExecute();
+    }
+    ASSERT_EQ(Head(id, QStringLiteral("CHECKE")), QStringLiteral("00002"));
+    said = save(kMaker);
+    EXPECT_EQ(said.Caption, QStringLiteral("保存错误"));
+    EXPECT_EQ(said.Text, QStringLiteral("该凭证已经审核，不能再修改！"));
+    // Neither save replaced the stored voucher.
+    EXPECT_EQ(Head(id, QStringLiteral("BillID")), QString::number(id));
+}
+
 TEST_F(VoucherStates, ARequiredCustomItemLeftEmptyStopsTheAudit)
 {
     const int id = Enter(2, 30);
