@@ -68,8 +68,13 @@ IncomingPostgresDatabase::IncomingPostgresDatabase(const DataFolder &cluster, co
     dropPostgresDatabase(m_connection, m_incoming);
     auto drop = qScopeGuard([&] { dropUnused(m_connection, m_incoming); });
     {
-        const Database target = openPostgresDatabase(m_connection, m_incoming, true);
-        makeSchemaOf(target, kind, source);
+        // A source at this program's newest schema starts from the cluster's template of it.
+        const QList<SchemaScript> scripts = schemaScripts(kind);
+        const bool copied = !scripts.isEmpty() && source.userVersion() == scripts.last().version
+                            && cluster.copySchemaTemplate(m_incoming, kind);
+        const Database target = openPostgresDatabase(m_connection, m_incoming, !copied);
+        if (!copied)
+            makeSchemaOf(target, kind, source);
         copyRows(source, target);
     }
     drop.dismiss();

@@ -154,9 +154,9 @@ QString schemaTemplate(const QString &kind)
 
 } // namespace
 
-bool DataFolder::copySchemaTemplate(const QString &name, const QString &kind) const
+bool DataFolder::copySchemaTemplate(const QString &database, const QString &kind) const
 {
-    return copyPostgresDatabase(m_postgres, postgresDatabase(name), schemaTemplate(kind), [&](const QString &making) {
+    return copyPostgresDatabase(m_postgres, database, schemaTemplate(kind), [&](const QString &making) {
         upgradeSchema(openPostgresDatabase(m_postgres, making, false), kind);
     });
 }
@@ -166,7 +166,7 @@ void DataFolder::prepare()
     if (!QDir().mkpath(m_folder + QStringLiteral("/sets")))
         throw DbError(QStringLiteral("cannot make the data folder %1").arg(m_folder));
     if (onPostgres())
-        copySchemaTemplate(kMaster, QStringLiteral("master"));
+        copySchemaTemplate(postgresDatabase(kMaster), QStringLiteral("master"));
     const Database master = openRegistered(kMaster, true);
     upgradeSchema(master, QStringLiteral("master"));
     backupKey();
@@ -362,7 +362,7 @@ void DataFolder::createAccountSet(const QString &name, const QString &caption, S
         throw DbError(QStringLiteral("a database file for %1 is in the way").arg(name));
     QStringList operators;
     {
-        const bool copied = onPostgres() && copySchemaTemplate(name, QStringLiteral("accountset"));
+        const bool copied = onPostgres() && copySchemaTemplate(postgresDatabase(name), QStringLiteral("accountset"));
         const Database set = openRegistered(name, !copied);
         if (!copied && set.userVersion() != 0)
             throw DbError(QStringLiteral("a database for %1 is in the way").arg(name));

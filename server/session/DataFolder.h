@@ -104,6 +104,11 @@ public:
     // The throttle of password checks (on PostgreSQL: counting for every server of the cluster).
     LoginThrottle &throttle() const { return *m_throttle; }
 
+    // On PostgreSQL: makes the cluster's database as a copy of the cluster's template of this
+    // program's newest schema of the kind, made once by whichever server needs it first (a
+    // tenth of the work of running the scripts for each database). False when it exists.
+    bool copySchemaTemplate(const QString &database, const QString &kind) const;
+
     static bool isPlainName(const QString &name);
     // 1 to 20 lower-case letters, digits or '_', beginning with a letter: it becomes part of
     // database names unquoted by people's tools.
@@ -114,10 +119,6 @@ public:
 private:
     // Opens the registry or a registered set where this folder keeps it.
     Database openRegistered(const QString &name, bool create) const;
-    // On PostgreSQL: makes the registered database as a copy of the cluster's template of this
-    // program's schema of the kind, made once by whichever server needs it first (a tenth of
-    // the work of running the scripts for each database). False when the database exists.
-    bool copySchemaTemplate(const QString &name, const QString &kind) const;
     // The databases of interrupted swaps (removeInterruptedLeftovers).
     void removeInterruptedSwaps() const;
 
