@@ -259,6 +259,7 @@ std::optional<VoucherRefusal> finishNew(Session &session, const StagedVoucher &s
     writeStagedCashFlow(session, db, staged);
     recordVoucherAction(db, staged.id, fromDraft ? QStringLiteral("finish draft") : QStringLiteral("save"),
                         session.operatorId());
+    logVoucherChange(session, db, staged.id, QStringLiteral("保存"));
     transaction.commit();
     return std::nullopt;
 }
@@ -611,6 +612,7 @@ void deleteVoucher(Session &session, OperationArgs &args)
     }
     recordVoucherAction(db, stored->id, staged ? QStringLiteral("replaced by %1").arg(staged->id) : QStringLiteral("delete"),
                         session.operatorId());
+    logVoucherChange(session, db, staged ? staged->id : stored->id, staged ? QStringLiteral("修改") : QStringLiteral("删除"));
     db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {stored->id});
     answer(args, resultcode::kDone, QString());
 }
@@ -653,6 +655,7 @@ std::optional<VoucherRefusal> deleteFinishedVoucher(Session &session, qint64 bil
     if (auto refused = refuseChange(session, *stored, false))
         return refused;
     recordVoucherAction(session.database(), billId, QStringLiteral("delete"), session.operatorId());
+    logVoucherChange(session, session.database(), billId, QStringLiteral("删除"));
     session.database().execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {billId});
     return std::nullopt;
 }

@@ -205,6 +205,22 @@ void applyState(Session &session, QChar mode, qint64 id)
     }
 }
 
+// The change's event in the operation log.
+QString stateEvent(QChar mode)
+{
+    switch (mode.unicode()) {
+    case 'O': return QStringLiteral("审核");
+    case 'U': return QStringLiteral("取消审核");
+    case 'P': return QStringLiteral("记账");
+    case 'D': return QStringLiteral("取消记账");
+    case 'Y': return QStringLiteral("出纳签字");
+    case 'X': return QStringLiteral("取消出纳签字");
+    case 'E': return QStringLiteral("标记错误");
+    case 'Z': return QStringLiteral("取消错误标记");
+    default: return QString(mode);
+    }
+}
+
 } // namespace
 
 int voucherStateRefusal(Session &session, QChar mode, qint64 id)
@@ -222,6 +238,7 @@ int changeVoucherState(Session &session, QChar mode, qint64 id)
         return refused;
     applyState(session, mode, id);
     recordVoucherAction(session.database(), id, QStringLiteral("state %1").arg(mode), session.operatorId());
+    logVoucherChange(session, session.database(), id, stateEvent(mode));
     return resultcode::kDone;
 }
 

@@ -3,6 +3,7 @@
 // was refused), backups, restores and new account sets, read back over the wire.
 
 #include "AdminCalls.h"
+#include "VoucherTestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -158,4 +159,44 @@ TEST(OperationLogOfNewSets, ANewSetsLogBeginsWithItsMaking)
     EXPECT_EQ(rows[0].event, QStringLiteral("创建账套"));
     EXPECT_EQ(rows[0].content, QStringLiteral("服务器管理员sa创建账套 Fresh 新账套"));
     EXPECT_EQ(rows[1].event, QStringLiteral("登录成功"));
+}
+
+TEST_F(OperationLog, AVouchersSaveStateChangesAndDeletionAreLoggedWithItsName)
+{
+    const auto as = [this](const QString &operatorId) {
+        auto c = std::make_unique<VoucherTestClient>();
+        EXPECT_TRUE(c->connectTo(*server));
+        EXPECT_EQ(c->openProductSession(), 0);
+        EXPECT_EQ(c->openAccountSet(QStringLiteral("Demo")), 0);
+        EXPECT_EQ(c->checkPassword(operatorId, QString()), 0);
+        return c;
+    };
+    auto maker = as(QStringLiteral("00000"));
+    auto auditor = as(QStringLiteral("00002"));
+    const SaveResult saved =
+        maker->saveVoucher(dayIn(1), {{QStringLiteral("0000100003"), 10, 0}, {QStringLiteral("0000300001"), 0, 10}});
+    ASSERT_EQ(saved.result, 0);
+    EXPECT_NE(maker->setState(QStringLiteral("O"), saved.id), 0);   // refused: the maker audits his own
+    // (posting needs opened books, which this set has not: it goes the same road)
+    for (const char *mode : {"O", "U", "Y", "X"})
+        ASSERT_EQ(auditor->setState(QString::fromLatin1(mode), saved.id), 0) << mode;
+    ASSERT_EQ(maker->deleteVoucher(saved.id).result, 0);
+
+    std::vector<LogRow> log;
+    for (const LogRow &row : entriesAfter(*admin, since))
+        if (row.module == QStringLiteral("凭证"))
+            log.push_back(row);
+    const QStringList events{QStringLiteral("保存"),     QStringLiteral("审核"),         QStringLiteral("取消审核"),
+                             QStringLiteral("出纳签字"), QStringLiteral("取消出纳签字"), QStringLiteral("删除")};
+    const QStringList operators{QStringLiteral("00000"), QStringLiteral("00002"), QStringLiteral("00002"),
+                                QStringLiteral("00002"), QStringLiteral("00002"), QStringLiteral("00000")};
+    ASSERT_EQ(log.size(), std::size_t(events.size()));
+    const QString name = log[0].content.section(QLatin1Char(' '), -1);
+    EXPECT_TRUE(name.contains(QStringLiteral("字第"))) << name.toStdString();
+    for (int i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(log[i].operatorId, operators[i]) << i;
+        EXPECT_EQ(log[i].event, events[i]) << i;
+        EXPECT_TRUE(log[i].content.endsWith(QStringLiteral("，") + events[i] + QLatin1Char(' ') + name))
+            << log[i].content.toStdString();
+    }
 }
