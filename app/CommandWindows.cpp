@@ -1,7 +1,7 @@
 #include "CommandWindows.h"
 
 #include "FileRoutines.h"
-#include "HelpFiles.h"
+#include "WindowHelp.h"
 #include "KnownIds.h"
 #include "MainCommands.h"
 #include "ShutDown.h"
@@ -92,7 +92,7 @@ void RegisterCommandWindows()
     // Shared services of the application core.
     RegisterCommandWindow(QStringLiteral("会计期间"), [](QWidget *p) { ShowAccCustomMonth(p); });
     RegisterCommandWindow(QStringLiteral("系统配置"), [](QWidget *) { ShowConfigForm(QLatin1Char('C')); });
-    RegisterCommandWindow(QStringLiteral("查看帮助"), [](QWidget *) { ShowHelp(QString()); });
+    RegisterCommandWindow(QStringLiteral("查看帮助"), [](QWidget *p) { ShowHelpForActiveWindow(p); });
     RegisterCommandWindow(QStringLiteral("电子日历"), [](QWidget *p) { ShowCalendar(p); });
 
     // Master data.

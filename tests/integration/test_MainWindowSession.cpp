@@ -8,6 +8,7 @@
 #include "ClientConfig.h"
 #include "ClientLook.h"
 #include "CommandWindows.h"
+#include "HelpFiles.h"
 #include "MainCommands.h"
 #include "MdiTabs.h"
 #include "NumberRoutines.h"
@@ -21,6 +22,7 @@
 #include "uMainWindow.h"
 #include "uMessageForm.h"
 #include "uWebNavigate.h"
+#include "WindowHelp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -279,6 +281,47 @@ TEST_F(MainWindowSession, TwoModuleWindowsAndTheSettingsWindow)
     SetSkinFolder(QString());
     for (const char *caption : {"部门资料", "职员资料"})
         RegisterCommandWindow(QString::fromUtf8(caption), {});
+}
+
+TEST(WindowHelp, AWindowsTopicIsItsLinkThenItsCommandsMenuThenTheStartPage)
+{
+    SetHelpFolder(LedraSourceDir() + QStringLiteral("/data/help"));
+    const std::pair<const char *, const char *> cases[] = {
+        {"凭证查询【2024年】", "凭证查询"},   // linked, the bracket cut
+        {"记账凭证", "记账凭证"},             // linked
+        {"现金银行", "基础资料"},             // a command's caption: its menu
+        {"基本信息--现金银行", "基础资料"},   // a list named after its command
+        {"选择科目", ""},                     // neither: the start page
+        {"", ""},
+    };
+    for (const auto &[title, topic] : cases)
+        EXPECT_EQ(HelpTopicForWindow(QString::fromUtf8(title)), QString::fromUtf8(topic)) << title;
+    SetHelpFolder(QString());
+}
+
+TEST_F(MainWindowSession, F1OpensTheHelpPageOfTheWindowInFront)
+{
+    SetHelpFolder(LedraSourceDir() + QStringLiteral("/data/help"));
+    QStringList opened;
+    SetHelpOpener([&](const QString &page) { opened << QFileInfo(page).fileName(); return true; });
+    mainWindow().show();
+    mainWindow().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow()));
+    const auto pressF1 = [&] {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &mainWindow(), Qt::Key_F1);
+    };
+    pressF1();
+    mainWindow().RunCommand(QStringLiteral("凭证录入"));
+    QTRY_VERIFY(mainWindow().ChildCount() > 0);
+    pressF1();
+    mainWindow().RunCommand(QStringLiteral("现金银行"));
+    QCoreApplication::processEvents();
+    pressF1();
+    SetHelpOpener(nullptr);
+    SetHelpFolder(QString());
+    EXPECT_EQ(opened, QStringList({QStringLiteral("index.htm"), QStringLiteral("vouchers.htm"),
+                                   QStringLiteral("masterdata.htm")}));
 }
 
 TEST_F(MainWindowSession, PasswordsAreCheckedAndChangedWithoutAMessage)
