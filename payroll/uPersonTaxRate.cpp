@@ -204,9 +204,9 @@ bool TfrmPersonTaxRate::eventFilter(QObject *watched, QEvent *event)
     return TfrmBaseForm::eventFilter(watched, event);
 }
 
-void ShowPersonTaxRate(QWidget *parent)
+bool ShowPersonTaxRate(QWidget *parent)
 {
     TfrmPersonTaxRate window(parent);
     window.LoadTable();
-    window.exec();
+    return window.exec() == QDialog::Accepted;
 }

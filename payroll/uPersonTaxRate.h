@@ -38,5 +38,5 @@ private:
     TIncomeTaxTable m_loaded;
 };
 
-// Runs the window modally.
-void ShowPersonTaxRate(QWidget *parent);
+// Runs the window modally; true when the table was saved.
+bool ShowPersonTaxRate(QWidget *parent);

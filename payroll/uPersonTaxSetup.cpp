@@ -82,7 +82,7 @@ TfrmPersonTaxSetup::TfrmPersonTaxSetup(QWidget *parent) : TfrmBaseForm(parent)
             m_changed = true;
     });
     connect(tbSave, &QPushButton::clicked, this, &TfrmPersonTaxSetup::tbSaveClick);
-    connect(tbRate, &QPushButton::clicked, this, [this] { ShowPersonTaxRate(this); });
+    connect(tbRate, &QPushButton::clicked, this, &TfrmPersonTaxSetup::tbRateClick);
     connect(tbExit, &QPushButton::clicked, this, &QWidget::close);
     resize(560, 520);
 }
@@ -91,6 +91,15 @@ void TfrmPersonTaxSetup::NormaliseTotal()
 {
     if (const std::optional<Decimal> total = ReadAmount(edtTotal->text()))
         edtTotal->setText(AmountText(*total));
+}
+
+void TfrmPersonTaxSetup::tbRateClick()
+{
+    // The bracket window saves the threshold too: a later save here must not put back the old one.
+    if (ShowPersonTaxRate(this)) {
+        edtTotal->setText(GetServerParam(QStringLiteral("TaxInitTotal")));
+        NormaliseTotal();
+    }
 }
 
 void TfrmPersonTaxSetup::LoadSetup()

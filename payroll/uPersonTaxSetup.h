@@ -20,6 +20,8 @@ public:
     void LoadSetup();
     // True when the server kept everything; otherwise the reason is shown.
     bool tbSaveClick();
+    // Opens the bracket window; a table saved there brings its threshold here.
+    void tbRateClick();
     // The item id of a grid row from the second; nothing for the piece-rate row and empty rows.
     std::optional<qint64> RowItemId(int row) const;
     bool Changed() const { return m_changed; }

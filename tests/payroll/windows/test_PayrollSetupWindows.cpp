@@ -397,6 +397,8 @@ TEST_F(TaxRateWindow, RefusesABadTableSavesAGoodOneAndCalculatesTheTax)
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("个人所得税设置保存成功！"));
         EXPECT_FALSE(w.isVisible());
     });
+    EXPECT_EQ(activeWindow<TfrmPersonTaxSetup>()->edtTotal->text(), QStringLiteral("5500.00"))
+        << "the set-up window shows the threshold saved with the table";
     runRates([](TfrmPersonTaxRate &w) {
         EXPECT_EQ(w.edtTotal->text(), QStringLiteral("5500.00"));
         EXPECT_EQ(Row(*w.MainGrid, 6, 5), (QStringList{"7", "80000.00", "100000.00", "45.00%", "15160.00"}));
