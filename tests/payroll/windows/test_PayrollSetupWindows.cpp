@@ -484,4 +484,18 @@ TEST_F(BaseWageWindow, SetsBaseWagesAndPayFlagsByKeyboard)
     EXPECT_EQ(Cell(*w->MainGrid, 3, 3), QStringLiteral("0.00"));
     EXPECT_EQ(Cell(*w->MainGrid, 4, 3), QStringLiteral("6800.00"));
     EXPECT_TRUE(Checked(*w->MainGrid, 3, 4));
+
+    // A change still open when the window closes: asked, and 是 saves it.
+    w->MainGrid->setFocus();
+    w->MainGrid->setCurrentCell(0, 3);
+    typeWage(*w, QStringLiteral("12500"));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        CloseWindow(w);
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_TRUE(script.Shown[0].Text.startsWith(QStringLiteral("数据已经被更改，请选择在退出前是否保存数据？\r")));
+    }
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Cell(*w->MainGrid, 0, 3), QStringLiteral("12500.00"));
 }
