@@ -56,7 +56,9 @@
 #include "uOtherUserCustomItemSetupList.h"
 #include "uSetUserLimit.h"
 #include "uCaleMode.h"
+#include "uPersonTaxSetup.h"
 #include "uSalaryItems.h"
+#include "uSetPay.h"
 #include "uSqlQuery.h"
 #include "uSystemWorkLog.h"
 #include "uUpdateForm.h"
@@ -118,6 +120,8 @@ void RegisterCommandWindows()
     // Payroll.
     RegisterCommandWindow(QStringLiteral("工资项目"), [](QWidget *p) { ShowSalaryItemList(p); });
     RegisterCommandWindow(QStringLiteral("核算方法"), [](QWidget *p) { ShowCaleMode(p); });
+    RegisterCommandWindow(QStringLiteral("个人所得税"), [](QWidget *p) { ShowPersonTaxSetup(p); });
+    RegisterCommandWindow(QStringLiteral("基本工资录入"), [](QWidget *p) { ShowSetPay(p); });
     RegisterCommandWindow(QStringLiteral("资产负债表"), [](QWidget *p) { ShowFinancialStatement(212, -1, p); });
     RegisterCommandWindow(QStringLiteral("利润表"), [](QWidget *p) { ShowFinancialStatement(213, -2, p); });
     RegisterCommandWindow(QStringLiteral("利润分配表"), [](QWidget *p) { ShowFinancialStatement(214, -4, p); });

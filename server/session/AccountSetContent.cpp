@@ -67,6 +67,7 @@ void seedAccountSet(const Database &db, SetContent content)
     if (content == SetContent::Standard)
         return;
     runDataScript(db, QStringLiteral(":/data/demo/demo.sql"));
+    runDataScript(db, QStringLiteral(":/data/demo/payroll.sql"));
     if (content == SetContent::Demo)
         addDemoBooks(db, year);
 }
