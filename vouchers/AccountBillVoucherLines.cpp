@@ -346,6 +346,7 @@ void TfrmBill_AccountForm::GridEnterKey()
     default:
         break;
     }
+    TakeLines();
 }
 
 void TfrmBill_AccountForm::AppendLineAfterCredit()

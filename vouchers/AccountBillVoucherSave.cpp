@@ -36,10 +36,20 @@ void SaveRefused(const QString &text)
 
 void TfrmBill_AccountForm::TakeEdits()
 {
+    TakeHeadBoxes();
+    TakeLines();
+}
+
+void TfrmBill_AccountForm::TakeHeadBoxes()
+{
     Head.Date = date_edit->text();
     Head.Number = StrToIntLead(number_edit->text());
     Head.Attachments = StrToIntLead(attach_edit->text());
     Head.Remark = base_edit->text();
+}
+
+void TfrmBill_AccountForm::TakeLines()
+{
     // A line holds one side only: the debit when it has one.
     for (int row = 1; row <= normal_grid->RowCount(); ++row) {
         TVoucherLine &line = Lines[row];

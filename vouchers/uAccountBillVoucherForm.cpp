@@ -245,7 +245,10 @@ void TfrmBill_AccountForm::BuildHeader(QVBoxLayout *layout)
 
     for (TExEdit *box : {date_edit, number_edit, attach_edit, base_edit}) {
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textEdited, this, [this] { SetModified(); });
+        connect(box, &QLineEdit::textEdited, this, [this] {
+            SetModified();
+            TakeHeadBoxes();
+        });
     }
     connect(number_edit, &TCustomExEdit::OnButtonClick, this, [this] { SetNextNumber(Head.KindCode); });
     connect(cbCountType, &QComboBox::activated, this, [this](int index) {
@@ -828,6 +831,7 @@ bool TfrmBill_AccountForm::eventFilter(QObject *watched, QEvent *event)
                 NumberLeft();
             else if (watched == attach_edit)
                 AttachLeft();
+            TakeHeadBoxes();
         }
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();

@@ -100,8 +100,12 @@ public:
     static const QStringList &TitlePictures();
 
     // ---- checks and saving
-    // What the head boxes and the grid show goes into the document.
+    // What the head boxes and the grid show goes into the document: the boxes as they are
+    // edited and left, the grid's rows at each Enter, and both before a check or save (a
+    // cell left by the mouse has not handed its text over yet).
     void TakeEdits();
+    void TakeHeadBoxes();
+    void TakeLines();
     // The document's checks; true (after the message) when the voucher may not be saved.
     bool CheckVoucherEntries();
     bool SaveVoucher();

@@ -176,6 +176,28 @@ TEST_F(VoucherWindow, OpensFromTheMainWindowOnANewVoucher)
     EXPECT_FALSE(w->Modified);
 }
 
+// What is typed goes into the window's document as it is typed and the cursor moves on.
+TEST_F(VoucherWindow, TypedBoxesAndLinesGoIntoTheDocumentAsTheCursorMoves)
+{
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(TypeCashLineUpToItsAmount(*w));
+    Type(QStringLiteral("800"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(w->normal_grid->Col(), 4);
+    const TVoucherLine &line = w->Document.Lines.At(1);
+    EXPECT_EQ(line.AccountID, QStringLiteral("0000100003"));
+    EXPECT_EQ(line.Comment, QStringLiteral("收到货款"));
+    EXPECT_EQ(line.DebitTotal, Decimal(800, 0));
+    EXPECT_TRUE(line.LendTotal.isZero());
+    EXPECT_EQ(w->Document.DebitTotal(), Decimal(800, 0));
+
+    Activate(*w);
+    Key(Qt::Key_Return);   // to the attachments
+    Type(QStringLiteral("3"));
+    EXPECT_EQ(w->Head.Attachments, 3);
+}
+
 TEST_F(VoucherWindow, TypesAFourLineVoucherWithTheKeyboardAndSavesItTwice)
 {
     TfrmBill_AccountForm *w = OpenFromMainWindow();
