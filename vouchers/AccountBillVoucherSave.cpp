@@ -4,7 +4,6 @@
 #include "uAccountBillVoucherForm.h"
 
 #include "AccountingPeriods.h"
-#include "DataFields.h"
 #include "ExEdit.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"

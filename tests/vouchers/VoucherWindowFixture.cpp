@@ -5,7 +5,6 @@
 #include "ProgramIdentity.h"
 #include "QueryDataSet.h"
 #include "SetFileWrite.h"
-#include "SharedLookups.h"
 #include "uLogin.h"
 #include "VoucherGrid.h"
 
