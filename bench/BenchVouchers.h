@@ -37,8 +37,8 @@ inline std::unique_ptr<TfrmBill_AccountForm> BenchVoucherWindow(int lines)
 inline int SaveBenchVoucher(int lines)
 {
     auto w = BenchVoucherWindow(lines);
-    w->SyncLineAmounts();
+    w->TakeEdits();
     if (w->CheckVoucherEntries() || !w->SaveVoucher())
         qFatal("voucher not saved");
-    return w->BillID;
+    return w->Head.BillID;
 }

@@ -112,7 +112,7 @@ void Save(benchmark::State &state, int lines)
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        w->SyncLineAmounts();
+        w->TakeEdits();
         if (w->CheckVoucherEntries() || !w->SaveVoucher())
             state.SkipWithError("voucher not saved");
         state.SetIterationTime(Ms(clock) / 1e3);
@@ -134,11 +134,11 @@ void BM_MoveToNextVoucher(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        const int before = w->BillID;
+        const int before = w->Head.BillID;
         w->MoveTo(direction);
         Painted(*w);
         state.SetIterationTime(Ms(clock) / 1e3);
-        if (w->BillID == before || w->BillID == 0)
+        if (w->Head.BillID == before || w->Head.BillID == 0)
             state.SkipWithError("did not move");
         direction = 1 - direction;
     }

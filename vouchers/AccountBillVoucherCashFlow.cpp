@@ -34,7 +34,7 @@ bool IsCashFlowSubject(const QString &SubjectID)
 
 void TfrmBill_AccountForm::acCashFlowExecute()
 {
-    if (CashFlowLock == 1) {
+    if (Head.CashFlowLock == 1) {
         Hint(QStringLiteral("该凭证当前已被锁定，不能进行现金流量分配!"));
         return;
     }
@@ -60,12 +60,12 @@ void TfrmBill_AccountForm::acCashFlowExecute()
         Hint(QStringLiteral("该凭证没有需要核算现金流量的科目，不用进行分配！"));
         return;
     }
-    if (!ShowCashFlowAssignment(BillID, CashFlowMode, *CashFlowGrid, net, debit, credit))
+    if (!ShowCashFlowAssignment(Head.BillID, Document.CashFlow.Mode, *CashFlowGrid, net, debit, credit))
         return;
     // The server checks a split against the voucher it holds: lines still unsaved go with it.
-    if (BillID > 0 && State == u'D' && !Modified && SaveCashFlowAssignment(BillID, CashFlowMode, *CashFlowGrid)) {
+    if (Head.BillID > 0 && Head.State == u'D' && !Modified && SaveCashFlowAssignment(Head.BillID, Document.CashFlow.Mode, *CashFlowGrid)) {
         CashFlowGrid->setProperty("Tag", 0);
         return;
     }
-    CashFlowPending = BillID <= 0 || State != u'D' || Modified;
+    Document.CashFlow.Pending = Head.BillID <= 0 || Head.State != u'D' || Modified;
 }

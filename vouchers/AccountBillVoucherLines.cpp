@@ -72,7 +72,7 @@ void TfrmBill_AccountForm::LineToAsstAcnt()
     if (flags->CheckQty) {
         AuxRecord.Qty = line.Quantity;
         AuxRecord.Price = line.Price;
-        AuxRecord.Total = line.DebitTotal + line.LendTotal;
+        AuxRecord.Total = (line.DebitTotal + line.LendTotal).toDouble();
         AuxRecord.Direction = std::abs(normal_grid->GetDebit(row)) > ZeroTolerance ? u'd' : u'l';
     }
     if (flags->CheckMType) {
@@ -129,8 +129,9 @@ void TfrmBill_AccountForm::AsstAcntToLine(bool KeepCustom)
         }
         line.Quantity = AuxRecord.Qty;
         line.Price = AuxRecord.Price;
-        line.DebitTotal = AuxRecord.Direction == u'd' ? AuxRecord.Total : 0;
-        line.LendTotal = AuxRecord.Direction == u'd' ? 0 : AuxRecord.Total;
+        const Decimal total = Decimal::fromDouble(AuxRecord.Total, Decimal::kMoneyScale);
+        line.DebitTotal = AuxRecord.Direction == u'd' ? total : Decimal();
+        line.LendTotal = AuxRecord.Direction == u'd' ? Decimal() : total;
         line.QtyUnit = flags->QtyUnit;
         normal_grid->SetQtyUnit(row, flags->QtyUnit);
     }
@@ -292,10 +293,10 @@ void TfrmBill_AccountForm::CalcLinePrice(int Row)
     const double debit = normal_grid->GetDebit(Row);
     if (std::abs(debit) > ZeroTolerance) {
         normal_grid->SetPrice(Row, debit / qty);
-        Lines[Row].DebitTotal = debit;
+        Lines[Row].DebitTotal = Decimal::fromDouble(debit, Decimal::kMoneyScale);
     } else {
         normal_grid->SetPrice(Row, normal_grid->GetLend(Row) / qty);
-        Lines[Row].LendTotal = normal_grid->GetLend(Row);
+        Lines[Row].LendTotal = Decimal::fromDouble(normal_grid->GetLend(Row), Decimal::kMoneyScale);
     }
     Lines[Row].Price = normal_grid->GetPrice(Row);
 }
@@ -345,6 +346,7 @@ void TfrmBill_AccountForm::GridEnterKey()
     default:
         break;
     }
+    TakeLines();
 }
 
 void TfrmBill_AccountForm::AppendLineAfterCredit()

@@ -25,7 +25,7 @@ bool TfrmBill_AccountForm::AskSaveChanges()
                         QStringLiteral("myyesno"), QString(),
                         QStringLiteral("question")) != QLatin1String("myok"))
         return true;
-    SyncLineAmounts();
+    TakeEdits();
     if (CheckVoucherEntries()) {
         if (CurrentEdit)
             CurrentEdit->setFocus();
@@ -40,16 +40,16 @@ void TfrmBill_AccountForm::MoveTo(int Direction)
     if (!AskSaveChanges())
         return;
     const bool byId = Direction == 0 || Direction == 1;
-    const QString key = byId ? QString::number(BillID == 0 ? 99999999 : BillID) : QString::number(GetCurrentPeriod());
+    const QString key = byId ? QString::number(Head.BillID == 0 ? 99999999 : Head.BillID) : QString::number(GetCurrentPeriod());
     int found = 0;
     DataModule1->GetAppServer().LocateVoucher(1000, Direction, key, DataModule1->GetOperatorID(), found);
     if (found == -1)
         return;
     if (found == 0) {
-        LoadVoucher(KindCode, 0, u'B');
+        LoadVoucher(Head.KindCode, 0, u'B');
         SetVoucherEditable();
     } else {
-        LoadVoucher(KindCode, found, u'D');
+        LoadVoucher(Head.KindCode, found, u'D');
     }
     date_edit->setFocus();
     Modified = false;
@@ -78,7 +78,7 @@ void TfrmBill_AccountForm::acNewExecute()
         }
     }
     focusNextChild();
-    LoadVoucher(KindCode, 0, u'B');
+    LoadVoucher(Head.KindCode, 0, u'B');
     date_edit->setFocus();
     Modified = false;
 }
@@ -99,7 +99,7 @@ void TfrmBill_AccountForm::acGetVoucherExecute()
                         QString());
         return;
     }
-    LoadVoucher(KindCode, found, u'D');
+    LoadVoucher(Head.KindCode, found, u'D');
     date_edit->setFocus();
     Modified = false;
 }
@@ -113,7 +113,7 @@ void TfrmBill_AccountForm::acSearchExecute()
     const int found = ShowVoucherSearch(201, u'L', this);
     if (found < 1)
         return;
-    LoadVoucher(KindCode, found, u'D');
+    LoadVoucher(Head.KindCode, found, u'D');
     date_edit->setFocus();
     Modified = false;
 }

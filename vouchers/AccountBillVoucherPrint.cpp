@@ -127,13 +127,13 @@ void TfrmBill_AccountForm::BuildPrint()
 void TfrmBill_AccountForm::PrintPopupMenuBeforePrint(TPrintPopupMenu &sender, bool &CanPrint)
 {
     CanPrint = false;
-    if (GetSysOption(16) && Auditor.isEmpty()) {
+    if (GetSysOption(16) && Head.Auditor.isEmpty()) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("只有审核后的凭证才能打印！"), QStringLiteral("myok"),
                         QString(), QStringLiteral("error"));
         return;
     }
     if (GetSysOption(10) && Mode != QLatin1Char('I')) {
-        SyncLineAmounts();
+        TakeEdits();
         if (ShowMessageForm(QStringLiteral("提示"), QStringLiteral("是否保存当前的数据？"), QStringLiteral("myokcancel"),
                             QString(), QStringLiteral("question"))
             != QLatin1String("myok"))
@@ -146,8 +146,8 @@ void TfrmBill_AccountForm::PrintPopupMenuBeforePrint(TPrintPopupMenu &sender, bo
     FillPrintGrid();
     TPrintIDInfo info;
     info.OperatorID = DataModule1->GetOperatorID();
-    info.ID1 = KindCode;
-    info.ID2 = BillID;
+    info.ID1 = Head.KindCode;
+    info.ID2 = Head.BillID;
     info.OperatorName = DataModule1->GetOperatorName();
     sender.SetPrintIDInfo(info);
 }

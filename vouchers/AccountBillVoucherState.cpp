@@ -176,13 +176,13 @@ bool TfrmBill_AccountForm::HasCashOrBankLine()
 int TfrmBill_AccountForm::ChangeState(const QString &ModeLetter)
 {
     // A voucher that is not saved has no state on the server to change.
-    if (BillID <= 0 || State == u'B') {
+    if (Head.BillID <= 0 || Head.State == u'B') {
         Say(QStringLiteral("提示信息"), QStringLiteral("凭证还没有保存，请先保存凭证！"));
         return -1;
     }
     int result = -1;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    DataModule1->GetAppServer().SetVoucherState(ModeLetter, BillID, DataModule1->GetOperatorID(), result);
+    DataModule1->GetAppServer().SetVoucherState(ModeLetter, Head.BillID, DataModule1->GetOperatorID(), result);
     QApplication::restoreOverrideCursor();
     return result;
 }
@@ -194,13 +194,13 @@ bool TfrmBill_AccountForm::CheckRequiredCustomItems(int ABillID, const QString &
 
 void TfrmBill_AccountForm::acAuditingExecute()
 {
-    if (Unfinished) {
+    if (Head.Unfinished) {
         Hint(QStringLiteral("该凭证还未完成，不能审核！"));
         return;
     }
-    if (!Auditor.isEmpty() || !HasRight(202))
+    if (!Head.Auditor.isEmpty() || !HasRight(202))
         return;
-    if (GetSysOption(62) && HasCashOrBankLine() && Cashier.isEmpty()) {
+    if (GetSysOption(62) && HasCashOrBankLine() && Head.Cashier.isEmpty()) {
         Hint(QStringLiteral("出纳还没有签字，不能审核"));
         return;
     }
@@ -219,13 +219,13 @@ void TfrmBill_AccountForm::acAuditingExecute()
     }
     QString typeName;
     for (const TVoucherType &type : VoucherTypes)
-        if (type.vtid == CountType)
+        if (type.vtid == Head.CountType)
             typeName = type.Name;
-    if (CheckRequiredCustomItems(BillID, typeName + QLatin1Char('_') + number_edit->text()))
+    if (CheckRequiredCustomItems(Head.BillID, typeName + QLatin1Char('_') + number_edit->text()))
         return;
     const int result = ChangeState(QStringLiteral("O"));
     if (result == 0) {
-        Auditor = DataModule1->GetOperatorID();
+        Head.Auditor = DataModule1->GetOperatorID();
         ApplyStateChange();
     }
     CheckResultCode(result);
@@ -233,36 +233,36 @@ void TfrmBill_AccountForm::acAuditingExecute()
 
 void TfrmBill_AccountForm::acUnAuditingExecute()
 {
-    if (Auditor.isEmpty())
+    if (Head.Auditor.isEmpty())
         return;
     const int result = ChangeState(QStringLiteral("U"));
     if (result != 0) {
         CheckResultCode(result);
         return;
     }
-    Auditor.clear();
+    Head.Auditor.clear();
     ApplyStateChange();
     SetVoucherEditable();
 }
 
 void TfrmBill_AccountForm::acAuditingErrorExecute()
 {
-    if (Unfinished) {
+    if (Head.Unfinished) {
         Hint(QStringLiteral("该凭证还未完成，不能标错！"));
         return;
     }
-    const bool clearing = !ErrorMarker.isEmpty();
-    if (clearing && ErrorMarker.compare(DataModule1->GetOperatorID(), Qt::CaseInsensitive) != 0) {
+    const bool clearing = !Head.ErrorMarker.isEmpty();
+    if (clearing && Head.ErrorMarker.compare(DataModule1->GetOperatorID(), Qt::CaseInsensitive) != 0) {
         Hint(QStringLiteral("不是您标的错，您不能取消！"));
         return;
     }
     const int result = ChangeState(clearing ? QStringLiteral("Z") : QStringLiteral("E"));
     if (result == 0) {
-        ErrorMarker = clearing ? QString() : DataModule1->GetOperatorID();
+        Head.ErrorMarker = clearing ? QString() : DataModule1->GetOperatorID();
         ApplyStateChange();
         return;
     }
-    if (result == -1 && (BillID <= 0 || State == u'B'))
+    if (result == -1 && (Head.BillID <= 0 || Head.State == u'B'))
         return;   // not saved: said already
     const QString text = result == -101   ? QStringLiteral("数据操作失败，请稍后重试！")
                          : result == -181 ? QStringLiteral("该凭证已经审核或记账，不能标错！")
@@ -276,74 +276,74 @@ void TfrmBill_AccountForm::acRPSignExecute()
         Hint(QStringLiteral("不是收付款凭证，不用出纳签字！"));
         return;
     }
-    const bool removing = !Cashier.isEmpty();
-    if (removing && Cashier.compare(DataModule1->GetOperatorID(), Qt::CaseInsensitive) != 0) {
+    const bool removing = !Head.Cashier.isEmpty();
+    if (removing && Head.Cashier.compare(DataModule1->GetOperatorID(), Qt::CaseInsensitive) != 0) {
         Hint(QStringLiteral("不能对别的操作员的签字进行取消！"));
         return;
     }
-    if (!Auditor.isEmpty()) {
+    if (!Head.Auditor.isEmpty()) {
         Hint(removing ? QStringLiteral("该凭证已经进行审核，不能取消出纳签字！")
                       : QStringLiteral("该凭证已经进行审核，不能进行出纳签字！"));
         return;
     }
     const int result = ChangeState(removing ? QStringLiteral("X") : QStringLiteral("Y"));
     if (result != 0) {
-        if (BillID > 0 && State != u'B')
+        if (Head.BillID > 0 && Head.State != u'B')
             CheckResultCode(result);
         return;
     }
-    Cashier = removing ? QString() : DataModule1->GetOperatorID();
+    Head.Cashier = removing ? QString() : DataModule1->GetOperatorID();
     ApplyStateChange();
 }
 
 void TfrmBill_AccountForm::tbRecordoneVchExecute()
 {
-    if (!Poster.isEmpty() || !HasRight(203))
+    if (!Head.Poster.isEmpty() || !HasRight(203))
         return;
     const int result = ChangeState(QStringLiteral("P"));
     if (result != 0) {
-        if (BillID > 0 && State != u'B')
+        if (Head.BillID > 0 && Head.State != u'B')
             CheckResultCode(result);
         return;
     }
-    Poster = DataModule1->GetOperatorID();
+    Head.Poster = DataModule1->GetOperatorID();
     ApplyStateChange();
 }
 
 void TfrmBill_AccountForm::tbUnRecordoneVchExecute()
 {
-    if (Poster.isEmpty() || !HasRight(219))
+    if (Head.Poster.isEmpty() || !HasRight(219))
         return;
     const int result = ChangeState(QStringLiteral("D"));
     if (result != 0) {
         CheckResultCode(result);
         return;
     }
-    Poster.clear();
+    Head.Poster.clear();
     ApplyStateChange();
 }
 
 void TfrmBill_AccountForm::acDeleteExecute()
 {
-    if (BillID <= 0) {
+    if (Head.BillID <= 0) {
         Hint(QStringLiteral("该凭证还没有保存，不用删除!"));
         return;
     }
     // Neither half of a red reversal goes alone: the search list deletes them as a pair.
-    if (OldAbolish == QLatin1String("T") || Abolish == QLatin1String("T")) {
-        Hint(Abolish == QLatin1String("T") ? QStringLiteral("该凭证为红冲凭证,不能删除!")
+    if (Head.OldAbolish == QLatin1String("T") || Head.Abolish == QLatin1String("T")) {
+        Hint(Head.Abolish == QLatin1String("T") ? QStringLiteral("该凭证为红冲凭证,不能删除!")
                                            : QStringLiteral("该凭证已被红冲,不能删除!"));
         return;
     }
-    if (!ErrorMarker.isEmpty() && Maker.compare(DataModule1->GetOperatorID(), Qt::CaseInsensitive) != 0) {
+    if (!Head.ErrorMarker.isEmpty() && Head.Maker.compare(DataModule1->GetOperatorID(), Qt::CaseInsensitive) != 0) {
         Hint(QStringLiteral("不是您的凭证，您不能删除！"));
         return;
     }
-    if (ModeNo == 11 && !GetSysOption(74) && IsTradingVoucher(BillID)) {
+    if (Head.ModeNo == 11 && !GetSysOption(74) && IsTradingVoucher(Head.BillID)) {
         Hint(QStringLiteral("该凭证不能删除，系统配置为不能删除业务产生的凭证，联系系统管理员！"));
         return;
     }
-    if (IsExchangeVoucher(BillID)) {
+    if (IsExchangeVoucher(Head.BillID)) {
         Hint(QStringLiteral("此凭证是汇兑损益产生凭证，不能删除。你只能在汇兑损益中做反汇兑损益！"));
         return;
     }
@@ -354,36 +354,36 @@ void TfrmBill_AccountForm::acDeleteExecute()
     focusNextChild();
     QString message;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int result = DataModule1->GetAppServer().DeleteVoucher(BillID, 0, message);
+    const int result = DataModule1->GetAppServer().DeleteVoucher(Head.BillID, 0, message);
     QApplication::restoreOverrideCursor();
     if (result != 0) {
         Say(QStringLiteral("删除失败"), DeleteRefusalText(result, message), QStringLiteral("info"));
         return;
     }
-    LoadVoucher(KindCode, 0, u'B');
+    LoadVoucher(Head.KindCode, 0, u'B');
     date_edit->setFocus();
     Modified = false;
 }
 
 void TfrmBill_AccountForm::acRedExecute()
 {
-    if (BillID == 0)
+    if (Head.BillID == 0)
         return;
-    if (SourceBillID != 0 || KindCode != 1000) {
+    if (SourceBillID != 0 || Head.KindCode != 1000) {
         Hint(QStringLiteral("这张凭证是由业务单据产生，不能在本模块进行红字反冲！\r请在[经营历程]中进行红冲！"));
         return;
     }
-    if (Poster.isEmpty()) {
+    if (Head.Poster.isEmpty()) {
         Hint(QStringLiteral("这张凭证还未记账，不能进行红字反冲！"));
         return;
     }
-    if (IsExchangeVoucher(BillID)) {
+    if (IsExchangeVoucher(Head.BillID)) {
         Hint(QStringLiteral("此凭证是汇兑损益产生凭证，不能红冲。你只能在汇兑损益中做反汇兑损益！"));
         return;
     }
-    if (OldAbolish == QLatin1String("T") || Abolish == QLatin1String("T")) {
+    if (Head.OldAbolish == QLatin1String("T") || Head.Abolish == QLatin1String("T")) {
         Say(QStringLiteral("提示"),
-            Abolish == QLatin1String("T") ? QStringLiteral("这张凭证是红冲凭证，不能被红冲！")
+            Head.Abolish == QLatin1String("T") ? QStringLiteral("这张凭证是红冲凭证，不能被红冲！")
                                           : QStringLiteral("这张凭证已被红冲过，不能再次被红冲！"),
             QStringLiteral("info"));
         return;
@@ -396,9 +396,9 @@ void TfrmBill_AccountForm::acRedExecute()
                         QStringLiteral("myokcancel"), QString(), QStringLiteral("question"))
         == QLatin1String("mycancel"))
         return;
-    if (RunRedReversal(BillID) == 0) {
+    if (RunRedReversal(Head.BillID) == 0) {
         // The reversing voucher is made on the server; this one now carries the mark.
-        OldAbolish = QStringLiteral("T");
+        Head.OldAbolish = QStringLiteral("T");
         ApplyStateChange();
     }
 }

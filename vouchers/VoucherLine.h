@@ -1,6 +1,8 @@
 #pragma once
-// The in-memory record of one voucher line, kept beside each row of the voucher grid: the
-// ids and values that the save sends while the grid shows names and amounts.
+// One voucher line as the voucher document holds it: the ids and values that the save sends,
+// and the names the grid shows beside them.
+
+#include "Decimal.h"
 
 #include <QString>
 
@@ -27,12 +29,15 @@ struct TVoucherLine {
     bool HasForeign = false;
     double Quantity = 0;
     double Price = 0;
-    double DebitTotal = 0;
-    double LendTotal = 0;
+    Decimal DebitTotal;
+    Decimal LendTotal;
     QString ReadOnlyMark;
     QString QtyUnit;
-    QString Comment;
+    QString Comment;   // the summary
     QChar Orientation = QLatin1Char(' ');
+    // What the grid shows for the ids, as read with a stored line.
+    QString SubjectText, SubjectCode, SubjectDetail, ClientName, ClientCaption, DeptName, PersonName, ItemName,
+        TicketText;
 };
 
 // The records of the grid's rows: record i belongs to row i (rows count from 1). It grows
@@ -47,6 +52,8 @@ public:
         return m_lines[row - 1];
     }
     void Clear() { m_lines.clear(); }
+    int Count() const { return int(m_lines.size()); }
+    const TVoucherLine &At(int row) const { return m_lines[row - 1]; }
     // An empty record at the row; the row's record and those below move one down.
     void InsertAt(int row)
     {

@@ -85,7 +85,7 @@ TfrmBill_AccountForm *OpenVoucherForm(int KindCode, int BillID, QChar State, QCh
         return nullptr;
     }
     auto *window = new TfrmBill_AccountForm;
-    window->KindCode = KindCode;
+    window->Head.KindCode = KindCode;
     window->FillVoucherTypes();
     window->Modified = false;
     window->ApplyOpenerMode(Mode);
@@ -245,12 +245,15 @@ void TfrmBill_AccountForm::BuildHeader(QVBoxLayout *layout)
 
     for (TExEdit *box : {date_edit, number_edit, attach_edit, base_edit}) {
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textEdited, this, [this] { SetModified(); });
+        connect(box, &QLineEdit::textEdited, this, [this] {
+            SetModified();
+            TakeHeadBoxes();
+        });
     }
-    connect(number_edit, &TCustomExEdit::OnButtonClick, this, [this] { SetNextNumber(KindCode); });
+    connect(number_edit, &TCustomExEdit::OnButtonClick, this, [this] { SetNextNumber(Head.KindCode); });
     connect(cbCountType, &QComboBox::activated, this, [this](int index) {
         SelectVoucherType(index);
-        SetNextNumber(KindCode);
+        SetNextNumber(Head.KindCode);
         SetModified();
     });
 }
@@ -474,7 +477,7 @@ void TfrmBill_AccountForm::SelectVoucherType(int index)
     if (index < 0 || index >= VoucherTypes.size())
         return;
     cbCountType->setCurrentIndex(index);
-    CountType = VoucherTypes[index].vtid;
+    Head.CountType = VoucherTypes[index].vtid;
     lblVoucherType->setText(VoucherTypes[index].ShortName);
     const QString title = VoucherTypes[index].Name.trimmed();
     Label3->setText(title);
@@ -489,7 +492,8 @@ void TfrmBill_AccountForm::SelectVoucherType(int index)
 void TfrmBill_AccountForm::SetNextNumber(int Kind)
 {
     QString number;
-    DataModule1->GetAppServer().GetNextVoucherNumber(2, Kind, date_edit->text(), QString(), CountType, number);
+    DataModule1->GetAppServer().GetNextVoucherNumber(2, Kind, date_edit->text(), QString(), Head.CountType, number);
+    Head.Number = StrToIntLead(number);
     number_edit->setText(number);
 }
 
@@ -510,7 +514,7 @@ void TfrmBill_AccountForm::LoadVoucher(int AKindCode, int ABillID, QChar AState)
 {
     setUpdatesEnabled(false);
     m_loading = true;
-    Unfinished = false;
+    Head.Unfinished = false;
     acDelete->setVisible(!GetSysOption(61) && acFirst->isVisible());
     if (ABillID != 0 && DataModule1->GetAppServer().CheckVoucherAccess(ABillID, DataModule1->GetOperatorID()) == 1) {
         Tell(QStringLiteral("提示"), kNoSubjectRights);
@@ -518,13 +522,13 @@ void TfrmBill_AccountForm::LoadVoucher(int AKindCode, int ABillID, QChar AState)
         setUpdatesEnabled(true);
         return;
     }
-    KindCode = AKindCode;
-    BillID = ABillID;
-    State = AState;
+    // A new voucher keeps the voucher type chosen last.
+    const int countType = Head.CountType;
+    Document.Reset(AKindCode, DataModule1->GetWorkingDateText());
+    Head.CountType = countType;
+    Head.BillID = ABillID;
+    Head.State = AState;
     SourceBillID = SourceBillType = 0;
-    ModeNo = 0;
-    CashFlowPending = false;
-    CashFlowMode = -1;
     CashFlowGrid->setProperty("Tag", 0);
     lblFlag->hide();
     shpFlag->hide();
@@ -532,31 +536,20 @@ void TfrmBill_AccountForm::LoadVoucher(int AKindCode, int ABillID, QChar AState)
         l->hide();
     ClearLinesAndGrid();
     bool foreign = false;
-    if (BillID != 0) {
+    if (Head.BillID != 0) {
         cbCountType->hide();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         man_edit->setText(DataModule1->GetSupervisorName());
-        if (LoadStoredHead()) {
-            LoadStoredLines();
+        if (ShowStoredVoucher()) {
             for (int row = 1; row <= normal_grid->RowCount(); ++row)
                 foreign = foreign || Lines[row].HasForeign;
         }
         QApplication::restoreOverrideCursor();
     } else {
         cbCountType->hide();
-        Abolish.clear();
-        OldAbolish.clear();
-        Maker.clear();
-        Auditor.clear();
-        Cashier.clear();
-        Poster.clear();
-        ErrorMarker.clear();
-        CashFlowLock = 0;
-        OriginVchcode = 0;
-        HeadKind = 1000;
         number_edit->clear();
         attach_edit->clear();
-        date_edit->setText(DataModule1->GetWorkingDateText());
+        date_edit->setText(Head.Date);
         base_edit->clear();
         for (QLabel *l : {input_edit, check_edit, casher_edit, account_edit})
             l->clear();
@@ -589,53 +582,33 @@ void TfrmBill_AccountForm::LoadVoucher(int AKindCode, int ABillID, QChar AState)
     setUpdatesEnabled(true);
 }
 
-bool TfrmBill_AccountForm::LoadStoredHead()
+bool TfrmBill_AccountForm::ShowStoredVoucher()
 {
-    TClientDataSet ds;
-    ds.ProviderName = QStringLiteral("VchProvider");
-    ds.RemoteServer = DataModule1->ComConnect;
-    DataModule1->GetAppServer().PrepareVoucherHead(BillID);
-    ds.SetData(ds.DataRequest(QVariant()));
-    if (ds.IsEmpty()) {
+    if (!m_saver.Load(Document, Head.BillID, Head.State)) {
         Tell(QStringLiteral("提示信息"), QStringLiteral("这张凭证不存在,可能已经被其他用户删除！"));
         return false;
     }
-    const auto text = [&ds](const char *name) { return ds.FieldByName(QLatin1String(name)).AsString(); };
-    const auto integer = [&ds](const char *name) { return ds.FieldByName(QLatin1String(name)).AsInteger(); };
-    if (integer("Draft") != 2) {
-        Unfinished = true;
+    ShowStoredHead();
+    ShowStoredLines();
+    return true;
+}
+
+void TfrmBill_AccountForm::ShowStoredHead()
+{
+    if (Head.Unfinished)
         cbCountType->setEnabled(true);
-    }
-    CashFlowLock = integer("CASHFLOWLOCK");
-    Abolish = text("Abolish");
-    OldAbolish = text("OldAbolish");
-    HeadKind = integer("VCHTYPE");
-    Maker = text("AuditingMan");
-    Auditor = text("CHECKE");
-    Cashier = text("CASHERID");
-    Poster = text("ACCOUNTE");
-    ErrorMarker = text("CHECKERROR");
     ApplyStateMarks();
 
-    if (!Auditor.isEmpty() || OldAbolish == QLatin1String("T"))
+    if (!Head.Auditor.isEmpty() || Head.OldAbolish == QLatin1String("T"))
         SetVoucherReadOnly();
     else
         SetVoucherEditable();
 
-    const int number = integer("VoucherNo");
-    number_edit->setText(number == 0 ? QString() : QString::number(number));
-    attach_edit->setText(QString::number(integer("AdjunctCount")));
-    date_edit->setText(text("DATE"));
-    base_edit->setText(text("SUMMARY"));
-    CountType = integer("COUNTTYPE");
-    OriginVchcode = integer("OriginVchcode");
-    ModeNo = integer("ModeNo");
-    if (ModeNo == 1)
-        ModeNo = 11;
+    ShowHeadBoxes();
 
     QString typeName, billDate, billNumber;
     int billId = 0, billType = 0;
-    if (GetVoucherSourceBill(BillID, typeName, billDate, billId, billType, billNumber)) {
+    if (GetVoucherSourceBill(Head.BillID, typeName, billDate, billId, billType, billNumber)) {
         lblJxcBillTypeV->setText(typeName);
         lblJxcBillNumberV->setText(billNumber);
         for (QLabel *l : {lblJxcBillType, lblJxcBillTypeV, lblJxcBillNumber, lblJxcBillNumberV})
@@ -646,9 +619,9 @@ bool TfrmBill_AccountForm::LoadStoredHead()
 
     int typeIndex = -1;
     for (int i = 0; i < VoucherTypes.size(); ++i)
-        if (VoucherTypes[i].vtid == CountType)
+        if (VoucherTypes[i].vtid == Head.CountType)
             typeIndex = i;
-    if (CountType != 0 && typeIndex >= 0) {
+    if (Head.CountType != 0 && typeIndex >= 0) {
         SelectVoucherType(typeIndex);
     } else {
         SelectVoucherType(0);
@@ -658,18 +631,25 @@ bool TfrmBill_AccountForm::LoadStoredHead()
     }
 
     LinesEditable = true;
-    if (ModeNo > 0) {
+    if (Head.ModeNo > 0) {
         LinesEditable = false;
-        const bool open = Auditor.isEmpty();
-        if ((ModeNo == 11 && StrToIntLead(GetServerParam(QStringLiteral("JxcAndCw"))) == 1 && open) ||
-            (ModeNo == 2 && StrToIntLead(GetServerParam(QStringLiteral("FixAndCw"))) == 1 && open))
+        const bool open = Head.Auditor.isEmpty();
+        if ((Head.ModeNo == 11 && StrToIntLead(GetServerParam(QStringLiteral("JxcAndCw"))) == 1 && open) ||
+            (Head.ModeNo == 2 && StrToIntLead(GetServerParam(QStringLiteral("FixAndCw"))) == 1 && open))
             LinesEditable = true;
     }
     const bool writable = LinesEditable && Mode != u'I';
     normal_grid->SetReadOnly(!writable);
     acInsertEntry->setEnabled(writable);
     acDeleteEntry->setEnabled(writable);
-    return true;
+}
+
+void TfrmBill_AccountForm::ShowHeadBoxes()
+{
+    number_edit->setText(Head.Number == 0 ? QString() : QString::number(Head.Number));
+    attach_edit->setText(QString::number(Head.Attachments));
+    date_edit->setText(Head.Date);
+    base_edit->setText(Head.Remark);
 }
 
 void TfrmBill_AccountForm::ShowOperatorNames()
@@ -681,114 +661,85 @@ void TfrmBill_AccountForm::ShowOperatorNames()
         GetFullNames(subject, unit, employee, u'N');
         return employee;
     };
-    input_edit->setText(name(Maker));
-    check_edit->setText(name(Auditor));
-    casher_edit->setText(name(Cashier));
-    account_edit->setText(name(Poster));
-    if (!ErrorMarker.isEmpty())
-        lblFlag->setText(QStringLiteral("有错:") + name(ErrorMarker));
+    input_edit->setText(name(Head.Maker));
+    check_edit->setText(name(Head.Auditor));
+    casher_edit->setText(name(Head.Cashier));
+    account_edit->setText(name(Head.Poster));
+    if (!Head.ErrorMarker.isEmpty())
+        lblFlag->setText(QStringLiteral("有错:") + name(Head.ErrorMarker));
 }
 
 void TfrmBill_AccountForm::ApplyStateMarks()
 {
     ShowOperatorNames();
-    lblFlag->setVisible(!ErrorMarker.isEmpty());
-    if (OldAbolish == QLatin1String("T")) {
+    lblFlag->setVisible(!Head.ErrorMarker.isEmpty());
+    if (Head.OldAbolish == QLatin1String("T")) {
         lblFlag->setText(QStringLiteral("红 冲"));
         lblFlag->show();
     }
     shpFlag->setVisible(lblFlag->isVisible());
 
-    acUnAuditing->setVisible(!Auditor.isEmpty() && acRPSign->isVisible());
-    acAuditing->setVisible(Auditor.isEmpty() && acRPSign->isVisible());
-    acAuditing->setEnabled(!acUnAuditing->isVisible() && lblFlag->isHidden() && !Unfinished);
-    acAuditingError->setEnabled(Auditor.isEmpty() && !Unfinished);
+    acUnAuditing->setVisible(!Head.Auditor.isEmpty() && acRPSign->isVisible());
+    acAuditing->setVisible(Head.Auditor.isEmpty() && acRPSign->isVisible());
+    acAuditing->setEnabled(!acUnAuditing->isVisible() && lblFlag->isHidden() && !Head.Unfinished);
+    acAuditingError->setEnabled(Head.Auditor.isEmpty() && !Head.Unfinished);
     acRPSign->setEnabled(acAuditing->isEnabled() && HasCashOrBankLine());
     // Only an audited voucher without an error mark can be posted: the server refuses the rest.
-    tbRecordoneVch->setEnabled(Poster.isEmpty() && !Auditor.isEmpty() && ErrorMarker.isEmpty() && !Unfinished);
-    tbUnRecordoneVch->setEnabled(!Poster.isEmpty());
+    tbRecordoneVch->setEnabled(Head.Poster.isEmpty() && !Head.Auditor.isEmpty() && Head.ErrorMarker.isEmpty() && !Head.Unfinished);
+    tbUnRecordoneVch->setEnabled(!Head.Poster.isEmpty());
 }
 
 void TfrmBill_AccountForm::ApplyStateChange()
 {
     ApplyStateMarks();
-    emit VoucherStateChanged(BillID);
+    emit VoucherStateChanged(Head.BillID);
 }
 
-void TfrmBill_AccountForm::LoadStoredLines()
+void TfrmBill_AccountForm::ShowLine(int Row)
 {
-    TClientDataSet ds;
-    ds.ProviderName = QStringLiteral("VchProvider");
-    ds.RemoteServer = DataModule1->ComConnect;
-    DataModule1->GetAppServer().PrepareVoucherLines(BillID);
-    ds.SetData(ds.DataRequest(QVariant()));
+    if (normal_grid->RowCount() < Row)
+        normal_grid->SetRowCount(Row);
+    const TVoucherLine &line = Lines[Row];
+    normal_grid->SetClient(Row, line.ClientName);
+    normal_grid->SetClientCaption(Row, line.ClientCaption.isEmpty() ? QStringLiteral("客　户") : line.ClientCaption);
+    normal_grid->SetQty(Row, line.Quantity);
+    normal_grid->SetPrice(Row, line.Price);
+    normal_grid->SetDep(Row, line.DeptName);
+    normal_grid->SetPerson(Row, line.PersonName);
+    normal_grid->SetAbstract(Row, line.Comment);
+    if (!line.TicketText.isEmpty())
+        normal_grid->SetTicket(Row, line.TicketText);
+    normal_grid->SetDate(Row, line.JDate);
+    normal_grid->SetItem(Row, line.ItemName);
+    normal_grid->SetQtyUnit(Row, line.QtyUnit);
+    normal_grid->SetSubject(Row, line.AccountID.size() > 5 ? SubjectPathText(line.AccountID) : line.SubjectText);
+    normal_grid->SetSubjectCode(Row, line.SubjectCode);
+    // One side at a time: the grid refuses an amount beside the other side's.
+    normal_grid->SetDebit(Row, 0);
+    normal_grid->SetLend(Row, line.LendTotal.toDouble());
+    normal_grid->SetDebit(Row, line.DebitTotal.toDouble());
+    normal_grid->SetSubjectDetail(Row, line.SubjectDetail);
+}
+
+void TfrmBill_AccountForm::ShowStoredLines()
+{
     const bool auditable = acAuditing->isEnabled();
     acRPSign->setEnabled(false);
     const bool lockRows = GetSysOption(30);
-    int n = 0;
+    const int count = Lines.Count();
+    if (normal_grid->RowCount() < count)
+        normal_grid->SetRowCount(count);
     std::vector<int> foreignRows;
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-        const auto text = [&ds](const char *name) { return ds.FieldByName(QLatin1String(name)).AsString(); };
-        const auto number = [&ds](const char *name) { return ds.FieldByName(QLatin1String(name)).AsFloat(); };
-        const QString account = text("AccountID");
-        if (account.isEmpty())
-            continue;
-        ++n;
-        if (auditable && IsCashOrBankSubject(account))
+    for (int n = 1; n <= count; ++n) {
+        const TVoucherLine &line = Lines.At(n);
+        if (auditable && IsCashOrBankSubject(line.AccountID))
             acRPSign->setEnabled(true);
-        if (normal_grid->RowCount() < n)
-            normal_grid->SetRowCount(n);
-        TVoucherLine &line = Lines[n];
-        normal_grid->SetClient(n, text("BFULLNAME"));
-        normal_grid->SetClientCaption(n, ds.FieldByName(QStringLiteral("ISCLIENT")).AsInteger() == 2
-                                             ? QStringLiteral("供应商")
-                                             : QStringLiteral("客　户"));
-        line.Quantity = State == u'D' ? (number("DEBITQTY") != 0 ? number("DEBITQTY") : number("LENDQTY"))
-                                      : number("Quantity");
-        normal_grid->SetQty(n, line.Quantity);
-        line.Price = number("PRICE");
-        normal_grid->SetPrice(n, line.Price);
-        line.ClientID = text("ClientID");
-        line.DeptID = text("PROJECTID");
-        line.PersonID = text("PersonID");
-        line.DebitTotal = number("DEBITTOTAL");
-        line.LendTotal = number("LENDTOTAL");
-        line.QtyUnit = text("QTYUNIT");
-        line.Comment = text("COMMENT");
-        line.ItemsID = text("ItemsID");
-        line.SettleID = text("SettleID");
-        line.JBillNo = text("JBillNo");
-        line.JDate = text("JDate");
-        for (int i = 0; i < 16; ++i)
-            line.CustomItems[i] = ds.FieldByName(QStringLiteral("CustomItem%1").arg(i + 1)).AsString();
-        line.AccountID = account;
-        line.ForeignRate = number("ForeignRate");
-        if (const QString side = text("Orientation"); !side.isEmpty())
-            line.Orientation = side.at(0);
-        normal_grid->SetDep(n, text("DFULLNAME"));
-        normal_grid->SetPerson(n, text("EFULLNAME"));
-        normal_grid->SetAbstract(n, line.Comment);
-        if (!line.SettleID.isEmpty() || !line.JBillNo.isEmpty())
-            normal_grid->SetTicket(n, text("jFullName") + QStringLiteral(": ") + line.JBillNo);
-        normal_grid->SetDate(n, line.JDate);
-        normal_grid->SetItem(n, text("mFullName"));
-        normal_grid->SetQtyUnit(n, line.QtyUnit);
-        normal_grid->SetSubject(n, account.size() > 5 ? SubjectPathText(account) : text("AFULLNAME"));
-        normal_grid->SetSubjectCode(n, text("AUSERCODE"));
-        normal_grid->SetDebit(n, line.DebitTotal);
-        normal_grid->SetLend(n, line.LendTotal);
-        normal_grid->SetSubjectDetail(n, SubjectBusinessKind(account) == u' ' ? QString() : text("BFULLNAME"));
+        ShowLine(n);
         if (line.ForeignRate != 0 || GetSysOption(88))
             foreignRows.push_back(n);
-        if (text("READONLY") == QLatin1String("T")) {
-            line.ReadOnlyMark = QStringLiteral("T");
-            normal_grid->SetRowEditable(n, !lockRows);
-        } else {
-            line.ReadOnlyMark = QStringLiteral("F");
-            normal_grid->SetRowEditable(n, true);
-        }
-        if (ModeNo > 0) {
-            if (LinesEditable || ModeNo == 2)
+        normal_grid->SetRowEditable(n, line.ReadOnlyMark != QLatin1String("T") || !lockRows);
+        if (Head.ModeNo > 0) {
+            if (LinesEditable || Head.ModeNo == 2)
                 normal_grid->SetReadOnly(Mode == u'I');
             else
                 normal_grid->SetRowEditable(n, false);
@@ -797,7 +748,6 @@ void TfrmBill_AccountForm::LoadStoredLines()
     for (int row : foreignRows)
         ApplyLineCurrency(Lines[row].AccountID, row, Lines[row].ForeignRate);
     normal_grid->CalcTotals();
-    Lines.Truncate(n);
 }
 
 void TfrmBill_AccountForm::SetVoucherReadOnly()
@@ -857,7 +807,7 @@ void TfrmBill_AccountForm::DateLeft()
         return;
     }
     date_edit->setText(DateText(DaysToDate(days)));
-    if (GetSysOption(37) && State == u'B')
+    if (GetSysOption(37) && Head.State == u'B')
         SetNextNumber(1000);
 }
 
@@ -881,6 +831,7 @@ bool TfrmBill_AccountForm::eventFilter(QObject *watched, QEvent *event)
                 NumberLeft();
             else if (watched == attach_edit)
                 AttachLeft();
+            TakeHeadBoxes();
         }
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
@@ -933,8 +884,8 @@ void TfrmBill_AccountForm::keyPressEvent(QKeyEvent *event)
 void TfrmBill_AccountForm::closeEvent(QCloseEvent *event)
 {
     event->ignore();
-    SyncLineAmounts();
-    if (Mode == u'I' || (State == u'D' && !Modified)) {
+    TakeEdits();
+    if (Mode == u'I' || (Head.State == u'D' && !Modified)) {
         event->accept();
         return;
     }

@@ -1,8 +1,10 @@
 #pragma once
-// The voucher window "会计凭证": a voucher is typed, checked and saved here, and every
-// module that shows a voucher opens it through ShowVoucherForm.
+// The voucher window "会计凭证": it shows a voucher document (VoucherDocument.h) and takes
+// what is typed into it; the document checks it and TVoucherSaver saves it. Every module
+// that shows a voucher opens it through ShowVoucherForm.
 
-#include "VoucherLine.h"
+#include "VoucherDocument.h"
+#include "VoucherSaver.h"
 #include "uAsstAcnt.h"
 #include "uBaseForm.h"
 
@@ -18,8 +20,6 @@ class TStringExGrid;
 class QToolBar;
 class QToolButton;
 class TExEdit;
-namespace wire { struct Request; struct Answer; }
-class TQueryDataSet;
 class TVNAccountGrid;
 
 // Opens the voucher window. KindCode 1000 for accounting vouchers; BillID 0 for a new one;
@@ -39,36 +39,20 @@ public:
     explicit TfrmBill_AccountForm(QWidget *parent = nullptr);
     ~TfrmBill_AccountForm() override;
 
-    // One voucher type of the account set's scheme.
-    struct TVoucherType {
-        int vtid = 0;
-        QString Name, ShortName;
-        QString dContain, lContain, dlContain, dNotContain, lNotContain, dlNotContain;
-    };
+    // ---- the voucher shown: its head and lines (row i of the grid is line i)
+    TVoucherDocument Document;
+    TVoucherHead &Head = Document.Head;
+    TVoucherLines &Lines = Document.Lines;
 
-    // ---- state
-    int KindCode = 1000;
-    int BillID = 0;
-    QChar State = QLatin1Char('B');
+    // ---- state of the view
     QChar Mode = QLatin1Char('E');
     bool Modified = false;
     bool LinesEditable = true;
-    bool Unfinished = false;
-    int CashFlowLock = 0;
-    // The cash-flow split between its dialog and the save: a split made while the voucher
-    // had unsaved lines waits for the save (CashFlowPending); the mode word and the hidden
-    // grid are the dialog's (its Tag 2 once edited).
-    bool CashFlowPending = false;
-    int CashFlowMode = -1;
+    // The rows of a split waiting for the save (Document.CashFlow) are the split dialog's,
+    // kept in this hidden grid (its Tag 2 once edited).
     class TStringExGrid *CashFlowGrid = nullptr;
-    QString Abolish, OldAbolish, Poster, ErrorMarker, Maker, Auditor, Cashier;
-    int CountType = 0;
-    int OriginVchcode = 0;
-    int HeadKind = 1000;
-    int ModeNo = 0;
     int SourceBillID = 0, SourceBillType = 0;
     int CloseAnswer = 0;
-    TVoucherLines Lines;
     TAsstAcnt AuxRecord;
     QWidget *CurrentEdit = nullptr;
     int SelectedRow = 1, SelectedCol = 3;
@@ -116,12 +100,14 @@ public:
     static const QStringList &TitlePictures();
 
     // ---- checks and saving
-    void SyncLineAmounts();
+    // What the head boxes and the grid show goes into the document: the boxes as they are
+    // edited and left, the grid's rows at each Enter, and both before a check or save (a
+    // cell left by the mouse has not handed its text over yet).
+    void TakeEdits();
+    void TakeHeadBoxes();
+    void TakeLines();
+    // The document's checks; true (after the message) when the voucher may not be saved.
     bool CheckVoucherEntries();
-    bool CheckVoucherTypeLimits();
-    bool CheckForeignAmounts();
-    bool CheckRequiredCustomItems();
-    bool HasProfitAndIncomeLines();
     bool SaveVoucher();
     void acSaveExecute();
     // 存为草稿: the voucher as typed kept as a draft (replacing the draft it was opened on).
@@ -135,6 +121,10 @@ public:
     void TellWorkingDateOutsidePeriod();
 
     // ---- line editing
+    // Line Row of the document into the grid's row (the grid grows to it).
+    void ShowLine(int Row);
+    // The head's number, attachments, date and remark into their boxes.
+    void ShowHeadBoxes();
     void LineToAsstAcnt();
     void AsstAcntToLine(bool KeepCustom);
     bool ApplyLineCurrency(const QString &SubjectID, int Row, double Rate);
@@ -186,8 +176,10 @@ private:
     void BuildFooter(class QVBoxLayout *layout);
     void LayOutGrid();
     void ClearLinesAndGrid();
-    bool LoadStoredHead();
-    void LoadStoredLines();
+    // The stored voucher read into the document, shown; false when it is not there.
+    bool ShowStoredVoucher();
+    void ShowStoredHead();
+    void ShowStoredLines();
     void ShowOperatorNames();
     // The labels and actions that follow from the voucher's marks.
     void ApplyStateMarks();
@@ -209,14 +201,10 @@ private:
     const TSubjectAuxFlags *SubjectFlags(const QString &SubjectID);
     QString SubjectPathText(const QString &SelfID);
     void SetModified() { Modified = true; }
-    TQueryDataSet &LineProcedure();
-    // Head and lines staged on the server in one round trip, with `closing` (naming the
-    // voucher by 0, its id not known yet) sent after them when given. The staged id, or -1
-    // after the message; the closing call's answer goes to *closed.
-    int StageVoucher(const wire::Request *closing = nullptr, wire::Answer *closed = nullptr);
+    // Tells how a save or a draft ended when it did not.
+    void TellSaveFailure(const TVoucherSaveResult &result);
 
-    TQueryDataSet *m_lineProcedure = nullptr;
-    bool m_lineParamsFetched = false;
+    TVoucherSaver m_saver;
     bool m_loading = false;
     // Esc left a grid cell to close the window: 取消 goes back to that cell.
     bool m_closingFromGrid = false;

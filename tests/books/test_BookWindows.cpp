@@ -116,7 +116,7 @@ TEST_F(BookWindows, SubsidiaryLedgerFromTheMenuStepsAndShowsHledgersBalance)
     ASSERT_NE(opened, nullptr);
     auto *voucher = qobject_cast<TfrmBill_AccountForm *>(opened->widget());
     ASSERT_NE(voucher, nullptr);
-    EXPECT_EQ(voucher->BillID, ledger->RowVoucher(2));
+    EXPECT_EQ(voucher->Head.BillID, ledger->RowVoucher(2));
     EXPECT_EQ(voucher->Mode, QLatin1Char('I'));
     Snapshot(mainWindow(), QStringLiteral("voucher_from_ledger"));
     opened->close();
@@ -437,7 +437,7 @@ TEST_F(BookWindows, CustomerListOfASubjectShowsHledgersBalancePerCustomerInEachM
     book->tbBillMode->trigger();
     auto *voucher = qobject_cast<TfrmBill_AccountForm *>(mainWindow().MdiArea->activeSubWindow()->widget());
     ASSERT_NE(voucher, nullptr);
-    EXPECT_EQ(voucher->BillID, book->RowVoucher(2));
+    EXPECT_EQ(voucher->Head.BillID, book->RowVoucher(2));
     mainWindow().MdiArea->activeSubWindow()->close();
     // Each group ends on its cumulative row with the balance the list shows for the customer.
     QString group;

@@ -86,12 +86,12 @@ protected:
         else
             PutVoucherLine(*w, 1, QStringLiteral("0000600001"), QStringLiteral("4001"), amount, 0);
         PutVoucherLine(*w, 2, QStringLiteral("0000300001"), QStringLiteral("5001"), 0, amount);
-        w->number_edit->clear();   // the server numbers it
+        w->Head.Number = 0;   // the server numbers it
         TMessageFormScript script;
         EXPECT_TRUE(w->SaveVoucher());
         for (const TShownMessage &m : script.Shown)
             ADD_FAILURE() << "saving said " << m.Text.toStdString();
-        return w->BillID;
+        return w->Head.BillID;
     }
 
     QString Head(int id, const QString &column)

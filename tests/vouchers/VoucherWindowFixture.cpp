@@ -5,7 +5,6 @@
 #include "ProgramIdentity.h"
 #include "QueryDataSet.h"
 #include "SetFileWrite.h"
-#include "SharedLookups.h"
 #include "uLogin.h"
 #include "VoucherGrid.h"
 
@@ -26,16 +25,12 @@ QString DayOfPeriod(int month, int day)
 void PutVoucherLine(TfrmBill_AccountForm &w, int row, const QString &subjectId, const QString &code, double debit,
                     double credit)
 {
-    if (w.normal_grid->RowCount() < row)
-        w.normal_grid->SetRowCount(row);
-    w.Lines[row].AccountID = subjectId;
-    // The picker shows the subject's names below its first level, as the window's own pick does.
-    w.normal_grid->SetSubject(row, GetSubjectPathText(subjectId));
-    w.normal_grid->SetSubjectCode(row, code);
-    w.normal_grid->SetDebit(row, debit);
-    w.normal_grid->SetLend(row, credit);
-    w.Lines[row].DebitTotal = debit;
-    w.Lines[row].LendTotal = credit;
+    TVoucherLine &line = w.Lines[row];
+    line.AccountID = subjectId;
+    line.SubjectCode = code;
+    line.DebitTotal = Decimal::fromDouble(debit, Decimal::kMoneyScale);
+    line.LendTotal = Decimal::fromDouble(credit, Decimal::kMoneyScale);
+    w.ShowLine(row);
     w.Modified = true;
 }
 

@@ -46,6 +46,7 @@ protected:
 // A date in the given period of the demonstration set's year (the current calendar year).
 QString DayOfPeriod(int month, int day = 15);
 
-// A line put into the voucher window as the picker and the amount cells leave it.
+// A line put into the voucher window's document as the picker and the amount cells leave
+// it, and shown.
 void PutVoucherLine(TfrmBill_AccountForm &w, int row, const QString &subjectId, const QString &code, double debit,
                     double credit);

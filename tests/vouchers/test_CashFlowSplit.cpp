@@ -116,16 +116,16 @@ TEST_F(CashFlowWindows, ASplitIsTypedSavedWithTheVoucherChangedAndRefusedWhenItD
         d.btnSave->click();
     });
     w->acCashFlow->trigger();
-    EXPECT_TRUE(w->CashFlowPending);
-    EXPECT_EQ(w->CashFlowMode, 0);
-    w->number_edit->clear();
+    EXPECT_TRUE(w->Document.CashFlow.Pending);
+    EXPECT_EQ(w->Document.CashFlow.Mode, 0);
+    w->Head.Number = 0;
     {
         TMessageFormScript script({QStringLiteral("myok")});
         ASSERT_TRUE(w->SaveVoucher());
         for (const TShownMessage &m : script.Shown)
             ADD_FAILURE() << "saving said " << m.Text.toStdString();
     }
-    const int id = w->BillID;
+    const int id = w->Head.BillID;
     EXPECT_EQ(Split(id), QStringLiteral("0101:100:0"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT \"DATE\" FROM CashFlowSplit WHERE BillID = %1").arg(id)), w->date_edit->text());
 
@@ -146,7 +146,7 @@ TEST_F(CashFlowWindows, ASplitIsTypedSavedWithTheVoucherChangedAndRefusedWhenItD
         EXPECT_TRUE(script.Shown.isEmpty()) << script.Shown.value(0).Text.toStdString();
     }
     EXPECT_EQ(Split(id), QStringLiteral("0101:60:0 0102:40:0"));
-    EXPECT_FALSE(w->CashFlowPending);
+    EXPECT_FALSE(w->Document.CashFlow.Pending);
 
     // Less than the cash received: the server's message, and the stored split stays.
     WhenModalShows<TMoneySAllot>([](TMoneySAllot &d) {

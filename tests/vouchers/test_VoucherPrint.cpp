@@ -40,11 +40,11 @@ protected:
         TfrmBill_AccountForm *w = OpenFromMainWindow();
         if (!w)
             return nullptr;
-        w->base_edit->setText(remark);
+        w->Head.Remark = remark;
+        w->ShowHeadBoxes();
+        w->Lines[1].Comment = w->Lines[2].Comment = remark;
         PutVoucherLine(*w, 1, QStringLiteral("0000100003"), "1001", amount, 0);
         PutVoucherLine(*w, 2, QStringLiteral("000040000700001"), "560201", 0, amount);
-        w->normal_grid->SetAbstract(1, remark);
-        w->normal_grid->SetAbstract(2, remark);
         w->Lines[2].DeptID = QStringLiteral("00002");
         TMessageFormScript script;
         EXPECT_TRUE(w->SaveVoucher());
@@ -61,7 +61,7 @@ TEST_F(VoucherPrint, PrintsTheVoucherWithItsHeadLinesAndCapitalAmount)
 {
     TfrmBill_AccountForm *w = SavedVoucher(QStringLiteral("购买办公用品"), 1234.5);
     ASSERT_NE(w, nullptr);
-    ASSERT_GT(w->BillID, 0);
+    ASSERT_GT(w->Head.BillID, 0);
     ASSERT_TRUE(w->acPrint->isEnabled());
     // 科目名称 prints the subject's names below its first level, not its code.
     const QString cash = Scalar(QStringLiteral("SELECT LongName FROM AAAAAGE WHERE SelfID = '0000100003'"));

@@ -178,8 +178,8 @@ TEST_F(VoucherStates, DeletingAsksAndOnlyTheMakerDeletes)
     EXPECT_EQ(script.Shown.size(), 1);
     EXPECT_EQ(Head(id, QStringLiteral("BillID")), QString());
     // The window goes on with a new voucher.
-    EXPECT_EQ(w->BillID, 0);
-    EXPECT_EQ(w->State, u'B');
+    EXPECT_EQ(w->Head.BillID, 0);
+    EXPECT_EQ(w->Head.State, u'B');
 }
 
 TEST_F(VoucherStates, SavingAVoucherTheServerKeepsShowsItsRefusalAndChangesNothing)
@@ -255,17 +255,17 @@ TEST_F(VoucherStates, MovingThroughThePeriodAndLocatingByTypeAndNumber)
     ASSERT_NE(w, nullptr);
     // From a new voucher: next finds none and shows a new one; previous the last.
     w->acNext->trigger();
-    EXPECT_EQ(w->BillID, 0);
-    EXPECT_EQ(w->State, u'B');
+    EXPECT_EQ(w->Head.BillID, 0);
+    EXPECT_EQ(w->Head.State, u'B');
     w->acPrev->trigger();
-    EXPECT_EQ(w->BillID, c);
+    EXPECT_EQ(w->Head.BillID, c);
     w->acPrev->trigger();
-    EXPECT_EQ(w->BillID, b);
-    EXPECT_EQ(w->State, u'D');
+    EXPECT_EQ(w->Head.BillID, b);
+    EXPECT_EQ(w->Head.State, u'D');
     w->acFirst->trigger();
-    EXPECT_EQ(w->BillID, first);
+    EXPECT_EQ(w->Head.BillID, first);
     w->acLast->trigger();
-    EXPECT_EQ(w->BillID, c);
+    EXPECT_EQ(w->Head.BillID, c);
 
     // 凭证定位: the type 转账凭证 and b's number.
     const QString number = Scalar(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(b));
@@ -280,17 +280,17 @@ TEST_F(VoucherStates, MovingThroughThePeriodAndLocatingByTypeAndNumber)
     };
     locate(number, true);
     w->acGetVoucher->trigger();
-    EXPECT_EQ(w->BillID, b);
+    EXPECT_EQ(w->Head.BillID, b);
     w->acLast->trigger();
     locate(number, false);
     w->acGetVoucher->trigger();
-    EXPECT_EQ(w->BillID, c);
+    EXPECT_EQ(w->Head.BillID, c);
     TMessageFormScript script;
     locate(QStringLiteral("9999"), true);
     w->acGetVoucher->trigger();
     ASSERT_EQ(script.Shown.size(), 1);
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("这张凭证不存在！"));
-    EXPECT_EQ(w->BillID, c);
+    EXPECT_EQ(w->Head.BillID, c);
 }
 
 // ---- 凭证查找 and its commands -------------------------------------------------------------
@@ -550,7 +550,7 @@ TEST_F(VoucherStates, DraftsAreKeptListedTurnedIntoVouchersAndDeleted)
     b->tbModify->trigger();
     TfrmBill_AccountForm *v = activeWindow<TfrmBill_AccountForm>();
     ASSERT_NE(v, nullptr);
-    v->number_edit->clear();
+    v->Head.Number = 0;
     {
         TMessageFormScript script({QStringLiteral("myok")});
         ASSERT_TRUE(v->SaveVoucher());
@@ -558,7 +558,7 @@ TEST_F(VoucherStates, DraftsAreKeptListedTurnedIntoVouchersAndDeleted)
     EXPECT_EQ(Scalar(vouchers).toInt(), before + 1);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1").arg(drafts[0])), QStringLiteral("0"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT DEBITTOTAL FROM AAAAAHO WHERE BillID = %1 AND AccountID = '0000100003'")
-                         .arg(v->BillID))
+                         .arg(v->Head.BillID))
                   .toDouble(),
               11.0);
     // Saving the voucher again in that window leaves the draft, long gone, alone.

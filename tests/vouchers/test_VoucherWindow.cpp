@@ -163,8 +163,8 @@ TEST_F(VoucherWindow, OpensFromTheMainWindowOnANewVoucher)
     EXPECT_TRUE(main->EnabledCommands().contains(QStringLiteral("凭证录入")));
     TfrmBill_AccountForm *w = OpenFromMainWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->BillID, 0);
-    EXPECT_EQ(w->State, u'B');
+    EXPECT_EQ(w->Head.BillID, 0);
+    EXPECT_EQ(w->Head.State, u'B');
     EXPECT_EQ(w->Mode, u'E');
     EXPECT_EQ(w->date_edit->text(), dm->GetWorkingDateText());
     // The demonstration set keeps the scheme 收/付/转.
@@ -174,6 +174,28 @@ TEST_F(VoucherWindow, OpensFromTheMainWindowOnANewVoucher)
     EXPECT_EQ(w->input_edit->text(), QStringLiteral("系统管理员"));
     EXPECT_FALSE(w->tbRecordoneVch->isEnabled());
     EXPECT_FALSE(w->Modified);
+}
+
+// What is typed goes into the window's document as it is typed and the cursor moves on.
+TEST_F(VoucherWindow, TypedBoxesAndLinesGoIntoTheDocumentAsTheCursorMoves)
+{
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(TypeCashLineUpToItsAmount(*w));
+    Type(QStringLiteral("800"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(w->normal_grid->Col(), 4);
+    const TVoucherLine &line = w->Document.Lines.At(1);
+    EXPECT_EQ(line.AccountID, QStringLiteral("0000100003"));
+    EXPECT_EQ(line.Comment, QStringLiteral("收到货款"));
+    EXPECT_EQ(line.DebitTotal, Decimal(800, 0));
+    EXPECT_TRUE(line.LendTotal.isZero());
+    EXPECT_EQ(w->Document.DebitTotal(), Decimal(800, 0));
+
+    Activate(*w);
+    Key(Qt::Key_Return);   // to the attachments
+    Type(QStringLiteral("3"));
+    EXPECT_EQ(w->Head.Attachments, 3);
 }
 
 TEST_F(VoucherWindow, TypesAFourLineVoucherWithTheKeyboardAndSavesItTwice)
@@ -243,7 +265,7 @@ TEST_F(VoucherWindow, TypesAFourLineVoucherWithTheKeyboardAndSavesItTwice)
     EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(VoucherCount(), before + 1);
     const int id = LastVoucherId();
-    EXPECT_EQ(w->BillID, 0);   // 保存 goes on to a new voucher
+    EXPECT_EQ(w->Head.BillID, 0);   // 保存 goes on to a new voucher
     EXPECT_EQ(Scalar(QStringLiteral("SELECT AdjunctCount FROM AAAAAHR WHERE BillID = %1").arg(id)), QStringLiteral("2"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT AuditingMan FROM AAAAAHR WHERE BillID = %1").arg(id)), QStringLiteral("00000"));
     EXPECT_EQ(StoredLines(id), (QStringList{QStringLiteral("0000100003 800 0    0 0"),
@@ -255,14 +277,15 @@ TEST_F(VoucherWindow, TypesAFourLineVoucherWithTheKeyboardAndSavesItTwice)
     ASSERT_EQ(ShowVoucherForm(1000, id, u'D', u'E'), 0);
     TfrmBill_AccountForm *again = nullptr;
     for (QMdiSubWindow *sub : main->MdiArea->subWindowList())
-        if (auto *f = qobject_cast<TfrmBill_AccountForm *>(sub->widget()); f && f->BillID == id)
+        if (auto *f = qobject_cast<TfrmBill_AccountForm *>(sub->widget()); f && f->Head.BillID == id)
             again = f;
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->normal_grid->RowCount(), 4);
     EXPECT_EQ(again->normal_grid->GetAbstract(1), QStringLiteral("收到货款"));
     EXPECT_EQ(again->normal_grid->GetPerson(3), QStringLiteral("李娜"));
     EXPECT_DOUBLE_EQ(again->normal_grid->GetOutAmount(2), 100);
-    again->normal_grid->SetLend(3, 400);
+    again->Lines[3].LendTotal = Decimal(400, 0);
+    again->ShowLine(3);
     again->normal_grid->SetRow(4);
     again->normal_grid->SetCol(4);
     Type(QStringLiteral("="));
@@ -299,7 +322,7 @@ TEST_F(VoucherWindow, HomeAndEndInsideACellMoveTheCaretNotTheVoucher)
     EXPECT_EQ(g->GetAbstract(1), QStringLiteral("收到货款"));
     EXPECT_DOUBLE_EQ(g->GetDebit(1), 800);
     EXPECT_TRUE(w->Modified);
-    EXPECT_EQ(w->BillID, 0);
+    EXPECT_EQ(w->Head.BillID, 0);
 }
 
 // The amount cell as a ledger user types into it: Backspace takes back the digit typed last
@@ -347,7 +370,7 @@ TEST_F(VoucherWindow, AmountCellsTakeBackspaceLeftAndReplacement)
     EXPECT_DOUBLE_EQ(g->GetDebit(1), 6);
 
     EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(w->BillID, 0);
+    EXPECT_EQ(w->Head.BillID, 0);
 }
 
 TEST_F(VoucherWindow, EscapeThenCancelKeepsTheGridCell)
@@ -446,7 +469,8 @@ TEST_F(VoucherWindow, EveryCheckRefusesWithItsMessage)
          QStringLiteral("收款凭证的借方必须包含下列科目之一\r   库存现金\r   银行存款\r   工商银行海淀支行\r   建设银行中关村支行")},
         {"unreadable date",
          [&](TfrmBill_AccountForm &f) {
-             f.date_edit->setText(QStringLiteral("2026-13-45"));
+             f.Head.Date = QStringLiteral("2026-13-45");
+             f.ShowHeadBoxes();
              PutLine(f, 1, cash, "1001", 100, 0);
              PutLine(f, 2, bank, "100201", 0, 100);
          },
@@ -517,12 +541,12 @@ TEST_F(VoucherWindow, TheServersRefusalsAndATakenNumberAreShown)
         ASSERT_TRUE(w->SaveVoucher());
         EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
     }
-    const QString taken = Scalar(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(w->BillID));
+    const QString taken = Scalar(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(w->Head.BillID));
     w->LoadVoucher(1000, 0, u'B');
     PutLine(*w, 1, QStringLiteral("000010000400001"), "100201", 100, 0);
     w->Lines[1].SettleID = QStringLiteral("00003");
     PutLine(*w, 2, QStringLiteral("0000100003"), "1001", 0, 100);
-    w->number_edit->setText(taken);
+    w->Head.Number = taken.toInt();
     TMessageFormScript script;
     EXPECT_FALSE(w->SaveVoucher());
     ASSERT_EQ(script.Shown.size(), 1);
@@ -537,8 +561,8 @@ TEST_F(VoucherWindow, ARefusedHeadIsToldOnceAndTheNextSaveHoldsItsOwnLinesAlone)
 {
     TfrmBill_AccountForm *w = OpenWithCashToOffice(80);
     ASSERT_NE(w, nullptr);
-    const QString inTheYear = w->date_edit->text();
-    w->date_edit->setText(QStringLiteral("1999-01-15"));   // outside the set's year
+    const QString inTheYear = w->Head.Date;
+    w->Head.Date = QStringLiteral("1999-01-15");   // outside the set's year
     const int before = VoucherCount();
     {
         TMessageFormScript script;
@@ -549,12 +573,12 @@ TEST_F(VoucherWindow, ARefusedHeadIsToldOnceAndTheNextSaveHoldsItsOwnLinesAlone)
         EXPECT_EQ(VoucherCount(), before);
         EXPECT_TRUE(w->Modified);
     }
-    w->date_edit->setText(inTheYear);
+    w->Head.Date = inTheYear;
     TMessageFormScript script;
     ASSERT_TRUE(w->SaveVoucher());
     EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(VoucherCount(), before + 1);
-    EXPECT_EQ(StoredLines(w->BillID),
+    EXPECT_EQ(StoredLines(w->Head.BillID),
               (QStringList{QStringLiteral("0000100003 80 0    0 0"), QStringLiteral("000040000700001 0 80  00002  0 0")}));
 }
 
@@ -565,17 +589,14 @@ TEST_F(VoucherWindow, SavingTwiceFromTheWindowReplacesTheVoucherItSaved)
     const int before = VoucherCount();
     TMessageFormScript script;
     ASSERT_TRUE(w->SaveVoucher());
-    const int first = w->BillID;
+    const int first = w->Head.BillID;
     EXPECT_GT(first, 0);
-    EXPECT_EQ(w->State, u'D');
-    w->normal_grid->SetDebit(1, 0);
-    w->normal_grid->SetDebit(1, 120);
-    w->normal_grid->SetLend(2, 120);
-    w->SyncLineAmounts();
+    EXPECT_EQ(w->Head.State, u'D');
+    w->Lines[1].DebitTotal = w->Lines[2].LendTotal = Decimal(120, 0);
     ASSERT_TRUE(w->SaveVoucher());
-    EXPECT_NE(w->BillID, first);
+    EXPECT_NE(w->Head.BillID, first);
     EXPECT_EQ(VoucherCount(), before + 1);
-    EXPECT_EQ(StoredLines(w->BillID).value(0), QStringLiteral("0000100003 120 0    0 0"));
+    EXPECT_EQ(StoredLines(w->Head.BillID).value(0), QStringLiteral("0000100003 120 0    0 0"));
 }
 
 TEST_F(VoucherWindow, RequiredCustomItemsAreCheckedOnEveryLine)
@@ -611,12 +632,13 @@ TEST_F(VoucherWindow, TypeListsMatchWholeSubjectsFromTheirStart)
     ASSERT_EQ(w->Label3->text(), QStringLiteral("转账凭证"));
     PutLine(*w, 1, QStringLiteral("000040000700001"), "560201", 100, 0);
     PutLine(*w, 2, QStringLiteral("000020000100003"), "200103", 0, 100);
-    TMessageFormScript script;
-    EXPECT_TRUE(w->CheckVoucherTypeLimits());
+    const TVoucherType *type = &w->VoucherTypes[2];
+    const auto noFlags = [](const QString &) -> const TSubjectAuxFlags * { return nullptr; };
+    EXPECT_FALSE(w->Document.Check(type, noFlags));
     PutLine(*w, 2, QStringLiteral("0000100003"), "1001", 0, 100);
-    EXPECT_FALSE(w->CheckVoucherTypeLimits());
-    ASSERT_EQ(script.Shown.size(), 1);
-    EXPECT_TRUE(script.Shown[0].Text.startsWith(QStringLiteral("转账凭证的贷方不能包含下列任何科目")));
+    const auto refusal = w->Document.Check(type, noFlags);
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->Text.startsWith(QStringLiteral("转账凭证的贷方不能包含下列任何科目")));
 }
 
 TEST_F(VoucherWindow, ANewVoucherStartsWithEmptyLinesAndAnUnreadableDateIsRefused)
@@ -635,8 +657,9 @@ TEST_F(VoucherWindow, ANewVoucherStartsWithEmptyLinesAndAnUnreadableDateIsRefuse
     TMessageFormScript script;
     Activate(*w);
     w->date_edit->setFocus();
-    w->date_edit->setText(QStringLiteral("2026-13-45"));
-    w->base_edit->setFocus();
+    w->date_edit->selectAll();
+    Type(QStringLiteral("20261345"));
+    Key(Qt::Key_Tab);
     ASSERT_EQ(script.Shown.size(), 1);
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("日期录入错误！"));
     EXPECT_EQ(w->date_edit->text(), QStringLiteral("2026-13-45"));
@@ -663,7 +686,7 @@ TEST_F(VoucherWindow, APayrollVoucherTakesNoNewLines)
     w->Lines[2].DeptID = QStringLiteral("00002");
     TMessageFormScript script;
     ASSERT_TRUE(w->SaveVoucher());
-    const int id = w->BillID;
+    const int id = w->Head.BillID;
     Exec(QStringLiteral("UPDATE AAAAAHR SET ModeNo = 3 WHERE BillID = %1").arg(id));
     w->LoadVoucher(1000, id, u'D');
     EXPECT_FALSE(w->LinesEditable);
