@@ -56,6 +56,11 @@
 #include "uOtherUserCustomItemSetupList.h"
 #include "uSetUserLimit.h"
 #include "uCaleMode.h"
+#include "uDailyAccount.h"
+#include "uIniCash.h"
+#include "uRPOpen.h"
+#include "uRPOpenMonth.h"
+#include "uRPSettle.h"
 #include "uSalaryItems.h"
 #include "uSqlQuery.h"
 #include "uSystemWorkLog.h"
@@ -115,6 +120,14 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("明细分类账"), [](QWidget *p) { ShowDetailLedger(207, QString(), QString(), true, p); });
     RegisterCommandWindow(QStringLiteral("总分类账"), [](QWidget *p) { ShowGeneralLedger(209, p); });
     RegisterCommandWindow(QStringLiteral("试算平衡表"), [](QWidget *p) { ShowTrialBalance(211, p); });
+    // The cashier.
+    RegisterCommandWindow(QStringLiteral("设置启用月份"), [](QWidget *p) { ShowRPOpenMonth(p); });
+    RegisterCommandWindow(QStringLiteral("出纳账启用"), [](QWidget *p) { ShowRPOpen(p); });
+    RegisterCommandWindow(QStringLiteral("现金期初录入"), [](QWidget *p) { ShowIniCash(p); });
+    RegisterCommandWindow(QStringLiteral("出纳轧账"), [](QWidget *p) { ShowRPSettle(p); });
+    RegisterCommandWindow(QStringLiteral("现金日记账录入"), [](QWidget *p) { ShowDailyAccount(404, 0, false, QString(), p); });
+    RegisterCommandWindow(QStringLiteral("银行日记账录入"), [](QWidget *p) { ShowDailyAccount(405, 1, false, QString(), p); });
+    RegisterCommandWindow(QStringLiteral("银行对账单"), [](QWidget *p) { ShowDailyAccount(406, 2, false, QString(), p); });
     // Payroll.
     RegisterCommandWindow(QStringLiteral("工资项目"), [](QWidget *p) { ShowSalaryItemList(p); });
     RegisterCommandWindow(QStringLiteral("核算方法"), [](QWidget *p) { ShowCaleMode(p); });

@@ -28,6 +28,7 @@ struct ButtonSet
     const char *word;
     bool ok, cancel, ignore;
     const char *okCaption, *cancelCaption;
+    const char *ignoreCaption = "忽略(&I)";
 };
 
 const ButtonSet kButtonSets[] = {
@@ -43,6 +44,8 @@ const ButtonSet kButtonSets[] = {
     {"mycancelignore", false, true, true, "", "取消(&C)"},
     {"myokcancelignore", true, true, true, "确定(&O)", "取消(&C)"},
     {"myyesnoignore", true, true, true, "是(&Y)", "否(&N)"},
+    // Yes, No and Cancel: the third button answers "myignore".
+    {"myyesnocancel", true, true, true, "是(&Y)", "否(&N)", "取消(&C)"},
 };
 
 QLabel *MakeIcon(QWidget *parent, QStyle::StandardPixmap which)
@@ -193,7 +196,7 @@ void TfrmMessageForm::LayOut(const QString &caption, const QString &text, const 
         IgnoreBtn->setVisible(set->ignore);
         OkBtn->setText(QString::fromUtf8(set->okCaption));
         CancelBtn->setText(QString::fromUtf8(set->cancelCaption));
-        IgnoreBtn->setText(QStringLiteral("忽略(&I)"));
+        IgnoreBtn->setText(QString::fromUtf8(set->ignoreCaption));
         QList<QPushButton *> shown;
         for (QPushButton *b : {OkBtn, CancelBtn, IgnoreBtn})
             if (!b->isHidden())

@@ -212,6 +212,16 @@ const QList<ProxyCall> kProxyCalls = {
     {"PrepareAuxPrintRows",
      [](IVornServerAllDisp &s) { int r = 0; s.PrepareAuxPrintRows("R", "00001", QStringList(6, "FALSE"), 0, 0, r); }},
     {"AccGetSystemValue", [](IVornServerAllDisp &s) { QVariant v; s.AccGetSystemValue("CO_LongName", v); }},
+    {"SetCashierOpenMonth", [](IVornServerAllDisp &s) { int r = 0; s.SetCashierOpenMonth(2, r); }},
+    {"StartCashier", [](IVornServerAllDisp &s) { QString subject; int r = 0; s.StartCashier(subject, r); }},
+    {"StopCashier", [](IVornServerAllDisp &s) { int r = 0; s.StopCashier(r); }},
+    {"CloseCashier", [](IVornServerAllDisp &s) { QString last; int r = 0; s.CloseCashier("2026-02-28", last, r); }},
+    {"ReverseCashierClose", [](IVornServerAllDisp &s) { QString date; int r = 0; s.ReverseCashierClose(date, r); }},
+    {"GetCashierBalance",
+     [](IVornServerAllDisp &s) { Decimal b; int r = 0; s.GetCashierBalance(0, "0000100003", "2026-02-28", b, r); }},
+    {"GetNextDailySerial", [](IVornServerAllDisp &s) { int r = 0; s.GetNextDailySerial(10, "2026-02-28", r); }},
+    {"PrepareDailyAccountEdit", [](IVornServerAllDisp &s) { int r = 0; s.PrepareDailyAccountEdit(1, 7, r); }},
+    {"DailyAccountRequest", [](IVornServerAllDisp &s) { int r = 0; s.DeleteDailyAccount(2, 7, r); }},
     {"AccQuerySingleBasicInfo", [](IVornServerAllDisp &s) { int r = 0; s.AccQuerySingleBasicInfo("E", "00001", r); }},
 };
 
