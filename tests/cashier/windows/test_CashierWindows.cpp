@@ -63,17 +63,14 @@ protected:
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Tab);
     }
-    // A day typed section by section.
-    static void typeDate(QDateEdit *edit, const QDate &day)
+    // A date moved by the arrow keys, section by section, then left with Tab.
+    static void stepDate(QDateEdit *edit, int months, int days)
     {
         edit->setFocus();
-        const std::pair<QDateTimeEdit::Section, QString> sections[] = {
-            {QDateTimeEdit::YearSection, day.toString(QStringLiteral("yyyy"))},
-            {QDateTimeEdit::MonthSection, day.toString(QStringLiteral("MM"))},
-            {QDateTimeEdit::DaySection, day.toString(QStringLiteral("dd"))}};
-        for (const auto &[section, digits] : sections) {
+        for (const auto &[section, steps] : {std::pair{QDateTimeEdit::MonthSection, months}, std::pair{QDateTimeEdit::DaySection, days}}) {
             edit->setCurrentSection(section);
-            QTest::keyClicks(edit, digits);
+            for (int i = 0; i < std::abs(steps); ++i)
+                QTest::keyClick(edit, steps > 0 ? Qt::Key_Up : Qt::Key_Down);
         }
         QTest::keyClick(edit, Qt::Key_Tab);
     }
@@ -235,4 +232,152 @@ TEST_F(CashierWindows, StartMonthAndCashOpeningAreSetThenFrozenByTheStartWhichSt
     mainWindow().RunCommand(QStringLiteral("出纳账启用"));
     EXPECT_TRUE(stopNow.Shown.size() == 1) << stopNow.Shown.value(1).Text.toStdString();
     EXPECT_EQ(parameter(QStringLiteral("RPInitOver")), QStringLiteral("0"));
+}
+
+TEST_F(CashierWindows, EntriesAreAddedChangedAndDeletedByKeyboardWithRunningBalancesAndDayTotals)
+{
+    startCashier(2);
+    TfrmDailyAccount *w = openJournal(QStringLiteral("现金日记账录入"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("现金日记账"));
+    EXPECT_EQ(w->labSubject->text(), QStringLiteral("1001 - 库存现金"));
+    EXPECT_EQ(w->MainGrid->RowCount(), 30);
+    EXPECT_TRUE(cell(*w, F::Summary, 1).isEmpty()) << "no entries, no totals";
+    const QString prior = w->labPriorTotal->text();
+
+    // Two entries in one showing of the editor (连续新增), the second on the next day.
+    int shown = 0;
+    WhenModalShows<TfrmModifyDaily>([&shown](TfrmModifyDaily &d) {
+        ++shown;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("现金日记账"));
+        EXPECT_FALSE(d.pnlSettlement->isVisibleTo(&d));
+        EXPECT_EQ(d.dtpDate->date(), QDate(QDate::currentDate().year(), 3, 1));
+        EXPECT_EQ(d.edtSerialNO->value(), 1);
+        addEntry(d, QStringLiteral("500"), QString(), QStringLiteral("提取现金"));
+        EXPECT_TRUE(d.isVisible()) << "continuous adding keeps the editor open";
+        EXPECT_TRUE(d.edtSummary->text().isEmpty());
+        EXPECT_EQ(d.edtSerialNO->value(), 2);
+        stepDate(d.dtpDate, 0, 1);
+        EXPECT_EQ(d.edtSerialNO->value(), 1) << "the next day's first serial";
+        d.chkContinue->setChecked(false);
+        addEntry(d, QString(), QStringLiteral("200"), QStringLiteral("购买办公用品"));
+    });
+    QTest::keyClick(w->MainGrid, Qt::Key_Insert);
+    EXPECT_EQ(shown, 1);
+    // Entry, day total, entry, day total, grand total.
+    EXPECT_EQ(cell(*w, F::Summary, 1), QStringLiteral("提取现金"));
+    EXPECT_EQ(cell(*w, F::Debit, 1), QStringLiteral("500.00"));
+    EXPECT_TRUE(cell(*w, F::Credit, 1).isEmpty());
+    EXPECT_EQ(cell(*w, F::Summary, 2), QStringLiteral("本日合计"));
+    EXPECT_EQ(cell(*w, F::Credit, 3), QStringLiteral("200.00"));
+    EXPECT_EQ(cell(*w, F::Summary, 4), QStringLiteral("本日合计"));
+    EXPECT_EQ(cell(*w, F::Balance, 4), cell(*w, F::Balance, 3)) << "a day total ends on its last entry's balance";
+    EXPECT_EQ(cell(*w, F::Summary, 5), QStringLiteral("合计"));
+    EXPECT_EQ(cell(*w, F::Debit, 5), QStringLiteral("500.00"));
+    EXPECT_EQ(cell(*w, F::Credit, 5), QStringLiteral("200.00"));
+    EXPECT_EQ(w->TotalRow(), 5);
+    const double start = prior.toDouble();
+    EXPECT_DOUBLE_EQ(cell(*w, F::Balance, 1).toDouble(), start + 500);
+    EXPECT_DOUBLE_EQ(cell(*w, F::Balance, 5).toDouble(), start + 300);
+
+    // Enter on the first entry changes it: its serial stays, 连续新增 is not offered.
+    w->MainGrid->SetRow(1);
+    WhenModalShows<TfrmModifyDaily>([](TfrmModifyDaily &d) {
+        EXPECT_EQ(d.edtSummary->text(), QStringLiteral("提取现金"));
+        EXPECT_FALSE(d.edtSerialNO->isEnabled());
+        EXPECT_FALSE(d.chkContinue->isVisibleTo(&d));
+        typeInto(d.edtDebitTotal, QStringLiteral("650"));
+        QTest::keyClick(d.btnOk, Qt::Key_Space);
+    });
+    QTest::keyClick(w->MainGrid, Qt::Key_Return);
+    EXPECT_EQ(cell(*w, F::Debit, 1), QStringLiteral("650.00"));
+    EXPECT_DOUBLE_EQ(cell(*w, F::Balance, 5).toDouble(), start + 450);
+
+    // Neither amount, or both: refused with the dialog left open.
+    TMessageFormScript amounts;
+    WhenModalShows<TfrmModifyDaily>([](TfrmModifyDaily &d) {
+        typeChinese(d.edtSummary, QStringLiteral("没有金额"));
+        QTest::keyClick(d.btnOk, Qt::Key_Space);
+        typeInto(d.edtDebitTotal, QStringLiteral("1"));
+        typeInto(d.edtLendTotal, QStringLiteral("1"));
+        QTest::keyClick(d.btnOk, Qt::Key_Space);
+        EXPECT_TRUE(d.isVisible());
+        d.btnCancel->click();
+    });
+    QTest::keyClick(w->MainGrid, Qt::Key_Insert);
+    ASSERT_EQ(amounts.Shown.size(), 2);
+    EXPECT_EQ(amounts.Shown[0].Text, QStringLiteral("借方金额和贷方金额不能同时为零！"));
+    EXPECT_EQ(amounts.Shown[1].Text, QStringLiteral("借方金额和贷方金额不能同时有值！"));
+
+    // Delete on a day total does nothing; on the second entry it asks and deletes.
+    w->MainGrid->SetRow(2);
+    TMessageFormScript nothing;
+    QTest::keyClick(w->MainGrid, Qt::Key_Delete);
+    EXPECT_TRUE(nothing.Shown.isEmpty());
+    w->MainGrid->SetRow(3);
+    TMessageFormScript confirm({QStringLiteral("myok")});
+    QTest::keyClick(w->MainGrid, Qt::Key_Delete);
+    ASSERT_EQ(confirm.Shown.size(), 1);
+    EXPECT_EQ(confirm.Shown[0].Text, QStringLiteral("删除的数据将不可恢复，是否确定删除该数据？"));
+    EXPECT_EQ(cell(*w, F::Summary, 3), QStringLiteral("合计"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM AAAAAHX")), QStringLiteral("1"));
+}
+
+TEST_F(CashierWindows, AnEntryTakenFromAVoucherThroughThePickerIsOfferedAgainOnlyWhenAsked)
+{
+    startCashier(2);
+    TfrmDailyAccount *w = openJournal(QStringLiteral("现金日记账录入"));
+    ASSERT_NE(w, nullptr);
+    QString number, others;
+    int offered = 0, offeredAgain = 0, period = 0;
+    WhenModalShows<TfrmModifyDaily>([&](TfrmModifyDaily &d) {
+        d.chkContinue->setChecked(false);
+        // Enter in the empty voucher field opens the picker on the voucher period.
+        WhenModalShows<TfrmVoucherSelect>([&](TfrmVoucherSelect &p) {
+            EXPECT_EQ(p.Period(), 3);
+            for (int period = 3; period >= 1 && p.VoucherGrid->LinkGrid()->Cells(TfrmVoucherSelect::linkBillID, 1).isEmpty();
+                 --period) {
+                p.cbPeriod->setFocus();
+                QTest::keyClick(p.cbPeriod, Qt::Key_Up);
+            }
+            for (int r = 1; !p.VoucherGrid->LinkGrid()->Cells(TfrmVoucherSelect::linkBillID, r).isEmpty(); ++r)
+                ++offered;
+            p.VoucherGrid->SetRow(1);
+            number = p.VoucherGrid->Cells(TfrmVoucherSelect::colNumber, 1);
+            period = p.Period();
+            p.btnSelect->click();
+        });
+        d.edtVoucherNO->setFocus();
+        QTest::keyClick(d.edtVoucherNO, Qt::Key_Return);
+        others = d.edtOtherSubject->text();
+        EXPECT_EQ(d.edtVoucherNO->text(), number);
+        EXPECT_NE(d.BillID(), 0);
+        EXPECT_FALSE(d.edtSummary->text().isEmpty());
+        EXPECT_FALSE(others.isEmpty());
+        d.btnOk->click();
+    });
+    w->tbAdd->trigger();
+    ASSERT_GT(offered, 0);
+    EXPECT_EQ(cell(*w, F::Other, 1), others);
+    EXPECT_FALSE(cell(*w, F::Voucher, 1).isEmpty());
+
+    // The voucher taken is left out until 列出已选择过的凭证 is ticked.
+    WhenModalShows<TfrmModifyDaily>([&](TfrmModifyDaily &d) {
+        WhenModalShows<TfrmVoucherSelect>([&](TfrmVoucherSelect &p) {
+            p.cbPeriod->setCurrentIndex(period - 1);
+            int without = 0;
+            for (int r = 1; !p.VoucherGrid->LinkGrid()->Cells(TfrmVoucherSelect::linkBillID, r).isEmpty(); ++r)
+                ++without;
+            p.chkSelected->setFocus();
+            QTest::keyClick(p.chkSelected, Qt::Key_Space);
+            for (int r = 1; !p.VoucherGrid->LinkGrid()->Cells(TfrmVoucherSelect::linkBillID, r).isEmpty(); ++r)
+                ++offeredAgain;
+            EXPECT_EQ(without + 1, offeredAgain);
+            p.btnCancel->click();
+        });
+        d.PickVoucher();
+        d.btnCancel->click();
+    });
+    w->tbAdd->trigger();
+    EXPECT_EQ(offeredAgain, offered);
 }
