@@ -129,6 +129,8 @@ TfrmDailyAccount::TfrmDailyAccount(int FunctionId, int Kind, bool OpeningItems, 
     SetupDailyAccountGrid();
     MainGrid->installEventFilter(this);
     FormCreate();
+    // After the form's look, which sizes the columns afresh.
+    MainGrid->LoadColSetup(JournalCaption(m_kind));
 }
 
 int TfrmDailyAccount::Col(TJournalField field) const
@@ -157,7 +159,6 @@ void TfrmDailyAccount::SetupDailyAccountGrid()
         MainGrid->GridCols()[Col(F::Date)]->IsSystemID = true;
     if (m_opening)
         MainGrid->GridCols()[Col(F::Balance)]->IsSystemID = true;
-    MainGrid->LoadColSetup(JournalCaption(m_kind));
     MainGrid->SetRowCount(kLeastRows);
 }
 
@@ -245,8 +246,9 @@ void TfrmDailyAccount::FillDailyAccountGrid()
         return;
     }
     labPriorTotal->setText(AmountFieldText(m_prior));
+    // A balance over part of the entries means nothing for a later layout: left out of it.
     if (m_kind != jkCash && (Cond.InState == 0 || Cond.InState == 1 || Cond.RangeType == 1 || Cond.RangeType == 2))
-        MainGrid->GridCols()[Col(F::Balance)]->IsSystemID = true;
+        MainGrid->GridCols()[MainGrid->ColIndexToPos(Col(F::Balance))]->IsSystemID = true;
     MainGrid->SetRowCount(ds.RecordCount() * 2 + 3);
     const bool statement = m_kind == jkStatement;
     const int places = KindDecimals(dkAmount);

@@ -18,9 +18,11 @@
 #include "uRPSettle.h"
 #include "uVoucherSelect.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -380,4 +382,145 @@ TEST_F(CashierWindows, AnEntryTakenFromAVoucherThroughThePickerIsOfferedAgainOnl
     });
     w->tbAdd->trigger();
     EXPECT_EQ(offeredAgain, offered);
+}
+
+TEST_F(CashierWindows, TheCloseLocksEntriesOnOrBeforeItsDateUntilItIsTakenBack)
+{
+    startCashier(2);
+    TfrmDailyAccount *w = openJournal(QStringLiteral("现金日记账录入"));
+    ASSERT_NE(w, nullptr);
+    WhenModalShows<TfrmModifyDaily>([](TfrmModifyDaily &d) {
+        d.chkContinue->setChecked(false);
+        addEntry(d, QStringLiteral("80"), QString(), QStringLiteral("收回借款"));
+    });
+    QTest::keyClick(w->MainGrid, Qt::Key_Insert);
+    const QString entryDate = cell(*w, F::Date, 1);
+    ASSERT_EQ(entryDate, QDate(QDate::currentDate().year(), 3, 1).toString(Qt::ISODate));
+
+    // Closed on the 10th of March: the date offered is the working date, moved back by keyboard.
+    const QDate closeDay(QDate::currentDate().year(), 3, 10);
+    TMessageFormScript closing({QStringLiteral("myok")});
+    WhenModalShows<TfrmRPSettle>([this, closeDay](TfrmRPSettle &d) {
+        EXPECT_EQ(d.dtpSettleDate->date(), dm().GetWorkingDate());
+        const QDate from = d.dtpSettleDate->date();
+        stepDate(d.dtpSettleDate, 3 - from.month(), closeDay.day() - from.day());
+        ASSERT_EQ(d.dtpSettleDate->date(), closeDay);
+        QTest::keyClick(d.btnOk, Qt::Key_Space);
+    });
+    mainWindow().RunCommand(QStringLiteral("出纳轧账"));
+    ASSERT_EQ(closing.Shown.size(), 1);
+    EXPECT_EQ(closing.Shown[0].Text, QStringLiteral("再次提醒，轧账后，以前数据不能再修改，是否确定轧账？"));
+    EXPECT_EQ(parameter(QStringLiteral("RPSettleDate")), closeDay.toString(Qt::ISODate));
+
+    // The closed entry is neither changed nor deleted.
+    w->MainGrid->SetRow(1);
+    TMessageFormScript locked({QStringLiteral("myok")});
+    QTest::keyClick(w->MainGrid, Qt::Key_Return);
+    QTest::keyClick(w->MainGrid, Qt::Key_Delete);
+    ASSERT_EQ(locked.Shown.size(), 2);
+    EXPECT_EQ(locked.Shown[0].Text, QStringLiteral("该行单据已经扎账，不能再修改！"));
+    EXPECT_EQ(locked.Shown[1].Text, QStringLiteral("该行单据已经扎账，不能删除！"));
+
+    // A new entry is offered the day after the close; moved onto the close date the server
+    // refuses it with the close date, and the editor stays open.
+    TMessageFormScript refused;
+    WhenModalShows<TfrmModifyDaily>([closeDay](TfrmModifyDaily &d) {
+        EXPECT_EQ(d.dtpDate->date(), closeDay.addDays(1));
+        stepDate(d.dtpDate, 0, -1);
+        addEntry(d, QStringLiteral("5"), QString(), QStringLiteral("补记"));
+        EXPECT_TRUE(d.isVisible());
+        d.btnCancel->click();
+    });
+    QTest::keyClick(w->MainGrid, Qt::Key_Insert);
+    ASSERT_EQ(refused.Shown.size(), 1);
+    EXPECT_EQ(refused.Shown[0].Text,
+              QStringLiteral("%1年03月10日以前的数据已经扎账，不能再录入数据！").arg(closeDay.year()));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM AAAAAHX")), QStringLiteral("1"));
+
+    // A close before the last one is refused; the reversal unlocks the entry again.
+    TMessageFormScript earlier({QStringLiteral("myok"), QStringLiteral("myok")});
+    WhenModalShows<TfrmRPSettle>([](TfrmRPSettle &d) {
+        stepDate(d.dtpSettleDate, 3 - d.dtpSettleDate->date().month(), 5 - d.dtpSettleDate->date().day());
+        d.btnOk->click();
+        EXPECT_TRUE(d.isVisible());
+        d.btnUnOk->click();
+        d.btnCancel->click();
+    });
+    mainWindow().RunCommand(QStringLiteral("出纳轧账"));
+    ASSERT_EQ(earlier.Shown.size(), 3);
+    EXPECT_EQ(earlier.Shown[1].Text, QStringLiteral("轧账日期不能小于上次轧账日期(%1)").arg(closeDay.toString(Qt::ISODate)));
+    EXPECT_EQ(earlier.Shown[2].Text, QStringLiteral("已成功操作反轧账!"));
+    EXPECT_TRUE(parameter(QStringLiteral("RPSettleDate")).isEmpty());
+    WhenModalShows<TfrmModifyDaily>([](TfrmModifyDaily &d) {
+        typeInto(d.edtDebitTotal, QStringLiteral("90"));
+        d.btnOk->click();
+    });
+    QTest::keyClick(w->MainGrid, Qt::Key_Return);
+    EXPECT_EQ(cell(*w, F::Debit, 1), QStringLiteral("90.00"));
+}
+
+TEST_F(CashierWindows, TheBankJournalListsUnderTheConditionsOfItsAdvancedOptions)
+{
+    startCashier(2);
+    TfrmDailyAccount *w = openJournal(QStringLiteral("银行日记账录入"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->MainGrid->ColCount(), 15);
+    EXPECT_LE(w->MainGrid->ColWidths(w->MainGrid->ColIndexToPos(w->Col(F::Date))), 0) << "the entry date is the settlement date";
+    // A deposit and a payment, the second by cheque number.
+    WhenModalShows<TfrmModifyDaily>([](TfrmModifyDaily &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("银行日记账"));
+        EXPECT_EQ(d.labDate->text(), QStringLiteral("结算日期"));
+        EXPECT_TRUE(d.pnlSettlement->isVisibleTo(&d));
+        addEntry(d, QStringLiteral("3000"), QString(), QStringLiteral("存入现金"));
+        typeInto(d.edtSettlementNo, QStringLiteral("ZP0017"));
+        d.chkContinue->setChecked(false);
+        addEntry(d, QString(), QStringLiteral("1200.5"), QStringLiteral("支付货款"));
+    });
+    w->tbAdd->trigger();
+    EXPECT_EQ(cell(*w, F::Summary, 3), QStringLiteral("本日合计")) << "both on one day";
+    EXPECT_EQ(cell(*w, F::Summary, 4), QStringLiteral("合计"));
+    EXPECT_EQ(cell(*w, F::SettleNo, 2), QStringLiteral("ZP0017"));
+
+    // 查询 with the advanced options: credits only.
+    WhenModalShows<TfrmDailyQueryCond>([](TfrmDailyQueryCond &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("银行日记账查询条件"));
+        EXPECT_FALSE(d.pnlAdvance->isVisible());
+        d.btnAdvance->click();
+        EXPECT_TRUE(d.pnlAdvance->isVisible());
+        EXPECT_EQ(d.btnAdvance->text(), QStringLiteral("高级选项 <<"));
+        EXPECT_TRUE(d.pnlSettlementCond->isVisible());
+        d.rgrpDirection->button(1)->setFocus();
+        QTest::keyClick(d.rgrpDirection->button(1), Qt::Key_Space);
+        QTest::keyClick(d.btnOk, Qt::Key_Space);
+    });
+    w->tbQuery->trigger();
+    EXPECT_EQ(w->Cond.Direction, 1);
+    EXPECT_EQ(cell(*w, F::Summary, 1), QStringLiteral("支付货款"));
+    EXPECT_EQ(cell(*w, F::Summary, 2), QStringLiteral("本日合计"));
+    EXPECT_EQ(cell(*w, F::Summary, 3), QStringLiteral("合计"));
+    EXPECT_EQ(cell(*w, F::Credit, 3), QStringLiteral("1200.50"));
+
+    // Without the advanced panel the conditions fall back to all entries.
+    WhenModalShows<TfrmDailyQueryCond>([](TfrmDailyQueryCond &d) {
+        EXPECT_TRUE(d.pnlAdvance->isVisible());
+        d.btnAdvance->click();
+        d.btnOk->click();
+    });
+    w->tbQuery->trigger();
+    EXPECT_EQ(w->Cond.Direction, 2);
+    EXPECT_EQ(cell(*w, F::Summary, 4), QStringLiteral("合计"));
+
+    // The statement counts credits up: the bank's own record.
+    TfrmDailyAccount *statement = openJournal(QStringLiteral("银行对账单"));
+    ASSERT_NE(statement, nullptr);
+    EXPECT_EQ(statement->MainGrid->ColCount(), 13);
+    EXPECT_FALSE(statement->tbBillMode->isVisible());
+    WhenModalShows<TfrmModifyDaily>([](TfrmModifyDaily &d) {
+        EXPECT_FALSE(d.pnlVoucher->isVisibleTo(&d));
+        d.chkContinue->setChecked(false);
+        addEntry(d, QString(), QStringLiteral("3000"), QStringLiteral("现金存入"));
+    });
+    statement->tbAdd->trigger();
+    const double prior = statement->labPriorTotal->text().toDouble();
+    EXPECT_DOUBLE_EQ(cell(*statement, F::Balance, 1).toDouble(), prior + 3000);
 }
