@@ -142,6 +142,10 @@ void TfrmDailyAccount::SetupDailyAccountGrid()
 {
     const QList<F> &columns = JournalColumns(m_kind);
     MainGrid->SetCreateLinkGrid(true);
+    // Its own day and grand totals stand in for a footer; its widths hold until the
+    // operator sets his own.
+    PrepareBookGrid(*MainGrid);
+    MainGrid->AutoColWidth = false;
     MainGrid->SetOptions(MainGrid->Options() | goRowSelect);
     MainGrid->SetColCount(int(columns.size()));
     MainGrid->LinkGrid()->SetColCount(linkIsCheck + 1);

@@ -1,5 +1,6 @@
 #include "uRPOpenMonth.h"
 
+#include "BookCommon.h"
 #include "CashierCommon.h"
 #include "IVornServerAllDisp.h"
 #include "NumberRoutines.h"
@@ -39,6 +40,7 @@ TfrmRPOpenMonth::TfrmRPOpenMonth(QWidget *parent) : TfrmBaseEditForm(parent)
     MainGrid = new TStringExGrid(this);
     MainGrid->setObjectName(QStringLiteral("MainGrid"));
     MainGrid->SetCreateLinkGrid(true);
+    PrepareBookGrid(*MainGrid);
     MainGrid->SetOptions(MainGrid->Options() | goRowSelect);
     MainGrid->SetColCount(ColCount);
     MainGrid->LinkGrid()->SetColCount(2);
