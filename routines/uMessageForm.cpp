@@ -161,6 +161,8 @@ void TfrmMessageForm::LayOut(const QString &caption, const QString &text, const 
     for (const ButtonSet &s : kButtonSets)
         if (buttons == QLatin1String(s.word))
             set = &s;
+    // Yes/No/Cancel: Escape presses the third button, the cancel.
+    setProperty("thirdCancels", buttons == QLatin1String("myyesnocancel"));
     const int count = set ? int(set->ok) + int(set->cancel) + int(set->ignore) : 3;
     const int gap = count == 1 ? 0 : count == 2 ? 12 : 14;
     const int band = count * kButtonWidth + (count - 1) * gap + 60;
@@ -257,7 +259,9 @@ void TfrmMessageForm::keyPressEvent(QKeyEvent *event)
             b->click();
         return;
     case Qt::Key_Escape:
-        if (!CancelBtn->isHidden())
+        if (property("thirdCancels").toBool())
+            IgnoreBtn->click();
+        else if (!CancelBtn->isHidden())
             CancelBtn->click();
         else if (!IgnoreBtn->isHidden())
             IgnoreBtn->click();

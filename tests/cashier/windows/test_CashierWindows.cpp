@@ -304,6 +304,14 @@ TEST_F(CashierWindows, EntriesAreAddedChangedAndDeletedByKeyboardWithRunningBala
         typeInto(d.edtLendTotal, QStringLiteral("1"));
         QTest::keyClick(d.btnOk, Qt::Key_Space);
         EXPECT_TRUE(d.isVisible());
+        // Escape asks to save what was typed; Escape on that question keeps the editor.
+        TMessageFormScript escape;
+        escape.OnShow = [](TfrmMessageForm &box) { QTest::keyClick(&box, Qt::Key_Escape); };
+        QTest::keyClick(d.edtSummary, Qt::Key_Escape);
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_EQ(escape.Shown.size(), 1);
+        EXPECT_EQ(escape.Shown[0].Text, QStringLiteral("数据已改变，是否存盘？"));
+        EXPECT_EQ(escape.Shown[0].Result, QStringLiteral("myignore"));
         d.btnCancel->click();
     });
     QTest::keyClick(w->MainGrid, Qt::Key_Insert);
