@@ -532,3 +532,33 @@ TEST_F(CashierWindows, TheBankJournalListsUnderTheConditionsOfItsAdvancedOptions
     const double prior = statement->labPriorTotal->text().toDouble();
     EXPECT_DOUBLE_EQ(cell(*statement, F::Balance, 1).toDouble(), prior + 3000);
 }
+
+TEST_F(CashierWindows, TheEditorKeepsDatesInsideTheConditionsAndSerialsWithoutGaps)
+{
+    startCashier(2);
+    TfrmDailyAccount *w = openJournal(QStringLiteral("现金日记账录入"));
+    ASSERT_NE(w, nullptr);
+    TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+    WhenModalShows<TfrmModifyDaily>([](TfrmModifyDaily &d) {
+        const QDate offered = d.dtpDate->date();
+        // A day before the listed range goes back to the offered day.
+        stepDate(d.dtpDate, -1, 0);
+        EXPECT_EQ(d.dtpDate->date(), offered);
+        // Two above the day's largest serial: renumbered on OK, nothing saved.
+        d.edtSerialNO->setFocus();
+        QTest::keyClick(d.edtSerialNO, Qt::Key_Up);
+        ASSERT_EQ(d.edtSerialNO->value(), 2);
+        d.chkContinue->setChecked(false);
+        addEntry(d, QStringLiteral("15"), QString(), QStringLiteral("邮费"));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.edtSerialNO->value(), 1);
+        QTest::keyClick(d.btnOk, Qt::Key_Space);
+    });
+    w->tbAdd->trigger();
+    ASSERT_EQ(script.Shown.size(), 2);
+    EXPECT_EQ(script.Shown[0].Text,
+              QStringLiteral("开始日期不能小于查询条件的开始日期(%1)！").arg(QDate(QDate::currentDate().year(), 3, 1).toString(Qt::ISODate)));
+    EXPECT_EQ(script.Shown[1].Text, QStringLiteral("当日序号2必须连续而且不能被其他用户使用，系统已自动将其改为1！确认吗？"));
+    EXPECT_EQ(cell(*w, F::Serial, 1), QStringLiteral("1"));
+    EXPECT_EQ(cell(*w, F::Summary, 1), QStringLiteral("邮费"));
+}
