@@ -58,9 +58,16 @@ protected:
         typed.setCommitString(text);
         QApplication::sendEvent(box, &typed);
     }
+    // Focus moves, and with it the fields' leaving, only in the active window.
+    static void activate(QWidget *box)
+    {
+        box->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
+        box->setFocus();
+    }
     static void typeInto(QLineEdit *box, const QString &text)
     {
-        box->setFocus();
+        activate(box);
         box->selectAll();
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Tab);
@@ -68,7 +75,7 @@ protected:
     // A date moved by the arrow keys, section by section, then left with Tab.
     static void stepDate(QDateEdit *edit, int months, int days)
     {
-        edit->setFocus();
+        activate(edit);
         for (const auto &[section, steps] : {std::pair{QDateTimeEdit::MonthSection, months}, std::pair{QDateTimeEdit::DaySection, days}}) {
             edit->setCurrentSection(section);
             for (int i = 0; i < std::abs(steps); ++i)
@@ -561,4 +568,36 @@ TEST_F(CashierWindows, TheEditorKeepsDatesInsideTheConditionsAndSerialsWithoutGa
     EXPECT_EQ(script.Shown[1].Text, QStringLiteral("当日序号2必须连续而且不能被其他用户使用，系统已自动将其改为1！确认吗？"));
     EXPECT_EQ(cell(*w, F::Serial, 1), QStringLiteral("1"));
     EXPECT_EQ(cell(*w, F::Summary, 1), QStringLiteral("邮费"));
+}
+
+TEST_F(CashierWindows, TheConditionDialogCorrectsItsDatesAndCancellingLeavesAnEmptyList)
+{
+    startCashier(2);
+    TMessageFormScript script;
+    WhenModalShows<TfrmDailyQueryCond>([](TfrmDailyQueryCond &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("现金日记账查询条件"));
+        EXPECT_EQ(d.edtSubject->text(), QStringLiteral("1001 - 库存现金"));
+        d.btnAdvance->click();
+        // The cash journal has no reconciliation state and no settlement.
+        EXPECT_FALSE(d.pnlInState->isVisible());
+        EXPECT_FALSE(d.pnlSettlementCond->isVisible());
+        EXPECT_FALSE(d.rdoNotInDayCount->isVisible());
+        // An end before the start goes back to the end of the period range.
+        const QDate end = d.dtpEndDate->date();
+        stepDate(d.dtpEndDate, -1, 0);
+        EXPECT_EQ(d.dtpEndDate->date(), end);
+        // An amount of 0 stands blank.
+        typeInto(d.edtStartTotal, QStringLiteral("0"));
+        EXPECT_TRUE(d.edtStartTotal->text().isEmpty());
+        typeInto(d.edtEndTotal, QStringLiteral("250"));
+        EXPECT_EQ(d.edtEndTotal->text(), QStringLiteral("250.00"));
+        d.btnCancel->click();
+    });
+    mainWindow().RunCommand(QStringLiteral("现金日记账录入"));
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("结束日期不能小于开始日期！"));
+    TfrmDailyAccount *w = activeWindow<TfrmDailyAccount>();
+    ASSERT_NE(w, nullptr) << "the window stays open";
+    EXPECT_EQ(w->MainGrid->RowCount(), 30);
+    EXPECT_TRUE(cell(*w, F::Summary, 1).isEmpty());
 }
