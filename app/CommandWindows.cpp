@@ -125,9 +125,9 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("出纳账启用"), [](QWidget *p) { ShowRPOpen(p); });
     RegisterCommandWindow(QStringLiteral("现金期初录入"), [](QWidget *p) { ShowIniCash(p); });
     RegisterCommandWindow(QStringLiteral("出纳轧账"), [](QWidget *p) { ShowRPSettle(p); });
-    RegisterCommandWindow(QStringLiteral("现金日记账录入"), [](QWidget *p) { ShowDailyAccount(404, 0, false, QString(), p); });
-    RegisterCommandWindow(QStringLiteral("银行日记账录入"), [](QWidget *p) { ShowDailyAccount(405, 1, false, QString(), p); });
-    RegisterCommandWindow(QStringLiteral("银行对账单"), [](QWidget *p) { ShowDailyAccount(406, 2, false, QString(), p); });
+    RegisterCommandWindow(QStringLiteral("现金日记账录入"), [](QWidget *p) { ShowDailyAccount(jkCash, false, QString(), p); });
+    RegisterCommandWindow(QStringLiteral("银行日记账录入"), [](QWidget *p) { ShowDailyAccount(jkBank, false, QString(), p); });
+    RegisterCommandWindow(QStringLiteral("银行对账单"), [](QWidget *p) { ShowDailyAccount(jkStatement, false, QString(), p); });
     // Payroll.
     RegisterCommandWindow(QStringLiteral("工资项目"), [](QWidget *p) { ShowSalaryItemList(p); });
     RegisterCommandWindow(QStringLiteral("核算方法"), [](QWidget *p) { ShowCaleMode(p); });

@@ -70,7 +70,7 @@ bool IsAmount(F field)
     return field == F::Debit || field == F::Credit || field == F::Balance;
 }
 
-// The table a kind's entries lie in, and its id column, for the client's own reads.
+// The id column of each kind's list rows.
 const char *const kIdColumns[] = {"CashDailyAcntID", "BankDailyAcntID", "BankCheckBillID"};
 
 } // namespace
@@ -91,8 +91,8 @@ QString JournalCaption(int Kind)
     return Kind == jkBank ? QStringLiteral("银行日记账") : Kind == jkStatement ? QStringLiteral("银行对账单") : QStringLiteral("现金日记账");
 }
 
-TfrmDailyAccount::TfrmDailyAccount(int FunctionId, int Kind, bool OpeningItems, QWidget *parent)
-    : TfrmBaseQueryForm(parent), m_functionId(FunctionId), m_kind(Kind), m_opening(OpeningItems),
+TfrmDailyAccount::TfrmDailyAccount(int Kind, bool OpeningItems, QWidget *parent)
+    : TfrmBaseQueryForm(parent), m_kind(Kind), m_opening(OpeningItems),
       qdsDailyAccountList(new TQueryDataSet(this))
 {
     setObjectName(QStringLiteral("frmDailyAccount"));
@@ -440,13 +440,13 @@ bool TfrmDailyAccount::eventFilter(QObject *watched, QEvent *event)
     return TfrmBaseQueryForm::eventFilter(watched, event);
 }
 
-void ShowDailyAccount(int FunctionId, int Kind, bool OpeningItems, const QString &SubjectID, QWidget *parent)
+void ShowDailyAccount(int Kind, bool OpeningItems, const QString &SubjectID, QWidget *parent)
 {
     if (!OpeningItems && IsCashierNotStarted()) {
         ShowCashierError(QStringLiteral("出纳账还没有启用，不能使用该模块！"));
         return;
     }
-    auto *window = new TfrmDailyAccount(FunctionId, Kind, OpeningItems, OpeningItems ? parent : nullptr);
+    auto *window = new TfrmDailyAccount(Kind, OpeningItems, OpeningItems ? parent : nullptr);
     window->setAttribute(Qt::WA_DeleteOnClose);
     const bool editable = !OpeningItems || IsCashierNotStarted();
     for (QAction *item : {window->tbAdd, window->tbEdit, window->tbDel})

@@ -31,7 +31,7 @@ public:
     // The link grid's columns.
     enum { linkID = 1, linkBillID = 2, linkPersonID = 3, linkIsCheck = 4 };
 
-    TfrmDailyAccount(int FunctionId, int Kind, bool OpeningItems, QWidget *parent = nullptr);
+    TfrmDailyAccount(int Kind, bool OpeningItems, QWidget *parent = nullptr);
 
     QLabel *labSubject, *labTotalName, *labPriorTotal;
     QAction *tbBillMode, *tbQuery;
@@ -68,13 +68,13 @@ private:
     qint64 CurrentEntry(bool deleting);
     void WriteDayTotal(int row, const Decimal &debit, const Decimal &credit, const Decimal &balance);
 
-    int m_functionId, m_kind;
+    int m_kind;
     bool m_opening;
     Decimal m_prior;
     int m_totalRow = 0;
     TQueryDataSet *qdsDailyAccountList;
 };
 
-// Opens the journal of the kind (0..2) for the menu (an MDI child), or modally the opening
-// items of the bank subject.
-void ShowDailyAccount(int FunctionId, int Kind, bool OpeningItems, const QString &SubjectID, QWidget *parent);
+// Opens the journal of the kind (0..2) for the menu (an MDI child; the menu checked its
+// right), or modally the opening items of the bank subject.
+void ShowDailyAccount(int Kind, bool OpeningItems, const QString &SubjectID, QWidget *parent);
