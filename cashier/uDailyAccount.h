@@ -36,7 +36,6 @@ public:
     QLabel *labSubject, *labTotalName, *labPriorTotal;
     QAction *tbBillMode, *tbQuery;
 
-    int Kind() const { return m_kind; }
     int Col(TJournalField field) const;
     TDailyQueryCond Cond;
 
@@ -46,7 +45,6 @@ public:
     bool AskDailyAccountCond();
     void QueryDailyAccount();
     void FillDailyAccountGrid();
-    Decimal PriorBalance() const { return m_prior; }
     int TotalRow() const { return m_totalRow; }
 
     void AddEntry();

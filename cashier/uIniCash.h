@@ -30,8 +30,6 @@ public:
     bool SaveIniCash();
     void btnOkClick();
     void btnSubjectClick();
-    bool Modified() const { return m_modified; }
-    Decimal Balance() const { return m_balance; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

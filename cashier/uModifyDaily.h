@@ -55,10 +55,8 @@ public:
     void PickSettlementType();
     void PickSummary();
 
-    bool Modified() const { return m_modified; }
     bool Changed() const { return m_changed; }
     qint64 BillID() const { return m_billId; }
-    QString PersonID() const { return m_personId; }
 
 public slots:
     void reject() override;
