@@ -27,10 +27,12 @@ void runDataScript(const Database &db, const QString &resource)
     db.executeScript(dataText(resource));
 }
 
-// The books are written for any year: their dates and years stand as @YEAR@.
+// The books and the cashier that follows them are written for any year: their dates and
+// years stand as @YEAR@.
 void addDemoBooks(const Database &db, int year)
 {
-    runRowScript(db, dataText(QStringLiteral(":/data/demo/books.sql")).replace(QLatin1String("@YEAR@"), QString::number(year)));
+    for (const char *script : {":/data/demo/books.sql", ":/data/demo/cashier.sql"})
+        runRowScript(db, dataText(QString::fromLatin1(script)).replace(QLatin1String("@YEAR@"), QString::number(year)));
 }
 
 void addStandardContent(const Database &db, int year)
@@ -67,6 +69,7 @@ void seedAccountSet(const Database &db, SetContent content)
     if (content == SetContent::Standard)
         return;
     runDataScript(db, QStringLiteral(":/data/demo/demo.sql"));
+    runDataScript(db, QStringLiteral(":/data/demo/payroll.sql"));
     if (content == SetContent::Demo)
         addDemoBooks(db, year);
 }

@@ -223,6 +223,9 @@ const QList<ProxyCall> kProxyCalls = {
     {"PrepareDailyAccountEdit", [](IVornServerAllDisp &s) { int r = 0; s.PrepareDailyAccountEdit(1, 7, r); }},
     {"DailyAccountRequest", [](IVornServerAllDisp &s) { int r = 0; s.DeleteDailyAccount(2, 7, r); }},
     {"AccQuerySingleBasicInfo", [](IVornServerAllDisp &s) { int r = 0; s.AccQuerySingleBasicInfo("E", "00001", r); }},
+    {"SaveIncomeTaxTable", [](IVornServerAllDisp &s) { int r = 0; s.SaveIncomeTaxTable("5000", "0\t0\t0.03\t0", r); }},
+    {"SaveIncomeTaxSetup", [](IVornServerAllDisp &s) { int r = 0; s.SaveIncomeTaxSetup("5000", 0, "1\t1", r); }},
+    {"SaveBaseWage", [](IVornServerAllDisp &s) { int r = 0; s.SaveBaseWage(1, "4500.00", 1, r); }},
 };
 
 // The public methods that the proxy's header declares (found by its name, which is unique

@@ -5,6 +5,7 @@
 // condition; the close that locks entries, the server's refusal of one, and its reversal.
 
 #include "LoggedInTest.h"
+#include "SetFileWrite.h"
 #include "WhenModalShows.h"
 
 #include "StringExGrid.h"
@@ -36,11 +37,20 @@ using F = TJournalField;
 
 const QString kCash = QStringLiteral("0000100003");
 
+// The demonstration books with the cashier taken back to before its start: no start month,
+// openings, journals or close.
 class CashierWindows : public LoggedInTest {
 public:
     CashierWindows() : LoggedInTest([] {
         LoginOptions options = LoginOn(LoginSet::DemoBooks);
         options.serverPerTest = true;   // each test moves the cashier's state from the start
+        options.prepareServer = [](ServerProcess &server) {
+            ExecOnSet(server, QStringLiteral("Demo"),
+                      QStringLiteral("UPDATE AAAAAHJ SET Value = '' WHERE Name IN ('RPOpenMonth', 'RPSettleDate', 'RPSettleDateBak');"
+                                     "UPDATE AAAAAHJ SET Value = '0' WHERE Name = 'RPInitOver';"
+                                     "DELETE FROM AAAAAHV; DELETE FROM AAAAAHX; DELETE FROM AAAAAHU; DELETE FROM AAAAAHT;"
+                                     "DELETE FROM CashierCloseLog;"));
+        };
         return options;
     }()) {}
 
@@ -600,4 +610,35 @@ TEST_F(CashierWindows, TheConditionDialogCorrectsItsDatesAndCancellingLeavesAnEm
     ASSERT_NE(w, nullptr) << "the window stays open";
     EXPECT_EQ(w->MainGrid->RowCount(), 30);
     EXPECT_TRUE(cell(*w, F::Summary, 1).isEmpty());
+}
+
+namespace {
+
+// The demonstration set as a new user gets it: its cashier started in March, closed through
+// the 15th.
+class DemoCashier : public LoggedInTest {
+public:
+    DemoCashier() : LoggedInTest(LoginOn(LoginSet::DemoBooks)) {}
+};
+
+} // namespace
+
+TEST_F(DemoCashier, TheBankJournalOfMarchRunsFromItsOpeningAndRefusesClosedEntries)
+{
+    WhenModalShows<TfrmDailyQueryCond>([](TfrmDailyQueryCond &d) { d.btnOk->click(); });
+    mainWindow().RunCommand(QStringLiteral("银行日记账录入"));
+    TfrmDailyAccount *w = activeWindow<TfrmDailyAccount>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->labPriorTotal->text(), QStringLiteral("385050.00"));
+    const auto at = [w](F field, int row) { return w->MainGrid->Cells(w->Col(field), row); };
+    EXPECT_EQ(at(F::Summary, 1), QStringLiteral("收到货款"));
+    EXPECT_EQ(at(F::Voucher, 1).isEmpty(), false);
+    EXPECT_EQ(at(F::Balance, 1), QStringLiteral("452850.00"));
+    EXPECT_EQ(at(F::Summary, w->TotalRow()), QStringLiteral("合计"));
+    // Every entry through the 15th is closed.
+    w->MainGrid->SetRow(1);
+    TMessageFormScript locked;
+    QTest::keyClick(w->MainGrid, Qt::Key_Return);
+    ASSERT_EQ(locked.Shown.size(), 1);
+    EXPECT_EQ(locked.Shown[0].Text, QStringLiteral("该行单据已经扎账，不能再修改！"));
 }
