@@ -2,12 +2,12 @@
 
 #include "NumberRoutines.h"
 
-QString AmountText(const Decimal &amount)
+QString WageAmountText(const Decimal &amount)
 {
     return amount.rescaled(KindDecimals(dkAmount)).toString();
 }
 
-std::optional<Decimal> ReadAmount(const QString &text)
+std::optional<Decimal> ReadWageAmount(const QString &text)
 {
     const QString trimmed = text.trimmed();
     return trimmed.isEmpty() ? Decimal() : Decimal::parse(trimmed);

@@ -6,8 +6,8 @@
 #include <QString>
 #include <optional>
 
-// At the amount places of the set (Sum_CustomDecimal): "4500.00".
-QString AmountText(const Decimal &amount);
+// At the amount places of the set (Sum_CustomDecimal), zero too: "4500.00", "0.00".
+QString WageAmountText(const Decimal &amount);
 // A typed amount: blanks around it are ignored and an empty text reads 0; nothing when the
 // text is no number.
-std::optional<Decimal> ReadAmount(const QString &text);
+std::optional<Decimal> ReadWageAmount(const QString &text);

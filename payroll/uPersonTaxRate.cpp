@@ -23,7 +23,7 @@ const QString kUnlimited = QStringLiteral("+∞");
 
 Decimal ReadCell(const QString &text)
 {
-    return ReadAmount(text).value_or(Decimal());
+    return ReadWageAmount(text).value_or(Decimal());
 }
 
 // The rate as typed, "10%" or "10" (blank 0), as the fraction the table keeps.
@@ -37,7 +37,7 @@ std::optional<Decimal> RateOfCell(QString text)
 
 QString PercentText(const Decimal &fraction)
 {
-    return AmountText(fraction * Decimal(100, 0)) + u'%';
+    return WageAmountText(fraction * Decimal(100, 0)) + u'%';
 }
 
 } // namespace
@@ -97,7 +97,7 @@ void TfrmPersonTaxRate::LoadTable()
 {
     m_loaded = {};
     m_loaded.Threshold = ReadCell(GetServerParam(QStringLiteral("TaxInitTotal")));
-    edtTotal->setText(AmountText(m_loaded.Threshold));
+    edtTotal->setText(WageAmountText(m_loaded.Threshold));
     TClientDataSet *rows = DataModule1->QueryDataSet2;
     if (OpenSqlIntoDataSet(QStringLiteral("select Id, Min, Max, Rate, Tax from AAAAAIO order by Min, Id"), rows)) {
         for (rows->First(); !rows->Eof(); rows->Next())
@@ -117,8 +117,8 @@ void TfrmPersonTaxRate::LoadTable()
         if (row < m_loaded.Brackets.size()) {
             const TTaxBracket &b = m_loaded.Brackets[row];
             const bool last = row + 1 == m_loaded.Brackets.size();
-            cells = {AmountText(b.Min), last && b.Max.isZero() ? kUnlimited : AmountText(b.Max), PercentText(b.Rate),
-                     AmountText(b.QuickDeduction), b.Rate.toString()};
+            cells = {WageAmountText(b.Min), last && b.Max.isZero() ? kUnlimited : WageAmountText(b.Max), PercentText(b.Rate),
+                     WageAmountText(b.QuickDeduction), b.Rate.toString()};
         }
         for (int col = Min; col <= RawRate; ++col) {
             auto *cell = new QTableWidgetItem(cells[col - Min]);
@@ -135,7 +135,7 @@ void TfrmPersonTaxRate::btnCalClick()
     QString typed = edtTax->text();
     if (const qsizetype open = typed.lastIndexOf(u'['); open >= 0 && typed.endsWith(u']'))
         typed = typed.mid(open + 1, typed.size() - open - 2);
-    const std::optional<Decimal> amount = ReadAmount(typed);
+    const std::optional<Decimal> amount = ReadWageAmount(typed);
     if (!amount) {
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("请输入工资薪金的金额。"), QStringLiteral("myok"), QString(),
                         QStringLiteral("info"));
@@ -146,11 +146,11 @@ void TfrmPersonTaxRate::btnCalClick()
     const Decimal tax = m_loaded.CalcIncomeTax(*amount);
     const TTaxBracket *bracket = m_loaded.FindBracket(*amount - m_loaded.Threshold);
     if (tax.isZero() || !bracket)
-        edtTax->setText(QStringLiteral("个人所得税: %1  [%2]").arg(AmountText(tax), AmountText(*amount)));
+        edtTax->setText(QStringLiteral("个人所得税: %1  [%2]").arg(WageAmountText(tax), WageAmountText(*amount)));
     else
         edtTax->setText(QStringLiteral("个人所得税:((%1-%2)×%3)-%4=%5  [%1]")
-                            .arg(AmountText(*amount), AmountText(m_loaded.Threshold), PercentText(bracket->Rate),
-                                 AmountText(bracket->QuickDeduction), AmountText(tax)));
+                            .arg(WageAmountText(*amount), WageAmountText(m_loaded.Threshold), PercentText(bracket->Rate),
+                                 WageAmountText(bracket->QuickDeduction), WageAmountText(tax)));
     edtTax->setFocus();
     edtTax->selectAll();
 }

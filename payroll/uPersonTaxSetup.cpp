@@ -89,8 +89,8 @@ TfrmPersonTaxSetup::TfrmPersonTaxSetup(QWidget *parent) : TfrmBaseForm(parent)
 
 void TfrmPersonTaxSetup::NormaliseTotal()
 {
-    if (const std::optional<Decimal> total = ReadAmount(edtTotal->text()))
-        edtTotal->setText(AmountText(*total));
+    if (const std::optional<Decimal> total = ReadWageAmount(edtTotal->text()))
+        edtTotal->setText(WageAmountText(*total));
 }
 
 void TfrmPersonTaxSetup::tbRateClick()

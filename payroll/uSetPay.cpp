@@ -130,7 +130,7 @@ void TfrmSetPay::ShowRow(int row)
     MainGrid->setItem(row, RowNo, ReadOnlyCell(employee ? QString::number(row + 1) : QString()));
     MainGrid->setItem(row, Code, ReadOnlyCell(employee ? m_rows[row].Code : QString()));
     MainGrid->setItem(row, Name, ReadOnlyCell(employee ? m_rows[row].Name : QString()));
-    auto *wage = new QTableWidgetItem(employee ? AmountText(m_rows[row].Wage) : QString());
+    auto *wage = new QTableWidgetItem(employee ? WageAmountText(m_rows[row].Wage) : QString());
     wage->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *paid = new QTableWidgetItem;
     if (employee) {
@@ -158,7 +158,7 @@ void TfrmSetPay::ApplyCell(QTableWidgetItem *cell)
     QString typed = cell->text().trimmed();
     if (typed.size() > kWageLength - 1)
         typed.truncate(kWageLength);
-    const std::optional<Decimal> wage = ReadAmount(typed);
+    const std::optional<Decimal> wage = ReadWageAmount(typed);
     if (!wage || *wage < Decimal()) {
         ShowMessageForm(QStringLiteral("提示"),
                         QStringLiteral("“%1”不是有效的基本工资，请输入不小于0的金额。").arg(cell->text().trimmed()),
@@ -167,7 +167,7 @@ void TfrmSetPay::ApplyCell(QTableWidgetItem *cell)
         row.Wage = *wage;
     }
     m_showing = true;
-    cell->setText(AmountText(row.Wage));
+    cell->setText(WageAmountText(row.Wage));
     m_showing = false;
 }
 
@@ -187,7 +187,7 @@ bool TfrmSetPay::tbSaveClick()
             continue;
         int result = -1;
         try {
-            DataModule1->GetAppServer().SaveBaseWage(row.IndexID, AmountText(row.Wage), row.Paid ? 1 : 0, result);
+            DataModule1->GetAppServer().SaveBaseWage(row.IndexID, WageAmountText(row.Wage), row.Paid ? 1 : 0, result);
         } catch (const std::exception &) {
             ShowMessageForm(QStringLiteral("错误"), QStringLiteral("连接服务器出错。请检查网络！"), QStringLiteral("myok"),
                             QString(), QStringLiteral("error"));
