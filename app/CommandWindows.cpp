@@ -56,7 +56,12 @@
 #include "uOtherUserCustomItemSetupList.h"
 #include "uSetUserLimit.h"
 #include "uCaleMode.h"
+#include "uDailyAccount.h"
+#include "uIniCash.h"
 #include "uPersonTaxSetup.h"
+#include "uRPOpen.h"
+#include "uRPOpenMonth.h"
+#include "uRPSettle.h"
 #include "uSalaryItems.h"
 #include "uSetPay.h"
 #include "uSqlQuery.h"
@@ -117,6 +122,14 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("明细分类账"), [](QWidget *p) { ShowDetailLedger(207, QString(), QString(), true, p); });
     RegisterCommandWindow(QStringLiteral("总分类账"), [](QWidget *p) { ShowGeneralLedger(209, p); });
     RegisterCommandWindow(QStringLiteral("试算平衡表"), [](QWidget *p) { ShowTrialBalance(211, p); });
+    // The cashier.
+    RegisterCommandWindow(QStringLiteral("设置启用月份"), [](QWidget *p) { ShowRPOpenMonth(p); });
+    RegisterCommandWindow(QStringLiteral("出纳账启用"), [](QWidget *p) { ShowRPOpen(p); });
+    RegisterCommandWindow(QStringLiteral("现金期初录入"), [](QWidget *p) { ShowIniCash(p); });
+    RegisterCommandWindow(QStringLiteral("出纳轧账"), [](QWidget *p) { ShowRPSettle(p); });
+    RegisterCommandWindow(QStringLiteral("现金日记账录入"), [](QWidget *p) { ShowDailyAccount(jkCash, false, QString(), p); });
+    RegisterCommandWindow(QStringLiteral("银行日记账录入"), [](QWidget *p) { ShowDailyAccount(jkBank, false, QString(), p); });
+    RegisterCommandWindow(QStringLiteral("银行对账单"), [](QWidget *p) { ShowDailyAccount(jkStatement, false, QString(), p); });
     // Payroll.
     RegisterCommandWindow(QStringLiteral("工资项目"), [](QWidget *p) { ShowSalaryItemList(p); });
     RegisterCommandWindow(QStringLiteral("核算方法"), [](QWidget *p) { ShowCaleMode(p); });

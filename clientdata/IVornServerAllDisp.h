@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "Decimal.h"
 #include "OperationCall.h"
 
 class QThread;
@@ -245,6 +246,23 @@ public:
     void MoveToThread(QThread *Thread);
     int Timeout() const;
     void SetTimeout(int Milliseconds);
+
+    // The cashier (server/cashier): its start month, start (Subject names the bank whose
+    // openings differ when Result is negative), stop, close to a date (LastClose the close
+    // date in force) and the reversal of the last close; Result 0 done, negative refused.
+    void SetCashierOpenMonth(int Month, int &Result);
+    void StartCashier(QString &Subject, int &Result);
+    void StopCashier(int &Result);
+    void CloseCashier(const QString &Date, QString &LastClose, int &Result);
+    void ReverseCashierClose(QString &CloseDate, int &Result);
+    // A journal's balance of the subject at the end of the day (kind 0 cash, 1 bank, 2 statement).
+    void GetCashierBalance(int Kind, const QString &SubjectID, const QString &Date, Decimal &Balance, int &Result);
+    // The next free day serial of a journal (kind + 10 for opening items); 0 when none.
+    void GetNextDailySerial(int Kind, const QString &Date, int &Result);
+    // The entry's row stays in "QueryProvider"; Result 0 found.
+    void PrepareDailyAccountEdit(int Kind, qint64 ID, int &Result);
+    // Deletes a journal entry (Action 2); Result 0 deleted, negative refused.
+    void DeleteDailyAccount(int Kind, qint64 ID, int &Result);
 
     // Fixed-asset lists ('C' classes, 'A' ways, 'U' states); the rows stay in "BasicProvider".
     void PrepareFixedAssetBasicInfo(const QString &Kind, int &Result);

@@ -28,6 +28,7 @@ struct ButtonSet
     const char *word;
     bool ok, cancel, ignore;
     const char *okCaption, *cancelCaption;
+    const char *ignoreCaption = "忽略(&I)";
 };
 
 const ButtonSet kButtonSets[] = {
@@ -43,6 +44,8 @@ const ButtonSet kButtonSets[] = {
     {"mycancelignore", false, true, true, "", "取消(&C)"},
     {"myokcancelignore", true, true, true, "确定(&O)", "取消(&C)"},
     {"myyesnoignore", true, true, true, "是(&Y)", "否(&N)"},
+    // Yes, No and Cancel: the third button answers "myignore".
+    {"myyesnocancel", true, true, true, "是(&Y)", "否(&N)", "取消(&C)"},
 };
 
 QLabel *MakeIcon(QWidget *parent, QStyle::StandardPixmap which)
@@ -158,6 +161,8 @@ void TfrmMessageForm::LayOut(const QString &caption, const QString &text, const 
     for (const ButtonSet &s : kButtonSets)
         if (buttons == QLatin1String(s.word))
             set = &s;
+    // Yes/No/Cancel: Escape presses the third button, the cancel.
+    setProperty("thirdCancels", buttons == QLatin1String("myyesnocancel"));
     const int count = set ? int(set->ok) + int(set->cancel) + int(set->ignore) : 3;
     const int gap = count == 1 ? 0 : count == 2 ? 12 : 14;
     const int band = count * kButtonWidth + (count - 1) * gap + 60;
@@ -193,7 +198,7 @@ void TfrmMessageForm::LayOut(const QString &caption, const QString &text, const 
         IgnoreBtn->setVisible(set->ignore);
         OkBtn->setText(QString::fromUtf8(set->okCaption));
         CancelBtn->setText(QString::fromUtf8(set->cancelCaption));
-        IgnoreBtn->setText(QStringLiteral("忽略(&I)"));
+        IgnoreBtn->setText(QString::fromUtf8(set->ignoreCaption));
         QList<QPushButton *> shown;
         for (QPushButton *b : {OkBtn, CancelBtn, IgnoreBtn})
             if (!b->isHidden())
@@ -254,7 +259,9 @@ void TfrmMessageForm::keyPressEvent(QKeyEvent *event)
             b->click();
         return;
     case Qt::Key_Escape:
-        if (!CancelBtn->isHidden())
+        if (property("thirdCancels").toBool())
+            IgnoreBtn->click();
+        else if (!CancelBtn->isHidden())
             CancelBtn->click();
         else if (!IgnoreBtn->isHidden())
             IgnoreBtn->click();

@@ -58,11 +58,18 @@ int searchVouchers(ProcedureCall &call)
 }
 
 // AAAABJJ: the finished vouchers with lines on the subject in the period, their amounts on
-// it summed per voucher.
+// it summed per voucher; those a cash or bank journal entry of the subject already took only
+// with @IncludeTaken 1.
 int subjectVouchers(ProcedureCall &call)
 {
-    QVariantList binds{call.text(QStringLiteral("@AccountID")).trimmed(), call.integer(QStringLiteral("@Period"))};
-    const QString mine = ownOnly(call.session(), binds);
+    const QString subject = call.text(QStringLiteral("@AccountID")).trimmed();
+    QVariantList binds{subject, call.integer(QStringLiteral("@Period"))};
+    QString mine = ownOnly(call.session(), binds);
+    if (call.integer(QStringLiteral("@IncludeTaken")) == 0) {
+        mine += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM AAAAAHX x WHERE x.BillID = h.BillID AND x.AccountID = ?) "
+                               "AND NOT EXISTS (SELECT 1 FROM AAAAAHU u WHERE u.BillID = h.BillID AND u.AccountID = ?)");
+        binds << subject << subject;
+    }
     wire::DataPacket rows = call.db().query(
         QStringLiteral("SELECT h.\"DATE\" AS \"Date\", h.VoucherNo, h.SUMMARY AS Summary, "
                        "sum(l.DEBITTOTAL) AS DebitTotal, sum(l.LENDTOTAL) AS LendTotal, "

@@ -1,0 +1,85 @@
+#pragma once
+// "日记账查询条件": the conditions a cashier journal is listed under (TDailyQueryCond) and the
+// dialog that edits them for each journal kind, and for the ledger side of the check (kind 3).
+
+#include "uBaseEditForm.h"
+
+#include "Decimal.h"
+#include "SubjectList.h"
+
+class QButtonGroup;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QToolButton;
+
+struct TDailyQueryCond {
+    QString SubjectID, SubjectCode, SubjectName;   // one subject: tree id, user code, full name
+    QString StartDate, EndDate;        // "YYYY-MM-DD"
+    int InState = 2;                   // 0 reconciled / posted, 1 not, 2 all
+    int RangeType = 0;                 // 0 periods, 1 settlement dates, 2 unreconciled days
+    QString RangeStart, RangeEnd;      // type 2: the cut-off date and the number of days
+    QString SettlementType, StartSettlementNo, EndSettlementNo;
+    Decimal StartTotal, EndTotal;      // 0 for none
+    int Direction = 2;                 // 0 debit, 1 credit, 2 both
+    bool ShowAdvanced = false;
+};
+
+class TfrmDailyQueryCond : public TfrmBaseEditForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmDailyQueryCond(int Kind, QWidget *parent = nullptr);
+
+    QWidget *pnlDefault, *pnlAdvance;
+    QLineEdit *edtSubject;
+    QToolButton *btnSubject;
+    QDateEdit *dtpStartDate, *dtpEndDate;
+    QGroupBox *pnlInState, *pnlDateCond, *pnlSettlementCond, *pnlOther, *pnVchlInState;
+    QRadioButton *rdoIn, *rdoNotIn, *rdoAll;
+    QRadioButton *rdoPeriodRange, *rdoDateRange, *rdoNotInDayCount;
+    QRadioButton *rdoIn1, *rdoNotIn1, *rdoAll1;
+    QStackedWidget *nbDateCond;
+    QComboBox *cbStartPeriod, *cbEndPeriod;
+    QDateEdit *dtpStartDate2, *dtpEndDate2, *dtpEndDate3;
+    QLineEdit *edtDayCount;
+    QLineEdit *edtSettlementType, *edtStartNo, *edtEndNo;
+    QToolButton *btnSettlementType;
+    QLineEdit *edtStartTotal, *edtEndTotal;
+    QButtonGroup *rgrpDirection;
+    QPushButton *btnAdvance, *btnOk, *btnCancel;
+
+    void LoadDailyQueryCond(const TDailyQueryCond &Cond);
+    TDailyQueryCond CollectDailyQueryCond() const;
+    void btnOkClick();
+    void btnAdvanceClick();
+    void btnSubjectClick();
+    void btnSettlementTypeClick();
+    // The checks of the two entry dates against each other and the period range.
+    bool CheckStartDate();
+    bool CheckEndDate();
+
+    TDailyQueryCond Result;
+
+private:
+    void ApplyKindArrangement();
+    void RangeTypeClicked(int type);
+    void StartPeriodChanged();
+    void EndPeriodChanged();
+    void AmountLeft(QLineEdit *edit);
+    bool PeriodRangeChecked() const;
+    void FillPeriodRangeEdges();
+
+    int m_kind;
+    TSubjectList m_subject;
+    QString m_settlementType;
+    int m_inState = 2, m_rangeType = 0;
+    QString m_rangeFirst, m_rangeLast;   // the days of the period range
+};
+
+// Edits the conditions of the kind (0..3) on a copy; true on OK with Cond updated.
+bool ShowDailyQueryCond(int Kind, TDailyQueryCond &Cond);
