@@ -27,10 +27,12 @@ void runDataScript(const Database &db, const QString &resource)
     db.executeScript(dataText(resource));
 }
 
-// The books are written for any year: their dates and years stand as @YEAR@.
+// The books, and the asset cards behind their fixed assets, are written for any year: their
+// dates and years stand as @YEAR@.
 void addDemoBooks(const Database &db, int year)
 {
-    runRowScript(db, dataText(QStringLiteral(":/data/demo/books.sql")).replace(QLatin1String("@YEAR@"), QString::number(year)));
+    for (const QString &script : {QStringLiteral(":/data/demo/books.sql"), QStringLiteral(":/data/demo/fixedassets.sql")})
+        runRowScript(db, dataText(script).replace(QLatin1String("@YEAR@"), QString::number(year)));
 }
 
 void addStandardContent(const Database &db, int year)
