@@ -213,6 +213,18 @@ void IVornServerAllDisp::DeleteFixedAssetBasicInfo(qint64 IndexID, int &Result)
     Result = InvokeForResult("DeleteFixedAssetBasicInfo", {IndexID, Result});
 }
 
+void IVornServerAllDisp::PrepareFixedAssetList(const QString &Kind, int Period, int FirstDate, int LastDate, int &Result)
+{
+    Result = InvokeForResult("PrepareFixedAssetList", {Kind, Period, FirstDate, LastDate, Result});
+}
+
+void IVornServerAllDisp::DeleteFixedAsset(const QString &Kind, qint64 ID, QVariant &Message, int &Result)
+{
+    const wire::OperationCall call = Invoke("DeleteFixedAsset", {Kind, ID, Message, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
+    Message = call.value("Message");
+}
+
 void IVornServerAllDisp::DeleteSummaries(int ID, int KindID, const QString &Mode, int &Result)
 {
     Result = InvokeForResult("DeleteSummaries", {ID, KindID, Mode, Result});

@@ -250,6 +250,11 @@ public:
     void PrepareFixedAssetBasicInfo(const QString &Kind, int &Result);
     // -10 while a card or a decrease names the row.
     void DeleteFixedAssetBasicInfo(qint64 IndexID, int &Result);
+    // The cards of a list ('A' additions; period 0 the opening cards, -1 between two day
+    // numbers); the rows stay in "QueryProvider".
+    void PrepareFixedAssetList(const QString &Kind, int Period, int FirstDate, int LastDate, int &Result);
+    // -102 once the asset is depreciated, -1 a failure.
+    void DeleteFixedAsset(const QString &Kind, qint64 ID, QVariant &Message, int &Result);
 
 private:
     // Calls the operation with its arguments in the table's order (protocol's table of

@@ -1,4 +1,5 @@
-// The asset cards (AAAABKD for the opening cards, AAAABKB, AAAABKJ, AAAABKM, AAAABFS). The
+// The asset cards (AAAABKD for the opening cards, AAAABKB, AAAABKJ, AAAABKM, AAAABFS, and the
+// operations 5089 and 5082 of the list of additions and opening cards). The
 // server keeps a card's derived figures itself: the net value is cost less accumulated
 // depreciation less impairment, and the monthly depreciation is the engine's, in exact
 // decimals at cents, whatever a client sends, so that the card, the run and its voucher agree.
@@ -11,6 +12,7 @@
 #include "FixedAssetLists.h"
 #include "FixedAssetsSubsystem.h"
 #include "Session.h"
+#include "SetParameters.h"
 
 #include <QDate>
 
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int kCardFailed = -1;   // "数据库修改失败！"
 constexpr int kCodeTaken = -2;    // the asset number is another card's
+constexpr int kDepreciated = -102; // "选择的固定资产已计提折旧，资料不能删改"
 constexpr int kAmountScale = 2;   // the cents of the card's monthly depreciation
 constexpr int kRateScale = 4;     // the monthly rate in percent
 
@@ -135,6 +138,9 @@ QVariant exact(const Decimal &d)
 int saveOpeningCard(ProcedureCall &call)
 {
     const Database &db = call.db();
+    // The opening data are frozen once the books are opened.
+    if (SetParameters(db).booksOpened())
+        return kCardFailed;
     Card c = cardOf(call);
     if (c.id != 0) {
         const wire::DataPacket stored = db.query(
@@ -275,6 +281,60 @@ int assetList(ProcedureCall &call)
     return 0;
 }
 
+// (kind letter, period, first day, last day; var result): the cards of the list of additions
+// into "QueryProvider": period 0 the opening cards, -1 those entered between the two days
+// (day numbers), another period the additions of that period; -1 for another kind, whose
+// lists come with the decreases and the depreciation.
+void prepareAdditions(Session &session, OperationArgs &args)
+{
+    const QString kind = args.text("Kind").trimmed().toUpper();
+    const qint64 period = args.integer("Period");
+    if (!session.hasRight(fixedassetrights::kOpeningCards))
+        session.requireRight(fixedassetrights::kAdditions);
+    if (kind != QLatin1String("A")) {
+        args.setRef("Result", qint64(kCardFailed));
+        return;
+    }
+    QString where = QStringLiteral("Period = ? AND isStart = %1").arg(period == 0 ? 1 : 0);
+    QVariantList binds{period};
+    if (period < 0) {
+        const QDate dayZero(1899, 12, 30);   // the client's day numbers count from it
+        const QDate first = dayZero.addDays(args.integer("FirstDate")), last = dayZero.addDays(args.integer("LastDate"));
+        where = QStringLiteral("isStart = 0 AND \"Date\" BETWEEN ? AND ?");
+        binds = {first.toString(Qt::ISODate), last.toString(Qt::ISODate)};
+    }
+    session.leaveRows(QStringLiteral("QueryProvider"),
+                      session.database().query(
+                          QStringLiteral("SELECT BillID, Period AS period, CodeName, LongName, Stand AS stand, \"Date\" AS \"date\", "
+                                         "Pmonth, OriTotal, Hisdep, Pvalrate, acountcode FROM AAAAAID "
+                                         "WHERE IsBaseInfo = 0 AND deleted = 0 AND %1 ORDER BY BillID")
+                              .arg(where),
+                          binds));
+    args.setRef("Result", qint64(0));
+}
+
+// (kind letter, id; var message, var result): deletes an opening card while the books are
+// not opened and nothing has happened to it (-102 once depreciated); the cards that came
+// with a voucher and the decreases are withdrawn with their vouchers, not here: -1.
+void deleteAddition(Session &session, OperationArgs &args)
+{
+    session.requireRight(fixedassetrights::kOpeningCards);
+    const Database &db = session.database();
+    const qint64 id = args.integer("ID");
+    const auto answer = [&args](int code) { args.setRef("Result", qint64(code)); };
+    if (args.text("Kind").trimmed().toUpper() != QLatin1String("A") || SetParameters(db).booksOpened()
+        || !exists(db, QStringLiteral("SELECT 1 FROM AAAAAID WHERE BillID = ? AND Period = 0 AND isStart = 1 AND deleted = 0"), {id}))
+        return answer(kCardFailed);
+    if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAIC WHERE FixCode = ?"), {id}))
+        return answer(kDepreciated);
+    if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAIE WHERE fixcode = ?"), {id}))
+        return answer(kCardFailed);
+    ServerWrite serverRows(db);
+    db.execute(QStringLiteral("DELETE FROM FixedAssetEquipment WHERE BillID = ?"), {id});
+    db.execute(QStringLiteral("DELETE FROM AAAAAID WHERE BillID = ?"), {id});
+    answer(0);
+}
+
 // (@oldVchcode, @nMode): the ledger voucher that the module's origin code names, 0 for none.
 int voucherOfOrigin(ProcedureCall &call)
 {
@@ -338,6 +398,8 @@ void registerFixedAssetCards(Catalogue &catalogue)
            assetList, /*beforeLogin=*/false, /*writes=*/false});
     r.add({QStringLiteral("AAAABFS"), {param("@oldVchcode", FieldType::Integer), param("@nMode", FieldType::Integer)},
            voucherOfOrigin, /*beforeLogin=*/false, /*writes=*/false});
+    catalogue.operations.add(QStringLiteral("PrepareFixedAssetList"), prepareAdditions, {.transaction = TransactionKind::Read});
+    catalogue.operations.add(QStringLiteral("DeleteFixedAsset"), deleteAddition, {.transaction = TransactionKind::Write});
 }
 
 } // namespace server

@@ -128,6 +128,8 @@ const QList<ProxyCall> kProxyCalls = {
     {"DeleteSummaries", [](IVornServerAllDisp &s) { int r = 0; s.DeleteSummaries(1, 0, "O", r); }},
     {"PrepareFixedAssetBasicInfo", [](IVornServerAllDisp &s) { int r = 0; s.PrepareFixedAssetBasicInfo(QStringLiteral("C"), r); }},
     {"DeleteFixedAssetBasicInfo", [](IVornServerAllDisp &s) { int r = 0; s.DeleteFixedAssetBasicInfo(999999, r); }},
+    {"PrepareFixedAssetList", [](IVornServerAllDisp &s) { int r = 0; s.PrepareFixedAssetList(QStringLiteral("A"), 0, 0, 0, r); }},
+    {"DeleteFixedAsset", [](IVornServerAllDisp &s) { int r = 0; QVariant m; s.DeleteFixedAsset(QStringLiteral("A"), 999999, m, r); }},
     {"GetServerFolder", [](IVornServerAllDisp &s) { QVariant f; s.GetServerFolder(0, f); }},
     {"ListBackupFiles", [](IVornServerAllDisp &s) { QVariant l; s.ListBackupFiles(QStringLiteral("CW"), QStringLiteral("\\Demo"), l); }},
     {"BackupAccountSet",

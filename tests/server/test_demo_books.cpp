@@ -206,4 +206,15 @@ TEST_F(DemoBooks, TheAssetCardsAgreeWithTheLedger)
     };
     EXPECT_EQ(item("00001"), std::pair(Decimal(12000000, 2), Decimal(12000000, 2)));
     EXPECT_EQ(item("00002"), std::pair(Decimal(3000000, 2), Decimal(-3000000, 2)));
+
+    // The books are open: the opening cards stay as they are.
+    const QList<wire::Param> refused =
+        seeded::callProcedure(*client, QStringLiteral("AAAABKD"),
+                              {{QStringLiteral("@szType"), QStringLiteral("A")}, {QStringLiteral("@BillID"), 1},
+                               {QStringLiteral("@CodeName"), QStringLiteral("GD001")}, {QStringLiteral("@LongName"), QStringLiteral("仓库")},
+                               {QStringLiteral("@Date"), QDate::currentDate().toString(Qt::ISODate)},
+                               {QStringLiteral("@OriTotal"), QStringLiteral("1")}, {QStringLiteral("@isStart"), 1}})
+            .params;
+    EXPECT_EQ(refused.value(0).value.toInt(), -1);
+    EXPECT_EQ(exact(value(QStringLiteral("SELECT OriTotal FROM AAAAAID WHERE BillID = 1"))), Decimal(2400000, 2));
 }

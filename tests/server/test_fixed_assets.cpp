@@ -268,6 +268,44 @@ TEST_F(FixedAssets, CardsThatBreakTheirRulesAreRefused)
     EXPECT_EQ(client->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAID WHERE CodeName = 'RU-3'")).rows[0][0].toInt(), 0);
 }
 
+// The list of the opening cards (period 0) and its delete: a card that nothing happened to
+// goes with its equipment; the additions of a period come with their vouchers and are not
+// listed among them.
+TEST_F(FixedAssets, OpeningCardsAreListedAndDeleted)
+{
+    logIn(QStringLiteral("Books"));
+    const int card = saveFixedAssetCard(*client, openingCard(QStringLiteral("OL-1"), "2400", "200"));
+    ASSERT_GT(card, 0);
+    ASSERT_EQ(client->runProcedure(QStringLiteral("AAAABKJ"), {{QStringLiteral("@cType"), QStringLiteral("I")},
+                                                               {QStringLiteral("@BillID"), card},
+                                                               {QStringLiteral("@LongName"), QStringLiteral("底座")},
+                                                               {QStringLiteral("@Userdate"), QStringLiteral("2020-01-01")}})
+                  .value(0).value.toInt(),
+              0);
+    const auto listed = [&](int period) {
+        QStringList codes;
+        const auto [result, rows] = fixedAssetCards(*client, QStringLiteral("A"), period);
+        for (int r = 0; r < rows.rows.size(); ++r)
+            codes << cell(rows, r, QStringLiteral("CodeName")).toString();
+        return codes;
+    };
+    EXPECT_TRUE(listed(0).contains(QStringLiteral("OL-1")));
+    EXPECT_FALSE(listed(1).contains(QStringLiteral("OL-1")));
+    const auto [result, rows] = fixedAssetCards(*client, QStringLiteral("A"), 0);
+    for (int r = 0; r < rows.rows.size(); ++r)
+        if (cell(rows, r, QStringLiteral("CodeName")).toString() == QLatin1String("OL-1")) {
+            EXPECT_EQ(money(cell(rows, r, QStringLiteral("OriTotal"))), Decimal(2400, 0));
+            EXPECT_EQ(cell(rows, r, QStringLiteral("period")).toInt(), 0);
+        }
+    EXPECT_EQ(fixedAssetCards(*client, QStringLiteral("D"), 0).first, -1) << "the decreases are listed with their vouchers";
+
+    EXPECT_EQ(deleteFixedAsset(*client, QStringLiteral("D"), card), -1);
+    EXPECT_EQ(deleteFixedAsset(*client, QStringLiteral("A"), 999999), -1);
+    EXPECT_EQ(deleteFixedAsset(*client, QStringLiteral("A"), card), 0);
+    EXPECT_FALSE(listed(0).contains(QStringLiteral("OL-1")));
+    EXPECT_EQ(client->queryRows(QStringLiteral("SELECT count(*) FROM FixedAssetEquipment WHERE BillID = %1").arg(card)).rows[0][0].toInt(), 0);
+}
+
 TEST_F(FixedAssets, TheCheckSetsTheCardsBesideTheLedger)
 {
     logIn(QStringLiteral("Books"));
