@@ -14,8 +14,13 @@
 QLabel *MakeFixTitle(const QString &caption, QWidget *parent)
 {
     auto *title = new QLabel(caption, parent);
+    // The form's font may be set in pixels: grow whichever size it has.
     QFont big = title->font();
-    big.setPointSize(big.pointSize() + 4);
+    if (big.pixelSize() > 0)
+        big.setPixelSize(big.pixelSize() + 6);
+    else
+        big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
     title->setFont(big);
     title->setAlignment(Qt::AlignCenter);
     return title;

@@ -72,8 +72,7 @@ TfrmFixCardNew::TfrmFixCardNew(QWidget *parent) : TfrmBaseEditForm(parent), qdsF
     dtpDate->setCalendarPopup(true);
     m_grid->addWidget(new QLabel(QStringLiteral("入账日期:")), 3, 4);
     m_grid->addWidget(dtpDate, 3, 5);
-    mkPvalrate = AddField(QStringLiteral("预计净残值率:"), 4, 0, 20);
-    m_grid->addWidget(new QLabel(QStringLiteral("%")), 4, 2);
+    mkPvalrate = AddField(QStringLiteral("预计净残值率:"), 4, 0, 20, nullptr, QStringLiteral("%"));
     mkPvalue = AddField(QStringLiteral("预计净残值:"), 4, 1, 20);
     cbxDeptype = new QComboBox(this);
     cbxDeptype->addItems(kMethods);
@@ -82,8 +81,7 @@ TfrmFixCardNew::TfrmFixCardNew(QWidget *parent) : TfrmBaseEditForm(parent), qdsF
     mkPMonth = AddField(QStringLiteral("预计使用月份:"), 5, 0, 10, &lblPMonth);
     mkAMonth = AddField(QStringLiteral("已计提月份:"), 5, 1, 10, &lblAMonth);
     mkJobUnit = AddField(QStringLiteral("工作量单位:"), 5, 2, 20, &lblJobUnit);
-    mkMonthrate = AddField(QStringLiteral("月折旧率:"), 6, 0, 20);
-    m_grid->addWidget(new QLabel(QStringLiteral("%")), 6, 2);
+    mkMonthrate = AddField(QStringLiteral("月折旧率:"), 6, 0, 20, nullptr, QStringLiteral("%"));
     mkMonthdep = AddField(QStringLiteral("月折旧额:"), 6, 1, 20);
     mkDepatype = AddPickerField(QStringLiteral("对应折旧科目:"), 6, 2);
     REditLess = AddField(QStringLiteral("减值准备:"), 7, 0, 20);
@@ -110,7 +108,7 @@ TfrmFixCardNew::TfrmFixCardNew(QWidget *parent) : TfrmBaseEditForm(parent), qdsF
     auto *all = new QVBoxLayout(this);
     all->addWidget(PageControl);
     all->addWidget(pnlButtons);
-    resize(880, 420);
+    resize(880, 340);
 
     for (QLineEdit *e : {mkOriTotal, mkHisdep, mkNetValue, mkPvalrate, mkPvalue, mkPMonth, mkAMonth, REditLess, mkTypeName, mkAddMinus,
                          mkState, mkDepartName, mkDepatype})
@@ -121,13 +119,21 @@ TfrmFixCardNew::TfrmFixCardNew(QWidget *parent) : TfrmBaseEditForm(parent), qdsF
     ClearCard();
 }
 
-QLineEdit *TfrmFixCardNew::AddField(const QString &label, int row, int column, int maxLength, QLabel **labelOut)
+QLineEdit *TfrmFixCardNew::AddField(const QString &label, int row, int column, int maxLength, QLabel **labelOut,
+                                    const QString &unit)
 {
     auto *caption = new QLabel(label, this);
     auto *edit = new QLineEdit(this);
     edit->setMaxLength(maxLength);
     m_grid->addWidget(caption, row, column * 2);
-    m_grid->addWidget(edit, row, column * 2 + 1);
+    if (unit.isEmpty()) {
+        m_grid->addWidget(edit, row, column * 2 + 1);
+    } else {
+        auto *line = new QHBoxLayout;
+        line->addWidget(edit);
+        line->addWidget(new QLabel(unit, this));
+        m_grid->addLayout(line, row, column * 2 + 1);
+    }
     if (labelOut)
         *labelOut = caption;
     return edit;

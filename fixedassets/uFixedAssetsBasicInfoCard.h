@@ -88,7 +88,8 @@ private:
     void PickSubject();
     void LeaveField(QLineEdit *field);
     void EquipmentCellLeft(int row, int column);
-    QLineEdit *AddField(const QString &label, int row, int column, int maxLength, QLabel **labelOut = nullptr);
+    QLineEdit *AddField(const QString &label, int row, int column, int maxLength, QLabel **labelOut = nullptr,
+                        const QString &unit = QString());
     QLineEdit *AddPickerField(const QString &label, int row, int column);
 
     bool m_readOnly = false;

@@ -57,6 +57,7 @@ TfrmFixAdd::TfrmFixAdd(int FunctionId, QChar Mode, bool Opening, QWidget *parent
                             QStringLiteral("入账日期"), QStringLiteral("使用月份（工作量）"), QStringLiteral("入账原值"),
                             QStringLiteral("累计折旧"), QStringLiteral("残值率%")},
                            this);
+    MainGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     MainGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     MainGrid->installEventFilter(this);
     tbAdd = MakeFixTool(QStringLiteral("增加"), this);
