@@ -2,8 +2,9 @@
 // master data alone (books not opened): a class added, then an opening card typed into the
 // addition card by keyboard through its pickers, with net value, residual value and monthly
 // depreciation following each field as the engine computes them, saved and listed. On the
-// demonstration books: the asset list by its conditions with the read-only card of a row,
-// and 业务核算科目 finding the cards equal to 1601 and 1602.
+// demonstration books: the opening cards only shown, an addition of the period dated in it,
+// the asset list by its conditions with the read-only card of a row, and 业务核算科目
+// finding the cards equal to 1601 and 1602.
 
 #include "LoggedInTest.h"
 #include "QStringPrint.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -246,6 +248,80 @@ TEST_F(OpeningCards, ACardIsRefusedWithoutItsFields)
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("不能没有固定资产编号或名称！"));
     EXPECT_EQ(script.Shown[1].Text, QStringLiteral("请选择正确的部门！"));
     EXPECT_EQ(list->RowCount(), before);
+}
+
+// Once the books are opened the opening cards are only looked at; Insert and Delete say why.
+TEST_F(AssetsOfTheDemoBooks, TheOpeningCardsAreOnlyShownOnceTheBooksAreOpen)
+{
+    mainWindow().RunCommand(QStringLiteral("固定资产初始数据"));
+    auto *list = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->RowCount(), 12);
+    EXPECT_FALSE(list->tbAdd->isVisible());
+    EXPECT_FALSE(list->tbDel->isVisible());
+    EXPECT_TRUE(list->tbQuerySee->isVisible());
+    TMessageFormScript script;
+    QTest::keyClick(list->MainGrid, Qt::Key_Insert);
+    QTest::keyClick(list->MainGrid, Qt::Key_Delete);
+    ASSERT_EQ(script.Shown.size(), 2);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("期初已过，不能增加期初固定资产！"));
+    EXPECT_EQ(script.Shown[1].Text, QStringLiteral("不能删除期初建固定资产！"));
+    EXPECT_EQ(list->RowCount(), 12);
+
+    bool shown = false;
+    WhenModalShows<TfrmFixAddEdit>([&shown](TfrmFixAddEdit &card) {
+        shown = true;
+        EXPECT_EQ(card.mkUserCode->text(), QStringLiteral("GD001"));
+        EXPECT_EQ(card.mkDepartName->text(), QStringLiteral("仓储部"));
+        EXPECT_EQ(card.mkMonthdep->text(), QStringLiteral("192.00"));
+        EXPECT_TRUE(card.mkOriTotal->isReadOnly());
+        EXPECT_FALSE(card.bbVoucher->isVisible());
+        card.bbCancel->click();
+    });
+    list->tbQuerySee->click();
+    EXPECT_TRUE(shown);
+}
+
+// An addition of the period is dated in the period; the voucher it comes with is made by
+// the server's additions, which take no card yet: the server's refusal is shown.
+TEST_F(AssetsOfTheDemoBooks, AnAdditionOfThePeriodIsDatedInItAndWaitsForItsVoucher)
+{
+    mainWindow().RunCommand(QStringLiteral("固定资产增加"));
+    auto *list = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->RowCount(), 0);
+    TMessageFormScript script;
+    WhenModalShows<TfrmFixAddEdit>([](TfrmFixAddEdit &card) {
+        EXPECT_TRUE(card.bbVoucher->isVisible());
+        card.mkUserCode->setText(QStringLiteral("GD013"));
+        card.mkfullName->setText(QStringLiteral("激光切割机"));
+        ChooseCodes({QStringLiteral("05")});
+        QTest::keyClick(card.mkDepartName, Qt::Key_Return);
+        ChooseFixRow(QStringLiteral("在用"));
+        QTest::keyClick(card.mkState, Qt::Key_Return);
+        card.cbxDeptype->setCurrentIndex(0);
+        Type(card.mkOriTotal, QStringLiteral("36000"));
+        Type(card.mkPMonth, QStringLiteral("60"));
+        ChooseFixRow(QStringLiteral("直接购入"));
+        QTest::keyClick(card.mkAddMinus, Qt::Key_Return);
+        ChooseSubjectNode(QStringLiteral("0000600002"));
+        QTest::keyClick(card.mkDepatype, Qt::Key_Return);
+        card.dtpDate->setDate(QDate(QDate::currentDate().year(), 1, 15));
+        card.bbYes->click();   // before the period
+        card.dtpDate->setDate(QDate(QDate::currentDate().year(), 3, 15));
+        card.bbVoucher->click();
+        card.bbYes->click();
+        EXPECT_TRUE(card.isVisible());
+        card.bbCancel->click();
+    });
+    list->tbAdd->click();
+    QStringList messages;
+    for (const TShownMessage &e : script.Shown)
+        messages << e.Text;
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("入账日期必须在本会计期间内。"), QStringLiteral("需要保存固定资产后才能查看凭证。"),
+                                     QStringLiteral("数据库修改失败！")}));
+    EXPECT_EQ(list->RowCount(), 0);
+    EXPECT_EQ(QueryScalar(dm(), QStringLiteral("SELECT count(*) FROM AAAAAID")), QStringLiteral("12"));
 }
 
 TEST_F(AssetsOfTheDemoBooks, TheListShowsTheCardsOfItsConditions)
