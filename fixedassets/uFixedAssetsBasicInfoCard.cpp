@@ -358,12 +358,13 @@ void TfrmFixCardNew::UpdateMonthlyDepreciation()
         const MonthlyDepreciation m = CalcMonthlyDepreciation(
             {method, cost, AmountOrZero(mkNetValue), AmountOrZero(mkPvalue), planned, done, {}}, KindDecimals(dkAmount),
             KindDecimals(dkTaxRate));
-        if (m.applies && method != kWorkload && !method.isEmpty()) {
-            mkMonthrate->setText(m.rate.toString());
-            mkMonthdep->setText(m.amount.toString());
-        } else if (m.applies) {
+        // The workload method depreciates by each period's workload: no monthly figure.
+        if (method == kWorkload || method.isEmpty()) {
             mkMonthrate->clear();
             mkMonthdep->clear();
+        } else if (m.applies) {
+            mkMonthrate->setText(m.rate.toString());
+            mkMonthdep->setText(m.amount.toString());
         }
     }
     // Both in amount format; an emptied field shows 0.

@@ -229,6 +229,49 @@ TEST_F(OpeningCards, ACardIsTypedWithItsLiveFiguresSavedAndListed)
     EXPECT_EQ(list->RowCount(), before + 1);
 }
 
+// The workload method shows its own labels and no monthly figure; a residual rate above 100
+// is refused by its whole part.
+TEST_F(OpeningCards, TheMethodAndTheResidualRateShapeTheCard)
+{
+    mainWindow().RunCommand(QStringLiteral("固定资产初始数据"));
+    auto *list = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(list, nullptr);
+    TMessageFormScript script;
+    bool shown = false;
+    WhenModalShows<TfrmFixAddEdit>([&shown](TfrmFixAddEdit &card) {
+        shown = true;
+        Activate(card.cbxDeptype);
+        card.cbxDeptype->setFocus();
+        QTest::keyClick(card.cbxDeptype, Qt::Key_Home);
+        QTest::keyClick(card.cbxDeptype, Qt::Key_Down);   // 工作量法
+        EXPECT_EQ(card.lblPMonth->text(), QStringLiteral("预计工作量:"));
+        EXPECT_EQ(card.lblAMonth->text(), QStringLiteral("已提工作量:"));
+        EXPECT_TRUE(card.mkJobUnit->isVisible());
+        Type(card.mkOriTotal, QStringLiteral("10000"));
+        Type(card.mkPMonth, QStringLiteral("5000"));
+        EXPECT_EQ(card.mkMonthrate->text(), QStringLiteral("0"));
+        EXPECT_EQ(card.mkMonthdep->text(), QStringLiteral("0"));
+        card.cbxDeptype->setFocus();
+        QTest::keyClick(card.cbxDeptype, Qt::Key_Home);   // 平均年限法: 5,000 months
+        EXPECT_EQ(card.lblPMonth->text(), QStringLiteral("预计使用月份:"));
+        EXPECT_FALSE(card.mkJobUnit->isVisible());
+        EXPECT_EQ(card.mkMonthdep->text(), QStringLiteral("2.00"));
+
+        const struct {
+            const char *typed, *kept;
+        } rates[] = {{"100", "100"}, {"100.5", "100.5"}, {"101", ""}};
+        for (const auto &r : rates) {
+            Type(card.mkPvalrate, QString::fromLatin1(r.typed));
+            EXPECT_EQ(card.mkPvalrate->text(), QString::fromLatin1(r.kept)) << r.typed;
+        }
+        card.bbCancel->click();
+    });
+    list->tbAdd->click();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("预计净残值率不能大于100！"));
+}
+
 TEST_F(OpeningCards, ACardIsRefusedWithoutItsFields)
 {
     mainWindow().RunCommand(QStringLiteral("固定资产初始数据"));
