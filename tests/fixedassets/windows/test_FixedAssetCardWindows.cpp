@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -185,6 +186,21 @@ TEST_F(OpeningCards, ACardIsTypedWithItsLiveFiguresSavedAndListed)
         ChooseSubjectNode(QStringLiteral("0000600002"));
         QTest::keyClick(card.mkDepatype, Qt::Key_Return);
         EXPECT_EQ(card.mkDepatype->text(), QStringLiteral("制造费用"));
+        // Two probes of one name cannot stand: the second name keeps the cell.
+        card.PageControl->setCurrentIndex(1);
+        const auto name = [&card](int row, const QString &text) {
+            card.sgdFixing->setCurrentCell(row, 1);
+            card.sgdFixing->setItem(row, 1, new QTableWidgetItem(text));
+            card.sgdFixing->setCurrentCell(row, 2);
+        };
+        name(0, QStringLiteral("测头"));
+        EXPECT_EQ(card.sgdFixing->item(0, 4)->text(), QStringLiteral("0"));
+        EXPECT_EQ(card.sgdFixing->item(0, 5)->text(), QStringLiteral("0.00"));
+        name(1, QStringLiteral("测头"));
+        EXPECT_EQ(card.sgdFixing->currentColumn(), 1);
+        name(1, QStringLiteral("标准球"));
+        EXPECT_EQ(card.sgdFixing->currentColumn(), 2);
+        card.PageControl->setCurrentIndex(0);
         EXPECT_EQ(card.mkTypeName->text(), QStringLiteral("测量仪器"));
         EXPECT_EQ(card.mkDepartName->text(), QStringLiteral("财务部"));
         card.bbYes->click();
@@ -197,7 +213,7 @@ TEST_F(OpeningCards, ACardIsTypedWithItsLiveFiguresSavedAndListed)
 
     EXPECT_FALSE(ways.contains(QStringLiteral("出售"))) << "ways of decrease are not offered";
     EXPECT_EQ(messages, (QStringList{QStringLiteral("在双倍余额递减法、年数总和法中你输入的使用月份应能被12整除！"),
-                                     QStringLiteral("你必须选择成本类或费用类科目。")}));
+                                     QStringLiteral("你必须选择成本类或费用类科目。"), QStringLiteral("设备名称不能相同！")}));
     ASSERT_TRUE(saved);
     ASSERT_EQ(seen.size(), 6);
     // Sum of the years: 11,400 over five years, 5/15 of it in the first, 4/15 in the second.
@@ -227,6 +243,18 @@ TEST_F(OpeningCards, ACardIsTypedWithItsLiveFiguresSavedAndListed)
     EXPECT_EQ(QueryScalar(dm(), QStringLiteral("SELECT Monthdep FROM AAAAAID WHERE CodeName = 'CL-01'")).toDouble(), 233.33);
     list->LoadRows();
     EXPECT_EQ(list->RowCount(), before + 1);
+
+    // Opened again, with its equipment.
+    list->MainGrid->setCurrentCell(before, 1);
+    QStringList equipment;
+    WhenModalShows<TfrmFixAddEdit>([&equipment](TfrmFixAddEdit &card) {
+        for (int r = 0; r < card.sgdFixing->rowCount() && card.sgdFixing->item(r, 1); ++r)
+            equipment << card.sgdFixing->item(r, 1)->text();
+        EXPECT_EQ(card.mkMonthdep->text(), QStringLiteral("233.33"));
+        card.bbCancel->click();
+    });
+    QTest::keyClick(list->MainGrid, Qt::Key_Return);
+    EXPECT_EQ(equipment, (QStringList{QStringLiteral("测头"), QStringLiteral("标准球")}));
 }
 
 // The workload method shows its own labels and no monthly figure; a residual rate above 100
