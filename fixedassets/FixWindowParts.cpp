@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "QueryDataSet.h"
+#include "SharedLookups.h"
 #include "uDataModule1.h"
 
 #include <QBoxLayout>
@@ -83,6 +84,11 @@ bool FixListKey(QEvent *event, QWidget *form, const std::function<void()> &enter
     default:
         return false;
     }
+}
+
+void LogFixCommand(const QWidget *window, const QToolButton *command)
+{
+    WriteWorkLog(window->windowTitle(), command->text(), DataModule1->GetOperatorName() + command->text() + window->windowTitle());
 }
 
 void RemoveFixRow(QTableWidget *grid, int row, int &filled, int minimumRows)

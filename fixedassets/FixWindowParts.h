@@ -24,6 +24,8 @@ void LayOutFixList(QWidget *form, const QList<QToolButton *> &tools, const QList
 // form; true when the event was one of them.
 bool FixListKey(QEvent *event, QWidget *form, const std::function<void()> &enter, const std::function<void()> &insert,
                 const std::function<void()> &remove);
+// The operation-log line of a list window's command, written before the command runs.
+void LogFixCommand(const QWidget *window, const QToolButton *command);
 // Removes the row of `filled` filled rows, renumbers those below and makes the row above
 // current; the grid keeps at least `minimumRows` rows.
 void RemoveFixRow(QTableWidget *grid, int row, int &filled, int minimumRows);

@@ -154,6 +154,7 @@ void TfrmFixAdd::RefreshToolbar()
 
 void TfrmFixAdd::tbAddClick()
 {
+    LogFixCommand(this, tbAdd);
     if (m_opening && m_iniOver != 0) {
         Ask(QStringLiteral("期初已过，不能增加期初固定资产！"), QStringLiteral("myokcancel"));
         return;
@@ -193,6 +194,7 @@ bool TfrmFixAdd::LockedCard(qint64 id, QString &why) const
 
 void TfrmFixAdd::tbEditClick()
 {
+    LogFixCommand(this, tbEdit);
     const int row = MainGrid->currentRow();
     const qint64 id = RowBillID(row);
     if (id == 0)
@@ -224,6 +226,7 @@ void TfrmFixAdd::tbQuerySeeClick()
 
 void TfrmFixAdd::tbDelClick()
 {
+    LogFixCommand(this, tbDel);
     const int row = MainGrid->currentRow();
     const qint64 id = RowBillID(row);
     if (id == 0)

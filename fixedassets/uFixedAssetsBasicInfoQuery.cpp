@@ -180,6 +180,7 @@ void TfrmFixBasic::RefreshToolbar()
 // the dialog once more.
 void TfrmFixBasic::tbAddClick()
 {
+    LogFixCommand(this, tbAdd);
     for (bool again = true; again;) {
         QString name, subjectName, subjectId;
         int ntype = 0;
@@ -204,6 +205,7 @@ void TfrmFixBasic::tbAddClick()
 
 void TfrmFixBasic::tbEditClick()
 {
+    LogFixCommand(this, tbEdit);
     const int row = MainGrid->currentRow();
     const qint64 id = RowIndexId(row);
     if (id == 0)
@@ -229,6 +231,7 @@ void TfrmFixBasic::tbEditClick()
 
 void TfrmFixBasic::tbDelClick()
 {
+    LogFixCommand(this, tbDel);
     const int row = MainGrid->currentRow();
     const qint64 id = RowIndexId(row);
     if (id == 0)

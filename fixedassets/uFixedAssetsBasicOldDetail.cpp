@@ -109,6 +109,7 @@ void TfrmFixList::LoadRows(int Period, const QString &DepartmentID)
 
 void TfrmFixList::tbEditClick()
 {
+    LogFixCommand(this, tbEdit);
     const QTableWidgetItem *item = MainGrid->item(MainGrid->currentRow(), 0);
     if (item && item->data(kIdRole).isValid())
         ShowFixCard(QString::number(item->data(kIdRole).toLongLong()), this);

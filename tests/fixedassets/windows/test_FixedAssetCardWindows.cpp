@@ -9,6 +9,7 @@
 #include "LoggedInTest.h"
 #include "QStringPrint.h"
 #include "StringExGrid.h"
+#include "SystemOptions.h"
 #include "SubjectSelect.h"
 #include "WhenModalShows.h"
 
@@ -314,7 +315,11 @@ TEST_F(OpeningCards, ACardIsRefusedWithoutItsFields)
         card.bbYes->click();
         card.bbCancel->click();
     });
+    WorkLogEnabled = true;   // with the operation log on, the command's line comes first
     list->tbAdd->click();
+    WorkLogEnabled = false;
+    const QString last = QStringLiteral(" FROM AAAAAHL WHERE Id = (SELECT MAX(Id) FROM AAAAAHL)");
+    EXPECT_EQ(QueryScalar(dm(), QStringLiteral("SELECT WorkContent") + last), QStringLiteral("系统管理员增加固定资产期初录入"));
     ASSERT_EQ(script.Shown.size(), 2);
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("不能没有固定资产编号或名称！"));
     EXPECT_EQ(script.Shown[1].Text, QStringLiteral("请选择正确的部门！"));
