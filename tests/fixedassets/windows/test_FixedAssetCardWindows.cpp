@@ -459,6 +459,45 @@ TEST_F(AssetsOfTheDemoBooks, TheListShowsTheCardsOfItsConditions)
     EXPECT_TRUE(shown);
 }
 
+// The condition dialog in the modes of the reports: what each shows and gives back.
+TEST_F(AssetsOfTheDemoBooks, TheConditionDialogGivesWhatEachModeAsks)
+{
+    const struct {
+        QChar mode;
+        bool secondPeriod, picker;
+        QString label;
+        int first, second;
+        QString id;
+    } cases[] = {
+        {u'D', false, false, QString(), 2, 1, QString()},               // 包含本期折旧为零的固定资产 stays ticked
+        {u'A', true, false, QString(), 2, 3, QString()},
+        {u'L', true, true, QStringLiteral("资产类别："), 1, 3, QStringLiteral("3")},   // 运输工具
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString(c.mode).toStdString());
+        WhenModalShows<TfrmFixInput>([&c](TfrmFixInput &d) {
+            EXPECT_EQ(d.cbxNum->currentText(), QStringLiteral("3")) << "the current period";
+            EXPECT_EQ(d.cbxNum2->isVisible(), c.secondPeriod);
+            EXPECT_EQ(d.mkDepartName->isVisible(), c.picker);
+            EXPECT_FALSE(d.RadioAll->isVisible());
+            if (c.picker) {
+                EXPECT_EQ(d.Label5->text(), c.label);
+                ChooseFixRow(QStringLiteral("运输工具"));
+                d.mkDepartName->setFocus();
+                QTest::keyClick(&d, Qt::Key_Return);
+            }
+            d.cbxNum->setCurrentIndex(c.first - 1);
+            d.bbOk->click();
+        });
+        int first = 0, second = 0;
+        QString id;
+        AskFixConditions(c.mode, first, second, id, QStringLiteral("固定资产折旧表"), &mainWindow());
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+        EXPECT_EQ(id, c.id);
+    }
+}
+
 TEST_F(AssetsOfTheDemoBooks, TheBusinessSubjectsFindTheCardsEqualToTheLedger)
 {
     bool shown = false;
