@@ -225,6 +225,14 @@ void IVornServerAllDisp::DeleteFixedAsset(const QString &Kind, qint64 ID, QVaria
     Message = call.value("Message");
 }
 
+void IVornServerAllDisp::FixedAssetEquipmentRequest(const QString &Operation, qint64 BillID, const QString &Name,
+                                                    const QString &Stand, const QString &Unit, double Quantity,
+                                                    const Decimal &Amount, int UseDate, const QString &Comment, int &Result)
+{
+    Result = InvokeForResult("FixedAssetEquipmentRequest",
+                             {Operation, BillID, Name, Stand, Unit, Quantity, Amount.toString(), UseDate, Comment, Result});
+}
+
 void IVornServerAllDisp::DeleteSummaries(int ID, int KindID, const QString &Mode, int &Result)
 {
     Result = InvokeForResult("DeleteSummaries", {ID, KindID, Mode, Result});

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "Decimal.h"
 #include "OperationCall.h"
 
 class QThread;
@@ -255,6 +256,11 @@ public:
     void PrepareFixedAssetList(const QString &Kind, int Period, int FirstDate, int LastDate, int &Result);
     // -102 once the asset is depreciated, -1 a failure.
     void DeleteFixedAsset(const QString &Kind, qint64 ID, QVariant &Message, int &Result);
+    // A card's attached equipment: 'S' lists it into "QueryProvider", 'D' deletes it, 'I' adds
+    // one row (use date as a day number); -1 a failure.
+    void FixedAssetEquipmentRequest(const QString &Operation, qint64 BillID, const QString &Name, const QString &Stand,
+                                    const QString &Unit, double Quantity, const Decimal &Amount, int UseDate,
+                                    const QString &Comment, int &Result);
 
 private:
     // Calls the operation with its arguments in the table's order (protocol's table of

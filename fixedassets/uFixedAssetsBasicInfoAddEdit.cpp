@@ -233,6 +233,24 @@ void TfrmFixAddEdit::bbYesClick()
     accept();
 }
 
+void TfrmFixAddEdit::LoadEquipment()
+{
+    if (FixID.isEmpty())
+        return;
+    int result = 0;
+    DataModule1->GetAppServer().FixedAssetEquipmentRequest(QStringLiteral("S"), FixID.toLongLong(), QStringLiteral("0"),
+                                                           QStringLiteral("0"), QStringLiteral("0"), 0, Decimal(),
+                                                           DateTextToDays(QStringLiteral("2000-01-01"), false), QStringLiteral("0"),
+                                                           result);
+    if (result == -1)
+        return;
+    TClientDataSet rows;
+    rows.ProviderName = QStringLiteral("QueryProvider");
+    rows.RemoteServer = DataModule1->ComConnect;
+    rows.Open();
+    FillEquipment(rows);
+}
+
 // The equipment is written again whole; a row the server refuses ends the writing.
 void TfrmFixAddEdit::WriteEquipment(qint64 card)
 {
@@ -240,27 +258,16 @@ void TfrmFixAddEdit::WriteEquipment(qint64 card)
         const QTableWidgetItem *item = sgdFixing->item(r, c);
         return item ? item->text().trimmed() : QString();
     };
-    TQueryDataSet rows;
-    const auto call = [&](const QString &op, const QVariantMap &fields) {
-        QVariantMap inputs{{QStringLiteral("@cType"), op}, {QStringLiteral("@BillID"), card}};
-        inputs.insert(fields);
-        return rows.CallProcedure(QStringLiteral("AAAABKJ"), inputs, TProcedureMode::Execute);
-    };
-    if (call(QStringLiteral("D"), {{QStringLiteral("@Userdate"), QStringLiteral("2000-1-1")}}) == -1)
-        return;
-    for (int r = 0; r < sgdFixing->rowCount(); ++r) {
+    int result = 0;
+    IVornServerAllDisp server = DataModule1->GetAppServer();
+    server.FixedAssetEquipmentRequest(QStringLiteral("D"), card, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), 0,
+                                      Decimal(), DateTextToDays(QStringLiteral("2000-01-01"), false), QStringLiteral("0"), result);
+    for (int r = 0; r < sgdFixing->rowCount() && result != -1; ++r) {
         if (text(r, 1).isEmpty())
             continue;
-        const QDate used = QDate::fromString(text(r, 6), Qt::ISODate);
-        if (call(QStringLiteral("I"), {{QStringLiteral("@LongName"), text(r, 1)},
-                                       {QStringLiteral("@Stand"), text(r, 2)},
-                                       {QStringLiteral("@units"), text(r, 3)},
-                                       {QStringLiteral("@Quantity"), TextToFloatOrZero(text(r, 4))},
-                                       {QStringLiteral("@SumTo"), QVariant::fromValue(Decimal::parse(text(r, 5).remove(u',')).value_or(Decimal(0, 0)))},
-                                       {QStringLiteral("@Userdate"), (used.isValid() ? used : QDate::currentDate()).toString(Qt::ISODate)},
-                                       {QStringLiteral("@Comment"), text(r, 7)}})
-            == -1)
-            return;
+        server.FixedAssetEquipmentRequest(QStringLiteral("I"), card, text(r, 1), text(r, 2), text(r, 3), TextToFloatOrZero(text(r, 4)),
+                                          Decimal::parse(text(r, 5).remove(u',')).value_or(Decimal(0, 0)),
+                                          DateTextToDays(text(r, 6), true), text(r, 7), result);
     }
 }
 

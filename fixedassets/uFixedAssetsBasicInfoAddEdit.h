@@ -35,6 +35,7 @@ public:
 
 protected:
     void SubjectChosen(const QString &previousName, const QString &previousId) override;
+    void LoadEquipment() override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -280,8 +280,12 @@ void TfrmFixCardNew::LoadEquipment()
                                            {QStringLiteral("@SumTo"), 0},
                                            {QStringLiteral("@Userdate"), QStringLiteral("2000-1-1")}},
                                           TProcedureMode::Open);
-    if (result == -1)
-        return;
+    if (result != -1)
+        FillEquipment(rows);
+}
+
+void TfrmFixCardNew::FillEquipment(TClientDataSet &rows)
+{
     sgdFixing->setRowCount(std::max(kEquipmentRows, rows.RecordCount() + 1));
     int r = 0;
     for (rows.First(); !rows.Eof(); rows.Next(), ++r) {

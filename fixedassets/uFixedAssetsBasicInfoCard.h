@@ -62,7 +62,10 @@ protected:
     void ClearCard();
     // The card row at the data set's cursor into the fields and the kept values.
     void FillFromRow(TClientDataSet &row);
-    void LoadEquipment();
+    // The card's equipment through the procedure the cards read it with.
+    virtual void LoadEquipment();
+    // The listed rows into the grid from its first row.
+    void FillEquipment(TClientDataSet &rows);
     // Disables every field (read-only) or enables those the operator types; net value,
     // monthly rate and amount are always computed.
     void SetReadOnly(bool readOnly);

@@ -1,5 +1,6 @@
 // The asset cards (AAAABKD for the opening cards, AAAABKB, AAAABKJ, AAAABKM, AAAABFS, and the
-// operations 5089 and 5082 of the list of additions and opening cards). The
+// operations 5089 and 5082 of the list of additions and opening cards, 5087 of the
+// equipment). The
 // server keeps a card's derived figures itself: the net value is cost less accumulated
 // depreciation less impairment, and the monthly depreciation is the engine's, in exact
 // decimals at cents, whatever a client sends, so that the card, the run and its voucher agree.
@@ -200,40 +201,75 @@ int readCard(ProcedureCall &call)
     return 0;
 }
 
-// (@cType 'S' list, 'D' delete the card's rows, 'I' add one, @BillID, the row's fields): -1
-// for a card that is not there or an unknown operation.
-int equipment(ProcedureCall &call)
+// One row of a card's attached equipment as the windows send it.
+struct Equipment {
+    QString name, stand, unit, comment;
+    double quantity = 0;
+    Decimal amount;
+    QDate used;
+};
+
+// 'S' lists the card's equipment into *listed, 'D' deletes it, 'I' adds one row: -1 for a
+// card that is not there, an unknown operation or a row without its name or date.
+int equipmentRequest(Session &session, const QString &operation, qint64 card, const Equipment &row, wire::DataPacket *listed)
 {
-    const Database &db = call.db();
-    const qint64 card = call.integer(QStringLiteral("@BillID"));
-    const QString op = call.text(QStringLiteral("@cType")).trimmed().toUpper();
+    const Database &db = session.database();
+    const QString op = operation.trimmed().toUpper();
     if (!exists(db, QStringLiteral("SELECT 1 FROM AAAAAID WHERE BillID = ?"), {card}))
         return kCardFailed;
     if (op == QLatin1String("S")) {
-        call.setRows(db.query(QStringLiteral("SELECT LongName, stand, Unite, Quantity, SumTo, Userdate, Comment "
-                                             "FROM FixedAssetEquipment WHERE BillID = ? ORDER BY id"),
-                              {card}));
+        *listed = db.query(QStringLiteral("SELECT LongName, stand, Unite, Quantity, SumTo, Userdate, Comment "
+                                          "FROM FixedAssetEquipment WHERE BillID = ? ORDER BY id"),
+                           {card});
         return 0;
     }
     if (op != QLatin1String("D") && op != QLatin1String("I"))
         return kCardFailed;
     // The equipment is saved with its card, under the card's right.
-    if (!call.session().hasRight(fixedassetrights::kOpeningCards))
-        call.session().requireRight(fixedassetrights::kAdditions);
+    if (!session.hasRight(fixedassetrights::kOpeningCards))
+        session.requireRight(fixedassetrights::kAdditions);
     ServerWrite serverRows(db);
     if (op == QLatin1String("D")) {
         db.execute(QStringLiteral("DELETE FROM FixedAssetEquipment WHERE BillID = ?"), {card});
         return 0;
     }
-    const QString name = cut(call, "@LongName", 50);
-    const QDate used = QDate::fromString(call.text(QStringLiteral("@Userdate")).trimmed().left(10), Qt::ISODate);
-    if (name.isEmpty() || !used.isValid())
+    if (row.name.isEmpty() || !row.used.isValid())
         return kCardFailed;
     db.execute(QStringLiteral("INSERT INTO FixedAssetEquipment (BillID, LongName, stand, Unite, Quantity, SumTo, Userdate, Comment) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               {card, name, cut(call, "@Stand", 30), cut(call, "@units", 20), call.number(QStringLiteral("@Quantity")),
-                exact(money(call, "@SumTo")), used.toString(Qt::ISODate), cut(call, "@Comment", 80)});
+               {card, row.name, row.stand, row.unit, row.quantity, exact(row.amount), row.used.toString(Qt::ISODate), row.comment});
     return 0;
+}
+
+// (@cType, @BillID, @LongName, @Stand, @units, @Comment, @Quantity, @SumTo, @Userdate).
+int equipment(ProcedureCall &call)
+{
+    const Equipment row{cut(call, "@LongName", 50), cut(call, "@Stand", 30), cut(call, "@units", 20), cut(call, "@Comment", 80),
+                        call.number(QStringLiteral("@Quantity")), money(call, "@SumTo"),
+                        QDate::fromString(call.text(QStringLiteral("@Userdate")).trimmed().left(10), Qt::ISODate)};
+    wire::DataPacket listed;
+    const int result = equipmentRequest(call.session(), call.text(QStringLiteral("@cType")), call.integer(QStringLiteral("@BillID")),
+                                        row, &listed);
+    if (result == 0 && !listed.fields.isEmpty())
+        call.setRows(std::move(listed));
+    return result;
+}
+
+// 5087 (operation, card, name, specification, unit, quantity, amount, use day number,
+// comment; var result): the same, the listed rows into "QueryProvider".
+void equipmentOperation(Session &session, OperationArgs &args)
+{
+    const QDate dayZero(1899, 12, 30);   // the client's day numbers count from it
+    const Equipment row{args.text("Name").trimmed().left(50), args.text("Stand").trimmed().left(30),
+                        args.text("Unit").trimmed().left(20), args.text("Comment").trimmed().left(80),
+                        args.valueText("Quantity").toDouble(),
+                        Decimal::parse(args.valueText("Amount")).value_or(Decimal()).rescaled(Decimal::kMoneyScale),
+                        dayZero.addDays(args.integer("UseDate"))};
+    wire::DataPacket listed;
+    const int result = equipmentRequest(session, args.text("Operation"), args.integer("BillID"), row, &listed);
+    if (result == 0 && !listed.fields.isEmpty())
+        session.leaveRows(QStringLiteral("QueryProvider"), std::move(listed));
+    args.setRef("Result", qint64(result));
 }
 
 // (@szCurOperateID, @lM1 period or 0 for all, @lM2, @szDepID department tree id or "0"): the
@@ -400,6 +436,7 @@ void registerFixedAssetCards(Catalogue &catalogue)
            voucherOfOrigin, /*beforeLogin=*/false, /*writes=*/false});
     catalogue.operations.add(QStringLiteral("PrepareFixedAssetList"), prepareAdditions, {.transaction = TransactionKind::Read});
     catalogue.operations.add(QStringLiteral("DeleteFixedAsset"), deleteAddition, {.transaction = TransactionKind::Write});
+    catalogue.operations.add(QStringLiteral("FixedAssetEquipmentRequest"), equipmentOperation, {.transaction = TransactionKind::Write});
 }
 
 } // namespace server

@@ -130,6 +130,8 @@ const QList<ProxyCall> kProxyCalls = {
     {"DeleteFixedAssetBasicInfo", [](IVornServerAllDisp &s) { int r = 0; s.DeleteFixedAssetBasicInfo(999999, r); }},
     {"PrepareFixedAssetList", [](IVornServerAllDisp &s) { int r = 0; s.PrepareFixedAssetList(QStringLiteral("A"), 0, 0, 0, r); }},
     {"DeleteFixedAsset", [](IVornServerAllDisp &s) { int r = 0; QVariant m; s.DeleteFixedAsset(QStringLiteral("A"), 999999, m, r); }},
+    {"FixedAssetEquipmentRequest",
+     [](IVornServerAllDisp &s) { int r = 0; s.FixedAssetEquipmentRequest(QStringLiteral("S"), 999999, "0", "0", "0", 0, Decimal(), 0, "0", r); }},
     {"GetServerFolder", [](IVornServerAllDisp &s) { QVariant f; s.GetServerFolder(0, f); }},
     {"ListBackupFiles", [](IVornServerAllDisp &s) { QVariant l; s.ListBackupFiles(QStringLiteral("CW"), QStringLiteral("\\Demo"), l); }},
     {"BackupAccountSet",

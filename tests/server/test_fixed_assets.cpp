@@ -282,6 +282,22 @@ TEST_F(FixedAssets, OpeningCardsAreListedAndDeleted)
                                                                {QStringLiteral("@Userdate"), QStringLiteral("2020-01-01")}})
                   .value(0).value.toInt(),
               0);
+    // 5087 adds and lists the same rows as the card's procedure; a row needs its name.
+    const auto equipment = [&](const QString &op, const QString &name) {
+        QVariantList args{op, card, name, QStringLiteral("M8"), QStringLiteral("个"), 2.0, QStringLiteral("35.5"), 43831,
+                          QString(), -999};
+        client->invoke(QStringLiteral("FixedAssetEquipmentRequest"), args, {9});
+        return args[9].toInt();
+    };
+    EXPECT_EQ(equipment(QStringLiteral("I"), QStringLiteral("螺栓")), 0);
+    EXPECT_EQ(equipment(QStringLiteral("I"), QString()), -1);
+    ASSERT_EQ(equipment(QStringLiteral("S"), QString()), 0);
+    const wire::DataPacket rows5087 = client->dataRequest(QStringLiteral("QueryProvider"));
+    ASSERT_EQ(rows5087.rows.size(), 2);
+    EXPECT_EQ(cell(rows5087, 1, QStringLiteral("LongName")).toString(), QStringLiteral("螺栓"));
+    EXPECT_EQ(money(cell(rows5087, 1, QStringLiteral("SumTo"))), Decimal(355, 1));
+    EXPECT_EQ(cell(rows5087, 1, QStringLiteral("Userdate")).toString(), QStringLiteral("2020-01-01"));
+
     const auto listed = [&](int period) {
         QStringList codes;
         const auto [result, rows] = fixedAssetCards(*client, QStringLiteral("A"), period);
