@@ -1,7 +1,7 @@
 #include "CommandWindows.h"
 
 #include "FileRoutines.h"
-#include "HelpFiles.h"
+#include "WindowHelp.h"
 #include "KnownIds.h"
 #include "MainCommands.h"
 #include "ShutDown.h"
@@ -59,7 +59,9 @@
 #include "uOtherUserCustomItemSetupList.h"
 #include "uSetUserLimit.h"
 #include "uCaleMode.h"
+#include "uPersonTaxSetup.h"
 #include "uSalaryItems.h"
+#include "uSetPay.h"
 #include "uSqlQuery.h"
 #include "uSystemWorkLog.h"
 #include "uUpdateForm.h"
@@ -95,7 +97,7 @@ void RegisterCommandWindows()
     // Shared services of the application core.
     RegisterCommandWindow(QStringLiteral("会计期间"), [](QWidget *p) { ShowAccCustomMonth(p); });
     RegisterCommandWindow(QStringLiteral("系统配置"), [](QWidget *) { ShowConfigForm(QLatin1Char('C')); });
-    RegisterCommandWindow(QStringLiteral("查看帮助"), [](QWidget *) { ShowHelp(QString()); });
+    RegisterCommandWindow(QStringLiteral("查看帮助"), [](QWidget *p) { ShowHelpForActiveWindow(p); });
     RegisterCommandWindow(QStringLiteral("电子日历"), [](QWidget *p) { ShowCalendar(p); });
 
     // Master data.
@@ -121,6 +123,8 @@ void RegisterCommandWindows()
     // Payroll.
     RegisterCommandWindow(QStringLiteral("工资项目"), [](QWidget *p) { ShowSalaryItemList(p); });
     RegisterCommandWindow(QStringLiteral("核算方法"), [](QWidget *p) { ShowCaleMode(p); });
+    RegisterCommandWindow(QStringLiteral("个人所得税"), [](QWidget *p) { ShowPersonTaxSetup(p); });
+    RegisterCommandWindow(QStringLiteral("基本工资录入"), [](QWidget *p) { ShowSetPay(p); });
     RegisterCommandWindow(QStringLiteral("资产负债表"), [](QWidget *p) { ShowFinancialStatement(212, -1, p); });
     RegisterCommandWindow(QStringLiteral("利润表"), [](QWidget *p) { ShowFinancialStatement(213, -2, p); });
     RegisterCommandWindow(QStringLiteral("利润分配表"), [](QWidget *p) { ShowFinancialStatement(214, -4, p); });

@@ -5,7 +5,8 @@
 // column, keep the values), the floor any server can aim at. The query runs over a plain
 // connection (tls:0) and over TLS (tls:1), as a client on another machine has it.
 // With --backend postgresql the same rows come from a server on a throw-away PostgreSQL
-// cluster; with both, from each, and in turns from the two (PostgreSQL over SQLite).
+// cluster, and in turns with bench_pq_floor (libpq alone reading the same rows); with both,
+// from each, and in turns from the two (PostgreSQL over SQLite).
 //
 //   build/release/bench/bench_fetch [--backend sqlite|postgresql|both, default sqlite]
 
@@ -21,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
@@ -228,6 +230,51 @@ void BM_PairedPostgresWithSqlite(benchmark::State &state, const BenchBackend &sq
     state.counters["sqlite_server_cpu_ms"] = benchmark::Counter(sqliteCpuMs, benchmark::Counter::kAvgIterations);
 }
 
+// The libpq floor: bench_pq_floor reading the same rows from the set's database, its own
+// time in ms (the connection made before its clock starts).
+double ReadWithLibpq(const BenchBackend &postgres)
+{
+    const QString conninfo = PostgresCluster::shared()->connectionString(
+        server(postgres).storage().postgresDatabase(QStringLiteral("Fetch")));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_pq_floor"),
+                  {QStringLiteral("fetch"), conninfo, kQuery});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return -1;
+    // "rows <n> in <seconds> s"
+    const QList<QByteArray> words = process.readAllStandardOutput().simplified().split(' ');
+    if (words.size() != 5 || words[0] != "rows" || words[1].toInt() != kRows)
+        return -1;
+    return words[3].toDouble() * 1e3;
+}
+
+// The whole query from the PostgreSQL server into the client's data set, and the libpq
+// reader of the same rows, in turns, a pair a round: ours_ms, anchor_ms and their ratio.
+void BM_PairedPostgresWithLibpq(benchmark::State &state, const BenchBackend &postgres)
+{
+    TDataModule1 dm;
+    QTemporaryDir trust;
+    ChildServer &on = server(postgres);
+    if (!connect(dm, trust, on)) {
+        state.SkipWithError("no server");
+        return;
+    }
+    PairedRounds rounds;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!OpenSqlIntoDataSet(kQuery, dm.QueryDataSet) || dm.QueryDataSet->RecordCount() != kRows)
+            state.SkipWithError("query failed");
+        const double ours = double(clock.nsecsElapsed()) / 1e6;
+        const double floor = ReadWithLibpq(postgres);
+        if (floor < 0)
+            state.SkipWithError("bench_pq_floor failed");
+        rounds.Add(ours, floor);
+    }
+    rounds.Report(state);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -243,6 +290,9 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("BM_PairedWithCReader", BM_PairedWithCReader)
             ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(9);
     }
+    if (backends.back().onPostgres)
+        benchmark::RegisterBenchmark("BM_PairedPostgresWithLibpq", BM_PairedPostgresWithLibpq, backends.back())
+            ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(7);
     if (backends.size() == 2)
         benchmark::RegisterBenchmark("BM_PairedPostgresWithSqlite", BM_PairedPostgresWithSqlite, backends[0], backends[1])
             ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);

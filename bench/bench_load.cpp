@@ -9,7 +9,8 @@
 //    1,000,000 rows × 10 columns.
 // The server runs as a child process (build/release/bin/VornServerAll), so that its memory is
 // its own. With --postgresql a second server on a throw-away PostgreSQL cluster answers the
-// same replayed query in each row of the first table, beside the SQLite one; with --hold-files
+// same replayed query in each row of the first table, beside the SQLite one and beside
+// bench_pq_floor (libpq alone, the same statement prepared, as many connections); with --hold-files
 // so does a second SQLite server that holds its files alone (VornServerAll --hold-files).
 //
 //   build/release/bench/bench_load [seconds per case, default 2] [--one-row: the first table alone]
@@ -277,6 +278,23 @@ qint64 fetchAndDrop(wire::WireClient &client)
     }
 }
 
+// The libpq floor (bench_pq_floor beside this program): `clients` connections of a plain C
+// program running the same one-row statement, prepared, against the set's database.
+double libpqQueriesPerSecond(const QString &conninfo, int clients, double seconds)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_pq_floor"),
+                  {QStringLiteral("query"), conninfo, QString::number(clients), QString::number(seconds), kOneRow});
+    if (!process.waitForFinished(int(seconds * 1000) + 30000) || process.exitCode() != 0)
+        throw std::runtime_error("bench_pq_floor failed");
+    // "queries <n> in <seconds> s"
+    const QList<QByteArray> words = process.readAllStandardOutput().simplified().split(' ');
+    if (words.size() != 5 || words[0] != "queries")
+        throw std::runtime_error("bench_pq_floor answered something else");
+    return words[1].toDouble() / words[3].toDouble();
+}
+
 double percentile(std::vector<double> &values, double p)
 {
     std::sort(values.begin(), values.end());
@@ -301,12 +319,14 @@ int main(int argc, char **argv)
         heldAlone = std::make_unique<ChildServer>(QStringLiteral("Bench"), QStringLiteral("Big"), 1, QString(),
                                                   QStringList{QStringLiteral("--hold-files")});
     std::unique_ptr<ChildServer> onPostgres;
+    QString setConninfo;   // the bench set's database, for the libpq floor
     if (flags.contains(QStringLiteral("--postgresql"))) {
         PostgresCluster *cluster = PostgresCluster::shared();
         if (!cluster->isRunning())
             throw std::runtime_error("no PostgreSQL cluster: " + cluster->skipReason().toStdString());
         onPostgres = std::make_unique<ChildServer>(QStringLiteral("Bench"), QStringLiteral("Big"), 1,
                                                    cluster->connectionString(QStringLiteral("postgres")));
+        setConninfo = cluster->connectionString(onPostgres->storage().postgresDatabase(QStringLiteral("Bench")));
     }
 
     // The request an outside client sends, and the server's answer to it, recorded.
@@ -359,8 +379,11 @@ int main(int argc, char **argv)
         if (onPostgres) {
             const auto [onCluster, clusterCpu] = measured(
                 *onPostgres, clients, seconds, replaying(onPostgres->port(), true, request, postgresAnswerSize));
-            std::printf("%8d %12.0f %12.1f   on PostgreSQL (server process CPU), PostgreSQL/SQLite %.3f\n", clients,
-                        onCluster.perSecond, clusterCpu, onCluster.perSecond / served.perSecond);
+            const double floor = libpqQueriesPerSecond(setConninfo, clients, seconds);
+            std::printf("%8d %12.0f %12.1f   on PostgreSQL (server process CPU), PostgreSQL/SQLite %.3f; "
+                        "libpq floor %.0f/s, PostgreSQL/floor %.3f\n",
+                        clients, onCluster.perSecond, clusterCpu, onCluster.perSecond / served.perSecond, floor,
+                        onCluster.perSecond / floor);
             std::fflush(stdout);
         }
     }

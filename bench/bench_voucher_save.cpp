@@ -4,7 +4,8 @@
 //  - pipelined: the six requests sent together, the lines and the finish naming the head by
 //    0, then the six answers read;
 // beside bench_voucher_save_floor (plain C on sqlite3, a process of its own) writing the same
-// rows into an account set file of its own. Each round measures the three in turn, so the
+// rows into an account set file of its own, and on PostgreSQL beside bench_pq_floor (plain C
+// on libpq) writing them into a database of its own under the same write lock. Each round measures the three in turn, so the
 // ratios are paired; the summary gives min/median/max over the rounds. At the end the
 // server's set is checked against what was sent: every voucher there with its four lines,
 // balanced, numbered uniquely, and the debit total to the cent.
@@ -17,6 +18,7 @@
 //                                          [--backend sqlite|postgresql|both, default sqlite]
 
 #include "BenchBackends.h"
+#include "PostgresCluster.h"
 #include "InProcessServer.h"
 #include "KnownIds.h"
 #include "WireBench.h"
@@ -178,35 +180,46 @@ SaveRate savesPerSecond(const std::vector<quint16> &ports, Saved &into, int conn
     return {double(total) / std::chrono::duration<double>(Clock::now() - start).count(), cpu * 1000 / saved};
 }
 
-// The floor: bench_voucher_save_floor on an account set file of its own, made as the server
-// makes one.
+// A floor: a plain C program saving the same vouchers into an account set of its own, made
+// as the server makes one: bench_voucher_save_floor on a SQLite file, or bench_pq_floor on a
+// database of the cluster given its connection.
 class Floor {
 public:
-    Floor() : m_storage(m_dir.path())
+    explicit Floor(const QString &postgres = {})
+        : m_storage(m_dir.path(), postgres, QStringLiteral("ledrafloor"))
     {
         m_storage.prepare();
         m_storage.createAccountSet(QStringLiteral("Floor"), QStringLiteral("基准账套"));
+        if (postgres.isEmpty()) {
+            m_program = QStringLiteral("bench_voucher_save_floor");
+            m_arguments = {m_storage.accountSetPath(QStringLiteral("Floor"))};
+        } else {
+            m_program = QStringLiteral("bench_pq_floor");
+            m_arguments = {QStringLiteral("save"), PostgresCluster::shared()->connectionString(
+                                                       m_storage.postgresDatabase(QStringLiteral("Floor")))};
+        }
     }
 
     double savesPerSecond(int threads, double seconds) const
     {
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_voucher_save_floor"),
-                      {m_storage.accountSetPath(QStringLiteral("Floor")), QString::number(threads),
-                       QString::number(seconds)});
+        process.start(QCoreApplication::applicationDirPath() + u'/' + m_program,
+                      m_arguments + QStringList{QString::number(threads), QString::number(seconds)});
         if (!process.waitForFinished(int(seconds * 1000) + 30000) || process.exitCode() != 0)
-            throw std::runtime_error("bench_voucher_save_floor failed");
+            throw std::runtime_error(m_program.toStdString() + " failed");
         // "saved <vouchers> in <seconds> s"
         const QList<QByteArray> words = process.readAllStandardOutput().simplified().split(' ');
         if (words.size() != 5 || words[0] != "saved")
-            throw std::runtime_error("bench_voucher_save_floor answered something else");
+            throw std::runtime_error(m_program.toStdString() + " answered something else");
         return words[1].toDouble() / words[3].toDouble();
     }
 
 private:
     QTemporaryDir m_dir;
     server::DataFolder m_storage;
+    QString m_program;
+    QStringList m_arguments;
 };
 
 double median(std::vector<double> values)
@@ -240,6 +253,7 @@ struct Target {
     const char *name;
     std::vector<quint16> ports;
     Saved *saved;
+    bool onPostgres;   // held against the libpq floor, else against the sqlite3 one
     std::vector<double> oneByOne, pipelined, toFloor, pipedCpuMs;
 };
 
@@ -256,6 +270,7 @@ int main(int argc, char **argv)
 
     Saved onSqliteSaved, onPostgresSaved;
     std::unique_ptr<InProcessServer> sqlite, postgres, postgresSecond;
+    std::unique_ptr<Floor> libpqFloor;
     for (const BenchBackend &backend : backends) {
         if (!backend.onPostgres) {
             sqlite = std::make_unique<InProcessServer>(QStringLiteral("Bench"), QStringLiteral("Unused"), 1);
@@ -264,6 +279,7 @@ int main(int argc, char **argv)
         const QString connection = backend.connection();
         postgres = std::make_unique<InProcessServer>(QStringLiteral("Bench"), QStringLiteral("Unused"), 1, connection);
         postgresSecond = std::make_unique<InProcessServer>(connection);
+        libpqFloor = std::make_unique<Floor>(connection);
     }
     const Floor floor;
 
@@ -273,16 +289,18 @@ int main(int argc, char **argv)
     for (const int connections : {1, 8}) {
         std::vector<Target> targets;
         if (sqlite)
-            targets.push_back({"SQLite", {sqlite->port()}, &onSqliteSaved, {}, {}, {}, {}});
+            targets.push_back({"SQLite", {sqlite->port()}, &onSqliteSaved, false, {}, {}, {}, {}});
         if (postgres) {
-            targets.push_back({"PostgreSQL", {postgres->port()}, &onPostgresSaved, {}, {}, {}, {}});
+            targets.push_back({"PostgreSQL", {postgres->port()}, &onPostgresSaved, true, {}, {}, {}, {}});
             if (connections > 1)
                 targets.push_back({"PostgreSQL, two servers", {postgres->port(), postgresSecond->port()},
-                                   &onPostgresSaved, {}, {}, {}, {}});
+                                   &onPostgresSaved, true, {}, {}, {}, {}});
         }
-        std::vector<double> floorRates, postgresToSqlite;
+        std::vector<double> floorRates, libpqRates, postgresToSqlite;
         for (int round = 1; round <= rounds; ++round) {
             floorRates.push_back(floor.savesPerSecond(connections, seconds));
+            if (libpqFloor)
+                libpqRates.push_back(libpqFloor->savesPerSecond(connections, seconds));
             for (Target &target : targets) {
                 target.oneByOne.push_back(savesPerSecond(target.ports, *target.saved, connections, seconds,
                                                          &VoucherWriter::saveOneByOne)
@@ -291,22 +309,24 @@ int main(int argc, char **argv)
                                                       &VoucherWriter::savePipelined);
                 target.pipelined.push_back(piped.perSecond);
                 target.pipedCpuMs.push_back(piped.cpuMsPerVoucher);
-                target.toFloor.push_back(piped.perSecond / floorRates.back());
+                const double floorRate = target.onPostgres ? libpqRates.back() : floorRates.back();
+                target.toFloor.push_back(piped.perSecond / floorRate);
                 std::printf("%5d %11d %-24s | %12.0f %12.0f %12.0f | %11.3f\n", round, connections, target.name,
-                            target.oneByOne.back(), target.pipelined.back(), floorRates.back(),
-                            target.toFloor.back());
+                            target.oneByOne.back(), target.pipelined.back(), floorRate, target.toFloor.back());
                 std::fflush(stdout);
             }
             if (sqlite && postgres)
                 postgresToSqlite.push_back(targets[1].pipelined.back() / targets[0].pipelined.back());
         }
         std::printf("%d connection(s):\n", connections);
-        printSpread("C floor, vouchers/s", floorRates);
+        printSpread("C floor (sqlite3), vouchers/s", floorRates);
+        if (!libpqRates.empty())
+            printSpread("C floor (libpq), vouchers/s", libpqRates);
         for (const Target &target : targets) {
             std::printf(" %s\n", target.name);
             printSpread("one by one, vouchers/s", target.oneByOne);
             printSpread("pipelined, vouchers/s", target.pipelined);
-            printSpread("pipelined / C floor", target.toFloor);
+            printSpread("pipelined / its C floor", target.toFloor);
             printSpread("pipelined, CPU ms per voucher", target.pipedCpuMs);
         }
         if (!postgresToSqlite.empty())

@@ -233,6 +233,21 @@ void IVornServerAllDisp::FixedAssetEquipmentRequest(const QString &Operation, qi
                              {Operation, BillID, Name, Stand, Unit, Quantity, Amount.toString(), UseDate, Comment, Result});
 }
 
+void IVornServerAllDisp::SaveIncomeTaxTable(const QString &Threshold, const QString &Brackets, int &Result)
+{
+    Result = InvokeForResult("SaveIncomeTaxTable", {Threshold, Brackets, Result});
+}
+
+void IVornServerAllDisp::SaveIncomeTaxSetup(const QString &Threshold, int PieceWage, const QString &Items, int &Result)
+{
+    Result = InvokeForResult("SaveIncomeTaxSetup", {Threshold, PieceWage, Items, Result});
+}
+
+void IVornServerAllDisp::SaveBaseWage(qint64 IndexID, const QString &Wage, int Incumbency, int &Result)
+{
+    Result = InvokeForResult("SaveBaseWage", {IndexID, Wage, Incumbency, Result});
+}
+
 void IVornServerAllDisp::DeleteSummaries(int ID, int KindID, const QString &Mode, int &Result)
 {
     Result = InvokeForResult("DeleteSummaries", {ID, KindID, Mode, Result});

@@ -262,6 +262,14 @@ public:
                                     const QString &Unit, double Quantity, const Decimal &Amount, int UseDate,
                                     const QString &Comment, int &Result);
 
+    // Payroll set-up. Refusals of the tables and settings come as errors with the reason;
+    // Result 0 saved. The brackets one a line: minimum, maximum (0 none), rate as a fraction,
+    // quick deduction, separated by tabs; the items one a line: id and taxable flag.
+    void SaveIncomeTaxTable(const QString &Threshold, const QString &Brackets, int &Result);
+    void SaveIncomeTaxSetup(const QString &Threshold, int PieceWage, const QString &Items, int &Result);
+    // The wage as an exact amount text; Result negative when refused.
+    void SaveBaseWage(qint64 IndexID, const QString &Wage, int Incumbency, int &Result);
+
 private:
     // Calls the operation with its arguments in the table's order (protocol's table of
     // operations checks them); the by-reference ones are read back from the call by name.

@@ -1,6 +1,7 @@
 #include "ClientApplication.h"
 
 #include "ClientLog.h"
+#include "CommandIcons.h"
 #include "SilentAbort.h"
 #include "uMessageForm.h"
 
@@ -28,6 +29,7 @@ bool InstallQtTranslations()
 TClientApplication::TClientApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     InstallQtTranslations();
+    UseDesktopIconTheme();
 }
 
 bool TClientApplication::notify(QObject *receiver, QEvent *event)

@@ -3,6 +3,7 @@
 #include "AutoUpdate.h"
 #include "ClientConfig.h"
 #include "CloudLogin.h"
+#include "HelpFiles.h"
 #include "ClientLog.h"
 #include "LocalServer.h"
 #include "MainCommands.h"
@@ -12,11 +13,13 @@
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 #include "uServerIdentity.h"
+#include "WindowHelp.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QShortcut>
 
 namespace {
 
@@ -93,6 +96,15 @@ TfrmLogin::TfrmLogin(QWidget *parent) : TfrmBaseForm(parent)
     connect(btnPrior, &QPushButton::clicked, this, &TfrmLogin::btnPriorClick);
     connect(btnNext, &QPushButton::clicked, this, &TfrmLogin::btnNextClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // F1 as a shortcut of the window, so that the grids and boxes that hold the focus do not
+    // take it: on the password page it switches between the list and the code, elsewhere it
+    // opens the login's help.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] {
+        if (CurrentPage() == pgPassword && sbModeChange->isVisible())
+            SetUserMode(!m_userListMode);
+        else
+            ShowHelp(HelpTopicForWindow(windowTitle()));
+    });
 
     // The server history.
     const int count = ReadClientConfig(QStringLiteral("LoginServerCount"), kLoginServerLog).toInt();
@@ -773,10 +785,6 @@ void TfrmLogin::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::AltModifier && CurrentPage() == pgAccountSet) {
         m_hiddenShown = !m_hiddenShown;
         LoadAccountSetList(!m_hiddenShown);
-        return;
-    }
-    if (event->key() == Qt::Key_F1 && CurrentPage() == pgPassword && sbModeChange->isVisible()) {
-        SetUserMode(!m_userListMode);
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)

@@ -39,6 +39,19 @@ const TCommandIcon kIcons[] = {
     {"关于", "help-about", QStyle::SP_MessageBoxInformation},
     {"退出", "application-exit", QStyle::SP_DialogCloseButton},
     {"关闭", "window-close", QStyle::SP_DialogCloseButton},
+    // The business's own commands, after the verbs: "凭证查找" is a search.
+    {"计算器", "accessories-calculator", QStyle::SP_ComputerIcon},
+    {"日历", "x-office-calendar", QStyle::SP_FileDialogInfoView},
+    {"账套", "drive-harddisk", QStyle::SP_DriveHDIcon},
+    {"凭证", "x-office-document", QStyle::SP_FileIcon},
+    {"账", "x-office-spreadsheet", QStyle::SP_FileDialogListView},
+    {"表", "x-office-spreadsheet", QStyle::SP_FileDialogListView},
+    {"用户", "system-users", QStyle::SP_DirHomeIcon},
+    {"权限", "system-users", QStyle::SP_DirHomeIcon},
+    {"配置", "preferences-system", QStyle::SP_ComputerIcon},
+    {"设置", "preferences-system", QStyle::SP_ComputerIcon},
+    {"资料", "x-office-address-book", QStyle::SP_DirIcon},
+    {"窗口", "window-new", QStyle::SP_TitleBarNormalButton},
 };
 
 QString CommandWords(QString caption)
@@ -73,6 +86,18 @@ QIcon CommandIcon(const QString &caption)
     if (QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name);
     return QApplication::style()->standardIcon(icon->builtIn);
+}
+
+void UseDesktopIconTheme()
+{
+    // Tango comes with the program (Debian's tango-icon-theme): the theme of a session
+    // without a desktop, and where the desktop's own theme lacks a name.
+    const QString tango = QStringLiteral("Tango");
+    const QString desktop = QIcon::themeName();
+    if (desktop.isEmpty() || desktop == QLatin1String("hicolor"))
+        QIcon::setThemeName(tango);
+    else
+        QIcon::setFallbackThemeName(tango);
 }
 
 void ApplyCommandIcons(QWidget *root)

@@ -12,6 +12,8 @@ class QWidget;
 QString CommandIconName(const QString &caption);
 // The command's icon; null for a command without an obvious one.
 QIcon CommandIcon(const QString &caption);
+// The desktop's icon theme, with Tango where the desktop names none or lacks an icon.
+void UseDesktopIconTheme();
 // Gives the actions of the widget's tool bars and menus (the widget's own too) their command
 // icons; an action that has an icon keeps it.
 void ApplyCommandIcons(QWidget *root);

@@ -1,6 +1,7 @@
 #include "uSalaryItems.h"
 
 #include "AccBase.h"
+#include "PayrollWindow.h"
 #include "QueryDataSet.h"
 #include "ShowMdiChild.h"
 #include "uAccSelBasicInfo.h"
@@ -142,21 +143,13 @@ TESalaryIform::TESalaryIform(QWidget *parent) : TfrmBaseForm(parent), m_query(ne
 {
     setWindowTitle(QStringLiteral("工资项目"));
     auto *layout = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    tbAdd = new QPushButton(QStringLiteral("增加"), this);
-    tbEdit = new QPushButton(QStringLiteral("修改"), this);
-    tbDel = new QPushButton(QStringLiteral("删除"), this);
-    tbExit = new QPushButton(QStringLiteral("退出"), this);
-    for (QPushButton *b : {tbAdd, tbEdit, tbDel, tbExit}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        bar->addWidget(b);
-    }
-    bar->addStretch();
-    layout->addLayout(bar);
-    auto *title = new QLabel(QStringLiteral("工资项目信息"), this);
-    title->setFont(DesignFont(QStringLiteral("黑体"), 16));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    const QList<QPushButton *> bar = AddToolbarAndTitle(
+        this, layout, {QStringLiteral("增加"), QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("退出")},
+        QStringLiteral("工资项目信息"));
+    tbAdd = bar[0];
+    tbEdit = bar[1];
+    tbDel = bar[2];
+    tbExit = bar[3];
     MainGrid = new QTableWidget(kMinRows, 5, this);
     MainGrid->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("类型"),
                                          QStringLiteral("状态"), QStringLiteral("分配科目")});

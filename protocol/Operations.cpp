@@ -227,6 +227,10 @@ const QList<OperationInfo> kOperations = {
     // line: minimum, maximum, rate as a fraction, quick deduction, separated by tabs), in
     // place of a delete and an insert per row that could stop half way.
     {"SaveIncomeTaxTable", 9230, {text("Threshold"), text("Brackets"), result()}},
+    // Ours alone: the income-tax settings saved together (threshold; 1 when the piece-rate
+    // wage is taxed; one wage item a line: id and taxable flag, separated by a tab), in place
+    // of client writes of the parameters and the items' flags.
+    {"SaveIncomeTaxSetup", 9231, {text("Threshold"), integer("PieceWage"), text("Items"), result()}},
     // Ours alone: the administrator's SQL tool (rows as OpenQuery leaves them).
     {"RunQueryTool", 9140, {text("Sql"), result()}},
     // Ours alone: a restore of a backup file that this server did not sign, confirmed with

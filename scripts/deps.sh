@@ -10,7 +10,7 @@ LEDRA_PACKAGES=(
   libgl-dev libxkbcommon-dev
   libsqlite3-dev libssl-dev libjpeg-dev libzip-dev openssl zip
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-arphic-uming fonts-wqy-microhei
+  fonts-arphic-uming fonts-wqy-microhei tango-icon-theme
   xvfb xauth xdg-utils
   python3 python3-xlrd python3-bs4 unicode-data
   zbar-tools zint libreoffice-calc-nogui

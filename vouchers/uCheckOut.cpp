@@ -64,6 +64,11 @@ bool JudgePeriodCloseResult(int Result)
                         QStringLiteral("myok"), QString(), QString());
         return false;
     }
+    if (Result == resultcode::kCashierOpenInPeriod) {
+        ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("出纳还未轧账到本期期末，请先进行出纳轧账，再结账！"),
+                        QStringLiteral("myok"), QString(), QString());
+        return false;
+    }
     return CheckResultCode(Result) && Result == 0;
 }
 

@@ -44,9 +44,12 @@ QString TIncomeTaxTable::Problem() const
                 return QStringLiteral("只有最高一级税率的最大值可以不限（+∞）。");
             continue;
         }
+        // A limit on the top bracket would leave every amount above it untaxed.
+        if (last)
+            return QStringLiteral("最高一级税率的最大值应为不限（+∞）。");
         if (b.Max <= b.Min)
             return QStringLiteral("%1的最大值应大于最小值。").arg(rowText(i));
-        if (!last && ordered[i + 1].Min != b.Max)
+        if (ordered[i + 1].Min != b.Max)
             return QStringLiteral("%1的最小值应等于%2的最大值（税率表不能有间隔或重叠）。")
                 .arg(rowText(i + 1), rowText(i));
     }
@@ -73,4 +76,12 @@ Decimal TIncomeTaxTable::CalcIncomeTax(const Decimal &amount) const
         return zero;
     const Decimal tax = (d * b->Rate - b->QuickDeduction).rescaled(kCentScale);
     return std::max(tax, zero);
+}
+
+std::optional<Decimal> FractionOfPercent(QStringView text)
+{
+    const std::optional<Decimal> p = Decimal::parse(text);
+    if (!p || p->scale() + 2 > Decimal::kMaxScale)
+        return std::nullopt;
+    return Decimal(p->units(), p->scale() + 2);
 }

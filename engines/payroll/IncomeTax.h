@@ -7,6 +7,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
+#include <optional>
 
 // Min is exclusive, Max inclusive (0 on the last bracket: no limit), Rate a fraction,
 // QuickDeduction the 速算扣除数 that the published tables give beside the rate.
@@ -23,8 +25,8 @@ struct TIncomeTaxTable {
 
     // Empty when the table can be used; otherwise what is wrong with it, in the operator's
     // words: a bracket that does not begin where the one below it ends (a gap or an
-    // overlap), an unlimited bracket that is not the highest, a rate outside 0..100%, a
-    // negative bound or deduction.
+    // overlap), an unlimited bracket that is not the highest or a highest one with a limit,
+    // a rate outside 0..100%, a negative bound or deduction.
     QString Problem() const;
     // The brackets in order of their lower bound.
     QList<TTaxBracket> Ordered() const;
@@ -34,3 +36,7 @@ struct TIncomeTaxTable {
     // The tax of a monthly amount at two places; 0 at or below the threshold.
     Decimal CalcIncomeTax(const Decimal &amount) const;
 };
+
+// A percentage as the fraction a bracket keeps: "3" -> 0.03, "12.5" -> 0.125; nothing when
+// the text is no number.
+std::optional<Decimal> FractionOfPercent(QStringView text);

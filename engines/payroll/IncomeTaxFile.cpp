@@ -9,15 +9,6 @@ std::optional<Decimal> amount(const QString &word)
     return Decimal::parse(word);
 }
 
-// A percentage as a fraction: 3 -> 0.03, 12.5 -> 0.125.
-std::optional<Decimal> percent(const QString &word)
-{
-    const std::optional<Decimal> p = Decimal::parse(word);
-    if (!p || p->scale() + 2 > Decimal::kMaxScale)
-        return std::nullopt;
-    return Decimal(p->units(), p->scale() + 2);
-}
-
 } // namespace
 
 std::optional<TIncomeTaxFile> ParseIncomeTaxFile(QStringView text, QString *error)
@@ -46,7 +37,7 @@ std::optional<TIncomeTaxFile> ParseIncomeTaxFile(QStringView text, QString *erro
             hasThreshold = true;
         } else if (key == QLatin1String("bracket") && words.size() == 5) {
             const auto min = amount(words[1]), max = amount(words[2]), deduction = amount(words[4]);
-            const auto rate = percent(words[3]);
+            const auto rate = FractionOfPercent(words[3]);
             if (!min || !max || !rate || !deduction)
                 return fail(lineNo, QStringLiteral("not a number"));
             file.Table.Brackets.append({*min, *max, *rate, *deduction});

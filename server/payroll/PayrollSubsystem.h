@@ -12,7 +12,7 @@ void registerPayroll(Catalogue &catalogue);
 
 // AAAABLR, AAAABLM, AAAABLF and PreparePayItems.
 void registerWageItems(Catalogue &catalogue);
-// SaveIncomeTaxTable.
+// SaveIncomeTaxTable and SaveIncomeTaxSetup.
 void registerPayrollTaxTable(OperationRegistry &registry);
 // SaveBaseWage.
 void registerBaseWages(OperationRegistry &registry);

@@ -3,6 +3,7 @@
 
 #include "PeriodEnd.h"
 
+#include "CashierSubsystem.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "PeriodBooks.h"
@@ -22,7 +23,7 @@ constexpr int kReopenRight = 220;   // 反结账
 
 // Every finished voucher of the period audited and posted, the period work of the modules
 // in use done (the exchange run where a foreign-currency balance would change at the next
-// rate), income and expense at zero.
+// rate, the cashier's close through the period's last day), income and expense at zero.
 int closePeriod(Session &session, const Database &db)
 {
     const SetParameters parameters(db);
@@ -33,6 +34,8 @@ int closePeriod(Session &session, const Database &db)
         return kUnposted;
     if (exchangeRunDue(db, period))
         return kExchangeDue;
+    if (!cashierDoneWithPeriod(db, period))
+        return kCashierOpenInPeriod;
     if (!leafBalances(db, period, /*withOpenings=*/false, profitAndLossRoots(db)).isEmpty())
         return kProfitLeft;
     if (period >= 12)

@@ -1,9 +1,10 @@
 // System rebuild (AAAABHL): after a backup the server makes itself, the set's books start
 // again: every voucher and the balances go, and by the options the opening figures (with
-// the opening stage), the drafts and basic information marked deleted.
+// the opening stage), the drafts, basic information marked deleted and the cashier's data.
 
 #include "PeriodEnd.h"
 
+#include "CashierSubsystem.h"
 #include "Database.h"
 #include "PeriodBooks.h"
 #include "Procedures.h"
@@ -50,11 +51,15 @@ int rebuild(ProcedureCall &call)
 {
     Session &session = call.session();
     const Database &db = call.db();
+    const qint64 cashierOption = call.integer(QStringLiteral("@iClearCN"));
+    if (cashierOption < -1 || cashierOption > 1)
+        return kFailed;
     if (!serverBackup(session, QStringLiteral("R%1").arg(session.accountSet().left(60))))
         return kRebuildFailed;
     const bool clearOpenings = call.integer(QStringLiteral("@lBeginPeriod")) == 1;
     const bool clearDrafts = call.integer(QStringLiteral("@lBakDly")) == 1;
     const bool clearDeleted = call.integer(QStringLiteral("@lBasicinfo")) == 1;
+    QString cashier;
     {
         ServerWrite serverRows(db);
         const QString vouchers = clearDrafts ? QStringLiteral("1 = 1") : QStringLiteral("Draft <> 1");
@@ -76,6 +81,7 @@ int rebuild(ProcedureCall &call)
                                           "AND NOT (%2))")
                                .arg(QLatin1String(kind.table), QLatin1String(kind.stillUsed)));
         }
+        cashier = rebuildCashier(db, CashierRebuild(cashierOption));
     }
     // Cleared openings reopen the opening stage; kept ones keep the books open from the
     // opening period.
@@ -86,12 +92,12 @@ int rebuild(ProcedureCall &call)
     }
     parameters.write(QStringLiteral("period"), parameters.openPeriod());
     parameters.write(QStringLiteral("CheckOut12"), 0);
-    // The cashier, fixed-asset and payroll options find no data of those modules in this set.
+    // The fixed-asset and payroll options find no data of those modules in this set.
     logPeriodEnd(session, db, QStringLiteral("系统重建"), QStringLiteral("重建"),
-                 QStringLiteral("系统重建：期初%1，草稿%2，已删除基本信息%3")
+                 QStringLiteral("系统重建：期初%1，草稿%2，已删除基本信息%3，出纳%4")
                      .arg(clearOpenings ? QStringLiteral("清除") : QStringLiteral("保留"),
                           clearDrafts ? QStringLiteral("清除") : QStringLiteral("保留"),
-                          clearDeleted ? QStringLiteral("清除") : QStringLiteral("保留")));
+                          clearDeleted ? QStringLiteral("清除") : QStringLiteral("保留"), cashier));
     return resultcode::kDone;
 }
 

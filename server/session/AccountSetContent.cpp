@@ -27,12 +27,12 @@ void runDataScript(const Database &db, const QString &resource)
     db.executeScript(dataText(resource));
 }
 
-// The books, and the asset cards behind their fixed assets, are written for any year: their
-// dates and years stand as @YEAR@.
+// The books, the cashier that follows them and the asset cards behind their fixed assets
+// are written for any year: their dates and years stand as @YEAR@.
 void addDemoBooks(const Database &db, int year)
 {
-    for (const QString &script : {QStringLiteral(":/data/demo/books.sql"), QStringLiteral(":/data/demo/fixedassets.sql")})
-        runRowScript(db, dataText(script).replace(QLatin1String("@YEAR@"), QString::number(year)));
+    for (const char *script : {":/data/demo/books.sql", ":/data/demo/cashier.sql", ":/data/demo/fixedassets.sql"})
+        runRowScript(db, dataText(QString::fromLatin1(script)).replace(QLatin1String("@YEAR@"), QString::number(year)));
 }
 
 void addStandardContent(const Database &db, int year)
@@ -69,6 +69,7 @@ void seedAccountSet(const Database &db, SetContent content)
     if (content == SetContent::Standard)
         return;
     runDataScript(db, QStringLiteral(":/data/demo/demo.sql"));
+    runDataScript(db, QStringLiteral(":/data/demo/payroll.sql"));
     if (content == SetContent::Demo)
         addDemoBooks(db, year);
 }

@@ -2,7 +2,7 @@
 // What a new account set holds before anyone works in it: the administrator, the standard
 // content shipped in data/accountset/ (chart of accounts, default subjects, voucher types,
 // parameters, options, custom items), the twelve calendar periods of the current year and,
-// for the demonstration set, the master data of data/demo/ and, unless the master data alone
+// for the demonstration set, the master data and base wages of data/demo/ and, unless the master data alone
 // is asked for, its books (data/demo/books.sql, made by tools/demobooks: opening figures,
 // opened books and the first quarter's vouchers, dated in the current year) with the saved
 // statements of its closed months, and the standard statements' definitions (StandardStatements.h).

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <tuple>
 
 namespace server {
 
@@ -74,9 +75,22 @@ void writeTaxBrackets(const Database &db, const TIncomeTaxTable &table)
                     stored(b.Rate, kBracketRateScale), stored(b.QuickDeduction, kBracketAmountScale)});
 }
 
+void ownTaxParameters(const Database &db)
+{
+    ServerWrite serverRows(db);
+    const int serverOnly = 1;
+    for (const auto &[name, value, description] :
+         {std::tuple{QStringLiteral("TaxInitTotal"), QStringLiteral("5000"), QStringLiteral("个人所得税起征金额")},
+          std::tuple{QStringLiteral("TaxWorkOrder"), QStringLiteral("0"), QStringLiteral("按计件工资计算个人所得税")}})
+        db.execute(QStringLiteral("INSERT INTO AAAAAHJ (Name, Value, Description, Owner) VALUES (?, ?, ?, ?) "
+                                  "ON CONFLICT (Name) DO UPDATE SET Owner = excluded.Owner"),
+                   {name, value, description, serverOnly});
+}
+
 void addStandardPayroll(const Database &db)
 {
     ServerWrite serverRows(db);
+    ownTaxParameters(db);
     if (isEmpty(db, QStringLiteral("AAAAAIR")))
         addWageItems(db);
     if (isEmpty(db, QStringLiteral("AAAAAIO")))

@@ -2,9 +2,11 @@
 // file it leaves, and the main window it opens on.
 
 #include "ServerProcess.h"
+#include "TestPaths.h"
 
 #include "ClientConfig.h"
 #include "GbkText.h"
+#include "HelpFiles.h"
 #include "MainCommands.h"
 #include "ProgramIdentity.h"
 #include "StringExGrid.h"
@@ -13,6 +15,7 @@
 #include "uMainWindow.h"
 #include "uMessageForm.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -170,6 +173,25 @@ TEST_F(LoginWizard, AltF2ShowsTheHiddenSetsThenTheVisibleOnesAgain)
     EXPECT_EQ(wizard->MainGrid->RowCount(), 7);
     QTest::keyClick(wizard.get(), Qt::Key_F2, Qt::AltModifier);
     EXPECT_EQ(wizard->MainGrid->GetCellAt(2, 1), QStringLiteral("Books"));
+}
+
+TEST_F(LoginWizard, F1OpensTheLoginHelpAndThePageStays)
+{
+    SetHelpFolder(LedraSourceDir() + QStringLiteral("/data/help"));
+    QStringList opened;
+    SetHelpOpener([&](const QString &page) { opened << QFileInfo(page).fileName(); return true; });
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get()));
+    QTest::keyClick(wizard.get(), Qt::Key_F1);
+    EXPECT_EQ(wizard->CurrentPage(), TfrmLogin::pgConnect);
+    Next();
+    ASSERT_EQ(wizard->CurrentPage(), TfrmLogin::pgAccountSet);
+    wizard->MainGrid->setFocus();
+    QTest::keyClick(wizard->MainGrid, Qt::Key_F1);   // the grid holding the focus does not take it
+    EXPECT_EQ(wizard->CurrentPage(), TfrmLogin::pgAccountSet);
+    SetHelpOpener(nullptr);
+    SetHelpFolder(QString());
+    EXPECT_EQ(opened, QStringList({QStringLiteral("core.htm"), QStringLiteral("core.htm")}));
 }
 
 TEST_F(LoginWizard, DigitKeysChooseGridRowsBelowTheRowCount)

@@ -8,6 +8,7 @@
 #include "ClientConfig.h"
 #include "ClientLook.h"
 #include "CommandWindows.h"
+#include "HelpFiles.h"
 #include "MainCommands.h"
 #include "MdiTabs.h"
 #include "NumberRoutines.h"
@@ -21,6 +22,7 @@
 #include "uMainWindow.h"
 #include "uMessageForm.h"
 #include "uWebNavigate.h"
+#include "WindowHelp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,7 +47,7 @@ const QStringList kEnabledCommands = {"初始账套", "会计期间", "会计科
                                       "总分类账", "科目汇总表", "试算平衡表", "部门科目账", "科目部门账", "部门三栏账", "部门多栏账", "职员科目账",
                                       "科目职员账", "职员三栏账", "职员多栏账", "客户科目账", "科目客户账", "客户三栏账", "客户多栏账",
                                       "供应商科目账", "科目供应商账", "供应商三栏账", "供应商多栏账", "项目科目账", "科目项目账",
-                                      "项目三栏账", "项目多栏账", "打印账务报表", "凭证连续打印", "固定资产初始数据", "固定资产类别", "固定资产增减方式", "固定资产使用状况", "固定资产增加", "固定资产清单", "工资项目", "核算方法", "资产负债表", "利润表", "利润分配表", "更换用户", "修改密码", "更换账套", "界面设置", "系统配置", "年终结存", "业务核算科目",
+                                      "项目三栏账", "项目多栏账", "打印账务报表", "凭证连续打印", "固定资产初始数据", "固定资产类别", "固定资产增减方式", "固定资产使用状况", "固定资产增加", "固定资产清单", "工资项目", "核算方法", "个人所得税", "基本工资录入", "资产负债表", "利润表", "利润分配表", "更换用户", "修改密码", "更换账套", "界面设置", "系统配置", "年终结存", "业务核算科目",
                                       "基础资料规则", "系统重建", "账套升级", "账套内部对账", "恢复出厂设置", "Sql查询分析器", "登陆用户设置",
                                       "分组权限设置", "用户权限设置", "账套备份", "账套恢复", "导入凭证", "导出凭证", "系统日志", "退出系统", "查看帮助", "电子计算器",
                                       "电子日历", "平铺窗口", "层叠窗口", "上一窗口", "下一窗口", "全部关闭", "关于信息"};
@@ -279,6 +281,47 @@ TEST_F(MainWindowSession, TwoModuleWindowsAndTheSettingsWindow)
     SetSkinFolder(QString());
     for (const char *caption : {"部门资料", "职员资料"})
         RegisterCommandWindow(QString::fromUtf8(caption), {});
+}
+
+TEST(WindowHelp, AWindowsTopicIsItsLinkThenItsCommandsMenuThenTheStartPage)
+{
+    SetHelpFolder(LedraSourceDir() + QStringLiteral("/data/help"));
+    const std::pair<const char *, const char *> cases[] = {
+        {"凭证查询【2024年】", "凭证查询"},   // linked, the bracket cut
+        {"记账凭证", "记账凭证"},             // linked
+        {"现金银行", "基础资料"},             // a command's caption: its menu
+        {"基本信息--现金银行", "基础资料"},   // a list named after its command
+        {"选择科目", ""},                     // neither: the start page
+        {"", ""},
+    };
+    for (const auto &[title, topic] : cases)
+        EXPECT_EQ(HelpTopicForWindow(QString::fromUtf8(title)), QString::fromUtf8(topic)) << title;
+    SetHelpFolder(QString());
+}
+
+TEST_F(MainWindowSession, F1OpensTheHelpPageOfTheWindowInFront)
+{
+    SetHelpFolder(LedraSourceDir() + QStringLiteral("/data/help"));
+    QStringList opened;
+    SetHelpOpener([&](const QString &page) { opened << QFileInfo(page).fileName(); return true; });
+    mainWindow().show();
+    mainWindow().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow()));
+    const auto pressF1 = [&] {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &mainWindow(), Qt::Key_F1);
+    };
+    pressF1();
+    mainWindow().RunCommand(QStringLiteral("凭证录入"));
+    QTRY_VERIFY(mainWindow().ChildCount() > 0);
+    pressF1();
+    mainWindow().RunCommand(QStringLiteral("现金银行"));
+    QCoreApplication::processEvents();
+    pressF1();
+    SetHelpOpener(nullptr);
+    SetHelpFolder(QString());
+    EXPECT_EQ(opened, QStringList({QStringLiteral("index.htm"), QStringLiteral("vouchers.htm"),
+                                   QStringLiteral("masterdata.htm")}));
 }
 
 TEST_F(MainWindowSession, PasswordsAreCheckedAndChangedWithoutAMessage)

@@ -217,6 +217,9 @@ const QList<ProxyCall> kProxyCalls = {
      [](IVornServerAllDisp &s) { int r = 0; s.PrepareAuxPrintRows("R", "00001", QStringList(6, "FALSE"), 0, 0, r); }},
     {"AccGetSystemValue", [](IVornServerAllDisp &s) { QVariant v; s.AccGetSystemValue("CO_LongName", v); }},
     {"AccQuerySingleBasicInfo", [](IVornServerAllDisp &s) { int r = 0; s.AccQuerySingleBasicInfo("E", "00001", r); }},
+    {"SaveIncomeTaxTable", [](IVornServerAllDisp &s) { int r = 0; s.SaveIncomeTaxTable("5000", "0\t0\t0.03\t0", r); }},
+    {"SaveIncomeTaxSetup", [](IVornServerAllDisp &s) { int r = 0; s.SaveIncomeTaxSetup("5000", 0, "1\t1", r); }},
+    {"SaveBaseWage", [](IVornServerAllDisp &s) { int r = 0; s.SaveBaseWage(1, "4500.00", 1, r); }},
 };
 
 // The public methods that the proxy's header declares (found by its name, which is unique

@@ -118,7 +118,7 @@ TEST(IncomeTax, NeverNegative)
     EXPECT_EQ(Text(table.CalcIncomeTax(D("3000"))), "220.00");
 }
 
-TEST(IncomeTax, RefusesTablesWithAGapOrOverlap)
+TEST(IncomeTax, RefusesTablesWithAGapOrOverlapOrALimitedTop)
 {
     struct Case { const char *what; int row; const char *min, *max; };
     const Case cases[] = {
@@ -126,6 +126,7 @@ TEST(IncomeTax, RefusesTablesWithAGapOrOverlap)
         {"overlap", 2, "11000", "25000"},
         {"max not above min", 3, "25000", "25000"},
         {"unlimited in the middle", 4, "35000", "0"},
+        {"top bracket limited", 6, "80000", "100000"},
     };
     for (const Case &c : cases) {
         TIncomeTaxTable table = Table5000();

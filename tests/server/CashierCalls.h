@@ -134,4 +134,22 @@ inline QVariant journalBalance(wire::WireClient &c, int kind, const QString &sub
     return args[3];
 }
 
+// AAAABIW's rows as the journal list asks them: a subject's entries between two days, all
+// states, ranges and directions.
+inline wire::DataPacket journalList(wire::WireClient &c, int kind, const QString &subject, const QString &start,
+                                    const QString &end)
+{
+    const QVariant owner = wire::procedureOwnerData(QStringLiteral("AAAABIW"));
+    QList<wire::Param> params = c.getParams(QStringLiteral("DataSetProvider"), owner);
+    const QVariantMap values{{QStringLiteral("@Type"), kind},         {QStringLiteral("@SubjectID"), subject},
+                             {QStringLiteral("@StartDate"), start},   {QStringLiteral("@EndDate"), end},
+                             {QStringLiteral("@InState"), 2},         {QStringLiteral("@RangeType"), 0},
+                             {QStringLiteral("@RangeStart"), start},  {QStringLiteral("@RangeEnd"), end},
+                             {QStringLiteral("@Direction"), 2}};
+    for (wire::Param &p : params)
+        if (values.contains(p.name))
+            p.value = values.value(p.name);
+    return c.getRecords(QStringLiteral("DataSetProvider"), owner, params).packet.value_or(wire::DataPacket{});
+}
+
 } // namespace cashiercalls

@@ -203,6 +203,30 @@ TEST_F(AccountSetContent, DemoSetHasMasterDataAndOperators)
     EXPECT_EQ(limit.mid(199, 1), QStringLiteral("1"));   // right 200, voucher entry
 }
 
+TEST_F(AccountSetContent, DemoSetPaysItsEmployeesBaseWagesUnderTheStandardPayroll)
+{
+    logIn(QStringLiteral("Demo"));
+    const wire::DataPacket wages = client->queryRows(QStringLiteral(
+        "select CodeName, Emolument, Incumbency from AAAAADG where NodeSum = 0 and Deleted = 0 and SelfID <> '00000' "
+        "order by CodeName"));
+    ASSERT_EQ(wages.rows.size(), 7);
+    QStringList paid;
+    for (int r = 0; r < wages.rows.size(); ++r) {
+        const double wage = cell(wages, r, "Emolument").toDouble();
+        EXPECT_TRUE(wage >= 4500 && wage <= 12000) << wage;
+        paid << cell(wages, r, "CodeName").toString() + u'=' + cell(wages, r, "Incumbency").toString();
+    }
+    EXPECT_EQ(paid, (QStringList{"001=1", "002=1", "003=1", "004=1", "005=1", "006=1", "007=1"}));
+    EXPECT_EQ(cell(wages, 0, "Emolument").toDouble(), 12000.0);
+
+    // The items and brackets every set gets, so that a salary sheet can tax these wages.
+    EXPECT_EQ(client->queryRows(QStringLiteral("select Id from AAAAAIR")).rows.size(), 7);
+    EXPECT_EQ(client->queryRows(QStringLiteral("select Id from AAAAAIO")).rows.size(), 7);
+    EXPECT_EQ(cell(client->queryRows(QStringLiteral("select Value from AAAAAHJ where Name = 'TaxInitTotal'")), 0, "Value")
+                  .toString(),
+              QStringLiteral("5000"));
+}
+
 TEST(AccountSetSchema, ASetOfTheFirstSchemaStepsForwardWithItsRows)
 {
     ServerProcess server;

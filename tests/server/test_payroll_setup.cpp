@@ -1,6 +1,7 @@
 // The payroll set-up over the wire: wage items (AAAABLR, AAAABLM, AAAABLF, PreparePayItems),
-// the income-tax brackets saved whole (SaveIncomeTaxTable) and the base wages (SaveBaseWage),
-// each under its right, and what client SQL may change of them.
+// the income-tax brackets saved whole (SaveIncomeTaxTable), the income-tax settings saved
+// together (SaveIncomeTaxSetup) and the base wages (SaveBaseWage), each under its right, and
+// what client SQL and the generic parameter write may change of them.
 
 #include "QStringPrint.h"
 #include "ServerDatabase.h"
@@ -72,6 +73,24 @@ protected:
         for (const QVariantList &row : p.rows)
             rows << QStringLiteral("%1 %2 %3 %4").arg(row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString());
         return rows;
+    }
+    int saveTaxSetup(const QString &threshold, qint64 pieceWage, const QString &items)
+    {
+        QVariantList args{threshold, pieceWage, items, 0};
+        client->invoke(QStringLiteral("SaveIncomeTaxSetup"), args, {3});
+        return args[3].toInt();
+    }
+    // TaxInitTotal, TaxWorkOrder and the items' flags "id:flag" in id order.
+    QStringList taxSetup()
+    {
+        QStringList setup;
+        for (const char *name : {"TaxInitTotal", "TaxWorkOrder"})
+            setup << client->queryRows(QStringLiteral("select Value from AAAAAHJ where Name = '%1'").arg(QLatin1String(name)))
+                         .rows[0][0]
+                         .toString();
+        for (const QVariantList &row : client->queryRows(QStringLiteral("select Id, Tax from AAAAAIR order by Id")).rows)
+            setup << row[0].toString() + u':' + row[1].toString();
+        return setup;
     }
     int saveBaseWage(qint64 employee, const QVariant &wage, qint64 paid)
     {
@@ -210,6 +229,47 @@ TEST_F(PayrollSetup, TheBracketTableIsSavedWholeOrNotAtAll)
     EXPECT_EQ(brackets(), before);
 }
 
+TEST_F(PayrollSetup, TheTaxSettingsAreSavedTogetherOrNotAtAll)
+{
+    const QStringList before = taxSetup();
+    ASSERT_EQ(before.mid(0, 9), (QStringList{"5000", "0", "0:0", "1:1", "2:1", "3:1", "4:1", "5:1", "6:1"}));
+    ASSERT_EQ(saveTaxSetup(QStringLiteral("6000.50"), 1, QStringLiteral("2\t0\n4\t0\n")), 0);
+    QStringList changed = before;
+    changed[0] = QStringLiteral("6000.50");
+    changed[1] = QStringLiteral("1");
+    changed[4] = QStringLiteral("2:0");
+    changed[6] = QStringLiteral("4:0");
+    EXPECT_EQ(taxSetup(), changed);
+
+    // Each bad part refuses the whole save.
+    const QStringList saved = taxSetup();
+    const struct {
+        const char *threshold;
+        qint64 pieceWage;
+        const char *items;
+    } refused[] = {
+        {"abc", 0, "2\t1"},      {"-1", 0, "2\t1"},   {"5000", 2, "2\t1"}, {"5000", 0, "0\t1"},
+        {"5000", 0, "999\t1"}, {"5000", 0, "2\t5"}, {"5000", 0, "2"},     {"5000.00001", 0, "2\t1"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(std::string(r.threshold) + " / " + r.items);
+        EXPECT_EQ(refusalOf([&] { saveTaxSetup(QString::fromUtf8(r.threshold), r.pieceWage, QString::fromUtf8(r.items)); }),
+                  wire::ErrorCode::Refused);
+        EXPECT_EQ(taxSetup(), saved);
+    }
+
+    // The two parameters are the income-tax operations' alone, in any letter case.
+    for (const char *name : {"TaxInitTotal", "taxworkorder"}) {
+        QVariantList args{QString::fromUtf8(name), QStringLiteral("1"), QString(), 0};
+        EXPECT_EQ(refusalOf([&] { client->invoke(QStringLiteral("WriteSystemValue"), args, {3}); }), wire::ErrorCode::Refused)
+            << name;
+    }
+    EXPECT_EQ(taxSetup(), saved);
+
+    ASSERT_EQ(saveTaxSetup(QStringLiteral("5000"), 0, QStringLiteral("2\t1\n4\t1")), 0);
+    EXPECT_EQ(taxSetup(), before);
+}
+
 TEST_F(PayrollSetup, BaseWagesAreSavedAsCentsUnderTheirRight)
 {
     logIn(QStringLiteral("Demo"));
@@ -230,6 +290,7 @@ TEST_F(PayrollSetup, EachWriteNeedsItsRight)
     EXPECT_EQ(refusalOf([&] { add(QStringLiteral("无权项目"), QStringLiteral("I")); }), wire::ErrorCode::NoRight);
     EXPECT_EQ(refusalOf([&] { remove(1); }), wire::ErrorCode::NoRight);
     EXPECT_EQ(refusalOf([&] { saveTaxTable(QStringLiteral("5000"), QString()); }), wire::ErrorCode::NoRight);
+    EXPECT_EQ(refusalOf([&] { saveTaxSetup(QStringLiteral("5000"), 0, QString()); }), wire::ErrorCode::NoRight);
     EXPECT_EQ(refusalOf([&] { saveBaseWage(2, 2000.0, 1); }), wire::ErrorCode::NoRight);
     EXPECT_TRUE(refusalOf([&] { client->execSql(QStringLiteral("update AAAAAIR set Tax = 0 where Id = 2")); }));
     EXPECT_FALSE(items().isEmpty()) << "reading the items needs no right";
@@ -238,5 +299,6 @@ TEST_F(PayrollSetup, EachWriteNeedsItsRight)
     logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
     EXPECT_EQ(add(QStringLiteral("有权项目"), QStringLiteral("I")), 0);
     EXPECT_EQ(saveBaseWage(2, 2000.0, 1), 0);
+    EXPECT_EQ(saveTaxSetup(QStringLiteral("5000"), 0, QStringLiteral("2\t1")), 0);
     EXPECT_GE(client->execSql(QStringLiteral("update AAAAAIR set Tax = 1 where Id = 2")), 0);
 }

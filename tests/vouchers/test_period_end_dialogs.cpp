@@ -286,6 +286,21 @@ TEST_F(PeriodEndDialogs, InternalCheckMarksEachCheckAndListsItsMessages)
     EXPECT_TRUE(form.MainGrid->Cells(1, 1).isEmpty());
 }
 
+// A started cashier not closed through the month holds the month open, and says so.
+TEST_F(PeriodEndDialogs, PeriodCloseWaitsForTheCashierClose)
+{
+    QVariantList month{1, 0};
+    maker->invoke(QStringLiteral("SetCashierOpenMonth"), month, {1});
+    QVariantList started{QString(), 0};
+    maker->invoke(QStringLiteral("StartCashier"), started, {0, 1});
+    ASSERT_EQ(month[1].toInt() + started[1].toInt(), 0);
+    TMessageFormScript script;
+    TCheckOutForm close(QLatin1Char('C'));
+    close.btnOKClick();
+    EXPECT_EQ(LastText(script), QStringLiteral("出纳还未轧账到本期期末，请先进行出纳轧账，再结账！"));
+    EXPECT_EQ(GetServerParam(QStringLiteral("period")), QStringLiteral("1"));
+}
+
 TEST_F(PeriodEndDialogs, SystemRebuildSendsItsOptions)
 {
     TfrmAccSystemReBuildForm form;

@@ -3,6 +3,10 @@
 // an item is added and changed through the dialog, the base wage and the income tax keep
 // their rules, and an item in use is deleted only once suspended. 核算方法: a formula the
 // engine cannot read is refused with its line, one it can is written to the formula file.
+// 个人所得税: the threshold and the taxable wages are set by keyboard and read back; its
+// bracket table refuses a table with a gap or a limited top with the reason, saves a good
+// one whole, and its calculator shows the quick-deduction tax. 基本工资录入: base wages and
+// pay flags are set by keyboard and read back.
 
 #include "LoggedInTest.h"
 
@@ -10,15 +14,49 @@
 #include "SalaryFormulaItems.h"
 #include "uCaleMode.h"
 #include "uMessageForm.h"
+#include "uPersonTaxRate.h"
+#include "uPersonTaxSetup.h"
 #include "uSalaryItems.h"
+#include "uSetPay.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 
 namespace {
+
+QString Cell(const QTableWidget &grid, int row, int col)
+{
+    const QTableWidgetItem *cell = grid.item(row, col);
+    return cell ? cell->text() : QString();
+}
+
+QStringList Row(const QTableWidget &grid, int row, int columns)
+{
+    QStringList cells;
+    for (int col = 0; col < columns; ++col)
+        cells << Cell(grid, row, col);
+    return cells;
+}
+
+bool Checked(const QTableWidget &grid, int row, int col)
+{
+    const QTableWidgetItem *cell = grid.item(row, col);
+    return cell && cell->checkState() == Qt::Checked;
+}
+
+// Closes an MDI child window and waits until it is gone.
+void CloseWindow(QWidget *window)
+{
+    QPointer<QWidget> watched(window);
+    window->close();
+    QTRY_VERIFY(watched.isNull() || !watched->isVisible());
+}
 
 class SalaryItemWindow : public LoggedInTest {
 protected:
@@ -202,4 +240,262 @@ TEST_F(FormulaEditor, RefusesAFormulaTheEngineCannotReadAndSavesOneItCan)
     QFile file(CaleFormulaPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(FromGbk(file.readAll()), QStringLiteral("岗位工资 = 基本工资 * 0.2\r\nIF 基本工资 > 5000\r\n奖金 = 100\r\nEND"));
+}
+
+namespace {
+
+class TaxSetupWindow : public LoggedInTest {
+protected:
+    TfrmPersonTaxSetup *open()
+    {
+        mainWindow().RunCommand(QStringLiteral("个人所得税"));
+        return activeWindow<TfrmPersonTaxSetup>();
+    }
+};
+
+} // namespace
+
+TEST_F(TaxSetupWindow, SetsTheThresholdAndTheTaxableWagesByKeyboard)
+{
+    TfrmPersonTaxSetup *w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("个人所得税设置"));
+    EXPECT_EQ(w->edtTotal->text(), QStringLiteral("5000.00"));
+    // The piece-rate wage first, then the deductions before the incomes; not the tax itself.
+    const QStringList names{"计件工资", "养老保险", "医疗保险", "失业保险", "住房公积金", "岗位工资", "奖金", ""};
+    for (int row = 0; row < names.size(); ++row) {
+        EXPECT_EQ(Cell(*w->MainGrid, row, 1), names[row]) << row;
+        EXPECT_EQ(Checked(*w->MainGrid, row, 2), row > 0 && row < 7) << row;
+    }
+
+    w->edtTotal->setFocus();
+    w->edtTotal->selectAll();
+    QTest::keyClicks(w->edtTotal, QStringLiteral("6000"));
+    QTest::keyClick(w->edtTotal, Qt::Key_Return);
+    EXPECT_EQ(w->edtTotal->text(), QStringLiteral("6000.00"));
+    w->MainGrid->setFocus();
+    w->MainGrid->setCurrentCell(0, 2);
+    QTest::keyClick(w->MainGrid, Qt::Key_Space);   // the piece-rate wage taxed
+    QTest::keyClick(w->MainGrid, Qt::Key_Down);
+    QTest::keyClick(w->MainGrid, Qt::Key_Space);   // 养老保险 no longer deducted
+    EXPECT_TRUE(Checked(*w->MainGrid, 0, 2));
+    EXPECT_FALSE(Checked(*w->MainGrid, 1, 2));
+
+    // Closing asks; 是 saves.
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        CloseWindow(w);
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("数据已经修改,是否保存?"));
+    }
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->edtTotal->text(), QStringLiteral("6000.00"));
+    EXPECT_TRUE(Checked(*w->MainGrid, 0, 2));
+    EXPECT_FALSE(Checked(*w->MainGrid, 1, 2));
+    EXPECT_TRUE(Checked(*w->MainGrid, 2, 2));
+
+    // A threshold the server cannot keep is refused with the reason; the window stays.
+    w->edtTotal->setFocus();
+    w->edtTotal->selectAll();
+    QTest::keyClicks(w->edtTotal, QStringLiteral("-100"));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        EXPECT_FALSE(w->tbSaveClick());
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("个人所得税数据保存失败.\n起征金额不能为负数。"));
+    }
+    EXPECT_TRUE(w->Changed());
+}
+
+namespace {
+
+class TaxRateWindow : public LoggedInTest {
+protected:
+    // Opens the bracket window from the set-up window's 税率 with `drive` acting on it.
+    void runRates(const std::function<void(TfrmPersonTaxRate &)> &drive)
+    {
+        mainWindow().RunCommand(QStringLiteral("个人所得税"));
+        auto *setup = activeWindow<TfrmPersonTaxSetup>();
+        ASSERT_NE(setup, nullptr);
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto *rates = qobject_cast<TfrmPersonTaxRate *>(QApplication::activeModalWidget());
+            ASSERT_NE(rates, nullptr);
+            ran = true;
+            drive(*rates);
+            if (rates->isVisible())
+                rates->reject();
+        });
+        setup->tbRate->click();
+        EXPECT_TRUE(ran);
+    }
+    static void setCell(TfrmPersonTaxRate &w, int row, int col, const QString &text)
+    {
+        w.MainGrid->item(row, col)->setText(text);
+    }
+};
+
+} // namespace
+
+TEST_F(TaxRateWindow, RefusesABadTableSavesAGoodOneAndCalculatesTheTax)
+{
+    runRates([](TfrmPersonTaxRate &w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("个人所得税税率"));
+        EXPECT_EQ(w.edtTotal->text(), QStringLiteral("5000.00"));
+        EXPECT_EQ(Row(*w.MainGrid, 0, 5), (QStringList{"1", "0.00", "3000.00", "3.00%", "0.00"}));
+        EXPECT_EQ(Row(*w.MainGrid, 1, 5), (QStringList{"2", "3000.00", "12000.00", "10.00%", "210.00"}));
+        EXPECT_EQ(Row(*w.MainGrid, 6, 5), (QStringList{"7", "80000.00", "+∞", "45.00%", "15160.00"}));
+
+        // The calculator: typed amount, Enter; the next amount is typed over the working.
+        const struct {
+            const char *amount, *shown;
+        } cases[] = {
+            {"10000", "个人所得税:((10000.00-5000.00)×10.00%)-210.00=290.00  [10000.00]"},
+            {"5000", "个人所得税: 0.00  [5000.00]"},
+            {"8000", "个人所得税:((8000.00-5000.00)×3.00%)-0.00=90.00  [8000.00]"},
+            {"8000.01", "个人所得税:((8000.01-5000.00)×10.00%)-210.00=90.00  [8000.01]"},
+            {"100000", "个人所得税:((100000.00-5000.00)×45.00%)-15160.00=27590.00  [100000.00]"},
+        };
+        w.edtTax->setFocus();
+        for (const auto &c : cases) {
+            QTest::keyClicks(w.edtTax, QString::fromUtf8(c.amount));
+            QTest::keyClick(w.edtTax, Qt::Key_Return);
+            EXPECT_EQ(w.edtTax->text(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(w.edtTax->selectedText(), w.edtTax->text()) << "typed over next";
+        }
+
+        // A gap, then a top bracket with a limit: refused with the reason, the window stays.
+        const struct {
+            int row, col;
+            const char *text, *reason;
+        } bad[] = {
+            {1, 1, "3500", "第2级税率的最小值应等于第1级税率的最大值（税率表不能有间隔或重叠）。"},
+            {6, 2, "100000", "最高一级税率的最大值应为不限（+∞）。"},
+        };
+        for (const auto &b : bad) {
+            const QString kept = w.MainGrid->item(b.row, b.col)->text();
+            setCell(w, b.row, b.col, QString::fromUtf8(b.text));
+            TMessageFormScript script({QStringLiteral("myok")});
+            w.bbSave->click();
+            ASSERT_EQ(script.Shown.size(), 1);
+            EXPECT_EQ(script.Shown[0].Text, QStringLiteral("税率表没有保存，原来的税率表不变。\n") + QString::fromUtf8(b.reason));
+            EXPECT_TRUE(w.isVisible());
+            setCell(w, b.row, b.col, kept);
+        }
+
+        // A good table: the top bracket split in two, a rate with a fraction of a percent.
+        setCell(w, 6, 2, QStringLiteral("100000"));
+        setCell(w, 7, 1, QStringLiteral("100000"));
+        setCell(w, 7, 2, QStringLiteral("+∞"));
+        setCell(w, 7, 3, QStringLiteral("47.5%"));
+        setCell(w, 7, 4, QStringLiteral("17160"));
+        w.edtTotal->setText(QStringLiteral("5500"));
+        TMessageFormScript script({QStringLiteral("myok")});
+        w.bbSave->click();
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("个人所得税设置保存成功！"));
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(activeWindow<TfrmPersonTaxSetup>()->edtTotal->text(), QStringLiteral("5500.00"))
+        << "the set-up window shows the threshold saved with the table";
+    runRates([](TfrmPersonTaxRate &w) {
+        EXPECT_EQ(w.edtTotal->text(), QStringLiteral("5500.00"));
+        EXPECT_EQ(Row(*w.MainGrid, 6, 5), (QStringList{"7", "80000.00", "100000.00", "45.00%", "15160.00"}));
+        EXPECT_EQ(Row(*w.MainGrid, 7, 5), (QStringList{"8", "100000.00", "+∞", "47.50%", "17160.00"}));
+        w.edtTax->setFocus();
+        QTest::keyClicks(w.edtTax, QStringLiteral("110000"));
+        QTest::keyClick(w.edtTax, Qt::Key_Return);
+        EXPECT_EQ(w.edtTax->text(), QStringLiteral("个人所得税:((110000.00-5500.00)×47.50%)-17160.00=32477.50  [110000.00]"));
+    });
+}
+
+namespace {
+
+class BaseWageWindow : public LoggedInTest {
+protected:
+    TfrmSetPay *open()
+    {
+        mainWindow().RunCommand(QStringLiteral("基本工资录入"));
+        return activeWindow<TfrmSetPay>();
+    }
+    // Types over the current wage cell by keyboard: F2, select all, erase, the text, Enter.
+    static void typeWage(TfrmSetPay &w, const QString &text)
+    {
+        QTest::keyClick(w.MainGrid, Qt::Key_F2);
+        // The open editor: those closed before wait hidden for their deletion.
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : w.MainGrid->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+TEST_F(BaseWageWindow, SetsBaseWagesAndPayFlagsByKeyboard)
+{
+    TfrmSetPay *w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("员工基本工资"));
+    EXPECT_EQ(Row(*w->MainGrid, 0, 4), (QStringList{"1", "001", "张伟", "12000.00"}));
+    EXPECT_EQ(Row(*w->MainGrid, 6, 4), (QStringList{"7", "007", "赵敏", "4500.00"}));
+    EXPECT_TRUE(Checked(*w->MainGrid, 6, 4));
+    EXPECT_EQ(Row(*w->MainGrid, 7, 4), (QStringList{"", "", "", ""}));
+
+    // 王芳: a wage with blanks around it; Enter goes on to the flag, Space clears it.
+    w->MainGrid->setFocus();
+    w->MainGrid->setCurrentCell(2, 3);
+    typeWage(*w, QStringLiteral("  8800.5 "));
+    EXPECT_EQ(w->MainGrid->currentColumn(), 4);
+    QTest::keyClick(w->MainGrid, Qt::Key_Space);
+    EXPECT_EQ(Cell(*w->MainGrid, 2, 3), QStringLiteral("8800.50"));
+    EXPECT_FALSE(Checked(*w->MainGrid, 2, 4));
+    // 刘洋: emptied, the wage is 0; 陈静: no amount, refused and kept.
+    w->MainGrid->setCurrentCell(3, 3);
+    typeWage(*w, QString());
+    EXPECT_EQ(Cell(*w->MainGrid, 3, 3), QStringLiteral("0.00"));
+    w->MainGrid->setCurrentCell(4, 3);
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        typeWage(*w, QStringLiteral("abc"));
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("“abc”不是有效的基本工资，请输入不小于0的金额。"));
+    }
+    EXPECT_EQ(Cell(*w->MainGrid, 4, 3), QStringLiteral("6800.00"));
+    ASSERT_TRUE(w->tbSaveClick());
+    for (const TBaseWageRow &row : w->Rows())
+        EXPECT_FALSE(row.Changed()) << row.Name.toStdString();
+    {
+        TMessageFormScript script;   // nothing changed since: no question
+        CloseWindow(w);
+        EXPECT_TRUE(script.Shown.isEmpty());
+    }
+
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Cell(*w->MainGrid, 2, 3), QStringLiteral("8800.50"));
+    EXPECT_FALSE(Checked(*w->MainGrid, 2, 4));
+    EXPECT_EQ(Cell(*w->MainGrid, 3, 3), QStringLiteral("0.00"));
+    EXPECT_EQ(Cell(*w->MainGrid, 4, 3), QStringLiteral("6800.00"));
+    EXPECT_TRUE(Checked(*w->MainGrid, 3, 4));
+
+    // A change still open when the window closes: asked, and 是 saves it.
+    w->MainGrid->setFocus();
+    w->MainGrid->setCurrentCell(0, 3);
+    typeWage(*w, QStringLiteral("12500"));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        CloseWindow(w);
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_TRUE(script.Shown[0].Text.startsWith(QStringLiteral("数据已经被更改，请选择在退出前是否保存数据？\r")));
+    }
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Cell(*w->MainGrid, 0, 3), QStringLiteral("12500.00"));
 }

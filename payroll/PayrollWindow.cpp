@@ -1,0 +1,28 @@
+#include "PayrollWindow.h"
+
+#include "uBaseForm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QList<QPushButton *> AddToolbarAndTitle(QWidget *window, QVBoxLayout *layout, const QStringList &captions,
+                                        const QString &title)
+{
+    QList<QPushButton *> buttons;
+    auto *bar = new QHBoxLayout;
+    for (const QString &caption : captions) {
+        auto *button = new QPushButton(caption, window);
+        button->setFocusPolicy(Qt::NoFocus);
+        bar->addWidget(button);
+        buttons << button;
+    }
+    bar->addStretch();
+    layout->addLayout(bar);
+    auto *label = new QLabel(title, window);
+    label->setFont(TfrmBaseForm::DesignFont(QStringLiteral("黑体"), 16));
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    return buttons;
+}

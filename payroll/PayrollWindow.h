@@ -1,0 +1,14 @@
+#pragma once
+// The top of the payroll's module windows.
+
+#include <QList>
+#include <QStringList>
+
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+// A row of toolbar buttons, which take no focus so that the grid keeps it, and the title in
+// large type below it; the buttons in the order of their captions.
+QList<QPushButton *> AddToolbarAndTitle(QWidget *window, QVBoxLayout *layout, const QStringList &captions,
+                                        const QString &title);
