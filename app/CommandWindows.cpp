@@ -17,7 +17,10 @@
 #include "uAccountSerialNumber.h"
 #include "uBalanceTable.h"
 #include "uBalanceSheetReport.h"
+#include "uFixedAssetsBasicInfoOneAdd.h"
 #include "uFixedAssetsBasicInfoQuery.h"
+#include "uFixedAssetsBasicOldDetail.h"
+#include "uFixedAssetsOperationCheckSetup.h"
 #include "uSubjectGather.h"
 #include "uDLASonCol.h"
 #include "DetailLedgerHook.h"
@@ -196,6 +199,10 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("固定资产类别"), [](QWidget *p) { ShowFixBasic(166, u'C', p); });
     RegisterCommandWindow(QStringLiteral("固定资产增减方式"), [](QWidget *p) { ShowFixBasic(167, u'A', p); });
     RegisterCommandWindow(QStringLiteral("固定资产使用状况"), [](QWidget *p) { ShowFixBasic(168, u'U', p); });
+    RegisterCommandWindow(QStringLiteral("固定资产初始数据"), [](QWidget *p) { ShowFixAdd(330, u'A', true, p); });
+    RegisterCommandWindow(QStringLiteral("固定资产增加"), [](QWidget *p) { ShowFixAdd(160, u'A', false, p); });
+    RegisterCommandWindow(QStringLiteral("固定资产清单"), [](QWidget *p) { ShowFixList(446, p); });
+    RegisterCommandWindow(QStringLiteral("业务核算科目"), [](QWidget *p) { ShowFixSet(p); });
 
     // Period end; a voucher a period-end run made opens read-only in the voucher window.
     VoucherViewer() = [](qint64 billId) { ShowVoucherForm(1000, int(billId), u'D', u'I'); };

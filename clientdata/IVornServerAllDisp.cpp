@@ -213,6 +213,26 @@ void IVornServerAllDisp::DeleteFixedAssetBasicInfo(qint64 IndexID, int &Result)
     Result = InvokeForResult("DeleteFixedAssetBasicInfo", {IndexID, Result});
 }
 
+void IVornServerAllDisp::PrepareFixedAssetList(const QString &Kind, int Period, int FirstDate, int LastDate, int &Result)
+{
+    Result = InvokeForResult("PrepareFixedAssetList", {Kind, Period, FirstDate, LastDate, Result});
+}
+
+void IVornServerAllDisp::DeleteFixedAsset(const QString &Kind, qint64 ID, QVariant &Message, int &Result)
+{
+    const wire::OperationCall call = Invoke("DeleteFixedAsset", {Kind, ID, Message, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
+    Message = call.value("Message");
+}
+
+void IVornServerAllDisp::FixedAssetEquipmentRequest(const QString &Operation, qint64 BillID, const QString &Name,
+                                                    const QString &Stand, const QString &Unit, double Quantity,
+                                                    const Decimal &Amount, int UseDate, const QString &Comment, int &Result)
+{
+    Result = InvokeForResult("FixedAssetEquipmentRequest",
+                             {Operation, BillID, Name, Stand, Unit, Quantity, Amount.toString(), UseDate, Comment, Result});
+}
+
 void IVornServerAllDisp::SaveIncomeTaxTable(const QString &Threshold, const QString &Brackets, int &Result)
 {
     Result = InvokeForResult("SaveIncomeTaxTable", {Threshold, Brackets, Result});

@@ -268,6 +268,16 @@ public:
     void PrepareFixedAssetBasicInfo(const QString &Kind, int &Result);
     // -10 while a card or a decrease names the row.
     void DeleteFixedAssetBasicInfo(qint64 IndexID, int &Result);
+    // The cards of a list ('A' additions; period 0 the opening cards, -1 between two day
+    // numbers); the rows stay in "QueryProvider".
+    void PrepareFixedAssetList(const QString &Kind, int Period, int FirstDate, int LastDate, int &Result);
+    // -102 once the asset is depreciated, -1 a failure.
+    void DeleteFixedAsset(const QString &Kind, qint64 ID, QVariant &Message, int &Result);
+    // A card's attached equipment: 'S' lists it into "QueryProvider", 'D' deletes it, 'I' adds
+    // one row (use date as a day number); -1 a failure.
+    void FixedAssetEquipmentRequest(const QString &Operation, qint64 BillID, const QString &Name, const QString &Stand,
+                                    const QString &Unit, double Quantity, const Decimal &Amount, int UseDate,
+                                    const QString &Comment, int &Result);
 
     // Payroll set-up. Refusals of the tables and settings come as errors with the reason;
     // Result 0 saved. The brackets one a line: minimum, maximum (0 none), rate as a fraction,

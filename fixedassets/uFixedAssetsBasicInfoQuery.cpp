@@ -1,6 +1,7 @@
 #include "uFixedAssetsBasicInfoQuery.h"
 
 #include "ClientDataSet.h"
+#include "FixWindowParts.h"
 #include "QueryDataSet.h"
 #include "ShowMdiChild.h"
 #include "uDataModule1.h"
@@ -26,7 +27,17 @@ QString CaptionOf(QChar kind)
 {
     return kind == u'C'   ? QStringLiteral("固定资产类别【基本信息】")
          : kind == u'A' ? QStringLiteral("固定资产增减方式【基本信息】")
+         : kind == u'N' ? QStringLiteral("请选择固定资产名称")
                         : QStringLiteral("固定资产使用状况【基本信息】");
+}
+
+QStringList HeadingsOf(QChar kind)
+{
+    if (kind == u'A')
+        return {QStringLiteral("行号"), QStringLiteral("名称"), QStringLiteral("方式"), QStringLiteral("科目")};
+    if (kind == u'N')
+        return {QStringLiteral("行号"), QStringLiteral("资产编号"), QStringLiteral("资产名称")};
+    return {QStringLiteral("行号"), kind == u'C' ? QStringLiteral("类别名称") : QStringLiteral("名称")};
 }
 
 QString WayText(int ntype)
@@ -51,51 +62,27 @@ constexpr int kIdRole = Qt::UserRole, kSubjectRole = Qt::UserRole + 1, kNTypeRol
 } // namespace
 
 TfrmFixBasic::TfrmFixBasic(int FunctionId, QChar Kind, QWidget *parent)
-    : TfrmBaseForm(parent), m_functionId(FunctionId), m_kind(Kind), CW_FixbasicDataSet(new TClientDataSet(this))
+    : TfrmBaseForm(parent), m_kind(Kind), m_functionId(FunctionId), CW_FixbasicDataSet(new TClientDataSet(this))
 {
     setWindowTitle(CaptionOf(Kind));
     CW_FixbasicDataSet->ProviderName = QStringLiteral("BasicProvider");
     CW_FixbasicDataSet->RemoteServer = DataModule1 ? DataModule1->ComConnect : nullptr;
-    lblCaption = new QLabel(CaptionOf(Kind), this);
-    QFont big = lblCaption->font();
-    big.setPointSize(big.pointSize() + 4);
-    lblCaption->setFont(big);
-    lblCaption->setAlignment(Qt::AlignCenter);
-    const QStringList headings = Kind == u'A'
-        ? QStringList{QStringLiteral("行号"), QStringLiteral("名称"), QStringLiteral("方式"), QStringLiteral("科目")}
-        : QStringList{QStringLiteral("行号"), Kind == u'C' ? QStringLiteral("类别名称") : QStringLiteral("名称")};
-    MainGrid = new QTableWidget(kMinimumRows, int(headings.size()), this);
-    MainGrid->setHorizontalHeaderLabels(headings);
-    MainGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    MainGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    MainGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MainGrid->verticalHeader()->hide();
+    lblCaption = MakeFixTitle(CaptionOf(Kind), this);
+    MainGrid = MakeFixGrid(kMinimumRows, HeadingsOf(Kind), this);
     MainGrid->setColumnWidth(0, 35);
     MainGrid->horizontalHeader()->setStretchLastSection(true);
-    if (Kind == u'A') {
+    if (Kind == u'A' || Kind == u'N') {
         MainGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
         MainGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     }
     MainGrid->installEventFilter(this);
-    auto tool = [this](const QString &caption) {
-        auto *b = new QToolButton(this);
-        b->setText(caption);
-        return b;
-    };
-    tbAdd = tool(QStringLiteral("增加"));
-    tbEdit = tool(QStringLiteral("修改"));
-    tbDel = tool(QStringLiteral("删除"));
-    tbSelect = tool(QStringLiteral("选择"));
-    tbExit = tool(QStringLiteral("退出"));
+    tbAdd = MakeFixTool(QStringLiteral("增加"), this);
+    tbEdit = MakeFixTool(QStringLiteral("修改"), this);
+    tbDel = MakeFixTool(QStringLiteral("删除"), this);
+    tbSelect = MakeFixTool(QStringLiteral("选择"), this);
+    tbExit = MakeFixTool(QStringLiteral("退出"), this);
     tbSelect->hide();
-    auto *bar = new QHBoxLayout;
-    for (QToolButton *b : {tbAdd, tbEdit, tbDel, tbSelect, tbExit})
-        bar->addWidget(b);
-    bar->addStretch();
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(bar);
-    all->addWidget(lblCaption);
-    all->addWidget(MainGrid);
+    LayOutFixList(this, {tbAdd, tbEdit, tbDel, tbSelect, tbExit}, {lblCaption, MainGrid});
     resize(560, 480);
 
     connect(tbAdd, &QToolButton::clicked, this, &TfrmFixBasic::tbAddClick);
@@ -103,7 +90,7 @@ TfrmFixBasic::TfrmFixBasic(int FunctionId, QChar Kind, QWidget *parent)
     connect(tbDel, &QToolButton::clicked, this, &TfrmFixBasic::tbDelClick);
     connect(tbExit, &QToolButton::clicked, this, &QWidget::close);
     connect(MainGrid, &QTableWidget::currentCellChanged, this, &TfrmFixBasic::RefreshToolbar);
-    connect(MainGrid, &QTableWidget::cellDoubleClicked, this, &TfrmFixBasic::tbEditClick);
+    connect(MainGrid, &QTableWidget::cellDoubleClicked, this, [this] { GridEnter(); });
 }
 
 QString TfrmFixBasic::Cell(int row, int col) const
@@ -145,26 +132,40 @@ void TfrmFixBasic::FillRow(int row, qint64 id, const QString &name, int ntype, c
     }
 }
 
-void TfrmFixBasic::LoadRows()
+void TfrmFixBasic::StartRows(int count)
 {
     MainGrid->clearContents();
     m_rows = 0;
+    MainGrid->setRowCount(std::max(kMinimumRows, count + 1));
+}
+
+void TfrmFixBasic::FinishRows()
+{
+    MainGrid->scrollToTop();
+    MainGrid->setCurrentCell(0, 1);
+    RefreshToolbar();
+}
+
+void TfrmFixBasic::LoadRows()
+{
+    StartRows(0);
     int result = 0;
     CW_FixbasicDataSet->Close();
     DataModule1->GetAppServer().PrepareFixedAssetBasicInfo(QString(m_kind), result);
     if (result != kFailed) {
         CW_FixbasicDataSet->Open();
-        MainGrid->setRowCount(std::max(kMinimumRows, CW_FixbasicDataSet->RecordCount() + 1));
-        for (CW_FixbasicDataSet->First(); !CW_FixbasicDataSet->Eof(); CW_FixbasicDataSet->Next(), ++m_rows)
-            FillRow(m_rows, CW_FixbasicDataSet->FieldByName(QStringLiteral("IndexID")).AsInteger(),
-                    CW_FixbasicDataSet->FieldByName(QStringLiteral("LongName")).AsString(),
-                    CW_FixbasicDataSet->FieldByName(QStringLiteral("ntype")).AsInteger(),
+        StartRows(CW_FixbasicDataSet->RecordCount());
+        for (CW_FixbasicDataSet->First(); !CW_FixbasicDataSet->Eof(); CW_FixbasicDataSet->Next()) {
+            const int ntype = CW_FixbasicDataSet->FieldByName(QStringLiteral("ntype")).AsInteger();
+            if (m_kind == u'A' && m_ntypeShown >= 0 && ntype != m_ntypeShown)
+                continue;
+            FillRow(m_rows++, CW_FixbasicDataSet->FieldByName(QStringLiteral("IndexID")).AsInteger(),
+                    CW_FixbasicDataSet->FieldByName(QStringLiteral("LongName")).AsString(), ntype,
                     CW_FixbasicDataSet->FieldByName(QStringLiteral("AccountNAME")).AsString(),
                     CW_FixbasicDataSet->FieldByName(QStringLiteral("AccountID")).AsString());
+        }
     }
-    MainGrid->scrollToTop();
-    MainGrid->setCurrentCell(0, 1);
-    RefreshToolbar();
+    FinishRows();
 }
 
 void TfrmFixBasic::RefreshToolbar()
@@ -179,6 +180,7 @@ void TfrmFixBasic::RefreshToolbar()
 // the dialog once more.
 void TfrmFixBasic::tbAddClick()
 {
+    LogFixCommand(this, tbAdd);
     for (bool again = true; again;) {
         QString name, subjectName, subjectId;
         int ntype = 0;
@@ -203,6 +205,7 @@ void TfrmFixBasic::tbAddClick()
 
 void TfrmFixBasic::tbEditClick()
 {
+    LogFixCommand(this, tbEdit);
     const int row = MainGrid->currentRow();
     const qint64 id = RowIndexId(row);
     if (id == 0)
@@ -228,6 +231,7 @@ void TfrmFixBasic::tbEditClick()
 
 void TfrmFixBasic::tbDelClick()
 {
+    LogFixCommand(this, tbDel);
     const int row = MainGrid->currentRow();
     const qint64 id = RowIndexId(row);
     if (id == 0)
@@ -246,36 +250,24 @@ void TfrmFixBasic::tbDelClick()
         Hint(QStringLiteral("固定资产已经使用此信息不能被删除！"));
         return;
     }
-    MainGrid->removeRow(row);
-    MainGrid->setRowCount(std::max(kMinimumRows, MainGrid->rowCount()));
-    --m_rows;
-    for (int r = row; r < m_rows; ++r)
-        MainGrid->item(r, 0)->setText(QString::number(r + 1));
-    MainGrid->setCurrentCell(std::max(row - 1, 0), 1);
+    RemoveFixRow(MainGrid, row, m_rows, kMinimumRows);
     RefreshToolbar();
 }
 
 bool TfrmFixBasic::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == MainGrid && event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            tbEditClick();
-            return true;
-        case Qt::Key_Insert:
-            tbAddClick();
-            return true;
-        case Qt::Key_Delete:
-            tbDelClick();
-            return true;
-        case Qt::Key_Escape:
-            close();
-            return true;
-        default:
-            break;
-        }
-    }
+    if (watched == MainGrid
+        && FixListKey(
+            event, this, [this] { GridEnter(); },
+            [this] {
+                if (tbAdd->isVisible())
+                    tbAddClick();
+            },
+            [this] {
+                if (tbDel->isVisible())
+                    tbDelClick();
+            }))
+        return true;
     return TfrmBaseForm::eventFilter(watched, event);
 }
 

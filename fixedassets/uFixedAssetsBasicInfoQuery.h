@@ -16,7 +16,7 @@ class TfrmFixBasic : public TfrmBaseForm
 public:
     TfrmFixBasic(int FunctionId, QChar Kind, QWidget *parent = nullptr);
 
-    void LoadRows();
+    virtual void LoadRows();
     void tbAddClick();
     void tbEditClick();
     void tbDelClick();
@@ -32,14 +32,24 @@ public:
     QTableWidget *MainGrid;
     QToolButton *tbAdd, *tbEdit, *tbDel, *tbSelect, *tbExit;
 
-private:
+protected:
+    // Enter and a double click on a row: the list edits it, the picker chooses it.
+    virtual void GridEnter() { tbEditClick(); }
+    // Makes the grid's rows: the row count kept, row 1 current.
+    void StartRows(int count);
+    void FinishRows();
     void FillRow(int row, qint64 id, const QString &name, int ntype, const QString &subjectName, const QString &subjectId);
     QString Cell(int row, int col) const;
+
+    QChar m_kind;
+    int m_rows = 0;
+    // Kind 'A' in the picker: the ntype of the rows shown (0 additions, 1 decreases), -1 all.
+    int m_ntypeShown = -1;
+
+private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     int m_functionId;
-    QChar m_kind;
-    int m_rows = 0;
     TClientDataSet *CW_FixbasicDataSet;
 };
 

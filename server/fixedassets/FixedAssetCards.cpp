@@ -1,4 +1,6 @@
-// The asset cards (AAAABKD for the opening cards, AAAABKB, AAAABKJ, AAAABKM, AAAABFS). The
+// The asset cards (AAAABKD for the opening cards, AAAABKB, AAAABKJ, AAAABKM, AAAABFS, and the
+// operations 5089 and 5082 of the list of additions and opening cards, 5087 of the
+// equipment). The
 // server keeps a card's derived figures itself: the net value is cost less accumulated
 // depreciation less impairment, and the monthly depreciation is the engine's, in exact
 // decimals at cents, whatever a client sends, so that the card, the run and its voucher agree.
@@ -11,6 +13,7 @@
 #include "FixedAssetLists.h"
 #include "FixedAssetsSubsystem.h"
 #include "Session.h"
+#include "SetParameters.h"
 
 #include <QDate>
 
@@ -20,6 +23,7 @@ namespace {
 
 constexpr int kCardFailed = -1;   // "数据库修改失败！"
 constexpr int kCodeTaken = -2;    // the asset number is another card's
+constexpr int kDepreciated = -102; // "选择的固定资产已计提折旧，资料不能删改"
 constexpr int kAmountScale = 2;   // the cents of the card's monthly depreciation
 constexpr int kRateScale = 4;     // the monthly rate in percent
 
@@ -135,6 +139,9 @@ QVariant exact(const Decimal &d)
 int saveOpeningCard(ProcedureCall &call)
 {
     const Database &db = call.db();
+    // The opening data are frozen once the books are opened.
+    if (SetParameters(db).booksOpened())
+        return kCardFailed;
     Card c = cardOf(call);
     if (c.id != 0) {
         const wire::DataPacket stored = db.query(
@@ -194,40 +201,75 @@ int readCard(ProcedureCall &call)
     return 0;
 }
 
-// (@cType 'S' list, 'D' delete the card's rows, 'I' add one, @BillID, the row's fields): -1
-// for a card that is not there or an unknown operation.
-int equipment(ProcedureCall &call)
+// One row of a card's attached equipment as the windows send it.
+struct Equipment {
+    QString name, stand, unit, comment;
+    double quantity = 0;
+    Decimal amount;
+    QDate used;
+};
+
+// 'S' lists the card's equipment into *listed, 'D' deletes it, 'I' adds one row: -1 for a
+// card that is not there, an unknown operation or a row without its name or date.
+int equipmentRequest(Session &session, const QString &operation, qint64 card, const Equipment &row, wire::DataPacket *listed)
 {
-    const Database &db = call.db();
-    const qint64 card = call.integer(QStringLiteral("@BillID"));
-    const QString op = call.text(QStringLiteral("@cType")).trimmed().toUpper();
+    const Database &db = session.database();
+    const QString op = operation.trimmed().toUpper();
     if (!exists(db, QStringLiteral("SELECT 1 FROM AAAAAID WHERE BillID = ?"), {card}))
         return kCardFailed;
     if (op == QLatin1String("S")) {
-        call.setRows(db.query(QStringLiteral("SELECT LongName, stand, Unite, Quantity, SumTo, Userdate, Comment "
-                                             "FROM FixedAssetEquipment WHERE BillID = ? ORDER BY id"),
-                              {card}));
+        *listed = db.query(QStringLiteral("SELECT LongName, stand, Unite, Quantity, SumTo, Userdate, Comment "
+                                          "FROM FixedAssetEquipment WHERE BillID = ? ORDER BY id"),
+                           {card});
         return 0;
     }
     if (op != QLatin1String("D") && op != QLatin1String("I"))
         return kCardFailed;
     // The equipment is saved with its card, under the card's right.
-    if (!call.session().hasRight(fixedassetrights::kOpeningCards))
-        call.session().requireRight(fixedassetrights::kAdditions);
+    if (!session.hasRight(fixedassetrights::kOpeningCards))
+        session.requireRight(fixedassetrights::kAdditions);
     ServerWrite serverRows(db);
     if (op == QLatin1String("D")) {
         db.execute(QStringLiteral("DELETE FROM FixedAssetEquipment WHERE BillID = ?"), {card});
         return 0;
     }
-    const QString name = cut(call, "@LongName", 50);
-    const QDate used = QDate::fromString(call.text(QStringLiteral("@Userdate")).trimmed().left(10), Qt::ISODate);
-    if (name.isEmpty() || !used.isValid())
+    if (row.name.isEmpty() || !row.used.isValid())
         return kCardFailed;
     db.execute(QStringLiteral("INSERT INTO FixedAssetEquipment (BillID, LongName, stand, Unite, Quantity, SumTo, Userdate, Comment) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               {card, name, cut(call, "@Stand", 30), cut(call, "@units", 20), call.number(QStringLiteral("@Quantity")),
-                exact(money(call, "@SumTo")), used.toString(Qt::ISODate), cut(call, "@Comment", 80)});
+               {card, row.name, row.stand, row.unit, row.quantity, exact(row.amount), row.used.toString(Qt::ISODate), row.comment});
     return 0;
+}
+
+// (@cType, @BillID, @LongName, @Stand, @units, @Comment, @Quantity, @SumTo, @Userdate).
+int equipment(ProcedureCall &call)
+{
+    const Equipment row{cut(call, "@LongName", 50), cut(call, "@Stand", 30), cut(call, "@units", 20), cut(call, "@Comment", 80),
+                        call.number(QStringLiteral("@Quantity")), money(call, "@SumTo"),
+                        QDate::fromString(call.text(QStringLiteral("@Userdate")).trimmed().left(10), Qt::ISODate)};
+    wire::DataPacket listed;
+    const int result = equipmentRequest(call.session(), call.text(QStringLiteral("@cType")), call.integer(QStringLiteral("@BillID")),
+                                        row, &listed);
+    if (result == 0 && !listed.fields.isEmpty())
+        call.setRows(std::move(listed));
+    return result;
+}
+
+// 5087 (operation, card, name, specification, unit, quantity, amount, use day number,
+// comment; var result): the same, the listed rows into "QueryProvider".
+void equipmentOperation(Session &session, OperationArgs &args)
+{
+    const QDate dayZero(1899, 12, 30);   // the client's day numbers count from it
+    const Equipment row{args.text("Name").trimmed().left(50), args.text("Stand").trimmed().left(30),
+                        args.text("Unit").trimmed().left(20), args.text("Comment").trimmed().left(80),
+                        args.valueText("Quantity").toDouble(),
+                        Decimal::parse(args.valueText("Amount")).value_or(Decimal()).rescaled(Decimal::kMoneyScale),
+                        dayZero.addDays(args.integer("UseDate"))};
+    wire::DataPacket listed;
+    const int result = equipmentRequest(session, args.text("Operation"), args.integer("BillID"), row, &listed);
+    if (result == 0 && !listed.fields.isEmpty())
+        session.leaveRows(QStringLiteral("QueryProvider"), std::move(listed));
+    args.setRef("Result", qint64(result));
 }
 
 // (@szCurOperateID, @lM1 period or 0 for all, @lM2, @szDepID department tree id or "0"): the
@@ -273,6 +315,60 @@ int assetList(ProcedureCall &call)
     }
     call.setRows(std::move(rows));
     return 0;
+}
+
+// (kind letter, period, first day, last day; var result): the cards of the list of additions
+// into "QueryProvider": period 0 the opening cards, -1 those entered between the two days
+// (day numbers), another period the additions of that period; -1 for another kind, whose
+// lists come with the decreases and the depreciation.
+void prepareAdditions(Session &session, OperationArgs &args)
+{
+    const QString kind = args.text("Kind").trimmed().toUpper();
+    const qint64 period = args.integer("Period");
+    if (!session.hasRight(fixedassetrights::kOpeningCards))
+        session.requireRight(fixedassetrights::kAdditions);
+    if (kind != QLatin1String("A")) {
+        args.setRef("Result", qint64(kCardFailed));
+        return;
+    }
+    QString where = QStringLiteral("Period = ? AND isStart = %1").arg(period == 0 ? 1 : 0);
+    QVariantList binds{period};
+    if (period < 0) {
+        const QDate dayZero(1899, 12, 30);   // the client's day numbers count from it
+        const QDate first = dayZero.addDays(args.integer("FirstDate")), last = dayZero.addDays(args.integer("LastDate"));
+        where = QStringLiteral("isStart = 0 AND \"Date\" BETWEEN ? AND ?");
+        binds = {first.toString(Qt::ISODate), last.toString(Qt::ISODate)};
+    }
+    session.leaveRows(QStringLiteral("QueryProvider"),
+                      session.database().query(
+                          QStringLiteral("SELECT BillID, Period AS period, CodeName, LongName, Stand AS stand, \"Date\" AS \"date\", "
+                                         "Pmonth, OriTotal, Hisdep, Pvalrate, acountcode FROM AAAAAID "
+                                         "WHERE IsBaseInfo = 0 AND deleted = 0 AND %1 ORDER BY BillID")
+                              .arg(where),
+                          binds));
+    args.setRef("Result", qint64(0));
+}
+
+// (kind letter, id; var message, var result): deletes an opening card while the books are
+// not opened and nothing has happened to it (-102 once depreciated); the cards that came
+// with a voucher and the decreases are withdrawn with their vouchers, not here: -1.
+void deleteAddition(Session &session, OperationArgs &args)
+{
+    session.requireRight(fixedassetrights::kOpeningCards);
+    const Database &db = session.database();
+    const qint64 id = args.integer("ID");
+    const auto answer = [&args](int code) { args.setRef("Result", qint64(code)); };
+    if (args.text("Kind").trimmed().toUpper() != QLatin1String("A") || SetParameters(db).booksOpened()
+        || !exists(db, QStringLiteral("SELECT 1 FROM AAAAAID WHERE BillID = ? AND Period = 0 AND isStart = 1 AND deleted = 0"), {id}))
+        return answer(kCardFailed);
+    if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAIC WHERE FixCode = ?"), {id}))
+        return answer(kDepreciated);
+    if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAIE WHERE fixcode = ?"), {id}))
+        return answer(kCardFailed);
+    ServerWrite serverRows(db);
+    db.execute(QStringLiteral("DELETE FROM FixedAssetEquipment WHERE BillID = ?"), {id});
+    db.execute(QStringLiteral("DELETE FROM AAAAAID WHERE BillID = ?"), {id});
+    answer(0);
 }
 
 // (@oldVchcode, @nMode): the ledger voucher that the module's origin code names, 0 for none.
@@ -338,6 +434,9 @@ void registerFixedAssetCards(Catalogue &catalogue)
            assetList, /*beforeLogin=*/false, /*writes=*/false});
     r.add({QStringLiteral("AAAABFS"), {param("@oldVchcode", FieldType::Integer), param("@nMode", FieldType::Integer)},
            voucherOfOrigin, /*beforeLogin=*/false, /*writes=*/false});
+    catalogue.operations.add(QStringLiteral("PrepareFixedAssetList"), prepareAdditions, {.transaction = TransactionKind::Read});
+    catalogue.operations.add(QStringLiteral("DeleteFixedAsset"), deleteAddition, {.transaction = TransactionKind::Write});
+    catalogue.operations.add(QStringLiteral("FixedAssetEquipmentRequest"), equipmentOperation, {.transaction = TransactionKind::Write});
 }
 
 } // namespace server

@@ -26,6 +26,23 @@ inline std::pair<int, wire::DataPacket> fixedAssetList(ServerTestClient &c, cons
     return {args[1].toInt(), c.dataRequest(QStringLiteral("BasicProvider"))};
 }
 
+// The cards of 5089 for a kind and period (day numbers for period -1), and its result.
+inline std::pair<int, wire::DataPacket> fixedAssetCards(ServerTestClient &c, const QString &kind, int period, int first = 0,
+                                                        int last = 0)
+{
+    QVariantList args{kind, period, first, last, -999};
+    c.invoke(QStringLiteral("PrepareFixedAssetList"), args, {4});
+    return {args[4].toInt(), args[4].toInt() == -1 ? wire::DataPacket() : c.dataRequest(QStringLiteral("QueryProvider"))};
+}
+
+// 5082's result.
+inline int deleteFixedAsset(ServerTestClient &c, const QString &kind, qint64 id)
+{
+    QVariantList args{kind, id, QString(), -999};
+    c.invoke(QStringLiteral("DeleteFixedAsset"), args, {2, 3});
+    return args[3].toInt();
+}
+
 // The values of an opening card of AAAABKD (固定资产初始数据), dated the day before the year:
 // cost, accumulated depreciation, 平均年限法 over five years with 5% residual.
 inline QVariantMap openingCard(const QString &code, const char *cost, const char *depreciated)

@@ -4,6 +4,7 @@
 // data alone for those who practise the set-up.
 
 #include "BooksFixture.h"
+#include "Depreciation.h"
 #include "StatementComputeCalls.h"
 
 #include <QDate>
@@ -166,3 +167,54 @@ TEST(DemoMasterData, HoldsNoBooks)
 }
 
 } // namespace
+
+// The asset cards behind 1601 and 1602: entered with the opening data at the opening
+// balances, with the three months' depreciation that the books charge on them, so that
+// 对账控制 finds cards and ledger equal (1602 on its credit side); each card's monthly figure
+// is the engine's for the card as it stands.
+TEST_F(DemoBooks, TheAssetCardsAgreeWithTheLedger)
+{
+    const auto sum = [&](const QString &expression) {
+        return exact(value(QStringLiteral("SELECT SUM(%1) FROM AAAAAID WHERE deleted = 0 AND Period = 0").arg(expression)));
+    };
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM AAAAAID")), QStringLiteral("12"));
+    EXPECT_EQ(sum(QStringLiteral("OriTotal")), Decimal(12000000, 2));
+    EXPECT_EQ(sum(QStringLiteral("Monthdep")), Decimal(200000, 2));
+    const auto depreciation = [&](const QString &where) {
+        return exact(value(QStringLiteral("SELECT SUM(SumTo) FROM AAAAAIC WHERE %1").arg(where)));
+    };
+    EXPECT_EQ(sum(QStringLiteral("Hisdep")) - depreciation(QStringLiteral("1 = 1")), Decimal(2400000, 2)) << "the opening balance of 1602";
+    for (int period = 1; period <= 3; ++period)
+        EXPECT_EQ(depreciation(QStringLiteral("Period = %1").arg(period)), Decimal(200000, 2)) << period;
+
+    const wire::DataPacket cards = seeded::queryRows(
+        *client, QStringLiteral("SELECT CodeName, Deptype, OriTotal, Netvalue, Pvalue, Pmonth, Amonth, Monthdep FROM AAAAAID"));
+    for (const QVariantList &c : cards.rows) {
+        const MonthlyDepreciation m = CalcMonthlyDepreciation(
+            {c[1].toString(), exact(c[2]), exact(c[3]), exact(c[4]), c[5].toLongLong(), c[6].toLongLong(), {}}, 2, 4);
+        EXPECT_EQ(m.amount, exact(c[7])) << c[0].toString().toStdString();
+    }
+
+    const wire::DataPacket check = seeded::callProcedure(*client, QStringLiteral("AAAABKA"), {}, true).packet;
+    const auto item = [&](const char *project) {
+        for (int r = 0; r < check.rows.size(); ++r)
+            if (seeded::cell(check, r, QStringLiteral("ProjectID")).toString() == QLatin1String(project))
+                return std::pair{exact(seeded::cell(check, r, QStringLiteral("total1"))),
+                                 exact(seeded::cell(check, r, QStringLiteral("SumTo")))};
+        ADD_FAILURE() << "no item " << project;
+        return std::pair{Decimal(), Decimal()};
+    };
+    EXPECT_EQ(item("00001"), std::pair(Decimal(12000000, 2), Decimal(12000000, 2)));
+    EXPECT_EQ(item("00002"), std::pair(Decimal(3000000, 2), Decimal(-3000000, 2)));
+
+    // The books are open: the opening cards stay as they are.
+    const QList<wire::Param> refused =
+        seeded::callProcedure(*client, QStringLiteral("AAAABKD"),
+                              {{QStringLiteral("@szType"), QStringLiteral("A")}, {QStringLiteral("@BillID"), 1},
+                               {QStringLiteral("@CodeName"), QStringLiteral("GD001")}, {QStringLiteral("@LongName"), QStringLiteral("仓库")},
+                               {QStringLiteral("@Date"), QDate::currentDate().toString(Qt::ISODate)},
+                               {QStringLiteral("@OriTotal"), QStringLiteral("1")}, {QStringLiteral("@isStart"), 1}})
+            .params;
+    EXPECT_EQ(refused.value(0).value.toInt(), -1);
+    EXPECT_EQ(exact(value(QStringLiteral("SELECT OriTotal FROM AAAAAID WHERE BillID = 1"))), Decimal(2400000, 2));
+}

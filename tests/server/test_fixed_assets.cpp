@@ -268,6 +268,60 @@ TEST_F(FixedAssets, CardsThatBreakTheirRulesAreRefused)
     EXPECT_EQ(client->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAID WHERE CodeName = 'RU-3'")).rows[0][0].toInt(), 0);
 }
 
+// The list of the opening cards (period 0) and its delete: a card that nothing happened to
+// goes with its equipment; the additions of a period come with their vouchers and are not
+// listed among them.
+TEST_F(FixedAssets, OpeningCardsAreListedAndDeleted)
+{
+    logIn(QStringLiteral("Books"));
+    const int card = saveFixedAssetCard(*client, openingCard(QStringLiteral("OL-1"), "2400", "200"));
+    ASSERT_GT(card, 0);
+    ASSERT_EQ(client->runProcedure(QStringLiteral("AAAABKJ"), {{QStringLiteral("@cType"), QStringLiteral("I")},
+                                                               {QStringLiteral("@BillID"), card},
+                                                               {QStringLiteral("@LongName"), QStringLiteral("底座")},
+                                                               {QStringLiteral("@Userdate"), QStringLiteral("2020-01-01")}})
+                  .value(0).value.toInt(),
+              0);
+    // 5087 adds and lists the same rows as the card's procedure; a row needs its name.
+    const auto equipment = [&](const QString &op, const QString &name) {
+        QVariantList args{op, card, name, QStringLiteral("M8"), QStringLiteral("个"), 2.0, QStringLiteral("35.5"), 43831,
+                          QString(), -999};
+        client->invoke(QStringLiteral("FixedAssetEquipmentRequest"), args, {9});
+        return args[9].toInt();
+    };
+    EXPECT_EQ(equipment(QStringLiteral("I"), QStringLiteral("螺栓")), 0);
+    EXPECT_EQ(equipment(QStringLiteral("I"), QString()), -1);
+    ASSERT_EQ(equipment(QStringLiteral("S"), QString()), 0);
+    const wire::DataPacket rows5087 = client->dataRequest(QStringLiteral("QueryProvider"));
+    ASSERT_EQ(rows5087.rows.size(), 2);
+    EXPECT_EQ(cell(rows5087, 1, QStringLiteral("LongName")).toString(), QStringLiteral("螺栓"));
+    EXPECT_EQ(money(cell(rows5087, 1, QStringLiteral("SumTo"))), Decimal(355, 1));
+    EXPECT_EQ(cell(rows5087, 1, QStringLiteral("Userdate")).toString(), QStringLiteral("2020-01-01"));
+
+    const auto listed = [&](int period) {
+        QStringList codes;
+        const auto [result, rows] = fixedAssetCards(*client, QStringLiteral("A"), period);
+        for (int r = 0; r < rows.rows.size(); ++r)
+            codes << cell(rows, r, QStringLiteral("CodeName")).toString();
+        return codes;
+    };
+    EXPECT_TRUE(listed(0).contains(QStringLiteral("OL-1")));
+    EXPECT_FALSE(listed(1).contains(QStringLiteral("OL-1")));
+    const auto [result, rows] = fixedAssetCards(*client, QStringLiteral("A"), 0);
+    for (int r = 0; r < rows.rows.size(); ++r)
+        if (cell(rows, r, QStringLiteral("CodeName")).toString() == QLatin1String("OL-1")) {
+            EXPECT_EQ(money(cell(rows, r, QStringLiteral("OriTotal"))), Decimal(2400, 0));
+            EXPECT_EQ(cell(rows, r, QStringLiteral("period")).toInt(), 0);
+        }
+    EXPECT_EQ(fixedAssetCards(*client, QStringLiteral("D"), 0).first, -1) << "the decreases are listed with their vouchers";
+
+    EXPECT_EQ(deleteFixedAsset(*client, QStringLiteral("D"), card), -1);
+    EXPECT_EQ(deleteFixedAsset(*client, QStringLiteral("A"), 999999), -1);
+    EXPECT_EQ(deleteFixedAsset(*client, QStringLiteral("A"), card), 0);
+    EXPECT_FALSE(listed(0).contains(QStringLiteral("OL-1")));
+    EXPECT_EQ(client->queryRows(QStringLiteral("SELECT count(*) FROM FixedAssetEquipment WHERE BillID = %1").arg(card)).rows[0][0].toInt(), 0);
+}
+
 TEST_F(FixedAssets, TheCheckSetsTheCardsBesideTheLedger)
 {
     logIn(QStringLiteral("Books"));

@@ -1,0 +1,117 @@
+#include "FixWindowParts.h"
+
+#include "ClientDataSet.h"
+#include "QueryDataSet.h"
+#include "SharedLookups.h"
+#include "uDataModule1.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableWidget>
+#include <QToolButton>
+
+QLabel *MakeFixTitle(const QString &caption, QWidget *parent)
+{
+    auto *title = new QLabel(caption, parent);
+    // The form's font may be set in pixels: grow whichever size it has.
+    QFont big = title->font();
+    if (big.pixelSize() > 0)
+        big.setPixelSize(big.pixelSize() + 6);
+    else
+        big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    title->setFont(big);
+    title->setAlignment(Qt::AlignCenter);
+    return title;
+}
+
+QToolButton *MakeFixTool(const QString &caption, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(caption);
+    return button;
+}
+
+QTableWidget *MakeFixGrid(int rows, const QStringList &headings, QWidget *parent)
+{
+    auto *grid = new QTableWidget(rows, int(headings.size()), parent);
+    grid->setHorizontalHeaderLabels(headings);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->setColumnWidth(0, 40);
+    return grid;
+}
+
+void LayOutFixList(QWidget *form, const QList<QToolButton *> &tools, const QList<QObject *> &body)
+{
+    auto *bar = new QHBoxLayout;
+    for (QToolButton *b : tools)
+        bar->addWidget(b);
+    bar->addStretch();
+    auto *all = new QVBoxLayout(form);
+    all->addLayout(bar);
+    for (QObject *part : body) {
+        if (auto *layout = qobject_cast<QLayout *>(part))
+            all->addLayout(layout);
+        else
+            all->addWidget(static_cast<QWidget *>(part));
+    }
+}
+
+bool FixListKey(QEvent *event, QWidget *form, const std::function<void()> &enter, const std::function<void()> &insert,
+                const std::function<void()> &remove)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        enter();
+        return true;
+    case Qt::Key_Insert:
+        insert();
+        return true;
+    case Qt::Key_Delete:
+        remove();
+        return true;
+    case Qt::Key_Escape:
+        form->close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void LogFixCommand(const QWidget *window, const QToolButton *command)
+{
+    WriteWorkLog(window->windowTitle(), command->text(), DataModule1->GetOperatorName() + command->text() + window->windowTitle());
+}
+
+void RemoveFixRow(QTableWidget *grid, int row, int &filled, int minimumRows)
+{
+    grid->removeRow(row);
+    grid->setRowCount(std::max(minimumRows, grid->rowCount()));
+    --filled;
+    for (int r = row; r < filled; ++r)
+        grid->item(r, 0)->setText(QString::number(r + 1));
+    grid->setCurrentCell(std::max(row - 1, 0), 1);
+}
+
+QVariant FixQueryValue(const QString &sql)
+{
+    TClientDataSet rows;
+    rows.ProviderName = QStringLiteral("QueryProvider2");
+    rows.RemoteServer = DataModule1->ComConnect;
+    if (!OpenSqlIntoDataSet(sql, &rows) || rows.RecordCount() == 0)
+        return {};
+    return rows.Fields(0).AsString();
+}
+
+QString FixQuoted(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What the fixed-asset windows share: the title, the toolbar buttons, a grid of whole rows
+// numbered from 1 and the removal of a row with the renumbering below it; the first value a
+// SELECT gives.
+
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class QEvent;
+
+class QLabel;
+class QTableWidget;
+class QToolButton;
+class QWidget;
+
+QLabel *MakeFixTitle(const QString &caption, QWidget *parent);
+QToolButton *MakeFixTool(const QString &caption, QWidget *parent);
+// Rows chosen whole, nothing edited in place, column 0 the row number.
+QTableWidget *MakeFixGrid(int rows, const QStringList &headings, QWidget *parent);
+// The toolbar on top, then the widgets and layouts of the body from top to bottom.
+void LayOutFixList(QWidget *form, const QList<QToolButton *> &tools, const QList<QObject *> &body);
+// The keys of a list grid: Enter, Insert and Delete run their commands, Esc closes the
+// form; true when the event was one of them.
+bool FixListKey(QEvent *event, QWidget *form, const std::function<void()> &enter, const std::function<void()> &insert,
+                const std::function<void()> &remove);
+// The operation-log line of a list window's command, written before the command runs.
+void LogFixCommand(const QWidget *window, const QToolButton *command);
+// Removes the row of `filled` filled rows, renumbers those below and makes the row above
+// current; the grid keeps at least `minimumRows` rows.
+void RemoveFixRow(QTableWidget *grid, int row, int &filled, int minimumRows);
+
+// The first column of the first row the SELECT gives (through OpenQuery); invalid when the
+// server finds no row.
+QVariant FixQueryValue(const QString &sql);
+// A text as a quoted SQL literal.
+QString FixQuoted(const QString &text);

@@ -1,0 +1,321 @@
+#include "uFixedAssetsBasicInfoAddEdit.h"
+
+#include "AccountingPeriods.h"
+#include "ClientDataSet.h"
+#include "FixWindowParts.h"
+#include "NumberRoutines.h"
+#include "QueryDataSet.h"
+#include "ServerParams.h"
+#include "SharedLookups.h"
+#include "SystemOptions.h"
+#include "uAccountBillVoucherForm.h"
+#include "uDataModule1.h"
+#include "uMessageForm.h"
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int kFailed = -1, kCodeTaken = -2;
+constexpr int kLedgerTakesAssetVouchers = 85;
+
+bool Refuse(const QString &text, const QString &caption = QStringLiteral("提示信息"))
+{
+    ShowMessageForm(caption, text, QStringLiteral("myok"), QString(), QStringLiteral("info"));
+    return false;
+}
+
+} // namespace
+
+TfrmFixAddEdit::TfrmFixAddEdit(bool Opening, QWidget *parent) : TfrmFixCardNew(parent), m_opening(Opening)
+{
+    setWindowTitle(QStringLiteral("固定资产详细资料"));
+    bbVoucher = new QPushButton(QStringLiteral("记账凭证(&D)"), pnlButtons);
+    bbVoucher->setToolTip(QStringLiteral("查看记账凭证"));
+    bbYes = new QPushButton(QStringLiteral("确定(&O)"), pnlButtons);
+    bbCancel = new QPushButton(QStringLiteral("取消(&X)"), pnlButtons);
+    for (QPushButton *b : {bbVoucher, bbYes, bbCancel}) {
+        b->setAutoDefault(false);
+        pnlButtons->layout()->addWidget(b);
+    }
+    connect(bbYes, &QPushButton::clicked, this, &TfrmFixAddEdit::bbYesClick);
+    connect(bbVoucher, &QPushButton::clicked, this, &TfrmFixAddEdit::bbVoucherClick);
+    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmFixAddEdit::Prepare(qint64 CardID, bool ReadOnly)
+{
+    m_currentPeriod = StrToIntLead(GetServerParam(QStringLiteral("period")));
+    bbVoucher->setVisible(GetServerParam(QStringLiteral("FixAndCW")).trimmed() != QLatin1String("1"));
+    ClearCard();
+    m_aux = TAsstAcnt();
+    if (CardID != 0) {
+        TClientDataSet row;
+        row.ProviderName = QStringLiteral("QueryProvider2");
+        row.RemoteServer = DataModule1->ComConnect;
+        if (OpenSqlIntoDataSet(QStringLiteral("SELECT * FROM AAAAAID WHERE BillID = %1 ORDER BY BillID").arg(CardID), &row)
+            && row.RecordCount() > 0) {
+            FillFromRow(row);
+            const auto id = [&row](const char *field) { return row.FieldByName(QString::fromLatin1(field)).AsString().trimmed(); };
+            m_aux.UnitID = id("ClientID");
+            m_aux.DeptID = id("ProjectID");
+            m_aux.EmpID = id("PersonID");
+            m_aux.UnitName = m_aux.UnitID.isEmpty() ? QString() : GetInfoFullName(u'C', m_aux.UnitID);
+            m_aux.DeptName = m_aux.DeptID.isEmpty() ? QString() : GetInfoFullName(u'D', m_aux.DeptID);
+            m_aux.EmpName = m_aux.EmpID.isEmpty() ? QString() : GetInfoFullName(u'E', m_aux.EmpID);
+            m_aux.Qty = row.FieldByName(QStringLiteral("DebitQty")).AsFloat();
+            m_aux.Total = row.FieldByName(QStringLiteral("SumTo")).AsFloat();
+        }
+    }
+    if (m_currentPeriod == 0 || m_opening)
+        bbVoucher->hide();
+    SetReadOnly(ReadOnly);
+    REditLess->setEnabled(false);
+    LoadEquipment();
+    PageControl->setCurrentIndex(0);
+    mkUserCode->setFocus();
+    cbxDeptypeChange();
+}
+
+// The auxiliary items of a subject that carries them; cancelled, the previous subject stands.
+void TfrmFixAddEdit::SubjectChosen(const QString &previousName, const QString &previousId)
+{
+    if (!SubjectHasAuxItems(m_subjectId))
+        return;
+    if (!EditAuxiliaryItems(m_subjectId, true, m_subjectId == previousId, m_aux, 0)) {
+        mkDepatype->setText(previousName);
+        m_subjectId = previousId;
+    }
+}
+
+bool TfrmFixAddEdit::FieldChecks()
+{
+    if (mkUserCode->text().trimmed().isEmpty() || mkfullName->text().trimmed().isEmpty())
+        return Refuse(QStringLiteral("不能没有固定资产编号或名称！"));
+    if (mkDepartName->text().trimmed().isEmpty() || m_departmentId == 0)
+        return Refuse(QStringLiteral("请选择正确的部门！"));
+    if (m_stateId <= 0)
+        return Refuse(QStringLiteral("使用状况不能为空,请选择使用状况！"));
+    if (mkOriTotal->text().trimmed().isEmpty() || AmountOrZero(mkOriTotal) <= Decimal(0, 0))
+        return Refuse(QStringLiteral("不能没有入账原值或入账原值无效！"));
+    if (cbxDeptype->currentIndex() < 0)
+        return Refuse(QStringLiteral("折旧方法不能为空,请选择折旧方法！"));
+    if (mkPMonth->text().trimmed().isEmpty())
+        return Refuse(QStringLiteral("不能没有预计使用月份或工作总量！"));
+    if (cbxDeptype->currentText() != QStringLiteral("平均年限法") && GetServerParam(QStringLiteral("FixAndCW")).trimmed() == QLatin1String("0")
+        && m_subjectId.isEmpty())
+        return Refuse(QStringLiteral("折旧科目不能为空,请选择折旧科目！"));
+    if (FixID.isEmpty()
+        && FixQueryValue(QStringLiteral("SELECT BillID FROM AAAAAID WHERE CodeName = %1").arg(FixQuoted(mkUserCode->text().trimmed())))
+               .isValid())
+        return Refuse(QStringLiteral("固定资产编号已存在请重新输入！"), QStringLiteral("提示"));
+    return true;
+}
+
+bool TfrmFixAddEdit::PreSaveCheck()
+{
+    CheckMonthsForMethod();
+    UpdateMonthlyDepreciation();
+    const Decimal rest = AmountOrZero(mkOriTotal) - AmountOrZero(mkHisdep) - AmountOrZero(REditLess) - AmountOrZero(mkPvalue);
+    if (rest < Decimal(0, 0))
+        return Refuse(QStringLiteral("固定资产净值减预计净残值必须大于0"), QStringLiteral("提示"));
+    if (m_wayId == 0)
+        return Refuse(QStringLiteral("必须填写增减方式信息。"));
+    if (cbxDeptype->currentText() != QStringLiteral("平均年限法")
+        && StrToIntLead(mkPMonth->text()) - StrToIntLead(mkAMonth->text()) <= 0) {
+        Refuse(cbxDeptype->currentText() == QStringLiteral("工作量法") ? QStringLiteral("能使用的工作量必须大于0。")
+                                                                       : QStringLiteral("能使用的月分必须大于0。"),
+               QStringLiteral("提示"));
+        mkPMonth->setFocus();
+        return false;
+    }
+    if (m_subjectId.isEmpty())
+        return Refuse(QStringLiteral("必须填写固定资产对应折旧科目。"), QStringLiteral("提示"));
+    return true;
+}
+
+// An opening card is written with period 0 and no voucher. A card of the period comes with
+// its addition voucher, which the server makes with the card; until it does, the server
+// refuses such a card and the window says so.
+void TfrmFixAddEdit::bbYesClick()
+{
+    if (!FieldChecks())
+        return;
+    const QString date = dtpDate->date().toString(Qt::ISODate);
+    const int period = m_opening ? 0 : PeriodOfDate(date);
+    if (IsReadOnly()) {
+        accept();
+        return;
+    }
+    if (!m_opening) {
+        QString first, last;
+        if (GetPeriodDates(m_currentPeriod, first, last) && (date < first || date > last)) {
+            Refuse(QStringLiteral("入账日期必须在本会计期间内。"), QStringLiteral("提示"));
+            dtpDate->setFocus();
+            return;
+        }
+    }
+    if (m_subjectId.isEmpty()) {
+        Refuse(QStringLiteral("必须填写固定资产对应折旧科目。"), QStringLiteral("提示"));
+        return;
+    }
+    if (!PreSaveCheck())
+        return;
+    const auto amount = [](const QLineEdit *e) { return QVariant::fromValue(AmountOrZero(e)); };
+    TQueryDataSet save;
+    const int result = save.CallProcedure(
+        QStringLiteral("AAAABKD"),
+        {{QStringLiteral("@szType"), QStringLiteral("A")},
+         {QStringLiteral("@BillID"), FixID.toLongLong()},
+         {QStringLiteral("@CodeName"), mkUserCode->text()},
+         {QStringLiteral("@Date"), date},
+         {QStringLiteral("@LongName"), mkfullName->text()},
+         {QStringLiteral("@FixTypeID"), m_typeId},
+         {QStringLiteral("@Stand"), mkStand->text().trimmed()},
+         {QStringLiteral("@DepartmentID"), m_departmentId},
+         {QStringLiteral("@Addminus"), m_wayId},
+         {QStringLiteral("@StateID"), m_stateId},
+         {QStringLiteral("@OriTotal"), amount(mkOriTotal)},
+         {QStringLiteral("@Hisdep"), amount(mkHisdep)},
+         {QStringLiteral("@Netvalue"), amount(mkNetValue)},
+         {QStringLiteral("@Pvalrate"), amount(mkPvalrate)},
+         {QStringLiteral("@Pvalue"), amount(mkPvalue)},
+         {QStringLiteral("@Deptype"), cbxDeptype->currentText()},
+         {QStringLiteral("@Pmonth"), StrToIntLead(mkPMonth->text())},
+         {QStringLiteral("@Amonth"), StrToIntLead(mkAMonth->text())},
+         {QStringLiteral("@Gunite"), mkJobUnit->text()},
+         {QStringLiteral("@Monthrate"), AmountOrZero(mkMonthrate).toDouble()},
+         {QStringLiteral("@Monthdep"), amount(mkMonthdep)},
+         {QStringLiteral("@Depatypeid"), m_subjectId},
+         {QStringLiteral("@Stockplace"), mkStockPlace->text()},
+         {QStringLiteral("@period"), period},
+         {QStringLiteral("@Deleted"), 0},
+         {QStringLiteral("@acountcode"), m_acountcode},
+         {QStringLiteral("@LessFix"), amount(REditLess)},
+         // The server knows an opening card by it.
+         {QStringLiteral("@isStart"), m_opening ? 1 : 0},
+         {QStringLiteral("@DoFixDep"), CbxIsDec->isChecked() ? 0 : 1},
+         {QStringLiteral("@ClientID"), m_aux.UnitID},
+         {QStringLiteral("@PersonID"), m_aux.EmpID},
+         {QStringLiteral("@ProjectID"), m_aux.DeptID},
+         {QStringLiteral("@ItemsID"), m_aux.ProjectID},
+         {QStringLiteral("@debitqty"), m_aux.Direction == u'd' ? m_aux.Qty : 0.0},
+         {QStringLiteral("@Lendqty"), m_aux.Direction == u'd' ? 0.0 : m_aux.Qty},
+         {QStringLiteral("@SumTo"), QVariant::fromValue(Decimal::fromDouble(m_aux.Total, Decimal::kMoneyScale))}},
+        TProcedureMode::Execute);
+    if (result == kFailed) {
+        Refuse(QStringLiteral("数据库修改失败！"));
+        return;
+    }
+    if (result == kCodeTaken) {
+        Refuse(QStringLiteral("有相同编号存在,请重新输入！"));
+        return;
+    }
+    WriteEquipment(result);
+    Result.BillID = result;
+    Result.Code = mkUserCode->text().left(30);
+    Result.Name = mkfullName->text().left(30);
+    Result.Specification = mkStand->text().left(20);
+    Result.EntryDate = dtpDate->date();
+    Result.PlannedMonths = QString::number(StrToIntLead(mkPMonth->text()));
+    Result.OriginalValue = AmountText(AmountOrZero(mkOriTotal));
+    Result.AccumulatedDepreciation = AmountText(AmountOrZero(mkHisdep));
+    Result.ResidualRate = AmountText(AmountOrZero(mkPvalrate));
+    Result.Period = period;
+    accept();
+}
+
+void TfrmFixAddEdit::LoadEquipment()
+{
+    if (FixID.isEmpty())
+        return;
+    int result = 0;
+    DataModule1->GetAppServer().FixedAssetEquipmentRequest(QStringLiteral("S"), FixID.toLongLong(), QStringLiteral("0"),
+                                                           QStringLiteral("0"), QStringLiteral("0"), 0, Decimal(),
+                                                           DateTextToDays(QStringLiteral("2000-01-01"), false), QStringLiteral("0"),
+                                                           result);
+    if (result == -1)
+        return;
+    TClientDataSet rows;
+    rows.ProviderName = QStringLiteral("QueryProvider");
+    rows.RemoteServer = DataModule1->ComConnect;
+    rows.Open();
+    FillEquipment(rows);
+}
+
+// The equipment is written again whole; a row the server refuses ends the writing.
+void TfrmFixAddEdit::WriteEquipment(qint64 card)
+{
+    const auto text = [this](int r, int c) {
+        const QTableWidgetItem *item = sgdFixing->item(r, c);
+        return item ? item->text().trimmed() : QString();
+    };
+    int result = 0;
+    IVornServerAllDisp server = DataModule1->GetAppServer();
+    server.FixedAssetEquipmentRequest(QStringLiteral("D"), card, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), 0,
+                                      Decimal(), DateTextToDays(QStringLiteral("2000-01-01"), false), QStringLiteral("0"), result);
+    for (int r = 0; r < sgdFixing->rowCount() && result != -1; ++r) {
+        if (text(r, 1).isEmpty())
+            continue;
+        server.FixedAssetEquipmentRequest(QStringLiteral("I"), card, text(r, 1), text(r, 2), text(r, 3), TextToFloatOrZero(text(r, 4)),
+                                          Decimal::parse(text(r, 5).remove(u',')).value_or(Decimal(0, 0)),
+                                          DateTextToDays(text(r, 6), true), text(r, 7), result);
+    }
+}
+
+void TfrmFixAddEdit::bbVoucherClick()
+{
+    if (!IsReadOnly() && m_acountcode == 0) {
+        Refuse(QStringLiteral("需要保存固定资产后才能查看凭证。"), QStringLiteral("提示"));
+        return;
+    }
+    TQueryDataSet voucher;
+    const int id = voucher.CallProcedure(QStringLiteral("AAAABFS"),
+                                         {{QStringLiteral("@oldVchcode"), m_acountcode}, {QStringLiteral("@nMode"), 2}},
+                                         TProcedureMode::Execute);
+    if (!GetSysOption(kLedgerTakesAssetVouchers)) {
+        Refuse(QStringLiteral("财务控制中不能自动接收固定资产产生的凭证，因此不能查看凭证！"), QStringLiteral("提示"));
+        return;
+    }
+    if (id <= 0) {
+        Refuse(QStringLiteral("期初固定资产没有记账凭证，请选择其他固定资产查看。"));
+        return;
+    }
+    ShowVoucherForm(1000, id, u'D', u'V');
+}
+
+// Enter moves on; Esc asks whether to save first.
+void TfrmFixAddEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("是否保存才编辑的基本信息？"), QStringLiteral("myokcancel"),
+                            QString(), QStringLiteral("question"))
+            == QStringLiteral("myok"))
+            bbYesClick();
+        else
+            reject();
+        return;
+    }
+    TfrmFixCardNew::keyPressEvent(event);
+}
+
+bool ShowFixAddEdit(qint64 CardID, bool ReadOnly, bool Opening, TFixCardResult &Result, QWidget *parent)
+{
+    TfrmFixAddEdit card(Opening, parent);
+    card.Prepare(CardID, ReadOnly);
+    card.exec();
+    Result = card.Result;
+    return Result.BillID != 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The addition card (固定资产详细资料): a new asset of the period, a new opening card, the
+// correction of a stored card or the read-only view of one. 确定 checks and writes the card
+// with its equipment and hands a summary back to the asset list.
+
+#include "uAsstAcnt.h"
+#include "uFixedAssetsBasicInfoCard.h"
+
+#include <QDate>
+
+// What the card hands back to the list; BillID 0 when nothing was saved.
+struct TFixCardResult {
+    int BillID = 0;
+    int Reserved = 0;
+    QString Code, Name, Specification;
+    QDate EntryDate;
+    QString PlannedMonths, OriginalValue, AccumulatedDepreciation, ResidualRate;
+    int Period = 0;
+};
+
+class TfrmFixAddEdit : public TfrmFixCardNew
+{
+    Q_OBJECT
+public:
+    // An opening card has no period, no voucher and no date check.
+    TfrmFixAddEdit(bool Opening, QWidget *parent = nullptr);
+
+    // Loads the card (0 for a new one) and locks it when read-only.
+    void Prepare(qint64 CardID, bool ReadOnly);
+    void bbYesClick();
+    void bbVoucherClick();
+
+    TFixCardResult Result;
+    QPushButton *bbYes, *bbCancel, *bbVoucher;
+
+protected:
+    void SubjectChosen(const QString &previousName, const QString &previousId) override;
+    void LoadEquipment() override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool FieldChecks();
+    bool PreSaveCheck();
+    void WriteEquipment(qint64 card);
+
+    bool m_opening;
+    int m_currentPeriod = 0;
+    TAsstAcnt m_aux;
+};
+
+bool ShowFixAddEdit(qint64 CardID, bool ReadOnly, bool Opening, TFixCardResult &Result, QWidget *parent = nullptr);
