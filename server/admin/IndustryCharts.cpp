@@ -29,9 +29,8 @@ QString chartScript(const QString &industry)
 {
     if (industry == QStringLiteral("小企业会计准则"))
         return QStringLiteral(":/data/accountset/standard.sql");
-    if (industry == QStringLiteral("新会计制度") || industry == QStringLiteral("小企业会计制度"))
-        return QStringLiteral(":/data/charts/%1.sql").arg(industry);
-    return QString();
+    const QString shipped = QStringLiteral(":/data/charts/%1.sql").arg(industry);
+    return kIndustries.contains(industry) && QFile::exists(shipped) ? shipped : QString();
 }
 
 // The statements of a script that make the chart: its subjects, the default subjects by role
@@ -64,9 +63,9 @@ QString shippedList()
     return names.join(QStringLiteral("、"));
 }
 
-// (@AccountVocation): replaces the chart of accounts by the industry's. Refused, with the
-// reason, for an industry whose chart is not shipped and for a set that already keeps books;
-// an index outside the list answers -2.
+// (@AccountVocation): replaces the chart of accounts by the industry's and sets the length of
+// level-one codes to the chart's. Refused, with the reason, for an industry whose chart is not
+// shipped and for a set that already keeps books; an index outside the list answers -2.
 int loadIndustryChart(ProcedureCall &call)
 {
     const Database &db = call.db();
@@ -89,7 +88,12 @@ int loadIndustryChart(ProcedureCall &call)
     db.execute(QStringLiteral("DELETE FROM AAAAAGE"));
     db.execute(QStringLiteral("DELETE FROM AAAAAGF WHERE ProjectID = '00000'"));
     db.executeScript(chartStatements(chartScript(industry)));
-    SetParameters(db).write(QStringLiteral("AccountVocation"), index);
+    SetParameters parameters(db);
+    parameters.write(QStringLiteral("AccountVocation"), index);
+    // New subjects are coded by the level lengths, so level one follows the chart's codes.
+    const QString firstCode = db.query(QStringLiteral("SELECT CodeName FROM AAAAAGE WHERE ParentID = '00001' LIMIT 1"))
+                                  .rows.value(0).value(0).toString();
+    parameters.write(QStringLiteral("ATypeIDLength1"), int(firstCode.size()));
     return 0;
 }
 

@@ -139,13 +139,28 @@ TEST_F(OpeningSetup, AnIndustryWithoutAShippedChartKeepsTheChart)
     TfrmInitSetup wizard;
     wizard.LoadValues();
     TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
-    wizard.cbcAccVocation->setCurrentIndex(2);   // 普通事业单位
+    wizard.cbcAccVocation->setCurrentIndex(3);   // 工业企业
     wizard.Finish();
     ASSERT_EQ(script.Shown.size(), 2);
     EXPECT_TRUE(script.Shown[1].Text.startsWith(QStringLiteral("导入科目失败")));
-    EXPECT_NE(script.Shown[1].Text.indexOf(QStringLiteral("普通事业单位")), -1);
+    EXPECT_NE(script.Shown[1].Text.indexOf(QStringLiteral("工业企业")), -1);
     EXPECT_EQ(GetServerParam(QStringLiteral("AccountVocation")), QStringLiteral("10"));
     EXPECT_EQ(Scalar(QStringLiteral("select CodeName from AAAAAGE where SelfID = '0000500002'")), QStringLiteral("3103"));
+}
+
+TEST_F(OpeningSetup, APublicSectorChartComesWithThreeDigitCodes)
+{
+    TfrmInitSetup wizard;
+    wizard.LoadValues();
+    TMessageFormScript script({QStringLiteral("myok")});
+    wizard.cbcAccVocation->setCurrentIndex(2);   // 普通事业单位
+    EXPECT_EQ(wizard.gdSetupA->Cells(4, 1), QStringLiteral("3"));
+    wizard.Finish();
+    ASSERT_EQ(script.Shown.size(), 1);   // only the question before the change
+    EXPECT_EQ(GetServerParam(QStringLiteral("AccountVocation")), QStringLiteral("2"));
+    EXPECT_EQ(GetServerParam(QStringLiteral("ATypeIDLength1")), QStringLiteral("3"));
+    EXPECT_EQ(Scalar(QStringLiteral("select LongName from AAAAAGE where CodeName = '401'")), QStringLiteral("财政补助收入"));
+    EXPECT_EQ(Scalar(QStringLiteral("select CodeName from AAAAAGE where SelfID = '0000500002'")), QStringLiteral("306"));
 }
 
 TEST_F(OpeningSetup, OpeningTheBooksIsRefusedUntilTheFiguresBalance)

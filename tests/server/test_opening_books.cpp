@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+#include <QSet>
+
+#include <vector>
+
 namespace {
 
 const QString kCash = QStringLiteral("0000100003");
@@ -237,9 +242,9 @@ TEST_F(OpeningBooks, IndustryChartsReplaceTheChartOfANewSetOnly)
     EXPECT_THROW(
         {
             try {
-                client->openQuery(QStringLiteral("Exec AAAABLA 1"));
+                client->openQuery(QStringLiteral("Exec AAAABLA 3"));
             } catch (const std::exception &e) {
-                EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("行政单位")), -1) << e.what();
+                EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("工业企业")), -1) << e.what();
                 throw;
             }
         },
@@ -254,19 +259,98 @@ TEST_F(OpeningBooks, IndustryChartsReplaceTheChartOfANewSetOnly)
               QStringLiteral("4103"));
 }
 
-TEST_F(OpeningBooks, EveryShippedChartLoads)
+// What a published chart must show once loaded: the length of its level-one codes and a few
+// well-known subjects (code, name, and the tree id the program relies on where it has one).
+struct KnownSubject {
+    const char *code;
+    const char *name;
+    const char *selfId;
+};
+struct ShippedChart {
+    int index;
+    int levelOneLength;
+    std::vector<KnownSubject> known;
+};
+
+const ShippedChart kShippedCharts[] = {
+    {0, 4, {{"1001", "库存现金", "0000100003"}, {"1002", "银行存款", "0000100004"}, {"6001", "主营业务收入", nullptr},
+            {"2221", "应交税费", "0000200006"}, {"4103", "本年利润", "0000500002"}}},
+    {1, 3, {{"101", "现金", "0000100003"}, {"102", "银行存款", "0000100004"}, {"201", "应缴预算款", nullptr},
+            {"302", "结余", "0000500002"}, {"401", "拨入经费", nullptr}, {"501", "经费支出", nullptr}}},
+    {2, 3, {{"101", "现金", "0000100003"}, {"210", "应交税金", "0000200006"}, {"306", "事业结余", "0000500002"},
+            {"401", "财政补助收入", nullptr}, {"504", "事业支出", nullptr}, {"520", "结转自筹基建", nullptr}}},
+    {8, 4, {{"1001", "现金", "0000100003"}, {"2171", "应交税金", "0000200006"}, {"5101", "主营业务收入", nullptr},
+            {"3131", "本年利润", "0000500002"}}},
+    {9, 4, {{"1001", "现金", "0000100003"}, {"1201", "物资采购", nullptr}, {"2171", "应交税金", "0000200006"},
+            {"3131", "本年利润", "0000500002"}, {"5101", "主营业务收入", nullptr}, {"5501", "营业费用", "0000400006"},
+            {"5801", "以前年度损益调整", nullptr}}},
+    {10, 4, {{"1001", "库存现金", "0000100003"}, {"5001", "主营业务收入", nullptr}, {"3103", "本年利润", "0000500002"}}},
+};
+
+TEST_F(OpeningBooks, EveryShippedChartLoadsWellFormed)
 {
-    for (const char *index : {"8", "10", "0"}) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(client->openQuery(QStringLiteral("Exec AAAABLA %1").arg(QLatin1String(index))), 0);
+    for (const ShippedChart &chart : kShippedCharts) {
+        SCOPED_TRACE(chart.index);
+        ASSERT_EQ(client->openQuery(QStringLiteral("Exec AAAABLA %1").arg(chart.index)), 0);
+        const auto parameter = [&](const char *name) {
+            return cell(client->queryRows(QStringLiteral("select Value from AAAAAHJ where Name = '%1'").arg(QLatin1String(name))),
+                        0, QStringLiteral("Value"))
+                .toString();
+        };
+        EXPECT_EQ(parameter("AccountVocation"), QString::number(chart.index));
+        EXPECT_EQ(parameter("ATypeIDLength1"), QString::number(chart.levelOneLength));
+
         const wire::DataPacket roles = client->queryRows(
             QStringLiteral("select count(*) as n from AAAAAGF f where ProjectID = '00000' "
                            "and not exists (select 1 from AAAAAGE s where s.SelfID = f.AccountID)"));
         EXPECT_EQ(cell(roles, 0, QStringLiteral("n")).toInt(), 0);   // every role names a subject of the chart
-        EXPECT_EQ(cell(client->queryRows(QStringLiteral("select Value from AAAAAHJ where Name = 'AccountVocation'")), 0,
-                       QStringLiteral("Value"))
-                      .toString(),
-                  QLatin1String(index));
+
+        // The tree: seven classes under the root; below them each tree id extends its parent's by
+        // five digits, each code its parent's by two, and level one has the chart's length.
+        const wire::DataPacket rows =
+            client->queryRows(QStringLiteral("select SelfID, ParentID, CodeName, NodeSum from AAAAAGE"));
+        QHash<QString, QString> codeOf;
+        QHash<QString, int> children;
+        QSet<QString> codes;
+        for (int r = 0; r < rows.rows.size(); ++r) {
+            const QString self = cell(rows, r, QStringLiteral("SelfID")).toString();
+            const QString code = cell(rows, r, QStringLiteral("CodeName")).toString();
+            codeOf.insert(self, code);
+            EXPECT_FALSE(codes.contains(code)) << "code repeats: " << code.toStdString();
+            codes.insert(code);
+            ++children[cell(rows, r, QStringLiteral("ParentID")).toString()];
+        }
+        EXPECT_EQ(children.value(QStringLiteral("00000")), 7);
+        for (int r = 0; r < rows.rows.size(); ++r) {
+            const QString self = cell(rows, r, QStringLiteral("SelfID")).toString();
+            const QString parent = cell(rows, r, QStringLiteral("ParentID")).toString();
+            const QString code = codeOf.value(self);
+            SCOPED_TRACE(code.toStdString());
+            EXPECT_EQ(cell(rows, r, QStringLiteral("NodeSum")).toInt(), children.value(self));
+            if (parent == QLatin1String("00000")) {
+                EXPECT_EQ(self.size(), 5);
+                continue;
+            }
+            ASSERT_TRUE(codeOf.contains(parent));
+            EXPECT_EQ(self.size(), parent.size() + 5);
+            EXPECT_TRUE(self.startsWith(parent));
+            const int level = self.size() / 5 - 1;
+            EXPECT_EQ(code.size(), chart.levelOneLength + 2 * (level - 1));
+            if (level > 1) {
+                EXPECT_TRUE(code.startsWith(codeOf.value(parent)));
+            }
+        }
+
+        for (const KnownSubject &known : chart.known) {
+            SCOPED_TRACE(known.code);
+            const wire::DataPacket subject = client->queryRows(
+                QStringLiteral("select SelfID, LongName from AAAAAGE where CodeName = '%1'").arg(QLatin1String(known.code)));
+            ASSERT_EQ(subject.rows.size(), 1);
+            EXPECT_EQ(cell(subject, 0, QStringLiteral("LongName")).toString(), QString::fromUtf8(known.name));
+            if (known.selfId) {
+                EXPECT_EQ(cell(subject, 0, QStringLiteral("SelfID")).toString(), QLatin1String(known.selfId));
+            }
+        }
     }
 }
 
