@@ -27,7 +27,7 @@ INSERT INTO AAAAAGE (SelfID, ParentID, CodeName, LongName, ShortName, Bopomofo, 
     ('0000400002', '00004', '502', '拨出经费', '拨出经费', '', 2, 0, 0, 'd'),
     ('0000400003', '00004', '505', '结转自筹基建', '结转自筹基建', '', 3, 0, 0, 'd'),
     ('0000500001', '00005', '301', '固定基金', '固定基金', '', 1, 0, 0, 'l'),
-    ('0000500002', '00005', '302', '结余', '结余', '', 2, 0, 1, 'l');
+    ('0000500002', '00005', '303', '结余', '结余', '', 2, 0, 1, 'l');
 
 -- Default subjects by role (ProjectID "00000").
 INSERT INTO AAAAAGF (subjectID, ProjectID, ProjectName, ProjectNameEn, AccountID) VALUES
