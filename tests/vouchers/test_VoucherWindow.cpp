@@ -140,15 +140,30 @@ protected:
     void AnswerAuxDialog(TExEdit *TfrmAsstAcnt::*box, const QString &code)
     {
         WhenModalShows<TfrmAsstAcnt>([box, code](TfrmAsstAcnt &dialog) {
-            // Its shortcuts answer only once it is the active window, which a loaded
-            // offscreen run may not have made it yet.
-            QApplication::setActiveWindow(&dialog);
-            static_cast<void>(QTest::qWaitFor([&dialog] { return dialog.isActiveWindow(); }, 5000));
+            MakeActive(dialog);
             (dialog.*box)->setFocus();
             QTest::keyClicks(dialog.*box, code);
             QTest::keyClick(dialog.*box, Qt::Key_Return);
             QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier);
         });
+    }
+    // A modal window's shortcuts answer only once it is the active window, which a loaded
+    // offscreen run may not have made it yet.
+    static void MakeActive(QWidget &modal)
+    {
+        QApplication::setActiveWindow(&modal);
+        static_cast<void>(QTest::qWaitFor([&modal] { return modal.isActiveWindow(); }, 5000));
+    }
+    // The window from the main window, a summary typed on line 1 and its subject cell with the
+    // keyboard.
+    TfrmBill_AccountForm *OpenAtTheSubjectCell(const QString &summary)
+    {
+        TfrmBill_AccountForm *w = OpenFromMainWindow();
+        if (!w || !EnterTheGrid(*w))
+            return nullptr;
+        Type(summary);
+        Key(Qt::Key_Return);
+        return w->normal_grid->Col() == 2 ? w : nullptr;
     }
     // The offscreen platform gives the window its keyboard back only when asked.
     void BackToMainWindow()
@@ -780,6 +795,36 @@ TEST_F(VoucherWindow, TheLinesUnitAndEmployeeOpenInTheirCards)
     g->SetRow(2);
     w->acETypeDetail->trigger();
     EXPECT_EQ(shown, QStringLiteral("李娜"));
+}
+
+// Typed into the box the dialog opens on, one Enter picks and answers the dialog; the digits
+// typed next land in the line's amount.
+TEST_F(VoucherWindow, OneEnterAnswersTheAuxiliaryDialogAndTheDigitsAfterItReachTheAmount)
+{
+    TfrmBill_AccountForm *w = OpenAtTheSubjectCell(QStringLiteral("付办公费"));
+    ASSERT_NE(w, nullptr);
+    TVNAccountGrid *g = w->normal_grid;
+    bool startedOnTheDepartment = false, answered = false;
+    WhenModalShows<TfrmAsstAcnt>([&](TfrmAsstAcnt &dialog) {
+        MakeActive(dialog);
+        startedOnTheDepartment = QApplication::focusWidget() == dialog.edtDept;
+        Type(QStringLiteral("02"));
+        Key(Qt::Key_Return);
+        answered = dialog.result() == QDialog::Accepted && !dialog.isVisible();
+        if (!answered)
+            dialog.reject();
+    });
+    Type(QStringLiteral("560201"));
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(startedOnTheDepartment);
+    EXPECT_TRUE(answered);
+    BackToMainWindow();
+    EXPECT_EQ(g->GetDep(1), QStringLiteral("财务部"));
+    ASSERT_EQ(g->Col(), 3);
+    Type(QStringLiteral("45"));
+    Key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(g->GetDebit(1), 45);
+    EXPECT_EQ(w->Lines[1].DeptID, QStringLiteral("00002"));
 }
 
 TEST_F(VoucherWindow, TheAuxiliaryDialogChecksWhatTheSubjectDemands)
