@@ -9,6 +9,7 @@
 #include "SetFileWrite.h"
 #include "QueryDataSet.h"
 #include "StringExGrid.h"
+#include "SubjectSelect.h"
 #include "SystemOptions.h"
 #include "VoucherGrid.h"
 #include "uAccBasicCInfo.h"
@@ -825,6 +826,34 @@ TEST_F(VoucherWindow, OneEnterAnswersTheAuxiliaryDialogAndTheDigitsAfterItReachT
     Key(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(g->GetDebit(1), 45);
     EXPECT_EQ(w->Lines[1].DeptID, QStringLiteral("00002"));
+}
+
+// A code that matches no subject opens 选择科目 with the code in its filter box to mend.
+TEST_F(VoucherWindow, AnUnmatchedSubjectKeepsItsTextInThePicker)
+{
+    TfrmBill_AccountForm *w = OpenAtTheSubjectCell(QStringLiteral("收到货款"));
+    ASSERT_NE(w, nullptr);
+    TVNAccountGrid *g = w->normal_grid;
+    QString shownFilter;
+    bool filterHasTheKeyboard = false;
+    WhenModalShows<TfrmSubjectSelect>([&](TfrmSubjectSelect &picker) {
+        MakeActive(picker);
+        shownFilter = picker.edtFilter->text();
+        filterHasTheKeyboard = QApplication::focusWidget() == picker.edtFilter;
+        Key(Qt::Key_End);
+        Key(Qt::Key_Backspace);   // 10019 becomes 1001
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
+        if (picker.isVisible())
+            picker.reject();
+    });
+    Type(QStringLiteral("10019"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(shownFilter, QStringLiteral("10019"));
+    EXPECT_TRUE(filterHasTheKeyboard);
+    BackToMainWindow();
+    EXPECT_EQ(w->Lines[1].AccountID, QStringLiteral("0000100003"));
+    EXPECT_EQ(g->Col(), 3);
 }
 
 TEST_F(VoucherWindow, TheAuxiliaryDialogChecksWhatTheSubjectDemands)
