@@ -304,7 +304,7 @@ protected:
         mainWindow().RunCommand(QStringLiteral("凭证查找"));
         return activeWindow<TSearchVoucherForm>();
     }
-    // The voucher numbers ("转-3") of the result's first rows of each voucher.
+    // The voucher numbers ("转_3") of the result's first rows of each voucher.
     static QStringList Found(TSearchVoucherForm &s)
     {
         QStringList numbers;
@@ -315,7 +315,7 @@ protected:
     }
     QString NumberOf(int id)
     {
-        return QStringLiteral("转-") + Scalar(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(id));
+        return QStringLiteral("转_") + Scalar(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(id));
     }
 };
 
