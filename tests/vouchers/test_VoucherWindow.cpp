@@ -396,20 +396,28 @@ TEST_F(VoucherWindow, EscapeThenCancelKeepsTheGridCell)
     TVNAccountGrid *g = w->normal_grid;
     ASSERT_TRUE(TypeCashLineUpToItsAmount(*w));
     Type(QStringLiteral("800"));
-    int asked = 0;
-    WhenModalShows<Tthreebutton_window>([&asked](Tthreebutton_window &question) {
-        ++asked;
-        question.btnCancel->click();
-    });
-    Key(Qt::Key_Escape);
-    EXPECT_EQ(asked, 1);
-    BackToMainWindow();
-    EXPECT_EQ(g->Row(), 1);
-    EXPECT_EQ(g->Col(), 3);
-    EXPECT_TRUE(g->isAncestorOf(QApplication::focusWidget()));
-    EXPECT_NE(QApplication::focusWidget(), w->date_edit);
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 800);
-
+    // 取消 by the mouse, then by the keyboard's Esc.
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Esc" : "取消");
+        int asked = 0;
+        WhenModalShows<Tthreebutton_window>([&asked, byKey](Tthreebutton_window &question) {
+            ++asked;
+            if (byKey) {
+                MakeActive(question);
+                Key(Qt::Key_Escape);
+            } else {
+                question.btnCancel->click();
+            }
+        });
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(asked, 1);
+        BackToMainWindow();
+        EXPECT_EQ(g->Row(), 1);
+        EXPECT_EQ(g->Col(), 3);
+        EXPECT_TRUE(g->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_NE(QApplication::focusWidget(), w->date_edit);
+        EXPECT_DOUBLE_EQ(g->GetDebit(1), 800);
+    }
 }
 
 TEST_F(VoucherWindow, SavingTellsTheTypeAndNumberInTheStatusLine)
