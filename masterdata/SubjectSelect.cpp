@@ -353,7 +353,13 @@ void TfrmSubjectSelect::showEvent(QShowEvent *event)
 {
     TfrmBaseEditForm::showEvent(event);
     pnlSelected->setVisible(MultiSelect);
-    tvSubject->setFocus();
+    // Text the caller's box could not match stays to be corrected; Down leads into the tree.
+    if (edtFilter->text().isEmpty()) {
+        tvSubject->setFocus();
+    } else {
+        edtFilter->setFocus();
+        edtFilter->selectAll();
+    }
     if (!tvSubject->currentItem() && tvSubject->topLevelItemCount() > 0)
         tvSubject->setCurrentItem(tvSubject->topLevelItem(0));
 }
@@ -423,6 +429,7 @@ bool SelectSubject(QChar Restriction, const QString &Filter, QChar MatchMode, TA
             ds->Close();
             return true;
         }
+        form.edtFilter->setText(Filter.trimmed());
         form.Refresh();
         if (form.exec() != QDialog::Accepted || form.List.Count() == 0)
             return false;

@@ -207,7 +207,7 @@ QGroupBox *TfrmAsstAcnt::AddPickerBand(const QString &title, TExEdit *&edit, con
     return band;
 }
 
-void TfrmAsstAcnt::Pick(TExEdit *edit)
+bool TfrmAsstAcnt::Pick(TExEdit *edit)
 {
     const QChar kind = edit->property("kind").toString().at(0);
     TAccBaseArray chosen;
@@ -215,7 +215,7 @@ void TfrmAsstAcnt::Pick(TExEdit *edit)
     if (!SelectBasicInfo(u'Q', kind, project ? u'0' : u'1', edit->text().trimmed(),
                          project ? m_subject.CheckMTypeID : QString(), QString(), 0, chosen) ||
         chosen.isEmpty())
-        return;
+        return false;
     const TAccBase &row = chosen.first();
     edit->setText(row.LongName);
     edit->setProperty("picked", row.LongName);
@@ -237,6 +237,7 @@ void TfrmAsstAcnt::Pick(TExEdit *edit)
     } else if (edit == edtSettle) {
         m_rec.SettleID = row.SelfID;
     }
+    return true;
 }
 
 void TfrmAsstAcnt::ClearBlankId(TExEdit *edit)
@@ -372,8 +373,9 @@ bool TfrmAsstAcnt::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && edit->property("kind").isValid() &&
             edit->text() != edit->property("picked").toString()) {
-            // Enter on typed text picks; on a chosen name it moves on.
-            Pick(edit);
+            // Enter on typed text picks and, with a choice made, moves on as Enter does.
+            if (Pick(edit))
+                MoveOn();
             return true;
         }
     }
@@ -387,10 +389,19 @@ void TfrmAsstAcnt::keyPressEvent(QKeyEvent *event)
         if (QWidget *w = focusWidget(); w == btnOK || w == btnCancel)
             static_cast<QPushButton *>(w)->click();
         else
-            focusNextChild();
+            MoveOn();
         return;
     }
     TfrmBaseEditForm::keyPressEvent(event);
+}
+
+void TfrmAsstAcnt::MoveOn()
+{
+    focusNextChild();
+    // Past the last box Enter answers the dialog, so keys typed after it reach the voucher
+    // instead of a button.
+    if (QWidget *w = focusWidget(); w == btnOK || w == btnCancel)
+        btnOK->click();
 }
 
 bool TfrmAsstAcnt::CheckAndTake()

@@ -88,7 +88,10 @@ protected:
 
 private:
     QGroupBox *AddPickerBand(const QString &title, TExEdit *&edit, const QString &text, QChar kind);
-    void Pick(TExEdit *edit);
+    // False when nothing was chosen.
+    bool Pick(TExEdit *edit);
+    // To the next box; from the last one, OK.
+    void MoveOn();
     void ClearBlankId(TExEdit *edit);
     void QtyLeft();
     void PriceLeft();

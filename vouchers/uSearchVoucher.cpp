@@ -84,8 +84,12 @@ TSearchVoucherForm::TSearchVoucherForm(QWidget *parent) : TfrmBaseQueryForm(pare
     lblCaption->setText(QStringLiteral("凭证查找"));
     MainGrid->SetColCount(1 + int(std::size(kColumns)));
     MainGrid->GridCols()[0]->SetCaption(QStringLiteral("行号"));
-    for (int c = 0; c < int(std::size(kColumns)); ++c)
+    for (int c = 0; c < int(std::size(kColumns)); ++c) {
         MainGrid->GridCols()[c + 1]->SetCaption(QString::fromUtf8(kColumns[c].caption));
+        const QLatin1String field(kColumns[c].field);
+        if (field == QLatin1String("DEBITTOTAL") || field == QLatin1String("LENDTOTAL"))
+            MainGrid->GridCols()[c + 1]->SetControlType(ctCurrency);
+    }
     MainGrid->SetRowCount(12);
     MainGrid->LoadColSetup();
     MainGrid->installEventFilter(this);

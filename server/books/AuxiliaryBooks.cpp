@@ -431,7 +431,7 @@ wire::DataPacket lineRows(const Database &db, const Request &r, bool bySubject, 
             const auto it = openings.find(group);
             opening = openingCells(it == openings.end() ? GroupFigures{} : it->second, credit);
         }
-        const QString number = l[5].toString().isEmpty() ? voucherNumber(l[6]) : l[5].toString() + u'-' + voucherNumber(l[6]);
+        const QString number = voucherText(l[5], l[6]);
         QVariantList row{l[0], l[1], l[2], l[3], l[4], number, summaryText(l, 15, mask), l[7], l[8], l[9], l[10], l[11], l[12],
                          l[13], l[14]};
         row << opening;

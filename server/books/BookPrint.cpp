@@ -89,9 +89,7 @@ wire::DataPacket voucherRows(const Database &db, const QString &subject)
                   field("LENDTOTAL", wire::FieldType::Decimal, Decimal::kMoneyScale)};
     out.rows.reserve(lines.rows.size());
     for (const QVariantList &r : lines.rows) {
-        const QString number = voucherNumber(r[2]);
-        out.rows.append({r[0], r[1].toString().isEmpty() ? number : r[1].toString() + u'-' + number, r[3], r[4], r[5],
-                         r[6], r[7]});
+        out.rows.append({r[0], voucherText(r[1], r[2]), r[3], r[4], r[5], r[6], r[7]});
     }
     return out;
 }

@@ -47,9 +47,10 @@ Range rangeOf(const ProcedureCall &call)
 
 } // namespace
 
-QString voucherNumber(const QVariant &number)
+QString voucherText(const QVariant &type, const QVariant &number)
 {
-    return QStringLiteral("%1").arg(number.toLongLong(), 4, 10, QLatin1Char('0'));
+    const QString plain = QString::number(number.toLongLong());
+    return type.toString().isEmpty() ? plain : type.toString() + u'_' + plain;
 }
 
 // The summary with the items the mask asks for: department, employee, customer, supplier
@@ -208,8 +209,7 @@ int ledgerRows(ProcedureCall &call)
                        "WHERE 1 = 1%3 ORDER BY l.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial")
             .arg(summary.sources, summary.joins, where, subjectName, subjectJoin),
         nameBinds + binds, fields, [mask](QVariantList r) {
-            const QString number =
-                r[3].toString().isEmpty() ? voucherNumber(r[4]) : r[3].toString() + u'-' + voucherNumber(r[4]);
+            const QString number = voucherText(r[3], r[4]);
             QString summary = summaryText(r, 13, mask);
             r.resize(13);
             r[3] = number;
@@ -249,7 +249,7 @@ int journalRows(ProcedureCall &call)
     out.rows.reserve(lines.rows.size());
     for (const QVariantList &r : lines.rows) {
         const QString name = withName ? r[5].toString() + u' ' + r[6].toString() : r[5].toString();
-        out.rows.append({r[0], r[1], r[2], voucherNumber(r[3]), r[4], name, r[7], r[8], r[9], r[10], r[11]});
+        out.rows.append({r[0], r[1], r[2], voucherText(QVariant(), r[3]), r[4], name, r[7], r[8], r[9], r[10], r[11]});
     }
     call.setRows(std::move(out));
     return kDone;

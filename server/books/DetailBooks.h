@@ -8,8 +8,9 @@ namespace server {
 
 class ProcedureRegistry;
 
-// The number of a voucher as the books show it ("0012").
-QString voucherNumber(const QVariant &number);
+// A voucher as the books show it: its type's short name, "_" and its number ("收_12"), as
+// the client's windows name it; the number alone when the type has no name.
+QString voucherText(const QVariant &type, const QVariant &number);
 // The summary of a line with the items the mask asks for, from kSummarySources at position
 // `at` of a row: first the posting mark ("*" posted, " " not yet), then the summary and
 // each wanted item after "/".

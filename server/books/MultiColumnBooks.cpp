@@ -220,7 +220,7 @@ wire::DataPacket voucherRows(const Database &db, const ProcedureCall &call, cons
     const QList<BookVoucher> vouchers = bookVouchers(db, call, columns, first, last);
     out.rows.reserve(vouchers.size());
     for (const BookVoucher &v : vouchers) {
-        const QString number = v.type.isEmpty() ? voucherNumber(v.number) : v.type + u'-' + voucherNumber(v.number);
+        const QString number = voucherText(v.type, v.number);
         QVariantList row{v.date, number, v.bill, v.summary, v.abolish};
         for (int k = from; k < to; ++k)
             row << QVariant::fromValue(moneyUnits(v.debit[k])) << QVariant::fromValue(moneyUnits(v.credit[k]));

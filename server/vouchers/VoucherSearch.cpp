@@ -44,7 +44,7 @@ int searchVouchers(ProcedureCall &call)
         binds += condition->binds;
     }
     call.setRows(db.query(
-        QStringLiteral("SELECT h.\"DATE\", l.COMMENT AS DACOMMENT, coalesce(t.vtShortName, '') || '-' || h.VoucherNo AS COMMENT, "
+        QStringLiteral("SELECT h.\"DATE\", l.COMMENT AS DACOMMENT, coalesce(t.vtShortName, '') || '_' || h.VoucherNo AS COMMENT, "
                        "h.SUMMARY, h.CHECKE, h.ACCOUNTE, h.AdjunctCount, coalesce(a.CodeName, '') AS CodeName, "
                        "coalesce(a.LongName, '') AS AFULLNAME, coalesce(b.LongName, '') AS BFULLNAME, "
                        "coalesce(e.LongName, '') AS EFULLNAME, l.DEBITTOTAL, l.LENDTOTAL, h.BillID, h.AbolishID AS RedVchCode, "

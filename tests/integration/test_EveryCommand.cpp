@@ -6,6 +6,7 @@
 #include "LoggedInTest.h"
 
 #include "ClientApplication.h"
+#include "MdiTabs.h"
 #include "ProgramIdentity.h"
 #include "uAccSelBasicInfo.h"
 #include "uMessageForm.h"
@@ -168,9 +169,13 @@ TEST_F(EveryCommand, EachEnabledCommandOpensAWholeChineseWindow)
         mainWindow().RunCommand(command);
         QApplication::processEvents();
         QMdiSubWindow *opened = nullptr;
-        for (QMdiSubWindow *sub : area->subWindowList())
+        int framed = 0;
+        for (QMdiSubWindow *sub : area->subWindowList()) {
             if (!before.contains(sub) && !sub->isHidden())
                 opened = sub;
+            framed += TMDITabs::IsFramed(sub) ? 1 : 0;
+        }
+        EXPECT_EQ(mainWindow().tabModule->count(), framed) << "one tab for each window";
         QWidget *newTop = nullptr;   // a window of its own beside the main window (help, calendar)
         for (QWidget *top : QApplication::topLevelWidgets())
             if (!topBefore.contains(top) && top->isVisible() && !qobject_cast<QMenu *>(top))

@@ -6,6 +6,7 @@
 // every subject against sums of the lines.
 
 #include "BooksFixture.h"
+#include "DetailBooks.h"
 
 #include <QDate>
 #include <QSet>
@@ -409,6 +410,21 @@ TEST_F(BookFigures, JournalListsEveryLineOfTheVouchersThatTouchItsSubject)
     EXPECT_FALSE(listed.isEmpty());
     EXPECT_EQ(own, hledger->sum(cash, Query{periodStart(2), afterPeriod(3), true}));
     EXPECT_EQ(own + other, zero());   // whole vouchers, so they balance
+    // The number as the voucher keeps it: the client puts the type before it ("收_7").
+    const qint64 bill = cell(a.packet, 0, QStringLiteral("BillID")).toLongLong();
+    EXPECT_EQ(cell(a.packet, 0, QStringLiteral("COMMENT")).toString(),
+              seeded::queryRows(*client, QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(bill))
+                  .rows[0][0]
+                  .toString());
+}
+
+// The books name a voucher as the voucher windows do: type, "_", the number unpadded.
+TEST(BookVoucherText, TypeUnderscoreAndThePlainNumber)
+{
+    EXPECT_EQ(server::voucherText(QStringLiteral("收"), 4), QStringLiteral("收_4"));
+    EXPECT_EQ(server::voucherText(QStringLiteral("转"), 1234), QStringLiteral("转_1234"));
+    EXPECT_EQ(server::voucherText(QString(), 12), QStringLiteral("12"));
+    EXPECT_EQ(server::voucherText(QVariant(), QVariant()), QStringLiteral("0"));
 }
 
 TEST_F(BookFigures, EmptyRangeAnswersNoRowsAndBadDatesAreRefused)

@@ -304,7 +304,7 @@ protected:
         mainWindow().RunCommand(QStringLiteral("凭证查找"));
         return activeWindow<TSearchVoucherForm>();
     }
-    // The voucher numbers ("转-3") of the result's first rows of each voucher.
+    // The voucher numbers ("转_3") of the result's first rows of each voucher.
     static QStringList Found(TSearchVoucherForm &s)
     {
         QStringList numbers;
@@ -315,7 +315,7 @@ protected:
     }
     QString NumberOf(int id)
     {
-        return QStringLiteral("转-") + Scalar(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(id));
+        return QStringLiteral("转_") + Scalar(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(id));
     }
 };
 
@@ -388,6 +388,9 @@ TEST_F(VoucherSearch, EachConditionOfThePanelAndACraftedTextRefused)
     EXPECT_EQ(s->MainGrid->Cells(3, 2), QString());
     EXPECT_EQ(s->MainGrid->Cells(8, 2), QStringLiteral("5001"));
     EXPECT_EQ(s->MainGrid->Cells(0, 3), QString());
+    // The amounts are money columns, summed in the footer.
+    EXPECT_EQ(s->MainGrid->ColumnSumText(12), QStringLiteral("77.5"));
+    EXPECT_EQ(s->MainGrid->ColumnSumText(13), QStringLiteral("77.5"));
 
     // A condition text crafted to run SQL of its own is refused, and nothing is touched.
     const QString vouchers = Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR"));

@@ -9,6 +9,7 @@
 #include "SetFileWrite.h"
 #include "QueryDataSet.h"
 #include "StringExGrid.h"
+#include "SubjectSelect.h"
 #include "SystemOptions.h"
 #include "VoucherGrid.h"
 #include "uAccBasicCInfo.h"
@@ -140,15 +141,30 @@ protected:
     void AnswerAuxDialog(TExEdit *TfrmAsstAcnt::*box, const QString &code)
     {
         WhenModalShows<TfrmAsstAcnt>([box, code](TfrmAsstAcnt &dialog) {
-            // Its shortcuts answer only once it is the active window, which a loaded
-            // offscreen run may not have made it yet.
-            QApplication::setActiveWindow(&dialog);
-            static_cast<void>(QTest::qWaitFor([&dialog] { return dialog.isActiveWindow(); }, 5000));
+            MakeActive(dialog);
             (dialog.*box)->setFocus();
             QTest::keyClicks(dialog.*box, code);
             QTest::keyClick(dialog.*box, Qt::Key_Return);
             QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier);
         });
+    }
+    // A modal window's shortcuts answer only once it is the active window, which a loaded
+    // offscreen run may not have made it yet.
+    static void MakeActive(QWidget &modal)
+    {
+        QApplication::setActiveWindow(&modal);
+        static_cast<void>(QTest::qWaitFor([&modal] { return modal.isActiveWindow(); }, 5000));
+    }
+    // The window from the main window, a summary typed on line 1 and its subject cell with the
+    // keyboard.
+    TfrmBill_AccountForm *OpenAtTheSubjectCell(const QString &summary)
+    {
+        TfrmBill_AccountForm *w = OpenFromMainWindow();
+        if (!w || !EnterTheGrid(*w))
+            return nullptr;
+        Type(summary);
+        Key(Qt::Key_Return);
+        return w->normal_grid->Col() == 2 ? w : nullptr;
     }
     // The offscreen platform gives the window its keyboard back only when asked.
     void BackToMainWindow()
@@ -380,20 +396,28 @@ TEST_F(VoucherWindow, EscapeThenCancelKeepsTheGridCell)
     TVNAccountGrid *g = w->normal_grid;
     ASSERT_TRUE(TypeCashLineUpToItsAmount(*w));
     Type(QStringLiteral("800"));
-    int asked = 0;
-    WhenModalShows<Tthreebutton_window>([&asked](Tthreebutton_window &question) {
-        ++asked;
-        question.btnCancel->click();
-    });
-    Key(Qt::Key_Escape);
-    EXPECT_EQ(asked, 1);
-    BackToMainWindow();
-    EXPECT_EQ(g->Row(), 1);
-    EXPECT_EQ(g->Col(), 3);
-    EXPECT_TRUE(g->isAncestorOf(QApplication::focusWidget()));
-    EXPECT_NE(QApplication::focusWidget(), w->date_edit);
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 800);
-
+    // 取消 by the mouse, then by the keyboard's Esc.
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Esc" : "取消");
+        int asked = 0;
+        WhenModalShows<Tthreebutton_window>([&asked, byKey](Tthreebutton_window &question) {
+            ++asked;
+            if (byKey) {
+                MakeActive(question);
+                Key(Qt::Key_Escape);
+            } else {
+                question.btnCancel->click();
+            }
+        });
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(asked, 1);
+        BackToMainWindow();
+        EXPECT_EQ(g->Row(), 1);
+        EXPECT_EQ(g->Col(), 3);
+        EXPECT_TRUE(g->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_NE(QApplication::focusWidget(), w->date_edit);
+        EXPECT_DOUBLE_EQ(g->GetDebit(1), 800);
+    }
 }
 
 TEST_F(VoucherWindow, SavingTellsTheTypeAndNumberInTheStatusLine)
@@ -780,6 +804,64 @@ TEST_F(VoucherWindow, TheLinesUnitAndEmployeeOpenInTheirCards)
     g->SetRow(2);
     w->acETypeDetail->trigger();
     EXPECT_EQ(shown, QStringLiteral("李娜"));
+}
+
+// Typed into the box the dialog opens on, one Enter picks and answers the dialog; the digits
+// typed next land in the line's amount.
+TEST_F(VoucherWindow, OneEnterAnswersTheAuxiliaryDialogAndTheDigitsAfterItReachTheAmount)
+{
+    TfrmBill_AccountForm *w = OpenAtTheSubjectCell(QStringLiteral("付办公费"));
+    ASSERT_NE(w, nullptr);
+    TVNAccountGrid *g = w->normal_grid;
+    bool startedOnTheDepartment = false, answered = false;
+    WhenModalShows<TfrmAsstAcnt>([&](TfrmAsstAcnt &dialog) {
+        MakeActive(dialog);
+        startedOnTheDepartment = QApplication::focusWidget() == dialog.edtDept;
+        Type(QStringLiteral("02"));
+        Key(Qt::Key_Return);
+        answered = dialog.result() == QDialog::Accepted && !dialog.isVisible();
+        if (!answered)
+            dialog.reject();
+    });
+    Type(QStringLiteral("560201"));
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(startedOnTheDepartment);
+    EXPECT_TRUE(answered);
+    BackToMainWindow();
+    EXPECT_EQ(g->GetDep(1), QStringLiteral("财务部"));
+    ASSERT_EQ(g->Col(), 3);
+    Type(QStringLiteral("45"));
+    Key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(g->GetDebit(1), 45);
+    EXPECT_EQ(w->Lines[1].DeptID, QStringLiteral("00002"));
+}
+
+// A code that matches no subject opens 选择科目 with the code in its filter box to mend.
+TEST_F(VoucherWindow, AnUnmatchedSubjectKeepsItsTextInThePicker)
+{
+    TfrmBill_AccountForm *w = OpenAtTheSubjectCell(QStringLiteral("收到货款"));
+    ASSERT_NE(w, nullptr);
+    TVNAccountGrid *g = w->normal_grid;
+    QString shownFilter;
+    bool filterHasTheKeyboard = false;
+    WhenModalShows<TfrmSubjectSelect>([&](TfrmSubjectSelect &picker) {
+        MakeActive(picker);
+        shownFilter = picker.edtFilter->text();
+        filterHasTheKeyboard = QApplication::focusWidget() == picker.edtFilter;
+        Key(Qt::Key_End);
+        Key(Qt::Key_Backspace);   // 10019 becomes 1001
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
+        if (picker.isVisible())
+            picker.reject();
+    });
+    Type(QStringLiteral("10019"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(shownFilter, QStringLiteral("10019"));
+    EXPECT_TRUE(filterHasTheKeyboard);
+    BackToMainWindow();
+    EXPECT_EQ(w->Lines[1].AccountID, QStringLiteral("0000100003"));
+    EXPECT_EQ(g->Col(), 3);
 }
 
 TEST_F(VoucherWindow, TheAuxiliaryDialogChecksWhatTheSubjectDemands)
