@@ -174,10 +174,14 @@ void SyncBottomButton(QWidget *form, QWidget *panel, QAction *item)
     const QString name = item->objectName();
     if (name == QLatin1String("tbSmall"))
         return;
-    if (auto *twin = form->findChild<QPushButton *>(QStringLiteral("bb_") + name)) {
+    if (auto *twin = form->findChild<TXpBitBtn *>(QStringLiteral("bb_") + name)) {
         twin->setVisible(item->isVisible());
         twin->setEnabled(item->isEnabled());
-        twin->setText(item->text());
+        // A renamed item ("调阅凭证" for 打开) is measured again, or its caption is cut.
+        if (twin->text() != item->text()) {
+            twin->setText(item->text());
+            SizeTwin(form, panel, twin);
+        }
         LayOutBottomButtons(panel);
         return;
     }

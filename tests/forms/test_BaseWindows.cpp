@@ -87,6 +87,12 @@ TEST_F(BaseWindows, BottomTwinsRightToLeftWithTheirWidths)
     form.tbDel->setVisible(false);
     EXPECT_TRUE(del->isHidden());
     EXPECT_EQ(add->x(), addBefore + del->width() + 4);
+
+    // Renaming an item measures its twin again, so the longer caption is not cut.
+    form.tbAdd->setText(QStringLiteral("调阅凭证"));
+    EXPECT_EQ(add->text(), QStringLiteral("调阅凭证"));
+    EXPECT_EQ(add->width(), WidthOf(form, add->text()));
+    EXPECT_GE(add->width(), QFontMetrics(form.font()).horizontalAdvance(add->text()));
     form.close();
 }
 
