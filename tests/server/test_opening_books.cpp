@@ -1,7 +1,8 @@
-// Opening the books over the wire: the opening check with its codes, the state it sets in one
+// Opening the books over the wire: the opening check with its codes, the fixed-asset cards beside the ledger, the state it sets in one
 // transaction, opening figures refused once open, back to the opening stage, renumbering,
 // the entry rules of master data and the industry charts.
 
+#include "FixedAssetCalls.h"
 #include "VoucherTestClient.h"
 
 #include "SetFileWrite.h"
@@ -14,6 +15,8 @@ const QString kCash = QStringLiteral("0000100003");
 const QString kCapital = QStringLiteral("0000500001");
 const QString kIncome = QStringLiteral("0000300001");
 const QString kReceivable = QStringLiteral("0000100008");
+const QString kFixedAssets = QStringLiteral("0000100024");
+const QString kDepreciation = QStringLiteral("0000100025");
 
 class OpeningBooks : public ::testing::Test {
 protected:
@@ -131,6 +134,22 @@ TEST_F(OpeningBooks, BalancedFiguresOpenTheBooksAndAreThenFrozen)
                    QStringLiteral("DEBITTTL00"))
                   .toDouble(),
               1000.0);
+}
+
+// The fixed-asset cards entered with the opening data hold cost and depreciation of their
+// own; the books open only when the ledger's opening figures say the same.
+TEST_F(OpeningBooks, TheOpeningAssetCardsMustAgreeWithTheLedger)
+{
+    ASSERT_GT(saveFixedAssetCard(*client, openingCard(QStringLiteral("OB-1"), "30000", "6000")), 0);
+    EXPECT_EQ(openBooks(1), -103) << "the ledger holds no cost";
+    ASSERT_EQ(writeLeaf(kFixedAssets, 30000), 0);
+    ASSERT_EQ(writeLeaf(kDepreciation, 5999.99), 0);
+    ASSERT_EQ(writeLeaf(kCapital, 24000.01), 0);
+    EXPECT_EQ(openBooks(1), -104) << "a cent of depreciation short";
+    EXPECT_EQ(parameter(QStringLiteral("INIOVER")), QStringLiteral("0"));
+    ASSERT_EQ(writeLeaf(kDepreciation, 6000), 0);
+    ASSERT_EQ(writeLeaf(kCapital, 24000), 0);
+    EXPECT_EQ(openBooks(1), 0);
 }
 
 TEST_F(OpeningBooks, BackToTheOpeningStageOnlyWhileNothingIsPosted)
