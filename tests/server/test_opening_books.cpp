@@ -17,6 +17,7 @@ const QString kIncome = QStringLiteral("0000300001");
 const QString kReceivable = QStringLiteral("0000100008");
 const QString kFixedAssets = QStringLiteral("0000100024");
 const QString kDepreciation = QStringLiteral("0000100025");
+const QString kConstruction = QStringLiteral("0000100026");   // 在建工程, a leaf
 
 class OpeningBooks : public ::testing::Test {
 protected:
@@ -149,6 +150,26 @@ TEST_F(OpeningBooks, TheOpeningAssetCardsMustAgreeWithTheLedger)
     EXPECT_EQ(parameter(QStringLiteral("INIOVER")), QStringLiteral("0"));
     ASSERT_EQ(writeLeaf(kDepreciation, 6000), 0);
     ASSERT_EQ(writeLeaf(kCapital, 24000), 0);
+    EXPECT_EQ(openBooks(1), 0);
+}
+
+// The cost item moved to another leaf takes the cards' cost with it: the ledger's figure on
+// the default fixed-asset subject no longer answers for them.
+TEST_F(OpeningBooks, TheCardsAreComparedOnTheSubjectsOfTheFixedAssetItems)
+{
+    const QString costItem =
+        client->queryRows(QStringLiteral("SELECT subjectID FROM AAAAAGF WHERE ModelID = 1 AND ProjectID = '00001'")).rows[0][0].toString();
+    const QList<wire::Param> moved = client->runProcedure(QStringLiteral("AAAABHR"), {{QStringLiteral("@SubjectID"), costItem},
+                                                                                      {QStringLiteral("@AccountID"), kConstruction},
+                                                                                      {QStringLiteral("@IsCheck"), 1}});
+    ASSERT_EQ(moved.value(0).value.toInt(), 0);
+    ASSERT_GT(saveFixedAssetCard(*client, openingCard(QStringLiteral("OB-2"), "30000", "6000")), 0);
+    ASSERT_EQ(writeLeaf(kFixedAssets, 30000), 0);
+    ASSERT_EQ(writeLeaf(kDepreciation, 6000), 0);
+    ASSERT_EQ(writeLeaf(kCapital, 24000), 0);
+    EXPECT_EQ(openBooks(1), -103);
+    ASSERT_EQ(writeLeaf(kFixedAssets, 0), 0);
+    ASSERT_EQ(writeLeaf(kConstruction, 30000), 0);
     EXPECT_EQ(openBooks(1), 0);
 }
 
