@@ -72,8 +72,8 @@ QHash<QString, BusinessFigure> fixedAssetOpenings(const Database &db)
     BusinessFigure cost, depreciation;
     cost.debit = exactValue(cards.rows[0][0], Decimal::kMoneyScale);
     depreciation.credit = exactValue(cards.rows[0][1], Decimal::kMoneyScale) - exactValue(cards.rows[0][2], Decimal::kMoneyScale);
-    const QString costSubject = fixedAssetSubject(db, QStringLiteral("00001"), QStringLiteral("ACCOUNT_FIX_VALUE_ID"));
-    const QString depreciationSubject = fixedAssetSubject(db, QStringLiteral("00002"), QStringLiteral("FixDep"));
+    const QString costSubject = fixedAssetCostSubject(db);
+    const QString depreciationSubject = fixedAssetDepreciationSubject(db);
     if (!costSubject.isEmpty())
         figures[costSubject] = cost;
     if (!depreciationSubject.isEmpty()) {
@@ -82,6 +82,16 @@ QHash<QString, BusinessFigure> fixedAssetOpenings(const Database &db)
         f.credit = f.credit + depreciation.credit;
     }
     return figures;
+}
+
+QString fixedAssetCostSubject(const Database &db)
+{
+    return fixedAssetSubject(db, QStringLiteral("00001"), QStringLiteral("ACCOUNT_FIX_VALUE_ID"));
+}
+
+QString fixedAssetDepreciationSubject(const Database &db)
+{
+    return fixedAssetSubject(db, QStringLiteral("00002"), QStringLiteral("FixDep"));
 }
 
 } // namespace server

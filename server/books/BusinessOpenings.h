@@ -30,4 +30,9 @@ QHash<QString, BusinessFigure> businessOpenings(const Database &db);
 // (debit) and their accumulated depreciation on the depreciation subject (credit).
 QHash<QString, BusinessFigure> fixedAssetOpenings(const Database &db);
 
+// The subjects those figures stand on: the fixed-asset business items' ("00001" cost, "00002"
+// depreciation), else the default subjects of their roles; empty when neither is set.
+QString fixedAssetCostSubject(const Database &db);
+QString fixedAssetDepreciationSubject(const Database &db);
+
 } // namespace server

@@ -51,9 +51,8 @@ qint64 sumUnits(const Database &db, const QString &expression, const QString &wh
 }
 
 // The ledger's opening balance of a leaf in the debit sense, against the business figure.
-int compareBusiness(const Database &db, const QString &role, int code)
+int compareBusiness(const Database &db, const QString &subject, int code)
 {
-    const QString subject = roleSubject(db, role);
     const QHash<QString, BusinessFigure> business = businessOpenings(db);
     const auto figure = business.constFind(subject);
     if (subject.isEmpty() || figure == business.cend())
@@ -88,9 +87,10 @@ int openingRefusal(const Database &db, int period)
         {year, period});
     if (!missing.rows.isEmpty())
         return kNoRate;
-    if (const int refused = compareBusiness(db, QStringLiteral("ACCOUNT_FIX_VALUE_ID"), kFixedAssetCost); refused != kDone)
+    // On the subjects the cards stand on, which the fixed-asset items may have moved.
+    if (const int refused = compareBusiness(db, fixedAssetCostSubject(db), kFixedAssetCost); refused != kDone)
         return refused;
-    return compareBusiness(db, QStringLiteral("FixDep"), kFixedAssetDepreciation);
+    return compareBusiness(db, fixedAssetDepreciationSubject(db), kFixedAssetDepreciation);
 }
 
 bool isDateText(const QString &text)

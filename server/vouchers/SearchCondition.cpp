@@ -24,9 +24,8 @@ const QHash<QString, Column> &columns()
         {QStringLiteral("voucherno"), {QStringLiteral("h.VoucherNo")}},
         {QStringLiteral("summary"), {QStringLiteral("h.SUMMARY"), false, true}},
         {QStringLiteral("period"), {QStringLiteral("h.Period")}},
-        // Either voucher of a red-reversal pair: the reversed one and its reversal (an
-        // expression, which SQLite compares as it is).
-        {QStringLiteral("oldabolish"), {QStringLiteral("(CASE WHEN h.Abolish = 'T' THEN 'T' ELSE h.OldAbolish END)")}},
+        // Either voucher of a red-reversal pair: the reversed one and its reversal.
+        {QStringLiteral("oldabolish"), {QStringLiteral("h.OldAbolish")}},
         {QStringLiteral("checke"), {QStringLiteral("h.CHECKE"), false, true}},
         {QStringLiteral("accounte"), {QStringLiteral("h.ACCOUNTE"), false, true}},
         {QStringLiteral("auditingman"), {QStringLiteral("h.AuditingMan"), false, true}},

@@ -190,7 +190,7 @@ int reverseVoucher(ProcedureCall &call)
     const qint64 newId = reserveVoucherId(db);
     const QString summary = QStringLiteral("冲销%1 %2字%3号凭证").arg(o[0].toString(), o[9].toString(), o[2].toString());
     db.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, COUNTTYPE, VoucherNo, SUMMARY, AuditingMan, "
-                              "Draft, VCHTYPE, Abolish, AbolishID) VALUES (?, ?, ?, ?, ?, ?, ?, 2, ?, 'T', ?)"),
+                              "Draft, VCHTYPE, Abolish, OldAbolish, AbolishID) VALUES (?, ?, ?, ?, ?, ?, ?, 2, ?, 'T', 'T', ?)"),
                {newId, today, period, type, nextVoucherNumber(db, period, type), summary.left(60), session.operatorId(),
                 o[8], id});
     copyVoucherLines(db, id, newId, period, today, /*negate=*/true);

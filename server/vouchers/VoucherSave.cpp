@@ -39,12 +39,13 @@ struct StoredHead {
     qint64 number = 0;
     QString maker, auditor, oldAbolish;
     qint64 kind = 0, modeNo = 0, origin = 0;
+    QString abolish;
 };
 
 std::optional<StoredHead> headOf(const Database &db, qint64 billId)
 {
     const wire::DataPacket rows = db.query(QStringLiteral("SELECT BillID, Draft, Period, COUNTTYPE, VoucherNo, AuditingMan, "
-                                                          "CHECKE, OldAbolish, VCHTYPE, ModeNo, OriginVchcode "
+                                                          "CHECKE, OldAbolish, VCHTYPE, ModeNo, OriginVchcode, Abolish "
                                                           "FROM AAAAAHR WHERE BillID = ?"),
                                            {billId});
     if (rows.rows.isEmpty())
@@ -52,7 +53,7 @@ std::optional<StoredHead> headOf(const Database &db, qint64 billId)
     const QVariantList &r = rows.rows[0];
     return StoredHead{r[0].toLongLong(), r[1].toInt(),      r[2].toInt(),      r[3].toLongLong(),
                       r[4].toLongLong(), r[5].toString(),   r[6].toString(),   r[7].toString(),
-                      r[8].toLongLong(), r[9].toLongLong(), r[10].toLongLong()};
+                      r[8].toLongLong(), r[9].toLongLong(), r[10].toLongLong(), r[11].toString()};
 }
 
 StagedVouchers &stagedOf(Session &session)
@@ -66,8 +67,11 @@ std::optional<VoucherRefusal> refuseChange(const Session &session, const StoredH
     const Database &db = session.database();
     if (!stored.auditor.isEmpty())
         return VoucherRefusal{resultcode::kAudited, QStringLiteral("该凭证已经审核，不能再修改！")};
+    // Both halves of a red reversal stay as they are; only the pair goes together.
     if (stored.oldAbolish.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0)
-        return VoucherRefusal{resultcode::kFailed, QStringLiteral("这张凭证已被红冲过，不能修改或删除！")};
+        return VoucherRefusal{resultcode::kFailed, stored.abolish.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0
+                                                       ? QStringLiteral("这张凭证是红冲凭证，不能修改或删除！")
+                                                       : QStringLiteral("这张凭证已被红冲过，不能修改或删除！")};
     const QString me = session.operatorId();
     if (stored.kind == kLedgerKind && !stored.maker.isEmpty() && stored.maker.compare(me, Qt::CaseInsensitive) != 0
         && !(SetParameters(db).option(91) && session.hasRight(kSupervisorRight)))

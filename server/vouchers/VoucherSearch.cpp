@@ -48,7 +48,7 @@ int searchVouchers(ProcedureCall &call)
                        "h.SUMMARY, h.CHECKE, h.ACCOUNTE, h.AdjunctCount, coalesce(a.CodeName, '') AS CodeName, "
                        "coalesce(a.LongName, '') AS AFULLNAME, coalesce(b.LongName, '') AS BFULLNAME, "
                        "coalesce(e.LongName, '') AS EFULLNAME, l.DEBITTOTAL, l.LENDTOTAL, h.BillID, h.AbolishID AS RedVchCode, "
-                       "CASE WHEN h.Abolish = 'T' THEN 'T' ELSE h.OldAbolish END AS OldAbolish, h.VCHTYPE, h.OriginVchcode FROM AAAAAHR h JOIN AAAAAHO l ON l.BillID = h.BillID "
+                       "h.OldAbolish, h.VCHTYPE, h.OriginVchcode FROM AAAAAHR h JOIN AAAAAHO l ON l.BillID = h.BillID "
                        "LEFT JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE LEFT JOIN AAAAAGE a ON a.SelfID = l.AccountID "
                        "LEFT JOIN AAAAABY b ON b.SelfID = l.ClientID LEFT JOIN AAAAADG e ON e.SelfID = l.PersonID "
                        "WHERE %1 ORDER BY h.\"DATE\", h.COUNTTYPE, h.VoucherNo, l.BillSerial")

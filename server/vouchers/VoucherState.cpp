@@ -24,19 +24,22 @@ const QString kBank = QStringLiteral("0000100004");
 struct Head {
     int draft = 0;
     int period = 0;
-    QString maker, auditor, cashier, poster, marker, oldAbolish;
+    QString maker, auditor, cashier, poster, marker;
+    // The reversed half of a red reversal; the red voucher itself is audited and posted as any other.
+    bool reversed = false;
 };
 
 std::optional<Head> headOf(const Database &db, qint64 billId)
 {
     const wire::DataPacket rows = db.query(QStringLiteral("SELECT Draft, Period, AuditingMan, CHECKE, CASHERID, ACCOUNTE, "
-                                                          "CHECKERROR, OldAbolish FROM AAAAAHR WHERE BillID = ?"),
+                                                          "CHECKERROR, OldAbolish = 'T' AND Abolish <> 'T' FROM AAAAAHR "
+                                                          "WHERE BillID = ?"),
                                            {billId});
     if (rows.rows.isEmpty())
         return std::nullopt;
     const QVariantList &r = rows.rows[0];
     return Head{r[0].toInt(),    r[1].toInt(),    r[2].toString(), r[3].toString(),
-                r[4].toString(), r[5].toString(), r[6].toString(), r[7].toString()};
+                r[4].toString(), r[5].toString(), r[6].toString(), r[7].toBool()};
 }
 
 bool same(const QString &a, const QString &b)
@@ -112,7 +115,7 @@ int unauditRefusal(Session &session, const Head &h)
         return resultcode::kFailed;
     if (!h.poster.isEmpty())
         return resultcode::kPostedUnaudit;
-    if (same(h.oldAbolish, QStringLiteral("T")))
+    if (h.reversed)
         return resultcode::kReversedUnaudit;
     if (!same(h.auditor, session.operatorId()) && !session.hasRight(kSupervisorRight))
         return resultcode::kNotAuditor;
@@ -139,7 +142,7 @@ int unpostRefusal(const Database &db, const Head &h)
 {
     if (h.poster.isEmpty())
         return resultcode::kFailed;
-    if (same(h.oldAbolish, QStringLiteral("T")))
+    if (h.reversed)
         return resultcode::kReversedUnpost;
     if (const SetParameters parameters(db); h.period < parameters.currentPeriod() || parameters.lastPeriodClosed())
         return resultcode::kWrongPeriod;

@@ -232,8 +232,13 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     const int setVersion = db.userVersion();
     master.execute(QStringLiteral("DROP TABLE LoginFailure"));
     master.setUserVersion(masterVersion - 1);
-    for (const char *table : {"aaaaair", "aaaaaio", "aaaaaip"})
-        db.execute(QStringLiteral("DROP TABLE ") + QLatin1String(table));
+    {
+        // The set's last step marks the red voucher of each reversal pair: one as earlier
+        // versions kept it.
+        server::ServerWrite serverRows(db);
+        db.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, COUNTTYPE, VoucherNo, Draft, Abolish, "
+                                  "OldAbolish, AbolishID) VALUES (900002, '2026-01-20', 1, 1, 2, 2, 'T', 'F', 900001)"));
+    }
     db.setUserVersion(setVersion - 1);
     const QString report = check().second;
     EXPECT_TRUE(report.contains(QStringLiteral("set Elder: schema version %1 of %2").arg(setVersion - 1).arg(setVersion)))
@@ -246,9 +251,7 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     EXPECT_TRUE(master.tableExists(QStringLiteral("LoginFailure")));
     auto client = logIn(set);   // steps the set
     EXPECT_EQ(db.userVersion(), setVersion);
-    // The payroll set-up comes with the step.
-    EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM aaaaaio")), QStringLiteral("7"));
-    EXPECT_EQ(value(db, QStringLiteral("SELECT shortname FROM aaaaair WHERE id = 0")), QStringLiteral("个人所得税"));
+    EXPECT_EQ(value(db, QStringLiteral("SELECT OldAbolish FROM aaaaahr WHERE billid = 900002")), QStringLiteral("T"));
 }
 
 TEST_F(PostgresSetOperations, CheckReadsTheRegistryAndEverySetOfTheCluster)

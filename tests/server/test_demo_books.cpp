@@ -83,9 +83,9 @@ TEST_F(DemoBooks, TwoMonthsClosedAndTheThirdInEveryState)
     EXPECT_GE(count(QStringLiteral("Draft = 2 AND Period = 3 AND CHECKE = ''")), 2);
     EXPECT_EQ(count(QStringLiteral("Draft = 1")), 1);
     EXPECT_EQ(count(QStringLiteral("Draft = 2 AND Period > 3")), 0);
-    // One red reversal, posted, linked both ways, its amounts the original's negated.
-    const wire::DataPacket red =
-        seeded::queryRows(*client, QStringLiteral("SELECT BillID, AbolishID, ACCOUNTE FROM AAAAAHR WHERE Abolish = 'T'"));
+    // One red reversal, posted, both marked and linked both ways, its amounts the original's negated.
+    const wire::DataPacket red = seeded::queryRows(
+        *client, QStringLiteral("SELECT BillID, AbolishID, ACCOUNTE FROM AAAAAHR WHERE Abolish = 'T' AND OldAbolish = 'T'"));
     ASSERT_EQ(red.rows.size(), 1);
     const QString redId = red.rows[0][0].toString(), original = red.rows[0][1].toString();
     EXPECT_FALSE(red.rows[0][2].toString().isEmpty());

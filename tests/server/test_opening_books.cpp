@@ -1,7 +1,8 @@
-// Opening the books over the wire: the opening check with its codes, the state it sets in one
+// Opening the books over the wire: the opening check with its codes, the fixed-asset cards beside the ledger, the state it sets in one
 // transaction, opening figures refused once open, back to the opening stage, renumbering,
 // the entry rules of master data and the industry charts.
 
+#include "FixedAssetCalls.h"
 #include "VoucherTestClient.h"
 
 #include "SetFileWrite.h"
@@ -19,6 +20,9 @@ const QString kCash = QStringLiteral("0000100003");
 const QString kCapital = QStringLiteral("0000500001");
 const QString kIncome = QStringLiteral("0000300001");
 const QString kReceivable = QStringLiteral("0000100008");
+const QString kFixedAssets = QStringLiteral("0000100024");
+const QString kDepreciation = QStringLiteral("0000100025");
+const QString kConstruction = QStringLiteral("0000100026");   // 在建工程, a leaf
 
 class OpeningBooks : public ::testing::Test {
 protected:
@@ -136,6 +140,42 @@ TEST_F(OpeningBooks, BalancedFiguresOpenTheBooksAndAreThenFrozen)
                    QStringLiteral("DEBITTTL00"))
                   .toDouble(),
               1000.0);
+}
+
+// The fixed-asset cards entered with the opening data hold cost and depreciation of their
+// own; the books open only when the ledger's opening figures say the same.
+TEST_F(OpeningBooks, TheOpeningAssetCardsMustAgreeWithTheLedger)
+{
+    ASSERT_GT(saveFixedAssetCard(*client, openingCard(QStringLiteral("OB-1"), "30000", "6000")), 0);
+    EXPECT_EQ(openBooks(1), -103) << "the ledger holds no cost";
+    ASSERT_EQ(writeLeaf(kFixedAssets, 30000), 0);
+    ASSERT_EQ(writeLeaf(kDepreciation, 5999.99), 0);
+    ASSERT_EQ(writeLeaf(kCapital, 24000.01), 0);
+    EXPECT_EQ(openBooks(1), -104) << "a cent of depreciation short";
+    EXPECT_EQ(parameter(QStringLiteral("INIOVER")), QStringLiteral("0"));
+    ASSERT_EQ(writeLeaf(kDepreciation, 6000), 0);
+    ASSERT_EQ(writeLeaf(kCapital, 24000), 0);
+    EXPECT_EQ(openBooks(1), 0);
+}
+
+// The cost item moved to another leaf takes the cards' cost with it: the ledger's figure on
+// the default fixed-asset subject no longer answers for them.
+TEST_F(OpeningBooks, TheCardsAreComparedOnTheSubjectsOfTheFixedAssetItems)
+{
+    const QString costItem =
+        client->queryRows(QStringLiteral("SELECT subjectID FROM AAAAAGF WHERE ModelID = 1 AND ProjectID = '00001'")).rows[0][0].toString();
+    const QList<wire::Param> moved = client->runProcedure(QStringLiteral("AAAABHR"), {{QStringLiteral("@SubjectID"), costItem},
+                                                                                      {QStringLiteral("@AccountID"), kConstruction},
+                                                                                      {QStringLiteral("@IsCheck"), 1}});
+    ASSERT_EQ(moved.value(0).value.toInt(), 0);
+    ASSERT_GT(saveFixedAssetCard(*client, openingCard(QStringLiteral("OB-2"), "30000", "6000")), 0);
+    ASSERT_EQ(writeLeaf(kFixedAssets, 30000), 0);
+    ASSERT_EQ(writeLeaf(kDepreciation, 6000), 0);
+    ASSERT_EQ(writeLeaf(kCapital, 24000), 0);
+    EXPECT_EQ(openBooks(1), -103);
+    ASSERT_EQ(writeLeaf(kFixedAssets, 0), 0);
+    ASSERT_EQ(writeLeaf(kConstruction, 30000), 0);
+    EXPECT_EQ(openBooks(1), 0);
 }
 
 TEST_F(OpeningBooks, BackToTheOpeningStageOnlyWhileNothingIsPosted)

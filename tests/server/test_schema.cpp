@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,30 +61,55 @@ TEST(Schema, ThePreviousRegistryStepsForwardWithItsRows)
     EXPECT_EQ(folder.registeredName(QStringLiteral("books")), QStringLiteral("Books"));
 }
 
+// A new set's file made again at an earlier version, with the rows `fill` writes.
+static void makeSetAt(const QString &folderPath, int version, const std::function<void(const server::Database &)> &fill)
+{
+    server::DataFolder folder(folderPath);
+    folder.prepare();
+    folder.createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套"));
+    const QString path = QDir(folderPath).filePath(QStringLiteral("sets/Books.db"));
+    ASSERT_TRUE(QFile::remove(path));
+    const server::Database old = openFile(path);
+    server::upgradeSchema(old, QStringLiteral("accountset"), version);
+    server::ServerWrite write(old);
+    fill(old);
+}
+
 TEST(Schema, ThePreviousAccountSetStepsForwardWithItsRows)
 {
     const int previous = previousVersion(QStringLiteral("accountset"));
     if (previous == 0)
         GTEST_SKIP() << "the account-set schema has one version so far";
     QTemporaryDir dir;
-    server::DataFolder folder(dir.path());
-    folder.prepare();
-    folder.createAccountSet(QStringLiteral("Books"), QStringLiteral("测试账套"));
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("sets/Books.db"));
-    ASSERT_TRUE(QFile::remove(path));
-    {
-        const server::Database old = openFile(path);
-        server::upgradeSchema(old, QStringLiteral("accountset"), previous);
-        server::ServerWrite write(old);
+    makeSetAt(dir.path(), previous, [](const server::Database &old) {
         old.execute(QStringLiteral("INSERT INTO AAAAADG (SelfID, LongName, CodeName) VALUES ('00000', '系统管理员', '00000')"));
         old.execute(QStringLiteral("INSERT INTO AAAAAHA (PersonID, IsManager) VALUES ('00000', 1)"));
-    }
+    });
+    server::DataFolder folder(dir.path());
     const server::Database set = folder.openAccountSet(QStringLiteral("Books"));
     EXPECT_EQ(set.userVersion(), server::schemaScripts(QStringLiteral("accountset")).last().version);
     EXPECT_EQ(set.query(QStringLiteral("SELECT a.PersonID, a.IsManager, e.LongName FROM AAAAAHA a "
                                        "JOIN AAAAADG e ON e.SelfID = a.PersonID"))
                   .rows,
               (QList<QVariantList>{{QStringLiteral("00000"), qint64(1), QStringLiteral("系统管理员")}}));
+}
+
+TEST(Schema, RedVouchersOfEarlierSetsGainThePairMark)
+{
+    constexpr int kBeforeBothMarks = 59;
+    QTemporaryDir dir;
+    makeSetAt(dir.path(), kBeforeBothMarks, [](const server::Database &old) {
+        // A reversed voucher, its red voucher without the pair mark, and an ordinary voucher.
+        old.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, COUNTTYPE, VoucherNo, Draft, Abolish, "
+                                   "OldAbolish, AbolishID) VALUES (1, '2026-01-05', 1, 1, 1, 2, 'F', 'T', 2), "
+                                   "(2, '2026-01-20', 1, 1, 2, 2, 'T', 'F', 1), (3, '2026-01-21', 1, 1, 3, 2, 'F', 'F', 0)"));
+    });
+    server::DataFolder folder(dir.path());
+    const server::Database set = folder.openAccountSet(QStringLiteral("Books"));
+    EXPECT_EQ(set.query(QStringLiteral("SELECT BillID, Abolish, OldAbolish FROM AAAAAHR ORDER BY BillID")).rows,
+              (QList<QVariantList>{{qint64(1), QStringLiteral("F"), QStringLiteral("T")},
+                                   {qint64(2), QStringLiteral("T"), QStringLiteral("T")},
+                                   {qint64(3), QStringLiteral("F"), QStringLiteral("F")}}));
 }
 
 TEST(Schema, ADatabaseNewerThanTheProgramIsRefused)

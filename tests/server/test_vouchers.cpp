@@ -389,8 +389,10 @@ TEST_F(Vouchers, RedReversalNegatesAPostedVoucherAndLinksBoth)
     const qint64 redId = cell(red, 0, QStringLiteral("BillID")).toLongLong();
     EXPECT_TRUE(cell(red, 0, QStringLiteral("SUMMARY")).toString().startsWith(QStringLiteral("冲销") + dayIn(1)));
     EXPECT_EQ(cell(red, 0, QStringLiteral("Abolish")).toString(), QStringLiteral("T"));
-    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1 AND OldAbolish = 'T' AND AbolishID = %2")
-                                .arg(id).arg(redId)), 1);
+    // Both halves carry the pair mark; only the red one carries Abolish.
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE OldAbolish = 'T' AND "
+                                           "((BillID = %1 AND AbolishID = %2 AND Abolish = 'F') OR (BillID = %2 AND AbolishID = %1))")
+                                .arg(id).arg(redId)), 2);
     // The same lines with the amounts negated on their sides.
     EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHO r JOIN AAAAAHO o ON o.AccountID = r.AccountID "
                                            "AND o.DEBITTOTAL = -r.DEBITTOTAL AND o.LENDTOTAL = -r.LENDTOTAL "
@@ -399,7 +401,15 @@ TEST_F(Vouchers, RedReversalNegatesAPostedVoucherAndLinksBoth)
     EXPECT_EQ(reverse(redId), -116) << "a reversal reversed";
     EXPECT_EQ(auditor->setState(QStringLiteral("D"), id), -201) << "unpost a reversed voucher";
     EXPECT_EQ(maker->deleteVoucher(id).result, -101);
-    EXPECT_EQ(maker->deleteVoucher(redId).result, 0) << "the reversal is an ordinary voucher";
+    // The red voucher alone would leave the other reversed for good.
+    const SaveResult redDeleted = maker->deleteVoucher(redId);
+    EXPECT_EQ(redDeleted.result, -2);
+    EXPECT_EQ(redDeleted.message, QStringLiteral("这张凭证是红冲凭证，不能修改或删除！"));
+    // The red voucher goes through audit and posting, and back, as any other.
+    EXPECT_EQ(auditor->setState(QStringLiteral("O"), redId), 0);
+    EXPECT_EQ(auditor->setState(QStringLiteral("P"), redId), 0);
+    EXPECT_EQ(auditor->setState(QStringLiteral("D"), redId), 0);
+    EXPECT_EQ(auditor->setState(QStringLiteral("U"), redId), 0);
 }
 
 TEST_F(Vouchers, LocateMovesInTheOrderOfPeriodTypeNumberAndId)
