@@ -640,7 +640,7 @@ TEST_F(BookWindows, CustomerMultiColumnBookOverTwoGroupsAgreesWithHledger)
     QStringList columns = subjects->plain.mid(0, 20);
     columns << subjects->byUnit << subjects->byDepartment << subjects->byEmployee << subjects->byQuantity << subjects->inForeign;
     ASSERT_EQ(columns.size(), 25);
-    QString sql = QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, SelfID, DIRECTION) VALUES (%1, '%2', 'd');").arg(kScheme).arg(subjects->byUnit);
+    QString sql = QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, OperatorID, SelfID, DIRECTION) VALUES (%1, '00000', '%2', 'd');").arg(kScheme).arg(subjects->byUnit);
     for (int k = 0; k < columns.size(); ++k)
         sql += QStringLiteral("INSERT INTO ASONCOL (ORDERID, Position, SelfID) VALUES (%1, %2, '%3');").arg(kScheme).arg(k).arg(columns[k]);
     onSetFile(sql);
@@ -715,7 +715,7 @@ TEST_F(BookWindows, CustomerMultiColumnBookOverTwoGroupsAgreesWithHledger)
 TEST_F(BookWindows, MultiColumnCommandsAskForASchemeOfTheirDimension)
 {
     constexpr int kDropped = 9;
-    onSetFile(QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, SelfID, DIRECTION) VALUES (%1, '%2', 'l');").arg(kDropped).arg(subjects->byEmployee));
+    onSetFile(QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, OperatorID, SelfID, DIRECTION) VALUES (%1, '00000', '%2', 'l');").arg(kDropped).arg(subjects->byEmployee));
     const int before = int(mainWindow().MdiArea->subWindowList().size());
     const struct {
         const char *command, *title;
