@@ -698,7 +698,7 @@ void TFrmAssistantCount::ItemBoxClick()
         return;
     }
     TAccBaseArray chosen;
-    if (!SelectBasicInfo(u'Q', DimensionKind(Dimension), u'0', QString(), QString(), QString(), 0, chosen, 0) || chosen.isEmpty())
+    if (!SelectBasicInfo(u'Q', Dimension, u'0', QString(), QString(), QString(), 0, chosen, 0) || chosen.isEmpty())
         return;
     ItemId = chosen[0].SelfID;
     UnitIdList = u'\'' + ItemId + u'\'';

@@ -14,6 +14,7 @@
 #include "ExEdit.h"
 #include "ServerParams.h"
 #include "StringExGrid.h"
+#include "uAccSelBasicInfo.h"
 #include "uAccountBillVoucherForm.h"
 #include "uAccountLedger.h"
 #include "uAccountSummary.h"
@@ -753,6 +754,36 @@ TEST_F(BookWindows, MultiColumnCommandsAskForASchemeOfTheirDimension)
     });
     mainWindow().RunCommand(QStringLiteral("职员多栏账"));
     EXPECT_EQ(seeded::queryRows(*client, QStringLiteral("SELECT count(*) FROM ASONCOLNDX WHERE ORDERID = %1").arg(kDropped)).rows[0][0].toInt(), 0);
+}
+
+// The item picker of a book offers the book's own kind: customers for a customer book,
+// suppliers for a supplier book, not every unit.
+TEST_F(BookWindows, ItemPickersOfferTheBooksOwnKind)
+{
+    const int before = int(mainWindow().MdiArea->subWindowList().size());
+    const struct {
+        const char *command, *picker;
+        QChar kind;
+    } books[] = {{"客户三栏账", "客户选择框", u'C'},
+                 {"供应商三栏账", "供应商选择框", u'S'},
+                 {"部门三栏账", "部门选择框", u'D'}};
+    for (const auto &b : books) {
+        WhenShown<TFrm_AccountCondition01>([&](TFrm_AccountCondition01 &form) {
+            QString shown;
+            QChar kind;
+            WhenShown<TfrmSelectBasicInfo>([&](TfrmSelectBasicInfo &picker) {
+                shown = picker.windowTitle();
+                kind = picker.Kind;
+                picker.reject();
+            });
+            form.PickItem();
+            EXPECT_EQ(shown, QString::fromUtf8(b.picker)) << b.command;
+            EXPECT_EQ(kind, b.kind) << b.command;
+            form.reject();
+        });
+        mainWindow().RunCommand(QString::fromUtf8(b.command));
+        QTRY_COMPARE_WITH_TIMEOUT(int(mainWindow().MdiArea->subWindowList().size()), before, 5000);
+    }
 }
 
 } // namespace
