@@ -608,6 +608,8 @@ void TFrmAssistantCount::BuildDetailBook()
         Cell(DayColumn, row, date.mid(8, 2));
         Cell(VoucherColumn, row, ds.FieldByName(QStringLiteral("COMMENT")).AsString());
         Cell(SummaryColumn, row, ds.FieldByName(QStringLiteral("SUMMARY")).AsString().mid(1));
+        if (ds.FieldByName(QStringLiteral("Abolish")).AsString() == QLatin1String("T"))
+            MainGrid->SetRowTextColor(row, Qt::red);
         Cell(PriceColumn, row, MovementPrice(line));
         MovementCells(row, line.debit, line.credit, line.debitQty, line.creditQty, line.debitForeign, line.creditForeign);
         const bool debitSubject = IsDebitDirection(direction);

@@ -849,4 +849,52 @@ TEST_F(DemoBookWindows, TheBooksShowTheShippedQuarter)
     EXPECT_FALSE(Amount(grid.Cells(3, totals)).isZero()) << "the opening figures";
 }
 
+// The lines of a red reversal are drawn red in the cash journal and in the department's
+// detail book, and no other line is.
+TEST_F(DemoBookWindows, RedReversalsAreDrawnRed)
+{
+    auto client = logIn();
+    const auto isRed = [&](qint64 bill) {
+        return seeded::queryRows(*client, QStringLiteral("SELECT Abolish FROM AAAAAHR WHERE BillID = %1").arg(bill))
+                   .rows.value(0)
+                   .value(0)
+                   .toString()
+               == QLatin1String("T");
+    };
+    WhenShown<TSEveryAtypeForm>([](TSEveryAtypeForm &form) {
+        form.edtSubject->setText(QStringLiteral("1001"));
+        form.rbIncludeRed->setChecked(true);
+        ConfirmPeriodsWithUnposted(form, 0, 2);
+    });
+    mainWindow().RunCommand(QStringLiteral("现金日记账"));
+    TFrmEveryDayCash *journal = OpenedWindow<TFrmEveryDayCash>(mainWindow());
+    ASSERT_NE(journal, nullptr);
+    int red = 0;
+    for (const TJournalEntry &e : journal->Entries) {
+        if (e.BillID == 0)
+            continue;
+        const bool marked = isRed(e.BillID);
+        red += marked;
+        EXPECT_EQ(journal->MainGrid->RowTextColor(e.Row) == QColor(Qt::red), marked) << e.BillID;
+    }
+    EXPECT_GT(red, 0);
+    Snapshot(mainWindow(), QStringLiteral("demo_cash_journal_red"));
+
+    WhenShown<TFrm_AccountCondition01>([](TFrm_AccountCondition01 &form) { ConfirmWithItem(form, QStringLiteral("00002"), 1, 3); });
+    mainWindow().RunCommand(QStringLiteral("部门科目账"));
+    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(mainWindow());
+    ASSERT_NE(book, nullptr);
+    emit book->MainGrid->OnDblClick();
+    ASSERT_EQ(book->DetailMode, QStringLiteral("1"));
+    red = 0;
+    for (int row = 1; row < book->MainGrid->RowCount(); ++row) {
+        const qint64 bill = book->RowVoucher(row);
+        const bool marked = bill > 0 && isRed(bill);
+        red += marked;
+        EXPECT_EQ(book->MainGrid->RowTextColor(row) == QColor(Qt::red), marked) << row;
+    }
+    EXPECT_GT(red, 0);
+    Snapshot(mainWindow(), QStringLiteral("demo_department_detail_red"));
+}
+
 } // namespace
