@@ -15,6 +15,7 @@
 #include "ServerParams.h"
 #include "StringExGrid.h"
 #include "uAccSelBasicInfo.h"
+#include "VoucherGrid.h"
 #include "uAccountBillVoucherForm.h"
 #include "uAccountLedger.h"
 #include "uAccountSummary.h"
@@ -120,6 +121,15 @@ TEST_F(BookWindows, SubsidiaryLedgerFromTheMenuStepsAndShowsHledgersBalance)
     EXPECT_EQ(voucher->Head.BillID, ledger->RowVoucher(2));
     EXPECT_EQ(voucher->Mode, QLatin1Char('I'));
     Snapshot(mainWindow(), QStringLiteral("voucher_from_ledger"));
+    // The voucher's 联查明细账 opens a ledger of the line's subject that drills no further.
+    voucher->normal_grid->SetRow(1);
+    voucher->acDetailAccount->trigger();
+    auto *linked = qobject_cast<TFrmDetailCount *>(mainWindow().MdiArea->activeSubWindow()->widget());
+    ASSERT_NE(linked, nullptr);
+    ASSERT_NE(linked, ledger);
+    EXPECT_FALSE(linked->tbVoucher->isEnabled());
+    EXPECT_FALSE(linked->tbSummary->isVisible());
+    mainWindow().MdiArea->activeSubWindow()->close();
     opened->close();
 
     ASSERT_TRUE(ledger->tbNextSubject->isEnabled());
