@@ -208,6 +208,32 @@ TEST_F(BookWindows, GeneralLedgerStepsAndDrillsIntoTheSubsidiaryLedger)
     EXPECT_EQ(detail->Record.EndPeriod, 12);
 }
 
+// 往来对账 of the general ledger opens the reconciliation with the unposted vouchers counted
+// in the balance before the range, as its lines count them: the last running balance is the
+// subject's balance at the range's end, unposted vouchers included.
+TEST_F(BookWindows, GeneralLedgerReconciliationRunsToTheBalanceWithUnpostedVouchers)
+{
+    const QString subject = seeded::queryRows(*client, QStringLiteral("SELECT min(l.AccountID) FROM AAAAAHO l "
+                                                                      "JOIN AAAAAHR h ON h.BillID = l.BillID "
+                                                                      "WHERE h.Draft = 2 AND h.ACCOUNTE = '' AND l.Period = 1"))
+                                .rows.value(0)
+                                .value(0)
+                                .toString()
+                                .left(5);
+    ASSERT_EQ(subject.size(), 5) << "an unposted voucher before the range";
+    TAccountLedgerForm *ledger = OpenGeneralLedger(mainWindow(), codeOf(subject));
+    ASSERT_NE(ledger, nullptr);
+    TfrmATypeWldz *book = OpenReconciliation(mainWindow(), *ledger->tbReconcile, periodStart(2), periodEnd(3));
+    ASSERT_NE(book, nullptr);
+    const int last = LastReconciledRow(*book);
+    ASSERT_GT(last, 1);
+    const Decimal net = hledger->sum(subject, Query{QString(), afterPeriod(3), false, oracle::Measure::Amount, oracle::Side::Net, false});
+    const bool creditSubject =
+        seeded::queryRows(*client, QStringLiteral("SELECT DIRECTION FROM AAAAAGE WHERE SelfID = '%1'").arg(subject)).rows[0][0].toString()
+        == QLatin1String("l");
+    EXPECT_EQ(Amount(book->MainGrid->Cells(TfrmATypeWldz::ColBalance, last)), creditSubject ? -net : net);
+}
+
 TEST_F(BookWindows, TrialBalanceTotalsAgreeAndMatchHledger)
 {
     TBalanceTableForm *table = OpenTrialBalance(mainWindow(), 4);
