@@ -7,6 +7,8 @@
 #include "AdminCalls.h"
 #include "Database.h"
 #include "Decimal.h"
+#include "MultiColumnStepBack.h"
+#include "PostgresSchema.h"
 #include "PgTestSession.h"
 #include "ClusterDatabase.h"
 #include "ResultCodes.h"
@@ -232,8 +234,7 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     const int setVersion = db.userVersion();
     master.execute(QStringLiteral("DROP TABLE LoginFailure"));
     master.setUserVersion(masterVersion - 1);
-    for (const char *table : {"aaaaair", "aaaaaio", "aaaaaip"})
-        db.execute(QStringLiteral("DROP TABLE ") + QLatin1String(table));
+    db.executeScript(server::PostgresSchema().translate(kUndoMultiColumnOperatorStep));
     db.setUserVersion(setVersion - 1);
     const QString report = check().second;
     EXPECT_TRUE(report.contains(QStringLiteral("set Elder: schema version %1 of %2").arg(setVersion - 1).arg(setVersion)))
@@ -246,9 +247,10 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     EXPECT_TRUE(master.tableExists(QStringLiteral("LoginFailure")));
     auto client = logIn(set);   // steps the set
     EXPECT_EQ(db.userVersion(), setVersion);
-    // The payroll set-up comes with the step.
-    EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM aaaaaio")), QStringLiteral("7"));
-    EXPECT_EQ(value(db, QStringLiteral("SELECT shortname FROM aaaaair WHERE id = 0")), QStringLiteral("个人所得税"));
+    // The multi-column books take the operator into their key with the step.
+    EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM information_schema.columns "
+                                       "WHERE table_name = 'asoncolndx' AND column_name = 'operatorid'")),
+              QStringLiteral("1"));
 }
 
 TEST_F(PostgresSetOperations, CheckReadsTheRegistryAndEverySetOfTheCluster)

@@ -1,6 +1,7 @@
 // Multi-column books of a set made when they were shared by every operator: stepped forward,
 // each operator keeps his own copy.
 
+#include "MultiColumnStepBack.h"
 #include "ServerTestClient.h"
 #include "SetFileWrite.h"
 
@@ -36,13 +37,8 @@ TEST(MultiColumnBooksOfOlderSets, EachOperatorGetsACopyOfTheSharedBooks)
     // The tables as they were before the operator came into the key, with one book, and a
     // second operator.
     ExecOnSet(server, QStringLiteral("Old"),
-              QStringLiteral("DROP TABLE ASONCOL; DROP TABLE ASONCOLNDX;"
-                             "CREATE TABLE ASONCOLNDX (ORDERID INTEGER PRIMARY KEY, SelfID TEXT NOT NULL UNIQUE COLLATE CHINESE_PRC_CI_AS,"
-                             " DIRECTION TEXT NOT NULL DEFAULT 'd' COLLATE CHINESE_PRC_CI_AS, LongName TEXT COLLATE CHINESE_PRC_CI_AS);"
-                             "CREATE TABLE ASONCOL (ORDERID INTEGER NOT NULL REFERENCES ASONCOLNDX (ORDERID) ON DELETE CASCADE,"
-                             " Position INTEGER NOT NULL, SelfID TEXT NOT NULL COLLATE CHINESE_PRC_CI_AS, LongName TEXT COLLATE CHINESE_PRC_CI_AS,"
-                             " PRIMARY KEY (ORDERID, Position), UNIQUE (ORDERID, SelfID));"
-                             "INSERT INTO ASONCOLNDX (ORDERID, SelfID, DIRECTION, LongName) VALUES (5, '%1', 'd', '费用');"
+              kUndoMultiColumnOperatorStep
+                  + QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, SelfID, DIRECTION, LongName) VALUES (5, '%1', 'd', '费用');"
                              "INSERT INTO ASONCOL (ORDERID, Position, SelfID, LongName) VALUES (5, 1, '%2', '甲'), (5, 2, '%3', NULL);"
                              "INSERT INTO AAAAADG (SelfID, ParentID, LongName, CodeName) VALUES ('00007', '', '李娜', '00007');"
                              "INSERT INTO AAAAAHA (PersonID, IsManager, \"Limit\") VALUES ('00007', 0, '');")
