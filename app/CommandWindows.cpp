@@ -151,7 +151,8 @@ void RegisterCommandWindows()
                              "CDL", "CYE", "SXK", "SKX", "SSL", "SDL", "SYE", "MXK", "MKX", "MSL", "MDL", "MFX"})
         RegisterCommandWindow(QString::fromUtf8(FindAssistBook(QLatin1String(code))->Name),
                               [code](QWidget *p) { ShowAssistantBook(102, QLatin1String(code), p); });
-    // The voucher window's 联查明细账 opens a line's subject in the subsidiary ledger.
+    // The voucher window's 联查明细账 opens a line's subject in the subsidiary ledger, without
+    // its own drill into vouchers: the operator came from the voucher.
     SetShowDetailLedgerHook([](int right, const TDetailLedgerRequest &request, QWidget *parent) {
         TEveryRecord record;
         record.SAtypeId = request.SAtypeId;
@@ -163,7 +164,7 @@ void RegisterCommandWindows()
         record.DepartmentId = request.DepartmentId;
         record.StartPeriod = request.FirstPeriod;
         record.EndPeriod = request.LastPeriod;
-        ShowDetailLedgerFor(right, record, true, parent);
+        ShowDetailLedgerFor(right, record, false, parent);
     });
     // Vouchers.
     RegisterCommandWindow(QStringLiteral("凭证录入"), [](QWidget *) { ShowVoucherForm(1000, 0, u'B', u'E'); });

@@ -23,7 +23,9 @@ struct TAssistBook {
 const TAssistBook *FindAssistBook(const QString &Code);
 
 // By dimension letter (D, E, C, S, M): the item's name ("部门", "职员", "客户", "供应商",
-// "项目"), the basic-information kind of its picker ('B' for both kinds of unit).
+// "项目"), the basic-information kind its names are read under ('B' for both kinds of unit,
+// kept in one table). The pickers take the letter itself, so that a customer book offers
+// customers and a supplier book suppliers.
 QString DimensionName(QChar Dimension);
 QChar DimensionKind(QChar Dimension);
 

@@ -127,10 +127,11 @@ TAccountLedgerForm::TAccountLedgerForm(int Function, QWidget *parent) : TfrmBase
     connect(tbNextSubject, &QAction::triggered, this, [this] { StepSubject(1); });
     connect(tbDetail, &QAction::triggered, this, &TAccountLedgerForm::tbDetailClick);
     connect(tbQuery, &QAction::triggered, this, &TAccountLedgerForm::tbQueryClick);
-    // The general ledger reads posted figures: the reconciliation opens on them too.
+    // The reconciliation lists every finished voucher, unposted ones too: its balance before
+    // the range counts them as well (state 1), or the running balance would miss them.
     connect(tbReconcile, &QAction::triggered, this, [this] {
         if (!CurrentSelfID.isEmpty())
-            ShowSubjectReconciliation(CurrentSelfID, 0, 0, this);
+            ShowSubjectReconciliation(CurrentSelfID, 1, 1, this);
     });
     connect(tbGraph, &QAction::triggered, this, [this] {
         if (!CurrentSelfID.isEmpty())

@@ -330,7 +330,7 @@ void TFrm_AccountCondition01::PickItem()
         return;
     }
     TAccBaseArray chosen;
-    if (!SelectBasicInfo(u'Q', DimensionKind(Dimension), u'1', edtItem->text(), project ? ProjectClassId : QString(), QString(),
+    if (!SelectBasicInfo(u'Q', Dimension, u'1', edtItem->text(), project ? ProjectClassId : QString(), QString(),
                          pickClass, chosen, 0)
         || chosen.isEmpty())
         return;
@@ -617,7 +617,7 @@ void TFrm_AccountCondition03::DeleteScheme()
 void TFrm_AccountCondition03::PickItem()
 {
     TAccBaseArray chosen;
-    if (!SelectBasicInfo(u'Q', DimensionKind(Dimension), u'0', edtItem->text(), QString(), QString(), 0, chosen, 0) || chosen.isEmpty())
+    if (!SelectBasicInfo(u'Q', Dimension, u'0', edtItem->text(), QString(), QString(), 0, chosen, 0) || chosen.isEmpty())
         return;
     edtItem->setText(chosen[0].LongName);
     ItemId = chosen[0].SelfID;

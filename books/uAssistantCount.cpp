@@ -608,6 +608,8 @@ void TFrmAssistantCount::BuildDetailBook()
         Cell(DayColumn, row, date.mid(8, 2));
         Cell(VoucherColumn, row, ds.FieldByName(QStringLiteral("COMMENT")).AsString());
         Cell(SummaryColumn, row, ds.FieldByName(QStringLiteral("SUMMARY")).AsString().mid(1));
+        if (ds.FieldByName(QStringLiteral("Abolish")).AsString() == QLatin1String("T"))
+            MainGrid->SetRowTextColor(row, Qt::red);
         Cell(PriceColumn, row, MovementPrice(line));
         MovementCells(row, line.debit, line.credit, line.debitQty, line.creditQty, line.debitForeign, line.creditForeign);
         const bool debitSubject = IsDebitDirection(direction);
@@ -698,7 +700,7 @@ void TFrmAssistantCount::ItemBoxClick()
         return;
     }
     TAccBaseArray chosen;
-    if (!SelectBasicInfo(u'Q', DimensionKind(Dimension), u'0', QString(), QString(), QString(), 0, chosen, 0) || chosen.isEmpty())
+    if (!SelectBasicInfo(u'Q', Dimension, u'0', QString(), QString(), QString(), 0, chosen, 0) || chosen.isEmpty())
         return;
     ItemId = chosen[0].SelfID;
     UnitIdList = u'\'' + ItemId + u'\'';

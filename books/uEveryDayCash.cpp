@@ -359,6 +359,8 @@ void TFrmEveryDayCash::WriteRows()
         const bool last = i == Entries.size() - 1;
         MainGrid->SetRowCells(row, {e.Month, e.Day, e.VoucherText, e.Summary, e.Counterpart,
                                     AmountText(e.Debit), AmountText(e.Credit), e.Side, e.BalanceText});
+        if (e.Red)
+            MainGrid->SetRowTextColor(row, Qt::red);
         e.Row = row++;
         for (Decimal *sums : {daySum, monthSum}) {
             sums[0] = sums[0] + e.Debit;

@@ -113,7 +113,7 @@ UPDATE AAAAAGE SET CHECKETYPE = 1 WHERE CodeName = '1221';
 
 -- A multi-column book of the administrative expenses by department: its columns are the
 -- subject's own children.
-INSERT INTO ASONCOLNDX (ORDERID, SelfID, DIRECTION) VALUES (1, '0000400007', 'd');
+INSERT INTO ASONCOLNDX (ORDERID, OperatorID, SelfID, DIRECTION) VALUES (1, '00000', '0000400007', 'd');
 
 -- Two operators in the accounting group: 李娜 (会计主管) and 王芳 (出纳).
 INSERT INTO AAAAAGX (Id, GroupName, SysId, "Limit", Memo) VALUES

@@ -1,5 +1,5 @@
-// AAAABGU: the multi-column books. A scheme (ASONCOLNDX) names a main subject and its
-// analysis columns (ASONCOL), each a subject read with everything under it; a scheme whose
+// AAAABGU: the multi-column books. A scheme (ASONCOLNDX) is the session operator's own; it
+// names a main subject and its analysis columns (ASONCOL), each a subject read with everything under it; a scheme whose
 // columns were never saved reads the main subject's own children. The voucher rows come in
 // groups of twenty columns, every group over the same rows, one query each. The set-up
 // writes a scheme's head and all its columns in one call, so a refusal leaves nothing half
@@ -69,15 +69,25 @@ QList<SchemeColumn> savedColumns(const Database &db, qint64 scheme)
                               {scheme}));
 }
 
-// The columns of a scheme in their order; nullopt when there is no such scheme.
-std::optional<QList<SchemeColumn>> schemeColumns(const Database &db, qint64 scheme)
+// The main subject of the operator's scheme; nullopt when he keeps no such scheme.
+std::optional<QString> schemeSubject(const ProcedureCall &call, qint64 scheme)
 {
-    const wire::DataPacket head = db.query(QStringLiteral("SELECT SelfID FROM ASONCOLNDX WHERE ORDERID = ?"), {scheme});
+    const wire::DataPacket head = call.db().query(QStringLiteral("SELECT SelfID FROM ASONCOLNDX WHERE ORDERID = ? AND OperatorID = ?"),
+                                                  {scheme, call.session().operatorId()});
     if (head.rows.isEmpty())
         return std::nullopt;
-    QList<SchemeColumn> columns = savedColumns(db, scheme);
+    return head.rows[0][0].toString();
+}
+
+// The columns of the operator's scheme in their order; nullopt when there is no such scheme.
+std::optional<QList<SchemeColumn>> schemeColumns(const ProcedureCall &call, qint64 scheme)
+{
+    const std::optional<QString> subject = schemeSubject(call, scheme);
+    if (!subject)
+        return std::nullopt;
+    QList<SchemeColumn> columns = savedColumns(call.db(), scheme);
     if (columns.isEmpty())
-        columns = childColumns(db, head.rows[0][0].toString());
+        columns = childColumns(call.db(), *subject);
     return columns;
 }
 
@@ -85,8 +95,8 @@ constexpr auto kText = wire::FieldType::Text;
 constexpr auto kInteger = wire::FieldType::Integer;
 constexpr auto kDecimal = wire::FieldType::Decimal;
 
-// R/"ASONCOLNDX": the saved schemes, in code order of their main subjects.
-wire::DataPacket schemeRows(const Database &db)
+// R/"ASONCOLNDX": the operator's schemes, in code order of their main subjects.
+wire::DataPacket schemeRows(const Database &db, const QString &operatorId)
 {
     wire::DataPacket out;
     out.fields = {{QStringLiteral("CodeName"), kText, 0}, {QStringLiteral("LongName"), kText, 0},
@@ -94,8 +104,9 @@ wire::DataPacket schemeRows(const Database &db)
                   {QStringLiteral("SelfID"), kText, 0}};
     out.rows = db.query(QStringLiteral("SELECT s.CodeName, coalesce(n.LongName, s.LongName), n.ORDERID, n.DIRECTION, n.SelfID "
                                        "FROM ASONCOLNDX n "
-                                       "JOIN AAAAAGE s ON s.SelfID = n.SelfID ORDER BY %1")
-                            .arg(db.collated(QStringLiteral("s.CodeName"))))
+                                       "JOIN AAAAAGE s ON s.SelfID = n.SelfID WHERE n.OperatorID = ? ORDER BY %1")
+                            .arg(db.collated(QStringLiteral("s.CodeName"))),
+                        {operatorId})
                    .rows;
     return out;
 }
@@ -286,17 +297,12 @@ qint64 schemeOf(const ProcedureCall &call)
     return scheme != 0 ? scheme : call.integer(QStringLiteral("@lOrderIdNdx"));
 }
 
-bool schemeExists(const Database &db, qint64 scheme)
-{
-    return !db.query(QStringLiteral("SELECT 1 FROM ASONCOLNDX WHERE ORDERID = ?"), {scheme}).rows.isEmpty();
-}
-
 // D/"ASONCOLNDX": the scheme @lOrderId goes, its columns with it.
 int deleteScheme(ProcedureCall &call)
 {
     const qint64 scheme = call.integer(QStringLiteral("@lOrderId"));
     const Database &db = call.db();
-    if (!schemeExists(db, scheme))
+    if (!schemeSubject(call, scheme))
         return kNotFound;
     db.execute(QStringLiteral("DELETE FROM ASONCOL WHERE ORDERID = ?"), {scheme});
     db.execute(QStringLiteral("DELETE FROM ASONCOLNDX WHERE ORDERID = ?"), {scheme});
@@ -354,8 +360,8 @@ int checkColumns(const Database &db, const QString &mainSubject, const QList<Col
 
 // A/"ASONCOLNDX" (a new scheme) and M/"ASONCOLNDX" (scheme @lOrderIdNdx): the head with its
 // name @LongName and all its columns from @Columns, written together; the scheme's number
-// is the result; the book takes its direction from the main subject. A main subject keeps
-// one scheme (-200 for a second).
+// is the result; the book takes its direction from the main subject. An operator keeps one
+// scheme of a main subject (-200 for a second).
 int writeScheme(ProcedureCall &call, bool adding)
 {
     const Database &db = call.db();
@@ -366,7 +372,8 @@ int writeScheme(ProcedureCall &call, bool adding)
         return kSubjectGone;
     if (db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE ParentID = ? AND Deleted = 0"), {subject}).rows.isEmpty())
         return kNotParent;
-    if (adding && !db.query(QStringLiteral("SELECT 1 FROM ASONCOLNDX WHERE SelfID = ?"), {subject}).rows.isEmpty())
+    const QString operatorId = call.session().operatorId();
+    if (adding && !db.query(QStringLiteral("SELECT 1 FROM ASONCOLNDX WHERE SelfID = ? AND OperatorID = ?"), {subject, operatorId}).rows.isEmpty())
         return kSchemeExists;
     const std::optional<QList<ColumnEntry>> entries = columnEntries(call.text(QStringLiteral("@Columns")));
     if (!entries)
@@ -378,17 +385,18 @@ int writeScheme(ProcedureCall &call, bool adding)
     const QVariant storedName = name.isEmpty() || name == main.rows[0][0].toString() ? QVariant() : QVariant(name);
     qint64 scheme = 0;
     if (adding) {
-        scheme = db.query(QStringLiteral("INSERT INTO ASONCOLNDX (SelfID, DIRECTION, LongName) VALUES (?, ?, ?) RETURNING ORDERID"),
-                          {subject, main.rows[0][1].toString(), storedName})
+        scheme = db.query(QStringLiteral("INSERT INTO ASONCOLNDX (OperatorID, SelfID, DIRECTION, LongName) VALUES (?, ?, ?, ?) "
+                                         "RETURNING ORDERID"),
+                          {operatorId, subject, main.rows[0][1].toString(), storedName})
                      .rows[0][0]
                      .toLongLong();
     } else {
         scheme = call.integer(QStringLiteral("@lOrderIdNdx"));
-        const wire::DataPacket head = db.query(QStringLiteral("SELECT SelfID FROM ASONCOLNDX WHERE ORDERID = ?"), {scheme});
-        if (head.rows.isEmpty())
+        const std::optional<QString> made = schemeSubject(call, scheme);
+        if (!made)
             return kNotFound;
         // The main subject of a scheme stays what it was made with.
-        if (head.rows[0][0].toString() != subject)
+        if (*made != subject)
             return kFailed;
         db.execute(QStringLiteral("UPDATE ASONCOLNDX SET LongName = ? WHERE ORDERID = ?"), {storedName, scheme});
         db.execute(QStringLiteral("DELETE FROM ASONCOL WHERE ORDERID = ?"), {scheme});
@@ -406,7 +414,7 @@ int changeColumn(ProcedureCall &call, bool renaming)
 {
     const Database &db = call.db();
     const qint64 scheme = call.integer(QStringLiteral("@lOrderIdNdx"));
-    const std::optional<QList<SchemeColumn>> columns = schemeColumns(db, scheme);
+    const std::optional<QList<SchemeColumn>> columns = schemeColumns(call, scheme);
     if (!columns)
         return kNotFound;
     if (savedColumns(db, scheme).isEmpty())
@@ -457,14 +465,14 @@ int multiColumnBook(ProcedureCall &call)
         return kNoSubjectRight;
     const Database &db = call.db();
     if (object == QLatin1String("ASONCOLNDX")) {
-        call.setRows(schemeRows(db));
+        call.setRows(schemeRows(db, call.session().operatorId()));
         return kDone;
     }
     const bool openings = object == QLatin1String("CW_ASONCOLQC");
     if (object != QLatin1String("ASONCOL") && object != QLatin1String("CW_ASONCOLNDX") && !openings)
         return kFailed;
     const qint64 scheme = schemeOf(call);
-    const std::optional<QList<SchemeColumn>> columns = schemeColumns(db, scheme);
+    const std::optional<QList<SchemeColumn>> columns = schemeColumns(call, scheme);
     if (!columns)
         return kNotFound;
     if (object == QLatin1String("ASONCOL")) {
@@ -477,8 +485,7 @@ int multiColumnBook(ProcedureCall &call)
     if (first < 1 || last > 12 || first > last || group < 0 || group * kColumnsPerGroup > std::max<qint64>(columns->size() - 1, 0))
         return kFailed;
     if (openings) {
-        const QString main = db.query(QStringLiteral("SELECT SelfID FROM ASONCOLNDX WHERE ORDERID = ?"), {scheme}).rows[0][0].toString();
-        call.setRows(openingRows(db, call, main, *columns, first));
+        call.setRows(openingRows(db, call, *schemeSubject(call, scheme), *columns, first));
         return kDone;
     }
     call.setRows(voucherRows(db, call, *columns, first, last, int(group)));

@@ -8,9 +8,11 @@
 #include "BookCommon.h"
 #include "ProcedureWrappers.h"
 #include "StringExGrid.h"
+#include "uATypeWldz.h"
 #include "uDetailCount.h"
 #include "uMainWindow.h"
 #include "uMessageForm.h"
+#include "uSelectDateWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,6 +83,29 @@ void ConfirmPeriodsWithUnposted(Form &form, int first, int last)
     form.cbxLastPeriod->setCurrentIndex(last);
     form.rbIncludeUnposted->setChecked(true);
     Button(form, QStringLiteral("确定(&Y)"))->click();
+}
+
+// Presses a window's 往来对账, answers the date question with the range (ISO dates) and
+// returns the reconciliation that opened.
+inline TfrmATypeWldz *OpenReconciliation(TfrmMainWindow &main, QAction &button, const QString &first, const QString &last)
+{
+    SetSelectDateHook([&](TfrmSelectDateWindow &w) {
+        w.DateTime1->setDate(QDate::fromString(first, Qt::ISODate));
+        w.DateTime2->setDate(QDate::fromString(last, Qt::ISODate));
+        w.accept();
+    });
+    button.trigger();
+    SetSelectDateHook(nullptr);
+    return OpenedWindow<TfrmATypeWldz>(main);
+}
+
+// The row of a reconciliation's last line.
+inline int LastReconciledRow(TfrmATypeWldz &book)
+{
+    int last = 1;
+    while (!book.MainGrid->Cells(TfrmATypeWldz::ColLine, last + 1).isEmpty())
+        ++last;
+    return last;
 }
 
 // The grid row whose column shows the text (0 when none).

@@ -14,6 +14,8 @@
 #include "ExEdit.h"
 #include "ServerParams.h"
 #include "StringExGrid.h"
+#include "uAccSelBasicInfo.h"
+#include "VoucherGrid.h"
 #include "uAccountBillVoucherForm.h"
 #include "uAccountLedger.h"
 #include "uAccountSummary.h"
@@ -119,6 +121,15 @@ TEST_F(BookWindows, SubsidiaryLedgerFromTheMenuStepsAndShowsHledgersBalance)
     EXPECT_EQ(voucher->Head.BillID, ledger->RowVoucher(2));
     EXPECT_EQ(voucher->Mode, QLatin1Char('I'));
     Snapshot(mainWindow(), QStringLiteral("voucher_from_ledger"));
+    // The voucher's 联查明细账 opens a ledger of the line's subject that drills no further.
+    voucher->normal_grid->SetRow(1);
+    voucher->acDetailAccount->trigger();
+    auto *linked = qobject_cast<TFrmDetailCount *>(mainWindow().MdiArea->activeSubWindow()->widget());
+    ASSERT_NE(linked, nullptr);
+    ASSERT_NE(linked, ledger);
+    EXPECT_FALSE(linked->tbVoucher->isEnabled());
+    EXPECT_FALSE(linked->tbSummary->isVisible());
+    mainWindow().MdiArea->activeSubWindow()->close();
     opened->close();
 
     ASSERT_TRUE(ledger->tbNextSubject->isEnabled());
@@ -195,6 +206,32 @@ TEST_F(BookWindows, GeneralLedgerStepsAndDrillsIntoTheSubsidiaryLedger)
     EXPECT_EQ(detail->Record.SAtypeId, subject);
     EXPECT_EQ(detail->Record.StartPeriod, 1);
     EXPECT_EQ(detail->Record.EndPeriod, 12);
+}
+
+// 往来对账 of the general ledger opens the reconciliation with the unposted vouchers counted
+// in the balance before the range, as its lines count them: the last running balance is the
+// subject's balance at the range's end, unposted vouchers included.
+TEST_F(BookWindows, GeneralLedgerReconciliationRunsToTheBalanceWithUnpostedVouchers)
+{
+    const QString subject = seeded::queryRows(*client, QStringLiteral("SELECT min(l.AccountID) FROM AAAAAHO l "
+                                                                      "JOIN AAAAAHR h ON h.BillID = l.BillID "
+                                                                      "WHERE h.Draft = 2 AND h.ACCOUNTE = '' AND l.Period = 1"))
+                                .rows.value(0)
+                                .value(0)
+                                .toString()
+                                .left(5);
+    ASSERT_EQ(subject.size(), 5) << "an unposted voucher before the range";
+    TAccountLedgerForm *ledger = OpenGeneralLedger(mainWindow(), codeOf(subject));
+    ASSERT_NE(ledger, nullptr);
+    TfrmATypeWldz *book = OpenReconciliation(mainWindow(), *ledger->tbReconcile, periodStart(2), periodEnd(3));
+    ASSERT_NE(book, nullptr);
+    const int last = LastReconciledRow(*book);
+    ASSERT_GT(last, 1);
+    const Decimal net = hledger->sum(subject, Query{QString(), afterPeriod(3), false, oracle::Measure::Amount, oracle::Side::Net, false});
+    const bool creditSubject =
+        seeded::queryRows(*client, QStringLiteral("SELECT DIRECTION FROM AAAAAGE WHERE SelfID = '%1'").arg(subject)).rows[0][0].toString()
+        == QLatin1String("l");
+    EXPECT_EQ(Amount(book->MainGrid->Cells(TfrmATypeWldz::ColBalance, last)), creditSubject ? -net : net);
 }
 
 TEST_F(BookWindows, TrialBalanceTotalsAgreeAndMatchHledger)
@@ -640,7 +677,7 @@ TEST_F(BookWindows, CustomerMultiColumnBookOverTwoGroupsAgreesWithHledger)
     QStringList columns = subjects->plain.mid(0, 20);
     columns << subjects->byUnit << subjects->byDepartment << subjects->byEmployee << subjects->byQuantity << subjects->inForeign;
     ASSERT_EQ(columns.size(), 25);
-    QString sql = QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, SelfID, DIRECTION) VALUES (%1, '%2', 'd');").arg(kScheme).arg(subjects->byUnit);
+    QString sql = QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, OperatorID, SelfID, DIRECTION) VALUES (%1, '00000', '%2', 'd');").arg(kScheme).arg(subjects->byUnit);
     for (int k = 0; k < columns.size(); ++k)
         sql += QStringLiteral("INSERT INTO ASONCOL (ORDERID, Position, SelfID) VALUES (%1, %2, '%3');").arg(kScheme).arg(k).arg(columns[k]);
     onSetFile(sql);
@@ -715,7 +752,7 @@ TEST_F(BookWindows, CustomerMultiColumnBookOverTwoGroupsAgreesWithHledger)
 TEST_F(BookWindows, MultiColumnCommandsAskForASchemeOfTheirDimension)
 {
     constexpr int kDropped = 9;
-    onSetFile(QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, SelfID, DIRECTION) VALUES (%1, '%2', 'l');").arg(kDropped).arg(subjects->byEmployee));
+    onSetFile(QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, OperatorID, SelfID, DIRECTION) VALUES (%1, '00000', '%2', 'l');").arg(kDropped).arg(subjects->byEmployee));
     const int before = int(mainWindow().MdiArea->subWindowList().size());
     const struct {
         const char *command, *title;
@@ -753,6 +790,36 @@ TEST_F(BookWindows, MultiColumnCommandsAskForASchemeOfTheirDimension)
     });
     mainWindow().RunCommand(QStringLiteral("职员多栏账"));
     EXPECT_EQ(seeded::queryRows(*client, QStringLiteral("SELECT count(*) FROM ASONCOLNDX WHERE ORDERID = %1").arg(kDropped)).rows[0][0].toInt(), 0);
+}
+
+// The item picker of a book offers the book's own kind: customers for a customer book,
+// suppliers for a supplier book, not every unit.
+TEST_F(BookWindows, ItemPickersOfferTheBooksOwnKind)
+{
+    const int before = int(mainWindow().MdiArea->subWindowList().size());
+    const struct {
+        const char *command, *picker;
+        QChar kind;
+    } books[] = {{"客户三栏账", "客户选择框", u'C'},
+                 {"供应商三栏账", "供应商选择框", u'S'},
+                 {"部门三栏账", "部门选择框", u'D'}};
+    for (const auto &b : books) {
+        WhenShown<TFrm_AccountCondition01>([&](TFrm_AccountCondition01 &form) {
+            QString shown;
+            QChar kind;
+            WhenShown<TfrmSelectBasicInfo>([&](TfrmSelectBasicInfo &picker) {
+                shown = picker.windowTitle();
+                kind = picker.Kind;
+                picker.reject();
+            });
+            form.PickItem();
+            EXPECT_EQ(shown, QString::fromUtf8(b.picker)) << b.command;
+            EXPECT_EQ(kind, b.kind) << b.command;
+            form.reject();
+        });
+        mainWindow().RunCommand(QString::fromUtf8(b.command));
+        QTRY_COMPARE_WITH_TIMEOUT(int(mainWindow().MdiArea->subWindowList().size()), before, 5000);
+    }
 }
 
 } // namespace
@@ -816,6 +883,54 @@ TEST_F(DemoBookWindows, TheBooksShowTheShippedQuarter)
         debit = debit + d;
     EXPECT_EQ(Amount(grid.Cells(5, totals)), debit);
     EXPECT_FALSE(Amount(grid.Cells(3, totals)).isZero()) << "the opening figures";
+}
+
+// The lines of a red reversal are drawn red in the cash journal and in the department's
+// detail book, and no other line is.
+TEST_F(DemoBookWindows, RedReversalsAreDrawnRed)
+{
+    auto client = logIn();
+    const auto isRed = [&](qint64 bill) {
+        return seeded::queryRows(*client, QStringLiteral("SELECT Abolish FROM AAAAAHR WHERE BillID = %1").arg(bill))
+                   .rows.value(0)
+                   .value(0)
+                   .toString()
+               == QLatin1String("T");
+    };
+    WhenShown<TSEveryAtypeForm>([](TSEveryAtypeForm &form) {
+        form.edtSubject->setText(QStringLiteral("1001"));
+        form.rbIncludeRed->setChecked(true);
+        ConfirmPeriodsWithUnposted(form, 0, 2);
+    });
+    mainWindow().RunCommand(QStringLiteral("现金日记账"));
+    TFrmEveryDayCash *journal = OpenedWindow<TFrmEveryDayCash>(mainWindow());
+    ASSERT_NE(journal, nullptr);
+    int red = 0;
+    for (const TJournalEntry &e : journal->Entries) {
+        if (e.BillID == 0)
+            continue;
+        const bool marked = isRed(e.BillID);
+        red += marked;
+        EXPECT_EQ(journal->MainGrid->RowTextColor(e.Row) == QColor(Qt::red), marked) << e.BillID;
+    }
+    EXPECT_GT(red, 0);
+    Snapshot(mainWindow(), QStringLiteral("demo_cash_journal_red"));
+
+    WhenShown<TFrm_AccountCondition01>([](TFrm_AccountCondition01 &form) { ConfirmWithItem(form, QStringLiteral("00002"), 1, 3); });
+    mainWindow().RunCommand(QStringLiteral("部门科目账"));
+    TFrmAssistantCount *book = OpenedWindow<TFrmAssistantCount>(mainWindow());
+    ASSERT_NE(book, nullptr);
+    emit book->MainGrid->OnDblClick();
+    ASSERT_EQ(book->DetailMode, QStringLiteral("1"));
+    red = 0;
+    for (int row = 1; row < book->MainGrid->RowCount(); ++row) {
+        const qint64 bill = book->RowVoucher(row);
+        const bool marked = bill > 0 && isRed(bill);
+        red += marked;
+        EXPECT_EQ(book->MainGrid->RowTextColor(row) == QColor(Qt::red), marked) << row;
+    }
+    EXPECT_GT(red, 0);
+    Snapshot(mainWindow(), QStringLiteral("demo_department_detail_red"));
 }
 
 } // namespace

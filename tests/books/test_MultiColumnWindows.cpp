@@ -167,7 +167,7 @@ TEST_F(MultiColumnWindows, RefusedSetUpKeepsTheDefinitionOnScreen)
 {
     const QString parent = freeParent(1);
     ASSERT_FALSE(parent.isEmpty());
-    onSetFile(QStringLiteral("INSERT INTO ASONCOLNDX (SelfID, DIRECTION) VALUES ('%1', 'd');").arg(parent));
+    onSetFile(QStringLiteral("INSERT INTO ASONCOLNDX (OperatorID, SelfID, DIRECTION) VALUES ('00000', '%1', 'd');").arg(parent));
     WhenShown<TFrmDLASonColQuery>([&](TFrmDLASonColQuery &form) {
         WhenShown<TModSonColForm>([&](TModSonColForm &setUp) {
             PickSubjectNext(parent);
@@ -203,7 +203,7 @@ TEST_F(MultiColumnWindows, MultiColumnBookFromTheMenuAgreesWithHledger)
     const QString direction =
         seeded::queryRows(*client, QStringLiteral("SELECT DIRECTION FROM AAAAAGE WHERE SelfID = '%1'").arg(parent)).rows[0][0].toString();
     const bool debitBook = direction.compare(QLatin1String("d"), Qt::CaseInsensitive) == 0;
-    onSetFile(QStringLiteral("INSERT INTO ASONCOLNDX (SelfID, DIRECTION) VALUES ('%1', '%2');").arg(parent, direction));
+    onSetFile(QStringLiteral("INSERT INTO ASONCOLNDX (OperatorID, SelfID, DIRECTION) VALUES ('00000', '%1', '%2');").arg(parent, direction));
     const QString entry = codeOf(parent) + u' ' + nameOf(parent);
     WhenShown<TFrmDLASonColQuery>([&](TFrmDLASonColQuery &form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("多栏账选择框"));

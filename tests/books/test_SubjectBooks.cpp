@@ -9,7 +9,6 @@
 #include "uBalanceTable.h"
 #include "uDrawBar.h"
 #include "uMessageForm.h"
-#include "uSelectDateWindow.h"
 #include "uSubjectGather.h"
 
 #include <QComboBox>
@@ -133,19 +132,10 @@ TEST_F(SubjectBooks, ReconciliationRunsToHledgersBalanceAndKeepsAGroupNumber)
     const int row = RowWith(*summary->MainGrid, 1, codeOf(subject));
     ASSERT_GT(row, 0);
     summary->MainGrid->FocusCell(1, row, true);
-    SetSelectDateHook([&](TfrmSelectDateWindow &w) {
-        w.DateTime1->setDate(QDate::fromString(periodStart(2), Qt::ISODate));
-        w.DateTime2->setDate(QDate::fromString(periodEnd(3), Qt::ISODate));
-        w.accept();
-    });
-    summary->tbReconcile->trigger();
-    SetSelectDateHook(nullptr);
-    TfrmATypeWldz *book = OpenedWindow<TfrmATypeWldz>(mainWindow());
+    TfrmATypeWldz *book = OpenReconciliation(mainWindow(), *summary->tbReconcile, periodStart(2), periodEnd(3));
     ASSERT_NE(book, nullptr);
     TStringExGrid &grid = *book->MainGrid;
-    int last = 1;
-    while (!grid.Cells(TfrmATypeWldz::ColLine, last + 1).isEmpty())
-        ++last;
+    const int last = LastReconciledRow(*book);
     ASSERT_GT(last, 1);
     EXPECT_GE(grid.RowCount(), 20);
     // The last running balance is hledger's balance at the end of the range (debit sense for

@@ -7,6 +7,8 @@
 #include "AdminCalls.h"
 #include "Database.h"
 #include "Decimal.h"
+#include "MultiColumnStepBack.h"
+#include "PostgresSchema.h"
 #include "PgTestSession.h"
 #include "ClusterDatabase.h"
 #include "ResultCodes.h"
@@ -225,23 +227,24 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
 {
     const QString set = QStringLiteral("Elder");
     ASSERT_TRUE(server.createAccountSet(set, QStringLiteral("旧账套")));
-    // Each back by its last step: what that step made goes, and the version with it.
+    // Each back by its last steps: what they made goes, and the version with them.
     const Database master = openOnCluster(QStringLiteral("ledra_master"));
     const Database db = openOnCluster(QStringLiteral("ledra_set_elder"));
     const int masterVersion = master.userVersion();
     const int setVersion = db.userVersion();
     master.execute(QStringLiteral("DROP TABLE LoginFailure"));
     master.setUserVersion(masterVersion - 1);
+    // The set goes back by its last two steps: the multi-column books' operator key, and the
+    // mark on the red voucher of each reversal pair (one as earlier versions kept it).
+    db.executeScript(server::PostgresSchema().translate(kUndoMultiColumnOperatorStep));
     {
-        // The set's last step marks the red voucher of each reversal pair: one as earlier
-        // versions kept it.
         server::ServerWrite serverRows(db);
         db.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, COUNTTYPE, VoucherNo, Draft, Abolish, "
                                   "OldAbolish, AbolishID) VALUES (900002, '2026-01-20', 1, 1, 2, 2, 'T', 'F', 900001)"));
     }
-    db.setUserVersion(setVersion - 1);
+    db.setUserVersion(setVersion - 2);
     const QString report = check().second;
-    EXPECT_TRUE(report.contains(QStringLiteral("set Elder: schema version %1 of %2").arg(setVersion - 1).arg(setVersion)))
+    EXPECT_TRUE(report.contains(QStringLiteral("set Elder: schema version %1 of %2").arg(setVersion - 2).arg(setVersion)))
         << qPrintable(report);
     EXPECT_TRUE(report.contains(QStringLiteral("registry: schema version %1 of %2").arg(masterVersion - 1).arg(masterVersion)))
         << qPrintable(report);
@@ -252,6 +255,10 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     auto client = logIn(set);   // steps the set
     EXPECT_EQ(db.userVersion(), setVersion);
     EXPECT_EQ(value(db, QStringLiteral("SELECT OldAbolish FROM aaaaahr WHERE billid = 900002")), QStringLiteral("T"));
+    // The multi-column books take the operator into their key with the step.
+    EXPECT_EQ(value(db, QStringLiteral("SELECT count(*) FROM information_schema.columns "
+                                       "WHERE table_name = 'asoncolndx' AND column_name = 'operatorid'")),
+              QStringLiteral("1"));
 }
 
 TEST_F(PostgresSetOperations, CheckReadsTheRegistryAndEverySetOfTheCluster)

@@ -7,6 +7,7 @@
 #include "AdminCalls.h"
 #include "Database.h"
 #include "Decimal.h"
+#include "MultiColumnStepBack.h"
 #include "PgTestSession.h"
 #include "ClusterDatabase.h"
 #include "RowCopy.h"
@@ -340,9 +341,9 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     QFile current(backupFileOf(onSqlite, QStringLiteral("elder")));
     ASSERT_TRUE(current.open(QIODevice::ReadOnly));
     QTemporaryDir scratch;
-    // Back by the last schema step, which adds the payroll tables.
+    // Back by the last schema step, which puts the operator into the multi-column books' key.
     const QByteArray older = changedBackup(current.readAll(), scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
-        db.executeScript(QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
+        db.executeScript(kUndoMultiColumnOperatorStep);
         db.setUserVersion(previousSetVersion(db.userVersion()));
     });
     ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("older")), older));

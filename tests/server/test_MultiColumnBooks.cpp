@@ -31,7 +31,7 @@ protected:
         columns = subjects->plain.mid(0, 20);
         columns << subjects->byUnit << subjects->byDepartment << subjects->byEmployee << subjects->byQuantity
                 << subjects->inForeign;
-        QString sql = QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, SelfID, DIRECTION) VALUES (%1, '%2', 'd');")
+        QString sql = QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, OperatorID, SelfID, DIRECTION) VALUES (%1, '00000', '%2', 'd');")
                           .arg(kScheme)
                           .arg(subjects->plain.value(0).left(5));
         for (int k = 0; k < columns.size(); ++k)
@@ -41,7 +41,7 @@ protected:
                            .rows.value(0)
                            .value(0)
                            .toString();
-        sql += QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, SelfID, DIRECTION) VALUES (%1, '%2', 'l');").arg(kChildScheme).arg(parentOfUnit);
+        sql += QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, OperatorID, SelfID, DIRECTION) VALUES (%1, '00000', '%2', 'l');").arg(kChildScheme).arg(parentOfUnit);
         onSetFile(sql);
     }
 
@@ -221,7 +221,7 @@ TEST_F(MultiColumnBooksTest, RefusesWhatIsNotAReadOfTheThreeObjects)
 TEST_F(MultiColumnBooksTest, DeletingASchemeTakesItsColumns)
 {
     constexpr int kDropped = 9;
-    onSetFile(QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, SelfID, DIRECTION) VALUES (%1, '%2', 'd');"
+    onSetFile(QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, OperatorID, SelfID, DIRECTION) VALUES (%1, '00000', '%2', 'd');"
                              "INSERT INTO ASONCOL (ORDERID, Position, SelfID) VALUES (%1, 0, '%3');")
                   .arg(kDropped)
                   .arg(subjects->byEmployee, subjects->byEmployee));
@@ -475,6 +475,59 @@ TEST_F(MultiColumnSetupTest, ChangesNeedAMultiColumnRight)
         EXPECT_EQ(setUp(*reader, w.mode, w.object, w.values).code, -136) << w.mode << ' ' << w.object;
     EXPECT_EQ(count(*admin, QStringLiteral("SELECT count(*) FROM ASONCOLNDX")), books);
     EXPECT_EQ(count(*admin, QStringLiteral("SELECT count(*) FROM ASONCOL")), columnRows);
+}
+
+// Each operator keeps his own books: two may keep one of the same subject, each lists his
+// own, and none reads, changes or deletes another's.
+TEST_F(MultiColumnSetupTest, EachOperatorKeepsHisOwnBooks)
+{
+    auto admin = logIn();
+    auto clerk = logIn(QStringLiteral("00003"));
+    const QString parent = freeParents(*admin).value(0);
+    ASSERT_FALSE(parent.isEmpty());
+    const Answer proposed = setUp(*admin, "C", "ASONCOL", {{QStringLiteral("@AccountID"), parent}});
+    ASSERT_EQ(proposed.code, 0);
+    const QVariantMap head{{QStringLiteral("@AccountID"), parent}, {QStringLiteral("@Columns"), columnLines(proposed.rows)}};
+    const int adminBook = setUp(*admin, "A", "ASONCOLNDX", head).code;
+    const int clerkBook = setUp(*clerk, "A", "ASONCOLNDX", head).code;
+    ASSERT_GT(adminBook, 0);
+    ASSERT_GT(clerkBook, 0);
+    EXPECT_NE(adminBook, clerkBook);
+    EXPECT_EQ(setUp(*clerk, "A", "ASONCOLNDX", head).code, -200) << "the clerk's second book of the subject";
+
+    const auto books = [&](wire::WireClient &client) {
+        QList<int> listed;
+        const Answer heads = setUp(client, "R", "ASONCOLNDX", {});
+        for (int row = 0; row < heads.rows.rows.size(); ++row)
+            listed << cell(heads.rows, row, QStringLiteral("ORDERID")).toInt();
+        return listed;
+    };
+    EXPECT_TRUE(books(*admin).contains(adminBook));
+    EXPECT_FALSE(books(*admin).contains(clerkBook));
+    EXPECT_EQ(books(*clerk), QList<int>{clerkBook});
+
+    const QVariantMap adminsBook{{QStringLiteral("@lOrderIdNdx"), adminBook}, {QStringLiteral("@lOrderId"), adminBook}};
+    const struct {
+        const char *mode, *object;
+        QVariantMap values;
+    } reaches[] = {
+        {"R", "ASONCOL", adminsBook},
+        {"R", "CW_ASONCOLNDX", {{QStringLiteral("@lSPeriod"), 2}, {QStringLiteral("@lEPeriod"), 3}, {QStringLiteral("@lOrderIdNdx"), adminBook},
+                                {QStringLiteral("@lOrderId"), adminBook}}},
+        {"M", "ASONCOLNDX", {{QStringLiteral("@AccountID"), parent}, {QStringLiteral("@lOrderIdNdx"), adminBook},
+                             {QStringLiteral("@Columns"), columnLines(proposed.rows)}}},
+        {"W", "ASONCOL", {{QStringLiteral("@lOrderIdNdx"), adminBook}, {QStringLiteral("@lOrderId"), 1}, {QStringLiteral("@LongName"), QStringLiteral("改")}}},
+        {"D", "ASONCOL", {{QStringLiteral("@lOrderIdNdx"), adminBook}, {QStringLiteral("@lOrderId"), 1}}},
+        {"D", "ASONCOLNDX", adminsBook},
+    };
+    for (const auto &r : reaches)
+        EXPECT_EQ(setUp(*clerk, r.mode, r.object, r.values).code, -1) << r.mode << ' ' << r.object;
+
+    EXPECT_EQ(setUp(*clerk, "D", "ASONCOLNDX", {{QStringLiteral("@lOrderId"), clerkBook}}).code, 0);
+    const Answer kept = setUp(*admin, "R", "ASONCOL", adminsBook);
+    ASSERT_EQ(kept.code, 0);
+    EXPECT_EQ(kept.rows.rows.size(), proposed.rows.rows.size());
+    EXPECT_EQ(setUp(*admin, "D", "ASONCOLNDX", adminsBook).code, 0);
 }
 
 } // namespace
