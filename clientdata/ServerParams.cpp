@@ -1,5 +1,6 @@
 #include "ServerParams.h"
 
+#include "ProgramIdentity.h"
 #include "QueryDataSet.h"
 #include "RightsCatalogue.h"
 #include "uDataModule1.h"
@@ -46,7 +47,9 @@ bool CheckPassword(const QString &operatorId, const QString &password)
 {
     TQueryDataSet ds;
     return ds.CallProcedure(QStringLiteral("AAAABDT"),
-                            {{QStringLiteral("@szOperatorID"), operatorId}, {QStringLiteral("@szPassword"), password}},
+                            {{QStringLiteral("@szOperatorID"), operatorId},
+                             {QStringLiteral("@szPassword"), password},
+                             {QStringLiteral("@szComputerName"), GetLocalComputerName()}},
                             TProcedureMode::Execute)
         == 0;
 }

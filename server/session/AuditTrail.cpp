@@ -29,14 +29,25 @@ QString operatorName(const Database &db, const QString &operatorId)
     return name.isEmpty() ? operatorId : name;
 }
 
+namespace {
+struct ClientComputer {
+    QString name;
+};
+} // namespace
+
+void rememberClientComputer(Session &session, const QString &computer)
+{
+    session.loginState<ClientComputer>().name = computer;
+}
+
 LogEntry changeEntry(Session &session, const QString &module, const QString &event, const QString &what)
 {
     QString content = operatorName(session.database(), session.operatorId()) + QStringLiteral("：") + module
                       + QStringLiteral("，") + event;
     if (!what.trimmed().isEmpty())
         content += QLatin1Char(' ') + what.trimmed();
-    return {QString(), QString(), session.peerAddress(), QDate::currentDate().toString(Qt::ISODate), module, event,
-            content.left(250)};
+    return {QString(), session.loginState<ClientComputer>().name, session.peerAddress(),
+            QDate::currentDate().toString(Qt::ISODate), module, event, content.left(250)};
 }
 
 void recordChange(Session &session, const QString &module, const QString &event, const QString &what)

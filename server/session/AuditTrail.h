@@ -25,7 +25,10 @@ void insertLogEntry(const Database &db, const QString &operatorId, const LogEntr
 // The session operator's long name, or his id when he has none.
 QString operatorName(const Database &db, const QString &operatorId);
 
-// An entry of the session's operator, from his address, today, saying
+// The computer name the client gave at login, for the entries of this login.
+void rememberClientComputer(Session &session, const QString &computer);
+
+// An entry of the session's operator, from his computer and address, today, saying
 // "<operator>：<module>，<event> <what>".
 LogEntry changeEntry(Session &session, const QString &module, const QString &event, const QString &what);
 // Logs a change the session's operator just made, in the open write transaction.

@@ -53,11 +53,12 @@ std::optional<QString> checkOperator(ProcedureCall &call, const QString &operato
 }
 
 // A login, a failed one, or another operator taking over the session (更换用户).
-void logLogin(ProcedureCall &call, const QString &before, const QString &sent, const std::optional<QString> &id)
+void logLogin(ProcedureCall &call, const QString &before, const QString &sent, const std::optional<QString> &id,
+              const QString &computer)
 {
     Session &session = call.session();
     const QString module = QStringLiteral("系统登录");
-    LogEntry entry{QString(), QString(), session.peerAddress(), QDate::currentDate().toString(Qt::ISODate), module,
+    LogEntry entry{QString(), computer, session.peerAddress(), QDate::currentDate().toString(Qt::ISODate), module,
                    QString(), QString()};
     if (!id) {
         entry.event = QStringLiteral("登录失败");
@@ -81,10 +82,15 @@ int checkPassword(ProcedureCall &call)
     const QString before = call.session().operatorId();
     const QString sent = call.text(QStringLiteral("@szOperatorID")).trimmed();
     const auto id = checkOperator(call, sent, call.text(QStringLiteral("@szPassword")));
+    // The client's name for its computer, shown in the log's 计算机 column beside the address
+    // the server sees; a label, trusted for nothing.
+    const QString computer = call.text(QStringLiteral("@szComputerName")).trimmed().left(64);
     // A new login drops what the old one kept: its entry is kept after it begins.
-    if (id)
+    if (id) {
         call.session().logIn(*id);
-    logLogin(call, before, sent.left(25), id);
+        rememberClientComputer(call.session(), computer);
+    }
+    logLogin(call, before, sent.left(25), id, computer);
     return id ? kAccepted : kRefused;
 }
 
@@ -114,7 +120,8 @@ void registerLoginProcedures(ProcedureRegistry &registry)
     using wire::FieldType;
     registry.add({QStringLiteral("AAAABDT"),
                   {input(QStringLiteral("@szOperatorID"), FieldType::Text),
-                   input(QStringLiteral("@szPassword"), FieldType::Text)},
+                   input(QStringLiteral("@szPassword"), FieldType::Text),
+                   input(QStringLiteral("@szComputerName"), FieldType::Text)},
                   checkPassword,
                   /*beforeLogin=*/true,
                   /*writes=*/false});

@@ -59,6 +59,24 @@ protected:
 
 } // namespace
 
+TEST_F(OperationLog, TheComputerNamedAtLoginStandsInItsLoginsEntries)
+{
+    ServerTestClient c;
+    ASSERT_TRUE(c.connectTo(*server));
+    ASSERT_EQ(c.openProductSession(), 0);
+    ASSERT_EQ(c.openAccountSet(QStringLiteral("Demo")), 0);
+    const QVariantMap login{{"@szOperatorID", "00003"}, {"@szPassword", ""}, {"@szComputerName", "  财务室-PC  "}};
+    ASSERT_EQ(c.runProcedure(QStringLiteral("AAAABDT"), login).value(0).value.toInt(), 0);
+    const QVariantMap department{{"@ParentID", "00000"}, {"@LongName", "稽核部"}, {"@CodeName", "B9"}, {"@Memo", ""}, {"@Bopomofo", ""}};
+    ASSERT_EQ(c.runProcedure(QStringLiteral("AAAABFD"), department).value(0).value.toInt(), 0);
+
+    const wire::DataPacket rows = admin->queryRows(
+        QStringLiteral("select ComputerName, ModuleEvent from AAAAAHL where Id > %1 order by Id").arg(since));
+    ASSERT_EQ(rows.rows.size(), 2);   // the login and the new department
+    for (const QVariantList &r : rows.rows)
+        EXPECT_EQ(r[0].toString(), QStringLiteral("财务室-PC")) << r[1].toString().toStdString();
+}
+
 TEST_F(OperationLog, LoginsFailedLoginsAndChangesOfOperatorAreLogged)
 {
     ServerTestClient c;

@@ -145,12 +145,15 @@ TEST_F(Sessions, PasswordCheckThroughTheProcedureProvider)
     ASSERT_EQ(client.openAccountSet(QStringLiteral("Books")), 0);
 
     const QList<wire::Param> params = client.getParams(QStringLiteral("DataSetProvider"), kBooksOwner);
-    ASSERT_EQ(params.size(), 3);
+    ASSERT_EQ(params.size(), 4);
     EXPECT_EQ(params[0].direction, wire::ParamDirection::Result);
     EXPECT_EQ(params[0].type, wire::FieldType::Integer);
     EXPECT_EQ(params[1].name, QStringLiteral("@szOperatorID"));
     EXPECT_EQ(params[2].name, QStringLiteral("@szPassword"));
     EXPECT_EQ(params[2].direction, wire::ParamDirection::Input);
+    // The client's name for its computer, for the operation log.
+    EXPECT_EQ(params[3].name, QStringLiteral("@szComputerName"));
+    EXPECT_EQ(params[3].direction, wire::ParamDirection::Input);
 
     EXPECT_EQ(client.checkPassword(QStringLiteral("99999"), QString()), -1);   // no such operator
     EXPECT_EQ(client.checkPassword(QStringLiteral("00000"), QStringLiteral(" ")), -1);
