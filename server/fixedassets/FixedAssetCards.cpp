@@ -255,7 +255,7 @@ int equipment(ProcedureCall &call)
     return result;
 }
 
-// 5087 (operation, card, name, specification, unit, quantity, amount, use day number,
+// 5087 (operation, card, name, model (规格), unit, quantity, amount, use day number,
 // comment; var result): the same, the listed rows into "QueryProvider".
 void equipmentOperation(Session &session, OperationArgs &args)
 {
