@@ -223,7 +223,7 @@ void TfrmFixAddEdit::bbYesClick()
     Result.BillID = result;
     Result.Code = mkUserCode->text().left(30);
     Result.Name = mkfullName->text().left(30);
-    Result.Specification = mkStand->text().left(20);
+    Result.Model = mkStand->text().left(20);
     Result.EntryDate = dtpDate->date();
     Result.PlannedMonths = QString::number(StrToIntLead(mkPMonth->text()));
     Result.OriginalValue = AmountText(AmountOrZero(mkOriTotal));

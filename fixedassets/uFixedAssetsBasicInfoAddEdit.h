@@ -12,7 +12,7 @@
 struct TFixCardResult {
     int BillID = 0;
     int Reserved = 0;
-    QString Code, Name, Specification;
+    QString Code, Name, Model;
     QDate EntryDate;
     QString PlannedMonths, OriginalValue, AccumulatedDepreciation, ResidualRate;
     int Period = 0;

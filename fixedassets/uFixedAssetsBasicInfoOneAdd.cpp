@@ -108,7 +108,7 @@ void TfrmFixAdd::FillRow(int row, qint64 id, int period, const QStringList &text
 void TfrmFixAdd::FillRow(int row, const TFixCardResult &card)
 {
     FillRow(row, card.BillID, card.Period,
-            {card.Code, card.Name, card.Specification, card.EntryDate.toString(Qt::ISODate), card.PlannedMonths, card.OriginalValue,
+            {card.Code, card.Name, card.Model, card.EntryDate.toString(Qt::ISODate), card.PlannedMonths, card.OriginalValue,
              card.AccumulatedDepreciation, card.ResidualRate});
 }
 
