@@ -1,5 +1,7 @@
 #include "VoucherCashFlow.h"
 
+#include "CashFlowLocks.h"
+#include "CashFlowPreparation.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
@@ -49,21 +51,6 @@ Decimal money(const QVariant &value)
 QVariant bound(const Decimal &value)
 {
     return QVariant::fromValue(value.rescaled(Decimal::kMoneyScale));
-}
-
-// An amount argument, sent as a number, a decimal or its text; nothing when unreadable.
-std::optional<Decimal> amountArg(const OperationArgs &args, const char *name)
-{
-    const QString text = args.valueText(name).trimmed();
-    if (text.isEmpty())
-        return Decimal(0, Decimal::kMoneyScale);
-    if (const auto parsed = Decimal::parse(text))
-        return parsed->rescaled(Decimal::kMoneyScale);
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) > 1e15)
-        return std::nullopt;
-    return Decimal::fromDouble(value, Decimal::kMoneyScale);
 }
 
 QList<qint64> storedIds(const Database &db, qint64 billId)
@@ -197,8 +184,20 @@ void prepareCashFlowItems(Session &session, OperationArgs &args)
     args.setRef("Result", count == 0 ? qint64(kNoCashFlowRows) : count);
 }
 
+// A voucher without a split: the rows its counter-subjects give (msdid 0), as a proposal.
+void appendRuleRows(const Database &db, qint64 billId, wire::DataPacket &rows)
+{
+    const VoucherCashFlowAssignment assigned = assignCashFlow(db, {{}, {}, false, billId}).value(billId);
+    for (const CashFlowRow &row : assigned.rows.value_or(QList<CashFlowRow>{})) {
+        const wire::DataPacket item = db.query(QStringLiteral("SELECT CodeName, ShortName FROM AAAAAGJ WHERE id = ?"), {row.item});
+        rows.rows << QVariantList{qint64(0), row.item, item.rows.value(0).value(0), item.rows.value(0).value(1),
+                                  bound(row.input), bound(row.output)};
+    }
+}
+
 // (BillID; var result): the voucher's split on "QueryProvider" (msdid, msdType, mstusercode,
-// mstname, input, output); the result is the row count, -100 for none. The ids read are the
+// mstname, input, output), or for a voucher without one what its counter-subjects give; the
+// result is the row count, -100 for none. The ids read are the
 // stamp that this session's next save of the split is compared with.
 void prepareVoucherCashFlow(Session &session, OperationArgs &args)
 {
@@ -213,6 +212,8 @@ void prepareVoucherCashFlow(Session &session, OperationArgs &args)
         {billId});
     if (billId > 0)
         remember(session, billId, storedIds(db, billId));
+    if (rows.rows.isEmpty() && billId > 0)
+        appendRuleRows(db, billId, rows);
     const qint64 count = rows.rows.size();
     session.leaveRows(QStringLiteral("QueryProvider"), std::move(rows));
     args.setRef("Result", count == 0 ? qint64(kNoCashFlowRows) : count);
@@ -284,11 +285,11 @@ void finishCashFlowAssignment(Session &session, OperationArgs &args)
     }
     const Database &db = session.database();
     const wire::DataPacket head =
-        db.query(QStringLiteral("SELECT \"DATE\", CASHFLOWLOCK FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {billId, kFinished});
+        db.query(QStringLiteral("SELECT \"DATE\" FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {billId, kFinished});
     if (head.rows.isEmpty())
         return answer(resultcode::kNotFound, QStringLiteral("凭证不存在，可能已被其他操作员删除！"));
     requireMayLoad(session, billId);
-    if (head.rows[0][1].toInt() == 1)
+    if (cashFlowLockHolder(session, billId))
         return answer(resultcode::kCashFlowLocked, QStringLiteral("该凭证当前已被锁定，不能进行现金流量分配!"));
     if (!unchangedSinceRead(session, db, billId))
         return answer(kChangedMeanwhile.code, kChangedMeanwhile.message);
@@ -300,6 +301,20 @@ void finishCashFlowAssignment(Session &session, OperationArgs &args)
 }
 
 } // namespace
+
+std::optional<Decimal> amountArg(const OperationArgs &args, const char *name)
+{
+    const QString text = args.valueText(name).trimmed();
+    if (text.isEmpty())
+        return Decimal(0, Decimal::kMoneyScale);
+    if (const auto parsed = Decimal::parse(text))
+        return parsed->rescaled(Decimal::kMoneyScale);
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::abs(value) > 1e15)
+        return std::nullopt;
+    return Decimal::fromDouble(value, Decimal::kMoneyScale);
+}
 
 bool hasCashFlowSplit(const Database &db, qint64 billId)
 {
