@@ -80,9 +80,10 @@ std::optional<QList<CashFlowRow>> byCounterSubjects(const QList<Line> &lines, co
 {
     std::map<QString, Decimal> inflowBySubject;   // what each counter-subject brought in (< 0: took out)
     for (const Line &l : lines)
-        if (!l.cash)
-            inflowBySubject.try_emplace(l.subject, zero()).first->second =
-                inflowBySubject.at(l.subject) - l.net;
+        if (!l.cash) {
+            Decimal &brought = inflowBySubject.try_emplace(l.subject, zero()).first->second;
+            brought = brought - l.net;
+        }
     const auto itemFor = [&](const QString &subject, bool inflow) -> std::optional<qint64> {
         for (const CounterRule &rule : kCounterRules) {
             if (subject != QLatin1String(rule.subject))
@@ -106,7 +107,8 @@ std::optional<QList<CashFlowRow>> byCounterSubjects(const QList<Line> &lines, co
         const auto item = itemFor(subject, amount > zero());
         if (!item)
             return std::nullopt;
-        byItem.try_emplace(*item, zero()).first->second = byItem.at(*item) + amount;
+        Decimal &sum = byItem.try_emplace(*item, zero()).first->second;
+        sum = sum + amount;
     }
     if (tax) {
         const bool inflow = *tax > zero();
@@ -121,7 +123,8 @@ std::optional<QList<CashFlowRow>> byCounterSubjects(const QList<Line> &lines, co
             shared = itemFor(kTaxSubject, inflow);
         if (!shared)
             return std::nullopt;
-        byItem.try_emplace(*shared, zero()).first->second = byItem.at(*shared) + *tax;
+        Decimal &sum = byItem.try_emplace(*shared, zero()).first->second;
+        sum = sum + *tax;
     }
     QList<CashFlowRow> rows;
     for (const auto &[item, amount] : byItem)

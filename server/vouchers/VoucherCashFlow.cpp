@@ -1,7 +1,6 @@
 #include "VoucherCashFlow.h"
 
 #include "CashFlowLocks.h"
-#include "CashFlowPreparation.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
@@ -184,20 +183,8 @@ void prepareCashFlowItems(Session &session, OperationArgs &args)
     args.setRef("Result", count == 0 ? qint64(kNoCashFlowRows) : count);
 }
 
-// A voucher without a split: the rows its counter-subjects give (msdid 0), as a proposal.
-void appendRuleRows(const Database &db, qint64 billId, wire::DataPacket &rows)
-{
-    const VoucherCashFlowAssignment assigned = assignCashFlow(db, {{}, {}, false, billId}).value(billId);
-    for (const CashFlowRow &row : assigned.rows.value_or(QList<CashFlowRow>{})) {
-        const wire::DataPacket item = db.query(QStringLiteral("SELECT CodeName, ShortName FROM AAAAAGJ WHERE id = ?"), {row.item});
-        rows.rows << QVariantList{qint64(0), row.item, item.rows.value(0).value(0), item.rows.value(0).value(1),
-                                  bound(row.input), bound(row.output)};
-    }
-}
-
 // (BillID; var result): the voucher's split on "QueryProvider" (msdid, msdType, mstusercode,
-// mstname, input, output), or for a voucher without one what its counter-subjects give; the
-// result is the row count, -100 for none. The ids read are the
+// mstname, input, output); the result is the row count, -100 for none. The ids read are the
 // stamp that this session's next save of the split is compared with.
 void prepareVoucherCashFlow(Session &session, OperationArgs &args)
 {
@@ -212,8 +199,6 @@ void prepareVoucherCashFlow(Session &session, OperationArgs &args)
         {billId});
     if (billId > 0)
         remember(session, billId, storedIds(db, billId));
-    if (rows.rows.isEmpty() && billId > 0)
-        appendRuleRows(db, billId, rows);
     const qint64 count = rows.rows.size();
     session.leaveRows(QStringLiteral("QueryProvider"), std::move(rows));
     args.setRef("Result", count == 0 ? qint64(kNoCashFlowRows) : count);

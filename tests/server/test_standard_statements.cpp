@@ -157,7 +157,7 @@ TEST_F(StandardStatements, NewAndDemonstrationSetsHoldTheFilesDefinitionsInStore
 {
     const StatementDefinitionFile file = shippedFile();
     EXPECT_EQ(file.standard, QStringLiteral("小企业会计准则 2013"));
-    ASSERT_EQ(file.statements.size(), 3);
+    ASSERT_EQ(file.statements.size(), 4);
     for (const QString &set : {QStringLiteral("Books"), QStringLiteral("Demo")}) {
         logIn(set);
         const Chart c = chart();
@@ -175,6 +175,7 @@ TEST_F(StandardStatements, NewAndDemonstrationSetsHoldTheFilesDefinitionsInStore
     }
     EXPECT_EQ(statementOfKind(file, -1).key, -100);
     EXPECT_EQ(statementOfKind(file, -2).key, -200);
+    EXPECT_EQ(statementOfKind(file, -3).key, -300);
     EXPECT_EQ(statementOfKind(file, -4).key, -400);
 }
 
@@ -186,6 +187,14 @@ TEST_F(StandardStatements, EveryCodeNamedIsASubjectAndOnlyTaxesAreNamedByTheirPa
         for (const QStringList &row : s.rows)
             for (const QString &text : row)
                 for (const StatementFunctionCall &call : StatementFunctionCalls(text)) {
+                    if (!call.namesSubject()) {
+                        // An item's inflow or outflow: a leaf of the set's cash-flow items.
+                        EXPECT_EQ(client->queryRows(QStringLiteral("select NodeSum from AAAAAGJ where CodeName = '%1'").arg(call.code))
+                                      .rows,
+                                  QList<QVariantList>{{0}})
+                            << call.code.toStdString();
+                        continue;
+                    }
                     ASSERT_TRUE(c.idOfCode.contains(call.code)) << call.code.toStdString();
                     if (c.leavesUnder(c.idOfCode[call.code]) != QList<QString>{c.idOfCode[call.code]})
                         parents << call.code;
@@ -371,6 +380,6 @@ TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpene
     EXPECT_EQ(readStatementRows(client, -100, 8).rows.size(), 32);
     EXPECT_EQ(readStatementRows(client, -200, 4).rows.size(), 32);
     EXPECT_EQ(readStatementRows(client, -400, 4).rows.size(), 9);
-    EXPECT_EQ(readStatementRows(client, -300, 3).result, -100) << "no cash-flow statement is shipped";
+    EXPECT_EQ(readStatementRows(client, -300, 3).rows.size(), 25);
     EXPECT_EQ(client.queryRows(QStringLiteral("select SelfID from AAAAAGN where Tag = 0")).rows.size(), 4);
 }
