@@ -22,7 +22,9 @@ namespace {
 constexpr int kAmountKind = 3;
 constexpr int kNoVoucher = -100;
 const QColor kCompleteColor(0x80, 0x80, 0xC0);   // the colour of "已处理完凭证"
-const QChar kSubjectSeparator(0x17);
+// Code and name of the subject in one cell, apart by a blank (a control character would show
+// as a box in our grid).
+const QChar kSubjectSeparator(u' ');
 
 std::unique_ptr<TClientDataSet> ProviderSet(const char *name)
 {
@@ -45,11 +47,22 @@ void ServerFailed()
                     QString(), QStringLiteral("error"));
 }
 
-QLabel *Swatch(const QColor &colour, const QString &text, QWidget *parent)
+// A legend entry: a framed square of the colour and its text.
+QWidget *Swatch(const QColor &colour, const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("QLabel { border-left: 14px solid %1; padding-left: 4px; }").arg(colour.name()));
-    return label;
+    auto *entry = new QWidget(parent);
+    auto *layout = new QHBoxLayout(entry);
+    layout->setContentsMargins(6, 0, 6, 0);
+    auto *square = new QLabel(entry);
+    square->setFixedSize(14, 14);
+    square->setFrameShape(QFrame::Box);
+    square->setAutoFillBackground(true);
+    QPalette palette = square->palette();
+    palette.setColor(QPalette::Window, colour);
+    square->setPalette(palette);
+    layout->addWidget(square);
+    layout->addWidget(new QLabel(text, entry));
+    return entry;
 }
 
 } // namespace
@@ -132,7 +145,6 @@ bool TMoneyStreamReady::AskAndLoad()
 
 void TMoneyStreamReady::LoadVouchers()
 {
-    MainGrid->setUpdatesEnabled(false);
     MainGrid->InitCols(7,
                        {QStringLiteral("No"), QStringLiteral("date"), QStringLiteral("Number"), QStringLiteral("Subject"),
                         QStringLiteral("Summary"), QStringLiteral("Debit"), QStringLiteral("Credit")},
@@ -152,13 +164,10 @@ void TMoneyStreamReady::LoadVouchers()
             lines->SetData(lines->DataRequest(QVariant()));
     } catch (const std::exception &) {
         ServerFailed();
-        MainGrid->setUpdatesEnabled(true);
         return;
     }
-    if (result == -1) {
-        MainGrid->setUpdatesEnabled(true);
+    if (result == -1)
         return;
-    }
     MainGrid->ClearGrid();
     for (int r = 1; r < MainGrid->RowCount(); ++r)
         MainGrid->SetRowColor(r, QColor());
@@ -194,7 +203,6 @@ void TMoneyStreamReady::LoadVouchers()
     }
     MainGrid->SetRowCount(std::max(18, row + 2));
     link->SetRowCount(MainGrid->RowCount());
-    MainGrid->setUpdatesEnabled(true);
     if (row > 0) {
         MainGrid->SetRow(1);
         MainGridRowMoved(1);
@@ -203,7 +211,6 @@ void TMoneyStreamReady::LoadVouchers()
 
 void TMoneyStreamReady::LoadAssignment(int billId)
 {
-    MainGrid2->setUpdatesEnabled(false);
     MainGrid2->InitCols(5,
                         {QStringLiteral("No"), QStringLiteral("mstusercode"), QStringLiteral("mstname"), QStringLiteral("input"),
                          QStringLiteral("output")},
@@ -218,13 +225,10 @@ void TMoneyStreamReady::LoadAssignment(int billId)
             rows->SetData(rows->DataRequest(QVariant()));
     } catch (const std::exception &) {
         ServerFailed();
-        MainGrid2->setUpdatesEnabled(true);
         return;
     }
-    if (result == -1) {
-        MainGrid2->setUpdatesEnabled(true);
+    if (result == -1)
         return;
-    }
     MainGrid2->ClearGrid();
     int row = 0;
     if (result >= 0) {
@@ -241,7 +245,6 @@ void TMoneyStreamReady::LoadAssignment(int billId)
         }
     }
     MainGrid2->SetRowCount(std::max(6, row + 1));
-    MainGrid2->setUpdatesEnabled(true);
 }
 
 int TMoneyStreamReady::RowVoucher(int row) const

@@ -58,7 +58,9 @@ TMoneyStreamIniform::TMoneyStreamIniform(int Function, QWidget *parent) : TfrmBa
     static_cast<QHBoxLayout *>(pnlTitle->layout())->addWidget(cbxMonth);
     MainGrid->setObjectName(QStringLiteral("MainGrid"));
     MainGrid->SetCreateLinkGrid(true);
-    MainGrid->SetOptions(MainGrid->Options() | goEditing);
+    // Cell by cell, not row by row: the amounts are typed in place.
+    MainGrid->SetOptions((MainGrid->Options() | goEditing) & ~TGridOptions(goRowSelect));
+    MainGrid->SetReadOnly(false);
     MainGrid->OnKeyPress = [this](QChar &key) { GridKeyPress(key); };
     MainGrid->OnSelectCell = [this](int col, int row, bool &) {
         SaveRemembered();
