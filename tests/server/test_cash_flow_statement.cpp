@@ -123,6 +123,7 @@ TEST_F(CashFlowStatement, ItemsFollowSplitsAndCounterSubjectsAndTheNetIncreaseTi
     ComputedStatement before = computeStoredStatement(*maker, -300, 1);
     ASSERT_TRUE(before.failure.isEmpty()) << before.failure.toStdString();
     EXPECT_EQ(before.amount(u'C', kNetIncreaseRow), change + Decimal(300, 0));
+    EXPECT_EQ(before.errors, QStringList{QStringLiteral("现金流量：本期有1张凭证的现金流量尚未分配，请先进行现金流量数据准备")});
 
     ASSERT_EQ(split(*maker, shortage, {{itemId(QStringLiteral("0106")), 0, 300}}), 0);
     expected["0106"] -= 300;
