@@ -6,6 +6,7 @@
 #include "OperationRegistry.h"
 #include "Session.h"
 #include "VoucherCashFlow.h"
+#include "VoucherLoad.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -179,7 +180,7 @@ bool isDay(const QString &text)
 
 // (first day, last day "YYYY-MM-DD", 1 with the vouchers already complete or 0 without; var
 // result): on "QueryProvider" the lines of every finished voucher of the span that moves
-// cash, a voucher's lines together, in date and number order. acheck marks a cash line,
+// cash and that the operator may see, a voucher's lines together, in date and number order. acheck marks a cash line,
 // dxcashover a voucher whose movement its split or its counter-subjects assign whole, the
 // lock columns its cash-flow lock as it holds now. The result is the number of lines.
 void prepareCashFlowVouchers(Session &session, OperationArgs &args)
@@ -200,6 +201,14 @@ void prepareCashFlowVouchers(Session &session, OperationArgs &args)
                        "WHERE h.Draft = 2 AND h.\"DATE\" >= ? AND h.\"DATE\" <= ? "
                        "ORDER BY h.\"DATE\", h.COUNTTYPE, h.VoucherNo, h.BillID, l.BillSerial"),
         {first, last});
+    // Another operator's vouchers only with the right to see them.
+    QHash<qint64, bool> seen;
+    const auto visible = [&](qint64 billId) {
+        auto known = seen.find(billId);
+        if (known == seen.end())
+            known = seen.insert(billId, mayLoad(session, billId));
+        return *known;
+    };
     wire::DataPacket out;
     const auto field = [](const char *name, wire::FieldType type) { return wire::FieldDef{QString::fromLatin1(name), type, 0}; };
     using wire::FieldType;
@@ -218,7 +227,7 @@ void prepareCashFlowVouchers(Session &session, OperationArgs &args)
         if (found == assigned.cend())
             continue;
         const bool complete = found->rows.has_value();
-        if (complete && !withComplete)
+        if ((complete && !withComplete) || !visible(billId))
             continue;
         const std::optional<QString> holder = cashFlowLockHolder(session, billId);
         out.rows << QVariantList{billId, r[1].toInt() == 1 ? QStringLiteral("1") : QStringLiteral("0"),

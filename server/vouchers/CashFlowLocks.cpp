@@ -4,6 +4,7 @@
 #include "DataFolder.h"
 #include "OperationRegistry.h"
 #include "Session.h"
+#include "VoucherLoad.h"
 
 #include <QHash>
 #include <QMutex>
@@ -79,6 +80,7 @@ void lockCashFlowVoucher(Session &session, OperationArgs &args)
     const auto answer = [&](int result) { args.setRef("Result", qint64(result)); };
     if (db.query(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {billId, kFinished}).rows.isEmpty())
         return answer(kNoVoucher);
+    requireMayLoad(session, billId);
     const QString key = keyOf(session, billId);
     LoginLocks &mine = session.loginState<LoginLocks>();
     LockTable &table = lockTable();

@@ -223,4 +223,15 @@ TEST_F(CashFlowStatement, OnlyTheHolderReleasesAVouchersLockWhichEndsWithItsSess
     EXPECT_EQ(split(*second, voucher, {{itemId(QStringLiteral("0101")), 10, 0}}), 0);
 }
 
+TEST_F(CashFlowStatement, AnOperatorWhoMayNotSeeOthersVouchersNeitherListsNorLocksThem)
+{
+    const qint64 voucher = postVoucher(dayIn(1, 5), {{leaf(QStringLiteral("1001")), 10, 0}, {leaf(QStringLiteral("5001")), 0, 10}});
+    ASSERT_EQ(maker->setGroupRights(1, only({215})), 0);
+    auto clerk = as(QStringLiteral("00002"));
+    EXPECT_EQ(call(*clerk, QStringLiteral("PrepareCashFlowVouchers"), {dayIn(1, 1), dayIn(1, 28), 1, 0}), -100);
+    QVariantList lock{voucher, QStringLiteral("00002"), 1, 0};
+    EXPECT_THROW(clerk->invoke(QStringLiteral("LockCashFlowVoucher"), lock, {3}), wire::ServerError);
+    EXPECT_EQ(call(*maker, QStringLiteral("PrepareCashFlowVouchers"), {dayIn(1, 1), dayIn(1, 28), 1, 0}), 2) << "its maker sees it";
+}
+
 } // namespace
