@@ -245,6 +245,11 @@ void TMoneyStreamReady::LoadAssignment(int billId)
         }
     }
     MainGrid2->SetRowCount(std::max(6, row + 1));
+    // The rows of a complete voucher's split take the colour of its lines.
+    const int line = MainGrid->LinkGrid()->LocateRow(linkBill, QString::number(billId));
+    const bool complete = line > 0 && MainGrid->LinkGrid()->Cells(linkComplete, line) == QLatin1String("1");
+    for (int r = 1; r < MainGrid2->RowCount(); ++r)
+        MainGrid2->SetRowColor(r, complete && r <= row ? kCompleteColor : QColor());
 }
 
 int TMoneyStreamReady::RowVoucher(int row) const

@@ -147,8 +147,8 @@ int saveItem(const Database &db, OperationArgs &args)
 // opening amounts; var result).
 void saveCashFlowItem(Session &session, OperationArgs &args)
 {
+    // The parent follows from the code; the one the client names is not needed.
     const Database &db = session.database();
-    args.text("ParentCode");
     ServerWrite serverRows(db);
     const qint64 kind = args.integer("Kind");
     const int result = kind == 1 ? saveOpeningAmounts(db, args) : kind == 0 ? saveItem(db, args) : kItemRefused;

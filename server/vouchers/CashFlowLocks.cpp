@@ -75,7 +75,6 @@ void lockCashFlowVoucher(Session &session, OperationArgs &args)
 {
     const qint64 billId = args.integer("BillID");
     const bool lock = args.integer("Lock") != 0;
-    args.text("OperatorID");
     const Database &db = session.database();
     const auto answer = [&](int result) { args.setRef("Result", qint64(result)); };
     if (db.query(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {billId, kFinished}).rows.isEmpty())

@@ -383,3 +383,18 @@ TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpene
     EXPECT_EQ(readStatementRows(client, -300, 3).rows.size(), 25);
     EXPECT_EQ(client.queryRows(QStringLiteral("select SelfID from AAAAAGN where Tag = 0")).rows.size(), 4);
 }
+
+TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheCashFlowStatementGetsItWhenOpenedAndKeepsTheOthers)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.createAccountSet(QStringLiteral("Old"), QStringLiteral("旧账套")));
+    // The set as the program before the cash-flow statement left it, with a definition of its own.
+    ExecOnSet(server, QStringLiteral("Old"),
+              QStringLiteral("DELETE FROM AAAAAGK WHERE SelfID = -300; UPDATE AAAAAGK SET A = '自己的' WHERE SelfID = -200;"));
+    ASSERT_TRUE(server.start());
+    ServerTestClient client;
+    ASSERT_TRUE(client.connectTo(server));
+    ASSERT_TRUE(client.logIn(QStringLiteral("Old")));
+    EXPECT_EQ(readStatementRows(client, -300, 3).rows.size(), 25);
+    EXPECT_EQ(readStatementRows(client, -200, 4).rows.value(0).value(0), QStringLiteral("自己的"));
+}
