@@ -189,4 +189,29 @@ TEST_F(CashFlowWindows, JanuaryIsPreparedAndTheStatementShowsWhatTheServerComput
     statement->close();
 }
 
+TEST_F(CashFlowWindows, ThePeriodDialogNeverAsksForASpanThatRunsBackwards)
+{
+    TMoneyStreamFilter dialog(&mainWindow());
+    const struct {
+        QComboBox *moved;
+        int to;
+        int from, last;   // what the lists show after
+    } cases[] = {
+        {dialog.cbxTo, 5, 0, 5},
+        {dialog.cbxFrom, 8, 8, 8},    // the last period follows the first
+        {dialog.cbxTo, 2, 2, 2},      // the first follows the last
+        {dialog.cbxFrom, 1, 1, 2},
+    };
+    for (const auto &k : cases) {
+        k.moved->setCurrentIndex(k.to);
+        EXPECT_EQ(dialog.cbxFrom->currentIndex(), k.from);
+        EXPECT_EQ(dialog.cbxTo->currentIndex(), k.last);
+    }
+    // Periods 2 to 3 of the set's own table, their first and last day.
+    dialog.btnOK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.FromDate, Scalar(QStringLiteral("select StartDate from AAAAAGH where period = 2")).left(10));
+    EXPECT_EQ(dialog.ToDate, Scalar(QStringLiteral("select EndDate from AAAAAGH where period = 3")).left(10));
+}
+
 } // namespace
