@@ -1,0 +1,364 @@
+// The piece-wage windows from the main window's menu on the demonstration set with its books
+// (March open), logged in as the login wizard does, driven by keyboard. 计件工种 and 计件工序:
+// classes and procedures are entered one after another, a procedure in use stays. 计件数据录入:
+// the month is asked first, a record is entered at its procedure's price with the amount
+// following the quantity, a day outside the month is refused before anything is sent, and a
+// record is deleted. 计件工资模板: a type and a line are added, a second line of the same
+// employee and procedure is refused; 模板增加 writes the day's records of a template's lines.
+// The salary formulas' 计件工资 is the sum of the employee's records of the month.
+
+#include "LoggedInTest.h"
+
+#include "NumberRoutines.h"
+#include "PieceWageFormula.h"
+#include "QueryDataSet.h"
+#include "SalaryFormula.h"
+#include "StringExGrid.h"
+#include "WhenModalShows.h"
+#include "uAccSelBasicInfo.h"
+#include "uLaborageAddPieceRateSalary.h"
+#include "uLaborageAddSalaryWorkClass.h"
+#include "uLaborageAddSalaryWorkProcedure.h"
+#include "uLaborageAddWorkOrderTemplateDetail.h"
+#include "uLaborageAddWorkOrderTemplateMaster.h"
+#include "uLaborageEmployeeWorkClassInfo.h"
+#include "uLaborageEmployeeWorkOrderInfo.h"
+#include "uLaboragePieceRateSalaryInfo.h"
+#include "uLaboragePieceRateTemplateManage.h"
+#include "uLaborageQueryWorkOrderTemplateTable.h"
+#include "uMessageForm.h"
+#include "uSelectDate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+const int kYear = QDate::currentDate().year();
+
+QString March(int day)
+{
+    return QDate(kYear, 3, day).toString(Qt::ISODate);
+}
+
+// A dialog handed to a test seam, shown and made the active window as its modal loop would.
+void Activate(QWidget &dialog)
+{
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTRY_VERIFY(dialog.isActiveWindow());
+}
+
+void Press(QWidget *widget, Qt::Key key)
+{
+    QTest::keyClick(widget, key);
+}
+
+// The employee of that code chosen in the basic-information picker.
+void ChooseEmployee(const QString &code)
+{
+    WhenModalShows<TfrmSelectBasicInfo>([code](TfrmSelectBasicInfo &picker) {
+        QPointer<TfrmSelectBasicInfo> open(&picker);
+        int row = 1;
+        while (row < picker.MainGrid->RowCount() && picker.MainGrid->Cells(1, row) != code)
+            ++row;
+        if (row == picker.MainGrid->RowCount()) {
+            ADD_FAILURE() << "no employee " << code.toStdString();
+            picker.reject();
+            return;
+        }
+        picker.MainGrid->SetRow(row);
+        QTest::keyClick(picker.MainGrid, Qt::Key_Return);
+        if (open && open->isVisible())
+            open->reject();
+    });
+}
+
+// In an entry dialog: the employee picked by Enter, the procedure chosen by its position in
+// the class's list, the quantity typed and left by Tab.
+void EnterLine(TPieceWageEntry &d, const QString &employeeCode, int procedureIndex, const char *quantity)
+{
+    Activate(d);
+    d.cobname->setFocus();
+    ChooseEmployee(employeeCode);
+    Press(d.cobname, Qt::Key_Return);
+    EXPECT_FALSE(d.EmployeeId.isEmpty());
+    Activate(d);   // back from the picker
+    d.cobworko->setCurrentIndex(procedureIndex);
+    d.cobworkoChange();
+    d.edtqty->setFocus();
+    d.edtqty->clear();
+    QTest::keyClicks(d.edtqty, QString::fromLatin1(quantity));
+    Press(d.edtqty, Qt::Key_Tab);
+}
+
+class PieceWageWindows : public LoggedInTest {
+public:
+    PieceWageWindows() : LoggedInTest(LoginOn(LoginSet::DemoBooks)) {}
+
+protected:
+    void TearDown() override
+    {
+        WorkClassEditScript = nullptr;
+        WorkProcedureEditScript = nullptr;
+        PieceWageEditScript = nullptr;
+        SelectDateScript = nullptr;
+        TemplateTypeEditScript = nullptr;
+        TemplateLineEditScript = nullptr;
+        TemplateEntryScript = nullptr;
+        LoggedInTest::TearDown();
+    }
+    // The first column of the rows of a query.
+    QStringList Values(const QString &sql)
+    {
+        TClientDataSet rows;
+        Attach(rows);
+        EXPECT_TRUE(OpenSqlIntoDataSet(sql, &rows)) << sql.toStdString();
+        return rows.Active() && rows.FieldCount() > 0 ? Column(&rows, rows.Fields(0).FieldName) : QStringList();
+    }
+    void Attach(TClientDataSet &rows)
+    {
+        rows.ProviderName = QStringLiteral("QueryProvider");
+        rows.RemoteServer = dm().ComConnect;
+    }
+    static int Rows(const TPieceWageList &w)
+    {
+        int n = 0;
+        while (w.RowHolds(n))
+            ++n;
+        return n;
+    }
+    static int RowOf(const TPieceWageList &w, int column, const QString &text)
+    {
+        for (int row = 0; w.RowHolds(row); ++row)
+            if (w.Cell(row, column) == text)
+                return row;
+        return -1;
+    }
+    TESalaryPform *OpenMarch()
+    {
+        SelectDateScript = [](TdlgSelectDate &d) {
+            d.udYear->setValue(kYear);
+            d.cbMonth->setCurrentIndex(2);
+            d.btnOk->click();
+            return d.result();
+        };
+        mainWindow().RunCommand(QStringLiteral("计件数据录入"));
+        return activeWindow<TESalaryPform>();
+    }
+};
+
+} // namespace
+
+TEST_F(PieceWageWindows, ClassesAndProceduresAreEnteredOneAfterAnother)
+{
+    mainWindow().RunCommand(QStringLiteral("计件工种"));
+    auto *classes = activeWindow<TEWorkKform>();
+    ASSERT_NE(classes, nullptr);
+    EXPECT_EQ(classes->Cell(0, 1), QStringLiteral("装卸"));
+    EXPECT_EQ(classes->Cell(1, 1), QStringLiteral("包装"));
+    // Insert opens the dialog; an empty name is refused; after a save it opens again.
+    int opened = 0;
+    WorkClassEditScript = [&opened](TAddWorkKform &d) {
+        if (++opened > 1)
+            return int(QDialog::Rejected);
+        TMessageFormScript refusal({QStringLiteral("myok")});
+        d.btbyes->click();
+        EXPECT_EQ(refusal.Shown.value(0).Text, QStringLiteral("请输入工种信息和工种简介！"));
+        d.edtname->setText(QStringLiteral("质检"));
+        d.edtmemo->setText(QStringLiteral("成品检验"));
+        d.btbyes->click();
+        return d.result();
+    };
+    classes->MainGrid->setCurrentCell(5, 1);
+    Press(classes->MainGrid, Qt::Key_Insert);
+    EXPECT_EQ(opened, 2);
+    ASSERT_EQ(Rows(*classes), 3);
+    EXPECT_EQ(classes->Cell(2, 2), QStringLiteral("成品检验"));
+
+    mainWindow().RunCommand(QStringLiteral("计件工序"));
+    auto *procedures = activeWindow<TEWorkOform>();
+    ASSERT_NE(procedures, nullptr);
+    const int before = Rows(*procedures);
+    opened = 0;
+    WorkProcedureEditScript = [&opened](TAddWorkOform &d) {
+        if (++opened > 1)
+            return int(QDialog::Rejected);
+        Activate(d);
+        d.cobWorkK->setFocus();
+        d.cobWorkK->setCurrentIndex(d.cobWorkK->findText(QStringLiteral("质检")));
+        Press(d.cobWorkK, Qt::Key_Return);   // on to the price
+        EXPECT_EQ(d.focusWidget(), d.edtcost);
+        QTest::keyClicks(d.edtcost, QStringLiteral("1.2a.5"));   // a letter and a second point are dropped
+        EXPECT_EQ(d.edtcost->text(), QStringLiteral("1.25"));
+        d.edtname->setText(QStringLiteral("抽检"));
+        d.btbyes->click();
+        return d.result();
+    };
+    procedures->MainGrid->setCurrentCell(before + 1, 1);
+    Press(procedures->MainGrid, Qt::Key_Return);   // Enter on an empty row adds
+    ASSERT_EQ(Rows(*procedures), before + 1);
+    const int added = RowOf(*procedures, 1, QStringLiteral("抽检"));
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(procedures->Cell(added, 2), QStringLiteral("质检"));
+    EXPECT_EQ(procedures->Cell(added, 3), QStringLiteral("1.25"));
+
+    // The demo's 装车 has records: it stays.
+    procedures->MainGrid->setCurrentCell(RowOf(*procedures, 1, QStringLiteral("装车")), 1);
+    {
+        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+        Press(procedures->MainGrid, Qt::Key_Delete);
+        ASSERT_EQ(script.Shown.size(), 2);
+        EXPECT_EQ(script.Shown[1].Text, QStringLiteral("数据已使用，不能删除！"));
+    }
+    EXPECT_EQ(Rows(*procedures), before + 1);
+}
+
+TEST_F(PieceWageWindows, RecordsOfTheMonthAreEnteredAtTheProceduresPrice)
+{
+    TESalaryPform *w = OpenMarch();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lblDate->text(), QStringLiteral("%1年3月").arg(kYear));
+    EXPECT_EQ(w->FirstDay, March(1));
+    const int march = Rows(*w);
+    EXPECT_EQ(march, Values(QStringLiteral("select ID from AAAAAIT where date >= '%1' and date <= '%2'").arg(March(1), March(31))).size());
+    ASSERT_GT(march, 0);
+
+    // 打包 at 1.20: 15 pieces make 18; a day outside March is refused first.
+    PieceWageEditScript = [](TAddSalaryPform &d) {
+        d.ChooseClass(2);
+        EnterLine(d, QStringLiteral("006"), 0, "15");
+        EXPECT_EQ(d.edtcost->text(), QStringLiteral("1.2"));
+        EXPECT_EQ(StrToFloatKind(3, d.edttotal->text()), 18);
+        d.dtdate->setDate(QDate(kYear, 4, 1));
+        {
+            TMessageFormScript refusal({QStringLiteral("myok")});
+            d.btbyes->click();
+            EXPECT_EQ(refusal.Shown.value(0).Text,
+                      QStringLiteral("生产日期应该在本会计周期内,起始时间为从[%1]到[%2]。").arg(March(1), March(31)));
+        }
+        EXPECT_EQ(d.result(), int(QDialog::Rejected));
+        d.dtdate->setDate(QDate(kYear, 3, 31));
+        d.btbyes->click();
+        return d.result();
+    };
+    w->MainGrid->setCurrentCell(march + 2, 0);
+    Press(w->MainGrid, Qt::Key_Insert);
+    ASSERT_EQ(Rows(*w), march + 1);
+    const int row = RowOf(*w, 2, March(31));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(w->Cell(row, 1), QStringLiteral("杨磊"));
+    EXPECT_EQ(w->Cell(row, 4), QStringLiteral("打包"));
+    EXPECT_EQ(w->Cell(row, 7), QStringLiteral("18"));
+
+    // Deleted after the question.
+    w->MainGrid->setCurrentCell(row, 0);
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        Press(w->MainGrid, Qt::Key_Delete);
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("删除当前数据？"));
+    }
+    EXPECT_EQ(Rows(*w), march);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAIT where date = '%1'").arg(March(31))), QStringLiteral("0"));
+
+    // Every month's records once the box is unchecked.
+    w->ckbCurrent->click();
+    EXPECT_EQ(Rows(*w), Values(QStringLiteral("select ID from AAAAAIT")).size());
+}
+
+TEST_F(PieceWageWindows, ATemplatesLinesBecomeTheDaysRecords)
+{
+    mainWindow().RunCommand(QStringLiteral("计件工资模板"));
+    auto *t = activeWindow<TfrmWorkOrderTemplate>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->NdxGrid->item(0, 1)->text(), QStringLiteral("仓储日常"));
+    EXPECT_EQ(Rows(*t), 3);
+
+    TemplateTypeEditScript = [](TfrmAddNdx &d) {
+        Activate(d);
+        d.edtUserCode->setFocus();
+        QTest::keyClicks(d.edtUserCode, QStringLiteral("02"));
+        Press(d.edtUserCode, Qt::Key_Return);
+        EXPECT_EQ(d.focusWidget(), d.edtName);
+        d.edtName->setText(QStringLiteral("夜班"));
+        Press(d.edtName, Qt::Key_Return);
+        Press(d.btnOk, Qt::Key_Space);
+        return d.result();
+    };
+    t->btnAddT->click();
+    EXPECT_EQ(t->ChosenTypeName(), QStringLiteral("夜班"));
+    EXPECT_EQ(Rows(*t), 0);
+    // 赵敏 on 卸货, 40 pieces.
+    TemplateLineEditScript = [](TfrmAddDetail &d) {
+        EXPECT_EQ(d.lblNdx->text(), QStringLiteral("模板:夜班"));
+        EXPECT_TRUE(d.chkUse->isVisibleTo(&d));
+        EnterLine(d, QStringLiteral("007"), 1, "40");
+        d.btbyes->click();
+        return d.result();
+    };
+    Press(t->MainGrid, Qt::Key_Insert);
+    ASSERT_EQ(Rows(*t), 1);
+    EXPECT_EQ(t->Cell(0, 2), QStringLiteral("赵敏"));
+    EXPECT_EQ(t->Cell(0, 4), QStringLiteral("卸货"));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        Press(t->MainGrid, Qt::Key_Insert);
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("你录入了重复的数据，如果需要改变数量，请选择更改。"));
+    }
+    EXPECT_EQ(Rows(*t), 1);
+
+    // 模板增加 on the first type in use (仓储日常): its three lines on the 18th.
+    TESalaryPform *w = OpenMarch();
+    ASSERT_NE(w, nullptr);
+    const int before = Rows(*w);
+    QStringList shown;
+    TemplateEntryScript = [&shown](TfrmWorkOrderTemplateQuery &q) {
+        EXPECT_EQ(q.ChosenTypeName(), QStringLiteral("仓储日常"));
+        for (int row = 0; q.LineRow(row); ++row)
+            shown << q.Hidden(row, 2).toString() + u'/' + q.Hidden(row, 4).toString() + u'/' + q.Cell(row, 6);
+        q.dtDate->setDate(QDate(kYear, 3, 18));
+        q.tbSave->click();
+        return q.result();
+    };
+    w->tbClass->click();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(Rows(*w), before + 3);
+    QStringList written;
+    TClientDataSet rows;
+    Attach(rows);
+    ASSERT_TRUE(OpenSqlIntoDataSet(
+        QStringLiteral("select PersonID, workoid, Quantity from AAAAAIT where date = '%1' order by ID").arg(March(18)), &rows));
+    for (rows.First(); !rows.Eof(); rows.Next())
+        written << rows.FieldByName(QStringLiteral("PersonID")).AsString() + u'/'
+                       + rows.FieldByName(QStringLiteral("workoid")).AsString() + u'/'
+                       + FloatToStrKind(1, rows.FieldByName(QStringLiteral("Quantity")).AsFloat());
+    EXPECT_EQ(written, shown);
+}
+
+TEST_F(PieceWageWindows, TheFormulasPieceWageIsTheSumOfTheMonthsRecords)
+{
+    for (const QString &employee : {QStringLiteral("00004"), QStringLiteral("00006"), QStringLiteral("00007")}) {
+        SCOPED_TRACE(employee.toStdString());
+        double sum = 0;
+        const QStringList amounts = Values(QStringLiteral("select SumTo from AAAAAIT where PersonID = '%1' and date >= '%2' and date <= '%3'")
+                                               .arg(employee, March(1), March(31)));
+        ASSERT_FALSE(amounts.isEmpty());
+        for (const QString &amount : amounts)
+            sum += amount.toDouble();
+        TCale engine;
+        RegisterPieceWage(engine, March(1), March(31));
+        engine.Source.AddText(QStringLiteral("计件=计件工资\n奖励=计件工资(1)*0.1"));
+        engine.Params.Add(employee);
+        ASSERT_TRUE(engine.Calculate());
+        long double value = 0;
+        ASSERT_TRUE(engine.GetResultValue(u"计件", value));
+        EXPECT_NEAR(double(value), sum, 0.001);
+        ASSERT_TRUE(engine.GetResultValue(u"奖励", value));
+        EXPECT_NEAR(double(value), sum * 0.1, 0.001);
+    }
+}
