@@ -29,6 +29,10 @@ TTemplateWindow::TTemplateWindow(const QString &Mode, const QString &Caption, co
     NdxGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     NdxGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     NdxGrid->horizontalHeader()->setStretchLastSection(true);
+    NdxGrid->setColumnWidth(0, 50);
+    NdxGrid->setColumnWidth(1, 110);
+    for (int col = 1; col < MainGrid->columnCount(); ++col)
+        MainGrid->setColumnWidth(col, 76);
     auto *group = new QVBoxLayout(GroupBox1);
     group->addWidget(NdxGrid);
     m_layout->removeWidget(MainGrid);
