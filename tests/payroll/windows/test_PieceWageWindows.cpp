@@ -362,3 +362,55 @@ TEST_F(PieceWageWindows, TheFormulasPieceWageIsTheSumOfTheMonthsRecords)
         EXPECT_NEAR(double(value), sum * 0.1, 0.001);
     }
 }
+
+TEST_F(PieceWageWindows, TheDaysLinesChangeForThatDayOnly)
+{
+    TESalaryPform *w = OpenMarch();
+    ASSERT_NE(w, nullptr);
+    TemplateEntryScript = [](TfrmWorkOrderTemplateQuery &q) -> int {
+        Activate(q);
+        EXPECT_EQ(Rows(q), 3);
+        // A quantity typed as 0 becomes 1, and its amount follows.
+        q.MainGrid->setFocus();
+        q.MainGrid->setCurrentCell(0, 6);
+        {
+            TMessageFormScript script({QStringLiteral("myok")});
+            QTest::keyClicks(q.MainGrid, QStringLiteral("0"));
+            Press(q.MainGrid->focusWidget(), Qt::Key_Return);
+            Press(q.MainGrid, Qt::Key_Down);
+            EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("数量不能为0!"));
+        }
+        EXPECT_EQ(StrToFloatKind(1, q.Cell(0, 6)), 1);
+        EXPECT_EQ(StrToFloatKind(3, q.Cell(0, 7)), 2.5);
+        // The second line dropped for the day: the rest numbered again.
+        q.MainGrid->setCurrentCell(1, 0);
+        Press(q.MainGrid, Qt::Key_Delete);
+        EXPECT_EQ(Rows(q), 2);
+        EXPECT_EQ(q.Cell(1, 0), QStringLiteral("2"));
+        EXPECT_EQ(q.Cell(1, 4), QStringLiteral("贴标"));
+        // A day outside March is refused before anything is written.
+        q.dtDate->setDate(QDate(kYear, 2, 28));
+        {
+            TMessageFormScript script({QStringLiteral("myok")});
+            q.tbSave->click();
+            EXPECT_EQ(script.Shown.value(0).Text,
+                      QStringLiteral("生产日期应该在本会计周期内,起始时间为从[%1]到[%2]。").arg(March(1), March(31)));
+        }
+        EXPECT_FALSE(q.Saved);
+        q.dtDate->setDate(QDate(kYear, 3, 19));
+        q.tbSave->click();
+        return q.result();
+    };
+    const int before = Scalar(QStringLiteral("select count(*) from AAAAAIT")).toInt();
+    w->tbClass->click();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAIT")).toInt(), before + 2);
+    EXPECT_EQ(Values(QStringLiteral("select Quantity from AAAAAIT where date = '%1' and ID > %2 order by ID").arg(March(19)).arg(before))
+                  .size(),
+              2);
+    EXPECT_EQ(StrToFloatKind(3, Scalar(QStringLiteral("select SumTo from AAAAAIT where date = '%1' and workoid = 1 and PersonID = '00006'")
+                                           .arg(March(19)))),
+              2.5);
+    // The template keeps its lines and quantities.
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from WorkOrderTemplateLine where ID = 1")), QStringLiteral("3"));
+    EXPECT_EQ(StrToFloatKind(1, Scalar(QStringLiteral("select Quantity from WorkOrderTemplateLine where IndexID = 1"))), 120);
+}
