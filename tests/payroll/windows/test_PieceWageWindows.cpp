@@ -414,3 +414,30 @@ TEST_F(PieceWageWindows, TheDaysLinesChangeForThatDayOnly)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from WorkOrderTemplateLine where ID = 1")), QStringLiteral("3"));
     EXPECT_EQ(StrToFloatKind(1, Scalar(QStringLiteral("select Quantity from WorkOrderTemplateLine where IndexID = 1"))), 120);
 }
+
+TEST_F(PieceWageWindows, APriceChangeReachesEarnedWagesOnlyThroughRecompute)
+{
+    // 贴标 is paid 0.40 from today on (the procedure window's 修改).
+    mainWindow().RunCommand(QStringLiteral("计件工序"));
+    auto *procedures = activeWindow<TEWorkOform>();
+    ASSERT_NE(procedures, nullptr);
+    procedures->MainGrid->setCurrentCell(RowOf(*procedures, 1, QStringLiteral("贴标")), 1);
+    WorkProcedureEditScript = [](TAddWorkOform &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("修改工序信息"));
+        EXPECT_EQ(d.cobWorkK->currentText(), QStringLiteral("包装"));
+        d.edtcost->setText(QStringLiteral("0.4"));
+        d.btbyes->click();
+        return d.result();
+    };
+    Press(procedures->MainGrid, Qt::Key_Return);
+    EXPECT_EQ(procedures->Cell(RowOf(*procedures, 1, QStringLiteral("贴标")), 3), QStringLiteral("0.4"));
+
+    TESalaryPform *w = OpenMarch();
+    ASSERT_NE(w, nullptr);
+    const int row = RowOf(*w, 2, March(5)) + 1;   // 赵敏's 500 贴标 on the 5th
+    ASSERT_EQ(w->Cell(row, 4), QStringLiteral("贴标"));
+    EXPECT_EQ(w->Cell(row, 6), QStringLiteral("0.4"));
+    EXPECT_EQ(w->Cell(row, 7), QStringLiteral("150"));
+    w->tbAll->click();
+    EXPECT_EQ(w->Cell(row, 7), QStringLiteral("200"));
+}
