@@ -35,6 +35,7 @@ TPieceWageEntry::TPieceWageEntry(QWidget *parent) : TfrmBaseEditForm(parent)
     btbno = new QPushButton(this);
     for (QLineEdit *edit : {cobname, edtqty, edttotal})
         edit->installEventFilter(this);
+    m_employeeFields = {cobname};
     connect(pick, &QAction::triggered, this, &TPieceWageEntry::PickEmployee);
     connect(cobworkk, &QComboBox::activated, this, &TPieceWageEntry::cobworkkChange);
     connect(cobworko, &QComboBox::activated, this, &TPieceWageEntry::cobworkoChange);
@@ -162,13 +163,16 @@ bool TPieceWageEntry::eventFilter(QObject *watched, QEvent *event)
     return TfrmBaseEditForm::eventFilter(watched, event);
 }
 
-// Enter in the employee opens the picker until one is chosen; in the class goes to the
-// procedure, in the procedure to the quantity, in the quantity and amount to the next.
+// Enter in the employee (and the record's date) opens the picker until one is chosen, then
+// moves on; in the class it goes to the procedure, in the procedure to the quantity, in the
+// quantity and amount to the next control. Esc in the employee cancels.
 void TPieceWageEntry::keyPressEvent(QKeyEvent *event)
 {
+    QWidget *focus = focusWidget();
+    const bool inEmployee = std::any_of(m_employeeFields.begin(), m_employeeFields.end(),
+                                        [focus](QWidget *field) { return field == focus || field->isAncestorOf(focus); });
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QWidget *focus = focusWidget();
-        if (focus == cobname && EmployeeId.isEmpty()) {
+        if (inEmployee && EmployeeId.isEmpty()) {
             PickEmployee();
             return;
         }
@@ -180,12 +184,12 @@ void TPieceWageEntry::keyPressEvent(QKeyEvent *event)
             edtqty->setFocus();
             return;
         }
-        if (focus == cobname || focus == edtqty || focus == edttotal) {
+        if (inEmployee || focus == edtqty || focus == edttotal) {
             focusNextChild();
             return;
         }
     }
-    if (event->key() == Qt::Key_Escape && focusWidget() == cobname) {
+    if (event->key() == Qt::Key_Escape && inEmployee) {
         reject();
         return;
     }

@@ -44,6 +44,8 @@ protected:
     void ShowAmount();
     // The price text "0": the message, the amount 0 and the focus on 取消.
     bool ZeroPrice();
+    // Where Enter opens the picker until an employee is chosen, and Esc cancels.
+    QList<QWidget *> m_employeeFields;
 
 private:
     QList<qint64> m_classIds, m_procedureIds;

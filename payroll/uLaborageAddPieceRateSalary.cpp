@@ -47,6 +47,7 @@ TAddSalaryPform::TAddSalaryPform(QChar Mode, const TPieceWageRecord &Record, con
     cobname->setMinimumWidth(240);
     setTabOrder(cobname, dtdate);
     setTabOrder(dtdate, cobworkk);
+    m_employeeFields << dtdate;
     connect(btbyes, &QPushButton::clicked, this, &TAddSalaryPform::btbyesClick);
 
     const QDate today = QDate::currentDate();

@@ -235,6 +235,10 @@ TEST_F(PieceWageWindows, RecordsOfTheMonthAreEnteredAtTheProceduresPrice)
         EnterLine(d, QStringLiteral("006"), 0, "15");
         EXPECT_EQ(d.edtcost->text(), QStringLiteral("1.2"));
         EXPECT_EQ(StrToFloatKind(3, d.edttotal->text()), 18);
+        // Enter in the date moves on once the employee is chosen.
+        d.dtdate->setFocus();
+        Press(d.focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(d.focusWidget(), d.cobworkk);
         d.dtdate->setDate(QDate(kYear, 4, 1));
         {
             TMessageFormScript refusal({QStringLiteral("myok")});
