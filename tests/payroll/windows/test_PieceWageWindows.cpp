@@ -445,3 +445,41 @@ TEST_F(PieceWageWindows, APriceChangeReachesEarnedWagesOnlyThroughRecompute)
     w->tbAll->click();
     EXPECT_EQ(w->Cell(row, 7), QStringLiteral("200"));
 }
+
+TEST_F(PieceWageWindows, TheMonthPickerOpensOnTodayAndCanFixTheYear)
+{
+    const QDate today = QDate::currentDate();
+    struct Case {
+        int year;
+        bool yearEditable;
+    };
+    for (const Case c : {Case{2001, true}, Case{21930, false}}) {
+        SCOPED_TRACE(c.year);
+        SelectDateScript = [&](TdlgSelectDate &d) {
+            Activate(d);
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("选择日期"));
+            EXPECT_EQ(d.udYear->value(), today.year());
+            EXPECT_EQ(d.cbMonth->currentText(), QString::number(today.month()));
+            EXPECT_EQ(d.udYear->isEnabled(), c.yearEditable);
+            // Enter goes from the month to 确定; a month chosen by keyboard.
+            d.cbMonth->setFocus();
+            Press(d.cbMonth, Qt::Key_Home);
+            Press(d.cbMonth, Qt::Key_Down);
+            Press(d.cbMonth, Qt::Key_Return);
+            EXPECT_EQ(d.focusWidget(), d.btnOk);
+            Press(d.btnOk, Qt::Key_Space);
+            return d.result();
+        };
+        int year = c.year, month = 0;
+        EXPECT_TRUE(SelectYearMonth(year, month));
+        EXPECT_EQ(year, today.year());
+        EXPECT_EQ(month, 2);
+    }
+    // Cancelled, nothing is chosen and the list does not open.
+    SelectDateScript = [](TdlgSelectDate &d) {
+        d.btnCancel->click();
+        return d.result();
+    };
+    mainWindow().RunCommand(QStringLiteral("计件数据录入"));
+    EXPECT_EQ(activeWindow<TESalaryPform>(), nullptr);
+}
