@@ -64,12 +64,11 @@ void TTemplateWindow::LoadTypes(qint64 select)
     m_switching = false;
     NdxGrid->clearContents();
     TClientDataSet rows;
-    const int result =
-        OpenPrepared(rows, [this](IVornServerAllDisp &s, int &r) { s.PrepareWorkOrderTemplates(m_mode, r); });
-    const int count = result < 0 ? 0 : rows.RecordCount();
-    NdxGrid->setRowCount(std::max(kMinRows, count + 1));
+    const bool any =
+        OpenPrepared(rows, [this](IVornServerAllDisp &s, int &r) { s.PrepareWorkOrderTemplates(m_mode, r); }) >= 0;
+    NdxGrid->setRowCount(std::max(kMinRows, (any ? rows.RecordCount() : 0) + 1));
     int chosen = 0, n = 0;
-    for (rows.First(); result >= 0 && !rows.Eof(); rows.Next(), ++n) {
+    for (any ? rows.First() : void(); any && !rows.Eof(); rows.Next(), ++n) {
         const qint64 id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
         const bool used = rows.FieldByName(QStringLiteral("Use")).AsInteger() != 0;
         QStringList cells{rows.FieldByName(QStringLiteral("CodeName")).AsString(), rows.FieldByName(QStringLiteral("ShortName")).AsString()};
@@ -94,12 +93,12 @@ void TTemplateWindow::LoadLines(qint64 typeId, qint64 select)
     const bool switching = m_switching;
     m_switching = false;
     TClientDataSet rows;
-    int result = -100;
-    if (typeId != 0)
-        result = OpenPrepared(rows, [&](IVornServerAllDisp &s, int &r) { s.PrepareWorkOrderTemplateLines(typeId, m_mode, r); });
-    ClearRows(result < 0 ? 0 : rows.RecordCount());
+    // No type, or none of its lines: an empty grid.
+    const bool any = typeId != 0
+        && OpenPrepared(rows, [&](IVornServerAllDisp &s, int &r) { s.PrepareWorkOrderTemplateLines(typeId, m_mode, r); }) >= 0;
+    ClearRows(any ? rows.RecordCount() : 0);
     int n = 0;
-    for (rows.First(); result >= 0 && !rows.Eof(); rows.Next(), ++n) {
+    for (any ? rows.First() : void(); any && !rows.Eof(); rows.Next(), ++n) {
         TTemplateLine line;
         line.EmployeeId = rows.FieldByName(QStringLiteral("PersonID")).AsString();
         line.EmployeeCode = rows.FieldByName(QStringLiteral("EUserCode")).AsString();

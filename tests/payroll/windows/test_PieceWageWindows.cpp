@@ -483,3 +483,45 @@ TEST_F(PieceWageWindows, TheMonthPickerOpensOnTodayAndCanFixTheYear)
     mainWindow().RunCommand(QStringLiteral("计件数据录入"));
     EXPECT_EQ(activeWindow<TESalaryPform>(), nullptr);
 }
+
+namespace {
+
+// The demonstration set with its master data alone: no classes, procedures or templates.
+class EmptyPieceWageWindows : public LoggedInTest {
+protected:
+    void TearDown() override
+    {
+        SelectDateScript = nullptr;
+        LoggedInTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(EmptyPieceWageWindows, WithoutProceduresOrTypesTheWindowsSaySoAndSaveNothing)
+{
+    mainWindow().RunCommand(QStringLiteral("计件工资模板"));
+    auto *t = activeWindow<TfrmWorkOrderTemplate>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->ChosenType(), 0);
+    EXPECT_FALSE(t->LineRow(0));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        Press(t->MainGrid, Qt::Key_Insert);
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("请先选择一种类型，如果没有，请先添加类型。"));
+    }
+    SelectDateScript = [](TdlgSelectDate &d) {
+        d.btnOk->click();
+        return d.result();
+    };
+    mainWindow().RunCommand(QStringLiteral("计件数据录入"));
+    auto *w = activeWindow<TESalaryPform>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->RowHolds(0));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        Press(w->MainGrid, Qt::Key_Return);   // Enter on an empty row adds
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("没有工序信息,请在工序基本信息中增加。"));
+    }
+    EXPECT_FALSE(w->RowHolds(0));
+}
