@@ -484,6 +484,48 @@ TEST_F(PieceWageWindows, TheMonthPickerOpensOnTodayAndCanFixTheYear)
     EXPECT_EQ(activeWindow<TESalaryPform>(), nullptr);
 }
 
+TEST_F(PieceWageWindows, TheQuantityFollowsATypedAmountAndAZeroPriceGivesNothing)
+{
+    ASSERT_EQ(FloatToStrKind(3, 1.0 / 3), QStringLiteral("0.33")) << "the set keeps two amount decimals";
+    for (const auto &[name, price] : {std::pair{QStringLiteral("计数"), 3.0}, std::pair{QStringLiteral("试工"), 0.0}}) {
+        int result = 0;
+        dm().GetAppServer().SaveWorkProcedure(0, QString(), QStringLiteral("装卸"), name, price, 0, QStringLiteral("A"), result);
+        ASSERT_GT(result, 0);
+    }
+    TESalaryPform *w = OpenMarch();
+    ASSERT_NE(w, nullptr);
+    // At 3, an amount of 10 is 3.33 pieces, and 3.33 pieces are paid 9.99.
+    PieceWageEditScript = [](TAddSalaryPform &d) {
+        d.ChooseClass(1);
+        EnterLine(d, QStringLiteral("004"), d.cobworko->findText(QStringLiteral("计数")), "1");
+        d.edttotal->setFocus();
+        d.edttotal->clear();
+        QTest::keyClicks(d.edttotal, QStringLiteral("10"));
+        Press(d.edttotal, Qt::Key_Tab);
+        EXPECT_EQ(d.edtqty->text(), FloatToStrKind(1, 3.33));
+        d.dtdate->setDate(QDate(kYear, 3, 20));
+        d.btbyes->click();
+        return d.result();
+    };
+    w->tbAdd->click();
+    EXPECT_EQ(StrToFloatKind(3, Scalar(QStringLiteral("select SumTo from AAAAAIT where date = '%1' and PersonID = '00004'").arg(March(20)))),
+              9.99);
+    // At 0, leaving the quantity says so and the amount is 0; the record still saves.
+    PieceWageEditScript = [](TAddSalaryPform &d) {
+        d.ChooseClass(1);
+        TMessageFormScript script({QStringLiteral("myok")});
+        EnterLine(d, QStringLiteral("004"), d.cobworko->findText(QStringLiteral("试工")), "7");
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("单件工价为0，总价为0"));
+        EXPECT_EQ(d.edttotal->text(), QStringLiteral("0"));
+        EXPECT_EQ(d.focusWidget(), d.btbno);
+        d.dtdate->setDate(QDate(kYear, 3, 21));
+        d.btbyes->click();
+        return d.result();
+    };
+    w->tbAdd->click();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAIT where date = '%1' and SumTo = 0").arg(March(21))), QStringLiteral("1"));
+}
+
 namespace {
 
 // The demonstration set with its master data alone: no classes, procedures or templates.
