@@ -84,6 +84,7 @@ void ChooseEmployee(const QString &code)
 void EnterLine(TPieceWageEntry &d, const QString &employeeCode, int procedureIndex, const char *quantity)
 {
     Activate(d);
+    d.EmployeeId.clear();   // so that Enter opens the picker
     d.cobname->setFocus();
     ChooseEmployee(employeeCode);
     Press(d.cobname, Qt::Key_Return);
