@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "PayrollWindow.h"
+#include "SharedLookups.h"
 #include "ShowMdiChild.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -97,9 +98,9 @@ TPieceWageList::TPieceWageList(const QString &Caption, const QString &Title, con
     MainGrid->horizontalHeader()->setStretchLastSection(true);
     MainGrid->setColumnWidth(0, 48);
     m_layout->addWidget(MainGrid);
-    connect(tbAdd, &QPushButton::clicked, this, [this] { tbAddClick(); });
-    connect(tbEdit, &QPushButton::clicked, this, [this] { tbEditClick(); });
-    connect(tbDel, &QPushButton::clicked, this, [this] { tbDelClick(); });
+    connect(tbAdd, &QPushButton::clicked, this, [this] { Run(tbAdd, [this] { tbAddClick(); }); });
+    connect(tbEdit, &QPushButton::clicked, this, [this] { Run(tbEdit, [this] { tbEditClick(); }); });
+    connect(tbDel, &QPushButton::clicked, this, [this] { Run(tbDel, [this] { tbDelClick(); }); });
     connect(tbExit, &QPushButton::clicked, this, &QWidget::close);
     connect(MainGrid, &QTableWidget::cellDoubleClicked, this, &TPieceWageList::EnterRow);
     resize(720, 460);
@@ -163,15 +164,18 @@ void TPieceWageList::SetRow(int row, const QStringList &cells, const QVariantLis
 
 void TPieceWageList::EnterRow()
 {
-    if (RowHolds(MainGrid->currentRow()))
-        tbEditClick();
-    else
-        tbAddClick();
+    (RowHolds(MainGrid->currentRow()) ? tbEdit : tbAdd)->click();
+}
+
+void TPieceWageList::Run(QPushButton *command, const std::function<void()> &action)
+{
+    WriteWorkLog(windowTitle(), command->text(), DataModule1->GetOperatorName() + command->text() + windowTitle());
+    action();
 }
 
 void TPieceWageList::keyPressEvent(QKeyEvent *event)
 {
-    if (!ListWindowKey(event, this, [this] { EnterRow(); }, [this] { tbAddClick(); }, [this] { tbDelClick(); }))
+    if (!ListWindowKey(event, this, [this] { EnterRow(); }, [this] { tbAdd->click(); }, [this] { tbDel->click(); }))
         TfrmBaseForm::keyPressEvent(event);
 }
 

@@ -79,6 +79,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void EnterRow();
+    // Writes the command's line of the operation log, then runs it.
+    void Run(QPushButton *command, const std::function<void()> &action);
     QVBoxLayout *m_layout;
 
 private:

@@ -42,7 +42,7 @@ TESalaryPform::TESalaryPform(QWidget *parent)
     bar->addWidget(ckbCurrent);
     m_layout->insertLayout(2, bar);
     connect(ckbCurrent, &QCheckBox::clicked, this, &TESalaryPform::LoadList);
-    connect(tbClass, &QPushButton::clicked, this, &TESalaryPform::tbClassClick);
+    connect(tbClass, &QPushButton::clicked, this, [this] { Run(tbClass, [this] { tbClassClick(); }); });
     connect(tbAll, &QPushButton::clicked, this, &TESalaryPform::tbAllClick);
     resize(860, 520);
 }

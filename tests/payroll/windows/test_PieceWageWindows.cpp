@@ -180,6 +180,9 @@ TEST_F(PieceWageWindows, ClassesAndProceduresAreEnteredOneAfterAnother)
     Press(classes->MainGrid, Qt::Key_Insert);
     EXPECT_EQ(opened, 2);
     ASSERT_EQ(Rows(*classes), 3);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHL where ModuleName = '工种信息' and ModuleEvent = '增加'")),
+              QStringLiteral("1"))
+        << "the command's line of the operation log";
     EXPECT_EQ(classes->Cell(2, 2), QStringLiteral("成品检验"));
 
     mainWindow().RunCommand(QStringLiteral("计件工序"));
