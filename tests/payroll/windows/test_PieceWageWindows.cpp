@@ -530,6 +530,37 @@ TEST_F(PieceWageWindows, TheQuantityFollowsATypedAmountAndAZeroPriceGivesNothing
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAIT where date = '%1' and SumTo = 0").arg(March(21))), QStringLiteral("1"));
 }
 
+TEST_F(PieceWageWindows, ARecordIsChangedInItsDialog)
+{
+    TESalaryPform *w = OpenMarch();
+    ASSERT_NE(w, nullptr);
+    const int row = RowOf(*w, 2, March(2));   // 杨磊's 120 装车 on the 2nd
+    ASSERT_EQ(w->Cell(row, 4), QStringLiteral("装车"));
+    const qint64 id = w->Hidden(row, 1).toLongLong();
+    PieceWageEditScript = [](TAddSalaryPform &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("修改计件工资信息"));
+        EXPECT_EQ(d.cobname->text(), QStringLiteral("杨磊"));
+        EXPECT_EQ(d.dtdate->date(), QDate(kYear, 3, 2));
+        EXPECT_EQ(d.cobworkk->currentText(), QStringLiteral("装卸"));
+        EXPECT_EQ(d.cobworko->currentText(), QStringLiteral("装车"));
+        EXPECT_EQ(d.edtcost->text(), QStringLiteral("2.5"));
+        Activate(d);
+        d.edtqty->setFocus();
+        d.edtqty->selectAll();
+        QTest::keyClicks(d.edtqty, QStringLiteral("100"));
+        Press(d.edtqty, Qt::Key_Return);   // on to the amount
+        EXPECT_EQ(StrToFloatKind(3, d.edttotal->text()), 250);
+        d.btbyes->click();
+        return d.result();
+    };
+    w->MainGrid->setCurrentCell(row, 1);
+    Press(w->MainGrid, Qt::Key_Return);
+    const int changed = RowOf(*w, 2, March(2));
+    EXPECT_EQ(w->Hidden(changed, 1).toLongLong(), id);
+    EXPECT_EQ(StrToFloatKind(1, w->Cell(changed, 5)), 100);
+    EXPECT_EQ(w->Cell(changed, 7), QStringLiteral("250"));
+}
+
 namespace {
 
 // The demonstration set with its master data alone: no classes, procedures or templates.
