@@ -70,6 +70,10 @@
 #include "uRPSettle.h"
 #include "uSalaryItems.h"
 #include "uSetPay.h"
+#include "uLaborageEmployeeWorkClassInfo.h"
+#include "uLaborageEmployeeWorkOrderInfo.h"
+#include "uLaboragePieceRateSalaryInfo.h"
+#include "uLaboragePieceRateTemplateManage.h"
 #include "uSqlQuery.h"
 #include "uSystemWorkLog.h"
 #include "uUpdateForm.h"
@@ -141,6 +145,10 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("核算方法"), [](QWidget *p) { ShowCaleMode(p); });
     RegisterCommandWindow(QStringLiteral("个人所得税"), [](QWidget *p) { ShowPersonTaxSetup(p); });
     RegisterCommandWindow(QStringLiteral("基本工资录入"), [](QWidget *p) { ShowSetPay(p); });
+    RegisterCommandWindow(QStringLiteral("计件工种"), [](QWidget *p) { ShowWorkClassList(180, p); });
+    RegisterCommandWindow(QStringLiteral("计件工序"), [](QWidget *p) { ShowWorkProcedureList(480, p); });
+    RegisterCommandWindow(QStringLiteral("计件工资模板"), [](QWidget *p) { ShowWorkOrderTemplate(483, p); });
+    RegisterCommandWindow(QStringLiteral("计件数据录入"), [](QWidget *p) { ShowPieceWageList(171, p); });
     RegisterCommandWindow(QStringLiteral("资产负债表"), [](QWidget *p) { ShowFinancialStatement(212, -1, p); });
     RegisterCommandWindow(QStringLiteral("利润表"), [](QWidget *p) { ShowFinancialStatement(213, -2, p); });
     RegisterCommandWindow(QStringLiteral("利润分配表"), [](QWidget *p) { ShowFinancialStatement(214, -4, p); });

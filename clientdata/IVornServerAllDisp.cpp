@@ -248,6 +248,86 @@ void IVornServerAllDisp::SaveBaseWage(qint64 IndexID, const QString &Wage, int I
     Result = InvokeForResult("SaveBaseWage", {IndexID, Wage, Incumbency, Result});
 }
 
+void IVornServerAllDisp::PrepareWorkClasses(int &Result)
+{
+    Result = InvokeForResult("PrepareWorkClasses", {Result});
+}
+
+void IVornServerAllDisp::PrepareWorkProcedures(int &Result)
+{
+    Result = InvokeForResult("PrepareWorkProcedures", {Result});
+}
+
+void IVornServerAllDisp::SaveWorkClass(qint64 ID, const QString &Empty, const QString &Name, const QString &Memo, int Zero,
+                                       const QString &Mode, int &Result)
+{
+    Result = InvokeForResult("SaveWorkClass", {ID, Empty, Name, Memo, Zero, Mode, Result});
+}
+
+void IVornServerAllDisp::SaveWorkProcedure(qint64 ID, const QString &Empty, const QString &ClassName, const QString &Name,
+                                           double Cost, int Zero, const QString &Mode, int &Result)
+{
+    Result = InvokeForResult("SaveWorkProcedure", {ID, Empty, ClassName, Name, Cost, Zero, Mode, Result});
+}
+
+void IVornServerAllDisp::DeleteWorkClass(qint64 ID, int &Result)
+{
+    Result = InvokeForResult("DeleteWorkClass", {ID, Result});
+}
+
+void IVornServerAllDisp::DeleteWorkProcedure(qint64 ID, int &Result)
+{
+    Result = InvokeForResult("DeleteWorkProcedure", {ID, Result});
+}
+
+void IVornServerAllDisp::SavePieceRate(qint64 ID, const QString &PersonID, const QString &Date, qint64 ProcedureID,
+                                       double Quantity, double Amount, const QString &Mode, int &Result)
+{
+    Result = InvokeForResult("SavePieceRate", {ID, PersonID, Date, ProcedureID, Quantity, Amount, Mode, Result});
+}
+
+void IVornServerAllDisp::DeletePieceRate(qint64 ID, int &Result)
+{
+    Result = InvokeForResult("DeletePieceRate", {ID, Result});
+}
+
+void IVornServerAllDisp::PreparePieceRates(const QString &Filter, const QString &FirstDay, const QString &LastDay,
+                                           int &Result)
+{
+    Result = InvokeForResult("PreparePieceRates", {Filter, FirstDay, LastDay, Result});
+}
+
+void IVornServerAllDisp::GetPayrollTotal(const QString &PersonID, const QString &FirstDay, const QString &LastDay,
+                                         double &Amount, int &Result)
+{
+    const wire::OperationCall call = Invoke("GetPayrollTotal", {PersonID, FirstDay, LastDay, Amount, Result});
+    Amount = DataValue::AsFloat(call.value("Amount"));
+    Result = DataValue::AsInteger(call.value("Result"));
+}
+
+void IVornServerAllDisp::PrepareWorkOrderTemplates(const QString &Mode, int &Result)
+{
+    Result = InvokeForResult("PrepareWorkOrderTemplates", {Mode, Result});
+}
+
+void IVornServerAllDisp::PrepareWorkOrderTemplateLines(qint64 ID, const QString &Mode, int &Result)
+{
+    Result = InvokeForResult("PrepareWorkOrderTemplateLines", {ID, Mode, Result});
+}
+
+void IVornServerAllDisp::SaveWorkOrderTemplate(qint64 ID, const QString &Name, const QString &Code, int Use,
+                                               const QString &Empty, const QString &Mode, int &Result)
+{
+    Result = InvokeForResult("SaveWorkOrderTemplate", {ID, Name, Code, Use, Empty, Mode, Result});
+}
+
+void IVornServerAllDisp::SaveWorkOrderTemplateLine(qint64 IndexID, qint64 ID, const QString &PersonID,
+                                                   qint64 ProcedureID, double Quantity, int Use, const QString &Mode,
+                                                   int &Result)
+{
+    Result = InvokeForResult("SaveWorkOrderTemplateLine", {IndexID, ID, PersonID, ProcedureID, Quantity, Use, Mode, Result});
+}
+
 void IVornServerAllDisp::DeleteSummaries(int ID, int KindID, const QString &Mode, int &Result)
 {
     Result = InvokeForResult("DeleteSummaries", {ID, KindID, Mode, Result});

@@ -294,6 +294,33 @@ public:
     // The wage as an exact amount text; Result negative when refused.
     void SaveBaseWage(qint64 IndexID, const QString &Wage, int Incumbency, int &Result);
 
+    // Piece wages: catalogues, records and templates. Prepare* leave their rows in
+    // "QueryProvider" (Result -100 none); a save answers the row's id, -1 a failure. The
+    // server pays a record at the price of its day, whatever Amount says.
+    void PrepareWorkClasses(int &Result);
+    void PrepareWorkProcedures(int &Result);
+    void SaveWorkClass(qint64 ID, const QString &Empty, const QString &Name, const QString &Memo, int Zero,
+                       const QString &Mode, int &Result);
+    // -2: the class has another procedure of the name.
+    void SaveWorkProcedure(qint64 ID, const QString &Empty, const QString &ClassName, const QString &Name, double Cost,
+                           int Zero, const QString &Mode, int &Result);
+    // -100: in use, kept.
+    void DeleteWorkClass(qint64 ID, int &Result);
+    void DeleteWorkProcedure(qint64 ID, int &Result);
+    void SavePieceRate(qint64 ID, const QString &PersonID, const QString &Date, qint64 ProcedureID, double Quantity,
+                       double Amount, const QString &Mode, int &Result);
+    void DeletePieceRate(qint64 ID, int &Result);
+    void PreparePieceRates(const QString &Filter, const QString &FirstDay, const QString &LastDay, int &Result);
+    // The employee's piece wage of the days from first to last.
+    void GetPayrollTotal(const QString &PersonID, const QString &FirstDay, const QString &LastDay, double &Amount,
+                         int &Result);
+    void PrepareWorkOrderTemplates(const QString &Mode, int &Result);
+    void PrepareWorkOrderTemplateLines(qint64 ID, const QString &Mode, int &Result);
+    void SaveWorkOrderTemplate(qint64 ID, const QString &Name, const QString &Code, int Use, const QString &Empty,
+                               const QString &Mode, int &Result);
+    void SaveWorkOrderTemplateLine(qint64 IndexID, qint64 ID, const QString &PersonID, qint64 ProcedureID,
+                                   double Quantity, int Use, const QString &Mode, int &Result);
+
 private:
     // Calls the operation with its arguments in the table's order (protocol's table of
     // operations checks them); the by-reference ones are read back from the call by name.

@@ -3,6 +3,7 @@
 #include "uBaseForm.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,4 +26,26 @@ QList<QPushButton *> AddToolbarAndTitle(QWidget *window, QVBoxLayout *layout, co
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
     return buttons;
+}
+
+bool ListWindowKey(QKeyEvent *event, QWidget *window, const std::function<void()> &open, const std::function<void()> &add,
+                   const std::function<void()> &remove)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        open();
+        return true;
+    case Qt::Key_Escape:
+        window->close();
+        return true;
+    case Qt::Key_Insert:
+        add();
+        return true;
+    case Qt::Key_Delete:
+        remove();
+        return true;
+    default:
+        return false;
+    }
 }

@@ -3,7 +3,9 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
+class QKeyEvent;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -12,3 +14,8 @@ class QWidget;
 // large type below it; the buttons in the order of their captions.
 QList<QPushButton *> AddToolbarAndTitle(QWidget *window, QVBoxLayout *layout, const QStringList &captions,
                                         const QString &title);
+
+// The keys of a list window: Enter opens the row, Esc closes, Insert adds, Delete deletes;
+// false for any other key.
+bool ListWindowKey(QKeyEvent *event, QWidget *window, const std::function<void()> &open, const std::function<void()> &add,
+                   const std::function<void()> &remove);

@@ -289,23 +289,8 @@ void TESalaryIform::tbDelClick()
 
 void TESalaryIform::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        tbEditClick();
-        return;
-    case Qt::Key_Escape:
-        close();
-        return;
-    case Qt::Key_Insert:
-        tbAddClick();
-        return;
-    case Qt::Key_Delete:
-        tbDelClick();
-        return;
-    default:
+    if (!ListWindowKey(event, this, [this] { tbEditClick(); }, [this] { tbAddClick(); }, [this] { tbDelClick(); }))
         TfrmBaseForm::keyPressEvent(event);
-    }
 }
 
 void ShowSalaryItemList(QWidget *parent)

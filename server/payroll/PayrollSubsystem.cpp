@@ -9,6 +9,9 @@ void registerPayroll(Catalogue &catalogue)
     registerWageItems(catalogue);
     registerPayrollTaxTable(catalogue.operations);
     registerBaseWages(catalogue.operations);
+    registerPieceWageCatalogue(catalogue.operations);
+    registerPieceWages(catalogue.operations);
+    registerWorkOrderTemplates(catalogue.operations);
 }
 
 } // namespace server

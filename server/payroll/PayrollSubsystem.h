@@ -1,6 +1,6 @@
 #pragma once
 // Payroll on the server: the wage items, the income-tax brackets and the base wages that the
-// salary sheet rests on.
+// salary sheet rests on, and the piece wages it reads.
 
 namespace server {
 
@@ -16,5 +16,11 @@ void registerWageItems(Catalogue &catalogue);
 void registerPayrollTaxTable(OperationRegistry &registry);
 // SaveBaseWage.
 void registerBaseWages(OperationRegistry &registry);
+// The work classes and procedures of piece wages.
+void registerPieceWageCatalogue(OperationRegistry &registry);
+// The piece-wage records and an employee's piece wage of a period.
+void registerPieceWages(OperationRegistry &registry);
+// The work-order templates.
+void registerWorkOrderTemplates(OperationRegistry &registry);
 
 } // namespace server

@@ -27,11 +27,12 @@ void runDataScript(const Database &db, const QString &resource)
     db.executeScript(dataText(resource));
 }
 
-// The books, the cashier that follows them and the asset cards behind their fixed assets
-// are written for any year: their dates and years stand as @YEAR@.
+// The books, the cashier that follows them, the asset cards behind their fixed assets and a
+// month of piece wages are written for any year: their dates and years stand as @YEAR@.
 void addDemoBooks(const Database &db, int year)
 {
-    for (const char *script : {":/data/demo/books.sql", ":/data/demo/cashier.sql", ":/data/demo/fixedassets.sql"})
+    for (const char *script : {":/data/demo/books.sql", ":/data/demo/cashier.sql", ":/data/demo/fixedassets.sql",
+                               ":/data/demo/piecewages.sql"})
         runRowScript(db, dataText(QString::fromLatin1(script)).replace(QLatin1String("@YEAR@"), QString::number(year)));
 }
 

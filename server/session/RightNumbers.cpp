@@ -46,6 +46,7 @@ QList<std::pair<QString, QList<int>>> commandTableWriters()
         {QStringLiteral("AAAAAGK"), {kComputeStatement, kSaveFormulas, kAuditStatement, kDeleteReport}},
         {QStringLiteral("AAAAAGN"), {kComputeStatement, kAuditStatement, kCustomReports, kDeleteReport}},
         {QStringLiteral("AAAAAIR"), {kIncomeTax}},
+        {QStringLiteral("AAAAAIT"), {kPieceWages}},
     };
 }
 

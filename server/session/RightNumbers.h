@@ -53,6 +53,10 @@ inline constexpr int kCashOpenings = 413;       // 现金期初录入
 inline constexpr int kBaseWages = 170;          // 基本工资录入
 inline constexpr int kWageItems = 481;          // 工资项目 and 核算方法
 inline constexpr int kIncomeTax = 482;          // 个人所得税: the taxable flags and the brackets
+inline constexpr int kPieceWages = 171;         // 计件数据录入
+inline constexpr int kWorkClasses = 180;        // 计件工种
+inline constexpr int kWorkProcedures = 480;     // 计件工序
+inline constexpr int kWorkOrderTemplates = 483; // 计件工资模板
 
 // The right that guards writing a master-data table (its list's right), by the table's
 // name as client SQL names it (case-blind); nothing for a table that is not master data.

@@ -236,6 +236,20 @@ const QList<ProxyCall> kProxyCalls = {
     {"SaveIncomeTaxTable", [](IVornServerAllDisp &s) { int r = 0; s.SaveIncomeTaxTable("5000", "0\t0\t0.03\t0", r); }},
     {"SaveIncomeTaxSetup", [](IVornServerAllDisp &s) { int r = 0; s.SaveIncomeTaxSetup("5000", 0, "1\t1", r); }},
     {"SaveBaseWage", [](IVornServerAllDisp &s) { int r = 0; s.SaveBaseWage(1, "4500.00", 1, r); }},
+    {"PrepareWorkClasses", [](IVornServerAllDisp &s) { int r = 0; s.PrepareWorkClasses(r); }},
+    {"PrepareWorkProcedures", [](IVornServerAllDisp &s) { int r = 0; s.PrepareWorkProcedures(r); }},
+    {"SaveWorkClass", [](IVornServerAllDisp &s) { int r = 0; s.SaveWorkClass(0, "", "装卸", "", 0, "A", r); }},
+    {"SaveWorkProcedure", [](IVornServerAllDisp &s) { int r = 0; s.SaveWorkProcedure(0, "", "装卸", "装车", 2.5, 0, "A", r); }},
+    {"DeleteWorkClass", [](IVornServerAllDisp &s) { int r = 0; s.DeleteWorkClass(999999, r); }},
+    {"DeleteWorkProcedure", [](IVornServerAllDisp &s) { int r = 0; s.DeleteWorkProcedure(999999, r); }},
+    {"SavePieceRate", [](IVornServerAllDisp &s) { int r = 0; s.SavePieceRate(1, "00001", "2026-03-02", 1, 3, 7.5, "A", r); }},
+    {"DeletePieceRate", [](IVornServerAllDisp &s) { int r = 0; s.DeletePieceRate(999999, r); }},
+    {"PreparePieceRates", [](IVornServerAllDisp &s) { int r = 0; s.PreparePieceRates("F", "", "", r); }},
+    {"GetPayrollTotal", [](IVornServerAllDisp &s) { int r = 0; double a = 0; s.GetPayrollTotal("00001", "2026-03-01", "2026-03-31", a, r); }},
+    {"PrepareWorkOrderTemplates", [](IVornServerAllDisp &s) { int r = 0; s.PrepareWorkOrderTemplates("A", r); }},
+    {"PrepareWorkOrderTemplateLines", [](IVornServerAllDisp &s) { int r = 0; s.PrepareWorkOrderTemplateLines(0, "A", r); }},
+    {"SaveWorkOrderTemplate", [](IVornServerAllDisp &s) { int r = 0; s.SaveWorkOrderTemplate(0, "白班", "", 1, "", "A", r); }},
+    {"SaveWorkOrderTemplateLine", [](IVornServerAllDisp &s) { int r = 0; s.SaveWorkOrderTemplateLine(0, 1, "00001", 1, 5, 1, "A", r); }},
 };
 
 // The public methods that the proxy's header declares (found by its name, which is unique

@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "Decimal.h"
 #include "MultiColumnStepBack.h"
+#include "PieceWageStepBack.h"
 #include "PgTestSession.h"
 #include "ClusterDatabase.h"
 #include "RowCopy.h"
@@ -322,6 +323,8 @@ TEST_F(StorageCopies, DamagedOrStoppedRestoresLeaveTheSetOnPostgresAsItWas)
 
 namespace {
 
+constexpr int kMultiColumnOperatorStep = 61;
+
 // The account-set schema version before `version`, as the scripts number their steps (the
 // numbers have gaps).
 int previousSetVersion(int version)
@@ -341,10 +344,11 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     QFile current(backupFileOf(onSqlite, QStringLiteral("elder")));
     ASSERT_TRUE(current.open(QIODevice::ReadOnly));
     QTemporaryDir scratch;
-    // Back by the last schema step, which puts the operator into the multi-column books' key.
+    // Back before the step that puts the operator into the multi-column books' key (061), and
+    // the piece wages' after it.
     const QByteArray older = changedBackup(current.readAll(), scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
-        db.executeScript(kUndoMultiColumnOperatorStep);
-        db.setUserVersion(previousSetVersion(db.userVersion()));
+        db.executeScript(kUndoPieceWageStep + kUndoMultiColumnOperatorStep);
+        db.setUserVersion(previousSetVersion(kMultiColumnOperatorStep));
     });
     ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("older")), older));
 
@@ -353,7 +357,7 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     ASSERT_TRUE(desk);
     const int latest = openOnCluster(QStringLiteral("ledra_set_elderdesk")).userVersion();
     ASSERT_EQ(restoreFile(*desk, onPostgres, QStringLiteral("ElderPg"), QStringLiteral("older")), 0);
-    EXPECT_EQ(openOnCluster(QStringLiteral("ledra_set_elderpg")).userVersion(), previousSetVersion(latest));
+    EXPECT_EQ(openOnCluster(QStringLiteral("ledra_set_elderpg")).userVersion(), previousSetVersion(kMultiColumnOperatorStep));
 
     // Opening it steps its schema forward, and the set keeps books.
     VoucherTestClient restored;

@@ -2,6 +2,7 @@
 // each operator keeps his own copy.
 
 #include "MultiColumnStepBack.h"
+#include "PieceWageStepBack.h"
 #include "ServerTestClient.h"
 #include "SetFileWrite.h"
 
@@ -34,10 +35,10 @@ TEST(MultiColumnBooksOfOlderSets, EachOperatorGetsACopyOfTheSharedBooks)
         parent = rows.rows[0][0].toString();
         children = {rows.rows[0][1].toString(), rows.rows[1][1].toString()};
     }
-    // The tables as they were before the operator came into the key, with one book, and a
-    // second operator.
+    // The tables as they were before the operator came into the key (and the steps after),
+    // with one book, and a second operator.
     ExecOnSet(server, QStringLiteral("Old"),
-              kUndoMultiColumnOperatorStep
+              kUndoPieceWageStep + kUndoMultiColumnOperatorStep
                   + QStringLiteral("INSERT INTO ASONCOLNDX (ORDERID, SelfID, DIRECTION, LongName) VALUES (5, '%1', 'd', '费用');"
                              "INSERT INTO ASONCOL (ORDERID, Position, SelfID, LongName) VALUES (5, 1, '%2', '甲'), (5, 2, '%3', NULL);"
                              "INSERT INTO AAAAADG (SelfID, ParentID, LongName, CodeName) VALUES ('00007', '', '李娜', '00007');"

@@ -4,6 +4,7 @@
 // check of the cards against the ledger, and every write refused without its window's right.
 
 #include "FixedAssetCalls.h"
+#include "PieceWageStepBack.h"
 #include "SetFileWrite.h"
 
 #include <gtest/gtest.h>
@@ -425,9 +426,9 @@ TEST(FixedAssetsOfOlderSets, ASetMadeBeforeTheFixedAssetsGetsThemWhenOpened)
     ASSERT_TRUE(server.createAccountSet(QStringLiteral("Old"), QStringLiteral("旧账套")));
     int version = 0;
     {
-        // Back before the fixed assets, and before the payroll step that followed them.
+        // Back before the fixed assets, and before the payroll steps that followed them.
         ExecOnSet(server, QStringLiteral("Old"),
-                  kUndoFixedAssetStep + QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
+                  kUndoPieceWageStep + kUndoFixedAssetStep + QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
         server::Database old = openServerDatabase(server, QStringLiteral("Old"));
         version = old.userVersion();
         old.setUserVersion(57);
