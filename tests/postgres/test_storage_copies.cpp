@@ -7,6 +7,7 @@
 #include "AdminCalls.h"
 #include "Database.h"
 #include "Decimal.h"
+#include "CashierRegistersStepBack.h"
 #include "MultiColumnStepBack.h"
 #include "PgTestSession.h"
 #include "ClusterDatabase.h"
@@ -341,10 +342,11 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     QFile current(backupFileOf(onSqlite, QStringLiteral("elder")));
     ASSERT_TRUE(current.open(QIODevice::ReadOnly));
     QTemporaryDir scratch;
-    // Back by the last schema step, which puts the operator into the multi-column books' key.
+    // Back by the last two schema steps: the cashier's registers, and the operator in the
+    // multi-column books' key.
     const QByteArray older = changedBackup(current.readAll(), scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
-        db.executeScript(kUndoMultiColumnOperatorStep);
-        db.setUserVersion(previousSetVersion(db.userVersion()));
+        db.executeScript(kUndoCashierRegistersStep + kUndoMultiColumnOperatorStep);
+        db.setUserVersion(previousSetVersion(previousSetVersion(db.userVersion())));
     });
     ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("older")), older));
 

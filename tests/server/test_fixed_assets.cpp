@@ -3,6 +3,7 @@
 // a card written and read back whole with the server's own net value and depreciation, the
 // check of the cards against the ledger, and every write refused without its window's right.
 
+#include "CashierRegistersStepBack.h"
 #include "FixedAssetCalls.h"
 #include "SetFileWrite.h"
 
@@ -427,7 +428,8 @@ TEST(FixedAssetsOfOlderSets, ASetMadeBeforeTheFixedAssetsGetsThemWhenOpened)
     {
         // Back before the fixed assets, and before the payroll step that followed them.
         ExecOnSet(server, QStringLiteral("Old"),
-                  kUndoFixedAssetStep + QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
+                  kUndoFixedAssetStep + kUndoCashierRegistersStep
+                      + QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
         server::Database old = openServerDatabase(server, QStringLiteral("Old"));
         version = old.userVersion();
         old.setUserVersion(57);
