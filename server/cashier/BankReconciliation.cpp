@@ -6,7 +6,10 @@
 // is never marked twice, also by two cashiers at once; another cashier's pending mark shows
 // as held ("待"), never as reconciled. Saving turns the session's pending marks into saved
 // reconciliations (IsCheck 1, CheckDate, '自' or '手') when they balance crosswise on each
-// subject: what the company took in, the bank paid out, and the other way round.
+// subject: what the company took in, the bank paid out, and the other way round. Each keeps
+// its pair (CheckPair): an automatic match's journal entry and statement line, or a
+// subject's hand ticks saved together; a line is outstanding at a day while a line of the
+// other side of its pair came after it.
 
 #include "CashierBooks.h"
 
@@ -17,6 +20,8 @@
 #include "RightNumbers.h"
 #include "Session.h"
 #include "SetParameters.h"
+
+#include <QHash>
 
 namespace server::cashier {
 
@@ -95,9 +100,26 @@ int markRow(const Session &session, const Journal &j, qint64 id, bool automatic)
         return kFailed;   // already reconciled
     if (!db.query(QStringLiteral("SELECT 1 FROM BankCheckPending WHERE Kind = ? AND DailyAcntID = ?"), {j.kind, id}).rows.isEmpty())
         return kExists;   // marked in this or another session
+    const QString owner = markOwner(session);
+    // An automatic statement mark completes the session's last journal match still alone;
+    // a journal mark starts a match.
+    qint64 pair = 0;
+    if (automatic && j.kind == 2)
+        pair = db.query(QStringLiteral("SELECT coalesce(max(Pair), 0) FROM BankCheckPending p WHERE Owner = ? AND Kind = 1 "
+                                       "AND Pair > 0 AND NOT EXISTS (SELECT 1 FROM BankCheckPending s WHERE s.Owner = p.Owner "
+                                       "AND s.Kind = 2 AND s.Pair = p.Pair)"),
+                        {owner})
+                   .rows.value(0)
+                   .value(0)
+                   .toLongLong();
+    if (automatic && pair == 0)
+        pair = db.query(QStringLiteral("SELECT coalesce(max(Pair), 0) + 1 FROM BankCheckPending WHERE Owner = ?"), {owner})
+                   .rows.value(0)
+                   .value(0)
+                   .toLongLong();
     ServerWrite serverRows(db);
-    db.execute(QStringLiteral("INSERT INTO BankCheckPending (Kind, DailyAcntID, Mark, OperatorID, Owner) VALUES (?, ?, ?, ?, ?)"),
-               {j.kind, id, automatic ? QStringLiteral("自") : QStringLiteral("√"), session.operatorId(), markOwner(session)});
+    db.execute(QStringLiteral("INSERT INTO BankCheckPending (Kind, DailyAcntID, Mark, OperatorID, Owner, Pair) VALUES (?, ?, ?, ?, ?, ?)"),
+               {j.kind, id, automatic ? QStringLiteral("自") : QStringLiteral("√"), session.operatorId(), owner, pair});
     return kDone;
 }
 
@@ -109,17 +131,30 @@ int saveMarks(const Session &session, const QString &date)
         return kCashierBadDate;
     if (!pendingBalances(db, owner))
         return kUnbalanced;
+    // Pairs are numbered on from the highest saved: an automatic match each, the hand ticks
+    // of a subject together.
+    qint64 next = db.query(QStringLiteral("SELECT max(n) FROM (SELECT coalesce(max(CheckPair), 0) AS n FROM AAAAAHU "
+                                          "UNION ALL SELECT coalesce(max(CheckPair), 0) FROM AAAAAHT) m"))
+                      .rows.value(0)
+                      .value(0)
+                      .toLongLong();
+    const wire::DataPacket marks = db.query(
+        QStringLiteral("SELECT p.Kind, p.DailyAcntID, p.Mark, p.Pair, coalesce(u.AccountID, t.AccountID) FROM BankCheckPending p "
+                       "LEFT JOIN AAAAAHU u ON p.Kind = 1 AND u.BankDailyAcntID = p.DailyAcntID "
+                       "LEFT JOIN AAAAAHT t ON p.Kind = 2 AND t.BankCheckBillID = p.DailyAcntID "
+                       "WHERE p.Owner = ? ORDER BY p.Pair, p.Kind, p.DailyAcntID"),
+        {owner});
+    QHash<QString, qint64> pairs;
     ServerWrite serverRows(db);
-    for (const int kind : {1, 2}) {
-        const Journal &j = *journal(kind);
-        db.execute(QStringLiteral("UPDATE %1 SET IsCheck = 1, CheckDate = ?, IsAutoCheck = (SELECT CASE p.Mark WHEN '自' "
-                                  "THEN '自' ELSE '手' END FROM BankCheckPending p WHERE p.Kind = %2 AND p.DailyAcntID = %1.%3) "
-                                  "WHERE IsCheck = 0 AND %3 IN (SELECT DailyAcntID FROM BankCheckPending WHERE Kind = %2 "
-                                  "AND Owner = ?)")
-                       .arg(j.table)
-                       .arg(kind)
-                       .arg(j.idColumn),
-                   {date, owner});
+    for (const QVariantList &m : marks.rows) {
+        const Journal &j = *journal(m[0].toInt());
+        const bool automatic = m[2].toString() == QStringLiteral("自");
+        const QString key = automatic ? QStringLiteral("a%1").arg(m[3].toLongLong()) : u'h' + m[4].toString();
+        if (!pairs.contains(key))
+            pairs.insert(key, ++next);
+        db.execute(QStringLiteral("UPDATE %1 SET IsCheck = 1, CheckDate = ?, IsAutoCheck = ?, CheckPair = ? WHERE %2 = ? AND IsCheck = 0")
+                       .arg(j.table, j.idColumn),
+                   {date, automatic ? QStringLiteral("自") : QStringLiteral("手"), pairs.value(key), m[1]});
     }
     db.execute(QStringLiteral("DELETE FROM BankCheckPending WHERE Owner = ?"), {owner});
     return kDone;
@@ -132,7 +167,7 @@ int cancelReconciliations(const Database &db, const QString &start, const QStrin
     ServerWrite serverRows(db);
     qint64 cancelled = 0;
     for (const int kind : {1, 2})
-        cancelled += db.execute(QStringLiteral("UPDATE %1 SET IsCheck = 0, CheckDate = '', IsAutoCheck = '' "
+        cancelled += db.execute(QStringLiteral("UPDATE %1 SET IsCheck = 0, CheckDate = '', IsAutoCheck = '', CheckPair = 0 "
                                                "WHERE IsCheck = 1 AND CheckDate >= ? AND CheckDate <= ?")
                                     .arg(journal(kind)->table),
                                 {start, end});
@@ -182,12 +217,14 @@ void bankReconciliationRequest(Session &session, OperationArgs &args)
 }
 
 // The outstanding items at the end of a day: lines of the subjects dated by then (opening
-// items always) that were not reconciled by then.
+// items always) that are not reconciled, or whose pair has a line of the other side dated
+// after the day.
 QString outstanding(const Journal &j)
 {
-    return QStringLiteral("FROM %1 WHERE %2 AND (Period = 0 OR KeepAcntDate <= ?) "
-                          "AND NOT (IsCheck = 1 AND CheckDate <> '' AND CheckDate <= ?)")
-        .arg(j.table, QStringLiteral("%1"));
+    const Journal &other = *journal(j.kind == 1 ? 2 : 1);
+    return QStringLiteral("FROM %1 d WHERE %3 AND (d.Period = 0 OR d.KeepAcntDate <= ?) AND (d.IsCheck = 0 OR (d.CheckPair <> 0 "
+                          "AND EXISTS (SELECT 1 FROM %2 o WHERE o.CheckPair = d.CheckPair AND o.Period > 0 AND o.KeepAcntDate > ?)))")
+        .arg(j.table, other.table, QStringLiteral("%1"));
 }
 
 struct ItemLine {
@@ -200,11 +237,11 @@ QList<ItemLine> itemLines(const Database &db, const Journal &j, const QStringLis
                           const QString &end)
 {
     QVariantList binds;
-    const QString where = inSubjects(QStringLiteral("AccountID"), subjects, binds);
+    const QString where = inSubjects(QStringLiteral("d.AccountID"), subjects, binds);
     binds << end << end;
     const wire::DataPacket rows = db.query(
-        QStringLiteral("SELECT KeepAcntDate, Summary, %1 ").arg(amount) + outstanding(j).arg(where)
-            + QStringLiteral(" AND %1 <> 0 ORDER BY KeepAcntDate, SerialNo").arg(amount),
+        QStringLiteral("SELECT d.KeepAcntDate, d.Summary, d.%1 ").arg(amount) + outstanding(j).arg(where)
+            + QStringLiteral(" AND d.%1 <> 0 ORDER BY d.KeepAcntDate, d.SerialNo").arg(amount),
         binds);
     QList<ItemLine> lines;
     for (const QVariantList &r : rows.rows)

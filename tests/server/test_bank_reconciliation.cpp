@@ -3,7 +3,8 @@
 // test works out from the entries; saved reconciliations leave exactly the unmatched lines
 // outstanding, and cancelling them brings them back. Marks are pending per session: another
 // session sees them held, never done, cannot mark the same line, and a save of marks that do
-// not agree is refused. The openings' figures are the opening balances and items.
+// not agree is refused. A reconciled pair whose other side came later is open on the days
+// between. The openings' figures are the opening balances and items.
 
 #include "CashierFixture.h"
 
@@ -34,7 +35,7 @@ protected:
         companyIn = entry(1, 3, 50, 0);
         companyOut = entry(1, 4, 0, 80);
         bankReceived = entry(2, 1, 0, 300);
-        bankPaid = entry(2, 2, 120, 0);
+        bankPaid = entry(2, 3, 120, 0);   // the bank pays a day after the company
         interest = entry(2, 5, 0, 15);
         fee = entry(2, 6, 7, 0);
     }
@@ -103,8 +104,12 @@ TEST_F(BankReconciliation, StatementAgreesAndLeavesExactlyTheUnmatchedLinesOutst
     EXPECT_EQ(cell(all, 2, "IsCheck").toInt(), 0);
     EXPECT_EQ(cell(all, 2, "IsAutoCheck").toString(), QString());
 
-    // At a day before the reconciliation date the matched lines are still open there.
-    EXPECT_EQ(adjusted(day(2, 7)), qMakePair(book + 30000 + 1500 - 12000 - 700, bank + 30000 + 5000 - 12000 - 8000));
+    // On the day the company paid, the bank had not: that payment was open then, though
+    // reconciled since; the receipt both booked that day was not.
+    EXPECT_EQ(adjusted(day(2, 2)), qMakePair(qint64(118000), qint64(130000 - 12000)));
+    const wire::DataPacket early = balanceAdjust(*maker, kBank, day(2, 2));
+    EXPECT_EQ(centsOf(cell(early, 0, "CoTotal")), 118000);
+    EXPECT_EQ(centsOf(cell(early, 0, "BankTotal")), 130000);
 
     // Cancelling the day's reconciliations opens the lines again; once more finds none.
     EXPECT_EQ(reconcile(*maker, 4, 0, 0, 0, day(2, 8), day(2, 8)), 0);

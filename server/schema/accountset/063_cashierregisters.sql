@@ -2,7 +2,9 @@
 -- number, unique per bank among those not deleted; the bank bills (BankBill); and the
 -- reconciliation marks of the bank journal and statement that a cashier has made but not
 -- yet saved (BankCheckPending), one a line, so that two cashiers never mark a line twice and
--- neither sees the other's unsaved marks as done. Only the server writes them (BuyCheques,
+-- neither sees the other's unsaved marks as done. A saved reconciliation keeps its pair
+-- (CheckPair): the journal entries and statement lines reconciled together, so that the
+-- balance reconciliation statement at a day knows which were still open then. Only the server writes them (BuyCheques,
 -- ChequeUseRequest, DeleteCheque, BillBookRequest, BankReconciliationRequest), so the order
 -- of a cheque's or a bill's states holds on every road; client SQL reads them.
 CREATE TABLE AAAAAHW (
@@ -37,15 +39,19 @@ CREATE TABLE BankBill (
 );
 
 -- Kind 1 a bank journal entry, 2 a statement line; Mark '自' matched automatically, '√'
--- ticked by hand; Owner the session that made it, OperatorID its operator.
+-- ticked by hand; Pair the automatic match it belongs to (0 for hand ticks, which pair by
+-- subject when saved); Owner the session that made it, OperatorID its operator.
 CREATE TABLE BankCheckPending (
     Kind        INTEGER NOT NULL CHECK (Kind IN (1, 2)),
     DailyAcntID INTEGER NOT NULL,
     Mark        TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS,
     OperatorID  TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS,
     Owner       TEXT    NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS,
+    Pair        INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (Kind, DailyAcntID)
 );
+ALTER TABLE AAAAAHU ADD COLUMN CheckPair INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE AAAAAHT ADD COLUMN CheckPair INTEGER NOT NULL DEFAULT 0;
 
 CREATE TRIGGER AAAAAHW_server_insert BEFORE INSERT ON AAAAAHW WHEN ledra_server_write() = 0
 BEGIN SELECT RAISE(ABORT, '支票只能通过支票管理窗口登记'); END;
