@@ -61,12 +61,14 @@
 #include "uCaleMode.h"
 #include "uBankBalanceAdjust.h"
 #include "uBankCheck.h"
+#include "uCashBankDateReport.h"
 #include "uDailyAccount.h"
 #include "uIniBankAdjust.h"
 #include "uIniCash.h"
 #include "uPersonTaxSetup.h"
 #include "uRPOpen.h"
 #include "uRPOpenMonth.h"
+#include "uRPAndAccountCheck.h"
 #include "uRPSettle.h"
 #include "uSalaryItems.h"
 #include "uSetPay.h"
@@ -139,6 +141,8 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("银行对账单"), [](QWidget *p) { ShowDailyAccount(jkStatement, false, QString(), p); });
     RegisterCommandWindow(QStringLiteral("银行对账"), [](QWidget *p) { ShowBankCheck(p); });
     RegisterCommandWindow(QStringLiteral("余额调节表"), [](QWidget *p) { ShowBankBalanceAdjust(p); });
+    RegisterCommandWindow(QStringLiteral("会计对账"), [](QWidget *p) { ShowRPAndAccountCheck(p); });
+    RegisterCommandWindow(QStringLiteral("资金日报表"), [](QWidget *p) { ShowCashBankDayReport(p); });
     // Payroll.
     RegisterCommandWindow(QStringLiteral("工资项目"), [](QWidget *p) { ShowSalaryItemList(p); });
     RegisterCommandWindow(QStringLiteral("核算方法"), [](QWidget *p) { ShowCaleMode(p); });

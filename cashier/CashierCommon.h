@@ -38,6 +38,10 @@ QStringList MonthItems(const QString &gap = QStringLiteral(" "));
 QString AmountFieldText(const Decimal &value);
 std::optional<Decimal> ReadAmountText(const QString &text);
 
+// Stores an opening balance (kind 0 cash, 1 bank journal, 2 bank statement) through AAAABJM;
+// false, after saying why, when it fails.
+bool SaveCashierOpening(int Kind, const QString &SubjectID, const QString &SubjectName, const Decimal &Amount);
+
 // One cash or bank subject as the windows name it, with its stored opening.
 struct TCashierSubject {
     QString SelfID, CodeName, LongName;

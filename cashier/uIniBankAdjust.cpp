@@ -181,26 +181,9 @@ bool TfrmIniBankAdjust::SaveBankOpening()
         return true;
     if (m_subject.Count() == 0)
         return false;
-    for (const auto &[kind, amount] : {std::pair{1, m_journal}, std::pair{2, m_statement}}) {
-        int result = 0;
-        try {
-            DataModule1->GetAppServer().OpenQuery(
-                QStringLiteral("exec AAAABJM %1, %2, %3, 0").arg(kind).arg(SqlLiteral(m_subject.GetSelfID(0)), amount.rescaled(2).toString()),
-                result);
-        } catch (const std::exception &e) {
-            ShowCashierError(QString::fromUtf8(e.what()));
+    for (const auto &[kind, amount] : {std::pair{1, m_journal}, std::pair{2, m_statement}})
+        if (!SaveCashierOpening(kind, m_subject.GetSelfID(0), m_subject.GetLongName(0), amount))
             return false;
-        }
-        if (result == resultcode::kJournalSubjectGone) {
-            ShowCashierError(QStringLiteral("存盘时发生错误！%1错误信息：科目\"%2\"已被分类或删除！")
-                                 .arg(QStringLiteral("\n"), m_subject.GetLongName(0)));
-            return false;
-        }
-        if (result != 0) {
-            ShowCashierError(QStringLiteral("存盘时发生未知错误！%1错误代码： %2 ").arg(QStringLiteral("\n")).arg(result));
-            return false;
-        }
-    }
     m_modified = false;
     return true;
 }

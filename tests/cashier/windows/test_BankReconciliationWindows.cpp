@@ -2,18 +2,25 @@
 // matching pairs March's movements that both sides have, the saved reconciliation leaves the
 // cheque the bank has not paid and the interest the books lack outstanding, and the balance
 // reconciliation statement lists exactly those and balances. Hand ticks that do not agree
-// fail the manual reconciliation and cannot be saved.
+// fail the manual reconciliation and cannot be saved. The ledger check and the funds daily
+// report read the demonstration books.
 
 #include "LoggedInTest.h"
 #include "WhenModalShows.h"
 
+#include "CashierCommon.h"
 #include "StringExGrid.h"
+#include "uCashBankDateReport.h"
 #include "uBankBalanceAdjust.h"
 #include "uBankCheck.h"
 #include "uBankCheckDialogs.h"
+#include "uDailyQueryCond.h"
 #include "uMessageForm.h"
+#include "uRPAndAccountCheck.h"
 
 #include <QDateEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QLabel>
 #include <QTest>
 
@@ -157,4 +164,82 @@ TEST_F(BankReconciliationWindows, HandTicksThatDoNotAgreeFailAndCannotBeSaved)
     ASSERT_EQ(cancel.Shown.size(), 2);
     EXPECT_EQ(cancel.Shown[0].Text, QStringLiteral("注意！取消对账后不可恢复，只能重新对账，继续吗？"));
     EXPECT_EQ(cancel.Shown[1].Text, QStringLiteral("注意！选择时间区域没有对账记录不能取消对账！"));
+}
+
+namespace {
+
+// The demonstration set as a new user gets it, read only.
+class CashierReportWindows : public LoggedInTest {
+public:
+    CashierReportWindows() : LoggedInTest(LoginOn(LoginSet::DemoBooks)) {}
+};
+
+} // namespace
+
+// 会计对账 of the cash subject over the current period: the journal follows the vouchers, so
+// every day's difference is nil, and the balances run back from the end date's.
+TEST_F(CashierReportWindows, LedgerCheckShowsNoDifferenceWhereTheJournalFollowsTheVouchers)
+{
+    WhenModalShows<TfrmDailyQueryCond>([](TfrmDailyQueryCond &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("会计对账查询条件"));
+        d.btnOk->click();
+    });
+    mainWindow().RunCommand(QStringLiteral("会计对账"));
+    TfrmRPAndAccountCheck *w = activeWindow<TfrmRPAndAccountCheck>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->MainGrid->GridCols()[TfrmRPAndAccountCheck::colMonth]->Caption1(), w->Cond.StartDate.left(4));
+    int rows = 0;
+    while (!w->MainGrid->Cells(TfrmRPAndAccountCheck::colDay, rows + 1).isEmpty())
+        ++rows;
+    ASSERT_GE(rows, 2);
+    for (int r = 1; r <= rows; ++r) {
+        EXPECT_TRUE(w->MainGrid->Cells(TfrmRPAndAccountCheck::colDebitDiff, r).isEmpty()) << r;
+        EXPECT_EQ(w->MainGrid->Cells(TfrmRPAndAccountCheck::colBalanceDiff, r), QStringLiteral("0.00")) << r;
+    }
+    EXPECT_EQ(w->MainGrid->Cells(TfrmRPAndAccountCheck::colRPBalance, rows), AmountFieldText(w->CashierBalance()));
+    EXPECT_EQ(w->MainGrid->Cells(TfrmRPAndAccountCheck::colBalance, rows), AmountFieldText(w->LedgerBalance()));
+    // A day's balance is the next day's less its debits plus its credits.
+    const auto amount = [w](int col, int row) { return ReadAmountText(w->MainGrid->Cells(col, row)).value_or(Decimal(0, 4)); };
+    EXPECT_EQ(amount(TfrmRPAndAccountCheck::colRPBalance, rows - 1),
+              amount(TfrmRPAndAccountCheck::colRPBalance, rows) - amount(TfrmRPAndAccountCheck::colRPDebit, rows)
+                  + amount(TfrmRPAndAccountCheck::colRPCredit, rows));
+}
+
+// 资金日报表 of the day the first bank account received its first payment: the parent and its
+// accounts are listed, the total sums only the leaves; a blank code is refused.
+TEST_F(CashierReportWindows, FundsDailyReportTotalsTheLeavesOfTheDay)
+{
+    const QString day = Scalar(QStringLiteral("SELECT min(KeepAcntDate) FROM AAAAAHU WHERE Period > 0"));
+    WhenModalShows<TSCNCashDateReportForm>([day](TSCNCashDateReportForm &d) {
+        TMessageFormScript refused;
+        d.StartAtype_Edit->clear();
+        d.btnOk->click();
+        ASSERT_EQ(refused.Shown.size(), 1);
+        EXPECT_EQ(refused.Shown[0].Text, QStringLiteral("请输入合法的会计科目编号！"));
+        d.StartAtype_Edit->setFocus();
+        QTest::keyClicks(d.StartAtype_Edit, QStringLiteral("1002"));
+        d.EndAtype_Edit->setFocus();
+        d.EndAtype_Edit->selectAll();
+        QTest::keyClicks(d.EndAtype_Edit, QStringLiteral("1002"));
+        d.EndClass_Edit->setFocus();
+        QTest::keyClick(d.EndClass_Edit, Qt::Key_Up);
+        d.Cur_DateEdit->setDate(QDate::fromString(day, Qt::ISODate));
+        d.btnOk->click();
+        EXPECT_EQ(d.Cond.FirstLevel, 2);
+        EXPECT_EQ(d.Cond.LastLevel, 3);
+    });
+    mainWindow().RunCommand(QStringLiteral("资金日报表"));
+    auto *w = activeWindow<TCNCashBankDateReportForm>();
+    ASSERT_NE(w, nullptr);
+    const auto cell = [w](int col, int row) { return w->MainGrid->Cells(col, row); };
+    EXPECT_EQ(cell(TCNCashBankDateReportForm::colCode, 1), QStringLiteral("1002"));
+    int total = 1;
+    while (cell(TCNCashBankDateReportForm::colCode, total) != QStringLiteral("合计"))
+        ASSERT_LT(++total, 10);
+    EXPECT_EQ(total, 5) << "1002 and its three accounts";
+    EXPECT_EQ(cell(TCNCashBankDateReportForm::colDebit, 1), QStringLiteral("67800.00"));
+    EXPECT_EQ(cell(TCNCashBankDateReportForm::colDebit, total), QStringLiteral("67800.00")) << "the parent is not summed";
+    EXPECT_EQ(cell(TCNCashBankDateReportForm::colBeforeSide, total), QStringLiteral("借"));
+    EXPECT_EQ(cell(TCNCashBankDateReportForm::colDebitCount, total), QStringLiteral("1"));
+    EXPECT_EQ(cell(TCNCashBankDateReportForm::colBefore, total), cell(TCNCashBankDateReportForm::colBefore, 1));
 }
