@@ -62,6 +62,7 @@
 #include "uBankBalanceAdjust.h"
 #include "uBankCheck.h"
 #include "uCashBankDateReport.h"
+#include "uCheckManage.h"
 #include "uDailyAccount.h"
 #include "uIniBankAdjust.h"
 #include "uIniCash.h"
@@ -138,6 +139,7 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("出纳轧账"), [](QWidget *p) { ShowRPSettle(p); });
     RegisterCommandWindow(QStringLiteral("现金日记账录入"), [](QWidget *p) { ShowDailyAccount(jkCash, false, QString(), p); });
     RegisterCommandWindow(QStringLiteral("银行日记账录入"), [](QWidget *p) { ShowDailyAccount(jkBank, false, QString(), p); });
+    RegisterCommandWindow(QStringLiteral("支票管理"), [](QWidget *p) { ShowChequeManage(p); });
     RegisterCommandWindow(QStringLiteral("银行对账单"), [](QWidget *p) { ShowDailyAccount(jkStatement, false, QString(), p); });
     RegisterCommandWindow(QStringLiteral("银行对账"), [](QWidget *p) { ShowBankCheck(p); });
     RegisterCommandWindow(QStringLiteral("余额调节表"), [](QWidget *p) { ShowBankBalanceAdjust(p); });

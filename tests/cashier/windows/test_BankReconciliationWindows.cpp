@@ -5,7 +5,7 @@
 // fail the manual reconciliation and cannot be saved. The ledger check and the funds daily
 // report read the demonstration books.
 
-#include "LoggedInTest.h"
+#include "FreshDemoCashier.h"
 #include "WhenModalShows.h"
 
 #include "CashierCommon.h"
@@ -28,14 +28,7 @@ namespace {
 
 const QString kBank = QStringLiteral("000010000400001");
 
-class BankReconciliationWindows : public LoggedInTest {
-public:
-    BankReconciliationWindows() : LoggedInTest([] {
-        LoginOptions options = LoginOn(LoginSet::DemoBooks);
-        options.serverPerTest = true;   // each test reconciles the account afresh
-        return options;
-    }()) {}
-
+class BankReconciliationWindows : public FreshDemoCashierTest {
 protected:
     QString marchEnd() { return Scalar(QStringLiteral("SELECT EndDate FROM AAAAAGH WHERE period = 3")); }
     // The grid's rows with data: their summaries and marks.
