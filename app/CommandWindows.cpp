@@ -71,6 +71,7 @@
 #include "uRPOpenMonth.h"
 #include "uRPAndAccountCheck.h"
 #include "uRPSettle.h"
+#include "uTicket.h"
 #include "uSalaryItems.h"
 #include "uSetPay.h"
 #include "uSqlQuery.h"
@@ -140,6 +141,7 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("现金日记账录入"), [](QWidget *p) { ShowDailyAccount(jkCash, false, QString(), p); });
     RegisterCommandWindow(QStringLiteral("银行日记账录入"), [](QWidget *p) { ShowDailyAccount(jkBank, false, QString(), p); });
     RegisterCommandWindow(QStringLiteral("支票管理"), [](QWidget *p) { ShowChequeManage(p); });
+    RegisterCommandWindow(QStringLiteral("银行票据管理"), [](QWidget *p) { ShowTicket(p); });
     RegisterCommandWindow(QStringLiteral("银行对账单"), [](QWidget *p) { ShowDailyAccount(jkStatement, false, QString(), p); });
     RegisterCommandWindow(QStringLiteral("银行对账"), [](QWidget *p) { ShowBankCheck(p); });
     RegisterCommandWindow(QStringLiteral("余额调节表"), [](QWidget *p) { ShowBankBalanceAdjust(p); });

@@ -4,6 +4,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
+#include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "IVornServerAllDisp.h"
 #include "ResultCodes.h"
@@ -51,6 +52,22 @@ bool SaveCashierOpening(int Kind, const QString &SubjectID, const QString &Subje
         return false;
     }
     return true;
+}
+
+void SetupListGrid(TStringExGrid &Grid, std::initializer_list<TListColumn> Columns, int LinkColumns)
+{
+    Grid.AutoColWidth = false;
+    Grid.SetDrawFooter(false);
+    Grid.SetColCount(int(Columns.size()));
+    if (LinkColumns > 0) {
+        Grid.SetCreateLinkGrid(true);
+        Grid.LinkGrid()->SetColCount(LinkColumns);
+    }
+    int c = 0;
+    for (const TListColumn &column : Columns) {
+        Grid.GridCols()[c]->SetCaption(QString::fromUtf8(column.caption));
+        Grid.SetColWidths(c++, column.width);
+    }
 }
 
 int GetOpenPeriod()

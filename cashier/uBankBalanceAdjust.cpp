@@ -61,15 +61,7 @@ void TfrmBankBalanceAdjust::SetupBalanceAdjustGrid()
 {
     setWindowTitle(QStringLiteral("银行存款余额调节表"));
     lblCaption->setText(QStringLiteral("银行存款余额调节表"));
-    MainGrid->AutoColWidth = false;
-    MainGrid->SetDrawFooter(false);
-    MainGrid->SetColCount(colCount);
-    const char *captions[colCount] = {"行号", "企业", "企业金额", "银行", "银行金额"};
-    const int widths[colCount] = {44, 220, 120, 220, 120};
-    for (int c = 0; c < colCount; ++c) {
-        MainGrid->GridCols()[c]->SetCaption(QString::fromUtf8(captions[c]));
-        MainGrid->SetColWidths(c, widths[c]);
-    }
+    SetupListGrid(*MainGrid, {{"行号", 44}, {"企业", 220}, {"企业金额", 120}, {"银行", 220}, {"银行金额", 120}});
     MainGrid->GridCols()[colCoTotal]->Alignment = taRightJustify;
     MainGrid->GridCols()[colBankTotal]->Alignment = taRightJustify;
     MainGrid->SetRowCount(kLeastRows);

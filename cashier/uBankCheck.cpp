@@ -30,12 +30,6 @@ const QString kTickMark = QStringLiteral("√");
 const QString kHandMark = QStringLiteral("手");
 const QString kSaveFailed = QStringLiteral("保存对账结果时失败，请检查！");
 
-struct ColumnSpec {
-    const char *caption;
-    int width;
-};
-const ColumnSpec kColumns[TfrmBankCheck::colCount] = {{"行号", 30},    {"勾兑", 30},     {"结算日期", 70}, {"结算方式", 60}, {"结算号", 40},
-                                                      {"摘要", 80},    {"借方金额", 60}, {"贷方金额", 60}, {"对账日期", 70}};
 
 QColor InfoColour()
 {
@@ -147,16 +141,11 @@ TfrmBankCheck::TfrmBankCheck(QWidget *parent)
 
 void TfrmBankCheck::SetupGrid(TStringExGrid *grid)
 {
-    grid->SetCreateLinkGrid(true);
-    grid->SetDrawFooter(false);
-    grid->AutoColWidth = false;
+    SetupListGrid(*grid,
+                  {{"行号", 45}, {"勾兑", 45}, {"结算日期", 105}, {"结算方式", 90}, {"结算号", 60}, {"摘要", 120}, {"借方金额", 90},
+                   {"贷方金额", 90}, {"对账日期", 105}},
+                  linkIsCheck + 1);
     grid->SetOptions(grid->Options() | goRowSelect);
-    grid->SetColCount(colCount);
-    grid->LinkGrid()->SetColCount(linkIsCheck + 1);
-    for (int c = 0; c < colCount; ++c) {
-        grid->GridCols()[c]->SetCaption(QString::fromUtf8(kColumns[c].caption));
-        grid->SetColWidths(c, kColumns[c].width * 3 / 2);
-    }
     grid->GridCols()[colMark]->Alignment = taCenter;
     grid->GridCols()[colDebit]->Alignment = taRightJustify;
     grid->GridCols()[colCredit]->Alignment = taRightJustify;

@@ -170,19 +170,11 @@ TCNCashBankDateReportForm::TCNCashBankDateReportForm(QWidget *parent) : TfrmBase
         if (AskCashBankDayConditions(Cond))
             RunReport();
     });
-    MainGrid->AutoColWidth = false;
-    MainGrid->SetDrawFooter(false);
-    MainGrid->SetColCount(colCount);
-    const QStringList captions{QStringLiteral("行号"),     QStringLiteral("科目编号"), QStringLiteral("科目全名"), QStringLiteral("期初方向"),
-                               QStringLiteral("期初余额"), QStringLiteral("借方发生"), QStringLiteral("贷方发生"), QStringLiteral("当前方向"),
-                               QStringLiteral("当前余额"), QStringLiteral("借方笔数"), QStringLiteral("贷方笔数")};
-    const int widths[colCount] = {40, 80, 160, 60, 100, 100, 100, 60, 100, 60, 60};
-    for (int c = 0; c < colCount; ++c) {
-        MainGrid->GridCols()[c]->SetCaption(captions[c]);
-        MainGrid->SetColWidths(c, widths[c]);
-        if (c >= colBefore && c != colSide)
+    SetupListGrid(*MainGrid, {{"行号", 40}, {"科目编号", 80}, {"科目全名", 160}, {"期初方向", 60}, {"期初余额", 100}, {"借方发生", 100},
+                              {"贷方发生", 100}, {"当前方向", 60}, {"当前余额", 100}, {"借方笔数", 60}, {"贷方笔数", 60}});
+    for (int c = colBefore; c < colCount; ++c)
+        if (c != colSide)
             MainGrid->GridCols()[c]->Alignment = taRightJustify;
-    }
     MainGrid->SetRowCount(18);
     FormCreate();
 }

@@ -97,17 +97,11 @@ TFrm_checkmanage::TFrm_checkmanage(QWidget *parent) : TfrmBaseQueryForm(parent),
     tbExit->setText(QStringLiteral("退出"));
     for (QAction *item : {tbAdd, tbEdit, tbDel, tbExit})
         item->setVisible(true);
-    MainGrid->SetCreateLinkGrid(true);
-    MainGrid->AutoColWidth = false;
-    MainGrid->SetDrawFooter(false);
-    MainGrid->SetColCount(colCount);
-    MainGrid->LinkGrid()->SetColCount(2);
-    const char *captions[colCount] = {"序号", "银行名称", "支票号", "购置日期", "购置人", "状态", "支票类别", "领用人", "使用限额",
-                                      "使用金额", "领用日期", "核销人", "用途", "收款人", "核销或作废日期"};
-    for (int c = 0; c < colCount; ++c) {
-        MainGrid->GridCols()[c]->SetCaption(QString::fromUtf8(captions[c]));
-        MainGrid->SetColWidths(c, c == colRow ? 40 : c == colBank ? 150 : 90);
-    }
+    SetupListGrid(*MainGrid,
+                  {{"序号", 40}, {"银行名称", 150}, {"支票号", 90}, {"购置日期", 90}, {"购置人", 90}, {"状态", 60}, {"支票类别", 80},
+                   {"领用人", 90}, {"使用限额", 90}, {"使用金额", 90}, {"领用日期", 90}, {"核销人", 90}, {"用途", 120}, {"收款人", 90},
+                   {"核销或作废日期", 110}},
+                  2);
     MainGrid->GridCols()[colLimit]->Alignment = taRightJustify;
     MainGrid->GridCols()[colAmount]->Alignment = taRightJustify;
     MainGrid->SetRowCount(kLeastRows);
