@@ -355,7 +355,7 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     ASSERT_TRUE(desk);
     const int latest = openOnCluster(QStringLiteral("ledra_set_elderdesk")).userVersion();
     ASSERT_EQ(restoreFile(*desk, onPostgres, QStringLiteral("ElderPg"), QStringLiteral("older")), 0);
-    EXPECT_EQ(openOnCluster(QStringLiteral("ledra_set_elderpg")).userVersion(), previousSetVersion(latest));
+    EXPECT_EQ(openOnCluster(QStringLiteral("ledra_set_elderpg")).userVersion(), previousSetVersion(previousSetVersion(latest)));
 
     // Opening it steps its schema forward, and the set keeps books.
     VoucherTestClient restored;
