@@ -17,6 +17,9 @@
 #include "uAccountSerialNumber.h"
 #include "uBalanceTable.h"
 #include "uBalanceSheetReport.h"
+#include "uEditMoneyStreamItem.h"
+#include "uMoneyStreamDataReady.h"
+#include "uMoneyStreamInitData.h"
 #include "uFixedAssetsBasicInfoOneAdd.h"
 #include "uFixedAssetsBasicInfoQuery.h"
 #include "uFixedAssetsBasicOldDetail.h"
@@ -155,6 +158,11 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("资产负债表"), [](QWidget *p) { ShowFinancialStatement(212, -1, p); });
     RegisterCommandWindow(QStringLiteral("利润表"), [](QWidget *p) { ShowFinancialStatement(213, -2, p); });
     RegisterCommandWindow(QStringLiteral("利润分配表"), [](QWidget *p) { ShowFinancialStatement(214, -4, p); });
+    // The cash-flow statement, its items, their opening data and the preparation.
+    RegisterCommandWindow(QStringLiteral("现金流量表"), [](QWidget *p) { ShowFinancialStatement(215, -3, p); });
+    RegisterCommandWindow(QStringLiteral("现金流量代码设置"), [](QWidget *p) { ShowCashFlowItems(215, p); });
+    RegisterCommandWindow(QStringLiteral("现金流量初始数据"), [](QWidget *p) { ShowCashFlowInitData(215, p); });
+    RegisterCommandWindow(QStringLiteral("现金流量数据准备"), [](QWidget *p) { ShowCashFlowDataReady(215, p); });
     RegisterCommandWindow(QStringLiteral("科目汇总表"), [](QWidget *p) { ShowSubjectGather(210, p); });
     RegisterCommandWindow(QStringLiteral("多栏账"), [](QWidget *p) { ShowMultiColumnBook(208, p); });
     RegisterCommandWindow(QStringLiteral("打印账务报表"), [](QWidget *) { ShowBookPrintSelect(u'C'); });

@@ -222,6 +222,13 @@ public:
                                 const QVariant &Outflow, int &Result);
     // Writes the gathered split whole; 0 or a negative code with the message.
     int FinishCashFlowAssignment(int BillID, QString &Message);
+    // The cash-flow items (Kind 0) or an item's opening amounts of a month (Kind 1).
+    void SaveCashFlowItem(int ID, const QString &ParentCode, const QString &Code, const QString &Name,
+                          const QString &Direction, double Debit, double Credit, int Month, int Kind, int &Result);
+    void DeleteCashFlowItem(int ID, int &Result);
+    // The preparation's voucher lines stay in "QueryProvider".
+    void PrepareCashFlowVouchers(const QString &FromDate, const QString &ToDate, int IncludeComplete, int &Result);
+    void LockCashFlowVoucher(int BillID, const QString &OperatorID, int Lock, int &Result);
 
     // Books. The subject summary's rows stay in "QueryProvider".
     void PrepareSubjectSummary(const QString &OperatorID, int ZeroFilter, int PeriodNo, int VoucherTypeId,

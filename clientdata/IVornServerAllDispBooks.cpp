@@ -14,6 +14,29 @@ void IVornServerAllDisp::PrepareVoucherCashFlow(int BillID, int &Result)
     Result = InvokeForResult("PrepareVoucherCashFlow", {BillID, Result});
 }
 
+void IVornServerAllDisp::SaveCashFlowItem(int ID, const QString &ParentCode, const QString &Code, const QString &Name,
+                                          const QString &Direction, double Debit, double Credit, int Month, int Kind,
+                                          int &Result)
+{
+    Result = InvokeForResult("SaveCashFlowItem", {ID, ParentCode, Code, Name, Direction, Debit, Credit, Month, Kind, Result});
+}
+
+void IVornServerAllDisp::DeleteCashFlowItem(int ID, int &Result)
+{
+    Result = InvokeForResult("DeleteCashFlowItem", {ID, Result});
+}
+
+void IVornServerAllDisp::PrepareCashFlowVouchers(const QString &FromDate, const QString &ToDate, int IncludeComplete,
+                                                 int &Result)
+{
+    Result = InvokeForResult("PrepareCashFlowVouchers", {FromDate, ToDate, IncludeComplete, Result});
+}
+
+void IVornServerAllDisp::LockCashFlowVoucher(int BillID, const QString &OperatorID, int Lock, int &Result)
+{
+    Result = InvokeForResult("LockCashFlowVoucher", {BillID, OperatorID, Lock, Result});
+}
+
 void IVornServerAllDisp::CashFlowAssignmentRows(int Mode, const QString &Date, int BillID, int ItemID,
                                                 const QVariant &Inflow, const QVariant &Outflow, int &Result)
 {

@@ -5,6 +5,7 @@
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
+#include "ServerParams.h"
 #include "ShowMdiChild.h"
 #include "StatementFormula.h"
 #include "StringExGrid.h"
@@ -40,6 +41,9 @@ const TStatementKind kFixedKinds[] = {
      QStringLiteral("利润表"),
      {{QStringLiteral("项目"), 220, false}, {QStringLiteral("行次"), 32, false}, {QStringLiteral("本月数"), 120, true},
       {QStringLiteral("本年累计数"), 120, true}}},
+    {-3,
+     QStringLiteral("现金流量表"),
+     {{QStringLiteral("项目"), 320, false}, {QStringLiteral("行次"), 48, false}, {QStringLiteral("金额"), 120, true}}},
     {-4,
      QStringLiteral("利润分配表"),
      {{QStringLiteral("项目"), 220, false}, {QStringLiteral("行次"), 32, false}, {QStringLiteral("本年实际"), 120, true},
@@ -136,8 +140,18 @@ QToolButton *RowButton(QWidget *parent, const char *name, const QString &text, c
 
 } // namespace
 
+// The cash-flow statement with this period's and the last period's amounts, for the sets
+// whose parameter AccountVocation reads 9.
+const TStatementKind kCashFlowTwoPeriods{
+    -3,
+    QStringLiteral("现金流量表"),
+    {{QStringLiteral("项目"), 320, false}, {QStringLiteral("行次"), 48, false}, {QStringLiteral("本期金额"), 120, true},
+     {QStringLiteral("上期金额"), 120, true}}};
+
 const TStatementKind *FixedStatementKind(int Kind)
 {
+    if (Kind == -3 && StrToIntLead(GetServerParam(QStringLiteral("AccountVocation"))) == 9)
+        return &kCashFlowTwoPeriods;
     for (const TStatementKind &k : kFixedKinds)
         if (k.Kind == Kind)
             return &k;

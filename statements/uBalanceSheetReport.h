@@ -23,7 +23,7 @@ struct TStatementKind {
     qint64 DefinitionKey() const { return qint64(Kind) * 100; }
     int HeadTag() const { return Kind * 1000; }
 };
-// The fixed statements -1, -2 and -4; null for any other kind.
+// The fixed statements -1 to -4; null for any other kind.
 const TStatementKind *FixedStatementKind(int Kind);
 
 class TfrmZcfz : public TfrmBaseQueryForm

@@ -221,6 +221,13 @@ void closeYear(Session &session, OperationArgs &args)
     carryBalancesForward(db);
     {
         ServerWrite serverRows(db);
+        // The year's cash-flow splits and the opening amounts of its months before the
+        // books began leave with its vouchers: the archive keeps them.
+        QStringList openings;
+        for (int month = 1; month <= 12; ++month)
+            openings << QStringLiteral("D_Ttl%1 = 0, L_Ttl%1 = 0").arg(month, 2, 10, QLatin1Char('0'));
+        db.execute(QStringLiteral("DELETE FROM CashFlowSplit"));
+        db.execute(QStringLiteral("UPDATE AAAAAGJ SET %1").arg(openings.join(QStringLiteral(", "))));
         db.execute(QStringLiteral("DELETE FROM AAAAAHM"));
         db.execute(QStringLiteral("DELETE FROM AAAAAHO"));
         db.execute(QStringLiteral("DELETE FROM AAAAAHR"));

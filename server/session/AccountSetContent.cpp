@@ -92,6 +92,14 @@ void addStandardStatementsToEarlySet(const Database &db)
     step.commit();
 }
 
+void addLaterStandardStatements(const Database &db)
+{
+    const qint64 held = db.query(QStringLiteral("SELECT count(DISTINCT SelfID) FROM AAAAAGK WHERE SelfID IN (-100, -200, -300, -400)"))
+                            .rows.value(0).value(0).toLongLong();
+    if (held < 4)
+        addStandardStatementsToEarlySet(db);
+}
+
 void addFixedAssetContentToEarlySet(const Database &db)
 {
     Transaction step(db, Transaction::Write);

@@ -34,6 +34,9 @@ void addStandardContentToEarlySet(const Database &db);
 // statements' definitions, in a transaction of its own; keys that hold rows keep them.
 // Throws DbError.
 void addStandardStatementsToEarlySet(const Database &db);
+// The same for a set that lacks a fixed statement shipped after it was made (the cash-flow
+// statement came later than the others); one query when nothing is missing.
+void addLaterStandardStatements(const Database &db);
 // Gives a set made before the payroll tables (schema version below 59) the standard wage
 // items and income-tax brackets, in a transaction of its own. Throws DbError.
 void addStandardPayrollToEarlySet(const Database &db);

@@ -318,13 +318,16 @@ Database DataFolder::openAccountSet(const QString &registeredName) const
     upgradeSchema(db, QStringLiteral("accountset"));
     if (before == kVersionWithoutContent)
         addStandardContentToEarlySet(db);
+    const bool archive = isArchive(registeredName);
     if (before < kVersionWithStatements)
         addStandardStatementsToEarlySet(db);
+    else if (!archive)
+        addLaterStandardStatements(db);
     if (before < kVersionWithFixedAssets)
         addFixedAssetContentToEarlySet(db);
     if (before < kVersionWithPayroll)
         addStandardPayrollToEarlySet(db);
-    if (isArchive(registeredName))
+    if (archive)
         db.setReadOnly();
     return db;
 }

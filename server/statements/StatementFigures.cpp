@@ -1,5 +1,7 @@
 #include "StatementFigures.h"
 
+#include "CashFlowPreparation.h"
+
 #include "BookRows.h"
 #include "ChartFigures.h"
 #include "Database.h"
@@ -150,24 +152,41 @@ void BookStatementFigures::readCashFlow(const Database &db, const QString &first
         }
         m_items << item;
     }
-    QString sql = QStringLiteral("SELECT j.CodeName, sum(s.input), sum(s.output) FROM CashFlowSplit s "
-                                 "JOIN AAAAAGJ j ON j.id = s.msdType JOIN AAAAAHR h ON h.BillID = s.BillID "
-                                 "WHERE h.Draft = 2 AND h.ACCOUNTE <> ''");
-    QVariantList binds;
-    if (!firstDay.isEmpty() || !lastDay.isEmpty()) {
-        sql += QStringLiteral(" AND s.\"DATE\" >= ? AND s.\"DATE\" <= ?");
-        binds << firstDay << lastDay;
-    }
-    const wire::DataPacket amounts = db.query(sql + QStringLiteral(" GROUP BY j.CodeName"), binds);
+    // Each voucher's movement as its split or its counter-subjects assign it; a parent item
+    // adds up the items under it, opening amounts included.
+    QHash<qint64, QString> codeOfId;
+    for (const QVariantList &r : db.query(QStringLiteral("SELECT id, CodeName FROM AAAAAGJ")).rows)
+        codeOfId.insert(r[0].toLongLong(), r[1].toString());
+    QHash<QString, std::pair<Money, Money>> byCode;
+    for (const VoucherCashFlowAssignment &a : assignCashFlow(db, {firstDay, lastDay, true, 0}))
+        for (const CashFlowRow &row : a.rows.value_or(QList<CashFlowRow>{})) {
+            const QString code = codeOfId.value(row.item);
+            if (!byCode.contains(code))
+                byCode.insert(code, {zero(), zero()});
+            auto &sums = byCode[code];
+            sums.first = sums.first + row.input;
+            sums.second = sums.second + row.output;
+        }
+    const QList<StatementCashFlowItem> own = m_items;
     for (StatementCashFlowItem &item : m_items) {
         Money in = zero(), out = zero();
-        for (const QVariantList &r : amounts.rows)
-            if (r[0].toString().startsWith(item.codeName)) {
-                in = in + moneyUnits(r[1]);
-                out = out + moneyUnits(r[2]);
+        for (auto it = byCode.cbegin(); it != byCode.cend(); ++it)
+            if (it.key().startsWith(item.codeName)) {
+                in = in + it->first;
+                out = out + it->second;
             }
         item.inTotal = in.toDouble();
         item.outTotal = out.toDouble();
+        if (item.nodeSum == 0)
+            continue;
+        item.inMonth = {};
+        item.outMonth = {};
+        for (const StatementCashFlowItem &under : own)
+            if (under.nodeSum == 0 && under.codeName.startsWith(item.codeName))
+                for (size_t m = 0; m < 12; ++m) {
+                    item.inMonth[m] += under.inMonth[m];
+                    item.outMonth[m] += under.outMonth[m];
+                }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "StatementComputing.h"
 
 #include "BookRows.h"
+#include "CashFlowPreparation.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
@@ -289,7 +290,19 @@ StatementResult computeOverBooks(const Database &db, const QList<QStringList> &r
     const PeriodDates dates = periodDates(db, month);
     figures.readCashFlow(db, yearMode ? QString() : dates.start, yearMode ? QString() : dates.end);
     const StatementComputation computation(figures, {month, figures.currentMonth(), yearMode}, kind);
-    return computation.Compute(rows, columns);
+    StatementResult result = computation.Compute(rows, columns);
+    if (kind == -3) {
+        // A voucher that moves cash but is assigned to no item leaves the statement short:
+        // said with the figures, so that a change after the preparation is not missed.
+        const QString first = yearMode ? QString() : dates.start, last = yearMode ? QString() : dates.end;
+        qsizetype unassigned = 0;
+        for (const VoucherCashFlowAssignment &a : assignCashFlow(db, {first, last, true, 0}))
+            unassigned += a.rows ? 0 : 1;
+        if (unassigned > 0)
+            result.errors.append({QStringLiteral("现金流量"),
+                                  QStringLiteral("本期有%1张凭证的现金流量尚未分配，请先进行现金流量数据准备").arg(unassigned)});
+    }
+    return result;
 }
 
 void registerStatementComputation(OperationRegistry &registry)

@@ -11,6 +11,7 @@
 #include "OperationRegistry.h"
 #include "RightNumbers.h"
 #include "Session.h"
+#include "CashFlowOperations.h"
 #include "StatementLocks.h"
 #include "TestHooks.h"
 
@@ -172,6 +173,7 @@ void registerStatements(Catalogue &catalogue)
     catalogue.operations.add(QStringLiteral("SaveStatementHeader"), saveStatementHeader,
                              {.transaction = TransactionKind::Write});
     registerStatementLocks(catalogue.operations);
+    registerCashFlowOperations(catalogue.operations);
 }
 
 } // namespace server

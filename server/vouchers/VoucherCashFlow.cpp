@@ -1,5 +1,6 @@
 #include "VoucherCashFlow.h"
 
+#include "CashFlowLocks.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
@@ -49,21 +50,6 @@ Decimal money(const QVariant &value)
 QVariant bound(const Decimal &value)
 {
     return QVariant::fromValue(value.rescaled(Decimal::kMoneyScale));
-}
-
-// An amount argument, sent as a number, a decimal or its text; nothing when unreadable.
-std::optional<Decimal> amountArg(const OperationArgs &args, const char *name)
-{
-    const QString text = args.valueText(name).trimmed();
-    if (text.isEmpty())
-        return Decimal(0, Decimal::kMoneyScale);
-    if (const auto parsed = Decimal::parse(text))
-        return parsed->rescaled(Decimal::kMoneyScale);
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) > 1e15)
-        return std::nullopt;
-    return Decimal::fromDouble(value, Decimal::kMoneyScale);
 }
 
 QList<qint64> storedIds(const Database &db, qint64 billId)
@@ -284,11 +270,11 @@ void finishCashFlowAssignment(Session &session, OperationArgs &args)
     }
     const Database &db = session.database();
     const wire::DataPacket head =
-        db.query(QStringLiteral("SELECT \"DATE\", CASHFLOWLOCK FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {billId, kFinished});
+        db.query(QStringLiteral("SELECT \"DATE\" FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {billId, kFinished});
     if (head.rows.isEmpty())
         return answer(resultcode::kNotFound, QStringLiteral("凭证不存在，可能已被其他操作员删除！"));
     requireMayLoad(session, billId);
-    if (head.rows[0][1].toInt() == 1)
+    if (cashFlowLockHolder(session, billId))
         return answer(resultcode::kCashFlowLocked, QStringLiteral("该凭证当前已被锁定，不能进行现金流量分配!"));
     if (!unchangedSinceRead(session, db, billId))
         return answer(kChangedMeanwhile.code, kChangedMeanwhile.message);
@@ -300,6 +286,20 @@ void finishCashFlowAssignment(Session &session, OperationArgs &args)
 }
 
 } // namespace
+
+std::optional<Decimal> amountArg(const OperationArgs &args, const char *name)
+{
+    const QString text = args.valueText(name).trimmed();
+    if (text.isEmpty())
+        return Decimal(0, Decimal::kMoneyScale);
+    if (const auto parsed = Decimal::parse(text))
+        return parsed->rescaled(Decimal::kMoneyScale);
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::abs(value) > 1e15)
+        return std::nullopt;
+    return Decimal::fromDouble(value, Decimal::kMoneyScale);
+}
 
 bool hasCashFlowSplit(const Database &db, qint64 billId)
 {

@@ -12,8 +12,12 @@
 namespace server {
 
 class Database;
+class OperationArgs;
 class OperationRegistry;
 class Session;
+
+// An amount argument, sent as a number, a decimal or its text; nothing when unreadable.
+std::optional<Decimal> amountArg(const OperationArgs &args, const char *name);
 
 
 bool hasCashFlowSplit(const Database &db, qint64 billId);

@@ -11,7 +11,8 @@ namespace {
 constexpr int kOthersRight = 418;   // 查看他人凭证
 const QString kVoucherProvider = QStringLiteral("VchProvider");
 
-// Whether the session's operator may see the voucher (a missing one is no one's).
+} // namespace
+
 bool mayLoad(const Session &session, qint64 billId)
 {
     if (session.hasRight(kOthersRight))
@@ -21,8 +22,6 @@ bool mayLoad(const Session &session, qint64 billId)
     return maker.rows.isEmpty()
            || maker.rows[0][0].toString().compare(session.operatorId(), Qt::CaseInsensitive) == 0;
 }
-
-} // namespace
 
 void requireMayLoad(const Session &session, qint64 billId)
 {

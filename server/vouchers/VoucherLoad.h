@@ -9,6 +9,9 @@ namespace server {
 class OperationArgs;
 class Session;
 
+// Whether the session's operator may see the voucher: his own, or any with right 418; a
+// missing voucher is no one's.
+bool mayLoad(const Session &session, qint64 billId);
 // Refuses (right 418) a voucher of another operator; a missing voucher is no one's.
 void requireMayLoad(const Session &session, qint64 billId);
 

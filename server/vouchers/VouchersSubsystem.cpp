@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "VoucherBatch.h"
+#include "CashFlowLocks.h"
 #include "VoucherCashFlow.h"
 #include "VoucherDrafts.h"
 #include "VoucherInterface.h"
@@ -39,6 +40,7 @@ void registerVouchers(Catalogue &catalogue)
     ops.add(QStringLiteral("LocateVoucher"), locateVoucher, {false, TransactionKind::Read});
     ops.add(QStringLiteral("RenumberVouchers"), renumberVouchers, {false, TransactionKind::Write, 240});
     registerVoucherCashFlow(ops);
+    registerCashFlowLocks(ops);
     registerVoucherSaveProcedures(catalogue.procedures);
     registerVoucherBatchProcedures(catalogue.procedures);
     registerVoucherSearchProcedures(catalogue.procedures);

@@ -203,6 +203,12 @@ const QList<ProxyCall> kProxyCalls = {
     {"CashFlowAssignmentRows",
      [](IVornServerAllDisp &s) { int r = 0; s.CashFlowAssignmentRows(0, QString(), 1, 2, 1.5, 0, r); }},
     {"FinishCashFlowAssignment", [](IVornServerAllDisp &s) { QString m; s.FinishCashFlowAssignment(1, m); }},
+    {"SaveCashFlowItem",
+     [](IVornServerAllDisp &s) { int r = 0; s.SaveCashFlowItem(0, QString(), QStringLiteral("09"), QStringLiteral("x"), QStringLiteral("+"), 0, 0, 0, 0, r); }},
+    {"DeleteCashFlowItem", [](IVornServerAllDisp &s) { int r = 0; s.DeleteCashFlowItem(1, r); }},
+    {"PrepareCashFlowVouchers",
+     [](IVornServerAllDisp &s) { int r = 0; s.PrepareCashFlowVouchers(QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"), 1, r); }},
+    {"LockCashFlowVoucher", [](IVornServerAllDisp &s) { int r = 0; s.LockCashFlowVoucher(1, QStringLiteral("00000"), 1, r); }},
     {"PrepareSubjectSummary",
      [](IVornServerAllDisp &s) {
          int r = 0;

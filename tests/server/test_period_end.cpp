@@ -140,8 +140,25 @@ TEST_F(YearClose, AYearOfVouchersClosesIntoOpeningFiguresToTheCent)
     EXPECT_EQ(systemValue(*maker, QStringLiteral("CheckOut12")), QStringLiteral("1"));
     EXPECT_EQ(closePeriod(*maker, QStringLiteral("C")), -179);
 
+    // A voucher's cash-flow split, which leaves with the year's vouchers.
+    const wire::DataPacket cashVoucher = maker->queryRows(
+        QStringLiteral("SELECT BillID, sum(DEBITTOTAL - LENDTOTAL) AS n FROM AAAAAHO WHERE AccountID = '%1' GROUP BY BillID "
+                       "HAVING sum(DEBITTOTAL - LENDTOTAL) > 0").arg(kCash));
+    ASSERT_FALSE(cashVoucher.rows.isEmpty());
+    const qint64 splitVoucher = cashVoucher.rows[0][0].toLongLong();
+    const QString item = maker->queryRows(QStringLiteral("SELECT id FROM AAAAAGJ WHERE CodeName = '0102'")).rows[0][0].toString();
+    for (const QVariantList &call : {QVariantList{-2, dayIn(1), splitVoucher, 0, 0, 0, 0, 0},
+                                     QVariantList{0, dayIn(1), splitVoucher, item, cashVoucher.rows[0][1].toString(), 0, 0, 0}}) {
+        QVariantList args = call;
+        maker->invoke(QStringLiteral("CashFlowAssignmentRows"), args, {7});
+        ASSERT_EQ(args[7].toInt(), 0);
+    }
+    QVariantList finish{splitVoucher, QString()};
+    ASSERT_EQ(maker->invoke(QStringLiteral("FinishCashFlowAssignment"), finish, {1}).result.toInt(), 0) << finish[1].toString().toStdString();
+
     const int year = maker->queryRows(QStringLiteral("SELECT StartDate FROM AAAAAGH WHERE period = 7")).rows[0][0].toString().left(4).toInt();
     ASSERT_EQ(closeYear(*maker), 0);
+    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT count(*) AS n FROM CashFlowSplit")).rows[0][0].toInt(), 0);
 
     // The new year's opening figures, per leaf and per employee of 1221.
     Balances opened;
@@ -183,6 +200,7 @@ TEST_F(YearClose, AYearOfVouchersClosesIntoOpeningFiguresToTheCent)
     EXPECT_TRUE(listed.contains(archiveName));
     auto archive = as(QStringLiteral("00000"), archiveName);
     EXPECT_EQ(archive->queryRows(QStringLiteral("SELECT count(*) AS n FROM AAAAAHR WHERE CarryForward = 0")).rows[0][0].toInt(), vouchers);
+    EXPECT_EQ(archive->queryRows(QStringLiteral("SELECT BillID FROM CashFlowSplit")).rows.value(0).value(0).toLongLong(), splitVoucher);
     EXPECT_ANY_THROW(archive->execSql(QStringLiteral("UPDATE AAAAAHR SET SUMMARY = 'x'")));
     EXPECT_NE(archive->saveVoucher(dayIn(12), {{kCash, 1, 0}, {kCapital, 0, 1}}).result, 0);
     EXPECT_EQ(archive->queryRows(QStringLiteral("SELECT count(*) AS n FROM AAAAAHR WHERE CarryForward = 0")).rows[0][0].toInt(), vouchers);

@@ -158,7 +158,7 @@ TEST_F(StandardStatements, NewAndDemonstrationSetsHoldTheFilesDefinitionsInStore
 {
     const StatementDefinitionFile file = shippedFile();
     EXPECT_EQ(file.standard, QStringLiteral("小企业会计准则 2013"));
-    ASSERT_EQ(file.statements.size(), 3);
+    ASSERT_EQ(file.statements.size(), 4);
     for (const QString &set : {QStringLiteral("Books"), QStringLiteral("Demo")}) {
         logIn(set);
         const Chart c = chart();
@@ -176,6 +176,7 @@ TEST_F(StandardStatements, NewAndDemonstrationSetsHoldTheFilesDefinitionsInStore
     }
     EXPECT_EQ(statementOfKind(file, -1).key, -100);
     EXPECT_EQ(statementOfKind(file, -2).key, -200);
+    EXPECT_EQ(statementOfKind(file, -3).key, -300);
     EXPECT_EQ(statementOfKind(file, -4).key, -400);
 }
 
@@ -187,6 +188,14 @@ TEST_F(StandardStatements, EveryCodeNamedIsASubjectAndOnlyTaxesAreNamedByTheirPa
         for (const QStringList &row : s.rows)
             for (const QString &text : row)
                 for (const StatementFunctionCall &call : StatementFunctionCalls(text)) {
+                    if (!call.namesSubject()) {
+                        // An item's inflow or outflow: a leaf of the set's cash-flow items.
+                        EXPECT_EQ(client->queryRows(QStringLiteral("select NodeSum from AAAAAGJ where CodeName = '%1'").arg(call.code))
+                                      .rows,
+                                  QList<QVariantList>{{0}})
+                            << call.code.toStdString();
+                        continue;
+                    }
                     ASSERT_TRUE(c.idOfCode.contains(call.code)) << call.code.toStdString();
                     if (c.leavesUnder(c.idOfCode[call.code]) != QList<QString>{c.idOfCode[call.code]})
                         parents << call.code;
@@ -372,6 +381,21 @@ TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpene
     EXPECT_EQ(readStatementRows(client, -100, 8).rows.size(), 32);
     EXPECT_EQ(readStatementRows(client, -200, 4).rows.size(), 32);
     EXPECT_EQ(readStatementRows(client, -400, 4).rows.size(), 9);
-    EXPECT_EQ(readStatementRows(client, -300, 3).result, -100) << "no cash-flow statement is shipped";
+    EXPECT_EQ(readStatementRows(client, -300, 3).rows.size(), 25);
     EXPECT_EQ(client.queryRows(QStringLiteral("select SelfID from AAAAAGN where Tag = 0")).rows.size(), 4);
+}
+
+TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheCashFlowStatementGetsItWhenOpenedAndKeepsTheOthers)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.createAccountSet(QStringLiteral("Old"), QStringLiteral("旧账套")));
+    // The set as the program before the cash-flow statement left it, with a definition of its own.
+    ExecOnSet(server, QStringLiteral("Old"),
+              QStringLiteral("DELETE FROM AAAAAGK WHERE SelfID = -300; UPDATE AAAAAGK SET A = '自己的' WHERE SelfID = -200;"));
+    ASSERT_TRUE(server.start());
+    ServerTestClient client;
+    ASSERT_TRUE(client.connectTo(server));
+    ASSERT_TRUE(client.logIn(QStringLiteral("Old")));
+    EXPECT_EQ(readStatementRows(client, -300, 3).rows.size(), 25);
+    EXPECT_EQ(readStatementRows(client, -200, 4).rows.value(0).value(0), QStringLiteral("自己的"));
 }

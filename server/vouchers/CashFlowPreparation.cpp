@@ -1,0 +1,191 @@
+#include "CashFlowPreparation.h"
+
+#include "Database.h"
+#include "SetParameters.h"
+
+#include <map>
+
+namespace server {
+
+namespace {
+
+// Where the money a counter-subject brings in or takes out goes, by the subject's first-level
+// code of the small-enterprise chart; an empty item: no rule for that direction.
+struct CounterRule {
+    const char *subject;
+    const char *inflowItem;
+    const char *outflowItem;
+};
+
+const CounterRule kCounterRules[] = {
+    {"1101", "0201", "0204"}, {"1121", "0101", ""},     {"1122", "0101", ""},     {"1123", "", "0103"},
+    {"1131", "0202", ""},     {"1132", "0202", ""},     {"1221", "0102", "0106"}, {"1401", "", "0103"},
+    {"1402", "", "0103"},     {"1403", "", "0103"},     {"1405", "", "0103"},     {"1411", "", "0103"},
+    {"1501", "0201", "0204"}, {"1511", "0201", "0204"}, {"1601", "0203", "0205"}, {"1604", "", "0205"},
+    {"1605", "", "0205"},     {"1606", "0203", ""},     {"1701", "0203", "0205"}, {"1801", "", "0106"},
+    {"2001", "0301", "0303"}, {"2201", "", "0103"},     {"2202", "", "0103"},     {"2203", "0101", ""},
+    {"2211", "", "0104"},     {"2221", "0102", "0105"}, {"2231", "", "0304"},     {"2232", "", "0305"},
+    {"2241", "0102", "0106"}, {"2501", "0301", "0303"}, {"3001", "0302", ""},     {"3002", "0302", ""},
+    {"4001", "", "0103"},     {"4101", "", "0106"},     {"5001", "0101", ""},     {"5051", "0101", ""},
+    {"5111", "0202", ""},     {"5301", "0102", ""},     {"5401", "", "0103"},     {"5402", "", "0103"},
+    {"5403", "", "0105"},     {"5601", "", "0106"},     {"5602", "", "0106"},     {"5603", "", "0304"},
+    {"5711", "", "0106"},     {"5801", "", "0105"},
+};
+// Taxes on a sale or a purchase go with what was sold or bought: 应交税费 joins the item of the
+// voucher's other counter-subjects of the same direction when they all share one.
+const QString kTaxSubject = QStringLiteral("2221");
+
+struct Item {
+    qint64 id = 0;
+    bool leaf = false;
+    bool inflow = true;
+};
+
+struct Line {
+    QString subject;   // first-level code
+    bool cash = false;
+    Decimal net;       // debit less credit
+};
+
+Decimal money(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().rescaled(Decimal::kMoneyScale)
+                                                              : Decimal(0, Decimal::kMoneyScale);
+}
+
+Decimal zero()
+{
+    return Decimal(0, Decimal::kMoneyScale);
+}
+
+QString spanCondition(const CashFlowSpan &span, QVariantList &binds)
+{
+    QString where = QStringLiteral("h.Draft = 2");
+    if (span.postedOnly)
+        where += QStringLiteral(" AND h.ACCOUNTE <> ''");
+    if (!span.firstDay.isEmpty() || !span.lastDay.isEmpty()) {
+        where += QStringLiteral(" AND h.\"DATE\" >= ? AND h.\"DATE\" <= ?");
+        binds << span.firstDay << span.lastDay;
+    }
+    if (span.billId != 0) {
+        where += QStringLiteral(" AND h.BillID = ?");
+        binds << span.billId;
+    }
+    return where;
+}
+
+// The rows the rules give for a voucher's lines; none when a counter-subject has no rule for
+// its direction or the rule's item is missing, a parent, or of the other direction.
+std::optional<QList<CashFlowRow>> byCounterSubjects(const QList<Line> &lines, const QHash<QString, Item> &items)
+{
+    std::map<QString, Decimal> inflowBySubject;   // what each counter-subject brought in (< 0: took out)
+    for (const Line &l : lines)
+        if (!l.cash) {
+            Decimal &brought = inflowBySubject.try_emplace(l.subject, zero()).first->second;
+            brought = brought - l.net;
+        }
+    const auto itemFor = [&](const QString &subject, bool inflow) -> std::optional<qint64> {
+        for (const CounterRule &rule : kCounterRules) {
+            if (subject != QLatin1String(rule.subject))
+                continue;
+            const auto found = items.constFind(QString::fromLatin1(inflow ? rule.inflowItem : rule.outflowItem));
+            if (found == items.cend() || !found->leaf || found->inflow != inflow)
+                return std::nullopt;
+            return found->id;
+        }
+        return std::nullopt;
+    };
+    std::map<qint64, Decimal> byItem;   // signed: inflow positive
+    std::optional<Decimal> tax;
+    for (const auto &[subject, amount] : inflowBySubject) {
+        if (amount.isZero())
+            continue;
+        if (subject == kTaxSubject) {
+            tax = amount;
+            continue;
+        }
+        const auto item = itemFor(subject, amount > zero());
+        if (!item)
+            return std::nullopt;
+        Decimal &sum = byItem.try_emplace(*item, zero()).first->second;
+        sum = sum + amount;
+    }
+    if (tax) {
+        const bool inflow = *tax > zero();
+        std::optional<qint64> shared;
+        bool one = true;
+        for (const auto &[item, amount] : byItem)
+            if ((amount > zero()) == inflow) {
+                one = one && (!shared || *shared == item);
+                shared = item;
+            }
+        if (!shared || !one)
+            shared = itemFor(kTaxSubject, inflow);
+        if (!shared)
+            return std::nullopt;
+        Decimal &sum = byItem.try_emplace(*shared, zero()).first->second;
+        sum = sum + *tax;
+    }
+    QList<CashFlowRow> rows;
+    for (const auto &[item, amount] : byItem)
+        if (!amount.isZero())
+            rows << (amount > zero() ? CashFlowRow{item, amount, zero()} : CashFlowRow{item, zero(), -amount});
+    return rows;
+}
+
+} // namespace
+
+QHash<qint64, VoucherCashFlowAssignment> assignCashFlow(const Database &db, const CashFlowSpan &span)
+{
+    QVariantList binds;
+    const QString where = spanCondition(span, binds);
+    const QString cashVouchers =
+        QStringLiteral("SELECT h.BillID FROM AAAAAHR h WHERE %1 AND EXISTS (SELECT 1 FROM AAAAAHO c JOIN AAAAAGE ca "
+                       "ON ca.SelfID = c.AccountID WHERE c.BillID = h.BillID AND ca.CheckMoneySpare = 1)")
+            .arg(where);
+    QHash<qint64, VoucherCashFlowAssignment> out;
+    for (const QVariantList &r : db.query(cashVouchers, binds).rows)
+        out.insert(r[0].toLongLong(), {});
+    if (out.isEmpty())
+        return out;
+
+    for (const QVariantList &r :
+         db.query(QStringLiteral("SELECT s.BillID, s.msdType, s.input, s.output FROM CashFlowSplit s "
+                                 "WHERE s.BillID IN (%1)").arg(cashVouchers),
+                  binds)
+             .rows) {
+        VoucherCashFlowAssignment &a = out[r[0].toLongLong()];
+        a.bySplit = true;
+        if (!a.rows)
+            a.rows = QList<CashFlowRow>{};
+        a.rows->append(CashFlowRow{r[1].toLongLong(), money(r[2]), money(r[3])});
+    }
+
+    QHash<QString, Item> items;
+    for (const QVariantList &r : db.query(QStringLiteral("SELECT id, CodeName, NodeSum, Direction FROM AAAAAGJ")).rows)
+        items.insert(r[1].toString().trimmed(), {r[0].toLongLong(), r[2].toInt() == 0, r[3].toString().trimmed() != QLatin1String("-")});
+    const int firstLevel = SetParameters(db).subjectSegmentLength(1);
+    QHash<qint64, QList<Line>> lines;
+    for (const QVariantList &r :
+         db.query(QStringLiteral("SELECT l.BillID, a.CodeName, a.CheckMoneySpare, l.DEBITTOTAL, l.LENDTOTAL FROM AAAAAHO l "
+                                 "JOIN AAAAAGE a ON a.SelfID = l.AccountID WHERE l.BillID IN (%1) ORDER BY l.BillSerial")
+                      .arg(cashVouchers),
+                  binds)
+             .rows)
+        lines[r[0].toLongLong()].append({r[1].toString().left(firstLevel), r[2].toInt() == 1, money(r[3]) - money(r[4])});
+
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        if (it->bySplit)
+            continue;
+        const QList<Line> &voucherLines = lines.value(it.key());
+        Decimal net = zero();
+        for (const Line &l : voucherLines)
+            if (l.cash)
+                net = net + l.net;
+        it->rows = net.isZero() ? std::optional<QList<CashFlowRow>>(QList<CashFlowRow>{})
+                                : byCounterSubjects(voucherLines, items);
+    }
+    return out;
+}
+
+} // namespace server

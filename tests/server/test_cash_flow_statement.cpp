@@ -1,0 +1,237 @@
+// The cash-flow statement over the wire: posted vouchers of one month, some assigned by their
+// counter-subjects, one by its own split and one that no rule covers until the operator
+// splits it. The statement's items are compared with what each voucher should give (worked
+// out here by hand), and its net increase, opening and closing cash with hledger's figures of
+// the cash and bank subjects. Also the items' own operations, the preparation's list and the
+// voucher's cash-flow lock between two sessions.
+
+#include "HledgerOracle.h"
+#include "PeriodEndFixture.h"
+#include "StatementComputeCalls.h"
+
+#include <QTest>
+#include <map>
+
+namespace {
+
+using seeded::exact;
+
+// Rows of the shipped statement (现金流量表, key -300) whose column C is an item's figure,
+// by item code, and the rows of the totals.
+const std::map<QString, int> kItemRows = {
+    {"0101", 2},  {"0102", 3},  {"0103", 4},  {"0104", 5},  {"0105", 6},  {"0106", 7},  {"0201", 10}, {"0202", 11},
+    {"0203", 12}, {"0204", 13}, {"0205", 14}, {"0301", 17}, {"0302", 18}, {"0303", 19}, {"0304", 20}, {"0305", 21},
+};
+constexpr int kNetIncreaseRow = 23, kOpeningCashRow = 24, kClosingCashRow = 25;
+
+class CashFlowStatement : public PeriodEndFixture {
+protected:
+    // The first leaf under the code that asks for no auxiliary item.
+    QString leaf(const QString &code)
+    {
+        const wire::DataPacket found = maker->queryRows(
+            QStringLiteral("SELECT SelfID FROM AAAAAGE s WHERE CodeName LIKE '%1%' AND len(SelfID) > 5 AND Deleted = 0 AND CHECKDEP = 0 "
+                           "AND CHECKETYPE = 0 AND CHECKQTY = 0 AND CHECKCLIENT = 0 AND CHECKBTYPE = 0 AND CheckMtype = 0 "
+                           "AND CheckJtype = 0 AND CheckWaiBi = 0 "
+                           "AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID) ORDER BY CodeName")
+                .arg(code));
+        EXPECT_FALSE(found.rows.isEmpty()) << code.toStdString();
+        return found.rows.value(0).value(0).toString();
+    }
+    qint64 itemId(const QString &code)
+    {
+        return maker->queryRows(QStringLiteral("SELECT id FROM AAAAAGJ WHERE CodeName = '%1'").arg(code)).rows.value(0).value(0).toLongLong();
+    }
+    static qint64 call(VoucherTestClient &c, const QString &operation, QVariantList args)
+    {
+        const int last = int(args.size()) - 1;
+        EXPECT_TRUE(c.invoke(operation, args, {last}).ok());
+        return args[last].toLongLong();
+    }
+    // A split as the assignment dialog sends it: item id, inflow, outflow per row.
+    static int split(VoucherTestClient &c, qint64 billId, const QList<std::tuple<qint64, double, double>> &rows)
+    {
+        EXPECT_EQ(call(c, QStringLiteral("CashFlowAssignmentRows"), {-2, dayIn(1), billId, 0, 0, 0, 0, 0}), 0);
+        for (const auto &[item, in, out] : rows)
+            EXPECT_EQ(call(c, QStringLiteral("CashFlowAssignmentRows"), {0, dayIn(1), billId, item, in, out, 0, 0}), 0);
+        QVariantList args{billId, QString()};
+        return c.invoke(QStringLiteral("FinishCashFlowAssignment"), args, {1}).result.toInt();
+    }
+    // The preparation's lines of the month: per voucher, whether it is complete.
+    static std::map<qint64, QString> preparedVouchers(VoucherTestClient &c, bool withComplete)
+    {
+        std::map<qint64, QString> complete;
+        if (call(c, QStringLiteral("PrepareCashFlowVouchers"), {dayIn(1, 1), dayIn(1, 28), withComplete ? 1 : 0, 0}) < 0)
+            return complete;
+        const wire::DataPacket rows = c.dataRequest(QStringLiteral("QueryProvider"));
+        for (int r = 0; r < rows.rows.size(); ++r)
+            complete[cell(rows, r, QStringLiteral("dxvchcode")).toLongLong()] = cell(rows, r, QStringLiteral("dxcashover")).toString();
+        return complete;
+    }
+};
+
+TEST_F(CashFlowStatement, ItemsFollowSplitsAndCounterSubjectsAndTheNetIncreaseTiesToTheCashBooks)
+{
+    const QString cash = leaf(QStringLiteral("1001")), bank = leaf(QStringLiteral("1012"));
+    const QString sales = leaf(QStringLiteral("5001")), otherSales = leaf(QStringLiteral("5051")), tax = leaf(QStringLiteral("2221"));
+    const QString materials = leaf(QStringLiteral("1403")), wages = leaf(QStringLiteral("2211")), loans = leaf(QStringLiteral("2001"));
+    const QString interest = leaf(QStringLiteral("5603")), suspense = leaf(QStringLiteral("1901"));
+    // Each voucher with the item figures it must give (inflow positive, outflow negative).
+    const struct {
+        const char *what;
+        QList<TestLine> lines;
+        std::map<QString, double> gives;
+    } vouchers[] = {
+        {"a sale with its tax", {{cash, 1130, 0}, {sales, 0, 1000}, {tax, 0, 130}}, {{"0101", 1130}}},
+        {"a purchase with its tax", {{materials, 500, 0}, {tax, 65, 0}, {bank, 0, 565}}, {{"0103", -565}}},
+        {"wages paid", {{wages, 3000, 0}, {bank, 0, 3000}}, {{"0104", -3000}}},
+        {"a loan taken", {{bank, 20000, 0}, {loans, 0, 20000}}, {{"0301", 20000}}},
+        {"a receipt less the bank's fee", {{bank, 995, 0}, {interest, 5, 0}, {otherSales, 0, 1000}}, {{"0101", 1000}, {"0304", -5}}},
+        {"cash paid into the bank", {{bank, 2000, 0}, {cash, 0, 2000}}, {}},
+    };
+    std::map<QString, double> expected;
+    for (const auto &v : vouchers) {
+        postVoucher(dayIn(1, 10), v.lines);
+        for (const auto &[item, amount] : v.gives)
+            expected[item] += amount;
+    }
+    // A sale its operator splits to another item: the split decides, not the rule.
+    const qint64 splitSale = postVoucher(dayIn(1, 12), {{cash, 800, 0}, {sales, 0, 800}});
+    ASSERT_EQ(split(*maker, splitSale, {{itemId(QStringLiteral("0102")), 800, 0}}), 0);
+    expected["0102"] += 800;
+    // Cash found missing: no rule, so the preparation lists it as unfinished.
+    const qint64 shortage = postVoucher(dayIn(1, 14), {{suspense, 300, 0}, {cash, 0, 300}});
+    const std::map<qint64, QString> unfinished = preparedVouchers(*maker, false);
+    EXPECT_EQ(unfinished, (std::map<qint64, QString>{{shortage, QStringLiteral("0")}}));
+    EXPECT_EQ(preparedVouchers(*maker, true).size(), std::size(vouchers) + 2);
+
+    const oracle::HledgerOracle hledger(oracle::writeJournal(oracle::readStoredLines(*maker), oracle::readOpenings(*maker),
+                                                             dayIn(1, 1)));
+    const auto cashBooks = [&](const oracle::Query &q) {
+        Decimal total(0, 2);
+        for (const QString &code : {QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1012")})
+            total = total + hledger.sum(maker->queryRows(QStringLiteral("SELECT SelfID FROM AAAAAGE WHERE CodeName = '%1'").arg(code))
+                                            .rows.value(0).value(0).toString(),
+                                        q);
+        return total;
+    };
+    const QString monthStart = dayIn(1, 1), nextMonth = dayIn(2, 1);
+    const Decimal change = cashBooks({monthStart, nextMonth, true});
+    ASSERT_TRUE(hledger.error().isEmpty()) << hledger.error().toStdString();
+
+    // Unfinished: the statement misses the shortage.
+    ComputedStatement before = computeStoredStatement(*maker, -300, 1);
+    ASSERT_TRUE(before.failure.isEmpty()) << before.failure.toStdString();
+    EXPECT_EQ(before.amount(u'C', kNetIncreaseRow), change + Decimal(300, 0));
+    EXPECT_EQ(before.errors, QStringList{QStringLiteral("现金流量：本期有1张凭证的现金流量尚未分配，请先进行现金流量数据准备")});
+
+    ASSERT_EQ(split(*maker, shortage, {{itemId(QStringLiteral("0106")), 0, 300}}), 0);
+    expected["0106"] -= 300;
+    EXPECT_TRUE(preparedVouchers(*maker, false).empty());
+    const ComputedStatement statement = computeStoredStatement(*maker, -300, 1);
+    ASSERT_TRUE(statement.failure.isEmpty()) << statement.failure.toStdString();
+    EXPECT_TRUE(statement.errors.isEmpty()) << statement.errors.join(u'\n').toStdString();
+    for (const auto &[code, row] : kItemRows) {
+        const double gives = expected.count(code) ? expected.at(code) : 0;
+        EXPECT_EQ(statement.amount(u'C', row), Decimal::fromDouble(std::abs(gives), 2)) << code.toStdString();
+    }
+    EXPECT_EQ(statement.amount(u'C', kNetIncreaseRow), change);
+    EXPECT_EQ(statement.amount(u'C', kOpeningCashRow), cashBooks({{}, monthStart, true}));
+    EXPECT_EQ(statement.amount(u'C', kClosingCashRow), cashBooks({{}, nextMonth, true}));
+    EXPECT_EQ(statement.amount(u'C', kClosingCashRow),
+              statement.amount(u'C', kOpeningCashRow) + statement.amount(u'C', kNetIncreaseRow));
+}
+
+TEST_F(CashFlowStatement, ItemsAreSavedInTheirTreeAndKeptWhileInUse)
+{
+    const auto save = [&](qint64 id, const QString &code, const QString &direction = QStringLiteral("+"), int kind = 0,
+                          double in = 0, double out = 0, int month = 0) {
+        return call(*maker, QStringLiteral("SaveCashFlowItem"),
+                    {id, code.left(code.size() - 2), code, QStringLiteral("项目") + code, direction, in, out, month, kind, 0});
+    };
+    const auto remove = [&](qint64 id) { return call(*maker, QStringLiteral("DeleteCashFlowItem"), {id, 0}); };
+    const qint64 used = itemId(QStringLiteral("0101"));
+    const qint64 voucher = postVoucher(dayIn(1, 5), {{leaf(QStringLiteral("1001")), 10, 0}, {leaf(QStringLiteral("5001")), 0, 10}});
+    ASSERT_EQ(split(*maker, voucher, {{used, 10, 0}}), 0);
+
+    const struct {
+        const char *what;
+        qint64 id;
+        const char *code, *direction;
+        qint64 result;
+    } cases[] = {
+        {"a new leaf", 0, "0107", "-", 0},
+        {"the same code again", 0, "0107", "+", -102},
+        {"no parent", 0, "0901", "+", -103},
+        {"an odd code", 0, "011", "+", -101},
+        {"a code with a sign", 0, "01-1", "+", -101},
+        {"no direction", 0, "0108", "x", -101},
+        {"a child under an item in use", 0, "010101", "+", -104},
+        {"an item in use turned around", used, "0101", "-", -101},
+        {"an item moved to another parent", used, "0209", "+", -103},
+        {"an item renamed in place", used, "0101", "+", 0},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(save(k.id, QString::fromLatin1(k.code), QString::fromLatin1(k.direction)), k.result) << k.what;
+    const qint64 added = itemId(QStringLiteral("0107"));
+    ASSERT_GT(added, 0);
+    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT NodeSum FROM AAAAAGJ WHERE CodeName = '01'")).rows[0][0].toInt(), 7);
+
+    // Opening amounts of a month, on leaves only and never negative.
+    EXPECT_EQ(save(added, QStringLiteral("0107"), QStringLiteral("-"), 1, 0, 12.5, 4), 0);
+    EXPECT_EQ(exact(maker->queryRows(QStringLiteral("SELECT L_Ttl04 FROM AAAAAGJ WHERE id = %1").arg(added)).rows[0][0]),
+              Decimal(125, 1));
+    EXPECT_EQ(save(added, QStringLiteral("0107"), QStringLiteral("-"), 1, -1, 0, 4), -1);
+    EXPECT_EQ(save(itemId(QStringLiteral("01")), QStringLiteral("01"), QStringLiteral("+"), 1, 5, 0, 4), -1);
+    EXPECT_EQ(save(added, QStringLiteral("0107"), QStringLiteral("-"), 1, 0, 0, 13), -1);
+
+    EXPECT_EQ(remove(itemId(QStringLiteral("01"))), -1) << "a parent";
+    EXPECT_EQ(remove(used), -102) << "in a split";
+    EXPECT_EQ(remove(added), -102) << "with an opening amount";
+    EXPECT_EQ(save(added, QStringLiteral("0107"), QStringLiteral("-"), 1, 0, 0, 4), 0);
+    EXPECT_EQ(remove(added), 0);
+    EXPECT_EQ(itemId(QStringLiteral("0107")), 0);
+    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT NodeSum FROM AAAAAGJ WHERE CodeName = '01'")).rows[0][0].toInt(), 6);
+    EXPECT_ANY_THROW(maker->execSql(QStringLiteral("UPDATE AAAAAGJ SET ShortName = 'x'"))) << "client SQL only reads the items";
+}
+
+TEST_F(CashFlowStatement, OnlyTheHolderReleasesAVouchersLockWhichEndsWithItsSession)
+{
+    const qint64 voucher = postVoucher(dayIn(1, 5), {{leaf(QStringLiteral("1001")), 10, 0}, {leaf(QStringLiteral("5001")), 0, 10}});
+    const auto lock = [&](VoucherTestClient &c, int state) {
+        return call(c, QStringLiteral("LockCashFlowVoucher"), {voucher, QStringLiteral("00000"), state, 0});
+    };
+    const auto holder = [&](VoucherTestClient &c) {
+        call(c, QStringLiteral("PrepareCashFlowVouchers"), {dayIn(1, 1), dayIn(1, 28), 1, 0});
+        const wire::DataPacket rows = c.dataRequest(QStringLiteral("QueryProvider"));
+        return std::pair{cell(rows, 0, QStringLiteral("cashfloweid")).toString(), cell(rows, 0, QStringLiteral("cashflowlock")).toInt()};
+    };
+    auto first = as(QStringLiteral("00000"));
+    auto second = as(QStringLiteral("00002"));
+    EXPECT_EQ(lock(*first, 1), 1);
+    EXPECT_EQ(lock(*first, 1), -102) << "locked already";
+    // The operator id sent is not believed: the second session is another operator.
+    EXPECT_EQ(lock(*second, 1), -101);
+    EXPECT_EQ(lock(*second, 0), -100);
+    EXPECT_EQ(holder(*second), std::pair(QStringLiteral("00000"), 1));
+    EXPECT_EQ(split(*second, voucher, {{itemId(QStringLiteral("0101")), 10, 0}}), -100) << "no split while locked";
+
+    first.reset();   // the holder's session ends, as the server sees the connection go
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holder(*second) == std::pair(QString(), 0); }, 5000));
+    EXPECT_EQ(lock(*second, 1), 1);
+    EXPECT_EQ(lock(*second, 0), 0);
+    EXPECT_EQ(split(*second, voucher, {{itemId(QStringLiteral("0101")), 10, 0}}), 0);
+}
+
+TEST_F(CashFlowStatement, AnOperatorWhoMayNotSeeOthersVouchersNeitherListsNorLocksThem)
+{
+    const qint64 voucher = postVoucher(dayIn(1, 5), {{leaf(QStringLiteral("1001")), 10, 0}, {leaf(QStringLiteral("5001")), 0, 10}});
+    ASSERT_EQ(maker->setGroupRights(1, only({215})), 0);
+    auto clerk = as(QStringLiteral("00002"));
+    EXPECT_EQ(call(*clerk, QStringLiteral("PrepareCashFlowVouchers"), {dayIn(1, 1), dayIn(1, 28), 1, 0}), -100);
+    QVariantList lock{voucher, QStringLiteral("00002"), 1, 0};
+    EXPECT_THROW(clerk->invoke(QStringLiteral("LockCashFlowVoucher"), lock, {3}), wire::ServerError);
+    EXPECT_EQ(call(*maker, QStringLiteral("PrepareCashFlowVouchers"), {dayIn(1, 1), dayIn(1, 28), 1, 0}), 2) << "its maker sees it";
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+// The cash-flow windows from the main window's menu on the demonstration set with its books,
+// logged in as the login wizard does: an item added through its dialog, an opening amount
+// typed for a month before the books began, January's vouchers prepared (the one left
+// unassigned split in its dialog, a voucher locked and unlocked) and the statement computed.
+
+#include "LoggedInTest.h"
+#include "StatementComputeCalls.h"
+#include "WhenModalShows.h"
+
+#include "ExEdit.h"
+#include "StringExGrid.h"
+#include "uAddMoneyStreamItem.h"
+#include "uBalanceSheetReport.h"
+#include "uEditMoneyStreamItem.h"
+#include "uMessageForm.h"
+#include "uMoneySAllot.h"
+#include "uMoneyStreamDataFilter.h"
+#include "uMoneyStreamDataReady.h"
+#include "uMoneyStreamInitData.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class CashFlowWindows : public LoggedInTest {
+public:
+    CashFlowWindows() : LoggedInTest(LoginOn(LoginSet::DemoBooks)) {}
+
+protected:
+    void SetUp() override
+    {
+        LoggedInTest::SetUp();
+        ASSERT_TRUE(seeded::logIn(client, server().port(), setName(), QStringLiteral("00000")));
+    }
+    template <class T> T *open(const QString &command)
+    {
+        mainWindow().RunCommand(command);
+        return activeWindow<T>();
+    }
+    static int rowOf(TStringExGrid &grid, int col, const QString &text)
+    {
+        for (int r = 1; r < grid.RowCount(); ++r)
+            if (grid.Cells(col, r) == text)
+                return r;
+        return -1;
+    }
+    // Answers the period dialog with January, vouchers already complete included.
+    static void answerJanuary()
+    {
+        WhenModalShows<TMoneyStreamFilter>([](TMoneyStreamFilter &d) {
+            d.cbxTo->setCurrentIndex(0);
+            d.cbxFrom->setCurrentIndex(0);
+            d.chkComplete->setChecked(true);
+            QTest::keyClick(&d, Qt::Key_Return);
+        });
+    }
+
+    wire::WireClient client;
+};
+
+TEST_F(CashFlowWindows, AnItemIsAddedThroughItsDialogUntilTheOperatorLeavesIt)
+{
+    auto *list = open<TEMoneySTform>(QStringLiteral("现金流量代码设置"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->MainGrid->Cells(TEMoneySTform::colCode, 2), QStringLiteral("0101"));
+    EXPECT_EQ(list->MainGrid->Cells(TEMoneySTform::colDirection, 4), QStringLiteral("流出"));
+    QStringList captions;
+    // First an odd code, refused by the dialog itself; then the item; then 退出 ends the series.
+    WhenModalShows<TAddMoneyStreamform>([&](TAddMoneyStreamform &d) {
+        captions << d.windowTitle();
+        d.edtName->setText(QStringLiteral("支付的罚款"));
+        QTest::keyClicks(d.edtCode, QStringLiteral("010-7"));
+        EXPECT_EQ(d.edtCode->text(), QStringLiteral("0107")) << "a sign is no code character";
+        d.edtCode->setText(QStringLiteral("010"));
+        d.rbOut->click();
+        {
+            TMessageFormScript script({QStringLiteral("myok")});
+            d.rbOut->setFocus();
+            QTest::keyClick(d.rbOut, Qt::Key_Return);
+            ASSERT_EQ(script.Shown.size(), 1);
+            EXPECT_EQ(script.Shown[0].Text, QStringLiteral("代码的位数应为偶数"));
+        }
+        QTest::keyClick(d.edtCode, Qt::Key_7);
+        d.rbOut->setFocus();
+        QTest::keyClick(d.rbOut, Qt::Key_Return);
+        WhenModalShows<TAddMoneyStreamform>([&](TAddMoneyStreamform &again) {
+            captions << again.windowTitle();
+            EXPECT_TRUE(again.edtCode->text().isEmpty()) << "the next item starts empty";
+            QTest::keyClick(&again, Qt::Key_Escape);
+        });
+    });
+    QTest::keyClick(list->MainGrid, Qt::Key_Insert);
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("增加现金流量项目"), QStringLiteral("增加现金流量项目")}));
+    const int row = rowOf(*list->MainGrid, TEMoneySTform::colCode, QStringLiteral("0107"));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(list->MainGrid->Cells(TEMoneySTform::colName, row), QStringLiteral("支付的罚款"));
+    EXPECT_EQ(list->MainGrid->Cells(TEMoneySTform::colDirection, row), QStringLiteral("流出"));
+    EXPECT_EQ(Scalar(QStringLiteral("select Direction from AAAAAGJ where CodeName = '0107'")), QStringLiteral("-"));
+
+    // A parent keeps its children: deleting it is refused before the server is asked.
+    list->MainGrid->SetRow(1);
+    TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+    QTest::keyClick(list->MainGrid, Qt::Key_Delete);
+    ASSERT_EQ(script.Shown.size(), 2);
+    EXPECT_EQ(script.Shown[1].Text, QStringLiteral("该项目有下级项目，不能删除！"));
+    list->close();
+}
+
+TEST_F(CashFlowWindows, AnOpeningAmountIsStoredAsTheCursorLeavesItsCell)
+{
+    const QString started = Scalar(QStringLiteral("select Value from AAAAAHJ where Name = 'INIDATE'"));
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '%1-05-01' WHERE Name = 'INIDATE'").arg(started.left(4)));
+    auto *w = open<TMoneyStreamIniform>(QStringLiteral("现金流量初始数据"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->cbxMonth->count(), 4);
+    EXPECT_EQ(w->cbxMonth->currentText(), QStringLiteral("四月份"));
+    const int row = rowOf(*w->MainGrid, TMoneyStreamIniform::colCode, QStringLiteral("0102"));
+    ASSERT_GT(row, 0);
+    w->MainGrid->setFocus();
+    w->MainGrid->FocusCell(TMoneyStreamIniform::colInflow, row, true);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12.5.-"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    w->MainGrid->FocusCell(TMoneyStreamIniform::colOutflow, row, true);
+    EXPECT_EQ(seeded::exact(Scalar(QStringLiteral("select D_Ttl04 from AAAAAGJ where CodeName = '0102'"))), Decimal(125, 1))
+        << "a second point and a minus sign are not typed";
+    EXPECT_EQ(seeded::exact(w->MainGrid->Cells(TMoneyStreamIniform::colInflow, row)), Decimal(125, 1));
+    w->close();
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHJ SET Value = '%1' WHERE Name = 'INIDATE'").arg(started));
+}
+
+TEST_F(CashFlowWindows, JanuaryIsPreparedAndTheStatementShowsWhatTheServerComputes)
+{
+    answerJanuary();
+    auto *w = open<TMoneyStreamReady>(QStringLiteral("现金流量数据准备"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lblPeriods->text(), QStringLiteral("会计期间 1 至 1"));
+    TStringExGrid &grid = *w->MainGrid;
+    TStringExGrid &link = *grid.LinkGrid();
+    // Every cash voucher of January not yet complete is split in its dialog to the catch-all item
+    // of its direction.
+    int split = 0;
+    for (int r = 1; r < grid.RowCount() && !grid.Cells(TMoneyStreamReady::colSubject, r).isEmpty(); ++r) {
+        if (link.Cells(TMoneyStreamReady::linkComplete, r) != QLatin1String("0") || grid.Cells(TMoneyStreamReady::colNo, r).isEmpty())
+            continue;
+        const double net = w->VoucherCash(link.Cells(TMoneyStreamReady::linkBill, r).toInt()).difference();
+        grid.FocusCell(TMoneyStreamReady::colSubject, r, true);
+        WhenModalShows<TMoneySAllot>([net](TMoneySAllot &d) {
+            const int item = rowOf(*d.MainGrid, TMoneySAllot::colCode, net > 0 ? QStringLiteral("0102") : QStringLiteral("0106"));
+            ASSERT_GT(item, 0);
+            d.MainGrid->SetCells(net > 0 ? TMoneySAllot::colInput : TMoneySAllot::colOutput, item, QString::number(std::abs(net), 'f', 2));
+            d.btnSave->click();
+        });
+        QTest::keyClick(&grid, Qt::Key_Return);
+        ASSERT_LT(++split, 60) << "a voucher stays unassigned after its split";
+        r = 0;   // the grid was loaded again
+    }
+    for (int r = 1; r < grid.RowCount() && !grid.Cells(TMoneyStreamReady::colSubject, r).isEmpty(); ++r)
+        EXPECT_EQ(link.Cells(TMoneyStreamReady::linkComplete, r), QStringLiteral("1")) << "row " << r;
+    EXPECT_EQ(Scalar(QStringLiteral("select count(distinct BillID) from CashFlowSplit")).toInt(), split);
+
+    // A lock keeps the split closed until it is taken off again.
+    grid.FocusCell(TMoneyStreamReady::colSubject, 1, true);
+    w->acLock->trigger();
+    EXPECT_TRUE(w->acLock->isChecked());
+    EXPECT_FALSE(w->acCashFlow->isEnabled());
+    const QString bill = link.Cells(TMoneyStreamReady::linkBill, 1);
+    EXPECT_EQ(Scalar(QStringLiteral("select CASHFLOWLOCK from AAAAAHR where BillID = %1").arg(bill)), QStringLiteral("1"));
+    w->acLock->trigger();
+    EXPECT_FALSE(w->acLock->isChecked());
+    EXPECT_TRUE(w->acCashFlow->isEnabled());
+    w->close();
+
+    auto *statement = open<TfrmZcfz>(QStringLiteral("现金流量表"));
+    ASSERT_NE(statement, nullptr);
+    statement->cbxPeriod->setCurrentIndex(0);
+    statement->tbRefresh->trigger();
+    const ComputedStatement expected = computeStoredStatement(client, -300, 1);
+    ASSERT_TRUE(expected.failure.isEmpty()) << expected.failure.toStdString();
+    EXPECT_EQ(statement->ShownRows(*statement->MainGrid), expected.values);
+    EXPECT_EQ(statement->MainGrid->GridCols()[3]->Caption(), QStringLiteral("金额"));
+    // Every movement of January assigned: the net increase is the closing less the opening cash.
+    EXPECT_EQ(expected.amount(u'C', 23), expected.amount(u'C', 25) - expected.amount(u'C', 24));
+    EXPECT_NE(expected.amount(u'C', 23), Decimal(0, 2));
+    statement->close();
+}
+
+TEST_F(CashFlowWindows, ThePeriodDialogNeverAsksForASpanThatRunsBackwards)
+{
+    TMoneyStreamFilter dialog(&mainWindow());
+    const struct {
+        QComboBox *moved;
+        int to;
+        int from, last;   // what the lists show after
+    } cases[] = {
+        {dialog.cbxTo, 5, 0, 5},
+        {dialog.cbxFrom, 8, 8, 8},    // the last period follows the first
+        {dialog.cbxTo, 2, 2, 2},      // the first follows the last
+        {dialog.cbxFrom, 1, 1, 2},
+    };
+    for (const auto &k : cases) {
+        k.moved->setCurrentIndex(k.to);
+        EXPECT_EQ(dialog.cbxFrom->currentIndex(), k.from);
+        EXPECT_EQ(dialog.cbxTo->currentIndex(), k.last);
+    }
+    // Periods 2 to 3 of the set's own table, their first and last day.
+    dialog.btnOK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.FromDate, Scalar(QStringLiteral("select StartDate from AAAAAGH where period = 2")).left(10));
+    EXPECT_EQ(dialog.ToDate, Scalar(QStringLiteral("select EndDate from AAAAAGH where period = 3")).left(10));
+}
+
+} // namespace
