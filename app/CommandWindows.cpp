@@ -62,12 +62,19 @@
 #include "uOtherUserCustomItemSetupList.h"
 #include "uSetUserLimit.h"
 #include "uCaleMode.h"
+#include "uBankBalanceAdjust.h"
+#include "uBankCheck.h"
+#include "uCashBankDateReport.h"
+#include "uCheckManage.h"
 #include "uDailyAccount.h"
+#include "uIniBankAdjust.h"
 #include "uIniCash.h"
 #include "uPersonTaxSetup.h"
 #include "uRPOpen.h"
 #include "uRPOpenMonth.h"
+#include "uRPAndAccountCheck.h"
 #include "uRPSettle.h"
+#include "uTicket.h"
 #include "uSalaryItems.h"
 #include "uSetPay.h"
 #include "uLaborageEmployeeWorkClassInfo.h"
@@ -136,10 +143,17 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("设置启用月份"), [](QWidget *p) { ShowRPOpenMonth(p); });
     RegisterCommandWindow(QStringLiteral("出纳账启用"), [](QWidget *p) { ShowRPOpen(p); });
     RegisterCommandWindow(QStringLiteral("现金期初录入"), [](QWidget *p) { ShowIniCash(p); });
+    RegisterCommandWindow(QStringLiteral("银行期初录入"), [](QWidget *p) { ShowIniBankAdjust(p); });
     RegisterCommandWindow(QStringLiteral("出纳轧账"), [](QWidget *p) { ShowRPSettle(p); });
     RegisterCommandWindow(QStringLiteral("现金日记账录入"), [](QWidget *p) { ShowDailyAccount(jkCash, false, QString(), p); });
     RegisterCommandWindow(QStringLiteral("银行日记账录入"), [](QWidget *p) { ShowDailyAccount(jkBank, false, QString(), p); });
+    RegisterCommandWindow(QStringLiteral("支票管理"), [](QWidget *p) { ShowChequeManage(p); });
+    RegisterCommandWindow(QStringLiteral("银行票据管理"), [](QWidget *p) { ShowTicket(p); });
     RegisterCommandWindow(QStringLiteral("银行对账单"), [](QWidget *p) { ShowDailyAccount(jkStatement, false, QString(), p); });
+    RegisterCommandWindow(QStringLiteral("银行对账"), [](QWidget *p) { ShowBankCheck(p); });
+    RegisterCommandWindow(QStringLiteral("余额调节表"), [](QWidget *p) { ShowBankBalanceAdjust(p); });
+    RegisterCommandWindow(QStringLiteral("会计对账"), [](QWidget *p) { ShowRPAndAccountCheck(p); });
+    RegisterCommandWindow(QStringLiteral("资金日报表"), [](QWidget *p) { ShowCashBankDayReport(p); });
     // Payroll.
     RegisterCommandWindow(QStringLiteral("工资项目"), [](QWidget *p) { ShowSalaryItemList(p); });
     RegisterCommandWindow(QStringLiteral("核算方法"), [](QWidget *p) { ShowCaleMode(p); });

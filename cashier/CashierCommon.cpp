@@ -4,7 +4,10 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
+#include "StringExGrid.h"
 #include "uDataModule1.h"
+#include "IVornServerAllDisp.h"
+#include "ResultCodes.h"
 #include "uMessageForm.h"
 
 #include <QDate>
@@ -28,6 +31,43 @@ TAnswer AskYesNoCancel(const QString &text)
     if (answer == QLatin1String("myok"))
         return TAnswer::Yes;
     return answer == QLatin1String("myignore") ? TAnswer::Cancel : TAnswer::No;
+}
+
+bool SaveCashierOpening(int Kind, const QString &SubjectID, const QString &SubjectName, const Decimal &Amount)
+{
+    int result = 0;
+    try {
+        DataModule1->GetAppServer().OpenQuery(
+            QStringLiteral("exec AAAABJM %1, %2, %3, 0").arg(Kind).arg(SqlLiteral(SubjectID), Amount.rescaled(2).toString()), result);
+    } catch (const std::exception &e) {
+        ShowCashierError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (result == resultcode::kJournalSubjectGone) {
+        ShowCashierError(QStringLiteral("存盘时发生错误！%1错误信息：科目\"%2\"已被分类或删除！").arg(QStringLiteral("\n"), SubjectName));
+        return false;
+    }
+    if (result != 0) {
+        ShowCashierError(QStringLiteral("存盘时发生未知错误！%1错误代码： %2 ").arg(QStringLiteral("\n")).arg(result));
+        return false;
+    }
+    return true;
+}
+
+void SetupListGrid(TStringExGrid &Grid, std::initializer_list<TListColumn> Columns, int LinkColumns)
+{
+    Grid.AutoColWidth = false;
+    Grid.SetDrawFooter(false);
+    Grid.SetColCount(int(Columns.size()));
+    if (LinkColumns > 0) {
+        Grid.SetCreateLinkGrid(true);
+        Grid.LinkGrid()->SetColCount(LinkColumns);
+    }
+    int c = 0;
+    for (const TListColumn &column : Columns) {
+        Grid.GridCols()[c]->SetCaption(QString::fromUtf8(column.caption));
+        Grid.SetColWidths(c++, column.width);
+    }
 }
 
 int GetOpenPeriod()

@@ -6,6 +6,7 @@
 #include "Decimal.h"
 
 #include <QString>
+#include <initializer_list>
 #include <QStringList>
 #include <exception>
 #include <optional>
@@ -37,6 +38,21 @@ QStringList MonthItems(const QString &gap = QStringLiteral(" "));
 // back from such a text (blank reads 0; nothing for a text that is no amount).
 QString AmountFieldText(const Decimal &value);
 std::optional<Decimal> ReadAmountText(const QString &text);
+
+// Stores an opening balance (kind 0 cash, 1 bank journal, 2 bank statement) through AAAABJM;
+// false, after saying why, when it fails.
+bool SaveCashierOpening(int Kind, const QString &SubjectID, const QString &SubjectName, const Decimal &Amount);
+
+class TStringExGrid;
+
+// One column of a cashier list: its caption and width.
+struct TListColumn {
+    const char *caption;
+    int width;
+};
+// A list grid of fixed columns without a footer, with a hidden link grid of that many
+// columns when asked.
+void SetupListGrid(TStringExGrid &Grid, std::initializer_list<TListColumn> Columns, int LinkColumns = 0);
 
 // One cash or bank subject as the windows name it, with its stored opening.
 struct TCashierSubject {

@@ -168,20 +168,10 @@ void TfrmDailyAccount::SetupDailyAccountGrid()
 
 void TfrmDailyAccount::InitDailyQueryCond(const QString &SubjectID)
 {
-    Cond = {};
-    Cond.Direction = 2;
     const QString prefix = m_opening ? SubjectID
                                      : GetDefaultSubjectID(m_kind == jkCash ? QStringLiteral("ACCOUNT_CASH_MONEY_ID")
                                                                             : QStringLiteral("ACCOUNT_CASH_BANK_ID"));
-    const TCashierSubject subject = FirstLeafSubject(prefix, m_kind);
-    Cond.SubjectID = subject.SelfID;
-    Cond.SubjectCode = subject.CodeName;
-    Cond.SubjectName = subject.LongName;
-    GetCurrentPeriodDates(Cond.StartDate, Cond.EndDate);
-    Cond.InState = 2;
-    Cond.RangeType = 0;
-    Cond.RangeStart = Cond.StartDate;
-    Cond.RangeEnd = Cond.EndDate;
+    Cond = DefaultDailyQueryCond(prefix, m_kind);
     labSubject->setText(Cond.SubjectID.isEmpty() ? QString() : Cond.SubjectCode + QStringLiteral(" - ") + Cond.SubjectName);
 }
 

@@ -476,6 +476,22 @@ void TfrmDailyQueryCond::AmountLeft(QLineEdit *edit)
     edit->setText(value.isZero() ? QString() : AmountFieldText(value));
 }
 
+TDailyQueryCond DefaultDailyQueryCond(const QString &SubjectPrefix, int Kind)
+{
+    TDailyQueryCond cond;
+    cond.Direction = 2;
+    const TCashierSubject subject = FirstLeafSubject(SubjectPrefix, Kind);
+    cond.SubjectID = subject.SelfID;
+    cond.SubjectCode = subject.CodeName;
+    cond.SubjectName = subject.LongName;
+    GetCurrentPeriodDates(cond.StartDate, cond.EndDate);
+    cond.InState = 2;
+    cond.RangeType = 0;
+    cond.RangeStart = cond.StartDate;
+    cond.RangeEnd = cond.EndDate;
+    return cond;
+}
+
 bool ShowDailyQueryCond(int Kind, TDailyQueryCond &Cond)
 {
     try {

@@ -81,5 +81,9 @@ private:
     QString m_rangeFirst, m_rangeLast;   // the days of the period range
 };
 
+// The conditions a window opens with: the first leaf subject under the prefix (its opening
+// of the journal kind aside), the current period, every state and direction.
+TDailyQueryCond DefaultDailyQueryCond(const QString &SubjectPrefix, int Kind);
+
 // Edits the conditions of the kind (0..3) on a copy; true on OK with Cond updated.
 bool ShowDailyQueryCond(int Kind, TDailyQueryCond &Cond);

@@ -105,24 +105,8 @@ bool TfrmIniCash::SaveIniCash()
         return true;
     if (m_subject.Count() == 0)
         return false;
-    int result = 0;
-    try {
-        DataModule1->GetAppServer().OpenQuery(QStringLiteral("exec AAAABJM 0, %1, %2, 0")
-                                                  .arg(SqlLiteral(m_subject.GetSelfID(0)), m_balance.rescaled(2).toString()),
-                                              result);
-    } catch (const std::exception &e) {
-        ShowCashierError(QString::fromUtf8(e.what()));
+    if (!SaveCashierOpening(kCashKind, m_subject.GetSelfID(0), edtSubject->text(), m_balance))
         return false;
-    }
-    if (result == resultcode::kJournalSubjectGone) {
-        ShowCashierError(QStringLiteral("存盘时发生错误！%1错误信息：科目\"%2\"已被分类或删除！")
-                             .arg(QStringLiteral("\n"), edtSubject->text()));
-        return false;
-    }
-    if (result != 0) {
-        ShowCashierError(QStringLiteral("存盘时发生未知错误！%1错误代码： %2 ").arg(QStringLiteral("\n")).arg(result));
-        return false;
-    }
     m_modified = false;
     return true;
 }

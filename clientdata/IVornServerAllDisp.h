@@ -270,6 +270,32 @@ public:
     void PrepareDailyAccountEdit(int Kind, qint64 ID, int &Result);
     // Deletes a journal entry (Action 2); Result 0 deleted, negative refused.
     void DeleteDailyAccount(int Kind, qint64 ID, int &Result);
+    // Bank reconciliation: a side's rows (1 journal, 2 statement) of the subjects' comma
+    // text in "QueryProvider"; a mark, save, drop or cancel (Result 0 done).
+    void PrepareBankJournalRows(int Kind, const QString &SubjectIDs, int WithChecked, int &Result);
+    void BankReconciliationRequest(int Mode, int State, int Automatic, qint64 ID, const QString &Date, const QString &EndDate,
+                                   int &Result);
+    // The balance reconciliation statement at the day, in "QueryProvider".
+    void PrepareBankBalanceAdjust(const QString &SubjectIDs, const QString &EndDate, int &Result);
+    // A bank subject's opening balance of a side, and the other side's opening items.
+    void GetInitialBankBalance(int Kind, const QString &SubjectID, Decimal &Balance, int &Result);
+    void GetInitialBankAdjust(int Kind, const QString &SubjectID, Decimal &First, Decimal &Second, int &Result);
+    // The day rows of a journal against the ledger, in "QueryProvider".
+    void PrepareCashierLedgerCheck(const QString &SubjectID, const QString &StartDate, const QString &EndDate, int InState,
+                                   int &Result);
+    // The funds daily report's subjects (mode "A") or rows (mode "D"), in "QueryProvider".
+    void PrepareCashBankDailyReport(const QString &Mode, const QString &FirstCode, const QString &LastCode,
+                                    const QVariant &FirstLevel, const QVariant &LastLevel, const QString &ReportDate, int &Result);
+    // Bank bills: "S" lists into "QueryProvider", "I", "U", "D", "F" change one.
+    void BillBookRequest(const QString &Mode, qint64 ID, const QString &TicketNo, const QString &Unit, const Decimal &Amount,
+                         const QString &Date, const QString &Memo, int Flag, int &Result);
+    // Cheques: one bought (Result 2 the number is the bank's already), used, deleted.
+    void BuyCheques(const QString &BankName, const QString &BuyTime, const QString &ChequeNo, const QString &Buyer, int Kind,
+                    const QString &BankID, int &Result);
+    void ChequeUseRequest(qint64 ID, int Status, const QString &UseMan, const QString &UseTime, const Decimal &UseLimit,
+                          const Decimal &UseMoney, const QString &Payee, const QString &WriteOffMan, const QString &Purpose,
+                          const QString &WriteOffTime, int &Result);
+    void DeleteCheque(qint64 ID, int &Result);
 
     // Fixed-asset lists ('C' classes, 'A' ways, 'U' states); the rows stay in "BasicProvider".
     void PrepareFixedAssetBasicInfo(const QString &Kind, int &Result);

@@ -73,6 +73,58 @@ int checkJournalSubject(const Database &db, const Journal &journal, const QStrin
     return resultcode::kDone;
 }
 
+wire::DataPacket leafSubjects(const Database &db, const QString &role)
+{
+    const QString root = roleSubject(db, role);
+    if (root.isEmpty())
+        return db.query(QStringLiteral("SELECT LongName, SelfID FROM AAAAAGE WHERE 1 = 0"));
+    return db.query(QStringLiteral("SELECT LongName, SelfID FROM AAAAAGE WHERE substr(SelfID, 1, length(?1)) = ?1 "
+                                   "AND NodeSum = 0 AND Deleted = 0 ORDER BY SelfID"),
+                    {root});
+}
+
+QStringList subjectIds(const QString &commaText)
+{
+    QStringList ids;
+    for (const QString &id : commaText.split(u','))
+        if (!id.trimmed().isEmpty())
+            ids << id.trimmed();
+    return ids;
+}
+
+QString inSubjects(const QString &column, const QStringList &ids, QVariantList &binds)
+{
+    if (ids.isEmpty())
+        return QStringLiteral("1 = 0");
+    for (const QString &id : ids)
+        binds << id;
+    return QStringLiteral("%1 IN (%2)").arg(column, QStringList(ids.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+}
+
+Decimal moneySum(const Database &db, const QString &sql, const QVariantList &binds)
+{
+    return exactValue(db.query(sql, binds).rows.value(0).value(0), Decimal::kMoneyScale);
+}
+
+Decimal journalBalance(const Database &db, const Journal &j, const QString &subject, const QString &day)
+{
+    const QString under = QStringLiteral("substr(AccountID, 1, length(?1)) = ?1");
+    const Decimal opening = exactValue(
+        db.query(QStringLiteral("SELECT coalesce(sum(DebitTotal), 0) FROM AAAAAHV WHERE Kind = ?2 AND %1").arg(under), {subject, j.kind})
+            .rows.value(0)
+            .value(0),
+        Decimal::kMoneyScale);
+    const QString movement = j.kind == 2 ? QStringLiteral("LendTotal - DebitTotal") : QStringLiteral("DebitTotal - LendTotal");
+    const Decimal moved = exactValue(db.query(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2 WHERE %3 AND Period > 0 "
+                                                             "AND KeepAcntDate <= ?2")
+                                                  .arg(movement, j.table, under),
+                                              {subject, day})
+                                         .rows.value(0)
+                                         .value(0),
+                                     Decimal::kMoneyScale);
+    return opening + moved;
+}
+
 bool isDay(const QString &text)
 {
     return text.size() == 10 && QDate::fromString(text, Qt::ISODate).isValid();

@@ -7,6 +7,8 @@
 #include "Procedures.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <optional>
 
 namespace server {
@@ -16,6 +18,13 @@ class SetParameters;
 struct Catalogue;
 
 namespace cashier {
+
+// The rights of the cashier's registers and checks (beside those of server/session's list).
+inline constexpr int kBankReconciliationRight = 408;   // 银行对账
+inline constexpr int kBalanceAdjustRight = 409;        // 余额调节表
+inline constexpr int kFundsReportRight = 412;          // 资金日报表
+inline constexpr int kChequesRight = 414;              // 支票管理
+inline constexpr int kBankBillsRight = 239;            // 银行票据管理
 
 // One journal: its kind number, table, id column, the default subject (role) its subjects lie
 // under and the right of its window.
@@ -61,7 +70,26 @@ Decimal money(const QVariant &value);
 // show why.
 ProcedureBody refusalsAsCode(int (*body)(ProcedureCall &));
 
+// The leaf subjects under a role's default subject: LongName, SelfID, in SelfID order.
+wire::DataPacket leafSubjects(const Database &db, const QString &role);
+
+// The subject ids of a comma text, trimmed, blanks left out.
+QStringList subjectIds(const QString &commaText);
+// "<column> IN (?, ...)" over the ids, their values added to binds; "1 = 0" for none.
+QString inSubjects(const QString &column, const QStringList &ids, QVariantList &binds);
+
+// A journal's balance of the subject (and the subjects under it) at the end of the day: its
+// openings and the entries past the openings up to the day. The statement is the bank's own
+// account, so its credits add.
+Decimal journalBalance(const Database &db, const Journal &j, const QString &subject, const QString &day);
+
+// A sum the database answers, as money.
+Decimal moneySum(const Database &db, const QString &sql, const QVariantList &binds);
+
 void registerCashierState(Catalogue &catalogue);
+void registerBankReconciliation(Catalogue &catalogue);
+void registerCashierReports(Catalogue &catalogue);
+void registerCashierRegisters(Catalogue &catalogue);
 void registerCashierJournals(Catalogue &catalogue);
 
 } // namespace cashier

@@ -317,28 +317,6 @@ void prepareDailyAccountEdit(Session &session, OperationArgs &args)
     session.leaveRows(QStringLiteral("QueryProvider"), std::move(row));
 }
 
-// A journal's balance of the subject (and the subjects under it) at the end of the day: its
-// openings and the entries past the openings up to the day. The statement is the bank's own
-// account, so its credits add.
-Decimal journalBalance(const Database &db, const Journal &j, const QString &subject, const QString &day)
-{
-    const QString under = QStringLiteral("substr(AccountID, 1, length(?1)) = ?1");
-    const Decimal opening = exactValue(
-        db.query(QStringLiteral("SELECT coalesce(sum(DebitTotal), 0) FROM AAAAAHV WHERE Kind = ?2 AND %1").arg(under), {subject, j.kind})
-            .rows.value(0)
-            .value(0),
-        Decimal::kMoneyScale);
-    const QString movement = j.kind == 2 ? QStringLiteral("LendTotal - DebitTotal") : QStringLiteral("DebitTotal - LendTotal");
-    const Decimal moved = exactValue(db.query(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2 WHERE %3 AND Period > 0 "
-                                                             "AND KeepAcntDate <= ?2")
-                                                  .arg(movement, j.table, under),
-                                              {subject, day})
-                                         .rows.value(0)
-                                         .value(0),
-                                     Decimal::kMoneyScale);
-    return opening + moved;
-}
-
 // (kind, subject, date; var balance; var result).
 void getCashierBalance(Session &session, OperationArgs &args)
 {

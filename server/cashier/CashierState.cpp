@@ -25,17 +25,6 @@ namespace {
 
 using namespace resultcode;
 
-// The leaf subjects of a journal's kind: cash, or bank (both bank journals share them).
-wire::DataPacket leafSubjects(const Database &db, const QString &role)
-{
-    const QString root = roleSubject(db, role);
-    if (root.isEmpty())
-        return db.query(QStringLiteral("SELECT LongName, SelfID FROM AAAAAGE WHERE 1 = 0"));
-    return db.query(QStringLiteral("SELECT LongName, SelfID FROM AAAAAGE WHERE substr(SelfID, 1, length(?1)) = ?1 "
-                                   "AND NodeSum = 0 AND Deleted = 0 ORDER BY SelfID"),
-                    {root});
-}
-
 // A bank subject's opening of a journal (1) or statement (2) plus its unreconciled opening
 // items of the other side, as the bank balance adjustment reads them: both sides adjusted
 // must agree for the cashier to start.

@@ -8,6 +8,9 @@ void registerCashier(Catalogue &catalogue)
 {
     cashier::registerCashierState(catalogue);
     cashier::registerCashierJournals(catalogue);
+    cashier::registerBankReconciliation(catalogue);
+    cashier::registerCashierReports(catalogue);
+    cashier::registerCashierRegisters(catalogue);
 }
 
 } // namespace server

@@ -7,6 +7,7 @@
 #include "AdminCalls.h"
 #include "Database.h"
 #include "Decimal.h"
+#include "CashierRegistersStepBack.h"
 #include "MultiColumnStepBack.h"
 #include "PieceWageStepBack.h"
 #include "PostgresSchema.h"
@@ -235,10 +236,10 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     const int setVersion = db.userVersion();
     master.execute(QStringLiteral("DROP TABLE LoginFailure"));
     master.setUserVersion(masterVersion - 1);
-    // The set goes back by its last steps: the piece wages, the multi-column books' operator
-    // key, and the mark on the red voucher of each reversal pair (one as earlier versions kept
-    // it).
-    db.executeScript(server::PostgresSchema().translate(kUndoPieceWageStep + kUndoMultiColumnOperatorStep));
+    // The set goes back by its last steps: the cashier's registers, the piece wages, the
+    // multi-column books' operator key, and the mark on the red voucher of each reversal pair
+    // (one as earlier versions kept it).
+    db.executeScript(server::PostgresSchema().translate(kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep));
     {
         server::ServerWrite serverRows(db);
         db.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, COUNTTYPE, VoucherNo, Draft, Abolish, "

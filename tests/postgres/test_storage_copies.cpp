@@ -7,6 +7,7 @@
 #include "AdminCalls.h"
 #include "Database.h"
 #include "Decimal.h"
+#include "CashierRegistersStepBack.h"
 #include "MultiColumnStepBack.h"
 #include "PieceWageStepBack.h"
 #include "PgTestSession.h"
@@ -345,9 +346,9 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     ASSERT_TRUE(current.open(QIODevice::ReadOnly));
     QTemporaryDir scratch;
     // Back before the step that puts the operator into the multi-column books' key (061), and
-    // the piece wages' after it.
+    // the piece wages' and the cashier's registers after it.
     const QByteArray older = changedBackup(current.readAll(), scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
-        db.executeScript(kUndoPieceWageStep + kUndoMultiColumnOperatorStep);
+        db.executeScript(kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep);
         db.setUserVersion(previousSetVersion(kMultiColumnOperatorStep));
     });
     ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("older")), older));

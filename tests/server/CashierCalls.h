@@ -152,4 +152,118 @@ inline wire::DataPacket journalList(wire::WireClient &c, int kind, const QString
     return c.getRecords(QStringLiteral("DataSetProvider"), owner, params).packet.value_or(wire::DataPacket{});
 }
 
+// PrepareBankJournalRows's rows of a side (1 journal, 2 statement) of the subjects.
+inline wire::DataPacket bankRows(wire::WireClient &c, int kind, const QString &subjects, bool withChecked)
+{
+    QVariantList args{kind, subjects, withChecked ? 1 : 0, 0};
+    c.invoke(QStringLiteral("PrepareBankJournalRows"), args, {3});
+    return c.dataRequest(QStringLiteral("QueryProvider"));
+}
+
+// BankReconciliationRequest as the reconciliation window sends it; its result.
+inline int reconcile(wire::WireClient &c, int mode, int state, int automatic, qint64 id, const QString &date,
+                     const QString &end = QString())
+{
+    QVariantList args{mode, state, automatic, id, date, end, 0};
+    c.invoke(QStringLiteral("BankReconciliationRequest"), args, {6});
+    return args[6].toInt();
+}
+
+// PrepareBankBalanceAdjust's statement rows (CoItem, CoTotal, BankItem, BankTotal).
+inline wire::DataPacket balanceAdjust(wire::WireClient &c, const QString &subjects, const QString &end)
+{
+    QVariantList args{subjects, end, 0};
+    c.invoke(QStringLiteral("PrepareBankBalanceAdjust"), args, {2});
+    return c.dataRequest(QStringLiteral("QueryProvider"));
+}
+
+inline QVariant initialBankBalance(wire::WireClient &c, int kind, const QString &subject)
+{
+    QVariantList args{kind, subject, 0.0, 0};
+    c.invoke(QStringLiteral("GetInitialBankBalance"), args, {2, 3});
+    return args[2];
+}
+
+inline QPair<QVariant, QVariant> initialBankAdjust(wire::WireClient &c, int kind, const QString &subject)
+{
+    QVariantList args{kind, subject, 0.0, 0.0, 0};
+    c.invoke(QStringLiteral("GetInitialBankAdjust"), args, {2, 3, 4});
+    return {args[2], args[3]};
+}
+
+// PrepareCashierLedgerCheck's day rows (InState 0 posted vouchers only, 2 all).
+inline wire::DataPacket ledgerCheck(wire::WireClient &c, const QString &subject, const QString &start, const QString &end,
+                                    int inState)
+{
+    QVariantList args{subject, start, end, inState, 0};
+    c.invoke(QStringLiteral("PrepareCashierLedgerCheck"), args, {4});
+    return c.dataRequest(QStringLiteral("QueryProvider"));
+}
+
+// PrepareCashBankDailyReport in mode "D" with the levels as the record holds them (2..5).
+inline wire::DataPacket fundsReport(wire::WireClient &c, const QString &first, const QString &last, int firstLevel,
+                                    int lastLevel, const QString &day)
+{
+    QVariantList args{QStringLiteral("D"), first, last, firstLevel, lastLevel, day, 0};
+    c.invoke(QStringLiteral("PrepareCashBankDailyReport"), args, {6});
+    return c.dataRequest(QStringLiteral("QueryProvider"));
+}
+
+inline int buyCheque(wire::WireClient &c, const QString &bank, const QString &number, const QString &bought,
+                     const QString &buyer = QStringLiteral("张三"), int kind = 1)
+{
+    QVariantList args{QStringLiteral("银行"), bought, number, buyer, kind, bank, 0};
+    c.invoke(QStringLiteral("BuyCheques"), args, {6});
+    return args[6].toInt();
+}
+
+struct ChequeUse {
+    int status = 1;
+    QString useMan = QStringLiteral("李四");
+    QString useTime;
+    double limit = 0;
+    double amount = 0;
+    QString writeOffMan = {};
+    QString writeOffTime = {};
+};
+
+inline int useCheque(wire::WireClient &c, qint64 id, const ChequeUse &u)
+{
+    QVariantList args{id, u.status, u.useMan, u.useTime, u.limit, u.amount, QStringLiteral("收款单位"), u.writeOffMan,
+                      QStringLiteral("付货款"), u.writeOffTime, 0};
+    c.invoke(QStringLiteral("ChequeUseRequest"), args, {10});
+    return args[10].toInt();
+}
+
+inline int deleteCheque(wire::WireClient &c, qint64 id)
+{
+    QVariantList args{id, 0};
+    c.invoke(QStringLiteral("DeleteCheque"), args, {1});
+    return args[1].toInt();
+}
+
+struct Bill {
+    QString number = QStringLiteral("HP001");
+    QString unit = QStringLiteral("往来单位甲");
+    double amount = 100;
+    QString due;
+    QString memo = {};
+};
+
+// BillBookRequest of one mode on one bill; its result.
+inline int billRequest(wire::WireClient &c, const QString &mode, qint64 id, const Bill &b = {})
+{
+    QVariantList args{mode, id, b.number, b.unit, b.amount, b.due, b.memo, 0, 0};
+    c.invoke(QStringLiteral("BillBookRequest"), args, {8});
+    return args[8].toInt();
+}
+
+// The bills under the filters, as the list asks them.
+inline wire::DataPacket bills(wire::WireClient &c, const QString &unit, int completion, const QString &day)
+{
+    QVariantList args{QStringLiteral("S"), 0, QString(), unit, 0, day, QString(), completion, 0};
+    c.invoke(QStringLiteral("BillBookRequest"), args, {8});
+    return c.dataRequest(QStringLiteral("QueryProvider"));
+}
+
 } // namespace cashiercalls

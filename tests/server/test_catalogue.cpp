@@ -28,7 +28,7 @@ TEST(Catalogue, RegistrationsMustAgreeWithTheOperationTable)
     server::OperationRegistry registry;
     EXPECT_THROW(registry.add(QStringLiteral("NoSuchOperation"), doNothing, {}), std::logic_error);
     // In the table, but its arguments are not written yet.
-    EXPECT_THROW(registry.add(QStringLiteral("BuyCheques"), doNothing, {}), std::logic_error);
+    EXPECT_THROW(registry.add(QStringLiteral("AddVoucherHead"), doNothing, {}), std::logic_error);
     registry.add(QStringLiteral("ExecSql"), doNothing, {});
     EXPECT_THROW(registry.add(QStringLiteral("ExecSql"), doNothing, {}), std::logic_error);
     const server::Operation *op = registry.find(QStringLiteral("ExecSql"));

@@ -102,4 +102,96 @@ TEST_F(DemoCashier, EachJournalRunsAsItsSubjectInTheBooks)
     EXPECT_GE(checkedDays, 8);
 }
 
+// 会计对账 on the demo set: each day row's ledger figures are the day's debits and credits of
+// the subject in the books as hledger reckons them, the journal's equal them (the journals
+// follow the vouchers), and the balances are the books' at the end of each day. An entry
+// added to the journal alone shows as a difference from its day on.
+TEST_F(DemoCashier, LedgerCheckDaysAreTheBooksDaysAndShowAnEntryOnOneSideOnly)
+{
+    const auto side = [](const QString &subject, const QString &day, oracle::Side s) {
+        const QString next = QDate::fromString(day, Qt::ISODate).addDays(1).toString(Qt::ISODate);
+        return cents(hledger->sum(subject, Query{.begin = day, .end = next, .side = s}));
+    };
+    const auto daysOf = [](const QString &subject) {
+        QStringList days;
+        for (const oracle::RegisterRow &r : hledger->reg(subject, Query{.begin = periodStart(3), .end = afterPeriod(3)}))
+            if (!days.contains(r.date))
+                days << r.date;
+        return days;
+    };
+    for (const QString &subject : {kCash, QStringLiteral("000010000400001")}) {
+        SCOPED_TRACE(subject.toStdString());
+        const wire::DataPacket check = cashiercalls::ledgerCheck(*client, subject, periodStart(3), periodEnd(3), 2);
+        const QString year = periodStart(3).left(4);
+        QStringList days;
+        for (int r = 0; r < check.rows.size(); ++r) {
+            const QString day = QStringLiteral("%1-%2-%3").arg(year).arg(cell(check, r, "Month").toInt(), 2, 10, QLatin1Char('0'))
+                                    .arg(cell(check, r, "Day").toInt(), 2, 10, QLatin1Char('0'));
+            days << day;
+            SCOPED_TRACE(day.toStdString());
+            EXPECT_EQ(centsOf(cell(check, r, "DebitTotal")), side(subject, day, oracle::Side::Debit));
+            EXPECT_EQ(centsOf(cell(check, r, "LendTotal")), side(subject, day, oracle::Side::Credit));
+            EXPECT_EQ(centsOf(cell(check, r, "RPDebitTotal")), centsOf(cell(check, r, "DebitTotal")));
+            EXPECT_EQ(centsOf(cell(check, r, "RPLendTotal")), centsOf(cell(check, r, "LendTotal")));
+            EXPECT_EQ(centsOf(cell(check, r, "SumTo")), booksAt(subject, day));
+            EXPECT_EQ(centsOf(cell(check, r, "RPTotal")), booksAt(subject, day));
+            EXPECT_EQ(centsOf(cell(check, r, "Balance")), 0);
+        }
+        EXPECT_EQ(days, daysOf(subject));
+        EXPECT_GE(days.size(), 2);
+    }
+
+    // A cash receipt of 12.34 on the 20th in the journal alone.
+    ServerTestClient cashier;
+    ASSERT_TRUE(seeded::logIn(cashier, server->port(), QStringLiteral("Demo"), QStringLiteral("00000")));
+    const QString added = QDate::fromString(periodStart(3), Qt::ISODate).addDays(19).toString(Qt::ISODate);
+    const cashiercalls::Saved entry = cashiercalls::saveEntry(
+        cashier, {.kind = 0, .date = added, .subject = kCash, .debit = 12.34, .serial = cashiercalls::nextSerial(cashier, 0, added)});
+    ASSERT_EQ(entry.code, 0) << entry.error.toStdString();
+    const wire::DataPacket check = cashiercalls::ledgerCheck(*client, kCash, periodStart(3), periodEnd(3), 2);
+    for (int r = 0; r < check.rows.size(); ++r) {
+        const bool after = cell(check, r, "Day").toInt() >= 20;
+        const bool on = cell(check, r, "Day").toInt() == 20;
+        EXPECT_EQ(centsOf(cell(check, r, "DebitBalance")), on ? 1234 : 0) << r;
+        EXPECT_EQ(centsOf(cell(check, r, "Balance")), after ? 1234 : 0) << r;
+    }
+    EXPECT_EQ(cashiercalls::deleteEntry(cashier, 0, entry.id), 0);
+}
+
+// The funds daily report of a day: each cash and bank subject's movements that day and its
+// balance before it are the books' as hledger reckons them; the voucher counts are the
+// day's vouchers on each side.
+TEST_F(DemoCashier, FundsDailyReportIsTheSubjectsMovementsOfTheDay)
+{
+    const auto side = [](const QString &subject, const QString &day, oracle::Side s) {
+        const QString next = QDate::fromString(day, Qt::ISODate).addDays(1).toString(Qt::ISODate);
+        return cents(hledger->sum(subject, Query{.begin = day, .end = next, .side = s}));
+    };
+    const QList<oracle::RegisterRow> bank = hledger->reg(QStringLiteral("0000100004"), Query{.begin = periodStart(3), .end = afterPeriod(3)});
+    ASSERT_FALSE(bank.isEmpty());
+    const QString day = bank.first().date;
+    const QString before = QDate::fromString(day, Qt::ISODate).addDays(-1).toString(Qt::ISODate);
+    const wire::DataPacket report = cashiercalls::fundsReport(*client, QStringLiteral("1001"), QStringLiteral("1002"), 2, 5, day);
+    const wire::DataPacket ids = rows(QStringLiteral("SELECT CodeName, SelfID FROM AAAAAGE"));
+    QHash<QString, QString> idOf;
+    for (int r = 0; r < ids.rows.size(); ++r)
+        idOf.insert(cell(ids, r, "CodeName").toString(), cell(ids, r, "SelfID").toString());
+    ASSERT_GE(report.rows.size(), 4) << "the cash subject, the bank subject and its accounts";
+    bool moved = false;
+    for (int r = 0; r < report.rows.size(); ++r) {
+        const QString subject = idOf.value(cell(report, r, "CodeName").toString());
+        SCOPED_TRACE(subject.toStdString());
+        ASSERT_TRUE(subject.startsWith(kCash) || subject.startsWith(QStringLiteral("0000100004")));
+        const qint64 debit = side(subject, day, oracle::Side::Debit);
+        EXPECT_EQ(centsOf(cell(report, r, "NOWDEBIT")), debit);
+        EXPECT_EQ(centsOf(cell(report, r, "NOWLEND")), side(subject, day, oracle::Side::Credit));
+        EXPECT_EQ(centsOf(cell(report, r, "BEFOREDEBIT")) - centsOf(cell(report, r, "BEFORELEND")), booksAt(subject, before));
+        EXPECT_EQ(cell(report, r, "DEBITVCH").toInt() > 0, debit != 0);
+        moved = moved || debit != 0 || centsOf(cell(report, r, "NOWLEND")) != 0;
+    }
+    EXPECT_TRUE(moved);
+    // Levels 2..2: the top subjects only.
+    EXPECT_EQ(cashiercalls::fundsReport(*client, QStringLiteral("1001"), QStringLiteral("1002"), 2, 2, day).rows.size(), 2);
+}
+
 } // namespace

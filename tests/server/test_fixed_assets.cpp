@@ -3,6 +3,7 @@
 // a card written and read back whole with the server's own net value and depreciation, the
 // check of the cards against the ledger, and every write refused without its window's right.
 
+#include "CashierRegistersStepBack.h"
 #include "FixedAssetCalls.h"
 #include "PieceWageStepBack.h"
 #include "SetFileWrite.h"
@@ -428,7 +429,7 @@ TEST(FixedAssetsOfOlderSets, ASetMadeBeforeTheFixedAssetsGetsThemWhenOpened)
     {
         // Back before the fixed assets, and before the payroll steps that followed them.
         ExecOnSet(server, QStringLiteral("Old"),
-                  kUndoPieceWageStep + kUndoFixedAssetStep + QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
+                  kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoFixedAssetStep + QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
         server::Database old = openServerDatabase(server, QStringLiteral("Old"));
         version = old.userVersion();
         old.setUserVersion(57);

@@ -75,7 +75,7 @@ TEST_F(WireSafety, BadRequestsAreAnsweredAndTheConnectionLives)
         {"truncated CBOR", wire::frame(wire::encodeRequest(operation(3, "GetServerTime", 5009, {0}, {0})).chopped(2)), 0, ErrorCode::Malformed},
         {"unknown operation", wire::frame(wire::encodeRequest(operation(4, "FormatDisk", 9999, {}, {}))), 4, ErrorCode::Unknown},
         {"number of another operation", wire::frame(wire::encodeRequest(operation(5, "OpenQuery", 5012, {"select 1", 0}, {1}))), 5, ErrorCode::Unknown},
-        {"known but not served", wire::frame(wire::encodeRequest(operation(6, "BuyCheques", 5078, {1, 0}, {1}))), 6, ErrorCode::Unknown},
+        {"known but not served", wire::frame(wire::encodeRequest(operation(6, "AddVoucherHead", 5096, {1, 0}, {1}))), 6, ErrorCode::Unknown},
         {"wrong argument type", wire::frame(wire::encodeRequest(operation(7, "OpenProductSession", 5001, {123, 0}, {1}))), 7, ErrorCode::BadArgument},
         {"wrong argument count", wire::frame(wire::encodeRequest(operation(8, "OpenProductSession", 5001, {"CW"}, {}))), 8, ErrorCode::BadArgument},
         {"result not by reference", wire::frame(wire::encodeRequest(operation(10, "OpenProductSession", 5001, {"CW", 0}, {}))), 10, ErrorCode::BadArgument},

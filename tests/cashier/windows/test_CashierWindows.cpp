@@ -11,6 +11,7 @@
 #include "StringExGrid.h"
 #include "uDailyAccount.h"
 #include "uDailyQueryCond.h"
+#include "uIniBankAdjust.h"
 #include "uIniCash.h"
 #include "uMessageForm.h"
 #include "uModifyDaily.h"
@@ -610,6 +611,56 @@ TEST_F(CashierWindows, TheConditionDialogCorrectsItsDatesAndCancellingLeavesAnEm
     ASSERT_NE(w, nullptr) << "the window stays open";
     EXPECT_EQ(w->MainGrid->RowCount(), 30);
     EXPECT_TRUE(cell(*w, F::Summary, 1).isEmpty());
+}
+
+// The bank openings: each side adjusted at once as it is typed; unequal adjusted openings
+// keep the cashier from starting with the subject named, and once started the dialog only
+// shows them.
+TEST_F(CashierWindows, BankOpeningsMustAgreeBeforeTheStartAndAreFrozenAfterIt)
+{
+    WhenModalShows<TfrmRPOpenMonth>([](TfrmRPOpenMonth &d) { QTest::keyClick(d.btnOk, Qt::Key_Space); });
+    mainWindow().RunCommand(QStringLiteral("设置启用月份"));
+    const auto enter = [this](const QString &journal, const QString &statement) {
+        WhenModalShows<TfrmIniBankAdjust>([journal, statement](TfrmIniBankAdjust &d) {
+            EXPECT_FALSE(d.labPrompt->isVisible());
+            typeInto(d.edtBankTotal00, journal);
+            EXPECT_EQ(d.edtBankAdjustTotal->text(), journal + QStringLiteral(".00"));
+            typeInto(d.edtCheckTotal00, statement);
+            EXPECT_EQ(d.edtCheckAdjustTotal->text(), statement + QStringLiteral(".00"));
+            EXPECT_TRUE(d.Modified());
+            QTest::keyClick(d.btnOk, Qt::Key_Space);
+        });
+        mainWindow().RunCommand(QStringLiteral("银行期初录入"));
+    };
+    enter(QStringLiteral("1000"), QStringLiteral("900"));
+    const QString bank = Scalar(QStringLiteral("SELECT min(AccountID) FROM AAAAAHV WHERE Kind = 2"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT DebitTotal FROM AAAAAHV WHERE Kind = 1 AND AccountID = '%1'").arg(bank)).toDouble(), 1000);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT DebitTotal FROM AAAAAHV WHERE Kind = 2 AND AccountID = '%1'").arg(bank)).toDouble(), 900);
+    {
+        TMessageFormScript start({QStringLiteral("myok"), QStringLiteral("myok")});
+        WhenModalShows<TfrmRPOpen>([](TfrmRPOpen &d) {
+            d.btnOk->click();
+            if (d.isVisible())
+                d.btnCancel->click();
+        });
+        mainWindow().RunCommand(QStringLiteral("出纳账启用"));
+        ASSERT_EQ(start.Shown.size(), 2);
+        const QString name = Scalar(QStringLiteral("SELECT LongName FROM AAAAAGE WHERE SelfID = '%1'").arg(bank));
+        EXPECT_EQ(start.Shown[1].Text, QStringLiteral("[%1] 期初日记帐与银行对账单不平，不能启用！！").arg(name));
+        EXPECT_EQ(parameter(QStringLiteral("RPInitOver")), QStringLiteral("0"));
+    }
+    enter(QStringLiteral("1000"), QStringLiteral("1000"));
+    TMessageFormScript yes({QStringLiteral("myok")});
+    WhenModalShows<TfrmRPOpen>([](TfrmRPOpen &d) { d.btnOk->click(); });
+    mainWindow().RunCommand(QStringLiteral("出纳账启用"));
+    ASSERT_EQ(parameter(QStringLiteral("RPInitOver")), QStringLiteral("1"));
+    WhenModalShows<TfrmIniBankAdjust>([](TfrmIniBankAdjust &d) {
+        EXPECT_TRUE(d.labPrompt->isVisible());
+        EXPECT_TRUE(d.edtBankTotal00->isReadOnly());
+        EXPECT_EQ(d.edtCheckAdjustTotal->text(), QStringLiteral("1000.00"));
+        d.btnCancel->click();
+    });
+    mainWindow().RunCommand(QStringLiteral("银行期初录入"));
 }
 
 namespace {
