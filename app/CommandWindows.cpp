@@ -141,6 +141,7 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("资产负债表"), [](QWidget *p) { ShowFinancialStatement(212, -1, p); });
     RegisterCommandWindow(QStringLiteral("利润表"), [](QWidget *p) { ShowFinancialStatement(213, -2, p); });
     RegisterCommandWindow(QStringLiteral("利润分配表"), [](QWidget *p) { ShowFinancialStatement(214, -4, p); });
+    RegisterCommandWindow(QStringLiteral("自定义报表"), [](QWidget *p) { ShowCustomReport(p); });
     RegisterCommandWindow(QStringLiteral("科目汇总表"), [](QWidget *p) { ShowSubjectGather(210, p); });
     RegisterCommandWindow(QStringLiteral("多栏账"), [](QWidget *p) { ShowMultiColumnBook(208, p); });
     RegisterCommandWindow(QStringLiteral("打印账务报表"), [](QWidget *) { ShowBookPrintSelect(u'C'); });
