@@ -6,6 +6,7 @@
 #include "QueryDataSet.h"
 #include "Rights.h"
 #include "ShowMdiChild.h"
+#include "FormulaWizardForm.h"
 #include "ServerParams.h"
 #include "StatementFormula.h"
 #include "StatementReportFile.h"
@@ -181,6 +182,11 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
     connect(tbLockFormula, &QAction::triggered, this, &TfrmZcfz::tbLockFormulaClick);
     connect(tbSelect, &QAction::triggered, this, &TfrmZcfz::tbSelectClick);
     connect(tbOpen, &QAction::triggered, this, &TfrmZcfz::tbOpenClick);
+    tbFormulaGuide = new QAction(QStringLiteral("向导"), this);
+    tbFormulaGuide->setObjectName(QStringLiteral("tbFormulaGuide"));
+    tbFormulaGuide->setToolTip(QStringLiteral("公式向导"));
+    TBToolbar1->insertAction(tbRefresh, tbFormulaGuide);
+    connect(tbFormulaGuide, &QAction::triggered, this, &TfrmZcfz::tbFormulaGuideClick);
 
     TabControl1 = new QTabBar(this);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
@@ -231,6 +237,7 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
     connect(btnAllowHand, &QToolButton::toggled, this, &TfrmZcfz::ApplyLockState);
     connect(FormulaEdit, &QLineEdit::textEdited, this, &TfrmZcfz::FormulaEditChange);
     FormulaGrid->OnSelectCell = [this](int col, int row, bool &) { FormulaGridSelectCell(col, row); };
+    connect(FormulaGrid, &TCustomExGrid::OnDblClick, this, &TfrmZcfz::tbFormulaGuideClick);
     connect(FormulaGrid, &TDrawExGrid::OnSetEditText, this, [this](int col, int row, const QString &value) {
         if (EditAllowed())
             SetPoolCell(col, row, value);
@@ -672,6 +679,32 @@ void TfrmZcfz::acImportExecute()
         OpenReportId = 0;
     }
     Say(QStringLiteral("提示"), QStringLiteral("导入文件[") + file + QStringLiteral("]成功."), QStringLiteral("info"));
+}
+
+void TfrmZcfz::tbFormulaGuideClick()
+{
+    const int col = FormulaGrid->Col(), row = FormulaGrid->Row();
+    if (!EditAllowed() || TabControl1->currentIndex() != 1 || col < 1 || row < 1 || row > Pool.size())
+        return;
+    // The subjects by code, each under its parent.
+    QList<TWizardSubject> subjects;
+    const auto rows = QueryProviderSet();
+    if (OpenSqlIntoDataSet(QStringLiteral("Select LongName, CodeName, SelfID, ParentID from AAAAAGE where Deleted = 0 "
+                                          "order by CodeName"),
+                           rows.get()))
+        for (rows->First(); !rows->Eof(); rows->Next())
+            subjects.append({rows->FieldByName(QStringLiteral("LongName")).AsString(),
+                             rows->FieldByName(QStringLiteral("CodeName")).AsString(),
+                             rows->FieldByName(QStringLiteral("SelfID")).AsString(),
+                             rows->FieldByName(QStringLiteral("ParentID")).AsString()});
+    QString formula = Pool[row - 1][col - 1];
+    const bool done = Kind.Kind >= -3 && Kind.Kind <= -1 ? ShowFixedFormulaWizard(Kind.Kind, subjects, formula, this)
+                                                         : ShowGeneralFormulaWizard(Kind.Kind, subjects, formula, this);
+    if (!done)
+        return;
+    FormulaGrid->SetCells(col, row, formula);
+    SetPoolCell(col, row, formula);
+    FormulaGridSelectCell(col, row);
 }
 
 void TfrmZcfz::TabControl1Change(int index)

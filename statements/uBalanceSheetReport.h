@@ -43,7 +43,7 @@ public:
     QLabel *pnlCell;
     QLineEdit *FormulaEdit;
     QToolButton *btnInsert, *btnDelete, *btnReIndex, *btnAllowHand;
-    QAction *tbLockFormula;
+    QAction *tbLockFormula, *tbFormulaGuide;
     // What the printout carries above the figures: company, report date, period and unit.
     QLineEdit *TovEdit1, *TovEdit2, *edit_Print_Date;
     QDateEdit *DatePicker;
@@ -77,6 +77,7 @@ public:
     void tbLockFormulaClick();
     void tbSelectClick();
     void tbOpenClick();
+    void tbFormulaGuideClick();
     void acExportExecute();
     void acImportExecute();
     void TovEdit1Exit();

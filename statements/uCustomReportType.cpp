@@ -48,6 +48,7 @@ TAddRepTypeDlg::TAddRepTypeDlg(qint64 Id, QWidget *parent) : TfrmBaseEditForm(pa
     HeadGrid->setObjectName(QStringLiteral("HeadGrid"));
     HeadGrid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goEditing);
     HeadGrid->SetDrawFooter(false);
+    HeadGrid->SetReadOnly(false);
     HeadGrid->SetColCount(2);
     HeadGrid->GridCols()[0]->SetCaption(QStringLiteral("列名"));
     HeadGrid->GridCols()[1]->SetCaption(QStringLiteral("表头"));

@@ -7,6 +7,8 @@
 #include "StatementComputeCalls.h"
 
 #include "DesktopFiles.h"
+#include "FormulaWizardForm.h"
+#include "InplaceEdit.h"
 #include "NumberRoutines.h"
 #include "PdfOutput.h"
 #include "ProcedureWrappers.h"
@@ -33,6 +35,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTabBar>
@@ -575,4 +578,83 @@ TEST_F(StatementWindow, CustomReportTypesAreMadeInTheListAndComputedAsTheServerD
     EXPECT_FALSE(expected.amount(u'C', 1).isZero()) << "the demonstration set has sales";
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = %1").arg(made)), QStringLiteral("1"))
         << "the computed report is kept under its type";
+}
+
+TEST_F(StatementWindow, TheWizardBuildsFromItsTableTheFormulaTypedByHand)
+{
+    TfrmZcfz *w = open(QStringLiteral("资产负债表"));
+    ASSERT_NE(w, nullptr);
+    w->TabControl1->setCurrentIndex(1);
+    ASSERT_TRUE(w->Pool[0][3].isEmpty()) << "the heading row has no figure";
+    const QString byHand = QStringLiteral("=zcfz(1001,期末借方)+zcfz(1002,期末借方)");
+    w->FormulaGrid->SetCol(4);
+    w->FormulaGrid->SetRow(1);
+
+    bool built = false;
+    WhenModalShows<TfmFormulaWizard>([&](TfmFormulaWizard &wizard) {
+        EXPECT_EQ(wizard.windowTitle(), QStringLiteral("公式向导"));
+        EXPECT_EQ(wizard.gdMain->RowCount(), 18);
+        EXPECT_EQ(wizard.cbType->count(), 5);
+        for (int row = 1; row <= 2; ++row) {
+            // The operator typed into its cell, the subject chosen in the tree, the amount
+            // type from the list over its cell.
+            // The offscreen platform leaves the main window active under the dialog.
+            QApplication::setActiveWindow(&wizard);
+            wizard.gdMain->setFocus();
+            wizard.gdMain->FocusCell(1, row, true);
+            QTest::keyClick(wizard.gdMain, Qt::Key_F2);
+            ASSERT_NE(wizard.gdMain->InplaceEditor(), nullptr);
+            QTest::keyClicks(wizard.gdMain->InplaceEditor(), row == 1 ? QStringLiteral("=") : QStringLiteral("+"));
+            QTest::keyClick(wizard.gdMain->InplaceEditor(), Qt::Key_Return);
+            const QString code = row == 1 ? QStringLiteral("1001") : QStringLiteral("1002");
+            const QList<QTreeWidgetItem *> nodes = wizard.TView1->findItems(code + QStringLiteral("      "), Qt::MatchStartsWith | Qt::MatchRecursive);
+            ASSERT_EQ(nodes.size(), 1) << code.toStdString();
+            wizard.TView1->setCurrentItem(nodes[0]);
+            wizard.acChooseSubject->trigger();
+            wizard.gdMain->SetCol(3);
+            ASSERT_TRUE(wizard.cbType->isVisible());
+            EXPECT_EQ(wizard.cbType->geometry(), wizard.gdMain->CellRect(3, row));
+            for (int step = 0; step < 3; ++step)
+                QTest::keyClick(wizard.cbType, Qt::Key_Down);
+            EXPECT_EQ(wizard.gdMain->Cells(3, row), QStringLiteral("期末借方"));
+        }
+        EXPECT_EQ(wizard.ResultEdit->text(), byHand);
+        built = true;
+        wizard.btnFinish->click();
+    });
+    w->tbFormulaGuide->trigger();
+    ASSERT_TRUE(built);
+    EXPECT_EQ(w->Pool[0][3], byHand);
+    EXPECT_EQ(w->FormulaGrid->Cells(4, 1), byHand);
+    EXPECT_EQ(w->FormulaEdit->text(), byHand);
+    EXPECT_TRUE(w->Modified);
+
+    // The general wizard of the profit distribution; 取消 leaves the cell as it was.
+    w->Modified = false;
+    w->close();
+    w = open(QStringLiteral("利润分配表"));
+    ASSERT_NE(w, nullptr);
+    // Locked formulas take no wizard, not even the holder's: the lock comes off first.
+    if (w->Locked())
+        w->tbLockFormula->trigger();
+    ASSERT_FALSE(w->Locked());
+    w->TabControl1->setCurrentIndex(1);
+    w->FormulaGrid->SetCol(3);
+    w->FormulaGrid->SetRow(1);
+    const QString before = w->Pool[0][2];
+    bool shown = false;
+    WhenModalShows<TfrmFormulaWizard>([&](TfrmFormulaWizard &wizard) {
+        shown = true;
+        EXPECT_EQ(wizard.gdMain->ColCount(), 5);
+        // Rebuilt from the table, subjects by their codes whichever form the cell keeps.
+        EXPECT_TRUE(wizard.ResultEdit->text().startsWith(QStringLiteral("=zcfz(")));
+        EXPECT_FALSE(wizard.ResultEdit->text().contains(QRegularExpression(QStringLiteral("\\(\\d{10},"))))
+            << wizard.ResultEdit->text().toStdString();
+        wizard.ResultEdit->setText(QStringLiteral("=1"));
+        wizard.btnCancel->click();
+    });
+    w->tbFormulaGuide->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(w->Pool[0][2], before);
+    EXPECT_FALSE(w->Modified);
 }
