@@ -46,6 +46,7 @@ TAutoDefRepDlg::TAutoDefRepDlg(int Tag, QWidget *parent) : TfrmBaseEditForm(pare
     MainGrid->SetReadOnly(true);
     MainGrid->SetDrawFooter(false);
     MainGrid->SetColCount(2);
+    MainGrid->SetFixedCols(0);
     MainGrid->GridCols()[0]->SetCaption(QStringLiteral("报表名称"));
     MainGrid->GridCols()[1]->SetCaption(QStringLiteral("备注"));
     MainGrid->SetColWidths(0, 220);
