@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "Decimal.h"
 #include "MultiColumnStepBack.h"
+#include "SchemaSteps.h"
 #include "PostgresSchema.h"
 #include "PgTestSession.h"
 #include "ClusterDatabase.h"
@@ -234,17 +235,19 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     const int setVersion = db.userVersion();
     master.execute(QStringLiteral("DROP TABLE LoginFailure"));
     master.setUserVersion(masterVersion - 1);
-    // The set goes back by its last two steps: the multi-column books' operator key, and the
-    // mark on the red voucher of each reversal pair (one as earlier versions kept it).
+    // The set goes back by its last three steps: the locked report types' heads, the
+    // multi-column books' operator key, and the mark on the red voucher of each reversal pair
+    // (one as earlier versions kept it).
     db.executeScript(server::PostgresSchema().translate(kUndoMultiColumnOperatorStep));
     {
         server::ServerWrite serverRows(db);
         db.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, COUNTTYPE, VoucherNo, Draft, Abolish, "
                                   "OldAbolish, AbolishID) VALUES (900002, '2026-01-20', 1, 1, 2, 2, 'T', 'F', 900001)"));
     }
-    db.setUserVersion(setVersion - 2);
+    const int elderVersion = EarlierSetVersion(setVersion, 3);
+    db.setUserVersion(elderVersion);
     const QString report = check().second;
-    EXPECT_TRUE(report.contains(QStringLiteral("set Elder: schema version %1 of %2").arg(setVersion - 2).arg(setVersion)))
+    EXPECT_TRUE(report.contains(QStringLiteral("set Elder: schema version %1 of %2").arg(elderVersion).arg(setVersion)))
         << qPrintable(report);
     EXPECT_TRUE(report.contains(QStringLiteral("registry: schema version %1 of %2").arg(masterVersion - 1).arg(masterVersion)))
         << qPrintable(report);

@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "Decimal.h"
 #include "MultiColumnStepBack.h"
+#include "SchemaSteps.h"
 #include "PgTestSession.h"
 #include "ClusterDatabase.h"
 #include "RowCopy.h"
@@ -322,16 +323,6 @@ TEST_F(StorageCopies, DamagedOrStoppedRestoresLeaveTheSetOnPostgresAsItWas)
 
 namespace {
 
-// The account-set schema version before `version`, as the scripts number their steps (the
-// numbers have gaps).
-int previousSetVersion(int version)
-{
-    int previous = 0;
-    for (const QString &name : QDir(LedraSourceDir() + QStringLiteral("/server/schema/accountset")).entryList({QStringLiteral("*.sql")}))
-        if (const int step = name.left(3).toInt(); step < version)
-            previous = std::max(previous, step);
-    return previous;
-}
 
 } // namespace
 
@@ -341,10 +332,11 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     QFile current(backupFileOf(onSqlite, QStringLiteral("elder")));
     ASSERT_TRUE(current.open(QIODevice::ReadOnly));
     QTemporaryDir scratch;
-    // Back by the last schema step, which puts the operator into the multi-column books' key.
+    // Back by the last two schema steps: the one that keeps locked report types' heads, and
+    // the one that puts the operator into the multi-column books' key.
     const QByteArray older = changedBackup(current.readAll(), scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
         db.executeScript(kUndoMultiColumnOperatorStep);
-        db.setUserVersion(previousSetVersion(db.userVersion()));
+        db.setUserVersion(EarlierSetVersion(db.userVersion(), 2));
     });
     ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("older")), older));
 
@@ -353,7 +345,7 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     ASSERT_TRUE(desk);
     const int latest = openOnCluster(QStringLiteral("ledra_set_elderdesk")).userVersion();
     ASSERT_EQ(restoreFile(*desk, onPostgres, QStringLiteral("ElderPg"), QStringLiteral("older")), 0);
-    EXPECT_EQ(openOnCluster(QStringLiteral("ledra_set_elderpg")).userVersion(), previousSetVersion(latest));
+    EXPECT_EQ(openOnCluster(QStringLiteral("ledra_set_elderpg")).userVersion(), EarlierSetVersion(latest, 2));
 
     // Opening it steps its schema forward, and the set keeps books.
     VoucherTestClient restored;
