@@ -147,8 +147,16 @@ void TAddRepTypeDlg::btnOKClick()
         sql = QStringLiteral("Update AAAAAGN Set LongName=%1, Memo= %2,ColCount=%3%4 where SelfID=%5")
                   .arg(SqlLiteral(name), SqlLiteral(MemoEdit->text()), QString::number(count), titles, QString::number(FId));
     }
+    // A refused change (a type whose formulas are locked) keeps the dialog open with the
+    // server's reason rather than closing as if saved.
     int result = 0;
-    DataModule1->GetAppServer().OpenQuery(sql, result);
+    try {
+        DataModule1->GetAppServer().OpenQuery(sql, result);
+    } catch (const std::exception &e) {
+        ShowMessageForm(QStringLiteral("错误"), QString::fromUtf8(e.what()), QStringLiteral("myok"), QString(),
+                        QStringLiteral("error"));
+        return;
+    }
     accept();
 }
 

@@ -578,6 +578,31 @@ TEST_F(StatementWindow, CustomReportTypesAreMadeInTheListAndComputedAsTheServerD
     EXPECT_FALSE(expected.amount(u'C', 1).isZero()) << "the demonstration set has sales";
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = %1").arg(made)), QStringLiteral("1"))
         << "the computed report is kept under its type";
+
+    // Locked, the type keeps its titles: the type dialog shows the refusal and stays open.
+    w->tbLockFormula->trigger();
+    ASSERT_EQ(w->LockEID, QStringLiteral("00000"));
+    bool refused = false;
+    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
+        list.MainGrid->SetRow(int(list.Listed.size()));
+        WhenModalShows<TAddRepTypeDlg>([&](TAddRepTypeDlg &type) {
+            type.PageControl1->setCurrentIndex(1);
+            type.HeadGrid->SetCells(1, 3, QStringLiteral("改过的表头"));
+            TMessageFormScript script;
+            type.btnOK->click();
+            ASSERT_EQ(script.Shown.size(), 1);
+            EXPECT_TRUE(script.Shown[0].Text.contains(QStringLiteral("锁定"))) << script.Shown[0].Text.toStdString();
+            refused = type.isVisible();
+            type.btnCancel->click();
+        });
+        list.btnEdit->click();
+        list.btnCancel->click();
+    });
+    mainWindow().RunCommand(QStringLiteral("自定义报表"));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(Scalar(QStringLiteral("select C from AAAAAGN where SelfID = %1").arg(made)), QStringLiteral("本年收入"));
+    w->tbLockFormula->trigger();
+    EXPECT_TRUE(w->LockEID.isEmpty());
 }
 
 TEST_F(StatementWindow, TheWizardBuildsFromItsTableTheFormulaTypedByHand)
