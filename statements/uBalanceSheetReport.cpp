@@ -12,6 +12,7 @@
 #include "StatementReportFile.h"
 #include "StatementSql.h"
 #include "StringExGrid.h"
+#include "uCustomEditReportName.h"
 #include "uCustomReportList.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -23,7 +24,6 @@
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSplitter>
@@ -96,35 +96,6 @@ QString QueryScalarText(const QString &sql)
         return QString();
     rows->First();
     return rows->Fields(0).AsString();
-}
-
-// Until the report-name dialog and the report list of the custom reports come, the name of
-// an audited report and the saved report to open are asked in plain input dialogs.
-bool AskReportNameInDialog(QWidget *parent, QString &name)
-{
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, QStringLiteral("报表名称"), QStringLiteral("报表名称"), QLineEdit::Normal, name, &ok);
-    if (ok && !text.trimmed().isEmpty())
-        name = text.trimmed().left(66);
-    return ok && !text.trimmed().isEmpty();
-}
-
-qint64 ChooseSavedReportInDialog(QWidget *parent, int kind)
-{
-    const auto rows = QueryProviderSet();
-    if (!OpenSqlIntoDataSet(QStringLiteral("Select SelfID, LongName from AAAAAGN where Tag=%1 order by SelfID").arg(kind), rows.get()))
-        return 0;
-    QStringList names;
-    QList<qint64> ids;
-    for (rows->First(); !rows->Eof(); rows->Next()) {
-        ids << rows->FieldByName(QStringLiteral("SelfID")).AsString().toLongLong();
-        names << rows->FieldByName(QStringLiteral("LongName")).AsString();
-    }
-    if (names.isEmpty())
-        return 0;
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(parent, QStringLiteral("打开报表"), QStringLiteral("报表名称"), names, 0, false, &ok);
-    return ok ? ids.value(names.indexOf(chosen)) : 0;
 }
 
 QToolButton *RowButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
@@ -567,8 +538,10 @@ void TfrmZcfz::tbSelectClick()
         return;
     }
     // A new saved copy of the shown figures, named by the operator, audited by him.
-    QString name = TabControl1->tabText(0), memo = QStringLiteral("制表日期：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    if (!(AskReportName ? AskReportName(name, memo) : AskReportNameInDialog(this, name))) {
+    QString name = TabControl1->tabText(0),
+            memo = QStringLiteral("制表单位:") + TovEdit1->text() + QStringLiteral("，制表日期：") +
+                   DatePicker->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (!EditReportName(name, memo, this)) {
         SetAudited(QString());
         return;
     }
@@ -611,7 +584,7 @@ void TfrmZcfz::tbOpenClick()
 {
     if (!HasRight(kOpenReportRight, true))
         return;
-    if (const qint64 id = ChooseSavedReport ? ChooseSavedReport(Kind.Kind) : ChooseSavedReportInDialog(this, Kind.Kind); id > 0)
+    if (const qint64 id = SelectCustomReport(Kind.Kind, this); id > 0)
         LoadSavedReport(id);
 }
 

@@ -87,10 +87,6 @@ public:
     void FormulaGridSelectCell(int col, int row);
     void FormulaEditChange(const QString &text);
 
-    // Where the audit asks for the report's name and remark, and 打开报表 for the saved
-    // report; tests answer without a dialog (input dialogs otherwise).
-    static inline std::function<bool(QString &name, QString &memo)> AskReportName;
-    static inline std::function<qint64(int kind)> ChooseSavedReport;
     // Where the report file exchange asks for its file (save: export); tests answer without
     // a dialog. An empty name cancels.
     static inline std::function<QString(bool save)> AskReportFile;

@@ -17,6 +17,7 @@
 #include "StringExGrid.h"
 #include "TestPaths.h"
 #include "uBalanceSheetReport.h"
+#include "uCustomEditReportName.h"
 #include "uCustomReportList.h"
 #include "uCustomReportType.h"
 #include "uMessageForm.h"
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
+#include <QPlainTextEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -56,8 +58,6 @@ protected:
     }
     void TearDown() override
     {
-        TfrmZcfz::AskReportName = nullptr;
-        TfrmZcfz::ChooseSavedReport = nullptr;
         TfrmZcfz::AskReportFile = nullptr;
         LoggedInTest::TearDown();
     }
@@ -265,11 +265,18 @@ TEST_F(StatementWindow, AnAuditedReportIsKeptWhenRecomputedAndReopensAsAudited)
     ASSERT_NE(w, nullptr);
     compute(*w, month());
     const QList<QStringList> audited = shownValues(*w);
-    TfrmZcfz::AskReportName = [](QString &name, QString &) {
-        name = QStringLiteral("审核的'报表");
-        return true;
-    };
+    bool named = false;
+    WhenModalShows<TfmEditUserReport>([&](TfmEditUserReport &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("报表名称"));
+        EXPECT_EQ(dialog.EName->text(), w->TabControl1->tabText(0));
+        EXPECT_EQ(dialog.mmMemo->toPlainText(), QStringLiteral("制表单位:") + w->TovEdit1->text() + QStringLiteral("，制表日期：") +
+                                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        dialog.EName->setText(QStringLiteral("审核的'报表"));
+        named = true;
+        dialog.btnOK->click();
+    });
     w->tbSelect->trigger();
+    EXPECT_TRUE(named);
     ASSERT_GT(w->OpenReportId, 0);
     const qint64 report = w->OpenReportId;
     EXPECT_EQ(w->AuditEID, QStringLiteral("00000"));
@@ -291,7 +298,18 @@ TEST_F(StatementWindow, AnAuditedReportIsKeptWhenRecomputedAndReopensAsAudited)
     EXPECT_EQ(Scalar(QStringLiteral("select AuditEID from AAAAAGN where SelfID = %1").arg(report)), QStringLiteral("00000"))
         << "the audited copy stays";
 
-    TfrmZcfz::ChooseSavedReport = [report](int kind) { return kind == -1 ? report : 0; };
+    // 打开报表 lists the balance sheet's saved reports.
+    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
+        EXPECT_FALSE(list.btnAdd->isVisible());
+        int row = 0;
+        for (int r = 0; r < list.Listed.size(); ++r)
+            if (list.Listed[r].SelfID == report)
+                row = r + 1;
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(list.MainGrid->Cells(0, row), QStringLiteral("审核的'报表"));
+        list.MainGrid->SetRow(row);
+        list.btnOK->click();
+    });
     w->tbOpen->trigger();
     EXPECT_EQ(w->OpenReportId, report);
     EXPECT_EQ(shownValues(*w), audited);
