@@ -171,6 +171,7 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("现金流量代码设置"), [](QWidget *p) { ShowCashFlowItems(215, p); });
     RegisterCommandWindow(QStringLiteral("现金流量初始数据"), [](QWidget *p) { ShowCashFlowInitData(215, p); });
     RegisterCommandWindow(QStringLiteral("现金流量数据准备"), [](QWidget *p) { ShowCashFlowDataReady(215, p); });
+    RegisterCommandWindow(QStringLiteral("自定义报表"), [](QWidget *p) { ShowCustomReport(p); });
     RegisterCommandWindow(QStringLiteral("科目汇总表"), [](QWidget *p) { ShowSubjectGather(210, p); });
     RegisterCommandWindow(QStringLiteral("多栏账"), [](QWidget *p) { ShowMultiColumnBook(208, p); });
     RegisterCommandWindow(QStringLiteral("打印账务报表"), [](QWidget *) { ShowBookPrintSelect(u'C'); });

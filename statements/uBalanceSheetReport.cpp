@@ -7,16 +7,24 @@
 #include "Rights.h"
 #include "ServerParams.h"
 #include "ShowMdiChild.h"
+#include "FormulaWizardForm.h"
+#include "ServerParams.h"
 #include "StatementFormula.h"
+#include "StatementReportFile.h"
+#include "StatementSql.h"
 #include "StringExGrid.h"
+#include "uCustomEditReportName.h"
+#include "uCustomReportList.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
+#include "uReportPeriod.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSplitter>
@@ -28,8 +36,8 @@
 
 namespace {
 
-constexpr int kComputeRight = 152, kSaveFormulasRight = 156, kAuditRight = 157, kOpenReportRight = 158;
-const QString kYearItem = QStringLiteral("本年度");
+constexpr int kComputeRight = 152, kSaveFormulasRight = 156, kAuditRight = 157, kOpenReportRight = 158,
+              kReportFileRight = 154, kCustomReportRight = 244;
 
 const TStatementKind kFixedKinds[] = {
     {-1,
@@ -53,11 +61,6 @@ const TStatementKind kFixedKinds[] = {
 void Say(const QString &caption, const QString &text, const QString &icon = QStringLiteral("warning"))
 {
     ShowMessageForm(caption, text, QStringLiteral("myok"), QString(), icon);
-}
-
-QString Quoted(const QString &text)
-{
-    return QStringLiteral("'") + QString(text).replace(u'\'', QStringLiteral("''")) + QStringLiteral("'");
 }
 
 QString Letter(int col)
@@ -97,35 +100,6 @@ QString QueryScalarText(const QString &sql)
         return QString();
     rows->First();
     return rows->Fields(0).AsString();
-}
-
-// Until the report-name dialog and the report list of the custom reports come, the name of
-// an audited report and the saved report to open are asked in plain input dialogs.
-bool AskReportNameInDialog(QWidget *parent, QString &name)
-{
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, QStringLiteral("报表名称"), QStringLiteral("报表名称"), QLineEdit::Normal, name, &ok);
-    if (ok && !text.trimmed().isEmpty())
-        name = text.trimmed().left(66);
-    return ok && !text.trimmed().isEmpty();
-}
-
-qint64 ChooseSavedReportInDialog(QWidget *parent, int kind)
-{
-    const auto rows = QueryProviderSet();
-    if (!OpenSqlIntoDataSet(QStringLiteral("Select SelfID, LongName from AAAAAGN where Tag=%1 order by SelfID").arg(kind), rows.get()))
-        return 0;
-    QStringList names;
-    QList<qint64> ids;
-    for (rows->First(); !rows->Eof(); rows->Next()) {
-        ids << rows->FieldByName(QStringLiteral("SelfID")).AsString().toLongLong();
-        names << rows->FieldByName(QStringLiteral("LongName")).AsString();
-    }
-    if (names.isEmpty())
-        return 0;
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(parent, QStringLiteral("打开报表"), QStringLiteral("报表名称"), names, 0, false, &ok);
-    return ok ? ids.value(names.indexOf(chosen)) : 0;
 }
 
 QToolButton *RowButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
@@ -170,15 +144,7 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
     tbSetup->setVisible(false);
     tbFind->setVisible(false);
 
-    cbxPeriod = new QComboBox(pnlTitle);
-    cbxPeriod->setObjectName(QStringLiteral("cbxPeriod"));
-    for (int m = 1; m <= 12; ++m)
-        cbxPeriod->addItem(QStringLiteral("%1月").arg(m), m);
-    if (Kind.Kind != -1)
-        cbxPeriod->addItem(kYearItem, 0);
-    cbxPeriod->setCurrentIndex(std::clamp(StrToIntLead(GetCurrentPeriodText()), 1, 12) - 1);
-    static_cast<QHBoxLayout *>(pnlTitle->layout())->addWidget(new QLabel(QStringLiteral("报表期间："), pnlTitle));
-    static_cast<QHBoxLayout *>(pnlTitle->layout())->addWidget(cbxPeriod);
+    ReportMonth = std::clamp(StrToIntLead(GetCurrentPeriodText()), 1, 12);
 
     // 打开报表, 审核, 锁定, 计算, 保存公式, 退出; the base window's set-up items stay hidden.
     tbOpen->setText(QStringLiteral("打开报表"));
@@ -201,6 +167,11 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
     connect(tbLockFormula, &QAction::triggered, this, &TfrmZcfz::tbLockFormulaClick);
     connect(tbSelect, &QAction::triggered, this, &TfrmZcfz::tbSelectClick);
     connect(tbOpen, &QAction::triggered, this, &TfrmZcfz::tbOpenClick);
+    tbFormulaGuide = new QAction(QStringLiteral("向导"), this);
+    tbFormulaGuide->setObjectName(QStringLiteral("tbFormulaGuide"));
+    tbFormulaGuide->setToolTip(QStringLiteral("公式向导"));
+    TBToolbar1->insertAction(tbRefresh, tbFormulaGuide);
+    connect(tbFormulaGuide, &QAction::triggered, this, &TfrmZcfz::tbFormulaGuideClick);
 
     TabControl1 = new QTabBar(this);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
@@ -210,6 +181,7 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
     auto *lines = static_cast<QVBoxLayout *>(layout());
     lines->insertWidget(lines->indexOf(SplitterTree) + 1, TabControl1);
     connect(TabControl1, &QTabBar::currentChanged, this, &TfrmZcfz::TabControl1Change);
+    BuildPrintPanel();
 
     // The formula panel: the cell's name and its formula over the definition grid.
     pnlFormula = new QWidget(SplitterTree);
@@ -250,6 +222,7 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
     connect(btnAllowHand, &QToolButton::toggled, this, &TfrmZcfz::ApplyLockState);
     connect(FormulaEdit, &QLineEdit::textEdited, this, &TfrmZcfz::FormulaEditChange);
     FormulaGrid->OnSelectCell = [this](int col, int row, bool &) { FormulaGridSelectCell(col, row); };
+    connect(FormulaGrid, &TCustomExGrid::OnDblClick, this, &TfrmZcfz::tbFormulaGuideClick);
     connect(FormulaGrid, &TDrawExGrid::OnSetEditText, this, [this](int col, int row, const QString &value) {
         if (EditAllowed())
             SetPoolCell(col, row, value);
@@ -281,6 +254,68 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
     }
     MainGrid->AutoColWidth = false;
     FormulaGrid->SetReadOnly(false);
+
+    // Both grids exchange their rows with report files.
+    acImport = new QAction(QStringLiteral("从文件导入"), this);
+    acImport->setObjectName(QStringLiteral("acImport"));
+    acExport = new QAction(QStringLiteral("导出到文件"), this);
+    acExport->setObjectName(QStringLiteral("acExport"));
+    connect(acImport, &QAction::triggered, this, &TfrmZcfz::acImportExecute);
+    connect(acExport, &QAction::triggered, this, &TfrmZcfz::acExportExecute);
+    for (TStringExGrid *grid : {MainGrid, FormulaGrid}) {
+        grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        grid->addActions({acImport, acExport});
+    }
+}
+
+void TfrmZcfz::BuildPrintPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlReportInfo"));
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 2, 6, 2);
+    auto field = [&](const char *name, const QString &caption, QWidget *control, int stretch) {
+        auto *label = new QLabel(caption, panel);
+        label->setObjectName(QString::fromLatin1(name));
+        row->addWidget(label);
+        row->addWidget(control, stretch);
+    };
+    TovEdit1 = new QLineEdit(panel);
+    TovEdit1->setObjectName(QStringLiteral("TovEdit1"));
+    FCompanyName = GetServerParam(QStringLiteral("CO_LongName"));
+    TovEdit1->setText(FCompanyName);
+    DatePicker = new QDateEdit(QDate::currentDate(), panel);
+    DatePicker->setObjectName(QStringLiteral("DatePicker"));
+    DatePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DatePicker->setCalendarPopup(true);
+    edit_Print_Date = new QLineEdit(panel);
+    edit_Print_Date->setObjectName(QStringLiteral("edit_Print_Date"));
+    edit_Print_Date->setReadOnly(true);
+    TovEdit2 = new QLineEdit(QStringLiteral("元"), panel);
+    TovEdit2->setObjectName(QStringLiteral("TovEdit2"));
+    TovEdit2->setReadOnly(true);
+    TovEdit2->setMaximumWidth(40);
+    field("lblCompany1", QStringLiteral("制表单位："), TovEdit1, 3);
+    field("lblDate", QStringLiteral("制表日期："), DatePicker, 0);
+    field("lblPeriod", QStringLiteral("报表期间："), edit_Print_Date, 1);
+    field("lblUnit", QStringLiteral("单位："), TovEdit2, 0);
+    auto *lines = static_cast<QVBoxLayout *>(layout());
+    lines->insertWidget(lines->indexOf(SplitterTree), panel);
+    connect(TovEdit1, &QLineEdit::editingFinished, this, &TfrmZcfz::TovEdit1Exit);
+}
+
+void TfrmZcfz::TovEdit1Exit()
+{
+    if (TovEdit1->text() == FCompanyName)
+        return;
+    if (SetServerParam(QStringLiteral("CO_LongName"), TovEdit1->text(), QString()))
+        FCompanyName = TovEdit1->text();
+}
+
+void TfrmZcfz::SetReportTitle(const QString &title)
+{
+    TabControl1->setTabText(0, title);
+    edit_Print_Date->setText(title);
 }
 
 bool TfrmZcfz::LoadDefinitionRows()
@@ -308,7 +343,10 @@ void TfrmZcfz::FillFormulaGrid()
 
 void TfrmZcfz::LoadFormulaLock()
 {
-    LockEID = QueryScalarText(QStringLiteral("Set Nocount on\r\nSelect LockEID from AAAAAGN Where Tag =%1").arg(Kind.HeadTag()))
+    // A custom type keeps its lock on its own head; a fixed statement on its working head.
+    LockEID = QueryScalarText(Kind.Custom() ? QStringLiteral("Select LockEID from AAAAAGN Where SelfID =%1").arg(Kind.Kind)
+                                            : QStringLiteral("Set Nocount on\r\nSelect LockEID from AAAAAGN Where Tag =%1")
+                                                  .arg(Kind.HeadTag()))
                   .trimmed();
     ApplyLockState();
 }
@@ -344,8 +382,8 @@ bool TfrmZcfz::Build()
 
 bool TfrmZcfz::ComputeStatement()
 {
-    const int month = cbxPeriod->currentData().toInt();
-    const bool yearMode = month == 0;
+    const int month = ReportMonth;
+    const bool yearMode = YearMode;
     QStringList lines;
     for (const QStringList &row : Pool)
         lines << row.join(QLatin1Char('\t'));
@@ -359,7 +397,7 @@ bool TfrmZcfz::ComputeStatement()
     LastErrors = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ShowValues(ProviderRows(int(Kind.Columns.size())));
     const QString year = QString::number(DataModule1->GetWorkingDate().year());
-    TabControl1->setTabText(0, yearMode ? year + QStringLiteral("年报表") : year + QStringLiteral("年%1月报表").arg(month));
+    SetReportTitle(yearMode ? year + QStringLiteral("年报表") : year + QStringLiteral("年%1月报表").arg(month));
     Modified = false;
     return true;
 }
@@ -399,6 +437,9 @@ void TfrmZcfz::tbRefreshClick()
 {
     if (!HasRight(kComputeRight, true))
         return;
+    qint16 month = qint16(ReportMonth);
+    if (!SelectReportPeriod(month, this))
+        return;
     // An audited report stays as audited: computing again shows a new, unaudited report.
     if (!AuditEID.isEmpty()) {
         if (ShowMessageForm(QStringLiteral("提示"), QStringLiteral("当前报表已审核。重新计算将显示新的报表，已审核的报表仍然保存。是否继续？"),
@@ -408,9 +449,12 @@ void TfrmZcfz::tbRefreshClick()
         SetAudited(QString());
         OpenReportId = 0;
     }
+    YearMode = month == 0;
+    ReportMonth = YearMode ? std::clamp(StrToIntLead(GetCurrentPeriodText()), 1, 12) : month;
     if (!ComputeStatement())
         return;
-    // The computed report becomes the working head's rows, to be audited or reopened.
+    // The computed report becomes the working head's rows (a custom report's new saved
+    // report), to be audited or reopened.
     if (const qint64 head = WorkingHead(); head > 0)
         SaveRowsUnder(head, ShownRows(*MainGrid));
     TabControl1->setCurrentIndex(0);
@@ -420,12 +464,12 @@ qint64 TfrmZcfz::WorkingHead()
 {
     const QString find = QStringLiteral("select Max(SelfID) as Id From AAAAAGN where Tag = %1").arg(Kind.HeadTag());
     const QString head = QueryScalarText(find);
-    if (head.toLongLong() > 0)
+    if (!Kind.Custom() && head.toLongLong() > 0)
         return head.toLongLong();
     int result = 0;
     DataModule1->GetAppServer().ExecSql(QStringLiteral("Insert Into AAAAAGN (LongName,Memo,ColCount,Tag) Values (%1,'',%2,%3)")
-                                            .arg(Quoted(Kind.Name), QString::number(Kind.Columns.size() + 1),
-                                                 QString::number(Kind.HeadTag())),
+                                            .arg(SqlLiteral(Kind.Custom() ? TabControl1->tabText(0) : Kind.Name),
+                                                 QString::number(Kind.Columns.size() + 1), QString::number(Kind.HeadTag())),
                                         result);
     return QueryScalarText(find).toLongLong();
 }
@@ -440,7 +484,7 @@ qint64 TfrmZcfz::SaveRowsUnder(qint64 key, const QList<QStringList> &rows)
         QString columns, values;
         for (int c = 0; c < row.size(); ++c) {
             columns += QLatin1Char(',') + Letter(c);
-            values += QLatin1Char(',') + Quoted(row[c]);
+            values += QLatin1Char(',') + SqlLiteral(row[c]);
         }
         int result = 0;
         server.ExecSql(QStringLiteral("Insert into AAAAAGK( SelfID%1) Values (%2%3)").arg(columns, QString::number(batch), values),
@@ -508,14 +552,16 @@ void TfrmZcfz::tbSelectClick()
         return;
     }
     // A new saved copy of the shown figures, named by the operator, audited by him.
-    QString name = TabControl1->tabText(0), memo = QStringLiteral("制表日期：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    if (!(AskReportName ? AskReportName(name, memo) : AskReportNameInDialog(this, name))) {
+    QString name = TabControl1->tabText(0),
+            memo = QStringLiteral("制表单位:") + TovEdit1->text() + QStringLiteral("，制表日期：") +
+                   DatePicker->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (!EditReportName(name, memo, this)) {
         SetAudited(QString());
         return;
     }
     int result = 0;
     server.ExecSql(QStringLiteral("Insert Into AAAAAGN (LongName,Memo,ColCount,Tag) Values (%1,%2,%3,%4)")
-                       .arg(Quoted(name.left(66)), Quoted(memo.left(255)), QString::number(Kind.Columns.size() + 1),
+                       .arg(SqlLiteral(name.left(66)), SqlLiteral(memo.left(255)), QString::number(Kind.Columns.size() + 1),
                             QString::number(Kind.Kind)),
                    result);
     const qint64 report =
@@ -541,7 +587,7 @@ bool TfrmZcfz::LoadSavedReport(qint64 id)
     DataModule1->GetAppServer().PrepareStatementRows(id, result);
     LastErrors.clear();
     ShowValues(result > 0 ? ProviderRows(int(Kind.Columns.size())) : QList<QStringList>());
-    TabControl1->setTabText(0, name);
+    SetReportTitle(name);
     OpenReportId = id;
     SetAudited(auditor);
     TabControl1->setCurrentIndex(0);
@@ -552,8 +598,100 @@ void TfrmZcfz::tbOpenClick()
 {
     if (!HasRight(kOpenReportRight, true))
         return;
-    if (const qint64 id = ChooseSavedReport ? ChooseSavedReport(Kind.Kind) : ChooseSavedReportInDialog(this, Kind.Kind); id > 0)
+    if (const qint64 id = SelectCustomReport(Kind.Kind, this); id > 0)
         LoadSavedReport(id);
+}
+
+QString TfrmZcfz::ReportFile(bool save)
+{
+    if (AskReportFile)
+        return AskReportFile(save);
+    QFileDialog dialog(this, save ? QStringLiteral("导出到文件") : QStringLiteral("从文件导入"), QString(),
+                       QStringLiteral("报表文件(*.REP)"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("REP"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+void TfrmZcfz::acExportExecute()
+{
+    if (!HasRight(kReportFileRight, true))
+        return;
+    const QString file = ReportFile(true);
+    if (file.isEmpty())
+        return;
+    try {
+        (TabControl1->currentIndex() == 1 ? FormulaGrid : MainGrid)->SaveToFile(file);
+    } catch (const std::exception &e) {
+        Say(QStringLiteral("错误"), QString::fromUtf8(e.what()), QStringLiteral("error"));
+        return;
+    }
+    Say(QStringLiteral("提示"), QStringLiteral("导出到文件[") + file + QStringLiteral("]成功."), QStringLiteral("info"));
+}
+
+void TfrmZcfz::acImportExecute()
+{
+    if (!HasRight(kReportFileRight, true))
+        return;
+    const bool formulas = TabControl1->currentIndex() == 1;
+    // Locked formulas take no file.
+    if (formulas && !EditAllowed())
+        return;
+    const QString file = ReportFile(false);
+    if (file.isEmpty())
+        return;
+    QStringList names;
+    for (const auto &column : Kind.Columns)
+        names << std::get<0>(column);
+    QList<QStringList> rows;
+    try {
+        rows = ReadReportFile(file, names);
+    } catch (const std::exception &e) {
+        Say(QStringLiteral("错误"), QStringLiteral("文件[") + file + QStringLiteral("]不是本报表的报表文件（") +
+                                        QString::fromUtf8(e.what()) + QStringLiteral("），未导入。"),
+            QStringLiteral("error"));
+        return;
+    }
+    if (formulas) {
+        Pool = rows.isEmpty() ? QList<QStringList>{QStringList(QList<QString>(Kind.Columns.size()))} : rows;
+        FillFormulaGrid();
+        if (!ComputeStatement())
+            return;
+        Modified = true;
+    } else {
+        LastErrors.clear();
+        ShowValues(rows);
+        SetAudited(QString());
+        OpenReportId = 0;
+    }
+    Say(QStringLiteral("提示"), QStringLiteral("导入文件[") + file + QStringLiteral("]成功."), QStringLiteral("info"));
+}
+
+void TfrmZcfz::tbFormulaGuideClick()
+{
+    const int col = FormulaGrid->Col(), row = FormulaGrid->Row();
+    if (!EditAllowed() || TabControl1->currentIndex() != 1 || col < 1 || row < 1 || row > Pool.size())
+        return;
+    // The subjects by code, each under its parent.
+    QList<TWizardSubject> subjects;
+    const auto rows = QueryProviderSet();
+    if (OpenSqlIntoDataSet(QStringLiteral("Select LongName, CodeName, SelfID, ParentID from AAAAAGE where Deleted = 0 "
+                                          "order by CodeName"),
+                           rows.get()))
+        for (rows->First(); !rows->Eof(); rows->Next())
+            subjects.append({rows->FieldByName(QStringLiteral("LongName")).AsString(),
+                             rows->FieldByName(QStringLiteral("CodeName")).AsString(),
+                             rows->FieldByName(QStringLiteral("SelfID")).AsString(),
+                             rows->FieldByName(QStringLiteral("ParentID")).AsString()});
+    QString formula = Pool[row - 1][col - 1];
+    const bool done = Kind.Kind >= -3 && Kind.Kind <= -1 ? ShowFixedFormulaWizard(Kind.Kind, subjects, formula, this)
+                                                         : ShowGeneralFormulaWizard(Kind.Kind, subjects, formula, this);
+    if (!done)
+        return;
+    FormulaGrid->SetCells(col, row, formula);
+    SetPoolCell(col, row, formula);
+    FormulaGridSelectCell(col, row);
 }
 
 void TfrmZcfz::TabControl1Change(int index)
@@ -671,16 +809,47 @@ void TfrmZcfz::closeEvent(QCloseEvent *event)
     TfrmBaseQueryForm::closeEvent(event);
 }
 
+bool LoadCustomKind(int Id, TStatementKind &Kind)
+{
+    const auto head = QueryProviderSet();
+    if (!OpenSqlIntoDataSet(QStringLiteral("Select * from AAAAAGN where SelfID=%1").arg(Id), head.get()) || head->RecordCount() != 1) {
+        Say(QStringLiteral("错误"), QStringLiteral("连接服务器出错。请检查网络！"), QStringLiteral("error"));
+        return false;
+    }
+    head->First();
+    Kind.Kind = Id;
+    Kind.Name = head->FieldByName(QStringLiteral("LongName")).AsString();
+    Kind.Columns.clear();
+    const int count = std::clamp(head->FieldByName(QStringLiteral("ColCount")).AsString().toInt(), 1, 26);
+    for (int c = 0; c < count; ++c)
+        Kind.Columns.append({head->FieldByName(Letter(c)).AsString(), 100, false});
+    return true;
+}
+
 TfrmZcfz *ShowFinancialStatement(int FunctionId, int Kind, QWidget *parent)
 {
-    const TStatementKind *kind = FixedStatementKind(Kind);
-    if (!kind)
+    TStatementKind kind;
+    if (const TStatementKind *fixed = FixedStatementKind(Kind))
+        kind = *fixed;
+    else if (Kind <= 4 || !LoadCustomKind(Kind, kind))
         return nullptr;
-    auto *window = new TfrmZcfz(FunctionId, *kind, parent);
+    auto *window = new TfrmZcfz(FunctionId, kind, parent);
     if (!window->Build()) {
         delete window;
         return nullptr;
     }
     ShowMdiChild(window, parent);
     return window;
+}
+
+TfrmZcfz *ShowCustomReport(QWidget *parent)
+{
+    // Report types 1 to 4 are the fixed statements, opened as from their own commands.
+    static const std::pair<int, int> fixed[] = {{212, -1}, {213, -2}, {215, -3}, {214, -4}};
+    const qint64 id = SelectCustomReport(0, parent);
+    if (id >= 1 && id <= 4) {
+        const auto [right, kind] = fixed[id - 1];
+        return HasRight(right, true) ? ShowFinancialStatement(right, kind, parent) : nullptr;
+    }
+    return id > 4 ? ShowFinancialStatement(kCustomReportRight, int(id), parent) : nullptr;
 }

@@ -11,20 +11,25 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QLineEdit;
 class QTabBar;
 class QToolButton;
 
-// One fixed statement: its name, definition key and grid columns (title, width, money).
+// One statement: its name, definition key and grid columns (title, width, money). A fixed
+// statement has a negative kind; a custom report type's kind is its id.
 struct TStatementKind {
     int Kind = 0;
     QString Name;
     QList<std::tuple<QString, int, bool>> Columns;   // data columns, A first
-    qint64 DefinitionKey() const { return qint64(Kind) * 100; }
-    int HeadTag() const { return Kind * 1000; }
+    bool Custom() const { return Kind > 0; }
+    qint64 DefinitionKey() const { return Custom() ? Kind : qint64(Kind) * 100; }
+    int HeadTag() const { return Custom() ? Kind : Kind * 1000; }
 };
 // The fixed statements -1 to -4; null for any other kind.
 const TStatementKind *FixedStatementKind(int Kind);
+// The custom report type's name and column titles from its head; false when it is not there.
+bool LoadCustomKind(int Id, TStatementKind &Kind);
 
 class TfrmZcfz : public TfrmBaseQueryForm
 {
@@ -38,8 +43,12 @@ public:
     QLabel *pnlCell;
     QLineEdit *FormulaEdit;
     QToolButton *btnInsert, *btnDelete, *btnReIndex, *btnAllowHand;
-    QComboBox *cbxPeriod;   // the report month, or 本年度 where the statement has a year
-    QAction *tbLockFormula;
+    QAction *tbLockFormula, *tbFormulaGuide;
+    // What the printout carries above the figures: company, report date, period and unit.
+    QLineEdit *TovEdit1, *TovEdit2, *edit_Print_Date;
+    QDateEdit *DatePicker;
+    // The grids' pop-up items: the report file exchange.
+    QAction *acImport, *acExport;
 
     int FunctionId;
     TStatementKind Kind;
@@ -49,6 +58,8 @@ public:
     QString LockEID, AuditEID;
     qint64 OpenReportId = 0;   // the saved report shown, 0 when none
     QStringList LastErrors;    // "C5：reason" of the last computation
+    int ReportMonth = 1;       // the month computed, 1 .. 12
+    bool YearMode = false;     // the whole year up to the current period
 
     bool Build();
     bool LoadDefinitionRows();
@@ -66,16 +77,19 @@ public:
     void tbLockFormulaClick();
     void tbSelectClick();
     void tbOpenClick();
+    void tbFormulaGuideClick();
+    void acExportExecute();
+    void acImportExecute();
+    void TovEdit1Exit();
     void btnInsertClick();
     void btnDeleteClick();
     void TabControl1Change(int index);
     void FormulaGridSelectCell(int col, int row);
     void FormulaEditChange(const QString &text);
 
-    // Where the audit asks for the report's name and remark, and 打开报表 for the saved
-    // report; tests answer without a dialog (input dialogs otherwise).
-    static inline std::function<bool(QString &name, QString &memo)> AskReportName;
-    static inline std::function<qint64(int kind)> ChooseSavedReport;
+    // Where the report file exchange asks for its file (save: export); tests answer without
+    // a dialog. An empty name cancels.
+    static inline std::function<QString(bool save)> AskReportFile;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -93,7 +107,14 @@ private:
     qint64 WorkingHead();
     void SetAudited(const QString &auditor);
     bool LoadSavedReport(qint64 id);
+    void SetReportTitle(const QString &title);
+    void BuildPrintPanel();
+    QString ReportFile(bool save);
+    QString FCompanyName;
 };
 
-// Opens the statement of the kind (−1, −2, −4) for the function's right; null when it did not build.
+// Opens the statement of the kind (−1, −2, −4, or a custom type's id) for the function's
+// right; null when it did not build.
 TfrmZcfz *ShowFinancialStatement(int FunctionId, int Kind, QWidget *parent = nullptr);
+// 自定义报表: the report type chosen from the list opens, a fixed one under its own right.
+TfrmZcfz *ShowCustomReport(QWidget *parent = nullptr);

@@ -10,6 +10,7 @@
 #include "CashierRegistersStepBack.h"
 #include "MultiColumnStepBack.h"
 #include "PieceWageStepBack.h"
+#include "SchemaSteps.h"
 #include "PostgresSchema.h"
 #include "PgTestSession.h"
 #include "ClusterDatabase.h"

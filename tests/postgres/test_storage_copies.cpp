@@ -10,6 +10,7 @@
 #include "CashierRegistersStepBack.h"
 #include "MultiColumnStepBack.h"
 #include "PieceWageStepBack.h"
+#include "SchemaSteps.h"
 #include "PgTestSession.h"
 #include "ClusterDatabase.h"
 #include "RowCopy.h"
@@ -326,17 +327,6 @@ namespace {
 
 constexpr int kMultiColumnOperatorStep = 61;
 
-// The account-set schema version before `version`, as the scripts number their steps (the
-// numbers have gaps).
-int previousSetVersion(int version)
-{
-    int previous = 0;
-    for (const QString &name : QDir(LedraSourceDir() + QStringLiteral("/server/schema/accountset")).entryList({QStringLiteral("*.sql")}))
-        if (const int step = name.left(3).toInt(); step < version)
-            previous = std::max(previous, step);
-    return previous;
-}
-
 } // namespace
 
 TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForward)
@@ -349,7 +339,7 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     // the piece wages' and the cashier's registers after it.
     const QByteArray older = changedBackup(current.readAll(), scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
         db.executeScript(kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep);
-        db.setUserVersion(previousSetVersion(kMultiColumnOperatorStep));
+        db.setUserVersion(EarlierSetVersion(kMultiColumnOperatorStep));
     });
     ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("older")), older));
 
@@ -358,7 +348,7 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     ASSERT_TRUE(desk);
     const int latest = openOnCluster(QStringLiteral("ledra_set_elderdesk")).userVersion();
     ASSERT_EQ(restoreFile(*desk, onPostgres, QStringLiteral("ElderPg"), QStringLiteral("older")), 0);
-    EXPECT_EQ(openOnCluster(QStringLiteral("ledra_set_elderpg")).userVersion(), previousSetVersion(kMultiColumnOperatorStep));
+    EXPECT_EQ(openOnCluster(QStringLiteral("ledra_set_elderpg")).userVersion(), EarlierSetVersion(kMultiColumnOperatorStep));
 
     // Opening it steps its schema forward, and the set keeps books.
     VoucherTestClient restored;

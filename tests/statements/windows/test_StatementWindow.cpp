@@ -6,14 +6,39 @@
 #include "LoggedInTest.h"
 #include "StatementComputeCalls.h"
 
+#include "DesktopFiles.h"
+#include "FormulaWizardForm.h"
+#include "InplaceEdit.h"
+#include "NumberRoutines.h"
+#include "PdfOutput.h"
+#include "ProcedureWrappers.h"
+#include "QStringPrint.h"
 #include "StatementFormula.h"
 #include "StringExGrid.h"
+#include "TestPaths.h"
 #include "uBalanceSheetReport.h"
+#include "uCustomEditReportName.h"
+#include "uCustomReportList.h"
+#include "uCustomReportType.h"
 #include "uMessageForm.h"
+#include "uReportPeriod.h"
+#include "WhenModalShows.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonArray>
+#include <QPlainTextEdit>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -33,8 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        TfrmZcfz::AskReportName = nullptr;
-        TfrmZcfz::ChooseSavedReport = nullptr;
+        TfrmZcfz::AskReportFile = nullptr;
         LoggedInTest::TearDown();
     }
 
@@ -52,9 +76,38 @@ protected:
         w.FormulaGrid->SetCol(col + 1);
         w.FormulaGrid->SetRow(row);
         w.FormulaEdit->selectAll();
-        QTest::keyClicks(w.FormulaEdit, text);
+        // Chinese arrives as the input method's commit.
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(w.FormulaEdit, &commit);
     }
     int month() { return dm().GetWorkingDate().month(); }
+    // The whole year is computed up to the set's current period.
+    static int currentPeriod() { return StrToIntLead(GetCurrentPeriodText()); }
+    // The figures shown against the server's computation of the stored definition.
+    void expectServerFigures(const TfrmZcfz &w, qint64 key, bool yearMode)
+    {
+        const ComputedStatement expected =
+            computeStatement(client, storedDefinition(client, key, int(w.Kind.Columns.size())), w.Kind.Kind,
+                             yearMode ? currentPeriod() : month(), yearMode);
+        ASSERT_TRUE(expected.failure.isEmpty()) << expected.failure.toStdString();
+        EXPECT_EQ(shownValues(w), expected.values) << w.Kind.Name.toStdString() << (yearMode ? " year" : " month");
+    }
+    // 计算 through 选择报表日期: the month, or 0 for 本年度.
+    static void compute(TfrmZcfz &w, int month)
+    {
+        bool asked = false;
+        WhenModalShows<TDlgAutoRepData>([&asked, month](TDlgAutoRepData &period) {
+            asked = true;
+            if (month == 0)
+                period.rbYear->setChecked(true);
+            else
+                period.cbMonth->setCurrentIndex(month - 1);
+            period.btnOK->click();
+        });
+        w.tbRefresh->trigger();
+        EXPECT_TRUE(asked) << "计算 asks for the period";
+    }
 
     wire::WireClient client;
 };
@@ -79,8 +132,7 @@ TEST_F(StatementWindow, ShowsTheFiguresTheServerComputesForTheChosenMonth)
     for (const auto &[command, key] : {std::pair{QStringLiteral("资产负债表"), -100}, std::pair{QStringLiteral("利润表"), -200}}) {
         TfrmZcfz *w = open(command);
         ASSERT_NE(w, nullptr) << command.toStdString();
-        w->cbxPeriod->setCurrentIndex(month() - 1);
-        w->tbRefresh->trigger();
+        compute(*w, month());
         const ComputedStatement expected = computeStoredStatement(client, key, month());
         ASSERT_TRUE(expected.failure.isEmpty()) << expected.failure.toStdString();
         EXPECT_EQ(shownValues(*w), expected.values) << command.toStdString();
@@ -193,6 +245,17 @@ TEST_F(StatementWindow, FormulasLockedByOneOperatorStayClosedToAnother)
         EXPECT_TRUE(script.Shown[0].Text.contains(QStringLiteral("锁定"))) << script.Shown[0].Text.toStdString();
     }
     EXPECT_EQ(storedDefinition(client, -400, 4), stored);
+    // Nor does a report file's import: the file is not even asked for.
+    bool asked = false;
+    TfrmZcfz::AskReportFile = [&asked](bool) {
+        asked = true;
+        return QString();
+    };
+    const QList<QStringList> shown = w->Pool;
+    w->TabControl1->setCurrentIndex(1);
+    w->acImport->trigger();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(w->Pool, shown);
     w->Modified = false;
 }
 
@@ -200,14 +263,20 @@ TEST_F(StatementWindow, AnAuditedReportIsKeptWhenRecomputedAndReopensAsAudited)
 {
     TfrmZcfz *w = open(QStringLiteral("资产负债表"));
     ASSERT_NE(w, nullptr);
-    w->cbxPeriod->setCurrentIndex(month() - 1);
-    w->tbRefresh->trigger();
+    compute(*w, month());
     const QList<QStringList> audited = shownValues(*w);
-    TfrmZcfz::AskReportName = [](QString &name, QString &) {
-        name = QStringLiteral("审核的'报表");
-        return true;
-    };
+    bool named = false;
+    WhenModalShows<TfmEditUserReport>([&](TfmEditUserReport &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("报表名称"));
+        EXPECT_EQ(dialog.EName->text(), w->TabControl1->tabText(0));
+        EXPECT_EQ(dialog.mmMemo->toPlainText(), QStringLiteral("制表单位:") + w->TovEdit1->text() + QStringLiteral("，制表日期：") +
+                                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        dialog.EName->setText(QStringLiteral("审核的'报表"));
+        named = true;
+        dialog.btnOK->click();
+    });
     w->tbSelect->trigger();
+    EXPECT_TRUE(named);
     ASSERT_GT(w->OpenReportId, 0);
     const qint64 report = w->OpenReportId;
     EXPECT_EQ(w->AuditEID, QStringLiteral("00000"));
@@ -216,23 +285,419 @@ TEST_F(StatementWindow, AnAuditedReportIsKeptWhenRecomputedAndReopensAsAudited)
 
     {
         TMessageFormScript script({QStringLiteral("mycancel")});
-        w->tbRefresh->trigger();
+        compute(*w, month());
         ASSERT_EQ(script.Shown.size(), 1) << "computing an audited report asks first";
         EXPECT_EQ(w->AuditEID, QStringLiteral("00000"));
     }
     {
         TMessageFormScript script({QStringLiteral("myok")});
-        w->tbRefresh->trigger();
+        compute(*w, month());
         EXPECT_TRUE(w->AuditEID.isEmpty());
         EXPECT_EQ(w->OpenReportId, 0);
     }
     EXPECT_EQ(Scalar(QStringLiteral("select AuditEID from AAAAAGN where SelfID = %1").arg(report)), QStringLiteral("00000"))
         << "the audited copy stays";
 
-    TfrmZcfz::ChooseSavedReport = [report](int kind) { return kind == -1 ? report : 0; };
+    // 打开报表 lists the balance sheet's saved reports.
+    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
+        EXPECT_FALSE(list.btnAdd->isVisible());
+        int row = 0;
+        for (int r = 0; r < list.Listed.size(); ++r)
+            if (list.Listed[r].SelfID == report)
+                row = r + 1;
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(list.MainGrid->Cells(0, row), QStringLiteral("审核的'报表"));
+        list.MainGrid->SetRow(row);
+        list.btnOK->click();
+    });
     w->tbOpen->trigger();
     EXPECT_EQ(w->OpenReportId, report);
     EXPECT_EQ(shownValues(*w), audited);
     EXPECT_TRUE(w->tbSelect->isChecked());
     EXPECT_EQ(w->TabControl1->tabText(0), QStringLiteral("审核的'报表"));
+}
+
+TEST_F(StatementWindow, TheWholeYearIsComputedAsTheServerComputesIt)
+{
+    for (const auto &[command, key] : {std::pair{QStringLiteral("资产负债表"), -100}, std::pair{QStringLiteral("利润表"), -200}}) {
+        TfrmZcfz *w = open(command);
+        ASSERT_NE(w, nullptr) << command.toStdString();
+        compute(*w, 0);
+        EXPECT_TRUE(w->YearMode);
+        EXPECT_EQ(w->TabControl1->tabText(0), QStringLiteral("%1年报表").arg(dm().GetWorkingDate().year()));
+        EXPECT_EQ(w->edit_Print_Date->text(), w->TabControl1->tabText(0));
+        expectServerFigures(*w, key, true);
+        compute(*w, month());
+        EXPECT_FALSE(w->YearMode);
+        expectServerFigures(*w, key, false);
+        w->close();
+    }
+}
+
+TEST_F(StatementWindow, ThePeriodDialogOffersNoYearForANegativeMonth)
+{
+    const struct {
+        qint16 given;
+        bool chooseYear;
+        int shownIndex;
+        bool yearOffered;
+        qint16 answer;
+    } cases[] = {{-3, false, 2, false, 3}, {5, true, 4, true, 0}, {13, false, 0, true, 1}};
+    for (const auto &c : cases) {
+        qint16 month = c.given;
+        WhenModalShows<TDlgAutoRepData>([&c](TDlgAutoRepData &period) {
+            EXPECT_EQ(period.windowTitle(), QStringLiteral("选择报表日期"));
+            EXPECT_EQ(period.cbMonth->currentIndex(), c.shownIndex) << c.given;
+            EXPECT_EQ(period.rbYear->isEnabled(), c.yearOffered) << c.given;
+            EXPECT_TRUE(period.rbMonth->isChecked());
+            if (c.chooseYear)
+                period.rbYear->setChecked(true);
+            // The keyboard confirms: Enter presses the default 确定.
+            QTest::keyClick(&period, Qt::Key_Return);
+        });
+        ASSERT_TRUE(SelectReportPeriod(month, &mainWindow())) << c.given;
+        EXPECT_EQ(month, c.answer) << c.given;
+    }
+    qint16 month = 4;
+    WhenModalShows<TDlgAutoRepData>([](TDlgAutoRepData &period) { QTest::keyClick(&period, Qt::Key_Escape); });
+    EXPECT_FALSE(SelectReportPeriod(month, &mainWindow()));
+    EXPECT_EQ(month, 4);
+}
+
+namespace {
+
+QString Squeezed(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("[\\s,]+")));
+}
+
+QJsonObject ReadXls(const QString &file)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {LedraSourceDir() + QStringLiteral("/tests/workbook/read_xls.py"), file});
+    EXPECT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+} // namespace
+
+TEST_F(StatementWindow, PrintsToPdfAndExportsToXlsWithTheServersFigures)
+{
+    TfrmZcfz *w = open(QStringLiteral("利润表"));
+    ASSERT_NE(w, nullptr);
+    compute(*w, month());
+    const ComputedStatement expected = computeStoredStatement(client, -200, month());
+    ASSERT_EQ(shownValues(*w), expected.values);
+    ASSERT_FALSE(w->TovEdit1->text().isEmpty()) << "the company's name from the set";
+
+    PdfOutput pdf;
+    w->tbPrint->trigger();
+    ASSERT_TRUE(QFileInfo::exists(pdf.file));
+    QString text;
+    for (int p = 1; p <= PdfPages(pdf.file); ++p)
+        text += Squeezed(PdfText(pdf.file, p));
+    for (const QString &part : {QStringLiteral("利润表"), w->TovEdit1->text(), w->TabControl1->tabText(0), QStringLiteral("单位：元")})
+        EXPECT_TRUE(text.contains(Squeezed(part))) << part.toStdString() << "\n" << text.toStdString();
+    int figures = 0;
+    for (const QStringList &row : expected.values)
+        for (int c = 2; c < row.size(); ++c)
+            if (const Decimal amount = seeded::exact(row[c]); !amount.isZero()) {
+                EXPECT_TRUE(text.contains(amount.rescaled(2).toString())) << amount.toString().toStdString();
+                ++figures;
+            }
+    EXPECT_GT(figures, 0);
+
+    QStringList opened;
+    const TApplicationQuery query = SetApplicationQuery([](const QString &) { return QStringLiteral("office.desktop"); });
+    const TDesktopOpener opener = SetDesktopOpener([&opened](const QString &file) {
+        opened << file;
+        return true;
+    });
+    w->tbExport->trigger();
+    SetApplicationQuery(query);
+    SetDesktopOpener(opener);
+    ASSERT_EQ(opened.size(), 1);
+    const QJsonArray sheets = ReadXls(opened[0])[QStringLiteral("sheets")].toArray();
+    QFile::remove(opened[0]);
+    ASSERT_EQ(sheets.size(), 1);
+    QHash<QPair<int, int>, QJsonValue> cells;
+    for (const QJsonValue cell : sheets[0].toObject()[QStringLiteral("cells")].toArray())
+        cells[{cell[QStringLiteral("row")].toInt(), cell[QStringLiteral("col")].toInt()}] = cell[QStringLiteral("value")];
+    EXPECT_EQ(cells.value({0, 1}).toString(), QStringLiteral("项目"));
+    for (int r = 0; r < expected.values.size(); ++r) {
+        EXPECT_EQ(cells.value({r + 1, 1}).toString(), expected.values[r][0]) << "row " << r + 1;
+        for (int c = 2; c < 4; ++c) {
+            const Decimal amount = seeded::exact(expected.values[r][c]);
+            const QJsonValue shown = cells.value({r + 1, c + 1});
+            if (expected.values[r][c].isEmpty())
+                EXPECT_TRUE(shown.isUndefined() || shown.toString().isEmpty()) << "row " << r + 1;
+            else
+                EXPECT_EQ(Decimal::fromDouble(shown.toDouble(), 2), amount.rescaled(2)) << "row " << r + 1 << " col " << c;
+        }
+    }
+}
+
+TEST_F(StatementWindow, ReportFilesRoundTripAndAForeignOrBrokenFileIsRefusedWhole)
+{
+    QTemporaryDir dir;
+    QString answer;
+    TfrmZcfz::AskReportFile = [&answer](bool) { return answer; };
+    // A balance-sheet definition file: another statement's columns.
+    TfrmZcfz *balance = open(QStringLiteral("资产负债表"));
+    ASSERT_NE(balance, nullptr);
+    balance->TabControl1->setCurrentIndex(1);
+    answer = dir.filePath(QStringLiteral("balance.REP"));
+    {
+        TMessageFormScript script;
+        balance->acExport->trigger();
+    }
+    balance->close();
+
+    TfrmZcfz *w = open(QStringLiteral("利润表"));
+    ASSERT_NE(w, nullptr);
+    w->TabControl1->setCurrentIndex(1);
+    const QList<QStringList> definition = w->Pool;
+    answer = dir.filePath(QStringLiteral("profit.REP"));
+    {
+        TMessageFormScript script;
+        w->acExport->trigger();
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("导出到文件[") + answer + QStringLiteral("]成功."));
+    }
+    typeFormula(*w, 2, 1, QStringLiteral("=1"));
+    w->FormulaGrid->SetRow(3);
+    w->btnInsertClick();
+    ASSERT_NE(w->Pool, definition);
+    {
+        TMessageFormScript script;
+        w->acImport->trigger();
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("导入文件[") + answer + QStringLiteral("]成功."));
+    }
+    EXPECT_EQ(w->Pool, definition);
+    EXPECT_EQ(shownDefinition(*w), definition);
+    EXPECT_TRUE(w->Modified) << "imported formulas wait to be saved";
+
+    // Cut short, another statement's, not a report file at all: nothing of them is taken.
+    QFile whole(answer);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString cut = dir.filePath(QStringLiteral("cut.REP")), text = dir.filePath(QStringLiteral("text.REP"));
+    QFile cutFile(cut), textFile(text);
+    ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly) && cutFile.write(bytes.left(bytes.size() - 7)) > 0);
+    ASSERT_TRUE(textFile.open(QIODevice::WriteOnly) && textFile.write("货币资金,1,=ZCFZ(1001,期末借方)\n") > 0);
+    cutFile.close();
+    textFile.close();
+    typeFormula(*w, 0, 2, QStringLiteral("改过的项目"));
+    const QList<QStringList> edited = w->Pool;
+    for (const QString &file : {cut, dir.filePath(QStringLiteral("balance.REP")), text}) {
+        answer = file;
+        TMessageFormScript script;
+        w->acImport->trigger();
+        ASSERT_EQ(script.Shown.size(), 1) << file.toStdString();
+        EXPECT_EQ(script.Shown[0].Icon, QStringLiteral("error"));
+        EXPECT_TRUE(script.Shown[0].Text.endsWith(QStringLiteral("未导入。"))) << script.Shown[0].Text.toStdString();
+        EXPECT_EQ(w->Pool, edited) << file.toStdString();
+    }
+
+    // The value tab takes a file of figures: the report shown is then no saved or audited one.
+    w->TabControl1->setCurrentIndex(0);
+    compute(*w, month());
+    const QList<QStringList> figures = shownValues(*w);
+    answer = dir.filePath(QStringLiteral("figures.REP"));
+    {
+        TMessageFormScript script;
+        w->acExport->trigger();
+        w->MainGrid->ClearGrid();
+        w->acImport->trigger();
+        EXPECT_EQ(script.Shown.size(), 2);
+    }
+    EXPECT_EQ(shownValues(*w), figures);
+    EXPECT_EQ(w->OpenReportId, 0);
+    EXPECT_FALSE(w->tbSelect->isChecked());
+    w->Modified = false;
+}
+
+TEST_F(StatementWindow, CustomReportTypesAreMadeInTheListAndComputedAsTheServerDoes)
+{
+    const QString name = QStringLiteral("部门'收入表");
+    qint64 made = 0;
+    bool listed = false;
+    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
+        EXPECT_EQ(list.windowTitle(), QStringLiteral("报表列表"));
+        ASSERT_GE(list.Listed.size(), 4);
+        EXPECT_EQ(list.MainGrid->Cells(0, 1), QStringLiteral("资产负债表"));
+        EXPECT_GE(list.MainGrid->RowCount(), 10);
+        {
+            TMessageFormScript script;
+            list.MainGrid->SetRow(2);
+            list.btnEditClick();
+            list.btnDeleteClick();
+            ASSERT_EQ(script.Shown.size(), 2);
+            EXPECT_EQ(script.Shown[0].Text, QStringLiteral("系统必备报表不能修改。"));
+            EXPECT_EQ(script.Shown[1].Text, QStringLiteral("系统必备报表不能删除。"));
+        }
+        // A new type of 30 columns keeps 26; changed to three, it keeps their titles.
+        WhenModalShows<TAddRepTypeDlg>([&](TAddRepTypeDlg &type) {
+            type.NameEdit->setText(QStringLiteral("  ") + name);
+            type.ColCountEdit->setText(QStringLiteral("30"));
+            type.btnOK->click();
+        });
+        list.btnAdd->click();
+        made = list.Listed.isEmpty() ? 0 : list.Listed.last().SelfID;
+        ASSERT_GT(made, 4);
+        EXPECT_EQ(list.MainGrid->Cells(0, int(list.Listed.size())), name);
+        EXPECT_EQ(Scalar(QStringLiteral("select ColCount from AAAAAGN where SelfID = %1").arg(made)), QStringLiteral("26"));
+        WhenModalShows<TAddRepTypeDlg>([&](TAddRepTypeDlg &type) {
+            EXPECT_EQ(type.NameEdit->text(), name);
+            {
+                TMessageFormScript script;
+                type.NameEdit->clear();
+                type.btnOK->click();
+                ASSERT_EQ(script.Shown.size(), 1);
+                EXPECT_EQ(script.Shown[0].Text, QStringLiteral("名称不能为空。"));
+            }
+            type.NameEdit->setText(name);
+            type.MemoEdit->setText(QStringLiteral("按月"));
+            type.ColCountEdit->setText(QStringLiteral("3"));
+            type.PageControl1->setCurrentIndex(1);
+            EXPECT_EQ(type.HeadGrid->RowCount(), 4);
+            const QStringList titles{QStringLiteral("项目"), QStringLiteral("行次"), QStringLiteral("本年收入")};
+            for (int c = 0; c < 3; ++c)
+                type.HeadGrid->SetCells(1, c + 1, titles[c]);
+            type.btnOK->click();
+        });
+        list.MainGrid->SetRow(int(list.Listed.size()));
+        list.btnEdit->click();
+        EXPECT_EQ(list.MainGrid->Cells(1, int(list.Listed.size())), QStringLiteral("按月"));
+        listed = true;
+        list.btnOK->click();
+    });
+    mainWindow().RunCommand(QStringLiteral("自定义报表"));
+    ASSERT_TRUE(listed);
+    TfrmZcfz *w = activeWindow<TfrmZcfz>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Kind.Kind, made);
+    EXPECT_EQ(w->windowTitle(), name);
+    EXPECT_EQ(w->MainGrid->ColCount(), 4);
+    EXPECT_EQ(w->MainGrid->GridCols()[3]->Caption(), QStringLiteral("本年收入"));
+
+    w->TabControl1->setCurrentIndex(1);
+    typeFormula(*w, 0, 1, QStringLiteral("营业收入"));
+    typeFormula(*w, 1, 1, QStringLiteral("1"));
+    typeFormula(*w, 2, 1, QStringLiteral("=SY(5001,本年贷方累计)-SY(5001,本年借方累计)"));
+    w->tbSave->trigger();
+    EXPECT_EQ(storedDefinition(client, made, 3), w->Pool);
+    compute(*w, month());
+    const ComputedStatement expected = computeStatement(client, w->Pool, int(made), month());
+    ASSERT_TRUE(expected.failure.isEmpty()) << expected.failure.toStdString();
+    EXPECT_EQ(shownValues(*w), expected.values);
+    EXPECT_FALSE(expected.amount(u'C', 1).isZero()) << "the demonstration set has sales";
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = %1").arg(made)), QStringLiteral("1"))
+        << "the computed report is kept under its type";
+
+    // Locked, the type keeps its titles: the type dialog shows the refusal and stays open.
+    w->tbLockFormula->trigger();
+    ASSERT_EQ(w->LockEID, QStringLiteral("00000"));
+    bool refused = false;
+    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
+        list.MainGrid->SetRow(int(list.Listed.size()));
+        WhenModalShows<TAddRepTypeDlg>([&](TAddRepTypeDlg &type) {
+            type.PageControl1->setCurrentIndex(1);
+            type.HeadGrid->SetCells(1, 3, QStringLiteral("改过的表头"));
+            TMessageFormScript script;
+            type.btnOK->click();
+            ASSERT_EQ(script.Shown.size(), 1);
+            EXPECT_TRUE(script.Shown[0].Text.contains(QStringLiteral("锁定"))) << script.Shown[0].Text.toStdString();
+            refused = type.isVisible();
+            type.btnCancel->click();
+        });
+        list.btnEdit->click();
+        list.btnCancel->click();
+    });
+    mainWindow().RunCommand(QStringLiteral("自定义报表"));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(Scalar(QStringLiteral("select C from AAAAAGN where SelfID = %1").arg(made)), QStringLiteral("本年收入"));
+    w->tbLockFormula->trigger();
+    EXPECT_TRUE(w->LockEID.isEmpty());
+}
+
+TEST_F(StatementWindow, TheWizardBuildsFromItsTableTheFormulaTypedByHand)
+{
+    TfrmZcfz *w = open(QStringLiteral("资产负债表"));
+    ASSERT_NE(w, nullptr);
+    w->TabControl1->setCurrentIndex(1);
+    ASSERT_TRUE(w->Pool[0][3].isEmpty()) << "the heading row has no figure";
+    const QString byHand = QStringLiteral("=zcfz(1001,期末借方)+zcfz(1002,期末借方)");
+    w->FormulaGrid->SetCol(4);
+    w->FormulaGrid->SetRow(1);
+
+    bool built = false;
+    WhenModalShows<TfmFormulaWizard>([&](TfmFormulaWizard &wizard) {
+        EXPECT_EQ(wizard.windowTitle(), QStringLiteral("公式向导"));
+        EXPECT_EQ(wizard.gdMain->RowCount(), 18);
+        EXPECT_EQ(wizard.cbType->count(), 5);
+        for (int row = 1; row <= 2; ++row) {
+            // The operator typed into its cell, the subject chosen in the tree, the amount
+            // type from the list over its cell.
+            // The offscreen platform leaves the main window active under the dialog.
+            QApplication::setActiveWindow(&wizard);
+            wizard.gdMain->setFocus();
+            wizard.gdMain->FocusCell(1, row, true);
+            QTest::keyClick(wizard.gdMain, Qt::Key_F2);
+            ASSERT_NE(wizard.gdMain->InplaceEditor(), nullptr);
+            QTest::keyClicks(wizard.gdMain->InplaceEditor(), row == 1 ? QStringLiteral("=") : QStringLiteral("+"));
+            QTest::keyClick(wizard.gdMain->InplaceEditor(), Qt::Key_Return);
+            const QString code = row == 1 ? QStringLiteral("1001") : QStringLiteral("1002");
+            const QList<QTreeWidgetItem *> nodes = wizard.TView1->findItems(code + QStringLiteral("      "), Qt::MatchStartsWith | Qt::MatchRecursive);
+            ASSERT_EQ(nodes.size(), 1) << code.toStdString();
+            wizard.TView1->setCurrentItem(nodes[0]);
+            wizard.acChooseSubject->trigger();
+            wizard.gdMain->SetCol(3);
+            ASSERT_TRUE(wizard.cbType->isVisible());
+            EXPECT_EQ(wizard.cbType->geometry(), wizard.gdMain->CellRect(3, row));
+            for (int step = 0; step < 3; ++step)
+                QTest::keyClick(wizard.cbType, Qt::Key_Down);
+            EXPECT_EQ(wizard.gdMain->Cells(3, row), QStringLiteral("期末借方"));
+        }
+        EXPECT_EQ(wizard.ResultEdit->text(), byHand);
+        built = true;
+        wizard.btnFinish->click();
+    });
+    w->tbFormulaGuide->trigger();
+    ASSERT_TRUE(built);
+    EXPECT_EQ(w->Pool[0][3], byHand);
+    EXPECT_EQ(w->FormulaGrid->Cells(4, 1), byHand);
+    EXPECT_EQ(w->FormulaEdit->text(), byHand);
+    EXPECT_TRUE(w->Modified);
+
+    // The general wizard of the profit distribution; 取消 leaves the cell as it was.
+    w->Modified = false;
+    w->close();
+    w = open(QStringLiteral("利润分配表"));
+    ASSERT_NE(w, nullptr);
+    // Locked formulas take no wizard, not even the holder's: the lock comes off first.
+    if (w->Locked())
+        w->tbLockFormula->trigger();
+    ASSERT_FALSE(w->Locked());
+    w->TabControl1->setCurrentIndex(1);
+    w->FormulaGrid->SetCol(3);
+    w->FormulaGrid->SetRow(1);
+    const QString before = w->Pool[0][2];
+    bool shown = false;
+    WhenModalShows<TfrmFormulaWizard>([&](TfrmFormulaWizard &wizard) {
+        shown = true;
+        EXPECT_EQ(wizard.gdMain->ColCount(), 5);
+        // Rebuilt from the table, subjects by their codes whichever form the cell keeps.
+        EXPECT_TRUE(wizard.ResultEdit->text().startsWith(QStringLiteral("=zcfz(")));
+        EXPECT_FALSE(wizard.ResultEdit->text().contains(QRegularExpression(QStringLiteral("\\(\\d{10},"))))
+            << wizard.ResultEdit->text().toStdString();
+        wizard.ResultEdit->setText(QStringLiteral("=1"));
+        wizard.btnCancel->click();
+    });
+    w->tbFormulaGuide->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(w->Pool[0][2], before);
+    EXPECT_FALSE(w->Modified);
 }
