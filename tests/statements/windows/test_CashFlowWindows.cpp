@@ -17,6 +17,7 @@
 #include "uMoneyStreamDataFilter.h"
 #include "uMoneyStreamDataReady.h"
 #include "uMoneyStreamInitData.h"
+#include "uReportPeriod.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -177,7 +178,10 @@ TEST_F(CashFlowWindows, JanuaryIsPreparedAndTheStatementShowsWhatTheServerComput
 
     auto *statement = open<TfrmZcfz>(QStringLiteral("现金流量表"));
     ASSERT_NE(statement, nullptr);
-    statement->cbxPeriod->setCurrentIndex(0);
+    WhenModalShows<TDlgAutoRepData>([](TDlgAutoRepData &period) {
+        period.cbMonth->setCurrentIndex(0);   // January
+        period.btnOK->click();
+    });
     statement->tbRefresh->trigger();
     const ComputedStatement expected = computeStoredStatement(client, -300, 1);
     ASSERT_TRUE(expected.failure.isEmpty()) << expected.failure.toStdString();
