@@ -705,14 +705,17 @@ bool TfrmDesignel::SaveReport()
     if (fileName.isEmpty())
         return false;
     // Written beside the old style and renamed over it: a failure leaves the old one whole.
+    // The document is written unbuffered and its length checked, since a short write of
+    // the last buffer is not reported by the commit.
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
     QSaveFile file(fileName);
     QString reason;
-    try {
-        if (!file.open(QIODevice::WriteOnly) || !m_report->SaveToStream(file) || !file.commit())
-            reason = file.errorString();
-    } catch (const EZrError &error) {
-        reason = error.Message;
-    }
+    if (!m_report->SaveToStream(document))
+        reason = QStringLiteral("报表内容不能写出");
+    else if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+             || file.write(document.data()) != document.data().size() || !file.commit())
+        reason = file.errorString();
     if (!reason.isEmpty()) {
         file.cancelWriting();
         ZrShowWarning(QStringLiteral("不能保存打印样式：%1\n%2").arg(fileName, reason));

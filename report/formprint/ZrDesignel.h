@@ -68,8 +68,10 @@ public:
     QAction *BLeftAlign, *BRightAlign, *BMerge, *BMergeLines, *BSplit, *BTextColor, *BCellColor, *BStretch;
     QAction *BGetExpr, *SpeedButton2, *SpeedButton3;
 
-protected:
+    // Closing asks whether to save first; a save that fails keeps the window open.
     void reject() override;
+
+protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

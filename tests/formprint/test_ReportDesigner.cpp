@@ -1,0 +1,319 @@
+// The report designer from a window's print menu: editing a style with the mouse, the tool
+// bars and the formula pickers, undo and redo, saving, printing what was saved, and the
+// styles that cannot be saved or loaded.
+
+#include "LoggedInTest.h"
+
+#include "PdfOutput.h"
+#include "PrintButton.h"
+#include "UFromPrint.h"
+#include "WhenModalShows.h"
+#include "ZrDesignel.h"
+#include "ZrPickers.h"
+#include "ZrReportClass.h"
+#include "ZrReportCtrl.h"
+#include "uAccBasicInfoList.h"
+#include "uMessageForm.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QString Squeezed(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s+"))); }
+
+QByteArray FileBytes(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ClickCell(TfrmDesignel &designer, int line, int cell)
+{
+    const TZrRect &r = designer.MainReport()->GetCell(line, cell)->CellRect();
+    QTest::mouseClick(designer.ZrReportCtrl1, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+}
+
+void ChooseListItem(QListWidget *list, const QString &text)
+{
+    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+    list->setCurrentItem(found.first());
+}
+
+// The function picker: Upper of a quoted word, typed into its argument box.
+void PickUpperOf(const QString &word)
+{
+    WhenModalShows<TZrGetFuncForm>([word](TZrGetFuncForm &form) {
+        const QList<QTreeWidgetItem *> found = form.Tree1->findItems(QStringLiteral("字符串"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        form.Tree1->setCurrentItem(found.first());
+        ChooseListItem(form.FuncLB, QStringLiteral("Upper"));
+        EXPECT_EQ(form.FuncLabel->text(), QStringLiteral("Upper(字符串)"));
+        WhenModalShows<TZrFuncArgForm>([word](TZrFuncArgForm &args) {
+            EXPECT_EQ(args.Labels[0]->text(), QStringLiteral("字符串"));
+            EXPECT_FALSE(args.ArgEdits[1]->isVisibleTo(&args));
+            args.ArgEdits[0]->setText(QLatin1Char('\'') + word + QLatin1Char('\''));
+            QTest::mouseClick(args.Button1, Qt::LeftButton);
+        });
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+    });
+}
+
+// Closes the designer by its 退出 entry, answering 否 to the question about saving.
+void CloseWithoutSaving(TfrmDesignel &designer)
+{
+    TMessageFormScript script({QStringLiteral("mycancel")});
+    designer.MenuExit->trigger();
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("退出前保存当前的报表文档吗?"));
+    EXPECT_FALSE(designer.isVisible());
+}
+
+class ReportDesigner : public LoggedInTest
+{
+protected:
+    TfrmAccBasicInfoList *OpenDepartments()
+    {
+        mainWindow().RunCommand(QStringLiteral("部门资料"));
+        auto *list = activeWindow<TfrmAccBasicInfoList>();
+        EXPECT_NE(list, nullptr);
+        return list;
+    }
+    QString StyleFile(TfrmAccBasicInfoList &list) const
+    {
+        list.PrintPopupMenu->RebuildMenu();
+        return QDir(FormPrintReportFolder())
+            .filePath(StyleFileStem(FormPrintSection(list.windowTitle())) + QStringLiteral("(%1).ZPT").arg(list.PrintPopupMenu->StyleIndex));
+    }
+    void Design(TfrmAccBasicInfoList &list, std::function<void(TfrmDesignel &)> act)
+    {
+        bool opened = false;
+        WhenModalShows<TfrmDesignel>([&](TfrmDesignel &designer) {
+            opened = true;
+            act(designer);
+            if (designer.isVisible())
+                designer.done(QDialog::Rejected);
+        });
+        list.PrintPopupMenu->RebuildMenu();
+        list.PrintPopupMenu->MenuDesign->trigger();
+        EXPECT_TRUE(opened);
+    }
+    static QString PdfAll(const QString &file)
+    {
+        QString text;
+        for (int p = 1; p <= PdfPages(file); ++p)
+            text += PdfText(file, p);
+        return text;
+    }
+};
+
+TEST_F(ReportDesigner, EditsSavedFromTheDesignerPrintAndAreThereOnReopening)
+{
+    TfrmAccBasicInfoList *list = OpenDepartments();
+    ASSERT_NE(list, nullptr);
+    const QString company = Scalar(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'CO_LongName'"));
+    ASSERT_FALSE(company.isEmpty());
+    const QString styleFile = StyleFile(*list);
+    ASSERT_FALSE(QFileInfo::exists(styleFile));
+
+    int titleHeight = 0, headerRight = 0;
+    Design(*list, [&](TfrmDesignel &designer) {
+        TZrReport &report = *designer.MainReport();
+        ASSERT_GE(report.LineCount(), 8);
+        EXPECT_TRUE(designer.windowTitle().contains(styleFile)) << designer.windowTitle().toStdString();
+
+        // The right edge of the first header cell dragged 40 pixels to the right.
+        TZrReportCell *header = report.GetCell(3, 0);
+        const int right = header->CellRect().Right, middle = (header->CellRect().Top + header->CellRect().Bottom) / 2;
+        QTest::mousePress(designer.ZrReportCtrl1, Qt::LeftButton, {}, QPoint(right - 1, middle));
+        QTest::mouseMove(designer.ZrReportCtrl1, QPoint(right + 40, middle));
+        QTest::mouseRelease(designer.ZrReportCtrl1, Qt::LeftButton, {}, QPoint(right + 40, middle));
+        headerRight = report.GetCell(3, 0)->CellRect().Right;
+        EXPECT_EQ(headerRight, right + 40);
+        EXPECT_EQ(designer.MenuUndo->text(), QStringLiteral("撤消-改变单元格大小"));
+
+        // The title in 20 points, italic.
+        ClickCell(designer, 0, 0);
+        EXPECT_EQ(designer.PanelPos->text(), QStringLiteral("第1行第1格"));
+        designer.SizeSelector->setFocus();
+        designer.SizeSelector->lineEdit()->selectAll();
+        QTest::keyClicks(designer.SizeSelector, QStringLiteral("20"));
+        QTest::keyClick(designer.SizeSelector, Qt::Key_Return);
+        designer.BItalic->trigger();
+        titleHeight = report.GetCell(0, 0)->LogFont().Height;
+        EXPECT_EQ(titleHeight, -27);
+        EXPECT_TRUE(report.GetCell(0, 0)->LogFont().Italic);
+
+        // The second header cell loses its borders.
+        ClickCell(designer, 3, 1);
+        ASSERT_TRUE(report.GetCell(3, 1)->HasBorder(bsTop));
+        designer.BRemoveBorders->trigger();
+        for (int side : {bsLeft, bsTop, bsRight, bsBottom})
+            EXPECT_FALSE(report.GetCell(3, 1)->HasBorder(side)) << side;
+        EXPECT_FALSE(designer.BTopBorder->isChecked());
+
+        // A field through the field picker into the empty line under the path.
+        ClickCell(designer, 7, 0);
+        WhenModalShows<TZrDataFieldsForm>([](TZrDataFieldsForm &form) {
+            ChooseListItem(form.CategoryLB, QStringLiteral("公司信息"));
+            ChooseListItem(form.FieldLB, QStringLiteral("公司全名"));
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+        });
+        designer.SpeedButton2->trigger();
+        EXPECT_EQ(report.GetCell(7, 0)->SourceText(), QStringLiteral("'公司信息.公司全名"));
+        EXPECT_EQ(designer.TextEd->text(), QStringLiteral("'公司信息.公司全名"));
+
+        // A function through the function picker into the sum line.
+        ClickCell(designer, 5, 1);
+        PickUpperOf(QStringLiteral("designed"));
+        designer.SpeedButton3->trigger();
+        EXPECT_EQ(report.GetCell(5, 1)->SourceText(), QStringLiteral("=Upper('designed')"));
+
+        // Undo and redo of the function.
+        EXPECT_EQ(designer.MenuUndo->text(), QStringLiteral("撤消-插入函数"));
+        EXPECT_FALSE(designer.MenuRedo->isEnabled());
+        designer.BUnDo->trigger();
+        EXPECT_EQ(report.GetCell(5, 1)->SourceText(), QString());
+        EXPECT_EQ(designer.MenuUndo->text(), QStringLiteral("撤消-插入数据字段"));
+        EXPECT_EQ(designer.MenuRedo->text(), QStringLiteral("重复-插入函数"));
+        designer.MenuRedo->trigger();
+        EXPECT_EQ(report.GetCell(5, 1)->SourceText(), QStringLiteral("=Upper('designed')"));
+        EXPECT_FALSE(designer.BReDo->isEnabled());
+        EXPECT_EQ(report.GetCell(0, 0)->LogFont().Height, titleHeight);
+
+        designer.BSave->trigger();
+        EXPECT_TRUE(QFileInfo::exists(styleFile));
+        CloseWithoutSaving(designer);
+    });
+
+    {
+        PdfOutput pdf;
+        list->tbPrint->trigger();
+        const QString text = Squeezed(PdfAll(pdf.file));
+        EXPECT_TRUE(text.contains(QStringLiteral("DESIGNED"))) << text.toStdString();
+        EXPECT_EQ(text.count(Squeezed(company)), 2) << text.toStdString();
+    }
+
+    Design(*list, [&](TfrmDesignel &designer) {
+        TZrReport &report = *designer.MainReport();
+        EXPECT_EQ(report.GetCell(3, 0)->CellRect().Right, headerRight);
+        EXPECT_EQ(report.GetCell(0, 0)->LogFont().Height, titleHeight);
+        EXPECT_TRUE(report.GetCell(0, 0)->LogFont().Italic);
+        EXPECT_FALSE(report.GetCell(3, 1)->HasBorder(bsTop));
+        EXPECT_EQ(report.GetCell(7, 0)->SourceText(), QStringLiteral("'公司信息.公司全名"));
+        EXPECT_EQ(report.GetCell(5, 1)->SourceText(), QStringLiteral("=Upper('designed')"));
+        EXPECT_FALSE(designer.MenuUndo->isEnabled());
+        CloseWithoutSaving(designer);
+    });
+    QFile::remove(styleFile);
+}
+
+TEST_F(ReportDesigner, OnlyTheLastTwelveChangesCanBeUndoneAndANewChangeEmptiesRedo)
+{
+    TfrmAccBasicInfoList *list = OpenDepartments();
+    ASSERT_NE(list, nullptr);
+    Design(*list, [&](TfrmDesignel &designer) {
+        TZrReport &report = *designer.MainReport();
+        const int lines = report.LineCount();
+        ClickCell(designer, 0, 0);
+        for (int i = 0; i < 13; ++i)
+            designer.MenuAddLine->trigger();
+        ASSERT_EQ(report.LineCount(), lines + 13);
+        EXPECT_EQ(designer.UndoCount(), TfrmDesignel::MaxSnapshots);
+        while (designer.MenuUndo->isEnabled())
+            designer.MenuUndo->trigger();
+        EXPECT_EQ(report.LineCount(), lines + 1);
+        EXPECT_EQ(designer.RedoCount(), TfrmDesignel::MaxSnapshots);
+        designer.BReDo->trigger();
+        EXPECT_EQ(report.LineCount(), lines + 2);
+        ClickCell(designer, 0, 0);
+        designer.BAllBorders->trigger();
+        EXPECT_EQ(designer.RedoCount(), 0);
+        EXPECT_FALSE(designer.BReDo->isEnabled());
+        EXPECT_EQ(designer.BUnDo->toolTip(), QStringLiteral("撤消-设置边框"));
+        CloseWithoutSaving(designer);
+    });
+}
+
+// Writing the style file fails once it passes a few bytes: the old style stays whole and
+// the message names the file.
+TEST_F(ReportDesigner, AFailedSaveKeepsTheOldStyleAndSaysWhy)
+{
+    TfrmAccBasicInfoList *list = OpenDepartments();
+    ASSERT_NE(list, nullptr);
+    const QString styleFile = StyleFile(*list);
+    Design(*list, [&](TfrmDesignel &designer) { EXPECT_TRUE(designer.SaveReport()); });
+    const QByteArray saved = FileBytes(styleFile);
+    ASSERT_GT(saved.size(), 256);
+
+    Design(*list, [&](TfrmDesignel &designer) {
+        ClickCell(designer, 0, 0);
+        designer.BClear->trigger();
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 128;
+        setrlimit(RLIMIT_FSIZE, &small);
+        TMessageFormScript script({QStringLiteral("myok")});
+        designer.BSave->trigger();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_TRUE(script.Shown[0].Text.startsWith(QStringLiteral("不能保存打印样式：") + styleFile)) << script.Shown[0].Text.toStdString();
+        CloseWithoutSaving(designer);
+    });
+    EXPECT_EQ(FileBytes(styleFile), saved);
+    EXPECT_EQ(QDir(FormPrintReportFolder()).entryList(QDir::Files).filter(StyleFileStem(FormPrintSection(list->windowTitle()))).size(), 1);
+    QFile::remove(styleFile);
+}
+
+TEST_F(ReportDesigner, AStyleThatDoesNotLoadSaysWhyAndOffersTheDefaultLayout)
+{
+    TfrmAccBasicInfoList *list = OpenDepartments();
+    ASSERT_NE(list, nullptr);
+    const QString styleFile = StyleFile(*list);
+    ASSERT_TRUE(QDir().mkpath(FormPrintReportFolder()));
+    {
+        QFile file(styleFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no style in here");
+    }
+    const QString offer = QStringLiteral("打印样式不能读取：%1\n是否使用默认打印样式？").arg(styleFile);
+    {
+        // Declined: nothing prints.
+        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("mycancel")});
+        PdfOutput pdf;
+        list->tbPrint->trigger();
+        EXPECT_FALSE(QFileInfo::exists(pdf.file));
+        ASSERT_EQ(script.Shown.size(), 2);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("打开文档错误, 要打开的文档是不可识别的格式!"));
+        EXPECT_EQ(script.Shown[1].Text, offer);
+    }
+    {
+        // Taken: the designer opens on the default layout, and the damaged file is left
+        // until a style is saved over it.
+        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+        Design(*list, [&](TfrmDesignel &designer) {
+            EXPECT_EQ(designer.MainReport()->GetCell(0, 0)->SourceText(), FormPrintSection(list->windowTitle()));
+            designer.done(QDialog::Rejected);
+        });
+        ASSERT_EQ(script.Shown.size(), 2);
+        EXPECT_EQ(script.Shown[1].Text, offer);
+    }
+    EXPECT_EQ(FileBytes(styleFile), QByteArray("no style in here"));
+    QFile::remove(styleFile);
+}
+
+} // namespace
