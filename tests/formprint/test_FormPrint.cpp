@@ -83,13 +83,6 @@ protected:
                 names << list.MainGrid->Cells(2, row);
         return names;
     }
-    static QString PdfAll(const QString &file)
-    {
-        QString text;
-        for (int p = 1; p <= PdfPages(file); ++p)
-            text += PdfText(file, p);
-        return text;
-    }
 };
 
 TEST_F(FormPrint, MasterDataListPrintsItsRowsThroughTheDefaultLayout)

@@ -109,13 +109,6 @@ protected:
         list.PrintPopupMenu->MenuDesign->trigger();
         EXPECT_TRUE(opened);
     }
-    static QString PdfAll(const QString &file)
-    {
-        QString text;
-        for (int p = 1; p <= PdfPages(file); ++p)
-            text += PdfText(file, p);
-        return text;
-    }
 };
 
 TEST_F(ReportDesigner, EditsSavedFromTheDesignerPrintAndAreThereOnReopening)
