@@ -1,6 +1,10 @@
 #include "ZrDesignel.h"
 
+#include "ZrCells.h"
 #include "ZrKit.h"
+#include "ZrKitWidgets.h"
+#include "ZrPgOptForm.h"
+#include "ZrVariables.h"
 #include "ZrPickers.h"
 #include "ZrReportClass.h"
 #include "ZrReportCtrl.h"
@@ -14,6 +18,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontComboBox>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -60,6 +65,9 @@ TfrmDesignel::TfrmDesignel(QWidget *parent) : QDialog(parent ? parent : QApplica
     layout->addWidget(m_scroll, 1);
     auto *status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
+    PointerPos = new QLabel(status);
+    PointerPos->setObjectName(QStringLiteral("PointerPos"));
+    status->addWidget(PointerPos, 1);
     layout->addWidget(status);
 
     ZrReportCtrl1->OnSelectChange = [this](TZrReportCtrl &, const std::vector<TZrReportCell *> &) {
@@ -71,6 +79,7 @@ TfrmDesignel::TfrmDesignel(QWidget *parent) : QDialog(parent ? parent : QApplica
     };
     connect(ZrReportCtrl1, &QWidget::customContextMenuRequested, this, &TfrmDesignel::ShowCellPopup);
     TextEd->installEventFilter(this);
+    ZrReportCtrl1->installEventFilter(this);
     SetReport(nullptr);
     UpdateHistoryActions();
     resize(1000, 700);
@@ -106,8 +115,26 @@ void TfrmDesignel::BuildMenus()
     };
 
     QMenu *file = bar->addMenu(QStringLiteral("文件(&F)"));
+    file->addAction(on(Action(QStringLiteral("新建表格(&N)"), "MenuNewTable"), &TfrmDesignel::NewTable));
+    file->addSeparator();
+    file->addAction(on(Action(QStringLiteral("打开(&O)"), "MenuOpen"), &TfrmDesignel::OpenReport));
+    file->addAction(on(Action(QStringLiteral("关闭(&C)"), "MenuClose"), &TfrmDesignel::CloseReport));
     MenuSave = on(Action(QStringLiteral("保存(&S)"), "MenuSave"), [this] { SaveReport(); });
     file->addAction(MenuSave);
+    file->addAction(on(Action(QStringLiteral("另存为..."), "MenuSaveAs"), [this] {
+        const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("保存ZrReport文件"), m_report->FileName,
+                                                          QStringLiteral("ZrReport报表文件 (*.zpt);;所有文件(*.*)"));
+        if (!name.isEmpty())
+            SaveReportTo(name);
+    }));
+    file->addSeparator();
+    file->addAction(on(Action(QStringLiteral("页面属性(&E)"), "MenuPageSetup"), [this] {
+        TZrPgOptForm form(this);
+        if (form.Execute(ZrReportCtrl1->Report(), false)) {
+            ZrReportCtrl1->CalcSize();
+            ZrReportCtrl1->Relayout();
+        }
+    }));
     file->addSeparator();
     MenuPreview = on(Action(QStringLiteral("打印预览"), "MenuPreview"), [this] { m_report->Preview(); });
     MenuPrint = on(Action(QStringLiteral("打印"), "MenuPrint"), [this] { m_report->PrintWithDialog(); });
@@ -168,6 +195,28 @@ void TfrmDesignel::BuildMenus()
     format->addAction(on(Action(QStringLiteral("向下套用所选行格式")),
                          changing(QStringLiteral("向下套用格式"), true, selectedLines([this](int first, int last) { m_report->CopyLinesBelow(first, last); }))));
     format->addSeparator();
+    const auto region = [this](bool before) {
+        return [this, before] {
+            TZrSheetEditor &editor = ZrReportCtrl1->Sheet();
+            if (!editor.HasSelection()) {
+                ZrShowWarning(QStringLiteral("当前没有选中的单元格!"));
+                return;
+            }
+            const TZrRect bounds = editor.GetSelectionBounds();
+            // The copies take the selected cells' place in the selection's order of lines.
+            const std::vector<TZrReportCell *> selected = editor.Selection();
+            PushUndo(before ? QStringLiteral("向前套用格式") : QStringLiteral("向后套用格式"));
+            editor.ClearSelection();
+            if (before)
+                m_report->CopyRegionBefore(QRect(QPoint(bounds.Left, bounds.Top), QPoint(bounds.Right, bounds.Bottom)));
+            else
+                m_report->InsertCellCopies(selected, false);
+            DocumentChanged();
+        };
+    };
+    format->addAction(on(Action(QStringLiteral("向前套用所选区域格式"), "MenuRegionBefore"), region(true)));
+    format->addAction(on(Action(QStringLiteral("向后套用所选区域格式"), "MenuRegionAfter"), region(false)));
+    format->addSeparator();
     MenuMerge = on(Action(QStringLiteral("合并单元格(&C)"), "MenuMerge"), changing(QStringLiteral("合并单元格"), true, [sheet] { sheet().MergeSelection(); }));
     MenuUnmerge = on(Action(QStringLiteral("纵向拆分单元格"), "MenuUnmerge"), changing(QStringLiteral("拆分单元格"), true, [sheet] { sheet().UnmergeCell(); }));
     MenuSplit = on(Action(QStringLiteral("拆分单元格(&L)"), "MenuSplit"), [this] {
@@ -185,6 +234,22 @@ void TfrmDesignel::BuildMenus()
     MenuInsertFunc = on(Action(QStringLiteral("插入函数..."), "MenuInsertFunc"), &TfrmDesignel::InsertFunction);
     MenuInsertExpr = on(Action(QStringLiteral("插入表达式..."), "MenuInsertExpr"), &TfrmDesignel::InsertExpression);
     insert->addActions({MenuInsertField, MenuInsertVar, MenuInsertFunc, MenuInsertExpr});
+    insert->addSeparator();
+    insert->addAction(on(Action(QStringLiteral("插入图像..."), "MenuInsertPicture"), &TfrmDesignel::InsertPicture));
+    insert->addAction(on(Action(QStringLiteral("插入图表..."), "MenuInsertChart"), [this] {
+        TZrReportCell *cell = CurrentCell();
+        if (cell && !dynamic_cast<TZrChart *>(cell))
+            Change(QStringLiteral("插入图表"), true, [this] { ReplaceCurrentCell(TZrChart()); });
+    }));
+
+    QMenu *help = bar->addMenu(QStringLiteral("帮助(&H)"));
+    help->addAction(on(Action(QStringLiteral("帮助主题")), [] {
+        const QString file = ZrAppPath() + QStringLiteral("ZrHelp.chm");
+        if (QFileInfo::exists(file))
+            ZrOpenFile(file);
+        else
+            ZrShowInfo(QStringLiteral("没有找到ZrHelp.chm文件,请将此文件复制到程序所在的文件夹下面!"));
+    }));
 
     CellPopup = new QMenu(this);
     CellPopup->addActions({BCopy, BCut, BPaste, BClear});
@@ -544,8 +609,64 @@ void TfrmDesignel::WriteFormulaBox()
     ZrReportCtrl1->Relayout();
 }
 
+bool TfrmDesignel::MoveSelection(int key)
+{
+    TZrSheetEditor &editor = ZrReportCtrl1->Sheet();
+    if (!editor.HasSelection())
+        return false;
+    const TZrReportCell *cell = editor.Selection().front();
+    const TZrReportLine *line = cell->Line();
+    const TZrReportLine *above = m_report->Line(line->Index() - 1), *below = m_report->Line(line->Index() + 1);
+    TZrReportCell *next = nullptr;
+    switch (key) {
+    case Qt::Key_Left:
+        next = cell->Index() > 0 ? line->Cell(cell->Index() - 1) : above ? above->Cell(above->CellCount() - 1) : nullptr;
+        break;
+    case Qt::Key_Right:
+        next = cell->Index() + 1 < line->CellCount() ? line->Cell(cell->Index() + 1) : below ? below->Cell(0) : nullptr;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (const TZrReportLine *other = key == Qt::Key_Up ? above : below)
+            for (TZrReportCell *candidate : other->Cells())
+                if (candidate->Left() >= cell->Left()
+                    || candidate->Left() + candidate->Width() >= cell->Left() + cell->Width()) {
+                    next = candidate;
+                    break;
+                }
+        break;
+    default:
+        return false;
+    }
+    if (next && next->IsSlave())
+        next = next->Master();
+    if (next) {
+        editor.ClearSelection();
+        editor.SelectCell(next);
+    }
+    return true;
+}
+
 bool TfrmDesignel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ZrReportCtrl1 && event->type() == QEvent::MouseMove) {
+        const QPointF p = static_cast<QMouseEvent *>(event)->position();
+        PointerPos->setText(QStringLiteral("光标位置(mm):  X: %1, Y: %2")
+                                .arg(qRound(p.x() / logicalDpiX() * 25.4))
+                                .arg(qRound(p.y() / logicalDpiY() * 25.4)));
+    }
+    if (watched == ZrReportCtrl1 && event->type() == QEvent::KeyPress && !ZrReportCtrl1->Editor()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (MoveSelection(key->key()))
+            return true;
+        // Typing on a selected cell goes to the formula box, after its text.
+        if (CurrentCell() && !key->text().isEmpty() && key->text().front().isPrint()) {
+            TextEd->setFocus();
+            TextEd->end(false);
+            QCoreApplication::sendEvent(TextEd, event);
+            return true;
+        }
+    }
     if (watched == TextEd && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -630,10 +751,11 @@ void TfrmDesignel::SplitIntoParts(int parts)
     if (!ZrReportCtrl1->Sheet().HasSelection())
         return;
     if (parts == 0) {
-        bool ok = false;
-        parts = QInputDialog::getInt(this, QStringLiteral("横向拆分单元格"), QStringLiteral("拆分个数"), 2, 2, 50, 1, &ok);
-        if (!ok)
+        TZrVSplitForm form(this);
+        form.SlitCount->SetPosition(2);
+        if (form.exec() != QDialog::Accepted)
             return;
+        parts = form.SlitCount->Position();
     }
     Change(QStringLiteral("横向拆分单元格"), true, [this, parts] { ZrReportCtrl1->Sheet().SplitCell(parts); });
 }
@@ -692,18 +814,99 @@ void TfrmDesignel::ShowCellPopup(const QPoint &pos)
     CellPopup->popup(ZrReportCtrl1->mapToGlobal(pos));
 }
 
+void TfrmDesignel::ReplaceCurrentCell(const TZrReportCell &prototype)
+{
+    TZrReportCell *cell = CurrentCell();
+    const int line = cell->Line()->Index(), index = cell->Index();
+    TZrSheetEditor &editor = ZrReportCtrl1->Sheet();
+    editor.UnselectCell(cell);
+    editor.SelectCell(m_report->ChangeCellClass(index, line, prototype));
+}
+
+void TfrmDesignel::InsertPicture()
+{
+    TZrReportCell *cell = CurrentCell();
+    if (!cell)
+        return;
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("插入图像"), QString(),
+                                                      QStringLiteral("图像文件 (*.bmp *.jpg *.jpeg *.png *.gif);;所有文件 (*.*)"));
+    if (file.isEmpty())
+        return;
+    Change(QStringLiteral("插入图像"), true, [this, file] {
+        if (!dynamic_cast<TZrPicture *>(CurrentCell()))
+            ReplaceCurrentCell(TZrPicture());
+        static_cast<TZrPicture *>(CurrentCell())->LoadFromFile(file);
+    });
+}
+
+// ---- documents
+
+void TfrmDesignel::NewTable()
+{
+    if (ZrReportCtrl1->HasLines()) {
+        ZrShowWarning(QStringLiteral("新建表格前请关闭当前文档，或者删除当前页面的所有单元格!"));
+        return;
+    }
+    TfrmZrNewTable form(this);
+    if (form.exec() != QDialog::Accepted)
+        return;
+    ZrReportCtrl1->Sheet().NewTable(form.UpDown1->Position(), form.UpDown2->Position());
+    DocumentChanged();
+    UpdateCaption();
+}
+
+void TfrmDesignel::OpenReport()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("打开Zr Report文件"), QString(),
+                                                      QStringLiteral("报表文件(*.zpt);;所有文件 (*.*)"));
+    if (file.isEmpty())
+        return;
+    try {
+        if (!m_report->LoadFromFile(file))
+            return;
+    } catch (const EZrError &error) {
+        ZrShowWarning(error.Message);
+        return;
+    }
+    // The history belongs to the document that was shown.
+    m_undo.clear();
+    m_redo.clear();
+    UpdateHistoryActions();
+    SetReport(m_report);
+}
+
+void TfrmDesignel::CloseReport()
+{
+    if (m_report->LineCount() > 0 || m_report->GetSubPageCount() > 0) {
+        const int answer = ZrConfirmCancel(QStringLiteral("是否保存当前报表修改?如果不想关闭当前文档请按\"取消\"按扭！"));
+        if (answer == 0 || (answer == 1 && !SaveReport()))
+            return;
+    }
+    ZrReportCtrl1->SetReport(m_report);
+    m_report->Clear();
+    m_report->FileName.clear();
+    m_report->BlobField = TZrBlobField();
+    m_undo.clear();
+    m_redo.clear();
+    UpdateHistoryActions();
+    SetReport(m_report);
+}
+
 // ---- saving and closing
 
 bool TfrmDesignel::SaveReport()
 {
-    ZrReportCtrl1->EndEdit();
-    WriteFormulaBox();
     QString fileName = m_report->FileName;
     if (fileName.isEmpty())
         fileName = QFileDialog::getSaveFileName(this, QStringLiteral("保存ZrReport文件"), QString(),
                                                 QStringLiteral("ZrReport报表文件 (*.zpt);;所有文件(*.*)"));
-    if (fileName.isEmpty())
-        return false;
+    return !fileName.isEmpty() && SaveReportTo(fileName);
+}
+
+bool TfrmDesignel::SaveReportTo(const QString &fileName)
+{
+    ZrReportCtrl1->EndEdit();
+    WriteFormulaBox();
     // Written beside the old style and renamed over it: a failure leaves the old one whole.
     // The document is written unbuffered and its length checked, since a short write of
     // the last buffer is not reported by the commit.

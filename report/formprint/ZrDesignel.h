@@ -49,10 +49,13 @@ public:
 
     // Writes the report to its file atomically: a failed save leaves the old file and says why.
     bool SaveReport();
+    bool SaveReportTo(const QString &fileName);
+    // Puts a cell of the prototype's kind in the current cell's place in the selection.
+    void ReplaceCurrentCell(const TZrReportCell &prototype);
 
     TZrReportCtrl *ZrReportCtrl1;
     QLineEdit *TextEd;
-    QLabel *PanelPos;
+    QLabel *PanelPos, *PointerPos;
     QComboBox *ScaleSelector, *SizeSelector;
     QFontComboBox *FontSelector;
     QMenu *CellPopup;
@@ -96,7 +99,13 @@ private:
     void InsertFunction();
     void InsertExpression();
     void SplitIntoParts(int parts);
+    void InsertPicture();
+    void NewTable();
+    void OpenReport();
+    void CloseReport();
     void WriteFormulaBox();
+    // Arrow keys move the selection to a neighbour of the first selected cell.
+    bool MoveSelection(int key);
     void ShowCellPopup(const QPoint &pos);
 
     TZrReport *m_report = nullptr;

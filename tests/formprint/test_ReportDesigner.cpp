@@ -8,7 +8,9 @@
 #include "PrintButton.h"
 #include "UFromPrint.h"
 #include "WhenModalShows.h"
+#include "ZrCells.h"
 #include "ZrDesignel.h"
+#include "ZrKitWidgets.h"
 #include "ZrPickers.h"
 #include "ZrReportClass.h"
 #include "ZrReportCtrl.h"
@@ -307,6 +309,104 @@ TEST_F(ReportDesigner, AStyleThatDoesNotLoadSaysWhyAndOffersTheDefaultLayout)
     }
     EXPECT_EQ(FileBytes(styleFile), QByteArray("no style in here"));
     QFile::remove(styleFile);
+}
+
+TEST_F(ReportDesigner, KeysMoveTheSelectionAndTypeIntoTheFormulaBox)
+{
+    TfrmAccBasicInfoList *list = OpenDepartments();
+    ASSERT_NE(list, nullptr);
+    Design(*list, [&](TfrmDesignel &designer) {
+        TZrReport &report = *designer.MainReport();
+        TZrReportCtrl *ctrl = designer.ZrReportCtrl1;
+        designer.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&designer));
+        ClickCell(designer, 5, 0);
+        ctrl->setFocus();
+        QTest::keyClick(ctrl, Qt::Key_Right);
+        EXPECT_EQ(designer.CurrentCell(), report.GetCell(5, 1));
+        QTest::keyClick(ctrl, Qt::Key_Up);
+        EXPECT_EQ(designer.CurrentCell(), report.GetCell(4, 1));
+        QTest::keyClick(ctrl, Qt::Key_Down);
+        QTest::keyClick(ctrl, Qt::Key_Left);
+        QTest::keyClick(ctrl, Qt::Key_Left);
+        EXPECT_EQ(designer.CurrentCell(), report.GetCell(4, 3));
+        EXPECT_EQ(designer.PanelPos->text(), QStringLiteral("第5行第4格"));
+
+        // Plain text changes the cell with every key; a formula only with Enter.
+        ClickCell(designer, 5, 1);
+        ctrl->setFocus();
+        QTest::keyClick(ctrl, Qt::Key_A);
+        EXPECT_TRUE(designer.TextEd->hasFocus());
+        QTest::keyClicks(designer.TextEd, QStringLiteral("b"));
+        EXPECT_EQ(report.GetCell(5, 1)->SourceText(), QStringLiteral("ab"));
+        designer.TextEd->clear();
+        QTest::keyClicks(designer.TextEd, QStringLiteral("=1+1"));
+        EXPECT_EQ(report.GetCell(5, 1)->SourceText(), QStringLiteral("ab"));
+        QTest::keyClick(designer.TextEd, Qt::Key_Return);
+        EXPECT_EQ(report.GetCell(5, 1)->SourceText(), QStringLiteral("=1+1"));
+        EXPECT_EQ(report.GetCell(5, 1)->GetDisplayText(), QStringLiteral("2"));
+        EXPECT_TRUE(ctrl->hasFocus());
+        CloseWithoutSaving(designer);
+    });
+}
+
+TEST_F(ReportDesigner, SplitsChartsRegionsAndANewTableAreUndoable)
+{
+    TfrmAccBasicInfoList *list = OpenDepartments();
+    ASSERT_NE(list, nullptr);
+    Design(*list, [&](TfrmDesignel &designer) {
+        TZrReport &report = *designer.MainReport();
+        const auto action = [&](const char *name) { return designer.findChild<QAction *>(QLatin1String(name)); };
+
+        // A split into a count chosen in the split dialog.
+        ClickCell(designer, 7, 0);
+        WhenModalShows<TZrVSplitForm>([](TZrVSplitForm &form) {
+            form.SlitCount->SetPosition(3);
+            QTest::mouseClick(form.OkBtn, Qt::LeftButton);
+        });
+        designer.BSplit->menu()->actions().last()->trigger();
+        EXPECT_EQ(report.Line(7)->CellCount(), 3);
+        EXPECT_EQ(designer.MenuUndo->text(), QStringLiteral("撤消-横向拆分单元格"));
+        designer.MenuUndo->trigger();
+        EXPECT_EQ(report.Line(7)->CellCount(), 1);
+
+        // A chart in the current cell's place, selected in its stead.
+        ClickCell(designer, 7, 0);
+        action("MenuInsertChart")->trigger();
+        EXPECT_NE(dynamic_cast<TZrChart *>(report.GetCell(7, 0)), nullptr);
+        EXPECT_EQ(designer.CurrentCell(), report.GetCell(7, 0));
+        designer.MenuUndo->trigger();
+        EXPECT_EQ(dynamic_cast<TZrChart *>(report.GetCell(7, 0)), nullptr);
+
+        // The region formats need a selection.
+        {
+            TMessageFormScript script;
+            action("MenuRegionAfter")->trigger();
+            ASSERT_EQ(script.Shown.size(), 1);
+            EXPECT_EQ(script.Shown[0].Text, QStringLiteral("当前没有选中的单元格!"));
+        }
+        ClickCell(designer, 8, 1);
+        const int cells = report.Line(8)->CellCount();
+        action("MenuRegionAfter")->trigger();
+        EXPECT_EQ(report.Line(8)->CellCount(), cells + 1);
+        EXPECT_EQ(report.GetCell(8, 2)->SourceText(), report.GetCell(8, 1)->SourceText());
+
+        // A new table only on an empty page: closing the document leaves the initial table.
+        {
+            TMessageFormScript script({QStringLiteral("mycancel")});
+            action("MenuClose")->trigger();
+            ASSERT_EQ(script.Shown.size(), 1);
+        }
+        EXPECT_EQ(report.LineCount(), 6);
+        EXPECT_EQ(report.Line(0)->CellCount(), 8);
+        EXPECT_EQ(designer.windowTitle(), QStringLiteral("报表样式设计器报表编辑器-[无标题]"));
+        EXPECT_FALSE(designer.MenuUndo->isEnabled());
+        TMessageFormScript script;
+        action("MenuNewTable")->trigger();
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("新建表格前请关闭当前文档，或者删除当前页面的所有单元格!"));
+        designer.done(QDialog::Rejected);
+    });
 }
 
 } // namespace
