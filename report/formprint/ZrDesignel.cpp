@@ -28,6 +28,7 @@
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -63,11 +64,44 @@ TfrmDesignel::TfrmDesignel(QWidget *parent) : QDialog(parent ? parent : QApplica
     BuildMenus();
     BuildToolBars(*layout);
     layout->addWidget(m_scroll, 1);
+    TabPages = new QTabBar(this);
+    TabPages->setObjectName(QStringLiteral("TabPages"));
+    TabPages->setShape(QTabBar::RoundedSouth);
+    TabPages->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(TabPages);
+    PagePopup = new QMenu(this);
+    PagePopup->addAction(QStringLiteral("新增一页"), this, &TfrmDesignel::AddPage);
+    PagePopup->addAction(QStringLiteral("删除当前页"), this, [this] {
+        const int index = TabPages->currentIndex();
+        if (index == 0)
+            ZrShowInfo(QStringLiteral("主页面不能删除!"));
+        else if (ZrConfirmDefNo(QStringLiteral("确定要删除页面") + m_pages[index]->PageName() + QStringLiteral("吗?")))
+            DeletePage(index);
+    });
+    PagePopup->addAction(QStringLiteral("重命名..."), this, [this] {
+        TZrReport *page = ZrReportCtrl1->Report();
+        bool ok = false;
+        const QString name = QInputDialog::getText(this, QStringLiteral("重命名"), QStringLiteral("页面名称:"), QLineEdit::Normal,
+                                                   page->PageName(), &ok);
+        if (ok && !name.trimmed().isEmpty()) {
+            page->SetPageName(name.trimmed());
+            TabPages->setTabText(TabPages->currentIndex(), page->PageName());
+        }
+    });
+    connect(TabPages, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PagePopup->popup(TabPages->mapToGlobal(pos)); });
+    connect(TabPages, &QTabBar::currentChanged, this, [this](int index) {
+        if (!m_fillingTabs)
+            ShowPage(index);
+    });
     auto *status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
     PointerPos = new QLabel(status);
     PointerPos->setObjectName(QStringLiteral("PointerPos"));
     status->addWidget(PointerPos, 1);
+    PageStatus = new QLabel(status);
+    PageStatus->setObjectName(QStringLiteral("PageStatus"));
+    status->addWidget(PageStatus, 1);
     layout->addWidget(status);
 
     ZrReportCtrl1->OnSelectChange = [this](TZrReportCtrl &, const std::vector<TZrReportCell *> &) {
@@ -461,8 +495,70 @@ void TfrmDesignel::SetReport(TZrReport *report)
     }
     ZrReportCtrl1->SetReport(report);
     m_report = ZrReportCtrl1->Report();
-    ZrReportCtrl1->Relayout();
+    RebuildPages();
+    ShowPage(0);
     UpdateCaption();
+}
+
+void TfrmDesignel::RebuildPages()
+{
+    m_pages.clear();
+    m_report->GetAllPages(m_pages);
+    m_fillingTabs = true;
+    while (TabPages->count() > 0)
+        TabPages->removeTab(0);
+    for (const TZrReport *page : m_pages)
+        TabPages->addTab(page->PageName());
+    m_fillingTabs = false;
+}
+
+void TfrmDesignel::ShowPage(int index)
+{
+    if (index < 0 || index >= int(m_pages.size()))
+        return;
+    TZrReport *page = m_pages[index];
+    if (page != m_report) {
+        page->SetDataSets(&m_report->DataSets());
+        page->SetVariants(&m_report->Variants());
+    }
+    ZrReportCtrl1->SetReport(page);
+    ZrReportCtrl1->Relayout();
+    m_currentCell = nullptr;
+    PageStatus->setText(page->Parent() ? QStringLiteral("当前页从属于:") + page->Parent()->PageName()
+                                       : QStringLiteral("当前为主页面"));
+    m_fillingTabs = true;
+    TabPages->setCurrentIndex(index);
+    m_fillingTabs = false;
+}
+
+void TfrmDesignel::AddPage()
+{
+    QString name;
+    for (int n = 1; n <= 10000 && name.isEmpty(); ++n) {
+        const QString candidate = QStringLiteral("子表%1").arg(n);
+        if (std::none_of(m_pages.begin(), m_pages.end(),
+                         [&](const TZrReport *page) { return page->PageName().compare(candidate, Qt::CaseInsensitive) == 0; }))
+            name = candidate;
+    }
+    if (name.isEmpty())
+        return;
+    // The new page belongs to the page shown.
+    auto *page = new TZrReport;
+    ZrReportCtrl1->Report()->AddSubPage(page);
+    page->SetPageName(name);
+    page->NewTable(8, 5);
+    RebuildPages();
+    ShowPage(int(std::find(m_pages.begin(), m_pages.end(), page) - m_pages.begin()));
+}
+
+void TfrmDesignel::DeletePage(int index)
+{
+    if (index < 1 || index >= int(m_pages.size()))
+        return;
+    ZrReportCtrl1->SetReport(m_report);
+    delete m_pages[index];
+    RebuildPages();
+    ShowPage(0);
 }
 
 TZrReportCell *TfrmDesignel::CurrentCell() const

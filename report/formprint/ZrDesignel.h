@@ -32,6 +32,13 @@ public:
     void SetReport(TZrReport *report);
     TZrReport *MainReport() const { return m_report; }
     TZrReportCell *CurrentCell() const;
+    // The main report and its sub-pages, depth first; the control shows one of them.
+    const std::vector<TZrReport *> &Pages() const { return m_pages; }
+    void ShowPage(int index);
+    // A sub-page of the shown page, named 子表n, shown at once.
+    void AddPage();
+    // Only sub-pages; the main page is shown afterwards.
+    void DeletePage(int index);
     void UpdateCaption();
 
     // Whole-document snapshots of the shown page, at most 12 in each list.
@@ -55,7 +62,9 @@ public:
 
     TZrReportCtrl *ZrReportCtrl1;
     QLineEdit *TextEd;
-    QLabel *PanelPos, *PointerPos;
+    QLabel *PanelPos, *PointerPos, *PageStatus;
+    class QTabBar *TabPages;
+    QMenu *PagePopup;
     QComboBox *ScaleSelector, *SizeSelector;
     QFontComboBox *FontSelector;
     QMenu *CellPopup;
@@ -103,6 +112,7 @@ private:
     void NewTable();
     void OpenReport();
     void CloseReport();
+    void RebuildPages();
     void WriteFormulaBox();
     // Arrow keys move the selection to a neighbour of the first selected cell.
     bool MoveSelection(int key);
@@ -114,4 +124,6 @@ private:
     std::vector<TDocSave> m_undo, m_redo;
     bool m_updating = false;
     bool m_formulaPending = false;
+    bool m_fillingTabs = false;
+    std::vector<TZrReport *> m_pages;
 };

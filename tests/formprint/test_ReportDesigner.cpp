@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QTabBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -40,10 +42,16 @@ QByteArray FileBytes(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Selects the cell of the page shown; the pointer goes there first, so that no move from
+// elsewhere drags a selection.
 void ClickCell(TfrmDesignel &designer, int line, int cell)
 {
-    const TZrRect &r = designer.MainReport()->GetCell(line, cell)->CellRect();
-    QTest::mouseClick(designer.ZrReportCtrl1, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    TZrReportCell *target = designer.ZrReportCtrl1->Report()->GetCell(line, cell);
+    const TZrRect &r = target->CellRect();
+    const QPoint middle((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    QTest::mouseMove(designer.ZrReportCtrl1, middle);
+    QTest::mouseClick(designer.ZrReportCtrl1, Qt::LeftButton, {}, middle);
+    ASSERT_EQ(designer.ZrReportCtrl1->Sheet().Selection(), std::vector<TZrReportCell *>{target});
 }
 
 void ChooseListItem(QListWidget *list, const QString &text)
@@ -51,6 +59,15 @@ void ChooseListItem(QListWidget *list, const QString &text)
     const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
     ASSERT_FALSE(found.isEmpty()) << text.toStdString();
     list->setCurrentItem(found.first());
+}
+
+void WhenFieldPick(const QString &binding, const QString &field)
+{
+    WhenModalShows<TZrDataFieldsForm>([=](TZrDataFieldsForm &form) {
+        ChooseListItem(form.CategoryLB, binding);
+        ChooseListItem(form.FieldLB, field);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+    });
 }
 
 // The function picker: Upper of a quoted word, typed into its argument box.
@@ -160,11 +177,7 @@ TEST_F(ReportDesigner, EditsSavedFromTheDesignerPrintAndAreThereOnReopening)
 
         // A field through the field picker into the empty line under the path.
         ClickCell(designer, 7, 0);
-        WhenModalShows<TZrDataFieldsForm>([](TZrDataFieldsForm &form) {
-            ChooseListItem(form.CategoryLB, QStringLiteral("公司信息"));
-            ChooseListItem(form.FieldLB, QStringLiteral("公司全名"));
-            QTest::mouseClick(form.Button1, Qt::LeftButton);
-        });
+        WhenFieldPick(QStringLiteral("公司信息"), QStringLiteral("公司全名"));
         designer.SpeedButton2->trigger();
         EXPECT_EQ(report.GetCell(7, 0)->SourceText(), QStringLiteral("'公司信息.公司全名"));
         EXPECT_EQ(designer.TextEd->text(), QStringLiteral("'公司信息.公司全名"));
@@ -407,6 +420,67 @@ TEST_F(ReportDesigner, SplitsChartsRegionsAndANewTableAreUndoable)
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("新建表格前请关闭当前文档，或者删除当前页面的所有单元格!"));
         designer.done(QDialog::Rejected);
     });
+}
+
+TEST_F(ReportDesigner, SubPagesAreAddedShownSavedAndDeleted)
+{
+    TfrmAccBasicInfoList *list = OpenDepartments();
+    ASSERT_NE(list, nullptr);
+    const QString styleFile = StyleFile(*list);
+    Design(*list, [&](TfrmDesignel &designer) {
+        const QList<QAction *> popup = designer.PagePopup->actions();
+        ASSERT_EQ(designer.TabPages->count(), 1);
+        EXPECT_EQ(designer.PageStatus->text(), QStringLiteral("当前为主页面"));
+        popup[0]->trigger();
+        ASSERT_EQ(designer.Pages().size(), 2u);
+        TZrReport *page = designer.Pages()[1];
+        EXPECT_EQ(designer.ZrReportCtrl1->Report(), page);
+        EXPECT_EQ(designer.TabPages->tabText(1), QStringLiteral("子表1"));
+        EXPECT_EQ(designer.TabPages->currentIndex(), 1);
+        EXPECT_EQ(designer.PageStatus->text(), QStringLiteral("当前页从属于:主页面"));
+        EXPECT_EQ(page->LineCount(), 5);
+        // A change and its undo act on the page shown.
+        ClickCell(designer, 0, 0);
+        designer.MenuDeleteLine->trigger();
+        EXPECT_EQ(page->LineCount(), 4);
+        designer.MenuUndo->trigger();
+        EXPECT_EQ(page->LineCount(), 5);
+        // The page's fields come from the main report's data.
+        ClickCell(designer, 0, 0);
+        WhenFieldPick(QStringLiteral("公司信息"), QStringLiteral("公司全名"));
+        designer.MenuInsertField->trigger();
+        EXPECT_EQ(page->GetCell(0, 0)->SourceText(), QStringLiteral("'公司信息.公司全名"));
+        EXPECT_TRUE(designer.SaveReport());
+
+        designer.TabPages->setCurrentIndex(0);
+        EXPECT_EQ(designer.ZrReportCtrl1->Report(), designer.MainReport());
+        {
+            TMessageFormScript script;
+            popup[1]->trigger();
+            ASSERT_EQ(script.Shown.size(), 1);
+            EXPECT_EQ(script.Shown[0].Text, QStringLiteral("主页面不能删除!"));
+        }
+        EXPECT_EQ(designer.Pages().size(), 2u);
+        designer.TabPages->setCurrentIndex(1);
+        {
+            TMessageFormScript script({QStringLiteral("myok")});
+            popup[1]->trigger();
+            ASSERT_EQ(script.Shown.size(), 1);
+            EXPECT_EQ(script.Shown[0].Text, QStringLiteral("确定要删除页面子表1吗?"));
+        }
+        EXPECT_EQ(designer.Pages().size(), 1u);
+        EXPECT_EQ(designer.TabPages->count(), 1);
+        EXPECT_EQ(designer.ZrReportCtrl1->Report(), designer.MainReport());
+        designer.done(QDialog::Rejected);
+    });
+    // The saved style keeps its page.
+    Design(*list, [&](TfrmDesignel &designer) {
+        ASSERT_EQ(designer.Pages().size(), 2u);
+        EXPECT_EQ(designer.TabPages->tabText(1), QStringLiteral("子表1"));
+        EXPECT_EQ(designer.Pages()[1]->GetCell(0, 0)->SourceText(), QStringLiteral("'公司信息.公司全名"));
+        designer.done(QDialog::Rejected);
+    });
+    QFile::remove(styleFile);
 }
 
 } // namespace
