@@ -1,6 +1,7 @@
 #include "ZrDesignel.h"
 
 #include "ZrCells.h"
+#include "ZrColorBox.h"
 #include "ZrKit.h"
 #include "ZrKitWidgets.h"
 #include "ZrPgOptForm.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -442,15 +444,25 @@ void TfrmDesignel::BuildToolBars(QVBoxLayout &layout)
     splits->addAction(QStringLiteral("自定义分割..."), this, [this] { SplitIntoParts(0); });
     BSplit->setMenu(splits);
     formatting->addActions({BMerge, BMergeLines, BSplit});
-    BTextColor = Action(QStringLiteral("字体颜色"), "BTextColor");
-    BCellColor = Action(QStringLiteral("填充颜色"), "BCellColor");
-    connect(BTextColor, &QAction::triggered, this, [this] { PickColor(true); });
-    connect(BCellColor, &QAction::triggered, this, [this] { PickColor(false); });
+    const auto colorButton = [&](const char *name, const QString &caption, qint32 color) {
+        auto *button = new TZrColorToolButton(formatting);
+        button->setObjectName(QLatin1String(name));
+        button->setText(caption);
+        button->setToolTip(caption);
+        button->SetColor(color);
+        connect(button, &QToolButton::clicked, this, [this, button] { ApplyColor(button); });
+        connect(button, &TZrColorToolButton::DropDown, this, [this, button] { ShowPalette(button); });
+        formatting->addWidget(button);
+        return button;
+    };
+    BTextColor = colorButton("BTextColor", QStringLiteral("字体颜色"), 0);
+    BCellColor = colorButton("BCellColor", QStringLiteral("填充颜色"), ZrWhite);
+    BuildPalette();
     BStretch = toggle(QStringLiteral("自动调整字体大小"), "BStretch");
     connect(BStretch, &QAction::triggered, this, [this](bool down) {
         Change(QStringLiteral("设置文本控制方式"), true, [this, down] { ZrReportCtrl1->Sheet().SetWrapMode(down ? 1 : 0); });
     });
-    formatting->addActions({BTextColor, BCellColor, BStretch});
+    formatting->addAction(BStretch);
 
     QToolBar *formula = toolBar("ToolBar2");
     PanelPos = new QLabel(QStringLiteral("第1行第2格"), formula);
@@ -692,6 +704,8 @@ void TfrmDesignel::SelectionChanged()
     (cell->HorzAlign() == 2 ? BRight : cell->HorzAlign() == 1 ? BCenter : BLeft)->setChecked(true);
     (cell->VertAlign() == 2 ? BBottom : cell->VertAlign() == 1 ? BVCenter : BTop)->setChecked(true);
     BStretch->setChecked(cell->WrapMode() == 1);
+    BTextColor->SetColor(cell->TextColor());
+    BCellColor->SetColor(cell->FillColor() == ZrColorNone ? ZrWhite : cell->FillColor());
     m_updating = false;
 }
 
@@ -825,20 +839,50 @@ void TfrmDesignel::SetBorderLines(int mask, bool solid)
     });
 }
 
-void TfrmDesignel::PickColor(bool text)
+void TfrmDesignel::BuildPalette()
 {
-    if (!ZrReportCtrl1->Sheet().HasSelection())
-        return;
-    TZrReportCell *cell = CurrentCell();
-    const QColor chosen = QColorDialog::getColor(ZrColor(text ? cell->TextColor() : cell->FillColor()), this,
-                                                 text ? QStringLiteral("字体颜色") : QStringLiteral("填充颜色"));
-    if (!chosen.isValid())
-        return;
-    Change(text ? QStringLiteral("设置字体颜色") : QStringLiteral("设置填充颜色"), true, [this, text, chosen] {
+    ColorPanel = new TZrPopupPanel(this);
+    ColorBox = new TZrColorBox(ColorPanel);
+    ColorBox->setObjectName(QStringLiteral("ColorBox"));
+    ColorBox->move(2, 2);
+    auto *custom = new QPushButton(QStringLiteral("自定义颜色"), ColorPanel);
+    custom->setObjectName(QStringLiteral("CustomColor"));
+    custom->setGeometry(2, ColorBox->height() + 4, ColorBox->width(), custom->sizeHint().height());
+    ColorPanel->resize(ColorBox->width() + 4, custom->geometry().bottom() + 3);
+    connect(ColorBox, &TZrColorBox::Clicked, this, [this] {
+        ColorPanel->ClosePopup();
+        if (m_paletteButton && ColorBox->ActiveIndex() >= 0) {
+            m_paletteButton->SetColor(ColorBox->GetActiveColor());
+            ApplyColor(m_paletteButton);
+        }
+    });
+    connect(custom, &QPushButton::clicked, this, [this] {
+        ColorPanel->ClosePopup();
+        TZrColorToolButton *button = m_paletteButton;
+        const QColor chosen = button ? QColorDialog::getColor(ZrColor(button->Color()), this) : QColor();
+        if (chosen.isValid()) {
+            button->SetColor(ZrColorRef(chosen));
+            ApplyColor(button);
+        }
+    });
+}
+
+void TfrmDesignel::ShowPalette(TZrColorToolButton *button)
+{
+    m_paletteButton = button;
+    ColorBox->SetActiveColor(button->Color());
+    ColorPanel->Popup(button, 0);
+}
+
+void TfrmDesignel::ApplyColor(TZrColorToolButton *button)
+{
+    const bool text = button == BTextColor;
+    const qint32 color = button->Color();
+    Change(text ? QStringLiteral("设置字体颜色") : QStringLiteral("设置填充颜色"), true, [this, text, color] {
         if (text)
-            ZrReportCtrl1->Sheet().SetTextColor(ZrColorRef(chosen));
+            ZrReportCtrl1->Sheet().SetTextColor(color);
         else
-            ZrReportCtrl1->Sheet().SetFillColor(ZrColorRef(chosen));
+            ZrReportCtrl1->Sheet().SetFillColor(color);
     });
 }
 

@@ -20,6 +20,9 @@ class QScrollArea;
 class TZrReport;
 class TZrReportCell;
 class TZrReportCtrl;
+class TZrColorBox;
+class TZrColorToolButton;
+class TZrPopupPanel;
 
 class TfrmDesignel : public QDialog
 {
@@ -77,7 +80,11 @@ public:
     QAction *BRemoveBorders, *BAllBorders, *BFrameBorders, *BInsideBorders;
     QAction *BLeftBorder, *BVMidBorder, *BRightBorder, *BTopBorder, *BHMidBorder, *BBottomBorder;
     QAction *BBold, *BItalic, *BUnderline, *BLeft, *BCenter, *BRight, *BTop, *BVCenter, *BBottom;
-    QAction *BLeftAlign, *BRightAlign, *BMerge, *BMergeLines, *BSplit, *BTextColor, *BCellColor, *BStretch;
+    QAction *BLeftAlign, *BRightAlign, *BMerge, *BMergeLines, *BSplit, *BStretch;
+    TZrColorToolButton *BTextColor, *BCellColor;
+    // The palette a colour button drops down.
+    TZrPopupPanel *ColorPanel;
+    TZrColorBox *ColorBox;
     QAction *BGetExpr, *SpeedButton2, *SpeedButton3;
 
     // Closing asks whether to save first; a save that fails keeps the window open.
@@ -102,7 +109,10 @@ private:
     void SetFontSize(const QString &size);
     void SetFontStyle();
     void SetBorderLines(int mask, bool solid);
-    void PickColor(bool text);
+    void BuildPalette();
+    void ShowPalette(TZrColorToolButton *button);
+    // The button's colour to the selected cells.
+    void ApplyColor(TZrColorToolButton *button);
     void InsertField();
     void InsertVariable();
     void InsertFunction();
@@ -125,5 +135,6 @@ private:
     bool m_updating = false;
     bool m_formulaPending = false;
     bool m_fillingTabs = false;
+    TZrColorToolButton *m_paletteButton = nullptr;
     std::vector<TZrReport *> m_pages;
 };

@@ -9,6 +9,7 @@
 #include "UFromPrint.h"
 #include "WhenModalShows.h"
 #include "ZrCells.h"
+#include "ZrColorBox.h"
 #include "ZrDesignel.h"
 #include "ZrKitWidgets.h"
 #include "ZrPickers.h"
@@ -481,6 +482,34 @@ TEST_F(ReportDesigner, SubPagesAreAddedShownSavedAndDeleted)
         designer.done(QDialog::Rejected);
     });
     QFile::remove(styleFile);
+}
+
+TEST_F(ReportDesigner, ColoursComeFromThePaletteUnderTheColourButtons)
+{
+    TfrmAccBasicInfoList *list = OpenDepartments();
+    ASSERT_NE(list, nullptr);
+    Design(*list, [&](TfrmDesignel &designer) {
+        TZrReport &report = *designer.MainReport();
+        ClickCell(designer, 7, 0);
+        TZrColorToolButton *button = designer.BCellColor;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 3, button->height() / 2));
+        ASSERT_TRUE(designer.ColorPanel->IsPopupOpen());
+        QTest::mouseClick(designer.ColorBox, Qt::LeftButton, {}, designer.ColorBox->CellRect(5).center());
+        EXPECT_FALSE(designer.ColorPanel->IsPopupOpen());
+        EXPECT_EQ(report.GetCell(7, 0)->FillColor(), ZrPaletteColor(5));
+        EXPECT_EQ(button->Color(), ZrPaletteColor(5));
+        EXPECT_EQ(designer.MenuUndo->text(), QStringLiteral("撤消-设置填充颜色"));
+        // The button itself gives its colour to the next cell.
+        ClickCell(designer, 6, 0);
+        const qint32 before = report.GetCell(6, 0)->FillColor();
+        ASSERT_NE(before, ZrPaletteColor(5));
+        button->SetColor(ZrPaletteColor(5));
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+        EXPECT_EQ(report.GetCell(6, 0)->FillColor(), ZrPaletteColor(5));
+        designer.MenuUndo->trigger();
+        EXPECT_EQ(report.GetCell(6, 0)->FillColor(), before);
+        designer.done(QDialog::Rejected);
+    });
 }
 
 } // namespace
