@@ -11,6 +11,7 @@
 #include "ZrReportCtrl.h"
 #include "ZrSheetEditor.h"
 #include "GbkText.h"
+#include "IniFile.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -116,6 +118,7 @@ TfrmDesignel::TfrmDesignel(QWidget *parent) : QDialog(parent ? parent : QApplica
     connect(ZrReportCtrl1, &QWidget::customContextMenuRequested, this, &TfrmDesignel::ShowCellPopup);
     TextEd->installEventFilter(this);
     ZrReportCtrl1->installEventFilter(this);
+    m_workDir = TIniFile(ZrSettingsFileName()).ReadString(QStringLiteral("WorkDir"), QStringLiteral("Dir"), QString());
     SetReport(nullptr);
     UpdateHistoryActions();
     resize(1000, 700);
@@ -158,7 +161,9 @@ void TfrmDesignel::BuildMenus()
     MenuSave = on(Action(QStringLiteral("保存(&S)"), "MenuSave"), [this] { SaveReport(); });
     file->addAction(MenuSave);
     file->addAction(on(Action(QStringLiteral("另存为..."), "MenuSaveAs"), [this] {
-        const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("保存ZrReport文件"), m_report->FileName,
+        const QString start = m_workDir.isEmpty() ? m_report->FileName
+                                                  : QDir(m_workDir).filePath(QFileInfo(m_report->FileName).fileName());
+        const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("保存ZrReport文件"), start,
                                                           QStringLiteral("ZrReport报表文件 (*.zpt);;所有文件(*.*)"));
         if (!name.isEmpty())
             SaveReportTo(name);

@@ -136,5 +136,6 @@ private:
     bool m_formulaPending = false;
     bool m_fillingTabs = false;
     TZrColorToolButton *m_paletteButton = nullptr;
+    QString m_workDir;   // where 另存为 begins, from the kit's settings
     std::vector<TZrReport *> m_pages;
 };

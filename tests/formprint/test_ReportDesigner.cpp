@@ -4,6 +4,8 @@
 
 #include "LoggedInTest.h"
 
+#include "IniFile.h"
+#include "ZrKit.h"
 #include "PdfOutput.h"
 #include "PrintButton.h"
 #include "UFromPrint.h"
@@ -21,6 +23,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -510,6 +514,44 @@ TEST_F(ReportDesigner, ColoursComeFromThePaletteUnderTheColourButtons)
         EXPECT_EQ(report.GetCell(6, 0)->FillColor(), before);
         designer.done(QDialog::Rejected);
     });
+}
+
+TEST_F(ReportDesigner, SaveAsBeginsInTheWorkFolderOfTheKitSettings)
+{
+    TfrmAccBasicInfoList *list = OpenDepartments();
+    ASSERT_NE(list, nullptr);
+    QTemporaryDir work;
+    const QString settings = ZrSettingsFileName();
+    const bool hadSettings = QFileInfo::exists(settings);
+    const QByteArray oldSettings = FileBytes(settings);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).absolutePath()));
+    {
+        TIniFile ini(settings);
+        ini.WriteString(QStringLiteral("WorkDir"), QStringLiteral("Dir"), work.path());
+    }
+    const QString copy = QDir(work.path()).filePath(QStringLiteral("copy.zpt"));
+    Design(*list, [&](TfrmDesignel &designer) {
+        WhenModalShows<QFileDialog>([&](QFileDialog &dialog) {
+            EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(work.path()).canonicalPath());
+            dialog.selectFile(copy);
+            static_cast<QDialog &>(dialog).accept();
+        });
+        designer.findChild<QAction *>(QStringLiteral("MenuSaveAs"))->trigger();
+        EXPECT_EQ(designer.MainReport()->FileName, copy);
+        EXPECT_TRUE(designer.windowTitle().endsWith(QLatin1Char('[') + copy + QLatin1Char(']')));
+        designer.done(QDialog::Rejected);
+    });
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    TZrReport saved;
+    ASSERT_TRUE(saved.LoadFromFile(copy));
+    EXPECT_EQ(saved.GetCell(0, 0)->SourceText(), FormPrintSection(list->windowTitle()));
+    if (hadSettings) {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(oldSettings);
+    } else {
+        QFile::remove(settings);
+    }
 }
 
 } // namespace
