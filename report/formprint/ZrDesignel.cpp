@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontComboBox>
+#include <QGridLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -58,11 +59,36 @@ TfrmDesignel::TfrmDesignel(QWidget *parent) : QDialog(parent ? parent : QApplica
     layout->setSpacing(0);
 
     m_scroll = new QScrollArea(this);
-    ZrReportCtrl1 = new TZrReportCtrl(m_scroll);
+    // The rulers sit beside the page and scroll with it, so that their marks stay on it.
+    auto *sheet = new QWidget(m_scroll);
+    auto *grid = new QGridLayout(sheet);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    auto *corner = new QLabel(QStringLiteral("mm"), sheet);
+    corner->setAlignment(Qt::AlignCenter);
+    TopRuler = new TZrDesigRuler(sheet);
+    TopRuler->setObjectName(QStringLiteral("TopRuler"));
+    LeftRuler = new TZrDesigRuler(sheet);
+    LeftRuler->setObjectName(QStringLiteral("LeftRuler"));
+    LeftRuler->Direction = rdLeft;
+    for (TZrDesigRuler *ruler : {TopRuler, LeftRuler}) {
+        ruler->Units = ruMilli;
+        ruler->HairLine = true;
+    }
+    const int depth = qMax(fontMetrics().height(), fontMetrics().horizontalAdvance(QStringLiteral("mm"))) + 8;
+    TopRuler->setFixedHeight(depth);
+    LeftRuler->setFixedWidth(depth);
+    corner->setFixedSize(depth, depth);
+    ZrReportCtrl1 = new TZrReportCtrl(sheet);
     ZrReportCtrl1->setObjectName(QStringLiteral("ZrReportCtrl1"));
     ZrReportCtrl1->AutoStretch = true;
     ZrReportCtrl1->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_scroll->setWidget(ZrReportCtrl1);
+    grid->addWidget(corner, 0, 0);
+    grid->addWidget(TopRuler, 0, 1);
+    grid->addWidget(LeftRuler, 1, 0);
+    grid->addWidget(ZrReportCtrl1, 1, 1);
+    m_scroll->setWidget(sheet);
     m_scroll->setBackgroundRole(QPalette::Dark);
 
     BuildMenus();
@@ -354,7 +380,10 @@ void TfrmDesignel::BuildToolBars(QVBoxLayout &layout)
                              QStringLiteral("50%"), QStringLiteral("25%")});
     ScaleSelector->setCurrentIndex(2);
     connect(ScaleSelector, &QComboBox::textActivated, this, [this](const QString &text) {
-        ZrReportCtrl1->SetZoom(QString(text).remove(QLatin1Char('%')).toInt());
+        const int percent = QString(text).remove(QLatin1Char('%')).toInt();
+        ZrReportCtrl1->SetZoom(percent);
+        TopRuler->SetScale(percent);
+        LeftRuler->SetScale(percent);
     });
     standard->addWidget(ScaleSelector);
     standard->addSeparator();
@@ -766,9 +795,15 @@ bool TfrmDesignel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ZrReportCtrl1 && event->type() == QEvent::MouseMove) {
         const QPointF p = static_cast<QMouseEvent *>(event)->position();
+        TopRuler->SetHairLinePos(qRound(p.x()));
+        LeftRuler->SetHairLinePos(qRound(p.y()));
         PointerPos->setText(QStringLiteral("光标位置(mm):  X: %1, Y: %2")
                                 .arg(qRound(p.x() / logicalDpiX() * 25.4))
                                 .arg(qRound(p.y() / logicalDpiY() * 25.4)));
+    }
+    if (watched == ZrReportCtrl1 && event->type() == QEvent::Leave) {
+        TopRuler->SetHairLinePos(-1);
+        LeftRuler->SetHairLinePos(-1);
     }
     if (watched == ZrReportCtrl1 && event->type() == QEvent::KeyPress && !ZrReportCtrl1->Editor()) {
         auto *key = static_cast<QKeyEvent *>(event);

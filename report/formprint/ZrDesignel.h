@@ -21,6 +21,7 @@ class TZrReport;
 class TZrReportCell;
 class TZrReportCtrl;
 class TZrColorBox;
+class TZrDesigRuler;
 class TZrColorToolButton;
 class TZrPopupPanel;
 
@@ -85,6 +86,7 @@ public:
     // The palette a colour button drops down.
     TZrPopupPanel *ColorPanel;
     TZrColorBox *ColorBox;
+    TZrDesigRuler *TopRuler, *LeftRuler;
     QAction *BGetExpr, *SpeedButton2, *SpeedButton3;
 
     // Closing asks whether to save first; a save that fails keeps the window open.

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QTabBar>
 #include <QPushButton>
@@ -339,6 +340,16 @@ TEST_F(ReportDesigner, KeysMoveTheSelectionAndTypeIntoTheFormulaBox)
         designer.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&designer));
         ClickCell(designer, 5, 0);
+        // The pointer shows on the rulers and, in millimetres, in the status bar.
+        const TZrRect &r = report.GetCell(5, 0)->CellRect();
+        const QPointF middle((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QMouseEvent move(QEvent::MouseMove, middle, ctrl->mapToGlobal(middle), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(ctrl, &move);
+        EXPECT_EQ(designer.TopRuler->HairLinePos(), (r.Left + r.Right) / 2);
+        EXPECT_EQ(designer.LeftRuler->HairLinePos(), (r.Top + r.Bottom) / 2);
+        EXPECT_EQ(designer.PointerPos->text(), QStringLiteral("光标位置(mm):  X: %1, Y: %2")
+                                                   .arg(qRound((r.Left + r.Right) / 2 / double(designer.logicalDpiX()) * 25.4))
+                                                   .arg(qRound((r.Top + r.Bottom) / 2 / double(designer.logicalDpiY()) * 25.4)));
         ctrl->setFocus();
         QTest::keyClick(ctrl, Qt::Key_Right);
         EXPECT_EQ(designer.CurrentCell(), report.GetCell(5, 1));
