@@ -2,13 +2,14 @@
 
 #include "ClientDataSet.h"
 #include "DataFields.h"
-#include "FormPrintDesigner.h"
 #include "GbkText.h"
 #include "IVornServerAllDisp.h"
 #include "IniFile.h"
 #include "SocketConnection.h"
 #include "StringExGrid.h"
 #include "ZrDataSet.h"
+#include "ZrDesignel.h"
+#include "ZrKit.h"
 #include "ZrPrinter.h"
 #include "ZrReportClass.h"
 #include "uMessageForm.h"
@@ -202,10 +203,8 @@ void TFormPrintClass::Execute()
     if (m_request.Mode == 2) {
         OpenDesigner(true);
     } else if (m_request.Mode == 0 || m_request.Mode == 1 || m_request.Mode == 4) {
-        if (QFileInfo::exists(styleFile))
-            m_report->LoadFromFile(styleFile);
-        else
-            OpenDesigner(false);
+        if (!OpenDesigner(false))
+            return;
         if (m_request.Mode == 1)
             m_report->Preview();
         else if (m_request.Mode == 4)
@@ -215,22 +214,36 @@ void TFormPrintClass::Execute()
     }
 }
 
-void TFormPrintClass::OpenDesigner(bool Show)
+bool TFormPrintClass::OpenDesigner(bool Show)
 {
     const QString styleFile = GetStyleFileName(false);
-    const QString templateFile = GetStyleFileName(true);
-    if (QFileInfo::exists(styleFile)) {
-        m_report->LoadFromFile(styleFile);
-    } else if (QFileInfo::exists(templateFile)) {
-        m_report->LoadFromFile(templateFile);
-        m_report->FileName = styleFile;
-    } else {
-        BuildDefaultLayout();
-        m_report->FileName = styleFile;
+    bool loaded = false;
+    for (const QString &file : {styleFile, GetStyleFileName(true)}) {
+        if (!QFileInfo::exists(file))
+            continue;
+        loaded = LoadStyle(file);
+        if (!loaded && !ZrConfirm(QStringLiteral("打印样式不能读取：%1\n是否使用默认打印样式？").arg(file)))
+            return false;
+        break;
     }
+    if (!loaded)
+        BuildDefaultLayout();
+    m_report->FileName = styleFile;
     if (Show) {
-        TFormPrintDesigner designer(*m_report);
+        TfrmDesignel designer;
+        designer.SetReport(m_report.get());
         designer.exec();
+    }
+    return true;
+}
+
+bool TFormPrintClass::LoadStyle(const QString &file)
+{
+    try {
+        return m_report->LoadFromFile(file);
+    } catch (const EZrError &error) {
+        ZrShowWarning(error.Message);
+        return false;
     }
 }
 

@@ -49,7 +49,9 @@ public:
     void ReadBillSettings();
     void BindDataSets(TZrReport &Report);
     // Loads the style, the template or the default layout; with Show the user designs it.
-    void OpenDesigner(bool Show);
+    // A style that does not load says why and offers the default layout: false when the
+    // user declines it.
+    bool OpenDesigner(bool Show);
     void BuildDefaultLayout();
 
     // Controls and their captions, as the default layout reads them too.
@@ -78,6 +80,8 @@ public:
     QString FormName() const;
 
 private:
+    // False, having said why, when the file does not load.
+    bool LoadStyle(const QString &file);
     void BuildMasterDataSet();
     void BuildGridDataSet(TStringExGrid &Grid);
     void BuildInfoDataSets();

@@ -4,7 +4,7 @@
 
 #include "LoggedInTest.h"
 
-#include "FormPrintDesigner.h"
+#include "ZrDesignel.h"
 #include "GbkText.h"
 #include "PdfOutput.h"
 #include "PrintButton.h"
@@ -83,13 +83,6 @@ protected:
                 names << list.MainGrid->Cells(2, row);
         return names;
     }
-    static QString PdfAll(const QString &file)
-    {
-        QString text;
-        for (int p = 1; p <= PdfPages(file); ++p)
-            text += PdfText(file, p);
-        return text;
-    }
 };
 
 TEST_F(FormPrint, MasterDataListPrintsItsRowsThroughTheDefaultLayout)
@@ -150,9 +143,10 @@ TEST_F(FormPrint, StyleIsSavedChosenFromTheMenuAndUsedAgain)
     menu.RebuildMenu();
     menu.MenuSelect->actions()[1]->trigger();
     ASSERT_EQ(menu.StyleIndex, 2);
-    WhenModalShows<TFormPrintDesigner>([](TFormPrintDesigner &designer) {
-        designer.ReportCtrl->Report()->GetCell(0, 0)->SetText(QStringLiteral("=公司信息.公司全名"));
-        designer.btnSave->click();
+    WhenModalShows<TfrmDesignel>([](TfrmDesignel &designer) {
+        designer.ZrReportCtrl1->Report()->GetCell(0, 0)->SetText(QStringLiteral("=公司信息.公司全名"));
+        EXPECT_TRUE(designer.SaveReport());
+        designer.accept();
     });
     menu.MenuDesign->trigger();
     const QString title = FormPrintSection(list->windowTitle());

@@ -30,6 +30,15 @@ inline QString PdfText(const QString &file, int page)
                                              QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-")});
 }
 
+// The text of every page, one after the other.
+inline QString PdfAll(const QString &file)
+{
+    QString text;
+    for (int p = 1; p <= PdfPages(file); ++p)
+        text += PdfText(file, p);
+    return text;
+}
+
 // Prints to a PDF in a temporary folder for the life of the object.
 struct PdfOutput
 {

@@ -5,7 +5,7 @@
 
 #include "ClientDataSet.h"
 #include "ExEdit.h"
-#include "FormPrintDesigner.h"
+#include "ZrDesignel.h"
 #include "NumberRoutines.h"
 #include "PdfOutput.h"
 #include "PrintButton.h"
@@ -231,9 +231,10 @@ TEST_F(VoucherPrint, ContinuousPrintingUsesTheStyleDesignedInTheVoucherWindow)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("记账凭证"));
 
     const QString title = QStringLiteral("本厂自定记账凭证");
-    WhenModalShows<TFormPrintDesigner>([&](TFormPrintDesigner &designer) {
-        designer.ReportCtrl->Report()->GetCell(0, 0)->SetText(title);
-        designer.btnSave->click();
+    WhenModalShows<TfrmDesignel>([&](TfrmDesignel &designer) {
+        designer.ZrReportCtrl1->Report()->GetCell(0, 0)->SetText(title);
+        EXPECT_TRUE(designer.SaveReport());
+        designer.accept();
     });
     w->PrintPopupMenu->RebuildMenu();   // as opening the menu does
     w->PrintPopupMenu->MenuDesign->trigger();
