@@ -1,0 +1,237 @@
+// 职员工资报表 from the main window's menu on the demonstration set with monthly wage data
+// written into it, logged in as the login wizard does. Every cell is the sum of the wage
+// rows and piece-wage records of its employee, item and months; the totals follow the
+// items' kinds and 含税合计 adds back the income tax; the conditions narrow the rows; a
+// category sums everybody below it, opens on a double click and 退出 goes back up; 个人明细
+// has a row per month and a totals row.
+
+#include "LoggedInTest.h"
+
+#include "PayrollAmount.h"
+#include "QueryDataSet.h"
+#include "StringExGrid.h"
+#include "uLaborageEmployeePayReport.h"
+#include "uLaboragePayReportCondition.h"
+#include "uLaboragePayReportDetail.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+const int kYear = QDate::currentDate().year();
+
+// One wage row: employee IndexID, item (-1 the base wage), month, amount.
+struct TWage {
+    int Index;
+    int Item;
+    int Month;
+    const char *Amount;
+};
+// Items of every new set: 1 岗位工资 and 2 奖金 add, 0 个人所得税 and 3 养老保险 deduct.
+const TWage kWages[] = {
+    {1, -1, 3, "12000.00"}, {1, 1, 3, "800.00"}, {1, 0, 3, "1255.50"}, {1, 3, 3, "960.00"},
+    {4, -1, 3, "7200.00"},  {4, 2, 3, "300.25"}, {4, 0, 3, "45.10"},   {6, -1, 3, "5500.00"},
+    {6, -1, 4, "5500.00"},  {6, 2, 4, "1000.00"}, {6, 0, 4, "30.00"},  {7, -1, 4, "4500.00"},
+    {9, -1, 3, "3000.00"},  {9, 3, 3, "240.00"},  {2, -1, 6, "9000.00"},
+};
+const char *const kEmployeeOf[] = {"", "00001", "00002", "00003", "00004", "00005", "00006", "00007", "", "0000800001"};
+
+Decimal Amount(const QString &text)
+{
+    return Decimal::parse(text.trimmed()).value_or(Decimal());
+}
+
+class PayReports : public LoggedInTest {
+public:
+    PayReports() : LoggedInTest(Options()) {}
+    static LoginOptions Options()
+    {
+        LoginOptions options = LoginOn(LoginSet::DemoBooks);
+        options.serverPerTest = true;
+        return options;
+    }
+
+protected:
+    void SetUp() override
+    {
+        LoggedInTest::SetUp();
+        // A category of temporary staff with one employee under it.
+        ExecAsServer(QStringLiteral("insert into AAAAADG (SelfID, ParentID, IndexID, CodeName, LongName, BranchID, NodeSum) "
+                                    "values ('00008', '00000', 8, '008', '临时工', '', 1)"));
+        ExecAsServer(QStringLiteral("insert into AAAAADG (SelfID, ParentID, IndexID, CodeName, LongName, BranchID, NodeSum) "
+                                    "values ('0000800001', '00008', 9, '00801', '孙强', '00005', 0)"));
+        for (const TWage &w : kWages)
+            ExecAsServer(QStringLiteral("insert into AAAAAIP (ETypeRec, SalaryID, Date, SumTo) values (%1, %2, '%3', %4)")
+                             .arg(w.Index)
+                             .arg(w.Item)
+                             .arg(QDate(kYear, w.Month, 1).toString(Qt::ISODate))
+                             .arg(Amount(QString::fromLatin1(w.Amount)).rescaled(4).units()));
+    }
+    void TearDown() override
+    {
+        PayReportQueryScript = nullptr;
+        LoggedInTest::TearDown();
+    }
+    // The conditions answered: months and, optionally, a department or an employee.
+    static void AnswerConditions(int first, int last, const QString &department = {}, const QString &employee = {})
+    {
+        PayReportQueryScript = [=](TfrmPayReportQuery &d) {
+            d.cbMonth1->setCurrentIndex(first - 1);
+            d.cbMonth2->setCurrentIndex(last - 1);
+            d.DepartmentId = department;
+            d.edtD->setText(department);
+            d.EmployeeId = employee;
+            d.edtE->setText(employee);
+            d.btnOK->click();
+            return d.result();
+        };
+    }
+    TfrmPayReport *Open(int first, int last)
+    {
+        AnswerConditions(first, last);
+        mainWindow().RunCommand(QStringLiteral("职员工资报表"));
+        return activeWindow<TfrmPayReport>();
+    }
+    // Piece wages of an employee (tree id prefix) in the months.
+    Decimal Piece(const QString &prefix, int first, int last)
+    {
+        Decimal sum;
+        TClientDataSet rows;
+        rows.ProviderName = QStringLiteral("QueryProvider");
+        rows.RemoteServer = dm().ComConnect;
+        EXPECT_TRUE(OpenSqlIntoDataSet(QStringLiteral("select PersonID, date, SumTo from AAAAAIT"), &rows));
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            const QDate day = QDate::fromString(rows.FieldByName(QStringLiteral("date")).AsString(), Qt::ISODate);
+            if (rows.FieldByName(QStringLiteral("PersonID")).AsString().startsWith(prefix) && day.month() >= first && day.month() <= last)
+                sum = sum + Amount(rows.FieldByName(QStringLiteral("SumTo")).AsString());
+        }
+        return sum;
+    }
+    // The wage rows of an employee (tree id prefix) and item in the months.
+    static Decimal Wage(const QString &prefix, int item, int first, int last)
+    {
+        Decimal sum;
+        for (const TWage &w : kWages)
+            if (QString::fromLatin1(kEmployeeOf[w.Index]).startsWith(prefix) && w.Item == item && w.Month >= first && w.Month <= last)
+                sum = sum + Amount(QString::fromLatin1(w.Amount));
+        return sum;
+    }
+    static int Col(const TStringExGrid &grid, const QString &caption)
+    {
+        for (int c = 0; c < grid.ColCount(); ++c)
+            if (grid.GridCols()[c]->Caption() == caption)
+                return c;
+        ADD_FAILURE() << "no column " << caption.toStdString();
+        return 0;
+    }
+    static QStringList Names(const TfrmPayReport &w)
+    {
+        QStringList names;
+        for (int row = 1; w.RowHolds(row); ++row)
+            names << w.MainGrid->Cells(3, row);
+        return names;
+    }
+    // Every amount of a row against the rows it sums.
+    void ExpectRow(const TStringExGrid &grid, int row, const QString &prefix, int first, int last)
+    {
+        SCOPED_TRACE(prefix.toStdString());
+        auto cell = [&](const char *caption) { return Amount(grid.Cells(Col(grid, QString::fromUtf8(caption)), row)); };
+        const Decimal base = Wage(prefix, -1, first, last), piece = Piece(prefix, first, last);
+        const Decimal post = Wage(prefix, 1, first, last), bonus = Wage(prefix, 2, first, last);
+        const Decimal tax = Wage(prefix, 0, first, last), pension = Wage(prefix, 3, first, last);
+        EXPECT_EQ(cell("基本工资"), base);
+        EXPECT_EQ(cell("计件工资"), piece);
+        EXPECT_EQ(cell("岗位工资"), post);
+        EXPECT_EQ(cell("奖金"), bonus);
+        EXPECT_EQ(cell("个人所得税"), tax);
+        EXPECT_EQ(cell("养老保险"), pension);
+        const Decimal gross = base + piece + post + bonus, deductions = tax + pension;
+        EXPECT_EQ(cell("应发合计"), gross);
+        EXPECT_EQ(cell("应扣合计"), deductions);
+        EXPECT_EQ(cell("实发合计"), gross - deductions);
+        EXPECT_EQ(cell("含税合计"), gross - deductions + tax);
+    }
+};
+
+TEST_F(PayReports, RowsAreTheSumsOfTheWageRowsAndPieceWages)
+{
+    TfrmPayReport *w = Open(3, 4);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lblDate->text(), QStringLiteral("统计时间从:%1年3月 到 %1年4月").arg(kYear));
+    EXPECT_EQ(w->lblPar->text(), QStringLiteral("职员分类:全部"));
+    ASSERT_EQ(Names(*w), (QStringList{QStringLiteral("张伟"), QStringLiteral("李娜"), QStringLiteral("王芳"), QStringLiteral("刘洋"),
+                                      QStringLiteral("陈静"), QStringLiteral("杨磊"), QStringLiteral("赵敏"), QStringLiteral("临时工")}));
+    EXPECT_EQ(w->MainGrid->Cells(0, 8), QStringLiteral("8 ↓"));
+    for (int row = 1; w->RowHolds(row); ++row)
+        ExpectRow(*w->MainGrid, row, w->MainGrid->Cells(w->EmployeeIdCol(), row), 3, 4);
+    // June's row lies outside the months.
+    EXPECT_TRUE(Amount(w->MainGrid->Cells(Col(*w->MainGrid, QStringLiteral("基本工资")), 2)).isZero());
+}
+
+TEST_F(PayReports, CategoryOpensOnDoubleClickAndExitGoesBackUp)
+{
+    TfrmPayReport *w = Open(3, 4);
+    ASSERT_NE(w, nullptr);
+    w->MainGrid->SetRow(8);
+    emit w->MainGrid->OnDblClick();
+    EXPECT_EQ(Names(*w), QStringList{QStringLiteral("孙强")});
+    EXPECT_EQ(w->lblPar->text(), QStringLiteral("职员分类:临时工"));
+    ExpectRow(*w->MainGrid, 1, QStringLiteral("0000800001"), 3, 4);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_EQ(Names(*w).size(), 8);
+    EXPECT_EQ(w->lblPar->text(), QStringLiteral("职员分类:全部"));
+    w->tbExit->trigger();
+    QTRY_COMPARE(activeWindow<TfrmPayReport>(), nullptr);
+}
+
+TEST_F(PayReports, ConditionsNarrowTheRows)
+{
+    TfrmPayReport *w = Open(3, 4);
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char *department, *employee;
+        int first, last;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"00003", "", 3, 4, {QStringLiteral("刘洋"), QStringLiteral("陈静")}},
+        {"", "00006", 4, 4, {QStringLiteral("杨磊")}},
+        {"", "0000800001", 3, 3, {QStringLiteral("孙强")}},
+        // Without an employee the level stays: 临时工's warehouse staff only.
+        {"00005", "", 7, 8, {QStringLiteral("孙强")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.department) + "/" + c.employee);
+        AnswerConditions(c.first, c.last, QString::fromLatin1(c.department), QString::fromLatin1(c.employee));
+        w->tbQuery->trigger();
+        ASSERT_EQ(Names(*w), c.names);
+        for (int row = 1; w->RowHolds(row); ++row)
+            ExpectRow(*w->MainGrid, row, w->MainGrid->Cells(w->EmployeeIdCol(), row), c.first, c.last);
+    }
+    // An empty range: every amount of the row is 0.
+    EXPECT_TRUE(Amount(w->MainGrid->Cells(Col(*w->MainGrid, QStringLiteral("含税合计")), 1)).isZero());
+}
+
+TEST_F(PayReports, PersonalDetailHasAMonthRowEachAndTotals)
+{
+    TfrmPayReport *w = Open(3, 5);
+    ASSERT_NE(w, nullptr);
+    w->MainGrid->SetRow(6);   // 杨磊
+    w->tbDetail->trigger();
+    TfrmPayReportDetail *d = activeWindow<TfrmPayReportDetail>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->lblE->text(), QStringLiteral("职员:杨磊"));
+    const TStringExGrid &grid = *d->MainGrid;
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("三月"));
+    EXPECT_EQ(grid.Cells(1, 3), QStringLiteral("五月"));
+    EXPECT_EQ(grid.Cells(1, 4), QStringLiteral("合计:"));
+    for (int m = 3; m <= 5; ++m)
+        ExpectRow(grid, m - 2, QStringLiteral("00006"), m, m);
+    ExpectRow(grid, 4, QStringLiteral("00006"), 3, 5);
+    // May has no data.
+    EXPECT_TRUE(Amount(grid.Cells(Col(grid, QStringLiteral("含税合计")), 3)).isZero());
+}
+
+} // namespace
