@@ -100,6 +100,40 @@ void TPayColumns::Totals(TStringExGrid &grid, int row) const
     grid.SetCells(WithTaxCol(), row, WageAmountText(tax < 0 ? net : net + CellAmount(grid, tax, row)));
 }
 
+void TPayColumns::SumRows(TStringExGrid &grid, int rows, int into) const
+{
+    for (int col = BaseCol(); col <= WithTaxCol(); ++col) {
+        Decimal sum;
+        for (int row = 1; row <= rows; ++row)
+            sum = sum + CellAmount(grid, col, row);
+        grid.SetCells(col, into, WageAmountText(sum));
+    }
+}
+
+void TPayColumns::SetEmployeeRow(TStringExGrid &grid, int row, const QString &number, const TClientDataSet &rows) const
+{
+    auto field = [&rows](const char *name) { return rows.FieldByName(QString::fromLatin1(name)).AsString(); };
+    grid.SetCells(0, row, number);
+    grid.SetCells(1, row, field("DName"));
+    grid.SetCells(2, row, field("CodeName"));
+    grid.SetCells(3, row, field("LongName"));
+    grid.SetCells(End(), row, field("BranchID"));
+    grid.SetCells(End() + 1, row, field("SelfID"));
+    grid.SetCells(End() + 2, row, field("NodeSum"));
+    grid.SetCells(End() + 3, row, field("ParentID"));
+    ClearRow(grid, row);
+}
+
+QString EmployeeRowsSql(const QString &condition)
+{
+    return QStringLiteral("select e.SelfID as SelfID, e.ParentID as ParentID, e.NodeSum as NodeSum, e.CodeName as CodeName, "
+                          "e.LongName as LongName, e.BranchID as BranchID, "
+                          "case when d.SelfID is null then '其他' else d.LongName end as DName "
+                          "from AAAAADG e left join AAAAABS d on d.SelfID = e.BranchID "
+                          "where e.Deleted = 0 and %1 order by e.SelfID")
+        .arg(condition);
+}
+
 QString ScopeCondition(const TPayScope &scope)
 {
     QString condition;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+class TClientDataSet;
 class TStringExGrid;
 
 // The wage item that holds the income tax.
@@ -49,6 +50,11 @@ public:
     static void Add(TStringExGrid &grid, int col, int row, const Decimal &amount);
     // 应发合计, 应扣合计, 实发合计 and 含税合计 of a row from its cells.
     void Totals(TStringExGrid &grid, int row) const;
+    // Into row `into`, the sum of every amount column over rows 1 to `rows`.
+    void SumRows(TStringExGrid &grid, int rows, int into) const;
+    // An employee row of the report or list: 序号 as given, department name, code, name,
+    // the four hidden keys after the block (from the set's current record) and zeros.
+    void SetEmployeeRow(TStringExGrid &grid, int row, const QString &number, const TClientDataSet &rows) const;
 };
 
 // Which employees a pay report sums: one employee, a department's tree (by prefix) and a
@@ -68,6 +74,9 @@ struct TPaySum
     Decimal Amount;
 };
 QList<TPaySum> ReadPaySums(const QString &firstDay, const QString &lastDay, const TPayScope &scope);
+// The rows of the employee table "e" that are not deleted and meet the condition, with
+// their department's name, in tree order.
+QString EmployeeRowsSql(const QString &condition);
 // The statement's condition on the employee table "e" for the scope.
 QString ScopeCondition(const TPayScope &scope);
 // Adds the sums to the grid: each to the row `rowOf` answers (-1: left out), in the column

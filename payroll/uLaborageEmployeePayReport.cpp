@@ -3,15 +3,18 @@
 #include "AccountingPeriods.h"
 #include "ClientDataSet.h"
 #include "KnownIds.h"
+#include "PayReportDepartments.h"
 #include "PieceWageReport.h"
 #include "ServerParams.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "uLaboragePayReportDetail.h"
+#include "uLaboragePayReportList.h"
 #include "uMessageForm.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 constexpr int kMinRows = 28;
@@ -49,10 +52,20 @@ TfrmPayReport::TfrmPayReport(QWidget *parent) : TfrmBaseQueryForm(parent)
         if (tbQueryClick())
             LoadRows();
     });
+    tbDistribution = AddReportCommand(*this, QStringLiteral("部门统计"), QStringLiteral("tbDistribution"));
+    tbList = AddReportCommand(*this, QStringLiteral("列表"), QStringLiteral("tbList"));
+    DepGrid = AddDepartmentView(*this);
     connect(tbDetail, &QAction::triggered, this, &TfrmPayReport::tbDetailClick);
+    connect(tbDistribution, &QAction::triggered, this, &TfrmPayReport::tbDistributionClick);
+    connect(tbList, &QAction::triggered, this, &TfrmPayReport::tbListClick);
     tbExit->disconnect(this);
     connect(tbExit, &QAction::triggered, this, &TfrmPayReport::tbExitClick);
     connect(MainGrid, &TStringExGrid::OnDblClick, this, &TfrmPayReport::MainGridDblClick);
+    // A right click below the header goes back as 退出 does.
+    connect(MainGrid, &TStringExGrid::OnMouseDown, this, [this](QMouseEvent *e) {
+        if (e->button() == Qt::RightButton && MainGrid->MouseCoord(int(e->position().x()), int(e->position().y())).Y > 0)
+            tbExitClick();
+    });
     MainGrid->SetDrawFooter(true);
     FormCreate();
 }
@@ -104,28 +117,14 @@ void TfrmPayReport::LoadRows()
     MainGrid->SetRowCount(kMinRows);
     TPayScope scope{Conditions.EmployeeId, Conditions.DepartmentId, QString()};
     QString condition = ScopeCondition(scope);
-    TClientDataSet *rows = OpenReportRows(
-        QStringLiteral("select e.SelfID as SelfID, e.ParentID as ParentID, e.NodeSum as NodeSum, e.CodeName as CodeName, "
-                       "e.LongName as LongName, e.BranchID as BranchID, "
-                       "case when d.SelfID is null then '其他' else d.LongName end as DName "
-                       "from AAAAADG e left join AAAAABS d on d.SelfID = e.BranchID "
-                       "where e.Deleted = 0 and e.ParentID = %1%2 order by e.SelfID")
-            .arg(SqlLiteral(Level), condition));
+    TClientDataSet *rows = OpenReportRows(EmployeeRowsSql(QStringLiteral("e.ParentID = %1%2").arg(SqlLiteral(Level), condition)));
     if (!rows)
         return;
     MainGrid->SetRowCount(std::max(kMinRows, rows->RecordCount() + 2));
     int row = 1;
     for (rows->First(); !rows->Eof(); rows->Next(), ++row) {
-        const QString nodeSum = rows->FieldByName(QStringLiteral("NodeSum")).AsString();
-        MainGrid->SetCells(0, row, QString::number(row) + (nodeSum.toInt() > 0 ? QStringLiteral(" ↓") : QString()));
-        MainGrid->SetCells(1, row, rows->FieldByName(QStringLiteral("DName")).AsString());
-        MainGrid->SetCells(2, row, rows->FieldByName(QStringLiteral("CodeName")).AsString());
-        MainGrid->SetCells(3, row, rows->FieldByName(QStringLiteral("LongName")).AsString());
-        MainGrid->SetCells(DepartmentIdCol(), row, rows->FieldByName(QStringLiteral("BranchID")).AsString());
-        MainGrid->SetCells(EmployeeIdCol(), row, rows->FieldByName(QStringLiteral("SelfID")).AsString());
-        MainGrid->SetCells(NodeSumCol(), row, nodeSum);
-        MainGrid->SetCells(ParentIdCol(), row, rows->FieldByName(QStringLiteral("ParentID")).AsString());
-        Columns.ClearRow(*MainGrid, row);
+        const bool category = rows->FieldByName(QStringLiteral("NodeSum")).AsInteger() > 0;
+        Columns.SetEmployeeRow(*MainGrid, row, QString::number(row) + (category ? QStringLiteral(" ↓") : QString()), *rows);
     }
     rows->Close();
     if (Level != knownid::kTreeRoot)
@@ -155,6 +154,10 @@ void TfrmPayReport::MainGridDblClick()
 
 void TfrmPayReport::tbExitClick()
 {
+    if (DepGrid->isVisible()) {
+        tbDistributionClick();
+        return;
+    }
     if (Level == knownid::kTreeRoot) {
         close();
         return;
@@ -175,6 +178,39 @@ void TfrmPayReport::tbDetailClick()
     }
     ShowPayReportDetail(MainGrid->Cells(EmployeeIdCol(), row), MainGrid->Cells(3, row), Conditions.FirstMonth,
                         Conditions.LastMonth, parentWidget());
+}
+
+int TfrmPayReport::DataRows() const
+{
+    int rows = 0;
+    while (RowHolds(rows + 1))
+        ++rows;
+    return rows;
+}
+
+void TfrmPayReport::tbDistributionClick()
+{
+    const bool show = !DepGrid->isVisible();
+    if (show)
+        ShowDepartmentView(*DepGrid, *MainGrid, Columns, DepartmentIdCol(), DataRows());
+    else
+        HideDepartmentView(*DepGrid, *MainGrid);
+    tbDistribution->setText(show ? QStringLiteral("职员统计") : QStringLiteral("部门统计"));
+    tbQuery->setEnabled(!show);
+    tbDetail->setEnabled(!show);
+}
+
+void TfrmPayReport::tbListClick()
+{
+    bool categories = false;
+    for (int row = 1; RowHolds(row); ++row)
+        categories = categories || MainGrid->Cells(NodeSumCol(), row).toInt() > 0;
+    if (!categories) {
+        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("当前统计结果没有分级，不需要显示列表(列表数据与当前数据一致)。"),
+                        QStringLiteral("myok"), QString(), QStringLiteral("info"));
+        return;
+    }
+    ShowPayReportList(*this, parentWidget());
 }
 
 void TfrmPayReport::keyPressEvent(QKeyEvent *event)

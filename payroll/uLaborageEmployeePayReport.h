@@ -14,7 +14,8 @@ public:
     explicit TfrmPayReport(QWidget *parent = nullptr);
 
     QLabel *lblD, *lblE, *lblDate, *lblPar;
-    QAction *tbQuery, *tbDetail;
+    QAction *tbQuery, *tbDetail, *tbDistribution, *tbList;
+    TStringExGrid *DepGrid;
     TPayColumns Columns;
     TPayReportConditions Conditions;
     QString FirstDate, LastDate;
@@ -34,6 +35,10 @@ public:
     void MainGridDblClick();
     void tbExitClick();
     void tbDetailClick();
+    void tbDistributionClick();
+    void tbListClick();
+    // The number of rows that hold data.
+    int DataRows() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

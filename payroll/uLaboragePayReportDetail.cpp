@@ -1,7 +1,6 @@
 #include "uLaboragePayReportDetail.h"
 
 #include "AccountingPeriods.h"
-#include "PayrollAmount.h"
 #include "PieceWageReport.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
@@ -49,12 +48,7 @@ void TfrmPayReportDetail::LoadRows(const QString &employeeId, int firstMonth, in
     }
     const int total = months + 1;
     MainGrid->SetCells(1, total, QStringLiteral("合计:"));
-    for (int col = Columns.BaseCol(); col <= Columns.WithTaxCol(); ++col) {
-        Decimal sum;
-        for (int row = 1; row <= months; ++row)
-            sum = sum + CellAmount(*MainGrid, col, row);
-        MainGrid->SetCells(col, total, WageAmountText(sum));
-    }
+    Columns.SumRows(*MainGrid, months, total);
 }
 
 TfrmPayReportDetail *ShowPayReportDetail(const QString &employeeId, const QString &employeeName, int firstMonth,

@@ -13,6 +13,8 @@
 #include "uLaborageEmployeePayReport.h"
 #include "uLaboragePayReportCondition.h"
 #include "uLaboragePayReportDetail.h"
+#include "uLaboragePayReportList.h"
+#include "uMessageForm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -182,6 +184,13 @@ TEST_F(PayReports, CategoryOpensOnDoubleClickAndExitGoesBackUp)
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_EQ(Names(*w).size(), 8);
     EXPECT_EQ(w->lblPar->text(), QStringLiteral("职员分类:全部"));
+    // A right click on the header does nothing; on a row it goes back up as 退出 does.
+    w->MainGrid->SetRow(8);
+    emit w->MainGrid->OnDblClick();
+    QTest::mouseClick(w->MainGrid->viewport(), Qt::RightButton, {}, w->MainGrid->CellRect(1, 0).center());
+    EXPECT_EQ(Names(*w), QStringList{QStringLiteral("孙强")});
+    QTest::mouseClick(w->MainGrid->viewport(), Qt::RightButton, {}, w->MainGrid->CellRect(1, 1).center());
+    EXPECT_EQ(Names(*w).size(), 8);
     w->tbExit->trigger();
     QTRY_COMPARE(activeWindow<TfrmPayReport>(), nullptr);
 }
@@ -232,6 +241,76 @@ TEST_F(PayReports, PersonalDetailHasAMonthRowEachAndTotals)
     ExpectRow(grid, 4, QStringLiteral("00006"), 3, 5);
     // May has no data.
     EXPECT_TRUE(Amount(grid.Cells(Col(grid, QStringLiteral("含税合计")), 3)).isZero());
+}
+
+TEST_F(PayReports, DepartmentViewSumsTheRowsOfEachDepartment)
+{
+    TfrmPayReport *w = Open(3, 4);
+    ASSERT_NE(w, nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        w->tbDistribution->trigger();
+        ASSERT_TRUE(w->DepGrid->isVisible());
+        EXPECT_EQ(w->tbDistribution->text(), QStringLiteral("职员统计"));
+        EXPECT_FALSE(w->tbQuery->isEnabled());
+        const TStringExGrid &view = *w->DepGrid;
+        // 财务部 holds 李娜 and 王芳; 其他 the category 临时工; the last row totals them all.
+        QStringList names;
+        for (int row = 1; !view.Cells(1, row).isEmpty(); ++row)
+            names << view.Cells(1, row);
+        EXPECT_EQ(names, (QStringList{QStringLiteral("总经理办公室"), QStringLiteral("财务部"), QStringLiteral("销售一部"),
+                                      QStringLiteral("销售二部"), QStringLiteral("采购部"), QStringLiteral("仓储部"),
+                                      QStringLiteral("其他"), QStringLiteral("合计:")}));
+        const int net = Col(view, QStringLiteral("实发合计"));
+        const int reportNet = Col(*w->MainGrid, QStringLiteral("实发合计"));
+        Decimal all;
+        for (int row = 1; w->RowHolds(row); ++row)
+            all = all + Amount(w->MainGrid->Cells(reportNet, row));
+        EXPECT_EQ(Amount(view.Cells(net, 8)), all);
+        EXPECT_EQ(Amount(view.Cells(net, 2)), Amount(w->MainGrid->Cells(reportNet, 2)) + Amount(w->MainGrid->Cells(reportNet, 3)));
+        w->tbExit->trigger();   // back to the employees
+        EXPECT_FALSE(w->DepGrid->isVisible());
+        EXPECT_EQ(w->tbDistribution->text(), QStringLiteral("部门统计"));
+        // A new query before the second view: April alone.
+        AnswerConditions(4, 4);
+        w->tbQuery->trigger();
+    }
+}
+
+TEST_F(PayReports, ListShowsEveryEmployeeBelowTheLevelWithTotals)
+{
+    TfrmPayReport *w = Open(3, 4);
+    ASSERT_NE(w, nullptr);
+    w->tbList->trigger();
+    TfrmPayReportList *list = activeWindow<TfrmPayReportList>();
+    ASSERT_NE(list, nullptr);
+    const TStringExGrid &grid = *list->MainGrid;
+    ASSERT_EQ(list->Employees, 8);   // the seven and 孙强, never the category
+    EXPECT_EQ(grid.Cells(3, 8), QStringLiteral("孙强"));
+    EXPECT_EQ(grid.Cells(1, 9), QStringLiteral("合计:"));
+    EXPECT_EQ(grid.Cells(2, 9), QStringLiteral("8条记录"));
+    for (int row = 1; row <= 8; ++row)
+        ExpectRow(grid, row, grid.Cells(list->Columns.End() + 1, row), 3, 4);
+    ExpectRow(grid, 9, QString(), 3, 4);
+    list->tbDistribution->trigger();
+    EXPECT_TRUE(list->DepGrid->isVisible());
+    EXPECT_FALSE(list->tbDetail->isEnabled());
+    list->tbExit->trigger();
+    EXPECT_FALSE(list->DepGrid->isVisible());
+    EXPECT_TRUE(list->tbDetail->isEnabled());
+}
+
+TEST_F(PayReports, ListOnALevelWithoutCategoriesOpensNothing)
+{
+    TfrmPayReport *w = Open(3, 4);
+    ASSERT_NE(w, nullptr);
+    w->MainGrid->SetRow(8);
+    emit w->MainGrid->OnDblClick();   // into 临时工: plain employees only
+    TMessageFormScript script({QStringLiteral("myok")});
+    w->tbList->trigger();
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("当前统计结果没有分级，不需要显示列表(列表数据与当前数据一致)。"));
+    EXPECT_EQ(activeWindow<TfrmPayReport>(), w);
 }
 
 } // namespace
