@@ -9,6 +9,7 @@
 
 #include "PayrollAmount.h"
 #include "QueryDataSet.h"
+#include "SetFileWrite.h"
 #include "StringExGrid.h"
 #include "uLaborageEmployeePayReport.h"
 #include "uLaboragePayReportCondition.h"
@@ -69,7 +70,7 @@ protected:
                              .arg(w.Index)
                              .arg(w.Item)
                              .arg(QDate(kYear, w.Month, 1).toString(Qt::ISODate))
-                             .arg(Amount(QString::fromLatin1(w.Amount)).rescaled(4).units()));
+                             .arg(exactLiteral(w.Amount, 4)));
     }
     void TearDown() override
     {
