@@ -244,6 +244,29 @@ TEST_F(PayReports, PersonalDetailHasAMonthRowEachAndTotals)
     EXPECT_TRUE(Amount(grid.Cells(Col(grid, QStringLiteral("含税合计")), 3)).isZero());
 }
 
+TEST_F(PayReports, DisabledItemsHaveNoColumnAndNoShareInTheTotals)
+{
+    // 奖金 out of use, and the income tax too: 含税合计 is then 实发合计.
+    ExecAsServer(QStringLiteral("update AAAAAIR set state = 'UnEnabled' where Id in (0, 2)"));
+    TfrmPayReport *w = Open(3, 4);
+    ASSERT_NE(w, nullptr);
+    const TStringExGrid &grid = *w->MainGrid;
+    QStringList captions;
+    for (int c = 0; c < grid.ColCount(); ++c)
+        captions << grid.GridCols()[c]->Caption();
+    EXPECT_FALSE(captions.contains(QStringLiteral("奖金")));
+    EXPECT_FALSE(captions.contains(QStringLiteral("个人所得税")));
+    const int row = 6;   // 杨磊: a bonus and a tax in April
+    ASSERT_EQ(grid.Cells(3, row), QStringLiteral("杨磊"));
+    const QString id = QStringLiteral("00006");
+    const Decimal gross = Wage(id, -1, 3, 4) + Piece(id, 3, 4) + Wage(id, 1, 3, 4);
+    const Decimal net = gross - Wage(id, 3, 3, 4);
+    EXPECT_EQ(Amount(grid.Cells(Col(grid, QStringLiteral("应发合计")), row)), gross);
+    EXPECT_EQ(Amount(grid.Cells(Col(grid, QStringLiteral("实发合计")), row)), net);
+    EXPECT_EQ(Amount(grid.Cells(Col(grid, QStringLiteral("含税合计")), row)), net);
+    EXPECT_FALSE(Wage(id, 2, 3, 4).isZero());
+}
+
 TEST_F(PayReports, DepartmentViewSumsTheRowsOfEachDepartment)
 {
     TfrmPayReport *w = Open(3, 4);

@@ -265,6 +265,16 @@ TEST_F(PieceWageReportsChanged, ClassStatisticAndProcedureDetailAreTheRecordSums
     TWorkODetail *detail = activeWindow<TWorkODetail>();
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->labName->text(), QStringLiteral("工种名称:包装"));
+    // The cross table leaves the procedure out of use out of its columns and totals.
+    TWorkOIdQuery *query = OpenQuery(3);
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(ColumnOf(*query->MainGrid, QStringLiteral("包装_贴标")), -1);
+    Decimal packing;
+    for (const TRecordRow &r : records)
+        if (r.Person == QLatin1String("00007") && r.Procedure == 3 && InMonth(r, 3))
+            packing = packing + r.Amount;
+    EXPECT_EQ(query->MainGrid->Cells(2, 7), QStringLiteral("赵敏"));
+    EXPECT_EQ(Amount(query->MainGrid->Cells(query->TotalCol(), 7)), packing);
     ASSERT_EQ(FilledRows(*detail->MainGrid), 2);
     for (int row = 1; row <= 2; ++row) {
         const qint64 procedure = classes.value(2)[row - 1];
