@@ -46,6 +46,8 @@ TfrmPayReportQuery::TfrmPayReportQuery(QWidget *parent) : TfrmBaseEditForm(paren
         edit->setReadOnly(true);
     btnD = new QPushButton(QStringLiteral("..."), group);
     btnE = new QPushButton(QStringLiteral("..."), group);
+    btnD->setFocusPolicy(Qt::NoFocus);   // Enter in the box opens the picker
+    btnE->setFocusPolicy(Qt::NoFocus);
     edtYear1 = YearBox(group);
     edtYear2 = YearBox(group);
     cbMonth1 = MonthList(group, 1);
@@ -77,6 +79,8 @@ TfrmPayReportQuery::TfrmPayReportQuery(QWidget *parent) : TfrmBaseEditForm(paren
     auto *all = new QVBoxLayout(this);
     all->addWidget(group);
     all->addLayout(buttons);
+    for (QWidget *w : std::initializer_list<QWidget *>{edtD, edtE, edtYear1, cbMonth1, edtYear2, cbMonth2})
+        w->installEventFilter(this);
     connect(btnD, &QPushButton::clicked, this, &TfrmPayReportQuery::PickDepartment);
     connect(btnE, &QPushButton::clicked, this, &TfrmPayReportQuery::PickEmployee);
     connect(btnOK, &QPushButton::clicked, this, &TfrmPayReportQuery::btnOKClick);
@@ -100,6 +104,21 @@ void TfrmPayReportQuery::PickEmployee()
         return;
     EmployeeId = chosen.first().SelfID;
     edtE->setText(chosen.first().LongName);
+}
+
+bool TfrmPayReportQuery::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return TfrmBaseEditForm::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return TfrmBaseEditForm::eventFilter(watched, event);
+    if (watched == edtD)
+        PickDepartment();
+    else if (watched == edtE)
+        PickEmployee();
+    focusNextChild();
+    return true;
 }
 
 void TfrmPayReportQuery::btnOKClick()

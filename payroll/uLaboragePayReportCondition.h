@@ -26,6 +26,11 @@ public:
     void PickDepartment();
     void PickEmployee();
     void btnOKClick();
+
+protected:
+    // Enter in the department or employee box opens its picker, then moves on; Enter in a
+    // year or month moves on.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 struct TPayReportConditions

@@ -15,9 +15,12 @@
 #include "uLaboragePayReportCondition.h"
 #include "uLaboragePayReportDetail.h"
 #include "uLaboragePayReportList.h"
+#include "WhenModalShows.h"
+#include "uAccSelBasicInfo.h"
 #include "uMessageForm.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -40,6 +43,25 @@ const TWage kWages[] = {
     {9, -1, 3, "3000.00"},  {9, 3, 3, "240.00"},  {2, -1, 6, "9000.00"},
 };
 const char *const kEmployeeOf[] = {"", "00001", "00002", "00003", "00004", "00005", "00006", "00007", "", "0000800001"};
+
+// The row of that code chosen in the basic-information picker by Enter.
+void ChooseInPicker(const QString &code)
+{
+    WhenModalShows<TfrmSelectBasicInfo>([code](TfrmSelectBasicInfo &picker) {
+        QPointer<TfrmSelectBasicInfo> open(&picker);
+        int row = 1;
+        while (row < picker.MainGrid->RowCount() && picker.MainGrid->Cells(1, row) != code)
+            ++row;
+        if (row < picker.MainGrid->RowCount()) {
+            picker.MainGrid->SetRow(row);
+            QTest::keyClick(picker.MainGrid, Qt::Key_Return);
+        } else {
+            ADD_FAILURE() << "no row " << code.toStdString();
+        }
+        if (open && open->isVisible())
+            open->reject();
+    });
+}
 
 Decimal Amount(const QString &text)
 {
@@ -242,6 +264,41 @@ TEST_F(PayReports, PersonalDetailHasAMonthRowEachAndTotals)
     ExpectRow(grid, 4, QStringLiteral("00006"), 3, 5);
     // May has no data.
     EXPECT_TRUE(Amount(grid.Cells(Col(grid, QStringLiteral("含税合计")), 3)).isZero());
+}
+
+TEST_F(PayReports, ConditionDialogByKeyboard)
+{
+    TfrmPayReport *w = Open(3, 4);
+    ASSERT_NE(w, nullptr);
+    TMessageFormScript messages({QStringLiteral("myok")});
+    PayReportQueryScript = [](TfrmPayReportQuery &d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.edtD->setFocus();
+        ChooseInPicker(QStringLiteral("02"));
+        QTest::keyClick(d.edtD, Qt::Key_Return);
+        EXPECT_EQ(d.edtD->text(), QStringLiteral("财务部"));
+        EXPECT_EQ(d.focusWidget(), d.edtE);
+        ChooseInPicker(QStringLiteral("003"));
+        QTest::keyClick(d.edtE, Qt::Key_Return);
+        EXPECT_EQ(d.edtE->text(), QStringLiteral("王芳"));
+        // The last month before the first is refused.
+        d.cbMonth1->setCurrentIndex(4);
+        d.cbMonth2->setCurrentIndex(3);
+        d.btnOK->click();
+        EXPECT_FALSE(d.result() == QDialog::Accepted);
+        d.cbMonth1->setCurrentIndex(2);
+        d.btnOK->click();
+        return d.result();
+    };
+    w->tbQuery->trigger();
+    ASSERT_EQ(messages.Shown.size(), 1);
+    EXPECT_EQ(messages.Shown[0].Text, QStringLiteral("开始时间大于结束时间，请修改。"));
+    // An employee clears the department: 王芳 alone, her level the root.
+    EXPECT_EQ(Names(*w), QStringList{QStringLiteral("王芳")});
+    EXPECT_EQ(w->lblD->text(), QStringLiteral("部门:全部"));
+    EXPECT_EQ(w->lblE->text(), QStringLiteral("职员:王芳"));
+    EXPECT_EQ(w->lblDate->text(), QStringLiteral("统计时间从:%1年3月 到 %1年4月").arg(kYear));
 }
 
 TEST_F(PayReports, DisabledItemsHaveNoColumnAndNoShareInTheTotals)
