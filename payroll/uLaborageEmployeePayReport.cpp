@@ -13,7 +13,6 @@
 #include "uLaboragePayReportList.h"
 #include "uMessageForm.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -61,7 +60,13 @@ TfrmPayReport::TfrmPayReport(QWidget *parent) : TfrmBaseQueryForm(parent)
     tbExit->disconnect(this);
     connect(tbExit, &QAction::triggered, this, &TfrmPayReport::tbExitClick);
     connect(MainGrid, &TStringExGrid::OnDblClick, this, &TfrmPayReport::MainGridDblClick);
-    // A right click below the header goes back as 退出 does.
+    // Esc on the grid, and a right click below its header, go back as 退出 does.
+    MainGrid->OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Escape) {
+            key = 0;
+            tbExitClick();
+        }
+    };
     connect(MainGrid, &TStringExGrid::OnMouseDown, this, [this](QMouseEvent *e) {
         if (e->button() == Qt::RightButton && MainGrid->MouseCoord(int(e->position().x()), int(e->position().y())).Y > 0)
             tbExitClick();
@@ -211,15 +216,6 @@ void TfrmPayReport::tbListClick()
         return;
     }
     ShowPayReportList(*this, parentWidget());
-}
-
-void TfrmPayReport::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        tbExitClick();
-        return;
-    }
-    TfrmBaseQueryForm::keyPressEvent(event);
 }
 
 void ShowPayReport(int functionId, QWidget *parent)

@@ -39,9 +39,6 @@ public:
     void tbListClick();
     // The number of rows that hold data.
     int DataRows() const;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 void ShowPayReport(int functionId, QWidget *parent = nullptr);

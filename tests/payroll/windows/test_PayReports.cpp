@@ -204,7 +204,7 @@ TEST_F(PayReports, CategoryOpensOnDoubleClickAndExitGoesBackUp)
     EXPECT_EQ(Names(*w), QStringList{QStringLiteral("孙强")});
     EXPECT_EQ(w->lblPar->text(), QStringLiteral("职员分类:临时工"));
     ExpectRow(*w->MainGrid, 1, QStringLiteral("0000800001"), 3, 4);
-    QTest::keyClick(w, Qt::Key_Escape);
+    QTest::keyClick(w->MainGrid, Qt::Key_Escape);
     EXPECT_EQ(Names(*w).size(), 8);
     EXPECT_EQ(w->lblPar->text(), QStringLiteral("职员分类:全部"));
     // A right click on the header does nothing; on a row it goes back up as 退出 does.
