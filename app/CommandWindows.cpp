@@ -79,7 +79,10 @@
 #include "uSetPay.h"
 #include "uLaborageEmployeeWorkClassInfo.h"
 #include "uLaborageEmployeeWorkOrderInfo.h"
+#include "uLaborageEmployeePayReport.h"
+#include "uLaboragePieceRateLaborageQuery.h"
 #include "uLaboragePieceRateSalaryInfo.h"
+#include "uLaborageQueryWorkOrderStatistic.h"
 #include "uLaboragePieceRateTemplateManage.h"
 #include "uSqlQuery.h"
 #include "uSystemWorkLog.h"
@@ -163,6 +166,9 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("计件工序"), [](QWidget *p) { ShowWorkProcedureList(480, p); });
     RegisterCommandWindow(QStringLiteral("计件工资模板"), [](QWidget *p) { ShowWorkOrderTemplate(483, p); });
     RegisterCommandWindow(QStringLiteral("计件数据录入"), [](QWidget *p) { ShowPieceWageList(171, p); });
+    RegisterCommandWindow(QStringLiteral("计件工资查询"), [](QWidget *p) { ShowPieceWageQuery(178, p); });
+    RegisterCommandWindow(QStringLiteral("工种工序统计表"), [](QWidget *p) { ShowWorkOrderStatistic(179, p); });
+    RegisterCommandWindow(QStringLiteral("职员工资报表"), [](QWidget *p) { ShowPayReport(484, p); });
     RegisterCommandWindow(QStringLiteral("资产负债表"), [](QWidget *p) { ShowFinancialStatement(212, -1, p); });
     RegisterCommandWindow(QStringLiteral("利润表"), [](QWidget *p) { ShowFinancialStatement(213, -2, p); });
     RegisterCommandWindow(QStringLiteral("利润分配表"), [](QWidget *p) { ShowFinancialStatement(214, -4, p); });

@@ -248,6 +248,11 @@ void IVornServerAllDisp::SaveBaseWage(qint64 IndexID, const QString &Wage, int I
     Result = InvokeForResult("SaveBaseWage", {IndexID, Wage, Incumbency, Result});
 }
 
+void IVornServerAllDisp::PreparePayItems(int &Result)
+{
+    Result = InvokeForResult("PreparePayItems", {Result});
+}
+
 void IVornServerAllDisp::PrepareWorkClasses(int &Result)
 {
     Result = InvokeForResult("PrepareWorkClasses", {Result});

@@ -319,6 +319,8 @@ public:
     void SaveIncomeTaxSetup(const QString &Threshold, int PieceWage, const QString &Items, int &Result);
     // The wage as an exact amount text; Result negative when refused.
     void SaveBaseWage(qint64 IndexID, const QString &Wage, int Incumbency, int &Result);
+    // Every wage item in "QueryProvider" (ID, ShortName, Type, state, Tax); -100 none.
+    void PreparePayItems(int &Result);
 
     // Piece wages: catalogues, records and templates. Prepare* leave their rows in
     // "QueryProvider" (Result -100 none); a save answers the row's id, -1 a failure. The

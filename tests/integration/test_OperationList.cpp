@@ -252,6 +252,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"SaveIncomeTaxTable", [](IVornServerAllDisp &s) { int r = 0; s.SaveIncomeTaxTable("5000", "0\t0\t0.03\t0", r); }},
     {"SaveIncomeTaxSetup", [](IVornServerAllDisp &s) { int r = 0; s.SaveIncomeTaxSetup("5000", 0, "1\t1", r); }},
     {"SaveBaseWage", [](IVornServerAllDisp &s) { int r = 0; s.SaveBaseWage(1, "4500.00", 1, r); }},
+    {"PreparePayItems", [](IVornServerAllDisp &s) { int r = 0; s.PreparePayItems(r); }},
     {"PrepareWorkClasses", [](IVornServerAllDisp &s) { int r = 0; s.PrepareWorkClasses(r); }},
     {"PrepareWorkProcedures", [](IVornServerAllDisp &s) { int r = 0; s.PrepareWorkProcedures(r); }},
     {"SaveWorkClass", [](IVornServerAllDisp &s) { int r = 0; s.SaveWorkClass(0, "", "装卸", "", 0, "A", r); }},
