@@ -6,6 +6,7 @@
 
 #include "AccountingPeriods.h"
 #include "ClientDataSet.h"
+#include "DataFields.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
@@ -20,6 +21,8 @@
 #include <QMessageBox>
 #include <QRandomGenerator>
 
+#include <utility>
+
 namespace {
 
 constexpr int kIdRole = Qt::UserRole, kMethodRole = Qt::UserRole + 2, kDepartmentRole = Qt::UserRole + 3,
@@ -27,6 +30,9 @@ constexpr int kIdRole = Qt::UserRole, kMethodRole = Qt::UserRole + 2, kDepartmen
 constexpr int kMarkColumn = 1, kNetColumn = 11, kResidualColumn = 10, kAmountColumn = 12;
 constexpr int kReverseRight = 164;
 constexpr int kLedgerTakesAssetVouchers = 85;
+// The server reads a client's requests only so far ahead of its answers (256 KB): a batch
+// of rows stays well inside it, or sending would wait on answers not yet read.
+constexpr qsizetype kBatchRows = 32;
 const QString kSelected = QStringLiteral("√"), kDone = QStringLiteral("折"), kFinished = QStringLiteral("完");
 const QString kWorkload = QStringLiteral("工作量法");
 
@@ -47,29 +53,49 @@ double Workload(qint64 asset)
         .toDouble();
 }
 
-// One row of the run: 0 written, -1 depreciated already, -2 refused.
-int DepreciateAsset(qint64 asset, int period, const Decimal &amount, int months, int token)
+// One row of the run to stage on the server.
+struct RunRow {
+    qint64 asset;
+    Decimal amount;
+    int months;
+};
+
+// The run's rows staged under the token, sent in batches: 0, or the first refusal after its
+// message (-1 depreciated already, -2 refused).
+int DepreciateAssets(const QList<RunRow> &rows, int period, int token)
 {
-    if (FixQueryValue(QStringLiteral("SELECT 1 FROM AAAAAIC WHERE draft = 2 AND Period = %1 AND FixCode = %2").arg(period).arg(asset))
-            .isValid()) {
-        Tell(QStringLiteral("失败"), QStringLiteral("对不起，此固定资产本期已经作了计提折旧操作，不能再进行计提折旧！"));
-        return -1;
+    TQueryDataSet stage;
+    stage.SetProcedureName(QStringLiteral("AAAABKV"));
+    stage.Params.Clear();
+    stage.FetchProcedureParams();
+    const auto set = [&stage](const char *name, const QVariant &value) { stage.Params.ParamByName(QLatin1String(name)).Value = value; };
+    QList<wire::Request> batch;
+    QList<wire::Reply> replies;
+    for (const RunRow &row : rows) {
+        set("@szCurOperateID", DataModule1->GetOperatorID());
+        set("@lPeriod", period);
+        set("@IsBaseInfo", 0);
+        set("@lFixID", row.asset);
+        set("@fMDep", row.amount.toDouble());
+        set("@lAcountid", 0);
+        set("@nOrder", token);
+        set("@lDepAmonth", row.months);
+        batch << stage.ExecuteRequest();
+        if (batch.size() == kBatchRows || &row == &rows.constLast())
+            replies += DataModule1->GetAppServer().CallAll(std::exchange(batch, {}));
     }
-    TQueryDataSet run;
-    const int result = run.CallProcedure(QStringLiteral("AAAABKV"),
-                                         {{QStringLiteral("@szCurOperateID"), DataModule1->GetOperatorID()},
-                                          {QStringLiteral("@lPeriod"), period},
-                                          {QStringLiteral("@IsBaseInfo"), 0},
-                                          {QStringLiteral("@lFixID"), asset},
-                                          {QStringLiteral("@fMDep"), amount.toDouble()},
-                                          {QStringLiteral("@lAcountid"), 0},
-                                          {QStringLiteral("@nOrder"), token},
-                                          {QStringLiteral("@lDepAmonth"), months}},
-                                         TProcedureMode::Execute);
-    if (result >= 0)
-        return 0;
-    ShowMessageForm(QStringLiteral("提示"), QStringLiteral("数据库增加失败！"), QStringLiteral("myok"), QString(), QString());
-    return -2;
+    for (const wire::Reply &reply : replies) {
+        const int result = int(DataValue::AsInteger(reply.value().params.value(0).value));
+        if (result == -1) {
+            Tell(QStringLiteral("失败"), QStringLiteral("对不起，此固定资产本期已经作了计提折旧操作，不能再进行计提折旧！"));
+            return -1;
+        }
+        if (result < 0) {
+            ShowMessageForm(QStringLiteral("提示"), QStringLiteral("数据库增加失败！"), QStringLiteral("myok"), QString(), QString());
+            return -2;
+        }
+    }
+    return 0;
 }
 
 QString RunRefusal(int result, const QString &message)
@@ -180,7 +206,7 @@ void TfrmFixAdd::EditAmount(int row)
     MainGrid->item(row, kAmountColumn)->setText(text.trimmed());
 }
 
-// The run: each chosen row staged on the server under the run's token, then the voucher
+// The run: the chosen rows staged on the server under the run's token, then the voucher
 // request, which writes the rows and the voucher together.
 void TfrmFixAdd::tbCheckClick()
 {
@@ -201,7 +227,7 @@ void TfrmFixAdd::tbCheckClick()
         QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("折旧日期必须在本会计期间内。"));
         return;
     }
-    bool written = false;
+    QList<RunRow> rows;
     Decimal lastAmount;
     qint64 lastDepartment = 0;
     for (int row = 0; row < m_rows; ++row) {
@@ -214,11 +240,9 @@ void TfrmFixAdd::tbCheckClick()
         const double workload = Workload(id);
         if (method != kWorkload || workload != 0 || !amount.isZero()) {
             if (amount > Decimal(0, 0)) {
-                written = true;
+                rows << RunRow{id, amount, method == kWorkload ? int(workload) : 1};
                 lastAmount = amount;
                 lastDepartment = number->data(kDepartmentRole).toLongLong();
-                if (DepreciateAsset(id, period, amount, method == kWorkload ? int(workload) : 1, m_runToken) < 0)
-                    return;
             } else {
                 MainGrid->item(row, kMarkColumn)->setText(kFinished);
             }
@@ -226,11 +250,13 @@ void TfrmFixAdd::tbCheckClick()
             MainGrid->item(row, kMarkColumn)->setText(kFinished);
         }
     }
-    if (!written) {
+    if (rows.isEmpty()) {
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("您没有选择固定资产或没有一条固定资产需折旧！"), QStringLiteral("myok"),
                         QString(), QString());
         return;
     }
+    if (DepreciateAssets(rows, period, m_runToken) < 0)
+        return;
     const QString department =
         FixQueryValue(QStringLiteral("SELECT SelfID FROM AAAAABS WHERE IndexID = %1").arg(lastDepartment)).toString().trimmed();
     QVariant message;

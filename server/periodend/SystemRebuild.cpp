@@ -96,7 +96,7 @@ int rebuild(ProcedureCall &call)
     parameters.write(QStringLiteral("CheckOut12"), 0);
     // The payroll option finds no data of that module in this set.
     logPeriodEnd(session, db, QStringLiteral("系统重建"), QStringLiteral("重建"),
-                 QStringLiteral("系统重建：期初%1，草稿%2，已删除基本信息%3，出纳%4，固定资产%5")
+                 QStringLiteral("系统重建：期初%1，草稿%2，已删除基本信息%3，固定资产%5，出纳%4")
                      .arg(clearOpenings ? QStringLiteral("清除") : QStringLiteral("保留"),
                           clearDrafts ? QStringLiteral("清除") : QStringLiteral("保留"),
                           clearDeleted ? QStringLiteral("清除") : QStringLiteral("保留"), cashier, fixedAssets));
