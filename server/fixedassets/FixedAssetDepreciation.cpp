@@ -8,6 +8,7 @@
 #include "ResultCodes.h"
 #include "Session.h"
 #include "SetParameters.h"
+#include "TestHooks.h"
 #include "VoucherRules.h"
 
 #include <QDate>
@@ -139,6 +140,7 @@ void writeRun(Session &session, OperationArgs &args)
                                   "WHERE BillID = ?"),
                    {QVariant::fromValue(row.amount), QVariant::fromValue(row.amount), row.months, row.asset});
     }
+    testhooks::reach(testhooks::Step::DepreciationWritten);
     answer(args, int(voucher.origin));
 }
 

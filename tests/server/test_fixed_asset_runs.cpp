@@ -4,7 +4,8 @@
 // methods' textbook figure, computed here, and hledger finds 1602 and the expense subject
 // moved by exactly the runs. The module's vouchers are refused to the ledger (window, search
 // list, red reversal, client SQL) with their codes; a period is not run twice, an asset not
-// decreased twice, a period not closed without its run, and a reversal takes a run back whole.
+// decreased twice, a period not closed without its run, a reversal takes a run back whole,
+// and a run killed while it is written leaves nothing.
 
 #include "FixedAssetCalls.h"
 #include "HledgerOracle.h"
@@ -320,4 +321,40 @@ TEST_F(DepreciationRuns, TheModulesVouchersAndRunsAreRefusedTheirWrongUses)
     EXPECT_EQ(cardFigure(kept, "Amonth"), Decimal(0, 0));
     EXPECT_EQ(reverse(*maker, 2), -1) << "nothing left to reverse";
     EXPECT_EQ(closePeriod(*maker, QStringLiteral("C")), resultcode::kDepreciationDue);
+}
+
+// kill -9 while a run is being written: after the restart the period has no run and no
+// voucher, and the cards are as before; the run made again is whole.
+TEST_F(DepreciationRuns, ARunKilledWhileWrittenLeavesNothingBehind)
+{
+    const qint64 card = addCard({QStringLiteral("KL-1"), QStringLiteral("平均年限法"), "12000", "0", 60}, 1);
+    ASSERT_GT(card, 0);
+    auditAndPost(maker->queryRows(QStringLiteral("SELECT acountcode FROM AAAAAID WHERE BillID = %1").arg(card)).rows[0][0].toLongLong());
+    ASSERT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
+
+    const auto restart = [this](const char *crashAt) {
+        maker.reset();
+        auditor.reset();
+        server.stop();
+        if (crashAt)
+            qputenv("VORNSERVER_TEST_CRASH_AT", crashAt);
+        const bool started = server.start(server.port());
+        qunsetenv("VORNSERVER_TEST_CRASH_AT");
+        ASSERT_TRUE(started);
+        maker = as(QStringLiteral("00000"));
+        auditor = as(QStringLiteral("00002"));
+    };
+    restart("depreciation-written");
+    ASSERT_EQ(stage(*maker, 2, offered(), 5), 0);
+    EXPECT_THROW(writeRun(*maker, 2, 5), wire::WireError);
+    restart(nullptr);
+    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAIC")).rows[0][0].toInt(), 0);
+    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 2 AND Period = 2")).rows[0][0].toInt(), 0);
+    EXPECT_EQ(cardFigure(card, "Hisdep"), Decimal(0, 0));
+
+    ASSERT_EQ(stage(*maker, 2, offered(), 6), 0);
+    const int run = writeRun(*maker, 2, 6);
+    ASSERT_GT(run, 0);
+    EXPECT_EQ(cardFigure(card, "Hisdep"), Decimal(200, 0));
+    EXPECT_GT(voucherOf(run), 0);
 }
