@@ -22,6 +22,8 @@
 #include "uMoneyStreamInitData.h"
 #include "uFixedAssetsBasicInfoOneAdd.h"
 #include "uFixedAssetsBasicInfoQuery.h"
+#include "uFixedAssetsDeliberateDepreciation.h"
+#include "uFixedAssetsWorkCapacityInfo.h"
 #include "uFixedAssetsBasicOldDetail.h"
 #include "uFixedAssetsOperationCheckSetup.h"
 #include "uSubjectGather.h"
@@ -239,6 +241,10 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("固定资产使用状况"), [](QWidget *p) { ShowFixBasic(168, u'U', p); });
     RegisterCommandWindow(QStringLiteral("固定资产初始数据"), [](QWidget *p) { ShowFixAdd(330, u'A', true, p); });
     RegisterCommandWindow(QStringLiteral("固定资产增加"), [](QWidget *p) { ShowFixAdd(160, u'A', false, p); });
+    RegisterCommandWindow(QStringLiteral("固定资产减少"), [](QWidget *p) { ShowFixAdd(161, u'D', false, p); });
+    RegisterCommandWindow(QStringLiteral("工作量录入"), [](QWidget *p) { ShowFixWorkload(162, p); });
+    RegisterCommandWindow(QStringLiteral("计提折旧"), [](QWidget *p) { ShowFixAdd(163, u'Z', false, p); });
+    RegisterCommandWindow(QStringLiteral("反计提折旧"), [](QWidget *p) { ShowFixDepreciation(u'F', p); });
     RegisterCommandWindow(QStringLiteral("固定资产清单"), [](QWidget *p) { ShowFixList(446, p); });
     RegisterCommandWindow(QStringLiteral("业务核算科目"), [](QWidget *p) { ShowFixSet(p); });
 

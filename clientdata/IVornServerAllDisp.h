@@ -311,6 +311,22 @@ public:
     void FixedAssetEquipmentRequest(const QString &Operation, qint64 BillID, const QString &Name, const QString &Stand,
                                     const QString &Unit, double Quantity, const Decimal &Amount, int UseDate,
                                     const QString &Comment, int &Result);
+    // The fixed-asset vouchers: 'Z' writes the run staged under the token (Number) with its
+    // voucher, 'D' promises a decrease voucher; Result the origin code, or a refusal with
+    // the reason in Message.
+    void MakeFixedAssetVoucher(const QString &Kind, const QString &Date, int Number, const QString &OperatorID,
+                               const QString &SubjectID, const Decimal &Amount, const QString &Name, double Figure1,
+                               double Figure2, double Figure3, const QString &DepartmentID, QVariant &Message, int &Result);
+    // Takes the period's depreciation back with its vouchers; 0 done.
+    void ReverseDepreciation(int Period, int &Result);
+    // The workload assets of the period into "QueryProvider"; Result their count.
+    void PrepareFixedAssetWorkload(const QString &Period, int &Result);
+    // -2 once the asset is depreciated in the period, -1 refused.
+    void SaveFixedAssetWorkload(qint64 ID, double Workload, const QString &Period, int &Result);
+    // A voucher promised for a card or decrease whose editing is cancelled goes; -1 for one
+    // already written with its record.
+    void CancelFixedAssetVoucher(qint64 Origin, int &Result);
+    void CancelFixedAssetEdit(qint64 Origin, const QString &Kind, int &Result);
 
     // Payroll set-up. Refusals of the tables and settings come as errors with the reason;
     // Result 0 saved. The brackets one a line: minimum, maximum (0 none), rate as a fraction,

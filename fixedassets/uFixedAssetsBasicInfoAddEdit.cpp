@@ -75,6 +75,9 @@ void TfrmFixAddEdit::Prepare(qint64 CardID, bool ReadOnly)
             m_aux.Total = row.FieldByName(QStringLiteral("SumTo")).AsFloat();
         }
     }
+    m_loadedCost = AmountOrZero(mkOriTotal);
+    m_loadedDepreciated = AmountOrZero(mkHisdep);
+    m_loadedWay = m_wayId;
     if (m_currentPeriod == 0 || m_opening)
         bbVoucher->hide();
     SetReadOnly(ReadOnly);
@@ -143,8 +146,7 @@ bool TfrmFixAddEdit::PreSaveCheck()
 }
 
 // An opening card is written with period 0 and no voucher. A card of the period comes with
-// its addition voucher, which the server makes with the card; until it does, the server
-// refuses such a card and the window says so.
+// its addition voucher: asked for first, the server writes it with the card.
 void TfrmFixAddEdit::bbYesClick()
 {
     if (!FieldChecks())
@@ -167,6 +169,8 @@ void TfrmFixAddEdit::bbYesClick()
         Refuse(QStringLiteral("必须填写固定资产对应折旧科目。"), QStringLiteral("提示"));
         return;
     }
+    if (!m_opening && !MakeVoucher(date, period))
+        return;
     if (!PreSaveCheck())
         return;
     const auto amount = [](const QLineEdit *e) { return QVariant::fromValue(AmountOrZero(e)); };
@@ -219,6 +223,7 @@ void TfrmFixAddEdit::bbYesClick()
         Refuse(QStringLiteral("有相同编号存在,请重新输入！"));
         return;
     }
+    m_promised = 0;
     WriteEquipment(result);
     Result.BillID = result;
     Result.Code = mkUserCode->text().left(30);
@@ -231,6 +236,60 @@ void TfrmFixAddEdit::bbYesClick()
     Result.ResidualRate = AmountText(AmountOrZero(mkPvalrate));
     Result.Period = period;
     accept();
+}
+
+bool TfrmFixAddEdit::FiguresAsLoaded() const
+{
+    return AmountOrZero(mkOriTotal) == m_loadedCost && AmountOrZero(mkHisdep) == m_loadedDepreciated && m_wayId == m_loadedWay;
+}
+
+bool TfrmFixAddEdit::MakeVoucher(const QString &date, int period)
+{
+    if (m_acountcode != 0 && FiguresAsLoaded())
+        return true;
+    if (!PreSaveCheck())
+        return false;
+    if (m_acountcode == 0 && period == 0)
+        return Refuse(QStringLiteral("入账日期必须在本会计期间内。"));
+    const bool remake = m_acountcode != 0;
+    QVariantMap values{{QStringLiteral("@cType"), QStringLiteral("A")},
+                       {QStringLiteral("@Date"), date},
+                       {QStringLiteral("@Period"), period},
+                       {QStringLiteral("@AuditingMan"), DataModule1->GetOperatorID()},
+                       {QStringLiteral("@AccountID"), QString()},
+                       {QStringLiteral("@SumTo"), QVariant::fromValue(AmountOrZero(mkOriTotal))},
+                       {QStringLiteral("@szTmp"), mkfullName->text().trimmed()},
+                       {QStringLiteral("@lTmp"), QVariant::fromValue(AmountOrZero(mkHisdep))},
+                       {QStringLiteral("@lClearnin"), 0},
+                       {QStringLiteral("@lClearnout"), 0},
+                       {QStringLiteral("@Projectid"), m_departmentTree},
+                       {remake ? QStringLiteral("@Addminus") : QStringLiteral("@Addmins"), m_wayId}};
+    if (remake)
+        values.insert(QStringLiteral("@BillID"), m_acountcode);
+    TQueryDataSet voucher;
+    const int result = voucher.CallProcedure(remake ? QStringLiteral("AAAABKT") : QStringLiteral("AAAABKF"), values,
+                                             TProcedureMode::Execute);
+    if (result == -200)
+        return Refuse(QStringLiteral("调用记账凭证出错错误原因：固定资产增减方式没有设置对应科目，请重新运行固定资产增加。"));
+    if (result == -1) {
+        const QString reason = voucher.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString();
+        return Refuse(QStringLiteral("调用记账凭证出错错误原因：") + reason
+                      + (remake ? QStringLiteral("，请重新运行固定资产增加，") : QStringLiteral(" 请重新运行固定资产增加。")));
+    }
+    m_acountcode = result;
+    m_promised = result;
+    return true;
+}
+
+// A voucher asked for and not written with the card is given up with the editing.
+void TfrmFixAddEdit::reject()
+{
+    if (m_promised != 0) {
+        int result = 0;
+        DataModule1->GetAppServer().CancelFixedAssetVoucher(m_promised, result);
+        m_promised = 0;
+    }
+    TfrmFixCardNew::reject();
 }
 
 void TfrmFixAddEdit::LoadEquipment()

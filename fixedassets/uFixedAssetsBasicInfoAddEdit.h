@@ -37,15 +37,23 @@ protected:
     void SubjectChosen(const QString &previousName, const QString &previousId) override;
     void LoadEquipment() override;
     void keyPressEvent(QKeyEvent *event) override;
+    void reject() override;
 
 private:
     bool FieldChecks();
     bool PreSaveCheck();
+    // The card's voucher made, or made again when its figures changed; false when refused.
+    bool MakeVoucher(const QString &date, int period);
+    bool FiguresAsLoaded() const;
     void WriteEquipment(qint64 card);
 
     bool m_opening;
     int m_currentPeriod = 0;
     TAsstAcnt m_aux;
+    // The voucher figures as loaded: cost, accumulated depreciation, way.
+    Decimal m_loadedCost, m_loadedDepreciated;
+    qint64 m_loadedWay = 0;
+    qint64 m_promised = 0;   // the voucher asked for and not yet written with the card
 };
 
 bool ShowFixAddEdit(qint64 CardID, bool ReadOnly, bool Opening, TFixCardResult &Result, QWidget *parent = nullptr);

@@ -8,6 +8,8 @@
 #include "ShowMdiChild.h"
 #include "uDataModule1.h"
 #include "uFixedAssetsBasicInfoAddEdit.h"
+#include "uFixedAssetsBasicInfoDecEdit.h"
+#include "uSelectDateWindow.h"
 #include "uMessageForm.h"
 
 #include <QHBoxLayout>
@@ -34,6 +36,13 @@ int Count(const QString &sql)
     return count.isValid() ? count.toInt() : -1;
 }
 
+QString DecreaseAuditedSql(qint64 decrease)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM AAAAAHR h JOIN AAAAAIB b ON h.originvchcode = b.acountcode "
+                          "WHERE h.ModeNo = 2 AND b.BillID = %1 AND b.acountcode <> 0 AND h.checke <> ''")
+        .arg(decrease);
+}
+
 QString AuditedVoucherSql(qint64 card)
 {
     return QStringLiteral("SELECT COUNT(*) FROM AAAAAHR h JOIN AAAAAID c ON h.originvchcode = c.acountcode "
@@ -43,44 +52,83 @@ QString AuditedVoucherSql(qint64 card)
 
 } // namespace
 
+namespace {
+
+QString CaptionOf(QChar mode, bool opening)
+{
+    if (mode == u'D')
+        return QStringLiteral("固定资产减少");
+    if (mode == u'Z')
+        return QStringLiteral("固定资产计提折旧");
+    return opening ? QStringLiteral("固定资产期初录入") : QStringLiteral("固定资产增加");
+}
+
+QStringList HeadingsOf(QChar mode)
+{
+    if (mode == u'D')
+        return {QStringLiteral("行号"), QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("减少方式"),
+                QStringLiteral("清理日期"), QStringLiteral("清理原因")};
+    if (mode == u'Z')
+        return {QStringLiteral("行号"),     QStringLiteral("折旧选择"), QStringLiteral("编号"),     QStringLiteral("名称"),
+                QStringLiteral("规格型号"), QStringLiteral("入账日期"), QStringLiteral("使用月份（工作量）"),
+                QStringLiteral("入账原值"), QStringLiteral("累计折旧"), QStringLiteral("残值率%"),  QStringLiteral("残值额"),
+                QStringLiteral("净值额"),   QStringLiteral("当期折旧额")};
+    return {QStringLiteral("行号"),     QStringLiteral("编号"),     QStringLiteral("名称"),     QStringLiteral("规格型号"),
+            QStringLiteral("入账日期"), QStringLiteral("使用月份（工作量）"), QStringLiteral("入账原值"),
+            QStringLiteral("累计折旧"), QStringLiteral("残值率%")};
+}
+
+} // namespace
+
 TfrmFixAdd::TfrmFixAdd(int FunctionId, QChar Mode, bool Opening, QWidget *parent)
     : TfrmBaseForm(parent), m_functionId(FunctionId), m_mode(Mode), m_opening(Opening), cdsFixAdd(new TClientDataSet(this))
 {
-    const QString caption = Opening ? QStringLiteral("固定资产期初录入") : QStringLiteral("固定资产增加");
+    const QString caption = CaptionOf(Mode, Opening);
     setWindowTitle(caption);
     cdsFixAdd->ProviderName = QStringLiteral("QueryProvider");
     cdsFixAdd->RemoteServer = DataModule1 ? DataModule1->ComConnect : nullptr;
     m_iniOver = StrToIntLead(GetServerParam(QStringLiteral("iniover")));
     lblCaption = MakeFixTitle(caption, this);
-    MainGrid = MakeFixGrid(kMinimumRows,
-                           {QStringLiteral("行号"), QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格型号"),
-                            QStringLiteral("入账日期"), QStringLiteral("使用月份（工作量）"), QStringLiteral("入账原值"),
-                            QStringLiteral("累计折旧"), QStringLiteral("残值率%")},
-                           this);
+    MainGrid = MakeFixGrid(kMinimumRows, HeadingsOf(Mode), this);
     MainGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    MainGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    MainGrid->horizontalHeader()->setSectionResizeMode(Mode == u'Z' ? 3 : 2, QHeaderView::Stretch);
     MainGrid->installEventFilter(this);
     tbAdd = MakeFixTool(QStringLiteral("增加"), this);
     tbEdit = MakeFixTool(QStringLiteral("修改"), this);
     tbDel = MakeFixTool(QStringLiteral("删除"), this);
     tbQuerySee = MakeFixTool(QStringLiteral("查看"), this);
+    tbDate = MakeFixTool(Mode == u'D' ? QStringLiteral("清理日期") : QStringLiteral("入账日期"), this);
+    tbAll = MakeFixTool(QStringLiteral("全部选择"), this);
+    tbCheck = MakeFixTool(QStringLiteral("折旧"), this);
+    tbNoCheck = MakeFixTool(QStringLiteral("反折旧"), this);
     tbExit = MakeFixTool(QStringLiteral("退出"), this);
     // The opening cards only show themselves once the books are opened.
     const bool frozen = Opening && m_iniOver != 0;
-    for (QToolButton *b : {tbAdd, tbEdit, tbDel})
-        b->setVisible(!frozen);
-    tbQuerySee->setVisible(frozen);
-    LayOutFixList(this, {tbAdd, tbEdit, tbDel, tbQuerySee, tbExit}, {lblCaption, MainGrid});
-    resize(820, 480);
+    const bool depreciation = Mode == u'Z';
+    for (QToolButton *b : {tbAdd, tbDel})
+        b->setVisible(!frozen && !depreciation);
+    tbEdit->setVisible(!frozen);
+    tbQuerySee->setVisible(frozen || depreciation);
+    tbDate->setVisible(Mode == u'D');
+    for (QToolButton *b : {tbAll, tbCheck, tbNoCheck})
+        b->setVisible(depreciation);
+    LayOutFixList(this, {tbAdd, tbEdit, tbDel, tbQuerySee, tbDate, tbAll, tbCheck, tbNoCheck, tbExit}, {lblCaption, MainGrid});
+    resize(depreciation ? 1000 : 820, 480);
 
     connect(tbAdd, &QToolButton::clicked, this, &TfrmFixAdd::tbAddClick);
     connect(tbEdit, &QToolButton::clicked, this, &TfrmFixAdd::tbEditClick);
     connect(tbDel, &QToolButton::clicked, this, &TfrmFixAdd::tbDelClick);
     connect(tbQuerySee, &QToolButton::clicked, this, &TfrmFixAdd::tbQuerySeeClick);
+    connect(tbDate, &QToolButton::clicked, this, &TfrmFixAdd::tbDateClick);
+    connect(tbAll, &QToolButton::clicked, this, &TfrmFixAdd::tbAllClick);
+    connect(tbCheck, &QToolButton::clicked, this, &TfrmFixAdd::tbCheckClick);
+    connect(tbNoCheck, &QToolButton::clicked, this, &TfrmFixAdd::tbNoCheckClick);
     connect(tbExit, &QToolButton::clicked, this, &QWidget::close);
     connect(MainGrid, &QTableWidget::currentCellChanged, this, &TfrmFixAdd::RefreshToolbar);
-    connect(MainGrid, &QTableWidget::cellDoubleClicked, this, [this] {
-        if (tbEdit->isVisible() && tbEdit->isEnabled())
+    connect(MainGrid, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        if (m_mode == u'Z')
+            ToggleRow(row);
+        else if (tbEdit->isVisible() && tbEdit->isEnabled())
             tbEditClick();
     });
 }
@@ -112,6 +160,12 @@ void TfrmFixAdd::FillRow(int row, const TFixCardResult &card)
              card.AccumulatedDepreciation, card.ResidualRate});
 }
 
+void TfrmFixAdd::FillRow(int row, const TFixDecResult &decrease)
+{
+    FillRow(row, decrease.BillID, 0,
+            {decrease.Code, decrease.Name, decrease.ModeName, decrease.Date.toString(Qt::ISODate), decrease.Reason});
+}
+
 // Without dates the list of the period (the opening data in the opening variant); with
 // both, the cards entered between them.
 void TfrmFixAdd::LoadRows(const QString &FirstDate, const QString &LastDate)
@@ -119,6 +173,8 @@ void TfrmFixAdd::LoadRows(const QString &FirstDate, const QString &LastDate)
     MainGrid->clearContents();
     MainGrid->setRowCount(kMinimumRows);
     m_rows = 0;
+    if (m_mode == u'Z')
+        return LoadDepreciationRows();
     int period = m_opening ? 0 : StrToIntLead(GetServerParam(QStringLiteral("Period")));
     const int first = FirstDate.isEmpty() ? 0 : DateTextToDays(FirstDate, true);
     const int last = LastDate.isEmpty() ? 0 : DateTextToDays(LastDate, true);
@@ -134,7 +190,10 @@ void TfrmFixAdd::LoadRows(const QString &FirstDate, const QString &LastDate)
         const auto amount = [this](const char *field) {
             return cdsFixAdd->FieldByName(QString::fromLatin1(field)).AsCurrency().rescaled(KindDecimals(dkAmount)).toString();
         };
-        for (cdsFixAdd->First(); !cdsFixAdd->Eof(); cdsFixAdd->Next(), ++m_rows)
+        for (cdsFixAdd->First(); !cdsFixAdd->Eof() && m_mode == u'D'; cdsFixAdd->Next(), ++m_rows)
+            FillRow(m_rows, cdsFixAdd->FieldByName(QStringLiteral("BillID")).AsLargeInt(), 0,
+                    {text("CodeName"), text("LongName"), text("AddType"), text("date").left(10), text("comment")});
+        for (cdsFixAdd->First(); !cdsFixAdd->Eof() && m_mode != u'D'; cdsFixAdd->Next(), ++m_rows)
             FillRow(m_rows, cdsFixAdd->FieldByName(QStringLiteral("BillID")).AsLargeInt(),
                     cdsFixAdd->FieldByName(QStringLiteral("period")).AsInteger(),
                     {text("CodeName"), text("LongName"), text("stand"), text("date").left(10), text("Pmonth"), amount("OriTotal"),
@@ -154,7 +213,20 @@ void TfrmFixAdd::RefreshToolbar()
 
 void TfrmFixAdd::tbAddClick()
 {
+    if (m_mode == u'Z')
+        return;
     LogFixCommand(this, tbAdd);
+    if (m_mode == u'D') {
+        TFixDecResult decrease;
+        if (!ShowFixDecEdit(0, false, decrease, this))
+            return;
+        if (m_rows >= MainGrid->rowCount())
+            MainGrid->setRowCount(m_rows + 1);
+        FillRow(m_rows, decrease);
+        MainGrid->setCurrentCell(m_rows++, 1);
+        RefreshToolbar();
+        return;
+    }
     if (m_opening && m_iniOver != 0) {
         Ask(QStringLiteral("期初已过，不能增加期初固定资产！"), QStringLiteral("myokcancel"));
         return;
@@ -196,9 +268,17 @@ void TfrmFixAdd::tbEditClick()
 {
     LogFixCommand(this, tbEdit);
     const int row = MainGrid->currentRow();
+    if (m_mode == u'Z')
+        return EditAmount(row);
     const qint64 id = RowBillID(row);
     if (id == 0)
         return;
+    if (m_mode == u'D') {
+        TFixDecResult decrease;
+        if (ShowFixDecEdit(id, Count(DecreaseAuditedSql(id)) > 0, decrease, this) && decrease.BillID != 0)
+            FillRow(row, decrease);
+        return;
+    }
     bool readOnly = false;
     if (m_opening && m_iniOver != 0) {
         if (Ask(QStringLiteral("期初已过，不能修改期初建固定资产！"), QStringLiteral("myokcancel")) != QStringLiteral("myok"))
@@ -221,11 +301,13 @@ void TfrmFixAdd::tbQuerySeeClick()
     if (id == 0)
         return;
     TFixCardResult card;
-    ShowFixAddEdit(id, true, m_opening, card, this);
+    ShowFixAddEdit(id, true, m_opening && m_mode != u'Z', card, this);
 }
 
 void TfrmFixAdd::tbDelClick()
 {
+    if (m_mode == u'Z')
+        return;
     LogFixCommand(this, tbDel);
     const int row = MainGrid->currentRow();
     const qint64 id = RowBillID(row);
@@ -235,7 +317,7 @@ void TfrmFixAdd::tbDelClick()
         Ask(QStringLiteral("不能删除期初建固定资产！"), QStringLiteral("myok"));
         return;
     }
-    if (!m_opening && Count(AuditedVoucherSql(id)) > 0) {
+    if (!m_opening && Count(m_mode == u'D' ? DecreaseAuditedSql(id) : AuditedVoucherSql(id)) > 0) {
         Ask(QStringLiteral("选择的固定资产已审核，资料不能删改。"), QStringLiteral("myok"));
         return;
     }
@@ -251,6 +333,13 @@ void TfrmFixAdd::tbDelClick()
     }
     RemoveFixRow(MainGrid, row, m_rows, kMinimumRows);
     RefreshToolbar();
+}
+
+void TfrmFixAdd::tbDateClick()
+{
+    QString first, last;
+    if (SelectDateRange(QStringLiteral("请输入日期段"), first, last) && !first.isEmpty() && !last.isEmpty())
+        LoadRows(first, last);
 }
 
 // Add and delete refuse with their messages where they are not offered.
@@ -274,4 +363,6 @@ void ShowFixAdd(int FunctionId, QChar Mode, bool Opening, QWidget *parent)
     window->setAttribute(Qt::WA_DeleteOnClose);
     ShowMdiChild(window, parent);
     window->LoadRows();
+    if (Mode == u'Z')
+        window->tbAllClick();
 }

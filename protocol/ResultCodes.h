@@ -101,6 +101,7 @@ inline constexpr int kNumberTaken = -106;         // the voucher number is in us
 inline constexpr int kAudited = -101;             // 已审核，不能删除/修改
 inline constexpr int kExchangeDue = -191;         // 外币科目有汇兑差额，汇兑损益还未做
 inline constexpr int kCashierOpenInPeriod = -192; // 出纳还未轧账到本期期末
+inline constexpr int kDepreciationDue = -193;     // 本期固定资产还未计提折旧
 inline constexpr int kSchemeExists = -200;        // a multi-column scheme of that name exists
 inline constexpr int kCashFlowSplit = -127;       // the split does not fit the voucher
 inline constexpr int kNoCashFlowRows = -100;      // a split asked for no rows

@@ -69,6 +69,11 @@ bool JudgePeriodCloseResult(int Result)
                         QStringLiteral("myok"), QString(), QString());
         return false;
     }
+    if (Result == resultcode::kDepreciationDue) {
+        ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("本期固定资产还未计提折旧，请先计提折旧，再结账！"),
+                        QStringLiteral("myok"), QString(), QString());
+        return false;
+    }
     return CheckResultCode(Result) && Result == 0;
 }
 

@@ -126,3 +126,7 @@ INSERT INTO AAAAAHA (PersonID, IsManager, "Limit") VALUES
 INSERT INTO AAAAAGZ (UserId, GroupId) VALUES
     ('00002', 1),
     ('00003', 1);
+
+-- The bank deposit keeps its accounts below it, each with its settlement method: an asset
+-- bought directly is owed to its seller (其他应付款) until the payment is booked.
+UPDATE AAAAAIA SET AccountID = '0000200009' WHERE mode = 2 AND AccountID = '0000100004';

@@ -3,7 +3,8 @@
 -- 1601 固定资产 (120,000.00) and 1602 累计折旧 (24,000.00), and whose monthly depreciation
 -- adds up to the 2,000.00 that the books charge in each of periods 1 to 3. Those three
 -- months are recorded as depreciation rows and carried on the cards (Hisdep, Amonth), so
--- that the cards agree with the ledger in 对账控制. Every method's figures divide to the
+-- that the cards agree with the ledger in 对账控制; each month's run names its voucher in the
+-- books (计提本月折旧, module 2, its origin code the voucher's id). Every method's figures divide to the
 -- cent, so the engine gives the same amount each month. Ids of the lists are those of a new
 -- set's standard content: classes 1-5, way 7 直接购入, state 17 在用; department ids are the
 -- demo's. Rows as in books.sql: one statement a line, exact columns in units.
@@ -19,39 +20,39 @@ INSERT INTO "AAAAAID" ("BillID", "CodeName", "LongName", "FixTypeID", "Stand", "
 INSERT INTO "AAAAAID" ("BillID", "CodeName", "LongName", "FixTypeID", "Stand", "DepartmentID", "Addminus", "StateID", "OriTotal", "Hisdep", "Netvalue", "Pvalrate", "Pvalue", "LessFix", "Deptype", "Pmonth", "Amonth", "Monthrate", "Monthdep", "Gunite", "DepatypeID", "Stockplace", "Date", "Period", "acountcode", "DoFixDep", "IsBaseInfo", "deleted", "isStart") VALUES (10, 'GD010', '复印机', 5, 'A3黑白', 2, 7, 17, 48000000, 11400000, 36600000, 50000, 2400000, 0, '平均年限法', 60, 15, 1.5833, 760000, '', '000040000700005', '财务部', '@YEAR@-01-01', 0, 0, 1, 0, 0, 1);
 INSERT INTO "AAAAAID" ("BillID", "CodeName", "LongName", "FixTypeID", "Stand", "DepartmentID", "Addminus", "StateID", "OriTotal", "Hisdep", "Netvalue", "Pvalrate", "Pvalue", "LessFix", "Deptype", "Pmonth", "Amonth", "Monthrate", "Monthdep", "Gunite", "DepatypeID", "Stockplace", "Date", "Period", "acountcode", "DoFixDep", "IsBaseInfo", "deleted", "isStart") VALUES (11, 'GD011', '会议桌椅', 5, '12人', 1, 7, 17, 30000000, 6480000, 23520000, 40000, 1200000, 0, '平均年限法', 120, 27, 0.8, 240000, '', '000040000700005', '会议室', '@YEAR@-01-01', 0, 0, 1, 0, 0, 1);
 INSERT INTO "AAAAAID" ("BillID", "CodeName", "LongName", "FixTypeID", "Stand", "DepartmentID", "Addminus", "StateID", "OriTotal", "Hisdep", "Netvalue", "Pvalrate", "Pvalue", "LessFix", "Deptype", "Pmonth", "Amonth", "Monthrate", "Monthdep", "Gunite", "DepatypeID", "Stockplace", "Date", "Period", "acountcode", "DoFixDep", "IsBaseInfo", "deleted", "isStart") VALUES (12, 'GD012', '打印机', 5, 'A4激光', 3, 7, 17, 10000000, 5400000, 4600000, 40000, 400000, 0, '平均年限法', 48, 27, 2.0, 200000, '', '000040000700005', '销售部', '@YEAR@-01-01', 0, 0, 1, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (1, 1, 1, 1920000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (2, 2, 1, 280000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (3, 3, 1, 3600000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (4, 4, 1, 2000000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (5, 5, 1, 900000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (6, 6, 1, 3000000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (7, 7, 1, 3600000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (8, 8, 1, 1900000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (9, 9, 1, 1600000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (10, 10, 1, 760000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (11, 11, 1, 240000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (12, 12, 1, 200000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (13, 1, 2, 1920000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (14, 2, 2, 280000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (15, 3, 2, 3600000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (16, 4, 2, 2000000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (17, 5, 2, 900000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (18, 6, 2, 3000000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (19, 7, 2, 3600000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (20, 8, 2, 1900000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (21, 9, 2, 1600000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (22, 10, 2, 760000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (23, 11, 2, 240000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (24, 12, 2, 200000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (25, 1, 3, 1920000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (26, 2, 3, 280000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (27, 3, 3, 3600000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (28, 4, 3, 2000000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (29, 5, 3, 900000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (30, 6, 3, 3000000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (31, 7, 3, 3600000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (32, 8, 3, 1900000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (33, 9, 3, 1600000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (34, 10, 3, 760000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (35, 11, 3, 240000, 2, 0, 0, 1);
-INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (36, 12, 3, 200000, 2, 0, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (1, 1, 1, 1920000, 2, 14, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (2, 2, 1, 280000, 2, 14, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (3, 3, 1, 3600000, 2, 14, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (4, 4, 1, 2000000, 2, 14, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (5, 5, 1, 900000, 2, 14, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (6, 6, 1, 3000000, 2, 14, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (7, 7, 1, 3600000, 2, 14, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (8, 8, 1, 1900000, 2, 14, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (9, 9, 1, 1600000, 2, 14, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (10, 10, 1, 760000, 2, 14, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (11, 11, 1, 240000, 2, 14, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (12, 12, 1, 200000, 2, 14, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (13, 1, 2, 1920000, 2, 31, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (14, 2, 2, 280000, 2, 31, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (15, 3, 2, 3600000, 2, 31, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (16, 4, 2, 2000000, 2, 31, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (17, 5, 2, 900000, 2, 31, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (18, 6, 2, 3000000, 2, 31, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (19, 7, 2, 3600000, 2, 31, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (20, 8, 2, 1900000, 2, 31, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (21, 9, 2, 1600000, 2, 31, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (22, 10, 2, 760000, 2, 31, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (23, 11, 2, 240000, 2, 31, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (24, 12, 2, 200000, 2, 31, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (25, 1, 3, 1920000, 2, 48, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (26, 2, 3, 280000, 2, 48, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (27, 3, 3, 3600000, 2, 48, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (28, 4, 3, 2000000, 2, 48, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (29, 5, 3, 900000, 2, 48, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (30, 6, 3, 3000000, 2, 48, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (31, 7, 3, 3600000, 2, 48, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (32, 8, 3, 1900000, 2, 48, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (33, 9, 3, 1600000, 2, 48, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (34, 10, 3, 760000, 2, 48, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (35, 11, 3, 240000, 2, 48, 0, 1);
+INSERT INTO "AAAAAIC" ("BillID", "FixCode", "Period", "SumTo", "draft", "acountid", "nOrder", "DepAmonth") VALUES (36, 12, 3, 200000, 2, 48, 0, 1);

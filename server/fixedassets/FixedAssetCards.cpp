@@ -11,9 +11,12 @@
 #include "Database.h"
 #include "Depreciation.h"
 #include "FixedAssetLists.h"
+#include "FixedAssetDepreciation.h"
+#include "FixedAssetVouchers.h"
 #include "FixedAssetsSubsystem.h"
 #include "Session.h"
 #include "SetParameters.h"
+#include "VoucherRules.h"
 
 #include <QDate>
 
@@ -26,6 +29,7 @@ constexpr int kCodeTaken = -2;    // the asset number is another card's
 constexpr int kDepreciated = -102; // "选择的固定资产已计提折旧，资料不能删改"
 constexpr int kAmountScale = 2;   // the cents of the card's monthly depreciation
 constexpr int kRateScale = 4;     // the monthly rate in percent
+constexpr int kMostPromises = 64; // vouchers promised and not written that one login keeps
 
 const QStringList kLifeInYears{QStringLiteral("双倍余额递减法"), QStringLiteral("年数总和法")};
 
@@ -134,6 +138,8 @@ QVariant exact(const Decimal &d)
     return QVariant::fromValue(d.rescaled(Decimal::kMoneyScale));
 }
 
+int writeCard(const Database &db, Card &c, int period, bool opening, qint64 origin);
+
 // An opening card (固定资产初始数据): entered with the opening data, period 0, no voucher.
 // Only a card that nothing has happened to yet may change.
 int saveOpeningCard(ProcedureCall &call)
@@ -158,20 +164,26 @@ int saveOpeningCard(ProcedureCall &call)
                        .arg(db.collated(QStringLiteral("CodeName")), db.collated(QStringLiteral("?"))),
                {c.code, c.id}))
         return kCodeTaken;
+    return writeCard(db, c, 0, true, 0);
+}
+
+// Writes the card (a new one when its id is 0) with its derived figures, its period, whether
+// it is an opening card and its voucher's origin code; answers its id.
+int writeCard(const Database &db, Card &c, int period, bool opening, qint64 origin)
+{
     deriveFigures(c);
     const QVariantList values{c.code, c.name, c.classId, c.stand, c.department, c.way, c.state, exact(c.cost),
                               exact(c.depreciated), exact(c.net), exact(c.rate), exact(c.residual), exact(c.impairment),
                               c.method, c.pmonth, c.amonth, c.monthlyRate, exact(c.monthly), c.workUnit, c.subject, c.place,
                               c.date, c.doDepreciate, c.workUnite, c.client, c.project, c.person, c.items, c.debitQty,
-                              c.lendQty, exact(c.sumTo)};
+                              c.lendQty, exact(c.sumTo), period, opening ? 1 : 0, origin};
     const QString columns = QStringLiteral(
         "CodeName, LongName, FixTypeID, Stand, DepartmentID, Addminus, StateID, OriTotal, Hisdep, Netvalue, Pvalrate, "
         "Pvalue, LessFix, Deptype, Pmonth, Amonth, Monthrate, Monthdep, Gunite, DepatypeID, Stockplace, \"Date\", "
-        "DoFixDep, WorkUnite, ClientID, ProjectID, PersonID, ItemsID, DebitQty, LendQty, SumTo");
+        "DoFixDep, WorkUnite, ClientID, ProjectID, PersonID, ItemsID, DebitQty, LendQty, SumTo, Period, isStart, acountcode");
     ServerWrite serverRows(db);
     if (c.id == 0) {
-        db.execute(QStringLiteral("INSERT INTO AAAAAID (%1, Period, isStart, IsBaseInfo, deleted, acountcode) "
-                                  "VALUES (%2, 0, 1, 0, 0, 0)")
+        db.execute(QStringLiteral("INSERT INTO AAAAAID (%1, IsBaseInfo, deleted) VALUES (%2, 0, 0)")
                        .arg(columns, QStringList(values.size(), QStringLiteral("?")).join(u',')),
                    values);
         return int(db.lastInsertId());
@@ -181,16 +193,176 @@ int saveOpeningCard(ProcedureCall &call)
     return int(c.id);
 }
 
-// (@szType, @BillID, ... 37 parameters): 'A' writes a card. A card of the current period
-// comes with its voucher, which the addition of assets makes; here only the opening cards,
-// and any other answers as a write that failed.
+// The voucher promised to this login under the origin code for a record of that kind, taken
+// out of the login; nothing when there is none.
+std::optional<AssetVoucherPromise> takePromise(Session &session, qint64 origin, QChar kind)
+{
+    AssetVoucherDrafts &drafts = session.loginState<AssetVoucherDrafts>();
+    const auto found = drafts.promises.constFind(origin);
+    if (origin <= 0 || found == drafts.promises.cend() || found->kind != kind)
+        return std::nullopt;
+    return drafts.promises.take(origin);
+}
+
+// The date lies in the current period of opened books.
+bool inCurrentPeriod(const Database &db, const QString &date)
+{
+    const SetParameters parameters(db);
+    return parameters.booksOpened() && !parameters.lastPeriodClosed() && periodOfDate(db, date) == parameters.currentPeriod();
+}
+
+// A card of the period (固定资产增加), written with the addition voucher that AAAABKF (new
+// card) or AAAABKT (changed cost, depreciation or way) promised under @acountcode, in one
+// transaction; a stored card whose voucher figures stay keeps its voucher. A card that has
+// been depreciated, decreased or changed, or whose voucher is audited, no longer changes.
+int saveAddition(ProcedureCall &call)
+{
+    Session &session = call.session();
+    const Database &db = session.database();
+    Card c = cardOf(call);
+    const qint64 origin = call.integer(QStringLiteral("@acountcode"));
+    if (!inCurrentPeriod(db, c.date) || !isSound(db, c) || c.subject.isEmpty() || c.way == 0)
+        return kCardFailed;
+    if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAID WHERE %1 = %2 AND BillID <> ?")
+                       .arg(db.collated(QStringLiteral("CodeName")), db.collated(QStringLiteral("?"))),
+               {c.code, c.id}))
+        return kCodeTaken;
+    qint64 storedOrigin = 0;
+    if (c.id != 0) {
+        const wire::DataPacket stored = db.query(
+            QStringLiteral("SELECT acountcode, OriTotal, Hisdep, Addminus, LessFix FROM AAAAAID "
+                           "WHERE BillID = ? AND isStart = 0 AND deleted = 0 AND Period = ?"),
+            {c.id, SetParameters(db).currentPeriod()});
+        if (stored.rows.isEmpty()
+            || exists(db, QStringLiteral("SELECT 1 FROM AAAAAIC WHERE FixCode = ? UNION ALL SELECT 1 FROM AAAAAIE WHERE fixcode = ? "
+                                         "UNION ALL SELECT 1 FROM AAAAAIB WHERE fixcode = ?"),
+                      {c.id, c.id, c.id}))
+            return kCardFailed;
+        const QVariantList &r = stored.rows[0];
+        storedOrigin = r[0].toLongLong();
+        c.impairment = exactValue(r[4], Decimal::kMoneyScale);
+        if (withdrawalRefusal(db, storedOrigin))
+            return kCardFailed;
+        const bool sameFigures = exactValue(r[1], Decimal::kMoneyScale) == c.cost.rescaled(Decimal::kMoneyScale)
+                                 && exactValue(r[2], Decimal::kMoneyScale) == c.depreciated.rescaled(Decimal::kMoneyScale)
+                                 && r[3].toLongLong() == c.way;
+        // Figures that stay keep the voucher (its date follows the card's).
+        if (origin == storedOrigin) {
+            if (!sameFigures)
+                return kCardFailed;
+            ServerWrite moduleRows(db);
+            db.execute(QStringLiteral("UPDATE AAAAAHR SET \"DATE\" = ? WHERE ModeNo = 2 AND OriginVchcode = ?"), {c.date, origin});
+            return writeCard(db, c, SetParameters(db).currentPeriod(), false, origin);
+        }
+    }
+    const std::optional<AssetVoucherPromise> promise = takePromise(session, origin, u'A');
+    if (!promise || promise->replaces != storedOrigin)
+        return kCardFailed;
+    StagedVoucher voucher;
+    voucher.id = voucher.origin = origin;
+    if (additionVoucher(db, {c.name, c.date, c.department, c.way, c.cost, c.depreciated}, voucher))
+        return kCardFailed;
+    if (storedOrigin != 0)
+        withdrawAssetVoucher(session, storedOrigin);
+    if (writeAssetVoucher(session, voucher))
+        return kCardFailed;
+    return writeCard(db, c, SetParameters(db).currentPeriod(), false, origin);
+}
+
+// (@szType 'D', @BillID the decrease or 0, @FixTypeID the asset, @Addminus the way of
+// decrease, @Date, @Stockplace the reason, @acountcode): the asset leaves with the decrease
+// voucher that 5085 'D' promised, in one transaction. A stored decrease of the period keeps
+// its voucher and changes its reason only.
+int saveDecrease(ProcedureCall &call)
+{
+    Session &session = call.session();
+    session.requireRight(fixedassetrights::kDecreases);
+    const Database &db = session.database();
+    const qint64 id = call.integer(QStringLiteral("@BillID")), asset = call.integer(QStringLiteral("@FixTypeID")),
+                 way = call.integer(QStringLiteral("@Addminus")), origin = call.integer(QStringLiteral("@acountcode"));
+    const QString date = call.text(QStringLiteral("@Date")).trimmed().left(10), reason = cut(call, "@Stockplace", 200);
+    const int period = SetParameters(db).currentPeriod();
+    if (!inCurrentPeriod(db, date) || !listRowIs(db, way, 2, 1))
+        return kCardFailed;
+    ServerWrite serverRows(db);
+    if (id != 0) {
+        const int changed = db.execute(QStringLiteral("UPDATE AAAAAIB SET comment = ?, \"Date\" = ? WHERE BillID = ? AND fixcode = ? "
+                                                      "AND period = ? AND AddminusID = ? AND acountcode = ?"),
+                                       {reason, date, id, asset, period, way, origin});
+        return changed == 1 ? int(id) : kCardFailed;
+    }
+    if (assetBlocked(db, asset, period))
+        return kCardFailed;
+    const std::optional<AssetVoucherPromise> promise = takePromise(session, origin, u'D');
+    if (!promise)
+        return kCardFailed;
+    StagedVoucher voucher;
+    voucher.id = voucher.origin = origin;
+    if (decreaseVoucher(db, asset, way, date, voucher) || writeAssetVoucher(session, voucher))
+        return kCardFailed;
+    db.execute(QStringLiteral("INSERT INTO AAAAAIB (fixcode, period, acountcode, \"Date\", comment, AddminusID) VALUES (?, ?, ?, ?, ?, ?)"),
+               {asset, period, origin, date, reason, way});
+    const qint64 decrease = db.lastInsertId();
+    db.execute(QStringLiteral("UPDATE AAAAAID SET deleted = 1 WHERE BillID = ?"), {asset});
+    return int(decrease);
+}
+
+// (@szType, @BillID, ... 37 parameters): 'A' writes a card, an opening one (@isStart 1)
+// or one of the period with its voucher; 'D' a decrease with its voucher.
 int saveCard(ProcedureCall &call)
 {
-    if (call.text(QStringLiteral("@szType")).trimmed().compare(QLatin1String("A"), Qt::CaseInsensitive) != 0
-        || call.integer(QStringLiteral("@isStart")) != 1)
+    const QString type = call.text(QStringLiteral("@szType")).trimmed().toUpper();
+    if (type == QLatin1String("D"))
+        return saveDecrease(call);
+    if (type != QLatin1String("A"))
         return kCardFailed;
+    if (call.integer(QStringLiteral("@isStart")) != 1) {
+        call.session().requireRight(fixedassetrights::kAdditions);
+        return saveAddition(call);
+    }
     call.session().requireRight(fixedassetrights::kOpeningCards);
     return saveOpeningCard(call);
+}
+
+// AAAABKF (new card) and AAAABKT (@BillID: the voucher it replaces): the addition voucher
+// of the card's figures is checked and promised under a new origin code, which the card's
+// write (AAAABKD) makes real. -200 for a way without subject, -1 with the reason.
+int promiseAdditionVoucher(ProcedureCall &call, qint64 replaces)
+{
+    Session &session = call.session();
+    session.requireRight(fixedassetrights::kAdditions);
+    const Database &db = call.db();
+    const QString date = call.text(QStringLiteral("@Date")).trimmed().left(10);
+    if (!inCurrentPeriod(db, date))
+        return call.refuse(fixedassetvouchers::kFailed, QStringLiteral("入账日期必须在本会计期间内"));
+    const qint64 way = call.integer(call.value(QStringLiteral("@Addmins")).isValid() ? QStringLiteral("@Addmins")
+                                                                                      : QStringLiteral("@Addminus"));
+    const QString department = call.text(QStringLiteral("@Projectid")).trimmed();
+    const qint64 departmentId =
+        db.query(QStringLiteral("SELECT IndexID FROM AAAAABS WHERE SelfID = ?"), {department}).rows.value(0).value(0).toLongLong();
+    StagedVoucher voucher;
+    if (const auto refused = additionVoucher(db, {cut(call, "@szTmp", 50), date, departmentId, way, money(call, "@SumTo"),
+                                                  money(call, "@lTmp")},
+                                             voucher))
+        return call.refuse(refused->code, refused->message);
+    if (replaces != 0 && withdrawalRefusal(db, replaces))
+        return call.refuse(fixedassetvouchers::kFailed, QStringLiteral("凭证已经审核或过账，不能重新生成"));
+    const qint64 origin = newOrigin(db);
+    AssetVoucherDrafts &drafts = session.loginState<AssetVoucherDrafts>();
+    if (drafts.promises.size() >= kMostPromises)
+        drafts.promises.clear();   // abandoned ones
+    drafts.promises.insert(origin, {u'A', date, replaces});
+    return int(origin);
+}
+
+int newAdditionVoucher(ProcedureCall &call)
+{
+    return promiseAdditionVoucher(call, 0);
+}
+
+int remadeAdditionVoucher(ProcedureCall &call)
+{
+    return promiseAdditionVoucher(call, call.integer(QStringLiteral("@BillID")));
 }
 
 // (@szCurOperateID, @IsBaseInfo 0, @szFixID): the card's row.
@@ -325,6 +497,10 @@ void prepareAdditions(Session &session, OperationArgs &args)
 {
     const QString kind = args.text("Kind").trimmed().toUpper();
     const qint64 period = args.integer("Period");
+    if (kind == QLatin1String("D"))
+        return listDecreases(session, args);
+    if (kind == QLatin1String("Z"))
+        return listForDepreciation(session, args);
     if (!session.hasRight(fixedassetrights::kOpeningCards))
         session.requireRight(fixedassetrights::kAdditions);
     if (kind != QLatin1String("A")) {
@@ -349,26 +525,66 @@ void prepareAdditions(Session &session, OperationArgs &args)
     args.setRef("Result", qint64(0));
 }
 
-// (kind letter, id; var message, var result): deletes an opening card while the books are
-// not opened and nothing has happened to it (-102 once depreciated); the cards that came
-// with a voucher and the decreases are withdrawn with their vouchers, not here: -1.
+// (kind letter, id; var message, var result): 'A' deletes a card that nothing has happened
+// to (-102 once depreciated): an opening card while the books are not opened, a card of the
+// period with its voucher; 'D' takes a decrease of the period back with its voucher, the
+// asset in use again. A voucher audited or posted keeps both (-1).
 void deleteAddition(Session &session, OperationArgs &args)
 {
-    session.requireRight(fixedassetrights::kOpeningCards);
     const Database &db = session.database();
     const qint64 id = args.integer("ID");
+    const QString kind = args.text("Kind").trimmed().toUpper();
     const auto answer = [&args](int code) { args.setRef("Result", qint64(code)); };
-    if (args.text("Kind").trimmed().toUpper() != QLatin1String("A") || SetParameters(db).booksOpened()
-        || !exists(db, QStringLiteral("SELECT 1 FROM AAAAAID WHERE BillID = ? AND Period = 0 AND isStart = 1 AND deleted = 0"), {id}))
+    const int period = SetParameters(db).currentPeriod();
+    if (kind == QLatin1String("D")) {
+        session.requireRight(fixedassetrights::kDecreases);
+        const wire::DataPacket decrease =
+            db.query(QStringLiteral("SELECT fixcode, acountcode FROM AAAAAIB WHERE BillID = ? AND period = ?"), {id, period});
+        if (decrease.rows.isEmpty() || !SetParameters(db).booksOpened() || withdrawalRefusal(db, decrease.rows[0][1].toLongLong()))
+            return answer(kCardFailed);
+        withdrawAssetVoucher(session, decrease.rows[0][1].toLongLong());
+        ServerWrite serverRows(db);
+        db.execute(QStringLiteral("DELETE FROM AAAAAIB WHERE BillID = ?"), {id});
+        db.execute(QStringLiteral("UPDATE AAAAAID SET deleted = 0 WHERE BillID = ?"), {decrease.rows[0][0]});
+        return answer(0);
+    }
+    const wire::DataPacket card = db.query(
+        QStringLiteral("SELECT isStart, Period, acountcode FROM AAAAAID WHERE BillID = ? AND deleted = 0 AND IsBaseInfo = 0"), {id});
+    if (kind != QLatin1String("A") || card.rows.isEmpty())
+        return answer(kCardFailed);
+    const bool opening = card.rows[0][0].toInt() == 1;
+    const qint64 origin = card.rows[0][2].toLongLong();
+    session.requireRight(opening ? fixedassetrights::kOpeningCards : fixedassetrights::kAdditions);
+    if (opening ? SetParameters(db).booksOpened() || card.rows[0][1].toInt() != 0
+                : card.rows[0][1].toInt() != period || withdrawalRefusal(db, origin))
         return answer(kCardFailed);
     if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAIC WHERE FixCode = ?"), {id}))
         return answer(kDepreciated);
-    if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAIE WHERE fixcode = ?"), {id}))
+    if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAIE WHERE fixcode = ? UNION ALL SELECT 1 FROM AAAAAIB WHERE fixcode = ?"),
+               {id, id}))
         return answer(kCardFailed);
+    if (!opening)
+        withdrawAssetVoucher(session, origin);
     ServerWrite serverRows(db);
     db.execute(QStringLiteral("DELETE FROM FixedAssetEquipment WHERE BillID = ?"), {id});
     db.execute(QStringLiteral("DELETE FROM AAAAAID WHERE BillID = ?"), {id});
     answer(0);
+}
+
+// 5094 (origin code; var result) and 5093 (origin code, "dly"; var result): the editing of a
+// card or decrease was cancelled. A voucher promised and not written goes; a written one
+// stays with its record, which only deleting the record (5082) withdraws: -1.
+void cancelVoucher(Session &session, OperationArgs &args)
+{
+    const qint64 origin = args.integer("Origin");
+    AssetVoucherDrafts &drafts = session.loginState<AssetVoucherDrafts>();
+    if (drafts.promises.remove(origin) > 0) {
+        args.setRef("Result", qint64(0));
+        return;
+    }
+    const bool written = exists(session.database(), QStringLiteral("SELECT 1 FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = ?"),
+                                {origin});
+    args.setRef("Result", qint64(written ? kCardFailed : 0));
 }
 
 // (@oldVchcode, @nMode): the ledger voucher that the module's origin code names, 0 for none.
@@ -420,6 +636,20 @@ void registerFixedAssetCards(Catalogue &catalogue)
     ProcedureRegistry &r = catalogue.procedures;
     // Rights that depend on what is asked are checked by the functions.
     r.add({QStringLiteral("AAAABKD"), cardParams(), saveCard});
+    const QList<ProcedureParam> voucherParams{
+        param("@cType", FieldType::Text),     param("@Date", FieldType::Text),     param("@Period", FieldType::Integer),
+        param("@AuditingMan", FieldType::Text), param("@AccountID", FieldType::Text), param("@SumTo", FieldType::Decimal),
+        param("@szTmp", FieldType::Text),     param("@lTmp", FieldType::Decimal),  param("@lClearnin", FieldType::Decimal),
+        param("@lClearnout", FieldType::Decimal), param("@Projectid", FieldType::Text)};
+    r.add({QStringLiteral("AAAABKF"),
+           voucherParams + QList<ProcedureParam>{param("@Addmins", FieldType::Integer),
+                                                 output(QStringLiteral("@ErrorMessage"), FieldType::Text, QString())},
+           newAdditionVoucher});
+    r.add({QStringLiteral("AAAABKT"),
+           QList<ProcedureParam>{param("@BillID", FieldType::Integer)} + voucherParams
+               + QList<ProcedureParam>{param("@Addminus", FieldType::Integer),
+                                       output(QStringLiteral("@ErrorMessage"), FieldType::Text, QString())},
+           remadeAdditionVoucher});
     r.add({QStringLiteral("AAAABKB"),
            {param("@szCurOperateID", FieldType::Text), param("@IsBaseInfo", FieldType::Integer), param("@szFixID", FieldType::Integer)},
            readCard, /*beforeLogin=*/false, /*writes=*/false});
@@ -437,6 +667,9 @@ void registerFixedAssetCards(Catalogue &catalogue)
     catalogue.operations.add(QStringLiteral("PrepareFixedAssetList"), prepareAdditions, {.transaction = TransactionKind::Read});
     catalogue.operations.add(QStringLiteral("DeleteFixedAsset"), deleteAddition, {.transaction = TransactionKind::Write});
     catalogue.operations.add(QStringLiteral("FixedAssetEquipmentRequest"), equipmentOperation, {.transaction = TransactionKind::Write});
+    catalogue.operations.add(QStringLiteral("CancelFixedAssetVoucher"), cancelVoucher, {.transaction = TransactionKind::Read});
+    catalogue.operations.add(QStringLiteral("CancelFixedAssetEdit"), cancelVoucher, {.transaction = TransactionKind::Read});
+    guardFixedAssetVouchers();
 }
 
 } // namespace server

@@ -2,6 +2,7 @@
 
 #include "BusinessSubjects.h"
 #include "FixedAssetCards.h"
+#include "FixedAssetDepreciation.h"
 #include "FixedAssetLists.h"
 
 namespace server {
@@ -11,6 +12,7 @@ void registerFixedAssets(Catalogue &catalogue)
     registerFixedAssetLists(catalogue);
     registerBusinessSubjects(catalogue);
     registerFixedAssetCards(catalogue);
+    registerFixedAssetDepreciation(catalogue);
 }
 
 } // namespace server

@@ -9,6 +9,7 @@
 #include "Procedures.h"
 #include "Session.h"
 #include "VoucherIds.h"
+#include "VoucherNames.h"
 #include "VoucherRules.h"
 #include "VoucherSave.h"
 #include "VoucherTrail.h"

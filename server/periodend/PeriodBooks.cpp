@@ -82,17 +82,6 @@ QString subjectOfRole(const Database &db, const QString &role)
         .trimmed();
 }
 
-qint64 transferVoucherType(const Database &db)
-{
-    const wire::DataPacket types = db.query(
-        QStringLiteral("SELECT t.vtid FROM AAAAAHS t WHERE t.GroupNo = ? "
-                       "ORDER BY CASE WHEN t.vtShortName LIKE '转%' THEN 0 ELSE 1 END, t.vtid"),
-        {SetParameters(db).voucherTypeGroup()});
-    if (!types.rows.isEmpty())
-        return types.rows[0][0].toLongLong();
-    return db.query(QStringLiteral("SELECT coalesce(min(vtid), 1) FROM AAAAAHS")).rows[0][0].toLongLong();
-}
-
 int accountingYear(const Database &db)
 {
     return db.query(QStringLiteral("SELECT StartDate FROM AAAAAGH WHERE period = 7"))

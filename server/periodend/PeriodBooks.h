@@ -36,8 +36,6 @@ QStringList profitAndLossRoots(const Database &db);
 // A subject of a role (AAAAAGF.ProjectNameEn), or empty.
 QString subjectOfRole(const Database &db, const QString &role);
 
-// The voucher type for vouchers the server makes: 转 in the scheme in use, else its first type.
-qint64 transferVoucherType(const Database &db);
 // The accounting year: the year of period 7's start, as the client reckons it.
 int accountingYear(const Database &db);
 // The end date of a period of the year ("YYYY-MM-DD"), empty when undefined.

@@ -5,6 +5,7 @@
 
 #include "CashierSubsystem.h"
 #include "Database.h"
+#include "FixedAssetDepreciation.h"
 #include "OperationRegistry.h"
 #include "PeriodBooks.h"
 #include "Session.h"
@@ -23,7 +24,7 @@ constexpr int kReopenRight = 220;   // 反结账
 
 // Every finished voucher of the period audited and posted, the period work of the modules
 // in use done (the exchange run where a foreign-currency balance would change at the next
-// rate, the cashier's close through the period's last day), income and expense at zero.
+// rate, the cashier's close through the period's last day, the depreciation run), income and expense at zero.
 int closePeriod(Session &session, const Database &db)
 {
     const SetParameters parameters(db);
@@ -36,6 +37,8 @@ int closePeriod(Session &session, const Database &db)
         return kExchangeDue;
     if (!cashierDoneWithPeriod(db, period))
         return kCashierOpenInPeriod;
+    if (!fixedAssetsDoneWithPeriod(db, period))
+        return kDepreciationDue;
     if (!leafBalances(db, period, /*withOpenings=*/false, profitAndLossRoots(db)).isEmpty())
         return kProfitLeft;
     if (period >= 12)

@@ -23,6 +23,7 @@ const char *nameOf(Step step)
     case Step::RestoreSwapped: return "swapped";
     case Step::YearArchived: return "archived";
     case Step::YearSwitching: return "switching";
+    case Step::DepreciationWritten: return "depreciation-written";
     }
     return "";
 }

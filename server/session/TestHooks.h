@@ -26,6 +26,7 @@ enum class Step {
     RestoreSwapped,     // "swapped": the new file in the set's place
     YearArchived,       // "archived": the year close's archive registered
     YearSwitching,      // "switching": the new year written, not yet committed
+    DepreciationWritten, // "depreciation-written": a run's rows, cards and voucher written, not yet committed
 };
 
 // Ends or pauses the process here when the environment names the step.

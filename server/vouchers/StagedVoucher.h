@@ -45,6 +45,7 @@ struct StagedVoucher {
     qint64 id = 0;              // reserved; the voucher's id once written
     QString date;
     qint64 origin = 0;          // OriginVchcode
+    qint64 module = 0;          // ModeNo: 0 the ledger's own, else the module that made it
     qint64 kind = 1000;         // VCHTYPE
     QString summary;
     qint64 type = 0;            // COUNTTYPE

@@ -1,6 +1,7 @@
 #include "VoucherNames.h"
 
 #include "Database.h"
+#include "SetParameters.h"
 
 namespace server {
 
@@ -34,6 +35,17 @@ QString someVoucherNames(const QList<NamedVoucher> &vouchers, int shown)
     if (vouchers.size() > shown)
         text += QStringLiteral("等%1张").arg(vouchers.size());
     return text;
+}
+
+qint64 transferVoucherType(const Database &db)
+{
+    const wire::DataPacket types = db.query(
+        QStringLiteral("SELECT t.vtid FROM AAAAAHS t WHERE t.GroupNo = ? "
+                       "ORDER BY CASE WHEN t.vtShortName LIKE '转%' THEN 0 ELSE 1 END, t.vtid"),
+        {SetParameters(db).voucherTypeGroup()});
+    if (!types.rows.isEmpty())
+        return types.rows[0][0].toLongLong();
+    return db.query(QStringLiteral("SELECT coalesce(min(vtid), 1) FROM AAAAAHS")).rows[0][0].toLongLong();
 }
 
 } // namespace server

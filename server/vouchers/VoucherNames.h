@@ -21,6 +21,9 @@ QString voucherName(const QString &typeShortName, qint64 number);
 // by type and number.
 QList<NamedVoucher> namedVouchers(const Database &db, const QString &where, const QVariantList &binds);
 
+// The voucher type for vouchers the server makes: 转 in the scheme in use, else its first type.
+qint64 transferVoucherType(const Database &db);
+
 // The first `shown` names, then "等N张" with the count of all when there are more.
 QString someVoucherNames(const QList<NamedVoucher> &vouchers, int shown = 5);
 

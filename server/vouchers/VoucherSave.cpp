@@ -10,6 +10,7 @@
 #include "VoucherRules.h"
 #include "VoucherTrail.h"
 #include "VoucherWriter.h"
+#include "ModuleVouchers.h"
 #include "SetParameters.h"
 #include "VoucherCustomItems.h"
 
@@ -65,6 +66,9 @@ StagedVouchers &stagedOf(Session &session)
 std::optional<VoucherRefusal> refuseChange(const Session &session, const StoredHead &stored, bool replacing)
 {
     const Database &db = session.database();
+    // A sub-ledger's voucher is its module's to withdraw, audited or not.
+    if (auto guarded = moduleVoucherRefusal(db, stored.modeNo, stored.origin))
+        return guarded;
     if (!stored.auditor.isEmpty())
         return VoucherRefusal{resultcode::kAudited, QStringLiteral("该凭证已经审核，不能再修改！")};
     // Both halves of a red reversal stay as they are; only the pair goes together.
@@ -179,10 +183,11 @@ std::optional<VoucherRefusal> writeVoucher(const Database &db, const QString &ma
     if (number <= 0)
         number = nextVoucherNumber(db, period, staged.type);
     try {
-        db.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, OriginVchcode, VCHTYPE, SUMMARY, COUNTTYPE, "
-                                  "VoucherNo, AuditingMan, Draft, AdjunctCount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {staged.id, staged.date, period, staged.origin, staged.kind, staged.summary, staged.type, number,
-                    maker, kFinished, staged.adjuncts});
+        db.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, OriginVchcode, ModeNo, VCHTYPE, SUMMARY, "
+                                  "COUNTTYPE, VoucherNo, AuditingMan, Draft, AdjunctCount) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {staged.id, staged.date, period, staged.origin, staged.module, staged.kind, staged.summary, staged.type,
+                    number, maker, kFinished, staged.adjuncts});
     } catch (const DbError &e) {
         if (!e.isDuplicate())
             throw;

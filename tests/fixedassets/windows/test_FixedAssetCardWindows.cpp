@@ -14,6 +14,7 @@
 #include "WhenModalShows.h"
 
 #include "uAccSelBasicInfo.h"
+#include "uAccountBillVoucherForm.h"
 #include "uFixedAssetsBasicInfoAddEdit.h"
 #include "uFixedAssetsBasicInfoEdit.h"
 #include "uFixedAssetsBasicInfoInput.h"
@@ -358,9 +359,10 @@ TEST_F(AssetsOfTheDemoBooks, TheOpeningCardsAreOnlyShownOnceTheBooksAreOpen)
     EXPECT_TRUE(shown);
 }
 
-// An addition of the period is dated in the period; the voucher it comes with is made by
-// the server's additions, which take no card yet: the server's refusal is shown.
-TEST_F(AssetsOfTheDemoBooks, AnAdditionOfThePeriodIsDatedInItAndWaitsForItsVoucher)
+// An addition of the period is dated in the period and saved with its addition voucher in
+// the ledger (module 2): cost to 1601 against the way's subject; the card shows it, and
+// deleting the card withdraws it.
+TEST_F(AssetsOfTheDemoBooks, AnAdditionOfThePeriodIsSavedWithItsVoucher)
 {
     mainWindow().RunCommand(QStringLiteral("固定资产增加"));
     auto *list = activeWindow<TfrmFixAdd>();
@@ -387,16 +389,43 @@ TEST_F(AssetsOfTheDemoBooks, AnAdditionOfThePeriodIsDatedInItAndWaitsForItsVouch
         card.dtpDate->setDate(QDate(QDate::currentDate().year(), 3, 15));
         card.bbVoucher->click();
         card.bbYes->click();
-        EXPECT_TRUE(card.isVisible());
-        card.bbCancel->click();
+        EXPECT_FALSE(card.isVisible()) << "saved";
+        if (card.isVisible())
+            card.bbCancel->click();
     });
     list->tbAdd->click();
     QStringList messages;
     for (const TShownMessage &e : script.Shown)
         messages << e.Text;
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("入账日期必须在本会计期间内。"), QStringLiteral("需要保存固定资产后才能查看凭证。"),
-                                     QStringLiteral("数据库修改失败！")}));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("入账日期必须在本会计期间内。"), QStringLiteral("需要保存固定资产后才能查看凭证。")}));
+    ASSERT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(list->MainGrid->item(0, 1)->text(), QStringLiteral("GD013"));
+    const QString origin = QueryScalar(dm(), QStringLiteral("SELECT acountcode FROM AAAAAID WHERE CodeName = 'GD013'"));
+    const QString voucher = QStringLiteral("(SELECT BillID FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = %1)").arg(origin);
+    EXPECT_EQ(QueryScalar(dm(), QStringLiteral("SELECT DEBITTOTAL FROM AAAAAHO WHERE AccountID = '0000100024' AND BillID = %1").arg(voucher)),
+              QStringLiteral("36000"));
+    EXPECT_EQ(QueryScalar(dm(), QStringLiteral("SELECT LENDTOTAL FROM AAAAAHO WHERE AccountID = '0000200009' AND BillID = %1").arg(voucher)),
+              QStringLiteral("36000"));
+
+    // The stored card shows its voucher in the voucher window.
+    WhenModalShows<TfrmFixAddEdit>([](TfrmFixAddEdit &card) {
+        card.bbVoucher->click();
+        card.bbCancel->click();
+    });
+    list->MainGrid->setCurrentCell(0, 1);
+    list->tbEdit->click();
+    const qint64 id = QueryScalar(dm(), QStringLiteral("SELECT BillID FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = %1").arg(origin)).toLongLong();
+    auto *shown = activeWindow<TfrmBill_AccountForm>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Head.BillID, id);
+    shown->close();
+
+    // Deleted from the list, the card takes its voucher with it.
+    TMessageFormScript confirm({QStringLiteral("myok")});
+    list->tbDel->click();
     EXPECT_EQ(list->RowCount(), 0);
+    EXPECT_EQ(QueryScalar(dm(), QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = %1").arg(origin)),
+              QStringLiteral("0"));
     EXPECT_EQ(QueryScalar(dm(), QStringLiteral("SELECT count(*) FROM AAAAAID")), QStringLiteral("12"));
 }
 

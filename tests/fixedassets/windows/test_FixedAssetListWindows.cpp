@@ -91,7 +91,7 @@ TEST_F(FixedAssetListWindows, AWayOfAdditionNeedsItsSubject)
     TfrmFixBasic *w = open(QStringLiteral("固定资产增减方式"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->MainGrid->item(0, 2)->text(), QStringLiteral("固定资产增加"));
-    EXPECT_EQ(w->MainGrid->item(0, 3)->text(), QStringLiteral("银行存款"));
+    EXPECT_EQ(w->MainGrid->item(0, 3)->text(), QStringLiteral("其他应付款"));
     const int before = w->RowCount();
 
     TMessageFormScript script;

@@ -1,0 +1,41 @@
+// The fixed-asset operations of the proxy: vouchers, depreciation and workload.
+
+#include "IVornServerAllDisp.h"
+
+#include "DataFields.h"
+
+void IVornServerAllDisp::MakeFixedAssetVoucher(const QString &Kind, const QString &Date, int Number, const QString &OperatorID,
+                                               const QString &SubjectID, const Decimal &Amount, const QString &Name,
+                                               double Figure1, double Figure2, double Figure3, const QString &DepartmentID,
+                                               QVariant &Message, int &Result)
+{
+    const wire::OperationCall call = Invoke("MakeFixedAssetVoucher", {Kind, Date, Number, OperatorID, SubjectID, Amount.toString(),
+                                                                      Name, Figure1, Figure2, Figure3, DepartmentID, Message, Result});
+    Result = DataValue::AsInteger(call.value("Result"));
+    Message = call.value("Message");
+}
+
+void IVornServerAllDisp::ReverseDepreciation(int Period, int &Result)
+{
+    Result = InvokeForResult("ReverseDepreciation", {Period, Result});
+}
+
+void IVornServerAllDisp::PrepareFixedAssetWorkload(const QString &Period, int &Result)
+{
+    Result = InvokeForResult("PrepareFixedAssetWorkload", {Period, Result});
+}
+
+void IVornServerAllDisp::SaveFixedAssetWorkload(qint64 ID, double Workload, const QString &Period, int &Result)
+{
+    Result = InvokeForResult("SaveFixedAssetWorkload", {ID, Workload, Period, Result});
+}
+
+void IVornServerAllDisp::CancelFixedAssetVoucher(qint64 Origin, int &Result)
+{
+    Result = InvokeForResult("CancelFixedAssetVoucher", {Origin, Result});
+}
+
+void IVornServerAllDisp::CancelFixedAssetEdit(qint64 Origin, const QString &Kind, int &Result)
+{
+    Result = InvokeForResult("CancelFixedAssetEdit", {Origin, Kind, Result});
+}

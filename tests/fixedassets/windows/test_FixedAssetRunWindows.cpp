@@ -1,0 +1,164 @@
+// The fixed-asset operations that make vouchers, from the main window's menu on the
+// demonstration books (period 3, its depreciation run with its voucher): the run taken back
+// by 反计提折旧 and made again from 计提折旧 with the voucher the server writes with it; an
+// asset disposed of by 固定资产减少 with its decrease voucher, and the disposal taken back;
+// 工作量录入 with no workload asset to enter.
+
+#include "LoggedInTest.h"
+#include "WhenModalShows.h"
+
+#include "uFixedAssetsBasicInfoDecEdit.h"
+#include "uFixedAssetsBasicInfoOneAdd.h"
+#include "uFixedAssetsBasicInfoSelect.h"
+#include "uFixedAssetsDeliberateDepreciation.h"
+#include "uMessageForm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class AssetRuns : public LoggedInTest {
+public:
+    // Logged in on a day of the books' current period, where runs and disposals are dated.
+    AssetRuns() : LoggedInTest(options()) {}
+    static LoginOptions options()
+    {
+        LoginOptions o = LoginOn(LoginSet::DemoBooks);
+        o.workingDate = QDate(QDate::currentDate().year(), 3, 20);
+        o.serverPerTest = true;
+        return o;
+    }
+
+protected:
+    QString scalar(const QString &sql) { return QueryScalar(dm(), sql); }
+    QStringList texts(const TMessageFormScript &script)
+    {
+        QStringList all;
+        for (const TShownMessage &e : script.Shown)
+            all << e.Text;
+        return all;
+    }
+};
+
+// Enter on the row of the picker whose first text column reads `text`.
+void Choose(const QString &text)
+{
+    WhenModalShows<TfrmFixSelectBasicInfo>([text](TfrmFixSelectBasicInfo &picker) {
+        for (int r = 0; r < picker.RowCount(); ++r)
+            if (picker.MainGrid->item(r, 1)->text() == text)
+                picker.MainGrid->setCurrentCell(r, 1);
+        QTest::keyClick(picker.MainGrid, Qt::Key_Return);
+    });
+}
+
+const QString kPeriodRun = QStringLiteral("SELECT count(*) FROM AAAAAIC WHERE Period = 3");
+const QString kRunCredit = QStringLiteral("SELECT sum(l.LENDTOTAL) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
+                                          "WHERE h.ModeNo = 2 AND h.Period = 3 AND l.AccountID = '0000100025'");
+
+} // namespace
+
+TEST_F(AssetRuns, TheRunIsTakenBackAndMadeAgainWithItsVoucher)
+{
+    ASSERT_EQ(scalar(kPeriodRun), QStringLiteral("12"));
+    ASSERT_EQ(scalar(kRunCredit), QStringLiteral("2000"));
+
+    TMessageFormScript reversal({QStringLiteral("myok"), QStringLiteral("myok")});
+    WhenModalShows<TfrmFixedAssetsDeliberateDepreciation>([](TfrmFixedAssetsDeliberateDepreciation &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("固定资产反计提折旧"));
+        dialog.BitBtn4->click();
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    mainWindow().RunCommand(QStringLiteral("反计提折旧"));
+    EXPECT_EQ(texts(reversal), (QStringList{QStringLiteral("您真的要对本期的固定资产进行反计提折旧吗？"),
+                                            QStringLiteral("恭喜您，本期已经成功地进行了反计提折旧！")}));
+    EXPECT_EQ(scalar(kPeriodRun), QStringLiteral("0"));
+    EXPECT_EQ(scalar(kRunCredit), QString()) << "the run's voucher went with it";
+
+    mainWindow().RunCommand(QStringLiteral("计提折旧"));
+    auto *list = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->lblCaption->text(), QStringLiteral("固定资产计提折旧"));
+    ASSERT_EQ(list->RowCount(), 12);
+    Decimal offered(0, 2);
+    for (int r = 0; r < list->RowCount(); ++r) {
+        EXPECT_EQ(list->Mark(r), QStringLiteral("√")) << "row " << r;
+        offered = offered + *Decimal::parse(list->MainGrid->item(r, 12)->text().remove(u','));
+    }
+    EXPECT_EQ(offered, Decimal(200000, 2)) << "the cards' engine amounts";
+
+    // A row deselected after the question, and chosen again.
+    TMessageFormScript deselect({QStringLiteral("myok")});
+    list->ToggleRow(0);
+    EXPECT_EQ(list->Mark(0), QString());
+    list->ToggleRow(0);
+    EXPECT_EQ(list->Mark(0), QStringLiteral("√"));
+
+    TMessageFormScript run;
+    list->tbCheck->click();
+    ASSERT_FALSE(run.Shown.isEmpty());
+    EXPECT_TRUE(run.Shown[0].Text.startsWith(QStringLiteral("本期已成功进行了固定资产计提折旧"))) << run.Shown[0].Text.toStdString();
+    EXPECT_EQ(scalar(kPeriodRun), QStringLiteral("12"));
+    EXPECT_EQ(scalar(kRunCredit), QStringLiteral("2000"));
+    mainWindow().RunCommand(QStringLiteral("计提折旧"));
+    list = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(list, nullptr);
+    for (int r = 0; r < list->RowCount(); ++r)
+        EXPECT_EQ(list->Mark(r), QStringLiteral("折")) << "row " << r;
+    TMessageFormScript again;
+    list->tbCheck->click();
+    EXPECT_EQ(texts(again), QStringList{QStringLiteral("您没有选择固定资产或没有一条固定资产需折旧！")});
+}
+
+TEST_F(AssetRuns, AnAssetIsDisposedOfWithItsVoucherAndTakenBack)
+{
+    mainWindow().RunCommand(QStringLiteral("固定资产减少"));
+    auto *list = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->RowCount(), 0);
+    EXPECT_TRUE(list->tbDate->isVisible());
+
+    TMessageFormScript script;
+    WhenModalShows<TfrmFixDecEdit>([](TfrmFixDecEdit &window) {
+        window.bbYes->click();   // no asset yet
+        Choose(QStringLiteral("GD012"));
+        QTest::keyClick(window.etUserCode, Qt::Key_Return);
+        EXPECT_EQ(window.etName->text(), QStringLiteral("打印机"));
+        Choose(QStringLiteral("报废"));
+        QTest::keyClick(window.dtAddminu, Qt::Key_Return);
+        window.dtComment->setText(QStringLiteral("损坏无法修复"));
+        window.bbYes->click();
+        if (window.isVisible())
+            window.reject();
+    });
+    list->tbAdd->click();
+    EXPECT_EQ(texts(script), QStringList{QStringLiteral("请选择固定资资产编号！")});
+    ASSERT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(list->MainGrid->item(0, 3)->text(), QStringLiteral("报废"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT deleted FROM AAAAAID WHERE CodeName = 'GD012'")), QStringLiteral("1"));
+    const QString origin = scalar(QStringLiteral("SELECT acountcode FROM AAAAAIB WHERE fixcode = 12"));
+    const QString voucher = QStringLiteral("(SELECT BillID FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = %1)").arg(origin);
+    // The printer's cost leaves 1601, its depreciation 1602, the rest goes to 固定资产清理.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LENDTOTAL FROM AAAAAHO WHERE AccountID = '0000100024' AND BillID = %1").arg(voucher)),
+              QStringLiteral("1000"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DEBITTOTAL FROM AAAAAHO WHERE AccountID = '0000100025' AND BillID = %1").arg(voucher)),
+              scalar(QStringLiteral("SELECT Hisdep FROM AAAAAID WHERE CodeName = 'GD012'")));
+
+    // Taken back: the asset is in use again and the voucher is withdrawn.
+    TMessageFormScript confirm({QStringLiteral("myok")});
+    list->MainGrid->setCurrentCell(0, 1);
+    list->tbDel->click();
+    EXPECT_EQ(list->RowCount(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT deleted FROM AAAAAID WHERE CodeName = 'GD012'")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = %1").arg(origin)),
+              QStringLiteral("0"));
+}
+
+TEST_F(AssetRuns, TheWorkloadWindowSaysWhenNoAssetIsDepreciatedByWorkload)
+{
+    TMessageFormScript script;
+    mainWindow().RunCommand(QStringLiteral("工作量录入"));
+    EXPECT_EQ(texts(script), QStringList{QStringLiteral("这期没有可供录入工作量的固定资产清单！")});
+}

@@ -1,0 +1,360 @@
+// Fixed assets with their vouchers over the wire: cards of every method added with their
+// addition vouchers and depreciated month by month for the rest of the year, each month's
+// run with its voucher, posted and closed. Each asset's accumulated depreciation is the
+// methods' textbook figure, computed here, and hledger finds 1602 and the expense subject
+// moved by exactly the runs. The module's vouchers are refused to the ledger (window, search
+// list, red reversal, client SQL) with their codes; a period is not run twice, an asset not
+// decreased twice, a period not closed without its run, a reversal takes a run back whole,
+// and a run killed while it is written leaves nothing.
+
+#include "FixedAssetCalls.h"
+#include "HledgerOracle.h"
+#include "PeriodEndFixture.h"
+#include "ResultCodes.h"
+#include "SetFileWrite.h"
+
+#include <QHash>
+
+namespace {
+
+const QString kCapital = QStringLiteral("0000500001");
+const QString kDepreciation = QStringLiteral("0000100025");
+constexpr int kModuleNumber = 2;
+
+struct NewCard {
+    QString code;
+    QString method;
+    const char *cost;
+    const char *residual;
+    int months;   // planned months, or the total workload
+};
+
+class DepreciationRuns : public PeriodEndFixture {
+protected:
+    void SetUp() override
+    {
+        PeriodEndFixture::SetUp();
+        // The ways of addition and decrease book against the capital; assets are charged to an
+        // expense leaf without auxiliary accounts.
+        onFile(QStringLiteral("UPDATE AAAAAIA SET AccountID = '%1' WHERE mode = 2;").arg(kCapital));
+        expense = maker->queryRows(QStringLiteral("SELECT SelfID FROM AAAAAGE s WHERE SelfID LIKE '00004%' AND CHECKDEP = 0 AND CHECKETYPE = 0 "
+                                                  "AND CHECKQTY = 0 AND CHECKCLIENT = 0 AND CHECKBTYPE = 0 AND CheckMtype = 0 AND CheckJtype = 0 "
+                                                  "AND Deleted = 0 AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = s.SelfID) "
+                                                  "ORDER BY SelfID"))
+                      .rows.value(0)
+                      .value(0)
+                      .toString();
+        way = firstId(QStringLiteral("SELECT IndexID FROM AAAAAIA WHERE mode = 2 AND ntype = 0"));
+        decreaseWay = firstId(QStringLiteral("SELECT IndexID FROM AAAAAIA WHERE mode = 2 AND ntype = 1"));
+        department = firstId(QStringLiteral("SELECT IndexID FROM AAAAABS WHERE Deleted = 0"));
+        ASSERT_FALSE(expense.isEmpty());
+        ASSERT_GT(way, 0);
+        ASSERT_GT(decreaseWay, 0);
+    }
+
+    qint64 firstId(const QString &sql) { return maker->queryRows(sql).rows.value(0).value(0).toLongLong(); }
+
+    // AAAABKF, then AAAABKD with its origin code: the card's id.
+    qint64 addCard(const NewCard &card, int period)
+    {
+        const QString date = dayIn(period, 10);
+        const QList<wire::Param> voucher = maker->runProcedure(
+            QStringLiteral("AAAABKF"), {{QStringLiteral("@cType"), QStringLiteral("A")},
+                                        {QStringLiteral("@Date"), date},
+                                        {QStringLiteral("@Period"), period},
+                                        {QStringLiteral("@AuditingMan"), QStringLiteral("00000")},
+                                        {QStringLiteral("@SumTo"), QString::fromLatin1(card.cost)},
+                                        {QStringLiteral("@szTmp"), card.code},
+                                        {QStringLiteral("@lTmp"), QStringLiteral("0")},
+                                        {QStringLiteral("@Addmins"), way}});
+        const qint64 origin = paramValue(voucher, QStringLiteral("@RETURN_VALUE")).toLongLong();
+        EXPECT_GT(origin, 0) << paramValue(voucher, QStringLiteral("@ErrorMessage")).toString().toStdString();
+        QVariantMap values = openingCard(card.code, card.cost, "0");
+        values[QStringLiteral("@Date")] = date;
+        values[QStringLiteral("@Pvalue")] = QString::fromLatin1(card.residual);
+        values[QStringLiteral("@Deptype")] = card.method;
+        values[QStringLiteral("@Pmonth")] = card.months;
+        values[QStringLiteral("@isStart")] = 0;
+        values[QStringLiteral("@period")] = period;
+        values[QStringLiteral("@Addminus")] = way;
+        values[QStringLiteral("@DepartmentID")] = department;
+        values[QStringLiteral("@Depatypeid")] = expense;
+        values[QStringLiteral("@acountcode")] = origin;
+        return saveFixedAssetCard(*maker, values);
+    }
+
+    qint64 voucherOf(qint64 origin)
+    {
+        return paramValue(maker->runProcedure(QStringLiteral("AAAABFS"), {{QStringLiteral("@oldVchcode"), origin},
+                                                                         {QStringLiteral("@nMode"), kModuleNumber}}),
+                          QStringLiteral("@RETURN_VALUE"))
+            .toLongLong();
+    }
+
+    void auditAndPost(qint64 origin)
+    {
+        const qint64 id = voucherOf(origin);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(auditor->setState(QStringLiteral("O"), id), 0);
+        EXPECT_EQ(maker->setState(QStringLiteral("P"), id), 0);
+    }
+
+    // 5089 'Z': each asset's amount of the period as the server offers it.
+    QHash<qint64, Decimal> offered()
+    {
+        QHash<qint64, Decimal> amounts;
+        const wire::DataPacket rows = fixedAssetCards(*maker, QStringLiteral("Z"), 0).second;
+        for (int r = 0; r < rows.rows.size(); ++r)
+            if (cell(rows, r, QStringLiteral("depTotal")).toString().startsWith(u'-'))
+                amounts[cell(rows, r, QStringLiteral("BillID")).toLongLong()] = *Decimal::parse(cell(rows, r, QStringLiteral("CurrentDep")).toString());
+        return amounts;
+    }
+
+    // AAAABKV for every amount above zero under the token, one month each or the workload
+    // done: how many were refused.
+    static int stage(VoucherTestClient &c, int period, const QHash<qint64, Decimal> &amounts, int token,
+                     const QHash<qint64, int> &workloads = {})
+    {
+        int refused = 0;
+        for (auto a = amounts.cbegin(); a != amounts.cend(); ++a) {
+            if (a.value().isZero())
+                continue;
+            const QList<wire::Param> p = c.runProcedure(QStringLiteral("AAAABKV"),
+                                                        {{QStringLiteral("@lPeriod"), period},
+                                                         {QStringLiteral("@lFixID"), a.key()},
+                                                         {QStringLiteral("@fMDep"), a.value().toDouble()},
+                                                         {QStringLiteral("@nOrder"), token},
+                                                         {QStringLiteral("@lDepAmonth"), workloads.value(a.key(), 1)}});
+            refused += paramValue(p, QStringLiteral("@RETURN_VALUE")).toInt() < 0 ? 1 : 0;
+        }
+        return refused;
+    }
+
+    // 5085 'Z': the run's origin code, or its refusal.
+    static int writeRun(VoucherTestClient &c, int period, int token)
+    {
+        QVariantList args{QStringLiteral("Z"), dayIn(period, 28), token, QStringLiteral("00000"), QString(), 99999,
+                          QStringLiteral("固定资产名称"), 0.0, 0, 0, QString(), QString(), -999};
+        c.invoke(QStringLiteral("MakeFixedAssetVoucher"), args, {11, 12});
+        return args[12].toInt();
+    }
+
+    static int reverse(VoucherTestClient &c, int period)
+    {
+        QVariantList args{period, -999};
+        c.invoke(QStringLiteral("ReverseDepreciation"), args, {1});
+        return args[1].toInt();
+    }
+
+    int saveWorkload(qint64 asset, double workload, int period)
+    {
+        QVariantList args{asset, workload, QString::number(period), -999};
+        maker->invoke(QStringLiteral("SaveFixedAssetWorkload"), args, {3});
+        return args[3].toInt();
+    }
+
+    Decimal cardFigure(qint64 id, const char *column)
+    {
+        return *Decimal::parse(
+            maker->queryRows(QStringLiteral("SELECT %1 FROM AAAAAID WHERE BillID = %2").arg(QLatin1String(column)).arg(id)).rows[0][0].toString());
+    }
+
+    // A run of the period over what the server offers, posted: its origin code.
+    int runAndPost(int period, const QHash<qint64, int> &workloads)
+    {
+        EXPECT_EQ(stage(*maker, period, offered(), period, workloads), 0);
+        const int origin = writeRun(*maker, period, period);
+        EXPECT_GT(origin, 0) << "period " << period;
+        auditAndPost(origin);
+        return origin;
+    }
+
+    QString expense;
+    qint64 way = 0, decreaseWay = 0, department = 0;
+};
+
+Decimal money(const char *text)
+{
+    return Decimal::parse(QString::fromLatin1(text))->rescaled(2);
+}
+
+} // namespace
+
+TEST_F(DepreciationRuns, AYearOfRunsAgreesWithTheTextbookAndTheLedger)
+{
+    // Figures that divide to the cent each month, so that every method's textbook figure is
+    // exact: straight line (cost - residual) / months; double declining 2 / years of the net
+    // value at the year's start, a twelfth each month; sum of the years' digits (cost -
+    // residual) x remaining years / digit sum, a twelfth each month; workload (cost -
+    // residual) / total x the month's workload.
+    const QList<NewCard> cards{{QStringLiteral("SL-1"), QStringLiteral("平均年限法"), "12000", "0", 60},
+                               {QStringLiteral("SL-2"), QStringLiteral("平均年限法"), "6000", "300", 57},
+                               {QStringLiteral("DD-1"), QStringLiteral("双倍余额递减法"), "36000", "0", 36},
+                               {QStringLiteral("SY-1"), QStringLiteral("年数总和法"), "18000", "0", 60},
+                               {QStringLiteral("WL-1"), QStringLiteral("工作量法"), "10000", "0", 1000}};
+    QList<qint64> ids;
+    for (const NewCard &card : cards) {
+        ids << addCard(card, 1);
+        ASSERT_GT(ids.last(), 0) << card.code.toStdString();
+        auditAndPost(maker->queryRows(QStringLiteral("SELECT acountcode FROM AAAAAID WHERE BillID = %1").arg(ids.last())).rows[0][0].toLongLong());
+    }
+    // Added in period 1: nothing to depreciate before period 2.
+    EXPECT_TRUE(offered().isEmpty());
+    ASSERT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
+
+    const int workloads[] = {30, 70, 55, 40, 90, 10, 25, 60, 35, 80, 45};
+    Decimal runs(0, 2);
+    for (int period = 2; period <= 12; ++period) {
+        ASSERT_EQ(saveWorkload(ids[4], workloads[period - 2], period), 0);
+        // The close waits for the month's run.
+        EXPECT_EQ(closePeriod(*maker, QStringLiteral("C")), resultcode::kDepreciationDue);
+        runAndPost(period, {{ids[4], workloads[period - 2]}});
+        ASSERT_GT(carryForward(*maker, true).code, 0);
+        ASSERT_EQ(closePeriod(*maker, QStringLiteral("C")), 0) << "period " << period;
+    }
+
+    // The textbook, eleven months from period 2.
+    Decimal workloadDone(0, 0);
+    for (int w : workloads)
+        workloadDone = workloadDone + Decimal(w, 0);
+    const Decimal eleven(11, 0);
+    const Decimal expected[] = {
+        Decimal::divide(money("12000"), Decimal(60, 0), 2, false) * eleven,
+        Decimal::divide(money("6000") - money("300"), Decimal(57, 0), 2, false) * eleven,
+        Decimal::divide(money("36000") * Decimal(2, 0), Decimal(3 * 12, 0), 2, false) * eleven,
+        Decimal::divide(money("18000") * Decimal(5, 0), Decimal(15 * 12, 0), 2, false) * eleven,
+        Decimal::divide(money("10000"), Decimal(1000, 0), 2, false) * workloadDone};
+    for (int i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE(cards[i].code.toStdString());
+        EXPECT_EQ(cardFigure(ids[i], "Hisdep").rescaled(2), expected[i].rescaled(2));
+        EXPECT_EQ(cardFigure(ids[i], "Netvalue").rescaled(2), (money(cards[i].cost) - expected[i]).rescaled(2));
+        runs = runs + expected[i];
+    }
+
+    const oracle::HledgerOracle hledger(
+        oracle::writeJournal(oracle::readStoredLines(*maker), oracle::readOpenings(*maker), dayIn(1, 1)));
+    oracle::Query year;
+    year.postedOnly = true;
+    year.side = oracle::Side::Credit;
+    EXPECT_EQ(hledger.sum(kDepreciation, year).rescaled(2), runs.rescaled(2)) << qPrintable(hledger.error());
+    year.side = oracle::Side::Debit;
+    EXPECT_EQ(hledger.sum(expense, year).rescaled(2), runs.rescaled(2)) << qPrintable(hledger.error());
+}
+
+TEST_F(DepreciationRuns, TheModulesVouchersAndRunsAreRefusedTheirWrongUses)
+{
+    const qint64 kept = addCard({QStringLiteral("KP-1"), QStringLiteral("平均年限法"), "12000", "0", 60}, 1);
+    const qint64 leaving = addCard({QStringLiteral("LV-1"), QStringLiteral("平均年限法"), "2400", "0", 24}, 1);
+    ASSERT_GT(kept, 0);
+    ASSERT_GT(leaving, 0);
+    const qint64 addition = maker->queryRows(QStringLiteral("SELECT acountcode FROM AAAAAID WHERE BillID = %1").arg(kept)).rows[0][0].toLongLong();
+    // The cards' vouchers are posted only for the close; the one of `leaving` too.
+    for (qint64 card : {kept, leaving})
+        auditAndPost(maker->queryRows(QStringLiteral("SELECT acountcode FROM AAAAAID WHERE BillID = %1").arg(card)).rows[0][0].toLongLong());
+    ASSERT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
+
+    // Period 2: a second session stages the same assets while the first run is written.
+    auto other = as(QStringLiteral("00000"));
+    const QHash<qint64, Decimal> amounts = offered();
+    ASSERT_EQ(amounts.size(), 2);
+    EXPECT_EQ(stage(*other, 2, amounts, 7), 0);
+    EXPECT_EQ(stage(*maker, 2, amounts, 8), 0);
+    const int run = writeRun(*maker, 2, 8);
+    ASSERT_GT(run, 0);
+    EXPECT_EQ(writeRun(*other, 2, 7), -2) << "the period's assets are depreciated already";
+    EXPECT_EQ(stage(*maker, 2, amounts, 9), 2) << "nor staged again";
+    EXPECT_EQ(writeRun(*maker, 2, 9), -3);
+
+    // A decrease of a depreciated asset, with its voucher; a second one is refused.
+    const auto decrease = [&](qint64 asset) {
+        QVariantList args{QStringLiteral("D"), dayIn(2, 20), 2, QStringLiteral("00000"), QString(), 2400, QStringLiteral("LV-1"),
+                          100.0, 0, 0, QString(), QString(), -999};
+        maker->invoke(QStringLiteral("MakeFixedAssetVoucher"), args, {11, 12});
+        QVariantMap values{{QStringLiteral("@szType"), QStringLiteral("D")}, {QStringLiteral("@BillID"), 0},
+                           {QStringLiteral("@FixTypeID"), asset},          {QStringLiteral("@Addminus"), decreaseWay},
+                           {QStringLiteral("@Date"), dayIn(2, 20)},        {QStringLiteral("@Stockplace"), QStringLiteral("报废")},
+                           {QStringLiteral("@acountcode"), args[12]}};
+        return saveFixedAssetCard(*maker, values);
+    };
+    const int decreased = decrease(leaving);
+    ASSERT_GT(decreased, 0);
+    EXPECT_EQ(decrease(leaving), -1) << "a disposed asset is not disposed of again";
+    const qint64 decreaseOrigin =
+        maker->queryRows(QStringLiteral("SELECT acountcode FROM AAAAAIB WHERE BillID = %1").arg(decreased)).rows[0][0].toLongLong();
+
+    // The ledger refuses each module voucher by what made it: delete (voucher window and
+    // search list), replace, and client SQL on its head and its lines.
+    struct Refused {
+        qint64 origin;
+        int code;
+    };
+    for (const Refused &r : {Refused{addition, -181}, Refused{decreaseOrigin, -182}, Refused{qint64(run), -125}}) {
+        const qint64 id = voucherOf(r.origin);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(maker->deleteVoucher(id).result, r.code);
+        EXPECT_EQ(maker->saveVoucher(dayIn(2), {{kCapital, 1, 0}, {kCapital, 0, 1}}, 1, 0, id).result, r.code);
+        for (const QString &sql : {QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = %1"),
+                                   QStringLiteral("UPDATE AAAAAHO SET DEBITTOTAL = DEBITTOTAL + 1 WHERE BillID = %1")})
+            EXPECT_ANY_THROW(maker->execSql(sql.arg(id))) << sql.toStdString();
+        EXPECT_EQ(voucherOf(r.origin), id);
+    }
+    // A posted run is not red-reversed from the ledger either.
+    auditAndPost(run);
+    EXPECT_EQ(paramValue(maker->runProcedure(QStringLiteral("AAAABIL"), {{QStringLiteral("@today"), dayIn(2, 28)},
+                                                                        {QStringLiteral("@nVchcode"), voucherOf(run)}}),
+                         QStringLiteral("@RETURN_VALUE"))
+                  .toInt(),
+              -131);
+
+    // The reversal: refused while the run's voucher is posted or audited and while an asset
+    // of the run is decreased; then it takes the run, its voucher and the cards' figures back whole.
+    EXPECT_EQ(reverse(*maker, 2), -2) << "posted";
+    EXPECT_EQ(maker->setState(QStringLiteral("D"), voucherOf(run)), 0);
+    EXPECT_EQ(reverse(*maker, 2), -101) << "audited";
+    EXPECT_EQ(auditor->setState(QStringLiteral("U"), voucherOf(run)), 0);
+    EXPECT_EQ(reverse(*maker, 2), -3);
+    EXPECT_EQ(deleteFixedAsset(*maker, QStringLiteral("D"), decreased), 0);
+    EXPECT_EQ(voucherOf(decreaseOrigin), 0) << "withdrawn with its decrease";
+    EXPECT_EQ(reverse(*maker, 2), 0);
+    EXPECT_EQ(voucherOf(run), 0);
+    EXPECT_EQ(cardFigure(kept, "Hisdep"), Decimal(0, 0));
+    EXPECT_EQ(cardFigure(kept, "Amonth"), Decimal(0, 0));
+    EXPECT_EQ(reverse(*maker, 2), -1) << "nothing left to reverse";
+    EXPECT_EQ(closePeriod(*maker, QStringLiteral("C")), resultcode::kDepreciationDue);
+}
+
+// kill -9 while a run is being written: after the restart the period has no run and no
+// voucher, and the cards are as before; the run made again is whole.
+TEST_F(DepreciationRuns, ARunKilledWhileWrittenLeavesNothingBehind)
+{
+    const qint64 card = addCard({QStringLiteral("KL-1"), QStringLiteral("平均年限法"), "12000", "0", 60}, 1);
+    ASSERT_GT(card, 0);
+    auditAndPost(maker->queryRows(QStringLiteral("SELECT acountcode FROM AAAAAID WHERE BillID = %1").arg(card)).rows[0][0].toLongLong());
+    ASSERT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
+
+    const auto restart = [this](const char *crashAt) {
+        maker.reset();
+        auditor.reset();
+        server.stop();
+        if (crashAt)
+            qputenv("VORNSERVER_TEST_CRASH_AT", crashAt);
+        const bool started = server.start(server.port());
+        qunsetenv("VORNSERVER_TEST_CRASH_AT");
+        ASSERT_TRUE(started);
+        maker = as(QStringLiteral("00000"));
+        auditor = as(QStringLiteral("00002"));
+    };
+    restart("depreciation-written");
+    ASSERT_EQ(stage(*maker, 2, offered(), 5), 0);
+    EXPECT_THROW(writeRun(*maker, 2, 5), wire::WireError);
+    restart(nullptr);
+    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAIC")).rows[0][0].toInt(), 0);
+    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 2 AND Period = 2")).rows[0][0].toInt(), 0);
+    EXPECT_EQ(cardFigure(card, "Hisdep"), Decimal(0, 0));
+
+    ASSERT_EQ(stage(*maker, 2, offered(), 6), 0);
+    const int run = writeRun(*maker, 2, 6);
+    ASSERT_GT(run, 0);
+    EXPECT_EQ(cardFigure(card, "Hisdep"), Decimal(200, 0));
+    EXPECT_GT(voucherOf(run), 0);
+}
