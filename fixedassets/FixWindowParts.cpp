@@ -4,8 +4,10 @@
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
 #include "uDataModule1.h"
+#include "uMessageForm.h"
 
 #include <QBoxLayout>
+#include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -114,4 +116,17 @@ QVariant FixQueryValue(const QString &sql)
 QString FixQuoted(const QString &text)
 {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+bool FixEditEscape(QKeyEvent *event, QDialog *dialog, const std::function<void()> &save)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    if (ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("是否保存才编辑的基本信息？"), QStringLiteral("myokcancel"),
+                        QString(), QStringLiteral("question"))
+        == QStringLiteral("myok"))
+        save();
+    else
+        dialog->reject();
+    return true;
 }

@@ -3,6 +3,9 @@
 // numbered from 1 and the removal of a row with the renumbering below it; the first value a
 // SELECT gives.
 
+class QDialog;
+class QKeyEvent;
+
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -24,6 +27,9 @@ void LayOutFixList(QWidget *form, const QList<QToolButton *> &tools, const QList
 // form; true when the event was one of them.
 bool FixListKey(QEvent *event, QWidget *form, const std::function<void()> &enter, const std::function<void()> &insert,
                 const std::function<void()> &remove);
+// Esc on a card or record dialog: asks whether to save first, then saves or rejects; true
+// when the event was Esc.
+bool FixEditEscape(QKeyEvent *event, QDialog *dialog, const std::function<void()> &save);
 // The operation-log line of a list window's command, written before the command runs.
 void LogFixCommand(const QWidget *window, const QToolButton *command);
 // Removes the row of `filled` filled rows, renumbers those below and makes the row above

@@ -354,20 +354,10 @@ void TfrmFixAddEdit::bbVoucherClick()
 // Enter moves on; Esc asks whether to save first.
 void TfrmFixAddEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         focusNextChild();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        if (ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("是否保存才编辑的基本信息？"), QStringLiteral("myokcancel"),
-                            QString(), QStringLiteral("question"))
-            == QStringLiteral("myok"))
-            bbYesClick();
-        else
-            reject();
-        return;
-    }
-    TfrmFixCardNew::keyPressEvent(event);
+    else if (!FixEditEscape(event, this, [this] { bbYesClick(); }))
+        TfrmFixCardNew::keyPressEvent(event);
 }
 
 bool ShowFixAddEdit(qint64 CardID, bool ReadOnly, bool Opening, TFixCardResult &Result, QWidget *parent)

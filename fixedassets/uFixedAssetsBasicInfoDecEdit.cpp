@@ -246,20 +246,10 @@ void TfrmFixDecEdit::bbVoucherClick()
 
 void TfrmFixDecEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         focusNextChild();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        if (ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("是否保存才编辑的基本信息？"), QStringLiteral("myokcancel"),
-                            QString(), QStringLiteral("question"))
-            == QStringLiteral("myok"))
-            bbYesClick();
-        else
-            reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    else if (!FixEditEscape(event, this, [this] { bbYesClick(); }))
+        QDialog::keyPressEvent(event);
 }
 
 bool ShowFixDecEdit(qint64 DecreaseID, bool ReadOnly, TFixDecResult &Result, QWidget *parent)
