@@ -1,5 +1,6 @@
 // WireClient against a real server: a server that went away is noticed without a round trip.
 
+#include "LargeBatch.h"
 #include "ServerProcess.h"
 #include "WireClient.h"
 
@@ -78,25 +79,13 @@ TEST(WireClientBatch, AnswersComeInOrderWithEachErrorAtItsRequest)
     openProductSession(client);
 }
 
-// A batch larger than both ends' socket buffers: the client goes on sending while the server's
-// answers wait to be read, and gets every one of them, in order.
+// A batch larger than both ends' socket buffers is answered whole, in order.
 TEST(WireClientBatch, ABatchLargerThanTheSocketBuffersIsAnsweredWhole)
 {
     ServerProcess server;
     ASSERT_TRUE(server.start());
     WireClient client;
     ASSERT_TRUE(client.open(QStringLiteral("127.0.0.1"), server.port()));
-    constexpr int kRequests = 30000;
-    // Every other request names another product, which the server answers with -1.
-    const QString other = QStringLiteral("X").repeated(200);
-    QList<wire::Request> batch;
-    for (int i = 0; i < kRequests; ++i)
-        batch << wire::operationRequest(QStringLiteral("OpenProductSession"), {i % 2 ? other : QStringLiteral("CW"), 0});
-    const QList<wire::Reply> replies = client.callAll(batch);
-    ASSERT_EQ(replies.size(), kRequests);
-    int inOrder = 0;
-    for (int i = 0; i < kRequests; ++i)
-        inOrder += !replies[i].error && replies[i].answer.refs.value(1).toInt() == (i % 2 ? -1 : 0);
-    EXPECT_EQ(inOrder, kRequests);
+    ExpectLargeBatchAnsweredWhole(client);
     EXPECT_TRUE(client.isAlive());
 }

@@ -3,7 +3,7 @@
 // man in the middle with another certificate are refused before a request is sent; a
 // handshake that stops half-way or is garbage holds no place beyond the login deadline.
 
-#include "Operations.h"
+#include "LargeBatch.h"
 #include "ServerTestClient.h"
 #include "TlsRelay.h"
 
@@ -308,15 +308,5 @@ TEST_F(TlsWire, ABatchLargerThanTheSocketBuffersIsAnsweredWhole)
     start();
     ServerTestClient client;
     ASSERT_TRUE(openTls(client, fingerprint)) << client.errorString().toStdString();
-    constexpr int kRequests = 30000;
-    const QString other = QStringLiteral("X").repeated(200);
-    QList<wire::Request> batch;
-    for (int i = 0; i < kRequests; ++i)
-        batch << wire::operationRequest(QStringLiteral("OpenProductSession"), {i % 2 ? other : QStringLiteral("CW"), 0});
-    const QList<wire::Reply> replies = client.callAll(batch);
-    ASSERT_EQ(replies.size(), kRequests);
-    int inOrder = 0;
-    for (int i = 0; i < kRequests; ++i)
-        inOrder += !replies[i].error && replies[i].answer.refs.value(1).toInt() == (i % 2 ? -1 : 0);
-    EXPECT_EQ(inOrder, kRequests);
+    ExpectLargeBatchAnsweredWhole(client);
 }
