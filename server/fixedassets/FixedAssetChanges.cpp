@@ -368,8 +368,12 @@ void promiseImpairmentVoucher(Session &session, OperationArgs &args)
     const Decimal amount = Decimal::parse(args.valueText("Amount")).value_or(Decimal()).rescaled(Decimal::kMoneyScale);
     if (amount.isZero())
         return answer(kFailed, QStringLiteral("账面价值未发生变化不需要制作凭证"));
+    const qint64 department = db.query(QStringLiteral("SELECT IndexID FROM AAAAABS WHERE SelfID = ?"), {args.valueText("DepartmentID").trimmed()})
+                                  .rows.value(0)
+                                  .value(0)
+                                  .toLongLong();
     StagedVoucher voucher;
-    if (const auto refused = impairmentVoucher(db, args.valueText("Name"), 0, amount, date, voucher))
+    if (const auto refused = impairmentVoucher(db, args.valueText("Name"), department, amount, date, voucher))
         return answer(kFailed, refused->message);
     const qint64 origin = newOrigin(db);
     session.loginState<AssetVoucherDrafts>().promises.insert(origin, {u'V', date, 0});
