@@ -147,7 +147,7 @@ qint64 insertRow(const Database &db, qint64 asset, const ChangeRow &row, const A
                               "Netvalue, Monthdep, Monthrate, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                    .arg(kFigureColumns),
                QVariantList{asset, QString(row.kind), row.period, row.year, row.origin, row.comment, row.operatorId,
-                            row.operatorId.isEmpty() ? QString() : QDateTime::currentDateTime().toString(Qt::ISODate),
+                            row.operatorId.isEmpty() ? QString() : QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
                             exact(d.net), exact(d.monthly), d.rate}
                    + figureValues(f));
     return db.lastInsertId();
