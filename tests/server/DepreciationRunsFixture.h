@@ -47,8 +47,9 @@ protected:
 
     qint64 firstId(const QString &sql) { return maker->queryRows(sql).rows.value(0).value(0).toLongLong(); }
 
-    // AAAABKF, then AAAABKD with its origin code: the card's id.
-    qint64 addCard(const NewCard &card, int period)
+    // AAAABKF, then AAAABKD with its origin code: the card's id. A card that does not
+    // depreciate is ticked "不记提折旧".
+    qint64 addCard(const NewCard &card, int period, bool depreciates = true)
     {
         const QString date = dayIn(period, 10);
         const QList<wire::Param> voucher = maker->runProcedure(
@@ -73,6 +74,7 @@ protected:
         values[QStringLiteral("@DepartmentID")] = department;
         values[QStringLiteral("@Depatypeid")] = expense;
         values[QStringLiteral("@acountcode")] = origin;
+        values[QStringLiteral("@DoFixDep")] = depreciates ? 1 : 0;
         return saveFixedAssetCard(*maker, values);
     }
 
@@ -92,13 +94,13 @@ protected:
         EXPECT_EQ(maker->setState(QStringLiteral("P"), id), 0);
     }
 
-    // 5089 'Z': each asset's amount of the period as the server offers it.
+    // 5089 'Z': each depreciating asset's amount of the period as the server offers it.
     QHash<qint64, Decimal> offered()
     {
         QHash<qint64, Decimal> amounts;
         const wire::DataPacket rows = fixedAssetCards(*maker, QStringLiteral("Z"), 0).second;
         for (int r = 0; r < rows.rows.size(); ++r)
-            if (cell(rows, r, QStringLiteral("depTotal")).toString().startsWith(u'-'))
+            if (cell(rows, r, QStringLiteral("depTotal")).toString().startsWith(u'-') && cell(rows, r, QStringLiteral("DoFixDep")).toInt() != 0)
                 amounts[cell(rows, r, QStringLiteral("BillID")).toLongLong()] = *Decimal::parse(cell(rows, r, QStringLiteral("CurrentDep")).toString());
         return amounts;
     }

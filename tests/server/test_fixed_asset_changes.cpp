@@ -80,7 +80,7 @@ protected:
                       {QStringLiteral("@Deptype"), stored("Deptype")},
                       {QStringLiteral("@Pmonth"), stored("Pmonth")},
                       {QStringLiteral("@Depatypeid"), stored("DepatypeID")},
-                      {QStringLiteral("@DoFixDep"), true},
+                      {QStringLiteral("@DoFixDep"), stored("DoFixDep").toInt() != 0},
                       {QStringLiteral("@LessFix"), stored("LessFix").toString()},
                       {QStringLiteral("@Comment"), QStringLiteral("固定资产变更")},
                       {QStringLiteral("@period"), period},
@@ -276,10 +276,15 @@ TEST_F(AssetChanges, TheHistoryKeepsEachChangeInOrderWithItsMakerAndAChangeGoesB
     const qint64 asset = addCard({QStringLiteral("HI-1"), QStringLiteral("平均年限法"), "12000", "0", 60}, 1);
     ASSERT_GT(asset, 0);
     auditAndPost(maker->queryRows(QStringLiteral("SELECT acountcode FROM AAAAAID WHERE BillID = %1").arg(asset)).rows[0][0].toLongLong());
+    const qint64 idle = addCard({QStringLiteral("HI-2"), QStringLiteral("平均年限法"), "3000", "0", 60}, 1, false);
+    ASSERT_GT(idle, 0);
+    auditAndPost(maker->queryRows(QStringLiteral("SELECT acountcode FROM AAAAAID WHERE BillID = %1").arg(idle)).rows[0][0].toLongLong());
     ASSERT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
 
     const QVariantMap dearer{{QStringLiteral("@OriTotal"), QStringLiteral("13000")}};
     EXPECT_EQ(change(asset, dearer, 2), -1) << "not before the period's run";
+    EXPECT_GT(change(idle, {{QStringLiteral("@Pmonth"), 72}}, 2), 0)
+        << "an asset that does not depreciate changes at any time";
     runAndPost(2, {});
     const int first = change(asset, dearer, 2);
     ASSERT_GT(first, 0);

@@ -273,3 +273,31 @@ TEST_F(AssetChangeWindows, TheWorkloadReportShowsEachPeriodAccumulatedAtItsEnd)
     EXPECT_EQ(grid.Cells(6, 2), QStringLiteral("150"));
     EXPECT_EQ(*Decimal::parse(grid.Cells(5, 3)), Decimal(80, 0));
 }
+
+namespace {
+
+class AssetChangesBeforeOpening : public LoggedInTest {
+public:
+    AssetChangesBeforeOpening() : LoggedInTest(LoginOn(LoginSet::Demo)) {}
+};
+
+} // namespace
+
+TEST_F(AssetChangesBeforeOpening, NoChangeNorImpairmentIsMadeBeforeTheBooksAreOpened)
+{
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'INIOVER'")).trimmed(), QStringLiteral("0"));
+    const struct {
+        const char *command;
+        const char *refusal;
+    } cases[] = {{"固定资产变更", "期初不能做固定资产变更。"}, {"固定资产减值准备", "期初不能做固定资产减值。"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        mainWindow().RunCommand(QString::fromUtf8(c.command));
+        auto *list = activeWindow<TfrmFixChangeListBase>();
+        ASSERT_NE(list, nullptr);
+        TMessageFormScript script;
+        list->tbEdit->click();
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QString::fromUtf8(c.refusal));
+    }
+}
