@@ -331,3 +331,41 @@ TEST_F(AssetChanges, TheHistoryKeepsEachChangeInOrderWithItsMakerAndAChangeGoesB
     // With its changes gone the period's run goes back too.
     EXPECT_EQ(reverse(*maker, 2), -2) << "the run's voucher is posted";
 }
+
+TEST_F(AssetChanges, TheWorkloadReportCountsEachPeriodAndItsClass)
+{
+    const qint64 asset = addCard({QStringLiteral("WL-9"), QStringLiteral("工作量法"), "10000", "0", 1000}, 1);
+    ASSERT_GT(asset, 0);
+    auditAndPost(maker->queryRows(QStringLiteral("SELECT acountcode FROM AAAAAID WHERE BillID = %1").arg(asset)).rows[0][0].toLongLong());
+    ASSERT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
+    const int workloads[] = {30, 70, 55};
+    for (int period = 2; period <= 4; ++period) {
+        ASSERT_EQ(saveWorkload(asset, workloads[period - 2], period), 0);
+        if (period == 4)
+            break;   // the last period's workload waits for its run
+        runAndPost(period, {{asset, workloads[period - 2]}});
+        ASSERT_GT(carryForward(*maker, true).code, 0);
+        ASSERT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
+    }
+    // Every row carries what is accumulated at the end of the last period, run or not.
+    const wire::DataPacket rows = maker->queryRows(WorkloadReportSql(2, 4, 0));
+    QList<int> periods;
+    for (int r = 0; r < rows.rows.size(); ++r) {
+        if (cell(rows, r, QStringLiteral("BillID")).toLongLong() != asset)
+            continue;
+        const int period = cell(rows, r, QStringLiteral("Period")).toInt();
+        periods << period;
+        EXPECT_EQ(cell(rows, r, QStringLiteral("Qty1")).toInt(), 1000);
+        EXPECT_EQ(cell(rows, r, QStringLiteral("Qty2")).toInt(), workloads[period - 2]);
+        EXPECT_EQ(cell(rows, r, QStringLiteral("Qty3")).toInt(), 30 + 70 + 55);
+    }
+    EXPECT_EQ(periods, (QList<int>{2, 3, 4}));
+    // Up to period 3 the run of period 3 counts, period 4 not yet.
+    const wire::DataPacket upTo3 = maker->queryRows(WorkloadReportSql(3, 3, 0));
+    ASSERT_EQ(upTo3.rows.size(), 1);
+    EXPECT_EQ(cell(upTo3, 0, QStringLiteral("Qty3")).toInt(), 30 + 70);
+    // Of another class: none.
+    const qint64 otherClass = addFixedAssetListRow(*maker, QStringLiteral("C"), QStringLiteral("别的类别"));
+    ASSERT_GT(otherClass, 0);
+    EXPECT_TRUE(maker->queryRows(WorkloadReportSql(2, 4, otherClass)).rows.isEmpty());
+}

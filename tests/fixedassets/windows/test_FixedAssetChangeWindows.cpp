@@ -125,6 +125,8 @@ TEST_F(AssetChangeWindows, ACostChangeMakesItsVoucherIsListedWithItsOperatorAndG
     EXPECT_EQ(cell(0, 4), QString()) << "no period before the first change";
     EXPECT_EQ(cell(0, 8), QStringLiteral("4800.00"));
     EXPECT_EQ(cell(1, 1), QStringLiteral("变更"));
+    EXPECT_EQ(history->MainGrid->item(1, 5)->background().color(), QColor(255, 255, 225)) << "a change is highlighted";
+    EXPECT_NE(history->MainGrid->item(0, 5)->background().color(), QColor(255, 255, 225));
     EXPECT_EQ(cell(1, 4), QStringLiteral("3"));
     EXPECT_EQ(cell(1, 8), QStringLiteral("5000.00"));
     EXPECT_EQ(cell(1, 14), QStringLiteral("是"));
@@ -154,6 +156,17 @@ TEST_F(AssetChangeWindows, AnImpairmentWaitsForItsSubjectsAndIsMadeOncePerPeriod
     // stand in for them.
     ExecAsServer(QStringLiteral("UPDATE AAAAAGF SET AccountID = '0000200001' WHERE ModelID = 1 AND ProjectID = '00003';"
                                 "UPDATE AAAAAGF SET AccountID = '000040000700001' WHERE ModelID = 1 AND ProjectID = '00004';"));
+    // Esc asks whether to save; cancelled, the card closes with nothing written.
+    WhenModalShows<TfrmFixDevalueCard>([](TfrmFixDevalueCard &card) {
+        Type(card.REditLess, QStringLiteral("100"));
+        TMessageFormScript ask({QStringLiteral("mycancel")});
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_EQ(texts(ask), QStringList{QStringLiteral("是否保存才编辑的基本信息？")});
+        EXPECT_FALSE(card.isVisible());
+    });
+    list->tbEdit->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AAAAAIE")), QStringLiteral("0"));
+
     bool shown = false;
     WhenModalShows<TfrmFixDevalueCard>([&shown](TfrmFixDevalueCard &card) {
         shown = true;
