@@ -3,3 +3,5 @@
 -- period's change back can give the card its earlier figures.
 ALTER TABLE AAAAAIE ADD COLUMN Operator TEXT NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS;
 ALTER TABLE AAAAAIE ADD COLUMN MadeAt TEXT NOT NULL DEFAULT '' COLLATE CHINESE_PRC_CI_AS;
+-- One change and one impairment per asset and period, whichever session writes them.
+CREATE UNIQUE INDEX AAAAAIE_OnePerPeriod ON AAAAAIE (fixcode, ChangeType, period, year);
