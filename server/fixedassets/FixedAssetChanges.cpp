@@ -244,7 +244,8 @@ int writeChange(ProcedureCall &call)
             return kFailed;
     }
     if (!exists(db, QStringLiteral("SELECT 1 FROM AAAAAIE WHERE fixcode = ?"), {asset}))
-        insertRow(db, asset, ChangeRow{kBefore, 0, 0, 0, QString(), QString()}, card->figures, derived(card->figures, card->depreciated, card->amonth));
+        insertRow(db, asset, ChangeRow{kBefore, 0, 0, 0, QString(), QString()}, card->figures,
+                  derived(card->figures, card->depreciated, card->amonth));
     const qint64 id = insertRow(db, asset,
                                 {*kind, period, yearOfPeriod(db, period), origin,
                                  call.text(QStringLiteral("@Comment")).trimmed().left(200), session.operatorId()},
@@ -289,8 +290,9 @@ int listChanges(ProcedureCall &call)
     return 0;
 }
 
-// The figures the card has when the rows that stay are all it went through.
-AssetFigures figuresAfterRows(const Database &db, qint64 asset)
+// The figures the card has when the rows that stay are all it went through; the card's
+// own when it has no row from before its first change.
+AssetFigures figuresAfterRows(const Database &db, qint64 asset, const AssetFigures &current)
 {
     const auto last = [&](const QString &kinds) {
         return db.query(QStringLiteral("SELECT %1 FROM AAAAAIE WHERE fixcode = ? AND ChangeType IN (%2) ORDER BY BillID DESC LIMIT 1")
@@ -298,7 +300,10 @@ AssetFigures figuresAfterRows(const Database &db, qint64 asset)
                         {asset})
             .rows;
     };
-    AssetFigures f = figuresOf(last(QStringLiteral("'O'")).value(0));
+    const auto before = last(QStringLiteral("'O'"));
+    if (before.isEmpty())
+        return current;
+    AssetFigures f = figuresOf(before[0]);
     if (const auto change = last(QStringLiteral("'C'")); !change.isEmpty()) {
         const AssetFigures c = figuresOf(change[0]);
         f = AssetFigures{c.department, c.state, c.pmonth, c.doDepreciate, c.cost, c.rate, c.residual,
@@ -340,7 +345,7 @@ int deleteChange(ProcedureCall &call)
         withdrawAssetVoucher(session, origin);
     ServerWrite moduleRows(db);
     db.execute(QStringLiteral("DELETE FROM AAAAAIE WHERE BillID = ?"), {rows.rows[0][0]});
-    applyFigures(db, asset, figuresAfterRows(db, asset), card->depreciated, card->amonth);
+    applyFigures(db, asset, figuresAfterRows(db, asset, card->figures), card->depreciated, card->amonth);
     if (!exists(db, QStringLiteral("SELECT 1 FROM AAAAAIE WHERE fixcode = ? AND ChangeType <> 'O'"), {asset}))
         db.execute(QStringLiteral("DELETE FROM AAAAAIE WHERE fixcode = ?"), {asset});
     return 0;
