@@ -213,13 +213,14 @@ int writeChange(ProcedureCall &call)
     const SetParameters parameters(db);
     const int period = parameters.currentPeriod();
     const qint64 asset = call.integer(QStringLiteral("@FixCode"));
+    const int year = yearOfPeriod(db, period);
     if (!parameters.booksOpened() || parameters.lastPeriodClosed() || call.integer(QStringLiteral("@period")) != period
-        || call.integer(QStringLiteral("@Year")) != yearOfPeriod(db, period))
+        || call.integer(QStringLiteral("@Year")) != year)
         return kFailed;
     const std::optional<StoredCard> card = storedCard(db, asset);
     if (!card || assetBlocked(db, asset, period)
-        || exists(db, QStringLiteral("SELECT 1 FROM AAAAAIE WHERE fixcode = ? AND ChangeType = ? AND period = ?"),
-                  {asset, QString(*kind), period}))
+        || exists(db, QStringLiteral("SELECT 1 FROM AAAAAIE WHERE fixcode = ? AND ChangeType = ? AND period = ? AND year = ?"),
+                  {asset, QString(*kind), period, year}))
         return kFailed;
     const AssetFigures next = requested(call, *kind, card->figures);
     if (!sound(db, *kind, next, *card))
@@ -247,7 +248,7 @@ int writeChange(ProcedureCall &call)
         insertRow(db, asset, ChangeRow{kBefore, 0, 0, 0, QString(), QString()}, card->figures,
                   derived(card->figures, card->depreciated, card->amonth));
     const qint64 id = insertRow(db, asset,
-                                {*kind, period, yearOfPeriod(db, period), origin,
+                                {*kind, period, year, origin,
                                  call.text(QStringLiteral("@Comment")).trimmed().left(200), session.operatorId()},
                                 next, derived(next, card->depreciated, card->amonth));
     applyFigures(db, asset, next, card->depreciated, card->amonth);
