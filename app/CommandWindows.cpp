@@ -26,6 +26,9 @@
 #include "uFixedAssetsWorkCapacityInfo.h"
 #include "uFixedAssetsBasicOldDetail.h"
 #include "uFixedAssetsOperationCheckSetup.h"
+#include "uFixedAssetsDevaluePrepareQuery.h"
+#include "uFixedAssetsInfoChangeQuery.h"
+#include "uFixedAssetsListingReport.h"
 #include "uSubjectGather.h"
 #include "uDLASonCol.h"
 #include "DetailLedgerHook.h"
@@ -247,6 +250,10 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("反计提折旧"), [](QWidget *p) { ShowFixDepreciation(u'F', p); });
     RegisterCommandWindow(QStringLiteral("固定资产清单"), [](QWidget *p) { ShowFixList(446, p); });
     RegisterCommandWindow(QStringLiteral("业务核算科目"), [](QWidget *p) { ShowFixSet(p); });
+    RegisterCommandWindow(QStringLiteral("固定资产变更"), [](QWidget *p) { ShowFixChange(485, p); });
+    RegisterCommandWindow(QStringLiteral("固定资产减值准备"), [](QWidget *p) { ShowFixDevalue(487, p); });
+    RegisterCommandWindow(QStringLiteral("固定资产折旧表"), [](QWidget *p) { ShowFixReport(447, u'D', p); });
+    RegisterCommandWindow(QStringLiteral("累计工作量查询"), [](QWidget *p) { ShowFixReport(448, u'L', p); });
 
     // Period end; a voucher a period-end run made opens read-only in the voucher window.
     VoucherViewer() = [](qint64 billId) { ShowVoucherForm(1000, int(billId), u'D', u'I'); };

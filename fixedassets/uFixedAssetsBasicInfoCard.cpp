@@ -303,12 +303,22 @@ void TfrmFixCardNew::FillEquipment(TClientDataSet &rows)
 void TfrmFixCardNew::SetReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
-    const QList<QWidget *> fields{mkUserCode, mkfullName, mkTypeName, mkStand, mkAddMinus, mkHisdep, mkNetValue, mkStockPlace,
-                                  dtpDate, mkAMonth, mkJobUnit, mkMonthrate, mkMonthdep, mkDepartName, mkState, mkOriTotal,
-                                  CbxIsDec, mkPvalrate, mkPvalue, cbxDeptype, mkPMonth, mkDepatype, REditLess};
+    LockAllBut(readOnly ? QList<QWidget *>{} : CardFields());
+    sgdFixing->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+}
+
+QList<QWidget *> TfrmFixCardNew::CardFields() const
+{
+    return {mkUserCode, mkfullName, mkTypeName, mkStand, mkAddMinus, mkHisdep, mkNetValue, mkStockPlace,
+            dtpDate, mkAMonth, mkJobUnit, mkMonthrate, mkMonthdep, mkDepartName, mkState, mkOriTotal,
+            CbxIsDec, mkPvalrate, mkPvalue, cbxDeptype, mkPMonth, mkDepatype, REditLess};
+}
+
+void TfrmFixCardNew::LockAllBut(const QList<QWidget *> &editable)
+{
     const QList<QWidget *> computed{mkNetValue, mkMonthrate, mkMonthdep};
-    for (QWidget *w : fields) {
-        const bool locked = readOnly || computed.contains(w);
+    for (QWidget *w : CardFields()) {
+        const bool locked = !editable.contains(w) || computed.contains(w);
         if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->actions().isEmpty())
             edit->setReadOnly(locked);
         else
@@ -317,7 +327,6 @@ void TfrmFixCardNew::SetReadOnly(bool readOnly)
         look.setColor(QPalette::Base, locked ? k3DLight : palette().color(QPalette::Base));
         w->setPalette(look);
     }
-    sgdFixing->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
 }
 
 void TfrmFixCardNew::cbxDeptypeChange()

@@ -69,6 +69,9 @@ protected:
     // Disables every field (read-only) or enables those the operator types; net value,
     // monthly rate and amount are always computed.
     void SetReadOnly(bool readOnly);
+    // Locks every field but those given (the computed ones always).
+    void LockAllBut(const QList<QWidget *> &editable);
+    QList<QWidget *> CardFields() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The field's amount: blank counts 0; nullopt for a text that is no number.

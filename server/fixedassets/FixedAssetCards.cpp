@@ -106,31 +106,21 @@ bool isSound(const Database &db, const Card &c)
         return false;
     if (c.cost < zero || c.depreciated < zero || c.residual < zero || c.rate < zero || c.rate > hundred)
         return false;
-    if (c.pmonth < 0 || c.amonth < 0)
-        return false;
-    if (kLifeInYears.contains(c.method) && (c.pmonth < 24 || c.pmonth % 12 != 0))
+    if (c.amonth < 0)
         return false;
     if (c.classId != 0 && !listRowIs(db, c.classId, 1))
         return false;
     if (c.way != 0 && !listRowIs(db, c.way, 2, 0))
         return false;
-    if (c.state != 0 && !listRowIs(db, c.state, 3))
-        return false;
-    if (c.department != 0 && !exists(db, QStringLiteral("SELECT 1 FROM AAAAABS WHERE IndexID = ? AND Deleted = 0"), {c.department}))
-        return false;
-    return c.subject.isEmpty()
-        || exists(db, QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0 AND NodeSum = 0"), {c.subject});
+    return changeableValuesSound(db, {c.department, c.state, c.method, c.pmonth, c.subject});
 }
 
 void deriveFigures(Card &c)
 {
     c.net = (c.cost - c.depreciated - c.impairment).rescaled(Decimal::kMoneyScale);
-    // The workload method depreciates by each period's workload: the card shows no monthly figure.
-    const MonthlyDepreciation monthly = c.method == QStringLiteral("工作量法")
-        ? MonthlyDepreciation{}
-        : CalcMonthlyDepreciation({c.method, c.cost, c.net, c.residual, c.pmonth, c.amonth, {}}, kAmountScale, kRateScale);
-    c.monthly = (monthly.applies ? monthly.amount : Decimal()).rescaled(Decimal::kMoneyScale);
-    c.monthlyRate = monthly.applies ? monthly.rate.toDouble() : 0;
+    const MonthlyDepreciation monthly = cardMonthlyDepreciation(c.method, c.cost, c.net, c.residual, c.pmonth, c.amonth);
+    c.monthly = monthly.amount;
+    c.monthlyRate = monthly.rate.toDouble();
 }
 
 QVariant exact(const Decimal &d)
@@ -193,17 +183,6 @@ int writeCard(const Database &db, Card &c, int period, bool opening, qint64 orig
     return int(c.id);
 }
 
-// The voucher promised to this login under the origin code for a record of that kind, taken
-// out of the login; nothing when there is none.
-std::optional<AssetVoucherPromise> takePromise(Session &session, qint64 origin, QChar kind)
-{
-    AssetVoucherDrafts &drafts = session.loginState<AssetVoucherDrafts>();
-    const auto found = drafts.promises.constFind(origin);
-    if (origin <= 0 || found == drafts.promises.cend() || found->kind != kind)
-        return std::nullopt;
-    return drafts.promises.take(origin);
-}
-
 // The date lies in the current period of opened books.
 bool inCurrentPeriod(const Database &db, const QString &date)
 {
@@ -255,7 +234,7 @@ int saveAddition(ProcedureCall &call)
             return writeCard(db, c, SetParameters(db).currentPeriod(), false, origin);
         }
     }
-    const std::optional<AssetVoucherPromise> promise = takePromise(session, origin, u'A');
+    const std::optional<AssetVoucherPromise> promise = takeAssetVoucherPromise(session, origin, u'A');
     if (!promise || promise->replaces != storedOrigin)
         return kCardFailed;
     StagedVoucher voucher;
@@ -293,7 +272,7 @@ int saveDecrease(ProcedureCall &call)
     }
     if (assetBlocked(db, asset, period))
         return kCardFailed;
-    const std::optional<AssetVoucherPromise> promise = takePromise(session, origin, u'D');
+    const std::optional<AssetVoucherPromise> promise = takeAssetVoucherPromise(session, origin, u'D');
     if (!promise)
         return kCardFailed;
     StagedVoucher voucher;
@@ -330,7 +309,10 @@ int saveCard(ProcedureCall &call)
 int promiseAdditionVoucher(ProcedureCall &call, qint64 replaces)
 {
     Session &session = call.session();
-    session.requireRight(fixedassetrights::kAdditions);
+    // The change card asks for the voucher of a changed cost with its summary: the change's
+    // write (AAAABKE) makes it real.
+    const bool change = replaces == 0 && call.text(QStringLiteral("@szTmp")).trimmed().endsWith(QStringLiteral("->变更"));
+    session.requireRight(change ? fixedassetrights::kChanges : fixedassetrights::kAdditions);
     const Database &db = call.db();
     const QString date = call.text(QStringLiteral("@Date")).trimmed().left(10);
     if (!inCurrentPeriod(db, date))
@@ -351,7 +333,7 @@ int promiseAdditionVoucher(ProcedureCall &call, qint64 replaces)
     AssetVoucherDrafts &drafts = session.loginState<AssetVoucherDrafts>();
     if (drafts.promises.size() >= kMostPromises)
         drafts.promises.clear();   // abandoned ones
-    drafts.promises.insert(origin, {u'A', date, replaces});
+    drafts.promises.insert(origin, {change ? u'C' : u'A', date, replaces});
     return int(origin);
 }
 
@@ -629,6 +611,29 @@ QList<ProcedureParam> cardParams()
 }
 
 } // namespace
+
+bool changeableValuesSound(const Database &db, const ChangeableValues &v)
+{
+    if (v.pmonth < 0 || (kLifeInYears.contains(v.method) && (v.pmonth < 24 || v.pmonth % 12 != 0)))
+        return false;
+    if (v.state != 0 && !listRowIs(db, v.state, 3))
+        return false;
+    if (v.department != 0 && !exists(db, QStringLiteral("SELECT 1 FROM AAAAABS WHERE IndexID = ? AND Deleted = 0"), {v.department}))
+        return false;
+    return v.subject.isEmpty()
+        || exists(db, QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0 AND NodeSum = 0"), {v.subject});
+}
+
+MonthlyDepreciation cardMonthlyDepreciation(const QString &method, const Decimal &cost, const Decimal &net, const Decimal &residual,
+                                            qint64 pmonth, qint64 amonth)
+{
+    // The workload method depreciates by each period's workload: the card shows no monthly figure.
+    const MonthlyDepreciation monthly = method == QStringLiteral("工作量法")
+        ? MonthlyDepreciation{}
+        : CalcMonthlyDepreciation({method, cost, net, residual, pmonth, amonth, {}}, kAmountScale, kRateScale);
+    return {monthly.applies, (monthly.applies ? monthly.amount : Decimal()).rescaled(Decimal::kMoneyScale),
+            monthly.applies ? monthly.rate : Decimal()};
+}
 
 void registerFixedAssetCards(Catalogue &catalogue)
 {

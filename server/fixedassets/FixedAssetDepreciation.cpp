@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "Database.h"
 #include "Depreciation.h"
+#include "FixedAssetChanges.h"
 #include "FixedAssetVouchers.h"
 #include "FixedAssetsSubsystem.h"
 #include "ResultCodes.h"
@@ -169,7 +170,9 @@ void makeVoucher(Session &session, OperationArgs &args)
         return writeRun(session, args);
     if (kind == QLatin1String("D"))
         return promiseDecrease(session, args);
-    answer(args, kOtherFailure, QStringLiteral("固定资产减值准备的凭证还不能生成"));
+    if (kind == QLatin1String("V"))
+        return promiseImpairmentVoucher(session, args);
+    answer(args, kOtherFailure, QStringLiteral("没有这种固定资产凭证"));
 }
 
 // 5080 (period; var result): the period's depreciation goes back whole: its rows, the

@@ -121,12 +121,25 @@ std::optional<VoucherRefusal> additionVoucher(const Database &db, const Addition
     if (costSubject.isEmpty() || (!card.depreciated.isZero() && depreciationSubject.isEmpty()))
         return failed(QStringLiteral("没有设置固定资产或累计折旧的业务核算科目"));
     const QString department = departmentOf(db, card.department);
-    const QString comment = QStringLiteral("固定资产增加：") + card.name;
+    const QString comment = card.what + card.name;
     begin(db, voucher, card.date, comment);
     voucher.lines = {line(db, costSubject, department, comment, card.cost, kNone),
                      line(db, way, department, comment, kNone, card.cost - card.depreciated)};
     if (!card.depreciated.isZero())
         voucher.lines << line(db, depreciationSubject, department, comment, kNone, card.depreciated);
+    return checked(db, voucher);
+}
+
+std::optional<VoucherRefusal> impairmentVoucher(const Database &db, const QString &name, qint64 department, const Decimal &amount,
+                                                const QString &date, StagedVoucher &voucher)
+{
+    const QString loss = itemSubject(db, QStringLiteral("00004")), reserve = itemSubject(db, QStringLiteral("00003"));
+    if (loss.isEmpty() || reserve.isEmpty())
+        return failed(QStringLiteral("减值前必须先设置减值科目。"));
+    const QString unit = departmentOf(db, department);
+    const QString comment = QStringLiteral("固定资产减值准备：") + name;
+    begin(db, voucher, date, comment);
+    voucher.lines = {line(db, loss, unit, comment, amount, kNone), line(db, reserve, unit, comment, kNone, amount)};
     return checked(db, voucher);
 }
 
@@ -192,6 +205,15 @@ std::optional<VoucherRefusal> depreciationVoucher(const Database &db, const QLis
     }
     voucher.lines << line(db, depreciationSubject, QString(), comment, kNone, total);
     return checked(db, voucher);
+}
+
+std::optional<AssetVoucherPromise> takeAssetVoucherPromise(Session &session, qint64 origin, QChar kind)
+{
+    AssetVoucherDrafts &drafts = session.loginState<AssetVoucherDrafts>();
+    const auto found = drafts.promises.constFind(origin);
+    if (origin <= 0 || found == drafts.promises.cend() || found->kind != kind)
+        return std::nullopt;
+    return drafts.promises.take(origin);
 }
 
 qint64 newOrigin(const Database &db)

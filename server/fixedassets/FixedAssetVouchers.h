@@ -27,7 +27,7 @@ inline constexpr int kWayWithoutSubject = -200;   // 固定资产增减方式没
 
 // A voucher asked for and not yet written: what it is for.
 struct AssetVoucherPromise {
-    QChar kind;          // 'A' addition, 'D' decrease
+    QChar kind;          // 'A' addition, 'D' decrease, 'C' change of cost, 'V' impairment
     QString date;
     qint64 replaces = 0; // the origin code of the voucher it replaces (AAAABKT)
 };
@@ -53,12 +53,18 @@ struct AdditionFigures {
     qint64 department = 0;   // AAAAABS.IndexID
     qint64 way = 0;          // AAAAAIA.IndexID of the way of addition
     Decimal cost, depreciated;
+    QString what = QStringLiteral("固定资产增加："); // the summary before the name
 };
 
 // The addition voucher of a card: cost to the fixed-asset subject, the accumulated
 // depreciation to its subject, the rest to the way's subject. A refusal comes as the code
 // of AAAABKF and the reason.
 std::optional<VoucherRefusal> additionVoucher(const Database &db, const AdditionFigures &card, StagedVoucher &voucher);
+
+// The voucher of an impairment's change: the loss (business item 00004) against the
+// impairment reserve (00003), red when the reserve goes down.
+std::optional<VoucherRefusal> impairmentVoucher(const Database &db, const QString &name, qint64 department, const Decimal &amount,
+                                                const QString &date, StagedVoucher &voucher);
 
 // The decrease voucher of a card leaving by a way of decrease: its depreciation and
 // impairment taken off, the net value to the way's subject (else 固定资产清理), its cost off.
@@ -69,6 +75,10 @@ std::optional<VoucherRefusal> decreaseVoucher(const Database &db, qint64 asset, 
 // department), the total to accumulated depreciation.
 std::optional<VoucherRefusal> depreciationVoucher(const Database &db, const QList<RunRow> &rows, const QString &date,
                                                   StagedVoucher &voucher);
+
+// The voucher promised to this login under the origin code for a record of that kind, taken
+// out of the login; nothing when there is none.
+std::optional<AssetVoucherPromise> takeAssetVoucherPromise(Session &session, qint64 origin, QChar kind);
 
 // A new origin code: the id the voucher will have.
 qint64 newOrigin(const Database &db);

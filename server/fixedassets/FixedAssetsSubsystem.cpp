@@ -2,6 +2,7 @@
 
 #include "BusinessSubjects.h"
 #include "FixedAssetCards.h"
+#include "FixedAssetChanges.h"
 #include "FixedAssetDepreciation.h"
 #include "FixedAssetLists.h"
 
@@ -13,6 +14,7 @@ void registerFixedAssets(Catalogue &catalogue)
     registerBusinessSubjects(catalogue);
     registerFixedAssetCards(catalogue);
     registerFixedAssetDepreciation(catalogue);
+    registerFixedAssetChanges(catalogue);
 }
 
 } // namespace server

@@ -4,6 +4,7 @@
 // check of the cards against the ledger, and every write refused without its window's right.
 
 #include "CashierRegistersStepBack.h"
+#include "FixedAssetChangesStepBack.h"
 #include "FixedAssetCalls.h"
 #include "PieceWageStepBack.h"
 #include "SetFileWrite.h"
@@ -400,6 +401,19 @@ TEST_F(FixedAssets, EveryWriteNeedsItsWindowsRight)
              client->runProcedure(QStringLiteral("AAAABHR"), {{QStringLiteral("@SubjectID"), 1}, {QStringLiteral("@AccountID"), kBank}});
          }},
         {"the asset list", 446, [&] { client->callProcedure(QStringLiteral("AAAABKM"), {{QStringLiteral("@szDepID"), QStringLiteral("0")}}, true); }},
+        {"a change", 485, [&] { client->runProcedure(QStringLiteral("AAAABKE"), {{QStringLiteral("@FixCode"), 1}, {QStringLiteral("@ChangeType"), QStringLiteral("C")}}); }},
+        {"an impairment", 487, [&] { client->runProcedure(QStringLiteral("AAAABKE"), {{QStringLiteral("@FixCode"), 1}, {QStringLiteral("@ChangeType"), QStringLiteral("D")}}); }},
+        {"a change taken back", 485, [&] { client->runProcedure(QStringLiteral("AAAABJZ"), {{QStringLiteral("@fixcode"), 1}, {QStringLiteral("@szChangeType"), QStringLiteral("C")}}); }},
+        {"an impairment's history", 487, [&] {
+             client->callProcedure(QStringLiteral("AAAABKO"), {{QStringLiteral("@szFixID"), 1}, {QStringLiteral("@szChangeType"), QStringLiteral("D")}}, true);
+         }},
+        {"a change's voucher", 485, [&] {
+             client->runProcedure(QStringLiteral("AAAABKF"), {{QStringLiteral("@szTmp"), QStringLiteral("仓库->变更")}, {QStringLiteral("@SumTo"), QStringLiteral("1")}});
+         }},
+        {"an impairment's voucher", 487, [&] {
+             QVariantList args{QStringLiteral("V"), QStringLiteral("2000-01-01"), 1, QString(), QString(), QStringLiteral("1"), QString(), 0, 0, 0, QString(), QString(), -999};
+             client->invoke(QStringLiteral("MakeFixedAssetVoucher"), args, {11, 12});
+         }},
     };
     for (const auto &w : writes) {
         SCOPED_TRACE(w.what);
@@ -429,7 +443,7 @@ TEST(FixedAssetsOfOlderSets, ASetMadeBeforeTheFixedAssetsGetsThemWhenOpened)
     {
         // Back before the fixed assets, and before the payroll steps that followed them.
         ExecOnSet(server, QStringLiteral("Old"),
-                  kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoFixedAssetStep + QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
+                  kUndoFixedAssetChangesStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoFixedAssetStep + QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
         server::Database old = openServerDatabase(server, QStringLiteral("Old"));
         version = old.userVersion();
         old.setUserVersion(57);

@@ -1,0 +1,59 @@
+#include "uFixedAssetsDevaluePrepareQuery.h"
+
+#include "FixWindowParts.h"
+#include "Rights.h"
+#include "uFixedAssetsBasicInfoDecEdit.h"
+#include "uFixedAssetsDevaluePrepareCard.h"
+#include "uFixedAssetsDevaluePrepareRecord.h"
+#include "uMessageForm.h"
+
+#include <QToolButton>
+
+TfrmFixDevalue::TfrmFixDevalue(int FunctionId, QWidget *parent)
+    : TfrmFixChangeListBase(FunctionId, QStringLiteral("固定资产减值准备查询"), QStringLiteral("固定资产减值准备"),
+                            {QStringLiteral("行号"), QStringLiteral("编号"), QStringLiteral("固定资产名称"), QStringLiteral("规格型号"),
+                             QStringLiteral("部门名称"), QStringLiteral("减值准备")},
+                            {{"CodeName"}, {"LongName"}, {"stand"}, {"dname"}, {"LessFix", true}}, QStringLiteral("减值"),
+                            QStringLiteral("减值历史"), parent)
+{
+}
+
+void TfrmFixDevalue::tbEditClick()
+{
+    LogFixCommand(this, tbEdit);
+    const auto notice = [](const QString &caption, const QString &text) {
+        ShowMessageForm(caption, text, QStringLiteral("myok"), QString(), QStringLiteral("info"));
+    };
+    if (IsLedgerNotOpened())
+        return notice(QStringLiteral("提示信息"), QStringLiteral("期初不能做固定资产减值。"));
+    const QString asset = CurrentAssetID();
+    if (asset.isEmpty())
+        return;
+    if (AssetBlockedThisPeriod(asset.toLongLong(), QStringLiteral("此固定资产没有计提折旧请计提后再做减值或变更!"),
+                               QStringLiteral("此固定资产为本期新增，不能做固定资产减值或变更!")))
+        return;
+    if (GetProjectAccountID(QStringLiteral("00004")).isEmpty())
+        return notice(QStringLiteral("提示"), QStringLiteral("减值前必须先设置减值科目。"));
+    if (HasPeriodChange(kFixImpairment, GetCurrentPeriod(), asset.toLongLong()))
+        return notice(QStringLiteral("提示"), QStringLiteral("本期固定资产已经减值不能再减值。"));
+    ShowFixDevalueCard(asset, this);
+    LoadList();
+}
+
+void TfrmFixDevalue::tbAllClick()
+{
+    ShowFixDevalueRecord(CurrentAssetID(), this);
+    LoadList();
+}
+
+void ShowFixDevalue(int FunctionId, QWidget *parent)
+{
+    ShowFixListWindow(new TfrmFixDevalue(FunctionId), parent);
+}
+
+QString GetProjectAccountID(const QString &ProjectID)
+{
+    return FixQueryValue(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ModelID = 1 AND ProjectID = %1").arg(FixQuoted(ProjectID)))
+        .toString()
+        .trimmed();
+}
