@@ -310,6 +310,19 @@ QString rebuildFixedAssets(const Database &db, bool clear)
     return QStringLiteral("保留");
 }
 
+void carryFixedAssetsIntoNewYear(const Database &db)
+{
+    ServerWrite moduleRows(db);
+    const QString disposed = QStringLiteral("SELECT BillID FROM AAAAAID WHERE deleted = 1 AND IsBaseInfo = 0");
+    db.execute(QStringLiteral("DELETE FROM AAAAAIE WHERE fixcode IN (%1)").arg(disposed));
+    db.execute(QStringLiteral("DELETE FROM AAAAAIB"));
+    db.execute(QStringLiteral("DELETE FROM AAAAAIC"));
+    db.execute(QStringLiteral("DELETE FROM AAAAAIF"));
+    db.execute(QStringLiteral("DELETE FROM AAAAAID WHERE deleted = 1 AND IsBaseInfo = 0"));
+    db.execute(QStringLiteral("UPDATE AAAAAID SET isStart = 1, Period = 0, acountcode = 0 WHERE IsBaseInfo = 0"));
+    db.execute(QStringLiteral("UPDATE AAAAAIE SET acountcode = 0 WHERE acountcode <> 0"));
+}
+
 void listDecreases(Session &session, OperationArgs &args)
 {
     session.requireRight(fixedassetrights::kDecreases);

@@ -23,6 +23,11 @@ bool fixedAssetsDoneWithPeriod(const Database &db, int period);
 // `clear`, else they stay without the vouchers they named. Answers what was done.
 QString rebuildFixedAssets(const Database &db, bool clear);
 
+// The year is closed and its vouchers leave the live set (the archive keeps the year whole):
+// the assets still held open the new year as its opening cards, and the year's depreciation,
+// workload and disposed assets leave with it, so that its periods free the new year's.
+void carryFixedAssetsIntoNewYear(const Database &db);
+
 // 5089 with 'D' and 'Z'.
 void listDecreases(Session &session, OperationArgs &args);
 void listForDepreciation(Session &session, OperationArgs &args);

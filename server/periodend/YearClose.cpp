@@ -8,6 +8,7 @@
 #include "BackupFiles.h"
 #include "DataFolder.h"
 #include "Database.h"
+#include "FixedAssetDepreciation.h"
 #include "OperationRegistry.h"
 #include "PeriodBooks.h"
 #include "ServerLog.h"
@@ -233,6 +234,7 @@ void closeYear(Session &session, OperationArgs &args)
         db.execute(QStringLiteral("DELETE FROM AAAAAHR"));
         db.execute(QStringLiteral("DELETE FROM PeriodBalance"));
     }
+    carryFixedAssetsIntoNewYear(db);
     rollCalendar(db, year);
     logPeriodEnd(session, db, QStringLiteral("年终结存"), QStringLiteral("年结存"),
                  QStringLiteral("%1年度年结存，存档账套 %2_%1").arg(year).arg(session.accountSet().left(58)));

@@ -125,10 +125,11 @@ protected:
         return refused;
     }
 
-    // 5085 'Z': the run's origin code, or its refusal.
-    static int writeRun(VoucherTestClient &c, int period, int token)
+    // 5085 'Z' dated `day` (the 28th of the period in the fiscal year unless given): the run's
+    // origin code, or its refusal.
+    static int writeRun(VoucherTestClient &c, int period, int token, const QString &day = {})
     {
-        QVariantList args{QStringLiteral("Z"), dayIn(period, 28), token, QStringLiteral("00000"), QString(), 99999,
+        QVariantList args{QStringLiteral("Z"), day.isEmpty() ? dayIn(period, 28) : day, token, QStringLiteral("00000"), QString(), 99999,
                           QStringLiteral("固定资产名称"), 0.0, 0, 0, QString(), QString(), -999};
         c.invoke(QStringLiteral("MakeFixedAssetVoucher"), args, {11, 12});
         return args[12].toInt();
@@ -155,10 +156,10 @@ protected:
     }
 
     // A run of the period over what the server offers, posted: its origin code.
-    int runAndPost(int period, const QHash<qint64, int> &workloads)
+    int runAndPost(int period, const QHash<qint64, int> &workloads, const QString &day = {})
     {
         EXPECT_EQ(stage(*maker, period, offered(), period, workloads), 0);
-        const int origin = writeRun(*maker, period, period);
+        const int origin = writeRun(*maker, period, period, day);
         EXPECT_GT(origin, 0) << "period " << period;
         auditAndPost(origin);
         return origin;

@@ -68,6 +68,17 @@ TEST_F(DepreciationRuns, AYearOfRunsAgreesWithTheTextbookAndTheLedger)
     EXPECT_EQ(hledger.sum(kDepreciation, year).rescaled(2), runs.rescaled(2)) << qPrintable(hledger.error());
     year.side = oracle::Side::Debit;
     EXPECT_EQ(hledger.sum(expense, year).rescaled(2), runs.rescaled(2)) << qPrintable(hledger.error());
+
+    // The year closes: the assets open the next one, whose first month is free for its own
+    // workload and run, straight line going on at the same monthly figure.
+    ASSERT_EQ(closeYear(*maker), 0);
+    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAID WHERE isStart = 1 AND Period = 0 AND deleted = 0")).rows[0][0].toInt(),
+              cards.size());
+    ASSERT_EQ(saveWorkload(ids[4], 20, 1), 0);
+    EXPECT_EQ(offered().value(ids[0]).rescaled(2), money("200"));
+    runAndPost(1, {{ids[4], 20}}, QDate(QDate::currentDate().year() + 1, 1, 28).toString(Qt::ISODate));
+    EXPECT_EQ(cardFigure(ids[0], "Hisdep").rescaled(2), (expected[0] + money("200")).rescaled(2));
+    EXPECT_EQ(cardFigure(ids[4], "Hisdep").rescaled(2), (expected[4] + money("200")).rescaled(2));
 }
 
 TEST_F(DepreciationRuns, TheModulesVouchersAndRunsAreRefusedTheirWrongUses)
