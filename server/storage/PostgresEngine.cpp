@@ -431,6 +431,28 @@ QStringList PostgresEngine::silenceTriggers(const QStringList &tables)
     return again;
 }
 
+qsizetype PostgresEngine::rowsPerBulkWrite() const
+{
+    return 10000;
+}
+
+// By COPY: no statement to parse and plan per handful of rows, and no savepoint per statement.
+void PostgresEngine::writeInBulk(const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << quotedName(c);
+    const qsizetype width = columns.size();
+    QByteArray rows;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        appendCopyText(rows, values[i]);
+        rows += (i + 1) % width == 0 ? '\n' : '\t';
+    }
+    m_pg->copyIn(postgresText(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(quotedName(table), quoted.join(QStringLiteral(", "))).toUtf8(),
+                              nullptr),
+                 rows);
+}
+
 // PostgreSQL keeps it in the identity's sequence.
 qint64 PostgresEngine::identityHighWater(const QString &table)
 {
