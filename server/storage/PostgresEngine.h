@@ -99,7 +99,7 @@ public:
 
     QStringList referencedTables(const QString &table) override;
     QStringList silenceTriggers(const QStringList &tables) override;
-    QStringList setIndexesAside(const QStringList &) override { return {}; }
+    QStringList setIndexesAside(const QStringList &tables) override;
     qsizetype rowsPerBulkWrite() const override;
     void writeInBulk(const QString &table, const QStringList &columns, const QVariantList &values) override;
     qint64 identityHighWater(const QString &table) override;

@@ -237,6 +237,11 @@ TEST_F(StorageCopies, BackupOnSqliteRestoresOnPostgresAndBackWithTheSameRows)
     const QStringList desks = firstRow(openOnCluster(QStringLiteral("ledra_set_crossdesk")), enabledTriggers);
     EXPECT_GT(desks.value(1).toInt(), 0);
     EXPECT_EQ(firstRow(openOnCluster(QStringLiteral("ledra_set_crosspg")), enabledTriggers), desks);
+    // So are the indexes set aside while they went in.
+    const QString clusterIndexes = QStringLiteral("SELECT count(*), string_agg(indexdef, ';' ORDER BY indexname) FROM pg_indexes "
+                                                  "WHERE schemaname = current_schema()");
+    EXPECT_EQ(firstRow(openOnCluster(QStringLiteral("ledra_set_crosspg")), clusterIndexes),
+              firstRow(openOnCluster(QStringLiteral("ledra_set_crossdesk")), clusterIndexes));
 
     // And back: a backup taken on the cluster restores on SQLite with the cluster's rows.
     ASSERT_EQ(backup(restoredClient, QStringLiteral("CrossPg"), QStringLiteral("returning")), 0);
