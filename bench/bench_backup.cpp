@@ -3,7 +3,9 @@
 // --backend postgresql the set is a database of a throw-away PostgreSQL cluster (its backup a
 // SQLite image of its rows, as on SQLite; so the set holds the schema's tables alone); with
 // both, each operation runs in turns on the two engines, a pair a round (PostgreSQL over
-// SQLite).
+// SQLite). On PostgreSQL alone, each also runs in turns with PostgreSQL's own tools on the
+// same set's database: `pg_dump -Fc` beside the backup, a new database and `pg_restore` of
+// that dump beside the restore (ours over theirs).
 //
 //   build/release/bench/bench_backup [--backend sqlite|postgresql|both, default sqlite]
 
@@ -16,6 +18,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <memory>
@@ -135,6 +139,65 @@ void BM_Restore1MLinesPaired(benchmark::State &state, const BenchBackend &sqlite
     rounds.Report(state);
 }
 
+// One of PostgreSQL's programs on the cluster of the set; false when it failed.
+bool pgProgram(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The set's database dumped in PostgreSQL's custom format (compressed, as our backup is).
+bool pgDump(const QString &database, const QString &file)
+{
+    return pgProgram(QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-f"), file, QStringLiteral("-d"),
+                                                 PostgresCluster::shared()->connectionString(database)});
+}
+
+// Backups in turns with pg_dump of the same database: ours_ms, anchor_ms (pg_dump), ratio.
+void BM_Backup1MLinesVsPgDump(benchmark::State &state, const BenchBackend &postgres)
+{
+    SetCopies copies(postgres);
+    const QString database = loopback(postgres).storage().postgresDatabase(QStringLiteral("Bench"));
+    QTemporaryDir dumps;
+    PairedRounds rounds;
+    int n = 0;
+    for (auto _ : state) {
+        const double ours = timed(state, [&] { return copies.backup(copies.nextBackupName()); });
+        rounds.Add(ours, timed(state, [&] { return pgDump(database, dumps.filePath(QStringLiteral("d%1").arg(n++))); }));
+    }
+    rounds.Report(state);
+}
+
+// Restores in turns with pg_restore of a dump of the same database into a database made
+// for it: ours_ms, anchor_ms (making the database and pg_restore), ratio.
+void BM_Restore1MLinesVsPgRestore(benchmark::State &state, const BenchBackend &postgres)
+{
+    SetCopies copies(postgres);
+    const QString database = loopback(postgres).storage().postgresDatabase(QStringLiteral("Bench"));
+    QTemporaryDir dumps;
+    const QString dump = dumps.filePath(QStringLiteral("d"));
+    if (!copies.backup(QStringLiteral("r")) || !pgDump(database, dump))
+        state.SkipWithError("backup refused");
+    const QString maintenance = PostgresCluster::shared()->connectionString(QStringLiteral("postgres"));
+    PairedRounds rounds;
+    int n = 0;
+    for (auto _ : state) {
+        const double ours = timed(state, [&] { return copies.restore(QStringLiteral("r")); });
+        const QString target = QStringLiteral("bench_pg_restore_%1").arg(n++);
+        rounds.Add(ours, timed(state, [&] {
+                       return pgProgram(QStringLiteral("createdb"), {QStringLiteral("--maintenance-db=") + maintenance,
+                                                                     QStringLiteral("-T"), QStringLiteral("template0"),
+                                                                     QStringLiteral("-E"), QStringLiteral("UTF8"), target})
+                              && pgProgram(QStringLiteral("pg_restore"),
+                                           {QStringLiteral("-d"), PostgresCluster::shared()->connectionString(target), dump});
+                   }));
+        server::dropPostgresDatabase(maintenance, target);
+    }
+    rounds.Report(state);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,6 +214,12 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)->Iterations(3);
         benchmark::RegisterBenchmark((std::string("BM_Restore1MLines/") + backend.name).c_str(), BM_Restore1MLines, backend)
             ->Unit(benchmark::kMillisecond)->Iterations(3);
+        if (backend.onPostgres) {
+            benchmark::RegisterBenchmark("BM_Backup1MLinesVsPgDump", BM_Backup1MLinesVsPgDump, backend)
+                ->Unit(benchmark::kMillisecond)->Iterations(3);
+            benchmark::RegisterBenchmark("BM_Restore1MLinesVsPgRestore", BM_Restore1MLinesVsPgRestore, backend)
+                ->Unit(benchmark::kMillisecond)->Iterations(3);
+        }
     }
     return RunBenchmarks<QCoreApplication>(argc, argv, nullptr, [] { g_servers.clear(); });
 }

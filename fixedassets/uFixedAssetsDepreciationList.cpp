@@ -30,9 +30,6 @@ constexpr int kIdRole = Qt::UserRole, kMethodRole = Qt::UserRole + 2, kDepartmen
 constexpr int kMarkColumn = 1, kNetColumn = 11, kResidualColumn = 10, kAmountColumn = 12;
 constexpr int kReverseRight = 164;
 constexpr int kLedgerTakesAssetVouchers = 85;
-// The server reads a client's requests only so far ahead of its answers (256 KB): a batch
-// of rows stays well inside it, or sending would wait on answers not yet read.
-constexpr qsizetype kBatchRows = 32;
 const QString kSelected = QStringLiteral("√"), kDone = QStringLiteral("折"), kFinished = QStringLiteral("完");
 const QString kWorkload = QStringLiteral("工作量法");
 
@@ -60,7 +57,7 @@ struct RunRow {
     int months;
 };
 
-// The run's rows staged under the token, sent in batches: 0, or the first refusal after its
+// The run's rows staged under the token, sent in one batch: 0, or the first refusal after its
 // message (-1 depreciated already, -2 refused).
 int DepreciateAssets(const QList<RunRow> &rows, int period, int token)
 {
@@ -70,7 +67,6 @@ int DepreciateAssets(const QList<RunRow> &rows, int period, int token)
     stage.FetchProcedureParams();
     const auto set = [&stage](const char *name, const QVariant &value) { stage.Params.ParamByName(QLatin1String(name)).Value = value; };
     QList<wire::Request> batch;
-    QList<wire::Reply> replies;
     for (const RunRow &row : rows) {
         set("@szCurOperateID", DataModule1->GetOperatorID());
         set("@lPeriod", period);
@@ -81,10 +77,8 @@ int DepreciateAssets(const QList<RunRow> &rows, int period, int token)
         set("@nOrder", token);
         set("@lDepAmonth", row.months);
         batch << stage.ExecuteRequest();
-        if (batch.size() == kBatchRows || &row == &rows.constLast())
-            replies += DataModule1->GetAppServer().CallAll(std::exchange(batch, {}));
     }
-    for (const wire::Reply &reply : replies) {
+    for (const wire::Reply &reply : DataModule1->GetAppServer().CallAll(std::move(batch))) {
         const int result = int(DataValue::AsInteger(reply.value().params.value(0).value));
         if (result == -1) {
             Tell(QStringLiteral("失败"), QStringLiteral("对不起，此固定资产本期已经作了计提折旧操作，不能再进行计提折旧！"));

@@ -134,33 +134,44 @@ bool Connection::answerFrames()
     bool largeFrame = false;
     const QScopedValueRollback reading(m_reading, true);
     try {
-        // A client that asks for the next chunk of rows before it decoded the last one
-        // waits for the rest of a large answer first: it goes out before the next is read.
-        while (pendingBytes() < kBatchBytes) {
-            const auto body = m_reader.nextView();
-            if (!body)
-                break;
-            largeFrame = largeFrame || body->size() > kLargeFrame;
-            wire::Answer answer;
-            try {
-                answer = m_session->handle(wire::decodeRequest(*body));
-            } catch (const wire::WireError &e) {
-                answer.error = QStringLiteral("无法读取的请求：%1").arg(e.text());
-                answer.errorCode = wire::ErrorCode::Malformed;
-                qCWarning(lcServer) << m_peer << "malformed request:" << e.text();
+        // Answers go out kBatchBytes at a time. When the socket takes them at once, the
+        // requests already read are answered on: the client may have sent its last byte, and
+        // then nothing would wake this connection for them again.
+        for (bool more = true; more;) {
+            more = false;
+            // A client that asks for the next chunk of rows before it decoded the last one
+            // waits for the rest of a large answer first: it goes out before the next is read.
+            while (pendingBytes() < kBatchBytes) {
+                const auto body = m_reader.nextView();
+                if (!body)
+                    break;
+                largeFrame = largeFrame || body->size() > kLargeFrame;
+                wire::Answer answer;
+                try {
+                    answer = m_session->handle(wire::decodeRequest(*body));
+                } catch (const wire::WireError &e) {
+                    answer.error = QStringLiteral("无法读取的请求：%1").arg(e.text());
+                    answer.errorCode = wire::ErrorCode::Malformed;
+                    qCWarning(lcServer) << m_peer << "malformed request:" << e.text();
+                }
+                QByteArray encoded = wire::answerFrame(answer);
+                if (encoded.size() - wire::kHeaderSize > qsizetype(wire::kMaxAnswerSize)) {
+                    wire::Answer tooLarge;
+                    tooLarge.id = answer.id;
+                    tooLarge.error = QStringLiteral("结果太大，请缩小查询范围");
+                    tooLarge.errorCode = wire::ErrorCode::Limit;
+                    encoded = wire::answerFrame(tooLarge);
+                }
+                queue(encoded);
+                answered = true;
+                if (answer.packet)
+                    m_rowBytes += encoded.size();
+                more = pendingBytes() >= kBatchBytes;
             }
-            QByteArray encoded = wire::answerFrame(answer);
-            if (encoded.size() - wire::kHeaderSize > qsizetype(wire::kMaxAnswerSize)) {
-                wire::Answer tooLarge;
-                tooLarge.id = answer.id;
-                tooLarge.error = QStringLiteral("结果太大，请缩小查询范围");
-                tooLarge.errorCode = wire::ErrorCode::Limit;
-                encoded = wire::answerFrame(tooLarge);
+            if (more) {
+                sendPending();
+                more = m_session && pendingBytes() == 0;
             }
-            queue(encoded);
-            answered = true;
-            if (answer.packet)
-                m_rowBytes += encoded.size();
         }
     } catch (const wire::WireError &e) {
         if (pendingBytes() > 0)

@@ -100,6 +100,16 @@ public:
     // Keeps the triggers of the tables from firing until the statements answered run (or
     // the transaction rolls back).
     virtual QStringList silenceTriggers(const QStringList &tables) = 0;
+    // Drops the indexes that the tables' rows do not need while they are written in bulk
+    // (made whole afterwards, sorted once, instead of entry by entry): the statements that
+    // make them again, or none where the engine keeps them.
+    virtual QStringList setIndexesAside(const QStringList &tables) = 0;
+    // Rows the engine takes at once by a bulk path of its own (writeInBulk), 0 for none: then
+    // they go in as INSERT statements.
+    virtual qsizetype rowsPerBulkWrite() const { return 0; }
+    // Writes rows of the columns (`values` row after row) into the table, in the open
+    // transaction; a failure leaves the transaction to roll back.
+    virtual void writeInBulk(const QString &, const QStringList &, const QVariantList &) {}
     // The highest id the identity of the table gave or was given, or 0.
     virtual qint64 identityHighWater(const QString &table) = 0;
     // Moves the identities of the copied table past its ids and past `highWater`, never back.

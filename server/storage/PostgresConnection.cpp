@@ -174,6 +174,39 @@ QVariant valueOf(const PGresult *result, int row, int column)
     }
 }
 
+void appendCopyText(QByteArray &out, const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<Decimal>()) {
+        out += value.value<Decimal>().toString().toLatin1();
+        return;
+    }
+    switch (storageOf(value)) {
+    case Storage::Null:
+        out += "\\N";
+        return;
+    case Storage::Integer:
+        out += QByteArray::number(value.toLongLong());
+        return;
+    case Storage::Real:
+        out += QByteArray::number(value.toDouble(), 'g', 17);
+        return;
+    case Storage::Blob:
+        out += "\\\\x" + value.toByteArray().toHex();   // bytea's hex form, its backslash escaped
+        return;
+    case Storage::Text:
+        break;
+    }
+    for (const char c : value.toString().toUtf8()) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
 // --- PgConnection -------------------------------------------------------------------------
 
 bool holdsPassword(const QString &connection)
@@ -260,6 +293,20 @@ void PgConnection::runScript(const QByteArray &sql)
     // A script may change the settings or roll back: set them again before the next statement.
     m_settings.reset();
     execScript(sql);
+}
+
+void PgConnection::copyIn(const QByteArray &copy, const QByteArray &rows)
+{
+    const PgResult started(PQexec(m_conn, copy.constData()));
+    if (PQresultStatus(started.get()) != PGRES_COPY_IN)
+        fail(started.get());
+    const bool sent = PQputCopyData(m_conn, rows.constData(), int(rows.size())) == 1 && PQputCopyEnd(m_conn, nullptr) == 1;
+    PgResult result(PQgetResult(m_conn));
+    while (PGresult *rest = PQgetResult(m_conn))
+        PQclear(rest);
+    if (!sent || !result)
+        fail(nullptr);
+    checked(std::move(result));
 }
 
 void PgConnection::control(const QByteArray &sql)

@@ -36,6 +36,9 @@ QByteArray declaredTypeOf(unsigned typeOid, int typeModifier);
 // scale as qint64 units of that scale, as SQLite keeps them.
 QVariant valueOf(const PGresult *result, int row, int column);
 
+// The value in COPY's text form, as PostgreSQL reads it for the column's type.
+void appendCopyText(QByteArray &out, const QVariant &value);
+
 // True when the connection string or URI names a password; throws DbError when it does not
 // parse (without repeating it: it may hold one).
 bool holdsPassword(const QString &connection);
@@ -65,6 +68,8 @@ public:
                  std::chrono::steady_clock::time_point deadline = {}, bool serverWrite = false);
     // Statements without values, as one batch. Throws DbError.
     void runScript(const QByteArray &sql);
+    // COPY ... FROM STDIN with the rows in COPY's text form (appendCopyText). Throws DbError.
+    void copyIn(const QByteArray &copy, const QByteArray &rows);
     // Transaction control (BEGIN, COMMIT, ROLLBACK, savepoints): as runScript, keeping what
     // the session's settings are known to be unless it rolled back. Throws DbError.
     void control(const QByteArray &sql);

@@ -431,6 +431,53 @@ QStringList PostgresEngine::silenceTriggers(const QStringList &tables)
     return again;
 }
 
+// The indexes of the schema's tables that no constraint owns (keys and foreign keys need
+// theirs): the collated and expression indexes, each of which a row written would compute
+// its key for and move through.
+QStringList PostgresEngine::setIndexesAside(const QStringList &tables)
+{
+    QStringList folded;
+    for (const QString &t : tables)
+        folded << t.toLower();
+    const wire::DataPacket indexes = db().query(
+        QStringLiteral("SELECT quote_ident(x.relname), pg_get_indexdef(i.indexrelid), lower(c.relname) "
+                       "FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class x ON x.oid = i.indexrelid "
+                       "JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
+                       "WHERE c.relnamespace = current_schema()::regnamespace "
+                       "AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_constraint k WHERE k.conindid = i.indexrelid) "
+                       "ORDER BY x.oid"));
+    QStringList again;
+    for (const QVariantList &index : indexes.rows) {
+        if (!folded.contains(index.value(2).toString()))
+            continue;
+        db().execute(QStringLiteral("DROP INDEX %1").arg(index.value(0).toString()));
+        again << index.value(1).toString();
+    }
+    return again;
+}
+
+qsizetype PostgresEngine::rowsPerBulkWrite() const
+{
+    return 10000;
+}
+
+// By COPY: no statement to parse and plan per handful of rows, and no savepoint per statement.
+void PostgresEngine::writeInBulk(const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << quotedName(c);
+    const qsizetype width = columns.size();
+    QByteArray rows;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        appendCopyText(rows, values[i]);
+        rows += (i + 1) % width == 0 ? '\n' : '\t';
+    }
+    m_pg->copyIn(postgresText(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(quotedName(table), quoted.join(QStringLiteral(", "))).toUtf8(),
+                              nullptr),
+                 rows);
+}
+
 // PostgreSQL keeps it in the identity's sequence.
 qint64 PostgresEngine::identityHighWater(const QString &table)
 {

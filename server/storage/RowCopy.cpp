@@ -119,11 +119,15 @@ qint64 copyTable(const Database &from, const Database &to, const QString &table,
         return 0;
     const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quotedName(toTable), quotedList(columns.names));
     const QString oneRow = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    DatabaseEngine &target = engineOf(to);
+    const bool bulk = target.rowsPerBulkWrite() > 0;
     const auto insert = [&](const QVariantList &values) {
+        if (bulk)
+            return target.writeInBulk(toTable, columns.names, values);
         const qsizetype rows = values.size() / width;
         to.execute(head + QStringList(rows, oneRow).join(QLatin1Char(',')), values);
     };
-    const qsizetype rowsPerInsert = std::max(1, kValuesPerInsert / width);
+    const qsizetype rowsPerInsert = bulk ? target.rowsPerBulkWrite() : std::max(1, kValuesPerInsert / width);
 
     Statement read(from, selectAll(table, columns.names).toUtf8());
     QVariantList values;
@@ -219,6 +223,7 @@ qint64 copyRows(const Database &from, const Database &to)
     }
     const QStringList tables = parentsFirst(to, inTo);
     const QStringList triggersAgain = engineOf(to).silenceTriggers(tables);
+    const QStringList indexesAgain = engineOf(to).setIndexesAside(tables);
     for (auto t = tables.crbegin(); t != tables.crend(); ++t)
         to.execute(QStringLiteral("DELETE FROM %1").arg(quotedName(*t)));
     qint64 copied = 0;
@@ -228,7 +233,7 @@ qint64 copyRows(const Database &from, const Database &to)
     }
     {
         OwnStatements own(to);
-        for (const QString &statement : triggersAgain)
+        for (const QString &statement : indexesAgain + triggersAgain)
             to.executeScript(statement);
     }
     write.commit();

@@ -115,6 +115,22 @@ QStringList SqliteEngine::silenceTriggers(const QStringList &)
     return again;
 }
 
+// The indexes made by CREATE INDEX (those of keys and UNIQUE columns have no statement and
+// stay): each row written would move through every one of them, comparing texts under the
+// collation of the sets' columns.
+QStringList SqliteEngine::setIndexesAside(const QStringList &)
+{
+    OwnStatements own(db());
+    QStringList again;
+    const wire::DataPacket indexes =
+        db().query(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL ORDER BY rowid"));
+    for (const QVariantList &index : indexes.rows) {
+        db().execute(QStringLiteral("DROP INDEX %1").arg(quotedName(index.value(0).toString())));
+        again << index.value(1).toString();
+    }
+    return again;
+}
+
 // SQLite keeps it for AUTOINCREMENT tables.
 qint64 SqliteEngine::identityHighWater(const QString &table)
 {

@@ -109,6 +109,7 @@ public:
 
     QStringList referencedTables(const QString &table) override;
     QStringList silenceTriggers(const QStringList &tables) override;
+    QStringList setIndexesAside(const QStringList &tables) override;
     qint64 identityHighWater(const QString &table) override;
     void advanceIdentities(const QString &table, qint64 highWater) override;
 

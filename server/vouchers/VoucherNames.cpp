@@ -5,11 +5,16 @@
 
 namespace server {
 
-QString voucherName(const QString &typeShortName, qint64 number)
+std::pair<QString, QString> voucherNameAround(const QString &typeShortName)
 {
     const QString type = typeShortName.trimmed();
-    return (type.isEmpty() ? QString() : type + QStringLiteral("字"))
-           + QStringLiteral("第%1号").arg(number, 4, 10, QLatin1Char('0'));
+    return {(type.isEmpty() ? QString() : type + QStringLiteral("字")) + QStringLiteral("第"), QStringLiteral("号")};
+}
+
+QString voucherName(const QString &typeShortName, qint64 number)
+{
+    const auto [before, after] = voucherNameAround(typeShortName);
+    return before + QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')) + after;
 }
 
 QList<NamedVoucher> namedVouchers(const Database &db, const QString &where, const QVariantList &binds)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <utility>
 
 namespace server {
 
@@ -16,6 +17,8 @@ struct NamedVoucher {
 };
 
 QString voucherName(const QString &typeShortName, qint64 number);
+// What comes before and after the number (padded to four digits) in such a name.
+std::pair<QString, QString> voucherNameAround(const QString &typeShortName);
 
 // The finished or staged vouchers that `where` picks from AAAAAHR (its columns unqualified),
 // by type and number.

@@ -14,6 +14,13 @@
 #include "SetParameters.h"
 #include "VoucherCustomItems.h"
 
+#include "AuditTrail.h"
+#include "VoucherNames.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <functional>
 
@@ -31,6 +38,9 @@ constexpr int kMostStaged = 64;
 constexpr int kMostLines = 10000;
 // Voucher ids a login draws at once for its heads.
 constexpr qint64 kIdsDrawnAtOnce = 16;
+// What ledra_finish_voucher answers in place of the number when it wrote nothing.
+constexpr qint64 kRulesMoved = -1;
+constexpr qint64 kNumberGivenTaken = -2;
 
 struct StoredHead {
     qint64 id = 0;
@@ -125,47 +135,73 @@ QVariant bound(const Decimal &value, int scale)
     return QVariant::fromValue(value.rescaled(scale));
 }
 
+// A line's columns after BillID, Period and "DATE", in the order of lineValues.
+const QStringList &lineColumns()
+{
+    static const QStringList columns = [] {
+        QStringList names{QStringLiteral("AccountID"),   QStringLiteral("COMMENT"),     QStringLiteral("DEBITTOTAL"),
+                          QStringLiteral("LENDTOTAL"),   QStringLiteral("Orientation"), QStringLiteral("Quantity"),
+                          QStringLiteral("DEBITQTY"),    QStringLiteral("LENDQTY"),     QStringLiteral("ClientID"),
+                          QStringLiteral("PROJECTID"),   QStringLiteral("PersonID"),    QStringLiteral("ItemsID"),
+                          QStringLiteral("SettleID"),    QStringLiteral("JBillNo"),     QStringLiteral("JDate"),
+                          QStringLiteral("ForeignRate"), QStringLiteral("DebitForeignTotal"),
+                          QStringLiteral("LendForeignTotal"), QStringLiteral("\"READONLY\""), QStringLiteral("Memo")};
+        for (int n = 1; n <= kCustomItems; ++n)
+            names << customName(n);
+        return names;
+    }();
+    return columns;
+}
+
+QVariantList lineValues(const VoucherLine &l)
+{
+    const Decimal noQuantity(0, kQuantityScale);
+    const bool debitSide = !l.debit.isZero();
+    return QVariantList{l.subject,
+                        l.comment,
+                        bound(l.debit, Decimal::kMoneyScale),
+                        bound(l.credit, Decimal::kMoneyScale),
+                        l.orientation,
+                        bound(l.quantity, kQuantityScale),
+                        bound(debitSide ? l.quantity : noQuantity, kQuantityScale),
+                        bound(debitSide ? noQuantity : l.quantity, kQuantityScale),
+                        l.client,
+                        l.dept,
+                        l.person,
+                        l.items,
+                        l.settle,
+                        l.jBillNo,
+                        l.jDate,
+                        bound(l.foreignRate, kQuantityScale),
+                        bound(l.debitForeign, Decimal::kMoneyScale),
+                        bound(l.creditForeign, Decimal::kMoneyScale),
+                        l.readOnly ? QStringLiteral("T") : QStringLiteral("F"),
+                        l.memo}
+        + l.custom;
+}
+
 void insertLines(const Database &db, qint64 billId, int period, const QString &date, const QList<VoucherLine> &lines)
 {
-    const QString marks = QStringLiteral(", ?").repeated(16);
-    const QString lineSql =
-        QStringLiteral("INSERT INTO AAAAAHO (BillID, Period, \"DATE\", AccountID, COMMENT, DEBITTOTAL, LENDTOTAL, "
-                       "Orientation, Quantity, DEBITQTY, LENDQTY, ClientID, PROJECTID, PersonID, ItemsID, SettleID, JBillNo, "
-                       "JDate, ForeignRate, DebitForeignTotal, LendForeignTotal, \"READONLY\", Memo, %1) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
-            .arg(customColumns(), marks);
-    const QString customSql = QStringLiteral("INSERT INTO AAAAAHM (BillSerial, %1) VALUES (?%2)").arg(customColumns(), marks);
-    const Decimal noQuantity(0, kQuantityScale);
+    const QString lineSql = QStringLiteral("INSERT INTO AAAAAHO (BillID, Period, \"DATE\", %1) VALUES (?, ?, ?%2)")
+                                .arg(lineColumns().join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(lineColumns().size()));
+    const QString customSql = QStringLiteral("INSERT INTO AAAAAHM (BillSerial, %1) VALUES (?%2)")
+                                  .arg(customColumns(), QStringLiteral(", ?").repeated(kCustomItems));
     for (const VoucherLine &l : lines) {
-        const bool debitSide = !l.debit.isZero();
-        const QVariantList values{billId,
-                                  period,
-                                  date,
-                                  l.subject,
-                                  l.comment,
-                                  bound(l.debit, Decimal::kMoneyScale),
-                                  bound(l.credit, Decimal::kMoneyScale),
-                                  l.orientation,
-                                  bound(l.quantity, kQuantityScale),
-                                  bound(debitSide ? l.quantity : noQuantity, kQuantityScale),
-                                  bound(debitSide ? noQuantity : l.quantity, kQuantityScale),
-                                  l.client,
-                                  l.dept,
-                                  l.person,
-                                  l.items,
-                                  l.settle,
-                                  l.jBillNo,
-                                  l.jDate,
-                                  bound(l.foreignRate, kQuantityScale),
-                                  bound(l.debitForeign, Decimal::kMoneyScale),
-                                  bound(l.creditForeign, Decimal::kMoneyScale),
-                                  l.readOnly ? QStringLiteral("T") : QStringLiteral("F"),
-                                  l.memo};
-        db.execute(lineSql, values + l.custom);
+        db.execute(lineSql, QVariantList{billId, period, date} + lineValues(l));
         // The line's id, for the custom values that only some lines carry.
         if (l.anyCustom)
             db.execute(customSql, QVariantList{db.lastInsertId()} + l.custom);
     }
+}
+
+VoucherRefusal numberTaken()
+{
+    return {resultcode::kNumberTaken, QStringLiteral("凭证编号重复，请重新编号后保存！")};
+}
+
+VoucherRefusal idTaken()
+{
+    return {resultcode::kFailed, QStringLiteral("凭证号已被占用，请重新保存！")};
 }
 
 // Writes the checked voucher as a finished one: in the period of its date, its number
@@ -179,7 +215,7 @@ std::optional<VoucherRefusal> writeVoucher(const Database &db, const QString &ma
     if (number <= 0 && replaced && replaced->period == period && replaced->type == staged.type)
         number = replaced->number;
     if (number > 0 && voucherNumberTaken(db, period, staged.type, number, replaced ? replaced->id : 0))
-        return VoucherRefusal{resultcode::kNumberTaken, QStringLiteral("凭证编号重复，请重新编号后保存！")};
+        return numberTaken();
     if (number <= 0)
         number = nextVoucherNumber(db, period, staged.type);
     try {
@@ -191,7 +227,7 @@ std::optional<VoucherRefusal> writeVoucher(const Database &db, const QString &ma
     } catch (const DbError &e) {
         if (!e.isDuplicate())
             throw;
-        return VoucherRefusal{resultcode::kFailed, QStringLiteral("凭证号已被占用，请重新保存！")};
+        return idTaken();
     }
     insertLines(db, staged.id, period, staged.date, staged.lines);
     return std::nullopt;
@@ -230,6 +266,86 @@ std::optional<VoucherRefusal> finish(const Session &session, const StagedVoucher
     return writeVoucher(db, session.operatorId(), staged, check.period, replaced);
 }
 
+QJsonValue jsonOf(const QVariant &value)
+{
+    // Numbers as text: PostgreSQL reads each as its column's type, exact.
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return value.value<Decimal>().toString();
+    return value.toString();
+}
+
+// On PostgreSQL a new voucher goes in by one call of ledra_finish_voucher, which takes the
+// set's write lock itself: the lock is held for that one statement instead of a round trip
+// for each row, and a second server on the cluster writes while this one prepares its next.
+// False, with nothing written, when the rules of the checks moved since `stamp`: the caller
+// checks again under the lock.
+bool writeInOneStatement(Session &session, VoucherWriter &writer, const StagedVoucher &staged, int period, qint64 stamp,
+                         std::optional<VoucherRefusal> &refused)
+{
+    const QString maker = session.operatorId();
+    const QString typeName = session.database()
+                                 .query(QStringLiteral("SELECT vtShortName FROM AAAAAHS WHERE vtid = ?"), {staged.type})
+                                 .rows.value(0).value(0).toString();
+    const auto [nameBefore, nameAfter] = voucherNameAround(typeName);
+    const LogEntry entry = changeEntry(session, QStringLiteral("凭证"), QStringLiteral("保存"), nameBefore);
+    QJsonArray lines;
+    for (const VoucherLine &l : staged.lines) {
+        QJsonObject line;
+        const QVariantList values = lineValues(l);
+        for (qsizetype i = 0; i < values.size(); ++i)
+            line.insert(lineColumns()[i].toLower().remove(QLatin1Char('"')), jsonOf(values[i]));
+        line.insert(QStringLiteral("custom"), l.anyCustom);
+        lines.append(line);
+    }
+    const QJsonObject voucher{
+        {QStringLiteral("stamp"), QString::number(stamp)},
+        {QStringLiteral("head"),
+         QJsonObject{{QStringLiteral("billid"), QString::number(staged.id)},
+                     {QStringLiteral("date"), staged.date},
+                     {QStringLiteral("period"), QString::number(period)},
+                     {QStringLiteral("originvchcode"), QString::number(staged.origin)},
+                     {QStringLiteral("modeno"), QString::number(staged.module)},
+                     {QStringLiteral("vchtype"), QString::number(staged.kind)},
+                     {QStringLiteral("summary"), staged.summary},
+                     {QStringLiteral("counttype"), QString::number(staged.type)},
+                     {QStringLiteral("voucherno"), QString::number(staged.number)},
+                     {QStringLiteral("auditingman"), maker},
+                     {QStringLiteral("adjunctcount"), QString::number(staged.adjuncts)}}},
+        {QStringLiteral("lines"), lines},
+        {QStringLiteral("trail"),
+         QJsonObject{{QStringLiteral("action"), QStringLiteral("save")},
+                     {QStringLiteral("operatorid"), maker},
+                     {QStringLiteral("at"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs)}}},
+        {QStringLiteral("log"),
+         QJsonObject{{QStringLiteral("operatorid"), maker},
+                     {QStringLiteral("computername"), entry.computer},
+                     {QStringLiteral("computerip"), entry.address},
+                     {QStringLiteral("logindate"), entry.workingDate},
+                     {QStringLiteral("datetime"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
+                     {QStringLiteral("modulename"), entry.module},
+                     {QStringLiteral("moduleevent"), entry.event},
+                     {QStringLiteral("before"), entry.content},
+                     {QStringLiteral("after"), nameAfter}}}};
+    const QString text = QString::fromUtf8(QJsonDocument(voucher).toJson(QJsonDocument::Compact));
+    QMutexLocker queued(&writer.lock());
+    qint64 number = 0;
+    try {
+        number = writer.database()
+                     .query(QStringLiteral("SELECT ledra_finish_voucher(CAST(? AS jsonb))"), {text})
+                     .rows.value(0).value(0).toLongLong();
+    } catch (const DbError &e) {
+        if (!e.isDuplicate())
+            throw;
+        refused = idTaken();
+        return true;
+    }
+    if (number == kRulesMoved)
+        return false;
+    if (number == kNumberGivenTaken)
+        refused = numberTaken();
+    return true;
+}
+
 // Finishes a new voucher. The checks only read: they run before the voucher queues for the
 // write lock, on the rules the login read for its earlier vouchers when they pass there,
 // else on a snapshot of the session's read connection, and run again inside only when the
@@ -248,6 +364,11 @@ std::optional<VoucherRefusal> finishNew(Session &session, const StagedVoucher &s
         return check->refusal;
     const qint64 stamp = rules.stamp();
     VoucherWriter &writer = VoucherWriter::of(session);
+    if (!fromDraft && !staged.cashFlow && writer.database().engine() == Database::Engine::PostgreSQL) {
+        std::optional<VoucherRefusal> refused;
+        if (writeInOneStatement(session, writer, staged, check->period, stamp, refused))
+            return refused;
+    }
     const Database &db = writer.database();
     QMutexLocker queued(&writer.lock());
     Transaction transaction(db, Transaction::Write);

@@ -164,3 +164,26 @@ TEST_F(ClientDataLayer, OpenSqlIntoDataSetLogsWhatFailed)
     EXPECT_TRUE(text.contains("NoSuchTable", Qt::CaseInsensitive)) << text.toStdString();
     EXPECT_TRUE(text.contains("ledra.server"));
 }
+
+// A batch of thousands of procedure calls through the data module's connection, as a window
+// sends its rows: every request is answered, in order, however far the requests run ahead of
+// the answers.
+TEST_F(ClientDataLayer, ALargeBatchOfProcedureCallsIsAnsweredWhole)
+{
+    LogIn();
+    constexpr int kCalls = 5000;
+    TQueryDataSet ds;
+    ds.SetProcedureName("AAAABGL");
+    ds.FetchProcedureParams();
+    ds.Execute();
+    const qint64 alone = ds.Params[0].AsInteger();
+    QList<wire::Request> batch;
+    for (int i = 0; i < kCalls; ++i)
+        batch << ds.ExecuteRequest();
+    const QList<wire::Reply> replies = dm.GetAppServer().CallAll(batch);
+    ASSERT_EQ(replies.size(), kCalls);
+    int answered = 0;
+    for (const wire::Reply &reply : replies)
+        answered += !reply.error && reply.value().params.value(0).value.toLongLong() == alone;
+    EXPECT_EQ(answered, kCalls);
+}

@@ -126,8 +126,8 @@ protected:
         onPostgres.storageArguments = clusterStorageArguments();
     }
 
-    // A set on SQLite with two vouchers, an opening figure of four decimals, Chinese text
-    // and a NULL, backed up as `backupName`.
+    // A set on SQLite with two vouchers, an opening figure of four decimals, Chinese text,
+    // text with a backslash and control characters, and a NULL, backed up as `backupName`.
     void backUpSqliteSet(const QString &set, const QString &backupName)
     {
         ASSERT_TRUE(onSqlite.createAccountSet(set, QStringLiteral("跨库账套")));
@@ -139,6 +139,8 @@ protected:
             // A number that SQLite keeps as written in a money column, not as units.
             db.execute(QStringLiteral("UPDATE AAAAAGE SET LEND00 = ? WHERE SelfID = ?"), {0.25, kBank});
             db.execute(QStringLiteral("INSERT INTO AAAAAHB (Abstract, CodeName) VALUES ('收到货款（含税）', 'skhk')"));
+            db.execute(QStringLiteral("INSERT INTO AAAAAHB (Abstract, CodeName) VALUES (?, '\\N')"),
+                       {QStringLiteral("路径 C:\\账\t套\n第二行\r\\N")});
             db.execute(QStringLiteral("INSERT INTO AAAAADG (SelfID, LongName, IndexID) VALUES ('E900', '张三丰', NULL)"));
             // The last abstract deleted: its id is never given again.
             db.execute(QStringLiteral("INSERT INTO AAAAAHB (Abstract, CodeName) VALUES ('作废', 'zf')"));
@@ -236,6 +238,11 @@ TEST_F(StorageCopies, BackupOnSqliteRestoresOnPostgresAndBackWithTheSameRows)
     const QStringList desks = firstRow(openOnCluster(QStringLiteral("ledra_set_crossdesk")), enabledTriggers);
     EXPECT_GT(desks.value(1).toInt(), 0);
     EXPECT_EQ(firstRow(openOnCluster(QStringLiteral("ledra_set_crosspg")), enabledTriggers), desks);
+    // So are the indexes set aside while they went in.
+    const QString clusterIndexes = QStringLiteral("SELECT count(*), string_agg(indexdef, ';' ORDER BY indexname) FROM pg_indexes "
+                                                  "WHERE schemaname = current_schema()");
+    EXPECT_EQ(firstRow(openOnCluster(QStringLiteral("ledra_set_crosspg")), clusterIndexes),
+              firstRow(openOnCluster(QStringLiteral("ledra_set_crossdesk")), clusterIndexes));
 
     // And back: a backup taken on the cluster restores on SQLite with the cluster's rows.
     ASSERT_EQ(backup(restoredClient, QStringLiteral("CrossPg"), QStringLiteral("returning")), 0);
@@ -250,6 +257,12 @@ TEST_F(StorageCopies, BackupOnSqliteRestoresOnPostgresAndBackWithTheSameRows)
     const QString triggers = QStringLiteral("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_schema "
                                             "WHERE type = 'trigger' ORDER BY name)");
     EXPECT_EQ(firstRow(returned, triggers), firstRow(openSetFile(onSqlite, QStringLiteral("Crossing")), triggers));
+    // The indexes set aside while the rows went in are all there again.
+    const QString indexes = QStringLiteral("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_schema "
+                                           "WHERE type = 'index' ORDER BY name)");
+    EXPECT_EQ(firstRow(returned, indexes), firstRow(openSetFile(onSqlite, QStringLiteral("Crossing")), indexes));
+    EXPECT_EQ(returned.query(QStringLiteral("SELECT Abstract FROM AAAAAHB WHERE CodeName = ?"), {QStringLiteral("\\N")}).rows,
+              (QList<QVariantList>{{QStringLiteral("路径 C:\\账\t套\n第二行\r\\N")}}));
     EXPECT_EQ(moneyOf(returned, QStringLiteral("SELECT DEBIT00 FROM AAAAAGE WHERE SelfID = '0000100003'")),
               QStringLiteral("1234.5678"));
 }

@@ -209,6 +209,77 @@ TEST_F(Vouchers, ATakenNumberIsRefusedAndABlankOneIsAssigned)
     EXPECT_EQ(maker->saveVoucher(dayIn(3), {{kCash, 1, 0}, {kIncome, 0, 1}}, 2, number).result, 0);
 }
 
+// A blank number is the next of its type in the period, or in the year when the set numbers
+// its vouchers through the year (option 25 off).
+TEST_F(Vouchers, ABlankNumberFollowsTheNumberingOfTheSet)
+{
+    auto maker = as(QStringLiteral("00000"));
+    const auto largest = [&](const QString &where) {
+        return maker->queryRows(QStringLiteral("SELECT coalesce(max(VoucherNo), 0) FROM AAAAAHR WHERE Draft = 2 "
+                                               "AND COUNTTYPE = 1 AND %1")
+                                    .arg(where))
+            .rows[0][0].toLongLong();
+    };
+    struct Case {
+        int perPeriod;
+        int period;
+        QString scope;
+    };
+    for (const Case &c : {Case{1, 7, QStringLiteral("Period = 7")}, Case{0, 8, QStringLiteral("1 = 1")}}) {
+        onServer(QStringLiteral("UPDATE AAAAAHK SET Stats = %1 WHERE ConID = 25").arg(c.perPeriod));
+        saved(*maker);   // a voucher of period 1, so that the year's largest lies elsewhere
+        const qint64 expected = largest(c.scope) + 1;
+        const SaveResult r = maker->saveVoucher(dayIn(c.period), {{kCash, 5, 0}, {kIncome, 0, 5}});
+        ASSERT_EQ(r.result, 0) << r.message.toStdString();
+        EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(r.id)).rows[0][0].toLongLong(),
+                  expected)
+            << "per period " << c.perPeriod;
+    }
+    onServer(QStringLiteral("UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 25"));
+}
+
+// A saved voucher's trail row and its line in the operation log name it as the operator reads
+// it; its lines keep their quantities on the side of their amount and their custom values.
+TEST_F(Vouchers, ASaveIsTrailedLoggedAndKeepsWhatTheLinesCarry)
+{
+    auto maker = as(QStringLiteral("00000"));
+    TestLine withQuantity{kCash, 12.5, 0};
+    withQuantity.quantity = 2.5;
+    TestLine withCustom{kOtherIncome, 0, 12.5};
+    withCustom.custom1 = QStringLiteral("项目甲");
+    const SaveResult r = maker->saveVoucher(dayIn(4), {withQuantity, withCustom});
+    ASSERT_EQ(r.result, 0) << r.message.toStdString();
+    const wire::DataPacket head = maker->queryRows(
+        QStringLiteral("SELECT r.VoucherNo, r.Period, coalesce(t.vtShortName, '') FROM AAAAAHR r "
+                       "LEFT JOIN AAAAAHS t ON t.vtid = r.COUNTTYPE WHERE r.BillID = %1")
+            .arg(r.id));
+    const qint64 number = head.rows[0][0].toLongLong();
+    const QString type = head.rows[0][2].toString().trimmed();
+    const QString name = (type.isEmpty() ? QString() : type + QStringLiteral("字")) + QStringLiteral("第%1号").arg(number, 4, 10, QLatin1Char('0'));
+    const QString operatorName =
+        maker->queryRows(QStringLiteral("SELECT LongName FROM AAAAADG WHERE SelfID = '00000'")).rows[0][0].toString();
+    const wire::DataPacket logged = maker->queryRows(
+        QStringLiteral("SELECT WorkContent, ModuleName, ModuleEvent, OperatorID FROM AAAAAHL ORDER BY Id DESC"));
+    ASSERT_FALSE(logged.rows.isEmpty());
+    EXPECT_EQ(logged.rows[0],
+              (QVariantList{(operatorName.isEmpty() ? QStringLiteral("00000") : operatorName) + QStringLiteral("：凭证，保存 ") + name,
+                            QStringLiteral("凭证"), QStringLiteral("保存"), QStringLiteral("00000")}));
+    const wire::DataPacket trail = maker->queryRows(
+        QStringLiteral("SELECT Action, OperatorID, VoucherNo, Period, COUNTTYPE FROM VoucherTrail WHERE BillID = %1").arg(r.id));
+    EXPECT_EQ(trail.rows, (QList<QVariantList>{{QStringLiteral("save"), QStringLiteral("00000"), number, head.rows[0][1], 1}}));
+    const wire::DataPacket lines = maker->queryRows(
+        QStringLiteral("SELECT l.Quantity, l.DEBITQTY, l.LENDQTY, l.CustomItem1, m.CustomItem1 FROM AAAAAHO l "
+                       "LEFT JOIN AAAAAHM m ON m.BillSerial = l.BillSerial WHERE l.BillID = %1 ORDER BY l.BillSerial")
+            .arg(r.id));
+    ASSERT_EQ(lines.rows.size(), 2);
+    EXPECT_EQ(Decimal::parse(lines.rows[0][0].toString()), Decimal::parse(QStringLiteral("2.5")));
+    EXPECT_EQ(Decimal::parse(lines.rows[0][1].toString()), Decimal::parse(QStringLiteral("2.5")));
+    EXPECT_TRUE(Decimal::parse(lines.rows[0][2].toString())->isZero());
+    EXPECT_TRUE(lines.rows[0][4].isNull());
+    EXPECT_EQ(lines.rows[1][3].toString(), QStringLiteral("项目甲"));
+    EXPECT_EQ(lines.rows[1][4].toString(), QStringLiteral("项目甲"));
+}
+
 TEST_F(Vouchers, ReplaceKeepsNumberAndARefusedReplaceKeepsTheStoredVoucher)
 {
     auto maker = as(QStringLiteral("00000"));
