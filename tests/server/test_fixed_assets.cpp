@@ -4,6 +4,7 @@
 // check of the cards against the ledger, and every write refused without its window's right.
 
 #include "CashierRegistersStepBack.h"
+#include "StatementChecksStepBack.h"
 #include "FixedAssetCalls.h"
 #include "PieceWageStepBack.h"
 #include "SetFileWrite.h"
@@ -429,7 +430,7 @@ TEST(FixedAssetsOfOlderSets, ASetMadeBeforeTheFixedAssetsGetsThemWhenOpened)
     {
         // Back before the fixed assets, and before the payroll steps that followed them.
         ExecOnSet(server, QStringLiteral("Old"),
-                  kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoFixedAssetStep + QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
+                  kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoFixedAssetStep + QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
         server::Database old = openServerDatabase(server, QStringLiteral("Old"));
         version = old.userVersion();
         old.setUserVersion(57);
