@@ -355,6 +355,9 @@ void ShowCheckFormulas(int Kind, bool InSheet, QWidget *parent)
         return;
     form.setModal(true);
     form.show();
+    // The grids took their current cell while they had no size: show them from the left.
+    for (TStringExGrid *grid : {form.gdLeft, form.gdRight})
+        grid->SetLeftCol(grid->FixedCols());
     form.CheckClick();
     form.exec();
 }
