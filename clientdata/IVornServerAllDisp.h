@@ -202,6 +202,8 @@ public:
     // their places: 0 saved, -1 refused.
     int SaveCheckFormulas(int Tag, const QString &Pairs);
     int SaveRoundingFormulas(int Kind, const QString &Memo, int Places);
+    // 检查: how the rows' formulas use the chart; the rows stay in "QueryProvider".
+    void PrepareStatementCheck(const QString &Rows, int Kind, int Month, int &Result);
 
     // (full form) the audit list's listing ("R", id 0, flag "TRUE" to include audited
     // vouchers) and its requests over the period's dates.

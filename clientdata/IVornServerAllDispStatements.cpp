@@ -41,6 +41,11 @@ int IVornServerAllDisp::SaveCheckFormulas(int Tag, const QString &Pairs)
     return InvokeForResult("SaveCheckFormulas", {Tag, Pairs, 0});
 }
 
+void IVornServerAllDisp::PrepareStatementCheck(const QString &Rows, int Kind, int Month, int &Result)
+{
+    Result = InvokeForResult("PrepareStatementCheck", {Rows, Kind, Month, Result});
+}
+
 int IVornServerAllDisp::SaveRoundingFormulas(int Kind, const QString &Memo, int Places)
 {
     return InvokeForResult("SaveRoundingFormulas", {Kind, Memo, Places, 0});

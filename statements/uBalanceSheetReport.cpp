@@ -19,6 +19,7 @@
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 #include "uAbandonBalanceFormula.h"
+#include "uFormulaReportCheckResult.h"
 #include "uReportPeriod.h"
 #include "uReportRelationFormula.h"
 
@@ -186,6 +187,12 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
     }
     connect(tbConversion, &QAction::triggered, this, &TfrmZcfz::tbConversionClick);
     connect(tbCompare, &QAction::triggered, this, &TfrmZcfz::tbCompareClick);
+    tbCheckFormula = new QAction(QStringLiteral("检查"), this);
+    tbCheckFormula->setObjectName(QStringLiteral("tbCheckFormula"));
+    tbCheckFormula->setToolTip(QStringLiteral("检查公式"));
+    tbCheckFormula->setVisible(Kind.Kind == -1 || Kind.Kind == -2 || Kind.Kind == -3);
+    TBToolbar1->insertAction(tbFormulaGuide, tbCheckFormula);
+    connect(tbCheckFormula, &QAction::triggered, this, &TfrmZcfz::tbCheckFormulaClick);
 
     TabControl1 = new QTabBar(this);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
@@ -296,6 +303,20 @@ void TfrmZcfz::tbCompareClick()
 {
     if (HasRight(kChecksRight, true))
         ShowCheckFormulas(0, false, this);
+}
+
+void TfrmZcfz::tbCheckFormulaClick()
+{
+    QStringList lines;
+    for (const QStringList &row : Pool)
+        lines << row.join(QLatin1Char('\t'));
+    int result = 0;
+    DataModule1->GetAppServer().PrepareStatementCheck(lines.join(QLatin1Char('\n')), Kind.Kind, ReportMonth, result);
+    if (result < 0)
+        return;
+    TfmFormulaCheckReport report(this);
+    report.Fill(Kind.Kind);
+    report.exec();
 }
 
 bool TfrmZcfz::IsAmountColumn(int col) const

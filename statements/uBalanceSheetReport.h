@@ -46,6 +46,8 @@ public:
     QAction *tbLockFormula, *tbFormulaGuide;
     // 表内 and 表间关系: the check formulas inside this statement and between the statements.
     QAction *tbConversion, *tbCompare;
+    // 检查: how the formulas use the chart (公式检测结果).
+    QAction *tbCheckFormula;
     // The value grid's 舍位平衡, and the rounding marks it leaves per cell.
     QAction *acBalanceFormula;
     QList<QStringList> gdCarry;
@@ -87,6 +89,7 @@ public:
     void acImportExecute();
     void tbConversionClick();
     void tbCompareClick();
+    void tbCheckFormulaClick();
     void acBalanceFormulaExecute();
     // The columns whose figures the rounding balance scales (A = 1).
     bool IsAmountColumn(int col) const;

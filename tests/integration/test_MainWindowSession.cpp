@@ -223,9 +223,9 @@ TEST_F(MainWindowSession, TheHomePageUnpacksItsArchivePrivatelyAndItsLinksRunCom
     TMessageFormScript script({QStringLiteral("myok")});
     EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《客户余额表》")));
     EXPECT_TRUE(script.Shown.isEmpty());
-    EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《变现能力比率》")));
+    EXPECT_TRUE(home->RunOpenCommand(QStringLiteral("Open://《支付工资》")));
     ASSERT_EQ(script.Shown.size(), 1);
-    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("变现能力比率：此功能在本版本中尚未提供"));
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("支付工资：此功能在本版本中尚未提供"));
     EXPECT_EQ(mainWindow().ChildCount(), 2);
     EXPECT_FALSE(home->RunOpenCommand(QStringLiteral("http://example.com/")));
 

@@ -12,13 +12,18 @@
 #include "ServerParams.h"
 #include "StringExGrid.h"
 #include "uAbandonBalanceFormula.h"
+#include "uFormulaReportCheckResult.h"
 #include "uBalanceSheetReport.h"
 #include "uMessageForm.h"
 #include "uReportRelationFormula.h"
 #include "uUserFinanceReportAnalyse.h"
 #include "WhenModalShows.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTabBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -113,6 +118,67 @@ TEST_F(StatementChecksWindows, TheShippedChecksOfTheBalanceSheetBalance)
     TfrmZcfz *cash = open<TfrmZcfz>(QStringLiteral("现金流量表"));
     ASSERT_NE(cash, nullptr);
     EXPECT_FALSE(cash->tbConversion->isVisible());
+    cash->close();
+}
+
+// 检查 lists how the shown formulas use the chart: cash (1001) once for each type is in
+// order; a formula that also reads it at the close lists it with its cells; a code that
+// names nothing is listed with its cell; the cash-flow statement counts inflows and outflows.
+TEST_F(StatementChecksWindows, TheFormulaCheckListsSubjectsNotUsedOnce)
+{
+    TfrmZcfz *w = open<TfrmZcfz>(QStringLiteral("资产负债表"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->tbCheckFormula->isVisible());
+    const auto listed = [&](std::function<void(TfmFormulaCheckReport &)> look) {
+        bool shown = false;
+        WhenModalShows<TfmFormulaCheckReport>([&](TfmFormulaCheckReport &r) {
+            shown = true;
+            look(r);
+            QTest::keyClick(r.btnClose, Qt::Key_Space);
+        });
+        w->tbCheckFormula->trigger();
+        EXPECT_TRUE(shown);
+    };
+    const auto codes = [](const TStringExGrid &grid) { return column(grid, 0); };
+    listed([&](TfmFormulaCheckReport &r) {
+        EXPECT_EQ(r.windowTitle(), QStringLiteral("公式检测结果"));
+        EXPECT_FALSE(codes(*r.gd1).contains(QStringLiteral("1001")));
+        EXPECT_TRUE(codes(*r.gd3).isEmpty());
+    });
+    // 短期投资 (row 3, column D) also reads cash at the close, and a subject that is not there.
+    w->TabControl1->setCurrentIndex(1);
+    w->FormulaGrid->SetCol(4);
+    w->FormulaGrid->SetRow(3);
+    w->FormulaEdit->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("=ZCFZ(1001,期末借方)+ZCFZ(9999,期末借方)"));
+    QApplication::sendEvent(w->FormulaEdit, &commit);
+    listed([&](TfmFormulaCheckReport &r) {
+        const int cash = int(codes(*r.gd1).indexOf(QStringLiteral("1001")));
+        ASSERT_GE(cash, 0);
+        EXPECT_EQ(r.gd1->Cells(4, cash + 1), QStringLiteral("2")) << "期末借方 twice";
+        EXPECT_EQ(r.gd1->Cells(2, cash + 1), QStringLiteral("1")) << "期初借方 once";
+        EXPECT_EQ(r.gd1->Cells(6, cash + 1), QStringLiteral("C2,D2,D3"));
+        EXPECT_EQ(codes(*r.gd3), QStringList{QStringLiteral("9999")});
+        EXPECT_EQ(r.gd3->Cells(1, 1), QStringLiteral("D3"));
+    });
+    {
+        TMessageFormScript unsaved;   // the changed formula is not saved
+        w->close();
+    }
+
+    TfrmZcfz *cash = open<TfrmZcfz>(QStringLiteral("现金流量表"));
+    ASSERT_NE(cash, nullptr);
+    bool shown = false;
+    WhenModalShows<TfmFormulaCheckReport>([&](TfmFormulaCheckReport &r) {
+        shown = true;
+        EXPECT_EQ(r.gd1->ColCount(), 5);
+        EXPECT_EQ(r.gd1->GridCols()[2]->Caption(), QStringLiteral("流入"));
+        EXPECT_EQ(r.gd1->GridCols()[4]->Caption(), QStringLiteral("引用单元格"));
+        QTest::keyClick(r.btnClose, Qt::Key_Space);
+    });
+    cash->tbCheckFormula->trigger();
+    EXPECT_TRUE(shown);
     cash->close();
 }
 
