@@ -313,6 +313,7 @@ TEST_F(StatementChecksWindows, EachRatioEqualsTheRatioOfTheStatementsFigures)
         {"变现能力比率", 5, false, [&](int m) { return r2(bs(m, "D16") - bs(m, "H12")); }},
         {"资产负债比率", 2, true, [&](int m) { return quotient(bs(m, "H19"), bs(m, "D32")); }},
         {"资产负债比率", 4, false, [&](int m) { return r2(quotient(bs(m, "H19"), bs(m, "H31")) + 1); }},   // 1 + 产权比率
+        {"资产负债比率", 7, false, [&](int m) { return quotient(r2(pl(m, 30) + pl(m, 18)), pl(m, 18)); }},   // 利息保障倍数
         {"资产管理比率", 2, false,
          [&](int m) { return quotient(pl(m, 1), r2(r2(opening(m, "D5") + bs(m, "D5")) / 2)); }},
         {"盈利能力比率", 2, true, [&](int m) { return quotient(r2(pl(m, 1) - pl(m, 2)), pl(m, 1)); }},
@@ -326,8 +327,10 @@ TEST_F(StatementChecksWindows, EachRatioEqualsTheRatioOfTheStatementsFigures)
         auto *w = open<TfrmFAReport>(QString::fromUtf8(r.command));
         ASSERT_NE(w, nullptr) << r.command;
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8(r.command));
+        bool infinite = false;
         for (int m = first; m <= current; ++m) {
             const double expected = r.value(m);
+            infinite = infinite || expected == kZeroDenominator;
             const QString text = expected == kZeroDenominator ? QStringLiteral("+∞")
                                  : r.percent                  ? FloatToStrKind(3, expected * 100) + QStringLiteral("%")
                                                               : FloatToStrKind(3, expected);
@@ -336,6 +339,8 @@ TEST_F(StatementChecksWindows, EachRatioEqualsTheRatioOfTheStatementsFigures)
         }
         for (int m = current + 1; m <= 12; ++m)
             EXPECT_EQ(w->MainGrid->Cells(m + 1, r.row), QString()) << "no books after the current period";
+        if (infinite)
+            EXPECT_EQ(w->lblNotice->text(), QStringLiteral("[+∞]表示计算公式中分母的计算结果为0")) << r.command;
         w->close();
     }
     EXPECT_GT(nonZero, 10) << "the demonstration books give figures";
