@@ -142,7 +142,8 @@ TfmReportRelationFormula::TfmReportRelationFormula(int Kind, bool InSheet, QWidg
     }
     connect(cbRepName, &QListWidget::itemActivated, this, &TfmReportRelationFormula::ChooseStatement);
     connect(cbRepName, &QListWidget::itemClicked, this, &TfmReportRelationFormula::ChooseStatement);
-    cbRepName->installEventFilter(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{cbRepName, gdLeft, gdRight, btnCheck, btnSave, btnClose})
+        w->installEventFilter(this);
     connect(btnCheck, &QPushButton::clicked, this, &TfmReportRelationFormula::CheckClick);
     connect(btnSave, &QPushButton::clicked, this, &TfmReportRelationFormula::SaveCheckFormulas);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -300,21 +301,47 @@ void TfmReportRelationFormula::ChooseStatement()
 
 bool TfmReportRelationFormula::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == cbRepName && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (watched == cbRepName && event->type() == QEvent::KeyPress && FListGrid) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool control = key->modifiers() & Qt::ControlModifier;
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
             ChooseStatement();
             return true;
-        }
-        if (key == Qt::Key_Escape) {
+        case Qt::Key_Escape:
             cbRepName->hide();
-            if (FListGrid)
-                FListGrid->setFocus();
+            FListGrid->setFocus();
             return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            // Back to the grid: Left to the result, Right to the formula.
+            ChooseStatement();
+            FListGrid->SetCol(key->key() == Qt::Key_Left ? colValue : colFormula);
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (control) {   // Ctrl+Up and Ctrl+Down step through the statements
+                const int step = key->key() == Qt::Key_Up ? -1 : 1;
+                cbRepName->setCurrentRow(std::clamp(cbRepName->currentRow() + step, 0, cbRepName->count() - 1));
+            } else {         // Up and Down move the grid's row, the list with it
+                const int row = FListGrid->Row() + (key->key() == Qt::Key_Up ? -1 : 1);
+                ChooseStatement();
+                if (row >= 1 && row < FListGrid->RowCount())
+                    FListGrid->SetRow(row);   // the grid shows the list on the new row
+                if (!cbRepName->isVisible())
+                    SelectStatementCell(*FListGrid, FListGrid->Row());
+            }
+            return true;
+        default:
+            break;
         }
     }
     if (watched == cbRepName && event->type() == QEvent::FocusOut && cbRepName->isVisible())
         ChooseStatement();
+    // Tab does nothing anywhere in the window.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab)
+        return true;
     return TfrmBaseForm::eventFilter(watched, event);
 }
 

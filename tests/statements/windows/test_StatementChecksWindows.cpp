@@ -200,7 +200,30 @@ TEST_F(StatementChecksWindows, ABrokenCheckBetweenStatementsIsRedAndTheSetIsSave
         c.gdLeft->setFocus();
         QTest::keyClick(c.gdLeft, Qt::Key_Left);
         ASSERT_TRUE(c.cbRepName->isVisible());
-        QTest::keyClick(c.cbRepName, Qt::Key_Down);   // 利润表
+        QTest::keyClick(c.cbRepName, Qt::Key_Down, Qt::ControlModifier);   // 利润表
+        QTest::keyClick(c.cbRepName, Qt::Key_Return);
+        EXPECT_EQ(c.gdLeft->Cells(1, 4), QStringLiteral("利润表"));
+        // Back on the cell: Ctrl+Down and Ctrl+Up step through the list, Right returns to
+        // the formula with the entry chosen; Up moves to the row above with the list.
+        QTest::keyClick(c.gdLeft, Qt::Key_Right);
+        QTest::keyClick(c.gdLeft, Qt::Key_Left);
+        ASSERT_TRUE(c.cbRepName->isVisible());
+        QTest::keyClick(c.cbRepName, Qt::Key_Up);
+        EXPECT_EQ(c.gdLeft->Row(), 3);
+        EXPECT_EQ(c.cbRepName->currentItem()->text(), QStringLiteral("现金流量表")) << "row 3's statement";
+        QTest::keyClick(c.cbRepName, Qt::Key_Down);
+        EXPECT_EQ(c.gdLeft->Row(), 4);
+        QTest::keyClick(c.cbRepName, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(c.cbRepName, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(c.cbRepName, Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(c.cbRepName, Qt::Key_Right);
+        EXPECT_FALSE(c.cbRepName->isVisible());
+        EXPECT_EQ(c.gdLeft->Col(), 2);
+        EXPECT_EQ(c.gdLeft->Cells(1, 4), QStringLiteral("利润分配表"));
+        EXPECT_EQ(c.gdLeft->Cells(1, 3), QStringLiteral("现金流量表")) << "moving through a row leaves it as it was";
+        QTest::keyClick(c.gdLeft, Qt::Key_Left);
+        ASSERT_TRUE(c.cbRepName->isVisible());
+        QTest::keyClick(c.cbRepName, Qt::Key_Up, Qt::ControlModifier);
         QTest::keyClick(c.cbRepName, Qt::Key_Return);
         EXPECT_EQ(c.gdLeft->Cells(1, 4), QStringLiteral("利润表"));
         QTest::keyClick(c.btnCheck, Qt::Key_Space);
