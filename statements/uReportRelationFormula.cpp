@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kMinimumRows = 12;
+constexpr int kChecksRight = 159;   // 表内、表间勾稽关系
 constexpr int kStatementRows = 200;
 enum { colNo, colStatement, colFormula, colValue };
 
@@ -254,7 +255,7 @@ void TfmReportRelationFormula::CheckClick()
 
 bool TfmReportRelationFormula::SaveCheckFormulas()
 {
-    if (!HasRight(159, true))
+    if (!HasRight(kChecksRight, true))
         return false;
     int last = 0;
     for (int row = 1; row < gdLeft->RowCount(); ++row)
