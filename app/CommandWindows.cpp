@@ -17,6 +17,7 @@
 #include "uAccountSerialNumber.h"
 #include "uBalanceTable.h"
 #include "uBalanceSheetReport.h"
+#include "uUserFinanceReportAnalyse.h"
 #include "uEditMoneyStreamItem.h"
 #include "uMoneyStreamDataReady.h"
 #include "uMoneyStreamInitData.h"
@@ -182,6 +183,16 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("现金流量代码设置"), [](QWidget *p) { ShowCashFlowItems(215, p); });
     RegisterCommandWindow(QStringLiteral("现金流量初始数据"), [](QWidget *p) { ShowCashFlowInitData(215, p); });
     RegisterCommandWindow(QStringLiteral("现金流量数据准备"), [](QWidget *p) { ShowCashFlowDataReady(215, p); });
+    // 财务常用指标分析: each sheet under its own right.
+    const std::pair<const char *, std::pair<int, int>> analyses[] = {
+        {"资金风险预警指标分析", {435, -5}}, {"经营风险预警指标分析", {436, -4}}, {"现金流量表指标分析", {437, -3}},
+        {"资产负债表指标分析", {438, -2}},   {"利润表指标分析", {439, -1}},       {"现金流量比率", {440, -10}},
+        {"盈利能力比率", {441, -9}},         {"资产负债比率", {442, -8}},         {"资产管理比率", {443, -7}},
+        {"变现能力比率", {444, -6}},
+    };
+    for (const auto &[caption, sheet] : analyses)
+        RegisterCommandWindow(QString::fromUtf8(caption),
+                              [sheet](QWidget *p) { ShowFinanceAnalysis(sheet.first, sheet.second, p); });
     RegisterCommandWindow(QStringLiteral("自定义报表"), [](QWidget *p) { ShowCustomReport(p); });
     RegisterCommandWindow(QStringLiteral("科目汇总表"), [](QWidget *p) { ShowSubjectGather(210, p); });
     RegisterCommandWindow(QStringLiteral("多栏账"), [](QWidget *p) { ShowMultiColumnBook(208, p); });

@@ -197,6 +197,13 @@ public:
     // 0 done, -100 another operator holds the lock or the audit, -1 no such definition or report.
     int LockStatementFormulas(qint64 Key, int Lock);
     int AuditStatementReport(qint64 Report, int Audit);
+    // A set of check formulas saved whole (one check a line: left type, left formula, right
+    // type, right formula, joined by tabs), and a statement's rounding-balance formulas with
+    // their places: 0 saved, -1 refused.
+    int SaveCheckFormulas(int Tag, const QString &Pairs);
+    int SaveRoundingFormulas(int Kind, const QString &Memo, int Places);
+    // 检查: how the rows' formulas use the chart; the rows stay in "QueryProvider".
+    void PrepareStatementCheck(const QString &Rows, int Kind, int Month, int &Result);
 
     // (full form) the audit list's listing ("R", id 0, flag "TRUE" to include audited
     // vouchers) and its requests over the period's dates.

@@ -35,3 +35,18 @@ int IVornServerAllDisp::AuditStatementReport(qint64 Report, int Audit)
 {
     return InvokeForResult("AuditStatementReport", {Report, Audit, 0});
 }
+
+int IVornServerAllDisp::SaveCheckFormulas(int Tag, const QString &Pairs)
+{
+    return InvokeForResult("SaveCheckFormulas", {Tag, Pairs, 0});
+}
+
+void IVornServerAllDisp::PrepareStatementCheck(const QString &Rows, int Kind, int Month, int &Result)
+{
+    Result = InvokeForResult("PrepareStatementCheck", {Rows, Kind, Month, Result});
+}
+
+int IVornServerAllDisp::SaveRoundingFormulas(int Kind, const QString &Memo, int Places)
+{
+    return InvokeForResult("SaveRoundingFormulas", {Kind, Memo, Places, 0});
+}

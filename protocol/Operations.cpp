@@ -238,6 +238,14 @@ const QList<OperationInfo> kOperations = {
     // session's operator (1 takes, 0 gives back).
     {"LockStatementFormulas", 9204, {integer("Key"), integer("Lock"), result()}},
     {"AuditStatementReport", 9205, {integer("Report"), integer("Audit"), result()}},
+    // Ours alone: a set of check formulas saved whole (set tag; one check a line: left type,
+    // left formula, right type, right formula, separated by tabs), and a statement's
+    // rounding-balance formulas with their places, in place of client SQL writes.
+    {"SaveCheckFormulas", 9206, {integer("Tag"), text("Pairs"), result()}},
+    {"SaveRoundingFormulas", 9207, {integer("Kind"), text("Memo"), integer("Places"), result()}},
+    // Ours alone: how a statement's formulas (rows as ComputeStatement takes them) use the
+    // chart and the cash-flow items, for the statement window's 检查.
+    {"PrepareStatementCheck", 9208, {text("Rows"), integer("Kind"), integer("Month"), result()}},
     // Ours alone: the cashier's start month, its stop, its close to a date (answering the last
     // close date) and the reversal of the last close (answering the close date now), each
     // checked and logged by the server.

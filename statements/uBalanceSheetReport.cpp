@@ -10,6 +10,7 @@
 #include "FormulaWizardForm.h"
 #include "ServerParams.h"
 #include "StatementFormula.h"
+#include "StatementSheet.h"
 #include "StatementReportFile.h"
 #include "StatementSql.h"
 #include "StringExGrid.h"
@@ -17,7 +18,10 @@
 #include "uCustomReportList.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
+#include "uAbandonBalanceFormula.h"
+#include "uFormulaReportCheckResult.h"
 #include "uReportPeriod.h"
+#include "uReportRelationFormula.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,7 +40,7 @@
 
 namespace {
 
-constexpr int kComputeRight = 152, kSaveFormulasRight = 156, kAuditRight = 157, kOpenReportRight = 158,
+constexpr int kComputeRight = 152, kRoundingRight = 153, kChecksRight = 159, kSaveFormulasRight = 156, kAuditRight = 157, kOpenReportRight = 158,
               kReportFileRight = 154, kCustomReportRight = 244;
 
 const TStatementKind kFixedKinds[] = {
@@ -172,6 +176,23 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
     tbFormulaGuide->setToolTip(QStringLiteral("公式向导"));
     TBToolbar1->insertAction(tbRefresh, tbFormulaGuide);
     connect(tbFormulaGuide, &QAction::triggered, this, &TfrmZcfz::tbFormulaGuideClick);
+    tbConversion = new QAction(QStringLiteral("表内"), this);
+    tbConversion->setObjectName(QStringLiteral("tbConversion"));
+    tbConversion->setToolTip(QStringLiteral("表内关系"));
+    tbCompare = new QAction(QStringLiteral("表间关系"), this);
+    tbCompare->setObjectName(QStringLiteral("tbCompare"));
+    for (QAction *a : {tbConversion, tbCompare}) {
+        a->setVisible(Kind.Kind == -1 || Kind.Kind == -2 || Kind.Kind == -4);
+        TBToolbar1->insertAction(tbLockFormula, a);
+    }
+    connect(tbConversion, &QAction::triggered, this, &TfrmZcfz::tbConversionClick);
+    connect(tbCompare, &QAction::triggered, this, &TfrmZcfz::tbCompareClick);
+    tbCheckFormula = new QAction(QStringLiteral("检查"), this);
+    tbCheckFormula->setObjectName(QStringLiteral("tbCheckFormula"));
+    tbCheckFormula->setToolTip(QStringLiteral("检查公式"));
+    tbCheckFormula->setVisible(Kind.Kind == -1 || Kind.Kind == -2 || Kind.Kind == -3);
+    TBToolbar1->insertAction(tbFormulaGuide, tbCheckFormula);
+    connect(tbCheckFormula, &QAction::triggered, this, &TfrmZcfz::tbCheckFormulaClick);
 
     TabControl1 = new QTabBar(this);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
@@ -262,10 +283,78 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
     acExport->setObjectName(QStringLiteral("acExport"));
     connect(acImport, &QAction::triggered, this, &TfrmZcfz::acImportExecute);
     connect(acExport, &QAction::triggered, this, &TfrmZcfz::acExportExecute);
+    acBalanceFormula = new QAction(QStringLiteral("舍位平衡"), this);
+    acBalanceFormula->setObjectName(QStringLiteral("acBalanceFormula"));
+    connect(acBalanceFormula, &QAction::triggered, this, &TfrmZcfz::acBalanceFormulaExecute);
+    MainGrid->addAction(acBalanceFormula);
     for (TStringExGrid *grid : {MainGrid, FormulaGrid}) {
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         grid->addActions({acImport, acExport});
     }
+}
+
+void TfrmZcfz::tbConversionClick()
+{
+    if (HasRight(kChecksRight, true))
+        ShowCheckFormulas(Kind.Kind, true, this);
+}
+
+void TfrmZcfz::tbCompareClick()
+{
+    if (HasRight(kChecksRight, true))
+        ShowCheckFormulas(0, false, this);
+}
+
+void TfrmZcfz::tbCheckFormulaClick()
+{
+    QStringList lines;
+    for (const QStringList &row : Pool)
+        lines << row.join(QLatin1Char('\t'));
+    int result = 0;
+    DataModule1->GetAppServer().PrepareStatementCheck(lines.join(QLatin1Char('\n')), Kind.Kind, ReportMonth, result);
+    if (result < 0)
+        return;
+    TfmFormulaCheckReport report(this);
+    report.Fill(Kind.Kind);
+    report.exec();
+}
+
+bool TfrmZcfz::IsAmountColumn(int col) const
+{
+    switch (Kind.Kind) {
+    case -1: return col == 3 || col == 4 || col == 7 || col == 8;
+    case -2:
+    case -4: return col == 3 || col == 4;
+    case -3: return col == 3;
+    default: return true;
+    }
+}
+
+// 舍位平衡: the shown figures in a larger unit, the balance pairs' cents moved back; only the
+// grid changes (nothing is saved, the unit label stays).
+void TfrmZcfz::acBalanceFormulaExecute()
+{
+    if (!HasRight(kRoundingRight, true))
+        return;
+    QString formulas;
+    int places = 0;
+    if (!AskRoundingFormulas(Kind.Kind, formulas, places, this) || places <= 0)
+        return;
+    TStatementSheet sheet;
+    sheet.Columns = int(Kind.Columns.size());
+    sheet.Decimals = KindDecimals(dkAmount);
+    sheet.Rows = ShownRows(*MainGrid);
+    TRoundingBalance balance(sheet);
+    TStatementFormula evaluator;
+    try {
+        balance.Run(evaluator, places, formulas.split(u'\n'), [this](int col) { return IsAmountColumn(col); });
+    } catch (const ECalculate &e) {
+        Say(QStringLiteral("错误"), e.Message(), QStringLiteral("error"));
+    }
+    gdCarry = balance.Marks;
+    for (int r = 0; r < sheet.Rows.size(); ++r)
+        for (int c = 0; c < sheet.Rows[r].size(); ++c)
+            MainGrid->SetCells(c + 1, r + 1, sheet.Rows[r][c]);
 }
 
 void TfrmZcfz::BuildPrintPanel()

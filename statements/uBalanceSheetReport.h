@@ -44,6 +44,13 @@ public:
     QLineEdit *FormulaEdit;
     QToolButton *btnInsert, *btnDelete, *btnReIndex, *btnAllowHand;
     QAction *tbLockFormula, *tbFormulaGuide;
+    // 表内 and 表间关系: the check formulas inside this statement and between the statements.
+    QAction *tbConversion, *tbCompare;
+    // 检查: how the formulas use the chart (公式检测结果).
+    QAction *tbCheckFormula;
+    // The value grid's 舍位平衡, and the rounding marks it leaves per cell.
+    QAction *acBalanceFormula;
+    QList<QStringList> gdCarry;
     // What the printout carries above the figures: company, report date, period and unit.
     QLineEdit *TovEdit1, *TovEdit2, *edit_Print_Date;
     QDateEdit *DatePicker;
@@ -80,6 +87,12 @@ public:
     void tbFormulaGuideClick();
     void acExportExecute();
     void acImportExecute();
+    void tbConversionClick();
+    void tbCompareClick();
+    void tbCheckFormulaClick();
+    void acBalanceFormulaExecute();
+    // The columns whose figures the rounding balance scales (A = 1).
+    bool IsAmountColumn(int col) const;
     void TovEdit1Exit();
     void btnInsertClick();
     void btnDeleteClick();

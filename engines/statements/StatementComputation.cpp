@@ -125,36 +125,51 @@ bool StatementComputation::IsStoredId(const QString &code) const
     return code.size() >= 2 * kIdLength && code.size() % kIdLength == 0 && classRoots_.contains(code.left(kIdLength));
 }
 
+double StatementComputation::Round(double value) const
+{
+    return RoundStatementAmount(value, decimals_);
+}
+
+double StatementComputation::ReadAmount(const QString &text) const
+{
+    return ReadStatementAmount(text, decimals_);
+}
+
+QString StatementComputation::AmountText(double value) const
+{
+    return StatementAmountText(value, decimals_);
+}
+
 // Rounded half up on the value's shortest decimal text, as the client rounds amounts, so
 // that a figure shows the same wherever it is computed.
-double StatementComputation::Round(double value) const
+double RoundStatementAmount(double value, int decimals)
 {
     if (!std::isfinite(value) || value == 0)
         return value == 0 ? 0.0 : value;
     QString digits = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
     const qsizetype dot = digits.indexOf(QLatin1Char('.'));
-    if (dot < 0 || digits.size() - dot - 1 <= decimals_)
+    if (dot < 0 || digits.size() - dot - 1 <= decimals)
         return value;
-    const bool up = digits.at(dot + 1 + decimals_) >= QLatin1Char('5');
-    digits.truncate(decimals_ == 0 ? dot : dot + 1 + decimals_);
+    const bool up = digits.at(dot + 1 + decimals) >= QLatin1Char('5');
+    digits.truncate(decimals == 0 ? dot : dot + 1 + decimals);
     double magnitude = digits.toDouble();
     if (up)
-        magnitude += std::pow(10.0, -decimals_);
-    magnitude = QString::number(magnitude, 'f', decimals_).toDouble();
+        magnitude += std::pow(10.0, -decimals);
+    magnitude = QString::number(magnitude, 'f', decimals).toDouble();
     return value < 0 ? -magnitude : magnitude;
 }
 
-double StatementComputation::ReadAmount(const QString &text) const
+double ReadStatementAmount(const QString &text, int decimals)
 {
     static const QRegularExpression number(QStringLiteral("^ *(-?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?)"));
     bool ok = false;
     const double v = number.match(text).captured(1).toDouble(&ok);
-    return ok ? Round(v) : 0;
+    return ok ? RoundStatementAmount(v, decimals) : 0;
 }
 
-QString StatementComputation::AmountText(double value) const
+QString StatementAmountText(double value, int decimals)
 {
-    const double r = Round(value);
+    const double r = RoundStatementAmount(value, decimals);
     return r == 0 ? QStringLiteral("0") : QString::number(r, 'f', QLocale::FloatingPointShortest);
 }
 

@@ -121,3 +121,9 @@ private:
     QHash<QString, int> subjectBySelfId_, subjectByCode_, itemByCode_;
     QStringList classRoots_;
 };
+
+// Amounts as statements read and write them: rounded half up to the decimals on the value's
+// shortest decimal text; a text's leading number (0 for none); written without trailing zeros.
+double RoundStatementAmount(double value, int decimals);
+double ReadStatementAmount(const QString &text, int decimals);
+QString StatementAmountText(double value, int decimals);

@@ -29,7 +29,46 @@ int number(const QString &word, int line)
     return n;
 }
 
+StatementCheck check(const QString &rest, int line)
+{
+    const QStringList parts = rest.split(u'|');
+    if (parts.size() != 5)
+        unreadable(line, QStringLiteral("a check is: set | statement | formula | statement | formula"));
+    StatementCheck c{number(withoutBlanks(parts[0]), line), CheckTypeOfName(withoutBlanks(parts[1])),
+                     withoutBlanks(parts[2]), CheckTypeOfName(withoutBlanks(parts[3])), withoutBlanks(parts[4])};
+    if (c.set != 0 && c.set != -1 && c.set != -2 && c.set != -4)
+        unreadable(line, QStringLiteral("a check's set is -1, -2, -4 or 0"));
+    if (c.leftType < 0 || c.rightType < 0)
+        unreadable(line, QStringLiteral("a check side names no statement"));
+    if (c.left.isEmpty() || c.right.isEmpty())
+        unreadable(line, QStringLiteral("a check needs both formulas"));
+    return c;
+}
+
 } // namespace
+
+const QStringList &CheckStatementNames()
+{
+    static const QStringList names{QStringLiteral("资产负债表"), QStringLiteral("利润表"), QStringLiteral("利润分配表"),
+                                   QStringLiteral("现金流量表")};
+    return names;
+}
+
+int CheckTypeOfName(const QString &name)
+{
+    return int(CheckStatementNames().indexOf(name));
+}
+
+int StatementKindOfCheckType(int type)
+{
+    switch (type) {
+    case 0: return -1;
+    case 1: return -2;
+    case 2: return -4;
+    case 3: return -3;
+    default: return 0;
+    }
+}
 
 StatementDefinitionFile ReadStatementDefinitions(const QString &text)
 {
@@ -66,6 +105,8 @@ StatementDefinitionFile ReadStatementDefinitions(const QString &text)
             while (cells.size() < s.columns)
                 cells << QString();
             s.rows.append(cells);
+        } else if (word == QLatin1String("check")) {
+            file.checks.append(check(rest, line));
         } else {
             unreadable(line, QStringLiteral("unknown line \"%1\"").arg(word));
         }

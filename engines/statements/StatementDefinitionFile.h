@@ -6,6 +6,10 @@
 //   standard 小企业会计准则 2013                  the standard and year the file follows
 //   statement -1 -100 8 资产负债表               kind, owner key, data columns, name
 //   row 货币资金 | 1 | =ZCFZ(1001,期初借方) ...   one definition row: cells A, B, ... split at "|"
+//   check -1 | 资产负债表 | =C32 | 资产负债表 | =G32
+//                                                a check formula: its set (-1, -2, -4 inside that
+//                                                statement, 0 between statements), then the
+//                                                statement and formula of each side
 //
 // Cells are taken without the ASCII blanks around them (an ideographic space stays, to
 // indent a caption); missing cells at a row's end are empty; "row" alone is an empty row.
@@ -23,9 +27,27 @@ struct StatementDefinition {
     QList<QStringList> rows;   // each with exactly `columns` cells
 };
 
+// One check formula (勾稽关系): the left side must give the amount of the right side. A side's
+// statement is a check type: 0 balance sheet, 1 profit statement, 2 profit distribution,
+// 3 cash-flow statement.
+struct StatementCheck {
+    int set = 0;
+    int leftType = 0;
+    QString left;
+    int rightType = 0;
+    QString right;
+};
+
+// The statements a check side reads, by type number; -1 for a name that is none of them.
+const QStringList &CheckStatementNames();
+int CheckTypeOfName(const QString &name);
+// The stored statement kind (-1 .. -4) of a check type, 0 for none.
+int StatementKindOfCheckType(int type);
+
 struct StatementDefinitionFile {
     QString standard;      // "小企业会计准则 2013"
     QList<StatementDefinition> statements;
+    QList<StatementCheck> checks;
 };
 
 // Throws std::runtime_error naming the line of a text it cannot read.

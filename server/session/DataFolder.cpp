@@ -25,11 +25,12 @@ namespace {
 
 // Sets of this schema version were made with the operator alone.
 constexpr int kVersionWithoutContent = 1;
-// The first schema version whose sets hold the standard statements (054_statements.sql).
-constexpr int kVersionWithStatements = 54;
 constexpr int kVersionWithFixedAssets = 58;
 // The first whose sets hold the payroll set-up (059_payroll.sql).
 constexpr int kVersionWithPayroll = 59;
+// The first whose sets hold the standard statements with their checks and the financial
+// analysis (054_statements.sql, 065_statementchecks.sql); earlier sets are given what they lack.
+constexpr int kVersionWithStatementChecks = 65;
 
 } // namespace
 
@@ -319,7 +320,7 @@ Database DataFolder::openAccountSet(const QString &registeredName) const
     if (before == kVersionWithoutContent)
         addStandardContentToEarlySet(db);
     const bool archive = isArchive(registeredName);
-    if (before < kVersionWithStatements)
+    if (before < kVersionWithStatementChecks)
         addStandardStatementsToEarlySet(db);
     else if (!archive)
         addLaterStandardStatements(db);

@@ -28,6 +28,10 @@ const QList<FixedStatement> &savedStatements()
           QStringLiteral("负债及所有者权益"), QStringLiteral("行次　"), QStringLiteral("年初数　"), QStringLiteral("期末数　")}},
         {-2, -200, -2000, QStringLiteral("利润表"),
          {QStringLiteral("项目"), QStringLiteral("行次"), QStringLiteral("本月数"), QStringLiteral("本年累计数")}},
+        {-3, -300, -3000, QStringLiteral("现金流量表"),
+         {QStringLiteral("项目"), QStringLiteral("行次"), QStringLiteral("金额")}},
+        {-4, -400, -4000, QStringLiteral("利润分配表"),
+         {QStringLiteral("项目"), QStringLiteral("行次"), QStringLiteral("本年实际"), QStringLiteral("上年实际")}},
     };
     return statements;
 }

@@ -6,10 +6,10 @@ namespace server {
 
 class Database;
 
-// For each closed month: the balance sheet and the profit statement computed from the books
-// with the set's definitions and saved as a copy that 打开报表 lists (Tag -1, -2, the month in
-// Version); the last closed month's also under the statements' working heads (Tag -1000,
-// -2000) when the set has none yet. Heads and rows are written as the statement window saves
+// For each closed month: the balance sheet, profit statement, cash-flow statement and profit
+// distribution computed from the books with the set's definitions and saved as a copy that
+// 打开报表 lists (Tag -1 to -4, the month in Version); the last closed month's also under the
+// statements' working heads (Tag -1000 to -4000) when the set has none yet. Heads and rows are written as the statement window saves
 // a computed statement. Inside the caller's transaction; throws DbError.
 void saveClosedMonthStatements(const Database &db);
 

@@ -3,6 +3,7 @@
 // computation of a whole statement over the books.
 
 #include "StatementComputing.h"
+#include "StatementSubjectCheck.h"
 
 #include "BookRows.h"
 #include "CashFlowPreparation.h"
@@ -267,6 +268,39 @@ void computeStatement(Session &session, OperationArgs &args)
     args.setRef("Result", count);
 }
 
+// PrepareStatementCheck (rows given as ComputeStatement takes them, kind, month, var result):
+// how the formulas use the chart, for 检查: on "QueryProvider" one row a listed subject or
+// item, Grid 1 unbalanced leaves, 2 classified parents, 3 codes that name nothing, with its
+// code, name, counts N1..N4 and cells; the result is the number of rows.
+void prepareStatementCheck(Session &session, OperationArgs &args)
+{
+    const Definition d = givenDefinition(session, args.text("Rows"), args.integer("Kind"));
+    const qint64 month = args.integer("Month");
+    if (month < 1 || month > 12) {
+        args.setRef("Result", kBadArgument);
+        return;
+    }
+    const StatementSubjectCheck check =
+        CheckStatementSubjects(computeOverBooks(session.database(), d.rows, d.columns, d.kind, int(month), false), d.kind);
+    wire::DataPacket out;
+    for (const char *name : {"Grid", "Code", "Name", "N1", "N2", "N3", "N4", "Cells"})
+        out.fields << wire::FieldDef{QString::fromLatin1(name),
+                                     qstrcmp(name, "Grid") == 0 ? wire::FieldType::Integer : wire::FieldType::Text, 0};
+    int grid = 0;
+    for (const QList<StatementCheckLine> *lines : {&check.unbalanced, &check.classified, &check.missing}) {
+        ++grid;
+        for (const StatementCheckLine &l : *lines) {
+            QVariantList row{grid, l.code, l.name};
+            for (int i = 0; i < 4; ++i)
+                row << (i < l.counts.size() ? QString::number(l.counts[i]) : QString());
+            out.rows << (row << l.cells);
+        }
+    }
+    const qint64 count = out.rows.size();
+    session.leaveRows(QStringLiteral("QueryProvider"), std::move(out));
+    args.setRef("Result", count);
+}
+
 } // namespace
 
 QList<QStringList> storedDefinitionRows(const Database &db, qint64 key, int columns)
@@ -315,6 +349,7 @@ void registerStatementComputation(OperationRegistry &registry)
     registry.add(QStringLiteral("PrepareStatementSubjects"), prepareStatementSubjects, read);
     registry.add(QStringLiteral("PrepareStatementCashFlowItems"), prepareStatementCashFlowItems, read);
     registry.add(QStringLiteral("ComputeStatement"), computeStatement, read);
+    registry.add(QStringLiteral("PrepareStatementCheck"), prepareStatementCheck, read);
 }
 
 } // namespace server

@@ -12,6 +12,7 @@
 #include "RightNumbers.h"
 #include "Session.h"
 #include "CashFlowOperations.h"
+#include "StatementChecks.h"
 #include "StatementLocks.h"
 #include "TestHooks.h"
 
@@ -174,6 +175,7 @@ void registerStatements(Catalogue &catalogue)
                              {.transaction = TransactionKind::Write});
     registerStatementLocks(catalogue.operations);
     registerCashFlowOperations(catalogue.operations);
+    registerStatementChecks(catalogue.operations, catalogue.procedures);
 }
 
 } // namespace server

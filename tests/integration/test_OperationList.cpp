@@ -202,6 +202,9 @@ const QList<ProxyCall> kProxyCalls = {
          int r = 0;
          s.ComputeStatement(-100, QString(), -1, 3, 0, missing, errors, r);
      }},
+    {"SaveCheckFormulas", [](IVornServerAllDisp &s) { s.SaveCheckFormulas(0, QString()); }},
+    {"SaveRoundingFormulas", [](IVornServerAllDisp &s) { s.SaveRoundingFormulas(-1, QString(), 0); }},
+    {"PrepareStatementCheck", [](IVornServerAllDisp &s) { int r = 0; s.PrepareStatementCheck(QString(), -1, 3, r); }},
     {"PostVouchers", [](IVornServerAllDisp &s) { int r = 0; s.PostVouchers(QStringLiteral("R"), QStringLiteral("00000"), r); }},
     {"SaveVoucherDraft", [](IVornServerAllDisp &s) { QString m; s.SaveVoucherDraft(1, 0, m); }},
     {"ImportVouchers", [](IVornServerAllDisp &s) { QString m; s.ImportVouchers(QString(), QString(), m); }},

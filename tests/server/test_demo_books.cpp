@@ -106,15 +106,16 @@ TEST_F(DemoBooks, TwoMonthsClosedAndTheThirdInEveryState)
         EXPECT_EQ(r[2].toInt(), r[3].toInt()) << "period " << r[0].toInt() << " type " << r[1].toInt();
 }
 
-// January's and February's balance sheet and profit statement are saved as copies that 打开报表
-// lists under their kind, holding what computing that month gives (without its empty rows);
-// February's are also the working heads, one each.
+// January's and February's balance sheet, profit statement, cash-flow statement and profit
+// distribution are saved as copies that 打开报表 lists under their kind, holding what
+// computing that month gives (without its empty rows); February's are also the working
+// heads, one each.
 TEST_F(DemoBooks, ClosedMonthsHoldTheirSavedStatements)
 {
     const struct {
         int kind, columns, workingTag;
         qint64 definition;
-    } statements[] = {{-1, 8, -1000, -100}, {-2, 4, -2000, -200}};
+    } statements[] = {{-1, 8, -1000, -100}, {-2, 4, -2000, -200}, {-3, 3, -3000, -300}, {-4, 4, -4000, -400}};
     for (const auto &s : statements) {
         const auto heads = [&](int tag) {
             return seeded::queryRows(*client, QStringLiteral("SELECT SelfID, Version, ColCount, AuditEID FROM AAAAAGN "
@@ -131,7 +132,7 @@ TEST_F(DemoBooks, ClosedMonthsHoldTheirSavedStatements)
             for (const QStringList &row : fresh.values)
                 if (!row.join(QString()).isEmpty())
                     saved << row;
-            ASSERT_GT(saved.size(), 20);
+            ASSERT_GE(saved.size(), 9);
             const QVariantList &copy = copies[month - 1];
             EXPECT_EQ(copy[1].toString(), QString::number(month));
             EXPECT_EQ(copy[2].toInt(), s.columns + 1) << "the grid's columns with the row numbers";

@@ -5,6 +5,7 @@
 
 #include "CashierRegistersStepBack.h"
 #include "FixedAssetChangesStepBack.h"
+#include "StatementChecksStepBack.h"
 #include "FixedAssetCalls.h"
 #include "PieceWageStepBack.h"
 #include "SetFileWrite.h"
@@ -443,7 +444,7 @@ TEST(FixedAssetsOfOlderSets, ASetMadeBeforeTheFixedAssetsGetsThemWhenOpened)
     {
         // Back before the fixed assets, and before the payroll steps that followed them.
         ExecOnSet(server, QStringLiteral("Old"),
-                  kUndoFixedAssetChangesStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoFixedAssetStep + QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
+                  kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoFixedAssetStep + QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
         server::Database old = openServerDatabase(server, QStringLiteral("Old"));
         version = old.userVersion();
         old.setUserVersion(57);

@@ -11,6 +11,7 @@
 #include "ServerDatabase.h"
 #include "CashierRegistersStepBack.h"
 #include "FixedAssetChangesStepBack.h"
+#include "StatementChecksStepBack.h"
 #include "FixedAssetCalls.h"
 #include "PieceWageStepBack.h"
 #include "SetFileWrite.h"
@@ -368,7 +369,7 @@ TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpene
     ASSERT_TRUE(server.createAccountSet(QStringLiteral("Old"), QStringLiteral("旧账套")));
     {
         // The set as the schema before the statements (and the steps after them) left it.
-        ExecOnSet(server, QStringLiteral("Old"), kUndoFixedAssetChangesStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoFixedAssetStep);
+        ExecOnSet(server, QStringLiteral("Old"), kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoFixedAssetStep);
         server::Database old = openServerDatabase(server, QStringLiteral("Old"));
         old.executeScript(QStringLiteral("DROP TABLE AAAAAGK; DROP TABLE AAAAAGN; DROP TABLE StatementBatchSweep; DROP VIEW BooksOpened;"
                                          "DROP VIEW AAAACBK; DROP TABLE AAAAAHX; DROP TABLE AAAAAHU; DROP TABLE AAAAAHT;"
@@ -385,6 +386,9 @@ TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpene
     EXPECT_EQ(readStatementRows(client, -400, 4).rows.size(), 9);
     EXPECT_EQ(readStatementRows(client, -300, 3).rows.size(), 25);
     EXPECT_EQ(client.queryRows(QStringLiteral("select SelfID from AAAAAGN where Tag = 0")).rows.size(), 4);
+    // With the shipped checks of every set and the ten analysis sheets.
+    EXPECT_EQ(client.queryRows(QStringLiteral("select distinct Tag from AAAAAGL")).rows.size(), 4);
+    EXPECT_EQ(client.queryRows(QStringLiteral("select SelfID from AAAAAGT")).rows.size(), 10);
 }
 
 TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheCashFlowStatementGetsItWhenOpenedAndKeepsTheOthers)

@@ -1,4 +1,5 @@
 #include "StatementComputation.h"
+#include "StatementSubjectCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -193,3 +194,42 @@ TEST(StatementComputation, WritesAmountsRoundedWithoutTrailingZeros)
 }
 
 } // namespace
+
+// 检查: a leaf used once for each of the statement's value types is in order; one used twice
+// or not at all is listed, unless its class is not the statement's; a parent in use is
+// listed as classified; a code that names nothing is listed with its cells.
+TEST(StatementSubjectCheck, ListsLeavesNotUsedOnceParentsInUseAndMissingCodes)
+{
+    Figures f;
+    const StatementComputation computation(f, {5, 5, false});
+    const StatementResult balance = computation.Compute(
+        {{QStringLiteral("=ZCFZ(1001,期初借方)-ZCFZ(1001,期初贷方)"), QStringLiteral("=ZCFZ(1001,期末借方)-ZCFZ(1001,期末贷方)")},
+         {QStringLiteral("=ZCFZ(1122,期末借方)"), QStringLiteral("=ZCFZ(112201,期末借方)+ZCFZ(9999,期末借方)")}},
+        2);
+    const StatementSubjectCheck check = CheckStatementSubjects(balance, -1);
+    QStringList unbalanced, classified;
+    for (const StatementCheckLine &l : check.unbalanced)
+        unbalanced << l.code + QLatin1Char(':') + QString::number(l.counts.value(2)) + QLatin1Char(':') + l.cells;
+    for (const StatementCheckLine &l : check.classified)
+        classified << l.code;
+    // 112201 twice at the close (A2 through its parent and B2), 112202 once; 1001 in order;
+    // the classes 3 and 4 (income, expenses) are no balance-sheet leaves.
+    EXPECT_EQ(unbalanced, (QStringList{QStringLiteral("112201:2:A2,B2"), QStringLiteral("112202:1:A2")}));
+    EXPECT_EQ(classified, (QStringList{QStringLiteral("1122")}));
+    ASSERT_EQ(check.missing.size(), 1);
+    EXPECT_EQ(check.missing[0].code, QStringLiteral("9999"));
+    EXPECT_EQ(check.missing[0].cells, QStringLiteral("B2"));
+
+    const StatementResult profit = computation.Compute({{QStringLiteral("=SY(5001,本期贷方累计)")}}, 1);
+    QStringList profitLeaves;
+    for (const StatementCheckLine &l : CheckStatementSubjects(profit, -2).unbalanced)
+        profitLeaves << l.code + QLatin1Char(':') + QString::number(l.counts.value(1));
+    EXPECT_EQ(profitLeaves, (QStringList{QStringLiteral("5001:1"), QStringLiteral("5401:0")})) << "only the income and expense classes";
+
+    const StatementResult cash = computation.Compute({{QStringLiteral("=XJLL(01,流入)+XJLL(01,流出)")}}, 1);
+    const StatementSubjectCheck flows = CheckStatementSubjects(cash, -3);
+    EXPECT_TRUE(flows.unbalanced.isEmpty());
+    ASSERT_EQ(flows.classified.size(), 1);
+    EXPECT_EQ(flows.classified[0].code, QStringLiteral("01"));
+    EXPECT_EQ(flows.classified[0].counts, (QList<int>{1, 1}));
+}

@@ -75,7 +75,25 @@ TEST(StatementDefinitionFile, WhatCannotBeReadNamesItsLine)
         "standard x\nstatement -1 表",                        // too few words
         "standard x\ncolumn a",                               // unknown line
         "statement -1 -100 2 表",                             // no standard named
+        "standard x\ncheck -3 | 现金流量表 | =C1 | 现金流量表 | =C2",   // no inside set of the cash flow
+        "standard x\ncheck 0 | 总账 | =C1 | 利润表 | =C2",            // no such statement
+        "standard x\ncheck 0 | 利润表 | =C1 | 利润表",                // a side missing
     };
     for (const char *text : texts)
         EXPECT_THROW(ReadStatementDefinitions(QString::fromUtf8(text)), std::runtime_error) << text;
+}
+
+TEST(StatementDefinitionFile, ChecksAreReadWithTheirStatements)
+{
+    const StatementDefinitionFile file = ReadStatementDefinitions(QStringLiteral(
+        "standard x\ncheck -1 | 资产负债表 | =D32 | 资产负债表 | =H32\ncheck 0 | 现金流量表 | =C25 | 资产负债表 | = D2 \n"));
+    ASSERT_EQ(file.checks.size(), 2);
+    EXPECT_EQ(file.checks[0].set, -1);
+    EXPECT_EQ(file.checks[0].left, QStringLiteral("=D32"));
+    EXPECT_EQ(file.checks[1].set, 0);
+    EXPECT_EQ(file.checks[1].leftType, 3);
+    EXPECT_EQ(file.checks[1].rightType, 0);
+    EXPECT_EQ(file.checks[1].right, QStringLiteral("= D2"));
+    EXPECT_EQ(StatementKindOfCheckType(3), -3);
+    EXPECT_EQ(StatementKindOfCheckType(2), -4);
 }

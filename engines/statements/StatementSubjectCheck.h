@@ -1,0 +1,24 @@
+#pragma once
+// 公式检测 (检查): how a statement's formulas use the chart and the cash-flow items. A leaf
+// should be used exactly once for each of the statement's value types; a parent or a
+// classified item should not be used at all, since its leaves already are; a code that names
+// nothing (deleted or never there) is listed with its cells.
+
+#include "StatementComputation.h"
+
+struct StatementCheckLine {
+    QString code, name;
+    QList<int> counts;   // the statement's value types: four for subjects, two for items
+    QString cells;       // the cells using it, joined by ","
+};
+
+struct StatementSubjectCheck {
+    QList<StatementCheckLine> unbalanced;   // 重复引用、未引用、方向引用次数不等的科目
+    QList<StatementCheckLine> classified;   // 已经被分类的科目
+    QList<StatementCheckLine> missing;      // 已经删除的科目、不存在的科目 (no counts)
+};
+
+// kind: -1 balance sheet and -4 profit distribution (期初/期末 借贷 counts), -2 profit
+// statement (本期/本年 借贷), -3 cash-flow statement (流入, 流出). The balance sheet leaves out
+// the leaves of classes 3 and 4, the profit statement those of classes 1, 2 and 5.
+StatementSubjectCheck CheckStatementSubjects(const StatementResult &result, int kind);
