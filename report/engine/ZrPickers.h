@@ -113,6 +113,8 @@ class TZrListEdit : public QLineEdit
 public:
     explicit TZrListEdit(QWidget *parent = nullptr);
     std::function<void()> OnBtnClick;
+    // What the button picks in the style editors: 0 nothing there, 1 a line, 3 an area.
+    int Tag = 0;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -10,6 +10,7 @@
 #include "ZrReportClass.h"
 #include "ZrReportCtrl.h"
 #include "ZrSheetEditor.h"
+#include "ZrStyleEditors.h"
 #include "GbkText.h"
 #include "IniFile.h"
 
@@ -202,6 +203,13 @@ void TfrmDesignel::BuildMenus()
             ZrReportCtrl1->Relayout();
         }
     }));
+    DefStyleDesign = on(Action(QStringLiteral("报表样式"), "DefStyleDesign"), [this] {
+        TDglStylerManager manager(this);
+        manager.SetReport(*ZrReportCtrl1->Report());
+        manager.exec();
+        ZrReportCtrl1->update();
+    });
+    file->addAction(DefStyleDesign);
     file->addSeparator();
     MenuPreview = on(Action(QStringLiteral("打印预览"), "MenuPreview"), [this] { m_report->Preview(); });
     MenuPrint = on(Action(QStringLiteral("打印"), "MenuPrint"), [this] { m_report->PrintWithDialog(); });
@@ -373,7 +381,7 @@ void TfrmDesignel::BuildToolBars(QVBoxLayout &layout)
     BReDo = Action(QStringLiteral("重复"), "BReDo");
     connect(BUnDo, &QAction::triggered, this, &TfrmDesignel::Undo);
     connect(BReDo, &QAction::triggered, this, &TfrmDesignel::Redo);
-    standard->addActions({BSave, BPrint, BView, BClear, BCut, BCopy, BPaste, BUnDo, BReDo});
+    standard->addActions({BSave, BPrint, BView, BClear, BCut, BCopy, BPaste, BUnDo, BReDo, DefStyleDesign});
     ScaleSelector = new QComboBox(standard);
     ScaleSelector->setObjectName(QStringLiteral("ScaleSelector"));
     ScaleSelector->addItems({QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"), QStringLiteral("75%"),

@@ -2,7 +2,7 @@
 // bars and the formula pickers, undo and redo, saving, printing what was saved, and the
 // styles that cannot be saved or loaded.
 
-#include "LoggedInTest.h"
+#include "DesignerTest.h"
 
 #include "IniFile.h"
 #include "ZrKit.h"
@@ -48,18 +48,6 @@ QByteArray FileBytes(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Selects the cell of the page shown; the pointer goes there first, so that no move from
-// elsewhere drags a selection.
-void ClickCell(TfrmDesignel &designer, int line, int cell)
-{
-    TZrReportCell *target = designer.ZrReportCtrl1->Report()->GetCell(line, cell);
-    const TZrRect &r = target->CellRect();
-    const QPoint middle((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-    QTest::mouseMove(designer.ZrReportCtrl1, middle);
-    QTest::mouseClick(designer.ZrReportCtrl1, Qt::LeftButton, {}, middle);
-    ASSERT_EQ(designer.ZrReportCtrl1->Sheet().Selection(), std::vector<TZrReportCell *>{target});
-}
-
 void ChooseListItem(QListWidget *list, const QString &text)
 {
     const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
@@ -95,45 +83,8 @@ void PickUpperOf(const QString &word)
     });
 }
 
-// Closes the designer by its 退出 entry, answering 否 to the question about saving.
-void CloseWithoutSaving(TfrmDesignel &designer)
+class ReportDesigner : public DesignerTest
 {
-    TMessageFormScript script({QStringLiteral("mycancel")});
-    designer.MenuExit->trigger();
-    ASSERT_EQ(script.Shown.size(), 1);
-    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("退出前保存当前的报表文档吗?"));
-    EXPECT_FALSE(designer.isVisible());
-}
-
-class ReportDesigner : public LoggedInTest
-{
-protected:
-    TfrmAccBasicInfoList *OpenDepartments()
-    {
-        mainWindow().RunCommand(QStringLiteral("部门资料"));
-        auto *list = activeWindow<TfrmAccBasicInfoList>();
-        EXPECT_NE(list, nullptr);
-        return list;
-    }
-    QString StyleFile(TfrmAccBasicInfoList &list) const
-    {
-        list.PrintPopupMenu->RebuildMenu();
-        return QDir(FormPrintReportFolder())
-            .filePath(StyleFileStem(FormPrintSection(list.windowTitle())) + QStringLiteral("(%1).ZPT").arg(list.PrintPopupMenu->StyleIndex));
-    }
-    void Design(TfrmAccBasicInfoList &list, std::function<void(TfrmDesignel &)> act)
-    {
-        bool opened = false;
-        WhenModalShows<TfrmDesignel>([&](TfrmDesignel &designer) {
-            opened = true;
-            act(designer);
-            if (designer.isVisible())
-                designer.done(QDialog::Rejected);
-        });
-        list.PrintPopupMenu->RebuildMenu();
-        list.PrintPopupMenu->MenuDesign->trigger();
-        EXPECT_TRUE(opened);
-    }
 };
 
 TEST_F(ReportDesigner, EditsSavedFromTheDesignerPrintAndAreThereOnReopening)
