@@ -4,6 +4,7 @@
 #include "ZrColorBox.h"
 #include "ZrKit.h"
 #include "ZrKitWidgets.h"
+#include "ZrPageDialogs.h"
 #include "ZrPgOptForm.h"
 #include "ZrVariables.h"
 #include "ZrPickers.h"
@@ -24,7 +25,6 @@
 #include <QGridLayout>
 #include <QDir>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -111,11 +112,10 @@ TfrmDesignel::TfrmDesignel(QWidget *parent) : QDialog(parent ? parent : QApplica
     });
     PagePopup->addAction(QStringLiteral("重命名..."), this, [this] {
         TZrReport *page = ZrReportCtrl1->Report();
-        bool ok = false;
-        const QString name = QInputDialog::getText(this, QStringLiteral("重命名"), QStringLiteral("页面名称:"), QLineEdit::Normal,
-                                                   page->PageName(), &ok);
-        if (ok && !name.trimmed().isEmpty()) {
-            page->SetPageName(name.trimmed());
+        TDlgPgRename dialog(this);
+        dialog.Ed->setText(page->PageName());
+        if (dialog.exec() == QDialog::Accepted) {
+            page->SetPageName(dialog.Ed->text());
             TabPages->setTabText(TabPages->currentIndex(), page->PageName());
         }
     });
@@ -325,6 +325,9 @@ void TfrmDesignel::BuildMenus()
         else
             ZrShowInfo(QStringLiteral("没有找到ZrHelp.chm文件,请将此文件复制到程序所在的文件夹下面!"));
     }));
+    help->addSeparator();
+    MenuAbout = on(Action(QStringLiteral("关于ZrReport(&A)"), "MenuAbout"), [this] { Tfrm_About(this).exec(); });
+    help->addAction(MenuAbout);
 
     CellPopup = new QMenu(this);
     CellPopup->addActions({BCopy, BCut, BPaste, BClear});
@@ -340,17 +343,16 @@ void TfrmDesignel::BuildMenus()
     QMenu *columns = CellPopup->addMenu(QStringLiteral("列操作"));
     columns->addActions({MenuInsertColumn, MenuAddColumn, MenuDeleteColumn});
     CellPopup->addSeparator();
-    CellPopup->addAction(on(Action(QStringLiteral("行高")), [this] {
+    MenuRowHeight = on(Action(QStringLiteral("行高"), "MenuRowHeight"), [this] {
         TZrSheetEditor &editor = ZrReportCtrl1->Sheet();
         if (!editor.HasSelection())
             return;
-        bool ok = false;
-        const int tenths = QInputDialog::getInt(this, QStringLiteral("设置行高"), QStringLiteral("行高(0.1毫米):"),
-                                                editor.GetLineHeightMM(editor.Selection().front()->Line()->Index()), 1,
-                                                10000, 1, &ok);
-        if (ok)
-            editor.SetLineHeightMM(tenths);
-    }));
+        TZrSetLinesHForm dialog(this);
+        dialog.LineHUD->setValue(editor.GetLineHeightMM(editor.Selection().front()->Line()->Index()));
+        if (dialog.exec() == QDialog::Accepted)
+            editor.SetLineHeightMM(dialog.LineHUD->value());
+    });
+    CellPopup->addAction(MenuRowHeight);
 }
 
 void TfrmDesignel::BuildToolBars(QVBoxLayout &layout)
@@ -587,20 +589,14 @@ void TfrmDesignel::ShowPage(int index)
 
 void TfrmDesignel::AddPage()
 {
+    TDlgPgNew dialog(this);
     QString name;
-    for (int n = 1; n <= 10000 && name.isEmpty(); ++n) {
-        const QString candidate = QStringLiteral("子表%1").arg(n);
-        if (std::none_of(m_pages.begin(), m_pages.end(),
-                         [&](const TZrReport *page) { return page->PageName().compare(candidate, Qt::CaseInsensitive) == 0; }))
-            name = candidate;
-    }
-    if (name.isEmpty())
+    std::vector<TZrReport *> pages = m_pages;
+    if (!dialog.Execute(pages, TabPages->currentIndex(), name))
         return;
-    // The new page belongs to the page shown.
-    auto *page = new TZrReport;
-    ZrReportCtrl1->Report()->AddSubPage(page);
-    page->SetPageName(name);
-    page->NewTable(8, 5);
+    TZrReport *page = pages.back();
+    if (page->LineCount() == 0)
+        page->NewTable(8, 5);
     RebuildPages();
     ShowPage(int(std::find(m_pages.begin(), m_pages.end(), page) - m_pages.begin()));
 }

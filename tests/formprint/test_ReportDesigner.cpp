@@ -14,6 +14,7 @@
 #include "ZrColorBox.h"
 #include "ZrDesignel.h"
 #include "ZrKitWidgets.h"
+#include "ZrPageDialogs.h"
 #include "ZrPickers.h"
 #include "ZrReportClass.h"
 #include "ZrReportCtrl.h"
@@ -398,6 +399,7 @@ TEST_F(ReportDesigner, SubPagesAreAddedShownSavedAndDeleted)
         const QList<QAction *> popup = designer.PagePopup->actions();
         ASSERT_EQ(designer.TabPages->count(), 1);
         EXPECT_EQ(designer.PageStatus->text(), QStringLiteral("当前为主页面"));
+        WhenModalShows<TDlgPgNew>([](TDlgPgNew &dialog) { QTest::mouseClick(dialog.OkCmd, Qt::LeftButton); });
         popup[0]->trigger();
         ASSERT_EQ(designer.Pages().size(), 2u);
         TZrReport *page = designer.Pages()[1];
