@@ -5,6 +5,7 @@
 #include "ZrKit.h"
 #include "ZrKitWidgets.h"
 #include "ZrPageDialogs.h"
+#include "ZrPgHeadEdForm.h"
 #include "ZrPgOptForm.h"
 #include "ZrVariables.h"
 #include "ZrPickers.h"
@@ -203,6 +204,11 @@ void TfrmDesignel::BuildMenus()
             ZrReportCtrl1->Relayout();
         }
     }));
+    MenuHeadFoot = on(Action(QStringLiteral("页眉页脚"), "MenuHeadFoot"), [this] {
+        TZrReport &page = *ZrReportCtrl1->Report();
+        TZrpgHeadEdForm(this).Execute(page.Header(), page.Footer());
+    });
+    file->addAction(MenuHeadFoot);
     DefStyleDesign = on(Action(QStringLiteral("报表样式"), "DefStyleDesign"), [this] {
         TDglStylerManager manager(this);
         manager.SetReport(*ZrReportCtrl1->Report());

@@ -81,7 +81,7 @@ public:
     QAction *BRemoveBorders, *BAllBorders, *BFrameBorders, *BInsideBorders;
     QAction *BLeftBorder, *BVMidBorder, *BRightBorder, *BTopBorder, *BHMidBorder, *BBottomBorder;
     QAction *BBold, *BItalic, *BUnderline, *BLeft, *BCenter, *BRight, *BTop, *BVCenter, *BBottom;
-    QAction *DefStyleDesign, *MenuAbout, *MenuRowHeight;
+    QAction *MenuHeadFoot, *DefStyleDesign, *MenuAbout, *MenuRowHeight;
     QAction *BLeftAlign, *BRightAlign, *BMerge, *BMergeLines, *BSplit, *BStretch;
     TZrColorToolButton *BTextColor, *BCellColor;
     // The palette a colour button drops down.
