@@ -31,14 +31,6 @@
 
 namespace {
 
-QWidget *ActiveParent(QWidget *parent) { return parent ? parent : QApplication::activeModalWidget(); }
-
-QPushButton *Button(const QString &caption, const char *name, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 QCheckBox *CheckBox(const QString &caption, const char *name, QWidget *parent)
 {
@@ -60,8 +52,8 @@ TDlgZrStyleEditorBase::TDlgZrStyleEditorBase(const QString &caption, QWidget *pa
     layout->addWidget(PanelSet, 1);
     auto *row = new QHBoxLayout;
     row->addStretch();
-    OKBtn = Button(QStringLiteral("确定"), "OKBtn", this);
-    CancelBtn = Button(QStringLiteral("取消"), "CancelBtn", this);
+    OKBtn = ZrNamedButton(QStringLiteral("确定"), "OKBtn", this);
+    CancelBtn = ZrNamedButton(QStringLiteral("取消"), "CancelBtn", this);
     row->addWidget(OKBtn);
     row->addWidget(CancelBtn);
     layout->addLayout(row);
@@ -283,7 +275,7 @@ public:
         GroupExprMemo = new QPlainTextEdit(condition);
         GroupExprMemo->setObjectName(QStringLiteral("GroupExprMemo"));
         GroupExprMemo->setMaximumHeight(60);
-        BGetExpr = Button(QStringLiteral("..."), "BGetExpr", condition);
+        BGetExpr = ZrNamedButton(QStringLiteral("..."), "BGetExpr", condition);
         grid->addWidget(RB1, 0, 0);
         grid->addWidget(GroupFieldComb, 0, 1, 1, 2);
         grid->addWidget(RB2, 1, 0);
@@ -475,7 +467,7 @@ TDlgZrStyleEditorBase *NewEditor(const QString &className, QWidget *parent)
 
 // ---- cell picker
 
-TZrEdSelectForm::TZrEdSelectForm(QWidget *parent) : QDialog(ActiveParent(parent))
+TZrEdSelectForm::TZrEdSelectForm(QWidget *parent) : QDialog(ZrDialogParent(parent))
 {
     setObjectName(QStringLiteral("TZrEdSelectForm"));
     setWindowTitle(QStringLiteral("选择单元格"));
@@ -493,8 +485,8 @@ TZrEdSelectForm::TZrEdSelectForm(QWidget *parent) : QDialog(ActiveParent(parent)
     row->addWidget(LabHint);
     row->addWidget(Ed1);
     row->addWidget(new QLabel(QStringLiteral("注:本界面仅用于选择，在这里所作的修改将不会保存。"), this), 1);
-    OkBtn = Button(QStringLiteral("确定"), "OkBtn", this);
-    CancelBtn = Button(QStringLiteral("取消"), "CancelBtn", this);
+    OkBtn = ZrNamedButton(QStringLiteral("确定"), "OkBtn", this);
+    CancelBtn = ZrNamedButton(QStringLiteral("取消"), "CancelBtn", this);
     OkBtn->setDefault(true);
     row->addWidget(OkBtn);
     row->addWidget(CancelBtn);
@@ -573,7 +565,7 @@ void TZrEdSelectForm::accept()
 
 // ---- style dialog
 
-TDglStylerManager::TDglStylerManager(QWidget *parent) : QDialog(ActiveParent(parent))
+TDglStylerManager::TDglStylerManager(QWidget *parent) : QDialog(ZrDialogParent(parent))
 {
     setObjectName(QStringLiteral("TDglStylerManager"));
     setWindowTitle(QStringLiteral("报表样式设置"));
@@ -604,8 +596,8 @@ TDglStylerManager::TDglStylerManager(QWidget *parent) : QDialog(ActiveParent(par
     layout->addLayout(body, 1);
     auto *row = new QHBoxLayout;
     row->addStretch();
-    OkCmd = Button(QStringLiteral("确定"), "OkCmd", this);
-    CancelCmd = Button(QStringLiteral("取消"), "CancelCmd", this);
+    OkCmd = ZrNamedButton(QStringLiteral("确定"), "OkCmd", this);
+    CancelCmd = ZrNamedButton(QStringLiteral("取消"), "CancelCmd", this);
     OkCmd->setDefault(true);
     row->addWidget(OkCmd);
     row->addWidget(CancelCmd);

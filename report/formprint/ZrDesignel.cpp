@@ -1,5 +1,6 @@
 #include "ZrDesignel.h"
 
+#include "ZrCellEditors.h"
 #include "ZrCells.h"
 #include "ZrColorBox.h"
 #include "ZrKit.h"
@@ -1018,14 +1019,17 @@ void TfrmDesignel::InsertPicture()
     TZrReportCell *cell = CurrentCell();
     if (!cell)
         return;
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("插入图像"), QString(),
-                                                      QStringLiteral("图像文件 (*.bmp *.jpg *.jpeg *.png *.gif);;所有文件 (*.*)"));
-    if (file.isEmpty())
+    if (auto *picture = dynamic_cast<TZrPicture *>(cell)) {
+        Change(QStringLiteral("插入图像"), true, [picture] { picture->StartEdit(); });
+        ZrReportCtrl1->update();
         return;
-    Change(QStringLiteral("插入图像"), true, [this, file] {
-        if (!dynamic_cast<TZrPicture *>(CurrentCell()))
-            ReplaceCurrentCell(TZrPicture());
-        static_cast<TZrPicture *>(CurrentCell())->LoadFromFile(file);
+    }
+    TPicture loaded;
+    if (!ZrChoosePicture(this, QStringLiteral("插入图像"), loaded))
+        return;
+    Change(QStringLiteral("插入图像"), true, [this, &loaded] {
+        ReplaceCurrentCell(TZrPicture());
+        static_cast<TZrPicture *>(CurrentCell())->TakePicture(loaded);
     });
 }
 
