@@ -3,6 +3,7 @@
 #include "ZrCellEditors.h"
 #include "ZrCells.h"
 #include "ZrColorBox.h"
+#include "ZrFormatForm.h"
 #include "ZrKit.h"
 #include "ZrKitWidgets.h"
 #include "ZrPageDialogs.h"
@@ -309,6 +310,8 @@ void TfrmDesignel::BuildMenus()
             SplitIntoParts(0);
     });
     format->addActions({MenuMerge, MenuUnmerge, MenuSplit});
+    BStyler = on(Action(QStringLiteral("单元格属性.."), "BStyler"), &TfrmDesignel::CellProperties);
+    format->addAction(BStyler);
 
     QMenu *insert = bar->addMenu(QStringLiteral("插入(&I)"));
     MenuInsertField = on(Action(QStringLiteral("插入数据字段..."), "MenuInsertField"), &TfrmDesignel::InsertField);
@@ -350,6 +353,7 @@ void TfrmDesignel::BuildMenus()
     QMenu *columns = CellPopup->addMenu(QStringLiteral("列操作"));
     columns->addActions({MenuInsertColumn, MenuAddColumn, MenuDeleteColumn});
     CellPopup->addSeparator();
+    CellPopup->addAction(on(Action(QStringLiteral("单元格属性")), &TfrmDesignel::CellProperties));
     MenuRowHeight = on(Action(QStringLiteral("行高"), "MenuRowHeight"), [this] {
         TZrSheetEditor &editor = ZrReportCtrl1->Sheet();
         if (!editor.HasSelection())
@@ -390,7 +394,7 @@ void TfrmDesignel::BuildToolBars(QVBoxLayout &layout)
     BReDo = Action(QStringLiteral("重复"), "BReDo");
     connect(BUnDo, &QAction::triggered, this, &TfrmDesignel::Undo);
     connect(BReDo, &QAction::triggered, this, &TfrmDesignel::Redo);
-    standard->addActions({BSave, BPrint, BView, BClear, BCut, BCopy, BPaste, BUnDo, BReDo, DefStyleDesign});
+    standard->addActions({BSave, BPrint, BView, BClear, BCut, BCopy, BPaste, BUnDo, BReDo, DefStyleDesign, BStyler});
     ScaleSelector = new QComboBox(standard);
     ScaleSelector->setObjectName(QStringLiteral("ScaleSelector"));
     ScaleSelector->addItems({QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"), QStringLiteral("75%"),
@@ -1012,6 +1016,21 @@ void TfrmDesignel::ReplaceCurrentCell(const TZrReportCell &prototype)
     TZrSheetEditor &editor = ZrReportCtrl1->Sheet();
     editor.UnselectCell(cell);
     editor.SelectCell(m_report->ChangeCellClass(index, line, prototype));
+}
+
+void TfrmDesignel::CellProperties()
+{
+    TZrReportCell *cell = CurrentCell();
+    if (!cell)
+        return;
+    TZrFormatForm form(this);
+    form.BeforeApply = [this] { PushUndo(QStringLiteral("设置单元格属性")); };
+    TZrReportCell *result = form.Execute(*ZrReportCtrl1, cell);
+    if (result != cell) {
+        m_currentCell = nullptr;
+        SelectionChanged();
+    }
+    ZrReportCtrl1->update();
 }
 
 void TfrmDesignel::InsertPicture()

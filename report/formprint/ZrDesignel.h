@@ -81,7 +81,7 @@ public:
     QAction *BRemoveBorders, *BAllBorders, *BFrameBorders, *BInsideBorders;
     QAction *BLeftBorder, *BVMidBorder, *BRightBorder, *BTopBorder, *BHMidBorder, *BBottomBorder;
     QAction *BBold, *BItalic, *BUnderline, *BLeft, *BCenter, *BRight, *BTop, *BVCenter, *BBottom;
-    QAction *MenuHeadFoot, *DefStyleDesign, *MenuAbout, *MenuRowHeight;
+    QAction *MenuHeadFoot, *DefStyleDesign, *BStyler, *MenuAbout, *MenuRowHeight;
     QAction *BLeftAlign, *BRightAlign, *BMerge, *BMergeLines, *BSplit, *BStretch;
     TZrColorToolButton *BTextColor, *BCellColor;
     // The palette a colour button drops down.
@@ -121,6 +121,8 @@ private:
     void InsertFunction();
     void InsertExpression();
     void SplitIntoParts(int parts);
+    // The cell format dialog on the current cell and the selection.
+    void CellProperties();
     void InsertPicture();
     void NewTable();
     void OpenReport();
