@@ -5,6 +5,7 @@
 #include "ZrBarcode.h"
 #include "ZrCells.h"
 #include "ZrColorBox.h"
+#include "ZrDraw.h"
 #include "ZrFormat.h"
 #include "ZrKitWidgets.h"
 #include "ZrPickers.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -72,6 +75,37 @@ QWidget *TextPage(const QString &first, const QString &second)
     layout->addStretch();
     return page;
 }
+
+// A widget that leaves its painting and clicks to the dialog.
+class TZrPreviewBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    std::function<void(QPainter &)> OnPaint;
+    std::function<void(const QPoint &)> OnClick;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        if (OnPaint)
+            OnPaint(painter);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && OnClick)
+            OnClick(event->position().toPoint());
+    }
+};
+
+// The diagonal flag bits of the six diagonal buttons.
+constexpr int DiagonalBits[6] = {0, 1, 2, 8, 9, 10};
+
+// The preview draws the borders this far inside its edges.
+constexpr int PreviewInset = 5;
+// Half the width of a click zone.
+constexpr int ZoneHalf = 6;
 
 } // namespace
 
@@ -314,13 +348,12 @@ QWidget *TZrFormatForm::BuildBorderPage()
     // the middle of the bottom; from the top right to the bottom left, the middle of the left
     // side and the middle of the bottom.
     const char *diagonalNames[6] = {"SBLeft1", "SBLeft2", "SBLeft3", "SBRight1", "SBRight2", "SBRight3"};
-    const int bits[6] = {0, 1, 2, 8, 9, 10};
     auto *diagonals = new QGroupBox(QStringLiteral("斜线"), page);
     auto *diagonalLayout = new QHBoxLayout(diagonals);
     for (int d = 0; d < 6; ++d) {
         SBDiagonal[d] = Toggle(diagonals, diagonalNames[d], d < 3 ? QStringLiteral("\\%1").arg(d + 1) : QStringLiteral("/%1").arg(d - 2));
         diagonalLayout->addWidget(SBDiagonal[d]);
-        connect(SBDiagonal[d], &QToolButton::clicked, this, [this, d, bit = bits[d]](bool down) {
+        connect(SBDiagonal[d], &QToolButton::clicked, this, [this, d, bit = DiagonalBits[d]](bool down) {
             const TZrLineStyle style = LineStyleBox->GetLineStyle();
             m_borders.DiagonalWidth = quint8(style.Width);
             m_borders.DiagonalColor = LineStyleBox->LineColor();
@@ -336,6 +369,14 @@ QWidget *TZrFormatForm::BuildBorderPage()
     LineStyleBox->setMinimumSize(130, 100);
     stylesLayout->addWidget(LineStyleBox);
     layout->addWidget(styles, 0, 1, 3, 1);
+    auto *preview = Named(new TZrPreviewBox(page), "BordersBox");
+    preview->setToolTip(QStringLiteral("选取线型后在边框位置单击设定边框"));
+    preview->setMinimumSize(200, 120);
+    preview->setCursor(Qt::CrossCursor);
+    preview->OnPaint = [this](QPainter &painter) { BordersBoxPaint(painter); };
+    preview->OnClick = [this](const QPoint &point) { BordersBoxClick(point); };
+    BordersBox = preview;
+    layout->addWidget(BordersBox, 3, 0, 1, 2);
     return page;
 }
 
@@ -371,9 +412,8 @@ TZrReportCell *TZrFormatForm::Execute(TZrReportCtrl &ctrl, TZrReportCell *cell)
     m_borders.DiagonalColor = cell->DiagonalColor;
     m_borders.DiagonalWidth = cell->DiagonalWidth;
     m_borders.DiagonalStyle = cell->DiagonalStyle;
-    const int bits[6] = {0, 1, 2, 8, 9, 10};
     for (int d = 0; d < 6; ++d)
-        SBDiagonal[d]->setChecked(cell->DiagonalMask & (1 << bits[d]));
+        SBDiagonal[d]->setChecked(cell->DiagonalMask & (1 << DiagonalBits[d]));
     LineStyleBox->SetLineColor(0);
     LineStyleBox->SetSelected(1);
     Colors->SetActiveColor(cell->FillColor());
@@ -497,6 +537,7 @@ void TZrFormatForm::ApplyKindPage(TZrReportCell &cell) const
 
 void TZrFormatForm::BorderClick(int record)
 {
+    BordersBox->update();
     const TZrLineStyle style = LineStyleBox->GetLineStyle();
     TZrBorder &border = m_borders.Borders[record];
     border.Width = quint8(style.Width);
@@ -505,6 +546,65 @@ void TZrFormatForm::BorderClick(int record)
     if (style.Kind == 5)
         SB[record]->setChecked(false);
     m_bordersChanged = true;
+}
+
+int TZrFormatForm::BorderZoneAt(const QPoint &point) const
+{
+    const QRect box = BordersBox->rect().adjusted(PreviewInset, PreviewInset, -PreviewInset, -PreviewInset);
+    const auto near = [](int a, int b) { return qAbs(a - b) <= ZoneHalf; };
+    if (near(point.y(), box.top()))
+        return 1;
+    if (near(point.y(), box.bottom()))
+        return 5;
+    if (near(point.x(), box.left()))
+        return 0;
+    if (near(point.x(), box.right()))
+        return 4;
+    if (near(point.y(), box.center().y()))
+        return 2;
+    if (near(point.x(), box.center().x()))
+        return 3;
+    return -1;
+}
+
+void TZrFormatForm::BordersBoxClick(const QPoint &point)
+{
+    const int record = BorderZoneAt(point);
+    if (record < 0)
+        return;
+    const TZrLineStyle style = LineStyleBox->GetLineStyle();
+    const TZrBorder picked{quint8(style.Width), quint8(style.Kind), LineStyleBox->LineColor()};
+    // The border it already has is taken off; any other is put on.
+    SB[record]->setChecked(m_borders.Borders[record] == picked ? !SB[record]->isChecked() : true);
+    BorderClick(record);
+    BordersBox->update();
+}
+
+void TZrFormatForm::BordersBoxPaint(QPainter &painter) const
+{
+    const QRect box = BordersBox->rect().adjusted(PreviewInset, PreviewInset, -PreviewInset, -PreviewInset);
+    const QPoint mid = box.center();
+    const QLine lines[6] = {{box.topLeft(), box.bottomLeft()},   {box.topLeft(), box.topRight()},
+                            {box.left(), mid.y(), box.right(), mid.y()}, {mid.x(), box.top(), mid.x(), box.bottom()},
+                            {box.topRight(), box.bottomRight()}, {box.bottomLeft(), box.bottomRight()}};
+    TZrDraw &draw = ZrDraw();
+    draw.Canvas = &painter;
+    const auto drawLine = [&](const QLine &line, quint8 kind, quint8 width, qint32 color) {
+        painter.setPen(QPen(ZrColor(color), width));
+        draw.SetPenStyle(kind);
+        draw.MoveTo(line.x1(), line.y1());
+        draw.LineTo(line.x2(), line.y2());
+    };
+    for (int r = 0; r < 6; ++r)
+        if (m_borders.Borders[r].Style != 5)
+            drawLine(lines[r], m_borders.Borders[r].Style, m_borders.Borders[r].Width, m_borders.Borders[r].Color);
+    const QLine diagonals[6] = {{box.topLeft(), box.bottomRight()},   {box.left(), box.top(), box.right(), mid.y()},
+                                {box.left(), box.top(), mid.x(), box.bottom()}, {box.topRight(), box.bottomLeft()},
+                                {box.right(), box.top(), box.left(), mid.y()}, {box.right(), box.top(), mid.x(), box.bottom()}};
+    for (int d = 0; d < 6; ++d)
+        if (m_borders.DiagonalMask & (1 << DiagonalBits[d]))
+            drawLine(diagonals[d], m_borders.DiagonalStyle, m_borders.DiagonalWidth, m_borders.DiagonalColor);
+    draw.Canvas = nullptr;
 }
 
 void TZrFormatForm::QuickBorders(const std::vector<int> &records, bool down)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QCheckBox;
+class QPainter;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -70,6 +71,11 @@ public:
     QToolButton *SBGrid, *SBBorder, *SBInside, *SBAll;
     QToolButton *SBDiagonal[6];
     TZrLineStyleBox *LineStyleBox;
+    // The preview: a click in the band of an edge or a middle line sets that border.
+    QWidget *BordersBox;
+    // The record whose click zone holds the point; -1 for none.
+    int BorderZoneAt(const QPoint &point) const;
+    void BordersBoxClick(const QPoint &point);
     // Fill.
     TZrColorBox *Colors;
     QPushButton *BitBtn1, *BitBtn2;
@@ -89,6 +95,7 @@ private:
     void LoadKindPage(const QString &className);
     void ApplyKindPage(TZrReportCell &cell) const;
     void BorderClick(int record);
+    void BordersBoxPaint(QPainter &painter) const;
     void QuickBorders(const std::vector<int> &records, bool down);
     void FontsChange();
     void BitBtn1Click();

@@ -194,6 +194,27 @@ TEST_F(DesignerCellFormat, BordersChangeOnlyWhereTheyWereSet)
         });
         EXPECT_FALSE(single->HasBorder(bsTop));
 
+        // Clicks in the preview: the bottom edge's band sets the bottom border, a second click
+        // with the same line takes it off again, a click in the middle of nowhere does nothing.
+        Format(designer, [](TZrFormatForm &form) {
+            form.PageControl1->setCurrentIndex(3);
+            form.LineStyleBox->SetSelected(8);
+            const QRect box = form.BordersBox->rect();
+            const QPoint bottom(box.center().x() / 2, box.bottom() - 5), inside(box.width() / 4, box.height() / 4);
+            QTest::mouseClick(form.BordersBox, Qt::LeftButton, {}, bottom);
+            EXPECT_TRUE(form.SB[5]->isChecked());
+            QTest::mouseClick(form.BordersBox, Qt::LeftButton, {}, bottom);
+            EXPECT_FALSE(form.SB[5]->isChecked());
+            QTest::mouseClick(form.BordersBox, Qt::LeftButton, {}, bottom);
+            QTest::mouseClick(form.BordersBox, Qt::LeftButton, {}, inside);
+            EXPECT_FALSE(form.SB[1]->isChecked());
+            QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        });
+        EXPECT_EQ(single->GetBorder(bsBottom).Style, TZrLineStyleBox::Entries[8].Kind);
+        EXPECT_EQ(single->GetBorder(bsBottom).Width, TZrLineStyleBox::Entries[8].Width);
+        EXPECT_FALSE(single->HasBorder(bsTop));
+        EXPECT_EQ(single->GetBorder(bsRight).Style, 2);
+
         // No border at all, inner lines included, over a block.
         DragOver(designer, 0, 0, 1, 1);
         ASSERT_EQ(designer.ZrReportCtrl1->Sheet().Selection().size(), 4u);
