@@ -368,6 +368,10 @@ QWidget *TZrFormatForm::BuildBorderPage()
     LineStyleBox = Named(new TZrLineStyleBox(styles), "LineStyleBox");
     LineStyleBox->setMinimumSize(130, 100);
     stylesLayout->addWidget(LineStyleBox);
+    stylesLayout->addWidget(new QLabel(QStringLiteral("边框线颜色"), styles));
+    PanelGColor = Named(new TZrColorBox(styles), "PanelGColor");
+    stylesLayout->addWidget(PanelGColor);
+    connect(PanelGColor, &TZrColorBox::Change, this, [this] { LineStyleBox->SetLineColor(PanelGColor->GetActiveColor()); });
     layout->addWidget(styles, 0, 1, 3, 1);
     auto *preview = Named(new TZrPreviewBox(page), "BordersBox");
     preview->setToolTip(QStringLiteral("选取线型后在边框位置单击设定边框"));
@@ -414,6 +418,7 @@ TZrReportCell *TZrFormatForm::Execute(TZrReportCtrl &ctrl, TZrReportCell *cell)
     m_borders.DiagonalStyle = cell->DiagonalStyle;
     for (int d = 0; d < 6; ++d)
         SBDiagonal[d]->setChecked(cell->DiagonalMask & (1 << DiagonalBits[d]));
+    PanelGColor->SetActiveColor(0);
     LineStyleBox->SetLineColor(0);
     LineStyleBox->SetSelected(1);
     Colors->SetActiveColor(cell->FillColor());

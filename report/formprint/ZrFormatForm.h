@@ -71,6 +71,8 @@ public:
     QToolButton *SBGrid, *SBBorder, *SBInside, *SBAll;
     QToolButton *SBDiagonal[6];
     TZrLineStyleBox *LineStyleBox;
+    // 边框线颜色: the colour the next border or diagonal is drawn in.
+    TZrColorBox *PanelGColor;
     // The preview: a click in the band of an edge or a middle line sets that border.
     QWidget *BordersBox;
     // The record whose click zone holds the point; -1 for none.

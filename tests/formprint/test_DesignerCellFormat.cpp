@@ -199,6 +199,7 @@ TEST_F(DesignerCellFormat, BordersChangeOnlyWhereTheyWereSet)
         Format(designer, [](TZrFormatForm &form) {
             form.PageControl1->setCurrentIndex(3);
             form.LineStyleBox->SetSelected(8);
+            form.PanelGColor->SetActiveColor(0x0000FF);
             const QRect box = form.BordersBox->rect();
             const QPoint bottom(box.center().x() / 2, box.bottom() - 5), inside(box.width() / 4, box.height() / 4);
             QTest::mouseClick(form.BordersBox, Qt::LeftButton, {}, bottom);
@@ -212,6 +213,7 @@ TEST_F(DesignerCellFormat, BordersChangeOnlyWhereTheyWereSet)
         });
         EXPECT_EQ(single->GetBorder(bsBottom).Style, TZrLineStyleBox::Entries[8].Kind);
         EXPECT_EQ(single->GetBorder(bsBottom).Width, TZrLineStyleBox::Entries[8].Width);
+        EXPECT_EQ(single->GetBorder(bsBottom).Color, 0x0000FF);
         EXPECT_FALSE(single->HasBorder(bsTop));
         EXPECT_EQ(single->GetBorder(bsRight).Style, 2);
 
