@@ -11,6 +11,8 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -234,8 +236,20 @@ TEST_F(DesignerCellFormat, BordersChangeOnlyWhereTheyWereSet)
 TEST_F(DesignerCellFormat, AlignmentFontAndFillReachTheGeneratedPage)
 {
     TZrReport report;
-    FillLines(report, {{QStringLiteral("标题"), QStringLiteral("其他")}});
+    FillLines(report, {{QStringLiteral("标题"), QStringLiteral("其他"), QStringLiteral("1234.5")}});
     DesignReport(report, [&](TfrmDesignel &designer) {
+        ClickCell(designer, 0, 2);
+        Format(designer, [](TZrFormatForm &form) {
+            ChooseKind(form, QStringLiteral("数值"));
+            EXPECT_EQ(form.Formats->currentText(), QStringLiteral("无"));
+            form.Formats->setFocus();
+            QTest::keyClick(form.Formats, Qt::Key_Down);
+            QTest::keyClick(form.Formats, Qt::Key_Down);
+            EXPECT_EQ(form.Formats->currentText(), QStringLiteral(",0.00"));
+            EXPECT_EQ(form.FormatSample->text(), QStringLiteral("-1,233.03"));
+            EXPECT_EQ(form.ExplaMemo->toPlainText(), QStringLiteral("自动分节"));
+            QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        });
         ClickCell(designer, 0, 0);
         Format(designer, [](TZrFormatForm &form) {
             form.HAlign->setCurrentIndex(1);
@@ -257,5 +271,6 @@ TEST_F(DesignerCellFormat, AlignmentFontAndFillReachTheGeneratedPage)
     EXPECT_EQ(title->LogFont().Height, -27);   // 20 points
     EXPECT_EQ(title->FillColor(), 0x00FFFF);
     EXPECT_EQ(other->HorzAlign(), 0);
+    EXPECT_EQ(page.GetCell(0, 2)->GetDisplayText(), QStringLiteral("1,234.50"));
     EXPECT_LT(other->LogFont().Weight, 700);
 }
