@@ -226,6 +226,21 @@ QWidget *TZrFormatForm::BuildKindPage()
     moneyLayout->addRow(QStringLiteral("数字位数"), DigitalEd);
     moneyLayout->addRow(QStringLiteral("小数位数"), DecimalEd);
     moneyLayout->addRow(cbTitle);
+    DecimalColorEd = Named(new TZrColorToolButton(money), "DecimalColorEd");
+    KilobitColorEd = Named(new TZrColorToolButton(money), "KilobitColorEd");
+    moneyLayout->addRow(QStringLiteral("小数分隔"), DecimalColorEd);
+    moneyLayout->addRow(QStringLiteral("千位分隔"), KilobitColorEd);
+    PopupColors = new TZrPopupPanel(this);
+    Colors2 = Named(new TZrColorBox(PopupColors), "Colors2");
+    Colors2->move(2, 2);
+    PopupColors->resize(Colors2->width() + 4, Colors2->height() + 4);
+    for (TZrColorToolButton *button : {DecimalColorEd, KilobitColorEd})
+        connect(button, &TZrColorToolButton::DropDown, this, [this, button] { DropColors(button); });
+    connect(Colors2, &TZrColorBox::Clicked, this, [this] {
+        PopupColors->ClosePopup();
+        if (m_colorButton && Colors2->ActiveIndex() >= 0)
+            m_colorButton->SetColor(Colors2->GetActiveColor());
+    });
     Notebook1->addWidget(money);
 
     auto *sub = Named(new QWidget, "TZrSubReport");
@@ -508,6 +523,8 @@ void TZrFormatForm::LoadKindPage(const QString &className)
         cbTitle->setChecked(money && money->HeadingMode);
         DigitalEd->setValue(money ? money->DigitColumns : 12);
         DecimalEd->setValue(money ? money->DecimalDigits : 2);
+        DecimalColorEd->SetColor(money ? money->DecimalLineColor : 0x0000FF);
+        KilobitColorEd->SetColor(money ? money->GroupLineColor : 0);
     } else if (className == QLatin1String("TZrOLE")) {
         const auto *ole = own ? static_cast<const TZrOLE *>(m_cell) : nullptr;
         cbSizeMode->setCurrentIndex(ole ? ole->SizeMode : 0);
@@ -534,6 +551,8 @@ void TZrFormatForm::ApplyKindPage(TZrReportCell &cell) const
         money->HeadingMode = cbTitle->isChecked();
         money->DigitColumns = DigitalEd->value();
         money->DecimalDigits = DecimalEd->value();
+        money->DecimalLineColor = DecimalColorEd->Color();
+        money->GroupLineColor = KilobitColorEd->Color();
     } else if (auto *ole = dynamic_cast<TZrOLE *>(&cell)) {
         ole->SizeMode = quint8(cbSizeMode->currentIndex());
         ole->RenderMode = quint8(cbPrintType->currentIndex());
@@ -618,6 +637,13 @@ void TZrFormatForm::QuickBorders(const std::vector<int> &records, bool down)
         SB[record]->setChecked(down);
         BorderClick(record);
     }
+}
+
+void TZrFormatForm::DropColors(TZrColorToolButton *button)
+{
+    m_colorButton = button;
+    Colors2->SetActiveColor(button->Color());
+    PopupColors->Popup(button, 0);
 }
 
 void TZrFormatForm::FontsChange()

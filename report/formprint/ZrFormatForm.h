@@ -54,6 +54,10 @@ public:
     QLineEdit *SymbolEd;
     QSpinBox *DigitalEd, *DecimalEd;
     QCheckBox *cbTitle;
+    class TZrColorToolButton *DecimalColorEd, *KilobitColorEd;
+    // The palette the money colour buttons drop down.
+    class TZrPopupPanel *PopupColors;
+    TZrColorBox *Colors2;
     QComboBox *CBSubReport, *cbSizeMode, *cbPrintType;
     // Alignment.
     QComboBox *HAlign, *VAlign, *WrapMode;
@@ -100,6 +104,7 @@ private:
     void BordersBoxPaint(QPainter &painter) const;
     void QuickBorders(const std::vector<int> &records, bool down);
     void FontsChange();
+    void DropColors(TZrColorToolButton *button);
     void BitBtn1Click();
 
     TZrReportCtrl *m_ctrl = nullptr;
@@ -107,6 +112,7 @@ private:
     QStringList m_values;
     TZrBorderSetup m_borders;
     QFont m_font;
+    TZrColorToolButton *m_colorButton = nullptr;
     bool m_loading = false;
     bool m_alignChanged = false, m_fontChanged = false, m_bordersChanged = false, m_fillChanged = false;
 };

@@ -151,6 +151,12 @@ TEST_F(DesignerCellFormat, ANewKindReplacesEverySelectedCellWithTheKindPagesSett
             EXPECT_EQ(form.DigitalEd->value(), 12);
             form.DigitalEd->setValue(9);
             form.SymbolEd->setText(QStringLiteral("$"));
+            // The decimal line's colour from the palette under its button.
+            QTest::mouseClick(form.DecimalColorEd, Qt::LeftButton, {},
+                              QPoint(form.DecimalColorEd->width() - 3, form.DecimalColorEd->height() / 2));
+            ASSERT_TRUE(form.PopupColors->IsPopupOpen());
+            QTest::mouseClick(form.Colors2, Qt::LeftButton, {}, form.Colors2->CellRect(5).center());
+            EXPECT_FALSE(form.PopupColors->IsPopupOpen());
             QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
         });
         for (int c : {0, 2}) {
@@ -158,6 +164,8 @@ TEST_F(DesignerCellFormat, ANewKindReplacesEverySelectedCellWithTheKindPagesSett
             ASSERT_NE(money, nullptr) << c;
             EXPECT_EQ(money->DigitColumns, 9);
             EXPECT_EQ(money->CurrencySymbol, QStringLiteral("$"));
+            EXPECT_EQ(money->DecimalLineColor, ZrPaletteColor(5));
+            EXPECT_EQ(money->GroupLineColor, 0);
         }
     });
 }
