@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -181,12 +182,21 @@ TEST_F(DesignerStyles, CancelChangesNothingAndSwitchingKindsKeepsEachKindsEdits)
             EXPECT_FALSE(Control<QWidget>(dialog, "GroupExprMemo")->isEnabled());
             Apply(dialog, {{"RB2", QStringLiteral("1")}});
             EXPECT_TRUE(Control<QWidget>(dialog, "GroupExprMemo")->isEnabled());
+            // The condition comes from the expression builder.
+            WhenModalShows<TZrExprForm>([](TZrExprForm &builder) {
+                EXPECT_TRUE(builder.ExprMemo->toPlainText().isEmpty());
+                builder.ExprMemo->setPlainText(QStringLiteral("明细数据.金额>100"));
+                QTest::mouseClick(builder.Button1, Qt::LeftButton);
+            });
+            QTest::mouseClick(Control<QPushButton>(dialog, "BGetExpr"), Qt::LeftButton);
+            EXPECT_EQ(Control<QPlainTextEdit>(dialog, "GroupExprMemo")->toPlainText(), QStringLiteral("明细数据.金额>100"));
             ChooseKind(dialog, QStringLiteral("清单报表"));
             EXPECT_FALSE(Control<QCheckBox>(dialog, "PageFootCBX")->isChecked());
             EXPECT_EQ(Control<QLineEdit>(dialog, "RptDtEd")->text(), QStringLiteral("0"));
             EXPECT_EQ(Control<QSpinBox>(dialog, "DtCountUD")->value(), 7);
             ChooseKind(dialog, QStringLiteral("分组报表"));
             EXPECT_TRUE(Control<QRadioButton>(dialog, "RB2")->isChecked());
+            EXPECT_EQ(Control<QPlainTextEdit>(dialog, "GroupExprMemo")->toPlainText(), QStringLiteral("明细数据.金额>100"));
             QTest::mouseClick(dialog.CancelCmd, Qt::LeftButton);
         });
     });
