@@ -89,15 +89,15 @@ void TDlgZrStyleEditorBase::EditChanged(TZrListEdit *edit)
         check->second->setChecked(true);
 }
 
-QGroupBox *TDlgZrStyleEditorBase::AddBands(QWidget *parent, const QString &title, const std::vector<TBandSpec> &specs)
+QGroupBox *TDlgZrStyleEditorBase::AddBands(QWidget *parent, const QString &title, const std::vector<TBandDef> &defs)
 {
     auto *box = new QGroupBox(title, parent);
     auto *grid = new QGridLayout(box);
     m_bands.clear();
-    for (const TBandSpec &spec : specs) {
-        TBandRow band{CheckBox(spec.Caption, spec.CheckName, box), new TZrListEdit(box)};
-        band.Edit->setObjectName(QLatin1String(spec.EditName));
-        band.Edit->setToolTip(spec.Hint);
+    for (const TBandDef &def : defs) {
+        TBandRow band{CheckBox(def.Caption, def.CheckName, box), new TZrListEdit(box)};
+        band.Edit->setObjectName(QLatin1String(def.EditName));
+        band.Edit->setToolTip(def.Hint);
         band.Edit->Tag = 1;
         const int row = int(m_bands.size());
         grid->addWidget(band.Check, row, 0);
@@ -167,7 +167,7 @@ namespace {
 
 QString Band(const char *text) { return QString::fromUtf8(text); }
 
-std::vector<TDlgZrStyleEditorBase::TBandSpec> FiveBands()
+std::vector<TDlgZrStyleEditorBase::TBandDef> FiveBands()
 {
     return {{"RptHeadCBX", Band("表头"), "RptHeadEd", Band("表头开始行")},
             {"PageHeadCBX", Band("页头"), "PageHeadEd", Band("页头开始行")},

@@ -49,7 +49,7 @@ public:
         QCheckBox *Check;
         TZrListEdit *Edit;
     };
-    struct TBandSpec
+    struct TBandDef
     {
         const char *CheckName;
         QString Caption;
@@ -60,7 +60,7 @@ public:
 protected:
     // The bands in their order, each a check box and a first-line edit (Tag 1); the first,
     // the report head, is read-only.
-    QGroupBox *AddBands(QWidget *parent, const QString &title, const std::vector<TBandSpec> &specs);
+    QGroupBox *AddBands(QWidget *parent, const QString &title, const std::vector<TBandDef> &defs);
     void ShowBands(const int *starts);
     void ApplyBands(int *starts) const;
     // Checked when the band has a first line; the edit shows it one-based (0 when absent).
