@@ -36,7 +36,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -359,9 +358,9 @@ void TfrmDesignel::BuildMenus()
         if (!editor.HasSelection())
             return;
         TZrSetLinesHForm dialog(this);
-        dialog.LineHUD->setValue(editor.GetLineHeightMM(editor.Selection().front()->Line()->Index()));
+        dialog.LineHUD->SetPosition(editor.GetLineHeightMM(editor.Selection().front()->Line()->Index()));
         if (dialog.exec() == QDialog::Accepted)
-            editor.SetLineHeightMM(dialog.LineHUD->value());
+            editor.SetLineHeightMM(dialog.LineHUD->Position());
     });
     CellPopup->addAction(MenuRowHeight);
 }

@@ -2,16 +2,18 @@
 
 #include "ZrPageDialogs.h"
 
+#include "ZrFloatEdit.h"
 #include "ZrKit.h"
+#include "ZrKitWidgets.h"
 #include "ZrReportClass.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,6 +55,38 @@ bool NameBlank(const QLineEdit &edit)
     return true;
 }
 
+// Enter acts as OK and Esc as Cancel whichever control has the focus.
+class TKeyPreview : public QObject
+{
+public:
+    explicit TKeyPreview(QDialog &dialog) : QObject(&dialog), m_dialog(dialog)
+    {
+        for (QWidget *child : dialog.findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            m_dialog.accept();
+            return true;
+        case Qt::Key_Escape:
+            m_dialog.reject();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QDialog &m_dialog;
+};
+
 } // namespace
 
 TZrSetLinesHForm::TZrSetLinesHForm(QWidget *parent) : QDialog(parent)
@@ -62,14 +96,19 @@ TZrSetLinesHForm::TZrSetLinesHForm(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("行高:"), this));
-    LineHUD = new QSpinBox(this);
+    LineHEd = new TZrFloatEdit(this);
+    LineHEd->setObjectName(QStringLiteral("LineHEd"));
+    LineHEd->SetDigits(0);
+    LineHEd->SetMin(1);
+    LineHEd->SetValue(10);
+    LineHUD = new TZrUpDown(LineHEd, 10, 10000, this);
     LineHUD->setObjectName(QStringLiteral("LineHUD"));
-    LineHUD->setRange(10, 10000);
-    LineHUD->setValue(10);
-    row->addWidget(LineHUD, 1);
+    row->addWidget(LineHEd, 1);
+    row->addWidget(LineHUD);
     row->addWidget(new QLabel(QStringLiteral("0.1毫米"), this));
     layout->addLayout(row);
     AddButtons(*this, *layout, OkBtn, CancelBtn, QStringLiteral("确定"), QStringLiteral("取消"));
+    new TKeyPreview(*this);
     setFixedSize(sizeHint());
 }
 
@@ -80,6 +119,7 @@ TDlgPgRename::TDlgPgRename(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     Ed = NameRow(*this, *layout);
     AddButtons(*this, *layout, OkCmd, CancelCmd, QStringLiteral("确定&O"), QStringLiteral("取消&C"));
+    new TKeyPreview(*this);
 }
 
 void TDlgPgRename::accept()
@@ -101,6 +141,7 @@ TDlgPgNew::TDlgPgNew(QWidget *parent) : QDialog(parent)
     groupLayout->addWidget(LBPgs);
     layout->addWidget(group, 1);
     AddButtons(*this, *layout, OkCmd, CancelCmd, QStringLiteral("确定&O"), QStringLiteral("取消&C"));
+    new TKeyPreview(*this);
 }
 
 bool TDlgPgNew::Execute(std::vector<TZrReport *> &pages, int index, QString &name)

@@ -9,8 +9,9 @@
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QSpinBox;
+class TZrFloatEdit;
 class TZrReport;
+class TZrUpDown;
 
 // 设置行高, in tenths of a millimetre.
 class TZrSetLinesHForm : public QDialog
@@ -18,7 +19,9 @@ class TZrSetLinesHForm : public QDialog
     Q_OBJECT
 public:
     explicit TZrSetLinesHForm(QWidget *parent = nullptr);
-    QSpinBox *LineHUD;
+    // The number box and its arrows, which keep it within 10 .. 10000.
+    TZrFloatEdit *LineHEd;
+    TZrUpDown *LineHUD;
     QPushButton *OkBtn, *CancelBtn;
 };
 

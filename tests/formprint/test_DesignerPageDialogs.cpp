@@ -10,7 +10,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QSpinBox>
+#include "ZrFloatEdit.h"
+#include "ZrKitWidgets.h"
 #include <QTabBar>
 
 namespace {
@@ -163,24 +164,36 @@ TEST_F(DesignerPageDialogs, RowHeightIsSetInTenthsOfAMillimetreWithinItsRange)
         // Heights go through whole pixels, so a height read back may differ by a tenth.
         for (const bool ok : {false, true}) {
             WhenModalShows<TZrSetLinesHForm>([&](TZrSetLinesHForm &dialog) {
-                EXPECT_EQ(dialog.LineHUD->value(), before);
-                dialog.LineHUD->setFocus();
-                dialog.LineHUD->selectAll();
-                QTest::keyClicks(dialog.LineHUD, QStringLiteral("250"));
-                QTest::keyClick(dialog.LineHUD, ok ? Qt::Key_Return : Qt::Key_Escape);
+                EXPECT_EQ(dialog.LineHUD->Position(), before);
+                dialog.LineHEd->setFocus();
+                dialog.LineHEd->selectAll();
+                QTest::keyClicks(dialog.LineHEd, QStringLiteral("250"));
+                QTest::keyClick(dialog.LineHEd, ok ? Qt::Key_Return : Qt::Key_Escape);
             });
             designer.MenuRowHeight->trigger();
             EXPECT_NEAR(sheet.GetLineHeightMM(1), ok ? 250 : before, 1) << ok;
         }
-        // The spin control keeps to 10 .. 10000 tenths.
-        WhenModalShows<TZrSetLinesHForm>([&](TZrSetLinesHForm &dialog) {
-            for (const auto &[typed, kept] : {std::pair{5, 10}, std::pair{20000, 10000}}) {
-                dialog.LineHUD->setValue(typed);
-                EXPECT_EQ(dialog.LineHUD->value(), kept);
-            }
-            QTest::keyClick(dialog.LineHUD, Qt::Key_Return);
-        });
-        designer.MenuRowHeight->trigger();
+        // The arrows step the height by a tenth; the height stays within 10 .. 10000 tenths.
+        struct Case
+        {
+            QString typed;
+            int arrowClicks;
+            int expected;
+        };
+        for (const Case &c : {Case{QStringLiteral("250"), 1, 251}, Case{QStringLiteral("5"), 0, 10},
+                              Case{QStringLiteral("20000"), 0, 10000}}) {
+            WhenModalShows<TZrSetLinesHForm>([&](TZrSetLinesHForm &dialog) {
+                dialog.LineHEd->setFocus();
+                dialog.LineHEd->selectAll();
+                QTest::keyClicks(dialog.LineHEd, c.typed);
+                for (int n = 0; n < c.arrowClicks; ++n)
+                    QTest::mouseClick(dialog.LineHUD->UpButton(), Qt::LeftButton);
+                EXPECT_EQ(dialog.LineHUD->Position(), c.expected) << c.typed.toStdString();
+                QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("OkCmd")), Qt::LeftButton);
+            });
+            designer.MenuRowHeight->trigger();
+        }
+        // A line is never lower than its text; the highest height is taken as it is.
         EXPECT_NEAR(sheet.GetLineHeightMM(1), 10000, 1);
         EXPECT_EQ(sheet.GetLineHeightMM(0), before);
     });
