@@ -198,13 +198,21 @@ void TZrPicture::SetPicture(const TPicture *picture)
 
 void TZrPicture::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EZrError(QStringLiteral("无法打开文件 %1").arg(fileName));
-    const QString ext = QFileInfo(fileName).suffix();
-    ZrLoadPictureFromStream(&m_picture, file.readAll(), ext);
-    PictureKind = ext;
-    SetSourceText(QStringLiteral("picture"));
+    TPicture loaded;
+    QString error;
+    if (!ZrLoadPictureFile(loaded, fileName, error))
+        throw EZrError(error);
+    TakePicture(loaded);
+}
+
+void TZrPicture::TakePicture(const TPicture &picture)
+{
+    m_picture = picture;
+    if (m_picture.Graphic.Class == TZrPictureClass::Jpeg)
+        PictureKind = QStringLiteral("jpg");
+    else if (m_picture.Graphic.Class == TZrPictureClass::Bitmap)
+        PictureKind = QStringLiteral("bmp");
+    SetSourceText(m_picture.Graphic.IsEmpty() ? QString() : QStringLiteral("picture"));
 }
 
 void TZrPicture::Evaluate()

@@ -54,10 +54,15 @@ public:
     void Clear() override;
     void Evaluate() override;
     void PaintContent(const QRect &rect, QPainter &painter) override;
+    // Opens the cell's own editor; on OK the cell takes what was edited.
+    void StartEdit() override;
     void Assign(const TZrReportCell &source, bool copyText, bool insertAtSameIndex, bool keepGeometry) override;
 
+    // Raises the reason when the file does not load as a picture.
     void LoadFromFile(const QString &fileName);
     void SetPicture(const TPicture *picture);
+    // The picture, with the kind it is stored as.
+    void TakePicture(const TPicture &picture);
     const TPicture &Picture() const { return m_picture; }
     bool AutoStretch = true;
     bool KeepProportions = false;
@@ -99,6 +104,8 @@ public:
     // Replaces every &[expression] by its value, keeping the placeholder's formatting.
     void Evaluate() override;
     void PaintContent(const QRect &rect, QPainter &painter) override;
+    // Opens the cell's own editor; on OK the cell takes what was edited.
+    void StartEdit() override;
     void Assign(const TZrReportCell &source, bool copyText, bool insertAtSameIndex, bool keepGeometry) override;
     QTextDocument &RichEdit() { return *m_document; }
 
@@ -125,6 +132,8 @@ public:
     void Draw(QPainter &painter) override { PaintContent(GetContentRect(), painter); }
     void Evaluate() override;
     void PaintContent(const QRect &rect, QPainter &painter) override;
+    // Opens the cell's own editor; on OK the cell takes what was edited.
+    void StartEdit() override;
     void Assign(const TZrReportCell &source, bool copyText, bool insertAtSameIndex, bool keepGeometry) override;
 
     // Renders the cached rows into the stored picture; false when the rows do not fit.
@@ -181,6 +190,8 @@ public:
     void Clear() override;
     void Evaluate() override;
     void PaintContent(const QRect &, QPainter &) override {}
+    // Opens the cell's own editor; on OK the cell takes what was edited.
+    void StartEdit() override;
     void Assign(const TZrReportCell &source, bool copyText, bool insertAtSameIndex, bool keepGeometry) override;
     QString SubPageName;
 };

@@ -31,7 +31,6 @@ QString &RememberedBinding()
     return name;
 }
 
-QWidget *ActiveParent(QWidget *parent) { return parent ? parent : QApplication::activeModalWidget(); }
 
 // 确定 and 取消 under a dialog's content.
 void AddButtons(QDialog &dialog, QVBoxLayout &layout, QPushButton *&ok, QPushButton *&cancel,
@@ -65,6 +64,15 @@ QString CurrentText(const QListWidget *list)
 
 } // namespace
 
+QWidget *ZrDialogParent(QWidget *parent) { return parent ? parent : QApplication::activeModalWidget(); }
+
+QPushButton *ZrNamedButton(const QString &caption, const char *name, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
 QStringList ZrBindingNames(TZrReport &report)
 {
     QStringList names;
@@ -83,7 +91,7 @@ QStringList ZrBindingNames(TZrReport &report)
 // ---- expression builder
 
 TZrExprForm::TZrExprForm(const QString &initialText, TZrReport &report, QWidget *parent)
-    : QDialog(ActiveParent(parent)), m_report(report)
+    : QDialog(ZrDialogParent(parent)), m_report(report)
 {
     setObjectName(QStringLiteral("TZrExprForm"));
     setWindowTitle(QStringLiteral("表达式生成器"));
@@ -158,7 +166,7 @@ QString TZrExprForm::Execute(const QString &initialText, TZrReport &report)
 // ---- data fields
 
 TZrDataFieldsForm::TZrDataFieldsForm(TZrReport &report, QWidget *parent)
-    : QDialog(ActiveParent(parent)), m_report(report)
+    : QDialog(ZrDialogParent(parent)), m_report(report)
 {
     setObjectName(QStringLiteral("TZrDataFieldsForm"));
     setWindowTitle(QStringLiteral("选取数据字段"));
@@ -212,7 +220,7 @@ QString TZrDataFieldsForm::Execute(TZrReport &report)
 
 // ---- variables
 
-TZrGetVarForm::TZrGetVarForm(TZrReport &report, QWidget *parent) : QDialog(ActiveParent(parent)), m_report(report)
+TZrGetVarForm::TZrGetVarForm(TZrReport &report, QWidget *parent) : QDialog(ZrDialogParent(parent)), m_report(report)
 {
     setObjectName(QStringLiteral("TZrGetVarForm"));
     setWindowTitle(QStringLiteral("选取变量"));
@@ -255,7 +263,7 @@ QString TZrGetVarForm::Execute(TZrReport &report)
 
 // ---- data tables
 
-TZrGetTableForm::TZrGetTableForm(TZrReport &report, QWidget *parent) : QDialog(ActiveParent(parent))
+TZrGetTableForm::TZrGetTableForm(TZrReport &report, QWidget *parent) : QDialog(ZrDialogParent(parent))
 {
     setObjectName(QStringLiteral("TZrGetTableForm"));
     setWindowTitle(QStringLiteral("选取数据表"));
@@ -283,7 +291,7 @@ QString TZrGetTableForm::Execute(TZrReport &report)
 
 // ---- functions
 
-TZrGetFuncForm::TZrGetFuncForm(TZrReport &report, QWidget *parent) : QDialog(ActiveParent(parent))
+TZrGetFuncForm::TZrGetFuncForm(TZrReport &report, QWidget *parent) : QDialog(ZrDialogParent(parent))
 {
     Q_UNUSED(report);
     setObjectName(QStringLiteral("TZrGetFuncForm"));
@@ -396,7 +404,7 @@ void TZrListEdit::mouseDoubleClickEvent(QMouseEvent *event)
 }
 
 TZrFuncArgForm::TZrFuncArgForm(TZrReport &report, const QString &funcText, const QString &help, QWidget *parent)
-    : QDialog(ActiveParent(parent))
+    : QDialog(ZrDialogParent(parent))
 {
     setObjectName(QStringLiteral("TZrFuncArgForm"));
     setWindowTitle(QStringLiteral("函数参数"));

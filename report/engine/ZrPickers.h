@@ -16,6 +16,11 @@ class QRadioButton;
 class QTreeWidget;
 class TZrReport;
 
+// The parent of a picker or editor dialog: the one given, else the modal window open now.
+QWidget *ZrDialogParent(QWidget *parent);
+// A push button with an object name, so that tests and styles can find it.
+QPushButton *ZrNamedButton(const QString &caption, const char *name, QWidget *parent);
+
 // The names the pickers list for the report's bindings: the display name, else the data
 // set's name; blank names are left out.
 QStringList ZrBindingNames(TZrReport &report);
@@ -113,6 +118,8 @@ class TZrListEdit : public QLineEdit
 public:
     explicit TZrListEdit(QWidget *parent = nullptr);
     std::function<void()> OnBtnClick;
+    // What the button picks in the style editors: 0 nothing there, 1 a line, 3 an area.
+    int Tag = 0;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -3,6 +3,10 @@
 #include "ZrDataSet.h"
 #include "ZrVariant.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QtEndian>
 
@@ -119,6 +123,40 @@ void ZrCopyPicture(TPicture *dest, const TPicture *source)
         dest->Graphic.Class = TZrPictureClass::Bitmap;
     if (source && !source->Graphic.IsEmpty())
         dest->Graphic = source->Graphic;
+}
+
+bool ZrLoadPictureFile(TPicture &picture, const QString &fileName, QString &error)
+{
+    QImageReader reader(fileName);
+    const QByteArray format = reader.format();
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        error = QStringLiteral("无法装入图像文件%1，它不是可以识别的图像。").arg(QFileInfo(fileName).fileName());
+        return false;
+    }
+    TZrGraphic graphic;
+    graphic.Image = image;
+    if (format == "jpeg" || format == "jpg") {
+        QFile file(fileName);
+        file.open(QIODevice::ReadOnly);
+        graphic.Class = TZrPictureClass::Jpeg;
+        graphic.Data = file.readAll();
+    } else {
+        QBuffer buffer(&graphic.Data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+        graphic.Class = TZrPictureClass::Bitmap;
+    }
+    picture.Graphic = graphic;
+    return true;
+}
+
+QString ZrPictureFileFilter()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return QStringLiteral("图像文件 (%1);;所有文件 (*.*)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 void ZrDrawGraphic(QPainter &painter, const QRect &rect, const TZrGraphic &graphic, bool printing, bool direct,

@@ -63,6 +63,11 @@ void ZrLoadPictureFromStream(TPicture *picture, const QByteArray &stream, const 
 // From a field of the current record; nothing for a Null field.
 void ZrLoadPictureFromField(TPicture *picture, TZrDataSet *dataSet, int field, const QString &ext);
 void ZrCopyPicture(TPicture *dest, const TPicture *source);
+// Loads a picture file of any format Qt's image readers know; JPEG keeps its bytes, the
+// rest is kept as a bitmap. False with the reason when the file does not load.
+bool ZrLoadPictureFile(TPicture &picture, const QString &fileName, QString &error);
+// The file dialog filter of the pictures ZrLoadPictureFile reads.
+QString ZrPictureFileFilter();
 
 // Draws the picture stretched into rect. A picture that cannot be shown (a metafile, bad
 // data) draws a framed placeholder instead. With andMask (when printing a picture that is

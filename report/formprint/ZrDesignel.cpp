@@ -1,15 +1,20 @@
 #include "ZrDesignel.h"
 
+#include "ZrCellEditors.h"
 #include "ZrCells.h"
 #include "ZrColorBox.h"
+#include "ZrFormatForm.h"
 #include "ZrKit.h"
 #include "ZrKitWidgets.h"
+#include "ZrPageDialogs.h"
+#include "ZrPgHeadEdForm.h"
 #include "ZrPgOptForm.h"
 #include "ZrVariables.h"
 #include "ZrPickers.h"
 #include "ZrReportClass.h"
 #include "ZrReportCtrl.h"
 #include "ZrSheetEditor.h"
+#include "ZrStyleEditors.h"
 #include "GbkText.h"
 #include "IniFile.h"
 
@@ -23,7 +28,6 @@
 #include <QGridLayout>
 #include <QDir>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,11 +114,10 @@ TfrmDesignel::TfrmDesignel(QWidget *parent) : QDialog(parent ? parent : QApplica
     });
     PagePopup->addAction(QStringLiteral("重命名..."), this, [this] {
         TZrReport *page = ZrReportCtrl1->Report();
-        bool ok = false;
-        const QString name = QInputDialog::getText(this, QStringLiteral("重命名"), QStringLiteral("页面名称:"), QLineEdit::Normal,
-                                                   page->PageName(), &ok);
-        if (ok && !name.trimmed().isEmpty()) {
-            page->SetPageName(name.trimmed());
+        TDlgPgRename dialog(this);
+        dialog.Ed->setText(page->PageName());
+        if (dialog.exec() == QDialog::Accepted) {
+            page->SetPageName(dialog.Ed->text());
             TabPages->setTabText(TabPages->currentIndex(), page->PageName());
         }
     });
@@ -202,6 +205,18 @@ void TfrmDesignel::BuildMenus()
             ZrReportCtrl1->Relayout();
         }
     }));
+    MenuHeadFoot = on(Action(QStringLiteral("页眉页脚"), "MenuHeadFoot"), [this] {
+        TZrReport &page = *ZrReportCtrl1->Report();
+        TZrpgHeadEdForm(this).Execute(page.Header(), page.Footer());
+    });
+    file->addAction(MenuHeadFoot);
+    DefStyleDesign = on(Action(QStringLiteral("报表样式"), "DefStyleDesign"), [this] {
+        TDglStylerManager manager(this);
+        manager.SetReport(*ZrReportCtrl1->Report());
+        manager.exec();
+        ZrReportCtrl1->update();
+    });
+    file->addAction(DefStyleDesign);
     file->addSeparator();
     MenuPreview = on(Action(QStringLiteral("打印预览"), "MenuPreview"), [this] { m_report->Preview(); });
     MenuPrint = on(Action(QStringLiteral("打印"), "MenuPrint"), [this] { m_report->PrintWithDialog(); });
@@ -294,6 +309,8 @@ void TfrmDesignel::BuildMenus()
             SplitIntoParts(0);
     });
     format->addActions({MenuMerge, MenuUnmerge, MenuSplit});
+    BStyler = on(Action(QStringLiteral("单元格属性.."), "BStyler"), &TfrmDesignel::CellProperties);
+    format->addAction(BStyler);
 
     QMenu *insert = bar->addMenu(QStringLiteral("插入(&I)"));
     MenuInsertField = on(Action(QStringLiteral("插入数据字段..."), "MenuInsertField"), &TfrmDesignel::InsertField);
@@ -317,6 +334,9 @@ void TfrmDesignel::BuildMenus()
         else
             ZrShowInfo(QStringLiteral("没有找到ZrHelp.chm文件,请将此文件复制到程序所在的文件夹下面!"));
     }));
+    help->addSeparator();
+    MenuAbout = on(Action(QStringLiteral("关于ZrReport(&A)"), "MenuAbout"), [this] { Tfrm_About(this).exec(); });
+    help->addAction(MenuAbout);
 
     CellPopup = new QMenu(this);
     CellPopup->addActions({BCopy, BCut, BPaste, BClear});
@@ -332,17 +352,17 @@ void TfrmDesignel::BuildMenus()
     QMenu *columns = CellPopup->addMenu(QStringLiteral("列操作"));
     columns->addActions({MenuInsertColumn, MenuAddColumn, MenuDeleteColumn});
     CellPopup->addSeparator();
-    CellPopup->addAction(on(Action(QStringLiteral("行高")), [this] {
+    CellPopup->addAction(on(Action(QStringLiteral("单元格属性")), &TfrmDesignel::CellProperties));
+    MenuRowHeight = on(Action(QStringLiteral("行高"), "MenuRowHeight"), [this] {
         TZrSheetEditor &editor = ZrReportCtrl1->Sheet();
         if (!editor.HasSelection())
             return;
-        bool ok = false;
-        const int tenths = QInputDialog::getInt(this, QStringLiteral("设置行高"), QStringLiteral("行高(0.1毫米):"),
-                                                editor.GetLineHeightMM(editor.Selection().front()->Line()->Index()), 1,
-                                                10000, 1, &ok);
-        if (ok)
-            editor.SetLineHeightMM(tenths);
-    }));
+        TZrSetLinesHForm dialog(this);
+        dialog.LineHUD->SetPosition(editor.GetLineHeightMM(editor.Selection().front()->Line()->Index()));
+        if (dialog.exec() == QDialog::Accepted)
+            editor.SetLineHeightMM(dialog.LineHUD->Position());
+    });
+    CellPopup->addAction(MenuRowHeight);
 }
 
 void TfrmDesignel::BuildToolBars(QVBoxLayout &layout)
@@ -373,7 +393,7 @@ void TfrmDesignel::BuildToolBars(QVBoxLayout &layout)
     BReDo = Action(QStringLiteral("重复"), "BReDo");
     connect(BUnDo, &QAction::triggered, this, &TfrmDesignel::Undo);
     connect(BReDo, &QAction::triggered, this, &TfrmDesignel::Redo);
-    standard->addActions({BSave, BPrint, BView, BClear, BCut, BCopy, BPaste, BUnDo, BReDo});
+    standard->addActions({BSave, BPrint, BView, BClear, BCut, BCopy, BPaste, BUnDo, BReDo, DefStyleDesign, BStyler});
     ScaleSelector = new QComboBox(standard);
     ScaleSelector->setObjectName(QStringLiteral("ScaleSelector"));
     ScaleSelector->addItems({QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"), QStringLiteral("75%"),
@@ -579,20 +599,14 @@ void TfrmDesignel::ShowPage(int index)
 
 void TfrmDesignel::AddPage()
 {
+    TDlgPgNew dialog(this);
     QString name;
-    for (int n = 1; n <= 10000 && name.isEmpty(); ++n) {
-        const QString candidate = QStringLiteral("子表%1").arg(n);
-        if (std::none_of(m_pages.begin(), m_pages.end(),
-                         [&](const TZrReport *page) { return page->PageName().compare(candidate, Qt::CaseInsensitive) == 0; }))
-            name = candidate;
-    }
-    if (name.isEmpty())
+    std::vector<TZrReport *> pages = m_pages;
+    if (!dialog.Execute(pages, TabPages->currentIndex(), name))
         return;
-    // The new page belongs to the page shown.
-    auto *page = new TZrReport;
-    ZrReportCtrl1->Report()->AddSubPage(page);
-    page->SetPageName(name);
-    page->NewTable(8, 5);
+    TZrReport *page = pages.back();
+    if (page->LineCount() == 0)
+        page->NewTable(8, 5);
     RebuildPages();
     ShowPage(int(std::find(m_pages.begin(), m_pages.end(), page) - m_pages.begin()));
 }
@@ -1003,19 +1017,37 @@ void TfrmDesignel::ReplaceCurrentCell(const TZrReportCell &prototype)
     editor.SelectCell(m_report->ChangeCellClass(index, line, prototype));
 }
 
+void TfrmDesignel::CellProperties()
+{
+    TZrReportCell *cell = CurrentCell();
+    if (!cell)
+        return;
+    TZrFormatForm form(this);
+    form.BeforeApply = [this] { PushUndo(QStringLiteral("设置单元格属性")); };
+    TZrReportCell *result = form.Execute(*ZrReportCtrl1, cell);
+    if (result != cell) {
+        m_currentCell = nullptr;
+        SelectionChanged();
+    }
+    ZrReportCtrl1->update();
+}
+
 void TfrmDesignel::InsertPicture()
 {
     TZrReportCell *cell = CurrentCell();
     if (!cell)
         return;
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("插入图像"), QString(),
-                                                      QStringLiteral("图像文件 (*.bmp *.jpg *.jpeg *.png *.gif);;所有文件 (*.*)"));
-    if (file.isEmpty())
+    if (auto *picture = dynamic_cast<TZrPicture *>(cell)) {
+        Change(QStringLiteral("插入图像"), true, [picture] { picture->StartEdit(); });
+        ZrReportCtrl1->update();
         return;
-    Change(QStringLiteral("插入图像"), true, [this, file] {
-        if (!dynamic_cast<TZrPicture *>(CurrentCell()))
-            ReplaceCurrentCell(TZrPicture());
-        static_cast<TZrPicture *>(CurrentCell())->LoadFromFile(file);
+    }
+    TPicture loaded;
+    if (!ZrChoosePicture(this, QStringLiteral("插入图像"), loaded))
+        return;
+    Change(QStringLiteral("插入图像"), true, [this, &loaded] {
+        ReplaceCurrentCell(TZrPicture());
+        static_cast<TZrPicture *>(CurrentCell())->TakePicture(loaded);
     });
 }
 

@@ -39,7 +39,7 @@ public:
     // The main report and its sub-pages, depth first; the control shows one of them.
     const std::vector<TZrReport *> &Pages() const { return m_pages; }
     void ShowPage(int index);
-    // A sub-page of the shown page, named 子表n, shown at once.
+    // A sub-page of the page chosen in 新建页面 (the shown one at first), shown at once.
     void AddPage();
     // Only sub-pages; the main page is shown afterwards.
     void DeletePage(int index);
@@ -81,6 +81,7 @@ public:
     QAction *BRemoveBorders, *BAllBorders, *BFrameBorders, *BInsideBorders;
     QAction *BLeftBorder, *BVMidBorder, *BRightBorder, *BTopBorder, *BHMidBorder, *BBottomBorder;
     QAction *BBold, *BItalic, *BUnderline, *BLeft, *BCenter, *BRight, *BTop, *BVCenter, *BBottom;
+    QAction *MenuHeadFoot, *DefStyleDesign, *BStyler, *MenuAbout, *MenuRowHeight;
     QAction *BLeftAlign, *BRightAlign, *BMerge, *BMergeLines, *BSplit, *BStretch;
     TZrColorToolButton *BTextColor, *BCellColor;
     // The palette a colour button drops down.
@@ -120,6 +121,8 @@ private:
     void InsertFunction();
     void InsertExpression();
     void SplitIntoParts(int parts);
+    // The cell format dialog on the current cell and the selection.
+    void CellProperties();
     void InsertPicture();
     void NewTable();
     void OpenReport();

@@ -2,7 +2,7 @@
 // bars and the formula pickers, undo and redo, saving, printing what was saved, and the
 // styles that cannot be saved or loaded.
 
-#include "LoggedInTest.h"
+#include "DesignerTest.h"
 
 #include "IniFile.h"
 #include "ZrKit.h"
@@ -14,6 +14,7 @@
 #include "ZrColorBox.h"
 #include "ZrDesignel.h"
 #include "ZrKitWidgets.h"
+#include "ZrPageDialogs.h"
 #include "ZrPickers.h"
 #include "ZrReportClass.h"
 #include "ZrReportCtrl.h"
@@ -46,18 +47,6 @@ QByteArray FileBytes(const QString &name)
 {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Selects the cell of the page shown; the pointer goes there first, so that no move from
-// elsewhere drags a selection.
-void ClickCell(TfrmDesignel &designer, int line, int cell)
-{
-    TZrReportCell *target = designer.ZrReportCtrl1->Report()->GetCell(line, cell);
-    const TZrRect &r = target->CellRect();
-    const QPoint middle((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-    QTest::mouseMove(designer.ZrReportCtrl1, middle);
-    QTest::mouseClick(designer.ZrReportCtrl1, Qt::LeftButton, {}, middle);
-    ASSERT_EQ(designer.ZrReportCtrl1->Sheet().Selection(), std::vector<TZrReportCell *>{target});
 }
 
 void ChooseListItem(QListWidget *list, const QString &text)
@@ -95,45 +84,8 @@ void PickUpperOf(const QString &word)
     });
 }
 
-// Closes the designer by its 退出 entry, answering 否 to the question about saving.
-void CloseWithoutSaving(TfrmDesignel &designer)
+class ReportDesigner : public DesignerTest
 {
-    TMessageFormScript script({QStringLiteral("mycancel")});
-    designer.MenuExit->trigger();
-    ASSERT_EQ(script.Shown.size(), 1);
-    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("退出前保存当前的报表文档吗?"));
-    EXPECT_FALSE(designer.isVisible());
-}
-
-class ReportDesigner : public LoggedInTest
-{
-protected:
-    TfrmAccBasicInfoList *OpenDepartments()
-    {
-        mainWindow().RunCommand(QStringLiteral("部门资料"));
-        auto *list = activeWindow<TfrmAccBasicInfoList>();
-        EXPECT_NE(list, nullptr);
-        return list;
-    }
-    QString StyleFile(TfrmAccBasicInfoList &list) const
-    {
-        list.PrintPopupMenu->RebuildMenu();
-        return QDir(FormPrintReportFolder())
-            .filePath(StyleFileStem(FormPrintSection(list.windowTitle())) + QStringLiteral("(%1).ZPT").arg(list.PrintPopupMenu->StyleIndex));
-    }
-    void Design(TfrmAccBasicInfoList &list, std::function<void(TfrmDesignel &)> act)
-    {
-        bool opened = false;
-        WhenModalShows<TfrmDesignel>([&](TfrmDesignel &designer) {
-            opened = true;
-            act(designer);
-            if (designer.isVisible())
-                designer.done(QDialog::Rejected);
-        });
-        list.PrintPopupMenu->RebuildMenu();
-        list.PrintPopupMenu->MenuDesign->trigger();
-        EXPECT_TRUE(opened);
-    }
 };
 
 TEST_F(ReportDesigner, EditsSavedFromTheDesignerPrintAndAreThereOnReopening)
@@ -447,6 +399,7 @@ TEST_F(ReportDesigner, SubPagesAreAddedShownSavedAndDeleted)
         const QList<QAction *> popup = designer.PagePopup->actions();
         ASSERT_EQ(designer.TabPages->count(), 1);
         EXPECT_EQ(designer.PageStatus->text(), QStringLiteral("当前为主页面"));
+        WhenModalShows<TDlgPgNew>([](TDlgPgNew &dialog) { QTest::mouseClick(dialog.OkCmd, Qt::LeftButton); });
         popup[0]->trigger();
         ASSERT_EQ(designer.Pages().size(), 2u);
         TZrReport *page = designer.Pages()[1];
