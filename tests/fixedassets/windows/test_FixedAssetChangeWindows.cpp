@@ -5,7 +5,7 @@
 // depreciation table of the period totalled as the ledger's 1602 moved, printed to a PDF
 // and exported to a workbook, both read back; the workload report of a range of periods.
 
-#include "DesktopFiles.h"
+#include "ExportedSheet.h"
 #include "LoggedInTest.h"
 #include "PdfOutput.h"
 #include "TestPaths.h"
@@ -23,10 +23,6 @@
 #include "uMessageForm.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -234,22 +230,7 @@ TEST_F(AssetChangeWindows, TheDepreciationTableTotalsThePeriodAsTheLedgerAndPrin
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
 
     // The workbook holds the grid, the total row with it.
-    QStringList opened;
-    const TApplicationQuery query = SetApplicationQuery([](const QString &) { return QStringLiteral("office.desktop"); });
-    const TDesktopOpener opener = SetDesktopOpener([&opened](const QString &f) { opened << f; return true; });
-    report->mSaveToExcel->trigger();
-    SetApplicationQuery(query);
-    SetDesktopOpener(opener);
-    ASSERT_EQ(opened.size(), 1);
-    QProcess read;
-    read.start(QStringLiteral("/usr/bin/python3"), {LedraSourceDir() + QStringLiteral("/tests/workbook/read_xls.py"), opened.first()});
-    ASSERT_TRUE(read.waitForFinished(60000));
-    const QJsonArray sheets = QJsonDocument::fromJson(read.readAllStandardOutput())["sheets"].toArray();
-    QFile::remove(opened.first());
-    ASSERT_EQ(sheets.size(), 1);
-    QMap<QPair<int, int>, QString> cells;
-    for (const QJsonValue v : sheets[0]["cells"].toArray())
-        cells[{v["row"].toInt(), v["col"].toInt()}] = v["value"].toVariant().toString();
+    const QMap<QPair<int, int>, QString> cells = ExportedSheetCells(report->mSaveToExcel);
     EXPECT_EQ(cells.value({0, 7}), QStringLiteral("本期计提折旧"));
     EXPECT_EQ(cells.value({12, 2}), QStringLiteral("打印机"));
     EXPECT_EQ(cells.value({13, 2}), QStringLiteral("合计"));

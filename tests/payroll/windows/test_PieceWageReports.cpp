@@ -7,7 +7,7 @@
 
 #include "LoggedInTest.h"
 
-#include "DesktopFiles.h"
+#include "ExportedSheet.h"
 #include "PdfOutput.h"
 #include "QueryDataSet.h"
 #include "StringExGrid.h"
@@ -20,12 +20,8 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QJsonArray>
 #include <QLocale>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMap>
-#include <QProcess>
 #include <QSpinBox>
 #include <QTest>
 
@@ -334,22 +330,7 @@ TEST_F(PieceWageReports, ClassStatisticExportsToAWorkbook)
 {
     TWorksCount *w = OpenStatistic(3);
     ASSERT_NE(w, nullptr);
-    QStringList opened;
-    const TApplicationQuery query = SetApplicationQuery([](const QString &) { return QStringLiteral("office.desktop"); });
-    const TDesktopOpener opener = SetDesktopOpener([&opened](const QString &f) { opened << f; return true; });
-    w->mSaveToExcel->trigger();
-    SetApplicationQuery(query);
-    SetDesktopOpener(opener);
-    ASSERT_EQ(opened.size(), 1);
-    QProcess read;
-    read.start(QStringLiteral("/usr/bin/python3"), {LedraSourceDir() + QStringLiteral("/tests/workbook/read_xls.py"), opened.first()});
-    ASSERT_TRUE(read.waitForFinished(60000));
-    const QJsonArray sheets = QJsonDocument::fromJson(read.readAllStandardOutput())["sheets"].toArray();
-    QFile::remove(opened.first());
-    ASSERT_EQ(sheets.size(), 1);
-    QMap<QPair<int, int>, QString> cells;
-    for (const QJsonValue v : sheets[0]["cells"].toArray())
-        cells[{v["row"].toInt(), v["col"].toInt()}] = v["value"].toVariant().toString();
+    const QMap<QPair<int, int>, QString> cells = ExportedSheetCells(w->mSaveToExcel);
     EXPECT_EQ(cells.value({0, 1}), QStringLiteral("工种名称"));
     for (int row = 1; row <= 2; ++row) {
         EXPECT_EQ(cells.value({row, 1}), w->MainGrid->Cells(1, row));
