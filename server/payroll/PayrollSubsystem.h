@@ -5,6 +5,7 @@
 namespace server {
 
 struct Catalogue;
+class Database;
 class OperationRegistry;
 class ProcedureRegistry;
 
@@ -22,5 +23,12 @@ void registerPieceWageCatalogue(OperationRegistry &registry);
 void registerPieceWages(OperationRegistry &registry);
 // The work-order templates.
 void registerWorkOrderTemplates(OperationRegistry &registry);
+// The month's salary sheet: its values and its save.
+void registerPayrollSheet(OperationRegistry &registry);
+// The allocation and payment vouchers and their undo.
+void registerPayrollVouchers(OperationRegistry &registry);
+
+// Whether the period's wages, once saved, are allocated: the period may close.
+bool payrollDoneWithPeriod(const Database &db, int period);
 
 } // namespace server

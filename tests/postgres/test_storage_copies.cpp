@@ -9,6 +9,7 @@
 #include "Decimal.h"
 #include "CashierRegistersStepBack.h"
 #include "MultiColumnStepBack.h"
+#include "PayrollVoucherStepBack.h"
 #include "PieceWageStepBack.h"
 #include "SchemaSteps.h"
 #include "PgTestSession.h"
@@ -338,7 +339,7 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     // Back before the step that puts the operator into the multi-column books' key (061), and
     // the piece wages' and the cashier's registers after it.
     const QByteArray older = changedBackup(current.readAll(), scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
-        db.executeScript(kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep);
+        db.executeScript(kUndoPayrollVoucherStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep);
         db.setUserVersion(EarlierSetVersion(kMultiColumnOperatorStep));
     });
     ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("older")), older));

@@ -5,6 +5,7 @@
 
 #include "CashierRegistersStepBack.h"
 #include "FixedAssetCalls.h"
+#include "PayrollVoucherStepBack.h"
 #include "PieceWageStepBack.h"
 #include "SetFileWrite.h"
 
@@ -429,7 +430,7 @@ TEST(FixedAssetsOfOlderSets, ASetMadeBeforeTheFixedAssetsGetsThemWhenOpened)
     {
         // Back before the fixed assets, and before the payroll steps that followed them.
         ExecOnSet(server, QStringLiteral("Old"),
-                  kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoFixedAssetStep + QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
+                  kUndoPayrollVoucherStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoFixedAssetStep + QStringLiteral("DROP TABLE AAAAAIR; DROP TABLE AAAAAIO; DROP TABLE AAAAAIP;"));
         server::Database old = openServerDatabase(server, QStringLiteral("Old"));
         version = old.userVersion();
         old.setUserVersion(57);
