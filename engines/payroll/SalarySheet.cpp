@@ -9,9 +9,9 @@ Decimal cents(long double value)
 
 } // namespace
 
-const TSalaryItem *TSalarySheet::FindItem(QStringView name) const
+const TSheetItem *TSalarySheet::FindItem(QStringView name) const
 {
-    for (const TSalaryItem &item : Items)
+    for (const TSheetItem &item : Items)
         if (item.Name == name)
             return &item;
     return nullptr;
@@ -38,7 +38,7 @@ std::optional<TCaleProblem> TSalarySheet::ApplyFormula(const QString &source)
             return TCaleProblem{r + 1, e.Message()};
         }
         for (const TResult &result : engine.Results)
-            if (const TSalaryItem *item = FindItem(result.Name))
+            if (const TSheetItem *item = FindItem(result.Name))
                 Rows[r].Values[item->Id] = cents(result.GetValue());
     }
     return std::nullopt;
@@ -49,7 +49,7 @@ Decimal TSalarySheet::Taxable(const TSalaryRow &row) const
     Decimal sum = row.Base;
     if (PieceTaxable)
         sum = sum + row.Piece;
-    for (const TSalaryItem &item : Items) {
+    for (const TSheetItem &item : Items) {
         if (!item.Taxable || item.Id == kIncomeTaxItem)
             continue;
         sum = item.Income ? sum + row.Value(item.Id) : sum - row.Value(item.Id);
@@ -59,7 +59,7 @@ Decimal TSalarySheet::Taxable(const TSalaryRow &row) const
 
 void TSalarySheet::ApplyIncomeTax()
 {
-    if (!std::any_of(Items.cbegin(), Items.cend(), [](const TSalaryItem &i) { return i.Id == kIncomeTaxItem; }))
+    if (!std::any_of(Items.cbegin(), Items.cend(), [](const TSheetItem &i) { return i.Id == kIncomeTaxItem; }))
         return;
     for (TSalaryRow &row : Rows)
         row.Values[kIncomeTaxItem] = Tax.CalcIncomeTax(Taxable(row)).rescaled(kWageScale);
@@ -68,7 +68,7 @@ void TSalarySheet::ApplyIncomeTax()
 TSalaryTotals TSalarySheet::Totals(const TSalaryRow &row) const
 {
     TSalaryTotals t{row.Base + row.Piece, Decimal(0, kWageScale), {}, {}};
-    for (const TSalaryItem &item : Items) {
+    for (const TSheetItem &item : Items) {
         if (item.Income)
             t.Gross = t.Gross + row.Value(item.Id);
         else

@@ -16,7 +16,7 @@
 inline constexpr qint64 kIncomeTaxItem = 0;
 inline constexpr int kWageScale = 2;
 
-struct TSalaryItem {
+struct TSheetItem {
     qint64 Id = 0;
     QString Name;        // the sheet's column caption and the name a formula assigns to
     bool Income = true;  // false: a deduction
@@ -40,7 +40,7 @@ struct TSalaryTotals {
 class TSalarySheet
 {
 public:
-    QList<TSalaryItem> Items; // the enabled items
+    QList<TSheetItem> Items; // the enabled items
     TIncomeTaxTable Tax;
     bool PieceTaxable = false;
     QList<TSalaryRow> Rows;
@@ -56,5 +56,5 @@ public:
     Decimal Taxable(const TSalaryRow &row) const;
     TSalaryTotals Totals(const TSalaryRow &row) const;
 
-    const TSalaryItem *FindItem(QStringView name) const;
+    const TSheetItem *FindItem(QStringView name) const;
 };

@@ -30,7 +30,7 @@ std::optional<QHash<qint64, QHash<qint64, Decimal>>> readValues(const QString &t
 {
     QHash<qint64, QHash<qint64, Decimal>> out;
     QSet<qint64> items, employees;
-    for (const TSalaryItem &item : sheet.Items)
+    for (const TSheetItem &item : sheet.Items)
         items.insert(item.Id);
     for (const TSalaryRow &row : sheet.Rows)
         employees.insert(row.Employee);
@@ -80,7 +80,7 @@ void writeSheet(const Database &db, const WageMonth &month, const TSalarySheet &
             db.execute(QStringLiteral("INSERT INTO AAAAAIP (ETypeRec, SalaryID, Date, SumTo) VALUES (?, ?, ?, ?)"),
                        {row.Employee, item, month.first, QVariant::fromValue(value.rescaled(Decimal::kMoneyScale))});
         };
-        for (const TSalaryItem &item : sheet.Items)
+        for (const TSheetItem &item : sheet.Items)
             put(item.Id, row.Value(item.Id));
         put(-1, row.Base);
         total = total + sheet.Totals(row).Net;
@@ -157,7 +157,7 @@ void writePayrollValue(Session &session, OperationArgs &args)
     const std::optional<Decimal> value = Decimal::parse(args.valueText("Amount").trimmed());
     const bool known = std::any_of(data.sheet.Rows.cbegin(), data.sheet.Rows.cend(),
                                    [employee](const TSalaryRow &r) { return r.Employee == employee; })
-        && (item == -1 || std::any_of(data.sheet.Items.cbegin(), data.sheet.Items.cend(), [item](const TSalaryItem &i) { return i.Id == item; }));
+        && (item == -1 || std::any_of(data.sheet.Items.cbegin(), data.sheet.Items.cend(), [item](const TSheetItem &i) { return i.Id == item; }));
     if (!value || !known)
         return args.setRef("Result", qint64(kBadValue));
     ServerWrite payrollRows(db);

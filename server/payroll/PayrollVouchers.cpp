@@ -171,7 +171,7 @@ std::variant<QMap<DebitKey, Decimal>, Answer> debitsByEmployee(const Database &d
     for (qsizetype i = 0; i < month.employees.size(); ++i) {
         const TSalaryRow &row = month.sheet.Rows[i];
         Decimal cost = month.sheet.Totals(row).Gross;
-        for (const TSalaryItem &item : month.sheet.Items)
+        for (const TSheetItem &item : month.sheet.Items)
             if (!item.Income && deductionSubject.value(item.Id, payable) == payable)
                 cost = cost - row.Value(item.Id);
         if (cost.isZero())
@@ -244,7 +244,7 @@ void allocatePayroll(Session &session, OperationArgs &args)
     QMap<QString, Decimal> credits;
     credits[payable] = actual;
     for (const TSalaryRow &row : sheet.sheet.Rows)
-        for (const TSalaryItem &item : sheet.sheet.Items)
+        for (const TSheetItem &item : sheet.sheet.Items)
             if (const QString subject = deductionSubject.value(item.Id, payable); !item.Income && subject != payable)
                 credits[subject] = credits.value(subject, kZero) + row.Value(item.Id);
     const bool byEmployee = SetParameters(db).text(QStringLiteral("PayAllotSetup")).trimmed() == QLatin1String("1");
