@@ -1,6 +1,6 @@
 -- The wage cost allocation set-up (AAAAAIU, one row per employee, written by the set-up
 -- window's SQL), the vouchers the payroll made for its months (allocation -400, payment
--- -300), and the ledger's figures by subject that the payment reads (AAAAAIM).
+-- -300), and the ledger's figures that the payment reads (AAAAAIM).
 
 CREATE TABLE AAAAAIU (
     PersonID    TEXT    NOT NULL COLLATE CHINESE_PRC_CI_AS,
@@ -30,8 +30,8 @@ BEGIN SELECT RAISE(ABORT, '工资凭证只能由服务器写入'); END;
 CREATE TRIGGER PayrollVoucher_client_delete BEFORE DELETE ON PayrollVoucher WHEN ledra_server_write() = 0
 BEGIN SELECT RAISE(ABORT, '工资凭证只能由服务器写入'); END;
 
+-- One row per finished voucher line: the columns keep their money type for client SQL.
 CREATE VIEW AAAAAIM AS
-SELECT l.AccountID AS AccountID, SUM(l.DEBITTOTAL) AS DebitTotal, SUM(l.LENDTOTAL) AS lendTotal
+SELECT l.AccountID AS AccountID, l.DEBITTOTAL AS DebitTotal, l.LENDTOTAL AS lendTotal
 FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID
-WHERE h.Draft = 2
-GROUP BY l.AccountID;
+WHERE h.Draft = 2;

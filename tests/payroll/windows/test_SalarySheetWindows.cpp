@@ -3,17 +3,22 @@
 // computed and the month saved read back from the server, each row's tax the 2019 bracket
 // figure computed here; an allocated month opens read-only and says so. 工资发放表: its
 // totals row sums the employees and the department view groups them. 打印工资条: a slip per
-// employee with its captions and a cut line, printed to PDF and read back.
+// employee with its captions and a cut line, printed to PDF and read back. 工资费用分配 and
+// 支付工资 make their vouchers from the menu: the allocation locks the month, the payment
+// leaves in 应付职工薪酬 what is still owed, and 重新支付 and 重新分配 take them back.
 
 #include "LoggedInTest.h"
 
 #include "AnswerMonth.h"
+#include "ChooseInPicker.h"
 #include "PdfOutput.h"
 #include "InplaceEdit.h"
 #include "SetFileWrite.h"
 #include "StringExGrid.h"
 #include "uLaborageEmployeeExtend.h"
 #include "uMessageForm.h"
+#include "uPayAllot.h"
+#include "uPayment.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -26,6 +31,11 @@ const QString kMarch = QDate(kYear, 3, 1).toString(Qt::ISODate);
 Decimal Amount(const QString &text)
 {
     return Decimal::parse(text.trimmed()).value_or(Decimal(-1, 0));
+}
+
+QString WageText(const Decimal &d)
+{
+    return d.rescaled(2).toString();
 }
 
 // (taxable - 5000) x rate - quick deduction, by the monthly brackets of 2019.
@@ -217,6 +227,83 @@ TEST_F(SalarySheetWindows, PaySlipsPrintOnePerEmployeeWithCutLines)
     for (int p = 0; p < people; ++p)
         EXPECT_TRUE(text.contains(w->People[p].Name)) << w->People[p].Name.toStdString();
     EXPECT_GE(text.count(QStringLiteral("实发")), people);
+}
+
+TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
+{
+    EnterAndSave();
+    // By employee: everybody's wages to one plain expense leaf.
+    const QString expense = Scalar(QStringLiteral("select min(SelfID) from AAAAAGE where SelfID like '00004%' and NodeSum = 0 and Deleted = 0 "
+                                                  "and CHECKDEP = 0 and CHECKETYPE = 0 and CHECKCLIENT = 0 and CHECKBTYPE = 0 and CHECKQTY = 0"));
+    ASSERT_FALSE(expense.isEmpty());
+    ExecAsServer(QStringLiteral("update AAAAAHJ set Value = '1' where Name = 'PayAllotSetup'"));
+    ExecAsServer(QStringLiteral("insert into AAAAAIU (PersonID, AccountID) select SelfID, '%1' from AAAAADG where NodeSum = 0 and SelfID <> '00000'")
+                     .arg(expense));
+    const QString payable = Scalar(QStringLiteral("select AccountID from AAAAAGF where ProjectNameEn = 'ACCOUNT_SHOULD_WAGE_ID'"));
+    const Decimal owed = Amount(Scalar(QStringLiteral("select SumTo from AAAAAIP where ETypeRec = -100 and Date = '%1'").arg(kMarch)));
+
+    AnswerMonth(3);
+    mainWindow().RunCommand(QStringLiteral("工资费用分配"));
+    auto *allot = activeWindow<TfmPayAllot>();
+    ASSERT_NE(allot, nullptr);
+    EXPECT_TRUE(allot->ByEmployee);
+    EXPECT_EQ(allot->lblYM->text(), QStringLiteral("工资年月:%1年3月").arg(kYear));
+    EXPECT_EQ(Amount(allot->MainGrid4->item(0, 2)->text()), owed);
+    ChooseInPicker(QStringLiteral("001"));
+    QTest::keyClick(allot->OpEdit, Qt::Key_Return);
+    EXPECT_EQ(allot->OpEdit->text(), QStringLiteral("张伟"));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        allot->tbBillMode->click();
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("工资已分配成功！"));
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHR where ModeNo = 3")), QStringLiteral("1"));
+    EXPECT_EQ(Amount(Scalar(QStringLiteral("select sum(lendTotal) - sum(DebitTotal) from AAAAAIM where AccountID = '%1'").arg(payable))), owed);
+
+    // Pays all but 100.00 out of cash.
+    WhenModalShows<TfmPayment>([&](TfmPayment &d) {
+        EXPECT_EQ(Amount(d.TotalEdit->text()), owed);
+        d.udYear->setValue(kYear);
+        d.cbMonth->setCurrentIndex(2);
+        QTest::keyClicks(d.AEdit, QStringLiteral("1001"));
+        QTest::keyClick(d.AEdit, Qt::Key_Return);
+        EXPECT_EQ(d.AccountId, QStringLiteral("0000100003"));
+        ChooseInPicker(QStringLiteral("001"));
+        QTest::keyClick(d.OpEdit, Qt::Key_Return);
+        d.TotalEdit->setText(WageText(owed - Decimal(10000, 2)));
+        TMessageFormScript script({QStringLiteral("myok")});
+        d.BitBtn1->click();
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("工资已支付成功！"));
+        EXPECT_FALSE(d.BitBtn1->isEnabled());
+        d.reject();
+    });
+    mainWindow().RunCommand(QStringLiteral("支付工资"));
+    EXPECT_EQ(Amount(Scalar(QStringLiteral("select sum(lendTotal) - sum(DebitTotal) from AAAAAIM where AccountID = '%1'").arg(payable))),
+              Decimal(10000, 2));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHR where ModeNo = 3")), QStringLiteral("2"));
+
+    // 重新分配 waits for the payment to be taken back first.
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        allot->tbDel->click();
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("本月工资已经支付，请先重新支付。"));
+    }
+    WhenModalShows<TfmPayment>([](TfmPayment &d) {
+        d.udYear->setValue(kYear);
+        d.cbMonth->setCurrentIndex(2);
+        TMessageFormScript script({QStringLiteral("myok")});
+        d.BitBtn3->click();
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("重新支付成功！"));
+        d.reject();
+    });
+    mainWindow().RunCommand(QStringLiteral("支付工资"));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        allot->tbDel->click();
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("重新分配成功,可以重新编辑工资数据了！"));
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHR where ModeNo = 3")), QStringLiteral("0"));
 }
 
 } // namespace
