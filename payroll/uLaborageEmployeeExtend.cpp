@@ -5,17 +5,16 @@
 #include "GbkText.h"
 #include "PayReportDepartments.h"
 #include "PayrollAmount.h"
+#include "PayrollWindow.h"
 #include "PieceWageReport.h"
 #include "PieceWageWindow.h"
 #include "QueryDataSet.h"
-#include "Rights.h"
 #include "ServerParams.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uCaleMode.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
-#include "uSelectDate.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -351,13 +350,8 @@ void TfrmInputPay::closeEvent(QCloseEvent *event)
 void ShowInputPay(int functionId, int type, QWidget *parent)
 {
     Q_UNUSED(functionId);
-    if (IsLedgerNotOpened()) {
-        ShowMessageForm(QStringLiteral("错误"), QStringLiteral("系统还未开账，不能使用该模块！"), QStringLiteral("myok"), QString(),
-                        QStringLiteral("stop"));
-        return;
-    }
-    int year = QDate::currentDate().year(), month = QDate::currentDate().month();
-    if (!SelectYearMonth(year, month))
+    int year = 0, month = 0;
+    if (!AskWageMonth(year, month))
         return;
     auto *window = new TfrmInputPay(type, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);

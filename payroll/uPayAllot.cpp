@@ -4,13 +4,11 @@
 #include "PayrollAmount.h"
 #include "PayrollWindow.h"
 #include "PieceWageReport.h"
-#include "Rights.h"
 #include "ServerParams.h"
 #include "ShowMdiChild.h"
 #include "uAccSelBasicInfo.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
-#include "uSelectDate.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -251,13 +249,8 @@ void TfmPayAllot::tbDelClick()
 void ShowPayAllot(int functionId, QWidget *parent)
 {
     Q_UNUSED(functionId);
-    if (IsLedgerNotOpened()) {
-        ShowMessageForm(QStringLiteral("错误"), QStringLiteral("系统还未开账，不能使用该模块！"), QStringLiteral("myok"), QString(),
-                        QStringLiteral("stop"));
-        return;
-    }
-    int year = QDate::currentDate().year(), month = QDate::currentDate().month();
-    if (!SelectYearMonth(year, month))
+    int year = 0, month = 0;
+    if (!AskWageMonth(year, month))
         return;
     auto *window = new TfmPayAllot;
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,8 +1,8 @@
 #include "uPayment.h"
 
 #include "PayrollAmount.h"
+#include "PayrollWindow.h"
 #include "PieceWageReport.h"
-#include "Rights.h"
 #include "ServerParams.h"
 #include "uAccSelBasicInfo.h"
 #include "uDataModule1.h"
@@ -172,11 +172,8 @@ void TfmPayment::BitBtn3Click()
 
 void ShowPayment(QWidget *parent)
 {
-    if (IsLedgerNotOpened()) {
-        ShowMessageForm(QStringLiteral("错误"), QStringLiteral("系统还未开账，不能使用该模块！"), QStringLiteral("myok"), QString(),
-                        QStringLiteral("stop"));
+    if (!PayrollLedgerOpen())
         return;
-    }
     TfmPayment dialog(parent);
     dialog.LoadBalance();
     dialog.exec();
