@@ -384,6 +384,19 @@ bool payrollDoneWithPeriod(const Database &db, int period)
     return !hasMarker(db, month, payrollmarker::kSaved) || hasMarker(db, month, payrollmarker::kAllocated);
 }
 
+QString rebuildPayroll(const Database &db, bool clear)
+{
+    ServerWrite payrollRows(db);
+    // The rebuild took the vouchers: no month stays allocated or paid.
+    db.execute(QStringLiteral("DELETE FROM PayrollVoucher"));
+    db.execute(QStringLiteral("DELETE FROM AAAAAIP WHERE ETypeRec IN (-300, -400)"));
+    if (!clear)
+        return QStringLiteral("保留");
+    db.execute(QStringLiteral("DELETE FROM AAAAAIP"));
+    db.execute(QStringLiteral("DELETE FROM AAAAAIT"));
+    return QStringLiteral("清除");
+}
+
 void registerPayrollVouchers(OperationRegistry &registry)
 {
     guardModuleVouchers(modulenumber::kPayroll, refusalOfOrigin);

@@ -4,8 +4,9 @@
 // computation here with the 2019 monthly brackets; the allocation voucher debits each
 // department's cost subject with the department's wages and credits wages payable and the
 // deductions' subjects; after a payment hledger finds in 应付职工薪酬 exactly what is still
-// owed. The refusals come as a table with their codes, and an allocation killed while it is
-// written leaves neither voucher nor payroll rows.
+// owed. The refusals come as a table with their codes, an allocation killed while it is
+// written leaves neither voucher nor payroll rows, and a system rebuild frees the months its
+// voucher deletion unallocated, clearing the wage data only when asked.
 
 #include "HledgerOracle.h"
 #include "PeriodEndFixture.h"
@@ -312,6 +313,31 @@ TEST_F(PayrollMonths, AnAllocationKilledWhileWrittenLeavesNothingBehind)
     ASSERT_EQ(allocated.result, 0) << allocated.message.toStdString();
     EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM AAAAAHO WHERE BillID = %1").arg(allocated.voucher)), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIP WHERE ETypeRec = -400")), 1);
+}
+
+TEST_F(PayrollMonths, ARebuildFreesTheMonthsAndClearsTheWagesWhenAsked)
+{
+    ASSERT_EQ(saveSheet(2).result, 0);
+    ASSERT_EQ(allocate(2).result, 0);
+    const auto rebuild = [this](int clearPayroll) {
+        const QList<wire::Param> answer = maker->runProcedure(QStringLiteral("AAAABHL"),
+                                                              {{QStringLiteral("@szCurOperateId"), QStringLiteral("00000")},
+                                                               {QStringLiteral("@lBeginPeriod"), -1},
+                                                               {QStringLiteral("@lBakDly"), 1},
+                                                               {QStringLiteral("@lBasicinfo"), -1},
+                                                               {QStringLiteral("@iClearGD"), -1},
+                                                               {QStringLiteral("@iClearGZ"), clearPayroll},
+                                                               {QStringLiteral("@iClearCN"), -1}});
+        return paramValue(answer, QStringLiteral("@RETURN_VALUE")).toInt();
+    };
+    ASSERT_EQ(rebuild(-1), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIP WHERE ETypeRec = -400")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM PayrollVoucher")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIP WHERE ETypeRec = %1").arg(employees[0].index)), 6);
+    EXPECT_EQ(saveSheet(2).result, 0) << "the month is open again";
+    ASSERT_EQ(rebuild(1), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIP")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIT")), 0);
 }
 
 } // namespace
