@@ -82,6 +82,9 @@
 #include "uRPSettle.h"
 #include "uTicket.h"
 #include "uSalaryItems.h"
+#include "uLaborageEmployeeExtend.h"
+#include "uPayAllot.h"
+#include "uPayment.h"
 #include "uSetPay.h"
 #include "uLaborageEmployeeWorkClassInfo.h"
 #include "uLaborageEmployeeWorkOrderInfo.h"
@@ -175,6 +178,11 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("计件工资查询"), [](QWidget *p) { ShowPieceWageQuery(178, p); });
     RegisterCommandWindow(QStringLiteral("工种工序统计表"), [](QWidget *p) { ShowWorkOrderStatistic(179, p); });
     RegisterCommandWindow(QStringLiteral("职员工资报表"), [](QWidget *p) { ShowPayReport(484, p); });
+    RegisterCommandWindow(QStringLiteral("工资数据录入"), [](QWidget *p) { ShowInputPay(172, TfrmInputPay::ptEntry, p); });
+    RegisterCommandWindow(QStringLiteral("工资发放表"), [](QWidget *p) { ShowInputPay(177, TfrmInputPay::ptPayList, p); });
+    RegisterCommandWindow(QStringLiteral("打印工资条"), [](QWidget *p) { ShowInputPay(176, TfrmInputPay::ptSlips, p); });
+    RegisterCommandWindow(QStringLiteral("工资费用分配"), [](QWidget *p) { ShowPayAllot(173, p); });
+    RegisterCommandWindow(QStringLiteral("支付工资"), [](QWidget *p) { ShowPayment(p); });
     RegisterCommandWindow(QStringLiteral("资产负债表"), [](QWidget *p) { ShowFinancialStatement(212, -1, p); });
     RegisterCommandWindow(QStringLiteral("利润表"), [](QWidget *p) { ShowFinancialStatement(213, -2, p); });
     RegisterCommandWindow(QStringLiteral("利润分配表"), [](QWidget *p) { ShowFinancialStatement(214, -4, p); });

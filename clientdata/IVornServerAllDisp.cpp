@@ -253,6 +253,61 @@ void IVornServerAllDisp::PreparePayItems(int &Result)
     Result = InvokeForResult("PreparePayItems", {Result});
 }
 
+void IVornServerAllDisp::PreparePayrollInput(qint64 EmployeeID, const QString &FirstDay, const QString &LastDay,
+                                             int &Result)
+{
+    Result = InvokeForResult("PreparePayrollInput", {EmployeeID, FirstDay, LastDay, Result});
+}
+
+void IVornServerAllDisp::WritePayrollValue(qint64 EmployeeID, qint64 SalaryID, const QString &Date, const QString &Amount,
+                                           int &Result)
+{
+    Result = InvokeForResult("WritePayrollValue", {EmployeeID, SalaryID, Date, Amount, Result});
+}
+
+void IVornServerAllDisp::SavePayrollSheet(const QString &FirstDay, const QString &Values, const QString &Formula,
+                                          int ComputeTax, int &Result, QString &Message)
+{
+    const wire::OperationCall call = Invoke("SavePayrollSheet", {FirstDay, Values, Formula, ComputeTax, Result, Message});
+    Result = DataValue::AsInteger(call.value("Result"));
+    Message = DataValue::AsString(call.value("Message"));
+}
+
+void IVornServerAllDisp::AllocatePayroll(const QString &FirstDay, const QString &VoucherDate, const QString &Handler,
+                                         const QString &Lines, qint64 &VoucherID, int &Result, QString &Message)
+{
+    const wire::OperationCall call =
+        Invoke("AllocatePayroll", {FirstDay, VoucherDate, Handler, Lines, VoucherID, Result, Message});
+    VoucherID = DataValue::AsLargeInt(call.value("VoucherID"));
+    Result = DataValue::AsInteger(call.value("Result"));
+    Message = DataValue::AsString(call.value("Message"));
+}
+
+void IVornServerAllDisp::PayPayroll(const QString &FirstDay, const QString &VoucherDate, const QString &AccountID,
+                                    const QString &PayableID, const QString &Handler, const QString &Amount,
+                                    qint64 &VoucherID, int &Result, QString &Message)
+{
+    const wire::OperationCall call =
+        Invoke("PayPayroll", {FirstDay, VoucherDate, AccountID, PayableID, Handler, Amount, VoucherID, Result, Message});
+    VoucherID = DataValue::AsLargeInt(call.value("VoucherID"));
+    Result = DataValue::AsInteger(call.value("Result"));
+    Message = DataValue::AsString(call.value("Message"));
+}
+
+void IVornServerAllDisp::UndoPayrollPayment(const QString &FirstDay, int &Result, QString &Message)
+{
+    const wire::OperationCall call = Invoke("UndoPayrollPayment", {FirstDay, Result, Message});
+    Result = DataValue::AsInteger(call.value("Result"));
+    Message = DataValue::AsString(call.value("Message"));
+}
+
+void IVornServerAllDisp::UndoPayrollAllocation(const QString &FirstDay, int &Result, QString &Message)
+{
+    const wire::OperationCall call = Invoke("UndoPayrollAllocation", {FirstDay, Result, Message});
+    Result = DataValue::AsInteger(call.value("Result"));
+    Message = DataValue::AsString(call.value("Message"));
+}
+
 void IVornServerAllDisp::PrepareWorkClasses(int &Result)
 {
     Result = InvokeForResult("PrepareWorkClasses", {Result});

@@ -345,6 +345,23 @@ public:
     // Every wage item in "QueryProvider" (ID, ShortName, Type, state, Tax); -100 none.
     void PreparePayItems(int &Result);
 
+    // The month's wage data: an employee's (or a marker's) rows in "QueryProvider" (SalaryID,
+    // SumTo; -100 none); one value written; the month saved whole (values one employee a line:
+    // IndexID, then item=amount cells by tabs), its figures by employee left in
+    // "QueryProvider". Negative results are refusals, Message says why.
+    void PreparePayrollInput(qint64 EmployeeID, const QString &FirstDay, const QString &LastDay, int &Result);
+    void WritePayrollValue(qint64 EmployeeID, qint64 SalaryID, const QString &Date, const QString &Amount, int &Result);
+    void SavePayrollSheet(const QString &FirstDay, const QString &Values, const QString &Formula, int ComputeTax,
+                          int &Result, QString &Message);
+    // The allocation and payment vouchers with their payroll rows; VoucherID the ledger's id.
+    void AllocatePayroll(const QString &FirstDay, const QString &VoucherDate, const QString &Handler,
+                         const QString &Lines, qint64 &VoucherID, int &Result, QString &Message);
+    void PayPayroll(const QString &FirstDay, const QString &VoucherDate, const QString &AccountID,
+                    const QString &PayableID, const QString &Handler, const QString &Amount, qint64 &VoucherID,
+                    int &Result, QString &Message);
+    void UndoPayrollPayment(const QString &FirstDay, int &Result, QString &Message);
+    void UndoPayrollAllocation(const QString &FirstDay, int &Result, QString &Message);
+
     // Piece wages: catalogues, records and templates. Prepare* leave their rows in
     // "QueryProvider" (Result -100 none); a save answers the row's id, -1 a failure. The
     // server pays a record at the price of its day, whatever Amount says.

@@ -23,7 +23,8 @@ bool TPayColumns::Load()
     for (items.First(); !items.Eof(); items.Next()) {
         if (items.FieldByName(QStringLiteral("state")).AsString() != QLatin1String("Enabled"))
             continue;
-        const TPayItem item{items.FieldByName(QStringLiteral("ID")).AsInteger(), items.FieldByName(QStringLiteral("ShortName")).AsString()};
+        const TPayItem item{items.FieldByName(QStringLiteral("ID")).AsInteger(), items.FieldByName(QStringLiteral("ShortName")).AsString(),
+                            items.FieldByName(QStringLiteral("Tax")).AsInteger() == 1};
         (items.FieldByName(QStringLiteral("Type")).AsString() == QLatin1String("I") ? Income : Deduction).append(item);
     }
     return true;

@@ -4,6 +4,7 @@
 // ids hidden. The block starts at a window's own column (after its leading columns).
 
 #include "Decimal.h"
+#include "SalarySheet.h"
 
 #include <QStringList>
 #include <functional>
@@ -11,13 +12,11 @@
 class TClientDataSet;
 class TStringExGrid;
 
-// The wage item that holds the income tax.
-constexpr qint64 kIncomeTaxItem = 0;
-
 struct TPayItem
 {
     qint64 Id = 0;
     QString Name;
+    bool Taxable = false;
 };
 
 class TPayColumns

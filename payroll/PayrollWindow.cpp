@@ -1,7 +1,11 @@
 #include "PayrollWindow.h"
 
+#include "Rights.h"
 #include "uBaseForm.h"
+#include "uMessageForm.h"
+#include "uSelectDate.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,4 +52,20 @@ bool ListWindowKey(QKeyEvent *event, QWidget *window, const std::function<void()
     default:
         return false;
     }
+}
+
+bool PayrollLedgerOpen()
+{
+    if (!IsLedgerNotOpened())
+        return true;
+    ShowMessageForm(QStringLiteral("错误"), QStringLiteral("系统还未开账，不能使用该模块！"), QStringLiteral("myok"), QString(),
+                    QStringLiteral("stop"));
+    return false;
+}
+
+bool AskWageMonth(int &year, int &month)
+{
+    year = QDate::currentDate().year();
+    month = QDate::currentDate().month();
+    return PayrollLedgerOpen() && SelectYearMonth(year, month);
 }

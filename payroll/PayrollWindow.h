@@ -19,3 +19,8 @@ QList<QPushButton *> AddToolbarAndTitle(QWidget *window, QVBoxLayout *layout, co
 // false for any other key.
 bool ListWindowKey(QKeyEvent *event, QWidget *window, const std::function<void()> &open, const std::function<void()> &add,
                    const std::function<void()> &remove);
+
+// Whether the books are opened: the payroll's month windows need them; says so when not.
+bool PayrollLedgerOpen();
+// The books opened, the wage month asked (this year and month first); false when cancelled.
+bool AskWageMonth(int &year, int &month);

@@ -186,7 +186,7 @@ const QList<OperationInfo> kOperations = {
     {"SavePieceRate", 5107,
      {integer("ID"), text("PersonID"), text("Date"), integer("ProcedureID"), variant("Quantity"), variant("Amount"),
       text("Mode"), result()}},
-    {"PreparePayrollInput", 5108},
+    {"PreparePayrollInput", 5108, {integer("EmployeeID"), text("FirstDay"), text("LastDay"), result()}},
     {"PrepareWorkClasses", 5109, {result()}},
     {"PreparePayItems", 5110, {result()}},
     {"PrepareWorkProcedures", 5111, {result()}},
@@ -196,7 +196,7 @@ const QList<OperationInfo> kOperations = {
     {"PrepareWorkOrderTemplateLines", 5114, {integer("ID"), text("Mode"), result()}},
     {"PrepareWorkOrderTemplates", 5115, {text("Mode"), result()}},
     {"SaveBaseWage", 5116, {integer("IndexID"), variant("Wage"), integer("Incumbency"), result()}},
-    {"WritePayrollValue", 5117},
+    {"WritePayrollValue", 5117, {integer("EmployeeID"), integer("SalaryID"), text("Date"), variant("Amount"), result()}},
     {"SaveWorkOrderTemplateLine", 5118,
      {integer("IndexID"), integer("ID"), text("PersonID"), integer("ProcedureID"), variant("Quantity"), integer("Use"),
       text("Mode"), result()}},
@@ -267,6 +267,21 @@ const QList<OperationInfo> kOperations = {
     // wage is taxed; one wage item a line: id and taxable flag, separated by a tab), in place
     // of client writes of the parameters and the items' flags.
     {"SaveIncomeTaxSetup", 9231, {text("Threshold"), integer("PieceWage"), text("Items"), result()}},
+    // Ours alone: a month's salary sheet saved whole (first day of the month; item values, one
+    // employee a line: IndexID, then item=amount cells, tab-separated; the formula to run over
+    // every row, or empty; 1 to compute the income tax), in place of a write per value.
+    {"SavePayrollSheet", 9232,
+     {text("FirstDay"), text("Values"), text("Formula"), integer("ComputeTax"), result(), ref(variant("Message"))}},
+    // Ours alone: the allocation and payment vouchers written with their payroll rows in one
+    // call, in place of a voucher head, lines, a commit and a marker written apart.
+    {"AllocatePayroll", 9233,
+     {text("FirstDay"), text("VoucherDate"), text("Handler"), text("Lines"), ref(variant("VoucherID")), result(),
+      ref(variant("Message"))}},
+    {"PayPayroll", 9234,
+     {text("FirstDay"), text("VoucherDate"), text("AccountID"), text("PayableID"), text("Handler"), variant("Amount"),
+      ref(variant("VoucherID")), result(), ref(variant("Message"))}},
+    {"UndoPayrollPayment", 9235, {text("FirstDay"), result(), ref(variant("Message"))}},
+    {"UndoPayrollAllocation", 9236, {text("FirstDay"), result(), ref(variant("Message"))}},
     // Ours alone: the administrator's SQL tool (rows as OpenQuery leaves them).
     {"RunQueryTool", 9140, {text("Sql"), result()}},
     // Ours alone: a restore of a backup file that this server did not sign, confirmed with

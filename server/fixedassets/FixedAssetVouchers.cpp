@@ -4,13 +4,9 @@
 #include "Database.h"
 #include "ModuleVouchers.h"
 #include "ResultCodes.h"
-#include "Session.h"
-#include "VoucherCustomItems.h"
 #include "VoucherIds.h"
 #include "VoucherNames.h"
 #include "VoucherRules.h"
-#include "VoucherSave.h"
-#include "VoucherTrail.h"
 
 #include <QMap>
 
@@ -57,20 +53,10 @@ QString departmentOf(const Database &db, qint64 department)
 VoucherLine line(const Database &db, const QString &subject, const QString &department, const QString &comment,
                  const Decimal &debit, const Decimal &credit)
 {
-    VoucherLine l;
-    l.subject = subject;
-    l.comment = comment.left(60);
-    l.debit = debit.rescaled(Decimal::kMoneyScale);
-    l.credit = credit.rescaled(Decimal::kMoneyScale);
-    l.quantity = Decimal(0, kQuantityScale);
-    l.foreignRate = Decimal(0, kQuantityScale);
-    l.debitForeign = kNone;
-    l.creditForeign = kNone;
+    VoucherLine l = moduleVoucherLine(subject, comment, debit, credit);
     if (!department.isEmpty()
         && db.query(QStringLiteral("SELECT CHECKDEP FROM AAAAAGE WHERE SelfID = ?"), {subject}).rows.value(0).value(0).toInt() != 0)
         l.dept = department;
-    for (int n = 1; n <= kCustomItems; ++n)
-        l.custom << noCustomValue(n);
     return l;
 }
 
@@ -223,35 +209,17 @@ qint64 newOrigin(const Database &db)
 
 std::optional<VoucherRefusal> writeAssetVoucher(Session &session, const StagedVoucher &voucher)
 {
-    ServerWrite moduleRows(session.database());
-    return writeCheckedVoucher(session, voucher, QStringLiteral("fixed assets"));
+    return writeModuleVoucher(session, voucher, QStringLiteral("fixed assets"));
 }
 
 std::optional<VoucherRefusal> withdrawalRefusal(const Database &db, qint64 origin)
 {
-    const wire::DataPacket rows = db.query(
-        QStringLiteral("SELECT CHECKE, ACCOUNTE FROM AAAAAHR WHERE ModeNo = ? AND OriginVchcode = ?"),
-        {modulenumber::kFixedAssets, origin});
-    for (const QVariantList &r : rows.rows) {
-        if (!r[1].toString().trimmed().isEmpty())
-            return VoucherRefusal{resultcode::kFailed, QStringLiteral("凭证已经过账")};
-        if (!r[0].toString().trimmed().isEmpty())
-            return VoucherRefusal{resultcode::kAudited, QStringLiteral("凭证已经审核")};
-    }
-    return std::nullopt;
+    return moduleWithdrawalRefusal(db, modulenumber::kFixedAssets, origin);
 }
 
 void withdrawAssetVoucher(Session &session, qint64 origin)
 {
-    const Database &db = session.database();
-    const wire::DataPacket rows = db.query(QStringLiteral("SELECT BillID FROM AAAAAHR WHERE ModeNo = ? AND OriginVchcode = ?"),
-                                           {modulenumber::kFixedAssets, origin});
-    ServerWrite moduleRows(db);
-    for (const QVariantList &r : rows.rows) {
-        recordVoucherAction(db, r[0].toLongLong(), QStringLiteral("withdrawn by fixed assets"), session.operatorId());
-        logVoucherChange(session, db, r[0].toLongLong(), QStringLiteral("删除"));
-        db.execute(QStringLiteral("DELETE FROM AAAAAHR WHERE BillID = ?"), {r[0]});
-    }
+    withdrawModuleVoucher(session, modulenumber::kFixedAssets, origin, QStringLiteral("withdrawn by fixed assets"));
 }
 
 void guardFixedAssetVouchers()

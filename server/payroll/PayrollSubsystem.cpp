@@ -12,6 +12,8 @@ void registerPayroll(Catalogue &catalogue)
     registerPieceWageCatalogue(catalogue.operations);
     registerPieceWages(catalogue.operations);
     registerWorkOrderTemplates(catalogue.operations);
+    registerPayrollSheet(catalogue.operations);
+    registerPayrollVouchers(catalogue.operations);
 }
 
 } // namespace server

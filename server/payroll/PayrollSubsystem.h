@@ -2,9 +2,12 @@
 // Payroll on the server: the wage items, the income-tax brackets and the base wages that the
 // salary sheet rests on, and the piece wages it reads.
 
+#include <QString>
+
 namespace server {
 
 struct Catalogue;
+class Database;
 class OperationRegistry;
 class ProcedureRegistry;
 
@@ -22,5 +25,15 @@ void registerPieceWageCatalogue(OperationRegistry &registry);
 void registerPieceWages(OperationRegistry &registry);
 // The work-order templates.
 void registerWorkOrderTemplates(OperationRegistry &registry);
+// The month's salary sheet: its values and its save.
+void registerPayrollSheet(OperationRegistry &registry);
+// The allocation and payment vouchers and their undo.
+void registerPayrollVouchers(OperationRegistry &registry);
+
+// Whether the period's wages, once saved, are allocated: the period may close.
+bool payrollDoneWithPeriod(const Database &db, int period);
+// After a system rebuild took the vouchers: the months' allocations and payments go; with
+// `clear` the wage data and piece-wage records too. What was done, for the log.
+QString rebuildPayroll(const Database &db, bool clear);
 
 } // namespace server

@@ -7,6 +7,7 @@
 #include "Database.h"
 #include "FixedAssetDepreciation.h"
 #include "OperationRegistry.h"
+#include "PayrollSubsystem.h"
 #include "PeriodBooks.h"
 #include "Session.h"
 #include "VoucherRules.h"
@@ -21,10 +22,12 @@ namespace {
 
 constexpr int kCloseRight = 205;    // 期末结账
 constexpr int kReopenRight = 220;   // 反结账
+constexpr int kPayrollUnallocated = -194;   // 本期工资还未分配
 
 // Every finished voucher of the period audited and posted, the period work of the modules
 // in use done (the exchange run where a foreign-currency balance would change at the next
-// rate, the cashier's close through the period's last day, the depreciation run), income and expense at zero.
+// rate, the cashier's close through the period's last day, the depreciation run, the
+// allocation of saved wages), income and expense at zero.
 int closePeriod(Session &session, const Database &db)
 {
     const SetParameters parameters(db);
@@ -39,6 +42,8 @@ int closePeriod(Session &session, const Database &db)
         return kCashierOpenInPeriod;
     if (!fixedAssetsDoneWithPeriod(db, period))
         return kDepreciationDue;
+    if (!payrollDoneWithPeriod(db, period))
+        return kPayrollUnallocated;
     if (!leafBalances(db, period, /*withOpenings=*/false, profitAndLossRoots(db)).isEmpty())
         return kProfitLeft;
     if (period >= 12)

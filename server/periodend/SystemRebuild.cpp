@@ -7,6 +7,7 @@
 #include "CashierSubsystem.h"
 #include "Database.h"
 #include "FixedAssetDepreciation.h"
+#include "PayrollSubsystem.h"
 #include "PeriodBooks.h"
 #include "Procedures.h"
 #include "Session.h"
@@ -60,7 +61,7 @@ int rebuild(ProcedureCall &call)
     const bool clearOpenings = call.integer(QStringLiteral("@lBeginPeriod")) == 1;
     const bool clearDrafts = call.integer(QStringLiteral("@lBakDly")) == 1;
     const bool clearDeleted = call.integer(QStringLiteral("@lBasicinfo")) == 1;
-    QString cashier, fixedAssets;
+    QString cashier, fixedAssets, payroll;
     {
         ServerWrite serverRows(db);
         const QString vouchers = clearDrafts ? QStringLiteral("1 = 1") : QStringLiteral("Draft <> 1");
@@ -84,6 +85,7 @@ int rebuild(ProcedureCall &call)
         }
         cashier = rebuildCashier(db, CashierRebuild(cashierOption));
         fixedAssets = rebuildFixedAssets(db, call.integer(QStringLiteral("@iClearGD")) == 1);
+        payroll = rebuildPayroll(db, call.integer(QStringLiteral("@iClearGZ")) == 1);
     }
     // Cleared openings reopen the opening stage; kept ones keep the books open from the
     // opening period.
@@ -94,12 +96,11 @@ int rebuild(ProcedureCall &call)
     }
     parameters.write(QStringLiteral("period"), parameters.openPeriod());
     parameters.write(QStringLiteral("CheckOut12"), 0);
-    // The payroll option finds no data of that module in this set.
     logPeriodEnd(session, db, QStringLiteral("系统重建"), QStringLiteral("重建"),
-                 QStringLiteral("系统重建：期初%1，草稿%2，已删除基本信息%3，固定资产%5，出纳%4")
+                 QStringLiteral("系统重建：期初%1，草稿%2，已删除基本信息%3，固定资产%5，工资%6，出纳%4")
                      .arg(clearOpenings ? QStringLiteral("清除") : QStringLiteral("保留"),
                           clearDrafts ? QStringLiteral("清除") : QStringLiteral("保留"),
-                          clearDeleted ? QStringLiteral("清除") : QStringLiteral("保留"), cashier, fixedAssets));
+                          clearDeleted ? QStringLiteral("清除") : QStringLiteral("保留"), cashier, fixedAssets, payroll));
     return resultcode::kDone;
 }
 

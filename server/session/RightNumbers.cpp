@@ -47,6 +47,7 @@ QList<std::pair<QString, QList<int>>> commandTableWriters()
         {QStringLiteral("AAAAAGN"), {kComputeStatement, kAuditStatement, kCustomReports, kDeleteReport}},
         {QStringLiteral("AAAAAIR"), {kIncomeTax}},
         {QStringLiteral("AAAAAIT"), {kPieceWages}},
+        {QStringLiteral("AAAAAIU"), {174}},   // 工资费用分配设置
     };
 }
 

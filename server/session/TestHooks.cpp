@@ -24,6 +24,7 @@ const char *nameOf(Step step)
     case Step::YearArchived: return "archived";
     case Step::YearSwitching: return "switching";
     case Step::DepreciationWritten: return "depreciation-written";
+    case Step::PayrollAllocated: return "payroll-allocated";
     }
     return "";
 }

@@ -27,6 +27,7 @@ enum class Step {
     YearArchived,       // "archived": the year close's archive registered
     YearSwitching,      // "switching": the new year written, not yet committed
     DepreciationWritten, // "depreciation-written": a run's rows, cards and voucher written, not yet committed
+    PayrollAllocated,   // "payroll-allocated": an allocation's voucher and marker written, not yet committed
 };
 
 // Ends or pauses the process here when the environment names the step.

@@ -30,6 +30,20 @@ void PeriodEndFixture::onFile(const QString &sql, const QString &set)
     ExecOnSet(server, set, sql);
 }
 
+void PeriodEndFixture::restartServer(const char *crashAt)
+{
+    maker.reset();
+    auditor.reset();
+    server.stop();
+    if (crashAt)
+        qputenv("VORNSERVER_TEST_CRASH_AT", crashAt);
+    const bool started = server.start(server.port());
+    qunsetenv("VORNSERVER_TEST_CRASH_AT");
+    ASSERT_TRUE(started);
+    maker = as(QStringLiteral("00000"));
+    auditor = as(QStringLiteral("00002"));
+}
+
 qint64 PeriodEndFixture::postVoucher(const QString &date, const QList<TestLine> &lines)
 {
     const SaveResult saved = maker->saveVoucher(date, lines);

@@ -24,6 +24,10 @@ protected:
     // Runs SQL on the set's file as the server's own code would (for set-up only).
     void onFile(const QString &sql, const QString &set = QStringLiteral("Demo"));
 
+    // Stops the server and starts it again on its port and data, ending itself at the test
+    // hook's step when one is named; maker and auditor log in anew.
+    void restartServer(const char *crashAt = nullptr);
+
     // A voucher saved by 00000, audited by 00002 and posted; its id.
     qint64 postVoucher(const QString &date, const QList<TestLine> &lines);
 

@@ -172,22 +172,10 @@ TEST_F(DepreciationRuns, ARunKilledWhileWrittenLeavesNothingBehind)
     auditAndPost(maker->queryRows(QStringLiteral("SELECT acountcode FROM AAAAAID WHERE BillID = %1").arg(card)).rows[0][0].toLongLong());
     ASSERT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
 
-    const auto restart = [this](const char *crashAt) {
-        maker.reset();
-        auditor.reset();
-        server.stop();
-        if (crashAt)
-            qputenv("VORNSERVER_TEST_CRASH_AT", crashAt);
-        const bool started = server.start(server.port());
-        qunsetenv("VORNSERVER_TEST_CRASH_AT");
-        ASSERT_TRUE(started);
-        maker = as(QStringLiteral("00000"));
-        auditor = as(QStringLiteral("00002"));
-    };
-    restart("depreciation-written");
+    restartServer("depreciation-written");
     ASSERT_EQ(stage(*maker, 2, offered(), 5), 0);
     EXPECT_THROW(writeRun(*maker, 2, 5), wire::WireError);
-    restart(nullptr);
+    restartServer();
     EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAIC")).rows[0][0].toInt(), 0);
     EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 2 AND Period = 2")).rows[0][0].toInt(), 0);
     EXPECT_EQ(cardFigure(card, "Hisdep"), Decimal(0, 0));

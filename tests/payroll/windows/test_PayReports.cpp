@@ -7,6 +7,7 @@
 
 #include "LoggedInTest.h"
 
+#include "ChooseInPicker.h"
 #include "PayrollAmount.h"
 #include "QueryDataSet.h"
 #include "SetFileWrite.h"
@@ -43,25 +44,6 @@ const TWage kWages[] = {
     {9, -1, 3, "3000.00"},  {9, 3, 3, "240.00"},  {2, -1, 6, "9000.00"},
 };
 const char *const kEmployeeOf[] = {"", "00001", "00002", "00003", "00004", "00005", "00006", "00007", "", "0000800001"};
-
-// The row of that code chosen in the basic-information picker by Enter.
-void ChooseInPicker(const QString &code)
-{
-    WhenModalShows<TfrmSelectBasicInfo>([code](TfrmSelectBasicInfo &picker) {
-        QPointer<TfrmSelectBasicInfo> open(&picker);
-        int row = 1;
-        while (row < picker.MainGrid->RowCount() && picker.MainGrid->Cells(1, row) != code)
-            ++row;
-        if (row < picker.MainGrid->RowCount()) {
-            picker.MainGrid->SetRow(row);
-            QTest::keyClick(picker.MainGrid, Qt::Key_Return);
-        } else {
-            ADD_FAILURE() << "no row " << code.toStdString();
-        }
-        if (open && open->isVisible())
-            open->reject();
-    });
-}
 
 Decimal Amount(const QString &text)
 {

@@ -8,6 +8,7 @@
 #include "LoggedInTest.h"
 
 #include "ExportedSheet.h"
+#include "AnswerMonth.h"
 #include "PdfOutput.h"
 #include "QueryDataSet.h"
 #include "StringExGrid.h"
@@ -34,17 +35,6 @@ struct TRecordRow {
     qint64 Procedure = 0;
     Decimal Quantity, Amount;
 };
-
-// Answers the month question with a month of this year.
-void AnswerMonth(int month)
-{
-    SelectDateScript = [month](TdlgSelectDate &d) {
-        d.udYear->setValue(kYear);
-        d.cbMonth->setCurrentIndex(month - 1);
-        d.btnOk->click();
-        return d.result();
-    };
-}
 
 // The picker's row whose name reads so, chosen by Enter-free double click semantics (确定).
 void AnswerDepartment(const QString &name)

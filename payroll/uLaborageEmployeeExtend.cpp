@@ -1,0 +1,363 @@
+#include "uLaborageEmployeeExtend.h"
+
+#include "AccountingPeriods.h"
+#include "ClientDataSet.h"
+#include "GbkText.h"
+#include "PayReportDepartments.h"
+#include "PayrollAmount.h"
+#include "PayrollWindow.h"
+#include "PieceWageReport.h"
+#include "PieceWageWindow.h"
+#include "QueryDataSet.h"
+#include "ServerParams.h"
+#include "ShowMdiChild.h"
+#include "StringExGrid.h"
+#include "uCaleMode.h"
+#include "uDataModule1.h"
+#include "uMessageForm.h"
+
+#include <QCloseEvent>
+#include <QFile>
+
+namespace {
+
+constexpr int kFirstWageCol = 4;
+constexpr int kMinRows = 18;
+const QString kCutLine = QStringLiteral("----");
+
+void ServerError()
+{
+    ShowMessageForm(QStringLiteral("错误"), QStringLiteral("连接服务器出错。请检查网络！"), QStringLiteral("myok"), QString(),
+                    QStringLiteral("error"));
+}
+
+Decimal Cents(const Decimal &d)
+{
+    return d.rescaled(kWageScale);
+}
+
+} // namespace
+
+TfrmInputPay::TfrmInputPay(int type, QWidget *parent) : TfrmBaseQueryForm(parent), PayType(type)
+{
+    const QString caption = type == ptEntry ? QStringLiteral("录入工资数据")
+                            : type == ptPayList ? QStringLiteral("打印工资发放表")
+                                                : QStringLiteral("打印工资条");
+    setWindowTitle(caption);
+    lblCaption->setText(caption);
+    tbStock = AddReportCommand(*this, QStringLiteral("部门查看"), QStringLiteral("tbStock"));
+    tbCompare = AddReportCommand(*this, QStringLiteral("计算工资项目"), QStringLiteral("tbCompare"));
+    tbAnalyse = AddReportCommand(*this, QStringLiteral("税率"), QStringLiteral("tbAnalyse"));
+    tbQuery = AddReportCommand(*this, QStringLiteral("计算所得税"), QStringLiteral("tbQuery"));
+    MainGrid_Dep = AddDepartmentView(*this);
+    const bool entry = type == ptEntry;
+    tbStock->setVisible(type == ptPayList);
+    for (QAction *item : {tbCompare, tbAnalyse, tbQuery, tbSave})
+        item->setVisible(entry);
+    connect(tbStock, &QAction::triggered, this, &TfrmInputPay::tbStockClick);
+    connect(tbCompare, &QAction::triggered, this, &TfrmInputPay::tbCompareClick);
+    connect(tbQuery, &QAction::triggered, this, &TfrmInputPay::tbQueryClick);
+    connect(tbSave, &QAction::triggered, this, &TfrmInputPay::tbSaveClick);
+    connect(MainGrid, &TDrawExGrid::OnSetEditText, this, &TfrmInputPay::CellEdited);
+    // Leaving an edited row shows its amounts as amounts.
+    MainGrid->OnSelectCell = [this](int, int, bool &) {
+        if (m_edited >= 0 && m_edited < Sheet.Rows.size())
+            ShowRow(std::exchange(m_edited, -1));
+    };
+    FormCreate();
+}
+
+int TfrmInputPay::RowOf(int person) const
+{
+    return PayType == ptSlips ? person * 3 + 2 : person + 1;
+}
+
+bool TfrmInputPay::LoadMonth(int year, int month)
+{
+    Year = year;
+    Month = month;
+    if (!GetPeriodDates(month, BeginDate, EndDate))
+        return false;
+    Locked = PayType != ptEntry;
+    // The allocation marker (-400) locks the month.
+    try {
+        TClientDataSet marker;
+        if (!Locked
+            && OpenPrepared(marker, [this](IVornServerAllDisp &s, int &r) { s.PreparePayrollInput(-400, BeginDate, EndDate, r); }) >= 0
+            && !marker.Eof() && !marker.FieldByName(QStringLiteral("SumTo")).AsCurrency().isZero())
+            Locked = true;
+    } catch (const std::exception &) {
+        ServerError();
+        return false;
+    }
+    if (!Columns.Load()) {
+        ServerError();
+        return false;
+    }
+    Columns.First = kFirstWageCol;
+    Sheet = TSalarySheet();
+    for (const TPayItem &item : Columns.Income)
+        Sheet.Items.append({item.Id, item.Name, true, item.Taxable});
+    for (const TPayItem &item : Columns.Deduction)
+        Sheet.Items.append({item.Id, item.Name, false, item.Taxable});
+    Sheet.Tax.Threshold = ReadWageAmount(GetServerParam(QStringLiteral("TaxInitTotal"))).value_or(Decimal());
+    Sheet.PieceTaxable = GetServerParam(QStringLiteral("TaxWorkOrder")).trimmed() != QLatin1String("0");
+    if (TClientDataSet *rates = OpenReportRows(QStringLiteral("select Min, Max, Rate, Tax from AAAAAIO order by Id"))) {
+        for (rates->First(); !rates->Eof(); rates->Next())
+            Sheet.Tax.Brackets.append({FieldAmount(*rates, QStringLiteral("Min")), FieldAmount(*rates, QStringLiteral("Max")),
+                                       FieldAmount(*rates, QStringLiteral("Rate")), FieldAmount(*rates, QStringLiteral("Tax"))});
+        rates->Close();
+    }
+
+    // In a locked month only the employees with data of the month, with the base wage saved.
+    const QString withData = Locked ? QStringLiteral(" and e.IndexID in (select ETypeRec from AAAAAIP where Date >= %1 and Date <= %2)")
+                                          .arg(SqlLiteral(BeginDate), SqlLiteral(EndDate))
+                                    : QString();
+    People.clear();
+    TClientDataSet *rows = OpenReportRows(
+        QStringLiteral("select e.IndexID, e.SelfID, e.CodeName, e.LongName, e.BranchID, e.Emolument, d.LongName as DepName "
+                       "from AAAAADG e left join AAAAABS d on d.SelfID = e.BranchID and d.NodeSum = 0 "
+                       "where e.Deleted = 0 and e.Incumbency = 1 and e.NodeSum = 0 and e.SelfID <> '00000'%1 "
+                       "order by e.OrderNo, e.IndexID")
+            .arg(withData));
+    QHash<QString, int> personOf;
+    for (rows ? rows->First() : void(); rows && !rows->Eof(); rows->Next()) {
+        TSalaryRow row;
+        row.Employee = rows->FieldByName(QStringLiteral("IndexID")).AsInteger();
+        row.Base = Decimal::fromDouble(rows->FieldByName(QStringLiteral("Emolument")).AsFloat(), kWageScale);
+        row.Piece = Decimal(0, kWageScale);
+        const QString department = rows->FieldByName(QStringLiteral("DepName")).AsString();
+        TSheetPerson person{rows->FieldByName(QStringLiteral("SelfID")).AsString(), rows->FieldByName(QStringLiteral("CodeName")).AsString(),
+                            rows->FieldByName(QStringLiteral("LongName")).AsString(), rows->FieldByName(QStringLiteral("BranchID")).AsString(),
+                            department.isEmpty() ? QStringLiteral("其他") : department};
+        personOf.insert(person.SelfId, int(People.size()));
+        People.append(person);
+        Sheet.Rows.append(row);
+    }
+    if (rows)
+        rows->Close();
+    for (const TPaySum &sum : ReadPaySums(BeginDate, EndDate, TPayScope{})) {
+        const int person = personOf.value(sum.PersonId, -1);
+        if (person < 0)
+            continue;
+        TSalaryRow &row = Sheet.Rows[person];
+        if (sum.SalaryId == kPieceWage)
+            row.Piece = Cents(row.Piece + sum.Amount);
+        else if (sum.SalaryId == -1) {
+            if (Locked)
+                row.Base = Cents(sum.Amount);
+        } else
+            row.Values[sum.SalaryId] = Cents(sum.Amount);
+    }
+    const bool hasData = std::any_of(Sheet.Rows.cbegin(), Sheet.Rows.cend(), [](const TSalaryRow &r) { return !r.Values.isEmpty(); });
+    Modified = PayType == ptEntry && !hasData;
+    if (PayType == ptEntry && Locked)
+        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("本月工资已经分配，工资数据只能查看，不能编辑。"), QStringLiteral("myok"),
+                        QString(), QStringLiteral("info"));
+    tbQuery->setEnabled(!Locked);
+    tbSave->setEnabled(!Locked);
+    tbCompare->setEnabled(!Locked);
+    ShowSheet();
+    return true;
+}
+
+void TfrmInputPay::SetUpGrid()
+{
+    const int idCol = Columns.End();
+    MainGrid->SetColCount(idCol + 3);
+    const QStringList lead{QStringLiteral("序号"), QStringLiteral("部门"), QStringLiteral("用户编码"), QStringLiteral("姓名")};
+    for (int c = 0; c < lead.size(); ++c)
+        MainGrid->GridCols()[c]->SetCaption(lead[c]);
+    Columns.SetUp(*MainGrid);
+    const QStringList hidden{QStringLiteral("SelfID"), QStringLiteral("IndexID"), QStringLiteral("BranchID")};
+    for (int c = 0; c < hidden.size(); ++c) {
+        MainGrid->GridCols()[idCol + c]->SetCaption(hidden[c]);
+        MainGrid->GridCols()[idCol + c]->IsSystemID = true;
+    }
+    // Only the items are typed, and only in an open month of the entry.
+    for (int c = 0; c < MainGrid->ColCount(); ++c) {
+        const bool item = c > Columns.PieceCol() && c < Columns.DeductionTotalCol() && c != Columns.GrossCol();
+        MainGrid->GridCols()[c]->EditReadOnly = Locked || !item;
+    }
+    // Cells, not rows, are selected: the items are typed in place.
+    if (PayType == ptEntry) {
+        MainGrid->SetOptions((MainGrid->Options() | goEditing) & ~TGridOptions(goRowSelect));
+        MainGrid->SetReadOnly(Locked);
+    }
+}
+
+void TfrmInputPay::ShowRow(int person)
+{
+    const int row = RowOf(person);
+    const TSalaryRow &r = Sheet.Rows[person];
+    const TSheetPerson &p = People[person];
+    const int idCol = Columns.End();
+    MainGrid->SetCells(0, row, QString::number(person + 1));
+    MainGrid->SetCells(1, row, p.Department);
+    MainGrid->SetCells(2, row, p.Code);
+    MainGrid->SetCells(3, row, p.Name);
+    MainGrid->SetCells(Columns.BaseCol(), row, WageAmountText(r.Base));
+    MainGrid->SetCells(Columns.PieceCol(), row, WageAmountText(r.Piece));
+    for (const TSheetItem &item : Sheet.Items)
+        MainGrid->SetCells(Columns.ItemCol(item.Id), row, WageAmountText(r.Value(item.Id)));
+    ShowTotals(person);
+    MainGrid->SetCells(idCol, row, p.SelfId);
+    MainGrid->SetCells(idCol + 1, row, QString::number(r.Employee));
+    MainGrid->SetCells(idCol + 2, row, p.BranchId);
+    if (PayType != ptSlips)
+        return;
+    // A slip: the captions above the figures, a cut line below.
+    for (int c = 0; c < Columns.WithTaxCol() + 1; ++c) {
+        MainGrid->SetCells(c, row - 1, MainGrid->GridCols()[c]->Caption());
+        MainGrid->SetCells(c, row + 1, kCutLine);
+    }
+}
+
+void TfrmInputPay::ShowTotals(int person)
+{
+    const int row = RowOf(person);
+    const TSalaryTotals t = Sheet.Totals(Sheet.Rows[person]);
+    MainGrid->SetCells(Columns.GrossCol(), row, WageAmountText(t.Gross));
+    MainGrid->SetCells(Columns.DeductionTotalCol(), row, WageAmountText(t.Deductions));
+    MainGrid->SetCells(Columns.NetCol(), row, WageAmountText(t.Net));
+    MainGrid->SetCells(Columns.WithTaxCol(), row, WageAmountText(t.WithTax));
+}
+
+void TfrmInputPay::ShowTotalsRow()
+{
+    const int total = RowOf(int(Sheet.Rows.size()));
+    MainGrid->SetCells(1, total, QStringLiteral("合计"));
+    Columns.SumRows(*MainGrid, int(Sheet.Rows.size()), total);
+}
+
+void TfrmInputPay::ShowSheet()
+{
+    SetUpGrid();
+    MainGrid->ClearGrid();
+    const int used = PayType == ptSlips ? int(Sheet.Rows.size()) * 3 + 1 : int(Sheet.Rows.size()) + 2;
+    MainGrid->SetRowCount(std::max(kMinRows, used));
+    for (int person = 0; person < Sheet.Rows.size(); ++person)
+        ShowRow(person);
+    if (PayType == ptPayList)
+        ShowTotalsRow();
+}
+
+TSalaryRow *TfrmInputPay::EditedRow(int row)
+{
+    const int person = PayType == ptSlips ? -1 : row - 1;
+    return person >= 0 && person < Sheet.Rows.size() ? &Sheet.Rows[person] : nullptr;
+}
+
+void TfrmInputPay::CellEdited(int col, int row, const QString &text)
+{
+    TSalaryRow *r = EditedRow(row);
+    if (Locked || !r || MainGrid->GridCols()[col]->EditReadOnly)
+        return;
+    for (const TSheetItem &item : Sheet.Items) {
+        if (Columns.ItemCol(item.Id) != col)
+            continue;
+        if (const std::optional<Decimal> value = ReadWageAmount(text)) {
+            r->Values[item.Id] = Cents(*value);
+            Modified = true;
+        }
+        // The cell keeps what is typed until it is left; the totals follow at once.
+        m_edited = row - 1;
+        ShowTotals(row - 1);
+        return;
+    }
+}
+
+void TfrmInputPay::tbStockClick()
+{
+    if (MainGrid_Dep->isVisible()) {
+        HideDepartmentView(*MainGrid_Dep, *MainGrid);
+        tbStock->setText(QStringLiteral("按部门查看[&V]"));
+        return;
+    }
+    ShowDepartmentView(*MainGrid_Dep, *MainGrid, Columns, Columns.End() + 2, int(Sheet.Rows.size()));
+    tbStock->setText(QStringLiteral("按员工查看[&V]"));
+}
+
+void TfrmInputPay::tbCompareClick()
+{
+    QFile file(CaleFormulaPath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("请先设计工资项目计算公式，再使用此功能！"), QStringLiteral("myok"),
+                        QString(), QStringLiteral("info"));
+        return;
+    }
+    const std::optional<TCaleProblem> problem = Sheet.ApplyFormula(FromGbk(file.readAll()));
+    Modified = true;
+    ShowSheet();
+    if (problem)
+        ShowMessageForm(QStringLiteral("错误"), QStringLiteral("第%1行：%2").arg(problem->Line).arg(problem->Message), QStringLiteral("myok"),
+                        QString(), QStringLiteral("stop"));
+}
+
+void TfrmInputPay::tbQueryClick()
+{
+    const bool anyTax = std::any_of(Sheet.Rows.cbegin(), Sheet.Rows.cend(), [](const TSalaryRow &r) { return !r.Value(kIncomeTaxItem).isZero(); });
+    if (anyTax
+        && ShowMessageForm(QString(), QStringLiteral("已经有个人所得税数据,重新计算后将刷新这些数据,是否继续?"), QStringLiteral("myyesno"),
+                           QString(), QStringLiteral("question"))
+               != QLatin1String("myok"))
+        return;
+    Sheet.ApplyIncomeTax();
+    Modified = true;
+    ShowSheet();
+}
+
+bool TfrmInputPay::tbSaveClick()
+{
+    QString values;
+    for (const TSalaryRow &row : Sheet.Rows) {
+        values += QString::number(row.Employee);
+        for (const TSheetItem &item : Sheet.Items)
+            values += QStringLiteral("\t%1=%2").arg(item.Id).arg(row.Value(item.Id).toString());
+        values += u'\n';
+    }
+    int result = 0;
+    QString message;
+    try {
+        DataModule1->GetAppServer().SavePayrollSheet(BeginDate, values, QString(), 0, result, message);
+    } catch (const std::exception &) {
+        ServerError();
+        return false;
+    }
+    if (result != 0) {
+        ShowMessageForm(QStringLiteral("错误"), message, QStringLiteral("myok"), QString(), QStringLiteral("error"));
+        return false;
+    }
+    Modified = false;
+    ShowMessageForm(QStringLiteral("提示"), QStringLiteral("工资数据保存成功."), QStringLiteral("myok"), QString(), QStringLiteral("info"));
+    return true;
+}
+
+void TfrmInputPay::closeEvent(QCloseEvent *event)
+{
+    if (PayType == ptEntry && Modified && !Locked) {
+        const QString answer = ShowMessageForm(QString(), QStringLiteral("数据已经被更改，保存否？"), QStringLiteral("myyesnocancel"),
+                                               QString(), QStringLiteral("question"));
+        // 是 saves, 否 closes, 取消 stays.
+        if (answer == QLatin1String("myignore") || (answer == QLatin1String("myok") && !tbSaveClick())) {
+            event->ignore();
+            return;
+        }
+    }
+    TfrmBaseQueryForm::closeEvent(event);
+}
+
+void ShowInputPay(int functionId, int type, QWidget *parent)
+{
+    Q_UNUSED(functionId);
+    int year = 0, month = 0;
+    if (!AskWageMonth(year, month))
+        return;
+    auto *window = new TfrmInputPay(type, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!window->LoadMonth(year, month)) {
+        delete window;
+        return;
+    }
+    ShowMdiChild(window, parent);
+}

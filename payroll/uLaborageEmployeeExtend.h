@@ -1,0 +1,61 @@
+#pragma once
+// "工资发放": the month's salary sheet, one row per employee in service and a column per
+// enabled wage item with the base wage, the piece wage and the four totals. Type 0 enters
+// the data (the formula, the income tax, saving the month whole on the server); type 1 is
+// the pay list with its department view; type 2 lays the sheet out as pay slips, each
+// employee under his own captions and a cut line, for the print and export menus.
+
+#include "PayReportColumns.h"
+#include "SalarySheet.h"
+#include "uBaseQueryForm.h"
+
+struct TSheetPerson
+{
+    QString SelfId, Code, Name, BranchId, Department;
+};
+
+class TfrmInputPay : public TfrmBaseQueryForm
+{
+    Q_OBJECT
+public:
+    enum TPayType { ptEntry = 0, ptPayList = 1, ptSlips = 2 };
+    TfrmInputPay(int type, QWidget *parent = nullptr);
+
+    QAction *tbStock, *tbCompare, *tbAnalyse, *tbQuery;
+    TStringExGrid *MainGrid_Dep;
+    int PayType = ptEntry;
+    int Year = 0, Month = 0;
+    QString BeginDate, EndDate;
+    bool Locked = false, Modified = false;
+    TPayColumns Columns;   // the wage block from column 4
+    TSalarySheet Sheet;    // the values saved; the grid shows them
+    QList<TSheetPerson> People;
+
+    // Reads the month; false when the server could not be read (the message is shown).
+    bool LoadMonth(int year, int month);
+    void ShowSheet();
+    void tbStockClick();
+    // 计算工资项目: the formula of this computer over every row.
+    void tbCompareClick();
+    // 计算所得税.
+    void tbQueryClick();
+    // Saves the month whole; false when refused (the message is shown).
+    bool tbSaveClick();
+    // Employees' rows: 1.. in entry and list mode; in slips mode each takes three.
+    int RowOf(int person) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void SetUpGrid();
+    void ShowRow(int person);
+    void CellEdited(int col, int row, const QString &text);
+    TSalaryRow *EditedRow(int row);
+    void ShowTotals(int person);
+    void ShowTotalsRow();
+    int m_edited = -1;   // the employee whose cell is being typed
+};
+
+// The menu's command: asks the month and opens the sheet of the type.
+void ShowInputPay(int functionId, int type, QWidget *parent = nullptr);

@@ -1,0 +1,29 @@
+#pragma once
+// The payroll windows' pickers answered as the operator answers them.
+
+#include "StringExGrid.h"
+#include "WhenModalShows.h"
+#include "uAccSelBasicInfo.h"
+
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// The row of that code chosen in the basic-information picker by Enter.
+inline void ChooseInPicker(const QString &code)
+{
+    WhenModalShows<TfrmSelectBasicInfo>([code](TfrmSelectBasicInfo &picker) {
+        QPointer<TfrmSelectBasicInfo> open(&picker);
+        int row = 1;
+        while (row < picker.MainGrid->RowCount() && picker.MainGrid->Cells(1, row) != code)
+            ++row;
+        if (row < picker.MainGrid->RowCount()) {
+            picker.MainGrid->SetRow(row);
+            QTest::keyClick(picker.MainGrid, Qt::Key_Return);
+        } else {
+            ADD_FAILURE() << "no row " << code.toStdString();
+        }
+        if (open && open->isVisible())
+            open->reject();
+    });
+}

@@ -1,0 +1,309 @@
+// The salary sheet from the main window's menu on the demonstration set (March open), logged
+// in as the login wizard does. 工资数据录入: an item typed by keyboard, the income tax
+// computed and the month saved read back from the server, each row's tax the 2019 bracket
+// figure computed here; an allocated month opens read-only and says so. 工资发放表: its
+// totals row sums the employees and the department view groups them. 打印工资条: a slip per
+// employee with its captions and a cut line, printed to PDF and read back. 工资费用分配 and
+// 支付工资 make their vouchers from the menu: the allocation locks the month, the payment
+// leaves in 应付职工薪酬 what is still owed, and 重新支付 and 重新分配 take them back.
+
+#include "LoggedInTest.h"
+
+#include "AnswerMonth.h"
+#include "ChooseInPicker.h"
+#include "PdfOutput.h"
+#include "InplaceEdit.h"
+#include "SetFileWrite.h"
+#include "StringExGrid.h"
+#include "uLaborageEmployeeExtend.h"
+#include "uMessageForm.h"
+#include "uPayAllot.h"
+#include "uPayment.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const int kYear = QDate::currentDate().year();
+const QString kMarch = QDate(kYear, 3, 1).toString(Qt::ISODate);
+
+Decimal Amount(const QString &text)
+{
+    return Decimal::parse(text.trimmed()).value_or(Decimal(-1, 0));
+}
+
+QString WageText(const Decimal &d)
+{
+    return d.rescaled(2).toString();
+}
+
+// (taxable - 5000) x rate - quick deduction, by the monthly brackets of 2019.
+Decimal Tax(const Decimal &taxable)
+{
+    const Decimal d = taxable - Decimal(5000, 0);
+    const struct { int upTo, percent, quick; } brackets[] = {{3000, 3, 0}, {12000, 10, 210}, {25000, 20, 1410}, {35000, 25, 2660},
+                                                           {55000, 30, 4410}, {80000, 35, 7160}, {0, 45, 15160}};
+    if (d <= Decimal())
+        return Decimal(0, 2);
+    for (const auto &b : brackets)
+        if (b.upTo == 0 || d <= Decimal(b.upTo, 0))
+            return (d * Decimal(b.percent, 2) - Decimal(b.quick, 0)).rescaled(2);
+    return Decimal(0, 2);
+}
+
+int Col(const TStringExGrid &grid, const QString &caption)
+{
+    for (int c = 0; c < grid.ColCount(); ++c)
+        if (grid.GridCols()[c]->Caption() == caption)
+            return c;
+    ADD_FAILURE() << "no column " << caption.toStdString();
+    return 0;
+}
+
+class SalarySheetWindows : public LoggedInTest {
+public:
+    SalarySheetWindows() : LoggedInTest(Options()) {}
+    static LoginOptions Options()
+    {
+        LoginOptions options = LoginOn(LoginSet::DemoBooks);
+        options.serverPerTest = true;
+        return options;
+    }
+
+protected:
+    void TearDown() override
+    {
+        SelectDateScript = nullptr;
+        LoggedInTest::TearDown();
+    }
+    TfrmInputPay *Open(const QString &command)
+    {
+        AnswerMonth(3);
+        mainWindow().RunCommand(command);
+        return activeWindow<TfrmInputPay>();
+    }
+    // Types an amount over a cell (its first key opens the editor; F2 is the main window's
+    // calculator) and leaves it with Enter, as the operator does; false when the cell opens
+    // no editor.
+    static bool Type(TfrmInputPay &w, int col, int row, const QString &amount)
+    {
+        TStringExGrid &grid = *w.MainGrid;
+        if (!QTest::qWaitForWindowActive(grid.window()))
+            return false;
+        grid.setFocus();
+        grid.FocusCell(col, row, true);
+        QTest::keyClicks(&grid, amount.left(1));
+        TInplaceEdit *editor = grid.InplaceEditor();
+        if (!editor || !editor->isVisible())
+            return false;
+        editor->selectAll();
+        QTest::keyClicks(editor, amount);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return true;
+    }
+    // Enters 岗位工资 for the first three employees, computes the tax and saves.
+    void EnterAndSave()
+    {
+        TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
+        ASSERT_NE(w, nullptr);
+        const int post = Col(*w->MainGrid, QStringLiteral("岗位工资"));
+        ASSERT_TRUE(Type(*w, post, 1, QStringLiteral("800")));
+        ASSERT_TRUE(Type(*w, post, 2, QStringLiteral("1500.5")));
+        TMessageFormScript script({QStringLiteral("myok")});
+        w->tbQuery->trigger();
+        w->tbSave->trigger();
+        ASSERT_FALSE(script.Shown.isEmpty());
+        EXPECT_EQ(script.Shown.last().Text, QStringLiteral("工资数据保存成功."));
+        w->close();
+    }
+    Decimal Saved(const QString &index, int item)
+    {
+        return Amount(Scalar(QStringLiteral("select SumTo from AAAAAIP where ETypeRec = %1 and SalaryID = %2 and Date = '%3'")
+                                 .arg(index)
+                                 .arg(item)
+                                 .arg(kMarch)));
+    }
+};
+
+TEST_F(SalarySheetWindows, TypedItemsAndTheTaxAreSavedAsShown)
+{
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_GE(w->Sheet.Rows.size(), 3);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("录入工资数据"));
+    const TStringExGrid &g = *w->MainGrid;
+    const int post = Col(g, QStringLiteral("岗位工资")), tax = Col(g, QStringLiteral("个人所得税"));
+    const int gross = Col(g, QStringLiteral("应发合计")), net = Col(g, QStringLiteral("实发合计"));
+    ASSERT_TRUE(Type(*w, post, 1, QStringLiteral("800")));
+    ASSERT_TRUE(Type(*w, post, 2, QStringLiteral("1500.5")));
+    EXPECT_EQ(g.Cells(post, 1), QStringLiteral("800.00"));
+    EXPECT_EQ(Amount(g.Cells(gross, 1)), Amount(g.Cells(Col(g, QStringLiteral("基本工资")), 1)) + Amount(g.Cells(Col(g, QStringLiteral("计件工资")), 1)) + Decimal(800, 0));
+    w->tbQuery->trigger();
+    EXPECT_EQ(g.Cells(post, 2), QStringLiteral("1500.50"));
+    TMessageFormScript script({QStringLiteral("myok")});
+    w->tbSave->trigger();
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("工资数据保存成功."));
+    const int indexCol = w->Columns.End() + 1;
+    for (int row = 1; row <= w->Sheet.Rows.size(); ++row) {
+        SCOPED_TRACE(row);
+        const QString index = g.Cells(indexCol, row);
+        const Decimal base = Amount(g.Cells(Col(g, QStringLiteral("基本工资")), row));
+        const Decimal piece = Amount(g.Cells(Col(g, QStringLiteral("计件工资")), row));
+        // The demo set taxes the base wage and 岗位工资 only; 养老保险 lowers it.
+        const Decimal taxable = base + Amount(g.Cells(post, row)) - Amount(g.Cells(Col(g, QStringLiteral("养老保险")), row))
+            + (w->Sheet.PieceTaxable ? piece : Decimal());
+        EXPECT_EQ(Amount(g.Cells(tax, row)), Tax(taxable));
+        EXPECT_EQ(Saved(index, 0), Amount(g.Cells(tax, row)));
+        EXPECT_EQ(Saved(index, 1), Amount(g.Cells(post, row)));
+        EXPECT_EQ(Saved(index, -1), base);
+        EXPECT_EQ(Amount(g.Cells(net, row)), Amount(g.Cells(gross, row)) - Amount(g.Cells(Col(g, QStringLiteral("应扣合计")), row)));
+    }
+    EXPECT_EQ(Saved(QStringLiteral("1"), 1), Decimal(800, 0));
+    EXPECT_FALSE(w->Modified);
+}
+
+TEST_F(SalarySheetWindows, AnAllocatedMonthOpensReadOnly)
+{
+    EnterAndSave();
+    ExecAsServer(QStringLiteral("insert into AAAAAIP (ETypeRec, SalaryID, Date, SumTo) values (-400, -400, '%1', %2)")
+                     .arg(kMarch, exactLiteral("1", 4)));
+    TMessageFormScript script({QStringLiteral("myok")});
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("本月工资已经分配，工资数据只能查看，不能编辑。"));
+    EXPECT_TRUE(w->Locked);
+    EXPECT_FALSE(w->tbSave->isEnabled());
+    EXPECT_FALSE(w->tbQuery->isEnabled());
+    const int post = Col(*w->MainGrid, QStringLiteral("岗位工资"));
+    const QString before = w->MainGrid->Cells(post, 1);
+    Type(*w, post, 1, QStringLiteral("999"));
+    EXPECT_EQ(w->MainGrid->Cells(post, 1), before) << "nothing typed into a locked month stays";
+    EXPECT_EQ(Saved(QStringLiteral("1"), 1), Decimal(800, 0));
+}
+
+TEST_F(SalarySheetWindows, ThePayListSumsItsEmployeesAndGroupsThemByDepartment)
+{
+    EnterAndSave();
+    TfrmInputPay *w = Open(QStringLiteral("工资发放表"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->tbStock->isVisible());
+    EXPECT_FALSE(w->tbSave->isVisible());
+    const TStringExGrid &g = *w->MainGrid;
+    const int people = int(w->Sheet.Rows.size()), net = Col(g, QStringLiteral("实发合计"));
+    Decimal sum;
+    for (int row = 1; row <= people; ++row)
+        sum = sum + Amount(g.Cells(net, row));
+    EXPECT_EQ(g.Cells(1, people + 1), QStringLiteral("合计"));
+    EXPECT_EQ(Amount(g.Cells(net, people + 1)), sum);
+    EXPECT_EQ(Amount(Scalar(QStringLiteral("select SumTo from AAAAAIP where ETypeRec = -100 and Date = '%1'").arg(kMarch))), sum);
+    w->tbStock->trigger();
+    EXPECT_TRUE(w->MainGrid_Dep->isVisible());
+    EXPECT_EQ(w->tbStock->text(), QStringLiteral("按员工查看[&V]"));
+    w->tbStock->trigger();
+    EXPECT_FALSE(w->MainGrid_Dep->isVisible());
+}
+
+TEST_F(SalarySheetWindows, PaySlipsPrintOnePerEmployeeWithCutLines)
+{
+    EnterAndSave();
+    TfrmInputPay *w = Open(QStringLiteral("打印工资条"));
+    ASSERT_NE(w, nullptr);
+    const int people = int(w->Sheet.Rows.size());
+    ASSERT_GT(people, 2);
+    PdfOutput pdf;
+    w->tbPrint->trigger();
+    ASSERT_TRUE(QFileInfo::exists(pdf.file));
+    const QString text = PdfAll(pdf.file);
+    // Each slip: its captions, the employee's figures and a cut line across.
+    // A line of nothing but the cut marks of every printed column.
+    const QRegularExpression cutLine(QStringLiteral("^ *(-{4} +){9,}-{4} *$"));
+    int cuts = 0;
+    for (const QString &line : text.split(u'\n'))
+        cuts += cutLine.match(line).hasMatch() ? 1 : 0;
+    EXPECT_EQ(cuts, people) << text.toStdString();
+    for (int p = 0; p < people; ++p)
+        EXPECT_TRUE(text.contains(w->People[p].Name)) << w->People[p].Name.toStdString();
+    EXPECT_GE(text.count(QStringLiteral("实发")), people);
+}
+
+TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
+{
+    EnterAndSave();
+    // By employee: everybody's wages to one plain expense leaf.
+    const QString expense = Scalar(QStringLiteral("select min(SelfID) from AAAAAGE where SelfID like '00004%' and NodeSum = 0 and Deleted = 0 "
+                                                  "and CHECKDEP = 0 and CHECKETYPE = 0 and CHECKCLIENT = 0 and CHECKBTYPE = 0 and CHECKQTY = 0"));
+    ASSERT_FALSE(expense.isEmpty());
+    ExecAsServer(QStringLiteral("update AAAAAHJ set Value = '1' where Name = 'PayAllotSetup'"));
+    ExecAsServer(QStringLiteral("insert into AAAAAIU (PersonID, AccountID) select SelfID, '%1' from AAAAADG where NodeSum = 0 and SelfID <> '00000'")
+                     .arg(expense));
+    const QString payable = Scalar(QStringLiteral("select AccountID from AAAAAGF where ProjectNameEn = 'ACCOUNT_SHOULD_WAGE_ID'"));
+    const Decimal owed = Amount(Scalar(QStringLiteral("select SumTo from AAAAAIP where ETypeRec = -100 and Date = '%1'").arg(kMarch)));
+
+    AnswerMonth(3);
+    mainWindow().RunCommand(QStringLiteral("工资费用分配"));
+    auto *allot = activeWindow<TfmPayAllot>();
+    ASSERT_NE(allot, nullptr);
+    EXPECT_TRUE(allot->ByEmployee);
+    EXPECT_EQ(allot->lblYM->text(), QStringLiteral("工资年月:%1年3月").arg(kYear));
+    EXPECT_EQ(Amount(allot->MainGrid4->item(0, 2)->text()), owed);
+    ChooseInPicker(QStringLiteral("001"));
+    QTest::keyClick(allot->OpEdit, Qt::Key_Return);
+    EXPECT_EQ(allot->OpEdit->text(), QStringLiteral("张伟"));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        allot->tbBillMode->click();
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("工资已分配成功！"));
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHR where ModeNo = 3")), QStringLiteral("1"));
+    EXPECT_EQ(Amount(Scalar(QStringLiteral("select sum(lendTotal) - sum(DebitTotal) from AAAAAIM where AccountID = '%1'").arg(payable))), owed);
+
+    // Pays all but 100.00 out of cash.
+    WhenModalShows<TfmPayment>([&](TfmPayment &d) {
+        EXPECT_EQ(Amount(d.TotalEdit->text()), owed);
+        d.udYear->setValue(kYear);
+        d.cbMonth->setCurrentIndex(2);
+        QTest::keyClicks(d.AEdit, QStringLiteral("1001"));
+        QTest::keyClick(d.AEdit, Qt::Key_Return);
+        EXPECT_EQ(d.AccountId, QStringLiteral("0000100003"));
+        ChooseInPicker(QStringLiteral("001"));
+        QTest::keyClick(d.OpEdit, Qt::Key_Return);
+        d.TotalEdit->setText(WageText(owed - Decimal(10000, 2)));
+        TMessageFormScript script({QStringLiteral("myok")});
+        d.BitBtn1->click();
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("工资已支付成功！"));
+        EXPECT_FALSE(d.BitBtn1->isEnabled());
+        d.reject();
+    });
+    mainWindow().RunCommand(QStringLiteral("支付工资"));
+    EXPECT_EQ(Amount(Scalar(QStringLiteral("select sum(lendTotal) - sum(DebitTotal) from AAAAAIM where AccountID = '%1'").arg(payable))),
+              Decimal(10000, 2));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHR where ModeNo = 3")), QStringLiteral("2"));
+
+    // 重新分配 waits for the payment to be taken back first.
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        allot->tbDel->click();
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("本月工资已经支付，请先重新支付。"));
+    }
+    WhenModalShows<TfmPayment>([](TfmPayment &d) {
+        d.udYear->setValue(kYear);
+        d.cbMonth->setCurrentIndex(2);
+        TMessageFormScript script({QStringLiteral("myok")});
+        d.BitBtn3->click();
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("重新支付成功！"));
+        d.reject();
+    });
+    mainWindow().RunCommand(QStringLiteral("支付工资"));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        allot->tbDel->click();
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("重新分配成功,可以重新编辑工资数据了！"));
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHR where ModeNo = 3")), QStringLiteral("0"));
+}
+
+} // namespace

@@ -1,0 +1,343 @@
+// A month's wages over the wire, from the sheet to the ledger: on a company of 200 seeded
+// employees in three departments the sheet is computed and saved by the server (a formula,
+// the income tax, piece wages), and every row's gross pay, tax and net pay equal a plain
+// computation here with the 2019 monthly brackets; the allocation voucher debits each
+// department's cost subject with the department's wages and credits wages payable and the
+// deductions' subjects; after a payment hledger finds in 应付职工薪酬 exactly what is still
+// owed. The refusals come as a table with their codes, an allocation killed while it is
+// written leaves neither voucher nor payroll rows, and a system rebuild frees the months its
+// voucher deletion unallocated, clearing the wage data only when asked.
+
+#include "HledgerOracle.h"
+#include "PeriodEndFixture.h"
+#include "SetFileWrite.h"
+
+#include <QHash>
+#include <random>
+
+namespace {
+
+constexpr int kEmployees = 200;
+constexpr int kFirstIndex = 5001;
+constexpr int kModuleNumber = 3;
+
+Decimal money(const QVariant &v)
+{
+    return Decimal::parse(v.toString()).value_or(Decimal(-999999, 0)).rescaled(2);
+}
+
+Decimal cents(qint64 units)
+{
+    return Decimal(units, 2);
+}
+
+// The monthly brackets of 2019 as published: (taxable - 5000) x rate - quick deduction.
+Decimal plainTax(const Decimal &taxable)
+{
+    struct Bracket {
+        qint64 upTo;   // yuan; 0 none
+        int percent;
+        qint64 quick;
+    };
+    static const Bracket brackets[] = {{3000, 3, 0},     {12000, 10, 210},   {25000, 20, 1410}, {35000, 25, 2660},
+                                       {55000, 30, 4410}, {80000, 35, 7160}, {0, 45, 15160}};
+    const Decimal d = taxable - Decimal(5000, 0);
+    if (d <= Decimal())
+        return cents(0);
+    for (const Bracket &b : brackets)
+        if (b.upTo == 0 || d <= Decimal(b.upTo, 0))
+            return (d * Decimal(b.percent, 2) - Decimal(b.quick, 0)).rescaled(2);
+    return cents(0);
+}
+
+struct Employee {
+    qint64 index = 0;
+    QString selfId;
+    int department = 0;
+    Decimal base, piece, post, pension, fund;
+};
+
+class PayrollMonths : public PeriodEndFixture {
+protected:
+    void SetUp() override
+    {
+        PeriodEndFixture::SetUp();
+        const auto plainLeaves = [this](const char *root) {
+            QStringList out;
+            for (const QVariantList &r :
+                 maker->queryRows(QStringLiteral("SELECT SelfID FROM AAAAAGE s WHERE SelfID LIKE '%1%' AND CHECKDEP = 0 AND CHECKETYPE = 0 "
+                                                 "AND CHECKQTY = 0 AND CHECKCLIENT = 0 AND CHECKBTYPE = 0 AND CheckMtype = 0 "
+                                                 "AND CheckJtype = 0 AND Deleted = 0 AND NodeSum = 0 ORDER BY SelfID")
+                                      .arg(QLatin1String(root)))
+                      .rows)
+                out << r[0].toString();
+            return out;
+        };
+        payable = maker->queryRows(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ProjectNameEn = 'ACCOUNT_SHOULD_WAGE_ID'"))
+                      .rows.value(0)
+                      .value(0)
+                      .toString();
+        costs = plainLeaves("00004").mid(0, 3);
+        const QStringList liabilities = plainLeaves("00002");
+        ASSERT_EQ(costs.size(), 3);
+        ASSERT_FALSE(payable.isEmpty());
+        for (const QString &l : liabilities)
+            if (l != payable && taxSubject.isEmpty())
+                taxSubject = l;
+            else if (l != payable && l != taxSubject && fundSubject.isEmpty())
+                fundSubject = l;
+        ASSERT_FALSE(fundSubject.isEmpty());
+
+        // Items: 0 income tax, 1 岗位工资 (taxed), 2 奖金 (untaxed, by formula), 3 养老保险 and
+        // 6 住房公积金 (lower the taxable amount); 4 and 5 suspended.
+        QString sql = QStringLiteral(
+                          "UPDATE AAAAADG SET Incumbency = 0;"
+                          "UPDATE AAAAAIR SET Tax = 0 WHERE Id = 2; UPDATE AAAAAIR SET state = 'UnEnabled' WHERE Id IN (4, 5);"
+                          "UPDATE AAAAAIR SET AccountID = '%1' WHERE Id = 0; UPDATE AAAAAIR SET AccountID = '%2' WHERE Id IN (3, 6);"
+                          "UPDATE AAAAAIR SET AccountID = '%3' WHERE type = 'I';"
+                          "UPDATE AAAAAHJ SET Value = '5000' WHERE Name = 'TaxInitTotal';"
+                          "UPDATE AAAAAHJ SET Value = '1' WHERE Name = 'TaxWorkOrder';"
+                          "INSERT INTO AAAAAHJ (Name, Value) SELECT 'PayAllotSetup', '1' WHERE NOT EXISTS "
+                          "(SELECT 1 FROM AAAAAHJ WHERE Name = 'PayAllotSetup');"
+                          "UPDATE AAAAAHJ SET Value = '1' WHERE Name = 'PayAllotSetup';"
+                          "INSERT INTO AAAAAIQ (id, ShortName) VALUES (901, '装配');"
+                          "INSERT INTO AAAAAIS (id, ParentID, ShortName, cost) VALUES (901, 901, '总装', %4);")
+                          .arg(taxSubject, fundSubject, payable, exactLiteral("1", 4));
+        std::mt19937 random(76);
+        const auto between = [&random](qint64 low, qint64 high) {
+            return std::uniform_int_distribution<qint64>(low, high)(random);
+        };
+        for (int i = 0; i < kEmployees; ++i) {
+            Employee e;
+            e.index = kFirstIndex + i;
+            e.selfId = QStringLiteral("%1").arg(20001 + i, 5, 10, QLatin1Char('0'));
+            e.department = i % 3;
+            e.base = cents(between(200000, 4000000));
+            e.piece = i % 4 == 0 ? cents(between(0, 300000)) : cents(0);
+            e.post = cents(between(0, 500000));
+            e.pension = (e.base * Decimal(8, 2)).rescaled(2);
+            e.fund = cents(between(0, 200000));
+            employees << e;
+            sql += QStringLiteral("INSERT INTO AAAAADG (SelfID, ParentID, IndexID, LongName, CodeName, BranchID, Emolument, "
+                                  "Incumbency, NodeIndex, NodeSum, Deleted) VALUES ('%1', '00000', %2, '职员%2', 'E%2', "
+                                  "'D%3', %4, 1, 1, 0, 0);"
+                                  "INSERT INTO AAAAAIU (PersonID, AccountID) VALUES ('%1', '%5');")
+                       .arg(e.selfId)
+                       .arg(e.index)
+                       .arg(e.department)
+                       .arg(e.base.toString(), costs[e.department]);
+            if (!e.piece.isZero())
+                sql += QStringLiteral("INSERT INTO AAAAAIT (ID, PersonID, workoid, date, Quantity, SumTo) VALUES (%1, '%2', 901, '%3', %4, %5);")
+                           .arg(e.index)
+                           .arg(e.selfId, dayIn(2, 15), exactLiteral(qPrintable(e.piece.toString()), 4),
+                                exactLiteral(qPrintable(e.piece.toString()), 8));
+        }
+        onFile(sql);
+    }
+
+    // The sheet's values as the window sends them: 岗位工资, 养老保险 and 住房公积金 typed.
+    QString values() const
+    {
+        QString text;
+        for (const Employee &e : employees)
+            text += QStringLiteral("%1\t1=%2\t3=%3\t6=%4\n").arg(e.index).arg(e.post.toString(), e.pension.toString(), e.fund.toString());
+        return text;
+    }
+
+    struct Call {
+        int result = 0;
+        QString message;
+        qint64 voucher = 0;
+    };
+    Call saveSheet(int period, const QString &formula = kFormula, int tax = 1)
+    {
+        QVariantList args{dayIn(period, 1), values(), formula, tax, 0, QString()};
+        maker->invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
+        return {args[4].toInt(), args[5].toString()};
+    }
+    Call allocate(int period)
+    {
+        QVariantList args{dayIn(period, 1), dayIn(period, 28), employees[0].selfId, QString(), 0, 0, QString()};
+        maker->invoke(QStringLiteral("AllocatePayroll"), args, {4, 5, 6});
+        return {args[5].toInt(), args[6].toString(), args[4].toLongLong()};
+    }
+    Call pay(int period, const Decimal &amount)
+    {
+        QVariantList args{dayIn(period, 1), dayIn(period, 28), kCash, QString(), employees[0].selfId, amount.toString(),
+                          0, 0, QString()};
+        maker->invoke(QStringLiteral("PayPayroll"), args, {6, 7, 8});
+        return {args[7].toInt(), args[8].toString(), args[6].toLongLong()};
+    }
+    Call undo(const char *operation, int period)
+    {
+        QVariantList args{dayIn(period, 1), 0, QString()};
+        maker->invoke(QString::fromLatin1(operation), args, {1, 2});
+        return {args[1].toInt(), args[2].toString()};
+    }
+    qint64 count(const QString &sql) { return maker->queryRows(sql).rows.value(0).value(0).toLongLong(); }
+
+    inline static const QString kFormula = QStringLiteral("奖金=基本工资()*0.2");
+    inline static const QString kCash = QStringLiteral("0000100003");
+    QString payable, taxSubject, fundSubject;
+    QStringList costs;
+    QList<Employee> employees;
+};
+
+TEST_F(PayrollMonths, TheSheetTheAllocationAndThePaymentAgreeWithAPlainComputationAndTheBooks)
+{
+    const Call saved = saveSheet(2);
+    ASSERT_EQ(saved.result, 0) << saved.message.toStdString();
+    const wire::DataPacket figures = maker->dataRequest(QStringLiteral("QueryProvider"));
+    ASSERT_EQ(figures.rows.size(), kEmployees);
+
+    QHash<qint64, const Employee *> byIndex;
+    for (const Employee &e : employees)
+        byIndex.insert(e.index, &e);
+    Decimal netTotal = cents(0);
+    QList<Decimal> departmentCost(3, cents(0));
+    Decimal taxTotal = cents(0), fundTotal = cents(0);
+    for (const QVariantList &r : figures.rows) {
+        const Employee &e = *byIndex.value(r[0].toLongLong());
+        const Decimal bonus = (e.base * Decimal(2, 1)).rescaled(2);
+        const Decimal gross = e.base + e.piece + e.post + bonus;
+        const Decimal tax = plainTax(e.base + e.piece + e.post - e.pension - e.fund);
+        const Decimal net = gross - tax - e.pension - e.fund;
+        EXPECT_EQ(money(r[1]), tax) << e.index;
+        EXPECT_EQ(money(r[2]), gross) << e.index;
+        EXPECT_EQ(money(r[4]), net) << e.index;
+        EXPECT_EQ(money(r[5]), net + tax) << e.index;
+        EXPECT_EQ(money(maker->queryRows(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = %1 AND SalaryID = 0").arg(e.index))
+                            .rows.value(0)
+                            .value(0)),
+                  tax);
+        netTotal = netTotal + net;
+        taxTotal = taxTotal + tax;
+        fundTotal = fundTotal + e.pension + e.fund;
+        departmentCost[e.department] = departmentCost[e.department] + gross;
+    }
+    EXPECT_EQ(money(maker->queryRows(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = -100")).rows.value(0).value(0)), netTotal);
+
+    const Call allocated = allocate(2);
+    ASSERT_EQ(allocated.result, 0) << allocated.message.toStdString();
+    const auto side = [this, &allocated](const QString &subject, const char *column) {
+        return money(maker->queryRows(QStringLiteral("SELECT SUM(%1) FROM AAAAAHO WHERE BillID = %2 AND AccountID = '%3'")
+                                          .arg(QLatin1String(column))
+                                          .arg(allocated.voucher)
+                                          .arg(subject))
+                         .rows.value(0)
+                         .value(0));
+    };
+    for (int d = 0; d < 3; ++d)
+        EXPECT_EQ(side(costs[d], "DEBITTOTAL"), departmentCost[d]) << d;
+    EXPECT_EQ(side(payable, "LENDTOTAL"), netTotal);
+    EXPECT_EQ(side(taxSubject, "LENDTOTAL"), taxTotal);
+    EXPECT_EQ(side(fundSubject, "LENDTOTAL"), fundTotal);
+    EXPECT_EQ(count(QStringLiteral("SELECT ModeNo FROM AAAAAHR WHERE BillID = %1").arg(allocated.voucher)), kModuleNumber);
+
+    const Decimal paid = netTotal - Decimal(10000, 2);
+    const Call payment = pay(2, paid);
+    ASSERT_EQ(payment.result, 0) << payment.message.toStdString();
+    for (qint64 v : {allocated.voucher, payment.voucher})
+        EXPECT_EQ(auditor->setState(QStringLiteral("O"), v), 0);
+    if (!oracle::hledgerAvailable())
+        GTEST_SKIP() << "hledger is not installed";
+    const oracle::HledgerOracle hledger(oracle::writeJournal(oracle::readStoredLines(*maker), oracle::readOpenings(*maker), dayIn(1, 1)));
+    const oracle::Query year;
+    EXPECT_EQ(-hledger.sum(payable, year).rescaled(2), Decimal(10000, 2)) << qPrintable(hledger.error());
+    EXPECT_EQ(-hledger.sum(kCash, year).rescaled(2) + Decimal(10000, 0), paid) << qPrintable(hledger.error());
+}
+
+TEST_F(PayrollMonths, WrongUsesAreRefusedWithTheirCodes)
+{
+    EXPECT_EQ(allocate(2).result, -311) << "nothing saved yet";
+    EXPECT_EQ(pay(2, cents(100)).result, -315) << "nothing owed";
+    ASSERT_EQ(saveSheet(2).result, 0);
+    ASSERT_EQ(closePeriod(*maker, QStringLiteral("C")), 0) << "period 1 has no wages";
+    EXPECT_EQ(closePeriod(*maker, QStringLiteral("C")), -194) << "period 2 saved, not allocated";
+
+    // A base wage changed after the save: the saved total no longer holds.
+    onFile(QStringLiteral("UPDATE AAAAADG SET Emolument = Emolument + 1 WHERE SelfID = '%1';").arg(employees[5].selfId));
+    const Call stale = allocate(2);
+    EXPECT_EQ(stale.result, -312);
+    EXPECT_TRUE(stale.message.startsWith(QStringLiteral("合计值["))) << stale.message.toStdString();
+    ASSERT_EQ(saveSheet(2).result, 0);
+    const Call allocated = allocate(2);
+    ASSERT_EQ(allocated.result, 0) << allocated.message.toStdString();
+    const Decimal owed = money(maker->queryRows(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = -100")).rows[0][0]);
+
+    QVariantList write{employees[0].index, 1, dayIn(2, 1), QStringLiteral("1.00"), 0};
+    maker->invoke(QStringLiteral("WritePayrollValue"), write, {4});
+    const struct {
+        const char *what;
+        int code;
+        int expected;
+    } refusals[] = {
+        {"saving an allocated month", saveSheet(2).result, -310},
+        {"writing a value of an allocated month", write[4].toInt(), -310},
+        {"allocating twice", allocate(2).result, -310},
+        {"paying more than is owed", pay(2, owed + cents(1)).result, -314},
+        {"paying nothing", pay(2, cents(0)).result, -2},
+        {"deleting the allocation from the ledger", maker->deleteVoucher(allocated.voucher).result, -322},
+    };
+    for (const auto &r : refusals)
+        EXPECT_EQ(r.code, r.expected) << r.what;
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1").arg(allocated.voucher)), 1);
+
+    const Call payment = pay(2, owed);
+    ASSERT_EQ(payment.result, 0) << payment.message.toStdString();
+    EXPECT_EQ(maker->deleteVoucher(payment.voucher).result, -323);
+    EXPECT_EQ(undo("UndoPayrollAllocation", 2).result, -318) << "paid wages keep their allocation";
+    EXPECT_EQ(auditor->setState(QStringLiteral("O"), payment.voucher), 0);
+    EXPECT_EQ(undo("UndoPayrollPayment", 2).result, -320) << "an audited payment stays";
+    EXPECT_EQ(auditor->setState(QStringLiteral("U"), payment.voucher), 0);
+    EXPECT_EQ(undo("UndoPayrollPayment", 2).result, 0);
+    EXPECT_EQ(undo("UndoPayrollPayment", 2).result, -319);
+    EXPECT_EQ(undo("UndoPayrollAllocation", 2).result, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 3")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIP WHERE ETypeRec IN (-300, -400)")), 0);
+    EXPECT_EQ(saveSheet(2).result, 0) << "the month is open again";
+}
+
+// kill -9 while an allocation is written: after the restart neither its voucher nor its
+// payroll rows are there, and the allocation made again is whole.
+TEST_F(PayrollMonths, AnAllocationKilledWhileWrittenLeavesNothingBehind)
+{
+    ASSERT_EQ(saveSheet(2).result, 0);
+    restartServer("payroll-allocated");
+    EXPECT_THROW(allocate(2), wire::WireError);
+    restartServer();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 3")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIP WHERE ETypeRec = -400")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM PayrollVoucher")), 0);
+    const Call allocated = allocate(2);
+    ASSERT_EQ(allocated.result, 0) << allocated.message.toStdString();
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM AAAAAHO WHERE BillID = %1").arg(allocated.voucher)), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIP WHERE ETypeRec = -400")), 1);
+}
+
+TEST_F(PayrollMonths, ARebuildFreesTheMonthsAndClearsTheWagesWhenAsked)
+{
+    ASSERT_EQ(saveSheet(2).result, 0);
+    ASSERT_EQ(allocate(2).result, 0);
+    const auto rebuild = [this](int clearPayroll) {
+        const QList<wire::Param> answer = maker->runProcedure(QStringLiteral("AAAABHL"),
+                                                              {{QStringLiteral("@szCurOperateId"), QStringLiteral("00000")},
+                                                               {QStringLiteral("@lBeginPeriod"), -1},
+                                                               {QStringLiteral("@lBakDly"), 1},
+                                                               {QStringLiteral("@lBasicinfo"), -1},
+                                                               {QStringLiteral("@iClearGD"), -1},
+                                                               {QStringLiteral("@iClearGZ"), clearPayroll},
+                                                               {QStringLiteral("@iClearCN"), -1}});
+        return paramValue(answer, QStringLiteral("@RETURN_VALUE")).toInt();
+    };
+    ASSERT_EQ(rebuild(-1), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIP WHERE ETypeRec = -400")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM PayrollVoucher")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIP WHERE ETypeRec = %1").arg(employees[0].index)), 6);
+    EXPECT_EQ(saveSheet(2).result, 0) << "the month is open again";
+    ASSERT_EQ(rebuild(1), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIP")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIT")), 0);
+}
+
+} // namespace
