@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "ModuleVouchers.h"
 #include "ResultCodes.h"
+#include "Session.h"
 #include "VoucherIds.h"
 #include "VoucherNames.h"
 #include "VoucherRules.h"
