@@ -342,7 +342,7 @@ TEST_F(DepreciationRuns, ARunKilledWhileWrittenLeavesNothingBehind)
         qunsetenv("VORNSERVER_TEST_CRASH_AT");
         ASSERT_TRUE(started);
         maker = as(QStringLiteral("00000"));
-        auditor = as(QStringLiteral("00002"));
+        auditor = as(auditorId);
     };
     restart("depreciation-written");
     ASSERT_EQ(stage(*maker, 2, offered(), 5), 0);

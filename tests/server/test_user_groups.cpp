@@ -181,8 +181,10 @@ TEST_F(UserGroups, MembershipNeverHoldsBothGroupsOfAPairAndFailsWhole)
 TEST_F(UserGroups, AGroupsRightsReachItsMembersAtTheirNextLogin)
 {
     const QVariantMap writeOption{{"@prm_ModuleNo", 0}, {"@prm_ConID", 17}, {"@prm_Stats", 1}};
+    const QString clerk = operatorWithRights(QStringLiteral("1"));
+    const QString own = QString::number(operatorGroup());
     const auto mayConfigure = [&] {
-        logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+        logIn(QStringLiteral("Demo"), clerk);
         try {
             return client->runProcedure(QStringLiteral("AAAABFM"), writeOption).value(0).value.toInt() == 0;
         } catch (const ServerError &) {
@@ -191,10 +193,9 @@ TEST_F(UserGroups, AGroupsRightsReachItsMembersAtTheirNextLogin)
     };
     QString configure(500, u'0');
     configure[215] = u'1';   // right 216, the system configuration
-    setDemoGroupRights(QStringLiteral("1"));
     logIn(QStringLiteral("Demo"));
     const int extra = addGroup(QStringLiteral("配置组"));
-    ASSERT_EQ(setOperatorGroups(QStringLiteral("00003"), QStringLiteral("1,%1").arg(extra)), 0);
+    ASSERT_EQ(setOperatorGroups(clerk, QStringLiteral("%1,%2").arg(own).arg(extra)), 0);
     EXPECT_FALSE(mayConfigure());
 
     logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
@@ -202,16 +203,15 @@ TEST_F(UserGroups, AGroupsRightsReachItsMembersAtTheirNextLogin)
     EXPECT_TRUE(mayConfigure());
     // The union of his groups' strings, as the client reads it at the login.
     EXPECT_EQ(client->queryRows(QStringLiteral("select c.Limit from AAAAAHA a,AAAAAGZ b,AAAAAGX c where a.PersonID = "
-                                               "b.userid and b.groupid = c.id and a.PersonID = '00003'"))
+                                               "b.userid and b.groupid = c.id and a.PersonID = '%1'").arg(clerk))
                   .rows.size(),
               2);
 
     logIn(QStringLiteral("Demo"));
-    ASSERT_EQ(setOperatorGroups(QStringLiteral("00003"), QStringLiteral("1")), 0);
+    ASSERT_EQ(setOperatorGroups(clerk, own), 0);
     EXPECT_FALSE(mayConfigure());
     logIn(QStringLiteral("Demo"));
     EXPECT_EQ(deleteGroup(extra), 0);
-    setDemoGroupRights(QString(500, u'1'));
 }
 
 } // namespace
