@@ -124,10 +124,13 @@ void LoggedInTest::SetUp()
     m_dm->OnOfflineLogin = [this] { return m_main->OfflineLogin(); };
     m_main->SetSplash(splash);
 
-    TMessageFormScript messages;
-    const bool started = logInThrough([this] { m_main->show(); });
-    for (const TShownMessage &shown : messages.Shown)
-        ADD_FAILURE() << "message during the login: " << shown.Text.toStdString();
+    bool started = false;
+    {
+        TMessageFormScript messages;
+        started = logInThrough([this] { m_main->show(); });
+        for (const TShownMessage &shown : messages.Shown)
+            ADD_FAILURE() << "message during the login: " << shown.Text.toStdString();
+    }
     ASSERT_TRUE(started) << "the start-up sequence did not finish";
     m_unexpectedMessages = std::make_unique<TMessageFormScript>();
 }
