@@ -115,16 +115,19 @@ UPDATE AAAAAGE SET CHECKETYPE = 1 WHERE CodeName = '1221';
 -- subject's own children.
 INSERT INTO ASONCOLNDX (ORDERID, OperatorID, SelfID, DIRECTION) VALUES (1, '00000', '0000400007', 'd');
 
--- Two operators in the accounting group: 李娜 (会计主管) and 王芳 (出纳).
+-- The accounting office: 王芳 makes the vouchers (her own; the books to read), 李娜 the
+-- accounting supervisor audits, posts and carries profit forward. Closing a period and the
+-- system's administration stay with the administrator.
 INSERT INTO AAAAAGX (Id, GroupName, SysId, "Limit", Memo) VALUES
-    (1, '财务组', 0, '                                                                                                   11111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111', '会计和出纳');
+    (1, '制单组', 0, '                                                                                                     1   1111                                                                                          11    111111                    1       1     1      1                                      1                                                                                                                          1 1 1111111111111111                                                                  ', '凭证录入和查账'),
+    (2, '审核组', 0, '                                                                                                     1   1111                                             1  1                                          1111 1111111111  11            1             1                                                                                                                                                                           11111111111111111                                                                  ', '凭证审核、记账和结转损益');
 
 INSERT INTO AAAAAHA (PersonID, IsManager, "Limit") VALUES
     ('00002', 1, ''),
     ('00003', 0, '');
 
 INSERT INTO AAAAAGZ (UserId, GroupId) VALUES
-    ('00002', 1),
+    ('00002', 2),
     ('00003', 1);
 
 -- The bank deposit keeps its accounts below it, each with its settlement method: an asset

@@ -1,5 +1,5 @@
 // The group list with its add, change, delete, rights and exclusion dialogs against the
-// demonstration set (group 1 "财务组" holds the operators 00002 and 00003).
+// demonstration set (group 1 "制单组" holds 王芳, group 2 "审核组" 李娜).
 
 #include "FormsTest.h"
 
@@ -67,9 +67,10 @@ TEST_F(GroupWindows, ListsTheGroupsAndAddsChangesAndDeletesThem)
     EXPECT_EQ(list->windowTitle(), QStringLiteral("分组权限设置"));
     EXPECT_EQ(list->MainGrid->RowCount(), 15);
     EXPECT_EQ(list->MainGrid->Cells(0, 1), QStringLiteral("1"));
-    EXPECT_EQ(list->MainGrid->Cells(1, 1), QStringLiteral("财务组"));
+    EXPECT_EQ(list->MainGrid->Cells(1, 1), QStringLiteral("制单组"));
     EXPECT_EQ(list->MainGrid->Cells(3, 1), QStringLiteral("用户组"));
-    EXPECT_TRUE(list->MainGrid->Cells(0, 2).isEmpty());
+    EXPECT_EQ(list->MainGrid->Cells(1, 2), QStringLiteral("审核组"));
+    EXPECT_TRUE(list->MainGrid->Cells(0, 3).isEmpty());
 
     TMessageFormScript script({QStringLiteral("myok")});
     // An empty name is refused inside the dialog, which stays open.
@@ -85,7 +86,7 @@ TEST_F(GroupWindows, ListsTheGroupsAndAddsChangesAndDeletesThem)
 
     AddGroup(QStringLiteral(" O'Brien组 "), QStringLiteral("外聘"));
     const int row = RowOf(QStringLiteral("O'Brien组"));
-    ASSERT_EQ(row, 2);
+    ASSERT_EQ(row, 3);
     EXPECT_EQ(list->MainGrid->Cells(2, row), QStringLiteral("外聘"));
     EXPECT_EQ(Scalar(QStringLiteral("select Limit from AAAAAGX where GroupName = 'O''Brien组'")), QString(500, u'0'));
 
@@ -97,7 +98,7 @@ TEST_F(GroupWindows, ListsTheGroupsAndAddsChangesAndDeletesThem)
         f.btOk->click();
     });
     list->tbEditClick();
-    EXPECT_EQ(list->MainGrid->Cells(1, 2), QStringLiteral("审计组"));
+    EXPECT_EQ(list->MainGrid->Cells(1, 3), QStringLiteral("审计组"));
 
     // A group with members stays; another goes after the question.
     script.Shown.clear();
@@ -106,9 +107,9 @@ TEST_F(GroupWindows, ListsTheGroupsAndAddsChangesAndDeletesThem)
     ASSERT_EQ(script.Shown.size(), 1);
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("已经有用户设置了该权限,不可以删除."));
     script.Answers = {QStringLiteral("mycancel"), QStringLiteral("myok")};
-    list->MainGrid->SetRow(2);
+    list->MainGrid->SetRow(3);
     list->tbDelClick();
-    EXPECT_EQ(RowOf(QStringLiteral("审计组")), 2);
+    EXPECT_EQ(RowOf(QStringLiteral("审计组")), 3);
     list->tbDelClick();
     EXPECT_EQ(script.Shown.last().Text, QStringLiteral("你确定删除名称为[审计组]的用户组吗?"));
     EXPECT_EQ(RowOf(QStringLiteral("审计组")), -1);
@@ -143,9 +144,12 @@ TEST_F(GroupWindows, EditsAGroupsRightsAndItsExclusions)
 
     OnNextModal<TGroupExcludeForm>([](TGroupExcludeForm &f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("用户组【出纳组】互斥设置"));
-        ASSERT_EQ(f.clbMain->count(), 1);   // the other group only
-        EXPECT_EQ(f.clbMain->item(0)->text(), QStringLiteral("财务组"));
-        f.clbMain->SetChecked(0, true);
+        EXPECT_EQ(f.clbMain->count(), 2);   // the other groups only
+        if (f.clbMain->count() == 2) {
+            EXPECT_EQ(f.clbMain->item(0)->text(), QStringLiteral("制单组"));
+            EXPECT_EQ(f.clbMain->item(1)->text(), QStringLiteral("审核组"));
+            f.clbMain->SetChecked(0, true);
+        }
         f.btOk->click();
     });
     list->tbConversionClick();
@@ -154,9 +158,10 @@ TEST_F(GroupWindows, EditsAGroupsRightsAndItsExclusions)
 
     // The pair shows checked from the other side too.
     TGroupExcludeForm other;
-    other.Load(1, QStringLiteral("财务组"));
-    ASSERT_EQ(other.clbMain->count(), 1);
-    EXPECT_TRUE(other.clbMain->Checked(0));
+    other.Load(1, QStringLiteral("制单组"));
+    ASSERT_EQ(other.clbMain->count(), 2);
+    EXPECT_FALSE(other.clbMain->Checked(0));   // 审核组
+    EXPECT_TRUE(other.clbMain->Checked(1));
 }
 
 } // namespace

@@ -154,7 +154,9 @@ TEST_F(LogAndQueryWindows, TheAdministratorClearsTheLogAfterTheQuestion)
 
 TEST_F(LogAndQueryWindows, AnOperatorOtherThanTheAdministratorIsToldHeCannotClearTheLog)
 {
-    changeOperator(QStringLiteral("王芳"));
+    // He holds every right of the catalogue, the log's among them.
+    addOperatorInOwnGroup(QStringLiteral("00001"), kWideRights);
+    changeOperator(QStringLiteral("张伟"));
     WriteEntry(QStringLiteral("增加"));
     ASSERT_EQ(ShowSystemWorkLog(224), 1);
     TfrmSystemWorkLog *form = OpenLogWindow();

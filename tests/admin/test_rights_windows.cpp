@@ -173,18 +173,19 @@ protected:
 
 TEST_F(GroupCheck, ExclusiveGroupsDisableEachOtherAndOnlyTheFirstOfAStoredPairCounts)
 {
+    const int own = addOperatorInOwnGroup(QStringLiteral("00001"), kWideRights);
     const int a = AddGroup(QStringLiteral("出纳A"), 404), b = AddGroup(QStringLiteral("审核B"), 202);
     int result = -1;
     // A member of both before the two became exclusive.
-    dm().GetAppServer().SetOperatorGroups(QStringLiteral("00003"), QStringLiteral("1,%1,%2").arg(a).arg(b), result);
+    dm().GetAppServer().SetOperatorGroups(QStringLiteral("00001"), QStringLiteral("%1,%2,%3").arg(own).arg(a).arg(b), result);
     ASSERT_EQ(result, 0);
     dm().GetAppServer().SetGroupExclusions(b, QString::number(a), result);   // stored as (B, A)
     ASSERT_EQ(result, 0);
     {
         TMessageFormScript script;
         TGroupCheckForm form;
-        ASSERT_TRUE(form.Load(QStringLiteral("00003"), QStringLiteral("王芳"), QStringLiteral("old")));
-        EXPECT_EQ(form.windowTitle(), QStringLiteral("用户【王芳】权限设置"));
+        ASSERT_TRUE(form.Load(QStringLiteral("00001"), QStringLiteral("张伟"), QStringLiteral("old")));
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("用户【张伟】权限设置"));
         const int ia = Index(form, QStringLiteral("出纳A")), ib = Index(form, QStringLiteral("审核B"));
         ASSERT_LT(ia, ib);
         EXPECT_TRUE(form.clbMain->Checked(ia));
@@ -196,15 +197,16 @@ TEST_F(GroupCheck, ExclusiveGroupsDisableEachOtherAndOnlyTheFirstOfAStoredPairCo
         EXPECT_EQ(form.result(), QDialog::Accepted);
         EXPECT_TRUE(script.Shown.isEmpty());
     }
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGZ where UserId = '00003' and GroupId = %1").arg(b)),
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGZ where UserId = '00001' and GroupId = %1").arg(b)),
               QStringLiteral("0"));
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGZ where UserId = '00003'")), QStringLiteral("2"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGZ where UserId = '00001'")), QStringLiteral("2"));
 
     // Unchecking A enables B again; B alone then counts.
     TGroupCheckForm form;
-    ASSERT_TRUE(form.Load(QStringLiteral("00003"), QStringLiteral("王芳"), QString()));
+    ASSERT_TRUE(form.Load(QStringLiteral("00001"), QStringLiteral("张伟"), QString()));
     const int ia = Index(form, QStringLiteral("出纳A")), ib = Index(form, QStringLiteral("审核B")),
-              i1 = Index(form, QStringLiteral("财务组"));
+              i1 = Index(form, QStringLiteral("测试组00001"));
+    ASSERT_GE(i1, 0);
     EXPECT_TRUE(form.clbMain->Checked(ia));
     EXPECT_FALSE(form.clbMain->ItemEnabled(ib));
     form.clbMain->item(ia)->setCheckState(Qt::Unchecked);   // as the user clicks it
@@ -218,7 +220,7 @@ TEST_F(GroupCheck, ExclusiveGroupsDisableEachOtherAndOnlyTheFirstOfAStoredPairCo
     QList<int> granted;
     ExitNextModal(title, readOnly, granted);
     form.btRightClick();
-    EXPECT_EQ(title, QStringLiteral("用户【王芳】权限设置"));
+    EXPECT_EQ(title, QStringLiteral("用户【张伟】权限设置"));
     EXPECT_TRUE(readOnly);
     EXPECT_EQ(granted, QList<int>{202});
 
@@ -226,7 +228,7 @@ TEST_F(GroupCheck, ExclusiveGroupsDisableEachOtherAndOnlyTheFirstOfAStoredPairCo
     QString expected(500, u' ');
     expected[201] = u'1';
     EXPECT_EQ(form.Result(), expected);
-    EXPECT_EQ(Members(QStringLiteral("00003")), QStringLiteral("1/%1").arg(b));
+    EXPECT_EQ(Members(QStringLiteral("00001")), QStringLiteral("1/%1").arg(b));
 }
 
 TEST_F(GroupCheck, NoGroupMeansEmptyRightsCancelMeansExit)
@@ -253,14 +255,16 @@ TEST_F(GroupCheck, NoGroupMeansEmptyRightsCancelMeansExit)
 
 TEST_F(GroupCheck, WithoutGroupsItSaysSoAndKeepsTheRights)
 {
-    // Membership first, then the only group: the server's own operations do both.
+    // Memberships first, then every group: the server's own operations do both.
     int result = -1;
-    for (const QString &op : {QStringLiteral("00002"), QStringLiteral("00003")}) {
+    for (QString op; !(op = Scalar(QStringLiteral("select min(UserId) from AAAAAGZ"))).isEmpty();) {
         dm().GetAppServer().SetOperatorGroups(op, QString(), result);
         ASSERT_EQ(result, 0);
     }
-    dm().GetAppServer().DeleteUserGroup(1, result);
-    ASSERT_EQ(result, 0);
+    for (QString group; !(group = Scalar(QStringLiteral("select min(Id) from AAAAAGX"))).isEmpty();) {
+        dm().GetAppServer().DeleteUserGroup(group.toInt(), result);
+        ASSERT_EQ(result, 0);
+    }
     TMessageFormScript script;
     QString rights;
     EXPECT_TRUE(ShowGroupCheck(nullptr, QStringLiteral("00003"), QStringLiteral("王芳"), QStringLiteral("kept"), rights));

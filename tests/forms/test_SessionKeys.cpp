@@ -2,6 +2,7 @@
 // password box logs in (and the server logs the change), the wizard opens on its server box,
 // and leaving the main window closes every other window and ends the program.
 #include "FormsTest.h"
+#include "ServerDatabase.h"
 
 #include "ShutDown.h"
 #include "uAccSysCheck.h"
@@ -33,10 +34,13 @@ TEST_F(SessionKeys, EnterInThePasswordOfChangeOperatorLogsInAndTheServerLogsIt)
     });
     ASSERT_TRUE(ShowAccSysCheck(&mainWindow()));
     EXPECT_EQ(dm().GetOperatorID(), QStringLiteral("00003"));
-    // The server wrote the change into the log the 系统日志 window reads.
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT ModuleEvent FROM AAAAAHL ORDER BY Id DESC")), QStringLiteral("更换用户"));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT WorkContent FROM AAAAAHL ORDER BY Id DESC")),
-              QStringLiteral("系统管理员更换用户为王芳"));
+    // The server wrote the change into the log the 系统日志 window reads (read here from the
+    // set itself: 王芳 may not read the log).
+    const wire::DataPacket last = openServerDatabase(server(), setName())
+                                      .query(QStringLiteral("SELECT ModuleEvent, WorkContent FROM AAAAAHL ORDER BY Id DESC LIMIT 1"));
+    ASSERT_EQ(last.rows.size(), 1);
+    EXPECT_EQ(last.rows[0][0].toString(), QStringLiteral("更换用户"));
+    EXPECT_EQ(last.rows[0][1].toString(), QStringLiteral("系统管理员更换用户为王芳"));
 }
 
 TEST_F(SessionKeys, TheWizardOpensOnItsServerBox)

@@ -99,14 +99,11 @@ TEST_F(MainWindowSession, TheAdministratorSeesEveryBuiltCommandEnabledAndPassesI
 
 TEST_F(MainWindowSession, AnOperatorWithoutTheRightOfHisGroupsGetsTheMessageAndNoWindow)
 {
-    // 王芳's only group 财务组 loses 部门资料 (right 317).
-    const QString groupRights = Scalar(QStringLiteral("SELECT Limit FROM AAAAAGX WHERE Id = 1"));
+    // 张伟's only group lacks 部门资料 (right 317).
     QString rights(500, u'1');
     rights[316] = u' ';
-    int result = -1;
-    dm().GetAppServer().SetGroupRights(1, rights, result);
-    ASSERT_EQ(result, 0);
-    changeOperator(QStringLiteral("王芳"));
+    addOperatorInOwnGroup(QStringLiteral("00001"), rights);
+    changeOperator(QStringLiteral("张伟"));
     EXPECT_EQ(dm().GetRightsString(), rights);
     TMessageFormScript script({QStringLiteral("myok")});
     mainWindow().CommandAction(QStringLiteral("部门资料"))->trigger();
@@ -116,34 +113,29 @@ TEST_F(MainWindowSession, AnOperatorWithoutTheRightOfHisGroupsGetsTheMessageAndN
     // Right 10 is the supervisor's, whatever the group grants.
     EXPECT_FALSE(HasRight(10));
     EXPECT_EQ(script.Shown.last().Text, QStringLiteral("此项功能只有会计主管和系统管理才能使用！"));
-    ExecAsServer(QStringLiteral("UPDATE AAAAAGX SET \"Limit\" = '%1' WHERE Id = 1").arg(groupRights));
 }
 
 TEST_F(MainWindowSession, ChangingTheOperatorClosesTheWindowsHisRightsDoNotOpen)
 {
-    // 王芳's group keeps 部门资料 (317) and loses 会计科目 (319).
-    const QString groupRights = Scalar(QStringLiteral("SELECT Limit FROM AAAAAGX WHERE Id = 1"));
+    // 张伟's group grants 部门资料 (317) and not 会计科目 (319).
     QString rights(500, u'1');
     rights[318] = u' ';
-    int result = -1;
-    dm().GetAppServer().SetGroupRights(1, rights, result);
-    ASSERT_EQ(result, 0);
+    addOperatorInOwnGroup(QStringLiteral("00001"), rights);
     mainWindow().RunCommand(QStringLiteral("会计科目"));
     const QPointer<QMdiSubWindow> subjects = mainWindow().MdiArea->activeSubWindow();
     mainWindow().RunCommand(QStringLiteral("部门资料"));
     const QPointer<QMdiSubWindow> departments = mainWindow().MdiArea->activeSubWindow();
     ASSERT_EQ(mainWindow().ChildCount(), 3);
     ASSERT_NE(subjects, departments);
-    changeOperator(QStringLiteral("王芳"));
+    changeOperator(QStringLiteral("张伟"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return subjects.isNull() || !subjects->isVisible(); }));
     EXPECT_TRUE(departments && departments->isVisible());
     // The status bar names him while the list covers the home page.
     auto *line = mainWindow().statusBar()->findChild<QLabel *>(QStringLiteral("lblSessionLine"));
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return line->text().contains(QStringLiteral("操作员：王芳")); }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return line->text().contains(QStringLiteral("操作员：张伟")); }))
         << line->text().toStdString();
-    ExecAsServer(QStringLiteral("UPDATE AAAAAGX SET \"Limit\" = '%1' WHERE Id = 1").arg(groupRights));
 }
 
 TEST_F(MainWindowSession, ChangingTheOperatorTakesThreeTriesAndRefreshesTheHomePage)

@@ -286,15 +286,9 @@ TEST_F(Pickers, AddNeedsTheKindsRightAndReachesItsCard)
         EXPECT_EQ(ds, dm().TSeleDataSet);
         return false;
     });
-    // 王芳, whose only group 财务组 is left without rights.
-    const QString groupRights = Scalar("SELECT Limit FROM AAAAAGX WHERE Id = 1");
-    int changed = -1;
-    dm().GetAppServer().SetGroupRights(1, QString(500, u'0'), changed);
-    ASSERT_EQ(changed, 0);
-    changeOperator("王芳");
-    // Given back for the suite's later tests; 王芳 himself may not, so as the server writes it.
-    ExecOnSet(server(), QStringLiteral("Demo"),
-              QStringLiteral("UPDATE AAAAAGX SET \"Limit\" = '%1' WHERE Id = 1").arg(groupRights));
+    // 张伟, whose only group grants no right.
+    addOperatorInOwnGroup(QStringLiteral("00001"), QString(500, u'0'));
+    changeOperator("张伟");
     TMessageFormScript seam;
     for (QChar kind : {QChar('D'), QChar('B')}) {
         WhenModal([](QWidget *w) {

@@ -12,7 +12,19 @@ void PeriodEndFixture::SetUp()
                           "UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('INIOVER', 'period', 'OpenPeriod');")
                .arg(exactLiteral("10000", 4)));
     maker = as(QStringLiteral("00000"));
-    auditor = as(QStringLiteral("00002"));
+    ASSERT_GT(addOperatorInOwnGroup(server, QStringLiteral("Demo"), auditorId, kWideRights), 0);
+    auditor = as(auditorId);
+}
+
+QString PeriodEndFixture::clerkWithRights(const QString &rights)
+{
+    const QString id = QStringLiteral("00001");
+    if (m_clerkGroup == 0) {
+        m_clerkGroup = addOperatorInOwnGroup(server, QStringLiteral("Demo"), id, rights);
+    } else {
+        EXPECT_EQ(maker->setGroupRights(m_clerkGroup, rights), 0);
+    }
+    return id;
 }
 
 std::unique_ptr<VoucherTestClient> PeriodEndFixture::as(const QString &operatorId, const QString &set)
@@ -41,7 +53,7 @@ void PeriodEndFixture::restartServer(const char *crashAt)
     qunsetenv("VORNSERVER_TEST_CRASH_AT");
     ASSERT_TRUE(started);
     maker = as(QStringLiteral("00000"));
-    auditor = as(QStringLiteral("00002"));
+    auditor = as(auditorId);
 }
 
 qint64 PeriodEndFixture::postVoucher(const QString &date, const QList<TestLine> &lines)

@@ -28,17 +28,25 @@ protected:
     // hook's step when one is named; maker and auditor log in anew.
     void restartServer(const char *crashAt = nullptr);
 
-    // A voucher saved by 00000, audited by 00002 and posted; its id.
+    // A voucher saved by 00000, audited by the auditor and posted; its id.
     qint64 postVoucher(const QString &date, const QList<TestLine> &lines);
 
     static int closePeriod(VoucherTestClient &c, const QString &letter);
     static ProcedureRun carryForward(VoucherTestClient &c, bool postAtOnce);
     static int closeYear(VoucherTestClient &c);
+    // The clerk (employee 00001 made an operator in a group of his own) with the rights given;
+    // the first call makes him, a later one gives his group these rights.
+    QString clerkWithRights(const QString &rights);
     // The value of a system parameter.
     static QString systemValue(VoucherTestClient &c, const QString &name);
 
     ServerProcess server;
+    // The auditor: employee 00004 made an operator with every right of the catalogue.
+    const QString auditorId = QStringLiteral("00004");
     std::unique_ptr<VoucherTestClient> maker, auditor;
+
+private:
+    int m_clerkGroup = 0;
 };
 
 // Cents of a decimal text ("12.3400" -> 1234).

@@ -100,6 +100,25 @@ QVariant paramValue(const QList<wire::Param> &params, const QString &name)
     return {};
 }
 
+int addOperatorInOwnGroup(const ServerProcess &server, const QString &set, const QString &employee, const QString &rights)
+{
+    ServerTestClient admin;
+    EXPECT_TRUE(admin.connectTo(server));
+    EXPECT_TRUE(admin.logIn(set));
+    QVariantList add{1, employee, QString(), QString(), -1};
+    admin.invoke(QStringLiteral("OperatorRequest"), add, {4});
+    EXPECT_EQ(add[4].toInt(), 0) << "employee " << employee.toStdString() << " made an operator";
+    QVariantList group{QStringLiteral("测试组") + employee, QString(), 0};
+    admin.invoke(QStringLiteral("AddUserGroup"), group, {2});
+    const int id = group[2].toInt();
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(admin.setGroupRights(id, rights), 0);
+    QVariantList member{employee, QString::number(id), -1};
+    admin.invoke(QStringLiteral("SetOperatorGroups"), member, {2});
+    EXPECT_EQ(member[2].toInt(), 0);
+    return id;
+}
+
 ServerProcess *SharedServerTest::server = nullptr;
 
 void SharedServerTest::SetUpTestSuite()
@@ -127,12 +146,21 @@ void StandardSetsTest::logIn(const QString &set, const QString &operatorId)
     ASSERT_EQ(client->checkPassword(operatorId, QString()), 0);
 }
 
-void StandardSetsTest::setDemoGroupRights(const QString &rights, int groupId)
+QString StandardSetsTest::operatorWithRights(const QString &rights, const QString &id)
+{
+    if (!s_rightsGroups.contains(id))
+        s_rightsGroups.insert(id, addOperatorInOwnGroup(*server, QStringLiteral("Demo"), id, rights));
+    else
+        setOperatorRights(rights, id);
+    return id;
+}
+
+void StandardSetsTest::setOperatorRights(const QString &rights, const QString &employee)
 {
     ServerTestClient admin;
     ASSERT_TRUE(admin.connectTo(*server));
     ASSERT_TRUE(admin.logIn(QStringLiteral("Demo")));
-    ASSERT_EQ(admin.setGroupRights(groupId, rights), 0);
+    ASSERT_EQ(admin.setGroupRights(s_rightsGroups.value(employee), rights), 0);
 }
 
 void StandardSetsTest::SetUpTestSuite()
@@ -147,6 +175,7 @@ void StandardSetsTest::TearDownTestSuite()
 {
     delete server;
     server = nullptr;
+    s_rightsGroups.clear();
 }
 
 bool RawConnection::open(quint16 port, const QString &from)

@@ -1,9 +1,11 @@
 #pragma once
 // Test helpers over WireClient: the login's calls with their argument shapes.
 
+#include "GroupRights.h"
 #include "ServerProcess.h"
 #include "WireClient.h"
 
+#include <QHash>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <functional>
@@ -60,6 +62,11 @@ private:
 };
 
 QVariant paramValue(const QList<wire::Param> &params, const QString &name);
+// Makes an employee of the set an operator in a new group of his own that grants `rights`, as
+// the administrator does it through the server's operations: tests of rights then hold an
+// operator whose rights are theirs, whatever groups the set's own operators are in. The
+// group's id (0 when refused, the test failed).
+int addOperatorInOwnGroup(const ServerProcess &server, const QString &set, const QString &employee, const QString &rights);
 // The error code the server answered a call with, or nothing when it was carried out.
 inline std::optional<wire::ErrorCode> refusalOf(const std::function<void()> &call)
 {
@@ -90,18 +97,10 @@ protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     static ServerProcess *server;
-};
 
-// The demonstration group's rights as the set ships them (100 to 500), and a rights string
-// that grants exactly the rights given.
-inline const QString kDemoRights = QString(99, u' ') + QString(401, u'1');
-inline QString only(std::initializer_list<int> rights)
-{
-    QString s(500, u' ');
-    for (int r : rights)
-        s[r - 1] = u'1';
-    return s;
-}
+private:
+    static inline QHash<QString, int> s_rightsGroups;   // by employee, those operatorWithRights made
+};
 
 // Tests of a suite share one server holding the demonstration set "Demo" (made by --demo)
 // and a new account set "Books", both with their standard content.
@@ -109,12 +108,21 @@ class StandardSetsTest : public ::testing::Test {
 protected:
     // A new connection in `client`, logged in to the set as the operator (empty password).
     void logIn(const QString &set, const QString &operatorId = QStringLiteral("00000"));
-    // Sets the rights string of the demonstration set's group (its operators 00002 and 00003
-    // belong to group 1) as the administrator, on a connection of its own.
-    void setDemoGroupRights(const QString &rights, int groupId = 1);
+    // An operator of the demonstration set for tests of rights, whatever groups the set's own
+    // operators are in: an employee (张伟 00001 unless another is named; 刘洋 00004 serves as
+    // a second) made an operator in a group of his own, through the administrator's operations
+    // on first use in the suite. His group is given `rights`; his id.
+    QString operatorWithRights(const QString &rights, const QString &employee = QStringLiteral("00001"));
+    // Gives his group other rights, as the administrator on a connection of its own.
+    void setOperatorRights(const QString &rights, const QString &employee = QStringLiteral("00001"));
+    // His group's id, once he is made.
+    static int operatorGroup(const QString &employee = QStringLiteral("00001")) { return s_rightsGroups.value(employee); }
     std::unique_ptr<ServerTestClient> client;
 
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     static ServerProcess *server;
+
+private:
+    static inline QHash<QString, int> s_rightsGroups;   // by employee, those operatorWithRights made
 };

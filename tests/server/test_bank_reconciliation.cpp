@@ -119,7 +119,7 @@ TEST_F(BankReconciliation, StatementAgreesAndLeavesExactlyTheUnmatchedLinesOutst
 
 TEST_F(BankReconciliation, PendingMarksAreTheirSessionsAndALineIsMarkedOnce)
 {
-    auto other = as(QStringLiteral("00002"));
+    auto other = as(auditorId);
     const QString on = day(2, 8);
     ASSERT_EQ(reconcile(*maker, 1, 3, 0, received, on), 0);
     EXPECT_EQ(reconcile(*maker, 1, 3, 0, received, on), resultcode::kExists);
@@ -166,8 +166,7 @@ TEST_F(BankReconciliation, OpeningsAreTheBalancesAndTheOtherSidesOpeningItems)
 
 TEST_F(BankReconciliation, EachRequestAsksItsRight)
 {
-    ASSERT_EQ(maker->setGroupRights(1, only({405, 406})), 0);
-    auto clerk = as(QStringLiteral("00003"));
+    auto clerk = as(clerkWithRights(only({405, 406})));
     EXPECT_TRUE(refusalOf([&] { bankRows(*clerk, 1, kBank, false); }));
     EXPECT_TRUE(refusalOf([&] { reconcile(*clerk, 1, 3, 0, received, day(2, 8)); }));
     EXPECT_TRUE(refusalOf([&] { balanceAdjust(*clerk, kBank, day(2, 8)); }));

@@ -207,7 +207,7 @@ TEST_F(CashFlowStatement, OnlyTheHolderReleasesAVouchersLockWhichEndsWithItsSess
         return std::pair{cell(rows, 0, QStringLiteral("cashfloweid")).toString(), cell(rows, 0, QStringLiteral("cashflowlock")).toInt()};
     };
     auto first = as(QStringLiteral("00000"));
-    auto second = as(QStringLiteral("00002"));
+    auto second = as(auditorId);
     EXPECT_EQ(lock(*first, 1), 1);
     EXPECT_EQ(lock(*first, 1), -102) << "locked already";
     // The operator id sent is not believed: the second session is another operator.
@@ -226,10 +226,9 @@ TEST_F(CashFlowStatement, OnlyTheHolderReleasesAVouchersLockWhichEndsWithItsSess
 TEST_F(CashFlowStatement, AnOperatorWhoMayNotSeeOthersVouchersNeitherListsNorLocksThem)
 {
     const qint64 voucher = postVoucher(dayIn(1, 5), {{leaf(QStringLiteral("1001")), 10, 0}, {leaf(QStringLiteral("5001")), 0, 10}});
-    ASSERT_EQ(maker->setGroupRights(1, only({215})), 0);
-    auto clerk = as(QStringLiteral("00002"));
+    auto clerk = as(clerkWithRights(only({215})));
     EXPECT_EQ(call(*clerk, QStringLiteral("PrepareCashFlowVouchers"), {dayIn(1, 1), dayIn(1, 28), 1, 0}), -100);
-    QVariantList lock{voucher, QStringLiteral("00002"), 1, 0};
+    QVariantList lock{voucher, QStringLiteral("00001"), 1, 0};
     EXPECT_THROW(clerk->invoke(QStringLiteral("LockCashFlowVoucher"), lock, {3}), wire::ServerError);
     EXPECT_EQ(call(*maker, QStringLiteral("PrepareCashFlowVouchers"), {dayIn(1, 1), dayIn(1, 28), 1, 0}), 2) << "its maker sees it";
 }

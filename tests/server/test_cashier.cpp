@@ -135,8 +135,7 @@ TEST_F(Cashier, EntriesAreRefusedOnEveryRoadWhereTheRulesSay)
 TEST_F(Cashier, EachJournalAndItsCloseAskTheirOwnRight)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_EQ(maker->setGroupRights(1, only({405})), 0);
-    auto clerk = as(QStringLiteral("00003"));
+    auto clerk = as(clerkWithRights(only({405})));
     const Saved bank = saveEntry(*clerk, {.kind = 1, .date = day(2, 1), .subject = kBank, .debit = 8});
     EXPECT_EQ(bank.code, 0) << bank.error.toStdString();
     EXPECT_FALSE(saveEntry(*clerk, {.kind = 0, .date = day(2, 1), .subject = kCash, .debit = 8}).error.isEmpty());
@@ -179,7 +178,7 @@ TEST_F(Cashier, CashiersSavingTheSameDayAtOnceGetDistinctSerials)
     int takenA = 0, takenB = 0;
     QString failureA, failureB;
     std::thread a([&] { cashier(QStringLiteral("00000"), takenA, failureA); });
-    std::thread b([&] { cashier(QStringLiteral("00002"), takenB, failureB); });
+    std::thread b([&] { cashier(auditorId, takenB, failureB); });
     a.join();
     b.join();
     ASSERT_TRUE(failureA.isEmpty()) << failureA.toStdString();
@@ -243,7 +242,7 @@ TEST_F(Cashier, ACloseMovesForwardAndOnlyTheLastIsTakenBackEachLoggedWithItsOper
     EXPECT_EQ(earlier.result, resultcode::kCashierBeforeClose);
     EXPECT_EQ(earlier.lastClose, day(2, 5));
     EXPECT_EQ(closeCashier(*maker, day(2, 5)).result, 0) << "the same day again";
-    auto second = as(QStringLiteral("00002"));
+    auto second = as(auditorId);
     EXPECT_EQ(closeCashier(*second, day(3, 1)).result, 0);
     EXPECT_EQ(parameter(QStringLiteral("RPSettleDate")), day(3, 1));
     EXPECT_EQ(parameter(QStringLiteral("RPSettleDateBak")), day(2, 5));
@@ -257,7 +256,7 @@ TEST_F(Cashier, ACloseMovesForwardAndOnlyTheLastIsTakenBackEachLoggedWithItsOper
         QStringLiteral("select OperatorID, IsClose, PreviousDate, CloseDate from CashierCloseLog order by Id"));
     const QList<QStringList> expected{{"00000", "1", "", day(2, 5)},
                                       {"00000", "1", day(2, 5), day(2, 5)},
-                                      {"00002", "1", day(2, 5), day(3, 1)},
+                                      {"00004", "1", day(2, 5), day(3, 1)},
                                       {"00000", "0", day(3, 1), day(2, 5)},
                                       {"00000", "0", day(2, 5), ""}};
     ASSERT_EQ(log.rows.size(), expected.size());

@@ -165,8 +165,7 @@ TEST_F(CashierRegisters, OnlyTheirOperationsWriteThemUnderTheirRights)
         SCOPED_TRACE(sql.toStdString());
         EXPECT_THROW(maker->openQuery(sql), wire::ServerError);
     }
-    ASSERT_EQ(maker->setGroupRights(1, only({405})), 0);
-    auto clerk = as(QStringLiteral("00003"));
+    auto clerk = as(clerkWithRights(only({405})));
     EXPECT_TRUE(refusalOf([&] { buyCheque(*clerk, kBank, QStringLiteral("0003"), bought); }));
     EXPECT_TRUE(refusalOf([&] { deleteCheque(*clerk, cheque(QStringLiteral("0001"))); }));
     EXPECT_TRUE(refusalOf([&] { bills(*clerk, QString(), -1, QString()); }));

@@ -160,9 +160,9 @@ TEST_F(CoreOperations, PeriodsAreSelectedAndKeptInOrder)
 
 TEST_F(CoreOperations, TheOperationLogIsWrittenForTheSessionsOperatorAndReadWithItsRight)
 {
-    logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+    logIn(QStringLiteral("Demo"), operatorWithRights(only({224})));
     EXPECT_EQ(workLog(QStringLiteral("I"), QStringLiteral("00000"), QStringLiteral("部门资料"), QStringLiteral("增加")), 0);
-    EXPECT_EQ(workLog(QStringLiteral("I"), QStringLiteral("00003"), QStringLiteral("职员资料"), QStringLiteral("删除")), 0);
+    EXPECT_EQ(workLog(QStringLiteral("I"), QStringLiteral("00001"), QStringLiteral("职员资料"), QStringLiteral("删除")), 0);
     EXPECT_EQ(workLog(QStringLiteral("Q")), 0);
     const wire::DataPacket rows = client->dataRequest(QStringLiteral("QueryProvider"));
     QStringList fields;
@@ -170,20 +170,22 @@ TEST_F(CoreOperations, TheOperationLogIsWrittenForTheSessionsOperatorAndReadWith
         fields << f.name;
     EXPECT_EQ(fields, (QStringList{"Operator", "Company", "ComputerName", "ComputerIP", "LoginDate", "DateTime",
                                    "ModuleName", "ModuleEvent", "WorkContent"}));
-    // The server's own entry of the login comes first.
-    ASSERT_EQ(rows.rows.size(), 3);
-    EXPECT_EQ(cell(rows, 0, "ModuleEvent").toString(), QStringLiteral("登录成功"));
-    EXPECT_EQ(cell(rows, 1, "Operator").toString(), QStringLiteral("王芳"));   // not the id the client sent
-    EXPECT_EQ(cell(rows, 1, "Company").toString(), QStringLiteral("北京华信商贸有限公司"));
-    EXPECT_EQ(cell(rows, 1, "ModuleName").toString(), QStringLiteral("部门资料"));
-    EXPECT_EQ(cell(rows, 2, "ModuleEvent").toString(), QStringLiteral("删除"));
-    EXPECT_EQ(cell(rows, 2, "DateTime").toString().left(10), QDate::currentDate().toString(Qt::ISODate));
+    // The server's own entry of the login comes first, after what the administrator did to
+    // make the operator.
+    ASSERT_GE(rows.rows.size(), 3);
+    const int login = int(rows.rows.size()) - 3;
+    EXPECT_EQ(cell(rows, login, "ModuleEvent").toString(), QStringLiteral("登录成功"));
+    EXPECT_EQ(cell(rows, login + 1, "Operator").toString(), QStringLiteral("张伟"));   // not the id the client sent
+    EXPECT_EQ(cell(rows, login + 1, "Company").toString(), QStringLiteral("北京华信商贸有限公司"));
+    EXPECT_EQ(cell(rows, login + 1, "ModuleName").toString(), QStringLiteral("部门资料"));
+    EXPECT_EQ(cell(rows, login + 2, "ModuleEvent").toString(), QStringLiteral("删除"));
+    EXPECT_EQ(cell(rows, login + 2, "DateTime").toString().left(10), QDate::currentDate().toString(Qt::ISODate));
 
     // Reading the log needs right 224; writing an entry none.
-    setDemoGroupRights(QStringLiteral("1"));
+    setOperatorRights(QStringLiteral("1"));
     EXPECT_THROW(workLog(QStringLiteral("Q")), ServerError);
     EXPECT_EQ(workLog(QStringLiteral("I")), 0);
-    setDemoGroupRights(QString(500, u'1'));
+    setOperatorRights(QString(500, u'1'));
     EXPECT_EQ(workLog(QStringLiteral("Q")), 0);
     EXPECT_EQ(workLog(QStringLiteral("Z")), -1);
 }

@@ -72,12 +72,12 @@ TEST_F(CoreProcedures, OptionsAreReadAndEveryNumberFromOneToHundredIsWritten)
 
 TEST_F(CoreProcedures, WritingOptionsNeedsTheRightOfTheSystemConfiguration)
 {
-    logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
-    EXPECT_EQ(execute(QStringLiteral("AAAABFM"), option(17, 1)), 0);   // the group grants right 216
-    setDemoGroupRights(QStringLiteral("1"));
+    logIn(QStringLiteral("Demo"), operatorWithRights(only({216})));
+    EXPECT_EQ(execute(QStringLiteral("AAAABFM"), option(17, 1)), 0);
+    setOperatorRights(QStringLiteral("1"));
     EXPECT_THROW(execute(QStringLiteral("AAAABFM"), option(17, 0)), ServerError);
     EXPECT_EQ(open(QStringLiteral("AAAABET"), {{"@prm_ModuleNo", 0}}).second.rows.size(), 100);   // reading needs none
-    setDemoGroupRights(QString(500, u'1'));
+    setOperatorRights(QString(500, u'1'));
     EXPECT_EQ(execute(QStringLiteral("AAAABFM"), option(17, 0)), 0);
 }
 

@@ -145,11 +145,8 @@ TEST_F(Currencies, OneInUseIsNotDeletedAndChangesNeedTheRight)
     EXPECT_EQ(currency(QStringLiteral("D"), id).code, -3);
 
     // An operator without right 342 reads the currencies but changes none.
-    setDemoGroupRights(QStringLiteral("1"));
-    logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+    logIn(QStringLiteral("Demo"), operatorWithRights(QStringLiteral("1")));
     EXPECT_EQ(currency(QStringLiteral("R"), 0).code, 0);
     EXPECT_THROW(currency(QStringLiteral("I"), 0, QStringLiteral("英镑"), QStringLiteral("GBP")), ServerError);
     EXPECT_THROW(rates(QStringLiteral("I"), id, QStringLiteral("2026")), ServerError);
-    logIn(QStringLiteral("Demo"));
-    setDemoGroupRights(QString(500, u'1'));
 }

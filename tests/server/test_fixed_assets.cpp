@@ -26,8 +26,6 @@ const QString kOfficeCosts = QStringLiteral("000040000700001");   // 管理费�
 
 class FixedAssets : public StandardSetsTest {
 protected:
-    void TearDown() override { setDemoGroupRights(kDemoRights); }
-
     int changeRow(qint64 id, const QString &name, int ntype = 0, const QString &subject = QString())
     {
         return client->runProcedure(QStringLiteral("AAAABKS"), {{QStringLiteral("@lorderno"), id},
@@ -386,7 +384,7 @@ TEST_F(FixedAssets, EveryWriteNeedsItsWindowsRight)
     logIn(QStringLiteral("Demo"));
     const int inUse = addFixedAssetListRow(*client, "C", QStringLiteral("权限类别"));
     auto admin = std::move(client);
-    logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+    logIn(QStringLiteral("Demo"), operatorWithRights(kWideRights));
     int n = 0;
     const struct {
         const char *what;
@@ -423,9 +421,9 @@ TEST_F(FixedAssets, EveryWriteNeedsItsWindowsRight)
         QString denied(500, u'1');
         for (int right : {w.right, 485, 487})
             denied[right - 1] = u' ';
-        setDemoGroupRights(denied);
+        setOperatorRights(denied);
         EXPECT_EQ(refusalOf(w.call), ErrorCode::NoRight);
-        setDemoGroupRights(only({w.right}));
+        setOperatorRights(only({w.right}));
         EXPECT_EQ(refusalOf(w.call), std::nullopt);
     }
     // Client SQL reads the fixed-asset tables and never writes them, the administrator's neither.

@@ -61,11 +61,13 @@ protected:
 
 TEST_F(OperationLog, TheComputerNamedAtLoginStandsInItsLoginsEntries)
 {
+    const QString clerk = operatorWithRights(only({317}));
+    since = lastEntry(*admin);
     ServerTestClient c;
     ASSERT_TRUE(c.connectTo(*server));
     ASSERT_EQ(c.openProductSession(), 0);
     ASSERT_EQ(c.openAccountSet(QStringLiteral("Demo")), 0);
-    const QVariantMap login{{"@szOperatorID", "00003"}, {"@szPassword", ""}, {"@szComputerName", "  财务室-PC  "}};
+    const QVariantMap login{{"@szOperatorID", clerk}, {"@szPassword", ""}, {"@szComputerName", "  财务室-PC  "}};
     ASSERT_EQ(c.runProcedure(QStringLiteral("AAAABDT"), login).value(0).value.toInt(), 0);
     const QVariantMap department{{"@ParentID", "00000"}, {"@LongName", "稽核部"}, {"@CodeName", "B9"}, {"@Memo", ""}, {"@Bopomofo", ""}};
     ASSERT_EQ(c.runProcedure(QStringLiteral("AAAABFD"), department).value(0).value.toInt(), 0);

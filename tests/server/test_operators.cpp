@@ -86,7 +86,10 @@ TEST_F(Operators, TheListStartsWithTheAdministratorAndShowsTheRightsOfTheGroups)
     EXPECT_EQ(cell(rows, lina, QStringLiteral("ISMANAGER")).toInt(), 1);
     const QString limit = cell(rows, lina, QStringLiteral("Limit")).toString();
     ASSERT_EQ(limit.size(), 500);
-    EXPECT_EQ(limit[199], u'1');   // voucher entry, from 财务组
+    // From 审核组: she audits and posts; she enters no voucher.
+    EXPECT_EQ(limit[201], u'1');
+    EXPECT_EQ(limit[202], u'1');
+    EXPECT_EQ(limit[199], u' ');
     EXPECT_EQ(limit[0], u' ');
 }
 
@@ -204,7 +207,7 @@ TEST_F(Operators, StoredRightsMustBeTheUnionOfTheGroupsAndAreNotKept)
     QString zeros = limit;
     zeros.replace(u' ', u'0');
     EXPECT_EQ(request(*admin, 3, QStringLiteral("00003"), zeros + QStringLiteral("000")), 0);
-    EXPECT_EQ(request(*admin, 3, QStringLiteral("00003"), zeros.left(499)), -5);
+    EXPECT_EQ(request(*admin, 3, QStringLiteral("00003"), zeros.left(limit.lastIndexOf(u'1'))), -5);
     QString more = limit;
     more[0] = u'1';
     EXPECT_EQ(request(*admin, 3, QStringLiteral("00003"), more), -5);

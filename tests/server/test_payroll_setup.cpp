@@ -20,7 +20,6 @@ struct Item {
 class PayrollSetup : public StandardSetsTest {
 protected:
     void SetUp() override { logIn(QStringLiteral("Books")); }
-    void TearDown() override { setDemoGroupRights(kDemoRights); }
 
     QList<Item> items()
     {
@@ -285,8 +284,7 @@ TEST_F(PayrollSetup, BaseWagesAreSavedAsCentsUnderTheirRight)
 
 TEST_F(PayrollSetup, EachWriteNeedsItsRight)
 {
-    setDemoGroupRights(only({200}));
-    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
+    logIn(QStringLiteral("Demo"), operatorWithRights(only({200})));
     EXPECT_EQ(refusalOf([&] { add(QStringLiteral("无权项目"), QStringLiteral("I")); }), wire::ErrorCode::NoRight);
     EXPECT_EQ(refusalOf([&] { remove(1); }), wire::ErrorCode::NoRight);
     EXPECT_EQ(refusalOf([&] { saveTaxTable(QStringLiteral("5000"), QString()); }), wire::ErrorCode::NoRight);
@@ -295,8 +293,7 @@ TEST_F(PayrollSetup, EachWriteNeedsItsRight)
     EXPECT_TRUE(refusalOf([&] { client->execSql(QStringLiteral("update AAAAAIR set Tax = 0 where Id = 2")); }));
     EXPECT_FALSE(items().isEmpty()) << "reading the items needs no right";
 
-    setDemoGroupRights(only({481, 482, 170}));
-    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
+    logIn(QStringLiteral("Demo"), operatorWithRights(only({481, 482, 170})));
     EXPECT_EQ(add(QStringLiteral("有权项目"), QStringLiteral("I")), 0);
     EXPECT_EQ(saveBaseWage(2, 2000.0, 1), 0);
     EXPECT_EQ(saveTaxSetup(QStringLiteral("5000"), 0, QStringLiteral("2\t1")), 0);

@@ -269,16 +269,10 @@ TEST_F(YearClose, RefusalsCarryTheirCodes)
     postVoucher(dayIn(2), {{kCash, 1, 0}, {kCapital, 0, 1}});
     EXPECT_EQ(closePeriod(*maker, QStringLiteral("U")), -126);
     // Rights are the server's: an operator without 204, 205 and 225 is refused.
-    {
-        ServerTestClient admin;
-        ASSERT_TRUE(admin.connectTo(server));
-        ASSERT_TRUE(admin.logIn(QStringLiteral("Demo")));
-        QString rights(500, QLatin1Char('1'));
-        for (int right : {204, 205, 220, 225})
-            rights[right - 1] = QLatin1Char(' ');
-        ASSERT_EQ(admin.setGroupRights(1, rights), 0);
-    }
-    auto clerk = as(QStringLiteral("00003"));
+    QString rights(500, QLatin1Char('1'));
+    for (int right : {204, 205, 220, 225})
+        rights[right - 1] = QLatin1Char(' ');
+    auto clerk = as(clerkWithRights(rights));
     EXPECT_THROW(carryForward(*clerk, false), wire::ServerError);
     EXPECT_THROW(closePeriod(*clerk, QStringLiteral("C")), wire::ServerError);
     EXPECT_THROW(closeYear(*clerk), wire::ServerError);

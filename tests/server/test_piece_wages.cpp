@@ -218,8 +218,9 @@ TEST_F(PieceWages, RecordsAreRefusedWhereTheyCannotBeKept)
 
 TEST_F(PieceWages, WritingNeedsTheRightOfItsCommand)
 {
-    // 王芳 (00003) of the accounting group, whose rights the administrator sets.
-    auto clerk = connect(QStringLiteral("00003"));
+    // An operator in a group of his own, whose rights the administrator sets.
+    const int group = addOperatorInOwnGroup(*server, QStringLiteral("Demo"), QStringLiteral("00001"), QString());
+    auto clerk = connect(QStringLiteral("00001"));
     struct Case {
         int right;
         const char *operation;
@@ -235,10 +236,10 @@ TEST_F(PieceWages, WritingNeedsTheRightOfItsCommand)
         SCOPED_TRACE(c.operation);
         QString rights(500, u'1');
         rights[c.right - 1] = u' ';
-        ASSERT_EQ(client->setGroupRights(1, rights), 0);
+        ASSERT_EQ(client->setGroupRights(group, rights), 0);
         QVariantList args = c.args;
         EXPECT_TRUE(refusalOf([&] { clerk->invoke(QString::fromLatin1(c.operation), args, {int(args.size()) - 1}); }));
-        ASSERT_EQ(client->setGroupRights(1, QString(500, u'1')), 0);
+        ASSERT_EQ(client->setGroupRights(group, QString(500, u'1')), 0);
         args = c.args;
         clerk->invoke(QString::fromLatin1(c.operation), args, {int(args.size()) - 1});
         EXPECT_GT(args.last().toInt(), 0);

@@ -19,8 +19,8 @@ QString refusalOf(int right)
     return QStringLiteral("对不起，您没有使用此项功能的权限！");
 }
 
-// The demonstration set's operator 王芳 (00003, not the supervisor) takes his rights from the
-// accounting group; the administrator changes that group's rights string between calls.
+// An operator of the demonstration set (not the supervisor) takes his rights from a group of
+// his own; the administrator changes that group's rights string between calls.
 class RightsOnTheWire : public StandardSetsTest {
 protected:
     void SetUp() override
@@ -28,15 +28,10 @@ protected:
         admin = std::make_unique<ServerTestClient>();
         ASSERT_TRUE(admin->connectTo(*server));
         ASSERT_TRUE(admin->logIn(QStringLiteral("Demo")));
-        setGroupRights(QString(500, u' '));
-        logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+        logIn(QStringLiteral("Demo"), operatorWithRights(QString(500, u' ')));
     }
-    void TearDown() override { setGroupRights(QString(500, u'1')); }
 
-    void setGroupRights(const QString &rights)
-    {
-        ASSERT_EQ(admin->setGroupRights(1, rights), 0);
-    }
+    void setGroupRights(const QString &rights) { setOperatorRights(rights); }
     // Everything but the one right.
     static QString allBut(int right)
     {

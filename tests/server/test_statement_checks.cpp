@@ -25,7 +25,6 @@ protected:
         ASSERT_TRUE(server->start());
     }
     void SetUp() override { logIn(QStringLiteral("Demo")); }
-    void TearDown() override { setDemoGroupRights(kDemoRights); }
 
     struct Check {
         int leftType, rightType;
@@ -180,11 +179,10 @@ TEST_F(StatementChecks, ASetIsSavedWholeUnderItsRight)
     EXPECT_TRUE(checks(-4).isEmpty()) << "an empty grid empties the set";
 
     // Without 表内、表间关系 nothing is saved, and client SQL writes no check at all.
-    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
-    setDemoGroupRights(only({212, 213}));
+    logIn(QStringLiteral("Demo"), operatorWithRights(only({212, 213})));
     EXPECT_THROW(saveChecks(0, QString()), ServerError);
     EXPECT_THROW(client->openQuery(QStringLiteral("Delete AAAAAGL where Tag=0")), ServerError);
-    setDemoGroupRights(only({159}));
+    setOperatorRights(only({159}));
     EXPECT_THROW(client->openQuery(QStringLiteral("Delete AAAAAGL where Tag=0")), ServerError);
     EXPECT_EQ(checks(0).size(), 3);
     QString pairs;
@@ -206,8 +204,7 @@ TEST_F(StatementChecks, RoundingFormulasAreSavedWithTheirPlaces)
     EXPECT_EQ(saveRounding(-1, QString(), 7), -1);
     EXPECT_EQ(saveRounding(-1, QString(), -1), -1);
     EXPECT_EQ(saveRounding(987654, QString(), 2), -1) << "no such report type";
-    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
-    setDemoGroupRights(only({152, 212}));
+    logIn(QStringLiteral("Demo"), operatorWithRights(only({152, 212})));
     EXPECT_THROW(saveRounding(-1, QString(), 2), ServerError);
     EXPECT_THROW(client->openQuery(QStringLiteral("Update AAAAAGQ Set Digital=1")), ServerError);
 }

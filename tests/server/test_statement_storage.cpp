@@ -15,7 +15,6 @@ namespace {
 class StatementStorage : public StandardSetsTest {
 protected:
     void SetUp() override { logIn(QStringLiteral("Books")); }
-    void TearDown() override { setDemoGroupRights(kDemoRights); }
 
     // A batch number no other test of the suite takes.
     static qint64 nextBatch()
@@ -207,27 +206,27 @@ TEST_F(StatementStorage, EachCommandsRightIsCheckedOnTheServer)
 {
     const qint64 type = newReportType(1);
     ASSERT_EQ(saveStatementRows(*client, type, nextBatch(), {{"原"}}), 1);
-    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
+    logIn(QStringLiteral("Demo"), operatorWithRights(kWideRights));
     const qint64 demoType = newReportType(1);
 
     // Without 保存公式 a definition is not saved; the batch rows are written (the computation's
     // right lets them in) but become nobody's.
-    setDemoGroupRights(only({152, 212, 244}));
+    setOperatorRights(only({152, 212, 244}));
     const qint64 batch = nextBatch();
     ASSERT_GE(client->execSql(batchInsertSql(batch, {"改"})), 0);
     EXPECT_THROW(saveStatementHeader(*client, demoType, batch), ServerError);
     EXPECT_THROW(saveStatementHeader(*client, -100, batch), ServerError);
     // Without the statement's own right its rows are not read.
-    setDemoGroupRights(only({156, 213}));
+    setOperatorRights(only({156, 213}));
     EXPECT_THROW(readStatementRows(*client, -100, 8), ServerError);
     EXPECT_NO_THROW(readStatementRows(*client, -200, 4));
     EXPECT_THROW(readStatementRows(*client, demoType, 1), ServerError);
     // Without any right of a statement command, client SQL writes neither table.
-    setDemoGroupRights(only({212, 213}));
+    setOperatorRights(only({212, 213}));
     EXPECT_THROW(client->execSql(batchInsertSql(nextBatch(), {"x"})), ServerError);
     EXPECT_THROW(client->openQuery(QStringLiteral("Insert Into AAAAAGN (LongName,Memo,ColCount) Values ('x','',1)")), ServerError);
     // With them, the save goes through.
-    setDemoGroupRights(only({156, 244}));
+    setOperatorRights(only({156, 244}));
     ASSERT_EQ(saveStatementRows(*client, demoType, nextBatch(), {{"新"}}), 1);
     EXPECT_EQ(readStatementRows(*client, demoType, 1).rows, (QList<QStringList>{{"新"}}));
 }
@@ -237,17 +236,17 @@ TEST_F(StatementStorage, EachCommandsRightIsCheckedOnTheServer)
 // holder releases it.
 TEST_F(StatementStorage, AFormulaLockKeepsOtherOperatorsFromTheDefinition)
 {
-    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
+    logIn(QStringLiteral("Demo"), operatorWithRights(kWideRights));
     const qint64 type = newReportType(1);
     ASSERT_EQ(saveStatementRows(*client, type, nextBatch(), {{"原"}}), 1);
     const StatementRows balanceSheet = readStatementRows(*client, -100, 8);
     for (qint64 key : {qint64(-100), type})
         ASSERT_EQ(lockStatementFormulas(*client, key, true), 0) << key;
     EXPECT_EQ(cell(client->queryRows(QStringLiteral("Select LockEID from AAAAAGN Where Tag =-1000")), 0, "LockEID").toString(),
-              QStringLiteral("00002"));
+              QStringLiteral("00001"));
     std::unique_ptr<ServerTestClient> holder = std::move(client);
 
-    logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+    logIn(QStringLiteral("Demo"), operatorWithRights(kWideRights, QStringLiteral("00004")));
     for (qint64 key : {qint64(-100), type}) {
         EXPECT_EQ(lockStatementFormulas(*client, key, false), -100) << "only the holder releases the lock";
         EXPECT_EQ(lockStatementFormulas(*client, key, true), -100);
@@ -255,8 +254,8 @@ TEST_F(StatementStorage, AFormulaLockKeepsOtherOperatorsFromTheDefinition)
     }
     const char *refused[] = {
         "Update AAAAAGN Set LockEID='' where Tag=-1000",
-        "Update AAAAAGN Set LockEID='00003' where SelfID=%1",
-        "Insert Into AAAAAGN (LongName,ColCount,Tag,LockEID) Values ('x',1,-2000,'00003')",
+        "Update AAAAAGN Set LockEID='00004' where SelfID=%1",
+        "Insert Into AAAAAGN (LongName,ColCount,Tag,LockEID) Values ('x',1,-2000,'00004')",
         "Delete AAAAAGN where Tag=-1000",
         "Delete AAAAAGK where SelfID=%1",
     };
@@ -280,7 +279,7 @@ TEST_F(StatementStorage, AFormulaLockKeepsOtherOperatorsFromTheDefinition)
 // values and head stay as audited until its auditor withdraws the audit.
 TEST_F(StatementStorage, AnAuditedReportStaysAsAuditedUntilItsAuditorWithdrawsIt)
 {
-    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
+    logIn(QStringLiteral("Demo"), operatorWithRights(kWideRights));
     ASSERT_GE(client->openQuery(QStringLiteral("Insert Into AAAAAGN (LongName,Memo,ColCount,Tag,A) Values ('5月','',1,-1,'项目')")), 0);
     const qint64 report =
         client->queryRows(QStringLiteral("select Max(SelfID) From AAAAAGN where Tag = -1")).rows.value(0).value(0).toLongLong();
@@ -288,12 +287,12 @@ TEST_F(StatementStorage, AnAuditedReportStaysAsAuditedUntilItsAuditorWithdrawsIt
     ASSERT_EQ(auditStatementReport(*client, report, true), 0);
     EXPECT_EQ(cell(client->queryRows(QStringLiteral("Select AuditEID from AAAAAGN where SelfID=%1").arg(report)), 0, "AuditEID")
                   .toString(),
-              QStringLiteral("00002"));
+              QStringLiteral("00001"));
     EXPECT_THROW(saveStatementRows(*client, report, nextBatch(), {{"999.00"}}), ServerError) << "not computed over";
     EXPECT_THROW(client->openQuery(QStringLiteral("Update AAAAAGN Set LongName='x' where SelfID=%1").arg(report)), ServerError);
     std::unique_ptr<ServerTestClient> auditor = std::move(client);
 
-    logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+    logIn(QStringLiteral("Demo"), operatorWithRights(kWideRights, QStringLiteral("00004")));
     EXPECT_EQ(auditStatementReport(*client, report, false), -100);
     EXPECT_EQ(readStatementRows(*client, report, 1).rows, (QList<QStringList>{{"100.00"}}));
     const qint64 head = client->queryRows(QStringLiteral("select Max(SelfID) From AAAAAGN where Tag = 0")).rows.value(0).value(0).toLongLong();
@@ -303,7 +302,7 @@ TEST_F(StatementStorage, AnAuditedReportStaysAsAuditedUntilItsAuditorWithdrawsIt
     EXPECT_EQ(saveStatementRows(*client, report, nextBatch(), {{"200.00"}}), 1);
     EXPECT_EQ(readStatementRows(*client, report, 1).rows, (QList<QStringList>{{"200.00"}}));
 
-    setDemoGroupRights(only({152, 212}));
+    setOperatorRights(only({152, 212}), QStringLiteral("00004"));
     EXPECT_THROW(auditStatementReport(*client, report, true), ServerError) << "审核 needs its right";
     EXPECT_THROW(lockStatementFormulas(*client, -100, true), ServerError) << "锁定 needs its right";
 }

@@ -12,11 +12,17 @@ namespace {
 
 class UserGroups : public StandardSetsTest {
 protected:
-    void SetUp() override { logIn(QStringLiteral("Demo")); }
+    void SetUp() override
+    {
+        // A plain operator in a group of his own: the member and the group the tests change.
+        clerk = operatorWithRights(QString());
+        own = operatorGroup();
+        logIn(QStringLiteral("Demo"));
+    }
     void TearDown() override
     {
         logIn(QStringLiteral("Demo"));
-        EXPECT_EQ(setOperatorGroups(QStringLiteral("00003"), QStringLiteral("1")), 0);
+        EXPECT_EQ(setOperatorGroups(clerk, QString::number(own)), 0);
     }
 
     int call(const char *operation, QVariantList args)
@@ -59,6 +65,9 @@ protected:
             ids << row[0].toString();
         return ids.join(u',');
     }
+
+    QString clerk;
+    int own = 0;
 };
 
 TEST_F(UserGroups, TheSupervisorAndTheAdministratorManageGroupsAPlainOperatorIsRefused)
@@ -78,7 +87,7 @@ TEST_F(UserGroups, TheSupervisorAndTheAdministratorManageGroupsAPlainOperatorIsR
         EXPECT_EQ(client->openQuery(QStringLiteral("select Id from AAAAAGX where Id = %1").arg(id)), -2);
     }
 
-    logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+    logIn(QStringLiteral("Demo"), clerk);
     const QString refusal = QStringLiteral("此项功能只有会计主管和系统管理才能使用！");
     const auto refused = [&](const std::function<void()> &call) {
         try {
@@ -89,45 +98,45 @@ TEST_F(UserGroups, TheSupervisorAndTheAdministratorManageGroupsAPlainOperatorIsR
         return QString();
     };
     EXPECT_EQ(refused([&] { addGroup(QStringLiteral("自己的组")); }), refusal);
-    EXPECT_EQ(refused([&] { client->setGroupRights(1, QString(500, u'1')); }), refusal);
-    EXPECT_EQ(refused([&] { setOperatorGroups(QStringLiteral("00003"), QString()); }), refusal);
-    EXPECT_EQ(refused([&] { setExclusions(1, QString()); }), refusal);
-    EXPECT_EQ(refused([&] { changeGroup(1, QStringLiteral("改名"), QString()); }), refusal);
-    EXPECT_EQ(refused([&] { deleteGroup(1); }), refusal);
-    EXPECT_EQ(groupsOf(QStringLiteral("00003")), QStringLiteral("1"));
+    EXPECT_EQ(refused([&] { client->setGroupRights(own, QString(500, u'1')); }), refusal);
+    EXPECT_EQ(refused([&] { setOperatorGroups(clerk, QString()); }), refusal);
+    EXPECT_EQ(refused([&] { setExclusions(own, QString()); }), refusal);
+    EXPECT_EQ(refused([&] { changeGroup(own, QStringLiteral("改名"), QString()); }), refusal);
+    EXPECT_EQ(refused([&] { deleteGroup(own); }), refusal);
+    EXPECT_EQ(groupsOf(clerk), QString::number(own));
 }
 
 TEST_F(UserGroups, ClientSqlReadsTheGroupTablesButNeverWritesThem)
 {
     const int other = addGroup(QStringLiteral("乙组"));
-    ASSERT_EQ(setExclusions(1, QString::number(other)), 0);
-    const QString rights = scalar(QStringLiteral("select Limit from AAAAAGX where Id = 1"));
+    ASSERT_EQ(setExclusions(own, QString::number(other)), 0);
+    const QString rights = scalar(QStringLiteral("select Limit from AAAAAGX where Id = %1").arg(own));
     const QStringList writes = {
         QStringLiteral("insert into AAAAAGX (GroupName) values ('丙组')"),
-        QStringLiteral("update AAAAAGX set Limit = replicate('1', 500) where Id = 1"),
+        QStringLiteral("update AAAAAGX set Limit = replicate('1', 500) where Id = %1").arg(own),
         QStringLiteral("delete from AAAAAGX where Id = %1").arg(other),
         QStringLiteral("insert into AAAAAGY (GroupA, GroupB) values (%1, 1)").arg(other),
         QStringLiteral("update AAAAAGY set GroupB = GroupA"),
         QStringLiteral("delete from AAAAAGY"),
         QStringLiteral("insert into AAAAAGZ (UserId, GroupId) values ('00002', %1)").arg(other),
         QStringLiteral("update AAAAAGZ set GroupId = %1").arg(other),
-        QStringLiteral("delete from AAAAAGZ where UserId = '00003'"),
+        QStringLiteral("delete from AAAAAGZ where UserId = '%1'").arg(clerk),
     };
     for (const QString &sql : writes) {
         SCOPED_TRACE(sql.toStdString());
         EXPECT_THROW(client->execSql(sql), ServerError);
         EXPECT_THROW(client->openQuery(sql), ServerError);
     }
-    EXPECT_EQ(scalar(QStringLiteral("select Limit from AAAAAGX where Id = 1")), rights);
-    EXPECT_EQ(pairs(), QStringList{QStringLiteral("1-%1").arg(other)});
-    EXPECT_EQ(groupsOf(QStringLiteral("00003")), QStringLiteral("1"));
-    EXPECT_EQ(setExclusions(1, QString()), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select Limit from AAAAAGX where Id = %1").arg(own)), rights);
+    EXPECT_EQ(pairs(), QStringList{QStringLiteral("%1-%2").arg(own).arg(other)});
+    EXPECT_EQ(groupsOf(clerk), QString::number(own));
+    EXPECT_EQ(setExclusions(own, QString()), 0);
     EXPECT_EQ(deleteGroup(other), 0);
 }
 
 TEST_F(UserGroups, AGroupWithMembersStaysAndDeletingAGroupDeletesItsPairs)
 {
-    EXPECT_EQ(deleteGroup(1), -2);   // 00002 and 00003 belong to it
+    EXPECT_EQ(deleteGroup(own), -2);   // the clerk belongs to it
     const int a = addGroup(QStringLiteral("甲")), b = addGroup(QStringLiteral("乙")), c = addGroup(QStringLiteral("丙"));
     ASSERT_EQ(setExclusions(a, QStringLiteral("%1,%2").arg(b).arg(c)), 0);
     ASSERT_EQ(setExclusions(b, QStringLiteral("%1").arg(c)), 0);   // drops (a, b): a pair binds both ways
@@ -135,9 +144,9 @@ TEST_F(UserGroups, AGroupWithMembersStaysAndDeletingAGroupDeletesItsPairs)
     ASSERT_EQ(setExclusions(a, QStringLiteral("%1").arg(b)), 0);
     EXPECT_EQ(pairs(), (QStringList{QStringLiteral("%1-%2").arg(a).arg(b), QStringLiteral("%1-%2").arg(b).arg(c)}));
 
-    ASSERT_EQ(setOperatorGroups(QStringLiteral("00003"), QStringLiteral("1,%1").arg(b)), 0);
+    ASSERT_EQ(setOperatorGroups(clerk, QStringLiteral("%1,%2").arg(own).arg(b)), 0);
     EXPECT_EQ(deleteGroup(b), -2);
-    ASSERT_EQ(setOperatorGroups(QStringLiteral("00003"), QStringLiteral("1")), 0);
+    ASSERT_EQ(setOperatorGroups(clerk, QString::number(own)), 0);
     EXPECT_EQ(deleteGroup(b), 0);   // the pairs (a, b) and (b, c) go with it
     EXPECT_TRUE(pairs().isEmpty());
 
@@ -160,19 +169,20 @@ TEST_F(UserGroups, MembershipNeverHoldsBothGroupsOfAPairAndFailsWhole)
     const int cashier = addGroup(QStringLiteral("出纳")), auditor = addGroup(QStringLiteral("审核"));
     ASSERT_EQ(setExclusions(cashier, QString::number(auditor)), 0);
 
-    EXPECT_EQ(setOperatorGroups(QStringLiteral("00003"), QStringLiteral("%1,%2").arg(auditor).arg(cashier)), -2);
-    EXPECT_EQ(setOperatorGroups(QStringLiteral("00003"), QStringLiteral("1,999")), -3);
-    EXPECT_EQ(setOperatorGroups(QStringLiteral("00003"), QStringLiteral("1,1")), -1);
-    EXPECT_EQ(setOperatorGroups(QStringLiteral("00000"), QStringLiteral("1")), -1);   // the administrator has none
-    EXPECT_EQ(setOperatorGroups(QStringLiteral("99999"), QStringLiteral("1")), -1);
-    EXPECT_EQ(groupsOf(QStringLiteral("00003")), QStringLiteral("1"));   // each refusal left him as he was
+    const QString alone = QString::number(own);
+    EXPECT_EQ(setOperatorGroups(clerk, QStringLiteral("%1,%2").arg(auditor).arg(cashier)), -2);
+    EXPECT_EQ(setOperatorGroups(clerk, alone + QStringLiteral(",999")), -3);
+    EXPECT_EQ(setOperatorGroups(clerk, alone + u',' + alone), -1);
+    EXPECT_EQ(setOperatorGroups(QStringLiteral("00000"), alone), -1);   // the administrator has none
+    EXPECT_EQ(setOperatorGroups(QStringLiteral("99999"), alone), -1);
+    EXPECT_EQ(groupsOf(clerk), alone);   // each refusal left him as he was
 
-    EXPECT_EQ(setOperatorGroups(QStringLiteral("00003"), QStringLiteral("%1,1").arg(cashier)), 0);
-    EXPECT_EQ(groupsOf(QStringLiteral("00003")), QStringLiteral("1,%1").arg(cashier));
-    EXPECT_EQ(setOperatorGroups(QStringLiteral("00003"), QString()), 0);
-    EXPECT_EQ(groupsOf(QStringLiteral("00003")), QString());
+    EXPECT_EQ(setOperatorGroups(clerk, QStringLiteral("%1,%2").arg(cashier).arg(own)), 0);
+    EXPECT_EQ(groupsOf(clerk), QStringLiteral("%1,%2").arg(own).arg(cashier));
+    EXPECT_EQ(setOperatorGroups(clerk, QString()), 0);
+    EXPECT_EQ(groupsOf(clerk), QString());
 
-    ASSERT_EQ(setOperatorGroups(QStringLiteral("00003"), QStringLiteral("1")), 0);
+    ASSERT_EQ(setOperatorGroups(clerk, alone), 0);
     EXPECT_EQ(setExclusions(cashier, QString()), 0);
     EXPECT_EQ(deleteGroup(cashier), 0);
     EXPECT_EQ(deleteGroup(auditor), 0);
@@ -182,7 +192,7 @@ TEST_F(UserGroups, AGroupsRightsReachItsMembersAtTheirNextLogin)
 {
     const QVariantMap writeOption{{"@prm_ModuleNo", 0}, {"@prm_ConID", 17}, {"@prm_Stats", 1}};
     const auto mayConfigure = [&] {
-        logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+        logIn(QStringLiteral("Demo"), clerk);
         try {
             return client->runProcedure(QStringLiteral("AAAABFM"), writeOption).value(0).value.toInt() == 0;
         } catch (const ServerError &) {
@@ -191,10 +201,9 @@ TEST_F(UserGroups, AGroupsRightsReachItsMembersAtTheirNextLogin)
     };
     QString configure(500, u'0');
     configure[215] = u'1';   // right 216, the system configuration
-    setDemoGroupRights(QStringLiteral("1"));
     logIn(QStringLiteral("Demo"));
     const int extra = addGroup(QStringLiteral("配置组"));
-    ASSERT_EQ(setOperatorGroups(QStringLiteral("00003"), QStringLiteral("1,%1").arg(extra)), 0);
+    ASSERT_EQ(setOperatorGroups(clerk, QStringLiteral("%1,%2").arg(own).arg(extra)), 0);
     EXPECT_FALSE(mayConfigure());
 
     logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
@@ -202,16 +211,15 @@ TEST_F(UserGroups, AGroupsRightsReachItsMembersAtTheirNextLogin)
     EXPECT_TRUE(mayConfigure());
     // The union of his groups' strings, as the client reads it at the login.
     EXPECT_EQ(client->queryRows(QStringLiteral("select c.Limit from AAAAAHA a,AAAAAGZ b,AAAAAGX c where a.PersonID = "
-                                               "b.userid and b.groupid = c.id and a.PersonID = '00003'"))
+                                               "b.userid and b.groupid = c.id and a.PersonID = '%1'").arg(clerk))
                   .rows.size(),
               2);
 
     logIn(QStringLiteral("Demo"));
-    ASSERT_EQ(setOperatorGroups(QStringLiteral("00003"), QStringLiteral("1")), 0);
+    ASSERT_EQ(setOperatorGroups(clerk, QString::number(own)), 0);
     EXPECT_FALSE(mayConfigure());
     logIn(QStringLiteral("Demo"));
     EXPECT_EQ(deleteGroup(extra), 0);
-    setDemoGroupRights(QString(500, u'1'));
 }
 
 } // namespace

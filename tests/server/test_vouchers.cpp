@@ -43,6 +43,9 @@ protected:
     {
         return demoVoucherClient(*server, operatorId);
     }
+    // Operators besides the administrator, each with every right of the catalogue.
+    std::unique_ptr<VoucherTestClient> auditor() { return as(operatorWithRights(kWideRights, QStringLiteral("00004"))); }
+    std::unique_ptr<VoucherTestClient> clerk() { return as(operatorWithRights(kWideRights)); }
 
     // A balanced voucher of period 1 by the maker.
     qint64 saved(VoucherTestClient &maker, double amount = 100)
@@ -301,7 +304,7 @@ TEST_F(Vouchers, ReplaceKeepsNumberAndARefusedReplaceKeepsTheStoredVoucher)
 TEST_F(Vouchers, OnlyTheMakerChangesAnUnauditedVoucher)
 {
     auto maker = as(QStringLiteral("00000"));
-    auto other = as(QStringLiteral("00003"));
+    auto other = clerk();
     const qint64 id = saved(*maker);
     EXPECT_LT(other->deleteVoucher(id).result, 0);
     EXPECT_LT(other->saveVoucher(dayIn(1), {{kCash, 5, 0}, {kIncome, 0, 5}}, 1, 0, id).result, 0);
@@ -314,8 +317,8 @@ TEST_F(Vouchers, OnlyTheMakerChangesAnUnauditedVoucher)
 TEST_F(Vouchers, StateChangesFollowTheRules)
 {
     auto maker = as(QStringLiteral("00000"));
-    auto auditor = as(QStringLiteral("00002"));   // accounting supervisor
-    auto clerk = as(QStringLiteral("00003"));
+    auto auditor = this->auditor();
+    auto clerk = this->clerk();
 
     const qint64 id = saved(*maker);
     EXPECT_EQ(maker->setState(QStringLiteral("O"), id), -113) << "maker audits own voucher";
@@ -352,7 +355,7 @@ TEST_F(Vouchers, StateChangesFollowTheRules)
 TEST_F(Vouchers, PostingMovesExactAmountsIntoThePeriodBalance)
 {
     auto maker = as(QStringLiteral("00000"));
-    auto auditor = as(QStringLiteral("00002"));
+    auto auditor = this->auditor();
     const QString balance = QStringLiteral("SELECT coalesce(sum(Debit), 0) - coalesce(sum(Credit), 0) FROM PeriodBalance "
                                            "WHERE AccountID = '%1' AND Period = 1").arg(kCash);
     const auto cash = [&] { return maker->queryRows(balance).rows[0][0].value<Decimal>(); };
@@ -374,7 +377,7 @@ TEST_F(Vouchers, PostingMovesExactAmountsIntoThePeriodBalance)
 TEST_F(Vouchers, BatchPostPostsTheRangeAndListsTheRefused)
 {
     auto maker = as(QStringLiteral("00000"));
-    auto auditor = as(QStringLiteral("00002"));
+    auto auditor = this->auditor();
     QList<qint64> ids;
     for (int i = 0; i < 3; ++i)
         ids << saved(*maker, 10 + i);
@@ -406,7 +409,7 @@ TEST_F(Vouchers, BatchPostPostsTheRangeAndListsTheRefused)
     EXPECT_EQ(paramValue(p, QStringLiteral("@sNumber")).toString(),
               QStringLiteral("记字第%1号：记账时凭证还未审核，请先审核！").arg(unaudited, 4, 10, QLatin1Char('0')));
     EXPECT_GE(paramValue(p, QStringLiteral("@lVchCount")).toInt(), 3);
-    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID IN (%1, %2) AND ACCOUNTE = '00002'")
+    EXPECT_EQ(count(*maker, QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID IN (%1, %2) AND ACCOUNTE = '00004'")
                                 .arg(ids[0]).arg(ids[2])), 2);
 
     p = batch(QStringLiteral("U"), first, first + 2);
@@ -431,7 +434,7 @@ TEST_F(Vouchers, BatchPostPostsTheRangeAndListsTheRefused)
 TEST_F(Vouchers, RedReversalNegatesAPostedVoucherAndLinksBoth)
 {
     auto maker = as(QStringLiteral("00000"));
-    auto auditor = as(QStringLiteral("00002"));
+    auto auditor = this->auditor();
     const auto reverse = [&](qint64 id) {
         return paramValue(maker->runProcedure(QStringLiteral("AAAABIL"), {{QStringLiteral("@today"), dayIn(1, 20)},
                                                                           {QStringLiteral("@nVchcode"), id}}),
@@ -512,7 +515,7 @@ TEST_F(Vouchers, LocateMovesInTheOrderOfPeriodTypeNumberAndId)
 TEST_F(Vouchers, BalanceFunctionsFollowThePostedLines)
 {
     auto maker = as(QStringLiteral("00000"));
-    auto auditor = as(QStringLiteral("00002"));
+    auto auditor = this->auditor();
     const QString figures = QStringLiteral("SELECT dbo.AAAAAOJ('%1',1,2,0,'01') AS Debet, dbo.AAAAAOJ('%1',2,3,0,'01') AS lendAll, "
                                            "dbo.AAAAAOJ('%1',2,0,0,'01') AS DebetY, dbo.AAAAAOJ('%1',0,0,0,'02') AS DebetTTL, "
                                            "dbo.AAAAAOJ('%1',1,2,1,'01') AS wDebet, dbo.AAAAAOJ('%1',0,0,1,'02') AS wDebetTTL");
@@ -612,7 +615,7 @@ TEST_F(Vouchers, SearchFindsLinesByTheParsedCondition)
 TEST_F(Vouchers, DraftsAreCopiesThatCountNowhereAndAreDeletedApart)
 {
     auto maker = as(QStringLiteral("00000"));
-    auto auditor = as(QStringLiteral("00002"));
+    auto auditor = this->auditor();
     const qint64 id = saved(*maker, 42);
     const QString next = maker->nextNumber(dayIn(1), 1);
     const qint64 draft = paramValue(maker->runProcedure(QStringLiteral("AAAABDW"), {{QStringLiteral("@BillID"), id}}),

@@ -11,8 +11,8 @@ namespace {
 
 const QString kAdministratorOnly = QStringLiteral("此项功能只有系统管理员才能使用！");
 
-// The demonstration set: the administrator in `admin`, 王芳 (00003, every right through the
-// accounting group, not the supervisor) in `client`.
+// The demonstration set: the administrator in `admin`, an operator holding every right of
+// the catalogue (not the supervisor) in `client`.
 class WorkLogAndQueryTool : public StandardSetsTest {
 protected:
     void SetUp() override
@@ -20,7 +20,7 @@ protected:
         admin = std::make_unique<ServerTestClient>();
         ASSERT_TRUE(admin->connectTo(*server));
         ASSERT_TRUE(admin->logIn(QStringLiteral("Demo")));
-        logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+        logIn(QStringLiteral("Demo"), operatorWithRights(kWideRights));
     }
 
     static int workLog(ServerTestClient &c, const QString &mode, const QString &event = {})
@@ -51,7 +51,7 @@ TEST_F(WorkLogAndQueryTool, OnlyTheAdministratorClearsTheLogAndTheClearingIsItsF
     const QString before = logCount();
     ASSERT_GE(before.toInt(), 2);
 
-    // 王芳 holds every right of the catalogue, yet clearing is the administrator's.
+    // He holds every right of the catalogue, yet clearing is the administrator's.
     EXPECT_EQ(errorOf([&] { workLog(*client, QStringLiteral("D")); }), kAdministratorOnly);
     EXPECT_EQ(logCount(), before);
 

@@ -16,8 +16,6 @@ namespace {
 
 class WriteRights : public StandardSetsTest {
 protected:
-    void TearDown() override { setDemoGroupRights(kDemoRights); }
-
     // An operation's var result (its last argument).
     static int operation(ServerTestClient &c, const QString &name, QVariantList args)
     {
@@ -113,17 +111,16 @@ TEST_F(WriteRights, EveryMasterDataWriteNeedsItsListRightAndStillWorksForTheAdmi
     // The administrator first: a write he makes is refused to the clerk for his right alone.
     logIn(QStringLiteral("Demo"));
     std::unique_ptr<ServerTestClient> admin = std::move(client);
-    setDemoGroupRights(QString());
-    logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+    logIn(QStringLiteral("Demo"), operatorWithRights(QString()));
     int n = 10;
     for (const Write &w : writes) {
         SCOPED_TRACE(w.what);
-        setDemoGroupRights(QString(500, u'1').replace(w.right - 1, 1, u' '));
+        setOperatorRights(QString(500, u'1').replace(w.right - 1, 1, u' '));
         EXPECT_EQ(refusalOf([&] { w.call(*client, n); }), ErrorCode::NoRight);
         int result = -999;
         EXPECT_EQ(refusalOf([&] { result = w.call(*admin, ++n); }), std::nullopt);
         EXPECT_GE(result, 0);
-        setDemoGroupRights(only({w.right}));
+        setOperatorRights(only({w.right}));
         EXPECT_EQ(refusalOf([&] { result = w.call(*client, ++n); }), std::nullopt);
         EXPECT_GE(result, 0) << "with only the list's right";
     }
@@ -133,17 +130,19 @@ TEST_F(WriteRights, ClientSqlFollowsEachTablesPolicy)
 {
     // A voucher of the administrator and one of the clerk, written as the server writes them.
     const qint64 adminsVoucher = 9001, clerksVoucher = 9002;
+    const QString clerkId = operatorWithRights(QString());
     ExecOnSet(*server, QStringLiteral("Demo"),
               QStringLiteral("INSERT INTO AAAAAHR (BillID, Period, AuditingMan) VALUES"
-                             " (9001, 1, '00000'), (9002, 1, '00003');"
+                             " (9001, 1, '00000'), (9002, 1, '%1');"
                              "INSERT INTO AAAAAHO (BillID, Period, AccountID) VALUES (9001, 1, '0000100003'),"
                              " (9001, 1, '0000300001'), (9002, 1, '0000100003'), (9002, 1, '0000300001');"
                              "INSERT INTO VoucherTrail (BillID, Action, OperatorID, At) VALUES"
-                             " (9001, 'save', '00000', ''), (9002, 'save', '00003', '');"));
+                             " (9001, 'save', '00000', ''), (9002, 'save', '%1', '');")
+                  .arg(clerkId));
     auto adminVouchers = std::make_unique<ServerTestClient>();
     ASSERT_TRUE(adminVouchers->connectTo(*server));
     ASSERT_TRUE(adminVouchers->logIn(QStringLiteral("Demo")));
-    logIn(QStringLiteral("Demo"), QStringLiteral("00003"));
+    logIn(QStringLiteral("Demo"), clerkId);
     ServerTestClient &clerk = *client;
 
     const QString voucher = QString::number(adminsVoucher);
@@ -175,7 +174,7 @@ TEST_F(WriteRights, ClientSqlFollowsEachTablesPolicy)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.text) + " (rights " + c.rights.trimmed().left(12).toStdString() + ")");
-        setDemoGroupRights(c.rights);
+        setOperatorRights(c.rights);
         const QString text = QString::fromLatin1(c.text) + voucher;
         EXPECT_EQ(refusalOf([&] { clerk.execSql(text); }), c.as);
     }
@@ -186,7 +185,7 @@ TEST_F(WriteRights, ClientSqlFollowsEachTablesPolicy)
     // Without 查看他人凭证 (418) the clerk's SQL sees his own vouchers, lines and trail only.
     const auto count = [&](const QString &sql) { return clerk.queryRows(sql).rows.value(0).value(0).toLongLong(); };
     const QString both = QStringLiteral(" where BillID in (%1, %2)").arg(adminsVoucher).arg(clerksVoucher);
-    setDemoGroupRights(only({200}));
+    setOperatorRights(only({200}));
     EXPECT_EQ(count("select count(*) from AAAAAHR" + both), 1);
     EXPECT_EQ(count("select count(*) from AAAAAHO" + both), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from AAAAAHO l join AAAAAHR h on h.BillID = l.BillID "
@@ -194,7 +193,7 @@ TEST_F(WriteRights, ClientSqlFollowsEachTablesPolicy)
               2);
     EXPECT_EQ(count("select count(*) from (select BillID from AAAAAHR where BillID = " + voucher + ") t"), 0);
     EXPECT_EQ(count("select count(*) from VoucherTrail where BillID = " + voucher), 0);
-    setDemoGroupRights(only({200, 418}));
+    setOperatorRights(only({200, 418}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from AAAAAHR where BillID in (%1, %2)").arg(adminsVoucher).arg(clerksVoucher)), 2);
     EXPECT_GT(count("select count(*) from AAAAAHO where BillID = " + voucher), 0);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Two operators on the demonstration set with the books open in the working date's period:
-// 王芳 (the maker) enters vouchers through 凭证录入, 李娜 (the auditor) signs, audits and posts
-// them; 更换用户 moves between them.
+// Two operators on the demonstration set with the books open in the working date's period,
+// each in a group of his own with every right of the catalogue: 张伟 (the maker, 00001)
+// enters vouchers through 凭证录入, 刘洋 (the auditor, 00004) signs, audits and posts them;
+// 更换用户 moves between them. The administrator makes them after his login.
 
 #include "LoggedInTest.h"
 #include "VoucherWindowFixture.h"
@@ -15,17 +16,13 @@
 #include <QPushButton>
 #include <QTimer>
 
-inline const QString kMaker = QStringLiteral("王芳");
-inline const QString kAuditor = QStringLiteral("李娜");
+inline const QString kMaker = QStringLiteral("张伟");
+inline const QString kAuditor = QStringLiteral("刘洋");
+inline const QString kMakerId = QStringLiteral("00001");
+inline const QString kAuditorId = QStringLiteral("00004");
 
-inline LoginOptions AsMaker()
-{
-    LoginOptions options;
-    options.operatorName = kMaker;
-    return options;
-}
-
-// Logged in with the books open and the current period the working date's.
+// Logged in with the books open and the current period the working date's, and what a user
+// does with vouchers there.
 class OpenBooksTest : public LoggedInTest
 {
 public:
@@ -39,27 +36,12 @@ protected:
                                     "UPDATE AAAAAHJ SET Value = '%1' WHERE Name = 'period';")
                          .arg(QDate::currentDate().month()));
     }
-};
 
-class TwoOperatorsTest : public OpenBooksTest
-{
-public:
-    TwoOperatorsTest() : OpenBooksTest(AsMaker()) {}
-
-protected:
-    // 更换用户 to another operator with his (empty) password.
+    // 更换用户 to another operator with his (empty) password, unless he is logged in.
     void SwitchTo(const QString &name)
     {
-        if (dm().GetOperatorName() == name)
-            return;
-        QTimer::singleShot(0, [name] {
-            auto *form = qobject_cast<TfrmAccSysCheck *>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
-            form->cbUserName->setCurrentIndex(form->cbUserName->findText(name));
-            form->btnOk->click();
-        });
-        mainWindow().RunCommand(QStringLiteral("更换用户"));
-        ASSERT_EQ(dm().GetOperatorName(), name);
+        if (dm().GetOperatorName() != name)
+            changeOperator(name);
     }
 
     // The voucher in a window of its own, as the books open it for change.
@@ -97,5 +79,17 @@ protected:
     QString Head(int id, const QString &column)
     {
         return Scalar(QStringLiteral("SELECT %1 FROM AAAAAHR WHERE BillID = %2").arg(column).arg(id));
+    }
+};
+
+class TwoOperatorsTest : public OpenBooksTest
+{
+protected:
+    void SetUp() override
+    {
+        OpenBooksTest::SetUp();
+        addOperatorInOwnGroup(kMakerId, kWideRights);
+        addOperatorInOwnGroup(kAuditorId, kWideRights);
+        changeOperator(kMaker);
     }
 };

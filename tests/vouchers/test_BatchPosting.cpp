@@ -90,7 +90,7 @@ TEST_F(BatchPosting, EachModeOverItsRangeWithTheServersCounts)
         ASSERT_NE(w, nullptr);
         TMessageFormScript quiet;
         w->acAuditingExecute();
-        ASSERT_EQ(Head(id, QStringLiteral("CHECKE")), QStringLiteral("00002"));
+        ASSERT_EQ(Head(id, QStringLiteral("CHECKE")), kAuditorId);
     }
     const QString inPeriod = Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2 AND Period = %1")
                                         .arg(QDate::currentDate().month()));
@@ -116,8 +116,8 @@ TEST_F(BatchPosting, EachModeOverItsRangeWithTheServersCounts)
     EXPECT_EQ(post.label3, QStringLiteral("错误的凭证编号为：\n") + Named(unaudited) + QStringLiteral("：记账时凭证还未审核，请先审核！"));
     EXPECT_TRUE(post.label3Shown && post.label4Shown);
     EXPECT_FALSE(post.nextEnabled || post.upEnabled);
-    EXPECT_EQ(Head(a, QStringLiteral("ACCOUNTE")), QStringLiteral("00002"));
-    EXPECT_EQ(Head(b, QStringLiteral("ACCOUNTE")), QStringLiteral("00002"));
+    EXPECT_EQ(Head(a, QStringLiteral("ACCOUNTE")), kAuditorId);
+    EXPECT_EQ(Head(b, QStringLiteral("ACCOUNTE")), kAuditorId);
     EXPECT_EQ(Head(unaudited, QStringLiteral("ACCOUNTE")), QString());
 
     // Unpost a alone over all dates.
@@ -129,7 +129,7 @@ TEST_F(BatchPosting, EachModeOverItsRangeWithTheServersCounts)
     EXPECT_EQ(unpost.label2, QStringLiteral("本次操作的凭证张数：1 张"));
     EXPECT_FALSE(unpost.label3Shown);
     EXPECT_EQ(Head(a, QStringLiteral("ACCOUNTE")), QString());
-    EXPECT_EQ(Head(b, QStringLiteral("ACCOUNTE")), QStringLiteral("00002"));
+    EXPECT_EQ(Head(b, QStringLiteral("ACCOUNTE")), kAuditorId);
 
     // Unaudit a..b: a goes back, b is posted and refused.
     Run unaudit;
@@ -140,7 +140,7 @@ TEST_F(BatchPosting, EachModeOverItsRangeWithTheServersCounts)
     EXPECT_EQ(unaudit.shown.value(1).Text, QStringLiteral("本次反审核操作中，有凭证出错！"));
     EXPECT_EQ(unaudit.label3, QStringLiteral("错误的凭证编号为：\n") + Named(b) + QStringLiteral("：反审核时凭证已记账，请先反记账"));
     EXPECT_EQ(Head(a, QStringLiteral("CHECKE")), QString());
-    EXPECT_EQ(Head(b, QStringLiteral("CHECKE")), QStringLiteral("00002"));
+    EXPECT_EQ(Head(b, QStringLiteral("CHECKE")), kAuditorId);
 }
 
 TEST_F(BatchPosting, NothingHappensUnlessAskedAndOnlyAllDatesLiftsTheDateLimit)
@@ -181,7 +181,7 @@ TEST_F(BatchPosting, NothingHappensUnlessAskedAndOnlyAllDatesLiftsTheDateLimit)
     all.allDates = true;
     all.from = all.to = QString();
     all.beforeRun = [&] {
-        ExecAsServer(QStringLiteral("UPDATE AAAAAHR SET ACCOUNTE = '00002' WHERE BillID = %1").arg(other));
+        ExecAsServer(QStringLiteral("UPDATE AAAAAHR SET ACCOUNTE = '00004' WHERE BillID = %1").arg(other));
     };
     // Vouchers of earlier runs may wait unaudited in the period: counted apart as refused.
     const auto unposted = [this](const char *more) {
@@ -196,7 +196,7 @@ TEST_F(BatchPosting, NothingHappensUnlessAskedAndOnlyAllDatesLiftsTheDateLimit)
     const QString expected = QStringLiteral("本次将记账的凭证张数：%1 张").arg(postable - 1)
                              + (refused > 0 ? QStringLiteral("（另有 %1 张凭证不能记账）").arg(refused) : QString());
     EXPECT_TRUE(all.shown.value(0).Text.contains(expected)) << all.shown.value(0).Text.toStdString();
-    EXPECT_EQ(Head(id, QStringLiteral("ACCOUNTE")), QStringLiteral("00002"));
+    EXPECT_EQ(Head(id, QStringLiteral("ACCOUNTE")), kAuditorId);
 }
 
 // 结转损益 refused while vouchers wait for posting names them, a few and the count of all.
@@ -230,6 +230,6 @@ TEST_F(BatchPosting, CarryForwardNamesTheUnpostedVouchers)
     EXPECT_EQ(many.count(QStringLiteral("字第")), 5);
 
     // Down to one: named alone.
-    ExecAsServer(QStringLiteral("UPDATE AAAAAHR SET ACCOUNTE = '00002' WHERE Draft = 2 AND BillID <> %1").arg(ids[3]));
+    ExecAsServer(QStringLiteral("UPDATE AAAAAHR SET ACCOUNTE = '00004' WHERE Draft = 2 AND BillID <> %1").arg(ids[3]));
     EXPECT_EQ(refusal(), QStringLiteral("有未记账凭证（%1），不能结转损益。").arg(Named(ids[3])));
 }

@@ -66,25 +66,25 @@ TEST_F(VoucherAuditList, WalksWholeVouchersWithTheServersRules)
         {"a voucher without cash is not signed", kAuditor, &TCheckEAForm::tbSignClick, transfer,
          QStringLiteral("出纳签字只能对包含现金银行的凭证进行签字！"), "CASHERID", ""},
         {"a cash voucher is signed", kAuditor, &TCheckEAForm::tbSignClick, cash,
-         QStringLiteral("所有符合出纳签字条件的凭证已经签字完成！"), "CASHERID", "00002"},
+         QStringLiteral("所有符合出纳签字条件的凭证已经签字完成！"), "CASHERID", "00004"},
         {"the maker cannot audit his own", kMaker, &TCheckEAForm::tbAuditClick, transfer,
          QStringLiteral("审核与制单不能为同一人！(凭证号：转_"), "CHECKE", ""},
         {"posting waits for the audit: passed over", kAuditor, &TCheckEAForm::tbPostClick, transfer,
          QStringLiteral("所有符合记账条件的凭证已经记账完成！"), "ACCOUNTE", ""},
         {"the auditor audits the whole voucher; the cash voucher is left", kAuditor, &TCheckEAForm::tbAuditClick, transfer,
-         QStringLiteral("本次审核了 1 张凭证，列表中还有 1 张凭证可以审核。"), "CHECKE", "00002"},
+         QStringLiteral("本次审核了 1 张凭证，列表中还有 1 张凭证可以审核。"), "CHECKE", "00004"},
         {"only the auditor or a supervisor unaudits", kMaker, &TCheckEAForm::tbUnAuditClick, transfer,
-         QStringLiteral("反审核一张凭证时必须为同一人！(凭证号：转_"), "CHECKE", "00002"},
+         QStringLiteral("反审核一张凭证时必须为同一人！(凭证号：转_"), "CHECKE", "00004"},
         {"posted", kAuditor, &TCheckEAForm::tbPostClick, transfer, QStringLiteral("所有符合记账条件的凭证已经记账完成！"),
-         "ACCOUNTE", "00002"},
+         "ACCOUNTE", "00004"},
         {"a posted voucher is not unaudited: passed over", kAuditor, &TCheckEAForm::tbUnAuditClick, transfer,
-         QStringLiteral("所有符合反审核条件的凭证已经反审核完成！"), "CHECKE", "00002"},
+         QStringLiteral("所有符合反审核条件的凭证已经反审核完成！"), "CHECKE", "00004"},
         {"unposted", kAuditor, &TCheckEAForm::tbUnPostClick, transfer,
          QStringLiteral("所有符合反记账条件的凭证已经反记账完成！"), "ACCOUNTE", ""},
         {"unaudited", kAuditor, &TCheckEAForm::tbUnAuditClick, transfer,
          QStringLiteral("所有符合反审核条件的凭证已经反审核完成！"), "CHECKE", ""},
         {"only the signer removes the signature", kMaker, &TCheckEAForm::tbUnSignClick, cash,
-         QStringLiteral("数据库操作失败，或查询不到相应的数据！(凭证号：收_"), "CASHERID", "00002"},
+         QStringLiteral("数据库操作失败，或查询不到相应的数据！(凭证号：收_"), "CASHERID", "00004"},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
@@ -186,7 +186,7 @@ TEST_F(VoucherAuditList, AuditAllSendsOnlyTheUnauditedAndStopsAtTheFirstRefusal)
     TMessageFormScript all({QStringLiteral("myok")});
     list->tbAuditAllClick();
     EXPECT_EQ(all.Shown.last().Text, QStringLiteral("所有符合审核条件的凭证已经审核完成！"));
-    EXPECT_EQ(Head(second, QStringLiteral("CHECKE")), QStringLiteral("00002"));
+    EXPECT_EQ(Head(second, QStringLiteral("CHECKE")), kAuditorId);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM VoucherTrail WHERE BillID = %1").arg(first)), trailBefore)
         << "no request for a voucher audited already";
 }
@@ -216,11 +216,11 @@ TEST_F(VoucherAuditList, FollowsWhatTheVoucherWindowDoes)
     voucher->acAuditingExecute();
     EXPECT_TRUE(voucher->tbRecordoneVch->isEnabled());
     voucher->tbRecordoneVch->trigger();
-    ASSERT_EQ(Head(id, QStringLiteral("ACCOUNTE")), QStringLiteral("00002"));
+    ASSERT_EQ(Head(id, QStringLiteral("ACCOUNTE")), kAuditorId);
     const int row = RowsOf(*list, id).value(0);
     EXPECT_EQ(list->MainGrid->Cells(TCheckEAForm::colAuditor, row), QStringLiteral("√"));
     EXPECT_EQ(list->MainGrid->Cells(TCheckEAForm::colPoster, row), QStringLiteral("√"));
-    EXPECT_EQ(list->MarkOf(row, TCheckEAForm::hidPoster), QStringLiteral("00002"));
+    EXPECT_EQ(list->MarkOf(row, TCheckEAForm::hidPoster), kAuditorId);
 }
 
 // The list with its toolbar for a look by eye, written only when LEDRA_SCREENSHOTS names a

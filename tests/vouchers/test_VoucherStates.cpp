@@ -1,6 +1,6 @@
-// The voucher window's state operations with two operators on the demonstration set: 王芳
-// enters vouchers, 李娜 signs, marks, audits and posts them. Every rule is the server's; the
-// window shows its answer.
+// The voucher window's state operations with two operators on the demonstration set: the
+// maker enters vouchers, the auditor signs, marks, audits and posts them. Every rule is the
+// server's; the window shows its answer.
 
 #include "TwoOperatorsTest.h"
 
@@ -48,29 +48,29 @@ TEST_F(VoucherStates, MakerAndAuditorEachAllowedAndRefusedWithTheServersMessage)
          QStringLiteral("审核与制单不能为同一人！"), "CHECKE", ""},
         {"posting waits for the audit", kAuditor, &TfrmBill_AccountForm::tbRecordoneVchExecute,
          QStringLiteral("记账时凭证还未审核，请先审核！"), "ACCOUNTE", ""},
-        {"the auditor signs as cashier", kAuditor, &TfrmBill_AccountForm::acRPSignExecute, QString(), "CASHERID", "00002"},
+        {"the auditor signs as cashier", kAuditor, &TfrmBill_AccountForm::acRPSignExecute, QString(), "CASHERID", "00004"},
         {"only the signer removes the signature", kMaker, &TfrmBill_AccountForm::acRPSignExecute,
-         QStringLiteral("不能对别的操作员的签字进行取消！"), "CASHERID", "00002"},
+         QStringLiteral("不能对别的操作员的签字进行取消！"), "CASHERID", "00004"},
         {"the auditor marks an error", kAuditor, &TfrmBill_AccountForm::acAuditingErrorExecute, QString(), "CHECKERROR",
-         "00002"},
+         "00004"},
         {"only the marker clears the mark", kMaker, &TfrmBill_AccountForm::acAuditingErrorExecute,
-         QStringLiteral("不是您标的错，您不能取消！"), "CHECKERROR", "00002"},
+         QStringLiteral("不是您标的错，您不能取消！"), "CHECKERROR", "00004"},
         {"a marked voucher is not audited", kAuditor, &TfrmBill_AccountForm::acAuditingExecute,
          QStringLiteral("凭证已经被标记为审核出错误，不能进行审核、记账等凭证操作！"), "CHECKE", ""},
         {"the marker clears it", kAuditor, &TfrmBill_AccountForm::acAuditingErrorExecute, QString(), "CHECKERROR", ""},
-        {"another operator audits", kAuditor, &TfrmBill_AccountForm::acAuditingExecute, QString(), "CHECKE", "00002"},
+        {"another operator audits", kAuditor, &TfrmBill_AccountForm::acAuditingExecute, QString(), "CHECKE", "00004"},
         {"only the auditor or a supervisor unaudits", kMaker, &TfrmBill_AccountForm::acUnAuditingExecute,
-         QStringLiteral("反审核一张凭证时必须为同一人！"), "CHECKE", "00002"},
+         QStringLiteral("反审核一张凭证时必须为同一人！"), "CHECKE", "00004"},
         {"an audited voucher is not deleted", kMaker, &TfrmBill_AccountForm::acDeleteExecute,
-         QStringLiteral("对不起，这张凭证已经审核，不能删除！"), "CHECKE", "00002"},
+         QStringLiteral("对不起，这张凭证已经审核，不能删除！"), "CHECKE", "00004"},
         {"an unposted voucher is not reversed", kAuditor, &TfrmBill_AccountForm::acRedExecute,
          QStringLiteral("这张凭证还未记账，不能进行红字反冲！"), "OldAbolish", "F"},
         {"the audited voucher is posted", kAuditor, &TfrmBill_AccountForm::tbRecordoneVchExecute, QString(), "ACCOUNTE",
-         "00002"},
+         "00004"},
         {"a posted voucher is not unaudited", kAuditor, &TfrmBill_AccountForm::acUnAuditingExecute,
-         QStringLiteral("反审核时凭证已记账，请先反记账"), "CHECKE", "00002"},
+         QStringLiteral("反审核时凭证已记账，请先反记账"), "CHECKE", "00004"},
         {"unposting", kMaker, &TfrmBill_AccountForm::tbUnRecordoneVchExecute, QString(), "ACCOUNTE", ""},
-        {"posting again", kMaker, &TfrmBill_AccountForm::tbRecordoneVchExecute, QString(), "ACCOUNTE", "00003"},
+        {"posting again", kMaker, &TfrmBill_AccountForm::tbRecordoneVchExecute, QString(), "ACCOUNTE", "00001"},
         {"the red reversal", kAuditor, &TfrmBill_AccountForm::acRedExecute, QStringLiteral("红字反冲完毕，按确认继续!"),
          "OldAbolish", "T"},
         {"a reversed voucher is not reversed again", kAuditor, &TfrmBill_AccountForm::acRedExecute,
@@ -78,7 +78,7 @@ TEST_F(VoucherStates, MakerAndAuditorEachAllowedAndRefusedWithTheServersMessage)
         {"a reversed voucher is not deleted", kMaker, &TfrmBill_AccountForm::acDeleteExecute,
          QStringLiteral("该凭证已被红冲,不能删除!"), "OldAbolish", "T"},
         {"a reversed voucher is not unposted", kMaker, &TfrmBill_AccountForm::tbUnRecordoneVchExecute,
-         QStringLiteral("被红冲凭证的不能进行反记账操作！"), "ACCOUNTE", "00003"},
+         QStringLiteral("被红冲凭证的不能进行反记账操作！"), "ACCOUNTE", "00001"},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
@@ -134,9 +134,9 @@ TEST_F(VoucherStates, TheOperatorTheClientNamesIsIgnored)
 {
     const int id = Enter(2, 50);
     ASSERT_GT(id, 0);
-    // 王芳 names 李娜 as the one who audits: the server takes the session's operator.
+    // The maker names the auditor as the one who audits: the server takes the session's operator.
     int result = 0;
-    dm().GetAppServer().SetVoucherState(QStringLiteral("O"), id, QStringLiteral("00002"), result);
+    dm().GetAppServer().SetVoucherState(QStringLiteral("O"), id, kAuditorId, result);
     EXPECT_EQ(result, -113);
     EXPECT_EQ(Head(id, QStringLiteral("CHECKE")), QString());
     // A transfer voucher has no cashier to sign.
@@ -205,7 +205,7 @@ TEST_F(VoucherStates, SavingAVoucherTheServerKeepsShowsItsRefusalAndChangesNothi
         TMessageFormScript script({QStringLiteral("myok")});
         w->acAuditingExecute();
     }
-    ASSERT_EQ(Head(id, QStringLiteral("CHECKE")), QStringLiteral("00002"));
+    ASSERT_EQ(Head(id, QStringLiteral("CHECKE")), kAuditorId);
     said = save(kMaker);
     EXPECT_EQ(said.Caption, QStringLiteral("保存错误"));
     EXPECT_EQ(said.Text, QStringLiteral("该凭证已经审核，不能再修改！"));

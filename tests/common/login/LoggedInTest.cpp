@@ -7,6 +7,7 @@
 #include "PrintButton.h"
 #include "ProgramIdentity.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "StringExGrid.h"
 #include "uAccSysCheck.h"
 #include "uLogin.h"
@@ -123,11 +124,15 @@ void LoggedInTest::SetUp()
     m_dm->OnOfflineLogin = [this] { return m_main->OfflineLogin(); };
     m_main->SetSplash(splash);
 
-    TMessageFormScript messages;
-    const bool started = logInThrough([this] { m_main->show(); });
-    for (const TShownMessage &shown : messages.Shown)
-        ADD_FAILURE() << "message during the login: " << shown.Text.toStdString();
+    bool started = false;
+    {
+        TMessageFormScript messages;
+        started = logInThrough([this] { m_main->show(); });
+        for (const TShownMessage &shown : messages.Shown)
+            ADD_FAILURE() << "message during the login: " << shown.Text.toStdString();
+    }
     ASSERT_TRUE(started) << "the start-up sequence did not finish";
+    m_unexpectedMessages = std::make_unique<TMessageFormScript>();
 }
 
 bool LoggedInTest::logInThrough(const std::function<void()> &trigger)
@@ -169,6 +174,11 @@ void LoggedInTest::changeOperator(const QString &operatorName, const QString &pa
 
 void LoggedInTest::TearDown()
 {
+    if (m_unexpectedMessages) {
+        for (const TShownMessage &shown : m_unexpectedMessages->Shown)
+            ADD_FAILURE() << "a message no script of the test expected: " << shown.Text.toStdString();
+        m_unexpectedMessages.reset();
+    }
     // Leaving as a crash would: no closing question, no automatic backup.
     m_main.reset();
     m_dm.reset();
@@ -179,6 +189,27 @@ void LoggedInTest::TearDown()
     qunsetenv("LEDRA_PORT");
     if (m_options.serverPerTest)
         TearDownTestSuite();
+}
+
+int LoggedInTest::addOperatorInOwnGroup(const QString &employee, const QString &rights)
+{
+    IVornServerAllDisp server = m_dm->GetAppServer();
+    int result = -1;
+    server.OperatorRequest(1, employee, QString(), QString(), result);
+    // An earlier test of the suite may have made him already.
+    EXPECT_TRUE(result == 0 || result == resultcode::kAlreadyOperator) << "employee " << employee.toStdString() << ": " << result;
+    const QString name = QStringLiteral("测试组") + employee;
+    int group = Scalar(QStringLiteral("select Id from AAAAAGX where GroupName = '%1'").arg(name)).toInt();
+    if (group == 0)
+        server.AddUserGroup(name, QString(), group);
+    EXPECT_GT(group, 0);
+    result = -1;
+    server.SetGroupRights(group, rights, result);
+    EXPECT_EQ(result, 0);
+    result = -1;
+    server.SetOperatorGroups(employee, QString::number(group), result);
+    EXPECT_EQ(result, 0);
+    return group;
 }
 
 QString LoggedInTest::setName() const

@@ -47,13 +47,15 @@
 // Another operator comes in through 更换用户: changeOperator(QStringLiteral("王芳")).
 //
 // Modal questions during a test go through TMessageFormScript as everywhere; a message shown
-// during the login itself fails the test. Link the test executable with ledra_testlogin.
+// during the login itself, or later while the test has no script of its own, fails the test. Link the test executable with ledra_testlogin.
 
+#include "GroupRights.h"
 #include "ServerProcess.h"
 #include "SetFileWrite.h"
 
 #include "uDataModule1.h"
 #include "uMainWindow.h"
+#include "uMessageForm.h"
 
 #include <QDate>
 #include <QMdiArea>
@@ -136,6 +138,11 @@ protected:
     void closeMainWindow() { m_main.reset(); }
     // 更换用户 as a user goes through it: the operator as the dialog lists him, his password.
     void changeOperator(const QString &operatorName, const QString &password = QString());
+    // Makes an employee of the set an operator in a group of his own that grants `rights`,
+    // through the administrator's operations (the administrator logged in): another operator
+    // of known rights, whatever groups the set's own operators are in. Made by an earlier test
+    // of the suite, he keeps his group and it gets these rights. The group's id.
+    int addOperatorInOwnGroup(const QString &employee, const QString &rights);
 
     // Runs SQL on the set through the client's own operation as the logged-in operator.
     void Exec(const QString &sql);
@@ -154,6 +161,9 @@ private:
     QTemporaryDir m_files;
     std::unique_ptr<TDataModule1> m_dm;
     std::unique_ptr<TfrmMainWindow> m_main;
+    // Answers the messages shown while no script of the test is active (a refusal, say), so
+    // that the test fails at its end instead of waiting on the box.
+    std::unique_ptr<TMessageFormScript> m_unexpectedMessages;
 
     static inline ServerProcess *s_server = nullptr;
     static inline LoginSet s_serverSet = LoginSet::Demo;

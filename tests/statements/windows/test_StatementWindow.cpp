@@ -226,7 +226,8 @@ TEST_F(StatementWindow, FormulasLockedByOneOperatorStayClosedToAnother)
     EXPECT_TRUE(w->FormulaEdit->isReadOnly());
     w->close();
 
-    changeOperator(QStringLiteral("王芳"));
+    addOperatorInOwnGroup(QStringLiteral("00001"), kWideRights);
+    changeOperator(QStringLiteral("张伟"));
     w = open(QStringLiteral("利润分配表"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->LockEID, QStringLiteral("00000"));
