@@ -67,8 +67,12 @@ QHash<QString, BusinessFigure> fixedAssetOpenings(const Database &db)
     const wire::DataPacket cards = db.query(QStringLiteral(
         "SELECT COALESCE(SUM(OriTotal), 0), COALESCE(SUM(Hisdep), 0), "
         "(SELECT COALESCE(SUM(d.SumTo), 0) FROM AAAAAIC d JOIN AAAAAID c ON c.BillID = d.FixCode "
-        "WHERE c.Period = 0 AND c.IsBaseInfo = 0) "
+        "WHERE c.Period = 0 AND c.IsBaseInfo = 0), COUNT(*) "
         "FROM AAAAAID WHERE Period = 0 AND IsBaseInfo = 0"));
+    // A company that keeps no opening cards does not run its fixed assets here: the ledger's
+    // 1601 and 1602 stand alone.
+    if (cards.rows[0][3].toLongLong() == 0)
+        return figures;
     BusinessFigure cost, depreciation;
     cost.debit = exactValue(cards.rows[0][0], Decimal::kMoneyScale);
     depreciation.credit = exactValue(cards.rows[0][1], Decimal::kMoneyScale) - exactValue(cards.rows[0][2], Decimal::kMoneyScale);

@@ -158,6 +158,15 @@ TEST_F(OpeningBooks, TheOpeningAssetCardsMustAgreeWithTheLedger)
     EXPECT_EQ(openBooks(1), 0);
 }
 
+// A company that keeps no asset cards here opens its books on the ledger's figures alone.
+TEST_F(OpeningBooks, WithoutAssetCardsTheLedgerOpensAlone)
+{
+    ASSERT_EQ(writeLeaf(kFixedAssets, 30000), 0);
+    ASSERT_EQ(writeLeaf(kDepreciation, 6000), 0);
+    ASSERT_EQ(writeLeaf(kCapital, 24000), 0);
+    EXPECT_EQ(openBooks(1), 0);
+}
+
 // The cost item moved to another leaf takes the cards' cost with it: the ledger's figure on
 // the default fixed-asset subject no longer answers for them.
 TEST_F(OpeningBooks, TheCardsAreComparedOnTheSubjectsOfTheFixedAssetItems)
