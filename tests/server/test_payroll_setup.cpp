@@ -309,7 +309,7 @@ TEST_F(PayrollSetup, TheAllocationSetUpIsSavedWholeAfterItsChecks)
 {
     logIn(QStringLiteral("Demo"));
     const auto value = [&](const QString &sql) { return client->queryRows(sql).rows.value(0).value(0).toString(); };
-    const QString leaf = value(QStringLiteral("select min(SelfID) from AAAAAGE s where length(SelfID) > 5 and Deleted = 0 "
+    const QString leaf = value(QStringLiteral("select min(SelfID) from AAAAAGE s where ParentID like '______%' and Deleted = 0 "
                                               "and not exists (select 1 from AAAAAGE c where c.ParentID = s.SelfID)"));
     const QString parent = value(QStringLiteral("select ParentID from AAAAAGE where SelfID = '%1'").arg(leaf));
     ASSERT_GT(parent.size(), 5) << "the leaf's parent is a subject too";
