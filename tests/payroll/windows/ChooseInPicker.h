@@ -2,6 +2,7 @@
 // The payroll windows' pickers answered as the operator answers them.
 
 #include "StringExGrid.h"
+#include "SubjectSelect.h"
 #include "WhenModalShows.h"
 #include "uAccSelBasicInfo.h"
 
@@ -9,30 +10,36 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-// The rows of those codes chosen in turn in the basic-information picker by Enter: a class
-// opens on Enter, its member is chosen next.
-inline void ChooseInPicker(const QStringList &codes)
+// The row of that code chosen in the basic-information picker by Enter.
+inline void ChooseInPicker(const QString &code)
 {
-    WhenModalShows<TfrmSelectBasicInfo>([codes](TfrmSelectBasicInfo &picker) {
+    WhenModalShows<TfrmSelectBasicInfo>([code](TfrmSelectBasicInfo &picker) {
         QPointer<TfrmSelectBasicInfo> open(&picker);
-        for (const QString &code : codes) {
-            int row = 1;
-            while (row < picker.MainGrid->RowCount() && picker.MainGrid->Cells(1, row) != code)
-                ++row;
-            if (row == picker.MainGrid->RowCount()) {
-                ADD_FAILURE() << "no row " << code.toStdString();
-                break;
-            }
+        int row = 1;
+        while (row < picker.MainGrid->RowCount() && picker.MainGrid->Cells(1, row) != code)
+            ++row;
+        if (row < picker.MainGrid->RowCount()) {
             picker.MainGrid->SetRow(row);
             QTest::keyClick(picker.MainGrid, Qt::Key_Return);
+        } else {
+            ADD_FAILURE() << "no row " << code.toStdString();
         }
         if (open && open->isVisible())
             open->reject();
     });
 }
 
-// The row of that code chosen in the basic-information picker by Enter.
-inline void ChooseInPicker(const QString &code)
+// The subject with that tree id confirmed in the subject selector.
+inline void ChooseSubjectInSelector(const QString &selfId)
 {
-    ChooseInPicker(QStringList{code});
+    WhenModalShows<TfrmSubjectSelect>([selfId](TfrmSubjectSelect &selector) {
+        QTreeWidgetItem *node = selector.NodeOfSelfID(selfId);
+        if (!node) {
+            ADD_FAILURE() << "no subject " << selfId.toStdString();
+            selector.reject();
+            return;
+        }
+        selector.tvSubject->setCurrentItem(node);
+        selector.btnOkClick();
+    });
 }

@@ -130,26 +130,17 @@ protected:
                                              "and CheckMtype = 0");
         return {Scalar(QStringLiteral("select min(SelfID) ") + plain), Scalar(QStringLiteral("select max(SelfID) ") + plain)};
     }
-    // The codes the picker steps through from the top to the subject.
-    QStringList SubjectCodes(const QString &subject)
-    {
-        QStringList codes;
-        for (QString id = subject; id.size() >= 5 && id != QLatin1String("00000");
-             id = Scalar(QStringLiteral("select ParentID from AAAAAGE where SelfID = '%1'").arg(id)))
-            codes.prepend(Scalar(QStringLiteral("select CodeName from AAAAAGE where SelfID = '%1'").arg(id)));
-        return codes;
-    }
     TPayAllotSetup *OpenSetup()
     {
         mainWindow().RunCommand(QStringLiteral("工资分配设置"));
         return activeWindow<TPayAllotSetup>();
     }
     // The subject chosen for the row with Enter, as the operator does.
-    static void Choose(TPayAllotSetup &w, int row, const QStringList &codes)
+    static void Choose(TPayAllotSetup &w, int row, const QString &subject)
     {
         w.MainGrid->setFocus();
         w.MainGrid->setCurrentCell(row, TPayAllotSetup::cSubject);
-        ChooseInPicker(codes);
+        ChooseSubjectInSelector(subject);
         QTest::keyClick(w.MainGrid, Qt::Key_Return);
     }
     static QString SaveAnswer(TPayAllotSetup &w)
@@ -370,7 +361,7 @@ TEST_F(SalarySheetWindows, TheAllocationDebitsTheSubjectsChosenInTheSetUp)
     ASSERT_TRUE(w->rb2->isChecked());
     // 张伟 to the second subject, everybody else to the first.
     for (int row = 0; row < people; ++row)
-        Choose(*w, row, SubjectCodes(expenses[row == 0 ? 1 : 0]));
+        Choose(*w, row, expenses[row == 0 ? 1 : 0]);
     EXPECT_EQ(w->Cell(0, TPayAllotSetup::cAccountID), expenses[1]);
     EXPECT_EQ(w->Cell(0, TPayAllotSetup::cSubject),
               Scalar(QStringLiteral("select LongName from AAAAAGE where SelfID = '%1'").arg(expenses[1])));
@@ -418,14 +409,14 @@ TEST_F(SalarySheetWindows, AnIncompleteOrStaleSetUpIsRefusedAndClosingUnsavedKee
     EXPECT_TRUE(w->rb2->isChecked() || mode == QLatin1String("0"));
     w->rb2->setFocus();
     QTest::keyClick(w->rb2, Qt::Key_Space);
-    Choose(*w, 0, SubjectCodes(expenses[0]));
+    Choose(*w, 0, expenses[0]);
     ASSERT_EQ(w->Cell(0, TPayAllotSetup::cAccountID), expenses[0]);
     EXPECT_EQ(SaveAnswer(*w), QStringLiteral("在按员工分配的情况下，需要为每个员工分配会计科目."));
     EXPECT_EQ(w->MainGrid->currentRow(), 1) << "the first employee without a subject";
 
     // A subject deleted after it was chosen: the server refuses the whole set-up.
     for (int row = 1; !w->Cell(row, TPayAllotSetup::cNo).isEmpty(); ++row)
-        Choose(*w, row, SubjectCodes(expenses[0]));
+        Choose(*w, row, expenses[0]);
     ExecAsServer(QStringLiteral("update AAAAAGE set Deleted = 1 where SelfID = '%1'").arg(expenses[0]));
     EXPECT_TRUE(SaveAnswer(*w).startsWith(QStringLiteral("费用分配数据保存失败.")));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAIU")), QStringLiteral("0"));
