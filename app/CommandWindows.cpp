@@ -84,6 +84,7 @@
 #include "uSalaryItems.h"
 #include "uLaborageEmployeeExtend.h"
 #include "uPayAllot.h"
+#include "uPayAllotSetup.h"
 #include "uPayment.h"
 #include "uSetPay.h"
 #include "uLaborageEmployeeWorkClassInfo.h"
@@ -181,6 +182,7 @@ void RegisterCommandWindows()
     RegisterCommandWindow(QStringLiteral("工资数据录入"), [](QWidget *p) { ShowInputPay(172, TfrmInputPay::ptEntry, p); });
     RegisterCommandWindow(QStringLiteral("工资发放表"), [](QWidget *p) { ShowInputPay(177, TfrmInputPay::ptPayList, p); });
     RegisterCommandWindow(QStringLiteral("打印工资条"), [](QWidget *p) { ShowInputPay(176, TfrmInputPay::ptSlips, p); });
+    RegisterCommandWindow(QStringLiteral("工资分配设置"), [](QWidget *p) { ShowPayAllotSetup(174, p); });
     RegisterCommandWindow(QStringLiteral("工资费用分配"), [](QWidget *p) { ShowPayAllot(173, p); });
     RegisterCommandWindow(QStringLiteral("支付工资"), [](QWidget *p) { ShowPayment(p); });
     RegisterCommandWindow(QStringLiteral("资产负债表"), [](QWidget *p) { ShowFinancialStatement(212, -1, p); });

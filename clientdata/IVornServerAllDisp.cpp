@@ -308,6 +308,11 @@ void IVornServerAllDisp::UndoPayrollAllocation(const QString &FirstDay, int &Res
     Message = DataValue::AsString(call.value("Message"));
 }
 
+void IVornServerAllDisp::SavePayAllotSetup(int ByEmployee, const QString &Rows, int &Result)
+{
+    Result = InvokeForResult("SavePayAllotSetup", {ByEmployee, Rows, Result});
+}
+
 void IVornServerAllDisp::PrepareWorkClasses(int &Result)
 {
     Result = InvokeForResult("PrepareWorkClasses", {Result});

@@ -361,6 +361,7 @@ public:
                     int &Result, QString &Message);
     void UndoPayrollPayment(const QString &FirstDay, int &Result, QString &Message);
     void UndoPayrollAllocation(const QString &FirstDay, int &Result, QString &Message);
+    void SavePayAllotSetup(int ByEmployee, const QString &Rows, int &Result);
 
     // Piece wages: catalogues, records and templates. Prepare* leave their rows in
     // "QueryProvider" (Result -100 none); a save answers the row's id, -1 a failure. The

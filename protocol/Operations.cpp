@@ -282,6 +282,10 @@ const QList<OperationInfo> kOperations = {
       ref(variant("VoucherID")), result(), ref(variant("Message"))}},
     {"UndoPayrollPayment", 9235, {text("FirstDay"), result(), ref(variant("Message"))}},
     {"UndoPayrollAllocation", 9236, {text("FirstDay"), result(), ref(variant("Message"))}},
+    // Ours alone: the allocation set-up saved whole (1 by employee, 0 by hand; one employee a
+    // line: tree id, subject, unit, employee, department, project, debit and credit quantity,
+    // tab-separated), in place of a delete and an insert per row written by client SQL.
+    {"SavePayAllotSetup", 9237, {integer("ByEmployee"), text("Rows"), result()}},
     // Ours alone: the administrator's SQL tool (rows as OpenQuery leaves them).
     {"RunQueryTool", 9140, {text("Sql"), result()}},
     // Ours alone: a restore of a backup file that this server did not sign, confirmed with

@@ -13,6 +13,7 @@ void registerPayroll(Catalogue &catalogue)
     registerPieceWages(catalogue.operations);
     registerWorkOrderTemplates(catalogue.operations);
     registerPayrollSheet(catalogue.operations);
+    registerPayAllotSetup(catalogue.operations);
     registerPayrollVouchers(catalogue.operations);
 }
 

@@ -27,6 +27,8 @@ void registerPieceWages(OperationRegistry &registry);
 void registerWorkOrderTemplates(OperationRegistry &registry);
 // The month's salary sheet: its values and its save.
 void registerPayrollSheet(OperationRegistry &registry);
+// SavePayAllotSetup.
+void registerPayAllotSetup(OperationRegistry &registry);
 // The allocation and payment vouchers and their undo.
 void registerPayrollVouchers(OperationRegistry &registry);
 

@@ -280,6 +280,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"PayPayroll", [](IVornServerAllDisp &s) { int r = 0; qint64 v = 0; QString m; s.PayPayroll("2026-03-01", "2026-03-31", "0000100003", "", "00001", "1.00", v, r, m); }},
     {"UndoPayrollPayment", [](IVornServerAllDisp &s) { int r = 0; QString m; s.UndoPayrollPayment("2026-03-01", r, m); }},
     {"UndoPayrollAllocation", [](IVornServerAllDisp &s) { int r = 0; QString m; s.UndoPayrollAllocation("2026-03-01", r, m); }},
+    {"SavePayAllotSetup", [](IVornServerAllDisp &s) { int r = 0; s.SavePayAllotSetup(0, "", r); }},
     {"PrepareWorkOrderTemplates", [](IVornServerAllDisp &s) { int r = 0; s.PrepareWorkOrderTemplates("A", r); }},
     {"PrepareWorkOrderTemplateLines", [](IVornServerAllDisp &s) { int r = 0; s.PrepareWorkOrderTemplateLines(0, "A", r); }},
     {"SaveWorkOrderTemplate", [](IVornServerAllDisp &s) { int r = 0; s.SaveWorkOrderTemplate(0, "白班", "", 1, "", "A", r); }},

@@ -299,3 +299,91 @@ TEST_F(PayrollSetup, EachWriteNeedsItsRight)
     EXPECT_EQ(saveTaxSetup(QStringLiteral("5000"), 0, QStringLiteral("2\t1")), 0);
     EXPECT_GE(client->execSql(QStringLiteral("update AAAAAIR set Tax = 1 where Id = 2")), 0);
 }
+
+// The allocation set-up: the mode and the employees' rows saved together, every row checked
+// first; the table is the server's, and the mode too once saved.
+TEST_F(PayrollSetup, TheAllocationSetUpIsSavedWholeAfterItsChecks)
+{
+    logIn(QStringLiteral("Demo"));
+    const auto value = [&](const QString &sql) { return client->queryRows(sql).rows.value(0).value(0).toString(); };
+    const QString leaf = value(QStringLiteral("select min(SelfID) from AAAAAGE s where ParentID like '______%' and Deleted = 0 "
+                                              "and not exists (select 1 from AAAAAGE c where c.ParentID = s.SelfID)"));
+    const QString parent = value(QStringLiteral("select ParentID from AAAAAGE where SelfID = '%1'").arg(leaf));
+    ASSERT_GT(parent.size(), 5) << "the leaf's parent is a subject too";
+    const QStringList people = [&] {
+        QStringList ids;
+        for (const QVariantList &r :
+             client->queryRows(QStringLiteral("select SelfID from AAAAADG where NodeSum = 0 and Deleted = 0 and SelfID <> '00000' "
+                                              "order by SelfID")).rows)
+            ids << r[0].toString();
+        return ids;
+    }();
+    ASSERT_GE(people.size(), 2);
+    const auto rows = [&](const QString &first) {
+        QString text = first + u'\n';
+        for (const QString &id : people.mid(1))
+            text += QStringLiteral("%1\t%2\t\t\t\t\t\t\n").arg(id, leaf);
+        return text;
+    };
+    const auto save = [&](qint64 byEmployee, const QString &text) {
+        QVariantList args{byEmployee, text, 0};
+        client->invoke(QStringLiteral("SavePayAllotSetup"), args, {2});
+        return args[2].toInt();
+    };
+    const auto stored = [&] {
+        QStringList lines{value(QStringLiteral("select Value from AAAAAHJ where Name = 'PayAllotSetup'"))};
+        for (const QVariantList &r : client->queryRows(QStringLiteral("select PersonID, AccountID, AccountNAME, ProjectID, ItemsID, "
+                                                                      "LendQty from AAAAAIU order by PersonID")).rows)
+            lines << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(),
+                                                             r[4].toString(), r[5].toString());
+        return lines;
+    };
+    const QString first = people[0];
+    ASSERT_EQ(save(1, rows(QStringLiteral("%1\t%2\t\t\t00002\t0000100001\t0\t2.5").arg(first, leaf))), 0);
+    const QStringList saved = stored();
+    ASSERT_EQ(saved.size(), people.size() + 1);
+    EXPECT_EQ(saved[0], QStringLiteral("1"));
+    EXPECT_EQ(saved[1], QStringLiteral("%1 %2 %3 00002 0000100001 2.5")
+                            .arg(first, leaf, value(QStringLiteral("select LongName from AAAAAGE where SelfID = '%1'").arg(leaf))));
+
+    const struct {
+        const char *why;
+        qint64 mode;
+        QString first;
+    } refused[] = {
+        {"no such subject", 1, QStringLiteral("%1\t9999999999\t\t\t\t\t\t").arg(first)},
+        {"a subject with children", 1, QStringLiteral("%1\t%2\t\t\t\t\t\t").arg(first, parent)},
+        {"no subject", 1, QStringLiteral("%1\t\t\t\t\t\t\t").arg(first)},
+        {"no such employee", 1, QStringLiteral("99999\t%1\t\t\t\t\t\t").arg(leaf)},
+        {"an employee twice", 1, QStringLiteral("%1\t%2\t\t\t\t\t\t").arg(people[1], leaf)},
+        {"no such unit", 1, QStringLiteral("%1\t%2\t99999\t\t\t\t\t").arg(first, leaf)},
+        {"no such department", 1, QStringLiteral("%1\t%2\t\t\t99999\t\t\t").arg(first, leaf)},
+        {"no such project", 1, QStringLiteral("%1\t%2\t\t\t\t99999\t\t").arg(first, leaf)},
+        {"a quantity that is no number", 1, QStringLiteral("%1\t%2\t\t\t\t\tabc\t").arg(first, leaf)},
+        {"no such mode", 2, QString()},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.why);
+        EXPECT_EQ(refusalOf([&] { save(r.mode, rows(r.first)); }), wire::ErrorCode::Refused);
+        EXPECT_EQ(stored(), saved);
+    }
+
+    // By hand keeps the employees' rows for a switch back.
+    ASSERT_EQ(save(0, QString()), 0);
+    QStringList manual = saved;
+    manual[0] = QStringLiteral("0");
+    EXPECT_EQ(stored(), manual);
+
+    // Only the operation writes the table and, once saved, the mode.
+    EXPECT_TRUE(refusalOf([&] { client->execSql(QStringLiteral("delete from AAAAAIU")); }));
+    QVariantList args{QStringLiteral("PayAllotSetup"), QStringLiteral("1"), QString(), 0};
+    EXPECT_EQ(refusalOf([&] { client->invoke(QStringLiteral("WriteSystemValue"), args, {3}); }), wire::ErrorCode::Refused);
+    EXPECT_EQ(stored(), manual);
+
+    setDemoGroupRights(only({200, 173}));
+    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
+    EXPECT_EQ(refusalOf([&] { save(0, QString()); }), wire::ErrorCode::NoRight);
+    setDemoGroupRights(only({174}));
+    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
+    EXPECT_EQ(save(1, rows(QStringLiteral("%1\t%2\t\t\t\t\t\t").arg(first, leaf))), 0);
+}

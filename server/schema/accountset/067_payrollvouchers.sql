@@ -1,5 +1,5 @@
--- The wage cost allocation set-up (AAAAAIU, one row per employee, written by the set-up
--- window's SQL), the vouchers the payroll made for its months (allocation -400, payment
+-- The wage cost allocation set-up (AAAAAIU, one row per employee, saved whole by the
+-- server after its checks), the vouchers the payroll made for its months (allocation -400, payment
 -- -300), and the ledger's figures that the payment reads (AAAAAIM).
 
 CREATE TABLE AAAAAIU (
@@ -14,6 +14,13 @@ CREATE TABLE AAAAAIU (
     LendQty     DECIMAL(18, 8) NOT NULL DEFAULT 0,
     SumTo       MONEY   NOT NULL DEFAULT 0
 );
+
+CREATE TRIGGER AAAAAIU_client_insert BEFORE INSERT ON AAAAAIU WHEN ledra_server_write() = 0
+BEGIN SELECT RAISE(ABORT, '工资分配设置只能由服务器写入'); END;
+CREATE TRIGGER AAAAAIU_client_update BEFORE UPDATE ON AAAAAIU WHEN ledra_server_write() = 0
+BEGIN SELECT RAISE(ABORT, '工资分配设置只能由服务器写入'); END;
+CREATE TRIGGER AAAAAIU_client_delete BEFORE DELETE ON AAAAAIU WHEN ledra_server_write() = 0
+BEGIN SELECT RAISE(ABORT, '工资分配设置只能由服务器写入'); END;
 
 -- Origin is the voucher's OriginVchcode (module 3); Date the wage month's first day.
 CREATE TABLE PayrollVoucher (

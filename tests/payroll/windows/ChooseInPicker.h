@@ -2,6 +2,7 @@
 // The payroll windows' pickers answered as the operator answers them.
 
 #include "StringExGrid.h"
+#include "SubjectSelect.h"
 #include "WhenModalShows.h"
 #include "uAccSelBasicInfo.h"
 
@@ -25,5 +26,20 @@ inline void ChooseInPicker(const QString &code)
         }
         if (open && open->isVisible())
             open->reject();
+    });
+}
+
+// The subject with that tree id confirmed in the subject selector.
+inline void ChooseSubjectInSelector(const QString &selfId)
+{
+    WhenModalShows<TfrmSubjectSelect>([selfId](TfrmSubjectSelect &selector) {
+        QTreeWidgetItem *node = selector.NodeOfSelfID(selfId);
+        if (!node) {
+            ADD_FAILURE() << "no subject " << selfId.toStdString();
+            selector.reject();
+            return;
+        }
+        selector.tvSubject->setCurrentItem(node);
+        selector.btnOkClick();
     });
 }

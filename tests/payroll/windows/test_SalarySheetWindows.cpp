@@ -6,6 +6,8 @@
 // employee with its captions and a cut line, printed to PDF and read back. 工资费用分配 and
 // 支付工资 make their vouchers from the menu: the allocation locks the month, the payment
 // leaves in 应付职工薪酬 what is still owed, and 重新支付 and 重新分配 take them back.
+// 工资分配设置: the subjects chosen there by keyboard are what the allocation debits; an
+// incomplete or stale set-up is refused and closing without saving leaves nothing.
 
 #include "LoggedInTest.h"
 
@@ -18,10 +20,13 @@
 #include "uLaborageEmployeeExtend.h"
 #include "uMessageForm.h"
 #include "uPayAllot.h"
+#include "uPayAllotSetup.h"
 #include "uPayment.h"
 
 #include <QRegularExpression>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -116,6 +121,33 @@ protected:
         ASSERT_FALSE(script.Shown.isEmpty());
         EXPECT_EQ(script.Shown.last().Text, QStringLiteral("工资数据保存成功."));
         w->close();
+    }
+    // Two plain expense leaves (no auxiliary items).
+    QStringList PlainExpenses()
+    {
+        const QString plain = QStringLiteral("from AAAAAGE where SelfID like '00004%' and NodeSum = 0 and Deleted = 0 and CHECKDEP = 0 "
+                                             "and CHECKETYPE = 0 and CHECKCLIENT = 0 and CHECKBTYPE = 0 and CHECKQTY = 0 "
+                                             "and CheckMtype = 0");
+        return {Scalar(QStringLiteral("select min(SelfID) ") + plain), Scalar(QStringLiteral("select max(SelfID) ") + plain)};
+    }
+    TPayAllotSetup *OpenSetup()
+    {
+        mainWindow().RunCommand(QStringLiteral("工资分配设置"));
+        return activeWindow<TPayAllotSetup>();
+    }
+    // The subject chosen for the row with Enter, as the operator does.
+    static void Choose(TPayAllotSetup &w, int row, const QString &subject)
+    {
+        w.MainGrid->setFocus();
+        w.MainGrid->setCurrentCell(row, TPayAllotSetup::cSubject);
+        ChooseSubjectInSelector(subject);
+        QTest::keyClick(w.MainGrid, Qt::Key_Return);
+    }
+    static QString SaveAnswer(TPayAllotSetup &w)
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        w.tbSave->click();
+        return script.Shown.isEmpty() ? QString() : script.Shown.last().Text;
     }
     Decimal Saved(const QString &index, int item)
     {
@@ -304,6 +336,140 @@ TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
         EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("重新分配成功,可以重新编辑工资数据了！"));
     }
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHR where ModeNo = 3")), QStringLiteral("0"));
+}
+
+TEST_F(SalarySheetWindows, TheAllocationDebitsTheSubjectsChosenInTheSetUp)
+{
+    EnterAndSave();
+    const QString payable = Scalar(QStringLiteral("select AccountID from AAAAAGF where ProjectNameEn = 'ACCOUNT_SHOULD_WAGE_ID'"));
+    ASSERT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAIR where type = 'D' and state = 'Enabled' and AccountID = '%1'").arg(payable)),
+              QStringLiteral("0"))
+        << "each employee's cost is then his gross pay";
+    const QStringList expenses = PlainExpenses();
+    ASSERT_NE(expenses[0], expenses[1]);
+
+    TPayAllotSetup *w = OpenSetup();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("职员费用分配设置"));
+    const int people = int(Scalar(QStringLiteral("select count(*) from AAAAADG where NodeSum = 0 and Deleted = 0 and SelfID <> '00000'")).toInt());
+    ASSERT_GE(people, 2);
+    EXPECT_EQ(w->Cell(0, TPayAllotSetup::cName), QStringLiteral("张伟"));
+    EXPECT_EQ(w->Cell(0, TPayAllotSetup::cDept), QStringLiteral("总经理办公室"));
+    EXPECT_TRUE(w->Cell(people, TPayAllotSetup::cNo).isEmpty());
+    w->rb2->setFocus();
+    QTest::keyClick(w->rb2, Qt::Key_Space);
+    ASSERT_TRUE(w->rb2->isChecked());
+    // 张伟 to the second subject, everybody else to the first.
+    for (int row = 0; row < people; ++row)
+        Choose(*w, row, expenses[row == 0 ? 1 : 0]);
+    EXPECT_EQ(w->Cell(0, TPayAllotSetup::cAccountID), expenses[1]);
+    EXPECT_EQ(w->Cell(0, TPayAllotSetup::cSubject),
+              Scalar(QStringLiteral("select LongName from AAAAAGE where SelfID = '%1'").arg(expenses[1])));
+    EXPECT_EQ(SaveAnswer(*w), QStringLiteral("费用分配数据保存成功."));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAIU")), QString::number(people));
+    w->close();
+
+    TfrmInputPay *list = Open(QStringLiteral("工资发放表"));
+    ASSERT_NE(list, nullptr);
+    const int gross = Col(*list->MainGrid, QStringLiteral("应发合计"));
+    ASSERT_EQ(list->MainGrid->Cells(Col(*list->MainGrid, QStringLiteral("姓名")), 1), QStringLiteral("张伟"));
+    const Decimal first = Amount(list->MainGrid->Cells(gross, 1));
+    Decimal others;
+    for (int row = 2; row <= list->Sheet.Rows.size(); ++row)
+        others = others + Amount(list->MainGrid->Cells(gross, row));
+    list->close();
+
+    AnswerMonth(3);
+    mainWindow().RunCommand(QStringLiteral("工资费用分配"));
+    auto *allot = activeWindow<TfmPayAllot>();
+    ASSERT_NE(allot, nullptr);
+    EXPECT_TRUE(allot->ByEmployee);
+    ChooseInPicker(QStringLiteral("001"));
+    QTest::keyClick(allot->OpEdit, Qt::Key_Return);
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        allot->tbBillMode->click();
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("工资已分配成功！"));
+    }
+    const auto debit = [&](const QString &subject) {
+        return Amount(Scalar(QStringLiteral("select sum(l.DEBITTOTAL) from AAAAAHO l join AAAAAHR h on h.BillID = l.BillID "
+                                            "where h.ModeNo = 3 and l.AccountID = '%1'").arg(subject)));
+    };
+    EXPECT_EQ(debit(expenses[1]), first);
+    EXPECT_GT(debit(expenses[0]), Decimal()) << "everybody else's cost: " << others.toString().toStdString();
+}
+
+TEST_F(SalarySheetWindows, AnIncompleteOrStaleSetUpIsRefusedAndClosingUnsavedKeepsNothing)
+{
+    const QString mode = Scalar(QStringLiteral("select Value from AAAAAHJ where Name = 'PayAllotSetup'"));
+    const QStringList expenses = PlainExpenses();
+    TPayAllotSetup *w = OpenSetup();
+    ASSERT_NE(w, nullptr);
+    // An empty mode, before the first save, offers by employee.
+    EXPECT_TRUE(w->rb2->isChecked() || mode == QLatin1String("0"));
+    w->rb2->setFocus();
+    QTest::keyClick(w->rb2, Qt::Key_Space);
+    Choose(*w, 0, expenses[0]);
+    ASSERT_EQ(w->Cell(0, TPayAllotSetup::cAccountID), expenses[0]);
+    EXPECT_EQ(SaveAnswer(*w), QStringLiteral("在按员工分配的情况下，需要为每个员工分配会计科目."));
+    EXPECT_EQ(w->MainGrid->currentRow(), 1) << "the first employee without a subject";
+
+    // A subject deleted after it was chosen: the server refuses the whole set-up.
+    for (int row = 1; !w->Cell(row, TPayAllotSetup::cNo).isEmpty(); ++row)
+        Choose(*w, row, expenses[0]);
+    ExecAsServer(QStringLiteral("update AAAAAGE set Deleted = 1 where SelfID = '%1'").arg(expenses[0]));
+    EXPECT_TRUE(SaveAnswer(*w).startsWith(QStringLiteral("费用分配数据保存失败.")));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAIU")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("select Value from AAAAAHJ where Name = 'PayAllotSetup'")), mode);
+
+    // Esc asks; cancel keeps the window, OK closes it without saving.
+    QPointer<TPayAllotSetup> open(w);
+    {
+        TMessageFormScript script({QStringLiteral("mycancel")});
+        QTest::keyClick(w, Qt::Key_Escape);
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("数据已经更改,但没有保存,是否退出？"));
+    }
+    ASSERT_TRUE(open && open->isVisible());
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        QTest::keyClick(w, Qt::Key_Escape);
+    }
+    QTRY_VERIFY(!open || !open->isVisible());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAIU")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("select Value from AAAAAHJ where Name = 'PayAllotSetup'")), mode);
+}
+
+TEST_F(SalarySheetWindows, ByHandTheSetUpListIsNotChangedAndSavesTheModeOnce)
+{
+    TPayAllotSetup *w = OpenSetup();
+    ASSERT_NE(w, nullptr);
+    w->rb1->setFocus();
+    QTest::keyClick(w->rb1, Qt::Key_Space);
+    ASSERT_TRUE(w->rb1->isChecked());
+    {
+        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+        const QPoint cell = w->MainGrid->visualItemRect(w->MainGrid->item(0, TPayAllotSetup::cName)).center();
+        QTest::mouseClick(w->MainGrid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseClick(w->MainGrid->viewport(), Qt::LeftButton, {}, cell);
+        ASSERT_EQ(script.Shown.size(), 1) << "the note is shown once";
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("选择手工操作,列表中数据将不能操作."));
+    }
+    // Enter opens no picker: the subject stays empty.
+    const auto picked = std::make_shared<bool>(false);
+    WhenModalShows<TfrmSelectBasicInfo>([picked](TfrmSelectBasicInfo &picker) {
+        *picked = true;
+        picker.reject();
+    }, 30);
+    w->MainGrid->setFocus();
+    w->MainGrid->setCurrentCell(0, TPayAllotSetup::cSubject);
+    QTest::keyClick(w->MainGrid, Qt::Key_Return);
+    EXPECT_FALSE(*picked);
+    EXPECT_TRUE(w->Cell(0, TPayAllotSetup::cAccountID).isEmpty());
+    EXPECT_EQ(SaveAnswer(*w), QStringLiteral("费用分配数据保存成功."));
+    EXPECT_EQ(Scalar(QStringLiteral("select Value from AAAAAHJ where Name = 'PayAllotSetup'")), QStringLiteral("0"));
+    EXPECT_EQ(SaveAnswer(*w), QStringLiteral("没有改变设置."));
 }
 
 } // namespace
