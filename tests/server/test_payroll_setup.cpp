@@ -380,10 +380,8 @@ TEST_F(PayrollSetup, TheAllocationSetUpIsSavedWholeAfterItsChecks)
     EXPECT_EQ(refusalOf([&] { client->invoke(QStringLiteral("WriteSystemValue"), args, {3}); }), wire::ErrorCode::Refused);
     EXPECT_EQ(stored(), manual);
 
-    setDemoGroupRights(only({200, 173}));
-    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
+    logIn(QStringLiteral("Demo"), operatorWithRights(only({200, 173})));
     EXPECT_EQ(refusalOf([&] { save(0, QString()); }), wire::ErrorCode::NoRight);
-    setDemoGroupRights(only({174}));
-    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
+    logIn(QStringLiteral("Demo"), operatorWithRights(only({174})));
     EXPECT_EQ(save(1, rows(QStringLiteral("%1\t%2\t\t\t\t\t\t").arg(first, leaf))), 0);
 }
