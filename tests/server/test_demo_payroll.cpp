@@ -80,6 +80,12 @@ TEST_F(DemoPayroll, JanuarysSheetIsAllocatedAndPaidThroughPostedVouchers)
     EXPECT_EQ(one(QStringLiteral("SELECT Amount FROM PayrollVoucher WHERE Origin = %1").arg(payment)), net);
     EXPECT_EQ(side(payment, "DEBITTOTAL", kWagesPayable), net);
     EXPECT_EQ(side(payment, "LENDTOTAL", kBank), net);
+    EXPECT_EQ(rows(QStringLiteral("SELECT SettleID FROM AAAAAHO WHERE BillID = %1 AND AccountID = '%2'").arg(payment).arg(kBank))
+                  .rows.value(0)
+                  .value(0)
+                  .toString(),
+              QStringLiteral("00006"))
+        << "the bank line carries its settlement mode (网银)";
 
     // December's wages (the opening balance) were paid on 10 January; what the ledger owes
     // in wages after January is what the sheet has not yet paid out.
