@@ -285,10 +285,10 @@ void IVornServerAllDisp::AllocatePayroll(const QString &FirstDay, const QString 
 
 void IVornServerAllDisp::PayPayroll(const QString &FirstDay, const QString &VoucherDate, const QString &AccountID,
                                     const QString &PayableID, const QString &Handler, const QString &Amount,
-                                    qint64 &VoucherID, int &Result, QString &Message)
+                                    const QString &Settle, qint64 &VoucherID, int &Result, QString &Message)
 {
     const wire::OperationCall call =
-        Invoke("PayPayroll", {FirstDay, VoucherDate, AccountID, PayableID, Handler, Amount, VoucherID, Result, Message});
+        Invoke("PayPayroll", {FirstDay, VoucherDate, AccountID, PayableID, Handler, Amount, Settle, VoucherID, Result, Message});
     VoucherID = DataValue::AsLargeInt(call.value("VoucherID"));
     Result = DataValue::AsInteger(call.value("Result"));
     Message = DataValue::AsString(call.value("Message"));

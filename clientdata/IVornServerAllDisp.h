@@ -357,8 +357,8 @@ public:
     void AllocatePayroll(const QString &FirstDay, const QString &VoucherDate, const QString &Handler,
                          const QString &Lines, qint64 &VoucherID, int &Result, QString &Message);
     void PayPayroll(const QString &FirstDay, const QString &VoucherDate, const QString &AccountID,
-                    const QString &PayableID, const QString &Handler, const QString &Amount, qint64 &VoucherID,
-                    int &Result, QString &Message);
+                    const QString &PayableID, const QString &Handler, const QString &Amount, const QString &Settle,
+                    qint64 &VoucherID, int &Result, QString &Message);
     void UndoPayrollPayment(const QString &FirstDay, int &Result, QString &Message);
     void UndoPayrollAllocation(const QString &FirstDay, int &Result, QString &Message);
     void SavePayAllotSetup(int ByEmployee, const QString &Rows, int &Result);

@@ -139,7 +139,7 @@ bool TfmPayment::BitBtn1Click()
     QString message;
     try {
         DataModule1->GetAppServer().PayPayroll(FirstDay(), DatePicker->date().toString(Qt::ISODate), AccountId, PayableId, HandlerId,
-                                               WageAmountText(*amount), voucher, result, message);
+                                               WageAmountText(*amount), QString(), voucher, result, message);
     } catch (const std::exception &) {
         return say(QStringLiteral("错误"), QStringLiteral("连接服务器失败，请检查网络是否正确连接。"), QStringLiteral("error"));
     }

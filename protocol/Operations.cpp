@@ -279,7 +279,7 @@ const QList<OperationInfo> kOperations = {
       ref(variant("Message"))}},
     {"PayPayroll", 9234,
      {text("FirstDay"), text("VoucherDate"), text("AccountID"), text("PayableID"), text("Handler"), variant("Amount"),
-      ref(variant("VoucherID")), result(), ref(variant("Message"))}},
+      text("Settle"), ref(variant("VoucherID")), result(), ref(variant("Message"))}},
     {"UndoPayrollPayment", 9235, {text("FirstDay"), result(), ref(variant("Message"))}},
     {"UndoPayrollAllocation", 9236, {text("FirstDay"), result(), ref(variant("Message"))}},
     // Ours alone: the allocation set-up saved whole (1 by employee, 0 by hand; one employee a

@@ -283,12 +283,20 @@ void allocatePayroll(Session &session, OperationArgs &args)
     answer(args, {kDone, {}});
 }
 
-// What the ledger still owes in wages: the balance of the wages-payable subject.
+// What the ledger still owes in wages: the balance of the wages-payable subject, its opening
+// figure (wages owed when the books were opened) with its finished vouchers.
 Decimal owedWages(const Database &db, const QString &payable)
 {
-    const QVariant v =
+    const QVariant opening = db.query(QStringLiteral("SELECT LENDTTL00 - DEBITTTL00 FROM AAAAAGE WHERE SelfID = ?"), {payable})
+                                 .rows.value(0)
+                                 .value(0);
+    const QVariant moved =
         db.query(QStringLiteral("SELECT SUM(lendTotal) - SUM(DebitTotal) FROM AAAAAIM WHERE AccountID = ?"), {payable}).rows.value(0).value(0);
-    return v.isNull() ? kZero : exactValue(v, Decimal::kMoneyScale).rescaled(kWageScale);
+    Decimal owed = kZero;
+    for (const QVariant &v : {opening, moved})
+        if (!v.isNull())
+            owed = owed + exactValue(v, Decimal::kMoneyScale).rescaled(kWageScale);
+    return owed;
 }
 
 // Asset and cost subjects take the payment on the credit side, all others on the debit side.
@@ -298,7 +306,8 @@ bool creditsPayment(const QString &subject)
 }
 
 // PayPayroll (first day of the wage month, voucher date, paying account, wages-payable subject
-// (empty: the mapping's), handler, amount; var voucher id; var result; var message).
+// (empty: the mapping's), handler, amount, the paying account's settlement mode (empty: none);
+// var voucher id; var result; var message).
 void payPayroll(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
@@ -326,6 +335,8 @@ void payPayroll(Session &session, OperationArgs &args)
     for (const QString &subject : {payable, account}) {
         const bool credit = creditsPayment(subject);
         VoucherLine line = moduleVoucherLine(subject, comment, credit ? kZero : *amount, credit ? *amount : kZero);
+        if (subject == account)
+            line.settle = args.text("Settle").trimmed();
         voucher.lines << line;
     }
     if (const auto refused = writeVoucher(session, voucher, payrollmarker::kPaid, month, *amount))

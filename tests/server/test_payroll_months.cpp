@@ -164,9 +164,9 @@ protected:
     Call pay(int period, const Decimal &amount)
     {
         QVariantList args{dayIn(period, 1), dayIn(period, 28), kCash, QString(), employees[0].selfId, amount.toString(),
-                          0, 0, QString()};
-        maker->invoke(QStringLiteral("PayPayroll"), args, {6, 7, 8});
-        return {args[7].toInt(), args[8].toString(), args[6].toLongLong()};
+                          QString(), 0, 0, QString()};
+        maker->invoke(QStringLiteral("PayPayroll"), args, {7, 8, 9});
+        return {args[8].toInt(), args[9].toString(), args[7].toLongLong()};
     }
     Call undo(const char *operation, int period)
     {

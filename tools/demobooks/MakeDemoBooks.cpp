@@ -14,6 +14,7 @@
 #include "KnownIds.h"
 #include "TestPaths.h"
 #include "ServerProcess.h"
+#include "SetFileWrite.h"
 #include "TsqlEngine.h"
 #include "VoucherTestClient.h"
 
@@ -337,16 +338,22 @@ private:
         voucher(month, 15, kPayment, {debit(kVatDue, amount, summary), withSettle(credit(kIcbc, amount, summary), kOnline)});
     }
 
-    // The month's end: wages accrued, depreciation, bank charges, the month's VAT carried
-    // over to the tax due (none when outputTax is 0).
+    // The month's end: wages accrued, then depreciation, bank charges and VAT.
     void monthEnd(int month, double outputTax, double inputTax, Fate fate = Fate::Posted)
     {
-        const int last = QDate(QDate::currentDate().year(), month, 1).daysInMonth();
         const QString wages = QStringLiteral("计提本月工资");
-        voucher(month, last, kTransfer,
+        voucher(month, QDate(QDate::currentDate().year(), month, 1).daysInMonth(), kTransfer,
                 {withDept(debit(kStaffCosts, 18000, wages), kFinance), debit(kSellingCosts, 20000, wages),
                  credit(kWages, 38000, wages)},
                 fate);
+        monthEndCosts(month, outputTax, inputTax, fate);
+    }
+
+    // Depreciation, bank charges, the month's VAT carried over to the tax due (none when
+    // outputTax is 0).
+    void monthEndCosts(int month, double outputTax, double inputTax, Fate fate = Fate::Posted)
+    {
+        const int last = QDate(QDate::currentDate().year(), month, 1).daysInMonth();
         const QString depreciation = QStringLiteral("计提本月折旧");
         voucher(month, last, kTransfer,
                 {withDept(debit(m_depreciationCosts, 2000, depreciation), kManagement), credit(kDepreciation, 2000, depreciation)},
@@ -377,12 +384,56 @@ private:
                 {withDept(debit(kTravelCosts, 2600, QStringLiteral("刘洋报销差旅费")), kSalesOne),
                  withPerson(credit(kOtherReceivable, 2600, QStringLiteral("刘洋报销差旅费")), kLiuYang)});
         receipt(1, 26, kHaida, 22600);
-        monthEnd(1, 13650, 10400);
+        // January's wages go through the payroll: the sheet saved, its cost allocated by the
+        // employees' set-up and the net pay sent from the bank on the month's last day.
+        saveSheet(1);
+        postModuleVoucher(payrollCall(QStringLiteral("AllocatePayroll"), {day(1, 1), lastDay(1), QStringLiteral("00002"), QString()}),
+                          QStringLiteral("工资费用分配"));
+        monthEndCosts(1, 13650, 10400);
+        postModuleVoucher(payrollCall(QStringLiteral("PayPayroll"),
+                                      {day(1, 1), lastDay(1), kIcbc, QString(), QStringLiteral("00003"), netPay(1), kOnline}),
+                          QStringLiteral("工资费用支付"));
+    }
+
+    // The month's salary sheet from the employees' base wages, the income tax computed.
+    void saveSheet(int month)
+    {
+        QVariantList args{day(month, 1), QString(), QString(), 1, 0, QString()};
+        m_maker->invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
+        if (args[4].toInt() != 0)
+            fail(QStringLiteral("工资数据录入: %1 %2").arg(args[4].toInt()).arg(args[5].toString()));
+    }
+
+    // What the saved sheet of the month pays out (实发合计), as text.
+    QString netPay(int month)
+    {
+        return m_maker
+            ->queryRows(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = -100 AND SalaryID = -100 AND Date = '%1'").arg(day(month, 1)))
+            .rows.value(0)
+            .value(0)
+            .toString();
+    }
+
+    // A payroll operation whose trailing arguments are (var voucher id, var result, var
+    // message); the voucher's id.
+    qint64 payrollCall(const QString &operation, QVariantList args)
+    {
+        const int first = int(args.size());
+        args << 0 << 0 << QString();
+        m_maker->invoke(operation, args, {first, first + 1, first + 2});
+        if (args[first + 1].toInt() != 0)
+            fail(QStringLiteral("%1: %2 %3").arg(operation).arg(args[first + 1].toInt()).arg(args[first + 2].toString()));
+        return args[first].toLongLong();
+    }
+
+    void postModuleVoucher(qint64 id, const QString &what)
+    {
+        check(m_auditor->setState(QStringLiteral("O"), id), QStringLiteral("审核") + what);
+        check(m_auditor->setState(QStringLiteral("P"), id), QStringLiteral("记账") + what);
     }
 
     void february()
     {
-        payWages(2, 38000, 1200);
         payVat(2, 3250);
         saleOnCredit(2, 3, kDongfang, 60000, 44000);
         voucher(2, 6, kPayment,
@@ -568,8 +619,19 @@ int main(int argc, char **argv)
         if (!server.start())
             fail(QStringLiteral("the server did not start"));
         const QString file = server.dataFolder() + QStringLiteral("/sets/Demo.db");
+        // The asset cards (data/demo/fixedassets.sql, shipped on their own) stand behind the
+        // opening figures of 1601 and 1602, which the books are opened against.
+        QFile cards(LedraSourceDir() + QStringLiteral("/data/demo/fixedassets.sql"));
+        if (!cards.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("cannot read %1").arg(cards.fileName()));
+        ExecOnSet(server, QStringLiteral("Demo"),
+                  QString::fromUtf8(cards.readAll()).replace(QStringLiteral("@YEAR@"), QString::number(QDate::currentDate().year())));
         const Tables before = readTables(file);
         Replay(server).run();
+        // Each month's depreciation is the asset cards' run (fixedassets.sql), whose voucher
+        // the books hold as the run's own.
+        ExecOnSet(server, QStringLiteral("Demo"),
+                  QStringLiteral("UPDATE AAAAAHR SET ModeNo = 2, OriginVchcode = BillID WHERE SUMMARY = '计提本月折旧'"));
         if (server.stop() != 0)
             fail(QStringLiteral("the server did not stop cleanly"));
         const QStringList sql = differences(before, readTables(file));
@@ -579,6 +641,7 @@ int main(int argc, char **argv)
         QString text = sql.join(u'\n');
         text.replace(QRegularExpression(QStringLiteral("(?<![0-9])%1(?=-[0-9][0-9]-)").arg(year)), QStringLiteral("@YEAR@"));
         text.replace(QStringLiteral("'%1'").arg(year), QStringLiteral("'@YEAR@'"));
+        text.replace(QRegularExpression(QStringLiteral("(?<![0-9])%1(?=年)").arg(year)), QStringLiteral("@YEAR@"));
         QFile out(output);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             fail(QStringLiteral("cannot write %1").arg(output));

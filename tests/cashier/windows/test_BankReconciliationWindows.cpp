@@ -94,15 +94,15 @@ TEST_F(BankReconciliationWindows, AutomaticMatchingSavedLeavesTheOutstandingItem
     a->dtpEndDate->setDate(QDate::fromString(marchEnd(), Qt::ISODate));
     const auto cell = [a](int col, int row) { return a->MainGrid->Cells(col, row); };
     EXPECT_EQ(cell(TfrmBankBalanceAdjust::colCoItem, 1), QStringLiteral("银行日记账余额"));
-    EXPECT_EQ(cell(TfrmBankBalanceAdjust::colCoTotal, 1), QStringLiteral("435380.00"));
-    EXPECT_EQ(cell(TfrmBankBalanceAdjust::colBankTotal, 1), QStringLiteral("438895.60"));
+    EXPECT_EQ(cell(TfrmBankBalanceAdjust::colCoTotal, 1), QStringLiteral("421540.00"));
+    EXPECT_EQ(cell(TfrmBankBalanceAdjust::colBankTotal, 1), QStringLiteral("425055.60"));
     EXPECT_EQ(cell(TfrmBankBalanceAdjust::colCoTotal, 2), QStringLiteral("125.60"));
     EXPECT_TRUE(cell(TfrmBankBalanceAdjust::colCoItem, 3).endsWith(QStringLiteral("活期存款利息")));
     EXPECT_TRUE(cell(TfrmBankBalanceAdjust::colBankItem, 5).endsWith(QStringLiteral("支付货款")));
     EXPECT_EQ(cell(TfrmBankBalanceAdjust::colBankTotal, 5), QStringLiteral("3390.00"));
     EXPECT_EQ(cell(TfrmBankBalanceAdjust::colCoItem, 6), QStringLiteral("调整后余额"));
-    EXPECT_EQ(cell(TfrmBankBalanceAdjust::colCoTotal, 6), QStringLiteral("435505.60"));
-    EXPECT_EQ(cell(TfrmBankBalanceAdjust::colBankTotal, 6), QStringLiteral("435505.60"));
+    EXPECT_EQ(cell(TfrmBankBalanceAdjust::colCoTotal, 6), QStringLiteral("421665.60"));
+    EXPECT_EQ(cell(TfrmBankBalanceAdjust::colBankTotal, 6), QStringLiteral("421665.60"));
     EXPECT_TRUE(a->labEQ->isVisible());
     EXPECT_FALSE(a->labNotEQ->isVisible());
 }

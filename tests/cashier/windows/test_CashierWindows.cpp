@@ -680,11 +680,11 @@ TEST_F(DemoCashier, TheBankJournalOfMarchRunsFromItsOpeningAndRefusesClosedEntri
     mainWindow().RunCommand(QStringLiteral("银行日记账录入"));
     TfrmDailyAccount *w = activeWindow<TfrmDailyAccount>();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->labPriorTotal->text(), QStringLiteral("385050.00"));
+    EXPECT_EQ(w->labPriorTotal->text(), QStringLiteral("371210.00"));
     const auto at = [w](F field, int row) { return w->MainGrid->Cells(w->Col(field), row); };
     EXPECT_EQ(at(F::Summary, 1), QStringLiteral("收到货款"));
     EXPECT_EQ(at(F::Voucher, 1).isEmpty(), false);
-    EXPECT_EQ(at(F::Balance, 1), QStringLiteral("452850.00"));
+    EXPECT_EQ(at(F::Balance, 1), QStringLiteral("439010.00"));
     EXPECT_EQ(at(F::Summary, w->TotalRow()), QStringLiteral("合计"));
     // Every entry through the 15th is closed.
     w->MainGrid->SetRow(1);

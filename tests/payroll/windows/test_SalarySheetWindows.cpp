@@ -290,7 +290,7 @@ TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
         ASSERT_EQ(script.Shown.size(), 1);
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("工资已分配成功！"));
     }
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHR where ModeNo = 3")), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PayrollVoucher where Date = '%1'").arg(kMarch)), QStringLiteral("1"));
     EXPECT_EQ(Amount(Scalar(QStringLiteral("select sum(lendTotal) - sum(DebitTotal) from AAAAAIM where AccountID = '%1'").arg(payable))), owed);
 
     // Pays all but 100.00 out of cash.
@@ -313,7 +313,7 @@ TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
     mainWindow().RunCommand(QStringLiteral("支付工资"));
     EXPECT_EQ(Amount(Scalar(QStringLiteral("select sum(lendTotal) - sum(DebitTotal) from AAAAAIM where AccountID = '%1'").arg(payable))),
               Decimal(10000, 2));
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHR where ModeNo = 3")), QStringLiteral("2"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PayrollVoucher where Date = '%1'").arg(kMarch)), QStringLiteral("2"));
 
     // 重新分配 waits for the payment to be taken back first.
     {
@@ -335,7 +335,7 @@ TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
         allot->tbDel->click();
         EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("重新分配成功,可以重新编辑工资数据了！"));
     }
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHR where ModeNo = 3")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PayrollVoucher where Date = '%1'").arg(kMarch)), QStringLiteral("0"));
 }
 
 TEST_F(SalarySheetWindows, TheAllocationDebitsTheSubjectsChosenInTheSetUp)
