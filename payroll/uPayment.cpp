@@ -43,14 +43,18 @@ TfmPayment::TfmPayment(QWidget *parent) : TfrmBaseForm(parent)
     DatePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     form->addRow(QStringLiteral("制单日期："), DatePicker);
     AEdit = new QLineEdit(this);
+    SettleEdit = new QLineEdit(this);
     SubjectEdit = new QLineEdit(QStringLiteral("应付工资"), this);
     OpEdit = new QLineEdit(this);
     TotalEdit = new QLineEdit(this);
     // A subject's code or name typed into its box picks it at once when only one fits.
-    for (QLineEdit *picker : {AEdit, SubjectEdit, OpEdit})
+    for (QLineEdit *picker : {AEdit, SettleEdit, SubjectEdit, OpEdit})
         picker->installEventFilter(this);
+    SettleEdit->setReadOnly(true);
     OpEdit->setReadOnly(true);
     form->addRow(QStringLiteral("账户名称："), AEdit);
+    // A bank account may ask how it was paid from (网银, 转账支票 ...).
+    form->addRow(QStringLiteral("结算方式："), SettleEdit);
     form->addRow(QStringLiteral("应付工资科目："), SubjectEdit);
     form->addRow(QStringLiteral("经办人："), OpEdit);
     form->addRow(QStringLiteral("金额："), TotalEdit);
@@ -85,10 +89,13 @@ QString TfmPayment::FirstDay() const
 
 void TfmPayment::LoadBalance()
 {
-    // The mapping's wages-payable subject: what the ledger still owes.
-    Balance = ReadWageAmount(Scalar(QStringLiteral("select sum(lendTotal) - sum(DebitTotal) from AAAAAIM where AccountID = %1")
-                                        .arg(SqlLiteral(PayableId))))
-                  .value_or(Decimal());
+    // The mapping's wages-payable subject: what the ledger still owes, its opening figure (wages
+    // owed when the books were opened) with its finished vouchers, as the server counts it.
+    const QString subject = SqlLiteral(PayableId);
+    Balance = ReadWageAmount(Scalar(QStringLiteral("select sum(LENDTTL00 - DEBITTTL00) from AAAAAGE where SelfID = %1").arg(subject)))
+                  .value_or(Decimal())
+        + ReadWageAmount(Scalar(QStringLiteral("select sum(lendTotal) - sum(DebitTotal) from AAAAAIM where AccountID = %1").arg(subject)))
+              .value_or(Decimal());
     TotalEdit->setText(WageAmountText(Balance));
 }
 
@@ -110,6 +117,8 @@ bool TfmPayment::eventFilter(QObject *watched, QEvent *event)
             && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter));
     if (open && watched == AEdit)
         Pick(AEdit, u'A', AccountId);
+    else if (open && watched == SettleEdit)
+        Pick(SettleEdit, u'J', SettleId);
     else if (open && watched == SubjectEdit)
         Pick(SubjectEdit, u'A', PayableId);
     else if (open && watched == OpEdit)
@@ -139,7 +148,7 @@ bool TfmPayment::BitBtn1Click()
     QString message;
     try {
         DataModule1->GetAppServer().PayPayroll(FirstDay(), DatePicker->date().toString(Qt::ISODate), AccountId, PayableId, HandlerId,
-                                               WageAmountText(*amount), QString(), voucher, result, message);
+                                               WageAmountText(*amount), SettleId, voucher, result, message);
     } catch (const std::exception &) {
         return say(QStringLiteral("错误"), QStringLiteral("连接服务器失败，请检查网络是否正确连接。"), QStringLiteral("error"));
     }

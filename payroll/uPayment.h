@@ -22,9 +22,9 @@ public:
     QSpinBox *udYear;
     QComboBox *cbMonth;
     QDateEdit *DatePicker;
-    QLineEdit *AEdit, *SubjectEdit, *OpEdit, *TotalEdit;
+    QLineEdit *AEdit, *SettleEdit, *SubjectEdit, *OpEdit, *TotalEdit;
     QPushButton *BitBtn1, *BitBtn3, *BitBtn2;
-    QString AccountId, PayableId, HandlerId;
+    QString AccountId, SettleId, PayableId, HandlerId;
     Decimal Balance;
 
     // The first day of the wage month, "YYYY-MM-DD".

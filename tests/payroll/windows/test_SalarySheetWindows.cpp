@@ -273,6 +273,12 @@ TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
                      .arg(expense));
     const QString payable = Scalar(QStringLiteral("select AccountID from AAAAAGF where ProjectNameEn = 'ACCOUNT_SHOULD_WAGE_ID'"));
     const Decimal owed = Amount(Scalar(QStringLiteral("select SumTo from AAAAAIP where ETypeRec = -100 and Date = '%1'").arg(kMarch)));
+    // What 应付职工薪酬 owes in the ledger: its opening figure and its finished vouchers.
+    const auto ledgerOwes = [&] {
+        return Amount(Scalar(QStringLiteral("select LENDTTL00 - DEBITTTL00 from AAAAAGE where SelfID = '%1'").arg(payable)))
+            + Amount(Scalar(QStringLiteral("select sum(lendTotal) - sum(DebitTotal) from AAAAAIM where AccountID = '%1'").arg(payable)));
+    };
+    const Decimal before = ledgerOwes();
 
     AnswerMonth(3);
     mainWindow().RunCommand(QStringLiteral("工资费用分配"));
@@ -291,19 +297,22 @@ TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("工资已分配成功！"));
     }
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PayrollVoucher where Date = '%1'").arg(kMarch)), QStringLiteral("1"));
-    EXPECT_EQ(Amount(Scalar(QStringLiteral("select sum(lendTotal) - sum(DebitTotal) from AAAAAIM where AccountID = '%1'").arg(payable))), owed);
+    EXPECT_EQ(ledgerOwes(), before + owed);
 
-    // Pays all but 100.00 out of cash.
+    // Pays all but 100.00 from the bank, which asks how it was paid.
     WhenModalShows<TfmPayment>([&](TfmPayment &d) {
-        EXPECT_EQ(Amount(d.TotalEdit->text()), owed);
+        EXPECT_EQ(Amount(d.TotalEdit->text()), before + owed);
         d.udYear->setValue(kYear);
         d.cbMonth->setCurrentIndex(2);
-        QTest::keyClicks(d.AEdit, QStringLiteral("1001"));
+        QTest::keyClicks(d.AEdit, QStringLiteral("100201"));
         QTest::keyClick(d.AEdit, Qt::Key_Return);
-        EXPECT_EQ(d.AccountId, QStringLiteral("0000100003"));
+        EXPECT_EQ(d.AccountId, QStringLiteral("000010000400001"));
+        ChooseInPicker(QStringLiteral("06"));
+        QTest::keyClick(d.SettleEdit, Qt::Key_Return);
+        EXPECT_EQ(d.SettleEdit->text(), QStringLiteral("网上银行"));
         ChooseInPicker(QStringLiteral("001"));
         QTest::keyClick(d.OpEdit, Qt::Key_Return);
-        d.TotalEdit->setText(WageText(owed - Decimal(10000, 2)));
+        d.TotalEdit->setText(WageText(before + owed - Decimal(10000, 2)));
         TMessageFormScript script({QStringLiteral("myok")});
         d.BitBtn1->click();
         EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("工资已支付成功！"));
@@ -311,8 +320,7 @@ TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
         d.reject();
     });
     mainWindow().RunCommand(QStringLiteral("支付工资"));
-    EXPECT_EQ(Amount(Scalar(QStringLiteral("select sum(lendTotal) - sum(DebitTotal) from AAAAAIM where AccountID = '%1'").arg(payable))),
-              Decimal(10000, 2));
+    EXPECT_EQ(ledgerOwes(), Decimal(10000, 2));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PayrollVoucher where Date = '%1'").arg(kMarch)), QStringLiteral("2"));
 
     // 重新分配 waits for the payment to be taken back first.
@@ -402,6 +410,9 @@ TEST_F(SalarySheetWindows, TheAllocationDebitsTheSubjectsChosenInTheSetUp)
 
 TEST_F(SalarySheetWindows, AnIncompleteOrStaleSetUpIsRefusedAndClosingUnsavedKeepsNothing)
 {
+    // A company that has not set its allocation up yet (the demo's is taken away).
+    ExecAsServer(QStringLiteral("delete from AAAAAIU"));
+    ExecAsServer(QStringLiteral("update AAAAAHJ set Value = '' where Name = 'PayAllotSetup'"));
     const QString mode = Scalar(QStringLiteral("select Value from AAAAAHJ where Name = 'PayAllotSetup'"));
     const QStringList expenses = PlainExpenses();
     TPayAllotSetup *w = OpenSetup();
@@ -456,7 +467,8 @@ TEST_F(SalarySheetWindows, ByHandTheSetUpListIsNotChangedAndSavesTheModeOnce)
         ASSERT_EQ(script.Shown.size(), 1) << "the note is shown once";
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("选择手工操作,列表中数据将不能操作."));
     }
-    // Enter opens no picker: the subject stays empty.
+    // Enter opens no picker: the subject stays as it was.
+    const QString subject = w->Cell(0, TPayAllotSetup::cAccountID);
     const auto picked = std::make_shared<bool>(false);
     WhenModalShows<TfrmSelectBasicInfo>([picked](TfrmSelectBasicInfo &picker) {
         *picked = true;
@@ -466,7 +478,7 @@ TEST_F(SalarySheetWindows, ByHandTheSetUpListIsNotChangedAndSavesTheModeOnce)
     w->MainGrid->setCurrentCell(0, TPayAllotSetup::cSubject);
     QTest::keyClick(w->MainGrid, Qt::Key_Return);
     EXPECT_FALSE(*picked);
-    EXPECT_TRUE(w->Cell(0, TPayAllotSetup::cAccountID).isEmpty());
+    EXPECT_EQ(w->Cell(0, TPayAllotSetup::cAccountID), subject);
     EXPECT_EQ(SaveAnswer(*w), QStringLiteral("费用分配数据保存成功."));
     EXPECT_EQ(Scalar(QStringLiteral("select Value from AAAAAHJ where Name = 'PayAllotSetup'")), QStringLiteral("0"));
     EXPECT_EQ(SaveAnswer(*w), QStringLiteral("没有改变设置."));
