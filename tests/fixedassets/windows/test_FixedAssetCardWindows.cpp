@@ -6,6 +6,7 @@
 // the asset list by its conditions with the read-only card of a row, and 业务核算科目
 // finding the cards equal to 1601 and 1602.
 
+#include "ChooseInPicker.h"
 #include "LoggedInTest.h"
 #include "QStringPrint.h"
 #include "StringExGrid.h"
@@ -77,21 +78,6 @@ void ChooseCodes(const QStringList &codes)
         }
         if (open && open->isVisible())
             open->reject();
-    });
-}
-
-// The subject with that tree id in the subject selector, confirmed.
-void ChooseSubjectNode(const QString &selfId)
-{
-    WhenModalShows<TfrmSubjectSelect>([selfId](TfrmSubjectSelect &selector) {
-        QTreeWidgetItem *node = selector.NodeOfSelfID(selfId);
-        if (!node) {
-            ADD_FAILURE() << "no subject " << selfId.toStdString();
-            selector.reject();
-            return;
-        }
-        selector.tvSubject->setCurrentItem(node);
-        selector.btnOkClick();
     });
 }
 
@@ -182,10 +168,10 @@ TEST_F(OpeningCards, ACardIsTypedWithItsLiveFiguresSavedAndListed)
         look();   // 5: ... until the depreciation is left again
 
         // Depreciation goes to a cost or an expense: cash is refused, 制造费用 taken.
-        ChooseSubjectNode(QStringLiteral("0000100003"));
+        ChooseSubjectInSelector(QStringLiteral("0000100003"));
         QTest::keyClick(card.mkDepatype, Qt::Key_Return);
         EXPECT_TRUE(card.mkDepatype->text().isEmpty());
-        ChooseSubjectNode(QStringLiteral("0000600002"));
+        ChooseSubjectInSelector(QStringLiteral("0000600002"));
         QTest::keyClick(card.mkDepatype, Qt::Key_Return);
         EXPECT_EQ(card.mkDepatype->text(), QStringLiteral("制造费用"));
         // Two probes of one name cannot stand: the second name keeps the cell.
@@ -382,7 +368,7 @@ TEST_F(AssetsOfTheDemoBooks, AnAdditionOfThePeriodIsSavedWithItsVoucher)
         Type(card.mkPMonth, QStringLiteral("60"));
         ChooseFixRow(QStringLiteral("直接购入"));
         QTest::keyClick(card.mkAddMinus, Qt::Key_Return);
-        ChooseSubjectNode(QStringLiteral("0000600002"));
+        ChooseSubjectInSelector(QStringLiteral("0000600002"));
         QTest::keyClick(card.mkDepatype, Qt::Key_Return);
         card.dtpDate->setDate(QDate(QDate::currentDate().year(), 1, 15));
         card.bbYes->click();   // before the period
@@ -544,10 +530,10 @@ TEST_F(AssetsOfTheDemoBooks, TheBusinessSubjectsFindTheCardsEqualToTheLedger)
 
         // A class cannot be chosen; a leaf shows below its parent.
         TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok"), QStringLiteral("myok"), QStringLiteral("myok")});
-        ChooseSubjectNode(QStringLiteral("0000400007"));
+        ChooseSubjectInSelector(QStringLiteral("0000400007"));
         w.ChooseSubject(2);
         EXPECT_TRUE(w.SubjectAccountID(2).isEmpty());
-        ChooseSubjectNode(QStringLiteral("000040000700001"));
+        ChooseSubjectInSelector(QStringLiteral("000040000700001"));
         w.ChooseSubject(2);
         EXPECT_EQ(w.GdgSubject->item(2, 2)->text(), QStringLiteral("管理费用->办公费"));
         w.PageControl1->setCurrentIndex(1);

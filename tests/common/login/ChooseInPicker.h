@@ -1,5 +1,5 @@
 #pragma once
-// The payroll windows' pickers answered as the operator answers them.
+// The basic-information picker and the subject selector answered as the operator answers them.
 
 #include "StringExGrid.h"
 #include "SubjectSelect.h"
