@@ -7,6 +7,7 @@
 
 #include "ExportedSheet.h"
 #include "LoggedInTest.h"
+#include "MarchOnTheDemoBooks.h"
 #include "PdfOutput.h"
 #include "TestPaths.h"
 #include "WhenModalShows.h"
@@ -33,14 +34,7 @@ namespace {
 
 class AssetChangeWindows : public LoggedInTest {
 public:
-    AssetChangeWindows() : LoggedInTest(options()) {}
-    static LoginOptions options()
-    {
-        LoginOptions o = LoginOn(LoginSet::DemoBooks);
-        o.workingDate = QDate(QDate::currentDate().year(), 3, 20);
-        o.serverPerTest = true;
-        return o;
-    }
+    AssetChangeWindows() : LoggedInTest(MarchOnTheDemoBooks()) {}
 
 protected:
     QString scalar(const QString &sql) { return QueryScalar(dm(), sql); }

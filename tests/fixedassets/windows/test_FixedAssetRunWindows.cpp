@@ -5,6 +5,7 @@
 // 工作量录入 with no workload asset to enter.
 
 #include "LoggedInTest.h"
+#include "MarchOnTheDemoBooks.h"
 #include "WhenModalShows.h"
 
 #include "uFixedAssetsBasicInfoDecEdit.h"
@@ -21,15 +22,7 @@ namespace {
 
 class AssetRuns : public LoggedInTest {
 public:
-    // Logged in on a day of the books' current period, where runs and disposals are dated.
-    AssetRuns() : LoggedInTest(options()) {}
-    static LoginOptions options()
-    {
-        LoginOptions o = LoginOn(LoginSet::DemoBooks);
-        o.workingDate = QDate(QDate::currentDate().year(), 3, 20);
-        o.serverPerTest = true;
-        return o;
-    }
+    AssetRuns() : LoggedInTest(MarchOnTheDemoBooks()) {}
 
 protected:
     QString scalar(const QString &sql) { return QueryScalar(dm(), sql); }
