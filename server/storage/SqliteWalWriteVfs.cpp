@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -37,6 +38,16 @@ struct File {
 sqlite3_vfs *systemVfs = nullptr;
 bool heldAlone = false;
 
+// The system's locks on a file belong to the process, and closing any descriptor of the file
+// drops them all. The system's layer keeps a closing file's descriptor open while another
+// connection of the process holds a lock on it, but it looks a moment before it unmaps and
+// closes: a connection of another thread that takes its first lock in between loses it with
+// that descriptor, and another process then finds the file unlocked, folds the log in and
+// deletes the log and its index under this process's readers. Here closing a file and
+// locking one never overlap. (In write-ahead mode a connection locks the database file once,
+// when it first reads, so the lock is rarely asked for.)
+std::mutex closingOrLocking;
+
 int flush(File *f)
 {
     if (f->gathered.empty())
@@ -67,7 +78,11 @@ int fileClose(sqlite3_file *file)
 {
     File *f = fileOf(file);
     const int flushed = flush(f);
-    const int rc = f->real()->pMethods ? f->real()->pMethods->xClose(f->real()) : SQLITE_OK;
+    int rc = SQLITE_OK;
+    if (f->real()->pMethods) {
+        std::lock_guard<std::mutex> alone(closingOrLocking);
+        rc = f->real()->pMethods->xClose(f->real());
+    }
     f->~File();
     return flushed != SQLITE_OK ? flushed : rc;
 }
@@ -134,6 +149,7 @@ int fileLock(sqlite3_file *file, int level)
 {
     File *f = fileOf(file);
     LEDRA_FLUSHED(f, SQLITE_IOERR_LOCK);
+    std::lock_guard<std::mutex> alone(closingOrLocking);
     return f->real()->pMethods->xLock(f->real(), level);
 }
 

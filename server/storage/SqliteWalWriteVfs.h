@@ -1,6 +1,7 @@
 #pragma once
 // The file layer under the engine: the system's own, except that the frames a commit
-// appends to a write-ahead log reach the file in one write instead of two per page.
+// appends to a write-ahead log reach the file in one write instead of two per page, and
+// that closing a file and locking one never overlap in the process.
 
 namespace server {
 

@@ -3,8 +3,11 @@
 
 #include "Database.h"
 #include "ReadSnapshot.h"
+#include "SqliteWalWriteVfs.h"
 
 #include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sqlite3.h>
 #include <QTemporaryDir>
 #include <atomic>
@@ -223,6 +226,53 @@ TEST_F(Storage, AWriteOutsideATransactionQueuesBehindTheOpenWriter)
     EXPECT_EQ(db.query(QStringLiteral("SELECT count(*), sum(Code LIKE 'held by %') FROM T")).rows,
               (QList<QVariantList>{{qint64(5), qint64(3)}}));
     EXPECT_FALSE(other.inTransaction());
+}
+
+// The system's locks on a file are the process's: a connection of one thread that closes the
+// file's last descriptor must not take along the lock another thread's connection has just
+// taken, or another process finds the file unlocked and folds the log in, deletes it and its
+// index under this process's readers. Whether the process holds its read lock is asked as
+// another process would ask, through a lock of an open file description.
+TEST_F(Storage, AConnectionOpeningBesideTheLastOneClosingKeepsItsLock)
+{
+    const QString path = dir.filePath(QStringLiteral("test.db"));
+    db.close();
+    // Held open to the end: closing it would itself drop the process's locks.
+    const int probe = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    const auto readLockHeld = [probe] {
+        struct flock asked {};
+        asked.l_type = F_WRLCK;
+        asked.l_whence = SEEK_SET;
+        asked.l_start = 0x40000002;   // the engine's range of read locks
+        asked.l_len = 510;
+        return ::fcntl(probe, F_OFD_GETLK, &asked) == 0 && asked.l_type != F_UNLCK;
+    };
+    for (int round = 0; round < 200; ++round) {
+        auto last = std::make_unique<server::Database>();
+        last->open(path, false);
+        last->query(QStringLiteral("SELECT count(*) FROM T"));
+        // The new connection asks for its first lock again and again, without waiting in
+        // between, while the last one closes (and holds the file alone to fold the log in).
+        sqlite3 *opening = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &opening, SQLITE_OPEN_READWRITE, server::walWriteVfs()),
+                  SQLITE_OK);
+        std::latch start(2);
+        std::thread closer([&] {
+            start.arrive_and_wait();
+            last.reset();
+        });
+        start.arrive_and_wait();
+        int rc;
+        while ((rc = sqlite3_exec(opening, "SELECT count(*) FROM T", nullptr, nullptr, nullptr)) == SQLITE_BUSY) {
+        }
+        closer.join();
+        EXPECT_EQ(rc, SQLITE_OK);
+        const bool held = readLockHeld();
+        sqlite3_close(opening);
+        ASSERT_TRUE(held) << "round " << round;
+    }
+    ::close(probe);
 }
 
 TEST_F(Storage, AReadSnapshotNamesWhatTheConnectionReads)
