@@ -1,6 +1,9 @@
 #include "PayrollWindow.h"
 
+#include "QueryDataSet.h"
 #include "Rights.h"
+#include "SystemOptions.h"
+#include "uAccountBillVoucherForm.h"
 #include "uBaseForm.h"
 #include "uMessageForm.h"
 #include "uSelectDate.h"
@@ -68,4 +71,20 @@ bool AskWageMonth(int &year, int &month)
     year = QDate::currentDate().year();
     month = QDate::currentDate().month();
     return PayrollLedgerOpen() && SelectYearMonth(year, month);
+}
+
+void ShowPayrollVoucher(qint64 origin, const QString &done)
+{
+    constexpr int kLedgerTakesPayrollVouchers = 86;
+    constexpr int kPayrollModule = 3;
+    if (!GetSysOption(kLedgerTakesPayrollVouchers)) {
+        ShowMessageForm(QStringLiteral("提示"), done, QStringLiteral("myok"), QString(), QString());
+        return;
+    }
+    TQueryDataSet lookup;
+    const int id = lookup.CallProcedure(QStringLiteral("AAAABFS"),
+                                        {{QStringLiteral("@oldVchcode"), origin}, {QStringLiteral("@nMode"), kPayrollModule}},
+                                        TProcedureMode::Execute);
+    // The ledger refuses to change a payroll voucher: it is shown read-only.
+    ShowVoucherForm(1000, id, u'D', u'V');
 }

@@ -2,6 +2,7 @@
 // The top of the payroll's module windows.
 
 #include <QList>
+#include <QtGlobal>
 #include <QStringList>
 #include <functional>
 
@@ -24,3 +25,8 @@ bool ListWindowKey(QKeyEvent *event, QWidget *window, const std::function<void()
 bool PayrollLedgerOpen();
 // The books opened, the wage month asked (this year and month first); false when cancelled.
 bool AskWageMonth(int &year, int &month);
+
+// After the server made a payroll voucher (its payroll voucher id): with the ledger taking
+// payroll vouchers at once (option 86) the ledger voucher it became opens for viewing;
+// otherwise `done` is said.
+void ShowPayrollVoucher(qint64 origin, const QString &done);

@@ -221,8 +221,8 @@ bool TfmPayAllot::tbBillModeClick()
         return false;
     }
     VoucherId = voucher;
-    ShowMessageForm(QStringLiteral("提示"), QStringLiteral("工资已分配成功！"), QStringLiteral("myok"), QString(), QString());
     tbBillMode->setEnabled(false);
+    ShowPayrollVoucher(voucher, QStringLiteral("工资已分配成功！"));
     return true;
 }
 

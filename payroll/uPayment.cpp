@@ -154,9 +154,9 @@ bool TfmPayment::BitBtn1Click()
     }
     if (result != 0)
         return say(QStringLiteral("提示"), message);
-    say(QStringLiteral("提示"), QStringLiteral("工资已支付成功！"));
     // One payment per opening of the dialog.
     BitBtn1->setEnabled(false);
+    ShowPayrollVoucher(voucher, QStringLiteral("工资已支付成功！"));
     return true;
 }
 

@@ -4,8 +4,9 @@
 // figure computed here; an allocated month opens read-only and says so. 工资发放表: its
 // totals row sums the employees and the department view groups them. 打印工资条: a slip per
 // employee with its captions and a cut line, printed to PDF and read back. 工资费用分配 and
-// 支付工资 make their vouchers from the menu: the allocation locks the month, the payment
-// leaves in 应付职工薪酬 what is still owed, and 重新支付 and 重新分配 take them back.
+// 支付工资 make their vouchers from the menu and show them (or only say so, when the ledger does
+// not take payroll vouchers at once): the allocation locks the month, the payment leaves in
+// 应付职工薪酬 what is still owed, and 重新支付 and 重新分配 take them back.
 // 工资分配设置: the subjects chosen there by keyboard are what the allocation debits; an
 // incomplete or stale set-up is refused and closing without saving leaves nothing.
 
@@ -17,6 +18,8 @@
 #include "InplaceEdit.h"
 #include "SetFileWrite.h"
 #include "StringExGrid.h"
+#include "SystemOptions.h"
+#include "uAccountBillVoucherForm.h"
 #include "uLaborageEmployeeExtend.h"
 #include "uMessageForm.h"
 #include "uPayAllot.h"
@@ -290,13 +293,29 @@ TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
     ChooseInPicker(QStringLiteral("001"));
     QTest::keyClick(allot->OpEdit, Qt::Key_Return);
     EXPECT_EQ(allot->OpEdit->text(), QStringLiteral("张伟"));
+    // The demo's ledger takes payroll vouchers at once (option 86): the voucher is shown, read-only.
+    const auto newestLedgerVoucher = [&] {
+        return Scalar(QStringLiteral("select BillID from AAAAAHR where ModeNo = 3 and OriginVchcode = "
+                                     "(select max(Origin) from PayrollVoucher where Date = '%1')")
+                          .arg(kMarch))
+            .toLongLong();
+    };
+    const auto shownVoucher = [this] {
+        auto *shown = activeWindow<TfrmBill_AccountForm>();
+        const qint64 id = shown ? shown->Head.BillID : 0;
+        EXPECT_TRUE(shown && shown->Mode == u'I');
+        if (shown)
+            shown->close();
+        return id;
+    };
     {
         TMessageFormScript script({QStringLiteral("myok")});
         allot->tbBillMode->click();
-        ASSERT_EQ(script.Shown.size(), 1);
-        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("工资已分配成功！"));
+        EXPECT_TRUE(script.Shown.isEmpty());
     }
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PayrollVoucher where Date = '%1'").arg(kMarch)), QStringLiteral("1"));
+    EXPECT_EQ(shownVoucher(), newestLedgerVoucher());
+    EXPECT_FALSE(allot->tbBillMode->isEnabled());
     EXPECT_EQ(ledgerOwes(), before + owed);
 
     // Pays all but 100.00 from the bank, which asks how it was paid.
@@ -315,11 +334,12 @@ TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
         d.TotalEdit->setText(WageText(before + owed - Decimal(10000, 2)));
         TMessageFormScript script({QStringLiteral("myok")});
         d.BitBtn1->click();
-        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("工资已支付成功！"));
+        EXPECT_TRUE(script.Shown.isEmpty());
         EXPECT_FALSE(d.BitBtn1->isEnabled());
         d.reject();
     });
     mainWindow().RunCommand(QStringLiteral("支付工资"));
+    EXPECT_EQ(shownVoucher(), newestLedgerVoucher());
     EXPECT_EQ(ledgerOwes(), Decimal(10000, 2));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PayrollVoucher where Date = '%1'").arg(kMarch)), QStringLiteral("2"));
 
@@ -387,6 +407,9 @@ TEST_F(SalarySheetWindows, TheAllocationDebitsTheSubjectsChosenInTheSetUp)
         others = others + Amount(list->MainGrid->Cells(gross, row));
     list->close();
 
+    // With the ledger not taking payroll vouchers at once, the allocation only says it is done.
+    ExecAsServer(QStringLiteral("update AAAAAHK set Stats = 0 where ConID = 86"));
+    LoadSystemOptions();
     AnswerMonth(3);
     mainWindow().RunCommand(QStringLiteral("工资费用分配"));
     auto *allot = activeWindow<TfmPayAllot>();
