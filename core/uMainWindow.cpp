@@ -265,6 +265,9 @@ QMdiSubWindow *TfrmMainWindow::AddMdiChild(QWidget *window)
     window->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = MdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that closes itself (its 退出, Esc) takes its frame and tab with it; the frame
+    // would otherwise stay open and empty. Queued: a frame closed first is gone by then.
+    connect(window, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);
     // The program's icon, not the toolkit's, in the frame and in the menu bar when maximised.
     sub->setWindowIcon(window->windowIcon().isNull() ? QApplication::windowIcon() : window->windowIcon());
     ApplyCommandIcons(window);

@@ -300,12 +300,16 @@ TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
                           .arg(kMarch))
             .toLongLong();
     };
+    // Esc closes it, and its tab with it.
     const auto shownVoucher = [this] {
         auto *shown = activeWindow<TfrmBill_AccountForm>();
-        const qint64 id = shown ? shown->Head.BillID : 0;
-        EXPECT_TRUE(shown && shown->Mode == u'I');
-        if (shown)
-            shown->close();
+        if (!shown)
+            return qint64(0);
+        const qint64 id = shown->Head.BillID;
+        EXPECT_EQ(shown->Mode, u'I');
+        const int open = mainWindow().ChildCount();
+        QTest::keyClick(shown, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindow().ChildCount() == open - 1; }));
         return id;
     };
     {
