@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <cstring>
 
 namespace server {
 
@@ -20,6 +21,12 @@ constexpr char kEngineScriptsTable[] = "ledra_storage.engine_scripts";
 // (schema/postgresql/006_changes.sql); made only where the scripts ran as a superuser.
 constexpr char kSchemaChanges[] = "ledra_storage.schema_change";
 constexpr char kSchemaChangeTrigger[] = "ledra_schema_change";
+
+// The channels of the notifications that tell a listening connection a value it keeps
+// moved: the schema-change count (sent by the event trigger's function,
+// schema/postgresql/009_notifications.sql) and watched sequences.
+constexpr char kSchemaChannel[] = "ledra_schema_change";
+constexpr char kSequenceChannel[] = "ledra_sequence";
 
 // Tables (plain or partitioned), and views, of the schema the statements name by default.
 constexpr char kOwnRelations[] = "relnamespace = current_schema()::regnamespace";
@@ -171,9 +178,17 @@ int PgConnection::schemaVersion()
     if (!m_countsSchemaChanges)
         m_countsSchemaChanges = countsSchemaChanges();
     if (*m_countsSchemaChanges) {
+        takeNotifications();
+        listen();
+        const bool kept = m_listening && !inTransaction();
+        if (kept && m_schemaChanges)
+            return *m_schemaChanges;
         try {
             const PgResult result = run(QByteArray("SELECT changes FROM ") + kSchemaChanges, {});
-            return int(valueOf(result.get(), 0, 0).toLongLong() % 0x7fffffff);
+            const int changes = int(valueOf(result.get(), 0, 0).toLongLong() % 0x7fffffff);
+            if (kept)
+                m_schemaChanges = changes;
+            return changes;
         } catch (const DbError &) {
             m_countsSchemaChanges = false;   // dropped, or its making rolled back
         }
@@ -210,16 +225,57 @@ qint64 PgConnection::lastInsertId()
 }
 
 qint64 PgConnection::nextInSequence(const QString &name, qint64 floor, qint64 count,
-                                    std::chrono::steady_clock::time_point deadline)
+                                    std::chrono::steady_clock::time_point deadline, bool watched)
 {
     // The upsert locks the sequence's row: two writers, of any process, draw one after the other.
-    const PgResult result = run("INSERT INTO ServerSequence (Name, LastValue) VALUES ($1, $2 + $3) "
-                                "ON CONFLICT (Name) DO UPDATE SET LastValue = greatest(ServerSequence.LastValue + $3, "
-                                "excluded.LastValue) RETURNING LastValue",
-                                {name, floor, count}, deadline, true);
+    QByteArray draw("INSERT INTO ServerSequence (Name, LastValue) VALUES ($1, $2 + $3) "
+                    "ON CONFLICT (Name) DO UPDATE SET LastValue = greatest(ServerSequence.LastValue + $3, "
+                    "excluded.LastValue) RETURNING LastValue");
+    // Only watched draws notify: a commit that notifies takes a lock of the whole cluster.
+    if (watched)
+        draw += QByteArray(", pg_notify('") + kSequenceChannel + "', '')";
+    const PgResult result = run(draw, {name, floor, count}, deadline, true);
     if (PQntuples(result.get()) == 0)
         throw DbError(QStringLiteral("sequence %1 gave no value").arg(name));
     return valueOf(result.get(), 0, 0).toLongLong();
+}
+
+qint64 PgConnection::watchedSequenceValue(const QString &name)
+{
+    takeNotifications();
+    listen();
+    const bool kept = m_listening && !inTransaction();
+    if (kept)
+        if (const auto found = m_watchedValues.constFind(name); found != m_watchedValues.constEnd())
+            return *found;
+    const PgResult result = run("SELECT LastValue FROM ServerSequence WHERE Name = $1", {name});
+    const qint64 value = PQntuples(result.get()) > 0 ? valueOf(result.get(), 0, 0).toLongLong() : 0;
+    if (kept)
+        m_watchedValues.insert(name, value);
+    return value;
+}
+
+void PgConnection::listen()
+{
+    if (m_listening || inTransaction())
+        return;
+    execScript(QByteArray("LISTEN ") + kSchemaChannel + "; LISTEN " + kSequenceChannel);
+    m_listening = true;
+}
+
+bool PgConnection::takeNotifications()
+{
+    if (!PQconsumeInput(m_conn))
+        return false;
+    while (PGnotify *notification = PQnotifies(m_conn)) {
+        // Names of sequences are compared case-blind: a draw drops every watched value.
+        if (std::strcmp(notification->relname, kSequenceChannel) == 0)
+            m_watchedValues.clear();
+        else if (std::strcmp(notification->relname, kSchemaChannel) == 0)
+            m_schemaChanges.reset();
+        PQfreemem(notification);
+    }
+    return PQstatus(m_conn) == CONNECTION_OK;
 }
 
 } // namespace server

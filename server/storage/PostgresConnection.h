@@ -56,8 +56,9 @@ public:
     QString database() const { return m_database; }
     bool inTransaction() const { return PQtransactionStatus(m_conn) != PQTRANS_IDLE; }
     // Outside a transaction, with nothing to read: between statements a server sends only the
-    // news that it ended the backend, and then closes the socket.
-    bool idle() const;
+    // news that it ended the backend, and then closes the socket (notifications it also
+    // sends are taken here).
+    bool idle();
     qint64 changes() const { return m_changes; }
 
     // Runs one statement with its $n parameters bound from values, inside a transaction
@@ -100,10 +101,18 @@ public:
     // domain's name (as columns() gives it), anything else as declaredTypeOf gives it.
     QByteArray declaredType(const PGresult *result, int column);
     // Moves with every change of the schema's tables and columns: the count of changes that
-    // the database's event trigger keeps, else a sum over the catalog.
+    // the database's event trigger keeps, else a sum over the catalog. The count is read
+    // again only when the trigger's notification says it moved, or inside a transaction
+    // (whose own changes are not told before its commit).
     int schemaVersion();
     qint64 lastInsertId();
-    qint64 nextInSequence(const QString &name, qint64 floor, qint64 count, std::chrono::steady_clock::time_point deadline);
+    // Watched: told at its commit to the connections that watch the sequence (see
+    // watchedSequenceValue).
+    qint64 nextInSequence(const QString &name, qint64 floor, qint64 count, std::chrono::steady_clock::time_point deadline,
+                          bool watched = false);
+    // The sequence's value as last committed, read again only when a notification told of
+    // a watched draw, or inside a transaction.
+    qint64 watchedSequenceValue(const QString &name);
 
 private:
     // What the session's settings must be while a statement runs.
@@ -145,6 +154,14 @@ private:
     QString aliasSpelling(const QByteArray &sql, const QString &named);
     // True when the database counts its schema changes (an event trigger does).
     bool countsSchemaChanges();
+    // Listens for the notifications of watched draws and schema changes, once: outside a
+    // transaction, where it holds at once (a rolled-back LISTEN would not).
+    void listen();
+    // Takes the notifications the server sent meanwhile, from the socket without a round
+    // trip, and forgets the values they tell moved. False when the connection failed.
+    // Between statements a backend sends a commit's notifications as soon as it is told of
+    // them; it is told before the committing session hears that its commit is done.
+    bool takeNotifications();
     // The version kept in one of the storage's own tables (0 without it), and keeping one.
     int storedVersion(const char *table);
     void setStoredVersion(const char *table, int version);
@@ -169,6 +186,14 @@ private:
     qint64 m_preparedCount = 0;
     // Whether schemaVersion reads the count of schema changes; asked at its first call.
     std::optional<bool> m_countsSchemaChanges;
+    // While listening: the count of schema changes and the values of watched sequences as
+    // last read, each kept until a notification tells it moved.
+    bool m_listening = false;
+    std::optional<int> m_schemaChanges;
+    QHash<QString, qint64> m_watchedValues;
+    // The notices the server sent: warnings of statements, and between statements the news
+    // that it ends the backend.
+    int m_noticesHeard = 0;
     // Aliases by statement and result name, once searched for (aliasSpelling).
     QHash<QByteArray, QHash<QString, QString>> m_aliases;
 };
