@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <atomic>
 #include <cstring>
 
 namespace server {
@@ -22,11 +23,9 @@ constexpr char kEngineScriptsTable[] = "ledra_storage.engine_scripts";
 constexpr char kSchemaChanges[] = "ledra_storage.schema_change";
 constexpr char kSchemaChangeTrigger[] = "ledra_schema_change";
 
-// The channels of the notifications that tell a listening connection a value it keeps
-// moved: the schema-change count (sent by the event trigger's function,
-// schema/postgresql/009_notifications.sql) and watched sequences.
-constexpr char kSchemaChannel[] = "ledra_schema_change";
-constexpr char kSequenceChannel[] = "ledra_sequence";
+// The notifications every connection of the process took so far, by channel.
+std::atomic<quint64> schemaNotices{0};
+std::atomic<quint64> sequenceNotices{0};
 
 // Tables (plain or partitioned), and views, of the schema the statements name by default.
 constexpr char kOwnRelations[] = "relnamespace = current_schema()::regnamespace";
@@ -179,15 +178,17 @@ int PgConnection::schemaVersion()
         m_countsSchemaChanges = countsSchemaChanges();
     if (*m_countsSchemaChanges) {
         takeNotifications();
-        listen();
-        const bool kept = m_listening && !inTransaction();
-        if (kept && m_schemaChanges)
+        const bool kept = !inTransaction();
+        const quint64 notices = schemaNotices.load();
+        if (kept && m_schemaChanges && m_schemaNoticesBefore == notices)
             return *m_schemaChanges;
         try {
             const PgResult result = run(QByteArray("SELECT changes FROM ") + kSchemaChanges, {});
             const int changes = int(valueOf(result.get(), 0, 0).toLongLong() % 0x7fffffff);
-            if (kept)
+            if (kept) {
                 m_schemaChanges = changes;
+                m_schemaNoticesBefore = notices;
+            }
             return changes;
         } catch (const DbError &) {
             m_countsSchemaChanges = false;   // dropped, or its making rolled back
@@ -243,8 +244,12 @@ qint64 PgConnection::nextInSequence(const QString &name, qint64 floor, qint64 co
 qint64 PgConnection::watchedSequenceValue(const QString &name)
 {
     takeNotifications();
-    listen();
-    const bool kept = m_listening && !inTransaction();
+    const bool kept = !inTransaction();
+    const quint64 notices = sequenceNotices.load();
+    if (m_sequenceNoticesBefore != notices) {
+        m_watchedValues.clear();
+        m_sequenceNoticesBefore = notices;
+    }
     if (kept)
         if (const auto found = m_watchedValues.constFind(name); found != m_watchedValues.constEnd())
             return *found;
@@ -255,27 +260,23 @@ qint64 PgConnection::watchedSequenceValue(const QString &name)
     return value;
 }
 
-void PgConnection::listen()
-{
-    if (m_listening || inTransaction())
-        return;
-    execScript(QByteArray("LISTEN ") + kSchemaChannel + "; LISTEN " + kSequenceChannel);
-    m_listening = true;
-}
-
 bool PgConnection::takeNotifications()
 {
     if (!PQconsumeInput(m_conn))
         return false;
+    noteNotifications();
+    return PQstatus(m_conn) == CONNECTION_OK;
+}
+
+void PgConnection::noteNotifications()
+{
     while (PGnotify *notification = PQnotifies(m_conn)) {
-        // Names of sequences are compared case-blind: a draw drops every watched value.
         if (std::strcmp(notification->relname, kSequenceChannel) == 0)
-            m_watchedValues.clear();
+            ++sequenceNotices;
         else if (std::strcmp(notification->relname, kSchemaChannel) == 0)
-            m_schemaChanges.reset();
+            ++schemaNotices;
         PQfreemem(notification);
     }
-    return PQstatus(m_conn) == CONNECTION_OK;
 }
 
 } // namespace server

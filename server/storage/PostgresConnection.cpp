@@ -249,7 +249,8 @@ PgConnection::PgConnection(const QString &connection, const QString &database) :
     PQsetNoticeProcessor(m_conn, countNotice, &m_noticesHeard);
     try {
         // A writer waits as long as SQLite's busy timeout before it gives up on a lock.
-        runScript("SET lock_timeout = " + QByteArray::number(kBusyTimeoutMs) + "; SET standard_conforming_strings = on");
+        runScript("SET lock_timeout = " + QByteArray::number(kBusyTimeoutMs) + "; SET standard_conforming_strings = on; "
+                  + "LISTEN " + kSchemaChannel + "; LISTEN " + kSequenceChannel);
     } catch (...) {
         PQfinish(m_conn);
         throw;
@@ -283,6 +284,7 @@ void PgConnection::fail(const PGresult *result) const
 PgResult PgConnection::execScript(const QByteArray &sql)
 {
     PgResult result(PQexec(m_conn, sql.constData()));
+    noteNotifications();
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
         fail(result.get());
@@ -418,6 +420,7 @@ void PgConnection::forgetPrepared()
 
 PgResult PgConnection::checked(PgResult result)
 {
+    noteNotifications();
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result.get());

@@ -43,6 +43,12 @@ void appendCopyText(QByteArray &out, const QVariant &value);
 // parse (without repeating it: it may hold one).
 bool holdsPassword(const QString &connection);
 
+// The channels every connection listens on, to hear that a value it keeps moved: the
+// schema-change count (notified by the event trigger's function,
+// schema/postgresql/009_notifications.sql) and watched sequences (by their draws).
+inline constexpr char kSchemaChannel[] = "ledra_schema_change";
+inline constexpr char kSequenceChannel[] = "ledra_sequence";
+
 class PgConnection {
 public:
     // Connects to `database` with the rest of the libpq connection string or service. A
@@ -154,14 +160,15 @@ private:
     QString aliasSpelling(const QByteArray &sql, const QString &named);
     // True when the database counts its schema changes (an event trigger does).
     bool countsSchemaChanges();
-    // Listens for the notifications of watched draws and schema changes, once: outside a
-    // transaction, where it holds at once (a rolled-back LISTEN would not).
-    void listen();
     // Takes the notifications the server sent meanwhile, from the socket without a round
-    // trip, and forgets the values they tell moved. False when the connection failed.
-    // Between statements a backend sends a commit's notifications as soon as it is told of
-    // them; it is told before the committing session hears that its commit is done.
+    // trip (noteNotifications). False when the connection failed. Between statements a
+    // backend sends a commit's notifications as soon as it is told of them, which is before
+    // the committing session hears that its commit is done.
     bool takeNotifications();
+    // Counts the notifications libpq read with the answers, for every connection of the
+    // process: the committing connection reads its own with its commit's answer, so the
+    // other connections of this process see its change at once.
+    void noteNotifications();
     // The version kept in one of the storage's own tables (0 without it), and keeping one.
     int storedVersion(const char *table);
     void setStoredVersion(const char *table, int version);
@@ -186,11 +193,13 @@ private:
     qint64 m_preparedCount = 0;
     // Whether schemaVersion reads the count of schema changes; asked at its first call.
     std::optional<bool> m_countsSchemaChanges;
-    // While listening: the count of schema changes and the values of watched sequences as
-    // last read, each kept until a notification tells it moved.
-    bool m_listening = false;
+    // The count of schema changes and the values of watched sequences as last read outside
+    // a transaction, kept while the process's count of their notifications stays as it was
+    // before they were read.
     std::optional<int> m_schemaChanges;
+    quint64 m_schemaNoticesBefore = 0;
     QHash<QString, qint64> m_watchedValues;
+    quint64 m_sequenceNoticesBefore = 0;
     // The notices the server sent: warnings of statements, and between statements the news
     // that it ends the backend.
     int m_noticesHeard = 0;

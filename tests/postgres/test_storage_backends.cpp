@@ -208,19 +208,15 @@ TEST_P(StorageSeam, SequencesCountOnAndRollBackWithTheirTransaction)
 }
 
 // A watched draw reaches the other connections with its commit, its own connection at once;
-// one rolled back reaches nobody. The watching side answers without a round trip: the
-// notification comes on PostgreSQL as soon as the committing backend tells the others, and
-// at the latest with the answer to the next statement, which the tests send to be sure.
+// one rolled back reaches nobody. On PostgreSQL the committing connection reads its own
+// notification with its commit's answer, and every connection of the process sees it then.
 TEST_P(StorageSeam, AWatchedSequenceMovesForOtherConnectionsAtItsCommit)
 {
     using server::nextInWatchedSequence;
     using server::watchedSequenceValue;
     const QString name = QStringLiteral("logins of 00001");
     const Database watching = another();
-    const auto watched = [&] {
-        watching.query(QStringLiteral("SELECT 1"));
-        return watchedSequenceValue(watching, name);
-    };
+    const auto watched = [&] { return watchedSequenceValue(watching, name); };
     EXPECT_EQ(watchedSequenceValue(watching, name), 0);
     EXPECT_EQ(nextInWatchedSequence(m_db, name), 1);
     EXPECT_EQ(watched(), 1);
