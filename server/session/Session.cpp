@@ -12,6 +12,7 @@
 #include "RightNumbers.h"
 #include "ServerLog.h"
 #include "StatementRows.h"
+#include "WatchedSequences.h"
 
 #include <QMutex>
 #include <algorithm>
@@ -245,7 +246,7 @@ void Session::requireRight(int right) const
 
 void Session::endOperatorLogins(const QString &storedOperatorId, bool keepOwn)
 {
-    const qint64 generation = m_folder.onPostgres() ? m_db.nextInSequence(loginsSequence(storedOperatorId))
+    const qint64 generation = m_folder.onPostgres() ? nextInWatchedSequence(m_db, loginsSequence(storedOperatorId))
                                                     : ++*countInProcess(m_setName, storedOperatorId);
     const bool own = keepOwn && storedOperatorId.compare(m_operator, Qt::CaseInsensitive) == 0;
     if (own)
@@ -258,9 +259,7 @@ qint64 Session::presentLoginGeneration() const
 {
     if (m_generation)
         return m_generation->load();
-    Statement read(m_db, QByteArrayLiteral("SELECT LastValue FROM ServerSequence WHERE Name = ?"));
-    read.bind(1, loginsSequence(m_operator));
-    return read.step() ? read.int64(0) : 0;
+    return watchedSequenceValue(m_db, loginsSequence(m_operator));
 }
 
 wire::Answer Session::handle(const wire::Request &request)

@@ -3,6 +3,7 @@
 // would otherwise ask through the engine's pragmas and tables.
 
 #include "DatabaseConnection.h"
+#include "WatchedSequences.h"
 
 #include <algorithm>
 
@@ -31,6 +32,16 @@ QList<Database::Column> Database::columns(const QString &table) const
 qint64 Database::nextInSequence(const QString &name, qint64 floor, qint64 count) const
 {
     return d->engine->nextInSequence(name, floor, count);
+}
+
+qint64 nextInWatchedSequence(const Database &db, const QString &name)
+{
+    return connectionOf(db).engine->nextInWatchedSequence(name);
+}
+
+qint64 watchedSequenceValue(const Database &db, const QString &name)
+{
+    return connectionOf(db).engine->watchedSequenceValue(name);
 }
 
 bool Database::checkpoint() const

@@ -81,6 +81,9 @@ public:
     virtual QStringList tableNames(bool withViews) = 0;
     virtual QList<Database::Column> columns(const QString &table) = 0;
     virtual qint64 nextInSequence(const QString &name, qint64 floor, qint64 count) = 0;
+    // See WatchedSequences.h: only an engine shared by several processes tells the others.
+    virtual qint64 nextInWatchedSequence(const QString &name) { return nextInSequence(name, 0, 1); }
+    virtual qint64 watchedSequenceValue(const QString &name) = 0;
     virtual bool checkpoint() = 0;
     virtual void guardEngineSql() = 0;
 

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <atomic>
+#include <cstring>
 
 namespace server {
 
@@ -20,6 +22,10 @@ constexpr char kEngineScriptsTable[] = "ledra_storage.engine_scripts";
 // (schema/postgresql/006_changes.sql); made only where the scripts ran as a superuser.
 constexpr char kSchemaChanges[] = "ledra_storage.schema_change";
 constexpr char kSchemaChangeTrigger[] = "ledra_schema_change";
+
+// The notifications every connection of the process took so far, by channel.
+std::atomic<quint64> schemaNotices{0};
+std::atomic<quint64> sequenceNotices{0};
 
 // Tables (plain or partitioned), and views, of the schema the statements name by default.
 constexpr char kOwnRelations[] = "relnamespace = current_schema()::regnamespace";
@@ -171,9 +177,19 @@ int PgConnection::schemaVersion()
     if (!m_countsSchemaChanges)
         m_countsSchemaChanges = countsSchemaChanges();
     if (*m_countsSchemaChanges) {
+        takeNotifications();
+        const bool kept = !inTransaction();
+        const quint64 notices = schemaNotices.load();
+        if (kept && m_schemaChanges && m_schemaNoticesBefore == notices)
+            return *m_schemaChanges;
         try {
             const PgResult result = run(QByteArray("SELECT changes FROM ") + kSchemaChanges, {});
-            return int(valueOf(result.get(), 0, 0).toLongLong() % 0x7fffffff);
+            const int changes = int(valueOf(result.get(), 0, 0).toLongLong() % 0x7fffffff);
+            if (kept) {
+                m_schemaChanges = changes;
+                m_schemaNoticesBefore = notices;
+            }
+            return changes;
         } catch (const DbError &) {
             m_countsSchemaChanges = false;   // dropped, or its making rolled back
         }
@@ -210,16 +226,57 @@ qint64 PgConnection::lastInsertId()
 }
 
 qint64 PgConnection::nextInSequence(const QString &name, qint64 floor, qint64 count,
-                                    std::chrono::steady_clock::time_point deadline)
+                                    std::chrono::steady_clock::time_point deadline, bool watched)
 {
     // The upsert locks the sequence's row: two writers, of any process, draw one after the other.
-    const PgResult result = run("INSERT INTO ServerSequence (Name, LastValue) VALUES ($1, $2 + $3) "
-                                "ON CONFLICT (Name) DO UPDATE SET LastValue = greatest(ServerSequence.LastValue + $3, "
-                                "excluded.LastValue) RETURNING LastValue",
-                                {name, floor, count}, deadline, true);
+    QByteArray draw("INSERT INTO ServerSequence (Name, LastValue) VALUES ($1, $2 + $3) "
+                    "ON CONFLICT (Name) DO UPDATE SET LastValue = greatest(ServerSequence.LastValue + $3, "
+                    "excluded.LastValue) RETURNING LastValue");
+    // Only watched draws notify: a commit that notifies takes a lock of the whole cluster.
+    if (watched)
+        draw += QByteArray(", pg_notify('") + kSequenceChannel + "', '')";
+    const PgResult result = run(draw, {name, floor, count}, deadline, true);
     if (PQntuples(result.get()) == 0)
         throw DbError(QStringLiteral("sequence %1 gave no value").arg(name));
     return valueOf(result.get(), 0, 0).toLongLong();
+}
+
+qint64 PgConnection::watchedSequenceValue(const QString &name)
+{
+    takeNotifications();
+    const bool kept = !inTransaction();
+    const quint64 notices = sequenceNotices.load();
+    if (m_sequenceNoticesBefore != notices) {
+        m_watchedValues.clear();
+        m_sequenceNoticesBefore = notices;
+    }
+    if (kept)
+        if (const auto found = m_watchedValues.constFind(name); found != m_watchedValues.constEnd())
+            return *found;
+    const PgResult result = run("SELECT LastValue FROM ServerSequence WHERE Name = $1", {name});
+    const qint64 value = PQntuples(result.get()) > 0 ? valueOf(result.get(), 0, 0).toLongLong() : 0;
+    if (kept)
+        m_watchedValues.insert(name, value);
+    return value;
+}
+
+bool PgConnection::takeNotifications()
+{
+    if (!PQconsumeInput(m_conn))
+        return false;
+    noteNotifications();
+    return PQstatus(m_conn) == CONNECTION_OK;
+}
+
+void PgConnection::noteNotifications()
+{
+    while (PGnotify *notification = PQnotifies(m_conn)) {
+        if (std::strcmp(notification->relname, kSequenceChannel) == 0)
+            ++sequenceNotices;
+        else if (std::strcmp(notification->relname, kSchemaChannel) == 0)
+            ++schemaNotices;
+        PQfreemem(notification);
+    }
 }
 
 } // namespace server

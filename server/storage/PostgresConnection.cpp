@@ -30,8 +30,9 @@ int numericScale(int modifier)
     return modifier >= kNumericModifierOffset ? (modifier - kNumericModifierOffset) & 0xffff : -1;
 }
 
-void ignoreNotice(void *, const char *)
+void countNotice(void *count, const char *)
 {
+    ++*static_cast<int *>(count);
 }
 
 } // namespace
@@ -245,10 +246,11 @@ PgConnection::PgConnection(const QString &connection, const QString &database) :
         m_conn = nullptr;
         throw DbError(QStringLiteral("cannot open the database %1: %2").arg(database, text));
     }
-    PQsetNoticeProcessor(m_conn, ignoreNotice, nullptr);
+    PQsetNoticeProcessor(m_conn, countNotice, &m_noticesHeard);
     try {
         // A writer waits as long as SQLite's busy timeout before it gives up on a lock.
-        runScript("SET lock_timeout = " + QByteArray::number(kBusyTimeoutMs) + "; SET standard_conforming_strings = on");
+        runScript("SET lock_timeout = " + QByteArray::number(kBusyTimeoutMs) + "; SET standard_conforming_strings = on; "
+                  + "LISTEN " + kSchemaChannel + "; LISTEN " + kSequenceChannel);
     } catch (...) {
         PQfinish(m_conn);
         throw;
@@ -282,6 +284,7 @@ void PgConnection::fail(const PGresult *result) const
 PgResult PgConnection::execScript(const QByteArray &sql)
 {
     PgResult result(PQexec(m_conn, sql.constData()));
+    noteNotifications();
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
         fail(result.get());
@@ -417,6 +420,7 @@ void PgConnection::forgetPrepared()
 
 PgResult PgConnection::checked(PgResult result)
 {
+    noteNotifications();
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result.get());
@@ -534,12 +538,16 @@ void PgConnection::runStatements(const QByteArray &sql, std::chrono::steady_cloc
     });
 }
 
-bool PgConnection::idle() const
+bool PgConnection::idle()
 {
     if (PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) != PQTRANS_IDLE)
         return false;
     pollfd socket{PQsocket(m_conn), POLLIN, 0};
-    return ::poll(&socket, 1, 0) == 0;
+    if (::poll(&socket, 1, 0) == 0)
+        return true;
+    // Notifications leave it fit; a notice between statements is the news of its end.
+    const int heard = m_noticesHeard;
+    return takeNotifications() && m_noticesHeard == heard && ::poll(&socket, 1, 0) == 0;
 }
 
 void createPostgresDatabase(const QString &connection, const QString &database)

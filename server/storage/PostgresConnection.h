@@ -43,6 +43,12 @@ void appendCopyText(QByteArray &out, const QVariant &value);
 // parse (without repeating it: it may hold one).
 bool holdsPassword(const QString &connection);
 
+// The channels every connection listens on, to hear that a value it keeps moved: the
+// schema-change count (notified by the event trigger's function,
+// schema/postgresql/009_notifications.sql) and watched sequences (by their draws).
+inline constexpr char kSchemaChannel[] = "ledra_schema_change";
+inline constexpr char kSequenceChannel[] = "ledra_sequence";
+
 class PgConnection {
 public:
     // Connects to `database` with the rest of the libpq connection string or service. A
@@ -56,8 +62,9 @@ public:
     QString database() const { return m_database; }
     bool inTransaction() const { return PQtransactionStatus(m_conn) != PQTRANS_IDLE; }
     // Outside a transaction, with nothing to read: between statements a server sends only the
-    // news that it ended the backend, and then closes the socket.
-    bool idle() const;
+    // news that it ended the backend, and then closes the socket (notifications it also
+    // sends are taken here).
+    bool idle();
     qint64 changes() const { return m_changes; }
 
     // Runs one statement with its $n parameters bound from values, inside a transaction
@@ -100,10 +107,18 @@ public:
     // domain's name (as columns() gives it), anything else as declaredTypeOf gives it.
     QByteArray declaredType(const PGresult *result, int column);
     // Moves with every change of the schema's tables and columns: the count of changes that
-    // the database's event trigger keeps, else a sum over the catalog.
+    // the database's event trigger keeps, else a sum over the catalog. The count is read
+    // again only when the trigger's notification says it moved, or inside a transaction
+    // (whose own changes are not told before its commit).
     int schemaVersion();
     qint64 lastInsertId();
-    qint64 nextInSequence(const QString &name, qint64 floor, qint64 count, std::chrono::steady_clock::time_point deadline);
+    // Watched: told at its commit to the connections that watch the sequence (see
+    // watchedSequenceValue).
+    qint64 nextInSequence(const QString &name, qint64 floor, qint64 count, std::chrono::steady_clock::time_point deadline,
+                          bool watched = false);
+    // The sequence's value as last committed, read again only when a notification told of
+    // a watched draw, or inside a transaction.
+    qint64 watchedSequenceValue(const QString &name);
 
 private:
     // What the session's settings must be while a statement runs.
@@ -145,6 +160,15 @@ private:
     QString aliasSpelling(const QByteArray &sql, const QString &named);
     // True when the database counts its schema changes (an event trigger does).
     bool countsSchemaChanges();
+    // Takes the notifications the server sent meanwhile, from the socket without a round
+    // trip (noteNotifications). False when the connection failed. Between statements a
+    // backend sends a commit's notifications as soon as it is told of them, which is before
+    // the committing session hears that its commit is done.
+    bool takeNotifications();
+    // Counts the notifications libpq read with the answers, for every connection of the
+    // process: the committing connection reads its own with its commit's answer, so the
+    // other connections of this process see its change at once.
+    void noteNotifications();
     // The version kept in one of the storage's own tables (0 without it), and keeping one.
     int storedVersion(const char *table);
     void setStoredVersion(const char *table, int version);
@@ -169,6 +193,16 @@ private:
     qint64 m_preparedCount = 0;
     // Whether schemaVersion reads the count of schema changes; asked at its first call.
     std::optional<bool> m_countsSchemaChanges;
+    // The count of schema changes and the values of watched sequences as last read outside
+    // a transaction, kept while the process's count of their notifications stays as it was
+    // before they were read.
+    std::optional<int> m_schemaChanges;
+    quint64 m_schemaNoticesBefore = 0;
+    QHash<QString, qint64> m_watchedValues;
+    quint64 m_sequenceNoticesBefore = 0;
+    // The notices the server sent: warnings of statements, and between statements the news
+    // that it ends the backend.
+    int m_noticesHeard = 0;
     // Aliases by statement and result name, once searched for (aliasSpelling).
     QHash<QByteArray, QHash<QString, QString>> m_aliases;
 };

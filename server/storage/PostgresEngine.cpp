@@ -346,6 +346,16 @@ qint64 PostgresEngine::nextInSequence(const QString &name, qint64 floor, qint64 
     return m_pg->nextInSequence(name, floor, count, m_shared.deadline);
 }
 
+qint64 PostgresEngine::nextInWatchedSequence(const QString &name)
+{
+    return m_pg->nextInSequence(name, 0, 1, m_shared.deadline, true);
+}
+
+qint64 PostgresEngine::watchedSequenceValue(const QString &name)
+{
+    return m_pg->watchedSequenceValue(name);
+}
+
 bool PostgresEngine::checkpoint()
 {
     return true;   // PostgreSQL folds its log in by itself (forcing it takes a superuser)

@@ -84,6 +84,8 @@ public:
     QStringList tableNames(bool withViews) override;
     QList<Database::Column> columns(const QString &table) override;
     qint64 nextInSequence(const QString &name, qint64 floor, qint64 count) override;
+    qint64 nextInWatchedSequence(const QString &name) override;
+    qint64 watchedSequenceValue(const QString &name) override;
     bool checkpoint() override;
     void guardEngineSql() override;
 

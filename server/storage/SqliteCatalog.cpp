@@ -69,6 +69,14 @@ qint64 SqliteEngine::nextInSequence(const QString &name, qint64 floor, qint64 co
     return value;
 }
 
+qint64 SqliteEngine::watchedSequenceValue(const QString &name)
+{
+    OwnStatements own(db());
+    Statement s(db(), QByteArrayLiteral("SELECT LastValue FROM ServerSequence WHERE Name = ?"));
+    s.bind(1, name);
+    return s.step() ? s.int64(0) : 0;
+}
+
 bool SqliteEngine::checkpoint()
 {
     OwnStatements own(db());

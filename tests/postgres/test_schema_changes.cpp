@@ -102,6 +102,21 @@ TEST_P(SchemaChanges, AChangeIsSeenByItsOwnConnectionBeforeItsCommit)
     EXPECT_TRUE(isExact(query(reading, QStringLiteral("select Amount from Sheet"))));
 }
 
+// A change rolled back is forgotten by its own connection too, which translated against it
+// meanwhile.
+TEST_P(SchemaChanges, AChangeRolledBackIsForgottenByItsOwnConnection)
+{
+    const Database changing = open();
+    changing.executeScript(QStringLiteral("CREATE TABLE Sheet (Amount integer); INSERT INTO Sheet VALUES (7)"));
+    EXPECT_FALSE(isExact(query(changing, QStringLiteral("select Amount from Sheet"))));
+    {
+        Transaction t(changing, Transaction::Write);
+        changing.executeScript(QStringLiteral("ALTER TABLE Sheet ALTER COLUMN Amount TYPE ledra_money"));
+        EXPECT_TRUE(isExact(query(changing, QStringLiteral("select Amount from Sheet"))));
+    }
+    EXPECT_FALSE(isExact(query(changing, QStringLiteral("select Amount from Sheet"))));
+}
+
 // A session's temporary table is its own: the other session's batch does not find it, and
 // its making changes nothing the other translates against.
 TEST_P(SchemaChanges, ATemporaryTableIsItsSessionsAlone)

@@ -6,6 +6,7 @@
 #include "PgTestSession.h"
 #include "TestStorage.h"
 #include "PostgresConnection.h"
+#include "WatchedSequences.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -204,6 +205,42 @@ TEST_P(StorageSeam, SequencesCountOnAndRollBackWithTheirTransaction)
     EXPECT_EQ(m_db.nextInSequence(QStringLiteral("voucher"), 0, 16), 29);
     EXPECT_EQ(m_db.nextInSequence(QStringLiteral("voucher"), 40, 4), 44);
     EXPECT_EQ(m_db.nextInSequence(QStringLiteral("voucher")), 45);
+}
+
+// A watched draw reaches the other connections with its commit, its own connection at once;
+// one rolled back reaches nobody. On PostgreSQL the committing connection reads its own
+// notification with its commit's answer, and every connection of the process sees it then.
+TEST_P(StorageSeam, AWatchedSequenceMovesForOtherConnectionsAtItsCommit)
+{
+    using server::nextInWatchedSequence;
+    using server::watchedSequenceValue;
+    const QString name = QStringLiteral("logins of 00001");
+    const Database watching = another();
+    const auto watched = [&] { return watchedSequenceValue(watching, name); };
+    EXPECT_EQ(watchedSequenceValue(watching, name), 0);
+    EXPECT_EQ(nextInWatchedSequence(m_db, name), 1);
+    EXPECT_EQ(watched(), 1);
+    EXPECT_EQ(watchedSequenceValue(m_db, name), 1);
+    {
+        Transaction t(m_db, Transaction::Write);
+        EXPECT_EQ(nextInWatchedSequence(m_db, name), 2);
+        EXPECT_EQ(watchedSequenceValue(m_db, name), 2);
+    }
+    EXPECT_EQ(watchedSequenceValue(m_db, name), 1);
+    EXPECT_EQ(watched(), 1);
+    {
+        Transaction t(m_db, Transaction::Write);
+        EXPECT_EQ(nextInWatchedSequence(m_db, name), 2);
+        EXPECT_EQ(watched(), 1);
+        t.commit();
+    }
+    EXPECT_EQ(watched(), 2);
+    EXPECT_EQ(watchedSequenceValue(m_db, name), 2);
+    if (GetParam() == Engine::PostgreSQL) {
+        // Kept until told: a plain draw tells nobody.
+        EXPECT_EQ(m_db.nextInSequence(name), 3);
+        EXPECT_EQ(watched(), 2);
+    }
 }
 
 TEST_P(StorageSeam, CatalogListsTablesViewsAndColumns)
