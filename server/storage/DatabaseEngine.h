@@ -102,9 +102,10 @@ public:
     // Keeps the triggers of the tables from firing until the statements answered run (or
     // the transaction rolls back).
     virtual QStringList silenceTriggers(const QStringList &tables) = 0;
-    // Drops the indexes that the tables' rows do not need while they are written in bulk
-    // (made whole afterwards, sorted once, instead of entry by entry): the statements that
-    // make them again, or none where the engine keeps them.
+    // Drops the indexes and checks that the tables' rows do not need while they are written
+    // in bulk (made whole afterwards, sorted once, instead of entry by entry; a foreign key
+    // checks all rows at once when made again): the statements that make them again, or
+    // none where the engine keeps them.
     virtual QStringList setIndexesAside(const QStringList &tables) = 0;
     // Hands the rows of the table's columns (their names as the table spells them) to the
     // sink in COPY's text form (CopyText.h), as the open transaction sees them.

@@ -431,9 +431,9 @@ QStringList PostgresEngine::silenceTriggers(const QStringList &tables)
     return again;
 }
 
-// The indexes of the schema's tables that no constraint owns (keys and foreign keys need
-// theirs): the collated and expression indexes, each of which a row written would compute
-// its key for and move through.
+// The indexes of the schema's tables that no constraint owns (keys need theirs): the
+// collated and expression indexes, each of which a row written would compute its key for
+// and move through; and the foreign keys.
 QStringList PostgresEngine::setIndexesAside(const QStringList &tables)
 {
     QStringList folded;
@@ -452,6 +452,19 @@ QStringList PostgresEngine::setIndexesAside(const QStringList &tables)
             continue;
         db().execute(QStringLiteral("DROP INDEX %1").arg(index.value(0).toString()));
         again << index.value(1).toString();
+    }
+    // Foreign keys check each row written by a query of their own; made again, they check
+    // all rows by one join.
+    const wire::DataPacket foreignKeys = db().query(
+        QStringLiteral("SELECT quote_ident(c.relname), quote_ident(k.conname), pg_get_constraintdef(k.oid), lower(c.relname) "
+                       "FROM pg_catalog.pg_constraint k JOIN pg_catalog.pg_class c ON c.oid = k.conrelid "
+                       "WHERE k.contype = 'f' AND c.relnamespace = current_schema()::regnamespace ORDER BY k.oid"));
+    for (const QVariantList &key : foreignKeys.rows) {
+        if (!folded.contains(key.value(3).toString()))
+            continue;
+        const QString table = key.value(0).toString(), name = key.value(1).toString();
+        db().execute(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(table, name));
+        again << QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3").arg(table, name, key.value(2).toString());
     }
     return again;
 }

@@ -131,3 +131,31 @@ TEST_F(CopyText, ACopyThatFailsHalfWayWritesNothingAndLeavesBothConnectionsWorki
 }
 
 } // namespace
+
+namespace {
+
+// Foreign keys step aside while the rows go in, and come back checking every row.
+TEST_F(CopyText, ForeignKeysComeBackAndCheckTheCopiedRows)
+{
+    m_postgres.executeScript(QStringLiteral("CREATE TABLE heads (id bigint PRIMARY KEY); "
+                                            "CREATE TABLE lines (id bigint PRIMARY KEY, head bigint REFERENCES heads (id))"));
+    const auto foreignKeys = [&] {
+        return m_postgres.query(QStringLiteral("SELECT count(*) FROM pg_constraint WHERE contype = 'f'")).rows.value(0).value(0);
+    };
+    const Database source = sqliteFile(QStringLiteral("keys.db"));
+    source.executeScript(QStringLiteral("CREATE TABLE Heads (Id INTEGER PRIMARY KEY); "
+                                        "CREATE TABLE Lines (Id INTEGER PRIMARY KEY, Head INTEGER)"));
+    source.execute(QStringLiteral("INSERT INTO Heads VALUES (1), (2)"));
+    source.execute(QStringLiteral("INSERT INTO Lines VALUES (10, 1), (11, 2), (12, NULL)"));
+    EXPECT_EQ(server::copyRows(source, m_postgres), 5);
+    EXPECT_EQ(foreignKeys(), qint64(1));
+    EXPECT_THROW(m_postgres.execute(QStringLiteral("INSERT INTO lines VALUES (13, 3)")), server::DbError);
+
+    // A line whose head is missing fails the copy, and the key stays.
+    source.execute(QStringLiteral("INSERT INTO Lines VALUES (13, 3)"));
+    EXPECT_THROW(server::copyRows(source, m_postgres), server::DbError);
+    EXPECT_EQ(foreignKeys(), qint64(1));
+    EXPECT_EQ(m_postgres.query(QStringLiteral("SELECT count(*) FROM lines")).rows.value(0).value(0), qint64(3));
+}
+
+} // namespace
