@@ -128,14 +128,6 @@ QStringList SqliteEngine::setIndexesAside(const QStringList &)
         db().execute(QStringLiteral("DROP INDEX %1").arg(quotedName(index.value(0).toString())));
         again << index.value(1).toString();
     }
-    if (again.isEmpty())
-        return again;
-    // The sorts that make them take worker threads and the memory to sort in one pass
-    // (256 MB of the page cache), the connection's own settings back afterwards.
-    const QString cache = db().query(QStringLiteral("PRAGMA cache_size")).rows.value(0).value(0).toString();
-    const QString threads = db().query(QStringLiteral("PRAGMA threads")).rows.value(0).value(0).toString();
-    again.prepend(QStringLiteral("PRAGMA threads = 4; PRAGMA cache_size = -262144"));
-    again << QStringLiteral("PRAGMA threads = %1; PRAGMA cache_size = %2").arg(threads, cache);
     return again;
 }
 
