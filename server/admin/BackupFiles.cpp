@@ -1,5 +1,6 @@
 #include "BackupFiles.h"
 
+#include "BackupDigests.h"
 #include "DataFolder.h"
 #include "Database.h"
 #include "OperationRegistry.h"
@@ -42,7 +43,7 @@ QByteArray keyId(const QByteArray &key)
 }
 
 // What a signature covers first: the prefix and the header without its signature.
-void startSigning(QMessageAuthenticationCode &mac, const QByteArray &unsignedHeader)
+void startSigning(HmacSha256 &mac, const QByteArray &unsignedHeader)
 {
     mac.addData(kSignedPrefix);
     mac.addData(unsignedHeader);
@@ -200,7 +201,7 @@ void writeBackup(const Database &set, BackupHeader header, const QString &path, 
     // The header goes first, with the signature of what follows it: one pass over the copy
     // to sign it, one to write it.
     const QByteArray unsignedJson = headerJson(header);
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key);
+    HmacSha256 mac(key);
     startSigning(mac, unsignedJson);
     while (!copy.atEnd())
         mac.addData(copy.read(kChunk));
@@ -212,7 +213,7 @@ void writeBackup(const Database &set, BackupHeader header, const QString &path, 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         throw DbError(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
-    QCryptographicHash sha(QCryptographicHash::Sha256);
+    Sha256 sha;
     const auto put = [&](const QByteArray &bytes) {
         if (out.write(bytes) != bytes.size())
             throw DbError(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
@@ -239,7 +240,7 @@ BackupHeader extractBackup(const QString &path, const QString &target, const QBy
     if (!in.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("cannot read %1").arg(path));
     const qint64 total = in.size();
-    QCryptographicHash sha(QCryptographicHash::Sha256);
+    Sha256 sha;
     const QByteArray head = in.read(kMagic.size() + kLengthBytes);
     if (head.size() != kMagic.size() + kLengthBytes || !head.startsWith(kMagic))
         damaged(path, QStringLiteral("不是账套备份文件"));
@@ -255,7 +256,7 @@ BackupHeader extractBackup(const QString &path, const QString &target, const QBy
     sha.addData(head);
     sha.addData(json);
     const SignedHeader signedHeader = splitSignature(json);
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key);
+    HmacSha256 mac(key);
     startSigning(mac, signedHeader.unsignedHeader);
 
     QFile out(target);

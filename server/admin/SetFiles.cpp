@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
+#include <future>
 #include <optional>
 
 namespace server {
@@ -21,15 +22,24 @@ using namespace resultcode;
 
 namespace {
 
-// The copy must be a sound account set this server can open: the engine's integrity check,
-// a schema version it knows (the same the header says) and the tables every set has.
-void checkCopy(const QString &copyPath, const BackupHeader &header, const QString &backupName)
+// A copy that the engine's integrity check finds damaged is refused.
+void refuseDamaged(const QStringList &problems, const QString &backupName)
 {
-    const Database copy = openDatabase(copyPath, false);
-    const QStringList problems = copy.integrityProblems(5);
     if (!problems.isEmpty())
         throw Refusal(QStringLiteral("备份文件 %1 中的数据库有错误，没有恢复任何数据：%2")
                           .arg(backupName, problems.join(QStringLiteral("；"))));
+}
+
+QStringList integrityProblems(const QString &copyPath)
+{
+    return openDatabase(copyPath, false).integrityProblems(5);
+}
+
+// The copy must be an account set this server can open: a schema version it knows (the same
+// the header says) and the tables every set has.
+void checkCopy(const QString &copyPath, const BackupHeader &header, const QString &backupName)
+{
+    const Database copy = openDatabase(copyPath, false);
     const int version = copy.userVersion();
     const int known = schemaScripts(QStringLiteral("accountset")).last().version;
     if (version < 1 || version != header.schemaVersion)
@@ -150,15 +160,32 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
         qCWarning(lcStorage) << session.peer() << "restores" << backupName
                              << "that this server did not sign, as the server administrator confirmed";
     testhooks::reach(testhooks::Step::RestoreExtracted);
-    checkCopy(copyPath, header, backupName);
-    logRestore(session, copyPath, backupName, name);
-    foldWriteAheadLog(copyPath);
-    syncToDisk(copyPath);
-    // On PostgreSQL the checked copy fills a new database of the cluster, swapped in below.
+    // The engine's integrity check comes first, but on PostgreSQL it runs beside the copy of
+    // the rows into the cluster (the longer work), once nothing writes the copy any more; a
+    // step before it that fails on a damaged copy is refused as damaged all the same.
     std::optional<IncomingPostgresDatabase> incoming;
-    if (folder.onPostgres())
-        incoming.emplace(folder, name, QStringLiteral("accountset"),
-                         openDatabase(copyPath, false));
+    if (!folder.onPostgres())
+        refuseDamaged(integrityProblems(copyPath), backupName);
+    try {
+        checkCopy(copyPath, header, backupName);
+        logRestore(session, copyPath, backupName, name);
+        foldWriteAheadLog(copyPath);
+    } catch (const DbError &) {
+        if (folder.onPostgres())
+            refuseDamaged(integrityProblems(copyPath), backupName);
+        throw;
+    }
+    syncToDisk(copyPath);
+    if (folder.onPostgres()) {
+        std::future<QStringList> problems = std::async(std::launch::async, integrityProblems, copyPath);
+        try {
+            incoming.emplace(folder, name, QStringLiteral("accountset"), openDatabase(copyPath, false));
+        } catch (...) {
+            refuseDamaged(problems.get(), backupName);
+            throw;
+        }
+        refuseDamaged(problems.get(), backupName);
+    }
     testhooks::reach(testhooks::Step::RestoreChecked);
 
     if (replace)

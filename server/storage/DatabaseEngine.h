@@ -4,6 +4,7 @@
 // rest of Database.h hold what both engines share and hand the rest to these; no code of
 // the storage outside the engines' own files asks which engine it runs on.
 
+#include "CopyText.h"
 #include "Database.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace server {
@@ -103,16 +105,17 @@ public:
     // Keeps the triggers of the tables from firing until the statements answered run (or
     // the transaction rolls back).
     virtual QStringList silenceTriggers(const QStringList &tables) = 0;
-    // Drops the indexes that the tables' rows do not need while they are written in bulk
-    // (made whole afterwards, sorted once, instead of entry by entry): the statements that
-    // make them again, or none where the engine keeps them.
+    // Drops the indexes and checks that the tables' rows do not need while they are written
+    // in bulk (made whole afterwards, sorted once, instead of entry by entry; a foreign key
+    // checks all rows at once when made again): the statements that make them again, or
+    // none where the engine keeps them.
     virtual QStringList setIndexesAside(const QStringList &tables) = 0;
-    // Rows the engine takes at once by a bulk path of its own (writeInBulk), 0 for none: then
-    // they go in as INSERT statements.
-    virtual qsizetype rowsPerBulkWrite() const { return 0; }
-    // Writes rows of the columns (`values` row after row) into the table, in the open
+    // Hands the rows of the table's columns (their names as the table spells them) to the
+    // sink in COPY's text form (CopyText.h), as the open transaction sees them.
+    virtual void readCopyText(const QString &table, const QList<CopyColumn> &columns, CopyTextSink &sink) = 0;
+    // A sink that writes rows of COPY's text form into the table's columns, in the open
     // transaction; a failure leaves the transaction to roll back.
-    virtual void writeInBulk(const QString &, const QStringList &, const QVariantList &) {}
+    virtual std::unique_ptr<CopyTextSink> copyTextInto(const QString &table, const QList<CopyColumn> &columns) = 0;
     // The highest id the identity of the table gave or was given, or 0.
     virtual qint64 identityHighWater(const QString &table) = 0;
     // Moves the identities of the copied table past its ids and past `highWater`, never back.

@@ -175,39 +175,6 @@ QVariant valueOf(const PGresult *result, int row, int column)
     }
 }
 
-void appendCopyText(QByteArray &out, const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<Decimal>()) {
-        out += value.value<Decimal>().toString().toLatin1();
-        return;
-    }
-    switch (storageOf(value)) {
-    case Storage::Null:
-        out += "\\N";
-        return;
-    case Storage::Integer:
-        out += QByteArray::number(value.toLongLong());
-        return;
-    case Storage::Real:
-        out += QByteArray::number(value.toDouble(), 'g', 17);
-        return;
-    case Storage::Blob:
-        out += "\\\\x" + value.toByteArray().toHex();   // bytea's hex form, its backslash escaped
-        return;
-    case Storage::Text:
-        break;
-    }
-    for (const char c : value.toString().toUtf8()) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-}
-
 // --- PgConnection -------------------------------------------------------------------------
 
 bool holdsPassword(const QString &connection)
@@ -298,18 +265,62 @@ void PgConnection::runScript(const QByteArray &sql)
     execScript(sql);
 }
 
-void PgConnection::copyIn(const QByteArray &copy, const QByteArray &rows)
+void PgConnection::copyOut(const QByteArray &copy, const std::function<void(QByteArrayView row)> &take)
+{
+    const PgResult started(PQexec(m_conn, copy.constData()));
+    if (PQresultStatus(started.get()) != PGRES_COPY_OUT)
+        fail(started.get());
+    const auto nextRow = [&](char **row) { return PQgetCopyData(m_conn, row, 0); };
+    int length = 0;
+    try {
+        for (char *row = nullptr; (length = nextRow(&row)) >= 0; row = nullptr) {
+            const std::unique_ptr<char, void (*)(void *)> owned(row, PQfreemem);
+            take(QByteArrayView(row, length));
+        }
+    } catch (...) {
+        for (char *row = nullptr; nextRow(&row) >= 0; row = nullptr)
+            PQfreemem(row);
+        while (PGresult *rest = PQgetResult(m_conn))
+            PQclear(rest);
+        throw;
+    }
+    PgResult result(PQgetResult(m_conn));
+    while (PGresult *rest = PQgetResult(m_conn))
+        PQclear(rest);
+    if (length == -2 || !result)
+        fail(result.get());
+    checked(std::move(result));
+}
+
+void PgConnection::startCopyIn(const QByteArray &copy)
 {
     const PgResult started(PQexec(m_conn, copy.constData()));
     if (PQresultStatus(started.get()) != PGRES_COPY_IN)
         fail(started.get());
-    const bool sent = PQputCopyData(m_conn, rows.constData(), int(rows.size())) == 1 && PQputCopyEnd(m_conn, nullptr) == 1;
+}
+
+void PgConnection::putCopyData(QByteArrayView rows)
+{
+    if (PQputCopyData(m_conn, rows.data(), int(rows.size())) != 1)
+        fail(nullptr);
+}
+
+qint64 PgConnection::endCopyIn()
+{
+    const bool ended = PQputCopyEnd(m_conn, nullptr) == 1;
     PgResult result(PQgetResult(m_conn));
     while (PGresult *rest = PQgetResult(m_conn))
         PQclear(rest);
-    if (!sent || !result)
+    if (!ended || !result)
         fail(nullptr);
-    checked(std::move(result));
+    return QByteArray(PQcmdTuples(checked(std::move(result)).get())).toLongLong();
+}
+
+void PgConnection::abandonCopyIn()
+{
+    PQputCopyEnd(m_conn, "the copy was abandoned");
+    while (PGresult *rest = PQgetResult(m_conn))
+        PQclear(rest);
 }
 
 void PgConnection::control(const QByteArray &sql)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <chrono>
+#include <functional>
 #include <libpq-fe.h>
 #include <memory>
 #include <optional>
@@ -35,9 +36,6 @@ QByteArray declaredTypeOf(unsigned typeOid, int typeModifier);
 // A value of a result (text format) as the storage gives values: numeric columns with a
 // scale as qint64 units of that scale, as SQLite keeps them.
 QVariant valueOf(const PGresult *result, int row, int column);
-
-// The value in COPY's text form, as PostgreSQL reads it for the column's type.
-void appendCopyText(QByteArray &out, const QVariant &value);
 
 // True when the connection string or URI names a password; throws DbError when it does not
 // parse (without repeating it: it may hold one).
@@ -75,8 +73,15 @@ public:
                  std::chrono::steady_clock::time_point deadline = {}, bool serverWrite = false);
     // Statements without values, as one batch. Throws DbError.
     void runScript(const QByteArray &sql);
-    // COPY ... FROM STDIN with the rows in COPY's text form (appendCopyText). Throws DbError.
-    void copyIn(const QByteArray &copy, const QByteArray &rows);
+    // COPY ... TO STDOUT: each row in COPY's text form to `take`, newline and all. A failure
+    // of take reads the rest away, so that the connection serves again. Throws DbError.
+    void copyOut(const QByteArray &copy, const std::function<void(QByteArrayView row)> &take);
+    // COPY ... FROM STDIN: started, fed rows in COPY's text form, then ended (answering the
+    // rows written) or abandoned (nothing written, never throws). Throws DbError.
+    void startCopyIn(const QByteArray &copy);
+    void putCopyData(QByteArrayView rows);
+    qint64 endCopyIn();
+    void abandonCopyIn();
     // Transaction control (BEGIN, COMMIT, ROLLBACK, savepoints): as runScript, keeping what
     // the session's settings are known to be unless it rolled back. Throws DbError.
     void control(const QByteArray &sql);

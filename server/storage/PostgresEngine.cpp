@@ -441,9 +441,9 @@ QStringList PostgresEngine::silenceTriggers(const QStringList &tables)
     return again;
 }
 
-// The indexes of the schema's tables that no constraint owns (keys and foreign keys need
-// theirs): the collated and expression indexes, each of which a row written would compute
-// its key for and move through.
+// The indexes of the schema's tables that no constraint owns (keys need theirs): the
+// collated and expression indexes, each of which a row written would compute its key for
+// and move through; and the foreign keys.
 QStringList PostgresEngine::setIndexesAside(const QStringList &tables)
 {
     QStringList folded;
@@ -463,29 +463,62 @@ QStringList PostgresEngine::setIndexesAside(const QStringList &tables)
         db().execute(QStringLiteral("DROP INDEX %1").arg(index.value(0).toString()));
         again << index.value(1).toString();
     }
+    // Foreign keys check each row written by a query of their own; made again, they check
+    // all rows by one join.
+    const wire::DataPacket foreignKeys = db().query(
+        QStringLiteral("SELECT quote_ident(c.relname), quote_ident(k.conname), pg_get_constraintdef(k.oid), lower(c.relname) "
+                       "FROM pg_catalog.pg_constraint k JOIN pg_catalog.pg_class c ON c.oid = k.conrelid "
+                       "WHERE k.contype = 'f' AND c.relnamespace = current_schema()::regnamespace ORDER BY k.oid"));
+    for (const QVariantList &key : foreignKeys.rows) {
+        if (!folded.contains(key.value(3).toString()))
+            continue;
+        const QString table = key.value(0).toString(), name = key.value(1).toString();
+        db().execute(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(table, name));
+        again << QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3").arg(table, name, key.value(2).toString());
+    }
     return again;
 }
 
-qsizetype PostgresEngine::rowsPerBulkWrite() const
+namespace {
+
+// Rows into one table by COPY FROM STDIN: no statement to parse and plan per handful of
+// rows, and no savepoint per statement.
+class PostgresCopySink final : public CopyTextSink {
+public:
+    PostgresCopySink(PgConnection &pg, const QByteArray &copy) : m_pg(pg) { pg.startCopyIn(copy); }
+    ~PostgresCopySink() override
+    {
+        if (!m_ended)
+            m_pg.abandonCopyIn();
+    }
+    void write(QByteArrayView rows) override { m_pg.putCopyData(rows); }
+    qint64 finish() override
+    {
+        m_ended = true;
+        return m_pg.endCopyIn();
+    }
+
+private:
+    PgConnection &m_pg;
+    bool m_ended = false;
+};
+
+QByteArray copyStatement(const QString &table, const QList<CopyColumn> &columns, const char *direction)
 {
-    return 10000;
+    return postgresText(QStringLiteral("COPY %1 (%2) %3").arg(quotedName(table), quotedColumnNames(columns), QLatin1String(direction)).toUtf8(),
+                        nullptr);
 }
 
-// By COPY: no statement to parse and plan per handful of rows, and no savepoint per statement.
-void PostgresEngine::writeInBulk(const QString &table, const QStringList &columns, const QVariantList &values)
+} // namespace
+
+void PostgresEngine::readCopyText(const QString &table, const QList<CopyColumn> &columns, CopyTextSink &sink)
 {
-    QStringList quoted;
-    for (const QString &c : columns)
-        quoted << quotedName(c);
-    const qsizetype width = columns.size();
-    QByteArray rows;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        appendCopyText(rows, values[i]);
-        rows += (i + 1) % width == 0 ? '\n' : '\t';
-    }
-    m_pg->copyIn(postgresText(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(quotedName(table), quoted.join(QStringLiteral(", "))).toUtf8(),
-                              nullptr),
-                 rows);
+    m_pg->copyOut(copyStatement(table, columns, "TO STDOUT"), [&](QByteArrayView row) { sink.write(row); });
+}
+
+std::unique_ptr<CopyTextSink> PostgresEngine::copyTextInto(const QString &table, const QList<CopyColumn> &columns)
+{
+    return std::make_unique<PostgresCopySink>(*m_pg, copyStatement(table, columns, "FROM STDIN"));
 }
 
 // PostgreSQL keeps it in the identity's sequence.

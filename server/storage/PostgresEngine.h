@@ -102,8 +102,8 @@ public:
     QStringList referencedTables(const QString &table) override;
     QStringList silenceTriggers(const QStringList &tables) override;
     QStringList setIndexesAside(const QStringList &tables) override;
-    qsizetype rowsPerBulkWrite() const override;
-    void writeInBulk(const QString &table, const QStringList &columns, const QVariantList &values) override;
+    void readCopyText(const QString &table, const QList<CopyColumn> &columns, CopyTextSink &sink) override;
+    std::unique_ptr<CopyTextSink> copyTextInto(const QString &table, const QList<CopyColumn> &columns) override;
     qint64 identityHighWater(const QString &table) override;
     void advanceIdentities(const QString &table, qint64 highWater) override;
 

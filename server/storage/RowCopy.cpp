@@ -57,25 +57,19 @@ QList<QPair<QString, QString>> matchingTables(const Database &from, const Databa
 }
 
 // One table's columns as the copy reads and writes them.
-struct CopiedColumns {
-    QStringList names;
-    QList<ExactDeclaration> from;   // exact columns, as each side declares them
-    QList<ExactDeclaration> to;
-};
-
-CopiedColumns copiedColumns(const Database &from, const Database &to, const QString &table, const QString &toTable)
+QList<CopyColumn> copiedColumns(const Database &from, const Database &to, const QString &table, const QString &toTable)
 {
     QHash<QString, QByteArray> target;
     for (const Database::Column &c : to.columns(toTable))
         target.insert(c.name.toLower(), c.declaredType);
-    CopiedColumns columns;
+    QList<CopyColumn> columns;
     for (const Database::Column &c : from.columns(table)) {
         const auto found = target.constFind(c.name.toLower());
         if (found == target.constEnd())
             throw DbError(QStringLiteral("the copy of %1 has no column %2: the schemas differ").arg(table, c.name));
-        columns.names << c.name;
-        columns.from << exactDeclaration(QString::fromUtf8(c.declaredType));
-        columns.to << exactDeclaration(QString::fromUtf8(*found));
+        const QString declared = QString::fromUtf8(*found);
+        columns.append({c.name, exactDeclaration(QString::fromUtf8(c.declaredType)), exactDeclaration(declared),
+                        fieldTypeForDeclared(declared)});
     }
     return columns;
 }
@@ -107,45 +101,15 @@ QVariant exactAt(const QVariant &value, int fromScale, int toScale)
     return value;
 }
 
-// Values a statement binds at most: below SQLite's smallest limit of variables.
-constexpr int kValuesPerInsert = 900;
-
-// Copies one table's rows, several rows to a statement.
+// Copies one table's rows, passing them between the engines in COPY's text form.
 qint64 copyTable(const Database &from, const Database &to, const QString &table, const QString &toTable)
 {
-    const CopiedColumns columns = copiedColumns(from, to, table, toTable);
-    const int width = int(columns.names.size());
-    if (width == 0)
+    const QList<CopyColumn> columns = copiedColumns(from, to, table, toTable);
+    if (columns.isEmpty())
         return 0;
-    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quotedName(toTable), quotedList(columns.names));
-    const QString oneRow = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-    DatabaseEngine &target = engineOf(to);
-    const bool bulk = target.rowsPerBulkWrite() > 0;
-    const auto insert = [&](const QVariantList &values) {
-        if (bulk)
-            return target.writeInBulk(toTable, columns.names, values);
-        const qsizetype rows = values.size() / width;
-        to.execute(head + QStringList(rows, oneRow).join(QLatin1Char(',')), values);
-    };
-    const qsizetype rowsPerInsert = bulk ? target.rowsPerBulkWrite() : std::max(1, kValuesPerInsert / width);
-
-    Statement read(from, selectAll(table, columns.names).toUtf8());
-    QVariantList values;
-    qint64 copied = 0;
-    while (read.step()) {
-        for (int i = 0; i < width; ++i) {
-            const QVariant value = read.value(i);
-            values << (columns.from[i].isExact() ? exactAt(value, columns.from[i].scale, columns.to[i].scale) : value);
-        }
-        ++copied;
-        if (values.size() == rowsPerInsert * width) {
-            insert(values);
-            values.clear();
-        }
-    }
-    if (!values.isEmpty())
-        insert(values);
-    return copied;
+    const std::unique_ptr<CopyTextSink> sink = engineOf(to).copyTextInto(toTable, columns);
+    engineOf(from).readCopyText(table, columns, *sink);
+    return sink->finish();
 }
 
 // A value in a form that reads alike from either engine, by the kind its column declares.

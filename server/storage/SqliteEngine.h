@@ -45,6 +45,8 @@ public:
     double real(int column) const override;
     QByteArrayView utf8(int column) const override;
     SqlCell cell(int column) const override;
+    // SQLite's own statement, for the engine's readers and writers that step it themselves.
+    sqlite3_stmt *handle() const { return m_stmt; }
 
 private:
     friend class SqliteEngine;
@@ -111,6 +113,8 @@ public:
     QStringList referencedTables(const QString &table) override;
     QStringList silenceTriggers(const QStringList &tables) override;
     QStringList setIndexesAside(const QStringList &tables) override;
+    void readCopyText(const QString &table, const QList<CopyColumn> &columns, CopyTextSink &sink) override;
+    std::unique_ptr<CopyTextSink> copyTextInto(const QString &table, const QList<CopyColumn> &columns) override;
     qint64 identityHighWater(const QString &table) override;
     void advanceIdentities(const QString &table, qint64 highWater) override;
 

@@ -292,13 +292,21 @@ TEST_F(StorageCopies, DamagedOrStoppedRestoresLeaveTheSetOnPostgresAsItWas)
     const QByteArray refused = changedBackup(bytes, scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
         db.execute(QStringLiteral("INSERT INTO AAAAAHB (Abstract, KindId) VALUES ('拒收', 'not a number')"));
     });
+    // A sound file whose database the integrity check finds damaged: an index that holds
+    // other values than its definition says (the check runs beside the copy into the cluster).
+    const QByteArray unsound = changedBackup(bytes, scratch.filePath(QStringLiteral("unsound.db")), [](const Database &db) {
+        db.executeScript(QStringLiteral("PRAGMA writable_schema = 1; UPDATE sqlite_schema SET sql = "
+                                        "'CREATE INDEX AAAAAHB_Kind ON AAAAAHB (Abstract)' WHERE name = 'AAAAAHB_Kind'; "
+                                        "PRAGMA writable_schema = 0"));
+    });
     struct Refusal {
         const char *name;
         QByteArray file;
         QString why;
     };
     for (const Refusal &r : {Refusal{"damaged", flipped, QStringLiteral("没有恢复任何数据")},
-                             Refusal{"refused", refused, QStringLiteral("not a number")}}) {
+                             Refusal{"refused", refused, QStringLiteral("not a number")},
+                             Refusal{"unsound", unsound, QStringLiteral("中的数据库有错误")}}) {
         SCOPED_TRACE(r.name);
         ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QString::fromLatin1(r.name)), r.file));
         try {

@@ -1,0 +1,70 @@
+#pragma once
+// Rows on their way between two databases in PostgreSQL's COPY text form: values split by
+// tabs, each row ended by a newline, "\N" for null, backslash escapes in texts. PostgreSQL
+// reads and writes it itself; SQLite's side makes and reads it from raw cells. No value of
+// a row becomes a QVariant or a QString on the way (RowCopy.cpp).
+
+#include "Database.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace server {
+
+// One column of a copy: its name, how each side declares it if exact, and the kind the
+// copy's target declares.
+struct CopyColumn {
+    QString name;
+    ExactDeclaration from;
+    ExactDeclaration to;
+    wire::FieldType toKind = wire::FieldType::Text;
+};
+
+// Where the rows of one table go. A sink dropped before finish() abandons what it took.
+class CopyTextSink {
+public:
+    virtual ~CopyTextSink() = default;
+    // Whole rows, each ended by a newline.
+    virtual void write(QByteArrayView rows) = 0;
+    // Ends the copy: the rows written. Throws DbError.
+    virtual qint64 finish() = 0;
+};
+
+// The columns' names, quoted and split by commas, as a statement lists them.
+QString quotedColumnNames(const QList<CopyColumn> &columns);
+
+// A text with COPY's escapes, and a decimal of `units` at `scale` ("-12.3400").
+void appendCopyEscaped(QByteArray &out, QByteArrayView text);
+void appendDecimalText(QByteArray &out, qint64 units, int scale);
+
+// The units at `scale` of a decimal text, rounded half away from zero when it has more
+// places; a text no Decimal holds (NaN, too many digits) as a double's nearest. Null when it
+// is no number at all.
+std::optional<qint64> unitsOfDecimalText(QByteArrayView text, int scale);
+
+// The values of whole rows in turn. A value's text is the rows' own bytes when it holds no
+// escape, else its unescaped copy (valid until the next value).
+class CopyTextFields {
+public:
+    explicit CopyTextFields(QByteArrayView rows) : m_rows(rows) {}
+    bool atEnd() const { return m_at == m_rows.size(); }
+    // The next value of the row: false for null. Past the row's last value, or in a row cut
+    // short, throws DbError.
+    bool next(QByteArrayView &text);
+    // The last value's text is a copy (unescaped), not the rows' own bytes.
+    bool copied() const { return m_copied; }
+    // After the row's last value: throws DbError when the row holds more.
+    void endRow();
+
+private:
+    QByteArrayView m_rows;
+    qsizetype m_at = 0;
+    bool m_ended = false;   // the last value read was its row's last
+    bool m_copied = false;
+    QByteArray m_unescaped;
+};
+
+} // namespace server
