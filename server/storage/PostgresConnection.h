@@ -36,6 +36,10 @@ QByteArray declaredTypeOf(unsigned typeOid, int typeModifier);
 // scale as qint64 units of that scale, as SQLite keeps them.
 QVariant valueOf(const PGresult *result, int row, int column);
 
+// The same cell as the storage's statements give it without making a value (SqlCell):
+// numbers, texts and nulls read from the text, the rest as valueOf makes them.
+SqlCell cellOf(const PGresult *result, int row, int column);
+
 // The value in COPY's text form, as PostgreSQL reads it for the column's type.
 void appendCopyText(QByteArray &out, const QVariant &value);
 
@@ -68,6 +72,9 @@ public:
                  std::chrono::steady_clock::time_point deadline = {}, bool serverWrite = false);
     // Statements without values, as one batch. Throws DbError.
     void runScript(const QByteArray &sql);
+    // The columns of a cursor declared in the transaction, as its rows' results would give
+    // them with the tables they come from (a FETCH's result names none). Throws DbError.
+    PgResult describeCursor(const char *name);
     // COPY ... FROM STDIN with the rows in COPY's text form (appendCopyText). Throws DbError.
     void copyIn(const QByteArray &copy, const QByteArray &rows);
     // Transaction control (BEGIN, COMMIT, ROLLBACK, savepoints): as runScript, keeping what
