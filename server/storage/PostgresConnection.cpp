@@ -355,6 +355,22 @@ void PgConnection::runScript(const QByteArray &sql)
     execScript(sql);
 }
 
+void PgConnection::send(const QByteArray &sql)
+{
+    if (!PQsendQueryParams(m_conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+        fail(nullptr);
+}
+
+PgResult PgConnection::receive()
+{
+    PgResult result(PQgetResult(m_conn));
+    while (PGresult *rest = PQgetResult(m_conn))
+        PQclear(rest);
+    if (!result)
+        fail(nullptr);
+    return checked(std::move(result));
+}
+
 PgResult PgConnection::describeCursor(const char *name)
 {
     PgResult result(PQdescribePortal(m_conn, name));

@@ -72,6 +72,10 @@ public:
                  std::chrono::steady_clock::time_point deadline = {}, bool serverWrite = false);
     // Statements without values, as one batch. Throws DbError.
     void runScript(const QByteArray &sql);
+    // Sends a statement without values and leaves its result for receive(); nothing else may
+    // use the connection in between. Throws DbError.
+    void send(const QByteArray &sql);
+    PgResult receive();
     // The columns of a cursor declared in the transaction, as its rows' results would give
     // them with the tables they come from (a FETCH's result names none). Throws DbError.
     PgResult describeCursor(const char *name);

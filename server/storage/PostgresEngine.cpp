@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QtEndian>
 #include <algorithm>
+#include <utility>
 
 namespace server {
 
@@ -117,26 +118,53 @@ bool PostgresStatement::openCursor() const
 void PostgresStatement::fetchBatch() const
 {
     const Database::Connection &c = m_engine.m_shared;
-    const int asked = m_result ? kBatchRows : kFirstBatchRows;
+    PgConnection &pg = *m_engine.m_pg;
+    const bool first = !m_result;
+    const int asked = first ? kFirstBatchRows : kBatchRows;
+    const QByteArray next = QByteArray("FETCH ") + QByteArray::number(kBatchRows) + " FROM " + kCursor;
     try {
-        m_result = m_engine.m_pg->run(QByteArray("FETCH ") + QByteArray::number(asked) + " FROM " + kCursor, {},
-                                      c.deadline, c.serverWrites > 0);
+        if (m_ahead) {
+            m_ahead = false;
+            m_result = pg.receive();
+        } else {
+            m_result = pg.run(QByteArray("FETCH ") + QByteArray::number(asked) + " FROM " + kCursor, {}, c.deadline,
+                              c.serverWrites > 0);
+        }
+        m_row = -1;
+        if (PQntuples(m_result.get()) < asked) {
+            closeCursor();
+        } else if (m_ownsTransaction && !first) {
+            // Not after the first: the caller may still read the columns' names then.
+            pg.send(next);
+            m_ahead = true;
+        }
     } catch (...) {
         closeCursor();
         throw;
     }
-    m_row = -1;
-    if (PQntuples(m_result.get()) < asked)
+}
+
+void PostgresStatement::landAhead() const
+{
+    if (!m_ahead)
+        return;
+    m_ahead = false;
+    try {
+        m_rest.push_back(m_engine.m_pg->receive());
+    } catch (...) {
         closeCursor();
+        throw;
+    }
 }
 
 void PostgresStatement::readRest() const
 {
+    landAhead();
     if (!m_cursorOpen)
         return;
     const Database::Connection &c = m_engine.m_shared;
     try {
-        m_rest = m_engine.m_pg->run(QByteArray("FETCH ALL FROM ") + kCursor, {}, c.deadline, c.serverWrites > 0);
+        m_rest.push_back(m_engine.m_pg->run(QByteArray("FETCH ALL FROM ") + kCursor, {}, c.deadline, c.serverWrites > 0));
     } catch (...) {
         closeCursor();
         throw;
@@ -150,6 +178,13 @@ void PostgresStatement::closeCursor() const
         return;
     m_cursorOpen = false;
     m_engine.m_batched = nullptr;
+    if (std::exchange(m_ahead, false)) {
+        try {
+            m_engine.m_pg->receive();   // rows no one will read
+        } catch (const DbError &) {
+            // the commit below ends what failed
+        }
+    }
     // Nothing was written: its own transaction commits; in the caller's the name is freed.
     m_engine.m_pg->control(m_ownsTransaction ? QByteArray("COMMIT") : QByteArray("CLOSE ") + kCursor);
 }
@@ -181,7 +216,7 @@ void PostgresStatement::bind(int index, const QVariant &value)
     m_values[index - 1] = value;
     closeCursor();
     m_result.reset();
-    m_rest.reset();
+    m_rest.clear();
     m_described.reset();
 }
 
@@ -196,9 +231,10 @@ bool PostgresStatement::step()
     const int rows = PQntuples(ran());
     if (++m_row < rows)
         return true;
-    if (m_rest)
-        m_result = std::move(m_rest);
-    else if (m_cursorOpen)
+    if (!m_rest.empty()) {
+        m_result = std::move(m_rest.front());
+        m_rest.pop_front();
+    } else if (m_cursorOpen)
         fetchBatch();
     else
         return false;
@@ -213,12 +249,16 @@ int PostgresStatement::columnCount() const
 
 QString PostgresStatement::columnName(int column) const
 {
-    return m_engine.m_pg->columnName(columns(), column, m_written);
+    const PGresult *described = columns();
+    landAhead();   // the catalog may be asked
+    return m_engine.m_pg->columnName(described, column, m_written);
 }
 
 QByteArray PostgresStatement::declaredType(int column) const
 {
-    return m_engine.m_pg->declaredType(columns(), column);
+    const PGresult *described = columns();
+    landAhead();
+    return m_engine.m_pg->declaredType(described, column);
 }
 
 QVariant PostgresStatement::value(int column) const

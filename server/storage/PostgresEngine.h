@@ -5,6 +5,7 @@
 #include "DatabaseConnection.h"
 #include "PostgresConnection.h"
 
+#include <deque>
 #include <memory>
 
 namespace server {
@@ -55,8 +56,11 @@ private:
     // Declares the cursor and reads its first batch; false when the statement cannot be a
     // cursor's (it then runs whole).
     bool openCursor() const;
-    // The next batch into m_result; the cursor ends with the last.
+    // The next batch into m_result; the cursor ends with the last. In a transaction of its
+    // own the batch after it is asked for at once, so that the database reads it meanwhile.
     void fetchBatch() const;
+    // The batch asked for ahead, if any, onto m_rest: the connection is free again.
+    void landAhead() const;
     void closeCursor() const;
 
     PostgresEngine &m_engine;
@@ -69,7 +73,8 @@ private:
     mutable bool m_cursorOpen = false;
     mutable bool m_ownsTransaction = false;   // the cursor's transaction ends with it
     mutable PgResult m_described;   // the cursor's columns; null when the rows came whole
-    mutable PgResult m_rest;        // rows after m_result's, read ahead by readRest
+    mutable std::deque<PgResult> m_rest;   // rows after m_result's, in hand
+    mutable bool m_ahead = false;          // a batch is asked for and not yet received
 };
 
 class PostgresEngine final : public DatabaseEngine {
