@@ -338,8 +338,9 @@ public:
     // All of it at once, in a third of the engine calls.
     SqlCell cell(int column) const;
     // Asks for the rows a batch at a time rather than whole at the first step, where the
-    // engine reads a result whole (PostgreSQL): for a large result read a window at a time.
-    // Call before the first step.
+    // engine reads a result whole (PostgreSQL): for a large result whose first rows are
+    // wanted before its last. It costs a few round trips more: not for small results. Call
+    // before the first step.
     void readInBatches();
 
 private:

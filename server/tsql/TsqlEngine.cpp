@@ -217,9 +217,7 @@ public:
     void stream(const Statement &s)
     {
         try {
-            std::unique_ptr<server::Statement> statement = prepare(s);
-            statement->readInBatches();
-            auto reader = std::make_unique<ResultReader>(std::move(statement), s.columns, m_limits, m_db, s.dboColumns);
+            auto reader = std::make_unique<ResultReader>(prepare(s), s.columns, m_limits, m_db, s.dboColumns);
             if (s.answer) {
                 QList<QVariantList> rows = reader->next(m_limits.windowRows, m_limits.windowBytes);
                 ResultSet rs = reader->head();
