@@ -10,6 +10,8 @@ StatementRows::StatementRows(const Database &db, const QString &sql, const QVari
     : m_statement(db, sql.toUtf8()), m_fields(std::move(fields)), m_mapping(std::move(mapping))
 {
     m_statement.bindAll(binds);
+    // Read as the client fetches: its first rows come before the last are read.
+    m_statement.readInBatches();
     const bool ownFields = m_fields.isEmpty();
     for (int i = 0; i < m_statement.columnCount(); ++i) {
         const QString declared = QString::fromUtf8(m_statement.declaredType(i));

@@ -337,6 +337,11 @@ public:
     QByteArrayView utf8(int column) const;
     // All of it at once, in a third of the engine calls.
     SqlCell cell(int column) const;
+    // Asks for the rows a batch at a time rather than whole at the first step, where the
+    // engine reads a result whole (PostgreSQL): for a large result whose first rows are
+    // wanted before its last. It costs a few round trips more: not for small results. Call
+    // before the first step.
+    void readInBatches();
 
 private:
     const Database &m_db;

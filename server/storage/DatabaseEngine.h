@@ -35,6 +35,8 @@ public:
     virtual double real(int column) const = 0;
     virtual QByteArrayView utf8(int column) const = 0;
     virtual SqlCell cell(int column) const = 0;
+    // See Statement::readInBatches.
+    virtual void readInBatches() {}
 };
 
 // One open connection of an engine. The operations mean what Database.h says of them;

@@ -112,6 +112,11 @@ bool Statement::writesAlone() const
     return m_engine->writesAlone();
 }
 
+void Statement::readInBatches()
+{
+    m_engine->readInBatches();
+}
+
 bool Statement::step()
 {
     return m_engine->step();

@@ -4,6 +4,7 @@
 #include "DatabaseConnection.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <poll.h>
 #include <vector>
@@ -175,6 +176,65 @@ QVariant valueOf(const PGresult *result, int row, int column)
     }
 }
 
+SqlCell cellOf(const PGresult *result, int row, int column)
+{
+    // Numbers and texts straight from the text PostgreSQL sent, without a value made of
+    // them; the rest as valueOf makes them.
+    SqlCell cell;
+    if (PQgetisnull(result, row, column))
+        return cell;
+    const char *text = PQgetvalue(result, row, column);
+    const int length = PQgetlength(result, row, column);
+    switch (PQftype(result, column)) {
+    case kBool:
+        cell.type = SqlValue::Type::Integer;
+        cell.integer = text[0] == 't' ? 1 : 0;
+        return cell;
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        cell.type = SqlValue::Type::Integer;
+        std::from_chars(text, text + length, cell.integer);
+        return cell;
+    case kFloat4:
+    case kFloat8:
+        // PostgreSQL writes the shortest text that reads back exact.
+        if (std::from_chars(text, text + length, cell.real).ptr == text + length) {
+            cell.type = SqlValue::Type::Real;
+            return cell;
+        }
+        break;
+    case kNumeric:
+    case kBytea:
+        break;
+    default:
+        cell.type = SqlValue::Type::Text;
+        cell.text = QByteArrayView(text, length);
+        return cell;
+    }
+    const QVariant v = valueOf(result, row, column);
+    switch (storageOf(v)) {
+    case Storage::Null: break;
+    case Storage::Integer:
+        cell.type = SqlValue::Type::Integer;
+        cell.integer = v.toLongLong();
+        break;
+    case Storage::Real:
+        cell.type = SqlValue::Type::Real;
+        cell.real = v.toDouble();
+        break;
+    case Storage::Blob:
+        cell.type = SqlValue::Type::Blob;
+        break;
+    case Storage::Text:   // a numeric without a scale, as PostgreSQL wrote it
+        cell.type = SqlValue::Type::Text;
+        cell.text = QByteArrayView(text, length);
+        break;
+    }
+    return cell;
+}
+
 // --- PgConnection -------------------------------------------------------------------------
 
 bool holdsPassword(const QString &connection)
@@ -290,6 +350,30 @@ void PgConnection::copyOut(const QByteArray &copy, const std::function<void(QByt
     if (length == -2 || !result)
         fail(result.get());
     checked(std::move(result));
+}
+
+void PgConnection::send(const QByteArray &sql)
+{
+    if (!PQsendQueryParams(m_conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+        fail(nullptr);
+}
+
+PgResult PgConnection::receive()
+{
+    PgResult result(PQgetResult(m_conn));
+    while (PGresult *rest = PQgetResult(m_conn))
+        PQclear(rest);
+    if (!result)
+        fail(nullptr);
+    return checked(std::move(result));
+}
+
+PgResult PgConnection::describeCursor(const char *name)
+{
+    PgResult result(PQdescribePortal(m_conn, name));
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+        fail(result.get());
+    return result;
 }
 
 void PgConnection::startCopyIn(const QByteArray &copy)

@@ -37,6 +37,10 @@ QByteArray declaredTypeOf(unsigned typeOid, int typeModifier);
 // scale as qint64 units of that scale, as SQLite keeps them.
 QVariant valueOf(const PGresult *result, int row, int column);
 
+// The same cell as the storage's statements give it without making a value (SqlCell):
+// numbers, texts and nulls read from the text, the rest as valueOf makes them.
+SqlCell cellOf(const PGresult *result, int row, int column);
+
 // True when the connection string or URI names a password; throws DbError when it does not
 // parse (without repeating it: it may hold one).
 bool holdsPassword(const QString &connection);
@@ -82,6 +86,13 @@ public:
     void putCopyData(QByteArrayView rows);
     qint64 endCopyIn();
     void abandonCopyIn();
+    // Sends a statement without values and leaves its result for receive(); nothing else may
+    // use the connection in between. Throws DbError.
+    void send(const QByteArray &sql);
+    PgResult receive();
+    // The columns of a cursor declared in the transaction, as its rows' results would give
+    // them with the tables they come from (a FETCH's result names none). Throws DbError.
+    PgResult describeCursor(const char *name);
     // Transaction control (BEGIN, COMMIT, ROLLBACK, savepoints): as runScript, keeping what
     // the session's settings are known to be unless it rolled back. Throws DbError.
     void control(const QByteArray &sql);

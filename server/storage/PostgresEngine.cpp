@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QtEndian>
 #include <algorithm>
+#include <utility>
 
 namespace server {
 
@@ -21,6 +22,14 @@ constexpr char kWriteLock[] = "; SELECT pg_advisory_xact_lock(7291045022)";
 // A reader sees one snapshot throughout, as a SQLite read transaction does.
 constexpr char kBeginRead[] = "BEGIN ISOLATION LEVEL REPEATABLE READ";
 constexpr char kRollbackNested[] = "ROLLBACK TO SAVEPOINT ledra_nested; RELEASE SAVEPOINT ledra_nested";
+// A cursor's transaction reads one snapshot, as the statement alone would. Its plan is made
+// for the first rows to come soon (PostgreSQL's cursor_tuple_fraction).
+constexpr char kBeginCursor[] = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+constexpr char kCursor[] = "ledra_rows";
+// Rows a round trip: a screen or so first, for the first rows to come soon; then enough that
+// the round trips cost little beside the rows.
+constexpr int kFirstBatchRows = 500;
+constexpr int kBatchRows = 5000;
 
 // A name's key among the database's advisory locks: 64 bits of its SHA-256, so that names
 // meet the key of the write lock or each other by chance alone.
@@ -48,14 +57,141 @@ PostgresStatement::PostgresStatement(PostgresEngine &engine, const QByteArray &s
     m_values.resize(count);
 }
 
+PostgresStatement::~PostgresStatement()
+{
+    try {
+        closeCursor();
+    } catch (const DbError &) {
+        // the connection is gone: so is the cursor
+    }
+}
+
 const PGresult *PostgresStatement::ran() const
 {
     if (!m_result) {
-        const Database::Connection &c = m_engine.m_shared;
-        m_result = m_engine.m_pg->run(m_sql, m_values, c.deadline, c.serverWrites > 0);
+        PgConnection &pg = m_engine.pg(this);
         m_row = -1;
+        if (m_inBatches && (!pg.inTransaction() || m_engine.m_reading) && openCursor())
+            return m_result.get();
+        const Database::Connection &c = m_engine.m_shared;
+        m_result = pg.run(m_sql, m_values, c.deadline, c.serverWrites > 0);
     }
     return m_result.get();
+}
+
+const PGresult *PostgresStatement::columns() const
+{
+    ran();
+    return m_described ? m_described.get() : m_result.get();
+}
+
+bool PostgresStatement::openCursor() const
+{
+    PgConnection &pg = *m_engine.m_pg;
+    const Database::Connection &c = m_engine.m_shared;
+    m_ownsTransaction = !pg.inTransaction();
+    if (m_ownsTransaction)
+        pg.control(kBeginCursor);
+    m_cursorOpen = true;
+    m_engine.m_batched = this;
+    try {
+        pg.run(QByteArray("DECLARE ") + kCursor + " NO SCROLL CURSOR FOR " + m_sql, m_values, c.deadline,
+               c.serverWrites > 0);
+    } catch (const DbError &) {
+        // Not a query a cursor takes (or a faulty one): it runs whole, and says so itself.
+        m_cursorOpen = false;
+        m_engine.m_batched = nullptr;
+        if (m_ownsTransaction)
+            pg.control("COMMIT");
+        return false;
+    }
+    try {
+        m_described = pg.describeCursor(kCursor);
+        fetchBatch();
+    } catch (...) {
+        closeCursor();
+        throw;
+    }
+    return true;
+}
+
+void PostgresStatement::fetchBatch() const
+{
+    const Database::Connection &c = m_engine.m_shared;
+    PgConnection &pg = *m_engine.m_pg;
+    const bool first = !m_result;
+    const int asked = first ? kFirstBatchRows : kBatchRows;
+    const QByteArray next = QByteArray("FETCH ") + QByteArray::number(kBatchRows) + " FROM " + kCursor;
+    try {
+        if (m_ahead) {
+            m_ahead = false;
+            m_result = pg.receive();
+        } else {
+            m_result = pg.run(QByteArray("FETCH ") + QByteArray::number(asked) + " FROM " + kCursor, {}, c.deadline,
+                              c.serverWrites > 0);
+        }
+        m_row = -1;
+        if (PQntuples(m_result.get()) < asked) {
+            closeCursor();
+        } else if (m_ownsTransaction && !first) {
+            // Not after the first: the caller may still read the columns' names then.
+            pg.send(next);
+            m_ahead = true;
+        }
+    } catch (...) {
+        closeCursor();
+        throw;
+    }
+}
+
+void PostgresStatement::landAhead() const
+{
+    if (!m_ahead)
+        return;
+    m_ahead = false;
+    try {
+        m_rest.push_back(m_engine.m_pg->receive());
+    } catch (...) {
+        closeCursor();
+        throw;
+    }
+}
+
+void PostgresStatement::readRest() const
+{
+    landAhead();
+    if (!m_cursorOpen)
+        return;
+    const Database::Connection &c = m_engine.m_shared;
+    try {
+        m_rest.push_back(m_engine.m_pg->run(QByteArray("FETCH ALL FROM ") + kCursor, {}, c.deadline, c.serverWrites > 0));
+    } catch (...) {
+        closeCursor();
+        throw;
+    }
+    closeCursor();
+}
+
+void PostgresStatement::closeCursor() const
+{
+    if (!m_cursorOpen)
+        return;
+    m_cursorOpen = false;
+    m_engine.m_batched = nullptr;
+    if (std::exchange(m_ahead, false)) {
+        try {
+            m_engine.m_pg->receive();   // rows no one will read
+        } catch (const DbError &) {
+            // the commit below ends what failed
+        }
+    }
+    // Nothing was written: its own transaction commits; in the caller's the name is freed.
+    m_engine.m_pg->control(m_ownsTransaction ? QByteArray("COMMIT") : QByteArray("CLOSE ") + kCursor);
+}
+
+void PostgresStatement::keepTransaction() const
+{
+    m_ownsTransaction = true;
 }
 
 bool PostgresStatement::onRow() const
@@ -78,7 +214,10 @@ void PostgresStatement::bind(int index, const QVariant &value)
     if (index < 1 || index > m_values.size())
         throw DbError(QStringLiteral("no parameter %1").arg(index));
     m_values[index - 1] = value;
+    closeCursor();
     m_result.reset();
+    m_rest.clear();
+    m_described.reset();
 }
 
 bool PostgresStatement::writesAlone() const
@@ -90,22 +229,36 @@ bool PostgresStatement::step()
 {
     // Run first: running starts the row count afresh, before this step moves it on.
     const int rows = PQntuples(ran());
-    return ++m_row < rows;
+    if (++m_row < rows)
+        return true;
+    if (!m_rest.empty()) {
+        m_result = std::move(m_rest.front());
+        m_rest.pop_front();
+    } else if (m_cursorOpen)
+        fetchBatch();
+    else
+        return false;
+    m_row = 0;
+    return m_row < PQntuples(m_result.get());
 }
 
 int PostgresStatement::columnCount() const
 {
-    return PQnfields(ran());
+    return PQnfields(columns());
 }
 
 QString PostgresStatement::columnName(int column) const
 {
-    return m_engine.m_pg->columnName(ran(), column, m_written);
+    const PGresult *described = columns();
+    landAhead();   // the catalog may be asked
+    return m_engine.m_pg->columnName(described, column, m_written);
 }
 
 QByteArray PostgresStatement::declaredType(int column) const
 {
-    return m_engine.m_pg->declaredType(ran(), column);
+    const PGresult *described = columns();
+    landAhead();
+    return m_engine.m_pg->declaredType(described, column);
 }
 
 QVariant PostgresStatement::value(int column) const
@@ -115,14 +268,7 @@ QVariant PostgresStatement::value(int column) const
 
 SqlValue::Type PostgresStatement::columnType(int column) const
 {
-    switch (storageOf(value(column))) {
-    case Storage::Null: return SqlValue::Type::Null;
-    case Storage::Integer: return SqlValue::Type::Integer;
-    case Storage::Real: return SqlValue::Type::Real;
-    case Storage::Blob: return SqlValue::Type::Blob;
-    case Storage::Text: return SqlValue::Type::Text;
-    }
-    return SqlValue::Type::Null;
+    return cell(column).type;
 }
 
 qint64 PostgresStatement::int64(int column) const
@@ -145,27 +291,7 @@ QByteArrayView PostgresStatement::utf8(int column) const
 
 SqlCell PostgresStatement::cell(int column) const
 {
-    SqlCell cell;
-    const QVariant v = value(column);
-    switch (storageOf(v)) {
-    case Storage::Null: break;
-    case Storage::Integer:
-        cell.type = SqlValue::Type::Integer;
-        cell.integer = v.toLongLong();
-        break;
-    case Storage::Real:
-        cell.type = SqlValue::Type::Real;
-        cell.real = v.toDouble();
-        break;
-    case Storage::Blob:
-        cell.type = SqlValue::Type::Blob;
-        break;
-    case Storage::Text:
-        cell.type = SqlValue::Type::Text;
-        cell.text = utf8(column);
-        break;
-    }
-    return cell;
+    return onRow() ? cellOf(m_result.get(), m_row, column) : SqlCell();
 }
 
 // --- PostgresEngine ----------------------------------------------------------------------
@@ -181,7 +307,14 @@ PostgresEngine::PostgresEngine(Database::Connection &shared, const QString &conn
 
 PgResult PostgresEngine::run(const QByteArray &sql, const QVariantList &params)
 {
-    return m_pg->run(sql, params, m_shared.deadline);
+    return pg().run(sql, params, m_shared.deadline);
+}
+
+PgConnection &PostgresEngine::pg(const PostgresStatement *reader) const
+{
+    if (m_batched && m_batched != reader)
+        m_batched->readRest();
+    return *m_pg;
 }
 
 EngineStatement *PostgresEngine::prepare(const QByteArray &sql)
@@ -196,7 +329,7 @@ void PostgresEngine::finish(EngineStatement *statement)
 
 void PostgresEngine::executeScript(const QString &sql)
 {
-    m_pg->runStatements(sql.toUtf8(), m_shared.deadline, m_shared.serverWrites > 0);
+    pg().runStatements(sql.toUtf8(), m_shared.deadline, m_shared.serverWrites > 0);
 }
 
 qint64 PostgresEngine::changes() const
@@ -206,7 +339,7 @@ qint64 PostgresEngine::changes() const
 
 bool PostgresEngine::inTransaction() const
 {
-    return m_pg->inTransaction();
+    return pg().inTransaction();
 }
 
 bool PostgresEngine::idle()
@@ -229,27 +362,40 @@ void PostgresEngine::begin(Transaction::Kind kind, bool nested)
 {
     const QByteArray begin = nested ? "SAVEPOINT ledra_nested" : kind == Transaction::Write ? "BEGIN" : kBeginRead;
     try {
-        m_pg->control(kind == Transaction::Write ? begin + kWriteLock : begin);
+        pg().control(kind == Transaction::Write ? begin + kWriteLock : begin);
+        if (!nested)
+            m_reading = kind == Transaction::Read;
     } catch (const DbError &) {
         // Back to where it was: the enclosing transaction goes on, or none is left open.
-        if (m_pg->inTransaction())
-            m_pg->control(nested ? kRollbackNested : "ROLLBACK");
+        if (pg().inTransaction())
+            pg().control(nested ? kRollbackNested : "ROLLBACK");
         throw;
     }
 }
 
 void PostgresEngine::commit(bool nested)
 {
+    // A reader's statement still reading keeps its snapshot, as on SQLite: the transaction
+    // ends with its cursor.
+    if (!nested && m_reading && m_batched && !m_pg->transactionFailed()) {
+        m_reading = false;
+        m_batched->keepTransaction();
+        return;
+    }
     // COMMIT of a failed transaction rolls it back without a word.
-    if (m_pg->transactionFailed())
+    if (pg().transactionFailed())
         throw DbError(QStringLiteral("the transaction failed and cannot commit"));
-    m_pg->control(nested ? "RELEASE SAVEPOINT ledra_nested" : "COMMIT");
+    pg().control(nested ? "RELEASE SAVEPOINT ledra_nested" : "COMMIT");
+    if (!nested)
+        m_reading = false;
 }
 
 void PostgresEngine::rollback(bool nested)
 {
+    if (!nested)
+        m_reading = false;
     try {
-        m_pg->control(nested ? kRollbackNested : "ROLLBACK");
+        pg().control(nested ? kRollbackNested : "ROLLBACK");
     } catch (const DbError &) {
         // the connection is gone: so is the transaction
     }
@@ -262,27 +408,27 @@ void PostgresEngine::watchDeadline(bool)
 
 int PostgresEngine::userVersion()
 {
-    return m_pg->userVersion();
+    return pg().userVersion();
 }
 
 void PostgresEngine::setUserVersion(int version)
 {
-    m_pg->setUserVersion(version);
+    pg().setUserVersion(version);
 }
 
 int PostgresEngine::engineScriptsVersion()
 {
-    return m_pg->engineScriptsVersion();
+    return pg().engineScriptsVersion();
 }
 
 void PostgresEngine::setEngineScriptsVersion(int version)
 {
-    m_pg->setEngineScriptsVersion(version);
+    pg().setEngineScriptsVersion(version);
 }
 
 void PostgresEngine::setReadOnly()
 {
-    m_pg->runScript("SET default_transaction_read_only = on");
+    pg().runScript("SET default_transaction_read_only = on");
 }
 
 bool PostgresEngine::isReadOnly()
@@ -303,12 +449,12 @@ QStringList PostgresEngine::integrityProblems(int)
 
 void PostgresEngine::compact()
 {
-    m_pg->runScript("VACUUM");
+    pg().runScript("VACUUM");
 }
 
 int PostgresEngine::schemaVersion()
 {
-    return m_pg->schemaVersion();
+    return pg().schemaVersion();
 }
 
 std::optional<unsigned> PostgresEngine::dataVersion()
@@ -323,37 +469,37 @@ std::optional<unsigned> PostgresEngine::readSnapshot()
 
 qint64 PostgresEngine::lastInsertId()
 {
-    return m_pg->lastInsertId();
+    return pg().lastInsertId();
 }
 
 bool PostgresEngine::tableExists(const QString &name)
 {
-    return m_pg->tableExists(name);
+    return pg().tableExists(name);
 }
 
 QStringList PostgresEngine::tableNames(bool withViews)
 {
-    return m_pg->tableNames(withViews);
+    return pg().tableNames(withViews);
 }
 
 QList<Database::Column> PostgresEngine::columns(const QString &table)
 {
-    return m_pg->columns(table);
+    return pg().columns(table);
 }
 
 qint64 PostgresEngine::nextInSequence(const QString &name, qint64 floor, qint64 count)
 {
-    return m_pg->nextInSequence(name, floor, count, m_shared.deadline);
+    return pg().nextInSequence(name, floor, count, m_shared.deadline);
 }
 
 qint64 PostgresEngine::nextInWatchedSequence(const QString &name)
 {
-    return m_pg->nextInSequence(name, 0, 1, m_shared.deadline, true);
+    return pg().nextInSequence(name, 0, 1, m_shared.deadline, true);
 }
 
 qint64 PostgresEngine::watchedSequenceValue(const QString &name)
 {
-    return m_pg->watchedSequenceValue(name);
+    return pg().watchedSequenceValue(name);
 }
 
 bool PostgresEngine::checkpoint()
@@ -370,7 +516,7 @@ void PostgresEngine::guardEngineSql()
 
 void PostgresEngine::lockName(const QString &name, Database::LockMode mode, std::optional<std::chrono::milliseconds> wait)
 {
-    const auto setWait = [this](qint64 ms) { m_pg->runScript("SET lock_timeout = " + QByteArray::number(ms)); };
+    const auto setWait = [this](qint64 ms) { pg().runScript("SET lock_timeout = " + QByteArray::number(ms)); };
     if (wait)
         setWait(wait->count());
     try {
@@ -378,7 +524,7 @@ void PostgresEngine::lockName(const QString &name, Database::LockMode mode, std:
             {lockKey(name)});
     } catch (const DbError &) {
         // A failed transaction takes the setting back with its rollback.
-        if (wait && !m_pg->transactionFailed())
+        if (wait && !pg().transactionFailed())
             setWait(kBusyTimeoutMs);
         throw;
     }
@@ -513,12 +659,12 @@ QByteArray copyStatement(const QString &table, const QList<CopyColumn> &columns,
 
 void PostgresEngine::readCopyText(const QString &table, const QList<CopyColumn> &columns, CopyTextSink &sink)
 {
-    m_pg->copyOut(copyStatement(table, columns, "TO STDOUT"), [&](QByteArrayView row) { sink.write(row); });
+    pg().copyOut(copyStatement(table, columns, "TO STDOUT"), [&](QByteArrayView row) { sink.write(row); });
 }
 
 std::unique_ptr<CopyTextSink> PostgresEngine::copyTextInto(const QString &table, const QList<CopyColumn> &columns)
 {
-    return std::make_unique<PostgresCopySink>(*m_pg, copyStatement(table, columns, "FROM STDIN"));
+    return std::make_unique<PostgresCopySink>(pg(), copyStatement(table, columns, "FROM STDIN"));
 }
 
 // PostgreSQL keeps it in the identity's sequence.

@@ -5,17 +5,24 @@
 #include "DatabaseConnection.h"
 #include "PostgresConnection.h"
 
+#include <deque>
 #include <memory>
 
 namespace server {
 
 class PostgresEngine;
 
-// The statement runs whole at its first step and its rows are read from the result (no
-// statement there streams: one result holds what SQLite would step through).
+// The statement runs whole at its first step and its rows are read from the result (one
+// result holds what SQLite would step through). One asked to read in batches, outside a
+// transaction or in a read transaction, reads through a cursor instead, a batch of rows a
+// round trip: in a read transaction of its own, or in the caller's, whose commit then waits
+// for the cursor's end (a reader's snapshot lasts while its statement steps, as on SQLite).
+// Whatever else wants the connection first reads the rest of its rows into memory and ends
+// the cursor (readRest).
 class PostgresStatement final : public EngineStatement {
 public:
     PostgresStatement(PostgresEngine &engine, const QByteArray &sql);
+    ~PostgresStatement() override;
 
     int parameterCount() const override;
     int parameterIndex(const char *name) const override;
@@ -31,12 +38,30 @@ public:
     double real(int column) const override;
     QByteArrayView utf8(int column) const override;
     SqlCell cell(int column) const override;
+    void readInBatches() override { m_inBatches = true; }
+
+    // Reads the rows its cursor has left into memory and ends the cursor, so that the
+    // connection serves another statement.
+    void readRest() const;
+    // The read transaction its cursor was declared in is now the cursor's to end.
+    void keepTransaction() const;
 
 private:
     // The result, once its values are bound (run when first asked for a row or a column).
     const PGresult *ran() const;
+    // The result that describes the columns.
+    const PGresult *columns() const;
     // A row is there to read (off one, columns read as null, as on SQLite).
     bool onRow() const;
+    // Declares the cursor and reads its first batch; false when the statement cannot be a
+    // cursor's (it then runs whole).
+    bool openCursor() const;
+    // The next batch into m_result; the cursor ends with the last. In a transaction of its
+    // own the batch after it is asked for at once, so that the database reads it meanwhile.
+    void fetchBatch() const;
+    // The batch asked for ahead, if any, onto m_rest: the connection is free again.
+    void landAhead() const;
+    void closeCursor() const;
 
     PostgresEngine &m_engine;
     QByteArray m_written;   // as the caller wrote it
@@ -44,6 +69,12 @@ private:
     QVariantList m_values;
     mutable PgResult m_result;   // null until it ran (and again once a value is bound anew)
     mutable int m_row = -1;
+    bool m_inBatches = false;
+    mutable bool m_cursorOpen = false;
+    mutable bool m_ownsTransaction = false;   // the cursor's transaction ends with it
+    mutable PgResult m_described;   // the cursor's columns; null when the rows came whole
+    mutable std::deque<PgResult> m_rest;   // rows after m_result's, in hand
+    mutable bool m_ahead = false;          // a batch is asked for and not yet received
 };
 
 class PostgresEngine final : public DatabaseEngine {
@@ -112,9 +143,15 @@ private:
     const Database &db() const { return *m_shared.owner; }
     // A statement of the storage's own with its values, under the connection's deadline.
     PgResult run(const QByteArray &sql, const QVariantList &params);
+    // The connection, freed first of a statement reading in batches (other than `reader`).
+    PgConnection &pg(const PostgresStatement *reader = nullptr) const;
 
     Database::Connection &m_shared;
     std::unique_ptr<PgConnection> m_pg;
+    // The statement whose cursor is open, if any.
+    const PostgresStatement *m_batched = nullptr;
+    // The outermost transaction open is a read transaction.
+    bool m_reading = false;
 };
 
 } // namespace server

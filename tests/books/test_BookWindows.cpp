@@ -12,6 +12,7 @@
 #include "ConditionSets.h"
 #include "CheckListBox.h"
 #include "ExEdit.h"
+#include "QueryDataSet.h"
 #include "ServerParams.h"
 #include "StringExGrid.h"
 #include "uAccSelBasicInfo.h"
@@ -309,6 +310,42 @@ TEST_F(BookWindows, LedgerFetchedInPacketsEndsAsTheWholeLedger)
     EXPECT_EQ(cells(), whole);
     for (int r = 1; r < grid.RowCount(); ++r)
         EXPECT_EQ(ledger->RowVoucher(r), vouchers.value(r - 1)) << r;
+}
+
+// A large query read into the client's data set a packet at a time comes row for row as the
+// query read whole, across the server's first window and the batches it reads the database in.
+TEST_F(BookWindows, LargeQueryInPacketsComesAsTheWholeQuery)
+{
+    const QString sql = QStringLiteral("select top 30000 a.SelfID as A, b.SelfID as B, c.SelfID as C "
+                                       "from AAAAAGE a, AAAAAGE b, AAAAAGE c order by a.SelfID, b.SelfID, c.SelfID");
+    TClientDataSet &rows = *DataModule1->QueryDataSet;
+    const auto texts = [&rows] {
+        QList<QStringList> all;
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            QStringList row;
+            for (int c = 0; c < rows.FieldCount(); ++c)
+                row << rows.FieldText(c);
+            all << row;
+        }
+        return all;
+    };
+    ASSERT_TRUE(OpenSqlIntoDataSet(sql, &rows));
+    const QList<QStringList> whole = texts();
+    ASSERT_EQ(whole.size(), 30000);
+    EXPECT_NE(whole.first(), whole.last());
+
+    int result = -1;
+    DataModule1->GetAppServer().OpenQuery(sql, result);
+    ASSERT_EQ(result, 0);
+    rows.Close();
+    rows.PacketRecords = 7000;
+    rows.Open();
+    QList<int> packets{rows.RecordCount()};
+    while (packets.last() == rows.PacketRecords)
+        packets << rows.GetNextPacket();
+    rows.PacketRecords = -1;
+    EXPECT_EQ(packets, (QList<int>{7000, 7000, 7000, 7000, 2000}));
+    EXPECT_EQ(texts(), whole);
 }
 
 // Amounts are written and painted with the set's two places, trailing zeros kept.

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <chrono>
+#include <optional>
 
 using server::Database;
 using server::DbError;
@@ -313,6 +314,38 @@ TEST_P(StorageSeam, ServerWriteHoldsWhileItLivesAndNotPastARollback)
         Transaction t(m_db, Transaction::Write);
     }
     EXPECT_EQ(m_db.query(ask).rows.value(0).value(0).toLongLong(), 0);
+}
+
+// A statement read a batch at a time steps through every row in order: alone, when another
+// statement uses the connection half-way, and past the commit of the read transaction it
+// began in; its rows read, no transaction is left open.
+TEST_P(StorageSeam, StatementReadInBatchesGivesEveryRowInOrder)
+{
+    const QByteArray sql =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) SELECT i FROM n ORDER BY i";
+    enum class Meanwhile { Nothing, AnotherStatement, Commit };
+    for (const Meanwhile meanwhile : {Meanwhile::Nothing, Meanwhile::AnotherStatement, Meanwhile::Commit}) {
+        SCOPED_TRACE(int(meanwhile));
+        insert(QStringLiteral("one"));
+        std::optional<Transaction> reading;
+        if (meanwhile == Meanwhile::Commit)
+            reading.emplace(m_db, Transaction::Read);
+        server::Statement rows(m_db, sql);
+        rows.readInBatches();
+        qint64 count = 0;
+        while (rows.step()) {
+            ASSERT_EQ(rows.int64(0), ++count);
+            if (count != 3000)
+                continue;
+            if (meanwhile == Meanwhile::AnotherStatement)
+                EXPECT_EQ(names(), QStringList{QStringLiteral("one")});
+            if (meanwhile == Meanwhile::Commit)
+                reading->commit();
+        }
+        EXPECT_EQ(count, 12000);
+        EXPECT_FALSE(m_db.inTransaction());
+        m_db.execute(QStringLiteral("DELETE FROM Item"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StorageSeam, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
