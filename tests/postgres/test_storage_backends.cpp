@@ -323,8 +323,13 @@ TEST_P(StorageSeam, StatementReadInBatchesGivesEveryRowInOrder)
 {
     const QByteArray sql =
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) SELECT i FROM n ORDER BY i";
-    enum class Meanwhile { Nothing, AnotherStatement, Commit };
-    for (const Meanwhile meanwhile : {Meanwhile::Nothing, Meanwhile::AnotherStatement, Meanwhile::Commit}) {
+    // A watched value moved by another connection is read half-way too, as a session's login
+    // check reads it between the packets of a long result.
+    enum class Meanwhile { Nothing, AnotherStatement, Commit, WatchedValue };
+    const Database other = another();
+    const QString watched = QStringLiteral("logins of 00001");
+    for (const Meanwhile meanwhile :
+         {Meanwhile::Nothing, Meanwhile::AnotherStatement, Meanwhile::Commit, Meanwhile::WatchedValue}) {
         SCOPED_TRACE(int(meanwhile));
         insert(QStringLiteral("one"));
         std::optional<Transaction> reading;
@@ -341,6 +346,10 @@ TEST_P(StorageSeam, StatementReadInBatchesGivesEveryRowInOrder)
                 EXPECT_EQ(names(), QStringList{QStringLiteral("one")});
             if (meanwhile == Meanwhile::Commit)
                 reading->commit();
+            if (meanwhile == Meanwhile::WatchedValue) {
+                const qint64 drawn = server::nextInWatchedSequence(other, watched);
+                EXPECT_EQ(server::watchedSequenceValue(m_db, watched), drawn);
+            }
         }
         EXPECT_EQ(count, 12000);
         EXPECT_FALSE(m_db.inTransaction());
