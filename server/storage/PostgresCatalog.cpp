@@ -3,8 +3,11 @@
 
 #include "PostgresConnection.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -23,9 +26,35 @@ constexpr char kEngineScriptsTable[] = "ledra_storage.engine_scripts";
 constexpr char kSchemaChanges[] = "ledra_storage.schema_change";
 constexpr char kSchemaChangeTrigger[] = "ledra_schema_change";
 
-// The notifications every connection of the process took so far, by channel.
+// The schema-change notifications every connection of the process took so far.
 std::atomic<quint64> schemaNotices{0};
-std::atomic<quint64> sequenceNotices{0};
+
+// The highest value of each watched sequence, by database and name, that any connection of
+// the process was told of. Every listening connection hears each draw once, at its own
+// time: a copy heard late must not send a connection that already read the value back to
+// the database, so the news is the value told rather than a count of notifications.
+QMutex toldValuesLock;
+QHash<QPair<QString, QString>, qint64> toldValues;
+
+qint64 toldValue(const QString &database, const QString &name)
+{
+    const QMutexLocker locker(&toldValuesLock);
+    return toldValues.value({database, name}, 0);
+}
+
+// A draw's notification says "<value> <name>" (nextInSequence).
+void noteToldValue(const QString &database, const char *payload)
+{
+    const QString text = QString::fromUtf8(payload);
+    const qsizetype space = text.indexOf(u' ');
+    bool ok = false;
+    const qint64 value = text.left(space).toLongLong(&ok);
+    if (space < 0 || !ok)
+        return;
+    const QMutexLocker locker(&toldValuesLock);
+    qint64 &told = toldValues[{database, text.mid(space + 1)}];
+    told = std::max(told, value);
+}
 
 // Tables (plain or partitioned), and views, of the schema the statements name by default.
 constexpr char kOwnRelations[] = "relnamespace = current_schema()::regnamespace";
@@ -234,7 +263,7 @@ qint64 PgConnection::nextInSequence(const QString &name, qint64 floor, qint64 co
                     "excluded.LastValue) RETURNING LastValue");
     // Only watched draws notify: a commit that notifies takes a lock of the whole cluster.
     if (watched)
-        draw += QByteArray(", pg_notify('") + kSequenceChannel + "', '')";
+        draw += QByteArray(", pg_notify('") + kSequenceChannel + "', ServerSequence.LastValue || ' ' || ServerSequence.Name)";
     const PgResult result = run(draw, {name, floor, count}, deadline, true);
     if (PQntuples(result.get()) == 0)
         throw DbError(QStringLiteral("sequence %1 gave no value").arg(name));
@@ -245,13 +274,9 @@ qint64 PgConnection::watchedSequenceValue(const QString &name)
 {
     takeNotifications();
     const bool kept = !inTransaction();
-    const quint64 notices = sequenceNotices.load();
-    if (m_sequenceNoticesBefore != notices) {
-        m_watchedValues.clear();
-        m_sequenceNoticesBefore = notices;
-    }
     if (kept)
-        if (const auto found = m_watchedValues.constFind(name); found != m_watchedValues.constEnd())
+        if (const auto found = m_watchedValues.constFind(name);
+            found != m_watchedValues.constEnd() && *found >= toldValue(m_database, name))
             return *found;
     const PgResult result = run("SELECT LastValue FROM ServerSequence WHERE Name = $1", {name});
     const qint64 value = PQntuples(result.get()) > 0 ? valueOf(result.get(), 0, 0).toLongLong() : 0;
@@ -272,7 +297,7 @@ void PgConnection::noteNotifications()
 {
     while (PGnotify *notification = PQnotifies(m_conn)) {
         if (std::strcmp(notification->relname, kSequenceChannel) == 0)
-            ++sequenceNotices;
+            noteToldValue(m_database, notification->extra);
         else if (std::strcmp(notification->relname, kSchemaChannel) == 0)
             ++schemaNotices;
         PQfreemem(notification);

@@ -181,7 +181,7 @@ private:
     // backend sends a commit's notifications as soon as it is told of them, which is before
     // the committing session hears that its commit is done.
     bool takeNotifications();
-    // Counts the notifications libpq read with the answers, for every connection of the
+    // Notes the notifications libpq read with the answers, for every connection of the
     // process: the committing connection reads its own with its commit's answer, so the
     // other connections of this process see its change at once.
     void noteNotifications();
@@ -209,13 +209,13 @@ private:
     qint64 m_preparedCount = 0;
     // Whether schemaVersion reads the count of schema changes; asked at its first call.
     std::optional<bool> m_countsSchemaChanges;
-    // The count of schema changes and the values of watched sequences as last read outside
-    // a transaction, kept while the process's count of their notifications stays as it was
-    // before they were read.
+    // The count of schema changes as last read outside a transaction, kept while the
+    // process's count of their notifications stays as it was before it was read.
     std::optional<int> m_schemaChanges;
     quint64 m_schemaNoticesBefore = 0;
+    // The values of watched sequences as last read outside a transaction, kept while no
+    // connection of the process was told of a higher one.
     QHash<QString, qint64> m_watchedValues;
-    quint64 m_sequenceNoticesBefore = 0;
     // The notices the server sent: warnings of statements, and between statements the news
     // that it ends the backend.
     int m_noticesHeard = 0;

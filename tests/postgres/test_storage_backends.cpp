@@ -342,8 +342,9 @@ TEST_P(StorageSeam, StatementReadInBatchesGivesEveryRowInOrder)
             ASSERT_EQ(rows.int64(0), ++count);
             if (count != 3000)
                 continue;
-            if (meanwhile == Meanwhile::AnotherStatement)
+            if (meanwhile == Meanwhile::AnotherStatement) {
                 EXPECT_EQ(names(), QStringList{QStringLiteral("one")});
+            }
             if (meanwhile == Meanwhile::Commit)
                 reading->commit();
             if (meanwhile == Meanwhile::WatchedValue) {
