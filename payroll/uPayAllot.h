@@ -1,11 +1,15 @@
 #pragma once
 // "工资费用分配": the month's wage cost made into its allocation voucher. By employee (set-up
-// "PayAllotSetup" 1) the server debits each employee's cost subject; by hand the operator
-// lists the debit subjects and amounts. The credit side is wages payable with the net pay and
-// the deductions' subjects. The server writes the voucher with the month's allocation marker
-// in one transaction, which locks the month's salary data; "重新分配" withdraws it.
+// "PayAllotSetup" 1) each employee's cost goes to the subject and auxiliary items of his
+// set-up row, shown by employee, by subject or by department; by hand the operator lists the
+// debit subjects, their auxiliary items and amounts. The credit side is wages payable with
+// the net pay and the deductions' subjects. The window checks what it shows before it asks
+// the server, which writes the voucher with the month's allocation marker in one
+// transaction; the marker locks the month's salary data and "重新分配" withdraws it.
 
 #include "Decimal.h"
+#include "PayAllotFigures.h"
+#include "uAsstAcnt.h"
 #include "uBaseForm.h"
 
 #include <QDateEdit>
@@ -18,32 +22,67 @@ class TfmPayAllot : public TfrmBaseForm
 {
     Q_OBJECT
 public:
+    // MainGrid1, by employee.
+    enum EmployeeColumn { eNo, eName, eSubject, eAmount, eSelfID, eSubjectID, eIndexID, eBase, eBranchID, eProjectID,
+                          eItemsID, eClientID, eEType, eColumns };
+    // MainGrid2, by subject: the manual grid.
+    enum SubjectColumn { sNo, sSubject, sAmount, sSubjectID, sClientID, sEType, sProjectID, sItemsID, sDebitQty, sCreditQty,
+                         sSpare, sColumns };
+    // MainGrid3, by department.
+    enum DepartmentColumn { dNo, dCode, dName, dAmount, dSelfID, dColumns };
+    // MainGrid4, the credit side.
+    enum CreditColumn { cNo, cName, cAmount, cSubjectID, cColumns };
+
     explicit TfmPayAllot(QWidget *parent = nullptr);
 
-    QLabel *lblYM, *lblTotals;
+    QLabel *lblYM;
     QDateEdit *DatePicker;
     QLineEdit *OpEdit;
-    QTableWidget *MainGrid2, *MainGrid4;   // debit (by hand), credit
-    QPushButton *tbBillMode, *tbDel, *tbExit;
+    QTableWidget *MainGrid1, *MainGrid2, *MainGrid3, *MainGrid4;
+    QPushButton *tbBillMode, *tbDel, *tbDate, *tbStock, *tbJob, *tbExit;
     int Year = 0, Month = 0;
     QString BeginDate, EndDate, HandlerId;
     bool ByEmployee = false;
+    bool HasSaved = false;
+    Decimal ActualTotal, SavedTotal;
     qint64 VoucherId = -1;
+    TAsstAcnt Aux;   // where the auxiliary dialog of the manual grid begins
+    QList<TAllotEmployee> Employees;
 
+    // The month's totals, credit side and debit grids; false when the month has no period.
     bool SetMonth(int year, int month);
-    // The credit side and the totals of the month.
+    // The totals and the credit side of the month.
     void LoadTotals();
     // 凭证: false when refused (the message is shown).
     bool tbBillModeClick();
     void tbDelClick();
-    // The manual debit lines: subject id and amount a line, for the server.
-    QString ManualLines() const;
+    // 期间: another month asked and loaded.
+    void tbDateClick();
+    // The subject picker for a manual line, with the auxiliary dialog when the subject asks.
+    void PickSubject(int row);
+    QString Cell(const QTableWidget &grid, int row, int col) const;
+    // The debit grid on show.
+    QTableWidget *DebitGrid() const { return Shown; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void PickSubject(int row);
+    void LoadDebitGrids();
+    void ShowDebit(QTableWidget *grid);
+    void ClearManualGrid();
+    // Manual mode: drops lines without a subject or amount and closes up the rest.
+    void CompactManualLines();
+    // The lines for the server: subject, amount, auxiliary ids and quantities by tabs.
+    QString ManualLines() const;
+    // The sum of the grid's amounts down to its first line without a subject.
+    Decimal SideTotal(const QTableWidget &grid, int amountCol, int subjectCol) const;
+    // Takes the month's allocation back; false when refused (the message is shown).
+    bool Undo();
+    bool Allocate();
+    QTableWidget *Shown = nullptr;
+    QString PayableSubject;
+    bool Allocated = false;
 };
 
 void ShowPayAllot(int functionId, QWidget *parent = nullptr);

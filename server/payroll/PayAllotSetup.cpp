@@ -24,11 +24,6 @@ struct SetupRow {
     Decimal debitQty, lendQty, sumTo;
 };
 
-bool exists(const Database &db, const QString &table, const QString &id)
-{
-    return !db.query(QStringLiteral("SELECT 1 FROM %1 WHERE SelfID = ? AND Deleted = 0").arg(table), {id}).rows.isEmpty();
-}
-
 Decimal quantity(const QString &text, const QString &person)
 {
     const QString trimmed = text.trimmed();
@@ -64,13 +59,8 @@ QList<SetupRow> readRows(const Database &db, const QString &text)
         if (subject.rows.isEmpty())
             throw Refusal(QStringLiteral("职员[%1]的工资费用分配科目不存在或不是明细科目。").arg(name));
         row.subjectName = subject.rows[0][0].toString();
-        const std::pair<const QString *, QString> items[] = {{&row.client, QStringLiteral("AAAAABY")},
-                                                            {&row.employee, QStringLiteral("AAAAADG")},
-                                                            {&row.department, QStringLiteral("AAAAABS")},
-                                                            {&row.project, QStringLiteral("AAAAAIJ")}};
-        for (const auto &[id, table] : items)
-            if (!id->isEmpty() && !exists(db, table, *id))
-                throw Refusal(QStringLiteral("职员[%1]的辅助核算项目不存在。").arg(name));
+        if (!auxiliaryItemsExist(db, row.client, row.employee, row.department, row.project))
+            throw Refusal(QStringLiteral("职员[%1]的辅助核算项目不存在。").arg(name));
         row.debitQty = quantity(cells.value(6), name);
         row.lendQty = quantity(cells.value(7), name);
         rows.append(row);

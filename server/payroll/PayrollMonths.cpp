@@ -119,6 +119,18 @@ Decimal netPayTotal(const MonthSheet &month)
     return total;
 }
 
+bool auxiliaryItemsExist(const Database &db, const QString &unit, const QString &employee, const QString &department,
+                         const QString &project)
+{
+    const std::pair<const QString &, const char *> items[] = {
+        {unit, "AAAAABY"}, {employee, "AAAAADG"}, {department, "AAAAABS"}, {project, "AAAAAIJ"}};
+    for (const auto &[id, table] : items)
+        if (!id.isEmpty()
+            && db.query(QStringLiteral("SELECT 1 FROM %1 WHERE SelfID = ? AND Deleted = 0").arg(QLatin1String(table)), {id}).rows.isEmpty())
+            return false;
+    return true;
+}
+
 QString wagesPayableSubject(const Database &db)
 {
     return db.query(QStringLiteral("SELECT g.SelfID FROM AAAAAGF f JOIN AAAAAGE g ON g.SelfID = f.AccountID "

@@ -47,6 +47,7 @@ inline constexpr int kPaidAlready = -318;   // payments stand on the allocation
 inline constexpr int kNothingToUndo = -319;
 inline constexpr int kVoucherFixed = -320;  // the voucher is audited or posted
 inline constexpr int kVoucherRefused = -321; // the ledger refused the voucher (with its reason)
+inline constexpr int kNoAuxItem = -324;     // an auxiliary item (unit, employee, department, project) is gone
 } // namespace payrollcode
 
 struct WageMonth {
@@ -79,6 +80,10 @@ struct MonthSheet {
 MonthSheet readMonthSheet(const Database &db, const WageMonth &month);
 // The month's net pay from the data as it stands: what the saved total must still equal.
 Decimal netPayTotal(const MonthSheet &month);
+
+// Whether each auxiliary id that is given names a live unit, employee, department or project.
+bool auxiliaryItemsExist(const Database &db, const QString &unit, const QString &employee, const QString &department,
+                         const QString &project);
 
 // The wages-payable subject of the business-subject mapping; empty when none.
 QString wagesPayableSubject(const Database &db);

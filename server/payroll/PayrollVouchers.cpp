@@ -155,9 +155,16 @@ struct DebitKey {
     bool operator==(const DebitKey &) const = default;
 };
 
+// A debit line's amount and quantity.
+struct DebitLine {
+    Decimal amount = Decimal(0, kWageScale);
+    Decimal quantity = Decimal(0, kQuantityScale);
+};
+using Debits = QMap<DebitKey, DebitLine>;
+
 // The debit side by employee: each employee's wage cost (all he earns less the deductions
 // that stay in wages payable) to the subject and auxiliary items of his set-up row.
-std::variant<QMap<DebitKey, Decimal>, Answer> debitsByEmployee(const Database &db, const MonthSheet &month,
+std::variant<Debits, Answer> debitsByEmployee(const Database &db, const MonthSheet &month,
                                                                 const QHash<qint64, QString> &deductionSubject,
                                                                 const QString &payable)
 {
@@ -167,7 +174,7 @@ std::variant<QMap<DebitKey, Decimal>, Answer> debitsByEmployee(const Database &d
     for (const QVariantList &r : rows.rows)
         setup.insert(r[0].toString().trimmed(), {r[1].toString().trimmed(), r[2].toString().trimmed(), r[3].toString().trimmed(),
                                                  r[4].toString().trimmed(), r[5].toString().trimmed()});
-    QMap<DebitKey, Decimal> out;
+    Debits out;
     for (qsizetype i = 0; i < month.employees.size(); ++i) {
         const TSalaryRow &row = month.sheet.Rows[i];
         Decimal cost = month.sheet.Totals(row).Gross;
@@ -179,16 +186,30 @@ std::variant<QMap<DebitKey, Decimal>, Answer> debitsByEmployee(const Database &d
         const auto key = setup.constFind(month.employees[i].selfId);
         if (key == setup.cend() || !liveLeaf(db, key->subject))
             return Answer{kNoSubject, QStringLiteral("在按员工分配的情况下，需要为每个员工分配会计科目.")};
-        out[*key] = out.value(*key, kZero) + cost;
+        out[*key].amount = out[*key].amount + cost;
     }
     return out;
 }
 
-// The manual debit side: one line a subject, "subject, amount, unit, employee, department,
-// project" separated by tabs; lines with a zero amount are left out.
-std::variant<QMap<DebitKey, Decimal>, Answer> manualDebits(const Database &db, const QString &text)
+// A manual line's quantity: empty reads 0.
+std::optional<Decimal> lineQuantity(const QString &text)
 {
-    QMap<DebitKey, Decimal> out;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return Decimal(0, kQuantityScale);
+    const std::optional<Decimal> value = Decimal::parse(trimmed);
+    if (!value || value->scale() > kQuantityScale)
+        return std::nullopt;
+    return value->rescaled(kQuantityScale);
+}
+
+// The manual debit side: one line a subject, "subject, amount, unit, employee, department,
+// project, debit quantity, credit quantity" separated by tabs; lines with a zero amount are
+// left out. Every line is a debit line, so a quantity told on the credit side counts against
+// the debit quantity.
+std::variant<Debits, Answer> manualDebits(const Database &db, const QString &text)
+{
+    Debits out;
     for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList cells = line.split(u'\t');
         const std::optional<Decimal> amount = Decimal::parse(cells.value(1).trimmed());
@@ -200,9 +221,14 @@ std::variant<QMap<DebitKey, Decimal>, Answer> manualDebits(const Database &db, c
             continue;
         if (!liveLeaf(db, key.subject))
             return Answer{kNoSubject, QStringLiteral("科目“%1”不存在或不是明细科目。").arg(key.subject)};
+        if (!auxiliaryItemsExist(db, key.client, key.person, key.dept, key.items))
+            return Answer{kNoAuxItem, QStringLiteral("科目“%1”的辅助核算项目不存在。").arg(key.subject)};
+        const std::optional<Decimal> debitQty = lineQuantity(cells.value(6)), creditQty = lineQuantity(cells.value(7));
+        if (!debitQty || !creditQty)
+            return Answer{kBadValue, QStringLiteral("科目“%1”的数量无效。").arg(key.subject)};
         if (out.contains(key))
             return Answer{kBadValue, QStringLiteral("选择的科目已经存在。")};
-        out.insert(key, amount->rescaled(kWageScale));
+        out.insert(key, {amount->rescaled(kWageScale), *debitQty - *creditQty});
     }
     return out;
 }
@@ -251,22 +277,26 @@ void allocatePayroll(Session &session, OperationArgs &args)
     const auto debitsOr = byEmployee ? debitsByEmployee(db, sheet, deductionSubject, payable) : manualDebits(db, args.text("Lines"));
     if (const Answer *refused = std::get_if<Answer>(&debitsOr))
         return answer(args, *refused);
-    const QMap<DebitKey, Decimal> debits = std::get<QMap<DebitKey, Decimal>>(debitsOr);
+    const Debits debits = std::get<Debits>(debitsOr);
     Decimal debitSum = kZero, creditSum = kZero;
-    for (const Decimal &d : debits)
-        debitSum = debitSum + d;
+    for (const DebitLine &d : debits)
+        debitSum = debitSum + d.amount;
     for (const Decimal &c : credits)
         creditSum = creditSum + c;
     for (const DebitKey &key : debits.keys())
         if (credits.contains(key.subject))
             return answer(args, {kBadValue, QStringLiteral("你设置了重复的科目,请修改。")});
     if (debitSum != creditSum || debitSum.isZero())
-        return answer(args, {kUnbalanced, QStringLiteral("合计值[%1]与总金额[%2]不符，请修改。").arg(amountText(debitSum), amountText(creditSum))});
+        return answer(args, {kUnbalanced, QStringLiteral("合计值[%1]与总金额[%2]不符，%3")
+                                              .arg(amountText(debitSum), amountText(creditSum),
+                                                   byEmployee ? QStringLiteral("\r\r请在费用分配设置中为每个员工设置对应会计科目。")
+                                                              : QStringLiteral("请修改。"))});
 
     const QString comment = yearMonth(month) + QStringLiteral("工资费用分配【%1】").arg(handler->name);
     StagedVoucher voucher = payrollVoucher(db, args.text("VoucherDate"), comment);
     for (auto d = debits.cbegin(); d != debits.cend(); ++d) {
-        VoucherLine line = moduleVoucherLine(d.key().subject, comment, d.value(), kZero);
+        VoucherLine line = moduleVoucherLine(d.key().subject, comment, d.value().amount, kZero);
+        line.quantity = d.value().quantity;
         line.client = d.key().client;
         line.person = d.key().person;
         line.dept = d.key().dept;
