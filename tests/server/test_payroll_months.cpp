@@ -155,9 +155,11 @@ protected:
         maker->invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
         return {args[4].toInt(), args[5].toString()};
     }
-    Call allocate(int period)
+    // Manual lines (one a line: subject, amount, unit, employee, department, project, debit and
+    // credit quantity by tabs) count only when the set-up allocates by hand.
+    Call allocate(int period, const QString &lines = QString())
     {
-        QVariantList args{dayIn(period, 1), dayIn(period, 28), employees[0].selfId, QString(), 0, 0, QString()};
+        QVariantList args{dayIn(period, 1), dayIn(period, 28), employees[0].selfId, lines, 0, 0, QString()};
         maker->invoke(QStringLiteral("AllocatePayroll"), args, {4, 5, 6});
         return {args[5].toInt(), args[6].toString(), args[4].toLongLong()};
     }
@@ -175,6 +177,15 @@ protected:
         return {args[1].toInt(), args[2].toString()};
     }
     qint64 count(const QString &sql) { return maker->queryRows(sql).rows.value(0).value(0).toLongLong(); }
+    // 应发合计 as the formula makes it: 奖金 is a fifth of the base wage.
+    static Decimal gross(const Employee &e) { return e.base + e.piece + e.post + (e.base * Decimal(2, 1)).rescaled(2); }
+    Decimal grossTotal() const
+    {
+        Decimal sum = cents(0);
+        for (const Employee &e : employees)
+            sum = sum + gross(e);
+        return sum;
+    }
 
     inline static const QString kFormula = QStringLiteral("奖金=基本工资()*0.2");
     inline static const QString kCash = QStringLiteral("0000100003");
@@ -198,8 +209,7 @@ TEST_F(PayrollMonths, TheSheetTheAllocationAndThePaymentAgreeWithAPlainComputati
     Decimal taxTotal = cents(0), fundTotal = cents(0);
     for (const QVariantList &r : figures.rows) {
         const Employee &e = *byIndex.value(r[0].toLongLong());
-        const Decimal bonus = (e.base * Decimal(2, 1)).rescaled(2);
-        const Decimal gross = e.base + e.piece + e.post + bonus;
+        const Decimal gross = PayrollMonths::gross(e);
         const Decimal tax = plainTax(e.base + e.piece + e.post - e.pension - e.fund);
         const Decimal net = gross - tax - e.pension - e.fund;
         EXPECT_EQ(money(r[1]), tax) << e.index;
@@ -296,6 +306,76 @@ TEST_F(PayrollMonths, WrongUsesAreRefusedWithTheirCodes)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 3")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIP WHERE ETypeRec IN (-300, -400)")), 0);
     EXPECT_EQ(saveSheet(2).result, 0) << "the month is open again";
+}
+
+// By hand the operator's lines are the debit side: a line keeps its auxiliary items and its
+// quantity on the voucher, a line without an amount is left out.
+TEST_F(PayrollMonths, ManualLinesReachTheVoucherWithTheirAuxiliaryItemsAndQuantities)
+{
+    onFile(QStringLiteral("UPDATE AAAAAHJ SET Value = '0' WHERE Name = 'PayAllotSetup';"
+                          "UPDATE AAAAAGE SET CHECKDEP = 1, CHECKQTY = 1 WHERE SelfID = '%1';")
+               .arg(costs[0]));
+    ASSERT_EQ(saveSheet(2).result, 0);
+    const Decimal rest = grossTotal() - Decimal(100000, 2);
+    const Call allocated = allocate(2, QStringLiteral("%1\t1000.00\t\t00001\t00002\t\t12.5\t0\n"
+                                                      "%2\t0\n"
+                                                      "%3\t%4\t\t\t\t\t\t\n")
+                                           .arg(costs[0], costs[2], costs[1], rest.toString()));
+    ASSERT_EQ(allocated.result, 0) << allocated.message.toStdString();
+    const wire::DataPacket lines = maker->queryRows(
+        QStringLiteral("SELECT AccountID, DEBITTOTAL, PROJECTID, PersonID, ClientID, ItemsID, DEBITQTY, LENDQTY FROM AAAAAHO "
+                       "WHERE BillID = %1 AND DEBITTOTAL <> 0 ORDER BY AccountID")
+            .arg(allocated.voucher));
+    ASSERT_EQ(lines.rows.size(), 2);
+    const QVariantList &withItems = lines.rows[0][0].toString() == costs[0] ? lines.rows[0] : lines.rows[1];
+    const QVariantList &plain = lines.rows[0][0].toString() == costs[0] ? lines.rows[1] : lines.rows[0];
+    EXPECT_EQ(withItems[0].toString(), costs[0]);
+    EXPECT_EQ(money(withItems[1]), Decimal(100000, 2));
+    EXPECT_EQ(withItems[2].toString(), QStringLiteral("00002"));
+    EXPECT_EQ(withItems[3].toString(), QStringLiteral("00001"));
+    EXPECT_EQ(withItems[4].toString(), QString());
+    EXPECT_EQ(Decimal::parse(withItems[6].toString()).value_or(Decimal()), Decimal(125, 1));
+    EXPECT_EQ(Decimal::parse(withItems[7].toString()).value_or(Decimal(-1, 0)), Decimal());
+    EXPECT_EQ(plain[0].toString(), costs[1]);
+    EXPECT_EQ(money(plain[1]), rest);
+    EXPECT_EQ(Decimal::parse(plain[6].toString()).value_or(Decimal(-1, 0)), Decimal());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAHO WHERE BillID = %1 AND AccountID = '%2'").arg(allocated.voucher).arg(costs[2])),
+              0);
+}
+
+// What the window sends by hand is checked again here: each refusal writes nothing.
+TEST_F(PayrollMonths, ManualLinesAreCheckedWithTheirCodes)
+{
+    onFile(QStringLiteral("UPDATE AAAAAHJ SET Value = '0' WHERE Name = 'PayAllotSetup';"));
+    ASSERT_EQ(saveSheet(2).result, 0);
+    const QString total = grossTotal().toString();
+    const QString cost = costs[0];
+    const struct {
+        const char *what;
+        QString lines;
+        int code;
+    } refusals[] = {
+        {"a subject that does not exist", QStringLiteral("0000499999\t%1").arg(total), -317},
+        {"a subject with subjects below it", QStringLiteral("00004\t%1").arg(total), -317},
+        {"a department that does not exist", QStringLiteral("%1\t%2\t\t\t09999").arg(cost, total), -324},
+        {"an employee that does not exist", QStringLiteral("%1\t%2\t\t99999").arg(cost, total), -324},
+        {"a unit that does not exist", QStringLiteral("%1\t%2\t99999").arg(cost, total), -324},
+        {"a project that does not exist", QStringLiteral("%1\t%2\t\t\t\t99999").arg(cost, total), -324},
+        {"a quantity that is no number", QStringLiteral("%1\t%2\t\t\t\t\t1,5").arg(cost, total), -2},
+        {"an amount that is no number", QStringLiteral("%1\tabc").arg(cost), -2},
+        {"the same subject twice", QStringLiteral("%1\t1.00\n%1\t%2").arg(cost, total), -2},
+        {"a debit subject that is also credited", QStringLiteral("%1\t%2").arg(payable, total), -2},
+        {"sides that differ", QStringLiteral("%1\t1.00").arg(cost), -313},
+        {"no line at all", QString(), -313},
+    };
+    for (const auto &r : refusals) {
+        const Call refused = allocate(2, r.lines);
+        EXPECT_EQ(refused.result, r.code) << r.what;
+        EXPECT_FALSE(refused.message.isEmpty()) << r.what;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 3")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIP WHERE ETypeRec = -400")), 0);
+    EXPECT_EQ(allocate(2, QStringLiteral("%1\t%2").arg(cost, total)).result, 0);
 }
 
 // kill -9 while an allocation is written: after the restart neither its voucher nor its
