@@ -113,6 +113,9 @@ TfmPayAllot::TfmPayAllot(QWidget *parent) : TfrmBaseForm(parent)
     for (QTableWidget *grid : {MainGrid1, MainGrid2, MainGrid3})
         debitLayout->addWidget(grid);
     MainGrid2->installEventFilter(this);
+    // The amount is typed straight over its cell.
+    MainGrid2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                               | QAbstractItemView::AnyKeyPressed);
     layout->addWidget(debit, 3);
     auto *credit = new QGroupBox(QStringLiteral("工资分配科目(贷方)"), this);
     auto *creditLayout = new QVBoxLayout(credit);
