@@ -129,6 +129,14 @@ TfmPayAllot::TfmPayAllot(QWidget *parent) : TfrmBaseForm(parent)
     connect(tbStock, &QPushButton::clicked, this, [this] { ShowDebit(Shown == MainGrid3 ? MainGrid1 : MainGrid3); });
     connect(tbJob, &QPushButton::clicked, this, [this] { ShowDebit(Shown == MainGrid2 ? MainGrid1 : MainGrid2); });
     connect(tbExit, &QPushButton::clicked, this, &QWidget::close);
+    // A typed amount is shown at the amount places once it is left.
+    connect(MainGrid2, &QTableWidget::cellChanged, this, [this](int row, int col) {
+        if (col != sAmount || ByEmployee)
+            return;
+        const std::optional<Decimal> amount = ReadWageAmount(Cell(*MainGrid2, row, col));
+        if (amount && !Cell(*MainGrid2, row, col).isEmpty() && Amount(*amount) != MainGrid2->item(row, col)->text())
+            MainGrid2->item(row, col)->setText(Amount(*amount));
+    });
     connect(MainGrid2, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
         if (col == sSubject)
             PickSubject(row);

@@ -153,7 +153,7 @@ protected:
         QTest::keyClicks(editor, amount);
         QTest::keyClick(editor, Qt::Key_Return);
         // The cell takes the text once the event loop runs the editor's commit.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.MainGrid2->item(row, TfmPayAllot::sAmount)->text() == amount; }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Amount(w.MainGrid2->item(row, TfmPayAllot::sAmount)->text()) == Amount(amount); }))
             << amount.toStdString();
     }
     QString payable;
@@ -243,11 +243,12 @@ TEST_F(PayAllotWindow, ByEmployeeTheGridsShowWhatTheVoucherDebits)
     for (int row = 0; row < w->MainGrid3->rowCount(); ++row) {
         const QString department = Text(*w->MainGrid3, row, TfmPayAllot::dSelfID);
         departments = departments + Amount(Text(*w->MainGrid3, row, TfmPayAllot::dAmount));
-        if (!department.isEmpty())
-            EXPECT_EQ(Debit(bill, QStringLiteral("exists (select 1 from AAAAADG e where e.SelfID = l.PersonID and e.BranchID = '%1')")
-                                      .arg(department)),
-                      Amount(Text(*w->MainGrid3, row, TfmPayAllot::dAmount)))
-                << Text(*w->MainGrid3, row, TfmPayAllot::dName).toStdString();
+        if (department.isEmpty())
+            continue;
+        EXPECT_EQ(Debit(bill, QStringLiteral("exists (select 1 from AAAAADG e where e.SelfID = l.PersonID and e.BranchID = '%1')")
+                                  .arg(department)),
+                  Amount(Text(*w->MainGrid3, row, TfmPayAllot::dAmount)))
+            << Text(*w->MainGrid3, row, TfmPayAllot::dName).toStdString();
     }
     EXPECT_EQ(Text(*w->MainGrid3, w->MainGrid3->rowCount() - 1, TfmPayAllot::dName), QStringLiteral("其他"));
     EXPECT_EQ(departments, credit);
@@ -295,8 +296,10 @@ TEST_F(PayAllotWindow, ByHandALineKeepsItsDepartmentAndQuantityOnTheVoucher)
     Choose(*w, 0, expenses[0]);
     EXPECT_EQ(Text(*w->MainGrid2, 0, TfmPayAllot::sSubjectID), expenses[0]);
     EXPECT_EQ(Text(*w->MainGrid2, 0, TfmPayAllot::sProjectID), QStringLiteral("00002"));
+    EXPECT_EQ(Text(*w->MainGrid2, 0, TfmPayAllot::sCreditQty), QStringLiteral("0"));
     EXPECT_EQ(Amount(Text(*w->MainGrid2, 0, TfmPayAllot::sDebitQty)), Decimal(125, 1));
     TypeAmount(*w, 0, QStringLiteral("1000"));
+    EXPECT_EQ(Text(*w->MainGrid2, 0, TfmPayAllot::sAmount), QStringLiteral("1000.00"));
     // Line 2 gets no amount; line 3 the rest.
     Choose(*w, 1, expenses[1]);
     Choose(*w, 2, expenses[2]);
