@@ -375,7 +375,17 @@ TEST_F(PayrollMonths, ManualLinesAreCheckedWithTheirCodes)
     }
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 3")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIP WHERE ETypeRec = -400")), 0);
-    EXPECT_EQ(allocate(2, QStringLiteral("%1\t%2").arg(cost, total)).result, 0);
+    // A quantity told on the credit side counts against the debit line's quantity.
+    const Call allocated = allocate(2, QStringLiteral("%1\t%2\t\t\t\t\t0\t3").arg(cost, total));
+    ASSERT_EQ(allocated.result, 0) << allocated.message.toStdString();
+    EXPECT_EQ(Decimal::parse(maker->queryRows(QStringLiteral("SELECT DEBITQTY FROM AAAAAHO WHERE BillID = %1 AND AccountID = '%2'")
+                                                  .arg(allocated.voucher)
+                                                  .arg(cost))
+                                 .rows.value(0)
+                                 .value(0)
+                                 .toString())
+                  .value_or(Decimal()),
+              Decimal(-3, 0));
 }
 
 // kill -9 while an allocation is written: after the restart neither its voucher nor its
