@@ -154,11 +154,50 @@ bool TfrmInputPay::LoadMonth(int year, int month)
     if (PayType == ptEntry && Locked)
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("本月工资已经分配，工资数据只能查看，不能编辑。"), QStringLiteral("myok"),
                         QString(), QStringLiteral("info"));
+    if (PayType == ptEntry && !Locked && !hasData)
+        OfferLastMonth();
     tbQuery->setEnabled(!Locked);
     tbSave->setEnabled(!Locked);
     tbCompare->setEnabled(!Locked);
     ShowSheet();
     return true;
+}
+
+void TfrmInputPay::OfferLastMonth()
+{
+    // Month 1 has no previous month in the year's periods.
+    QString first, last;
+    if (Month <= 1 || !GetPeriodDates(Month - 1, first, last))
+        return;
+    TClientDataSet *items = OpenReportRows(QStringLiteral("select count(*) as N from AAAAAIP where SalaryID > 0 and Date >= %1 and Date <= %2")
+                                               .arg(SqlLiteral(first), SqlLiteral(last)));
+    const bool any = items && !items->Eof() && items->FieldByName(QStringLiteral("N")).AsInteger() > 0;
+    if (items)
+        items->Close();
+    if (!any
+        || ShowMessageForm(QString(), QStringLiteral("是否复制上月的工资项目数据？"), QStringLiteral("myyesno"), QStringLiteral("initiatcancel"),
+                           QStringLiteral("question"))
+               != QLatin1String("myok"))
+        return;
+    Modified = true;
+    // Each employee's items as he had them; the base wage stays today's.
+    for (TSalaryRow &row : Sheet.Rows) {
+        TClientDataSet values;
+        int result = -1;
+        try {
+            result = OpenPrepared(values, [&](IVornServerAllDisp &s, int &r) { s.PreparePayrollInput(row.Employee, first, last, r); });
+        } catch (const std::exception &) {
+        }
+        if (result < 0 && result != -100) {
+            ServerError();
+            return;
+        }
+        for (values.First(); !values.Eof(); values.Next()) {
+            const qint64 item = values.FieldByName(QStringLiteral("SalaryID")).AsInteger();
+            if (item != -1 && Columns.ItemCol(item) >= 0)
+                row.Values[item] = Cents(FieldAmount(values, QStringLiteral("SumTo")));
+        }
+    }
 }
 
 void TfrmInputPay::SetUpGrid()

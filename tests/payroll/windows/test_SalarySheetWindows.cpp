@@ -7,6 +7,7 @@
 // 支付工资 make their vouchers from the menu and show them (or only say so, when the ledger does
 // not take payroll vouchers at once): the allocation locks the month, the payment leaves in
 // 应付职工薪酬 what is still owed, and 重新支付 and 重新分配 take them back.
+// A new month offers the month before's items (month 1 never does).
 // 工资分配设置: the subjects chosen there by keyboard are what the allocation debits; an
 // incomplete or stale set-up is refused and closing without saving leaves nothing.
 
@@ -34,7 +35,11 @@
 namespace {
 
 const int kYear = QDate::currentDate().year();
-const QString kMarch = QDate(kYear, 3, 1).toString(Qt::ISODate);
+QString FirstDay(int month, int year = kYear)
+{
+    return QDate(year, month, 1).toString(Qt::ISODate);
+}
+const QString kMarch = FirstDay(3);
 
 Decimal Amount(const QString &text)
 {
@@ -85,9 +90,9 @@ protected:
         SelectDateScript = nullptr;
         LoggedInTest::TearDown();
     }
-    TfrmInputPay *Open(const QString &command)
+    TfrmInputPay *Open(const QString &command, int month = 3)
     {
-        AnswerMonth(3);
+        AnswerMonth(month);
         mainWindow().RunCommand(command);
         return activeWindow<TfrmInputPay>();
     }
@@ -152,12 +157,26 @@ protected:
         w.tbSave->click();
         return script.Shown.isEmpty() ? QString() : script.Shown.last().Text;
     }
-    Decimal Saved(const QString &index, int item)
+    Decimal Saved(const QString &index, qint64 item, const QString &day = kMarch)
     {
         return Amount(Scalar(QStringLiteral("select SumTo from AAAAAIP where ETypeRec = %1 and SalaryID = %2 and Date = '%3'")
                                  .arg(index)
                                  .arg(item)
-                                 .arg(kMarch)));
+                                 .arg(day)));
+    }
+    // Closes a sheet of a new month answering No to saving it.
+    static void CloseUnsaved(TfrmInputPay &w)
+    {
+        TMessageFormScript script({QStringLiteral("mycancel")});
+        w.close();
+    }
+    static bool AllItemsEmpty(const TfrmInputPay &w)
+    {
+        for (int person = 0; person < w.Sheet.Rows.size(); ++person)
+            for (const TSheetItem &item : w.Sheet.Items)
+                if (!w.Sheet.Rows[person].Value(item.Id).isZero() || Amount(w.MainGrid->Cells(w.Columns.ItemCol(item.Id), w.RowOf(person))) != Decimal())
+                    return false;
+        return true;
     }
 };
 
@@ -509,6 +528,97 @@ TEST_F(SalarySheetWindows, ByHandTheSetUpListIsNotChangedAndSavesTheModeOnce)
     EXPECT_EQ(SaveAnswer(*w), QStringLiteral("费用分配数据保存成功."));
     EXPECT_EQ(Scalar(QStringLiteral("select Value from AAAAAHJ where Name = 'PayAllotSetup'")), QStringLiteral("0"));
     EXPECT_EQ(SaveAnswer(*w), QStringLiteral("没有改变设置."));
+}
+
+TEST_F(SalarySheetWindows, ANewMonthOffersTheItemsOfAMonthBeforeThatHasThem)
+{
+    const QString question = QStringLiteral("是否复制上月的工资项目数据？");
+    // January is saved and paid: February asks, with No preset, so Enter keeps it empty.
+    TMessageFormScript script;
+    script.OnShow = [](TfrmMessageForm &box) { QTest::keyClick(&box, Qt::Key_Return); };
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"), 2);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, question);
+    EXPECT_EQ(script.Shown[0].Buttons, QStringLiteral("myyesno"));
+    EXPECT_EQ(script.Shown[0].Icon, QStringLiteral("question"));
+    EXPECT_EQ(script.Shown[0].Result, QStringLiteral("mycancel"));
+    ASSERT_FALSE(w->Sheet.Rows.isEmpty());
+    EXPECT_TRUE(AllItemsEmpty(*w));
+    EXPECT_TRUE(w->Modified) << "a new month counts as changed";
+    CloseUnsaved(*w);
+
+    // A February of base wages and the saved total alone has no items to offer March.
+    ExecAsServer(QStringLiteral("insert into AAAAAIP (ETypeRec, SalaryID, Date, SumTo) values (1, -1, '%1', %2), (-100, -100, '%1', %2)")
+                     .arg(FirstDay(2), exactLiteral("5000", 4)));
+    w = Open(QStringLiteral("工资数据录入"), 3);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(script.Shown.size(), 1) << script.Shown.last().Text.toStdString();
+    EXPECT_TRUE(AllItemsEmpty(*w));
+    CloseUnsaved(*w);
+}
+
+TEST_F(SalarySheetWindows, TheFirstMonthNeverOffersACopy)
+{
+    // January empty and open, and items saved in the December before it.
+    ExecAsServer(QStringLiteral("delete from AAAAAIP where Date >= '%1' and Date < '%2'").arg(FirstDay(1), FirstDay(2)));
+    ExecAsServer(QStringLiteral("insert into AAAAAIP (ETypeRec, SalaryID, Date, SumTo) values (1, 1, '%1', %2)")
+                     .arg(FirstDay(12, kYear - 1), exactLiteral("500", 4)));
+    TMessageFormScript script({QStringLiteral("myok")});
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"), 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->Locked);
+    EXPECT_TRUE(script.Shown.isEmpty()) << script.Shown.value(0).Text.toStdString();
+    EXPECT_TRUE(AllItemsEmpty(*w));
+    CloseUnsaved(*w);
+}
+
+TEST_F(SalarySheetWindows, YesCopiesTheItemsOfTheMonthBeforeAndClosingSavesThem)
+{
+    EnterAndSave();
+    // March's saved base wage of the first employee is not today's: a copy keeps today's.
+    ExecAsServer(QStringLiteral("update AAAAAIP set SumTo = %1 where ETypeRec = 1 and SalaryID = -1 and Date = '%2'")
+                     .arg(exactLiteral("1", 4), kMarch));
+    TfrmInputPay *w = nullptr;
+    {
+        TMessageFormScript script;
+        script.OnShow = [](TfrmMessageForm &box) { QTest::keyClick(&box, Qt::Key_Y); };
+        w = Open(QStringLiteral("工资数据录入"), 4);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("是否复制上月的工资项目数据？"));
+        EXPECT_EQ(script.Shown[0].Result, QStringLiteral("myok"));
+    }
+    EXPECT_TRUE(w->Modified);
+    const TStringExGrid &g = *w->MainGrid;
+    ASSERT_GE(w->Sheet.Rows.size(), 3);
+    for (int person = 0; person < w->Sheet.Rows.size(); ++person) {
+        const QString index = QString::number(w->Sheet.Rows[person].Employee);
+        SCOPED_TRACE(index.toStdString());
+        for (const TSheetItem &item : w->Sheet.Items)
+            EXPECT_EQ(Amount(g.Cells(w->Columns.ItemCol(item.Id), w->RowOf(person))), Saved(index, item.Id)) << item.Name.toStdString();
+        EXPECT_EQ(Amount(g.Cells(w->Columns.BaseCol(), w->RowOf(person))),
+                  Amount(Scalar(QStringLiteral("select Emolument from AAAAADG where IndexID = %1").arg(index))));
+    }
+    const int post = Col(g, QStringLiteral("岗位工资"));
+    EXPECT_EQ(Amount(g.Cells(post, 1)), Decimal(800, 0));
+
+    // Closing asks to save the copy; Yes writes April as shown.
+    {
+        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+        w->close();
+        ASSERT_EQ(script.Shown.size(), 2);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("数据已经被更改，保存否？"));
+        EXPECT_EQ(script.Shown[1].Text, QStringLiteral("工资数据保存成功."));
+    }
+    const QString april = FirstDay(4);
+    for (const QString &index : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+        SCOPED_TRACE(index.toStdString());
+        EXPECT_EQ(Saved(index, 1, april), Saved(index, 1));
+        EXPECT_EQ(Saved(index, kIncomeTaxItem, april), Saved(index, kIncomeTaxItem));
+    }
+    EXPECT_EQ(Saved(QStringLiteral("1"), 1, april), Decimal(800, 0));
+    EXPECT_EQ(Saved(QStringLiteral("2"), 1, april), Decimal(150050, 2));
 }
 
 } // namespace
