@@ -15,6 +15,7 @@
 #include "uCaleMode.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
+#include "uPersonTaxRate.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -56,6 +57,8 @@ TfrmInputPay::TfrmInputPay(int type, QWidget *parent) : TfrmBaseQueryForm(parent
         item->setVisible(entry);
     connect(tbStock, &QAction::triggered, this, &TfrmInputPay::tbStockClick);
     connect(tbCompare, &QAction::triggered, this, &TfrmInputPay::tbCompareClick);
+    // Brackets saved there apply to sheets opened later; this one keeps what it loaded.
+    connect(tbAnalyse, &QAction::triggered, this, [this] { ShowPersonTaxRate(this); });
     connect(tbQuery, &QAction::triggered, this, &TfrmInputPay::tbQueryClick);
     connect(tbSave, &QAction::triggered, this, &TfrmInputPay::tbSaveClick);
     connect(MainGrid, &TDrawExGrid::OnSetEditText, this, &TfrmInputPay::CellEdited);

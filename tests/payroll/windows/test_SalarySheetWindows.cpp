@@ -7,7 +7,8 @@
 // 支付工资 make their vouchers from the menu and show them (or only say so, when the ledger does
 // not take payroll vouchers at once): the allocation locks the month, the payment leaves in
 // 应付职工薪酬 what is still owed, and 重新支付 and 重新分配 take them back.
-// A new month offers the month before's items (month 1 never does).
+// A new month offers the month before's items (month 1 never does), and 税率 opens the
+// bracket table over the sheet.
 // 工资分配设置: the subjects chosen there by keyboard are what the allocation debits; an
 // incomplete or stale set-up is refused and closing without saving leaves nothing.
 
@@ -26,6 +27,7 @@
 #include "uPayAllot.h"
 #include "uPayAllotSetup.h"
 #include "uPayment.h"
+#include "uPersonTaxRate.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -619,6 +621,30 @@ TEST_F(SalarySheetWindows, YesCopiesTheItemsOfTheMonthBeforeAndClosingSavesThem)
     }
     EXPECT_EQ(Saved(QStringLiteral("1"), 1, april), Decimal(800, 0));
     EXPECT_EQ(Saved(QStringLiteral("2"), 1, april), Decimal(150050, 2));
+}
+
+TEST_F(SalarySheetWindows, TaxRatesOpensTheBracketTableAndEscClosesIt)
+{
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->tbAnalyse->isVisible());
+    bool shown = false;
+    WhenModalShows<TfrmPersonTaxRate>([&](TfrmPersonTaxRate &rates) {
+        shown = true;
+        EXPECT_EQ(rates.windowTitle(), QStringLiteral("个人所得税税率"));
+        EXPECT_EQ(rates.edtTotal->text(), QStringLiteral("5000.00"));
+        EXPECT_EQ(rates.MainGrid->item(1, 2)->text(), QStringLiteral("12000.00"));
+        QWidget *focus = rates.focusWidget();
+        QTest::keyClick(focus ? focus : &rates, Qt::Key_Escape);
+        if (rates.isVisible()) {
+            ADD_FAILURE() << "Esc left the bracket table open";
+            rates.reject();
+        }
+    });
+    w->tbAnalyse->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(activeWindow<TfrmInputPay>(), w);
 }
 
 } // namespace
