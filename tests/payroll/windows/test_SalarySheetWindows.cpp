@@ -10,18 +10,21 @@
 // A new month offers the month before's items (month 1 never does), and 税率 opens the
 // bracket table over the sheet.
 // 工资分配设置: the subjects chosen there by keyboard are what the allocation debits; an
-// incomplete or stale set-up is refused and closing without saving leaves nothing.
+// incomplete or stale set-up is refused and closing without saving leaves nothing, and its
+// grid opens in the column layout saved for it.
 
 #include "LoggedInTest.h"
 
 #include "AnswerMonth.h"
 #include "ChooseInPicker.h"
-#include "PdfOutput.h"
+#include "GridLayout.h"
 #include "InplaceEdit.h"
+#include "PdfOutput.h"
 #include "SetFileWrite.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
+#include "uGridCustom.h"
 #include "uLaborageEmployeeExtend.h"
 #include "uMessageForm.h"
 #include "uPayAllot.h"
@@ -149,14 +152,14 @@ protected:
     static void Choose(TPayAllotSetup &w, int row, const QString &subject)
     {
         w.MainGrid->setFocus();
-        w.MainGrid->setCurrentCell(row, TPayAllotSetup::cSubject);
+        w.MainGrid->FocusCell(TPayAllotSetup::cSubject, row, true);
         ChooseSubjectInSelector(subject);
         QTest::keyClick(w.MainGrid, Qt::Key_Return);
     }
     static QString SaveAnswer(TPayAllotSetup &w)
     {
         TMessageFormScript script({QStringLiteral("myok")});
-        w.tbSave->click();
+        w.tbSave->trigger();
         return script.Shown.isEmpty() ? QString() : script.Shown.last().Text;
     }
     Decimal Saved(const QString &index, qint64 item, const QString &day = kMarch)
@@ -406,17 +409,17 @@ TEST_F(SalarySheetWindows, TheAllocationDebitsTheSubjectsChosenInTheSetUp)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("职员费用分配设置"));
     const int people = int(Scalar(QStringLiteral("select count(*) from AAAAADG where NodeSum = 0 and Deleted = 0 and SelfID <> '00000'")).toInt());
     ASSERT_GE(people, 2);
-    EXPECT_EQ(w->Cell(0, TPayAllotSetup::cName), QStringLiteral("张伟"));
-    EXPECT_EQ(w->Cell(0, TPayAllotSetup::cDept), QStringLiteral("总经理办公室"));
-    EXPECT_TRUE(w->Cell(people, TPayAllotSetup::cNo).isEmpty());
+    EXPECT_EQ(w->Cell(1, TPayAllotSetup::cName), QStringLiteral("张伟"));
+    EXPECT_EQ(w->Cell(1, TPayAllotSetup::cDept), QStringLiteral("总经理办公室"));
+    EXPECT_TRUE(w->Cell(people + 1, TPayAllotSetup::cNo).isEmpty());
     w->rb2->setFocus();
     QTest::keyClick(w->rb2, Qt::Key_Space);
     ASSERT_TRUE(w->rb2->isChecked());
     // 张伟 to the second subject, everybody else to the first.
-    for (int row = 0; row < people; ++row)
-        Choose(*w, row, expenses[row == 0 ? 1 : 0]);
-    EXPECT_EQ(w->Cell(0, TPayAllotSetup::cAccountID), expenses[1]);
-    EXPECT_EQ(w->Cell(0, TPayAllotSetup::cSubject),
+    for (int row = 1; row <= people; ++row)
+        Choose(*w, row, expenses[row == 1 ? 1 : 0]);
+    EXPECT_EQ(w->Cell(1, TPayAllotSetup::cAccountID), expenses[1]);
+    EXPECT_EQ(w->Cell(1, TPayAllotSetup::cSubject),
               Scalar(QStringLiteral("select LongName from AAAAAGE where SelfID = '%1'").arg(expenses[1])));
     EXPECT_EQ(SaveAnswer(*w), QStringLiteral("费用分配数据保存成功."));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAIU")), QString::number(people));
@@ -469,13 +472,13 @@ TEST_F(SalarySheetWindows, AnIncompleteOrStaleSetUpIsRefusedAndClosingUnsavedKee
     EXPECT_TRUE(w->rb2->isChecked() || mode == QLatin1String("0"));
     w->rb2->setFocus();
     QTest::keyClick(w->rb2, Qt::Key_Space);
-    Choose(*w, 0, expenses[0]);
-    ASSERT_EQ(w->Cell(0, TPayAllotSetup::cAccountID), expenses[0]);
+    Choose(*w, 1, expenses[0]);
+    ASSERT_EQ(w->Cell(1, TPayAllotSetup::cAccountID), expenses[0]);
     EXPECT_EQ(SaveAnswer(*w), QStringLiteral("在按员工分配的情况下，需要为每个员工分配会计科目."));
-    EXPECT_EQ(w->MainGrid->currentRow(), 1) << "the first employee without a subject";
+    EXPECT_EQ(w->MainGrid->Row(), 2) << "the first employee without a subject";
 
     // A subject deleted after it was chosen: the server refuses the whole set-up.
-    for (int row = 1; !w->Cell(row, TPayAllotSetup::cNo).isEmpty(); ++row)
+    for (int row = 2; !w->Cell(row, TPayAllotSetup::cNo).isEmpty(); ++row)
         Choose(*w, row, expenses[0]);
     ExecAsServer(QStringLiteral("update AAAAAGE set Deleted = 1 where SelfID = '%1'").arg(expenses[0]));
     EXPECT_TRUE(SaveAnswer(*w).startsWith(QStringLiteral("费用分配数据保存失败.")));
@@ -509,24 +512,24 @@ TEST_F(SalarySheetWindows, ByHandTheSetUpListIsNotChangedAndSavesTheModeOnce)
     ASSERT_TRUE(w->rb1->isChecked());
     {
         TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
-        const QPoint cell = w->MainGrid->visualItemRect(w->MainGrid->item(0, TPayAllotSetup::cName)).center();
+        const QPoint cell = w->MainGrid->CellRect(TPayAllotSetup::cName, 1).center();
         QTest::mouseClick(w->MainGrid->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseClick(w->MainGrid->viewport(), Qt::LeftButton, {}, cell);
         ASSERT_EQ(script.Shown.size(), 1) << "the note is shown once";
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("选择手工操作,列表中数据将不能操作."));
     }
     // Enter opens no picker: the subject stays as it was.
-    const QString subject = w->Cell(0, TPayAllotSetup::cAccountID);
+    const QString subject = w->Cell(1, TPayAllotSetup::cAccountID);
     const auto picked = std::make_shared<bool>(false);
     WhenModalShows<TfrmSelectBasicInfo>([picked](TfrmSelectBasicInfo &picker) {
         *picked = true;
         picker.reject();
     }, 30);
     w->MainGrid->setFocus();
-    w->MainGrid->setCurrentCell(0, TPayAllotSetup::cSubject);
+    w->MainGrid->FocusCell(TPayAllotSetup::cSubject, 1, true);
     QTest::keyClick(w->MainGrid, Qt::Key_Return);
     EXPECT_FALSE(*picked);
-    EXPECT_EQ(w->Cell(0, TPayAllotSetup::cAccountID), subject);
+    EXPECT_EQ(w->Cell(1, TPayAllotSetup::cAccountID), subject);
     EXPECT_EQ(SaveAnswer(*w), QStringLiteral("费用分配数据保存成功."));
     EXPECT_EQ(Scalar(QStringLiteral("select Value from AAAAAHJ where Name = 'PayAllotSetup'")), QStringLiteral("0"));
     EXPECT_EQ(SaveAnswer(*w), QStringLiteral("没有改变设置."));
@@ -645,6 +648,49 @@ TEST_F(SalarySheetWindows, TaxRatesOpensTheBracketTableAndEscClosesIt)
     EXPECT_TRUE(shown);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(activeWindow<TfrmInputPay>(), w);
+}
+
+TEST_F(SalarySheetWindows, TheSetUpGridOpensInTheColumnLayoutSavedForIt)
+{
+    // The layouts of this test's own file.
+    struct LayoutFile {
+        QString before = GridLayoutFile();
+        ~LayoutFile() { SetGridLayoutFile(before); }
+    } layouts;
+    SetGridLayoutFile(files().filePath(QStringLiteral("WinGrid.Dat")));
+    const auto shown = [](const TPayAllotSetup &w, int col) { return w.MainGrid->ColWidths(w.MainGrid->ColIndexToPos(col)) > 0; };
+    TPayAllotSetup *w = OpenSetup();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(shown(*w, TPayAllotSetup::cDept));
+    for (int col = TPayAllotSetup::cPersonID; col < TPayAllotSetup::cColumns; ++col)
+        EXPECT_FALSE(shown(*w, col)) << "the keys stay hidden: " << col;
+
+    // 列配置: 部门 hidden, kept under the window's name.
+    bool customised = false;
+    WhenModalShows<TfrmGridCustom>([&](TfrmGridCustom &dialog) {
+        for (int row = 1; row < dialog.CustomGrid->RowCount(); ++row)
+            if (dialog.CustomGrid->Cells(TfrmGridCustom::colCaption, row) == QStringLiteral("部门"))
+                dialog.CustomGrid->SetCells(TfrmGridCustom::colShown, row, QStringLiteral("0"));
+        customised = dialog.Save();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    w->sb_qz_Setup->click();
+    ASSERT_TRUE(customised);
+    EXPECT_FALSE(shown(*w, TPayAllotSetup::cDept));
+    QPointer<TPayAllotSetup> open(w);
+    w->close();
+    QTRY_VERIFY(!open);
+
+    w = OpenSetup();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->MainGrid->SetupName, QStringLiteral("职员费用分配设置_MainGrid_"));
+    EXPECT_FALSE(shown(*w, TPayAllotSetup::cDept));
+    EXPECT_TRUE(shown(*w, TPayAllotSetup::cName));
+    EXPECT_TRUE(shown(*w, TPayAllotSetup::cSubject));
+    EXPECT_FALSE(shown(*w, TPayAllotSetup::cAccountID));
+    EXPECT_EQ(w->Cell(1, TPayAllotSetup::cDept), QStringLiteral("总经理办公室")) << "hidden, not emptied";
+    w->close();
 }
 
 } // namespace
