@@ -553,6 +553,29 @@ TEST_F(SalarySheetWindows, ANewMonthOffersTheItemsOfAMonthBeforeThatHasThem)
     EXPECT_TRUE(w->Modified) << "a new month counts as changed";
     CloseUnsaved(*w);
 
+    // Yes (its letter) fills February with January's items: the tax January withheld too.
+    {
+        TMessageFormScript yes;
+        yes.OnShow = [](TfrmMessageForm &box) { QTest::keyClick(&box, Qt::Key_Y); };
+        w = Open(QStringLiteral("工资数据录入"), 2);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(yes.Shown.size(), 1);
+        EXPECT_EQ(yes.Shown[0].Result, QStringLiteral("myok"));
+    }
+    Decimal january;
+    for (int person = 0; person < w->Sheet.Rows.size(); ++person)
+        for (const TSheetItem &item : w->Sheet.Items) {
+            const QString saved = Scalar(QStringLiteral("select SumTo from AAAAAIP where ETypeRec = %1 and SalaryID = %2 and Date = '%3'")
+                                             .arg(w->Sheet.Rows[person].Employee)
+                                             .arg(item.Id)
+                                             .arg(FirstDay(1)));
+            const Decimal expected = saved.isEmpty() ? Decimal() : Amount(saved);
+            EXPECT_EQ(Amount(w->MainGrid->Cells(w->Columns.ItemCol(item.Id), w->RowOf(person))), expected) << item.Name.toStdString();
+            january = january + expected;
+        }
+    EXPECT_GT(january, Decimal()) << "January withheld some tax";
+    CloseUnsaved(*w);
+
     // A February of base wages and the saved total alone has no items to offer March.
     ExecAsServer(QStringLiteral("insert into AAAAAIP (ETypeRec, SalaryID, Date, SumTo) values (1, -1, '%1', %2), (-100, -100, '%1', %2)")
                      .arg(FirstDay(2), exactLiteral("5000", 4)));
