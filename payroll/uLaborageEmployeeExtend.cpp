@@ -163,6 +163,8 @@ bool TfrmInputPay::LoadMonth(int year, int month)
     tbSave->setEnabled(!Locked);
     tbCompare->setEnabled(!Locked);
     ShowSheet();
+    // The operator's own layout (列配置) of this sheet, with the key columns hidden.
+    MainGrid->LoadColSetup();
     return true;
 }
 

@@ -194,6 +194,9 @@ TEST_F(SalarySheetWindows, TypedItemsAndTheTaxAreSavedAsShown)
     const TStringExGrid &g = *w->MainGrid;
     const int post = Col(g, QStringLiteral("岗位工资")), tax = Col(g, QStringLiteral("个人所得税"));
     const int gross = Col(g, QStringLiteral("应发合计")), net = Col(g, QStringLiteral("实发合计"));
+    // The sheet shows the items and totals; the keys behind them stay hidden.
+    for (int col = 0; col < g.ColCount(); ++col)
+        EXPECT_EQ(g.ColWidths(g.ColIndexToPos(col)) > 0, col <= w->Columns.WithTaxCol()) << g.GridCols()[g.ColIndexToPos(col)]->Caption().toStdString();
     ASSERT_TRUE(Type(*w, post, 1, QStringLiteral("800")));
     ASSERT_TRUE(Type(*w, post, 2, QStringLiteral("1500.5")));
     EXPECT_EQ(g.Cells(post, 1), QStringLiteral("800.00"));
