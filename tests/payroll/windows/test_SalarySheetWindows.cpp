@@ -652,7 +652,7 @@ TEST_F(SalarySheetWindows, YesCopiesTheItemsOfTheMonthBeforeAndClosingSavesThem)
     EXPECT_EQ(Saved(QStringLiteral("2"), 1, april), Decimal(150050, 2));
 }
 
-TEST_F(SalarySheetWindows, TaxRatesOpensTheBracketTableAndEscClosesIt)
+TEST_F(SalarySheetWindows, TaxRatesOpensTheBracketTableForLaterSheetsAndEscClosesIt)
 {
     TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
     ASSERT_NE(w, nullptr);
@@ -674,6 +674,22 @@ TEST_F(SalarySheetWindows, TaxRatesOpensTheBracketTableAndEscClosesIt)
     EXPECT_TRUE(shown);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(activeWindow<TfrmInputPay>(), w);
+
+    // A threshold saved there serves the sheets opened later; this one keeps what it loaded.
+    WhenModalShows<TfrmPersonTaxRate>([](TfrmPersonTaxRate &rates) {
+        rates.edtTotal->setText(QStringLiteral("6000"));
+        TMessageFormScript script({QStringLiteral("myok")});
+        rates.bbSave->click();
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("个人所得税设置保存成功！"));
+        if (rates.isVisible())
+            rates.reject();
+    });
+    w->tbAnalyse->trigger();
+    EXPECT_EQ(w->Sheet.Tax.Threshold, Decimal(5000, 0));
+    CloseUnsaved(*w);
+    TfrmInputPay *later = Open(QStringLiteral("工资数据录入"));
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->Sheet.Tax.Threshold, Decimal(6000, 0));
 }
 
 TEST_F(SalarySheetWindows, TheSetUpGridOpensInTheColumnLayoutSavedForIt)
