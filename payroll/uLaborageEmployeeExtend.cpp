@@ -192,6 +192,7 @@ void TfrmInputPay::OfferLastMonth()
         try {
             result = OpenPrepared(values, [&](IVornServerAllDisp &s, int &r) { s.PreparePayrollInput(row.Employee, first, last, r); });
         } catch (const std::exception &) {
+            // A lost connection fails the copy as a refusal does.
         }
         if (result < 0 && result != -100) {
             ServerError();
