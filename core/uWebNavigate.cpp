@@ -10,7 +10,10 @@
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QLabel>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -46,6 +49,17 @@ QString LinkText(const QUrl &url)
         return url.toString();
     return url.scheme() + QStringLiteral("://") + QUrl::fromAce(url.host(QUrl::FullyEncoded).toLatin1(), QUrl::IgnoreIDNWhitelist)
            + url.path(QUrl::FullyDecoded);
+}
+
+// The status bar repeats the page's own line only while module windows cover the page.
+void ShowSessionLineWhileCovered(QStatusBar *bar, const QMdiArea *area, const QMdiSubWindow *home)
+{
+    auto *line = bar->findChild<QLabel *>(QStringLiteral("lblSessionLine"));
+    if (!line)
+        return;
+    const QList<QMdiSubWindow *> windows = area->subWindowList();
+    line->setVisible(std::any_of(windows.cbegin(), windows.cend(),
+                                 [home](const QMdiSubWindow *window) { return window != home && window->isVisible(); }));
 }
 
 } // namespace
@@ -233,6 +247,7 @@ void TfrmWebNavigate::UpdateStatusLine()
         bar->addPermanentWidget(line);
     }
     line->setText(QStringList{lblAccount->text(), lblOperator->text(), lblDateTime->text()}.join(QStringLiteral("　　")));
+    ShowSessionLineWhileCovered(bar, m_host.MdiArea, qobject_cast<QMdiSubWindow *>(parentWidget()));
 }
 
 bool TfrmWebNavigate::eventFilter(QObject *watched, QEvent *event)
@@ -248,6 +263,7 @@ bool TfrmWebNavigate::eventFilter(QObject *watched, QEvent *event)
 TfrmWebNavigate *ShowHomePage(THomePageHost host)
 {
     QMdiArea *area = host.MdiArea;
+    const QPointer<QStatusBar> bar = host.StatusBar;
     auto *page = new TfrmWebNavigate(std::move(host));
     page->setAttribute(Qt::WA_DeleteOnClose);
     g_homePage = page;
@@ -255,9 +271,11 @@ TfrmWebNavigate *ShowHomePage(THomePageHost host)
     frame->setObjectName(QStringLiteral("frmWebNavigateFrame"));
     frame->setAttribute(Qt::WA_DeleteOnClose);
     // Behind the module windows whatever is activated.
-    QObject::connect(area, &QMdiArea::subWindowActivated, frame, [frame](QMdiSubWindow *active) {
+    QObject::connect(area, &QMdiArea::subWindowActivated, frame, [frame, area, bar](QMdiSubWindow *active) {
         if (active == frame)
             frame->lower();
+        if (bar)
+            ShowSessionLineWhileCovered(bar, area, frame);
     });
     page->FormResize();
     frame->show();

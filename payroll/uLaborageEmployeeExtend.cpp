@@ -15,6 +15,7 @@
 #include "uCaleMode.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
+#include "uPersonTaxRate.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -56,6 +57,8 @@ TfrmInputPay::TfrmInputPay(int type, QWidget *parent) : TfrmBaseQueryForm(parent
         item->setVisible(entry);
     connect(tbStock, &QAction::triggered, this, &TfrmInputPay::tbStockClick);
     connect(tbCompare, &QAction::triggered, this, &TfrmInputPay::tbCompareClick);
+    // Brackets saved there apply to sheets opened later; this one keeps what it loaded.
+    connect(tbAnalyse, &QAction::triggered, this, [this] { ShowPersonTaxRate(this); });
     connect(tbQuery, &QAction::triggered, this, &TfrmInputPay::tbQueryClick);
     connect(tbSave, &QAction::triggered, this, &TfrmInputPay::tbSaveClick);
     connect(MainGrid, &TDrawExGrid::OnSetEditText, this, &TfrmInputPay::CellEdited);
@@ -154,11 +157,53 @@ bool TfrmInputPay::LoadMonth(int year, int month)
     if (PayType == ptEntry && Locked)
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("本月工资已经分配，工资数据只能查看，不能编辑。"), QStringLiteral("myok"),
                         QString(), QStringLiteral("info"));
+    if (PayType == ptEntry && !Locked && !hasData)
+        OfferLastMonth();
     tbQuery->setEnabled(!Locked);
     tbSave->setEnabled(!Locked);
     tbCompare->setEnabled(!Locked);
     ShowSheet();
+    // The operator's own layout (列配置) of this sheet, with the key columns hidden.
+    MainGrid->LoadColSetup();
     return true;
+}
+
+void TfrmInputPay::OfferLastMonth()
+{
+    // Month 1 has no previous month in the year's periods.
+    QString first, last;
+    if (Month <= 1 || !GetPeriodDates(Month - 1, first, last))
+        return;
+    TClientDataSet *items = OpenReportRows(QStringLiteral("select count(*) as N from AAAAAIP where SalaryID > 0 and Date >= %1 and Date <= %2")
+                                               .arg(SqlLiteral(first), SqlLiteral(last)));
+    const bool any = items && !items->Eof() && items->FieldByName(QStringLiteral("N")).AsInteger() > 0;
+    if (items)
+        items->Close();
+    if (!any
+        || ShowMessageForm(QString(), QStringLiteral("是否复制上月的工资项目数据？"), QStringLiteral("myyesno"), QStringLiteral("initiatcancel"),
+                           QStringLiteral("question"))
+               != QLatin1String("myok"))
+        return;
+    Modified = true;
+    // Each employee's items as he had them; the base wage stays today's.
+    for (TSalaryRow &row : Sheet.Rows) {
+        TClientDataSet values;
+        int result = -1;
+        try {
+            result = OpenPrepared(values, [&](IVornServerAllDisp &s, int &r) { s.PreparePayrollInput(row.Employee, first, last, r); });
+        } catch (const std::exception &) {
+            // A lost connection fails the copy as a refusal does.
+        }
+        if (result < 0 && result != -100) {
+            ServerError();
+            return;
+        }
+        for (values.First(); !values.Eof(); values.Next()) {
+            const qint64 item = values.FieldByName(QStringLiteral("SalaryID")).AsInteger();
+            if (item != -1 && Columns.ItemCol(item) >= 0)
+                row.Values[item] = Cents(FieldAmount(values, QStringLiteral("SumTo")));
+        }
+    }
 }
 
 void TfrmInputPay::SetUpGrid()

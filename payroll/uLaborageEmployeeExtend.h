@@ -48,6 +48,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // A new month may take the item values of the month before: asks, and copies on Yes.
+    void OfferLastMonth();
     void SetUpGrid();
     void ShowRow(int person);
     void CellEdited(int col, int row, const QString &text);

@@ -1,10 +1,10 @@
 #include "uPayAllotSetup.h"
 
-#include "PayrollWindow.h"
 #include "PieceWageReport.h"
 #include "ServerParams.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
+#include "StringExGrid.h"
 #include "WireClient.h"
 #include "uAccSelBasicInfo.h"
 #include "uDataModule1.h"
@@ -12,7 +12,6 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -28,89 +27,99 @@ QString QuantityText(double qty)
 
 } // namespace
 
-TPayAllotSetup::TPayAllotSetup(QWidget *parent) : TfrmBaseForm(parent)
+TPayAllotSetup::TPayAllotSetup(QWidget *parent) : TfrmBaseQueryForm(parent)
 {
     setWindowTitle(QStringLiteral("职员费用分配设置"));
-    auto *layout = new QVBoxLayout(this);
-    const QList<QPushButton *> bar =
-        AddToolbarAndTitle(this, layout, {QStringLiteral("保存"), QStringLiteral("退出")}, QStringLiteral("职员费用分配设置"));
-    tbSave = bar[0];
-    tbExit = bar[1];
+    lblCaption->setText(QStringLiteral("职员费用分配设置"));
+    tbSave->setVisible(true);
     auto *modes = new QHBoxLayout;
+    modes->setContentsMargins(6, 3, 6, 3);
     rb1 = new QRadioButton(QStringLiteral("手工分配"), this);
     rb2 = new QRadioButton(QStringLiteral("按员工分配"), this);
     modes->addWidget(rb1);
     modes->addWidget(rb2);
     modes->addStretch();
-    layout->addLayout(modes);
-    MainGrid = new QTableWidget(kMinRows, cColumns, this);
-    MainGrid->setHorizontalHeaderLabels(
-        {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("工资费用分配科目")});
-    for (int col = cPersonID; col < cColumns; ++col)
-        MainGrid->hideColumn(col);
-    MainGrid->verticalHeader()->hide();
-    MainGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    MainGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    MainGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MainGrid->horizontalHeader()->setSectionResizeMode(cSubject, QHeaderView::Stretch);
-    MainGrid->setColumnWidth(cNo, 50);
-    MainGrid->setColumnWidth(cName, 120);
-    MainGrid->setColumnWidth(cDept, 140);
-    MainGrid->installEventFilter(this);
-    MainGrid->viewport()->installEventFilter(this);
-    layout->addWidget(MainGrid);
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->insertLayout(column->indexOf(SplitterTree), modes);
+    SetUpGrid();
     // The subject column takes a choice in by-employee mode only (ChooseSubject).
-    connect(rb1, &QRadioButton::clicked, this, [this] { Saved = false; });
-    connect(rb2, &QRadioButton::clicked, this, [this] { Saved = false; });
-    connect(tbSave, &QPushButton::clicked, this, &TPayAllotSetup::tbSaveClick);
-    connect(tbExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(MainGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
-        if (col == cSubject)
-            ChooseSubject(row, false);
+    for (QRadioButton *mode : {rb1, rb2})
+        connect(mode, &QRadioButton::clicked, this, [this] { Saved = false; });
+    connect(tbSave, &QAction::triggered, this, &TPayAllotSetup::tbSaveClick);
+    connect(MainGrid, &TStringExGrid::OnDblClick, this, [this] {
+        if (MainGrid->Col() == cSubject)
+            ChooseSubject(MainGrid->Row(), false);
     });
+    connect(MainGrid, &TStringExGrid::OnMouseDown, this, [this] {
+        if (rb1->isChecked() && !std::exchange(ManualNoteShown, true))
+            ShowMessageForm(QStringLiteral("提示"), QStringLiteral("选择手工操作,列表中数据将不能操作."), QStringLiteral("myok"), QString(),
+                            QString());
+    });
+    MainGrid->OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            key = 0;
+            ChooseSubject(MainGrid->Row(), true);
+        } else if (key == Qt::Key_Escape) {
+            key = 0;
+            close();
+        }
+    };
+    FormCreate();
     resize(620, 520);
+}
+
+void TPayAllotSetup::SetUpGrid()
+{
+    const QStringList captions{QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("工资费用分配科目"),
+                               QStringLiteral("PersonID"), QStringLiteral("AccountID"), QStringLiteral("ClientID"), QStringLiteral("EType"),
+                               QStringLiteral("ProjectID"), QStringLiteral("ItemsID"), QStringLiteral("DebitQty"), QStringLiteral("LendQty"),
+                               QStringLiteral("SumTo")};
+    MainGrid->SetColCount(cColumns);
+    for (int col = 0; col < cColumns; ++col) {
+        MainGrid->GridCols()[col]->SetCaption(captions[col]);
+        MainGrid->GridCols()[col]->IsSystemID = col >= cPersonID;
+    }
+    // Cells, not rows: Enter and a double click choose the current row's subject.
+    MainGrid->SetOptions(MainGrid->Options() & ~TGridOptions(goRowSelect));
+    MainGrid->SetDrawFooter(false);
+    MainGrid->AutoColWidth = false;
+    const std::pair<int, int> widths[] = {{cNo, 40}, {cName, 120}, {cDept, 140}, {cSubject, 280}};
+    for (const auto &[col, width] : widths)
+        MainGrid->SetColWidths(col, width);
+    MainGrid->SetRowCount(kMinRows + 1);
 }
 
 QString TPayAllotSetup::Cell(int row, int col) const
 {
-    const QTableWidgetItem *cell = MainGrid->item(row, col);
-    return cell ? cell->text().trimmed() : QString();
-}
-
-void TPayAllotSetup::SetCell(int row, int col, const QString &text)
-{
-    if (QTableWidgetItem *cell = MainGrid->item(row, col))
-        cell->setText(text);
-    else
-        MainGrid->setItem(row, col, new QTableWidgetItem(text));
+    return MainGrid->Cells(col, row).trimmed();
 }
 
 int TPayAllotSetup::Employees() const
 {
     int rows = 0;
-    while (rows < MainGrid->rowCount() && !Cell(rows, cNo).isEmpty())
+    while (rows + 1 < MainGrid->RowCount() && !Cell(rows + 1, cNo).isEmpty())
         ++rows;
     return rows;
 }
 
 void TPayAllotSetup::Load()
 {
-    MainGrid->clearContents();
-    MainGrid->setRowCount(kMinRows);
+    MainGrid->ClearGrid();
+    MainGrid->SetRowCount(kMinRows + 1);
     QHash<QString, int> rowOf;
     if (TClientDataSet *rows = OpenReportRows(
             QStringLiteral("select e.SelfID, e.LongName, case when e.BranchID = '' then '无' else coalesce(d.LongName, '无') end as DeptName "
                            "from AAAAADG e left join AAAAABS d on d.SelfID = e.BranchID "
                            "where e.NodeSum = 0 and e.Deleted = 0 and e.SelfID <> '00000' order by e.OrderNo, e.SelfID"))) {
         int row = 0;
-        for (rows->First(); !rows->Eof(); rows->Next(), ++row) {
-            if (row >= MainGrid->rowCount())
-                MainGrid->setRowCount(row + 1);
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            if (++row >= MainGrid->RowCount())
+                MainGrid->SetRowCount(row + 1);
             const QString id = rows->FieldByName(QStringLiteral("SelfID")).AsString();
-            SetCell(row, cNo, QString::number(row + 1));
-            SetCell(row, cName, rows->FieldByName(QStringLiteral("LongName")).AsString());
-            SetCell(row, cDept, rows->FieldByName(QStringLiteral("DeptName")).AsString());
-            SetCell(row, cPersonID, id);
+            MainGrid->SetCells(cNo, row, QString::number(row));
+            MainGrid->SetCells(cName, row, rows->FieldByName(QStringLiteral("LongName")).AsString());
+            MainGrid->SetCells(cDept, row, rows->FieldByName(QStringLiteral("DeptName")).AsString());
+            MainGrid->SetCells(cPersonID, row, id);
             rowOf.insert(id, row);
         }
         rows->Close();
@@ -122,14 +131,14 @@ void TPayAllotSetup::Load()
             if (found == rowOf.cend())
                 continue;
             const int row = *found;
-            SetCell(row, cSubject, rows->FieldByName(QStringLiteral("AccountNAME")).AsString());
+            MainGrid->SetCells(cSubject, row, rows->FieldByName(QStringLiteral("AccountNAME")).AsString());
             const std::pair<int, const char *> fields[] = {{cAccountID, "AccountID"}, {cClientID, "ClientID"}, {cEType, "EType"},
                                                            {cProjectID, "ProjectID"}, {cItemsID, "ItemsID"}};
             for (const auto &[col, field] : fields)
-                SetCell(row, col, rows->FieldByName(QLatin1String(field)).AsString().trimmed());
-            SetCell(row, cDebitQty, FieldAmount(*rows, QStringLiteral("DebitQty")).toString());
-            SetCell(row, cLendQty, FieldAmount(*rows, QStringLiteral("LendQty")).toString());
-            SetCell(row, cSumTo, FieldAmount(*rows, QStringLiteral("SumTo")).toString());
+                MainGrid->SetCells(col, row, rows->FieldByName(QLatin1String(field)).AsString().trimmed());
+            MainGrid->SetCells(cDebitQty, row, FieldAmount(*rows, QStringLiteral("DebitQty")).toString());
+            MainGrid->SetCells(cLendQty, row, FieldAmount(*rows, QStringLiteral("LendQty")).toString());
+            MainGrid->SetCells(cSumTo, row, FieldAmount(*rows, QStringLiteral("SumTo")).toString());
         }
         rows->Close();
     }
@@ -142,7 +151,7 @@ void TPayAllotSetup::Load()
 
 void TPayAllotSetup::ChooseSubject(int row, bool byEnter)
 {
-    if (!rb2->isChecked() || row < 0 || row >= Employees())
+    if (!rb2->isChecked() || row < 1 || row > Employees())
         return;
     TAccBaseArray chosen;
     if (!SelectBasicInfo(u'Q', u'A', u'0', QString(), QStringLiteral("00000"), Cell(row, cSubject), 256, chosen) || chosen.isEmpty())
@@ -150,18 +159,18 @@ void TPayAllotSetup::ChooseSubject(int row, bool byEnter)
     const QString subject = chosen.first().SelfID;
     if (byEnter && subject != Cell(row, cAccountID))
         Aux = TAsstAcnt();
-    SetCell(row, cSubject, chosen.first().LongName);
-    SetCell(row, cAccountID, subject);
+    MainGrid->SetCells(cSubject, row, chosen.first().LongName);
+    MainGrid->SetCells(cAccountID, row, subject);
     Saved = false;
     if (!SubjectHasAuxItems(subject) || !EditAuxiliaryItems(subject, true, false, Aux, 0))
         return;
-    SetCell(row, cClientID, Aux.UnitID);
-    SetCell(row, cEType, Aux.EmpID);
-    SetCell(row, cProjectID, Aux.DeptID);
-    SetCell(row, cItemsID, Aux.ProjectID);
+    MainGrid->SetCells(cClientID, row, Aux.UnitID);
+    MainGrid->SetCells(cEType, row, Aux.EmpID);
+    MainGrid->SetCells(cProjectID, row, Aux.DeptID);
+    MainGrid->SetCells(cItemsID, row, Aux.ProjectID);
     const bool debit = Aux.Direction == QLatin1Char('d');
-    SetCell(row, debit ? cLendQty : cDebitQty, QuantityText(Aux.Qty));
-    SetCell(row, debit ? cDebitQty : cLendQty, QStringLiteral("0"));
+    MainGrid->SetCells(debit ? cLendQty : cDebitQty, row, QuantityText(Aux.Qty));
+    MainGrid->SetCells(debit ? cDebitQty : cLendQty, row, QStringLiteral("0"));
 }
 
 bool TPayAllotSetup::tbSaveClick()
@@ -169,11 +178,11 @@ bool TPayAllotSetup::tbSaveClick()
     const bool byEmployee = rb2->isChecked();
     const int employees = Employees();
     if (byEmployee)
-        for (int row = 0; row < employees; ++row)
+        for (int row = 1; row <= employees; ++row)
             if (Cell(row, cAccountID).isEmpty()) {
                 ShowMessageForm(QStringLiteral("提示"), QStringLiteral("在按员工分配的情况下，需要为每个员工分配会计科目."),
                                 QStringLiteral("myok"), QString(), QString());
-                MainGrid->setCurrentCell(row, cSubject);
+                MainGrid->FocusCell(cSubject, row, true);
                 return false;
             }
     const QString mode = byEmployee ? QStringLiteral("1") : QStringLiteral("0");
@@ -182,7 +191,7 @@ bool TPayAllotSetup::tbSaveClick()
         return false;
     }
     QString rows;
-    for (int row = 0; byEmployee && row < employees; ++row) {
+    for (int row = 1; byEmployee && row <= employees; ++row) {
         QStringList cells;
         for (const int col : {cPersonID, cAccountID, cClientID, cEType, cProjectID, cItemsID, cDebitQty, cLendQty})
             cells << Cell(row, col);
@@ -202,30 +211,12 @@ bool TPayAllotSetup::tbSaveClick()
         return false;
     }
     StoredMode = mode;
-    for (int row = employees; row < MainGrid->rowCount(); ++row)
-        SetCell(row, cSubject, QString());
+    for (int row = employees + 1; row < MainGrid->RowCount(); ++row)
+        MainGrid->SetCells(cSubject, row, QString());
     Saved = true;
     ManualNoteShown = false;
     ShowMessageForm(QStringLiteral("提示"), QStringLiteral("费用分配数据保存成功."), QStringLiteral("myok"), QString(), QString());
     return true;
-}
-
-bool TPayAllotSetup::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == MainGrid->viewport() && event->type() == QEvent::MouseButtonPress && rb1->isChecked() && !ManualNoteShown) {
-        ManualNoteShown = true;
-        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("选择手工操作,列表中数据将不能操作."), QStringLiteral("myok"), QString(),
-                        QString());
-        return true;
-    }
-    if (watched == MainGrid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ChooseSubject(MainGrid->currentRow(), true);
-            return true;
-        }
-    }
-    return TfrmBaseForm::eventFilter(watched, event);
 }
 
 void TPayAllotSetup::closeEvent(QCloseEvent *event)
@@ -237,7 +228,7 @@ void TPayAllotSetup::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    TfrmBaseForm::closeEvent(event);
+    TfrmBaseQueryForm::closeEvent(event);
 }
 
 void TPayAllotSetup::keyPressEvent(QKeyEvent *event)
@@ -246,14 +237,14 @@ void TPayAllotSetup::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
-    TfrmBaseForm::keyPressEvent(event);
+    TfrmBaseQueryForm::keyPressEvent(event);
 }
 
 void ShowPayAllotSetup(int functionId, QWidget *parent)
 {
     Q_UNUSED(functionId);
     auto *window = new TPayAllotSetup;
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->MainGrid->LoadColSetup();
     window->Load();
     ShowMdiChild(window, parent);
 }

@@ -160,8 +160,18 @@ void TfrmBill_AccountForm::TellWorkingDateOutsidePeriod()
     const QString working = DataModule1->GetWorkingDateText();
     if (working >= start && working <= end)
         return;
-    TellStatus(QStringLiteral("新凭证的日期取登录日期 %1，不在当前会计期间（第%2期：%3 至 %4）内；登录日期在登录时设定。")
-                   .arg(working, IntToStr2(GetCurrentPeriod()), start, end));
+    const QString hint = QStringLiteral("新凭证的日期取登录日期 %1，不在当前会计期间（第%2期：%3 至 %4）内；登录日期在登录时设定。")
+                             .arg(working, IntToStr2(GetCurrentPeriod()), start, end);
+    TellStatus(hint);
+    // The hint is about the date the window chose: it goes once the operator types his own.
+    if (auto *main = qobject_cast<QMainWindow *>(window()))
+        connect(
+            date_edit, &QLineEdit::textEdited, main,
+            [bar = main->statusBar(), hint] {
+                if (bar->currentMessage() == hint)
+                    bar->clearMessage();
+            },
+            Qt::SingleShotConnection);
 }
 
 bool TfrmBill_AccountForm::SaveAsDraft()

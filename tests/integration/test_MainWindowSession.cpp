@@ -136,6 +136,9 @@ TEST_F(MainWindowSession, ChangingTheOperatorClosesTheWindowsHisRightsDoNotOpen)
     EXPECT_TRUE(line->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return line->text().contains(QStringLiteral("操作员：张伟")); }))
         << line->text().toStdString();
+    // Uncovered, the home page shows its own line and the bar does not repeat it.
+    departments->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !line->isVisible(); }));
 }
 
 TEST_F(MainWindowSession, ChangingTheOperatorTakesThreeTriesAndRefreshesTheHomePage)

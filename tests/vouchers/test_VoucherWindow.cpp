@@ -457,6 +457,12 @@ TEST_F(VoucherWindow, AWorkingDateOutsideTheCurrentPeriodIsToldAsTheWindowOpens)
     EXPECT_EQ(main->statusBar()->currentMessage(),
               QStringLiteral("新凭证的日期取登录日期 %1，不在当前会计期间（第%2期：%3 至 %4）内；登录日期在登录时设定。")
                   .arg(dm->GetWorkingDateText(), QStringLiteral("%1").arg(other, 2, 10, QLatin1Char('0')), start, end));
+    // Typing a date of his own makes the hint go.
+    w->date_edit->setFocus();
+    QTest::keyClick(w->date_edit, Qt::Key_Home);
+    QTest::keyClicks(w->date_edit, start);
+    EXPECT_EQ(w->date_edit->text(), start);
+    EXPECT_EQ(main->statusBar()->currentMessage(), QString());
 }
 
 TEST_F(VoucherWindow, EveryCheckRefusesWithItsMessage)

@@ -7,24 +7,30 @@
 // 支付工资 make their vouchers from the menu and show them (or only say so, when the ledger does
 // not take payroll vouchers at once): the allocation locks the month, the payment leaves in
 // 应付职工薪酬 what is still owed, and 重新支付 and 重新分配 take them back.
+// A new month offers the month before's items (month 1 never does), and 税率 opens the
+// bracket table over the sheet.
 // 工资分配设置: the subjects chosen there by keyboard are what the allocation debits; an
-// incomplete or stale set-up is refused and closing without saving leaves nothing.
+// incomplete or stale set-up is refused and closing without saving leaves nothing, and its
+// grid opens in the column layout saved for it.
 
 #include "LoggedInTest.h"
 
 #include "AnswerMonth.h"
 #include "ChooseInPicker.h"
-#include "PdfOutput.h"
+#include "GridLayout.h"
 #include "InplaceEdit.h"
+#include "PdfOutput.h"
 #include "SetFileWrite.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
+#include "uGridCustom.h"
 #include "uLaborageEmployeeExtend.h"
 #include "uMessageForm.h"
 #include "uPayAllot.h"
 #include "uPayAllotSetup.h"
 #include "uPayment.h"
+#include "uPersonTaxRate.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -34,7 +40,11 @@
 namespace {
 
 const int kYear = QDate::currentDate().year();
-const QString kMarch = QDate(kYear, 3, 1).toString(Qt::ISODate);
+QString FirstDay(int month, int year = kYear)
+{
+    return QDate(year, month, 1).toString(Qt::ISODate);
+}
+const QString kMarch = FirstDay(3);
 
 Decimal Amount(const QString &text)
 {
@@ -85,9 +95,9 @@ protected:
         SelectDateScript = nullptr;
         LoggedInTest::TearDown();
     }
-    TfrmInputPay *Open(const QString &command)
+    TfrmInputPay *Open(const QString &command, int month = 3)
     {
-        AnswerMonth(3);
+        AnswerMonth(month);
         mainWindow().RunCommand(command);
         return activeWindow<TfrmInputPay>();
     }
@@ -142,22 +152,36 @@ protected:
     static void Choose(TPayAllotSetup &w, int row, const QString &subject)
     {
         w.MainGrid->setFocus();
-        w.MainGrid->setCurrentCell(row, TPayAllotSetup::cSubject);
+        w.MainGrid->FocusCell(TPayAllotSetup::cSubject, row, true);
         ChooseSubjectInSelector(subject);
         QTest::keyClick(w.MainGrid, Qt::Key_Return);
     }
     static QString SaveAnswer(TPayAllotSetup &w)
     {
         TMessageFormScript script({QStringLiteral("myok")});
-        w.tbSave->click();
+        w.tbSave->trigger();
         return script.Shown.isEmpty() ? QString() : script.Shown.last().Text;
     }
-    Decimal Saved(const QString &index, int item)
+    Decimal Saved(const QString &index, qint64 item, const QString &day = kMarch)
     {
         return Amount(Scalar(QStringLiteral("select SumTo from AAAAAIP where ETypeRec = %1 and SalaryID = %2 and Date = '%3'")
                                  .arg(index)
                                  .arg(item)
-                                 .arg(kMarch)));
+                                 .arg(day)));
+    }
+    // Closes a sheet of a new month answering No to saving it.
+    static void CloseUnsaved(TfrmInputPay &w)
+    {
+        TMessageFormScript script({QStringLiteral("mycancel")});
+        w.close();
+    }
+    static bool AllItemsEmpty(const TfrmInputPay &w)
+    {
+        for (int person = 0; person < w.Sheet.Rows.size(); ++person)
+            for (const TSheetItem &item : w.Sheet.Items)
+                if (!w.Sheet.Rows[person].Value(item.Id).isZero() || Amount(w.MainGrid->Cells(w.Columns.ItemCol(item.Id), w.RowOf(person))) != Decimal())
+                    return false;
+        return true;
     }
 };
 
@@ -170,6 +194,9 @@ TEST_F(SalarySheetWindows, TypedItemsAndTheTaxAreSavedAsShown)
     const TStringExGrid &g = *w->MainGrid;
     const int post = Col(g, QStringLiteral("岗位工资")), tax = Col(g, QStringLiteral("个人所得税"));
     const int gross = Col(g, QStringLiteral("应发合计")), net = Col(g, QStringLiteral("实发合计"));
+    // The sheet shows the items and totals; the keys behind them stay hidden.
+    for (int col = 0; col < g.ColCount(); ++col)
+        EXPECT_EQ(g.ColWidths(g.ColIndexToPos(col)) > 0, col <= w->Columns.WithTaxCol()) << g.GridCols()[g.ColIndexToPos(col)]->Caption().toStdString();
     ASSERT_TRUE(Type(*w, post, 1, QStringLiteral("800")));
     ASSERT_TRUE(Type(*w, post, 2, QStringLiteral("1500.5")));
     EXPECT_EQ(g.Cells(post, 1), QStringLiteral("800.00"));
@@ -385,17 +412,17 @@ TEST_F(SalarySheetWindows, TheAllocationDebitsTheSubjectsChosenInTheSetUp)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("职员费用分配设置"));
     const int people = int(Scalar(QStringLiteral("select count(*) from AAAAADG where NodeSum = 0 and Deleted = 0 and SelfID <> '00000'")).toInt());
     ASSERT_GE(people, 2);
-    EXPECT_EQ(w->Cell(0, TPayAllotSetup::cName), QStringLiteral("张伟"));
-    EXPECT_EQ(w->Cell(0, TPayAllotSetup::cDept), QStringLiteral("总经理办公室"));
-    EXPECT_TRUE(w->Cell(people, TPayAllotSetup::cNo).isEmpty());
+    EXPECT_EQ(w->Cell(1, TPayAllotSetup::cName), QStringLiteral("张伟"));
+    EXPECT_EQ(w->Cell(1, TPayAllotSetup::cDept), QStringLiteral("总经理办公室"));
+    EXPECT_TRUE(w->Cell(people + 1, TPayAllotSetup::cNo).isEmpty());
     w->rb2->setFocus();
     QTest::keyClick(w->rb2, Qt::Key_Space);
     ASSERT_TRUE(w->rb2->isChecked());
     // 张伟 to the second subject, everybody else to the first.
-    for (int row = 0; row < people; ++row)
-        Choose(*w, row, expenses[row == 0 ? 1 : 0]);
-    EXPECT_EQ(w->Cell(0, TPayAllotSetup::cAccountID), expenses[1]);
-    EXPECT_EQ(w->Cell(0, TPayAllotSetup::cSubject),
+    for (int row = 1; row <= people; ++row)
+        Choose(*w, row, expenses[row == 1 ? 1 : 0]);
+    EXPECT_EQ(w->Cell(1, TPayAllotSetup::cAccountID), expenses[1]);
+    EXPECT_EQ(w->Cell(1, TPayAllotSetup::cSubject),
               Scalar(QStringLiteral("select LongName from AAAAAGE where SelfID = '%1'").arg(expenses[1])));
     EXPECT_EQ(SaveAnswer(*w), QStringLiteral("费用分配数据保存成功."));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAIU")), QString::number(people));
@@ -448,13 +475,13 @@ TEST_F(SalarySheetWindows, AnIncompleteOrStaleSetUpIsRefusedAndClosingUnsavedKee
     EXPECT_TRUE(w->rb2->isChecked() || mode == QLatin1String("0"));
     w->rb2->setFocus();
     QTest::keyClick(w->rb2, Qt::Key_Space);
-    Choose(*w, 0, expenses[0]);
-    ASSERT_EQ(w->Cell(0, TPayAllotSetup::cAccountID), expenses[0]);
+    Choose(*w, 1, expenses[0]);
+    ASSERT_EQ(w->Cell(1, TPayAllotSetup::cAccountID), expenses[0]);
     EXPECT_EQ(SaveAnswer(*w), QStringLiteral("在按员工分配的情况下，需要为每个员工分配会计科目."));
-    EXPECT_EQ(w->MainGrid->currentRow(), 1) << "the first employee without a subject";
+    EXPECT_EQ(w->MainGrid->Row(), 2) << "the first employee without a subject";
 
     // A subject deleted after it was chosen: the server refuses the whole set-up.
-    for (int row = 1; !w->Cell(row, TPayAllotSetup::cNo).isEmpty(); ++row)
+    for (int row = 2; !w->Cell(row, TPayAllotSetup::cNo).isEmpty(); ++row)
         Choose(*w, row, expenses[0]);
     ExecAsServer(QStringLiteral("update AAAAAGE set Deleted = 1 where SelfID = '%1'").arg(expenses[0]));
     EXPECT_TRUE(SaveAnswer(*w).startsWith(QStringLiteral("费用分配数据保存失败.")));
@@ -488,27 +515,224 @@ TEST_F(SalarySheetWindows, ByHandTheSetUpListIsNotChangedAndSavesTheModeOnce)
     ASSERT_TRUE(w->rb1->isChecked());
     {
         TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
-        const QPoint cell = w->MainGrid->visualItemRect(w->MainGrid->item(0, TPayAllotSetup::cName)).center();
+        const QPoint cell = w->MainGrid->CellRect(TPayAllotSetup::cName, 1).center();
         QTest::mouseClick(w->MainGrid->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseClick(w->MainGrid->viewport(), Qt::LeftButton, {}, cell);
         ASSERT_EQ(script.Shown.size(), 1) << "the note is shown once";
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("选择手工操作,列表中数据将不能操作."));
     }
     // Enter opens no picker: the subject stays as it was.
-    const QString subject = w->Cell(0, TPayAllotSetup::cAccountID);
+    const QString subject = w->Cell(1, TPayAllotSetup::cAccountID);
     const auto picked = std::make_shared<bool>(false);
     WhenModalShows<TfrmSelectBasicInfo>([picked](TfrmSelectBasicInfo &picker) {
         *picked = true;
         picker.reject();
     }, 30);
     w->MainGrid->setFocus();
-    w->MainGrid->setCurrentCell(0, TPayAllotSetup::cSubject);
+    w->MainGrid->FocusCell(TPayAllotSetup::cSubject, 1, true);
     QTest::keyClick(w->MainGrid, Qt::Key_Return);
     EXPECT_FALSE(*picked);
-    EXPECT_EQ(w->Cell(0, TPayAllotSetup::cAccountID), subject);
+    EXPECT_EQ(w->Cell(1, TPayAllotSetup::cAccountID), subject);
     EXPECT_EQ(SaveAnswer(*w), QStringLiteral("费用分配数据保存成功."));
     EXPECT_EQ(Scalar(QStringLiteral("select Value from AAAAAHJ where Name = 'PayAllotSetup'")), QStringLiteral("0"));
     EXPECT_EQ(SaveAnswer(*w), QStringLiteral("没有改变设置."));
+}
+
+TEST_F(SalarySheetWindows, ANewMonthOffersTheItemsOfAMonthBeforeThatHasThem)
+{
+    const QString question = QStringLiteral("是否复制上月的工资项目数据？");
+    // January is saved and paid: February asks, with No preset, so Enter keeps it empty.
+    TMessageFormScript script;
+    script.OnShow = [](TfrmMessageForm &box) { QTest::keyClick(&box, Qt::Key_Return); };
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"), 2);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, question);
+    EXPECT_EQ(script.Shown[0].Buttons, QStringLiteral("myyesno"));
+    EXPECT_EQ(script.Shown[0].Icon, QStringLiteral("question"));
+    EXPECT_EQ(script.Shown[0].Result, QStringLiteral("mycancel"));
+    ASSERT_FALSE(w->Sheet.Rows.isEmpty());
+    EXPECT_TRUE(AllItemsEmpty(*w));
+    EXPECT_TRUE(w->Modified) << "a new month counts as changed";
+    CloseUnsaved(*w);
+
+    // Yes (its letter) fills February with January's items: the tax January withheld too.
+    {
+        TMessageFormScript yes;
+        yes.OnShow = [](TfrmMessageForm &box) { QTest::keyClick(&box, Qt::Key_Y); };
+        w = Open(QStringLiteral("工资数据录入"), 2);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(yes.Shown.size(), 1);
+        EXPECT_EQ(yes.Shown[0].Result, QStringLiteral("myok"));
+    }
+    Decimal january;
+    for (int person = 0; person < w->Sheet.Rows.size(); ++person)
+        for (const TSheetItem &item : w->Sheet.Items) {
+            const QString saved = Scalar(QStringLiteral("select SumTo from AAAAAIP where ETypeRec = %1 and SalaryID = %2 and Date = '%3'")
+                                             .arg(w->Sheet.Rows[person].Employee)
+                                             .arg(item.Id)
+                                             .arg(FirstDay(1)));
+            const Decimal expected = saved.isEmpty() ? Decimal() : Amount(saved);
+            EXPECT_EQ(Amount(w->MainGrid->Cells(w->Columns.ItemCol(item.Id), w->RowOf(person))), expected) << item.Name.toStdString();
+            january = january + expected;
+        }
+    EXPECT_GT(january, Decimal()) << "January withheld some tax";
+    CloseUnsaved(*w);
+
+    // A February of base wages and the saved total alone has no items to offer March.
+    ExecAsServer(QStringLiteral("insert into AAAAAIP (ETypeRec, SalaryID, Date, SumTo) values (1, -1, '%1', %2), (-100, -100, '%1', %2)")
+                     .arg(FirstDay(2), exactLiteral("5000", 4)));
+    w = Open(QStringLiteral("工资数据录入"), 3);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(script.Shown.size(), 1) << script.Shown.last().Text.toStdString();
+    EXPECT_TRUE(AllItemsEmpty(*w));
+    CloseUnsaved(*w);
+}
+
+TEST_F(SalarySheetWindows, TheFirstMonthNeverOffersACopy)
+{
+    // January empty and open, and items saved in the December before it.
+    ExecAsServer(QStringLiteral("delete from AAAAAIP where Date >= '%1' and Date < '%2'").arg(FirstDay(1), FirstDay(2)));
+    ExecAsServer(QStringLiteral("insert into AAAAAIP (ETypeRec, SalaryID, Date, SumTo) values (1, 1, '%1', %2)")
+                     .arg(FirstDay(12, kYear - 1), exactLiteral("500", 4)));
+    TMessageFormScript script({QStringLiteral("myok")});
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"), 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->Locked);
+    EXPECT_TRUE(script.Shown.isEmpty()) << script.Shown.value(0).Text.toStdString();
+    EXPECT_TRUE(AllItemsEmpty(*w));
+    CloseUnsaved(*w);
+}
+
+TEST_F(SalarySheetWindows, YesCopiesTheItemsOfTheMonthBeforeAndClosingSavesThem)
+{
+    EnterAndSave();
+    // March's saved base wage of the first employee is not today's: a copy keeps today's.
+    ExecAsServer(QStringLiteral("update AAAAAIP set SumTo = %1 where ETypeRec = 1 and SalaryID = -1 and Date = '%2'")
+                     .arg(exactLiteral("1", 4), kMarch));
+    TfrmInputPay *w = nullptr;
+    {
+        TMessageFormScript script;
+        script.OnShow = [](TfrmMessageForm &box) { QTest::keyClick(&box, Qt::Key_Y); };
+        w = Open(QStringLiteral("工资数据录入"), 4);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("是否复制上月的工资项目数据？"));
+        EXPECT_EQ(script.Shown[0].Result, QStringLiteral("myok"));
+    }
+    EXPECT_TRUE(w->Modified);
+    const TStringExGrid &g = *w->MainGrid;
+    ASSERT_GE(w->Sheet.Rows.size(), 3);
+    for (int person = 0; person < w->Sheet.Rows.size(); ++person) {
+        const QString index = QString::number(w->Sheet.Rows[person].Employee);
+        SCOPED_TRACE(index.toStdString());
+        for (const TSheetItem &item : w->Sheet.Items)
+            EXPECT_EQ(Amount(g.Cells(w->Columns.ItemCol(item.Id), w->RowOf(person))), Saved(index, item.Id)) << item.Name.toStdString();
+        EXPECT_EQ(Amount(g.Cells(w->Columns.BaseCol(), w->RowOf(person))),
+                  Amount(Scalar(QStringLiteral("select Emolument from AAAAADG where IndexID = %1").arg(index))));
+    }
+    const int post = Col(g, QStringLiteral("岗位工资"));
+    EXPECT_EQ(Amount(g.Cells(post, 1)), Decimal(800, 0));
+
+    // Closing asks to save the copy; Yes writes April as shown.
+    {
+        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+        w->close();
+        ASSERT_EQ(script.Shown.size(), 2);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("数据已经被更改，保存否？"));
+        EXPECT_EQ(script.Shown[1].Text, QStringLiteral("工资数据保存成功."));
+    }
+    const QString april = FirstDay(4);
+    for (const QString &index : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+        SCOPED_TRACE(index.toStdString());
+        EXPECT_EQ(Saved(index, 1, april), Saved(index, 1));
+        EXPECT_EQ(Saved(index, kIncomeTaxItem, april), Saved(index, kIncomeTaxItem));
+    }
+    EXPECT_EQ(Saved(QStringLiteral("1"), 1, april), Decimal(800, 0));
+    EXPECT_EQ(Saved(QStringLiteral("2"), 1, april), Decimal(150050, 2));
+}
+
+TEST_F(SalarySheetWindows, TaxRatesOpensTheBracketTableForLaterSheetsAndEscClosesIt)
+{
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->tbAnalyse->isVisible());
+    bool shown = false;
+    WhenModalShows<TfrmPersonTaxRate>([&](TfrmPersonTaxRate &rates) {
+        shown = true;
+        EXPECT_EQ(rates.windowTitle(), QStringLiteral("个人所得税税率"));
+        EXPECT_EQ(rates.edtTotal->text(), QStringLiteral("5000.00"));
+        EXPECT_EQ(rates.MainGrid->item(1, 2)->text(), QStringLiteral("12000.00"));
+        QWidget *focus = rates.focusWidget();
+        QTest::keyClick(focus ? focus : &rates, Qt::Key_Escape);
+        if (rates.isVisible()) {
+            ADD_FAILURE() << "Esc left the bracket table open";
+            rates.reject();
+        }
+    });
+    w->tbAnalyse->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(activeWindow<TfrmInputPay>(), w);
+
+    // A threshold saved there serves the sheets opened later; this one keeps what it loaded.
+    WhenModalShows<TfrmPersonTaxRate>([](TfrmPersonTaxRate &rates) {
+        rates.edtTotal->setText(QStringLiteral("6000"));
+        TMessageFormScript script({QStringLiteral("myok")});
+        rates.bbSave->click();
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("个人所得税设置保存成功！"));
+        if (rates.isVisible())
+            rates.reject();
+    });
+    w->tbAnalyse->trigger();
+    EXPECT_EQ(w->Sheet.Tax.Threshold, Decimal(5000, 0));
+    CloseUnsaved(*w);
+    TfrmInputPay *later = Open(QStringLiteral("工资数据录入"));
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->Sheet.Tax.Threshold, Decimal(6000, 0));
+}
+
+TEST_F(SalarySheetWindows, TheSetUpGridOpensInTheColumnLayoutSavedForIt)
+{
+    // The layouts of this test's own file.
+    struct LayoutFile {
+        QString before = GridLayoutFile();
+        ~LayoutFile() { SetGridLayoutFile(before); }
+    } layouts;
+    SetGridLayoutFile(files().filePath(QStringLiteral("WinGrid.Dat")));
+    const auto shown = [](const TPayAllotSetup &w, int col) { return w.MainGrid->ColWidths(w.MainGrid->ColIndexToPos(col)) > 0; };
+    TPayAllotSetup *w = OpenSetup();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(shown(*w, TPayAllotSetup::cDept));
+    for (int col = TPayAllotSetup::cPersonID; col < TPayAllotSetup::cColumns; ++col)
+        EXPECT_FALSE(shown(*w, col)) << "the keys stay hidden: " << col;
+
+    // 列配置: 部门 hidden, kept under the window's name.
+    bool customised = false;
+    WhenModalShows<TfrmGridCustom>([&](TfrmGridCustom &dialog) {
+        for (int row = 1; row < dialog.CustomGrid->RowCount(); ++row)
+            if (dialog.CustomGrid->Cells(TfrmGridCustom::colCaption, row) == QStringLiteral("部门"))
+                dialog.CustomGrid->SetCells(TfrmGridCustom::colShown, row, QStringLiteral("0"));
+        customised = dialog.Save();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    w->sb_qz_Setup->click();
+    ASSERT_TRUE(customised);
+    EXPECT_FALSE(shown(*w, TPayAllotSetup::cDept));
+    QPointer<TPayAllotSetup> open(w);
+    w->close();
+    QTRY_VERIFY(!open);
+
+    w = OpenSetup();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->MainGrid->SetupName, QStringLiteral("职员费用分配设置_MainGrid_"));
+    EXPECT_FALSE(shown(*w, TPayAllotSetup::cDept));
+    EXPECT_TRUE(shown(*w, TPayAllotSetup::cName));
+    EXPECT_TRUE(shown(*w, TPayAllotSetup::cSubject));
+    EXPECT_FALSE(shown(*w, TPayAllotSetup::cAccountID));
+    EXPECT_EQ(w->Cell(1, TPayAllotSetup::cDept), QStringLiteral("总经理办公室")) << "hidden, not emptied";
+    w->close();
 }
 
 } // namespace
