@@ -179,15 +179,16 @@ void TfmPayAllot::LoadTotals()
     const TAllotFigures figures = ReadAllotFigures(BeginDate, EndDate);
     Employees = figures.Employees;
     ResetRows(*MainGrid4, 0);
+    ActualTotal = figures.Actual;
+    SavedTotal = figures.Saved;
+    // Figures that could not be read make no voucher.
+    HasSaved = figures.Read && figures.HasSaved;
+    Allocated = figures.Allocated;
+    PayableSubject = figures.Payable;
     if (!figures.Read) {
         Say(QStringLiteral("提示"), QStringLiteral("计算实际工资总数错误。"), QStringLiteral("info"));
         return;
     }
-    ActualTotal = figures.Actual;
-    SavedTotal = figures.Saved;
-    HasSaved = figures.HasSaved;
-    Allocated = figures.Allocated;
-    PayableSubject = figures.Payable;
     // Wages payable takes the net pay, each other deduction subject its items.
     QMap<QString, QString> names;
     if (!figures.Deductions.isEmpty()) {
