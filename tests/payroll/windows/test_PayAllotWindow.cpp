@@ -336,6 +336,12 @@ TEST_F(PayAllotWindow, WhatDoesNotAddUpIsRefusedBeforeTheServerIsAsked)
     TfmPayAllot *w = Open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Make(*w), QStringList{QStringLiteral("请先在[工资数据录入]模块录入保存本周期工资数据。")});
+    // 期间 asks the month again: April has no wages either.
+    AnswerMonth(4);
+    w->tbDate->click();
+    EXPECT_EQ(w->lblYM->text(), QStringLiteral("工资年月:%1年4月").arg(kYear));
+    EXPECT_EQ(w->BeginDate, QDate(kYear, 4, 1).toString(Qt::ISODate));
+    EXPECT_EQ(Make(*w), QStringList{QStringLiteral("请先在[工资数据录入]模块录入保存本周期工资数据。")});
     SaveMarch();
     const Decimal saved = Amount(Scalar(QStringLiteral("select SumTo from AAAAAIP where ETypeRec = -100 and Date = '%1'").arg(kMarch)));
     const struct Case {
