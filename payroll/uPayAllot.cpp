@@ -524,6 +524,7 @@ bool TfmPayAllot::Undo()
 
 void TfmPayAllot::tbDelClick()
 {
+    WriteWorkLog(windowTitle(), tbDel->text(), DataModule1->GetOperatorName() + tbDel->text() + windowTitle());
     if (!Undo())
         return;
     LoadTotals();

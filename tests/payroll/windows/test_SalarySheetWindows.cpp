@@ -395,6 +395,9 @@ TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
         EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("重新分配成功,可以重新编辑工资数据了！"));
     }
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PayrollVoucher where Date = '%1'").arg(kMarch)), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHL where ModuleName = '工资费用分配' and ModuleEvent = '重新分配'")),
+              QStringLiteral("2"))
+        << "each 重新分配 leaves its line in the operation log";
 }
 
 TEST_F(SalarySheetWindows, TheAllocationDebitsTheSubjectsChosenInTheSetUp)
