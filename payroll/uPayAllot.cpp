@@ -9,6 +9,7 @@
 #include "ServerParams.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
+#include "StringExGrid.h"
 #include "uAccSelBasicInfo.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -16,7 +17,6 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QSet>
 #include <QVBoxLayout>
@@ -27,35 +27,27 @@ constexpr int kManualLines = 14;
 constexpr int kMinEmployeeRows = 15;
 const QString kNoSubject = QStringLiteral("NULL");
 
-QTableWidget *NewGrid(QWidget *parent, int columns, const QStringList &captions, int stretch)
+// The captions of the shown columns, then the names of the hidden ones.
+void SetUpGrid(TStringExGrid &grid, const QString &name, const QStringList &captions, int shown)
 {
-    auto *grid = new QTableWidget(0, columns, parent);
-    grid->setHorizontalHeaderLabels(captions);
-    for (int col = int(captions.size()); col < columns; ++col)
-        grid->hideColumn(col);
-    grid->verticalHeader()->hide();
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->horizontalHeader()->setSectionResizeMode(stretch, QHeaderView::Stretch);
-    grid->setColumnWidth(0, 50);
-    return grid;
+    grid.setObjectName(name);
+    grid.SetColCount(int(captions.size()));
+    for (int col = 0; col < captions.size(); ++col) {
+        grid.GridCols()[col]->SetCaption(captions[col]);
+        grid.GridCols()[col]->IsSystemID = col >= shown;
+    }
+    grid.SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRowSelect | goColSizing | goColMoving
+                    | goThumbTracking);
+    grid.SetReadOnly(true);
+    grid.SetDrawFooter(false);
+    grid.SetRowCount(2);
 }
 
-void SetCell(QTableWidget &grid, int row, int col, const QString &text, bool editable = false)
+// Empty data rows (at least one, as the grid keeps one).
+void ResetRows(TStringExGrid &grid, int rows)
 {
-    auto *cell = new QTableWidgetItem(text);
-    if (!editable)
-        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    grid.setItem(row, col, cell);
-}
-
-// Rows numbered from 1, every cell empty and read-only.
-void ResetRows(QTableWidget &grid, int rows)
-{
-    grid.clearContents();
-    grid.setRowCount(rows);
-    for (int row = 0; row < rows; ++row)
-        for (int col = 0; col < grid.columnCount(); ++col)
-            SetCell(grid, row, col, QString());
+    grid.ClearGrid();
+    grid.SetRowCount(std::max(rows, 1) + 1);
 }
 
 // Amounts agree when they differ by less than 0.001.
@@ -77,84 +69,113 @@ void Say(const QString &caption, const QString &text, const QString &icon = QStr
 
 } // namespace
 
-TfmPayAllot::TfmPayAllot(QWidget *parent) : TfrmBaseForm(parent)
+TfmPayAllot::TfmPayAllot(QWidget *parent) : TfrmBaseQueryForm(parent)
 {
     setWindowTitle(QStringLiteral("工资费用分配"));
-    auto *layout = new QVBoxLayout(this);
-    const QList<QPushButton *> bar = AddToolbarAndTitle(this, layout,
-                                                        {QStringLiteral("凭证"), QStringLiteral("重新分配"), QStringLiteral("期间"),
-                                                         QStringLiteral("部门查看"), QStringLiteral("科目查看"), QStringLiteral("退出")},
-                                                        QStringLiteral("工资费用分配"));
-    tbBillMode = bar[0];
-    tbDel = bar[1];
-    tbDate = bar[2];
-    tbStock = bar[3];
-    tbJob = bar[4];
-    tbExit = bar[5];
+    lblCaption->setText(QStringLiteral("工资费用分配"));
+    tbBillMode = Item(QStringLiteral("tbBillMode"));
+    tbDate = Item(QStringLiteral("tbDate"));
+    tbStock = Item(QStringLiteral("tbStock"));
+    tbJob = Item(QStringLiteral("tbJob"));
+    const std::pair<QAction *, const char *> commands[] = {
+        {tbBillMode, "凭证"}, {tbDel, "重新分配"}, {tbDate, "期间"}, {tbStock, "部门查看"}, {tbJob, "科目查看"}};
+    for (const auto &[command, caption] : commands) {
+        command->setText(QString::fromUtf8(caption));
+        command->setVisible(true);
+    }
+    auto *column = static_cast<QVBoxLayout *>(layout());
     auto *head = new QFormLayout;
+    head->setContentsMargins(6, 3, 6, 3);
     lblYM = new QLabel(this);
+    lblYM->setObjectName(QStringLiteral("lblYM"));
     head->addRow(lblYM);
     DatePicker = new QDateEdit(this);
+    DatePicker->setObjectName(QStringLiteral("DatePicker"));
     DatePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     head->addRow(QStringLiteral("制单日期："), DatePicker);
     OpEdit = new QLineEdit(this);
+    OpEdit->setObjectName(QStringLiteral("OpEdit"));
     OpEdit->setReadOnly(true);
     OpEdit->installEventFilter(this);
     head->addRow(QStringLiteral("经 办 人："), OpEdit);
-    layout->addLayout(head);
+    const int gridAt = column->indexOf(SplitterTree);
+    column->insertLayout(gridAt, head);
 
+    // The debit views lie in the main grid's place; the credit side below them.
     auto *debit = new QGroupBox(QStringLiteral("工资分配科目(借方)"), this);
-    auto *debitLayout = new QVBoxLayout(debit);
-    MainGrid1 = NewGrid(debit, eColumns, {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("分配科目"), QStringLiteral("金额")},
-                        eSubject);
-    MainGrid2 = NewGrid(debit, sColumns, {QStringLiteral("序号"), QStringLiteral("分配科目"), QStringLiteral("金额")}, sSubject);
-    MainGrid3 = NewGrid(debit, dColumns,
-                        {QStringLiteral("序号"), QStringLiteral("部门编码"), QStringLiteral("部门名称"), QStringLiteral("金额")}, dName);
-    for (QTableWidget *grid : {MainGrid1, MainGrid2, MainGrid3})
-        debitLayout->addWidget(grid);
-    MainGrid2->installEventFilter(this);
-    // The amount is typed straight over its cell.
-    MainGrid2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                               | QAbstractItemView::AnyKeyPressed);
-    layout->addWidget(debit, 3);
+    column->removeWidget(SplitterTree);
+    column->insertWidget(gridAt + 1, debit, 3);
+    (new QVBoxLayout(debit))->addWidget(SplitterTree);
+    MainGrid1 = MainGrid;
+    MainGrid2 = new TStringExGrid(SplitterTree);
+    MainGrid3 = new TStringExGrid(SplitterTree);
+    SetUpGrid(*MainGrid1, QStringLiteral("MainGrid1"),
+              {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("分配科目"), QStringLiteral("金额"), QStringLiteral("SelfID"),
+               QStringLiteral("AccountID"), QStringLiteral("IndexID"), QStringLiteral("Base"), QStringLiteral("BranchID"),
+               QStringLiteral("ProjectID"), QStringLiteral("ItemsID"), QStringLiteral("ClientID"), QStringLiteral("EType")},
+              eSelfID);
+    SetUpGrid(*MainGrid2, QStringLiteral("MainGrid2"),
+              {QStringLiteral("序号"), QStringLiteral("分配科目"), QStringLiteral("金额"), QStringLiteral("AccountID"), QStringLiteral("ClientID"),
+               QStringLiteral("EType"), QStringLiteral("ProjectID"), QStringLiteral("ItemsID"), QStringLiteral("DebitQty"),
+               QStringLiteral("LendQty"), QStringLiteral("Spare")},
+              sSubjectID);
+    SetUpGrid(*MainGrid3, QStringLiteral("MainGrid3"),
+              {QStringLiteral("序号"), QStringLiteral("部门编码"), QStringLiteral("部门名称"), QStringLiteral("金额"), QStringLiteral("SelfID")},
+              dSelfID);
+    for (TStringExGrid *view : {MainGrid2, MainGrid3}) {
+        SplitterTree->insertWidget(SplitterTree->indexOf(MainGrid1) + 1, view);
+        view->hide();
+    }
     auto *credit = new QGroupBox(QStringLiteral("工资分配科目(贷方)"), this);
-    auto *creditLayout = new QVBoxLayout(credit);
-    MainGrid4 = NewGrid(credit, cColumns, {QStringLiteral("序号"), QStringLiteral("科目名称"), QStringLiteral("金额")}, cName);
-    creditLayout->addWidget(MainGrid4);
-    layout->addWidget(credit, 2);
+    MainGrid4 = new TStringExGrid(credit);
+    SetUpGrid(*MainGrid4, QStringLiteral("MainGrid4"),
+              {QStringLiteral("序号"), QStringLiteral("科目名称"), QStringLiteral("金额"), QStringLiteral("AccountID")}, cSubjectID);
+    (new QVBoxLayout(credit))->addWidget(MainGrid4);
+    column->insertWidget(gridAt + 2, credit, 2);
 
-    connect(tbBillMode, &QPushButton::clicked, this, &TfmPayAllot::tbBillModeClick);
-    connect(tbDel, &QPushButton::clicked, this, &TfmPayAllot::tbDelClick);
-    connect(tbDate, &QPushButton::clicked, this, &TfmPayAllot::tbDateClick);
-    connect(tbStock, &QPushButton::clicked, this, [this] { ShowDebit(Shown == MainGrid3 ? MainGrid1 : MainGrid3); });
-    connect(tbJob, &QPushButton::clicked, this, [this] { ShowDebit(Shown == MainGrid2 ? MainGrid1 : MainGrid2); });
-    connect(tbExit, &QPushButton::clicked, this, &QWidget::close);
-    // A typed amount is shown at the amount places once it is left.
-    connect(MainGrid2, &QTableWidget::cellChanged, this, [this](int row, int col) {
-        if (col != sAmount || ByEmployee)
-            return;
-        const std::optional<Decimal> amount = ReadWageAmount(Cell(*MainGrid2, row, col));
-        if (amount && !Cell(*MainGrid2, row, col).isEmpty() && Amount(*amount) != MainGrid2->item(row, col)->text())
-            MainGrid2->item(row, col)->setText(Amount(*amount));
-    });
-    connect(MainGrid2, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
-        if (col == sSubject)
-            PickSubject(row);
-    });
+    connect(tbBillMode, &QAction::triggered, this, &TfmPayAllot::tbBillModeClick);
+    // The base window writes the operation-log entry of 重新分配 first.
+    connect(tbDel, &QAction::triggered, this, &TfmPayAllot::tbDelClick);
+    connect(tbDate, &QAction::triggered, this, &TfmPayAllot::tbDateClick);
+    connect(tbStock, &QAction::triggered, this, [this] { ShowDebit(MainGrid == MainGrid3 ? MainGrid1 : MainGrid3); });
+    connect(tbJob, &QAction::triggered, this, [this] { ShowDebit(MainGrid == MainGrid2 ? MainGrid1 : MainGrid2); });
     DatePicker->setDate(DataModule1 ? DataModule1->GetWorkingDate() : QDate::currentDate());
     // The whole window follows this one reading of the mode.
     ByEmployee = GetServerParam(QStringLiteral("PayAllotSetup")).trimmed() == QLatin1String("1");
     tbStock->setVisible(ByEmployee);
     tbJob->setVisible(ByEmployee);
-    if (!ByEmployee)
+    if (!ByEmployee) {
+        // By hand the amount is typed straight over its cell; Enter or a double click on the
+        // subject picks it.
+        MainGrid2->SetOptions((MainGrid2->Options() | goEditing) & ~TGridOptions(goRowSelect));
+        MainGrid2->SetReadOnly(false);
+        for (int col = 0; col < sColumns; ++col)
+            MainGrid2->GridCols()[col]->EditReadOnly = col != sAmount;
+        MainGrid2->installEventFilter(this);
+        connect(MainGrid2, &TStringExGrid::OnDblClick, this, [this] {
+            if (MainGrid2->GetCurColIndex() == sSubject)
+                PickSubject(MainGrid2->Row());
+        });
+        // A typed amount is shown at the amount places once it is left: after the editor has
+        // put its text in the cell, whichever cell is current by then.
+        connect(MainGrid2, &TStringExGrid::OnEdited, this, [this] {
+            for (int row = 1; row < MainGrid2->RowCount(); ++row) {
+                const QString typed = Cell(*MainGrid2, row, sAmount);
+                if (const std::optional<Decimal> amount = ReadWageAmount(typed); amount && !typed.isEmpty())
+                    MainGrid2->SetCells(sAmount, row, Amount(*amount));
+            }
+        }, Qt::QueuedConnection);
         setTabOrder(OpEdit, MainGrid2);
+    }
+    FormCreate();
+    for (TStringExGrid *grid : {MainGrid1, MainGrid2, MainGrid3, MainGrid4})
+        grid->LoadColSetup();
     resize(680, 600);
 }
 
-QString TfmPayAllot::Cell(const QTableWidget &grid, int row, int col) const
+QString TfmPayAllot::Cell(const TStringExGrid &grid, int row, int col)
 {
-    const QTableWidgetItem *cell = grid.item(row, col);
-    return cell ? cell->text().trimmed() : QString();
+    return grid.Cells(col, row).trimmed();
 }
 
 bool TfmPayAllot::SetMonth(int year, int month)
@@ -203,13 +224,11 @@ void TfmPayAllot::LoadTotals()
             rows->Close();
         }
     }
-    const auto addCredit = [this](const QString &name, const Decimal &amount, const QString &subject) {
-        const int row = MainGrid4->rowCount();
-        MainGrid4->setRowCount(row + 1);
-        SetCell(*MainGrid4, row, cNo, QString::number(row + 1));
-        SetCell(*MainGrid4, row, cName, name);
-        SetCell(*MainGrid4, row, cAmount, Amount(amount));
-        SetCell(*MainGrid4, row, cSubjectID, subject);
+    ResetRows(*MainGrid4, int(figures.Deductions.size()) + 1);
+    int row = 0;
+    const auto addCredit = [this, &row](const QString &name, const Decimal &amount, const QString &subject) {
+        ++row;
+        MainGrid4->SetRowCells(row, {QString::number(row), name, Amount(amount), subject});
     };
     addCredit(QStringLiteral("应付工资"), ActualTotal, PayableSubject);
     for (auto d = figures.Deductions.cbegin(); d != figures.Deductions.cend(); ++d)
@@ -226,16 +245,16 @@ void TfmPayAllot::LoadDebitGrids()
     // By employee: each employee's cost to his set-up row's subject and auxiliary items.
     ResetRows(*MainGrid1, std::max(kMinEmployeeRows, int(Employees.size())));
     QHash<QString, int> rowOf;
-    for (int row = 0; row < Employees.size(); ++row) {
-        const TAllotEmployee &e = Employees[row];
-        SetCell(*MainGrid1, row, eNo, QString::number(row + 1));
-        SetCell(*MainGrid1, row, eName, e.Name);
-        SetCell(*MainGrid1, row, eAmount, Amount(e.Cost));
-        SetCell(*MainGrid1, row, eSelfID, e.SelfID);
-        SetCell(*MainGrid1, row, eIndexID, QString::number(e.IndexID));
-        SetCell(*MainGrid1, row, eBase, Amount(e.Base));
-        SetCell(*MainGrid1, row, eBranchID, e.BranchID);
-        rowOf.insert(e.SelfID.toUpper(), row);
+    for (int e = 0; e < Employees.size(); ++e) {
+        const TAllotEmployee &employee = Employees[e];
+        const int row = e + 1;
+        const std::pair<int, QString> cells[] = {{eNo, QString::number(row)},  {eName, employee.Name},
+                                                 {eAmount, Amount(employee.Cost)}, {eSelfID, employee.SelfID},
+                                                 {eIndexID, QString::number(employee.IndexID)}, {eBase, Amount(employee.Base)},
+                                                 {eBranchID, employee.BranchID}};
+        for (const auto &[col, text] : cells)
+            MainGrid1->SetCells(col, row, text);
+        rowOf.insert(employee.SelfID.toUpper(), row);
     }
     // The subject's name as the chart has it now; the server debits the set-up's subject id.
     if (TClientDataSet *rows = OpenReportRows(
@@ -246,132 +265,126 @@ void TfmPayAllot::LoadDebitGrids()
             if (at == rowOf.cend())
                 continue;
             if (rows->FieldByName(QStringLiteral("AccountID")).AsString().trimmed().isEmpty()) {
-                SetCell(*MainGrid1, *at, eSubjectID, kNoSubject);
+                MainGrid1->SetCells(eSubjectID, *at, kNoSubject);
                 continue;
             }
-            SetCell(*MainGrid1, *at, eSubject, rows->FieldByName(QStringLiteral("AccountNAME")).AsString().trimmed());
+            MainGrid1->SetCells(eSubject, *at, rows->FieldByName(QStringLiteral("AccountNAME")).AsString().trimmed());
             const std::pair<int, const char *> fields[] = {{eSubjectID, "AccountID"}, {eProjectID, "ProjectID"}, {eItemsID, "ItemsID"},
                                                            {eClientID, "ClientID"},   {eEType, "EType"}};
             for (const auto &[col, field] : fields)
-                SetCell(*MainGrid1, *at, col, rows->FieldByName(QLatin1String(field)).AsString().trimmed());
+                MainGrid1->SetCells(col, *at, rows->FieldByName(QLatin1String(field)).AsString().trimmed());
         }
         rows->Close();
     }
 
     // By subject: employees of one subject and auxiliary items in one line, in the order met.
-    ResetRows(*MainGrid2, 0);
+    QList<QStringList> lines;
+    QList<Decimal> lineSums;
     QHash<QString, int> lineOf;
     const int keyCols[] = {eSubjectID, eProjectID, eItemsID, eClientID, eEType};
-    for (int row = 0; row < Employees.size(); ++row) {
+    for (int e = 0; e < Employees.size(); ++e) {
+        const int row = e + 1;
         const QString subject = Cell(*MainGrid1, row, eSubjectID);
         if (subject.isEmpty() || subject == kNoSubject)
             continue;
         QStringList key;
         for (const int col : keyCols)
             key << Cell(*MainGrid1, row, col);
-        const Decimal cost = Employees[row].Cost;
+        const Decimal cost = Employees[e].Cost;
         if (const auto at = lineOf.constFind(key.join(u'\t')); at != lineOf.cend()) {
-            const Decimal sum = ReadWageAmount(Cell(*MainGrid2, *at, sAmount)).value_or(Decimal()) + cost;
-            MainGrid2->item(*at, sAmount)->setText(Amount(sum));
+            lineSums[*at] = lineSums[*at] + cost;
             continue;
         }
-        const int line = MainGrid2->rowCount();
-        MainGrid2->setRowCount(line + 1);
-        lineOf.insert(key.join(u'\t'), line);
-        const std::pair<int, QString> cells[] = {
-            {sNo, QString::number(line + 1)},        {sSubject, Cell(*MainGrid1, row, eSubject)}, {sAmount, Amount(cost)},
-            {sSubjectID, subject},                   {sClientID, Cell(*MainGrid1, row, eClientID)},
-            {sEType, Cell(*MainGrid1, row, eEType)}, {sProjectID, Cell(*MainGrid1, row, eProjectID)},
-            {sItemsID, Cell(*MainGrid1, row, eItemsID)}, {sDebitQty, QString()}, {sCreditQty, QString()}, {sSpare, QString()}};
-        for (const auto &[col, text] : cells)
-            SetCell(*MainGrid2, line, col, text);
+        lineOf.insert(key.join(u'\t'), int(lines.size()));
+        lineSums << cost;
+        lines << QStringList{QString::number(lines.size() + 1),     Cell(*MainGrid1, row, eSubject), QString(), subject,
+                             Cell(*MainGrid1, row, eClientID),      Cell(*MainGrid1, row, eEType),   Cell(*MainGrid1, row, eProjectID),
+                             Cell(*MainGrid1, row, eItemsID),       QString(),                       QString(),
+                             QString()};
+    }
+    ResetRows(*MainGrid2, int(lines.size()));
+    for (int line = 0; line < lines.size(); ++line) {
+        lines[line][sAmount] = Amount(lineSums[line]);
+        MainGrid2->SetRowCells(line + 1, lines[line]);
     }
 
     // By department: the leaf departments and "其他" for employees without one.
-    ResetRows(*MainGrid3, 0);
-    QHash<QString, int> departmentRow;
+    QList<QStringList> departments;
+    QHash<QString, int> departmentOf;
     if (TClientDataSet *rows =
             OpenReportRows(QStringLiteral("select SelfID, CodeName, LongName from AAAAABS where NodeSum = 0 and Deleted = 0 order by CodeName"))) {
         for (rows->First(); !rows->Eof(); rows->Next()) {
-            const int row = MainGrid3->rowCount();
-            MainGrid3->setRowCount(row + 1);
             const QString id = rows->FieldByName(QStringLiteral("SelfID")).AsString().trimmed();
-            SetCell(*MainGrid3, row, dNo, QString::number(row + 1));
-            SetCell(*MainGrid3, row, dCode, rows->FieldByName(QStringLiteral("CodeName")).AsString().trimmed());
-            SetCell(*MainGrid3, row, dName, rows->FieldByName(QStringLiteral("LongName")).AsString().trimmed());
-            SetCell(*MainGrid3, row, dSelfID, id);
-            departmentRow.insert(id.toUpper(), row);
+            departmentOf.insert(id.toUpper(), int(departments.size()));
+            departments << QStringList{QString::number(departments.size() + 1),
+                                       rows->FieldByName(QStringLiteral("CodeName")).AsString().trimmed(),
+                                       rows->FieldByName(QStringLiteral("LongName")).AsString().trimmed(), QString(), id};
         }
         rows->Close();
     }
-    const int other = MainGrid3->rowCount();
-    MainGrid3->setRowCount(other + 1);
-    SetCell(*MainGrid3, other, dNo, QString::number(other + 1));
-    SetCell(*MainGrid3, other, dName, QStringLiteral("其他"));
-    SetCell(*MainGrid3, other, dSelfID, QString());
-    QList<Decimal> sums(MainGrid3->rowCount(), Decimal(0, 2));
+    const int other = int(departments.size());
+    departments << QStringList{QString::number(other + 1), QString(), QStringLiteral("其他"), QString(), QString()};
+    QList<Decimal> sums(departments.size(), Decimal(0, 2));
     for (const TAllotEmployee &e : Employees) {
-        const int row = departmentRow.value(e.BranchID.toUpper(), other);
-        sums[row] = sums[row] + e.Cost;
+        const int at = departmentOf.value(e.BranchID.toUpper(), other);
+        sums[at] = sums[at] + e.Cost;
     }
-    for (int row = 0; row < sums.size(); ++row)
-        SetCell(*MainGrid3, row, dAmount, Amount(sums[row]));
+    ResetRows(*MainGrid3, int(departments.size()));
+    for (int d = 0; d < departments.size(); ++d) {
+        departments[d][dAmount] = Amount(sums[d]);
+        MainGrid3->SetRowCells(d + 1, departments[d]);
+    }
 
-    Shown = nullptr;
     ShowDebit(MainGrid1);
     tbStock->setText(QStringLiteral("部门查看"));
     tbJob->setText(QStringLiteral("科目查看"));
 }
 
-void TfmPayAllot::ShowDebit(QTableWidget *grid)
+void TfmPayAllot::ShowDebit(TStringExGrid *grid)
 {
-    for (QTableWidget *g : {MainGrid1, MainGrid2, MainGrid3})
+    for (TStringExGrid *g : {MainGrid1, MainGrid2, MainGrid3})
         g->setVisible(g == grid);
-    if (ByEmployee && Shown) {
-        tbStock->setText(grid == MainGrid3 ? QStringLiteral("按人员查看") : QStringLiteral("按部门查看"));
-        tbJob->setText(grid == MainGrid2 ? QStringLiteral("按人员查看") : QStringLiteral("按科目查看"));
-    }
-    Shown = grid;
+    MainGrid = grid;
+    tbStock->setText(grid == MainGrid3 ? QStringLiteral("按人员查看") : QStringLiteral("按部门查看"));
+    tbJob->setText(grid == MainGrid2 ? QStringLiteral("按人员查看") : QStringLiteral("按科目查看"));
 }
 
 void TfmPayAllot::ClearManualGrid()
 {
     ResetRows(*MainGrid2, kManualLines);
-    for (int row = 0; row < kManualLines; ++row) {
-        MainGrid2->item(row, sNo)->setText(QString::number(row + 1));
-        SetCell(*MainGrid2, row, sAmount, QString(), true);
-    }
+    for (int row = 1; row <= kManualLines; ++row)
+        MainGrid2->SetCells(sNo, row, QString::number(row));
 }
 
 void TfmPayAllot::PickSubject(int row)
 {
-    if (ByEmployee || row < 0 || row >= MainGrid2->rowCount())
+    if (ByEmployee || row < 1 || row >= MainGrid2->RowCount())
         return;
     TAccBaseArray chosen;
     if (!SelectBasicInfo(u'Q', u'A', u'0', QString(), QStringLiteral("00000"), Cell(*MainGrid2, row, sSubject), 256, chosen)
         || chosen.isEmpty())
         return;
     const QString subject = chosen.first().SelfID;
-    for (int r = 0; r < MainGrid2->rowCount(); ++r)
+    for (int r = 1; r < MainGrid2->RowCount(); ++r)
         if (r != row && Cell(*MainGrid2, r, sSubjectID) == subject) {
             ShowMessageForm(QStringLiteral("错误"), QStringLiteral("选择的科目已经存在。"), QStringLiteral("myok"), QString(),
                             QStringLiteral("stop"));
             return;
         }
     for (int col = sClientID; col <= sCreditQty; ++col)
-        MainGrid2->item(row, col)->setText(QString());
+        MainGrid2->SetCells(col, row, QString());
     if (SubjectHasAuxItems(subject) && EditAuxiliaryItems(subject, true, false, Aux, 0)) {
-        MainGrid2->item(row, sClientID)->setText(Aux.UnitID);
-        MainGrid2->item(row, sEType)->setText(Aux.EmpID);
-        MainGrid2->item(row, sProjectID)->setText(Aux.DeptID);
-        MainGrid2->item(row, sItemsID)->setText(Aux.ProjectID);
+        MainGrid2->SetCells(sClientID, row, Aux.UnitID);
+        MainGrid2->SetCells(sEType, row, Aux.EmpID);
+        MainGrid2->SetCells(sProjectID, row, Aux.DeptID);
+        MainGrid2->SetCells(sItemsID, row, Aux.ProjectID);
         // The quantity stands on the side the dialog gives it.
         const bool debit = Aux.Direction == QLatin1Char('d');
-        MainGrid2->item(row, debit ? sDebitQty : sCreditQty)->setText(FormatFixed(Aux.Qty, KindDecimals(dkQuantity)));
-        MainGrid2->item(row, debit ? sCreditQty : sDebitQty)->setText(QStringLiteral("0"));
+        MainGrid2->SetCells(debit ? sDebitQty : sCreditQty, row, FormatFixed(Aux.Qty, KindDecimals(dkQuantity)));
+        MainGrid2->SetCells(debit ? sCreditQty : sDebitQty, row, QStringLiteral("0"));
     }
-    MainGrid2->item(row, sSubject)->setText(chosen.first().LongName);
-    MainGrid2->item(row, sSubjectID)->setText(subject);
+    MainGrid2->SetCells(sSubject, row, chosen.first().LongName);
+    MainGrid2->SetCells(sSubjectID, row, subject);
 }
 
 bool TfmPayAllot::eventFilter(QObject *watched, QEvent *event)
@@ -386,17 +399,17 @@ bool TfmPayAllot::eventFilter(QObject *watched, QEvent *event)
         }
         return true;
     }
-    if (watched == MainGrid2 && enter && MainGrid2->currentColumn() == sSubject && !ByEmployee) {
-        PickSubject(MainGrid2->currentRow());
+    if (watched == MainGrid2 && enter && MainGrid2->GetCurColIndex() == sSubject && !ByEmployee) {
+        PickSubject(MainGrid2->Row());
         return true;
     }
-    return TfrmBaseForm::eventFilter(watched, event);
+    return TfrmBaseQueryForm::eventFilter(watched, event);
 }
 
-Decimal TfmPayAllot::SideTotal(const QTableWidget &grid, int amountCol, int subjectCol) const
+Decimal TfmPayAllot::SideTotal(const TStringExGrid &grid, int amountCol, int subjectCol) const
 {
     Decimal sum(0, 2);
-    for (int row = 0; row < grid.rowCount() && !Cell(grid, row, subjectCol).isEmpty(); ++row)
+    for (int row = 1; row < grid.RowCount() && !Cell(grid, row, subjectCol).isEmpty(); ++row)
         sum = sum + ReadWageAmount(Cell(grid, row, amountCol)).value_or(Decimal());
     return sum;
 }
@@ -404,7 +417,7 @@ Decimal TfmPayAllot::SideTotal(const QTableWidget &grid, int amountCol, int subj
 void TfmPayAllot::CompactManualLines()
 {
     QList<QStringList> kept;
-    for (int row = 0; row < MainGrid2->rowCount(); ++row) {
+    for (int row = 1; row < MainGrid2->RowCount(); ++row) {
         if (Cell(*MainGrid2, row, sSubjectID).isEmpty() || ReadWageAmount(Cell(*MainGrid2, row, sAmount)).value_or(Decimal()).isZero())
             continue;
         QStringList line;
@@ -413,15 +426,16 @@ void TfmPayAllot::CompactManualLines()
         kept << line;
     }
     ClearManualGrid();
-    for (int row = 0; row < kept.size(); ++row)
-        for (int col = sSubject; col < sColumns; ++col)
-            MainGrid2->item(row, col)->setText(kept[row][col]);
+    for (int line = 0; line < kept.size(); ++line) {
+        kept[line][sNo] = QString::number(line + 1);
+        MainGrid2->SetRowCells(line + 1, kept[line]);
+    }
 }
 
 QString TfmPayAllot::ManualLines() const
 {
     QString lines;
-    for (int row = 0; row < MainGrid2->rowCount() && !Cell(*MainGrid2, row, sSubjectID).isEmpty(); ++row) {
+    for (int row = 1; row < MainGrid2->RowCount() && !Cell(*MainGrid2, row, sSubjectID).isEmpty(); ++row) {
         QStringList cells;
         for (const int col : {sSubjectID, sAmount, sClientID, sEType, sProjectID, sItemsID, sDebitQty, sCreditQty})
             cells << Cell(*MainGrid2, row, col);
@@ -449,12 +463,16 @@ bool TfmPayAllot::tbBillModeClick()
         OpEdit->setFocus();
         return false;
     }
+    // The voucher is made from every line, also those a filter hides.
+    for (TStringExGrid *grid : {MainGrid1, MainGrid2, MainGrid3, MainGrid4})
+        if (grid->Filtered())
+            grid->RestoreKeptRows();
     if (!ByEmployee)
         CompactManualLines();
     QSet<QString> credited;
-    for (int row = 0; row < MainGrid4->rowCount(); ++row)
+    for (int row = 1; row < MainGrid4->RowCount(); ++row)
         credited.insert(Cell(*MainGrid4, row, cSubjectID));
-    for (int row = 0; row < MainGrid2->rowCount() && !Cell(*MainGrid2, row, sSubjectID).isEmpty(); ++row)
+    for (int row = 1; row < MainGrid2->RowCount() && !Cell(*MainGrid2, row, sSubjectID).isEmpty(); ++row)
         if (credited.contains(Cell(*MainGrid2, row, sSubjectID))) {
             Say(QStringLiteral("提示"), QStringLiteral("你设置了重复的科目,请修改。"));
             return false;
@@ -524,7 +542,6 @@ bool TfmPayAllot::Undo()
 
 void TfmPayAllot::tbDelClick()
 {
-    WriteWorkLog(windowTitle(), tbDel->text(), DataModule1->GetOperatorName() + tbDel->text() + windowTitle());
     if (!Undo())
         return;
     LoadTotals();
@@ -546,7 +563,6 @@ void ShowPayAllot(int functionId, QWidget *parent)
     if (!AskWageMonth(year, month))
         return;
     auto *window = new TfmPayAllot;
-    window->setAttribute(Qt::WA_DeleteOnClose);
     if (!window->SetMonth(year, month)) {
         delete window;
         return;

@@ -6,22 +6,22 @@
 // the net pay and the deductions' subjects. The window checks what it shows before it asks
 // the server, which writes the voucher with the month's allocation marker in one
 // transaction; the marker locks the month's salary data and "重新分配" withdraws it.
+// MainGrid is the debit grid on show, so that find, filter, 列配置 and export act on it.
 
 #include "Decimal.h"
 #include "PayAllotFigures.h"
 #include "uAsstAcnt.h"
-#include "uBaseForm.h"
+#include "uBaseQueryForm.h"
 
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTableWidget>
 
-class TfmPayAllot : public TfrmBaseForm
+class TfmPayAllot : public TfrmBaseQueryForm
 {
     Q_OBJECT
 public:
+    // The grids' data rows begin at row 1.
     // MainGrid1, by employee.
     enum EmployeeColumn { eNo, eName, eSubject, eAmount, eSelfID, eSubjectID, eIndexID, eBase, eBranchID, eProjectID,
                           eItemsID, eClientID, eEType, eColumns };
@@ -38,8 +38,8 @@ public:
     QLabel *lblYM;
     QDateEdit *DatePicker;
     QLineEdit *OpEdit;
-    QTableWidget *MainGrid1, *MainGrid2, *MainGrid3, *MainGrid4;
-    QPushButton *tbBillMode, *tbDel, *tbDate, *tbStock, *tbJob, *tbExit;
+    TStringExGrid *MainGrid1, *MainGrid2, *MainGrid3, *MainGrid4;
+    QAction *tbBillMode, *tbDate, *tbStock, *tbJob;
     int Year = 0, Month = 0;
     QString BeginDate, EndDate, HandlerId;
     bool ByEmployee = false;
@@ -60,27 +60,26 @@ public:
     void tbDateClick();
     // The subject picker for a manual line, with the auxiliary dialog when the subject asks.
     void PickSubject(int row);
-    QString Cell(const QTableWidget &grid, int row, int col) const;
+    static QString Cell(const TStringExGrid &grid, int row, int col);
     // The debit grid on show.
-    QTableWidget *DebitGrid() const { return Shown; }
+    TStringExGrid *DebitGrid() const { return MainGrid; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void LoadDebitGrids();
-    void ShowDebit(QTableWidget *grid);
+    void ShowDebit(TStringExGrid *grid);
     void ClearManualGrid();
     // Manual mode: drops lines without a subject or amount and closes up the rest.
     void CompactManualLines();
     // The lines for the server: subject, amount, auxiliary ids and quantities by tabs.
     QString ManualLines() const;
     // The sum of the grid's amounts down to its first line without a subject.
-    Decimal SideTotal(const QTableWidget &grid, int amountCol, int subjectCol) const;
+    Decimal SideTotal(const TStringExGrid &grid, int amountCol, int subjectCol) const;
     // Takes the month's allocation back; false when refused (the message is shown).
     bool Undo();
     bool Allocate();
-    QTableWidget *Shown = nullptr;
     QString PayableSubject;
     bool Allocated = false;
 };

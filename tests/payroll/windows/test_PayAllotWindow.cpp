@@ -12,8 +12,10 @@
 #include "AnswerMonth.h"
 #include "ChooseInPicker.h"
 #include "ExEdit.h"
+#include "InplaceEdit.h"
 #include "QStringPrint.h"
 #include "SetFileWrite.h"
+#include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uAsstAcnt.h"
 #include "uLaborageEmployeeExtend.h"
@@ -89,7 +91,7 @@ protected:
     static QStringList Make(TfmPayAllot &w, const QString &answer = QStringLiteral("myok"))
     {
         TMessageFormScript script({answer, answer, answer});
-        w.tbBillMode->click();
+        w.tbBillMode->trigger();
         QStringList texts;
         for (const TShownMessage &m : script.Shown)
             texts << m.Text;
@@ -99,7 +101,7 @@ protected:
     static void Reload(TfmPayAllot &w)
     {
         AnswerMonth(3);
-        w.tbDate->click();
+        w.tbDate->trigger();
     }
     qint64 LedgerVoucher(const TfmPayAllot &w)
     {
@@ -111,14 +113,15 @@ protected:
         const QString sum = Scalar(QStringLiteral("select sum(DEBITTOTAL) from AAAAAHO l where BillID = %1 and %2").arg(bill).arg(where));
         return sum.isEmpty() ? Decimal() : Amount(sum);
     }
-    static Decimal Column(const QTableWidget &grid, int col, int subjectCol)
+    // The grids' data rows begin at row 1.
+    static Decimal Column(const TStringExGrid &grid, int col, int subjectCol)
     {
         Decimal sum;
-        for (int row = 0; row < grid.rowCount() && grid.item(row, subjectCol) && !grid.item(row, subjectCol)->text().isEmpty(); ++row)
-            sum = sum + Amount(grid.item(row, col)->text());
+        for (int row = 1; row < grid.RowCount() && !grid.Cells(subjectCol, row).isEmpty(); ++row)
+            sum = sum + Amount(grid.Cells(col, row));
         return sum;
     }
-    static QString Text(const QTableWidget &grid, int row, int col) { return grid.item(row, col)->text(); }
+    static QString Text(const TStringExGrid &grid, int row, int col) { return grid.Cells(col, row); }
     // March's allocation vouchers.
     int MarchVouchers() { return Scalar(QStringLiteral("select count(*) from PayrollVoucher where Date = '%1'").arg(kMarch)).toInt(); }
     QString MarchVoucher() { return Scalar(QStringLiteral("select Origin from PayrollVoucher where Date = '%1'").arg(kMarch)); }
@@ -136,25 +139,30 @@ protected:
     static void Choose(TfmPayAllot &w, int row, const QString &subject)
     {
         w.MainGrid2->setFocus();
-        w.MainGrid2->setCurrentCell(row, TfmPayAllot::sSubject);
+        w.MainGrid2->FocusCell(TfmPayAllot::sSubject, row, true);
         ChooseSubjectInSelector(subject);
         QTest::keyClick(w.MainGrid2, Qt::Key_Return);
     }
-    // An amount typed into the manual line's amount cell and left with Enter.
+    // An amount typed over the manual line's amount cell (its first key opens the editor) and
+    // left with Enter.
     static void TypeAmount(TfmPayAllot &w, int row, const QString &amount)
     {
-        w.MainGrid2->setCurrentCell(row, TfmPayAllot::sAmount);
-        w.MainGrid2->editItem(w.MainGrid2->item(row, TfmPayAllot::sAmount));
-        QLineEdit *editor = nullptr;
-        for (QLineEdit *edit : w.MainGrid2->viewport()->findChildren<QLineEdit *>())
-            editor = edit->isVisible() ? edit : editor;
-        ASSERT_NE(editor, nullptr) << "the amount cell opens no editor";
+        TStringExGrid &grid = *w.MainGrid2;
+        // A dialog closed before may have left no window active.
+        grid.window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid.window()));
+        grid.setFocus();
+        grid.FocusCell(TfmPayAllot::sAmount, row, true);
+        QTest::keyClicks(&grid, amount.left(1));
+        TInplaceEdit *editor = grid.InplaceEditor();
+        ASSERT_TRUE(editor && editor->isVisible()) << "the amount cell opens no editor";
         editor->selectAll();
         QTest::keyClicks(editor, amount);
         QTest::keyClick(editor, Qt::Key_Return);
-        // The cell takes the text once the event loop runs the editor's commit.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Amount(w.MainGrid2->item(row, TfmPayAllot::sAmount)->text()) == Amount(amount); }))
-            << amount.toStdString();
+        // The cell shows it at two places once the event loop has run the editor's close.
+        const QString shown = Amount(amount).rescaled(2).toString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.Cells(TfmPayAllot::sAmount, row) == shown; }))
+            << grid.Cells(TfmPayAllot::sAmount, row).toStdString() << " for " << amount.toStdString();
     }
     QString payable;
 };
@@ -178,9 +186,9 @@ TEST_F(PayAllotWindow, ByEmployeeTheGridsShowWhatTheVoucherDebits)
     EXPECT_EQ(w->DebitGrid(), w->MainGrid1);
     EXPECT_TRUE(w->MainGrid1->isVisible());
     EXPECT_FALSE(w->MainGrid2->isVisible());
-    EXPECT_EQ(Amount(Text(*w->MainGrid4, 0, TfmPayAllot::cAmount)),
+    EXPECT_EQ(Amount(Text(*w->MainGrid4, 1, TfmPayAllot::cAmount)),
               Amount(Scalar(QStringLiteral("select SumTo from AAAAAIP where ETypeRec = -100 and Date = '%1'").arg(kMarch))));
-    EXPECT_EQ(Text(*w->MainGrid4, 0, TfmPayAllot::cSubjectID), payable);
+    EXPECT_EQ(Text(*w->MainGrid4, 1, TfmPayAllot::cSubjectID), payable);
     const Decimal credit = Column(*w->MainGrid4, TfmPayAllot::cAmount, TfmPayAllot::cSubjectID);
     EXPECT_EQ(Column(*w->MainGrid2, TfmPayAllot::sAmount, TfmPayAllot::sSubjectID), credit);
     EXPECT_EQ(Column(*w->MainGrid1, TfmPayAllot::eAmount, TfmPayAllot::eSelfID), credit);
@@ -192,15 +200,15 @@ TEST_F(PayAllotWindow, ByEmployeeTheGridsShowWhatTheVoucherDebits)
     const Decimal piece = Amount(Scalar(QStringLiteral("select coalesce(sum(SumTo), 0) from AAAAAIT where PersonID = '00001' "
                                                        "and date >= '%1' and date <= '%2'")
                                             .arg(kMarch, QDate(kYear, 3, 31).toString(Qt::ISODate))));
-    ASSERT_EQ(Text(*w->MainGrid1, 0, TfmPayAllot::eSelfID), QStringLiteral("00001"));
-    EXPECT_EQ(Amount(Text(*w->MainGrid1, 0, TfmPayAllot::eAmount)),
+    ASSERT_EQ(Text(*w->MainGrid1, 1, TfmPayAllot::eSelfID), QStringLiteral("00001"));
+    EXPECT_EQ(Amount(Text(*w->MainGrid1, 1, TfmPayAllot::eAmount)),
               (Amount(Scalar(QStringLiteral("select Emolument from AAAAADG where SelfID = '00001'"))) + incomes + piece).rescaled(2)
                   - Decimal(12345, 2));
 
     // The views: departments, back, subjects, and departments from subjects.
     const struct {
-        QPushButton *TfmPayAllot::*button;
-        QTableWidget *TfmPayAllot::*shown;
+        QAction *TfmPayAllot::*button;
+        TStringExGrid *TfmPayAllot::*shown;
         const char *stock, *job;
     } views[] = {
         {&TfmPayAllot::tbStock, &TfmPayAllot::MainGrid3, "按人员查看", "按科目查看"},
@@ -212,8 +220,9 @@ TEST_F(PayAllotWindow, ByEmployeeTheGridsShowWhatTheVoucherDebits)
     EXPECT_EQ(w->tbStock->text(), QStringLiteral("部门查看"));
     EXPECT_EQ(w->tbJob->text(), QStringLiteral("科目查看"));
     for (const auto &v : views) {
-        (w->*v.button)->click();
-        for (QTableWidget *grid : {w->MainGrid1, w->MainGrid2, w->MainGrid3})
+        (w->*v.button)->trigger();
+        EXPECT_EQ(w->DebitGrid(), w->*v.shown);
+        for (TStringExGrid *grid : {w->MainGrid1, w->MainGrid2, w->MainGrid3})
             EXPECT_EQ(grid->isVisible(), grid == w->*v.shown) << v.stock << v.job;
         EXPECT_EQ(w->tbStock->text(), QString::fromUtf8(v.stock));
         EXPECT_EQ(w->tbJob->text(), QString::fromUtf8(v.job));
@@ -224,7 +233,7 @@ TEST_F(PayAllotWindow, ByEmployeeTheGridsShowWhatTheVoucherDebits)
     const qint64 bill = LedgerVoucher(*w);
     ASSERT_GT(bill, 0);
     int employees = 0;
-    for (int row = 0; row < w->MainGrid1->rowCount() && !Text(*w->MainGrid1, row, TfmPayAllot::eSelfID).isEmpty(); ++row, ++employees) {
+    for (int row = 1; row < w->MainGrid1->RowCount() && !Text(*w->MainGrid1, row, TfmPayAllot::eSelfID).isEmpty(); ++row, ++employees) {
         const QString person = Text(*w->MainGrid1, row, TfmPayAllot::eSelfID);
         EXPECT_EQ(Debit(bill, QStringLiteral("PersonID = '%1' and AccountID = '%2'")
                                   .arg(person, Text(*w->MainGrid1, row, TfmPayAllot::eSubjectID))),
@@ -233,14 +242,14 @@ TEST_F(PayAllotWindow, ByEmployeeTheGridsShowWhatTheVoucherDebits)
     }
     EXPECT_EQ(employees, Scalar(QStringLiteral("select count(*) from AAAAADG where NodeSum = 0 and Deleted = 0 and Incumbency = 1 "
                                                "and SelfID <> '00000'")).toInt());
-    for (int row = 0; row < w->MainGrid2->rowCount(); ++row)
+    for (int row = 1; row < w->MainGrid2->RowCount(); ++row)
         EXPECT_EQ(Debit(bill, QStringLiteral("AccountID = '%1' and PersonID = '%2' and PROJECTID = '%3'")
                                   .arg(Text(*w->MainGrid2, row, TfmPayAllot::sSubjectID), Text(*w->MainGrid2, row, TfmPayAllot::sEType),
                                        Text(*w->MainGrid2, row, TfmPayAllot::sProjectID))),
                   Amount(Text(*w->MainGrid2, row, TfmPayAllot::sAmount)))
             << row;
     Decimal departments;
-    for (int row = 0; row < w->MainGrid3->rowCount(); ++row) {
+    for (int row = 1; row < w->MainGrid3->RowCount(); ++row) {
         const QString department = Text(*w->MainGrid3, row, TfmPayAllot::dSelfID);
         departments = departments + Amount(Text(*w->MainGrid3, row, TfmPayAllot::dAmount));
         if (department.isEmpty())
@@ -250,7 +259,7 @@ TEST_F(PayAllotWindow, ByEmployeeTheGridsShowWhatTheVoucherDebits)
                   Amount(Text(*w->MainGrid3, row, TfmPayAllot::dAmount)))
             << Text(*w->MainGrid3, row, TfmPayAllot::dName).toStdString();
     }
-    EXPECT_EQ(Text(*w->MainGrid3, w->MainGrid3->rowCount() - 1, TfmPayAllot::dName), QStringLiteral("其他"));
+    EXPECT_EQ(Text(*w->MainGrid3, w->MainGrid3->RowCount() - 1, TfmPayAllot::dName), QStringLiteral("其他"));
     EXPECT_EQ(departments, credit);
     EXPECT_EQ(Debit(bill, QStringLiteral("1 = 1")), credit);
     EXPECT_FALSE(w->tbBillMode->isEnabled());
@@ -269,9 +278,9 @@ TEST_F(PayAllotWindow, ByHandALineKeepsItsDepartmentAndQuantityOnTheVoucher)
     ASSERT_FALSE(w->ByEmployee);
     EXPECT_TRUE(w->MainGrid2->isVisible());
     EXPECT_FALSE(w->MainGrid1->isVisible());
-    EXPECT_TRUE(w->tbStock->isHidden());
-    EXPECT_TRUE(w->tbJob->isHidden());
-    EXPECT_EQ(w->MainGrid2->rowCount(), 14);
+    EXPECT_FALSE(w->tbStock->isVisible());
+    EXPECT_FALSE(w->tbJob->isVisible());
+    EXPECT_EQ(w->MainGrid2->RowCount() - 1, 14);
     const Decimal credit = Column(*w->MainGrid4, TfmPayAllot::cAmount, TfmPayAllot::cSubjectID);
 
     // Line 1: the department 02, 12.5 at 80.00 in the auxiliary dialog.
@@ -293,30 +302,30 @@ TEST_F(PayAllotWindow, ByHandALineKeepsItsDepartmentAndQuantityOnTheVoucher)
             open->reject();
         }
     });
-    Choose(*w, 0, expenses[0]);
-    EXPECT_EQ(Text(*w->MainGrid2, 0, TfmPayAllot::sSubjectID), expenses[0]);
-    EXPECT_EQ(Text(*w->MainGrid2, 0, TfmPayAllot::sProjectID), QStringLiteral("00002"));
-    EXPECT_EQ(Text(*w->MainGrid2, 0, TfmPayAllot::sCreditQty), QStringLiteral("0"));
-    EXPECT_EQ(Amount(Text(*w->MainGrid2, 0, TfmPayAllot::sDebitQty)), Decimal(125, 1));
-    TypeAmount(*w, 0, QStringLiteral("1000"));
-    EXPECT_EQ(Text(*w->MainGrid2, 0, TfmPayAllot::sAmount), QStringLiteral("1000.00"));
+    Choose(*w, 1, expenses[0]);
+    EXPECT_EQ(Text(*w->MainGrid2, 1, TfmPayAllot::sSubjectID), expenses[0]);
+    EXPECT_EQ(Text(*w->MainGrid2, 1, TfmPayAllot::sProjectID), QStringLiteral("00002"));
+    EXPECT_EQ(Text(*w->MainGrid2, 1, TfmPayAllot::sCreditQty), QStringLiteral("0"));
+    EXPECT_EQ(Amount(Text(*w->MainGrid2, 1, TfmPayAllot::sDebitQty)), Decimal(125, 1));
+    TypeAmount(*w, 1, QStringLiteral("1000"));
+    EXPECT_EQ(Text(*w->MainGrid2, 1, TfmPayAllot::sAmount), QStringLiteral("1000.00"));
     // Line 2 gets no amount; line 3 the rest.
-    Choose(*w, 1, expenses[1]);
-    Choose(*w, 2, expenses[2]);
-    TypeAmount(*w, 2, (credit - Decimal(1000, 0)).toString());
+    Choose(*w, 2, expenses[1]);
+    Choose(*w, 3, expenses[2]);
+    TypeAmount(*w, 3, (credit - Decimal(1000, 0)).toString());
     {
         TMessageFormScript script({QStringLiteral("myok")});
-        Choose(*w, 3, expenses[0]);
+        Choose(*w, 4, expenses[0]);
         ASSERT_EQ(script.Shown.size(), 1);
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("选择的科目已经存在。"));
     }
-    EXPECT_TRUE(Text(*w->MainGrid2, 3, TfmPayAllot::sSubjectID).isEmpty());
+    EXPECT_TRUE(Text(*w->MainGrid2, 4, TfmPayAllot::sSubjectID).isEmpty());
 
     ChooseHandler(*w);
     EXPECT_EQ(Make(*w), QStringList{QStringLiteral("工资已分配成功！")});
     // The lines closed up: the one without an amount is gone.
-    EXPECT_EQ(Text(*w->MainGrid2, 1, TfmPayAllot::sSubjectID), expenses[2]);
-    EXPECT_TRUE(Text(*w->MainGrid2, 2, TfmPayAllot::sSubjectID).isEmpty());
+    EXPECT_EQ(Text(*w->MainGrid2, 2, TfmPayAllot::sSubjectID), expenses[2]);
+    EXPECT_TRUE(Text(*w->MainGrid2, 3, TfmPayAllot::sSubjectID).isEmpty());
     const qint64 bill = LedgerVoucher(*w);
     ASSERT_GT(bill, 0);
     EXPECT_EQ(Scalar(QStringLiteral("select PROJECTID from AAAAAHO where BillID = %1 and AccountID = '%2'").arg(bill).arg(expenses[0])),
@@ -338,7 +347,7 @@ TEST_F(PayAllotWindow, WhatDoesNotAddUpIsRefusedBeforeTheServerIsAsked)
     EXPECT_EQ(Make(*w), QStringList{QStringLiteral("请先在[工资数据录入]模块录入保存本周期工资数据。")});
     // 期间 asks the month again: April has no wages either.
     AnswerMonth(4);
-    w->tbDate->click();
+    w->tbDate->trigger();
     EXPECT_EQ(w->lblYM->text(), QStringLiteral("工资年月:%1年4月").arg(kYear));
     EXPECT_EQ(w->BeginDate, QDate(kYear, 4, 1).toString(Qt::ISODate));
     EXPECT_EQ(Make(*w), QStringList{QStringLiteral("请先在[工资数据录入]模块录入保存本周期工资数据。")});
@@ -399,11 +408,11 @@ TEST_F(PayAllotWindow, WhatDoesNotAddUpIsRefusedBeforeTheServerIsAsked)
     ASSERT_NE(manual, nullptr);
     ASSERT_FALSE(manual->ByEmployee);
     ChooseHandler(*manual);
-    Choose(*manual, 0, payable);
-    TypeAmount(*manual, 0, QStringLiteral("10"));
+    Choose(*manual, 1, payable);
+    TypeAmount(*manual, 1, QStringLiteral("10"));
     EXPECT_EQ(Make(*manual), QStringList{QStringLiteral("你设置了重复的科目,请修改。")});
     const Decimal credit = Column(*manual->MainGrid4, TfmPayAllot::cAmount, TfmPayAllot::cSubjectID);
-    Choose(*manual, 0, PlainExpenses()[0]);
+    Choose(*manual, 1, PlainExpenses()[0]);
     EXPECT_EQ(Make(*manual, QStringLiteral("myok")).value(1),
               QStringLiteral("合计值[10.00]与总金额[%1]不符，请修改。").arg(credit.rescaled(2).toString()));
     EXPECT_EQ(MarchVouchers(), 1);

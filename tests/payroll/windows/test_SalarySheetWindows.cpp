@@ -316,7 +316,7 @@ TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
     ASSERT_NE(allot, nullptr);
     EXPECT_TRUE(allot->ByEmployee);
     EXPECT_EQ(allot->lblYM->text(), QStringLiteral("工资年月:%1年3月").arg(kYear));
-    EXPECT_EQ(Amount(allot->MainGrid4->item(0, 2)->text()), owed);
+    EXPECT_EQ(Amount(allot->MainGrid4->Cells(TfmPayAllot::cAmount, 1)), owed);
     ChooseInPicker(QStringLiteral("001"));
     QTest::keyClick(allot->OpEdit, Qt::Key_Return);
     EXPECT_EQ(allot->OpEdit->text(), QStringLiteral("张伟"));
@@ -341,7 +341,7 @@ TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
     };
     {
         TMessageFormScript script({QStringLiteral("myok")});
-        allot->tbBillMode->click();
+        allot->tbBillMode->trigger();
         EXPECT_TRUE(script.Shown.isEmpty());
     }
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PayrollVoucher where Date = '%1'").arg(kMarch)), QStringLiteral("1"));
@@ -377,7 +377,7 @@ TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
     // 重新分配 waits for the payment to be taken back first.
     {
         TMessageFormScript script({QStringLiteral("myok")});
-        allot->tbDel->click();
+        allot->tbDel->trigger();
         EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("本月工资已经支付，请先重新支付。"));
     }
     WhenModalShows<TfmPayment>([](TfmPayment &d) {
@@ -391,7 +391,7 @@ TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
     mainWindow().RunCommand(QStringLiteral("支付工资"));
     {
         TMessageFormScript script({QStringLiteral("myok")});
-        allot->tbDel->click();
+        allot->tbDel->trigger();
         EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("重新分配成功,可以重新编辑工资数据了！"));
     }
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PayrollVoucher where Date = '%1'").arg(kMarch)), QStringLiteral("0"));
@@ -453,7 +453,7 @@ TEST_F(SalarySheetWindows, TheAllocationDebitsTheSubjectsChosenInTheSetUp)
     QTest::keyClick(allot->OpEdit, Qt::Key_Return);
     {
         TMessageFormScript script({QStringLiteral("myok")});
-        allot->tbBillMode->click();
+        allot->tbBillMode->trigger();
         ASSERT_EQ(script.Shown.size(), 1);
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("工资已分配成功！"));
     }
