@@ -27,15 +27,19 @@ constexpr int kManualLines = 14;
 constexpr int kMinEmployeeRows = 15;
 const QString kNoSubject = QStringLiteral("NULL");
 
-// The captions of the shown columns, then the names of the hidden ones.
-void SetUpGrid(TStringExGrid &grid, const QString &name, const QStringList &captions, int shown)
+// The captions of the shown columns, then the names of the hidden ones; the shown columns'
+// widths, kept while no saved layout applies (an empty manual grid has nothing to fit to).
+void SetUpGrid(TStringExGrid &grid, const QString &name, const QStringList &captions, const QList<int> &widths)
 {
     grid.setObjectName(name);
     grid.SetColCount(int(captions.size()));
     for (int col = 0; col < captions.size(); ++col) {
         grid.GridCols()[col]->SetCaption(captions[col]);
-        grid.GridCols()[col]->IsSystemID = col >= shown;
+        grid.GridCols()[col]->IsSystemID = col >= widths.size();
+        if (col < widths.size())
+            grid.SetColWidths(col, widths[col]);
     }
+    grid.AutoColWidth = false;
     grid.SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRowSelect | goColSizing | goColMoving
                     | goThumbTracking);
     grid.SetReadOnly(true);
@@ -113,15 +117,15 @@ TfmPayAllot::TfmPayAllot(QWidget *parent) : TfrmBaseQueryForm(parent)
               {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("分配科目"), QStringLiteral("金额"), QStringLiteral("SelfID"),
                QStringLiteral("AccountID"), QStringLiteral("IndexID"), QStringLiteral("Base"), QStringLiteral("BranchID"),
                QStringLiteral("ProjectID"), QStringLiteral("ItemsID"), QStringLiteral("ClientID"), QStringLiteral("EType")},
-              eSelfID);
+              {40, 110, 260, 120});
     SetUpGrid(*MainGrid2, QStringLiteral("MainGrid2"),
               {QStringLiteral("序号"), QStringLiteral("分配科目"), QStringLiteral("金额"), QStringLiteral("AccountID"), QStringLiteral("ClientID"),
                QStringLiteral("EType"), QStringLiteral("ProjectID"), QStringLiteral("ItemsID"), QStringLiteral("DebitQty"),
                QStringLiteral("LendQty"), QStringLiteral("Spare")},
-              sSubjectID);
+              {40, 300, 120});
     SetUpGrid(*MainGrid3, QStringLiteral("MainGrid3"),
               {QStringLiteral("序号"), QStringLiteral("部门编码"), QStringLiteral("部门名称"), QStringLiteral("金额"), QStringLiteral("SelfID")},
-              dSelfID);
+              {40, 100, 220, 120});
     for (TStringExGrid *view : {MainGrid2, MainGrid3}) {
         SplitterTree->insertWidget(SplitterTree->indexOf(MainGrid1) + 1, view);
         view->hide();
@@ -129,7 +133,8 @@ TfmPayAllot::TfmPayAllot(QWidget *parent) : TfrmBaseQueryForm(parent)
     auto *credit = new QGroupBox(QStringLiteral("工资分配科目(贷方)"), this);
     MainGrid4 = new TStringExGrid(credit);
     SetUpGrid(*MainGrid4, QStringLiteral("MainGrid4"),
-              {QStringLiteral("序号"), QStringLiteral("科目名称"), QStringLiteral("金额"), QStringLiteral("AccountID")}, cSubjectID);
+              {QStringLiteral("序号"), QStringLiteral("科目名称"), QStringLiteral("金额"), QStringLiteral("AccountID")},
+              {40, 300, 120});
     (new QVBoxLayout(credit))->addWidget(MainGrid4);
     column->insertWidget(gridAt + 2, credit, 2);
 
