@@ -5,19 +5,24 @@
 // payable), the lines by subject and the sums by department; 部门查看 and 科目查看 switch the
 // debit view. By hand a line's subject, auxiliary department and quantity reach the voucher
 // line, a line without an amount is dropped and a subject is taken once. What the window
-// refuses before it asks the server comes as a table of the texts shown.
+// refuses before it asks the server comes as a table of the texts shown. The list window's
+// export and column set-up act on the debit view on show, and a filter hides no line from
+// the voucher.
 
 #include "LoggedInTest.h"
 
 #include "AnswerMonth.h"
 #include "ChooseInPicker.h"
 #include "ExEdit.h"
+#include "ExportedSheet.h"
+#include "GridLayout.h"
 #include "InplaceEdit.h"
 #include "QStringPrint.h"
 #include "SetFileWrite.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uAsstAcnt.h"
+#include "uGridCustom.h"
 #include "uLaborageEmployeeExtend.h"
 #include "uMessageForm.h"
 #include "uPayAllot.h"
@@ -416,6 +421,97 @@ TEST_F(PayAllotWindow, WhatDoesNotAddUpIsRefusedBeforeTheServerIsAsked)
     EXPECT_EQ(Make(*manual, QStringLiteral("myok")).value(1),
               QStringLiteral("合计值[10.00]与总金额[%1]不符，请修改。").arg(credit.rescaled(2).toString()));
     EXPECT_EQ(MarchVouchers(), 1);
+}
+
+TEST_F(PayAllotWindow, ExportAndColumnSetUpActOnTheViewShown)
+{
+    // The layouts of this test's own file.
+    struct LayoutFile {
+        QString before = GridLayoutFile();
+        ~LayoutFile() { SetGridLayoutFile(before); }
+    } layouts;
+    SetGridLayoutFile(files().filePath(QStringLiteral("WinGrid.Dat")));
+    SaveMarch();
+    TfmPayAllot *w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->ByEmployee);
+
+    // 导出Excel from the department view writes the departments, not the employees.
+    w->tbStock->trigger();
+    ASSERT_EQ(w->MainGrid, w->MainGrid3);
+    const QMap<QPair<int, int>, QString> cells = ExportedSheetCells(w->mSaveToExcel);
+    EXPECT_EQ(cells.value({0, TfmPayAllot::dName}), QStringLiteral("部门名称"));
+    EXPECT_EQ(cells.value({0, TfmPayAllot::dAmount}), QStringLiteral("金额"));
+    const int last = w->MainGrid3->RowCount() - 1;
+    ASSERT_GT(last, 1);
+    for (int row = 1; row <= last; ++row) {
+        EXPECT_EQ(cells.value({row, TfmPayAllot::dName}), Text(*w->MainGrid3, row, TfmPayAllot::dName)) << row;
+        EXPECT_EQ(Amount(cells.value({row, TfmPayAllot::dAmount})), Amount(Text(*w->MainGrid3, row, TfmPayAllot::dAmount))) << row;
+    }
+    EXPECT_EQ(cells.value({last, TfmPayAllot::dName}), QStringLiteral("其他"));
+
+    // 列配置 on the employees' view: 分配科目 hidden, kept for that view only.
+    w->tbStock->trigger();
+    ASSERT_EQ(w->MainGrid, w->MainGrid1);
+    const auto shown = [](const TStringExGrid &grid, int col) { return grid.ColWidths(grid.ColIndexToPos(col)) > 0; };
+    ASSERT_TRUE(shown(*w->MainGrid1, TfmPayAllot::eSubject));
+    bool customised = false;
+    WhenModalShows<TfrmGridCustom>([&](TfrmGridCustom &dialog) {
+        for (int row = 1; row < dialog.CustomGrid->RowCount(); ++row)
+            if (dialog.CustomGrid->Cells(TfrmGridCustom::colCaption, row) == QStringLiteral("分配科目"))
+                dialog.CustomGrid->SetCells(TfrmGridCustom::colShown, row, QStringLiteral("0"));
+        customised = dialog.Save();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    w->sb_qz_Setup->click();
+    ASSERT_TRUE(customised);
+    EXPECT_FALSE(shown(*w->MainGrid1, TfmPayAllot::eSubject));
+    QPointer<TfmPayAllot> open(w);
+    w->close();
+    QTRY_VERIFY(!open);
+
+    w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->MainGrid1->SetupName, QStringLiteral("工资费用分配_MainGrid1_"));
+    EXPECT_FALSE(shown(*w->MainGrid1, TfmPayAllot::eSubject));
+    EXPECT_TRUE(shown(*w->MainGrid1, TfmPayAllot::eName));
+    EXPECT_TRUE(shown(*w->MainGrid1, TfmPayAllot::eAmount));
+    EXPECT_FALSE(shown(*w->MainGrid1, TfmPayAllot::eSubjectID));
+    EXPECT_FALSE(Text(*w->MainGrid1, 1, TfmPayAllot::eSubject).isEmpty()) << "hidden, not emptied";
+    EXPECT_TRUE(shown(*w->MainGrid2, TfmPayAllot::sSubject)) << "the subjects' view keeps its own layout";
+    w->close();
+}
+
+TEST_F(PayAllotWindow, ALineTheQuickFilterHidesStillReachesTheVoucher)
+{
+    const QStringList expenses = PlainExpenses();
+    ExecAsServer(QStringLiteral("update AAAAAHJ set Value = '0' where Name = 'PayAllotSetup'"));
+    SaveMarch();
+    TfmPayAllot *w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(w->ByEmployee);
+    ASSERT_EQ(w->MainGrid, w->MainGrid2);
+    const Decimal credit = Column(*w->MainGrid4, TfmPayAllot::cAmount, TfmPayAllot::cSubjectID);
+    Choose(*w, 1, expenses[0]);
+    TypeAmount(*w, 1, QStringLiteral("100"));
+    Choose(*w, 2, expenses[1]);
+    TypeAmount(*w, 2, (credit - Decimal(100, 0)).toString());
+    // 快速过滤 on the first line's subject leaves the second out of sight.
+    const QString first = Text(*w->MainGrid2, 1, TfmPayAllot::sSubject);
+    ASSERT_NE(first, Text(*w->MainGrid2, 2, TfmPayAllot::sSubject));
+    w->edtSpeedFind->setText(first);
+    w->edtSpeedFindButtonClick();
+    ASSERT_TRUE(w->MainGrid2->Filtered());
+    ASSERT_TRUE(Text(*w->MainGrid2, 2, TfmPayAllot::sSubjectID).isEmpty());
+
+    ChooseHandler(*w);
+    EXPECT_EQ(Make(*w), QStringList{QStringLiteral("工资已分配成功！")});
+    const qint64 bill = LedgerVoucher(*w);
+    ASSERT_GT(bill, 0);
+    EXPECT_EQ(Debit(bill, QStringLiteral("AccountID = '%1'").arg(expenses[0])), Decimal(100, 0));
+    EXPECT_EQ(Debit(bill, QStringLiteral("AccountID = '%1'").arg(expenses[1])), credit - Decimal(100, 0));
+    EXPECT_EQ(Text(*w->MainGrid2, 2, TfmPayAllot::sSubjectID), expenses[1]);
 }
 
 } // namespace
