@@ -15,14 +15,13 @@
 #include "ChooseInPicker.h"
 #include "ExEdit.h"
 #include "ExportedSheet.h"
-#include "GridLayout.h"
+#include "GridColumnSetUp.h"
 #include "InplaceEdit.h"
 #include "QStringPrint.h"
 #include "SetFileWrite.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uAsstAcnt.h"
-#include "uGridCustom.h"
 #include "uLaborageEmployeeExtend.h"
 #include "uMessageForm.h"
 #include "uPayAllot.h"
@@ -425,12 +424,7 @@ TEST_F(PayAllotWindow, WhatDoesNotAddUpIsRefusedBeforeTheServerIsAsked)
 
 TEST_F(PayAllotWindow, ExportAndColumnSetUpActOnTheViewShown)
 {
-    // The layouts of this test's own file.
-    struct LayoutFile {
-        QString before = GridLayoutFile();
-        ~LayoutFile() { SetGridLayoutFile(before); }
-    } layouts;
-    SetGridLayoutFile(files().filePath(QStringLiteral("WinGrid.Dat")));
+    const TTestGridLayoutFile layouts(files().filePath(QStringLiteral("WinGrid.Dat")));
     SaveMarch();
     TfmPayAllot *w = Open();
     ASSERT_NE(w, nullptr);
@@ -453,19 +447,9 @@ TEST_F(PayAllotWindow, ExportAndColumnSetUpActOnTheViewShown)
     // 列配置 on the employees' view: 分配科目 hidden, kept for that view only.
     w->tbStock->trigger();
     ASSERT_EQ(w->MainGrid, w->MainGrid1);
-    const auto shown = [](const TStringExGrid &grid, int col) { return grid.ColWidths(grid.ColIndexToPos(col)) > 0; };
+    const auto shown = ColumnShown;
     ASSERT_TRUE(shown(*w->MainGrid1, TfmPayAllot::eSubject));
-    bool customised = false;
-    WhenModalShows<TfrmGridCustom>([&](TfrmGridCustom &dialog) {
-        for (int row = 1; row < dialog.CustomGrid->RowCount(); ++row)
-            if (dialog.CustomGrid->Cells(TfrmGridCustom::colCaption, row) == QStringLiteral("分配科目"))
-                dialog.CustomGrid->SetCells(TfrmGridCustom::colShown, row, QStringLiteral("0"));
-        customised = dialog.Save();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
-    w->sb_qz_Setup->click();
-    ASSERT_TRUE(customised);
+    ASSERT_TRUE(HideColumnInSetUp(*w->sb_qz_Setup, QStringLiteral("分配科目")));
     EXPECT_FALSE(shown(*w->MainGrid1, TfmPayAllot::eSubject));
     QPointer<TfmPayAllot> open(w);
     w->close();

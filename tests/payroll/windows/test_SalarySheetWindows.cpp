@@ -17,14 +17,13 @@
 
 #include "AnswerMonth.h"
 #include "ChooseInPicker.h"
-#include "GridLayout.h"
+#include "GridColumnSetUp.h"
 #include "InplaceEdit.h"
 #include "PdfOutput.h"
 #include "SetFileWrite.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
-#include "uGridCustom.h"
 #include "uLaborageEmployeeExtend.h"
 #include "uMessageForm.h"
 #include "uPayAllot.h"
@@ -697,13 +696,8 @@ TEST_F(SalarySheetWindows, TaxRatesOpensTheBracketTableForLaterSheetsAndEscClose
 
 TEST_F(SalarySheetWindows, TheSetUpGridOpensInTheColumnLayoutSavedForIt)
 {
-    // The layouts of this test's own file.
-    struct LayoutFile {
-        QString before = GridLayoutFile();
-        ~LayoutFile() { SetGridLayoutFile(before); }
-    } layouts;
-    SetGridLayoutFile(files().filePath(QStringLiteral("WinGrid.Dat")));
-    const auto shown = [](const TPayAllotSetup &w, int col) { return w.MainGrid->ColWidths(w.MainGrid->ColIndexToPos(col)) > 0; };
+    const TTestGridLayoutFile layouts(files().filePath(QStringLiteral("WinGrid.Dat")));
+    const auto shown = [](const TPayAllotSetup &w, int col) { return ColumnShown(*w.MainGrid, col); };
     TPayAllotSetup *w = OpenSetup();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(shown(*w, TPayAllotSetup::cDept));
@@ -711,17 +705,7 @@ TEST_F(SalarySheetWindows, TheSetUpGridOpensInTheColumnLayoutSavedForIt)
         EXPECT_FALSE(shown(*w, col)) << "the keys stay hidden: " << col;
 
     // 列配置: 部门 hidden, kept under the window's name.
-    bool customised = false;
-    WhenModalShows<TfrmGridCustom>([&](TfrmGridCustom &dialog) {
-        for (int row = 1; row < dialog.CustomGrid->RowCount(); ++row)
-            if (dialog.CustomGrid->Cells(TfrmGridCustom::colCaption, row) == QStringLiteral("部门"))
-                dialog.CustomGrid->SetCells(TfrmGridCustom::colShown, row, QStringLiteral("0"));
-        customised = dialog.Save();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
-    w->sb_qz_Setup->click();
-    ASSERT_TRUE(customised);
+    ASSERT_TRUE(HideColumnInSetUp(*w->sb_qz_Setup, QStringLiteral("部门")));
     EXPECT_FALSE(shown(*w, TPayAllotSetup::cDept));
     QPointer<TPayAllotSetup> open(w);
     w->close();
