@@ -313,14 +313,45 @@ void TStringExGrid::RestoreKeptRows()
     ApplyRows(all, true);
 }
 
+// What was typed while a filter showed its rows goes back to the kept rows, so that the next
+// filter, or none, starts from it: each shown row to the kept row it came from, and rows typed
+// into below them to kept rows that were empty.
+void TStringExGrid::TakeBackShownRows()
+{
+    if (!FShownKept)
+        return;
+    const std::vector<int> shown = *std::exchange(FShownKept, std::nullopt);
+    std::vector<char> taken(FKeptRows.size(), 0);
+    const auto takeBack = [this, &taken](int from, size_t k) {
+        FKeptRows[k].Own = CopyRow(from);
+        if (FLinkGrid)
+            FKeptRows[k].Link = FLinkGrid->CopyRow(from);
+        taken[k] = 1;
+    };
+    for (size_t i = 0; i < shown.size(); ++i)
+        takeBack(1 + static_cast<int>(i), static_cast<size_t>(shown[i]));
+    size_t spare = 0;
+    for (int r = 1 + static_cast<int>(shown.size()); r < RowCount(); ++r) {
+        if (CopyRow(r).Cells.empty())
+            continue;
+        while (spare < FKeptRows.size() && (taken[spare] || !FKeptRows[spare].Own.Cells.empty()))
+            ++spare;
+        if (spare == FKeptRows.size())
+            return;   // no empty row left to hold it
+        takeBack(r, spare);
+    }
+}
+
 // Empties the data rows (and the companion's) and writes the kept rows given, in order
 // from row 1 on, or each back to its own place.
 void TStringExGrid::ApplyRows(const std::vector<int> &kept, bool toOwnPlaces)
 {
     viewport()->setUpdatesEnabled(false);
+    TakeBackShownRows();
     ClearGrid();
     if (FLinkGrid && !FOwnsLinkGrid)
         FLinkGrid->ClearGrid();
+    std::vector<int> shown;
     for (size_t i = 0; i < kept.size(); ++i) {
         const TKeptRow &row = FKeptRows[static_cast<size_t>(kept[i])];
         const int to = toOwnPlaces ? row.Row : 1 + static_cast<int>(i);
@@ -329,7 +360,10 @@ void TStringExGrid::ApplyRows(const std::vector<int> &kept, bool toOwnPlaces)
         PutRow(to, row.Own);
         if (FLinkGrid)
             FLinkGrid->PutRow(to, row.Link);
+        shown.push_back(kept[i]);
     }
+    if (!toOwnPlaces)
+        FShownKept = std::move(shown);
     viewport()->setUpdatesEnabled(true);
     viewport()->update();
     if (FLinkGrid)

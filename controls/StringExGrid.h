@@ -11,6 +11,7 @@
 #include "GridSort.h"
 
 #include <QPointer>
+#include <optional>
 
 class QAction;
 class TInplaceEdit;
@@ -231,6 +232,9 @@ private:
         TRowCopy Own, Link;
     };
     std::vector<TKeptRow> FKeptRows;
+    // While a filter shows kept rows: which kept row each shown row (1, 2, ...) came from.
+    std::optional<std::vector<int>> FShownKept;
+    void TakeBackShownRows();
     // Column layouts: set once the user reverted to the default layout.
     bool FColSetupReverted = false;
     TInplaceEdit *FInplaceEdit = nullptr;  // made on first need, a child of the viewport

@@ -196,6 +196,7 @@ void TStringExGrid::ClearGrid()
     if (FOwnsLinkGrid && FLinkGrid)
         FLinkGrid->ClearGrid();
     FUnfiltered = true;
+    FShownKept.reset();
     UpdateEdit();
     viewport()->setUpdatesEnabled(!wasUpdating);
     viewport()->update();

@@ -130,6 +130,21 @@ TEST_F(GridFiltering, DateConditionSkipsCellsThatAreNoDates)
     EXPECT_EQ(Column(grid, 1), (QStringList{"中国银行", "工商银行", "王五", "", "", ""}));
 }
 
+TEST_F(GridFiltering, WhatIsTypedUnderAFilterStaysWhenItChangesOrEnds)
+{
+    grid.FilterGrid(true, "银行");
+    ASSERT_EQ(Column(grid, 1), (QStringList{"中国银行", "工商银行", "张三", "李四", "", ""}));
+    grid.SetCellAt(3, 3, "120");   // 张三's amount, changed in the filtered view
+    grid.SetCellAt(1, 5, "赵六");  // a row typed below the shown ones
+    grid.FilterGrid(true, "张三");
+    EXPECT_EQ(grid.GetCellAt(3, 1), "120");
+    grid.FilterGrid(true, "");
+    EXPECT_EQ(Column(grid, 1), (QStringList{"张三", "中国银行", "李四", "工商银行", "王五", "赵六"}));
+    EXPECT_EQ(grid.GetCellAt(3, 1), "120");
+    EXPECT_EQ(grid.RowColor(3), QColor(Qt::yellow));
+    ExpectCompanionAligned();
+}
+
 TEST_F(GridFiltering, ClearGridEndsTheFilterAndTheNextOneKeepsNewRows)
 {
     grid.FilterGrid(true, "张三");
