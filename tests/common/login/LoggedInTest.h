@@ -101,6 +101,14 @@ inline LoginOptions LoginOn(LoginSet set)
     return options;
 }
 
+// A login on that set through a server of the test's own, for tests that change the books.
+inline LoginOptions LoginOnOwnServer(LoginSet set)
+{
+    LoginOptions options = LoginOn(set);
+    options.serverPerTest = true;
+    return options;
+}
+
 // The first column of the first row of a query through that data module ("" when none).
 QString QueryScalar(TDataModule1 &dm, const QString &sql);
 

@@ -45,13 +45,7 @@ Decimal Amount(const QString &text)
 
 class PayAllotWindow : public LoggedInTest {
 public:
-    PayAllotWindow() : LoggedInTest(Options()) {}
-    static LoginOptions Options()
-    {
-        LoginOptions options = LoginOn(LoginSet::DemoBooks);
-        options.serverPerTest = true;
-        return options;
-    }
+    PayAllotWindow() : LoggedInTest(LoginOnOwnServer(LoginSet::DemoBooks)) {}
 
 protected:
     void SetUp() override

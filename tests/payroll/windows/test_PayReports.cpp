@@ -52,13 +52,7 @@ Decimal Amount(const QString &text)
 
 class PayReports : public LoggedInTest {
 public:
-    PayReports() : LoggedInTest(Options()) {}
-    static LoginOptions Options()
-    {
-        LoginOptions options = LoginOn(LoginSet::DemoBooks);
-        options.serverPerTest = true;
-        return options;
-    }
+    PayReports() : LoggedInTest(LoginOnOwnServer(LoginSet::DemoBooks)) {}
 
 protected:
     void SetUp() override

@@ -80,13 +80,7 @@ int Col(const TStringExGrid &grid, const QString &caption)
 
 class SalarySheetWindows : public LoggedInTest {
 public:
-    SalarySheetWindows() : LoggedInTest(Options()) {}
-    static LoginOptions Options()
-    {
-        LoginOptions options = LoginOn(LoginSet::DemoBooks);
-        options.serverPerTest = true;
-        return options;
-    }
+    SalarySheetWindows() : LoggedInTest(LoginOnOwnServer(LoginSet::DemoBooks)) {}
 
 protected:
     void TearDown() override
