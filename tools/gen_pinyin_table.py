@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generate core/PinYinTable.cpp: one pinyin initial per CJK unified ideograph
+"""Generate client/routines/PinYinTable.cpp: one pinyin initial per CJK unified ideograph
 U+4E00..U+9FA5, from the kMandarin readings of the Unihan database.
 
 Run once at development time (the output is committed):
@@ -119,7 +119,7 @@ def main():
     root = pathlib.Path(__file__).resolve().parent.parent
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--unihan", default="/usr/share/unicode/Unihan_Readings.txt.bz2")
-    parser.add_argument("--output", default=str(root / "core" / "PinYinTable.cpp"))
+    parser.add_argument("--output", default=str(root / "client" / "routines" / "PinYinTable.cpp"))
     args = parser.parse_args()
 
     table = build_table(args.unihan)
