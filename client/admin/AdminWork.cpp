@@ -4,15 +4,12 @@
 #include "uDataModule1.h"
 
 #include <QEventLoop>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QProgressBar>
 #include <QThread>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <exception>
 #include <memory>
 
@@ -102,26 +99,4 @@ QHBoxLayout *ButtonRow(QPushButton *yes, QPushButton *cancel)
     row->addWidget(yes);
     row->addWidget(cancel);
     return row;
-}
-
-AdminCredentialFields LayOutAdminCredential(QWidget *dialog, const QStringList &noteLines)
-{
-    AdminCredentialFields f;
-    f.note = new QPlainTextEdit(noteLines.join(u'\n'), dialog);
-    f.note->setReadOnly(true);
-    f.note->setFocusPolicy(Qt::NoFocus);
-    f.login = AdminLoginEdit(dialog);
-    f.password = AdminPasswordEdit(dialog);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("管理员账号："), f.login);
-    form->addRow(QStringLiteral("管理员密码："), f.password);
-    f.yes = new QPushButton(QStringLiteral("确定"), dialog);
-    f.cancel = new QPushButton(QStringLiteral("取消"), dialog);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(f.note);
-    layout->addLayout(form);
-    layout->addLayout(ButtonRow(f.yes, f.cancel));
-    ChainEnter({f.login, f.password}, f.yes);
-    f.password->setFocus();
-    return f;
 }

@@ -37,13 +37,3 @@ QLineEdit *OperatorPasswordEdit(const QString &name, QWidget *parent);
 void ChainEnter(const QList<QLineEdit *> &edits, QPushButton *button);
 // "确定" and "取消" at the right of a row.
 QHBoxLayout *ButtonRow(QPushButton *yes, QPushButton *cancel);
-
-// The dialogs that ask for the server administrator: a read-only note of the lines, the
-// login and password rows ("管理员账号：", "管理员密码："), "确定" and "取消"; Enter moves
-// along the fields to "确定", and the password has the focus.
-struct AdminCredentialFields {
-    QPlainTextEdit *note;
-    QLineEdit *login, *password;
-    QPushButton *yes, *cancel;
-};
-AdminCredentialFields LayOutAdminCredential(QWidget *dialog, const QStringList &noteLines);

@@ -1,6 +1,5 @@
 #include "uDeleteDataBase.h"
 
-#include "AdminWork.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -14,29 +13,19 @@ void Say(const QString &caption, const QString &text, const QString &icon = QStr
 
 } // namespace
 
-TfrmDeleteDataBase::TfrmDeleteDataBase(int setID, QWidget *parent) : TfrmBaseForm(parent), m_setID(setID)
+TfrmDeleteDataBase::TfrmDeleteDataBase(int setID, QWidget *parent)
+    : TfrmAdminCredential(QStringLiteral("删除账套"),
+                          {QStringLiteral("账套被删除之后不能恢复，您确定要删除吗？"),
+                           QStringLiteral("您必须具有SQLServer管理员的权限才能删除。"),
+                           QStringLiteral("删除之前服务器会在备份目录中保留一份最后的备份。"),
+                           QStringLiteral("请输入管理员账号和密码：")},
+                          parent),
+      m_setID(setID)
 {
-    setWindowTitle(QStringLiteral("删除账套"));
-    const AdminCredentialFields fields =
-        LayOutAdminCredential(this, {QStringLiteral("账套被删除之后不能恢复，您确定要删除吗？"),
-                                     QStringLiteral("您必须具有SQLServer管理员的权限才能删除。"),
-                                     QStringLiteral("删除之前服务器会在备份目录中保留一份最后的备份。"),
-                                     QStringLiteral("请输入管理员账号和密码：")});
-    Memo1 = fields.note;
-    UserName_Edit = fields.login;
-    Pass_Edit = fields.password;
-    BitBtn1 = fields.yes;
-    BitBtn2 = fields.cancel;
-    connect(BitBtn1, &QPushButton::clicked, this, &TfrmDeleteDataBase::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TfrmDeleteDataBase::BitBtn1Click()
+void TfrmDeleteDataBase::confirmed()
 {
-    if (UserName_Edit->text().trimmed().isEmpty()) {
-        Say(QStringLiteral("提示信息"), QStringLiteral("管理员账号不能为空！"));
-        return;
-    }
     int result = -1;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {

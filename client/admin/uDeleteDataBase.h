@@ -2,23 +2,16 @@
 // Deleting an account set ("删除账套") from the login window with the server administrator's
 // login and password. The server keeps a final backup of the set first.
 
-#include "uBaseForm.h"
+#include "AdminCredentialForm.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-
-class TfrmDeleteDataBase : public TfrmBaseForm
+class TfrmDeleteDataBase : public TfrmAdminCredential
 {
     Q_OBJECT
 public:
     TfrmDeleteDataBase(int setID, QWidget *parent = nullptr);
 
-    QPlainTextEdit *Memo1;
-    QLineEdit *UserName_Edit, *Pass_Edit;
-    QPushButton *BitBtn1, *BitBtn2;
-
-    void BitBtn1Click();
+protected:
+    void confirmed() override;
 
 private:
     int m_setID;
