@@ -1,6 +1,7 @@
 #include "UserGroups.h"
 
 #include "QueryDataSet.h"
+#include "SqlLiteral.h"
 #include "uDataModule1.h"
 
 namespace {
@@ -58,7 +59,3 @@ QString IdList(const QList<int> &ids)
     return texts.join(u',');
 }
 
-QString SqlText(const QString &text)
-{
-    return u'\'' + QString(text).replace(u'\'', QLatin1String("''")) + u'\'';
-}

@@ -25,5 +25,3 @@ QList<int> ReadIds(const QString &sql);
 QList<QPair<int, int>> ReadGroupPairs();
 // The ids as the group operations take them: "3,5,7".
 QString IdList(const QList<int> &ids);
-// A text as an SQL string literal, single quotes doubled.
-QString SqlText(const QString &text);

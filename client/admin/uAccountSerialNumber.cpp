@@ -25,7 +25,7 @@ TfrmAccountSerialNumber::TfrmAccountSerialNumber(QWidget *parent) : TfrmBaseEdit
     edtPeriod = new QLineEdit(this);
     edtPeriod->setObjectName(QStringLiteral("edtPeriod"));
     edtPeriod->setReadOnly(true);
-    const int period = StrToIntLead(GetServerParam(QStringLiteral("Period")));
+    const int period = ServerParamNumber(QStringLiteral("Period"));
     if (period > 0)
         edtPeriod->setText(QString::number(period));
     bbYes = new QPushButton(QStringLiteral("确  定"), this);

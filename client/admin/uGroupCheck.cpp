@@ -2,6 +2,7 @@
 
 #include "CheckListBox.h"
 #include "RightsCatalogue.h"
+#include "SqlLiteral.h"
 #include "UserGroups.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -39,7 +40,7 @@ bool TGroupCheckForm::Load(const QString &operatorId, const QString &operatorNam
         m_names << g.Name;
     }
     m_pairs = ReadGroupPairs();
-    const QList<int> own = ReadIds(QStringLiteral("select GroupId from AAAAAGZ where UserId = ") + SqlText(operatorId));
+    const QList<int> own = ReadIds(QStringLiteral("select GroupId from AAAAAGZ where UserId = ") + SqlLiteral(operatorId));
     for (int i = 0; i < m_ids.size(); ++i)
         clbMain->SetChecked(i, own.contains(m_ids[i]));
     // Of two exclusive groups both held, the one listed first stays in force.

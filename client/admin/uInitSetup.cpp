@@ -203,7 +203,7 @@ TfrmInitSetup::TfrmInitSetup(QWidget *parent) : TfrmBaseEditForm(parent)
 
 void TfrmInitSetup::LoadValues()
 {
-    BooksOpened = GetServerParam(QStringLiteral("Iniover")) == QLatin1String("1");
+    BooksOpened = ServerParamOn(QStringLiteral("Iniover"));
     gdSetupA->SetRowCells(1, {QStringLiteral("科目编码级次"), QStringLiteral("9"), QStringLiteral("50"), QStringLiteral("5"),
                               QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2"),
                               QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2"),
@@ -227,21 +227,21 @@ void TfrmInitSetup::LoadValues()
         edit->setText(GetServerParam(QLatin1String(name)));
     // CheckBox1 stays checked: 保存 writes JXCAndCW "1" (the ledger goes with the inventory
     // product), as opening the wizard used to; opening itself writes nothing.
-    CheckBox2->setChecked(GetServerParam(QStringLiteral("FixAndCW")) == QLatin1String("1"));
-    cbxSYS_GD_IN->setChecked(GetServerParam(QStringLiteral("SYS_GD_IN")) == QLatin1String("1"));
-    cbxSYS_GZ_IN->setChecked(GetServerParam(QStringLiteral("SYS_GZ_IN")) == QLatin1String("1"));
-    cbxSYS_CN_IN->setChecked(GetServerParam(QStringLiteral("SYS_CN_IN")) == QLatin1String("1"));
+    CheckBox2->setChecked(ServerParamOn(QStringLiteral("FixAndCW")));
+    cbxSYS_GD_IN->setChecked(ServerParamOn(QStringLiteral("SYS_GD_IN")));
+    cbxSYS_GZ_IN->setChecked(ServerParamOn(QStringLiteral("SYS_GZ_IN")));
+    cbxSYS_CN_IN->setChecked(ServerParamOn(QStringLiteral("SYS_CN_IN")));
     CheckBox3->setChecked(GetSysOption(73));
     for (int level = 1; level <= 9; ++level) {
         const QString value = GetServerParam(QStringLiteral("ATypeIDLength%1").arg(level));
         gdSetupA->SetCells(3 + level, 1, value.trimmed());
     }
-    ComboBox1->setCurrentIndex(StrToIntLead(GetServerParam(QStringLiteral("EnterpriseType"))));
-    ComboBox2->setCurrentIndex(StrToIntLead(GetServerParam(QStringLiteral("EnterCharacter"))));
-    const int group = std::clamp(StrToIntLead(GetServerParam(QStringLiteral("vtGroupNo"))), 1, 3);
+    ComboBox1->setCurrentIndex(ServerParamNumber(QStringLiteral("EnterpriseType")));
+    ComboBox2->setCurrentIndex(ServerParamNumber(QStringLiteral("EnterCharacter")));
+    const int group = std::clamp(ServerParamNumber(QStringLiteral("vtGroupNo")), 1, 3);
     rgVoucherClass[group - 1]->setChecked(true);
     VoucherClassClick(group);
-    LoadedIndustry = StrToIntLead(GetServerParam(QStringLiteral("AccountVocation")));
+    LoadedIndustry = ServerParamNumber(QStringLiteral("AccountVocation"));
     m_restoringIndustry = true;
     cbcAccVocation->setCurrentIndex(LoadedIndustry);
     m_restoringIndustry = false;

@@ -5,6 +5,7 @@
 #include "Rights.h"
 #include "ResultCodes.h"
 #include "ShowMdiChild.h"
+#include "SqlLiteral.h"
 #include "StringExGrid.h"
 #include "uAccInputPass.h"
 #include "uAccSelBasicInfo.h"
@@ -196,7 +197,7 @@ void TfrmSetUserLimit::tbEditClick()
     int result = -1;
     try {
         DataModule1->GetAppServer().OpenQuery(
-            QStringLiteral("UPDATE AAAAADG SET LongName = '%1' WHERE SelfID = '00000'").arg(QString(name).replace(u'\'', QLatin1String("''"))),
+            QStringLiteral("UPDATE AAAAADG SET LongName = %1 WHERE SelfID = '00000'").arg(SqlLiteral(name)),
             result);
     } catch (const std::exception &e) {
         Hint(QString::fromStdString(e.what()));

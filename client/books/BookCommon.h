@@ -7,6 +7,7 @@
 #include "LedgerAmounts.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
+#include "SqlLiteral.h"
 
 #include <QColor>
 #include <QString>
@@ -78,6 +79,19 @@ struct TOpeningFigures {
     Decimal Balance, Quantity, Foreign;
     Decimal YearDebit, YearCredit, YearDebitQty, YearCreditQty, YearForeignDebit, YearForeignCredit;
 };
+// Six running sums of a book: debit and credit amount, quantity and foreign amount.
+struct TBookSums {
+    Decimal debit, credit, debitQty, creditQty, debitForeign, creditForeign;
+    void add(const TBookSums &o)
+    {
+        debit = debit + o.debit;
+        credit = credit + o.credit;
+        debitQty = debitQty + o.debitQty;
+        creditQty = creditQty + o.creditQty;
+        debitForeign = debitForeign + o.debitForeign;
+        creditForeign = creditForeign + o.creditForeign;
+    }
+};
 // AAAABEM (or AAAABEO without foreign figures) for the subject as of EndDate, posted only or
 // with the unposted vouchers, for one department or all.
 TOpeningFigures ReadOpeningFigures(const QString &Procedure, const QString &SubjectId, const QString &DepartmentId,
@@ -87,9 +101,6 @@ class TParams;
 TOpeningFigures OpeningFiguresOf(TParams &Params);
 // The day before the first day of a period, "YYYY-MM-DD".
 QString DayBeforePeriod(int Period);
-
-// A text as an SQL string literal, its single quotes doubled.
-QString SqlLiteral(const QString &text);
 
 // Fills the subject fields of a record (SelfID, code, name, direction, quantity flag) from
 // the subject of the code that is not deleted; false, after "没有找到对应的科目信息！", when

@@ -54,22 +54,8 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// Six running sums of a book: debit and credit amount, quantity and foreign amount.
-struct Sums {
-    Decimal debit, credit, debitQty, creditQty, debitForeign, creditForeign;
-    void add(const Sums &o)
-    {
-        debit = debit + o.debit;
-        credit = credit + o.credit;
-        debitQty = debitQty + o.debitQty;
-        creditQty = creditQty + o.creditQty;
-        debitForeign = debitForeign + o.debitForeign;
-        creditForeign = creditForeign + o.creditForeign;
-    }
-};
-
-Sums LineSums(const TClientDataSet &ds, const char *debit, const char *debitQty, const char *debitForeign, const char *credit,
-              const char *creditQty, const char *creditForeign)
+TBookSums LineSums(const TClientDataSet &ds, const char *debit, const char *debitQty, const char *debitForeign, const char *credit,
+                   const char *creditQty, const char *creditForeign)
 {
     const auto f = [&](const char *name) { return FieldExact(ds, QString::fromLatin1(name)); };
     return {f(debit), f(credit), f(debitQty), f(creditQty), f(debitForeign), f(creditForeign)};
@@ -82,7 +68,7 @@ Decimal Directed(const Decimal &debitLessCredit, bool debitSubject)
 }
 
 // The unit price of a movement: the larger side less the other, over its quantity.
-QString MovementPrice(const Sums &s)
+QString MovementPrice(const TBookSums &s)
 {
     return s.debit >= s.credit ? FormatRatio((s.debit - s.credit).toDouble(), (s.debitQty - s.creditQty).toDouble())
                                : FormatRatio((s.credit - s.debit).toDouble(), (s.creditQty - s.debitQty).toDouble());
@@ -371,7 +357,7 @@ void TFrmAssistantCount::BuildList()
         Cell(OpeningAmountColumn, row, FormatBalanceSide(direction, 1, openingQty.toDouble(), opening.toDouble()));
         Cell(OpeningQtyColumn, row, FormatBalanceSide(direction, 2, openingQty.toDouble(), opening.toDouble()));
         Cell(OpeningForeignColumn, row, AmountText(openingForeign));
-        const Sums n = LineSums(ds, "NDEBITTTL", "NDEBITQTY", "wNDEBITTTL", "NLENDTTL", "NLENDQTY", "wNLENDTTL");
+        const TBookSums n = LineSums(ds, "NDEBITTTL", "NDEBITQTY", "wNDEBITTTL", "NLENDTTL", "NLENDQTY", "wNLENDTTL");
         const auto moved = [&](const Decimal &start, const Decimal &d, const Decimal &c) { return start + Directed(d - c, debitSubject); };
         Decimal amount = moved(opening, n.debit, n.credit), qty = moved(openingQty, n.debitQty, n.creditQty),
                 foreign = moved(openingForeign, n.debitForeign, n.creditForeign);
@@ -425,14 +411,14 @@ void TFrmAssistantCount::BuildThreeColumnBook()
     const bool debitSubject = IsDebitDirection(direction);
     const TOpeningFigures opening = QueryAuxOpening(Conditions, Conditions.SubjectId);
     Decimal balance = opening.Balance, quantity = opening.Quantity, foreign = opening.Foreign;
-    Sums year{opening.YearDebit, opening.YearCredit, opening.YearDebitQty, opening.YearCreditQty, opening.YearForeignDebit,
+    TBookSums year{opening.YearDebit, opening.YearCredit, opening.YearDebitQty, opening.YearCreditQty, opening.YearForeignDebit,
               opening.YearForeignCredit};
     const int current = CurrentPeriodNumber();
     MainGrid->SetRowCount(2 * std::max(1, ds.RecordCount()) + 3);
     Cell(SummaryColumn, 1, QStringLiteral("期初余额"));
     BalanceCells(1, direction, balance, quantity, foreign);
     int row = 2;
-    const auto writePeriod = [&](int period, const Sums &month) {
+    const auto writePeriod = [&](int period, const TBookSums &month) {
         const bool before = period < current;
         Cell(MonthColumn, row, TwoDigits(period));
         Cell(SummaryColumn, row, before ? QStringLiteral("本月合计") : QStringLiteral("当前合计"));
@@ -454,7 +440,7 @@ void TFrmAssistantCount::BuildThreeColumnBook()
         writePeriod(ds.FieldByName(QStringLiteral("period")).AsInteger(),
                     LineSums(ds, "DEBITTOTAL", "DEBITQTY", "wDEBITTOTAL", "LENDTOTAL", "LENDQTY", "wLENDTOTAL"));
     if (ds.IsEmpty())
-        writePeriod(Conditions.LastPeriod, Sums{});
+        writePeriod(Conditions.LastPeriod, TBookSums{});
     MainGrid->SetRowCount(row + 1);
     SetYearHeaders();
     SetMonthLabel();
@@ -546,12 +532,12 @@ void TFrmAssistantCount::BuildDetailBook()
     QString group;
     QString direction;
     Decimal balance, quantity, foreign;
-    Sums month, year;
+    TBookSums month, year;
     int period = 0;
     QString code, name;
     const auto totals = [&] {
         const bool before = period < current;
-        const Sums *sums[] = {&month, &year};
+        const TBookSums *sums[] = {&month, &year};
         const QString labels[] = {before ? QStringLiteral("本月合计") : QStringLiteral("当前合计"),
                                   before ? QStringLiteral("本月累计") : QStringLiteral("当前累计")};
         for (int i = 0; i < 2; ++i, ++row) {
@@ -559,7 +545,7 @@ void TFrmAssistantCount::BuildDetailBook()
             Cell(CodeColumn, row, code);
             Cell(NameColumn, row, name);
             Cell(SummaryColumn, row, labels[i]);
-            const Sums &s = *sums[i];
+            const TBookSums &s = *sums[i];
             MovementCells(row, s.debit, s.credit, s.debitQty, s.creditQty, s.debitForeign, s.creditForeign);
             Cell(PriceColumn, row, MovementPrice(s));
             BalanceCells(row, direction, balance, quantity, foreign);
@@ -600,7 +586,7 @@ void TFrmAssistantCount::BuildDetailBook()
             month = {};
             period = linePeriod;
         }
-        const Sums line = LineSums(ds, "DEBITTOTAL", "DEBITQTY", "WDEBITTOTAL", "LENDTOTAL", "LENDQTY", "WLENDTOTAL");
+        const TBookSums line = LineSums(ds, "DEBITTOTAL", "DEBITQTY", "WDEBITTOTAL", "LENDTOTAL", "LENDQTY", "WLENDTOTAL");
         month.add(line);
         year.add(line);
         const QString date = ds.FieldByName(QStringLiteral("DATE")).AsString();

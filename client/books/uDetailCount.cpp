@@ -234,16 +234,6 @@ bool AskDetailLedgerConditions(TEveryRecord &Record, QWidget *parent)
 
 // ---- the ledger window ---------------------------------------------------------------
 
-void TFrmDetailCount::Sums::add(const Sums &o)
-{
-    debit = debit + o.debit;
-    credit = credit + o.credit;
-    debitQty = debitQty + o.debitQty;
-    creditQty = creditQty + o.creditQty;
-    foreignDebit = foreignDebit + o.foreignDebit;
-    foreignCredit = foreignCredit + o.foreignCredit;
-}
-
 TFrmDetailCount::TFrmDetailCount(int Function, QWidget *parent) : TfrmBaseQueryForm(parent), FunctionId(Function)
 {
     setWindowTitle(QStringLiteral("明细分类账簿"));
@@ -390,7 +380,7 @@ void TFrmDetailCount::WriteBalance(int row)
 void TFrmDetailCount::WriteTotals(int row, const QString &month)
 {
     const bool before = m_groupPeriod < m_currentPeriod;
-    const Sums *sums[] = {&m_period, &m_year};
+    const TBookSums *sums[] = {&m_period, &m_year};
     const QString labels[] = {before ? QStringLiteral("本月合计") : QStringLiteral("当前合计"),
                               before ? QStringLiteral("本月累计") : QStringLiteral("当前累计")};
     for (int i = 0; i < 2; ++i) {
@@ -402,8 +392,8 @@ void TFrmDetailCount::WriteTotals(int row, const QString &month)
         WriteCell(kCredit, r, AmountText(sums[i]->credit));
         WriteCell(QStringLiteral("借方|数量"), r, QuantityText(sums[i]->debitQty));
         WriteCell(QStringLiteral("贷方|数量"), r, QuantityText(sums[i]->creditQty));
-        WriteCell(QStringLiteral("借方|外币"), r, AmountText(sums[i]->foreignDebit));
-        WriteCell(QStringLiteral("贷方|外币"), r, AmountText(sums[i]->foreignCredit));
+        WriteCell(QStringLiteral("借方|外币"), r, AmountText(sums[i]->debitForeign));
+        WriteCell(QStringLiteral("贷方|外币"), r, AmountText(sums[i]->creditForeign));
         WriteBalance(r);
     }
 }
@@ -513,7 +503,7 @@ void TFrmDetailCount::AppendLines()
             m_period = {};
         }
         m_groupPeriod = period;
-        const Sums line{FieldExact(ds, QStringLiteral("debittotal")),  FieldExact(ds, QStringLiteral("lendtotal")),
+        const TBookSums line{FieldExact(ds, QStringLiteral("debittotal")),  FieldExact(ds, QStringLiteral("lendtotal")),
                         FieldExact(ds, QStringLiteral("debitqty")),    FieldExact(ds, QStringLiteral("lendqty")),
                         FieldExact(ds, QStringLiteral("wdebittotal")), FieldExact(ds, QStringLiteral("wlendtotal"))};
         m_period.add(line);
@@ -530,11 +520,11 @@ void TFrmDetailCount::AppendLines()
                   qtyMove.isZero() ? QString() : FormatRatio((line.debit - line.credit).toDouble(), qtyMove.toDouble()));
         WriteCell(QStringLiteral("借方|数量"), row, QuantityText(line.debitQty));
         WriteCell(QStringLiteral("贷方|数量"), row, QuantityText(line.creditQty));
-        WriteCell(QStringLiteral("借方|外币"), row, AmountText(line.foreignDebit));
-        WriteCell(QStringLiteral("贷方|外币"), row, AmountText(line.foreignCredit));
+        WriteCell(QStringLiteral("借方|外币"), row, AmountText(line.debitForeign));
+        WriteCell(QStringLiteral("贷方|外币"), row, AmountText(line.creditForeign));
         WriteCell(kDebit, row, AmountText(line.debit));
         WriteCell(kCredit, row, AmountText(line.credit));
-        const Decimal move = line.debit - line.credit, foreignMove = line.foreignDebit - line.foreignCredit;
+        const Decimal move = line.debit - line.credit, foreignMove = line.debitForeign - line.creditForeign;
         m_balance = m_balance + (debitSubject ? move : -move);
         m_foreign = m_foreign + (debitSubject ? foreignMove : -foreignMove);
         m_quantity = m_quantity + (debitSubject ? qtyMove : -qtyMove);

@@ -4,6 +4,7 @@
 // year-to-date totals, in the amount, quantity or foreign-currency form; and its condition
 // dialog "明细分类账选择" with the saved condition sets of module "MXZ".
 
+#include "BookCommon.h"
 #include "Decimal.h"
 #include "ProcedureWrappers.h"
 #include "uBaseQueryForm.h"
@@ -95,17 +96,13 @@ private:
     void WriteBalance(int row);
     void WriteTotals(int row, const QString &month);
 
-    struct Sums {
-        Decimal debit, credit, debitQty, creditQty, foreignDebit, foreignCredit;
-        void add(const Sums &other);
-    };
     TBookLinesDataSet *m_lines;   // the subject's lines, fetched a packet at a time
     QTimer *m_fetchTimer;
     int m_linesShown = 0;      // lines of m_lines already in the grid
     int m_nextRow = 0;         // the grid row the next line or total goes to
     QString m_lastDate;        // of the last line shown
     Decimal m_balance, m_quantity, m_foreign;
-    Sums m_period, m_year;
+    TBookSums m_period, m_year;
     int m_groupPeriod = 0;
     int m_currentPeriod = 0;
 };

@@ -24,7 +24,7 @@ bool HasRight(int Right, bool ShowMessage)
 
 bool IsLedgerNotOpened()
 {
-    return StrToIntLead(GetServerParam(QStringLiteral("INIOVER"))) == 0;
+    return !ServerParamOn(QStringLiteral("INIOVER"));
 }
 
 bool IsCashierNotStarted()
@@ -35,7 +35,7 @@ bool IsCashierNotStarted()
 
 int GetCashierOpenMonth()
 {
-    return StrToIntLead(GetServerParam(QStringLiteral("RPOpenMonth")));
+    return ServerParamNumber(QStringLiteral("RPOpenMonth"));
 }
 
 int GetCurrentPeriod()
@@ -45,7 +45,7 @@ int GetCurrentPeriod()
 
 int GetPeriodSetting()
 {
-    return StrToIntLead(GetServerParam(QStringLiteral("period")));
+    return ServerParamNumber(QStringLiteral("period"));
 }
 
 QString GetPeriodText()
@@ -56,5 +56,5 @@ QString GetPeriodText()
 
 bool IsJxcAndCw()
 {
-    return GetServerParam(QStringLiteral("JXCAndCW")) == QLatin1String("1");
+    return ServerParamOn(QStringLiteral("JXCAndCW"));
 }

@@ -1,5 +1,7 @@
 #include "ServerParams.h"
 
+#include "ParameterText.h"
+
 #include "ProgramIdentity.h"
 #include "QueryDataSet.h"
 #include "RightsCatalogue.h"
@@ -22,16 +24,21 @@ bool OpenRows(const QString &sql)
 
 } // namespace
 
-QString SqlLiteral(const QString &text)
-{
-    return u'\'' + QString(text).replace(u'\'', QLatin1String("''")) + u'\'';
-}
-
 QString GetServerParam(const QString &name)
 {
     QString value;
     DataModule1->GetAppServer().ReadSystemValue(name, value);
     return value;
+}
+
+int ServerParamNumber(const QString &name)
+{
+    return ParameterNumber(GetServerParam(name));
+}
+
+bool ServerParamOn(const QString &name)
+{
+    return ParameterIsOn(GetServerParam(name));
 }
 
 bool SetServerParam(const QString &name, const QString &value, const QString &description)

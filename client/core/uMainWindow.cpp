@@ -234,7 +234,7 @@ void TfrmMainWindow::RunMainCommand(const TMainCommand &command)
         return;
     if (caption == QStringLiteral("固定资产增加") || caption == QStringLiteral("固定资产减少")) {
         // Assets come and go only in opened books.
-        if (StrToIntLead(GetServerParam(QStringLiteral("iniover"))) != 1) {
+        if (!ServerParamOn(QStringLiteral("iniover"))) {
             ShowMessageForm(QStringLiteral("提示"),
                             caption.endsWith(QStringLiteral("增加")) ? QStringLiteral("系统还未开账，不能增加固定资产！")
                                                                  : QStringLiteral("系统还未开账，不能减少固定资产！"),

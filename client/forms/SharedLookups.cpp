@@ -37,7 +37,7 @@ bool OpenIntoQueryDataSet2(const QString &sql)
 
 bool IsJxcAndCw()
 {
-    return StrToIntLead(GetServerParam(QStringLiteral("JXCAndCW"))) == 1;
+    return ServerParamOn(QStringLiteral("JXCAndCW"));
 }
 
 QList<QPair<int, int>> &GridPositions()
@@ -126,7 +126,7 @@ bool IsCashOrBankSubject(const QString &subjectId)
 
 bool JxcSubjectAllowed(const QString &subjectId)
 {
-    if (GetSysOption(42) || StrToIntLead(GetServerParam(QStringLiteral("JXCAndCW"))) == 1)
+    if (GetSysOption(42) || ServerParamOn(QStringLiteral("JXCAndCW")))
         return true;
     for (const char *name : {"ACCOUNT_STOCK_GOODS_ID", "ACCOUNT_SELL_INCOME_ID", "ACCOUNT_SELL_COST_ID"}) {
         const QString id = AccountSubjectID(QLatin1String(name));

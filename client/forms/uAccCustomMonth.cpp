@@ -101,8 +101,8 @@ void TfrmAccCustomMonth::FormCreate()
     for (int i = 1; i <= 12; ++i)
         PeriodStartDates[i].clear();
     m_saved = false;
-    m_booksOpened = StrToIntLead(GetServerParam(QStringLiteral("iniover"))) != 0;
-    const int opening = StrToIntLead(GetServerParam(QStringLiteral("OpenPeriod")));
+    m_booksOpened = ServerParamOn(QStringLiteral("iniover"));
+    const int opening = ServerParamNumber(QStringLiteral("OpenPeriod"));
     cbx1->setCurrentIndex(opening >= 1 && opening <= 12 ? opening - 1 : 0);
     for (QWidget *w : std::initializer_list<QWidget *>{bbYes, bbAutCreate, cbx1, GridMain})
         w->setEnabled(!m_booksOpened);

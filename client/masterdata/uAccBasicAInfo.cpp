@@ -276,7 +276,7 @@ void TInfoaForm::LoadRow(TClientDataSet &ds)
         SelectByName(WaiBiBox, WaiBiIDBox, text("WaibiName"));
 
     // A subject in use keeps its auxiliary accounting once the books are open.
-    if (m_action == 'M' && GetServerParam(QStringLiteral("Iniover")).trimmed() == QLatin1String("1")) {
+    if (m_action == 'M' && ServerParamOn(QStringLiteral("Iniover"))) {
         m_query->CallProcedure(
             QStringLiteral("AAAABDN"),
             {{"@prm_TypeId", text("SelfID")}, {"@Prm_TableName", QStringLiteral("AAAAAGE")}, {"@Prm_Used", 0}},

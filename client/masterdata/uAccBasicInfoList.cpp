@@ -348,7 +348,7 @@ bool TfrmAccBasicInfoList::SetUpSubjectTabs()
         Main_PageControl->setTabText(i, i < m_tabs.size() ? m_tabs[i].caption : QString());
         Main_PageControl->setTabVisible(i, shown);
     }
-    m_accountVocation = StrToIntLead(GetServerParam(QStringLiteral("AccountVocation")));
+    m_accountVocation = ServerParamNumber(QStringLiteral("AccountVocation"));
     if (m_accountVocation == 4)
         Main_PageControl->setTabVisible(4, false);
     Main_PageControl->setCurrentIndex(0);

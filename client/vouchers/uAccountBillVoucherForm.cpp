@@ -457,7 +457,7 @@ void TfrmBill_AccountForm::FillVoucherTypes()
     cbCountType->clear();
     TClientDataSet *ds = DataModule1->QueryDataSet2;
     if (OpenSqlIntoDataSet(QStringLiteral("select * from AAAAAHS where GroupNo = ") +
-                               QString::number(StrToIntLead(GetServerParam(QStringLiteral("vtGroupNo")))),
+                               QString::number(ServerParamNumber(QStringLiteral("vtGroupNo"))),
                            ds)) {
         for (ds->First(); !ds->Eof(); ds->Next()) {
             const auto text = [ds](const char *name) { return ds->FieldByName(QLatin1String(name)).AsString(); };
@@ -634,8 +634,8 @@ void TfrmBill_AccountForm::ShowStoredHead()
     if (Head.ModeNo > 0) {
         LinesEditable = false;
         const bool open = Head.Auditor.isEmpty();
-        if ((Head.ModeNo == 11 && StrToIntLead(GetServerParam(QStringLiteral("JxcAndCw"))) == 1 && open) ||
-            (Head.ModeNo == 2 && StrToIntLead(GetServerParam(QStringLiteral("FixAndCw"))) == 1 && open))
+        if ((Head.ModeNo == 11 && ServerParamOn(QStringLiteral("JxcAndCw")) && open) ||
+            (Head.ModeNo == 2 && ServerParamOn(QStringLiteral("FixAndCw")) && open))
             LinesEditable = true;
     }
     const bool writable = LinesEditable && Mode != u'I';

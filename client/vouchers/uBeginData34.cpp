@@ -4,6 +4,7 @@
 #include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
+#include "SqlLiteral.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
 #include "SharedLookups.h"
@@ -89,11 +90,10 @@ void ShowOpeningTotals(const TOpeningTotals &totals, QWidget *parent)
 QString OpeningCheckFlags(const QString &subjectId)
 {
     TQueryDataSet ds;
-    const QString quoted = QString(subjectId).replace(QLatin1Char('\''), QStringLiteral("''"));
     const QString sql = QStringLiteral(
         "select convert(varchar(1), CheckDep) + convert(varchar(1), CheckBtype) + convert(varchar(1), CheckEtype) + "
         "convert(varchar(1), CheckClient) + convert(varchar(1), CheckMtype) + convert(varchar(1), CheckJType) + "
-        "convert(varchar(1), CheckQty) as hesuan from AAAAAGE where SelfID = '%1'").arg(quoted);
+        "convert(varchar(1), CheckQty) as hesuan from AAAAAGE where SelfID = %1").arg(SqlLiteral(subjectId));
     if (!OpenCardSelect(ds, sql) || ds.IsEmpty())
         return QStringLiteral("0000000");
     return ds.FieldByName(QStringLiteral("hesuan")).AsString();
@@ -112,7 +112,7 @@ TFrmBeginData4::TFrmBeginData4(QChar mode, QWidget *parent) : TfrmBaseEditForm(p
     m_depId = GetDefaultSubjectID(QStringLiteral("FixDep"));
     m_fixFlags = OpeningCheckFlags(m_fixId);
     m_depFlags = OpeningCheckFlags(m_depId);
-    if (StrToIntLead(GetServerParam(QStringLiteral("Iniover"))) == 1)
+    if (ServerParamOn(QStringLiteral("Iniover")))
         mode = QLatin1Char('R');
     QueryDataSet = new TQueryDataSet(this);
     PageControl1 = new QTabWidget(this);

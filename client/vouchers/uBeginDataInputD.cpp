@@ -72,7 +72,7 @@ TFrmBeginData_InputD::TFrmBeginData_InputD(const QString &subjectId, const QStri
     lblHint->setText(foreign == 1 ? QStringLiteral("（科目全名：") + subjectName + QStringLiteral("）    使用的外币币种：")
                                         + currencyCode + QLatin1Char('|') + currencyName
                                   : QStringLiteral("（科目全名：") + subjectName + QStringLiteral("）"));
-    if (GetServerParam(QStringLiteral("iniover")) == QLatin1String("1"))
+    if (ServerParamOn(QStringLiteral("iniover")))
         for (QAction *item : {tbAdd, tbEdit, tbDel})
             item->setEnabled(false);
 }

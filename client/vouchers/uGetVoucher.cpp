@@ -38,7 +38,7 @@ TfrmGetVoucher::TfrmGetVoucher(QWidget *parent) : TfrmBaseEditForm(parent)
 
 void TfrmGetVoucher::LoadVoucherTypes()
 {
-    const int group = StrToIntLead(GetServerParam(QStringLiteral("vtGroupNo")));
+    const int group = ServerParamNumber(QStringLiteral("vtGroupNo"));
     TClientDataSet *ds = DataModule1->QueryDataSet2;
     if (OpenSqlIntoDataSet(QStringLiteral("select * from AAAAAHS where GroupNo = %1").arg(group), ds)) {
         for (ds->First(); !ds->Eof(); ds->Next())

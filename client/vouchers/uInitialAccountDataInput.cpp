@@ -65,7 +65,7 @@ TfrmInitialAccountDataInput::TfrmInitialAccountDataInput(int functionId, QWidget
     QApplication::processEvents();
     if (LoadOpeningRows()) {
         FillOpeningGrid();
-        m_booksOpened = GetServerParam(QStringLiteral("iniover")) == QLatin1String("1");
+        m_booksOpened = ServerParamOn(QStringLiteral("iniover"));
     }
 }
 

@@ -167,7 +167,7 @@ void TRecordForm::Prepare()
         EndDate->setDate(QDate::fromString(last, Qt::ISODate));
         cbCountType->addItem(QString(), 0);
         TClientDataSet *ds = DataModule1->QueryDataSet2;
-        const int group = StrToIntLead(GetServerParam(QStringLiteral("vtGroupNo")));
+        const int group = ServerParamNumber(QStringLiteral("vtGroupNo"));
         if (OpenSqlIntoDataSet(QStringLiteral("select * from AAAAAHS where GroupNo = %1").arg(group), ds)) {
             for (ds->First(); !ds->Eof(); ds->Next())
                 cbCountType->addItem(ds->FieldByName(QStringLiteral("vtName")).AsString(),

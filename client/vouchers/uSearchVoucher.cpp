@@ -5,6 +5,7 @@
 #include "NumberRoutines.h"
 #include "Rights.h"
 #include "ShowMdiChild.h"
+#include "SqlLiteral.h"
 #include "StringExGrid.h"
 #include "SubjectSelect.h"
 #include "uAccSelBasicInfo.h"
@@ -39,10 +40,6 @@ const TResultColumn kColumns[] = {
 };
 constexpr int kMinimumRows = 15;
 
-QString Quoted(const QString &text)
-{
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
 
 bool Filled(const TExEdit *box) { return !box->text().trimmed().isEmpty(); }
 
@@ -321,8 +318,8 @@ bool TSearchVoucherForm::BuildCondition(QString &c)
         return refuse(QStringLiteral("你的凭证编号长度超过了系统表的定义，\n请不要超过十位！"));
     if (edtSummary->text().size() > 100)
         return refuse(QStringLiteral("你的凭证备注长度超过了系统表的定义，\n请限定在100字符以内！"));
-    c = QStringLiteral("[Date]>=") + Quoted(edtStartDate->date().toString(Qt::ISODate)) + QStringLiteral(" and [Date]<=")
-        + Quoted(edtEndDate->date().toString(Qt::ISODate));
+    c = QStringLiteral("[Date]>=") + SqlLiteral(edtStartDate->date().toString(Qt::ISODate)) + QStringLiteral(" and [Date]<=")
+        + SqlLiteral(edtEndDate->date().toString(Qt::ISODate));
     if (const int type = cbVoucherType->currentIndex(); type >= 1 && type <= 5 && type <= m_typeIds.size())
         c += QStringLiteral(" and [counttype]=%1").arg(m_typeIds[type - 1]);
     const QString from = edtNumberFrom->text().trimmed(), to = edtNumberTo->text().trimmed();
@@ -331,32 +328,32 @@ bool TSearchVoucherForm::BuildCondition(QString &c)
     else if (!from.isEmpty())
         c += QStringLiteral(" and ([VoucherNo] = %1) ").arg(StrToIntLead(from));
     if (Filled(edtSummary))
-        c += QStringLiteral(" and [summary] like ") + Quoted(QLatin1Char('%') + edtSummary->text() + QLatin1Char('%'))
+        c += QStringLiteral(" and [summary] like ") + SqlLiteral(QLatin1Char('%') + edtSummary->text() + QLatin1Char('%'))
              + QString(edtSummary->text().size(), QLatin1Char(' '));
     if (const int period = cbPeriod->currentIndex(); period >= 1)
         c += QStringLiteral(" and [period]=%1").arg(period);
     if (cbRed->currentIndex() > 0)
-        c += QStringLiteral(" and [OldAbolish]=") + Quoted(cbRed->currentIndex() == 1 ? QStringLiteral("F") : QStringLiteral("T"));
+        c += QStringLiteral(" and [OldAbolish]=") + SqlLiteral(cbRed->currentIndex() == 1 ? QStringLiteral("F") : QStringLiteral("T"));
     if (cbAudited->currentIndex() > 0)
-        c += (cbAudited->currentIndex() == 1 ? QStringLiteral(" and [checke]<>") : QStringLiteral(" and [checke]=")) + Quoted(QString());
+        c += (cbAudited->currentIndex() == 1 ? QStringLiteral(" and [checke]<>") : QStringLiteral(" and [checke]=")) + SqlLiteral(QString());
     if (cbPosted->currentIndex() > 0)
-        c += (cbPosted->currentIndex() == 1 ? QStringLiteral(" and [accounte]<>") : QStringLiteral(" and [accounte]=")) + Quoted(QString());
+        c += (cbPosted->currentIndex() == 1 ? QStringLiteral(" and [accounte]<>") : QStringLiteral(" and [accounte]=")) + SqlLiteral(QString());
     const auto picked = [this](TExEdit *box) { return Filled(box) ? m_picked.value(box) : QString(); };
     const auto under = [&c](const char *column, const QString &id) {
         if (!id.isEmpty())
-            c += QStringLiteral(" and Left([%1], Len(%2))=%2").arg(QLatin1String(column), Quoted(id));
+            c += QStringLiteral(" and Left([%1], Len(%2))=%2").arg(QLatin1String(column), SqlLiteral(id));
     };
     under("ClientID", picked(edtUnit));
     under("PersonID", picked(edtEmployee));
     under("projectid", picked(edtDepartment));
     if (const QString id = picked(edtMaker); !id.isEmpty())
-        c += QStringLiteral(" and [AuditingMan]=") + Quoted(id);
+        c += QStringLiteral(" and [AuditingMan]=") + SqlLiteral(id);
     if (const QString id = picked(edtAuditor); !id.isEmpty())
-        c += QStringLiteral(" and [checke]=") + Quoted(id);
+        c += QStringLiteral(" and [checke]=") + SqlLiteral(id);
     if (const QString id = picked(edtPoster); !id.isEmpty())
-        c += QStringLiteral(" and [accounte]=") + Quoted(id);
+        c += QStringLiteral(" and [accounte]=") + SqlLiteral(id);
     if (Filled(edtLineSummary))
-        c += QStringLiteral(" and [dacomment] like ") + Quoted(QLatin1Char('%') + edtLineSummary->text() + QLatin1Char('%'));
+        c += QStringLiteral(" and [dacomment] like ") + SqlLiteral(QLatin1Char('%') + edtLineSummary->text() + QLatin1Char('%'));
     under("AccountID", picked(edtSubject));
     c += AmountCondition(QStringLiteral("debittotal"), cbDebit->currentText(), edtDebit->text());
     c += AmountCondition(QStringLiteral("lendtotal"), cbCredit->currentText(), edtCredit->text());

@@ -3,7 +3,6 @@
 #include "Database.h"
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 
 namespace server {
@@ -28,20 +27,6 @@ SetParameters::SetParameters(const Database &db)
 
 SetParameters::SetParameters(Query query) : m_query(std::move(query)) {}
 
-int SetParameters::leadingNumber(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
-        ++i;
-    qint64 value = 0;
-    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
-        value = value * 10 + (text[i].unicode() - '0');
-        if (value > std::numeric_limits<qint32>::max())
-            return 0;
-    }
-    return int(value);
-}
-
 const SetParameters::Row *SetParameters::row(const QString &name) const
 {
     if (!m_rows) {
@@ -62,12 +47,12 @@ QString SetParameters::text(const QString &name) const
 
 int SetParameters::number(const QString &name) const
 {
-    return leadingNumber(text(name));
+    return ParameterNumber(text(name));
 }
 
 bool SetParameters::isOn(const QString &name) const
 {
-    return number(name) == 1;
+    return ParameterIsOn(text(name));
 }
 
 bool SetParameters::booksOpened() const

@@ -3,17 +3,14 @@
 // AAAAAHK. Every subsystem reads and writes them here, so that a parameter reads by one rule
 // wherever it is asked.
 //
-// How a parameter reads:
-// - names match without regard to letter case or trailing blanks; a parameter never written
-//   reads as the empty text;
-// - as a number: the digits after leading spaces, up to the first other character; 0 for a
-//   blank text, for one whose first character past the spaces is no digit (a sign too) and
-//   for one past 32 bits. " 7x" reads 7; "-1", "abc" and "" read 0;
-// - as a switch: on when it reads the number 1 ("1", " 01", "1x"); "", "0", "2" are off.
+// Names match without regard to letter case or trailing blanks; a parameter never written
+// reads as the empty text; numbers and switches read by the rule of ParameterText.h, which
+// the client shares.
 // The books are opened when INIOVER is on. The triggers that freeze the opening figures ask
 // the same of INIOVER in SQL (accountset schema 055_parameters.sql).
 
 #include "Messages.h"
+#include "ParameterText.h"
 
 #include <QHash>
 #include <QString>
@@ -64,9 +61,6 @@ public:
     // description unless it is empty; a name never written is added.
     void write(const QString &name, const QString &value, const QString &description = {}) const;
     void write(const QString &name, int value) const { write(name, QString::number(value)); }
-
-    // A text read as a number, by the rule above.
-    static int leadingNumber(const QString &text);
 
 private:
     struct Row {

@@ -82,7 +82,7 @@ TEST(SetParametersRule, TextsReadAsNumbersByTheirLeadingDigits)
         {"2147483648", 0},           {"99999999999", 0}, {"12.5", 12},
     };
     for (const auto &[text, number] : cases)
-        EXPECT_EQ(SetParameters::leadingNumber(QString::fromUtf8(text)), number) << text;
+        EXPECT_EQ(ParameterNumber(QString::fromUtf8(text)), number) << text;
 }
 
 TEST_F(SetParametersTest, PeriodsAreReadWithinTheYear)
