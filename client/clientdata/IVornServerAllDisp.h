@@ -164,14 +164,13 @@ public:
     // the number is taken by another voucher); mode 2 (kind, date, "", type; var next number).
     void GetNextVoucherNumber(int Mode, int KindCode, const QVariant &DateOrID, const QString &Key, int CountType,
                               QString &Answer);
-    // The eighteen head arguments as the voucher window sends them; the staged voucher's id,
-    // negative when refused.
-    int SaveVoucherHead(const QVariantList &Head);
     // (staged id, 0, 0; var message) -> 0 or a negative code. Id 0 names the head this
     // session staged last, so that the finish can go with head and lines in one batch.
     int FinishVoucher(int BillID, QString &Message);
-    // The two as requests of a batch (TSocketConnection::CallAll), and their results.
-    static wire::Request SaveVoucherHeadRequest(const QVariantList &Head);
+    // The head by its arguments' names (Date, KindCode, CountType, Number, ...) and the
+    // finish, as requests of a batch (TSocketConnection::CallAll), and their results: the
+    // staged voucher's id, negative when refused.
+    static wire::Request SaveVoucherHeadRequest(wire::OperationCall::Named Head);
     static int SaveVoucherHeadResult(const wire::Answer &Answer);
     static wire::Request FinishVoucherRequest(int BillID);
     static int FinishVoucherResult(const wire::Answer &Answer, QString &Message);

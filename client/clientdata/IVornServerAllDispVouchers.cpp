@@ -10,14 +10,9 @@ void IVornServerAllDisp::GetNextVoucherNumber(int Mode, int KindCode, const QVar
     Answer = DataValue::AsString(call.value("Answer"));
 }
 
-int IVornServerAllDisp::SaveVoucherHead(const QVariantList &Head)
+wire::Request IVornServerAllDisp::SaveVoucherHeadRequest(wire::OperationCall::Named Head)
 {
-    return SaveVoucherHeadResult(m_connection->AppServer().Call(SaveVoucherHeadRequest(Head)));
-}
-
-wire::Request IVornServerAllDisp::SaveVoucherHeadRequest(const QVariantList &Head)
-{
-    return wire::OperationCall(QStringLiteral("SaveVoucherHead"), Head).request();
+    return wire::OperationCall::named(QStringLiteral("SaveVoucherHead"), Head).request();
 }
 
 int IVornServerAllDisp::SaveVoucherHeadResult(const wire::Answer &Answer)
@@ -32,7 +27,7 @@ int IVornServerAllDisp::FinishVoucher(int BillID, QString &Message)
 
 wire::Request IVornServerAllDisp::FinishVoucherRequest(int BillID)
 {
-    return wire::OperationCall(QStringLiteral("FinishVoucher"), {BillID, 0, 0, QString()}).request();
+    return wire::OperationCall::named(QStringLiteral("FinishVoucher"), {{"BillID", BillID}}).request();
 }
 
 int IVornServerAllDisp::FinishVoucherResult(const wire::Answer &Answer, QString &Message)

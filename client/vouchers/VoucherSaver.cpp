@@ -148,10 +148,13 @@ int TVoucherSaver::Stage(const TVoucherDocument &Doc, const wire::Request *closi
 {
     const TVoucherHead &h = Doc.Head;
     WaitCursor wait;
-    QList<wire::Request> batch{IVornServerAllDisp::SaveVoucherHeadRequest(
-        {0, h.Date, 0, h.OriginVchcode, h.KindCode, h.Remark, h.CountType, h.Number, QStringLiteral("F"),
-         QStringLiteral("F"), 0, QString(), QString(), DataModule1->GetOperatorID(), 3, h.Attachments, QVariant(),
-         QVariant()})};
+    QList<wire::Request> batch{IVornServerAllDisp::SaveVoucherHeadRequest({{"Date", h.Date},
+                                                                            {"OriginVchcode", h.OriginVchcode},
+                                                                            {"KindCode", h.KindCode},
+                                                                            {"Remark", h.Remark},
+                                                                            {"CountType", h.CountType},
+                                                                            {"Number", h.Number},
+                                                                            {"Attachments", h.Attachments}})};
     TQueryDataSet &proc = LineProcedure();
     const auto set = [&proc](const QString &name, const QVariant &value) { proc.Params.ParamByName(name).Value = value; };
     for (int row = 1; row <= Doc.Lines.Count(); ++row) {

@@ -68,6 +68,26 @@ OperationCall::OperationCall(const QString &operation, QVariantList args)
                       .arg(QLatin1String(m_info.args[i].name), operation, QLatin1String(m_args[i].typeName())));
 }
 
+OperationCall OperationCall::named(const QString &operation, Named values)
+{
+    const OperationInfo &info = declaredOperation(operation);
+    QVariantList args;
+    for (const Argument &a : info.args)
+        args << (a.type == ArgumentType::Integer ? QVariant(0)
+                 : a.type == ArgumentType::Double ? QVariant(0.0)
+                 : a.type == ArgumentType::Text   ? QVariant(QString())
+                                                  : QVariant());
+    QList<int> given;
+    for (const auto &[name, value] : values) {
+        const int i = argumentIndex(info, name);
+        if (given.contains(i))
+            fault(QStringLiteral("argument %1 of %2 named twice").arg(QLatin1String(name), operation));
+        given << i;
+        args[i] = value;
+    }
+    return OperationCall(operation, std::move(args));
+}
+
 Request OperationCall::request() const
 {
     QList<int> byRef;

@@ -6,12 +6,21 @@
 
 #include "Operations.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace wire {
 
 class OperationCall {
 public:
     // The values in the operation's argument order; optional trailing ones may be left out.
     OperationCall(const QString &operation, QVariantList args);
+    // The values by the table's names, in any order. An argument left unnamed travels empty
+    // (0, an empty text or null, by its type): the places the server reads nothing from,
+    // and what the answer writes back. A name the table does not hold, or one named twice,
+    // is a fault as above.
+    using Named = std::initializer_list<std::pair<const char *, QVariant>>;
+    static OperationCall named(const QString &operation, Named values);
 
     Request request() const;
     // Takes the by-reference arguments and the function result of the answer.

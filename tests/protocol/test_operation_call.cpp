@@ -75,6 +75,29 @@ TEST(OperationCall, LeavesOutOptionalTrailingArgumentsOnly)
     EXPECT_THROW(OperationCall(QStringLiteral("OpenLedgerBooks"), {1}), std::logic_error);
 }
 
+TEST(OperationCall, PlacesNamedValuesAtTheTablesPositionsAndSendsTheRestEmpty)
+{
+    const Request q = OperationCall::named(QStringLiteral("SaveVoucherHead"),
+                                           {{"Number", 7}, {"Date", QStringLiteral("2026-03-05")}, {"KindCode", 2}})
+                          .request();
+    const OperationInfo &info = declaredOperation(QStringLiteral("SaveVoucherHead"));
+    ASSERT_EQ(q.args.size(), info.arguments);
+    EXPECT_EQ(q.args[info.indexOf("Date")].toString(), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(q.args[info.indexOf("Number")].toInt(), 7);
+    EXPECT_EQ(q.args[info.indexOf("KindCode")].toInt(), 2);
+    EXPECT_EQ(q.args[info.indexOf("Attachments")], QVariant(0));   // an integer left unnamed
+    EXPECT_TRUE(q.args[info.indexOf("Remark")].isNull());          // a variant left unnamed
+
+    OperationCall finish = OperationCall::named(QStringLiteral("FinishVoucher"), {{"BillID", 12}});
+    EXPECT_EQ(finish.request().args, (QVariantList{12, 0, 0, QString()}));
+    EXPECT_EQ(finish.request().byRef, QList<int>{3});
+
+    EXPECT_THROW(OperationCall::named(QStringLiteral("FinishVoucher"), {{"Bill", 12}}), std::logic_error);
+    EXPECT_THROW(OperationCall::named(QStringLiteral("FinishVoucher"), {{"BillID", 1}, {"BillID", 2}}), std::logic_error);
+    EXPECT_THROW(OperationCall::named(QStringLiteral("FinishVoucher"), {{"BillID", QStringLiteral("12")}}),
+                 std::logic_error);
+}
+
 // What the calling code gets wrong is a fault found by the first call, not a request sent.
 TEST(OperationCall, RefusesWhatTheTableDoesNotSay)
 {
