@@ -206,13 +206,13 @@ void TfrmDesignel::BuildMenus()
         }
     }));
     MenuHeadFoot = on(Action(QStringLiteral("页眉页脚"), "MenuHeadFoot"), [this] {
-        TZrReport &page = *ZrReportCtrl1->Report();
+        TZrReport &page = ShownPage();
         TZrpgHeadEdForm(this).Execute(page.Header(), page.Footer());
     });
     file->addAction(MenuHeadFoot);
     DefStyleDesign = on(Action(QStringLiteral("报表样式"), "DefStyleDesign"), [this] {
         TDglStylerManager manager(this);
-        manager.SetReport(*ZrReportCtrl1->Report());
+        manager.SetReport(ShownPage());
         manager.exec();
         ZrReportCtrl1->update();
     });
@@ -273,9 +273,9 @@ void TfrmDesignel::BuildMenus()
         };
     };
     format->addAction(on(Action(QStringLiteral("向上套用所选行格式")),
-                         changing(QStringLiteral("向上套用格式"), true, selectedLines([this](int first, int last) { m_report->CopyLinesAbove(first, last); }))));
+                         changing(QStringLiteral("向上套用格式"), true, selectedLines([this](int first, int last) { ShownPage().CopyLinesAbove(first, last); }))));
     format->addAction(on(Action(QStringLiteral("向下套用所选行格式")),
-                         changing(QStringLiteral("向下套用格式"), true, selectedLines([this](int first, int last) { m_report->CopyLinesBelow(first, last); }))));
+                         changing(QStringLiteral("向下套用格式"), true, selectedLines([this](int first, int last) { ShownPage().CopyLinesBelow(first, last); }))));
     format->addSeparator();
     const auto region = [this](bool before) {
         return [this, before] {
@@ -290,9 +290,9 @@ void TfrmDesignel::BuildMenus()
             PushUndo(before ? QStringLiteral("向前套用格式") : QStringLiteral("向后套用格式"));
             editor.ClearSelection();
             if (before)
-                m_report->CopyRegionBefore(QRect(QPoint(bounds.Left, bounds.Top), QPoint(bounds.Right, bounds.Bottom)));
+                ShownPage().CopyRegionBefore(QRect(QPoint(bounds.Left, bounds.Top), QPoint(bounds.Right, bounds.Bottom)));
             else
-                m_report->InsertCellCopies(selected, false);
+                ShownPage().InsertCellCopies(selected, false);
             DocumentChanged();
         };
     };
@@ -305,8 +305,12 @@ void TfrmDesignel::BuildMenus()
         if (!ZrReportCtrl1->Sheet().HasSelection())
             return;
         PushUndo(QStringLiteral("横向拆分单元格"));
-        if (ZrReportCtrl1->Sheet().SplitCellByNeighbour() == 0)
-            SplitIntoParts(0);
+        if (ZrReportCtrl1->Sheet().SplitCellByNeighbour() > 0)
+            return;
+        // Nothing to follow: the split into the count asked for is the step.
+        m_undo.pop_back();
+        UpdateHistoryActions();
+        SplitIntoParts(0);
     });
     format->addActions({MenuMerge, MenuUnmerge, MenuSplit});
     BStyler = on(Action(QStringLiteral("单元格属性.."), "BStyler"), &TfrmDesignel::CellProperties);
@@ -621,6 +625,8 @@ void TfrmDesignel::DeletePage(int index)
     ShowPage(0);
 }
 
+TZrReport &TfrmDesignel::ShownPage() const { return *ZrReportCtrl1->Report(); }
+
 TZrReportCell *TfrmDesignel::CurrentCell() const
 {
     const auto &selection = ZrReportCtrl1->Sheet().Selection();
@@ -774,7 +780,7 @@ bool TfrmDesignel::MoveSelection(int key)
         return false;
     const TZrReportCell *cell = editor.Selection().front();
     const TZrReportLine *line = cell->Line();
-    const TZrReportLine *above = m_report->Line(line->Index() - 1), *below = m_report->Line(line->Index() + 1);
+    const TZrReportLine *above = ShownPage().Line(line->Index() - 1), *below = ShownPage().Line(line->Index() + 1);
     TZrReportCell *next = nullptr;
     switch (key) {
     case Qt::Key_Left:
@@ -960,7 +966,7 @@ void TfrmDesignel::InsertField()
 {
     if (!CurrentCell())
         return;
-    const QString field = TZrDataFieldsForm::Execute(*ZrReportCtrl1->Report());
+    const QString field = TZrDataFieldsForm::Execute(ShownPage());
     if (!field.isEmpty())
         Change(QStringLiteral("插入数据字段"), true, [this, field] { CurrentCell()->SetText(QLatin1Char('\'') + field); });
 }
@@ -969,7 +975,7 @@ void TfrmDesignel::InsertVariable()
 {
     if (!CurrentCell())
         return;
-    const QString name = TZrGetVarForm::Execute(*ZrReportCtrl1->Report()).trimmed();
+    const QString name = TZrGetVarForm::Execute(ShownPage()).trimmed();
     if (!name.isEmpty())
         Change(QStringLiteral("插入变量"), true, [this, name] { CurrentCell()->SetText(QLatin1Char('=') + name); });
 }
@@ -978,7 +984,7 @@ void TfrmDesignel::InsertFunction()
 {
     if (!CurrentCell())
         return;
-    const QString call = TZrGetFuncForm::Execute(*ZrReportCtrl1->Report());
+    const QString call = TZrGetFuncForm::Execute(ShownPage());
     if (!call.isEmpty())
         Change(QStringLiteral("插入函数"), true, [this, call] { CurrentCell()->SetText(QLatin1Char('=') + call); });
 }
@@ -990,7 +996,7 @@ void TfrmDesignel::InsertExpression()
         return;
     const QString source = cell->SourceText().trimmed();
     const QString start = source.startsWith(QLatin1Char('\'')) || source.startsWith(QLatin1Char('=')) ? source.mid(1) : QString();
-    const QString expression = TZrExprForm::Execute(start, *ZrReportCtrl1->Report());
+    const QString expression = TZrExprForm::Execute(start, ShownPage());
     if (!expression.isEmpty())
         Change(QStringLiteral("插入公式"), true, [this, expression] { CurrentCell()->SetText(QLatin1Char('=') + expression); });
 }
@@ -1011,10 +1017,9 @@ void TfrmDesignel::ShowCellPopup(const QPoint &pos)
 void TfrmDesignel::ReplaceCurrentCell(const TZrReportCell &prototype)
 {
     TZrReportCell *cell = CurrentCell();
-    const int line = cell->Line()->Index(), index = cell->Index();
     TZrSheetEditor &editor = ZrReportCtrl1->Sheet();
     editor.UnselectCell(cell);
-    editor.SelectCell(m_report->ChangeCellClass(index, line, prototype));
+    editor.SelectCell(cell->Line()->ChangeCellClass(cell->Index(), prototype));
 }
 
 void TfrmDesignel::CellProperties()

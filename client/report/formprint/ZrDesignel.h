@@ -38,6 +38,9 @@ public:
     TZrReportCell *CurrentCell() const;
     // The main report and its sub-pages, depth first; the control shows one of them.
     const std::vector<TZrReport *> &Pages() const { return m_pages; }
+    // The page on screen, which every command but open, save, close, preview and print
+    // acts on.
+    TZrReport &ShownPage() const;
     void ShowPage(int index);
     // A sub-page of the page chosen in 新建页面 (the shown one at first), shown at once.
     void AddPage();
