@@ -144,6 +144,9 @@ TfrmDesignel::TfrmDesignel(QWidget *parent) : QDialog(parent ? parent : QApplica
         if (!caption.isEmpty())
             PushUndo(caption);
     };
+    // A click at another zoom sets it back to 100: the rulers and the zoom box follow.
+    ZrReportCtrl1->OnZoomChange = [this](TZrReportCtrl &) { FollowZoom(); };
+    ZrReportCtrl1->OnMouseDrag = [this](TZrReportCtrl &, int x, int y) { ScrollWhileDragging(QPoint(x, y)); };
     connect(ZrReportCtrl1, &QWidget::customContextMenuRequested, this, &TfrmDesignel::ShowCellPopup);
     TextEd->installEventFilter(this);
     ZrReportCtrl1->installEventFilter(this);
@@ -158,6 +161,8 @@ TfrmDesignel::~TfrmDesignel()
 {
     ZrReportCtrl1->OnSelectChange = nullptr;
     ZrReportCtrl1->BeforeDocChanged = nullptr;
+    ZrReportCtrl1->OnZoomChange = nullptr;
+    ZrReportCtrl1->OnMouseDrag = nullptr;
 }
 
 QAction *TfrmDesignel::Action(const QString &caption, const char *name)
@@ -404,10 +409,7 @@ void TfrmDesignel::BuildToolBars(QVBoxLayout &layout)
                              QStringLiteral("50%"), QStringLiteral("25%")});
     ScaleSelector->setCurrentIndex(2);
     connect(ScaleSelector, &QComboBox::textActivated, this, [this](const QString &text) {
-        const int percent = QString(text).remove(QLatin1Char('%')).toInt();
-        ZrReportCtrl1->SetZoom(percent);
-        TopRuler->SetScale(percent);
-        LeftRuler->SetScale(percent);
+        ZrReportCtrl1->SetZoom(QString(text).remove(QLatin1Char('%')).toInt());
     });
     standard->addWidget(ScaleSelector);
     standard->addSeparator();
@@ -593,6 +595,7 @@ void TfrmDesignel::ShowPage(int index)
     }
     ZrReportCtrl1->SetReport(page);
     ZrReportCtrl1->Relayout();
+    FollowZoom();
     m_currentCell = nullptr;
     PageStatus->setText(page->Parent() ? QStringLiteral("当前页从属于:") + page->Parent()->PageName()
                                        : QStringLiteral("当前为主页面"));
@@ -821,6 +824,8 @@ bool TfrmDesignel::eventFilter(QObject *watched, QEvent *event)
                                 .arg(qRound(p.x() / logicalDpiX() * 25.4))
                                 .arg(qRound(p.y() / logicalDpiY() * 25.4)));
     }
+    if (watched == ZrReportCtrl1 && event->type() == QEvent::MouseButtonPress)
+        m_dragPoint = static_cast<QMouseEvent *>(event)->position().toPoint();
     if (watched == ZrReportCtrl1 && event->type() == QEvent::Leave) {
         TopRuler->SetHairLinePos(-1);
         LeftRuler->SetHairLinePos(-1);
@@ -846,6 +851,34 @@ bool TfrmDesignel::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfrmDesignel::keyPressEvent(QKeyEvent *event)
+{
+    // Escape ends an edit in a cell wherever the focus is, instead of closing the window.
+    if (event->key() == Qt::Key_Escape && ZrReportCtrl1->Editor()) {
+        ZrReportCtrl1->CancelEdit();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmDesignel::FollowZoom()
+{
+    const int percent = ZrReportCtrl1->GetZoom();
+    ScaleSelector->setCurrentIndex(ScaleSelector->findText(QStringLiteral("%1%").arg(percent)));
+    TopRuler->SetScale(percent);
+    LeftRuler->SetScale(percent);
+}
+
+void TfrmDesignel::ScrollWhileDragging(const QPoint &point)
+{
+    if (qAbs(point.x() - m_dragPoint.x()) <= 10 && qAbs(point.y() - m_dragPoint.y()) <= 10)
+        return;
+    // The page scrolls just so far that the pointer is in view again.
+    const QPoint inSheet = ZrReportCtrl1->mapTo(m_scroll->widget(), point);
+    m_scroll->ensureVisible(inSheet.x(), inSheet.y(), 0, 0);
+    m_dragPoint = point;
 }
 
 // ---- formatting

@@ -98,6 +98,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void BuildMenus();
@@ -135,6 +136,10 @@ private:
     // Arrow keys move the selection to a neighbour of the first selected cell.
     bool MoveSelection(int key);
     void ShowCellPopup(const QPoint &pos);
+    // The zoom box and the rulers show the control's zoom.
+    void FollowZoom();
+    // Dragging across the page scrolls it when the pointer leaves the view.
+    void ScrollWhileDragging(const QPoint &point);
 
     TZrReport *m_report = nullptr;
     TZrReportCell *m_currentCell = nullptr;
@@ -144,6 +149,7 @@ private:
     bool m_formulaPending = false;
     bool m_fillingTabs = false;
     TZrColorToolButton *m_paletteButton = nullptr;
+    QPoint m_dragPoint;   // the last press, or the point the last scroll while dragging followed
     QString m_workDir;   // where 另存为 begins, from the kit's settings
     std::vector<TZrReport *> m_pages;
 };
