@@ -191,6 +191,8 @@ void TfrmDesignel::BuildMenus()
     file->addAction(on(Action(QStringLiteral("新建表格(&N)"), "MenuNewTable"), &TfrmDesignel::NewTable));
     file->addSeparator();
     file->addAction(on(Action(QStringLiteral("打开(&O)"), "MenuOpen"), &TfrmDesignel::OpenReport));
+    BOpen = on(Action(QStringLiteral("打开"), "BOpen"), &TfrmDesignel::OpenReport);
+    BOpen->setToolTip(QStringLiteral("打开报表文件"));
     file->addAction(on(Action(QStringLiteral("关闭(&C)"), "MenuClose"), &TfrmDesignel::CloseReport));
     MenuSave = on(Action(QStringLiteral("保存(&S)"), "MenuSave"), [this] { SaveReport(); });
     file->addAction(MenuSave);
@@ -356,10 +358,17 @@ void TfrmDesignel::BuildMenus()
     CellPopup->addSeparator();
     QMenu *cells = CellPopup->addMenu(QStringLiteral("单元格操作"));
     cells->addActions({MenuInsertCell, MenuAddCell, MenuDeleteCell});
-    QMenu *lines = CellPopup->addMenu(QStringLiteral("行操作"));
-    lines->addActions({MenuInsertLine, MenuAddLine, MenuDeleteLine});
-    QMenu *columns = CellPopup->addMenu(QStringLiteral("列操作"));
-    columns->addActions({MenuInsertColumn, MenuAddColumn, MenuDeleteColumn});
+    // Entries the popup names otherwise than the menu bar run the menu's command.
+    const auto popupEntries = [this](QMenu *menu, std::initializer_list<std::pair<QString, QAction *>> entries) {
+        for (const auto &[caption, command] : entries)
+            connect(menu->addAction(caption), &QAction::triggered, command, &QAction::trigger);
+    };
+    popupEntries(CellPopup->addMenu(QStringLiteral("行操作")), {{QStringLiteral("插入行"), MenuInsertLine},
+                                                                {QStringLiteral("添加行"), MenuAddLine},
+                                                                {QStringLiteral("删除行"), MenuDeleteLine}});
+    popupEntries(CellPopup->addMenu(QStringLiteral("列操作")), {{QStringLiteral("插入列"), MenuInsertColumn},
+                                                                {QStringLiteral("添入列"), MenuAddColumn},
+                                                                {QStringLiteral("删除列"), MenuDeleteColumn}});
     CellPopup->addSeparator();
     CellPopup->addAction(on(Action(QStringLiteral("单元格属性")), &TfrmDesignel::CellProperties));
     MenuRowHeight = on(Action(QStringLiteral("行高"), "MenuRowHeight"), [this] {
@@ -402,7 +411,7 @@ void TfrmDesignel::BuildToolBars(QVBoxLayout &layout)
     BReDo = Action(QStringLiteral("重复"), "BReDo");
     connect(BUnDo, &QAction::triggered, this, &TfrmDesignel::Undo);
     connect(BReDo, &QAction::triggered, this, &TfrmDesignel::Redo);
-    standard->addActions({BSave, BPrint, BView, BClear, BCut, BCopy, BPaste, BUnDo, BReDo, DefStyleDesign, BStyler});
+    standard->addActions({BOpen, BSave, BPrint, BView, BClear, BCut, BCopy, BPaste, BUnDo, BReDo, DefStyleDesign, BStyler});
     ScaleSelector = new QComboBox(standard);
     ScaleSelector->setObjectName(QStringLiteral("ScaleSelector"));
     ScaleSelector->addItems({QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"), QStringLiteral("75%"),

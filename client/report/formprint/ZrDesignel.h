@@ -80,7 +80,7 @@ public:
     QAction *MenuAddLine, *MenuInsertLine, *MenuDeleteLine, *MenuAddCell, *MenuInsertCell, *MenuDeleteCell;
     QAction *MenuAddColumn, *MenuInsertColumn, *MenuDeleteColumn, *MenuMerge, *MenuUnmerge, *MenuSplit;
     QAction *MenuInsertField, *MenuInsertVar, *MenuInsertFunc, *MenuInsertExpr;
-    QAction *BUnDo, *BReDo, *BSave, *BPrint, *BView, *BClear, *BCut, *BCopy, *BPaste, *BClose;
+    QAction *BOpen, *BUnDo, *BReDo, *BSave, *BPrint, *BView, *BClear, *BCut, *BCopy, *BPaste, *BClose;
     QAction *BRemoveBorders, *BAllBorders, *BFrameBorders, *BInsideBorders;
     QAction *BLeftBorder, *BVMidBorder, *BRightBorder, *BTopBorder, *BHMidBorder, *BBottomBorder;
     QAction *BBold, *BItalic, *BUnderline, *BLeft, *BCenter, *BRight, *BTop, *BVCenter, *BBottom;
