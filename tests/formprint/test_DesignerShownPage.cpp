@@ -293,3 +293,90 @@ TEST_F(DesignerShownPage, EveryCommandChangesThePageShownAndUndoGivesItBack)
 }
 
 } // namespace
+
+namespace {
+
+class DesignerPageHistory : public DesignerTest
+{
+protected:
+    QAction *PageEntry(TfrmDesignel &designer, int entry) { return designer.PagePopup->actions()[entry]; }
+    void AddSubPage(TfrmDesignel &designer)
+    {
+        WhenModalShows<TDlgPgNew>([](TDlgPgNew &dialog) { QTest::mouseClick(dialog.OkCmd, Qt::LeftButton); });
+        PageEntry(designer, 0)->trigger();
+    }
+};
+
+// Undo and redo go back to the page a change was made on; the main page keeps its lines
+// and the sub-pages stay the pages the tabs show.
+TEST_F(DesignerPageHistory, UndoAndRedoShowThePageOfTheChange)
+{
+    TfrmAccBasicInfoList *list = OpenDepartments();
+    ASSERT_NE(list, nullptr);
+    Design(*list, [&](TfrmDesignel &designer) {
+        TZrReport &main = *designer.MainReport();
+        const int mainLines = main.LineCount();
+        ClickCell(designer, 0, 0);
+        designer.MenuAddLine->trigger();
+        AddSubPage(designer);
+        ASSERT_EQ(designer.Pages().size(), 2u);
+        TZrReport *page = designer.Pages()[1];
+        ClickCell(designer, 0, 0);
+        designer.MenuDeleteLine->trigger();
+        ASSERT_EQ(page->LineCount(), 4);
+
+        designer.TabPages->setCurrentIndex(0);
+        designer.MenuUndo->trigger();
+        EXPECT_EQ(&designer.ShownPage(), page);
+        EXPECT_EQ(designer.TabPages->currentIndex(), 1);
+        EXPECT_EQ(page->LineCount(), 5);
+        EXPECT_EQ(main.LineCount(), mainLines + 1);
+
+        // The main page's step, taken before the sub-page was added, keeps the sub-page.
+        designer.MenuUndo->trigger();
+        EXPECT_EQ(&designer.ShownPage(), &main);
+        EXPECT_EQ(main.LineCount(), mainLines);
+        ASSERT_EQ(main.GetSubPageCount(), 1);
+        EXPECT_EQ(main.GetSubPage(0), page);
+        EXPECT_EQ(designer.Pages()[1], page);
+        EXPECT_EQ(designer.TabPages->tabText(1), page->PageName());
+
+        designer.BReDo->trigger();
+        designer.TabPages->setCurrentIndex(1);
+        designer.BReDo->trigger();
+        EXPECT_EQ(main.LineCount(), mainLines + 1);
+        EXPECT_EQ(&designer.ShownPage(), page);
+        EXPECT_EQ(page->LineCount(), 4);
+    });
+    list->close();
+}
+
+TEST_F(DesignerPageHistory, DeletingAPageDropsItsSteps)
+{
+    TfrmAccBasicInfoList *list = OpenDepartments();
+    ASSERT_NE(list, nullptr);
+    Design(*list, [&](TfrmDesignel &designer) {
+        TZrReport &main = *designer.MainReport();
+        const int mainLines = main.LineCount();
+        AddSubPage(designer);
+        ClickCell(designer, 0, 0);
+        designer.MenuDeleteLine->trigger();
+        designer.TabPages->setCurrentIndex(0);
+        ClickCell(designer, 0, 0);
+        designer.MenuAddLine->trigger();
+        designer.TabPages->setCurrentIndex(1);
+        {
+            TMessageFormScript script({QStringLiteral("myok")});
+            PageEntry(designer, 1)->trigger();
+        }
+        ASSERT_EQ(designer.Pages().size(), 1u);
+        EXPECT_EQ(designer.UndoCount(), 1);
+        EXPECT_EQ(designer.MenuUndo->text(), QStringLiteral("撤消-添加行"));
+        designer.MenuUndo->trigger();
+        EXPECT_EQ(main.LineCount(), mainLines);
+        EXPECT_FALSE(designer.MenuUndo->isEnabled());
+    });
+    list->close();
+}
+
+} // namespace

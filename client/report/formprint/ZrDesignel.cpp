@@ -632,6 +632,14 @@ void TfrmDesignel::DeletePage(int index)
     if (index < 1 || index >= int(m_pages.size()))
         return;
     ZrReportCtrl1->SetReport(m_report);
+    // The steps of the page and of its sub-pages go with them.
+    std::vector<TZrReport *> gone;
+    m_pages[index]->GetAllPages(gone);
+    for (std::vector<TDocSave> *list : {&m_undo, &m_redo})
+        std::erase_if(*list, [&gone](const TDocSave &step) {
+            return std::find(gone.begin(), gone.end(), step.Page) != gone.end();
+        });
+    UpdateHistoryActions();
     delete m_pages[index];
     RebuildPages();
     ShowPage(0);
@@ -668,28 +676,72 @@ void TfrmDesignel::DocumentChanged()
 
 // ---- undo and redo
 
+namespace {
+
+// A page's sub-pages taken off it while its own content is saved or replaced: they are not
+// part of its undo steps, and stay the objects that the page list and the tabs hold.
+class TSubPagesAside
+{
+public:
+    explicit TSubPagesAside(TZrReport &page) : m_page(page)
+    {
+        while (m_page.GetSubPageCount() > 0) {
+            m_pages.push_back(m_page.GetSubPage(0));
+            m_page.RemoveSubPage(m_pages.back());
+        }
+    }
+    ~TSubPagesAside()
+    {
+        for (TZrReport *page : m_pages)
+            m_page.AddSubPage(page);
+    }
+    TSubPagesAside(const TSubPagesAside &) = delete;
+    TSubPagesAside &operator=(const TSubPagesAside &) = delete;
+
+private:
+    TZrReport &m_page;
+    std::vector<TZrReport *> m_pages;
+};
+
+} // namespace
+
 void TfrmDesignel::SaveSnapshot(const QString &caption, std::vector<TDocSave> &list)
 {
     ZrReportCtrl1->EndEdit();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ZrReportCtrl1->Report()->SaveToStream(buffer);
-    list.push_back({caption, buffer.data()});
+    TZrReport &page = ShownPage();
+    {
+        TSubPagesAside aside(page);
+        page.SaveToStream(buffer);
+    }
+    list.push_back({caption, buffer.data(), &page});
     if (int(list.size()) > MaxSnapshots)
         list.erase(list.begin());
 }
 
-void TfrmDesignel::LoadSnapshot(const QByteArray &document)
+void TfrmDesignel::ShowPageOf(const TDocSave &snapshot)
 {
-    QByteArray bytes = document;
+    const auto page = std::find(m_pages.begin(), m_pages.end(), snapshot.Page);
+    if (page != m_pages.end() && *page != &ShownPage())
+        ShowPage(int(page - m_pages.begin()));
+}
+
+void TfrmDesignel::LoadSnapshot(const TDocSave &snapshot)
+{
+    QByteArray bytes = snapshot.Document;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     TZrReport *shown = ZrReportCtrl1->Report();
     // The control lets go of the old cells before they are replaced.
     ZrReportCtrl1->SetReport(shown);
-    const QString fileName = shown->FileName;
-    shown->LoadFromStream(buffer);
+    const QString fileName = shown->FileName, pageName = shown->PageName();
+    {
+        TSubPagesAside aside(*shown);
+        shown->LoadFromStream(buffer);
+    }
     shown->FileName = fileName;
+    shown->SetPageName(pageName);
     m_currentCell = nullptr;
     ZrReportCtrl1->SetReport(shown);
     DocumentChanged();
@@ -708,8 +760,9 @@ void TfrmDesignel::Undo()
         return;
     TDocSave last = std::move(m_undo.back());
     m_undo.pop_back();
+    ShowPageOf(last);
     SaveSnapshot(last.Caption, m_redo);
-    LoadSnapshot(last.Document);
+    LoadSnapshot(last);
     UpdateHistoryActions();
 }
 
@@ -719,8 +772,9 @@ void TfrmDesignel::Redo()
         return;
     TDocSave last = std::move(m_redo.back());
     m_redo.pop_back();
+    ShowPageOf(last);
     SaveSnapshot(last.Caption, m_undo);
-    LoadSnapshot(last.Document);
+    LoadSnapshot(last);
     UpdateHistoryActions();
 }
 

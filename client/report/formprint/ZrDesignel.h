@@ -48,11 +48,13 @@ public:
     void DeletePage(int index);
     void UpdateCaption();
 
-    // Whole-document snapshots of the shown page, at most 12 in each list.
+    // Snapshots of the shown page (without its sub-pages), at most 12 in each list. Undo and
+    // redo show the page a snapshot was taken of before they load it.
     struct TDocSave
     {
         QString Caption;
         QByteArray Document;
+        TZrReport *Page = nullptr;
     };
     static constexpr int MaxSnapshots = 12;
     void PushUndo(const QString &caption);
@@ -108,7 +110,9 @@ private:
     // nothing happens.
     void Change(const QString &caption, bool needsSelection, const std::function<void()> &change);
     void SaveSnapshot(const QString &caption, std::vector<TDocSave> &list);
-    void LoadSnapshot(const QByteArray &document);
+    void LoadSnapshot(const TDocSave &snapshot);
+    // Shows the page the snapshot was taken of.
+    void ShowPageOf(const TDocSave &snapshot);
     void UpdateHistoryActions();
     void SelectionChanged();
     void DocumentChanged();
