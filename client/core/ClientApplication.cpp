@@ -10,6 +10,29 @@
 
 #include <exception>
 
+namespace {
+
+// Texts of Qt that its Chinese catalogue lacks: the file dialogs name a folder or a drive in
+// their type column through the icon provider, whose texts the catalogue does not hold.
+class TMissingQtTexts : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return QString();
+        if (qstrcmp(sourceText, "Folder") == 0)
+            return QStringLiteral("文件夹");
+        if (qstrcmp(sourceText, "Drive") == 0)
+            return QStringLiteral("驱动器");
+        return QString();
+    }
+};
+
+} // namespace
+
 bool InstallQtTranslations()
 {
     static QTranslator *installed = nullptr;
@@ -22,6 +45,7 @@ bool InstallQtTranslations()
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(new TMissingQtTexts(qApp));
     installed = translator;
     return true;
 }

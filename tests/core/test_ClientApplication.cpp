@@ -1,7 +1,14 @@
 #include "ClientApplication.h"
 #include "uMessageForm.h"
 
+#include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
@@ -39,6 +46,37 @@ TEST(ClientApplication, QtsOwnTextsAreChinese)
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+}
+
+// Every text of a file dialog is Chinese, the type column of a folder too; only the names
+// of the files themselves are not.
+TEST(ClientApplication, FileDialogsAreChinese)
+{
+    ASSERT_TRUE(InstallQtTranslations());
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    QFileDialog dialog(nullptr, QStringLiteral("打开"), dir.path(), QStringLiteral("报表文件(*.zpt)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    ASSERT_NE(model, nullptr);
+    const QString sub = QDir(dir.path()).filePath(QStringLiteral("sub"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->data(model->index(sub, 2)).toString().isEmpty(); }, 10000));
+    EXPECT_EQ(model->data(model->index(sub, 2)).toString(), QStringLiteral("文件夹"));
+
+    const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList english;
+    for (const QLabel *label : dialog.findChildren<QLabel *>())
+        if (label->isVisible() && label->text().contains(word))
+            english << label->text();
+    for (const QAbstractButton *button : dialog.findChildren<QAbstractButton *>())
+        if (button->isVisible() && (button->text() + button->toolTip()).contains(word))
+            english << button->text() + button->toolTip();
+    for (int column = 0; column < model->columnCount(); ++column)
+        if (model->headerData(column, Qt::Horizontal).toString().contains(word))
+            english << model->headerData(column, Qt::Horizontal).toString();
+    EXPECT_TRUE(english.isEmpty()) << english.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(ClientApplication, AnErrorInASlotIsShownAsAnErrorAndTheProgramGoesOn)

@@ -4,9 +4,13 @@
 #include "DesignerTest.h"
 
 #include "ZrPageDialogs.h"
+#include "ZrPgOptForm.h"
+#include "ZrPrinter.h"
+#include "ZrReportClass.h"
 #include "ZrSheetEditor.h"
 
 #include <QLineEdit>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -210,5 +214,31 @@ TEST_F(DesignerPageDialogs, TheAboutBoxShowsFromTheHelpMenu)
         });
         designer.MenuAbout->trigger();
         EXPECT_EQ(title, QStringLiteral("关于增强报表工具"));
+    });
+}
+
+// 页面属性 puts a paper chosen in it on the page at once; 取消 gives the page its own back,
+// so that the style is not saved with it.
+TEST_F(DesignerPageDialogs, ACancelledPageSetupLeavesThePaper)
+{
+    TZrReport report;
+    DesignReport(report, [&](TfrmDesignel &designer) {
+        TZrReport &page = designer.ShownPage();
+        const int code = page.PaperCode, width = page.PaperWidth, height = page.PaperHeight,
+                  pageWidth = page.PageWidth, controlWidth = designer.ZrReportCtrl1->width();
+        ASSERT_NE(code, 11);
+        bool applied = false;
+        WhenModalShows<TZrPgOptForm>([&](TZrPgOptForm &dialog) {
+            dialog.ComB1->setCurrentIndex(ZrPrinter().PaperIndexOf(11));
+            applied = page.PaperCode == 11 && page.PaperWidth == 1480;
+            QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+        });
+        designer.findChild<QAction *>(QStringLiteral("MenuPageSetup"))->trigger();
+        EXPECT_TRUE(applied);
+        EXPECT_EQ(page.PaperCode, code);
+        EXPECT_EQ(page.PaperWidth, width);
+        EXPECT_EQ(page.PaperHeight, height);
+        EXPECT_EQ(page.PageWidth, pageWidth);
+        EXPECT_EQ(designer.ZrReportCtrl1->width(), controlWidth);
     });
 }

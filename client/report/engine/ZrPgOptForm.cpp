@@ -24,7 +24,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -53,6 +55,32 @@ bool ReadTenths(const QLineEdit *edit, int &tenths)
         tenths = int(std::nearbyint(mm * 10));
     return ok;
 }
+
+// The printer and paper of a report as they were before the dialog.
+struct TPaperChoice
+{
+    explicit TPaperChoice(const TZrReport &report)
+        : printerName(report.PrinterName), code(report.PaperCode), width(report.PaperWidth),
+          height(report.PaperHeight), bin(report.PaperBin), orientation(report.Orientation)
+    {
+        std::copy(std::begin(report.PrinterMetrics), std::end(report.PrinterMetrics), metrics);
+    }
+    void Restore(TZrReport &report) const
+    {
+        report.PrinterName = printerName;
+        report.PaperCode = code;
+        report.PaperWidth = width;
+        report.PaperHeight = height;
+        report.PaperBin = bin;
+        report.Orientation = orientation;
+        std::copy(std::begin(metrics), std::end(metrics), report.PrinterMetrics);
+        report.UpdatePageSize();
+    }
+    QString printerName;
+    int code, width, height, bin;
+    quint8 orientation;
+    int metrics[12];
+};
 
 } // namespace
 
@@ -231,10 +259,20 @@ bool TZrPgOptForm::Execute(TZrReport *report, bool hideOptions)
     if (!report)
         return false;
     m_report = report;
+    // A printer or paper chosen in the dialog reaches the report at once; Cancel gives the
+    // report back its own, so that nothing of a cancelled dialog is saved with it.
+    TZrPrinter &printer = ZrPrinter();
+    const int printerIndex = printer.PrinterIndex;
+    const TPaperChoice before(*report);
     FormCreate();
     PageControl->widget(2)->setEnabled(!hideOptions);
     PageControl->setTabEnabled(2, !hideOptions);
-    return exec() == QDialog::Accepted;
+    if (exec() == QDialog::Accepted)
+        return true;
+    if (printer.PrinterIndex != printerIndex)
+        report->SelectPrinter(printer.PrinterIndex, printerIndex);
+    before.Restore(*report);
+    return false;
 }
 
 void TZrPgOptForm::RB1Click() { OrientationPicture->setPixmap(PaperPicture(!RB1->isChecked())); }

@@ -1,7 +1,8 @@
 #pragma once
 // 报表页面设置: printer, paper, orientation, bin, margins, page columns and the print
 // options of a report. A printer or standard paper chosen in the dialog reaches the report
-// at once; everything else only on OK.
+// at once; everything else only on OK, and Cancel gives the report its printer and paper
+// back.
 
 #include <QDialog>
 

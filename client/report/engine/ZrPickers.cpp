@@ -368,40 +368,7 @@ QString TZrGetFuncForm::Execute(TZrReport &report)
     return args.exec() == QDialog::Accepted ? args.Result() : QString();
 }
 
-// ---- argument boxes
-
-TZrListEdit::TZrListEdit(QWidget *parent) : QLineEdit(parent)
-{
-    setToolTip(QStringLiteral("按Insert键可进行输入选择"));
-    setMinimumHeight(20);
-    QAction *button = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-    connect(button, &QAction::triggered, this, &TZrListEdit::RunButton);
-}
-
-void TZrListEdit::RunButton()
-{
-    if (!isReadOnly() && OnBtnClick)
-        OnBtnClick();
-}
-
-void TZrListEdit::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Insert:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        RunButton();
-        return;
-    default:
-        QLineEdit::keyPressEvent(event);
-    }
-}
-
-void TZrListEdit::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    Q_UNUSED(event);
-    RunButton();
-}
+// ---- the argument dialog
 
 TZrFuncArgForm::TZrFuncArgForm(TZrReport &report, const QString &funcText, const QString &help, QWidget *parent)
     : QDialog(ZrDialogParent(parent))

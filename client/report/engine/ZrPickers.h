@@ -3,6 +3,8 @@
 // variable, a function (with its arguments) or a data binding of a report. Each is shown
 // once, modally, and gives back a piece of formula text, or the empty text when cancelled.
 
+#include "ZrListEdit.h"
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QStringList>
@@ -109,24 +111,6 @@ private:
     void FillFunctions();
     void ShowFunction();
     QStringList m_descriptions;   // ArgText~Help, parallel to FuncLB
-};
-
-// An argument box: its button, Insert, Enter or a double click opens the expression builder.
-class TZrListEdit : public QLineEdit
-{
-    Q_OBJECT
-public:
-    explicit TZrListEdit(QWidget *parent = nullptr);
-    std::function<void()> OnBtnClick;
-    // What the button picks in the style editors: 0 nothing there, 1 a line, 3 an area.
-    int Tag = 0;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-
-private:
-    void RunButton();
 };
 
 class TZrFuncArgForm : public QDialog

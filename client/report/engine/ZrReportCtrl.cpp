@@ -33,7 +33,7 @@ void TZrEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         if (auto *ctrl = qobject_cast<TZrReportCtrl *>(parentWidget()))
-            ctrl->EndEdit();
+            ctrl->CancelEdit();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
@@ -94,6 +94,8 @@ void TZrReportCtrl::SetZoom(int percent)
     m_report->Zoom = percent;
     CalcSize();
     update();
+    if (OnZoomChange)
+        OnZoomChange(*this);
 }
 
 void TZrReportCtrl::CalcSize()
@@ -268,6 +270,16 @@ void TZrReportCtrl::EndEdit()
     editor->deleteLater();
     m_sheet.FinishCellText(cell, text);
     setFocus();
+}
+
+void TZrReportCtrl::CancelEdit()
+{
+    TZrReportCell *cell = m_editCell;
+    EndEdit();
+    if (cell) {
+        m_sheet.ClearSelection();
+        m_sheet.SelectCell(cell);
+    }
 }
 
 // ---- mouse

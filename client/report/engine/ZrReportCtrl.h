@@ -50,6 +50,8 @@ public:
     // In-place editing.
     void StartEditCell(TZrReportCell *cell);
     void EndEdit();
+    // Escape: ends the edit (what was typed is already the cell's) and selects the cell again.
+    void CancelEdit();
     TZrEdit *Editor() const { return m_editor; }
     TZrReportCell *EditCell() const { return m_editCell; }
 
@@ -61,7 +63,7 @@ public:
     std::function<void(TZrReportCtrl &, const QString &, bool &abort)> BeforeDocChanged;
     std::function<void(TZrReportCtrl &, const QString &)> AfterDocChanged;
     std::function<void(TZrReportCtrl &, int x, int y)> OnMouseDrag;
-    std::function<void(TZrReportCtrl &)> OnMouseEnter, OnMouseLeave, OnResize;
+    std::function<void(TZrReportCtrl &)> OnMouseEnter, OnMouseLeave, OnResize, OnZoomChange;
 
     // The page in page pixels from a point of the control (they are the same at zoom 100).
     QSize PagePixels() const { return QSize(m_report->PageWidth, m_report->PageHeight); }

@@ -382,22 +382,10 @@ void TZrPreviewForm::SpeedButton1Click()
 
 void TZrPreviewForm::PgSetupBtnClick()
 {
-    TZrReport &page = *ReportCtrlView->Report();
-    TZrPrinter &printer = ZrPrinter();
-    const int printerIndex = printer.PrinterIndex, code = page.PaperCode, width = page.PaperWidth,
-              height = page.PaperHeight;
     TZrPgOptForm dialog(this);
-    if (dialog.Execute(&page, true)) {
+    if (dialog.Execute(ReportCtrlView->Report(), true)) {
         ReportCtrlView->CalcSize();
         ApplyToAllPages(amPaper);
-        return;
-    }
-    if (printer.PrinterIndex != printerIndex) {
-        page.PaperCode = code;
-        page.PaperWidth = width;
-        page.PaperHeight = height;
-        page.UpdatePageSize();
-        page.SelectPrinter(printer.PrinterIndex, printerIndex);
     }
 }
 

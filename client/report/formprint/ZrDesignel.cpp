@@ -144,6 +144,9 @@ TfrmDesignel::TfrmDesignel(QWidget *parent) : QDialog(parent ? parent : QApplica
         if (!caption.isEmpty())
             PushUndo(caption);
     };
+    // A click at another zoom sets it back to 100: the rulers and the zoom box follow.
+    ZrReportCtrl1->OnZoomChange = [this](TZrReportCtrl &) { FollowZoom(); };
+    ZrReportCtrl1->OnMouseDrag = [this](TZrReportCtrl &, int x, int y) { ScrollWhileDragging(QPoint(x, y)); };
     connect(ZrReportCtrl1, &QWidget::customContextMenuRequested, this, &TfrmDesignel::ShowCellPopup);
     TextEd->installEventFilter(this);
     ZrReportCtrl1->installEventFilter(this);
@@ -158,6 +161,8 @@ TfrmDesignel::~TfrmDesignel()
 {
     ZrReportCtrl1->OnSelectChange = nullptr;
     ZrReportCtrl1->BeforeDocChanged = nullptr;
+    ZrReportCtrl1->OnZoomChange = nullptr;
+    ZrReportCtrl1->OnMouseDrag = nullptr;
 }
 
 QAction *TfrmDesignel::Action(const QString &caption, const char *name)
@@ -186,6 +191,8 @@ void TfrmDesignel::BuildMenus()
     file->addAction(on(Action(QStringLiteral("新建表格(&N)"), "MenuNewTable"), &TfrmDesignel::NewTable));
     file->addSeparator();
     file->addAction(on(Action(QStringLiteral("打开(&O)"), "MenuOpen"), &TfrmDesignel::OpenReport));
+    BOpen = on(Action(QStringLiteral("打开"), "BOpen"), &TfrmDesignel::OpenReport);
+    BOpen->setToolTip(QStringLiteral("打开报表文件"));
     file->addAction(on(Action(QStringLiteral("关闭(&C)"), "MenuClose"), &TfrmDesignel::CloseReport));
     MenuSave = on(Action(QStringLiteral("保存(&S)"), "MenuSave"), [this] { SaveReport(); });
     file->addAction(MenuSave);
@@ -206,13 +213,13 @@ void TfrmDesignel::BuildMenus()
         }
     }));
     MenuHeadFoot = on(Action(QStringLiteral("页眉页脚"), "MenuHeadFoot"), [this] {
-        TZrReport &page = *ZrReportCtrl1->Report();
+        TZrReport &page = ShownPage();
         TZrpgHeadEdForm(this).Execute(page.Header(), page.Footer());
     });
     file->addAction(MenuHeadFoot);
     DefStyleDesign = on(Action(QStringLiteral("报表样式"), "DefStyleDesign"), [this] {
         TDglStylerManager manager(this);
-        manager.SetReport(*ZrReportCtrl1->Report());
+        manager.SetReport(ShownPage());
         manager.exec();
         ZrReportCtrl1->update();
     });
@@ -273,9 +280,9 @@ void TfrmDesignel::BuildMenus()
         };
     };
     format->addAction(on(Action(QStringLiteral("向上套用所选行格式")),
-                         changing(QStringLiteral("向上套用格式"), true, selectedLines([this](int first, int last) { m_report->CopyLinesAbove(first, last); }))));
+                         changing(QStringLiteral("向上套用格式"), true, selectedLines([this](int first, int last) { ShownPage().CopyLinesAbove(first, last); }))));
     format->addAction(on(Action(QStringLiteral("向下套用所选行格式")),
-                         changing(QStringLiteral("向下套用格式"), true, selectedLines([this](int first, int last) { m_report->CopyLinesBelow(first, last); }))));
+                         changing(QStringLiteral("向下套用格式"), true, selectedLines([this](int first, int last) { ShownPage().CopyLinesBelow(first, last); }))));
     format->addSeparator();
     const auto region = [this](bool before) {
         return [this, before] {
@@ -290,9 +297,9 @@ void TfrmDesignel::BuildMenus()
             PushUndo(before ? QStringLiteral("向前套用格式") : QStringLiteral("向后套用格式"));
             editor.ClearSelection();
             if (before)
-                m_report->CopyRegionBefore(QRect(QPoint(bounds.Left, bounds.Top), QPoint(bounds.Right, bounds.Bottom)));
+                ShownPage().CopyRegionBefore(QRect(QPoint(bounds.Left, bounds.Top), QPoint(bounds.Right, bounds.Bottom)));
             else
-                m_report->InsertCellCopies(selected, false);
+                ShownPage().InsertCellCopies(selected, false);
             DocumentChanged();
         };
     };
@@ -305,8 +312,12 @@ void TfrmDesignel::BuildMenus()
         if (!ZrReportCtrl1->Sheet().HasSelection())
             return;
         PushUndo(QStringLiteral("横向拆分单元格"));
-        if (ZrReportCtrl1->Sheet().SplitCellByNeighbour() == 0)
-            SplitIntoParts(0);
+        if (ZrReportCtrl1->Sheet().SplitCellByNeighbour() > 0)
+            return;
+        // Nothing to follow: the split into the count asked for is the step.
+        m_undo.pop_back();
+        UpdateHistoryActions();
+        SplitIntoParts(0);
     });
     format->addActions({MenuMerge, MenuUnmerge, MenuSplit});
     BStyler = on(Action(QStringLiteral("单元格属性.."), "BStyler"), &TfrmDesignel::CellProperties);
@@ -347,10 +358,17 @@ void TfrmDesignel::BuildMenus()
     CellPopup->addSeparator();
     QMenu *cells = CellPopup->addMenu(QStringLiteral("单元格操作"));
     cells->addActions({MenuInsertCell, MenuAddCell, MenuDeleteCell});
-    QMenu *lines = CellPopup->addMenu(QStringLiteral("行操作"));
-    lines->addActions({MenuInsertLine, MenuAddLine, MenuDeleteLine});
-    QMenu *columns = CellPopup->addMenu(QStringLiteral("列操作"));
-    columns->addActions({MenuInsertColumn, MenuAddColumn, MenuDeleteColumn});
+    // Entries the popup names otherwise than the menu bar run the menu's command.
+    const auto popupEntries = [this](QMenu *menu, std::initializer_list<std::pair<QString, QAction *>> entries) {
+        for (const auto &[caption, command] : entries)
+            connect(menu->addAction(caption), &QAction::triggered, command, &QAction::trigger);
+    };
+    popupEntries(CellPopup->addMenu(QStringLiteral("行操作")), {{QStringLiteral("插入行"), MenuInsertLine},
+                                                                {QStringLiteral("添加行"), MenuAddLine},
+                                                                {QStringLiteral("删除行"), MenuDeleteLine}});
+    popupEntries(CellPopup->addMenu(QStringLiteral("列操作")), {{QStringLiteral("插入列"), MenuInsertColumn},
+                                                                {QStringLiteral("添入列"), MenuAddColumn},
+                                                                {QStringLiteral("删除列"), MenuDeleteColumn}});
     CellPopup->addSeparator();
     CellPopup->addAction(on(Action(QStringLiteral("单元格属性")), &TfrmDesignel::CellProperties));
     MenuRowHeight = on(Action(QStringLiteral("行高"), "MenuRowHeight"), [this] {
@@ -393,17 +411,14 @@ void TfrmDesignel::BuildToolBars(QVBoxLayout &layout)
     BReDo = Action(QStringLiteral("重复"), "BReDo");
     connect(BUnDo, &QAction::triggered, this, &TfrmDesignel::Undo);
     connect(BReDo, &QAction::triggered, this, &TfrmDesignel::Redo);
-    standard->addActions({BSave, BPrint, BView, BClear, BCut, BCopy, BPaste, BUnDo, BReDo, DefStyleDesign, BStyler});
+    standard->addActions({BOpen, BSave, BPrint, BView, BClear, BCut, BCopy, BPaste, BUnDo, BReDo, DefStyleDesign, BStyler});
     ScaleSelector = new QComboBox(standard);
     ScaleSelector->setObjectName(QStringLiteral("ScaleSelector"));
     ScaleSelector->addItems({QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"), QStringLiteral("75%"),
                              QStringLiteral("50%"), QStringLiteral("25%")});
     ScaleSelector->setCurrentIndex(2);
     connect(ScaleSelector, &QComboBox::textActivated, this, [this](const QString &text) {
-        const int percent = QString(text).remove(QLatin1Char('%')).toInt();
-        ZrReportCtrl1->SetZoom(percent);
-        TopRuler->SetScale(percent);
-        LeftRuler->SetScale(percent);
+        ZrReportCtrl1->SetZoom(QString(text).remove(QLatin1Char('%')).toInt());
     });
     standard->addWidget(ScaleSelector);
     standard->addSeparator();
@@ -589,6 +604,7 @@ void TfrmDesignel::ShowPage(int index)
     }
     ZrReportCtrl1->SetReport(page);
     ZrReportCtrl1->Relayout();
+    FollowZoom();
     m_currentCell = nullptr;
     PageStatus->setText(page->Parent() ? QStringLiteral("当前页从属于:") + page->Parent()->PageName()
                                        : QStringLiteral("当前为主页面"));
@@ -616,10 +632,20 @@ void TfrmDesignel::DeletePage(int index)
     if (index < 1 || index >= int(m_pages.size()))
         return;
     ZrReportCtrl1->SetReport(m_report);
+    // The steps of the page and of its sub-pages go with them.
+    std::vector<TZrReport *> gone;
+    m_pages[index]->GetAllPages(gone);
+    for (std::vector<TDocSave> *list : {&m_undo, &m_redo})
+        std::erase_if(*list, [&gone](const TDocSave &step) {
+            return std::find(gone.begin(), gone.end(), step.Page) != gone.end();
+        });
+    UpdateHistoryActions();
     delete m_pages[index];
     RebuildPages();
     ShowPage(0);
 }
+
+TZrReport &TfrmDesignel::ShownPage() const { return *ZrReportCtrl1->Report(); }
 
 TZrReportCell *TfrmDesignel::CurrentCell() const
 {
@@ -650,28 +676,72 @@ void TfrmDesignel::DocumentChanged()
 
 // ---- undo and redo
 
+namespace {
+
+// A page's sub-pages taken off it while its own content is saved or replaced: they are not
+// part of its undo steps, and stay the objects that the page list and the tabs hold.
+class TSubPagesAside
+{
+public:
+    explicit TSubPagesAside(TZrReport &page) : m_page(page)
+    {
+        while (m_page.GetSubPageCount() > 0) {
+            m_pages.push_back(m_page.GetSubPage(0));
+            m_page.RemoveSubPage(m_pages.back());
+        }
+    }
+    ~TSubPagesAside()
+    {
+        for (TZrReport *page : m_pages)
+            m_page.AddSubPage(page);
+    }
+    TSubPagesAside(const TSubPagesAside &) = delete;
+    TSubPagesAside &operator=(const TSubPagesAside &) = delete;
+
+private:
+    TZrReport &m_page;
+    std::vector<TZrReport *> m_pages;
+};
+
+} // namespace
+
 void TfrmDesignel::SaveSnapshot(const QString &caption, std::vector<TDocSave> &list)
 {
     ZrReportCtrl1->EndEdit();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ZrReportCtrl1->Report()->SaveToStream(buffer);
-    list.push_back({caption, buffer.data()});
+    TZrReport &page = ShownPage();
+    {
+        TSubPagesAside aside(page);
+        page.SaveToStream(buffer);
+    }
+    list.push_back({caption, buffer.data(), &page});
     if (int(list.size()) > MaxSnapshots)
         list.erase(list.begin());
 }
 
-void TfrmDesignel::LoadSnapshot(const QByteArray &document)
+void TfrmDesignel::ShowPageOf(const TDocSave &snapshot)
 {
-    QByteArray bytes = document;
+    const auto page = std::find(m_pages.begin(), m_pages.end(), snapshot.Page);
+    if (page != m_pages.end() && *page != &ShownPage())
+        ShowPage(int(page - m_pages.begin()));
+}
+
+void TfrmDesignel::LoadSnapshot(const TDocSave &snapshot)
+{
+    QByteArray bytes = snapshot.Document;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     TZrReport *shown = ZrReportCtrl1->Report();
     // The control lets go of the old cells before they are replaced.
     ZrReportCtrl1->SetReport(shown);
-    const QString fileName = shown->FileName;
-    shown->LoadFromStream(buffer);
+    const QString fileName = shown->FileName, pageName = shown->PageName();
+    {
+        TSubPagesAside aside(*shown);
+        shown->LoadFromStream(buffer);
+    }
     shown->FileName = fileName;
+    shown->SetPageName(pageName);
     m_currentCell = nullptr;
     ZrReportCtrl1->SetReport(shown);
     DocumentChanged();
@@ -690,8 +760,9 @@ void TfrmDesignel::Undo()
         return;
     TDocSave last = std::move(m_undo.back());
     m_undo.pop_back();
+    ShowPageOf(last);
     SaveSnapshot(last.Caption, m_redo);
-    LoadSnapshot(last.Document);
+    LoadSnapshot(last);
     UpdateHistoryActions();
 }
 
@@ -701,8 +772,9 @@ void TfrmDesignel::Redo()
         return;
     TDocSave last = std::move(m_redo.back());
     m_redo.pop_back();
+    ShowPageOf(last);
     SaveSnapshot(last.Caption, m_undo);
-    LoadSnapshot(last.Document);
+    LoadSnapshot(last);
     UpdateHistoryActions();
 }
 
@@ -774,7 +846,7 @@ bool TfrmDesignel::MoveSelection(int key)
         return false;
     const TZrReportCell *cell = editor.Selection().front();
     const TZrReportLine *line = cell->Line();
-    const TZrReportLine *above = m_report->Line(line->Index() - 1), *below = m_report->Line(line->Index() + 1);
+    const TZrReportLine *above = ShownPage().Line(line->Index() - 1), *below = ShownPage().Line(line->Index() + 1);
     TZrReportCell *next = nullptr;
     switch (key) {
     case Qt::Key_Left:
@@ -815,6 +887,8 @@ bool TfrmDesignel::eventFilter(QObject *watched, QEvent *event)
                                 .arg(qRound(p.x() / logicalDpiX() * 25.4))
                                 .arg(qRound(p.y() / logicalDpiY() * 25.4)));
     }
+    if (watched == ZrReportCtrl1 && event->type() == QEvent::MouseButtonPress)
+        m_dragPoint = static_cast<QMouseEvent *>(event)->position().toPoint();
     if (watched == ZrReportCtrl1 && event->type() == QEvent::Leave) {
         TopRuler->SetHairLinePos(-1);
         LeftRuler->SetHairLinePos(-1);
@@ -840,6 +914,34 @@ bool TfrmDesignel::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfrmDesignel::keyPressEvent(QKeyEvent *event)
+{
+    // Escape ends an edit in a cell wherever the focus is, instead of closing the window.
+    if (event->key() == Qt::Key_Escape && ZrReportCtrl1->Editor()) {
+        ZrReportCtrl1->CancelEdit();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmDesignel::FollowZoom()
+{
+    const int percent = ZrReportCtrl1->GetZoom();
+    ScaleSelector->setCurrentIndex(ScaleSelector->findText(QStringLiteral("%1%").arg(percent)));
+    TopRuler->SetScale(percent);
+    LeftRuler->SetScale(percent);
+}
+
+void TfrmDesignel::ScrollWhileDragging(const QPoint &point)
+{
+    if (qAbs(point.x() - m_dragPoint.x()) <= 10 && qAbs(point.y() - m_dragPoint.y()) <= 10)
+        return;
+    // The page scrolls just so far that the pointer is in view again.
+    const QPoint inSheet = ZrReportCtrl1->mapTo(m_scroll->widget(), point);
+    m_scroll->ensureVisible(inSheet.x(), inSheet.y(), 0, 0);
+    m_dragPoint = point;
 }
 
 // ---- formatting
@@ -960,7 +1062,7 @@ void TfrmDesignel::InsertField()
 {
     if (!CurrentCell())
         return;
-    const QString field = TZrDataFieldsForm::Execute(*ZrReportCtrl1->Report());
+    const QString field = TZrDataFieldsForm::Execute(ShownPage());
     if (!field.isEmpty())
         Change(QStringLiteral("插入数据字段"), true, [this, field] { CurrentCell()->SetText(QLatin1Char('\'') + field); });
 }
@@ -969,7 +1071,7 @@ void TfrmDesignel::InsertVariable()
 {
     if (!CurrentCell())
         return;
-    const QString name = TZrGetVarForm::Execute(*ZrReportCtrl1->Report()).trimmed();
+    const QString name = TZrGetVarForm::Execute(ShownPage()).trimmed();
     if (!name.isEmpty())
         Change(QStringLiteral("插入变量"), true, [this, name] { CurrentCell()->SetText(QLatin1Char('=') + name); });
 }
@@ -978,7 +1080,7 @@ void TfrmDesignel::InsertFunction()
 {
     if (!CurrentCell())
         return;
-    const QString call = TZrGetFuncForm::Execute(*ZrReportCtrl1->Report());
+    const QString call = TZrGetFuncForm::Execute(ShownPage());
     if (!call.isEmpty())
         Change(QStringLiteral("插入函数"), true, [this, call] { CurrentCell()->SetText(QLatin1Char('=') + call); });
 }
@@ -990,7 +1092,7 @@ void TfrmDesignel::InsertExpression()
         return;
     const QString source = cell->SourceText().trimmed();
     const QString start = source.startsWith(QLatin1Char('\'')) || source.startsWith(QLatin1Char('=')) ? source.mid(1) : QString();
-    const QString expression = TZrExprForm::Execute(start, *ZrReportCtrl1->Report());
+    const QString expression = TZrExprForm::Execute(start, ShownPage());
     if (!expression.isEmpty())
         Change(QStringLiteral("插入公式"), true, [this, expression] { CurrentCell()->SetText(QLatin1Char('=') + expression); });
 }
@@ -1011,10 +1113,9 @@ void TfrmDesignel::ShowCellPopup(const QPoint &pos)
 void TfrmDesignel::ReplaceCurrentCell(const TZrReportCell &prototype)
 {
     TZrReportCell *cell = CurrentCell();
-    const int line = cell->Line()->Index(), index = cell->Index();
     TZrSheetEditor &editor = ZrReportCtrl1->Sheet();
     editor.UnselectCell(cell);
-    editor.SelectCell(m_report->ChangeCellClass(index, line, prototype));
+    editor.SelectCell(cell->Line()->ChangeCellClass(cell->Index(), prototype));
 }
 
 void TfrmDesignel::CellProperties()

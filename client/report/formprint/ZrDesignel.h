@@ -38,6 +38,9 @@ public:
     TZrReportCell *CurrentCell() const;
     // The main report and its sub-pages, depth first; the control shows one of them.
     const std::vector<TZrReport *> &Pages() const { return m_pages; }
+    // The page on screen, which every command but open, save, close, preview and print
+    // acts on.
+    TZrReport &ShownPage() const;
     void ShowPage(int index);
     // A sub-page of the page chosen in 新建页面 (the shown one at first), shown at once.
     void AddPage();
@@ -45,11 +48,13 @@ public:
     void DeletePage(int index);
     void UpdateCaption();
 
-    // Whole-document snapshots of the shown page, at most 12 in each list.
+    // Snapshots of the shown page (without its sub-pages), at most 12 in each list. Undo and
+    // redo show the page a snapshot was taken of before they load it.
     struct TDocSave
     {
         QString Caption;
         QByteArray Document;
+        TZrReport *Page = nullptr;
     };
     static constexpr int MaxSnapshots = 12;
     void PushUndo(const QString &caption);
@@ -77,7 +82,7 @@ public:
     QAction *MenuAddLine, *MenuInsertLine, *MenuDeleteLine, *MenuAddCell, *MenuInsertCell, *MenuDeleteCell;
     QAction *MenuAddColumn, *MenuInsertColumn, *MenuDeleteColumn, *MenuMerge, *MenuUnmerge, *MenuSplit;
     QAction *MenuInsertField, *MenuInsertVar, *MenuInsertFunc, *MenuInsertExpr;
-    QAction *BUnDo, *BReDo, *BSave, *BPrint, *BView, *BClear, *BCut, *BCopy, *BPaste, *BClose;
+    QAction *BOpen, *BUnDo, *BReDo, *BSave, *BPrint, *BView, *BClear, *BCut, *BCopy, *BPaste, *BClose;
     QAction *BRemoveBorders, *BAllBorders, *BFrameBorders, *BInsideBorders;
     QAction *BLeftBorder, *BVMidBorder, *BRightBorder, *BTopBorder, *BHMidBorder, *BBottomBorder;
     QAction *BBold, *BItalic, *BUnderline, *BLeft, *BCenter, *BRight, *BTop, *BVCenter, *BBottom;
@@ -95,6 +100,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void BuildMenus();
@@ -104,7 +110,9 @@ private:
     // nothing happens.
     void Change(const QString &caption, bool needsSelection, const std::function<void()> &change);
     void SaveSnapshot(const QString &caption, std::vector<TDocSave> &list);
-    void LoadSnapshot(const QByteArray &document);
+    void LoadSnapshot(const TDocSave &snapshot);
+    // Shows the page the snapshot was taken of.
+    void ShowPageOf(const TDocSave &snapshot);
     void UpdateHistoryActions();
     void SelectionChanged();
     void DocumentChanged();
@@ -132,6 +140,10 @@ private:
     // Arrow keys move the selection to a neighbour of the first selected cell.
     bool MoveSelection(int key);
     void ShowCellPopup(const QPoint &pos);
+    // The zoom box and the rulers show the control's zoom.
+    void FollowZoom();
+    // Dragging across the page scrolls it when the pointer leaves the view.
+    void ScrollWhileDragging(const QPoint &point);
 
     TZrReport *m_report = nullptr;
     TZrReportCell *m_currentCell = nullptr;
@@ -141,6 +153,7 @@ private:
     bool m_formulaPending = false;
     bool m_fillingTabs = false;
     TZrColorToolButton *m_paletteButton = nullptr;
+    QPoint m_dragPoint;   // the last press, or the point the last scroll while dragging followed
     QString m_workDir;   // where 另存为 begins, from the kit's settings
     std::vector<TZrReport *> m_pages;
 };
