@@ -197,6 +197,8 @@ public:
     // 0 done, -100 another operator holds the lock or the audit, -1 no such definition or report.
     int LockStatementFormulas(qint64 Key, int Lock);
     int AuditStatementReport(qint64 Report, int Audit);
+    // A report type or saved report deleted with its rows: 0 deleted, -1 none (refusals throw).
+    int DeleteStatementReport(qint64 Report);
     // A set of check formulas saved whole (one check a line: left type, left formula, right
     // type, right formula, joined by tabs), and a statement's rounding-balance formulas with
     // their places: 0 saved, -1 refused.

@@ -238,6 +238,8 @@ const QList<OperationInfo> kOperations = {
     // session's operator (1 takes, 0 gives back).
     {"LockStatementFormulas", 9204, {integer("Key"), integer("Lock"), result()}},
     {"AuditStatementReport", 9205, {integer("Report"), integer("Audit"), result()}},
+    // Ours alone: a report type or saved report deleted with its rows, in place of client SQL.
+    {"DeleteStatementReport", 9240, {integer("Report"), result()}},
     // Ours alone: a set of check formulas saved whole (set tag; one check a line: left type,
     // left formula, right type, right formula, separated by tabs), and a statement's
     // rounding-balance formulas with their places, in place of client SQL writes.
