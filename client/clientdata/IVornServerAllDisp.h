@@ -140,6 +140,9 @@ public:
     // CloseYear (Mode 0) closes the year into the next one's opening figures. Result 0 done,
     // negative refused.
     void CloseAccountingPeriod(const QString &Operation, int &Result);
+    // What the close warns of (journals that differ from the books, drafts of the period),
+    // one a line; the number of them.
+    int PreparePeriodCloseNotes(QString &Notes);
     void CloseYear(int Mode, int &Result);
     // Entry rules of master data: Action "R" leaves SUBNAME and MODE in "BasicProvider", "W"
     // sets the kind's Mode.

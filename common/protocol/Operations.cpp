@@ -87,6 +87,8 @@ const QList<OperationInfo> kOperations = {
       result()}},
     {"LockCashFlowVoucher", 5028, {integer("BillID"), text("OperatorID"), integer("Lock"), result()}},
     {"CloseAccountingPeriod", 5029, {variant("Operation"), result()}},
+    // Ours alone: what the period close warns of (journals against the books, drafts).
+    {"PreparePeriodCloseNotes", 9241, {ref(variant("Notes")), result()}},
     {"PrepareSubjectSummary", 5030,
      {variant("OperatorID"), integer("ZeroFilter"), integer("PeriodNo"), integer("VoucherTypeId"), text("DebitIds"),
       text("CreditIds"), integer("Logic"), integer("DebitCondition"), integer("CreditCondition"), text("MakerId"),
