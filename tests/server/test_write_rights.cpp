@@ -169,6 +169,8 @@ TEST_F(WriteRights, ClientSqlFollowsEachTablesPolicy)
         {"update AAAAAHF set MODE = 1 where Kind = 'B' and 0 < ", QString(500, u'1'), ErrorCode::Sql},
         {"insert into VoucherInterfaceMap (Kind, AtypeID1, AtypeID2) select 0, '0000100003', '0000100003' where 0 < ",
          QString(500, u'1'), ErrorCode::Sql},
+        {"delete from ASONCOLNDX where OperatorID <> '' and 0 < ", QString(500, u'1'), ErrorCode::Sql},
+        {"update AAAAAHS set dContain = '' where vtid = 5 and 0 < ", QString(500, u'1'), ErrorCode::Sql},
         // master data: with the list's right only
         {"update AAAAAAJ set Memo = 'x' where NodeIndex < ", only({319}), ErrorCode::Sql},
         {"update AAAAAAJ set Memo = 'x' where NodeIndex < ", only({318}), std::nullopt},
