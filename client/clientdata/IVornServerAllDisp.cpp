@@ -528,6 +528,13 @@ void IVornServerAllDisp::RenumberVouchers(int Mode, int &Result)
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
+int IVornServerAllDisp::PreparePeriodCloseNotes(QString &Notes)
+{
+    const wire::OperationCall call = Invoke("PreparePeriodCloseNotes", {Notes, 0});
+    Notes = DataValue::AsString(call.value("Notes"));
+    return DataValue::AsInteger(call.value("Result"));
+}
+
 void IVornServerAllDisp::CloseAccountingPeriod(const QString &Operation, int &Result)
 {
     const wire::OperationCall call = Invoke("CloseAccountingPeriod", {Operation, Result});

@@ -140,6 +140,9 @@ public:
     // CloseYear (Mode 0) closes the year into the next one's opening figures. Result 0 done,
     // negative refused.
     void CloseAccountingPeriod(const QString &Operation, int &Result);
+    // What the close warns of (journals that differ from the books, drafts of the period),
+    // one a line; the number of them.
+    int PreparePeriodCloseNotes(QString &Notes);
     void CloseYear(int Mode, int &Result);
     // Entry rules of master data: Action "R" leaves SUBNAME and MODE in "BasicProvider", "W"
     // sets the kind's Mode.
@@ -196,6 +199,8 @@ public:
     // 0 done, -100 another operator holds the lock or the audit, -1 no such definition or report.
     int LockStatementFormulas(qint64 Key, int Lock);
     int AuditStatementReport(qint64 Report, int Audit);
+    // A report type or saved report deleted with its rows: 0 deleted, -1 none (refusals throw).
+    int DeleteStatementReport(qint64 Report);
     // A set of check formulas saved whole (one check a line: left type, left formula, right
     // type, right formula, joined by tabs), and a statement's rounding-balance formulas with
     // their places: 0 saved, -1 refused.

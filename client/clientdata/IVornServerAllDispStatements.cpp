@@ -36,6 +36,11 @@ int IVornServerAllDisp::AuditStatementReport(qint64 Report, int Audit)
     return InvokeForResult("AuditStatementReport", {Report, Audit, 0});
 }
 
+int IVornServerAllDisp::DeleteStatementReport(qint64 Report)
+{
+    return InvokeForResult("DeleteStatementReport", {Report, 0});
+}
+
 int IVornServerAllDisp::SaveCheckFormulas(int Tag, const QString &Pairs)
 {
     return InvokeForResult("SaveCheckFormulas", {Tag, Pairs, 0});

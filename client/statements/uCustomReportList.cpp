@@ -146,9 +146,12 @@ void TAutoDefRepDlg::btnDeleteClick()
                         QStringLiteral("myyesno"), QStringLiteral("initiatcancel"), QStringLiteral("warning"))
         != QLatin1String("myok"))
         return;
-    int result = 0;
-    DataModule1->GetAppServer().OpenQuery(
-        QStringLiteral("Delete AAAAAGK where SelfID=%1\r\nDelete AAAAAGN where SelfID=%1").arg(id), result);
+    // The server deletes the head with its rows, checking the right and the audit again.
+    try {
+        DataModule1->GetAppServer().DeleteStatementReport(id);
+    } catch (const std::exception &e) {
+        Warn(QString::fromUtf8(e.what()));
+    }
     FillList(FTag);
 }
 

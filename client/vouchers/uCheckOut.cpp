@@ -77,8 +77,22 @@ bool JudgePeriodCloseResult(int Result)
     return CheckResultCode(Result) && Result == 0;
 }
 
+// Before a close: what the accountant should know of (the journals against the books, the
+// period's drafts) asked as a question; true to close.
+bool TCheckOutForm::CloseDespiteNotes()
+{
+    QString notes;
+    if (DataModule1->GetAppServer().PreparePeriodCloseNotes(notes) <= 0)
+        return true;
+    return ShowMessageForm(QStringLiteral("提示"), notes + QStringLiteral("\n\n是否仍然结账？"), QStringLiteral("myyesno"),
+                           QStringLiteral("initiatcancel"), QStringLiteral("warning"))
+        == QLatin1String("myok");
+}
+
 void TCheckOutForm::btnOKClick()
 {
+    if (FOperation == QLatin1Char('C') && !CloseDespiteNotes())
+        return;
     // The dialog closes after the run whatever its outcome.
     const auto closeAfter = qScopeGuard([this] { accept(); });
     RunServerStep(

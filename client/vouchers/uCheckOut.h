@@ -20,6 +20,7 @@ public:
     QPushButton *btnOK, *btnCancel;
 
     void btnOKClick();
+    bool CloseDespiteNotes();
 };
 
 // The period line 3 names: the current period, for 'U' the one before it unless the last

@@ -87,6 +87,8 @@ const QList<OperationInfo> kOperations = {
       result()}},
     {"LockCashFlowVoucher", 5028, {integer("BillID"), text("OperatorID"), integer("Lock"), result()}},
     {"CloseAccountingPeriod", 5029, {variant("Operation"), result()}},
+    // Ours alone: what the period close warns of (journals against the books, drafts).
+    {"PreparePeriodCloseNotes", 9241, {ref(variant("Notes")), result()}},
     {"PrepareSubjectSummary", 5030,
      {variant("OperatorID"), integer("ZeroFilter"), integer("PeriodNo"), integer("VoucherTypeId"), text("DebitIds"),
       text("CreditIds"), integer("Logic"), integer("DebitCondition"), integer("CreditCondition"), text("MakerId"),
@@ -238,6 +240,8 @@ const QList<OperationInfo> kOperations = {
     // session's operator (1 takes, 0 gives back).
     {"LockStatementFormulas", 9204, {integer("Key"), integer("Lock"), result()}},
     {"AuditStatementReport", 9205, {integer("Report"), integer("Audit"), result()}},
+    // Ours alone: a report type or saved report deleted with its rows, in place of client SQL.
+    {"DeleteStatementReport", 9240, {integer("Report"), result()}},
     // Ours alone: a set of check formulas saved whole (set tag; one check a line: left type,
     // left formula, right type, right formula, separated by tabs), and a statement's
     // rounding-balance formulas with their places, in place of client SQL writes.

@@ -83,6 +83,10 @@ QString inSubjects(const QString &column, const QStringList &ids, QVariantList &
 // account, so its credits add.
 Decimal journalBalance(const Database &db, const Journal &j, const QString &subject, const QString &day);
 
+// The ledger's balance of the subject (and those under it) at the end of the day, debit
+// sense: posted vouchers, or every finished one.
+Decimal ledgerBalance(const Database &db, const QString &subject, const QString &day, bool postedOnly);
+
 // A sum the database answers, as money.
 Decimal moneySum(const Database &db, const QString &sql, const QVariantList &binds);
 

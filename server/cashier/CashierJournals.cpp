@@ -76,10 +76,11 @@ bool serialTaken(const Database &db, const Journal &j, const QString &date, int 
                 .rows.isEmpty();
 }
 
-// Opening items are the bank openings' (right 402); other entries their journal's.
+// Opening items are their journal's openings: the bank's (402) for the bank journal and the
+// statement, the cash openings' (413) for the cash journal; other entries their journal's.
 void requireEntryRight(const Session &session, const Journal &j, bool opening)
 {
-    session.requireRight(opening ? rights::kBankOpenings : j.right);
+    session.requireRight(!opening ? j.right : j.bank() ? rights::kBankOpenings : rights::kCashOpenings);
 }
 
 // Where an entry of that date may lie, by the cashier's state: nothing when it may, else why not.

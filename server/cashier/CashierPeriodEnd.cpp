@@ -1,5 +1,5 @@
-// What the ledger's period end asks of the cashier: whether a period may close, and the
-// cashier's part of the system rebuild.
+// What the ledger's period end asks of the cashier: whether a period may close, how the
+// journals stand against the books at its end, and the cashier's part of the system rebuild.
 
 #include "CashierBooks.h"
 #include "CashierSubsystem.h"
@@ -20,6 +20,34 @@ bool cashierDoneWithPeriod(const Database &db, int period)
     const QString lastDay =
         db.query(QStringLiteral("SELECT EndDate FROM AAAAAGH WHERE period = ?"), {period}).rows.value(0).value(0).toString();
     return cashier::closeDate(parameters) >= lastDay;
+}
+
+QList<JournalLedgerDifference> journalLedgerDifferences(const Database &db, int period)
+{
+    const SetParameters parameters(db);
+    const int month = cashier::openMonth(parameters);
+    if (!parameters.cashierStarted() || month == 0 || month > period)
+        return {};
+    const QString lastDay =
+        db.query(QStringLiteral("SELECT EndDate FROM AAAAAGH WHERE period = ?"), {period}).rows.value(0).value(0).toString();
+    QList<JournalLedgerDifference> differences;
+    for (const auto &[kind, role] : {std::pair{0, "ACCOUNT_CASH_MONEY_ID"}, std::pair{1, "ACCOUNT_CASH_BANK_ID"}}) {
+        const QString root = cashier::roleSubject(db, QLatin1String(role));
+        if (root.isEmpty())
+            continue;
+        const wire::DataPacket leaves =
+            db.query(QStringLiteral("SELECT SelfID, CodeName, LongName FROM AAAAAGE WHERE substr(SelfID, 1, length(?1)) = ?1 "
+                                    "AND NodeSum = 0 AND Deleted = 0 ORDER BY CodeName"),
+                     {root});
+        for (const QVariantList &leaf : leaves.rows) {
+            const QString subject = leaf[0].toString();
+            const Decimal journal = cashier::journalBalance(db, *cashier::journal(kind), subject, lastDay);
+            const Decimal ledger = cashier::ledgerBalance(db, subject, lastDay, /*postedOnly=*/false);
+            if (journal != ledger)
+                differences.append({leaf[1].toString().trimmed(), leaf[2].toString().trimmed(), journal, ledger});
+        }
+    }
+    return differences;
 }
 
 QString rebuildCashier(const Database &db, CashierRebuild option)

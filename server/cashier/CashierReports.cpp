@@ -47,13 +47,6 @@ wire::DataPacket ledgerDays(const Database &db, const QString &subject, const QS
     return db.query(sql, binds);
 }
 
-// The ledger's balance of the subject at the end of the day, debit sense.
-Decimal ledgerBalance(const Database &db, const QString &subject, const QString &day, bool postedOnly)
-{
-    const SubjectFigures f = subjectFiguresAt(db, subject, AuxFilter{}, day, !postedOnly);
-    return f.opening + f.debit - f.credit;
-}
-
 // (subject, start date, end date, voucher selection 0 posted / 2 all; var result): one row a
 // day on which the journal or the ledger moved, in date order, on "QueryProvider": each
 // side's debits and credits and their differences, and each side's balance after the day
@@ -189,6 +182,12 @@ void prepareCashBankDailyReport(Session &session, OperationArgs &args)
 }
 
 } // namespace
+
+Decimal ledgerBalance(const Database &db, const QString &subject, const QString &day, bool postedOnly)
+{
+    const SubjectFigures f = subjectFiguresAt(db, subject, AuxFilter{}, day, !postedOnly);
+    return f.opening + f.debit - f.credit;
+}
 
 void registerCashierReports(Catalogue &catalogue)
 {

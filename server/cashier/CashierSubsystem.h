@@ -2,6 +2,9 @@
 // The cashier on the server (出纳管理): its life cycle (start month, openings, start and stop,
 // close and its reversal) and its three journals; and what the ledger's period end asks of it.
 
+#include "Decimal.h"
+
+#include <QList>
 #include <QString>
 
 namespace server {
@@ -14,6 +17,15 @@ void registerCashier(Catalogue &catalogue);
 // Whether the cashier lets the ledger close the period: it is not started, starts after the
 // period, or is closed (出纳轧账) through the period's last day.
 bool cashierDoneWithPeriod(const Database &db, int period);
+
+// A cash or bank leaf subject whose journal balance differs from the ledger's (every
+// finished voucher) at the end of a period's last day.
+struct JournalLedgerDifference {
+    QString code, name;
+    Decimal journal, ledger;
+};
+// None while the cashier is not started or starts after the period.
+QList<JournalLedgerDifference> journalLedgerDifferences(const Database &db, int period);
 
 // What the system rebuild does with the cashier (its option @iClearCN).
 enum class CashierRebuild {

@@ -23,6 +23,7 @@ namespace {
 constexpr int kSystemLogRight = 224;     // 系统日志
 constexpr int kAdministratorRight = 0;
 constexpr int kPeriodsRight = 290;       // 会计期间: changing the calendar
+constexpr int kSetUpRight = 10;          // 会计主管: the initial set-up, as loading an industry chart
 
 using Owner = SetParameters::Owner;
 
@@ -39,6 +40,17 @@ bool isPeriodNumber(const QString &text)
     static const QRegularExpression shape(QStringLiteral("^\\s*(\\d{1,2})\\s*$"));
     const int n = shape.match(text).captured(1).toInt();
     return n >= 1 && n <= 12;
+}
+
+// The set-up parameters that the chart and the vouchers rest on: the subject code lengths,
+// the voucher-type scheme, the industry and the modules bound to the ledger. The initial
+// set-up chooses them before the books are opened; the server's own subject-code check reads
+// the lengths.
+bool isSetUpParameter(const QString &name)
+{
+    static const QRegularExpression names(QStringLiteral("^(ATypeIDLength[1-9]|vtGroupNo|AccountVocation|SYS_[A-Z]{2}_IN)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return names.match(name).hasMatch();
 }
 
 // The values a client may give the parameters that carry book state.
@@ -115,8 +127,9 @@ void readSystemValue(Session &session, OperationArgs &args)
     args.setRef("Value", SetParameters(session.database()).text(args.valueText("Name").trimmed()));
 }
 
-// (name, value, description; var result): 0 when written. A parameter the server owns is
-// refused with an error.
+// (name, value, description; var result): 0 when written. A parameter the server owns (those
+// a subsystem's operation writes under its right among them) is refused with an error, a
+// set-up parameter once the books are opened or without the set-up right.
 void writeSystemValue(Session &session, OperationArgs &args)
 {
     const QString name = args.valueText("Name").trimmed();
@@ -134,6 +147,12 @@ void writeSystemValue(Session &session, OperationArgs &args)
         throw Refusal(QStringLiteral("系统参数 %1 由服务器维护，客户端不能修改").arg(stored));
     if (owner == Owner::BeforeBooksOpened && parameters.booksOpened())
         throw Refusal(QStringLiteral("已经开账，系统参数 %1 不能修改").arg(stored));
+    // The main window writes the module switches at login: the same value changes nothing.
+    if (isSetUpParameter(stored) && value != parameters.text(stored)) {
+        if (parameters.booksOpened())
+            throw Refusal(QStringLiteral("已经开账，系统参数 %1 不能修改").arg(stored));
+        session.requireRight(kSetUpRight);
+    }
     if (owner == Owner::BeforeCashierStarted && parameters.cashierStarted())
         throw Refusal(QStringLiteral("出纳已经启用，系统参数 %1 不能修改").arg(stored));
     if (owner != Owner::AnyClient && !isValidStateValue(stored, value))

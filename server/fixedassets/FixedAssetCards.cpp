@@ -305,8 +305,9 @@ int saveCard(ProcedureCall &call)
 
 // AAAABKF (new card) and AAAABKT (@BillID: the voucher it replaces): the addition voucher
 // of the card's figures is checked and promised under a new origin code, which the card's
-// write (AAAABKD) makes real. -200 for a way without subject, -1 with the reason.
-int promiseAdditionVoucher(ProcedureCall &call, qint64 replaces)
+// write (AAAABKD) makes real. The two name the way of addition differently (`wayParameter`).
+// -200 for a way without subject, -1 with the reason.
+int promiseAdditionVoucher(ProcedureCall &call, qint64 replaces, const QString &wayParameter)
 {
     Session &session = call.session();
     // The change card asks for the voucher of a changed cost with its summary: the change's
@@ -317,8 +318,7 @@ int promiseAdditionVoucher(ProcedureCall &call, qint64 replaces)
     const QString date = call.text(QStringLiteral("@Date")).trimmed().left(10);
     if (!inCurrentPeriod(db, date))
         return call.refuse(fixedassetvouchers::kFailed, QStringLiteral("入账日期必须在本会计期间内"));
-    const qint64 way = call.integer(call.value(QStringLiteral("@Addmins")).isValid() ? QStringLiteral("@Addmins")
-                                                                                      : QStringLiteral("@Addminus"));
+    const qint64 way = call.integer(wayParameter);
     const QString department = call.text(QStringLiteral("@Projectid")).trimmed();
     const qint64 departmentId =
         db.query(QStringLiteral("SELECT IndexID FROM AAAAABS WHERE SelfID = ?"), {department}).rows.value(0).value(0).toLongLong();
@@ -339,12 +339,12 @@ int promiseAdditionVoucher(ProcedureCall &call, qint64 replaces)
 
 int newAdditionVoucher(ProcedureCall &call)
 {
-    return promiseAdditionVoucher(call, 0);
+    return promiseAdditionVoucher(call, 0, QStringLiteral("@Addmins"));
 }
 
 int remadeAdditionVoucher(ProcedureCall &call)
 {
-    return promiseAdditionVoucher(call, call.integer(QStringLiteral("@BillID")));
+    return promiseAdditionVoucher(call, call.integer(QStringLiteral("@BillID")), QStringLiteral("@Addminus"));
 }
 
 // (@szCurOperateID, @IsBaseInfo 0, @szFixID): the card's row.

@@ -80,7 +80,7 @@ void savePayAllotSetup(Session &session, OperationArgs &args)
     const QList<SetupRow> rows = byEmployee ? readRows(db, args.text("Rows")) : QList<SetupRow>();
     ServerWrite serverRows(db);
     SetParameters(db).write(QStringLiteral("PayAllotSetup"), QString::number(byEmployee));
-    // From the first save on only this operation changes the mode.
+    // Only this operation changes the mode, also where the write had to add its row.
     db.execute(QStringLiteral("UPDATE AAAAAHJ SET Owner = 1 WHERE Name = 'PayAllotSetup'"));
     if (byEmployee) {
         QHash<QString, QVariant> sumTo;

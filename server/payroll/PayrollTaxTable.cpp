@@ -64,7 +64,7 @@ void saveIncomeTaxTable(Session &session, OperationArgs &args)
     const Database &db = session.database();
     ServerWrite serverRows(db);
     writeTaxBrackets(db, table);
-    ownTaxParameters(db);
+    ownPayrollParameters(db);
     SetParameters(db).write(QStringLiteral("TaxInitTotal"), table.Threshold.toString(), QStringLiteral("个人所得税起征金额"));
     args.setRef("Result", qint64(kDone));
 }
@@ -105,7 +105,7 @@ void saveIncomeTaxSetup(Session &session, OperationArgs &args)
         throw Refusal(QStringLiteral("计件工资的计税标记只能是0或1。"));
     const QList<std::pair<qint64, int>> flags = readItemFlags(db, args.text("Items"));
     ServerWrite serverRows(db);
-    ownTaxParameters(db);
+    ownPayrollParameters(db);
     const SetParameters parameters(db);
     parameters.write(QStringLiteral("TaxInitTotal"), threshold.toString());
     parameters.write(QStringLiteral("TaxWorkOrder"), QString::number(pieceWage));

@@ -23,6 +23,7 @@ namespace {
 constexpr int kCloseRight = 205;    // 期末结账
 constexpr int kReopenRight = 220;   // 反结账
 constexpr int kPayrollUnallocated = -194;   // 本期工资还未分配
+constexpr int kDraftVoucher = 1;            // AAAAAHR.Draft of a voucher in 凭证草稿
 
 // Every finished voucher of the period audited and posted, the period work of the modules
 // in use done (the exchange run where a foreign-currency balance would change at the next
@@ -78,6 +79,35 @@ int reopenPeriod(Session &session, const Database &db)
     return resultcode::kDone;
 }
 
+// (var notes; var result): what an accountant wants to hear of before the close, though the
+// close does not wait for it: the journals that differ from the books at the period's last
+// day and the period's drafts still in 凭证草稿, one a line (with the headings); the result
+// the number of them.
+void preparePeriodCloseNotes(Session &session, OperationArgs &args)
+{
+    const Database &db = session.database();
+    const int period = SetParameters(db).currentPeriod();
+    const auto amount = [](const Decimal &d) { return d.rescaled(2).toString(); };
+    QStringList notes;
+    const QList<JournalLedgerDifference> differences = journalLedgerDifferences(db, period);
+    if (!differences.isEmpty())
+        notes << QStringLiteral("出纳日记账与账簿余额不符：");
+    for (const JournalLedgerDifference &d : differences)
+        notes << QStringLiteral("  %1 %2：日记账 %3，账簿 %4").arg(d.code, d.name, amount(d.journal), amount(d.ledger));
+    const QVariantList drafts = db.query(QStringLiteral("SELECT count(DISTINCT h.BillID), coalesce(sum(l.DEBITTOTAL), 0) "
+                                                        "FROM AAAAAHR h LEFT JOIN AAAAAHO l ON l.BillID = h.BillID "
+                                                        "WHERE h.Draft = ? AND h.Period = ?"),
+                                         {kDraftVoucher, period})
+                                    .rows.value(0);
+    const int draftCount = drafts.value(0).toInt();
+    if (draftCount > 0)
+        notes << QStringLiteral("凭证草稿中还有本期凭证 %1 张（借方合计 %2）未保存为正式凭证。")
+                     .arg(draftCount)
+                     .arg(amount(exactValue(drafts.value(1), Decimal::kMoneyScale)));
+    args.setRef("Notes", notes.join(u'\n'));
+    args.setRef("Result", qint64(differences.size() + (draftCount > 0 ? 1 : 0)));
+}
+
 // ('C' close / 'U' reopen, var result).
 void closeAccountingPeriod(Session &session, OperationArgs &args)
 {
@@ -100,6 +130,8 @@ void registerPeriodClose(OperationRegistry &registry)
 {
     // Each letter checks its own right.
     registry.add(QStringLiteral("CloseAccountingPeriod"), closeAccountingPeriod, {.transaction = TransactionKind::Write});
+    registry.add(QStringLiteral("PreparePeriodCloseNotes"), preparePeriodCloseNotes,
+                 {.transaction = TransactionKind::Read, .right = kCloseRight});
 }
 
 } // namespace server

@@ -75,13 +75,14 @@ void writeTaxBrackets(const Database &db, const TIncomeTaxTable &table)
                     stored(b.Rate, kBracketRateScale), stored(b.QuickDeduction, kBracketAmountScale)});
 }
 
-void ownTaxParameters(const Database &db)
+void ownPayrollParameters(const Database &db)
 {
     ServerWrite serverRows(db);
     const int serverOnly = 1;
     for (const auto &[name, value, description] :
          {std::tuple{QStringLiteral("TaxInitTotal"), QStringLiteral("5000"), QStringLiteral("个人所得税起征金额")},
-          std::tuple{QStringLiteral("TaxWorkOrder"), QStringLiteral("0"), QStringLiteral("按计件工资计算个人所得税")}})
+          std::tuple{QStringLiteral("TaxWorkOrder"), QStringLiteral("0"), QStringLiteral("按计件工资计算个人所得税")},
+          std::tuple{QStringLiteral("PayAllotSetup"), QString(), QStringLiteral("工资分摊设置")}})
         db.execute(QStringLiteral("INSERT INTO AAAAAHJ (Name, Value, Description, Owner) VALUES (?, ?, ?, ?) "
                                   "ON CONFLICT (Name) DO UPDATE SET Owner = excluded.Owner"),
                    {name, value, description, serverOnly});
@@ -90,7 +91,7 @@ void ownTaxParameters(const Database &db)
 void addStandardPayroll(const Database &db)
 {
     ServerWrite serverRows(db);
-    ownTaxParameters(db);
+    ownPayrollParameters(db);
     if (isEmpty(db, QStringLiteral("AAAAAIR")))
         addWageItems(db);
     if (isEmpty(db, QStringLiteral("AAAAAIO")))

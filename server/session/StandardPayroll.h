@@ -22,10 +22,11 @@ void addStandardPayroll(const Database &db);
 
 namespace server {
 
-// The income-tax parameters (TaxInitTotal, TaxWorkOrder) are written by the payroll's
-// operations alone, under the income-tax right: marked as the server's, so that the generic
-// parameter write refuses them; a missing one is made with its default. As the server.
-void ownTaxParameters(const Database &db);
+// The payroll's parameters (TaxInitTotal, TaxWorkOrder under the income-tax right,
+// PayAllotSetup under the allocation set-up's) are written by its operations alone: marked as
+// the server's, so that the generic parameter write refuses them; a missing one is made with
+// its default. As the server.
+void ownPayrollParameters(const Database &db);
 
 // Replaces the brackets of AAAAAIO by the table's, in order of their lower bound, each value
 // at the places its column keeps; as the caller writes (no check of the table).

@@ -86,6 +86,31 @@ void auditStatementReport(Session &session, OperationArgs &args)
     args.setRef("Result", qint64(taken ? kDone : kHeldByOther));
 }
 
+// (report type or saved report id; var result): the head and its rows, as the report list
+// deletes them: 0 done, -1 no such head. The four fixed types stay, a locked head stays, and
+// a report audited by another operator stays unless the administrator deletes it.
+void deleteStatementReport(Session &session, OperationArgs &args)
+{
+    const Database &db = session.database();
+    const qint64 id = args.integer("Report");
+    if (id >= 1 && id <= 4)
+        throw Refusal(QStringLiteral("系统必备报表不能删除。"));
+    const wire::DataPacket head = db.query(QStringLiteral("SELECT LockEID, AuditEID FROM AAAAAGN WHERE SelfID = ?"), {id});
+    if (id < 1 || head.rows.isEmpty()) {
+        args.setRef("Result", qint64(kNoSuchReport));
+        return;
+    }
+    if (!head.rows[0][0].toString().trimmed().isEmpty())
+        throw Refusal(QStringLiteral("报表公式已锁定，不能删除"));
+    const QString auditor = head.rows[0][1].toString().trimmed();
+    if (!auditor.isEmpty() && auditor.compare(session.operatorId(), Qt::CaseInsensitive) != 0 && !session.hasRight(0))
+        throw Refusal(QStringLiteral("你没有权限删除该报表，请与管理员联系。"));
+    ServerWrite serverRows(db);
+    db.execute(QStringLiteral("DELETE FROM AAAAAGK WHERE SelfID = ?"), {id});
+    db.execute(QStringLiteral("DELETE FROM AAAAAGN WHERE SelfID = ?"), {id});
+    args.setRef("Result", qint64(kDone));
+}
+
 } // namespace
 
 void requireDefinitionNotLockedByOther(const Session &session, qint64 key)
@@ -105,6 +130,8 @@ void registerStatementLocks(OperationRegistry &registry)
     const OperationNeeds write{false, TransactionKind::Write, rights::kAuditStatement};
     registry.add(QStringLiteral("LockStatementFormulas"), lockStatementFormulas, write);
     registry.add(QStringLiteral("AuditStatementReport"), auditStatementReport, write);
+    registry.add(QStringLiteral("DeleteStatementReport"), deleteStatementReport,
+                 {.transaction = TransactionKind::Write, .right = rights::kDeleteReport});
 }
 
 } // namespace server

@@ -145,12 +145,17 @@ bool serversOwn(const char *table)
 }
 
 // Tables that the server's operations own: they keep the books balanced, the trail and
-// the balances in step with the vouchers, and the log true to what happened. Client SQL
-// reads them and never writes them.
+// the balances in step with the vouchers, the log true to what happened, and the settings
+// that an operation writes under its right: the business subjects the sub-ledgers post to
+// (AAAAAGF), the entry rules of master data (AAAAAHF), the import's subject map
+// (VoucherInterfaceMap) and the operators' multi-column schemes (ASONCOLNDX, ASONCOL); and
+// the voucher types (AAAAAHS), whose rules every voucher is checked by. Client SQL reads them
+// and never writes them.
 bool serverWritesOnly(const char *table)
 {
     return named(table, {"AAAAAHR", "AAAAAHO", "AAAAAHM", "PeriodBalance", "VoucherTrail", "AAAAAGH", "AAAAAHJ",
-                         "AAAAAHK", "AAAAAHL", "AAAAAHA", "AAAAAGX", "AAAAAGY", "AAAAAGZ"});
+                         "AAAAAHK", "AAAAAHL", "AAAAAHA", "AAAAAGX", "AAAAAGY", "AAAAAGZ", "AAAAAGF", "AAAAAHF",
+                         "VoucherInterfaceMap", "ASONCOLNDX", "ASONCOL", "AAAAAHS"});
 }
 
 // Kept per operator and served by the server to the session's own operator alone.

@@ -99,6 +99,16 @@ std::optional<VoucherRefusal> refuseChange(const Session &session, const StoredH
     return std::nullopt;
 }
 
+// The cashier's journal entries taken from a voucher follow it to its new id when it is
+// replaced (to 0 when it is deleted: the entry stays, as the money moved, without a voucher,
+// and the cashier's check against the ledger shows the difference).
+void moveJournalLinks(const Database &db, qint64 from, qint64 to)
+{
+    ServerWrite serverRows(db);
+    for (const char *table : {"AAAAAHX", "AAAAAHU", "AAAAAHT"})
+        db.execute(QStringLiteral("UPDATE %1 SET BillID = ? WHERE BillID = ?").arg(QLatin1String(table)), {to, from});
+}
+
 // Rows of other tables keyed to a voucher follow it to its new id when it is replaced.
 void moveKeyedRows(const Database &db, qint64 from, qint64 to)
 {
@@ -106,6 +116,7 @@ void moveKeyedRows(const Database &db, qint64 from, qint64 to)
                {QString::number(to), QString::number(from)});
     ServerWrite serverRows(db);
     db.execute(QStringLiteral("UPDATE ReconcileGroup SET BillID = ? WHERE BillID = ?"), {to, from});
+    moveJournalLinks(db, from, to);
 }
 
 void answer(OperationArgs &args, int result, const QString &message)
@@ -739,6 +750,8 @@ void deleteVoucher(Session &session, OperationArgs &args)
         moveKeyedRows(db, stored->id, staged->id);
         moveReplacedCashFlow(session, stored->id, *staged);
         recordVoucherAction(db, staged->id, QStringLiteral("replace %1").arg(stored->id), session.operatorId());
+    } else {
+        moveJournalLinks(db, stored->id, 0);
     }
     recordVoucherAction(db, stored->id, staged ? QStringLiteral("replaced by %1").arg(staged->id) : QStringLiteral("delete"),
                         session.operatorId());

@@ -63,8 +63,14 @@ protected:
                                         {QStringLiteral("@Addmins"), way}});
         const qint64 origin = paramValue(voucher, QStringLiteral("@RETURN_VALUE")).toLongLong();
         EXPECT_GT(origin, 0) << paramValue(voucher, QStringLiteral("@ErrorMessage")).toString().toStdString();
+        return saveFixedAssetCard(*maker, cardValues(card, period, origin, depreciates));
+    }
+
+    // AAAABKD's values of a new card of the period with its voucher's origin code.
+    QVariantMap cardValues(const NewCard &card, int period, qint64 origin, bool depreciates = true) const
+    {
         QVariantMap values = openingCard(card.code, card.cost, "0");
-        values[QStringLiteral("@Date")] = date;
+        values[QStringLiteral("@Date")] = dayIn(period, 10);
         values[QStringLiteral("@Pvalue")] = QString::fromLatin1(card.residual);
         values[QStringLiteral("@Deptype")] = card.method;
         values[QStringLiteral("@Pmonth")] = card.months;
@@ -75,7 +81,7 @@ protected:
         values[QStringLiteral("@Depatypeid")] = expense;
         values[QStringLiteral("@acountcode")] = origin;
         values[QStringLiteral("@DoFixDep")] = depreciates ? 1 : 0;
-        return saveFixedAssetCard(*maker, values);
+        return values;
     }
 
     qint64 voucherOf(qint64 origin)

@@ -71,3 +71,11 @@ inline int auditStatementReport(ServerTestClient &c, qint64 report, bool audit)
     c.invoke(QStringLiteral("AuditStatementReport"), args, {2});
     return args[2].toInt();
 }
+
+// DeleteStatementReport, as the report list's 删除 sends it: its result.
+inline int deleteStatementReport(ServerTestClient &c, qint64 report)
+{
+    QVariantList args{report, 0};
+    c.invoke(QStringLiteral("DeleteStatementReport"), args, {1});
+    return args[1].toInt();
+}

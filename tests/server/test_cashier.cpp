@@ -147,6 +147,58 @@ TEST_F(Cashier, EachJournalAndItsCloseAskTheirOwnRight)
     EXPECT_EQ(parameter(QStringLiteral("RPSettleDate")), QString());
 }
 
+// Opening items are their journal's openings: the cash journal's under the cash openings'
+// right (413), the bank's under the bank openings' (402), neither under the other's.
+TEST_F(Cashier, OpeningItemsAskTheOpeningRightOfTheirJournal)
+{
+    ASSERT_EQ(setOpenMonth(*maker, 2), 0);
+    auto clerk = as(clerkWithRights(only({402})));
+    const Entry cashItem{.kind = 0, .date = day(1, 3), .subject = kCash, .debit = 30, .opening = true};
+    const Entry bankItem{.kind = 1, .date = day(1, 3), .subject = kBank, .debit = 40, .opening = true};
+    const auto items = [&](const QString &table) {
+        return maker->queryRows(QStringLiteral("select count(*) from %1 where Period = 0").arg(table)).rows[0][0].toInt();
+    };
+    EXPECT_FALSE(saveEntry(*clerk, cashItem).error.isEmpty());
+    EXPECT_EQ(items(QStringLiteral("AAAAAHX")), 0);
+    const Saved bank = saveEntry(*clerk, bankItem);
+    EXPECT_EQ(bank.code, 0) << bank.error.toStdString();
+    clerkWithRights(only({413}));
+    const Saved cash = saveEntry(*clerk, cashItem);
+    EXPECT_EQ(cash.code, 0) << cash.error.toStdString();
+    EXPECT_EQ(items(QStringLiteral("AAAAAHX")), 1);
+    EXPECT_FALSE(saveEntry(*clerk, {.kind = 1, .date = day(1, 4), .subject = kBank, .debit = 5, .serial = 2, .opening = true})
+                     .error.isEmpty());
+    EXPECT_EQ(items(QStringLiteral("AAAAAHU")), 1);
+}
+
+// A voucher taken into a journal may still be changed and deleted by its maker: the entry
+// follows a change to the voucher's new id, and a deleted voucher leaves the entry without a
+// voucher (the money moved all the same), never pointing at a voucher that is gone.
+TEST_F(Cashier, AJournalEntryFollowsItsVoucherThroughAChangeAndLosesItWithTheDelete)
+{
+    ASSERT_EQ(setOpenMonth(*maker, 2), 0);
+    ASSERT_EQ(startCashier(*maker).result, 0);
+    onFile(QStringLiteral("UPDATE AAAAAHJ SET Value = '2' WHERE Name = 'period'"));
+    const QList<TestLine> lines{{kCash, 80, 0}, {QStringLiteral("0000500001"), 0, 80}};
+    const SaveResult voucher = maker->saveVoucher(day(2, 2), lines);
+    ASSERT_EQ(voucher.result, 0) << voucher.message.toStdString();
+    const Saved taken = saveEntry(*maker, {.kind = 0, .date = day(2, 2), .subject = kCash, .debit = 80, .bill = voucher.id});
+    ASSERT_EQ(taken.code, 0) << taken.error.toStdString();
+    const auto link = [&] {
+        return cell(maker->queryRows(QStringLiteral("select BillID from AAAAAHX where CashDailyAcntID = %1").arg(taken.id)), 0,
+                    "BillID")
+            .toLongLong();
+    };
+    const SaveResult changed = maker->saveVoucher(day(2, 3), lines, 1, 0, voucher.id);
+    ASSERT_EQ(changed.result, 0) << changed.message.toStdString();
+    ASSERT_NE(changed.id, voucher.id);
+    EXPECT_EQ(link(), changed.id);
+    const SaveResult deleted = maker->deleteVoucher(changed.id);
+    ASSERT_EQ(deleted.result, 0) << deleted.message.toStdString();
+    EXPECT_EQ(link(), 0);
+    EXPECT_EQ(centsOf(journalBalance(*maker, 0, kCash, day(2, 5))), 8000) << "the entry stays";
+}
+
 // Two cashiers save entries of one day at once, each taking the next free serial and taking
 // the following one when the other was first: every serial is given once, and a serial
 // already taken is answered -105.

@@ -3,6 +3,7 @@
 // journals, openings and state as its cashier option says.
 
 #include "CashierCalls.h"
+#include "GroupRights.h"
 #include "PeriodEndFixture.h"
 
 #include <QDate>
@@ -70,6 +71,45 @@ TEST_F(CashierPeriodEnd, ALedgerPeriodClosesOnlyOnceTheStartedCashierIsClosedThr
     ASSERT_EQ(stopCashier(*maker), 0);
     EXPECT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
     EXPECT_EQ(parameter(QStringLiteral("period")), QStringLiteral("4"));
+}
+
+// The close warns (and does not wait) when a journal and the books differ at the period's
+// last day for a subject, and while drafts of the period are still in 凭证草稿.
+TEST_F(CashierPeriodEnd, TheCloseIsToldOfJournalsThatDifferFromTheBooksAndOfThePeriodsDrafts)
+{
+    const auto notes = [&](VoucherTestClient &c) {
+        QVariantList args{QString(), -1};
+        c.invoke(QStringLiteral("PreparePeriodCloseNotes"), args, {0, 1});
+        return std::pair{args[1].toInt(), args[0].toString()};
+    };
+    ASSERT_EQ(setOpenMonth(*maker, 2), 0);
+    ASSERT_EQ(saveOpening(*maker, 0, kCash, 10000), 0);
+    ASSERT_EQ(startCashier(*maker).result, 0);
+    onFile(QStringLiteral("UPDATE AAAAAHJ SET Value = '2' WHERE Name = 'period'"));
+    EXPECT_EQ(notes(*maker), (std::pair{0, QString()}));
+
+    // A voucher taken into the journal keeps both sides equal; an entry of the cashier alone
+    // does not.
+    const SaveResult voucher = maker->saveVoucher(day(2, 2), {{kCash, 250, 0}, {kCapital, 0, 250}});
+    ASSERT_EQ(voucher.result, 0) << voucher.message.toStdString();
+    ASSERT_EQ(saveEntry(*maker, {.kind = 0, .date = day(2, 2), .subject = kCash, .debit = 250, .bill = voucher.id}).code, 0);
+    EXPECT_EQ(notes(*maker), (std::pair{0, QString()}));
+    ASSERT_EQ(saveEntry(*maker, {.kind = 0, .date = day(2, 3), .subject = kCash, .debit = 30}).code, 0);
+    const wire::DataPacket cash = maker->queryRows(QStringLiteral("select CodeName, LongName from AAAAAGE where SelfID = '%1'").arg(kCash));
+    const QString differs = QStringLiteral("出纳日记账与账簿余额不符：\n  %1 %2：日记账 10280.00，账簿 10250.00")
+                                .arg(cell(cash, 0, "CodeName").toString(), cell(cash, 0, "LongName").toString());
+    EXPECT_EQ(notes(*maker), (std::pair{1, differs}));
+
+    // A draft of the period, copied from the voucher.
+    ASSERT_GT(paramValue(maker->runProcedure(QStringLiteral("AAAABDW"), {{QStringLiteral("@BillID"), voucher.id}}),
+                         QStringLiteral("@RETURN_VALUE"))
+                  .toLongLong(),
+              voucher.id);
+    EXPECT_EQ(notes(*maker),
+              (std::pair{2, differs + QStringLiteral("\n凭证草稿中还有本期凭证 1 张（借方合计 250.00）未保存为正式凭证。")}));
+
+    auto clerk = as(clerkWithRights(only({220})));
+    EXPECT_EQ(refusalOf([&] { notes(*clerk); }), wire::ErrorCode::NoRight) << "the close's own right";
 }
 
 TEST_F(CashierPeriodEnd, TheRebuildKeepsOrClearsTheCashierAsItsOptionSays)

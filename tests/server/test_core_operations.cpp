@@ -111,6 +111,61 @@ TEST_F(CoreOperations, TheParametersOfBookStateAreTheServers)
               QStringLiteral("update AAAAAHJ set Value = '0' where Name in ('INIOVER', 'RPInitOver')"));
 }
 
+// The set-up parameters that the chart and the vouchers rest on change before the books are
+// opened, under the set-up right (the supervisor's), and never after; a parameter that a
+// subsystem's operation writes under its own right is never the generic write's.
+TEST_F(CoreOperations, SetUpParametersChangeBeforeTheBooksOpenUnderTheSetUpRightAndOwnedOnesNever)
+{
+    const QList<std::pair<QString, QString>> setUp{{"ATypeIDLength1", "6"}, {"ATypeIDLength2", "3"}, {"vtGroupNo", "3"},
+                                                   {"AccountVocation", "2"},  {"SYS_GD_IN", "0"},      {"SYS_CN_IN", "0"}};
+    const QString clerk = operatorWithRights(QString(500, u'1'));
+    logIn(QStringLiteral("Demo"));
+    QHash<QString, QString> stored;
+    for (const auto &[name, value] : setUp)
+        stored.insert(name, read(name));
+    const auto unchanged = [&] {
+        for (const auto &[name, value] : setUp)
+            EXPECT_EQ(read(name), stored.value(name)) << name.toStdString();
+    };
+    const auto openBooks = [&](const QString &value) {
+        ExecOnSet(*server, QStringLiteral("Demo"), QStringLiteral("update AAAAAHJ set Value = '%1' where Name = 'INIOVER'").arg(value));
+    };
+    const QString opened = read(QStringLiteral("INIOVER"));
+    // Opened books: refused to the administrator too.
+    openBooks(QStringLiteral("1"));
+    for (const auto &[name, value] : setUp) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(errorOf([&] { write(name, value); }), QStringLiteral("已经开账，系统参数 %1 不能修改").arg(name));
+    }
+    unchanged();
+    EXPECT_EQ(write(QStringLiteral("SYS_GD_IN"), stored.value("SYS_GD_IN")), 0) << "the main window's login write changes nothing";
+    for (const char *owned : {"PayAllotSetup", "TaxInitTotal", "TaxWorkOrder"}) {
+        SCOPED_TRACE(owned);
+        const QString before = read(QLatin1String(owned));
+        EXPECT_THROW(write(QLatin1String(owned), QStringLiteral("1")), ServerError);
+        EXPECT_EQ(read(QLatin1String(owned)), before);
+    }
+
+    // Before the books are opened: the supervisor (李娜) only, not an operator holding every
+    // other right.
+    openBooks(QStringLiteral("0"));
+    logIn(QStringLiteral("Demo"), clerk);
+    for (const auto &[name, value] : setUp) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(refusalOf([&] { write(name, value); }), wire::ErrorCode::NoRight);
+    }
+    unchanged();
+    logIn(QStringLiteral("Demo"), QStringLiteral("00002"));
+    for (const auto &[name, value] : setUp) {
+        EXPECT_EQ(write(name, value), 0) << name.toStdString();
+        EXPECT_EQ(read(name), value);
+    }
+    for (const auto &[name, value] : setUp)
+        EXPECT_EQ(write(name, stored.value(name)), 0);
+    // The suite shares the set: its books as they were.
+    openBooks(opened);
+}
+
 TEST_F(CoreOperations, PeriodsAreSelectedAndKeptInOrder)
 {
     logIn(QStringLiteral("Books"));

@@ -81,6 +81,38 @@ TEST_F(DepreciationRuns, AYearOfRunsAgreesWithTheTextbookAndTheLedger)
     EXPECT_EQ(cardFigure(ids[4], "Hisdep").rescaled(2), (expected[4] + money("200")).rescaled(2));
 }
 
+// A card whose cost changed before its voucher was audited gets its addition voucher made
+// again (AAAABKT, which names the way of addition @Addminus): the card then books the new cost
+// and the first voucher is gone.
+TEST_F(DepreciationRuns, ACardsAdditionVoucherIsMadeAgainWhenItsCostChanges)
+{
+    const NewCard card{QStringLiteral("RM-1"), QStringLiteral("平均年限法"), "5000", "0", 60};
+    const qint64 id = addCard(card, 1);
+    ASSERT_GT(id, 0);
+    const qint64 first = maker->queryRows(QStringLiteral("SELECT acountcode FROM AAAAAID WHERE BillID = %1").arg(id)).rows[0][0].toLongLong();
+    ASSERT_GT(voucherOf(first), 0);
+    const QList<wire::Param> remade = maker->runProcedure(
+        QStringLiteral("AAAABKT"), {{QStringLiteral("@BillID"), first},
+                                    {QStringLiteral("@cType"), QStringLiteral("A")},
+                                    {QStringLiteral("@Date"), dayIn(1, 10)},
+                                    {QStringLiteral("@Period"), 1},
+                                    {QStringLiteral("@AuditingMan"), QStringLiteral("00000")},
+                                    {QStringLiteral("@SumTo"), QStringLiteral("6000")},
+                                    {QStringLiteral("@szTmp"), card.code},
+                                    {QStringLiteral("@lTmp"), QStringLiteral("0")},
+                                    {QStringLiteral("@Addminus"), way}});
+    const qint64 origin = paramValue(remade, QStringLiteral("@RETURN_VALUE")).toLongLong();
+    ASSERT_GT(origin, 0) << paramValue(remade, QStringLiteral("@ErrorMessage")).toString().toStdString();
+    QVariantMap values = cardValues({card.code, card.method, "6000", card.residual, card.months}, 1, origin);
+    values[QStringLiteral("@BillID")] = id;
+    EXPECT_EQ(saveFixedAssetCard(*maker, values), id);
+    const qint64 voucher = voucherOf(origin);
+    ASSERT_GT(voucher, 0);
+    EXPECT_EQ(centsOf(maker->queryRows(QStringLiteral("SELECT sum(DebitTotal) FROM AAAAAHO WHERE BillID = %1").arg(voucher)).rows[0][0]),
+              600000);
+    EXPECT_LE(voucherOf(first), 0) << "the first voucher is replaced";
+}
+
 TEST_F(DepreciationRuns, TheModulesVouchersAndRunsAreRefusedTheirWrongUses)
 {
     const qint64 kept = addCard({QStringLiteral("KP-1"), QStringLiteral("平均年限法"), "12000", "0", 60}, 1);

@@ -179,7 +179,7 @@ TEST_F(StatementStorage, TheStatementWindowsOwnSqlTextsRunAsSent)
     EXPECT_EQ(saveStatementHeader(*client, audited, batch), 1);
     EXPECT_EQ(readStatementRows(*client, audited, 2).rows, (QList<QStringList>{{"货币资金", "1'2"}}));
     // The report list's delete of a saved report: its rows and its head.
-    EXPECT_GE(client->openQuery(QStringLiteral("Delete AAAAAGK where SelfID=%1\r\nDelete AAAAAGN where SelfID=%1").arg(audited)), 0);
+    EXPECT_EQ(deleteStatementReport(*client, audited), 0);
     EXPECT_TRUE(client->queryRows(QStringLiteral("Select * from AAAAAGN where SelfID=%1").arg(audited)).rows.isEmpty());
     EXPECT_EQ(readStatementRows(*client, audited, 2).result, -100);
 }
@@ -305,4 +305,57 @@ TEST_F(StatementStorage, AnAuditedReportStaysAsAuditedUntilItsAuditorWithdrawsIt
     setOperatorRights(only({152, 212}), QStringLiteral("00004"));
     EXPECT_THROW(auditStatementReport(*client, report, true), ServerError) << "审核 needs its right";
     EXPECT_THROW(lockStatementFormulas(*client, -100, true), ServerError) << "锁定 needs its right";
+}
+
+// A report goes with its rows through the report list's delete alone: with the delete right,
+// and, audited, by its auditor or the administrator. Client SQL deletes neither rows nor head,
+// so an audit cannot be emptied, nor the head deleted and brought back unaudited.
+TEST_F(StatementStorage, AnAuditedReportIsDeletedOnlyByItsAuditorOrTheAdministratorWithTheDeleteRight)
+{
+    logIn(QStringLiteral("Demo"), operatorWithRights(kWideRights));
+    const auto newReport = [&] {
+        client->openQuery(QStringLiteral("Insert Into AAAAAGN (LongName,Memo,ColCount,Tag,A) Values ('6月','',1,-1,'项目')"));
+        const qint64 id =
+            client->queryRows(QStringLiteral("select Max(SelfID) From AAAAAGN where Tag = -1")).rows.value(0).value(0).toLongLong();
+        EXPECT_EQ(saveStatementRows(*client, id, nextBatch(), {{"100.00"}}), 1);
+        return id;
+    };
+    const qint64 audited = newReport(), own = newReport();
+    ASSERT_EQ(auditStatementReport(*client, audited, true), 0);
+    std::unique_ptr<ServerTestClient> auditor = std::move(client);
+
+    logIn(QStringLiteral("Demo"), operatorWithRights(kWideRights, QStringLiteral("00004")));
+    const auto exists = [&](qint64 id) {
+        return !client->queryRows(QStringLiteral("select SelfID from AAAAAGN where SelfID = %1").arg(id)).rows.isEmpty()
+            && readStatementRows(*client, id, 1).rows == QList<QStringList>{{"100.00"}};
+    };
+    for (const char *sql : {"Delete AAAAAGK where SelfID=%1", "Delete AAAAAGN where SelfID=%1",
+                            "Delete AAAAAGK where SelfID=%1\r\nDelete AAAAAGN where SelfID=%1"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(client->openQuery(QString::fromLatin1(sql).arg(audited)), ServerError);
+        EXPECT_THROW(client->openQuery(QString::fromLatin1(sql).arg(own)), ServerError);
+    }
+    EXPECT_EQ(errorOf([&] { deleteStatementReport(*client, audited); }), QStringLiteral("你没有权限删除该报表，请与管理员联系。"));
+    EXPECT_TRUE(exists(audited));
+    EXPECT_EQ(errorOf([&] { deleteStatementReport(*client, 4); }), QStringLiteral("系统必备报表不能删除。"));
+    EXPECT_EQ(deleteStatementReport(*client, 987654), -1);
+
+    // The delete right (291) alone opens the delete; 计算 and 自定义报表 do not.
+    setOperatorRights(only({152, 212, 244}), QStringLiteral("00004"));
+    EXPECT_EQ(refusalOf([&] { deleteStatementReport(*client, own); }), wire::ErrorCode::NoRight);
+    EXPECT_TRUE(exists(own));
+    setOperatorRights(only({291}), QStringLiteral("00004"));
+    EXPECT_EQ(deleteStatementReport(*client, own), 0);
+    EXPECT_TRUE(client->queryRows(QStringLiteral("select SelfID from AAAAAGN where SelfID = %1").arg(own)).rows.isEmpty());
+    EXPECT_EQ(readStatementRows(*client, own, 1).result, -100);
+
+    // The auditor deletes his own audited report; the administrator another's.
+    EXPECT_EQ(deleteStatementReport(*auditor, audited), 0);
+    EXPECT_FALSE(exists(audited));
+    client = std::move(auditor);
+    const qint64 again = newReport();
+    ASSERT_EQ(auditStatementReport(*client, again, true), 0);
+    logIn(QStringLiteral("Demo"));
+    EXPECT_EQ(deleteStatementReport(*client, again), 0);
+    EXPECT_FALSE(exists(again));
 }

@@ -161,11 +161,28 @@ TEST_F(WriteRights, ClientSqlFollowsEachTablesPolicy)
         {"update AAAAAGH set StartDate = '2001-01-01' where Period < ", QString(500, u'1'), ErrorCode::Sql},
         {"update AAAAAHK set ConValue = 0 where ConID < ", QString(500, u'1'), ErrorCode::Sql},
         {"delete from AAAAAGZ where GroupId < ", QString(500, u'1'), ErrorCode::Sql},
+        // the sub-ledgers' business subjects: set by their operations only
+        {"update AAAAAGF set AccountID = '0000200001' where ModelID = 1 and ProjectID = '00002' and 0 < ", QString(500, u'1'),
+         ErrorCode::Sql},
+        {"delete from AAAAAGF where ProjectNameEn = 'ACCOUNT_SHOULD_WAGE_ID' and 0 < ", QString(500, u'1'), ErrorCode::Sql},
+        // settings that their operations write under their rights
+        {"update AAAAAHF set MODE = 1 where Kind = 'B' and 0 < ", QString(500, u'1'), ErrorCode::Sql},
+        {"insert into VoucherInterfaceMap (Kind, AtypeID1, AtypeID2) select 0, '0000100003', '0000100003' where 0 < ",
+         QString(500, u'1'), ErrorCode::Sql},
+        {"delete from ASONCOLNDX where OperatorID <> '' and 0 < ", QString(500, u'1'), ErrorCode::Sql},
+        {"update AAAAAHS set dContain = '' where vtid = 5 and 0 < ", QString(500, u'1'), ErrorCode::Sql},
         // master data: with the list's right only
         {"update AAAAAAJ set Memo = 'x' where NodeIndex < ", only({319}), ErrorCode::Sql},
         {"update AAAAAAJ set Memo = 'x' where NodeIndex < ", only({318}), std::nullopt},
         {"update AAAAABY set Memo = 'x' where NodeIndex < ", only({318}), ErrorCode::Sql},
         {"update AAAAABY set Memo = 'x' where NodeIndex < ", only({313}), std::nullopt},
+        // an employee's base wage is the base-wage window's, not the employee list's
+        {"update AAAAADG set Emolument = 4600.50, Incumbency = 1 where SelfID = '00007' and 0 < ", only({315}),
+         ErrorCode::Sql},
+        {"update AAAAADG set Incumbency = 0 where SelfID = '00007' and 0 < ", only({315, 170}), ErrorCode::Sql},
+        {"insert into AAAAADG (SelfID, IndexID, LongName, Emolument) select '09999', 9999, '新员工', 8000 where 0 < ",
+         only({315}), ErrorCode::Sql},
+        {"update AAAAADG set Memo = 'x' where SelfID = '00007' and 0 < ", only({315}), std::nullopt},
         {"delete from AAAAAHB where Id < 0 and Id < ", only({}), ErrorCode::Sql},
         {"delete from AAAAAHB where Id < 0 and Id < ", only({320}), std::nullopt},
         // the log: read with its right only

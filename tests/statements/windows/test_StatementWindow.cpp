@@ -192,6 +192,30 @@ TEST_F(StatementWindow, InsertedAndDeletedRowsRenumberTheReferencesBelowAndTheSa
     EXPECT_FALSE(w->Modified);
 }
 
+// 删除 in the report list: the report type goes with its rows, deleted by the server (client
+// SQL deletes neither), and the list is filled again without it.
+TEST_F(StatementWindow, TheReportListDeletesAReportTypeWithItsRowsThroughTheServer)
+{
+    ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (SelfID, LongName, Memo, ColCount, Tag) VALUES (7001, '费用明细', '', 2, 0);"
+                                "INSERT INTO AAAAAGK (SelfID, A, B) VALUES (7001, '项目', '金额');"));
+    TAutoDefRepDlg list(0);
+    list.FillList(0);
+    qsizetype row = -1;
+    for (qsizetype i = 0; i < list.Listed.size(); ++i)
+        if (list.Listed[i].SelfID == 7001)
+            row = i + 1;
+    ASSERT_GT(row, 0);
+    list.MainGrid->SetRow(int(row));
+    TMessageFormScript script({QStringLiteral("myok")});
+    list.btnDelete->click();
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("你确定要删除选定的报表吗？删除后不能恢复：费用明细"));
+    EXPECT_EQ(QueryScalar(dm(), QStringLiteral("select count(*) from AAAAAGN where SelfID = 7001")), QStringLiteral("0"));
+    EXPECT_EQ(QueryScalar(dm(), QStringLiteral("select count(*) from AAAAAGK where SelfID = 7001")), QStringLiteral("0"));
+    for (const TAutoDefRepDlg::TListedReport &listed : list.Listed)
+        EXPECT_NE(listed.SelfID, 7001) << "the list is filled again";
+}
+
 TEST_F(StatementWindow, TheBalanceSheetMovesOnlyTheHalfOfTheCurrentColumn)
 {
     TfrmZcfz *w = open(QStringLiteral("资产负债表"));
