@@ -256,6 +256,7 @@ void ShowCashBankDayReport(QWidget *parent)
     window->setAttribute(Qt::WA_DeleteOnClose);
     ShowMdiChild(window, parent);
     if (AskCashBankDayConditions(window->Cond)) {
+        window->MainGrid->LoadColSetup();
         QApplication::processEvents();
         window->RunReport();
     }

@@ -21,8 +21,10 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
@@ -50,14 +52,72 @@ QDateTimeEdit *DateTimePicker(QWidget *parent)
     return picker;
 }
 
-// A bank picked in a read-only box: its tree id kept, its name shown; Delete clears both.
-void PickBank(TExEdit *box, QString &bankId)
+// A read-only bank box: its button, a double click or Enter picks a bank subject, keeping its
+// tree id and showing its name (then `picked` runs); Delete clears both.
+class TBankBox : public QObject
 {
-    TSubjectList chosen;
-    if (!SelectSubjectList(chosen, 2, false, false) || chosen.Count() == 0)
-        return;
-    bankId = chosen.GetSelfID(0);
-    box->setText(chosen.GetLongName(0));
+public:
+    TBankBox(TExEdit *box, QString &bankId, std::function<void()> picked)
+        : QObject(box), m_box(box), m_bankId(bankId), m_picked(std::move(picked))
+    {
+        box->setReadOnly(true);
+        box->Button().SetVisible(true);
+        connect(box, &TCustomExEdit::OnButtonClick, this, &TBankBox::Pick);
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            Pick();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Pick();
+            return true;
+        case Qt::Key_Delete:
+            m_bankId.clear();
+            m_box->clear();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void Pick()
+    {
+        TSubjectList chosen;
+        if (!SelectSubjectList(chosen, 2, false, false) || chosen.Count() == 0)
+            return;
+        m_bankId = chosen.GetSelfID(0);
+        m_box->setText(chosen.GetLongName(0));
+        if (m_picked)
+            m_picked();
+    }
+
+    TExEdit *m_box;
+    QString &m_bankId;
+    std::function<void()> m_picked;
+};
+
+// Cheque numbers are digit texts of up to 20 digits, beyond any integer type: compared by
+// value as texts, leading zeros aside.
+int CompareChequeNumbers(const QString &a, const QString &b)
+{
+    const auto value = [](const QString &digits) {
+        const qsizetype first = digits.indexOf(QRegularExpression(QStringLiteral("[^0]")));
+        return first < 0 ? QString() : digits.mid(first);
+    };
+    const QString x = value(a), y = value(b);
+    if (x.size() != y.size())
+        return x.size() < y.size() ? -1 : 1;
+    return x.compare(y);
 }
 
 QLineEdit *NumberBox(QWidget *parent, const QString &pattern, int length)
@@ -78,7 +138,7 @@ TFrm_checkmanage::TFrm_checkmanage(QWidget *parent) : TfrmBaseQueryForm(parent),
     setWindowTitle(QStringLiteral("支票管理"));
     lblCaption->setText(QStringLiteral("支票管理"));
     TovPickEdit1 = new TExEdit(pnlTitle);
-    TovPickEdit1->setReadOnly(true);
+    new TBankBox(TovPickEdit1, BankFilter, {});
     TovPickEdit1->setMinimumWidth(180);
     ComboBox2 = new QComboBox(pnlTitle);
     ComboBox2->addItems({QStringLiteral("全部"), QStringLiteral("未使用"), QStringLiteral("未核销"), QStringLiteral("核销"), QStringLiteral("作废")});
@@ -105,7 +165,6 @@ TFrm_checkmanage::TFrm_checkmanage(QWidget *parent) : TfrmBaseQueryForm(parent),
     MainGrid->GridCols()[colLimit]->Alignment = taRightJustify;
     MainGrid->GridCols()[colAmount]->Alignment = taRightJustify;
     MainGrid->SetRowCount(kLeastRows);
-    connect(TovPickEdit1, &TCustomExEdit::OnButtonClick, this, [this] { PickBank(TovPickEdit1, BankFilter); });
     OnEnterKey(ComboBox2, [this] { QueryCheques(); });
     connect(tbAdd, &QAction::triggered, this, &TFrm_checkmanage::BuyClick);
     connect(tbEdit, &QAction::triggered, this, &TFrm_checkmanage::UseClick);
@@ -113,8 +172,23 @@ TFrm_checkmanage::TFrm_checkmanage(QWidget *parent) : TfrmBaseQueryForm(parent),
     connect(tbQuery, &QAction::triggered, this, &TFrm_checkmanage::QueryCheques);
     connect(MainGrid, &TCustomExGrid::OnClick, this, &TFrm_checkmanage::UpdateToolbar);
     connect(MainGrid, &TCustomExGrid::OnMouseUp, this, &TFrm_checkmanage::UpdateToolbar);
+    connect(MainGrid, &TCustomExGrid::OnMouseDown, this, [this](QMouseEvent *e) {
+        if (e->button() == Qt::RightButton)
+            close();
+        else
+            UpdateToolbar();
+    });
+    MainGrid->installEventFilter(this);
     FormCreate();
     MainGrid->LoadColSetup(QStringLiteral("支票管理"));
+}
+
+bool TFrm_checkmanage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The toolbar follows the row the keys moved to.
+    if (watched == MainGrid && event->type() == QEvent::KeyRelease)
+        UpdateToolbar();
+    return TfrmBaseQueryForm::eventFilter(watched, event);
 }
 
 qint64 TFrm_checkmanage::CurrentCheque() const
@@ -214,7 +288,6 @@ TFrm_buycheck::TFrm_buycheck(QWidget *parent) : TfrmBaseEditForm(parent)
     setWindowTitle(QStringLiteral("支票购入"));
     auto *grid = new QGridLayout(this);
     TovPickEdit1 = new TExEdit(this);
-    TovPickEdit1->setReadOnly(true);
     TovPickEdit1->setMinimumWidth(200);
     ComboBox1 = new QComboBox(this);
     ComboBox1->addItems({QStringLiteral("现金支票"), QStringLiteral("转账支票")});
@@ -237,11 +310,7 @@ TFrm_buycheck::TFrm_buycheck(QWidget *parent) : TfrmBaseEditForm(parent)
     buttons->addWidget(b_ok);
     buttons->addWidget(b_out);
     grid->addLayout(buttons, int(rows.size()), 0, 1, 2);
-    connect(TovPickEdit1, &TCustomExEdit::OnButtonClick, this, [this] {
-        PickBank(TovPickEdit1, BankID);
-        if (!BankID.isEmpty())
-            ComboBox1->setFocus();
-    });
+    new TBankBox(TovPickEdit1, BankID, [this] { ComboBox1->setFocus(); });
     OnEnterKey(ComboBox1, [this] { Edit1->setFocus(); });
     OnEnterKey(Edit1, [this] { Edit2->setFocus(); });
     OnEnterKey(Edit2, [this] { Edit3->setFocus(); });
@@ -260,7 +329,7 @@ void TFrm_buycheck::b_okClick()
         {start.isEmpty(), {QStringLiteral("必须输入支票起始号！"), Edit1}},
         {end.isEmpty(), {QStringLiteral("必须输入支票结束号！"), Edit2}},
         {Edit3->text().trimmed().isEmpty(), {QStringLiteral("必须输入购置人！"), Edit3}},
-        {end.toULongLong() < start.toULongLong(), {QStringLiteral("支票起始号不能大于支票结束号！"), Edit2}},
+        {CompareChequeNumbers(end, start) < 0, {QStringLiteral("支票起始号不能大于支票结束号！"), Edit2}},
         {end.size() != start.size(), {QStringLiteral("支票起始号和结束号位数不相同！"), Edit2}},
     };
     for (const auto &[failed, message] : checks)
@@ -271,12 +340,16 @@ void TFrm_buycheck::b_okClick()
         }
     const QString limitText = GetServerParam(QStringLiteral("MaxChequeNo")).trimmed();
     const qulonglong limit = limitText.isEmpty() ? 50 : qulonglong(StrToIntLead(limitText));
-    if (end.toULongLong() - start.toULongLong() + 1 > limit) {
+    // Counted up to one past the limit, however far apart the numbers are.
+    qulonglong count = 0;
+    for (QString number = start; count <= limit && CompareChequeNumbers(number, end) <= 0; number = IncNumberText(number))
+        ++count;
+    if (count > limit) {
         Inform(QStringLiteral("一次购入支票数量不能大于%1张，请重新输入购入支票号码段！").arg(limit));
         return;
     }
     const QString bought = Date1->dateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-    for (QString number = start; number.toULongLong() <= end.toULongLong(); number = IncNumberText(number)) {
+    for (QString number = start; CompareChequeNumbers(number, end) <= 0; number = IncNumberText(number)) {
         int result = 0;
         DataModule1->GetAppServer().BuyCheques(TovPickEdit1->text(), bought, number, Edit3->text().trimmed(), ComboBox1->currentIndex(),
                                                BankID, result);

@@ -32,6 +32,9 @@ public:
     // The cheque id of the grid's current row, 0 for none.
     qint64 CurrentCheque() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void BuyClick();
     void UseClick();

@@ -11,7 +11,6 @@
 #include "uDataModule1.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,7 +97,7 @@ TfrmIniBankAdjust::TfrmIniBankAdjust(QWidget *parent) : TfrmBaseEditForm(parent)
 
     connect(btnSubject, &QToolButton::clicked, this, &TfrmIniBankAdjust::edtSubjectButtonClick);
     connect(btnOk, &QPushButton::clicked, this, &TfrmIniBankAdjust::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnCoNotIn, &QPushButton::clicked, this, [this] { OpenItems(btnCoNotIn->property("Tag").toInt()); });
     connect(btnBankNotIn, &QPushButton::clicked, this, [this] { OpenItems(btnBankNotIn->property("Tag").toInt()); });
     for (QLineEdit *edit : {edtBankTotal00, edtCheckTotal00}) {
@@ -233,18 +232,14 @@ void TfrmIniBankAdjust::edtSubjectButtonClick()
 void TfrmIniBankAdjust::btnOkClick()
 {
     if (!m_modified || labPrompt->isVisible() || SaveBankOpening()) {
-        m_closing = true;
         accept();
     }
 }
 
-void TfrmIniBankAdjust::closeEvent(QCloseEvent *event)
+void TfrmIniBankAdjust::reject()
 {
-    if (!m_closing && !SettleChanges()) {
-        event->ignore();
-        return;
-    }
-    TfrmBaseEditForm::closeEvent(event);
+    if (SettleChanges())
+        TfrmBaseEditForm::reject();
 }
 
 void ShowIniBankAdjust(QWidget *parent)

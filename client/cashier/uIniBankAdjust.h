@@ -39,7 +39,8 @@ public:
     bool Modified() const { return m_modified; }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    // Every road out (取消, Esc, the window's close) asks to save what was typed.
+    void reject() override;
 
 private:
     // A typed opening (Tag 0 journal, 1 statement) taken and its side recomputed.
@@ -49,7 +50,6 @@ private:
     TSubjectList m_subject;
     Decimal m_journal, m_statement, m_bankIn, m_bankOut, m_coIn, m_coOut;
     bool m_modified = false;
-    bool m_closing = false;
 };
 
 // Opened by 银行期初录入 (right 402); refused while the books are not opened.

@@ -10,7 +10,6 @@
 #include "SubjectSelect.h"
 #include "uDataModule1.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -143,18 +142,14 @@ void TfrmIniCash::btnOkClick()
 {
     TakeBalance();
     if (!m_modified || SaveIniCash()) {
-        m_closing = true;
         accept();
     }
 }
 
-void TfrmIniCash::closeEvent(QCloseEvent *event)
+void TfrmIniCash::reject()
 {
-    if (!m_closing && !SettleChanges()) {
-        event->ignore();
-        return;
-    }
-    TfrmBaseEditForm::closeEvent(event);
+    if (SettleChanges())
+        TfrmBaseEditForm::reject();
 }
 
 bool TfrmIniCash::eventFilter(QObject *watched, QEvent *event)

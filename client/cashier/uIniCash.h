@@ -32,7 +32,8 @@ public:
     void btnSubjectClick();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    // Every road out (取消, Esc, the window's close) asks to save what was typed.
+    void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -44,7 +45,6 @@ private:
     TSubjectList m_subject;
     Decimal m_balance;
     bool m_modified = false;
-    bool m_closing = false;
 };
 
 // Opened by 现金期初录入; refused while the books are not opened.

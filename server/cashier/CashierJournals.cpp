@@ -93,7 +93,7 @@ QString datePlace(const Database &db, const SetParameters &parameters, const QSt
     if (opening) {
         if (parameters.cashierStarted())
             return QStringLiteral("出纳已经启用，期初未达项不能再修改！");
-        if (date >= start)
+        if (date > start)
             return QStringLiteral("开始日期不能大于出纳启用日期(%1)！").arg(start);
         return {};
     }

@@ -41,7 +41,10 @@ TEST_F(Cashier, StartsFromAChosenMonthWithAgreeingBankOpeningsAndStopsOnlyWithou
     EXPECT_LT(differing.result, 0);
     EXPECT_EQ(differing.subject, kBank);
     EXPECT_EQ(parameter(QStringLiteral("RPInitOver")), QStringLiteral("0"));
-    const Saved item = saveEntry(*maker, {.kind = 2, .date = day(1, 3), .subject = kBank, .credit = 200, .opening = true});
+    // Opening items lie on or before the start day, the day the entry editor proposes.
+    EXPECT_EQ(saveEntry(*maker, {.kind = 2, .date = day(2, 1), .subject = kBank, .credit = 200, .opening = true}).error,
+              QStringLiteral("开始日期不能大于出纳启用日期(%1)！").arg(day(2)));
+    const Saved item = saveEntry(*maker, {.kind = 2, .date = day(2), .subject = kBank, .credit = 200, .opening = true});
     ASSERT_EQ(item.code, 0) << item.error.toStdString();
     ASSERT_EQ(startCashier(*maker).result, 0);
     EXPECT_EQ(parameter(QStringLiteral("RPInitOver")), QStringLiteral("1"));

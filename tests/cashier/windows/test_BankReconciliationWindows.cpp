@@ -6,6 +6,7 @@
 // report read the demonstration books.
 
 #include "FreshDemoCashier.h"
+#include "GridColumnSetUp.h"
 #include "WhenModalShows.h"
 
 #include "CashierCommon.h"
@@ -235,4 +236,28 @@ TEST_F(CashierReportWindows, FundsDailyReportTotalsTheLeavesOfTheDay)
     EXPECT_EQ(cell(TCNCashBankDateReportForm::colBeforeSide, total), QStringLiteral("借"));
     EXPECT_EQ(cell(TCNCashBankDateReportForm::colDebitCount, total), QStringLiteral("1"));
     EXPECT_EQ(cell(TCNCashBankDateReportForm::colBefore, total), cell(TCNCashBankDateReportForm::colBefore, 1));
+}
+
+// 资金日报表 opens with the column layout saved by 列配置, as every list does.
+TEST_F(CashierReportWindows, FundsDailyReportOpensWithItsSavedColumnLayout)
+{
+    const TTestGridLayoutFile layouts(files().filePath(QStringLiteral("WinGrid.Dat")));
+    const auto open = [this] {
+        WhenModalShows<TSCNCashDateReportForm>([](TSCNCashDateReportForm &d) { d.btnOk->click(); });
+        mainWindow().RunCommand(QStringLiteral("资金日报表"));
+        return activeWindow<TCNCashBankDateReportForm>();
+    };
+    TCNCashBankDateReportForm *w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(ColumnShown(*w->MainGrid, TCNCashBankDateReportForm::colName));
+    ASSERT_TRUE(HideColumnInSetUp(*w->sb_qz_Setup, QStringLiteral("科目全名")));
+    QPointer<TCNCashBankDateReportForm> closing(w);
+    w->close();
+    QTRY_VERIFY(!closing);
+
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(ColumnShown(*w->MainGrid, TCNCashBankDateReportForm::colName));
+    EXPECT_TRUE(ColumnShown(*w->MainGrid, TCNCashBankDateReportForm::colCode));
+    EXPECT_EQ(w->MainGrid->Cells(TCNCashBankDateReportForm::colCode, 1), QStringLiteral("1001"));
 }

@@ -663,6 +663,93 @@ TEST_F(CashierWindows, BankOpeningsMustAgreeBeforeTheStartAndAreFrozenAfterIt)
     mainWindow().RunCommand(QStringLiteral("银行期初录入"));
 }
 
+// Typed openings are never dropped without a word: 取消, Esc and the window's close each ask
+// to save; Cancel keeps the dialog with what was typed, Yes saves.
+TEST_F(CashierWindows, EveryRoadOutOfTheOpeningDialogsAsksToSaveTypedBalances)
+{
+    WhenModalShows<TfrmRPOpenMonth>([](TfrmRPOpenMonth &d) { QTest::keyClick(d.btnOk, Qt::Key_Space); });
+    mainWindow().RunCommand(QStringLiteral("设置启用月份"));
+    struct Road {
+        const char *what;
+        std::function<void(QLineEdit *typed, QPushButton *cancel)> leave;
+    };
+    const QList<Road> roads{
+        {"取消", [](QLineEdit *, QPushButton *cancel) { cancel->click(); }},
+        {"Esc", [](QLineEdit *typed, QPushButton *) { QTest::keyClick(typed, Qt::Key_Escape); }},
+        {"close", [](QLineEdit *typed, QPushButton *) { typed->window()->close(); }},
+    };
+    int amount = 70;
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.what);
+        const QString typed = QString::number(++amount);
+        const auto leaveTwice = [&road, typed](QLineEdit *edit, QPushButton *cancel) {
+            activate(edit);
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+            road.leave(edit, cancel);
+            EXPECT_TRUE(edit->window()->isVisible()) << "Cancel stays";
+            EXPECT_EQ(edit->text(), typed);
+            road.leave(edit, cancel);
+            EXPECT_FALSE(edit->window()->isVisible()) << "Yes saves and closes";
+        };
+        {
+            TMessageFormScript ask({QStringLiteral("myignore"), QStringLiteral("myok")});
+            WhenModalShows<TfrmIniCash>([&leaveTwice](TfrmIniCash &d) { leaveTwice(d.edtBalance, d.btnCancel); });
+            mainWindow().RunCommand(QStringLiteral("现金期初录入"));
+            ASSERT_EQ(ask.Shown.size(), 2);
+            EXPECT_EQ(ask.Shown[0].Text, QStringLiteral("数据已改变，是否存盘？"));
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT DebitTotal FROM AAAAAHV WHERE Kind = 0 AND AccountID = '%1'").arg(kCash)).toDouble(),
+                      amount);
+        }
+        {
+            TMessageFormScript ask({QStringLiteral("myignore"), QStringLiteral("myok")});
+            WhenModalShows<TfrmIniBankAdjust>([&leaveTwice](TfrmIniBankAdjust &d) { leaveTwice(d.edtCheckTotal00, d.btnCancel); });
+            mainWindow().RunCommand(QStringLiteral("银行期初录入"));
+            ASSERT_EQ(ask.Shown.size(), 2);
+            EXPECT_EQ(ask.Shown[1].Text, QStringLiteral("数据已改变，是否存盘？"));
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT DebitTotal FROM AAAAAHV WHERE Kind = 2")).toDouble(), amount);
+        }
+    }
+    // Unchanged, Esc closes without a question.
+    TMessageFormScript none;
+    WhenModalShows<TfrmIniCash>([](TfrmIniCash &d) { QTest::keyClick(d.edtBalance, Qt::Key_Escape); });
+    mainWindow().RunCommand(QStringLiteral("现金期初录入"));
+    EXPECT_TRUE(none.Shown.isEmpty());
+}
+
+// An unreconciled opening item is proposed on the cashier's first day, which is the last day
+// it may have, and is saved there.
+TEST_F(CashierWindows, AnOpeningItemIsProposedOnTheCashierStartDayAndSavedThere)
+{
+    WhenModalShows<TfrmRPOpenMonth>([](TfrmRPOpenMonth &d) { QTest::keyClick(d.btnOk, Qt::Key_Space); });
+    mainWindow().RunCommand(QStringLiteral("设置启用月份"));
+    const QDate start = QDate::fromString(
+        Scalar(QStringLiteral("SELECT StartDate FROM AAAAAGH WHERE Period = %1").arg(parameter(QStringLiteral("RPOpenMonth")))).left(10),
+        Qt::ISODate);
+    ASSERT_TRUE(start.isValid());
+    TMessageFormScript errors;
+    QDate proposed;
+    WhenModalShows<TfrmIniBankAdjust>([&proposed](TfrmIniBankAdjust &d) {
+        WhenModalShows<TfrmDailyAccount>([&proposed](TfrmDailyAccount &items) {
+            WhenModalShows<TfrmModifyDaily>([&proposed](TfrmModifyDaily &e) {
+                proposed = e.dtpDate->date();
+                e.chkContinue->setChecked(false);
+                addEntry(e, QString(), QStringLiteral("200"), QStringLiteral("银行已收企业未收"));
+            });
+            QTest::keyClick(items.MainGrid, Qt::Key_Insert);
+            EXPECT_EQ(items.MainGrid->Cells(items.Col(F::Summary), 1), QStringLiteral("银行已收企业未收"));
+            items.close();
+        });
+        d.btnCoNotIn->click();
+        EXPECT_EQ(d.edtBankIn->text(), QStringLiteral("200.00"));
+        d.btnCancel->click();
+    });
+    mainWindow().RunCommand(QStringLiteral("银行期初录入"));
+    EXPECT_EQ(proposed, start);
+    EXPECT_TRUE(errors.Shown.isEmpty()) << errors.Shown.value(0).Text.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT KeepAcntDate FROM AAAAAHT WHERE Period = 0")).left(10), start.toString(Qt::ISODate));
+}
+
 namespace {
 
 // The demonstration set as a new user gets it: its cashier started in March, closed through
