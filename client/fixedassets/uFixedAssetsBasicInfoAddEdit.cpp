@@ -2,6 +2,7 @@
 
 #include "AccountingPeriods.h"
 #include "ClientDataSet.h"
+#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kFailed = -1, kCodeTaken = -2;
 constexpr int kLedgerTakesAssetVouchers = 85;
 
 bool Refuse(const QString &text, const QString &caption = QStringLiteral("提示信息"))
@@ -215,11 +215,11 @@ void TfrmFixAddEdit::bbYesClick()
          {QStringLiteral("@Lendqty"), m_aux.Direction == u'd' ? 0.0 : m_aux.Qty},
          {QStringLiteral("@SumTo"), QVariant::fromValue(Decimal::fromDouble(m_aux.Total, Decimal::kMoneyScale))}},
         TProcedureMode::Execute);
-    if (result == kFailed) {
+    if (result == fixedassetcode::kWriteFailed) {
         Refuse(QStringLiteral("数据库修改失败！"));
         return;
     }
-    if (result == kCodeTaken) {
+    if (result == fixedassetcode::kCodeTaken) {
         Refuse(QStringLiteral("有相同编号存在,请重新输入！"));
         return;
     }
@@ -269,9 +269,9 @@ bool TfrmFixAddEdit::MakeVoucher(const QString &date, int period)
     TQueryDataSet voucher;
     const int result = voucher.CallProcedure(remake ? QStringLiteral("AAAABKT") : QStringLiteral("AAAABKF"), values,
                                              TProcedureMode::Execute);
-    if (result == -200)
+    if (result == fixedassetcode::kWayWithoutSubject)
         return Refuse(QStringLiteral("调用记账凭证出错错误原因：固定资产增减方式没有设置对应科目，请重新运行固定资产增加。"));
-    if (result == -1) {
+    if (result == fixedassetcode::kVoucherFailed) {
         const QString reason = voucher.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString();
         return Refuse(QStringLiteral("调用记账凭证出错错误原因：") + reason
                       + (remake ? QStringLiteral("，请重新运行固定资产增加，") : QStringLiteral(" 请重新运行固定资产增加。")));
@@ -301,7 +301,7 @@ void TfrmFixAddEdit::LoadEquipment()
                                                            QStringLiteral("0"), QStringLiteral("0"), 0, Decimal(),
                                                            DateTextToDays(QStringLiteral("2000-01-01"), false), QStringLiteral("0"),
                                                            result);
-    if (result == -1)
+    if (result == fixedassetcode::kListEmpty)
         return;
     TClientDataSet rows;
     rows.ProviderName = QStringLiteral("QueryProvider");
@@ -321,7 +321,7 @@ void TfrmFixAddEdit::WriteEquipment(qint64 card)
     IVornServerAllDisp server = DataModule1->GetAppServer();
     server.FixedAssetEquipmentRequest(QStringLiteral("D"), card, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), 0,
                                       Decimal(), DateTextToDays(QStringLiteral("2000-01-01"), false), QStringLiteral("0"), result);
-    for (int r = 0; r < sgdFixing->rowCount() && result != -1; ++r) {
+    for (int r = 0; r < sgdFixing->rowCount() && result != fixedassetcode::kWriteFailed; ++r) {
         if (text(r, 1).isEmpty())
             continue;
         server.FixedAssetEquipmentRequest(QStringLiteral("I"), card, text(r, 1), text(r, 2), text(r, 3), TextToFloatOrZero(text(r, 4)),

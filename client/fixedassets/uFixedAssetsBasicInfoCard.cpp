@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "Depreciation.h"
+#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
@@ -280,7 +281,7 @@ void TfrmFixCardNew::LoadEquipment()
                                            {QStringLiteral("@SumTo"), 0},
                                            {QStringLiteral("@Userdate"), QStringLiteral("2000-1-1")}},
                                           TProcedureMode::Open);
-    if (result != -1)
+    if (result != fixedassetcode::kListEmpty)
         FillEquipment(rows);
 }
 

@@ -3,6 +3,7 @@
 #include "AccBase.h"
 #include "AccountingPeriods.h"
 #include "ClientDataSet.h"
+#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "LedgerAmounts.h"
 #include "NumberRoutines.h"
@@ -218,8 +219,8 @@ void TfrmFixDecEdit::bbYesClick()
                                            {QStringLiteral("@period"), GetCurrentPeriod()},
                                            {QStringLiteral("@acountcode"), m_acountcode}},
                                           TProcedureMode::Execute);
-    if (result == -1 || result == -2) {
-        Refuse(result == -1 ? QStringLiteral("数据库修改失败！") : QStringLiteral("有相同名称或编号存在,请重新输入！"));
+    if (result == fixedassetcode::kWriteFailed || result == fixedassetcode::kCodeTaken) {
+        Refuse(result == fixedassetcode::kWriteFailed ? QStringLiteral("数据库修改失败！") : QStringLiteral("有相同名称或编号存在,请重新输入！"));
         return;
     }
     Result = {result,          etUserCode->text().left(30), etName->text().left(30), dtpDate->date(), m_clearingIncome,

@@ -10,6 +10,7 @@
 #include "Catalogue.h"
 #include "Database.h"
 #include "Depreciation.h"
+#include "FixedAssetCodes.h"
 #include "FixedAssetLists.h"
 #include "FixedAssetDepreciation.h"
 #include "FixedAssetVouchers.h"
@@ -24,9 +25,6 @@ namespace server {
 
 namespace {
 
-constexpr int kCardFailed = -1;   // "数据库修改失败！"
-constexpr int kCodeTaken = -2;    // the asset number is another card's
-constexpr int kDepreciated = -102; // "选择的固定资产已计提折旧，资料不能删改"
 constexpr int kAmountScale = 2;   // the cents of the card's monthly depreciation
 constexpr int kRateScale = 4;     // the monthly rate in percent
 constexpr int kMostPromises = 64; // vouchers promised and not written that one login keeps
@@ -137,7 +135,7 @@ int saveOpeningCard(ProcedureCall &call)
     const Database &db = call.db();
     // The opening data are frozen once the books are opened.
     if (SetParameters(db).booksOpened())
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     Card c = cardOf(call);
     if (c.id != 0) {
         const wire::DataPacket stored = db.query(
@@ -145,15 +143,15 @@ int saveOpeningCard(ProcedureCall &call)
         if (stored.rows.isEmpty()
             || exists(db, QStringLiteral("SELECT 1 FROM AAAAAIC WHERE FixCode = ? UNION ALL SELECT 1 FROM AAAAAIE WHERE fixcode = ?"),
                       {c.id, c.id}))
-            return kCardFailed;
+            return fixedassetcode::kWriteFailed;
         c.impairment = exactValue(stored.rows[0][0], Decimal::kMoneyScale);
     }
     if (!isSound(db, c))
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAID WHERE %1 = %2 AND BillID <> ?")
                        .arg(db.collated(QStringLiteral("CodeName")), db.collated(QStringLiteral("?"))),
                {c.code, c.id}))
-        return kCodeTaken;
+        return fixedassetcode::kCodeTaken;
     return writeCard(db, c, 0, true, 0);
 }
 
@@ -201,11 +199,11 @@ int saveAddition(ProcedureCall &call)
     Card c = cardOf(call);
     const qint64 origin = call.integer(QStringLiteral("@acountcode"));
     if (!inCurrentPeriod(db, c.date) || !isSound(db, c) || c.subject.isEmpty() || c.way == 0)
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAID WHERE %1 = %2 AND BillID <> ?")
                        .arg(db.collated(QStringLiteral("CodeName")), db.collated(QStringLiteral("?"))),
                {c.code, c.id}))
-        return kCodeTaken;
+        return fixedassetcode::kCodeTaken;
     qint64 storedOrigin = 0;
     if (c.id != 0) {
         const wire::DataPacket stored = db.query(
@@ -216,19 +214,19 @@ int saveAddition(ProcedureCall &call)
             || exists(db, QStringLiteral("SELECT 1 FROM AAAAAIC WHERE FixCode = ? UNION ALL SELECT 1 FROM AAAAAIE WHERE fixcode = ? "
                                          "UNION ALL SELECT 1 FROM AAAAAIB WHERE fixcode = ?"),
                       {c.id, c.id, c.id}))
-            return kCardFailed;
+            return fixedassetcode::kWriteFailed;
         const QVariantList &r = stored.rows[0];
         storedOrigin = r[0].toLongLong();
         c.impairment = exactValue(r[4], Decimal::kMoneyScale);
         if (withdrawalRefusal(db, storedOrigin))
-            return kCardFailed;
+            return fixedassetcode::kWriteFailed;
         const bool sameFigures = exactValue(r[1], Decimal::kMoneyScale) == c.cost.rescaled(Decimal::kMoneyScale)
                                  && exactValue(r[2], Decimal::kMoneyScale) == c.depreciated.rescaled(Decimal::kMoneyScale)
                                  && r[3].toLongLong() == c.way;
         // Figures that stay keep the voucher (its date follows the card's).
         if (origin == storedOrigin) {
             if (!sameFigures)
-                return kCardFailed;
+                return fixedassetcode::kWriteFailed;
             ServerWrite moduleRows(db);
             db.execute(QStringLiteral("UPDATE AAAAAHR SET \"DATE\" = ? WHERE ModeNo = 2 AND OriginVchcode = ?"), {c.date, origin});
             return writeCard(db, c, SetParameters(db).currentPeriod(), false, origin);
@@ -236,15 +234,15 @@ int saveAddition(ProcedureCall &call)
     }
     const std::optional<AssetVoucherPromise> promise = takeAssetVoucherPromise(session, origin, u'A');
     if (!promise || promise->replaces != storedOrigin)
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     StagedVoucher voucher;
     voucher.id = voucher.origin = origin;
     if (additionVoucher(db, {c.name, c.date, c.department, c.way, c.cost, c.depreciated}, voucher))
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     if (storedOrigin != 0)
         withdrawAssetVoucher(session, storedOrigin);
     if (writeAssetVoucher(session, voucher))
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     return writeCard(db, c, SetParameters(db).currentPeriod(), false, origin);
 }
 
@@ -262,23 +260,23 @@ int saveDecrease(ProcedureCall &call)
     const QString date = call.text(QStringLiteral("@Date")).trimmed().left(10), reason = cut(call, "@Stockplace", 200);
     const int period = SetParameters(db).currentPeriod();
     if (!inCurrentPeriod(db, date) || !listRowIs(db, way, 2, 1))
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     ServerWrite serverRows(db);
     if (id != 0) {
         const int changed = db.execute(QStringLiteral("UPDATE AAAAAIB SET comment = ?, \"Date\" = ? WHERE BillID = ? AND fixcode = ? "
                                                       "AND period = ? AND AddminusID = ? AND acountcode = ?"),
                                        {reason, date, id, asset, period, way, origin});
-        return changed == 1 ? int(id) : kCardFailed;
+        return changed == 1 ? int(id) : fixedassetcode::kWriteFailed;
     }
     if (assetBlocked(db, asset, period))
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     const std::optional<AssetVoucherPromise> promise = takeAssetVoucherPromise(session, origin, u'D');
     if (!promise)
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     StagedVoucher voucher;
     voucher.id = voucher.origin = origin;
     if (decreaseVoucher(db, asset, way, date, voucher) || writeAssetVoucher(session, voucher))
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     db.execute(QStringLiteral("INSERT INTO AAAAAIB (fixcode, period, acountcode, \"Date\", comment, AddminusID) VALUES (?, ?, ?, ?, ?, ?)"),
                {asset, period, origin, date, reason, way});
     const qint64 decrease = db.lastInsertId();
@@ -294,7 +292,7 @@ int saveCard(ProcedureCall &call)
     if (type == QLatin1String("D"))
         return saveDecrease(call);
     if (type != QLatin1String("A"))
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     if (call.integer(QStringLiteral("@isStart")) != 1) {
         call.session().requireRight(fixedassetrights::kAdditions);
         return saveAddition(call);
@@ -316,7 +314,7 @@ int promiseAdditionVoucher(ProcedureCall &call, qint64 replaces)
     const Database &db = call.db();
     const QString date = call.text(QStringLiteral("@Date")).trimmed().left(10);
     if (!inCurrentPeriod(db, date))
-        return call.refuse(fixedassetvouchers::kFailed, QStringLiteral("入账日期必须在本会计期间内"));
+        return call.refuse(fixedassetcode::kVoucherFailed, QStringLiteral("入账日期必须在本会计期间内"));
     const qint64 way = call.integer(call.value(QStringLiteral("@Addmins")).isValid() ? QStringLiteral("@Addmins")
                                                                                       : QStringLiteral("@Addminus"));
     const QString department = call.text(QStringLiteral("@Projectid")).trimmed();
@@ -328,7 +326,7 @@ int promiseAdditionVoucher(ProcedureCall &call, qint64 replaces)
                                              voucher))
         return call.refuse(refused->code, refused->message);
     if (replaces != 0 && withdrawalRefusal(db, replaces))
-        return call.refuse(fixedassetvouchers::kFailed, QStringLiteral("凭证已经审核或过账，不能重新生成"));
+        return call.refuse(fixedassetcode::kVoucherFailed, QStringLiteral("凭证已经审核或过账，不能重新生成"));
     const qint64 origin = newOrigin(db);
     AssetVoucherDrafts &drafts = session.loginState<AssetVoucherDrafts>();
     if (drafts.promises.size() >= kMostPromises)
@@ -370,7 +368,7 @@ int equipmentRequest(Session &session, const QString &operation, qint64 card, co
     const Database &db = session.database();
     const QString op = operation.trimmed().toUpper();
     if (!exists(db, QStringLiteral("SELECT 1 FROM AAAAAID WHERE BillID = ?"), {card}))
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     if (op == QLatin1String("S")) {
         *listed = db.query(QStringLiteral("SELECT LongName, stand, Unite, Quantity, SumTo, Userdate, Comment "
                                           "FROM FixedAssetEquipment WHERE BillID = ? ORDER BY id"),
@@ -378,7 +376,7 @@ int equipmentRequest(Session &session, const QString &operation, qint64 card, co
         return 0;
     }
     if (op != QLatin1String("D") && op != QLatin1String("I"))
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     // The equipment is saved with its card, under the card's right.
     if (!session.hasRight(fixedassetrights::kOpeningCards))
         session.requireRight(fixedassetrights::kAdditions);
@@ -388,7 +386,7 @@ int equipmentRequest(Session &session, const QString &operation, qint64 card, co
         return 0;
     }
     if (row.name.isEmpty() || !row.used.isValid())
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     db.execute(QStringLiteral("INSERT INTO FixedAssetEquipment (BillID, LongName, stand, Unite, Quantity, SumTo, Userdate, Comment) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                {card, row.name, row.stand, row.unit, row.quantity, exact(row.amount), row.used.toString(Qt::ISODate), row.comment});
@@ -486,7 +484,7 @@ void prepareAdditions(Session &session, OperationArgs &args)
     if (!session.hasRight(fixedassetrights::kOpeningCards))
         session.requireRight(fixedassetrights::kAdditions);
     if (kind != QLatin1String("A")) {
-        args.setRef("Result", qint64(kCardFailed));
+        args.setRef("Result", qint64(fixedassetcode::kWriteFailed));
         return;
     }
     QString where = QStringLiteral("Period = ? AND isStart = %1").arg(period == 0 ? 1 : 0);
@@ -523,7 +521,7 @@ void deleteAddition(Session &session, OperationArgs &args)
         const wire::DataPacket decrease =
             db.query(QStringLiteral("SELECT fixcode, acountcode FROM AAAAAIB WHERE BillID = ? AND period = ?"), {id, period});
         if (decrease.rows.isEmpty() || !SetParameters(db).booksOpened() || withdrawalRefusal(db, decrease.rows[0][1].toLongLong()))
-            return answer(kCardFailed);
+            return answer(fixedassetcode::kWriteFailed);
         withdrawAssetVoucher(session, decrease.rows[0][1].toLongLong());
         ServerWrite serverRows(db);
         db.execute(QStringLiteral("DELETE FROM AAAAAIB WHERE BillID = ?"), {id});
@@ -533,18 +531,18 @@ void deleteAddition(Session &session, OperationArgs &args)
     const wire::DataPacket card = db.query(
         QStringLiteral("SELECT isStart, Period, acountcode FROM AAAAAID WHERE BillID = ? AND deleted = 0 AND IsBaseInfo = 0"), {id});
     if (kind != QLatin1String("A") || card.rows.isEmpty())
-        return answer(kCardFailed);
+        return answer(fixedassetcode::kWriteFailed);
     const bool opening = card.rows[0][0].toInt() == 1;
     const qint64 origin = card.rows[0][2].toLongLong();
     session.requireRight(opening ? fixedassetrights::kOpeningCards : fixedassetrights::kAdditions);
     if (opening ? SetParameters(db).booksOpened() || card.rows[0][1].toInt() != 0
                 : card.rows[0][1].toInt() != period || withdrawalRefusal(db, origin))
-        return answer(kCardFailed);
+        return answer(fixedassetcode::kWriteFailed);
     if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAIC WHERE FixCode = ?"), {id}))
-        return answer(kDepreciated);
+        return answer(fixedassetcode::kDeleteDepreciated);
     if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAIE WHERE fixcode = ? UNION ALL SELECT 1 FROM AAAAAIB WHERE fixcode = ?"),
                {id, id}))
-        return answer(kCardFailed);
+        return answer(fixedassetcode::kWriteFailed);
     if (!opening)
         withdrawAssetVoucher(session, origin);
     ServerWrite serverRows(db);
@@ -566,7 +564,7 @@ void cancelVoucher(Session &session, OperationArgs &args)
     }
     const bool written = exists(session.database(), QStringLiteral("SELECT 1 FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = ?"),
                                 {origin});
-    args.setRef("Result", qint64(written ? kCardFailed : 0));
+    args.setRef("Result", qint64(written ? fixedassetcode::kWriteFailed : 0));
 }
 
 // (@oldVchcode, @nMode): the ledger voucher that the module's origin code names, 0 for none.

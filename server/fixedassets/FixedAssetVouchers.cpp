@@ -2,6 +2,7 @@
 
 #include "BusinessOpenings.h"
 #include "Database.h"
+#include "FixedAssetCodes.h"
 #include "ModuleVouchers.h"
 #include "ResultCodes.h"
 #include "Session.h"
@@ -15,14 +16,7 @@ namespace server {
 
 namespace {
 
-using namespace fixedassetvouchers;
-
-// The refusals the ledger gives for a voucher of the module, by what made it.
-constexpr int kAssetVoucher = -113;        // 这张凭证对应有固定资产
-constexpr int kDepreciationVoucher = -125; // 对应的是固定资产计提折旧
-constexpr int kChangeVoucher = -126;       // 对应的固定资产变更
-constexpr int kAdditionVoucher = -181;     // 对应的固定资产增加
-constexpr int kDecreaseVoucher = -182;     // 对应的固定资产减少
+using namespace fixedassetcode;
 
 const Decimal kNone(0, Decimal::kMoneyScale);
 
@@ -72,7 +66,7 @@ void begin(const Database &db, StagedVoucher &voucher, const QString &date, cons
 
 VoucherRefusal failed(const QString &reason)
 {
-    return VoucherRefusal{kFailed, reason};
+    return VoucherRefusal{kVoucherFailed, reason};
 }
 
 // The voucher's lines must be what the ledger accepts: checked here as a finish checks them.
@@ -87,14 +81,14 @@ VoucherRefusal refusalOfOrigin(const Database &db, qint64 origin)
 {
     const auto holds = [&db, origin](const char *sql) { return !db.query(QString::fromLatin1(sql), {origin}).rows.isEmpty(); };
     if (holds("SELECT 1 FROM AAAAAIC WHERE acountid = ?"))
-        return {kDepreciationVoucher, QStringLiteral("这张凭证对应的是固定资产计提折旧，不能删除！")};
+        return {kLedgerDepreciationVoucher, QStringLiteral("这张凭证对应的是固定资产计提折旧，不能删除！")};
     if (holds("SELECT 1 FROM AAAAAIB WHERE acountcode = ?"))
-        return {kDecreaseVoucher, QStringLiteral("这张凭证对应的固定资产减少，不能删除！")};
+        return {kLedgerDecreaseVoucher, QStringLiteral("这张凭证对应的固定资产减少，不能删除！")};
     if (holds("SELECT 1 FROM AAAAAID WHERE acountcode = ?"))
-        return {kAdditionVoucher, QStringLiteral("这张凭证对应的固定资产增加，不能删除！")};
+        return {kLedgerAdditionVoucher, QStringLiteral("这张凭证对应的固定资产增加，不能删除！")};
     if (holds("SELECT 1 FROM AAAAAIE WHERE acountcode = ?"))
-        return {kChangeVoucher, QStringLiteral("这张凭证对应的固定资产变更，不能删除！")};
-    return {kAssetVoucher, QStringLiteral("这张凭证对应有固定资产，不能删除！")};
+        return {kLedgerChangeVoucher, QStringLiteral("这张凭证对应的固定资产变更，不能删除！")};
+    return {kLedgerAssetVoucher, QStringLiteral("这张凭证对应有固定资产，不能删除！")};
 }
 
 } // namespace

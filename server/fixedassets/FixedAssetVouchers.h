@@ -20,11 +20,6 @@ class Database;
 class Session;
 struct VoucherRefusal;
 
-namespace fixedassetvouchers {
-inline constexpr int kFailed = -1;          // 调用记账凭证出错 (with the reason)
-inline constexpr int kWayWithoutSubject = -200;   // 固定资产增减方式没有设置对应科目
-} // namespace fixedassetvouchers
-
 // A voucher asked for and not yet written: what it is for.
 struct AssetVoucherPromise {
     QChar kind;          // 'A' addition, 'D' decrease, 'C' change of cost, 'V' impairment
