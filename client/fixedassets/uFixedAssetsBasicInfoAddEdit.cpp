@@ -205,7 +205,7 @@ void TfrmFixAddEdit::bbYesClick()
          {QStringLiteral("@acountcode"), m_acountcode},
          {QStringLiteral("@LessFix"), amount(REditLess)},
          // The server knows an opening card by it.
-         {QStringLiteral("@isStart"), m_opening ? 1 : 0},
+         {QStringLiteral("@isStart"), m_opening ? 0 : 1},
          {QStringLiteral("@DoFixDep"), CbxIsDec->isChecked() ? 0 : 1},
          {QStringLiteral("@ClientID"), m_aux.UnitID},
          {QStringLiteral("@PersonID"), m_aux.EmpID},

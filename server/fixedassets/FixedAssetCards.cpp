@@ -139,7 +139,7 @@ int saveOpeningCard(ProcedureCall &call)
     Card c = cardOf(call);
     if (c.id != 0) {
         const wire::DataPacket stored = db.query(
-            QStringLiteral("SELECT LessFix FROM AAAAAID WHERE BillID = ? AND Period = 0 AND isStart = 1 AND deleted = 0"), {c.id});
+            QStringLiteral("SELECT LessFix FROM AAAAAID WHERE BillID = ? AND Period = 0 AND isStart = 0 AND deleted = 0"), {c.id});
         if (stored.rows.isEmpty()
             || exists(db, QStringLiteral("SELECT 1 FROM AAAAAIC WHERE FixCode = ? UNION ALL SELECT 1 FROM AAAAAIE WHERE fixcode = ?"),
                       {c.id, c.id}))
@@ -164,7 +164,7 @@ int writeCard(const Database &db, Card &c, int period, bool opening, qint64 orig
                               exact(c.depreciated), exact(c.net), exact(c.rate), exact(c.residual), exact(c.impairment),
                               c.method, c.pmonth, c.amonth, c.monthlyRate, exact(c.monthly), c.workUnit, c.subject, c.place,
                               c.date, c.doDepreciate, c.workUnite, c.client, c.project, c.person, c.items, c.debitQty,
-                              c.lendQty, exact(c.sumTo), period, opening ? 1 : 0, origin};
+                              c.lendQty, exact(c.sumTo), period, opening ? 0 : 1, origin};
     const QString columns = QStringLiteral(
         "CodeName, LongName, FixTypeID, Stand, DepartmentID, Addminus, StateID, OriTotal, Hisdep, Netvalue, Pvalrate, "
         "Pvalue, LessFix, Deptype, Pmonth, Amonth, Monthrate, Monthdep, Gunite, DepatypeID, Stockplace, \"Date\", "
@@ -208,7 +208,7 @@ int saveAddition(ProcedureCall &call)
     if (c.id != 0) {
         const wire::DataPacket stored = db.query(
             QStringLiteral("SELECT acountcode, OriTotal, Hisdep, Addminus, LessFix FROM AAAAAID "
-                           "WHERE BillID = ? AND isStart = 0 AND deleted = 0 AND Period = ?"),
+                           "WHERE BillID = ? AND isStart = 1 AND deleted = 0 AND Period = ?"),
             {c.id, SetParameters(db).currentPeriod()});
         if (stored.rows.isEmpty()
             || exists(db, QStringLiteral("SELECT 1 FROM AAAAAIC WHERE FixCode = ? UNION ALL SELECT 1 FROM AAAAAIE WHERE fixcode = ? "
@@ -284,7 +284,7 @@ int saveDecrease(ProcedureCall &call)
     return int(decrease);
 }
 
-// (@szType, @BillID, ... 37 parameters): 'A' writes a card, an opening one (@isStart 1)
+// (@szType, @BillID, ... 37 parameters): 'A' writes a card, an opening one (@isStart 0)
 // or one of the period with its voucher; 'D' a decrease with its voucher.
 int saveCard(ProcedureCall &call)
 {
@@ -293,7 +293,7 @@ int saveCard(ProcedureCall &call)
         return saveDecrease(call);
     if (type != QLatin1String("A"))
         return fixedassetcode::kWriteFailed;
-    if (call.integer(QStringLiteral("@isStart")) != 1) {
+    if (call.integer(QStringLiteral("@isStart")) != 0) {
         call.session().requireRight(fixedassetrights::kAdditions);
         return saveAddition(call);
     }
@@ -487,12 +487,12 @@ void prepareAdditions(Session &session, OperationArgs &args)
         args.setRef("Result", qint64(fixedassetcode::kWriteFailed));
         return;
     }
-    QString where = QStringLiteral("Period = ? AND isStart = %1").arg(period == 0 ? 1 : 0);
+    QString where = QStringLiteral("Period = ? AND isStart = %1").arg(period == 0 ? 0 : 1);
     QVariantList binds{period};
     if (period < 0) {
         const QDate dayZero(1899, 12, 30);   // the client's day numbers count from it
         const QDate first = dayZero.addDays(args.integer("FirstDate")), last = dayZero.addDays(args.integer("LastDate"));
-        where = QStringLiteral("isStart = 0 AND \"Date\" BETWEEN ? AND ?");
+        where = QStringLiteral("isStart = 1 AND \"Date\" BETWEEN ? AND ?");
         binds = {first.toString(Qt::ISODate), last.toString(Qt::ISODate)};
     }
     session.leaveRows(QStringLiteral("QueryProvider"),
@@ -532,7 +532,7 @@ void deleteAddition(Session &session, OperationArgs &args)
         QStringLiteral("SELECT isStart, Period, acountcode FROM AAAAAID WHERE BillID = ? AND deleted = 0 AND IsBaseInfo = 0"), {id});
     if (kind != QLatin1String("A") || card.rows.isEmpty())
         return answer(fixedassetcode::kWriteFailed);
-    const bool opening = card.rows[0][0].toInt() == 1;
+    const bool opening = card.rows[0][0].toInt() == 0;
     const qint64 origin = card.rows[0][2].toLongLong();
     session.requireRight(opening ? fixedassetrights::kOpeningCards : fixedassetrights::kAdditions);
     if (opening ? SetParameters(db).booksOpened() || card.rows[0][1].toInt() != 0

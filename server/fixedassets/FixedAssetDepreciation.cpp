@@ -37,7 +37,7 @@ std::optional<Decimal> depreciableRest(const Database &db, qint64 asset, int per
 {
     const wire::DataPacket rows = db.query(
         QStringLiteral("SELECT OriTotal - Hisdep - Pvalue - LessFix FROM AAAAAID WHERE BillID = ? AND deleted = 0 AND IsBaseInfo = 0 "
-                       "AND DoFixDep = 1 AND NOT (isStart = 0 AND Period = ?)"),
+                       "AND DoFixDep = 1 AND NOT (isStart = 1 AND Period = ?)"),
         {asset, period});
     if (rows.rows.isEmpty())
         return std::nullopt;
@@ -275,7 +275,7 @@ bool fixedAssetsDoneWithPeriod(const Database &db, int period)
         return true;
     return !exists(db,
                    QStringLiteral("SELECT 1 FROM AAAAAID WHERE deleted = 0 AND IsBaseInfo = 0 AND DoFixDep = 1 AND Deptype <> ? "
-                                  "AND Pmonth > Amonth AND OriTotal - Hisdep - Pvalue - LessFix > 0 AND NOT (isStart = 0 AND Period >= ?)"),
+                                  "AND Pmonth > Amonth AND OriTotal - Hisdep - Pvalue - LessFix > 0 AND NOT (isStart = 1 AND Period >= ?)"),
                    {kWorkloadMethod, period});
 }
 
@@ -304,7 +304,7 @@ void carryFixedAssetsIntoNewYear(const Database &db)
     db.execute(QStringLiteral("DELETE FROM AAAAAIC"));
     db.execute(QStringLiteral("DELETE FROM AAAAAIF"));
     db.execute(QStringLiteral("DELETE FROM AAAAAID WHERE deleted = 1 AND IsBaseInfo = 0"));
-    db.execute(QStringLiteral("UPDATE AAAAAID SET isStart = 1, Period = 0, acountcode = 0 WHERE IsBaseInfo = 0"));
+    db.execute(QStringLiteral("UPDATE AAAAAID SET isStart = 0, Period = 0, acountcode = 0 WHERE IsBaseInfo = 0"));
     db.execute(QStringLiteral("UPDATE AAAAAIE SET acountcode = 0 WHERE acountcode <> 0"));
 }
 
@@ -341,7 +341,7 @@ void listForDepreciation(Session &session, OperationArgs &args)
                        "FROM AAAAAID c LEFT JOIN (SELECT FixCode, SUM(SumTo) AS SumTo FROM AAAAAIC WHERE Period = ? AND draft = 2 "
                        "GROUP BY FixCode) d ON d.FixCode = c.BillID "
                        "LEFT JOIN AAAAAIF w ON w.FixCode = c.BillID AND w.Period = ? "
-                       "WHERE c.deleted = 0 AND c.IsBaseInfo = 0 AND NOT (c.isStart = 0 AND c.Period = ?) ORDER BY c.BillID"),
+                       "WHERE c.deleted = 0 AND c.IsBaseInfo = 0 AND NOT (c.isStart = 1 AND c.Period = ?) ORDER BY c.BillID"),
         {period, period, period, period});
     exactColumn(rows, QStringLiteral("depTotal"));
     // The amount of the period as the engine gives it, cut to what is left: the list shows it

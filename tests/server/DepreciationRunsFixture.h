@@ -68,7 +68,7 @@ protected:
         values[QStringLiteral("@Pvalue")] = QString::fromLatin1(card.residual);
         values[QStringLiteral("@Deptype")] = card.method;
         values[QStringLiteral("@Pmonth")] = card.months;
-        values[QStringLiteral("@isStart")] = 0;
+        values[QStringLiteral("@isStart")] = 1;
         values[QStringLiteral("@period")] = period;
         values[QStringLiteral("@Addminus")] = way;
         values[QStringLiteral("@DepartmentID")] = department;

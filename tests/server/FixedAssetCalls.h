@@ -59,7 +59,7 @@ inline QVariantMap openingCard(const QString &code, const char *cost, const char
             {QStringLiteral("@Pvalue"), (c * Decimal(5, 2)).toString()},
             {QStringLiteral("@Deptype"), QStringLiteral("平均年限法")},
             {QStringLiteral("@Pmonth"), 60},
-            {QStringLiteral("@isStart"), 1},
+            {QStringLiteral("@isStart"), 0},
             {QStringLiteral("@DoFixDep"), 1}};
 }
 

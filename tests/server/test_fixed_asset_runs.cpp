@@ -72,7 +72,7 @@ TEST_F(DepreciationRuns, AYearOfRunsAgreesWithTheTextbookAndTheLedger)
     // The year closes: the assets open the next one, whose first month is free for its own
     // workload and run, straight line going on at the same monthly figure.
     ASSERT_EQ(closeYear(*maker), 0);
-    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAID WHERE isStart = 1 AND Period = 0 AND deleted = 0")).rows[0][0].toInt(),
+    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAID WHERE isStart = 0 AND Period = 0 AND deleted = 0")).rows[0][0].toInt(),
               cards.size());
     ASSERT_EQ(saveWorkload(ids[4], 20, 1), 0);
     EXPECT_EQ(offered().value(ids[0]).rescaled(2), money("200"));

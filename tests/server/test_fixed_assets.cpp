@@ -9,6 +9,7 @@
 #include "FixedAssetCalls.h"
 #include "PayrollVoucherStepBack.h"
 #include "PieceWageStepBack.h"
+#include "SchemaSteps.h"
 #include "SetFileWrite.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +176,7 @@ TEST_F(FixedAssets, ACardIsWrittenAndReadBackWhole)
     EXPECT_EQ(at("Stockplace").toString(), QStringLiteral("财务室"));
     EXPECT_EQ(at("Date").toString(), values[QStringLiteral("@Date")].toString());
     EXPECT_EQ(at("Period").toInt(), 0);
-    EXPECT_EQ(at("isStart").toInt(), 1);
+    EXPECT_EQ(at("isStart").toInt(), 0);
     EXPECT_EQ(at("DoFixDep").toInt(), 0);
     EXPECT_EQ(at("deleted").toInt(), 0);
 
@@ -266,7 +267,7 @@ TEST_F(FixedAssets, CardsThatBreakTheirRulesAreRefused)
     EXPECT_EQ(client->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAID WHERE CodeName = 'RU-2'")).rows[0][0].toInt(), 0);
     // A card of the current period comes with its voucher, which is not made here.
     QVariantMap addition = openingCard(QStringLiteral("RU-3"), "1000", "0");
-    addition[QStringLiteral("@isStart")] = 0;
+    addition[QStringLiteral("@isStart")] = 1;
     EXPECT_EQ(saveFixedAssetCard(*client, addition), -1);
     EXPECT_EQ(client->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAID WHERE CodeName = 'RU-3'")).rows[0][0].toInt(), 0);
 }
@@ -456,4 +457,36 @@ TEST(FixedAssetsOfOlderSets, ASetMadeBeforeTheFixedAssetsGetsThemWhenOpened)
     EXPECT_EQ(fixedAssetList(client, "C").second.rows.size(), 6);
     EXPECT_EQ(client.queryRows(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ModelID = 1 ORDER BY ProjectID")).rows.value(1),
               QVariantList{kDepreciation});
+}
+
+// Sets written before the opening cards read 0 kept the flag the other way round: the step
+// turns the stored cards, so that the lists and the run tell opening cards from additions.
+TEST(FixedAssetsOfOlderSets, TheOpeningFlagOfStoredCardsIsTurnedWhenOpened)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.createAccountSet(QStringLiteral("Old"), QStringLiteral("旧账套")));
+    ExecOnSet(server, QStringLiteral("Old"),
+              QStringLiteral("INSERT INTO AAAAAID (CodeName, LongName, Period, isStart, IsBaseInfo, deleted) VALUES "
+                             "('OC-1', '期初卡片', 0, 1, 0, 0), ('AD-1', '本期增加', 3, 0, 0, 0);"));
+    int version = 0;
+    {
+        server::Database old = openServerDatabase(server, QStringLiteral("Old"));
+        version = old.userVersion();
+        old.setUserVersion(EarlierSetVersion(74));
+    }
+    ASSERT_TRUE(server.start());
+    ServerTestClient client;
+    ASSERT_TRUE(client.connectTo(server));
+    ASSERT_TRUE(client.logIn(QStringLiteral("Old")));
+    EXPECT_EQ(openServerDatabase(server, QStringLiteral("Old")).userVersion(), version);
+    const auto flag = [&client](const char *code) {
+        return client.queryRows(QStringLiteral("SELECT isStart FROM AAAAAID WHERE CodeName = '%1'").arg(QLatin1String(code)))
+            .rows.value(0).value(0).toInt();
+    };
+    EXPECT_EQ(flag("OC-1"), 0);
+    EXPECT_EQ(flag("AD-1"), 1);
+    const auto [result, opening] = fixedAssetCards(client, QStringLiteral("A"), 0);
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(opening.rows.size(), 1);
+    EXPECT_EQ(cell(opening, 0, QStringLiteral("CodeName")).toString().trimmed(), QStringLiteral("OC-1"));
 }
