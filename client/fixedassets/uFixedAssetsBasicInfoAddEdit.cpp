@@ -202,7 +202,7 @@ void TfrmFixAddEdit::bbYesClick()
          {QStringLiteral("@Stockplace"), mkStockPlace->text()},
          {QStringLiteral("@period"), period},
          {QStringLiteral("@Deleted"), 0},
-         {QStringLiteral("@acountcode"), m_acountcode},
+         {QStringLiteral("@acountcode"), m_promised != 0 ? m_promised : m_acountcode},
          {QStringLiteral("@LessFix"), amount(REditLess)},
          // The server knows an opening card by it.
          {QStringLiteral("@isStart"), m_opening ? 0 : 1},
@@ -215,6 +215,11 @@ void TfrmFixAddEdit::bbYesClick()
          {QStringLiteral("@Lendqty"), m_aux.Direction == u'd' ? 0.0 : m_aux.Qty},
          {QStringLiteral("@SumTo"), QVariant::fromValue(Decimal::fromDouble(m_aux.Total, Decimal::kMoneyScale))}},
         TProcedureMode::Execute);
+    // A refused write keeps the voucher asked for: the next 确定 writes with it again.
+    if (const QString reason = save.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString(); result < 0 && !reason.isEmpty()) {
+        Refuse(QStringLiteral("调用记账凭证出错错误原因：") + reason + QStringLiteral(" 请重新运行固定资产增加。"));
+        return;
+    }
     if (result == fixedassetcode::kWriteFailed) {
         Refuse(QStringLiteral("数据库修改失败！"));
         return;
@@ -223,6 +228,8 @@ void TfrmFixAddEdit::bbYesClick()
         Refuse(QStringLiteral("有相同编号存在,请重新输入！"));
         return;
     }
+    if (m_promised != 0)
+        m_acountcode = m_promised;
     m_promised = 0;
     WriteEquipment(result);
     Result.BillID = result;
@@ -243,8 +250,18 @@ bool TfrmFixAddEdit::FiguresAsLoaded() const
     return AmountOrZero(mkOriTotal) == m_loadedCost && AmountOrZero(mkHisdep) == m_loadedDepreciated && m_wayId == m_loadedWay;
 }
 
+TfrmFixAddEdit::VoucherFigures TfrmFixAddEdit::CurrentFigures(const QString &date) const
+{
+    return {AmountOrZero(mkOriTotal), AmountOrZero(mkHisdep), m_wayId, date, mkfullName->text().trimmed(), m_departmentTree};
+}
+
 bool TfrmFixAddEdit::MakeVoucher(const QString &date, int period)
 {
+    if (m_promised != 0) {
+        if (CurrentFigures(date) == m_promisedFigures)
+            return true;
+        GiveBackVoucher();
+    }
     if (m_acountcode != 0 && FiguresAsLoaded())
         return true;
     if (!PreSaveCheck())
@@ -276,19 +293,23 @@ bool TfrmFixAddEdit::MakeVoucher(const QString &date, int period)
         return Refuse(QStringLiteral("调用记账凭证出错错误原因：") + reason
                       + (remake ? QStringLiteral("，请重新运行固定资产增加，") : QStringLiteral(" 请重新运行固定资产增加。")));
     }
-    m_acountcode = result;
     m_promised = result;
+    m_promisedFigures = CurrentFigures(date);
     return true;
+}
+
+void TfrmFixAddEdit::GiveBackVoucher()
+{
+    int result = 0;
+    DataModule1->GetAppServer().CancelFixedAssetVoucher(m_promised, result);
+    m_promised = 0;
 }
 
 // A voucher asked for and not written with the card is given up with the editing.
 void TfrmFixAddEdit::reject()
 {
-    if (m_promised != 0) {
-        int result = 0;
-        DataModule1->GetAppServer().CancelFixedAssetVoucher(m_promised, result);
-        m_promised = 0;
-    }
+    if (m_promised != 0)
+        GiveBackVoucher();
     TfrmFixCardNew::reject();
 }
 
@@ -346,6 +367,11 @@ void TfrmFixAddEdit::bbVoucherClick()
     }
     if (id <= 0) {
         Refuse(QStringLiteral("期初固定资产没有记账凭证，请选择其他固定资产查看。"));
+        return;
+    }
+    // The stored voucher books the loaded figures: not those typed since.
+    if (!IsReadOnly() && (AmountOrZero(mkOriTotal) != m_loadedCost || AmountOrZero(mkHisdep) != m_loadedDepreciated)) {
+        Refuse(QStringLiteral("固定资产被改变，需要保存后才能查看凭证。"), QStringLiteral("提示"));
         return;
     }
     ShowVoucherForm(1000, id, u'D', u'V');

@@ -274,8 +274,11 @@ void TfrmFixAdd::tbEditClick()
     if (id == 0)
         return;
     if (m_mode == u'D') {
+        const bool audited = Count(DecreaseAuditedSql(id)) > 0;
+        if (audited)
+            Ask(QStringLiteral("选择的固定资产减少已审核，资料不能修改。资产资料以只读方式打开。"), QStringLiteral("myok"));
         TFixDecResult decrease;
-        if (ShowFixDecEdit(id, Count(DecreaseAuditedSql(id)) > 0, decrease, this) && decrease.BillID != 0)
+        if (ShowFixDecEdit(id, audited, decrease, this) && decrease.BillID != 0)
             FillRow(row, decrease);
         return;
     }

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kAmountScale = 2;   // the cents of the card's monthly depreciation
 constexpr int kRateScale = 4;     // the monthly rate in percent
-constexpr int kMostPromises = 64; // vouchers promised and not written that one login keeps
 
 const QStringList kLifeInYears{QStringLiteral("双倍余额递减法"), QStringLiteral("年数总和法")};
 
@@ -232,18 +231,20 @@ int saveAddition(ProcedureCall &call)
             return writeCard(db, c, SetParameters(db).currentPeriod(), false, origin);
         }
     }
-    const std::optional<AssetVoucherPromise> promise = takeAssetVoucherPromise(session, origin, u'A');
+    const std::optional<AssetVoucherPromise> promise = assetVoucherPromise(session, origin, u'A');
     if (!promise || promise->replaces != storedOrigin)
         return fixedassetcode::kWriteFailed;
     StagedVoucher voucher;
     voucher.id = voucher.origin = origin;
-    if (additionVoucher(db, {c.name, c.date, c.department, c.way, c.cost, c.depreciated}, voucher))
-        return fixedassetcode::kWriteFailed;
+    if (const auto refused = additionVoucher(db, {c.name, c.date, c.department, c.way, c.cost, c.depreciated}, voucher))
+        return call.refuse(refused->code, refused->message);
     if (storedOrigin != 0)
         withdrawAssetVoucher(session, storedOrigin);
-    if (writeAssetVoucher(session, voucher))
-        return fixedassetcode::kWriteFailed;
-    return writeCard(db, c, SetParameters(db).currentPeriod(), false, origin);
+    if (const auto refused = writeAssetVoucher(session, voucher))
+        return call.refuse(fixedassetcode::kVoucherFailed, refused->message);
+    const int id = writeCard(db, c, SetParameters(db).currentPeriod(), false, origin);
+    dropAssetVoucherPromise(session, origin);
+    return id;
 }
 
 // (@szType 'D', @BillID the decrease or 0, @FixTypeID the asset, @Addminus the way of
@@ -270,13 +271,16 @@ int saveDecrease(ProcedureCall &call)
     }
     if (assetBlocked(db, asset, period))
         return fixedassetcode::kWriteFailed;
-    const std::optional<AssetVoucherPromise> promise = takeAssetVoucherPromise(session, origin, u'D');
-    if (!promise)
+    if (!assetVoucherPromise(session, origin, u'D'))
         return fixedassetcode::kWriteFailed;
+    // A voucher refused says why; the promise stays for the next try.
     StagedVoucher voucher;
     voucher.id = voucher.origin = origin;
-    if (decreaseVoucher(db, asset, way, date, voucher) || writeAssetVoucher(session, voucher))
-        return fixedassetcode::kWriteFailed;
+    if (const auto refused = decreaseVoucher(db, asset, way, date, voucher))
+        return call.refuse(refused->code, refused->message);
+    if (const auto refused = writeAssetVoucher(session, voucher))
+        return call.refuse(fixedassetcode::kVoucherFailed, refused->message);
+    dropAssetVoucherPromise(session, origin);
     db.execute(QStringLiteral("INSERT INTO AAAAAIB (fixcode, period, acountcode, \"Date\", comment, AddminusID) VALUES (?, ?, ?, ?, ?, ?)"),
                {asset, period, origin, date, reason, way});
     const qint64 decrease = db.lastInsertId();
@@ -327,12 +331,7 @@ int promiseAdditionVoucher(ProcedureCall &call, qint64 replaces)
         return call.refuse(refused->code, refused->message);
     if (replaces != 0 && withdrawalRefusal(db, replaces))
         return call.refuse(fixedassetcode::kVoucherFailed, QStringLiteral("凭证已经审核或过账，不能重新生成"));
-    const qint64 origin = newOrigin(db);
-    AssetVoucherDrafts &drafts = session.loginState<AssetVoucherDrafts>();
-    if (drafts.promises.size() >= kMostPromises)
-        drafts.promises.clear();   // abandoned ones
-    drafts.promises.insert(origin, {change ? u'C' : u'A', date, replaces});
-    return int(origin);
+    return int(promiseAssetVoucher(session, {change ? u'C' : u'A', date, replaces}));
 }
 
 int newAdditionVoucher(ProcedureCall &call)
@@ -605,6 +604,8 @@ QList<ProcedureParam> cardParams()
     QList<ProcedureParam> params;
     for (const auto &[name, type] : list)
         params << param(name, type);
+    // Not one of the card's values: the reason of a voucher refused with the write.
+    params << output(QStringLiteral("@ErrorMessage"), FieldType::Text, QString());
     return params;
 }
 

@@ -225,9 +225,12 @@ int writeChange(ProcedureCall &call)
     const qint64 origin = call.integer(QStringLiteral("@acountcode"));
     if (moved.isZero() != (origin == 0))
         return fixedassetcode::kWriteFailed;
+    // The impairment card is refused without its subject, also where no voucher is made.
+    if (*kind == kImpairment && fixedAssetItemSubject(db, QStringLiteral("00004")).isEmpty())
+        return fixedassetcode::kWriteFailed;
     if (origin != 0) {
         const std::optional<AssetVoucherPromise> promise =
-            takeAssetVoucherPromise(session, origin, *kind == kChange ? u'C' : u'V');
+            assetVoucherPromise(session, origin, *kind == kChange ? u'C' : u'V');
         if (!promise)
             return fixedassetcode::kWriteFailed;
         StagedVoucher voucher;
@@ -248,6 +251,7 @@ int writeChange(ProcedureCall &call)
                                  call.text(QStringLiteral("@Comment")).trimmed().left(200), session.operatorId()},
                                 next, derived(next, card->depreciated, card->amonth));
     applyFigures(db, asset, next, card->depreciated, card->amonth);
+    dropAssetVoucherPromise(session, origin);
     return int(id);
 }
 
@@ -377,9 +381,7 @@ void promiseImpairmentVoucher(Session &session, OperationArgs &args)
     StagedVoucher voucher;
     if (const auto refused = impairmentVoucher(db, args.valueText("Name"), department, amount, date, voucher))
         return answer(fixedassetcode::kWriteFailed, refused->message);
-    const qint64 origin = newOrigin(db);
-    session.loginState<AssetVoucherDrafts>().promises.insert(origin, {u'V', date, 0});
-    answer(int(origin), QString());
+    answer(int(promiseAssetVoucher(session, {u'V', date, 0})), QString());
 }
 
 void registerFixedAssetChanges(Catalogue &catalogue)

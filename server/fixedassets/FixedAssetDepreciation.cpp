@@ -65,7 +65,11 @@ int stageRunRow(ProcedureCall &call)
     if (call.integer(QStringLiteral("@lPeriod")) != period || !rest || depreciatedIn(db, asset, period)
         || amount <= Decimal(0, 0) || *rest < amount)
         return fixedassetcode::kRowRefused;
-    QList<RunRow> &run = session.loginState<AssetVoucherDrafts>().runs[int(call.integer(QStringLiteral("@nOrder")))];
+    // One run at a time: the rows of another token are those of a run given up half staged.
+    QHash<qint64, QList<RunRow>> &runs = session.loginState<AssetVoucherDrafts>().runs;
+    const qint64 token = call.integer(QStringLiteral("@nOrder"));
+    runs.removeIf([token](const auto &run) { return run.key() != token; });
+    QList<RunRow> &run = runs[token];
     if (run.size() >= kMostRunRows)
         return fixedassetcode::kRowRefused;
     for (const RunRow &row : run)
@@ -140,10 +144,7 @@ void promiseDecrease(Session &session, OperationArgs &args)
     const SetParameters parameters(db);
     if (!parameters.booksOpened() || periodOfDate(db, date) != parameters.currentPeriod())
         return answer(args, fixedassetcode::kVoucherFailed, QStringLiteral("减少日期必须在本会计期间内"));
-    const qint64 origin = newOrigin(db);
-    AssetVoucherDrafts &drafts = session.loginState<AssetVoucherDrafts>();
-    drafts.promises.insert(origin, {u'D', date, 0});
-    answer(args, int(origin));
+    answer(args, int(promiseAssetVoucher(session, {u'D', date, 0})));
 }
 
 // 5085 (kind, date, number, operator, subject, amount, name, three figures, department;

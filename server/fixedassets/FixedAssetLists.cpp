@@ -44,7 +44,7 @@ struct ListRow {
 };
 
 // The row as it may be stored, or the code that refuses it. Classes keep ntype 0; ways and
-// states 0 or 1; only a way of addition keeps a subject, which must be a leaf.
+// states 0 or 1; only a way of addition keeps a subject, which it must have, a leaf.
 int checkRow(const Database &db, const FixedAssetList &list, ListRow &row, qint64 exceptId)
 {
     if (row.name.trimmed().isEmpty() || row.name.size() > kLongestName)
@@ -56,6 +56,8 @@ int checkRow(const Database &db, const FixedAssetList &list, ListRow &row, qint6
     row.subject = row.subject.trimmed();
     if (list.letter != u'A' || row.ntype != 0)
         row.subject.clear();
+    if (list.letter == u'A' && row.ntype == 0 && row.subject.isEmpty())
+        return fixedassetcode::kWriteFailed;
     if (!row.subject.isEmpty() && !isLeafSubject(db, row.subject))
         return fixedassetcode::kWriteFailed;
     if (nameTaken(db, list.mode, row.name, exceptId))

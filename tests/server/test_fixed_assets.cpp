@@ -76,6 +76,7 @@ TEST_F(FixedAssets, ListsKeepNamesUniquePerKindAndWaysOfAdditionOnLeafSubjects)
     EXPECT_EQ(addFixedAssetListRow(*client, "X", QStringLiteral("未知")), -1);
     EXPECT_EQ(addFixedAssetListRow(*client, "A", QStringLiteral("测试增加一"), 0, kAssetsClass), -1) << "a class is no leaf";
     EXPECT_EQ(addFixedAssetListRow(*client, "A", QStringLiteral("测试增加二"), 2, kBank), -1);
+    EXPECT_EQ(addFixedAssetListRow(*client, "A", QStringLiteral("测试增加三"), 0), -1) << "a way of addition without its subject";
 
     const int way = addFixedAssetListRow(*client, "A", QStringLiteral("测试增加"), 0, kBank);
     ASSERT_GT(way, 0);
@@ -84,6 +85,8 @@ TEST_F(FixedAssets, ListsKeepNamesUniquePerKindAndWaysOfAdditionOnLeafSubjects)
     // Turned into a way of decrease, it keeps no subject.
     EXPECT_EQ(changeRow(way, QStringLiteral("测试减少"), 1, kBank), 0);
     EXPECT_EQ(listed("A", way).value("AccountID").toString(), QString());
+    EXPECT_EQ(listed("A", way).value("ntype").toInt(), 1);
+    EXPECT_EQ(changeRow(way, QStringLiteral("测试增加"), 0), -1) << "back to a way of addition only with a subject";
     EXPECT_EQ(listed("A", way).value("ntype").toInt(), 1);
     EXPECT_EQ(changeRow(cls, QStringLiteral("机器设备")), -2) << "the shipped class of that name";
     EXPECT_EQ(changeRow(cls, QStringLiteral("测试类别B"), 1), 0);

@@ -6,6 +6,7 @@
 
 #include "LoggedInTest.h"
 #include "MarchOnTheDemoBooks.h"
+#include "SetFileWrite.h"
 #include "WhenModalShows.h"
 
 #include "uFixedAssetsBasicInfoDecEdit.h"
@@ -138,6 +139,30 @@ TEST_F(AssetRuns, AnAssetIsDisposedOfWithItsVoucherAndTakenBack)
               QStringLiteral("1000"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT DEBITTOTAL FROM AAAAAHO WHERE AccountID = '0000100025' AND BillID = %1").arg(voucher)),
               scalar(QStringLiteral("SELECT Hisdep FROM AAAAAID WHERE CodeName = 'GD012'")));
+
+    // Opened again, the stored decrease keeps its way; once its voucher is audited it opens
+    // read-only and says so.
+    bool wayOffered = true;
+    WhenModalShows<TfrmFixDecEdit>([&wayOffered](TfrmFixDecEdit &window) {
+        wayOffered = window.dtAddminu->isEnabled();
+        window.reject();
+    });
+    list->MainGrid->setCurrentCell(0, 1);
+    list->tbEdit->click();
+    EXPECT_FALSE(wayOffered);
+    ExecOnSet(server(), QStringLiteral("Demo"),
+              QStringLiteral("UPDATE AAAAAHR SET checke = '00001' WHERE ModeNo = 2 AND OriginVchcode = %1").arg(origin));
+    bool readOnly = false;
+    WhenModalShows<TfrmFixDecEdit>([&readOnly](TfrmFixDecEdit &window) {
+        readOnly = !window.dtComment->isEnabled();
+        window.reject();
+    });
+    TMessageFormScript audited;
+    list->tbEdit->click();
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(texts(audited), QStringList{QStringLiteral("选择的固定资产减少已审核，资料不能修改。资产资料以只读方式打开。")});
+    ExecOnSet(server(), QStringLiteral("Demo"),
+              QStringLiteral("UPDATE AAAAAHR SET checke = '' WHERE ModeNo = 2 AND OriginVchcode = %1").arg(origin));
 
     // Taken back: the asset is in use again and the voucher is withdrawn.
     TMessageFormScript confirm({QStringLiteral("myok")});
