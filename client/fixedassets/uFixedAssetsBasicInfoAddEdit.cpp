@@ -101,6 +101,15 @@ void TfrmFixAddEdit::SubjectChosen(const QString &previousName, const QString &p
 
 bool TfrmFixAddEdit::FieldChecks()
 {
+    // The limits the server keeps: amounts at the set's places, none below 0, a residual
+    // rate up to 100.
+    if (!AmountsSound({mkOriTotal, mkHisdep, mkPvalrate, mkPvalue}))
+        return false;
+    for (QLineEdit *amount : {mkHisdep, mkPvalrate, mkPvalue})
+        if (AmountOrZero(amount) < Decimal(0, 0))
+            return Refuse(QStringLiteral("%1不能小于0！").arg(amount->accessibleName()));
+    if (AmountOrZero(mkPvalrate) > Decimal(100, 0))
+        return Refuse(QStringLiteral("预计净残值率不能大于100！"));
     if (mkUserCode->text().trimmed().isEmpty() || mkfullName->text().trimmed().isEmpty())
         return Refuse(QStringLiteral("不能没有固定资产编号或名称！"));
     if (mkDepartName->text().trimmed().isEmpty() || m_departmentId == 0)

@@ -73,7 +73,7 @@ int DepreciateAssets(const QList<RunRow> &rows, int period, int token)
         set("@lPeriod", period);
         set("@IsBaseInfo", 0);
         set("@lFixID", row.asset);
-        set("@fMDep", row.amount.toDouble());
+        set("@fMDep", QVariant::fromValue(row.amount));
         set("@lAcountid", 0);
         set("@nOrder", token);
         set("@lDepAmonth", row.months);
@@ -192,8 +192,11 @@ void TfrmFixAdd::EditAmount(int row)
     QString text = MainGrid->item(row, kAmountColumn)->text();
     if (EditInputBox(2, QStringLiteral("请输入当期固定资产折旧额"), QStringLiteral("折旧额："), false, text) != 1)
         return;
-    const Decimal typed = Decimal::parse(QString(text).remove(u',')).value_or(Decimal(0, 0));
-    if (typed <= Decimal(0, 0) || CellAmount(MainGrid, row, kNetColumn) - CellAmount(MainGrid, row, kResidualColumn) < typed) {
+    // The amount is written as typed: at the set's places or not at all.
+    const std::optional<Decimal> typed = FixTypedAmount(text, QStringLiteral("折旧额"));
+    if (!typed)
+        return;
+    if (*typed <= Decimal(0, 0) || CellAmount(MainGrid, row, kNetColumn) - CellAmount(MainGrid, row, kResidualColumn) < *typed) {
         ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("折旧金额要大于0且小于或等于固定资产净值与残值的差。"),
                         QStringLiteral("myok"), QString(), QString());
         return;

@@ -25,7 +25,6 @@ namespace server {
 
 namespace {
 
-constexpr int kAmountScale = 2;   // the cents of the card's monthly depreciation
 constexpr int kRateScale = 4;     // the monthly rate in percent
 
 const QStringList kLifeInYears{QStringLiteral("双倍余额递减法"), QStringLiteral("年数总和法")};
@@ -103,6 +102,11 @@ bool isSound(const Database &db, const Card &c)
         return false;
     if (c.cost < zero || c.depreciated < zero || c.residual < zero || c.rate < zero || c.rate > hundred)
         return false;
+    // Amounts at the set's places, as the card shows them.
+    const int places = SetParameters(db).amountDecimals();
+    for (const Decimal &amount : {c.cost, c.depreciated, c.residual})
+        if (amount.rescaled(places) != amount)
+            return false;
     if (c.amonth < 0)
         return false;
     if (c.classId != 0 && !listRowIs(db, c.classId, 1))
@@ -112,10 +116,10 @@ bool isSound(const Database &db, const Card &c)
     return changeableValuesSound(db, {c.department, c.state, c.method, c.pmonth, c.subject});
 }
 
-void deriveFigures(Card &c)
+void deriveFigures(const Database &db, Card &c)
 {
     c.net = (c.cost - c.depreciated - c.impairment).rescaled(Decimal::kMoneyScale);
-    const MonthlyDepreciation monthly = cardMonthlyDepreciation(c.method, c.cost, c.net, c.residual, c.pmonth, c.amonth);
+    const MonthlyDepreciation monthly = cardMonthlyDepreciation(SetParameters(db).amountDecimals(), c.method, c.cost, c.net, c.residual, c.pmonth, c.amonth);
     c.monthly = monthly.amount;
     c.monthlyRate = monthly.rate.toDouble();
 }
@@ -158,7 +162,7 @@ int saveOpeningCard(ProcedureCall &call)
 // it is an opening card and its voucher's origin code; answers its id.
 int writeCard(const Database &db, Card &c, int period, bool opening, qint64 origin)
 {
-    deriveFigures(c);
+    deriveFigures(db, c);
     const QVariantList values{c.code, c.name, c.classId, c.stand, c.department, c.way, c.state, exact(c.cost),
                               exact(c.depreciated), exact(c.net), exact(c.rate), exact(c.residual), exact(c.impairment),
                               c.method, c.pmonth, c.amonth, c.monthlyRate, exact(c.monthly), c.workUnit, c.subject, c.place,
@@ -623,13 +627,13 @@ bool changeableValuesSound(const Database &db, const ChangeableValues &v)
         || exists(db, QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0 AND NodeSum = 0"), {v.subject});
 }
 
-MonthlyDepreciation cardMonthlyDepreciation(const QString &method, const Decimal &cost, const Decimal &net, const Decimal &residual,
+MonthlyDepreciation cardMonthlyDepreciation(int places, const QString &method, const Decimal &cost, const Decimal &net, const Decimal &residual,
                                             qint64 pmonth, qint64 amonth)
 {
     // The workload method depreciates by each period's workload: the card shows no monthly figure.
     const MonthlyDepreciation monthly = method == QStringLiteral("工作量法")
         ? MonthlyDepreciation{}
-        : CalcMonthlyDepreciation({method, cost, net, residual, pmonth, amonth, {}}, kAmountScale, kRateScale);
+        : CalcMonthlyDepreciation({method, cost, net, residual, pmonth, amonth, {}}, places, kRateScale);
     return {monthly.applies, (monthly.applies ? monthly.amount : Decimal()).rescaled(Decimal::kMoneyScale),
             monthly.applies ? monthly.rate : Decimal()};
 }

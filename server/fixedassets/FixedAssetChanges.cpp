@@ -106,10 +106,10 @@ struct Derived {
     double rate = 0;
 };
 
-Derived derived(const AssetFigures &f, const Decimal &depreciated, qint64 amonth)
+Derived derived(const Database &db, const AssetFigures &f, const Decimal &depreciated, qint64 amonth)
 {
     const Decimal net = (f.cost - depreciated - f.impairment).rescaled(Decimal::kMoneyScale);
-    const MonthlyDepreciation monthly = cardMonthlyDepreciation(f.method, f.cost, net, f.residual, f.pmonth, amonth);
+    const MonthlyDepreciation monthly = cardMonthlyDepreciation(SetParameters(db).amountDecimals(), f.method, f.cost, net, f.residual, f.pmonth, amonth);
     return {net, monthly.amount, monthly.rate.toDouble()};
 }
 
@@ -122,7 +122,7 @@ QVariantList figureValues(const AssetFigures &f)
 // The card with these figures and what follows from them.
 void applyFigures(const Database &db, qint64 asset, const AssetFigures &f, const Decimal &depreciated, qint64 amonth)
 {
-    const Derived d = derived(f, depreciated, amonth);
+    const Derived d = derived(db, f, depreciated, amonth);
     ServerWrite moduleRows(db);
     db.execute(QStringLiteral("UPDATE AAAAAID SET %1 = ?, Netvalue = ?, Monthdep = ?, Monthrate = ? WHERE BillID = ?")
                    .arg(kFigureColumns.split(QStringLiteral(", ")).join(QStringLiteral(" = ?, "))),
@@ -245,11 +245,11 @@ int writeChange(ProcedureCall &call)
     }
     if (!exists(db, QStringLiteral("SELECT 1 FROM AAAAAIE WHERE fixcode = ?"), {asset}))
         insertRow(db, asset, ChangeRow{kBefore, 0, 0, 0, QString(), QString()}, card->figures,
-                  derived(card->figures, card->depreciated, card->amonth));
+                  derived(db, card->figures, card->depreciated, card->amonth));
     const qint64 id = insertRow(db, asset,
                                 {*kind, period, year, origin,
                                  call.text(QStringLiteral("@Comment")).trimmed().left(200), session.operatorId()},
-                                next, derived(next, card->depreciated, card->amonth));
+                                next, derived(db, next, card->depreciated, card->amonth));
     applyFigures(db, asset, next, card->depreciated, card->amonth);
     dropAssetVoucherPromise(session, origin);
     return int(id);

@@ -52,7 +52,7 @@ bool depreciatedIn(const Database &db, qint64 asset, int period)
 // AAAABKV (@szCurOperateID, @lPeriod, @IsBaseInfo, @lFixID, @fMDep, @lAcountid, @nOrder,
 // @lDepAmonth): one row of the run under the token, kept until the run's voucher request
 // writes the rows and the voucher together. -1 for an asset that is not depreciated now, is
-// depreciated in the period already, or an amount beyond its rest.
+// depreciated in the period already, or an amount beyond its rest or the set's places.
 int stageRunRow(ProcedureCall &call)
 {
     Session &session = call.session();
@@ -60,10 +60,10 @@ int stageRunRow(ProcedureCall &call)
     const Database &db = call.db();
     const int period = SetParameters(db).currentPeriod();
     const qint64 asset = call.integer(QStringLiteral("@lFixID"));
-    const Decimal amount = Decimal::fromDouble(call.number(QStringLiteral("@fMDep")), 2).rescaled(Decimal::kMoneyScale);
+    const Decimal amount = call.value(QStringLiteral("@fMDep")).value<Decimal>();
     const std::optional<Decimal> rest = depreciableRest(db, asset, period);
     if (call.integer(QStringLiteral("@lPeriod")) != period || !rest || depreciatedIn(db, asset, period)
-        || amount <= Decimal(0, 0) || *rest < amount)
+        || amount <= Decimal(0, 0) || *rest < amount || amount.rescaled(SetParameters(db).amountDecimals()) != amount)
         return fixedassetcode::kRowRefused;
     // One run at a time: the rows of another token are those of a run given up half staged.
     QHash<qint64, QList<RunRow>> &runs = session.loginState<AssetVoucherDrafts>().runs;
@@ -75,7 +75,7 @@ int stageRunRow(ProcedureCall &call)
     for (const RunRow &row : run)
         if (row.asset == asset)
             return fixedassetcode::kRowRefused;
-    run << RunRow{asset, period, amount, std::max<qint64>(0, call.integer(QStringLiteral("@lDepAmonth")))};
+    run << RunRow{asset, period, amount.rescaled(Decimal::kMoneyScale), std::max<qint64>(0, call.integer(QStringLiteral("@lDepAmonth")))};
     return 0;
 }
 
@@ -335,6 +335,7 @@ void listForDepreciation(Session &session, OperationArgs &args)
 {
     session.requireRight(fixedassetrights::kDepreciation);
     const int period = SetParameters(session.database()).currentPeriod();
+    const int places = SetParameters(session.database()).amountDecimals();
     wire::DataPacket rows = session.database().query(
         QStringLiteral("SELECT c.BillID, ? AS period, c.CodeName, c.LongName, c.Stand AS stand, c.\"Date\" AS \"date\", c.Deptype, "
                        "c.OriTotal, c.Hisdep, c.Netvalue, c.Pvalrate, c.Pvalue, c.LessFix, c.Pmonth, c.Amonth, c.DepartmentID, "
@@ -362,7 +363,7 @@ void listForDepreciation(Session &session, OperationArgs &args)
         const MonthlyDepreciation monthly = CalcMonthlyDepreciation(
             {row[method].toString().trimmed(), money(row[cost]), money(row[net]), money(row[residual]), row[planned].toLongLong(),
              row[done].toLongLong(), Decimal::fromDouble(row[workload].toDouble(), 4)},
-            2, 4);
+            places, 4);
         Decimal amount = monthly.applies ? monthly.amount.rescaled(Decimal::kMoneyScale) : Decimal(0, Decimal::kMoneyScale);
         if (rest < amount)
             amount = rest < Decimal(0, 0) ? Decimal(0, Decimal::kMoneyScale) : rest;
@@ -380,7 +381,7 @@ void registerFixedAssetDepreciation(Catalogue &catalogue)
     catalogue.procedures.add({QStringLiteral("AAAABKV"),
                               {param("@szCurOperateID", FieldType::Text, QString()), param("@lPeriod", FieldType::Integer, 0),
                                param("@IsBaseInfo", FieldType::Integer, 0), param("@lFixID", FieldType::Integer, 0),
-                               param("@fMDep", FieldType::Float, 0.0), param("@lAcountid", FieldType::Integer, 0),
+                               param("@fMDep", FieldType::Decimal, QVariant::fromValue(Decimal())), param("@lAcountid", FieldType::Integer, 0),
                                param("@nOrder", FieldType::Integer, 0), param("@lDepAmonth", FieldType::Integer, 0)},
                               stageRunRow, /*beforeLogin=*/false, /*writes=*/false});
     OperationRegistry &ops = catalogue.operations;

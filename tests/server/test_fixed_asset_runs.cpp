@@ -209,7 +209,7 @@ TEST_F(DepreciationRuns, AnAdditionRefusedIsWrittenCorrectedWithTheVoucherItAske
 }
 
 // One run at a time per login: rows staged under a run given up are dropped when the next
-// run stages its first row, and never written.
+// run stages its first row, and never written. An amount is staged at the set's places.
 TEST_F(DepreciationRuns, ARunGivenUpHalfStagedIsDroppedByTheNext)
 {
     const qint64 card = addCard({QStringLiteral("GU-1"), QStringLiteral("平均年限法"), "12000", "0", 60}, 1);
@@ -218,6 +218,7 @@ TEST_F(DepreciationRuns, ARunGivenUpHalfStagedIsDroppedByTheNext)
     ASSERT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
     const QHash<qint64, Decimal> amounts = offered();
     ASSERT_EQ(amounts.size(), 1);
+    EXPECT_EQ(stage(*maker, 2, {{card, *Decimal::parse(QStringLiteral("192.345"))}}, 10), 1) << "more places than the set's amounts";
     EXPECT_EQ(stage(*maker, 2, amounts, 11), 0);
     EXPECT_EQ(stage(*maker, 2, amounts, 12), 0);
     EXPECT_EQ(writeRun(*maker, 2, 11), -3) << "the rows of the run given up are gone";

@@ -254,6 +254,7 @@ TEST_F(FixedAssets, CardsThatBreakTheirRulesAreRefused)
         {"no date", set({{"@Date", QStringLiteral("2026-13-01")}}), -1},
         {"a residual rate above 100", set({{"@Pvalrate", QStringLiteral("100.5")}}), -1},
         {"a negative cost", set({{"@OriTotal", QStringLiteral("-1")}}), -1},
+        {"a cost at more places than the set's amounts", set({{"@OriTotal", QStringLiteral("1000.005")}}), -1},
         {"negative months done", set({{"@Amonth", -1}}), -1},
         {"sum of years over 30 months", set({{"@Deptype", QStringLiteral("年数总和法")}, {"@Pmonth", 30}}), -1},
         {"double declining over 12 months", set({{"@Deptype", QStringLiteral("双倍余额递减法")}, {"@Pmonth", 12}}), -1},
