@@ -33,7 +33,7 @@ void fillCards(const ChildServer &child, int cards)
         "\"Date\", Period, isStart, IsBaseInfo, deleted, DoFixDep) "
         "SELECT printf('B%06d', i), '资产' || i, (12000 + i % 97 * 120) * 10000, 0, (12000 + i % 97 * 120) * 10000, 0, "
         "CASE i % 3 WHEN 0 THEN '平均年限法' WHEN 1 THEN '双倍余额递减法' ELSE '年数总和法' END, 60, 0, '0000400007', "
-        "'2025-12-31', 0, 1, 0, 0, 1 FROM v;"
+        "'2025-12-31', 0, 0, 0, 0, 1 FROM v;"
         "UPDATE AAAAAHJ SET Value = '1' WHERE Name = 'INIOVER';"
         "UPDATE AAAAAHJ SET Value = '1' WHERE Name IN ('period', 'OpenPeriod');")
                          .arg(cards));

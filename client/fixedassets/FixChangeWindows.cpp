@@ -1,6 +1,7 @@
 #include "FixChangeWindows.h"
 
 #include "AccountingPeriods.h"
+#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
@@ -198,11 +199,11 @@ void TfrmFixChangeRecordBase::tbDelClick()
                                              {QStringLiteral("@szChangeType"), QString(m_kind)}},
                                             TProcedureMode::Execute);
     switch (result) {
-    case -101: Notice(m_texts.noVoucher); break;
-    case -4: Notice(QStringLiteral("固定资产信息读写错误。")); break;
-    case -3: Notice(QStringLiteral("变更对应凭证已经审核不能删除。")); break;
-    case -2: Notice(QStringLiteral("不存在凭证。")); break;
-    case -1:
+    case fixedassetcode::kChangeNoneThisPeriod: Notice(m_texts.noVoucher); break;
+    case fixedassetcode::kChangeCardUnreadable: Notice(QStringLiteral("固定资产信息读写错误。")); break;
+    case fixedassetcode::kChangeVoucherKept: Notice(QStringLiteral("变更对应凭证已经审核不能删除。")); break;
+    case fixedassetcode::kChangeNoVoucher: Notice(QStringLiteral("不存在凭证。")); break;
+    case fixedassetcode::kChangeDeleteFailed:
         Notice(QStringLiteral("删除凭证错误。错误原因：") + remove.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString());
         break;
     default:
@@ -246,7 +247,7 @@ int TfrmFixChangeCardBase::WriteChange(QChar Kind, qint64 Origin, const QString 
     const Decimal cost = AmountOrZero(mkOriTotal), impairment = AmountOrZero(REditLess);
     if (cost - AmountOrZero(mkHisdep) - impairment < Decimal(0, 0)) {
         Notice(QStringLiteral("固定资产净值必须大于0"), QStringLiteral("提示"));
-        return -1;
+        return fixedassetcode::kWriteFailed;
     }
     TQueryDataSet write;
     const int result = write.CallProcedure(
@@ -274,9 +275,9 @@ int TfrmFixChangeCardBase::WriteChange(QChar Kind, qint64 Origin, const QString 
          {QStringLiteral("@ChangeType"), QString(Kind)},
          {QStringLiteral("@StockPlace"), mkStockPlace->text().trimmed()}},
         TProcedureMode::Execute);
-    if (result == -1)
+    if (result == fixedassetcode::kWriteFailed)
         Notice(QStringLiteral("数据库修改失败！"));
-    else if (result == -2)
+    else if (result == fixedassetcode::kCodeTaken)
         Notice(QStringLiteral("有相同编号存在,请重新输入！"));
     return result;
 }

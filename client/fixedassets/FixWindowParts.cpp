@@ -1,6 +1,7 @@
 #include "FixWindowParts.h"
 
 #include "ClientDataSet.h"
+#include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
 #include "uDataModule1.h"
@@ -129,4 +130,27 @@ bool FixEditEscape(QKeyEvent *event, QDialog *dialog, const std::function<void()
     else
         dialog->reject();
     return true;
+}
+
+std::optional<Decimal> FixTypedAmount(const QString &text, const QString &name)
+{
+    // The largest amount the books keep.
+    static const Decimal largest(9999999999999999, Decimal::kMoneyScale);
+    const QString typed = QString(text).remove(QLatin1Char(',')).trimmed();
+    if (typed.isEmpty())
+        return Decimal(0, 0);
+    const std::optional<Decimal> value = Decimal::parse(typed);
+    const auto refuse = [](const QString &message, const QString &caption, const QString &icon) {
+        ShowMessageForm(caption, message, QStringLiteral("myok"), QString(), icon);
+        return std::nullopt;
+    };
+    if (!value)
+        return refuse(QStringLiteral("%1只能输入数字，请重新输入！").arg(name), QStringLiteral("提示信息"), QStringLiteral("info"));
+    if (*value > largest || *value < -largest)
+        return refuse(QStringLiteral("运算结果太大, 超出系统允许范围!"), QStringLiteral("错误"), QStringLiteral("stop"));
+    const int places = KindDecimals(dkAmount);
+    if (value->rescaled(places) != *value)
+        return refuse(QStringLiteral("%1最多只能有%2位小数，请重新输入！").arg(name).arg(places), QStringLiteral("提示信息"),
+                      QStringLiteral("info"));
+    return value;
 }

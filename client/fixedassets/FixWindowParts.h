@@ -6,9 +6,12 @@
 class QDialog;
 class QKeyEvent;
 
+#include "Decimal.h"
+
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QEvent;
 
@@ -41,3 +44,8 @@ void RemoveFixRow(QTableWidget *grid, int row, int &filled, int minimumRows);
 QVariant FixQueryValue(const QString &sql);
 // A text as a quoted SQL literal.
 QString FixQuoted(const QString &text);
+
+// The amount typed for `name` (blank counts 0), taken exactly; nothing after the message
+// that says what is wrong with it: no number, more places than the set's amounts, or
+// beyond what the books keep.
+std::optional<Decimal> FixTypedAmount(const QString &text, const QString &name);

@@ -2,6 +2,7 @@
 
 #include "AccountingPeriods.h"
 #include "ClientDataSet.h"
+#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kFailed = -1, kCodeTaken = -2;
 constexpr int kLedgerTakesAssetVouchers = 85;
 
 bool Refuse(const QString &text, const QString &caption = QStringLiteral("提示信息"))
@@ -101,6 +101,15 @@ void TfrmFixAddEdit::SubjectChosen(const QString &previousName, const QString &p
 
 bool TfrmFixAddEdit::FieldChecks()
 {
+    // The limits the server keeps: amounts at the set's places, none below 0, a residual
+    // rate up to 100.
+    if (!AmountsSound({mkOriTotal, mkHisdep, mkPvalrate, mkPvalue}))
+        return false;
+    for (QLineEdit *amount : {mkHisdep, mkPvalrate, mkPvalue})
+        if (AmountOrZero(amount) < Decimal(0, 0))
+            return Refuse(QStringLiteral("%1不能小于0！").arg(amount->accessibleName()));
+    if (AmountOrZero(mkPvalrate) > Decimal(100, 0))
+        return Refuse(QStringLiteral("预计净残值率不能大于100！"));
     if (mkUserCode->text().trimmed().isEmpty() || mkfullName->text().trimmed().isEmpty())
         return Refuse(QStringLiteral("不能没有固定资产编号或名称！"));
     if (mkDepartName->text().trimmed().isEmpty() || m_departmentId == 0)
@@ -202,10 +211,10 @@ void TfrmFixAddEdit::bbYesClick()
          {QStringLiteral("@Stockplace"), mkStockPlace->text()},
          {QStringLiteral("@period"), period},
          {QStringLiteral("@Deleted"), 0},
-         {QStringLiteral("@acountcode"), m_acountcode},
+         {QStringLiteral("@acountcode"), m_promised != 0 ? m_promised : m_acountcode},
          {QStringLiteral("@LessFix"), amount(REditLess)},
          // The server knows an opening card by it.
-         {QStringLiteral("@isStart"), m_opening ? 1 : 0},
+         {QStringLiteral("@isStart"), m_opening ? 0 : 1},
          {QStringLiteral("@DoFixDep"), CbxIsDec->isChecked() ? 0 : 1},
          {QStringLiteral("@ClientID"), m_aux.UnitID},
          {QStringLiteral("@PersonID"), m_aux.EmpID},
@@ -215,14 +224,21 @@ void TfrmFixAddEdit::bbYesClick()
          {QStringLiteral("@Lendqty"), m_aux.Direction == u'd' ? 0.0 : m_aux.Qty},
          {QStringLiteral("@SumTo"), QVariant::fromValue(Decimal::fromDouble(m_aux.Total, Decimal::kMoneyScale))}},
         TProcedureMode::Execute);
-    if (result == kFailed) {
+    // A refused write keeps the voucher asked for: the next 确定 writes with it again.
+    if (const QString reason = save.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString(); result < 0 && !reason.isEmpty()) {
+        Refuse(QStringLiteral("调用记账凭证出错错误原因：") + reason + QStringLiteral(" 请重新运行固定资产增加。"));
+        return;
+    }
+    if (result == fixedassetcode::kWriteFailed) {
         Refuse(QStringLiteral("数据库修改失败！"));
         return;
     }
-    if (result == kCodeTaken) {
+    if (result == fixedassetcode::kCodeTaken) {
         Refuse(QStringLiteral("有相同编号存在,请重新输入！"));
         return;
     }
+    if (m_promised != 0)
+        m_acountcode = m_promised;
     m_promised = 0;
     WriteEquipment(result);
     Result.BillID = result;
@@ -243,8 +259,18 @@ bool TfrmFixAddEdit::FiguresAsLoaded() const
     return AmountOrZero(mkOriTotal) == m_loadedCost && AmountOrZero(mkHisdep) == m_loadedDepreciated && m_wayId == m_loadedWay;
 }
 
+TfrmFixAddEdit::VoucherFigures TfrmFixAddEdit::CurrentFigures(const QString &date) const
+{
+    return {AmountOrZero(mkOriTotal), AmountOrZero(mkHisdep), m_wayId, date, mkfullName->text().trimmed(), m_departmentTree};
+}
+
 bool TfrmFixAddEdit::MakeVoucher(const QString &date, int period)
 {
+    if (m_promised != 0) {
+        if (CurrentFigures(date) == m_promisedFigures)
+            return true;
+        GiveBackVoucher();
+    }
     if (m_acountcode != 0 && FiguresAsLoaded())
         return true;
     if (!PreSaveCheck())
@@ -269,26 +295,30 @@ bool TfrmFixAddEdit::MakeVoucher(const QString &date, int period)
     TQueryDataSet voucher;
     const int result = voucher.CallProcedure(remake ? QStringLiteral("AAAABKT") : QStringLiteral("AAAABKF"), values,
                                              TProcedureMode::Execute);
-    if (result == -200)
+    if (result == fixedassetcode::kWayWithoutSubject)
         return Refuse(QStringLiteral("调用记账凭证出错错误原因：固定资产增减方式没有设置对应科目，请重新运行固定资产增加。"));
-    if (result == -1) {
+    if (result == fixedassetcode::kVoucherFailed) {
         const QString reason = voucher.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString();
         return Refuse(QStringLiteral("调用记账凭证出错错误原因：") + reason
                       + (remake ? QStringLiteral("，请重新运行固定资产增加，") : QStringLiteral(" 请重新运行固定资产增加。")));
     }
-    m_acountcode = result;
     m_promised = result;
+    m_promisedFigures = CurrentFigures(date);
     return true;
+}
+
+void TfrmFixAddEdit::GiveBackVoucher()
+{
+    int result = 0;
+    DataModule1->GetAppServer().CancelFixedAssetVoucher(m_promised, result);
+    m_promised = 0;
 }
 
 // A voucher asked for and not written with the card is given up with the editing.
 void TfrmFixAddEdit::reject()
 {
-    if (m_promised != 0) {
-        int result = 0;
-        DataModule1->GetAppServer().CancelFixedAssetVoucher(m_promised, result);
-        m_promised = 0;
-    }
+    if (m_promised != 0)
+        GiveBackVoucher();
     TfrmFixCardNew::reject();
 }
 
@@ -301,7 +331,7 @@ void TfrmFixAddEdit::LoadEquipment()
                                                            QStringLiteral("0"), QStringLiteral("0"), 0, Decimal(),
                                                            DateTextToDays(QStringLiteral("2000-01-01"), false), QStringLiteral("0"),
                                                            result);
-    if (result == -1)
+    if (result == fixedassetcode::kListEmpty)
         return;
     TClientDataSet rows;
     rows.ProviderName = QStringLiteral("QueryProvider");
@@ -321,7 +351,7 @@ void TfrmFixAddEdit::WriteEquipment(qint64 card)
     IVornServerAllDisp server = DataModule1->GetAppServer();
     server.FixedAssetEquipmentRequest(QStringLiteral("D"), card, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), 0,
                                       Decimal(), DateTextToDays(QStringLiteral("2000-01-01"), false), QStringLiteral("0"), result);
-    for (int r = 0; r < sgdFixing->rowCount() && result != -1; ++r) {
+    for (int r = 0; r < sgdFixing->rowCount() && result != fixedassetcode::kWriteFailed; ++r) {
         if (text(r, 1).isEmpty())
             continue;
         server.FixedAssetEquipmentRequest(QStringLiteral("I"), card, text(r, 1), text(r, 2), text(r, 3), TextToFloatOrZero(text(r, 4)),
@@ -346,6 +376,11 @@ void TfrmFixAddEdit::bbVoucherClick()
     }
     if (id <= 0) {
         Refuse(QStringLiteral("期初固定资产没有记账凭证，请选择其他固定资产查看。"));
+        return;
+    }
+    // The stored voucher books the loaded figures: not those typed since.
+    if (!IsReadOnly() && (AmountOrZero(mkOriTotal) != m_loadedCost || AmountOrZero(mkHisdep) != m_loadedDepreciated)) {
+        Refuse(QStringLiteral("固定资产被改变，需要保存后才能查看凭证。"), QStringLiteral("提示"));
         return;
     }
     ShowVoucherForm(1000, id, u'D', u'V');

@@ -42,8 +42,19 @@ protected:
 private:
     bool FieldChecks();
     bool PreSaveCheck();
-    // The card's voucher made, or made again when its figures changed; false when refused.
+    // What the card's voucher books.
+    struct VoucherFigures {
+        Decimal cost, depreciated;
+        qint64 way = 0;
+        QString date, name, department;
+        bool operator==(const VoucherFigures &) const = default;
+    };
+    VoucherFigures CurrentFigures(const QString &date) const;
+    // The card's voucher asked for, or asked for again when its figures changed since it was
+    // made or asked for; false when refused.
     bool MakeVoucher(const QString &date, int period);
+    // The voucher asked for and not written goes back to the server.
+    void GiveBackVoucher();
     bool FiguresAsLoaded() const;
     void WriteEquipment(qint64 card);
 
@@ -53,7 +64,10 @@ private:
     // The voucher figures as loaded: cost, accumulated depreciation, way.
     Decimal m_loadedCost, m_loadedDepreciated;
     qint64 m_loadedWay = 0;
-    qint64 m_promised = 0;   // the voucher asked for and not yet written with the card
+    // The voucher asked for and not yet written with the card, and the figures it was asked
+    // for: a write refused keeps it for the next 确定.
+    qint64 m_promised = 0;
+    VoucherFigures m_promisedFigures;
 };
 
 bool ShowFixAddEdit(qint64 CardID, bool ReadOnly, bool Opening, TFixCardResult &Result, QWidget *parent = nullptr);

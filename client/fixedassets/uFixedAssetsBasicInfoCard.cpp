@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "Depreciation.h"
+#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
@@ -125,6 +126,7 @@ QLineEdit *TfrmFixCardNew::AddField(const QString &label, int row, int column, i
     auto *caption = new QLabel(label, this);
     auto *edit = new QLineEdit(this);
     edit->setMaxLength(maxLength);
+    edit->setAccessibleName(QString(label).remove(QLatin1Char(':')));
     m_grid->addWidget(caption, row, column * 2);
     if (unit.isEmpty()) {
         m_grid->addWidget(edit, row, column * 2 + 1);
@@ -280,7 +282,7 @@ void TfrmFixCardNew::LoadEquipment()
                                            {QStringLiteral("@SumTo"), 0},
                                            {QStringLiteral("@Userdate"), QStringLiteral("2000-1-1")}},
                                           TProcedureMode::Open);
-    if (result != -1)
+    if (result != fixedassetcode::kListEmpty)
         FillEquipment(rows);
 }
 
@@ -389,16 +391,10 @@ void TfrmFixCardNew::RecalcValues(QChar mode)
 {
     if (m_readOnly)
         return;
+    if (!AmountsSound({REditLess, mkOriTotal, mkHisdep, mkPvalrate, mkNetValue, mkPvalue}))
+        return;
     if (AmountOrZero(REditLess).isZero())
         REditLess->setText(QStringLiteral("0"));
-    for (QLineEdit *e : {REditLess, mkOriTotal, mkHisdep, mkPvalrate, mkNetValue, mkPvalue}) {
-        if (!AmountOf(e)) {
-            ShowMessageForm(QStringLiteral("错误"), QStringLiteral("运算结果太大, 超出系统允许范围!"), QStringLiteral("myok"),
-                            QString(), QStringLiteral("stop"));
-            e->clear();
-            return;
-        }
-    }
     const Decimal cost = AmountOrZero(mkOriTotal), depreciated = AmountOrZero(mkHisdep), impairment = AmountOrZero(REditLess),
                   rate = AmountOrZero(mkPvalrate), net = AmountOrZero(mkNetValue), residual = AmountOrZero(mkPvalue);
     const Decimal hundred(100, 0), zero(0, 0);
@@ -425,8 +421,26 @@ void TfrmFixCardNew::RecalcValues(QChar mode)
     }
 }
 
+bool TfrmFixCardNew::AmountsSound(const QList<QLineEdit *> &fields)
+{
+    for (QLineEdit *e : fields) {
+        const QString typed = e->text();
+        // Emptied before the message: the field that loses the focus to the message box
+        // recalculates with it blank, and the message shows once.
+        e->clear();
+        if (!FixTypedAmount(typed, e->accessibleName()))
+            return false;
+        e->setText(typed);
+    }
+    return true;
+}
+
 void TfrmFixCardNew::LeaveField(QLineEdit *field)
 {
+    // An amount that is no amount is said at once, whatever follows from it.
+    const QList<QLineEdit *> amounts{mkOriTotal, mkHisdep, mkNetValue, mkPvalrate, mkPvalue, REditLess};
+    if (amounts.contains(field) && !AmountsSound({field}))
+        return;
     const auto changed = [field](const QString &entered) { return AmountOrZero(field) != Decimal::parse(QString(entered).remove(u',')).value_or(Decimal(0, 0)); };
     if (field == mkOriTotal) {
         if (changed(m_enteredOri)) {
@@ -439,7 +453,7 @@ void TfrmFixCardNew::LeaveField(QLineEdit *field)
     } else if (field == mkNetValue) {
         RecalcValues(u'I');
     } else if (field == mkPvalrate) {
-        if (StrToIntLead(mkPvalrate->text()) > 100) {
+        if (AmountOrZero(mkPvalrate) > Decimal(100, 0)) {
             Hint(QStringLiteral("预计净残值率不能大于100！"));
             mkPvalrate->clear();
         }

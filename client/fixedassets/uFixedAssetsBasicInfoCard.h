@@ -78,6 +78,9 @@ protected:
     static std::optional<Decimal> AmountOf(const QLineEdit *edit);
     static Decimal AmountOrZero(const QLineEdit *edit);
     static QString AmountText(const Decimal &value);
+    // The amount fields hold numbers at the set's places; false after the message about the
+    // first that does not, which is emptied.
+    bool AmountsSound(const QList<QLineEdit *> &fields);
 
     TQueryDataSet *qdsFix;
     qint64 m_typeId = 0, m_departmentId = 0, m_wayId = 0, m_stateId = 0, m_acountcode = 0;

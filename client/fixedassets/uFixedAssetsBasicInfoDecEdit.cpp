@@ -3,6 +3,7 @@
 #include "AccBase.h"
 #include "AccountingPeriods.h"
 #include "ClientDataSet.h"
+#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "LedgerAmounts.h"
 #include "NumberRoutines.h"
@@ -103,6 +104,8 @@ void TfrmFixDecEdit::Prepare(qint64 DecreaseID, bool ReadOnly)
     dtpDate->setDate(DataModule1->GetWorkingDate());
     if (DecreaseID != 0) {
         etUserCode->setReadOnly(true);
+        // A stored decrease keeps its way: its voucher books the way it was made with.
+        dtAddminu->setEnabled(false);
         TClientDataSet row;
         row.ProviderName = QStringLiteral("QueryProvider2");
         row.RemoteServer = DataModule1->ComConnect;
@@ -218,8 +221,14 @@ void TfrmFixDecEdit::bbYesClick()
                                            {QStringLiteral("@period"), GetCurrentPeriod()},
                                            {QStringLiteral("@acountcode"), m_acountcode}},
                                           TProcedureMode::Execute);
-    if (result == -1 || result == -2) {
-        Refuse(result == -1 ? QStringLiteral("数据库修改失败！") : QStringLiteral("有相同名称或编号存在,请重新输入！"));
+    // A voucher refused says why; the window keeps the voucher asked for and writes again with
+    // it on the next 确定.
+    if (const QString reason = save.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString(); result < 0 && !reason.isEmpty()) {
+        Refuse(QStringLiteral("调用记账凭证出错，错误原因：") + reason + QStringLiteral("，请重新运行固定资产减少，"));
+        return;
+    }
+    if (result == fixedassetcode::kWriteFailed || result == fixedassetcode::kCodeTaken) {
+        Refuse(result == fixedassetcode::kWriteFailed ? QStringLiteral("数据库修改失败！") : QStringLiteral("有相同名称或编号存在,请重新输入！"));
         return;
     }
     Result = {result,          etUserCode->text().left(30), etName->text().left(30), dtpDate->date(), m_clearingIncome,

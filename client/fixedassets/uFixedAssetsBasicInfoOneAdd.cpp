@@ -1,6 +1,7 @@
 #include "uFixedAssetsBasicInfoOneAdd.h"
 
 #include "ClientDataSet.h"
+#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kMinimumRows = 20;
 constexpr int kIdRole = Qt::UserRole, kPeriodRole = Qt::UserRole + 1;
-constexpr int kFailed = -1, kDepreciated = -102;
 
 QString Ask(const QString &text, const QString &buttons)
 {
@@ -183,7 +183,7 @@ void TfrmFixAdd::LoadRows(const QString &FirstDate, const QString &LastDate)
     int result = 0;
     cdsFixAdd->Close();
     DataModule1->GetAppServer().PrepareFixedAssetList(QString(m_mode), period, period == -1 ? first : 0, period == -1 ? last : 0, result);
-    if (result != kFailed) {
+    if (result != fixedassetcode::kListEmpty) {
         cdsFixAdd->Open();
         MainGrid->setRowCount(std::max(kMinimumRows, cdsFixAdd->RecordCount() + 1));
         const auto text = [this](const char *field) { return cdsFixAdd->FieldByName(QString::fromLatin1(field)).AsString().trimmed(); };
@@ -274,8 +274,11 @@ void TfrmFixAdd::tbEditClick()
     if (id == 0)
         return;
     if (m_mode == u'D') {
+        const bool audited = Count(DecreaseAuditedSql(id)) > 0;
+        if (audited)
+            Ask(QStringLiteral("选择的固定资产减少已审核，资料不能修改。资产资料以只读方式打开。"), QStringLiteral("myok"));
         TFixDecResult decrease;
-        if (ShowFixDecEdit(id, Count(DecreaseAuditedSql(id)) > 0, decrease, this) && decrease.BillID != 0)
+        if (ShowFixDecEdit(id, audited, decrease, this) && decrease.BillID != 0)
             FillRow(row, decrease);
         return;
     }
@@ -326,8 +329,8 @@ void TfrmFixAdd::tbDelClick()
     QVariant message;
     int result = 0;
     DataModule1->GetAppServer().DeleteFixedAsset(QString(m_mode), id, message, result);
-    if (result == kDepreciated || result == kFailed) {
-        Ask(result == kDepreciated ? QStringLiteral("选择的固定资产已计提折旧，资料不能删改") : QStringLiteral("数据库删除失败！"),
+    if (result == fixedassetcode::kDeleteDepreciated || result == fixedassetcode::kDeleteFailed) {
+        Ask(result == fixedassetcode::kDeleteDepreciated ? QStringLiteral("选择的固定资产已计提折旧，资料不能删改") : QStringLiteral("数据库删除失败！"),
             QStringLiteral("myok"));
         return;
     }

@@ -1,6 +1,7 @@
 #include "uFixedAssetsBasicInfoQuery.h"
 
 #include "ClientDataSet.h"
+#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "QueryDataSet.h"
 #include "ShowMdiChild.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int kMinimumRows = 20;
-constexpr int kFailed = -1, kSameName = -2, kInUse = -10;
 
 void Hint(const QString &text)
 {
@@ -50,9 +50,9 @@ int SaveRow(QObject *owner, const QString &procedure, const QVariantMap &inputs,
 {
     TQueryDataSet save(owner);
     const int result = save.CallProcedure(procedure, inputs, TProcedureMode::Execute);
-    if (result == kFailed)
+    if (result == fixedassetcode::kWriteFailed)
         Hint(failure);
-    else if (result == kSameName)
+    else if (result == fixedassetcode::kSameName)
         Hint(QStringLiteral("有相同名称的数据存在,请修改！"));
     return result;
 }
@@ -152,7 +152,7 @@ void TfrmFixBasic::LoadRows()
     int result = 0;
     CW_FixbasicDataSet->Close();
     DataModule1->GetAppServer().PrepareFixedAssetBasicInfo(QString(m_kind), result);
-    if (result != kFailed) {
+    if (result != fixedassetcode::kListEmpty) {
         CW_FixbasicDataSet->Open();
         StartRows(CW_FixbasicDataSet->RecordCount());
         for (CW_FixbasicDataSet->First(); !CW_FixbasicDataSet->Eof(); CW_FixbasicDataSet->Next()) {
@@ -191,9 +191,9 @@ void TfrmFixBasic::tbAddClick()
                                     {QStringLiteral("@szcomment"), QString()}, {QStringLiteral("@lntype"), ntype},
                                     {QStringLiteral("@sATypeID"), subjectId}},
                                    QStringLiteral("数据库新增失败！"));
-        if (result == kFailed)
+        if (result == fixedassetcode::kWriteFailed)
             return;
-        if (result == kSameName)
+        if (result == fixedassetcode::kSameName)
             continue;
         if (m_rows >= MainGrid->rowCount())
             MainGrid->setRowCount(m_rows + 1);
@@ -220,9 +220,9 @@ void TfrmFixBasic::tbEditClick()
                                     {QStringLiteral("@szcomment"), QString()}, {QStringLiteral("@lntype"), ntype},
                                     {QStringLiteral("@sAtypeID"), subjectId}},
                                    QStringLiteral("数据库修改失败！"));
-        if (result == kFailed)
+        if (result == fixedassetcode::kWriteFailed)
             return;
-        if (result == kSameName)
+        if (result == fixedassetcode::kSameName)
             continue;
         FillRow(row, id, name, ntype, subjectName, subjectId);
         return;
@@ -242,11 +242,11 @@ void TfrmFixBasic::tbDelClick()
         return;
     int result = 0;
     DataModule1->GetAppServer().DeleteFixedAssetBasicInfo(id, result);
-    if (result == kFailed) {
+    if (result == fixedassetcode::kWriteFailed) {
         Hint(QStringLiteral("数据库删除失败！"));
         return;
     }
-    if (result == kInUse) {
+    if (result == fixedassetcode::kInUse) {
         Hint(QStringLiteral("固定资产已经使用此信息不能被删除！"));
         return;
     }

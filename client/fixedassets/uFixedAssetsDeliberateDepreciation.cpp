@@ -1,5 +1,6 @@
 #include "uFixedAssetsDeliberateDepreciation.h"
 
+#include "FixedAssetCodes.h"
 #include "NumberRoutines.h"
 #include "ServerParams.h"
 #include "uDataModule1.h"
@@ -44,11 +45,11 @@ void TfrmFixedAssetsDeliberateDepreciation::BitBtn4Click()
     QString text;
     switch (result) {
     case 0: text = QStringLiteral("恭喜您，本期已经成功地进行了反计提折旧！"); break;
-    case -101: text = QStringLiteral("计提折旧凭证已审核，不能反记提折旧！"); break;
-    case -4: text = QStringLiteral("有固定资产变更或减值没有取消，不能反记提折旧！"); break;
-    case -3: text = QStringLiteral("有固定资产减少并且没有取消，不能反记提折旧！"); break;
-    case -2: text = QStringLiteral("计提折旧凭证已审核或过账，不能反记提折旧！"); break;
-    case -1: text = QStringLiteral("本期还未作计提折旧或已经审核记账，不能进行反计提折旧！"); break;
+    case fixedassetcode::kReversalAudited: text = QStringLiteral("计提折旧凭证已审核，不能反记提折旧！"); break;
+    case fixedassetcode::kReversalChangesLeft: text = QStringLiteral("有固定资产变更或减值没有取消，不能反记提折旧！"); break;
+    case fixedassetcode::kReversalDecreasesLeft: text = QStringLiteral("有固定资产减少并且没有取消，不能反记提折旧！"); break;
+    case fixedassetcode::kReversalPosted: text = QStringLiteral("计提折旧凭证已审核或过账，不能反记提折旧！"); break;
+    case fixedassetcode::kReversalNoRun: text = QStringLiteral("本期还未作计提折旧或已经审核记账，不能进行反计提折旧！"); break;
     default: text = QStringLiteral("对不起，数据操作不成功，请查证后再试！");
     }
     ShowMessageForm(result == 0 ? QStringLiteral("成功") : QStringLiteral("失败"), text, QStringLiteral("myok"), QString(),

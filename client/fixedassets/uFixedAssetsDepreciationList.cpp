@@ -7,6 +7,7 @@
 #include "AccountingPeriods.h"
 #include "ClientDataSet.h"
 #include "DataFields.h"
+#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
@@ -58,7 +59,7 @@ struct RunRow {
 };
 
 // The run's rows staged under the token, sent in one batch: 0, or the first refusal after its
-// message (-1 depreciated already, -2 refused).
+// message.
 int DepreciateAssets(const QList<RunRow> &rows, int period, int token)
 {
     TQueryDataSet stage;
@@ -72,7 +73,7 @@ int DepreciateAssets(const QList<RunRow> &rows, int period, int token)
         set("@lPeriod", period);
         set("@IsBaseInfo", 0);
         set("@lFixID", row.asset);
-        set("@fMDep", row.amount.toDouble());
+        set("@fMDep", QVariant::fromValue(row.amount));
         set("@lAcountid", 0);
         set("@nOrder", token);
         set("@lDepAmonth", row.months);
@@ -80,13 +81,13 @@ int DepreciateAssets(const QList<RunRow> &rows, int period, int token)
     }
     for (const wire::Reply &reply : DataModule1->GetAppServer().CallAll(std::move(batch))) {
         const int result = int(DataValue::AsInteger(reply.value().params.value(0).value));
-        if (result == -1) {
+        if (result == fixedassetcode::kRowRefused) {
             Tell(QStringLiteral("失败"), QStringLiteral("对不起，此固定资产本期已经作了计提折旧操作，不能再进行计提折旧！"));
-            return -1;
+            return fixedassetcode::kRowRefused;
         }
         if (result < 0) {
             ShowMessageForm(QStringLiteral("提示"), QStringLiteral("数据库增加失败！"), QStringLiteral("myok"), QString(), QString());
-            return -2;
+            return fixedassetcode::kRowNotWritten;
         }
     }
     return 0;
@@ -95,16 +96,16 @@ int DepreciateAssets(const QList<RunRow> &rows, int period, int token)
 QString RunRefusal(int result, const QString &message)
 {
     switch (result) {
-    case -188: return QStringLiteral("对不起，你录入的凭证日期比已经存在凭证的最大日期小，不能过账！");
-    case -134: return QStringLiteral("科目已经删除或分类！");
-    case -91:
-    case -9: return QStringLiteral("对不起，本月已经结转损益，不能过账！");
-    case -21: return QStringLiteral("新增凭证游标出错！");
-    case -13: return QStringLiteral("对不起，日期不在本年内，不能计提折旧！");
-    case -12: return QStringLiteral("对不起，当前日期在月结存日期之前，不能计提折旧！");
-    case -11: return QStringLiteral("对不起，系统尚未开账，不能计提折旧！");
-    case -3: return QStringLiteral("对不起，本期没有要折旧的固定资产项目！");
-    case -2: return QStringLiteral("对不起，本期已经作了计提折旧操作，不能再进行计提折旧！");
+    case fixedassetcode::kRunPostedBeforeDate: return QStringLiteral("对不起，你录入的凭证日期比已经存在凭证的最大日期小，不能过账！");
+    case fixedassetcode::kRunSubjectGone: return QStringLiteral("科目已经删除或分类！");
+    case fixedassetcode::kRunCarriedForwardToo:
+    case fixedassetcode::kRunCarriedForward: return QStringLiteral("对不起，本月已经结转损益，不能过账！");
+    case fixedassetcode::kRunCursor: return QStringLiteral("新增凭证游标出错！");
+    case fixedassetcode::kRunNotInYear: return QStringLiteral("对不起，日期不在本年内，不能计提折旧！");
+    case fixedassetcode::kRunBeforePeriod: return QStringLiteral("对不起，当前日期在月结存日期之前，不能计提折旧！");
+    case fixedassetcode::kRunNotOpened: return QStringLiteral("对不起，系统尚未开账，不能计提折旧！");
+    case fixedassetcode::kRunNothing: return QStringLiteral("对不起，本期没有要折旧的固定资产项目！");
+    case fixedassetcode::kRunAlreadyMade: return QStringLiteral("对不起，本期已经作了计提折旧操作，不能再进行计提折旧！");
     default: return QStringLiteral("操作数据库不成功，请查证后再试！错误原因:") + message;
     }
 }
@@ -122,7 +123,7 @@ void TfrmFixAdd::LoadDepreciationRows()
     int result = 0;
     cdsFixAdd->Close();
     DataModule1->GetAppServer().PrepareFixedAssetList(QStringLiteral("Z"), GetCurrentPeriod(), 0, 0, result);
-    if (result != -1) {
+    if (result != fixedassetcode::kListEmpty) {
         cdsFixAdd->Open();
         MainGrid->setRowCount(std::max(MainGrid->rowCount(), cdsFixAdd->RecordCount() + 1));
         const auto text = [this](const char *field) { return cdsFixAdd->FieldByName(QString::fromLatin1(field)).AsString().trimmed(); };
@@ -191,8 +192,11 @@ void TfrmFixAdd::EditAmount(int row)
     QString text = MainGrid->item(row, kAmountColumn)->text();
     if (EditInputBox(2, QStringLiteral("请输入当期固定资产折旧额"), QStringLiteral("折旧额："), false, text) != 1)
         return;
-    const Decimal typed = Decimal::parse(QString(text).remove(u',')).value_or(Decimal(0, 0));
-    if (typed <= Decimal(0, 0) || CellAmount(MainGrid, row, kNetColumn) - CellAmount(MainGrid, row, kResidualColumn) < typed) {
+    // The amount is written as typed: at the set's places or not at all.
+    const std::optional<Decimal> typed = FixTypedAmount(text, QStringLiteral("折旧额"));
+    if (!typed)
+        return;
+    if (*typed <= Decimal(0, 0) || CellAmount(MainGrid, row, kNetColumn) - CellAmount(MainGrid, row, kResidualColumn) < *typed) {
         ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("折旧金额要大于0且小于或等于固定资产净值与残值的差。"),
                         QStringLiteral("myok"), QString(), QString());
         return;

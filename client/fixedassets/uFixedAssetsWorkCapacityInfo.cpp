@@ -1,6 +1,7 @@
 #include "uFixedAssetsWorkCapacityInfo.h"
 
 #include "ClientDataSet.h"
+#include "FixedAssetCodes.h"
 #include "FixWindowParts.h"
 #include "NumberRoutines.h"
 #include "ServerParams.h"
@@ -157,9 +158,9 @@ bool TFw_fixWork::SaveRows()
     for (int row = 0; row < m_rows; ++row) {
         int result = 0;
         DataModule1->GetAppServer().SaveFixedAssetWorkload(RowBillID(row), Number(MainGrid, row, kWorkload), m_period, result);
-        if (result == -2 || result == -1) {
+        if (result == fixedassetcode::kWorkloadDepreciated || result == fixedassetcode::kWorkloadRefused) {
             Tell(QStringLiteral("操作数据库失败"),
-                 QStringLiteral("第%1行数据没有保存成功，错误代码%2").arg(row + 1).arg(result == -2 ? QStringLiteral("-2！") : QStringLiteral("-1")),
+                 QStringLiteral("第%1行数据没有保存成功，错误代码%2").arg(row + 1).arg(result == fixedassetcode::kWorkloadDepreciated ? QStringLiteral("-2！") : QStringLiteral("-1")),
                  QStringLiteral("stop"));
             return false;
         }

@@ -65,6 +65,12 @@ int SetParameters::currentPeriod() const
     return std::clamp(number(QStringLiteral("period")), 1, 12);
 }
 
+int SetParameters::amountDecimals() const
+{
+    const int places = number(QStringLiteral("Sum_CustomDecimal"));
+    return places < 1 || places > 8 ? 2 : std::min(places, Decimal::kMoneyScale);
+}
+
 int SetParameters::openPeriod() const
 {
     return std::clamp(number(QStringLiteral("OpenPeriod")), 1, 12);

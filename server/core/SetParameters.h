@@ -43,6 +43,9 @@ public:
     bool tradingApart() const;      // JXCAndCW: the trading books run apart from the ledger
     int voucherTypeGroup() const;   // vtGroupNo: the scheme of voucher types in use
     QString companyName() const;    // CO_LongName
+    // The places of amounts (Sum_CustomDecimal, 1 to 8, else 2), at most the places an
+    // amount column keeps.
+    int amountDecimals() const;
     // The length of a subject code's segment at a level 1..9 (ATypeIDLength<level>): 4 at
     // the first level and 2 below while unset.
     int subjectSegmentLength(int level) const;

@@ -6,6 +6,7 @@
 
 #include "Catalogue.h"
 #include "Database.h"
+#include "FixedAssetCodes.h"
 #include "FixedAssetsSubsystem.h"
 #include "Session.h"
 #include "SubjectBalance.h"
@@ -97,7 +98,7 @@ int saveItem(ProcedureCall &call)
     const bool isLeaf = !db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0 AND NodeSum = 0"),
                                   {subject}).rows.isEmpty();
     if (!isItem || !isLeaf)
-        return -1;
+        return fixedassetcode::kWriteFailed;
     db.execute(QStringLiteral("UPDATE AAAAAGF SET AccountID = ?, IsCheck = ?, IsLeafage = 1 WHERE subjectID = ?"),
                {subject, call.integer(QStringLiteral("@IsCheck")) == 0 ? 0 : 1, item});
     return 0;

@@ -10,6 +10,7 @@
 #include "Catalogue.h"
 #include "Database.h"
 #include "Depreciation.h"
+#include "FixedAssetCodes.h"
 #include "FixedAssetLists.h"
 #include "FixedAssetDepreciation.h"
 #include "FixedAssetVouchers.h"
@@ -24,12 +25,7 @@ namespace server {
 
 namespace {
 
-constexpr int kCardFailed = -1;   // "数据库修改失败！"
-constexpr int kCodeTaken = -2;    // the asset number is another card's
-constexpr int kDepreciated = -102; // "选择的固定资产已计提折旧，资料不能删改"
-constexpr int kAmountScale = 2;   // the cents of the card's monthly depreciation
 constexpr int kRateScale = 4;     // the monthly rate in percent
-constexpr int kMostPromises = 64; // vouchers promised and not written that one login keeps
 
 const QStringList kLifeInYears{QStringLiteral("双倍余额递减法"), QStringLiteral("年数总和法")};
 
@@ -106,6 +102,11 @@ bool isSound(const Database &db, const Card &c)
         return false;
     if (c.cost < zero || c.depreciated < zero || c.residual < zero || c.rate < zero || c.rate > hundred)
         return false;
+    // Amounts at the set's places, as the card shows them.
+    const int places = SetParameters(db).amountDecimals();
+    for (const Decimal &amount : {c.cost, c.depreciated, c.residual})
+        if (amount.rescaled(places) != amount)
+            return false;
     if (c.amonth < 0)
         return false;
     if (c.classId != 0 && !listRowIs(db, c.classId, 1))
@@ -115,10 +116,10 @@ bool isSound(const Database &db, const Card &c)
     return changeableValuesSound(db, {c.department, c.state, c.method, c.pmonth, c.subject});
 }
 
-void deriveFigures(Card &c)
+void deriveFigures(const Database &db, Card &c)
 {
     c.net = (c.cost - c.depreciated - c.impairment).rescaled(Decimal::kMoneyScale);
-    const MonthlyDepreciation monthly = cardMonthlyDepreciation(c.method, c.cost, c.net, c.residual, c.pmonth, c.amonth);
+    const MonthlyDepreciation monthly = cardMonthlyDepreciation(SetParameters(db).amountDecimals(), c.method, c.cost, c.net, c.residual, c.pmonth, c.amonth);
     c.monthly = monthly.amount;
     c.monthlyRate = monthly.rate.toDouble();
 }
@@ -137,23 +138,23 @@ int saveOpeningCard(ProcedureCall &call)
     const Database &db = call.db();
     // The opening data are frozen once the books are opened.
     if (SetParameters(db).booksOpened())
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     Card c = cardOf(call);
     if (c.id != 0) {
         const wire::DataPacket stored = db.query(
-            QStringLiteral("SELECT LessFix FROM AAAAAID WHERE BillID = ? AND Period = 0 AND isStart = 1 AND deleted = 0"), {c.id});
+            QStringLiteral("SELECT LessFix FROM AAAAAID WHERE BillID = ? AND Period = 0 AND isStart = 0 AND deleted = 0"), {c.id});
         if (stored.rows.isEmpty()
             || exists(db, QStringLiteral("SELECT 1 FROM AAAAAIC WHERE FixCode = ? UNION ALL SELECT 1 FROM AAAAAIE WHERE fixcode = ?"),
                       {c.id, c.id}))
-            return kCardFailed;
+            return fixedassetcode::kWriteFailed;
         c.impairment = exactValue(stored.rows[0][0], Decimal::kMoneyScale);
     }
     if (!isSound(db, c))
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAID WHERE %1 = %2 AND BillID <> ?")
                        .arg(db.collated(QStringLiteral("CodeName")), db.collated(QStringLiteral("?"))),
                {c.code, c.id}))
-        return kCodeTaken;
+        return fixedassetcode::kCodeTaken;
     return writeCard(db, c, 0, true, 0);
 }
 
@@ -161,12 +162,12 @@ int saveOpeningCard(ProcedureCall &call)
 // it is an opening card and its voucher's origin code; answers its id.
 int writeCard(const Database &db, Card &c, int period, bool opening, qint64 origin)
 {
-    deriveFigures(c);
+    deriveFigures(db, c);
     const QVariantList values{c.code, c.name, c.classId, c.stand, c.department, c.way, c.state, exact(c.cost),
                               exact(c.depreciated), exact(c.net), exact(c.rate), exact(c.residual), exact(c.impairment),
                               c.method, c.pmonth, c.amonth, c.monthlyRate, exact(c.monthly), c.workUnit, c.subject, c.place,
                               c.date, c.doDepreciate, c.workUnite, c.client, c.project, c.person, c.items, c.debitQty,
-                              c.lendQty, exact(c.sumTo), period, opening ? 1 : 0, origin};
+                              c.lendQty, exact(c.sumTo), period, opening ? 0 : 1, origin};
     const QString columns = QStringLiteral(
         "CodeName, LongName, FixTypeID, Stand, DepartmentID, Addminus, StateID, OriTotal, Hisdep, Netvalue, Pvalrate, "
         "Pvalue, LessFix, Deptype, Pmonth, Amonth, Monthrate, Monthdep, Gunite, DepatypeID, Stockplace, \"Date\", "
@@ -201,51 +202,53 @@ int saveAddition(ProcedureCall &call)
     Card c = cardOf(call);
     const qint64 origin = call.integer(QStringLiteral("@acountcode"));
     if (!inCurrentPeriod(db, c.date) || !isSound(db, c) || c.subject.isEmpty() || c.way == 0)
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAID WHERE %1 = %2 AND BillID <> ?")
                        .arg(db.collated(QStringLiteral("CodeName")), db.collated(QStringLiteral("?"))),
                {c.code, c.id}))
-        return kCodeTaken;
+        return fixedassetcode::kCodeTaken;
     qint64 storedOrigin = 0;
     if (c.id != 0) {
         const wire::DataPacket stored = db.query(
             QStringLiteral("SELECT acountcode, OriTotal, Hisdep, Addminus, LessFix FROM AAAAAID "
-                           "WHERE BillID = ? AND isStart = 0 AND deleted = 0 AND Period = ?"),
+                           "WHERE BillID = ? AND isStart = 1 AND deleted = 0 AND Period = ?"),
             {c.id, SetParameters(db).currentPeriod()});
         if (stored.rows.isEmpty()
             || exists(db, QStringLiteral("SELECT 1 FROM AAAAAIC WHERE FixCode = ? UNION ALL SELECT 1 FROM AAAAAIE WHERE fixcode = ? "
                                          "UNION ALL SELECT 1 FROM AAAAAIB WHERE fixcode = ?"),
                       {c.id, c.id, c.id}))
-            return kCardFailed;
+            return fixedassetcode::kWriteFailed;
         const QVariantList &r = stored.rows[0];
         storedOrigin = r[0].toLongLong();
         c.impairment = exactValue(r[4], Decimal::kMoneyScale);
         if (withdrawalRefusal(db, storedOrigin))
-            return kCardFailed;
+            return fixedassetcode::kWriteFailed;
         const bool sameFigures = exactValue(r[1], Decimal::kMoneyScale) == c.cost.rescaled(Decimal::kMoneyScale)
                                  && exactValue(r[2], Decimal::kMoneyScale) == c.depreciated.rescaled(Decimal::kMoneyScale)
                                  && r[3].toLongLong() == c.way;
         // Figures that stay keep the voucher (its date follows the card's).
         if (origin == storedOrigin) {
             if (!sameFigures)
-                return kCardFailed;
+                return fixedassetcode::kWriteFailed;
             ServerWrite moduleRows(db);
             db.execute(QStringLiteral("UPDATE AAAAAHR SET \"DATE\" = ? WHERE ModeNo = 2 AND OriginVchcode = ?"), {c.date, origin});
             return writeCard(db, c, SetParameters(db).currentPeriod(), false, origin);
         }
     }
-    const std::optional<AssetVoucherPromise> promise = takeAssetVoucherPromise(session, origin, u'A');
+    const std::optional<AssetVoucherPromise> promise = assetVoucherPromise(session, origin, u'A');
     if (!promise || promise->replaces != storedOrigin)
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     StagedVoucher voucher;
     voucher.id = voucher.origin = origin;
-    if (additionVoucher(db, {c.name, c.date, c.department, c.way, c.cost, c.depreciated}, voucher))
-        return kCardFailed;
+    if (const auto refused = additionVoucher(db, {c.name, c.date, c.department, c.way, c.cost, c.depreciated}, voucher))
+        return call.refuse(refused->code, refused->message);
     if (storedOrigin != 0)
         withdrawAssetVoucher(session, storedOrigin);
-    if (writeAssetVoucher(session, voucher))
-        return kCardFailed;
-    return writeCard(db, c, SetParameters(db).currentPeriod(), false, origin);
+    if (const auto refused = writeAssetVoucher(session, voucher))
+        return call.refuse(fixedassetcode::kVoucherFailed, refused->message);
+    const int id = writeCard(db, c, SetParameters(db).currentPeriod(), false, origin);
+    dropAssetVoucherPromise(session, origin);
+    return id;
 }
 
 // (@szType 'D', @BillID the decrease or 0, @FixTypeID the asset, @Addminus the way of
@@ -262,23 +265,26 @@ int saveDecrease(ProcedureCall &call)
     const QString date = call.text(QStringLiteral("@Date")).trimmed().left(10), reason = cut(call, "@Stockplace", 200);
     const int period = SetParameters(db).currentPeriod();
     if (!inCurrentPeriod(db, date) || !listRowIs(db, way, 2, 1))
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     ServerWrite serverRows(db);
     if (id != 0) {
         const int changed = db.execute(QStringLiteral("UPDATE AAAAAIB SET comment = ?, \"Date\" = ? WHERE BillID = ? AND fixcode = ? "
                                                       "AND period = ? AND AddminusID = ? AND acountcode = ?"),
                                        {reason, date, id, asset, period, way, origin});
-        return changed == 1 ? int(id) : kCardFailed;
+        return changed == 1 ? int(id) : fixedassetcode::kWriteFailed;
     }
     if (assetBlocked(db, asset, period))
-        return kCardFailed;
-    const std::optional<AssetVoucherPromise> promise = takeAssetVoucherPromise(session, origin, u'D');
-    if (!promise)
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
+    if (!assetVoucherPromise(session, origin, u'D'))
+        return fixedassetcode::kWriteFailed;
+    // A voucher refused says why; the promise stays for the next try.
     StagedVoucher voucher;
     voucher.id = voucher.origin = origin;
-    if (decreaseVoucher(db, asset, way, date, voucher) || writeAssetVoucher(session, voucher))
-        return kCardFailed;
+    if (const auto refused = decreaseVoucher(db, asset, way, date, voucher))
+        return call.refuse(refused->code, refused->message);
+    if (const auto refused = writeAssetVoucher(session, voucher))
+        return call.refuse(fixedassetcode::kVoucherFailed, refused->message);
+    dropAssetVoucherPromise(session, origin);
     db.execute(QStringLiteral("INSERT INTO AAAAAIB (fixcode, period, acountcode, \"Date\", comment, AddminusID) VALUES (?, ?, ?, ?, ?, ?)"),
                {asset, period, origin, date, reason, way});
     const qint64 decrease = db.lastInsertId();
@@ -286,7 +292,7 @@ int saveDecrease(ProcedureCall &call)
     return int(decrease);
 }
 
-// (@szType, @BillID, ... 37 parameters): 'A' writes a card, an opening one (@isStart 1)
+// (@szType, @BillID, ... 37 parameters): 'A' writes a card, an opening one (@isStart 0)
 // or one of the period with its voucher; 'D' a decrease with its voucher.
 int saveCard(ProcedureCall &call)
 {
@@ -294,8 +300,8 @@ int saveCard(ProcedureCall &call)
     if (type == QLatin1String("D"))
         return saveDecrease(call);
     if (type != QLatin1String("A"))
-        return kCardFailed;
-    if (call.integer(QStringLiteral("@isStart")) != 1) {
+        return fixedassetcode::kWriteFailed;
+    if (call.integer(QStringLiteral("@isStart")) != 0) {
         call.session().requireRight(fixedassetrights::kAdditions);
         return saveAddition(call);
     }
@@ -317,7 +323,7 @@ int promiseAdditionVoucher(ProcedureCall &call, qint64 replaces, const QString &
     const Database &db = call.db();
     const QString date = call.text(QStringLiteral("@Date")).trimmed().left(10);
     if (!inCurrentPeriod(db, date))
-        return call.refuse(fixedassetvouchers::kFailed, QStringLiteral("入账日期必须在本会计期间内"));
+        return call.refuse(fixedassetcode::kVoucherFailed, QStringLiteral("入账日期必须在本会计期间内"));
     const qint64 way = call.integer(wayParameter);
     const QString department = call.text(QStringLiteral("@Projectid")).trimmed();
     const qint64 departmentId =
@@ -328,13 +334,8 @@ int promiseAdditionVoucher(ProcedureCall &call, qint64 replaces, const QString &
                                              voucher))
         return call.refuse(refused->code, refused->message);
     if (replaces != 0 && withdrawalRefusal(db, replaces))
-        return call.refuse(fixedassetvouchers::kFailed, QStringLiteral("凭证已经审核或过账，不能重新生成"));
-    const qint64 origin = newOrigin(db);
-    AssetVoucherDrafts &drafts = session.loginState<AssetVoucherDrafts>();
-    if (drafts.promises.size() >= kMostPromises)
-        drafts.promises.clear();   // abandoned ones
-    drafts.promises.insert(origin, {change ? u'C' : u'A', date, replaces});
-    return int(origin);
+        return call.refuse(fixedassetcode::kVoucherFailed, QStringLiteral("凭证已经审核或过账，不能重新生成"));
+    return int(promiseAssetVoucher(session, {change ? u'C' : u'A', date, replaces}));
 }
 
 int newAdditionVoucher(ProcedureCall &call)
@@ -370,7 +371,7 @@ int equipmentRequest(Session &session, const QString &operation, qint64 card, co
     const Database &db = session.database();
     const QString op = operation.trimmed().toUpper();
     if (!exists(db, QStringLiteral("SELECT 1 FROM AAAAAID WHERE BillID = ?"), {card}))
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     if (op == QLatin1String("S")) {
         *listed = db.query(QStringLiteral("SELECT LongName, stand, Unite, Quantity, SumTo, Userdate, Comment "
                                           "FROM FixedAssetEquipment WHERE BillID = ? ORDER BY id"),
@@ -378,7 +379,7 @@ int equipmentRequest(Session &session, const QString &operation, qint64 card, co
         return 0;
     }
     if (op != QLatin1String("D") && op != QLatin1String("I"))
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     // The equipment is saved with its card, under the card's right.
     if (!session.hasRight(fixedassetrights::kOpeningCards))
         session.requireRight(fixedassetrights::kAdditions);
@@ -388,7 +389,7 @@ int equipmentRequest(Session &session, const QString &operation, qint64 card, co
         return 0;
     }
     if (row.name.isEmpty() || !row.used.isValid())
-        return kCardFailed;
+        return fixedassetcode::kWriteFailed;
     db.execute(QStringLiteral("INSERT INTO FixedAssetEquipment (BillID, LongName, stand, Unite, Quantity, SumTo, Userdate, Comment) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                {card, row.name, row.stand, row.unit, row.quantity, exact(row.amount), row.used.toString(Qt::ISODate), row.comment});
@@ -486,15 +487,15 @@ void prepareAdditions(Session &session, OperationArgs &args)
     if (!session.hasRight(fixedassetrights::kOpeningCards))
         session.requireRight(fixedassetrights::kAdditions);
     if (kind != QLatin1String("A")) {
-        args.setRef("Result", qint64(kCardFailed));
+        args.setRef("Result", qint64(fixedassetcode::kWriteFailed));
         return;
     }
-    QString where = QStringLiteral("Period = ? AND isStart = %1").arg(period == 0 ? 1 : 0);
+    QString where = QStringLiteral("Period = ? AND isStart = %1").arg(period == 0 ? 0 : 1);
     QVariantList binds{period};
     if (period < 0) {
         const QDate dayZero(1899, 12, 30);   // the client's day numbers count from it
         const QDate first = dayZero.addDays(args.integer("FirstDate")), last = dayZero.addDays(args.integer("LastDate"));
-        where = QStringLiteral("isStart = 0 AND \"Date\" BETWEEN ? AND ?");
+        where = QStringLiteral("isStart = 1 AND \"Date\" BETWEEN ? AND ?");
         binds = {first.toString(Qt::ISODate), last.toString(Qt::ISODate)};
     }
     session.leaveRows(QStringLiteral("QueryProvider"),
@@ -523,7 +524,7 @@ void deleteAddition(Session &session, OperationArgs &args)
         const wire::DataPacket decrease =
             db.query(QStringLiteral("SELECT fixcode, acountcode FROM AAAAAIB WHERE BillID = ? AND period = ?"), {id, period});
         if (decrease.rows.isEmpty() || !SetParameters(db).booksOpened() || withdrawalRefusal(db, decrease.rows[0][1].toLongLong()))
-            return answer(kCardFailed);
+            return answer(fixedassetcode::kWriteFailed);
         withdrawAssetVoucher(session, decrease.rows[0][1].toLongLong());
         ServerWrite serverRows(db);
         db.execute(QStringLiteral("DELETE FROM AAAAAIB WHERE BillID = ?"), {id});
@@ -533,18 +534,18 @@ void deleteAddition(Session &session, OperationArgs &args)
     const wire::DataPacket card = db.query(
         QStringLiteral("SELECT isStart, Period, acountcode FROM AAAAAID WHERE BillID = ? AND deleted = 0 AND IsBaseInfo = 0"), {id});
     if (kind != QLatin1String("A") || card.rows.isEmpty())
-        return answer(kCardFailed);
-    const bool opening = card.rows[0][0].toInt() == 1;
+        return answer(fixedassetcode::kWriteFailed);
+    const bool opening = card.rows[0][0].toInt() == 0;
     const qint64 origin = card.rows[0][2].toLongLong();
     session.requireRight(opening ? fixedassetrights::kOpeningCards : fixedassetrights::kAdditions);
     if (opening ? SetParameters(db).booksOpened() || card.rows[0][1].toInt() != 0
                 : card.rows[0][1].toInt() != period || withdrawalRefusal(db, origin))
-        return answer(kCardFailed);
+        return answer(fixedassetcode::kWriteFailed);
     if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAIC WHERE FixCode = ?"), {id}))
-        return answer(kDepreciated);
+        return answer(fixedassetcode::kDeleteDepreciated);
     if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAIE WHERE fixcode = ? UNION ALL SELECT 1 FROM AAAAAIB WHERE fixcode = ?"),
                {id, id}))
-        return answer(kCardFailed);
+        return answer(fixedassetcode::kWriteFailed);
     if (!opening)
         withdrawAssetVoucher(session, origin);
     ServerWrite serverRows(db);
@@ -566,7 +567,7 @@ void cancelVoucher(Session &session, OperationArgs &args)
     }
     const bool written = exists(session.database(), QStringLiteral("SELECT 1 FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = ?"),
                                 {origin});
-    args.setRef("Result", qint64(written ? kCardFailed : 0));
+    args.setRef("Result", qint64(written ? fixedassetcode::kWriteFailed : 0));
 }
 
 // (@oldVchcode, @nMode): the ledger voucher that the module's origin code names, 0 for none.
@@ -607,6 +608,8 @@ QList<ProcedureParam> cardParams()
     QList<ProcedureParam> params;
     for (const auto &[name, type] : list)
         params << param(name, type);
+    // Not one of the card's values: the reason of a voucher refused with the write.
+    params << output(QStringLiteral("@ErrorMessage"), FieldType::Text, QString());
     return params;
 }
 
@@ -624,13 +627,13 @@ bool changeableValuesSound(const Database &db, const ChangeableValues &v)
         || exists(db, QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0 AND NodeSum = 0"), {v.subject});
 }
 
-MonthlyDepreciation cardMonthlyDepreciation(const QString &method, const Decimal &cost, const Decimal &net, const Decimal &residual,
+MonthlyDepreciation cardMonthlyDepreciation(int places, const QString &method, const Decimal &cost, const Decimal &net, const Decimal &residual,
                                             qint64 pmonth, qint64 amonth)
 {
     // The workload method depreciates by each period's workload: the card shows no monthly figure.
     const MonthlyDepreciation monthly = method == QStringLiteral("工作量法")
         ? MonthlyDepreciation{}
-        : CalcMonthlyDepreciation({method, cost, net, residual, pmonth, amonth, {}}, kAmountScale, kRateScale);
+        : CalcMonthlyDepreciation({method, cost, net, residual, pmonth, amonth, {}}, places, kRateScale);
     return {monthly.applies, (monthly.applies ? monthly.amount : Decimal()).rescaled(Decimal::kMoneyScale),
             monthly.applies ? monthly.rate : Decimal()};
 }

@@ -25,8 +25,9 @@ struct ChangeableValues {
 bool changeableValuesSound(const Database &db, const ChangeableValues &values);
 
 // The monthly depreciation and rate a card keeps (none under the workload method, which
-// depreciates by each period's workload), at cents and four places of percent.
-MonthlyDepreciation cardMonthlyDepreciation(const QString &method, const Decimal &cost, const Decimal &net, const Decimal &residual,
+// depreciates by each period's workload), at the set's amount places and four places of
+// percent.
+MonthlyDepreciation cardMonthlyDepreciation(int places, const QString &method, const Decimal &cost, const Decimal &net, const Decimal &residual,
                                             qint64 pmonth, qint64 amonth);
 
 void registerFixedAssetCards(Catalogue &catalogue);

@@ -10,6 +10,7 @@
 #include "Catalogue.h"
 #include "Database.h"
 #include "FixedAssetCards.h"
+#include "FixedAssetCodes.h"
 #include "FixedAssetDepreciation.h"
 #include "FixedAssetVouchers.h"
 #include "FixedAssetsSubsystem.h"
@@ -24,11 +25,6 @@ namespace server {
 
 namespace {
 
-constexpr int kFailed = -1;
-// AAAABJZ's answers.
-constexpr int kNoneThisPeriod = -101;
-constexpr int kCardUnreadable = -4;
-constexpr int kVoucherKept = -3;
 
 constexpr QChar kChange = u'C', kImpairment = u'D', kBefore = u'O';
 
@@ -110,10 +106,10 @@ struct Derived {
     double rate = 0;
 };
 
-Derived derived(const AssetFigures &f, const Decimal &depreciated, qint64 amonth)
+Derived derived(const Database &db, const AssetFigures &f, const Decimal &depreciated, qint64 amonth)
 {
     const Decimal net = (f.cost - depreciated - f.impairment).rescaled(Decimal::kMoneyScale);
-    const MonthlyDepreciation monthly = cardMonthlyDepreciation(f.method, f.cost, net, f.residual, f.pmonth, amonth);
+    const MonthlyDepreciation monthly = cardMonthlyDepreciation(SetParameters(db).amountDecimals(), f.method, f.cost, net, f.residual, f.pmonth, amonth);
     return {net, monthly.amount, monthly.rate.toDouble()};
 }
 
@@ -126,7 +122,7 @@ QVariantList figureValues(const AssetFigures &f)
 // The card with these figures and what follows from them.
 void applyFigures(const Database &db, qint64 asset, const AssetFigures &f, const Decimal &depreciated, qint64 amonth)
 {
-    const Derived d = derived(f, depreciated, amonth);
+    const Derived d = derived(db, f, depreciated, amonth);
     ServerWrite moduleRows(db);
     db.execute(QStringLiteral("UPDATE AAAAAID SET %1 = ?, Netvalue = ?, Monthdep = ?, Monthrate = ? WHERE BillID = ?")
                    .arg(kFigureColumns.split(QStringLiteral(", ")).join(QStringLiteral(" = ?, "))),
@@ -208,7 +204,7 @@ int writeChange(ProcedureCall &call)
     const Database &db = call.db();
     const std::optional<QChar> kind = kindOf(call.text(QStringLiteral("@ChangeType")));
     if (!kind)
-        return kFailed;
+        return fixedassetcode::kWriteFailed;
     session.requireRight(rightOf(*kind));
     const SetParameters parameters(db);
     const int period = parameters.currentPeriod();
@@ -216,24 +212,27 @@ int writeChange(ProcedureCall &call)
     const int year = yearOfPeriod(db, period);
     if (!parameters.booksOpened() || parameters.lastPeriodClosed() || call.integer(QStringLiteral("@period")) != period
         || call.integer(QStringLiteral("@Year")) != year)
-        return kFailed;
+        return fixedassetcode::kWriteFailed;
     const std::optional<StoredCard> card = storedCard(db, asset);
     if (!card || assetBlocked(db, asset, period)
         || exists(db, QStringLiteral("SELECT 1 FROM AAAAAIE WHERE fixcode = ? AND ChangeType = ? AND period = ? AND year = ?"),
                   {asset, QString(*kind), period, year}))
-        return kFailed;
+        return fixedassetcode::kWriteFailed;
     const AssetFigures next = requested(call, *kind, card->figures);
     if (!sound(db, *kind, next, *card))
-        return kFailed;
+        return fixedassetcode::kWriteFailed;
     const Decimal moved = *kind == kChange ? next.cost - card->figures.cost : next.impairment - card->figures.impairment;
     const qint64 origin = call.integer(QStringLiteral("@acountcode"));
     if (moved.isZero() != (origin == 0))
-        return kFailed;
+        return fixedassetcode::kWriteFailed;
+    // The impairment card is refused without its subject, also where no voucher is made.
+    if (*kind == kImpairment && fixedAssetItemSubject(db, QStringLiteral("00004")).isEmpty())
+        return fixedassetcode::kWriteFailed;
     if (origin != 0) {
         const std::optional<AssetVoucherPromise> promise =
-            takeAssetVoucherPromise(session, origin, *kind == kChange ? u'C' : u'V');
+            assetVoucherPromise(session, origin, *kind == kChange ? u'C' : u'V');
         if (!promise)
-            return kFailed;
+            return fixedassetcode::kWriteFailed;
         StagedVoucher voucher;
         voucher.id = voucher.origin = origin;
         const auto refused = *kind == kChange
@@ -242,16 +241,17 @@ int writeChange(ProcedureCall &call)
                               voucher)
             : impairmentVoucher(db, card->name, next.department, moved, promise->date, voucher);
         if (refused || writeAssetVoucher(session, voucher))
-            return kFailed;
+            return fixedassetcode::kWriteFailed;
     }
     if (!exists(db, QStringLiteral("SELECT 1 FROM AAAAAIE WHERE fixcode = ?"), {asset}))
         insertRow(db, asset, ChangeRow{kBefore, 0, 0, 0, QString(), QString()}, card->figures,
-                  derived(card->figures, card->depreciated, card->amonth));
+                  derived(db, card->figures, card->depreciated, card->amonth));
     const qint64 id = insertRow(db, asset,
                                 {*kind, period, year, origin,
                                  call.text(QStringLiteral("@Comment")).trimmed().left(200), session.operatorId()},
-                                next, derived(next, card->depreciated, card->amonth));
+                                next, derived(db, next, card->depreciated, card->amonth));
     applyFigures(db, asset, next, card->depreciated, card->amonth);
+    dropAssetVoucherPromise(session, origin);
     return int(id);
 }
 
@@ -262,7 +262,7 @@ int listChanges(ProcedureCall &call)
 {
     const std::optional<QChar> kind = kindOf(call.text(QStringLiteral("@szChangeType")));
     if (!kind)
-        return kFailed;
+        return fixedassetcode::kWriteFailed;
     call.session().requireRight(rightOf(*kind));
     const Database &db = call.db();
     wire::DataPacket rows = db.query(
@@ -327,7 +327,7 @@ int deleteChange(ProcedureCall &call)
     const Database &db = call.db();
     const std::optional<QChar> kind = kindOf(call.text(QStringLiteral("@szChangeType")));
     if (!kind)
-        return kFailed;
+        return fixedassetcode::kWriteFailed;
     session.requireRight(rightOf(*kind));
     const int period = SetParameters(db).currentPeriod();
     const qint64 asset = call.integer(QStringLiteral("@fixcode"));
@@ -335,13 +335,13 @@ int deleteChange(ProcedureCall &call)
         db.query(QStringLiteral("SELECT BillID, acountcode FROM AAAAAIE WHERE fixcode = ? AND ChangeType = ? AND period = ? AND year = ?"),
                  {asset, QString(*kind), period, yearOfPeriod(db, period)});
     if (rows.rows.isEmpty() || call.integer(QStringLiteral("@period")) != period)
-        return call.refuse(kNoneThisPeriod, QString());
+        return call.refuse(fixedassetcode::kChangeNoneThisPeriod, QString());
     const std::optional<StoredCard> card = storedCard(db, asset);
     if (!card)
-        return call.refuse(kCardUnreadable, QStringLiteral("固定资产已经减少"));
+        return call.refuse(fixedassetcode::kChangeCardUnreadable, QStringLiteral("固定资产已经减少"));
     const qint64 origin = rows.rows[0][1].toLongLong();
     if (const auto refused = withdrawalRefusal(db, origin))
-        return call.refuse(kVoucherKept, refused->message);
+        return call.refuse(fixedassetcode::kChangeVoucherKept, refused->message);
     if (origin != 0)
         withdrawAssetVoucher(session, origin);
     ServerWrite moduleRows(db);
@@ -370,20 +370,18 @@ void promiseImpairmentVoucher(Session &session, OperationArgs &args)
     const QString date = args.valueText("Date").trimmed().left(10);
     const SetParameters parameters(db);
     if (!parameters.booksOpened() || periodOfDate(db, date) != parameters.currentPeriod())
-        return answer(kFailed, QStringLiteral("减值日期必须在本会计期间内"));
+        return answer(fixedassetcode::kWriteFailed, QStringLiteral("减值日期必须在本会计期间内"));
     const Decimal amount = Decimal::parse(args.valueText("Amount")).value_or(Decimal()).rescaled(Decimal::kMoneyScale);
     if (amount.isZero())
-        return answer(kFailed, QStringLiteral("账面价值未发生变化不需要制作凭证"));
+        return answer(fixedassetcode::kWriteFailed, QStringLiteral("账面价值未发生变化不需要制作凭证"));
     const qint64 department = db.query(QStringLiteral("SELECT IndexID FROM AAAAABS WHERE SelfID = ?"), {args.valueText("DepartmentID").trimmed()})
                                   .rows.value(0)
                                   .value(0)
                                   .toLongLong();
     StagedVoucher voucher;
     if (const auto refused = impairmentVoucher(db, args.valueText("Name"), department, amount, date, voucher))
-        return answer(kFailed, refused->message);
-    const qint64 origin = newOrigin(db);
-    session.loginState<AssetVoucherDrafts>().promises.insert(origin, {u'V', date, 0});
-    answer(int(origin), QString());
+        return answer(fixedassetcode::kWriteFailed, refused->message);
+    answer(int(promiseAssetVoucher(session, {u'V', date, 0})), QString());
 }
 
 void registerFixedAssetChanges(Catalogue &catalogue)

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Depreciation.h"
 #include "FixedAssetChanges.h"
+#include "FixedAssetCodes.h"
 #include "FixedAssetVouchers.h"
 #include "FixedAssetsSubsystem.h"
 #include "ResultCodes.h"
@@ -18,22 +19,6 @@ namespace server {
 
 namespace {
 
-// The answers of 5085 'Z' that its window names.
-constexpr int kPostedBeforeDate = -188;    // 凭证日期比已经存在凭证的最大日期小
-constexpr int kSubjectGone = -134;         // 科目已经删除或分类
-constexpr int kCarriedForward = -9;        // 本月已经结转损益
-constexpr int kNotInYear = -13;            // 日期不在本年内
-constexpr int kBeforePeriod = -12;         // 当前日期在月结存日期之前
-constexpr int kNotOpened = -11;            // 系统尚未开账
-constexpr int kNothingToDepreciate = -3;   // 本期没有要折旧的固定资产项目
-constexpr int kAlreadyDepreciated = -2;    // 本期已经作了计提折旧操作
-constexpr int kOtherFailure = -1;          // with the reason
-// The answers of 5080.
-constexpr int kRunAudited = -101;
-constexpr int kChangesLeft = -4;
-constexpr int kDecreasesLeft = -3;
-constexpr int kRunPosted = -2;
-constexpr int kNoRun = -1;
 constexpr int kMostRunRows = 200000;      // rows one run token keeps
 const QString kWorkloadMethod = QStringLiteral("工作量法");
 
@@ -52,7 +37,7 @@ std::optional<Decimal> depreciableRest(const Database &db, qint64 asset, int per
 {
     const wire::DataPacket rows = db.query(
         QStringLiteral("SELECT OriTotal - Hisdep - Pvalue - LessFix FROM AAAAAID WHERE BillID = ? AND deleted = 0 AND IsBaseInfo = 0 "
-                       "AND DoFixDep = 1 AND NOT (isStart = 0 AND Period = ?)"),
+                       "AND DoFixDep = 1 AND NOT (isStart = 1 AND Period = ?)"),
         {asset, period});
     if (rows.rows.isEmpty())
         return std::nullopt;
@@ -67,7 +52,7 @@ bool depreciatedIn(const Database &db, qint64 asset, int period)
 // AAAABKV (@szCurOperateID, @lPeriod, @IsBaseInfo, @lFixID, @fMDep, @lAcountid, @nOrder,
 // @lDepAmonth): one row of the run under the token, kept until the run's voucher request
 // writes the rows and the voucher together. -1 for an asset that is not depreciated now, is
-// depreciated in the period already, or an amount beyond its rest.
+// depreciated in the period already, or an amount beyond its rest or the set's places.
 int stageRunRow(ProcedureCall &call)
 {
     Session &session = call.session();
@@ -75,18 +60,22 @@ int stageRunRow(ProcedureCall &call)
     const Database &db = call.db();
     const int period = SetParameters(db).currentPeriod();
     const qint64 asset = call.integer(QStringLiteral("@lFixID"));
-    const Decimal amount = Decimal::fromDouble(call.number(QStringLiteral("@fMDep")), 2).rescaled(Decimal::kMoneyScale);
+    const Decimal amount = call.value(QStringLiteral("@fMDep")).value<Decimal>();
     const std::optional<Decimal> rest = depreciableRest(db, asset, period);
     if (call.integer(QStringLiteral("@lPeriod")) != period || !rest || depreciatedIn(db, asset, period)
-        || amount <= Decimal(0, 0) || *rest < amount)
-        return kOtherFailure;
-    QList<RunRow> &run = session.loginState<AssetVoucherDrafts>().runs[int(call.integer(QStringLiteral("@nOrder")))];
+        || amount <= Decimal(0, 0) || *rest < amount || amount.rescaled(SetParameters(db).amountDecimals()) != amount)
+        return fixedassetcode::kRowRefused;
+    // One run at a time: the rows of another token are those of a run given up half staged.
+    QHash<qint64, QList<RunRow>> &runs = session.loginState<AssetVoucherDrafts>().runs;
+    const qint64 token = call.integer(QStringLiteral("@nOrder"));
+    runs.removeIf([token](const auto &run) { return run.key() != token; });
+    QList<RunRow> &run = runs[token];
     if (run.size() >= kMostRunRows)
-        return kOtherFailure;
+        return fixedassetcode::kRowRefused;
     for (const RunRow &row : run)
         if (row.asset == asset)
-            return kOtherFailure;
-    run << RunRow{asset, period, amount, std::max<qint64>(0, call.integer(QStringLiteral("@lDepAmonth")))};
+            return fixedassetcode::kRowRefused;
+    run << RunRow{asset, period, amount.rescaled(Decimal::kMoneyScale), std::max<qint64>(0, call.integer(QStringLiteral("@lDepAmonth")))};
     return 0;
 }
 
@@ -106,32 +95,32 @@ void writeRun(Session &session, OperationArgs &args)
     const SetParameters parameters(db);
     const int period = parameters.currentPeriod();
     if (!parameters.booksOpened())
-        return answer(args, kNotOpened);
+        return answer(args, fixedassetcode::kRunNotOpened);
     if (rows.isEmpty())
-        return answer(args, kNothingToDepreciate);
+        return answer(args, fixedassetcode::kRunNothing);
     const QString today = args.valueText("Date").trimmed().left(10);
     const int datePeriod = periodOfDate(db, today);
     if (datePeriod == 0 || parameters.lastPeriodClosed())
-        return answer(args, kNotInYear);
+        return answer(args, fixedassetcode::kRunNotInYear);
     if (datePeriod != period)
-        return answer(args, datePeriod < period ? kBeforePeriod : kNotInYear);
+        return answer(args, datePeriod < period ? fixedassetcode::kRunBeforePeriod : fixedassetcode::kRunNotInYear);
     if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND CarryForward = 1"), {period}))
-        return answer(args, kCarriedForward);
+        return answer(args, fixedassetcode::kRunCarriedForward);
     if (exchangeRunIn(db, period))
-        return answer(args, kPostedBeforeDate);
+        return answer(args, fixedassetcode::kRunPostedBeforeDate);
     for (const RunRow &row : rows) {
         if (row.period != period || depreciatedIn(db, row.asset, period))
-            return answer(args, kAlreadyDepreciated);
+            return answer(args, fixedassetcode::kRunAlreadyMade);
         const std::optional<Decimal> rest = depreciableRest(db, row.asset, period);
         if (!rest || *rest < row.amount)
-            return answer(args, kOtherFailure, QStringLiteral("固定资产已经减少或折旧额超过了可折旧的余额"));
+            return answer(args, fixedassetcode::kRunFailed, QStringLiteral("固定资产已经减少或折旧额超过了可折旧的余额"));
     }
     StagedVoucher voucher;
     if (const auto refused = depreciationVoucher(db, rows, today, voucher))
-        return answer(args, refused->message.contains(QStringLiteral("科目")) ? kSubjectGone : kOtherFailure, refused->message);
+        return answer(args, refused->message.contains(QStringLiteral("科目")) ? fixedassetcode::kRunSubjectGone : fixedassetcode::kRunFailed, refused->message);
     voucher.id = voucher.origin = newOrigin(db);
     if (const auto refused = writeAssetVoucher(session, voucher))
-        return answer(args, refused->code == resultcode::kBadDate ? kPostedBeforeDate : kOtherFailure, refused->message);
+        return answer(args, refused->code == resultcode::kBadDate ? fixedassetcode::kRunPostedBeforeDate : fixedassetcode::kRunFailed, refused->message);
     ServerWrite moduleRows(db);
     for (const RunRow &row : rows) {
         db.execute(QStringLiteral("INSERT INTO AAAAAIC (FixCode, Period, SumTo, draft, acountid, nOrder, DepAmonth) "
@@ -154,11 +143,8 @@ void promiseDecrease(Session &session, OperationArgs &args)
     const QString date = args.valueText("Date").trimmed().left(10);
     const SetParameters parameters(db);
     if (!parameters.booksOpened() || periodOfDate(db, date) != parameters.currentPeriod())
-        return answer(args, kOtherFailure, QStringLiteral("减少日期必须在本会计期间内"));
-    const qint64 origin = newOrigin(db);
-    AssetVoucherDrafts &drafts = session.loginState<AssetVoucherDrafts>();
-    drafts.promises.insert(origin, {u'D', date, 0});
-    answer(args, int(origin));
+        return answer(args, fixedassetcode::kVoucherFailed, QStringLiteral("减少日期必须在本会计期间内"));
+    answer(args, int(promiseAssetVoucher(session, {u'D', date, 0})));
 }
 
 // 5085 (kind, date, number, operator, subject, amount, name, three figures, department;
@@ -172,7 +158,7 @@ void makeVoucher(Session &session, OperationArgs &args)
         return promiseDecrease(session, args);
     if (kind == QLatin1String("V"))
         return promiseImpairmentVoucher(session, args);
-    answer(args, kOtherFailure, QStringLiteral("没有这种固定资产凭证"));
+    answer(args, fixedassetcode::kVoucherFailed, QStringLiteral("没有这种固定资产凭证"));
 }
 
 // 5080 (period; var result): the period's depreciation goes back whole: its rows, the
@@ -187,18 +173,18 @@ void reverseDepreciation(Session &session, OperationArgs &args)
     const wire::DataPacket runs =
         db.query(QStringLiteral("SELECT DISTINCT acountid FROM AAAAAIC WHERE Period = ? AND draft = 2"), {period});
     if (args.integer("Period") != period || runs.rows.isEmpty() || !SetParameters(db).booksOpened())
-        return result(kNoRun);
+        return result(fixedassetcode::kReversalNoRun);
     for (const QVariantList &run : runs.rows)
         if (const auto refused = withdrawalRefusal(db, run[0].toLongLong()))
-            return result(refused->code == resultcode::kAudited ? kRunAudited : kRunPosted);
+            return result(refused->code == resultcode::kAudited ? fixedassetcode::kReversalAudited : fixedassetcode::kReversalPosted);
     if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAIB b JOIN AAAAAIC d ON d.FixCode = b.fixcode AND d.Period = b.period "
                                   "WHERE b.period = ?"),
                {period}))
-        return result(kDecreasesLeft);
+        return result(fixedassetcode::kReversalDecreasesLeft);
     if (exists(db, QStringLiteral("SELECT 1 FROM AAAAAIE e JOIN AAAAAIC d ON d.FixCode = e.fixcode AND d.Period = e.period "
                                   "WHERE e.period = ?"),
                {period}))
-        return result(kChangesLeft);
+        return result(fixedassetcode::kReversalChangesLeft);
     for (const QVariantList &run : runs.rows)
         withdrawAssetVoucher(session, run[0].toLongLong());
     ServerWrite moduleRows(db);
@@ -240,16 +226,16 @@ void saveWorkload(Session &session, OperationArgs &args)
         QStringLiteral("SELECT Pmonth, Amonth FROM AAAAAID WHERE BillID = ? AND deleted = 0 AND IsBaseInfo = 0 AND Deptype = ?"),
         {asset, kWorkloadMethod});
     if (card.rows.isEmpty() || args.valueText("Period").trimmed().toInt() != period || workload < 0 || !SetParameters(db).booksOpened())
-        return result(kOtherFailure);
+        return result(fixedassetcode::kWorkloadRefused);
     const qint64 whole = qint64(workload), total = card.rows[0][0].toLongLong(), done = card.rows[0][1].toLongLong();
     if (total > 0 && whole + done > total)
-        return result(kOtherFailure);
+        return result(fixedassetcode::kWorkloadRefused);
     if (depreciatedIn(db, asset, period)) {
         const double stored = db.query(QStringLiteral("SELECT Quantity FROM AAAAAIF WHERE FixCode = ? AND Period = ?"), {asset, period})
                                   .rows.value(0)
                                   .value(0)
                                   .toDouble();
-        return result(qint64(stored) == whole ? 0 : kAlreadyDepreciated);
+        return result(qint64(stored) == whole ? 0 : fixedassetcode::kWorkloadDepreciated);
     }
     ServerWrite moduleRows(db);
     db.execute(QStringLiteral("DELETE FROM AAAAAIF WHERE FixCode = ? AND Period = ?"), {asset, period});
@@ -290,7 +276,7 @@ bool fixedAssetsDoneWithPeriod(const Database &db, int period)
         return true;
     return !exists(db,
                    QStringLiteral("SELECT 1 FROM AAAAAID WHERE deleted = 0 AND IsBaseInfo = 0 AND DoFixDep = 1 AND Deptype <> ? "
-                                  "AND Pmonth > Amonth AND OriTotal - Hisdep - Pvalue - LessFix > 0 AND NOT (isStart = 0 AND Period >= ?)"),
+                                  "AND Pmonth > Amonth AND OriTotal - Hisdep - Pvalue - LessFix > 0 AND NOT (isStart = 1 AND Period >= ?)"),
                    {kWorkloadMethod, period});
 }
 
@@ -319,7 +305,7 @@ void carryFixedAssetsIntoNewYear(const Database &db)
     db.execute(QStringLiteral("DELETE FROM AAAAAIC"));
     db.execute(QStringLiteral("DELETE FROM AAAAAIF"));
     db.execute(QStringLiteral("DELETE FROM AAAAAID WHERE deleted = 1 AND IsBaseInfo = 0"));
-    db.execute(QStringLiteral("UPDATE AAAAAID SET isStart = 1, Period = 0, acountcode = 0 WHERE IsBaseInfo = 0"));
+    db.execute(QStringLiteral("UPDATE AAAAAID SET isStart = 0, Period = 0, acountcode = 0 WHERE IsBaseInfo = 0"));
     db.execute(QStringLiteral("UPDATE AAAAAIE SET acountcode = 0 WHERE acountcode <> 0"));
 }
 
@@ -349,6 +335,7 @@ void listForDepreciation(Session &session, OperationArgs &args)
 {
     session.requireRight(fixedassetrights::kDepreciation);
     const int period = SetParameters(session.database()).currentPeriod();
+    const int places = SetParameters(session.database()).amountDecimals();
     wire::DataPacket rows = session.database().query(
         QStringLiteral("SELECT c.BillID, ? AS period, c.CodeName, c.LongName, c.Stand AS stand, c.\"Date\" AS \"date\", c.Deptype, "
                        "c.OriTotal, c.Hisdep, c.Netvalue, c.Pvalrate, c.Pvalue, c.LessFix, c.Pmonth, c.Amonth, c.DepartmentID, "
@@ -356,16 +343,16 @@ void listForDepreciation(Session &session, OperationArgs &args)
                        "FROM AAAAAID c LEFT JOIN (SELECT FixCode, SUM(SumTo) AS SumTo FROM AAAAAIC WHERE Period = ? AND draft = 2 "
                        "GROUP BY FixCode) d ON d.FixCode = c.BillID "
                        "LEFT JOIN AAAAAIF w ON w.FixCode = c.BillID AND w.Period = ? "
-                       "WHERE c.deleted = 0 AND c.IsBaseInfo = 0 AND NOT (c.isStart = 0 AND c.Period = ?) ORDER BY c.BillID"),
+                       "WHERE c.deleted = 0 AND c.IsBaseInfo = 0 AND NOT (c.isStart = 1 AND c.Period = ?) ORDER BY c.BillID"),
         {period, period, period, period});
     exactColumn(rows, QStringLiteral("depTotal"));
     // The amount of the period as the engine gives it, cut to what is left: the list shows it
     // and the run writes it unless the operator changes it.
     const auto at = [&rows](const char *name) {
-        for (int c = 0; c < rows.fields.size(); ++c)
-            if (rows.fields[c].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                return c;
-        return -1;
+        int c = 0;
+        while (c < rows.fields.size() && rows.fields[c].name.compare(QLatin1String(name), Qt::CaseInsensitive) != 0)
+            ++c;
+        return c;
     };
     const int method = at("Deptype"), cost = at("OriTotal"), depreciated = at("Hisdep"), net = at("Netvalue"),
               residual = at("Pvalue"), impairment = at("LessFix"), planned = at("Pmonth"), done = at("Amonth"),
@@ -376,7 +363,7 @@ void listForDepreciation(Session &session, OperationArgs &args)
         const MonthlyDepreciation monthly = CalcMonthlyDepreciation(
             {row[method].toString().trimmed(), money(row[cost]), money(row[net]), money(row[residual]), row[planned].toLongLong(),
              row[done].toLongLong(), Decimal::fromDouble(row[workload].toDouble(), 4)},
-            2, 4);
+            places, 4);
         Decimal amount = monthly.applies ? monthly.amount.rescaled(Decimal::kMoneyScale) : Decimal(0, Decimal::kMoneyScale);
         if (rest < amount)
             amount = rest < Decimal(0, 0) ? Decimal(0, Decimal::kMoneyScale) : rest;
@@ -394,7 +381,7 @@ void registerFixedAssetDepreciation(Catalogue &catalogue)
     catalogue.procedures.add({QStringLiteral("AAAABKV"),
                               {param("@szCurOperateID", FieldType::Text, QString()), param("@lPeriod", FieldType::Integer, 0),
                                param("@IsBaseInfo", FieldType::Integer, 0), param("@lFixID", FieldType::Integer, 0),
-                               param("@fMDep", FieldType::Float, 0.0), param("@lAcountid", FieldType::Integer, 0),
+                               param("@fMDep", FieldType::Decimal, QVariant::fromValue(Decimal())), param("@lAcountid", FieldType::Integer, 0),
                                param("@nOrder", FieldType::Integer, 0), param("@lDepAmonth", FieldType::Integer, 0)},
                               stageRunRow, /*beforeLogin=*/false, /*writes=*/false});
     OperationRegistry &ops = catalogue.operations;

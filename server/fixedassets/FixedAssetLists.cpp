@@ -7,6 +7,7 @@
 
 #include "Catalogue.h"
 #include "Database.h"
+#include "FixedAssetCodes.h"
 #include "FixedAssetsSubsystem.h"
 #include "Session.h"
 
@@ -14,9 +15,6 @@ namespace server {
 
 namespace {
 
-constexpr int kListFailed = -1;  // "数据库新增失败！" and the like
-constexpr int kSameName = -2;    // "有相同名称的数据存在,请修改！"
-constexpr int kInUse = -10;      // "固定资产已经使用此信息不能被删除！"
 constexpr int kLongestName = 50;
 
 const FixedAssetList kLists[] = {
@@ -46,22 +44,24 @@ struct ListRow {
 };
 
 // The row as it may be stored, or the code that refuses it. Classes keep ntype 0; ways and
-// states 0 or 1; only a way of addition keeps a subject, which must be a leaf.
+// states 0 or 1; only a way of addition keeps a subject, which it must have, a leaf.
 int checkRow(const Database &db, const FixedAssetList &list, ListRow &row, qint64 exceptId)
 {
     if (row.name.trimmed().isEmpty() || row.name.size() > kLongestName)
-        return kListFailed;
+        return fixedassetcode::kWriteFailed;
     if (list.letter == u'C')
         row.ntype = 0;
     if (row.ntype != 0 && row.ntype != 1)
-        return kListFailed;
+        return fixedassetcode::kWriteFailed;
     row.subject = row.subject.trimmed();
     if (list.letter != u'A' || row.ntype != 0)
         row.subject.clear();
+    if (list.letter == u'A' && row.ntype == 0 && row.subject.isEmpty())
+        return fixedassetcode::kWriteFailed;
     if (!row.subject.isEmpty() && !isLeafSubject(db, row.subject))
-        return kListFailed;
+        return fixedassetcode::kWriteFailed;
     if (nameTaken(db, list.mode, row.name, exceptId))
-        return kSameName;
+        return fixedassetcode::kSameName;
     return 0;
 }
 
@@ -76,7 +76,7 @@ int addListRow(ProcedureCall &call)
 {
     const std::optional<FixedAssetList> list = fixedAssetListOfLetter(call.text(QStringLiteral("@szDbName")));
     if (!list)
-        return kListFailed;
+        return fixedassetcode::kWriteFailed;
     call.session().requireRight(list->right);
     const Database &db = call.db();
     ListRow row = rowOf(call, "@sATypeID");
@@ -96,7 +96,7 @@ int changeListRow(ProcedureCall &call)
     const std::optional<int> mode = fixedAssetListRowMode(db, id);
     const std::optional<FixedAssetList> list = mode ? fixedAssetListOfMode(*mode) : std::nullopt;
     if (!list)
-        return kListFailed;
+        return fixedassetcode::kWriteFailed;
     call.session().requireRight(list->right);
     ListRow row = rowOf(call, "@sAtypeID");
     if (const int refused = checkRow(db, *list, row, id))
@@ -113,7 +113,7 @@ void prepareList(Session &session, OperationArgs &args)
 {
     const std::optional<FixedAssetList> list = fixedAssetListOfLetter(args.text("Kind"));
     if (!list) {
-        args.setRef("Result", qint64(kListFailed));
+        args.setRef("Result", qint64(fixedassetcode::kWriteFailed));
         return;
     }
     wire::DataPacket rows = session.database().query(
@@ -121,7 +121,7 @@ void prepareList(Session &session, OperationArgs &args)
                        "FROM AAAAAIA a LEFT JOIN AAAAAGE s ON s.SelfID = a.AccountID AND a.AccountID <> '' "
                        "WHERE a.mode = ? ORDER BY a.IndexID"),
         {list->mode});
-    args.setRef("Result", qint64(rows.rows.isEmpty() ? kListFailed : 0));
+    args.setRef("Result", qint64(rows.rows.isEmpty() ? fixedassetcode::kWriteFailed : 0));
     session.leaveRows(QStringLiteral("BasicProvider"), std::move(rows));
 }
 
@@ -133,7 +133,7 @@ void deleteListRow(Session &session, OperationArgs &args)
     const std::optional<int> mode = fixedAssetListRowMode(db, id);
     const std::optional<FixedAssetList> list = mode ? fixedAssetListOfMode(*mode) : std::nullopt;
     if (!list) {
-        args.setRef("Result", qint64(kListFailed));
+        args.setRef("Result", qint64(fixedassetcode::kWriteFailed));
         return;
     }
     session.requireRight(list->right);
@@ -143,7 +143,7 @@ void deleteListRow(Session &session, OperationArgs &args)
                   {id, id, id, id})
              .rows.isEmpty();
     if (used) {
-        args.setRef("Result", qint64(kInUse));
+        args.setRef("Result", qint64(fixedassetcode::kInUse));
         return;
     }
     ServerWrite serverRows(db);

@@ -2,6 +2,7 @@
 
 #include "BusinessOpenings.h"
 #include "Database.h"
+#include "FixedAssetCodes.h"
 #include "ModuleVouchers.h"
 #include "ResultCodes.h"
 #include "Session.h"
@@ -11,30 +12,17 @@
 
 #include <QMap>
 
+#include <algorithm>
+
 namespace server {
 
 namespace {
 
-using namespace fixedassetvouchers;
-
-// The refusals the ledger gives for a voucher of the module, by what made it.
-constexpr int kAssetVoucher = -113;        // 这张凭证对应有固定资产
-constexpr int kDepreciationVoucher = -125; // 对应的是固定资产计提折旧
-constexpr int kChangeVoucher = -126;       // 对应的固定资产变更
-constexpr int kAdditionVoucher = -181;     // 对应的固定资产增加
-constexpr int kDecreaseVoucher = -182;     // 对应的固定资产减少
+using namespace fixedassetcode;
 
 const Decimal kNone(0, Decimal::kMoneyScale);
+constexpr int kMostPromises = 64;   // vouchers promised and not written that one login keeps
 
-// The subject of a fixed-asset business item (业务核算科目), an empty text when not set.
-QString itemSubject(const Database &db, const QString &item)
-{
-    return db.query(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ModelID = 1 AND ProjectID = ?"), {item})
-        .rows.value(0)
-        .value(0)
-        .toString()
-        .trimmed();
-}
 
 QString wayAccount(const Database &db, qint64 way)
 {
@@ -72,7 +60,7 @@ void begin(const Database &db, StagedVoucher &voucher, const QString &date, cons
 
 VoucherRefusal failed(const QString &reason)
 {
-    return VoucherRefusal{kFailed, reason};
+    return VoucherRefusal{kVoucherFailed, reason};
 }
 
 // The voucher's lines must be what the ledger accepts: checked here as a finish checks them.
@@ -87,14 +75,14 @@ VoucherRefusal refusalOfOrigin(const Database &db, qint64 origin)
 {
     const auto holds = [&db, origin](const char *sql) { return !db.query(QString::fromLatin1(sql), {origin}).rows.isEmpty(); };
     if (holds("SELECT 1 FROM AAAAAIC WHERE acountid = ?"))
-        return {kDepreciationVoucher, QStringLiteral("这张凭证对应的是固定资产计提折旧，不能删除！")};
+        return {kLedgerDepreciationVoucher, QStringLiteral("这张凭证对应的是固定资产计提折旧，不能删除！")};
     if (holds("SELECT 1 FROM AAAAAIB WHERE acountcode = ?"))
-        return {kDecreaseVoucher, QStringLiteral("这张凭证对应的固定资产减少，不能删除！")};
+        return {kLedgerDecreaseVoucher, QStringLiteral("这张凭证对应的固定资产减少，不能删除！")};
     if (holds("SELECT 1 FROM AAAAAID WHERE acountcode = ?"))
-        return {kAdditionVoucher, QStringLiteral("这张凭证对应的固定资产增加，不能删除！")};
+        return {kLedgerAdditionVoucher, QStringLiteral("这张凭证对应的固定资产增加，不能删除！")};
     if (holds("SELECT 1 FROM AAAAAIE WHERE acountcode = ?"))
-        return {kChangeVoucher, QStringLiteral("这张凭证对应的固定资产变更，不能删除！")};
-    return {kAssetVoucher, QStringLiteral("这张凭证对应有固定资产，不能删除！")};
+        return {kLedgerChangeVoucher, QStringLiteral("这张凭证对应的固定资产变更，不能删除！")};
+    return {kLedgerAssetVoucher, QStringLiteral("这张凭证对应有固定资产，不能删除！")};
 }
 
 } // namespace
@@ -120,7 +108,7 @@ std::optional<VoucherRefusal> additionVoucher(const Database &db, const Addition
 std::optional<VoucherRefusal> impairmentVoucher(const Database &db, const QString &name, qint64 department, const Decimal &amount,
                                                 const QString &date, StagedVoucher &voucher)
 {
-    const QString loss = itemSubject(db, QStringLiteral("00004")), reserve = itemSubject(db, QStringLiteral("00003"));
+    const QString loss = fixedAssetItemSubject(db, QStringLiteral("00004")), reserve = fixedAssetItemSubject(db, QStringLiteral("00003"));
     if (loss.isEmpty() || reserve.isEmpty())
         return failed(QStringLiteral("减值前必须先设置减值科目。"));
     const QString unit = departmentOf(db, department);
@@ -142,9 +130,9 @@ std::optional<VoucherRefusal> decreaseVoucher(const Database &db, qint64 asset, 
                   impairment = exactValue(r[4], Decimal::kMoneyScale);
     QString clearing = wayAccount(db, way);
     if (clearing.isEmpty())
-        clearing = itemSubject(db, QStringLiteral("00005"));
+        clearing = fixedAssetItemSubject(db, QStringLiteral("00005"));
     const QString costSubject = fixedAssetCostSubject(db), depreciationSubject = fixedAssetDepreciationSubject(db),
-                  impairmentSubject = itemSubject(db, QStringLiteral("00003"));
+                  impairmentSubject = fixedAssetItemSubject(db, QStringLiteral("00003"));
     if (clearing.isEmpty())
         return VoucherRefusal{kWayWithoutSubject, QStringLiteral("固定资产增减方式没有设置对应科目")};
     if (costSubject.isEmpty() || (!depreciated.isZero() && depreciationSubject.isEmpty())
@@ -194,13 +182,38 @@ std::optional<VoucherRefusal> depreciationVoucher(const Database &db, const QLis
     return checked(db, voucher);
 }
 
-std::optional<AssetVoucherPromise> takeAssetVoucherPromise(Session &session, qint64 origin, QChar kind)
+qint64 promiseAssetVoucher(Session &session, const AssetVoucherPromise &promise)
 {
+    const qint64 origin = newOrigin(session.database());
     AssetVoucherDrafts &drafts = session.loginState<AssetVoucherDrafts>();
+    // Origin codes grow: the smallest is the oldest, abandoned by a window long closed.
+    while (drafts.promises.size() >= kMostPromises)
+        drafts.promises.remove(*std::min_element(drafts.promises.keyBegin(), drafts.promises.keyEnd()));
+    drafts.promises.insert(origin, promise);
+    return origin;
+}
+
+std::optional<AssetVoucherPromise> assetVoucherPromise(Session &session, qint64 origin, QChar kind)
+{
+    const AssetVoucherDrafts &drafts = session.loginState<AssetVoucherDrafts>();
     const auto found = drafts.promises.constFind(origin);
     if (origin <= 0 || found == drafts.promises.cend() || found->kind != kind)
         return std::nullopt;
-    return drafts.promises.take(origin);
+    return *found;
+}
+
+void dropAssetVoucherPromise(Session &session, qint64 origin)
+{
+    session.loginState<AssetVoucherDrafts>().promises.remove(origin);
+}
+
+QString fixedAssetItemSubject(const Database &db, const QString &item)
+{
+    return db.query(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ModelID = 1 AND ProjectID = ?"), {item})
+        .rows.value(0)
+        .value(0)
+        .toString()
+        .trimmed();
 }
 
 qint64 newOrigin(const Database &db)

@@ -20,11 +20,6 @@ class Database;
 class Session;
 struct VoucherRefusal;
 
-namespace fixedassetvouchers {
-inline constexpr int kFailed = -1;          // 调用记账凭证出错 (with the reason)
-inline constexpr int kWayWithoutSubject = -200;   // 固定资产增减方式没有设置对应科目
-} // namespace fixedassetvouchers
-
 // A voucher asked for and not yet written: what it is for.
 struct AssetVoucherPromise {
     QChar kind;          // 'A' addition, 'D' decrease, 'C' change of cost, 'V' impairment
@@ -76,12 +71,21 @@ std::optional<VoucherRefusal> decreaseVoucher(const Database &db, qint64 asset, 
 std::optional<VoucherRefusal> depreciationVoucher(const Database &db, const QList<RunRow> &rows, const QString &date,
                                                   StagedVoucher &voucher);
 
-// The voucher promised to this login under the origin code for a record of that kind, taken
-// out of the login; nothing when there is none.
-std::optional<AssetVoucherPromise> takeAssetVoucherPromise(Session &session, qint64 origin, QChar kind);
+// Promises the voucher to this login under a new origin code, which it answers. A login
+// keeps a bounded number of promises: beyond it the oldest goes.
+qint64 promiseAssetVoucher(Session &session, const AssetVoucherPromise &promise);
+// The voucher promised to this login under the origin code for a record of that kind;
+// nothing when there is none. It stays promised until the record is written with it
+// (dropAssetVoucherPromise), so that a write refused may be tried again with it.
+std::optional<AssetVoucherPromise> assetVoucherPromise(Session &session, qint64 origin, QChar kind);
+// The promise is used (or given back).
+void dropAssetVoucherPromise(Session &session, qint64 origin);
 
 // A new origin code: the id the voucher will have.
 qint64 newOrigin(const Database &db);
+
+// The subject of a fixed-asset business item (业务核算科目), an empty text when not set.
+QString fixedAssetItemSubject(const Database &db, const QString &item);
 
 // Writes the voucher, checked as the ledger checks any, as a finished voucher of the module
 // made by the session's operator, inside the caller's transaction.

@@ -51,10 +51,15 @@ protected:
     // depreciate is ticked "不记提折旧".
     qint64 addCard(const NewCard &card, int period, bool depreciates = true)
     {
-        const QString date = dayIn(period, 10);
+        return saveFixedAssetCard(*maker, additionValues(card, period, promiseAddition(card, period), depreciates));
+    }
+
+    // AAAABKF for the card's figures: the origin code promised.
+    qint64 promiseAddition(const NewCard &card, int period)
+    {
         const QList<wire::Param> voucher = maker->runProcedure(
             QStringLiteral("AAAABKF"), {{QStringLiteral("@cType"), QStringLiteral("A")},
-                                        {QStringLiteral("@Date"), date},
+                                        {QStringLiteral("@Date"), dayIn(period, 10)},
                                         {QStringLiteral("@Period"), period},
                                         {QStringLiteral("@AuditingMan"), QStringLiteral("00000")},
                                         {QStringLiteral("@SumTo"), QString::fromLatin1(card.cost)},
@@ -63,18 +68,18 @@ protected:
                                         {QStringLiteral("@Addmins"), way}});
         const qint64 origin = paramValue(voucher, QStringLiteral("@RETURN_VALUE")).toLongLong();
         EXPECT_GT(origin, 0) << paramValue(voucher, QStringLiteral("@ErrorMessage")).toString().toStdString();
-        return saveFixedAssetCard(*maker, cardValues(card, period, origin, depreciates));
+        return origin;
     }
 
-    // AAAABKD's values of a new card of the period with its voucher's origin code.
-    QVariantMap cardValues(const NewCard &card, int period, qint64 origin, bool depreciates = true) const
+    // AAAABKD's values of the card with the voucher promised under `origin`.
+    QVariantMap additionValues(const NewCard &card, int period, qint64 origin, bool depreciates = true) const
     {
         QVariantMap values = openingCard(card.code, card.cost, "0");
         values[QStringLiteral("@Date")] = dayIn(period, 10);
         values[QStringLiteral("@Pvalue")] = QString::fromLatin1(card.residual);
         values[QStringLiteral("@Deptype")] = card.method;
         values[QStringLiteral("@Pmonth")] = card.months;
-        values[QStringLiteral("@isStart")] = 0;
+        values[QStringLiteral("@isStart")] = 1;
         values[QStringLiteral("@period")] = period;
         values[QStringLiteral("@Addminus")] = way;
         values[QStringLiteral("@DepartmentID")] = department;

@@ -44,7 +44,7 @@ inline int deleteFixedAsset(ServerTestClient &c, const QString &kind, qint64 id)
 }
 
 // The values of an opening card of AAAABKD (固定资产初始数据), dated the day before the year:
-// cost, accumulated depreciation, 平均年限法 over five years with 5% residual.
+// cost, accumulated depreciation, 平均年限法 over five years with 5% residual (at cents).
 inline QVariantMap openingCard(const QString &code, const char *cost, const char *depreciated)
 {
     const Decimal c = *Decimal::parse(QString::fromLatin1(cost));
@@ -56,10 +56,10 @@ inline QVariantMap openingCard(const QString &code, const char *cost, const char
             {QStringLiteral("@OriTotal"), QString::fromLatin1(cost)},
             {QStringLiteral("@Hisdep"), QString::fromLatin1(depreciated)},
             {QStringLiteral("@Pvalrate"), QStringLiteral("5")},
-            {QStringLiteral("@Pvalue"), (c * Decimal(5, 2)).toString()},
+            {QStringLiteral("@Pvalue"), (c * Decimal(5, 2)).rescaled(2).toString()},
             {QStringLiteral("@Deptype"), QStringLiteral("平均年限法")},
             {QStringLiteral("@Pmonth"), 60},
-            {QStringLiteral("@isStart"), 1},
+            {QStringLiteral("@isStart"), 0},
             {QStringLiteral("@DoFixDep"), 1}};
 }
 

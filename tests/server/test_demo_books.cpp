@@ -214,7 +214,7 @@ TEST_F(DemoBooks, TheAssetCardsAgreeWithTheLedger)
                               {{QStringLiteral("@szType"), QStringLiteral("A")}, {QStringLiteral("@BillID"), 1},
                                {QStringLiteral("@CodeName"), QStringLiteral("GD001")}, {QStringLiteral("@LongName"), QStringLiteral("仓库")},
                                {QStringLiteral("@Date"), QDate::currentDate().toString(Qt::ISODate)},
-                               {QStringLiteral("@OriTotal"), QStringLiteral("1")}, {QStringLiteral("@isStart"), 1}})
+                               {QStringLiteral("@OriTotal"), QStringLiteral("1")}, {QStringLiteral("@isStart"), 0}})
             .params;
     EXPECT_EQ(refused.value(0).value.toInt(), -1);
     EXPECT_EQ(exact(value(QStringLiteral("SELECT OriTotal FROM AAAAAID WHERE BillID = 1"))), Decimal(2400000, 2));

@@ -369,3 +369,17 @@ TEST_F(AssetChanges, TheWorkloadReportCountsEachPeriodAndItsClass)
     ASSERT_GT(otherClass, 0);
     EXPECT_TRUE(maker->queryRows(WorkloadReportSql(2, 4, otherClass)).rows.isEmpty());
 }
+
+// The impairment card is refused without the impairment subject; so is its write, also one
+// that makes no voucher because the reserve stays.
+TEST_F(AssetChanges, AnImpairmentWithoutItsSubjectIsRefusedAlsoWithoutAVoucher)
+{
+    const qint64 asset = addCard({QStringLiteral("IM-1"), QStringLiteral("平均年限法"), "12000", "0", 60}, 1, false);
+    ASSERT_GT(asset, 0);
+    const QString loss = maker->queryRows(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ModelID = 1 AND ProjectID = '00004'"))
+                             .rows.value(0).value(0).toString();
+    onFile(QStringLiteral("UPDATE AAAAAGF SET AccountID = '' WHERE ModelID = 1 AND ProjectID = '00004';"));
+    EXPECT_EQ(impair(asset, "0", 1), -1);
+    onFile(QStringLiteral("UPDATE AAAAAGF SET AccountID = '%1' WHERE ModelID = 1 AND ProjectID = '00004';").arg(loss));
+    EXPECT_GT(impair(asset, "0", 1), 0);
+}

@@ -72,7 +72,7 @@ TEST_F(DepreciationRuns, AYearOfRunsAgreesWithTheTextbookAndTheLedger)
     // The year closes: the assets open the next one, whose first month is free for its own
     // workload and run, straight line going on at the same monthly figure.
     ASSERT_EQ(closeYear(*maker), 0);
-    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAID WHERE isStart = 1 AND Period = 0 AND deleted = 0")).rows[0][0].toInt(),
+    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAID WHERE isStart = 0 AND Period = 0 AND deleted = 0")).rows[0][0].toInt(),
               cards.size());
     ASSERT_EQ(saveWorkload(ids[4], 20, 1), 0);
     EXPECT_EQ(offered().value(ids[0]).rescaled(2), money("200"));
@@ -103,7 +103,7 @@ TEST_F(DepreciationRuns, ACardsAdditionVoucherIsMadeAgainWhenItsCostChanges)
                                     {QStringLiteral("@Addminus"), way}});
     const qint64 origin = paramValue(remade, QStringLiteral("@RETURN_VALUE")).toLongLong();
     ASSERT_GT(origin, 0) << paramValue(remade, QStringLiteral("@ErrorMessage")).toString().toStdString();
-    QVariantMap values = cardValues({card.code, card.method, "6000", card.residual, card.months}, 1, origin);
+    QVariantMap values = additionValues({card.code, card.method, "6000", card.residual, card.months}, 1, origin);
     values[QStringLiteral("@BillID")] = id;
     EXPECT_EQ(saveFixedAssetCard(*maker, values), id);
     const qint64 voucher = voucherOf(origin);
@@ -217,4 +217,71 @@ TEST_F(DepreciationRuns, ARunKilledWhileWrittenLeavesNothingBehind)
     ASSERT_GT(run, 0);
     EXPECT_EQ(cardFigure(card, "Hisdep"), Decimal(200, 0));
     EXPECT_GT(voucherOf(run), 0);
+}
+
+// The voucher asked for stays with the login until a card is written with it: a write
+// refused is written again, corrected, with the same request, which serves once.
+TEST_F(DepreciationRuns, AnAdditionRefusedIsWrittenCorrectedWithTheVoucherItAskedFor)
+{
+    const NewCard card{QStringLiteral("RT-1"), QStringLiteral("平均年限法"), "12000", "0", 60};
+    const qint64 origin = promiseAddition(card, 1);
+    ASSERT_GT(origin, 0);
+    QVariantMap values = additionValues(card, 1, origin);
+    values[QStringLiteral("@Pvalrate")] = QStringLiteral("100.5");
+    EXPECT_EQ(saveFixedAssetCard(*maker, values), -1) << "a residual rate above 100";
+    EXPECT_EQ(voucherOf(origin), 0);
+    values[QStringLiteral("@Pvalrate")] = QStringLiteral("5");
+    values[QStringLiteral("@Pvalue")] = QStringLiteral("600");
+    const int id = saveFixedAssetCard(*maker, values);
+    ASSERT_GT(id, 0) << "the same request, corrected";
+    EXPECT_GT(voucherOf(origin), 0);
+    EXPECT_EQ(saveFixedAssetCard(*maker, additionValues({QStringLiteral("RT-2"), QStringLiteral("平均年限法"), "100", "0", 60}, 1, origin)),
+              -1)
+        << "a request serves one card";
+}
+
+// One run at a time per login: rows staged under a run given up are dropped when the next
+// run stages its first row, and never written. An amount is staged at the set's places.
+TEST_F(DepreciationRuns, ARunGivenUpHalfStagedIsDroppedByTheNext)
+{
+    const qint64 card = addCard({QStringLiteral("GU-1"), QStringLiteral("平均年限法"), "12000", "0", 60}, 1);
+    ASSERT_GT(card, 0);
+    auditAndPost(maker->queryRows(QStringLiteral("SELECT acountcode FROM AAAAAID WHERE BillID = %1").arg(card)).rows[0][0].toLongLong());
+    ASSERT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
+    const QHash<qint64, Decimal> amounts = offered();
+    ASSERT_EQ(amounts.size(), 1);
+    EXPECT_EQ(stage(*maker, 2, {{card, *Decimal::parse(QStringLiteral("192.345"))}}, 10), 1) << "more places than the set's amounts";
+    EXPECT_EQ(stage(*maker, 2, amounts, 11), 0);
+    EXPECT_EQ(stage(*maker, 2, amounts, 12), 0);
+    EXPECT_EQ(writeRun(*maker, 2, 11), -3) << "the rows of the run given up are gone";
+    EXPECT_GT(writeRun(*maker, 2, 12), 0);
+}
+
+// A decrease whose voucher cannot be made says why, and the voucher asked for serves the
+// write once the subject is set up.
+TEST_F(DepreciationRuns, ADecreaseRefusedForItsVoucherSaysWhyAndIsWrittenOnceItCanBe)
+{
+    const qint64 asset = addCard({QStringLiteral("DC-1"), QStringLiteral("平均年限法"), "2400", "0", 24}, 1, false);
+    ASSERT_GT(asset, 0);
+    const QString clearing = maker->queryRows(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ModelID = 1 AND ProjectID = '00005'"))
+                                 .rows.value(0).value(0).toString();
+    onFile(QStringLiteral("UPDATE AAAAAIA SET AccountID = '' WHERE mode = 2 AND ntype = 1;"
+                          "UPDATE AAAAAGF SET AccountID = '' WHERE ModelID = 1 AND ProjectID = '00005';"));
+    QVariantList args{QStringLiteral("D"), dayIn(1, 20), 1, QStringLiteral("00000"), QString(), 2400, QStringLiteral("DC-1"),
+                      0.0, 0, 0, QString(), QString(), -999};
+    maker->invoke(QStringLiteral("MakeFixedAssetVoucher"), args, {11, 12});
+    const qint64 origin = args[12].toLongLong();
+    ASSERT_GT(origin, 0);
+    const QVariantMap values{{QStringLiteral("@szType"), QStringLiteral("D")}, {QStringLiteral("@BillID"), 0},
+                             {QStringLiteral("@FixTypeID"), asset},          {QStringLiteral("@Addminus"), decreaseWay},
+                             {QStringLiteral("@Date"), dayIn(1, 20)},        {QStringLiteral("@Stockplace"), QStringLiteral("出售")},
+                             {QStringLiteral("@acountcode"), origin}};
+    const QList<wire::Param> refused = maker->runProcedure(QStringLiteral("AAAABKD"), values);
+    EXPECT_EQ(paramValue(refused, QStringLiteral("@RETURN_VALUE")).toInt(), -200);
+    EXPECT_EQ(paramValue(refused, QStringLiteral("@ErrorMessage")).toString(), QStringLiteral("固定资产增减方式没有设置对应科目"));
+    EXPECT_EQ(voucherOf(origin), 0);
+
+    onFile(QStringLiteral("UPDATE AAAAAGF SET AccountID = '%1' WHERE ModelID = 1 AND ProjectID = '00005';").arg(clearing));
+    EXPECT_GT(saveFixedAssetCard(*maker, values), 0) << "the same request";
+    EXPECT_GT(voucherOf(origin), 0);
 }

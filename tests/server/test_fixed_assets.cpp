@@ -9,6 +9,7 @@
 #include "FixedAssetCalls.h"
 #include "PayrollVoucherStepBack.h"
 #include "PieceWageStepBack.h"
+#include "SchemaSteps.h"
 #include "SetFileWrite.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,7 @@ TEST_F(FixedAssets, ListsKeepNamesUniquePerKindAndWaysOfAdditionOnLeafSubjects)
     EXPECT_EQ(addFixedAssetListRow(*client, "X", QStringLiteral("未知")), -1);
     EXPECT_EQ(addFixedAssetListRow(*client, "A", QStringLiteral("测试增加一"), 0, kAssetsClass), -1) << "a class is no leaf";
     EXPECT_EQ(addFixedAssetListRow(*client, "A", QStringLiteral("测试增加二"), 2, kBank), -1);
+    EXPECT_EQ(addFixedAssetListRow(*client, "A", QStringLiteral("测试增加三"), 0), -1) << "a way of addition without its subject";
 
     const int way = addFixedAssetListRow(*client, "A", QStringLiteral("测试增加"), 0, kBank);
     ASSERT_GT(way, 0);
@@ -83,6 +85,8 @@ TEST_F(FixedAssets, ListsKeepNamesUniquePerKindAndWaysOfAdditionOnLeafSubjects)
     // Turned into a way of decrease, it keeps no subject.
     EXPECT_EQ(changeRow(way, QStringLiteral("测试减少"), 1, kBank), 0);
     EXPECT_EQ(listed("A", way).value("AccountID").toString(), QString());
+    EXPECT_EQ(listed("A", way).value("ntype").toInt(), 1);
+    EXPECT_EQ(changeRow(way, QStringLiteral("测试增加"), 0), -1) << "back to a way of addition only with a subject";
     EXPECT_EQ(listed("A", way).value("ntype").toInt(), 1);
     EXPECT_EQ(changeRow(cls, QStringLiteral("机器设备")), -2) << "the shipped class of that name";
     EXPECT_EQ(changeRow(cls, QStringLiteral("测试类别B"), 1), 0);
@@ -175,7 +179,7 @@ TEST_F(FixedAssets, ACardIsWrittenAndReadBackWhole)
     EXPECT_EQ(at("Stockplace").toString(), QStringLiteral("财务室"));
     EXPECT_EQ(at("Date").toString(), values[QStringLiteral("@Date")].toString());
     EXPECT_EQ(at("Period").toInt(), 0);
-    EXPECT_EQ(at("isStart").toInt(), 1);
+    EXPECT_EQ(at("isStart").toInt(), 0);
     EXPECT_EQ(at("DoFixDep").toInt(), 0);
     EXPECT_EQ(at("deleted").toInt(), 0);
 
@@ -250,6 +254,7 @@ TEST_F(FixedAssets, CardsThatBreakTheirRulesAreRefused)
         {"no date", set({{"@Date", QStringLiteral("2026-13-01")}}), -1},
         {"a residual rate above 100", set({{"@Pvalrate", QStringLiteral("100.5")}}), -1},
         {"a negative cost", set({{"@OriTotal", QStringLiteral("-1")}}), -1},
+        {"a cost at more places than the set's amounts", set({{"@OriTotal", QStringLiteral("1000.005")}}), -1},
         {"negative months done", set({{"@Amonth", -1}}), -1},
         {"sum of years over 30 months", set({{"@Deptype", QStringLiteral("年数总和法")}, {"@Pmonth", 30}}), -1},
         {"double declining over 12 months", set({{"@Deptype", QStringLiteral("双倍余额递减法")}, {"@Pmonth", 12}}), -1},
@@ -266,7 +271,7 @@ TEST_F(FixedAssets, CardsThatBreakTheirRulesAreRefused)
     EXPECT_EQ(client->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAID WHERE CodeName = 'RU-2'")).rows[0][0].toInt(), 0);
     // A card of the current period comes with its voucher, which is not made here.
     QVariantMap addition = openingCard(QStringLiteral("RU-3"), "1000", "0");
-    addition[QStringLiteral("@isStart")] = 0;
+    addition[QStringLiteral("@isStart")] = 1;
     EXPECT_EQ(saveFixedAssetCard(*client, addition), -1);
     EXPECT_EQ(client->queryRows(QStringLiteral("SELECT count(*) FROM AAAAAID WHERE CodeName = 'RU-3'")).rows[0][0].toInt(), 0);
 }
@@ -456,4 +461,36 @@ TEST(FixedAssetsOfOlderSets, ASetMadeBeforeTheFixedAssetsGetsThemWhenOpened)
     EXPECT_EQ(fixedAssetList(client, "C").second.rows.size(), 6);
     EXPECT_EQ(client.queryRows(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ModelID = 1 ORDER BY ProjectID")).rows.value(1),
               QVariantList{kDepreciation});
+}
+
+// Sets written before the opening cards read 0 kept the flag the other way round: the step
+// turns the stored cards, so that the lists and the run tell opening cards from additions.
+TEST(FixedAssetsOfOlderSets, TheOpeningFlagOfStoredCardsIsTurnedWhenOpened)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.createAccountSet(QStringLiteral("Old"), QStringLiteral("旧账套")));
+    ExecOnSet(server, QStringLiteral("Old"),
+              QStringLiteral("INSERT INTO AAAAAID (CodeName, LongName, Period, isStart, IsBaseInfo, deleted) VALUES "
+                             "('OC-1', '期初卡片', 0, 1, 0, 0), ('AD-1', '本期增加', 3, 0, 0, 0);"));
+    int version = 0;
+    {
+        server::Database old = openServerDatabase(server, QStringLiteral("Old"));
+        version = old.userVersion();
+        old.setUserVersion(EarlierSetVersion(74));
+    }
+    ASSERT_TRUE(server.start());
+    ServerTestClient client;
+    ASSERT_TRUE(client.connectTo(server));
+    ASSERT_TRUE(client.logIn(QStringLiteral("Old")));
+    EXPECT_EQ(openServerDatabase(server, QStringLiteral("Old")).userVersion(), version);
+    const auto flag = [&client](const char *code) {
+        return client.queryRows(QStringLiteral("SELECT isStart FROM AAAAAID WHERE CodeName = '%1'").arg(QLatin1String(code)))
+            .rows.value(0).value(0).toInt();
+    };
+    EXPECT_EQ(flag("OC-1"), 0);
+    EXPECT_EQ(flag("AD-1"), 1);
+    const auto [result, opening] = fixedAssetCards(client, QStringLiteral("A"), 0);
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(opening.rows.size(), 1);
+    EXPECT_EQ(cell(opening, 0, QStringLiteral("CodeName")).toString().trimmed(), QStringLiteral("OC-1"));
 }

@@ -286,7 +286,7 @@ TEST_F(OpeningCheck, ModuleFiguresAreCheckedAndTakenIntoTheLedger)
     const QString fixedAssets = QStringLiteral("0000100024"), depreciation = QStringLiteral("0000100025");
     // Two opening cards and one added in period 3, which the opening figures leave out.
     OnFile(QStringLiteral("INSERT INTO AAAAAID (CodeName, OriTotal, Hisdep, Period, isStart) VALUES "
-                          "('OC-1', %1, %2, 0, 1), ('OC-2', %3, %4, 0, 1), ('OC-3', %5, %6, 3, 0);")
+                          "('OC-1', %1, %2, 0, 0), ('OC-2', %3, %4, 0, 0), ('OC-3', %5, %6, 3, 1);")
                .arg(exactLiteral("10000", 4), exactLiteral("2000", 4), exactLiteral("5000.5", 4), exactLiteral("500.25", 4),
                     exactLiteral("7000", 4), exactLiteral("0", 4)));
     VoucherTestClient client;

@@ -9,6 +9,7 @@
 #include "ChooseInPicker.h"
 #include "LoggedInTest.h"
 #include "QStringPrint.h"
+#include "ServerParams.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "SubjectSelect.h"
@@ -93,6 +94,25 @@ void ChooseFixRow(const QString &name, QStringList *listed = nullptr)
         }
         QTest::keyClick(picker.MainGrid, Qt::Key_Return);
     });
+}
+
+// A new card of the demonstration set typed through its pickers: department 05, 在用,
+// 平均年限法 over 60 months, 直接购入, charged to 0000600002.
+void TypeNewCard(TfrmFixAddEdit &card, const QString &code, const QString &name, const QString &cost)
+{
+    card.mkUserCode->setText(code);
+    card.mkfullName->setText(name);
+    ChooseCodes({QStringLiteral("05")});
+    QTest::keyClick(card.mkDepartName, Qt::Key_Return);
+    ChooseFixRow(QStringLiteral("在用"));
+    QTest::keyClick(card.mkState, Qt::Key_Return);
+    card.cbxDeptype->setCurrentIndex(0);
+    Type(card.mkOriTotal, cost);
+    Type(card.mkPMonth, QStringLiteral("60"));
+    ChooseFixRow(QStringLiteral("直接购入"));
+    QTest::keyClick(card.mkAddMinus, Qt::Key_Return);
+    ChooseSubjectInSelector(QStringLiteral("0000600002"));
+    QTest::keyClick(card.mkDepatype, Qt::Key_Return);
 }
 
 class OpeningCards : public LoggedInTest {};
@@ -275,7 +295,7 @@ TEST_F(OpeningCards, TheMethodAndTheResidualRateShapeTheCard)
 
         const struct {
             const char *typed, *kept;
-        } rates[] = {{"100", "100"}, {"100.5", "100.5"}, {"101", ""}};
+        } rates[] = {{"100", "100"}, {"100.5", ""}, {"101", ""}};
         for (const auto &r : rates) {
             Type(card.mkPvalrate, QString::fromLatin1(r.typed));
             EXPECT_EQ(card.mkPvalrate->text(), QString::fromLatin1(r.kept)) << r.typed;
@@ -284,8 +304,52 @@ TEST_F(OpeningCards, TheMethodAndTheResidualRateShapeTheCard)
     });
     list->tbAdd->click();
     ASSERT_TRUE(shown);
-    ASSERT_EQ(script.Shown.size(), 1);
+    // The server refuses a rate above 100: 100.5 too.
+    ASSERT_EQ(script.Shown.size(), 2);
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("预计净残值率不能大于100！"));
+    EXPECT_EQ(script.Shown[1].Text, QStringLiteral("预计净残值率不能大于100！"));
+}
+
+// An amount field takes an amount at the set's places, taken as typed; anything else is
+// emptied with one message that says what is wrong.
+TEST_F(OpeningCards, AmountsAreTakenAtTheSetsPlacesOrRefusedWithWhatIsWrong)
+{
+    mainWindow().RunCommand(QStringLiteral("固定资产初始数据"));
+    auto *list = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(list, nullptr);
+    TMessageFormScript script;
+    bool shown = false;
+    WhenModalShows<TfrmFixAddEdit>([&](TfrmFixAddEdit &card) {
+        shown = true;
+        card.cbxDeptype->setCurrentIndex(0);
+        const struct {
+            QLineEdit *field;
+            const char *typed, *kept;
+            QString message;
+        } cases[] = {
+            {card.mkOriTotal, "1a2b", "", QStringLiteral("入账原值只能输入数字，请重新输入！")},
+            {card.mkOriTotal, "1000.005", "", QStringLiteral("入账原值最多只能有2位小数，请重新输入！")},
+            {card.mkOriTotal, "99999999999999999", "", QStringLiteral("运算结果太大, 超出系统允许范围!")},
+            {card.mkOriTotal, "1000.25", "1000.25", QString()},
+            {card.mkHisdep, "abc", "", QStringLiteral("累计折旧只能输入数字，请重新输入！")},
+            {card.mkHisdep, "100.5", "100.5", QString()},
+            {card.mkPvalue, "1x2.345", "", QStringLiteral("预计净残值只能输入数字，请重新输入！")},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.typed);
+            const qsizetype before = script.Shown.size();
+            Type(c.field, QString::fromLatin1(c.typed));
+            EXPECT_EQ(c.field->text(), QString::fromLatin1(c.kept));
+            QStringList said;
+            for (qsizetype i = before; i < script.Shown.size(); ++i)
+                said << script.Shown[i].Text;
+            EXPECT_EQ(said, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        }
+        EXPECT_EQ(card.mkNetValue->text(), QStringLiteral("899.75"));
+        card.bbCancel->click();
+    });
+    list->tbAdd->click();
+    ASSERT_TRUE(shown);
 }
 
 TEST_F(OpeningCards, ACardIsRefusedWithoutItsFields)
@@ -357,19 +421,7 @@ TEST_F(AssetsOfTheDemoBooks, AnAdditionOfThePeriodIsSavedWithItsVoucher)
     TMessageFormScript script;
     WhenModalShows<TfrmFixAddEdit>([](TfrmFixAddEdit &card) {
         EXPECT_TRUE(card.bbVoucher->isVisible());
-        card.mkUserCode->setText(QStringLiteral("GD013"));
-        card.mkfullName->setText(QStringLiteral("激光切割机"));
-        ChooseCodes({QStringLiteral("05")});
-        QTest::keyClick(card.mkDepartName, Qt::Key_Return);
-        ChooseFixRow(QStringLiteral("在用"));
-        QTest::keyClick(card.mkState, Qt::Key_Return);
-        card.cbxDeptype->setCurrentIndex(0);
-        Type(card.mkOriTotal, QStringLiteral("36000"));
-        Type(card.mkPMonth, QStringLiteral("60"));
-        ChooseFixRow(QStringLiteral("直接购入"));
-        QTest::keyClick(card.mkAddMinus, Qt::Key_Return);
-        ChooseSubjectInSelector(QStringLiteral("0000600002"));
-        QTest::keyClick(card.mkDepatype, Qt::Key_Return);
+        TypeNewCard(card, QStringLiteral("GD013"), QStringLiteral("激光切割机"), QStringLiteral("36000"));
         card.dtpDate->setDate(QDate(QDate::currentDate().year(), 1, 15));
         card.bbYes->click();   // before the period
         card.dtpDate->setDate(QDate(QDate::currentDate().year(), 3, 15));
@@ -413,6 +465,46 @@ TEST_F(AssetsOfTheDemoBooks, AnAdditionOfThePeriodIsSavedWithItsVoucher)
     EXPECT_EQ(QueryScalar(dm(), QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = %1").arg(origin)),
               QStringLiteral("0"));
     EXPECT_EQ(QueryScalar(dm(), QStringLiteral("SELECT count(*) FROM AAAAAID")), QStringLiteral("12"));
+}
+
+// A card the server refuses after its voucher was asked for is saved once corrected: the card
+// gives the request back and asks for one of the corrected figures. (The set's amounts are
+// given one place behind the window's back, so that the server refuses what it took.)
+TEST_F(AssetsOfTheDemoBooks, ACardRefusedByTheServerIsSavedOnceCorrected)
+{
+    mainWindow().RunCommand(QStringLiteral("固定资产增加"));
+    auto *list = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(SetServerParam(QStringLiteral("Sum_CustomDecimal"), QStringLiteral("1")));
+    TMessageFormScript script;
+    WhenModalShows<TfrmFixAddEdit>([](TfrmFixAddEdit &card) {
+        TypeNewCard(card, QStringLiteral("GD014"), QStringLiteral("叉车电池"), QStringLiteral("36000.05"));
+        card.dtpDate->setDate(QDate(QDate::currentDate().year(), 3, 15));
+        card.bbYes->click();
+        ASSERT_TRUE(card.isVisible()) << "refused by the server";
+        Type(card.mkOriTotal, QStringLiteral("36000.1"));
+        card.bbYes->click();
+        EXPECT_FALSE(card.isVisible()) << "saved";
+        if (card.isVisible())
+            card.bbCancel->click();
+    });
+    list->tbAdd->click();
+    ASSERT_TRUE(SetServerParam(QStringLiteral("Sum_CustomDecimal"), QStringLiteral("2")));
+    QStringList messages;
+    for (const TShownMessage &e : script.Shown)
+        messages << e.Text;
+    EXPECT_EQ(messages, QStringList{QStringLiteral("数据库修改失败！")});
+    ASSERT_EQ(list->RowCount(), 1);
+    const QString origin = QueryScalar(dm(), QStringLiteral("SELECT acountcode FROM AAAAAID WHERE CodeName = 'GD014'"));
+    EXPECT_EQ(QueryScalar(dm(), QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = %1").arg(origin)),
+              QStringLiteral("1"));
+    EXPECT_EQ(QueryScalar(dm(), QStringLiteral("SELECT OriTotal FROM AAAAAID WHERE CodeName = 'GD014'")), QStringLiteral("36000.1"));
+
+    // The other tests of the set see its cards as shipped.
+    TMessageFormScript confirm({QStringLiteral("myok")});
+    list->MainGrid->setCurrentCell(0, 1);
+    list->tbDel->click();
+    EXPECT_EQ(list->RowCount(), 0);
 }
 
 TEST_F(AssetsOfTheDemoBooks, TheListShowsTheCardsOfItsConditions)

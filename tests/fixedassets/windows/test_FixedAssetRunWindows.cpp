@@ -4,14 +4,17 @@
 // asset disposed of by 固定资产减少 with its decrease voucher, and the disposal taken back;
 // 工作量录入 with no workload asset to enter.
 
+#include "ExEdit.h"
 #include "LoggedInTest.h"
 #include "MarchOnTheDemoBooks.h"
+#include "SetFileWrite.h"
 #include "WhenModalShows.h"
 
 #include "uFixedAssetsBasicInfoDecEdit.h"
 #include "uFixedAssetsBasicInfoOneAdd.h"
 #include "uFixedAssetsBasicInfoSelect.h"
 #include "uFixedAssetsDeliberateDepreciation.h"
+#include "uEditInputBox.h"
 #include "uMessageForm.h"
 
 #include <QLineEdit>
@@ -105,6 +108,52 @@ TEST_F(AssetRuns, TheRunIsTakenBackAndMadeAgainWithItsVoucher)
     EXPECT_EQ(texts(again), QStringList{QStringLiteral("您没有选择固定资产或没有一条固定资产需折旧！")});
 }
 
+// 修改 takes an amount at the set's places, as typed: the run writes it and books it.
+TEST_F(AssetRuns, AChangedAmountIsTakenAtTheSetsPlacesAndBookedAsTyped)
+{
+    TMessageFormScript reversal({QStringLiteral("myok"), QStringLiteral("myok")});
+    WhenModalShows<TfrmFixedAssetsDeliberateDepreciation>([](TfrmFixedAssetsDeliberateDepreciation &dialog) {
+        dialog.BitBtn4->click();
+        dialog.reject();
+    });
+    mainWindow().RunCommand(QStringLiteral("反计提折旧"));
+    ASSERT_EQ(scalar(kPeriodRun), QStringLiteral("0"));
+    mainWindow().RunCommand(QStringLiteral("计提折旧"));
+    auto *list = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->RowCount(), 12);
+    const Decimal offered = *Decimal::parse(list->MainGrid->item(0, 12)->text().remove(u','));
+    const QString asset = QString::number(list->RowBillID(0));
+    const struct {
+        const char *typed;
+        const char *shown;   // the row's amount afterwards
+        QString message;
+    } cases[] = {
+        {"192.345", nullptr, QStringLiteral("折旧额最多只能有2位小数，请重新输入！")},
+        {"1x2.345", nullptr, QStringLiteral("折旧额只能输入数字，请重新输入！")},
+        {"0", nullptr, QStringLiteral("折旧金额要大于0且小于或等于固定资产净值与残值的差。")},
+        {"150.5", "150.5", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString before = list->MainGrid->item(0, 12)->text();
+        TMessageFormScript said;
+        SetEditInputBoxHook([&c](TfrmEditInputBox &box) {
+            box.Edit1->setText(QString::fromLatin1(c.typed));
+            box.ok_button->click();
+        });
+        list->MainGrid->setCurrentCell(0, 1);
+        list->tbEdit->click();
+        SetEditInputBoxHook({});
+        EXPECT_EQ(list->MainGrid->item(0, 12)->text(), c.shown ? QString::fromLatin1(c.shown) : before);
+        EXPECT_EQ(texts(said), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+    TMessageFormScript run;
+    list->tbCheck->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SumTo FROM AAAAAIC WHERE Period = 3 AND FixCode = %1").arg(asset)), QStringLiteral("150.5"));
+    EXPECT_EQ(*Decimal::parse(scalar(kRunCredit)), Decimal(200000, 2) - offered + Decimal(1505, 1));
+}
+
 TEST_F(AssetRuns, AnAssetIsDisposedOfWithItsVoucherAndTakenBack)
 {
     mainWindow().RunCommand(QStringLiteral("固定资产减少"));
@@ -138,6 +187,30 @@ TEST_F(AssetRuns, AnAssetIsDisposedOfWithItsVoucherAndTakenBack)
               QStringLiteral("1000"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT DEBITTOTAL FROM AAAAAHO WHERE AccountID = '0000100025' AND BillID = %1").arg(voucher)),
               scalar(QStringLiteral("SELECT Hisdep FROM AAAAAID WHERE CodeName = 'GD012'")));
+
+    // Opened again, the stored decrease keeps its way; once its voucher is audited it opens
+    // read-only and says so.
+    bool wayOffered = true;
+    WhenModalShows<TfrmFixDecEdit>([&wayOffered](TfrmFixDecEdit &window) {
+        wayOffered = window.dtAddminu->isEnabled();
+        window.reject();
+    });
+    list->MainGrid->setCurrentCell(0, 1);
+    list->tbEdit->click();
+    EXPECT_FALSE(wayOffered);
+    ExecOnSet(server(), QStringLiteral("Demo"),
+              QStringLiteral("UPDATE AAAAAHR SET checke = '00001' WHERE ModeNo = 2 AND OriginVchcode = %1").arg(origin));
+    bool readOnly = false;
+    WhenModalShows<TfrmFixDecEdit>([&readOnly](TfrmFixDecEdit &window) {
+        readOnly = !window.dtComment->isEnabled();
+        window.reject();
+    });
+    TMessageFormScript audited;
+    list->tbEdit->click();
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(texts(audited), QStringList{QStringLiteral("选择的固定资产减少已审核，资料不能修改。资产资料以只读方式打开。")});
+    ExecOnSet(server(), QStringLiteral("Demo"),
+              QStringLiteral("UPDATE AAAAAHR SET checke = '' WHERE ModeNo = 2 AND OriginVchcode = %1").arg(origin));
 
     // Taken back: the asset is in use again and the voucher is withdrawn.
     TMessageFormScript confirm({QStringLiteral("myok")});
