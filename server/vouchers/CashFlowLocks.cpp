@@ -1,5 +1,6 @@
 #include "CashFlowLocks.h"
 
+#include "ResultCodes.h"
 #include "Database.h"
 #include "DataFolder.h"
 #include "OperationRegistry.h"
@@ -16,12 +17,6 @@ namespace {
 
 constexpr int kStatementRight = 215;   // 现金流量表
 constexpr int kFinished = 2;
-// LockCashFlowVoucher's answers.
-constexpr int kUnlocked = 0, kLocked = 1;
-constexpr int kNoVoucher = -1;
-constexpr int kHeldByOtherOnUnlock = -100;
-constexpr int kHeldByOtherOnLock = -101;
-constexpr int kAlreadyLocked = -102;
 
 struct Holder {
     QString operatorId;
@@ -78,7 +73,7 @@ void lockCashFlowVoucher(Session &session, OperationArgs &args)
     const Database &db = session.database();
     const auto answer = [&](int result) { args.setRef("Result", qint64(result)); };
     if (db.query(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {billId, kFinished}).rows.isEmpty())
-        return answer(kNoVoucher);
+        return answer(resultcode::kCashFlowNoVoucher);
     requireMayLoad(session, billId);
     const QString key = keyOf(session, billId);
     LoginLocks &mine = session.loginState<LoginLocks>();
@@ -88,10 +83,10 @@ void lockCashFlowVoucher(Session &session, OperationArgs &args)
     const bool held = found != table.held.cend();
     const bool ours = held && found->operatorId.compare(session.operatorId(), Qt::CaseInsensitive) == 0;
     if (held && !ours)
-        return answer(lock ? kHeldByOtherOnLock : kHeldByOtherOnUnlock);
+        return answer(lock ? resultcode::kCashFlowHeldOnLock : resultcode::kCashFlowHeldOnUnlock);
     if (lock) {
         if (held)
-            return answer(kAlreadyLocked);
+            return answer(resultcode::kCashFlowLockedAlready);
         table.held.insert(key, {session.operatorId(), &mine});
         mine.keys << key;
     } else {
@@ -99,8 +94,8 @@ void lockCashFlowVoucher(Session &session, OperationArgs &args)
         mine.keys.removeAll(key);
     }
     guard.unlock();
-    markColumn(db, billId, lock ? kLocked : kUnlocked);
-    answer(lock ? kLocked : kUnlocked);
+    markColumn(db, billId, lock ? resultcode::kCashFlowLockTaken : resultcode::kCashFlowUnlocked);
+    answer(lock ? resultcode::kCashFlowLockTaken : resultcode::kCashFlowUnlocked);
 }
 
 } // namespace
