@@ -217,7 +217,7 @@ void prepareCashFlowVouchers(Session &session, OperationArgs &args)
         const bool complete = found->rows.has_value();
         if ((complete && !withComplete) || !visible(billId))
             continue;
-        const std::optional<QString> holder = cashFlowLockHolder(session, billId);
+        const std::optional<QString> holder = cashFlowLockHolder(db, billId);
         out.rows << QVariantList{billId, r[1].toInt() == 1 ? QStringLiteral("1") : QStringLiteral("0"),
                                  complete ? QStringLiteral("1") : QStringLiteral("0"), r[2], holder.value_or(QString()),
                                  holder ? 1 : 0, r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10]};

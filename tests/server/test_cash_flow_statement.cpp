@@ -3,7 +3,7 @@
 // splits it. The statement's items are compared with what each voucher should give (worked
 // out here by hand), and its net increase, opening and closing cash with hledger's figures of
 // the cash and bank subjects. Also the items' own operations, the preparation's list and the
-// voucher's cash-flow lock between two sessions.
+// voucher's cash-flow lock between two sessions and across a restart.
 
 #include "HledgerOracle.h"
 #include "PeriodEndFixture.h"
@@ -195,7 +195,7 @@ TEST_F(CashFlowStatement, ItemsAreSavedInTheirTreeAndKeptWhileInUse)
     EXPECT_ANY_THROW(maker->execSql(QStringLiteral("UPDATE AAAAAGJ SET ShortName = 'x'"))) << "client SQL only reads the items";
 }
 
-TEST_F(CashFlowStatement, OnlyTheHolderReleasesAVouchersLockWhichEndsWithItsSession)
+TEST_F(CashFlowStatement, OnlyTheHolderReleasesAVouchersLockWhichOutlastsLoginsAndRestarts)
 {
     const qint64 voucher = postVoucher(dayIn(1, 5), {{leaf(QStringLiteral("1001")), 10, 0}, {leaf(QStringLiteral("5001")), 0, 10}});
     const auto lock = [&](VoucherTestClient &c, int state) {
@@ -216,8 +216,19 @@ TEST_F(CashFlowStatement, OnlyTheHolderReleasesAVouchersLockWhichEndsWithItsSess
     EXPECT_EQ(holder(*second), std::pair(QStringLiteral("00000"), 1));
     EXPECT_EQ(split(*second, voucher, {{itemId(QStringLiteral("0101")), 10, 0}}), -100) << "no split while locked";
 
-    first.reset();   // the holder's session ends, as the server sees the connection go
-    EXPECT_TRUE(QTest::qWaitFor([&] { return holder(*second) == std::pair(QString(), 0); }, 5000));
+    // The lock outlasts its holder's login and the server's restart: only he takes it off.
+    first.reset();
+    EXPECT_EQ(lock(*second, 0), -100) << "after the holder's logout";
+    second.reset();
+    restartServer();
+    second = as(auditorId);
+    EXPECT_EQ(holder(*second), std::pair(QStringLiteral("00000"), 1)) << "after a restart";
+    EXPECT_EQ(lock(*second, 1), -101);
+    EXPECT_EQ(split(*second, voucher, {{itemId(QStringLiteral("0101")), 10, 0}}), -100);
+    EXPECT_ANY_THROW(second->execSql(QStringLiteral("DELETE FROM CashFlowLock"))) << "client SQL only reads the locks";
+    first = as(QStringLiteral("00000"));
+    EXPECT_EQ(lock(*first, 0), 0);
+    EXPECT_EQ(holder(*second), std::pair(QString(), 0));
     EXPECT_EQ(lock(*second, 1), 1);
     EXPECT_EQ(lock(*second, 0), 0);
     EXPECT_EQ(split(*second, voucher, {{itemId(QStringLiteral("0101")), 10, 0}}), 0);
