@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
+#include "SetParameters.h"
 #include "VoucherCashFlow.h"
 #include "VoucherLoad.h"
 
@@ -71,14 +72,25 @@ void recountChildren(const Database &db, qint64 parent)
                    {parent, parent});
 }
 
+// The first month whose cash flows come from the vouchers: the period the books were opened
+// in, or the current one while they are not.
+int cashFlowStartMonth(const Database &db)
+{
+    const SetParameters parameters(db);
+    return parameters.booksOpened() ? parameters.openPeriod() : parameters.currentPeriod();
+}
+
 // Kind 1: the opening inflow and outflow of a month before the books began, on a leaf item.
+// A month from the start on is refused: its vouchers count already, so the statement would
+// count the month twice.
 int saveOpeningAmounts(const Database &db, OperationArgs &args)
 {
     const auto item = itemById(db, args.integer("ID"));
     const qint64 month = args.integer("Month");
     const auto inflow = amountArg(args, "Debit"), outflow = amountArg(args, "Credit");
     const Decimal none(0, Decimal::kMoneyScale);
-    if (!item || item->children > 0 || month < 1 || month > 12 || !inflow || !outflow || *inflow < none || *outflow < none)
+    if (!item || item->children > 0 || month < 1 || month >= cashFlowStartMonth(db) || !inflow || !outflow
+        || *inflow < none || *outflow < none)
         return resultcode::kCashFlowOpeningRefused;
     db.execute(QStringLiteral("UPDATE AAAAAGJ SET D_Ttl%1 = ?, L_Ttl%1 = ? WHERE id = ?").arg(month, 2, 10, QLatin1Char('0')),
                {QVariant::fromValue(*inflow), QVariant::fromValue(*outflow), item->id});
