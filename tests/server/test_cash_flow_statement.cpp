@@ -86,7 +86,12 @@ TEST_F(CashFlowStatement, ItemsFollowSplitsAndCounterSubjectsAndTheNetIncreaseTi
         {"a purchase with its tax", {{materials, 500, 0}, {tax, 65, 0}, {bank, 0, 565}}, {{"0103", -565}}},
         {"wages paid", {{wages, 3000, 0}, {bank, 0, 3000}}, {{"0104", -3000}}},
         {"a loan taken", {{bank, 20000, 0}, {loans, 0, 20000}}, {{"0301", 20000}}},
-        {"a receipt less the bank's fee", {{bank, 995, 0}, {interest, 5, 0}, {otherSales, 0, 1000}}, {{"0101", 1000}, {"0304", -5}}},
+        // What moved against the cash moved no cash: the items carry what reached or left the bank.
+        {"a receipt less the bank's fee", {{bank, 995, 0}, {interest, 5, 0}, {otherSales, 0, 1000}}, {{"0101", 995}}},
+        {"wages paid less the tax withheld", {{wages, 38000, 0}, {tax, 0, 1200}, {bank, 0, 36800}}, {{"0104", -36800}}},
+        // Bank charges are operating, not the interest on loans.
+        {"the bank's charges", {{interest, 85, 0}, {bank, 0, 85}}, {{"0106", -85}}},
+        {"interest on a deposit", {{bank, 12, 0}, {interest, 0, 12}}, {{"0102", 12}}},
         {"cash paid into the bank", {{bank, 2000, 0}, {cash, 0, 2000}}, {}},
     };
     std::map<QString, double> expected;
