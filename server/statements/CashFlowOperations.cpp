@@ -72,12 +72,16 @@ void recountChildren(const Database &db, qint64 parent)
                    {parent, parent});
 }
 
-// The first month whose cash flows come from the vouchers: the period the books were opened
-// in, or the current one while they are not.
+// The first month whose cash flows come from the vouchers, as the opening data window counts
+// it: the month of the books' start date (INIDATE) once they are opened, the current period
+// while they are not.
 int cashFlowStartMonth(const Database &db)
 {
     const SetParameters parameters(db);
-    return parameters.booksOpened() ? parameters.openPeriod() : parameters.currentPeriod();
+    if (!parameters.booksOpened())
+        return parameters.currentPeriod();
+    const QDate start = QDate::fromString(parameters.text(QStringLiteral("INIDATE")).trimmed().left(10), Qt::ISODate);
+    return start.isValid() ? start.month() : parameters.openPeriod();
 }
 
 // Kind 1: the opening inflow and outflow of a month before the books began, on a leaf item.

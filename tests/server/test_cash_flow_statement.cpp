@@ -185,7 +185,7 @@ TEST_F(CashFlowStatement, ItemsAreSavedInTheirTreeAndKeptWhileInUse)
     // Opening amounts of a month before the cash flows come from the vouchers (the books
     // opened in period 1 take none), on leaves only and never negative.
     EXPECT_EQ(save(added, QStringLiteral("0107"), QStringLiteral("-"), 1, 0, 12.5, 4), -1) << "the books began in January";
-    onFile(QStringLiteral("UPDATE AAAAAHJ SET Value = '5' WHERE Name IN ('period', 'OpenPeriod')"));
+    onFile(QStringLiteral("UPDATE AAAAAHJ SET Value = '%1-05-06' WHERE Name = 'INIDATE'").arg(dayIn(1).left(4)));
     EXPECT_EQ(save(added, QStringLiteral("0107"), QStringLiteral("-"), 1, 0, 12.5, 5), -1) << "the month the books began";
     EXPECT_EQ(save(added, QStringLiteral("0107"), QStringLiteral("-"), 1, 0, 12.5, 4), 0);
     EXPECT_EQ(exact(maker->queryRows(QStringLiteral("SELECT L_Ttl04 FROM AAAAAGJ WHERE id = %1").arg(added)).rows[0][0]),
