@@ -2,6 +2,7 @@
 
 #include "DesktopFiles.h"
 #include "ExcelApplication.h"
+#include "FileRoutines.h"
 #include "GbkText.h"
 #include "StringExGrid.h"
 #include "WordApplication.h"
@@ -78,17 +79,31 @@ int GridExportRowCount(const TStringExGrid &grid)
     return m;
 }
 
-void ExportGridToExcel(TStringExGrid &grid, const QString &bookName, const QString &sheetName)
+QString AskWorkbookFileName(const QString &suggested)
+{
+    return AskSaveFileName(QStringLiteral("导出到Excel文件"), suggested, QStringLiteral("Excel文件 (*.xls)"), QStringLiteral("xls"),
+                           WorkbookFileDialogExecHook());
+}
+
+std::function<int(QFileDialog &)> &WorkbookFileDialogExecHook()
+{
+    static std::function<int(QFileDialog &)> hook;
+    return hook;
+}
+
+bool ExportGridToExcel(TStringExGrid &grid, const QString &bookName, const QString &sheetName)
 {
     TWaitCursor wait;
     const QString name = bookName.isEmpty() ? grid.window()->windowTitle() : bookName;
+    // The workbook is written natively: without a program for .xls files it goes to a file
+    // the operator names, as printing without a printer goes to a PDF file.
     std::unique_ptr<TExcelApplication> excel;
     try {
         excel = TExcelApplication::Create();
     } catch (const EAutomationError &) {
-        throw EGridError(QStringLiteral("没有找到Excel，请确认是否正确安装Excel！"));
     }
-    TExcelWorkbook *book = excel->AddWorkbook(name);
+    TExcelWorkbook standalone(name);
+    TExcelWorkbook *book = excel ? excel->AddWorkbook(name) : &standalone;
     TwawXLSWorksheet *sheet = book->Sheet(1);
     if (!sheetName.isEmpty()) {
         sheet = book->SheetByName(sheetName);
@@ -113,11 +128,23 @@ void ExportGridToExcel(TStringExGrid &grid, const QString &bookName, const QStri
         range.SetValue(rows);
         range.SetBorderLineStyle(1);
     }
+    if (!excel) {
+        QApplication::restoreOverrideCursor();
+        const QString path = AskWorkbookFileName(QString(name).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".xls"));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (path.isEmpty())
+            return false;
+        QString error;
+        if (!book->Book().SaveAsXLS(path, &error))
+            throw EGridError(QStringLiteral("不能写入文件%1：%2").arg(path, error));
+        return true;
+    }
     try {
         excel->SetVisible(true);
     } catch (const EAutomationError &e) {
         throw EGridError(QString::fromStdString(e.what()));
     }
+    return true;
 }
 
 void ExportGridToWord(TStringExGrid &grid)

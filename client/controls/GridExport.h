@@ -4,6 +4,9 @@
 // processor table, or an HTML table file.
 
 #include <QString>
+#include <functional>
+
+class QFileDialog;
 
 class TStringExGrid;
 
@@ -13,8 +16,16 @@ int GridExportRowCount(const TStringExGrid &grid);
 
 // Fills a new workbook of the spreadsheet stand-in and shows it. An empty book name
 // becomes the caption of the grid's window; with a sheet name the sheet of that name is
-// used (added when missing). Throws EGridError when no spreadsheet program is installed.
-void ExportGridToExcel(TStringExGrid &grid, const QString &bookName, const QString &sheetName);
+// used (added when missing). Without a spreadsheet program the workbook is saved to the
+// file the operator names (AskWorkbookFileName); false when he cancels. Throws EGridError
+// when the workbook cannot be written or shown.
+bool ExportGridToExcel(TStringExGrid &grid, const QString &bookName, const QString &sheetName);
+// Asks where to save a workbook ("导出到Excel文件"); empty when cancelled. A name without the
+// suffix gets ".xls".
+QString AskWorkbookFileName(const QString &suggested);
+// When set, runs the dialog of AskWorkbookFileName in place of its exec(): tests answer it
+// there, on the dialog itself.
+std::function<int(QFileDialog &)> &WorkbookFileDialogExecHook();
 // Fills a table in a new document of the word processor stand-in and shows it. Throws
 // EGridError when no word processor is installed.
 void ExportGridToWord(TStringExGrid &grid);

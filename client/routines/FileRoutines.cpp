@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -160,4 +161,22 @@ void RunCalculator()
     ShowMessageForm(QStringLiteral("错误"),
                     QStringLiteral("运行《计算器》出错，系统资源不够或没有安装计算器程序（如 gnome-calculator、kcalc、galculator、mate-calc 或 xcalc）。"),
                     QStringLiteral("myok"), QString(), QStringLiteral("stop"));
+}
+
+QString AskSaveFileName(const QString &caption, const QString &suggested, const QString &filter, const QString &suffix,
+                        const std::function<int(QFileDialog &)> &exec)
+{
+    QFileDialog dialog(QApplication::activeWindow(), caption, suggested, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存(&S)"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消(&X)"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("保存在："));
+    const int answer = exec ? exec(dialog) : dialog.exec();
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }

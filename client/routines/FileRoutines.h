@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class QFileDialog;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -16,6 +18,12 @@ class QPushButton;
 bool UnzipTo(const QString &archive, const QString &folder, const QString &password = QString());
 // A file, or a folder with everything in it; true when it is gone.
 bool DeleteFileOrFolder(const QString &path);
+
+// Asks where to save a file in Qt's own dialog (the same on every desktop, and one a test can
+// drive) with Chinese labels; empty when cancelled. A name without the suffix gets it. When
+// `exec` is set it runs the dialog in place of its exec(): tests answer there.
+QString AskSaveFileName(const QString &caption, const QString &suggested, const QString &filter, const QString &suffix,
+                        const std::function<int(QFileDialog &)> &exec = {});
 
 // Downloads address into folder as fileName, with a progress window; when folder already
 // holds the file, the server sends it only when its copy is newer. True when the download

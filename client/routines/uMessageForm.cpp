@@ -46,6 +46,8 @@ const ButtonSet kButtonSets[] = {
     {"myyesnoignore", true, true, true, "是(&Y)", "否(&N)"},
     // Yes, No and Cancel: the third button answers "myignore".
     {"myyesnocancel", true, true, true, "是(&Y)", "否(&N)", "取消(&C)"},
+    // Retry ("myok"), Abort ("mycancel") and Ignore ("myignore").
+    {"myabortretryignore", true, true, true, "重试(&R)", "中止(&A)", "忽略(&I)"},
 };
 
 QLabel *MakeIcon(QWidget *parent, QStyle::StandardPixmap which)

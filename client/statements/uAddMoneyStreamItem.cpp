@@ -1,5 +1,6 @@
 #include "uAddMoneyStreamItem.h"
 
+#include "ResultCodes.h"
 #include "ExEdit.h"
 #include "IVornServerAllDisp.h"
 #include "uDataModule1.h"
@@ -120,15 +121,15 @@ void TAddMoneyStreamform::btnOKClick()
                                                      rbIn->isChecked() ? QStringLiteral("+") : QStringLiteral("-"), 0, 0,
                                                      0, 0, result);
     } catch (const std::exception &) {
-        result = -101;
+        result = resultcode::kCashFlowItemRefused;
     }
     if (result < 0) {
         QString text = Mode == u'A' ? QStringLiteral("添加数据错误！") : QStringLiteral("修改数据错误!");
-        if (result == -104)
+        if (result == resultcode::kCashFlowParentInUse)
             text = QStringLiteral("项目“") + parentCode + QStringLiteral("”在往来业务中已使用，不能设定为上级项目");
-        else if (result == -103)
+        else if (result == resultcode::kCashFlowNoParent)
             text = QStringLiteral("必须先设定上级代码");
-        else if (result == -102)
+        else if (result == resultcode::kCashFlowCodeTaken)
             text = QStringLiteral("代码必须唯一");
         Say(QStringLiteral("错误"), text);
         edtCode->setFocus();

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -37,6 +38,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -240,16 +242,45 @@ TfrmZcfz::TfrmZcfz(int Function, const TStatementKind &StatementKind, QWidget *p
     pnlFormula->hide();
     connect(btnInsert, &QToolButton::clicked, this, &TfrmZcfz::btnInsertClick);
     connect(btnDelete, &QToolButton::clicked, this, &TfrmZcfz::btnDeleteClick);
-    connect(btnAllowHand, &QToolButton::toggled, this, &TfrmZcfz::ApplyLockState);
+    // Up, the formulas show compact and take no edit; either way the statement is computed.
+    connect(btnAllowHand, &QToolButton::toggled, this, [this] {
+        ApplyLockState();
+        FillFormulaGrid();
+        if (AuditEID.isEmpty())
+            ComputeStatement();
+    });
     connect(FormulaEdit, &QLineEdit::textEdited, this, &TfrmZcfz::FormulaEditChange);
+    connect(FormulaEdit, &QLineEdit::editingFinished, this, &TfrmZcfz::CommitFormulaCell);
+    auto *acEditCancel = new QAction(this);
+    acEditCancel->setObjectName(QStringLiteral("acEditCancel"));
+    acEditCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    acEditCancel->setShortcutContext(Qt::WidgetShortcut);
+    FormulaEdit->addAction(acEditCancel);
+    connect(acEditCancel, &QAction::triggered, this, &TfrmZcfz::acEditCancelExecute);
     FormulaGrid->OnSelectCell = [this](int col, int row, bool &) { FormulaGridSelectCell(col, row); };
     connect(FormulaGrid, &TCustomExGrid::OnDblClick, this, &TfrmZcfz::tbFormulaGuideClick);
+    // The grid's own editor mirrors into the formula box; the edit counts when it ends.
     connect(FormulaGrid, &TDrawExGrid::OnSetEditText, this, [this](int col, int row, const QString &value) {
-        if (EditAllowed())
-            SetPoolCell(col, row, value);
-        else
-            FormulaGrid->SetCells(col, row, Pool.value(row - 1).value(col - 1));
+        if (!EditAllowed())
+            FormulaGrid->SetCells(col, row, ShownCell(Pool.value(row - 1).value(col - 1)));
+        else if (col == FEditCol && row == FEditRow)
+            FormulaEdit->setText(value);
     });
+    connect(FormulaGrid, &TCustomExGrid::OnEdited, this, &TfrmZcfz::CommitFormulaCell);
+    FormulaGrid->installEventFilter(this);
+    FormulaGrid->OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F2) {
+            FormulaEdit->setFocus();
+            key = 0;
+        }
+    };
+    // Ctrl+Tab anywhere in the window turns between the figures and the formulas.
+    auto *acSwitchTab = new QAction(this);
+    acSwitchTab->setObjectName(QStringLiteral("acSwitchTab"));
+    acSwitchTab->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    acSwitchTab->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(acSwitchTab);
+    connect(acSwitchTab, &QAction::triggered, this, [this] { TabControl1->setCurrentIndex(1 - TabControl1->currentIndex()); });
 
     // Both grids: column 0 the report row, then the statement's columns, money right-aligned
     // with the set's amount places.
@@ -307,6 +338,7 @@ void TfrmZcfz::tbCompareClick()
 
 void TfrmZcfz::tbCheckFormulaClick()
 {
+    CommitFormulaCell();
     QStringList lines;
     for (const QStringList &row : Pool)
         lines << row.join(QLatin1Char('\t'));
@@ -373,7 +405,8 @@ void TfrmZcfz::BuildPrintPanel()
     TovEdit1->setObjectName(QStringLiteral("TovEdit1"));
     FCompanyName = GetServerParam(QStringLiteral("CO_LongName"));
     TovEdit1->setText(FCompanyName);
-    DatePicker = new QDateEdit(QDate::currentDate(), panel);
+    // The report's date: the login date, as the books' period is that of the login.
+    DatePicker = new QDateEdit(DataModule1->GetWorkingDate(), panel);
     DatePicker->setObjectName(QStringLiteral("DatePicker"));
     DatePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DatePicker->setCalendarPopup(true);
@@ -407,11 +440,52 @@ void TfrmZcfz::SetReportTitle(const QString &title)
     edit_Print_Date->setText(title);
 }
 
+void TfrmZcfz::LoadSubjectList()
+{
+    Subjects.clear();
+    SubjectNames = StatementSubjectNames();
+    const auto rows = QueryProviderSet();
+    if (!OpenSqlIntoDataSet(QStringLiteral("Select LongName, CodeName, SelfID, ParentID from AAAAAGE where Deleted = 0 "
+                                           "and NodeIndex > 0 order by CodeName"),
+                            rows.get()))
+        return;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        const TWizardSubject subject{rows->FieldByName(QStringLiteral("LongName")).AsString(),
+                                     rows->FieldByName(QStringLiteral("CodeName")).AsString().trimmed(),
+                                     rows->FieldByName(QStringLiteral("SelfID")).AsString().trimmed(),
+                                     rows->FieldByName(QStringLiteral("ParentID")).AsString().trimmed()};
+        Subjects.append(subject);
+        SubjectNames.Add(subject.SelfID, subject.CodeName);
+    }
+}
+
+QString TfrmZcfz::ShownCell(const QString &stored) const
+{
+    return ShownCell(stored, !btnAllowHand->isChecked());
+}
+
+QString TfrmZcfz::ShownCell(const QString &stored, bool compact) const
+{
+    // Custom reports show their formulas as stored while they are edited by hand.
+    if (!RemoveSpaces(stored).startsWith(QLatin1Char('=')) || (Kind.Custom() && !compact))
+        return stored;
+    return SubjectNames.Shown(stored, compact ? CompactStatementFunction(Kind.Kind) : QString());
+}
+
+QString TfrmZcfz::StoredCell(const QString &shown) const
+{
+    return RemoveSpaces(shown).startsWith(QLatin1Char('=')) ? SubjectNames.Stored(shown) : shown;
+}
+
 bool TfrmZcfz::LoadDefinitionRows()
 {
     int result = 0;
     DataModule1->GetAppServer().PrepareStatementRows(Kind.DefinitionKey(), result);
+    // Older sets keep some formulas by subject code: they are read in either form.
     Pool = result > 0 ? ProviderRows(int(Kind.Columns.size())) : QList<QStringList>();
+    for (QStringList &row : Pool)
+        for (QString &cell : row)
+            cell = StoredCell(cell);
     if (Pool.isEmpty())
         Pool << QStringList(QList<QString>(Kind.Columns.size()));
     FillFormulaGrid();
@@ -420,14 +494,31 @@ bool TfrmZcfz::LoadDefinitionRows()
 
 void TfrmZcfz::FillFormulaGrid()
 {
+    FillFormulaGrid(!btnAllowHand->isChecked());
+}
+
+void TfrmZcfz::FillFormulaGrid(bool compact)
+{
+    // The grid moves its cell while it is refilled: that is no edit to take.
+    const bool committing = std::exchange(FCommitting, true);
     FormulaGrid->ClearGrid();
     FormulaGrid->SetRowCount(int(Pool.size()) + 1);
     for (int r = 0; r < Pool.size(); ++r) {
         FormulaGrid->SetCells(0, r + 1, QString::number(r + 1));
         for (int c = 0; c < Pool[r].size(); ++c)
-            FormulaGrid->SetCells(c + 1, r + 1, Pool[r][c]);
+            FormulaGrid->SetCells(c + 1, r + 1, ShownCell(Pool[r][c], compact));
     }
-    FormulaGridSelectCell(std::max(1, FormulaGrid->Col()), std::clamp(FormulaGrid->Row(), 1, int(Pool.size())));
+    FCommitting = committing;
+    RememberCell(std::max(1, FormulaGrid->Col()), std::clamp(FormulaGrid->Row(), 1, int(Pool.size())));
+}
+
+void TfrmZcfz::RememberCell(int col, int row)
+{
+    FEditCol = col;
+    FEditRow = row;
+    FEditText = FormulaGrid->Cells(col, row);
+    pnlCell->setText(Letter(col - 1) + QString::number(row));
+    FormulaEdit->setText(FEditText);
 }
 
 void TfrmZcfz::LoadFormulaLock()
@@ -442,9 +533,9 @@ void TfrmZcfz::LoadFormulaLock()
 
 void TfrmZcfz::ApplyLockState()
 {
-    const bool ownLock = LockEID.isEmpty() || LockEID == DataModule1->GetOperatorID();
+    const QString self = DataModule1->GetOperatorID();
     tbLockFormula->setChecked(Locked());
-    tbLockFormula->setEnabled(ownLock);
+    tbLockFormula->setEnabled(LockEID.isEmpty() || LockEID == self || self == QLatin1String("00000"));
     FormulaEdit->setReadOnly(!EditAllowed());
     FormulaGrid->SetReadOnly(!EditAllowed());
     btnInsert->setEnabled(EditAllowed());
@@ -456,6 +547,7 @@ bool TfrmZcfz::Build()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool built = false;
     try {
+        LoadSubjectList();
         built = LoadDefinitionRows();
         if (built) {
             LoadFormulaLock();
@@ -487,8 +579,21 @@ bool TfrmZcfz::ComputeStatement()
     ShowValues(ProviderRows(int(Kind.Columns.size())));
     const QString year = QString::number(DataModule1->GetWorkingDate().year());
     SetReportTitle(yearMode ? year + QStringLiteral("年报表") : year + QStringLiteral("年%1月报表").arg(month));
-    Modified = false;
     return true;
+}
+
+void TfrmZcfz::ShowFirstError()
+{
+    if (!LastErrors.isEmpty())
+        ShowMessageForm(QStringLiteral("错误"), LastErrors.first(), QStringLiteral("myok"), QString(), QStringLiteral("error"));
+}
+
+void TfrmZcfz::EnableCommands(bool enabled)
+{
+    for (QAction *a : {tbSelect, tbConversion, tbCompare, tbLockFormula, tbCheckFormula, tbFormulaGuide, tbRefresh, tbSave})
+        a->setEnabled(enabled);
+    if (enabled)
+        ApplyLockState();
 }
 
 void TfrmZcfz::ShowValues(const QList<QStringList> &values)
@@ -526,6 +631,7 @@ void TfrmZcfz::tbRefreshClick()
 {
     if (!HasRight(kComputeRight, true))
         return;
+    CommitFormulaCell();
     qint16 month = qint16(ReportMonth);
     if (!SelectReportPeriod(month, this))
         return;
@@ -542,25 +648,50 @@ void TfrmZcfz::tbRefreshClick()
     ReportMonth = YearMode ? std::clamp(StrToIntLead(GetCurrentPeriodText()), 1, 12) : month;
     if (!ComputeStatement())
         return;
+    ShowFirstError();
     // The computed report becomes the working head's rows (a custom report's new saved
     // report), to be audited or reopened.
-    if (const qint64 head = WorkingHead(); head > 0)
+    if (const qint64 head = SaveResultHead(); head > 0)
         SaveRowsUnder(head, ShownRows(*MainGrid));
     TabControl1->setCurrentIndex(0);
 }
 
-qint64 TfrmZcfz::WorkingHead()
+QString TfrmZcfz::ReportFootnote() const
+{
+    return QStringLiteral("制表单位:") + TovEdit1->text() + QStringLiteral("，制表日期：") +
+           DatePicker->date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+qint64 TfrmZcfz::SaveResultHead()
 {
     const QString find = QStringLiteral("select Max(SelfID) as Id From AAAAAGN where Tag = %1").arg(Kind.HeadTag());
-    const QString head = QueryScalarText(find);
-    if (!Kind.Custom() && head.toLongLong() > 0)
-        return head.toLongLong();
-    int result = 0;
-    DataModule1->GetAppServer().ExecSql(QStringLiteral("Insert Into AAAAAGN (LongName,Memo,ColCount,Tag) Values (%1,'',%2,%3)")
-                                            .arg(SqlLiteral(Kind.Custom() ? TabControl1->tabText(0) : Kind.Name),
-                                                 QString::number(Kind.Columns.size() + 1), QString::number(Kind.HeadTag())),
-                                        result);
-    return QueryScalarText(find).toLongLong();
+    const QString name = Kind.Custom() ? TabControl1->tabText(0) : Kind.Name;
+    for (;;) {
+        // A fixed statement keeps one working head, its name and footnote those of the last
+        // computation; a custom type gets a saved report each time. Version: the month the
+        // head was made for, never changed.
+        const qint64 head = Kind.Custom() ? 0 : QueryScalarText(find).toLongLong();
+        const QString sql =
+            head > 0 ? QStringLiteral("Update AAAAAGN Set LongName=%1, Memo=%2, ColCount=%3 where SelfID=%4")
+                           .arg(SqlLiteral(name), SqlLiteral(ReportFootnote()), QString::number(Kind.Columns.size() + 1),
+                                QString::number(head))
+                     : QStringLiteral("Insert Into AAAAAGN (LongName,Memo,ColCount,Tag,Version) Values (%1,%2,%3,%4,'%5')")
+                           .arg(SqlLiteral(name), SqlLiteral(ReportFootnote()), QString::number(Kind.Columns.size() + 1),
+                                QString::number(Kind.HeadTag()), QString::number(ReportMonth));
+        int result = -1;
+        try {
+            DataModule1->GetAppServer().ExecSql(sql, result);
+        } catch (const std::exception &) {
+            result = -1;
+        }
+        const qint64 saved = result >= 0 ? QueryScalarText(find).toLongLong() : 0;
+        if (saved > 0)
+            return saved;
+        const QString answer = ShowMessageForm(QStringLiteral("错误"), QStringLiteral("保存数据出错，请选择处理方式"),
+                                               QStringLiteral("myabortretryignore"), QString(), QStringLiteral("error"));
+        if (answer != QLatin1String("myok"))
+            return 0;   // 中止, or 忽略: the figures stay shown, unsaved
+    }
 }
 
 qint64 TfrmZcfz::SaveRowsUnder(qint64 key, const QList<QStringList> &rows)
@@ -590,6 +721,7 @@ bool TfrmZcfz::SaveFormulas()
 {
     if (!HasRight(kSaveFormulasRight, true))
         return false;
+    CommitFormulaCell();
     try {
         if (SaveRowsUnder(Kind.DefinitionKey(), Pool) < 0) {
             Say(QStringLiteral("错误"), QStringLiteral("保存公式失败。"), QStringLiteral("error"));
@@ -641,9 +773,7 @@ void TfrmZcfz::tbSelectClick()
         return;
     }
     // A new saved copy of the shown figures, named by the operator, audited by him.
-    QString name = TabControl1->tabText(0),
-            memo = QStringLiteral("制表单位:") + TovEdit1->text() + QStringLiteral("，制表日期：") +
-                   DatePicker->date().toString(QStringLiteral("yyyy-MM-dd"));
+    QString name = TabControl1->tabText(0), memo = ReportFootnote();
     if (!EditReportName(name, memo, this)) {
         SetAudited(QString());
         return;
@@ -707,15 +837,24 @@ void TfrmZcfz::acExportExecute()
 {
     if (!HasRight(kReportFileRight, true))
         return;
+    CommitFormulaCell();
     const QString file = ReportFile(true);
     if (file.isEmpty())
         return;
+    // Formulas go out whole in the shown form, also while the grid shows them compact.
+    const bool formulas = TabControl1->currentIndex() == 1;
+    if (formulas)
+        FillFormulaGrid(false);
     try {
-        (TabControl1->currentIndex() == 1 ? FormulaGrid : MainGrid)->SaveToFile(file);
+        (formulas ? FormulaGrid : MainGrid)->SaveToFile(file);
     } catch (const std::exception &e) {
+        if (formulas)
+            FillFormulaGrid();
         Say(QStringLiteral("错误"), QString::fromUtf8(e.what()), QStringLiteral("error"));
         return;
     }
+    if (formulas)
+        FillFormulaGrid();
     Say(QStringLiteral("提示"), QStringLiteral("导出到文件[") + file + QStringLiteral("]成功."), QStringLiteral("info"));
 }
 
@@ -744,10 +883,21 @@ void TfrmZcfz::acImportExecute()
     }
     if (formulas) {
         Pool = rows.isEmpty() ? QList<QStringList>{QStringList(QList<QString>(Kind.Columns.size()))} : rows;
+        for (QStringList &row : Pool)
+            for (QString &cell : row)
+                cell = StoredCell(cell);
+        Modified = true;
         FillFormulaGrid();
         if (!ComputeStatement())
             return;
-        Modified = true;
+        // Formulas that do not compute leave a fixed statement without its commands until
+        // good ones come in.
+        const bool failed = !LastErrors.isEmpty();
+        ShowFirstError();
+        if (!Kind.Custom())
+            EnableCommands(!failed);
+        if (failed)
+            return;
     } else {
         LastErrors.clear();
         ShowValues(rows);
@@ -762,25 +912,17 @@ void TfrmZcfz::tbFormulaGuideClick()
     const int col = FormulaGrid->Col(), row = FormulaGrid->Row();
     if (!EditAllowed() || TabControl1->currentIndex() != 1 || col < 1 || row < 1 || row > Pool.size())
         return;
-    // The subjects by code, each under its parent.
-    QList<TWizardSubject> subjects;
-    const auto rows = QueryProviderSet();
-    if (OpenSqlIntoDataSet(QStringLiteral("Select LongName, CodeName, SelfID, ParentID from AAAAAGE where Deleted = 0 "
-                                          "order by CodeName"),
-                           rows.get()))
-        for (rows->First(); !rows->Eof(); rows->Next())
-            subjects.append({rows->FieldByName(QStringLiteral("LongName")).AsString(),
-                             rows->FieldByName(QStringLiteral("CodeName")).AsString(),
-                             rows->FieldByName(QStringLiteral("SelfID")).AsString(),
-                             rows->FieldByName(QStringLiteral("ParentID")).AsString()});
+    CommitFormulaCell();
+    // The subjects by code, each under its parent; the wizard reads either form.
     QString formula = Pool[row - 1][col - 1];
-    const bool done = Kind.Kind >= -3 && Kind.Kind <= -1 ? ShowFixedFormulaWizard(Kind.Kind, subjects, formula, this)
-                                                         : ShowGeneralFormulaWizard(Kind.Kind, subjects, formula, this);
+    const bool done = Kind.Kind >= -3 && Kind.Kind <= -1 ? ShowFixedFormulaWizard(Kind.Kind, Subjects, formula, this)
+                                                         : ShowGeneralFormulaWizard(Kind.Kind, Subjects, formula, this);
     if (!done)
         return;
+    RememberCell(col, row);
     FormulaGrid->SetCells(col, row, formula);
-    SetPoolCell(col, row, formula);
-    FormulaGridSelectCell(col, row);
+    FormulaEdit->setText(formula);
+    CommitFormulaCell();
 }
 
 void TfrmZcfz::TabControl1Change(int index)
@@ -793,25 +935,49 @@ void TfrmZcfz::FormulaGridSelectCell(int col, int row)
 {
     if (col < 1 || row < 1)
         return;
-    pnlCell->setText(Letter(col - 1) + QString::number(row));
-    FormulaEdit->setText(Pool.value(row - 1).value(col - 1));
+    CommitFormulaCell();
+    RememberCell(col, row);
 }
 
 void TfrmZcfz::FormulaEditChange(const QString &text)
 {
-    const int col = FormulaGrid->Col(), row = FormulaGrid->Row();
-    if (!EditAllowed() || col < 1 || row < 1)
+    if (!EditAllowed() || FEditCol < 1 || FEditRow < 1)
         return;
-    FormulaGrid->SetCells(col, row, text);
-    SetPoolCell(col, row, text);
+    FormulaGrid->SetCells(FEditCol, FEditRow, text);
 }
 
-void TfrmZcfz::SetPoolCell(int col, int row, const QString &text)
+void TfrmZcfz::CommitFormulaCell()
 {
-    if (row < 1 || row > Pool.size() || col < 1 || col > Pool[row - 1].size() || Pool[row - 1][col - 1] == text)
+    if (FCommitting || !EditAllowed() || FEditRow < 1 || FEditRow > Pool.size() || FEditCol < 1
+        || FEditCol > Pool[FEditRow - 1].size())
         return;
-    Pool[row - 1][col - 1] = text;
+    const QString text = FormulaGrid->Cells(FEditCol, FEditRow);
+    if (text == FEditText)
+        return;
+    FCommitting = true;
+    Pool[FEditRow - 1][FEditCol - 1] = StoredCell(text);
     Modified = true;
+    // Shown again from what is stored: a subject typed by tree id reads by its code.
+    FEditText = ShownCell(Pool[FEditRow - 1][FEditCol - 1]);
+    FormulaGrid->SetCells(FEditCol, FEditRow, FEditText);
+    if (!FormulaEdit->hasFocus())
+        FormulaEdit->setText(FEditText);
+    // An audited report is not computed over.
+    if (AuditEID.isEmpty() && ComputeStatement())
+        ShowFirstError();
+    if (pnlFormula->isVisible())
+        FormulaGrid->setFocus();
+    FCommitting = false;
+}
+
+void TfrmZcfz::acEditCancelExecute()
+{
+    if (!EditAllowed() || FEditRow < 1)
+        return;
+    FormulaEdit->setText(FEditText);
+    FormulaGrid->SetCells(FEditCol, FEditRow, FEditText);
+    if (TabControl1->currentIndex() == 0)
+        MainGrid->setFocus();
 }
 
 std::pair<int, int> TfrmZcfz::MovedColumns() const
@@ -884,13 +1050,24 @@ void TfrmZcfz::btnDeleteClick()
     Modified = true;
 }
 
+bool TfrmZcfz::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FormulaGrid && event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2 && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return true;
+    }
+    return TfrmBaseQueryForm::eventFilter(watched, event);
+}
+
 void TfrmZcfz::closeEvent(QCloseEvent *event)
 {
+    CommitFormulaCell();
     if (Modified) {
         // 是 saves and closes (a failed save keeps the window open), 否 closes.
-        const QString answer = ShowMessageForm(QString(), QStringLiteral("数据已经被更改，保存否？"), QStringLiteral("myyesno"),
-                                               QString(), QStringLiteral("question"));
-        if (answer == QLatin1String("myok") && !SaveFormulas()) {
+        const QString answer = ShowMessageForm(QString(), QStringLiteral("数据已经被更改，保存否？"),
+                                               QStringLiteral("myyesnocancel"), QString(), QStringLiteral("question"));
+        if (answer == QLatin1String("myignore") || (answer == QLatin1String("myok") && !SaveFormulas())) {
             event->ignore();
             return;
         }

@@ -4,6 +4,8 @@
 // and deleted with their row references renumbered, the formulas saved and locked; the
 // computation, the audit and the saved reports. The server decides every write.
 
+#include "FormulaWizardForm.h"
+#include "StatementSubjectForms.h"
 #include "uBaseQueryForm.h"
 
 #include <functional>
@@ -59,9 +61,14 @@ public:
 
     int FunctionId;
     TStatementKind Kind;
-    // The definition as stored: one list of cells (A, B, ...) a row.
+    // The definition as stored (subjects by tree id): one list of cells (A, B, ...) a row.
+    // FormulaGrid shows it by subject code.
     QList<QStringList> Pool;
+    // The definition differs from the saved one.
     bool Modified = false;
+    // The chart, read when the window is built: the wizards' tree and the two forms.
+    QList<TWizardSubject> Subjects;
+    StatementSubjectNames SubjectNames;
     QString LockEID, AuditEID;
     qint64 OpenReportId = 0;   // the saved report shown, 0 when none
     QStringList LastErrors;    // "C5：reason" of the last computation
@@ -69,9 +76,17 @@ public:
     bool YearMode = false;     // the whole year up to the current period
 
     bool Build();
+    void LoadSubjectList();
     bool LoadDefinitionRows();
+    // A cell of the definition as FormulaGrid shows it: subjects by code, the fixed
+    // statements' function names left out while manual editing is off.
+    QString ShownCell(const QString &stored) const;
+    // What the operator typed, in the stored form.
+    QString StoredCell(const QString &shown) const;
     void LoadFormulaLock();
     bool Locked() const { return !LockEID.isEmpty(); }
+    // 审核, 表内, 表间关系, 锁定, 检查, 向导, 计算 and 保存 together.
+    void EnableCommands(bool enabled);
     bool EditAllowed() const { return btnAllowHand->isChecked() && !Locked(); }
     // Computes the shown definition for the chosen period and shows the figures.
     bool ComputeStatement();
@@ -99,6 +114,10 @@ public:
     void TabControl1Change(int index);
     void FormulaGridSelectCell(int col, int row);
     void FormulaEditChange(const QString &text);
+    // Takes the selected cell's text into the definition when it changed, and computes.
+    void CommitFormulaCell();
+    // Esc in the formula box: the cell's text as it was when selected.
+    void acEditCancelExecute();
 
     // Where the report file exchange asks for its file (save: export); tests answer without
     // a dialog. An empty name cancels.
@@ -106,24 +125,38 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // F2 in the formula grid is the grid's (to the formula box), not the calculator's.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FillFormulaGrid();
+    // The first failing cell of the last computation, in a box.
+    void ShowFirstError();
+    QString ReportFootnote() const;
+    // The head of the report 计算 saves (a fixed statement's working head, a custom type's
+    // new saved report), with its footnote and month; 0 when the operator gave it up.
+    qint64 SaveResultHead();
     void ShowValues(const QList<QStringList> &values);
-    void SetPoolCell(int col, int row, const QString &text);
+    void FillFormulaGrid(bool compact);
+    QString ShownCell(const QString &stored, bool compact) const;
+    // Selects the cell for editing: its name, its text in the formula box.
+    void RememberCell(int col, int row);
     void Renumber(int fromRow, int firstCol, int lastCol, bool insert);
     // The columns (from 0) a row change moves: the balance sheet's half of the current
     // column, every column otherwise.
     std::pair<int, int> MovedColumns() const;
     void ApplyLockState();
     qint64 SaveRowsUnder(qint64 key, const QList<QStringList> &rows);
-    qint64 WorkingHead();
     void SetAudited(const QString &auditor);
     bool LoadSavedReport(qint64 id);
     void SetReportTitle(const QString &title);
     void BuildPrintPanel();
     QString ReportFile(bool save);
     QString FCompanyName;
+    // The selected formula cell and its text when selected (to see a change).
+    int FEditCol = 0, FEditRow = 0;
+    QString FEditText;
+    bool FCommitting = false;
 };
 
 // Opens the statement of the kind (−1, −2, −4, or a custom type's id) for the function's

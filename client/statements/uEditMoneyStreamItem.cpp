@@ -1,5 +1,6 @@
 #include "uEditMoneyStreamItem.h"
 
+#include "ResultCodes.h"
 #include "IVornServerAllDisp.h"
 #include "QueryDataSet.h"
 #include "ShowMdiChild.h"
@@ -66,7 +67,7 @@ void TEMoneySTform::LoadItems()
         Say(QStringLiteral("错误"), QStringLiteral("连接服务器失败，请检查网络是否正确连接。"), QStringLiteral("error"));
         return;
     }
-    if (result == -1)
+    if (result == resultcode::kCashFlowFailed)
         return;
     MainGrid->ClearGrid();
     int row = 0;
@@ -137,13 +138,13 @@ void TEMoneySTform::tbDelClick()
     try {
         DataModule1->GetAppServer().DeleteCashFlowItem(MainGrid->LinkGrid()->Cells(linkId, row).toInt(), result);
     } catch (const std::exception &) {
-        result = -1;
+        result = resultcode::kCashFlowItemNotDeleted;
     }
-    if (result == -1) {
+    if (result == resultcode::kCashFlowItemNotDeleted) {
         Say(QStringLiteral("错误"), QStringLiteral("数据不能删除!"), QStringLiteral("error"));
         return;
     }
-    if (result == -100 || result == -102)
+    if (result == resultcode::kCashFlowItemUsed || result == resultcode::kCashFlowItemInUse)
         Say(QStringLiteral("警告"), QStringLiteral("该项目在往来业务中已使用，不能删除！"), QStringLiteral("warning"));
     LoadItems();
 }

@@ -111,10 +111,11 @@ bool AskCashFlowPeriod(QString &FromDate, QString &ToDate, QString &Year, QStrin
         dialog.cbxFrom->setCurrentIndex(std::clamp(FromPeriod.toInt(), 1, 12) - 1);
         dialog.cbxTo->setCurrentIndex(std::clamp(ToPeriod.toInt(), 1, 12) - 1);
     } else {
-        const QDate today = QDate::currentDate();
-        dialog.edtYear->setValue(today.year());
-        dialog.cbxFrom->setCurrentIndex(today.month() - 1);
-        dialog.cbxTo->setCurrentIndex(today.month() - 1);
+        // The login date's month: the books' work is in its period, whatever today is.
+        const QDate login = DataModule1->GetWorkingDate();
+        dialog.edtYear->setValue(login.year());
+        dialog.cbxFrom->setCurrentIndex(login.month() - 1);
+        dialog.cbxTo->setCurrentIndex(login.month() - 1);
     }
     dialog.chkComplete->setChecked(IncludeComplete);
     if (dialog.exec() != QDialog::Accepted)

@@ -1,5 +1,6 @@
 #include "uMoneyStreamDataReady.h"
 
+#include "ResultCodes.h"
 #include "IVornServerAllDisp.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
@@ -166,7 +167,7 @@ void TMoneyStreamReady::LoadVouchers()
         ServerFailed();
         return;
     }
-    if (result == -1)
+    if (result == resultcode::kCashFlowFailed)
         return;
     MainGrid->ClearGrid();
     for (int r = 1; r < MainGrid->RowCount(); ++r)
@@ -227,7 +228,7 @@ void TMoneyStreamReady::LoadAssignment(int billId)
         ServerFailed();
         return;
     }
-    if (result == -1)
+    if (result == resultcode::kCashFlowFailed)
         return;
     MainGrid2->ClearGrid();
     int row = 0;
@@ -361,15 +362,15 @@ void TMoneyStreamReady::acLockExecute()
     }
     acLock->setChecked(!acLock->isChecked());
     switch (result) {
-    case -102:
+    case resultcode::kCashFlowLockedAlready:
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("该凭证已经锁定，不用再次锁定。"), QStringLiteral("myok"), QString(),
                         QStringLiteral("info"));
         break;
-    case -101:
+    case resultcode::kCashFlowHeldOnLock:
         ShowMessageForm(QStringLiteral("警告"), QStringLiteral("该凭证已经被其他用户锁定，锁定失败。"), QStringLiteral("myok"), QString(),
                         QStringLiteral("warning"));
         break;
-    case -100:
+    case resultcode::kCashFlowHeldOnUnlock:
         ShowMessageForm(QStringLiteral("警告"), QStringLiteral("该凭证已经被其他用户锁定，不能再次锁定。"), QStringLiteral("myok"),
                         QString(), QStringLiteral("warning"));
         break;

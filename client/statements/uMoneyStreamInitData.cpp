@@ -1,5 +1,6 @@
 #include "uMoneyStreamInitData.h"
 
+#include "ResultCodes.h"
 #include "IVornServerAllDisp.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
@@ -128,7 +129,7 @@ void TMoneyStreamIniform::LoadGrid()
                         QString(), QStringLiteral("error"));
         return;
     }
-    if (result == -1)
+    if (result == resultcode::kCashFlowFailed)
         return;
     m_rememberedCol = 0;
     MainGrid->ClearGrid();
@@ -193,9 +194,9 @@ void TMoneyStreamIniform::SaveRemembered()
             MainGrid->Cells(colDirection, row) == QLatin1String("流入") ? QStringLiteral("+") : QStringLiteral("-"), inflow,
             outflow, ChosenMonth(), 1, result);
     } catch (const std::exception &) {
-        result = -1;
+        result = resultcode::kCashFlowOpeningRefused;
     }
-    if (result == -1) {
+    if (result == resultcode::kCashFlowOpeningRefused) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("修改数据错误!"), QStringLiteral("myok"), QString(),
                         QStringLiteral("error"));
         MainGrid->SetCells(col, row, m_rememberedText);

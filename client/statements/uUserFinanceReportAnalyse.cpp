@@ -1,5 +1,6 @@
 #include "uUserFinanceReportAnalyse.h"
 
+#include "ResultCodes.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
@@ -145,7 +146,7 @@ double TfrmFAReport::GetAnalysisOperand(const QString &text, int key)
                                TProcedureMode::Execute);
     const auto out = [this](const char *name) { return dstGetValue->Params.ParamByName(QString::fromLatin1(name)).AsString(); };
     const int comment = dstGetValue->Params.ParamByName(QStringLiteral("@nComment")).AsInteger();
-    QStringList *missing = comment == -1 ? &MissingReports : comment == -2 ? &MissingItems : nullptr;
+    QStringList *missing = comment == resultcode::kAnalysisReportMissing ? &MissingReports : comment == resultcode::kAnalysisItemMissing ? &MissingItems : nullptr;
     if (missing && !missing->contains(out("@sComment")))
         missing->append(out("@sComment"));
     const double value = StrToFloatKind(3, out("@sTotal"));

@@ -110,6 +110,37 @@ inline constexpr int kPackageMissing = -100;      // no maintenance package of t
 inline constexpr int kPackageFailed = -104;       // the maintenance package failed
 inline constexpr int kNoIndustry = -2;            // an industry index outside the list
 
+// Statements: definitions and saved reports (PrepareStatementRows, SaveStatementHeader,
+// the preparations and computations), formula locks and audits, check formulas, analysis.
+inline constexpr int kStatementNoRows = -100;          // nothing stored or prepared
+inline constexpr int kStatementBadArgument = -2;       // a kind, month or key outside its range
+inline constexpr int kStatementNotSaved = -1;          // the batch could not become the key's rows
+inline constexpr int kStatementNoSuchReport = -1;      // no definition or saved report of that key
+inline constexpr int kStatementHeldByOther = -100;     // another operator holds the lock or the audit
+inline constexpr int kStatementCheckRefused = -1;      // a check or rounding formula set not saved
+inline constexpr int kAnalysisReportMissing = -1;      // an analysis item names no statement
+inline constexpr int kAnalysisItemMissing = -2;        // an analysis item names no cell
+
+// Cash-flow items (SaveCashFlowItem, DeleteCashFlowItem), their preparation
+// (PrepareCashFlowItems, PrepareCashFlowVouchers, PrepareCashFlowAssignment) and a voucher's
+// cash-flow lock (LockCashFlowVoucher).
+inline constexpr int kCashFlowOpeningRefused = -1;     // an opening amount not taken
+inline constexpr int kCashFlowItemRefused = -101;      // 保存失败
+inline constexpr int kCashFlowCodeTaken = -102;        // 编码重复
+inline constexpr int kCashFlowNoParent = -103;         // 上级编码不存在
+inline constexpr int kCashFlowParentInUse = -104;      // 上级项目已经使用
+inline constexpr int kCashFlowItemNotDeleted = -1;     // a parent, or no such item
+inline constexpr int kCashFlowItemInUse = -102;        // named by a split or an opening amount
+inline constexpr int kCashFlowItemUsed = -100;         // the same, as older servers answered it
+inline constexpr int kCashFlowFailed = -1;             // a preparation failed (a bad span)
+inline constexpr int kCashFlowNoRows = -100;           // a preparation found nothing
+inline constexpr int kCashFlowUnlocked = 0;
+inline constexpr int kCashFlowLockTaken = 1;
+inline constexpr int kCashFlowNoVoucher = -1;          // no such finished voucher to lock
+inline constexpr int kCashFlowHeldOnUnlock = -100;     // another operator holds the lock
+inline constexpr int kCashFlowHeldOnLock = -101;       // another operator holds the lock
+inline constexpr int kCashFlowLockedAlready = -102;    // the operator holds it already
+
 // Closing the year (beside kNotOpened, kYearUnposted, kYearProfitLeft of the shared table).
 inline constexpr int kYearNotEnded = -2;          // the year's last period is not closed yet
 inline constexpr int kArchiveYear = -2;           // an archive: its year was closed before

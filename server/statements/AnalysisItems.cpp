@@ -1,5 +1,6 @@
 #include "AnalysisItems.h"
 
+#include "ResultCodes.h"
 #include "Database.h"
 #include "Procedures.h"
 #include "SetParameters.h"
@@ -12,7 +13,6 @@ namespace server {
 
 namespace {
 
-constexpr int kReportMissing = -1, kItemMissing = -2;
 constexpr int kYearKeyFirstPass = 14, kYearKeySecondPass = 13, kFirstQuarterKey = 21, kLastQuarterKey = 24;
 
 struct Item {
@@ -130,14 +130,14 @@ int analysisItemValue(ProcedureCall &call)
     call.set(QStringLiteral("@sTotal"), QStringLiteral("0"));
     const std::optional<Item> item = itemOf(db, number);
     if (!item || item->row < 1 || item->column >= dataColumns(item->kind)) {
-        call.set(QStringLiteral("@nComment"), kItemMissing);
+        call.set(QStringLiteral("@nComment"), resultcode::kAnalysisItemMissing);
         call.set(QStringLiteral("@sComment"), QStringLiteral("%1月报表项目D%2").arg(period).arg(number, 3, 10, QLatin1Char('0')));
         return 0;
     }
     call.set(QStringLiteral("@sItemKind"), item->itemKind);
     const bool knownKey = (key >= 1 && key <= 12) || wholeYear || (key >= kFirstQuarterKey && key <= kLastQuarterKey);
     if (!knownKey || (key >= 1 && key <= 12 && key > current)) {
-        call.set(QStringLiteral("@nComment"), kReportMissing);
+        call.set(QStringLiteral("@nComment"), resultcode::kAnalysisReportMissing);
         call.set(QStringLiteral("@sComment"), QStringLiteral("%1月%2").arg(period).arg(statementName(item->kind)));
         return 0;
     }

@@ -1,10 +1,12 @@
 #include "CashFlowOperations.h"
 
+#include "ResultCodes.h"
 #include "CashFlowLocks.h"
 #include "CashFlowPreparation.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "Session.h"
+#include "SetParameters.h"
 #include "VoucherCashFlow.h"
 #include "VoucherLoad.h"
 
@@ -16,19 +18,6 @@ namespace server {
 namespace {
 
 constexpr int kCashFlowRight = 215;   // 现金流量表
-// SaveCashFlowItem's answers.
-constexpr int kSaved = 0;
-constexpr int kOpeningRefused = -1;
-constexpr int kItemRefused = -101;
-constexpr int kCodeTaken = -102;
-constexpr int kNoParent = -103;
-constexpr int kParentInUse = -104;
-// DeleteCashFlowItem's.
-constexpr int kNotDeleted = -1;
-constexpr int kItemInUse = -102;
-// PrepareCashFlowVouchers'.
-constexpr int kBadSpan = -1;
-constexpr int kNoRows = -100;
 
 const int kMostCodeLength = 25, kMostNameLength = 60;
 
@@ -83,18 +72,33 @@ void recountChildren(const Database &db, qint64 parent)
                    {parent, parent});
 }
 
+// The first month whose cash flows come from the vouchers, as the opening data window counts
+// it: the month of the books' start date (INIDATE) once they are opened, the current period
+// while they are not.
+int cashFlowStartMonth(const Database &db)
+{
+    const SetParameters parameters(db);
+    if (!parameters.booksOpened())
+        return parameters.currentPeriod();
+    const QDate start = QDate::fromString(parameters.text(QStringLiteral("INIDATE")).trimmed().left(10), Qt::ISODate);
+    return start.isValid() ? start.month() : parameters.openPeriod();
+}
+
 // Kind 1: the opening inflow and outflow of a month before the books began, on a leaf item.
+// A month from the start on is refused: its vouchers count already, so the statement would
+// count the month twice.
 int saveOpeningAmounts(const Database &db, OperationArgs &args)
 {
     const auto item = itemById(db, args.integer("ID"));
     const qint64 month = args.integer("Month");
     const auto inflow = amountArg(args, "Debit"), outflow = amountArg(args, "Credit");
     const Decimal none(0, Decimal::kMoneyScale);
-    if (!item || item->children > 0 || month < 1 || month > 12 || !inflow || !outflow || *inflow < none || *outflow < none)
-        return kOpeningRefused;
+    if (!item || item->children > 0 || month < 1 || month >= cashFlowStartMonth(db) || !inflow || !outflow
+        || *inflow < none || *outflow < none)
+        return resultcode::kCashFlowOpeningRefused;
     db.execute(QStringLiteral("UPDATE AAAAAGJ SET D_Ttl%1 = ?, L_Ttl%1 = ? WHERE id = ?").arg(month, 2, 10, QLatin1Char('0')),
                {QVariant::fromValue(*inflow), QVariant::fromValue(*outflow), item->id});
-    return kSaved;
+    return resultcode::kDone;
 }
 
 // Kind 0: adds (ID 0) or changes an item. The parent follows from the code (its last two
@@ -108,28 +112,28 @@ int saveItem(const Database &db, OperationArgs &args)
                   direction = args.text("Direction").trimmed();
     if (!validCode(code) || name.isEmpty() || name.size() > kMostNameLength
         || (direction != QLatin1String("+") && direction != QLatin1String("-")))
-        return kItemRefused;
+        return resultcode::kCashFlowItemRefused;
     const QString parentCode = code.left(code.size() - 2);
     std::optional<StoredItem> parent;
     if (!parentCode.isEmpty()) {
         parent = itemByCode(db, parentCode);
         if (!parent)
-            return kNoParent;
+            return resultcode::kCashFlowNoParent;
     }
     const std::optional<StoredItem> sameCode = itemByCode(db, code);
     if (sameCode && sameCode->id != id)
-        return kCodeTaken;
+        return resultcode::kCashFlowCodeTaken;
     std::optional<StoredItem> stored;
     if (id != 0) {
         stored = itemById(db, id);
         if (!stored)
-            return kItemRefused;
+            return resultcode::kCashFlowItemRefused;
         if (stored->code.left(stored->code.size() - 2).compare(parentCode, Qt::CaseInsensitive) != 0)
-            return kNoParent;
+            return resultcode::kCashFlowNoParent;
         if ((stored->children > 0 && stored->code != code) || (stored->direction != direction && inUse(db, id)))
-            return kItemRefused;
+            return resultcode::kCashFlowItemRefused;
     } else if (parent && parent->children == 0 && inUse(db, parent->id)) {
-        return kParentInUse;
+        return resultcode::kCashFlowParentInUse;
     }
     const qint64 parentId = parent ? parent->id : 0;
     if (stored) {
@@ -140,7 +144,7 @@ int saveItem(const Database &db, OperationArgs &args)
                    {code, name, parentId, direction});
         recountChildren(db, parentId);
     }
-    return kSaved;
+    return resultcode::kDone;
 }
 
 // (ID, parent code, code, name, direction "+"/"-", inflow, outflow, month, kind 0 item / 1
@@ -151,7 +155,7 @@ void saveCashFlowItem(Session &session, OperationArgs &args)
     const Database &db = session.database();
     ServerWrite serverRows(db);
     const qint64 kind = args.integer("Kind");
-    const int result = kind == 1 ? saveOpeningAmounts(db, args) : kind == 0 ? saveItem(db, args) : kItemRefused;
+    const int result = kind == 1 ? saveOpeningAmounts(db, args) : kind == 0 ? saveItem(db, args) : resultcode::kCashFlowItemRefused;
     args.setRef("Result", qint64(result));
 }
 
@@ -162,15 +166,15 @@ void deleteCashFlowItem(Session &session, OperationArgs &args)
     const auto item = itemById(db, args.integer("ID"));
     const auto answer = [&](int result) { args.setRef("Result", qint64(result)); };
     if (!item || item->children > 0)
-        return answer(kNotDeleted);
+        return answer(resultcode::kCashFlowItemNotDeleted);
     if (inUse(db, item->id))
-        return answer(kItemInUse);
+        return answer(resultcode::kCashFlowItemInUse);
     const qint64 parent =
         db.query(QStringLiteral("SELECT ParentID FROM AAAAAGJ WHERE id = ?"), {item->id}).rows[0][0].toLongLong();
     ServerWrite serverRows(db);
     db.execute(QStringLiteral("DELETE FROM AAAAAGJ WHERE id = ?"), {item->id});
     recountChildren(db, parent);
-    answer(kSaved);
+    answer(resultcode::kDone);
 }
 
 bool isDay(const QString &text)
@@ -188,7 +192,7 @@ void prepareCashFlowVouchers(Session &session, OperationArgs &args)
     const QString first = args.text("FromDate").trimmed(), last = args.text("ToDate").trimmed();
     const bool withComplete = args.integer("IncludeComplete") != 0;
     if (!isDay(first) || !isDay(last) || first > last) {
-        args.setRef("Result", qint64(kBadSpan));
+        args.setRef("Result", qint64(resultcode::kCashFlowFailed));
         return;
     }
     const Database &db = session.database();
@@ -229,14 +233,14 @@ void prepareCashFlowVouchers(Session &session, OperationArgs &args)
         const bool complete = found->rows.has_value();
         if ((complete && !withComplete) || !visible(billId))
             continue;
-        const std::optional<QString> holder = cashFlowLockHolder(session, billId);
+        const std::optional<QString> holder = cashFlowLockHolder(db, billId);
         out.rows << QVariantList{billId, r[1].toInt() == 1 ? QStringLiteral("1") : QStringLiteral("0"),
                                  complete ? QStringLiteral("1") : QStringLiteral("0"), r[2], holder.value_or(QString()),
                                  holder ? 1 : 0, r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10]};
     }
     const qint64 count = out.rows.size();
     session.leaveRows(kQueryProvider, std::move(out));
-    args.setRef("Result", count == 0 ? qint64(kNoRows) : count);
+    args.setRef("Result", count == 0 ? qint64(resultcode::kCashFlowNoRows) : count);
 }
 
 } // namespace

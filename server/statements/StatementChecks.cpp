@@ -1,5 +1,6 @@
 #include "StatementChecks.h"
 
+#include "ResultCodes.h"
 #include "AnalysisItems.h"
 #include "Database.h"
 #include "OperationRegistry.h"
@@ -12,8 +13,6 @@ namespace {
 
 constexpr int kRoundingRight = 153;   // 舍位平衡
 constexpr int kChecksRight = 159;     // 表内、表间勾稽关系
-constexpr int kSaved = 0;
-constexpr int kRefused = -1;
 
 const qsizetype kMostFormulaLength = 2000, kMostLines = 1000;
 
@@ -53,14 +52,14 @@ void saveCheckFormulas(Session &session, OperationArgs &args)
     const qint64 set = args.integer("Tag");
     QList<QVariantList> rows;
     if ((set != 0 && set != -1 && set != -2 && set != -4) || !readChecks(args.text("Pairs"), int(set), rows)) {
-        args.setRef("Result", qint64(kRefused));
+        args.setRef("Result", qint64(resultcode::kStatementCheckRefused));
         return;
     }
     ServerWrite serverRows(db);
     db.execute(QStringLiteral("DELETE FROM AAAAAGL WHERE Tag = ?"), {set});
     for (const QVariantList &row : rows)
         db.execute(QStringLiteral("INSERT INTO AAAAAGL (LTypeID, LFormula, RTypeID, RFormula, Tag) VALUES (?, ?, ?, ?, ?)"), row);
-    args.setRef("Result", qint64(kSaved));
+    args.setRef("Result", qint64(resultcode::kDone));
 }
 
 // SaveRoundingFormulas (Kind, Memo, Places): a statement's balance formulas and places.
@@ -72,13 +71,13 @@ void saveRoundingFormulas(Session &session, OperationArgs &args)
     const bool known = (kind >= -4 && kind <= -1)
                        || !db.query(QStringLiteral("SELECT 1 FROM AAAAAGN WHERE SelfID = ? AND Tag = 0"), {kind}).rows.isEmpty();
     if (!known || places < 0 || places > 6 || memo.size() > kMostFormulaLength * 20) {
-        args.setRef("Result", qint64(kRefused));
+        args.setRef("Result", qint64(resultcode::kStatementCheckRefused));
         return;
     }
     ServerWrite serverRows(db);
     db.execute(QStringLiteral("DELETE FROM AAAAAGQ WHERE SelfID = ?"), {kind});
     db.execute(QStringLiteral("INSERT INTO AAAAAGQ (SelfID, Memo, Digital) VALUES (?, ?, ?)"), {kind, memo, places});
-    args.setRef("Result", qint64(kSaved));
+    args.setRef("Result", qint64(resultcode::kDone));
 }
 
 } // namespace

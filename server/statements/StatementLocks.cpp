@@ -4,6 +4,7 @@
 
 #include "StatementLocks.h"
 
+#include "ResultCodes.h"
 #include "Database.h"
 #include "OperationRegistry.h"
 #include "RightNumbers.h"
@@ -13,9 +14,6 @@ namespace server {
 
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kNoSuchReport = -1;
-constexpr int kHeldByOther = -100;
 
 bool isFixedDefinitionKey(qint64 key)
 {
@@ -62,11 +60,11 @@ void lockStatementFormulas(Session &session, OperationArgs &args)
     ServerWrite serverRows(db);
     const qint64 head = lockHead(db, args.integer("Key"), true);
     if (head <= 0) {
-        args.setRef("Result", qint64(kNoSuchReport));
+        args.setRef("Result", qint64(resultcode::kStatementNoSuchReport));
         return;
     }
     const bool taken = takeOrRelease(db, QStringLiteral("LockEID"), head, session.operatorId(), args.integer("Lock") != 0) > 0;
-    args.setRef("Result", qint64(taken ? kDone : kHeldByOther));
+    args.setRef("Result", qint64(taken ? resultcode::kDone : resultcode::kStatementHeldByOther));
 }
 
 // (saved report id, 1 audit or 0 withdraw the audit; var result): 0 done, -100 another
@@ -78,12 +76,12 @@ void auditStatementReport(Session &session, OperationArgs &args)
     const wire::DataPacket head = db.query(
         QStringLiteral("SELECT SelfID FROM AAAAAGN WHERE SelfID = ? AND (Tag > 0 OR Tag BETWEEN -4 AND -1)"), {report});
     if (head.rows.isEmpty()) {
-        args.setRef("Result", qint64(kNoSuchReport));
+        args.setRef("Result", qint64(resultcode::kStatementNoSuchReport));
         return;
     }
     ServerWrite serverRows(db);
     const bool taken = takeOrRelease(db, QStringLiteral("AuditEID"), report, session.operatorId(), args.integer("Audit") != 0) > 0;
-    args.setRef("Result", qint64(taken ? kDone : kHeldByOther));
+    args.setRef("Result", qint64(taken ? resultcode::kDone : resultcode::kStatementHeldByOther));
 }
 
 // (report type or saved report id; var result): the head and its rows, as the report list

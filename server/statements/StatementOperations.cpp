@@ -3,6 +3,7 @@
 // computation of a whole statement over the books.
 
 #include "StatementComputing.h"
+#include "ResultCodes.h"
 #include "StatementSubjectCheck.h"
 
 #include "BookRows.h"
@@ -20,8 +21,6 @@ namespace server {
 
 namespace {
 
-constexpr int kNoRows = -100;
-constexpr int kBadArgument = -2;
 // 资产负债表, 利润表, 利润分配表, 现金流量表, 自定义报表.
 constexpr int kBalanceSheetRight = 212, kProfitRight = 213, kDistributionRight = 214, kCashFlowRight = 215,
               kCustomReportRight = 244;
@@ -46,7 +45,7 @@ int prepareSubjects(Session &session, qint64 month)
 {
     requireAnyStatementRight(session);
     if (month < 0 || month > 12)
-        return kBadArgument;
+        return resultcode::kStatementBadArgument;
     PreparedFigures &prepared = session.loginState<PreparedFigures>();
     prepared.figures.readSubjects(session.database());
     prepared.subjectsRead = true;
@@ -58,7 +57,7 @@ void prepareBalanceData(Session &session, OperationArgs &args)
 {
     const QString kind = args.text("KindLetter").trimmed().toUpper();
     const bool known = kind == QLatin1String("B") || kind == QLatin1String("N");
-    args.setRef("Result", known ? prepareSubjects(session, args.integer("Month")) : kBadArgument);
+    args.setRef("Result", known ? prepareSubjects(session, args.integer("Month")) : resultcode::kStatementBadArgument);
 }
 
 // (month; var result): PrepareMonthBalances and PrepareStatementBalances.
@@ -79,7 +78,7 @@ void prepareCashFlowAmounts(Session &session, OperationArgs &args)
     const QString first = args.text("FirstDay").trimmed(), last = args.text("LastDay").trimmed();
     const bool wholeYear = first.isEmpty() && last.isEmpty();
     if (!wholeYear && (!isDay(first) || !isDay(last))) {
-        args.setRef("Result", kBadArgument);
+        args.setRef("Result", resultcode::kStatementBadArgument);
         return;
     }
     PreparedFigures &prepared = session.loginState<PreparedFigures>();
@@ -108,7 +107,7 @@ void prepareStatementSubjects(Session &session, OperationArgs &args)
     requireAnyStatementRight(session);
     const PreparedFigures &prepared = session.loginState<PreparedFigures>();
     if (!prepared.subjectsRead) {
-        args.setRef("Result", kNoRows);
+        args.setRef("Result", resultcode::kStatementNoRows);
         return;
     }
     using wire::FieldType;
@@ -147,7 +146,7 @@ void prepareStatementCashFlowItems(Session &session, OperationArgs &args)
     requireAnyStatementRight(session);
     const PreparedFigures &prepared = session.loginState<PreparedFigures>();
     if (!prepared.cashFlowRead) {
-        args.setRef("Result", kNoRows);
+        args.setRef("Result", resultcode::kStatementNoRows);
         return;
     }
     using wire::FieldType;
@@ -243,7 +242,7 @@ void computeStatement(Session &session, OperationArgs &args)
         key == 0 ? givenDefinition(session, args.text("Rows"), args.integer("Kind")) : storedDefinition(session, key);
     const qint64 month = args.integer("Month");
     if (month < 1 || month > 12) {
-        args.setRef("Result", kBadArgument);
+        args.setRef("Result", resultcode::kStatementBadArgument);
         return;
     }
     const StatementResult result = computeOverBooks(session.database(), d.rows, d.columns, d.kind, int(month), args.integer("YearMode") != 0);
@@ -277,7 +276,7 @@ void prepareStatementCheck(Session &session, OperationArgs &args)
     const Definition d = givenDefinition(session, args.text("Rows"), args.integer("Kind"));
     const qint64 month = args.integer("Month");
     if (month < 1 || month > 12) {
-        args.setRef("Result", kBadArgument);
+        args.setRef("Result", resultcode::kStatementBadArgument);
         return;
     }
     const StatementSubjectCheck check =

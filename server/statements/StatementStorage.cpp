@@ -6,6 +6,7 @@
 
 #include "StatementsSubsystem.h"
 
+#include "ResultCodes.h"
 #include "Catalogue.h"
 #include "Database.h"
 #include "OperationRegistry.h"
@@ -22,8 +23,6 @@ namespace server {
 
 namespace {
 
-constexpr int kNoRows = -100;
-constexpr int kNotSaved = -1;
 constexpr qint64 kAbandonedAfterMs = 24 * 60 * 60 * 1000;
 
 // The fixed statements' definition keys and the rights that open them.
@@ -85,7 +84,7 @@ void prepareStatementRows(Session &session, OperationArgs &args)
     const qint64 key = args.integer("Key");
     const Owner owner = ownerOf(db, key);
     if (owner.kind == Owner::None) {
-        args.setRef("Result", qint64(kNoRows));
+        args.setRef("Result", qint64(resultcode::kStatementNoRows));
         return;
     }
     session.requireRight(openingRight(owner));
@@ -96,7 +95,7 @@ void prepareStatementRows(Session &session, OperationArgs &args)
         QStringLiteral("SELECT %1 FROM AAAAAGK WHERE SelfID = ? ORDER BY ID").arg(columns.join(QStringLiteral(", "))), {key});
     const qint64 count = rows.rows.size();
     session.leaveRows(kQueryProvider, std::move(rows));
-    args.setRef("Result", count == 0 ? qint64(kNoRows) : count);
+    args.setRef("Result", count == 0 ? qint64(resultcode::kStatementNoRows) : count);
 }
 
 qint64 serverNow()
@@ -142,7 +141,7 @@ void saveStatementHeader(Session &session, OperationArgs &args)
     const Owner owner = ownerOf(db, key);
     // A batch is a positive number that names no head: never another report's rows.
     if (owner.kind == Owner::None || batch <= 0 || ownerOf(db, batch).kind != Owner::None) {
-        args.setRef("Result", qint64(kNotSaved));
+        args.setRef("Result", qint64(resultcode::kStatementNotSaved));
         return;
     }
     if (owner.kind == Owner::SavedReport && !session.hasRight(rights::kAuditStatement))

@@ -1,14 +1,10 @@
 #include "CashFlowLocks.h"
 
+#include "ResultCodes.h"
 #include "Database.h"
-#include "DataFolder.h"
 #include "OperationRegistry.h"
 #include "Session.h"
 #include "VoucherLoad.h"
-
-#include <QHash>
-#include <QMutex>
-#include <QStringList>
 
 namespace server {
 
@@ -16,57 +12,6 @@ namespace {
 
 constexpr int kStatementRight = 215;   // 现金流量表
 constexpr int kFinished = 2;
-// LockCashFlowVoucher's answers.
-constexpr int kUnlocked = 0, kLocked = 1;
-constexpr int kNoVoucher = -1;
-constexpr int kHeldByOtherOnUnlock = -100;
-constexpr int kHeldByOtherOnLock = -101;
-constexpr int kAlreadyLocked = -102;
-
-struct Holder {
-    QString operatorId;
-    const void *login = nullptr;
-};
-
-// The locks of every open set of this process, by set and voucher; a lock lives as long
-// as the login state of the session that took it.
-struct LockTable {
-    QMutex mutex;
-    QHash<QString, Holder> held;
-};
-
-LockTable &lockTable()
-{
-    static LockTable table;
-    return table;
-}
-
-QString keyOf(const Session &session, qint64 billId)
-{
-    return QStringLiteral("%1\n%2\n%3")
-        .arg(quintptr(&session.dataFolder()))
-        .arg(session.accountSet().toLower())
-        .arg(billId);
-}
-
-// The locks one login holds; they go when the login ends or its session closes.
-struct LoginLocks {
-    QStringList keys;
-    ~LoginLocks()
-    {
-        LockTable &table = lockTable();
-        QMutexLocker lock(&table.mutex);
-        for (const QString &key : keys)
-            if (table.held.value(key).login == this)
-                table.held.remove(key);
-    }
-};
-
-void markColumn(const Database &db, qint64 billId, int state)
-{
-    ServerWrite serverRows(db);
-    db.execute(QStringLiteral("UPDATE AAAAAHR SET CASHFLOWLOCK = ? WHERE BillID = ?"), {state, billId});
-}
 
 // (BillID, operator id: always the session's, 1 lock or 0 unlock; var result): 1 locked, 0
 // unlocked; -102 the operator holds it already, -101 another operator holds it, -100
@@ -78,41 +23,30 @@ void lockCashFlowVoucher(Session &session, OperationArgs &args)
     const Database &db = session.database();
     const auto answer = [&](int result) { args.setRef("Result", qint64(result)); };
     if (db.query(QStringLiteral("SELECT 1 FROM AAAAAHR WHERE BillID = ? AND Draft = ?"), {billId, kFinished}).rows.isEmpty())
-        return answer(kNoVoucher);
+        return answer(resultcode::kCashFlowNoVoucher);
     requireMayLoad(session, billId);
-    const QString key = keyOf(session, billId);
-    LoginLocks &mine = session.loginState<LoginLocks>();
-    LockTable &table = lockTable();
-    QMutexLocker guard(&table.mutex);
-    const auto found = table.held.constFind(key);
-    const bool held = found != table.held.cend();
-    const bool ours = held && found->operatorId.compare(session.operatorId(), Qt::CaseInsensitive) == 0;
-    if (held && !ours)
-        return answer(lock ? kHeldByOtherOnLock : kHeldByOtherOnUnlock);
-    if (lock) {
-        if (held)
-            return answer(kAlreadyLocked);
-        table.held.insert(key, {session.operatorId(), &mine});
-        mine.keys << key;
-    } else {
-        table.held.remove(key);
-        mine.keys.removeAll(key);
-    }
-    guard.unlock();
-    markColumn(db, billId, lock ? kLocked : kUnlocked);
-    answer(lock ? kLocked : kUnlocked);
+    const std::optional<QString> holder = cashFlowLockHolder(db, billId);
+    if (holder && holder->compare(session.operatorId(), Qt::CaseInsensitive) != 0)
+        return answer(lock ? resultcode::kCashFlowHeldOnLock : resultcode::kCashFlowHeldOnUnlock);
+    if (lock && holder)
+        return answer(resultcode::kCashFlowLockedAlready);
+    ServerWrite serverRows(db);
+    if (lock)
+        db.execute(QStringLiteral("INSERT INTO CashFlowLock (BillID, OperatorID) VALUES (?, ?)"), {billId, session.operatorId()});
+    else
+        db.execute(QStringLiteral("DELETE FROM CashFlowLock WHERE BillID = ?"), {billId});
+    db.execute(QStringLiteral("UPDATE AAAAAHR SET CASHFLOWLOCK = ? WHERE BillID = ?"), {lock ? 1 : 0, billId});
+    answer(lock ? resultcode::kCashFlowLockTaken : resultcode::kCashFlowUnlocked);
 }
 
 } // namespace
 
-std::optional<QString> cashFlowLockHolder(const Session &session, qint64 billId)
+std::optional<QString> cashFlowLockHolder(const Database &db, qint64 billId)
 {
-    LockTable &table = lockTable();
-    QMutexLocker guard(&table.mutex);
-    const auto found = table.held.constFind(keyOf(session, billId));
-    if (found == table.held.cend())
+    const wire::DataPacket found = db.query(QStringLiteral("SELECT OperatorID FROM CashFlowLock WHERE BillID = ?"), {billId});
+    if (found.rows.isEmpty())
         return std::nullopt;
-    return found->operatorId;
+    return found.rows[0][0].toString().trimmed();
 }
 
 void registerCashFlowLocks(OperationRegistry &operations)

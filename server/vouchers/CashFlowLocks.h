@@ -1,20 +1,19 @@
 #pragma once
 // A voucher's cash-flow lock (LockCashFlowVoucher): while it holds, nobody changes the
-// voucher's split. The lock belongs to the login that took it: only its operator releases
-// it, and it goes with that login, so a client that died never blocks a voucher for good.
-// AAAAAHR.CASHFLOWLOCK mirrors it for readers; a mark left by a login that is gone counts
-// as free.
+// voucher's split. The lock is kept in the set (CashFlowLock, schema step 070): it lasts
+// until its holder takes it off, through logouts and restarts, and every server process of
+// the set sees it. AAAAAHR.CASHFLOWLOCK mirrors it for readers.
 
 #include <QString>
 #include <optional>
 
 namespace server {
 
+class Database;
 class OperationRegistry;
-class Session;
 
-// The operator holding the voucher's lock in the session's account set, if a live login does.
-std::optional<QString> cashFlowLockHolder(const Session &session, qint64 billId);
+// The operator holding the voucher's lock, if anybody does.
+std::optional<QString> cashFlowLockHolder(const Database &db, qint64 billId);
 
 void registerCashFlowLocks(OperationRegistry &operations);
 

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "SetParameters.h"
 
+#include <algorithm>
 #include <map>
 
 namespace server {
@@ -28,9 +29,12 @@ const CounterRule kCounterRules[] = {
     {"2241", "0102", "0106"}, {"2501", "0301", "0303"}, {"3001", "0302", ""},     {"3002", "0302", ""},
     {"4001", "", "0103"},     {"4101", "", "0106"},     {"5001", "0101", ""},     {"5051", "0101", ""},
     {"5111", "0202", ""},     {"5301", "0102", ""},     {"5401", "", "0103"},     {"5402", "", "0103"},
-    {"5403", "", "0105"},     {"5601", "", "0106"},     {"5602", "", "0106"},     {"5603", "", "0304"},
+    {"5403", "", "0105"},     {"5601", "", "0106"},     {"5602", "", "0106"},     {"5603", "0102", "0106"},
     {"5711", "", "0106"},     {"5801", "", "0105"},
 };
+// 财务费用 is the bank's charges and interest on deposits for most small companies: operating
+// activities, as the small-enterprise standard's statement has them; interest on a loan is
+// split by hand to 偿还借款利息支付的现金.
 // Taxes on a sale or a purchase go with what was sold or bought: 应交税费 joins the item of the
 // voucher's other counter-subjects of the same direction when they all share one.
 const QString kTaxSubject = QStringLiteral("2221");
@@ -76,60 +80,75 @@ QString spanCondition(const CashFlowSpan &span, QVariantList &binds)
 
 // The rows the rules give for a voucher's lines; none when a counter-subject has no rule for
 // its direction or the rule's item is missing, a parent, or of the other direction.
+// The items carry the cash that moved: a counter-subject against the cash's direction (tax or
+// insurance withheld from wages, a fee the bank kept back) moved none, so it lessens the
+// items of the cash's direction, the largest first, instead of showing as a flow of its own.
 std::optional<QList<CashFlowRow>> byCounterSubjects(const QList<Line> &lines, const QHash<QString, Item> &items)
 {
     std::map<QString, Decimal> inflowBySubject;   // what each counter-subject brought in (< 0: took out)
-    for (const Line &l : lines)
-        if (!l.cash) {
-            Decimal &brought = inflowBySubject.try_emplace(l.subject, zero()).first->second;
-            brought = brought - l.net;
+    Decimal cash = zero();                        // the voucher's net cash movement, > 0 in
+    for (const Line &l : lines) {
+        if (l.cash) {
+            cash = cash + l.net;
+            continue;
         }
-    const auto itemFor = [&](const QString &subject, bool inflow) -> std::optional<qint64> {
+        Decimal &brought = inflowBySubject.try_emplace(l.subject, zero()).first->second;
+        brought = brought - l.net;
+    }
+    const bool cashIn = cash > zero();
+    const auto itemFor = [&](const QString &subject) -> std::optional<qint64> {
         for (const CounterRule &rule : kCounterRules) {
             if (subject != QLatin1String(rule.subject))
                 continue;
-            const auto found = items.constFind(QString::fromLatin1(inflow ? rule.inflowItem : rule.outflowItem));
-            if (found == items.cend() || !found->leaf || found->inflow != inflow)
+            const auto found = items.constFind(QString::fromLatin1(cashIn ? rule.inflowItem : rule.outflowItem));
+            if (found == items.cend() || !found->leaf || found->inflow != cashIn)
                 return std::nullopt;
             return found->id;
         }
         return std::nullopt;
     };
-    std::map<qint64, Decimal> byItem;   // signed: inflow positive
+    std::map<qint64, Decimal> byItem;   // the cash's direction, as a magnitude
     std::optional<Decimal> tax;
+    Decimal withheld = zero();          // moved against the cash's direction
     for (const auto &[subject, amount] : inflowBySubject) {
         if (amount.isZero())
             continue;
-        if (subject == kTaxSubject) {
-            tax = amount;
+        const Decimal size = amount > zero() ? amount : zero() - amount;
+        if ((amount > zero()) != cashIn) {
+            withheld = withheld + size;
             continue;
         }
-        const auto item = itemFor(subject, amount > zero());
+        if (subject == kTaxSubject) {
+            tax = size;
+            continue;
+        }
+        const auto item = itemFor(subject);
         if (!item)
             return std::nullopt;
         Decimal &sum = byItem.try_emplace(*item, zero()).first->second;
-        sum = sum + amount;
+        sum = sum + size;
     }
     if (tax) {
-        const bool inflow = *tax > zero();
-        std::optional<qint64> shared;
-        bool one = true;
-        for (const auto &[item, amount] : byItem)
-            if ((amount > zero()) == inflow) {
-                one = one && (!shared || *shared == item);
-                shared = item;
-            }
-        if (!shared || !one)
-            shared = itemFor(kTaxSubject, inflow);
+        std::optional<qint64> shared = byItem.size() == 1 ? std::optional<qint64>(byItem.begin()->first) : std::nullopt;
+        if (!shared)
+            shared = itemFor(kTaxSubject);
         if (!shared)
             return std::nullopt;
         Decimal &sum = byItem.try_emplace(*shared, zero()).first->second;
         sum = sum + *tax;
     }
+    while (withheld > zero() && !byItem.empty()) {
+        auto largest = std::max_element(byItem.begin(), byItem.end(),
+                                        [](const auto &a, const auto &b) { return a.second < b.second; });
+        const Decimal taken = largest->second < withheld ? largest->second : withheld;
+        largest->second = largest->second - taken;
+        withheld = withheld - taken;
+        if (largest->second.isZero())
+            byItem.erase(largest);
+    }
     QList<CashFlowRow> rows;
     for (const auto &[item, amount] : byItem)
-        if (!amount.isZero())
-            rows << (amount > zero() ? CashFlowRow{item, amount, zero()} : CashFlowRow{item, zero(), -amount});
+        rows << (cashIn ? CashFlowRow{item, amount, zero()} : CashFlowRow{item, zero(), amount});
     return rows;
 }
 

@@ -2,8 +2,10 @@
 // The cash-flow preparation: how the cash movement of each finished voucher goes to the
 // cash-flow items. A voucher's own split (made in the voucher window or the preparation
 // window) decides; a voucher without one is assigned by its counter-subjects (the subjects of
-// its other lines), each subject's net amount to the item its rule names for that direction;
-// a voucher a rule cannot cover stays unassigned, for the operator to split. A voucher whose
+// its other lines), each subject's net amount to the item its rule names for the cash's
+// direction, what moved against it (tax withheld, a fee kept back) netted off, so that the
+// items add up to the cash that moved; a voucher a rule cannot cover stays unassigned, for
+// the operator to split. A voucher whose
 // cash lines net to nothing (cash moved between cash and bank) has nothing to assign.
 //
 // The assignment is worked out whenever it is asked for, from the vouchers as they stand, so

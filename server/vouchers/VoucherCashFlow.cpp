@@ -274,7 +274,7 @@ void finishCashFlowAssignment(Session &session, OperationArgs &args)
     if (head.rows.isEmpty())
         return answer(resultcode::kNotFound, QStringLiteral("凭证不存在，可能已被其他操作员删除！"));
     requireMayLoad(session, billId);
-    if (cashFlowLockHolder(session, billId))
+    if (cashFlowLockHolder(db, billId))
         return answer(resultcode::kCashFlowLocked, QStringLiteral("该凭证当前已被锁定，不能进行现金流量分配!"));
     if (!unchangedSinceRead(session, db, billId))
         return answer(kChangedMeanwhile.code, kChangedMeanwhile.message);

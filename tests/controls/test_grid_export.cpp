@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QJsonArray>
 #include <QMenu>
@@ -173,15 +174,28 @@ TEST_F(GridExport, ExcelSheetNameAndHiddenColumnsAtTheEnd)
     EXPECT_EQ(header, (QStringList{"序号", "科目名称", "金额", "日期", "科目编码"}));
 }
 
-TEST_F(GridExport, MissingOfficeProgramsFailWithTheirMessages)
+// Without a program for .xls files the workbook is still written: to the file the operator
+// names, or nowhere when he cancels. Without a word processor the export fails with its message.
+TEST_F(GridExport, WithoutASpreadsheetProgramTheWorkbookIsSavedToAFile)
 {
     FakeDesktop desktop(false);
-    try {
-        ExportGridToExcel(*grid, QString(), QString());
-        FAIL() << "no exception";
-    } catch (const EGridError &e) {
-        EXPECT_EQ(QString::fromStdString(e.what()), QStringLiteral("没有找到Excel，请确认是否正确安装Excel！"));
-    }
+    QTemporaryDir dir;
+    QString suggested;
+    WorkbookFileDialogExecHook() = [&](QFileDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("导出到Excel文件"));
+        suggested = dialog.selectedFiles().value(0);
+        dialog.selectFile(dir.filePath(QStringLiteral("余额")));
+        return int(QDialog::Accepted);
+    };
+    EXPECT_TRUE(ExportGridToExcel(*grid, QString(), QString()));
+    EXPECT_TRUE(QFileInfo(suggested).fileName().startsWith(QStringLiteral("科目余额表"))) << suggested.toStdString();
+    const QJsonArray sheets = RunPython("tests/workbook/read_xls.py", dir.filePath(QStringLiteral("余额.xls")))["sheets"].toArray();
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0]["nrows"].toInt(), 6);
+    WorkbookFileDialogExecHook() = [](QFileDialog &) { return int(QDialog::Rejected); };
+    EXPECT_FALSE(ExportGridToExcel(*grid, QStringLiteral("另一个"), QString()));
+    WorkbookFileDialogExecHook() = nullptr;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("余额.xls")});
     try {
         ExportGridToWord(*grid);
         FAIL() << "no exception";
@@ -238,12 +252,14 @@ TEST_F(GridExport, ProgramLookupAsksTheDesktopsMimeSettings)
     {
         XdgFolders none(false);
         EXPECT_EQ(DefaultApplicationFor("application/vnd.ms-excel"), "");
-        try {
-            ExportGridToExcel(*grid, QString(), QString());
-            ADD_FAILURE() << "no exception";
-        } catch (const EGridError &e) {
-            EXPECT_EQ(QString::fromStdString(e.what()), QStringLiteral("没有找到Excel，请确认是否正确安装Excel！"));
-        }
+        bool asked = false;
+        WorkbookFileDialogExecHook() = [&asked](QFileDialog &) {
+            asked = true;
+            return int(QDialog::Rejected);
+        };
+        EXPECT_FALSE(ExportGridToExcel(*grid, QString(), QString()));
+        WorkbookFileDialogExecHook() = nullptr;
+        EXPECT_TRUE(asked) << "no program: the file is asked for";
     }
     SetDesktopOpener(previous);
 }
@@ -254,9 +270,15 @@ TEST_F(GridExport, HeaderMenuShowsAnExportFailure)
     TMessageFormScript script({"myok"});
     QAction *excel = grid->HeaderPopupMenu()->findChild<QAction *>("HMenuItem3");
     ASSERT_NE(excel, nullptr);
+    // A workbook that cannot be written is a failure to show.
+    WorkbookFileDialogExecHook() = [](QFileDialog &dialog) {
+        dialog.selectFile(QStringLiteral("/nonexistent-folder/x.xls"));
+        return int(QDialog::Accepted);
+    };
     excel->trigger();
+    WorkbookFileDialogExecHook() = nullptr;
     ASSERT_EQ(script.Shown.size(), 1);
-    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("没有找到Excel，请确认是否正确安装Excel！"));
+    EXPECT_FALSE(script.Shown[0].Text.isEmpty());
     grid->HeaderPopupMenu()->findChild<QAction *>("HMenuItem4")->trigger();
     ASSERT_EQ(script.Shown.size(), 2);
     EXPECT_EQ(script.Shown[1].Text, "Word OLE server not found");

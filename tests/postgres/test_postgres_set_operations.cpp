@@ -11,6 +11,7 @@
 #include "FixedAssetChangesStepBack.h"
 #include "StatementChecksStepBack.h"
 #include "MultiColumnStepBack.h"
+#include "CashFlowLockStepBack.h"
 #include "PayrollVoucherStepBack.h"
 #include "PieceWageStepBack.h"
 #include "SchemaSteps.h"
@@ -243,7 +244,7 @@ TEST_F(PostgresSetOperations, OlderSchemasAreSteppedForwardWhenOpened)
     // The set goes back by its last steps: the cashier's registers, the piece wages, the
     // multi-column books' operator key, and the mark on the red voucher of each reversal pair
     // (one as earlier versions kept it).
-    db.executeScript(server::PostgresSchema().translate(kUndoPayrollVoucherStep + kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep));
+    db.executeScript(server::PostgresSchema().translate(kUndoCashFlowLockStep + kUndoPayrollVoucherStep + kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep));
     {
         server::ServerWrite serverRows(db);
         db.execute(QStringLiteral("INSERT INTO AAAAAHR (BillID, \"DATE\", Period, COUNTTYPE, VoucherNo, Draft, Abolish, "

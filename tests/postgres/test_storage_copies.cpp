@@ -11,6 +11,7 @@
 #include "FixedAssetChangesStepBack.h"
 #include "StatementChecksStepBack.h"
 #include "MultiColumnStepBack.h"
+#include "CashFlowLockStepBack.h"
 #include "PayrollVoucherStepBack.h"
 #include "PieceWageStepBack.h"
 #include "SchemaSteps.h"
@@ -362,7 +363,7 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     // Back before the step that puts the operator into the multi-column books' key (061), and
     // the piece wages' and the cashier's registers after it.
     const QByteArray older = changedBackup(current.readAll(), scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
-        db.executeScript(kUndoPayrollVoucherStep + kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep);
+        db.executeScript(kUndoCashFlowLockStep + kUndoPayrollVoucherStep + kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep);
         db.setUserVersion(EarlierSetVersion(kMultiColumnOperatorStep));
     });
     ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("older")), older));

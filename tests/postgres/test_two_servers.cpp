@@ -173,4 +173,34 @@ TEST_F(TwoServersOneCluster, OneNumberAskedThroughBothAtOnceIsGivenOnce)
     EXPECT_EQ(stored[1].toLongLong(), 8);
 }
 
+// A voucher's cash-flow lock lives in the set: taken through one server, the other server's
+// sessions see it, cannot split the voucher, and its holder takes it off through either.
+TEST_F(TwoServersOneCluster, ACashFlowLockTakenThroughOneServerHoldsOnTheOther)
+{
+    const QString set = QStringLiteral("cashflowlock");
+    ASSERT_TRUE(startBoth(set));
+    auto first = loggedIn(m_first, set);
+    auto second = loggedIn(m_second, set);
+    ASSERT_TRUE(first && second);
+    const SaveResult saved = first->saveVoucher(dayIn(1), voucherLines(10000, 2));
+    ASSERT_EQ(saved.result, 0);
+    const auto lock = [&](VoucherTestClient &c, int state) {
+        QVariantList args{saved.id, QStringLiteral("00000"), state, 0};
+        EXPECT_TRUE(c.invoke(QStringLiteral("LockCashFlowVoucher"), args, {3}).ok());
+        return args[3].toInt();
+    };
+    EXPECT_EQ(lock(*first, 1), 1);
+    EXPECT_EQ(lock(*second, 1), -102) << "the second server sees the lock";
+    QVariantList begin{-2, dayIn(1), saved.id, 0, 0, 0, 0, 0};
+    second->invoke(QStringLiteral("CashFlowAssignmentRows"), begin, {7});
+    ASSERT_EQ(begin[7].toInt(), 0);
+    QVariantList split{saved.id, QString()};
+    EXPECT_EQ(second->invoke(QStringLiteral("FinishCashFlowAssignment"), split, {1}).result.toInt(), -100);
+    first.reset();
+    m_first.stop();
+    EXPECT_EQ(lock(*second, 1), -102) << "with the first server gone";
+    EXPECT_EQ(lock(*second, 0), 0);
+    EXPECT_EQ(openDatabase(set).query(QStringLiteral("SELECT count(*) FROM CashFlowLock")).rows[0][0].toInt(), 0);
+}
+
 } // namespace

@@ -3,7 +3,7 @@
 // splits it. The statement's items are compared with what each voucher should give (worked
 // out here by hand), and its net increase, opening and closing cash with hledger's figures of
 // the cash and bank subjects. Also the items' own operations, the preparation's list and the
-// voucher's cash-flow lock between two sessions.
+// voucher's cash-flow lock between two sessions and across a restart.
 
 #include "HledgerOracle.h"
 #include "PeriodEndFixture.h"
@@ -86,7 +86,12 @@ TEST_F(CashFlowStatement, ItemsFollowSplitsAndCounterSubjectsAndTheNetIncreaseTi
         {"a purchase with its tax", {{materials, 500, 0}, {tax, 65, 0}, {bank, 0, 565}}, {{"0103", -565}}},
         {"wages paid", {{wages, 3000, 0}, {bank, 0, 3000}}, {{"0104", -3000}}},
         {"a loan taken", {{bank, 20000, 0}, {loans, 0, 20000}}, {{"0301", 20000}}},
-        {"a receipt less the bank's fee", {{bank, 995, 0}, {interest, 5, 0}, {otherSales, 0, 1000}}, {{"0101", 1000}, {"0304", -5}}},
+        // What moved against the cash moved no cash: the items carry what reached or left the bank.
+        {"a receipt less the bank's fee", {{bank, 995, 0}, {interest, 5, 0}, {otherSales, 0, 1000}}, {{"0101", 995}}},
+        {"wages paid less the tax withheld", {{wages, 38000, 0}, {tax, 0, 1200}, {bank, 0, 36800}}, {{"0104", -36800}}},
+        // Bank charges are operating, not the interest on loans.
+        {"the bank's charges", {{interest, 85, 0}, {bank, 0, 85}}, {{"0106", -85}}},
+        {"interest on a deposit", {{bank, 12, 0}, {interest, 0, 12}}, {{"0102", 12}}},
         {"cash paid into the bank", {{bank, 2000, 0}, {cash, 0, 2000}}, {}},
     };
     std::map<QString, double> expected;
@@ -177,7 +182,11 @@ TEST_F(CashFlowStatement, ItemsAreSavedInTheirTreeAndKeptWhileInUse)
     ASSERT_GT(added, 0);
     EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT NodeSum FROM AAAAAGJ WHERE CodeName = '01'")).rows[0][0].toInt(), 7);
 
-    // Opening amounts of a month, on leaves only and never negative.
+    // Opening amounts of a month before the cash flows come from the vouchers (the books
+    // opened in period 1 take none), on leaves only and never negative.
+    EXPECT_EQ(save(added, QStringLiteral("0107"), QStringLiteral("-"), 1, 0, 12.5, 4), -1) << "the books began in January";
+    onFile(QStringLiteral("UPDATE AAAAAHJ SET Value = '%1-05-06' WHERE Name = 'INIDATE'").arg(dayIn(1).left(4)));
+    EXPECT_EQ(save(added, QStringLiteral("0107"), QStringLiteral("-"), 1, 0, 12.5, 5), -1) << "the month the books began";
     EXPECT_EQ(save(added, QStringLiteral("0107"), QStringLiteral("-"), 1, 0, 12.5, 4), 0);
     EXPECT_EQ(exact(maker->queryRows(QStringLiteral("SELECT L_Ttl04 FROM AAAAAGJ WHERE id = %1").arg(added)).rows[0][0]),
               Decimal(125, 1));
@@ -195,7 +204,7 @@ TEST_F(CashFlowStatement, ItemsAreSavedInTheirTreeAndKeptWhileInUse)
     EXPECT_ANY_THROW(maker->execSql(QStringLiteral("UPDATE AAAAAGJ SET ShortName = 'x'"))) << "client SQL only reads the items";
 }
 
-TEST_F(CashFlowStatement, OnlyTheHolderReleasesAVouchersLockWhichEndsWithItsSession)
+TEST_F(CashFlowStatement, OnlyTheHolderReleasesAVouchersLockWhichOutlastsLoginsAndRestarts)
 {
     const qint64 voucher = postVoucher(dayIn(1, 5), {{leaf(QStringLiteral("1001")), 10, 0}, {leaf(QStringLiteral("5001")), 0, 10}});
     const auto lock = [&](VoucherTestClient &c, int state) {
@@ -216,8 +225,19 @@ TEST_F(CashFlowStatement, OnlyTheHolderReleasesAVouchersLockWhichEndsWithItsSess
     EXPECT_EQ(holder(*second), std::pair(QStringLiteral("00000"), 1));
     EXPECT_EQ(split(*second, voucher, {{itemId(QStringLiteral("0101")), 10, 0}}), -100) << "no split while locked";
 
-    first.reset();   // the holder's session ends, as the server sees the connection go
-    EXPECT_TRUE(QTest::qWaitFor([&] { return holder(*second) == std::pair(QString(), 0); }, 5000));
+    // The lock outlasts its holder's login and the server's restart: only he takes it off.
+    first.reset();
+    EXPECT_EQ(lock(*second, 0), -100) << "after the holder's logout";
+    second.reset();
+    restartServer();
+    second = as(auditorId);
+    EXPECT_EQ(holder(*second), std::pair(QStringLiteral("00000"), 1)) << "after a restart";
+    EXPECT_EQ(lock(*second, 1), -101);
+    EXPECT_EQ(split(*second, voucher, {{itemId(QStringLiteral("0101")), 10, 0}}), -100);
+    EXPECT_ANY_THROW(second->execSql(QStringLiteral("DELETE FROM CashFlowLock"))) << "client SQL only reads the locks";
+    first = as(QStringLiteral("00000"));
+    EXPECT_EQ(lock(*first, 0), 0);
+    EXPECT_EQ(holder(*second), std::pair(QString(), 0));
     EXPECT_EQ(lock(*second, 1), 1);
     EXPECT_EQ(lock(*second, 0), 0);
     EXPECT_EQ(split(*second, voucher, {{itemId(QStringLiteral("0101")), 10, 0}}), 0);

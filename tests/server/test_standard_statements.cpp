@@ -13,6 +13,7 @@
 #include "FixedAssetChangesStepBack.h"
 #include "StatementChecksStepBack.h"
 #include "FixedAssetCalls.h"
+#include "CashFlowLockStepBack.h"
 #include "PayrollVoucherStepBack.h"
 #include "PieceWageStepBack.h"
 #include "SetFileWrite.h"
@@ -370,7 +371,7 @@ TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpene
     ASSERT_TRUE(server.createAccountSet(QStringLiteral("Old"), QStringLiteral("旧账套")));
     {
         // The set as the schema before the statements (and the steps after them) left it.
-        ExecOnSet(server, QStringLiteral("Old"), kUndoPayrollVoucherStep + kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoFixedAssetStep);
+        ExecOnSet(server, QStringLiteral("Old"), kUndoCashFlowLockStep + kUndoPayrollVoucherStep + kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoFixedAssetStep);
         server::Database old = openServerDatabase(server, QStringLiteral("Old"));
         old.executeScript(QStringLiteral("DROP TABLE AAAAAGK; DROP TABLE AAAAAGN; DROP TABLE StatementBatchSweep; DROP VIEW BooksOpened;"
                                          "DROP VIEW AAAACBK; DROP TABLE AAAAAHX; DROP TABLE AAAAAHU; DROP TABLE AAAAAHT;"

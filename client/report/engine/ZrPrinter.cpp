@@ -1,5 +1,7 @@
 #include "ZrPrinter.h"
 
+#include "FileRoutines.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QPageLayout>
@@ -296,21 +298,8 @@ QPrinter *TZrPrintBatch::Printer()
 
 QString AskPdfFileName(const QString &suggested)
 {
-    QFileDialog dialog(QApplication::activeWindow(), ZrPdfPrintCaption(), suggested,
-                       QStringLiteral("PDF文件 (*.pdf)"));
-    // Qt's own dialog: the same on every desktop, and one a test can drive.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存(&S)"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消(&X)"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("保存在："));
-    const int answer = PdfFileDialogExecHook() ? PdfFileDialogExecHook()(dialog) : dialog.exec();
-    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return AskSaveFileName(ZrPdfPrintCaption(), suggested, QStringLiteral("PDF文件 (*.pdf)"), QStringLiteral("pdf"),
+                           PdfFileDialogExecHook());
 }
 
 std::function<int(QFileDialog &)> &PdfFileDialogExecHook()

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kIdLength = 5;        // characters of a subject id per level
 constexpr int kLeastDataRows = 198; // the value grid holds at least 199 rows with its titles
 
 // The value type of an item word in one of the three statement functions (0: none).
@@ -39,23 +38,6 @@ QString CellName(int col, int row)
 bool IsFormula(const QString &text)
 {
     return RemoveSpaces(text).startsWith(QLatin1Char('='));
-}
-
-// The compact form: the function's name left out of each of its calls, "=(1001,期末借方)".
-QString WithoutFunctionName(const QString &formula, const QString &function)
-{
-    QString out = formula;
-    const QList<StatementFunctionCall> calls = StatementFunctionCalls(formula);
-    for (auto it = calls.crbegin(); it != calls.crend(); ++it) {
-        if (it->function.compare(function, Qt::CaseInsensitive) != 0)
-            continue;
-        const qsizetype open = out.lastIndexOf(QLatin1Char('('), it->codeStart);
-        qsizetype nameEnd = open;
-        while (nameEnd > 0 && out.at(nameEnd - 1).isSpace())
-            --nameEnd;
-        out.remove(nameEnd - it->function.size(), open - (nameEnd - it->function.size()));
-    }
-    return out;
 }
 
 // A statement grid over rows of cell texts, as the evaluator reads it.
@@ -111,18 +93,11 @@ StatementComputation::StatementComputation(const StatementFigureSource &figures,
     const QList<StatementSubject> &subjects = figures_.Subjects();
     for (int i = 0; i < subjects.size(); ++i) {
         subjectBySelfId_.insert(subjects[i].selfId, i);
-        subjectByCode_.insert(subjects[i].codeName, i);
-        if (subjects[i].selfId.size() == kIdLength)
-            classRoots_ << subjects[i].selfId;
+        names_.Add(subjects[i].selfId, subjects[i].codeName);
     }
     const QList<StatementCashFlowItem> &items = figures_.CashFlowItems();
     for (int i = 0; i < items.size(); ++i)
         itemByCode_.insert(items[i].codeName, i);
-}
-
-bool StatementComputation::IsStoredId(const QString &code) const
-{
-    return code.size() >= 2 * kIdLength && code.size() % kIdLength == 0 && classRoots_.contains(code.left(kIdLength));
 }
 
 double StatementComputation::Round(double value) const
@@ -269,9 +244,8 @@ StatementResult StatementComputation::Compute(const QList<QStringList> &rows, in
                 value = CashFlowValue(code, type);
                 return true;
             }
-            QString selfId = code;
-            if (!IsStoredId(code) && subjectByCode_.contains(code))
-                selfId = figures_.Subjects()[subjectByCode_.value(code)].selfId;
+            const QString known = names_.SelfIdOf(code);
+            const QString selfId = known.isEmpty() ? code : known;
             const auto found = subjectBySelfId_.constFind(selfId);
             if (found == subjectBySelfId_.cend()) {
                 missing(code, QStringLiteral("科目%1不存在或已删除"));
@@ -294,11 +268,7 @@ StatementResult StatementComputation::Compute(const QList<QStringList> &rows, in
             cell = CellName(col, row);
             QString &stored = r.storedRows[row - 1][col - 1];
             if (IsFormula(stored))
-                stored = StoredSubjectForm(stored, [&](const QString &code) {
-                    return IsStoredId(code) || !subjectByCode_.contains(code)
-                               ? QString()
-                               : figures_.Subjects()[subjectByCode_.value(code)].selfId;
-                });
+                stored = names_.Stored(stored);
             QString &value = r.values[row - 1][col - 1];
             const qsizetype reported = r.errors.size();
             try {
@@ -315,22 +285,12 @@ StatementResult StatementComputation::Compute(const QList<QStringList> &rows, in
     }
 
     // The shown form: SelfIDs become codes; custom reports keep theirs while edited by hand.
-    static const QHash<int, QString> compactFunction = {
-        {-1, QStringLiteral("zcfz")}, {-2, QStringLiteral("sy")}, {-3, QStringLiteral("xjll")}};
     const bool rewrite = kind_ < 0 || compact_;
-    const QString drop = compact_ ? compactFunction.value(kind_) : QString();
+    const QString drop = compact_ ? CompactStatementFunction(kind_) : QString();
     r.shownRows = r.storedRows;
-    for (QStringList &row : r.shownRows) {
-        for (QString &text : row) {
-            if (!rewrite || !IsFormula(text))
-                continue;
-            text = StoredSubjectForm(text, [&](const QString &code) {
-                const auto found = subjectBySelfId_.constFind(code);
-                return found == subjectBySelfId_.cend() ? QString() : figures_.Subjects()[*found].codeName;
-            });
-            if (!drop.isEmpty())
-                text = WithoutFunctionName(text, drop);
-        }
-    }
+    for (QStringList &row : r.shownRows)
+        for (QString &text : row)
+            if (rewrite && IsFormula(text))
+                text = names_.Shown(text, drop);
     return r;
 }

@@ -7,6 +7,8 @@
 // The server and the statement window compute through this one unit, so a statement comes
 // out the same wherever it is computed.
 
+#include "StatementSubjectForms.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -110,7 +112,6 @@ public:
 
 private:
     class Pass;
-    bool IsStoredId(const QString &code) const;
     double Round(double value) const;
 
     const StatementFigureSource &figures_;
@@ -118,8 +119,8 @@ private:
     int kind_;
     bool compact_;
     int decimals_;
-    QHash<QString, int> subjectBySelfId_, subjectByCode_, itemByCode_;
-    QStringList classRoots_;
+    QHash<QString, int> subjectBySelfId_, itemByCode_;
+    StatementSubjectNames names_;
 };
 
 // Amounts as statements read and write them: rounded half up to the decimals on the value's

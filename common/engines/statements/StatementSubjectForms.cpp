@@ -37,3 +37,65 @@ QString StoredSubjectForm(const QString &formula, const SubjectIdOfCode &selfIdO
     }
     return stored;
 }
+
+namespace {
+
+constexpr int kIdLength = 5;   // characters of a subject id per level
+
+// The calls of one function with its name left out: "=(1001,期末借方)".
+QString WithoutFunctionName(const QString &formula, const QString &function)
+{
+    QString out = formula;
+    const QList<StatementFunctionCall> calls = StatementFunctionCalls(formula);
+    for (auto it = calls.crbegin(); it != calls.crend(); ++it) {
+        if (it->function.compare(function, Qt::CaseInsensitive) != 0)
+            continue;
+        const qsizetype open = out.lastIndexOf(QLatin1Char('('), it->codeStart);
+        qsizetype nameEnd = open;
+        while (nameEnd > 0 && out.at(nameEnd - 1).isSpace())
+            --nameEnd;
+        out.remove(nameEnd - it->function.size(), open - (nameEnd - it->function.size()));
+    }
+    return out;
+}
+
+} // namespace
+
+void StatementSubjectNames::Add(const QString &selfId, const QString &codeName)
+{
+    m_idOfCode.insert(codeName, selfId);
+    m_codeOfId.insert(selfId, codeName);
+    if (selfId.size() == kIdLength)
+        m_classRoots << selfId;
+}
+
+bool StatementSubjectNames::IsStoredId(const QString &code) const
+{
+    return code.size() >= 2 * kIdLength && code.size() % kIdLength == 0 && m_classRoots.contains(code.left(kIdLength));
+}
+
+QString StatementSubjectNames::SelfIdOf(const QString &code) const
+{
+    return IsStoredId(code) ? QString() : m_idOfCode.value(code);
+}
+
+QString StatementSubjectNames::Stored(const QString &formula) const
+{
+    return StoredSubjectForm(formula, [this](const QString &code) { return SelfIdOf(code); });
+}
+
+QString StatementSubjectNames::Shown(const QString &formula, const QString &dropFunction) const
+{
+    const QString shown = StoredSubjectForm(formula, [this](const QString &code) { return m_codeOfId.value(code); });
+    return dropFunction.isEmpty() ? shown : WithoutFunctionName(shown, dropFunction);
+}
+
+QString CompactStatementFunction(int kind)
+{
+    switch (kind) {
+    case -1: return QStringLiteral("zcfz");
+    case -2: return QStringLiteral("sy");
+    case -3: return QStringLiteral("xjll");
+    default: return QString();
+    }
+}

@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -216,6 +218,43 @@ TEST_F(CashFlowWindows, ThePeriodDialogNeverAsksForASpanThatRunsBackwards)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.FromDate, Scalar(QStringLiteral("select StartDate from AAAAAGH where period = 2")).left(10));
     EXPECT_EQ(dialog.ToDate, Scalar(QStringLiteral("select EndDate from AAAAAGH where period = 3")).left(10));
+}
+
+// A login dated in another month than today: the preparation's period dialog and the
+// statements' report date start from the login date, not from today.
+class AtALoginDate : public LoggedInTest {
+public:
+    static LoginOptions Options()
+    {
+        LoginOptions options = LoginOn(LoginSet::DemoBooks);
+        const QDate today = QDate::currentDate();
+        options.workingDate = QDate(today.year(), today.month() == 3 ? 4 : 3, 10);
+        return options;
+    }
+    AtALoginDate() : LoggedInTest(Options()) {}
+};
+
+TEST_F(AtALoginDate, ThePreparationAndTheStatementsStartFromTheLoginDate)
+{
+    const QDate login = Options().workingDate;
+    ASSERT_EQ(dm().GetWorkingDate(), login);
+    bool asked = false;
+    WhenModalShows<TMoneyStreamFilter>([&](TMoneyStreamFilter &d) {
+        asked = true;
+        EXPECT_EQ(d.edtYear->value(), login.year());
+        EXPECT_EQ(d.cbxFrom->currentIndex(), login.month() - 1);
+        EXPECT_EQ(d.cbxTo->currentIndex(), login.month() - 1);
+        d.btnCancel->click();
+    });
+    mainWindow().RunCommand(QStringLiteral("现金流量数据准备"));
+    EXPECT_TRUE(asked);
+    if (auto *ready = activeWindow<TMoneyStreamReady>())
+        ready->close();
+    mainWindow().RunCommand(QStringLiteral("利润表"));
+    auto *statement = activeWindow<TfrmZcfz>();
+    ASSERT_NE(statement, nullptr);
+    EXPECT_EQ(statement->DatePicker->date(), login);
+    statement->close();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "ProcedureWrappers.h"
 #include "QStringPrint.h"
 #include "StatementFormula.h"
+#include "StatementReportFile.h"
 #include "StringExGrid.h"
 #include "TestPaths.h"
 #include "uBalanceSheetReport.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QJsonArray>
 #include <QPlainTextEdit>
@@ -68,18 +70,28 @@ protected:
         return activeWindow<TfrmZcfz>();
     }
     static QList<QStringList> shownDefinition(const TfrmZcfz &w) { return w.ShownRows(*w.FormulaGrid); }
+    // The definition as the formula grid shows it: subjects by code.
+    static QList<QStringList> shownForm(const TfrmZcfz &w, QList<QStringList> rows)
+    {
+        for (QStringList &row : rows)
+            for (QString &cell : row)
+                cell = w.ShownCell(cell);
+        return rows;
+    }
     static QList<QStringList> shownValues(const TfrmZcfz &w) { return w.ShownRows(*w.MainGrid); }
     // Types the formula into the cell (column letter from A, report row from 1) as the
-    // operator does in the formula box.
+    // operator does in the formula box, and takes it with Enter.
     static void typeFormula(TfrmZcfz &w, int col, int row, const QString &text)
     {
         w.FormulaGrid->SetCol(col + 1);
         w.FormulaGrid->SetRow(row);
+        w.FormulaEdit->setFocus();
         w.FormulaEdit->selectAll();
         // Chinese arrives as the input method's commit.
         QInputMethodEvent commit;
         commit.setCommitString(text);
         QApplication::sendEvent(w.FormulaEdit, &commit);
+        QTest::keyClick(w.FormulaEdit, Qt::Key_Return);
     }
     int month() { return dm().GetWorkingDate().month(); }
     // The whole year is computed up to the set's current period.
@@ -172,7 +184,7 @@ TEST_F(StatementWindow, InsertedAndDeletedRowsRenumberTheReferencesBelowAndTheSa
     EXPECT_EQ(w->Pool[4], QStringList(QList<QString>(4))) << "an empty row at report row 5";
     EXPECT_EQ(w->Pool[8][2], QStringLiteral("=C6+C7"));
     EXPECT_EQ(w->Pool[9][3], QStringLiteral("=C3"));
-    EXPECT_EQ(shownDefinition(*w), w->Pool);
+    EXPECT_EQ(shownDefinition(*w), shownForm(*w, w->Pool));
 
     {
         TMessageFormScript script({QStringLiteral("mycancel")});
@@ -501,7 +513,7 @@ TEST_F(StatementWindow, ReportFilesRoundTripAndAForeignOrBrokenFileIsRefusedWhol
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("导入文件[") + answer + QStringLiteral("]成功."));
     }
     EXPECT_EQ(w->Pool, definition);
-    EXPECT_EQ(shownDefinition(*w), definition);
+    EXPECT_EQ(shownDefinition(*w), shownForm(*w, definition));
     EXPECT_TRUE(w->Modified) << "imported formulas wait to be saved";
 
     // Cut short, another statement's, not a report file at all: nothing of them is taken.
@@ -692,7 +704,11 @@ TEST_F(StatementWindow, TheWizardBuildsFromItsTableTheFormulaTypedByHand)
     });
     w->tbFormulaGuide->trigger();
     ASSERT_TRUE(built);
-    EXPECT_EQ(w->Pool[0][3], byHand);
+    // Shown by code, kept by tree id.
+    const auto id = [this](const char *code) {
+        return Scalar(QStringLiteral("select SelfID from AAAAAGE where CodeName = '%1'").arg(QLatin1String(code)));
+    };
+    EXPECT_EQ(w->Pool[0][3], QStringLiteral("=zcfz(%1,期末借方)+zcfz(%2,期末借方)").arg(id("1001"), id("1002")));
     EXPECT_EQ(w->FormulaGrid->Cells(4, 1), byHand);
     EXPECT_EQ(w->FormulaEdit->text(), byHand);
     EXPECT_TRUE(w->Modified);
@@ -725,4 +741,142 @@ TEST_F(StatementWindow, TheWizardBuildsFromItsTableTheFormulaTypedByHand)
     EXPECT_TRUE(shown);
     EXPECT_EQ(w->Pool[0][2], before);
     EXPECT_FALSE(w->Modified);
+}
+
+// The formula tab shows subjects by code and keeps them by tree id: a shipped formula (by id),
+// one typed by code and one an older set kept by code all read by code, are saved by id, and
+// go to a report file by code, which reads back to the same definition. With manual editing
+// off the fixed statements show the compact form, and the file still carries the whole one.
+TEST_F(StatementWindow, FormulasAreShownByCodeKeptByIdAndExportedByCode)
+{
+    const auto id = [this](const QString &code) {
+        return Scalar(QStringLiteral("select SelfID from AAAAAGE where CodeName = '%1'").arg(code));
+    };
+    const QList<QStringList> shipped = storedDefinition(client, -100, 8);
+    ASSERT_TRUE(shipped[1][3].contains(id(QStringLiteral("1001")))) << "the shipped definition names subjects by id";
+    // An older set kept a formula by code.
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGK SET D = '=ZCFZ(1012,期末借方)' WHERE SelfID = -100 AND D = '%1'")
+                     .arg(QString(shipped[2][3]).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    TfrmZcfz *w = open(QStringLiteral("资产负债表"));
+    ASSERT_NE(w, nullptr);
+    w->TabControl1->setCurrentIndex(1);
+    const QRegularExpression storedId(QStringLiteral("\\(\\s*\\d{10,}\\s*,"));
+    for (const QStringList &row : shownDefinition(*w))
+        for (const QString &cell : row)
+            EXPECT_FALSE(cell.contains(storedId)) << cell.toStdString();
+    EXPECT_EQ(w->Pool[2][3], QStringLiteral("=ZCFZ(%1,期末借方)").arg(id(QStringLiteral("1012")))) << "read in either form";
+    EXPECT_EQ(w->FormulaGrid->Cells(4, 3), QStringLiteral("=ZCFZ(1012,期末借方)"));
+
+    typeFormula(*w, 3, 4, QStringLiteral("=ZCFZ(1002,期末借方)"));
+    EXPECT_EQ(w->Pool[3][3], QStringLiteral("=ZCFZ(%1,期末借方)").arg(id(QStringLiteral("1002"))));
+    EXPECT_EQ(w->FormulaGrid->Cells(4, 4), QStringLiteral("=ZCFZ(1002,期末借方)"));
+    w->tbSave->trigger();
+    EXPECT_EQ(storedDefinition(client, -100, 8), w->Pool);
+    const QList<QStringList> saved = w->Pool, shown = shownDefinition(*w);
+
+    // Compact: the function name left out, the box closed to edits.
+    w->btnAllowHand->click();
+    EXPECT_EQ(w->FormulaGrid->Cells(4, 4), QStringLiteral("=(1002,期末借方)"));
+    EXPECT_TRUE(w->FormulaEdit->isReadOnly());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("balance.REP"));
+    TfrmZcfz::AskReportFile = [&file](bool) { return file; };
+    {
+        TMessageFormScript script;
+        w->acExport->trigger();
+        ASSERT_EQ(script.Shown.size(), 1);
+    }
+    EXPECT_EQ(w->FormulaGrid->Cells(4, 4), QStringLiteral("=(1002,期末借方)")) << "the grid stays compact";
+    QStringList names;
+    for (const auto &column : w->Kind.Columns)
+        names << std::get<0>(column);
+    EXPECT_EQ(ReadReportFile(file, names).mid(0, shown.size()), shown) << "the file carries the whole shown form";
+    w->btnAllowHand->click();
+
+    typeFormula(*w, 3, 4, QStringLiteral("=1"));
+    {
+        TMessageFormScript script;
+        w->acImport->trigger();
+        ASSERT_EQ(script.Shown.size(), 1);
+    }
+    EXPECT_EQ(w->Pool.mid(0, saved.size()), saved) << "imported by code, kept by id";
+    w->Modified = false;
+}
+
+// F2 goes from the grid to the formula box, Esc there gives the cell its text back, Ctrl+Tab
+// turns between the tabs; formulas of a file that do not compute leave a fixed statement
+// without the commands that would use them.
+TEST_F(StatementWindow, TheFormulaKeysAndAFailedImport)
+{
+    TfrmZcfz *w = open(QStringLiteral("利润表"));
+    ASSERT_NE(w, nullptr);
+    QApplication::setActiveWindow(&mainWindow());
+    w->MainGrid->setFocus();
+    QTest::keyClick(w->MainGrid, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(w->TabControl1->currentIndex(), 1);
+    w->FormulaGrid->SetCol(1);
+    w->FormulaGrid->SetRow(2);
+    const QString before = w->FormulaGrid->Cells(1, 2);
+    w->FormulaGrid->setFocus();
+    QTest::keyClick(w->FormulaGrid, Qt::Key_F2);
+    EXPECT_TRUE(w->FormulaEdit->hasFocus());
+    QTest::keyClicks(w->FormulaEdit, QStringLiteral("xyz"));
+    EXPECT_EQ(w->FormulaGrid->Cells(1, 2), w->FormulaEdit->text()) << "the box writes through to the cell";
+    QTest::keyClick(w->FormulaEdit, Qt::Key_Escape);
+    EXPECT_EQ(w->FormulaEdit->text(), before);
+    EXPECT_EQ(w->FormulaGrid->Cells(1, 2), before);
+    EXPECT_FALSE(w->Modified);
+    QTest::keyClick(w->FormulaEdit, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(w->TabControl1->currentIndex(), 0);
+
+    // A file whose formula fails: the error is said and the commands wait for good formulas.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("profit.REP"));
+    TfrmZcfz::AskReportFile = [&file](bool) { return file; };
+    w->TabControl1->setCurrentIndex(1);
+    {
+        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+        typeFormula(*w, 2, 1, QStringLiteral("=C999"));
+        w->acExport->trigger();
+        EXPECT_EQ(script.Shown.size(), 2) << "the error at once, then the export";
+    }
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        w->acImport->trigger();
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Caption, QStringLiteral("错误"));
+        EXPECT_TRUE(script.Shown[0].Text.startsWith(QStringLiteral("C1："))) << script.Shown[0].Text.toStdString();
+    }
+    for (QAction *a : {w->tbSelect, w->tbLockFormula, w->tbCheckFormula, w->tbFormulaGuide, w->tbRefresh, w->tbSave})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    typeFormula(*w, 2, 1, QStringLiteral("=1"));
+    {
+        TMessageFormScript script;
+        w->acExport->trigger();
+        w->acImport->trigger();
+        EXPECT_EQ(script.Shown.size(), 2);
+    }
+    for (QAction *a : {w->tbSelect, w->tbLockFormula, w->tbCheckFormula, w->tbFormulaGuide, w->tbRefresh, w->tbSave})
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    w->Modified = false;
+}
+
+// 计算 keeps the report it shows under the statement's head with its footnote (company and
+// report date, the login date at first) and the month it was made for.
+TEST_F(StatementWindow, TheComputedReportsHeadCarriesItsFootnoteAndMonth)
+{
+    ExecAsServer(QStringLiteral("DELETE FROM AAAAAGN WHERE Tag = -2000"));   // no head yet
+    TfrmZcfz *w = open(QStringLiteral("利润表"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DatePicker->date(), dm().GetWorkingDate());
+    compute(*w, month());
+    const QString footnote = QStringLiteral("制表单位:") + w->TovEdit1->text() + QStringLiteral("，制表日期：") +
+                             dm().GetWorkingDate().toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(Scalar(QStringLiteral("select Memo from AAAAAGN where Tag = -2000")), footnote);
+    EXPECT_EQ(Scalar(QStringLiteral("select Version from AAAAAGN where Tag = -2000")), QString::number(month()));
+    w->DatePicker->setDate(dm().GetWorkingDate().addDays(-1));
+    compute(*w, month());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = -2000")), QStringLiteral("1"));
+    EXPECT_TRUE(Scalar(QStringLiteral("select Memo from AAAAAGN where Tag = -2000"))
+                    .endsWith(dm().GetWorkingDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))));
 }
