@@ -265,7 +265,7 @@ TEST_F(TaxSetupWindow, SetsTheThresholdAndTheTaxableWagesByKeyboard)
     const QStringList names{"计件工资", "养老保险", "医疗保险", "失业保险", "住房公积金", "岗位工资", "奖金", ""};
     for (int row = 0; row < names.size(); ++row) {
         EXPECT_EQ(Cell(*w->MainGrid, row, 1), names[row]) << row;
-        EXPECT_EQ(Checked(*w->MainGrid, row, 2), row > 0 && row < 7) << row;
+        EXPECT_EQ(Checked(*w->MainGrid, row, 2), row < 7) << row << " piece-rate pay is taxed in a new set";
     }
 
     w->edtTotal->setFocus();
@@ -275,13 +275,19 @@ TEST_F(TaxSetupWindow, SetsTheThresholdAndTheTaxableWagesByKeyboard)
     EXPECT_EQ(w->edtTotal->text(), QStringLiteral("6000.00"));
     w->MainGrid->setFocus();
     w->MainGrid->setCurrentCell(0, 2);
-    QTest::keyClick(w->MainGrid, Qt::Key_Space);   // the piece-rate wage taxed
+    QTest::keyClick(w->MainGrid, Qt::Key_Space);   // the piece-rate wage untaxed
     QTest::keyClick(w->MainGrid, Qt::Key_Down);
     QTest::keyClick(w->MainGrid, Qt::Key_Space);   // 养老保险 no longer deducted
-    EXPECT_TRUE(Checked(*w->MainGrid, 0, 2));
+    EXPECT_FALSE(Checked(*w->MainGrid, 0, 2));
     EXPECT_FALSE(Checked(*w->MainGrid, 1, 2));
 
-    // Closing asks; 是 saves.
+    // Closing asks; 取消 stays, 是 saves.
+    {
+        TMessageFormScript script({QStringLiteral("myignore")});
+        w->close();
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("数据已经修改,是否保存?"));
+        EXPECT_TRUE(w->isVisible());
+    }
     {
         TMessageFormScript script({QStringLiteral("myok")});
         CloseWindow(w);
@@ -291,9 +297,17 @@ TEST_F(TaxSetupWindow, SetsTheThresholdAndTheTaxableWagesByKeyboard)
     w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->edtTotal->text(), QStringLiteral("6000.00"));
-    EXPECT_TRUE(Checked(*w->MainGrid, 0, 2));
+    EXPECT_FALSE(Checked(*w->MainGrid, 0, 2));
     EXPECT_FALSE(Checked(*w->MainGrid, 1, 2));
     EXPECT_TRUE(Checked(*w->MainGrid, 2, 2));
+    // The question comes on every close, also without a change; 否 closes without saving.
+    {
+        TMessageFormScript script({QStringLiteral("mycancel")});
+        CloseWindow(w);
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("数据已经修改,是否保存?"));
+    }
+    w = open();
+    ASSERT_NE(w, nullptr);
 
     // A threshold the server cannot keep is refused with the reason; the window stays.
     w->edtTotal->setFocus();
