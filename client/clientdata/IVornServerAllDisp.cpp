@@ -351,6 +351,14 @@ void IVornServerAllDisp::SavePieceRate(qint64 ID, const QString &PersonID, const
     Result = InvokeForResult("SavePieceRate", {ID, PersonID, Date, ProcedureID, Quantity, Amount, Mode, Result});
 }
 
+void IVornServerAllDisp::RepricePieceWages(const QString &Filter, const QString &FirstDay, const QString &LastDay,
+                                           qint64 &Count, int &Result)
+{
+    const wire::OperationCall call = Invoke("RepricePieceWages", {Filter, FirstDay, LastDay, Count, Result});
+    Count = DataValue::AsInteger(call.value("Count"));
+    Result = DataValue::AsInteger(call.value("Result"));
+}
+
 void IVornServerAllDisp::DeletePieceRate(qint64 ID, int &Result)
 {
     Result = InvokeForResult("DeletePieceRate", {ID, Result});

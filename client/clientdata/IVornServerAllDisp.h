@@ -380,6 +380,9 @@ public:
     // -100: in use, kept.
     void DeleteWorkClass(qint64 ID, int &Result);
     void DeleteWorkProcedure(qint64 ID, int &Result);
+    // 重算: the records of the range (filter "T") or all ("F") repriced by the server.
+    void RepricePieceWages(const QString &Filter, const QString &FirstDay, const QString &LastDay, qint64 &Count,
+                           int &Result);
     void SavePieceRate(qint64 ID, const QString &PersonID, const QString &Date, qint64 ProcedureID, double Quantity,
                        double Amount, const QString &Mode, int &Result);
     void DeletePieceRate(qint64 ID, int &Result);

@@ -136,15 +136,20 @@ void TESalaryPform::tbClassClick()
         LoadList();
 }
 
-// Each listed record's amount at the price now shown; the server keeps what it allows.
+// The listed records repriced by the server, each at its procedure's price on its day; the
+// reload shows what it holds.
 void TESalaryPform::tbAllClick()
 {
-    for (int row = 0; row < MainGrid->rowCount() && RowHolds(row); ++row) {
-        const double amount = TextToFloatOrZero(Cell(row, Quantity)) * TextToFloatOrZero(Cell(row, Price));
-        OpenSqlIntoDataSet(QStringLiteral("update AAAAAIT set SumTo = %1 where ID = %2")
-                               .arg(PlainNumber(amount))
-                               .arg(Hidden(row, 1).toLongLong()),
-                           nullptr);
+    qint64 count = 0;
+    int result = 0;
+    try {
+        DataModule1->GetAppServer().RepricePieceWages(ckbCurrent->isChecked() ? QStringLiteral("T") : QStringLiteral("F"),
+                                                      ckbCurrent->isChecked() ? FirstDay : QString(),
+                                                      ckbCurrent->isChecked() ? LastDay : QString(), count, result);
+    } catch (const std::exception &) {
+        ShowMessageForm(QStringLiteral("错误"), QStringLiteral("连接服务器失败，请检查网络是否正确连接。"), QStringLiteral("myok"),
+                        QString(), QStringLiteral("error"));
+        return;
     }
     LoadList();
 }

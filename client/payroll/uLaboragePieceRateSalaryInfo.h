@@ -1,6 +1,7 @@
 #pragma once
 // "计件工资" (计件工资录入): the piece-wage records of a month or of every month, entered one
-// by one or from a template, and recomputed at the procedures' current prices on request.
+// by one or from a template, and repriced by the server on request (重算: each record at its
+// procedure's price on its day).
 
 #include "PieceWageWindow.h"
 

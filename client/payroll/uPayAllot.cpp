@@ -489,6 +489,8 @@ bool TfmPayAllot::tbBillModeClick()
                            QStringLiteral("info"))
                != QLatin1String("myok"))
         return false;
+    if (!HandAccrualsAccepted())
+        return false;
     // The sides are compared before an earlier allocation is taken back, so that a refused
     // allocation leaves the month as it was.
     const Decimal credit = SideTotal(*MainGrid4, cAmount, cSubjectID), debit = SideTotal(*MainGrid2, sAmount, sSubjectID);
@@ -502,6 +504,36 @@ bool TfmPayAllot::tbBillModeClick()
     if (again && !Undo())
         return false;
     return Allocate();
+}
+
+bool TfmPayAllot::HandAccrualsAccepted()
+{
+    // Vouchers of the month, not the payroll's, that credit wages payable: wages accrued by
+    // hand, which the allocation would accrue a second time.
+    QString payable;
+    if (TClientDataSet *mapping = OpenReportRows(QStringLiteral("select AccountID from AAAAAGF where ProjectNameEn = 'ACCOUNT_SHOULD_WAGE_ID'"))) {
+        payable = mapping->Eof() ? QString() : mapping->Fields(0).AsString().trimmed();
+        mapping->Close();
+    }
+    if (payable.isEmpty())
+        return true;
+    TClientDataSet *rows = OpenReportRows(
+        QStringLiteral("select h.VoucherNo, h.SUMMARY, sum(l.LENDTOTAL) as Amount from AAAAAHR h join AAAAAHO l on l.BillID = h.BillID "
+                       "where h.Draft = 2 and h.ModeNo <> 3 and h.DATE >= %1 and h.DATE <= %2 and l.LENDTOTAL <> 0 and l.AccountID like %3 "
+                       "group by h.BillID, h.VoucherNo, h.SUMMARY order by h.VoucherNo")
+            .arg(SqlLiteral(BeginDate), SqlLiteral(EndDate), SqlLiteral(payable + u'%')));
+    QStringList found;
+    for (rows ? rows->First() : void(); rows && !rows->Eof(); rows->Next())
+        found << QStringLiteral("%1号凭证“%2” %3")
+                     .arg(rows->FieldByName(QStringLiteral("VoucherNo")).AsString(), rows->FieldByName(QStringLiteral("SUMMARY")).AsString(),
+                          Amount(FieldAmount(*rows, QStringLiteral("Amount"))));
+    if (rows)
+        rows->Close();
+    return found.isEmpty()
+        || ShowMessageForm(QStringLiteral("提示"),
+                           QStringLiteral("本月已有手工计提的应付工资：\r%1\r再分配工资费用将重复计提。是否继续分配？").arg(found.join(u'\r')),
+                           QStringLiteral("myyesno"), QStringLiteral("initiatcancel"), QStringLiteral("question"))
+               == QLatin1String("myok");
 }
 
 bool TfmPayAllot::Allocate()

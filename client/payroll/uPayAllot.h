@@ -73,6 +73,9 @@ private:
     void ClearManualGrid();
     // Manual mode: drops lines without a subject or amount and closes up the rest.
     void CompactManualLines();
+    // Wages of the month accrued by hand (vouchers not the payroll's crediting wages payable)
+    // said, and the allocation confirmed; true when there are none.
+    bool HandAccrualsAccepted();
     // The lines for the server: subject, amount, auxiliary ids and quantities by tabs.
     QString ManualLines() const;
     // The sum of the grid's amounts down to its first line without a subject.

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <array>
 
 namespace {
 
@@ -96,6 +97,7 @@ TfrmPersonTaxRate::TfrmPersonTaxRate(QWidget *parent) : TfrmBaseForm(parent)
 void TfrmPersonTaxRate::LoadTable()
 {
     m_loaded = {};
+    m_shown.clear();
     m_loaded.Threshold = ReadCell(GetServerParam(QStringLiteral("TaxInitTotal")));
     edtTotal->setText(WageAmountText(m_loaded.Threshold));
     TClientDataSet *rows = DataModule1->QueryDataSet2;
@@ -119,6 +121,7 @@ void TfrmPersonTaxRate::LoadTable()
             const bool last = row + 1 == m_loaded.Brackets.size();
             cells = {WageAmountText(b.Min), last && b.Max.isZero() ? kUnlimited : WageAmountText(b.Max), PercentText(b.Rate),
                      WageAmountText(b.QuickDeduction), b.Rate.toString()};
+            m_shown.append(cells.mid(0, Deduction - Min + 1));
         }
         for (int col = Min; col <= RawRate; ++col) {
             auto *cell = new QTableWidgetItem(cells[col - Min]);
@@ -168,13 +171,35 @@ QString TfrmPersonTaxRate::BracketLines() const
         const QString max = text(row, Max) == kUnlimited ? QStringLiteral("0") : text(row, Max);
         // A rate that is no number goes as typed, for the server to say so.
         const std::optional<Decimal> rate = RateOfCell(text(row, Rate));
-        lines << QStringList{text(row, Min), max, rate ? rate->toString() : text(row, Rate), text(row, Deduction)}.join(u'\t');
+        QStringList cells{text(row, Min), max, rate ? rate->toString() : text(row, Rate), text(row, Deduction)};
+        if (row < m_shown.size()) {
+            const TTaxBracket &stored = m_loaded.Brackets[row];
+            const Decimal values[] = {stored.Min, stored.Max, stored.Rate, stored.QuickDeduction};
+            for (int col = Min; col <= Deduction; ++col)
+                if (text(row, col) == m_shown[row][col - Min])
+                    cells[col - Min] = values[col - Min].toString();
+        }
+        lines << cells.join(u'\t');
     }
     return lines.join(u'\n');
 }
 
 void TfrmPersonTaxRate::bbSaveClick()
 {
+    TIncomeTaxTable sent;
+    for (const QString &line : BracketLines().split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList cells = line.split(u'\t');
+        std::array<Decimal, 4> values;
+        for (int i = 0; i < 4; ++i)
+            values[i] = Decimal::parse(cells.value(i)).value_or(Decimal());
+        sent.Brackets.append({values[0], values[1], values[2], values[3]});
+    }
+    // A table the server refuses is refused first, with its reason.
+    if (const QString problem = sent.Problem().isEmpty() ? sent.QuickDeductionProblem() : QString(); !problem.isEmpty()
+        && ShowMessageForm(QStringLiteral("提示"), problem + QStringLiteral("\r是否仍然保存？"), QStringLiteral("myyesno"),
+                           QStringLiteral("initiatcancel"), QStringLiteral("question"))
+               != QLatin1String("myok"))
+        return;
     QString reason;
     try {
         int result = -1;

@@ -4,7 +4,8 @@
 // saved whole through the server (SaveIncomeTaxTable), which refuses a table with a gap,
 // an overlap or a limited top bracket and says why. The calculator taxes a typed amount
 // under the table and threshold as loaded: tax = (amount - threshold) x rate - quick
-// deduction, in exact decimals.
+// deduction, in exact decimals. A quick deduction that does not follow from the bracket below
+// is named before the table is saved.
 
 #include "IncomeTax.h"
 #include "uBaseForm.h"
@@ -24,7 +25,9 @@ public:
     void btnCalClick();
     // Saves the grid and closes; a refused table keeps the window open with the reason shown.
     void bbSaveClick();
-    // The grid's brackets one a line as the server takes them (min, max, rate, quick deduction).
+    // The grid's brackets one a line as the server takes them (min, max, rate, quick
+    // deduction): a cell still showing what was loaded sends the value stored, at all its
+    // places, a changed one what is typed.
     QString BracketLines() const;
 
     QLineEdit *edtTotal, *edtTax;
@@ -36,6 +39,7 @@ protected:
 
 private:
     TIncomeTaxTable m_loaded;
+    QList<QStringList> m_shown; // per bracket loaded: the texts of its cells Min .. Deduction
 };
 
 // Runs the window modally; true when the table was saved.

@@ -173,12 +173,11 @@ bool TfrmPersonTaxSetup::tbSaveClick()
 
 void TfrmPersonTaxSetup::closeEvent(QCloseEvent *event)
 {
-    // A failed save keeps the window, and what was typed, open.
-    if (m_changed
-        && ShowMessageForm(QString(), QStringLiteral("数据已经修改,是否保存?"), QStringLiteral("myyesno"), QString(),
-                           QStringLiteral("question"))
-               == QLatin1String("myok")
-        && !tbSaveClick()) {
+    // Asked on every close: 是 saves, 否 closes, 取消 stays. A failed save keeps the window,
+    // and what was typed, open.
+    const QString answer = ShowMessageForm(QString(), QStringLiteral("数据已经修改,是否保存?"), QStringLiteral("myyesnocancel"),
+                                           QString(), QStringLiteral("question"));
+    if (answer == QLatin1String("myignore") || (answer == QLatin1String("myok") && !tbSaveClick())) {
         event->ignore();
         return;
     }

@@ -290,6 +290,9 @@ const QList<OperationInfo> kOperations = {
     // line: tree id, subject, unit, employee, department, project, debit and credit quantity,
     // tab-separated), in place of a delete and an insert per row written by client SQL.
     {"SavePayAllotSetup", 9237, {integer("ByEmployee"), text("Rows"), result()}},
+    // Ours alone: 重算 of the piece-wage list on the server (filter "T" the days from first to
+    // last, "F" every record): each record of an open month paid at its day's price.
+    {"RepricePieceWages", 9280, {text("Filter"), text("FirstDay"), text("LastDay"), ref(integer("Count")), result()}},
     // Ours alone: the administrator's SQL tool (rows as OpenQuery leaves them).
     {"RunQueryTool", 9140, {text("Sql"), result()}},
     // Ours alone: a restore of a backup file that this server did not sign, confirmed with

@@ -184,7 +184,7 @@ INSERT INTO AAAAAHJ (Name, Value, Description) VALUES
     ('devaluesubject', '', '固定资产减值科目'),
     ('PayAllotSetup', '', '工资分摊设置'),
     ('TaxInitTotal', '5000', '个人所得税起征金额'),
-    ('TaxWorkOrder', '0', '按计件工资计算个人所得税');
+    ('TaxWorkOrder', '1', '按计件工资计算个人所得税');
 
 -- The hundred options; IsJinXiaoCun marks those of the inventory product.
 INSERT INTO AAAAAHK (ConID, Stats, ShortName, IsJinXiaoCun) VALUES

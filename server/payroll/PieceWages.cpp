@@ -14,6 +14,7 @@
 #include "SetParameters.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace server {
@@ -135,6 +136,40 @@ void deletePieceRate(Session &session, OperationArgs &args)
     answer(args, 0);
 }
 
+// RepricePieceWages (filter "T" the days from first to last, "F" every record; var count; var
+// result): 重算. Each record of an open, unallocated month is paid anew at its procedure's
+// price on the record's day, in exact decimals; the records of other months keep their
+// amounts. The count of records whose amount changed; -1 for a filter that is neither.
+void repricePieceWages(Session &session, OperationArgs &args)
+{
+    const Database &db = session.database();
+    const QString filter = args.text("Filter").trimmed().toUpper();
+    if (filter != QLatin1String("T") && filter != QLatin1String("F"))
+        return answer(args, kFailed);
+    QString sql = QStringLiteral("SELECT ID, workoid, date, Quantity, SumTo FROM AAAAAIT");
+    QVariantList binds;
+    if (filter == QLatin1String("T")) {
+        sql += QStringLiteral(" WHERE date >= ? AND date <= ?");
+        binds = {args.text("FirstDay").trimmed(), args.text("LastDay").trimmed()};
+    }
+    QHash<QString, bool> openDays;
+    qint64 changed = 0;
+    ServerWrite serverRows(db);
+    for (const QVariantList &r : db.query(sql, binds).rows) {
+        const QString day = r[2].toString();
+        const auto open = openDays.constFind(day);
+        if (!(open == openDays.cend() ? *openDays.insert(day, dayIsOpen(db, day)) : *open))
+            continue;
+        const Decimal amount = (exactValue(r[3], kQuantityScale) * priceOn(db, r[1].toLongLong(), day)).rescaled(kAmountScale);
+        if (amount == exactValue(r[4], kAmountScale))
+            continue;
+        db.execute(QStringLiteral("UPDATE AAAAAIT SET SumTo = ? WHERE ID = ?"), {QVariant::fromValue(amount), r[0]});
+        ++changed;
+    }
+    args.setRef("Count", changed);
+    answer(args, 0);
+}
+
 // PreparePieceRates (filter "T" the days from first to last, "F" every record; var result):
 // the records with their employee, class and procedure names and the procedure's current
 // price, by day; -100 when there are none.
@@ -181,6 +216,8 @@ void registerPieceWages(OperationRegistry &registry)
     registry.add(QStringLiteral("SavePieceRate"), savePieceRate,
                  {.transaction = TransactionKind::Write, .right = rights::kPieceWages});
     registry.add(QStringLiteral("DeletePieceRate"), deletePieceRate,
+                 {.transaction = TransactionKind::Write, .right = rights::kPieceWages});
+    registry.add(QStringLiteral("RepricePieceWages"), repricePieceWages,
                  {.transaction = TransactionKind::Write, .right = rights::kPieceWages});
     registry.add(QStringLiteral("PreparePieceRates"), preparePieceRates, {.transaction = TransactionKind::Read});
     registry.add(QStringLiteral("GetPayrollTotal"), getPayrollTotal, {.transaction = TransactionKind::Read});

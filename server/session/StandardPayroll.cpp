@@ -81,7 +81,7 @@ void ownPayrollParameters(const Database &db)
     const int serverOnly = 1;
     for (const auto &[name, value, description] :
          {std::tuple{QStringLiteral("TaxInitTotal"), QStringLiteral("5000"), QStringLiteral("个人所得税起征金额")},
-          std::tuple{QStringLiteral("TaxWorkOrder"), QStringLiteral("0"), QStringLiteral("按计件工资计算个人所得税")},
+          std::tuple{QStringLiteral("TaxWorkOrder"), QStringLiteral("1"), QStringLiteral("按计件工资计算个人所得税")},
           std::tuple{QStringLiteral("PayAllotSetup"), QString(), QStringLiteral("工资分摊设置")}})
         db.execute(QStringLiteral("INSERT INTO AAAAAHJ (Name, Value, Description, Owner) VALUES (?, ?, ?, ?) "
                                   "ON CONFLICT (Name) DO UPDATE SET Owner = excluded.Owner"),

@@ -272,6 +272,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"SavePieceRate", [](IVornServerAllDisp &s) { int r = 0; s.SavePieceRate(1, "00001", "2026-03-02", 1, 3, 7.5, "A", r); }},
     {"DeletePieceRate", [](IVornServerAllDisp &s) { int r = 0; s.DeletePieceRate(999999, r); }},
     {"PreparePieceRates", [](IVornServerAllDisp &s) { int r = 0; s.PreparePieceRates("F", "", "", r); }},
+    {"RepricePieceWages", [](IVornServerAllDisp &s) { int r = 0; qint64 n = 0; s.RepricePieceWages("T", "2026-03-01", "2026-03-31", n, r); }},
     {"GetPayrollTotal", [](IVornServerAllDisp &s) { int r = 0; double a = 0; s.GetPayrollTotal("00001", "2026-03-01", "2026-03-31", a, r); }},
     {"PreparePayrollInput", [](IVornServerAllDisp &s) { int r = 0; s.PreparePayrollInput(-400, "2026-03-01", "2026-03-31", r); }},
     {"WritePayrollValue", [](IVornServerAllDisp &s) { int r = 0; s.WritePayrollValue(1, 1, "2026-03-01", "1.00", r); }},

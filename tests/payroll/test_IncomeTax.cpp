@@ -142,6 +142,29 @@ TEST(IncomeTax, RefusesTablesWithAGapOrOverlapOrALimitedTop)
     EXPECT_FALSE(negative.Problem().isEmpty());
 }
 
+// A quick deduction must follow from the bracket below it; the first that does not is named
+// with the figure it should have (the cumulative-tax form of a table reads as mistyped).
+TEST(IncomeTax, QuickDeductionsFollowFromTheBracketBelow)
+{
+    EXPECT_EQ(Table5000().QuickDeductionProblem(), QString());
+    const struct {
+        const char *what;
+        int row;
+        const char *deduction;
+        QString problem;
+    } cases[] = {
+        {"a mistyped deduction", 2, "1140", QStringLiteral("第3级税率（12000以上）的速算扣除数应为1410，表中为1140。")},
+        {"the tax up to the minimum in its place", 1, "90", QStringLiteral("第2级税率（3000以上）的速算扣除数应为210，表中为90。")},
+        {"a cent off", 6, "15160.01", QStringLiteral("第7级税率（80000以上）的速算扣除数应为15160，表中为15160.01。")},
+        {"below the cent", 6, "15160.004", QString()},
+    };
+    for (const auto &c : cases) {
+        TIncomeTaxTable table = Table5000();
+        table.Brackets[c.row].QuickDeduction = D(c.deduction);
+        EXPECT_EQ(table.QuickDeductionProblem(), c.problem) << c.what;
+    }
+}
+
 TEST(IncomeTax, TheStandardFileHoldsTheCurrentMonthlyTable)
 {
     QFile file(LedraSourceDir() + QStringLiteral("/data/payroll/income-tax-2018.txt"));

@@ -103,3 +103,16 @@ TEST_F(DemoPayroll, JanuarysSheetIsAllocatedAndPaidThroughPostedVouchers)
 }
 
 } // namespace
+
+// March is the payroll's to accrue, as January was: no voucher of the month but the payroll's
+// credits wages payable, so 工资费用分配 accrues the month's wages once.
+TEST_F(DemoPayroll, MarchsWagesAreLeftToThePayrollToAccrue)
+{
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
+                                  "WHERE h.Period = 3 AND h.ModeNo <> 3 AND l.AccountID LIKE '%1%' AND l.LENDTOTAL <> 0")
+                       .arg(kWagesPayable))
+                  .rows.value(0)
+                  .value(0)
+                  .toInt(),
+              0);
+}

@@ -231,11 +231,12 @@ TEST_F(PayrollSetup, TheBracketTableIsSavedWholeOrNotAtAll)
 TEST_F(PayrollSetup, TheTaxSettingsAreSavedTogetherOrNotAtAll)
 {
     const QStringList before = taxSetup();
-    ASSERT_EQ(before.mid(0, 9), (QStringList{"5000", "0", "0:0", "1:1", "2:1", "3:1", "4:1", "5:1", "6:1"}));
-    ASSERT_EQ(saveTaxSetup(QStringLiteral("6000.50"), 1, QStringLiteral("2\t0\n4\t0\n")), 0);
+    // A new set taxes piece-rate pay, wage income like the rest.
+    ASSERT_EQ(before.mid(0, 9), (QStringList{"5000", "1", "0:0", "1:1", "2:1", "3:1", "4:1", "5:1", "6:1"}));
+    ASSERT_EQ(saveTaxSetup(QStringLiteral("6000.50"), 0, QStringLiteral("2\t0\n4\t0\n")), 0);
     QStringList changed = before;
     changed[0] = QStringLiteral("6000.50");
-    changed[1] = QStringLiteral("1");
+    changed[1] = QStringLiteral("0");
     changed[4] = QStringLiteral("2:0");
     changed[6] = QStringLiteral("4:0");
     EXPECT_EQ(taxSetup(), changed);
@@ -265,7 +266,7 @@ TEST_F(PayrollSetup, TheTaxSettingsAreSavedTogetherOrNotAtAll)
     }
     EXPECT_EQ(taxSetup(), saved);
 
-    ASSERT_EQ(saveTaxSetup(QStringLiteral("5000"), 0, QStringLiteral("2\t1\n4\t1")), 0);
+    ASSERT_EQ(saveTaxSetup(QStringLiteral("5000"), 1, QStringLiteral("2\t1\n4\t1")), 0);
     EXPECT_EQ(taxSetup(), before);
 }
 

@@ -201,19 +201,55 @@ TEST_F(PieceWages, RecordsAreRefusedWhereTheyCannotBeKept)
     EXPECT_EQ(saveRecord(1, QStringLiteral("00006"), march(5), 1, 5), -1);
     EXPECT_EQ(saveRecord(kept, QStringLiteral("00006"), march(5), 1, 5, QStringLiteral("U")), -1);
     EXPECT_EQ(call("DeletePieceRate", {kept, 0}), -1);
-    EXPECT_EQ(sqlError(QStringLiteral("update AAAAAIT set SumTo = 1 where ID = 1")), QStringLiteral("本月工资已经分配，计件工资不能修改"));
+    EXPECT_EQ(sqlError(QStringLiteral("update AAAAAIT set SumTo = 1 where ID = 1")), QStringLiteral("计件工资只能在“计件数据录入”中修改"));
     ExecOnSet(*server, kDemo, QStringLiteral("DELETE FROM AAAAAIP WHERE ETypeRec = -400"));
     EXPECT_EQ(record(kept), was);
     EXPECT_EQ(recordCount(), before);
 
-    // In an open month client SQL rewrites an amount (重算) and nothing else.
-    EXPECT_EQ(sqlError(QStringLiteral("update AAAAAIT set Quantity = 1 where ID = 1")),
-              QStringLiteral("计件工资只能在“计件数据录入”中修改"));
+    // In an open month too client SQL changes nothing of a record, its amount included (重算
+    // is the server's RepricePieceWages).
+    for (const char *sql : {"update AAAAAIT set Quantity = 1 where ID = 1", "update AAAAAIT set SumTo = 301 where ID = 1"})
+        EXPECT_EQ(sqlError(QString::fromLatin1(sql)), QStringLiteral("计件工资只能在“计件数据录入”中修改")) << sql;
     EXPECT_EQ(sqlError(QStringLiteral("delete from AAAAAIT where ID = 1")), QStringLiteral("计件工资只能在“计件数据录入”中删除"));
-    EXPECT_EQ(sqlError(QStringLiteral("update AAAAAIT set SumTo = 301 where ID = 1")), QString());
-    EXPECT_EQ(exact(record(kept).value(4)), Decimal(301, 0));
-    EXPECT_EQ(sqlError(QStringLiteral("update AAAAAIT set SumTo = %1 where ID = 1").arg(was[4].toString())), QString());
     EXPECT_EQ(record(kept), was);
+}
+
+// 重算 pays each record of an open month at its procedure's price on the record's day, exactly;
+// a later price leaves it alone, and an allocated month keeps its amounts.
+TEST_F(PieceWages, RepricingPaysEachRecordAtItsDaysPrice)
+{
+    const int procedure = saveProcedure(0, QStringLiteral("包装"), QStringLiteral("封箱"), 0.1234, QStringLiteral("A"), march(1));
+    ASSERT_GT(procedure, 0);
+    ASSERT_GT(saveProcedure(procedure, QStringLiteral("包装"), QStringLiteral("封箱"), 0.3, QStringLiteral("U"), march(20)), 0);
+    const qint64 early = saveRecord(0, QStringLiteral("00006"), march(10), procedure, 3.3333);
+    const qint64 late = saveRecord(0, QStringLiteral("00007"), march(25), procedure, 7);
+    ASSERT_GT(early, 0);
+    ASSERT_GT(late, 0);
+    // Amounts written before the server kept them: each one off its day's price.
+    ExecOnSet(*server, kDemo,
+              QStringLiteral("UPDATE AAAAAIT SET SumTo = %3 WHERE ID IN (%1, %2)").arg(early).arg(late).arg(exactLiteral("1", 8)));
+    const auto reprice = [this](const QString &filter, const QString &first, const QString &last) {
+        QVariantList args{filter, first, last, 0, 0};
+        client->invoke(QStringLiteral("RepricePieceWages"), args, {3, 4});
+        return std::pair{args[4].toInt(), args[3].toLongLong()};
+    };
+    EXPECT_EQ(reprice(QStringLiteral("X"), QString(), QString()).first, -1);
+    EXPECT_EQ(reprice(QStringLiteral("T"), march(1), march(15)), std::pair(0, qint64(1))) << "the days asked for only";
+    EXPECT_EQ(exact(record(early).value(4)), *Decimal::parse(QStringLiteral("0.41132922")));
+    EXPECT_EQ(exact(record(late).value(4)), Decimal(1, 0));
+    EXPECT_EQ(reprice(QStringLiteral("F"), QString(), QString()), std::pair(0, qint64(1)));
+    EXPECT_EQ(exact(record(late).value(4)), *Decimal::parse(QStringLiteral("2.1")));
+    EXPECT_EQ(reprice(QStringLiteral("F"), QString(), QString()), std::pair(0, qint64(0))) << "nothing left to change";
+
+    ExecOnSet(*server, kDemo,
+              QStringLiteral("UPDATE AAAAAIT SET SumTo = %4 WHERE ID = %1;"
+                             "INSERT INTO AAAAAIP (ETypeRec, SalaryID, Date, SumTo) VALUES (-400, -400, '%2', %3)")
+                  .arg(early)
+                  .arg(march(1), exactLiteral("1", 4), exactLiteral("1", 8)));
+    EXPECT_EQ(reprice(QStringLiteral("F"), QString(), QString()), std::pair(0, qint64(0)));
+    EXPECT_EQ(exact(record(early).value(4)), Decimal(1, 0)) << "an allocated month keeps its wages";
+    ExecOnSet(*server, kDemo,
+              QStringLiteral("DELETE FROM AAAAAIP WHERE ETypeRec = -400; DELETE FROM AAAAAIT WHERE ID IN (%1, %2)").arg(early).arg(late));
 }
 
 TEST_F(PieceWages, WritingNeedsTheRightOfItsCommand)

@@ -395,11 +395,12 @@ private:
                           QStringLiteral("工资费用支付"));
     }
 
-    // The month's salary sheet from the employees' base wages, the income tax computed.
+    // The month's salary sheet from the employees' base wages, the income tax computed (as
+    // the administrator, as the payroll's operations below).
     void saveSheet(int month)
     {
         QVariantList args{day(month, 1), QString(), QString(), 1, 0, QString()};
-        m_maker->invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
+        m_admin->invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
         if (args[4].toInt() != 0)
             fail(QStringLiteral("工资数据录入: %1 %2").arg(args[4].toInt()).arg(args[5].toString()));
     }
@@ -415,12 +416,13 @@ private:
     }
 
     // A payroll operation whose trailing arguments are (var voucher id, var result, var
-    // message); the voucher's id.
+    // message); the voucher's id. The payroll runs as the administrator: 王芳's group keeps
+    // vouchers, not wages.
     qint64 payrollCall(const QString &operation, QVariantList args)
     {
         const int first = int(args.size());
         args << 0 << 0 << QString();
-        m_maker->invoke(operation, args, {first, first + 1, first + 2});
+        m_admin->invoke(operation, args, {first, first + 1, first + 2});
         if (args[first + 1].toInt() != 0)
             fail(QStringLiteral("%1: %2 %3").arg(operation).arg(args[first + 1].toInt()).arg(args[first + 2].toString()));
         return args[first].toLongLong();
@@ -485,7 +487,8 @@ private:
                 {withSettle(debit(kIcbc, 30000, QStringLiteral("收到货款")), kWire),
                  withUnit(credit(kReceivable, 30000, QStringLiteral("收到货款")), kNanyue)},
                 Fate::Saved);
-        monthEnd(3, 0, 0, Fate::Saved);
+        // March's wages are the payroll's to accrue (工资费用分配), as January's were.
+        monthEndCosts(3, 0, 0, Fate::Saved);
         // A voucher kept as a draft: the supplier's freight bill not yet checked.
         const qint64 pending = voucher(3, 28, kTransfer,
                                        {debit(kSellingCosts, 1280, QStringLiteral("顺风物流运费（待核对）")),

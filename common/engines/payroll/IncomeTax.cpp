@@ -56,6 +56,20 @@ QString TIncomeTaxTable::Problem() const
     return {};
 }
 
+QString TIncomeTaxTable::QuickDeductionProblem() const
+{
+    const QList<TTaxBracket> ordered = Ordered();
+    for (int i = 0; i < ordered.size(); ++i) {
+        const Decimal below = i == 0 ? Decimal() : ordered[i - 1].QuickDeduction;
+        const Decimal belowRate = i == 0 ? Decimal() : ordered[i - 1].Rate;
+        const Decimal expected = below + ordered[i].Min * (ordered[i].Rate - belowRate);
+        if (ordered[i].QuickDeduction.rescaled(kCentScale) != expected.rescaled(kCentScale))
+            return QStringLiteral("%1（%2以上）的速算扣除数应为%3，表中为%4。")
+                .arg(rowText(i), ordered[i].Min.toShortString(), expected.toShortString(), ordered[i].QuickDeduction.toShortString());
+    }
+    return {};
+}
+
 const TTaxBracket *TIncomeTaxTable::FindBracket(const Decimal &d) const
 {
     const TTaxBracket *found = nullptr;

@@ -28,6 +28,12 @@ struct TIncomeTaxTable {
     // overlap), an unlimited bracket that is not the highest or a highest one with a limit,
     // a rate outside 0..100%, a negative bound or deduction.
     QString Problem() const;
+    // Empty when each bracket's quick deduction follows (to the cent) from the one below it,
+    // QD(k) = QD(k-1) + Min(k) x (Rate(k) - Rate(k-1)), so that the tax grows without a jump where
+    // brackets meet; otherwise the first bracket that does not, with the figure it should
+    // have. A table in another form (the tax up to the minimum in place of the deduction)
+    // shows here.
+    QString QuickDeductionProblem() const;
     // The brackets in order of their lower bound.
     QList<TTaxBracket> Ordered() const;
     // The bracket that d = amount - threshold falls in (Min < d <= Max); null when d is at

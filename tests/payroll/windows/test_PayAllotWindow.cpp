@@ -493,3 +493,21 @@ TEST_F(PayAllotWindow, ALineTheQuickFilterHidesStillReachesTheVoucher)
 }
 
 } // namespace
+
+// Wages of the month accrued by hand (a voucher not the payroll's crediting wages payable)
+// are named before the allocation accrues them again; 否 makes no voucher.
+TEST_F(PayAllotWindow, WagesAccruedByHandAreNamedBeforeTheAllocation)
+{
+    SaveMarch();
+    ExecAsServer(QStringLiteral("insert into AAAAAHR (BillID, VoucherNo, DATE, Period, COUNTTYPE, SUMMARY) values (900, 9, '%1', 3, 4, '计提本月工资');"
+                                "insert into AAAAAHO (BillID, Period, DATE, AccountID, COMMENT, LENDTOTAL) values (900, 3, '%1', '%2', '计提本月工资', %3)")
+                     .arg(QDate(kYear, 3, 31).toString(Qt::ISODate), payable, exactLiteral("38000", 4)));
+    TfmPayAllot *w = Open();
+    ASSERT_NE(w, nullptr);
+    ChooseHandler(*w);
+    const QString warning = QStringLiteral("本月已有手工计提的应付工资：\r9号凭证“计提本月工资” 38000.00\r再分配工资费用将重复计提。是否继续分配？");
+    EXPECT_EQ(Make(*w, QStringLiteral("mycancel")), QStringList{warning});
+    EXPECT_EQ(MarchVouchers(), 0);
+    EXPECT_EQ(Make(*w), (QStringList{warning, QStringLiteral("工资已分配成功！")}));
+    EXPECT_EQ(MarchVouchers(), 1);
+}

@@ -265,7 +265,7 @@ TEST_F(TaxSetupWindow, SetsTheThresholdAndTheTaxableWagesByKeyboard)
     const QStringList names{"计件工资", "养老保险", "医疗保险", "失业保险", "住房公积金", "岗位工资", "奖金", ""};
     for (int row = 0; row < names.size(); ++row) {
         EXPECT_EQ(Cell(*w->MainGrid, row, 1), names[row]) << row;
-        EXPECT_EQ(Checked(*w->MainGrid, row, 2), row > 0 && row < 7) << row;
+        EXPECT_EQ(Checked(*w->MainGrid, row, 2), row < 7) << row << " piece-rate pay is taxed in a new set";
     }
 
     w->edtTotal->setFocus();
@@ -275,13 +275,19 @@ TEST_F(TaxSetupWindow, SetsTheThresholdAndTheTaxableWagesByKeyboard)
     EXPECT_EQ(w->edtTotal->text(), QStringLiteral("6000.00"));
     w->MainGrid->setFocus();
     w->MainGrid->setCurrentCell(0, 2);
-    QTest::keyClick(w->MainGrid, Qt::Key_Space);   // the piece-rate wage taxed
+    QTest::keyClick(w->MainGrid, Qt::Key_Space);   // the piece-rate wage untaxed
     QTest::keyClick(w->MainGrid, Qt::Key_Down);
     QTest::keyClick(w->MainGrid, Qt::Key_Space);   // 养老保险 no longer deducted
-    EXPECT_TRUE(Checked(*w->MainGrid, 0, 2));
+    EXPECT_FALSE(Checked(*w->MainGrid, 0, 2));
     EXPECT_FALSE(Checked(*w->MainGrid, 1, 2));
 
-    // Closing asks; 是 saves.
+    // Closing asks; 取消 stays, 是 saves.
+    {
+        TMessageFormScript script({QStringLiteral("myignore")});
+        w->close();
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("数据已经修改,是否保存?"));
+        EXPECT_TRUE(w->isVisible());
+    }
     {
         TMessageFormScript script({QStringLiteral("myok")});
         CloseWindow(w);
@@ -291,9 +297,17 @@ TEST_F(TaxSetupWindow, SetsTheThresholdAndTheTaxableWagesByKeyboard)
     w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->edtTotal->text(), QStringLiteral("6000.00"));
-    EXPECT_TRUE(Checked(*w->MainGrid, 0, 2));
+    EXPECT_FALSE(Checked(*w->MainGrid, 0, 2));
     EXPECT_FALSE(Checked(*w->MainGrid, 1, 2));
     EXPECT_TRUE(Checked(*w->MainGrid, 2, 2));
+    // The question comes on every close, also without a change; 否 closes without saving.
+    {
+        TMessageFormScript script({QStringLiteral("mycancel")});
+        CloseWindow(w);
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("数据已经修改,是否保存?"));
+    }
+    w = open();
+    ASSERT_NE(w, nullptr);
 
     // A threshold the server cannot keep is refused with the reason; the window stays.
     w->edtTotal->setFocus();
@@ -384,13 +398,23 @@ TEST_F(TaxRateWindow, RefusesABadTableSavesAGoodOneAndCalculatesTheTax)
             setCell(w, b.row, b.col, kept);
         }
 
-        // A good table: the top bracket split in two, a rate with a fraction of a percent.
+        // A good table: the top bracket split in two, a rate with a fraction of a percent. A
+        // quick deduction that does not follow from the bracket below is named first; 否 saves
+        // nothing.
         setCell(w, 6, 2, QStringLiteral("100000"));
         setCell(w, 7, 1, QStringLiteral("100000"));
         setCell(w, 7, 2, QStringLiteral("+∞"));
         setCell(w, 7, 3, QStringLiteral("47.5%"));
         setCell(w, 7, 4, QStringLiteral("17160"));
         w.edtTotal->setText(QStringLiteral("5500"));
+        {
+            TMessageFormScript script({QStringLiteral("mycancel")});
+            w.bbSave->click();
+            ASSERT_EQ(script.Shown.size(), 1);
+            EXPECT_EQ(script.Shown[0].Text, QStringLiteral("第8级税率（100000以上）的速算扣除数应为17660，表中为17160。\r是否仍然保存？"));
+            EXPECT_TRUE(w.isVisible());
+        }
+        setCell(w, 7, 4, QStringLiteral("17660"));
         TMessageFormScript script({QStringLiteral("myok")});
         w.bbSave->click();
         ASSERT_EQ(script.Shown.size(), 1);
@@ -402,12 +426,29 @@ TEST_F(TaxRateWindow, RefusesABadTableSavesAGoodOneAndCalculatesTheTax)
     runRates([](TfrmPersonTaxRate &w) {
         EXPECT_EQ(w.edtTotal->text(), QStringLiteral("5500.00"));
         EXPECT_EQ(Row(*w.MainGrid, 6, 5), (QStringList{"7", "80000.00", "100000.00", "45.00%", "15160.00"}));
-        EXPECT_EQ(Row(*w.MainGrid, 7, 5), (QStringList{"8", "100000.00", "+∞", "47.50%", "17160.00"}));
+        EXPECT_EQ(Row(*w.MainGrid, 7, 5), (QStringList{"8", "100000.00", "+∞", "47.50%", "17660.00"}));
         w.edtTax->setFocus();
         QTest::keyClicks(w.edtTax, QStringLiteral("110000"));
         QTest::keyClick(w.edtTax, Qt::Key_Return);
-        EXPECT_EQ(w.edtTax->text(), QStringLiteral("个人所得税:((110000.00-5500.00)×47.50%)-17160.00=32477.50  [110000.00]"));
+        EXPECT_EQ(w.edtTax->text(), QStringLiteral("个人所得税:((110000.00-5500.00)×47.50%)-17660.00=31977.50  [110000.00]"));
     });
+
+    // Figures stored with more places than shown go back as stored when their cells are left
+    // alone.
+    const auto storedTax = [this] {
+        server::Database db = openServerDatabase(server(), QStringLiteral("Demo"));
+        return server::exactValue(db.query(QStringLiteral("SELECT Tax FROM AAAAAIO ORDER BY Min DESC")).rows.value(0).value(0), 4);
+    };
+    ExecOnSet(server(), QStringLiteral("Demo"),
+              QStringLiteral("UPDATE AAAAAIO SET Tax = %1 WHERE Tax = %2").arg(exactLiteral("17660.0049", 4), exactLiteral("17660", 4)));
+    ASSERT_EQ(storedTax(), *Decimal::parse(QStringLiteral("17660.0049")));
+    runRates([](TfrmPersonTaxRate &w) {
+        EXPECT_EQ(Row(*w.MainGrid, 7, 5), (QStringList{"8", "100000.00", "+∞", "47.50%", "17660.00"}));
+        TMessageFormScript script({QStringLiteral("myok")});
+        w.bbSave->click();
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("个人所得税设置保存成功！"));
+    });
+    EXPECT_EQ(storedTax(), *Decimal::parse(QStringLiteral("17660.0049")));
 }
 
 namespace {

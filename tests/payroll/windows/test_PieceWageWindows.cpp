@@ -5,14 +5,12 @@
 // following the quantity, a day outside the month is refused before anything is sent, and a
 // record is deleted. 计件工资模板: a type and a line are added, a second line of the same
 // employee and procedure is refused; 模板增加 writes the day's records of a template's lines.
-// The salary formulas' 计件工资 is the sum of the employee's records of the month.
+// 重算 pays each record at its day's price.
 
 #include "LoggedInTest.h"
 
 #include "NumberRoutines.h"
-#include "PieceWageFormula.h"
 #include "QueryDataSet.h"
-#include "SalaryFormula.h"
 #include "StringExGrid.h"
 #include "WhenModalShows.h"
 #include "uAccSelBasicInfo.h"
@@ -348,29 +346,6 @@ TEST_F(PieceWageWindows, ATemplatesLinesBecomeTheDaysRecords)
     EXPECT_EQ(written, shown);
 }
 
-TEST_F(PieceWageWindows, TheFormulasPieceWageIsTheSumOfTheMonthsRecords)
-{
-    for (const QString &employee : {QStringLiteral("00004"), QStringLiteral("00006"), QStringLiteral("00007")}) {
-        SCOPED_TRACE(employee.toStdString());
-        double sum = 0;
-        const QStringList amounts = Values(QStringLiteral("select SumTo from AAAAAIT where PersonID = '%1' and date >= '%2' and date <= '%3'")
-                                               .arg(employee, March(1), March(31)));
-        ASSERT_FALSE(amounts.isEmpty());
-        for (const QString &amount : amounts)
-            sum += amount.toDouble();
-        TCale engine;
-        RegisterPieceWage(engine, March(1), March(31));
-        engine.Source.AddText(QStringLiteral("计件=计件工资\n奖励=计件工资(1)*0.1"));
-        engine.Params.Add(employee);
-        ASSERT_TRUE(engine.Calculate());
-        long double value = 0;
-        ASSERT_TRUE(engine.GetResultValue(u"计件", value));
-        EXPECT_NEAR(double(value), sum, 0.001);
-        ASSERT_TRUE(engine.GetResultValue(u"奖励", value));
-        EXPECT_NEAR(double(value), sum * 0.1, 0.001);
-    }
-}
-
 TEST_F(PieceWageWindows, TheDaysLinesChangeForThatDayOnly)
 {
     TESalaryPform *w = OpenMarch();
@@ -423,7 +398,9 @@ TEST_F(PieceWageWindows, TheDaysLinesChangeForThatDayOnly)
     EXPECT_EQ(StrToFloatKind(1, Scalar(QStringLiteral("select Quantity from WorkOrderTemplateLine where IndexID = 1"))), 120);
 }
 
-TEST_F(PieceWageWindows, APriceChangeReachesEarnedWagesOnlyThroughRecompute)
+// Earned wages keep the price of their day: a price from today on leaves March's records
+// alone, also through 重算, which sets right an amount that disagrees with its day's price.
+TEST_F(PieceWageWindows, RecomputePaysEachRecordAtItsDaysPrice)
 {
     // 贴标 is paid 0.40 from today on (the procedure window's 修改).
     mainWindow().RunCommand(QStringLiteral("计件工序"));
@@ -446,11 +423,22 @@ TEST_F(PieceWageWindows, APriceChangeReachesEarnedWagesOnlyThroughRecompute)
     ASSERT_EQ(w->Cell(row, 4), QStringLiteral("贴标"));
     EXPECT_EQ(w->Cell(row, 6), QStringLiteral("0.4"));
     EXPECT_EQ(w->Cell(row, 7), QStringLiteral("150"));
+    // An amount written before the server kept the rule: 赵敏's 450 贴标 of the 19th.
+    const QString stale =
+        Scalar(QStringLiteral("select min(ID) from AAAAAIT where PersonID = '00007' and workoid = 4 and date = '%1'").arg(March(19)));
+    ExecOnSet(server(), QStringLiteral("Demo"), QStringLiteral("UPDATE AAAAAIT SET SumTo = %1 WHERE ID = %2").arg(exactLiteral("1", 8), stale));
+    w->LoadList();
+    int staleRow = 0;
+    while (w->RowHolds(staleRow) && w->Hidden(staleRow, 1).toString() != stale)
+        ++staleRow;
+    ASSERT_TRUE(w->RowHolds(staleRow));
+    EXPECT_EQ(w->Cell(staleRow, 7), QStringLiteral("1"));
     w->tbAll->click();
-    EXPECT_EQ(w->Cell(row, 7), QStringLiteral("200"));
+    EXPECT_EQ(w->Cell(row, 7), QStringLiteral("150")) << "paid at the price of the 5th";
+    EXPECT_EQ(w->Cell(staleRow, 7), QStringLiteral("135")) << "450 at the price of the 19th";
 }
 
-TEST_F(PieceWageWindows, TheMonthPickerOpensOnTodayAndCanFixTheYear)
+TEST_F(PieceWageWindows, TheMonthPickerOpensOnTheMonthGivenOrTodayAndCanFixTheYear)
 {
     const QDate today = QDate::currentDate();
     struct Case {
