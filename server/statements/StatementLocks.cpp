@@ -95,7 +95,7 @@ void deleteStatementReport(Session &session, OperationArgs &args)
         throw Refusal(QStringLiteral("系统必备报表不能删除。"));
     const wire::DataPacket head = db.query(QStringLiteral("SELECT LockEID, AuditEID FROM AAAAAGN WHERE SelfID = ?"), {id});
     if (id < 1 || head.rows.isEmpty()) {
-        args.setRef("Result", qint64(kNoSuchReport));
+        args.setRef("Result", qint64(resultcode::kStatementNoSuchReport));
         return;
     }
     if (!head.rows[0][0].toString().trimmed().isEmpty())
@@ -106,7 +106,7 @@ void deleteStatementReport(Session &session, OperationArgs &args)
     ServerWrite serverRows(db);
     db.execute(QStringLiteral("DELETE FROM AAAAAGK WHERE SelfID = ?"), {id});
     db.execute(QStringLiteral("DELETE FROM AAAAAGN WHERE SelfID = ?"), {id});
-    args.setRef("Result", qint64(kDone));
+    args.setRef("Result", qint64(resultcode::kDone));
 }
 
 } // namespace
