@@ -249,8 +249,16 @@ void TfrmFixAdd::tbCheckClick()
         }
     }
     if (rows.isEmpty()) {
-        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("您没有选择固定资产或没有一条固定资产需折旧！"), QStringLiteral("myok"),
-                        QString(), QString());
+        // Every asset the run could take is depreciated already: the period is done.
+        bool done = false, open = false;
+        for (int row = 0; row < m_rows; ++row) {
+            done = done || Mark(row) == kDone;
+            open = open || (RowBillID(row) != 0 && Mark(row) != kDone && Mark(row) != kFinished);
+        }
+        ShowMessageForm(QStringLiteral("提示"),
+                        done && !open ? QStringLiteral("本期已经计提折旧，不能再计提。如需重新计提，请先反计提折旧。")
+                                      : QStringLiteral("您没有选择固定资产或没有一条固定资产需折旧！"),
+                        QStringLiteral("myok"), QString(), QString());
         return;
     }
     if (DepreciateAssets(rows, period, m_runToken) < 0)

@@ -105,7 +105,19 @@ TEST_F(AssetRuns, TheRunIsTakenBackAndMadeAgainWithItsVoucher)
         EXPECT_EQ(list->Mark(r), QStringLiteral("折")) << "row " << r;
     TMessageFormScript again;
     list->tbCheck->click();
-    EXPECT_EQ(texts(again), QStringList{QStringLiteral("您没有选择固定资产或没有一条固定资产需折旧！")});
+    EXPECT_EQ(texts(again), QStringList{QStringLiteral("本期已经计提折旧，不能再计提。如需重新计提，请先反计提折旧。")});
+
+    // Taken back from the menu, the open list shows the period to depreciate again.
+    TMessageFormScript reversedAgain({QStringLiteral("myok"), QStringLiteral("myok")});
+    WhenModalShows<TfrmFixedAssetsDeliberateDepreciation>([](TfrmFixedAssetsDeliberateDepreciation &dialog) {
+        dialog.BitBtn4->click();
+        dialog.reject();
+    });
+    mainWindow().RunCommand(QStringLiteral("反计提折旧"));
+    ASSERT_EQ(scalar(kPeriodRun), QStringLiteral("0"));
+    ASSERT_EQ(list->RowCount(), 12);
+    for (int r = 0; r < list->RowCount(); ++r)
+        EXPECT_NE(list->Mark(r), QStringLiteral("折")) << "row " << r;
 }
 
 // 修改 takes an amount at the set's places, as typed: the run writes it and books it.
