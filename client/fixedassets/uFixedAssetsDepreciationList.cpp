@@ -221,8 +221,12 @@ void TfrmFixAdd::tbCheckClick()
     const int period = GetCurrentPeriod();
     const QString today = DataModule1->GetWorkingDateText();
     QString first, last;
+    // The window shows no date: the message says which one it took and where it is set.
     if (GetPeriodDates(period, first, last) && (today < first || today > last)) {
-        QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("折旧日期必须在本会计期间内。"));
+        QMessageBox::information(this, QStringLiteral("提示"),
+                                 QStringLiteral("折旧日期必须在本会计期间内。\n折旧日期取登录日期 %1，不在当前会计期间（第%2期：%3 至 %4）内；"
+                                                "登录日期在登录时设定，请以本期内的日期重新登录后再计提折旧。")
+                                     .arg(today, IntToStr2(period), first, last));
         return;
     }
     QList<RunRow> rows;

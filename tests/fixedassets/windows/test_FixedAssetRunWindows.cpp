@@ -18,6 +18,7 @@
 #include "uMessageForm.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -47,6 +48,17 @@ void Choose(const QString &text)
                 picker.MainGrid->setCurrentCell(r, 1);
         QTest::keyClick(picker.MainGrid, Qt::Key_Return);
     });
+}
+
+// 反计提折旧 from the menu, confirmed.
+void ReverseFromTheMenu(TfrmMainWindow &main)
+{
+    TMessageFormScript answers({QStringLiteral("myok"), QStringLiteral("myok")});
+    WhenModalShows<TfrmFixedAssetsDeliberateDepreciation>([](TfrmFixedAssetsDeliberateDepreciation &dialog) {
+        dialog.BitBtn4->click();
+        dialog.reject();
+    });
+    main.RunCommand(QStringLiteral("反计提折旧"));
 }
 
 const QString kPeriodRun = QStringLiteral("SELECT count(*) FROM AAAAAIC WHERE Period = 3");
@@ -108,12 +120,7 @@ TEST_F(AssetRuns, TheRunIsTakenBackAndMadeAgainWithItsVoucher)
     EXPECT_EQ(texts(again), QStringList{QStringLiteral("本期已经计提折旧，不能再计提。如需重新计提，请先反计提折旧。")});
 
     // Taken back from the menu, the open list shows the period to depreciate again.
-    TMessageFormScript reversedAgain({QStringLiteral("myok"), QStringLiteral("myok")});
-    WhenModalShows<TfrmFixedAssetsDeliberateDepreciation>([](TfrmFixedAssetsDeliberateDepreciation &dialog) {
-        dialog.BitBtn4->click();
-        dialog.reject();
-    });
-    mainWindow().RunCommand(QStringLiteral("反计提折旧"));
+    ReverseFromTheMenu(mainWindow());
     ASSERT_EQ(scalar(kPeriodRun), QStringLiteral("0"));
     ASSERT_EQ(list->RowCount(), 12);
     for (int r = 0; r < list->RowCount(); ++r)
@@ -123,12 +130,7 @@ TEST_F(AssetRuns, TheRunIsTakenBackAndMadeAgainWithItsVoucher)
 // 修改 takes an amount at the set's places, as typed: the run writes it and books it.
 TEST_F(AssetRuns, AChangedAmountIsTakenAtTheSetsPlacesAndBookedAsTyped)
 {
-    TMessageFormScript reversal({QStringLiteral("myok"), QStringLiteral("myok")});
-    WhenModalShows<TfrmFixedAssetsDeliberateDepreciation>([](TfrmFixedAssetsDeliberateDepreciation &dialog) {
-        dialog.BitBtn4->click();
-        dialog.reject();
-    });
-    mainWindow().RunCommand(QStringLiteral("反计提折旧"));
+    ReverseFromTheMenu(mainWindow());
     ASSERT_EQ(scalar(kPeriodRun), QStringLiteral("0"));
     mainWindow().RunCommand(QStringLiteral("计提折旧"));
     auto *list = activeWindow<TfrmFixAdd>();
@@ -232,6 +234,39 @@ TEST_F(AssetRuns, AnAssetIsDisposedOfWithItsVoucherAndTakenBack)
     EXPECT_EQ(scalar(QStringLiteral("SELECT deleted FROM AAAAAID WHERE CodeName = 'GD012'")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = %1").arg(origin)),
               QStringLiteral("0"));
+}
+
+// Logged in on a day after the period, 折旧 says which date it took and where it is set.
+class AssetRunsAfterThePeriod : public LoggedInTest {
+public:
+    AssetRunsAfterThePeriod() : LoggedInTest(WorkingDay()) {}
+
+private:
+    static LoginOptions WorkingDay()
+    {
+        LoginOptions o = MarchOnTheDemoBooks();
+        o.workingDate = QDate(QDate::currentDate().year(), 4, 2);
+        return o;
+    }
+};
+
+TEST_F(AssetRunsAfterThePeriod, TheRunSaysWhichDateItTookAndWhereItIsSet)
+{
+    ReverseFromTheMenu(mainWindow());
+    mainWindow().RunCommand(QStringLiteral("计提折旧"));
+    auto *list = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(list, nullptr);
+    QString said;
+    WhenModalShows<QMessageBox>([&said](QMessageBox &box) {
+        said = box.text();
+        box.accept();
+    });
+    list->tbCheck->click();
+    const QString year = QString::number(QDate::currentDate().year());
+    EXPECT_EQ(said, QStringLiteral("折旧日期必须在本会计期间内。\n折旧日期取登录日期 %1-04-02，不在当前会计期间（第03期：%1-03-01 至 "
+                                   "%1-03-31）内；登录日期在登录时设定，请以本期内的日期重新登录后再计提折旧。")
+                        .arg(year));
+    EXPECT_EQ(QueryScalar(dm(), kPeriodRun), QStringLiteral("0")) << "nothing written";
 }
 
 TEST_F(AssetRuns, TheWorkloadWindowSaysWhenNoAssetIsDepreciatedByWorkload)
