@@ -269,6 +269,40 @@ TEST_F(AssetRunsAfterThePeriod, TheRunSaysWhichDateItTookAndWhereItIsSet)
     EXPECT_EQ(QueryScalar(dm(), kPeriodRun), QStringLiteral("0")) << "nothing written";
 }
 
+// A decrease whose voucher cannot be made says why and stays open; once the subject is set
+// up, the next 确定 writes it with the voucher asked for.
+TEST_F(AssetRuns, ADecreaseRefusedForItsVoucherSaysWhyAndIsSavedOnceItCanBe)
+{
+    const QString clearing = scalar(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ModelID = 1 AND ProjectID = '00005'"));
+    ExecOnSet(server(), QStringLiteral("Demo"),
+              QStringLiteral("UPDATE AAAAAIA SET AccountID = '' WHERE mode = 2 AND ntype = 1;"
+                             "UPDATE AAAAAGF SET AccountID = '' WHERE ModelID = 1 AND ProjectID = '00005';"));
+    mainWindow().RunCommand(QStringLiteral("固定资产减少"));
+    auto *list = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(list, nullptr);
+    TMessageFormScript script;
+    bool stayedOpen = false;
+    WhenModalShows<TfrmFixDecEdit>([&](TfrmFixDecEdit &window) {
+        Choose(QStringLiteral("GD012"));
+        QTest::keyClick(window.etUserCode, Qt::Key_Return);
+        Choose(QStringLiteral("报废"));
+        QTest::keyClick(window.dtAddminu, Qt::Key_Return);
+        window.bbYes->click();
+        stayedOpen = window.isVisible();
+        ExecOnSet(server(), QStringLiteral("Demo"),
+                  QStringLiteral("UPDATE AAAAAGF SET AccountID = '%1' WHERE ModelID = 1 AND ProjectID = '00005';").arg(clearing));
+        window.bbYes->click();
+        if (window.isVisible())
+            window.reject();
+    });
+    list->tbAdd->click();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(texts(script), QStringList{QStringLiteral("调用记账凭证出错，错误原因：固定资产增减方式没有设置对应科目，请重新运行固定资产减少，")});
+    ASSERT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR h JOIN AAAAAIB b ON h.OriginVchcode = b.acountcode WHERE h.ModeNo = 2")),
+              QStringLiteral("1"));
+}
+
 TEST_F(AssetRuns, TheWorkloadWindowSaysWhenNoAssetIsDepreciatedByWorkload)
 {
     TMessageFormScript script;
