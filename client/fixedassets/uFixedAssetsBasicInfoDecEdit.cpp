@@ -253,6 +253,17 @@ void TfrmFixDecEdit::bbVoucherClick()
     ShowVoucherForm(1000, id, u'D', m_readOnly ? u'V' : u'F');
 }
 
+// The voucher asked for by a new decrease that was not written goes back to the server.
+void TfrmFixDecEdit::reject()
+{
+    if (m_id == 0 && m_acountcode != 0 && Result.BillID == 0) {
+        int result = 0;
+        DataModule1->GetAppServer().CancelFixedAssetVoucher(m_acountcode, result);
+        m_acountcode = 0;
+    }
+    QDialog::reject();
+}
+
 void TfrmFixDecEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)

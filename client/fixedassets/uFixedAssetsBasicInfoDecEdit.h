@@ -31,6 +31,7 @@ public:
     void bbVoucherClick();
     void ChooseAsset();
     void ChooseMode();
+    void reject() override;
 
     QLineEdit *etUserCode, *etName, *dtAddminu, *dtComment;
     QDateEdit *dtpDate;

@@ -10,6 +10,7 @@
 #include "uDataModule1.h"
 #include "uFixedAssetsBasicInfoAddEdit.h"
 #include "uFixedAssetsBasicInfoDecEdit.h"
+#include "uFixedAssetsDeliberateDepreciation.h"
 #include "uSelectDateWindow.h"
 #include "uMessageForm.h"
 
@@ -125,6 +126,8 @@ TfrmFixAdd::TfrmFixAdd(int FunctionId, QChar Mode, bool Opening, QWidget *parent
     connect(tbNoCheck, &QToolButton::clicked, this, &TfrmFixAdd::tbNoCheckClick);
     connect(tbExit, &QToolButton::clicked, this, &QWidget::close);
     connect(MainGrid, &QTableWidget::currentCellChanged, this, &TfrmFixAdd::RefreshToolbar);
+    if (m_mode == u'Z')
+        connect(&TFixDepreciationEvents::Instance(), &TFixDepreciationEvents::Reversed, this, [this] { LoadRows(); });
     connect(MainGrid, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (m_mode == u'Z')
             ToggleRow(row);

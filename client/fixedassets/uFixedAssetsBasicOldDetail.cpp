@@ -71,8 +71,9 @@ bool TfrmFixList::tbQueryClick()
     if (first == 0 && second == 0)
         return false;
     const bool all = second == 1;
-    pnlYear->setText(all ? QString() : DataModule1->GetWorkingDate().toString(QStringLiteral("yyyy")));
-    pnlMonth->setText(all ? QString() : QString::number(first));
+    // The whole list is of the working year too: its columns hold the year's depreciation.
+    pnlYear->setText(DataModule1->GetWorkingDate().toString(QStringLiteral("yyyy")));
+    pnlMonth->setText(all ? QStringLiteral("全部") : QString::number(first));
     LoadRows(all ? 0 : first, department.isEmpty() ? QStringLiteral("0") : department);
     return true;
 }

@@ -52,8 +52,16 @@ void TfrmFixedAssetsDeliberateDepreciation::BitBtn4Click()
     case fixedassetcode::kReversalNoRun: text = QStringLiteral("本期还未作计提折旧或已经审核记账，不能进行反计提折旧！"); break;
     default: text = QStringLiteral("对不起，数据操作不成功，请查证后再试！");
     }
+    if (result == 0)
+        emit TFixDepreciationEvents::Instance().Reversed();
     ShowMessageForm(result == 0 ? QStringLiteral("成功") : QStringLiteral("失败"), text, QStringLiteral("myok"), QString(),
                     QStringLiteral("info"));
+}
+
+TFixDepreciationEvents &TFixDepreciationEvents::Instance()
+{
+    static TFixDepreciationEvents events;
+    return events;
 }
 
 void ShowFixDepreciation(QChar Mode, QWidget *parent)

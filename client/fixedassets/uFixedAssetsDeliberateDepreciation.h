@@ -21,3 +21,15 @@ public:
 };
 
 void ShowFixDepreciation(QChar Mode, QWidget *parent = nullptr);
+
+// Tells the open depreciation lists that the period's depreciation was taken back, from
+// whichever window: they load their rows again.
+class TFixDepreciationEvents : public QObject
+{
+    Q_OBJECT
+public:
+    static TFixDepreciationEvents &Instance();
+
+signals:
+    void Reversed();
+};

@@ -221,8 +221,12 @@ void TfrmFixAdd::tbCheckClick()
     const int period = GetCurrentPeriod();
     const QString today = DataModule1->GetWorkingDateText();
     QString first, last;
+    // The window shows no date: the message says which one it took and where it is set.
     if (GetPeriodDates(period, first, last) && (today < first || today > last)) {
-        QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("折旧日期必须在本会计期间内。"));
+        QMessageBox::information(this, QStringLiteral("提示"),
+                                 QStringLiteral("折旧日期必须在本会计期间内。\n折旧日期取登录日期 %1，不在当前会计期间（第%2期：%3 至 %4）内；"
+                                                "登录日期在登录时设定，请以本期内的日期重新登录后再计提折旧。")
+                                     .arg(today, IntToStr2(period), first, last));
         return;
     }
     QList<RunRow> rows;
@@ -249,8 +253,16 @@ void TfrmFixAdd::tbCheckClick()
         }
     }
     if (rows.isEmpty()) {
-        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("您没有选择固定资产或没有一条固定资产需折旧！"), QStringLiteral("myok"),
-                        QString(), QString());
+        // Every asset the run could take is depreciated already: the period is done.
+        bool done = false, open = false;
+        for (int row = 0; row < m_rows; ++row) {
+            done = done || Mark(row) == kDone;
+            open = open || (RowBillID(row) != 0 && Mark(row) != kDone && Mark(row) != kFinished);
+        }
+        ShowMessageForm(QStringLiteral("提示"),
+                        done && !open ? QStringLiteral("本期已经计提折旧，不能再计提。如需重新计提，请先反计提折旧。")
+                                      : QStringLiteral("您没有选择固定资产或没有一条固定资产需折旧！"),
+                        QStringLiteral("myok"), QString(), QString());
         return;
     }
     if (DepreciateAssets(rows, period, m_runToken) < 0)

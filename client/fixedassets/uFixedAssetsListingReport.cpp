@@ -145,7 +145,8 @@ void TfrmFixReport::Total()
     MainGrid->SetRowCount(std::max(MainGrid->RowCount(), m_totalRow + 2));
     MainGrid->SetRowCells(m_totalRow, {});
     MainGrid->SetCells(2, m_totalRow, QStringLiteral("合计"));
-    const QList<int> totalled = m_kind == u'D' ? QList<int>{3, 4, 5, 7, 8, 9} : QList<int>{5};
+    // Amounts only: planned months and rates add up to nothing.
+    const QList<int> totalled = m_kind == u'D' ? QList<int>{4, 5, 7, 8, 9} : QList<int>{5};
     for (int c : totalled) {
         Decimal sum(0, 0);
         for (int r = 1; r < m_totalRow; ++r)

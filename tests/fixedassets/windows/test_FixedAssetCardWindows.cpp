@@ -528,7 +528,8 @@ TEST_F(AssetsOfTheDemoBooks, TheListShowsTheCardsOfItsConditions)
     auto *list = activeWindow<TfrmFixList>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->RowCount(), 12);
-    EXPECT_TRUE(list->pnlYear->text().isEmpty());
+    EXPECT_EQ(list->pnlYear->text(), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(list->pnlMonth->text(), QStringLiteral("全部"));
     EXPECT_EQ(list->MainGrid->item(0, 1)->text(), QStringLiteral("GD001"));
     EXPECT_EQ(list->MainGrid->item(0, 4)->text(), QStringLiteral("仓储部"));
     EXPECT_EQ(list->MainGrid->item(0, 9)->text(), QStringLiteral("24000.00"));

@@ -205,6 +205,7 @@ TEST_F(AssetChangeWindows, TheDepreciationTableTotalsThePeriodAsTheLedgerAndPrin
     ASSERT_EQ(report->TotalRow(), 13) << "the period's twelve assets";
     TStringExGrid &grid = *report->MainGrid;
     EXPECT_EQ(grid.Cells(2, 13), QStringLiteral("合计"));
+    EXPECT_TRUE(grid.Cells(3, 13).isEmpty()) << "planned months are not added up";
     const QString credit = scalar(QStringLiteral("SELECT sum(l.LENDTOTAL) FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "
                                                  "WHERE h.ModeNo = 2 AND h.Period = 3 AND l.AccountID = '0000100025'"));
     EXPECT_EQ(*Decimal::parse(grid.Cells(7, 13)), *Decimal::parse(credit));
@@ -218,7 +219,7 @@ TEST_F(AssetChangeWindows, TheDepreciationTableTotalsThePeriodAsTheLedgerAndPrin
     QString text = PdfAll(pdf.file);
     text.remove(u' ');
     QString totals = QStringLiteral("合计");
-    for (int c : {3, 4, 5, 7, 8, 9})
+    for (int c : {4, 5, 7, 8, 9})
         totals += grid.Cells(c, 13);
     for (const QString &expected : {QStringLiteral("固定资产折旧表"), QStringLiteral("GD012打印机481000.00480.002.0020.00"), totals})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();

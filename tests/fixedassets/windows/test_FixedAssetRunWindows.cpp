@@ -18,6 +18,7 @@
 #include "uMessageForm.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -47,6 +48,17 @@ void Choose(const QString &text)
                 picker.MainGrid->setCurrentCell(r, 1);
         QTest::keyClick(picker.MainGrid, Qt::Key_Return);
     });
+}
+
+// 反计提折旧 from the menu, confirmed.
+void ReverseFromTheMenu(TfrmMainWindow &main)
+{
+    TMessageFormScript answers({QStringLiteral("myok"), QStringLiteral("myok")});
+    WhenModalShows<TfrmFixedAssetsDeliberateDepreciation>([](TfrmFixedAssetsDeliberateDepreciation &dialog) {
+        dialog.BitBtn4->click();
+        dialog.reject();
+    });
+    main.RunCommand(QStringLiteral("反计提折旧"));
 }
 
 const QString kPeriodRun = QStringLiteral("SELECT count(*) FROM AAAAAIC WHERE Period = 3");
@@ -105,18 +117,20 @@ TEST_F(AssetRuns, TheRunIsTakenBackAndMadeAgainWithItsVoucher)
         EXPECT_EQ(list->Mark(r), QStringLiteral("折")) << "row " << r;
     TMessageFormScript again;
     list->tbCheck->click();
-    EXPECT_EQ(texts(again), QStringList{QStringLiteral("您没有选择固定资产或没有一条固定资产需折旧！")});
+    EXPECT_EQ(texts(again), QStringList{QStringLiteral("本期已经计提折旧，不能再计提。如需重新计提，请先反计提折旧。")});
+
+    // Taken back from the menu, the open list shows the period to depreciate again.
+    ReverseFromTheMenu(mainWindow());
+    ASSERT_EQ(scalar(kPeriodRun), QStringLiteral("0"));
+    ASSERT_EQ(list->RowCount(), 12);
+    for (int r = 0; r < list->RowCount(); ++r)
+        EXPECT_NE(list->Mark(r), QStringLiteral("折")) << "row " << r;
 }
 
 // 修改 takes an amount at the set's places, as typed: the run writes it and books it.
 TEST_F(AssetRuns, AChangedAmountIsTakenAtTheSetsPlacesAndBookedAsTyped)
 {
-    TMessageFormScript reversal({QStringLiteral("myok"), QStringLiteral("myok")});
-    WhenModalShows<TfrmFixedAssetsDeliberateDepreciation>([](TfrmFixedAssetsDeliberateDepreciation &dialog) {
-        dialog.BitBtn4->click();
-        dialog.reject();
-    });
-    mainWindow().RunCommand(QStringLiteral("反计提折旧"));
+    ReverseFromTheMenu(mainWindow());
     ASSERT_EQ(scalar(kPeriodRun), QStringLiteral("0"));
     mainWindow().RunCommand(QStringLiteral("计提折旧"));
     auto *list = activeWindow<TfrmFixAdd>();
@@ -220,6 +234,73 @@ TEST_F(AssetRuns, AnAssetIsDisposedOfWithItsVoucherAndTakenBack)
     EXPECT_EQ(scalar(QStringLiteral("SELECT deleted FROM AAAAAID WHERE CodeName = 'GD012'")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = %1").arg(origin)),
               QStringLiteral("0"));
+}
+
+// Logged in on a day after the period, 折旧 says which date it took and where it is set.
+class AssetRunsAfterThePeriod : public LoggedInTest {
+public:
+    AssetRunsAfterThePeriod() : LoggedInTest(WorkingDay()) {}
+
+private:
+    static LoginOptions WorkingDay()
+    {
+        LoginOptions o = MarchOnTheDemoBooks();
+        o.workingDate = QDate(QDate::currentDate().year(), 4, 2);
+        return o;
+    }
+};
+
+TEST_F(AssetRunsAfterThePeriod, TheRunSaysWhichDateItTookAndWhereItIsSet)
+{
+    ReverseFromTheMenu(mainWindow());
+    mainWindow().RunCommand(QStringLiteral("计提折旧"));
+    auto *list = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(list, nullptr);
+    QString said;
+    WhenModalShows<QMessageBox>([&said](QMessageBox &box) {
+        said = box.text();
+        box.accept();
+    });
+    list->tbCheck->click();
+    const QString year = QString::number(QDate::currentDate().year());
+    EXPECT_EQ(said, QStringLiteral("折旧日期必须在本会计期间内。\n折旧日期取登录日期 %1-04-02，不在当前会计期间（第03期：%1-03-01 至 "
+                                   "%1-03-31）内；登录日期在登录时设定，请以本期内的日期重新登录后再计提折旧。")
+                        .arg(year));
+    EXPECT_EQ(QueryScalar(dm(), kPeriodRun), QStringLiteral("0")) << "nothing written";
+}
+
+// A decrease whose voucher cannot be made says why and stays open; once the subject is set
+// up, the next 确定 writes it with the voucher asked for.
+TEST_F(AssetRuns, ADecreaseRefusedForItsVoucherSaysWhyAndIsSavedOnceItCanBe)
+{
+    const QString clearing = scalar(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ModelID = 1 AND ProjectID = '00005'"));
+    ExecOnSet(server(), QStringLiteral("Demo"),
+              QStringLiteral("UPDATE AAAAAIA SET AccountID = '' WHERE mode = 2 AND ntype = 1;"
+                             "UPDATE AAAAAGF SET AccountID = '' WHERE ModelID = 1 AND ProjectID = '00005';"));
+    mainWindow().RunCommand(QStringLiteral("固定资产减少"));
+    auto *list = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(list, nullptr);
+    TMessageFormScript script;
+    bool stayedOpen = false;
+    WhenModalShows<TfrmFixDecEdit>([&](TfrmFixDecEdit &window) {
+        Choose(QStringLiteral("GD012"));
+        QTest::keyClick(window.etUserCode, Qt::Key_Return);
+        Choose(QStringLiteral("报废"));
+        QTest::keyClick(window.dtAddminu, Qt::Key_Return);
+        window.bbYes->click();
+        stayedOpen = window.isVisible();
+        ExecOnSet(server(), QStringLiteral("Demo"),
+                  QStringLiteral("UPDATE AAAAAGF SET AccountID = '%1' WHERE ModelID = 1 AND ProjectID = '00005';").arg(clearing));
+        window.bbYes->click();
+        if (window.isVisible())
+            window.reject();
+    });
+    list->tbAdd->click();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(texts(script), QStringList{QStringLiteral("调用记账凭证出错，错误原因：固定资产增减方式没有设置对应科目，请重新运行固定资产减少，")});
+    ASSERT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR h JOIN AAAAAIB b ON h.OriginVchcode = b.acountcode WHERE h.ModeNo = 2")),
+              QStringLiteral("1"));
 }
 
 TEST_F(AssetRuns, TheWorkloadWindowSaysWhenNoAssetIsDepreciatedByWorkload)
