@@ -45,6 +45,9 @@ public:
     QString GetSubjectCode(int line) const { return Field(line, lfSubjectCode); }
     double GetDebit(int line) const { return ParseAmount(Field(line, lfDebit)); }
     double GetLend(int line) const { return ParseAmount(Field(line, lfCredit)); }
+    // The line's amounts as typed, exactly.
+    Decimal GetDebitAmount(int line) const { return ParseExactAmount(Field(line, lfDebit)); }
+    Decimal GetLendAmount(int line) const { return ParseExactAmount(Field(line, lfCredit)); }
     double GetQty(int line) const;
     double GetPrice(int line) const { return ParseAmount(Field(line, lfPrice)); }
     QString GetTicket(int line) const { return Field(line, lfTicket); }

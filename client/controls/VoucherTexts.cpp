@@ -66,6 +66,14 @@ double ParseAmount(const QString &text)
     return (ok && std::isfinite(v)) ? v : 0;
 }
 
+Decimal ParseExactAmount(const QString &text)
+{
+    QString t = text;
+    t.remove(QLatin1Char(' '));
+    const std::optional<Decimal> v = Decimal::parse(t);
+    return v ? v->rescaled(Decimal::kMoneyScale) : Decimal(0, Decimal::kMoneyScale);
+}
+
 bool FitsMoneyCells(double x)
 {
     return std::isfinite(x) && QString::asprintf("%4.2f", std::fabs(x)).size() <= 13;

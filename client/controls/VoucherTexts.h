@@ -1,6 +1,8 @@
 #pragma once
 // Number texts, fonts, warnings and the rate dialog shared by the voucher controls.
 
+#include "Decimal.h"
+
 #include <QFont>
 #include <QString>
 
@@ -18,6 +20,8 @@ QString PriceText(double x);
 QString RateText(double x);
 // Blanks removed; empty or no number -> 0; sign, point and exponent allowed.
 double ParseAmount(const QString &text);
+// The same amount exactly, at money scale: blanks removed, empty or no plain decimal -> 0.
+Decimal ParseExactAmount(const QString &text);
 // Whether |x| fits the twelve money cells (at most 9,999,999,999.99).
 bool FitsMoneyCells(double x);
 

@@ -2,6 +2,7 @@
 
 #include "ClientLog.h"
 #include "CommandIcons.h"
+#include "DateTyping.h"
 #include "SilentAbort.h"
 #include "uMessageForm.h"
 
@@ -54,6 +55,7 @@ TClientApplication::TClientApplication(int &argc, char **argv) : QApplication(ar
 {
     InstallQtTranslations();
     UseDesktopIconTheme();
+    InstallDateTyping(*this);
 }
 
 bool TClientApplication::notify(QObject *receiver, QEvent *event)

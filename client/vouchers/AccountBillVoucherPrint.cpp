@@ -167,7 +167,7 @@ void TfrmBill_AccountForm::FillPrintGrid()
     PlacePrintControls();
     const int rows = normal_grid->GetRowCount();
     MyPrintGrid->SetRowCount(rows + 1);
-    double debitTotal = 0;
+    Decimal debitTotal(0, 2);
     for (int i = 1; i <= rows; ++i) {
         const TVoucherLine &line = Lines[i];
         const QString dep = normal_grid->GetDep(i), person = normal_grid->GetPerson(i),
@@ -176,7 +176,7 @@ void TfrmBill_AccountForm::FillPrintGrid()
         for (const QString &name : {dep, person, unit, project})
             if (aux.isEmpty())
                 aux = name;
-        debitTotal += normal_grid->GetDebit(i);
+        debitTotal = debitTotal + normal_grid->GetDebitAmount(i);
         const QStringList cells{QString(),
                                 normal_grid->GetAbstract(i),
                                 normal_grid->GetSubjectCode(i),

@@ -202,7 +202,7 @@ bool TprintcountForm::PrintVoucher(int billId)
              {"辅助核算", ftString, 250}})
         m_lines->AddFieldDef(QString::fromUtf8(name), type, size);
     m_lines->CreateDataSet();
-    double debitTotal = 0;
+    Decimal debitTotal(0, 2);
     FillLines(*m_lines, debitTotal);
     m_head->Edit();
     m_head->FieldByName(QStringLiteral("合计大写：")).SetValue(ZrCapitalMoney(debitTotal));
@@ -248,7 +248,7 @@ void TprintcountForm::FillHead(TClientDataSet &head)
     head.Post();
 }
 
-void TprintcountForm::FillLines(TClientDataSet &lines, double &debitTotal)
+void TprintcountForm::FillLines(TClientDataSet &lines, Decimal &debitTotal)
 {
     TClientDataSet &row = *m_rows;
     for (row.First(); !row.Eof(); row.Next()) {
@@ -281,7 +281,7 @@ void TprintcountForm::FillLines(TClientDataSet &lines, double &debitTotal)
         set("票据日期", Text(row, "jDate"));
         set("辅助核算", aux);
         lines.Post();
-        debitTotal += Number(row, "DEBITTOTAL");
+        debitTotal = debitTotal + row.FieldByName(QStringLiteral("DEBITTOTAL")).AsCurrency();
     }
     lines.First();
 }

@@ -2,6 +2,7 @@
 // "凭证连续打印": prints a run of vouchers of one period and type by number, each at once
 // with the voucher window's print style, without opening them.
 
+#include "Decimal.h"
 #include "uBaseEditForm.h"
 
 #include <QHash>
@@ -33,7 +34,7 @@ public:
 private:
     bool PrintVoucher(int billId);
     void FillHead(TClientDataSet &head);
-    void FillLines(TClientDataSet &lines, double &debitTotal);
+    void FillLines(TClientDataSet &lines, Decimal &debitTotal);
     QString EmployeeName(const QString &id);
 
     std::unique_ptr<TClientDataSet> m_rows, m_head, m_lines;

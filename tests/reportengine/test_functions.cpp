@@ -166,6 +166,15 @@ TEST(ZrFunctions, CapitalAmounts)
     };
     for (const auto &[amount, text] : table)
         EXPECT_EQ(ZrCapitalMoney(amount), QString::fromUtf8(text)) << amount;
+    // An exact total gives the same words, also where a double has lost the fen.
+    const std::pair<const char *, const char *> exact[] = {
+        {"1234.5", "壹仟贰佰叁拾肆元伍角"}, {"-0.5", "负伍角"}, {"0", "零元整"}, {"2.675", "贰元陆角捌分"},
+        {"1234567890123456.78", "壹仟贰佰叁拾肆万伍仟陆佰柒拾捌亿玖仟零壹拾贰万叁仟肆佰伍拾陆元柒角捌分"},
+        {"10000000000000000", ""},
+    };
+    for (const auto &[amount, text] : exact)
+        EXPECT_EQ(ZrCapitalMoney(*Decimal::parse(QString::fromUtf8(amount))), QString::fromUtf8(text)) << amount;
+    EXPECT_NE(ZrCapitalMoney(1234567890123456.78), ZrCapitalMoney(*Decimal::parse(u"1234567890123456.78")));
 
     TestReport r;
     EXPECT_EQ(r.Text(QStringLiteral("GetCMoney(20.5)")), QStringLiteral("贰拾元伍角"));

@@ -17,11 +17,9 @@ QString FenDigits(double amount)
     return QString::number(qint64(std::llround(fen)));
 }
 
-} // namespace
-
-QString ZrCapitalMoney(double amount)
+// The capital text of a whole number of fen, given as digits.
+QString CapitalText(QString digits, bool negative)
 {
-    QString digits = FenDigits(amount);
     if (digits.isEmpty() || digits.size() > 18)
         return QString();
     digits = digits.rightJustified(3, QLatin1Char('0'));
@@ -70,9 +68,19 @@ QString ZrCapitalMoney(double amount)
         if (fen != 0)
             text += Numerals.at(fen) + QStringLiteral("分");
     }
-    if (amount < 0 && (hasWhole || jiao || fen))
+    if (negative && (hasWhole || jiao || fen))
         text.prepend(QStringLiteral("负"));
     return text;
+}
+
+} // namespace
+
+QString ZrCapitalMoney(double amount) { return CapitalText(FenDigits(amount), amount < 0); }
+
+QString ZrCapitalMoney(const Decimal &amount)
+{
+    const qint64 fen = amount.rescaled(2).units();
+    return CapitalText(QString::number(fen < 0 ? -fen : fen), fen < 0);
 }
 
 QString ZrMoneyToCapitalDigits(double amount, const QString &spacing)

@@ -581,6 +581,33 @@ TEST_F(CashierWindows, TheEditorKeepsDatesInsideTheConditionsAndSerialsWithoutGa
     EXPECT_EQ(cell(*w, F::Summary, 1), QStringLiteral("邮费"));
 }
 
+// A date typed the way the box shows it, separators and all, is that date; the year section
+// is selected as in a fresh editor.
+TEST_F(CashierWindows, DatesTypedWithSeparatorsAreTheDatesTyped)
+{
+    startCashier(2);
+    TfrmDailyAccount *w = openJournal(QStringLiteral("现金日记账录入"));
+    ASSERT_NE(w, nullptr);
+    const int year = QDate::currentDate().year();
+    const QString y = QString::number(year);
+    WhenModalShows<TfrmModifyDaily>([&](TfrmModifyDaily &d) {
+        const std::pair<QString, QDate> typings[] = {
+            {y + QStringLiteral("-03-25"), QDate(year, 3, 25)}, {y + QStringLiteral("-3-8"), QDate(year, 3, 8)},
+            {y + QStringLiteral("-03-08"), QDate(year, 3, 8)},  {y + QStringLiteral("0331"), QDate(year, 3, 31)},
+            {y + QStringLiteral("/03/12"), QDate(year, 3, 12)}, {y + QStringLiteral("-1-5"), QDate(year, 1, 5)},
+        };
+        activate(d.dtpDate);
+        for (const auto &[typed, date] : typings) {
+            d.dtpDate->setSelectedSection(QDateTimeEdit::YearSection);
+            QTest::keyClicks(d.dtpDate, typed);
+            EXPECT_EQ(d.dtpDate->date(), date) << typed.toStdString();
+        }
+        d.done(QDialog::Rejected);
+    });
+    TMessageFormScript none({QStringLiteral("myno")});
+    w->tbAdd->trigger();
+}
+
 TEST_F(CashierWindows, TheConditionDialogCorrectsItsDatesAndCancellingLeavesAnEmptyList)
 {
     startCashier(2);
