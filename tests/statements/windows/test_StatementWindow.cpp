@@ -856,3 +856,19 @@ TEST_F(StatementWindow, TheComputedReportsHeadCarriesItsFootnoteAndMonth)
     EXPECT_TRUE(Scalar(QStringLiteral("select Memo from AAAAAGN where Tag = -2000"))
                     .endsWith(dm().GetWorkingDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))));
 }
+
+// The balance sheet prints on one page, its columns as wide as their text: no item name cut.
+TEST_F(StatementWindow, TheBalanceSheetPrintsOnOnePageWithWholeNames)
+{
+    TfrmZcfz *w = open(QStringLiteral("资产负债表"));
+    ASSERT_NE(w, nullptr);
+    compute(*w, month());
+    PdfOutput pdf;
+    w->tbPrint->trigger();
+    ASSERT_TRUE(QFileInfo::exists(pdf.file));
+    EXPECT_EQ(PdfPages(pdf.file), 1);
+    const QString text = Squeezed(PdfText(pdf.file, 1));
+    for (const QString &name : {QStringLiteral("流动资产合计"), QStringLiteral("负债和所有者权益（或股东权益）总计"),
+                                QStringLiteral("资产总计")})
+        EXPECT_TRUE(text.contains(Squeezed(name))) << name.toStdString() << "\n" << text.toStdString();
+}
