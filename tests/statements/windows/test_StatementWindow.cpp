@@ -856,6 +856,19 @@ TEST_F(StatementWindow, TheComputedReportsHeadCarriesItsFootnoteAndMonth)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = -2000")), QStringLiteral("1"));
     EXPECT_TRUE(Scalar(QStringLiteral("select Memo from AAAAAGN where Tag = -2000"))
                     .endsWith(dm().GetWorkingDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))));
+
+    // A head that cannot be saved (audited meanwhile): 重试 tries again, 中止 gives up.
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '00004' WHERE Tag = -2000"));
+    {
+        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("mycancel")});
+        compute(*w, month());
+        ASSERT_EQ(script.Shown.size(), 2);
+        for (const TShownMessage &shown : script.Shown) {
+            EXPECT_EQ(shown.Text, QStringLiteral("保存数据出错，请选择处理方式"));
+            EXPECT_EQ(shown.Buttons, QStringLiteral("myabortretryignore"));
+        }
+    }
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '' WHERE Tag = -2000"));
 }
 
 // The balance sheet prints on one page, its columns as wide as their text: no item name cut.
