@@ -4,6 +4,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -119,6 +122,16 @@ TFormulaWizardForm::TFormulaWizardForm(const TFormulaWizardStyle &style, const Q
         (col == kOperatorCol ? Rows[row - 1].Operator : Rows[row - 1].Code) = text;
         BuildFormulaFromGrid();
     });
+    // While a list is open the grid may scroll away under it: its choice counts, and it closes.
+    connect(gdMain, &TDrawExGrid::OnTopLeftChanged, this, &TFormulaWizardForm::WriteBackList);
+    for (QComboBox *list : {cbJslx, cbType, cbType2})
+        if (list)
+            list->installEventFilter(this);
+    // A subject dragged from the tree onto a row of the table.
+    TView1->setDragEnabled(true);
+    TView1->setDragDropMode(QAbstractItemView::DragOnly);
+    gdMain->viewport()->setAcceptDrops(true);
+    gdMain->viewport()->installEventFilter(this);
     connect(btnFinish, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
@@ -249,6 +262,86 @@ void TFormulaWizardForm::DeleteRow()
     ResizeRows(std::max(kKeptRows, int(Rows.size())));
     BuildFormulaFromGrid();
     gdMain->setFocus();
+}
+
+bool TFormulaWizardForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (auto *list = qobject_cast<QComboBox *>(watched); list && event->type() == QEvent::KeyPress)
+        return ListKey(list, static_cast<QKeyEvent *>(event)) || TfrmBaseEditForm::eventFilter(watched, event);
+    if (watched == gdMain->viewport() && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        const bool subject = TView1->currentItem() && drag->mimeData()->hasFormat(QStringLiteral("application/x-qabstractitemmodeldatalist"));
+        subject ? drag->acceptProposedAction() : drag->ignore();
+        return true;
+    }
+    if (watched == gdMain->viewport() && event->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QPoint at = drop->position().toPoint();
+        const TGridCoord cell = gdMain->MouseToCell(at.x(), at.y());
+        if (TView1->currentItem() && cell.Y >= 1) {
+            DropSubject(TView1->currentItem()->data(0, Qt::UserRole).toString(), cell.Y);
+            drop->acceptProposedAction();
+        }
+        return true;
+    }
+    return TfrmBaseEditForm::eventFilter(watched, event);
+}
+
+void TFormulaWizardForm::DropSubject(const QString &code, int row)
+{
+    if (row < 1 || row > Rows.size() || code.isEmpty())
+        return;
+    HideLists();
+    Rows[row - 1].Code = code;
+    if (Rows[row - 1].Operator.trimmed().isEmpty())
+        Rows[row - 1].Operator = QStringLiteral("+");
+    ShowRow(row);
+    BuildFormulaFromGrid();
+}
+
+void TFormulaWizardForm::WriteBackList()
+{
+    for (QComboBox *list : {cbJslx, cbType, cbType2})
+        if (list && list->isVisible()) {
+            ListChosen(list, list->currentIndex());
+            list->hide();
+        }
+}
+
+bool TFormulaWizardForm::ListKey(QComboBox *list, QKeyEvent *key)
+{
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    int code = key->key();
+    if (code == Qt::Key_Tab)
+        code = ctrl ? Qt::Key_Left : Qt::Key_Right;
+    else if (code == Qt::Key_Backtab)
+        code = Qt::Key_Left;
+    if ((code == Qt::Key_Up || code == Qt::Key_Down) && ctrl) {
+        // Through the entries of the list, its choice written at once.
+        const int index = std::clamp(list->currentIndex() + (code == Qt::Key_Down ? 1 : -1), 0, list->count() - 1);
+        list->setCurrentIndex(index);
+        ListChosen(list, index);
+        return true;
+    }
+    const int row = gdMain->Row();
+    switch (code) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        WriteBackList();
+        gdMain->setFocus();
+        gdMain->FocusCell(code == Qt::Key_Left ? kCodeCol : kOperatorCol, row, true);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        WriteBackList();
+        const int to = std::clamp(row + (code == Qt::Key_Down ? 1 : -1), 1, int(Rows.size()));
+        gdMain->setFocus();
+        gdMain->FocusCell(3, to, true);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void TFormulaWizardForm::ChooseSubject(QTreeWidgetItem *node)

@@ -8,6 +8,7 @@
 #include "uBaseEditForm.h"
 
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -45,7 +46,19 @@ public:
     int CalcTypeCol() const { return FStyle.General ? 3 : -1; }
     int AmountTypeCol() const { return FStyle.General ? 4 : 3; }
 
+    // A subject dropped on a row of the table: its code in the row's operand, "+" as the
+    // operator of a row that has none.
+    void DropSubject(const QString &code, int row);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Keys in an open list: Tab/Ctrl+Tab as Right/Left, Left to the code and Right to the
+    // operator column, Up/Down a row, Ctrl+Up/Ctrl+Down through the entries.
+    bool ListKey(QComboBox *list, QKeyEvent *key);
+    // Writes the open list's entry into its cell and closes it.
+    void WriteBackList();
     void ShowRow(int row);
     void ResizeRows(int count);
     void gdMainSelectCell(int col, int row);

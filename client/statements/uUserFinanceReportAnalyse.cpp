@@ -169,7 +169,7 @@ bool TfrmFAReport::LoadAnalysisSheet()
         QStringLiteral("Select a.LongName,b.[Order],b.Item,b.Formular,b.Title,b.Pencent,b.Col From AAAAAGT a,AAAAAGU b "
                        "Where a.SelfID = b.SelfID and a.SelfID = %1 Order by b.[Order]")
             .arg(Sheet);
-    if (dstQuery->CallProcedure(QStringLiteral("AAAABED"), {{QStringLiteral("@szSql"), sql}}, TProcedureMode::Open) == -2)
+    if (dstQuery->CallProcedure(QStringLiteral("AAAABED"), {{QStringLiteral("@szSql"), sql}}, TProcedureMode::Open) == resultcode::kFailed)
         return false;
     LinkGrid.clear();
     MainGrid->ClearGrid();

@@ -4,6 +4,7 @@
 // process.
 
 #include "TwoServersTest.h"
+#include "GroupRights.h"
 #include "VoucherTestClient.h"
 
 #include <QHash>
@@ -174,14 +175,22 @@ TEST_F(TwoServersOneCluster, OneNumberAskedThroughBothAtOnceIsGivenOnce)
 }
 
 // A voucher's cash-flow lock lives in the set: taken through one server, the other server's
-// sessions see it, cannot split the voucher, and its holder takes it off through either.
+// sessions see it: another operator is refused it and cannot split the voucher, and its
+// holder takes it off through either, also after the first server is gone.
 TEST_F(TwoServersOneCluster, ACashFlowLockTakenThroughOneServerHoldsOnTheOther)
 {
     const QString set = QStringLiteral("cashflowlock");
     ASSERT_TRUE(startBoth(set));
+    openDatabase(set).execute(QStringLiteral("INSERT INTO AAAAADG (SelfID, ParentID, IndexID, CodeName, LongName, NodeIndex) "
+                                             "VALUES ('00001', '00000', 1, '001', '张伟', 2)"));
+    ASSERT_GT(addOperatorInOwnGroup(m_first, set, QStringLiteral("00001"), kWideRights), 0);
     auto first = loggedIn(m_first, set);
     auto second = loggedIn(m_second, set);
-    ASSERT_TRUE(first && second);
+    auto other = std::make_unique<VoucherTestClient>();
+    ASSERT_TRUE(first && second && other->connectTo(m_second));
+    ASSERT_EQ(other->openProductSession(), 0);
+    ASSERT_EQ(other->openAccountSet(set), 0);
+    ASSERT_EQ(other->checkPassword(QStringLiteral("00001"), QString()), 0);
     const SaveResult saved = first->saveVoucher(dayIn(1), voucherLines(10000, 2));
     ASSERT_EQ(saved.result, 0);
     const auto lock = [&](VoucherTestClient &c, int state) {
@@ -191,6 +200,8 @@ TEST_F(TwoServersOneCluster, ACashFlowLockTakenThroughOneServerHoldsOnTheOther)
     };
     EXPECT_EQ(lock(*first, 1), 1);
     EXPECT_EQ(lock(*second, 1), -102) << "the second server sees the lock";
+    EXPECT_EQ(lock(*other, 1), -101) << "another operator through the second server";
+    EXPECT_EQ(lock(*other, 0), -100);
     QVariantList begin{-2, dayIn(1), saved.id, 0, 0, 0, 0, 0};
     second->invoke(QStringLiteral("CashFlowAssignmentRows"), begin, {7});
     ASSERT_EQ(begin[7].toInt(), 0);

@@ -17,7 +17,7 @@ public:
                     subject("0000100002", "1122", "应收账款", 2, "d"), subject("000010000200001", "112201", "甲", 0, "d"),
                     subject("000010000200002", "112202", "乙", 0, "d"), subject("00003", "3", "收入类", 1, "l"),
                     subject("0000300001", "5001", "主营业务收入", 0, "l"), subject("00004", "4", "支出类", 1, "d"),
-                    subject("0000400001", "5401", "主营业务成本", 0, "d")};
+                    subject("0000400001", "5401", "主营业务成本", 0, "d"), subject("00007", "7", "共同类", 0, "d")};
         StatementSubject &cash = subjects[1];
         cash.debitTtl = 900;
         cash.debitTtlMonth[2] = 300;
@@ -213,7 +213,8 @@ TEST(StatementSubjectCheck, ListsLeavesNotUsedOnceParentsInUseAndMissingCodes)
     for (const StatementCheckLine &l : check.classified)
         classified << l.code;
     // 112201 twice at the close (A2 through its parent and B2), 112202 once; 1001 in order;
-    // the classes 3 and 4 (income, expenses) are no balance-sheet leaves.
+    // the classes 3 and 4 (income, expenses) are no balance-sheet leaves, and a class without
+    // subjects (7 共同类) is no subject at all.
     EXPECT_EQ(unbalanced, (QStringList{QStringLiteral("112201:2:A2,B2"), QStringLiteral("112202:1:A2")}));
     EXPECT_EQ(classified, (QStringList{QStringLiteral("1122")}));
     ASSERT_EQ(check.missing.size(), 1);

@@ -15,6 +15,7 @@
 #include <QLabel>
 
 #include <map>
+#include <numeric>
 
 namespace {
 
@@ -70,6 +71,10 @@ private:
     // width from cells with room to spare, so that a value prints whole on one line.
     void FitControlRow();
     void LayOutGrid(TStringExGrid &grid);
+    // When a column's text does not fit the even widths: the columns as wide as their text on
+    // one line, the page's spare width shared out in proportion; text wider than the page
+    // takes a smaller font first.
+    void FitGridColumns(const TStringExGrid &grid, const std::vector<int> &columns, const std::vector<int> &lines, int detail);
     void FitDetailRows();
     void FinishPage();
 
@@ -149,8 +154,10 @@ void TLayoutBuilder::PlaceControl(QWidget *control, int cellIndex)
     cell->SetHorzAlign(0);
     SetSides(cell, 0xF, m_bill ? kSolid : kNone);
     if (auto *label = qobject_cast<QLabel *>(control); label && !IsValueLabel(control)) {
-        cell->SetText(label->text().remove(QLatin1Char('&')));
-        cell->SetWidth(6 * GbkLength(label->text()) + 12);
+        const QString text = label->text().remove(QLatin1Char('&'));
+        cell->SetText(text);
+        // Room for the caption on one line in its font.
+        cell->SetWidth(std::max(6 * GbkLength(label->text()) + 12, cell->OneLineWidth(text)));
         m_rowNeeds.push_back(cell->Width());
         return;
     }
@@ -266,6 +273,12 @@ void TLayoutBuilder::LayOutGrid(TStringExGrid &grid)
                 foot->SetText(QStringLiteral("=sum(%1,%1.%2)").arg(name, fields[columns[i]]));
         }
     }
+    std::vector<int> lines{header1, detail};
+    if (header2 != header1)
+        lines.push_back(header2);
+    if (footer >= 0)
+        lines.push_back(footer);
+    FitGridColumns(grid, columns, lines, detail);
     if (twoLines) {
         // Bands over the columns that share a top caption line; a column without one takes
         // both header lines.
@@ -309,6 +322,74 @@ void TLayoutBuilder::LayOutGrid(TStringExGrid &grid)
     // A window that arranges its rows into pages itself (the ruled book pages of 账表打印)
     // names their lines, and the list breaks its pages there.
     m_detailRowsPerPage = grid.property("PrintRowsPerPage").toInt();
+}
+
+void TLayoutBuilder::FitGridColumns(const TStringExGrid &grid, const std::vector<int> &columns, const std::vector<int> &lines,
+                                    int detail)
+{
+    constexpr int kMostRowsMeasured = 500;   // a long book's widths show in its first rows
+    constexpr int kSmallestFont = 7;         // pixels: the grid's font shrinks no further
+    const int n = int(columns.size());
+    TZrReportLine *detailLine = m_report.Line(detail);
+    if (n < 2 || !detailLine || detailLine->CellCount() != n)
+        return;
+    int page = 0;
+    for (int i = 0; i < n; ++i)
+        page += detailLine->Cell(i)->Width();
+    // What each column's widest caption or value needs on one line in the cell's font.
+    const auto measure = [&] {
+        std::vector<int> need(static_cast<size_t>(n));
+        const int last = std::min(grid.RowCount(), grid.FixedRows() + kMostRowsMeasured);
+        for (int i = 0; i < n; ++i) {
+            const TZrReportCell *cell = detailLine->Cell(i);
+            const TGridCol *col = grid.GridCols().Items(columns[size_t(i)]);
+            int widest = std::max(cell->OneLineWidth(col->GetCaption1Text(QString()).trimmed()),
+                                  cell->OneLineWidth(col->GetCaption2Text(QString())));
+            // Amounts print with their thousands separated.
+            const bool number = TFormPrintClass::IsNumberColumn(grid, columns[size_t(i)]);
+            for (int r = grid.FixedRows(); r < last; ++r) {
+                const QString text = grid.GetCellAt(columns[size_t(i)], r);
+                widest = std::max(widest, cell->OneLineWidth(number ? text + QString(text.size() / 3, u',') : text));
+            }
+            need[size_t(i)] = widest;
+        }
+        return need;
+    };
+    std::vector<int> need = measure();
+    // Even columns that hold their text stay as they are.
+    bool fits = true;
+    for (int i = 0; i < n; ++i)
+        fits = fits && need[size_t(i)] <= detailLine->Cell(i)->Width();
+    if (fits)
+        return;
+    qint64 needed = std::accumulate(need.begin(), need.end(), qint64(0));
+    // Too wide for the page: a smaller font rather than cut or wrapped text.
+    TZrLogFont font = detailLine->Cell(0)->LogFont();
+    while (needed > page && qAbs(font.Height) > kSmallestFont) {
+        font.Height = -std::max<qint32>(kSmallestFont, qint32(qint64(qAbs(font.Height)) * page / needed));
+        if (font.Height == detailLine->Cell(0)->LogFont().Height)
+            font.Height = -(qAbs(font.Height) - 1);
+        for (int line : lines)
+            if (TZrReportLine *l = m_report.Line(line))
+                for (TZrReportCell *cell : l->Cells())
+                    cell->SetLogFont(font);
+        need = measure();
+        needed = std::accumulate(need.begin(), need.end(), qint64(0));
+    }
+    if (needed <= 0)
+        return;
+    // Each column its need and a share of the spare width in proportion to it (on a page
+    // still too narrow, a share of the page in proportion to its need).
+    std::vector<int> width(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        width[size_t(i)] = int(qint64(need[size_t(i)]) * page / needed);
+    for (int line : lines) {
+        TZrReportLine *l = m_report.Line(line);
+        if (!l || l->CellCount() != n)
+            continue;
+        for (int i = 0; i + 1 < n; ++i)
+            l->Cell(i)->SetWidth(width[size_t(i)]);
+    }
 }
 
 // A window that arranges its own pages (账表打印's ruled book pages) names how many rows a

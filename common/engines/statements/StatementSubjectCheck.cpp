@@ -2,6 +2,8 @@
 
 namespace {
 
+constexpr int kClassIdLength = 5;   // a class's tree id: the first level
+
 QList<int> Relevant(const StatementUse &use, int kind)
 {
     const int first = kind == -2 ? 4 : 0, count = kind == -3 ? 2 : 4;
@@ -30,6 +32,9 @@ StatementSubjectCheck CheckStatementSubjects(const StatementResult &result, int 
     for (const StatementUse &use : uses) {
         const QList<int> counts = Relevant(use, kind);
         const StatementCheckLine line{use.codeName, use.name, counts, use.cells.join(u',')};
+        // A class of the chart without subjects is no subject to report.
+        if (kind != -3 && use.key.size() == kClassIdLength && use.nodeSum == 0)
+            continue;
         if (use.nodeSum == 0) {
             const bool once = std::all_of(counts.begin(), counts.end(), [](int n) { return n == 1; });
             if (!once && (kind == -3 || !ClassLeftOut(use.key, kind)))

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -695,7 +696,7 @@ TEST_F(StatementWindow, TheWizardBuildsFromItsTableTheFormulaTypedByHand)
             ASSERT_TRUE(wizard.cbType->isVisible());
             EXPECT_EQ(wizard.cbType->geometry(), wizard.gdMain->CellRect(3, row));
             for (int step = 0; step < 3; ++step)
-                QTest::keyClick(wizard.cbType, Qt::Key_Down);
+                QTest::keyClick(wizard.cbType, Qt::Key_Down, Qt::ControlModifier);
             EXPECT_EQ(wizard.gdMain->Cells(3, row), QStringLiteral("期末借方"));
         }
         EXPECT_EQ(wizard.ResultEdit->text(), byHand);
@@ -879,4 +880,92 @@ TEST_F(StatementWindow, TheComputedReportsHeadCarriesItsFootnoteAndMonth)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = -2000")), QStringLiteral("1"));
     EXPECT_TRUE(Scalar(QStringLiteral("select Memo from AAAAAGN where Tag = -2000"))
                     .endsWith(dm().GetWorkingDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))));
+
+    // A head that cannot be saved (audited meanwhile): 重试 tries again, 中止 gives up.
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '00004' WHERE Tag = -2000"));
+    {
+        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("mycancel")});
+        compute(*w, month());
+        ASSERT_EQ(script.Shown.size(), 2);
+        for (const TShownMessage &shown : script.Shown) {
+            EXPECT_EQ(shown.Text, QStringLiteral("保存数据出错，请选择处理方式"));
+            EXPECT_EQ(shown.Buttons, QStringLiteral("myabortretryignore"));
+        }
+    }
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '' WHERE Tag = -2000"));
+}
+
+// The balance sheet prints on one page, its columns as wide as their text: no item name cut.
+TEST_F(StatementWindow, TheBalanceSheetPrintsOnOnePageWithWholeNames)
+{
+    TfrmZcfz *w = open(QStringLiteral("资产负债表"));
+    ASSERT_NE(w, nullptr);
+    compute(*w, month());
+    PdfOutput pdf;
+    w->tbPrint->trigger();
+    ASSERT_TRUE(QFileInfo::exists(pdf.file));
+    EXPECT_EQ(PdfPages(pdf.file), 1);
+    const QString text = Squeezed(PdfText(pdf.file, 1));
+    for (const QString &name : {QStringLiteral("流动资产合计"), QStringLiteral("负债和所有者权益（或股东权益）总计"),
+                                QStringLiteral("资产总计")})
+        EXPECT_TRUE(text.contains(Squeezed(name))) << name.toStdString() << "\n" << text.toStdString();
+}
+
+// The fixed wizard's table by mouse and keys: a subject dragged from the tree onto a row, the
+// amount-type list stepped with Ctrl+Down and left with the arrows, and its choice kept when
+// the table scrolls away under it.
+TEST_F(StatementWindow, TheWizardTakesADraggedSubjectAndItsListKeys)
+{
+    TfrmZcfz *w = open(QStringLiteral("资产负债表"));
+    ASSERT_NE(w, nullptr);
+    bool shown = false;
+    WhenModalShows<TfmFormulaWizard>([&](TfmFormulaWizard &wizard) {
+        shown = true;
+        QApplication::setActiveWindow(&wizard);
+        const QList<QTreeWidgetItem *> nodes =
+            wizard.TView1->findItems(QStringLiteral("1002      "), Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_EQ(nodes.size(), 1);
+        wizard.TView1->setCurrentItem(nodes[0]);
+        QMimeData dragged;
+        dragged.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), QByteArray());
+        const QPoint at = wizard.gdMain->CellRect(2, 2).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(wizard.gdMain->viewport(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(wizard.gdMain->viewport(), &drop);
+        EXPECT_EQ(wizard.Rows[1].Code, QStringLiteral("1002"));
+        EXPECT_EQ(wizard.Rows[1].Operator, QStringLiteral("+")) << "a dropped row without an operator adds";
+
+        wizard.gdMain->setFocus();
+        wizard.gdMain->FocusCell(3, 2, true);
+        ASSERT_TRUE(wizard.cbType->isVisible());
+        QTest::keyClick(wizard.cbType, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(wizard.cbType, Qt::Key_Down, Qt::ControlModifier);
+        EXPECT_EQ(wizard.Rows[1].AmountType, 2);
+        EXPECT_EQ(wizard.ResultEdit->text(), QStringLiteral("+zcfz(1002,期初贷方)"));
+        QTest::keyClick(wizard.cbType, Qt::Key_Up);
+        EXPECT_EQ(wizard.gdMain->Row(), 1);
+        EXPECT_TRUE(wizard.cbType->isVisible()) << "up a row, on the amount type";
+        QTest::keyClick(wizard.cbType, Qt::Key_Left);
+        EXPECT_EQ(wizard.gdMain->Col(), 2);
+        EXPECT_FALSE(wizard.cbType->isVisible());
+
+        // The list's entry counts when the table scrolls under it.
+        for (int more = 0; more < 40; ++more)
+            wizard.acAddRow->trigger();
+        wizard.gdMain->FocusCell(3, 2, true);
+        ASSERT_TRUE(wizard.cbType->isVisible());
+        wizard.cbType->setCurrentIndex(4);
+        wizard.gdMain->SetTopRow(3);
+        ASSERT_EQ(wizard.gdMain->TopRow(), 3);
+        EXPECT_FALSE(wizard.cbType->isVisible());
+        EXPECT_EQ(wizard.Rows[1].AmountType, 4);
+        wizard.btnCancel->click();
+    });
+    w->TabControl1->setCurrentIndex(1);
+    w->FormulaGrid->SetCol(4);
+    w->FormulaGrid->SetRow(1);
+    w->tbFormulaGuide->trigger();
+    EXPECT_TRUE(shown);
 }
