@@ -79,6 +79,7 @@ TAddSalaryIform::TAddSalaryIform(QChar Mode, const TSalaryItem &Item, QWidget *p
     TypeChanged();
     connect(rbIncome, &QRadioButton::toggled, this, &TAddSalaryIform::TypeChanged);
     connect(btnSubject, &QToolButton::clicked, this, &TAddSalaryIform::PickSubject);
+    AEdit1->installEventFilter(this);
     connect(btbyes, &QPushButton::clicked, this, &TAddSalaryIform::btbyesClick);
     connect(btbno, &QPushButton::clicked, this, &QDialog::reject);
     edtname1->setFocus();
@@ -100,6 +101,20 @@ void TAddSalaryIform::PickSubject()
         return;
     AEdit1->setText(chosen.first().LongName);
     m_item.SubjectId = chosen.first().SelfID;
+}
+
+bool TAddSalaryIform::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the subject box opens the picker, as its button does, then moves on.
+    if (watched == AEdit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            PickSubject();
+            focusNextChild();
+            return true;
+        }
+    }
+    return TfrmBaseForm::eventFilter(watched, event);
 }
 
 void TAddSalaryIform::btbyesClick()
