@@ -3,12 +3,14 @@
 #include "AccountingPeriods.h"
 #include "ClientDataSet.h"
 #include "GbkText.h"
+#include "InplaceEdit.h"
 #include "PayReportDepartments.h"
 #include "PayrollAmount.h"
 #include "PayrollWindow.h"
 #include "PieceWageReport.h"
 #include "PieceWageWindow.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "ServerParams.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
@@ -194,7 +196,7 @@ void TfrmInputPay::OfferLastMonth()
         } catch (const std::exception &) {
             // A lost connection fails the copy as a refusal does.
         }
-        if (result < 0 && result != -100) {
+        if (result < 0 && result != payrollcode::kNoRows) {
             ServerError();
             return;
         }

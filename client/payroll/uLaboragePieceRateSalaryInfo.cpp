@@ -126,7 +126,7 @@ void TESalaryPform::tbDelClick()
                         QStringLiteral("error"));
         return;
     }
-    if (result != -1)
+    if (result != payrollcode::kPieceFailed)
         LoadList();
 }
 
