@@ -42,10 +42,12 @@ bool hasMarker(const Database &db, const WageMonth &month, qint64 marker);
 void writeMarker(const Database &db, const WageMonth &month, qint64 marker, const Decimal &value);
 void dropMarker(const Database &db, const WageMonth &month, qint64 marker);
 
-// An employee of the sheet: in service, not deleted, not a group, not the administrator.
+// An employee of the sheet: not deleted, not a group, not the administrator, and in service
+// or with wages saved for the month (his pay flag cleared since: what was saved stays his).
 struct SheetEmployee {
     qint64 index = 0;
     QString selfId, name, branch;
+    bool paid = true; // in service (Incumbency 1)
 };
 
 struct MonthSheet {
@@ -55,7 +57,8 @@ struct MonthSheet {
 
 // The month's sheet: the enabled items (incomes, then the income tax and the deductions), the
 // tax set-up, each employee's current base wage, his piece wage of the month and the item
-// values saved for the month.
+// values saved for the month. An employee out of service stays on the sheet of a month that
+// holds his saved wages.
 MonthSheet readMonthSheet(const Database &db, const WageMonth &month);
 // The month's net pay from the data as it stands: what the saved total must still equal.
 Decimal netPayTotal(const MonthSheet &month);
