@@ -67,7 +67,9 @@ TAllotFigures ReadAllotFigures(const QString &begin, const QString &end)
     QHash<qint64, int> rowOfIndex;
     read = read
         && EachRow(QStringLiteral("select IndexID, SelfID, LongName, BranchID, Emolument from AAAAADG where Deleted = 0 "
-                                  "and Incumbency = 1 and NodeSum = 0 and SelfID <> '00000' order by OrderNo, IndexID"),
+                                  "and NodeSum = 0 and SelfID <> '00000' and (Incumbency = 1 or IndexID in (select ETypeRec "
+                                  "from AAAAAIP where ETypeRec >= 0 and %1)) order by OrderNo, IndexID")
+                       .arg(inMonth(QStringLiteral("Date"))),
                    [&](const TClientDataSet &r) {
                        TAllotEmployee e;
                        e.IndexID = r.FieldByName(QStringLiteral("IndexID")).AsInteger();

@@ -1,9 +1,9 @@
 #pragma once
-// A month's wages as the cost allocation reads them: each employee in service with his net
-// pay and his wage cost (base wage + piece wages + income items - the deductions that stay in
-// wages payable), and the other deductions summed by their subject. The figures are read the
-// way the server reads them when it writes the allocation voucher, so that the window shows
-// the lines the voucher will get.
+// A month's wages as the cost allocation reads them: each employee in service (or with wages
+// saved for the month) with his net pay and his wage cost (base wage + piece wages + income
+// items - the deductions that stay in wages payable), and the other deductions summed by
+// their subject. The figures are read the way the server reads them when it writes the
+// allocation voucher, so that the window shows the lines the voucher will get.
 
 #include "Decimal.h"
 

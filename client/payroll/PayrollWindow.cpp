@@ -1,10 +1,12 @@
 #include "PayrollWindow.h"
 
+#include "AccountingPeriods.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
 #include "uBaseForm.h"
+#include "uDataModule1.h"
 #include "uMessageForm.h"
 #include "uSelectDate.h"
 
@@ -66,10 +68,22 @@ bool PayrollLedgerOpen()
     return false;
 }
 
+void LoginWageMonth(int &year, int &month)
+{
+    QString first, last;
+    const QDate login = DataModule1->GetWorkingDate();
+    QDate day = login;
+    if (GetCurrentPeriodDates(first, last) && !(login >= QDate::fromString(first, Qt::ISODate) && login <= QDate::fromString(last, Qt::ISODate)))
+        day = QDate::fromString(first, Qt::ISODate);
+    year = day.year();
+    month = PeriodOfDate(day.toString(Qt::ISODate));
+    if (month == 0)
+        month = day.month();
+}
+
 bool AskWageMonth(int &year, int &month)
 {
-    year = QDate::currentDate().year();
-    month = QDate::currentDate().month();
+    LoginWageMonth(year, month);
     return PayrollLedgerOpen() && SelectYearMonth(year, month);
 }
 

@@ -23,7 +23,10 @@ bool ListWindowKey(QKeyEvent *event, QWidget *window, const std::function<void()
 
 // Whether the books are opened: the payroll's month windows need them; says so when not.
 bool PayrollLedgerOpen();
-// The books opened, the wage month asked (this year and month first); false when cancelled.
+// The month a payroll window starts on: the login date's, when it lies in the current
+// period, else the current period's (its number and the year of its first day).
+void LoginWageMonth(int &year, int &month);
+// The books opened, the wage month asked (the login's month first); false when cancelled.
 bool AskWageMonth(int &year, int &month);
 
 // After the server made a payroll voucher (its payroll voucher id): with the ledger taking

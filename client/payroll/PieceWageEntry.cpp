@@ -2,6 +2,7 @@
 
 #include "AccBase.h"
 #include "NumberRoutines.h"
+#include "ResultCodes.h"
 #include "uAccSelBasicInfo.h"
 #include "uMessageForm.h"
 
@@ -45,9 +46,9 @@ TPieceWageEntry::TPieceWageEntry(QWidget *parent) : TfrmBaseEditForm(parent)
 bool TPieceWageEntry::LoadPool()
 {
     const int result = PoolGrid.Load();
-    if (result == -1 || result == -100) {
+    if (result == payrollcode::kPieceFailed || result == payrollcode::kPieceNoRows) {
         ShowMessageForm(QStringLiteral("提示"),
-                        result == -1 ? QStringLiteral("数据提取错误,可能没有工序基本信息。")
+                        result == payrollcode::kPieceFailed ? QStringLiteral("数据提取错误,可能没有工序基本信息。")
                                      : QStringLiteral("没有工序信息,请在工序基本信息中增加。"),
                         QStringLiteral("myok"), QString(), QStringLiteral("info"));
         return false;

@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "ExComCtrls.h"
 #include "PayrollAmount.h"
+#include "PayrollWindow.h"
 #include "QueryDataSet.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
@@ -29,6 +30,7 @@ TPieceMonth PieceMonth(int year, int month)
 bool AskPieceMonth(TPieceMonth &month)
 {
     int year = 0, m = 0;
+    LoginWageMonth(year, m);
     if (!SelectYearMonth(year, m))
         return false;
     month = PieceMonth(year, m);

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "PayrollWindow.h"
+#include "ResultCodes.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
 #include "uDataModule1.h"
@@ -20,7 +21,7 @@ int OpenPrepared(TClientDataSet &set, const std::function<void(IVornServerAllDis
     int result = 0;
     IVornServerAllDisp server = DataModule1->GetAppServer();
     prepare(server, result);
-    if (result != -1)
+    if (result != payrollcode::kPieceFailed)
         set.Open();
     return result;
 }
@@ -35,7 +36,7 @@ int TProcedurePool::Load()
     m_all.clear();
     TClientDataSet rows;
     const int result = OpenPrepared(rows, [](IVornServerAllDisp &s, int &r) { s.PrepareWorkProcedures(r); });
-    if (result == -1)
+    if (result == payrollcode::kPieceFailed)
         return result;
     for (rows.First(); !rows.Eof(); rows.Next())
         m_all.append({rows.FieldByName(QStringLiteral("id")).AsInteger(), rows.FieldByName(QStringLiteral("gzid")).AsInteger(),

@@ -1,6 +1,7 @@
 #include "uLaborageAddPieceRateSalary.h"
 
 #include "NumberRoutines.h"
+#include "ResultCodes.h"
 #include "uDataModule1.h"
 #include "PieceWageWindow.h"
 #include "uMessageForm.h"
@@ -85,7 +86,7 @@ void TAddSalaryPform::btbyesClick()
     const bool adding = m_mode != u'U';
     DataModule1->GetAppServer().SavePieceRate(adding ? 1 : m_record.Id, EmployeeId, day, ProcedureId(), quantity, amount,
                                               adding ? QStringLiteral("A") : QStringLiteral("U"), result);
-    if (result == -1) {
+    if (result == payrollcode::kPieceFailed) {
         ShowMessageForm(QStringLiteral("错误"), adding ? QStringLiteral("添加数据错误！") : QStringLiteral("修改数据错误！"),
                         QStringLiteral("myok"), QString(), QStringLiteral("error"));
         return;

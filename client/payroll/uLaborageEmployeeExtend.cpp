@@ -3,12 +3,14 @@
 #include "AccountingPeriods.h"
 #include "ClientDataSet.h"
 #include "GbkText.h"
+#include "InplaceEdit.h"
 #include "PayReportDepartments.h"
 #include "PayrollAmount.h"
 #include "PayrollWindow.h"
 #include "PieceWageReport.h"
 #include "PieceWageWindow.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "ServerParams.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
@@ -18,6 +20,7 @@
 #include "uPersonTaxRate.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFile>
 
 namespace {
@@ -62,6 +65,13 @@ TfrmInputPay::TfrmInputPay(int type, QWidget *parent) : TfrmBaseQueryForm(parent
     connect(tbQuery, &QAction::triggered, this, &TfrmInputPay::tbQueryClick);
     connect(tbSave, &QAction::triggered, this, &TfrmInputPay::tbSaveClick);
     connect(MainGrid, &TDrawExGrid::OnSetEditText, this, &TfrmInputPay::CellEdited);
+    MainGrid->OnKeyPress = [this](QChar &key) { ItemKeyPress(key); };
+    // Esc ends an edit as Enter does (the cell keeps what it held), so that the next click
+    // into the cell starts it afresh, the whole text selected.
+    connect(MainGrid, &TCustomExGrid::OnEditing, this, [this] {
+        if (TInplaceEdit *editor = MainGrid->InplaceEditor())
+            editor->installEventFilter(this);
+    });
     // Leaving an edited row shows its amounts as amounts.
     MainGrid->OnSelectCell = [this](int, int, bool &) {
         if (m_edited >= 0 && m_edited < Sheet.Rows.size())
@@ -112,17 +122,18 @@ bool TfrmInputPay::LoadMonth(int year, int month)
         rates->Close();
     }
 
-    // In a locked month only the employees with data of the month, with the base wage saved.
-    const QString withData = Locked ? QStringLiteral(" and e.IndexID in (select ETypeRec from AAAAAIP where Date >= %1 and Date <= %2)")
-                                          .arg(SqlLiteral(BeginDate), SqlLiteral(EndDate))
-                                    : QString();
+    // In a locked month only the employees with data of the month, with the base wage saved;
+    // in an open one those in service and those whose wages of the month are saved.
+    const QString withData = QStringLiteral("e.IndexID in (select ETypeRec from AAAAAIP where ETypeRec >= 0 and Date >= %1 and Date <= %2)")
+                                 .arg(SqlLiteral(BeginDate), SqlLiteral(EndDate));
     People.clear();
+    TaxTyped.clear();
     TClientDataSet *rows = OpenReportRows(
-        QStringLiteral("select e.IndexID, e.SelfID, e.CodeName, e.LongName, e.BranchID, e.Emolument, d.LongName as DepName "
+        QStringLiteral("select e.IndexID, e.SelfID, e.CodeName, e.LongName, e.BranchID, e.Emolument, e.Incumbency, d.LongName as DepName "
                        "from AAAAADG e left join AAAAABS d on d.SelfID = e.BranchID and d.NodeSum = 0 "
-                       "where e.Deleted = 0 and e.Incumbency = 1 and e.NodeSum = 0 and e.SelfID <> '00000'%1 "
+                       "where e.Deleted = 0 and e.NodeSum = 0 and e.SelfID <> '00000' and %1 "
                        "order by e.OrderNo, e.IndexID")
-            .arg(withData));
+            .arg(Locked ? withData : QStringLiteral("(e.Incumbency = 1 or %1)").arg(withData)));
     QHash<QString, int> personOf;
     for (rows ? rows->First() : void(); rows && !rows->Eof(); rows->Next()) {
         TSalaryRow row;
@@ -132,7 +143,8 @@ bool TfrmInputPay::LoadMonth(int year, int month)
         const QString department = rows->FieldByName(QStringLiteral("DepName")).AsString();
         TSheetPerson person{rows->FieldByName(QStringLiteral("SelfID")).AsString(), rows->FieldByName(QStringLiteral("CodeName")).AsString(),
                             rows->FieldByName(QStringLiteral("LongName")).AsString(), rows->FieldByName(QStringLiteral("BranchID")).AsString(),
-                            department.isEmpty() ? QStringLiteral("其他") : department};
+                            department.isEmpty() ? QStringLiteral("其他") : department,
+                            rows->FieldByName(QStringLiteral("Incumbency")).AsInteger() == 1};
         personOf.insert(person.SelfId, int(People.size()));
         People.append(person);
         Sheet.Rows.append(row);
@@ -153,6 +165,10 @@ bool TfrmInputPay::LoadMonth(int year, int month)
             row.Values[sum.SalaryId] = Cents(sum.Amount);
     }
     const bool hasData = std::any_of(Sheet.Rows.cbegin(), Sheet.Rows.cend(), [](const TSalaryRow &r) { return !r.Values.isEmpty(); });
+    // A saved tax that the table does not give was typed by hand; the save keeps it.
+    for (const TSalaryRow &row : Sheet.Rows)
+        if (row.Values.contains(kIncomeTaxItem) && row.Value(kIncomeTaxItem) != Sheet.IncomeTax(row))
+            TaxTyped.insert(row.Employee);
     Modified = PayType == ptEntry && !hasData;
     if (PayType == ptEntry && Locked)
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("本月工资已经分配，工资数据只能查看，不能编辑。"), QStringLiteral("myok"),
@@ -194,7 +210,7 @@ void TfrmInputPay::OfferLastMonth()
         } catch (const std::exception &) {
             // A lost connection fails the copy as a refusal does.
         }
-        if (result < 0 && result != -100) {
+        if (result < 0 && result != payrollcode::kNoRows) {
             ServerError();
             return;
         }
@@ -219,10 +235,14 @@ void TfrmInputPay::SetUpGrid()
         MainGrid->GridCols()[idCol + c]->SetCaption(hidden[c]);
         MainGrid->GridCols()[idCol + c]->IsSystemID = true;
     }
-    // Only the items are typed, and only in an open month of the entry.
+    // Only the items are typed, as amounts, and only in an open month of the entry.
     for (int c = 0; c < MainGrid->ColCount(); ++c) {
-        const bool item = c > Columns.PieceCol() && c < Columns.DeductionTotalCol() && c != Columns.GrossCol();
-        MainGrid->GridCols()[c]->EditReadOnly = Locked || !item;
+        TGridCol *col = MainGrid->GridCols()[c];
+        col->EditReadOnly = Locked || !IsItemCol(c);
+        if (IsItemCol(c) && PayType == ptEntry) {
+            col->SetDataTypePro(dpCurrency);
+            col->SetDataDec(WagePlaces());
+        }
     }
     // Cells, not rows, are selected: the items are typed in place.
     if (PayType == ptEntry) {
@@ -287,6 +307,23 @@ void TfrmInputPay::ShowSheet()
         ShowTotalsRow();
 }
 
+bool TfrmInputPay::IsItemCol(int col) const
+{
+    return col > Columns.PieceCol() && col < Columns.DeductionTotalCol() && col != Columns.GrossCol();
+}
+
+void TfrmInputPay::ItemKeyPress(QChar &key)
+{
+    const TInplaceEdit *editor = MainGrid->InplaceEditor();
+    if (key < QChar(u' ') || !IsItemCol(MainGrid->Col()) || !editor || !editor->isVisible())
+        return;
+    QString text = editor->text();
+    const int from = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
+    text.replace(from, editor->selectedText().size(), key);
+    if (!IsWageTyping(text, MainGrid->Col() < Columns.GrossCol()))
+        key = QChar();
+}
+
 TSalaryRow *TfrmInputPay::EditedRow(int row)
 {
     const int person = PayType == ptSlips ? -1 : row - 1;
@@ -301,9 +338,12 @@ void TfrmInputPay::CellEdited(int col, int row, const QString &text)
     for (const TSheetItem &item : Sheet.Items) {
         if (Columns.ItemCol(item.Id) != col)
             continue;
-        if (const std::optional<Decimal> value = ReadWageAmount(text)) {
+        const std::optional<Decimal> value = ReadWageAmount(text);
+        if (value && value->scale() <= WagePlaces() && (item.Income || *value >= Decimal())) {
             r->Values[item.Id] = Cents(*value);
             Modified = true;
+            if (item.Id == kIncomeTaxItem)
+                TaxTyped.insert(r->Employee);
         }
         // The cell keeps what is typed until it is left; the totals follow at once.
         m_edited = row - 1;
@@ -325,15 +365,29 @@ void TfrmInputPay::tbStockClick()
 
 void TfrmInputPay::tbCompareClick()
 {
-    QFile file(CaleFormulaPath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("请先设计工资项目计算公式，再使用此功能！"), QStringLiteral("myok"),
-                        QString(), QStringLiteral("info"));
-        return;
+    if (!m_formula) {
+        QFile file(CaleFormulaPath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("请先设计工资项目计算公式，再使用此功能！"), QStringLiteral("myok"),
+                            QString(), QStringLiteral("info"));
+            ShowCaleMode(this);
+            return;
+        }
+        m_formula = FromGbk(file.readAll());
     }
-    const std::optional<TCaleProblem> problem = Sheet.ApplyFormula(FromGbk(file.readAll()));
+    QList<TSalarySheet::TShownResult> shown;
+    const std::optional<TCaleProblem> problem = Sheet.ApplyFormula(*m_formula, &shown);
     Modified = true;
     ShowSheet();
+    // Results of no item (a total, the base or piece wage) are shown in the last column of
+    // their name until that cell is figured again.
+    for (const TSalarySheet::TShownResult &result : shown) {
+        for (int c = MainGrid->ColCount() - 1; c >= 0; --c)
+            if (MainGrid->GridCols()[c]->Caption() == result.Name && !MainGrid->GridCols()[c]->IsSystemID) {
+                MainGrid->SetCells(c, RowOf(result.Row), PlainNumber(double(result.Value)));
+                break;
+            }
+    }
     if (problem)
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("第%1行：%2").arg(problem->Line).arg(problem->Message), QStringLiteral("myok"),
                         QString(), QStringLiteral("stop"));
@@ -348,23 +402,74 @@ void TfrmInputPay::tbQueryClick()
                != QLatin1String("myok"))
         return;
     Sheet.ApplyIncomeTax();
+    TaxTyped.clear();
     Modified = true;
     ShowSheet();
+}
+
+bool TfrmInputPay::SheetValues(QString &values)
+{
+    QStringList leavers;
+    for (const TSheetPerson &person : People)
+        if (!person.Paid)
+            leavers << person.Name;
+    bool keepLeavers = true;
+    if (!leavers.isEmpty()) {
+        const QString answer = ShowMessageForm(
+            QStringLiteral("提示"),
+            QStringLiteral("%1已不再发工资，本月已保存了他们的工资数据。\r保留他们本月的工资请按[是]，删除请按[否]。").arg(leavers.join(u'、')),
+            QStringLiteral("myyesnocancel"), QString(), QStringLiteral("question"));
+        if (answer == QLatin1String("myignore"))
+            return false;
+        keepLeavers = answer == QLatin1String("myok");
+    }
+    values.clear();
+    for (int person = 0; person < Sheet.Rows.size(); ++person) {
+        const TSalaryRow &row = Sheet.Rows[person];
+        values += QString::number(row.Employee);
+        // A line without values drops the month's wages of one no longer paid.
+        if (People[person].Paid || keepLeavers)
+            for (const TSheetItem &item : Sheet.Items)
+                if (item.Id != kIncomeTaxItem || TaxTyped.contains(row.Employee))
+                    values += QStringLiteral("\t%1=%2").arg(item.Id).arg(row.Value(item.Id).toString());
+        values += u'\n';
+    }
+    return true;
+}
+
+void TfrmInputPay::TakeSavedFigures()
+{
+    TClientDataSet figures;
+    figures.ProviderName = QStringLiteral("QueryProvider");
+    figures.RemoteServer = DataModule1->ComConnect;
+    figures.Open();
+    QHash<qint64, Decimal> taxOf;
+    for (figures.First(); !figures.Eof(); figures.Next())
+        taxOf.insert(figures.FieldByName(QStringLiteral("EmployeeID")).AsInteger(), FieldAmount(figures, QStringLiteral("Tax")));
+    for (int person = int(Sheet.Rows.size()) - 1; person >= 0; --person) {
+        TSalaryRow &row = Sheet.Rows[person];
+        if (!taxOf.contains(row.Employee)) {
+            // Dropped from the month.
+            Sheet.Rows.removeAt(person);
+            People.removeAt(person);
+        } else if (Columns.TaxCol() >= 0) {
+            row.Values[kIncomeTaxItem] = Cents(taxOf.value(row.Employee));
+        }
+    }
 }
 
 bool TfrmInputPay::tbSaveClick()
 {
     QString values;
-    for (const TSalaryRow &row : Sheet.Rows) {
-        values += QString::number(row.Employee);
-        for (const TSheetItem &item : Sheet.Items)
-            values += QStringLiteral("\t%1=%2").arg(item.Id).arg(row.Value(item.Id).toString());
-        values += u'\n';
-    }
+    if (!SheetValues(values))
+        return false;
     int result = 0;
     QString message;
     try {
-        DataModule1->GetAppServer().SavePayrollSheet(BeginDate, values, QString(), 0, result, message);
+        // The server figures the tax of every row whose tax was not typed, from its own table.
+        DataModule1->GetAppServer().SavePayrollSheet(BeginDate, values, QString(), 1, result, message);
+        if (result == 0)
+            TakeSavedFigures();
     } catch (const std::exception &) {
         ServerError();
         return false;
@@ -374,8 +479,25 @@ bool TfrmInputPay::tbSaveClick()
         return false;
     }
     Modified = false;
+    ShowSheet();
     ShowMessageForm(QStringLiteral("提示"), QStringLiteral("工资数据保存成功."), QStringLiteral("myok"), QString(), QStringLiteral("info"));
     return true;
+}
+
+bool TfrmInputPay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MainGrid->InplaceEditor() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // The editor takes the cell's text back first, then the edit ends.
+        const auto *typed = static_cast<QKeyEvent *>(event);
+        QKeyEvent escape(typed->type(), typed->key(), typed->modifiers(), typed->text());
+        watched->removeEventFilter(this);
+        QCoreApplication::sendEvent(watched, &escape);
+        watched->installEventFilter(this);
+        MainGrid->HideEditor();
+        return true;
+    }
+    return TfrmBaseQueryForm::eventFilter(watched, event);
 }
 
 void TfrmInputPay::closeEvent(QCloseEvent *event)

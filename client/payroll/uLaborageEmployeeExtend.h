@@ -9,9 +9,13 @@
 #include "SalarySheet.h"
 #include "uBaseQueryForm.h"
 
+#include <QSet>
+#include <optional>
+
 struct TSheetPerson
 {
     QString SelfId, Code, Name, BranchId, Department;
+    bool Paid = true; // in service; one who is not stays while the month holds his wages
 };
 
 class TfrmInputPay : public TfrmBaseQueryForm
@@ -30,12 +34,14 @@ public:
     TPayColumns Columns;   // the wage block from column 4
     TSalarySheet Sheet;    // the values saved; the grid shows them
     QList<TSheetPerson> People;
+    QSet<qint64> TaxTyped; // employees whose income tax was typed, not computed
 
     // Reads the month; false when the server could not be read (the message is shown).
     bool LoadMonth(int year, int month);
     void ShowSheet();
     void tbStockClick();
-    // 计算工资项目: the formula of this computer over every row.
+    // 计算工资项目: the formula of this computer over every row, read on first use and kept
+    // for the window's life; without a formula file the formula editor opens.
     void tbCompareClick();
     // 计算所得税.
     void tbQueryClick();
@@ -46,6 +52,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // A new month may take the item values of the month before: asks, and copies on Yes.
@@ -53,10 +60,20 @@ private:
     void SetUpGrid();
     void ShowRow(int person);
     void CellEdited(int col, int row, const QString &text);
+    // A typed character of an item cell that would make no amount at the set's places (or a
+    // negative deduction) is dropped.
+    void ItemKeyPress(QChar &key);
+    bool IsItemCol(int col) const;
+    // What the save sends: each employee's line, the tax only where it was typed; false when
+    // the operator cancels the question about employees no longer paid.
+    bool SheetValues(QString &values);
+    // The income tax and totals that the save stored, from the server's answer.
+    void TakeSavedFigures();
     TSalaryRow *EditedRow(int row);
     void ShowTotals(int person);
     void ShowTotalsRow();
     int m_edited = -1;   // the employee whose cell is being typed
+    std::optional<QString> m_formula; // the formula file as first read
 };
 
 // The menu's command: asks the month and opens the sheet of the type.

@@ -1,6 +1,7 @@
 #include "uLaborageEmployeeWorkClassInfo.h"
 
 #include "ClientDataSet.h"
+#include "ResultCodes.h"
 #include "uDataModule1.h"
 #include "uLaborageAddSalaryWorkClass.h"
 #include "uMessageForm.h"
@@ -37,7 +38,7 @@ void TEWorkKform::tbAddClick()
             ShowConnectionFailure();
             return;
         }
-        if (result == -1) {
+        if (result == payrollcode::kPieceFailed) {
             ShowMessageForm(QStringLiteral("错误"), QStringLiteral("添加数据错误！"), QStringLiteral("myok"), QString(),
                             QStringLiteral("error"));
             return;
@@ -61,7 +62,7 @@ void TEWorkKform::tbEditClick()
         ShowConnectionFailure();
         return;
     }
-    if (result == -1) {
+    if (result == payrollcode::kPieceFailed) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("修改数据错误！"), QStringLiteral("myok"), QString(),
                         QStringLiteral("error"));
         return;
@@ -84,10 +85,10 @@ void TEWorkKform::tbDelClick()
         ShowConnectionFailure();
         return;
     }
-    if (result == -100)
+    if (result == payrollcode::kPieceInUse)
         ShowMessageForm(QStringLiteral("警告"), QStringLiteral("数据已被使用，不能删除！"), QStringLiteral("myok"), QString(),
                         QStringLiteral("warning"));
-    else if (result != -1)
+    else if (result != payrollcode::kPieceFailed)
         LoadList();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "NumberRoutines.h"
+#include "ResultCodes.h"
 #include "uDataModule1.h"
 #include "uLaborageAddSalaryWorkProcedure.h"
 #include "uMessageForm.h"
@@ -29,9 +30,9 @@ void TEWorkOform::LoadList()
 
 bool TEWorkOform::Saved(int result, const QString &failure)
 {
-    if (result == -1 || result == -2) {
+    if (result == payrollcode::kPieceFailed || result == payrollcode::kSameProcedureName) {
         ShowMessageForm(QStringLiteral("错误"),
-                        result == -2 ? QStringLiteral("同一工种内不能有相同名字的两个工序,请修改。") : failure,
+                        result == payrollcode::kSameProcedureName ? QStringLiteral("同一工种内不能有相同名字的两个工序,请修改。") : failure,
                         QStringLiteral("myok"), QString(), QStringLiteral("error"));
         return false;
     }
@@ -91,10 +92,10 @@ void TEWorkOform::tbDelClick()
                         QStringLiteral("error"));
         return;
     }
-    if (result == -100)
+    if (result == payrollcode::kPieceInUse)
         ShowMessageForm(QStringLiteral("警告"), QStringLiteral("数据已使用，不能删除！"), QStringLiteral("myok"), QString(),
                         QStringLiteral("warning"));
-    if (result != -1)
+    if (result != payrollcode::kPieceFailed)
         LoadList();
 }
 

@@ -3,7 +3,9 @@
 #include "AccountingPeriods.h"
 #include "ClientDataSet.h"
 #include "NumberRoutines.h"
+#include "PayrollWindow.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "uDataModule1.h"
 #include "uLaborageAddPieceRateSalary.h"
 #include "uLaborageQueryWorkOrderTemplateTable.h"
@@ -124,7 +126,7 @@ void TESalaryPform::tbDelClick()
                         QStringLiteral("error"));
         return;
     }
-    if (result != -1)
+    if (result != payrollcode::kPieceFailed)
         LoadList();
 }
 
@@ -157,6 +159,7 @@ void TESalaryPform::tbAllClick()
 void ShowPieceWageList(int FunctionId, QWidget *parent)
 {
     int year = 0, month = 0;
+    LoginWageMonth(year, month);
     if (!SelectYearMonth(year, month))
         return;
     auto *window = new TESalaryPform;

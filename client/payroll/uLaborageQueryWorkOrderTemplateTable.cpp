@@ -1,6 +1,7 @@
 #include "uLaborageQueryWorkOrderTemplateTable.h"
 
 #include "NumberRoutines.h"
+#include "ResultCodes.h"
 #include "uDataModule1.h"
 #include "uLaborageAddPieceRateSalary.h"
 #include "uMessageForm.h"
@@ -152,7 +153,7 @@ void TfrmWorkOrderTemplateQuery::tbSaveClick()
         int result = -1;
         DataModule1->GetAppServer().SavePieceRate(0, Hidden(row, 2).toString(), day, Hidden(row, 4).toLongLong(), quantity,
                                                   TextToFloatOrZero(Cell(row, Price)) * quantity, QStringLiteral("A"), result);
-        if (result == -1) {
+        if (result == payrollcode::kPieceFailed) {
             ShowMessageForm(QStringLiteral("错误"), QStringLiteral("数据保存失败!"), QStringLiteral("myok"), QString(),
                             QStringLiteral("error"));
             return;

@@ -3,6 +3,7 @@
 #include "AccBase.h"
 #include "PayrollWindow.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "ShowMdiChild.h"
 #include "uAccSelBasicInfo.h"
 #include "uMessageForm.h"
@@ -79,6 +80,7 @@ TAddSalaryIform::TAddSalaryIform(QChar Mode, const TSalaryItem &Item, QWidget *p
     TypeChanged();
     connect(rbIncome, &QRadioButton::toggled, this, &TAddSalaryIform::TypeChanged);
     connect(btnSubject, &QToolButton::clicked, this, &TAddSalaryIform::PickSubject);
+    AEdit1->installEventFilter(this);
     connect(btbyes, &QPushButton::clicked, this, &TAddSalaryIform::btbyesClick);
     connect(btbno, &QPushButton::clicked, this, &QDialog::reject);
     edtname1->setFocus();
@@ -100,6 +102,20 @@ void TAddSalaryIform::PickSubject()
         return;
     AEdit1->setText(chosen.first().LongName);
     m_item.SubjectId = chosen.first().SelfID;
+}
+
+bool TAddSalaryIform::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the subject box opens the picker, as its button does, then moves on.
+    if (watched == AEdit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            PickSubject();
+            focusNextChild();
+            return true;
+        }
+    }
+    return TfrmBaseForm::eventFilter(watched, event);
 }
 
 void TAddSalaryIform::btbyesClick()
@@ -172,7 +188,7 @@ void TESalaryIform::LoadList()
 {
     const int result = m_query->CallProcedure(QStringLiteral("AAAABLR"), {}, TProcedureMode::Open);
     m_items.clear();
-    if (result != -100)
+    if (result != payrollcode::kNoRows)
         for (m_query->First(); !m_query->Eof(); m_query->Next()) {
             TSalaryItem item;
             item.Id = m_query->FieldByName(QStringLiteral("id")).AsInteger();
@@ -219,7 +235,7 @@ void TESalaryIform::Save(QChar Mode, const TSalaryItem &Item)
          {"@lUndel", 0}, {"@cModal", QString(Mode)}, {"@lOrderid", Item.OrderId}, {"@szATypeID", Item.SubjectId}},
         TProcedureMode::Execute);
     if (result < 0) {
-        ShowMessageForm(QStringLiteral("错误"), result == -106 ? QStringLiteral("保存失败!工资项目名称已经存在。")
+        ShowMessageForm(QStringLiteral("错误"), result == payrollcode::kItemExists ? QStringLiteral("保存失败!工资项目名称已经存在。")
                                                                  : QStringLiteral("保存失败!"),
                         QStringLiteral("myok"), QString(), QStringLiteral("info"));
         return;
@@ -279,7 +295,7 @@ void TESalaryIform::tbDelClick()
     }
     const int result = m_query->CallProcedure(QStringLiteral("AAAABLF"), {{"@lId", item->Id}}, TProcedureMode::Execute);
     if (result < 0) {
-        ShowMessageForm(QStringLiteral("错误"), result == -104 ? QStringLiteral("保存失败!已保存的工资数据用到了该项目。")
+        ShowMessageForm(QStringLiteral("错误"), result == payrollcode::kItemInUse ? QStringLiteral("保存失败!已保存的工资数据用到了该项目。")
                                                                  : QStringLiteral("保存失败!"),
                         QStringLiteral("myok"), QString(), QStringLiteral("info"));
         return;

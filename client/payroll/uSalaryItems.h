@@ -43,6 +43,9 @@ public:
     QToolButton *btnSubject;
     QPushButton *btbyes, *btbno;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void TypeChanged();
     TSalaryItem m_item;

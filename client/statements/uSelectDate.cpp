@@ -67,6 +67,10 @@ bool SelectYearMonth(int &Year, int &Month)
     TdlgSelectDate dialog;
     if (Year == kFixedYear)
         dialog.udYear->setEnabled(false);
+    else if (Month >= 1 && Month <= 12 && Year >= kFirstYear && Year <= kLastYear) {
+        dialog.udYear->setValue(Year);
+        dialog.cbMonth->setCurrentIndex(Month - 1);
+    }
     const int result = SelectDateScript ? SelectDateScript(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
         return false;

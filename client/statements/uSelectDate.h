@@ -24,8 +24,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
-// Shows the dialog on today's year and month; a Year of 21930 keeps the year from being
-// changed. True on 确定 with the chosen year and month (1 to 12).
+// Shows the dialog on the year and month given (a month 1 to 12 of a year the dialog offers),
+// else on today's; a Year of 21930 keeps the year from being changed. True on 确定 with the chosen year and month (1 to 12).
 bool SelectYearMonth(int &Year, int &Month);
 // Test seam: while set, the dialog is handed to it instead of a modal loop; it answers the
 // dialog's result (QDialog::Accepted or Rejected).

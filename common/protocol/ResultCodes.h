@@ -255,3 +255,44 @@ inline constexpr int kListChartClass = -111;      // the classes of the chart st
 inline constexpr int kListOpeningRows = -112;     // auxiliary opening rows
 
 } // namespace resultcode
+
+// The payroll (server/payroll/): the salary sheet, its allocation and payment, the wage items,
+// base wages, the income tax and the piece wages. The client compares them by these names.
+namespace payrollcode {
+
+inline constexpr int kDone = 0;
+inline constexpr int kNoRows = -100;
+inline constexpr int kBadMonth = -11;       // no period begins on that day
+inline constexpr int kClosed = -169;        // the period is closed
+inline constexpr int kBadValue = -2;        // a value or an employee the sheet cannot hold
+inline constexpr int kAllocated = -310;     // the month's wages are allocated
+inline constexpr int kNotSaved = -311;      // the month's sheet was never saved
+inline constexpr int kTotalsDiffer = -312;  // the saved total no longer matches the data
+inline constexpr int kUnbalanced = -313;    // the allocation's sides differ
+inline constexpr int kOverpaid = -314;      // more than is owed
+inline constexpr int kNothingOwed = -315;   // nothing owed, or less than nothing
+inline constexpr int kNoHandler = -316;     // no handler, or no such employee
+inline constexpr int kNoSubject = -317;     // a subject missing or not a live leaf
+inline constexpr int kPaidAlready = -318;   // payments stand on the allocation
+inline constexpr int kNothingToUndo = -319;
+inline constexpr int kVoucherFixed = -320;  // the voucher is audited or posted
+inline constexpr int kVoucherRefused = -321; // the ledger refused the voucher (with its reason)
+inline constexpr int kAllocationVoucher = -322; // the ledger does not delete an allocation voucher
+inline constexpr int kPaymentVoucher = -323;    // nor a payment voucher
+inline constexpr int kNoAuxItem = -324;     // an auxiliary item (unit, employee, department, project) is gone
+
+// Wage items (AAAABLM, AAAABLF) and base wages (SaveBaseWage).
+inline constexpr int kItemRefused = -2;     // a bad name, type, state or subject
+inline constexpr int kItemInUse = -104;     // saved months hold amounts of the item
+inline constexpr int kItemExists = -106;    // another item has the name
+inline constexpr int kItemMissing = -107;   // no such item
+inline constexpr int kBaseWageRefused = -2; // a wage that is no amount or below zero, a flag other than 0 and 1
+inline constexpr int kNoEmployee = -107;    // no such employee (or a department row, or deleted)
+
+// The piece-wage windows know one failure; any other result reads as success.
+inline constexpr int kPieceFailed = -1;
+inline constexpr int kPieceNoRows = -100;
+inline constexpr int kPieceInUse = -100;    // a class or procedure that is still used
+inline constexpr int kSameProcedureName = -2; // the class has a procedure of that name
+
+} // namespace payrollcode

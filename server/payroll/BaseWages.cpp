@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "Decimal.h"
 #include "OperationRegistry.h"
+#include "ResultCodes.h"
 #include "RightNumbers.h"
 #include "Session.h"
 
@@ -13,9 +14,9 @@ namespace server {
 
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kNotSaved = -2;     // a wage that is no amount or below zero, a flag other than 0 and 1
-constexpr int kMissing = -107;    // no such employee (or a department row, or deleted)
+using payrollcode::kDone;
+constexpr int kNotSaved = payrollcode::kBaseWageRefused;
+constexpr int kMissing = payrollcode::kNoEmployee;
 constexpr int kCentScale = 2;
 
 // SaveBaseWage (employee IndexID, base wage, Incumbency; var result).

@@ -85,11 +85,12 @@ MonthSheet readMonthSheet(const Database &db, const WageMonth &month)
 
     const wire::DataPacket employees = db.query(
         QStringLiteral("SELECT e.IndexID, e.SelfID, e.LongName, e.BranchID, e.Emolument, "
-                       "(SELECT SUM(t.SumTo) FROM AAAAAIT t WHERE %1 = %2 AND t.date >= ? AND t.date <= ?) "
-                       "FROM AAAAADG e WHERE e.Deleted = 0 AND e.Incumbency = 1 AND e.NodeSum = 0 AND e.SelfID <> '00000' "
+                       "(SELECT SUM(t.SumTo) FROM AAAAAIT t WHERE %1 = %2 AND t.date >= ? AND t.date <= ?), e.Incumbency "
+                       "FROM AAAAADG e WHERE e.Deleted = 0 AND e.NodeSum = 0 AND e.SelfID <> '00000' AND (e.Incumbency = 1 "
+                       "OR e.IndexID IN (SELECT ETypeRec FROM AAAAAIP WHERE ETypeRec >= 0 AND Date >= ? AND Date <= ?)) "
                        "ORDER BY e.OrderNo, e.IndexID")
             .arg(db.collated(QStringLiteral("t.PersonID")), db.collated(QStringLiteral("e.SelfID"))),
-        {month.first, month.last});
+        {month.first, month.last, month.first, month.last});
     QHash<qint64, int> rowOf;
     for (const QVariantList &r : employees.rows) {
         TSalaryRow row;
@@ -99,7 +100,7 @@ MonthSheet readMonthSheet(const Database &db, const WageMonth &month)
         row.Piece = wage(r[5], kPieceScale);
         rowOf.insert(row.Employee, int(sheet.Rows.size()));
         sheet.Rows.append(row);
-        out.employees.append({row.Employee, r[1].toString(), r[2].toString(), r[3].toString().trimmed()});
+        out.employees.append({row.Employee, r[1].toString(), r[2].toString(), r[3].toString().trimmed(), r[6].toInt() == 1});
     }
     const wire::DataPacket values = db.query(
         QStringLiteral("SELECT ETypeRec, SalaryID, SumTo FROM AAAAAIP WHERE SalaryID >= 0 AND ETypeRec >= 0 "

@@ -11,6 +11,7 @@
 #include "Session.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace server {
 
@@ -24,11 +25,17 @@ void answer(OperationArgs &args, int code, const QString &message = {})
     args.setRef("Result", qint64(code));
 }
 
-// Item values, one employee a line: his IndexID, then "item=amount" cells, tab-separated.
-// Nothing when a line cannot be read or names an item or employee the sheet has not.
-std::optional<QHash<qint64, QHash<qint64, Decimal>>> readValues(const QString &text, const TSalarySheet &sheet)
+// Item values, one employee a line: his IndexID, then "item=amount" cells, tab-separated. A
+// line with a cell of the income tax (item 0) carries a tax typed by hand. Nothing when a
+// line cannot be read or names an item or employee the sheet has not.
+struct SentValues {
+    QHash<qint64, QHash<qint64, Decimal>> values; // by employee, then item
+    QSet<qint64> taxTyped;                        // employees whose tax was typed
+};
+
+std::optional<SentValues> readValues(const QString &text, const TSalarySheet &sheet)
 {
-    QHash<qint64, QHash<qint64, Decimal>> out;
+    SentValues out;
     QSet<qint64> items, employees;
     for (const TSheetItem &item : sheet.Items)
         items.insert(item.Id);
@@ -40,16 +47,31 @@ std::optional<QHash<qint64, QHash<qint64, Decimal>>> readValues(const QString &t
         const qint64 employee = cells.value(0).toLongLong(&ok);
         if (!ok || !employees.contains(employee))
             return std::nullopt;
+        QHash<qint64, Decimal> &values = out.values[employee];
         for (qsizetype c = 1; c < cells.size(); ++c) {
             const qsizetype eq = cells[c].indexOf(u'=');
             const qint64 item = cells[c].left(eq).toLongLong(&ok);
             const std::optional<Decimal> value = Decimal::parse(cells[c].mid(eq + 1).trimmed());
             if (eq < 0 || !ok || !items.contains(item) || !value || value->scale() > kWageScale)
                 return std::nullopt;
-            out[employee][item] = value->rescaled(kWageScale);
+            values[item] = value->rescaled(kWageScale);
+            if (item == kIncomeTaxItem)
+                out.taxTyped.insert(employee);
         }
     }
     return out;
+}
+
+// The first value that the kind of its item forbids to be negative (the income tax withheld
+// and the deductions), as a message; nothing when there is none.
+std::optional<QString> negativeValue(const MonthSheet &data)
+{
+    const TSalarySheet &sheet = data.sheet;
+    for (qsizetype r = 0; r < sheet.Rows.size(); ++r)
+        for (const TSheetItem &item : sheet.Items)
+            if (!item.Income && sheet.Rows[r].Value(item.Id) < Decimal())
+                return QStringLiteral("%1的%2不能为负数。").arg(data.employees[r].name, item.Name);
+    return std::nullopt;
 }
 
 // The sheet's figures by employee, as saved: the income tax and the four totals.
@@ -102,7 +124,11 @@ std::optional<std::pair<int, QString>> lockedMonth(const Database &db, const std
 
 // SavePayrollSheet (first day of the month, item values, formula, 1 to compute the income
 // tax; var result; var message): the month saved whole, or nothing written; the saved
-// figures by employee in the query provider.
+// figures by employee in the query provider. An employee in service whose line is not sent
+// gets nothing but his base and piece wages. One out of service keeps what the month saved
+// for him unless his line is sent: with values they replace his, without any his wages of
+// the month are dropped. With the tax computed, a line that carries the tax keeps it (typed
+// by hand), the others get the tax of the set's table.
 void savePayrollSheet(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
@@ -111,16 +137,33 @@ void savePayrollSheet(Session &session, OperationArgs &args)
         return answer(args, locked->first, locked->second);
     MonthSheet data = readMonthSheet(db, *month);
     TSalarySheet &sheet = data.sheet;
-    const auto values = readValues(args.text("Values"), sheet);
-    if (!values)
+    const auto sent = readValues(args.text("Values"), sheet);
+    if (!sent)
         return answer(args, kBadValue, QStringLiteral("工资数据中有无效的职员、工资项目或金额。"));
-    for (TSalaryRow &row : sheet.Rows)
-        row.Values = values->value(row.Employee);
+    QSet<qint64> keptAsSaved;
+    for (qsizetype r = sheet.Rows.size() - 1; r >= 0; --r) {
+        TSalaryRow &row = sheet.Rows[r];
+        const auto line = sent->values.constFind(row.Employee);
+        if (data.employees[r].paid) {
+            row.Values = line == sent->values.cend() ? QHash<qint64, Decimal>() : *line;
+        } else if (line == sent->values.cend()) {
+            keptAsSaved.insert(row.Employee);
+        } else if (line->isEmpty()) {
+            sheet.Rows.removeAt(r);
+            data.employees.removeAt(r);
+        } else {
+            row.Values = *line;
+        }
+    }
     if (const QString formula = args.text("Formula"); !formula.trimmed().isEmpty())
         if (const auto problem = sheet.ApplyFormula(formula))
             return answer(args, kBadValue, QStringLiteral("第%1行：%2").arg(problem->Line).arg(problem->Message));
     if (args.integer("ComputeTax") == 1)
-        sheet.ApplyIncomeTax();
+        for (TSalaryRow &row : sheet.Rows)
+            if (!sent->taxTyped.contains(row.Employee) && !keptAsSaved.contains(row.Employee))
+                sheet.ApplyIncomeTax(row);
+    if (const auto negative = negativeValue(data))
+        return answer(args, kBadValue, *negative);
     writeSheet(db, *month, sheet);
     session.leaveRows(kQueryProvider, sheetFigures(sheet));
     answer(args, kDone);
@@ -158,7 +201,9 @@ void writePayrollValue(Session &session, OperationArgs &args)
     const bool known = std::any_of(data.sheet.Rows.cbegin(), data.sheet.Rows.cend(),
                                    [employee](const TSalaryRow &r) { return r.Employee == employee; })
         && (item == -1 || std::any_of(data.sheet.Items.cbegin(), data.sheet.Items.cend(), [item](const TSheetItem &i) { return i.Id == item; }));
-    if (!value || !known)
+    const bool deduction = std::any_of(data.sheet.Items.cbegin(), data.sheet.Items.cend(),
+                                       [item](const TSheetItem &i) { return i.Id == item && !i.Income; });
+    if (!value || !known || (deduction && *value < Decimal()))
         return args.setRef("Result", qint64(kBadValue));
     ServerWrite payrollRows(db);
     db.execute(QStringLiteral("DELETE FROM AAAAAIP WHERE ETypeRec = ? AND SalaryID = ? AND Date >= ? AND Date <= ?"),

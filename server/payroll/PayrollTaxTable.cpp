@@ -11,6 +11,7 @@
 #include "Database.h"
 #include "IncomeTax.h"
 #include "OperationRegistry.h"
+#include "ResultCodes.h"
 #include "RightNumbers.h"
 #include "Session.h"
 #include "SetParameters.h"
@@ -20,7 +21,7 @@ namespace server {
 
 namespace {
 
-constexpr int kDone = 0;
+using payrollcode::kDone;
 constexpr qint64 kIncomeTaxItem = 0;
 
 // A value as the client wrote it (blank reads 0), at most at the places the table keeps;

@@ -29,8 +29,6 @@ namespace {
 
 using namespace payrollcode;
 
-constexpr int kAllocationVoucher = -322;
-constexpr int kPaymentVoucher = -323;
 
 const Decimal kZero(0, kWageScale);
 

@@ -20,7 +20,7 @@ namespace {
 
 using namespace piecewage;
 
-constexpr int kDuplicateName = -2;
+constexpr int kDuplicateName = payrollcode::kSameProcedureName;
 constexpr int kMaxNameLength = 50;
 constexpr int kMaxMemoLength = 100;
 

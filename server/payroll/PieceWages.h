@@ -3,6 +3,7 @@
 // may name, the price of a procedure on a day and whether a day's month is still open.
 
 #include "Decimal.h"
+#include "ResultCodes.h"
 
 #include <QString>
 #include <optional>
@@ -14,10 +15,9 @@ class OperationArgs;
 
 namespace piecewage {
 
-// The one failure code the piece-wage windows know; any other result reads as success.
-inline constexpr int kFailed = -1;
-inline constexpr int kNoRows = -100;
-inline constexpr int kInUse = -100;
+inline constexpr int kFailed = payrollcode::kPieceFailed;
+inline constexpr int kNoRows = payrollcode::kPieceNoRows;
+inline constexpr int kInUse = payrollcode::kPieceInUse;
 // Catalogue and template ids are held by the windows as five-digit texts.
 inline constexpr qint64 kMaxId = 99999;
 inline constexpr int kQuantityScale = 4;

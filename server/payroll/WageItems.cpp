@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "Procedures.h"
 #include "RightNumbers.h"
+#include "ResultCodes.h"
 #include "Session.h"
 
 namespace server {
@@ -18,12 +19,12 @@ namespace {
 
 using wire::FieldType;
 
-constexpr int kDone = 0;
-constexpr int kNoRows = -100;
-constexpr int kNotSaved = -2;     // refused: a bad name, type, state or subject
-constexpr int kExists = -106;     // another item has the name
-constexpr int kMissing = -107;    // no such item
-constexpr int kInUse = -104;      // saved months hold amounts of the item
+using payrollcode::kDone;
+using payrollcode::kNoRows;
+constexpr int kNotSaved = payrollcode::kItemRefused;
+constexpr int kExists = payrollcode::kItemExists;
+constexpr int kMissing = payrollcode::kItemMissing;
+constexpr int kInUse = payrollcode::kItemInUse;
 constexpr qint64 kIncomeTaxItem = 0;
 constexpr int kMaxNameLength = 66;
 

@@ -308,6 +308,77 @@ TEST_F(PayrollMonths, WrongUsesAreRefusedWithTheirCodes)
     EXPECT_EQ(saveSheet(2).result, 0) << "the month is open again";
 }
 
+// An employee whose pay flag is cleared after his month was saved keeps his wages: a later
+// save that leaves his line out keeps them, the total and the allocation count them; a line
+// of his without values drops them.
+TEST_F(PayrollMonths, ALeaversSavedWagesStayUntilTheSaveDropsThem)
+{
+    ASSERT_EQ(saveSheet(2).result, 0);
+    const Employee &leaver = employees[7];
+    const auto rowsOf = [this](qint64 employee) {
+        return count(QStringLiteral("SELECT count(*) FROM AAAAAIP WHERE ETypeRec = %1").arg(employee));
+    };
+    const qint64 saved = rowsOf(leaver.index);
+    ASSERT_GT(saved, 0);
+    const Decimal total = money(maker->queryRows(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = -100")).rows[0][0]);
+    onFile(QStringLiteral("UPDATE AAAAADG SET Incumbency = 0 WHERE IndexID = %1;").arg(leaver.index));
+
+    QString others;
+    for (const QString &line : values().split(u'\n', Qt::SkipEmptyParts))
+        if (!line.startsWith(QString::number(leaver.index) + u'\t'))
+            others += line + u'\n';
+    QVariantList args{dayIn(2, 1), others, kFormula, 1, 0, QString()};
+    maker->invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
+    ASSERT_EQ(args[4].toInt(), 0) << args[5].toString().toStdString();
+    EXPECT_EQ(rowsOf(leaver.index), saved);
+    EXPECT_EQ(money(maker->queryRows(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = -100")).rows[0][0]), total);
+    const Call allocated = allocate(2);
+    ASSERT_EQ(allocated.result, 0) << allocated.message.toStdString() << " the saved total still holds";
+    ASSERT_EQ(undo("UndoPayrollAllocation", 2).result, 0);
+
+    args = QVariantList{dayIn(2, 1), others + QString::number(leaver.index) + u'\n', kFormula, 1, 0, QString()};
+    maker->invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
+    ASSERT_EQ(args[4].toInt(), 0) << args[5].toString().toStdString();
+    EXPECT_EQ(rowsOf(leaver.index), 0);
+}
+
+// The tax of a line that carries none is the server's, from its own table, whatever the
+// client computed; a tax typed by hand is kept; the tax and the deductions are never negative.
+TEST_F(PayrollMonths, TheServerTaxesWhatWasNotTypedAndRefusesNegativeDeductions)
+{
+    const Employee &typed = employees[0], &computed = employees[1];
+    QString lines = values();
+    lines.replace(QStringLiteral("%1\t1=").arg(typed.index), QStringLiteral("%1\t0=123.45\t1=").arg(typed.index));
+    QVariantList args{dayIn(2, 1), lines, kFormula, 1, 0, QString()};
+    maker->invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
+    ASSERT_EQ(args[4].toInt(), 0) << args[5].toString().toStdString();
+    const auto taxOf = [this](const Employee &e) {
+        return money(maker->queryRows(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = %1 AND SalaryID = 0").arg(e.index))
+                         .rows.value(0)
+                         .value(0));
+    };
+    EXPECT_EQ(taxOf(typed), Decimal(12345, 2));
+    EXPECT_EQ(taxOf(computed), plainTax(computed.base + computed.piece + computed.post - computed.pension - computed.fund));
+
+    const struct {
+        const char *what;
+        QString cell;
+    } negatives[] = {{"a negative tax", QStringLiteral("0=-1.00")}, {"a negative deduction", QStringLiteral("3=-0.01")}};
+    for (const auto &n : negatives) {
+        QString refused = values();
+        refused.replace(QStringLiteral("%1\t1=").arg(computed.index), QStringLiteral("%1\t%2\t1=").arg(computed.index).arg(n.cell));
+        refused.replace(QStringLiteral("\t3=%1\t6=").arg(computed.pension.toString()), QStringLiteral("\t6="));
+        args = QVariantList{dayIn(2, 1), refused, kFormula, 1, 0, QString()};
+        maker->invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
+        EXPECT_EQ(args[4].toInt(), -2) << n.what;
+        EXPECT_TRUE(args[5].toString().contains(QStringLiteral("不能为负数"))) << n.what << args[5].toString().toStdString();
+    }
+    EXPECT_EQ(taxOf(typed), Decimal(12345, 2)) << "a refused save writes nothing";
+    QVariantList write{computed.index, 3, dayIn(2, 1), QStringLiteral("-1.00"), 0};
+    maker->invoke(QStringLiteral("WritePayrollValue"), write, {4});
+    EXPECT_EQ(write[4].toInt(), -2);
+}
+
 // By hand the operator's lines are the debit side: a line keeps its auxiliary items and its
 // quantity on the voucher, a line without an amount is left out.
 TEST_F(PayrollMonths, ManualLinesReachTheVoucherWithTheirAuxiliaryItemsAndQuantities)

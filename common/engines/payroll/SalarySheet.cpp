@@ -17,7 +17,7 @@ const TSheetItem *TSalarySheet::FindItem(QStringView name) const
     return nullptr;
 }
 
-std::optional<TCaleProblem> TSalarySheet::ApplyFormula(const QString &source)
+std::optional<TCaleProblem> TSalarySheet::ApplyFormula(const QString &source, QList<TShownResult> *shown)
 {
     TCale engine;
     engine.Source.AddText(source);
@@ -37,9 +37,12 @@ std::optional<TCaleProblem> TSalarySheet::ApplyFormula(const QString &source)
         } catch (const ECale &e) {
             return TCaleProblem{r + 1, e.Message()};
         }
-        for (const TResult &result : engine.Results)
+        for (const TResult &result : engine.Results) {
             if (const TSheetItem *item = FindItem(result.Name))
                 Rows[r].Values[item->Id] = cents(result.GetValue());
+            else if (shown)
+                shown->append({r, result.Name, result.GetValue()});
+        }
     }
     return std::nullopt;
 }
@@ -57,12 +60,21 @@ Decimal TSalarySheet::Taxable(const TSalaryRow &row) const
     return sum;
 }
 
+Decimal TSalarySheet::IncomeTax(const TSalaryRow &row) const
+{
+    return Tax.CalcIncomeTax(Taxable(row)).rescaled(kWageScale);
+}
+
+void TSalarySheet::ApplyIncomeTax(TSalaryRow &row) const
+{
+    if (std::any_of(Items.cbegin(), Items.cend(), [](const TSheetItem &i) { return i.Id == kIncomeTaxItem; }))
+        row.Values[kIncomeTaxItem] = IncomeTax(row);
+}
+
 void TSalarySheet::ApplyIncomeTax()
 {
-    if (!std::any_of(Items.cbegin(), Items.cend(), [](const TSheetItem &i) { return i.Id == kIncomeTaxItem; }))
-        return;
     for (TSalaryRow &row : Rows)
-        row.Values[kIncomeTaxItem] = Tax.CalcIncomeTax(Taxable(row)).rescaled(kWageScale);
+        ApplyIncomeTax(row);
 }
 
 TSalaryTotals TSalarySheet::Totals(const TSalaryRow &row) const

@@ -45,12 +45,23 @@ public:
     bool PieceTaxable = false;
     QList<TSalaryRow> Rows;
 
+    // A formula's result that names no item (a total, the base or piece wage, or no column):
+    // its row, name and value, for a sheet that shows it without keeping it.
+    struct TShownResult {
+        int Row = 0;
+        QString Name;
+        long double Value = 0;
+    };
     // Runs the formula once per row (基本工资 and 计件工资 read the row's figures); each
-    // result named as an item sets that item. Stops at the row whose formula fails and says
-    // why; the rows before keep their results.
-    std::optional<TCaleProblem> ApplyFormula(const QString &source);
+    // result named as an item sets that item, the others go to `shown` when given. Stops at
+    // the row whose formula fails and says why; the rows before keep their results.
+    std::optional<TCaleProblem> ApplyFormula(const QString &source, QList<TShownResult> *shown = nullptr);
     // The income tax of every row into item 0 (when the sheet has it).
     void ApplyIncomeTax();
+    // The income tax of one row into item 0 (when the sheet has it).
+    void ApplyIncomeTax(TSalaryRow &row) const;
+    // The income tax that the sheet's table gives the row.
+    Decimal IncomeTax(const TSalaryRow &row) const;
     // Base, the piece wage when taxed, taxable incomes, less taxable deductions other than
     // the tax itself.
     Decimal Taxable(const TSalaryRow &row) const;

@@ -12,6 +12,8 @@
 
 #include "GbkText.h"
 #include "SalaryFormulaItems.h"
+#include "SubjectSelect.h"
+#include "WhenModalShows.h"
 #include "uCaleMode.h"
 #include "uMessageForm.h"
 #include "uPersonTaxRate.h"
@@ -182,6 +184,29 @@ TEST_F(SalaryItemWindow, AddsChangesAndDeletesItemsUnderTheServersRules)
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("该记录涉及个人所得税计算,不能删除。"));
     }
     EXPECT_EQ(row(*w, 1)[1], QStringLiteral("代扣个人所得税"));
+}
+
+// Enter in a deduction's subject box opens the subject picker, as its button does.
+TEST_F(SalaryItemWindow, EnterInTheSubjectBoxOpensThePicker)
+{
+    TESalaryIform *w = open();
+    ASSERT_NE(w, nullptr);
+    bool picked = false;
+    SalaryItemEditScript = [&picked](TAddSalaryIform &d) {
+        EXPECT_TRUE(d.AEdit1->isEnabled());
+        WhenModalShows<TfrmSubjectSelect>([&picked](TfrmSubjectSelect &selector) {
+            picked = true;
+            selector.reject();
+        });
+        d.AEdit1->setFocus();
+        QTest::keyClick(d.AEdit1, Qt::Key_Return);
+        EXPECT_NE(d.focusWidget(), d.AEdit1) << "then on to the next control";
+        d.btbno->click();
+        return d.result();
+    };
+    w->MainGrid->setCurrentCell(rowOf(*w, QStringLiteral("养老保险")), 1);
+    w->tbEditClick();
+    EXPECT_TRUE(picked);
 }
 
 namespace {

@@ -467,12 +467,19 @@ TEST_F(PieceWageWindows, TheMonthPickerOpensOnTheMonthGivenOrTodayAndCanFixTheYe
         EXPECT_EQ(year, today.year());
         EXPECT_EQ(month, 2);
     }
-    // Cancelled, nothing is chosen and the list does not open.
-    SelectDateScript = [](TdlgSelectDate &d) {
-        d.btnCancel->click();
-        return d.result();
-    };
-    mainWindow().RunCommand(QStringLiteral("计件数据录入"));
+    // The payroll's months open on the login's period (March, the books' current period, while
+    // today lies later); cancelled, nothing is chosen and the list does not open.
+    for (const char *command : {"计件数据录入", "工资数据录入", "计件工资查询"}) {
+        SCOPED_TRACE(command);
+        QString shown;
+        SelectDateScript = [&shown](TdlgSelectDate &d) {
+            shown = QStringLiteral("%1-%2").arg(d.udYear->value()).arg(d.cbMonth->currentText());
+            d.btnCancel->click();
+            return d.result();
+        };
+        mainWindow().RunCommand(QString::fromUtf8(command));
+        EXPECT_EQ(shown, QStringLiteral("%1-3").arg(kYear));
+    }
     EXPECT_EQ(activeWindow<TESalaryPform>(), nullptr);
 }
 

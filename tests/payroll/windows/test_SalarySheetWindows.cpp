@@ -17,6 +17,7 @@
 
 #include "AnswerMonth.h"
 #include "ChooseInPicker.h"
+#include "GbkText.h"
 #include "GridColumnSetUp.h"
 #include "InplaceEdit.h"
 #include "PdfOutput.h"
@@ -24,6 +25,7 @@
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
+#include "uCaleMode.h"
 #include "uLaborageEmployeeExtend.h"
 #include "uMessageForm.h"
 #include "uPayAllot.h"
@@ -31,8 +33,11 @@
 #include "uPayment.h"
 #include "uPersonTaxRate.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -206,9 +211,8 @@ TEST_F(SalarySheetWindows, TypedItemsAndTheTaxAreSavedAsShown)
         const QString index = g.Cells(indexCol, row);
         const Decimal base = Amount(g.Cells(Col(g, QStringLiteral("基本工资")), row));
         const Decimal piece = Amount(g.Cells(Col(g, QStringLiteral("计件工资")), row));
-        // The demo set taxes the base wage and 岗位工资 only; 养老保险 lowers it.
-        const Decimal taxable = base + Amount(g.Cells(post, row)) - Amount(g.Cells(Col(g, QStringLiteral("养老保险")), row))
-            + (w->Sheet.PieceTaxable ? piece : Decimal());
+        // The demo set taxes the base wage, the piece wage and 岗位工资; 养老保险 lowers it.
+        const Decimal taxable = base + piece + Amount(g.Cells(post, row)) - Amount(g.Cells(Col(g, QStringLiteral("养老保险")), row));
         EXPECT_EQ(Amount(g.Cells(tax, row)), Tax(taxable));
         EXPECT_EQ(Saved(index, 0), Amount(g.Cells(tax, row)));
         EXPECT_EQ(Saved(index, 1), Amount(g.Cells(post, row)));
@@ -217,6 +221,172 @@ TEST_F(SalarySheetWindows, TypedItemsAndTheTaxAreSavedAsShown)
     }
     EXPECT_EQ(Saved(QStringLiteral("1"), 1), Decimal(800, 0));
     EXPECT_FALSE(w->Modified);
+}
+
+// An item cell takes an amount only, at the set's places: letters and a third place are not
+// typed, a minus only where the item may be negative (an income item, not a deduction).
+TEST_F(SalarySheetWindows, ItemCellsTakeAmountsAtTheSetsPlaces)
+{
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
+    ASSERT_NE(w, nullptr);
+    const int post = Col(*w->MainGrid, QStringLiteral("岗位工资")), pension = Col(*w->MainGrid, QStringLiteral("养老保险"));
+    const struct {
+        int col;
+        const char *typed;
+        const char *stored;
+    } cases[] = {
+        {post, "1a2b", "12.00"}, {post, "1.005", "1.00"}, {post, "7.5x", "7.50"}, {post, "-5", "-5.00"}, {pension, "-5", "5.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(Type(*w, c.col, 1, QString::fromUtf8(c.typed)));
+        const qint64 item = c.col == post ? 1 : 3;
+        EXPECT_EQ(WageText(w->Sheet.Rows[0].Value(item)), QString::fromUtf8(c.stored));
+        w->MainGrid->FocusCell(Col(*w->MainGrid, QStringLiteral("奖金")), 2, true);
+        EXPECT_EQ(w->MainGrid->Cells(c.col, 1), QString::fromUtf8(c.stored));
+    }
+    CloseUnsaved(*w);
+}
+
+// Esc and a click back into the cell open it as a first click does: the whole text selected,
+// so that what is typed replaces it.
+TEST_F(SalarySheetWindows, AnEditStartsTheSameWayEveryTime)
+{
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
+    ASSERT_NE(w, nullptr);
+    TStringExGrid &grid = *w->MainGrid;
+    const int post = Col(grid, QStringLiteral("岗位工资"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.window()));
+    grid.setFocus();
+    grid.FocusCell(post, 1, true);
+    QTest::keyClicks(&grid, QStringLiteral("8"));
+    TInplaceEdit *editor = grid.InplaceEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(w->Sheet.Rows[0].Value(1).isZero()) << "Esc keeps what the cell held";
+    const QRect cell = grid.CellRect(post, 1);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center() + QPoint(cell.width() / 4, 0));
+    ASSERT_TRUE(editor->isVisible());
+    QWidget *typedInto = grid.viewport()->childAt(cell.center());
+    ASSERT_EQ(typedInto, editor);
+    EXPECT_EQ(editor->selectedText(), editor->text());
+    QTest::keyClicks(editor, QStringLiteral("150"));
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClicks(editor, QStringLiteral("1"));
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("0"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(WageText(w->Sheet.Rows[0].Value(1)), QStringLiteral("11500.00"));
+    CloseUnsaved(*w);
+}
+
+// A tax typed by hand is saved as typed, also after the sheet is opened again; the other
+// rows get the tax of the server's table even when 计算所得税 was not run after a change.
+TEST_F(SalarySheetWindows, ATypedTaxIsKeptAndTheOthersAreTheServers)
+{
+    const auto openAndSave = [this](const std::function<void(TfrmInputPay &)> &edit) {
+        TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
+        ASSERT_NE(w, nullptr);
+        edit(*w);
+        TMessageFormScript script({QStringLiteral("myok")});
+        w->tbSave->trigger();
+        ASSERT_EQ(script.Shown.value(0).Text, QStringLiteral("工资数据保存成功."));
+        w->close();
+    };
+    QString first, second;
+    Decimal taxable;
+    openAndSave([&](TfrmInputPay &w) {
+        const TStringExGrid &g = *w.MainGrid;
+        const int indexCol = w.Columns.End() + 1;
+        first = g.Cells(indexCol, 1);
+        second = g.Cells(indexCol, 2);
+        ASSERT_TRUE(Type(w, Col(g, QStringLiteral("岗位工资")), 1, QStringLiteral("800")));
+        ASSERT_TRUE(Type(w, Col(g, QStringLiteral("个人所得税")), 2, QStringLiteral("123.45")));
+        taxable = w.Sheet.Rows[0].Base + w.Sheet.Rows[0].Piece + Decimal(800, 0) - w.Sheet.Rows[0].Value(3);
+    });
+    EXPECT_EQ(Saved(first, 0), Tax(taxable));
+    EXPECT_EQ(Saved(second, 0), Decimal(12345, 2));
+    openAndSave([](TfrmInputPay &) {});
+    EXPECT_EQ(Saved(second, 0), Decimal(12345, 2)) << "a later save keeps the typed tax";
+}
+
+// An employee whose pay flag is cleared after his month was saved stays on the month's sheet
+// with what was saved; the save asks whether to keep it.
+TEST_F(SalarySheetWindows, ALeaversSavedWagesAreKeptOrDroppedAsAsked)
+{
+    EnterAndSave();
+    const QString leaver = Scalar(QStringLiteral("select LongName from AAAAADG where SelfID = '00007'"));
+    const QString index = Scalar(QStringLiteral("select IndexID from AAAAADG where SelfID = '00007'"));
+    const Decimal post = Saved(index, 1);
+    ExecAsServer(QStringLiteral("update AAAAADG set Incumbency = 0 where SelfID = '00007'"));
+    const QString question = QStringLiteral("%1已不再发工资，本月已保存了他们的工资数据。\r保留他们本月的工资请按[是]，删除请按[否]。").arg(leaver);
+    for (const char *answer : {"myok", "mycancel"}) {
+        SCOPED_TRACE(answer);
+        TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(std::any_of(w->People.cbegin(), w->People.cend(), [&](const TSheetPerson &p) { return p.Name == leaver; }));
+        TMessageFormScript script({QString::fromLatin1(answer), QStringLiteral("myok")});
+        w->tbSave->trigger();
+        ASSERT_EQ(script.Shown.size(), 2);
+        EXPECT_EQ(script.Shown[0].Text, question);
+        EXPECT_EQ(script.Shown[1].Text, QStringLiteral("工资数据保存成功."));
+        w->close();
+        if (QLatin1String(answer) == QLatin1String("myok"))
+            EXPECT_EQ(Saved(index, 1), post) << "kept";
+        else
+            EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAIP where ETypeRec = %1 and Date = '%2'").arg(index, kMarch)),
+                      QStringLiteral("0"));
+    }
+    EXPECT_EQ(Saved(QStringLiteral("1"), 1), Decimal(800, 0)) << "the others keep theirs";
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(std::any_of(w->People.cbegin(), w->People.cend(), [&](const TSheetPerson &p) { return p.Name == leaver; }));
+    w->close();
+}
+
+// 计算工资项目: without a formula file the editor opens; the file is read once for the
+// window's life; a result of no item (a total) is shown in its column without being kept.
+TEST_F(SalarySheetWindows, TheFormulaCommandComputesTheItems)
+{
+    QFile::remove(CaleFormulaPath());
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
+    ASSERT_NE(w, nullptr);
+    bool editorOpened = false;
+    QTimer::singleShot(0, [&editorOpened] {
+        if (auto *editor = qobject_cast<TCaleModeForm *>(QApplication::activeModalWidget())) {
+            editorOpened = true;
+            editor->reject();
+        }
+    });
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        w->tbCompare->trigger();
+        EXPECT_EQ(script.Shown.value(0).Text, QStringLiteral("请先设计工资项目计算公式，再使用此功能！"));
+    }
+    EXPECT_TRUE(editorOpened);
+    const auto writeFormula = [](const QString &text) {
+        QFile file(CaleFormulaPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(ToGbk(text));
+    };
+    writeFormula(QStringLiteral("岗位工资 = 基本工资 * 0.1\r\n奖金 = 计件工资\r\n应发合计 = 1"));
+    w->tbCompare->trigger();
+    writeFormula(QStringLiteral("岗位工资 = 0"));
+    w->tbCompare->trigger();
+    QFile::remove(CaleFormulaPath());
+    const TStringExGrid &g = *w->MainGrid;
+    const int gross = Col(g, QStringLiteral("应发合计"));
+    for (int person = 0; person < w->Sheet.Rows.size(); ++person) {
+        SCOPED_TRACE(person);
+        const TSalaryRow &row = w->Sheet.Rows[person];
+        EXPECT_EQ(row.Value(1), (row.Base * Decimal(1, 1)).rescaled(2)) << "the formula first read";
+        EXPECT_EQ(row.Value(2), row.Piece);
+        EXPECT_EQ(g.Cells(gross, w->RowOf(person)), QStringLiteral("1"));
+        EXPECT_EQ(w->Sheet.Totals(row).Gross, row.Base + row.Piece + row.Value(1) + row.Value(2));
+    }
+    EXPECT_TRUE(std::any_of(w->Sheet.Rows.cbegin(), w->Sheet.Rows.cend(), [](const TSalaryRow &r) { return !r.Piece.isZero(); }));
+    CloseUnsaved(*w);
 }
 
 TEST_F(SalarySheetWindows, AnAllocatedMonthOpensReadOnly)
