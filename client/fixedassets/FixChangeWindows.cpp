@@ -86,7 +86,7 @@ bool HasPeriodChange(QChar ChangeType, int Period, qint64 AssetID)
 {
     const QVariant count = FixQueryValue(QStringLiteral("SELECT COUNT(*) FROM AAAAAIE WHERE ChangeType = %1 AND period = %2 AND year = %3 "
                                                         "AND fixcode = %4")
-                                             .arg(FixQuoted(ChangeType))
+                                             .arg(SqlLiteral(ChangeType))
                                              .arg(Period)
                                              .arg(GetAccountingYear())
                                              .arg(AssetID));
@@ -284,7 +284,7 @@ int TfrmFixChangeCardBase::WriteChange(QChar Kind, qint64 Origin, const QString 
 
 void TfrmFixChangeCardBase::ShowCardVoucher(qint64 Origin)
 {
-    if (GetServerParam(QStringLiteral("FixAndCW")).trimmed() == QLatin1String("1")) {
+    if (ServerParamOn(QStringLiteral("FixAndCW"))) {
         Notice(QStringLiteral("固定资产与凭证分开不在此处查看凭证。"));
         return;
     }

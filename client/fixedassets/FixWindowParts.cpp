@@ -114,11 +114,6 @@ QVariant FixQueryValue(const QString &sql)
     return rows.Fields(0).AsString();
 }
 
-QString FixQuoted(const QString &text)
-{
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
 bool FixEditEscape(QKeyEvent *event, QDialog *dialog, const std::function<void()> &save)
 {
     if (event->key() != Qt::Key_Escape)

@@ -7,6 +7,7 @@ class QDialog;
 class QKeyEvent;
 
 #include "Decimal.h"
+#include "SqlLiteral.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -42,8 +43,6 @@ void RemoveFixRow(QTableWidget *grid, int row, int &filled, int minimumRows);
 // The first column of the first row the SELECT gives (through OpenQuery); invalid when the
 // server finds no row.
 QVariant FixQueryValue(const QString &sql);
-// A text as a quoted SQL literal.
-QString FixQuoted(const QString &text);
 
 // The amount typed for `name` (blank counts 0), taken exactly; nothing after the message
 // that says what is wrong with it: no number, more places than the set's amounts, or

@@ -53,8 +53,8 @@ TfrmFixAddEdit::TfrmFixAddEdit(bool Opening, QWidget *parent) : TfrmFixCardNew(p
 
 void TfrmFixAddEdit::Prepare(qint64 CardID, bool ReadOnly)
 {
-    m_currentPeriod = StrToIntLead(GetServerParam(QStringLiteral("period")));
-    bbVoucher->setVisible(GetServerParam(QStringLiteral("FixAndCW")).trimmed() != QLatin1String("1"));
+    m_currentPeriod = ServerParamNumber(QStringLiteral("period"));
+    bbVoucher->setVisible(!ServerParamOn(QStringLiteral("FixAndCW")));
     ClearCard();
     m_aux = TAsstAcnt();
     if (CardID != 0) {
@@ -122,11 +122,11 @@ bool TfrmFixAddEdit::FieldChecks()
         return Refuse(QStringLiteral("折旧方法不能为空,请选择折旧方法！"));
     if (mkPMonth->text().trimmed().isEmpty())
         return Refuse(QStringLiteral("不能没有预计使用月份或工作总量！"));
-    if (cbxDeptype->currentText() != QStringLiteral("平均年限法") && GetServerParam(QStringLiteral("FixAndCW")).trimmed() == QLatin1String("0")
+    if (cbxDeptype->currentText() != QStringLiteral("平均年限法") && !ServerParamOn(QStringLiteral("FixAndCW"))
         && m_subjectId.isEmpty())
         return Refuse(QStringLiteral("折旧科目不能为空,请选择折旧科目！"));
     if (FixID.isEmpty()
-        && FixQueryValue(QStringLiteral("SELECT BillID FROM AAAAAID WHERE CodeName = %1").arg(FixQuoted(mkUserCode->text().trimmed())))
+        && FixQueryValue(QStringLiteral("SELECT BillID FROM AAAAAID WHERE CodeName = %1").arg(SqlLiteral(mkUserCode->text().trimmed())))
                .isValid())
         return Refuse(QStringLiteral("固定资产编号已存在请重新输入！"), QStringLiteral("提示"));
     return true;

@@ -263,7 +263,7 @@ void TfrmFixCardNew::FillFromRow(TClientDataSet &row)
         m_departmentTree = NameOf(QStringLiteral("SELECT SelfID FROM AAAAABS WHERE IndexID = %1").arg(m_departmentId));
     }
     if (!m_subjectId.isEmpty())
-        mkDepatype->setText(NameOf(QStringLiteral("SELECT LongName FROM AAAAAGE WHERE SelfID = %1").arg(FixQuoted(m_subjectId))));
+        mkDepatype->setText(NameOf(QStringLiteral("SELECT LongName FROM AAAAAGE WHERE SelfID = %1").arg(SqlLiteral(m_subjectId))));
 }
 
 void TfrmFixCardNew::LoadEquipment()

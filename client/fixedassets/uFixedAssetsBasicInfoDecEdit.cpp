@@ -98,7 +98,7 @@ TfrmFixDecEdit::TfrmFixDecEdit(QWidget *parent) : QDialog(parent)
 
 void TfrmFixDecEdit::Prepare(qint64 DecreaseID, bool ReadOnly)
 {
-    bbVoucher->setVisible(GetServerParam(QStringLiteral("FixAndCW")).trimmed() != QLatin1String("1"));
+    bbVoucher->setVisible(!ServerParamOn(QStringLiteral("FixAndCW")));
     m_id = DecreaseID;
     m_readOnly = ReadOnly;
     dtpDate->setDate(DataModule1->GetWorkingDate());

@@ -88,7 +88,7 @@ TfrmFixAdd::TfrmFixAdd(int FunctionId, QChar Mode, bool Opening, QWidget *parent
     setWindowTitle(caption);
     cdsFixAdd->ProviderName = QStringLiteral("QueryProvider");
     cdsFixAdd->RemoteServer = DataModule1 ? DataModule1->ComConnect : nullptr;
-    m_iniOver = StrToIntLead(GetServerParam(QStringLiteral("iniover")));
+    m_booksOpened = ServerParamOn(QStringLiteral("iniover"));
     lblCaption = MakeFixTitle(caption, this);
     MainGrid = MakeFixGrid(kMinimumRows, HeadingsOf(Mode), this);
     MainGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -104,7 +104,7 @@ TfrmFixAdd::TfrmFixAdd(int FunctionId, QChar Mode, bool Opening, QWidget *parent
     tbNoCheck = MakeFixTool(QStringLiteral("反折旧"), this);
     tbExit = MakeFixTool(QStringLiteral("退出"), this);
     // The opening cards only show themselves once the books are opened.
-    const bool frozen = Opening && m_iniOver != 0;
+    const bool frozen = Opening && m_booksOpened;
     const bool depreciation = Mode == u'Z';
     for (QToolButton *b : {tbAdd, tbDel})
         b->setVisible(!frozen && !depreciation);
@@ -178,7 +178,7 @@ void TfrmFixAdd::LoadRows(const QString &FirstDate, const QString &LastDate)
     m_rows = 0;
     if (m_mode == u'Z')
         return LoadDepreciationRows();
-    int period = m_opening ? 0 : StrToIntLead(GetServerParam(QStringLiteral("Period")));
+    int period = m_opening ? 0 : ServerParamNumber(QStringLiteral("Period"));
     const int first = FirstDate.isEmpty() ? 0 : DateTextToDays(FirstDate, true);
     const int last = LastDate.isEmpty() ? 0 : DateTextToDays(LastDate, true);
     if (period != 0 && first != 0 && last != 0)
@@ -230,7 +230,7 @@ void TfrmFixAdd::tbAddClick()
         RefreshToolbar();
         return;
     }
-    if (m_opening && m_iniOver != 0) {
+    if (m_opening && m_booksOpened) {
         Ask(QStringLiteral("期初已过，不能增加期初固定资产！"), QStringLiteral("myokcancel"));
         return;
     }
@@ -286,7 +286,7 @@ void TfrmFixAdd::tbEditClick()
         return;
     }
     bool readOnly = false;
-    if (m_opening && m_iniOver != 0) {
+    if (m_opening && m_booksOpened) {
         if (Ask(QStringLiteral("期初已过，不能修改期初建固定资产！"), QStringLiteral("myokcancel")) != QStringLiteral("myok"))
             return;
         readOnly = true;
@@ -319,7 +319,7 @@ void TfrmFixAdd::tbDelClick()
     const qint64 id = RowBillID(row);
     if (id == 0)
         return;
-    if (m_opening && m_iniOver != 0) {
+    if (m_opening && m_booksOpened) {
         Ask(QStringLiteral("不能删除期初建固定资产！"), QStringLiteral("myok"));
         return;
     }

@@ -56,7 +56,7 @@ private:
     int m_functionId;
     QChar m_mode;
     bool m_opening;
-    int m_iniOver = 0;
+    bool m_booksOpened = false;
     int m_rows = 0;
     TClientDataSet *cdsFixAdd;
     int m_runToken = 0;

@@ -41,7 +41,7 @@ void TfrmFixedAssetsDeliberateDepreciation::BitBtn4Click()
         != QStringLiteral("myok"))
         return;
     int result = 0;
-    DataModule1->GetAppServer().ReverseDepreciation(StrToIntLead(GetServerParam(QStringLiteral("period"))), result);
+    DataModule1->GetAppServer().ReverseDepreciation(ServerParamNumber(QStringLiteral("period")), result);
     QString text;
     switch (result) {
     case 0: text = QStringLiteral("恭喜您，本期已经成功地进行了反计提折旧！"); break;

@@ -26,7 +26,7 @@ void TfrmFixDevalueCard::LockFields()
 
 void TfrmFixDevalueCard::bbYesClick()
 {
-    if (GetServerParam(QStringLiteral("FixAndCW")).trimmed() == QLatin1String("1")) {
+    if (ServerParamOn(QStringLiteral("FixAndCW"))) {
         reject();
         return;
     }

@@ -53,7 +53,7 @@ void ShowFixDevalue(int FunctionId, QWidget *parent)
 
 QString GetProjectAccountID(const QString &ProjectID)
 {
-    return FixQueryValue(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ModelID = 1 AND ProjectID = %1").arg(FixQuoted(ProjectID)))
+    return FixQueryValue(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ModelID = 1 AND ProjectID = %1").arg(SqlLiteral(ProjectID)))
         .toString()
         .trimmed();
 }

@@ -35,7 +35,7 @@ void TfrmFixChangeCard::LockFields()
 
 void TfrmFixChangeCard::bbYesClick()
 {
-    if (GetServerParam(QStringLiteral("FixAndCW")).trimmed() == QLatin1String("1")) {
+    if (ServerParamOn(QStringLiteral("FixAndCW"))) {
         Notice(QStringLiteral("提示信息"), QStringLiteral("固定资产与凭证分开不在此处制作凭证。"));
         return;
     }

@@ -51,7 +51,7 @@ QString Money(const Decimal &value)
 // The picker's record does not say whether a subject is a class: the chart does.
 bool HasSubSubjects(const QString &subjectId)
 {
-    return FixQueryValue(QStringLiteral("SELECT COUNT(*) FROM AAAAAGE WHERE ParentID = %1 AND Deleted = 0").arg(FixQuoted(subjectId))).toInt() > 0;
+    return FixQueryValue(QStringLiteral("SELECT COUNT(*) FROM AAAAAGE WHERE ParentID = %1 AND Deleted = 0").arg(SqlLiteral(subjectId))).toInt() > 0;
 }
 
 } // namespace
@@ -63,7 +63,7 @@ QString GetSubjectPath(const QString &SubjectID)
         return {};
     QStringList ids;
     for (int n = 2; n < groups; ++n)
-        ids << FixQuoted(SubjectID.left(n * 5));
+        ids << SqlLiteral(SubjectID.left(n * 5));
     TClientDataSet names;
     names.ProviderName = QStringLiteral("QueryProvider2");
     names.RemoteServer = DataModule1->ComConnect;

@@ -73,8 +73,7 @@ bool TFw_fixWork::DepreciatedThisPeriod(qint64 asset) const
 bool TFw_fixWork::LoadRows()
 {
     m_period = GetServerParam(QStringLiteral("period")).trimmed();
-    const QString iniOver = GetServerParam(QStringLiteral("iniover")).trimmed();
-    if (iniOver.isEmpty() || iniOver == QLatin1String("0")) {
+    if (!ServerParamOn(QStringLiteral("iniover"))) {
         Tell(QStringLiteral("提示"), QStringLiteral("没有开账不能录入工作量！"), QStringLiteral("stop"));
         return false;
     }
