@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "ServerLog.h"
 #include "Session.h"
+#include "SetParameters.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,7 +15,7 @@ void insertLogEntry(const Database &db, const QString &operatorId, const LogEntr
 {
     QString company = entry.company;
     if (company.isEmpty())
-        company = db.query(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'CO_LongName'")).rows.value(0).value(0).toString();
+        company = SetParameters(db).companyName();
     db.execute(QStringLiteral("INSERT INTO AAAAAHL (OperatorID, Company, ComputerName, ComputerIP, LoginDate, \"DateTime\", "
                               "ModuleName, ModuleEvent, WorkContent) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {operatorId, company, entry.computer, entry.address, entry.workingDate,
