@@ -146,7 +146,7 @@ TfmPayAllot::TfmPayAllot(QWidget *parent) : TfrmBaseQueryForm(parent)
     connect(tbJob, &QAction::triggered, this, [this] { ShowDebit(MainGrid == MainGrid2 ? MainGrid1 : MainGrid2); });
     DatePicker->setDate(DataModule1 ? DataModule1->GetWorkingDate() : QDate::currentDate());
     // The whole window follows this one reading of the mode.
-    ByEmployee = GetServerParam(QStringLiteral("PayAllotSetup")).trimmed() == QLatin1String("1");
+    ByEmployee = ServerParamOn(QStringLiteral("PayAllotSetup"));
     tbStock->setVisible(ByEmployee);
     tbJob->setVisible(ByEmployee);
     if (!ByEmployee) {

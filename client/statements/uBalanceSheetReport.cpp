@@ -130,7 +130,7 @@ const TStatementKind kCashFlowTwoPeriods{
 
 const TStatementKind *FixedStatementKind(int Kind)
 {
-    if (Kind == -3 && StrToIntLead(GetServerParam(QStringLiteral("AccountVocation"))) == 9)
+    if (Kind == -3 && ServerParamNumber(QStringLiteral("AccountVocation")) == 9)
         return &kCashFlowTwoPeriods;
     for (const TStatementKind &k : kFixedKinds)
         if (k.Kind == Kind)

@@ -33,13 +33,12 @@ QString TwoDigits(int month)
 // The books' start month: that of INIDATE once the books are opened, else of the working date.
 int StartMonth()
 {
-    QString opened;
+    bool opened = false;
     try {
-        opened = GetServerParam(QStringLiteral("INIOVER")).trimmed();
+        opened = ServerParamOn(QStringLiteral("INIOVER"));
     } catch (const std::exception &) {
-        opened = QStringLiteral("0");
     }
-    if (opened == QLatin1String("1")) {
+    if (opened) {
         QDate start = QDate::fromString(GetServerParam(QStringLiteral("INIDATE")).trimmed().left(10), Qt::ISODate);
         return (start.isValid() ? start : QDate::currentDate()).month();
     }

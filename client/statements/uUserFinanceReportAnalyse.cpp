@@ -273,7 +273,7 @@ TfrmFAReport *ShowFinanceAnalysis(int FunctionID, int Sheet, QWidget *parent)
         return form;
     }
     form->MainGrid->LoadColSetup();
-    form->OpenPeriod = std::clamp(StrToIntLead(GetServerParam(QStringLiteral("OpenPeriod"))), 1, 12);
+    form->OpenPeriod = std::clamp(ServerParamNumber(QStringLiteral("OpenPeriod")), 1, 12);
     form->CurrentPeriod = std::clamp(GetPeriodSetting(), 1, 12);
     form->LoadAnalysisSheet();
     return form;

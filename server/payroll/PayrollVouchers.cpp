@@ -271,7 +271,7 @@ void allocatePayroll(Session &session, OperationArgs &args)
         for (const TSheetItem &item : sheet.sheet.Items)
             if (const QString subject = deductionSubject.value(item.Id, payable); !item.Income && subject != payable)
                 credits[subject] = credits.value(subject, kZero) + row.Value(item.Id);
-    const bool byEmployee = SetParameters(db).text(QStringLiteral("PayAllotSetup")).trimmed() == QLatin1String("1");
+    const bool byEmployee = SetParameters(db).isOn(QStringLiteral("PayAllotSetup"));
     const auto debitsOr = byEmployee ? debitsByEmployee(db, sheet, deductionSubject, payable) : manualDebits(db, args.text("Lines"));
     if (const Answer *refused = std::get_if<Answer>(&debitsOr))
         return answer(args, *refused);
