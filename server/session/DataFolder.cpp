@@ -2,7 +2,6 @@
 
 #include "AccountSetContent.h"
 #include "Passwords.h"
-#include "PostgresSchema.h"
 #include "ServerLog.h"
 #include "SqliteSets.h"
 #include "ThrottleCountsInRegistry.h"
@@ -216,8 +215,7 @@ void DataFolder::createAccountSet(const QString &name, const QString &caption, S
         Transaction seed(set, Transaction::Write);
         seedAccountSet(set, content);
         // the content's rows come with their ids
-        if (set.engine() == Database::Engine::PostgreSQL)
-            set.executeScript(PostgresSchema::identitiesPastTheirRows());
+        set.identitiesPastTheirRows();
         if (content == SetContent::Demo)
             followDemoBooks(set);
         seed.commit();
