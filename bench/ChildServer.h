@@ -70,7 +70,7 @@ public:
         const QList<QSslCertificate> certificates = QSslCertificate::fromPath(m_dir.filePath(QStringLiteral("VornServerAll.crt")));
         return certificates.isEmpty() ? QString() : wire::certificateFingerprint(certificates[0].toDer());
     }
-    QString accountSetPath(const QString &accountSet) const { return m_storage.accountSetPath(accountSet); }
+    QString accountSetPath(const QString &accountSet) const { return m_storage.storage().location(accountSet); }
     const server::DataFolder &storage() const { return m_storage; }
     // The server's resident memory now and at its peak, in MB (from /proc).
     double residentMb() const { return statusMb("VmRSS:"); }

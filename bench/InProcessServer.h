@@ -58,7 +58,7 @@ public:
     InProcessServer &operator=(const InProcessServer &) = delete;
 
     quint16 port() const { return m_port; }
-    QString accountSetPath(const QString &accountSet) const { return m_storage.accountSetPath(accountSet); }
+    QString accountSetPath(const QString &accountSet) const { return m_storage.storage().location(accountSet); }
     const server::DataFolder &storage() const { return m_storage; }
 
 private:

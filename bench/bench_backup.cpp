@@ -159,7 +159,7 @@ bool pgDump(const QString &database, const QString &file)
 void BM_Backup1MLinesVsPgDump(benchmark::State &state, const BenchBackend &postgres)
 {
     SetCopies copies(postgres);
-    const QString database = loopback(postgres).storage().postgresDatabase(QStringLiteral("Bench"));
+    const QString database = loopback(postgres).storage().storage().location(QStringLiteral("Bench"));
     QTemporaryDir dumps;
     PairedRounds rounds;
     int n = 0;
@@ -175,7 +175,7 @@ void BM_Backup1MLinesVsPgDump(benchmark::State &state, const BenchBackend &postg
 void BM_Restore1MLinesVsPgRestore(benchmark::State &state, const BenchBackend &postgres)
 {
     SetCopies copies(postgres);
-    const QString database = loopback(postgres).storage().postgresDatabase(QStringLiteral("Bench"));
+    const QString database = loopback(postgres).storage().storage().location(QStringLiteral("Bench"));
     QTemporaryDir dumps;
     const QString dump = dumps.filePath(QStringLiteral("d"));
     if (!copies.backup(QStringLiteral("r")) || !pgDump(database, dump))

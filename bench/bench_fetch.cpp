@@ -235,7 +235,7 @@ void BM_PairedPostgresWithSqlite(benchmark::State &state, const BenchBackend &sq
 double ReadWithLibpq(const BenchBackend &postgres)
 {
     const QString conninfo = PostgresCluster::shared()->connectionString(
-        server(postgres).storage().postgresDatabase(QStringLiteral("Fetch")));
+        server(postgres).storage().storage().location(QStringLiteral("Fetch")));
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_pq_floor"),

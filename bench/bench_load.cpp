@@ -326,7 +326,7 @@ int main(int argc, char **argv)
             throw std::runtime_error("no PostgreSQL cluster: " + cluster->skipReason().toStdString());
         onPostgres = std::make_unique<ChildServer>(QStringLiteral("Bench"), QStringLiteral("Big"), 1,
                                                    cluster->connectionString(QStringLiteral("postgres")));
-        setConninfo = cluster->connectionString(onPostgres->storage().postgresDatabase(QStringLiteral("Bench")));
+        setConninfo = cluster->connectionString(onPostgres->storage().storage().location(QStringLiteral("Bench")));
     }
 
     // The request an outside client sends, and the server's answer to it, recorded.

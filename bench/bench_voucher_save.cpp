@@ -192,11 +192,11 @@ public:
         m_storage.createAccountSet(QStringLiteral("Floor"), QStringLiteral("基准账套"));
         if (postgres.isEmpty()) {
             m_program = QStringLiteral("bench_voucher_save_floor");
-            m_arguments = {m_storage.accountSetPath(QStringLiteral("Floor"))};
+            m_arguments = {m_storage.storage().location(QStringLiteral("Floor"))};
         } else {
             m_program = QStringLiteral("bench_pq_floor");
             m_arguments = {QStringLiteral("save"), PostgresCluster::shared()->connectionString(
-                                                       m_storage.postgresDatabase(QStringLiteral("Floor")))};
+                                                       m_storage.storage().location(QStringLiteral("Floor")))};
         }
     }
 

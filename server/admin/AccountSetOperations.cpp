@@ -13,7 +13,6 @@
 #include "ResultCodes.h"
 
 #include <QDate>
-#include <QFile>
 
 namespace server {
 
@@ -79,7 +78,6 @@ void deleteAccountSet(Session &session, OperationArgs &args)
         args.setRef("Result", qint64(kAccountSetInUse));
         return;
     }
-    const QString setPath = folder.accountSetPath(name);
     backUpSet(folder, folder.openAccountSet(name), name,
               backupFilePath(folder, name + QStringLiteral("_deleted_")
                                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"))));
@@ -88,20 +86,22 @@ void deleteAccountSet(Session &session, OperationArgs &args)
     master.execute(QStringLiteral("DELETE FROM FerroDataBaseCW WHERE DBName = ?"), {name});
     master.execute(QStringLiteral("DELETE FROM OperatorPassword WHERE DBName = ?"), {name});
     master.execute(QStringLiteral("DELETE FROM ResumeTicket WHERE DBName = ?"), {name});
-    // Before the registry lets go of it: the cluster refuses while anybody (another
-    // process too) is connected, and the set then stays registered and whole.
-    if (folder.onPostgres()) {
-        try {
-            dropPostgresDatabase(folder.postgresConnection(), folder.postgresDatabase(name));
-        } catch (const DbError &e) {
-            qCWarning(lcStorage) << session.peer() << "cannot drop the database of" << name << e.text();
-            args.setRef("Result", qint64(kAccountSetInUse));
-            return;
-        }
+    // The storage drops the set's database and the registry lets go of it in the order that
+    // keeps the set whole; a database another process is connected to is refused, the set
+    // then staying registered.
+    bool unregistering = false;
+    try {
+        folder.storage().dropSet(name, [&] {
+            unregistering = true;
+            registry.commit();
+        });
+    } catch (const DbError &e) {
+        if (unregistering)
+            throw;
+        qCWarning(lcStorage) << session.peer() << "cannot drop the database of" << name << e.text();
+        args.setRef("Result", qint64(kAccountSetInUse));
+        return;
     }
-    registry.commit();
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(setPath + suffix);
     qCInfo(lcStorage) << session.peer() << "deleted account set" << name << "after a final backup";
     args.setRef("Result", qint64(0));
 }

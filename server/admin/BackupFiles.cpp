@@ -177,15 +177,6 @@ QString backupFilePath(const DataFolder &folder, const QString &name)
     return backupFolder(folder) + QLatin1Char('/') + name + kBackupSuffix;
 }
 
-void syncToDisk(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 void writeBackup(const Database &set, BackupHeader header, const QString &path, const QByteArray &key)
 {
     const QFileInfo target(path);

@@ -15,6 +15,8 @@
 // after the backup (its checksum made again) fails the signature; a file of another server
 // names another key.
 
+#include "DatabaseFiles.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -78,8 +80,5 @@ void writeBackup(const Database &set, BackupHeader header, const QString &path, 
 // target; the header says who signed it, judged with key. Throws DbError with a message for
 // the operator when the file is damaged; target is removed then.
 BackupHeader extractBackup(const QString &path, const QString &target, const QByteArray &key);
-
-// Syncs a file, or a folder's entries, to the disk.
-void syncToDisk(const QString &path);
 
 } // namespace server

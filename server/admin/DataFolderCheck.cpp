@@ -11,15 +11,7 @@ namespace server {
 
 namespace {
 
-const QString kMasterKind = QStringLiteral("master");
 const QString kSetKind = QStringLiteral("accountset");
-
-struct CheckedDatabase {
-    QString label;            // as the report names it
-    QString registeredName;   // on a cluster
-    QString path;             // a SQLite file
-    QString kind;
-};
 
 // The tables this server's schema of `kind` makes up to `version`, in lower case: those of
 // a scratch SQLite database stepped as far, made once per kind and version.
@@ -52,7 +44,7 @@ private:
 };
 
 // The problems of one open database; notes (not faults) go to `notes`.
-QStringList problemsOf(const Database &db, const CheckedDatabase &checked, const BookkeepingCheck &bookkeeping,
+QStringList problemsOf(const Database &db, const StoredDatabase &checked, const BookkeepingCheck &bookkeeping,
                        SchemaTables &schema, QStringList &notes)
 {
     QStringList problems = db.integrityProblems(100);
@@ -74,55 +66,18 @@ QStringList problemsOf(const Database &db, const CheckedDatabase &checked, const
     return problems;
 }
 
-QList<CheckedDatabase> filesOf(const QString &dataFolder)
-{
-    const QDir dir(dataFolder);
-    QList<CheckedDatabase> databases;
-    if (dir.exists(QStringLiteral("Master.db")))
-        databases.append({QStringLiteral("Master.db"), {}, dir.filePath(QStringLiteral("Master.db")), kMasterKind});
-    for (const QString &set : QDir(dir.filePath(QStringLiteral("sets"))).entryList({QStringLiteral("*.db")}, QDir::Files, QDir::Name))
-        databases.append({QStringLiteral("sets/") + set, {}, dir.filePath(QStringLiteral("sets/") + set), kSetKind});
-    return databases;
-}
-
-// The registry and every registered set of the cluster; throws DbError without a registry.
-QList<CheckedDatabase> clusterDatabasesOf(const DataFolder &folder)
-{
-    QList<CheckedDatabase> databases{{QStringLiteral("registry"), DataFolder::kMaster, {}, kMasterKind}};
-    for (const QVariantList &row :
-         folder.openMaster().query(QStringLiteral("SELECT DBName FROM FerroDataBaseCW ORDER BY DBName")).rows)
-        databases.append({QStringLiteral("set ") + row.value(0).toString(), row.value(0).toString(), {}, kSetKind});
-    return databases;
-}
-
-Database openChecked(const DataFolder &folder, const CheckedDatabase &checked)
-{
-    if (!checked.path.isEmpty())
-        return openDatabase(checked.path, false);
-    // As it is: neither its schema stepped nor the registry asked more than its name, which
-    // may be at an older schema too.
-    if (checked.registeredName == DataFolder::kMaster)
-        return folder.openMaster();
-    if (!DataFolder::isPlainName(checked.registeredName))
-        throw DbError(QStringLiteral("registered under a name that is no plain account-set name"));
-    return openPostgresDatabase(folder.postgresConnection(), folder.postgresDatabase(checked.registeredName), false);
-}
-
 } // namespace
 
 bool checkDataFolder(const DataFolder &folder, const BookkeepingCheck &bookkeeping, QTextStream &out)
 {
-    QList<CheckedDatabase> databases;
-    if (folder.onPostgres()) {
-        out << "file integrity: not applicable on PostgreSQL (the cluster keeps its own pages)" << Qt::endl;
-        try {
-            databases = clusterDatabasesOf(folder);
-        } catch (const DbError &e) {
-            out << "registry: " << e.text() << Qt::endl;
-            return false;
-        }
-    } else {
-        databases = filesOf(folder.dataFolder());
+    if (const QString unchecked = folder.storage().checkNote(); !unchecked.isEmpty())
+        out << unchecked << Qt::endl;
+    QList<StoredDatabase> databases;
+    try {
+        databases = folder.storage().storedDatabases();
+    } catch (const DbError &e) {
+        out << "registry: " << e.text() << Qt::endl;
+        return false;
     }
     if (databases.isEmpty()) {
         out << "no databases in " << folder.dataFolder() << Qt::endl;
@@ -130,11 +85,11 @@ bool checkDataFolder(const DataFolder &folder, const BookkeepingCheck &bookkeepi
     }
     SchemaTables schema;
     bool sound = true;
-    for (const CheckedDatabase &checked : databases) {
+    for (const StoredDatabase &checked : databases) {
         QStringList notes;
         QStringList problems;
         try {
-            problems = problemsOf(openChecked(folder, checked), checked, bookkeeping, schema, notes);
+            problems = problemsOf(checked.open(), checked, bookkeeping, schema, notes);
         } catch (const DbError &e) {
             problems << e.text();
         }

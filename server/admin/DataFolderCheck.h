@@ -19,8 +19,8 @@ class DataFolder;
 using BookkeepingCheck = std::function<QStringList(const Database &set)>;
 
 // Writes one line per database ("name: ok" or its problems, and a note for a schema the
-// server steps forward when it opens it); true when all are sound. With a cluster
-// (DataFolder::onPostgres) the registry and every registered set's database are checked.
+// server steps forward when it opens it); true when all are sound. Every database its storage
+// holds is checked (SetStorage::storedDatabases).
 bool checkDataFolder(const DataFolder &folder, const BookkeepingCheck &bookkeeping, QTextStream &out);
 
 } // namespace server

@@ -14,7 +14,7 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <future>
-#include <optional>
+#include <memory>
 
 namespace server {
 
@@ -96,27 +96,6 @@ void backUpSet(const DataFolder &folder, const Database &set, const QString &set
     writeBackup(set, header, path, folder.backupKey());
 }
 
-void removeDatabaseFile(const QString &path)
-{
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-wal"));
-    QFile::remove(path + QStringLiteral("-shm"));
-}
-
-void foldWriteAheadLog(const QString &setPath)
-{
-    {
-        Database db;
-        db.open(setPath, false);
-        db.checkpoint();
-    }   // the last connection's close folds the rest in and removes the log
-    const QFileInfo log(setPath + QStringLiteral("-wal"));
-    if (log.exists() && log.size() > 0)
-        throw DbError(QStringLiteral("the write-ahead log of %1 could not be folded in").arg(setPath));
-    QFile::remove(log.filePath());
-    QFile::remove(setPath + QStringLiteral("-shm"));
-}
-
 // The restored set's log says who restored it from which backup. The entry goes into the
 // copy before it takes the set's place, so it comes with the restore or not at all.
 void logRestore(Session &session, const QString &copyPath, const QString &backupName, const QString &name)
@@ -147,8 +126,7 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
     if (replace && folder.usage().heldByOthers(name))
         return kSetInUse;
 
-    const QString setPath = folder.accountSetPath(name);
-    const QString copyPath = setPath + DataFolder::kRestoreSuffix;
+    const QString copyPath = folder.restoreFile(name);
     auto removeCopy = qScopeGuard([&] { removeDatabaseFile(copyPath); });
     const QString backupName = QFileInfo(backupPath).completeBaseName();
     const BackupHeader header = extractBackup(backupPath, copyPath, folder.backupKey());
@@ -160,26 +138,23 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
         qCWarning(lcStorage) << session.peer() << "restores" << backupName
                              << "that this server did not sign, as the server administrator confirmed";
     testhooks::reach(testhooks::Step::RestoreExtracted);
-    // The engine's integrity check comes first, but on PostgreSQL it runs beside the copy of
-    // the rows into the cluster (the longer work), once nothing writes the copy any more; a
-    // step before it that fails on a damaged copy is refused as damaged all the same.
-    std::optional<IncomingPostgresDatabase> incoming;
-    if (!folder.onPostgres())
-        refuseDamaged(integrityProblems(copyPath), backupName);
+    // The engine's integrity check runs beside taking the copy in (on a cluster the longer
+    // work: its rows fill a new database), once nothing writes the copy any more; a step
+    // before it that fails on a damaged copy is refused as damaged all the same.
     try {
         checkCopy(copyPath, header, backupName);
         logRestore(session, copyPath, backupName, name);
         foldWriteAheadLog(copyPath);
     } catch (const DbError &) {
-        if (folder.onPostgres())
-            refuseDamaged(integrityProblems(copyPath), backupName);
+        refuseDamaged(integrityProblems(copyPath), backupName);
         throw;
     }
     syncToDisk(copyPath);
-    if (folder.onPostgres()) {
+    std::unique_ptr<IncomingDatabase> incoming;
+    {
         std::future<QStringList> problems = std::async(std::launch::async, integrityProblems, copyPath);
         try {
-            incoming.emplace(folder, name, QStringLiteral("accountset"), openDatabase(copyPath, false));
+            incoming = folder.storage().incomingFile(name, copyPath);
         } catch (...) {
             refuseDamaged(problems.get(), backupName);
             throw;
@@ -193,10 +168,6 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
     SetUsage::Exclusive sole = folder.usage().takeExclusive(name);
     if (!sole)
         return kSetInUse;
-    // The old set (or a file left without a registry row) gets its log folded in, so that
-    // the renamed copy is never read with the old file's log.
-    if (QFile::exists(setPath))
-        foldWriteAheadLog(setPath);
     testhooks::reach(testhooks::Step::RestoreFolded);
 
     Database master = folder.openMaster();
@@ -212,14 +183,7 @@ int restoreBackup(Session &session, const QString &dbName, const QString &captio
         master.execute(QStringLiteral("INSERT INTO OperatorPassword (DBName, PersonID, PasswordHash) VALUES (?, ?, ?)"),
                        {name, p.operatorId, p.hash});
     master.execute(QStringLiteral("DELETE FROM ResumeTicket WHERE DBName = ?"), {name});
-    if (incoming) {
-        incoming->swapIn();
-    } else {
-        if (::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(setPath).constData()) != 0)
-            throw DbError(QStringLiteral("cannot put the restored copy in place of %1").arg(setPath));
-        removeCopy.dismiss();
-        syncToDisk(QFileInfo(setPath).absolutePath());
-    }
+    incoming->swapIn();
     testhooks::reach(testhooks::Step::RestoreSwapped);
     registry.commit();
     qCInfo(lcStorage) << "restored" << backupName << (replace ? "over the set" : "as the new set") << name;

@@ -28,11 +28,4 @@ void backUpSet(const DataFolder &folder, const Database &set, const QString &set
 // The shipped demonstration set as a new set dbName.
 int restoreDemonstrationSet(const DataFolder &folder, const QString &dbName, const QString &caption);
 
-// Folds the write-ahead log of a set file that nobody has open into it and removes the
-// log's files, so that the file alone is the set. Throws DbError.
-void foldWriteAheadLog(const QString &setPath);
-
-// Removes a database file with its write-ahead log's files.
-void removeDatabaseFile(const QString &path);
-
 } // namespace server

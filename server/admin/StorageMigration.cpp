@@ -2,7 +2,6 @@
 
 #include "DataFolder.h"
 #include "RowCopy.h"
-#include "SetCopies.h"
 
 #include <QTextStream>
 
@@ -29,12 +28,12 @@ QString kindOf(const QString &registeredName)
 
 bool migrateToPostgres(const DataFolder &sqlite, const DataFolder &cluster, bool replace, QTextStream &out)
 {
-    const QString connection = cluster.postgresConnection();
+    const SetStorage &target = cluster.storage();
     const QStringList names = databasesOf(sqlite);
     QStringList inTheWay;
     for (const QString &name : names)
-        if (postgresDatabaseExists(connection, cluster.postgresDatabase(name)))
-            inTheWay << cluster.postgresDatabase(name);
+        if (target.holds(name))
+            inTheWay << target.location(name);
     if (!inTheWay.isEmpty() && !replace)
         throw DbError(QStringLiteral("the cluster already holds %1: nothing copied (--replace-existing replaces them)")
                           .arg(inTheWay.join(QStringLiteral(", "))));
@@ -42,20 +41,18 @@ bool migrateToPostgres(const DataFolder &sqlite, const DataFolder &cluster, bool
     // registered that is not there yet.
     for (qsizetype i = names.size() - 1; i >= 0; --i) {
         const QString &name = names[i];
-        IncomingPostgresDatabase copy(cluster, name, kindOf(name), sqlite.openAccountSet(name));
-        copy.swapIn();
-        out << "copied " << name << " to " << cluster.postgresDatabase(name) << '\n';
+        target.incomingCopy(name, kindOf(name), sqlite.openAccountSet(name))->swapIn();
+        out << "copied " << name << " to " << target.location(name) << '\n';
     }
     return checkPostgresCopy(sqlite, cluster, out);
 }
 
 bool checkPostgresCopy(const DataFolder &sqlite, const DataFolder &cluster, QTextStream &out)
 {
-    const QString connection = cluster.postgresConnection();
     bool allSame = true;
     for (const QString &name : databasesOf(sqlite)) {
-        const QString database = cluster.postgresDatabase(name);
-        if (!postgresDatabaseExists(connection, database)) {
+        const QString database = cluster.storage().location(name);
+        if (!cluster.storage().holds(name)) {
             out << name << ": " << database << " is missing\n";
             allSame = false;
             continue;

@@ -322,7 +322,7 @@ int main(int argc, char **argv)
         const std::optional<QString> target = clusterConnection(parser.value(migrate ? migrateOption : checkCopyOption));
         if (!target)
             return fail(QStringLiteral("--migrate-to and --check-copy take postgresql:CONNECTION, such as postgresql:service=ledra"));
-        if (folder.onPostgres())
+        if (postgres)
             return fail(QStringLiteral("--migrate-to and --check-copy read a data folder of SQLite files: leave --storage out"));
         if (!QFile::exists(QDir(folder.dataFolder()).filePath(QStringLiteral("Master.db"))))
             return fail(QStringLiteral("%1 holds no registry (Master.db) to copy").arg(folder.dataFolder()));

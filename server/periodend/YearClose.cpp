@@ -12,7 +12,6 @@
 #include "OperationRegistry.h"
 #include "PeriodBooks.h"
 #include "ServerLog.h"
-#include "SetCopies.h"
 #include "Session.h"
 #include "SetFiles.h"
 #include "VoucherRules.h"
@@ -21,9 +20,6 @@
 #include "TestHooks.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 namespace server {
@@ -42,30 +38,12 @@ qint64 unpostedInYear(const Database &db)
     return db.query(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE Draft = 2 AND ACCOUNTE = ''")).rows[0][0].toLongLong();
 }
 
-// The archive's database made from the live set's last commit (read under the write lock):
-// on PostgreSQL a database of the cluster filled with the set's rows and swapped in under
-// the archive's name (a template copy would need every connection to the set closed), on
-// SQLite a file copy renamed into place. A failure on the way leaves the archive's name as it was.
+// The archive's database made from the live set's last commit (read under the write lock),
+// filled beside the archive's name and swapped in (on a cluster a template copy would need
+// every connection to the set closed). A failure on the way leaves the archive's name as it was.
 void copyIntoArchive(Session &session, const QString &archive)
 {
-    const DataFolder &folder = session.dataFolder();
-    if (folder.onPostgres()) {
-        IncomingPostgresDatabase copy(folder, archive, QStringLiteral("accountset"),
-                                      session.readDatabase());
-        copy.swapIn();
-        return;
-    }
-    const QString path = folder.accountSetPath(archive);
-    const QString copyPath = path + DataFolder::kRestoreSuffix;
-    QFile::remove(copyPath);
-    session.readDatabase().backupTo(copyPath);   // the last commit, under the write lock
-    foldWriteAheadLog(copyPath);
-    syncToDisk(copyPath);
-    QFile::remove(path + QStringLiteral("-wal"));
-    QFile::remove(path + QStringLiteral("-shm"));
-    if (::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(path).constData()) != 0)
-        throw DbError(QStringLiteral("cannot put the archive %1 in place").arg(path));
-    syncToDisk(QFileInfo(path).absolutePath());
+    session.dataFolder().storage().incomingCopy(archive, QStringLiteral("accountset"), session.readDatabase())->swapIn();
 }
 
 // The set's archive of the year: <set>_<year>, a copy of the set as it stands, registered

@@ -7,7 +7,6 @@
 
 Q_LOGGING_CATEGORY(lcServer, "ledra.server")
 Q_LOGGING_CATEGORY(lcSession, "ledra.session")
-Q_LOGGING_CATEGORY(lcStorage, "ledra.storage")
 
 namespace server {
 

@@ -74,10 +74,10 @@ QString procedureNameOf(const QVariant &ownerData)
 }
 
 // Counts, per operator of an account set, the changes that end his logins: a session keeps
-// the count at its login and compares it with the present one at each request. The servers
-// of a PostgreSQL cluster count in a sequence of the set's database, drawn in the change's
-// transaction; the one server of a folder of SQLite files counts in the process, which
-// spares each request a statement.
+// the count at its login and compares it with the present one at each request. Servers that
+// share a storage count in a sequence of the set's database, drawn in the change's
+// transaction; a server alone on its folder counts in the process, which spares each request
+// a statement.
 std::shared_ptr<std::atomic<qint64>> countInProcess(const QString &setName, const QString &operatorId)
 {
     static QMutex lock;
@@ -140,7 +140,7 @@ void Session::logIn(const QString &operatorId)
     endLogin();
     const ResumeTicket ticket = ResumeTickets(m_folder).issue(m_setName, operatorId);
     m_operator = operatorId;
-    if (!m_folder.onPostgres())
+    if (!m_folder.storage().sharedWithOtherServers())
         m_generation = countInProcess(m_setName, operatorId);
     m_loginGeneration = presentLoginGeneration();
     m_ticketHash = ticket.hash;
@@ -246,8 +246,9 @@ void Session::requireRight(int right) const
 
 void Session::endOperatorLogins(const QString &storedOperatorId, bool keepOwn)
 {
-    const qint64 generation = m_folder.onPostgres() ? nextInWatchedSequence(m_db, loginsSequence(storedOperatorId))
-                                                    : ++*countInProcess(m_setName, storedOperatorId);
+    const qint64 generation = m_folder.storage().sharedWithOtherServers()
+                                  ? nextInWatchedSequence(m_db, loginsSequence(storedOperatorId))
+                                  : ++*countInProcess(m_setName, storedOperatorId);
     const bool own = keepOwn && storedOperatorId.compare(m_operator, Qt::CaseInsensitive) == 0;
     if (own)
         m_loginGeneration = generation;

@@ -22,7 +22,7 @@ enum class Step {
     BackupWriting,      // "backup-writing": the backup file half written
     RestoreExtracted,   // "extracted": a restore's file extracted beside the set
     RestoreChecked,     // "checked": the extracted file checked
-    RestoreFolded,      // "folded": the old set's write-ahead log folded in
+    RestoreFolded,      // "folded": the set held alone, about to be swapped
     RestoreSwapped,     // "swapped": the new file in the set's place
     YearArchived,       // "archived": the year close's archive registered
     YearSwitching,      // "switching": the new year written, not yet committed

@@ -239,6 +239,9 @@ public:
     // transaction it runs in, and outside one it commits at once.
     // With count, that many values are drawn at once; the last of them is answered.
     qint64 nextInSequence(const QString &name, qint64 floor = 0, qint64 count = 1) const;
+    // After rows written with ids of their own: each table's identity draws past them (SQLite's
+    // rowids do by themselves, PostgreSQL's identity sequences are moved on).
+    void identitiesPastTheirRows() const;
     // Folds the write-ahead log into the file and empties it. False when a reader still
     // needs the log (it is folded in later then). Throws DbError.
     bool checkpoint() const;

@@ -34,6 +34,11 @@ qint64 Database::nextInSequence(const QString &name, qint64 floor, qint64 count)
     return d->engine->nextInSequence(name, floor, count);
 }
 
+void Database::identitiesPastTheirRows() const
+{
+    d->engine->identitiesPastTheirRows();
+}
+
 qint64 nextInWatchedSequence(const Database &db, const QString &name)
 {
     return connectionOf(db).engine->nextInWatchedSequence(name);

@@ -87,6 +87,7 @@ public:
     virtual qint64 nextInSequence(const QString &name, qint64 floor, qint64 count) = 0;
     // See WatchedSequences.h: only an engine shared by several processes tells the others.
     virtual qint64 nextInWatchedSequence(const QString &name) { return nextInSequence(name, 0, 1); }
+    virtual void identitiesPastTheirRows() {}
     virtual qint64 watchedSequenceValue(const QString &name) = 0;
     virtual bool checkpoint() = 0;
     virtual void guardEngineSql() = 0;

@@ -3,6 +3,8 @@
 
 #include "PostgresEngine.h"
 
+#include "PostgresSchema.h"
+
 #include <QCryptographicHash>
 #include <QtEndian>
 #include <algorithm>
@@ -450,6 +452,11 @@ QStringList PostgresEngine::integrityProblems(int)
 void PostgresEngine::compact()
 {
     pg().runScript("VACUUM");
+}
+
+void PostgresEngine::identitiesPastTheirRows()
+{
+    executeScript(PostgresSchema::identitiesPastTheirRows());
 }
 
 int PostgresEngine::schemaVersion()

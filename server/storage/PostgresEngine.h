@@ -106,6 +106,7 @@ public:
     void backupTo(const QString &path) override;
     QStringList integrityProblems(int limit) override;
     void compact() override;
+    void identitiesPastTheirRows() override;
     int schemaVersion() override;
     std::optional<unsigned> dataVersion() override;
     std::optional<unsigned> readSnapshot() override;

@@ -25,12 +25,12 @@ VoucherWriter &VoucherWriter::of(Session &session)
     static QMutex guard;
     static QHash<QString, std::weak_ptr<VoucherWriter>> writers;
     const DataFolder &folder = session.dataFolder();
-    const QString path = folder.accountSetPath(session.accountSet());
+    const QString location = folder.storage().location(session.accountSet());
     QMutexLocker locked(&guard);
-    held = writers.value(path).lock();
+    held = writers.value(location).lock();
     if (!held) {
         held = std::make_shared<VoucherWriter>(folder.openAgain(session.accountSet()));
-        writers.insert(path, held);
+        writers.insert(location, held);
     }
     return *held;
 }

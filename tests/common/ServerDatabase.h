@@ -14,7 +14,7 @@ inline server::Database openServerDatabase(const QString &dataFolder, const QStr
     if (teststorage::onPostgres()) {
         const QString connection = teststorage::postgresConnection();
         const server::DataFolder folder(dataFolder, connection, teststorage::databasePrefix(dataFolder));
-        db.openPostgres(connection, folder.postgresDatabase(name), false);
+        db.openPostgres(connection, folder.storage().location(name), false);
     } else if (name == server::DataFolder::kMaster) {
         db.open(dataFolder + QStringLiteral("/Master.db"), false);
     } else {

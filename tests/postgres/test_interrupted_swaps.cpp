@@ -10,7 +10,6 @@
 #include "ClusterDatabase.h"
 #include "QStringPrint.h"
 #include "ServerProcess.h"
-#include "SetCopies.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -77,17 +76,21 @@ TEST(InterruptedSwaps, ACopyHoldsTheLockOfItsNameUntilItIsDone)
     const server::DataFolder cluster(folder.path(), clusterConnection(), QStringLiteral("swaplock"));
     const Database source = server::openDatabase(folder.filePath(QStringLiteral("source.db")), true);
     server::upgradeSchema(source, QStringLiteral("accountset"));
-    const QString database = cluster.postgresDatabase(QStringLiteral("Held"));
+    // Whether another server could take the lock of the name's swaps now.
+    const auto swapsFree = [] {
+        const Database other = openOnCluster(QStringLiteral("postgres"));
+        return other.tryLockName(QStringLiteral("swapping|swaplock_set_held"), Database::LockMode::Exclusive);
+    };
+    const server::SetStorage &storage = cluster.storage();
     {
-        server::IncomingPostgresDatabase copy(cluster, QStringLiteral("Held"), QStringLiteral("accountset"), source);
-        EXPECT_FALSE(cluster.lockSwapsOf(database)) << "a starting server would drop the copy";
-        EXPECT_THROW(server::IncomingPostgresDatabase(cluster, QStringLiteral("Held"), QStringLiteral("accountset"), source),
-                     server::DbError);
+        const auto copy = storage.incomingCopy(QStringLiteral("Held"), QStringLiteral("accountset"), source);
+        EXPECT_FALSE(swapsFree()) << "a starting server would drop the copy";
+        EXPECT_THROW(storage.incomingCopy(QStringLiteral("Held"), QStringLiteral("accountset"), source), server::DbError);
         PgTestSession maintenance(clusterConnection());
         EXPECT_EQ(maintenance.value(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = 'swaplock_new_held'")),
                   QStringLiteral("1")) << "the second copy leaves the first one's database";
     }
-    EXPECT_TRUE(cluster.lockSwapsOf(database));
+    EXPECT_TRUE(swapsFree());
 }
 
 } // namespace
