@@ -76,7 +76,7 @@ QString TfrmBankBalanceAdjust::CashierStartDate() const
 
 void TfrmBankBalanceAdjust::SetDefaultBalanceAdjust()
 {
-    const QDate working = DataModule1->GetWorkingDate();
+    const QDate working = CashierWorkingDate();
     QSignalBlocker quiet(dtpEndDate);
     dtpEndDate->setDate(working);
     QDate start = QDate::fromString(QStringLiteral("%1-%2-01")
@@ -108,7 +108,7 @@ void TfrmBankBalanceAdjust::CheckEndDate()
     if (dtpEndDate->date().toString(Qt::ISODate) >= start)
         return;
     ShowCashierError(QStringLiteral("截至日期不能小于出纳启用日期(%1)！").arg(start));
-    dtpEndDate->setDate(DataModule1->GetWorkingDate());
+    dtpEndDate->setDate(CashierWorkingDate());
     dtpEndDate->setFocus();
 }
 

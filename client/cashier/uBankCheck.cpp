@@ -80,7 +80,7 @@ TfrmBankCheck::TfrmBankCheck(QWidget *parent)
     edtSubject->setMinimumWidth(240);
     dtpCheckDate = new QDateEdit(pnlTitle);
     dtpCheckDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtpCheckDate->setDate(DataModule1 ? DataModule1->GetWorkingDate() : QDate::currentDate());
+    dtpCheckDate->setDate(CashierWorkingDate());
     chkHaveChecked = new QCheckBox(QStringLiteral("包含已勾兑记录"), pnlTitle);
     AddTitleRow(pnlTitle, {{QStringLiteral("银行科目"), edtSubject}, {QStringLiteral("对账日期"), dtpCheckDate}, {QString(), chkHaveChecked}});
     m_cancelStart = m_cancelEnd = CheckDateText();

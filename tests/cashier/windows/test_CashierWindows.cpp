@@ -9,6 +9,8 @@
 #include "WhenModalShows.h"
 
 #include "StringExGrid.h"
+#include "uBankCheck.h"
+#include "uCashBankDateReport.h"
 #include "uDailyAccount.h"
 #include "uDailyQueryCond.h"
 #include "uIniBankAdjust.h"
@@ -423,11 +425,12 @@ TEST_F(CashierWindows, TheCloseLocksEntriesOnOrBeforeItsDateUntilItIsTakenBack)
     const QString entryDate = cell(*w, F::Date, 1);
     ASSERT_EQ(entryDate, QDate(QDate::currentDate().year(), 3, 1).toString(Qt::ISODate));
 
-    // Closed on the 10th of March: the date offered is the working date, moved back by keyboard.
+    // Closed on the 10th of March: the date offered is the working date within the current
+    // period (March), moved back by keyboard.
     const QDate closeDay(QDate::currentDate().year(), 3, 10);
     TMessageFormScript closing({QStringLiteral("myok")});
     WhenModalShows<TfrmRPSettle>([this, closeDay](TfrmRPSettle &d) {
-        EXPECT_EQ(d.dtpSettleDate->date(), dm().GetWorkingDate());
+        EXPECT_EQ(d.dtpSettleDate->date(), std::clamp(dm().GetWorkingDate(), QDate(closeDay.year(), 3, 1), QDate(closeDay.year(), 3, 31)));
         const QDate from = d.dtpSettleDate->date();
         stepDate(d.dtpSettleDate, 3 - from.month(), closeDay.day() - from.day());
         ASSERT_EQ(d.dtpSettleDate->date(), closeDay);
@@ -806,4 +809,35 @@ TEST_F(DemoCashier, TheBankJournalOfMarchRunsFromItsOpeningAndRefusesClosedEntri
     QTest::keyClick(w->MainGrid, Qt::Key_Return);
     ASSERT_EQ(locked.Shown.size(), 1);
     EXPECT_EQ(locked.Shown[0].Text, QStringLiteral("该行单据已经扎账，不能再修改！"));
+}
+
+// The cashier's dates start from the login date within the current period (March), and the
+// close refuses a day after it, which the server refuses as well.
+TEST_F(DemoCashier, DatesStartInTheCurrentPeriodAndTheCloseStaysInIt)
+{
+    const QDate first = QDate::fromString(Scalar(QStringLiteral("SELECT StartDate FROM AAAAAGH WHERE Period = 3")).left(10), Qt::ISODate);
+    const QDate last = QDate::fromString(Scalar(QStringLiteral("SELECT EndDate FROM AAAAAGH WHERE Period = 3")).left(10), Qt::ISODate);
+    ASSERT_TRUE(first.isValid() && last.isValid());
+    const QDate expected = std::clamp(QDate::currentDate(), first, last);
+
+    const QString closed = Scalar(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'RPSettleDate'"));
+    TMessageFormScript refused;
+    WhenModalShows<TfrmRPSettle>([&](TfrmRPSettle &d) {
+        EXPECT_EQ(d.dtpSettleDate->date(), expected);
+        d.dtpSettleDate->setDate(last.addDays(1));
+        d.btnOk->click();
+        EXPECT_TRUE(d.isVisible());
+        d.btnCancel->click();
+    });
+    mainWindow().RunCommand(QStringLiteral("出纳轧账"));
+    ASSERT_EQ(refused.Shown.size(), 1);
+    EXPECT_EQ(refused.Shown[0].Text,
+              QStringLiteral("轧账日期不能大于当前会计期间的结束日期(%1)！").arg(last.toString(Qt::ISODate)));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'RPSettleDate'")), closed);
+
+    WhenModalShows<TSCNCashDateReportForm>([&](TSCNCashDateReportForm &d) {
+        EXPECT_EQ(d.Cur_DateEdit->date(), expected);
+        d.reject();
+    });
+    mainWindow().RunCommand(QStringLiteral("资金日报表"));
 }
