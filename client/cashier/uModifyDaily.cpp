@@ -492,7 +492,7 @@ bool TfrmModifyDaily::SaveDailyEntry()
         message = QStringLiteral("%1科目已经被其他用户删除！").arg(m_cond.SubjectName);
         break;
     case resultcode::kJournalClosed:
-        message = QStringLiteral("%1以前的数据已经扎账，不能再录入数据！").arg(Day(GetRPSettleDate()).toString(QStringLiteral("yyyy年MM月dd日")));
+        message = QStringLiteral("%1以前的数据已经轧账，不能再录入数据！").arg(Day(GetRPSettleDate()).toString(QStringLiteral("yyyy年MM月dd日")));
         break;
     case resultcode::kJournalRefused:
         // A rule or a right of the server; its reason says which.

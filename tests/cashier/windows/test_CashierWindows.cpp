@@ -295,6 +295,9 @@ TEST_F(CashierWindows, EntriesAreAddedChangedAndDeletedByKeyboardWithRunningBala
     EXPECT_EQ(cell(*w, F::Summary, 4), QStringLiteral("本日合计"));
     EXPECT_EQ(cell(*w, F::Balance, 4), cell(*w, F::Balance, 3)) << "a day total ends on its last entry's balance";
     EXPECT_EQ(cell(*w, F::Summary, 5), QStringLiteral("合计"));
+    // 行号 numbers the entries, not the total rows between them.
+    const QStringList numbers{cell(*w, F::Row, 1), cell(*w, F::Row, 2), cell(*w, F::Row, 3), cell(*w, F::Row, 4), cell(*w, F::Row, 5)};
+    EXPECT_EQ(numbers, QStringList({QStringLiteral("1"), QString(), QStringLiteral("2"), QString(), QString()}));
     EXPECT_EQ(cell(*w, F::Debit, 5), QStringLiteral("500.00"));
     EXPECT_EQ(cell(*w, F::Credit, 5), QStringLiteral("200.00"));
     EXPECT_EQ(w->TotalRow(), 5);
@@ -447,8 +450,8 @@ TEST_F(CashierWindows, TheCloseLocksEntriesOnOrBeforeItsDateUntilItIsTakenBack)
     QTest::keyClick(w->MainGrid, Qt::Key_Return);
     QTest::keyClick(w->MainGrid, Qt::Key_Delete);
     ASSERT_EQ(locked.Shown.size(), 2);
-    EXPECT_EQ(locked.Shown[0].Text, QStringLiteral("该行单据已经扎账，不能再修改！"));
-    EXPECT_EQ(locked.Shown[1].Text, QStringLiteral("该行单据已经扎账，不能删除！"));
+    EXPECT_EQ(locked.Shown[0].Text, QStringLiteral("该行单据已经轧账，不能再修改！"));
+    EXPECT_EQ(locked.Shown[1].Text, QStringLiteral("该行单据已经轧账，不能删除！"));
 
     // A new entry is offered the day after the close; moved onto the close date the server
     // refuses it with the close date, and the editor stays open.
@@ -463,7 +466,7 @@ TEST_F(CashierWindows, TheCloseLocksEntriesOnOrBeforeItsDateUntilItIsTakenBack)
     QTest::keyClick(w->MainGrid, Qt::Key_Insert);
     ASSERT_EQ(refused.Shown.size(), 1);
     EXPECT_EQ(refused.Shown[0].Text,
-              QStringLiteral("%1年03月10日以前的数据已经扎账，不能再录入数据！").arg(closeDay.year()));
+              QStringLiteral("%1年03月10日以前的数据已经轧账，不能再录入数据！").arg(closeDay.year()));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM AAAAAHX")), QStringLiteral("1"));
 
     // A close before the last one is refused; the reversal unlocks the entry again.
@@ -808,7 +811,7 @@ TEST_F(DemoCashier, TheBankJournalOfMarchRunsFromItsOpeningAndRefusesClosedEntri
     TMessageFormScript locked;
     QTest::keyClick(w->MainGrid, Qt::Key_Return);
     ASSERT_EQ(locked.Shown.size(), 1);
-    EXPECT_EQ(locked.Shown[0].Text, QStringLiteral("该行单据已经扎账，不能再修改！"));
+    EXPECT_EQ(locked.Shown[0].Text, QStringLiteral("该行单据已经轧账，不能再修改！"));
 }
 
 // The cashier's dates start from the login date within the current period (March), and the
