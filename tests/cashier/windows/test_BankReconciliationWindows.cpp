@@ -108,6 +108,41 @@ TEST_F(BankReconciliationWindows, AutomaticMatchingSavedLeavesTheOutstandingItem
     EXPECT_FALSE(a->labNotEQ->isVisible());
 }
 
+// Matches made in 银行对账 but not saved are not in 余额调节表: it says so, and never that it
+// balances, until they are saved.
+TEST_F(BankReconciliationWindows, TheBalanceStatementSaysWhenMatchesAreNotSaved)
+{
+    mainWindow().RunCommand(QStringLiteral("银行对账"));
+    TfrmBankCheck *w = activeWindow<TfrmBankCheck>();
+    ASSERT_NE(w, nullptr);
+    {
+        TMessageFormScript done;
+        trigger(w->tbCheck);
+    }
+    ASSERT_TRUE(w->Balanced());
+    const auto statement = [this] {
+        mainWindow().RunCommand(QStringLiteral("余额调节表"));
+        TfrmBankBalanceAdjust *a = activeWindow<TfrmBankBalanceAdjust>();
+        if (a)
+            a->dtpEndDate->setDate(QDate::fromString(marchEnd(), Qt::ISODate));
+        return a;
+    };
+    TfrmBankBalanceAdjust *a = statement();
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->labPending->isVisible());
+    EXPECT_FALSE(a->labEQ->isVisible());
+    EXPECT_FALSE(a->labNotEQ->isVisible());
+    a->close();
+
+    w->activateWindow();
+    trigger(w->tbSave);
+    a = statement();
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->labPending->isVisible());
+    EXPECT_TRUE(a->labEQ->isVisible());
+    EXPECT_EQ(a->MainGrid->Cells(TfrmBankBalanceAdjust::colCoTotal, 6), QStringLiteral("421665.60"));
+}
+
 TEST_F(BankReconciliationWindows, HandTicksThatDoNotAgreeFailAndCannotBeSaved)
 {
     mainWindow().RunCommand(QStringLiteral("银行对账"));
