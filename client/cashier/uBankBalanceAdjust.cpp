@@ -36,6 +36,7 @@ TfrmBankBalanceAdjust::TfrmBankBalanceAdjust(QWidget *parent)
     edtSubject = new TExEdit(pnlTitle);
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
     edtSubject->setReadOnly(true);
+    edtSubject->Button().SetVisible(true);   // any bank account is picked here
     edtSubject->setMinimumWidth(240);
     dtpEndDate = new QDateEdit(pnlTitle);
     dtpEndDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

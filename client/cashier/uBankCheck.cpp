@@ -77,6 +77,7 @@ TfrmBankCheck::TfrmBankCheck(QWidget *parent)
     edtSubject = new TExEdit(pnlTitle);
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
     edtSubject->setReadOnly(true);
+    edtSubject->Button().SetVisible(true);   // any bank account is picked here
     edtSubject->setMinimumWidth(240);
     dtpCheckDate = new QDateEdit(pnlTitle);
     dtpCheckDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
