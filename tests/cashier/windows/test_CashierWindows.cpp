@@ -614,6 +614,27 @@ TEST_F(CashierWindows, DatesTypedWithSeparatorsAreTheDatesTyped)
     w->tbAdd->trigger();
 }
 
+// A handler's name typed into 经办人 is looked up by that name: one employee of that name is
+// taken without the picker, and saved with the entry.
+TEST_F(CashierWindows, AHandlerTypedByNameIsTheEmployeeOfThatName)
+{
+    const QString wang = Scalar(QStringLiteral("SELECT SelfID FROM AAAAADG WHERE LongName = '王芳' AND NodeSum = 0"));
+    ASSERT_FALSE(wang.isEmpty());
+    startCashier(2);
+    TfrmDailyAccount *w = openJournal(QStringLiteral("现金日记账录入"));
+    ASSERT_NE(w, nullptr);
+    WhenModalShows<TfrmModifyDaily>([](TfrmModifyDaily &d) {
+        d.chkContinue->setChecked(false);
+        activate(d.edtHander);
+        typeChinese(d.edtHander, QStringLiteral("王芳"));
+        QTest::keyClick(d.edtHander, Qt::Key_Tab);
+        EXPECT_EQ(d.edtHander->text(), QStringLiteral("王芳"));
+        addEntry(d, QStringLiteral("30"), QString(), QStringLiteral("差旅费"));
+    });
+    w->tbAdd->trigger();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PersonID FROM AAAAAHX WHERE Summary = '差旅费'")), wang);
+}
+
 TEST_F(CashierWindows, TheConditionDialogCorrectsItsDatesAndCancellingLeavesAnEmptyList)
 {
     startCashier(2);
