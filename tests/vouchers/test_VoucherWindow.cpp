@@ -71,6 +71,20 @@ protected:
         PutVoucherLine(w, row, subjectId, code, debit, credit);
     }
 
+    // 合同号 as custom item 1 of the cash subject, required or not, and taken away again.
+    void PutContractItemOnCash(bool required)
+    {
+        Exec(QStringLiteral("DELETE FROM AAAAAGS WHERE ItemId = 1"));
+        Exec(QStringLiteral("INSERT INTO AAAAAGS (ItemId, DataType, MaxLength, ItemName, NotNeed) VALUES (1, '文本', 20, '合同号', %1)")
+                 .arg(required ? 1 : 0));
+        Exec(QStringLiteral("UPDATE AAAAAGE SET CustomItemSelect = '000000000000000000000000000001' WHERE SelfID = '0000100003'"));
+    }
+    void TakeContractItemFromCash()
+    {
+        Exec(QStringLiteral("UPDATE AAAAAGE SET CustomItemSelect = '000000000000000000000000000000' WHERE SelfID = '0000100003'"));
+        Exec(QStringLiteral("DELETE FROM AAAAAGS WHERE ItemId = 1"));
+    }
+
     // The main window active and the voucher window's date box with the keyboard.
     void Activate(TfrmBill_AccountForm &w)
     {
@@ -632,9 +646,7 @@ TEST_F(VoucherWindow, SavingTwiceFromTheWindowReplacesTheVoucherItSaved)
 
 TEST_F(VoucherWindow, RequiredCustomItemsAreCheckedOnEveryLine)
 {
-    Exec(QStringLiteral("DELETE FROM AAAAAGS WHERE ItemId = 1"));
-    Exec(QStringLiteral("INSERT INTO AAAAAGS (ItemId, DataType, MaxLength, ItemName, NotNeed) VALUES (1, '文本', 20, '合同号', 1)"));
-    Exec(QStringLiteral("UPDATE AAAAAGE SET CustomItemSelect = '000000000000000000000000000001' WHERE SelfID = '0000100003'"));
+    PutContractItemOnCash(true);
     TfrmBill_AccountForm *w = OpenFromMainWindow();
     ASSERT_NE(w, nullptr);
     w->SelectVoucherType(1);   // 付款凭证
@@ -647,17 +659,14 @@ TEST_F(VoucherWindow, RequiredCustomItemsAreCheckedOnEveryLine)
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("第 2 行录入错误,必须输入自定义项合同号！"));
     w->Lines[2].CustomItems[0] = QStringLiteral("HT-7");
     EXPECT_FALSE(w->CheckVoucherEntries());
-    Exec(QStringLiteral("UPDATE AAAAAGE SET CustomItemSelect = '000000000000000000000000000000' WHERE SelfID = '0000100003'"));
-    Exec(QStringLiteral("DELETE FROM AAAAAGS WHERE ItemId = 1"));
+    TakeContractItemFromCash();
 }
 
 // The picture button beside the grid opens the current line's auxiliary dialog, also for a
 // subject that carries custom items only.
 TEST_F(VoucherWindow, ThePictureButtonOpensTheAuxiliaryDialogOfASubjectWithCustomItemsOnly)
 {
-    Exec(QStringLiteral("DELETE FROM AAAAAGS WHERE ItemId = 1"));
-    Exec(QStringLiteral("INSERT INTO AAAAAGS (ItemId, DataType, MaxLength, ItemName, NotNeed) VALUES (1, '文本', 20, '合同号', 0)"));
-    Exec(QStringLiteral("UPDATE AAAAAGE SET CustomItemSelect = '000000000000000000000000000001' WHERE SelfID = '0000100003'"));
+    PutContractItemOnCash(false);
     TfrmBill_AccountForm *w = OpenFromMainWindow();
     ASSERT_NE(w, nullptr);
     PutLine(*w, 1, QStringLiteral("0000100003"), "1001", 100, 0);
@@ -670,8 +679,7 @@ TEST_F(VoucherWindow, ThePictureButtonOpensTheAuxiliaryDialogOfASubjectWithCusto
     });
     w->btnAuxItems->click();
     EXPECT_FALSE(shown.isEmpty()) << "the auxiliary dialog of the line";
-    Exec(QStringLiteral("UPDATE AAAAAGE SET CustomItemSelect = '000000000000000000000000000000' WHERE SelfID = '0000100003'"));
-    Exec(QStringLiteral("DELETE FROM AAAAAGS WHERE ItemId = 1"));
+    TakeContractItemFromCash();
 }
 
 // Lines by keyboard: with option 17 Enter after a credit carries the summary into the new
