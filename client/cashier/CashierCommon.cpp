@@ -1,4 +1,5 @@
 #include "CashierCommon.h"
+#include "AccountingPeriods.h"
 
 #include "LedgerAmounts.h"
 #include "NumberRoutines.h"
@@ -87,6 +88,24 @@ qint64 CashierDateToDays(const QString &text, bool todayDefault)
     if (date.isValid())
         return date.toJulianDay();
     return todayDefault ? QDate::currentDate().toJulianDay() : 0;
+}
+
+QDate CashierWorkingDate()
+{
+    const QDate working = DataModule1 ? DataModule1->GetWorkingDate() : QDate::currentDate();
+    QString start, end;
+    if (!GetCurrentPeriodDates(start, end))
+        return working;
+    const QDate first = QDate::fromString(start.left(10), Qt::ISODate), last = QDate::fromString(end.left(10), Qt::ISODate);
+    if (!first.isValid() || !last.isValid())
+        return working;
+    return std::clamp(working, first, last);
+}
+
+QDate CurrentPeriodEnd()
+{
+    QString start, end;
+    return GetCurrentPeriodDates(start, end) ? QDate::fromString(end.left(10), Qt::ISODate) : QDate();
 }
 
 void ShowCashierError(const QString &text)

@@ -5,6 +5,7 @@
 
 #include "Decimal.h"
 
+#include <QDate>
 #include <QString>
 #include <initializer_list>
 #include <QStringList>
@@ -25,6 +26,12 @@ QString GetRPSettleDate();
 // The day number of a "YYYY-MM-DD" text; an empty or bad text gives today's number when
 // todayDefault is set, else 0.
 qint64 CashierDateToDays(const QString &text, bool todayDefault);
+
+// The login date, moved into the current period when it lies outside it: the date the
+// cashier's windows start from, as the books work in that period.
+QDate CashierWorkingDate();
+// The last day of the current period; invalid when the periods cannot be read.
+QDate CurrentPeriodEnd();
 
 // A refusal box titled "错误" with the stop icon.
 void ShowCashierError(const QString &text);

@@ -7,6 +7,7 @@
 #include "ExEdit.h"
 #include "IVornServerAllDisp.h"
 #include "LedgerAmounts.h"
+#include "QueryDataSet.h"
 #include "Rights.h"
 #include "ServerParams.h"
 #include "SharedLookups.h"
@@ -35,6 +36,7 @@ TfrmBankBalanceAdjust::TfrmBankBalanceAdjust(QWidget *parent)
     edtSubject = new TExEdit(pnlTitle);
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
     edtSubject->setReadOnly(true);
+    edtSubject->Button().SetVisible(true);   // any bank account is picked here
     edtSubject->setMinimumWidth(240);
     dtpEndDate = new QDateEdit(pnlTitle);
     dtpEndDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -43,10 +45,13 @@ TfrmBankBalanceAdjust::TfrmBankBalanceAdjust(QWidget *parent)
     labEQ->setStyleSheet(QStringLiteral("color: blue"));
     labNotEQ = new QLabel(QStringLiteral("请注意，余额调节表不平衡！"), pnlTitle);
     labNotEQ->setStyleSheet(QStringLiteral("color: red"));
+    labPending = new QLabel(QStringLiteral("银行对账中有未保存的勾兑，余额调节表未包含它们，请先保存对账结果！"), pnlTitle);
+    labPending->setStyleSheet(QStringLiteral("color: red"));
     AddTitleRow(pnlTitle, {{QStringLiteral("银行科目"), edtSubject}, {QStringLiteral("截止日期"), dtpEndDate}, {QString(), labEQ},
-                           {QString(), labNotEQ}});
+                           {QString(), labNotEQ}, {QString(), labPending}});
     labEQ->hide();
     labNotEQ->hide();
+    labPending->hide();
     tbExit->setVisible(true);
     SetupBalanceAdjustGrid();
     connect(edtSubject, &TCustomExEdit::OnButtonClick, this, &TfrmBankBalanceAdjust::edtSubjectButtonClick);
@@ -76,7 +81,7 @@ QString TfrmBankBalanceAdjust::CashierStartDate() const
 
 void TfrmBankBalanceAdjust::SetDefaultBalanceAdjust()
 {
-    const QDate working = DataModule1->GetWorkingDate();
+    const QDate working = CashierWorkingDate();
     QSignalBlocker quiet(dtpEndDate);
     dtpEndDate->setDate(working);
     QDate start = QDate::fromString(QStringLiteral("%1-%2-01")
@@ -108,7 +113,7 @@ void TfrmBankBalanceAdjust::CheckEndDate()
     if (dtpEndDate->date().toString(Qt::ISODate) >= start)
         return;
     ShowCashierError(QStringLiteral("截至日期不能小于出纳启用日期(%1)！").arg(start));
-    dtpEndDate->setDate(DataModule1->GetWorkingDate());
+    dtpEndDate->setDate(CashierWorkingDate());
     dtpEndDate->setFocus();
 }
 
@@ -159,10 +164,33 @@ void TfrmBankBalanceAdjust::FillBalanceAdjust()
             MainGrid->SetCells(colBankItem, row, dstBankBalance->FieldByName(QStringLiteral("BankItem")).AsString());
             MainGrid->SetCells(colBankTotal, row, AmountText(bank));
         }
-    // The last row holds the adjusted balances.
+    // The last row holds the adjusted balances; they only tell while no match is pending.
+    const bool pending = HasPendingMatches();
     const bool balanced = company == bank;
-    labEQ->setVisible(balanced);
-    labNotEQ->setVisible(!balanced);
+    labPending->setVisible(pending);
+    labEQ->setVisible(balanced && !pending);
+    labNotEQ->setVisible(!balanced && !pending);
+}
+
+bool TfrmBankBalanceAdjust::HasPendingMatches() const
+{
+    QStringList ids;
+    for (int i = 0; i < m_subject.Count(); ++i)
+        ids << SqlLiteral(m_subject.GetSelfID(i));
+    if (ids.isEmpty())
+        return false;
+    TClientDataSet *ds = DataModule1->QueryDataSet2;
+    const QString sql = QStringLiteral("SELECT count(*) AS Pending FROM BankCheckPending p "
+                                       "LEFT JOIN AAAAAHU u ON p.Kind = 1 AND u.BankDailyAcntID = p.DailyAcntID "
+                                       "LEFT JOIN AAAAAHT t ON p.Kind = 2 AND t.BankCheckBillID = p.DailyAcntID "
+                                       "WHERE coalesce(u.AccountID, t.AccountID) IN (%1)")
+                            .arg(ids.join(u','));
+    bool pending = false;
+    if (OpenSqlIntoDataSet(sql, ds)) {
+        pending = !ds->Eof() && ds->FieldByName(QStringLiteral("Pending")).AsInteger() > 0;
+        ds->Close();
+    }
+    return pending;
 }
 
 void ShowBankBalanceAdjust(QWidget *parent)

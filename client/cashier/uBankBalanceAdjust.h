@@ -21,6 +21,8 @@ public:
     TExEdit *edtSubject;
     QDateEdit *dtpEndDate;
     QLabel *labEQ, *labNotEQ;
+    // Matches made in 银行对账 but not saved: the statement does not count them.
+    QLabel *labPending;
 
     void SetDefaultBalanceAdjust();
     void LoadBalanceAdjust();
@@ -30,6 +32,8 @@ public:
     void CheckEndDate();
 
 private:
+    // Whether a 银行对账 holds matches of the shown subjects that are not saved yet.
+    bool HasPendingMatches() const;
     void SetupBalanceAdjustGrid();
     // Loads and fills unless the end date lies before the cashier's start period.
     void ReloadOnChange();

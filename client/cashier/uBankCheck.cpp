@@ -77,10 +77,11 @@ TfrmBankCheck::TfrmBankCheck(QWidget *parent)
     edtSubject = new TExEdit(pnlTitle);
     edtSubject->setObjectName(QStringLiteral("edtSubject"));
     edtSubject->setReadOnly(true);
+    edtSubject->Button().SetVisible(true);   // any bank account is picked here
     edtSubject->setMinimumWidth(240);
     dtpCheckDate = new QDateEdit(pnlTitle);
     dtpCheckDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtpCheckDate->setDate(DataModule1 ? DataModule1->GetWorkingDate() : QDate::currentDate());
+    dtpCheckDate->setDate(CashierWorkingDate());
     chkHaveChecked = new QCheckBox(QStringLiteral("包含已勾兑记录"), pnlTitle);
     AddTitleRow(pnlTitle, {{QStringLiteral("银行科目"), edtSubject}, {QStringLiteral("对账日期"), dtpCheckDate}, {QString(), chkHaveChecked}});
     m_cancelStart = m_cancelEnd = CheckDateText();

@@ -84,7 +84,7 @@ TSCNCashDateReportForm::TSCNCashDateReportForm(QWidget *parent) : TfrmBaseEditFo
     layout->addLayout(buttons);
     StartAtype_Edit->setText(QStringLiteral("1001"));
     EndAtype_Edit->setText(QStringLiteral("1001"));
-    Cur_DateEdit->setDate(DataModule1 ? DataModule1->GetWorkingDate() : QDate::currentDate());
+    Cur_DateEdit->setDate(CashierWorkingDate());
     for (TExEdit *box : {StartAtype_Edit, EndAtype_Edit})
         connect(box, &TCustomExEdit::OnButtonClick, this, [this, box] {
             if (const int row = SelectAccountSubject(*Main_Grid, this))

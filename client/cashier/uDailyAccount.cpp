@@ -26,8 +26,8 @@ using F = TJournalField;
 
 constexpr int kLeastRows = 30;
 
-const QString kClosedEdit = QStringLiteral("该行单据已经扎账，不能再修改！");
-const QString kClosedDelete = QStringLiteral("该行单据已经扎账，不能删除！");
+const QString kClosedEdit = QStringLiteral("该行单据已经轧账，不能再修改！");
+const QString kClosedDelete = QStringLiteral("该行单据已经轧账，不能删除！");
 
 QString FieldCaption(F field)
 {
@@ -255,10 +255,11 @@ void TfrmDailyAccount::FillDailyAccountGrid()
     Decimal totalDebit = zero, totalCredit = zero, running = m_prior, dayBalance = m_prior, dayDebit = zero, dayCredit = zero;
     ds.First();
     QString day = ds.FieldByName(QStringLiteral("KeepAcntDate")).AsString();
-    int n = 0;
+    int n = 0, entries = 0;   // grid rows, and entries: 行号 numbers the entries alone
     const QString idColumn = QString::fromLatin1(kIdColumns[m_kind]);
     for (; !ds.Eof(); ds.Next()) {
         ++n;
+        ++entries;
         const Decimal debit = ds.FieldByName(QStringLiteral("DebitTotal")).AsCurrency();
         const Decimal credit = ds.FieldByName(QStringLiteral("LendTotal")).AsCurrency();
         const QString date = ds.FieldByName(QStringLiteral("KeepAcntDate")).AsString();
@@ -279,7 +280,7 @@ void TfrmDailyAccount::FillDailyAccountGrid()
             if (const int c = Col(field); c >= 0)
                 MainGrid->SetCells(c, n, text);
         };
-        set(F::Row, QString::number(n));
+        set(F::Row, QString::number(entries));
         set(F::Check, ds.FieldByName(QStringLiteral("IsAutoCheck")).AsString());
         set(F::Date, date);
         set(F::SettleDate, ds.FieldByName(QStringLiteral("SettlementDate")).AsString());

@@ -31,6 +31,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSerialsThroughPeriod = 27;   // option: day serials run through the period
@@ -492,7 +494,7 @@ bool TfrmModifyDaily::SaveDailyEntry()
         message = QStringLiteral("%1科目已经被其他用户删除！").arg(m_cond.SubjectName);
         break;
     case resultcode::kJournalClosed:
-        message = QStringLiteral("%1以前的数据已经扎账，不能再录入数据！").arg(Day(GetRPSettleDate()).toString(QStringLiteral("yyyy年MM月dd日")));
+        message = QStringLiteral("%1以前的数据已经轧账，不能再录入数据！").arg(Day(GetRPSettleDate()).toString(QStringLiteral("yyyy年MM月dd日")));
         break;
     case resultcode::kJournalRefused:
         // A rule or a right of the server; its reason says which.
@@ -587,8 +589,12 @@ void TfrmModifyDaily::VoucherLeft()
 
 void TfrmModifyDaily::PickBasicInfo(QChar kind, TExEdit *edit, QString &id, QString &remembered)
 {
+    // Codes and pinyin are matched as codes ('1'); a name typed in Chinese is matched as a
+    // name ('2'), so that the picker opens on it rather than on the whole list.
+    const QString text = edit->text().trimmed();
+    const bool name = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
     TAccBaseArray chosen;
-    if (!SelectBasicInfo(u'Q', kind, u'1', edit->text().trimmed(), QString(), QString(), 1, chosen) || chosen.isEmpty())
+    if (!SelectBasicInfo(u'Q', kind, name ? u'2' : u'1', text, QString(), QString(), 1, chosen) || chosen.isEmpty())
         return;
     id = chosen.first().SelfID;
     edit->setText(chosen.first().LongName);

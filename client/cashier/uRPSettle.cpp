@@ -13,6 +13,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+QString AfterPeriodText(const QDate &end)
+{
+    return QStringLiteral("轧账日期不能大于当前会计期间的结束日期(%1)！").arg(end.toString(Qt::ISODate));
+}
+
+} // namespace
+
 TfrmRPSettle::TfrmRPSettle(QWidget *parent) : TfrmBaseEditForm(parent)
 {
     setWindowTitle(QStringLiteral("出纳轧账"));
@@ -54,6 +63,11 @@ void TfrmRPSettle::btnOkClick()
         ShowCashierError(QStringLiteral("轧账月份不能小于出纳启用月份【%1月份】").arg(first));
         return;
     }
+    // Days after the current period are not yet kept; closing them would lock the months ahead.
+    if (const QDate end = CurrentPeriodEnd(); end.isValid() && date > end) {
+        ShowCashierError(AfterPeriodText(end));
+        return;
+    }
     switch (AskYesNoCancel(QStringLiteral("再次提醒，轧账后，以前数据不能再修改，是否确定轧账？"))) {
     case TAnswer::Cancel:
         return;
@@ -86,6 +100,9 @@ void TfrmRPSettle::btnOkClick()
     case resultcode::kCashierBeforeStart:
         ShowCashierError(QStringLiteral("轧账月份不能小于出纳启用月份【%1月份】").arg(first));
         return;
+    case resultcode::kCashierAfterPeriod:
+        ShowCashierError(AfterPeriodText(CurrentPeriodEnd()));
+        return;
     case resultcode::kCashierNotStarted:
         ShowCashierError(QStringLiteral("出纳还未启用，不能使用该模块！"));
         return;
@@ -116,6 +133,6 @@ void ShowRPSettle(QWidget *parent)
         return;
     }
     TfrmRPSettle form(parent);
-    form.dtpSettleDate->setDate(DataModule1->GetWorkingDate());
+    form.dtpSettleDate->setDate(CashierWorkingDate());
     form.exec();
 }

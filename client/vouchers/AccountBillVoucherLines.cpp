@@ -293,10 +293,10 @@ void TfrmBill_AccountForm::CalcLinePrice(int Row)
     const double debit = normal_grid->GetDebit(Row);
     if (std::abs(debit) > ZeroTolerance) {
         normal_grid->SetPrice(Row, debit / qty);
-        Lines[Row].DebitTotal = Decimal::fromDouble(debit, Decimal::kMoneyScale);
+        Lines[Row].DebitTotal = normal_grid->GetDebitAmount(Row);
     } else {
         normal_grid->SetPrice(Row, normal_grid->GetLend(Row) / qty);
-        Lines[Row].LendTotal = Decimal::fromDouble(normal_grid->GetLend(Row), Decimal::kMoneyScale);
+        Lines[Row].LendTotal = normal_grid->GetLendAmount(Row);
     }
     Lines[Row].Price = normal_grid->GetPrice(Row);
 }

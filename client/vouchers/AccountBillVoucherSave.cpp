@@ -53,10 +53,11 @@ void TfrmBill_AccountForm::TakeLines()
     for (int row = 1; row <= normal_grid->RowCount(); ++row) {
         TVoucherLine &line = Lines[row];
         line.Comment = normal_grid->GetAbstract(row);
-        const double debit = normal_grid->GetDebit(row);
-        const bool onDebit = std::abs(debit) >= ZeroTolerance;
-        line.DebitTotal = Decimal::fromDouble(onDebit ? debit : 0, Decimal::kMoneyScale);
-        line.LendTotal = Decimal::fromDouble(onDebit ? 0 : normal_grid->GetLend(row), Decimal::kMoneyScale);
+        // The amounts as the grid holds them, exactly.
+        const Decimal debit = normal_grid->GetDebitAmount(row);
+        const bool onDebit = !debit.isZero();
+        line.DebitTotal = onDebit ? debit : Decimal(0, Decimal::kMoneyScale);
+        line.LendTotal = onDebit ? Decimal(0, Decimal::kMoneyScale) : normal_grid->GetLendAmount(row);
         if (line.AccountID.isEmpty()) {
             line.ClientID.clear();
             continue;
@@ -66,8 +67,8 @@ void TfrmBill_AccountForm::TakeLines()
             continue;
         const double amount = normal_grid->GetOutAmount(row);
         line.ForeignRate = rate;
-        line.DebitForeignTotal = debit != 0 ? amount : 0;
-        line.LendForeignTotal = debit != 0 ? 0 : amount;
+        line.DebitForeignTotal = onDebit ? amount : 0;
+        line.LendForeignTotal = onDebit ? 0 : amount;
     }
     Lines.Truncate(normal_grid->RowCount());
 }

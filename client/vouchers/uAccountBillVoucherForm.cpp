@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -134,7 +135,19 @@ TfrmBill_AccountForm::TfrmBill_AccountForm(QWidget *parent) : TfrmBaseForm(paren
     normal_grid->SetAbstractText(QStringLiteral("摘   要"));
     normal_grid->SetDebitText(QStringLiteral("借方金额"));
     normal_grid->SetLendText(QStringLiteral("贷方金额"));
-    inner->addWidget(normal_grid, 0, Qt::AlignHCenter);
+    btnAuxItems = new QToolButton(pnlBack);
+    btnAuxItems->setObjectName(QStringLiteral("btnAuxItems"));
+    btnAuxItems->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    btnAuxItems->setToolTip(QStringLiteral("辅助核算"));
+    btnAuxItems->setAutoRaise(true);
+    btnAuxItems->setFocusPolicy(Qt::NoFocus);   // the grid keeps its current line
+    connect(btnAuxItems, &QToolButton::clicked, this, [this] { EditLineAuxItems(0); });
+    auto *gridRow = new QHBoxLayout;
+    gridRow->addStretch(1);
+    gridRow->addWidget(normal_grid);
+    gridRow->addWidget(btnAuxItems, 0, Qt::AlignTop);
+    gridRow->addStretch(1);
+    inner->addLayout(gridRow);
     BuildFooter(inner);
     inner->addStretch(1);
     CashFlowGrid = new TStringExGrid(this);

@@ -63,6 +63,8 @@ public:
     TExEdit *date_edit, *number_edit, *attach_edit, *base_edit;
     QLabel *input_edit, *check_edit, *casher_edit, *account_edit, *man_edit;
     TVNAccountGrid *normal_grid;
+    // The picture button beside the grid: the current line's auxiliary items, custom items too.
+    QToolButton *btnAuxItems;
     QComboBox *cbCountType;
     QLabel *lblVoucherType, *Label3, *imgTitle, *lblFlag;
     QFrame *shpFlag;

@@ -226,13 +226,14 @@ inline constexpr int kCashierBeforeStart = -6;    // 轧账月份不能小于出
 inline constexpr int kCashierBeforeClose = -7;    // 轧账日期不能小于上次轧账日期
 inline constexpr int kCashierHasData = -8;        // 反启用，必须是在没有录入出纳日常数据的情况下使用
 inline constexpr int kBooksNotOpened = -9;        // 系统还未开账
+inline constexpr int kCashierAfterPeriod = -10;   // 轧账日期不能大于当前会计期间的结束日期
 inline constexpr int kJournalSubjectGone = -101;  // 科目已经被其他用户删除 (also AAAABJM)
 inline constexpr int kJournalSubjectClass = -102; // 科目已经被其他用户分类
 inline constexpr int kJournalHandlerGone = -103;  // 职员已经被其他用户删除
 inline constexpr int kJournalHandlerClass = -104; // 职员已经被其他用户分类
 inline constexpr int kJournalSerialTaken = -105;  // 当日序号重复
 inline constexpr int kJournalReconciled = -106;   // 不能删除已勾兑单据 (DailyAccountRequest)
-inline constexpr int kJournalClosed = -107;       // 已经扎账
+inline constexpr int kJournalClosed = -107;       // 已经轧账
 inline constexpr int kJournalRefused = -110;      // refused; @ErrorMessage says why (a rule or a right)
 
 // Cards of basic information.

@@ -118,8 +118,9 @@ QString fundSubjects(const Database &db, QVariantList &binds)
 // and bank subjects (SelfID, CodeName, LongName); mode "D" those of them whose code lies in
 // the range (a code under the last one counts as in it) and whose level (one for each five
 // characters of the tree id, the top subjects being 2) lies in the levels, each with its
-// balance before the day as debit and credit sums, the day's movements and its numbers of
-// debit and credit vouchers, from the finished vouchers.
+// balance before the day, the day's movements and its numbers of debit and credit entries,
+// from the cashier's own journals (the cash journal under the cash subject, else the bank
+// journal): entries made in the cashier alone count as in the journals the cashier keeps.
 void prepareCashBankDailyReport(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
@@ -157,23 +158,21 @@ void prepareCashBankDailyReport(Session &session, OperationArgs &args)
                      .arg(subjects),
                  binds);
     const QString before = QDate::fromString(day, Qt::ISODate).addDays(-1).toString(Qt::ISODate);
+    const QString cashRoot = roleSubject(db, QStringLiteral("ACCOUNT_CASH_MONEY_ID"));
+    const Decimal zero(0, Decimal::kMoneyScale);
     for (const QVariantList &s : chosen.rows) {
         const QString id = s[0].toString();
-        const SubjectFigures f = subjectFiguresAt(db, id, AuxFilter{}, before, true);
-        const Decimal zero(0, Decimal::kMoneyScale);
-        const bool debitOpening = f.opening >= zero;
-        QVariantList dayBinds;
-        const QString sql = QStringLiteral("SELECT coalesce(sum(l.DEBITTOTAL), 0), coalesce(sum(l.LENDTOTAL), 0), "
-                                           "count(DISTINCT CASE WHEN l.DEBITTOTAL <> 0 THEN h.BillID END), "
-                                           "count(DISTINCT CASE WHEN l.LENDTOTAL <> 0 THEN h.BillID END) "
-                                           "FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID WHERE h.Draft = 2")
-                            + underSubject(QStringLiteral("l.AccountID"), id, dayBinds) + QStringLiteral(" AND h.\"DATE\" = ?");
-        dayBinds << day;
-        const wire::DataPacket moved = db.query(sql, dayBinds);
+        const Journal &j = *journal(!cashRoot.isEmpty() && id.startsWith(cashRoot) ? 0 : 1);
+        const Decimal opening = journalBalance(db, j, id, before);
+        const wire::DataPacket moved =
+            db.query(QStringLiteral("SELECT coalesce(sum(DebitTotal), 0), coalesce(sum(LendTotal), 0), "
+                                    "count(CASE WHEN DebitTotal <> 0 THEN 1 END), count(CASE WHEN LendTotal <> 0 THEN 1 END) "
+                                    "FROM %1 WHERE substr(AccountID, 1, length(?)) = ? AND Period > 0 AND KeepAcntDate = ?")
+                         .arg(j.table),
+                     {id, id, day});
         const QVariantList &m = moved.rows[0];
-        rows.rows.append(QVariantList{s[1], s[2], s[3].toInt(),
-                                      QVariant::fromValue(debitOpening ? f.opening + f.debit : f.debit),
-                                      QVariant::fromValue(debitOpening ? f.credit : f.credit - f.opening),
+        rows.rows.append(QVariantList{s[1], s[2], s[3].toInt(), QVariant::fromValue(opening >= zero ? opening : zero),
+                                      QVariant::fromValue(opening >= zero ? zero : -opening),
                                       QVariant::fromValue(exactValue(m[0], Decimal::kMoneyScale)),
                                       QVariant::fromValue(exactValue(m[1], Decimal::kMoneyScale)), m[2].toInt(), m[3].toInt()});
     }

@@ -121,8 +121,9 @@ void stopCashier(Session &session, OperationArgs &args)
 
 // (date; var last close date; var result): locks the entries dated on or before the date.
 // 0 closed; kCashierNotStarted, kCashierBadDate (no day of the year's periods),
-// kCashierBeforeStart (a period before the start month), kCashierBeforeClose (before the
-// last close, which the second argument then holds).
+// kCashierBeforeStart (a period before the start month), kCashierAfterPeriod (a period after
+// the current one, whose days are not yet kept), kCashierBeforeClose (before the last close,
+// which the second argument then holds).
 void closeCashier(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
@@ -138,6 +139,8 @@ void closeCashier(Session &session, OperationArgs &args)
         result = kCashierBadDate;
     else if (period < openMonth(parameters))
         result = kCashierBeforeStart;
+    else if (period > parameters.currentPeriod())
+        result = kCashierAfterPeriod;
     else if (date < last)
         result = kCashierBeforeClose;
     if (result != kDone) {

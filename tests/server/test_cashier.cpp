@@ -15,7 +15,15 @@ using wire::ServerError;
 
 namespace {
 
-class Cashier : public CashierTest {};
+// The books in period 3, so that the cashier started in period 2 closes its days.
+class Cashier : public CashierTest {
+protected:
+    void SetUp() override
+    {
+        CashierTest::SetUp();
+        onFile(QStringLiteral("UPDATE AAAAAHJ SET Value = '3' WHERE Name = 'period';"));
+    }
+};
 
 } // namespace
 
@@ -290,6 +298,10 @@ TEST_F(Cashier, ACloseMovesForwardAndOnlyTheLastIsTakenBackEachLoggedWithItsOper
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(closeCashier(*maker, day(1, 20)).result, resultcode::kCashierBeforeStart);
     EXPECT_EQ(closeCashier(*maker, QStringLiteral("2026-13-01")).result, resultcode::kCashierBadDate);
+    const int current = parameter(QStringLiteral("period")).toInt();
+    ASSERT_LT(current, 12);
+    EXPECT_EQ(closeCashier(*maker, day(current + 1)).result, resultcode::kCashierAfterPeriod);
+    EXPECT_EQ(parameter(QStringLiteral("RPSettleDate")), QString());
     const Closed first = closeCashier(*maker, day(2, 5));
     EXPECT_EQ(first.result, 0);
     EXPECT_EQ(first.lastClose, QStringLiteral("1800-01-01"));

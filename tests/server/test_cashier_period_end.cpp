@@ -124,10 +124,11 @@ TEST_F(CashierPeriodEnd, TheRebuildKeepsOrClearsTheCashierAsItsOptionSays)
     ASSERT_EQ(startCashier(*maker).result, 0);
     onFile(QStringLiteral("UPDATE AAAAAHU SET IsCheck = 1, IsAutoCheck = '√' WHERE BankDailyAcntID = %1").arg(item.id));
 
-    // Each round: a voucher taken into the cash journal, a statement entry, the cashier
-    // closed on their day.
+    // Each round, with the books in February (the rebuild takes them back to January): a
+    // voucher taken into the cash journal, a statement entry, the cashier closed on their day.
     int round = 0;
     const auto dailyData = [&] {
+        onFile(QStringLiteral("UPDATE AAAAAHJ SET Value = '2' WHERE Name = 'period'"));
         const QString date = day(2, 5 + round++);
         const SaveResult voucher = maker->saveVoucher(date, {{kCash, 40, 0}, {kCapital, 0, 40}});
         ASSERT_EQ(voucher.result, 0) << voucher.message.toStdString();

@@ -158,9 +158,10 @@ TEST_F(DemoCashier, LedgerCheckDaysAreTheBooksDaysAndShowAnEntryOnOneSideOnly)
     EXPECT_EQ(cashiercalls::deleteEntry(cashier, 0, entry.id), 0);
 }
 
-// The funds daily report of a day: each cash and bank subject's movements that day and its
-// balance before it are the books' as hledger reckons them; the voucher counts are the
-// day's vouchers on each side.
+// The funds daily report of a day reads the cashier's journals: where they follow the books,
+// each cash and bank subject's movements that day and its balance before it are the books'
+// as hledger reckons them, with an entry counted per voucher on each side; an entry made in
+// the journal alone counts as well.
 TEST_F(DemoCashier, FundsDailyReportIsTheSubjectsMovementsOfTheDay)
 {
     const auto side = [](const QString &subject, const QString &day, oracle::Side s) {
@@ -192,6 +193,28 @@ TEST_F(DemoCashier, FundsDailyReportIsTheSubjectsMovementsOfTheDay)
     EXPECT_TRUE(moved);
     // Levels 2..2: the top subjects only.
     EXPECT_EQ(cashiercalls::fundsReport(*client, QStringLiteral("1001"), QStringLiteral("1002"), 2, 2, day).rows.size(), 2);
+
+    // A cash payment of 200 on the 20th (after the close) in the journal alone: the report
+    // follows the journal.
+    ServerTestClient cashier;
+    ASSERT_TRUE(seeded::logIn(cashier, server->port(), QStringLiteral("Demo"), QStringLiteral("00000")));
+    const QString added = QDate::fromString(periodStart(3), Qt::ISODate).addDays(19).toString(Qt::ISODate);
+    const auto cashRow = [&] {
+        const wire::DataPacket r = cashiercalls::fundsReport(*client, QStringLiteral("1001"), QStringLiteral("1001"), 2, 5, added);
+        return r.rows.isEmpty() ? QVariantList() : r.rows[0];
+    };
+    const QVariantList cashBefore = cashRow();
+    ASSERT_FALSE(cashBefore.isEmpty());
+    const cashiercalls::Saved entry = cashiercalls::saveEntry(
+        cashier, {.kind = 0, .date = added, .subject = kCash, .credit = 200, .serial = cashiercalls::nextSerial(cashier, 0, added)});
+    ASSERT_EQ(entry.code, 0) << entry.error.toStdString();
+    const QVariantList cashAfter = cashRow();
+    ASSERT_FALSE(cashAfter.isEmpty());
+    EXPECT_EQ(centsOf(cashAfter[6]) - centsOf(cashBefore[6]), 20000) << "NOWLEND";
+    EXPECT_EQ(cashAfter[8].toInt(), cashBefore[8].toInt() + 1) << "LENDVCH";
+    EXPECT_EQ(centsOf(cashiercalls::journalBalance(*client, 0, kCash, added)),
+              centsOf(cashAfter[3]) - centsOf(cashAfter[4]) + centsOf(cashAfter[5]) - centsOf(cashAfter[6]));
+    EXPECT_EQ(cashiercalls::deleteEntry(cashier, 0, entry.id), 0);
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -68,6 +69,20 @@ protected:
                         double credit)
     {
         PutVoucherLine(w, row, subjectId, code, debit, credit);
+    }
+
+    // 合同号 as custom item 1 of the cash subject, required or not, and taken away again.
+    void PutContractItemOnCash(bool required)
+    {
+        Exec(QStringLiteral("DELETE FROM AAAAAGS WHERE ItemId = 1"));
+        Exec(QStringLiteral("INSERT INTO AAAAAGS (ItemId, DataType, MaxLength, ItemName, NotNeed) VALUES (1, '文本', 20, '合同号', %1)")
+                 .arg(required ? 1 : 0));
+        Exec(QStringLiteral("UPDATE AAAAAGE SET CustomItemSelect = '000000000000000000000000000001' WHERE SelfID = '0000100003'"));
+    }
+    void TakeContractItemFromCash()
+    {
+        Exec(QStringLiteral("UPDATE AAAAAGE SET CustomItemSelect = '000000000000000000000000000000' WHERE SelfID = '0000100003'"));
+        Exec(QStringLiteral("DELETE FROM AAAAAGS WHERE ItemId = 1"));
     }
 
     // The main window active and the voucher window's date box with the keyboard.
@@ -631,9 +646,7 @@ TEST_F(VoucherWindow, SavingTwiceFromTheWindowReplacesTheVoucherItSaved)
 
 TEST_F(VoucherWindow, RequiredCustomItemsAreCheckedOnEveryLine)
 {
-    Exec(QStringLiteral("DELETE FROM AAAAAGS WHERE ItemId = 1"));
-    Exec(QStringLiteral("INSERT INTO AAAAAGS (ItemId, DataType, MaxLength, ItemName, NotNeed) VALUES (1, '文本', 20, '合同号', 1)"));
-    Exec(QStringLiteral("UPDATE AAAAAGE SET CustomItemSelect = '000000000000000000000000000001' WHERE SelfID = '0000100003'"));
+    PutContractItemOnCash(true);
     TfrmBill_AccountForm *w = OpenFromMainWindow();
     ASSERT_NE(w, nullptr);
     w->SelectVoucherType(1);   // 付款凭证
@@ -646,8 +659,75 @@ TEST_F(VoucherWindow, RequiredCustomItemsAreCheckedOnEveryLine)
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("第 2 行录入错误,必须输入自定义项合同号！"));
     w->Lines[2].CustomItems[0] = QStringLiteral("HT-7");
     EXPECT_FALSE(w->CheckVoucherEntries());
-    Exec(QStringLiteral("UPDATE AAAAAGE SET CustomItemSelect = '000000000000000000000000000000' WHERE SelfID = '0000100003'"));
-    Exec(QStringLiteral("DELETE FROM AAAAAGS WHERE ItemId = 1"));
+    TakeContractItemFromCash();
+}
+
+// The picture button beside the grid opens the current line's auxiliary dialog, also for a
+// subject that carries custom items only.
+TEST_F(VoucherWindow, ThePictureButtonOpensTheAuxiliaryDialogOfASubjectWithCustomItemsOnly)
+{
+    PutContractItemOnCash(false);
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    PutLine(*w, 1, QStringLiteral("0000100003"), "1001", 100, 0);
+    w->normal_grid->SetRow(1);
+    ASSERT_TRUE(w->btnAuxItems->isVisible());
+    QString shown;
+    WhenModalShows<TfrmAsstAcnt>([&shown](TfrmAsstAcnt &dialog) {
+        shown = dialog.windowTitle();
+        dialog.reject();
+    });
+    w->btnAuxItems->click();
+    EXPECT_FALSE(shown.isEmpty()) << "the auxiliary dialog of the line";
+    TakeContractItemFromCash();
+}
+
+// Lines by keyboard: with option 17 Enter after a credit carries the summary into the new
+// line; the unit price follows the quantity when the amount is left; Ctrl+I inserts an empty
+// line before a line with a subject and Ctrl+D deletes the current line, the records moving
+// with their rows; a read-only line is not deleted.
+TEST_F(VoucherWindow, LinesAreInsertedDeletedAndCarryTheSummaryByKeyboard)
+{
+    Exec(QStringLiteral("UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 17"));
+    ASSERT_TRUE(LoadSystemOptions());
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    TVNAccountGrid *g = w->normal_grid;
+    ASSERT_TRUE(TypeCashLineUpToItsAmount(*w));
+    g->SetQty(1, 4);
+    Type(QStringLiteral("100"));
+    Key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(g->GetPrice(1), 25) << "100.00 for 4";
+    Key(Qt::Key_Return);
+    ASSERT_EQ(g->Row(), 2);
+    EXPECT_EQ(g->GetAbstract(2), QStringLiteral("收到货款")) << "option 17";
+
+    Key(Qt::Key_Up);
+    ASSERT_EQ(g->Row(), 1);
+    Key(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(w->Lines[1].AccountID.isEmpty());
+    EXPECT_EQ(w->Lines[2].AccountID, QStringLiteral("0000100003"));
+    EXPECT_EQ(g->GetAbstract(2), QStringLiteral("收到货款"));
+    EXPECT_DOUBLE_EQ(g->GetDebit(2), 100);
+    EXPECT_TRUE(g->GetAbstract(1).isEmpty());
+
+    g->SetRow(1);
+    Key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(w->Lines[1].AccountID, QStringLiteral("0000100003"));
+    EXPECT_DOUBLE_EQ(g->GetDebit(1), 100);
+
+    g->SetRowEditable(1, false);
+    g->SetRow(1);
+    {
+        TMessageFormScript refused;
+        Key(Qt::Key_D, Qt::ControlModifier);
+        ASSERT_EQ(refused.Shown.size(), 1);
+        EXPECT_EQ(refused.Shown[0].Text, QStringLiteral("只读分录不能进行删分!"));
+    }
+    EXPECT_EQ(w->Lines[1].AccountID, QStringLiteral("0000100003"));
+    w->Modified = false;
+    Exec(QStringLiteral("UPDATE AAAAAHK SET Stats = 0 WHERE ConID = 17"));
+    ASSERT_TRUE(LoadSystemOptions());
 }
 
 TEST_F(VoucherWindow, TypeListsMatchWholeSubjectsFromTheirStart)

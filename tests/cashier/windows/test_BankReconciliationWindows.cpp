@@ -10,7 +10,9 @@
 #include "WhenModalShows.h"
 
 #include "CashierCommon.h"
+#include "ExEdit.h"
 #include "StringExGrid.h"
+#include "SubjectSelect.h"
 #include "uCashBankDateReport.h"
 #include "uBankBalanceAdjust.h"
 #include "uBankCheck.h"
@@ -24,6 +26,7 @@
 #include <QSpinBox>
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -106,6 +109,74 @@ TEST_F(BankReconciliationWindows, AutomaticMatchingSavedLeavesTheOutstandingItem
     EXPECT_EQ(cell(TfrmBankBalanceAdjust::colBankTotal, 6), QStringLiteral("421665.60"));
     EXPECT_TRUE(a->labEQ->isVisible());
     EXPECT_FALSE(a->labNotEQ->isVisible());
+}
+
+// Matches made in 银行对账 but not saved are not in 余额调节表: it says so, and never that it
+// balances, until they are saved.
+TEST_F(BankReconciliationWindows, TheBalanceStatementSaysWhenMatchesAreNotSaved)
+{
+    mainWindow().RunCommand(QStringLiteral("银行对账"));
+    TfrmBankCheck *w = activeWindow<TfrmBankCheck>();
+    ASSERT_NE(w, nullptr);
+    {
+        TMessageFormScript done;
+        trigger(w->tbCheck);
+    }
+    ASSERT_TRUE(w->Balanced());
+    const auto statement = [this] {
+        mainWindow().RunCommand(QStringLiteral("余额调节表"));
+        TfrmBankBalanceAdjust *a = activeWindow<TfrmBankBalanceAdjust>();
+        if (a)
+            a->dtpEndDate->setDate(QDate::fromString(marchEnd(), Qt::ISODate));
+        return a;
+    };
+    TfrmBankBalanceAdjust *a = statement();
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->labPending->isVisible());
+    EXPECT_FALSE(a->labEQ->isVisible());
+    EXPECT_FALSE(a->labNotEQ->isVisible());
+    a->close();
+
+    w->activateWindow();
+    trigger(w->tbSave);
+    a = statement();
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->labPending->isVisible());
+    EXPECT_TRUE(a->labEQ->isVisible());
+    EXPECT_EQ(a->MainGrid->Cells(TfrmBankBalanceAdjust::colCoTotal, 6), QStringLiteral("421665.60"));
+}
+
+// Any bank account is reconciled: the subject box's button picks another one in 银行对账 and
+// in 余额调节表 alike.
+TEST_F(BankReconciliationWindows, AnyBankAccountIsPickedInReconciliationAndItsStatement)
+{
+    const QString other = Scalar(QStringLiteral("SELECT min(SelfID) FROM AAAAAGE WHERE SelfID LIKE '0000100004%' AND NodeSum = 0 "
+                                                "AND SelfID <> '%1'").arg(kBank));
+    ASSERT_FALSE(other.isEmpty());
+    const QString shown = Scalar(QStringLiteral("SELECT CodeName FROM AAAAAGE WHERE SelfID = '%1'").arg(other)) + QStringLiteral(" - ")
+                          + Scalar(QStringLiteral("SELECT LongName FROM AAAAAGE WHERE SelfID = '%1'").arg(other));
+    const auto pick = [other](TExEdit *box) {
+        EXPECT_TRUE(box->Button().Visible());
+        WhenModalShows<TfrmSubjectSelect>([other](TfrmSubjectSelect &picker) {
+            picker.tvSubject->setCurrentItem(picker.NodeOfSelfID(other));
+            picker.btnOkClick();
+        });
+        box->findChild<QToolButton *>()->click();
+    };
+    mainWindow().RunCommand(QStringLiteral("银行对账"));
+    TfrmBankCheck *w = activeWindow<TfrmBankCheck>();
+    ASSERT_NE(w, nullptr);
+    pick(w->edtSubject);
+    EXPECT_EQ(w->edtSubject->text(), shown);
+    EXPECT_EQ(marked(w->MainGrid).size(),
+              Scalar(QStringLiteral("SELECT count(*) FROM AAAAAHU WHERE AccountID = '%1' AND IsCheck = 0").arg(other)).toInt());
+    w->close();
+
+    mainWindow().RunCommand(QStringLiteral("余额调节表"));
+    TfrmBankBalanceAdjust *a = activeWindow<TfrmBankBalanceAdjust>();
+    ASSERT_NE(a, nullptr);
+    pick(a->edtSubject);
+    EXPECT_EQ(a->edtSubject->text(), shown);
 }
 
 TEST_F(BankReconciliationWindows, HandTicksThatDoNotAgreeFailAndCannotBeSaved)

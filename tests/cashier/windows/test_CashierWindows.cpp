@@ -9,6 +9,8 @@
 #include "WhenModalShows.h"
 
 #include "StringExGrid.h"
+#include "uBankCheck.h"
+#include "uCashBankDateReport.h"
 #include "uDailyAccount.h"
 #include "uDailyQueryCond.h"
 #include "uIniBankAdjust.h"
@@ -293,6 +295,9 @@ TEST_F(CashierWindows, EntriesAreAddedChangedAndDeletedByKeyboardWithRunningBala
     EXPECT_EQ(cell(*w, F::Summary, 4), QStringLiteral("本日合计"));
     EXPECT_EQ(cell(*w, F::Balance, 4), cell(*w, F::Balance, 3)) << "a day total ends on its last entry's balance";
     EXPECT_EQ(cell(*w, F::Summary, 5), QStringLiteral("合计"));
+    // 行号 numbers the entries, not the total rows between them.
+    const QStringList numbers{cell(*w, F::Row, 1), cell(*w, F::Row, 2), cell(*w, F::Row, 3), cell(*w, F::Row, 4), cell(*w, F::Row, 5)};
+    EXPECT_EQ(numbers, QStringList({QStringLiteral("1"), QString(), QStringLiteral("2"), QString(), QString()}));
     EXPECT_EQ(cell(*w, F::Debit, 5), QStringLiteral("500.00"));
     EXPECT_EQ(cell(*w, F::Credit, 5), QStringLiteral("200.00"));
     EXPECT_EQ(w->TotalRow(), 5);
@@ -423,11 +428,12 @@ TEST_F(CashierWindows, TheCloseLocksEntriesOnOrBeforeItsDateUntilItIsTakenBack)
     const QString entryDate = cell(*w, F::Date, 1);
     ASSERT_EQ(entryDate, QDate(QDate::currentDate().year(), 3, 1).toString(Qt::ISODate));
 
-    // Closed on the 10th of March: the date offered is the working date, moved back by keyboard.
+    // Closed on the 10th of March: the date offered is the working date within the current
+    // period (March), moved back by keyboard.
     const QDate closeDay(QDate::currentDate().year(), 3, 10);
     TMessageFormScript closing({QStringLiteral("myok")});
     WhenModalShows<TfrmRPSettle>([this, closeDay](TfrmRPSettle &d) {
-        EXPECT_EQ(d.dtpSettleDate->date(), dm().GetWorkingDate());
+        EXPECT_EQ(d.dtpSettleDate->date(), std::clamp(dm().GetWorkingDate(), QDate(closeDay.year(), 3, 1), QDate(closeDay.year(), 3, 31)));
         const QDate from = d.dtpSettleDate->date();
         stepDate(d.dtpSettleDate, 3 - from.month(), closeDay.day() - from.day());
         ASSERT_EQ(d.dtpSettleDate->date(), closeDay);
@@ -444,8 +450,8 @@ TEST_F(CashierWindows, TheCloseLocksEntriesOnOrBeforeItsDateUntilItIsTakenBack)
     QTest::keyClick(w->MainGrid, Qt::Key_Return);
     QTest::keyClick(w->MainGrid, Qt::Key_Delete);
     ASSERT_EQ(locked.Shown.size(), 2);
-    EXPECT_EQ(locked.Shown[0].Text, QStringLiteral("该行单据已经扎账，不能再修改！"));
-    EXPECT_EQ(locked.Shown[1].Text, QStringLiteral("该行单据已经扎账，不能删除！"));
+    EXPECT_EQ(locked.Shown[0].Text, QStringLiteral("该行单据已经轧账，不能再修改！"));
+    EXPECT_EQ(locked.Shown[1].Text, QStringLiteral("该行单据已经轧账，不能删除！"));
 
     // A new entry is offered the day after the close; moved onto the close date the server
     // refuses it with the close date, and the editor stays open.
@@ -460,7 +466,7 @@ TEST_F(CashierWindows, TheCloseLocksEntriesOnOrBeforeItsDateUntilItIsTakenBack)
     QTest::keyClick(w->MainGrid, Qt::Key_Insert);
     ASSERT_EQ(refused.Shown.size(), 1);
     EXPECT_EQ(refused.Shown[0].Text,
-              QStringLiteral("%1年03月10日以前的数据已经扎账，不能再录入数据！").arg(closeDay.year()));
+              QStringLiteral("%1年03月10日以前的数据已经轧账，不能再录入数据！").arg(closeDay.year()));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM AAAAAHX")), QStringLiteral("1"));
 
     // A close before the last one is refused; the reversal unlocks the entry again.
@@ -606,6 +612,27 @@ TEST_F(CashierWindows, DatesTypedWithSeparatorsAreTheDatesTyped)
     });
     TMessageFormScript none({QStringLiteral("myno")});
     w->tbAdd->trigger();
+}
+
+// A handler's name typed into 经办人 is looked up by that name: one employee of that name is
+// taken without the picker, and saved with the entry.
+TEST_F(CashierWindows, AHandlerTypedByNameIsTheEmployeeOfThatName)
+{
+    const QString wang = Scalar(QStringLiteral("SELECT SelfID FROM AAAAADG WHERE LongName = '王芳' AND NodeSum = 0"));
+    ASSERT_FALSE(wang.isEmpty());
+    startCashier(2);
+    TfrmDailyAccount *w = openJournal(QStringLiteral("现金日记账录入"));
+    ASSERT_NE(w, nullptr);
+    WhenModalShows<TfrmModifyDaily>([](TfrmModifyDaily &d) {
+        d.chkContinue->setChecked(false);
+        activate(d.edtHander);
+        typeChinese(d.edtHander, QStringLiteral("王芳"));
+        QTest::keyClick(d.edtHander, Qt::Key_Tab);
+        EXPECT_EQ(d.edtHander->text(), QStringLiteral("王芳"));
+        addEntry(d, QStringLiteral("30"), QString(), QStringLiteral("差旅费"));
+    });
+    w->tbAdd->trigger();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PersonID FROM AAAAAHX WHERE Summary = '差旅费'")), wang);
 }
 
 TEST_F(CashierWindows, TheConditionDialogCorrectsItsDatesAndCancellingLeavesAnEmptyList)
@@ -805,5 +832,36 @@ TEST_F(DemoCashier, TheBankJournalOfMarchRunsFromItsOpeningAndRefusesClosedEntri
     TMessageFormScript locked;
     QTest::keyClick(w->MainGrid, Qt::Key_Return);
     ASSERT_EQ(locked.Shown.size(), 1);
-    EXPECT_EQ(locked.Shown[0].Text, QStringLiteral("该行单据已经扎账，不能再修改！"));
+    EXPECT_EQ(locked.Shown[0].Text, QStringLiteral("该行单据已经轧账，不能再修改！"));
+}
+
+// The cashier's dates start from the login date within the current period (March), and the
+// close refuses a day after it, which the server refuses as well.
+TEST_F(DemoCashier, DatesStartInTheCurrentPeriodAndTheCloseStaysInIt)
+{
+    const QDate first = QDate::fromString(Scalar(QStringLiteral("SELECT StartDate FROM AAAAAGH WHERE Period = 3")).left(10), Qt::ISODate);
+    const QDate last = QDate::fromString(Scalar(QStringLiteral("SELECT EndDate FROM AAAAAGH WHERE Period = 3")).left(10), Qt::ISODate);
+    ASSERT_TRUE(first.isValid() && last.isValid());
+    const QDate expected = std::clamp(QDate::currentDate(), first, last);
+
+    const QString closed = Scalar(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'RPSettleDate'"));
+    TMessageFormScript refused;
+    WhenModalShows<TfrmRPSettle>([&](TfrmRPSettle &d) {
+        EXPECT_EQ(d.dtpSettleDate->date(), expected);
+        d.dtpSettleDate->setDate(last.addDays(1));
+        d.btnOk->click();
+        EXPECT_TRUE(d.isVisible());
+        d.btnCancel->click();
+    });
+    mainWindow().RunCommand(QStringLiteral("出纳轧账"));
+    ASSERT_EQ(refused.Shown.size(), 1);
+    EXPECT_EQ(refused.Shown[0].Text,
+              QStringLiteral("轧账日期不能大于当前会计期间的结束日期(%1)！").arg(last.toString(Qt::ISODate)));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Value FROM AAAAAHJ WHERE Name = 'RPSettleDate'")), closed);
+
+    WhenModalShows<TSCNCashDateReportForm>([&](TSCNCashDateReportForm &d) {
+        EXPECT_EQ(d.Cur_DateEdit->date(), expected);
+        d.reject();
+    });
+    mainWindow().RunCommand(QStringLiteral("资金日报表"));
 }
