@@ -11,7 +11,9 @@
 #include "LoggedInTest.h"
 
 #include "GbkText.h"
+#include "GridColumnSetUp.h"
 #include "SalaryFormulaItems.h"
+#include "StringExGrid.h"
 #include "SubjectSelect.h"
 #include "WhenModalShows.h"
 #include "uCaleMode.h"
@@ -73,20 +75,22 @@ protected:
         mainWindow().RunCommand(QStringLiteral("工资项目"));
         return activeWindow<TESalaryIform>();
     }
+    // A grid row's cells; the base wage is row 1, the items follow it.
     static QStringList row(const TESalaryIform &w, int r)
     {
         QStringList cells;
-        for (int c = 0; c < w.MainGrid->columnCount(); ++c)
-            cells << (w.MainGrid->item(r, c) ? w.MainGrid->item(r, c)->text() : QString());
+        for (int c = 0; c < TESalaryIform::cColumns; ++c)
+            cells << w.MainGrid->Cells(c, r);
         return cells;
     }
     static int rowOf(const TESalaryIform &w, const QString &name)
     {
-        for (int r = 0; r < w.MainGrid->rowCount(); ++r)
-            if (w.MainGrid->item(r, 1) && w.MainGrid->item(r, 1)->text() == name)
+        for (int r = 1; r < w.MainGrid->RowCount(); ++r)
+            if (w.MainGrid->Cells(TESalaryIform::cName, r) == name)
                 return r;
         return -1;
     }
+    static void select(TESalaryIform &w, int r) { w.MainGrid->FocusCell(TESalaryIform::cName, r, true); }
     // The dialog answered by `fill` (which changes its fields) and 确定.
     static void answerDialog(const std::function<void(TAddSalaryIform &)> &fill)
     {
@@ -105,14 +109,14 @@ TEST_F(SalaryItemWindow, AddsChangesAndDeletesItemsUnderTheServersRules)
     TESalaryIform *w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("工资项目"));
-    EXPECT_EQ(row(*w, 0), (QStringList{"1", "基本工资", "", "", ""}));
-    EXPECT_EQ(row(*w, 1), (QStringList{"2", "个人所得税", "减项", "正在使用", "应交个人所得税"}));
-    EXPECT_EQ(row(*w, 2), (QStringList{"3", "岗位工资", "增项", "正在使用", "应付职工薪酬"}));
+    EXPECT_EQ(row(*w, 1), (QStringList{"1", "基本工资", "", "", ""}));
+    EXPECT_EQ(row(*w, 2), (QStringList{"2", "个人所得税", "减项", "正在使用", "应交个人所得税"}));
+    EXPECT_EQ(row(*w, 3), (QStringList{"3", "岗位工资", "增项", "正在使用", "应付职工薪酬"}));
 
     // The base wage row is no item.
     {
         TMessageFormScript script({QStringLiteral("myok")});
-        w->MainGrid->setCurrentCell(0, 1);
+        select(*w, TESalaryIform::kBaseWageRow);
         w->tbEditClick();
         ASSERT_EQ(script.Shown.size(), 1);
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("基本项目，不能修改！"));
@@ -136,13 +140,13 @@ TEST_F(SalaryItemWindow, AddsChangesAndDeletesItemsUnderTheServersRules)
     }
     const int added = rowOf(*w, QStringLiteral("通讯补贴"));
     ASSERT_GT(added, 0);
-    EXPECT_EQ(row(*w, added), (QStringList{QString::number(added + 1), "通讯补贴", "增项", "正在使用", "应付职工薪酬"}));
-    EXPECT_EQ(w->MainGrid->item(added + 1, 1), nullptr) << "the new item is the last one";
+    EXPECT_EQ(row(*w, added), (QStringList{QString::number(added), "通讯补贴", "增项", "正在使用", "应付职工薪酬"}));
+    EXPECT_EQ(w->MainGrid->Cells(TESalaryIform::cName, added + 1), QString()) << "the new item is the last one";
 
     // Deleting it while in use is refused after the question; suspended, it goes.
     {
         TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
-        w->MainGrid->setCurrentCell(added, 1);
+        select(*w, added);
         w->tbDelClick();
         ASSERT_EQ(script.Shown.size(), 2);
         EXPECT_EQ(script.Shown[1].Text, QStringLiteral("数据正在使用，不能删除！"));
@@ -151,12 +155,12 @@ TEST_F(SalaryItemWindow, AddsChangesAndDeletesItemsUnderTheServersRules)
         d.edtname1->setText(QStringLiteral("通讯费"));
         d.ckbstate->setChecked(false);
     });
-    w->MainGrid->setCurrentCell(added, 1);
+    select(*w, added);
     w->tbEditClick();
-    EXPECT_EQ(row(*w, added), (QStringList{QString::number(added + 1), "通讯费", "增项", "暂停使用", "应付职工薪酬"}));
+    EXPECT_EQ(row(*w, added), (QStringList{QString::number(added), "通讯费", "增项", "暂停使用", "应付职工薪酬"}));
     {
         TMessageFormScript script({QStringLiteral("myok")});
-        w->MainGrid->setCurrentCell(added, 1);
+        select(*w, added);
         w->tbDelClick();
         EXPECT_EQ(script.Shown.size(), 1);
     }
@@ -170,20 +174,20 @@ TEST_F(SalaryItemWindow, AddsChangesAndDeletesItemsUnderTheServersRules)
             EXPECT_FALSE(d.ckbstate->isEnabled());
             d.edtname1->setText(QStringLiteral("代扣个人所得税"));
         });
-        w->MainGrid->setCurrentCell(1, 1);
+        select(*w, 2);
         w->tbEditClick();
         ASSERT_EQ(script.Shown.size(), 1);
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("本项目涉及个人所得税计算，只能修改名称和分配科目。"));
-        EXPECT_EQ(row(*w, 1)[1], QStringLiteral("代扣个人所得税"));
+        EXPECT_EQ(row(*w, 2)[1], QStringLiteral("代扣个人所得税"));
     }
     {
         TMessageFormScript script;
-        w->MainGrid->setCurrentCell(1, 1);
+        select(*w, 2);
         w->tbDelClick();
         ASSERT_EQ(script.Shown.size(), 1);
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("该记录涉及个人所得税计算,不能删除。"));
     }
-    EXPECT_EQ(row(*w, 1)[1], QStringLiteral("代扣个人所得税"));
+    EXPECT_EQ(row(*w, 2)[1], QStringLiteral("代扣个人所得税"));
 }
 
 // Enter in a deduction's subject box opens the subject picker, as its button does.
@@ -204,9 +208,59 @@ TEST_F(SalaryItemWindow, EnterInTheSubjectBoxOpensThePicker)
         d.btbno->click();
         return d.result();
     };
-    w->MainGrid->setCurrentCell(rowOf(*w, QStringLiteral("养老保险")), 1);
+    select(*w, rowOf(*w, QStringLiteral("养老保险")));
     w->tbEditClick();
     EXPECT_TRUE(picked);
+}
+
+// The list keeps the column layout saved in 列配置, and its keys are the toolbar's commands.
+TEST_F(SalaryItemWindow, KeepsItsColumnLayoutAndAnswersTheListKeys)
+{
+    const TTestGridLayoutFile layouts(files().filePath(QStringLiteral("WinGrid.Dat")));
+    TESalaryIform *w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(ColumnShown(*w->MainGrid, TESalaryIform::cSubject));
+    ASSERT_TRUE(HideColumnInSetUp(*w->sb_qz_Setup, QStringLiteral("分配科目")));
+    EXPECT_FALSE(ColumnShown(*w->MainGrid, TESalaryIform::cSubject));
+    CloseWindow(w);
+
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->MainGrid->SetupName, QStringLiteral("工资项目_MainGrid_"));
+    EXPECT_FALSE(ColumnShown(*w->MainGrid, TESalaryIform::cSubject));
+    EXPECT_TRUE(ColumnShown(*w->MainGrid, TESalaryIform::cName));
+    EXPECT_EQ(row(*w, 3)[TESalaryIform::cSubject], QStringLiteral("应付职工薪酬")) << "hidden, not emptied";
+
+    w->MainGrid->setFocus();
+    const struct {
+        int row;
+        Qt::Key key;
+        const char *shown;
+    } keys[] = {
+        {TESalaryIform::kBaseWageRow, Qt::Key_Return, "基本项目，不能修改！"},
+        {2, Qt::Key_Delete, "该记录涉及个人所得税计算,不能删除。"},
+    };
+    for (const auto &k : keys) {
+        TMessageFormScript script({QStringLiteral("myok")});
+        select(*w, k.row);
+        QTest::keyClick(w->MainGrid, k.key);
+        ASSERT_EQ(script.Shown.size(), 1) << k.shown;
+        EXPECT_EQ(script.Shown[0].Text, QString::fromUtf8(k.shown));
+    }
+    // Insert, and Enter on an empty row, open the dialog to add an item.
+    QStringList titles;
+    SalaryItemEditScript = [&titles](TAddSalaryIform &d) {
+        titles << d.windowTitle();
+        return int(QDialog::Rejected);
+    };
+    QTest::keyClick(w->MainGrid, Qt::Key_Insert);
+    select(*w, w->MainGrid->RowCount() - 1);
+    QTest::keyClick(w->MainGrid, Qt::Key_Return);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("增加工资项目"), QStringLiteral("增加工资项目")}));
+    // Esc closes the list.
+    QPointer<TESalaryIform> open(w);
+    QTest::keyClick(w->MainGrid, Qt::Key_Escape);
+    QTRY_VERIFY(open.isNull() || !open->isVisible());
 }
 
 namespace {
