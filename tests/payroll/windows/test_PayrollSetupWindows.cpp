@@ -54,12 +54,12 @@ bool Checked(const QTableWidget &grid, int row, int col)
     return cell && cell->checkState() == Qt::Checked;
 }
 
-// Closes an MDI child window and waits until it is gone.
+// Closes an MDI child window and waits until it is deleted (a list grid saves its layout then).
 void CloseWindow(QWidget *window)
 {
     QPointer<QWidget> watched(window);
     window->close();
-    QTRY_VERIFY(watched.isNull() || !watched->isVisible());
+    QTRY_VERIFY(watched.isNull());
 }
 
 class SalaryItemWindow : public LoggedInTest {
@@ -260,7 +260,7 @@ TEST_F(SalaryItemWindow, KeepsItsColumnLayoutAndAnswersTheListKeys)
     // Esc closes the list.
     QPointer<TESalaryIform> open(w);
     QTest::keyClick(w->MainGrid, Qt::Key_Escape);
-    QTRY_VERIFY(open.isNull() || !open->isVisible());
+    QTRY_VERIFY(open.isNull());
 }
 
 namespace {
@@ -342,9 +342,10 @@ TEST_F(TaxSetupWindow, SetsTheThresholdAndTheTaxableWagesByKeyboard)
     EXPECT_EQ(w->edtTotal->text(), QStringLiteral("5000.00"));
     // The piece-rate wage first, then the deductions before the incomes; not the tax itself.
     const QStringList names{"计件工资", "养老保险", "医疗保险", "失业保险", "住房公积金", "岗位工资", "奖金", ""};
-    for (int row = 0; row < names.size(); ++row) {
-        EXPECT_EQ(Cell(*w->MainGrid, row, 1), names[row]) << row;
-        EXPECT_EQ(Checked(*w->MainGrid, row, 2), row < 7) << row << " piece-rate pay is taxed in a new set";
+    for (int i = 0; i < names.size(); ++i) {
+        const int row = TfrmPersonTaxSetup::kPieceWageRow + i;
+        EXPECT_EQ(w->MainGrid->Cells(TfrmPersonTaxSetup::cName, row), names[i]) << row;
+        EXPECT_EQ(w->Taxed(row), i < 7) << row << " piece-rate pay is taxed in a new set";
     }
 
     w->edtTotal->setFocus();
@@ -353,12 +354,12 @@ TEST_F(TaxSetupWindow, SetsTheThresholdAndTheTaxableWagesByKeyboard)
     QTest::keyClick(w->edtTotal, Qt::Key_Return);
     EXPECT_EQ(w->edtTotal->text(), QStringLiteral("6000.00"));
     w->MainGrid->setFocus();
-    w->MainGrid->setCurrentCell(0, 2);
+    w->MainGrid->FocusCell(w->MainGrid->ColIndexToPos(TfrmPersonTaxSetup::cTaxed), TfrmPersonTaxSetup::kPieceWageRow, true);
     QTest::keyClick(w->MainGrid, Qt::Key_Space);   // the piece-rate wage untaxed
     QTest::keyClick(w->MainGrid, Qt::Key_Down);
     QTest::keyClick(w->MainGrid, Qt::Key_Space);   // 养老保险 no longer deducted
-    EXPECT_FALSE(Checked(*w->MainGrid, 0, 2));
-    EXPECT_FALSE(Checked(*w->MainGrid, 1, 2));
+    EXPECT_FALSE(w->Taxed(1));
+    EXPECT_FALSE(w->Taxed(2));
 
     // Closing asks; 取消 stays, 是 saves.
     {
@@ -376,9 +377,9 @@ TEST_F(TaxSetupWindow, SetsTheThresholdAndTheTaxableWagesByKeyboard)
     w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->edtTotal->text(), QStringLiteral("6000.00"));
-    EXPECT_FALSE(Checked(*w->MainGrid, 0, 2));
-    EXPECT_FALSE(Checked(*w->MainGrid, 1, 2));
-    EXPECT_TRUE(Checked(*w->MainGrid, 2, 2));
+    EXPECT_FALSE(w->Taxed(1));
+    EXPECT_FALSE(w->Taxed(2));
+    EXPECT_TRUE(w->Taxed(3));
     // The question comes on every close, also without a change; 否 closes without saving.
     {
         TMessageFormScript script({QStringLiteral("mycancel")});
@@ -401,6 +402,43 @@ TEST_F(TaxSetupWindow, SetsTheThresholdAndTheTaxableWagesByKeyboard)
     EXPECT_TRUE(w->Changed());
 }
 
+// The grid keeps the layout saved in 列配置; a row without an item has no check to tick.
+TEST_F(TaxSetupWindow, KeepsItsColumnLayoutAndTicksOnlyItemRows)
+{
+    const TTestGridLayoutFile layouts(files().filePath(QStringLiteral("WinGrid.Dat")));
+    TfrmPersonTaxSetup *w = open();
+    ASSERT_NE(w, nullptr);
+    const int empty = TfrmPersonTaxSetup::kPieceWageRow + 7;
+    ASSERT_EQ(w->MainGrid->Cells(TfrmPersonTaxSetup::cName, empty), QString());
+    w->MainGrid->setFocus();
+    w->MainGrid->FocusCell(w->MainGrid->ColIndexToPos(TfrmPersonTaxSetup::cTaxed), empty, true);
+    QTest::keyClick(w->MainGrid, Qt::Key_Space);
+    EXPECT_EQ(w->MainGrid->Cells(TfrmPersonTaxSetup::cTaxed, empty), QString());
+    EXPECT_FALSE(w->Changed());
+
+    ASSERT_TRUE(HideColumnInSetUp(*w->sb_qz_Setup, QStringLiteral("工资项目")));
+    EXPECT_FALSE(ColumnShown(*w->MainGrid, TfrmPersonTaxSetup::cName));
+    {
+        TMessageFormScript script({QStringLiteral("mycancel")});
+        CloseWindow(w);
+    }
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->MainGrid->SetupName, QStringLiteral("个人所得税设置_MainGrid_"));
+    EXPECT_FALSE(ColumnShown(*w->MainGrid, TfrmPersonTaxSetup::cName));
+    EXPECT_TRUE(ColumnShown(*w->MainGrid, TfrmPersonTaxSetup::cTaxed));
+    EXPECT_EQ(w->MainGrid->Cells(TfrmPersonTaxSetup::cName, TfrmPersonTaxSetup::kPieceWageRow), QStringLiteral("计件工资"))
+        << "hidden, not emptied";
+    // The check column, wherever the layout put it, still ticks.
+    const bool taxed = w->Taxed(TfrmPersonTaxSetup::kPieceWageRow);
+    w->MainGrid->setFocus();
+    w->MainGrid->FocusCell(w->MainGrid->ColIndexToPos(TfrmPersonTaxSetup::cTaxed), TfrmPersonTaxSetup::kPieceWageRow, true);
+    QTest::keyClick(w->MainGrid, Qt::Key_Space);
+    EXPECT_NE(w->Taxed(TfrmPersonTaxSetup::kPieceWageRow), taxed);
+    TMessageFormScript script({QStringLiteral("mycancel")});
+    CloseWindow(w);
+}
+
 namespace {
 
 class TaxRateWindow : public LoggedInTest {
@@ -420,7 +458,7 @@ protected:
             if (rates->isVisible())
                 rates->reject();
         });
-        setup->tbRate->click();
+        setup->tbRate->trigger();
         EXPECT_TRUE(ran);
     }
     static void setCell(TfrmPersonTaxRate &w, int row, int col, const QString &text)
