@@ -12,6 +12,7 @@
 
 #include "GbkText.h"
 #include "GridColumnSetUp.h"
+#include "InplaceEdit.h"
 #include "SalaryFormulaItems.h"
 #include "StringExGrid.h"
 #include "SubjectSelect.h"
@@ -46,12 +47,6 @@ QStringList Row(const QTableWidget &grid, int row, int columns)
     for (int col = 0; col < columns; ++col)
         cells << Cell(grid, row, col);
     return cells;
-}
-
-bool Checked(const QTableWidget &grid, int row, int col)
-{
-    const QTableWidgetItem *cell = grid.item(row, col);
-    return cell && cell->checkState() == Qt::Checked;
 }
 
 // Closes an MDI child window and waits until it is deleted (a list grid saves its layout then).
@@ -577,17 +572,27 @@ protected:
         mainWindow().RunCommand(QStringLiteral("基本工资录入"));
         return activeWindow<TfrmSetPay>();
     }
-    // Types over the current wage cell by keyboard: F2, select all, erase, the text, Enter.
+    static QStringList row(const TfrmSetPay &w, int r)
+    {
+        QStringList cells;
+        for (int c = TfrmSetPay::cNo; c <= TfrmSetPay::cWage; ++c)
+            cells << w.MainGrid->Cells(c, r);
+        return cells;
+    }
+    static bool paid(const TfrmSetPay &w, int r) { return w.MainGrid->Cells(TfrmSetPay::cPaid, r) == QLatin1String("1"); }
+    static QString wage(const TfrmSetPay &w, int r) { return w.MainGrid->Cells(TfrmSetPay::cWage, r); }
+    static void goTo(TfrmSetPay &w, int r, int col) { w.MainGrid->FocusCell(w.MainGrid->ColIndexToPos(col), r, true); }
+    // Types over the current wage cell by keyboard as the operator does: the first key opens
+    // the editor (F2 is the main window's calculator), then the whole text replaces the
+    // cell's, and Enter leaves it.
     static void typeWage(TfrmSetPay &w, const QString &text)
     {
-        QTest::keyClick(w.MainGrid, Qt::Key_F2);
-        // The open editor: those closed before wait hidden for their deletion.
-        QLineEdit *editor = nullptr;
-        for (QLineEdit *e : w.MainGrid->findChildren<QLineEdit *>())
-            if (e->isVisible())
-                editor = e;
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.MainGrid->window()));
+        w.MainGrid->setFocus();
+        QTest::keyClick(w.MainGrid, Qt::Key_Backspace);
+        TInplaceEdit *editor = w.MainGrid->InplaceEditor();
+        ASSERT_TRUE(editor && editor->isVisible());
+        editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
@@ -601,31 +606,31 @@ TEST_F(BaseWageWindow, SetsBaseWagesAndPayFlagsByKeyboard)
     TfrmSetPay *w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("员工基本工资"));
-    EXPECT_EQ(Row(*w->MainGrid, 0, 4), (QStringList{"1", "001", "张伟", "12000.00"}));
-    EXPECT_EQ(Row(*w->MainGrid, 6, 4), (QStringList{"7", "007", "赵敏", "4500.00"}));
-    EXPECT_TRUE(Checked(*w->MainGrid, 6, 4));
-    EXPECT_EQ(Row(*w->MainGrid, 7, 4), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(row(*w, 1), (QStringList{"1", "001", "张伟", "12000.00"}));
+    EXPECT_EQ(row(*w, 7), (QStringList{"7", "007", "赵敏", "4500.00"}));
+    EXPECT_TRUE(paid(*w, 7));
+    EXPECT_EQ(row(*w, 8), (QStringList{"", "", "", ""}));
 
     // 王芳: a wage with blanks around it; Enter goes on to the flag, Space clears it.
     w->MainGrid->setFocus();
-    w->MainGrid->setCurrentCell(2, 3);
+    goTo(*w, 3, TfrmSetPay::cWage);
     typeWage(*w, QStringLiteral("  8800.5 "));
-    EXPECT_EQ(w->MainGrid->currentColumn(), 4);
+    EXPECT_EQ(w->MainGrid->Col(), w->MainGrid->ColIndexToPos(TfrmSetPay::cPaid));
     QTest::keyClick(w->MainGrid, Qt::Key_Space);
-    EXPECT_EQ(Cell(*w->MainGrid, 2, 3), QStringLiteral("8800.50"));
-    EXPECT_FALSE(Checked(*w->MainGrid, 2, 4));
+    EXPECT_EQ(wage(*w, 3), QStringLiteral("8800.50"));
+    EXPECT_FALSE(paid(*w, 3));
     // 刘洋: emptied, the wage is 0; 陈静: no amount, refused and kept.
-    w->MainGrid->setCurrentCell(3, 3);
+    goTo(*w, 4, TfrmSetPay::cWage);
     typeWage(*w, QString());
-    EXPECT_EQ(Cell(*w->MainGrid, 3, 3), QStringLiteral("0.00"));
-    w->MainGrid->setCurrentCell(4, 3);
+    EXPECT_EQ(wage(*w, 4), QStringLiteral("0.00"));
+    goTo(*w, 5, TfrmSetPay::cWage);
     {
         TMessageFormScript script({QStringLiteral("myok")});
         typeWage(*w, QStringLiteral("abc"));
         ASSERT_EQ(script.Shown.size(), 1);
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("“abc”不是有效的基本工资，请输入不小于0的金额。"));
     }
-    EXPECT_EQ(Cell(*w->MainGrid, 4, 3), QStringLiteral("6800.00"));
+    EXPECT_EQ(wage(*w, 5), QStringLiteral("6800.00"));
     ASSERT_TRUE(w->tbSaveClick());
     for (const TBaseWageRow &row : w->Rows())
         EXPECT_FALSE(row.Changed()) << row.Name.toStdString();
@@ -637,15 +642,15 @@ TEST_F(BaseWageWindow, SetsBaseWagesAndPayFlagsByKeyboard)
 
     w = open();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(Cell(*w->MainGrid, 2, 3), QStringLiteral("8800.50"));
-    EXPECT_FALSE(Checked(*w->MainGrid, 2, 4));
-    EXPECT_EQ(Cell(*w->MainGrid, 3, 3), QStringLiteral("0.00"));
-    EXPECT_EQ(Cell(*w->MainGrid, 4, 3), QStringLiteral("6800.00"));
-    EXPECT_TRUE(Checked(*w->MainGrid, 3, 4));
+    EXPECT_EQ(wage(*w, 3), QStringLiteral("8800.50"));
+    EXPECT_FALSE(paid(*w, 3));
+    EXPECT_EQ(wage(*w, 4), QStringLiteral("0.00"));
+    EXPECT_EQ(wage(*w, 5), QStringLiteral("6800.00"));
+    EXPECT_TRUE(paid(*w, 4));
 
     // A change still open when the window closes: asked, and 是 saves it.
     w->MainGrid->setFocus();
-    w->MainGrid->setCurrentCell(0, 3);
+    goTo(*w, 1, TfrmSetPay::cWage);
     typeWage(*w, QStringLiteral("12500"));
     {
         TMessageFormScript script({QStringLiteral("myok")});
@@ -655,5 +660,38 @@ TEST_F(BaseWageWindow, SetsBaseWagesAndPayFlagsByKeyboard)
     }
     w = open();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(Cell(*w->MainGrid, 0, 3), QStringLiteral("12500.00"));
+    EXPECT_EQ(wage(*w, 1), QStringLiteral("12500.00"));
+}
+
+// The grid keeps the layout saved in 列配置; the keys find the wage and the flag wherever it
+// put them.
+TEST_F(BaseWageWindow, KeepsItsColumnLayout)
+{
+    const TTestGridLayoutFile layouts(files().filePath(QStringLiteral("WinGrid.Dat")));
+    TfrmSetPay *w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(HideColumnInSetUp(*w->sb_qz_Setup, QStringLiteral("职员编号")));
+    EXPECT_FALSE(ColumnShown(*w->MainGrid, TfrmSetPay::cCode));
+    CloseWindow(w);
+
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->MainGrid->SetupName, QStringLiteral("员工基本工资_MainGrid_"));
+    EXPECT_FALSE(ColumnShown(*w->MainGrid, TfrmSetPay::cCode));
+    EXPECT_EQ(row(*w, 1)[TfrmSetPay::cCode], QStringLiteral("001")) << "hidden, not emptied";
+    w->MainGrid->setFocus();
+    goTo(*w, 1, TfrmSetPay::cWage);
+    typeWage(*w, QStringLiteral("12100"));
+    EXPECT_EQ(w->MainGrid->Col(), w->MainGrid->ColIndexToPos(TfrmSetPay::cPaid));
+    QTest::keyClick(w->MainGrid, Qt::Key_Space);
+    EXPECT_FALSE(paid(*w, 1));
+    EXPECT_EQ(wage(*w, 1), QStringLiteral("12100.00"));
+    // A row without an employee takes no wage.
+    goTo(*w, 9, TfrmSetPay::cWage);
+    typeWage(*w, QStringLiteral("100"));
+    goTo(*w, 1, TfrmSetPay::cWage);
+    EXPECT_EQ(wage(*w, 9), QString());
+    TMessageFormScript script({QStringLiteral("mycancel")});
+    CloseWindow(w);
+    EXPECT_EQ(script.Shown.size(), 1);
 }
