@@ -5,6 +5,7 @@
 #include "QueryDataSet.h"
 #include "ServerParams.h"
 #include "ShowMdiChild.h"
+#include "StringExGrid.h"
 #include "WireClient.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -13,50 +14,25 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
 
-enum Column { RowNo, Name, Taxed };
-
 constexpr int kMinRows = 18;
-constexpr int kPieceWageRow = 0;
-
-QTableWidgetItem *ReadOnlyCell(const QString &text)
-{
-    auto *cell = new QTableWidgetItem(text);
-    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return cell;
-}
-
-QTableWidgetItem *CheckCell(bool checked)
-{
-    auto *cell = new QTableWidgetItem;
-    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    cell->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    return cell;
-}
-
-bool IsChecked(const QTableWidget &grid, int row)
-{
-    const QTableWidgetItem *cell = grid.item(row, Taxed);
-    return cell && cell->checkState() == Qt::Checked;
-}
 
 } // namespace
 
-TfrmPersonTaxSetup::TfrmPersonTaxSetup(QWidget *parent) : TfrmBaseForm(parent)
+TfrmPersonTaxSetup::TfrmPersonTaxSetup(QWidget *parent) : TfrmBaseQueryForm(parent)
 {
     setWindowTitle(QStringLiteral("个人所得税设置"));
-    auto *layout = new QVBoxLayout(this);
-    const QList<QPushButton *> bar = AddToolbarAndTitle(
-        this, layout, {QStringLiteral("保存"), QStringLiteral("税率"), QStringLiteral("退出")}, QStringLiteral("个人所得税设置"));
-    tbSave = bar[0];
-    tbRate = bar[1];
-    tbExit = bar[2];
+    lblCaption->setText(QStringLiteral("个人所得税设置"));
+    tbRate = Item(QStringLiteral("tbQuery"));
+    tbRate->setText(QStringLiteral("税率"));
+    for (QAction *item : {tbSave, tbRate})
+        item->setVisible(true);
     auto *totalRow = new QHBoxLayout;
+    totalRow->setContentsMargins(6, 3, 6, 3);
     edtTotal = new QLineEdit(QStringLiteral("1000.00"), this);
     edtTotal->setAlignment(Qt::AlignRight);
     auto *totalLabel = new QLabel(QStringLiteral("起征金额(&T)"), this);
@@ -65,25 +41,43 @@ TfrmPersonTaxSetup::TfrmPersonTaxSetup(QWidget *parent) : TfrmBaseForm(parent)
     totalRow->addWidget(edtTotal);
     totalRow->addWidget(new QLabel(QStringLiteral("元/月"), this));
     totalRow->addStretch();
-    layout->addLayout(totalRow);
-    MainGrid = new QTableWidget(kMinRows, 3, this);
-    MainGrid->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("工资项目"), QStringLiteral("参加所得税计算")});
-    MainGrid->verticalHeader()->hide();
-    MainGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    MainGrid->setColumnWidth(RowNo, 50);
-    MainGrid->setColumnWidth(Name, 180);
-    MainGrid->horizontalHeader()->setSectionResizeMode(Taxed, QHeaderView::Stretch);
-    layout->addWidget(MainGrid);
-    layout->addWidget(new QLabel(QStringLiteral("按空格键选中或取消“参加所得税计算”；减项选中时从应纳税所得额中扣除。"), this));
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->insertLayout(column->indexOf(SplitterTree), totalRow);
+    column->insertWidget(column->indexOf(SplitterTree) + 1,
+                         new QLabel(QStringLiteral("按空格键选中或取消“参加所得税计算”；减项选中时从应纳税所得额中扣除。"), this));
+
+    const QStringList captions{QStringLiteral("序号"), QStringLiteral("工资项目"), QStringLiteral("参加所得税计算")};
+    MainGrid->SetColCount(cColumns);
+    for (int col = 0; col < cColumns; ++col)
+        MainGrid->GridCols()[col]->SetCaption(captions[col]);
+    MainGrid->GridCols()[cTaxed]->SetControlType(ctCheck);
+    MainGrid->GridCols()[cTaxed]->Alignment = taCenter;
+    // Cells, not rows: Space and a double click tick the current row's check.
+    MainGrid->SetOptions(MainGrid->Options() & ~TGridOptions(goRowSelect));
+    MainGrid->SetDrawFooter(false);
+    MainGrid->AutoColWidth = false;
+    const std::pair<int, int> widths[] = {{cNo, 50}, {cName, 180}, {cTaxed, 120}};
+    for (const auto &[col, width] : widths)
+        MainGrid->SetColWidths(col, width);
+    MainGrid->SetRowCount(kMinRows + 1);
+    MainGrid->OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Space && OnTaxedColumn()) {
+            key = 0;
+            ToggleTaxed(MainGrid->Row());
+        } else if (key == Qt::Key_Escape) {
+            key = 0;
+            close();
+        }
+    };
+    connect(MainGrid, &TStringExGrid::OnDblClick, this, [this] {
+        if (OnTaxedColumn())
+            ToggleTaxed(MainGrid->Row());
+    });
     connect(edtTotal, &QLineEdit::editingFinished, this, &TfrmPersonTaxSetup::NormaliseTotal);
     connect(edtTotal, &QLineEdit::textEdited, this, [this] { m_changed = true; });
-    connect(MainGrid, &QTableWidget::itemChanged, this, [this] {
-        if (!m_loading)
-            m_changed = true;
-    });
-    connect(tbSave, &QPushButton::clicked, this, &TfrmPersonTaxSetup::tbSaveClick);
-    connect(tbRate, &QPushButton::clicked, this, &TfrmPersonTaxSetup::tbRateClick);
-    connect(tbExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(tbSave, &QAction::triggered, this, &TfrmPersonTaxSetup::tbSaveClick);
+    connect(tbRate, &QAction::triggered, this, &TfrmPersonTaxSetup::tbRateClick);
+    FormCreate();
     resize(560, 520);
 }
 
@@ -104,10 +98,9 @@ void TfrmPersonTaxSetup::tbRateClick()
 
 void TfrmPersonTaxSetup::LoadSetup()
 {
-    m_loading = true;
     edtTotal->setText(GetServerParam(QStringLiteral("TaxInitTotal")));
     NormaliseTotal();
-    MainGrid->clearContents();
+    MainGrid->ClearGrid();
     m_itemIds.clear();
     QStringList names;
     QList<bool> taxed;
@@ -122,40 +115,54 @@ void TfrmPersonTaxSetup::LoadSetup()
         }
         rows->Close();
     }
-    MainGrid->setRowCount(std::max<int>(kMinRows, int(m_itemIds.size()) + 1));
+    MainGrid->SetRowCount(std::max<int>(kMinRows, int(m_itemIds.size()) + 1) + 1);
     const auto fill = [this](int row, const QString &name, bool checked) {
-        MainGrid->setItem(row, RowNo, ReadOnlyCell(QString::number(row + 1)));
-        MainGrid->setItem(row, Name, ReadOnlyCell(name));
-        MainGrid->setItem(row, Taxed, CheckCell(checked));
+        MainGrid->SetRowCells(row, {QString::number(row), name, checked ? QStringLiteral("1") : QStringLiteral("0")});
     };
     fill(kPieceWageRow, QStringLiteral("计件工资"), GetServerParam(QStringLiteral("TaxWorkOrder")).trimmed() == QLatin1String("1"));
     for (int i = 0; i < m_itemIds.size(); ++i)
-        fill(i + 1, names[i], taxed[i]);
-    for (int row = int(m_itemIds.size()) + 1; row < MainGrid->rowCount(); ++row)
-        for (int col = RowNo; col <= Taxed; ++col)
-            MainGrid->setItem(row, col, ReadOnlyCell(QString()));
-    MainGrid->setCurrentCell(kPieceWageRow, Taxed);
-    m_loading = false;
+        fill(kPieceWageRow + 1 + i, names[i], taxed[i]);
+    MainGrid->FocusCell(MainGrid->ColIndexToPos(cTaxed), kPieceWageRow, true);
     m_changed = false;
 }
 
 std::optional<qint64> TfrmPersonTaxSetup::RowItemId(int row) const
 {
-    if (row < 1 || row > m_itemIds.size())
+    const int index = row - kPieceWageRow - 1;
+    if (index < 0 || index >= m_itemIds.size())
         return std::nullopt;
-    return m_itemIds[row - 1];
+    return m_itemIds[index];
+}
+
+bool TfrmPersonTaxSetup::OnTaxedColumn() const
+{
+    // The current column is a place on screen; 列配置 may have moved the check column.
+    return MainGrid->GridCols()[MainGrid->Col()]->ColIndex == cTaxed;
+}
+
+bool TfrmPersonTaxSetup::Taxed(int row) const
+{
+    return MainGrid->Cells(cTaxed, row) == QLatin1String("1");
+}
+
+void TfrmPersonTaxSetup::ToggleTaxed(int row)
+{
+    if (row != kPieceWageRow && !RowItemId(row))
+        return;
+    MainGrid->SetCells(cTaxed, row, Taxed(row) ? QStringLiteral("0") : QStringLiteral("1"));
+    m_changed = true;
 }
 
 bool TfrmPersonTaxSetup::tbSaveClick()
 {
     NormaliseTotal();
     QStringList items;
-    for (int row = 1; row <= m_itemIds.size(); ++row)
-        items << QStringLiteral("%1\t%2").arg(*RowItemId(row)).arg(IsChecked(*MainGrid, row) ? 1 : 0);
+    for (int i = 0; i < m_itemIds.size(); ++i)
+        items << QStringLiteral("%1\t%2").arg(m_itemIds[i]).arg(Taxed(kPieceWageRow + 1 + i) ? 1 : 0);
     QString reason;
     try {
         int result = -1;
-        DataModule1->GetAppServer().SaveIncomeTaxSetup(edtTotal->text(), IsChecked(*MainGrid, kPieceWageRow) ? 1 : 0,
+        DataModule1->GetAppServer().SaveIncomeTaxSetup(edtTotal->text(), Taxed(kPieceWageRow) ? 1 : 0,
                                                        items.join(u'\n'), result);
         if (result == 0) {
             m_changed = false;
@@ -181,7 +188,7 @@ void TfrmPersonTaxSetup::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    TfrmBaseForm::closeEvent(event);
+    TfrmBaseQueryForm::closeEvent(event);
 }
 
 void TfrmPersonTaxSetup::keyPressEvent(QKeyEvent *event)
@@ -190,13 +197,13 @@ void TfrmPersonTaxSetup::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
-    TfrmBaseForm::keyPressEvent(event);
+    TfrmBaseQueryForm::keyPressEvent(event);
 }
 
 void ShowPersonTaxSetup(QWidget *parent)
 {
     auto *window = new TfrmPersonTaxSetup;
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->MainGrid->LoadColSetup();
     window->LoadSetup();
     ShowMdiChild(window, parent);
 }

@@ -5,13 +5,13 @@
 #include "QueryDataSet.h"
 #include "ResultCodes.h"
 #include "ShowMdiChild.h"
+#include "StringExGrid.h"
 #include "uAccSelBasicInfo.h"
 #include "uMessageForm.h"
 
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -19,8 +19,6 @@
 std::function<int(TAddSalaryIform &)> SalaryItemEditScript;
 
 namespace {
-
-enum Column { RowNo, Name, Type, State, Subject };
 
 constexpr int kMinRows = 13;
 constexpr int kNameLimit = 66;
@@ -155,32 +153,38 @@ bool EditSalaryItem(QChar Mode, TSalaryItem &Item)
     return true;
 }
 
-TESalaryIform::TESalaryIform(QWidget *parent) : TfrmBaseForm(parent), m_query(new TQueryDataSet(this))
+TESalaryIform::TESalaryIform(QWidget *parent) : TfrmBaseQueryForm(parent), m_query(new TQueryDataSet(this))
 {
     setWindowTitle(QStringLiteral("工资项目"));
-    auto *layout = new QVBoxLayout(this);
-    const QList<QPushButton *> bar = AddToolbarAndTitle(
-        this, layout, {QStringLiteral("增加"), QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("退出")},
-        QStringLiteral("工资项目信息"));
-    tbAdd = bar[0];
-    tbEdit = bar[1];
-    tbDel = bar[2];
-    tbExit = bar[3];
-    MainGrid = new QTableWidget(kMinRows, 5, this);
-    MainGrid->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("类型"),
-                                         QStringLiteral("状态"), QStringLiteral("分配科目")});
-    MainGrid->verticalHeader()->hide();
-    MainGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MainGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    MainGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    MainGrid->horizontalHeader()->setSectionResizeMode(Subject, QHeaderView::Stretch);
-    MainGrid->setColumnWidth(Name, 160);
-    layout->addWidget(MainGrid);
-    connect(tbAdd, &QPushButton::clicked, this, &TESalaryIform::tbAddClick);
-    connect(tbEdit, &QPushButton::clicked, this, &TESalaryIform::tbEditClick);
-    connect(tbDel, &QPushButton::clicked, this, &TESalaryIform::tbDelClick);
-    connect(tbExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(MainGrid, &QTableWidget::cellDoubleClicked, this, &TESalaryIform::tbEditClick);
+    lblCaption->setText(QStringLiteral("工资项目信息"));
+    for (QAction *item : {tbAdd, tbEdit, tbDel})
+        item->setVisible(true);
+    // The base window's handlers of these write their log line; ours call them first.
+    for (QAction *item : {tbAdd, tbEdit, tbDel})
+        disconnect(item, &QAction::triggered, this, nullptr);
+    connect(tbAdd, &QAction::triggered, this, &TESalaryIform::tbAddClick);
+    connect(tbEdit, &QAction::triggered, this, &TESalaryIform::tbEditClick);
+    connect(tbDel, &QAction::triggered, this, &TESalaryIform::tbDelClick);
+
+    const QStringList captions{QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("类型"), QStringLiteral("状态"),
+                               QStringLiteral("分配科目")};
+    MainGrid->SetColCount(cColumns);
+    for (int col = 0; col < cColumns; ++col)
+        MainGrid->GridCols()[col]->SetCaption(captions[col]);
+    MainGrid->SetDrawFooter(false);
+    MainGrid->AutoColWidth = false;
+    const std::pair<int, int> widths[] = {{cNo, 40}, {cName, 160}, {cType, 60}, {cState, 80}, {cSubject, 240}};
+    for (const auto &[col, width] : widths)
+        MainGrid->SetColWidths(col, width);
+    MainGrid->SetRowCount(kMinRows + 1);
+    connect(MainGrid, &TStringExGrid::OnDblClick, this, &TESalaryIform::tbEditClick);
+    // The grid takes every key it is given: the list's keys are answered there too.
+    MainGrid->OnKeyDown = [this](int &key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        if (ListKey(&event))
+            key = 0;
+    };
+    FormCreate();
     resize(640, 420);
 }
 
@@ -200,31 +204,28 @@ void TESalaryIform::LoadList()
             item.SubjectId = m_query->FieldByName(QStringLiteral("AccountID")).AsString();
             m_items.append(item);
         }
-    MainGrid->clearContents();
-    MainGrid->setRowCount(std::max<int>(kMinRows, int(m_items.size()) + 1));
-    const QStringList baseRow{QStringLiteral("1"), QStringLiteral("基本工资"), QString(), QString(), QString()};
-    for (int col = 0; col < baseRow.size(); ++col) {
-        auto *cell = new QTableWidgetItem(baseRow[col]);
-        cell->setBackground(kBaseRowColour);
-        MainGrid->setItem(0, col, cell);
-    }
+    MainGrid->ClearGrid();
+    MainGrid->SetRowCount(std::max<int>(kMinRows, int(m_items.size()) + 1) + 1);
+    MainGrid->SetRowCells(kBaseWageRow, {QStringLiteral("1"), QStringLiteral("基本工资")});
+    MainGrid->SetRowColor(kBaseWageRow, kBaseRowColour);
     for (int i = 0; i < m_items.size(); ++i) {
         const TSalaryItem &item = m_items[i];
-        const QStringList cells{QString::number(i + 2), item.Name,
-                                item.Type == u'I' ? QStringLiteral("增项") : QStringLiteral("减项"),
-                                item.State.toUpper() == QLatin1String("ENABLED") ? QStringLiteral("正在使用")
-                                                                                 : QStringLiteral("暂停使用"),
-                                item.Type == u'I' && item.SubjectName.isEmpty() ? kWagesPayableName : item.SubjectName};
-        for (int col = 0; col < cells.size(); ++col)
-            MainGrid->setItem(i + 1, col, new QTableWidgetItem(cells[col]));
+        const int row = kBaseWageRow + 1 + i;
+        MainGrid->SetRowCells(row, {QString::number(row), item.Name,
+                                    item.Type == u'I' ? QStringLiteral("增项") : QStringLiteral("减项"),
+                                    item.State.toUpper() == QLatin1String("ENABLED") ? QStringLiteral("正在使用")
+                                                                                     : QStringLiteral("暂停使用"),
+                                    item.Type == u'I' && item.SubjectName.isEmpty() ? kWagesPayableName : item.SubjectName});
+        MainGrid->LinkGrid()->SetCells(cSubject, row, item.SubjectId);
     }
 }
 
 std::optional<TSalaryItem> TESalaryIform::RowItem(int row) const
 {
-    if (row < 1 || row > m_items.size())
+    const int index = row - kBaseWageRow - 1;
+    if (index < 0 || index >= m_items.size())
         return std::nullopt;
-    return m_items[row - 1];
+    return m_items[index];
 }
 
 void TESalaryIform::Save(QChar Mode, const TSalaryItem &Item)
@@ -245,6 +246,7 @@ void TESalaryIform::Save(QChar Mode, const TSalaryItem &Item)
 
 void TESalaryIform::tbAddClick()
 {
+    TfrmBaseQueryForm::tbAddClick();
     TSalaryItem item;
     item.OrderId = m_items.isEmpty() ? 1 : m_items.last().OrderId + 1;
     if (EditSalaryItem(u'A', item))
@@ -253,8 +255,9 @@ void TESalaryIform::tbAddClick()
 
 void TESalaryIform::tbEditClick()
 {
-    const int row = MainGrid->currentRow();
-    if (row == 0) {
+    TfrmBaseQueryForm::tbEditClick();
+    const int row = MainGrid->Row();
+    if (row == kBaseWageRow) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("基本项目，不能修改！"), QStringLiteral("myok"), QString(), QStringLiteral("info"));
         return;
     }
@@ -269,7 +272,8 @@ void TESalaryIform::tbEditClick()
 
 void TESalaryIform::tbDelClick()
 {
-    const int row = MainGrid->currentRow();
+    TfrmBaseQueryForm::tbDelClick();
+    const int row = MainGrid->Row();
     const std::optional<TSalaryItem> item = RowItem(row);
     if (item && IsTaxItem(*item)) {
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("该记录涉及个人所得税计算,不能删除。"), QStringLiteral("myok"),
@@ -282,7 +286,7 @@ void TESalaryIform::tbDelClick()
         LoadList();
         return;
     }
-    if (row == 0) {
+    if (row == kBaseWageRow) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("基本项目，不能删除！"), QStringLiteral("myok"), QString(), QStringLiteral("info"));
         return;
     }
@@ -303,16 +307,21 @@ void TESalaryIform::tbDelClick()
     LoadList();
 }
 
+bool TESalaryIform::ListKey(QKeyEvent *event)
+{
+    return ListWindowKey(event, this, [this] { tbEditClick(); }, [this] { tbAddClick(); }, [this] { tbDelClick(); });
+}
+
 void TESalaryIform::keyPressEvent(QKeyEvent *event)
 {
-    if (!ListWindowKey(event, this, [this] { tbEditClick(); }, [this] { tbAddClick(); }, [this] { tbDelClick(); }))
-        TfrmBaseForm::keyPressEvent(event);
+    if (!ListKey(event))
+        TfrmBaseQueryForm::keyPressEvent(event);
 }
 
 void ShowSalaryItemList(QWidget *parent)
 {
     auto *window = new TESalaryIform;
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->MainGrid->LoadColSetup();
     window->LoadList();
     ShowMdiChild(window, parent);
 }

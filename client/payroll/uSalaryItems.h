@@ -2,16 +2,17 @@
 // "工资项目": the wage items, the salary sheet's columns. The base wage is the fixed first
 // row (the employee's own base wage, not an item); item 0 is the income tax. The list adds,
 // changes and deletes items through the server's procedures, which keep the rules (an income
-// item goes to wages payable, an item in use is not deleted).
+// item goes to wages payable, an item in use is not deleted). The grid keeps the column
+// layout the operator saved for it.
 
 #include "uBaseForm.h"
+#include "uBaseQueryForm.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QToolButton>
 #include <functional>
 
@@ -51,10 +52,14 @@ private:
     TSalaryItem m_item;
 };
 
-class TESalaryIform : public TfrmBaseForm
+class TESalaryIform : public TfrmBaseQueryForm
 {
     Q_OBJECT
 public:
+    enum Column { cNo, cName, cType, cState, cSubject, cColumns };
+    // The grid row of the base wage; the items follow it.
+    static constexpr int kBaseWageRow = 1;
+
     explicit TESalaryIform(QWidget *parent = nullptr);
 
     void LoadList();
@@ -64,13 +69,12 @@ public:
     // The item of a grid row; nothing for the base wage row and the empty rows.
     std::optional<TSalaryItem> RowItem(int row) const;
 
-    QTableWidget *MainGrid;
-    QPushButton *tbAdd, *tbEdit, *tbDel, *tbExit;
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Enter, Esc, Insert and Delete of the list; True when the key was one of them.
+    bool ListKey(QKeyEvent *event);
     void Save(QChar Mode, const TSalaryItem &Item);
     QList<TSalaryItem> m_items;
     TQueryDataSet *m_query;

@@ -6,90 +6,76 @@
 #include "QueryDataSet.h"
 #include "ServerParams.h"
 #include "ShowMdiChild.h"
+#include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-enum Column { RowNo, Code, Name, Wage, Paid };
-
 constexpr int kMinRows = 19;
 constexpr int kWageLength = 15;
 const QColor kReadOnlyColour(0xE8, 0xFF, 0xEC);   // 15532008
 
-// Enter in the wage editor keeps the wage and moves on to the row's pay flag.
-class WageDelegate : public QStyledItemDelegate
-{
-public:
-    explicit WageDelegate(QTableWidget *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-
-protected:
-    bool eventFilter(QObject *editor, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                auto *widget = static_cast<QWidget *>(editor);
-                emit commitData(widget);
-                emit closeEditor(widget, NoHint);
-                m_grid->setCurrentCell(m_grid->currentRow(), Paid);
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(editor, event);
-    }
-
-private:
-    QTableWidget *m_grid;
-};
-
-QTableWidgetItem *ReadOnlyCell(const QString &text)
-{
-    auto *cell = new QTableWidgetItem(text);
-    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    cell->setBackground(kReadOnlyColour);
-    return cell;
-}
-
 } // namespace
 
-TfrmSetPay::TfrmSetPay(QWidget *parent) : TfrmBaseForm(parent)
+TfrmSetPay::TfrmSetPay(QWidget *parent) : TfrmBaseQueryForm(parent)
 {
     setWindowTitle(QStringLiteral("员工基本工资"));
-    auto *layout = new QVBoxLayout(this);
-    const QList<QPushButton *> bar =
-        AddToolbarAndTitle(this, layout, {QStringLiteral("保存"), QStringLiteral("退出")}, QStringLiteral("员工基本工资"));
-    tbSave = bar[0];
-    tbExit = bar[1];
-    MainGrid = new QTableWidget(kMinRows, 5, this);
-    MainGrid->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("职员编号"), QStringLiteral("职员姓名"),
-                                         QStringLiteral("基本工资"), QStringLiteral("允许发工资")});
-    MainGrid->verticalHeader()->hide();
-    MainGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    MainGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                              | QAbstractItemView::EditKeyPressed);
-    MainGrid->setItemDelegateForColumn(Wage, new WageDelegate(MainGrid));
-    MainGrid->setColumnWidth(RowNo, 50);
-    MainGrid->setColumnWidth(Code, 90);
-    MainGrid->setColumnWidth(Name, 120);
-    MainGrid->setColumnWidth(Wage, 120);
-    MainGrid->horizontalHeader()->setSectionResizeMode(Paid, QHeaderView::Stretch);
-    layout->addWidget(MainGrid);
-    layout->addWidget(new QLabel(QStringLiteral("直接输入基本工资，回车后按空格键选中或取消“允许发工资”。"), this));
-    connect(MainGrid, &QTableWidget::itemChanged, this, &TfrmSetPay::ApplyCell);
-    connect(tbSave, &QPushButton::clicked, this, &TfrmSetPay::tbSaveClick);
-    connect(tbExit, &QPushButton::clicked, this, &QWidget::close);
+    lblCaption->setText(QStringLiteral("员工基本工资"));
+    tbSave->setVisible(true);
+    const QStringList captions{QStringLiteral("序号"), QStringLiteral("职员编号"), QStringLiteral("职员姓名"),
+                               QStringLiteral("基本工资"), QStringLiteral("允许发工资")};
+    MainGrid->SetColCount(cColumns);
+    for (int col = 0; col < cColumns; ++col) {
+        MainGrid->GridCols()[col]->SetCaption(captions[col]);
+        MainGrid->GridCols()[col]->SetReadOnly(col < cWage);
+        if (col < cWage)
+            MainGrid->SetColColor(col, kReadOnlyColour);
+    }
+    MainGrid->GridCols()[cWage]->Alignment = taRightJustify;
+    MainGrid->GridCols()[cPaid]->SetControlType(ctCheck);
+    MainGrid->GridCols()[cPaid]->Alignment = taCenter;
+    MainGrid->SetReadOnly(false);
+    MainGrid->SetOptions((MainGrid->Options() & ~TGridOptions(goRowSelect)) | goEditing);
+    MainGrid->SetDrawFooter(false);
+    MainGrid->AutoColWidth = false;
+    const std::pair<int, int> widths[] = {{cNo, 50}, {cCode, 90}, {cName, 120}, {cWage, 120}, {cPaid, 90}};
+    for (const auto &[col, width] : widths)
+        MainGrid->SetColWidths(col, width);
+    MainGrid->SetRowCount(kMinRows + 1);
+    MainGrid->OnSelectCell = [this](int, int, bool &) { ApplyCurrentCell(); };
+    // Enter leaves a typed wage for the row's pay flag, which Space then ticks in its editor.
+    MainGrid->AutoNext = true;
+    MainGrid->OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Escape && !MainGrid->EditorMode()) {
+            key = 0;
+            close();
+        }
+    };
+    connect(tbSave, &QAction::triggered, this, &TfrmSetPay::tbSaveClick);
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->insertWidget(column->indexOf(SplitterTree) + 1,
+                         new QLabel(QStringLiteral("直接输入基本工资，回车后按空格键选中或取消“允许发工资”。"), this));
+    FormCreate();
     resize(620, 560);
+}
+
+int TfrmSetPay::Employee(int gridRow) const
+{
+    const int index = gridRow - 1;
+    return index >= 0 && index < m_rows.size() ? index : -1;
+}
+
+int TfrmSetPay::CurrentColumn() const
+{
+    return MainGrid->GridCols()[MainGrid->Col()]->ColIndex;
 }
 
 void TfrmSetPay::LoadRows()
@@ -115,73 +101,66 @@ void TfrmSetPay::LoadRows()
         }
         rows->Close();
     }
-    m_showing = true;
-    MainGrid->clearContents();
-    MainGrid->setRowCount(std::max<int>(kMinRows, int(m_rows.size())));
-    for (int row = 0; row < MainGrid->rowCount(); ++row)
+    MainGrid->HideEditor();
+    MainGrid->ClearGrid();
+    MainGrid->SetRowCount(std::max<int>(kMinRows, int(m_rows.size())) + 1);
+    for (int row = 1; row < MainGrid->RowCount(); ++row)
         ShowRow(row);
-    m_showing = false;
-    MainGrid->setCurrentCell(0, Wage);
+    MainGrid->FocusCell(MainGrid->ColIndexToPos(cWage), 1, true);
 }
 
-void TfrmSetPay::ShowRow(int row)
+void TfrmSetPay::ShowRow(int gridRow)
 {
-    const bool employee = row < m_rows.size();
-    MainGrid->setItem(row, RowNo, ReadOnlyCell(employee ? QString::number(row + 1) : QString()));
-    MainGrid->setItem(row, Code, ReadOnlyCell(employee ? m_rows[row].Code : QString()));
-    MainGrid->setItem(row, Name, ReadOnlyCell(employee ? m_rows[row].Name : QString()));
-    auto *wage = new QTableWidgetItem(employee ? WageAmountText(m_rows[row].Wage) : QString());
-    wage->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *paid = new QTableWidgetItem;
-    if (employee) {
-        paid->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        paid->setCheckState(m_rows[row].Paid ? Qt::Checked : Qt::Unchecked);
-    } else {
-        wage->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        paid->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    const int index = Employee(gridRow);
+    if (index < 0) {
+        MainGrid->SetRowCells(gridRow, {});
+        return;
     }
-    MainGrid->setItem(row, Wage, wage);
-    MainGrid->setItem(row, Paid, paid);
+    const TBaseWageRow &row = m_rows[index];
+    MainGrid->SetRowCells(gridRow, {QString::number(gridRow), row.Code, row.Name, WageAmountText(row.Wage),
+                                    row.Paid ? QStringLiteral("1") : QStringLiteral("0")});
 }
 
-void TfrmSetPay::ApplyCell(QTableWidgetItem *cell)
+void TfrmSetPay::ApplyCurrentCell()
 {
-    if (m_showing || cell->row() >= m_rows.size())
+    const int gridRow = MainGrid->Row();
+    const int col = CurrentColumn();
+    if (col != cWage && col != cPaid)
         return;
-    TBaseWageRow &row = m_rows[cell->row()];
-    if (cell->column() == Paid) {
-        row.Paid = cell->checkState() == Qt::Checked;
+    const int index = Employee(gridRow);
+    if (index < 0) {
+        if (!MainGrid->Cells(col, gridRow).isEmpty()) {
+            MainGrid->HideEditor();
+            MainGrid->SetCells(col, gridRow, QString());
+        }
         return;
     }
-    if (cell->column() != Wage)
+    TBaseWageRow &row = m_rows[index];
+    const QString text = MainGrid->Cells(col, gridRow);
+    if (col == cPaid) {
+        row.Paid = text == QLatin1String("1");
         return;
-    QString typed = cell->text().trimmed();
+    }
+    QString typed = text.trimmed();
     if (typed.size() > kWageLength - 1)
         typed.truncate(kWageLength);
     const std::optional<Decimal> wage = ReadWageAmount(typed);
-    if (!wage || *wage < Decimal()) {
-        ShowMessageForm(QStringLiteral("提示"),
-                        QStringLiteral("“%1”不是有效的基本工资，请输入不小于0的金额。").arg(cell->text().trimmed()),
-                        QStringLiteral("myok"), QString(), QStringLiteral("info"));
-    } else {
-        row.Wage = *wage;
+    const QString shown = WageAmountText(wage && *wage >= Decimal() ? *wage : row.Wage);
+    if (shown != text) {
+        MainGrid->HideEditor();
+        MainGrid->SetCells(cWage, gridRow, shown);
     }
-    m_showing = true;
-    cell->setText(WageAmountText(row.Wage));
-    m_showing = false;
-}
-
-void TfrmSetPay::CommitEdit()
-{
-    // Leaving the current cell commits its open editor.
-    const QModelIndex current = MainGrid->currentIndex();
-    MainGrid->setCurrentIndex(QModelIndex());
-    MainGrid->setCurrentIndex(current);
+    if (!wage || *wage < Decimal()) {
+        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("“%1”不是有效的基本工资，请输入不小于0的金额。").arg(text.trimmed()),
+                        QStringLiteral("myok"), QString(), QStringLiteral("info"));
+        return;
+    }
+    row.Wage = *wage;
 }
 
 bool TfrmSetPay::tbSaveClick()
 {
-    CommitEdit();
+    ApplyCurrentCell();
     for (TBaseWageRow &row : m_rows) {
         if (!row.Changed())
             continue;
@@ -207,7 +186,7 @@ bool TfrmSetPay::tbSaveClick()
 
 void TfrmSetPay::closeEvent(QCloseEvent *event)
 {
-    CommitEdit();
+    ApplyCurrentCell();
     const bool changed = std::any_of(m_rows.cbegin(), m_rows.cend(), [](const TBaseWageRow &r) { return r.Changed(); });
     if (changed
         && ShowMessageForm(QStringLiteral("提示"),
@@ -216,7 +195,7 @@ void TfrmSetPay::closeEvent(QCloseEvent *event)
                            QStringLiteral("myyesno"), QString(), QStringLiteral("question"))
                == QLatin1String("myok"))
         tbSaveClick();
-    TfrmBaseForm::closeEvent(event);
+    TfrmBaseQueryForm::closeEvent(event);
 }
 
 void TfrmSetPay::keyPressEvent(QKeyEvent *event)
@@ -225,13 +204,13 @@ void TfrmSetPay::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
-    TfrmBaseForm::keyPressEvent(event);
+    TfrmBaseQueryForm::keyPressEvent(event);
 }
 
 void ShowSetPay(QWidget *parent)
 {
     auto *window = new TfrmSetPay;
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->MainGrid->LoadColSetup();
     window->LoadRows();
     ShowMdiChild(window, parent);
 }

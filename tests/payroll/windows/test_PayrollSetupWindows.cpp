@@ -11,7 +11,10 @@
 #include "LoggedInTest.h"
 
 #include "GbkText.h"
+#include "GridColumnSetUp.h"
+#include "InplaceEdit.h"
 #include "SalaryFormulaItems.h"
+#include "StringExGrid.h"
 #include "SubjectSelect.h"
 #include "WhenModalShows.h"
 #include "uCaleMode.h"
@@ -46,18 +49,12 @@ QStringList Row(const QTableWidget &grid, int row, int columns)
     return cells;
 }
 
-bool Checked(const QTableWidget &grid, int row, int col)
-{
-    const QTableWidgetItem *cell = grid.item(row, col);
-    return cell && cell->checkState() == Qt::Checked;
-}
-
-// Closes an MDI child window and waits until it is gone.
+// Closes an MDI child window and waits until it is deleted (a list grid saves its layout then).
 void CloseWindow(QWidget *window)
 {
     QPointer<QWidget> watched(window);
     window->close();
-    QTRY_VERIFY(watched.isNull() || !watched->isVisible());
+    QTRY_VERIFY(watched.isNull());
 }
 
 class SalaryItemWindow : public LoggedInTest {
@@ -73,20 +70,22 @@ protected:
         mainWindow().RunCommand(QStringLiteral("工资项目"));
         return activeWindow<TESalaryIform>();
     }
+    // A grid row's cells; the base wage is row 1, the items follow it.
     static QStringList row(const TESalaryIform &w, int r)
     {
         QStringList cells;
-        for (int c = 0; c < w.MainGrid->columnCount(); ++c)
-            cells << (w.MainGrid->item(r, c) ? w.MainGrid->item(r, c)->text() : QString());
+        for (int c = 0; c < TESalaryIform::cColumns; ++c)
+            cells << w.MainGrid->Cells(c, r);
         return cells;
     }
     static int rowOf(const TESalaryIform &w, const QString &name)
     {
-        for (int r = 0; r < w.MainGrid->rowCount(); ++r)
-            if (w.MainGrid->item(r, 1) && w.MainGrid->item(r, 1)->text() == name)
+        for (int r = 1; r < w.MainGrid->RowCount(); ++r)
+            if (w.MainGrid->Cells(TESalaryIform::cName, r) == name)
                 return r;
         return -1;
     }
+    static void select(TESalaryIform &w, int r) { w.MainGrid->FocusCell(TESalaryIform::cName, r, true); }
     // The dialog answered by `fill` (which changes its fields) and 确定.
     static void answerDialog(const std::function<void(TAddSalaryIform &)> &fill)
     {
@@ -105,14 +104,14 @@ TEST_F(SalaryItemWindow, AddsChangesAndDeletesItemsUnderTheServersRules)
     TESalaryIform *w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("工资项目"));
-    EXPECT_EQ(row(*w, 0), (QStringList{"1", "基本工资", "", "", ""}));
-    EXPECT_EQ(row(*w, 1), (QStringList{"2", "个人所得税", "减项", "正在使用", "应交个人所得税"}));
-    EXPECT_EQ(row(*w, 2), (QStringList{"3", "岗位工资", "增项", "正在使用", "应付职工薪酬"}));
+    EXPECT_EQ(row(*w, 1), (QStringList{"1", "基本工资", "", "", ""}));
+    EXPECT_EQ(row(*w, 2), (QStringList{"2", "个人所得税", "减项", "正在使用", "应交个人所得税"}));
+    EXPECT_EQ(row(*w, 3), (QStringList{"3", "岗位工资", "增项", "正在使用", "应付职工薪酬"}));
 
     // The base wage row is no item.
     {
         TMessageFormScript script({QStringLiteral("myok")});
-        w->MainGrid->setCurrentCell(0, 1);
+        select(*w, TESalaryIform::kBaseWageRow);
         w->tbEditClick();
         ASSERT_EQ(script.Shown.size(), 1);
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("基本项目，不能修改！"));
@@ -136,13 +135,13 @@ TEST_F(SalaryItemWindow, AddsChangesAndDeletesItemsUnderTheServersRules)
     }
     const int added = rowOf(*w, QStringLiteral("通讯补贴"));
     ASSERT_GT(added, 0);
-    EXPECT_EQ(row(*w, added), (QStringList{QString::number(added + 1), "通讯补贴", "增项", "正在使用", "应付职工薪酬"}));
-    EXPECT_EQ(w->MainGrid->item(added + 1, 1), nullptr) << "the new item is the last one";
+    EXPECT_EQ(row(*w, added), (QStringList{QString::number(added), "通讯补贴", "增项", "正在使用", "应付职工薪酬"}));
+    EXPECT_EQ(w->MainGrid->Cells(TESalaryIform::cName, added + 1), QString()) << "the new item is the last one";
 
     // Deleting it while in use is refused after the question; suspended, it goes.
     {
         TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
-        w->MainGrid->setCurrentCell(added, 1);
+        select(*w, added);
         w->tbDelClick();
         ASSERT_EQ(script.Shown.size(), 2);
         EXPECT_EQ(script.Shown[1].Text, QStringLiteral("数据正在使用，不能删除！"));
@@ -151,12 +150,12 @@ TEST_F(SalaryItemWindow, AddsChangesAndDeletesItemsUnderTheServersRules)
         d.edtname1->setText(QStringLiteral("通讯费"));
         d.ckbstate->setChecked(false);
     });
-    w->MainGrid->setCurrentCell(added, 1);
+    select(*w, added);
     w->tbEditClick();
-    EXPECT_EQ(row(*w, added), (QStringList{QString::number(added + 1), "通讯费", "增项", "暂停使用", "应付职工薪酬"}));
+    EXPECT_EQ(row(*w, added), (QStringList{QString::number(added), "通讯费", "增项", "暂停使用", "应付职工薪酬"}));
     {
         TMessageFormScript script({QStringLiteral("myok")});
-        w->MainGrid->setCurrentCell(added, 1);
+        select(*w, added);
         w->tbDelClick();
         EXPECT_EQ(script.Shown.size(), 1);
     }
@@ -170,20 +169,20 @@ TEST_F(SalaryItemWindow, AddsChangesAndDeletesItemsUnderTheServersRules)
             EXPECT_FALSE(d.ckbstate->isEnabled());
             d.edtname1->setText(QStringLiteral("代扣个人所得税"));
         });
-        w->MainGrid->setCurrentCell(1, 1);
+        select(*w, 2);
         w->tbEditClick();
         ASSERT_EQ(script.Shown.size(), 1);
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("本项目涉及个人所得税计算，只能修改名称和分配科目。"));
-        EXPECT_EQ(row(*w, 1)[1], QStringLiteral("代扣个人所得税"));
+        EXPECT_EQ(row(*w, 2)[1], QStringLiteral("代扣个人所得税"));
     }
     {
         TMessageFormScript script;
-        w->MainGrid->setCurrentCell(1, 1);
+        select(*w, 2);
         w->tbDelClick();
         ASSERT_EQ(script.Shown.size(), 1);
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("该记录涉及个人所得税计算,不能删除。"));
     }
-    EXPECT_EQ(row(*w, 1)[1], QStringLiteral("代扣个人所得税"));
+    EXPECT_EQ(row(*w, 2)[1], QStringLiteral("代扣个人所得税"));
 }
 
 // Enter in a deduction's subject box opens the subject picker, as its button does.
@@ -204,9 +203,59 @@ TEST_F(SalaryItemWindow, EnterInTheSubjectBoxOpensThePicker)
         d.btbno->click();
         return d.result();
     };
-    w->MainGrid->setCurrentCell(rowOf(*w, QStringLiteral("养老保险")), 1);
+    select(*w, rowOf(*w, QStringLiteral("养老保险")));
     w->tbEditClick();
     EXPECT_TRUE(picked);
+}
+
+// The list keeps the column layout saved in 列配置, and its keys are the toolbar's commands.
+TEST_F(SalaryItemWindow, KeepsItsColumnLayoutAndAnswersTheListKeys)
+{
+    const TTestGridLayoutFile layouts(files().filePath(QStringLiteral("WinGrid.Dat")));
+    TESalaryIform *w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(ColumnShown(*w->MainGrid, TESalaryIform::cSubject));
+    ASSERT_TRUE(HideColumnInSetUp(*w->sb_qz_Setup, QStringLiteral("分配科目")));
+    EXPECT_FALSE(ColumnShown(*w->MainGrid, TESalaryIform::cSubject));
+    CloseWindow(w);
+
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->MainGrid->SetupName, QStringLiteral("工资项目_MainGrid_"));
+    EXPECT_FALSE(ColumnShown(*w->MainGrid, TESalaryIform::cSubject));
+    EXPECT_TRUE(ColumnShown(*w->MainGrid, TESalaryIform::cName));
+    EXPECT_EQ(row(*w, 3)[TESalaryIform::cSubject], QStringLiteral("应付职工薪酬")) << "hidden, not emptied";
+
+    w->MainGrid->setFocus();
+    const struct {
+        int row;
+        Qt::Key key;
+        const char *shown;
+    } keys[] = {
+        {TESalaryIform::kBaseWageRow, Qt::Key_Return, "基本项目，不能修改！"},
+        {2, Qt::Key_Delete, "该记录涉及个人所得税计算,不能删除。"},
+    };
+    for (const auto &k : keys) {
+        TMessageFormScript script({QStringLiteral("myok")});
+        select(*w, k.row);
+        QTest::keyClick(w->MainGrid, k.key);
+        ASSERT_EQ(script.Shown.size(), 1) << k.shown;
+        EXPECT_EQ(script.Shown[0].Text, QString::fromUtf8(k.shown));
+    }
+    // Insert, and Enter on an empty row, open the dialog to add an item.
+    QStringList titles;
+    SalaryItemEditScript = [&titles](TAddSalaryIform &d) {
+        titles << d.windowTitle();
+        return int(QDialog::Rejected);
+    };
+    QTest::keyClick(w->MainGrid, Qt::Key_Insert);
+    select(*w, w->MainGrid->RowCount() - 1);
+    QTest::keyClick(w->MainGrid, Qt::Key_Return);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("增加工资项目"), QStringLiteral("增加工资项目")}));
+    // Esc closes the list.
+    QPointer<TESalaryIform> open(w);
+    QTest::keyClick(w->MainGrid, Qt::Key_Escape);
+    QTRY_VERIFY(open.isNull());
 }
 
 namespace {
@@ -288,9 +337,10 @@ TEST_F(TaxSetupWindow, SetsTheThresholdAndTheTaxableWagesByKeyboard)
     EXPECT_EQ(w->edtTotal->text(), QStringLiteral("5000.00"));
     // The piece-rate wage first, then the deductions before the incomes; not the tax itself.
     const QStringList names{"计件工资", "养老保险", "医疗保险", "失业保险", "住房公积金", "岗位工资", "奖金", ""};
-    for (int row = 0; row < names.size(); ++row) {
-        EXPECT_EQ(Cell(*w->MainGrid, row, 1), names[row]) << row;
-        EXPECT_EQ(Checked(*w->MainGrid, row, 2), row < 7) << row << " piece-rate pay is taxed in a new set";
+    for (int i = 0; i < names.size(); ++i) {
+        const int row = TfrmPersonTaxSetup::kPieceWageRow + i;
+        EXPECT_EQ(w->MainGrid->Cells(TfrmPersonTaxSetup::cName, row), names[i]) << row;
+        EXPECT_EQ(w->Taxed(row), i < 7) << row << " piece-rate pay is taxed in a new set";
     }
 
     w->edtTotal->setFocus();
@@ -299,12 +349,12 @@ TEST_F(TaxSetupWindow, SetsTheThresholdAndTheTaxableWagesByKeyboard)
     QTest::keyClick(w->edtTotal, Qt::Key_Return);
     EXPECT_EQ(w->edtTotal->text(), QStringLiteral("6000.00"));
     w->MainGrid->setFocus();
-    w->MainGrid->setCurrentCell(0, 2);
+    w->MainGrid->FocusCell(w->MainGrid->ColIndexToPos(TfrmPersonTaxSetup::cTaxed), TfrmPersonTaxSetup::kPieceWageRow, true);
     QTest::keyClick(w->MainGrid, Qt::Key_Space);   // the piece-rate wage untaxed
     QTest::keyClick(w->MainGrid, Qt::Key_Down);
     QTest::keyClick(w->MainGrid, Qt::Key_Space);   // 养老保险 no longer deducted
-    EXPECT_FALSE(Checked(*w->MainGrid, 0, 2));
-    EXPECT_FALSE(Checked(*w->MainGrid, 1, 2));
+    EXPECT_FALSE(w->Taxed(1));
+    EXPECT_FALSE(w->Taxed(2));
 
     // Closing asks; 取消 stays, 是 saves.
     {
@@ -322,9 +372,9 @@ TEST_F(TaxSetupWindow, SetsTheThresholdAndTheTaxableWagesByKeyboard)
     w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->edtTotal->text(), QStringLiteral("6000.00"));
-    EXPECT_FALSE(Checked(*w->MainGrid, 0, 2));
-    EXPECT_FALSE(Checked(*w->MainGrid, 1, 2));
-    EXPECT_TRUE(Checked(*w->MainGrid, 2, 2));
+    EXPECT_FALSE(w->Taxed(1));
+    EXPECT_FALSE(w->Taxed(2));
+    EXPECT_TRUE(w->Taxed(3));
     // The question comes on every close, also without a change; 否 closes without saving.
     {
         TMessageFormScript script({QStringLiteral("mycancel")});
@@ -347,6 +397,43 @@ TEST_F(TaxSetupWindow, SetsTheThresholdAndTheTaxableWagesByKeyboard)
     EXPECT_TRUE(w->Changed());
 }
 
+// The grid keeps the layout saved in 列配置; a row without an item has no check to tick.
+TEST_F(TaxSetupWindow, KeepsItsColumnLayoutAndTicksOnlyItemRows)
+{
+    const TTestGridLayoutFile layouts(files().filePath(QStringLiteral("WinGrid.Dat")));
+    TfrmPersonTaxSetup *w = open();
+    ASSERT_NE(w, nullptr);
+    const int empty = TfrmPersonTaxSetup::kPieceWageRow + 7;
+    ASSERT_EQ(w->MainGrid->Cells(TfrmPersonTaxSetup::cName, empty), QString());
+    w->MainGrid->setFocus();
+    w->MainGrid->FocusCell(w->MainGrid->ColIndexToPos(TfrmPersonTaxSetup::cTaxed), empty, true);
+    QTest::keyClick(w->MainGrid, Qt::Key_Space);
+    EXPECT_EQ(w->MainGrid->Cells(TfrmPersonTaxSetup::cTaxed, empty), QString());
+    EXPECT_FALSE(w->Changed());
+
+    ASSERT_TRUE(HideColumnInSetUp(*w->sb_qz_Setup, QStringLiteral("工资项目")));
+    EXPECT_FALSE(ColumnShown(*w->MainGrid, TfrmPersonTaxSetup::cName));
+    {
+        TMessageFormScript script({QStringLiteral("mycancel")});
+        CloseWindow(w);
+    }
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->MainGrid->SetupName, QStringLiteral("个人所得税设置_MainGrid_"));
+    EXPECT_FALSE(ColumnShown(*w->MainGrid, TfrmPersonTaxSetup::cName));
+    EXPECT_TRUE(ColumnShown(*w->MainGrid, TfrmPersonTaxSetup::cTaxed));
+    EXPECT_EQ(w->MainGrid->Cells(TfrmPersonTaxSetup::cName, TfrmPersonTaxSetup::kPieceWageRow), QStringLiteral("计件工资"))
+        << "hidden, not emptied";
+    // The check column, wherever the layout put it, still ticks.
+    const bool taxed = w->Taxed(TfrmPersonTaxSetup::kPieceWageRow);
+    w->MainGrid->setFocus();
+    w->MainGrid->FocusCell(w->MainGrid->ColIndexToPos(TfrmPersonTaxSetup::cTaxed), TfrmPersonTaxSetup::kPieceWageRow, true);
+    QTest::keyClick(w->MainGrid, Qt::Key_Space);
+    EXPECT_NE(w->Taxed(TfrmPersonTaxSetup::kPieceWageRow), taxed);
+    TMessageFormScript script({QStringLiteral("mycancel")});
+    CloseWindow(w);
+}
+
 namespace {
 
 class TaxRateWindow : public LoggedInTest {
@@ -366,7 +453,7 @@ protected:
             if (rates->isVisible())
                 rates->reject();
         });
-        setup->tbRate->click();
+        setup->tbRate->trigger();
         EXPECT_TRUE(ran);
     }
     static void setCell(TfrmPersonTaxRate &w, int row, int col, const QString &text)
@@ -485,17 +572,27 @@ protected:
         mainWindow().RunCommand(QStringLiteral("基本工资录入"));
         return activeWindow<TfrmSetPay>();
     }
-    // Types over the current wage cell by keyboard: F2, select all, erase, the text, Enter.
+    static QStringList row(const TfrmSetPay &w, int r)
+    {
+        QStringList cells;
+        for (int c = TfrmSetPay::cNo; c <= TfrmSetPay::cWage; ++c)
+            cells << w.MainGrid->Cells(c, r);
+        return cells;
+    }
+    static bool paid(const TfrmSetPay &w, int r) { return w.MainGrid->Cells(TfrmSetPay::cPaid, r) == QLatin1String("1"); }
+    static QString wage(const TfrmSetPay &w, int r) { return w.MainGrid->Cells(TfrmSetPay::cWage, r); }
+    static void goTo(TfrmSetPay &w, int r, int col) { w.MainGrid->FocusCell(w.MainGrid->ColIndexToPos(col), r, true); }
+    // Types over the current wage cell by keyboard as the operator does: the first key opens
+    // the editor (F2 is the main window's calculator), then the whole text replaces the
+    // cell's, and Enter leaves it.
     static void typeWage(TfrmSetPay &w, const QString &text)
     {
-        QTest::keyClick(w.MainGrid, Qt::Key_F2);
-        // The open editor: those closed before wait hidden for their deletion.
-        QLineEdit *editor = nullptr;
-        for (QLineEdit *e : w.MainGrid->findChildren<QLineEdit *>())
-            if (e->isVisible())
-                editor = e;
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.MainGrid->window()));
+        w.MainGrid->setFocus();
+        QTest::keyClick(w.MainGrid, Qt::Key_Backspace);
+        TInplaceEdit *editor = w.MainGrid->InplaceEditor();
+        ASSERT_TRUE(editor && editor->isVisible());
+        editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
@@ -509,31 +606,31 @@ TEST_F(BaseWageWindow, SetsBaseWagesAndPayFlagsByKeyboard)
     TfrmSetPay *w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("员工基本工资"));
-    EXPECT_EQ(Row(*w->MainGrid, 0, 4), (QStringList{"1", "001", "张伟", "12000.00"}));
-    EXPECT_EQ(Row(*w->MainGrid, 6, 4), (QStringList{"7", "007", "赵敏", "4500.00"}));
-    EXPECT_TRUE(Checked(*w->MainGrid, 6, 4));
-    EXPECT_EQ(Row(*w->MainGrid, 7, 4), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(row(*w, 1), (QStringList{"1", "001", "张伟", "12000.00"}));
+    EXPECT_EQ(row(*w, 7), (QStringList{"7", "007", "赵敏", "4500.00"}));
+    EXPECT_TRUE(paid(*w, 7));
+    EXPECT_EQ(row(*w, 8), (QStringList{"", "", "", ""}));
 
     // 王芳: a wage with blanks around it; Enter goes on to the flag, Space clears it.
     w->MainGrid->setFocus();
-    w->MainGrid->setCurrentCell(2, 3);
+    goTo(*w, 3, TfrmSetPay::cWage);
     typeWage(*w, QStringLiteral("  8800.5 "));
-    EXPECT_EQ(w->MainGrid->currentColumn(), 4);
+    EXPECT_EQ(w->MainGrid->Col(), w->MainGrid->ColIndexToPos(TfrmSetPay::cPaid));
     QTest::keyClick(w->MainGrid, Qt::Key_Space);
-    EXPECT_EQ(Cell(*w->MainGrid, 2, 3), QStringLiteral("8800.50"));
-    EXPECT_FALSE(Checked(*w->MainGrid, 2, 4));
+    EXPECT_EQ(wage(*w, 3), QStringLiteral("8800.50"));
+    EXPECT_FALSE(paid(*w, 3));
     // 刘洋: emptied, the wage is 0; 陈静: no amount, refused and kept.
-    w->MainGrid->setCurrentCell(3, 3);
+    goTo(*w, 4, TfrmSetPay::cWage);
     typeWage(*w, QString());
-    EXPECT_EQ(Cell(*w->MainGrid, 3, 3), QStringLiteral("0.00"));
-    w->MainGrid->setCurrentCell(4, 3);
+    EXPECT_EQ(wage(*w, 4), QStringLiteral("0.00"));
+    goTo(*w, 5, TfrmSetPay::cWage);
     {
         TMessageFormScript script({QStringLiteral("myok")});
         typeWage(*w, QStringLiteral("abc"));
         ASSERT_EQ(script.Shown.size(), 1);
         EXPECT_EQ(script.Shown[0].Text, QStringLiteral("“abc”不是有效的基本工资，请输入不小于0的金额。"));
     }
-    EXPECT_EQ(Cell(*w->MainGrid, 4, 3), QStringLiteral("6800.00"));
+    EXPECT_EQ(wage(*w, 5), QStringLiteral("6800.00"));
     ASSERT_TRUE(w->tbSaveClick());
     for (const TBaseWageRow &row : w->Rows())
         EXPECT_FALSE(row.Changed()) << row.Name.toStdString();
@@ -545,15 +642,15 @@ TEST_F(BaseWageWindow, SetsBaseWagesAndPayFlagsByKeyboard)
 
     w = open();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(Cell(*w->MainGrid, 2, 3), QStringLiteral("8800.50"));
-    EXPECT_FALSE(Checked(*w->MainGrid, 2, 4));
-    EXPECT_EQ(Cell(*w->MainGrid, 3, 3), QStringLiteral("0.00"));
-    EXPECT_EQ(Cell(*w->MainGrid, 4, 3), QStringLiteral("6800.00"));
-    EXPECT_TRUE(Checked(*w->MainGrid, 3, 4));
+    EXPECT_EQ(wage(*w, 3), QStringLiteral("8800.50"));
+    EXPECT_FALSE(paid(*w, 3));
+    EXPECT_EQ(wage(*w, 4), QStringLiteral("0.00"));
+    EXPECT_EQ(wage(*w, 5), QStringLiteral("6800.00"));
+    EXPECT_TRUE(paid(*w, 4));
 
     // A change still open when the window closes: asked, and 是 saves it.
     w->MainGrid->setFocus();
-    w->MainGrid->setCurrentCell(0, 3);
+    goTo(*w, 1, TfrmSetPay::cWage);
     typeWage(*w, QStringLiteral("12500"));
     {
         TMessageFormScript script({QStringLiteral("myok")});
@@ -563,5 +660,38 @@ TEST_F(BaseWageWindow, SetsBaseWagesAndPayFlagsByKeyboard)
     }
     w = open();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(Cell(*w->MainGrid, 0, 3), QStringLiteral("12500.00"));
+    EXPECT_EQ(wage(*w, 1), QStringLiteral("12500.00"));
+}
+
+// The grid keeps the layout saved in 列配置; the keys find the wage and the flag wherever it
+// put them.
+TEST_F(BaseWageWindow, KeepsItsColumnLayout)
+{
+    const TTestGridLayoutFile layouts(files().filePath(QStringLiteral("WinGrid.Dat")));
+    TfrmSetPay *w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(HideColumnInSetUp(*w->sb_qz_Setup, QStringLiteral("职员编号")));
+    EXPECT_FALSE(ColumnShown(*w->MainGrid, TfrmSetPay::cCode));
+    CloseWindow(w);
+
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->MainGrid->SetupName, QStringLiteral("员工基本工资_MainGrid_"));
+    EXPECT_FALSE(ColumnShown(*w->MainGrid, TfrmSetPay::cCode));
+    EXPECT_EQ(row(*w, 1)[TfrmSetPay::cCode], QStringLiteral("001")) << "hidden, not emptied";
+    w->MainGrid->setFocus();
+    goTo(*w, 1, TfrmSetPay::cWage);
+    typeWage(*w, QStringLiteral("12100"));
+    EXPECT_EQ(w->MainGrid->Col(), w->MainGrid->ColIndexToPos(TfrmSetPay::cPaid));
+    QTest::keyClick(w->MainGrid, Qt::Key_Space);
+    EXPECT_FALSE(paid(*w, 1));
+    EXPECT_EQ(wage(*w, 1), QStringLiteral("12100.00"));
+    // A row without an employee takes no wage.
+    goTo(*w, 9, TfrmSetPay::cWage);
+    typeWage(*w, QStringLiteral("100"));
+    goTo(*w, 1, TfrmSetPay::cWage);
+    EXPECT_EQ(wage(*w, 9), QString());
+    TMessageFormScript script({QStringLiteral("mycancel")});
+    CloseWindow(w);
+    EXPECT_EQ(script.Shown.size(), 1);
 }
