@@ -102,13 +102,16 @@ inline constexpr int kAudited = -101;             // 已审核，不能删除/�
 inline constexpr int kExchangeDue = -191;         // 外币科目有汇兑差额，汇兑损益还未做
 inline constexpr int kCashierOpenInPeriod = -192; // 出纳还未轧账到本期期末
 inline constexpr int kDepreciationDue = -193;     // 本期固定资产还未计提折旧
+inline constexpr int kPayrollUnallocated = -194;  // 本期工资还未分配
 inline constexpr int kSchemeExists = -200;        // a multi-column scheme of that name exists
 inline constexpr int kCashFlowSplit = -127;       // the split does not fit the voucher
 inline constexpr int kNoCashFlowRows = -100;      // a split asked for no rows
 inline constexpr int kCardWriteFailed = -100;     // 数据写入错误！ / 从数据库删数据错误！
 inline constexpr int kPackageMissing = -100;      // no maintenance package of that name
 inline constexpr int kPackageFailed = -104;       // the maintenance package failed
+inline constexpr int kMaintenanceFailed = -1;     // a check found problems, or the log stays busy
 inline constexpr int kNoIndustry = -2;            // an industry index outside the list
+inline constexpr int kBatchNoRows = -2;           // a client SQL batch whose answer holds no rows
 
 // Statements: definitions and saved reports (PrepareStatementRows, SaveStatementHeader,
 // the preparations and computations), formula locks and audits, check formulas, analysis.
@@ -153,6 +156,7 @@ inline constexpr int kAlreadyReversal = -116;          // 这张凭证已经是�
 inline constexpr int kReverseOutsideYear = -129;       // 凭证期号不在本年内
 inline constexpr int kReverseYearClosed = -173;        // 12月已经期末结账，不能再进行红冲！
 inline constexpr int kCashFlowLocked = -100;           // the voucher's cash-flow split is locked
+inline constexpr int kReverseDepreciation = -131;      // 固定资产折旧凭证不能红冲！
 
 // Currencies and their rates; the message says which check refused.
 inline constexpr int kCurrencyInvalid = -1;       // a name, symbol, rate or year it does not take
