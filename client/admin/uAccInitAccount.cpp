@@ -4,6 +4,7 @@
 #include "ClientDataSet.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "Rights.h"
 #include "ServerParams.h"
 #include "uDataModule1.h"
@@ -132,11 +133,11 @@ void TfrmAccInitAccount::bbUnStartAccClick()
         return;
     int result = -1;
     DataModule1->GetAppServer().OpenLedgerBooks(0, result);
-    if (result == -1) {
+    if (result == resultcode::kOpeningFailed) {
         Say(kResultTitle, QStringLiteral("操作数据库失败，请稍后重试！"));
         return;
     }
-    Say(kResultTitle, result == -3 ? QStringLiteral("已经有过账凭证，不能回到期初！")
+    Say(kResultTitle, result == resultcode::kPostedVouchers ? QStringLiteral("已经有过账凭证，不能回到期初！")
                                    : QStringLiteral("系统恢复到期初状态，可以继续修改期初！"));
     accept();
 }

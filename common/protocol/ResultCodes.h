@@ -109,9 +109,12 @@ inline constexpr int kNoCashFlowRows = -100;      // a split asked for no rows
 inline constexpr int kCardWriteFailed = -100;     // 数据写入错误！ / 从数据库删数据错误！
 inline constexpr int kPackageMissing = -100;      // no maintenance package of that name
 inline constexpr int kPackageFailed = -104;       // the maintenance package failed
+inline constexpr int kPackageRegistry = -101;     // SQL Server 注册表错误！ (older servers)
+inline constexpr int kServerMismatch = -201;      // a server that does not serve this product
 inline constexpr int kMaintenanceFailed = -1;     // a check found problems, or the log stays busy
 inline constexpr int kNoIndustry = -2;            // an industry index outside the list
 inline constexpr int kBatchNoRows = -2;           // a client SQL batch whose answer holds no rows
+inline constexpr int kNoSummaries = -100;         // no summaries of the kind (older servers)
 
 // Statements: definitions and saved reports (PrepareStatementRows, SaveStatementHeader,
 // the preparations and computations), formula locks and audits, check formulas, analysis.
@@ -157,6 +160,19 @@ inline constexpr int kReverseOutsideYear = -129;       // 凭证期号不在本�
 inline constexpr int kReverseYearClosed = -173;        // 12月已经期末结账，不能再进行红冲！
 inline constexpr int kCashFlowLocked = -100;           // the voucher's cash-flow split is locked
 inline constexpr int kReverseDepreciation = -131;      // 固定资产折旧凭证不能红冲！
+// What older servers answered besides, and the client still tells.
+inline constexpr int kReverseStockShort = -1;          // 库存数量不够
+inline constexpr int kReverseFailed = -9;              // 数据库操作错误
+inline constexpr int kReverseGoodsGone = -110;         // 商品已经分类或删除
+inline constexpr int kReverseMerged = -117;            // 该单据的凭证已经合并
+inline constexpr int kReverseAssetAddition = -130;     // 固定资产增加凭证不能红冲！
+inline constexpr int kReverseAssetChange = -132;       // 固定资产减值或变更凭证不能红冲！
+inline constexpr int kReverseExchangeDone = -188;      // 本期已经进行过汇兑损益
+
+// Deleting a voucher that another record made (beside kAudited, kCashFlowSplit, kGoodsGone,
+// kUnitGone and the fixed assets' own).
+inline constexpr int kDeleteBillVoucher = -112;        // 这张凭证对应有单据
+inline constexpr int kDeleteMergedVoucher = -123;      // 业务单据合并生成的凭证
 
 // Currencies and their rates; the message says which check refused.
 inline constexpr int kCurrencyInvalid = -1;       // a name, symbol, rate or year it does not take
@@ -244,6 +260,7 @@ inline constexpr int kCardFailed = -1;            // 数据库操作失败！
 inline constexpr int kCardStillOwed = -2;         // 此记录还有应收应付 / 应付款
 inline constexpr int kCardNoParent = -3;          // 父亲ID号不存在！
 inline constexpr int kCardSameRecord = -4;        // 数据库中已经有相同的记录！
+inline constexpr int kCardSameBarcode = -5;       // 商品条码相同！
 inline constexpr int kCardPosted = -8;            // 此记录已经过账，不能再分类！
 inline constexpr int kCardClash = -9;             // 此记录的编号和全名与其它记录相同……
 inline constexpr int kCardIsOperator = -10;       // 该职员已经是系统的操作人员，不能做分类处理！
@@ -255,8 +272,10 @@ inline constexpr int kListSystemSubject = -3;     // a system subject or one of 
 inline constexpr int kListNode = -4;              // has members
 inline constexpr int kListUsed = -5;              // used by the business (postings and the other subsystems' checks)
 inline constexpr int kListOperator = -6;          // the employee is an operator
+inline constexpr int kListBusinessSubject = -7;   // 此会计科目为业务对应科目
 inline constexpr int kListChartClass = -111;      // the classes of the chart stay
 inline constexpr int kListOpeningRows = -112;     // auxiliary opening rows
+inline constexpr int kListBusinessSubjectFailed = -113; // the record's business subject not deleted
 
 } // namespace resultcode
 
