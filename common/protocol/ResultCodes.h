@@ -234,6 +234,15 @@ inline constexpr int kNoRate = -6;                // 还有外币科目没有设
 inline constexpr int kVouchersBeforeOpening = -7; // 已有凭证在开账期间以前，不能从该期间开账！
 inline constexpr int kFixedAssetCost = -103;      // 期初固定资产原值业务与账务不等
 inline constexpr int kFixedAssetDepreciation = -104;  // 期初固定资产累计折旧业务与账务不等
+// What older servers answered besides, and the client still tells.
+inline constexpr int kOpeningStock = -101;        // 期初库存商品业务与账务不等
+inline constexpr int kOpeningGoodsSent = -102;    // 期初发出商品业务与账务不等
+inline constexpr int kOpeningConsigned = -105;    // 期初委托商品业务与账务不等
+inline constexpr int kOpeningHeldInTrust = -106;  // 期初受托商品业务与账务不等
+inline constexpr int kOpeningReceivables = -201;  // 期初应收账款业务与账务不等
+inline constexpr int kOpeningPayables = -202;     // 期初应付账款业务与账务不等
+inline constexpr int kOpeningOtherReceivables = -203; // 期初其他应收业务账款与账务不等
+inline constexpr int kOpeningOtherPayables = -204;    // 期初其他应付业务账款与账务不等
 
 // The cashier: its life cycle (SetCashierOpenMonth, StartCashier, StopCashier, CloseCashier)
 // and its journal entries (AAAABJP, DailyAccountRequest, AAAABJM).
@@ -260,7 +269,8 @@ inline constexpr int kCardFailed = -1;            // 数据库操作失败！
 inline constexpr int kCardStillOwed = -2;         // 此记录还有应收应付 / 应付款
 inline constexpr int kCardNoParent = -3;          // 父亲ID号不存在！
 inline constexpr int kCardSameRecord = -4;        // 数据库中已经有相同的记录！
-inline constexpr int kCardSameBarcode = -5;       // 商品条码相同！
+inline constexpr int kCardSameBarcode = -5;       // 商品条码相同！ (goods)
+inline constexpr int kCardBooksOpened = -5;       // 已经完成开账，不能修改应收应付！ (units)
 inline constexpr int kCardPosted = -8;            // 此记录已经过账，不能再分类！
 inline constexpr int kCardClash = -9;             // 此记录的编号和全名与其它记录相同……
 inline constexpr int kCardIsOperator = -10;       // 该职员已经是系统的操作人员，不能做分类处理！
