@@ -46,10 +46,12 @@ bool IsAllowed(const QString &path, const QString &line, QSet<const Allowed *> &
 }
 
 // A negative literal compared with a result, a code or an answer (a variable or a call's value),
-// a case label of a switch on one, or a negative constant of the file's own.
+// a case label of a switch on one, a key of a table of texts, or a negative constant of the
+// file's own.
 const QRegularExpression kCompared(QStringLiteral(R"(\b\w*(result|code|answer)\w*\s*[!=]=\s*-\d|)"
                                                   R"(-\d+\s*[!=]=\s*\w*(result|code|answer)|\)\s*[!=]=\s*-\d)"),
                                    QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression kTextKey(QStringLiteral(R"(\{\s*-\d+\s*,\s*(QStringLiteral|"))"));
 const QRegularExpression kOwnConstant(QStringLiteral(R"(constexpr\s+int\s+\w+\s*=\s*-\d)"));
 const QRegularExpression kSwitch(QStringLiteral(R"(\bswitch\s*\((.*)\))"));
 const QRegularExpression kNegativeCase(QStringLiteral(R"(\bcase\s+-\d)"));
@@ -67,6 +69,7 @@ QStringList BareCodes(const QString &path, const QString &source, QSet<const All
         if (const QRegularExpressionMatch m = kSwitch.match(code); m.hasMatch())
             switched = m.captured(1);
         const bool bare = kCompared.match(code).hasMatch() || kOwnConstant.match(code).hasMatch()
+                          || kTextKey.match(code).hasMatch()
                           || (kNegativeCase.match(code).hasMatch() && kResultName.match(switched).hasMatch());
         if (bare && !IsAllowed(path, line, used))
             found << QStringLiteral("%1:%2: %3").arg(path).arg(number).arg(line.trimmed());
@@ -88,6 +91,9 @@ TEST(ResultCodeNames, ScanFindsEachBareForm)
         {"if (ds.CallProcedure(name, inputs, run) == -1)", true},
         {"constexpr int kPayrollUnallocated = -194;", true},
         {"switch (Result) {\ncase -190: return {};", true},
+        {"{-188, \"本期已经进行过汇兑损益\"},", true},
+        {"{-1, QStringLiteral(\"操作数据库失败\")},", true},
+        {"{-1, -1, 0},", false},
         {"if (result == resultcode::kServerMismatch)", false},
         {"if (index == -1)", false},
         {"switch (Kind) {\ncase -1: return 0;", false},
