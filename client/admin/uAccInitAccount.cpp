@@ -4,6 +4,7 @@
 #include "ClientDataSet.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "Rights.h"
 #include "ServerParams.h"
 #include "uDataModule1.h"
@@ -27,22 +28,22 @@ void Say(const QString &title, const QString &text)
 QString RefusalText(int result)
 {
     static const QHash<int, QString> texts{
-        {-1, QStringLiteral("操作数据库失败，请稍后重试！")},
-        {-2, QStringLiteral("系统已经开账，可以作账了，不能再开账！")},
-        {-4, QStringLiteral("账务数据借贷不平，不能开账！")},
-        {-5, QStringLiteral("期初有收入支出类余额，不能开账！")},
-        {-6, QStringLiteral("还有外币科目没有设置汇率，不能开账！")},
-        {-7, QStringLiteral("已有凭证在开账期间以前，不能从该期间开账！")},
-        {-101, QStringLiteral("期初库存商品业务与账务不等，不能开账！")},
-        {-102, QStringLiteral("期初发出商品业务与账务不等，不能开账！")},
-        {-103, QStringLiteral("期初固定资产原值业务与账务不等，不能开账！")},
-        {-104, QStringLiteral("期初固定资产累计折旧业务与账务不等，不能开账！")},
-        {-105, QStringLiteral("期初委托商品业务与账务不等，不能开账！")},
-        {-106, QStringLiteral("期初受托商品业务与账务不等，不能开账！")},
-        {-201, QStringLiteral("期初应收账款业务与账务不等，不能开账！")},
-        {-202, QStringLiteral("期初应付账款业务与账务不等，不能开账！")},
-        {-203, QStringLiteral("期初其他应收业务账款与账务不等，不能开账！")},
-        {-204, QStringLiteral("期初其他应付业务账款与账务不等，不能开账！")}};
+        {resultcode::kOpeningFailed, QStringLiteral("操作数据库失败，请稍后重试！")},
+        {resultcode::kAlreadyOpen, QStringLiteral("系统已经开账，可以作账了，不能再开账！")},
+        {resultcode::kOpeningUnbalanced, QStringLiteral("账务数据借贷不平，不能开账！")},
+        {resultcode::kIncomeBalance, QStringLiteral("期初有收入支出类余额，不能开账！")},
+        {resultcode::kNoRate, QStringLiteral("还有外币科目没有设置汇率，不能开账！")},
+        {resultcode::kVouchersBeforeOpening, QStringLiteral("已有凭证在开账期间以前，不能从该期间开账！")},
+        {resultcode::kOpeningStock, QStringLiteral("期初库存商品业务与账务不等，不能开账！")},
+        {resultcode::kOpeningGoodsSent, QStringLiteral("期初发出商品业务与账务不等，不能开账！")},
+        {resultcode::kFixedAssetCost, QStringLiteral("期初固定资产原值业务与账务不等，不能开账！")},
+        {resultcode::kFixedAssetDepreciation, QStringLiteral("期初固定资产累计折旧业务与账务不等，不能开账！")},
+        {resultcode::kOpeningConsigned, QStringLiteral("期初委托商品业务与账务不等，不能开账！")},
+        {resultcode::kOpeningHeldInTrust, QStringLiteral("期初受托商品业务与账务不等，不能开账！")},
+        {resultcode::kOpeningReceivables, QStringLiteral("期初应收账款业务与账务不等，不能开账！")},
+        {resultcode::kOpeningPayables, QStringLiteral("期初应付账款业务与账务不等，不能开账！")},
+        {resultcode::kOpeningOtherReceivables, QStringLiteral("期初其他应收业务账款与账务不等，不能开账！")},
+        {resultcode::kOpeningOtherPayables, QStringLiteral("期初其他应付业务账款与账务不等，不能开账！")}};
     return texts.value(result);
 }
 
@@ -132,11 +133,11 @@ void TfrmAccInitAccount::bbUnStartAccClick()
         return;
     int result = -1;
     DataModule1->GetAppServer().OpenLedgerBooks(0, result);
-    if (result == -1) {
+    if (result == resultcode::kOpeningFailed) {
         Say(kResultTitle, QStringLiteral("操作数据库失败，请稍后重试！"));
         return;
     }
-    Say(kResultTitle, result == -3 ? QStringLiteral("已经有过账凭证，不能回到期初！")
+    Say(kResultTitle, result == resultcode::kPostedVouchers ? QStringLiteral("已经有过账凭证，不能回到期初！")
                                    : QStringLiteral("系统恢复到期初状态，可以继续修改期初！"));
     accept();
 }

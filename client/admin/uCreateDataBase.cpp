@@ -1,6 +1,7 @@
 #include "uCreateDataBase.h"
 
 #include "AdminWork.h"
+#include "ResultCodes.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -57,22 +58,22 @@ void TfrmCreateDataBase::bbYesClick()
         dbname_edit->setFocus();
         return;
     }
-    int result = -1;
+    int result = resultcode::kAccountSetFailed;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         DataModule1->GetAppServer().CreateAccountSet(QStringLiteral("CW"), login, Pass_Edit->text(), dbName, caption,
                                                      QStringLiteral("CW"), result);
     } catch (const std::exception &) {
-        result = -1;
+        result = resultcode::kAccountSetFailed;
     }
     QApplication::restoreOverrideCursor();
-    if (result == -2) {
+    if (result == resultcode::kWrongCredential) {
         // A new installation has no administrator password yet: say where it is set.
         Say(QStringLiteral("错误"),
             QStringLiteral("用户名或密码不正确,创建账套失败!\n服务器管理员的密码在服务器上设置：VornServerAll --set-admin-password"),
             QStringLiteral("stop"));
         Pass_Edit->setFocus();
-    } else if (result == -201) {
+    } else if (result == resultcode::kServerMismatch) {
         Say(QStringLiteral("提示"), kServerMismatchText);
     } else if (result != 0) {
         Say(QStringLiteral("提示"), QStringLiteral("创建账套失败!"));

@@ -218,9 +218,9 @@ void TfrmDataBackup::Backup()
     m_succeeded = result == 0;
     if (result == 0)
         Say(kHint, QStringLiteral("数据库备份成功！"));
-    else if (result == -1)
+    else if (result == resultcode::kBackupExists)
         Say(kInfo, QStringLiteral("服务器上存在同名的备份文件！\n\r请更换备份文件名称或者在数据恢复功能中删除该备份文件！"));
-    else if (result == -201)
+    else if (result == resultcode::kServerMismatch)
         Say(kInfo, kServerMismatchText);
     else
         Say(kHint, QStringLiteral("备份账套时发生未知错误，请与开发商联系解决！"));
@@ -274,15 +274,15 @@ void TfrmDataBackup::Restore()
     m_succeeded = result == 0;
     switch (result) {
     case 0: Say(kInfo, QStringLiteral("数据恢复成功，请确定退出！")); break;
-    case -2: Say(kInfo, QStringLiteral("恢复数据库名已存在，请重新录入！")); break;
-    case -1: Say(kInfo, QStringLiteral("备份文件名(%1)不存在！").arg(path)); break;
+    case resultcode::kSetNameTaken: Say(kInfo, QStringLiteral("恢复数据库名已存在，请重新录入！")); break;
+    case resultcode::kBackupMissing: Say(kInfo, QStringLiteral("备份文件名(%1)不存在！").arg(path)); break;
     case resultcode::kAlteredBackup:
         Say(kInfo, QStringLiteral("备份文件(%1)在备份之后被改动过，与服务器的签名不符，不能恢复！").arg(name), QStringLiteral("stop"));
         break;
     case resultcode::kWrongAdministrator:
         Say(QStringLiteral("错误"), QStringLiteral("管理员账号或密码不对，没有恢复数据！"), QStringLiteral("stop"));
         break;
-    case 3101:
+    case resultcode::kSetInUse:
         Say(kInfo, QStringLiteral("    其他用户正在使用该数据库，造成数据恢复失败，请确认全部用户\n都已退出，并且关闭\"企业管理器\"或\"查询分析器\"后重试！"));
         break;
     default: Say(kInfo, QStringLiteral("恢复数据时发生未知错误，请与开发商联系解决！"));

@@ -1,6 +1,7 @@
 #include "uDatabaseAutoBackup.h"
 
 #include "AdminWork.h"
+#include "ResultCodes.h"
 #include "ServerParams.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -38,16 +39,16 @@ void TfrmDatabaseAutoBackup::RunBackup()
                                     m_result);
         });
     } catch (const std::exception &) {
-        m_result = -2;   // the call failed: an unknown error
+        m_result = resultcode::kFailed;   // the call failed: an unknown error
     }
     QApplication::restoreOverrideCursor();
     if (m_result == 0) {
         BackupProgress->setValue(BackupProgress->maximum());
-    } else if (m_result == -1) {
+    } else if (m_result == resultcode::kBackupExists) {
         ShowMessageForm(QStringLiteral("提示信息"),
                         QStringLiteral("服务器上存在同名的备份文件！\n\r请更换备份文件名称或者在数据恢复功能中删除该备份文件！"),
                         QStringLiteral("myok"), QString(), QStringLiteral("info"));
-    } else if (m_result == -201) {
+    } else if (m_result == resultcode::kServerMismatch) {
         // Reported, so that a backup that was not made is never taken for one.
         ShowMessageForm(QStringLiteral("提示信息"), kServerMismatchText, QStringLiteral("myok"), QString(),
                         QStringLiteral("info"));

@@ -1,5 +1,6 @@
 #include "uDeleteDataBase.h"
 
+#include "ResultCodes.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -26,15 +27,15 @@ TfrmDeleteDataBase::TfrmDeleteDataBase(int setID, QWidget *parent)
 
 void TfrmDeleteDataBase::confirmed()
 {
-    int result = -1;
+    int result = resultcode::kAccountSetFailed;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         DataModule1->GetAppServer().DeleteAccountSet(UserName_Edit->text().trimmed(), Pass_Edit->text(), m_setID, result);
     } catch (const std::exception &) {
-        result = -1;
+        result = resultcode::kAccountSetFailed;
     }
     QApplication::restoreOverrideCursor();
-    if (result == -2) {
+    if (result == resultcode::kWrongCredential) {
         Say(QStringLiteral("错误"), QStringLiteral("管理员密码不对,删除账套失败!"), QStringLiteral("stop"));
         Pass_Edit->setFocus();
     } else if (result != 0) {

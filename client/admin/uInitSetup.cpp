@@ -4,6 +4,7 @@
 #include "ClientDataSet.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "ServerParams.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
@@ -350,11 +351,11 @@ bool TfrmInitSetup::LoadIndustryChart(int index)
     DataModule1->GetAppServer().UpgradeDatabase(QStringLiteral("CW"), QStringLiteral("Data\\行业科目"), industry,
                                                 QStringLiteral("SQL"), result, message);
     QString error;
-    if (result == -201 || result == -104)
+    if (result == resultcode::kServerMismatch || result == resultcode::kPackageFailed)
         error = message.toString();
-    else if (result == -101)
+    else if (result == resultcode::kPackageRegistry)
         error = QStringLiteral("SQL Server 注册表错误！");
-    else if (result == -100)
+    else if (result == resultcode::kPackageMissing)
         error = QStringLiteral("更新的SQL文件") + industry + QStringLiteral(".SQL不存在！");
     if (!error.isEmpty())
         ShowMessageForm(QStringLiteral("错误"), error, QStringLiteral("myok"), QString(), QStringLiteral("stop"));

@@ -1,6 +1,7 @@
 #include "uSystemWorkLog.h"
 
 #include "ClientDataSet.h"
+#include "ResultCodes.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
@@ -36,7 +37,7 @@ int LogRequest(const QString &mode, QString &refusal)
     QStringList texts(11);
     texts[0] = DataModule1->GetOperatorID();
     texts[2] = mode;
-    int result = -1;
+    int result = resultcode::kNotFound;
     try {
         DataModule1->GetAppServer().WorkLogRequest(texts, result);
     } catch (const std::exception &e) {
@@ -79,7 +80,7 @@ bool TfrmSystemWorkLog::QueryLog()
         Say(refusal);
         return false;
     }
-    if (result == -2) {
+    if (result == resultcode::kFailed) {
         Say(QStringLiteral("对不起，找不到符合条件的日志！"));
         return false;
     }
@@ -119,7 +120,7 @@ void TfrmSystemWorkLog::tbDelClick()
         const int result = LogRequest(QStringLiteral("D"), refusal);
         if (!refusal.isEmpty())
             Say(refusal);
-        else if (result == -1)
+        else if (result == resultcode::kNotFound)
             Say(QStringLiteral("对不起，删除操作失败！"));
         else if (result < 0)
             Say(DatabaseFailure(result));

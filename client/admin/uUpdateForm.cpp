@@ -2,6 +2,7 @@
 
 #include "AdminWork.h"
 #include "ProgramIdentity.h"
+#include "ResultCodes.h"
 #include "ServerParams.h"
 #include "uMessageForm.h"
 
@@ -76,17 +77,17 @@ bool TupdateForm::RunPackage(const QString &package)
                                    message);
         });
     } catch (const std::exception &e) {
-        result = -104;
+        result = resultcode::kPackageFailed;
         message = QString::fromStdString(e.what());
     }
     QApplication::restoreOverrideCursor();
     bbUpgrade->setEnabled(true);
     bbExit->setEnabled(true);
-    if (result == -201 || result == -104)
+    if (result == resultcode::kServerMismatch || result == resultcode::kPackageFailed)
         Fail(QStringLiteral("错误"), message.toString());
-    else if (result == -101)
+    else if (result == resultcode::kPackageRegistry)
         Fail(QStringLiteral("错误"), QStringLiteral("SQL Server 注册表错误！"));
-    else if (result == -100)
+    else if (result == resultcode::kPackageMissing)
         Fail(QStringLiteral("错误"), QStringLiteral("升级的SQL文件%1.ZIP不存在！").arg(package));
     else if (result != 0)
         Fail(QStringLiteral("错误"), message.toString());

@@ -6,6 +6,7 @@
 #include "ClientDataSet.h"
 #include "PrintButton.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "SharedLookups.h"
 #include "StringExGrid.h"
 #include "SubjectSelect.h"
@@ -167,10 +168,10 @@ bool TAtypePrintForm::ReadPrintConfig()
         ShowMessageForm(QStringLiteral("提示信息"), QString::fromUtf8(e.what()), QStringLiteral("myok"), QString(), QString());
         return false;
     }
-    if (result == -102)
+    if (result == resultcode::kNoSuchRow)
         return true;
-    if (result == -101 || !CheckResultCode(result)) {
-        if (result == -101)
+    if (result == resultcode::kOperationFailed || !CheckResultCode(result)) {
+        if (result == resultcode::kOperationFailed)
             ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("数据库操作失败，或查询不到相应的数据！"),
                             QStringLiteral("myok"), QString(), QString());
         return false;

@@ -94,12 +94,12 @@ bool TModSonColForm::Prepare()
     return ReloadColumns();
 }
 
-// The book's columns read again; -102 (none) passes without a word.
+// The book's columns read again; kNoSuchRow (none) passes without a word.
 bool TModSonColForm::ReloadColumns()
 {
     int code = 0;
     QList<TSchemeColumn> columns;
-    if (!ReadSchemeColumns(BookID, columns, code) && code != -102) {
+    if (!ReadSchemeColumns(BookID, columns, code) && code != resultcode::kNoSuchRow) {
         CheckResultCode(code);
         return false;
     }

@@ -8,6 +8,7 @@
 #include "LocalServer.h"
 #include "MainCommands.h"
 #include "ProgramIdentity.h"
+#include "ResultCodes.h"
 #include "ServerParams.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
@@ -435,34 +436,34 @@ void TfrmLogin::LoadAccountSetList(bool visible)
     MainGrid->viewport()->update();
 }
 
-int TfrmLogin::OpenSelectedAccountSet()
+TfrmLogin::SetOpening TfrmLogin::OpenSelectedAccountSet()
 {
     const int row = MainGrid->Row();
     if (row < 1 || MainGrid->GetCellAt(0, row).trimmed().isEmpty())
-        return -1;
+        return SetOpening::NoneChosen;
     return OpenAccountSetByName(MainGrid->GetCellAt(2, row), MainGrid->GetCellAt(1, row));
 }
 
-int TfrmLogin::OpenAccountSetByName(const QString &dbName, const QString &caption)
+TfrmLogin::SetOpening TfrmLogin::OpenAccountSetByName(const QString &dbName, const QString &caption)
 {
     if (dbName.trimmed().isEmpty())
-        return -1;
-    int result = -1;
+        return SetOpening::NoneChosen;
+    int result = resultcode::kSetNotRegistered;
     try {
         DataModule1->GetAppServer().OpenAccountSet(dbName, result, ClientDBVersion());
     } catch (const std::exception &e) {
         qCWarning(lcAppServer) << "opening the account set" << dbName << "failed:" << e.what();
-        return -2;
+        return SetOpening::CallFailed;
     }
     // A set the server did not open leaves the session on no set: its operators are not listed.
-    if (result != 0) {
+    if (result != resultcode::kDone) {
         qCWarning(lcAppServer) << "the server did not open the account set" << dbName << "answer" << result;
-        return -3;
+        return SetOpening::Refused;
     }
     DataModule1->SetAccountSet(dbName, caption);
     WriteClientConfig(QStringLiteral("LoginOnlineDB"), dbName);
     WriteClientConfig(QStringLiteral("LoginOfflineDB"), dbName + QStringLiteral("Offline"));
-    return 0;
+    return SetOpening::Opened;
 }
 
 bool TfrmLogin::LoadLoginUsers(const QString &preselectName)
@@ -632,12 +633,12 @@ void TfrmLogin::btnNextClick()
         ConnectPageNext();
         return;
     case pgAccountSet: {
-        const int opened = OpenSelectedAccountSet();
-        if (opened == -2) {
+        const SetOpening opened = OpenSelectedAccountSet();
+        if (opened == SetOpening::CallFailed) {
             ShowError(kOpenSetFailed);
-        } else if (opened == -3) {
+        } else if (opened == SetOpening::Refused) {
             ShowError(QStringLiteral("服务器未能打开账套“%1”，请同管理员联系。").arg(MainGrid->GetCellAt(1, MainGrid->Row())));
-        } else if (opened == 0) {
+        } else if (opened == SetOpening::Opened) {
             if (!LoadLoginUsers())
                 ShowError(kUserListFailed);
             ShowPage(pgPassword);
@@ -696,8 +697,7 @@ void TfrmLogin::ConnectPageNext()
     if (setting != 1 && allowed != 1)
         return;
     // The server named the set and the operator of this telephone number.
-    const int opened = OpenAccountSetByName(phoneDB, phoneDB);
-    if (opened != 0) {
+    if (OpenAccountSetByName(phoneDB, phoneDB) != SetOpening::Opened) {
         ShowError(kOpenSetFailed);
         return;
     }

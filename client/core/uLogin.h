@@ -35,9 +35,9 @@ public:
     // The telephone login of the cloud mode (the two boxes, then the cloud login service).
     bool CloudLogin();
     void LoadAccountSetList(bool visible);
-    // 0 opened, -1 no row chosen, -2 an error was raised, -3 the server did not open the set.
-    int OpenSelectedAccountSet();
-    int OpenAccountSetByName(const QString &dbName, const QString &caption);
+    enum class SetOpening { Opened, NoneChosen, CallFailed, Refused };
+    SetOpening OpenSelectedAccountSet();
+    SetOpening OpenAccountSetByName(const QString &dbName, const QString &caption);
     bool LoadLoginUsers(const QString &preselectName = QString());
     // Row: the list position + 1 (list mode).
     bool CheckLoginPassword(int row);

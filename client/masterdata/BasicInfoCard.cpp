@@ -3,6 +3,7 @@
 #include "GbkText.h"
 #include "KnownIds.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "uMessageForm.h"
 
 #include <QHBoxLayout>
@@ -183,7 +184,7 @@ void LimitGbkBytes(QLineEdit *edit, int limitBytes)
 
 bool OpenCardSelect(TQueryDataSet &DataSet, const QString &Sql)
 {
-    return DataSet.CallProcedure(QStringLiteral("AAAABED"), {{QStringLiteral("@szSql"), Sql}}, TProcedureMode::Open) != -2;
+    return DataSet.CallProcedure(QStringLiteral("AAAABED"), {{QStringLiteral("@szSql"), Sql}}, TProcedureMode::Open) != resultcode::kFailed;
 }
 
 QString PadByBytes(const QString &text)

@@ -1,5 +1,6 @@
 #include "UnitSheetImport.h"
 
+#include "ResultCodes.h"
 #include "wawXlsReader.h"
 
 namespace {
@@ -79,12 +80,12 @@ bool ReadUnitSheet(const QByteArray &workbook, QList<TImportedUnit> &units, QStr
 QString SaveUnitRefusalText(int code)
 {
     switch (code) {
-    case -8: return QStringLiteral("此记录已经过账，不能再分类！");
-    case -5: return QStringLiteral("商品条码相同！");
-    case -4: return QStringLiteral("数据库中已经有相同的记录！");
-    case -3: return QStringLiteral("父亲ID号不存在！");
-    case -2: return QStringLiteral("此记录还有库存数量或草稿中有数据，不能再分类！");
-    case -1: return QStringLiteral("数据库操作失败！");
+    case resultcode::kCardPosted: return QStringLiteral("此记录已经过账，不能再分类！");
+    case resultcode::kCardSameBarcode: return QStringLiteral("商品条码相同！");
+    case resultcode::kCardSameRecord: return QStringLiteral("数据库中已经有相同的记录！");
+    case resultcode::kCardNoParent: return QStringLiteral("父亲ID号不存在！");
+    case resultcode::kCardStillOwed: return QStringLiteral("此记录还有库存数量或草稿中有数据，不能再分类！");
+    case resultcode::kCardFailed: return QStringLiteral("数据库操作失败！");
     default: return QStringLiteral("保存失败（代码%1）！").arg(code);
     }
 }

@@ -4,6 +4,7 @@
 #include "NumberRoutines.h"
 #include "PinyinBox.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "ServerMessageText.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -13,13 +14,13 @@ namespace {
 const QHash<int, QString> &SaveMessages()
 {
     static const QHash<int, QString> messages{
-        {-1, QStringLiteral("数据库操作失败！")},
-        {-2, QStringLiteral("此记录还有应付款！")},
-        {-3, QStringLiteral("父亲ID号不存在！")},
-        {-4, QStringLiteral("数据库中已经有相同的记录！")},
-        {-5, QStringLiteral("已经完成开账，不能修改应收应付！")},
-        {-8, QStringLiteral("此记录已经过账，不能再分类！")},
-        {-9, QStringLiteral("此记录的编号和全名与其它记录相同，与你的配置不符！\r请更改记录或在基本信息设置模块更改配置！")}};
+        {resultcode::kCardFailed, QStringLiteral("数据库操作失败！")},
+        {resultcode::kCardStillOwed, QStringLiteral("此记录还有应付款！")},
+        {resultcode::kCardNoParent, QStringLiteral("父亲ID号不存在！")},
+        {resultcode::kCardSameRecord, QStringLiteral("数据库中已经有相同的记录！")},
+        {resultcode::kCardBooksOpened, QStringLiteral("已经完成开账，不能修改应收应付！")},
+        {resultcode::kCardPosted, QStringLiteral("此记录已经过账，不能再分类！")},
+        {resultcode::kCardClash, QStringLiteral("此记录的编号和全名与其它记录相同，与你的配置不符！\r请更改记录或在基本信息设置模块更改配置！")}};
     return messages;
 }
 

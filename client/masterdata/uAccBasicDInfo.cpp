@@ -3,6 +3,7 @@
 #include "NumberRoutines.h"
 #include "PinyinBox.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -12,9 +13,12 @@ const QString kClash = QStringLiteral("此记录的编号和全名与其它记�
 
 QHash<int, QString> CommonMessages(const QString &clash)
 {
-    return {{-1, QStringLiteral("数据库操作失败！")},       {-2, QStringLiteral("此记录还有库存数量！")},
-            {-3, QStringLiteral("父亲ID号不存在！")},       {-4, QStringLiteral("数据库中已经有相同的记录！")},
-            {-8, QStringLiteral("此记录已经过账，不能再分类！")}, {-9, clash}};
+    return {{resultcode::kCardFailed, QStringLiteral("数据库操作失败！")},
+            {resultcode::kCardStillOwed, QStringLiteral("此记录还有库存数量！")},
+            {resultcode::kCardNoParent, QStringLiteral("父亲ID号不存在！")},
+            {resultcode::kCardSameRecord, QStringLiteral("数据库中已经有相同的记录！")},
+            {resultcode::kCardPosted, QStringLiteral("此记录已经过账，不能再分类！")},
+            {resultcode::kCardClash, clash}};
 }
 
 } // namespace

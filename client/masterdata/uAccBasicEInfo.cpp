@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "NumberRoutines.h"
 #include "PinyinBox.h"
+#include "ResultCodes.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -101,13 +102,13 @@ bool TfrmAccBasicEInfo::SaveCard()
                                              StrToFloatKind(3, EditUpLimit->text()), result);
     if (result < 0) {
         static const QHash<int, QString> messages{
-            {-1, QStringLiteral("数据库操作失败！")},
-            {-2, QStringLiteral("此记录还有应收应付！")},
-            {-3, QStringLiteral("父亲ID号不存在！")},
-            {-4, QStringLiteral("数据库中已经有相同的记录！")},
-            {-8, QStringLiteral("此记录已经过账，不能再分类！")},
-            {-9, QStringLiteral("此记录的编号和全名与其它记录相同，与你的配置不符！\r请更改记录或在基本信息设置模块更改配置！")},
-            {-10, QStringLiteral("该职员已经是系统的操作人员，不能做分类处理！")}};
+            {resultcode::kCardFailed, QStringLiteral("数据库操作失败！")},
+            {resultcode::kCardStillOwed, QStringLiteral("此记录还有应收应付！")},
+            {resultcode::kCardNoParent, QStringLiteral("父亲ID号不存在！")},
+            {resultcode::kCardSameRecord, QStringLiteral("数据库中已经有相同的记录！")},
+            {resultcode::kCardPosted, QStringLiteral("此记录已经过账，不能再分类！")},
+            {resultcode::kCardClash, QStringLiteral("此记录的编号和全名与其它记录相同，与你的配置不符！\r请更改记录或在基本信息设置模块更改配置！")},
+            {resultcode::kCardIsOperator, QStringLiteral("该职员已经是系统的操作人员，不能做分类处理！")}};
         ShowCodeMessage(result, messages);
         return false;
     }

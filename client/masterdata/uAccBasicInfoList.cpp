@@ -4,6 +4,7 @@
 #include "KnownIds.h"
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
+#include "ResultCodes.h"
 #include "Rights.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
@@ -644,19 +645,19 @@ bool TfrmAccBasicInfoList::Delete()
 void TfrmAccBasicInfoList::ShowDeleteRefusal(int code)
 {
     switch (code) {
-    case -113: Tell(QStringLiteral("提示"), QStringLiteral("在删除此记录的对应业务科目时出错，不能删除！")); return;
-    case -112: Tell(QStringLiteral("提示"), QStringLiteral("此记录有对应的科目辅助核算项目的期初数据，不能删除！")); return;
-    case -111: Tell(QStringLiteral("提示"), QStringLiteral("该类型的科目不能全部删除！")); return;
-    case -7: Tell(QStringLiteral("提示"), QStringLiteral("此会计科目为业务对应科目，不能删除！")); return;
-    case -6: Tell(QStringLiteral("提示"), QStringLiteral("此人员已经是本系统的操作人员，不能删除！")); return;
-    case -5: Tell(QStringLiteral("提示"), QStringLiteral("此记录已经被业务系统使用过，不能删除！")); return;
-    case -4: Tell(QStringLiteral("提示"), QStringLiteral("此记录为一个结点，不能删除！")); return;
-    case -3:
+    case resultcode::kListBusinessSubjectFailed: Tell(QStringLiteral("提示"), QStringLiteral("在删除此记录的对应业务科目时出错，不能删除！")); return;
+    case resultcode::kListOpeningRows: Tell(QStringLiteral("提示"), QStringLiteral("此记录有对应的科目辅助核算项目的期初数据，不能删除！")); return;
+    case resultcode::kListChartClass: Tell(QStringLiteral("提示"), QStringLiteral("该类型的科目不能全部删除！")); return;
+    case resultcode::kListBusinessSubject: Tell(QStringLiteral("提示"), QStringLiteral("此会计科目为业务对应科目，不能删除！")); return;
+    case resultcode::kListOperator: Tell(QStringLiteral("提示"), QStringLiteral("此人员已经是本系统的操作人员，不能删除！")); return;
+    case resultcode::kListUsed: Tell(QStringLiteral("提示"), QStringLiteral("此记录已经被业务系统使用过，不能删除！")); return;
+    case resultcode::kListNode: Tell(QStringLiteral("提示"), QStringLiteral("此记录为一个结点，不能删除！")); return;
+    case resultcode::kListSystemSubject:
         Tell(QStringLiteral("提示"), QStringLiteral("此记录为系统会计科目或者已设置业务核算科目，不能删除！\r"
                                                   "如果您一定要删除，请检查修改[系统维护]中的[业务核算科目]。"));
         return;
-    case -2: Tell(QStringLiteral("提示"), StillHeldText(m_kind, QStringLiteral("删除"))); return;
-    case -1: Tell(QStringLiteral("提示信息"), QStringLiteral("数据库删除失败！")); return;
+    case resultcode::kListHasFigures: Tell(QStringLiteral("提示"), StillHeldText(m_kind, QStringLiteral("删除"))); return;
+    case resultcode::kListFailed: Tell(QStringLiteral("提示信息"), QStringLiteral("数据库删除失败！")); return;
     default:
         // Another refusal: its own message, and never taken for a deletion.
         if (CheckResultCode(code))
@@ -667,10 +668,10 @@ void TfrmAccBasicInfoList::ShowDeleteRefusal(int code)
 bool TfrmAccBasicInfoList::ShowClassifyRefusal(int code)
 {
     switch (code) {
-    case -6: Tell(QStringLiteral("提示"), QStringLiteral("此人员已经是本系统的操作人员，不能分类！")); return false;
-    case -5: Tell(QStringLiteral("提示"), QStringLiteral("此记录已经被业务系统使用过，不能分类！")); return false;
-    case -2: Tell(QStringLiteral("提示"), StillHeldText(m_kind, QStringLiteral("分类"))); return false;
-    case -1: Tell(QStringLiteral("提示信息"), QStringLiteral("数据库检查失败！")); return false;
+    case resultcode::kListOperator: Tell(QStringLiteral("提示"), QStringLiteral("此人员已经是本系统的操作人员，不能分类！")); return false;
+    case resultcode::kListUsed: Tell(QStringLiteral("提示"), QStringLiteral("此记录已经被业务系统使用过，不能分类！")); return false;
+    case resultcode::kListHasFigures: Tell(QStringLiteral("提示"), StillHeldText(m_kind, QStringLiteral("分类"))); return false;
+    case resultcode::kListFailed: Tell(QStringLiteral("提示信息"), QStringLiteral("数据库检查失败！")); return false;
     default: return CheckResultCode(code);
     }
 }

@@ -1,6 +1,7 @@
 #include "uOtherBasicInfoSummaryQuery.h"
 
 #include "ClientDataSet.h"
+#include "ResultCodes.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 #include "uOtherBasicInfoSummaryEdit.h"
@@ -108,7 +109,7 @@ bool TS_AbstractFm::Prepare(int KindId, const QString &Text, const QString &Mode
     m_rows->SetFilter(QString());
     int result = 0;
     DataModule1->GetAppServer().PrepareSummaries(0, KindId, Text, Mode, result);
-    if (result < 0 && result != -100) {
+    if (result < 0 && result != resultcode::kNoSummaries) {
         Hint(kReadError);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "IVornServerAllDisp.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "Rights.h"
 #include "StatementDefinitionFile.h"
 #include "StringExGrid.h"
@@ -45,7 +46,7 @@ bool ReadRows(const QString &sql, const std::function<void(TClientDataSet &)> &r
     } catch (const std::exception &) {
         return false;
     }
-    if (result == -2)
+    if (result == resultcode::kBatchNoRows)
         return true;
     if (result != 0)
         return false;

@@ -5,7 +5,9 @@
 #include "uAccountBillVoucherForm.h"
 
 #include "ExEdit.h"
+#include "FixedAssetCodes.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "Rights.h"
 #include "SharedLookups.h"
 #include "SystemOptions.h"
@@ -43,21 +45,21 @@ TClientDataSet *Rows(const QString &sql)
 const QHash<int, const char *> &ReversalTexts()
 {
     static const QHash<int, const char *> texts{
-        {0, "红字反冲完毕，按确认继续!"},
-        {-1, "库存数量不够，不能进行红字反冲！"},
-        {-9, "数据库操作错误！"},
-        {-109, "数据库操作错误！"},
-        {-110, "商品已经分类或删除，不能进行红字反冲！"},
-        {-114, "对不起，这张凭证的日期小于本月的起始日期，不能反冲！"},
-        {-116, "对不起，这张凭证已经是红冲凭证，不能再反冲！"},
-        {-117, "该单据的凭证已经合并，不能进行红字反冲！"},
-        {-127, "该凭证已经分配现金流量，不能红冲，如确实需要红冲，请到现金流量数据准备中删除已分配信息！！"},
-        {-129, "凭证期号不在本年内，不能进行红冲！"},
-        {-130, "固定资产增加凭证不能红冲！"},
-        {-131, "固定资产折旧凭证不能红冲！"},
-        {-132, "固定资产减值或变更凭证不能红冲！"},
-        {-173, "12月已经期末结账，不能再进行红冲！"},
-        {-188, "本期已经进行过汇兑损益，不能再进行红冲！"},
+        {resultcode::kDone, "红字反冲完毕，按确认继续!"},
+        {resultcode::kReverseStockShort, "库存数量不够，不能进行红字反冲！"},
+        {resultcode::kReverseFailed, "数据库操作错误！"},
+        {resultcode::kRebuildFailed, "数据库操作错误！"},
+        {resultcode::kReverseGoodsGone, "商品已经分类或删除，不能进行红字反冲！"},
+        {resultcode::kReverseBeforePeriod, "对不起，这张凭证的日期小于本月的起始日期，不能反冲！"},
+        {resultcode::kAlreadyReversal, "对不起，这张凭证已经是红冲凭证，不能再反冲！"},
+        {resultcode::kReverseMerged, "该单据的凭证已经合并，不能进行红字反冲！"},
+        {resultcode::kCashFlowSplit, "该凭证已经分配现金流量，不能红冲，如确实需要红冲，请到现金流量数据准备中删除已分配信息！！"},
+        {resultcode::kReverseOutsideYear, "凭证期号不在本年内，不能进行红冲！"},
+        {resultcode::kReverseAssetAddition, "固定资产增加凭证不能红冲！"},
+        {resultcode::kReverseDepreciation, "固定资产折旧凭证不能红冲！"},
+        {resultcode::kReverseAssetChange, "固定资产减值或变更凭证不能红冲！"},
+        {resultcode::kReverseYearClosed, "12月已经期末结账，不能再进行红冲！"},
+        {resultcode::kReverseExchangeDone, "本期已经进行过汇兑损益，不能再进行红冲！"},
     };
     return texts;
 }
@@ -66,10 +68,10 @@ const QHash<int, const char *> &ReversalTexts()
 
 bool IsTradingVoucher(int BillID)
 {
-    int result = -2;
+    int result = resultcode::kBatchNoRows;
     DataModule1->GetAppServer().OpenQuery(
         QStringLiteral("SELECT 1 FROM AAAAAHR WHERE BillID = %1 AND ModeNo = 11").arg(BillID), result);
-    return result != -2;
+    return result != resultcode::kBatchNoRows;
 }
 
 bool IsExchangeVoucher(int BillID)
@@ -92,7 +94,7 @@ int RunRedReversal(int BillID, bool FromSearchList)
         {{QStringLiteral("@today"), DataModule1->GetWorkingDateText()}, {QStringLiteral("@nVchcode"), BillID}},
         TProcedureMode::Execute);
     QApplication::restoreOverrideCursor();
-    if (result == -100) {
+    if (result == resultcode::kReverseBusinessVoucher) {
         if (FromSearchList)
             Say(QStringLiteral("反冲错误"), QStringLiteral("进销存业务单据请在相应单据处红冲！"));
         else
@@ -108,19 +110,19 @@ int RunRedReversal(int BillID, bool FromSearchList)
 QString DeleteRefusalText(int Code, const QString &Message)
 {
     static const QHash<int, const char *> texts{
-        {-101, "对不起，这张凭证已经审核，不能删除！"},
-        {-112, "这张凭证对应有单据，不能删除！"},
-        {-113, "这张凭证对应有固定资产，不能删除！"},
-        {-123, "这张凭证是业务单据合并生成的凭证，不能删除！"},
-        {-125, "这张凭证对应的是固定资产计提折旧，不能删除！"},
-        {-126, "这张凭证对应的固定资产变更，不能删除！"},
-        {-127, "该凭证已经分配现金流量，不能删除，如确实需要删除，请先到现金流量数据准备中删除已分配信息！"},
-        {-132, "商品已经删除，这张凭证再不能删除！"},
-        {-133, "单位已经删除，这张凭证再不能删除！"},
-        {-181, "这张凭证对应的固定资产增加，不能删除！"},
-        {-182, "这张凭证对应的固定资产减少，不能删除！"},
+        {resultcode::kAudited, "对不起，这张凭证已经审核，不能删除！"},
+        {resultcode::kDeleteBillVoucher, "这张凭证对应有单据，不能删除！"},
+        {fixedassetcode::kLedgerAssetVoucher, "这张凭证对应有固定资产，不能删除！"},
+        {resultcode::kDeleteMergedVoucher, "这张凭证是业务单据合并生成的凭证，不能删除！"},
+        {fixedassetcode::kLedgerDepreciationVoucher, "这张凭证对应的是固定资产计提折旧，不能删除！"},
+        {fixedassetcode::kLedgerChangeVoucher, "这张凭证对应的固定资产变更，不能删除！"},
+        {resultcode::kCashFlowSplit, "该凭证已经分配现金流量，不能删除，如确实需要删除，请先到现金流量数据准备中删除已分配信息！"},
+        {resultcode::kGoodsGone, "商品已经删除，这张凭证再不能删除！"},
+        {resultcode::kUnitGone, "单位已经删除，这张凭证再不能删除！"},
+        {fixedassetcode::kLedgerAdditionVoucher, "这张凭证对应的固定资产增加，不能删除！"},
+        {fixedassetcode::kLedgerDecreaseVoucher, "这张凭证对应的固定资产减少，不能删除！"},
     };
-    if (Code == -2)
+    if (Code == resultcode::kFailed)
         return Message;
     const auto it = texts.constFind(Code);
     return it != texts.cend() ? QString::fromUtf8(it.value()) : QStringLiteral("数据库操作失败，不能删除！");
@@ -262,10 +264,10 @@ void TfrmBill_AccountForm::acAuditingErrorExecute()
         ApplyStateChange();
         return;
     }
-    if (result == -1 && (Head.BillID <= 0 || Head.State == u'B'))
+    if (result == resultcode::kNotFound && (Head.BillID <= 0 || Head.State == u'B'))
         return;   // not saved: said already
-    const QString text = result == -101   ? QStringLiteral("数据操作失败，请稍后重试！")
-                         : result == -181 ? QStringLiteral("该凭证已经审核或记账，不能标错！")
+    const QString text = result == resultcode::kOperationFailed ? QStringLiteral("数据操作失败，请稍后重试！")
+                         : result == resultcode::kAlreadyAudited ? QStringLiteral("该凭证已经审核或记账，不能标错！")
                                           : QStringLiteral("错误代码") + QString::number(result);
     Say(QStringLiteral("提示信息"), text);
 }

@@ -3,6 +3,7 @@
 #include "PeriodEndDialogs.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "Rights.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
@@ -51,20 +52,20 @@ TRefusalText CarryForwardRefusal(int Result, const QString &ErrorMessage)
     const QString posting = QStringLiteral("过账凭证错误");
     const QString hint = QStringLiteral("提示信息");
     switch (Result) {
-    case -190: return {posting, ItemMessage(QStringLiteral("结算方式"))};
-    case -189: return {posting, ItemMessage(QStringLiteral("数量"))};
-    case -188: return {posting, QStringLiteral("录入的凭证日期比已经有的小！")};
-    case -187: return {posting, ItemMessage(QStringLiteral("客户"))};
-    case -186: return {posting, ItemMessage(QStringLiteral("个人往来"))};
-    case -185: return {posting, ItemMessage(QStringLiteral("供应商"))};
-    case -184: return {posting, ItemMessage(QStringLiteral("部门"))};
-    case -169: return {hint, QStringLiteral("只能对当月的凭证进行记账！")};
-    case -168: return {hint, QStringLiteral("没有损益发生，不能进行结转损益！")};
-    case -165: return {hint, QStringLiteral(" 未开账，不能结转损益。")};
-    case -124: return {hint, QStringLiteral(" 已经结转损益,不能结转损益。")};
-    case -123: return {hint, ErrorMessage.isEmpty() ? QStringLiteral(" 有未登账凭证,不能结转损益。") : ErrorMessage};
-    case -102: return {hint, QStringLiteral("没有数据,不需要结转损益。")};
-    case -101: return {hint, ErrorMessage};
+    case resultcode::kNoSettlement: return {posting, ItemMessage(QStringLiteral("结算方式"))};
+    case resultcode::kNoQuantity: return {posting, ItemMessage(QStringLiteral("数量"))};
+    case resultcode::kBadDate: return {posting, QStringLiteral("录入的凭证日期比已经有的小！")};
+    case resultcode::kNoCustomer: return {posting, ItemMessage(QStringLiteral("客户"))};
+    case resultcode::kNoEmployee: return {posting, ItemMessage(QStringLiteral("个人往来"))};
+    case resultcode::kNoSupplier: return {posting, ItemMessage(QStringLiteral("供应商"))};
+    case resultcode::kNoDepartment: return {posting, ItemMessage(QStringLiteral("部门"))};
+    case resultcode::kWrongPeriod: return {hint, QStringLiteral("只能对当月的凭证进行记账！")};
+    case resultcode::kNothingToCarry: return {hint, QStringLiteral("没有损益发生，不能进行结转损益！")};
+    case resultcode::kCarryNotOpened: return {hint, QStringLiteral(" 未开账，不能结转损益。")};
+    case resultcode::kCarriedAlready: return {hint, QStringLiteral(" 已经结转损益,不能结转损益。")};
+    case resultcode::kUnposted: return {hint, ErrorMessage.isEmpty() ? QStringLiteral(" 有未登账凭证,不能结转损益。") : ErrorMessage};
+    case resultcode::kNoSuchRow: return {hint, QStringLiteral("没有数据,不需要结转损益。")};
+    case resultcode::kOperationFailed: return {hint, ErrorMessage};
     default: return {ErrorMessage.isEmpty() ? QString() : hint, ErrorMessage};
     }
 }

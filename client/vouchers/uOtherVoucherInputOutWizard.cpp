@@ -5,6 +5,7 @@
 #include "ExEdit.h"
 #include "GbkText.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "ServerParams.h"
 #include "SocketConnection.h"
 #include "StringExGrid.h"
@@ -376,7 +377,7 @@ void TfrmOtherVoucherInputOutWizard::LoadSubjectMapping()
 {
     SetUpMapping();
     TQueryDataSet ds;
-    if (MappingCall(ds, QStringLiteral("S"), KindInWork, TProcedureMode::Open) == -1)
+    if (MappingCall(ds, QStringLiteral("S"), KindInWork, TProcedureMode::Open) == resultcode::kNotFound)
         return;
     int row = 0;
     for (ds.First(); !ds.Eof(); ds.Next()) {
@@ -692,7 +693,7 @@ void TfrmOtherVoucherInputOutWizard::RunImport()
     QString message;
     int result = ImportVouchers(JoinImportRows(rows), again, message);
     QApplication::restoreOverrideCursor();
-    if (result == -106 && !again && Ask(message + QStringLiteral("\n是否再次导入？"))) {
+    if (result == resultcode::kNumberTaken && !again && Ask(message + QStringLiteral("\n是否再次导入？"))) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         result = ImportVouchers(JoinImportRows(rows), true, message);
         QApplication::restoreOverrideCursor();

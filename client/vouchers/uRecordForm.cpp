@@ -4,6 +4,7 @@
 #include "ExEdit.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "ServerParams.h"
 #include "StringExGrid.h"
 #include "VoucherListCalls.h"
@@ -346,7 +347,7 @@ void TRecordForm::RunOperation()
     const int result = ds.CallProcedure(QStringLiteral("AAAABIS"), BatchInputs(), TProcedureMode::Execute);
     QApplication::restoreOverrideCursor();
     const auto param = [&ds](const char *name) -> TParam & { return ds.Params.ParamByName(QLatin1String(name)); };
-    if (result == -131) {
+    if (result == resultcode::kNoVouchers) {
         Hint(QStringLiteral("没有符合条件的凭证信息！"));
         Return_Label3->setText(QStringLiteral("没有符合条件的凭证信息！"));
         Return_Label3->show();

@@ -102,13 +102,19 @@ inline constexpr int kAudited = -101;             // 已审核，不能删除/�
 inline constexpr int kExchangeDue = -191;         // 外币科目有汇兑差额，汇兑损益还未做
 inline constexpr int kCashierOpenInPeriod = -192; // 出纳还未轧账到本期期末
 inline constexpr int kDepreciationDue = -193;     // 本期固定资产还未计提折旧
+inline constexpr int kPayrollUnallocated = -194;  // 本期工资还未分配
 inline constexpr int kSchemeExists = -200;        // a multi-column scheme of that name exists
 inline constexpr int kCashFlowSplit = -127;       // the split does not fit the voucher
 inline constexpr int kNoCashFlowRows = -100;      // a split asked for no rows
 inline constexpr int kCardWriteFailed = -100;     // 数据写入错误！ / 从数据库删数据错误！
 inline constexpr int kPackageMissing = -100;      // no maintenance package of that name
 inline constexpr int kPackageFailed = -104;       // the maintenance package failed
+inline constexpr int kPackageRegistry = -101;     // SQL Server 注册表错误！ (older servers)
+inline constexpr int kServerMismatch = -201;      // a server that does not serve this product
+inline constexpr int kMaintenanceFailed = -1;     // a check found problems, or the log stays busy
 inline constexpr int kNoIndustry = -2;            // an industry index outside the list
+inline constexpr int kBatchNoRows = -2;           // a client SQL batch whose answer holds no rows
+inline constexpr int kNoSummaries = -100;         // no summaries of the kind (older servers)
 
 // Statements: definitions and saved reports (PrepareStatementRows, SaveStatementHeader,
 // the preparations and computations), formula locks and audits, check formulas, analysis.
@@ -153,6 +159,20 @@ inline constexpr int kAlreadyReversal = -116;          // 这张凭证已经是�
 inline constexpr int kReverseOutsideYear = -129;       // 凭证期号不在本年内
 inline constexpr int kReverseYearClosed = -173;        // 12月已经期末结账，不能再进行红冲！
 inline constexpr int kCashFlowLocked = -100;           // the voucher's cash-flow split is locked
+inline constexpr int kReverseDepreciation = -131;      // 固定资产折旧凭证不能红冲！
+// What older servers answered besides, and the client still tells.
+inline constexpr int kReverseStockShort = -1;          // 库存数量不够
+inline constexpr int kReverseFailed = -9;              // 数据库操作错误
+inline constexpr int kReverseGoodsGone = -110;         // 商品已经分类或删除
+inline constexpr int kReverseMerged = -117;            // 该单据的凭证已经合并
+inline constexpr int kReverseAssetAddition = -130;     // 固定资产增加凭证不能红冲！
+inline constexpr int kReverseAssetChange = -132;       // 固定资产减值或变更凭证不能红冲！
+inline constexpr int kReverseExchangeDone = -188;      // 本期已经进行过汇兑损益
+
+// Deleting a voucher that another record made (beside kAudited, kCashFlowSplit, kGoodsGone,
+// kUnitGone and the fixed assets' own).
+inline constexpr int kDeleteBillVoucher = -112;        // 这张凭证对应有单据
+inline constexpr int kDeleteMergedVoucher = -123;      // 业务单据合并生成的凭证
 
 // Currencies and their rates; the message says which check refused.
 inline constexpr int kCurrencyInvalid = -1;       // a name, symbol, rate or year it does not take
@@ -214,6 +234,15 @@ inline constexpr int kNoRate = -6;                // 还有外币科目没有设
 inline constexpr int kVouchersBeforeOpening = -7; // 已有凭证在开账期间以前，不能从该期间开账！
 inline constexpr int kFixedAssetCost = -103;      // 期初固定资产原值业务与账务不等
 inline constexpr int kFixedAssetDepreciation = -104;  // 期初固定资产累计折旧业务与账务不等
+// What older servers answered besides, and the client still tells.
+inline constexpr int kOpeningStock = -101;        // 期初库存商品业务与账务不等
+inline constexpr int kOpeningGoodsSent = -102;    // 期初发出商品业务与账务不等
+inline constexpr int kOpeningConsigned = -105;    // 期初委托商品业务与账务不等
+inline constexpr int kOpeningHeldInTrust = -106;  // 期初受托商品业务与账务不等
+inline constexpr int kOpeningReceivables = -201;  // 期初应收账款业务与账务不等
+inline constexpr int kOpeningPayables = -202;     // 期初应付账款业务与账务不等
+inline constexpr int kOpeningOtherReceivables = -203; // 期初其他应收业务账款与账务不等
+inline constexpr int kOpeningOtherPayables = -204;    // 期初其他应付业务账款与账务不等
 
 // The cashier: its life cycle (SetCashierOpenMonth, StartCashier, StopCashier, CloseCashier)
 // and its journal entries (AAAABJP, DailyAccountRequest, AAAABJM).
@@ -241,6 +270,8 @@ inline constexpr int kCardFailed = -1;            // 数据库操作失败！
 inline constexpr int kCardStillOwed = -2;         // 此记录还有应收应付 / 应付款
 inline constexpr int kCardNoParent = -3;          // 父亲ID号不存在！
 inline constexpr int kCardSameRecord = -4;        // 数据库中已经有相同的记录！
+inline constexpr int kCardSameBarcode = -5;       // 商品条码相同！ (goods)
+inline constexpr int kCardBooksOpened = -5;       // 已经完成开账，不能修改应收应付！ (units)
 inline constexpr int kCardPosted = -8;            // 此记录已经过账，不能再分类！
 inline constexpr int kCardClash = -9;             // 此记录的编号和全名与其它记录相同……
 inline constexpr int kCardIsOperator = -10;       // 该职员已经是系统的操作人员，不能做分类处理！
@@ -252,8 +283,10 @@ inline constexpr int kListSystemSubject = -3;     // a system subject or one of 
 inline constexpr int kListNode = -4;              // has members
 inline constexpr int kListUsed = -5;              // used by the business (postings and the other subsystems' checks)
 inline constexpr int kListOperator = -6;          // the employee is an operator
+inline constexpr int kListBusinessSubject = -7;   // 此会计科目为业务对应科目
 inline constexpr int kListChartClass = -111;      // the classes of the chart stay
 inline constexpr int kListOpeningRows = -112;     // auxiliary opening rows
+inline constexpr int kListBusinessSubjectFailed = -113; // the record's business subject not deleted
 
 } // namespace resultcode
 

@@ -69,7 +69,7 @@ void upgradeDatabase(Session &session, OperationArgs &args)
 
 // (action, False, var result). Actions by name: "CHECK" (integrity check; the problems stay
 // in "QueryProvider", column Problem), "COMPACT" (rewrites the file, keeping every row),
-// "TRUNCATELOG" (folds the write-ahead log in and empties it). Result 0 done, -1 not.
+// "TRUNCATELOG" (folds the write-ahead log in and empties it). Result kDone, or kMaintenanceFailed.
 void runAdminSql(Session &session, OperationArgs &args)
 {
     const QString action = args.text("Sql").trimmed().toUpper();
@@ -84,12 +84,12 @@ void runAdminSql(Session &session, OperationArgs &args)
         for (const QString &problem : problems)
             rows.rows.append({problem});
         session.leaveRows(kQueryProvider, std::move(rows));
-        result = problems.isEmpty() ? 0 : -1;
+        result = problems.isEmpty() ? kDone : kMaintenanceFailed;
     } else if (action == QLatin1String("COMPACT")) {
         set.compact();
     } else if (action == QLatin1String("TRUNCATELOG")) {
         // Busy (1) when a reader still needs the log; it is folded in later then.
-        result = set.checkpoint() ? 0 : -1;
+        result = set.checkpoint() ? kDone : kMaintenanceFailed;
     } else {
         throw Refusal(QStringLiteral("未知的维护操作：%1（可用 CHECK、COMPACT、TRUNCATELOG）").arg(action.left(64)));
     }

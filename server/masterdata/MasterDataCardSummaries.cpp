@@ -47,7 +47,7 @@ void prepareSummaries(Session &session, OperationArgs &args)
                             + byCode,
                         {text});
     else {
-        args.setRef("Result", qint64(kCardWriteFailed - 1));
+        args.setRef("Result", qint64(kOperationFailed));
         return;
     }
     session.leaveRows(kQueryProvider, std::move(rows));

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kCloseRight = 205;    // 期末结账
 constexpr int kReopenRight = 220;   // 反结账
-constexpr int kPayrollUnallocated = -194;   // 本期工资还未分配
 constexpr int kDraftVoucher = 1;            // AAAAAHR.Draft of a voucher in 凭证草稿
 
 // Every finished voucher of the period audited and posted, the period work of the modules

@@ -4,6 +4,7 @@
 #include "Functions.h"
 #include "PostgresWriter.h"
 #include "ReadSnapshot.h"
+#include "ResultCodes.h"
 #include "ResultReader.h"
 #include "SqliteWriter.h"
 #include "Translator.h"
@@ -234,7 +235,7 @@ public:
                 ResultSet rs = reader->head();
                 rs.encodedRows = std::move(encoded);
                 rs.encodedCount = count;
-                answer(count == 0 ? -2 : 0, std::move(rs));
+                answer(count == 0 ? resultcode::kBatchNoRows : resultcode::kDone, std::move(rs));
             }
             if (!reader->atEnd()) result.rest = std::move(reader);
         } catch (const server::DbError &e) {
@@ -271,7 +272,7 @@ private:
 
     // The batch answers with its first result set, as the client's data set opens the
     // first one: "if not exists (...) Select -100 else Update ... Select @@rowcount"
-    // answers -100 or the count. Changes alone answer 0; nothing at all answers -2.
+    // answers -100 or the count. Changes alone answer 0; nothing at all kBatchNoRows.
     void answer(int code, std::optional<ResultSet> rows)
     {
         if (m_answered) return;
@@ -282,7 +283,7 @@ private:
 
     void answerRows(const Statement &s, ResultSet rows)
     {
-        const int code = s.answer && rows.rows.size() == 1 ? rows.rows[0][0].toInt() : rows.rows.isEmpty() ? -2 : 0;
+        const int code = s.answer && rows.rows.size() == 1 ? rows.rows[0][0].toInt() : rows.rows.isEmpty() ? resultcode::kBatchNoRows : resultcode::kDone;
         answer(code, std::move(rows));
     }
 
@@ -446,7 +447,7 @@ BatchResult run(const server::Database &db, const TranslatedBatch &translation, 
     if (limits.deadline != std::chrono::steady_clock::time_point{}) timeLimit.emplace(db, limits.deadline);
     const Translation *batch = translation.m_translation.get();
     Runner runner(db, access, procedures, limits);
-    runner.result.code = -2;
+    runner.result.code = resultcode::kBatchNoRows;
     // A transaction of our own (a savepoint inside the caller's): a failing batch takes
     // back its own statements and leaves the caller's transaction as it was.
     std::optional<server::Transaction> own;

@@ -1,6 +1,7 @@
 #include "VoucherBatch.h"
 
 #include "Database.h"
+#include "FixedAssetCodes.h"
 #include "ModuleVouchers.h"
 #include "OperationRegistry.h"
 #include "Procedures.h"
@@ -26,8 +27,6 @@ using namespace resultcode;
 namespace {
 
 constexpr int kReverseRight = 292;     // 红冲凭证
-constexpr int kDepreciationVoucher = -125;     // 这张凭证对应的是固定资产计提折旧
-constexpr int kDepreciationNotReversed = -131; // 固定资产折旧凭证不能红冲！
 constexpr int kOthersRight = 418;      // 查看他人凭证
 
 struct BatchMode {
@@ -175,8 +174,8 @@ int reverseVoucher(ProcedureCall &call)
         return resultcode::kAlreadyReversal;   // or reversed
     // A depreciation voucher has a refusal of its own: the module reverses its run itself.
     if (const auto guarded = moduleVoucherRefusal(db, o[6].toLongLong(), o[7].toLongLong());
-        guarded && guarded->code == kDepreciationVoucher)
-        return kDepreciationNotReversed;
+        guarded && guarded->code == fixedassetcode::kLedgerDepreciationVoucher)
+        return resultcode::kReverseDepreciation;
     if (o[6].toLongLong() != 0 || o[7].toLongLong() > 0)
         return resultcode::kReverseBusinessVoucher;
     if (o[3].toString().isEmpty())

@@ -1,6 +1,6 @@
-// The result codes of the subsystems whose codes live in protocol/ are compared and returned
-// by name on both ends: a bare negative number beside a result outside protocol/ is a code
-// that the two ends may come to read differently.
+// Result codes are named once in common/protocol/ and compared and returned by name on both
+// ends: a bare negative number beside a result in a client or server source is a code that the
+// two ends may come to read differently.
 
 #include "TestPaths.h"
 
@@ -13,35 +13,122 @@
 
 namespace {
 
-// The lines of the folder's sources that compare a result with a negative literal, use one
-// as a case label, return one or name one as a constant of their own.
-QStringList BareCodes(const QString &folder)
+// Folders left out of the scan: still to move.
+const QStringList kNotYetScanned = {QStringLiteral("client/payroll"), QStringLiteral("client/cashier"),
+                                    QStringLiteral("server/payroll"), QStringLiteral("server/cashier")};
+
+// Lines that look like a bare code but hold a number of another kind.
+struct Allowed {
+    const char *path;
+    const char *text;   // a part of the line
+    const char *why;
+};
+const Allowed kAllowed[] = {
+    {"server/session/OperationRegistry.h", "kNoRight = -1", "a right: an operation that needs none"},
+    {"client/core/MainCommands.h", "kNoRightCheck = -1", "a right: a command that runs without a check"},
+    {"client/masterdata/PickerKinds.h", "kAddFree = -1", "a right: adding needs none"},
+    {"client/masterdata/PickerKinds.h", "kAddHidden = -2", "a right: no add button at all"},
+    {"client/statements/uMoneyStreamDataReady.cpp", "kNoVoucher = -100", "a voucher key that asks for no rows"},
+    {"client/admin/uSetUserLimit.cpp", "kRefusalShown = -1000",
+     "the window's own marker for a refusal already shown; never on the wire"},
+    {"client/controls/uGridCustom.cpp", "ColWidths(pos) == -1", "a column width: -1 is a hidden column"},
+};
+
+bool IsAllowed(const QString &path, const QString &line, QSet<const Allowed *> &used)
 {
-    static const QRegularExpression bare(QStringLiteral(R"((\w*[Rr]esult\w*\s*[!=]=\s*-\d)|(case\s+-\d)|(return\s+-\d)|)"
-                                                        R"((constexpr\s+int\s+\w+\s*=\s*-\d))"));
-    QStringList found;
-    QDirIterator files(LedraSourceDir() + QLatin1Char('/') + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        int number = 0;
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-            ++number;
-            const QString code = line.section(QStringLiteral("//"), 0, 0);
-            if (bare.match(code).hasMatch())
-                found << QStringLiteral("%1:%2: %3").arg(QFileInfo(path).fileName()).arg(number).arg(line.trimmed());
+    for (const Allowed &allowed : kAllowed) {
+        if (path == QLatin1String(allowed.path) && line.contains(QLatin1String(allowed.text))) {
+            used.insert(&allowed);
+            return true;
         }
+    }
+    return false;
+}
+
+// A negative literal compared with a result, a code or an answer (a variable or a call's value),
+// a case label of a switch on one, a key of a table of texts, or a negative constant of the
+// file's own.
+const QRegularExpression kCompared(QStringLiteral(R"(\b\w*(result|code|answer)\w*\s*[!=]=\s*-\d|)"
+                                                  R"(-\d+\s*[!=]=\s*\w*(result|code|answer)|\)\s*[!=]=\s*-\d)"),
+                                   QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression kTextKey(QStringLiteral(R"(\{\s*-\d+\s*,\s*(QStringLiteral|"))"));
+const QRegularExpression kOwnConstant(QStringLiteral(R"(constexpr\s+int\s+\w+\s*=\s*-\d)"));
+const QRegularExpression kSwitch(QStringLiteral(R"(\bswitch\s*\((.*)\))"));
+const QRegularExpression kNegativeCase(QStringLiteral(R"(\bcase\s+-\d)"));
+const QRegularExpression kResultName(QStringLiteral("result|code|answer"), QRegularExpression::CaseInsensitiveOption);
+
+// The lines of one source that hold a bare code, as "path:line: text".
+QStringList BareCodes(const QString &path, const QString &source, QSet<const Allowed *> &used)
+{
+    QStringList found;
+    QString switched;   // what the last switch looked at
+    int number = 0;
+    for (const QString &line : source.split(QLatin1Char('\n'))) {
+        ++number;
+        const QString code = line.section(QStringLiteral("//"), 0, 0);
+        if (const QRegularExpressionMatch m = kSwitch.match(code); m.hasMatch())
+            switched = m.captured(1);
+        const bool bare = kCompared.match(code).hasMatch() || kOwnConstant.match(code).hasMatch()
+                          || kTextKey.match(code).hasMatch()
+                          || (kNegativeCase.match(code).hasMatch() && kResultName.match(switched).hasMatch());
+        if (bare && !IsAllowed(path, line, used))
+            found << QStringLiteral("%1:%2: %3").arg(path).arg(number).arg(line.trimmed());
     }
     return found;
 }
 
-TEST(ResultCodeNames, FixedAssetsNameEveryCodeOnBothEnds)
+TEST(ResultCodeNames, ScanFindsEachBareForm)
 {
-    for (const char *folder : {"client/fixedassets", "server/fixedassets"}) {
-        const QStringList bare = BareCodes(QString::fromLatin1(folder));
-        EXPECT_TRUE(bare.isEmpty()) << folder << ":\n" << bare.join(QLatin1Char('\n')).toStdString();
+    struct Case {
+        const char *source;
+        bool bare;
+    };
+    const Case cases[] = {
+        {"if (result == -201)", true},
+        {"else if (m_result != -1) {", true},
+        {"if (!Read(columns, code) && code != -102) {", true},
+        {"return -2 == answer;", true},
+        {"if (ds.CallProcedure(name, inputs, run) == -1)", true},
+        {"constexpr int kPayrollUnallocated = -194;", true},
+        {"switch (Result) {\ncase -190: return {};", true},
+        {"{-188, \"本期已经进行过汇兑损益\"},", true},
+        {"{-1, QStringLiteral(\"操作数据库失败\")},", true},
+        {"{-1, -1, 0},", false},
+        {"if (result == resultcode::kServerMismatch)", false},
+        {"if (index == -1)", false},
+        {"switch (Kind) {\ncase -1: return 0;", false},
+        {"if (result == -2) // the old way", true},
+        {"// if (result == -2)", false},
+    };
+    for (const Case &c : cases) {
+        QSet<const Allowed *> used;
+        EXPECT_EQ(!BareCodes(QStringLiteral("client/x.cpp"), QString::fromLatin1(c.source), used).isEmpty(), c.bare)
+            << c.source;
     }
+}
+
+TEST(ResultCodeNames, ClientAndServerCompareResultsByName)
+{
+    const QDir root(LedraSourceDir());
+    QStringList bare;
+    QSet<const Allowed *> used;
+    for (const char *end : {"client", "server"}) {
+        QDirIterator files(root.filePath(QString::fromLatin1(end)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = root.relativeFilePath(files.next());
+            if (std::any_of(kNotYetScanned.cbegin(), kNotYetScanned.cend(),
+                            [&path](const QString &folder) { return path.startsWith(folder + QLatin1Char('/')); }))
+                continue;
+            QFile file(root.filePath(path));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            bare << BareCodes(path, QString::fromUtf8(file.readAll()), used);
+        }
+    }
+    EXPECT_TRUE(bare.isEmpty()) << "compare by the names of common/protocol/:\n"
+                                << bare.join(QLatin1Char('\n')).toStdString();
+    for (const Allowed &allowed : kAllowed)
+        EXPECT_TRUE(used.contains(&allowed)) << "no longer needed: " << allowed.path << " " << allowed.text;
 }
 
 } // namespace
