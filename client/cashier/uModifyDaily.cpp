@@ -490,7 +490,7 @@ bool TfrmModifyDaily::SaveDailyEntry()
     case resultcode::kJournalSerialTaken:
         message = QStringLiteral("当日序号%1重复，请重新录入！").arg(serial);
         break;
-    case -106:
+    case resultcode::kJournalBookSubjectGone:
         message = QStringLiteral("%1科目已经被其他用户删除！").arg(m_cond.SubjectName);
         break;
     case resultcode::kJournalClosed:

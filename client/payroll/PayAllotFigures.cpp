@@ -1,6 +1,7 @@
 #include "PayAllotFigures.h"
 
 #include "PieceWageReport.h"
+#include "ResultCodes.h"
 #include "ServerParams.h"
 #include "uDataModule1.h"
 
@@ -21,14 +22,13 @@ QString Key(const QString &id)
 // Runs the statement and hands each row to `row`; false when it fails (no rows is no failure).
 bool EachRow(const QString &sql, const std::function<void(const TClientDataSet &)> &row)
 {
-    constexpr int kNoRows = -2;
     TClientDataSet &rows = *DataModule1->QueryDataSet2;
     rows.Close();
     rows.SetFilter(QString());
     int result = -1;
     try {
         DataModule1->GetAppServer().OpenQuery(sql, result);
-        if (result == kNoRows)
+        if (result == resultcode::kBatchNoRows)
             return true;
         if (result != 0)
             return false;

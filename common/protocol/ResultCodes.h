@@ -262,6 +262,7 @@ inline constexpr int kJournalHandlerGone = -103;  // 职员已经被其他用户
 inline constexpr int kJournalHandlerClass = -104; // 职员已经被其他用户分类
 inline constexpr int kJournalSerialTaken = -105;  // 当日序号重复
 inline constexpr int kJournalReconciled = -106;   // 不能删除已勾兑单据 (DailyAccountRequest)
+inline constexpr int kJournalBookSubjectGone = -106; // the journal's own cash or bank subject deleted (an older server's save)
 inline constexpr int kJournalClosed = -107;       // 已经轧账
 inline constexpr int kJournalRefused = -110;      // refused; @ErrorMessage says why (a rule or a right)
 

@@ -13,10 +13,6 @@
 
 namespace {
 
-// Folders left out of the scan: still to move.
-const QStringList kNotYetScanned = {QStringLiteral("client/payroll"), QStringLiteral("client/cashier"),
-                                    QStringLiteral("server/payroll"), QStringLiteral("server/cashier")};
-
 // Lines that look like a bare code but hold a number of another kind.
 struct Allowed {
     const char *path;
@@ -117,9 +113,6 @@ TEST(ResultCodeNames, ClientAndServerCompareResultsByName)
                            QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = root.relativeFilePath(files.next());
-            if (std::any_of(kNotYetScanned.cbegin(), kNotYetScanned.cend(),
-                            [&path](const QString &folder) { return path.startsWith(folder + QLatin1Char('/')); }))
-                continue;
             QFile file(root.filePath(path));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
             bare << BareCodes(path, QString::fromUtf8(file.readAll()), used);
