@@ -73,7 +73,7 @@ void SetupListGrid(TStringExGrid &Grid, std::initializer_list<TListColumn> Colum
 
 int GetOpenPeriod()
 {
-    return StrToIntLead(GetServerParam(QStringLiteral("OpenPeriod")));
+    return ServerParamNumber(QStringLiteral("OpenPeriod"));
 }
 
 QString GetRPSettleDate()

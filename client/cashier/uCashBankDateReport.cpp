@@ -9,6 +9,7 @@
 #include "LedgerAmounts.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
+#include "Rights.h"
 #include "ServerParams.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
@@ -248,7 +249,7 @@ void TCNCashBankDateReportForm::FillCashBankDayReport()
 
 void ShowCashBankDayReport(QWidget *parent)
 {
-    if (GetServerParam(QStringLiteral("RPInitOver")).trimmed() != QLatin1String("1")) {
+    if (IsCashierNotStarted()) {
         ShowCashierError(QStringLiteral("出纳账还没有启用，不能使用该模块！"));
         return;
     }

@@ -84,7 +84,7 @@ void TfrmRPOpen::bbCancelClick()
 
 bool TfrmRPOpen::StartCashierBooks()
 {
-    if (StrToIntLead(GetServerParam(QStringLiteral("RPOpenMonth"))) == 0) {
+    if (GetCashierOpenMonth() == 0) {
         ShowInfoError(QStringLiteral("未选择初始启用月份，不能启用！请检查！"));
         return false;
     }

@@ -168,7 +168,7 @@ bool TConfigForm::FormCreate()
         boxes[i]->setText(GetServerParam(QLatin1String(kCompany[i].parameter)));
     cbxAutoBackup->setEditText(GetServerParam(QStringLiteral("AutoBackupDay")));
     for (int i = 0; i < 5; ++i) {
-        const int places = StrToIntLead(GetServerParam(QLatin1String(kDecimalParams[i])));
+        const int places = ServerParamNumber(QLatin1String(kDecimalParams[i]));
         const QSignalBlocker block(udDecimal[i]);
         edtDecimal[i]->setText(QString::number(places));
         udDecimal[i]->setValue(places);

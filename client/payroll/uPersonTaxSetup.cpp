@@ -119,7 +119,7 @@ void TfrmPersonTaxSetup::LoadSetup()
     const auto fill = [this](int row, const QString &name, bool checked) {
         MainGrid->SetRowCells(row, {QString::number(row), name, checked ? QStringLiteral("1") : QStringLiteral("0")});
     };
-    fill(kPieceWageRow, QStringLiteral("计件工资"), GetServerParam(QStringLiteral("TaxWorkOrder")).trimmed() == QLatin1String("1"));
+    fill(kPieceWageRow, QStringLiteral("计件工资"), ServerParamOn(QStringLiteral("TaxWorkOrder")));
     for (int i = 0; i < m_itemIds.size(); ++i)
         fill(kPieceWageRow + 1 + i, names[i], taxed[i]);
     MainGrid->FocusCell(MainGrid->ColIndexToPos(cTaxed), kPieceWageRow, true);
