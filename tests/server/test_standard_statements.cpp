@@ -22,6 +22,7 @@
 #include "StatementFormula.h"
 #include "StatementSubjectForms.h"
 #include "TestPaths.h"
+#include "QStringPrint.h"
 
 #include <QFile>
 #include <QHash>
@@ -363,6 +364,29 @@ TEST_F(StandardStatements, ReceivablesAndPayablesAreSplitByTheSideOfTheirBalance
         EXPECT_NEAR(sheet.value(t.assetRow, u'D'), t.asset, 0.005) << t.first << " " << t.firstNet << " " << t.secondNet;
         EXPECT_NEAR(sheet.value(t.liabilityRow, u'H'), t.liability, 0.005) << t.first << " " << t.firstNet << " " << t.secondNet;
     }
+}
+
+// 检查 on the shipped balance sheet and profit statement of a new set and of the demonstration
+// set lists nothing: the netted receivables and payables, the parents that stand for their
+// leaves and the class without subjects are all in order.
+TEST_F(StandardStatements, ShippedStatementsPassTheirOwnCheck)
+{
+    const StatementDefinitionFile file = shippedFile();
+    for (const QString &set : {QStringLiteral("Books"), QStringLiteral("Demo")})
+        for (const int kind : {-1, -2}) {
+            logIn(set);
+            const StatementDefinition &s = statementOfKind(file, kind);
+            QStringList lines;
+            for (const QStringList &row : readStatementRows(*client, s.key, s.columns).rows)
+                lines << row.join(QLatin1Char('\t'));
+            QVariantList args{lines.join(QLatin1Char('\n')), kind, 3, 0};
+            ASSERT_TRUE(client->invoke(QStringLiteral("PrepareStatementCheck"), args, {3}).ok());
+            QStringList listed;
+            for (const QVariantList &row : client->dataRequest(QStringLiteral("QueryProvider")).rows)
+                listed << row.value(0).toString() + QLatin1Char(':') + row.value(1).toString();
+            EXPECT_EQ(listed, QStringList()) << set.toStdString() << " " << kind;
+            EXPECT_EQ(args[3].toInt(), 0);
+        }
 }
 
 TEST(StandardStatementsOfOlderSets, ASetMadeBeforeTheStatementsGetsThemWhenOpened)

@@ -234,3 +234,54 @@ TEST(StatementSubjectCheck, ListsLeavesNotUsedOnceParentsInUseAndMissingCodes)
     EXPECT_EQ(flows.classified[0].code, QStringLiteral("01"));
     EXPECT_EQ(flows.classified[0].counts, (QList<int>{1, 1}));
 }
+
+// A receivable netted by the side of its balance (debit balance with the assets, credit
+// balance with the liabilities) is in order; the same counts on one side only are a double
+// use; a parent used stands for its leaves and is listed only when one of them is out of order.
+TEST(StatementComputation, CheckAcceptsBalancesNettedOnBothSidesAndParentsStandingForTheirLeaves)
+{
+    Figures f;
+    const StatementComputation computation(f, {5, 5, false});
+    const QString net = QStringLiteral("(ZCFZ(1122,%1借方)-ZCFZ(1122,%1贷方))*(ZCFZ(1122,%1借方)-ZCFZ(1122,%1贷方)>0)");
+    const QString back = QStringLiteral("(ZCFZ(1122,%1贷方)-ZCFZ(1122,%1借方))*(ZCFZ(1122,%1贷方)-ZCFZ(1122,%1借方)>0)");
+    const QString cash = QStringLiteral("=ZCFZ(1001,期初借方)-ZCFZ(1001,期初贷方)");
+    const QString cashClose = QStringLiteral("=ZCFZ(1001,期末借方)-ZCFZ(1001,期末贷方)");
+    const auto row = [](const QString &c, const QString &d, const QString &g, const QString &h) {
+        return QStringList{QString(), QString(), c, d, QString(), QString(), g, h};
+    };
+    const struct {
+        const char *what;
+        QList<QStringList> rows;
+        QStringList listed;   // unbalanced, then classified
+    } cases[] = {
+        {"netted on both sides",
+         {row(cash, cashClose, QString(), QString()),
+          row(QLatin1Char('=') + net.arg(QStringLiteral("期初")), QLatin1Char('=') + net.arg(QStringLiteral("期末")),
+              QLatin1Char('=') + back.arg(QStringLiteral("期初")), QLatin1Char('=') + back.arg(QStringLiteral("期末")))},
+         {}},
+        {"netted twice on the assets' side",
+         {row(cash, cashClose, QString(), QString()),
+          row(QLatin1Char('=') + net.arg(QStringLiteral("期初")), QLatin1Char('=') + net.arg(QStringLiteral("期末")), QString(),
+              QString()),
+          row(QLatin1Char('=') + back.arg(QStringLiteral("期初")), QLatin1Char('=') + back.arg(QStringLiteral("期末")), QString(),
+              QString())},
+         {QStringLiteral("112201"), QStringLiteral("112202"), QStringLiteral("1122")}},
+        {"a parent once for each balance",
+         {row(cash, cashClose, QString(), QString()),
+          row(QStringLiteral("=ZCFZ(1122,期初借方)-ZCFZ(1122,期初贷方)"), QStringLiteral("=ZCFZ(1122,期末借方)-ZCFZ(1122,期末贷方)"),
+              QString(), QString())},
+         {}},
+        {"a parent without its closing credit",
+         {row(cash, cashClose, QString(), QString()),
+          row(QStringLiteral("=ZCFZ(1122,期初借方)-ZCFZ(1122,期初贷方)"), QStringLiteral("=ZCFZ(1122,期末借方)"), QString(), QString())},
+         {QStringLiteral("112201"), QStringLiteral("112202"), QStringLiteral("1122")}},
+    };
+    for (const auto &c : cases) {
+        const StatementSubjectCheck check = CheckStatementSubjects(computation.Compute(c.rows, 8), -1);
+        QStringList listed;
+        for (const QList<StatementCheckLine> *lines : {&check.unbalanced, &check.classified})
+            for (const StatementCheckLine &l : *lines)
+                listed << l.code;
+        EXPECT_EQ(listed, c.listed) << c.what;
+    }
+}

@@ -1,8 +1,10 @@
 #pragma once
 // 公式检测 (检查): how a statement's formulas use the chart and the cash-flow items. A leaf
-// should be used exactly once for each of the statement's value types; a parent or a
-// classified item should not be used at all, since its leaves already are; a code that names
-// nothing (deleted or never there) is listed with its cells.
+// should be used exactly once for each of the statement's value types, or on the balance
+// sheet netted by the side of its balance (each type equally often, on both sides); a parent
+// used stands for its leaves and is listed only when one of them is out of order; a classified
+// cash-flow item should not be used at all; a code that names nothing (deleted or never
+// there) is listed with its cells.
 
 #include "StatementComputation.h"
 
@@ -20,5 +22,5 @@ struct StatementSubjectCheck {
 
 // kind: -1 balance sheet and -4 profit distribution (期初/期末 借贷 counts), -2 profit
 // statement (本期/本年 借贷), -3 cash-flow statement (流入, 流出). The balance sheet leaves out
-// the leaves of classes 3 and 4, the profit statement those of classes 1, 2 and 5.
+// the leaves of classes 3 and 4, the profit statement all but those of classes 3 and 4.
 StatementSubjectCheck CheckStatementSubjects(const StatementResult &result, int kind);
