@@ -16,8 +16,10 @@
 #include "uAccBasicInfoList.h"
 #include "uAccSysCheck.h"
 #include "uMessageForm.h"
+#include "uLogin.h"
 #include "uWebNavigate.h"
 
+#include <QDateEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -270,6 +272,53 @@ TEST_F(PausedLogin, EachPageGoesOnAfterTheServerClosedTheConnection)
     EXPECT_EQ(dm().GetCurrentDBName(), QStringLiteral("Demo"));
     EXPECT_EQ(dm().GetOperatorID(), QStringLiteral("00000"));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAHR where 1 = 0")), QStringLiteral("0"));
+}
+
+} // namespace
+
+namespace {
+
+// The login date typed by keyboard into the wizard's box, shown as "2026年3月25日": digits
+// alone or with "-", "/" or "." between each give the date typed; the
+// last one typed is the session's.
+const int kYear = QDate::currentDate().year();
+const QString kY = QString::number(kYear);
+const std::pair<QString, QDate> kTypedLoginDates[] = {
+    {kY + QStringLiteral("0325"), QDate(kYear, 3, 25)},    {kY + QStringLiteral("-3-25"), QDate(kYear, 3, 25)},
+    {kY + QStringLiteral("/03/08"), QDate(kYear, 3, 8)},   {kY + QStringLiteral(".3.8"), QDate(kYear, 3, 8)},
+    {kY + QStringLiteral("1205"), QDate(kYear, 12, 5)},    {kY + QStringLiteral("113"), QDate(kYear, 11, 3)},
+    {kY + QStringLiteral("-1-5"), QDate(kYear, 1, 5)},     {kY + QStringLiteral("0231"), QDate(kYear, 2, QDate(kYear, 2, 1).daysInMonth())},
+    {kY + QStringLiteral("-10-31"), QDate(kYear, 10, 31)}, {kY + QStringLiteral("0325"), QDate(kYear, 3, 25)},
+};
+
+class TypedLoginDate : public LoggedInTest
+{
+public:
+    TypedLoginDate()
+        : LoggedInTest([] {
+              LoginOptions options;
+              options.beforeNext = [](TfrmLogin &wizard) {
+                  if (wizard.CurrentPage() != TfrmLogin::pgPassword)
+                      return;
+                  QDateEdit *box = wizard.DateTimePicker1;
+                  wizard.activateWindow();
+                  ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+                  box->setFocus();
+                  for (const auto &[typed, date] : kTypedLoginDates) {
+                      box->setSelectedSection(QDateTimeEdit::YearSection);
+                      QTest::keyClicks(box, typed);
+                      EXPECT_EQ(box->date(), date) << typed.toStdString();
+                  }
+              };
+              return options;
+          }())
+    {
+    }
+};
+
+TEST_F(TypedLoginDate, DigitsAndSeparatorsTypedGiveTheDateShown)
+{
+    EXPECT_EQ(dm().GetWorkingDate(), QDate(kYear, 3, 25));
 }
 
 } // namespace
