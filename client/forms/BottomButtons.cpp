@@ -85,6 +85,36 @@ void SizeTwin(QWidget *form, QWidget *panel, TXpBitBtn *button)
     button->resize(width, kButtonHeight);
 }
 
+// The letter of a caption made by BuildBottomButtons ("删除(&S)"), or a null character.
+QChar CaptionLetter(const QString &caption)
+{
+    return caption.size() >= 4 && caption.endsWith(u')') && caption.at(caption.size() - 4) == u'(' && caption.at(caption.size() - 3) == u'&'
+               ? caption.at(caption.size() - 2)
+               : QChar();
+}
+
+// An item shown after the panel was built keeps its letter only when no shown twin has it:
+// else it takes the first free letter of its pinyin code, or any free letter.
+void GiveFreeLetter(QAction *item, const TXpBitBtn *own, const QWidget *panel)
+{
+    const QChar letter = CaptionLetter(item->text());
+    if (letter.isNull())
+        return;
+    QSet<QChar> taken;
+    for (const TXpBitBtn *other : panel->findChildren<TXpBitBtn *>(Qt::FindDirectChildrenOnly))
+        if (other != own && !other->isHidden())
+            taken.insert(CaptionLetter(other->text()));
+    if (!taken.contains(letter))
+        return;
+    const QString bare = item->text().chopped(4);
+    QString candidates = MakePinYinCode(bare).toUpper();
+    for (char c = 'A'; c <= 'Z'; ++c)
+        candidates += QLatin1Char(c);
+    const auto free = std::find_if(candidates.cbegin(), candidates.cend(), [&](QChar c) { return !taken.contains(c); });
+    if (free != candidates.cend())
+        item->setText(bare + QStringLiteral("(&") + *free + u')');
+}
+
 } // namespace
 
 bool IsToolbarTwin(const QObject *sender, const QAction *item)
@@ -175,6 +205,8 @@ void SyncBottomButton(QWidget *form, QWidget *panel, QAction *item)
     if (name == QLatin1String("tbSmall"))
         return;
     if (auto *twin = form->findChild<TXpBitBtn *>(QStringLiteral("bb_") + name)) {
+        if (twin->isHidden() && item->isVisible() && !std::count(std::begin(kHiddenTwins), std::end(kHiddenTwins), name))
+            GiveFreeLetter(item, twin, panel);   // its change comes back here first
         twin->setVisible(item->isVisible());
         twin->setEnabled(item->isEnabled());
         // A renamed item ("调阅凭证" for 打开) is measured again, or its caption is cut.

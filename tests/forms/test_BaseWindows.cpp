@@ -233,6 +233,25 @@ TEST_F(BaseWindows, ShownButtonsOfAWindowEachHaveTheirOwnLetter)
     EXPECT_EQ(form.tbExit->text(), QStringLiteral("退出(&T)"));
 }
 
+// A command shown after the window is built takes a letter no shown command has.
+TEST_F(BaseWindows, ACommandShownLaterTakesAFreeLetter)
+{
+    TfrmBaseQueryForm form;
+    QAction *later = form.Item(QStringLiteral("tbClear"));
+    later->setText(QStringLiteral("退款"));   // its pinyin code TK: T is 退出's
+    later->setVisible(false);
+    form.FormCreate();
+    ASSERT_EQ(form.tbExit->text(), QStringLiteral("退出(&T)"));
+    later->setVisible(true);
+    EXPECT_EQ(later->text(), QStringLiteral("退款(&K)"));
+    QStringList letters;
+    for (const QPushButton *twin : form.pnlButtomBar->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+        if (!twin->isHidden() && twin->text().endsWith(u')'))
+            letters << twin->text().right(2).left(1);
+    EXPECT_EQ(Twin(form, "bb_tbClear")->text(), QStringLiteral("退款(&K)"));
+    EXPECT_EQ(QSet<QString>(letters.begin(), letters.end()).size(), letters.size()) << letters.join(u',').toStdString();
+}
+
 TEST_F(BaseWindows, HelpShowsInTheProgramsOwnWindowAndFollowsItsLinks)
 {
     SetHelpFolder(LedraSourceDir() + QStringLiteral("/data/help"));
