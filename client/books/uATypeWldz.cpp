@@ -13,6 +13,7 @@
 #include "uAccountBillVoucherForm.h"
 #include "uMessageForm.h"
 #include "uSelectDateWindow.h"
+#include "VoucherNumberText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -159,8 +160,8 @@ int TfrmATypeWldz::LoadRows()
         const Decimal debit = FieldExact(r, QStringLiteral("DEBITTOTAL")), credit = FieldExact(r, QStringLiteral("LENDTOTAL"));
         const QString group = r.FieldByName(QStringLiteral("DetailGroup")).AsString();
         MainGrid->SetRowCells(i, {QString::number(i), r.FieldByName(QStringLiteral("DATE")).AsString(),
-                                  r.FieldByName(QStringLiteral("vtname")).AsString() + u'-'
-                                      + r.FieldByName(QStringLiteral("NUMBER")).AsString(),
+                                  VoucherNumberText(r.FieldByName(QStringLiteral("vtname")).AsString(),
+                                                    r.FieldByName(QStringLiteral("NUMBER")).AsString()),
                                   r.FieldByName(QStringLiteral("COMMENT")).AsString(),
                                   AmountText(debitSubject ? debit : credit), AmountText(debitSubject ? credit : debit), QString(),
                                   group == QLatin1String("0") ? QString() : group});

@@ -14,6 +14,7 @@
 #include "uDataModule1.h"
 #include "uDetailCount.h"
 #include "uMessageForm.h"
+#include "VoucherNumberText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -301,8 +302,8 @@ void TFrmEveryDayCash::BuildEntries(TQueryDataSet &ds)
         for (; !ds.Eof() && ds.FieldByName(QStringLiteral("BillID")).AsLargeInt() == bill; ds.Next())
             lines << Line{ds.FieldByName(QStringLiteral("SelfID")).AsString(), ds.FieldByName(QStringLiteral("SUMMARY")).AsString(),
                           ds.FieldByName(QStringLiteral("LongName")).AsString(), ds.FieldByName(QStringLiteral("DATE")).AsString(),
-                          VoucherWord(ds.FieldByName(QStringLiteral("COUNTTYPE")).AsInteger()) + u'_'
-                              + ds.FieldByName(QStringLiteral("COMMENT")).AsString(),
+                          VoucherNumberText(VoucherWord(ds.FieldByName(QStringLiteral("COUNTTYPE")).AsInteger()),
+                                            ds.FieldByName(QStringLiteral("COMMENT")).AsString()),
                           FieldExact(ds, QStringLiteral("DEBITTOTAL")), FieldExact(ds, QStringLiteral("LENDTOTAL")),
                           ds.FieldByName(QStringLiteral("OldAbolish")).AsString() == QLatin1String("T"),
                           ds.FieldByName(QStringLiteral("PERIOD")).AsInteger(), bill};

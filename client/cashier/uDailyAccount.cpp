@@ -16,6 +16,7 @@
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 #include "uModifyDaily.h"
+#include "VoucherNumberText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -289,7 +290,7 @@ void TfrmDailyAccount::FillDailyAccountGrid()
         set(F::Summary, ds.FieldByName(QStringLiteral("Summary")).AsString());
         const qint64 voucherNo = ds.FieldByName(QStringLiteral("VoucherNo")).AsLargeInt();
         set(F::Voucher, voucherNo == 0 ? QString()
-                                       : ds.FieldByName(QStringLiteral("vtShortName")).AsString() + QString::number(voucherNo));
+                                       : VoucherNumberText(ds.FieldByName(QStringLiteral("vtShortName")).AsString(), voucherNo));
         set(F::Other, ds.FieldByName(QStringLiteral("OtherATypeID")).AsString());
         set(F::Mode, ds.FieldByName(QStringLiteral("JFullName")).AsString());
         set(F::SettleNo, ds.FieldByName(QStringLiteral("SettlementNo")).AsString());

@@ -16,6 +16,7 @@
 #include "uMessageForm.h"
 #include "uOtherBasicInfoSummaryQuery.h"
 #include "uVoucherSelect.h"
+#include "VoucherNumberText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -324,7 +325,7 @@ bool TfrmModifyDaily::LoadDailyEntry()
         const QString shortName = ds.FieldByName(QStringLiteral("vtShortName")).AsString();
         const qint64 number = ds.FieldByName(QStringLiteral("VoucherNo")).AsLargeInt();
         const QString numberText = number == 0 ? QString() : QString::number(number);
-        edtVoucherNO->setText(shortName.isEmpty() || numberText.isEmpty() ? numberText : shortName + u'_' + numberText);
+        edtVoucherNO->setText(VoucherNumberText(shortName, numberText));
         m_voucherText = edtVoucherNO->text();
         SetHandler(ds.FieldByName(QStringLiteral("PersonID")).AsString(), ds.FieldByName(QStringLiteral("eFullName")).AsString());
     }

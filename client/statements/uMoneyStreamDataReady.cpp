@@ -11,6 +11,7 @@
 #include "uMessageForm.h"
 #include "uMoneySAllot.h"
 #include "uMoneyStreamDataFilter.h"
+#include "VoucherNumberText.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -191,7 +192,7 @@ void TMoneyStreamReady::LoadVouchers()
                 ++vouchers;
                 MainGrid->SetCells(colNo, row, QString::number(vouchers));
                 MainGrid->SetCells(colDate, row, field("date"));
-                MainGrid->SetCells(colNumber, row, field("dxpzz") + QLatin1Char('-') + QString::number(StrToIntLead(field("dxcomment"))));
+                MainGrid->SetCells(colNumber, row, VoucherNumberText(field("dxpzz"), StrToIntLead(field("dxcomment"))));
             }
             previous = bill;
             MainGrid->SetCells(colSubject, row, field("ausercode") + kSubjectSeparator + field("aname"));

@@ -15,6 +15,7 @@
 #include "VoucherStateOps.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
+#include "VoucherNumberText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -223,7 +224,7 @@ void TfrmBill_AccountForm::acAuditingExecute()
     for (const TVoucherType &type : VoucherTypes)
         if (type.vtid == Head.CountType)
             typeName = type.Name;
-    if (CheckRequiredCustomItems(Head.BillID, typeName + QLatin1Char('_') + number_edit->text()))
+    if (CheckRequiredCustomItems(Head.BillID, VoucherNumberText(typeName, number_edit->text())))
         return;
     const int result = ChangeState(QStringLiteral("O"));
     if (result == 0) {

@@ -15,6 +15,7 @@
 #include "uDataModule1.h"
 #include "VoucherListWindow.h"
 #include "uMessageForm.h"
+#include "VoucherNumberText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -245,8 +246,7 @@ bool TCheckEAForm::ListVouchers()
         previous = id;
         ++row;
         if (first)
-            voucherText = ShortTypeName(ds.FieldByName(QStringLiteral("CountType")).AsInteger()) + QLatin1Char('_')
-                          + text("NUMBER");
+            voucherText = VoucherNumberText(ShortTypeName(ds.FieldByName(QStringLiteral("CountType")).AsInteger()), text("NUMBER"));
         // The marks go in with the row (a tick on the voucher's first row only): one write
         // per row keeps a month of vouchers quick to list.
         const QString cashier = text("casherid").trimmed(), auditor = text("Checke").trimmed(),

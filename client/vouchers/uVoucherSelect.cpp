@@ -7,6 +7,7 @@
 #include "uAccountBillVoucherForm.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
+#include "VoucherNumberText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,7 +112,8 @@ void TfrmVoucherSelect::ListVouchers()
         for (ds->First(); !ds->Eof(); ds->Next()) {
             ++row;
             VoucherGrid->SetRowCells(row, {QString::number(row), ds->FieldByName(QStringLiteral("Date")).AsString(),
-                                           ds->FieldByName(QStringLiteral("VoucherNo")).AsString(),
+                                           VoucherNumberText(ds->FieldByName(QStringLiteral("vtShortName")).AsString(),
+                                                             ds->FieldByName(QStringLiteral("VoucherNo")).AsString()),
                                            ds->FieldByName(QStringLiteral("Summary")).AsString(),
                                            FloatToStrKind(dkAmount, ds->FieldByName(QStringLiteral("DebitTotal")).AsFloat()),
                                            FloatToStrKind(dkAmount, ds->FieldByName(QStringLiteral("LendTotal")).AsFloat())});

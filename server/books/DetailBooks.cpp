@@ -11,6 +11,7 @@
 #include "SubjectBalance.h"
 #include "ResultCodes.h"
 #include "KnownIds.h"
+#include "VoucherNumberText.h"
 
 #include <QDate>
 #include <vector>
@@ -49,8 +50,7 @@ Range rangeOf(const ProcedureCall &call)
 
 QString voucherText(const QVariant &type, const QVariant &number)
 {
-    const QString plain = QString::number(number.toLongLong());
-    return type.toString().isEmpty() ? plain : type.toString() + u'_' + plain;
+    return VoucherNumberText(type.toString(), number.toLongLong());
 }
 
 // The summary with the items the mask asks for: department, employee, customer, supplier

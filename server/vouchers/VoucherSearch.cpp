@@ -57,8 +57,8 @@ int searchVouchers(ProcedureCall &call)
     return 0;
 }
 
-// AAAABJJ: the finished vouchers with lines on the subject in the period, their amounts on
-// it summed per voucher; those a cash or bank journal entry of the subject already took only
+// AAAABJJ: the finished vouchers with lines on the subject in the period (with their type's
+// short name), their amounts on it summed per voucher; those a cash or bank journal entry of the subject already took only
 // with @IncludeTaken 1.
 int subjectVouchers(ProcedureCall &call)
 {
@@ -73,7 +73,9 @@ int subjectVouchers(ProcedureCall &call)
     wire::DataPacket rows = call.db().query(
         QStringLiteral("SELECT h.\"DATE\" AS \"Date\", h.VoucherNo, h.SUMMARY AS Summary, "
                        "sum(l.DEBITTOTAL) AS DebitTotal, sum(l.LENDTOTAL) AS LendTotal, "
-                       "h.VCHTYPE AS VchType, h.BillID FROM AAAAAHR h JOIN AAAAAHO l ON l.BillID = h.BillID "
+                       "h.VCHTYPE AS VchType, h.BillID, "
+                       "coalesce((SELECT t.vtShortName FROM AAAAAHS t WHERE t.vtid = h.COUNTTYPE), '') AS vtShortName "
+                       "FROM AAAAAHR h JOIN AAAAAHO l ON l.BillID = h.BillID "
                        "WHERE l.AccountID = ? AND h.Period = ? AND h.Draft = 2%1 GROUP BY h.BillID "
                        "ORDER BY h.\"DATE\", h.VoucherNo")
             .arg(mine),

@@ -193,7 +193,11 @@ TEST_F(CashFlowWindows, ThePickerListsThePeriodsVouchersOfTheSubjectAndReturnsTh
     auto c = OtherSession();
     const SaveResult saved = c->saveVoucher(dayIn(5), {{kCash, 60, 0}, {kIncome, 0, 100}, {kCost, 30, 0}, {kCost, 10, 0}});
     ASSERT_EQ(saved.result, 0) << saved.message.toStdString();
-    const QString number = Scalar(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(saved.id));
+    // Shown as every window shows a voucher: its type's short name, "_" and its number.
+    const QString number =
+        Scalar(QStringLiteral("SELECT t.vtShortName FROM AAAAAHR h JOIN AAAAAHS t ON t.vtid = h.COUNTTYPE WHERE h.BillID = %1").arg(saved.id))
+            .trimmed()
+        + u'_' + Scalar(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1").arg(saved.id));
 
     int period = 6, billId = 0;
     QString voucherNo, others, summary;

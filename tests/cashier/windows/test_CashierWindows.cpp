@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -392,7 +393,9 @@ TEST_F(CashierWindows, AnEntryTakenFromAVoucherThroughThePickerIsOfferedAgainOnl
     w->tbAdd->trigger();
     ASSERT_GT(offered, 0);
     EXPECT_EQ(cell(*w, F::Other, 1), others);
-    EXPECT_FALSE(cell(*w, F::Voucher, 1).isEmpty());
+    // The picker, the dialog and the journal show the voucher alike: type, "_", number.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\S+_\\d+$")).match(number).hasMatch()) << number.toStdString();
+    EXPECT_EQ(cell(*w, F::Voucher, 1), number);
 
     // The voucher taken is left out until 列出已选择过的凭证 is ticked.
     WhenModalShows<TfrmModifyDaily>([&](TfrmModifyDaily &d) {
@@ -824,7 +827,7 @@ TEST_F(DemoCashier, TheBankJournalOfMarchRunsFromItsOpeningAndRefusesClosedEntri
     EXPECT_EQ(w->labPriorTotal->text(), QStringLiteral("371210.00"));
     const auto at = [w](F field, int row) { return w->MainGrid->Cells(w->Col(field), row); };
     EXPECT_EQ(at(F::Summary, 1), QStringLiteral("收到货款"));
-    EXPECT_EQ(at(F::Voucher, 1).isEmpty(), false);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\S+_\\d+$")).match(at(F::Voucher, 1)).hasMatch()) << at(F::Voucher, 1).toStdString();
     EXPECT_EQ(at(F::Balance, 1), QStringLiteral("439010.00"));
     EXPECT_EQ(at(F::Summary, w->TotalRow()), QStringLiteral("合计"));
     // Every entry through the 15th is closed.
