@@ -101,12 +101,12 @@ void TPayColumns::Totals(TStringExGrid &grid, int row) const
     grid.SetCells(WithTaxCol(), row, WageAmountText(tax < 0 ? net : net + CellAmount(grid, tax, row)));
 }
 
-void TPayColumns::SumRows(TStringExGrid &grid, int rows, int into) const
+void TPayColumns::SumRows(TStringExGrid &grid, int rows, int into, int first, int step) const
 {
     for (int col = BaseCol(); col <= WithTaxCol(); ++col) {
         Decimal sum;
-        for (int row = 1; row <= rows; ++row)
-            sum = sum + CellAmount(grid, col, row);
+        for (int i = 0; i < rows; ++i)
+            sum = sum + CellAmount(grid, col, first + i * step);
         grid.SetCells(col, into, WageAmountText(sum));
     }
 }

@@ -49,8 +49,9 @@ public:
     static void Add(TStringExGrid &grid, int col, int row, const Decimal &amount);
     // 应发合计, 应扣合计, 实发合计 and 含税合计 of a row from its cells.
     void Totals(TStringExGrid &grid, int row) const;
-    // Into row `into`, the sum of every amount column over rows 1 to `rows`.
-    void SumRows(TStringExGrid &grid, int rows, int into) const;
+    // Into row `into`, the sum of every amount column over `rows` rows: `first`, then every
+    // `step`-th row after it.
+    void SumRows(TStringExGrid &grid, int rows, int into, int first = 1, int step = 1) const;
     // An employee row of the report or list: 序号 as given, department name, code, name,
     // the four hidden keys after the block (from the set's current record) and zeros.
     void SetEmployeeRow(TStringExGrid &grid, int row, const QString &number, const TClientDataSet &rows) const;

@@ -235,15 +235,24 @@ void TfrmInputPay::SetUpGrid()
         MainGrid->GridCols()[idCol + c]->SetCaption(hidden[c]);
         MainGrid->GridCols()[idCol + c]->IsSystemID = true;
     }
-    // Only the items are typed, as amounts, and only in an open month of the entry.
+    // Only the items are typed, as amounts, and only in an open month of the entry. The
+    // amounts show at the set's places and add up in the footer; on the slips the amount
+    // columns also hold the captions and cut lines, so they are text there, and the totals
+    // are a slip of their own.
     for (int c = 0; c < MainGrid->ColCount(); ++c) {
         TGridCol *col = MainGrid->GridCols()[c];
         col->EditReadOnly = Locked || !IsItemCol(c);
-        if (IsItemCol(c) && PayType == ptEntry) {
+        if (c < Columns.BaseCol() || c > Columns.WithTaxCol())
+            continue;
+        if (PayType == ptSlips) {
+            col->SetControlType(ctDefault);
+            col->SetDataTypePro(dpString);
+        } else {
             col->SetDataTypePro(dpCurrency);
             col->SetDataDec(WagePlaces());
         }
     }
+    MainGrid->SetDrawFooter(PayType == ptEntry);   // the lists have a 合计 row of their own
     // Cells, not rows, are selected: the items are typed in place.
     if (PayType == ptEntry) {
         MainGrid->SetOptions((MainGrid->Options() | goEditing) & ~TGridOptions(goRowSelect));
@@ -271,11 +280,16 @@ void TfrmInputPay::ShowRow(int person)
     MainGrid->SetCells(idCol + 2, row, p.BranchId);
     if (PayType != ptSlips)
         return;
-    // A slip: the captions above the figures, a cut line below.
-    for (int c = 0; c < Columns.WithTaxCol() + 1; ++c) {
-        MainGrid->SetCells(c, row - 1, MainGrid->GridCols()[c]->Caption());
+    ShowSlipCaptions(row);
+    for (int c = 0; c < Columns.WithTaxCol() + 1; ++c)
         MainGrid->SetCells(c, row + 1, kCutLine);
-    }
+}
+
+// A slip: the captions above the figures (a cut line below).
+void TfrmInputPay::ShowSlipCaptions(int row)
+{
+    for (int c = 0; c < Columns.WithTaxCol() + 1; ++c)
+        MainGrid->SetCells(c, row - 1, MainGrid->GridCols()[c]->Caption());
 }
 
 void TfrmInputPay::ShowTotals(int person)
@@ -291,19 +305,21 @@ void TfrmInputPay::ShowTotals(int person)
 void TfrmInputPay::ShowTotalsRow()
 {
     const int total = RowOf(int(Sheet.Rows.size()));
+    if (PayType == ptSlips)
+        ShowSlipCaptions(total);
     MainGrid->SetCells(1, total, QStringLiteral("合计"));
-    Columns.SumRows(*MainGrid, int(Sheet.Rows.size()), total);
+    Columns.SumRows(*MainGrid, int(Sheet.Rows.size()), total, RowOf(0), RowOf(1) - RowOf(0));
 }
 
 void TfrmInputPay::ShowSheet()
 {
     SetUpGrid();
     MainGrid->ClearGrid();
-    const int used = PayType == ptSlips ? int(Sheet.Rows.size()) * 3 + 1 : int(Sheet.Rows.size()) + 2;
+    const int used = RowOf(int(Sheet.Rows.size())) + 1;
     MainGrid->SetRowCount(std::max(kMinRows, used));
     for (int person = 0; person < Sheet.Rows.size(); ++person)
         ShowRow(person);
-    if (PayType == ptPayList)
+    if (PayType != ptEntry)
         ShowTotalsRow();
 }
 

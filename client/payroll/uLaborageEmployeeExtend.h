@@ -49,6 +49,7 @@ public:
     bool tbSaveClick();
     // Employees' rows: 1.. in entry and list mode; in slips mode each takes three.
     int RowOf(int person) const;
+    void ShowSlipCaptions(int row);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -57,9 +57,12 @@ public:
             m_fields.emplace(control, name);
     }
 
+    // The layout on the report's paper; a grid too wide for a portrait page even in the
+    // smallest font turns the page to landscape and is laid out again.
     void Build();
 
 private:
+    void BuildOnce();
     std::vector<TLayoutItem> LayoutItems() const;
     // The cell made a number cell, right-aligned, amounts with group separators and zero
     // left blank.
@@ -89,6 +92,7 @@ private:
     std::map<const QWidget *, QString> m_fields;
     // The width each placed cell of the current control row needs.
     std::vector<int> m_rowNeeds;
+    bool m_tooWide = false;   // a grid's text did not fit the page's width
 };
 
 std::vector<TLayoutItem> TLayoutBuilder::LayoutItems() const
@@ -378,6 +382,7 @@ void TLayoutBuilder::FitGridColumns(const TStringExGrid &grid, const std::vector
     }
     if (needed <= 0)
         return;
+    m_tooWide = m_tooWide || needed > page;
     // Each column its need and a share of the spare width in proportion to it (on a page
     // still too narrow, a share of the page in proportion to its need).
     std::vector<int> width(static_cast<size_t>(n));
@@ -458,6 +463,22 @@ void TLayoutBuilder::FinishPage()
 }
 
 void TLayoutBuilder::Build()
+{
+    BuildOnce();
+    TZrPaperInfo paper(&m_report);
+    if (!m_tooWide || paper.Landscape())
+        return;
+    paper.SetLandscape(true);
+    m_current = 0;
+    m_lastDetail = -1;
+    m_detailName.clear();
+    m_detailRowsPerPage = 0;
+    m_rowNeeds.clear();
+    m_tooWide = false;
+    BuildOnce();
+}
+
+void TLayoutBuilder::BuildOnce()
 {
     m_report.NewTable(1, 2);
     TZrReportCell *title = m_report.GetCell(0, 0);

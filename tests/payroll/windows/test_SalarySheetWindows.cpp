@@ -33,6 +33,7 @@
 #include "uPayment.h"
 #include "uPersonTaxRate.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
@@ -452,6 +453,36 @@ TEST_F(SalarySheetWindows, PaySlipsPrintOnePerEmployeeWithCutLines)
     for (int p = 0; p < people; ++p)
         EXPECT_TRUE(text.contains(w->People[p].Name)) << w->People[p].Name.toStdString();
     EXPECT_GE(text.count(QStringLiteral("实发")), people);
+
+    // The captions of the totals show on each slip as they do over the amounts, the amounts
+    // at the set's places, and the slips end with one of the totals.
+    const TStringExGrid &g = *w->MainGrid;
+    const int net = Col(g, QStringLiteral("实发合计"));
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(w->MainGrid);
+    ASSERT_NE(access, nullptr);
+    ASSERT_NE(access->tableInterface(), nullptr);
+    const auto shown = [&](int col, int row) {
+        QAccessibleInterface *cell = access->tableInterface()->cellAt(row - g.FixedRows(), col);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    };
+    Decimal sum;
+    for (int p = 0; p < people; ++p) {
+        const int row = w->RowOf(p);
+        for (const char *caption : {"应发合计", "应扣合计", "实发合计", "含税合计"})
+            EXPECT_EQ(shown(Col(g, QString::fromUtf8(caption)), row - 1), QString::fromUtf8(caption)) << p;
+        EXPECT_EQ(shown(net, row), g.Cells(net, row));
+        sum = sum + Amount(g.Cells(net, row));
+    }
+    const int total = w->RowOf(people);
+    EXPECT_EQ(g.Cells(1, total), QStringLiteral("合计"));
+    EXPECT_EQ(shown(net, total - 1), QStringLiteral("实发合计"));
+    EXPECT_EQ(Amount(g.Cells(net, total)), sum);
+    EXPECT_TRUE(text.contains(g.Cells(net, total))) << "the totals slip prints: " << g.Cells(net, total).toStdString();
+    // Each caption and name prints whole on its line, neither cut nor wrapped.
+    for (int c = g.PrintFixCols; c <= Col(g, QStringLiteral("含税合计")); ++c)
+        EXPECT_TRUE(text.contains(g.GridCols()[c]->Caption())) << g.GridCols()[c]->Caption().toStdString();
+    for (int p = 0; p < people; ++p)
+        EXPECT_TRUE(text.contains(w->People[p].Department)) << w->People[p].Department.toStdString();
 }
 
 TEST_F(SalarySheetWindows, AllocationAndPaymentMakeTheirVouchersFromTheMenu)
