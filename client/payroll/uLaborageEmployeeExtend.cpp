@@ -252,6 +252,7 @@ void TfrmInputPay::SetUpGrid()
             col->SetDataDec(WagePlaces());
         }
     }
+    MainGrid->SetFixTotalDecimal(true);
     MainGrid->SetDrawFooter(PayType == ptEntry);   // the lists have a 合计 row of their own
     // Cells, not rows, are selected: the items are typed in place.
     if (PayType == ptEntry) {

@@ -251,6 +251,27 @@ TEST_F(SalarySheetWindows, ItemCellsTakeAmountsAtTheSetsPlaces)
 
 // Esc and a click back into the cell open it as a first click does: the whole text selected,
 // so that what is typed replaces it.
+// Every amount of the sheet shows at the set's places, the wages as the totals, and the
+// footer adds up the wages too.
+TEST_F(SalarySheetWindows, EveryAmountShowsAtTheSetsPlaces)
+{
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
+    ASSERT_NE(w, nullptr);
+    const TStringExGrid &g = *w->MainGrid;
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(w->MainGrid);
+    ASSERT_NE(access, nullptr);
+    ASSERT_NE(access->tableInterface(), nullptr);
+    const QRegularExpression places(QStringLiteral("^-?\\d+\\.\\d{2}$"));
+    for (const char *caption : {"基本工资", "应发合计", "应扣合计", "实发合计", "含税合计"}) {
+        const int col = Col(g, QString::fromUtf8(caption));
+        QAccessibleInterface *cell = access->tableInterface()->cellAt(0, col);
+        ASSERT_NE(cell, nullptr) << caption;
+        EXPECT_TRUE(places.match(cell->text(QAccessible::Name)).hasMatch()) << caption << " " << cell->text(QAccessible::Name).toStdString();
+    }
+    EXPECT_FALSE(g.ColumnSumText(Col(g, QStringLiteral("基本工资"))).isEmpty());
+    CloseUnsaved(*w);
+}
+
 TEST_F(SalarySheetWindows, AnEditStartsTheSameWayEveryTime)
 {
     TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
