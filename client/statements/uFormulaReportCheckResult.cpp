@@ -4,6 +4,7 @@
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -64,7 +65,19 @@ TfmFormulaCheckReport::TfmFormulaCheckReport(QWidget *parent) : TfrmBaseEditForm
     lines->addLayout(bar);
     resize(760, 560);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    // The lists keep every key they are given, Esc too: it closes the report here.
+    for (TStringExGrid *grid : {gd1, gd2, gd3})
+        grid->installEventFilter(this);
     FormCreate();
+}
+
+bool TfmFormulaCheckReport::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    return TfrmBaseEditForm::eventFilter(watched, event);
 }
 
 void TfmFormulaCheckReport::Fill(int Kind)

@@ -19,4 +19,7 @@ public:
 
     // Fills the lists from the rows PrepareStatementCheck left for the statement's kind.
     void Fill(int Kind);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

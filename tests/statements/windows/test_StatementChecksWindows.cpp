@@ -144,6 +144,10 @@ TEST_F(StatementChecksWindows, TheFormulaCheckListsSubjectsNotUsedOnce)
         EXPECT_EQ(r.windowTitle(), QStringLiteral("公式检测结果"));
         EXPECT_FALSE(codes(*r.gd1).contains(QStringLiteral("1001")));
         EXPECT_TRUE(codes(*r.gd3).isEmpty());
+        // Esc in the list closes the report.
+        r.gd1->setFocus();
+        QTest::keyClick(r.gd1, Qt::Key_Escape);
+        EXPECT_FALSE(r.isVisible()) << "Esc left the report open";
     });
     // 短期投资 (row 3, column D) also reads cash at the close, and a subject that is not there.
     w->TabControl1->setCurrentIndex(1);
