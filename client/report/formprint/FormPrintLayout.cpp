@@ -13,6 +13,7 @@
 #include "ZrStyle.h"
 
 #include <QLabel>
+#include <QLocale>
 
 #include <map>
 #include <numeric>
@@ -32,6 +33,14 @@ TZrLogFont SongTi(int points, bool bold)
     font.setPointSize(points);
     font.setBold(bold);
     return TZrLogFont::FromFont(font);
+}
+
+// An amount as AmountCell's format prints it ("#,##0.00"); a text that is no number as it is.
+QString PrintedAmount(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? QLocale(QLocale::English).toString(value, 'f', 2) : text;
 }
 
 void SetSides(TZrReportCell *cell, int sides, quint8 style)
@@ -349,11 +358,11 @@ void TLayoutBuilder::FitGridColumns(const TStringExGrid &grid, const std::vector
             const TGridCol *col = grid.GridCols().Items(columns[size_t(i)]);
             int widest = std::max(cell->OneLineWidth(col->GetCaption1Text(QString()).trimmed()),
                                   cell->OneLineWidth(col->GetCaption2Text(QString())));
-            // Amounts print with their thousands separated.
+            // Amounts print as the amount cells format them: thousands separated, two places.
             const bool number = TFormPrintClass::IsNumberColumn(grid, columns[size_t(i)]);
             for (int r = grid.FixedRows(); r < last; ++r) {
                 const QString text = grid.GetCellAt(columns[size_t(i)], r);
-                widest = std::max(widest, cell->OneLineWidth(number ? text + QString(text.size() / 3, u',') : text));
+                widest = std::max(widest, cell->OneLineWidth(number ? PrintedAmount(text) : text));
             }
             need[size_t(i)] = widest;
         }

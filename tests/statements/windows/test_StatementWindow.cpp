@@ -11,6 +11,7 @@
 #include "InplaceEdit.h"
 #include "NumberRoutines.h"
 #include "PdfOutput.h"
+#include "PrintButton.h"
 #include "ProcedureWrappers.h"
 #include "QStringPrint.h"
 #include "StatementFormula.h"
@@ -24,6 +25,8 @@
 #include "uMessageForm.h"
 #include "uReportPeriod.h"
 #include "WhenModalShows.h"
+#include "ZrReportClass.h"
+#include "Zr_Preview.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -419,6 +422,36 @@ QJsonObject ReadXls(const QString &file)
 }
 
 } // namespace
+
+// Printed, each amount of the balance sheet fits its cell on one line as it is formatted
+// (thousands separated, two places), and the sheet fits one page.
+TEST_F(StatementWindow, PrintedAmountsFitTheirCells)
+{
+    TfrmZcfz *w = open(QStringLiteral("资产负债表"));
+    ASSERT_NE(w, nullptr);
+    compute(*w, month());
+    bool shown = false;
+    WhenModalShows<TZrPreviewForm>([&](TZrPreviewForm &preview) {
+        shown = true;
+        EXPECT_EQ(preview.PageCount, 1);
+        TZrReport page;
+        ASSERT_TRUE(preview.Report->ReadPage(0, page));
+        int amounts = 0;
+        const QRegularExpression amount(QStringLiteral("^-?[\\d,]+\\.\\d{2}$"));
+        for (const TZrReportLine *line : page.Lines())
+            for (const TZrReportCell *cell : line->Cells()) {
+                const QString text = cell->GetDisplayText().trimmed();
+                if (!amount.match(text).hasMatch())
+                    continue;
+                ++amounts;
+                EXPECT_LE(cell->OneLineWidth(text), cell->Width()) << text.toStdString();
+            }
+        EXPECT_GT(amounts, 10);
+        preview.reject();
+    });
+    w->PrintPopupMenu->MenuPreview->trigger();
+    EXPECT_TRUE(shown);
+}
 
 TEST_F(StatementWindow, PrintsToPdfAndExportsToXlsWithTheServersFigures)
 {
