@@ -205,9 +205,11 @@ void SyncBottomButton(QWidget *form, QWidget *panel, QAction *item)
     if (name == QLatin1String("tbSmall"))
         return;
     if (auto *twin = form->findChild<TXpBitBtn *>(QStringLiteral("bb_") + name)) {
-        if (twin->isHidden() && item->isVisible() && !std::count(std::begin(kHiddenTwins), std::end(kHiddenTwins), name))
+        // The title panel stands for some items: their twins stay hidden whatever changes.
+        const bool shown = item->isVisible() && !std::count(std::begin(kHiddenTwins), std::end(kHiddenTwins), name);
+        if (twin->isHidden() && shown)
             GiveFreeLetter(item, twin, panel);   // its change comes back here first
-        twin->setVisible(item->isVisible());
+        twin->setVisible(shown);
         twin->setEnabled(item->isEnabled());
         // A renamed item ("调阅凭证" for 打开) is measured again, or its caption is cut.
         if (twin->text() != item->text()) {

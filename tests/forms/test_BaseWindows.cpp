@@ -249,6 +249,10 @@ TEST_F(BaseWindows, ACommandShownLaterTakesAFreeLetter)
         if (!twin->isHidden() && twin->text().endsWith(u')'))
             letters << twin->text().right(2).left(1);
     EXPECT_EQ(Twin(form, "bb_tbClear")->text(), QStringLiteral("退款(&K)"));
+    // An item the title panel stands for keeps its twin hidden when it changes.
+    form.Item(QStringLiteral("tbSetup"))->setEnabled(false);
+    form.Item(QStringLiteral("tbSetup"))->setEnabled(true);
+    EXPECT_TRUE(Twin(form, "bb_tbSetup")->isHidden());
     EXPECT_EQ(QSet<QString>(letters.begin(), letters.end()).size(), letters.size()) << letters.join(u',').toStdString();
 }
 
