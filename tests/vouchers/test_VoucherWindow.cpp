@@ -3,6 +3,7 @@
 
 #include "VoucherWindowFixture.h"
 
+#include "DecimalLiteral.h"
 #include "ExEdit.h"
 #include "NumberRoutines.h"
 #include "QStringPrint.h"
@@ -260,8 +261,8 @@ TEST_F(VoucherWindow, TypesAFourLineVoucherWithTheKeyboardAndSavesItTwice)
     ASSERT_EQ(g->Col(), 5);
     Type(QStringLiteral("100"));
     Key(Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(g->GetDebit(2), 650);
-    EXPECT_DOUBLE_EQ(g->GetOutRate(2), 6.5);
+    EXPECT_EQ(g->GetDebit(2), 650_d);
+    EXPECT_EQ(g->GetOutRate(2), 6.5_d);
     Key(Qt::Key_Return);
     Key(Qt::Key_Return);
 
@@ -286,8 +287,8 @@ TEST_F(VoucherWindow, TypesAFourLineVoucherWithTheKeyboardAndSavesItTwice)
     EXPECT_EQ(g->GetDep(4), QStringLiteral("财务部"));
     Key(Qt::Key_Return);
     Type(QStringLiteral("="));
-    EXPECT_DOUBLE_EQ(g->GetLend(4), 1150);
-    EXPECT_DOUBLE_EQ(g->GetDebitTotal(), g->GetLendTotal());
+    EXPECT_EQ(g->GetLend(4), 1150_d);
+    EXPECT_EQ(g->GetDebitTotal(), g->GetLendTotal());
     EXPECT_TRUE(w->Modified);
 
     const int before = VoucherCount();
@@ -314,13 +315,13 @@ TEST_F(VoucherWindow, TypesAFourLineVoucherWithTheKeyboardAndSavesItTwice)
     EXPECT_EQ(again->normal_grid->RowCount(), 4);
     EXPECT_EQ(again->normal_grid->GetAbstract(1), QStringLiteral("收到货款"));
     EXPECT_EQ(again->normal_grid->GetPerson(3), QStringLiteral("李娜"));
-    EXPECT_DOUBLE_EQ(again->normal_grid->GetOutAmount(2), 100);
+    EXPECT_EQ(again->normal_grid->GetOutAmount(2), 100_d);
     again->Lines[3].LendTotal = Decimal(400, 0);
     again->ShowLine(3);
     again->normal_grid->SetRow(4);
     again->normal_grid->SetCol(4);
     Type(QStringLiteral("="));
-    EXPECT_DOUBLE_EQ(again->normal_grid->GetLend(4), 1050);
+    EXPECT_EQ(again->normal_grid->GetLend(4), 1050_d);
     again->acSave->trigger();
     EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(VoucherCount(), before + 1);
@@ -351,7 +352,7 @@ TEST_F(VoucherWindow, HomeAndEndInsideACellMoveTheCaretNotTheVoucher)
     // Still the same new voucher, with what was typed, and nothing asked.
     EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(g->GetAbstract(1), QStringLiteral("收到货款"));
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 800);
+    EXPECT_EQ(g->GetDebit(1), 800_d);
     EXPECT_TRUE(w->Modified);
     EXPECT_EQ(w->Head.BillID, 0);
 }
@@ -370,22 +371,22 @@ TEST_F(VoucherWindow, AmountCellsTakeBackspaceLeftAndReplacement)
 
     Type(QStringLiteral("800"));
     Key(Qt::Key_Backspace);
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 80);
+    EXPECT_EQ(g->GetDebit(1), 80_d);
     Key(Qt::Key_Backspace);
     Key(Qt::Key_Backspace);
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 0);
+    EXPECT_EQ(g->GetDebit(1), 0_d);
 
     Type(QStringLiteral("11700"));
     Key(Qt::Key_Left);
     Type(QStringLiteral("5"));
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 11750);
+    EXPECT_EQ(g->GetDebit(1), 11750_d);
 
     Key(Qt::Key_A, Qt::ControlModifier);
     Type(QStringLiteral("900"));
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 900);
+    EXPECT_EQ(g->GetDebit(1), 900_d);
     Key(Qt::Key_A, Qt::ControlModifier);
     Key(Qt::Key_Backspace);
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 0);
+    EXPECT_EQ(g->GetDebit(1), 0_d);
 
     // On to the next line and back into the amount by the keyboard.
     Type(QStringLiteral("800"));
@@ -398,7 +399,7 @@ TEST_F(VoucherWindow, AmountCellsTakeBackspaceLeftAndReplacement)
     Key(Qt::Key_Return);
     ASSERT_EQ(g->Col(), 3);
     Type(QStringLiteral("6"));
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 6);
+    EXPECT_EQ(g->GetDebit(1), 6_d);
 
     EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(w->Head.BillID, 0);
@@ -431,7 +432,7 @@ TEST_F(VoucherWindow, EscapeThenCancelKeepsTheGridCell)
         EXPECT_EQ(g->Col(), 3);
         EXPECT_TRUE(g->isAncestorOf(QApplication::focusWidget()));
         EXPECT_NE(QApplication::focusWidget(), w->date_edit);
-        EXPECT_DOUBLE_EQ(g->GetDebit(1), 800);
+        EXPECT_EQ(g->GetDebit(1), 800_d);
     }
 }
 
@@ -694,10 +695,10 @@ TEST_F(VoucherWindow, LinesAreInsertedDeletedAndCarryTheSummaryByKeyboard)
     ASSERT_NE(w, nullptr);
     TVNAccountGrid *g = w->normal_grid;
     ASSERT_TRUE(TypeCashLineUpToItsAmount(*w));
-    g->SetQty(1, 4);
+    g->SetQty(1, 4_d);
     Type(QStringLiteral("100"));
     Key(Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(g->GetPrice(1), 25) << "100.00 for 4";
+    EXPECT_EQ(g->GetPrice(1), 25_d) << "100.00 for 4";
     Key(Qt::Key_Return);
     ASSERT_EQ(g->Row(), 2);
     EXPECT_EQ(g->GetAbstract(2), QStringLiteral("收到货款")) << "option 17";
@@ -708,13 +709,13 @@ TEST_F(VoucherWindow, LinesAreInsertedDeletedAndCarryTheSummaryByKeyboard)
     EXPECT_TRUE(w->Lines[1].AccountID.isEmpty());
     EXPECT_EQ(w->Lines[2].AccountID, QStringLiteral("0000100003"));
     EXPECT_EQ(g->GetAbstract(2), QStringLiteral("收到货款"));
-    EXPECT_DOUBLE_EQ(g->GetDebit(2), 100);
+    EXPECT_EQ(g->GetDebit(2), 100_d);
     EXPECT_TRUE(g->GetAbstract(1).isEmpty());
 
     g->SetRow(1);
     Key(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(w->Lines[1].AccountID, QStringLiteral("0000100003"));
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 100);
+    EXPECT_EQ(g->GetDebit(1), 100_d);
 
     g->SetRowEditable(1, false);
     g->SetRow(1);
@@ -918,7 +919,7 @@ TEST_F(VoucherWindow, OneEnterAnswersTheAuxiliaryDialogAndTheDigitsAfterItReachT
     ASSERT_EQ(g->Col(), 3);
     Type(QStringLiteral("45"));
     Key(Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 45);
+    EXPECT_EQ(g->GetDebit(1), 45_d);
     EXPECT_EQ(w->Lines[1].DeptID, QStringLiteral("00002"));
 }
 
@@ -956,7 +957,7 @@ TEST_F(VoucherWindow, TheAuxiliaryDialogChecksWhatTheSubjectDemands)
     TSubjectAuxFlags office;
     ASSERT_TRUE(ReadSubjectAuxFlags(QStringLiteral("000040000700001"), office));
     TAsstAcnt rec;
-    rec.Total = 250;
+    rec.Total = 250_d;
     TfrmAsstAcnt dialog(office, false, true, rec, 0);
     ASSERT_NE(dialog.gbDept, nullptr);
     EXPECT_EQ(dialog.gbEmp, nullptr);
@@ -971,8 +972,8 @@ TEST_F(VoucherWindow, TheAuxiliaryDialogChecksWhatTheSubjectDemands)
     ASSERT_TRUE(ReadSubjectAuxFlags(QStringLiteral("0000100003"), cash));
     TfrmAsstAcnt plain(cash, true, true, rec, 0);
     ASSERT_TRUE(plain.CheckAndTake());
-    EXPECT_DOUBLE_EQ(plain.Record().Qty, 1);
-    EXPECT_DOUBLE_EQ(plain.Record().Price, 250);
+    EXPECT_EQ(plain.Record().Qty, 1_d);
+    EXPECT_EQ(plain.Record().Price, 250_d);
     EXPECT_EQ(plain.Record().IsClient, u'F');
 }
 
