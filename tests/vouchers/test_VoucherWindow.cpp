@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -687,6 +688,99 @@ TEST_F(VoucherWindow, ThePictureButtonOpensTheAuxiliaryDialogOfASubjectWithCusto
 // line; the unit price follows the quantity when the amount is left; Ctrl+I inserts an empty
 // line before a line with a subject and Ctrl+D deletes the current line, the records moving
 // with their rows; a read-only line is not deleted.
+// Figures typed into the window reach the stored line exactly: the foreign amount times the
+// rate, the quantity times the unit price, the price from the amount, and the largest amount
+// the cells hold. The products end on half a cent, which a binary product falls short of.
+TEST_F(VoucherWindow, TypedFiguresAreStoredExactly)
+{
+    Exec(QStringLiteral("UPDATE AAAAAGE SET CheckQty = 1 WHERE SelfID = '0000100015'"));   // 1403 原材料
+    struct Case {
+        const char *subject;
+        const char *foreign;         // typed into the foreign cell, or nullptr
+        const char *qty, *price, *total;   // typed into the auxiliary dialog, or nullptr
+        const char *amount;          // typed into the debit cell, or nullptr
+        const char *stored;          // DEBITTOTAL Quantity DebitForeignTotal ForeignRate
+        const char *gridPrice;       // the unit price the grid shows after the debit
+    };
+    const Case cases[] = {
+        {"1012", "0.29", nullptr, nullptr, nullptr, nullptr, "1.89 0 0.29 6.5", ""},          // 1.885
+        {"1012", "1.13", nullptr, nullptr, nullptr, nullptr, "7.35 0 1.13 6.5", ""},          // 7.345
+        {"1403", nullptr, "6.9375", "66.8", nullptr, nullptr, "463.43 6.9375 0 0", "66.8007"},  // 463.425
+        {"1403", nullptr, "1.5611", "50", nullptr, nullptr, "78.06 1.5611 0 0", "50.0032"},     // 78.055
+        {"1403", nullptr, "1.6", nullptr, "0.09", nullptr, "0.09 1.6 0 0", "0.0563"},           // 0.05625
+        {"1121", nullptr, nullptr, nullptr, nullptr, "9999999999.99", "9999999999.99 0 0 0", ""},
+    };
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    TVNAccountGrid *g = w->normal_grid;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.subject) + " " + c.stored);
+        w->SelectVoucherType(2);   // 转账凭证: each figure is balanced by 3001 实收资本
+        ASSERT_TRUE(EnterTheGrid(*w));
+        Type(QStringLiteral("采购"));
+        Key(Qt::Key_Return);
+        if (c.qty) {
+            WhenModalShows<TfrmAsstAcnt>([&c](TfrmAsstAcnt &dialog) {
+                MakeActive(dialog);
+                // Each box left in turn works out the others, as the operator's Tab does.
+                for (auto [box, text] : {std::pair{dialog.edtQty, c.qty}, {dialog.edtPrice, c.price},
+                                         {dialog.edtTotal, c.total}}) {
+                    box->setFocus();
+                    if (text) {
+                        box->selectAll();
+                        QTest::keyClicks(box, QString::fromLatin1(text));
+                    }
+                }
+                // A new line's figure goes to the credit unless the debit is chosen; Enter goes
+                // on past the last box, which answers the dialog.
+                dialog.rbDebit->setFocus();
+                QTest::keyClick(dialog.rbDebit, Qt::Key_Space);
+                for (int boxes = 0; boxes < 8 && dialog.isVisible(); ++boxes)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+        }
+        Type(QString::fromLatin1(c.subject));
+        Key(Qt::Key_Return);
+        BackToMainWindow();
+        if (c.foreign) {
+            ASSERT_EQ(g->Col(), 5);
+            Type(QString::fromLatin1(c.foreign));
+            Key(Qt::Key_Return);
+        }
+        ASSERT_EQ(g->Col(), 3);
+        if (c.amount)
+            Type(QString::fromLatin1(c.amount));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(g->GetCells(TVNAccountGrid::lfPrice, 1), QString::fromLatin1(c.gridPrice));
+        EXPECT_EQ(w->Lines[1].Price, ParseAmount(QString::fromLatin1(c.gridPrice)));
+        Key(Qt::Key_Return);
+        ASSERT_EQ(g->Row(), 2);
+        Key(Qt::Key_Return);
+        Type(QStringLiteral("3001"));
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
+        Type(QStringLiteral("="));
+
+        TMessageFormScript script;
+        Key(Qt::Key_F6);
+        EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
+        const QString figures = QStringLiteral("SELECT %1 FROM AAAAAHO WHERE BillID = %2 ORDER BY BillSerial");
+        TClientDataSet *ds = dm->QueryDataSet;
+        ASSERT_TRUE(OpenSqlIntoDataSet(figures.arg(QStringLiteral("DEBITTOTAL, Quantity, DebitForeignTotal, ForeignRate"))
+                                           .arg(LastVoucherId()),
+                                       ds));
+        QStringList stored;
+        for (int i = 0; i < ds->FieldCount(); ++i)
+            stored << ds->Fields(i).AsCurrency().toShortString();
+        ds->Close();
+        EXPECT_EQ(stored.join(QLatin1Char(' ')), QString::fromLatin1(c.stored));
+        EXPECT_EQ(Scalar(figures.arg(QStringLiteral("LENDTOTAL")).arg(LastVoucherId()) + QStringLiteral(" DESC")),
+                  Scalar(figures.arg(QStringLiteral("DEBITTOTAL")).arg(LastVoucherId())))
+            << "balanced by =";
+    }
+    Exec(QStringLiteral("UPDATE AAAAAGE SET CheckQty = 0 WHERE SelfID = '0000100015'"));
+}
+
 TEST_F(VoucherWindow, LinesAreInsertedDeletedAndCarryTheSummaryByKeyboard)
 {
     Exec(QStringLiteral("UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 17"));
