@@ -60,8 +60,7 @@ void TfrmBill_AccountForm::acCashFlowExecute()
         Hint(QStringLiteral("该凭证没有需要核算现金流量的科目，不用进行分配！"));
         return;
     }
-    if (!ShowCashFlowAssignment(Head.BillID, Document.CashFlow.Mode, *CashFlowGrid, net.toDouble(), debit.toDouble(),
-                                credit.toDouble()))
+    if (!ShowCashFlowAssignment(Head.BillID, Document.CashFlow.Mode, *CashFlowGrid, net, debit, credit))
         return;
     // The server checks a split against the voucher it holds: lines still unsaved go with it.
     if (Head.BillID > 0 && Head.State == u'D' && !Modified && SaveCashFlowAssignment(Head.BillID, Document.CashFlow.Mode, *CashFlowGrid)) {
