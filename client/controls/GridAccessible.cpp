@@ -316,8 +316,8 @@ public:
         const int line = row + 1;
         if (column < 2)
             return m_grid->GetCells(column == 0 ? TVNAccountGrid::lfSummary : TVNAccountGrid::lfSubject, line);
-        const double amount = column == 2 ? m_grid->GetDebit(line) : m_grid->GetLend(line);
-        return amount == 0 ? QString() : QString::number(amount, 'f', 2);
+        const Decimal amount = column == 2 ? m_grid->GetDebit(line) : m_grid->GetLend(line);
+        return amount.isZero() ? QString() : amount.rescaled(2).toString();
     }
 
     QRect Rect(int row, int column) const override

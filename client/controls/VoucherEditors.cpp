@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+using VoucherNumbers::RateText;
+
 // ---- TVoucherLabel ---------------------------------------------------------------------
 
 TVoucherLabel::TVoucherLabel(QWidget *parent) : QLabel(parent) {}
@@ -143,7 +145,7 @@ TOutMoneyEdit::TOutMoneyEdit(QWidget *parent) : QWidget(parent)
     FRate->setCursor(Qt::PointingHandCursor);
     FRate->setText(QStringLiteral("0.00"));
     setFocusProxy(FEdit);
-    FEdit->OnChange = [this](QObject *, double v, bool &canChange) {
+    FEdit->OnChange = [this](QObject *, const Decimal &v, bool &canChange) {
         if (OnChange)
             OnChange(this, v, canChange);
     };
@@ -166,9 +168,9 @@ void TOutMoneyEdit::SetOutKind(const QString &kind)
     PlaceLabels();
 }
 
-double TOutMoneyEdit::OutRate() const { return ParseAmount(FRate->text()); }
+Decimal TOutMoneyEdit::OutRate() const { return ParseAmount(FRate->text()); }
 
-void TOutMoneyEdit::SetOutRate(double rate)
+void TOutMoneyEdit::SetOutRate(const Decimal &rate)
 {
     FRate->setText(RateText(rate));
     PlaceLabels();

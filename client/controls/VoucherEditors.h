@@ -20,7 +20,7 @@ class QToolButton;
 // ---- Events that answer (notifications are Qt signals) -------------------------------------
 
 // The handler may refuse the new value by clearing CanChange.
-using TChangeEvent = std::function<void(QObject *sender, double NewValue, bool &CanChange)>;
+using TChangeEvent = std::function<void(QObject *sender, const Decimal &NewValue, bool &CanChange)>;
 // A key that a child control offers its owner before handling it itself
 // (Tab, Enter, Up, Down); the handler sets Result to 1 to consume it.
 struct TChildKeyMessage {
@@ -82,8 +82,9 @@ class TTovVoucherEdit : public TLedgerCellBox {
 public:
     explicit TTovVoucherEdit(QWidget *parent = nullptr);
 
-    double Value() const { return FValue; }
-    void SetValue(double v);
+    // The amount exactly as the cells show it, at two places.
+    Decimal Value() const { return FValue; }
+    void SetValue(const Decimal &v);
     // "-12.34": the digit string with "." before its last two digits.
     QString Caption() const;
     void SetCaption(const QString &text);
@@ -135,14 +136,14 @@ private:
     void MoveCursor(int c);
     void Deselect();
     // A new amount in place of the selected one, the caret on cell `cursor`.
-    void ReplaceSelection(double v, int cursor);
+    void ReplaceSelection(const Decimal &v, int cursor);
     // The new value through the change check; false when it was refused.
-    bool TakeValue(double v);
+    bool TakeValue(const Decimal &v);
     // The digit string D with "." before its last two digits, taken as the new value.
     bool TakeDigits(const QString &digits);
     int Length() const { return int(FDigits.size()); }
 
-    double FValue = 0;
+    Decimal FValue{0, 2};
     QString FDigits = QStringLiteral("000");
     bool FRedWord = false;
     int FCursor = 3;
@@ -218,8 +219,8 @@ public:
     QString OutKind() const;
     void SetOutKind(const QString &kind);
     // The rate label's text as a number (0 when it is none).
-    double OutRate() const;
-    void SetOutRate(double rate);
+    Decimal OutRate() const;
+    void SetOutRate(const Decimal &rate);
     // The amount editor's enabled state; the labels stay enabled.
     bool Enabled() const;
     void SetEnabled(bool v);

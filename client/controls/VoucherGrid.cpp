@@ -58,7 +58,7 @@ void TVNAccountGrid::CreateChildren()
         for (int v = 1; v <= VisibleRows; ++v) {
             auto *ed = new TTovVoucherEdit(this);
             (side == DebitSide ? FRows[v].debit : FRows[v].credit) = ed;
-            ed->OnChange = [this, v, side](QObject *, double nv, bool &can) { AmountChanging(v, side, nv, can); };
+            ed->OnChange = [this, v, side](QObject *, const Decimal &nv, bool &can) { AmountChanging(v, side, nv, can); };
             ed->OnControlKeyDown = [this](TChildKeyMessage &m) {
                 if (CellKey(m.CharCode, m.Control, true))
                     m.Result = 1;
@@ -71,7 +71,7 @@ void TVNAccountGrid::CreateChildren()
     for (int v = 1; v <= VisibleRows; ++v) {
         auto *fc = new TOutMoneyEdit(this);
         FRows[v].foreign = fc;
-        fc->OnChange = [this, v](QObject *, double nv, bool &can) { ForeignChanging(v, nv, can); };
+        fc->OnChange = [this, v](QObject *, const Decimal &nv, bool &can) { ForeignChanging(v, nv, can); };
         // Tab in a foreign cell is left to the form's focus order.
         fc->OnCtrlKeyDown = [this, fc](TChildKeyMessage &m) {
             if (m.CharCode != Qt::Key_Tab && CellKey(m.CharCode, fc->AmountEdit(), false))

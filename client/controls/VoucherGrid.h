@@ -43,13 +43,13 @@ public:
     QString GetAbstract(int line) const { return Field(line, lfSummary); }
     QString GetSubject(int line) const { return Field(line, lfSubject); }
     QString GetSubjectCode(int line) const { return Field(line, lfSubjectCode); }
-    double GetDebit(int line) const { return ParseAmount(Field(line, lfDebit)); }
-    double GetLend(int line) const { return ParseAmount(Field(line, lfCredit)); }
-    // The line's amounts as typed, exactly.
-    Decimal GetDebitAmount(int line) const { return ParseExactAmount(Field(line, lfDebit)); }
-    Decimal GetLendAmount(int line) const { return ParseExactAmount(Field(line, lfCredit)); }
-    double GetQty(int line) const;
-    double GetPrice(int line) const { return ParseAmount(Field(line, lfPrice)); }
+    // The numbers of a line exactly as the cells hold them (0 for none); the amounts at
+    // money scale.
+    Decimal GetDebit(int line) const { return ParseExactAmount(Field(line, lfDebit)); }
+    Decimal GetLend(int line) const { return ParseExactAmount(Field(line, lfCredit)); }
+    // The quantity keeps its blanks: "1 5" is no number.
+    Decimal GetQty(int line) const { return Decimal::parse(Field(line, lfQty)).value_or(Decimal()); }
+    Decimal GetPrice(int line) const { return ParseAmount(Field(line, lfPrice)); }
     QString GetTicket(int line) const { return Field(line, lfTicket); }
     QString GetDate(int line) const { return Field(line, lfDate); }
     QString GetItem(int line) const { return Field(line, lfItem); }
@@ -58,12 +58,12 @@ public:
     QString GetDep(int line) const { return Field(line, lfDep); }
     QString GetClientCaption(int line) const { return Field(line, lfClientCaption); }
     QString GetOutKind(int line) const { return Field(line, lfOutKind); }
-    double GetOutRate(int line) const { return ParseAmount(Field(line, lfOutRate)); }
-    double GetOutAmount(int line) const { return ParseAmount(Field(line, lfOutAmount)); }
+    Decimal GetOutRate(int line) const { return ParseAmount(Field(line, lfOutRate)); }
+    Decimal GetOutAmount(int line) const { return ParseExactAmount(Field(line, lfOutAmount)); }
     QString GetCells(int field, int line) const;
     bool GetRowEditable(int line) const;
-    double GetDebitTotal();
-    double GetLendTotal();
+    Decimal GetDebitTotal();
+    Decimal GetLendTotal();
     int GetRowCount() const { return RowCount(); }
     int RowCount() const { return int(FLines.size()) - 1; }
 
@@ -74,15 +74,16 @@ public:
     void SetSubjectCode(int line, const QString &text);
     // A line holds one side only: an amount beside a non-zero other side is refused
     // with a warning. An amount beyond the money cells is refused silently.
-    void SetDebit(int line, double value);
-    void SetLend(int line, double value);
+    void SetDebit(int line, const Decimal &value);
+    void SetLend(int line, const Decimal &value);
     void SetCells(int field, int line, const QString &text);
     void SetRowEditable(int line, bool editable);
     void SetOutKind(int line, const QString &text);
-    void SetOutRate(int line, double value);
-    void SetOutAmount(int line, double value);
-    void SetQty(int line, double value);
-    void SetPrice(int line, double value);
+    void SetOutRate(int line, const Decimal &value);
+    void SetOutAmount(int line, const Decimal &value);
+    // The quantity as given; the price at four places at most.
+    void SetQty(int line, const Decimal &value);
+    void SetPrice(int line, const Decimal &value);
     void SetTicket(int line, const QString &text) { SetDetailField(line, lfTicket, text); }
     void SetDate(int line, const QString &text) { SetDetailField(line, lfDate, text); }
     void SetItem(int line, const QString &text) { SetDetailField(line, lfItem, text); }
@@ -223,8 +224,8 @@ protected:
 private:
     struct TLine {
         std::array<QString, FieldCount + 1> f;
-        double debit = 0;   // field 3 read as a number, kept for the sums
-        double credit = 0;  // field 4 likewise
+        Decimal debit;   // field 3 read as a number, kept for the sums
+        Decimal credit;  // field 4 likewise
     };
     struct TVisibleRow {
         bool enabled = false;
@@ -240,11 +241,11 @@ private:
     void CheckLine(int line) const;
     void StoreField(int line, int field, const QString &text);
     // The line table refuses a second amount (with the warning) and one beyond the cells.
-    bool AcceptAmount(int line, int field, double value);
+    bool AcceptAmount(int line, int field, const Decimal &value);
     void SetDetailField(int line, int field, const QString &text);
     void SetShownField(int line, int field, const QString &text);
     // The debit, credit or foreign amount through the amount checks, then the sums.
-    void SetAmountField(int line, int field, double value);
+    void SetAmountField(int line, int field, const Decimal &value);
     void SetColumnWidth(int &width, int w);
     QRect TextCellRect(int v, int c) const;  // c: 1 summary, 2 subject
     bool OnScreen(int line) const { return line >= FTopRow && line <= FTopRow + VisibleRows - 1; }
@@ -260,9 +261,9 @@ private:
     void SumCredit();
     void UpdateTotal(int side);  // summed anew and shown
 
-    void AmountChanging(int v, int side, double value, bool &canChange);
-    void ForeignChanging(int v, double amount, bool &canChange);
-    bool ApplyForeignAmount(int line, double amount);
+    void AmountChanging(int v, int side, const Decimal &value, bool &canChange);
+    void ForeignChanging(int v, const Decimal &amount, bool &canChange);
+    bool ApplyForeignAmount(int line, const Decimal &amount);
     void EditRate(int v);
     void BalanceAmount(int v, int side);
     void SwapAmount(int v, int side);
@@ -313,7 +314,7 @@ private:
     std::array<TVisibleRow, VisibleRows + 1> FRows;
     int FRow = 1, FCol = 1, FTopRow = 1, FCurVisRow = 1;
     int FEditedV = 0, FEditedC = 0;  // the text cell under the in-place editor, 0 for none
-    double FDebitSum = 0, FCreditSum = 0;
+    Decimal FDebitSum, FCreditSum;
     bool FShowing = false;
     bool FExiting = false;
     bool FAutoCalcTotal = true;

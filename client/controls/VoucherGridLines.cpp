@@ -4,6 +4,10 @@
 
 #include <stdexcept>
 
+using VoucherNumbers::AmountText;
+using VoucherNumbers::PriceText;
+using VoucherNumbers::RateText;
+
 namespace {
 
 const QString DebitRefusedText = QStringLiteral("贷方栏已经录有金额数据，\r\n不可再在借方栏输入数据。");
@@ -34,13 +38,6 @@ static void CheckField(int field, int line, int rowCount)
         throw std::out_of_range(QStringLiteral("列数=%1,行数=%2 不在有效范围。").arg(field).arg(line).toStdString());
 }
 
-double TVNAccountGrid::GetQty(int line) const
-{
-    bool ok = false;
-    const double v = Field(line, lfQty).toDouble(&ok);
-    return (ok && std::isfinite(v)) ? v : 0;
-}
-
 QString TVNAccountGrid::GetCells(int field, int line) const
 {
     CheckField(field, line, RowCount());
@@ -53,14 +50,14 @@ bool TVNAccountGrid::GetRowEditable(int line) const
     return FLines[line].f[lfEditable] != QLatin1String("0");
 }
 
-double TVNAccountGrid::GetDebitTotal()
+Decimal TVNAccountGrid::GetDebitTotal()
 {
     if (!FAutoCalcTotal)
         SumDebit();
     return FDebitSum;
 }
 
-double TVNAccountGrid::GetLendTotal()
+Decimal TVNAccountGrid::GetLendTotal()
 {
     if (!FAutoCalcTotal)
         SumCredit();
@@ -72,19 +69,19 @@ void TVNAccountGrid::StoreField(int line, int field, const QString &text)
     TLine &l = FLines[line];
     l.f[field] = text;
     if (field == DebitSide)
-        l.debit = ParseAmount(text);
+        l.debit = ParseExactAmount(text);
     else if (field == CreditSide)
-        l.credit = ParseAmount(text);
+        l.credit = ParseExactAmount(text);
 }
 
-bool TVNAccountGrid::AcceptAmount(int line, int field, double value)
+bool TVNAccountGrid::AcceptAmount(int line, int field, const Decimal &value)
 {
     if (!FitsMoneyCells(value))
         return false;
     if (field == DebitSide || field == CreditSide) {
         const TLine &l = FLines[line];
-        const double other = field == DebitSide ? l.credit : l.debit;
-        if (EditorAmount(value) != 0 && EditorAmount(other) != 0) {
+        const Decimal &other = field == DebitSide ? l.credit : l.debit;
+        if (!EditorAmount(value).isZero() && !EditorAmount(other).isZero()) {
             ShowVoucherWarning(field == DebitSide ? DebitRefusedText : CreditRefusedText);
             return false;
         }
@@ -109,7 +106,7 @@ void TVNAccountGrid::SetSubjectCode(int line, const QString &text)
     StoreField(line, lfSubjectCode, text);
 }
 
-void TVNAccountGrid::SetAmountField(int line, int field, double value)
+void TVNAccountGrid::SetAmountField(int line, int field, const Decimal &value)
 {
     CheckLine(line);
     if (!AcceptAmount(line, field, value))
@@ -119,8 +116,8 @@ void TVNAccountGrid::SetAmountField(int line, int field, double value)
         field == CreditSide ? SumCredit() : SumDebit();
 }
 
-void TVNAccountGrid::SetDebit(int line, double value) { SetAmountField(line, DebitSide, value); }
-void TVNAccountGrid::SetLend(int line, double value) { SetAmountField(line, CreditSide, value); }
+void TVNAccountGrid::SetDebit(int line, const Decimal &value) { SetAmountField(line, DebitSide, value); }
+void TVNAccountGrid::SetLend(int line, const Decimal &value) { SetAmountField(line, CreditSide, value); }
 
 void TVNAccountGrid::SetCells(int field, int line, const QString &text)
 {
@@ -153,21 +150,18 @@ void TVNAccountGrid::SetOutKind(int line, const QString &text)
         SumDebit();
 }
 
-void TVNAccountGrid::SetOutRate(int line, double value)
+void TVNAccountGrid::SetOutRate(int line, const Decimal &value)
 {
     SetShownField(line, lfOutRate, RateText(value));
     if (FAutoCalcTotal)
         SumDebit();
 }
 
-void TVNAccountGrid::SetOutAmount(int line, double value) { SetAmountField(line, lfOutAmount, value); }
+void TVNAccountGrid::SetOutAmount(int line, const Decimal &value) { SetAmountField(line, lfOutAmount, value); }
 
-void TVNAccountGrid::SetQty(int line, double value)
-{
-    SetDetailField(line, lfQty, QString::number(value, 'g', QLocale::FloatingPointShortest));
-}
+void TVNAccountGrid::SetQty(int line, const Decimal &value) { SetDetailField(line, lfQty, value.toShortString()); }
 
-void TVNAccountGrid::SetPrice(int line, double value) { SetDetailField(line, lfPrice, PriceText(value)); }
+void TVNAccountGrid::SetPrice(int line, const Decimal &value) { SetDetailField(line, lfPrice, PriceText(value)); }
 
 void TVNAccountGrid::SetDetailField(int line, int field, const QString &text)
 {
@@ -237,10 +231,10 @@ void TVNAccountGrid::ClearCell(int line, int field)
         update(SubjectCellRect(v));
         break;
     case DebitSide:
-        r.debit->SetValue(0);
+        r.debit->SetValue(Decimal());
         break;
     case CreditSide:
-        r.credit->SetValue(0);
+        r.credit->SetValue(Decimal());
         break;
     case lfOutAmount:
         r.foreign->Clear();
@@ -302,8 +296,8 @@ void TVNAccountGrid::RefreshDetail()
 {
     static const std::array<QString, FieldCount + 1> none;
     const auto &f = (FRow >= 1 && FRow <= RowCount()) ? FLines[FRow].f : none;
-    FDetail[lfQty]->setText(ParseAmount(f[lfQty]) != 0 ? f[lfQty] + QLatin1Char(' ') + f[lfQtyUnit] : QString());
-    FDetail[lfPrice]->setText(ParseAmount(f[lfPrice]) != 0 ? f[lfPrice] : QString());
+    FDetail[lfQty]->setText(!ParseAmount(f[lfQty]).isZero() ? f[lfQty] + QLatin1Char(' ') + f[lfQtyUnit] : QString());
+    FDetail[lfPrice]->setText(!ParseAmount(f[lfPrice]).isZero() ? f[lfPrice] : QString());
     for (int field : {lfTicket, lfDate, lfItem, lfPerson, lfClient, lfYeWu, lfDep})
         FDetail[field]->setText(f[field]);
     FDetail[lfClientCaption]->setText(f[lfClientCaption].isEmpty() ? PartnerCaption : f[lfClientCaption]);
@@ -316,16 +310,16 @@ void TVNAccountGrid::RefreshDetail()
 
 void TVNAccountGrid::SumDebit()
 {
-    FDebitSum = 0;
+    FDebitSum = Decimal();
     for (int line = 1; line <= RowCount(); ++line)
-        FDebitSum += FLines[line].debit;
+        FDebitSum = FDebitSum + FLines[line].debit;
 }
 
 void TVNAccountGrid::SumCredit()
 {
-    FCreditSum = 0;
+    FCreditSum = Decimal();
     for (int line = 1; line <= RowCount(); ++line)
-        FCreditSum += FLines[line].credit;
+        FCreditSum = FCreditSum + FLines[line].credit;
 }
 
 void TVNAccountGrid::ShowTotal(int side)
@@ -350,10 +344,10 @@ void TVNAccountGrid::CalcTotals()
     ShowTotal(CreditSide);
 }
 
-void TVNAccountGrid::AmountChanging(int v, int side, double value, bool &canChange)
+void TVNAccountGrid::AmountChanging(int v, int side, const Decimal &value, bool &canChange)
 {
     const TTovVoucherEdit *other = SideEdit(v, side == DebitSide ? CreditSide : DebitSide);
-    if (EditorAmount(value) != 0 && other->Value() != 0) {
+    if (!EditorAmount(value).isZero() && !other->Value().isZero()) {
         ShowVoucherWarning(side == DebitSide ? DebitRefusedText : CreditRefusedText);
         canChange = false;
         return;
@@ -366,7 +360,7 @@ void TVNAccountGrid::AmountChanging(int v, int side, double value, bool &canChan
         UpdateTotal(side);
 }
 
-void TVNAccountGrid::ForeignChanging(int v, double amount, bool &canChange)
+void TVNAccountGrid::ForeignChanging(int v, const Decimal &amount, bool &canChange)
 {
     const int line = FTopRow + v - 1;
     if (FShowing || line > RowCount())
@@ -375,11 +369,12 @@ void TVNAccountGrid::ForeignChanging(int v, double amount, bool &canChange)
         canChange = false;
 }
 
-bool TVNAccountGrid::ApplyForeignAmount(int line, double amount)
+bool TVNAccountGrid::ApplyForeignAmount(int line, const Decimal &amount)
 {
     const auto &f = FLines[line].f;
     const bool hasCurrency = !f[lfOutKind].isEmpty();
-    const double local = amount * ParseAmount(f[lfOutRate]);
+    // The product is exact; it is rounded once, to the cents of the money cells.
+    const Decimal local = EditorAmount(EditorAmount(amount) * ParseAmount(f[lfOutRate]));
     // A local amount the money cells cannot hold is refused with the foreign amount,
     // so that the line and the screen never disagree.
     if (hasCurrency && !FitsMoneyCells(local))
@@ -387,7 +382,7 @@ bool TVNAccountGrid::ApplyForeignAmount(int line, double amount)
     StoreField(line, lfOutAmount, AmountText(amount));
     if (!hasCurrency)
         return true;
-    const int side = std::fabs(ParseAmount(f[lfCredit])) <= 0.0001 ? DebitSide : CreditSide;
+    const int side = FLines[line].credit.isZero() ? DebitSide : CreditSide;
     StoreField(line, side, AmountText(local));
     ShowCell(line, side);
     if (FAutoCalcTotal)
@@ -421,8 +416,8 @@ void TVNAccountGrid::BalanceAmount(int v, int side)
         return;
     const bool saved = FAutoCalcTotal;
     FAutoCalcTotal = false;
-    ed->SetValue(0);
-    other->SetValue(0);
+    ed->SetValue(Decimal());
+    other->SetValue(Decimal());
     SetAutoCalcTotal(true);
     ed->SetValue(side == DebitSide ? FCreditSum - FDebitSum : FDebitSum - FCreditSum);
     FAutoCalcTotal = saved;
@@ -434,8 +429,8 @@ void TVNAccountGrid::SwapAmount(int v, int side)
     TTovVoucherEdit *other = SideEdit(v, side == DebitSide ? CreditSide : DebitSide);
     if (ed->ReadOnly())
         return;
-    const double mine = ed->Value(), others = other->Value();
-    ed->SetValue(0);
+    const Decimal mine = ed->Value(), others = other->Value();
+    ed->SetValue(Decimal());
     other->SetValue(mine);
     ed->SetValue(others);
     other->setFocus();
@@ -466,7 +461,7 @@ bool TVNAccountGrid::CheckCurrentRow() { return CheckRow(FCurVisRow); }
 bool TVNAccountGrid::CheckRow(int v)
 {
     if (v >= 1 && v <= VisibleRows && !FRows[v].subject.trimmed().isEmpty()
-        && (FRows[v].debit->Value() != 0 || FRows[v].credit->Value() != 0))
+        && (!FRows[v].debit->Value().isZero() || !FRows[v].credit->Value().isZero()))
         return true;
     ShowVoucherWarning(RowInvalidText);
     return false;

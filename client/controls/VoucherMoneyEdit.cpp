@@ -41,9 +41,9 @@ TTovVoucherEdit::TTovVoucherEdit(QWidget *parent) : TLedgerCellBox(parent)
     });
 }
 
-void TTovVoucherEdit::SetValue(double v) { TakeValue(v); }
+void TTovVoucherEdit::SetValue(const Decimal &v) { TakeValue(v); }
 
-bool TTovVoucherEdit::TakeValue(double v)
+bool TTovVoucherEdit::TakeValue(const Decimal &v)
 {
     // An amount beyond the twelve cells is refused before anyone is asked, so that a
     // refused amount changes nothing anywhere (the negative flag included).
@@ -54,9 +54,9 @@ bool TTovVoucherEdit::TakeValue(double v)
         OnChange(this, v, canChange);
     if (!canChange)
         return false;
-    FValue = EditorAmount(v);
-    FRedWord = FValue < 0;
-    FDigits = QString::asprintf("%4.2f", std::fabs(FValue)).remove(QLatin1Char('.'));
+    FValue = EditorAmount(v).rescaled(2);
+    FRedWord = FValue < Decimal();
+    FDigits = (FRedWord ? -FValue : FValue).toString().remove(QLatin1Char('.'));
     update();
     return true;
 }
@@ -71,8 +71,10 @@ void TTovVoucherEdit::SetCaption(const QString &text) { SetValue(ParseAmount(tex
 
 void TTovVoucherEdit::SetRedWord(bool v)
 {
-    if (v != FRedWord)
-        SetValue(v ? -std::fabs(FValue) : std::fabs(FValue));
+    if (v == FRedWord)
+        return;
+    const Decimal magnitude = FValue < Decimal() ? -FValue : FValue;
+    SetValue(v ? -magnitude : magnitude);
 }
 
 void TTovVoucherEdit::SetReadOnly(bool v)
@@ -106,13 +108,13 @@ bool TTovVoucherEdit::TakeDigits(const QString &digits)
     QString d = digits;
     d.insert(d.size() - 2, QLatin1Char('.'));
     // The digits are the magnitude: a red amount stays red while it is edited.
-    const double v = ParseAmount(d);
+    const Decimal v = ParseAmount(d);
     return TakeValue(FRedWord ? -v : v);
 }
 
 void TTovVoucherEdit::SelectAll()
 {
-    if (FReadOnly || FValue == 0)
+    if (FReadOnly || FValue.isZero())
         return;
     FAllSelected = true;
     update();
@@ -134,7 +136,7 @@ void TTovVoucherEdit::MoveCursor(int c)
     update();
 }
 
-void TTovVoucherEdit::ReplaceSelection(double v, int cursor)
+void TTovVoucherEdit::ReplaceSelection(const Decimal &v, int cursor)
 {
     Deselect();
     if (TakeValue(v)) {
@@ -146,7 +148,7 @@ void TTovVoucherEdit::ReplaceSelection(double v, int cursor)
 void TTovVoucherEdit::TypeDigit(QChar digit)
 {
     if (FAllSelected) {
-        ReplaceSelection(digit.digitValue(), 3);
+        ReplaceSelection(Decimal(digit.digitValue(), 0), 3);
         return;
     }
     QString d = FDigits;
@@ -178,7 +180,7 @@ void TTovVoucherEdit::TypeDigit(QChar digit)
 void TTovVoucherEdit::BackspaceKey()
 {
     if (FAllSelected) {
-        ReplaceSelection(0, 3);
+        ReplaceSelection(Decimal(), 3);
         return;
     }
     const int l = Length();
@@ -204,14 +206,14 @@ void TTovVoucherEdit::BackspaceKey()
     }
     if (TakeDigits(d))
         FCursor = cursor;
-    if (FValue == 0)
+    if (FValue.isZero())
         FCursor = 3;
 }
 
 void TTovVoucherEdit::DeleteKey()
 {
     if (FAllSelected) {
-        ReplaceSelection(0, 3);
+        ReplaceSelection(Decimal(), 3);
         return;
     }
     const int l = Length();
@@ -317,7 +319,7 @@ void TTovVoucherEdit::keyPressEvent(QKeyEvent *e)
         emit OnEqualKey(this);
     } else if (ch == QLatin1Char('.')) {
         if (FAllSelected) {
-            ReplaceSelection(0, 2);  // a new amount that starts with its decimals
+            ReplaceSelection(Decimal(), 2);  // a new amount that starts with its decimals
         } else if (FCursor != 2) {
             FCursor = 2;
             update();
@@ -383,7 +385,7 @@ void TTovVoucherEdit::paintEvent(QPaintEvent *)
         p.fillRect(QRect(left + 1, r.top() + 1, r.right() - left - 1, r.height() - 2), palette().highlight());
         ink = palette().color(QPalette::HighlightedText);
     }
-    if (FNeedDrawZero || FValue != 0 || hasFocus())
+    if (FNeedDrawZero || !FValue.isZero() || hasFocus())
         DrawMoneyDigits(p, r, w, FDigits, ink, QString(), 0);
     if (FBarOn && hasFocus()) {
         const int dh = QFontMetrics(font()).height();

@@ -9,16 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <cmath>
 
 namespace {
 
-QString ShortestText(double x)
-{
-    if (x == 0)
-        x = 0;  // no "-0"
-    return QString::number(x, 'g', 15);
-}
+constexpr int kCellPlaces = 2;
 
 
 TInputRateHook &RateHook()
@@ -29,10 +23,9 @@ TInputRateHook &RateHook()
 
 } // namespace
 
-double EditorAmount(double v)
+Decimal EditorAmount(const Decimal &v)
 {
-    const double r = QString::asprintf("%.2f", v).toDouble();
-    return r == 0 ? 0 : r;
+    return v.scale() > kCellPlaces ? v.rescaled(kCellPlaces) : v;
 }
 
 QFont VoucherFont()
@@ -51,32 +44,29 @@ void SetTextColor(QWidget *w, const QColor &c)
 
 // ---- Number texts ----------------------------------------------------------------------
 
-QString AmountText(double x) { return ShortestText(RoundTo(x, 2)); }
-QString PriceText(double x) { return ShortestText(RoundTo(x, 4)); }
-QString RateText(double x) { return ShortestText(RoundTo(x, 5)); }
+namespace VoucherNumbers {
+QString AmountText(const Decimal &x) { return EditorAmount(x).toShortString(); }
+QString PriceText(const Decimal &x) { return (x.scale() > 4 ? x.rescaled(4) : x).toShortString(); }
+QString RateText(const Decimal &x) { return (x.scale() > 5 ? x.rescaled(5) : x).toShortString(); }
+} // namespace VoucherNumbers
 
-double ParseAmount(const QString &text)
+Decimal ParseAmount(const QString &text)
 {
     QString t = text;
     t.remove(QLatin1Char(' '));
-    if (t.isEmpty())
-        return 0;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return (ok && std::isfinite(v)) ? v : 0;
+    return TextToDecimal(t).value_or(Decimal());
 }
 
 Decimal ParseExactAmount(const QString &text)
 {
-    QString t = text;
-    t.remove(QLatin1Char(' '));
-    const std::optional<Decimal> v = Decimal::parse(t);
-    return v ? v->rescaled(Decimal::kMoneyScale) : Decimal(0, Decimal::kMoneyScale);
+    return ParseAmount(text).rescaled(Decimal::kMoneyScale);
 }
 
-bool FitsMoneyCells(double x)
+bool FitsMoneyCells(const Decimal &x)
 {
-    return std::isfinite(x) && QString::asprintf("%4.2f", std::fabs(x)).size() <= 13;
+    static const Decimal largest(999999999999, kCellPlaces);
+    const Decimal cents = EditorAmount(x);
+    return cents <= largest && cents >= -largest;
 }
 
 // ---- Warnings and the rate dialog ------------------------------------------------------

@@ -13,17 +13,21 @@ class QWidget;
 
 // ---- Number texts of the voucher lines ---------------------------------------------------
 
-// x rounded to 2 (amount), 4 (price) or 5 (rate) places, in the shortest decimal form
-// of up to 15 significant digits: 100.00 -> "100", 12.50 -> "12.5".
-QString AmountText(double x);
-QString PriceText(double x);
-QString RateText(double x);
-// Blanks removed; empty or no number -> 0; sign, point and exponent allowed.
-double ParseAmount(const QString &text);
-// The same amount exactly, at money scale: blanks removed, empty or no plain decimal -> 0.
+// x rounded half away from zero to 2 (amount), 4 (price) or 5 (rate) places, without
+// trailing zeros: 100.00 -> "100", 12.50 -> "12.5".
+// (In a namespace of their own: the books' AmountText writes the set's places.)
+namespace VoucherNumbers {
+QString AmountText(const Decimal &x);
+QString PriceText(const Decimal &x);
+QString RateText(const Decimal &x);
+} // namespace VoucherNumbers
+// The number a cell text holds, exactly at the places it was written with: blanks removed,
+// empty or not a plain decimal -> 0.
+Decimal ParseAmount(const QString &text);
+// The same at money scale (four places), as the lines' amounts travel.
 Decimal ParseExactAmount(const QString &text);
-// Whether |x| fits the twelve money cells (at most 9,999,999,999.99).
-bool FitsMoneyCells(double x);
+// Whether x, rounded to two places, fits the twelve money cells (at most 9,999,999,999.99).
+bool FitsMoneyCells(const Decimal &x);
 
 // ---- Warnings and the rate dialog --------------------------------------------------------
 
@@ -37,8 +41,8 @@ bool InputRateDialog(const QString &caption, const QString &prompt, QString &tex
 using TInputRateHook = std::function<bool(const QString &caption, const QString &prompt, QString &text)>;
 void SetInputRateDialogHook(TInputRateHook hook);
 
-// The amount a money editor holds for a value: two decimals as "%.2f" writes them.
-double EditorAmount(double v);
+// The amount a money editor holds for a value: two places, half away from zero.
+Decimal EditorAmount(const Decimal &v);
 
 // The voucher controls' font: "宋体", 12 pixels.
 QFont VoucherFont();

@@ -71,8 +71,8 @@ void TfrmFixAddEdit::Prepare(qint64 CardID, bool ReadOnly)
             m_aux.UnitName = m_aux.UnitID.isEmpty() ? QString() : GetInfoFullName(u'C', m_aux.UnitID);
             m_aux.DeptName = m_aux.DeptID.isEmpty() ? QString() : GetInfoFullName(u'D', m_aux.DeptID);
             m_aux.EmpName = m_aux.EmpID.isEmpty() ? QString() : GetInfoFullName(u'E', m_aux.EmpID);
-            m_aux.Qty = row.FieldByName(QStringLiteral("DebitQty")).AsFloat();
-            m_aux.Total = row.FieldByName(QStringLiteral("SumTo")).AsFloat();
+            m_aux.Qty = row.FieldByName(QStringLiteral("DebitQty")).AsCurrency();
+            m_aux.Total = row.FieldByName(QStringLiteral("SumTo")).AsCurrency();
         }
     }
     m_loadedCost = AmountOrZero(mkOriTotal);
@@ -220,9 +220,9 @@ void TfrmFixAddEdit::bbYesClick()
          {QStringLiteral("@PersonID"), m_aux.EmpID},
          {QStringLiteral("@ProjectID"), m_aux.DeptID},
          {QStringLiteral("@ItemsID"), m_aux.ProjectID},
-         {QStringLiteral("@debitqty"), m_aux.Direction == u'd' ? m_aux.Qty : 0.0},
-         {QStringLiteral("@Lendqty"), m_aux.Direction == u'd' ? 0.0 : m_aux.Qty},
-         {QStringLiteral("@SumTo"), QVariant::fromValue(Decimal::fromDouble(m_aux.Total, Decimal::kMoneyScale))}},
+         {QStringLiteral("@debitqty"), m_aux.Direction == u'd' ? m_aux.Qty.toDouble() : 0.0},
+         {QStringLiteral("@Lendqty"), m_aux.Direction == u'd' ? 0.0 : m_aux.Qty.toDouble()},
+         {QStringLiteral("@SumTo"), QVariant::fromValue(m_aux.Total.rescaled(Decimal::kMoneyScale))}},
         TProcedureMode::Execute);
     // A refused write keeps the voucher asked for: the next 确定 writes with it again.
     if (const QString reason = save.Params.ParamByName(QStringLiteral("@ErrorMessage")).AsString(); result < 0 && !reason.isEmpty()) {

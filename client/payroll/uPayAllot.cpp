@@ -385,7 +385,7 @@ void TfmPayAllot::PickSubject(int row)
         MainGrid2->SetCells(sItemsID, row, Aux.ProjectID);
         // The quantity stands on the side the dialog gives it.
         const bool debit = Aux.Direction == QLatin1Char('d');
-        MainGrid2->SetCells(debit ? sDebitQty : sCreditQty, row, FormatFixed(Aux.Qty, KindDecimals(dkQuantity)));
+        MainGrid2->SetCells(debit ? sDebitQty : sCreditQty, row, RoundKind(dkQuantity, Aux.Qty).rescaled(KindDecimals(dkQuantity)).toString());
         MainGrid2->SetCells(debit ? sCreditQty : sDebitQty, row, QStringLiteral("0"));
     }
     MainGrid2->SetCells(sSubject, row, chosen.first().LongName);

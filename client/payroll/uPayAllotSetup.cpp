@@ -20,9 +20,9 @@ namespace {
 constexpr int kMinRows = 15;
 constexpr int kQuantityDecimals = 4;
 
-QString QuantityText(double qty)
+QString QuantityText(const Decimal &qty)
 {
-    return QString::number(qty, 'f', kQuantityDecimals);
+    return qty.rescaled(kQuantityDecimals).toString();
 }
 
 } // namespace

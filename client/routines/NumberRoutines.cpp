@@ -202,7 +202,10 @@ bool TextToInt(const QString &text, int &value)
     return ok;
 }
 
-double ReadLeadingNumber(const QString &text)
+namespace {
+
+// The leading number of the text: after blanks, one "-", digits, one point, an exponent.
+QString LeadingNumberText(const QString &text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -227,7 +230,36 @@ double ReadLeadingNumber(const QString &text)
             break;
         }
     }
-    return TextToFloatOrZero(text.mid(start, i - start));
+    return text.mid(start, i - start);
+}
+
+} // namespace
+
+double ReadLeadingNumber(const QString &text)
+{
+    return TextToFloatOrZero(LeadingNumberText(text));
+}
+
+std::optional<Decimal> TextToDecimal(QStringView text)
+{
+    text = text.trimmed();
+    const qsizetype e = std::max(text.indexOf(QLatin1Char('e')), text.indexOf(QLatin1Char('E')));
+    const std::optional<Decimal> mantissa = Decimal::parse(e < 0 ? text : text.left(e));
+    if (!mantissa || e < 0)
+        return mantissa;
+    bool ok = false;
+    const int exponent = text.mid(e + 1).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    try {
+        // The mantissa's point moved by the exponent.
+        const int scale = mantissa->scale() - exponent;
+        if (scale >= 0)
+            return Decimal(mantissa->units(), scale);
+        return Decimal(mantissa->units(), 0) * Decimal(decimal::pow10(-scale), 0);
+    } catch (const std::exception &) {
+        return std::nullopt;   // beyond what a figure holds
+    }
 }
 
 double StrToFloatKind(int kind, const QString &text)
@@ -240,6 +272,26 @@ double StrToFloatKind(int kind, const QString &text)
 QString FloatToStrKind(int kind, double value)
 {
     return PlainNumberText(RoundKind(kind, value));
+}
+
+Decimal RoundKind(int kind, const Decimal &value)
+{
+    const int places = KindDecimals(kind);
+    return value.scale() > places ? value.rescaled(places) : value;
+}
+
+Decimal StrToDecimalKind(int kind, const QString &text)
+{
+    const std::optional<Decimal> value = TextToDecimal(LeadingNumberText(text));
+    return value ? RoundKind(kind, *value) : Decimal();
+}
+
+QString DecimalToStrKind(int kind, const Decimal &value) { return RoundKind(kind, value).toShortString(); }
+
+bool IsZeroAmount(const Decimal &value)
+{
+    const Decimal tolerance = Decimal::fromDouble(ZeroTolerance);
+    return value < tolerance && -value < tolerance;
 }
 
 int StrToIntLead(const QString &text)

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "Decimal.h"
+
 class QBuffer;
 
 // ---- Decimal kinds and settings ------------------------------------------------------
@@ -60,6 +62,9 @@ bool TextToInt(const QString &text, int &value);
 // Reads the leading number of the text (after blanks; one "-" belongs to it; digits,
 // one point, an exponent) without rounding; 0 when none.
 double ReadLeadingNumber(const QString &text);
+// A whole text as an exact number: blanks around it, sign, digits, one point and an
+// exponent ("6.8e0"); nothing when it is no number or does not fit a figure.
+std::optional<Decimal> TextToDecimal(QStringView text);
 
 // Formats with the number format language: sections "pos;neg;zero", "0" and "#" digit
 // places, "." the decimal point, "," thousands separators, "E+"/"E-" exponents,
@@ -69,6 +74,17 @@ QString FormatFloatText(const QString &format, double value);
 
 double StrToFloatKind(int kind, const QString &text);
 QString FloatToStrKind(int kind, double value);
+
+// The same for exact figures. A value with more places than the kind's is rounded half
+// away from zero to them; one with fewer keeps its own.
+Decimal RoundKind(int kind, const Decimal &value);
+// The leading number of the text as ReadLeadingNumber finds it, exactly, rounded by the
+// kind; 0 when there is none.
+Decimal StrToDecimalKind(int kind, const QString &text);
+// Rounded by the kind, without trailing zeros: "2.5", "100".
+QString DecimalToStrKind(int kind, const Decimal &value);
+// True when |value| is below ZeroTolerance.
+bool IsZeroAmount(const Decimal &value);
 int StrToIntLead(const QString &text);
 bool IsBlankStr(const QString &text);
 QString IntToStr2(int value);

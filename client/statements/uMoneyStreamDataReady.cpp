@@ -264,8 +264,8 @@ TMoneyStreamReady::CashSums TMoneyStreamReady::VoucherCash(int billId) const
     CashSums sums;
     for (int r = 1; r < MainGrid->RowCount(); ++r)
         if (RowVoucher(r) == billId && MainGrid->LinkGrid()->Cells(linkCash, r) == QLatin1String("1")) {
-            sums.debit += StrToFloatKind(kAmountKind, MainGrid->Cells(colDebit, r));
-            sums.credit += StrToFloatKind(kAmountKind, MainGrid->Cells(colCredit, r));
+            sums.debit = sums.debit + StrToDecimalKind(kAmountKind, MainGrid->Cells(colDebit, r));
+            sums.credit = sums.credit + StrToDecimalKind(kAmountKind, MainGrid->Cells(colCredit, r));
         }
     return sums;
 }

@@ -4,6 +4,7 @@
 // the operator splits what is left in the voucher's assignment dialog, and can lock a
 // voucher's split against changes while he works on it.
 
+#include "Decimal.h"
 #include "uBaseQueryForm.h"
 
 class TMoneyStreamReady : public TfrmBaseQueryForm
@@ -26,7 +27,7 @@ public:
     QString FromDate, ToDate, Year, FromPeriod, ToPeriod;
     bool IncludeComplete = false;
     int ShownVoucher = -1;
-    double ShownDifference = 0;
+    Decimal ShownDifference;
 
     // Asks the span and fills the window; false when the operator cancelled.
     bool AskAndLoad();
@@ -41,8 +42,8 @@ public:
 
     // The cash debit, credit and difference of a voucher from its rows in the grid.
     struct CashSums {
-        double debit = 0, credit = 0;
-        double difference() const { return debit - credit; }
+        Decimal debit, credit;
+        Decimal difference() const { return debit - credit; }
     };
     CashSums VoucherCash(int billId) const;
 

@@ -38,7 +38,7 @@ void TfrmBill_AccountForm::acCashFlowExecute()
         Hint(QStringLiteral("该凭证当前已被锁定，不能进行现金流量分配!"));
         return;
     }
-    double debit = 0, credit = 0;
+    Decimal debit, credit;
     bool anyLine = false;
     QHash<QString, bool> cashSubjects;
     for (int row = 1; row <= normal_grid->RowCount(); ++row) {
@@ -50,12 +50,12 @@ void TfrmBill_AccountForm::acCashFlowExecute()
             cash = cashSubjects.insert(subject, IsCashFlowSubject(subject));
         if (!*cash)
             continue;
-        const double d = normal_grid->GetDebit(row), c = normal_grid->GetLend(row);
-        debit += d;
-        credit += c;
+        const Decimal d = normal_grid->GetDebit(row), c = normal_grid->GetLend(row);
+        debit = debit + d;
+        credit = credit + c;
         anyLine = anyLine || !IsZeroAmount(d) || !IsZeroAmount(c);
     }
-    const double net = debit - credit;
+    const Decimal net = debit - credit;
     if (!anyLine && IsZeroAmount(debit) && IsZeroAmount(credit) && IsZeroAmount(net)) {
         Hint(QStringLiteral("该凭证没有需要核算现金流量的科目，不用进行分配！"));
         return;

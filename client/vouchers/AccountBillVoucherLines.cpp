@@ -72,8 +72,8 @@ void TfrmBill_AccountForm::LineToAsstAcnt()
     if (flags->CheckQty) {
         AuxRecord.Qty = line.Quantity;
         AuxRecord.Price = line.Price;
-        AuxRecord.Total = (line.DebitTotal + line.LendTotal).toDouble();
-        AuxRecord.Direction = std::abs(normal_grid->GetDebit(row)) > ZeroTolerance ? u'd' : u'l';
+        AuxRecord.Total = line.DebitTotal + line.LendTotal;
+        AuxRecord.Direction = !IsZeroAmount(normal_grid->GetDebit(row)) ? u'd' : u'l';
     }
     if (flags->CheckMType) {
         AuxRecord.ProjectName = normal_grid->GetItem(row);
@@ -121,15 +121,15 @@ void TfrmBill_AccountForm::AsstAcntToLine(bool KeepCustom)
         normal_grid->SetQty(row, AuxRecord.Qty);
         normal_grid->SetPrice(row, AuxRecord.Price);
         if (AuxRecord.Direction == u'd') {
-            normal_grid->SetLend(row, 0);
+            normal_grid->SetLend(row, Decimal());
             normal_grid->SetDebit(row, AuxRecord.Total);
         } else {
-            normal_grid->SetDebit(row, 0);
+            normal_grid->SetDebit(row, Decimal());
             normal_grid->SetLend(row, AuxRecord.Total);
         }
         line.Quantity = AuxRecord.Qty;
         line.Price = AuxRecord.Price;
-        const Decimal total = Decimal::fromDouble(AuxRecord.Total, Decimal::kMoneyScale);
+        const Decimal total = AuxRecord.Total.rescaled(Decimal::kMoneyScale);
         line.DebitTotal = AuxRecord.Direction == u'd' ? total : Decimal();
         line.LendTotal = AuxRecord.Direction == u'd' ? Decimal() : total;
         line.QtyUnit = flags->QtyUnit;
@@ -222,23 +222,23 @@ bool TfrmBill_AccountForm::TakeSubject(const QString &SelfID, const QString &Cod
         normal_grid->SetClientCaption(row, kind == u'C' ? QStringLiteral("客　户") : QStringLiteral("供应商"));
         AsstAcntToLine(false);
     }
-    if (!ApplyLineCurrency(SelfID, row, 0)) {
+    if (!ApplyLineCurrency(SelfID, row, Decimal())) {
         normal_grid->SetOutKind(row, QString());
-        normal_grid->SetOutRate(row, 0);
-        normal_grid->SetOutAmount(row, 0);
+        normal_grid->SetOutRate(row, Decimal());
+        normal_grid->SetOutAmount(row, Decimal());
     }
     return true;
 }
 
-bool TfrmBill_AccountForm::ApplyLineCurrency(const QString &SubjectID, int Row, double Rate)
+bool TfrmBill_AccountForm::ApplyLineCurrency(const QString &SubjectID, int Row, const Decimal &Rate)
 {
     TVoucherLine &line = Lines[Row];
     const auto none = [&] {
         normal_grid->SetOutKind(Row, QString());
-        normal_grid->SetOutRate(Row, 0);
-        normal_grid->SetOutAmount(Row, 0);
+        normal_grid->SetOutRate(Row, Decimal());
+        normal_grid->SetOutAmount(Row, Decimal());
         line.HasForeign = false;
-        line.DebitForeignTotal = line.LendForeignTotal = line.ForeignRate = 0;
+        line.DebitForeignTotal = line.LendForeignTotal = line.ForeignRate = Decimal();
         return false;
     };
     if (!GetSysOption(88) || m_noCurrency.value(SubjectID))
@@ -259,45 +259,55 @@ bool TfrmBill_AccountForm::ApplyLineCurrency(const QString &SubjectID, int Row, 
         ds->Close();
         return none();
     }
-    const double rate = Rate != 0 ? Rate : ds->FieldByName(QStringLiteral("Rate")).AsFloat();
+    const Decimal rate = !Rate.isZero() ? Rate : ds->FieldByName(QStringLiteral("Rate")).AsCurrency();
     const QString code = ds->FieldByName(QStringLiteral("Flat")).AsString();
     ds->Close();
     if (!normal_grid->OutMoney()) {
         normal_grid->SetOutMoney(true);
         LayOutGrid();
     }
-    const double debit = normal_grid->GetDebit(Row), credit = normal_grid->GetLend(Row);
-    double amount = rate != 0 ? std::abs(debit - credit) / rate : 0;
-    if (debit < 0 || credit < 0)
+    const Decimal debit = normal_grid->GetDebit(Row), credit = normal_grid->GetLend(Row);
+    const Decimal gap = debit - credit;
+    // Exact quotient, rounded once to the cents of the foreign cell.
+    Decimal amount = rate.isZero() ? Decimal() : Decimal::divide(gap < Decimal() ? -gap : gap, rate, 2, false);
+    if (debit < Decimal() || credit < Decimal())
         amount = -amount;
     normal_grid->SetOutKind(Row, code);
     normal_grid->SetOutRate(Row, rate);
     normal_grid->SetOutAmount(Row, amount);
     line.HasForeign = true;
     line.ForeignRate = rate;
-    if (debit != 0) {
+    if (!debit.isZero()) {
         line.DebitForeignTotal = amount;
-        line.LendForeignTotal = 0;
+        line.LendForeignTotal = Decimal();
     } else {
-        line.DebitForeignTotal = 0;
+        line.DebitForeignTotal = Decimal();
         line.LendForeignTotal = amount;
     }
     return true;
 }
 
+bool TfrmBill_AccountForm::ShowLinePrice(int Row)
+{
+    const Decimal qty = normal_grid->GetQty(Row);
+    if (qty <= Decimal())
+        return false;
+    const Decimal debit = normal_grid->GetDebit(Row);
+    const Decimal amount = !IsZeroAmount(debit) ? debit : normal_grid->GetLend(Row);
+    // The quotient is rounded once, at the set's price places as far as the price cell's four
+    // places hold them.
+    normal_grid->SetPrice(Row, Decimal::divide(amount, qty, std::min(KindDecimals(dkPrice), 4), false));
+    return true;
+}
+
 void TfrmBill_AccountForm::CalcLinePrice(int Row)
 {
-    const double qty = normal_grid->GetQty(Row);
-    if (qty <= 0)
+    if (!ShowLinePrice(Row))
         return;
-    const double debit = normal_grid->GetDebit(Row);
-    if (std::abs(debit) > ZeroTolerance) {
-        normal_grid->SetPrice(Row, debit / qty);
-        Lines[Row].DebitTotal = normal_grid->GetDebitAmount(Row);
-    } else {
-        normal_grid->SetPrice(Row, normal_grid->GetLend(Row) / qty);
-        Lines[Row].LendTotal = normal_grid->GetLendAmount(Row);
-    }
+    if (!IsZeroAmount(normal_grid->GetDebit(Row)))
+        Lines[Row].DebitTotal = normal_grid->GetDebit(Row);
+    else
+        Lines[Row].LendTotal = normal_grid->GetLend(Row);
     Lines[Row].Price = normal_grid->GetPrice(Row);
 }
 

@@ -28,7 +28,7 @@ constexpr int kPrintColumnCount = 20;
 // Shown in the default layout; the other columns stay fields for the user's own styles.
 constexpr int kDefaultPrintedColumns = 5;
 
-QString PrintedAmount(double value) { return std::abs(value) < ZeroTolerance ? QString() : FloatToStrKind(3, value); }
+QString PrintedAmount(const Decimal &value) { return IsZeroAmount(value) ? QString() : DecimalToStrKind(dkAmount, value); }
 
 // The custom items of a line, each that is not empty or zero preceded by a blank.
 QString CustomItemsText(const TCustomItems &items)
@@ -176,7 +176,7 @@ void TfrmBill_AccountForm::FillPrintGrid()
         for (const QString &name : {dep, person, unit, project})
             if (aux.isEmpty())
                 aux = name;
-        debitTotal = debitTotal + normal_grid->GetDebitAmount(i);
+        debitTotal = debitTotal + normal_grid->GetDebit(i);
         const QStringList cells{QString(),
                                 normal_grid->GetAbstract(i),
                                 normal_grid->GetSubjectCode(i),
@@ -188,13 +188,13 @@ void TfrmBill_AccountForm::FillPrintGrid()
                                 dep,
                                 person,
                                 project,
-                                FloatToStrKind(1, normal_grid->GetQty(i)),
-                                FloatToStrKind(3, normal_grid->GetPrice(i)),
+                                DecimalToStrKind(dkQuantity, normal_grid->GetQty(i)),
+                                DecimalToStrKind(dkAmount, normal_grid->GetPrice(i)),
                                 normal_grid->GetTicket(i),
                                 normal_grid->GetDate(i),
-                                FloatToStrKind(3, normal_grid->GetOutAmount(i)),
+                                DecimalToStrKind(dkAmount, normal_grid->GetOutAmount(i)),
                                 normal_grid->GetOutKind(i),
-                                FloatToStrKind(3, normal_grid->GetOutRate(i)),
+                                DecimalToStrKind(dkAmount, normal_grid->GetOutRate(i)),
                                 CustomItemsText(line.CustomItems),
                                 aux};
         for (int c = 1; c < kPrintColumnCount; ++c)

@@ -54,21 +54,21 @@ void TfrmBill_AccountForm::TakeLines()
         TVoucherLine &line = Lines[row];
         line.Comment = normal_grid->GetAbstract(row);
         // The amounts as the grid holds them, exactly.
-        const Decimal debit = normal_grid->GetDebitAmount(row);
+        const Decimal debit = normal_grid->GetDebit(row);
         const bool onDebit = !debit.isZero();
         line.DebitTotal = onDebit ? debit : Decimal(0, Decimal::kMoneyScale);
-        line.LendTotal = onDebit ? Decimal(0, Decimal::kMoneyScale) : normal_grid->GetLendAmount(row);
+        line.LendTotal = onDebit ? Decimal(0, Decimal::kMoneyScale) : normal_grid->GetLend(row);
         if (line.AccountID.isEmpty()) {
             line.ClientID.clear();
             continue;
         }
-        const double rate = normal_grid->GetOutRate(row);
-        if (rate == 0)
+        const Decimal rate = normal_grid->GetOutRate(row);
+        if (rate.isZero())
             continue;
-        const double amount = normal_grid->GetOutAmount(row);
+        const Decimal amount = normal_grid->GetOutAmount(row);
         line.ForeignRate = rate;
-        line.DebitForeignTotal = onDebit ? amount : 0;
-        line.LendForeignTotal = onDebit ? 0 : amount;
+        line.DebitForeignTotal = onDebit ? amount : Decimal();
+        line.LendForeignTotal = onDebit ? Decimal() : amount;
     }
     Lines.Truncate(normal_grid->RowCount());
 }

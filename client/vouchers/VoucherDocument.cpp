@@ -13,7 +13,7 @@
 namespace {
 
 // Amounts are compared as the grid shows them: below the finest shown place is nothing.
-bool IsZero(const Decimal &amount) { return IsZeroAmount(amount.toDouble()); }
+bool IsZero(const Decimal &amount) { return IsZeroAmount(amount); }
 
 QStringList ListEntries(const QString &a, const QString &b)
 {
@@ -158,14 +158,15 @@ bool TVoucherDocument::ForeignAmountsAgree() const
 {
     for (int row = 1; row <= Lines.Count(); ++row) {
         const TVoucherLine &line = Lines.At(row);
-        const double rate = line.ForeignRate;
-        if (line.AccountID.isEmpty() || rate == 0)
+        const Decimal &rate = line.ForeignRate;
+        if (line.AccountID.isEmpty() || rate.isZero())
             continue;
         const bool debit = !line.DebitTotal.isZero();
-        const double local = (debit ? line.DebitTotal : line.LendTotal).toDouble();
-        const double foreign = debit ? line.DebitForeignTotal : line.LendForeignTotal;
-        const double gap = rate > 1 ? std::abs(local / rate - foreign) : std::abs(rate * foreign - local);
-        if (gap > 0.005)
+        const Decimal &local = debit ? line.DebitTotal : line.LendTotal;
+        const Decimal &foreign = debit ? line.DebitForeignTotal : line.LendForeignTotal;
+        const Decimal gap = rate > Decimal(1, 0) ? Decimal::divide(local, rate, 8, false) - foreign : rate * foreign - local;
+        static const Decimal half(5, 3);
+        if (gap > half || gap < -half)
             return false;
     }
     return true;

@@ -23,12 +23,12 @@ struct TVoucherLine {
     QString JBillNo;
     QString JDate;
     TCustomItems CustomItems;
-    double DebitForeignTotal = 0;
-    double LendForeignTotal = 0;
-    double ForeignRate = 0;
+    Decimal DebitForeignTotal;
+    Decimal LendForeignTotal;
+    Decimal ForeignRate;
     bool HasForeign = false;
-    double Quantity = 0;
-    double Price = 0;
+    Decimal Quantity;
+    Decimal Price;
     Decimal DebitTotal;
     Decimal LendTotal;
     QString ReadOnlyMark;

@@ -82,13 +82,13 @@ bool TVoucherSaver::Load(TVoucherDocument &Doc, int BillID, QChar State)
     OpenPrepared(ds);
     int n = 0;
     for (ds.First(); !ds.Eof(); ds.Next()) {
-        const auto number = [&ds](const char *name) { return ds.FieldByName(QLatin1String(name)).AsFloat(); };
+        const auto number = [&ds](const char *name) { return ds.FieldByName(QLatin1String(name)).AsCurrency(); };
         const QString account = text(ds, "AccountID");
         if (account.isEmpty())
             continue;
         TVoucherLine &line = Doc.Lines[++n];
         line.AccountID = account;
-        line.Quantity = State == u'D' ? (number("DEBITQTY") != 0 ? number("DEBITQTY") : number("LENDQTY"))
+        line.Quantity = State == u'D' ? (!number("DEBITQTY").isZero() ? number("DEBITQTY") : number("LENDQTY"))
                                       : number("Quantity");
         line.Price = number("PRICE");
         line.ClientID = text(ds, "ClientID");
@@ -173,7 +173,7 @@ int TVoucherSaver::Stage(const TVoucherDocument &Doc, const wire::Request *closi
             {"@debittotal", QVariant::fromValue(line.DebitTotal.rescaled(Decimal::kMoneyScale))},
             {"@lendtotal", QVariant::fromValue(line.LendTotal.rescaled(Decimal::kMoneyScale))},
             {"@SumTo", 0},
-            {"@Quantity", line.Quantity},
+            {"@Quantity", QVariant::fromValue(line.Quantity)},
             {"@comment", line.Comment},
             {"@Orientation", QString(line.Orientation)},
             {"@vchtype", h.KindCode},
@@ -184,9 +184,9 @@ int TVoucherSaver::Stage(const TVoucherDocument &Doc, const wire::Request *closi
             {"@SettleID", line.SettleID},
             {"@JBillNo", line.JBillNo},
             {"@JDate", line.JDate},
-            {"@DebitForeignTotal", line.HasForeign ? line.DebitForeignTotal : 0.0},
-            {"@LendForeignTotal", line.HasForeign ? line.LendForeignTotal : 0.0},
-            {"@ForeignRate", line.HasForeign ? line.ForeignRate : 0.0},
+            {"@DebitForeignTotal", QVariant::fromValue(line.HasForeign ? line.DebitForeignTotal : Decimal())},
+            {"@LendForeignTotal", QVariant::fromValue(line.HasForeign ? line.LendForeignTotal : Decimal())},
+            {"@ForeignRate", QVariant::fromValue(line.HasForeign ? line.ForeignRate : Decimal())},
         };
         for (const auto &[name, value] : params)
             set(QLatin1String(name), value);

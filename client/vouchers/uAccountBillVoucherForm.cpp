@@ -158,14 +158,7 @@ TfrmBill_AccountForm::TfrmBill_AccountForm(QWidget *parent) : TfrmBaseForm(paren
 
     connect(normal_grid, &TVNAccountGrid::OnEnterKeyDown, this, [this] { GridEnterKey(); });
     connect(normal_grid, &TVNAccountGrid::OnButtonClick, this, [this] { GridButtonClick(); });
-    connect(normal_grid, &TVNAccountGrid::OnButtonEditExit, this, [this] {
-        const int row = normal_grid->Row();
-        if (normal_grid->GetQty(row) > 0) {
-            const double debit = normal_grid->GetDebit(row);
-            normal_grid->SetPrice(row, (std::abs(debit) > ZeroTolerance ? debit : normal_grid->GetLend(row)) /
-                                           normal_grid->GetQty(row));
-        }
-    });
+    connect(normal_grid, &TVNAccountGrid::OnButtonEditExit, this, [this] { ShowLinePrice(normal_grid->Row()); });
     connect(normal_grid, &TVNAccountGrid::OnSelectCells, this, [this](QObject *, int row, int col) {
         SelectedRow = row;
         SelectedCol = col;
@@ -728,9 +721,9 @@ void TfrmBill_AccountForm::ShowLine(int Row)
     normal_grid->SetSubject(Row, line.AccountID.size() > 5 ? SubjectPathText(line.AccountID) : line.SubjectText);
     normal_grid->SetSubjectCode(Row, line.SubjectCode);
     // One side at a time: the grid refuses an amount beside the other side's.
-    normal_grid->SetDebit(Row, 0);
-    normal_grid->SetLend(Row, line.LendTotal.toDouble());
-    normal_grid->SetDebit(Row, line.DebitTotal.toDouble());
+    normal_grid->SetDebit(Row, Decimal());
+    normal_grid->SetLend(Row, line.LendTotal);
+    normal_grid->SetDebit(Row, line.DebitTotal);
     normal_grid->SetSubjectDetail(Row, line.SubjectDetail);
 }
 
@@ -748,7 +741,7 @@ void TfrmBill_AccountForm::ShowStoredLines()
         if (auditable && IsCashOrBankSubject(line.AccountID))
             acRPSign->setEnabled(true);
         ShowLine(n);
-        if (line.ForeignRate != 0 || GetSysOption(88))
+        if (!line.ForeignRate.isZero() || GetSysOption(88))
             foreignRows.push_back(n);
         normal_grid->SetRowEditable(n, line.ReadOnlyMark != QLatin1String("T") || !lockRows);
         if (Head.ModeNo > 0) {

@@ -129,8 +129,11 @@ public:
     void ShowHeadBoxes();
     void LineToAsstAcnt();
     void AsstAcntToLine(bool KeepCustom);
-    bool ApplyLineCurrency(const QString &SubjectID, int Row, double Rate);
+    bool ApplyLineCurrency(const QString &SubjectID, int Row, const Decimal &Rate);
     void CalcLinePrice(int Row);
+    // The grid's unit price of a row with a quantity above 0: its amount / quantity; false
+    // (and nothing shown) without a quantity.
+    bool ShowLinePrice(int Row);
     bool HasCustomItems(const QString &SubjectID);
     bool TakeSubject(const QString &SelfID, const QString &CodeName);
     void EditLineAuxItems(int FocusItem);

@@ -30,6 +30,12 @@ void ShowError(const QString &text)
     ShowMessageForm(QStringLiteral("错误"), text, QStringLiteral("myok"), QString(), QStringLiteral("stop"));
 }
 
+// The price box writes every place of the amount kind: 2.5 -> "2.50".
+QString AmountPlacesText(const Decimal &price)
+{
+    return RoundKind(dkAmount, price).rescaled(KindDecimals(dkAmount)).toString();
+}
+
 } // namespace
 
 bool TSubjectAuxFlags::HasCustomItems() const { return CustomItemSelect != kNoCustomItems; }
@@ -128,12 +134,13 @@ TfrmAsstAcnt::TfrmAsstAcnt(const TSubjectAuxFlags &Subject, bool Editable, bool 
     rbCredit = new QRadioButton(QStringLiteral("贷方"), this);
     if (!IsZeroAmount(Rec.Total) && IsZeroAmount(Rec.Qty)) {
         edtQty->setText(QStringLiteral("1"));
-        edtPrice->setText(FloatToStrKind(dkAmount, Rec.Total));
-        edtTotal->setText(FloatToStrKind(dkAmount, Rec.Total));
+        edtPrice->setText(DecimalToStrKind(dkAmount, Rec.Total));
+        edtTotal->setText(DecimalToStrKind(dkAmount, Rec.Total));
     } else {
-        edtQty->setText(FloatToStrKind(dkQuantity, Rec.Qty));
-        edtTotal->setText(FloatToStrKind(dkAmount, Rec.Total));
-        edtPrice->setText(Rec.Qty == 0 ? QStringLiteral("0") : FloatToStrKind(dkPrice, Rec.Total / Rec.Qty));
+        edtQty->setText(DecimalToStrKind(dkQuantity, Rec.Qty));
+        edtTotal->setText(DecimalToStrKind(dkAmount, Rec.Total));
+        edtPrice->setText(Rec.Qty.isZero() ? QStringLiteral("0")
+                                           : DecimalToStrKind(dkPrice, Decimal::divide(Rec.Total, Rec.Qty, KindDecimals(dkPrice), false)));
     }
     (Rec.Direction == u'd' ? rbDebit : rbCredit)->setChecked(true);
     if (shows({0, 5}) && Subject.CheckQty) {
@@ -258,24 +265,25 @@ void TfrmAsstAcnt::ClearBlankId(TExEdit *edit)
 
 void TfrmAsstAcnt::QtyLeft()
 {
-    const double qty = StrToFloatKind(dkQuantity, edtQty->text());
-    edtQty->setText(FloatToStrKind(dkQuantity, qty));
-    edtTotal->setText(FloatToStrKind(dkAmount, StrToFloatKind(dkPrice, edtPrice->text()) * qty));
+    const Decimal qty = StrToDecimalKind(dkQuantity, edtQty->text());
+    edtQty->setText(DecimalToStrKind(dkQuantity, qty));
+    edtTotal->setText(DecimalToStrKind(dkAmount, StrToDecimalKind(dkPrice, edtPrice->text()) * qty));
 }
 
 void TfrmAsstAcnt::PriceLeft()
 {
-    const double price = StrToFloatKind(dkPrice, edtPrice->text());
-    edtPrice->setText(FormatFixed(price, KindDecimals(dkAmount)));
-    edtTotal->setText(FloatToStrKind(dkAmount, price * StrToFloatKind(dkQuantity, edtQty->text())));
+    const Decimal price = StrToDecimalKind(dkPrice, edtPrice->text());
+    edtPrice->setText(AmountPlacesText(price));
+    edtTotal->setText(DecimalToStrKind(dkAmount, price * StrToDecimalKind(dkQuantity, edtQty->text())));
 }
 
 void TfrmAsstAcnt::TotalLeft()
 {
-    const double total = StrToFloatKind(dkAmount, edtTotal->text());
-    edtTotal->setText(FloatToStrKind(dkAmount, total));
-    const double qty = StrToFloatKind(dkQuantity, edtQty->text());
-    edtPrice->setText(qty != 0 ? FormatFixed(total / qty, KindDecimals(dkAmount)) : QStringLiteral("0"));
+    const Decimal total = StrToDecimalKind(dkAmount, edtTotal->text());
+    edtTotal->setText(DecimalToStrKind(dkAmount, total));
+    const Decimal qty = StrToDecimalKind(dkQuantity, edtQty->text());
+    edtPrice->setText(!qty.isZero() ? AmountPlacesText(Decimal::divide(total, qty, KindDecimals(dkAmount), false))
+                                    : QStringLiteral("0"));
 }
 
 bool TfrmAsstAcnt::CustomLeft(TExEdit *edit)
@@ -421,11 +429,11 @@ bool TfrmAsstAcnt::CheckAndTake()
             return false;
         }
     }
-    if (gbQty && StrToFloatKind(dkQuantity, edtQty->text()) == 0) {
+    if (gbQty && StrToDecimalKind(dkQuantity, edtQty->text()).isZero()) {
         ShowError(QStringLiteral("必须输入数量！"));
         return false;
     }
-    if (gbQty && StrToFloatKind(dkAmount, edtTotal->text()) == 0) {
+    if (gbQty && StrToDecimalKind(dkAmount, edtTotal->text()).isZero()) {
         ShowError(QStringLiteral("必须输入金额！"));
         return false;
     }
@@ -444,8 +452,8 @@ bool TfrmAsstAcnt::CheckAndTake()
             return false;
         }
     }
-    m_rec.Qty = StrToFloatKind(dkQuantity, edtQty->text());
-    m_rec.Total = StrToFloatKind(dkAmount, edtTotal->text());
+    m_rec.Qty = StrToDecimalKind(dkQuantity, edtQty->text());
+    m_rec.Total = StrToDecimalKind(dkAmount, edtTotal->text());
     if (gbSettle) {
         m_rec.BillNo = edtBillNo->text();
         m_rec.SettleDate = DateTextToDays(edtSettleDate->text(), false);
@@ -468,9 +476,9 @@ bool TfrmAsstAcnt::CheckAndTake()
             break;
         }
     }
-    m_rec.Price = std::abs(m_rec.Qty) >= ZeroTolerance
-                      ? StrToFloatKind(dkPrice, FormatFixed(m_rec.Total / m_rec.Qty, KindDecimals(dkAmount)))
-                      : 0;
+    m_rec.Price = !IsZeroAmount(m_rec.Qty)
+                      ? RoundKind(dkPrice, Decimal::divide(m_rec.Total, m_rec.Qty, KindDecimals(dkAmount), false))
+                      : Decimal();
     m_rec.Direction = rbDebit->isChecked() ? u'd' : u'l';
     m_rec.IsClient = gbClient ? u'T' : u'F';
     return true;

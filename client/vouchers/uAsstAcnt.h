@@ -25,9 +25,9 @@ struct TAsstAcnt {
     TCustomItems CustomItems;
     QChar Direction = QLatin1Char('d');   // 'd' debit, 'l' credit
     QChar IsClient = QLatin1Char('F');    // 'T' customer, 'F' supplier
-    double Qty = 0;
-    double Price = 0;
-    double Total = 0;
+    Decimal Qty;
+    Decimal Price;
+    Decimal Total;
 };
 
 // What a subject carries, read from its row of the chart of accounts.

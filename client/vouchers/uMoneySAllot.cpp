@@ -41,9 +41,9 @@ int GridTag(const TStringExGrid &grid)
     return grid.property("Tag").toInt();
 }
 
-QVariant Amount(double value)
+QVariant Amount(const Decimal &value)
 {
-    return QVariant::fromValue(Decimal::fromDouble(value, Decimal::kMoneyScale));
+    return QVariant::fromValue(value.rescaled(Decimal::kMoneyScale));
 }
 
 } // namespace
@@ -164,13 +164,13 @@ void TMoneySAllot::BuildGrid()
     }
 }
 
-void TMoneySAllot::PutCash(double amount)
+void TMoneySAllot::PutCash(const Decimal &amount)
 {
     const int col = MainGrid->GetCurColIndex();
     if (col != colInput && col != colOutput)
         return;
     MainGrid->HideEditor();
-    MainGrid->SetCells(col, MainGrid->Row(), FloatToStrKind(dkAmount, amount));
+    MainGrid->SetCells(col, MainGrid->Row(), DecimalToStrKind(dkAmount, amount));
 }
 
 void TMoneySAllot::btnDebitCashClick()
@@ -205,8 +205,8 @@ void TMoneySAllot::resizeEvent(QResizeEvent *event)
     SizeColumns();
 }
 
-bool ShowCashFlowAssignment(int BillID, int &Mode, TStringExGrid &Grid, double NetCash, double DebitCash,
-                            double CreditCash)
+bool ShowCashFlowAssignment(int BillID, int &Mode, TStringExGrid &Grid, const Decimal &NetCash,
+                            const Decimal &DebitCash, const Decimal &CreditCash)
 {
     TMoneySAllot form(QApplication::activeWindow());
     form.BillID = BillID;
@@ -237,15 +237,15 @@ bool SaveCashFlowAssignment(int BillID, int &Mode, TStringExGrid &Grid)
 {
     if (Mode != 0 && Mode != 1)
         return false;
-    const auto rows = [&](int mode, const QString &date, int item, double input, double output) {
+    const auto rows = [&](int mode, const QString &date, int item, const Decimal &input, const Decimal &output) {
         int result = 0;
         DataModule1->GetAppServer().CashFlowAssignmentRows(mode, date, BillID, item, Amount(input), Amount(output),
                                                            result);
         return result;
     };
-    if (rows(Mode == 1 ? -1 : -2, QString(), 0, 0, 0) == resultcode::kRefused)
+    if (rows(Mode == 1 ? -1 : -2, QString(), 0, Decimal(), Decimal()) == resultcode::kRefused)
         ShowError(QStringLiteral("修改数据错误！"));
-    if (rows(-3, QString(), 0, 0, 0) == resultcode::kRefused) {
+    if (rows(-3, QString(), 0, Decimal(), Decimal()) == resultcode::kRefused) {
         ShowError(QStringLiteral("添加现金流量表出错!"));
         return false;
     }
@@ -253,9 +253,9 @@ bool SaveCashFlowAssignment(int BillID, int &Mode, TStringExGrid &Grid)
     const TStringExGrid *link = Grid.LinkGrid();
     for (int row = 1; link && row < Grid.RowCount(); ++row) {
         const int item = StrToIntLead(link->Cells(TMoneySAllot::linkItem, row));
-        const double input = StrToFloatKind(dkAmount, Grid.Cells(TMoneySAllot::colInput, row));
-        const double output = StrToFloatKind(dkAmount, Grid.Cells(TMoneySAllot::colOutput, row));
-        if (item == 0 || (input == 0 && output == 0))
+        const Decimal input = StrToDecimalKind(dkAmount, Grid.Cells(TMoneySAllot::colInput, row));
+        const Decimal output = StrToDecimalKind(dkAmount, Grid.Cells(TMoneySAllot::colOutput, row));
+        if (item == 0 || (input.isZero() && output.isZero()))
             continue;
         if (rows(0, today, item, input, output) == resultcode::kRefused) {
             ShowError(StrToIntLead(link->Cells(TMoneySAllot::linkStored, row)) != 0 ? QStringLiteral("修改数据错误！")

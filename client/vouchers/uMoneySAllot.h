@@ -3,6 +3,7 @@
 // as what flows in (流入) and out (流出). The caller keeps the split in a grid of its own
 // between showing and saving.
 
+#include "Decimal.h"
 #include "uBaseEditForm.h"
 
 class QPushButton;
@@ -23,7 +24,7 @@ public:
     QPushButton *btnDebitCash, *btnCreditCash, *btnSave, *btnExit;
 
     int BillID = 0;
-    double NetCash = 0, DebitCash = 0, CreditCash = 0;
+    Decimal NetCash, DebitCash, CreditCash;
     bool Saved = false;
 
     // The columns, the items and the voucher's stored split, from the server.
@@ -41,14 +42,14 @@ private:
     void SizeColumns();
     bool LoadItems();
     void LoadStoredSplit();
-    void PutCash(double amount);
+    void PutCash(const Decimal &amount);
 };
 
 // Shows the split of voucher BillID (0 or less: not saved yet). With Grid's Tag 2 the grid
 // holds the operator's earlier split and is shown again as it is; otherwise the split comes
 // from the server. True on 保存: Grid then holds the split, its Tag is 2 and Mode 0.
-bool ShowCashFlowAssignment(int BillID, int &Mode, TStringExGrid &Grid, double NetCash, double DebitCash,
-                            double CreditCash);
+bool ShowCashFlowAssignment(int BillID, int &Mode, TStringExGrid &Grid, const Decimal &NetCash,
+                            const Decimal &DebitCash, const Decimal &CreditCash);
 // Writes Grid as the split of the saved voucher BillID when Mode is 0 or 1 (else nothing):
 // the server replaces the stored split whole, or refuses with a message that is shown. True
 // when the split went to the server (for a voucher being saved: with it, to its finish).

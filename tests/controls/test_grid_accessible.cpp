@@ -2,6 +2,7 @@
 // header cells carry the captions, and whose current and selected rows are told.
 #include "stringgrid_fixture.h"
 
+#include "DecimalLiteral.h"
 #include "VoucherGrid.h"
 #include "uMessageForm.h"
 
@@ -100,9 +101,9 @@ TEST(VoucherGridAccessible, LinesAreRowsOfTheFourColumns)
     grid.SetRowCount(10);
     grid.SetAbstract(1, QStringLiteral("收到货款"));
     grid.SetSubject(1, QStringLiteral("库存现金"));
-    grid.SetDebit(1, 1250.5);
+    grid.SetDebit(1, 1250.5_d);
     grid.SetSubject(2, QStringLiteral("主营业务收入"));
-    grid.SetLend(2, 1250.5);
+    grid.SetLend(2, 1250.5_d);
     grid.show();
     grid.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));

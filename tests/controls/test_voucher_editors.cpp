@@ -3,6 +3,7 @@
 
 #include "VoucherGrid.h"
 #include "NumberRoutines.h"
+#include "DecimalLiteral.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -35,7 +36,7 @@ void Play(QWidget *w, const QString &keys)
 }
 
 struct KeyCase {
-    double start;
+    Decimal start;
     const char *keys;
     const char *caption;
     int cursor;
@@ -46,57 +47,57 @@ struct KeyCase {
 TEST(VoucherMoneyEdit, KeySequences)
 {
     const KeyCase cases[] = {
-        {0, "123", "123.00", 3},
-        {0, "123.45", "123.45", 1},
-        {12.34, ".5", "12.53", 1},
-        {12.34, ".57", "12.57", 1},
-        {12.34, "..", "12.34", 2},
-        {0, "9999999999", "9999999999.00", 3},
-        {0, "99999999991", "9999999991.00", 3},  // twelve cells: the 元 digit is replaced
-        {12.34, "{End}{BS}", "12.40", 2},
+        {0_d, "123", "123.00", 3},
+        {0_d, "123.45", "123.45", 1},
+        {12.34_d, ".5", "12.53", 1},
+        {12.34_d, ".57", "12.57", 1},
+        {12.34_d, "..", "12.34", 2},
+        {0_d, "9999999999", "9999999999.00", 3},
+        {0_d, "99999999991", "9999999991.00", 3},  // twelve cells: the 元 digit is replaced
+        {12.34_d, "{End}{BS}", "12.40", 2},
         // Backspace takes the digit in the caret's cell, the one typed last, and ends at 0.
-        {123.45, "{BS}", "12.45", 3},
-        {123, "{BS}{BS}{BS}", "0.00", 3},
-        {100, "{Left}{BS}", "10.00", 4},
-        {5.25, "{BS}", "0.25", 3},
-        {5.25, "{BS}{BS}", "0.00", 3},
-        {12.34, "{End}{BS}{BS}{BS}{BS}{BS}", "0.00", 3},
-        {12.34, ".{BS}{BS}", "1.34", 3},  // back over the point, then the units
-        {12.34, "{Home}{BS}", "12.34", 5},  // no digit in the caret's cell
-        {5.25, "{Del}", "0.25", 3},
-        {123.45, "{Del}", "12.45", 3},
-        {12.34, "{End}{Left}{Del}", "12.40", 2},
-        {12.34, "{End}{Del}", "12.30", 1},
-        {12.34, "-", "-12.34", 3},
-        {12.34, "--", "12.34", 3},
-        {123.45, "{Home}", "123.45", 6},
-        {123.45, "{Home}{End}", "123.45", 1},
-        {12.34, "{Left}{Left}{Left}", "12.34", 5},
-        {9999999999.0, "{Home}{Left}", "9999999999.00", 12},
-        {12.34, "{End}{Right}", "12.34", 1},
-        {12.34, "x{Space}", "12.34", 3},
+        {123.45_d, "{BS}", "12.45", 3},
+        {123_d, "{BS}{BS}{BS}", "0.00", 3},
+        {100_d, "{Left}{BS}", "10.00", 4},
+        {5.25_d, "{BS}", "0.25", 3},
+        {5.25_d, "{BS}{BS}", "0.00", 3},
+        {12.34_d, "{End}{BS}{BS}{BS}{BS}{BS}", "0.00", 3},
+        {12.34_d, ".{BS}{BS}", "1.34", 3},  // back over the point, then the units
+        {12.34_d, "{Home}{BS}", "12.34", 5},  // no digit in the caret's cell
+        {5.25_d, "{Del}", "0.25", 3},
+        {123.45_d, "{Del}", "12.45", 3},
+        {12.34_d, "{End}{Left}{Del}", "12.40", 2},
+        {12.34_d, "{End}{Del}", "12.30", 1},
+        {12.34_d, "-", "-12.34", 3},
+        {12.34_d, "--", "12.34", 3},
+        {123.45_d, "{Home}", "123.45", 6},
+        {123.45_d, "{Home}{End}", "123.45", 1},
+        {12.34_d, "{Left}{Left}{Left}", "12.34", 5},
+        {9999999999.0_d, "{Home}{Left}", "9999999999.00", 12},
+        {12.34_d, "{End}{Right}", "12.34", 1},
+        {12.34_d, "x{Space}", "12.34", 3},
         // Once the caret is moved, a digit takes the caret's cell and the caret steps right.
-        {0, "7{Left}8", "87.00", 3},
-        {11700, "{Left}5", "11750.00", 3},
-        {11700, "{Left}{Left}{Left}2", "12700.00", 5},
-        {11700, "{Left}{Left}{Left}{Left}{Left}2", "211700.00", 7},
-        {12.34, "{Right}9", "12.94", 1},
-        {12.34, "{End}9", "12.39", 1},
-        {12.34, "{Left}{Right}5", "15.34", 2},
+        {0_d, "7{Left}8", "87.00", 3},
+        {11700_d, "{Left}5", "11750.00", 3},
+        {11700_d, "{Left}{Left}{Left}2", "12700.00", 5},
+        {11700_d, "{Left}{Left}{Left}{Left}{Left}2", "211700.00", 7},
+        {12.34_d, "{Right}9", "12.94", 1},
+        {12.34_d, "{End}9", "12.39", 1},
+        {12.34_d, "{Left}{Right}5", "15.34", 2},
         // A red amount stays red while its digits change.
-        {-12.34, "5", "-125.34", 3},
-        {-12.34, "{BS}", "-1.34", 3},
+        {-12.34_d, "5", "-125.34", 3},
+        {-12.34_d, "{BS}", "-1.34", 3},
         // ctrl+a selects the amount: a digit or "." starts a new one, Backspace or Delete clears it.
-        {12.34, "{^A}5", "5.00", 3},
-        {12.34, "{^A}56", "56.00", 3},
-        {12.34, "{^A}.5", "0.50", 1},
-        {12.34, "{^A}{BS}", "0.00", 3},
-        {-12.34, "{^A}{Del}", "0.00", 3},
-        {12.34, "{^A}-7", "7.00", 3},
-        {12.34, "{^A}{Left}7", "72.34", 3},
+        {12.34_d, "{^A}5", "5.00", 3},
+        {12.34_d, "{^A}56", "56.00", 3},
+        {12.34_d, "{^A}.5", "0.50", 1},
+        {12.34_d, "{^A}{BS}", "0.00", 3},
+        {-12.34_d, "{^A}{Del}", "0.00", 3},
+        {12.34_d, "{^A}-7", "7.00", 3},
+        {12.34_d, "{^A}{Left}7", "72.34", 3},
     };
     for (const KeyCase &c : cases) {
-        SCOPED_TRACE(std::string(c.keys) + " on " + std::to_string(c.start));
+        SCOPED_TRACE(std::string(c.keys) + " on " + c.start.toString().toStdString());
         TTovVoucherEdit e;
         e.SetValue(c.start);
         Play(&e, QString::fromLatin1(c.keys));
@@ -111,34 +112,34 @@ TEST(VoucherMoneyEdit, ValueCaptionAndNegativeFlag)
     EXPECT_EQ(e.Caption(), "0.00");
     EXPECT_EQ(e.DigitText(), "000");
     e.SetCaption("-7.5");
-    EXPECT_EQ(e.Value(), -7.5);
+    EXPECT_EQ(e.Value(), -7.5_d);
     EXPECT_TRUE(e.RedWord());
     EXPECT_EQ(e.Caption(), "-7.50");
     EXPECT_EQ(e.DigitText(), "750");
     e.SetRedWord(false);
-    EXPECT_EQ(e.Value(), 7.5);
-    e.SetValue(1.234);
+    EXPECT_EQ(e.Value(), 7.5_d);
+    e.SetValue(1.234_d);
     EXPECT_EQ(e.Caption(), "1.23");
 }
 
 TEST(VoucherMoneyEdit, RefusedAmountChangesNothingNotEvenTheFlag)
 {
     TTovVoucherEdit e;
-    e.SetValue(12.34);
-    e.SetValue(-12345678901.23);  // fourteen characters
+    e.SetValue(12.34_d);
+    e.SetValue(-12345678901.23_d);  // fourteen characters
     EXPECT_EQ(e.Caption(), "12.34");
     EXPECT_FALSE(e.RedWord());
 
     bool refuse = true;
-    QList<double> asked;
-    e.OnChange = [&](QObject *sender, double v, bool &can) {
+    QList<Decimal> asked;
+    e.OnChange = [&](QObject *sender, const Decimal &v, bool &can) {
         EXPECT_EQ(sender, &e);
         asked << v;
         can = !refuse;
     };
     Play(&e, "-");
     Play(&e, "5");
-    EXPECT_EQ(asked, (QList<double>{-12.34, 125.34}));
+    EXPECT_EQ(asked, (QList<Decimal>{-12.34_d, 125.34_d}));
     EXPECT_EQ(e.Caption(), "12.34");
     EXPECT_FALSE(e.RedWord());
     EXPECT_EQ(e.CursorCell(), 3);
@@ -150,7 +151,7 @@ TEST(VoucherMoneyEdit, RefusedAmountChangesNothingNotEvenTheFlag)
 TEST(VoucherMoneyEdit, ReadOnlyIgnoresEditingKeysButMoves)
 {
     TTovVoucherEdit e;
-    e.SetValue(12.34);
+    e.SetValue(12.34_d);
     e.SetReadOnly(true);
     int equals = 0, spaces = 0;
     QObject::connect(&e, &TTovVoucherEdit::OnEqualKey, [&](QObject *) { ++equals; });
@@ -184,7 +185,7 @@ TEST(VoucherMoneyEdit, ClickPutsTheCursorOnACellWithinTheDigits)
 {
     TTovVoucherEdit e;
     e.resize(120, 42);  // ten pixels a cell
-    e.SetValue(12.34);
+    e.SetValue(12.34_d);
     int clicks = 0;
     QObject::connect(&e, &TTovVoucherEdit::OnClick, [&](QObject *) { ++clicks; });
     QTest::mouseClick(&e, Qt::LeftButton, {}, QPoint(5, 20));  // cell 12: beyond the digits
@@ -229,17 +230,17 @@ TEST(VoucherOutMoneyEdit, RelaysItsAmountEditorAndShowsRate)
 {
     TOutMoneyEdit o;
     EXPECT_EQ(o.RateLabel()->text(), "0.00");
-    o.SetOutRate(6.8);
+    o.SetOutRate(6.8_d);
     o.SetOutKind("USD");
     EXPECT_EQ(o.RateLabel()->text(), "6.8");
-    EXPECT_EQ(o.OutRate(), 6.8);
+    EXPECT_EQ(o.OutRate(), 6.8_d);
     o.RateLabel()->setText("abc");
-    EXPECT_EQ(o.OutRate(), 0);
+    EXPECT_TRUE(o.OutRate().isZero());
 
     QObject *sender = nullptr;
-    o.OnChange = [&](QObject *s, double v, bool &can) {
+    o.OnChange = [&](QObject *s, const Decimal &v, bool &can) {
         sender = s;
-        can = v < 100;
+        can = v < 100_d;
     };
     QTest::keyClicks(o.AmountEdit(), "125");
     EXPECT_EQ(sender, &o);

@@ -26,7 +26,7 @@ protected:
     }
 
     // A line that CheckRow accepts.
-    void FillLine(int line, double debit)
+    void FillLine(int line, const Decimal &debit)
     {
         grid.SetSubject(line, "现金");
         grid.SetDebit(line, debit);
@@ -112,7 +112,7 @@ TEST_F(VoucherNavigationTest, LeavingTheTextEditorHandsTheTextToTheOwner)
 
 TEST_F(VoucherNavigationTest, DownOnTheLastLineAppendsAValidLine)
 {
-    FillLine(1, 100);
+    FillLine(1, 100_d);
     QTest::keyClick(editor(), Qt::Key_Down);
     EXPECT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(cell(), Cell(2, 1));
@@ -136,7 +136,7 @@ TEST_F(VoucherNavigationTest, DownOnTheLastLineAppendsAValidLine)
 
 TEST_F(VoucherNavigationTest, DownFromAMoneyCellAppendsAndMovesToTheSummary)
 {
-    FillLine(1, 100);
+    FillLine(1, 100_d);
     grid.SetCol(3);
     QTest::keyClick(grid.DebitEdit(1), Qt::Key_Down);
     EXPECT_EQ(grid.RowCount(), 2);
@@ -145,7 +145,7 @@ TEST_F(VoucherNavigationTest, DownFromAMoneyCellAppendsAndMovesToTheSummary)
 
 TEST_F(VoucherNavigationTest, LockedLineAppendsNothing)
 {
-    FillLine(1, 100);
+    FillLine(1, 100_d);
     grid.SetRowEditable(1, false);
     grid.SetCol(2);
     QTest::keyClick(editor(), Qt::Key_Down);

@@ -63,12 +63,12 @@ protected:
         grid.SetRowCount(4);
         const struct {
             const char *summary, *code, *subject;
-            double debit, credit;
+            Decimal debit, credit;
         } lines[] = {
-            {"购买办公用品", "6602", "管理费用", 1234.56, 0},
-            {"购买办公用品", "1001", "库存现金", 0, 1234.56},
-            {"冲销多记运费", "6601", "销售费用", -78.9, 0},
-            {"冲销多记运费", "2202", "应付账款", 0, -78.9},
+            {"购买办公用品", "6602", "管理费用", 1234.56_d, 0_d},
+            {"购买办公用品", "1001", "库存现金", 0_d, 1234.56_d},
+            {"冲销多记运费", "6601", "销售费用", -78.9_d, 0_d},
+            {"冲销多记运费", "2202", "应付账款", 0_d, -78.9_d},
         };
         int line = 1;
         for (const auto &l : lines) {
@@ -136,9 +136,9 @@ TEST_F(VoucherPaintTest, FilledVoucherOnScreen)
     grid.SetNeedQty(true);
     grid.SetNeedTicket(true);
     FillVoucher();
-    grid.SetQty(1, 12);
+    grid.SetQty(1, 12_d);
     grid.SetQtyUnit(1, "盒");
-    grid.SetPrice(1, 102.88);
+    grid.SetPrice(1, 102.88_d);
     grid.SetTicket(1, "现支-0031");
     grid.SetDate(1, "2026-12-14");
     grid.SetDep(1, "行政部");

@@ -2,6 +2,7 @@
 // A voucher grid whose message box is scripted: every warning is recorded and none
 // waits for a click.
 
+#include "DecimalLiteral.h"
 #include "QStringPrint.h"
 #include "VoucherGrid.h"
 #include "uMessageForm.h"

@@ -59,7 +59,28 @@ TEST_F(NumberRoutines, StrToFloatKindReadsTheLeadingNumber)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_DOUBLE_EQ(StrToFloatKind(c.kind, QString::fromLatin1(c.text)), c.expected);
+        EXPECT_EQ(StrToDecimalKind(c.kind, QString::fromLatin1(c.text)), Decimal::fromDouble(c.expected));
     }
+}
+
+// Exact figures keep every digit a double loses and round their own digits, once.
+TEST_F(NumberRoutines, StrToDecimalKindIsExact)
+{
+    struct Case { int kind; const char *text; const char *expected; };
+    const Case cases[] = {
+        {3, "12345678901234.565", "12345678901234.57"},
+        {1, "12345678901234.5678", "12345678901234.5678"},
+        {3, "0.285", "0.29"},          {3, "-1.005", "-1.01"},
+        {2, "66.80005", "66.8001"},    {3, "9999999999.995", "10000000000.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const Decimal value = StrToDecimalKind(c.kind, QString::fromLatin1(c.text));
+        EXPECT_EQ(value.toString(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(DecimalToStrKind(c.kind, value), Decimal::parse(QString::fromLatin1(c.expected))->toShortString());
+    }
+    EXPECT_TRUE(IsZeroAmount(Decimal(9, 6)));
+    EXPECT_FALSE(IsZeroAmount(Decimal(-1, 5)));
 }
 
 TEST_F(NumberRoutines, PlacesFromServerParametersChangeFormatsAndTolerance)

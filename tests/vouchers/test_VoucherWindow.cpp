@@ -3,6 +3,7 @@
 
 #include "VoucherWindowFixture.h"
 
+#include "DecimalLiteral.h"
 #include "ExEdit.h"
 #include "NumberRoutines.h"
 #include "QStringPrint.h"
@@ -25,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -260,8 +262,8 @@ TEST_F(VoucherWindow, TypesAFourLineVoucherWithTheKeyboardAndSavesItTwice)
     ASSERT_EQ(g->Col(), 5);
     Type(QStringLiteral("100"));
     Key(Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(g->GetDebit(2), 650);
-    EXPECT_DOUBLE_EQ(g->GetOutRate(2), 6.5);
+    EXPECT_EQ(g->GetDebit(2), 650_d);
+    EXPECT_EQ(g->GetOutRate(2), 6.5_d);
     Key(Qt::Key_Return);
     Key(Qt::Key_Return);
 
@@ -286,8 +288,8 @@ TEST_F(VoucherWindow, TypesAFourLineVoucherWithTheKeyboardAndSavesItTwice)
     EXPECT_EQ(g->GetDep(4), QStringLiteral("财务部"));
     Key(Qt::Key_Return);
     Type(QStringLiteral("="));
-    EXPECT_DOUBLE_EQ(g->GetLend(4), 1150);
-    EXPECT_DOUBLE_EQ(g->GetDebitTotal(), g->GetLendTotal());
+    EXPECT_EQ(g->GetLend(4), 1150_d);
+    EXPECT_EQ(g->GetDebitTotal(), g->GetLendTotal());
     EXPECT_TRUE(w->Modified);
 
     const int before = VoucherCount();
@@ -314,13 +316,13 @@ TEST_F(VoucherWindow, TypesAFourLineVoucherWithTheKeyboardAndSavesItTwice)
     EXPECT_EQ(again->normal_grid->RowCount(), 4);
     EXPECT_EQ(again->normal_grid->GetAbstract(1), QStringLiteral("收到货款"));
     EXPECT_EQ(again->normal_grid->GetPerson(3), QStringLiteral("李娜"));
-    EXPECT_DOUBLE_EQ(again->normal_grid->GetOutAmount(2), 100);
+    EXPECT_EQ(again->normal_grid->GetOutAmount(2), 100_d);
     again->Lines[3].LendTotal = Decimal(400, 0);
     again->ShowLine(3);
     again->normal_grid->SetRow(4);
     again->normal_grid->SetCol(4);
     Type(QStringLiteral("="));
-    EXPECT_DOUBLE_EQ(again->normal_grid->GetLend(4), 1050);
+    EXPECT_EQ(again->normal_grid->GetLend(4), 1050_d);
     again->acSave->trigger();
     EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(VoucherCount(), before + 1);
@@ -351,7 +353,7 @@ TEST_F(VoucherWindow, HomeAndEndInsideACellMoveTheCaretNotTheVoucher)
     // Still the same new voucher, with what was typed, and nothing asked.
     EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(g->GetAbstract(1), QStringLiteral("收到货款"));
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 800);
+    EXPECT_EQ(g->GetDebit(1), 800_d);
     EXPECT_TRUE(w->Modified);
     EXPECT_EQ(w->Head.BillID, 0);
 }
@@ -370,22 +372,22 @@ TEST_F(VoucherWindow, AmountCellsTakeBackspaceLeftAndReplacement)
 
     Type(QStringLiteral("800"));
     Key(Qt::Key_Backspace);
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 80);
+    EXPECT_EQ(g->GetDebit(1), 80_d);
     Key(Qt::Key_Backspace);
     Key(Qt::Key_Backspace);
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 0);
+    EXPECT_EQ(g->GetDebit(1), 0_d);
 
     Type(QStringLiteral("11700"));
     Key(Qt::Key_Left);
     Type(QStringLiteral("5"));
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 11750);
+    EXPECT_EQ(g->GetDebit(1), 11750_d);
 
     Key(Qt::Key_A, Qt::ControlModifier);
     Type(QStringLiteral("900"));
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 900);
+    EXPECT_EQ(g->GetDebit(1), 900_d);
     Key(Qt::Key_A, Qt::ControlModifier);
     Key(Qt::Key_Backspace);
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 0);
+    EXPECT_EQ(g->GetDebit(1), 0_d);
 
     // On to the next line and back into the amount by the keyboard.
     Type(QStringLiteral("800"));
@@ -398,7 +400,7 @@ TEST_F(VoucherWindow, AmountCellsTakeBackspaceLeftAndReplacement)
     Key(Qt::Key_Return);
     ASSERT_EQ(g->Col(), 3);
     Type(QStringLiteral("6"));
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 6);
+    EXPECT_EQ(g->GetDebit(1), 6_d);
 
     EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(w->Head.BillID, 0);
@@ -431,7 +433,7 @@ TEST_F(VoucherWindow, EscapeThenCancelKeepsTheGridCell)
         EXPECT_EQ(g->Col(), 3);
         EXPECT_TRUE(g->isAncestorOf(QApplication::focusWidget()));
         EXPECT_NE(QApplication::focusWidget(), w->date_edit);
-        EXPECT_DOUBLE_EQ(g->GetDebit(1), 800);
+        EXPECT_EQ(g->GetDebit(1), 800_d);
     }
 }
 
@@ -686,6 +688,99 @@ TEST_F(VoucherWindow, ThePictureButtonOpensTheAuxiliaryDialogOfASubjectWithCusto
 // line; the unit price follows the quantity when the amount is left; Ctrl+I inserts an empty
 // line before a line with a subject and Ctrl+D deletes the current line, the records moving
 // with their rows; a read-only line is not deleted.
+// Figures typed into the window reach the stored line exactly: the foreign amount times the
+// rate, the quantity times the unit price, the price from the amount, and the largest amount
+// the cells hold. The products end on half a cent, which a binary product falls short of.
+TEST_F(VoucherWindow, TypedFiguresAreStoredExactly)
+{
+    Exec(QStringLiteral("UPDATE AAAAAGE SET CheckQty = 1 WHERE SelfID = '0000100015'"));   // 1403 原材料
+    struct Case {
+        const char *subject;
+        const char *foreign;         // typed into the foreign cell, or nullptr
+        const char *qty, *price, *total;   // typed into the auxiliary dialog, or nullptr
+        const char *amount;          // typed into the debit cell, or nullptr
+        const char *stored;          // DEBITTOTAL Quantity DebitForeignTotal ForeignRate
+        const char *gridPrice;       // the unit price the grid shows after the debit
+    };
+    const Case cases[] = {
+        {"1012", "0.29", nullptr, nullptr, nullptr, nullptr, "1.89 0 0.29 6.5", ""},          // 1.885
+        {"1012", "1.13", nullptr, nullptr, nullptr, nullptr, "7.35 0 1.13 6.5", ""},          // 7.345
+        {"1403", nullptr, "6.9375", "66.8", nullptr, nullptr, "463.43 6.9375 0 0", "66.8007"},  // 463.425
+        {"1403", nullptr, "1.5611", "50", nullptr, nullptr, "78.06 1.5611 0 0", "50.0032"},     // 78.055
+        {"1403", nullptr, "1.6", nullptr, "0.09", nullptr, "0.09 1.6 0 0", "0.0563"},           // 0.05625
+        {"1121", nullptr, nullptr, nullptr, nullptr, "9999999999.99", "9999999999.99 0 0 0", ""},
+    };
+    TfrmBill_AccountForm *w = OpenFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    TVNAccountGrid *g = w->normal_grid;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.subject) + " " + c.stored);
+        w->SelectVoucherType(2);   // 转账凭证: each figure is balanced by 3001 实收资本
+        ASSERT_TRUE(EnterTheGrid(*w));
+        Type(QStringLiteral("采购"));
+        Key(Qt::Key_Return);
+        if (c.qty) {
+            WhenModalShows<TfrmAsstAcnt>([&c](TfrmAsstAcnt &dialog) {
+                MakeActive(dialog);
+                // Each box left in turn works out the others, as the operator's Tab does.
+                for (auto [box, text] : {std::pair{dialog.edtQty, c.qty}, {dialog.edtPrice, c.price},
+                                         {dialog.edtTotal, c.total}}) {
+                    box->setFocus();
+                    if (text) {
+                        box->selectAll();
+                        QTest::keyClicks(box, QString::fromLatin1(text));
+                    }
+                }
+                // A new line's figure goes to the credit unless the debit is chosen; Enter goes
+                // on past the last box, which answers the dialog.
+                dialog.rbDebit->setFocus();
+                QTest::keyClick(dialog.rbDebit, Qt::Key_Space);
+                for (int boxes = 0; boxes < 8 && dialog.isVisible(); ++boxes)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+        }
+        Type(QString::fromLatin1(c.subject));
+        Key(Qt::Key_Return);
+        BackToMainWindow();
+        if (c.foreign) {
+            ASSERT_EQ(g->Col(), 5);
+            Type(QString::fromLatin1(c.foreign));
+            Key(Qt::Key_Return);
+        }
+        ASSERT_EQ(g->Col(), 3);
+        if (c.amount)
+            Type(QString::fromLatin1(c.amount));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(g->GetCells(TVNAccountGrid::lfPrice, 1), QString::fromLatin1(c.gridPrice));
+        EXPECT_EQ(w->Lines[1].Price, ParseAmount(QString::fromLatin1(c.gridPrice)));
+        Key(Qt::Key_Return);
+        ASSERT_EQ(g->Row(), 2);
+        Key(Qt::Key_Return);
+        Type(QStringLiteral("3001"));
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
+        Type(QStringLiteral("="));
+
+        TMessageFormScript script;
+        Key(Qt::Key_F6);
+        EXPECT_TRUE(script.Shown.isEmpty()) << Texts(script).join(QLatin1Char('|')).toStdString();
+        const QString figures = QStringLiteral("SELECT %1 FROM AAAAAHO WHERE BillID = %2 ORDER BY BillSerial");
+        TClientDataSet *ds = dm->QueryDataSet;
+        ASSERT_TRUE(OpenSqlIntoDataSet(figures.arg(QStringLiteral("DEBITTOTAL, Quantity, DebitForeignTotal, ForeignRate"))
+                                           .arg(LastVoucherId()),
+                                       ds));
+        QStringList stored;
+        for (int i = 0; i < ds->FieldCount(); ++i)
+            stored << ds->Fields(i).AsCurrency().toShortString();
+        ds->Close();
+        EXPECT_EQ(stored.join(QLatin1Char(' ')), QString::fromLatin1(c.stored));
+        EXPECT_EQ(Scalar(figures.arg(QStringLiteral("LENDTOTAL")).arg(LastVoucherId()) + QStringLiteral(" DESC")),
+                  Scalar(figures.arg(QStringLiteral("DEBITTOTAL")).arg(LastVoucherId())))
+            << "balanced by =";
+    }
+    Exec(QStringLiteral("UPDATE AAAAAGE SET CheckQty = 0 WHERE SelfID = '0000100015'"));
+}
+
 TEST_F(VoucherWindow, LinesAreInsertedDeletedAndCarryTheSummaryByKeyboard)
 {
     Exec(QStringLiteral("UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 17"));
@@ -694,10 +789,10 @@ TEST_F(VoucherWindow, LinesAreInsertedDeletedAndCarryTheSummaryByKeyboard)
     ASSERT_NE(w, nullptr);
     TVNAccountGrid *g = w->normal_grid;
     ASSERT_TRUE(TypeCashLineUpToItsAmount(*w));
-    g->SetQty(1, 4);
+    g->SetQty(1, 4_d);
     Type(QStringLiteral("100"));
     Key(Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(g->GetPrice(1), 25) << "100.00 for 4";
+    EXPECT_EQ(g->GetPrice(1), 25_d) << "100.00 for 4";
     Key(Qt::Key_Return);
     ASSERT_EQ(g->Row(), 2);
     EXPECT_EQ(g->GetAbstract(2), QStringLiteral("收到货款")) << "option 17";
@@ -708,13 +803,13 @@ TEST_F(VoucherWindow, LinesAreInsertedDeletedAndCarryTheSummaryByKeyboard)
     EXPECT_TRUE(w->Lines[1].AccountID.isEmpty());
     EXPECT_EQ(w->Lines[2].AccountID, QStringLiteral("0000100003"));
     EXPECT_EQ(g->GetAbstract(2), QStringLiteral("收到货款"));
-    EXPECT_DOUBLE_EQ(g->GetDebit(2), 100);
+    EXPECT_EQ(g->GetDebit(2), 100_d);
     EXPECT_TRUE(g->GetAbstract(1).isEmpty());
 
     g->SetRow(1);
     Key(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(w->Lines[1].AccountID, QStringLiteral("0000100003"));
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 100);
+    EXPECT_EQ(g->GetDebit(1), 100_d);
 
     g->SetRowEditable(1, false);
     g->SetRow(1);
@@ -918,7 +1013,7 @@ TEST_F(VoucherWindow, OneEnterAnswersTheAuxiliaryDialogAndTheDigitsAfterItReachT
     ASSERT_EQ(g->Col(), 3);
     Type(QStringLiteral("45"));
     Key(Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(g->GetDebit(1), 45);
+    EXPECT_EQ(g->GetDebit(1), 45_d);
     EXPECT_EQ(w->Lines[1].DeptID, QStringLiteral("00002"));
 }
 
@@ -956,7 +1051,7 @@ TEST_F(VoucherWindow, TheAuxiliaryDialogChecksWhatTheSubjectDemands)
     TSubjectAuxFlags office;
     ASSERT_TRUE(ReadSubjectAuxFlags(QStringLiteral("000040000700001"), office));
     TAsstAcnt rec;
-    rec.Total = 250;
+    rec.Total = 250_d;
     TfrmAsstAcnt dialog(office, false, true, rec, 0);
     ASSERT_NE(dialog.gbDept, nullptr);
     EXPECT_EQ(dialog.gbEmp, nullptr);
@@ -971,8 +1066,8 @@ TEST_F(VoucherWindow, TheAuxiliaryDialogChecksWhatTheSubjectDemands)
     ASSERT_TRUE(ReadSubjectAuxFlags(QStringLiteral("0000100003"), cash));
     TfrmAsstAcnt plain(cash, true, true, rec, 0);
     ASSERT_TRUE(plain.CheckAndTake());
-    EXPECT_DOUBLE_EQ(plain.Record().Qty, 1);
-    EXPECT_DOUBLE_EQ(plain.Record().Price, 250);
+    EXPECT_EQ(plain.Record().Qty, 1_d);
+    EXPECT_EQ(plain.Record().Price, 250_d);
     EXPECT_EQ(plain.Record().IsClient, u'F');
 }
 

@@ -150,12 +150,13 @@ TEST_F(CashFlowWindows, JanuaryIsPreparedAndTheStatementShowsWhatTheServerComput
     for (int r = 1; r < grid.RowCount() && !grid.Cells(TMoneyStreamReady::colSubject, r).isEmpty(); ++r) {
         if (link.Cells(TMoneyStreamReady::linkComplete, r) != QLatin1String("0") || grid.Cells(TMoneyStreamReady::colNo, r).isEmpty())
             continue;
-        const double net = w->VoucherCash(link.Cells(TMoneyStreamReady::linkBill, r).toInt()).difference();
+        const Decimal net = w->VoucherCash(link.Cells(TMoneyStreamReady::linkBill, r).toInt()).difference();
         grid.FocusCell(TMoneyStreamReady::colSubject, r, true);
         WhenModalShows<TMoneySAllot>([net](TMoneySAllot &d) {
-            const int item = rowOf(*d.MainGrid, TMoneySAllot::colCode, net > 0 ? QStringLiteral("0102") : QStringLiteral("0106"));
+            const bool in = net > Decimal();
+            const int item = rowOf(*d.MainGrid, TMoneySAllot::colCode, in ? QStringLiteral("0102") : QStringLiteral("0106"));
             ASSERT_GT(item, 0);
-            d.MainGrid->SetCells(net > 0 ? TMoneySAllot::colInput : TMoneySAllot::colOutput, item, QString::number(std::abs(net), 'f', 2));
+            d.MainGrid->SetCells(in ? TMoneySAllot::colInput : TMoneySAllot::colOutput, item, (in ? net : -net).rescaled(2).toString());
             d.btnSave->click();
         });
         QTest::keyClick(&grid, Qt::Key_Return);
