@@ -53,8 +53,9 @@ int dataColumns(int kind)
 }
 
 // The statements a call reads, each computed once: the subjects' figures are read once for
-// all of them, the cash flow once per month (or for the year), so that a window asking for
-// every item of every month reads the books a few times, not once per item and month.
+// all of them, the cash flow once per month (or for the year) and only for statements that
+// read it, so that a window asking for every item of every month reads the books a few
+// times, not once per item and month.
 class Statements
 {
 public:
@@ -69,23 +70,24 @@ public:
             auto definition = definitions_.find(kind);
             if (definition == definitions_.end())
                 definition = definitions_.insert(kind, storedDefinitionRows(db_, qint64(kind) * 100, columns));
-            found = values_.insert(cacheKey, computeOverFigures(figures(month, yearMode), *definition, columns, kind, month, yearMode).values);
+            const BookStatementFigures &read = figures(month, yearMode, readsCashFlowAmounts(*definition));
+            found = values_.insert(cacheKey, computeOverFigures(read, *definition, columns, kind, month, yearMode).values);
         }
         return ReadStatementAmount(found->value(row - 1).value(column), 6);
     }
 
 private:
-    const BookStatementFigures &figures(int month, bool yearMode)
+    const BookStatementFigures &figures(int month, bool yearMode, bool amounts)
     {
         if (!subjectsRead_) {
             subjects_.readSubjects(db_);
             subjectsRead_ = true;
         }
-        const int rangeKey = yearMode ? 0 : month;
+        const int rangeKey = (yearMode ? 0 : month) * 2 + (amounts ? 1 : 0);
         auto found = withCashFlow_.find(rangeKey);
         if (found == withCashFlow_.end()) {
             found = withCashFlow_.insert(rangeKey, subjects_);
-            readCashFlowOf(db_, *found, month, yearMode);
+            readCashFlowOf(db_, *found, month, yearMode, amounts);
         }
         return *found;
     }
@@ -93,7 +95,7 @@ private:
     const Database &db_;
     BookStatementFigures subjects_;
     bool subjectsRead_ = false;
-    QHash<int, BookStatementFigures> withCashFlow_;   // by month, 0 the year
+    QHash<int, BookStatementFigures> withCashFlow_;   // by month (0 the year) and whether with amounts
     QHash<int, QList<QStringList>> definitions_;
     QHash<int, QList<QStringList>> values_;
 };

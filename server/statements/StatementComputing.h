@@ -14,9 +14,13 @@ void registerStatementComputation(OperationRegistry &registry);
 // The rows stored under a definition or report key, `columns` cells each, in their order.
 QList<QStringList> storedDefinitionRows(const Database &db, qint64 key, int columns);
 
+// True when the rows name a cash-flow item's inflow or outflow (流入, 流出): only then does a
+// statement need the vouchers' cash flow, the costly part of its figures.
+bool readsCashFlowAmounts(const QList<QStringList> &rows);
+
 // The cash flow a statement of the month reads (of the whole year in year mode), read into
-// the figures.
-void readCashFlowOf(const Database &db, BookStatementFigures &figures, int month, bool yearMode);
+// the figures; without amounts, the items alone.
+void readCashFlowOf(const Database &db, BookStatementFigures &figures, int month, bool yearMode, bool amounts);
 
 // The statement of `kind` that the rows define, computed for the month over figures read
 // before (the subjects', and the cash flow readCashFlowOf read for that month): its cells,

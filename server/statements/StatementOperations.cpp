@@ -315,10 +315,19 @@ QList<QStringList> storedDefinitionRows(const Database &db, qint64 key, int colu
     return rows;
 }
 
-void readCashFlowOf(const Database &db, BookStatementFigures &figures, int month, bool yearMode)
+bool readsCashFlowAmounts(const QList<QStringList> &rows)
+{
+    for (const QStringList &row : rows)
+        for (const QString &cell : row)
+            if (cell.contains(QStringLiteral("流入")) || cell.contains(QStringLiteral("流出")))
+                return true;
+    return false;
+}
+
+void readCashFlowOf(const Database &db, BookStatementFigures &figures, int month, bool yearMode, bool amounts)
 {
     const PeriodDates dates = periodDates(db, month);
-    figures.readCashFlow(db, yearMode ? QString() : dates.start, yearMode ? QString() : dates.end);
+    figures.readCashFlow(db, yearMode ? QString() : dates.start, yearMode ? QString() : dates.end, amounts);
 }
 
 StatementResult computeOverFigures(const BookStatementFigures &figures, const QList<QStringList> &rows, int columns, int kind,
@@ -333,7 +342,7 @@ StatementResult computeOverBooks(const Database &db, const QList<QStringList> &r
 {
     BookStatementFigures figures;
     figures.readSubjects(db);
-    readCashFlowOf(db, figures, month, yearMode);
+    readCashFlowOf(db, figures, month, yearMode, readsCashFlowAmounts(rows));
     StatementResult result = computeOverFigures(figures, rows, columns, kind, month, yearMode);
     if (kind == -3) {
         // A voucher that moves cash but is assigned to no item leaves the statement short:
