@@ -184,10 +184,12 @@ QHash<qint64, VoucherCashFlowAssignment> assignCashFlow(const Database &db, cons
     for (const QVariantList &r : db.query(QStringLiteral("SELECT id, CodeName, NodeSum, Direction FROM AAAAAGJ")).rows)
         items.insert(r[1].toString().trimmed(), {r[0].toLongLong(), r[2].toInt() == 0, r[3].toString().trimmed() != QLatin1String("-")});
     const int firstLevel = SetParameters(db).subjectSegmentLength(1);
+    // Each voucher's lines in their order; by voucher first, so that they are found through the
+    // index by voucher instead of a walk over every line of the year.
     QHash<qint64, QList<Line>> lines;
     for (const QVariantList &r :
          db.query(QStringLiteral("SELECT l.BillID, a.CodeName, a.CheckMoneySpare, l.DEBITTOTAL, l.LENDTOTAL FROM AAAAAHO l "
-                                 "JOIN AAAAAGE a ON a.SelfID = l.AccountID WHERE l.BillID IN (%1) ORDER BY l.BillSerial")
+                                 "JOIN AAAAAGE a ON a.SelfID = l.AccountID WHERE l.BillID IN (%1) ORDER BY l.BillID, l.BillSerial")
                       .arg(cashVouchers),
                   binds)
              .rows)
