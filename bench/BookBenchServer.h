@@ -11,6 +11,21 @@
 
 #include <functional>
 
+// A procedure called as TQueryDataSet calls it, its parameters by "@" name: its answer; with
+// rows, count of them wanted (-1 all).
+inline wire::Answer callProcedure(wire::WireClient &client, const QString &name, const QVariantMap &values, bool withRows,
+                                  int count = -1)
+{
+    const QVariant owner = wire::procedureOwnerData(name);
+    QList<wire::Param> params = client.getParams(QStringLiteral("DataSetProvider"), owner);
+    for (wire::Param &p : params)
+        if (values.contains(p.name))
+            p.value = values.value(p.name);
+    if (!withRows)
+        return client.execute(QStringLiteral("DataSetProvider"), owner, params);
+    return client.getRecords(QStringLiteral("DataSetProvider"), owner, params, count);
+}
+
 struct BookBenchServer {
     // postgres: the cluster's connection, or empty for SQLite files.
     explicit BookBenchServer(const std::function<void(server::Database &)> &fill, const QString &postgres = {})
@@ -28,14 +43,7 @@ struct BookBenchServer {
     // A procedure's answer; with rows, count of them wanted (-1 all).
     wire::Answer call(const QString &name, const QVariantMap &values, bool withRows, int count = -1)
     {
-        const QVariant owner = wire::procedureOwnerData(name);
-        QList<wire::Param> params = client.getParams(QStringLiteral("DataSetProvider"), owner);
-        for (wire::Param &p : params)
-            if (values.contains(p.name))
-                p.value = values.value(p.name);
-        if (!withRows)
-            return client.execute(QStringLiteral("DataSetProvider"), owner, params);
-        return client.getRecords(QStringLiteral("DataSetProvider"), owner, params, count);
+        return callProcedure(client, name, values, withRows, count);
     }
     ChildServer server;
     server::Database file;

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSslCertificate>
 #include <csignal>
+#include <memory>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -30,22 +31,17 @@ inline double processCpuSeconds(qint64 pid)
     return (fields[11].toDouble() + fields[12].toDouble()) / double(::sysconf(_SC_CLK_TCK));
 }
 
-class ChildServer
+// VornServerAll started as a process of its own on a data folder that is there already, on an
+// ephemeral loopback port; options are given beside the port and the folder.
+class FolderServer
 {
 public:
-    // options: given to the server beside its port, data folder and storage.
-    ChildServer(const QString &accountSet, const QString &table, int rows, const QString &postgres = {},
-                const QStringList &options = {})
-        : m_storage(m_dir.path(), postgres)
+    explicit FolderServer(const QString &folder, const QStringList &options = {})
     {
-        prepareBenchFolder(m_storage, accountSet, table, rows);
-        QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dir.path()};
-        arguments += options;
-        if (!postgres.isEmpty())
-            arguments << QStringLiteral("--storage") << QStringLiteral("postgresql:") + postgres;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/VornServerAll"), arguments);
-        while (m_port == 0 && m_process.waitForReadyRead(15000)) {
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/VornServerAll"),
+                        QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), folder} + options);
+        while (m_port == 0 && m_process.waitForReadyRead(60000)) {
             while (m_process.canReadLine()) {
                 const QStringList parts = QString::fromLatin1(m_process.readLine()).trimmed().split(QLatin1Char(' '));
                 if (parts.size() == 3 && parts[0] == QLatin1String("listening"))
@@ -55,15 +51,38 @@ public:
         if (m_port == 0)
             throw std::runtime_error("VornServerAll did not start");
     }
-    ~ChildServer()
+    ~FolderServer()
     {
         ::kill(pid_t(m_process.processId()), SIGTERM);
-        m_process.waitForFinished(15000);
+        m_process.waitForFinished(60000);
     }
-    ChildServer(const ChildServer &) = delete;
-    ChildServer &operator=(const ChildServer &) = delete;
+    FolderServer(const FolderServer &) = delete;
+    FolderServer &operator=(const FolderServer &) = delete;
 
     quint16 port() const { return m_port; }
+    qint64 processId() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+class ChildServer
+{
+public:
+    // options: given to the server beside its port, data folder and storage.
+    ChildServer(const QString &accountSet, const QString &table, int rows, const QString &postgres = {},
+                const QStringList &options = {})
+        : m_storage(m_dir.path(), postgres)
+    {
+        prepareBenchFolder(m_storage, accountSet, table, rows);
+        QStringList arguments = options;
+        if (!postgres.isEmpty())
+            arguments << QStringLiteral("--storage") << QStringLiteral("postgresql:") + postgres;
+        m_server = std::make_unique<FolderServer>(m_dir.path(), arguments);
+    }
+
+    quint16 port() const { return m_server->port(); }
     // The fingerprint of the certificate the server made in its data folder at start.
     QString fingerprint() const
     {
@@ -75,12 +94,12 @@ public:
     // The server's resident memory now and at its peak, in MB (from /proc).
     double residentMb() const { return statusMb("VmRSS:"); }
     double peakResidentMb() const { return statusMb("VmHWM:"); }
-    double cpuSeconds() const { return processCpuSeconds(m_process.processId()); }
+    double cpuSeconds() const { return processCpuSeconds(m_server->processId()); }
 
 private:
     double statusMb(const char *key) const
     {
-        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_server->processId()));
         if (!status.open(QIODevice::ReadOnly))
             return -1;
         for (const QByteArray &line : status.readAll().split('\n'))
@@ -91,6 +110,5 @@ private:
 
     QTemporaryDir m_dir;
     server::DataFolder m_storage;
-    QProcess m_process;
-    quint16 m_port = 0;
+    std::unique_ptr<FolderServer> m_server;
 };

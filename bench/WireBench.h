@@ -14,13 +14,13 @@
 #include <stdexcept>
 #include <utility>
 
-inline void LogInToBench(wire::WireClient &client, quint16 port)
+inline void LogInToBench(wire::WireClient &client, quint16 port, const QString &accountSet = QStringLiteral("Bench"))
 {
     if (!client.open(QStringLiteral("127.0.0.1"), port))
         throw std::runtime_error("no server");
     QVariantList product{QStringLiteral("CW"), 0};
     client.invoke(QStringLiteral("OpenProductSession"), product, {1});
-    QVariantList set{QStringLiteral("Bench"), 0, QStringLiteral("CW9.23")};
+    QVariantList set{accountSet, 0, QStringLiteral("CW9.23")};
     client.invoke(QStringLiteral("OpenAccountSet"), set, {1});
     const QVariant login = wire::procedureOwnerData(QStringLiteral("AAAABDT"));
     QList<wire::Param> params = client.getParams(QStringLiteral("DataSetProvider"), login);

@@ -9,7 +9,7 @@
 #include "BenchClient.h"
 #include "BenchMain.h"
 #include "ChildServer.h"
-#include "DataFields.h"
+#include "DepreciationRun.h"
 #include "TsqlEngine.h"
 
 #include <QApplication>
@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kToken = 4321;
-constexpr qsizetype kBatchRows = 32;   // as the window sends them
 
 // Opening cards of the three methods by years, the books opened in period 2 with period 1
 // depreciated already, so that every card has its amount for the period.
@@ -39,50 +38,6 @@ void fillCards(const ChildServer &child, int cards)
                          .arg(cards));
 }
 
-// The list of the period and each asset's amount staged under the token in batches, as
-// the window sends them: the rows staged.
-int stageRun(TDataModule1 &dm)
-{
-    int result = 0;
-    dm.GetAppServer().PrepareFixedAssetList(QStringLiteral("Z"), 1, 0, 0, result);
-    TClientDataSet rows;
-    rows.ProviderName = QStringLiteral("QueryProvider");
-    rows.RemoteServer = dm.ComConnect;
-    rows.Open();
-    TQueryDataSet stage;
-    stage.SetProcedureName(QStringLiteral("AAAABKV"));
-    stage.Params.Clear();
-    stage.FetchProcedureParams();
-    const auto set = [&stage](const char *name, const QVariant &value) { stage.Params.ParamByName(QLatin1String(name)).Value = value; };
-    QList<wire::Request> batch;
-    QList<wire::Reply> replies;
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        set("@lPeriod", 1);
-        set("@lFixID", rows.FieldByName(QStringLiteral("BillID")).AsLargeInt());
-        set("@fMDep", rows.FieldByName(QStringLiteral("CurrentDep")).AsCurrency().toDouble());
-        set("@nOrder", kToken);
-        set("@lDepAmonth", 1);
-        batch << stage.ExecuteRequest();
-        if (batch.size() == kBatchRows)
-            replies += dm.GetAppServer().CallAll(std::exchange(batch, {}));
-    }
-    replies += dm.GetAppServer().CallAll(batch);
-    int staged = 0;
-    for (const wire::Reply &reply : replies)
-        staged += DataValue::AsInteger(reply.value().params.value(0).value) == 0 ? 1 : 0;
-    return staged;
-}
-
-int writeRun(TDataModule1 &dm)
-{
-    QVariant message;
-    int result = 0;
-    dm.GetAppServer().MakeFixedAssetVoucher(QStringLiteral("Z"), QDate(QDate::currentDate().year(), 1, 31).toString(Qt::ISODate),
-                                            kToken, QStringLiteral("00000"), QString(), Decimal(99999, 0),
-                                            QStringLiteral("固定资产名称"), 0, 0, 0, QString(), message, result);
-    return result;
-}
-
 void run(benchmark::State &state, bool whole)
 {
     for (auto _ : state) {
@@ -94,11 +49,11 @@ void run(benchmark::State &state, bool whole)
             state.SkipWithError("no login");
         if (whole)
             state.ResumeTiming();
-        if (stageRun(dm) != state.range(0))
+        if (stageDepreciation(dm, 1, kToken) != state.range(0))
             state.SkipWithError("a row was refused");
         if (!whole)
             state.ResumeTiming();
-        const int origin = writeRun(dm);
+        const int origin = makeDepreciationVoucher(dm, QDate(QDate::currentDate().year(), 1, 31), kToken);
         state.PauseTiming();
         if (origin < 1)
             state.SkipWithError("the run was refused");

@@ -208,6 +208,9 @@ public:
     int SaveRoundingFormulas(int Kind, const QString &Memo, int Places);
     // 检查: how the rows' formulas use the chart; the rows stay in "QueryProvider".
     void PrepareStatementCheck(const QString &Rows, int Kind, int Month, int &Result);
+    // The financial analysis' items (comma-separated numbers) for the period keys (the same),
+    // as AAAABEF answers each, in "QueryProvider": their count, -2 on a list not of numbers.
+    int PrepareAnalysisItems(const QString &Items, const QString &Keys);
 
     // (full form) the audit list's listing ("R", id 0, flag "TRUE" to include audited
     // vouchers) and its requests over the period's dates.

@@ -51,6 +51,11 @@ void IVornServerAllDisp::PrepareStatementCheck(const QString &Rows, int Kind, in
     Result = InvokeForResult("PrepareStatementCheck", {Rows, Kind, Month, Result});
 }
 
+int IVornServerAllDisp::PrepareAnalysisItems(const QString &Items, const QString &Keys)
+{
+    return InvokeForResult("PrepareAnalysisItems", {Items, Keys, 0});
+}
+
 int IVornServerAllDisp::SaveRoundingFormulas(int Kind, const QString &Memo, int Places)
 {
     return InvokeForResult("SaveRoundingFormulas", {Kind, Memo, Places, 0});

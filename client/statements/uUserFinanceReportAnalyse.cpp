@@ -1,5 +1,6 @@
 #include "uUserFinanceReportAnalyse.h"
 
+#include "IVornServerAllDisp.h"
 #include "ResultCodes.h"
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
@@ -7,8 +8,10 @@
 #include "ServerParams.h"
 #include "ShowMdiChild.h"
 #include "StringExGrid.h"
+#include "uDataModule1.h"
 #include "uMessageForm.h"
 
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -135,25 +138,58 @@ double TfrmFAReport::GetAnalysisOperand(const QString &text, int key)
     if (const auto found = cached.values.constFind(key); found != cached.values.cend())
         return StrToFloatKind(3, *found);
     const bool sendKind = key == kYearSecondPass || key > kQuarterKeys;
+    const auto fetched = Fetched.constFind({number, key});
+    const TItemAnswer answer = fetched != Fetched.cend() ? *fetched : AskItem(number, key, sendKind ? cached.kind : QString());
+    QStringList *missing = answer.Comment == resultcode::kAnalysisReportMissing ? &MissingReports
+                           : answer.Comment == resultcode::kAnalysisItemMissing ? &MissingItems
+                                                                                : nullptr;
+    if (missing && !missing->contains(answer.CommentText))
+        missing->append(answer.CommentText);
+    const double value = StrToFloatKind(3, answer.Total);
+    cached.values.insert(key, FloatToStrKind(3, value));
+    if (cached.kind.isEmpty())
+        cached.kind = answer.ItemKind;
+    return value;
+}
+
+TfrmFAReport::TItemAnswer TfrmFAReport::AskItem(int number, int key, const QString &kind)
+{
     dstGetValue->CallProcedure(QStringLiteral("AAAABEF"),
                                {{QStringLiteral("@nRec"), number},
                                 {QStringLiteral("@nPeriod"), key},
                                 {QStringLiteral("@nIniPeriod"), OpenPeriod},
                                 {QStringLiteral("@nComment"), 0},
                                 {QStringLiteral("@sComment"), QString()},
-                                {QStringLiteral("@sItemKind"), sendKind ? cached.kind : QString()},
+                                {QStringLiteral("@sItemKind"), kind},
                                 {QStringLiteral("@sTotal"), QStringLiteral("0")}},
                                TProcedureMode::Execute);
     const auto out = [this](const char *name) { return dstGetValue->Params.ParamByName(QString::fromLatin1(name)).AsString(); };
-    const int comment = dstGetValue->Params.ParamByName(QStringLiteral("@nComment")).AsInteger();
-    QStringList *missing = comment == resultcode::kAnalysisReportMissing ? &MissingReports : comment == resultcode::kAnalysisItemMissing ? &MissingItems : nullptr;
-    if (missing && !missing->contains(out("@sComment")))
-        missing->append(out("@sComment"));
-    const double value = StrToFloatKind(3, out("@sTotal"));
-    cached.values.insert(key, FloatToStrKind(3, value));
-    if (cached.kind.isEmpty())
-        cached.kind = out("@sItemKind");
-    return value;
+    return {dstGetValue->Params.ParamByName(QStringLiteral("@nComment")).AsInteger(), out("@sComment"), out("@sItemKind"),
+            out("@sTotal")};
+}
+
+void TfrmFAReport::FetchItems(const QList<int> &keys)
+{
+    QStringList items, keyTexts;
+    static const QRegularExpression operand(QStringLiteral("[Dd]\\s*(\\d{1,3})"));
+    for (const TLine &line : LinkGrid)
+        for (const QRegularExpressionMatch &m : operand.globalMatch(line.Formular))
+            if (const QString number = QString::number(m.captured(1).toInt()); !items.contains(number))
+                items << number;
+    for (int key : keys)
+        keyTexts << QString::number(key);
+    if (items.isEmpty() || DataModule1->GetAppServer().PrepareAnalysisItems(items.join(u','), keyTexts.join(u',')) <= 0)
+        return;
+    TClientDataSet rows;
+    rows.ProviderName = QStringLiteral("QueryProvider");
+    rows.RemoteServer = DataModule1->ComConnect;
+    rows.SetData(rows.DataRequest(QVariant()));
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const auto field = [&rows](const char *name) { return rows.FieldByName(QString::fromLatin1(name)); };
+        Fetched.insert({field("ItemNo").AsInteger(), field("PeriodKey").AsInteger()},
+                       {field("Comment").AsInteger(), field("CommentText").AsString(), field("ItemKind").AsString(),
+                        field("Total").AsString()});
+    }
 }
 
 void TfrmFAReport::ComputeColumn(bool first, int key, int column)
@@ -189,6 +225,10 @@ bool TfrmFAReport::LoadAnalysisSheet()
     setWindowTitle(title);
     lblCaption->setText(title);
 
+    QList<int> keys;
+    for (int month = OpenPeriod; month <= CurrentPeriod; ++month)
+        keys << month;
+    FetchItems(keys << kYearFirstPass << kYearSecondPass);
     for (bool first : {true, false})
         for (int month = OpenPeriod; month <= CurrentPeriod; ++month)
             ComputeColumn(first, month, month + 1);
@@ -245,6 +285,10 @@ void TfrmFAReport::ComputeQuarters()
         grdMain2->SetCells(kQuarterYearColumn, row, MainGrid->Cells(kYearColumn, row));
         grdMain2->SetRowColor(row, MainGrid->RowColor(row));
     }
+    QList<int> keys;
+    for (int quarter = firstQuarter; quarter <= lastQuarter; ++quarter)
+        keys << kQuarterKeys + quarter;
+    FetchItems(keys);
     for (bool first : {true, false})
         for (int quarter = firstQuarter; quarter <= lastQuarter; ++quarter)
             for (int row = 1; row <= LinkGrid.size(); ++row)

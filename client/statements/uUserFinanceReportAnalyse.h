@@ -38,6 +38,17 @@ public:
     void tbQuarterClick();
 
 private:
+    // An item's answer for a period key, as AAAABEF gives it.
+    struct TItemAnswer {
+        int Comment = 0;
+        QString CommentText, ItemKind, Total;
+    };
+    // The answers fetched in one call for every item the formulas name, taken in place of a
+    // call per item and key; an item they miss is still asked for alone.
+    QHash<std::pair<int, int>, TItemAnswer> Fetched;   // (item, key)
+    void FetchItems(const QList<int> &keys);
+    TItemAnswer AskItem(int number, int key, const QString &kind);
+
     struct TCachedItem {
         QHash<int, QString> values;   // key -> value text
         QString kind;

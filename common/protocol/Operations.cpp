@@ -250,6 +250,9 @@ const QList<OperationInfo> kOperations = {
     // Ours alone: how a statement's formulas (rows as ComputeStatement takes them) use the
     // chart and the cash-flow items, for the statement window's 检查.
     {"PrepareStatementCheck", 9208, {text("Rows"), integer("Kind"), integer("Month"), result()}},
+    // Ours alone: the financial analysis' report items for many months at once (comma-separated
+    // item numbers and period keys), in place of an AAAABEF call per item and month.
+    {"PrepareAnalysisItems", 9260, {text("Items"), text("Keys"), result()}},
     // Ours alone: the cashier's start month, its stop, its close to a date (answering the last
     // close date) and the reversal of the last close (answering the close date now), each
     // checked and logged by the server.

@@ -108,7 +108,10 @@ Decimal moneySum(const Database &db, const QString &sql, const QVariantList &bin
 
 Decimal journalBalance(const Database &db, const Journal &j, const QString &subject, const QString &day)
 {
-    const QString under = QStringLiteral("substr(AccountID, 1, length(?1)) = ?1");
+    // The subject's entries and those of the subjects under it, found through the journal's
+    // index by subject and date: the balance reads the subject's own entries up to the day,
+    // not the whole journal.
+    const QString under = QStringLiteral("AccountID IN (SELECT SelfID FROM AAAAAGE WHERE substr(SelfID, 1, length(?1)) = ?1)");
     const Decimal opening = exactValue(
         db.query(QStringLiteral("SELECT coalesce(sum(DebitTotal), 0) FROM AAAAAHV WHERE Kind = ?2 AND %1").arg(under), {subject, j.kind})
             .rows.value(0)

@@ -2,6 +2,8 @@
 
 #include "ResultCodes.h"
 #include "Database.h"
+#include "OperationRegistry.h"
+#include "Session.h"
 #include "Procedures.h"
 #include "SetParameters.h"
 #include "StatementComputing.h"
@@ -50,7 +52,10 @@ int dataColumns(int kind)
     return kind == -1 ? 8 : kind == -3 ? 3 : 4;
 }
 
-// The statements of the call, each computed once.
+// The statements a call reads, each computed once: the subjects' figures are read once for
+// all of them, the cash flow once per month (or for the year) and only for statements that
+// read it, so that a window asking for every item of every month reads the books a few
+// times, not once per item and month.
 class Statements
 {
 public:
@@ -58,19 +63,40 @@ public:
 
     double cell(int kind, int month, bool yearMode, int column, int row)
     {
-        const qint64 key = qint64(kind) * 100;
         const int cacheKey = (kind * 100 + month) * 2 + (yearMode ? 1 : 0);
         auto found = values_.find(cacheKey);
         if (found == values_.end()) {
             const int columns = dataColumns(kind);
-            found = values_.insert(
-                cacheKey, computeOverBooks(db_, storedDefinitionRows(db_, key, columns), columns, kind, month, yearMode).values);
+            auto definition = definitions_.find(kind);
+            if (definition == definitions_.end())
+                definition = definitions_.insert(kind, storedDefinitionRows(db_, qint64(kind) * 100, columns));
+            const BookStatementFigures &read = figures(month, yearMode, readsCashFlowAmounts(*definition));
+            found = values_.insert(cacheKey, computeOverFigures(read, *definition, columns, kind, month, yearMode).values);
         }
         return ReadStatementAmount(found->value(row - 1).value(column), 6);
     }
 
 private:
+    const BookStatementFigures &figures(int month, bool yearMode, bool amounts)
+    {
+        if (!subjectsRead_) {
+            subjects_.readSubjects(db_);
+            subjectsRead_ = true;
+        }
+        const int rangeKey = (yearMode ? 0 : month) * 2 + (amounts ? 1 : 0);
+        auto found = withCashFlow_.find(rangeKey);
+        if (found == withCashFlow_.end()) {
+            found = withCashFlow_.insert(rangeKey, subjects_);
+            readCashFlowOf(db_, *found, month, yearMode, amounts);
+        }
+        return *found;
+    }
+
     const Database &db_;
+    BookStatementFigures subjects_;
+    bool subjectsRead_ = false;
+    QHash<int, BookStatementFigures> withCashFlow_;   // by month (0 the year) and whether with amounts
+    QHash<int, QList<QStringList>> definitions_;
     QHash<int, QList<QStringList>> values_;
 };
 
@@ -115,42 +141,98 @@ double itemValue(Statements &statements, const Item &item, const QList<int> &mon
     return sum;
 }
 
+// An item's value for a key, or why there is none (a missing item or statement).
+struct ItemAnswer {
+    bool found = false;
+    int comment = 0;
+    QString commentText, itemKind, total = QStringLiteral("0");
+};
+
+ItemAnswer answerItem(const Database &db, Statements &statements, int current, qint64 number, int key)
+{
+    const bool wholeYear = key == kYearKeyFirstPass || key == kYearKeySecondPass;
+    const int period = key >= 1 && key <= 12 ? key : current;
+    ItemAnswer answer;
+    const std::optional<Item> item = itemOf(db, number);
+    if (!item || item->row < 1 || item->column >= dataColumns(item->kind)) {
+        answer.comment = resultcode::kAnalysisItemMissing;
+        answer.commentText = QStringLiteral("%1月报表项目D%2").arg(period).arg(number, 3, 10, QLatin1Char('0'));
+        return answer;
+    }
+    answer.found = true;
+    answer.itemKind = item->itemKind;
+    const bool knownKey = (key >= 1 && key <= 12) || wholeYear || (key >= kFirstQuarterKey && key <= kLastQuarterKey);
+    if (!knownKey || (key >= 1 && key <= 12 && key > current)) {
+        answer.comment = resultcode::kAnalysisReportMissing;
+        answer.commentText = QStringLiteral("%1月%2").arg(period).arg(statementName(item->kind));
+        return answer;
+    }
+    answer.total = StatementAmountText(itemValue(statements, *item, monthsOf(key, current), wholeYear, current), 6);
+    return answer;
+}
+
 // AAAABEF (@nRec, @nPeriod, @nIniPeriod, @nComment, @sComment, @sItemKind, @sTotal).
 int analysisItemValue(ProcedureCall &call)
 {
     const Database &db = call.db();
-    const SetParameters parameters(db);
-    const int current = parameters.currentPeriod();
-    const qint64 number = call.integer(QStringLiteral("@nRec"));
-    const int key = int(call.integer(QStringLiteral("@nPeriod")));
-    const bool wholeYear = key == kYearKeyFirstPass || key == kYearKeySecondPass;
-    const int period = key >= 1 && key <= 12 ? key : current;
-    call.set(QStringLiteral("@nComment"), 0);
-    call.set(QStringLiteral("@sComment"), QString());
-    call.set(QStringLiteral("@sTotal"), QStringLiteral("0"));
-    const std::optional<Item> item = itemOf(db, number);
-    if (!item || item->row < 1 || item->column >= dataColumns(item->kind)) {
-        call.set(QStringLiteral("@nComment"), resultcode::kAnalysisItemMissing);
-        call.set(QStringLiteral("@sComment"), QStringLiteral("%1月报表项目D%2").arg(period).arg(number, 3, 10, QLatin1Char('0')));
-        return 0;
-    }
-    call.set(QStringLiteral("@sItemKind"), item->itemKind);
-    const bool knownKey = (key >= 1 && key <= 12) || wholeYear || (key >= kFirstQuarterKey && key <= kLastQuarterKey);
-    if (!knownKey || (key >= 1 && key <= 12 && key > current)) {
-        call.set(QStringLiteral("@nComment"), resultcode::kAnalysisReportMissing);
-        call.set(QStringLiteral("@sComment"), QStringLiteral("%1月%2").arg(period).arg(statementName(item->kind)));
-        return 0;
-    }
     Statements statements(db);
-    const double value = itemValue(statements, *item, monthsOf(key, current), wholeYear, current);
-    call.set(QStringLiteral("@sTotal"), StatementAmountText(value, 6));
+    const ItemAnswer answer = answerItem(db, statements, SetParameters(db).currentPeriod(), call.integer(QStringLiteral("@nRec")),
+                                         int(call.integer(QStringLiteral("@nPeriod"))));
+    call.set(QStringLiteral("@nComment"), answer.comment);
+    call.set(QStringLiteral("@sComment"), answer.commentText);
+    call.set(QStringLiteral("@sTotal"), answer.total);
+    if (answer.found)
+        call.set(QStringLiteral("@sItemKind"), answer.itemKind);
     return 0;
+}
+
+// The whole numbers of a comma-separated list; false when an entry is none.
+bool numbersOf(const QString &text, QList<qint64> &numbers)
+{
+    for (const QString &entry : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        numbers << entry.trimmed().toLongLong(&ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// (items, keys, var result): each item's answer for each key, as AAAABEF gives them one by
+// one, on "QueryProvider" (ItemNo, PeriodKey, Comment, CommentText, ItemKind, Total), the
+// statements computed once for all of them; the result is the rows' count, -2 on a list
+// that is not of numbers.
+void prepareAnalysisItems(Session &session, OperationArgs &args)
+{
+    session.requireAccountSet();
+    QList<qint64> items, keys;
+    if (!numbersOf(args.text("Items"), items) || !numbersOf(args.text("Keys"), keys)) {
+        args.setRef("Result", qint64(resultcode::kFailed));
+        return;
+    }
+    const Database &db = session.database();
+    Statements statements(db);
+    const int current = SetParameters(db).currentPeriod();
+    using wire::FieldType;
+    wire::DataPacket out;
+    out.fields = {{QStringLiteral("ItemNo"), FieldType::Integer, 0},  {QStringLiteral("PeriodKey"), FieldType::Integer, 0},
+                  {QStringLiteral("Comment"), FieldType::Integer, 0}, {QStringLiteral("CommentText"), FieldType::Text, 0},
+                  {QStringLiteral("ItemKind"), FieldType::Text, 0},   {QStringLiteral("Total"), FieldType::Text, 0}};
+    for (qint64 number : items)
+        for (qint64 key : keys) {
+            const ItemAnswer answer = answerItem(db, statements, current, number, int(key));
+            out.rows << QVariantList{number, key, answer.comment, answer.commentText, answer.itemKind, answer.total};
+        }
+    const qint64 count = out.rows.size();
+    session.leaveRows(QStringLiteral("QueryProvider"), std::move(out));
+    args.setRef("Result", count);
 }
 
 } // namespace
 
-void registerAnalysisItems(ProcedureRegistry &procedures)
+void registerAnalysisItems(OperationRegistry &operations, ProcedureRegistry &procedures)
 {
+    operations.add(QStringLiteral("PrepareAnalysisItems"), prepareAnalysisItems, {false, TransactionKind::Read});
     using wire::FieldType;
     procedures.add({QStringLiteral("AAAABEF"),
                     {input(QStringLiteral("@nRec"), FieldType::Integer), input(QStringLiteral("@nPeriod"), FieldType::Integer),

@@ -87,7 +87,7 @@ void registerStatementChecks(OperationRegistry &operations, ProcedureRegistry &p
     operations.add(QStringLiteral("SaveCheckFormulas"), saveCheckFormulas, {false, TransactionKind::Write, kChecksRight});
     operations.add(QStringLiteral("SaveRoundingFormulas"), saveRoundingFormulas,
                    {false, TransactionKind::Write, kRoundingRight});
-    registerAnalysisItems(procedures);
+    registerAnalysisItems(operations, procedures);
 }
 
 } // namespace server

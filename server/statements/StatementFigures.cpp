@@ -134,7 +134,7 @@ void BookStatementFigures::readSubjects(const Database &db)
     }
 }
 
-void BookStatementFigures::readCashFlow(const Database &db, const QString &firstDay, const QString &lastDay)
+void BookStatementFigures::readCashFlow(const Database &db, const QString &firstDay, const QString &lastDay, bool withVouchers)
 {
     m_items.clear();
     QString monthColumns;
@@ -158,7 +158,8 @@ void BookStatementFigures::readCashFlow(const Database &db, const QString &first
     for (const QVariantList &r : db.query(QStringLiteral("SELECT id, CodeName FROM AAAAAGJ")).rows)
         codeOfId.insert(r[0].toLongLong(), r[1].toString());
     QHash<QString, std::pair<Money, Money>> byCode;
-    for (const VoucherCashFlowAssignment &a : assignCashFlow(db, {firstDay, lastDay, true, 0}))
+    for (const VoucherCashFlowAssignment &a : withVouchers ? assignCashFlow(db, {firstDay, lastDay, true, 0})
+                                                           : QHash<qint64, VoucherCashFlowAssignment>{})
         for (const CashFlowRow &row : a.rows.value_or(QList<CashFlowRow>{})) {
             const QString code = codeOfId.value(row.item);
             if (!byCode.contains(code))

@@ -33,8 +33,9 @@ public:
     void readSubjects(const Database &db);
     // The cash-flow items with the inflow and outflow of posted vouchers dated from the first
     // to the last day ("YYYY-MM-DD"; both empty: the whole year), each item with those of the
-    // items under it, and the amounts entered by hand for each month.
-    void readCashFlow(const Database &db, const QString &firstDay, const QString &lastDay);
+    // items under it, and the amounts entered by hand for each month. Without vouchers the
+    // inflow and outflow stay 0: for statements that read no item's amount.
+    void readCashFlow(const Database &db, const QString &firstDay, const QString &lastDay, bool withVouchers = true);
 
     const QList<StatementSubject> &Subjects() const override { return m_subjects; }
     const QList<StatementCashFlowItem> &CashFlowItems() const override { return m_items; }

@@ -315,18 +315,39 @@ QList<QStringList> storedDefinitionRows(const Database &db, qint64 key, int colu
     return rows;
 }
 
+bool readsCashFlowAmounts(const QList<QStringList> &rows)
+{
+    for (const QStringList &row : rows)
+        for (const QString &cell : row)
+            if (cell.contains(QStringLiteral("流入")) || cell.contains(QStringLiteral("流出")))
+                return true;
+    return false;
+}
+
+void readCashFlowOf(const Database &db, BookStatementFigures &figures, int month, bool yearMode, bool amounts)
+{
+    const PeriodDates dates = periodDates(db, month);
+    figures.readCashFlow(db, yearMode ? QString() : dates.start, yearMode ? QString() : dates.end, amounts);
+}
+
+StatementResult computeOverFigures(const BookStatementFigures &figures, const QList<QStringList> &rows, int columns, int kind,
+                                   int month, bool yearMode)
+{
+    const StatementComputation computation(figures, {month, figures.currentMonth(), yearMode}, kind);
+    return computation.Compute(rows, columns);
+}
+
 StatementResult computeOverBooks(const Database &db, const QList<QStringList> &rows, int columns, int kind, int month,
                                  bool yearMode)
 {
     BookStatementFigures figures;
     figures.readSubjects(db);
-    const PeriodDates dates = periodDates(db, month);
-    figures.readCashFlow(db, yearMode ? QString() : dates.start, yearMode ? QString() : dates.end);
-    const StatementComputation computation(figures, {month, figures.currentMonth(), yearMode}, kind);
-    StatementResult result = computation.Compute(rows, columns);
+    readCashFlowOf(db, figures, month, yearMode, readsCashFlowAmounts(rows));
+    StatementResult result = computeOverFigures(figures, rows, columns, kind, month, yearMode);
     if (kind == -3) {
         // A voucher that moves cash but is assigned to no item leaves the statement short:
         // said with the figures, so that a change after the preparation is not missed.
+        const PeriodDates dates = periodDates(db, month);
         const QString first = yearMode ? QString() : dates.start, last = yearMode ? QString() : dates.end;
         qsizetype unassigned = 0;
         for (const VoucherCashFlowAssignment &a : assignCashFlow(db, {first, last, true, 0}))

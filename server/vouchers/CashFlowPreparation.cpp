@@ -158,16 +158,31 @@ QHash<qint64, VoucherCashFlowAssignment> assignCashFlow(const Database &db, cons
 {
     QVariantList binds;
     const QString where = spanCondition(span, binds);
+    // The span's lines in one pass, each voucher's in their order: a voucher with a line on a
+    // cash subject is a cash voucher.
+    QHash<qint64, QList<Line>> lines;
+    QHash<qint64, VoucherCashFlowAssignment> out;
+    const int firstLevel = SetParameters(db).subjectSegmentLength(1);
+    for (const QVariantList &r :
+         db.query(QStringLiteral("SELECT l.BillID, a.CodeName, a.CheckMoneySpare, l.DEBITTOTAL, l.LENDTOTAL FROM AAAAAHR h "
+                                 "JOIN AAAAAHO l ON l.BillID = h.BillID JOIN AAAAAGE a ON a.SelfID = l.AccountID WHERE %1 "
+                                 "ORDER BY l.BillID, l.BillSerial")
+                      .arg(where),
+                  binds)
+             .rows) {
+        const qint64 voucher = r[0].toLongLong();
+        const bool cash = r[2].toInt() == 1;
+        lines[voucher].append({r[1].toString().left(firstLevel), cash, money(r[3]) - money(r[4])});
+        if (cash && !out.contains(voucher))
+            out.insert(voucher, {});
+    }
+    if (out.isEmpty())
+        return out;
+
     const QString cashVouchers =
         QStringLiteral("SELECT h.BillID FROM AAAAAHR h WHERE %1 AND EXISTS (SELECT 1 FROM AAAAAHO c JOIN AAAAAGE ca "
                        "ON ca.SelfID = c.AccountID WHERE c.BillID = h.BillID AND ca.CheckMoneySpare = 1)")
             .arg(where);
-    QHash<qint64, VoucherCashFlowAssignment> out;
-    for (const QVariantList &r : db.query(cashVouchers, binds).rows)
-        out.insert(r[0].toLongLong(), {});
-    if (out.isEmpty())
-        return out;
-
     for (const QVariantList &r :
          db.query(QStringLiteral("SELECT s.BillID, s.msdType, s.input, s.output FROM CashFlowSplit s "
                                  "WHERE s.BillID IN (%1)").arg(cashVouchers),
@@ -183,15 +198,6 @@ QHash<qint64, VoucherCashFlowAssignment> assignCashFlow(const Database &db, cons
     QHash<QString, Item> items;
     for (const QVariantList &r : db.query(QStringLiteral("SELECT id, CodeName, NodeSum, Direction FROM AAAAAGJ")).rows)
         items.insert(r[1].toString().trimmed(), {r[0].toLongLong(), r[2].toInt() == 0, r[3].toString().trimmed() != QLatin1String("-")});
-    const int firstLevel = SetParameters(db).subjectSegmentLength(1);
-    QHash<qint64, QList<Line>> lines;
-    for (const QVariantList &r :
-         db.query(QStringLiteral("SELECT l.BillID, a.CodeName, a.CheckMoneySpare, l.DEBITTOTAL, l.LENDTOTAL FROM AAAAAHO l "
-                                 "JOIN AAAAAGE a ON a.SelfID = l.AccountID WHERE l.BillID IN (%1) ORDER BY l.BillSerial")
-                      .arg(cashVouchers),
-                  binds)
-             .rows)
-        lines[r[0].toLongLong()].append({r[1].toString().left(firstLevel), r[2].toInt() == 1, money(r[3]) - money(r[4])});
 
     for (auto it = out.begin(); it != out.end(); ++it) {
         if (it->bySplit)

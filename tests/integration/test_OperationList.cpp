@@ -205,6 +205,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"SaveCheckFormulas", [](IVornServerAllDisp &s) { s.SaveCheckFormulas(0, QString()); }},
     {"SaveRoundingFormulas", [](IVornServerAllDisp &s) { s.SaveRoundingFormulas(-1, QString(), 0); }},
     {"PrepareStatementCheck", [](IVornServerAllDisp &s) { int r = 0; s.PrepareStatementCheck(QString(), -1, 3, r); }},
+    {"PrepareAnalysisItems", [](IVornServerAllDisp &s) { s.PrepareAnalysisItems(QStringLiteral("11,24"), QStringLiteral("1,14")); }},
     {"PostVouchers", [](IVornServerAllDisp &s) { int r = 0; s.PostVouchers(QStringLiteral("R"), QStringLiteral("00000"), r); }},
     {"SaveVoucherDraft", [](IVornServerAllDisp &s) { QString m; s.SaveVoucherDraft(1, 0, m); }},
     {"ImportVouchers", [](IVornServerAllDisp &s) { QString m; s.ImportVouchers(QString(), QString(), m); }},

@@ -244,3 +244,38 @@ TEST_F(StatementChecks, ReportItemsAreTheStatementsFigures)
     EXPECT_EQ(missingReport.note, -1) << "April is after the current period";
     EXPECT_EQ(missingReport.comment, QStringLiteral("4月资产负债表"));
 }
+
+// Many items for many keys in one call answer as each asked alone: the statements computed
+// once for the call give every month, quarter and year its own figures; a missing item or
+// month says so; a list that is not of numbers is refused.
+TEST_F(StatementChecks, ItemsAskedTogetherAnswerAsEachAlone)
+{
+    const QList<int> numbers{11, 24, 18, 31, 45, 41, 999}, keys{1, 2, 3, 4, 13, 14, 21, 22};
+    QStringList numberTexts, keyTexts;
+    for (int n : numbers)
+        numberTexts << QString::number(n);
+    for (int k : keys)
+        keyTexts << QString::number(k);
+    QVariantList args{numberTexts.join(u','), keyTexts.join(u','), 0};
+    ASSERT_TRUE(client->invoke(QStringLiteral("PrepareAnalysisItems"), args, {2}).ok());
+    ASSERT_EQ(args[2].toInt(), numbers.size() * keys.size());
+    const wire::DataPacket rows = client->dataRequest(QStringLiteral("QueryProvider"));
+    ASSERT_EQ(rows.rows.size(), numbers.size() * keys.size());
+    int r = 0;
+    for (int number : numbers)
+        for (int key : keys) {
+            const ItemAnswer alone = item(number, key);
+            EXPECT_EQ(cell(rows, r, "ItemNo").toInt(), number);
+            EXPECT_EQ(cell(rows, r, "PeriodKey").toInt(), key);
+            EXPECT_EQ(cell(rows, r, "Total").toString(), alone.total) << "item " << number << " key " << key;
+            EXPECT_EQ(cell(rows, r, "Comment").toInt(), alone.note) << "item " << number << " key " << key;
+            EXPECT_EQ(cell(rows, r, "CommentText").toString(), alone.comment) << "item " << number << " key " << key;
+            EXPECT_EQ(cell(rows, r, "ItemKind").toString(), alone.kind) << "item " << number << " key " << key;
+            ++r;
+        }
+    EXPECT_NE(cell(rows, 0, "Total").toString(), cell(rows, 1, "Total").toString()) << "January and February differ";
+
+    QVariantList bad{QStringLiteral("11,x"), QStringLiteral("1"), 0};
+    ASSERT_TRUE(client->invoke(QStringLiteral("PrepareAnalysisItems"), bad, {2}).ok());
+    EXPECT_EQ(bad[2].toInt(), -2);
+}
