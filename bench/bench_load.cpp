@@ -14,7 +14,9 @@
 // so does a second SQLite server that holds its files alone (VornServerAll --hold-files).
 //
 //   build/release/bench/bench_load [seconds per case, default 2] [--one-row: the first table alone]
-//                                  [--postgresql] [--hold-files]
+//                                  [--postgresql] [--hold-files] [--rounds N]
+// --rounds N measures each row of the first table N times, each case beside its anchor in
+// turn, and prints min / median / max of the processor times and ratios.
 
 #include "ChildServer.h"
 #include "KnownIds.h"
@@ -30,7 +32,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -184,13 +188,18 @@ struct Rate {
     long roundTrips = 0;
 };
 
-// Round trips of `clients` threads, each running `roundTrip` until the time is up.
+// Round trips of `clients` threads, each running `roundTrip` until the time is up. Each
+// client is made (and logged in) first; `atStart` runs once all are, as they start, and
+// `atEnd` when the time is up, while the clients finish their last round trip: a login's
+// cost (a password's key derivation) and the connections' end stay out of that window.
 template <typename MakeClient>
-Rate roundTrips(int clients, double seconds, MakeClient makeClient)
+Rate roundTrips(int clients, double seconds, MakeClient makeClient, const std::function<void()> &atStart = {},
+                const std::function<void()> &atEnd = {})
 {
     std::atomic<long> total = 0;
     std::atomic<int> ready = 0;
     std::atomic<bool> go = false;
+    Clock::time_point end;
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i) {
         threads.emplace_back([&] {
@@ -198,7 +207,6 @@ Rate roundTrips(int clients, double seconds, MakeClient makeClient)
             ++ready;
             while (!go)
                 std::this_thread::yield();
-            const auto end = Clock::now() + std::chrono::duration<double>(seconds);
             long n = 0;
             while (Clock::now() < end) {
                 roundTrip();
@@ -209,8 +217,14 @@ Rate roundTrips(int clients, double seconds, MakeClient makeClient)
     }
     while (ready < clients)
         std::this_thread::yield();
+    if (atStart)
+        atStart();
     const auto start = Clock::now();
+    end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     go = true;
+    std::this_thread::sleep_until(end);
+    if (atEnd)
+        atEnd();
     for (std::thread &t : threads)
         t.join();
     return {double(total) / std::chrono::duration<double>(Clock::now() - start).count(), total};
@@ -220,9 +234,11 @@ Rate roundTrips(int clients, double seconds, MakeClient makeClient)
 template <typename Serving, typename MakeClient>
 std::pair<Rate, double> measured(const Serving &serving, int clients, double seconds, MakeClient makeClient)
 {
-    const double before = serving.cpuSeconds();
-    const Rate rate = roundTrips(clients, seconds, makeClient);
-    return {rate, (serving.cpuSeconds() - before) * 1e6 / double(std::max(1L, rate.roundTrips))};
+    double before = 0;
+    double after = 0;
+    const Rate rate = roundTrips(
+        clients, seconds, makeClient, [&] { before = serving.cpuSeconds(); }, [&] { after = serving.cpuSeconds(); });
+    return {rate, (after - before) * 1e6 / double(std::max(1L, rate.roundTrips))};
 }
 
 // A client that replays the recorded request and checks the answer's size against the
@@ -295,6 +311,34 @@ double libpqQueriesPerSecond(const QString &conninfo, int clients, double second
     return words[1].toDouble() / words[3].toDouble();
 }
 
+// Figures of the same cases over rounds, each round's taken in turns with its anchor's.
+class Spreads {
+public:
+    void add(const char *name, double value)
+    {
+        for (auto &[known, values] : m_figures) {
+            if (known == name) {
+                values.push_back(value);
+                return;
+            }
+        }
+        m_figures.push_back({name, {value}});
+    }
+    // One line per figure: min / median / max.
+    void print(int clients)
+    {
+        for (auto &[name, values] : m_figures) {
+            std::sort(values.begin(), values.end());
+            std::printf("%8d clients, %zu rounds, %-30s min %8.3f  median %8.3f  max %8.3f\n", clients,
+                        values.size(), name.c_str(), values.front(), values[values.size() / 2], values.back());
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::vector<double>>> m_figures;
+};
+
 double percentile(std::vector<double> &values, double p)
 {
     std::sort(values.begin(), values.end());
@@ -310,6 +354,8 @@ int main(int argc, char **argv)
     const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
     const QStringList flags = app.arguments().mid(2);
     const bool oneRowOnly = flags.contains(QStringLiteral("--one-row"));
+    const qsizetype roundsAt = flags.indexOf(QStringLiteral("--rounds"));
+    const int rounds = roundsAt >= 0 ? std::max(1, flags.value(roundsAt + 1).toInt()) : 1;
     const int bigRows = oneRowOnly ? 1 : kBigRows;
     std::printf("preparing %d rows...\n", bigRows);
     std::fflush(stdout);
@@ -353,39 +399,52 @@ int main(int argc, char **argv)
                 "CPU us/req", "ratio", "WireClient/s", "over TLS/s", "TLS/plain");
     const QString fingerprint = server.fingerprint();
     for (int clients : {1, 4, 16}) {
-        const auto [served, serverCpu] =
-            measured(server, clients, seconds, replaying(server.port(), true, request, answerSize));
-        const auto [echoed, echoCpu] =
-            measured(echo, clients, seconds, replaying(echo.port(), false, request, answerSize));
-        const Rate plain = roundTrips(clients, seconds, [&] {
-            std::shared_ptr<wire::WireClient> client = loggedIn(server.port());
-            return [client] { openQuery(*client, kOneRow); };
-        });
-        const Rate tls = roundTrips(clients, seconds, [&] {
-            std::shared_ptr<wire::WireClient> client = loggedIn(server.port(), fingerprint);
-            return [client] { openQuery(*client, kOneRow); };
-        });
-        std::printf("%8d %12.0f %12.1f %12.0f %12.1f %8.3f | %12.0f %12.0f %8.3f\n", clients, served.perSecond,
-                    serverCpu, echoed.perSecond, echoCpu, served.perSecond / echoed.perSecond, plain.perSecond,
-                    tls.perSecond, tls.perSecond / plain.perSecond);
-        std::fflush(stdout);
-        if (heldAlone) {
-            const auto [held, heldCpu] =
-                measured(*heldAlone, clients, seconds, replaying(heldAlone->port(), true, request, answerSize));
-            std::printf("%8d %12.0f %12.1f   files held alone, held/shared %.3f, held/echo %.3f\n", clients,
-                        held.perSecond, heldCpu, held.perSecond / served.perSecond, held.perSecond / echoed.perSecond);
+        Spreads spreads;
+        for (int round = 0; round < rounds; ++round) {
+            const auto [served, serverCpu] =
+                measured(server, clients, seconds, replaying(server.port(), true, request, answerSize));
+            const auto [echoed, echoCpu] =
+                measured(echo, clients, seconds, replaying(echo.port(), false, request, answerSize));
+            const Rate plain = roundTrips(clients, seconds, [&] {
+                std::shared_ptr<wire::WireClient> client = loggedIn(server.port());
+                return [client] { openQuery(*client, kOneRow); };
+            });
+            const Rate tls = roundTrips(clients, seconds, [&] {
+                std::shared_ptr<wire::WireClient> client = loggedIn(server.port(), fingerprint);
+                return [client] { openQuery(*client, kOneRow); };
+            });
+            std::printf("%8d %12.0f %12.1f %12.0f %12.1f %8.3f | %12.0f %12.0f %8.3f\n", clients, served.perSecond,
+                        serverCpu, echoed.perSecond, echoCpu, served.perSecond / echoed.perSecond, plain.perSecond,
+                        tls.perSecond, tls.perSecond / plain.perSecond);
             std::fflush(stdout);
+            spreads.add("SQLite server CPU us/req", serverCpu);
+            spreads.add("echo CPU us/req", echoCpu);
+            spreads.add("OpenQuery/echo", served.perSecond / echoed.perSecond);
+            if (heldAlone) {
+                const auto [held, heldCpu] =
+                    measured(*heldAlone, clients, seconds, replaying(heldAlone->port(), true, request, answerSize));
+                std::printf("%8d %12.0f %12.1f   files held alone, held/shared %.3f, held/echo %.3f\n", clients,
+                            held.perSecond, heldCpu, held.perSecond / served.perSecond,
+                            held.perSecond / echoed.perSecond);
+                std::fflush(stdout);
+                spreads.add("held alone CPU us/req", heldCpu);
+                spreads.add("held alone/echo", held.perSecond / echoed.perSecond);
+            }
+            if (onPostgres) {
+                const auto [onCluster, clusterCpu] = measured(
+                    *onPostgres, clients, seconds, replaying(onPostgres->port(), true, request, postgresAnswerSize));
+                const double floor = libpqQueriesPerSecond(setConninfo, clients, seconds);
+                std::printf("%8d %12.0f %12.1f   on PostgreSQL (server process CPU), PostgreSQL/SQLite %.3f; "
+                            "libpq floor %.0f/s, PostgreSQL/floor %.3f\n",
+                            clients, onCluster.perSecond, clusterCpu, onCluster.perSecond / served.perSecond, floor,
+                            onCluster.perSecond / floor);
+                std::fflush(stdout);
+                spreads.add("PostgreSQL server CPU us/req", clusterCpu);
+                spreads.add("PostgreSQL/floor", onCluster.perSecond / floor);
+            }
         }
-        if (onPostgres) {
-            const auto [onCluster, clusterCpu] = measured(
-                *onPostgres, clients, seconds, replaying(onPostgres->port(), true, request, postgresAnswerSize));
-            const double floor = libpqQueriesPerSecond(setConninfo, clients, seconds);
-            std::printf("%8d %12.0f %12.1f   on PostgreSQL (server process CPU), PostgreSQL/SQLite %.3f; "
-                        "libpq floor %.0f/s, PostgreSQL/floor %.3f\n",
-                        clients, onCluster.perSecond, clusterCpu, onCluster.perSecond / served.perSecond, floor,
-                        onCluster.perSecond / floor);
-            std::fflush(stdout);
-        }
+        if (rounds > 1)
+            spreads.print(clients);
     }
     if (oneRowOnly)
         return 0;

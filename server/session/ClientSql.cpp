@@ -58,7 +58,8 @@ void openClientQuery(Session &session, OperationArgs &args)
         return;
     // Moved, not copied: resultPacket then pads the rows without copying them.
     wire::DataPacket rows = resultPacket(std::move(*result.rows));
-    const QStringList providers{kQueryProvider, QStringLiteral("QueryProvider2")};
+    // As the session keys them (lower case): nothing to convert each query.
+    static const QStringList providers{kQueryProvider.toLower(), QStringLiteral("queryprovider2")};
     if (result.rest)
         session.leaveRows(providers, std::make_shared<ProvidedRows>(std::move(rows), std::move(result.rest),
                                                                     session.takeReadDatabase(),

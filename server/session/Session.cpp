@@ -265,6 +265,7 @@ qint64 Session::presentLoginGeneration() const
 
 wire::Answer Session::handle(const wire::Request &request)
 {
+    beginRequest();
     if (isLoggedIn() && presentLoginGeneration() != m_loginGeneration) {
         qCInfo(lcSession) << m_peer << "login of operator" << m_operator << "ended: the operator was changed";
         endLogin();

@@ -2,6 +2,7 @@
 // SQLite from the engine's pragmas and schema table.
 
 #include "PostgresConnection.h"
+#include "WatchedSequences.h"
 
 #include <QHash>
 #include <QMutex>
@@ -206,7 +207,7 @@ int PgConnection::schemaVersion()
     if (!m_countsSchemaChanges)
         m_countsSchemaChanges = countsSchemaChanges();
     if (*m_countsSchemaChanges) {
-        takeNotifications();
+        takeRequestNotifications();
         const bool kept = !inTransaction();
         const quint64 notices = schemaNotices.load();
         if (kept && m_schemaChanges && m_schemaNoticesBefore == notices)
@@ -272,7 +273,7 @@ qint64 PgConnection::nextInSequence(const QString &name, qint64 floor, qint64 co
 
 qint64 PgConnection::watchedSequenceValue(const QString &name)
 {
-    takeNotifications();
+    takeRequestNotifications();
     const bool kept = !inTransaction();
     if (kept)
         if (const auto found = m_watchedValues.constFind(name);
@@ -291,6 +292,29 @@ bool PgConnection::takeNotifications()
         return false;
     noteNotifications();
     return PQstatus(m_conn) == CONNECTION_OK;
+}
+
+namespace {
+// The request in hand on this thread, 0 on a thread that serves none: each thread numbers
+// its requests in a range of its own, so that the number tells one request of the process
+// from every other without a counter that every request writes.
+std::atomic<quint64> threadsServing{0};
+thread_local quint64 requestOnThread = 0;
+} // namespace
+
+void beginRequest()
+{
+    if (requestOnThread == 0)
+        requestOnThread = ++threadsServing << 32;
+    ++requestOnThread;
+}
+
+void PgConnection::takeRequestNotifications()
+{
+    if (requestOnThread != 0 && m_notificationsTakenIn == requestOnThread)
+        return;
+    if (takeNotifications())
+        m_notificationsTakenIn = requestOnThread;
 }
 
 void PgConnection::noteNotifications()

@@ -181,6 +181,8 @@ private:
     // backend sends a commit's notifications as soon as it is told of them, which is before
     // the committing session hears that its commit is done.
     bool takeNotifications();
+    // takeNotifications at the first look of a request (beginRequest), at every look elsewhere.
+    void takeRequestNotifications();
     // Notes the notifications libpq read with the answers, for every connection of the
     // process: the committing connection reads its own with its commit's answer, so the
     // other connections of this process see its change at once.
@@ -219,6 +221,8 @@ private:
     // The notices the server sent: warnings of statements, and between statements the news
     // that it ends the backend.
     int m_noticesHeard = 0;
+    // The request (beginRequest) in which the notifications were last taken; 0 for none.
+    quint64 m_notificationsTakenIn = 0;
     // Aliases by statement and result name, once searched for (aliasSpelling).
     QHash<QByteArray, QHash<QString, QString>> m_aliases;
 };

@@ -54,9 +54,9 @@ PostgresStatement::PostgresStatement(PostgresEngine &engine, const QByteArray &s
 {
     if (sql.trimmed().isEmpty())
         throw DbError(QStringLiteral("empty statement"));
-    int count = 0;
-    m_sql = postgresText(sql, &count);
-    m_values.resize(count);
+    const PostgresEngine::PlaceholderText &text = engine.placeholderText(sql);
+    m_sql = text.sql;
+    m_values.resize(text.placeholders);
 }
 
 PostgresStatement::~PostgresStatement()
@@ -310,6 +310,18 @@ PostgresEngine::PostgresEngine(Database::Connection &shared, const QString &conn
 PgResult PostgresEngine::run(const QByteArray &sql, const QVariantList &params)
 {
     return pg().run(sql, params, m_shared.deadline);
+}
+
+const PostgresEngine::PlaceholderText &PostgresEngine::placeholderText(const QByteArray &sql)
+{
+    constexpr qsizetype kMostKept = 500;
+    if (const auto known = m_placeholderTexts.constFind(sql); known != m_placeholderTexts.constEnd())
+        return *known;
+    if (m_placeholderTexts.size() >= kMostKept)
+        m_placeholderTexts.clear();
+    PlaceholderText text;
+    text.sql = postgresText(sql, &text.placeholders);
+    return *m_placeholderTexts.insert(sql, std::move(text));
 }
 
 PgConnection &PostgresEngine::pg(const PostgresStatement *reader) const

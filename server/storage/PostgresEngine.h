@@ -146,6 +146,13 @@ private:
     PgResult run(const QByteArray &sql, const QVariantList &params);
     // The connection, freed first of a statement reading in batches (other than `reader`).
     PgConnection &pg(const PostgresStatement *reader = nullptr) const;
+    // A statement's text with $n placeholders, and their count: written once per text, as
+    // the same texts come again and again.
+    struct PlaceholderText {
+        QByteArray sql;
+        int placeholders = 0;
+    };
+    const PlaceholderText &placeholderText(const QByteArray &sql);
 
     Database::Connection &m_shared;
     std::unique_ptr<PgConnection> m_pg;
@@ -153,6 +160,7 @@ private:
     const PostgresStatement *m_batched = nullptr;
     // The outermost transaction open is a read transaction.
     bool m_reading = false;
+    QHash<QByteArray, PlaceholderText> m_placeholderTexts;
 };
 
 } // namespace server

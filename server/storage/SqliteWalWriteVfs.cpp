@@ -3,10 +3,17 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 // The engine writes each frame of a log as two writes, its 24-byte header and its page, and
@@ -22,6 +29,21 @@ namespace server {
 namespace {
 
 constexpr int kFrameHeader = 24;
+// The locks of the log's index that readers take shared, one each: its read marks (the
+// engine's WAL_READ_LOCK(0) to WAL_READ_LOCK(4), after the write, checkpoint and recovery
+// locks).
+constexpr int kFirstReadMark = 3;
+constexpr int kReadMarks = 5;
+
+struct File;
+
+// The connections of the process to one database file, among which read marks stay held
+// (see fileShmLock).
+struct Readers {
+    std::mutex mutex;   // over members, and over stripping their kept marks
+    std::vector<File *> members;
+    std::atomic<int> exclusiveWanted{0};   // locks of read marks asked for alone, in hand
+};
 // The system's file writes at most 128 KB at once.
 constexpr size_t kMostGathered = 120 * 1024;
 
@@ -32,6 +54,14 @@ struct File {
     sqlite3_int64 gatheredAt = 0;     // the file offset of gathered[0]
     std::vector<char> gathered;
     bool commitFrame = false;         // the gathered header last appended is a commit's
+    std::string path;                 // a main database's, whose index it locks
+    // Read marks: held shared by the system's layer for this connection, and of those the
+    // ones the engine let go of (kept, see fileShmLock). Bit i is read mark i.
+    std::mutex marksMutex;
+    unsigned heldMarks = 0;
+    unsigned keptMarks = 0;
+    std::chrono::steady_clock::time_point keptSince;   // the last let go of
+    std::shared_ptr<Readers> readers;   // once it locked its index
     sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
 };
 
@@ -47,6 +77,8 @@ bool heldAlone = false;
 // locking one never overlap. (In write-ahead mode a connection locks the database file once,
 // when it first reads, so the lock is rarely asked for.)
 std::mutex closingOrLocking;
+
+void leaveReaders(File *f);
 
 int flush(File *f)
 {
@@ -78,6 +110,7 @@ int fileClose(sqlite3_file *file)
 {
     File *f = fileOf(file);
     const int flushed = flush(f);
+    leaveReaders(f);
     int rc = SQLITE_OK;
     if (f->real()->pMethods) {
         std::lock_guard<std::mutex> alone(closingOrLocking);
@@ -190,9 +223,183 @@ int fileShmMap(sqlite3_file *file, int region, int size, int extend, void volati
     return fileOf(file)->real()->pMethods->xShmMap(fileOf(file)->real(), region, size, extend, memory);
 }
 
+// A read takes a read mark's lock shared as it begins and lets it go as it ends, and the
+// system's layer takes and drops the system's lock with the first and the last reader of the
+// process: two system calls a request, under a mutex all the file's connections queue on.
+// Here a read mark a connection let go of stays held in the system's layer (kept) until a
+// connection of the process asks for a read mark alone (to move it, or to fold the log in or
+// start it again): then every kept one in the way is let go first, and none is kept while
+// such a lock is asked for. A reader that takes its mark again finds it held. Another process
+// finds a kept mark in use, as it would a reader's, until it goes unused for kKeptAtMost.
+// The process's readers by database file, and the sweeper that lets kept marks go once
+// unused a while: another process's checkpoint waits for no connection of ours that has
+// stopped reading. Never destroyed: the sweeper may run while the process exits.
+struct AllReaders {
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<Readers>> byPath;
+    std::condition_variable marksKept;
+    std::atomic<bool> anyKept{false};
+    std::once_flag sweeping;
+};
+AllReaders &allReaders()
+{
+    static AllReaders *all = new AllReaders;
+    return *all;
+}
+constexpr auto kKeptAtMost = std::chrono::milliseconds(50);
+
+std::shared_ptr<Readers> readersOf(const std::string &path)
+{
+    AllReaders &all = allReaders();
+    std::lock_guard<std::mutex> locked(all.mutex);
+    std::shared_ptr<Readers> readers = all.byPath[path].lock();
+    if (!readers) {
+        readers = std::make_shared<Readers>();
+        all.byPath[path] = readers;
+    }
+    return readers;
+}
+
+void dropKept(File *f, unsigned marks);
+
+// Lets go of the marks kept longer than kKeptAtMost; true when younger ones are left.
+bool sweep()
+{
+    AllReaders &all = allReaders();
+    std::vector<std::shared_ptr<Readers>> groups;
+    {
+        std::lock_guard<std::mutex> locked(all.mutex);
+        for (const auto &[path, known] : all.byPath)
+            if (std::shared_ptr<Readers> readers = known.lock())
+                groups.push_back(std::move(readers));
+    }
+    const auto now = std::chrono::steady_clock::now();
+    bool left = false;
+    for (const std::shared_ptr<Readers> &readers : groups) {
+        std::lock_guard<std::mutex> members(readers->mutex);
+        for (File *member : readers->members) {
+            std::lock_guard<std::mutex> kept(member->marksMutex);
+            if (member->keptMarks && now - member->keptSince >= kKeptAtMost)
+                dropKept(member, ~0u);
+            left = left || member->keptMarks;
+        }
+    }
+    return left;
+}
+
+void sweepForever()
+{
+    AllReaders &all = allReaders();
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> locked(all.mutex);
+            all.marksKept.wait(locked, [&] { return all.anyKept.load(); });
+        }
+        std::this_thread::sleep_for(kKeptAtMost);
+        // Cleared first: a mark kept during the sweep either is seen by it or sets it again.
+        all.anyKept = false;
+        if (sweep())
+            all.anyKept = true;
+    }
+}
+
+// A mark was kept (the caller holds the file's marks).
+void noteKept(File *f)
+{
+    f->keptSince = std::chrono::steady_clock::now();
+    AllReaders &all = allReaders();
+    if (all.anyKept.load(std::memory_order_relaxed))
+        return;
+    std::call_once(all.sweeping, [] { std::thread(sweepForever).detach(); });
+    {
+        std::lock_guard<std::mutex> locked(all.mutex);
+        all.anyKept = true;
+    }
+    all.marksKept.notify_one();
+}
+
+unsigned marksIn(int offset, int n)
+{
+    unsigned marks = 0;
+    for (int i = 0; i < kReadMarks; ++i)
+        if (kFirstReadMark + i >= offset && kFirstReadMark + i < offset + n)
+            marks |= 1u << i;
+    return marks;
+}
+
+// Lets the system's layer drop the kept marks among `marks` (the caller holds the file's).
+void dropKept(File *f, unsigned marks)
+{
+    const unsigned drop = f->keptMarks & marks;
+    for (int i = 0; i < kReadMarks; ++i) {
+        if (drop & (1u << i))
+            f->real()->pMethods->xShmLock(f->real(), kFirstReadMark + i, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_SHARED);
+    }
+    f->keptMarks &= ~drop;
+    f->heldMarks &= ~drop;
+}
+
+void leaveReaders(File *f)
+{
+    if (!f->readers)
+        return;
+    std::lock_guard<std::mutex> members(f->readers->mutex);
+    {
+        std::lock_guard<std::mutex> marks(f->marksMutex);
+        dropKept(f, ~0u);
+    }
+    std::erase(f->readers->members, f);
+    f->readers.reset();
+}
+
 int fileShmLock(sqlite3_file *file, int offset, int n, int flags)
 {
-    return fileOf(file)->real()->pMethods->xShmLock(fileOf(file)->real(), offset, n, flags);
+    File *f = fileOf(file);
+    sqlite3_file *real = f->real();
+    const unsigned marks = marksIn(offset, n);
+    if (heldAlone || f->path.empty() || marks == 0)
+        return real->pMethods->xShmLock(real, offset, n, flags);
+    if (!f->readers) {
+        auto readers = readersOf(f->path);
+        std::lock_guard<std::mutex> members(readers->mutex);
+        readers->members.push_back(f);
+        f->readers = std::move(readers);
+    }
+    Readers &readers = *f->readers;
+    if (flags & SQLITE_SHM_EXCLUSIVE) {
+        if (flags & SQLITE_SHM_UNLOCK)
+            return real->pMethods->xShmLock(real, offset, n, flags);
+        // No mark is kept meanwhile, so that the lock waits for actual readers alone.
+        ++readers.exclusiveWanted;
+        std::lock_guard<std::mutex> members(readers.mutex);
+        for (File *member : readers.members) {
+            std::lock_guard<std::mutex> kept(member->marksMutex);
+            dropKept(member, marks);
+        }
+        const int rc = real->pMethods->xShmLock(real, offset, n, flags);
+        --readers.exclusiveWanted;
+        return rc;
+    }
+    // A shared lock or unlock of one read mark.
+    std::lock_guard<std::mutex> own(f->marksMutex);
+    if (flags & SQLITE_SHM_UNLOCK) {
+        if ((f->heldMarks & marks) == marks && readers.exclusiveWanted.load() == 0) {
+            f->keptMarks |= marks;
+            noteKept(f);
+            return SQLITE_OK;
+        }
+        f->keptMarks &= ~marks;
+        f->heldMarks &= ~marks;
+        return real->pMethods->xShmLock(real, offset, n, flags);
+    }
+    if ((f->keptMarks & marks) == marks) {
+        f->keptMarks &= ~marks;   // held all along
+        return SQLITE_OK;
+    }
+    const int rc = real->pMethods->xShmLock(real, offset, n, flags);
+    if (rc == SQLITE_OK)
+        f->heldMarks |= marks;
+    return rc;
 }
 
 void fileShmBarrier(sqlite3_file *file)
@@ -202,7 +409,9 @@ void fileShmBarrier(sqlite3_file *file)
 
 int fileShmUnmap(sqlite3_file *file, int deleteFlag)
 {
-    return fileOf(file)->real()->pMethods->xShmUnmap(fileOf(file)->real(), deleteFlag);
+    File *f = fileOf(file);
+    leaveReaders(f);
+    return f->real()->pMethods->xShmUnmap(f->real(), deleteFlag);
 }
 
 int fileFetch(sqlite3_file *file, sqlite3_int64 offset, int amount, void **pointer)
@@ -241,6 +450,8 @@ int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags,
     File *f = new (file) File;
     f->base.pMethods = nullptr;
     f->log = (flags & SQLITE_OPEN_WAL) != 0;
+    if ((flags & SQLITE_OPEN_MAIN_DB) && name)
+        f->path = name;
     std::memset(f->real(), 0, size_t(systemVfs->szOsFile));
     const int rc = systemVfs->xOpen(systemVfs, name, f->real(), flags, outFlags);
     if (rc != SQLITE_OK || !f->real()->pMethods) {

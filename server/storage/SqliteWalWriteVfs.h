@@ -1,7 +1,8 @@
 #pragma once
 // The file layer under the engine: the system's own, except that the frames a commit
-// appends to a write-ahead log reach the file in one write instead of two per page, and
-// that closing a file and locking one never overlap in the process.
+// appends to a write-ahead log reach the file in one write instead of two per page, that
+// closing a file and locking one never overlap in the process, and that a read mark of the
+// log's index a reader let go of stays held for the process's next reader a little while.
 
 namespace server {
 

@@ -20,4 +20,10 @@ qint64 nextInWatchedSequence(const Database &db, const QString &name);
 // draws are told only at its commit); SQLite's reads it each time.
 qint64 watchedSequenceValue(const Database &db, const QString &name);
 
+// A client's request begins on this thread. A PostgreSQL connection reads what the server
+// told it meanwhile (watched draws, schema changes) at its first look in a request, not at
+// each of the request's looks: one read of the socket a request, not one a look. Threads
+// that never call it read at every look.
+void beginRequest();
+
 } // namespace server

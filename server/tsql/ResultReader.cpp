@@ -146,6 +146,9 @@ ResultReader::ResultReader(std::unique_ptr<server::Statement> statement, const Q
     if (!dboColumns.isEmpty()) m_dboFunctions.resize(cols);
     for (const DboColumn &c : dboColumns) m_dboFunctions[c.column] = c.function;
     const bool typed = types.size() == cols;
+    m_head.columns.reserve(cols);
+    m_head.scales.reserve(cols);
+    m_head.types.reserve(cols);
     for (int i = 0; i < cols; ++i) {
         // the PostgreSQL writer gives a column SQL Server leaves unnamed PostgreSQL's own name
         const QString name = st.columnName(i);

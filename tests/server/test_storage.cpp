@@ -6,6 +6,7 @@
 #include "SqliteWalWriteVfs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <fcntl.h>
 #include <unistd.h>
 #include <sqlite3.h>
@@ -272,6 +273,42 @@ TEST_F(Storage, AConnectionOpeningBesideTheLastOneClosingKeepsItsLock)
         sqlite3_close(opening);
         ASSERT_TRUE(held) << "round " << round;
     }
+    ::close(probe);
+}
+
+// A read mark a reader let go of stays held for the process's next read (another process
+// finds it in use), and gives way as soon as a connection of the process asks for it alone:
+// a checkpoint that empties the log waits for no one.
+TEST_F(Storage, AReadMarkKeptBetweenReadsGivesWayToTheProcesssOwnCheckpoint)
+{
+    const QString path = dir.filePath(QStringLiteral("test.db"));
+    for (int id = 1; id <= 50; ++id)
+        insert(id, QString::number(id));
+    EXPECT_EQ(count(), 50);
+    const int probe = ::open(QFile::encodeName(path + QStringLiteral("-shm")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    const auto readMarkInUse = [probe] {
+        struct flock asked {};
+        asked.l_type = F_WRLCK;
+        asked.l_whence = SEEK_SET;
+        asked.l_start = 123;   // the index's read marks, after its header and three other locks
+        asked.l_len = 5;
+        return ::fcntl(probe, F_OFD_GETLK, &asked) == 0 && asked.l_type != F_UNLCK;
+    };
+    EXPECT_TRUE(readMarkInUse());
+    sqlite3 *folding = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &folding, SQLITE_OPEN_READWRITE, server::walWriteVfs()),
+              SQLITE_OK);
+    // It finds the file in WAL mode on its first read.
+    ASSERT_EQ(sqlite3_exec(folding, "PRAGMA schema_version", nullptr, nullptr, nullptr), SQLITE_OK);
+    int logged = -1;
+    EXPECT_EQ(sqlite3_wal_checkpoint_v2(folding, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, nullptr), SQLITE_OK);
+    sqlite3_close(folding);
+    EXPECT_EQ(logged, 0);
+    EXPECT_EQ(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    EXPECT_EQ(count(), 50);
+    insert(51, QStringLiteral("51"));
+    EXPECT_EQ(count(), 51);
     ::close(probe);
 }
 
