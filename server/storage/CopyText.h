@@ -58,6 +58,8 @@ public:
     bool copied() const { return m_copied; }
     // After the row's last value: throws DbError when the row holds more.
     void endRow();
+    // How many bytes of the rows the values read so far took.
+    qsizetype position() const { return m_at; }
 
 private:
     QByteArrayView m_rows;
