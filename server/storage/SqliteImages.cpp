@@ -10,7 +10,7 @@ namespace server {
 
 namespace {
 
-// The indexes made by CREATE INDEX, with the statements that made them.
+// The indexes made by CREATE INDEX: name, the statement that made it, and 1 when UNIQUE.
 wire::DataPacket createdIndexes(const Database &db)
 {
     return db.query(QStringLiteral("SELECT s.name, s.sql, i.\"unique\" FROM sqlite_schema s "
@@ -36,7 +36,7 @@ void makeImageSchemaOf(const Database &image, const Database &source)
     drop.commit();
 }
 
-int makeMissingIndexes(const Database &image, const Database &reference)
+void makeMissingIndexes(const Database &image, const Database &reference)
 {
     OwnStatements own(image);
     OwnStatements ownReference(reference);
@@ -44,15 +44,11 @@ int makeMissingIndexes(const Database &image, const Database &reference)
     for (const QVariantList &index : createdIndexes(image).rows)
         held.insert(index.value(0).toString().toLower());
     Transaction make(image, Transaction::Write);
-    int made = 0;
     for (const QVariantList &index : createdIndexes(reference).rows) {
-        if (held.contains(index.value(0).toString().toLower()))
-            continue;
-        image.executeScript(index.value(1).toString());
-        ++made;
+        if (!held.contains(index.value(0).toString().toLower()))
+            image.executeScript(index.value(1).toString());
     }
     make.commit();
-    return made;
 }
 
 } // namespace server

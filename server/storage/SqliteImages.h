@@ -18,8 +18,7 @@ class Database;
 void makeImageSchemaOf(const Database &image, const Database &source);
 
 // Makes the indexes that `reference` (a database of the image's schema version) holds and
-// the image lacks: those an image left out, whatever version made it. Answers how many.
-// Throws DbError.
-int makeMissingIndexes(const Database &image, const Database &reference);
+// the image lacks: those an image left out, whatever version made it. Throws DbError.
+void makeMissingIndexes(const Database &image, const Database &reference);
 
 } // namespace server
