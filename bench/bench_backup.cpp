@@ -1,11 +1,11 @@
 // Backup and restore of an account set holding a posted year of 1,000,000 voucher lines,
 // through the server's operations on loopback (the server runs in this process). With
 // --backend postgresql the set is a database of a throw-away PostgreSQL cluster (its backup a
-// SQLite image of its rows, as on SQLite; so the set holds the schema's tables alone); with
-// both, each operation runs in turns on the two engines, a pair a round (PostgreSQL over
-// SQLite). On PostgreSQL alone, each also runs in turns with PostgreSQL's own tools on the
-// same set's database: `pg_dump -Fc` beside the backup, a new database and `pg_restore` of
-// that dump beside the restore (ours over theirs).
+// SQLite image of its rows, as on SQLite, less the indexes of lookups; so the set holds the
+// schema's tables alone); with both, each operation runs in turns on the two engines, a pair
+// a round (PostgreSQL over SQLite). On PostgreSQL alone, each also runs in turns with
+// PostgreSQL's own tools on the same set's database: `pg_dump -Fc` beside the backup, a new
+// database and `pg_restore` of that dump beside the restore (ours over theirs).
 //
 //   build/release/bench/bench_backup [--backend sqlite|postgresql|both, default sqlite]
 
@@ -215,10 +215,11 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark((std::string("BM_Restore1MLines/") + backend.name).c_str(), BM_Restore1MLines, backend)
             ->Unit(benchmark::kMillisecond)->Iterations(3);
         if (backend.onPostgres) {
+            // Five rounds: the ratios' spread on a shared machine.
             benchmark::RegisterBenchmark("BM_Backup1MLinesVsPgDump", BM_Backup1MLinesVsPgDump, backend)
-                ->Unit(benchmark::kMillisecond)->Iterations(3);
+                ->Unit(benchmark::kMillisecond)->Iterations(5);
             benchmark::RegisterBenchmark("BM_Restore1MLinesVsPgRestore", BM_Restore1MLinesVsPgRestore, backend)
-                ->Unit(benchmark::kMillisecond)->Iterations(3);
+                ->Unit(benchmark::kMillisecond)->Iterations(5);
         }
     }
     return RunBenchmarks<QCoreApplication>(argc, argv, nullptr, [] { g_servers.clear(); });

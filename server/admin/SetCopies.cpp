@@ -4,6 +4,7 @@
 #include "RowCopy.h"
 #include "ServerLog.h"
 #include "SetFiles.h"
+#include "SqliteImages.h"
 
 #include <QScopeGuard>
 
@@ -16,10 +17,9 @@ void writeSqliteSnapshot(const Database &set, const QString &path)
     auto removeCopy = qScopeGuard([&] { removeDatabaseFile(path); });
     {
         const Database copy = openDatabase(path, true);
-        makeSchemaOf(copy, QStringLiteral("accountset"), set);
+        makeImageSchemaOf(copy, set);
         copyRows(set, copy);
     }
-    foldWriteAheadLog(path);
     removeCopy.dismiss();
 }
 

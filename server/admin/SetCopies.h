@@ -2,7 +2,8 @@
 // An account set copied out of either engine. Backups keep a set as a SQLite file on either
 // engine: the portable form, which a restore on either reads (SetStorage::incomingFile). On
 // SQLite the engine's online backup makes it; on PostgreSQL the set's rows are copied into
-// a new file of the set's schema version.
+// a new file of the set's schema version, less the indexes that a restore makes
+// (SqliteImages.h).
 
 #include "Database.h"
 

@@ -5,8 +5,73 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <utility>
 
 namespace server {
+
+namespace {
+
+// A chunk passed between the threads, and how many wait at most.
+constexpr qsizetype kChunkBytes = 1 << 20;
+constexpr std::size_t kMostChunks = 16;
+
+} // namespace
+
+void CopyTextQueue::write(QByteArrayView rows)
+{
+    m_gathering.append(rows.data(), rows.size());
+    if (m_gathering.size() >= kChunkBytes)
+        pass(std::exchange(m_gathering, {}));
+}
+
+qint64 CopyTextQueue::finish()
+{
+    if (!m_gathering.isEmpty())
+        pass(std::exchange(m_gathering, {}));
+    const std::lock_guard locked(m_lock);
+    m_ended = true;
+    m_changed.notify_all();
+    return m_bytes;
+}
+
+void CopyTextQueue::fail(std::exception_ptr failure)
+{
+    const std::lock_guard locked(m_lock);
+    m_failure = std::move(failure);
+    m_changed.notify_all();
+}
+
+void CopyTextQueue::pass(QByteArray chunk)
+{
+    std::unique_lock locked(m_lock);
+    m_changed.wait(locked, [&] { return m_chunks.size() < kMostChunks || m_abandoned; });
+    if (m_abandoned)
+        throw DbError(QStringLiteral("the copy's writer stopped"));
+    m_bytes += chunk.size();
+    m_chunks.push_back(std::move(chunk));
+    m_changed.notify_all();
+}
+
+std::optional<QByteArray> CopyTextQueue::take()
+{
+    std::unique_lock locked(m_lock);
+    m_changed.wait(locked, [&] { return !m_chunks.empty() || m_ended || m_failure; });
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    if (m_chunks.empty())
+        return std::nullopt;
+    QByteArray chunk = std::move(m_chunks.front());
+    m_chunks.pop_front();
+    m_changed.notify_all();
+    return chunk;
+}
+
+void CopyTextQueue::abandon()
+{
+    const std::lock_guard locked(m_lock);
+    m_abandoned = true;
+    m_changed.notify_all();
+}
 
 QString quotedColumnNames(const QList<CopyColumn> &columns)
 {

@@ -10,6 +10,10 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <optional>
 
 namespace server {
@@ -31,6 +35,38 @@ public:
     virtual void write(QByteArrayView rows) = 0;
     // Ends the copy: the rows written. Throws DbError.
     virtual qint64 finish() = 0;
+};
+
+// Rows on their way from the thread that reads them to the one that writes them, in chunks
+// of many rows, a few chunks at most: neither side waits on the other row by row. (A
+// cluster's backend that finds its socket full sleeps until it is read, and on a busy machine
+// each wake-up costs more than the rows it brings.)
+class CopyTextQueue final : public CopyTextSink {
+public:
+    // The reader's side. Throws DbError once the writer has given up.
+    void write(QByteArrayView rows) override;
+    // The reader's end: the rows held go, and take() answers nothing after them. Answers the
+    // bytes of all rows passed.
+    qint64 finish() override;
+    // The reader failed: take() throws its failure from now on (the copy fails whole).
+    void fail(std::exception_ptr failure);
+
+    // The writer's side: the next chunk of whole rows, waiting for it; nothing after the end.
+    std::optional<QByteArray> take();
+    // The writer gave up: the reader's next chunk throws.
+    void abandon();
+
+private:
+    void pass(QByteArray chunk);
+
+    QByteArray m_gathering;   // the reader's rows not passed yet
+    qint64 m_bytes = 0;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_chunks;
+    bool m_ended = false;
+    bool m_abandoned = false;
+    std::exception_ptr m_failure;
 };
 
 // The columns' names, quoted and split by commas, as a statement lists them.
@@ -58,6 +94,8 @@ public:
     bool copied() const { return m_copied; }
     // After the row's last value: throws DbError when the row holds more.
     void endRow();
+    // How many bytes of the rows the values read so far took.
+    qsizetype position() const { return m_at; }
 
 private:
     QByteArrayView m_rows;

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 namespace server {
 
@@ -101,14 +102,32 @@ QVariant exactAt(const QVariant &value, int fromScale, int toScale)
     return value;
 }
 
-// Copies one table's rows, passing them between the engines in COPY's text form.
+// Copies one table's rows, passing them between the engines in COPY's text form: read on a
+// thread of its own, written on this one.
 qint64 copyTable(const Database &from, const Database &to, const QString &table, const QString &toTable)
 {
     const QList<CopyColumn> columns = copiedColumns(from, to, table, toTable);
     if (columns.isEmpty())
         return 0;
     const std::unique_ptr<CopyTextSink> sink = engineOf(to).copyTextInto(toTable, columns);
-    engineOf(from).readCopyText(table, columns, *sink);
+    CopyTextQueue queue;
+    std::thread reader([&] {
+        try {
+            engineOf(from).readCopyText(table, columns, queue);
+            queue.finish();
+        } catch (...) {
+            queue.fail(std::current_exception());
+        }
+    });
+    try {
+        while (const std::optional<QByteArray> rows = queue.take())
+            sink->write(*rows);
+    } catch (...) {
+        queue.abandon();
+        reader.join();
+        throw;
+    }
+    reader.join();
     return sink->finish();
 }
 

@@ -57,7 +57,8 @@ public:
     virtual void dropSet(const QString &name, const std::function<void()> &unregister) const = 0;
 
     // The SQLite image of a set at copyFile (checked, its log folded in) as the set's coming
-    // database. Throws DbError; the file stays the caller's until it is swapped in.
+    // database, with the indexes of its schema that it lacks (SqliteImages.h). Throws DbError;
+    // the file stays the caller's until it is swapped in.
     virtual std::unique_ptr<IncomingDatabase> incomingFile(const QString &name, const QString &copyFile) const = 0;
     // A copy of `source` (a database of `kind` at a schema version this server knows, read in
     // one snapshot) as the coming database of the name. Throws DbError.

@@ -6,6 +6,7 @@
 #include "Decimal.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <charconv>
 
 namespace server {
@@ -80,51 +81,93 @@ int bindText(sqlite3_stmt *statement, int index, const CopyColumn &column, QByte
                                copied ? SQLITE_TRANSIENT : SQLITE_STATIC, SQLITE_UTF8);
 }
 
-// Rows into one table by one INSERT stepped a row at a time.
+// Rows into one table by an INSERT of many rows at a time: a statement's own work (and an
+// AUTOINCREMENT table's mark read and written again) once per batch, not per row. The rows
+// wait in their text until a batch is whole; the values bind to the text where it holds them.
 class SqliteCopySink final : public CopyTextSink {
 public:
     SqliteCopySink(SqliteEngine &engine, const QString &table, const QList<CopyColumn> &columns)
         : m_engine(engine), m_columns(columns)
     {
-        const QString values = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','));
-        m_statement = engine.prepare(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quotedName(table), quotedColumnNames(columns), values).toUtf8());
+        m_insert = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quotedName(table), quotedColumnNames(columns)).toUtf8();
+        m_row = '(' + QByteArray("?,").repeated(columns.size()).chopped(1) + ')';
+        m_one = prepareFor(1);
+        const int variables = sqlite3_limit(sqlite3_db_handle(handle(m_one)), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+        m_batchRows = std::clamp(variables / int(columns.size()), 1, kLargestBatch);
+        m_batch = m_batchRows > 1 ? prepareFor(m_batchRows) : nullptr;
     }
     ~SqliteCopySink() override
     {
-        sqlite3_stmt *s = static_cast<SqliteStatement *>(m_statement)->handle();
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        m_engine.finish(m_statement);
+        for (EngineStatement *statement : {m_one, m_batch}) {
+            if (!statement)
+                continue;
+            sqlite3_reset(handle(statement));
+            sqlite3_clear_bindings(handle(statement));
+            m_engine.finish(statement);
+        }
     }
 
     void write(QByteArrayView rows) override
     {
-        sqlite3_stmt *s = static_cast<SqliteStatement *>(m_statement)->handle();
-        CopyTextFields fields(rows);
+        m_pending.append(rows.data(), rows.size());
+        m_pendingRows += std::count(rows.begin(), rows.end(), '\n');
+        if (m_pendingRows >= m_batchRows)
+            insertPending(false);
+    }
+
+    qint64 finish() override
+    {
+        insertPending(true);
+        return m_rows;
+    }
+
+private:
+    static constexpr int kLargestBatch = 64;
+
+    static sqlite3_stmt *handle(EngineStatement *statement) { return static_cast<SqliteStatement *>(statement)->handle(); }
+
+    EngineStatement *prepareFor(int rows)
+    {
+        return m_engine.prepare(m_insert + (m_row + ',').repeated(rows).chopped(1));
+    }
+
+    // Whole batches of the rows waiting, and with `all` the rest a row at a time.
+    void insertPending(bool all)
+    {
+        CopyTextFields fields(m_pending);
         QByteArray bytes;
-        while (!fields.atEnd()) {
-            for (int i = 0; i < m_columns.size(); ++i) {
-                QByteArrayView text;
-                const int rc = fields.next(text) ? bindText(s, i + 1, m_columns[i], text, fields.copied(), bytes)
-                                                 : sqlite3_bind_null(s, i + 1);
-                if (rc != SQLITE_OK)
-                    m_engine.fail();
+        while (m_pendingRows > 0 && (all || m_pendingRows >= m_batchRows)) {
+            const int rows = m_pendingRows >= m_batchRows ? m_batchRows : 1;
+            sqlite3_stmt *s = handle(rows == 1 ? m_one : m_batch);
+            int index = 0;
+            for (int row = 0; row < rows; ++row) {
+                for (const CopyColumn &column : m_columns) {
+                    QByteArrayView text;
+                    const int rc = fields.next(text) ? bindText(s, ++index, column, text, fields.copied(), bytes)
+                                                     : sqlite3_bind_null(s, ++index);
+                    if (rc != SQLITE_OK)
+                        m_engine.fail();
+                }
+                fields.endRow();
             }
-            fields.endRow();
             if (sqlite3_step(s) != SQLITE_DONE)
                 m_engine.fail();
             sqlite3_reset(s);
-            ++m_rows;
+            m_pendingRows -= rows;
+            m_rows += rows;
         }
+        m_pending.remove(0, fields.position());
     }
 
-    qint64 finish() override { return m_rows; }
-
-private:
     SqliteEngine &m_engine;
     QList<CopyColumn> m_columns;
-    EngineStatement *m_statement = nullptr;
+    QByteArray m_insert;   // up to VALUES
+    QByteArray m_row;      // one row's parameters
+    EngineStatement *m_one = nullptr;
+    EngineStatement *m_batch = nullptr;
+    int m_batchRows = 1;
+    QByteArray m_pending;   // whole rows not written yet
+    qsizetype m_pendingRows = 0;
     qint64 m_rows = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "DatabaseFiles.h"
 #include "SchemaScripts.h"
+#include "SqliteImages.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,8 @@ public:
 
     void swapIn() override
     {
+        // The copy's own log holds what its taking in made (SqliteImages.h).
+        foldWriteAheadLog(m_copyFile);
         if (QFile::exists(m_setFile))
             foldWriteAheadLog(m_setFile);
         if (::rename(QFile::encodeName(m_copyFile).constData(), QFile::encodeName(m_setFile).constData()) != 0)
@@ -86,6 +89,14 @@ void SqliteSets::dropSet(const QString &name, const std::function<void()> &unreg
 
 std::unique_ptr<IncomingDatabase> SqliteSets::incomingFile(const QString &name, const QString &copyFile) const
 {
+    // An image made on PostgreSQL lacks the indexes of lookups: they come from the schema of
+    // its version.
+    {
+        const Database copy = m_openFile(copyFile, false);
+        const Database reference = m_openFile(QStringLiteral(":memory:"), true);
+        upgradeSchema(reference, QStringLiteral("accountset"), copy.userVersion());
+        makeMissingIndexes(copy, reference);
+    }
     return std::make_unique<IncomingFile>(copyFile, location(name), false);
 }
 

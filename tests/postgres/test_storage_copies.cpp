@@ -1,8 +1,8 @@
 // Account sets moving between the engines: a backup taken on SQLite restores on the
 // throw-away PostgreSQL cluster and back with the same rows (new rows then get fresh ids), a
 // damaged file or a restore that stops or fails half way changes nothing there, a backup of
-// an older schema is stepped forward there, and --migrate-to copies a data folder into the
-// cluster and its check finds a changed row.
+// an older schema is stepped forward there and on SQLite, and --migrate-to copies a data
+// folder into the cluster and its check finds a changed row.
 
 #include "AdminCalls.h"
 #include "Database.h"
@@ -354,7 +354,7 @@ constexpr int kMultiColumnOperatorStep = 61;
 
 } // namespace
 
-TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForward)
+TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnEitherEngineAndIsSteppedForward)
 {
     backUpSqliteSet(QStringLiteral("Elder"), QStringLiteral("elder"));
     QFile current(backupFileOf(onSqlite, QStringLiteral("elder")));
@@ -365,6 +365,12 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     const QByteArray older = changedBackup(current.readAll(), scratch.filePath(QStringLiteral("image.db")), [](const Database &db) {
         db.executeScript(kUndoCashFlowLockStep + kUndoPayrollVoucherStep + kUndoFixedAssetChangesStep + kUndoStatementChecksStep + kUndoCashierRegistersStep + kUndoPieceWageStep + kUndoMultiColumnOperatorStep);
         db.setUserVersion(EarlierSetVersion(kMultiColumnOperatorStep));
+        // Without the indexes of lookups, as the images that a cluster's backups carry.
+        for (const QVariantList &index : db.query(QStringLiteral("SELECT name FROM sqlite_schema s WHERE type = 'index' "
+                                                                 "AND sql IS NOT NULL AND NOT (SELECT \"unique\" "
+                                                                 "FROM pragma_index_list(s.tbl_name) WHERE name = s.name)"))
+                                                 .rows)
+            db.execute(QStringLiteral("DROP INDEX \"%1\"").arg(index.value(0).toString()));
     });
     ASSERT_TRUE(writeFile(backupFileOf(onPostgres, QStringLiteral("older")), older));
 
@@ -383,6 +389,23 @@ TEST_F(StorageCopies, ABackupOfAnOlderSchemaRestoresOnPostgresAndIsSteppedForwar
     EXPECT_EQ(saved.result, 0) << qPrintable(saved.message);
     EXPECT_EQ(openOnCluster(QStringLiteral("ledra_set_elderpg")).userVersion(), latest);
     EXPECT_EQ(restored.queryRows(QStringLiteral("select count(*) from AAAAAHB where Abstract = '收到货款（含税）'")).rows.value(0).value(0).toInt(), 1);
+
+    // On SQLite the restored file gets the indexes of its version before it is stepped
+    // forward: a set like one made new.
+    ASSERT_TRUE(writeFile(backupFileOf(onSqlite, QStringLiteral("older")), older));
+    VoucherTestClient lite;
+    ASSERT_TRUE(lite.connectTo(onSqlite));
+    ASSERT_TRUE(lite.logIn(QStringLiteral("Elder")));
+    ASSERT_EQ(restoreFile(lite, onSqlite, QStringLiteral("ElderLite"), QStringLiteral("older")), 0);
+    VoucherTestClient restoredLite;
+    ASSERT_TRUE(restoredLite.connectTo(onSqlite));
+    ASSERT_TRUE(restoredLite.logIn(QStringLiteral("ElderLite")));
+    const QString indexes = QStringLiteral("SELECT count(*), group_concat(sql, ';') FROM (SELECT sql FROM sqlite_schema "
+                                           "WHERE type = 'index' ORDER BY name)");
+    const Database elder = openSetFile(onSqlite, QStringLiteral("Elder"));
+    const Database elderLite = openSetFile(onSqlite, QStringLiteral("ElderLite"));
+    EXPECT_EQ(elderLite.userVersion(), elder.userVersion());
+    EXPECT_EQ(firstRow(elderLite, indexes), firstRow(elder, indexes));
 }
 
 struct BinaryRun {
