@@ -363,6 +363,12 @@ public:
     void PayPayroll(const QString &FirstDay, const QString &VoucherDate, const QString &AccountID,
                     const QString &PayableID, const QString &Handler, const QString &Amount, const QString &Settle,
                     qint64 &VoucherID, int &Result, QString &Message);
+    // The allocation made again: the month's allocation undone and made anew in one call.
+    void ReallocatePayroll(const QString &FirstDay, const QString &VoucherDate, const QString &Handler,
+                           const QString &Lines, qint64 &VoucherID, int &Result, QString &Message);
+    // The figures the month's allocation would write, by Kind in "QueryProvider"; Allocated 1
+    // when the month is allocated; Check the refusal code its own data gives (0 none), Message why.
+    void PreparePayAllotFigures(const QString &FirstDay, int &Allocated, int &Check, QString &Message, int &Result);
     void UndoPayrollPayment(const QString &FirstDay, int &Result, QString &Message);
     void UndoPayrollAllocation(const QString &FirstDay, int &Result, QString &Message);
     void SavePayAllotSetup(int ByEmployee, const QString &Rows, int &Result);
@@ -406,6 +412,8 @@ private:
     // The same for an operation that answers a code as its function result and its reason
     // in the by-reference Message.
     int InvokeForMessage(const char *name, QVariantList args, QString &Message);
+    // The same for an operation that writes a voucher: its id, the result and the reason.
+    void InvokeForVoucher(const char *name, QVariantList args, qint64 &VoucherID, int &Result, QString &Message);
 
     TSocketConnection *m_connection;
 };

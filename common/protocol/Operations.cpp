@@ -284,6 +284,16 @@ const QList<OperationInfo> kOperations = {
     {"PayPayroll", 9234,
      {text("FirstDay"), text("VoucherDate"), text("AccountID"), text("PayableID"), text("Handler"), variant("Amount"),
       text("Settle"), ref(variant("VoucherID")), result(), ref(variant("Message"))}},
+    // Ours alone: the allocation made again in one transaction with the undo of the month's
+    // allocation, so that a refused one leaves the earlier standing.
+    {"ReallocatePayroll", 9291,
+     {text("FirstDay"), text("VoucherDate"), text("Handler"), text("Lines"), ref(variant("VoucherID")), result(),
+      ref(variant("Message"))}},
+    // Ours alone: the figures the month's allocation would write (employees, debit lines,
+    // departments and credit lines in "QueryProvider"), whether the month is allocated, and the
+    // refusal its own data gives (Check a result code, Message its text), in place of client SQL.
+    {"PreparePayAllotFigures", 9290,
+     {text("FirstDay"), ref(integer("Allocated")), ref(integer("Check")), ref(variant("Message")), result()}},
     {"UndoPayrollPayment", 9235, {text("FirstDay"), result(), ref(variant("Message"))}},
     {"UndoPayrollAllocation", 9236, {text("FirstDay"), result(), ref(variant("Message"))}},
     // Ours alone: the allocation set-up saved whole (1 by employee, 0 by hand; one employee a

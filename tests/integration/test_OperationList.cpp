@@ -279,6 +279,8 @@ const QList<ProxyCall> kProxyCalls = {
     {"SavePayrollSheet", [](IVornServerAllDisp &s) { int r = 0; QString m; s.SavePayrollSheet("2026-03-01", "", "", 0, r, m); }},
     {"AllocatePayroll", [](IVornServerAllDisp &s) { int r = 0; qint64 v = 0; QString m; s.AllocatePayroll("2026-03-01", "2026-03-31", "00001", "", v, r, m); }},
     {"PayPayroll", [](IVornServerAllDisp &s) { int r = 0; qint64 v = 0; QString m; s.PayPayroll("2026-03-01", "2026-03-31", "0000100003", "", "00001", "1.00", "", v, r, m); }},
+    {"ReallocatePayroll", [](IVornServerAllDisp &s) { int r = 0; qint64 v = 0; QString m; s.ReallocatePayroll("2026-03-01", "2026-03-31", "00001", "", v, r, m); }},
+    {"PreparePayAllotFigures", [](IVornServerAllDisp &s) { int a = 0, c = 0, r = 0; QString m; s.PreparePayAllotFigures("2026-03-01", a, c, m, r); }},
     {"UndoPayrollPayment", [](IVornServerAllDisp &s) { int r = 0; QString m; s.UndoPayrollPayment("2026-03-01", r, m); }},
     {"UndoPayrollAllocation", [](IVornServerAllDisp &s) { int r = 0; QString m; s.UndoPayrollAllocation("2026-03-01", r, m); }},
     {"SavePayAllotSetup", [](IVornServerAllDisp &s) { int r = 0; s.SavePayAllotSetup(0, "", r); }},
