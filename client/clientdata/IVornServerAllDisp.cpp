@@ -304,6 +304,13 @@ void IVornServerAllDisp::PreparePayAllotFigures(const QString &FirstDay, int &Al
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
+void IVornServerAllDisp::CheckFixedAssetMove(qint64 AssetID, const QString &Kind, QString &Message, int &Result)
+{
+    const wire::OperationCall call = Invoke("CheckFixedAssetMove", {AssetID, Kind, Message, Result});
+    Message = DataValue::AsString(call.value("Message"));
+    Result = DataValue::AsInteger(call.value("Result"));
+}
+
 void IVornServerAllDisp::PayPayroll(const QString &FirstDay, const QString &VoucherDate, const QString &AccountID,
                                     const QString &PayableID, const QString &Handler, const QString &Amount,
                                     const QString &Settle, qint64 &VoucherID, int &Result, QString &Message)

@@ -372,6 +372,9 @@ public:
     void UndoPayrollPayment(const QString &FirstDay, int &Result, QString &Message);
     void UndoPayrollAllocation(const QString &FirstDay, int &Result, QString &Message);
     void SavePayAllotSetup(int ByEmployee, const QString &Rows, int &Result);
+    // Whether the asset's change ("C"), impairment ("D") or reduction ("R") may begin in the
+    // current period: 0 yes, -1 no and Message says why (empty for an asset that is gone).
+    void CheckFixedAssetMove(qint64 AssetID, const QString &Kind, QString &Message, int &Result);
 
     // Piece wages: catalogues, records and templates. Prepare* leave their rows in
     // "QueryProvider" (Result -100 none); a save answers the row's id, -1 a failure. The

@@ -174,6 +174,10 @@ const QList<OperationInfo> kOperations = {
     {"PrepareFixedAssetWorkload", 5090, {variant("Period"), result()}},
     {"CancelFixedAssetEdit", 5093, {integer("Origin"), text("Kind"), result()}},
     {"CancelFixedAssetVoucher", 5094, {integer("Origin"), result()}},
+    // Ours alone: whether the window may begin a change ("C"), an impairment ("D") or a
+    // reduction ("R") of the asset in the current period, as its write judges it (0 yes, -1
+    // no with the reason), in place of client SQL.
+    {"CheckFixedAssetMove", 9250, {integer("AssetID"), text("Kind"), ref(variant("Message")), result()}},
     {"AddVoucherLine", 5095},
     {"AddVoucherHead", 5096},
     {"CommitVoucher", 5097},

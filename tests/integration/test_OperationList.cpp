@@ -283,6 +283,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"PreparePayAllotFigures", [](IVornServerAllDisp &s) { int a = 0, c = 0, r = 0; QString m; s.PreparePayAllotFigures("2026-03-01", a, c, m, r); }},
     {"UndoPayrollPayment", [](IVornServerAllDisp &s) { int r = 0; QString m; s.UndoPayrollPayment("2026-03-01", r, m); }},
     {"UndoPayrollAllocation", [](IVornServerAllDisp &s) { int r = 0; QString m; s.UndoPayrollAllocation("2026-03-01", r, m); }},
+    {"CheckFixedAssetMove", [](IVornServerAllDisp &s) { int r = 0; QString m; s.CheckFixedAssetMove(1, "C", m, r); }},
     {"SavePayAllotSetup", [](IVornServerAllDisp &s) { int r = 0; s.SavePayAllotSetup(0, "", r); }},
     {"PrepareWorkOrderTemplates", [](IVornServerAllDisp &s) { int r = 0; s.PrepareWorkOrderTemplates("A", r); }},
     {"PrepareWorkOrderTemplateLines", [](IVornServerAllDisp &s) { int r = 0; s.PrepareWorkOrderTemplateLines(0, "A", r); }},
