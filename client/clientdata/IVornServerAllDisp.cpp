@@ -311,6 +311,14 @@ void IVornServerAllDisp::CheckFixedAssetMove(qint64 AssetID, const QString &Kind
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
+void IVornServerAllDisp::PreparePayrollPayment(QString &PayableID, QString &Owed, int &Result)
+{
+    const wire::OperationCall call = Invoke("PreparePayrollPayment", {PayableID, Owed, Result});
+    PayableID = DataValue::AsString(call.value("PayableID"));
+    Owed = DataValue::AsString(call.value("Owed"));
+    Result = DataValue::AsInteger(call.value("Result"));
+}
+
 void IVornServerAllDisp::PayPayroll(const QString &FirstDay, const QString &VoucherDate, const QString &AccountID,
                                     const QString &PayableID, const QString &Handler, const QString &Amount,
                                     const QString &Settle, qint64 &VoucherID, int &Result, QString &Message)

@@ -369,6 +369,8 @@ public:
     // The figures the month's allocation would write, by Kind in "QueryProvider"; Allocated 1
     // when the month is allocated; Check the refusal code its own data gives (0 none), Message why.
     void PreparePayAllotFigures(const QString &FirstDay, int &Allocated, int &Check, QString &Message, int &Result);
+    // The wages-payable subject and what the ledger still owes on it.
+    void PreparePayrollPayment(QString &PayableID, QString &Owed, int &Result);
     void UndoPayrollPayment(const QString &FirstDay, int &Result, QString &Message);
     void UndoPayrollAllocation(const QString &FirstDay, int &Result, QString &Message);
     void SavePayAllotSetup(int ByEmployee, const QString &Rows, int &Result);

@@ -298,6 +298,9 @@ const QList<OperationInfo> kOperations = {
     // refusal its own data gives (Check a result code, Message its text), in place of client SQL.
     {"PreparePayAllotFigures", 9290,
      {text("FirstDay"), ref(integer("Allocated")), ref(integer("Check")), ref(variant("Message")), result()}},
+    // Ours alone: the wages-payable subject and what the ledger still owes on it, as the
+    // payment checks it, in place of client SQL.
+    {"PreparePayrollPayment", 9292, {ref(text("PayableID")), ref(variant("Owed")), result()}},
     {"UndoPayrollPayment", 9235, {text("FirstDay"), result(), ref(variant("Message"))}},
     {"UndoPayrollAllocation", 9236, {text("FirstDay"), result(), ref(variant("Message"))}},
     // Ours alone: the allocation set-up saved whole (1 by employee, 0 by hand; one employee a

@@ -327,6 +327,17 @@ void payPayroll(Session &session, OperationArgs &args)
     answer(args, {kDone, {}});
 }
 
+// PreparePayrollPayment (var wages-payable subject; var owed; var result): the mapping's
+// wages-payable subject and what the ledger still owes on it, as the payment checks it.
+void preparePayrollPayment(Session &session, OperationArgs &args)
+{
+    const Database &db = session.database();
+    const QString payable = wagesPayableSubject(db);
+    args.setRef("PayableID", payable);
+    args.setRef("Owed", QVariant::fromValue(owedWages(db, payable)));
+    args.setRef("Result", qint64(kDone));
+}
+
 // UndoPayrollPayment and UndoPayrollAllocation (first day of the wage month; var result; var
 // message): the month's last payment or its allocation withdrawn.
 void undoPayrollVoucher(Session &session, OperationArgs &args, qint64 mode)
@@ -381,6 +392,8 @@ void registerPayrollVouchers(OperationRegistry &registry)
                  [](Session &session, OperationArgs &args) { allocatePayroll(session, args, true); },
                  {.transaction = TransactionKind::Write, .right = payrollrights::kAllocation});
     registry.add(QStringLiteral("PayPayroll"), payPayroll, {.transaction = TransactionKind::Write, .right = payrollrights::kPayment});
+    registry.add(QStringLiteral("PreparePayrollPayment"), preparePayrollPayment,
+                 {.transaction = TransactionKind::Read, .right = payrollrights::kPayment});
     // Undoing a payment is the payment's command, an allocation the allocation's.
     registry.add(QStringLiteral("UndoPayrollPayment"),
                  [](Session &session, OperationArgs &args) { undoPayrollVoucher(session, args, payrollmarker::kPaid); },

@@ -281,6 +281,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"PayPayroll", [](IVornServerAllDisp &s) { int r = 0; qint64 v = 0; QString m; s.PayPayroll("2026-03-01", "2026-03-31", "0000100003", "", "00001", "1.00", "", v, r, m); }},
     {"ReallocatePayroll", [](IVornServerAllDisp &s) { int r = 0; qint64 v = 0; QString m; s.ReallocatePayroll("2026-03-01", "2026-03-31", "00001", "", v, r, m); }},
     {"PreparePayAllotFigures", [](IVornServerAllDisp &s) { int a = 0, c = 0, r = 0; QString m; s.PreparePayAllotFigures("2026-03-01", a, c, m, r); }},
+    {"PreparePayrollPayment", [](IVornServerAllDisp &s) { int r = 0; QString p, o; s.PreparePayrollPayment(p, o, r); }},
     {"UndoPayrollPayment", [](IVornServerAllDisp &s) { int r = 0; QString m; s.UndoPayrollPayment("2026-03-01", r, m); }},
     {"UndoPayrollAllocation", [](IVornServerAllDisp &s) { int r = 0; QString m; s.UndoPayrollAllocation("2026-03-01", r, m); }},
     {"CheckFixedAssetMove", [](IVornServerAllDisp &s) { int r = 0; QString m; s.CheckFixedAssetMove(1, "C", m, r); }},

@@ -462,6 +462,17 @@ TEST_F(PayrollMonths, WrongUsesAreRefusedWithTheirCodes)
         EXPECT_EQ(r.code, r.expected) << r.what;
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1").arg(allocated.voucher)), 1);
 
+    // What the payment window offers is what the payment checks against: the ledger's figure
+    // of wages payable, its opening balance with the allocation.
+    QVariantList offered{QString(), QString(), 0};
+    maker->invoke(QStringLiteral("PreparePayrollPayment"), offered, {0, 1, 2});
+    ASSERT_EQ(offered[2].toInt(), 0);
+    EXPECT_EQ(offered[0].toString(), payable);
+    const Decimal opening = money(maker->queryRows(QStringLiteral("SELECT LENDTTL00 - DEBITTTL00 FROM AAAAAGE WHERE SelfID = '%1'").arg(payable))
+                                      .rows.value(0)
+                                      .value(0));
+    EXPECT_EQ(money(offered[1]), opening + owed);
+    EXPECT_EQ(pay(2, money(offered[1]) + cents(1)).result, -314);
     const Call payment = pay(2, owed);
     ASSERT_EQ(payment.result, 0) << payment.message.toStdString();
     EXPECT_EQ(maker->deleteVoucher(payment.voucher).result, -323);
