@@ -154,6 +154,14 @@ int IVornServerAllDisp::InvokeForMessage(const char *name, QVariantList args, QS
     return DataValue::AsInteger(call.result());
 }
 
+void IVornServerAllDisp::InvokeForVoucher(const char *name, QVariantList args, qint64 &VoucherID, int &Result, QString &Message)
+{
+    const wire::OperationCall call = Invoke(name, std::move(args));
+    VoucherID = DataValue::AsLargeInt(call.value("VoucherID"));
+    Result = DataValue::AsInteger(call.value("Result"));
+    Message = DataValue::AsString(call.value("Message"));
+}
+
 void IVornServerAllDisp::SaveUnit(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
                                   const QString &ShortName, const QString &Code, const QString &Telephone,
                                   const QString &Address, const QString &PostalCode, const QString &Linkman,
@@ -276,22 +284,47 @@ void IVornServerAllDisp::SavePayrollSheet(const QString &FirstDay, const QString
 void IVornServerAllDisp::AllocatePayroll(const QString &FirstDay, const QString &VoucherDate, const QString &Handler,
                                          const QString &Lines, qint64 &VoucherID, int &Result, QString &Message)
 {
-    const wire::OperationCall call =
-        Invoke("AllocatePayroll", {FirstDay, VoucherDate, Handler, Lines, VoucherID, Result, Message});
-    VoucherID = DataValue::AsLargeInt(call.value("VoucherID"));
-    Result = DataValue::AsInteger(call.value("Result"));
+    InvokeForVoucher("AllocatePayroll", {FirstDay, VoucherDate, Handler, Lines, VoucherID, Result, Message}, VoucherID, Result, Message);
+}
+
+void IVornServerAllDisp::ReallocatePayroll(const QString &FirstDay, const QString &VoucherDate, const QString &Handler,
+                                           const QString &Lines, qint64 &VoucherID, int &Result, QString &Message)
+{
+    InvokeForVoucher("ReallocatePayroll", {FirstDay, VoucherDate, Handler, Lines, VoucherID, Result, Message}, VoucherID, Result,
+                     Message);
+}
+
+void IVornServerAllDisp::PreparePayAllotFigures(const QString &FirstDay, int &Allocated, int &Check, QString &Message,
+                                                int &Result)
+{
+    const wire::OperationCall call = Invoke("PreparePayAllotFigures", {FirstDay, Allocated, Check, Message, Result});
+    Allocated = DataValue::AsInteger(call.value("Allocated"));
+    Check = DataValue::AsInteger(call.value("Check"));
     Message = DataValue::AsString(call.value("Message"));
+    Result = DataValue::AsInteger(call.value("Result"));
+}
+
+void IVornServerAllDisp::CheckFixedAssetMove(qint64 AssetID, const QString &Kind, QString &Message, int &Result)
+{
+    const wire::OperationCall call = Invoke("CheckFixedAssetMove", {AssetID, Kind, Message, Result});
+    Message = DataValue::AsString(call.value("Message"));
+    Result = DataValue::AsInteger(call.value("Result"));
+}
+
+void IVornServerAllDisp::PreparePayrollPayment(QString &PayableID, QString &Owed, int &Result)
+{
+    const wire::OperationCall call = Invoke("PreparePayrollPayment", {PayableID, Owed, Result});
+    PayableID = DataValue::AsString(call.value("PayableID"));
+    Owed = DataValue::AsString(call.value("Owed"));
+    Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::PayPayroll(const QString &FirstDay, const QString &VoucherDate, const QString &AccountID,
                                     const QString &PayableID, const QString &Handler, const QString &Amount,
                                     const QString &Settle, qint64 &VoucherID, int &Result, QString &Message)
 {
-    const wire::OperationCall call =
-        Invoke("PayPayroll", {FirstDay, VoucherDate, AccountID, PayableID, Handler, Amount, Settle, VoucherID, Result, Message});
-    VoucherID = DataValue::AsLargeInt(call.value("VoucherID"));
-    Result = DataValue::AsInteger(call.value("Result"));
-    Message = DataValue::AsString(call.value("Message"));
+    InvokeForVoucher("PayPayroll", {FirstDay, VoucherDate, AccountID, PayableID, Handler, Amount, Settle, VoucherID, Result, Message},
+                     VoucherID, Result, Message);
 }
 
 void IVornServerAllDisp::UndoPayrollPayment(const QString &FirstDay, int &Result, QString &Message)

@@ -366,9 +366,20 @@ public:
     void PayPayroll(const QString &FirstDay, const QString &VoucherDate, const QString &AccountID,
                     const QString &PayableID, const QString &Handler, const QString &Amount, const QString &Settle,
                     qint64 &VoucherID, int &Result, QString &Message);
+    // The allocation made again: the month's allocation undone and made anew in one call.
+    void ReallocatePayroll(const QString &FirstDay, const QString &VoucherDate, const QString &Handler,
+                           const QString &Lines, qint64 &VoucherID, int &Result, QString &Message);
+    // The figures the month's allocation would write, by Kind in "QueryProvider"; Allocated 1
+    // when the month is allocated; Check the refusal code its own data gives (0 none), Message why.
+    void PreparePayAllotFigures(const QString &FirstDay, int &Allocated, int &Check, QString &Message, int &Result);
+    // The wages-payable subject and what the ledger still owes on it.
+    void PreparePayrollPayment(QString &PayableID, QString &Owed, int &Result);
     void UndoPayrollPayment(const QString &FirstDay, int &Result, QString &Message);
     void UndoPayrollAllocation(const QString &FirstDay, int &Result, QString &Message);
     void SavePayAllotSetup(int ByEmployee, const QString &Rows, int &Result);
+    // Whether the asset's change ("C"), impairment ("D") or reduction ("R") may begin in the
+    // current period: 0 yes, -1 no and Message says why (empty for an asset that is gone).
+    void CheckFixedAssetMove(qint64 AssetID, const QString &Kind, QString &Message, int &Result);
 
     // Piece wages: catalogues, records and templates. Prepare* leave their rows in
     // "QueryProvider" (Result -100 none); a save answers the row's id, -1 a failure. The
@@ -409,6 +420,8 @@ private:
     // The same for an operation that answers a code as its function result and its reason
     // in the by-reference Message.
     int InvokeForMessage(const char *name, QVariantList args, QString &Message);
+    // The same for an operation that writes a voucher: its id, the result and the reason.
+    void InvokeForVoucher(const char *name, QVariantList args, qint64 &VoucherID, int &Result, QString &Message);
 
     TSocketConnection *m_connection;
 };

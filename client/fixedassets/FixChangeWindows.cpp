@@ -82,17 +82,6 @@ void ShowOriginVoucher(qint64 origin)
 
 } // namespace
 
-bool HasPeriodChange(QChar ChangeType, int Period, qint64 AssetID)
-{
-    const QVariant count = FixQueryValue(QStringLiteral("SELECT COUNT(*) FROM AAAAAIE WHERE ChangeType = %1 AND period = %2 AND year = %3 "
-                                                        "AND fixcode = %4")
-                                             .arg(SqlLiteral(ChangeType))
-                                             .arg(Period)
-                                             .arg(GetAccountingYear())
-                                             .arg(AssetID));
-    return !count.isValid() || count.toInt() != 0;
-}
-
 TfrmFixChangeListBase::TfrmFixChangeListBase(int FunctionId, const QString &caption, const QString &title,
                                              const QStringList &headings, const QList<TFixColumn> &columns,
                                              const QString &editCaption, const QString &allCaption, QWidget *parent)

@@ -16,10 +16,6 @@ class TQueryDataSet;
 inline constexpr QChar kFixChange = u'C';
 inline constexpr QChar kFixImpairment = u'D';
 
-// A row of the kind for the asset in that period of the accounting year; a query that
-// fails counts as one.
-bool HasPeriodChange(QChar ChangeType, int Period, qint64 AssetID);
-
 // A returned column shown in a list or history grid, from column 1.
 struct TFixColumn {
     const char *field;

@@ -104,6 +104,20 @@ void RemoveFixRow(QTableWidget *grid, int row, int &filled, int minimumRows)
     grid->setCurrentCell(std::max(row - 1, 0), 1);
 }
 
+bool FixMoveRefused(qint64 AssetID, QChar Kind)
+{
+    QString message;
+    int result = -1;
+    try {
+        DataModule1->GetAppServer().CheckFixedAssetMove(AssetID, QString(Kind), message, result);
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    }
+    if (result != 0 && !message.isEmpty())
+        ShowMessageForm(QStringLiteral("提示信息"), message, QStringLiteral("myok"), QString(), QStringLiteral("info"));
+    return result != 0;
+}
+
 QVariant FixQueryValue(const QString &sql)
 {
     TClientDataSet rows;

@@ -40,6 +40,11 @@ void LogFixCommand(const QWidget *window, const QToolButton *command);
 // current; the grid keeps at least `minimumRows` rows.
 void RemoveFixRow(QTableWidget *grid, int row, int &filled, int minimumRows);
 
+// Whether a change ('C'), an impairment ('D') or a reduction ('R') of the asset may begin in
+// the current period, as the server judges it: when it may not, the server's reason is shown
+// and true returned (also without a reason, for an asset that is gone).
+bool FixMoveRefused(qint64 AssetID, QChar Kind);
+
 // The first column of the first row the SELECT gives (through OpenQuery); invalid when the
 // server finds no row.
 QVariant FixQueryValue(const QString &sql);

@@ -37,26 +37,6 @@ bool Refuse(const QString &text, const QString &caption = QStringLiteral("提示
 
 } // namespace
 
-bool AssetBlockedThisPeriod(qint64 AssetID, const QString &undepreciated, const QString &added)
-{
-    const int period = GetCurrentPeriod();
-    if (!FixQueryValue(QStringLiteral("SELECT Deptype FROM AAAAAID WHERE IsBaseInfo = 0 AND BillID = %1").arg(AssetID)).isValid())
-        return true;
-    const QVariant months = FixQueryValue(
-        QStringLiteral("SELECT Pmonth - Amonth AS months FROM AAAAAID WHERE IsBaseInfo = 0 AND BillID = %1").arg(AssetID));
-    if (!months.isValid())
-        return true;
-    if (months.toInt() <= 0)
-        return false;
-    if (FixQueryValue(QStringLiteral("SELECT 1 FROM AAAAAIC WHERE FixCode = %1 AND Period = %2").arg(AssetID).arg(period)).isValid())
-        return false;
-    const bool addedNow =
-        FixQueryValue(QStringLiteral("SELECT 1 FROM AAAAAID WHERE IsBaseInfo = 0 AND BillID = %1 AND Period = %2").arg(AssetID).arg(period))
-            .isValid();
-    Refuse(addedNow ? added : undepreciated);
-    return true;
-}
-
 TfrmFixDecEdit::TfrmFixDecEdit(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("固定资产减少"));
@@ -155,8 +135,7 @@ void TfrmFixDecEdit::ChooseAsset()
     TAccBase chosen;
     if (!SelectFixBasicInfo(u'N', 0, chosen, this) || chosen.SelfID.isEmpty())
         return;
-    if (AssetBlockedThisPeriod(chosen.SelfID.toLongLong(), QStringLiteral("此固定资产没有计提折旧请计提后再做固定资产减少!"),
-                               QStringLiteral("此固定资产为本期新增，不能做固定资产减少，请直接删除!")))
+    if (FixMoveRefused(chosen.SelfID.toLongLong(), u'R'))
         return;
     m_assetId = chosen.SelfID.toLongLong();
     etUserCode->setText(chosen.CodeName);

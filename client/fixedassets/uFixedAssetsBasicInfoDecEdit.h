@@ -50,8 +50,4 @@ private:
     QString m_clearingIncome = QStringLiteral("0"), m_clearingExpense = QStringLiteral("0");
 };
 
-// True when the asset may not be decreased, changed or impaired now; the message says why
-// (`added` when it came this period, `undepreciated` when it is not depreciated yet).
-bool AssetBlockedThisPeriod(qint64 AssetID, const QString &undepreciated, const QString &added);
-
 bool ShowFixDecEdit(qint64 DecreaseID, bool ReadOnly, TFixDecResult &Result, QWidget *parent = nullptr);

@@ -29,13 +29,8 @@ void TfrmFixDevalue::tbEditClick()
     const QString asset = CurrentAssetID();
     if (asset.isEmpty())
         return;
-    if (AssetBlockedThisPeriod(asset.toLongLong(), QStringLiteral("此固定资产没有计提折旧请计提后再做减值或变更!"),
-                               QStringLiteral("此固定资产为本期新增，不能做固定资产减值或变更!")))
+    if (FixMoveRefused(asset.toLongLong(), kFixImpairment))
         return;
-    if (GetProjectAccountID(QStringLiteral("00004")).isEmpty())
-        return notice(QStringLiteral("提示"), QStringLiteral("减值前必须先设置减值科目。"));
-    if (HasPeriodChange(kFixImpairment, GetCurrentPeriod(), asset.toLongLong()))
-        return notice(QStringLiteral("提示"), QStringLiteral("本期固定资产已经减值不能再减值。"));
     ShowFixDevalueCard(asset, this);
     LoadList();
 }

@@ -35,16 +35,7 @@ void TfrmFixChange::tbEditClick()
     const QString asset = CurrentAssetID();
     if (asset.isEmpty())
         return;
-    if (HasPeriodChange(kFixChange, GetCurrentPeriod(), asset.toLongLong())) {
-        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("本期固定资产已经变更不能再变更。"), QStringLiteral("myok"), QString(),
-                        QStringLiteral("info"));
-        return;
-    }
-    // An asset that is not depreciated may change in any period.
-    const QVariant depreciates = FixQueryValue(QStringLiteral("SELECT DoFixDep FROM AAAAAID WHERE BillID = %1").arg(asset));
-    if ((!depreciates.isValid() || depreciates.toInt() != 0)
-        && AssetBlockedThisPeriod(asset.toLongLong(), QStringLiteral("此固定资产没有计提折旧请计提后再做减值或变更!"),
-                                  QStringLiteral("此固定资产为本期新增，不能做固定资产减值或变更!")))
+    if (FixMoveRefused(asset.toLongLong(), kFixChange))
         return;
     ShowFixChangeCard(asset, this);
     LoadList();

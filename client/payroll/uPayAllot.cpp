@@ -2,10 +2,11 @@
 
 #include "AccountingPeriods.h"
 #include "NumberRoutines.h"
-#include "PayAllotFigures.h"
 #include "PayrollAmount.h"
 #include "PayrollWindow.h"
 #include "PieceWageReport.h"
+#include "PieceWageWindow.h"
+#include "ResultCodes.h"
 #include "ServerParams.h"
 #include "SharedLookups.h"
 #include "ShowMdiChild.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int kManualLines = 14;
 constexpr int kMinEmployeeRows = 15;
-const QString kNoSubject = QStringLiteral("NULL");
 
 // The captions of the shown columns, then the names of the hidden ones; the shown columns'
 // widths, kept while no saved layout applies (an empty manual grid has nothing to fit to).
@@ -52,13 +52,6 @@ void ResetRows(TStringExGrid &grid, int rows)
 {
     grid.ClearGrid();
     grid.SetRowCount(std::max(rows, 1) + 1);
-}
-
-// Amounts agree when they differ by less than 0.001.
-bool Differ(const Decimal &a, const Decimal &b)
-{
-    const Decimal d = a - b;
-    return (d < Decimal() ? -d : d) >= Decimal(1, 3);
 }
 
 QString Amount(const Decimal &d)
@@ -195,154 +188,77 @@ bool TfmPayAllot::SetMonth(int year, int month)
     VoucherId = -1;
     lblYM->setText(QStringLiteral("工资年月:%1年%2月").arg(year).arg(month));
     tbBillMode->setEnabled(true);
-    LoadTotals();
-    LoadDebitGrids();
+    LoadFigures();
+    if (ByEmployee) {
+        ShowDebit(MainGrid1);
+        tbStock->setText(QStringLiteral("部门查看"));
+        tbJob->setText(QStringLiteral("科目查看"));
+    } else {
+        ClearManualGrid();
+        ShowDebit(MainGrid2);
+    }
     return true;
 }
 
-void TfmPayAllot::LoadTotals()
+void TfmPayAllot::LoadFigures()
 {
-    const TAllotFigures figures = ReadAllotFigures(BeginDate, EndDate);
-    Employees = figures.Employees;
-    ResetRows(*MainGrid4, 0);
-    ActualTotal = figures.Actual;
-    SavedTotal = figures.Saved;
-    // Figures that could not be read make no voucher.
-    HasSaved = figures.Read && figures.HasSaved;
-    Allocated = figures.Allocated;
-    PayableSubject = figures.Payable;
-    if (!figures.Read) {
-        Say(QStringLiteral("提示"), QStringLiteral("计算实际工资总数错误。"), QStringLiteral("info"));
+    for (TStringExGrid *grid : {MainGrid1, MainGrid3, MainGrid4})
+        ResetRows(*grid, 0);
+    if (ByEmployee)
+        ResetRows(*MainGrid2, 0);
+    TClientDataSet rows;
+    int allocated = 0, result = payrollcode::kPieceFailed;
+    QString message;
+    try {
+        result = OpenPrepared(rows, [&](IVornServerAllDisp &server, int &r) {
+            server.PreparePayAllotFigures(BeginDate, allocated, MonthCheck, message, r);
+        });
+    } catch (const std::exception &) {
+    }
+    Allocated = allocated == 1;
+    MonthRefusal = message;
+    if (result != payrollcode::kDone) {
+        // Figures that could not be read make no voucher.
+        MonthCheck = payrollcode::kBadMonth;
+        MonthRefusal = QStringLiteral("计算实际工资总数错误。");
+        Say(QStringLiteral("提示"), MonthRefusal, QStringLiteral("info"));
         return;
     }
-    // Wages payable takes the net pay, each other deduction subject its items.
-    QMap<QString, QString> names;
-    if (!figures.Deductions.isEmpty()) {
-        QStringList ids;
-        for (const QString &subject : figures.Deductions.keys())
-            ids << SqlLiteral(subject);
-        if (TClientDataSet *rows = OpenReportRows(
-                QStringLiteral("select SelfID, LongName from AAAAAGE where SelfID in (%1)").arg(ids.join(QLatin1Char(','))))) {
-            for (rows->First(); !rows->Eof(); rows->Next())
-                names.insert(rows->FieldByName(QStringLiteral("SelfID")).AsString().trimmed(),
-                             rows->FieldByName(QStringLiteral("LongName")).AsString().trimmed());
-            rows->Close();
-        }
+    // The rows by kind, each grid numbered from its row 1; the credit side begins with wages
+    // payable, as the server sends it.
+    const auto text = [&rows](const char *field) { return rows.FieldByName(QLatin1String(field)).AsString().trimmed(); };
+    const auto amount = [&rows](const char *field) { return Amount(FieldAmount(rows, QLatin1String(field))); };
+    QList<QStringList> employees, subjects, departments, credits;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const QString kind = text("Kind");
+        if (kind == QLatin1String("E"))
+            employees << QStringList{QString::number(employees.size() + 1), text("Name"), text("AccountName"), amount("Amount"),
+                                     text("SelfID"), text("AccountID"), text("IndexID"), amount("Base"), text("BranchID"),
+                                     text("ProjectID"), text("ItemsID"), text("ClientID"), text("EType")};
+        else if (kind == QLatin1String("D"))
+            subjects << QStringList{QString::number(subjects.size() + 1), text("AccountName"), amount("Amount"), text("AccountID"),
+                                    text("ClientID"), text("EType"), text("ProjectID"), text("ItemsID"), QString(), QString(), QString()};
+        else if (kind == QLatin1String("B"))
+            departments << QStringList{QString::number(departments.size() + 1), text("Code"), text("Name"), amount("Amount"),
+                                       text("SelfID")};
+        else if (kind == QLatin1String("C"))
+            credits << QStringList{QString::number(credits.size() + 1),
+                                   credits.isEmpty() ? QStringLiteral("应付工资") : text("AccountName"), amount("Amount"),
+                                   text("AccountID")};
     }
-    ResetRows(*MainGrid4, int(figures.Deductions.size()) + 1);
-    int row = 0;
-    const auto addCredit = [this, &row](const QString &name, const Decimal &amount, const QString &subject) {
-        ++row;
-        MainGrid4->SetRowCells(row, {QString::number(row), name, Amount(amount), subject});
+    rows.Close();
+    Payable = credits.isEmpty() ? QString() : credits.first().value(cSubjectID);
+    const auto fill = [](TStringExGrid &grid, const QList<QStringList> &lines, int minRows) {
+        ResetRows(grid, std::max(minRows, int(lines.size())));
+        for (int line = 0; line < lines.size(); ++line)
+            grid.SetRowCells(line + 1, lines[line]);
     };
-    addCredit(QStringLiteral("应付工资"), ActualTotal, PayableSubject);
-    for (auto d = figures.Deductions.cbegin(); d != figures.Deductions.cend(); ++d)
-        addCredit(names.value(d.key(), d.key()), d.value(), d.key());
-}
-
-void TfmPayAllot::LoadDebitGrids()
-{
-    if (!ByEmployee) {
-        ClearManualGrid();
-        ShowDebit(MainGrid2);
+    fill(*MainGrid4, credits, 0);
+    if (!ByEmployee)
         return;
-    }
-    // By employee: each employee's cost to his set-up row's subject and auxiliary items.
-    ResetRows(*MainGrid1, std::max(kMinEmployeeRows, int(Employees.size())));
-    QHash<QString, int> rowOf;
-    for (int e = 0; e < Employees.size(); ++e) {
-        const TAllotEmployee &employee = Employees[e];
-        const int row = e + 1;
-        const std::pair<int, QString> cells[] = {{eNo, QString::number(row)},  {eName, employee.Name},
-                                                 {eAmount, Amount(employee.Cost)}, {eSelfID, employee.SelfID},
-                                                 {eIndexID, QString::number(employee.IndexID)}, {eBase, Amount(employee.Base)},
-                                                 {eBranchID, employee.BranchID}};
-        for (const auto &[col, text] : cells)
-            MainGrid1->SetCells(col, row, text);
-        rowOf.insert(employee.SelfID.toUpper(), row);
-    }
-    // The subject's name as the chart has it now; the server debits the set-up's subject id.
-    if (TClientDataSet *rows = OpenReportRows(
-            QStringLiteral("select u.PersonID, u.AccountID, coalesce(g.LongName, u.AccountNAME) as AccountNAME, u.ClientID, u.EType, "
-                           "u.ProjectID, u.ItemsID from AAAAAIU u left join AAAAAGE g on g.SelfID = u.AccountID"))) {
-        for (rows->First(); !rows->Eof(); rows->Next()) {
-            const auto at = rowOf.constFind(rows->FieldByName(QStringLiteral("PersonID")).AsString().trimmed().toUpper());
-            if (at == rowOf.cend())
-                continue;
-            if (rows->FieldByName(QStringLiteral("AccountID")).AsString().trimmed().isEmpty()) {
-                MainGrid1->SetCells(eSubjectID, *at, kNoSubject);
-                continue;
-            }
-            MainGrid1->SetCells(eSubject, *at, rows->FieldByName(QStringLiteral("AccountNAME")).AsString().trimmed());
-            const std::pair<int, const char *> fields[] = {{eSubjectID, "AccountID"}, {eProjectID, "ProjectID"}, {eItemsID, "ItemsID"},
-                                                           {eClientID, "ClientID"},   {eEType, "EType"}};
-            for (const auto &[col, field] : fields)
-                MainGrid1->SetCells(col, *at, rows->FieldByName(QLatin1String(field)).AsString().trimmed());
-        }
-        rows->Close();
-    }
-
-    // By subject: employees of one subject and auxiliary items in one line, in the order met.
-    QList<QStringList> lines;
-    QList<Decimal> lineSums;
-    QHash<QString, int> lineOf;
-    const int keyCols[] = {eSubjectID, eProjectID, eItemsID, eClientID, eEType};
-    for (int e = 0; e < Employees.size(); ++e) {
-        const int row = e + 1;
-        const QString subject = Cell(*MainGrid1, row, eSubjectID);
-        if (subject.isEmpty() || subject == kNoSubject)
-            continue;
-        QStringList key;
-        for (const int col : keyCols)
-            key << Cell(*MainGrid1, row, col);
-        const Decimal cost = Employees[e].Cost;
-        if (const auto at = lineOf.constFind(key.join(u'\t')); at != lineOf.cend()) {
-            lineSums[*at] = lineSums[*at] + cost;
-            continue;
-        }
-        lineOf.insert(key.join(u'\t'), int(lines.size()));
-        lineSums << cost;
-        lines << QStringList{QString::number(lines.size() + 1),     Cell(*MainGrid1, row, eSubject), QString(), subject,
-                             Cell(*MainGrid1, row, eClientID),      Cell(*MainGrid1, row, eEType),   Cell(*MainGrid1, row, eProjectID),
-                             Cell(*MainGrid1, row, eItemsID),       QString(),                       QString(),
-                             QString()};
-    }
-    ResetRows(*MainGrid2, int(lines.size()));
-    for (int line = 0; line < lines.size(); ++line) {
-        lines[line][sAmount] = Amount(lineSums[line]);
-        MainGrid2->SetRowCells(line + 1, lines[line]);
-    }
-
-    // By department: the leaf departments and "其他" for employees without one.
-    QList<QStringList> departments;
-    QHash<QString, int> departmentOf;
-    if (TClientDataSet *rows =
-            OpenReportRows(QStringLiteral("select SelfID, CodeName, LongName from AAAAABS where NodeSum = 0 and Deleted = 0 order by CodeName"))) {
-        for (rows->First(); !rows->Eof(); rows->Next()) {
-            const QString id = rows->FieldByName(QStringLiteral("SelfID")).AsString().trimmed();
-            departmentOf.insert(id.toUpper(), int(departments.size()));
-            departments << QStringList{QString::number(departments.size() + 1),
-                                       rows->FieldByName(QStringLiteral("CodeName")).AsString().trimmed(),
-                                       rows->FieldByName(QStringLiteral("LongName")).AsString().trimmed(), QString(), id};
-        }
-        rows->Close();
-    }
-    const int other = int(departments.size());
-    departments << QStringList{QString::number(other + 1), QString(), QStringLiteral("其他"), QString(), QString()};
-    QList<Decimal> sums(departments.size(), Decimal(0, 2));
-    for (const TAllotEmployee &e : Employees) {
-        const int at = departmentOf.value(e.BranchID.toUpper(), other);
-        sums[at] = sums[at] + e.Cost;
-    }
-    ResetRows(*MainGrid3, int(departments.size()));
-    for (int d = 0; d < departments.size(); ++d) {
-        departments[d][dAmount] = Amount(sums[d]);
-        MainGrid3->SetRowCells(d + 1, departments[d]);
-    }
-
-    ShowDebit(MainGrid1);
-    tbStock->setText(QStringLiteral("部门查看"));
-    tbJob->setText(QStringLiteral("科目查看"));
+    fill(*MainGrid1, employees, kMinEmployeeRows);
+    fill(*MainGrid2, subjects, 0);
+    fill(*MainGrid3, departments, 0);
 }
 
 void TfmPayAllot::ShowDebit(TStringExGrid *grid)
@@ -411,14 +327,6 @@ bool TfmPayAllot::eventFilter(QObject *watched, QEvent *event)
     return TfrmBaseQueryForm::eventFilter(watched, event);
 }
 
-Decimal TfmPayAllot::SideTotal(const TStringExGrid &grid, int amountCol, int subjectCol) const
-{
-    Decimal sum(0, 2);
-    for (int row = 1; row < grid.RowCount() && !Cell(grid, row, subjectCol).isEmpty(); ++row)
-        sum = sum + ReadWageAmount(Cell(grid, row, amountCol)).value_or(Decimal());
-    return sum;
-}
-
 void TfmPayAllot::CompactManualLines()
 {
     QList<QStringList> kept;
@@ -451,16 +359,10 @@ QString TfmPayAllot::ManualLines() const
 
 bool TfmPayAllot::tbBillModeClick()
 {
-    if (!HasSaved) {
-        Say(QStringLiteral("提示"), QStringLiteral("请先在[工资数据录入]模块录入保存本周期工资数据。"));
-        return false;
-    }
-    if (Differ(SavedTotal, ActualTotal)) {
-        Say(QStringLiteral("错误"),
-            QStringLiteral("合计值[%1]与实际工资值[%2]不符，你可能在录入工资后:\r1、修改了基本工资;\r2、修改了工资项目设置\r"
-                           "请进入工资录入模块重新保存。")
-                .arg(Amount(SavedTotal), Amount(ActualTotal)),
-            QStringLiteral("error"));
+    // What the month's own data refuses, as the server answered it with the figures.
+    if (MonthCheck != payrollcode::kDone) {
+        const bool notSaved = MonthCheck == payrollcode::kNotSaved;
+        Say(notSaved ? QStringLiteral("提示") : QStringLiteral("错误"), MonthRefusal, notSaved ? QString() : QStringLiteral("error"));
         return false;
     }
     if (HandlerId.trimmed().isEmpty()) {
@@ -474,6 +376,7 @@ bool TfmPayAllot::tbBillModeClick()
             grid->RestoreKeptRows();
     if (!ByEmployee)
         CompactManualLines();
+    // Said before the month's allocation is questioned; the server refuses it too.
     QSet<QString> credited;
     for (int row = 1; row < MainGrid4->RowCount(); ++row)
         credited.insert(Cell(*MainGrid4, row, cSubjectID));
@@ -491,30 +394,16 @@ bool TfmPayAllot::tbBillModeClick()
         return false;
     if (!HandAccrualsAccepted())
         return false;
-    // The sides are compared before an earlier allocation is taken back, so that a refused
-    // allocation leaves the month as it was.
-    const Decimal credit = SideTotal(*MainGrid4, cAmount, cSubjectID), debit = SideTotal(*MainGrid2, sAmount, sSubjectID);
-    if (Differ(credit, debit)) {
-        Say(QStringLiteral("错误"),
-            QStringLiteral("合计值[%1]与总金额[%2]不符，").arg(Amount(debit), Amount(credit))
-                + (ByEmployee ? QStringLiteral("\r\r请在费用分配设置中为每个员工设置对应会计科目。") : QStringLiteral("请修改。")),
-            QStringLiteral("error"));
-        return false;
-    }
-    if (again && !Undo())
-        return false;
-    return Allocate();
+    // The server checks the sides and the subjects; a reallocation takes the earlier one back
+    // in the same call, so that a refused one leaves the month as it was.
+    return Allocate(again);
 }
 
 bool TfmPayAllot::HandAccrualsAccepted()
 {
     // Vouchers of the month, not the payroll's, that credit wages payable: wages accrued by
     // hand, which the allocation would accrue a second time.
-    QString payable;
-    if (TClientDataSet *mapping = OpenReportRows(QStringLiteral("select AccountID from AAAAAGF where ProjectNameEn = 'ACCOUNT_SHOULD_WAGE_ID'"))) {
-        payable = mapping->Eof() ? QString() : mapping->Fields(0).AsString().trimmed();
-        mapping->Close();
-    }
+    const QString &payable = Payable;
     if (payable.isEmpty())
         return true;
     TClientDataSet *rows = OpenReportRows(
@@ -536,14 +425,18 @@ bool TfmPayAllot::HandAccrualsAccepted()
                == QLatin1String("myok");
 }
 
-bool TfmPayAllot::Allocate()
+bool TfmPayAllot::Allocate(bool again)
 {
     qint64 voucher = 0;
     int result = 0;
     QString message;
     try {
-        DataModule1->GetAppServer().AllocatePayroll(BeginDate, DatePicker->date().toString(Qt::ISODate), HandlerId,
-                                                    ByEmployee ? QString() : ManualLines(), voucher, result, message);
+        IVornServerAllDisp server = DataModule1->GetAppServer();
+        const QString date = DatePicker->date().toString(Qt::ISODate), lines = ByEmployee ? QString() : ManualLines();
+        if (again)
+            server.ReallocatePayroll(BeginDate, date, HandlerId, lines, voucher, result, message);
+        else
+            server.AllocatePayroll(BeginDate, date, HandlerId, lines, voucher, result, message);
     } catch (const std::exception &) {
         Say(QStringLiteral("错误"), QStringLiteral("保存数据失败，请检查网络是否正确连接。"), QStringLiteral("error"));
         return false;
@@ -581,7 +474,7 @@ void TfmPayAllot::tbDelClick()
 {
     if (!Undo())
         return;
-    LoadTotals();
+    LoadFigures();
     tbBillMode->setEnabled(true);
     Say(QStringLiteral("提示信息"), QStringLiteral("重新分配成功,可以重新编辑工资数据了！"));
 }

@@ -3,13 +3,12 @@
 // "PayAllotSetup" 1) each employee's cost goes to the subject and auxiliary items of his
 // set-up row, shown by employee, by subject or by department; by hand the operator lists the
 // debit subjects, their auxiliary items and amounts. The credit side is wages payable with
-// the net pay and the deductions' subjects. The window checks what it shows before it asks
-// the server, which writes the voucher with the month's allocation marker in one
-// transaction; the marker locks the month's salary data and "重新分配" withdraws it.
+// the net pay and the deductions' subjects. The figures are the server's, computed as the
+// allocation computes them; the server checks the allocation and writes the voucher with the
+// month's allocation marker in one transaction; the marker locks the month's salary data and
+// "重新分配" withdraws it.
 // MainGrid is the debit grid on show, so that find, filter, 列配置 and export act on it.
 
-#include "Decimal.h"
-#include "PayAllotFigures.h"
 #include "uAsstAcnt.h"
 #include "uBaseQueryForm.h"
 
@@ -43,16 +42,13 @@ public:
     int Year = 0, Month = 0;
     QString BeginDate, EndDate, HandlerId;
     bool ByEmployee = false;
-    bool HasSaved = false;
-    Decimal ActualTotal, SavedTotal;
     qint64 VoucherId = -1;
     TAsstAcnt Aux;   // where the auxiliary dialog of the manual grid begins
-    QList<TAllotEmployee> Employees;
 
-    // The month's totals, credit side and debit grids; false when the month has no period.
+    // The month's figures, credit side and debit grids; false when the month has no period.
     bool SetMonth(int year, int month);
-    // The totals and the credit side of the month.
-    void LoadTotals();
+    // The month's figures from the server: the credit side, and by employee the debit grids.
+    void LoadFigures();
     // 凭证: false when refused (the message is shown).
     bool tbBillModeClick();
     void tbDelClick();
@@ -68,7 +64,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void LoadDebitGrids();
     void ShowDebit(TStringExGrid *grid);
     void ClearManualGrid();
     // Manual mode: drops lines without a subject or amount and closes up the rest.
@@ -78,13 +73,15 @@ private:
     bool HandAccrualsAccepted();
     // The lines for the server: subject, amount, auxiliary ids and quantities by tabs.
     QString ManualLines() const;
-    // The sum of the grid's amounts down to its first line without a subject.
-    Decimal SideTotal(const TStringExGrid &grid, int amountCol, int subjectCol) const;
     // Takes the month's allocation back; false when refused (the message is shown).
     bool Undo();
-    bool Allocate();
-    QString PayableSubject;
+    // Makes the voucher, or makes it again in place of the month's allocation.
+    bool Allocate(bool again);
+    QString Payable;           // the wages-payable subject of the credit side
     bool Allocated = false;
+    // The refusal the month's own data gives (payrollcode; 0 none) and its text.
+    int MonthCheck = 0;
+    QString MonthRefusal;
 };
 
 void ShowPayAllot(int functionId, QWidget *parent = nullptr);

@@ -12,20 +12,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
-namespace {
-
-QString Scalar(const QString &sql)
-{
-    TClientDataSet *rows = OpenReportRows(sql);
-    if (!rows)
-        return {};
-    const QString value = rows->Eof() ? QString() : rows->Fields(0).AsString();
-    rows->Close();
-    return value;
-}
-
-} // namespace
-
 TfmPayment::TfmPayment(QWidget *parent) : TfrmBaseForm(parent)
 {
     setWindowTitle(QStringLiteral("支付工资"));
@@ -74,7 +60,6 @@ TfmPayment::TfmPayment(QWidget *parent) : TfrmBaseForm(parent)
         if (const std::optional<Decimal> amount = ReadWageAmount(TotalEdit->text()))
             TotalEdit->setText(WageAmountText(*amount));
     });
-    PayableId = Scalar(QStringLiteral("select AccountID from AAAAAGF where ProjectNameEn = 'ACCOUNT_SHOULD_WAGE_ID'"));
     const QDate working = DataModule1 ? DataModule1->GetWorkingDate() : QDate::currentDate();
     DatePicker->setDate(working);
     const QSignalBlocker year(udYear), months(cbMonth);
@@ -89,13 +74,17 @@ QString TfmPayment::FirstDay() const
 
 void TfmPayment::LoadBalance()
 {
-    // The mapping's wages-payable subject: what the ledger still owes, its opening figure (wages
-    // owed when the books were opened) with its finished vouchers, as the server counts it.
-    const QString subject = SqlLiteral(PayableId);
-    Balance = ReadWageAmount(Scalar(QStringLiteral("select sum(LENDTTL00 - DEBITTTL00) from AAAAAGE where SelfID = %1").arg(subject)))
-                  .value_or(Decimal())
-        + ReadWageAmount(Scalar(QStringLiteral("select sum(lendTotal) - sum(DebitTotal) from AAAAAIM where AccountID = %1").arg(subject)))
-              .value_or(Decimal());
+    // The mapping's wages-payable subject and what the ledger still owes on it, as the server
+    // counts it for the payment.
+    QString payable, owed;
+    int result = -1;
+    try {
+        DataModule1->GetAppServer().PreparePayrollPayment(payable, owed, result);
+    } catch (const std::exception &) {
+    }
+    if (PayableId.isEmpty())
+        PayableId = payable;
+    Balance = ReadWageAmount(owed).value_or(Decimal());
     TotalEdit->setText(WageAmountText(Balance));
 }
 

@@ -174,6 +174,10 @@ const QList<OperationInfo> kOperations = {
     {"PrepareFixedAssetWorkload", 5090, {variant("Period"), result()}},
     {"CancelFixedAssetEdit", 5093, {integer("Origin"), text("Kind"), result()}},
     {"CancelFixedAssetVoucher", 5094, {integer("Origin"), result()}},
+    // Ours alone: whether the window may begin a change ("C"), an impairment ("D") or a
+    // reduction ("R") of the asset in the current period, as its write judges it (0 yes, -1
+    // no with the reason), in place of client SQL.
+    {"CheckFixedAssetMove", 9250, {integer("AssetID"), text("Kind"), ref(variant("Message")), result()}},
     {"AddVoucherLine", 5095},
     {"AddVoucherHead", 5096},
     {"CommitVoucher", 5097},
@@ -287,6 +291,19 @@ const QList<OperationInfo> kOperations = {
     {"PayPayroll", 9234,
      {text("FirstDay"), text("VoucherDate"), text("AccountID"), text("PayableID"), text("Handler"), variant("Amount"),
       text("Settle"), ref(variant("VoucherID")), result(), ref(variant("Message"))}},
+    // Ours alone: the allocation made again in one transaction with the undo of the month's
+    // allocation, so that a refused one leaves the earlier standing.
+    {"ReallocatePayroll", 9291,
+     {text("FirstDay"), text("VoucherDate"), text("Handler"), text("Lines"), ref(variant("VoucherID")), result(),
+      ref(variant("Message"))}},
+    // Ours alone: the figures the month's allocation would write (employees, debit lines,
+    // departments and credit lines in "QueryProvider"), whether the month is allocated, and the
+    // refusal its own data gives (Check a result code, Message its text), in place of client SQL.
+    {"PreparePayAllotFigures", 9290,
+     {text("FirstDay"), ref(integer("Allocated")), ref(integer("Check")), ref(variant("Message")), result()}},
+    // Ours alone: the wages-payable subject and what the ledger still owes on it, as the
+    // payment checks it, in place of client SQL.
+    {"PreparePayrollPayment", 9292, {ref(text("PayableID")), ref(variant("Owed")), result()}},
     {"UndoPayrollPayment", 9235, {text("FirstDay"), result(), ref(variant("Message"))}},
     {"UndoPayrollAllocation", 9236, {text("FirstDay"), result(), ref(variant("Message"))}},
     // Ours alone: the allocation set-up saved whole (1 by employee, 0 by hand; one employee a

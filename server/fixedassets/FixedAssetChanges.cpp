@@ -357,6 +357,53 @@ ProcedureParam param(const char *name, wire::FieldType type, const QVariant &non
     return input(QString::fromLatin1(name), type, none);
 }
 
+// CheckFixedAssetMove (asset id, kind "C" change, "D" impairment or "R" reduction; var
+// message; var result): whether the window may begin the move of the asset in the current
+// period, as its write will judge it: 0 yes, -1 no with the reason (none for an asset that is
+// gone or a kind that is none of these).
+void checkFixedAssetMove(Session &session, OperationArgs &args)
+{
+    const Database &db = session.database();
+    const auto answer = [&args](int code, const QString &message) {
+        args.setRef("Message", message);
+        args.setRef("Result", qint64(code));
+    };
+    const QString kind = args.text("Kind").trimmed().toUpper();
+    const qint64 asset = args.integer("AssetID");
+    const bool reduction = kind == QLatin1String("R");
+    if (!reduction && !kindOf(kind))
+        return answer(fixedassetcode::kWriteFailed, QString());
+    session.requireRight(reduction ? fixedassetrights::kDecreases : rightOf(kind[0]));
+    const SetParameters parameters(db);
+    const int period = parameters.currentPeriod();
+    const int year = yearOfPeriod(db, period);
+    if (!storedCard(db, asset))
+        return answer(fixedassetcode::kWriteFailed, QString());
+    const auto madeThisPeriod = [&](QChar k) {
+        return exists(db, QStringLiteral("SELECT 1 FROM AAAAAIE WHERE fixcode = ? AND ChangeType = ? AND period = ? AND year = ?"),
+                      {asset, QString(k), period, year});
+    };
+    if (kind == QLatin1String("C") && madeThisPeriod(kChange))
+        return answer(fixedassetcode::kWriteFailed, QStringLiteral("本期固定资产已经变更不能再变更。"));
+    if (assetBlocked(db, asset, period)) {
+        // A card of this period is depreciated from the next one on.
+        const bool added =
+            exists(db, QStringLiteral("SELECT 1 FROM AAAAAID WHERE BillID = ? AND IsBaseInfo = 0 AND Period = ?"), {asset, period});
+        if (reduction)
+            return answer(fixedassetcode::kWriteFailed, added ? QStringLiteral("此固定资产为本期新增，不能做固定资产减少，请直接删除!")
+                                                              : QStringLiteral("此固定资产没有计提折旧请计提后再做固定资产减少!"));
+        return answer(fixedassetcode::kWriteFailed, added ? QStringLiteral("此固定资产为本期新增，不能做固定资产减值或变更!")
+                                                          : QStringLiteral("此固定资产没有计提折旧请计提后再做减值或变更!"));
+    }
+    if (kind == QLatin1String("D")) {
+        if (fixedAssetItemSubject(db, QStringLiteral("00004")).isEmpty())
+            return answer(fixedassetcode::kWriteFailed, QStringLiteral("减值前必须先设置减值科目。"));
+        if (madeThisPeriod(kImpairment))
+            return answer(fixedassetcode::kWriteFailed, QStringLiteral("本期固定资产已经减值不能再减值。"));
+    }
+    answer(0, QString());
+}
+
 } // namespace
 
 void promiseImpairmentVoucher(Session &session, OperationArgs &args)
@@ -403,6 +450,7 @@ void registerFixedAssetChanges(Catalogue &catalogue)
             param("@Monthdep", FieldType::Decimal, noAmount), param("@Netvalue", FieldType::Decimal, noAmount),
             param("@ChangeType", FieldType::Text, noText), param("@StockPlace", FieldType::Text, noText)},
            writeChange});
+    catalogue.operations.add(QStringLiteral("CheckFixedAssetMove"), checkFixedAssetMove, {.transaction = TransactionKind::Read});
     r.add({QStringLiteral("AAAABKO"),
            {param("@szCurOperateID", FieldType::Text, noText), param("@szFixID", FieldType::Integer, noNumber),
             param("@szChangeType", FieldType::Text, QStringLiteral("C"))},

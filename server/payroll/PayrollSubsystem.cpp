@@ -14,6 +14,7 @@ void registerPayroll(Catalogue &catalogue)
     registerWorkOrderTemplates(catalogue.operations);
     registerPayrollSheet(catalogue.operations);
     registerPayAllotSetup(catalogue.operations);
+    registerPayAllotFigures(catalogue.operations);
     registerPayrollVouchers(catalogue.operations);
 }
 

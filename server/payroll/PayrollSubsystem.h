@@ -29,6 +29,8 @@ void registerWorkOrderTemplates(OperationRegistry &registry);
 void registerPayrollSheet(OperationRegistry &registry);
 // SavePayAllotSetup.
 void registerPayAllotSetup(OperationRegistry &registry);
+// PreparePayAllotFigures: the allocation's figures for its window.
+void registerPayAllotFigures(OperationRegistry &registry);
 // The allocation and payment vouchers and their undo.
 void registerPayrollVouchers(OperationRegistry &registry);
 

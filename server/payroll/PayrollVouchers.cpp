@@ -4,6 +4,7 @@
 // disagree; the ledger cannot change or delete them, only their undo here withdraws them,
 // and only while they are neither audited nor posted.
 
+#include "PayAllotFigures.h"
 #include "PayrollMonths.h"
 #include "PayrollSubsystem.h"
 
@@ -20,7 +21,6 @@
 #include <QDate>
 #include <QMap>
 
-#include <tuple>
 #include <variant>
 
 namespace server {
@@ -32,10 +32,7 @@ using namespace payrollcode;
 
 const Decimal kZero(0, kWageScale);
 
-struct Answer {
-    int code;
-    QString message;
-};
+using Answer = PayrollRefusal;
 
 void answer(OperationArgs &args, const Answer &a)
 {
@@ -46,13 +43,6 @@ void answer(OperationArgs &args, const Answer &a)
 QString amountText(const Decimal &d)
 {
     return d.rescaled(kWageScale).toString();
-}
-
-bool liveLeaf(const Database &db, const QString &subject)
-{
-    return !subject.isEmpty()
-        && !db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0 AND NodeSum = 0"), {subject})
-                .rows.isEmpty();
 }
 
 struct Handler {
@@ -131,64 +121,6 @@ std::variant<WageMonth, Answer> openMonth(const Database &db, const QString &fir
     return *month;
 }
 
-// The allocation subject of each deduction item; a deduction without one stays in wages
-// payable, as the income items do.
-QHash<qint64, QString> deductionSubjects(const Database &db, const QString &payable)
-{
-    QHash<qint64, QString> out;
-    const wire::DataPacket rows = db.query(QStringLiteral("SELECT Id, AccountID FROM AAAAAIR WHERE type = 'D'"));
-    for (const QVariantList &r : rows.rows) {
-        const QString subject = r[1].toString().trimmed();
-        out.insert(r[0].toLongLong(), subject.isEmpty() ? payable : subject);
-    }
-    return out;
-}
-
-struct DebitKey {
-    QString subject, client, person, dept, items;
-    bool operator<(const DebitKey &o) const
-    {
-        return std::tie(subject, client, person, dept, items) < std::tie(o.subject, o.client, o.person, o.dept, o.items);
-    }
-    bool operator==(const DebitKey &) const = default;
-};
-
-// A debit line's amount and quantity.
-struct DebitLine {
-    Decimal amount = Decimal(0, kWageScale);
-    Decimal quantity = Decimal(0, kQuantityScale);
-};
-using Debits = QMap<DebitKey, DebitLine>;
-
-// The debit side by employee: each employee's wage cost (all he earns less the deductions
-// that stay in wages payable) to the subject and auxiliary items of his set-up row.
-std::variant<Debits, Answer> debitsByEmployee(const Database &db, const MonthSheet &month,
-                                                                const QHash<qint64, QString> &deductionSubject,
-                                                                const QString &payable)
-{
-    QHash<QString, DebitKey> setup;
-    const wire::DataPacket rows =
-        db.query(QStringLiteral("SELECT PersonID, AccountID, ClientID, EType, ProjectID, ItemsID FROM AAAAAIU"));
-    for (const QVariantList &r : rows.rows)
-        setup.insert(r[0].toString().trimmed(), {r[1].toString().trimmed(), r[2].toString().trimmed(), r[3].toString().trimmed(),
-                                                 r[4].toString().trimmed(), r[5].toString().trimmed()});
-    Debits out;
-    for (qsizetype i = 0; i < month.employees.size(); ++i) {
-        const TSalaryRow &row = month.sheet.Rows[i];
-        Decimal cost = month.sheet.Totals(row).Gross;
-        for (const TSheetItem &item : month.sheet.Items)
-            if (!item.Income && deductionSubject.value(item.Id, payable) == payable)
-                cost = cost - row.Value(item.Id);
-        if (cost.isZero())
-            continue;
-        const auto key = setup.constFind(month.employees[i].selfId);
-        if (key == setup.cend() || !liveLeaf(db, key->subject))
-            return Answer{kNoSubject, QStringLiteral("在按员工分配的情况下，需要为每个员工分配会计科目.")};
-        out[*key].amount = out[*key].amount + cost;
-    }
-    return out;
-}
-
 // A manual line's quantity: empty reads 0.
 std::optional<Decimal> lineQuantity(const QString &text)
 {
@@ -231,64 +163,41 @@ std::variant<Debits, Answer> manualDebits(const Database &db, const QString &tex
     return out;
 }
 
-// AllocatePayroll (first day of the wage month, voucher date, handler's tree id, manual lines;
-// var voucher id; var result; var message): the month's allocation voucher and its marker.
-void allocatePayroll(Session &session, OperationArgs &args)
+// The month's allocation voucher and its marker, from the figures of the month as they stand
+// and the manual lines when the set-up allocates by hand; its voucher id.
+std::variant<qint64, Answer> allocate(Session &session, OperationArgs &args, const WageMonth &month)
 {
     const Database &db = session.database();
-    const auto opened = openMonth(db, args.text("FirstDay"));
-    if (const Answer *refused = std::get_if<Answer>(&opened))
-        return answer(args, *refused);
-    const WageMonth month = std::get<WageMonth>(opened);
-    if (!hasMarker(db, month, payrollmarker::kSaved))
-        return answer(args, {kNotSaved, QStringLiteral("请先在[工资数据录入]模块录入保存本周期工资数据。")});
-    const MonthSheet sheet = readMonthSheet(db, month);
-    const Decimal actual = netPayTotal(sheet);
-    const Decimal saved = exactValue(
-        db.query(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = -100 AND SalaryID = -100 AND Date >= ? AND Date <= ?"),
-                 {month.first, month.last})
-            .rows.value(0)
-            .value(0),
-        Decimal::kMoneyScale);
-    if (saved != actual)
-        return answer(args, {kTotalsDiffer, QStringLiteral("合计值[%1]与实际工资值[%2]不符，你可能在录入工资后:\r1、修改了基本工资;\r"
-                                                          "2、修改了工资项目设置\r请进入工资录入模块重新保存。")
-                                                .arg(amountText(saved), amountText(actual))});
+    const AllotFigures figures = allotFigures(db, month);
+    if (const auto refused = monthDataRefusal(db, month, figures.actual))
+        return *refused;
     const std::optional<Handler> handler = handlerOf(db, args.text("Handler"));
     if (!handler)
-        return answer(args, {kNoHandler, QStringLiteral("请选择经办人。")});
+        return Answer{kNoHandler, QStringLiteral("请选择经办人。")};
     if (hasMarker(db, month, payrollmarker::kAllocated))
-        return answer(args, {kAllocated, QStringLiteral("本月工资已经分配过了，请先重新分配。")});
-    const QString payable = wagesPayableSubject(db);
-    if (!liveLeaf(db, payable))
-        return answer(args, {kNoSubject, QStringLiteral("没有设置应付工资科目。")});
+        return Answer{kAllocated, QStringLiteral("本月工资已经分配过了，请先重新分配。")};
+    if (!liveLeaf(db, figures.payable))
+        return Answer{kNoSubject, QStringLiteral("没有设置应付工资科目。")};
 
     // Credit: net pay to wages payable, each deduction to its own subject.
-    const QHash<qint64, QString> deductionSubject = deductionSubjects(db, payable);
-    QMap<QString, Decimal> credits;
-    credits[payable] = actual;
-    for (const TSalaryRow &row : sheet.sheet.Rows)
-        for (const TSheetItem &item : sheet.sheet.Items)
-            if (const QString subject = deductionSubject.value(item.Id, payable); !item.Income && subject != payable)
-                credits[subject] = credits.value(subject, kZero) + row.Value(item.Id);
     const bool byEmployee = SetParameters(db).isOn(QStringLiteral("PayAllotSetup"));
-    const auto debitsOr = byEmployee ? debitsByEmployee(db, sheet, deductionSubject, payable) : manualDebits(db, args.text("Lines"));
+    const auto debitsOr = byEmployee ? std::variant<Debits, Answer>(debitsByEmployee(figures)) : manualDebits(db, args.text("Lines"));
     if (const Answer *refused = std::get_if<Answer>(&debitsOr))
-        return answer(args, *refused);
+        return *refused;
     const Debits debits = std::get<Debits>(debitsOr);
     Decimal debitSum = kZero, creditSum = kZero;
     for (const DebitLine &d : debits)
         debitSum = debitSum + d.amount;
-    for (const Decimal &c : credits)
+    for (const Decimal &c : figures.credits)
         creditSum = creditSum + c;
     for (const DebitKey &key : debits.keys())
-        if (credits.contains(key.subject))
-            return answer(args, {kBadValue, QStringLiteral("你设置了重复的科目,请修改。")});
+        if (figures.credits.contains(key.subject))
+            return Answer{kBadValue, QStringLiteral("你设置了重复的科目,请修改。")};
     if (debitSum != creditSum || debitSum.isZero())
-        return answer(args, {kUnbalanced, QStringLiteral("合计值[%1]与总金额[%2]不符，%3")
-                                              .arg(amountText(debitSum), amountText(creditSum),
-                                                   byEmployee ? QStringLiteral("\r\r请在费用分配设置中为每个员工设置对应会计科目。")
-                                                              : QStringLiteral("请修改。"))});
+        return Answer{kUnbalanced, QStringLiteral("合计值[%1]与总金额[%2]不符，%3")
+                                       .arg(amountText(debitSum), amountText(creditSum),
+                                            byEmployee ? QStringLiteral("\r\r请在费用分配设置中为每个员工设置对应会计科目。")
+                                                       : QStringLiteral("请修改。"))};
 
     const QString comment = yearMonth(month) + QStringLiteral("工资费用分配【%1】").arg(handler->name);
     StagedVoucher voucher = payrollVoucher(db, args.text("VoucherDate"), comment);
@@ -301,13 +210,58 @@ void allocatePayroll(Session &session, OperationArgs &args)
         line.items = d.key().items;
         voucher.lines << line;
     }
-    for (auto c = credits.cbegin(); c != credits.cend(); ++c)
+    for (auto c = figures.credits.cbegin(); c != figures.credits.cend(); ++c)
         if (!c.value().isZero())
             voucher.lines << moduleVoucherLine(c.key(), comment, kZero, c.value());
     if (const auto refused = writeVoucher(session, voucher, payrollmarker::kAllocated, month, debitSum))
-        return answer(args, *refused);
+        return *refused;
     testhooks::reach(testhooks::Step::PayrollAllocated);
-    args.setRef("VoucherID", voucher.origin);
+    return voucher.origin;
+}
+
+// The month's last payment (-300) or its allocation (-400) withdrawn, with its marker once
+// none is left. An allocation goes only once its payments are undone.
+std::optional<Answer> withdraw(Session &session, const WageMonth &month, qint64 mode)
+{
+    const Database &db = session.database();
+    const auto origins = [&](qint64 m) {
+        return db.query(QStringLiteral("SELECT Origin FROM PayrollVoucher WHERE Mode = ? AND Date = ? ORDER BY Origin DESC"),
+                        {m, month.first});
+    };
+    const wire::DataPacket mine = origins(mode);
+    if (mine.rows.isEmpty())
+        return Answer{kNothingToUndo, mode == payrollmarker::kPaid ? QStringLiteral("本月没有支付工资的凭证。")
+                                                                    : QStringLiteral("本月工资还没有分配。")};
+    if (mode == payrollmarker::kAllocated && !origins(payrollmarker::kPaid).rows.isEmpty())
+        return Answer{kPaidAlready, QStringLiteral("本月工资已经支付，请先重新支付。")};
+    const qint64 origin = mine.rows[0][0].toLongLong();
+    if (const auto refused = moduleWithdrawalRefusal(db, modulenumber::kPayroll, origin))
+        return Answer{kVoucherFixed, refused->message + QStringLiteral("，不能取消。")};
+    withdrawModuleVoucher(session, modulenumber::kPayroll, origin, QStringLiteral("withdrawn by payroll"));
+    ServerWrite payrollRows(db);
+    db.execute(QStringLiteral("DELETE FROM PayrollVoucher WHERE Origin = ?"), {origin});
+    if (mine.rows.size() == 1)
+        dropMarker(db, month, mode);
+    return std::nullopt;
+}
+
+// AllocatePayroll and ReallocatePayroll (first day of the wage month, voucher date, handler's
+// tree id, manual lines; var voucher id; var result; var message): the month's allocation
+// voucher and its marker; the reallocation first withdraws the month's allocation, in the
+// same transaction, so that a refused one leaves the earlier allocation standing.
+void allocatePayroll(Session &session, OperationArgs &args, bool again)
+{
+    const auto opened = openMonth(session.database(), args.text("FirstDay"));
+    if (const Answer *refused = std::get_if<Answer>(&opened))
+        return answer(args, *refused);
+    const WageMonth month = std::get<WageMonth>(opened);
+    if (again)
+        if (const auto refused = withdraw(session, month, payrollmarker::kAllocated))
+            return answer(args, *refused);
+    const auto made = allocate(session, args, month);
+    if (const Answer *refused = std::get_if<Answer>(&made))
+        return answer(args, *refused);
+    args.setRef("VoucherID", std::get<qint64>(made));
     answer(args, {kDone, {}});
 }
 
@@ -373,34 +327,26 @@ void payPayroll(Session &session, OperationArgs &args)
     answer(args, {kDone, {}});
 }
 
-// UndoPayrollPayment and UndoPayrollAllocation (first day of the wage month; var result; var
-// message): the month's last payment (-300) or its allocation (-400) withdrawn, with its
-// marker once none is left. An allocation goes only once its payments are undone.
-void undoPayrollVoucher(Session &session, OperationArgs &args, qint64 mode)
+// PreparePayrollPayment (var wages-payable subject; var owed; var result): the mapping's
+// wages-payable subject and what the ledger still owes on it, as the payment checks it.
+void preparePayrollPayment(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
-    const auto opened = openMonth(db, args.text("FirstDay"));
+    const QString payable = wagesPayableSubject(db);
+    args.setRef("PayableID", payable);
+    args.setRef("Owed", QVariant::fromValue(owedWages(db, payable)));
+    args.setRef("Result", qint64(kDone));
+}
+
+// UndoPayrollPayment and UndoPayrollAllocation (first day of the wage month; var result; var
+// message): the month's last payment or its allocation withdrawn.
+void undoPayrollVoucher(Session &session, OperationArgs &args, qint64 mode)
+{
+    const auto opened = openMonth(session.database(), args.text("FirstDay"));
     if (const Answer *refused = std::get_if<Answer>(&opened))
         return answer(args, *refused);
-    const WageMonth month = std::get<WageMonth>(opened);
-    const auto origins = [&](qint64 m) {
-        return db.query(QStringLiteral("SELECT Origin FROM PayrollVoucher WHERE Mode = ? AND Date = ? ORDER BY Origin DESC"),
-                        {m, month.first});
-    };
-    const wire::DataPacket mine = origins(mode);
-    if (mine.rows.isEmpty())
-        return answer(args, {kNothingToUndo, mode == payrollmarker::kPaid ? QStringLiteral("本月没有支付工资的凭证。")
-                                                                           : QStringLiteral("本月工资还没有分配。")});
-    if (mode == payrollmarker::kAllocated && !origins(payrollmarker::kPaid).rows.isEmpty())
-        return answer(args, {kPaidAlready, QStringLiteral("本月工资已经支付，请先重新支付。")});
-    const qint64 origin = mine.rows[0][0].toLongLong();
-    if (const auto refused = moduleWithdrawalRefusal(db, modulenumber::kPayroll, origin))
-        return answer(args, {kVoucherFixed, refused->message + QStringLiteral("，不能取消。")});
-    withdrawModuleVoucher(session, modulenumber::kPayroll, origin, QStringLiteral("withdrawn by payroll"));
-    ServerWrite payrollRows(db);
-    db.execute(QStringLiteral("DELETE FROM PayrollVoucher WHERE Origin = ?"), {origin});
-    if (mine.rows.size() == 1)
-        dropMarker(db, month, mode);
+    if (const auto refused = withdraw(session, std::get<WageMonth>(opened), mode))
+        return answer(args, *refused);
     answer(args, {kDone, {}});
 }
 
@@ -439,9 +385,15 @@ QString rebuildPayroll(const Database &db, bool clear)
 void registerPayrollVouchers(OperationRegistry &registry)
 {
     guardModuleVouchers(modulenumber::kPayroll, refusalOfOrigin);
-    registry.add(QStringLiteral("AllocatePayroll"), allocatePayroll,
+    registry.add(QStringLiteral("AllocatePayroll"),
+                 [](Session &session, OperationArgs &args) { allocatePayroll(session, args, false); },
+                 {.transaction = TransactionKind::Write, .right = payrollrights::kAllocation});
+    registry.add(QStringLiteral("ReallocatePayroll"),
+                 [](Session &session, OperationArgs &args) { allocatePayroll(session, args, true); },
                  {.transaction = TransactionKind::Write, .right = payrollrights::kAllocation});
     registry.add(QStringLiteral("PayPayroll"), payPayroll, {.transaction = TransactionKind::Write, .right = payrollrights::kPayment});
+    registry.add(QStringLiteral("PreparePayrollPayment"), preparePayrollPayment,
+                 {.transaction = TransactionKind::Read, .right = payrollrights::kPayment});
     // Undoing a payment is the payment's command, an allocation the allocation's.
     registry.add(QStringLiteral("UndoPayrollPayment"),
                  [](Session &session, OperationArgs &args) { undoPayrollVoucher(session, args, payrollmarker::kPaid); },

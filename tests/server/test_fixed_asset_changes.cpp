@@ -383,3 +383,65 @@ TEST_F(AssetChanges, AnImpairmentWithoutItsSubjectIsRefusedAlsoWithoutAVoucher)
     onFile(QStringLiteral("UPDATE AAAAAGF SET AccountID = '%1' WHERE ModelID = 1 AND ProjectID = '00004';").arg(loss));
     EXPECT_GT(impair(asset, "0", 1), 0);
 }
+
+// Whether a change, an impairment or a reduction may begin is asked of the server, which
+// answers as the write will judge it: a card of this period, or one not yet depreciated in
+// it (a card that does not depreciate excepted), waits; one change and one impairment a
+// period; no impairment without its subject.
+TEST_F(AssetChanges, WhetherAMoveMayBeginIsAnsweredAsItsWriteJudgesIt)
+{
+    const qint64 used = addCard({QStringLiteral("GA-1"), QStringLiteral("平均年限法"), "12000", "0", 60}, 1);
+    const qint64 idle = addCard({QStringLiteral("GA-2"), QStringLiteral("平均年限法"), "6000", "0", 60}, 1, false);
+    ASSERT_GT(used, 0);
+    ASSERT_GT(idle, 0);
+    for (qint64 card : {used, idle})
+        auditAndPost(maker->queryRows(QStringLiteral("SELECT acountcode FROM AAAAAID WHERE BillID = %1").arg(card)).rows[0][0].toLongLong());
+    ASSERT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
+    const qint64 fresh = addCard({QStringLiteral("GA-3"), QStringLiteral("平均年限法"), "3000", "0", 60}, 2);
+    ASSERT_GT(fresh, 0);
+
+    const QString waitsForRun = QStringLiteral("此固定资产没有计提折旧请计提后再做减值或变更!");
+    const QString fromNextPeriod = QStringLiteral("此固定资产为本期新增，不能做固定资产减值或变更!");
+    struct Case {
+        const char *what;
+        qint64 asset;
+        const char *kind;
+        int result;
+        QString message;
+    };
+    const auto check = [this](const QList<Case> &cases) {
+        for (const Case &c : cases) {
+            QVariantList args{c.asset, QString::fromLatin1(c.kind), QString(), 0};
+            maker->invoke(QStringLiteral("CheckFixedAssetMove"), args, {2, 3});
+            EXPECT_EQ(args[3].toInt(), c.result) << c.what;
+            EXPECT_EQ(args[2].toString(), c.message) << c.what;
+        }
+    };
+    check({
+        {"a change before the run", used, "C", -1, waitsForRun},
+        {"an impairment before the run", used, "D", -1, waitsForRun},
+        {"a reduction before the run", used, "R", -1, QStringLiteral("此固定资产没有计提折旧请计提后再做固定资产减少!")},
+        {"a change of a card of this period", fresh, "C", -1, fromNextPeriod},
+        {"a reduction of a card of this period", fresh, "R", -1, QStringLiteral("此固定资产为本期新增，不能做固定资产减少，请直接删除!")},
+        {"a change of a card that does not depreciate", idle, "C", 0, QString()},
+        {"a reduction of a card that does not depreciate", idle, "R", 0, QString()},
+        {"a card that is not there", 999999, "C", -1, QString()},
+        {"a kind that is none", used, "X", -1, QString()},
+    });
+    EXPECT_EQ(change(used, {{QStringLiteral("@Pvalue"), QStringLiteral("600")}}, 2), -1) << "the write judges alike";
+
+    runAndPost(2, {});
+    check({
+        {"a change after the run", used, "C", 0, QString()},
+        {"a reduction after the run", used, "R", 0, QString()},
+        {"a card of this period after the run", fresh, "D", -1, fromNextPeriod},
+    });
+    ASSERT_GT(change(used, {{QStringLiteral("@Pvalue"), QStringLiteral("600")}}, 2), 0);
+    ASSERT_GT(impair(used, "100", 2), 0);
+    check({
+        {"a second change", used, "C", -1, QStringLiteral("本期固定资产已经变更不能再变更。")},
+        {"a second impairment", used, "D", -1, QStringLiteral("本期固定资产已经减值不能再减值。")},
+    });
+    onFile(QStringLiteral("UPDATE AAAAAGF SET AccountID = '' WHERE ModelID = 1 AND ProjectID = '00004';"));
+    check({{"an impairment without its subject", idle, "D", -1, QStringLiteral("减值前必须先设置减值科目。")}});
+}

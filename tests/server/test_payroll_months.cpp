@@ -13,6 +13,8 @@
 #include "SetFileWrite.h"
 
 #include <QHash>
+#include <QMap>
+#include <functional>
 #include <random>
 
 namespace {
@@ -163,6 +165,40 @@ protected:
         maker->invoke(QStringLiteral("AllocatePayroll"), args, {4, 5, 6});
         return {args[5].toInt(), args[6].toString(), args[4].toLongLong()};
     }
+    Call reallocate(int period, const QString &lines = QString())
+    {
+        QVariantList args{dayIn(period, 1), dayIn(period, 28), employees[0].selfId, lines, 0, 0, QString()};
+        maker->invoke(QStringLiteral("ReallocatePayroll"), args, {4, 5, 6});
+        return {args[5].toInt(), args[6].toString(), args[4].toLongLong()};
+    }
+    // The allocation's figures: rows by kind, whether allocated, the month's refusal.
+    struct Figures {
+        int result = 0, allocated = 0, check = 0;
+        QString message;
+        QList<QHash<QString, QVariant>> rows;
+        QList<QHash<QString, QVariant>> of(const char *kind) const
+        {
+            QList<QHash<QString, QVariant>> out;
+            for (const auto &r : rows)
+                if (r.value(QStringLiteral("Kind")).toString() == QLatin1String(kind))
+                    out << r;
+            return out;
+        }
+    };
+    Figures figures(const QString &firstDay)
+    {
+        QVariantList args{firstDay, 0, 0, QString(), 0};
+        maker->invoke(QStringLiteral("PreparePayAllotFigures"), args, {1, 2, 3, 4});
+        Figures out{args[4].toInt(), args[1].toInt(), args[2].toInt(), args[3].toString(), {}};
+        const wire::DataPacket packet = maker->dataRequest(QStringLiteral("QueryProvider"));
+        for (const QVariantList &r : packet.rows) {
+            QHash<QString, QVariant> row;
+            for (qsizetype c = 0; c < packet.fields.size(); ++c)
+                row.insert(packet.fields[c].name, r.value(c));
+            out.rows << row;
+        }
+        return out;
+    }
     Call pay(int period, const Decimal &amount)
     {
         QVariantList args{dayIn(period, 1), dayIn(period, 28), kCash, QString(), employees[0].selfId, amount.toString(),
@@ -257,6 +293,139 @@ TEST_F(PayrollMonths, TheSheetTheAllocationAndThePaymentAgreeWithAPlainComputati
     EXPECT_EQ(-hledger.sum(kCash, year).rescaled(2) + Decimal(10000, 0), paid) << qPrintable(hledger.error());
 }
 
+// The window's figures come from the server: each employee's cost (his gross pay less 住房公积金,
+// which here stays in wages payable), the lines by cost subject and the credit side, equal to
+// a plain computation and to the voucher the allocation then writes, line for line.
+TEST_F(PayrollMonths, TheAllocationsFiguresAreWhatItsVoucherWrites)
+{
+    onFile(QStringLiteral("UPDATE AAAAAIR SET AccountID = '' WHERE Id = 6;"));
+    ASSERT_EQ(saveSheet(2).result, 0);
+    const Figures shown = figures(dayIn(2, 1));
+    ASSERT_EQ(shown.result, 0) << shown.message.toStdString();
+    EXPECT_EQ(shown.check, 0) << shown.message.toStdString();
+    EXPECT_EQ(shown.allocated, 0);
+
+    QHash<QString, const Employee *> bySelf;
+    for (const Employee &e : employees)
+        bySelf.insert(e.selfId, &e);
+    QList<Decimal> departmentCost(3, cents(0));
+    Decimal net = cents(0), tax = cents(0), pension = cents(0);
+    const auto employeeRows = shown.of("E");
+    ASSERT_EQ(employeeRows.size(), kEmployees);
+    for (const auto &r : employeeRows) {
+        const Employee *e = bySelf.value(r.value(QStringLiteral("SelfID")).toString());
+        ASSERT_NE(e, nullptr);
+        const Decimal employeeTax = plainTax(e->base + e->piece + e->post - e->pension - e->fund);
+        EXPECT_EQ(money(r.value(QStringLiteral("Amount"))), gross(*e) - e->fund) << e->index;
+        EXPECT_EQ(money(r.value(QStringLiteral("Net"))), gross(*e) - employeeTax - e->pension - e->fund) << e->index;
+        EXPECT_EQ(money(r.value(QStringLiteral("Base"))), e->base) << e->index;
+        EXPECT_EQ(r.value(QStringLiteral("AccountID")).toString(), costs[e->department]) << e->index;
+        departmentCost[e->department] = departmentCost[e->department] + gross(*e) - e->fund;
+        net = net + gross(*e) - employeeTax - e->pension - e->fund;
+        tax = tax + employeeTax;
+        pension = pension + e->pension;
+    }
+    QMap<QString, Decimal> debits, credits;
+    for (const auto &r : shown.of("D"))
+        debits[r.value(QStringLiteral("AccountID")).toString()] = money(r.value(QStringLiteral("Amount")));
+    for (const auto &r : shown.of("C"))
+        credits[r.value(QStringLiteral("AccountID")).toString()] = money(r.value(QStringLiteral("Amount")));
+    EXPECT_EQ(debits, (QMap<QString, Decimal>{{costs[0], departmentCost[0]}, {costs[1], departmentCost[1]}, {costs[2], departmentCost[2]}}));
+    EXPECT_EQ(credits, (QMap<QString, Decimal>{{payable, net}, {taxSubject, tax}, {fundSubject, pension}}));
+    EXPECT_EQ(shown.of("C").value(0).value(QStringLiteral("AccountID")).toString(), payable) << "wages payable first";
+    Decimal departments = cents(0);
+    for (const auto &r : shown.of("B"))
+        departments = departments + money(r.value(QStringLiteral("Amount")));
+    EXPECT_EQ(departments, departmentCost[0] + departmentCost[1] + departmentCost[2]);
+    EXPECT_EQ(shown.of("B").last().value(QStringLiteral("Name")).toString(), QStringLiteral("其他"));
+
+    const Call allocated = allocate(2);
+    ASSERT_EQ(allocated.result, 0) << allocated.message.toStdString();
+    QMap<QString, Decimal> debited, credited;
+    for (const QVariantList &l : maker->queryRows(QStringLiteral("SELECT AccountID, DEBITTOTAL, LENDTOTAL FROM AAAAAHO WHERE BillID = %1")
+                                                      .arg(allocated.voucher))
+                                     .rows) {
+        if (!money(l[1]).isZero())
+            debited[l[0].toString()] = debited.value(l[0].toString(), cents(0)) + money(l[1]);
+        if (!money(l[2]).isZero())
+            credited[l[0].toString()] = credited.value(l[0].toString(), cents(0)) + money(l[2]);
+    }
+    EXPECT_EQ(debited, debits);
+    EXPECT_EQ(credited, credits);
+    EXPECT_EQ(figures(dayIn(2, 1)).allocated, 1);
+}
+
+// What the month's own data refuses comes with the figures, as the allocation answers it.
+TEST_F(PayrollMonths, TheFiguresCarryTheRefusalOfTheMonthsData)
+{
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        int result, check;
+        QString message;
+    } cases[] = {
+        {"nothing saved", [] {}, 0, -311, QStringLiteral("请先在[工资数据录入]模块录入保存本周期工资数据。")},
+        {"saved", [this] { ASSERT_EQ(saveSheet(2).result, 0); }, 0, 0, QString()},
+        {"a base wage changed after the save",
+         [this] { onFile(QStringLiteral("UPDATE AAAAADG SET Emolument = Emolument + 1 WHERE SelfID = '%1';").arg(employees[5].selfId)); },
+         0, -312, QStringLiteral("合计值[")},
+    };
+    for (const auto &c : cases) {
+        c.change();
+        const Figures shown = figures(dayIn(2, 1));
+        EXPECT_EQ(shown.result, c.result) << c.what;
+        EXPECT_EQ(shown.check, c.check) << c.what;
+        EXPECT_TRUE(c.message.isEmpty() ? shown.message.isEmpty() : shown.message.startsWith(c.message))
+            << c.what << ": " << shown.message.toStdString();
+        const Call made = allocate(2);
+        EXPECT_EQ(made.result, shown.check) << c.what << ": the allocation answers the same";
+        if (made.result == 0)
+            EXPECT_EQ(undo("UndoPayrollAllocation", 2).result, 0) << c.what;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 3")), 0) << c.what;
+    }
+    const Figures unknown = figures(QStringLiteral("1999-02-01"));
+    EXPECT_EQ(unknown.result, -11);
+    EXPECT_TRUE(unknown.rows.isEmpty());
+}
+
+// A reallocation takes the month's allocation back and makes it again in one transaction: a
+// refused one (an employee's set-up row gone: the sides differ) leaves the earlier voucher
+// and marker standing; a paid month is not reallocated.
+TEST_F(PayrollMonths, ARefusedReallocationLeavesTheEarlierStanding)
+{
+    ASSERT_EQ(saveSheet(2).result, 0);
+    EXPECT_EQ(reallocate(2).result, -319) << "nothing to make again";
+    const Call first = allocate(2);
+    ASSERT_EQ(first.result, 0) << first.message.toStdString();
+    const auto standing = [this] {
+        return maker->queryRows(QStringLiteral("SELECT Origin FROM PayrollVoucher")).rows;
+    };
+    onFile(QStringLiteral("DELETE FROM AAAAAIU WHERE PersonID = '%1';").arg(employees[3].selfId));
+    const Call refused = reallocate(2);
+    EXPECT_EQ(refused.result, -313);
+    EXPECT_TRUE(refused.message.endsWith(QStringLiteral("请在费用分配设置中为每个员工设置对应会计科目。"))) << refused.message.toStdString();
+    ASSERT_EQ(standing().size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 3")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAIP WHERE ETypeRec = -400")), 1);
+    const Decimal shownDebit = [&] {
+        Decimal sum = cents(0);
+        for (const auto &r : figures(dayIn(2, 1)).of("D"))
+            sum = sum + money(r.value(QStringLiteral("Amount")));
+        return sum;
+    }();
+    EXPECT_TRUE(refused.message.startsWith(QStringLiteral("合计值[%1]").arg(shownDebit.toString()))) << "the debit the window shows";
+
+    onFile(QStringLiteral("INSERT INTO AAAAAIU (PersonID, AccountID) VALUES ('%1', '%2');").arg(employees[3].selfId, costs[0]));
+    const Call again = reallocate(2);
+    ASSERT_EQ(again.result, 0) << again.message.toStdString();
+    ASSERT_EQ(standing().size(), 1);
+    EXPECT_NE(standing()[0][0].toLongLong(), first.voucher);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 3")), 1);
+    ASSERT_EQ(pay(2, cents(100)).result, 0);
+    EXPECT_EQ(reallocate(2).result, -318);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 3")), 2);
+}
+
 TEST_F(PayrollMonths, WrongUsesAreRefusedWithTheirCodes)
 {
     EXPECT_EQ(allocate(2).result, -311) << "nothing saved yet";
@@ -293,6 +462,17 @@ TEST_F(PayrollMonths, WrongUsesAreRefusedWithTheirCodes)
         EXPECT_EQ(r.code, r.expected) << r.what;
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE BillID = %1").arg(allocated.voucher)), 1);
 
+    // What the payment window offers is what the payment checks against: the ledger's figure
+    // of wages payable, its opening balance with the allocation.
+    QVariantList offered{QString(), QString(), 0};
+    maker->invoke(QStringLiteral("PreparePayrollPayment"), offered, {0, 1, 2});
+    ASSERT_EQ(offered[2].toInt(), 0);
+    EXPECT_EQ(offered[0].toString(), payable);
+    const Decimal opening = money(maker->queryRows(QStringLiteral("SELECT LENDTTL00 - DEBITTTL00 FROM AAAAAGE WHERE SelfID = '%1'").arg(payable))
+                                      .rows.value(0)
+                                      .value(0));
+    EXPECT_EQ(money(offered[1]), opening + owed);
+    EXPECT_EQ(pay(2, money(offered[1]) + cents(1)).result, -314);
     const Call payment = pay(2, owed);
     ASSERT_EQ(payment.result, 0) << payment.message.toStdString();
     EXPECT_EQ(maker->deleteVoucher(payment.voucher).result, -323);

@@ -4,8 +4,9 @@
 // writes debits: each employee's amount (his gross pay less a deduction that stays in wages
 // payable), the lines by subject and the sums by department; 部门查看 and 科目查看 switch the
 // debit view. By hand a line's subject, auxiliary department and quantity reach the voucher
-// line, a line without an amount is dropped and a subject is taken once. What the window
-// refuses before it asks the server comes as a table of the texts shown. The list window's
+// line, a line without an amount is dropped and a subject is taken once. What the window or
+// the server refuses comes as a table of the texts shown; a refused reallocation leaves the
+// month's voucher standing. The list window's
 // export and column set-up act on the debit view on show, and a filter hides no line from
 // the voucher.
 
@@ -338,7 +339,7 @@ TEST_F(PayAllotWindow, ByHandALineKeepsItsDepartmentAndQuantityOnTheVoucher)
 
 // Each case changes the month (or the window), reads it anew and makes the voucher: the text
 // shown, and nothing written.
-TEST_F(PayAllotWindow, WhatDoesNotAddUpIsRefusedBeforeTheServerIsAsked)
+TEST_F(PayAllotWindow, WhatDoesNotAddUpIsRefusedAndWritesNothing)
 {
     TfmPayAllot *w = Open();
     ASSERT_NE(w, nullptr);
@@ -398,6 +399,7 @@ TEST_F(PayAllotWindow, WhatDoesNotAddUpIsRefusedBeforeTheServerIsAsked)
     EXPECT_EQ(Make(*w), (QStringList{QStringLiteral("本月工资已经分配过了，是否重新分配？"), QStringLiteral("工资已分配成功！")}));
     EXPECT_EQ(MarchVouchers(), 1);
     EXPECT_NE(MarchVoucher(), first);
+    const QString second = MarchVoucher();
 
     // By hand: a wages-payable debit, then lines that do not balance.
     ExecAsServer(QStringLiteral("update AAAAAHJ set Value = '0' where Name = 'PayAllotSetup'"));
@@ -414,6 +416,7 @@ TEST_F(PayAllotWindow, WhatDoesNotAddUpIsRefusedBeforeTheServerIsAsked)
     EXPECT_EQ(Make(*manual, QStringLiteral("myok")).value(1),
               QStringLiteral("合计值[10.00]与总金额[%1]不符，请修改。").arg(credit.rescaled(2).toString()));
     EXPECT_EQ(MarchVouchers(), 1);
+    EXPECT_EQ(MarchVoucher(), second) << "the refused reallocation took nothing back";
 }
 
 TEST_F(PayAllotWindow, ExportAndColumnSetUpActOnTheViewShown)
