@@ -17,7 +17,7 @@ inline void FillBenchVoucher(TfrmBill_AccountForm &w, int lines)
         w.normal_grid->SetSubject(row, debit ? QStringLiteral("库存现金") : QStringLiteral("主营业务收入"));
         w.normal_grid->SetSubjectCode(row, debit ? QStringLiteral("1001") : QStringLiteral("5001"));
         w.normal_grid->SetAbstract(row, QStringLiteral("基准分录 %1").arg(row));
-        (debit ? w.normal_grid->SetDebit(row, 100 + row) : w.normal_grid->SetLend(row, 100 + row - 1));
+        (debit ? w.normal_grid->SetDebit(row, Decimal(100 + row, 0)) : w.normal_grid->SetLend(row, Decimal(100 + row - 1, 0)));
     }
     w.Modified = true;
 }

@@ -31,9 +31,9 @@ void SetEveryLine(TVNAccountGrid &grid)
         grid.SetSubject(line, QStringLiteral("管理费用"));
         grid.SetSubjectDetail(line, QStringLiteral("行政部"));
         if (line % 2)
-            grid.SetDebit(line, line * 10.25);
+            grid.SetDebit(line, Decimal(line * 1025, 2));
         else
-            grid.SetLend(line, line * 10.25);
+            grid.SetLend(line, Decimal(line * 1025, 2));
     }
 }
 
@@ -89,7 +89,7 @@ void BM_Voucher500_TypeOneDigit(benchmark::State &state)
     SetEveryLine(grid);
     TTovVoucherEdit *cell = grid.DebitEdit(1);
     for (auto _ : state) {
-        cell->SetValue(10.25);
+        cell->SetValue(Decimal(1025, 2));
         QKeyEvent key(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
         QApplication::sendEvent(cell, &key);
     }
