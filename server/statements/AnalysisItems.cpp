@@ -7,6 +7,8 @@
 #include "Procedures.h"
 #include "SetParameters.h"
 #include "StatementComputing.h"
+#include "BookRows.h"
+#include "CashFlowPreparation.h"
 
 #include <QHash>
 #include <optional>
@@ -53,8 +55,8 @@ int dataColumns(int kind)
 }
 
 // The statements a call reads, each computed once: the subjects' figures are read once for
-// all of them, the cash flow once per month (or for the year) and only for statements that
-// read it, so that a window asking for every item of every month reads the books a few
+// all of them, the vouchers' cash flow once for the year (each month takes the vouchers of its
+// dates) and only for statements that read it, so that a window asking for every item of every month reads the books a few
 // times, not once per item and month.
 class Statements
 {
@@ -87,7 +89,13 @@ private:
         auto found = withCashFlow_.find(rangeKey);
         if (found == withCashFlow_.end()) {
             found = withCashFlow_.insert(rangeKey, subjects_);
-            readCashFlowOf(db_, *found, month, yearMode, amounts);
+            if (amounts && !yearAssigned_) {
+                yearAssignments_ = assignCashFlow(db_, {QString(), QString(), true, 0});
+                yearAssigned_ = true;
+            }
+            const PeriodDates dates = periodDates(db_, month);
+            found->readCashFlow(db_, amounts ? yearAssignments_ : QHash<qint64, VoucherCashFlowAssignment>{},
+                                yearMode ? QString() : dates.start, yearMode ? QString() : dates.end);
         }
         return *found;
     }
@@ -96,6 +104,9 @@ private:
     BookStatementFigures subjects_;
     bool subjectsRead_ = false;
     QHash<int, BookStatementFigures> withCashFlow_;   // by month (0 the year) and whether with amounts
+    // Every posted voucher's cash-flow assignment of the year, worked out once and split by date.
+    QHash<qint64, VoucherCashFlowAssignment> yearAssignments_;
+    bool yearAssigned_ = false;
     QHash<int, QList<QStringList>> definitions_;
     QHash<int, QList<QStringList>> values_;
 };

@@ -136,6 +136,14 @@ void BookStatementFigures::readSubjects(const Database &db)
 
 void BookStatementFigures::readCashFlow(const Database &db, const QString &firstDay, const QString &lastDay, bool withVouchers)
 {
+    readCashFlow(db,
+                 withVouchers ? assignCashFlow(db, {firstDay, lastDay, true, 0}) : QHash<qint64, VoucherCashFlowAssignment>{},
+                 QString(), QString());
+}
+
+void BookStatementFigures::readCashFlow(const Database &db, const QHash<qint64, VoucherCashFlowAssignment> &assignments,
+                                        const QString &firstDay, const QString &lastDay)
+{
     m_items.clear();
     QString monthColumns;
     for (int m = 1; m <= 12; ++m)
@@ -158,8 +166,9 @@ void BookStatementFigures::readCashFlow(const Database &db, const QString &first
     for (const QVariantList &r : db.query(QStringLiteral("SELECT id, CodeName FROM AAAAAGJ")).rows)
         codeOfId.insert(r[0].toLongLong(), r[1].toString());
     QHash<QString, std::pair<Money, Money>> byCode;
-    for (const VoucherCashFlowAssignment &a : withVouchers ? assignCashFlow(db, {firstDay, lastDay, true, 0})
-                                                           : QHash<qint64, VoucherCashFlowAssignment>{})
+    for (const VoucherCashFlowAssignment &a : assignments) {
+        if ((!firstDay.isEmpty() && a.date < firstDay) || (!lastDay.isEmpty() && a.date > lastDay))
+            continue;
         for (const CashFlowRow &row : a.rows.value_or(QList<CashFlowRow>{})) {
             const QString code = codeOfId.value(row.item);
             if (!byCode.contains(code))
@@ -168,6 +177,7 @@ void BookStatementFigures::readCashFlow(const Database &db, const QString &first
             sums.first = sums.first + row.input;
             sums.second = sums.second + row.output;
         }
+    }
     const QList<StatementCashFlowItem> own = m_items;
     for (StatementCashFlowItem &item : m_items) {
         Money in = zero(), out = zero();

@@ -23,9 +23,12 @@
 
 #include "StatementComputation.h"
 
+#include <QHash>
+
 namespace server {
 
 class Database;
+struct VoucherCashFlowAssignment;
 
 class BookStatementFigures : public StatementFigureSource {
 public:
@@ -36,6 +39,10 @@ public:
     // items under it, and the amounts entered by hand for each month. Without vouchers the
     // inflow and outflow stay 0: for statements that read no item's amount.
     void readCashFlow(const Database &db, const QString &firstDay, const QString &lastDay, bool withVouchers = true);
+    // The same with the vouchers' assignments worked out already (those dated outside the
+    // span are left out), so that one pass over the year can serve every month.
+    void readCashFlow(const Database &db, const QHash<qint64, VoucherCashFlowAssignment> &assignments,
+                      const QString &firstDay, const QString &lastDay);
 
     const QList<StatementSubject> &Subjects() const override { return m_subjects; }
     const QList<StatementCashFlowItem> &CashFlowItems() const override { return m_items; }

@@ -3,6 +3,8 @@
 #include "Database.h"
 #include "SetParameters.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <map>
 
@@ -55,6 +57,14 @@ Decimal money(const QVariant &value)
 {
     return value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().rescaled(Decimal::kMoneyScale)
                                                               : Decimal(0, Decimal::kMoneyScale);
+}
+
+// A stored date as "YYYY-MM-DD", whichever type the engine answers it in.
+QString dayText(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<QDate>() || value.metaType() == QMetaType::fromType<QDateTime>()
+               ? value.toDate().toString(Qt::ISODate)
+               : value.toString().left(10);
 }
 
 Decimal zero()
@@ -164,7 +174,7 @@ QHash<qint64, VoucherCashFlowAssignment> assignCashFlow(const Database &db, cons
     QHash<qint64, VoucherCashFlowAssignment> out;
     const int firstLevel = SetParameters(db).subjectSegmentLength(1);
     for (const QVariantList &r :
-         db.query(QStringLiteral("SELECT l.BillID, a.CodeName, a.CheckMoneySpare, l.DEBITTOTAL, l.LENDTOTAL FROM AAAAAHR h "
+         db.query(QStringLiteral("SELECT l.BillID, a.CodeName, a.CheckMoneySpare, l.DEBITTOTAL, l.LENDTOTAL, h.\"DATE\" FROM AAAAAHR h "
                                  "JOIN AAAAAHO l ON l.BillID = h.BillID JOIN AAAAAGE a ON a.SelfID = l.AccountID WHERE %1 "
                                  "ORDER BY l.BillID, l.BillSerial")
                       .arg(where),
@@ -174,7 +184,7 @@ QHash<qint64, VoucherCashFlowAssignment> assignCashFlow(const Database &db, cons
         const bool cash = r[2].toInt() == 1;
         lines[voucher].append({r[1].toString().left(firstLevel), cash, money(r[3]) - money(r[4])});
         if (cash && !out.contains(voucher))
-            out.insert(voucher, {});
+            out.insert(voucher, {false, std::nullopt, dayText(r[5])});
     }
     if (out.isEmpty())
         return out;

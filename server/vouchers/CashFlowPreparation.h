@@ -31,6 +31,7 @@ struct CashFlowSpan {
 struct VoucherCashFlowAssignment {
     bool bySplit = false;                    // the voucher's own split, not a rule
     std::optional<QList<CashFlowRow>> rows;  // none: not assigned
+    QString date;                            // the voucher's, "YYYY-MM-DD"
 };
 
 // Every finished voucher of the span with a line on a cash subject, by BillID.

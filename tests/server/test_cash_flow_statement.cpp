@@ -254,3 +254,35 @@ TEST_F(CashFlowStatement, AnOperatorWhoMayNotSeeOthersVouchersNeitherListsNorLoc
 }
 
 } // namespace
+
+// The analysis window's cash-flow items are each month's statement: one call works out the
+// year's vouchers once and gives every month the vouchers of its own dates, a quarter the
+// sum of its months and the year all of them.
+TEST_F(CashFlowStatement, AnalysisItemsTakeEachMonthsCashFlow)
+{
+    const QString bank = leaf(QStringLiteral("1012")), loans = leaf(QStringLiteral("2001")), wages = leaf(QStringLiteral("2211"));
+    postVoucher(dayIn(1, 10), {{bank, 20000, 0}, {loans, 0, 20000}});
+    ASSERT_EQ(closePeriod(*maker, QStringLiteral("C")), 0);
+    postVoucher(dayIn(2, 5), {{bank, 5000, 0}, {loans, 0, 5000}});
+    postVoucher(dayIn(2, 6), {{wages, 3000, 0}, {bank, 0, 3000}});
+    const ComputedStatement january = computeStoredStatement(*maker, -300, 1), february = computeStoredStatement(*maker, -300, 2);
+    ASSERT_EQ(january.amount(u'C', 22), Decimal(20000, 0));
+    ASSERT_EQ(february.amount(u'C', kNetIncreaseRow), Decimal(2000, 0));
+
+    QVariantList args{QStringLiteral("52,54,55"), QStringLiteral("1,2,21,14"), 0};
+    ASSERT_TRUE(maker->invoke(QStringLiteral("PrepareAnalysisItems"), args, {2}).ok());
+    ASSERT_EQ(args[2].toInt(), 12);
+    const wire::DataPacket rows = maker->dataRequest(QStringLiteral("QueryProvider"));
+    std::map<std::pair<int, int>, Decimal> answered;
+    for (int r = 0; r < rows.rows.size(); ++r)
+        answered[{cell(rows, r, "ItemNo").toInt(), cell(rows, r, "PeriodKey").toInt()}] =
+            Decimal::parse(cell(rows, r, "Total").toString()).value_or(Decimal(-1, 0));
+    // Item and the statement's row: operating, financing, the net increase.
+    for (const auto &[number, row] : {std::pair{52, 8}, {54, 22}, {55, kNetIncreaseRow}}) {
+        const Decimal jan = january.amount(u'C', row), feb = february.amount(u'C', row);
+        EXPECT_EQ(answered[std::pair(number, 1)], jan) << "item " << number;
+        EXPECT_EQ(answered[std::pair(number, 2)], feb) << "item " << number;
+        EXPECT_EQ(answered[std::pair(number, 21)], jan + feb) << "item " << number << ", the first quarter";
+        EXPECT_EQ(answered[std::pair(number, 14)], jan + feb) << "item " << number << ", the year";
+    }
+}
