@@ -44,9 +44,9 @@ protected:
     }
     static qint64 call(VoucherTestClient &c, const QString &operation, QVariantList args)
     {
-        const int last = int(args.size()) - 1;
-        EXPECT_TRUE(c.invoke(operation, args, {last}).ok());
-        return args[last].toLongLong();
+        wire::OperationCall operationCall(operation, args);
+        EXPECT_TRUE(c.invoke(operationCall).ok());
+        return operationCall.code().toLongLong();
     }
     // A split as the assignment dialog sends it: item id, inflow, outflow per row.
     static int split(VoucherTestClient &c, qint64 billId, const QList<std::tuple<qint64, double, double>> &rows)
@@ -54,8 +54,7 @@ protected:
         EXPECT_EQ(call(c, QStringLiteral("CashFlowAssignmentRows"), {-2, dayIn(1), billId, 0, 0, 0, 0, 0}), 0);
         for (const auto &[item, in, out] : rows)
             EXPECT_EQ(call(c, QStringLiteral("CashFlowAssignmentRows"), {0, dayIn(1), billId, item, in, out, 0, 0}), 0);
-        QVariantList args{billId, QString()};
-        return c.invoke(QStringLiteral("FinishCashFlowAssignment"), args, {1}).result.toInt();
+        return c.invoke(QStringLiteral("FinishCashFlowAssignment"), {{"BillID", billId}}).result().toInt();
     }
     // The preparation's lines of the month: per voucher, whether it is complete.
     static std::map<qint64, QString> preparedVouchers(VoucherTestClient &c, bool withComplete)
@@ -248,8 +247,9 @@ TEST_F(CashFlowStatement, AnOperatorWhoMayNotSeeOthersVouchersNeitherListsNorLoc
     const qint64 voucher = postVoucher(dayIn(1, 5), {{leaf(QStringLiteral("1001")), 10, 0}, {leaf(QStringLiteral("5001")), 0, 10}});
     auto clerk = as(clerkWithRights(only({215})));
     EXPECT_EQ(call(*clerk, QStringLiteral("PrepareCashFlowVouchers"), {dayIn(1, 1), dayIn(1, 28), 1, 0}), -100);
-    QVariantList lock{voucher, QStringLiteral("00001"), 1, 0};
-    EXPECT_THROW(clerk->invoke(QStringLiteral("LockCashFlowVoucher"), lock, {3}), wire::ServerError);
+    EXPECT_THROW(clerk->invoke(QStringLiteral("LockCashFlowVoucher"), {{"BillID", voucher},
+                                                                       {"OperatorID", QStringLiteral("00001")},
+                                                                       {"Lock", 1}}), wire::ServerError);
     EXPECT_EQ(call(*maker, QStringLiteral("PrepareCashFlowVouchers"), {dayIn(1, 1), dayIn(1, 28), 1, 0}), 2) << "its maker sees it";
 }
 

@@ -82,15 +82,16 @@ protected:
     }
     int saveChecks(int set, const QString &pairs)
     {
-        QVariantList args{set, pairs, 0};
-        client->invoke(QStringLiteral("SaveCheckFormulas"), args, {2});
-        return args[2].toInt();
+        const wire::OperationCall call = client->invoke(QStringLiteral("SaveCheckFormulas"), {{"Tag", set},
+                                                                                              {"Pairs", pairs}});
+        return call.value("Result").toInt();
     }
     int saveRounding(int kind, const QString &memo, int places)
     {
-        QVariantList args{kind, memo, places, 0};
-        client->invoke(QStringLiteral("SaveRoundingFormulas"), args, {3});
-        return args[3].toInt();
+        const wire::OperationCall answered = client->invoke(QStringLiteral("SaveRoundingFormulas"), {{"Kind", kind},
+                                                                                                     {"Memo", memo},
+                                                                                                     {"Places", places}});
+        return answered.value("Result").toInt();
     }
     struct ItemAnswer {
         QString total, kind, comment;
