@@ -35,9 +35,9 @@ struct BookBenchServer {
         file = server.storage().openAccountSet(QStringLiteral("Bench"));
         fill(file);
         client.open(QStringLiteral("127.0.0.1"), server.port());
-        QVariantList product{QStringLiteral("CW"), 0}, set{QStringLiteral("Bench"), 0, QStringLiteral("CW9.23")};
-        client.invoke(QStringLiteral("OpenProductSession"), product, {1});
-        client.invoke(QStringLiteral("OpenAccountSet"), set, {1});
+        client.invoke(QStringLiteral("OpenProductSession"), {{"ProductCode", QStringLiteral("CW")}});
+        client.invoke(QStringLiteral("OpenAccountSet"), {{"DBName", QStringLiteral("Bench")},
+                                                         {"ClientVersion", QStringLiteral("CW9.23")}});
         call(QStringLiteral("AAAABDT"), {{QStringLiteral("@szOperatorID"), knownid::kAdministrator}}, false);
     }
     // A procedure's answer; with rows, count of them wanted (-1 all).

@@ -18,10 +18,9 @@ inline void LogInToBench(wire::WireClient &client, quint16 port, const QString &
 {
     if (!client.open(QStringLiteral("127.0.0.1"), port))
         throw std::runtime_error("no server");
-    QVariantList product{QStringLiteral("CW"), 0};
-    client.invoke(QStringLiteral("OpenProductSession"), product, {1});
-    QVariantList set{accountSet, 0, QStringLiteral("CW9.23")};
-    client.invoke(QStringLiteral("OpenAccountSet"), set, {1});
+    client.invoke(QStringLiteral("OpenProductSession"), {{"ProductCode", QStringLiteral("CW")}});
+    client.invoke(QStringLiteral("OpenAccountSet"), {{"DBName", accountSet},
+                                                     {"ClientVersion", QStringLiteral("CW9.23")}});
     const QVariant login = wire::procedureOwnerData(QStringLiteral("AAAABDT"));
     QList<wire::Param> params = client.getParams(QStringLiteral("DataSetProvider"), login);
     params[1].value = knownid::kAdministrator;

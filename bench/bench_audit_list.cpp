@@ -35,9 +35,11 @@ struct Month {
     {
         wire::WireClient importer;
         LogInToBench(importer, server.port());
-        QVariantList args{FourLineVoucherFile(1, kVouchers, 3, debitCents), QString(), QString()};
-        if (importer.invoke(QStringLiteral("ImportVouchers"), args, {2}).result.toInt() != kVouchers)
-            qFatal("import refused: %s", qPrintable(args[2].toString()));
+        const wire::OperationCall import = importer.invoke(
+            QStringLiteral("ImportVouchers"), {{"Lines", FourLineVoucherFile(1, kVouchers, 3, debitCents)},
+                                                                                                           {"Again", QString()}});
+        if (import.result().toInt() != kVouchers)
+            qFatal("import refused: %s", qPrintable(import.value("Message").toString()));
         if (!ConnectAsAdministrator(dm, server.port(), QStringLiteral("Bench")))
             qFatal("no server");
         dm.SetOperator(knownid::kAdministrator, QStringLiteral("系统管理员"), true);

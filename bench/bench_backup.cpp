@@ -52,27 +52,29 @@ public:
         LogInToBench(m_client, loopback(backend).port());
         // Backups and restores of the large set take longer than a call's usual timeout.
         m_client.setTimeout(-1);
-        QVariantList folder{0, QVariant()};
-        m_client.invoke(QStringLiteral("GetServerFolder"), folder, {1});
-        m_folder = folder[1].toString();
+        const wire::OperationCall folder = m_client.invoke(QStringLiteral("GetServerFolder"), {});
+        m_folder = folder.value("Folder").toString();
     }
 
     // A new backup of the set; false when the server refused it.
     bool backup(const QString &name)
     {
-        QVariantList args{QStringLiteral("CW"), QStringLiteral("Bench"), name, QStringLiteral("Backup"), 0};
-        m_client.invoke(QStringLiteral("BackupAccountSet"), args, {4});
-        return args[4].toInt() == 0;
+        const wire::OperationCall answered = m_client.invoke(QStringLiteral("BackupAccountSet"), {{"ProductCode", QStringLiteral("CW")},
+                                                                                                  {"DBName", QStringLiteral("Bench")},
+                                                                                                  {"FileName", name},
+                                                                                                  {"Kind", QStringLiteral("Backup")}});
+        return answered.value("Result").toInt() == 0;
     }
     // The backup restored as a new set each time (the extraction, checksum, integrity check
     // and swap); false when the server refused it.
     bool restore(const QString &backupName)
     {
-        QVariantList args{QStringLiteral("CW"), QStringLiteral("Copy%1").arg(m_restores++),
-                          m_folder + QStringLiteral("\\Backup\\") + backupName, QStringLiteral("副本"),
-                          QStringLiteral("Backup"), 0};
-        m_client.invoke(QStringLiteral("RestoreAccountSet"), args, {5});
-        return args[5].toInt() == 0;
+        const wire::OperationCall answered = m_client.invoke(QStringLiteral("RestoreAccountSet"), {{"ProductCode", QStringLiteral("CW")},
+                                                                                                   {"DBName", QStringLiteral("Copy%1").arg(m_restores++)},
+                                                                                                   {"FilePath", m_folder + QStringLiteral("\\Backup\\") + backupName},
+                                                                                                   {"Caption", QStringLiteral("副本")},
+                                                                                                   {"Kind", QStringLiteral("Backup")}});
+        return answered.value("Result").toInt() == 0;
     }
     QString nextBackupName() { return QStringLiteral("b%1").arg(m_backups++); }
 

@@ -39,9 +39,11 @@ struct Month {
         wire::WireClient importer;
         LogInToBench(importer, server.port());
         qint64 voucherCents = 0;
-        QVariantList args{FourLineVoucherFile(1, kEntries, 3, voucherCents), QString(), QString()};
-        if (importer.invoke(QStringLiteral("ImportVouchers"), args, {2}).result.toInt() != kEntries)
-            qFatal("import refused: %s", qPrintable(args[2].toString()));
+        const wire::OperationCall import = importer.invoke(
+            QStringLiteral("ImportVouchers"), {{"Lines", FourLineVoucherFile(1, kEntries, 3, voucherCents)},
+                                                                                                           {"Again", QString()}});
+        if (import.result().toInt() != kEntries)
+            qFatal("import refused: %s", qPrintable(import.value("Message").toString()));
         fillJournal();
         LogInToBench(balances, server.port());
         if (!ConnectAsAdministrator(dm, server.port(), QStringLiteral("Bench")))
@@ -102,8 +104,10 @@ void BM_ListCashJournalOfAMonth(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        QVariantList args{0, kCash, m.before, 0.0, 0};
-        m.balances.invoke(QStringLiteral("GetCashierBalance"), args, {3, 4});
+        const wire::OperationCall balance = m.balances.invoke(
+            QStringLiteral("GetCashierBalance"), {{"SubjectID", kCash},
+                                                                                                                 {"Date", m.before},
+                                                                                                                 {"Balance", 0.0}});
         TQueryDataSet list;
         const int result = list.CallProcedure(QStringLiteral("AAAABIW"),
                                               {{QStringLiteral("@Type"), 0},
@@ -120,7 +124,7 @@ void BM_ListCashJournalOfAMonth(benchmark::State &state)
                                               TProcedureMode::Open);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         list.Last();
-        if (result != 0 || args[4].toInt() != 0 || list.RecordCount() != kEntries
+        if (result != 0 || balance.value("Result").toInt() != 0 || list.RecordCount() != kEntries
             || list.FieldByName(QStringLiteral("BalanceTotal")).AsCurrency().rescaled(2).units() != m.endCents
             || list.FieldByName(QStringLiteral("BillID")).AsLargeInt() == 0)
             state.SkipWithError("the month is not listed whole");

@@ -262,10 +262,9 @@ std::unique_ptr<wire::WireClient> loggedIn(quint16 port, const QString &fingerpr
     auto client = std::make_unique<wire::WireClient>();
     if (!client->open(QStringLiteral("127.0.0.1"), port, 5000, {!fingerprint.isEmpty(), fingerprint}))
         throw std::runtime_error("no server");
-    QVariantList product{QStringLiteral("CW"), 0};
-    client->invoke(QStringLiteral("OpenProductSession"), product, {1});
-    QVariantList set{QStringLiteral("Bench"), 0, QStringLiteral("CW9.23")};
-    client->invoke(QStringLiteral("OpenAccountSet"), set, {1});
+    client->invoke(QStringLiteral("OpenProductSession"), {{"ProductCode", QStringLiteral("CW")}});
+    client->invoke(QStringLiteral("OpenAccountSet"), {{"DBName", QStringLiteral("Bench")},
+                                                      {"ClientVersion", QStringLiteral("CW9.23")}});
     const QVariant owner = wire::procedureOwnerData(QStringLiteral("AAAABDT"));
     QList<wire::Param> params = client->getParams(QStringLiteral("DataSetProvider"), owner);
     params[1].value = knownid::kAdministrator;
@@ -275,8 +274,7 @@ std::unique_ptr<wire::WireClient> loggedIn(quint16 port, const QString &fingerpr
 
 void openQuery(wire::WireClient &client, const QString &sql)
 {
-    QVariantList args{sql, 0};
-    client.invoke(QStringLiteral("OpenQuery"), args, {1});
+    client.invoke(QStringLiteral("OpenQuery"), {{"Sql", sql}});
 }
 
 // Fetches the rows OpenQuery left, chunk by chunk, without keeping them; the row count.

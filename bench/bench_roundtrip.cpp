@@ -28,10 +28,9 @@ void BM_RoundTripGetServerTime(benchmark::State &state)
 {
     wire::WireClient client;
     logIn(client);
-    QVariantList args{0};
     for (auto _ : state) {
-        client.invoke(QStringLiteral("GetServerTime"), args, {0});
-        benchmark::DoNotOptimize(args[0]);
+        const wire::OperationCall answered = client.invoke(QStringLiteral("GetServerTime"), {{"Value", 0}});
+        benchmark::DoNotOptimize(answered.value("Value"));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -41,9 +40,8 @@ void BM_RoundTripSmallQuery(benchmark::State &state)
 {
     wire::WireClient client;
     logIn(client);
-    QVariantList args{QStringLiteral("select PersonID, IsManager from AAAAAHA where PersonID = '00000'"), 0};
     for (auto _ : state) {
-        client.invoke(QStringLiteral("OpenQuery"), args, {1});
+        client.invoke(QStringLiteral("OpenQuery"), {{"Sql", QStringLiteral("select PersonID, IsManager from AAAAAHA where PersonID = '00000'")}});
         benchmark::DoNotOptimize(client.dataRequest(QStringLiteral("QueryProvider")));
     }
     state.SetItemsProcessed(state.iterations());
@@ -56,8 +54,7 @@ void BM_Fetch100kRows(benchmark::State &state)
     wire::WireClient client;
     logIn(client);
     for (auto _ : state) {
-        QVariantList args{QStringLiteral("select * from Big"), 0};
-        client.invoke(QStringLiteral("OpenQuery"), args, {1});
+        client.invoke(QStringLiteral("OpenQuery"), {{"Sql", QStringLiteral("select * from Big")}});
         const wire::DataPacket packet = client.dataRequest(QStringLiteral("QueryProvider"));
         if (packet.rows.size() != kBigRows)
             state.SkipWithError("wrong row count");
@@ -70,8 +67,7 @@ void BM_DataRequest100kRows(benchmark::State &state)
 {
     wire::WireClient client;
     logIn(client);
-    QVariantList args{QStringLiteral("select * from Big"), 0};
-    client.invoke(QStringLiteral("OpenQuery"), args, {1});
+    client.invoke(QStringLiteral("OpenQuery"), {{"Sql", QStringLiteral("select * from Big")}});
     for (auto _ : state) {
         const wire::DataPacket packet = client.dataRequest(QStringLiteral("QueryProvider"));
         if (packet.rows.size() != kBigRows)

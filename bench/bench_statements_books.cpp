@@ -46,8 +46,9 @@ struct Bench : BookBenchServer {
     // The computed rows of a month; empty when the call failed or reported an error.
     qsizetype compute(const QString &rows, int kind, int month)
     {
-        QVariantList args{0, rows, kind, month, 0, QString(), QString(), 0};
-        if (!client.invoke(QStringLiteral("ComputeStatement"), args, {5, 6, 7}).ok() || !args[6].toString().isEmpty())
+        const wire::OperationCall computed =
+            client.invoke(QStringLiteral("ComputeStatement"), {{"Rows", rows}, {"Kind", kind}, {"Month", month}});
+        if (!computed.answer().ok() || !computed.value("Errors").toString().isEmpty())
             return 0;
         return client.dataRequest(QStringLiteral("QueryProvider")).rows.size();
     }
@@ -84,11 +85,10 @@ void BM_PrepareAndReadSubjects(benchmark::State &state, const BenchBackend &back
 {
     Bench &b = bench(backend);
     for (auto _ : state) {
-        QVariantList opening{QStringLiteral("B"), 0, 0}, month{12, 0}, rows{0};
-        b.client.invoke(QStringLiteral("PrepareBalanceData"), opening, {2});
-        b.client.invoke(QStringLiteral("PrepareMonthBalances"), month, {1});
-        b.client.invoke(QStringLiteral("PrepareStatementSubjects"), rows, {0});
-        if (b.client.dataRequest(QStringLiteral("QueryProvider")).rows.size() != rows[0].toLongLong() || rows[0].toLongLong() <= 0)
+        b.client.invoke(QStringLiteral("PrepareBalanceData"), {{"KindLetter", QStringLiteral("B")}});
+        b.client.invoke(QStringLiteral("PrepareMonthBalances"), {{"Month", 12}});
+        const qint64 rows = b.client.invoke(QStringLiteral("PrepareStatementSubjects"), {}).value("Result").toLongLong();
+        if (b.client.dataRequest(QStringLiteral("QueryProvider")).rows.size() != rows || rows <= 0)
             state.SkipWithError("rows missing");
     }
 }

@@ -69,9 +69,13 @@ void BM_SubjectSummaryMonth(benchmark::State &state)
 {
     Bench &b = bench();
     for (auto _ : state) {
-        QVariantList args{knownid::kAdministrator, 2, 3, 0, QString(), QString(), 0, 0, 0, QString(), 3, 0,
-                          QString(),                 QString(), 2, 0};
-        const wire::Answer a = b.client.invoke(QStringLiteral("PrepareSubjectSummary"), args, {15});
+        const wire::Answer a = b.client
+                                   .invoke(QStringLiteral("PrepareSubjectSummary"), {{"OperatorID", knownid::kAdministrator},
+                                                                                     {"ZeroFilter", 2},
+                                                                                     {"PeriodNo", 3},
+                                                                                     {"SubjectLevel", 3},
+                                                                                     {"PostState", 2}})
+                                   .answer();
         const wire::DataPacket rows = b.client.dataRequest(QStringLiteral("QueryProvider"));
         const QList<wire::Param> counts = b.client.getParams(QStringLiteral("QueryProvider"), QVariant());
         if (!a.ok() || rows.rows.isEmpty() || counts.value(0).value.toInt() != kMonthLines / 4)

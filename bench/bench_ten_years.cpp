@@ -197,9 +197,10 @@ int savePayroll(wire::WireClient &client, const QString &firstDay)
     QString values;
     for (int i = 0; i < kEmployees; ++i)
         values += QStringLiteral("%1\t1=%2\t3=%3\n").arg(kFirstEmployee + i).arg(500 + i % 13 * 25).arg(240 + i % 7 * 10);
-    QVariantList args{firstDay, values, QString(), 1, 0, QString()};
-    client.invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
-    return args[4].toInt();
+    return client
+        .invoke(QStringLiteral("SavePayrollSheet"), {{"FirstDay", firstDay}, {"Values", values}, {"ComputeTax", 1}})
+        .value("Result")
+        .toInt();
 }
 
 QString monthStart(int year, int month)
@@ -211,8 +212,8 @@ QString monthStart(int year, int month)
 // balances those of the posted lines.
 void checkBooks(wire::WireClient &client)
 {
-    QVariantList check{QStringLiteral("Exec AAAABFE 2"), 0};
-    if (!client.invoke(QStringLiteral("OpenQuery"), check, {1}).ok() || check[1].toInt() < 0
+    const wire::OperationCall check = client.invoke(QStringLiteral("OpenQuery"), {{"Sql", QStringLiteral("Exec AAAABFE 2")}});
+    if (!check.answer().ok() || check.value("Result").toInt() < 0
         || !client.dataRequest(QStringLiteral("QueryProvider")).rows.isEmpty())
         throw std::runtime_error("the books do not pass the server's check");
 }
@@ -272,10 +273,9 @@ public:
             checkBooks(client);
             QElapsedTimer clock;
             clock.start();
-            QVariantList close{0, 0};
-            client.invoke(QStringLiteral("CloseYear"), close, {1});
+            const wire::OperationCall close = client.invoke(QStringLiteral("CloseYear"), {{"Mode", 0}});
             const double ms = double(clock.nsecsElapsed()) / 1e6;
-            if (close[1].toInt() != 0)
+            if (close.value("Result").toInt() != 0)
                 throw std::runtime_error("the year close was refused");
             client.close();
             qInfo("year %d (%d) made and closed in %.0f ms", year, calendarYear, ms);
@@ -404,8 +404,7 @@ void BM_BalanceSheetOfTheMonth(benchmark::State &state)
 {
     Served &s = served(int(state.range(0)));
     rounds(state, [&] {
-        QVariantList args{-100, QString(), 0, 1, 0, QString(), QString(), 0};
-        s.live.invoke(QStringLiteral("ComputeStatement"), args, {5, 6, 7});
+        s.live.invoke(QStringLiteral("ComputeStatement"), {{"Key", -100}, {"Kind", 0}, {"Month", 1}, {"YearMode", 0}});
         return s.live.dataRequest(QStringLiteral("QueryProvider")).rows.size() > 30;
     });
 }
@@ -415,8 +414,9 @@ void BM_CashJournalOfTheMonth(benchmark::State &state)
     Served &s = served(int(state.range(0)));
     const QString first = monthStart(s.year, 1), last = QDate(s.year, 1, 31).toString(Qt::ISODate);
     rounds(state, [&] {
-        QVariantList balance{0, kCash, QDate(s.year - 1, 12, 31).toString(Qt::ISODate), 0.0, 0};
-        s.live.invoke(QStringLiteral("GetCashierBalance"), balance, {3, 4});
+        const wire::OperationCall balance =
+            s.live.invoke(QStringLiteral("GetCashierBalance"),
+                          {{"Kind", 0}, {"SubjectID", kCash}, {"Date", QDate(s.year - 1, 12, 31).toString(Qt::ISODate)}});
         const wire::Answer a = callProcedure(s.live, QStringLiteral("AAAABIW"),
                                          {{QStringLiteral("@Type"), 0},
                                           {QStringLiteral("@SubjectID"), kCash},
@@ -433,7 +433,7 @@ void BM_CashJournalOfTheMonth(benchmark::State &state)
         // The journal comes whole: the month's entries are its first screen.
         const bool shown = a.packet && a.packet->rows.size() == kJournalEntriesPerMonth;
         s.live.closeRows(QStringLiteral("DataSetProvider"));
-        return shown && balance[4].toInt() == 0;
+        return shown && balance.value("Result").toInt() == 0;
     });
 }
 
@@ -482,14 +482,13 @@ void BM_PayrollSaveAndAllocation(benchmark::State &state)
             return false;
         QElapsedTimer clock;
         clock.start();
-        QVariantList args{first, QDate(s.year, 1, 28).toString(Qt::ISODate), handler, QString(), 0, 0, QString()};
-        s.live.invoke(QStringLiteral("AllocatePayroll"), args, {4, 5, 6});
+        const wire::OperationCall allocated = s.live.invoke(
+            QStringLiteral("AllocatePayroll"),
+            {{"FirstDay", first}, {"VoucherDate", QDate(s.year, 1, 28).toString(Qt::ISODate)}, {"Handler", handler}});
         allocation.push_back(double(clock.nsecsElapsed()) / 1e6);
-        if (args[5].toInt() != 0)
+        if (allocated.value("Result").toInt() != 0)
             return false;
-        QVariantList undo{first, 0, QString()};
-        s.live.invoke(QStringLiteral("UndoPayrollAllocation"), undo, {1, 2});
-        return undo[1].toInt() == 0;
+        return s.live.invoke(QStringLiteral("UndoPayrollAllocation"), {{"FirstDay", first}}).value("Result").toInt() == 0;
     });
     std::sort(allocation.begin(), allocation.end());
     if (!allocation.empty()) {
@@ -519,25 +518,34 @@ void BM_Backup(benchmark::State &state)
 {
     Served &s = served(int(state.range(0)));
     rounds(state, [&] {
-        QVariantList args{QStringLiteral("CW"), kSet, QStringLiteral("t%1").arg(g_backups++), QStringLiteral("Backup"), 0};
-        s.live.invoke(QStringLiteral("BackupAccountSet"), args, {4});
-        return args[4].toInt() == 0;
+        return s.live
+                   .invoke(QStringLiteral("BackupAccountSet"), {{"ProductCode", QStringLiteral("CW")},
+                                                                {"DBName", kSet},
+                                                                {"FileName", QStringLiteral("t%1").arg(g_backups++)},
+                                                                {"Kind", QStringLiteral("Backup")}})
+                   .value("Result")
+                   .toInt() == 0;
     });
 }
 
 void BM_Restore(benchmark::State &state)
 {
     Served &s = served(int(state.range(0)));
-    QVariantList backup{QStringLiteral("CW"), kSet, QStringLiteral("r"), QStringLiteral("Backup"), 0};
-    s.live.invoke(QStringLiteral("BackupAccountSet"), backup, {4});
-    QVariantList folder{0, QVariant()};
-    s.live.invoke(QStringLiteral("GetServerFolder"), folder, {1});
+    s.live.invoke(QStringLiteral("BackupAccountSet"), {{"ProductCode", QStringLiteral("CW")},
+                                                       {"DBName", kSet},
+                                                       {"FileName", QStringLiteral("r")},
+                                                       {"Kind", QStringLiteral("Backup")}});
+    const QString folder = s.live.invoke(QStringLiteral("GetServerFolder"), {{"Kind", 0}}).value("Folder").toString();
     int copies = 0;
     rounds(state, [&] {
-        QVariantList args{QStringLiteral("CW"), QStringLiteral("Copy%1").arg(copies++),
-                          folder[1].toString() + QStringLiteral("\\Backup\\r"), QStringLiteral("副本"), QStringLiteral("Backup"), 0};
-        s.live.invoke(QStringLiteral("RestoreAccountSet"), args, {5});
-        return args[5].toInt() == 0;
+        return s.live
+                   .invoke(QStringLiteral("RestoreAccountSet"), {{"ProductCode", QStringLiteral("CW")},
+                                                                 {"DBName", QStringLiteral("Copy%1").arg(copies++)},
+                                                                 {"FilePath", folder + QStringLiteral("\\Backup\\r")},
+                                                                 {"Caption", QStringLiteral("副本")},
+                                                                 {"Kind", QStringLiteral("Backup")}})
+                   .value("Result")
+                   .toInt() == 0;
     });
 }
 

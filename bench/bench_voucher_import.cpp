@@ -35,11 +35,12 @@ void BM_ImportTenThousandVouchers(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         qint64 cents = 0;
-        QVariantList args{FourLineVoucherFile(first, kVouchers, 1, cents), QString(), QString()};
+        wire::OperationCall import = wire::OperationCall::named(
+            QStringLiteral("ImportVouchers"), {{"Lines", FourLineVoucherFile(first, kVouchers, 1, cents)}, {"Again", QString()}});
         state.ResumeTiming();
-        const int result = client.invoke(QStringLiteral("ImportVouchers"), args, {2}).result.toInt();
+        const int result = client.invoke(import).result.toInt();
         if (result != kVouchers)
-            throw std::runtime_error(args[2].toString().toStdString());
+            throw std::runtime_error(import.value("Message").toString().toStdString());
         importedVouchers += result;
         importedDebitCents += cents;
         first += kVouchers;

@@ -59,20 +59,20 @@ public:
     void saveOneByOne(int seed)
     {
         const qint64 cents = centsOf(seed);
-        QVariantList head = headArgs();
-        const qint64 id = m_client.invoke(QStringLiteral("SaveVoucherHead"), head).result.toLongLong();
+        wire::OperationCall head = headCall();
+        const qint64 id = m_client.invoke(head).result.toLongLong();
         for (int i = 0; i < 4; ++i)
             m_client.execute(QStringLiteral("DataSetProvider"), m_lineOwner, lineParams(id, i, cents));
-        QVariantList finish{id, 0, 0, QString()};
-        if (m_client.invoke(QStringLiteral("FinishVoucher"), finish, {3}).result.toInt() != 0)
-            throw std::runtime_error(finish[3].toString().toStdString());
+        const wire::OperationCall finish = m_client.invoke(QStringLiteral("FinishVoucher"), {{"BillID", id}});
+        if (finish.result().toInt() != 0)
+            throw std::runtime_error(finish.value("Message").toString().toStdString());
         counted(cents);
     }
 
     void savePipelined(int seed)
     {
         const qint64 cents = centsOf(seed);
-        QList<wire::Request> batch{wire::operationRequest(QStringLiteral("SaveVoucherHead"), headArgs())};
+        QList<wire::Request> batch{headCall().request()};
         for (int i = 0; i < 4; ++i) {
             wire::Request line;
             line.call = wire::Call::Execute;
@@ -81,7 +81,7 @@ public:
             line.params = lineParams(0, i, cents);
             batch << line;
         }
-        batch << wire::operationRequest(QStringLiteral("FinishVoucher"), {0, 0, 0, QString()});
+        batch << wire::OperationCall::named(QStringLiteral("FinishVoucher"), {}).request();
         const QList<wire::Reply> replies = m_client.callAll(batch);
         for (qsizetype i = 1; i <= 4; ++i)
             if (replies[i].value().params.value(0).value.toInt() < 0)
@@ -95,11 +95,13 @@ public:
 private:
     static qint64 centsOf(int seed) { return (1 + seed % 1000) * 100 + seed % 100; }
 
-    static QVariantList headArgs()
+    static wire::OperationCall headCall()
     {
         const QString date = QDate(QDate::currentDate().year(), 1, 15).toString(Qt::ISODate);
-        return {0, date, 0, 0, 1000, QString(), 1, 0, QStringLiteral("F"), QStringLiteral("F"), 0,
-                QString(), QString(), knownid::kAdministrator, 3, 0, QVariant(), QVariant()};
+        return wire::OperationCall::named(QStringLiteral("SaveVoucherHead"), {{"Date", date},
+                                                                              {"KindCode", 1000},
+                                                                              {"CountType", 1},
+                                                                              {"OperatorID", knownid::kAdministrator}});
     }
 
     // Two debit lines on cash and two credit lines on income, each of the amount.

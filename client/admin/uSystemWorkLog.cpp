@@ -34,12 +34,9 @@ QString DatabaseFailure(int code)
 // One request of the log ("Q" or "D"); the server's refusal comes back as its text.
 int LogRequest(const QString &mode, QString &refusal)
 {
-    QStringList texts(11);
-    texts[0] = DataModule1->GetOperatorID();
-    texts[2] = mode;
     int result = resultcode::kNotFound;
     try {
-        DataModule1->GetAppServer().WorkLogRequest(texts, result);
+        DataModule1->GetAppServer().WorkLogRequest({.OperatorID = DataModule1->GetOperatorID(), .Mode = mode}, result);
     } catch (const std::exception &e) {
         refusal = QString::fromUtf8(e.what());
     }

@@ -68,9 +68,8 @@ int PrepareAuxPrintRows(QChar Mode, const TAtypePrintRecord &Record)
     const auto flag = [write](bool on) { return write && on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); };
     int result = 0;
     DataModule1->GetAppServer().PrepareAuxPrintRows(
-        QString(Mode), Record.SelfID,
-        {flag(Record.PRINTNEXTPAGE), flag(Record.PRINTNEXTTOTAL), flag(Record.PRINTBEFOREPAGE),
-         flag(Record.PRINTBEFORETOTAL), flag(Record.PRINTMONTHNEWPAGE), flag(Record.PRINTALLYEAR)},
-        write ? Record.PRINTPAGEROWCOUNT : 0, write ? Record.PRINTPAGECOUNT : 0, result);
+        QString(Mode), Record.SelfID, flag(Record.PRINTNEXTPAGE), flag(Record.PRINTNEXTTOTAL),
+        flag(Record.PRINTBEFOREPAGE), flag(Record.PRINTBEFORETOTAL), flag(Record.PRINTMONTHNEWPAGE),
+        flag(Record.PRINTALLYEAR), write ? Record.PRINTPAGEROWCOUNT : 0, write ? Record.PRINTPAGECOUNT : 0, result);
     return result;
 }

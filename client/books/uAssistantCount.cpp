@@ -127,12 +127,8 @@ TFrmAssistantCount::TFrmAssistantCount(int Function, QWidget *parent) : TfrmBase
         focusNextChild();
     });
     connect(DisMode_Box, &QComboBox::activated, this, [this] {
-        if (DisMode_Box->isHidden())
-            return;
-        if (DetailMode == QLatin1String("1"))
-            BuildDetailBook();
-        else if (AskConditions())
-            BuildSummaryView();
+        if (!DisMode_Box->isHidden())
+            QueryBook();
     });
     connect(MainGrid, &TCustomExGrid::OnDblClick, this, &TFrmAssistantCount::MainGridDblClick);
     FormCreate();
@@ -626,6 +622,16 @@ void TFrmAssistantCount::tbQueryClick()
         Say(QStringLiteral("请先选择您要查询的账簿种类，再执行“查询”！"));
         return;
     }
+    QueryBook();
+}
+
+void TFrmAssistantCount::ShowBook()
+{
+    DetailMode == QLatin1String("1") ? BuildDetailBook() : BuildSummaryView();
+}
+
+void TFrmAssistantCount::QueryBook()
+{
     if (DetailMode == QLatin1String("1"))
         BuildDetailBook();
     else if (AskConditions())
@@ -691,7 +697,7 @@ void TFrmAssistantCount::ItemBoxClick()
     ItemId = chosen[0].SelfID;
     UnitIdList = u'\'' + ItemId + u'\'';
     Xtype_Edit->setText(chosen[0].LongName);
-    DetailMode == QLatin1String("1") ? BuildDetailBook() : BuildSummaryView();
+    ShowBook();
 }
 
 void TFrmAssistantCount::SubjectBoxClick()
@@ -710,7 +716,7 @@ void TFrmAssistantCount::SubjectBoxClick()
     Atype_Edit->setText(Atype_Grid->Cells(sgName, row));
     Conditions.SubjectId = Atype_Grid->Cells(sgSelfID, row);
     Conditions.ProjectClassId = Atype_Grid->Cells(sgMtypeID, row);
-    DetailMode == QLatin1String("1") ? BuildDetailBook() : BuildSummaryView();
+    ShowBook();
 }
 
 void TFrmAssistantCount::MainGridDblClick()

@@ -64,6 +64,10 @@ private:
     void Layout(const QString &name, const QString &code, const QString &nameCaption);
     bool LoadSubjects();
     void CopyItemId();
+    // The book of the mode shown anew: the detail lines, or the summary rows.
+    void ShowBook();
+    // The same, asking the summary's conditions again first (the detail keeps its own).
+    void QueryBook();
     void SetCaption(const QString &suffix);
     void SetToolbar(bool query, bool detail, bool list, bool voucher, bool summary);
     void ShowBoxes(bool subject, bool item);

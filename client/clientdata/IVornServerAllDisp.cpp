@@ -6,81 +6,94 @@
 #include "DataFields.h"
 #include "SocketConnection.h"
 
-wire::OperationCall IVornServerAllDisp::Invoke(const char *name, QVariantList args)
+wire::OperationCall IVornServerAllDisp::Invoke(const char *name, wire::OperationCall::Named args)
 {
-    wire::OperationCall call(QLatin1String(name), std::move(args));
+    wire::OperationCall call = wire::OperationCall::named(QLatin1String(name), args);
     call.take(m_connection->AppServer().Call(call.request()));
     return call;
 }
 
 void IVornServerAllDisp::OpenProductSession(const QString &ProductCode, int &Result)
 {
-    const wire::OperationCall call = Invoke("OpenProductSession", {ProductCode, Result});
+    const wire::OperationCall call = Invoke("OpenProductSession", {{"ProductCode", ProductCode}, {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::OpenAccountSet(const QString &DBName, int &Result, const QString &ClientVersion)
 {
-    const wire::OperationCall call = Invoke("OpenAccountSet", {DBName, Result, ClientVersion});
+    const wire::OperationCall call = Invoke("OpenAccountSet", {{"DBName", DBName},
+                                                               {"Result", Result},
+                                                               {"ClientVersion", ClientVersion}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::GetServerTime(QDateTime &Value)
 {
-    const wire::OperationCall call = Invoke("GetServerTime", {Value});
+    const wire::OperationCall call = Invoke("GetServerTime", {{"Value", Value}});
     if (!call.value("Value").isNull())
         Value = DataValue::AsDateTime(call.value("Value"));
 }
 
 void IVornServerAllDisp::OpenQuery(const QString &Sql, int &Result)
 {
-    const wire::OperationCall call = Invoke("OpenQuery", {Sql, Result});
+    const wire::OperationCall call = Invoke("OpenQuery", {{"Sql", Sql}, {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::CustomPeriodRequest(int Month, const QString &StartDate, const QString &EndDate,
                                              const QString &Mode, int &Result)
 {
-    const wire::OperationCall call = Invoke("CustomPeriodRequest", {Month, StartDate, EndDate, Mode, Result});
+    const wire::OperationCall call = Invoke("CustomPeriodRequest", {{"Month", Month},
+                                                                    {"StartDate", StartDate},
+                                                                    {"EndDate", EndDate},
+                                                                    {"Mode", Mode},
+                                                                    {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::ExecSql(const QString &Sql, int &Result)
 {
-    const wire::OperationCall call = Invoke("ExecSql", {Sql, Result});
+    const wire::OperationCall call = Invoke("ExecSql", {{"Sql", Sql}, {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::ResumeSession(const QString &Ticket, int &Result)
 {
-    const wire::OperationCall call = Invoke("ResumeSession", {Ticket, Result});
+    const wire::OperationCall call = Invoke("ResumeSession", {{"Ticket", Ticket}, {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 int IVornServerAllDisp::CheckClientVersion(const QString &ProductCode, const QString &Version,
                                            const QDateTime &FileDate, int &Result)
 {
-    const wire::OperationCall call = Invoke("CheckClientVersion", {ProductCode, Version, FileDate, Result});
+    const wire::OperationCall call = Invoke("CheckClientVersion", {{"ProductCode", ProductCode},
+                                                                   {"Version", Version},
+                                                                   {"FileDate", FileDate},
+                                                                   {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
     return DataValue::AsInteger(call.result());
 }
 
 void IVornServerAllDisp::OpenMasterQuery(const QString &Text, int &Result)
 {
-    const wire::OperationCall call = Invoke("OpenMasterQuery", {Text, Result});
+    const wire::OperationCall call = Invoke("OpenMasterQuery", {{"Text", Text}, {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::PrepareLoginUsers(int &Result)
 {
-    const wire::OperationCall call = Invoke("PrepareLoginUsers", {Result});
+    const wire::OperationCall call = Invoke("PrepareLoginUsers", {{"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::GetBasicInfoText(const QString &Kind, const QString &What, const QString &Id, QString &Text,
                                           int &Result)
 {
-    const wire::OperationCall call = Invoke("GetBasicInfoText", {Kind, What, Id, Text, Result});
+    const wire::OperationCall call = Invoke("GetBasicInfoText", {{"Kind", Kind},
+                                                                 {"What", What},
+                                                                 {"Id", Id},
+                                                                 {"Text", Text},
+                                                                 {"Result", Result}});
     Text = DataValue::AsString(call.value("Text"));
     Result = DataValue::AsInteger(call.value("Result"));
 }
@@ -88,42 +101,59 @@ void IVornServerAllDisp::GetBasicInfoText(const QString &Kind, const QString &Wh
 void IVornServerAllDisp::GetSubjectFullNames(const QString &SubjectId, const QString &Empty1, const QString &UnitId,
                                              const QString &EmployeeId, const QString &Empty2, int &Result)
 {
-    const wire::OperationCall call = Invoke("GetSubjectFullNames", {SubjectId, Empty1, UnitId, EmployeeId, Empty2, Result});
+    const wire::OperationCall call = Invoke("GetSubjectFullNames", {{"SubjectId", SubjectId},
+                                                                    {"Empty1", Empty1},
+                                                                    {"UnitId", UnitId},
+                                                                    {"EmployeeId", EmployeeId},
+                                                                    {"Empty2", Empty2},
+                                                                    {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 
-void IVornServerAllDisp::WorkLogRequest(const QStringList &Texts, int &Result)
+void IVornServerAllDisp::WorkLogRequest(const WorkLogEntry &Entry, int &Result)
 {
-    QVariantList args;
-    for (const QString &t : Texts)
-        args << t;
-    Result = InvokeForResult("WorkLogRequest", args << Result);
+    Result = InvokeForResult("WorkLogRequest", {{"OperatorID", Entry.OperatorID},
+                                                {"Company", Entry.Company},
+                                                {"Mode", Entry.Mode},
+                                                {"ComputerName", Entry.ComputerName},
+                                                {"ComputerIP", Entry.ComputerIP},
+                                                {"WorkingDate", Entry.WorkingDate},
+                                                {"Module", Entry.Module},
+                                                {"Event", Entry.Event},
+                                                {"Content", Entry.Content},
+                                                {"Result", Result}});
 }
 
 void IVornServerAllDisp::RunQueryTool(const QString &Sql, int &Result)
 {
-    const wire::OperationCall call = Invoke("RunQueryTool", {Sql, Result});
+    const wire::OperationCall call = Invoke("RunQueryTool", {{"Sql", Sql}, {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::GetYearTotals(int Mode, const QString &SubjectId, double &Debit, double &Credit)
 {
-    const wire::OperationCall call = Invoke("GetYearTotals", {Mode, SubjectId, Debit, Credit});
+    const wire::OperationCall call = Invoke("GetYearTotals", {{"Mode", Mode},
+                                                              {"SubjectId", SubjectId},
+                                                              {"Debit", Debit},
+                                                              {"Credit", Credit}});
     Debit = DataValue::AsFloat(call.value("Debit"));
     Credit = DataValue::AsFloat(call.value("Credit"));
 }
 
 void IVornServerAllDisp::ReadSystemValue(const QString &Name, QString &Value)
 {
-    const wire::OperationCall call = Invoke("ReadSystemValue", {Name, Value});
+    const wire::OperationCall call = Invoke("ReadSystemValue", {{"Name", Name}, {"Value", Value}});
     Value = DataValue::AsString(call.value("Value"));
 }
 
 void IVornServerAllDisp::WriteSystemValue(const QString &Name, const QString &Value, const QString &Description,
                                           int &Result)
 {
-    const wire::OperationCall call = Invoke("WriteSystemValue", {Name, Value, Description, Result});
+    const wire::OperationCall call = Invoke("WriteSystemValue", {{"Name", Name},
+                                                                 {"Value", Value},
+                                                                 {"Description", Description},
+                                                                 {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
@@ -142,19 +172,20 @@ void IVornServerAllDisp::SetTimeout(int Milliseconds)
     m_connection->Client().setTimeout(Milliseconds);
 }
 
-int IVornServerAllDisp::InvokeForResult(const char *name, QVariantList args)
+int IVornServerAllDisp::InvokeForResult(const char *name, wire::OperationCall::Named args)
 {
-    return DataValue::AsInteger(Invoke(name, std::move(args)).value("Result"));
+    return DataValue::AsInteger(Invoke(name, args).value("Result"));
 }
 
-int IVornServerAllDisp::InvokeForMessage(const char *name, QVariantList args, QString &Message)
+int IVornServerAllDisp::InvokeForMessage(const char *name, wire::OperationCall::Named args, QString &Message)
 {
-    const wire::OperationCall call = Invoke(name, std::move(args));
+    const wire::OperationCall call = Invoke(name, args);
     Message = DataValue::AsString(call.value("Message"));
     return DataValue::AsInteger(call.result());
 }
 
-void IVornServerAllDisp::InvokeForVoucher(const char *name, QVariantList args, qint64 &VoucherID, int &Result, QString &Message)
+void IVornServerAllDisp::InvokeForVoucher(const char *name, wire::OperationCall::Named args, qint64 &VoucherID, int &Result,
+                                          QString &Message)
 {
     const wire::OperationCall call = Invoke(name, std::move(args));
     VoucherID = DataValue::AsLargeInt(call.value("VoucherID"));
@@ -169,9 +200,28 @@ void IVornServerAllDisp::SaveUnit(int Modify, const QString &ID, const QString &
                                   const QString &Memo, const QString &PinYin, int UnitType, const QString &AreaID,
                                   const QString &Fax, int PriceCode, int Reserved3, int &Result)
 {
-    Result = InvokeForResult("SaveUnit", {Modify, ID, TableCode, FullName, ShortName, Code, Telephone, Address, PostalCode,
-                                          Linkman, TaxNumber, Bank, Reserved1, Reserved2, Memo, PinYin, UnitType, AreaID,
-                                          Fax, PriceCode, Reserved3, Result});
+    Result = InvokeForResult("SaveUnit", {{"Modify", Modify},
+                                          {"ID", ID},
+                                          {"TableCode", TableCode},
+                                          {"FullName", FullName},
+                                          {"ShortName", ShortName},
+                                          {"Code", Code},
+                                          {"Telephone", Telephone},
+                                          {"Address", Address},
+                                          {"PostalCode", PostalCode},
+                                          {"Linkman", Linkman},
+                                          {"TaxNumber", TaxNumber},
+                                          {"Bank", Bank},
+                                          {"Reserved1", Reserved1},
+                                          {"Reserved2", Reserved2},
+                                          {"Memo", Memo},
+                                          {"PinYin", PinYin},
+                                          {"UnitType", UnitType},
+                                          {"AreaID", AreaID},
+                                          {"Fax", Fax},
+                                          {"PriceCode", PriceCode},
+                                          {"Reserved3", Reserved3},
+                                          {"Result", Result}});
 }
 
 void IVornServerAllDisp::SaveEmployee(int Modify, const QString &ID, const QString &TableCode, const QString &FullName,
@@ -179,25 +229,52 @@ void IVornServerAllDisp::SaveEmployee(int Modify, const QString &ID, const QStri
                                       const QString &Address, const QString &Memo, const QString &PinYin,
                                       const QString &Birthday, double CreditLimit, int &Result)
 {
-    Result = InvokeForResult("SaveEmployee", {Modify, ID, TableCode, FullName, Code, DepartmentID, Telephone, Address, Memo,
-                                              PinYin, Birthday, CreditLimit, Result});
+    Result = InvokeForResult("SaveEmployee", {{"Modify", Modify},
+                                              {"ID", ID},
+                                              {"TableCode", TableCode},
+                                              {"FullName", FullName},
+                                              {"Code", Code},
+                                              {"DepartmentID", DepartmentID},
+                                              {"Telephone", Telephone},
+                                              {"Address", Address},
+                                              {"Memo", Memo},
+                                              {"PinYin", PinYin},
+                                              {"Birthday", Birthday},
+                                              {"CreditLimit", CreditLimit},
+                                              {"Result", Result}});
 }
 
 void IVornServerAllDisp::SaveRegion(int Modify, const QString &ID, const QString &FullName, const QString &Code,
                                     const QString &Memo, const QString &PinYin, int &Result)
 {
-    Result = InvokeForResult("SaveRegion", {Modify, ID, FullName, Code, Memo, PinYin, Result});
+    Result = InvokeForResult("SaveRegion", {{"Modify", Modify},
+                                            {"ID", ID},
+                                            {"FullName", FullName},
+                                            {"Code", Code},
+                                            {"Memo", Memo},
+                                            {"PinYin", PinYin},
+                                            {"Result", Result}});
 }
 
 void IVornServerAllDisp::PrepareSummaries(int A, int KindID, const QString &Text, const QString &Mode, int &Result)
 {
-    Result = InvokeForResult("PrepareSummaries", {A, KindID, Text, Mode, Result});
+    Result = InvokeForResult("PrepareSummaries", {{"Reserved", A},
+                                                  {"KindID", KindID},
+                                                  {"Text", Text},
+                                                  {"Mode", Mode},
+                                                  {"Result", Result}});
 }
 
 void IVornServerAllDisp::SaveSummaries(int ID, int KindID, const QString &Text, const QString &PinYin,
                                        const QString &UserCode, const QString &Mode, int &Result)
 {
-    Result = InvokeForResult("SaveSummaries", {ID, KindID, Text, PinYin, UserCode, Mode, Result});
+    Result = InvokeForResult("SaveSummaries", {{"ID", ID},
+                                               {"KindID", KindID},
+                                               {"Text", Text},
+                                               {"PinYin", PinYin},
+                                               {"UserCode", UserCode},
+                                               {"Mode", Mode},
+                                               {"Result", Result}});
 }
 
 void IVornServerAllDisp::SaveUnits(const QString &ParentID, const QList<QStringList> &Units, QList<int> &Results)
@@ -205,7 +282,9 @@ void IVornServerAllDisp::SaveUnits(const QString &ParentID, const QList<QStringL
     QJsonArray units;
     for (const QStringList &unit : Units)
         units.append(QJsonArray::fromStringList(unit.mid(0, 12)) + QJsonValue(unit.value(12).toInt()));
-    const wire::OperationCall call = Invoke("SaveUnits", {ParentID, QString::fromUtf8(QJsonDocument(units).toJson(QJsonDocument::Compact)), QVariantList()});
+    const wire::OperationCall call = Invoke("SaveUnits", {{"ParentID", ParentID},
+                                                          {"Units", QString::fromUtf8(QJsonDocument(units).toJson(QJsonDocument::Compact))},
+                                                          {"Results", QVariantList()}});
     Results.clear();
     for (const QVariant &code : call.value("Results").toList())
         Results.append(code.toInt());
@@ -213,22 +292,29 @@ void IVornServerAllDisp::SaveUnits(const QString &ParentID, const QList<QStringL
 
 void IVornServerAllDisp::PrepareFixedAssetBasicInfo(const QString &Kind, int &Result)
 {
-    Result = InvokeForResult("PrepareFixedAssetBasicInfo", {Kind, Result});
+    Result = InvokeForResult("PrepareFixedAssetBasicInfo", {{"Kind", Kind}, {"Result", Result}});
 }
 
 void IVornServerAllDisp::DeleteFixedAssetBasicInfo(qint64 IndexID, int &Result)
 {
-    Result = InvokeForResult("DeleteFixedAssetBasicInfo", {IndexID, Result});
+    Result = InvokeForResult("DeleteFixedAssetBasicInfo", {{"ID", IndexID}, {"Result", Result}});
 }
 
 void IVornServerAllDisp::PrepareFixedAssetList(const QString &Kind, int Period, int FirstDate, int LastDate, int &Result)
 {
-    Result = InvokeForResult("PrepareFixedAssetList", {Kind, Period, FirstDate, LastDate, Result});
+    Result = InvokeForResult("PrepareFixedAssetList", {{"Kind", Kind},
+                                                       {"Period", Period},
+                                                       {"FirstDate", FirstDate},
+                                                       {"LastDate", LastDate},
+                                                       {"Result", Result}});
 }
 
 void IVornServerAllDisp::DeleteFixedAsset(const QString &Kind, qint64 ID, QVariant &Message, int &Result)
 {
-    const wire::OperationCall call = Invoke("DeleteFixedAsset", {Kind, ID, Message, Result});
+    const wire::OperationCall call = Invoke("DeleteFixedAsset", {{"Kind", Kind},
+                                                                 {"ID", ID},
+                                                                 {"Message", Message},
+                                                                 {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
     Message = call.value("Message");
 }
@@ -238,45 +324,74 @@ void IVornServerAllDisp::FixedAssetEquipmentRequest(const QString &Operation, qi
                                                     const Decimal &Amount, int UseDate, const QString &Comment, int &Result)
 {
     Result = InvokeForResult("FixedAssetEquipmentRequest",
-                             {Operation, BillID, Name, Stand, Unit, Quantity, Amount.toString(), UseDate, Comment, Result});
+                             {{"Operation", Operation},
+                                                                                         {"BillID", BillID},
+                                                                                         {"Name", Name},
+                                                                                         {"Stand", Stand},
+                                                                                         {"Unit", Unit},
+                                                                                         {"Quantity", Quantity},
+                                                                                         {"Amount", Amount.toString()},
+                                                                                         {"UseDate", UseDate},
+                                                                                         {"Comment", Comment},
+                                                                                         {"Result", Result}});
 }
 
 void IVornServerAllDisp::SaveIncomeTaxTable(const QString &Threshold, const QString &Brackets, int &Result)
 {
-    Result = InvokeForResult("SaveIncomeTaxTable", {Threshold, Brackets, Result});
+    Result = InvokeForResult("SaveIncomeTaxTable", {{"Threshold", Threshold},
+                                                    {"Brackets", Brackets},
+                                                    {"Result", Result}});
 }
 
 void IVornServerAllDisp::SaveIncomeTaxSetup(const QString &Threshold, int PieceWage, const QString &Items, int &Result)
 {
-    Result = InvokeForResult("SaveIncomeTaxSetup", {Threshold, PieceWage, Items, Result});
+    Result = InvokeForResult("SaveIncomeTaxSetup", {{"Threshold", Threshold},
+                                                    {"PieceWage", PieceWage},
+                                                    {"Items", Items},
+                                                    {"Result", Result}});
 }
 
 void IVornServerAllDisp::SaveBaseWage(qint64 IndexID, const QString &Wage, int Incumbency, int &Result)
 {
-    Result = InvokeForResult("SaveBaseWage", {IndexID, Wage, Incumbency, Result});
+    Result = InvokeForResult("SaveBaseWage", {{"IndexID", IndexID},
+                                              {"Wage", Wage},
+                                              {"Incumbency", Incumbency},
+                                              {"Result", Result}});
 }
 
 void IVornServerAllDisp::PreparePayItems(int &Result)
 {
-    Result = InvokeForResult("PreparePayItems", {Result});
+    Result = InvokeForResult("PreparePayItems", {{"Result", Result}});
 }
 
 void IVornServerAllDisp::PreparePayrollInput(qint64 EmployeeID, const QString &FirstDay, const QString &LastDay,
                                              int &Result)
 {
-    Result = InvokeForResult("PreparePayrollInput", {EmployeeID, FirstDay, LastDay, Result});
+    Result = InvokeForResult("PreparePayrollInput", {{"EmployeeID", EmployeeID},
+                                                     {"FirstDay", FirstDay},
+                                                     {"LastDay", LastDay},
+                                                     {"Result", Result}});
 }
 
 void IVornServerAllDisp::WritePayrollValue(qint64 EmployeeID, qint64 SalaryID, const QString &Date, const QString &Amount,
                                            int &Result)
 {
-    Result = InvokeForResult("WritePayrollValue", {EmployeeID, SalaryID, Date, Amount, Result});
+    Result = InvokeForResult("WritePayrollValue", {{"EmployeeID", EmployeeID},
+                                                   {"SalaryID", SalaryID},
+                                                   {"Date", Date},
+                                                   {"Amount", Amount},
+                                                   {"Result", Result}});
 }
 
 void IVornServerAllDisp::SavePayrollSheet(const QString &FirstDay, const QString &Values, const QString &Formula,
                                           int ComputeTax, int &Result, QString &Message)
 {
-    const wire::OperationCall call = Invoke("SavePayrollSheet", {FirstDay, Values, Formula, ComputeTax, Result, Message});
+    const wire::OperationCall call = Invoke("SavePayrollSheet", {{"FirstDay", FirstDay},
+                                                                 {"Values", Values},
+                                                                 {"Formula", Formula},
+                                                                 {"ComputeTax", ComputeTax},
+                                                                 {"Result", Result},
+                                                                 {"Message", Message}});
     Result = DataValue::AsInteger(call.value("Result"));
     Message = DataValue::AsString(call.value("Message"));
 }
@@ -284,20 +399,23 @@ void IVornServerAllDisp::SavePayrollSheet(const QString &FirstDay, const QString
 void IVornServerAllDisp::AllocatePayroll(const QString &FirstDay, const QString &VoucherDate, const QString &Handler,
                                          const QString &Lines, qint64 &VoucherID, int &Result, QString &Message)
 {
-    InvokeForVoucher("AllocatePayroll", {FirstDay, VoucherDate, Handler, Lines, VoucherID, Result, Message}, VoucherID, Result, Message);
+    InvokeForVoucher("AllocatePayroll",
+                     {{"FirstDay", FirstDay}, {"VoucherDate", VoucherDate}, {"Handler", Handler}, {"Lines", Lines}},
+                     VoucherID, Result, Message);
 }
 
 void IVornServerAllDisp::ReallocatePayroll(const QString &FirstDay, const QString &VoucherDate, const QString &Handler,
                                            const QString &Lines, qint64 &VoucherID, int &Result, QString &Message)
 {
-    InvokeForVoucher("ReallocatePayroll", {FirstDay, VoucherDate, Handler, Lines, VoucherID, Result, Message}, VoucherID, Result,
-                     Message);
+    InvokeForVoucher("ReallocatePayroll",
+                     {{"FirstDay", FirstDay}, {"VoucherDate", VoucherDate}, {"Handler", Handler}, {"Lines", Lines}},
+                     VoucherID, Result, Message);
 }
 
 void IVornServerAllDisp::PreparePayAllotFigures(const QString &FirstDay, int &Allocated, int &Check, QString &Message,
                                                 int &Result)
 {
-    const wire::OperationCall call = Invoke("PreparePayAllotFigures", {FirstDay, Allocated, Check, Message, Result});
+    const wire::OperationCall call = Invoke("PreparePayAllotFigures", {{"FirstDay", FirstDay}});
     Allocated = DataValue::AsInteger(call.value("Allocated"));
     Check = DataValue::AsInteger(call.value("Check"));
     Message = DataValue::AsString(call.value("Message"));
@@ -306,14 +424,14 @@ void IVornServerAllDisp::PreparePayAllotFigures(const QString &FirstDay, int &Al
 
 void IVornServerAllDisp::CheckFixedAssetMove(qint64 AssetID, const QString &Kind, QString &Message, int &Result)
 {
-    const wire::OperationCall call = Invoke("CheckFixedAssetMove", {AssetID, Kind, Message, Result});
+    const wire::OperationCall call = Invoke("CheckFixedAssetMove", {{"AssetID", AssetID}, {"Kind", Kind}});
     Message = DataValue::AsString(call.value("Message"));
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::PreparePayrollPayment(QString &PayableID, QString &Owed, int &Result)
 {
-    const wire::OperationCall call = Invoke("PreparePayrollPayment", {PayableID, Owed, Result});
+    const wire::OperationCall call = Invoke("PreparePayrollPayment", {});
     PayableID = DataValue::AsString(call.value("PayableID"));
     Owed = DataValue::AsString(call.value("Owed"));
     Result = DataValue::AsInteger(call.value("Result"));
@@ -323,156 +441,226 @@ void IVornServerAllDisp::PayPayroll(const QString &FirstDay, const QString &Vouc
                                     const QString &PayableID, const QString &Handler, const QString &Amount,
                                     const QString &Settle, qint64 &VoucherID, int &Result, QString &Message)
 {
-    InvokeForVoucher("PayPayroll", {FirstDay, VoucherDate, AccountID, PayableID, Handler, Amount, Settle, VoucherID, Result, Message},
+    InvokeForVoucher("PayPayroll",
+                     {{"FirstDay", FirstDay},
+                      {"VoucherDate", VoucherDate},
+                      {"AccountID", AccountID},
+                      {"PayableID", PayableID},
+                      {"Handler", Handler},
+                      {"Amount", Amount},
+                      {"Settle", Settle}},
                      VoucherID, Result, Message);
 }
 
 void IVornServerAllDisp::UndoPayrollPayment(const QString &FirstDay, int &Result, QString &Message)
 {
-    const wire::OperationCall call = Invoke("UndoPayrollPayment", {FirstDay, Result, Message});
+    const wire::OperationCall call = Invoke("UndoPayrollPayment", {{"FirstDay", FirstDay},
+                                                                   {"Result", Result},
+                                                                   {"Message", Message}});
     Result = DataValue::AsInteger(call.value("Result"));
     Message = DataValue::AsString(call.value("Message"));
 }
 
 void IVornServerAllDisp::UndoPayrollAllocation(const QString &FirstDay, int &Result, QString &Message)
 {
-    const wire::OperationCall call = Invoke("UndoPayrollAllocation", {FirstDay, Result, Message});
+    const wire::OperationCall call = Invoke("UndoPayrollAllocation", {{"FirstDay", FirstDay},
+                                                                      {"Result", Result},
+                                                                      {"Message", Message}});
     Result = DataValue::AsInteger(call.value("Result"));
     Message = DataValue::AsString(call.value("Message"));
 }
 
 void IVornServerAllDisp::SavePayAllotSetup(int ByEmployee, const QString &Rows, int &Result)
 {
-    Result = InvokeForResult("SavePayAllotSetup", {ByEmployee, Rows, Result});
+    Result = InvokeForResult("SavePayAllotSetup", {{"ByEmployee", ByEmployee}, {"Rows", Rows}, {"Result", Result}});
 }
 
 void IVornServerAllDisp::PrepareWorkClasses(int &Result)
 {
-    Result = InvokeForResult("PrepareWorkClasses", {Result});
+    Result = InvokeForResult("PrepareWorkClasses", {{"Result", Result}});
 }
 
 void IVornServerAllDisp::PrepareWorkProcedures(int &Result)
 {
-    Result = InvokeForResult("PrepareWorkProcedures", {Result});
+    Result = InvokeForResult("PrepareWorkProcedures", {{"Result", Result}});
 }
 
 void IVornServerAllDisp::SaveWorkClass(qint64 ID, const QString &Empty, const QString &Name, const QString &Memo, int Zero,
                                        const QString &Mode, int &Result)
 {
-    Result = InvokeForResult("SaveWorkClass", {ID, Empty, Name, Memo, Zero, Mode, Result});
+    Result = InvokeForResult("SaveWorkClass", {{"ID", ID},
+                                               {"Empty", Empty},
+                                               {"Name", Name},
+                                               {"Memo", Memo},
+                                               {"Zero", Zero},
+                                               {"Mode", Mode},
+                                               {"Result", Result}});
 }
 
-void IVornServerAllDisp::SaveWorkProcedure(qint64 ID, const QString &Empty, const QString &ClassName, const QString &Name,
+void IVornServerAllDisp::SaveWorkProcedure(qint64 ID, const QString &Since, const QString &ClassName, const QString &Name,
                                            double Cost, int Zero, const QString &Mode, int &Result)
 {
-    Result = InvokeForResult("SaveWorkProcedure", {ID, Empty, ClassName, Name, Cost, Zero, Mode, Result});
+    Result = InvokeForResult("SaveWorkProcedure", {{"ID", ID},
+                                                   {"Since", Since},
+                                                   {"ClassName", ClassName},
+                                                   {"Name", Name},
+                                                   {"Cost", Cost},
+                                                   {"Zero", Zero},
+                                                   {"Mode", Mode},
+                                                   {"Result", Result}});
 }
 
 void IVornServerAllDisp::DeleteWorkClass(qint64 ID, int &Result)
 {
-    Result = InvokeForResult("DeleteWorkClass", {ID, Result});
+    Result = InvokeForResult("DeleteWorkClass", {{"ID", ID}, {"Result", Result}});
 }
 
 void IVornServerAllDisp::DeleteWorkProcedure(qint64 ID, int &Result)
 {
-    Result = InvokeForResult("DeleteWorkProcedure", {ID, Result});
+    Result = InvokeForResult("DeleteWorkProcedure", {{"ID", ID}, {"Result", Result}});
 }
 
 void IVornServerAllDisp::SavePieceRate(qint64 ID, const QString &PersonID, const QString &Date, qint64 ProcedureID,
                                        double Quantity, double Amount, const QString &Mode, int &Result)
 {
-    Result = InvokeForResult("SavePieceRate", {ID, PersonID, Date, ProcedureID, Quantity, Amount, Mode, Result});
+    Result = InvokeForResult("SavePieceRate", {{"ID", ID},
+                                               {"PersonID", PersonID},
+                                               {"Date", Date},
+                                               {"ProcedureID", ProcedureID},
+                                               {"Quantity", Quantity},
+                                               {"Amount", Amount},
+                                               {"Mode", Mode},
+                                               {"Result", Result}});
 }
 
 void IVornServerAllDisp::RepricePieceWages(const QString &Filter, const QString &FirstDay, const QString &LastDay,
                                            qint64 &Count, int &Result)
 {
-    const wire::OperationCall call = Invoke("RepricePieceWages", {Filter, FirstDay, LastDay, Count, Result});
+    const wire::OperationCall call = Invoke("RepricePieceWages", {{"Filter", Filter},
+                                                                  {"FirstDay", FirstDay},
+                                                                  {"LastDay", LastDay},
+                                                                  {"Count", Count},
+                                                                  {"Result", Result}});
     Count = DataValue::AsInteger(call.value("Count"));
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::DeletePieceRate(qint64 ID, int &Result)
 {
-    Result = InvokeForResult("DeletePieceRate", {ID, Result});
+    Result = InvokeForResult("DeletePieceRate", {{"ID", ID}, {"Result", Result}});
 }
 
 void IVornServerAllDisp::PreparePieceRates(const QString &Filter, const QString &FirstDay, const QString &LastDay,
                                            int &Result)
 {
-    Result = InvokeForResult("PreparePieceRates", {Filter, FirstDay, LastDay, Result});
+    Result = InvokeForResult("PreparePieceRates", {{"Filter", Filter},
+                                                   {"FirstDay", FirstDay},
+                                                   {"LastDay", LastDay},
+                                                   {"Result", Result}});
 }
 
 void IVornServerAllDisp::GetPayrollTotal(const QString &PersonID, const QString &FirstDay, const QString &LastDay,
                                          double &Amount, int &Result)
 {
-    const wire::OperationCall call = Invoke("GetPayrollTotal", {PersonID, FirstDay, LastDay, Amount, Result});
+    const wire::OperationCall call = Invoke("GetPayrollTotal", {{"PersonID", PersonID},
+                                                                {"FirstDay", FirstDay},
+                                                                {"LastDay", LastDay},
+                                                                {"Amount", Amount},
+                                                                {"Result", Result}});
     Amount = DataValue::AsFloat(call.value("Amount"));
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::PrepareWorkOrderTemplates(const QString &Mode, int &Result)
 {
-    Result = InvokeForResult("PrepareWorkOrderTemplates", {Mode, Result});
+    Result = InvokeForResult("PrepareWorkOrderTemplates", {{"Mode", Mode}, {"Result", Result}});
 }
 
 void IVornServerAllDisp::PrepareWorkOrderTemplateLines(qint64 ID, const QString &Mode, int &Result)
 {
-    Result = InvokeForResult("PrepareWorkOrderTemplateLines", {ID, Mode, Result});
+    Result = InvokeForResult("PrepareWorkOrderTemplateLines", {{"ID", ID}, {"Mode", Mode}, {"Result", Result}});
 }
 
 void IVornServerAllDisp::SaveWorkOrderTemplate(qint64 ID, const QString &Name, const QString &Code, int Use,
                                                const QString &Empty, const QString &Mode, int &Result)
 {
-    Result = InvokeForResult("SaveWorkOrderTemplate", {ID, Name, Code, Use, Empty, Mode, Result});
+    Result = InvokeForResult("SaveWorkOrderTemplate", {{"ID", ID},
+                                                       {"Name", Name},
+                                                       {"Code", Code},
+                                                       {"Use", Use},
+                                                       {"Empty", Empty},
+                                                       {"Mode", Mode},
+                                                       {"Result", Result}});
 }
 
 void IVornServerAllDisp::SaveWorkOrderTemplateLine(qint64 IndexID, qint64 ID, const QString &PersonID,
                                                    qint64 ProcedureID, double Quantity, int Use, const QString &Mode,
                                                    int &Result)
 {
-    Result = InvokeForResult("SaveWorkOrderTemplateLine", {IndexID, ID, PersonID, ProcedureID, Quantity, Use, Mode, Result});
+    Result = InvokeForResult("SaveWorkOrderTemplateLine", {{"IndexID", IndexID},
+                                                           {"ID", ID},
+                                                           {"PersonID", PersonID},
+                                                           {"ProcedureID", ProcedureID},
+                                                           {"Quantity", Quantity},
+                                                           {"Use", Use},
+                                                           {"Mode", Mode},
+                                                           {"Result", Result}});
 }
 
 void IVornServerAllDisp::DeleteSummaries(int ID, int KindID, const QString &Mode, int &Result)
 {
-    Result = InvokeForResult("DeleteSummaries", {ID, KindID, Mode, Result});
+    Result = InvokeForResult("DeleteSummaries", {{"ID", ID}, {"KindID", KindID}, {"Mode", Mode}, {"Result", Result}});
 }
 
 void IVornServerAllDisp::PrepareOperatorList(int &Result)
 {
-    Result = InvokeForResult("PrepareOperatorList", {Result});
+    Result = InvokeForResult("PrepareOperatorList", {{"Result", Result}});
 }
 
 void IVornServerAllDisp::OperatorRequest(int Mode, const QString &OperatorID, const QString &Rights,
                                          const QString &Password, int &Result)
 {
-    Result = InvokeForResult("OperatorRequest", {Mode, OperatorID, Rights, Password, Result});
+    Result = InvokeForResult("OperatorRequest", {{"Mode", Mode},
+                                                 {"OperatorID", OperatorID},
+                                                 {"Rights", Rights},
+                                                 {"Password", Password},
+                                                 {"Result", Result}});
 }
 
 void IVornServerAllDisp::GetServerFolder(int Kind, QVariant &Folder)
 {
-    const wire::OperationCall call = Invoke("GetServerFolder", {Kind, Folder});
+    const wire::OperationCall call = Invoke("GetServerFolder", {{"Kind", Kind}, {"Folder", Folder}});
     Folder = call.value("Folder");
 }
 
 void IVornServerAllDisp::ListBackupFiles(const QString &ProductCode, const QString &Folder, QVariant &List)
 {
-    const wire::OperationCall call = Invoke("ListBackupFiles", {ProductCode, Folder, List});
+    const wire::OperationCall call = Invoke("ListBackupFiles", {{"ProductCode", ProductCode},
+                                                                {"Folder", Folder},
+                                                                {"List", List}});
     List = call.value("List");
 }
 
 void IVornServerAllDisp::BackupAccountSet(const QString &ProductCode, const QString &DBName, const QString &FileName,
                                           const QString &Kind, int &Result)
 {
-    const wire::OperationCall call = Invoke("BackupAccountSet", {ProductCode, DBName, FileName, Kind, Result});
+    const wire::OperationCall call = Invoke("BackupAccountSet", {{"ProductCode", ProductCode},
+                                                                 {"DBName", DBName},
+                                                                 {"FileName", FileName},
+                                                                 {"Kind", Kind},
+                                                                 {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::RestoreAccountSet(const QString &ProductCode, const QString &DBName, const QString &FilePath,
                                            const QString &Caption, const QString &Kind, int &Result)
 {
-    const wire::OperationCall call = Invoke("RestoreAccountSet", {ProductCode, DBName, FilePath, Caption, Kind, Result});
+    const wire::OperationCall call = Invoke("RestoreAccountSet", {{"ProductCode", ProductCode},
+                                                                  {"DBName", DBName},
+                                                                  {"FilePath", FilePath},
+                                                                  {"Caption", Caption},
+                                                                  {"Kind", Kind},
+                                                                  {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
@@ -480,14 +668,26 @@ void IVornServerAllDisp::RestoreAccountSetConfirmed(const QString &ProductCode, 
                                                     const QString &FilePath, const QString &Caption, const QString &Kind,
                                                     const QString &Login, const QString &Password, int &Result)
 {
-    const wire::OperationCall call = Invoke("RestoreAccountSetConfirmed", {ProductCode, DBName, FilePath, Caption, Kind, Login, Password, Result});
+    const wire::OperationCall call = Invoke("RestoreAccountSetConfirmed", {{"ProductCode", ProductCode},
+                                                                           {"DBName", DBName},
+                                                                           {"FilePath", FilePath},
+                                                                           {"Caption", Caption},
+                                                                           {"Kind", Kind},
+                                                                           {"Login", Login},
+                                                                           {"Password", Password},
+                                                                           {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::UpgradeDatabase(const QString &ProductCode, const QString &Folder, const QString &Package,
                                          const QString &Kind, int &Result, QVariant &Message)
 {
-    const wire::OperationCall call = Invoke("UpgradeDatabase", {ProductCode, Folder, Package, Kind, Result, Message});
+    const wire::OperationCall call = Invoke("UpgradeDatabase", {{"ProductCode", ProductCode},
+                                                                {"Folder", Folder},
+                                                                {"Package", Package},
+                                                                {"Kind", Kind},
+                                                                {"Result", Result},
+                                                                {"Message", Message}});
     Result = DataValue::AsInteger(call.value("Result"));
     Message = call.value("Message");
 }
@@ -496,62 +696,81 @@ void IVornServerAllDisp::CreateAccountSet(const QString &ProductCode, const QStr
                                           const QString &DBName, const QString &Caption, const QString &ProductCode2,
                                           int &Result)
 {
-    const wire::OperationCall call = Invoke("CreateAccountSet", {ProductCode, Login, Password, DBName, Caption, ProductCode2, Result});
+    const wire::OperationCall call = Invoke("CreateAccountSet", {{"ProductCode", ProductCode},
+                                                                 {"Login", Login},
+                                                                 {"Password", Password},
+                                                                 {"DBName", DBName},
+                                                                 {"Caption", Caption},
+                                                                 {"ProductCode2", ProductCode2},
+                                                                 {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::DeleteAccountSet(const QString &Login, const QString &Password, int SetID, int &Result)
 {
-    const wire::OperationCall call = Invoke("DeleteAccountSet", {Login, Password, SetID, Result});
+    const wire::OperationCall call = Invoke("DeleteAccountSet", {{"Login", Login},
+                                                                 {"Password", Password},
+                                                                 {"SetID", SetID},
+                                                                 {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::RunAdminSql(const QString &Sql, bool Flag, int &Result)
 {
-    const wire::OperationCall call = Invoke("RunAdminSql", {Sql, Flag, Result});
+    const wire::OperationCall call = Invoke("RunAdminSql", {{"Sql", Sql}, {"Flag", Flag}, {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::AddUserGroup(const QString &Name, const QString &Memo, int &Result)
 {
-    Result = InvokeForResult("AddUserGroup", {Name, Memo, Result});
+    Result = InvokeForResult("AddUserGroup", {{"Name", Name}, {"Memo", Memo}, {"Result", Result}});
 }
 
 void IVornServerAllDisp::ChangeUserGroup(int GroupID, const QString &Name, const QString &Memo, int &Result)
 {
-    Result = InvokeForResult("ChangeUserGroup", {GroupID, Name, Memo, Result});
+    Result = InvokeForResult("ChangeUserGroup", {{"GroupID", GroupID},
+                                                 {"Name", Name},
+                                                 {"Memo", Memo},
+                                                 {"Result", Result}});
 }
 
 void IVornServerAllDisp::DeleteUserGroup(int GroupID, int &Result)
 {
-    Result = InvokeForResult("DeleteUserGroup", {GroupID, Result});
+    Result = InvokeForResult("DeleteUserGroup", {{"GroupID", GroupID}, {"Result", Result}});
 }
 
 void IVornServerAllDisp::SetGroupRights(int GroupID, const QString &Rights, int &Result)
 {
-    Result = InvokeForResult("SetGroupRights", {GroupID, Rights, Result});
+    Result = InvokeForResult("SetGroupRights", {{"GroupID", GroupID}, {"Rights", Rights}, {"Result", Result}});
 }
 
 void IVornServerAllDisp::SetGroupExclusions(int GroupID, const QString &PartnerIDs, int &Result)
 {
-    Result = InvokeForResult("SetGroupExclusions", {GroupID, PartnerIDs, Result});
+    Result = InvokeForResult("SetGroupExclusions", {{"GroupID", GroupID},
+                                                    {"PartnerIDs", PartnerIDs},
+                                                    {"Result", Result}});
 }
 
 void IVornServerAllDisp::SetOperatorGroups(const QString &OperatorID, const QString &GroupIDs, int &Result)
 {
-    Result = InvokeForResult("SetOperatorGroups", {OperatorID, GroupIDs, Result});
+    Result = InvokeForResult("SetOperatorGroups", {{"OperatorID", OperatorID},
+                                                   {"GroupIDs", GroupIDs},
+                                                   {"Result", Result}});
 }
 
 void IVornServerAllDisp::GetPhoneLoginSetting(int &Setting, QString &DBName)
 {
-    const wire::OperationCall call = Invoke("GetPhoneLoginSetting", {Setting, DBName});
+    const wire::OperationCall call = Invoke("GetPhoneLoginSetting", {{"Setting", Setting}, {"DBName", DBName}});
     Setting = DataValue::AsInteger(call.value("Setting"));
     DBName = DataValue::AsString(call.value("DBName"));
 }
 
 void IVornServerAllDisp::CheckPhoneLogin(const QString &Telephone, int &Allowed, QString &DBName, QString &OperatorName)
 {
-    const wire::OperationCall call = Invoke("CheckPhoneLogin", {Telephone, Allowed, DBName, OperatorName});
+    const wire::OperationCall call = Invoke("CheckPhoneLogin", {{"Telephone", Telephone},
+                                                                {"Allowed", Allowed},
+                                                                {"DBName", DBName},
+                                                                {"OperatorName", OperatorName}});
     Allowed = DataValue::AsInteger(call.value("Allowed"));
     DBName = DataValue::AsString(call.value("DBName"));
     OperatorName = DataValue::AsString(call.value("OperatorName"));
@@ -559,37 +778,43 @@ void IVornServerAllDisp::CheckPhoneLogin(const QString &Telephone, int &Allowed,
 
 void IVornServerAllDisp::OpenLedgerBooks(int Mode, int &Result, int Period, const QString &WorkingDate)
 {
-    const wire::OperationCall call = Invoke("OpenLedgerBooks", {Mode, Result, Period, WorkingDate});
+    const wire::OperationCall call = Invoke("OpenLedgerBooks", {{"Mode", Mode},
+                                                                {"Result", Result},
+                                                                {"Period", Period},
+                                                                {"WorkingDate", WorkingDate}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::RenumberVouchers(int Mode, int &Result)
 {
-    const wire::OperationCall call = Invoke("RenumberVouchers", {Mode, Result});
+    const wire::OperationCall call = Invoke("RenumberVouchers", {{"Mode", Mode}, {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 int IVornServerAllDisp::PreparePeriodCloseNotes(QString &Notes)
 {
-    const wire::OperationCall call = Invoke("PreparePeriodCloseNotes", {Notes, 0});
+    const wire::OperationCall call = Invoke("PreparePeriodCloseNotes", {{"Notes", Notes}});
     Notes = DataValue::AsString(call.value("Notes"));
     return DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::CloseAccountingPeriod(const QString &Operation, int &Result)
 {
-    const wire::OperationCall call = Invoke("CloseAccountingPeriod", {Operation, Result});
+    const wire::OperationCall call = Invoke("CloseAccountingPeriod", {{"Operation", Operation}, {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::CloseYear(int Mode, int &Result)
 {
-    const wire::OperationCall call = Invoke("CloseYear", {Mode, Result});
+    const wire::OperationCall call = Invoke("CloseYear", {{"Mode", Mode}, {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::SaveAccountSetConfig(const QString &Kind, const QString &Action, int Mode, int &Result)
 {
-    const wire::OperationCall call = Invoke("SaveAccountSetConfig", {Kind, Action, Mode, QString(), QString(), QString(), Result});
+    const wire::OperationCall call = Invoke("SaveAccountSetConfig", {{"Kind", Kind},
+                                                                     {"Action", Action},
+                                                                     {"Mode", Mode},
+                                                                     {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }

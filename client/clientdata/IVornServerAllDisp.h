@@ -14,6 +14,20 @@ class QThread;
 class TSocketConnection;
 namespace wire { struct Reply; }
 
+// One request of the operation log: Mode "I" writes the entry, "Q" and "D" query and
+// delete the log of the operator.
+struct WorkLogEntry {
+    QString OperatorID{};
+    QString Company{};
+    QString Mode{};
+    QString ComputerName{};
+    QString ComputerIP{};
+    QString WorkingDate{};
+    QString Module{};
+    QString Event{};
+    QString Content{};
+};
+
 class IVornServerAllDisp
 {
 public:
@@ -86,8 +100,7 @@ public:
     // One row AFULLNAME, BFULLNAME, EFULLNAME stays in "SubProvider".
     void GetSubjectFullNames(const QString &SubjectId, const QString &Empty1, const QString &UnitId,
                              const QString &EmployeeId, const QString &Empty2, int &Result);
-    // One operation-log request of eleven texts; var result.
-    void WorkLogRequest(const QStringList &Texts, int &Result);
+    void WorkLogRequest(const WorkLogEntry &Entry, int &Result);
     // The administrator's SQL tool: as OpenQuery, refused for anyone else.
     void RunQueryTool(const QString &Sql, int &Result);
     // The year's debit and credit totals of a subject (mode 0, 1 or 2).
@@ -258,8 +271,10 @@ public:
     void PrepareAuxPrintData(const QString &Mode, const QString &OperatorID, const QString &SubjectID, int &Result);
     // Mode 'R' reads a subject's print settings into "QueryProvider", 'W' writes them (six
     // "TRUE"/"FALSE" flags, lines a page and page count).
-    void PrepareAuxPrintRows(const QString &Mode, const QString &SubjectID, const QStringList &Flags, int PageRowCount,
-                             int PageCount, int &Result);
+    void PrepareAuxPrintRows(const QString &Mode, const QString &SubjectID, const QString &PrintNextPage,
+                             const QString &PrintNextTotal, const QString &PrintBeforePage,
+                             const QString &PrintBeforeTotal, const QString &PrintMonthNewPage,
+                             const QString &PrintAllYear, int PageRowCount, int PageCount, int &Result);
 
     // Long administrative work (a restore, an upgrade) runs its calls on a worker thread:
     // the connection moves to the thread that is to use it (called from the thread that
@@ -389,7 +404,7 @@ public:
     void SaveWorkClass(qint64 ID, const QString &Empty, const QString &Name, const QString &Memo, int Zero,
                        const QString &Mode, int &Result);
     // -2: the class has another procedure of the name.
-    void SaveWorkProcedure(qint64 ID, const QString &Empty, const QString &ClassName, const QString &Name, double Cost,
+    void SaveWorkProcedure(qint64 ID, const QString &Since, const QString &ClassName, const QString &Name, double Cost,
                            int Zero, const QString &Mode, int &Result);
     // -100: in use, kept.
     void DeleteWorkClass(qint64 ID, int &Result);
@@ -412,16 +427,16 @@ public:
                                    double Quantity, int Use, const QString &Mode, int &Result);
 
 private:
-    // Calls the operation with its arguments in the table's order (protocol's table of
+    // Calls the operation with its arguments by the table's names (protocol's table of
     // operations checks them); the by-reference ones are read back from the call by name.
-    wire::OperationCall Invoke(const char *name, QVariantList args);
+    wire::OperationCall Invoke(const char *name, wire::OperationCall::Named args);
     // The same for an operation whose only by-reference argument is its result.
-    int InvokeForResult(const char *name, QVariantList args);
+    int InvokeForResult(const char *name, wire::OperationCall::Named args);
     // The same for an operation that answers a code as its function result and its reason
     // in the by-reference Message.
-    int InvokeForMessage(const char *name, QVariantList args, QString &Message);
+    int InvokeForMessage(const char *name, wire::OperationCall::Named args, QString &Message);
     // The same for an operation that writes a voucher: its id, the result and the reason.
-    void InvokeForVoucher(const char *name, QVariantList args, qint64 &VoucherID, int &Result, QString &Message);
+    void InvokeForVoucher(const char *name, wire::OperationCall::Named args, qint64 &VoucherID, int &Result, QString &Message);
 
     TSocketConnection *m_connection;
 };

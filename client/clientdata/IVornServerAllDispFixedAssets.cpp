@@ -9,33 +9,47 @@ void IVornServerAllDisp::MakeFixedAssetVoucher(const QString &Kind, const QStrin
                                                double Figure1, double Figure2, double Figure3, const QString &DepartmentID,
                                                QVariant &Message, int &Result)
 {
-    const wire::OperationCall call = Invoke("MakeFixedAssetVoucher", {Kind, Date, Number, OperatorID, SubjectID, Amount.toString(),
-                                                                      Name, Figure1, Figure2, Figure3, DepartmentID, Message, Result});
+    const wire::OperationCall call = Invoke("MakeFixedAssetVoucher", {{"Kind", Kind},
+                                                                      {"Date", Date},
+                                                                      {"Number", Number},
+                                                                      {"OperatorID", OperatorID},
+                                                                      {"SubjectID", SubjectID},
+                                                                      {"Amount", Amount.toString()},
+                                                                      {"Name", Name},
+                                                                      {"Figure1", Figure1},
+                                                                      {"Figure2", Figure2},
+                                                                      {"Figure3", Figure3},
+                                                                      {"DepartmentID", DepartmentID},
+                                                                      {"Message", Message},
+                                                                      {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
     Message = call.value("Message");
 }
 
 void IVornServerAllDisp::ReverseDepreciation(int Period, int &Result)
 {
-    Result = InvokeForResult("ReverseDepreciation", {Period, Result});
+    Result = InvokeForResult("ReverseDepreciation", {{"Period", Period}, {"Result", Result}});
 }
 
 void IVornServerAllDisp::PrepareFixedAssetWorkload(const QString &Period, int &Result)
 {
-    Result = InvokeForResult("PrepareFixedAssetWorkload", {Period, Result});
+    Result = InvokeForResult("PrepareFixedAssetWorkload", {{"Period", Period}, {"Result", Result}});
 }
 
 void IVornServerAllDisp::SaveFixedAssetWorkload(qint64 ID, double Workload, const QString &Period, int &Result)
 {
-    Result = InvokeForResult("SaveFixedAssetWorkload", {ID, Workload, Period, Result});
+    Result = InvokeForResult("SaveFixedAssetWorkload", {{"ID", ID},
+                                                        {"Workload", Workload},
+                                                        {"Period", Period},
+                                                        {"Result", Result}});
 }
 
 void IVornServerAllDisp::CancelFixedAssetVoucher(qint64 Origin, int &Result)
 {
-    Result = InvokeForResult("CancelFixedAssetVoucher", {Origin, Result});
+    Result = InvokeForResult("CancelFixedAssetVoucher", {{"Origin", Origin}, {"Result", Result}});
 }
 
 void IVornServerAllDisp::CancelFixedAssetEdit(qint64 Origin, const QString &Kind, int &Result)
 {
-    Result = InvokeForResult("CancelFixedAssetEdit", {Origin, Kind, Result});
+    Result = InvokeForResult("CancelFixedAssetEdit", {{"Origin", Origin}, {"Kind", Kind}, {"Result", Result}});
 }

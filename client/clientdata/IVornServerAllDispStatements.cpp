@@ -6,13 +6,15 @@
 
 void IVornServerAllDisp::PrepareStatementRows(qint64 Key, int &Result)
 {
-    const wire::OperationCall call = Invoke("PrepareStatementRows", {Key, Result});
+    const wire::OperationCall call = Invoke("PrepareStatementRows", {{"Key", Key}, {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
 void IVornServerAllDisp::SaveStatementHeader(qint64 Key, qint64 Batch, int &Result)
 {
-    const wire::OperationCall call = Invoke("SaveStatementHeader", {Key, Batch, Result});
+    const wire::OperationCall call = Invoke("SaveStatementHeader", {{"Key", Key},
+                                                                    {"Batch", Batch},
+                                                                    {"Result", Result}});
     Result = DataValue::AsInteger(call.value("Result"));
 }
 
@@ -20,7 +22,14 @@ void IVornServerAllDisp::ComputeStatement(qint64 Key, const QString &Rows, int K
                                           QString &Missing, QString &Errors, int &Result)
 {
     const wire::OperationCall call =
-        Invoke("ComputeStatement", {Key, Rows, Kind, Month, YearMode, Missing, Errors, Result});
+        Invoke("ComputeStatement", {{"Key", Key},
+                                    {"Rows", Rows},
+                                    {"Kind", Kind},
+                                    {"Month", Month},
+                                    {"YearMode", YearMode},
+                                    {"MissingCodes", Missing},
+                                    {"Errors", Errors},
+                                    {"Result", Result}});
     Missing = call.value("MissingCodes").toString();
     Errors = call.value("Errors").toString();
     Result = DataValue::AsInteger(call.value("Result"));
@@ -28,35 +37,38 @@ void IVornServerAllDisp::ComputeStatement(qint64 Key, const QString &Rows, int K
 
 int IVornServerAllDisp::LockStatementFormulas(qint64 Key, int Lock)
 {
-    return InvokeForResult("LockStatementFormulas", {Key, Lock, 0});
+    return InvokeForResult("LockStatementFormulas", {{"Key", Key}, {"Lock", Lock}});
 }
 
 int IVornServerAllDisp::AuditStatementReport(qint64 Report, int Audit)
 {
-    return InvokeForResult("AuditStatementReport", {Report, Audit, 0});
+    return InvokeForResult("AuditStatementReport", {{"Report", Report}, {"Audit", Audit}});
 }
 
 int IVornServerAllDisp::DeleteStatementReport(qint64 Report)
 {
-    return InvokeForResult("DeleteStatementReport", {Report, 0});
+    return InvokeForResult("DeleteStatementReport", {{"Report", Report}});
 }
 
 int IVornServerAllDisp::SaveCheckFormulas(int Tag, const QString &Pairs)
 {
-    return InvokeForResult("SaveCheckFormulas", {Tag, Pairs, 0});
+    return InvokeForResult("SaveCheckFormulas", {{"Tag", Tag}, {"Pairs", Pairs}});
 }
 
 void IVornServerAllDisp::PrepareStatementCheck(const QString &Rows, int Kind, int Month, int &Result)
 {
-    Result = InvokeForResult("PrepareStatementCheck", {Rows, Kind, Month, Result});
+    Result = InvokeForResult("PrepareStatementCheck", {{"Rows", Rows},
+                                                       {"Kind", Kind},
+                                                       {"Month", Month},
+                                                       {"Result", Result}});
 }
 
 int IVornServerAllDisp::PrepareAnalysisItems(const QString &Items, const QString &Keys)
 {
-    return InvokeForResult("PrepareAnalysisItems", {Items, Keys, 0});
+    return InvokeForResult("PrepareAnalysisItems", {{"Items", Items}, {"Keys", Keys}});
 }
 
 int IVornServerAllDisp::SaveRoundingFormulas(int Kind, const QString &Memo, int Places)
 {
-    return InvokeForResult("SaveRoundingFormulas", {Kind, Memo, Places, 0});
+    return InvokeForResult("SaveRoundingFormulas", {{"Kind", Kind}, {"Memo", Memo}, {"Places", Places}});
 }

@@ -6,7 +6,12 @@
 void IVornServerAllDisp::GetNextVoucherNumber(int Mode, int KindCode, const QVariant &DateOrID, const QString &Key,
                                               int CountType, QString &Answer)
 {
-    const wire::OperationCall call = Invoke("GetNextVoucherNumber", {Mode, KindCode, DateOrID, Key, CountType, Answer});
+    const wire::OperationCall call = Invoke("GetNextVoucherNumber", {{"Mode", Mode},
+                                                                     {"KindCode", KindCode},
+                                                                     {"DateOrID", DateOrID},
+                                                                     {"Key", Key},
+                                                                     {"CountType", CountType},
+                                                                     {"Answer", Answer}});
     Answer = DataValue::AsString(call.value("Answer"));
 }
 
@@ -38,22 +43,23 @@ int IVornServerAllDisp::FinishVoucherResult(const wire::Answer &Answer, QString 
 
 int IVornServerAllDisp::DeleteVoucher(int StoredID, int NewID, QString &Message)
 {
-    return InvokeForMessage("DeleteVoucher", {StoredID, NewID, Message}, Message);
+    return InvokeForMessage("DeleteVoucher", {{"StoredID", StoredID}, {"NewID", NewID}, {"Message", Message}}, Message);
 }
 
 void IVornServerAllDisp::PrepareVoucherHead(int BillID)
 {
-    Invoke("PrepareVoucherHead", {BillID});
+    Invoke("PrepareVoucherHead", {{"BillID", BillID}});
 }
 
 void IVornServerAllDisp::PrepareVoucherLines(int BillID)
 {
-    Invoke("PrepareVoucherLines", {BillID});
+    Invoke("PrepareVoucherLines", {{"BillID", BillID}});
 }
 
 int IVornServerAllDisp::CheckVoucherAccess(int BillID, const QString &OperatorID)
 {
-    return DataValue::AsInteger(Invoke("CheckVoucherAccess", {BillID, OperatorID}).result());
+    return DataValue::AsInteger(Invoke("CheckVoucherAccess", {{"BillID", BillID},
+                                                              {"OperatorID", OperatorID}}).result());
 }
 
 void IVornServerAllDisp::SetVoucherState(const QString &Mode, int BillID, const QString &OperatorID, int &Result)
@@ -64,7 +70,11 @@ void IVornServerAllDisp::SetVoucherState(const QString &Mode, int BillID, const 
 void IVornServerAllDisp::LocateVoucher(int KindCode, int Direction, const QString &Key, const QString &OperatorOrType,
                                        int &FoundID)
 {
-    const wire::OperationCall call = Invoke("LocateVoucher", {KindCode, Direction, Key, OperatorOrType, FoundID, 0});
+    const wire::OperationCall call = Invoke("LocateVoucher", {{"KindCode", KindCode},
+                                                              {"Direction", Direction},
+                                                              {"Key", Key},
+                                                              {"OperatorOrType", OperatorOrType},
+                                                              {"FoundID", FoundID}});
     FoundID = DataValue::AsInteger(call.value("FoundID"));
 }
 
@@ -72,23 +82,38 @@ void IVornServerAllDisp::SetVoucherState(const QString &Mode, int BillID, const 
                                          const QString &LastDate, const QString &OperatorID, const QString &Flag,
                                          int &Result)
 {
-    Result = InvokeForResult("SetVoucherState", {Mode, BillID, FirstDate, LastDate, OperatorID, Flag, Result});
+    Result = InvokeForResult("SetVoucherState", {{"Mode", Mode},
+                                                 {"BillID", BillID},
+                                                 {"FirstDate", FirstDate},
+                                                 {"LastDate", LastDate},
+                                                 {"OperatorID", OperatorID},
+                                                 {"Flag", Flag},
+                                                 {"Result", Result}});
 }
 
 void IVornServerAllDisp::PostVouchers(const QString &Mode, const QString &OperatorID, int &Result)
 {
     Result = InvokeForResult("PostVouchers",
-                             {Mode, OperatorID, QString(), QString(), QString(), 0, 0, 0, 0, 0, QString(), Result});
+                             {{"Mode", Mode},
+                                                                           {"OperatorID", OperatorID},
+                                                                           {"Text1", QString()},
+                                                                           {"Text2", QString()},
+                                                                           {"Text3", QString()},
+                                                                           {"Zero1", 0},
+                                                                           {"Zero2", 0},
+                                                                           {"Result", Result}});
 }
 
 int IVornServerAllDisp::SaveVoucherDraft(int BillID, int ReplacedID, QString &Message)
 {
-    return InvokeForMessage("SaveVoucherDraft", {BillID, ReplacedID, Message}, Message);
+    return InvokeForMessage("SaveVoucherDraft", {{"BillID", BillID},
+                                                 {"ReplacedID", ReplacedID},
+                                                 {"Message", Message}}, Message);
 }
 
 int IVornServerAllDisp::ImportVouchers(const QString &Lines, const QString &Again, QString &Message)
 {
-    return InvokeForMessage("ImportVouchers", {Lines, Again, Message}, Message);
+    return InvokeForMessage("ImportVouchers", {{"Lines", Lines}, {"Again", Again}, {"Message", Message}}, Message);
 }
 
 QList<wire::Reply> IVornServerAllDisp::CallAll(QList<wire::Request> Requests)

@@ -349,9 +349,14 @@ bool WriteWorkLog(const QString &module, const QString &event, const QString &co
     if (!WorkLogEnabled)
         return true;
     int result = -1;
-    DataModule1->GetAppServer().WorkLogRequest(
-        {DataModule1->GetOperatorID(), QString(), QStringLiteral("I"), GetLocalComputerName(), GetLocalIP(),
-         DataModule1->GetWorkingDateText(), module, event, content, QString(), QString()},
-        result);
+    DataModule1->GetAppServer().WorkLogRequest({.OperatorID = DataModule1->GetOperatorID(),
+                                                .Mode = QStringLiteral("I"),
+                                                .ComputerName = GetLocalComputerName(),
+                                                .ComputerIP = GetLocalIP(),
+                                                .WorkingDate = DataModule1->GetWorkingDateText(),
+                                                .Module = module,
+                                                .Event = event,
+                                                .Content = content},
+                                               result);
     return result == 0;
 }

@@ -100,7 +100,12 @@ Request OperationCall::request() const
 void OperationCall::take(const Answer &answer)
 {
     takeRefs(answer, m_info.byRef, m_args);
-    m_result = answer.result;
+    m_answer = answer;
+}
+
+QVariant OperationCall::code() const
+{
+    return m_info.resultArgument >= 0 ? m_args.value(m_info.resultArgument) : m_answer.result;
 }
 
 QVariant OperationCall::value(const char *argument) const

@@ -23,17 +23,22 @@ public:
     static OperationCall named(const QString &operation, Named values);
 
     Request request() const;
-    // Takes the by-reference arguments and the function result of the answer.
+    // Takes the answer: its by-reference arguments and its function result.
     void take(const Answer &answer);
 
     // The named argument: as sent, or as the answer sent it back.
     QVariant value(const char *argument) const;
-    QVariant result() const { return m_result; }
+    QVariant result() const { return m_answer.result; }
+    // The operation's result code: its by-reference result argument, or the function result
+    // when it has none.
+    QVariant code() const;
+    // The whole answer taken, for what it carries besides the arguments.
+    const Answer &answer() const { return m_answer; }
 
 private:
     const OperationInfo &m_info;
     QVariantList m_args;
-    QVariant m_result;
+    Answer m_answer;
 };
 
 // The named by-reference argument as the answer to a request of the operation sent it back

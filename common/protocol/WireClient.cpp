@@ -215,11 +215,17 @@ Answer WireClient::callForRows(Request request, RowForm form)
     return answer;
 }
 
-Answer WireClient::invoke(const QString &operation, QVariantList &args, const QList<int> &byRef)
+OperationCall WireClient::invoke(const QString &operation, OperationCall::Named args)
 {
-    Answer a = call(operationRequest(operation, args, byRef));
-    takeRefs(a, byRef, args);
-    return a;
+    OperationCall c = OperationCall::named(operation, args);
+    invoke(c);
+    return c;
+}
+
+const Answer &WireClient::invoke(OperationCall &c)
+{
+    c.take(call(c.request()));
+    return c.answer();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // frames first and then reads the answers, which the server gives in the order sent.
 
 #include "Messages.h"
+#include "OperationCall.h"
 #include "Operations.h"
 
 #include <QString>
@@ -95,9 +96,13 @@ public:
     // throws WireError as call() does.
     QList<Reply> callAll(QList<Request> requests);
 
-    // A dispatch operation by name (its number comes from the table). The arguments at
-    // the byRef positions are overwritten with the values the server sent back.
-    Answer invoke(const QString &operation, QVariantList &args, const QList<int> &byRef = {});
+    // A dispatch operation with its arguments by the table's names (OperationCall::named
+    // checks them); the returned call holds the answer and the by-reference values it sent
+    // back, read by name.
+    OperationCall invoke(const QString &operation, OperationCall::Named args);
+    // Sends the call, by-reference arguments as the table has them, and takes the answer
+    // into it.
+    const Answer &invoke(OperationCall &call);
 
     // A provider call that answers rows, followed by data requests on the provider while it
     // holds more of the result: the answer holds every row. The chunks are decoded as they

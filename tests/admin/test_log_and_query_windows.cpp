@@ -48,18 +48,21 @@ protected:
     void WriteEntry(const QString &event)
     {
         int result = -1;
-        dm().GetAppServer().WorkLogRequest({dm().GetOperatorID(), QString(), QStringLiteral("I"), QStringLiteral("PC"),
-                                           QStringLiteral("10.0.0.1"), QStringLiteral("2024-03-15"),
-                                           QStringLiteral("部门资料"), event, QStringLiteral("内容"), QString(), QString()},
-                                          result);
+        dm().GetAppServer().WorkLogRequest({.OperatorID = dm().GetOperatorID(),
+                                            .Mode = QStringLiteral("I"),
+                                            .ComputerName = QStringLiteral("PC"),
+                                            .ComputerIP = QStringLiteral("10.0.0.1"),
+                                            .WorkingDate = QStringLiteral("2024-03-15"),
+                                            .Module = QStringLiteral("部门资料"),
+                                            .Event = event,
+                                            .Content = QStringLiteral("内容")},
+                                           result);
         ASSERT_EQ(result, 0);
     }
     void ClearLog()
     {
         int result = -1;
-        QStringList texts(11);
-        texts[2] = QStringLiteral("D");
-        dm().GetAppServer().WorkLogRequest(texts, result);
+        dm().GetAppServer().WorkLogRequest({.Mode = QStringLiteral("D")}, result);
         ASSERT_EQ(result, 0);
     }
     // A query that counts the entries up to the newest one now: the click that follows is

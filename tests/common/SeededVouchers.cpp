@@ -19,9 +19,13 @@ QList<wire::Param> runProcedure(wire::WireClient &client, const QString &name, c
 
 int setState(wire::WireClient &client, const QString &mode, qint64 id)
 {
-    QVariantList args{mode, id, QString(), QString(), QString(), QString(), 0};
-    client.invoke(QStringLiteral("SetVoucherState"), args, {6});
-    return args[6].toInt();
+    const wire::OperationCall call = client.invoke(QStringLiteral("SetVoucherState"), {{"Mode", mode},
+                                                                                       {"BillID", id},
+                                                                                       {"FirstDate", QString()},
+                                                                                       {"LastDate", QString()},
+                                                                                       {"OperatorID", QString()},
+                                                                                       {"Flag", QString()}});
+    return call.value("Result").toInt();
 }
 
 QStringList firstColumn(wire::WireClient &client, const QString &sql)
@@ -43,9 +47,11 @@ struct Line {
 // Saves one voucher; the staged id that became the voucher's, or the failure's text.
 qint64 saveVoucher(wire::WireClient &client, const QString &date, const QList<Line> &lines, QString &failure)
 {
-    QVariantList head{0, date, 0, 0, 1000, QStringLiteral("随机凭证"), 1, 0, QStringLiteral("F"), QStringLiteral("F"),
-                      0, QString(), QString(), QString(), 3, 1, QVariant(), QVariant()};
-    const qint64 id = client.invoke(QStringLiteral("SaveVoucherHead"), head).result.toLongLong();
+    const qint64 id = client.invoke(QStringLiteral("SaveVoucherHead"), {{"Date", date},
+                                                                        {"KindCode", 1000},
+                                                                        {"Remark", QStringLiteral("随机凭证")},
+                                                                        {"CountType", 1},
+                                                                        {"Attachments", 1}}).result().toLongLong();
     if (id <= 0) {
         failure = QStringLiteral("SaveVoucherHead %1 on %2").arg(id).arg(date);
         return 0;
@@ -68,10 +74,10 @@ qint64 saveVoucher(wire::WireClient &client, const QString &date, const QList<Li
             return 0;
         }
     }
-    QVariantList close{id, 0, 0, QString()};
-    const int result = client.invoke(QStringLiteral("FinishVoucher"), close, {3}).result.toInt();
+    const wire::OperationCall close = client.invoke(QStringLiteral("FinishVoucher"), {{"BillID", id}});
+    const int result = close.result().toInt();
     if (result < 0) {
-        failure = QStringLiteral("FinishVoucher %1: %2").arg(result).arg(close[3].toString());
+        failure = QStringLiteral("FinishVoucher %1: %2").arg(result).arg(close.value("Message").toString());
         return 0;
     }
     return id;
@@ -112,12 +118,11 @@ bool logIn(wire::WireClient &client, quint16 port, const QString &accountSet, co
 {
     if (!client.open(QStringLiteral("127.0.0.1"), port))
         return false;
-    QVariantList product{QStringLiteral("CW"), 0};
-    client.invoke(QStringLiteral("OpenProductSession"), product, {1});
-    QVariantList set{accountSet, 0, QStringLiteral("CW9.23")};
-    if (product[1].toInt() == 0)
-        client.invoke(QStringLiteral("OpenAccountSet"), set, {1});
-    const bool ok = product[1].toInt() == 0 && set[1].toInt() == 0
+    const auto result = [](const wire::OperationCall &call) { return call.value("Result").toInt(); };
+    const bool ok = result(client.invoke(QStringLiteral("OpenProductSession"), {{"ProductCode", QStringLiteral("CW")}})) == 0
+                    && result(client.invoke(QStringLiteral("OpenAccountSet"),
+                                            {{"DBName", accountSet},
+                                                                                                                           {"ClientVersion", QStringLiteral("CW9.23")}})) == 0
                     && runProcedure(client, QStringLiteral("AAAABDT"),
                                     {{QStringLiteral("@szOperatorID"), operatorId}, {QStringLiteral("@szPassword"), password}})
                                .value(0)
@@ -130,18 +135,16 @@ bool logIn(wire::WireClient &client, quint16 port, const QString &accountSet, co
 
 wire::DataPacket queryRows(wire::WireClient &client, const QString &sql)
 {
-    QVariantList args{sql, 0};
-    client.invoke(QStringLiteral("OpenQuery"), args, {1});
-    if (args[1].toInt() != 0)
+    const wire::OperationCall answered = client.invoke(QStringLiteral("OpenQuery"), {{"Sql", sql}});
+    if (answered.value("Result").toInt() != 0)
         return {};
     return client.dataRequest(QStringLiteral("QueryProvider"));
 }
 
 int execSql(wire::WireClient &client, const QString &sql)
 {
-    QVariantList args{sql, 0};
-    client.invoke(QStringLiteral("ExecSql"), args, {1});
-    return args[1].toInt();
+    const wire::OperationCall answered = client.invoke(QStringLiteral("ExecSql"), {{"Sql", sql}});
+    return answered.value("Result").toInt();
 }
 
 Decimal exact(const QVariant &value)

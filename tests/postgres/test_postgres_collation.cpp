@@ -25,13 +25,13 @@ QString joined(const wire::DataPacket &packet, int column)
 }
 
 // A picker operation's count and the codes it leaves for the picker, in their order.
-QString picked(VoucherTestClient &client, const QString &operation, QVariantList args, int resultAt)
+QString picked(VoucherTestClient &client, wire::OperationCall call)
 {
-    client.invoke(operation, args, {resultAt});
+    client.invoke(call);
     const wire::DataPacket rows = client.dataRequest(QStringLiteral("SubProvider"));
     const auto isCode = [](const wire::FieldDef &f) { return f.name.compare(QLatin1String("CodeName"), Qt::CaseInsensitive) == 0; };
     const qsizetype code = std::find_if(rows.fields.begin(), rows.fields.end(), isCode) - rows.fields.begin();
-    return args.value(resultAt).toString() + u':' + joined(rows, int(code));
+    return call.value("Result").toString() + u':' + joined(rows, int(code));
 }
 
 TEST_F(CollationOnBothBackends, PickersFindCodesAndNamesInAnySpelling)
@@ -49,10 +49,12 @@ TEST_F(CollationOnBothBackends, PickersFindCodesAndNamesInAnySpelling)
     for (const Match &m : matches) {
         SCOPED_TRACE(std::string(m.mode) + " " + m.filter);
         const auto match = [&m](VoucherTestClient &client) {
-            return picked(client, QStringLiteral("PrepareBasicInfoMatch"),
-                          {QStringLiteral("Z"), QString::fromLatin1(m.mode), QString::fromUtf8(m.filter), QStringLiteral("00000"),
-                           0, QStringLiteral("00000")},
-                          4)
+            return picked(client, wire::OperationCall::named(QStringLiteral("PrepareBasicInfoMatch"),
+                                                             {{"Key", QStringLiteral("Z")},
+                                                              {"MatchMode", QString::fromLatin1(m.mode)},
+                                                              {"Filter", QString::fromUtf8(m.filter)},
+                                                              {"RootParent", QStringLiteral("00000")},
+                                                              {"OperatorID", QStringLiteral("00000")}}))
                 .toStdString();
         };
         EXPECT_EQ(match(m_onSqlite), m.found);
@@ -64,10 +66,11 @@ TEST_F(CollationOnBothBackends, PickerListsSortByTheCollation)
 {
     for (VoucherTestClient *client : {&m_onSqlite, &m_onPostgres}) ASSERT_GE(client->execSql(QString::fromUtf8(kKinds)), 0);
     const auto level = [](VoucherTestClient &client) {
-        return picked(client, QStringLiteral("PrepareBasicInfoList"),
-                      {QStringLiteral("00000"), QString(), QString(), QString(), QString(), QStringLiteral("Z"), 5, 0,
-                       QStringLiteral("00000")},
-                      7)
+        return picked(client, wire::OperationCall::named(QStringLiteral("PrepareBasicInfoList"),
+                                                         {{"ParentOrCode", QStringLiteral("00000")},
+                                                          {"Kind", QStringLiteral("Z")},
+                                                          {"Number", 5},
+                                                          {"OperatorID", QStringLiteral("00000")}}))
             .toStdString();
     };
     const std::string expected = "6:A1,a3 ,B1,b2,啊,中";

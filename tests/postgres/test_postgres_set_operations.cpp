@@ -93,13 +93,11 @@ protected:
     // CloseYear's answer, or INT_MIN when the server answered with an error.
     static int closeYear(VoucherTestClient &c)
     {
-        QVariantList args{0, 0};
         try {
-            c.invoke(QStringLiteral("CloseYear"), args, {1});
+            return c.invoke(QStringLiteral("CloseYear"), {}).value("Result").toInt();
         } catch (const wire::ServerError &) {
             return INT_MIN;
         }
-        return args[1].toInt();
     }
 
     // An opened set with December closed straight in it, and a client logged in to close

@@ -194,19 +194,24 @@ TEST_F(TwoServersOneCluster, ACashFlowLockTakenThroughOneServerHoldsOnTheOther)
     const SaveResult saved = first->saveVoucher(dayIn(1), voucherLines(10000, 2));
     ASSERT_EQ(saved.result, 0);
     const auto lock = [&](VoucherTestClient &c, int state) {
-        QVariantList args{saved.id, QStringLiteral("00000"), state, 0};
-        EXPECT_TRUE(c.invoke(QStringLiteral("LockCashFlowVoucher"), args, {3}).ok());
-        return args[3].toInt();
+        const wire::OperationCall locked = c.invoke(
+            QStringLiteral("LockCashFlowVoucher"), {{"BillID", saved.id},
+                                                                                                         {"OperatorID", QStringLiteral("00000")},
+                                                                                                         {"Lock", state}});
+        EXPECT_TRUE(locked.answer().ok());
+        return locked.value("Result").toInt();
     };
     EXPECT_EQ(lock(*first, 1), 1);
     EXPECT_EQ(lock(*second, 1), -102) << "the second server sees the lock";
     EXPECT_EQ(lock(*other, 1), -101) << "another operator through the second server";
     EXPECT_EQ(lock(*other, 0), -100);
-    QVariantList begin{-2, dayIn(1), saved.id, 0, 0, 0, 0, 0};
-    second->invoke(QStringLiteral("CashFlowAssignmentRows"), begin, {7});
-    ASSERT_EQ(begin[7].toInt(), 0);
-    QVariantList split{saved.id, QString()};
-    EXPECT_EQ(second->invoke(QStringLiteral("FinishCashFlowAssignment"), split, {1}).result.toInt(), -100);
+    const wire::OperationCall begin = second->invoke(QStringLiteral("CashFlowAssignmentRows"), {{"Mode", -2},
+                                                                                                {"Date", dayIn(1)},
+                                                                                                {"BillID", saved.id},
+                                                                                                {"Inflow", 0},
+                                                                                                {"Outflow", 0}});
+    ASSERT_EQ(begin.value("Result").toInt(), 0);
+    EXPECT_EQ(second->invoke(QStringLiteral("FinishCashFlowAssignment"), {{"BillID", saved.id}}).result().toInt(), -100);
     first.reset();
     m_first.stop();
     EXPECT_EQ(lock(*second, 1), -102) << "with the first server gone";

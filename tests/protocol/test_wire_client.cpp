@@ -12,8 +12,7 @@ namespace {
 
 void openProductSession(WireClient &client)
 {
-    QVariantList args{QStringLiteral("CW"), 0};
-    client.invoke(QStringLiteral("OpenProductSession"), args, {1});
+    client.invoke(QStringLiteral("OpenProductSession"), {{"ProductCode", QStringLiteral("CW")}});
 }
 
 } // namespace
@@ -31,8 +30,7 @@ TEST(WireClientAlive, KilledOrStoppedServerIsNoticedWithoutACall)
         // An idle connection, and one whose last answer was an error, are alive.
         openProductSession(client);
         EXPECT_TRUE(client.isAlive());
-        QVariantList bad{qint64(1)};
-        EXPECT_THROW(client.invoke(QStringLiteral("OpenAccountSet"), bad), wire::ServerError);
+        EXPECT_THROW(client.call(wire::operationRequest(QStringLiteral("OpenAccountSet"), {qint64(1)})), wire::ServerError);
         EXPECT_TRUE(client.isAlive());
         EXPECT_TRUE(client.isAlive());   // looking leaves the socket as it was
 

@@ -12,9 +12,8 @@ namespace admin_calls {
 // The client's folder text: the server's folder, "\", the sub-folder.
 inline QString folderText(ServerTestClient &c, const QString &sub)
 {
-    QVariantList args{0, QVariant()};
-    c.invoke(QStringLiteral("GetServerFolder"), args, {1});
-    return args[1].toString() + QLatin1Char('\\') + sub;
+    const wire::OperationCall call = c.invoke(QStringLiteral("GetServerFolder"), {});
+    return call.value("Folder").toString() + QLatin1Char('\\') + sub;
 }
 
 // The same before a login, when GetServerFolder is not yet open to the client.
@@ -25,47 +24,62 @@ inline QString folderTextBeforeLogin(const ServerProcess &server, const QString 
 
 inline QStringList listBackups(ServerTestClient &c, const QString &folder)
 {
-    QVariantList args{QStringLiteral("CW"), folder, QVariant()};
-    c.invoke(QStringLiteral("ListBackupFiles"), args, {2});
-    return QString::fromUtf8(args[2].toByteArray()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const wire::OperationCall answered = c.invoke(QStringLiteral("ListBackupFiles"), {{"ProductCode", QStringLiteral("CW")},
+                                                                                      {"Folder", folder}});
+    return QString::fromUtf8(answered.value("List").toByteArray()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 inline int backup(ServerTestClient &c, const QString &set, const QString &name)
 {
-    QVariantList args{QStringLiteral("CW"), set, name, QStringLiteral("Backup"), 0};
-    c.invoke(QStringLiteral("BackupAccountSet"), args, {4});
-    return args[4].toInt();
+    const wire::OperationCall answered = c.invoke(QStringLiteral("BackupAccountSet"), {{"ProductCode", QStringLiteral("CW")},
+                                                                                       {"DBName", set},
+                                                                                       {"FileName", name},
+                                                                                       {"Kind", QStringLiteral("Backup")}});
+    return answered.value("Result").toInt();
 }
 
 inline int restore(ServerTestClient &c, const QString &dbName, const QString &path, const QString &caption)
 {
-    QVariantList args{QStringLiteral("CW"), dbName, path, caption, QStringLiteral("Backup"), 0};
-    c.invoke(QStringLiteral("RestoreAccountSet"), args, {5});
-    return args[5].toInt();
+    const wire::OperationCall answered = c.invoke(QStringLiteral("RestoreAccountSet"), {{"ProductCode", QStringLiteral("CW")},
+                                                                                        {"DBName", dbName},
+                                                                                        {"FilePath", path},
+                                                                                        {"Caption", caption},
+                                                                                        {"Kind", QStringLiteral("Backup")}});
+    return answered.value("Result").toInt();
 }
 
 // RestoreAccountSet confirmed with the server administrator's login and password.
 inline int restoreConfirmed(ServerTestClient &c, const QString &dbName, const QString &path, const QString &caption,
                             const QString &login, const QString &password)
 {
-    QVariantList args{QStringLiteral("CW"), dbName, path, caption, QStringLiteral("Backup"), login, password, 0};
-    c.invoke(QStringLiteral("RestoreAccountSetConfirmed"), args, {7});
-    return args[7].toInt();
+    const wire::OperationCall call = c.invoke(QStringLiteral("RestoreAccountSetConfirmed"), {{"ProductCode", QStringLiteral("CW")},
+                                                                                             {"DBName", dbName},
+                                                                                             {"FilePath", path},
+                                                                                             {"Caption", caption},
+                                                                                             {"Kind", QStringLiteral("Backup")},
+                                                                                             {"Login", login},
+                                                                                             {"Password", password}});
+    return call.value("Result").toInt();
 }
 
 inline int createSet(ServerTestClient &c, const QString &login, const QString &password, const QString &dbName,
                      const QString &caption)
 {
-    QVariantList args{QStringLiteral("CW"), login, password, dbName, caption, QStringLiteral("CW"), 0};
-    c.invoke(QStringLiteral("CreateAccountSet"), args, {6});
-    return args[6].toInt();
+    const wire::OperationCall answered = c.invoke(QStringLiteral("CreateAccountSet"), {{"ProductCode", QStringLiteral("CW")},
+                                                                                       {"Login", login},
+                                                                                       {"Password", password},
+                                                                                       {"DBName", dbName},
+                                                                                       {"Caption", caption},
+                                                                                       {"ProductCode2", QStringLiteral("CW")}});
+    return answered.value("Result").toInt();
 }
 
 inline int deleteSet(ServerTestClient &c, const QString &login, const QString &password, qint64 id)
 {
-    QVariantList args{login, password, id, 0};
-    c.invoke(QStringLiteral("DeleteAccountSet"), args, {3});
-    return args[3].toInt();
+    const wire::OperationCall answered = c.invoke(QStringLiteral("DeleteAccountSet"), {{"Login", login},
+                                                                                       {"Password", password},
+                                                                                       {"SetID", id}});
+    return answered.value("Result").toInt();
 }
 
 // The registry id of a set, read from the data folder; -1 when it is not registered.

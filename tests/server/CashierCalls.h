@@ -10,9 +10,8 @@ namespace cashiercalls {
 
 inline int setOpenMonth(wire::WireClient &c, int month)
 {
-    QVariantList args{month, 0};
-    c.invoke(QStringLiteral("SetCashierOpenMonth"), args, {1});
-    return args[1].toInt();
+    const wire::OperationCall call = c.invoke(QStringLiteral("SetCashierOpenMonth"), {{"Month", month}});
+    return call.value("Result").toInt();
 }
 
 struct Started {
@@ -22,16 +21,14 @@ struct Started {
 
 inline Started startCashier(wire::WireClient &c)
 {
-    QVariantList args{QString(), 0};
-    c.invoke(QStringLiteral("StartCashier"), args, {0, 1});
-    return {args[1].toInt(), args[0].toString()};
+    const wire::OperationCall answered = c.invoke(QStringLiteral("StartCashier"), {{"SubjectID", QString()}});
+    return {answered.value("Result").toInt(), answered.value("SubjectID").toString()};
 }
 
 inline int stopCashier(wire::WireClient &c)
 {
-    QVariantList args{0};
-    c.invoke(QStringLiteral("StopCashier"), args, {0});
-    return args[0].toInt();
+    const wire::OperationCall answered = c.invoke(QStringLiteral("StopCashier"), {});
+    return answered.value("Result").toInt();
 }
 
 // "exec AAAABJM kind, 'subject', amount, 0" as the opening windows send it: OpenQuery's result.
@@ -93,18 +90,30 @@ inline Saved saveEntry(ServerTestClient &c, const Entry &e)
 
 inline int nextSerial(wire::WireClient &c, int type, const QString &date)
 {
-    QVariantList args{type, date, 0};
-    c.invoke(QStringLiteral("GetNextDailySerial"), args, {2});
-    return args[2].toInt();
+    const wire::OperationCall call = c.invoke(QStringLiteral("GetNextDailySerial"), {{"Kind", type}, {"Date", date}});
+    return call.value("Result").toInt();
 }
 
 // DailyAccountRequest's delete as the journal list sends it; its third var integer.
 inline int deleteEntry(wire::WireClient &c, int kind, qint64 id)
 {
-    QVariantList args{kind, 2, id, 0, QString(), 0, 0, QString(), QString(), QString(), QString(), 0, 0, 0, QString(), QString(),
-                      0, 0, 0};
-    c.invoke(QStringLiteral("DailyAccountRequest"), args, {16, 17, 18});
-    return args[18].toInt();
+    const wire::OperationCall answered = c.invoke(QStringLiteral("DailyAccountRequest"), {{"Kind", kind},
+                                                                                          {"Action", 2},
+                                                                                          {"ID", id},
+                                                                                          {"Field4", 0},
+                                                                                          {"Field5", QString()},
+                                                                                          {"Field6", 0},
+                                                                                          {"Field7", 0},
+                                                                                          {"Field8", QString()},
+                                                                                          {"Field9", QString()},
+                                                                                          {"Field10", QString()},
+                                                                                          {"Field11", QString()},
+                                                                                          {"Field12", 0},
+                                                                                          {"Field13", 0},
+                                                                                          {"Field14", 0},
+                                                                                          {"Field15", QString()},
+                                                                                          {"Field16", QString()}});
+    return answered.value("Result").toInt();
 }
 
 struct Closed {
@@ -114,24 +123,25 @@ struct Closed {
 
 inline Closed closeCashier(wire::WireClient &c, const QString &date)
 {
-    QVariantList args{date, QString(), 0};
-    c.invoke(QStringLiteral("CloseCashier"), args, {1, 2});
-    return {args[2].toInt(), args[1].toString()};
+    const wire::OperationCall call = c.invoke(QStringLiteral("CloseCashier"), {{"Date", date},
+                                                                               {"LastClose", QString()}});
+    return {call.value("Result").toInt(), call.value("LastClose").toString()};
 }
 
 inline QString reverseClose(wire::WireClient &c)
 {
-    QVariantList args{QString(), 0};
-    c.invoke(QStringLiteral("ReverseCashierClose"), args, {0, 1});
-    return args[0].toString();
+    const wire::OperationCall answered = c.invoke(QStringLiteral("ReverseCashierClose"), {{"CloseDate", QString()}});
+    return answered.value("CloseDate").toString();
 }
 
 // GetCashierBalance's balance as it comes.
 inline QVariant journalBalance(wire::WireClient &c, int kind, const QString &subject, const QString &date)
 {
-    QVariantList args{kind, subject, date, 0.0, 0};
-    c.invoke(QStringLiteral("GetCashierBalance"), args, {3, 4});
-    return args[3];
+    const wire::OperationCall answered = c.invoke(QStringLiteral("GetCashierBalance"), {{"Kind", kind},
+                                                                                        {"SubjectID", subject},
+                                                                                        {"Date", date},
+                                                                                        {"Balance", 0.0}});
+    return answered.value("Balance");
 }
 
 // AAAABIW's rows as the journal list asks them: a subject's entries between two days, all
@@ -155,8 +165,9 @@ inline wire::DataPacket journalList(wire::WireClient &c, int kind, const QString
 // PrepareBankJournalRows's rows of a side (1 journal, 2 statement) of the subjects.
 inline wire::DataPacket bankRows(wire::WireClient &c, int kind, const QString &subjects, bool withChecked)
 {
-    QVariantList args{kind, subjects, withChecked ? 1 : 0, 0};
-    c.invoke(QStringLiteral("PrepareBankJournalRows"), args, {3});
+    c.invoke(QStringLiteral("PrepareBankJournalRows"), {{"Kind", kind},
+                                                        {"SubjectIDs", subjects},
+                                                        {"WithChecked", withChecked ? 1 : 0}});
     return c.dataRequest(QStringLiteral("QueryProvider"));
 }
 
@@ -164,39 +175,47 @@ inline wire::DataPacket bankRows(wire::WireClient &c, int kind, const QString &s
 inline int reconcile(wire::WireClient &c, int mode, int state, int automatic, qint64 id, const QString &date,
                      const QString &end = QString())
 {
-    QVariantList args{mode, state, automatic, id, date, end, 0};
-    c.invoke(QStringLiteral("BankReconciliationRequest"), args, {6});
-    return args[6].toInt();
+    const wire::OperationCall call = c.invoke(QStringLiteral("BankReconciliationRequest"), {{"Mode", mode},
+                                                                                            {"State", state},
+                                                                                            {"Auto", automatic},
+                                                                                            {"DailyAcntID", id},
+                                                                                            {"Date", date},
+                                                                                            {"EndDate", end}});
+    return call.value("Result").toInt();
 }
 
 // PrepareBankBalanceAdjust's statement rows (CoItem, CoTotal, BankItem, BankTotal).
 inline wire::DataPacket balanceAdjust(wire::WireClient &c, const QString &subjects, const QString &end)
 {
-    QVariantList args{subjects, end, 0};
-    c.invoke(QStringLiteral("PrepareBankBalanceAdjust"), args, {2});
+    c.invoke(QStringLiteral("PrepareBankBalanceAdjust"), {{"SubjectIDs", subjects}, {"EndDate", end}});
     return c.dataRequest(QStringLiteral("QueryProvider"));
 }
 
 inline QVariant initialBankBalance(wire::WireClient &c, int kind, const QString &subject)
 {
-    QVariantList args{kind, subject, 0.0, 0};
-    c.invoke(QStringLiteral("GetInitialBankBalance"), args, {2, 3});
-    return args[2];
+    const wire::OperationCall answered = c.invoke(QStringLiteral("GetInitialBankBalance"), {{"Kind", kind},
+                                                                                            {"SubjectID", subject},
+                                                                                            {"Balance", 0.0}});
+    return answered.value("Balance");
 }
 
 inline QPair<QVariant, QVariant> initialBankAdjust(wire::WireClient &c, int kind, const QString &subject)
 {
-    QVariantList args{kind, subject, 0.0, 0.0, 0};
-    c.invoke(QStringLiteral("GetInitialBankAdjust"), args, {2, 3, 4});
-    return {args[2], args[3]};
+    const wire::OperationCall answered = c.invoke(QStringLiteral("GetInitialBankAdjust"), {{"Kind", kind},
+                                                                                           {"SubjectID", subject},
+                                                                                           {"First", 0.0},
+                                                                                           {"Second", 0.0}});
+    return {answered.value("First"), answered.value("Second")};
 }
 
 // PrepareCashierLedgerCheck's day rows (InState 0 posted vouchers only, 2 all).
 inline wire::DataPacket ledgerCheck(wire::WireClient &c, const QString &subject, const QString &start, const QString &end,
                                     int inState)
 {
-    QVariantList args{subject, start, end, inState, 0};
-    c.invoke(QStringLiteral("PrepareCashierLedgerCheck"), args, {4});
+    c.invoke(QStringLiteral("PrepareCashierLedgerCheck"), {{"SubjectID", subject},
+                                                           {"StartDate", start},
+                                                           {"EndDate", end},
+                                                           {"InState", inState}});
     return c.dataRequest(QStringLiteral("QueryProvider"));
 }
 
@@ -204,17 +223,25 @@ inline wire::DataPacket ledgerCheck(wire::WireClient &c, const QString &subject,
 inline wire::DataPacket fundsReport(wire::WireClient &c, const QString &first, const QString &last, int firstLevel,
                                     int lastLevel, const QString &day)
 {
-    QVariantList args{QStringLiteral("D"), first, last, firstLevel, lastLevel, day, 0};
-    c.invoke(QStringLiteral("PrepareCashBankDailyReport"), args, {6});
+    c.invoke(QStringLiteral("PrepareCashBankDailyReport"), {{"Mode", QStringLiteral("D")},
+                                                            {"FirstCode", first},
+                                                            {"LastCode", last},
+                                                            {"FirstLevel", firstLevel},
+                                                            {"LastLevel", lastLevel},
+                                                            {"ReportDate", day}});
     return c.dataRequest(QStringLiteral("QueryProvider"));
 }
 
 inline int buyCheque(wire::WireClient &c, const QString &bank, const QString &number, const QString &bought,
                      const QString &buyer = QStringLiteral("张三"), int kind = 1)
 {
-    QVariantList args{QStringLiteral("银行"), bought, number, buyer, kind, bank, 0};
-    c.invoke(QStringLiteral("BuyCheques"), args, {6});
-    return args[6].toInt();
+    const wire::OperationCall call = c.invoke(QStringLiteral("BuyCheques"), {{"BankName", QStringLiteral("银行")},
+                                                                             {"BuyTime", bought},
+                                                                             {"ChequeNo", number},
+                                                                             {"Buyer", buyer},
+                                                                             {"Kind", kind},
+                                                                             {"BankID", bank}});
+    return call.value("Result").toInt();
 }
 
 struct ChequeUse {
@@ -229,17 +256,23 @@ struct ChequeUse {
 
 inline int useCheque(wire::WireClient &c, qint64 id, const ChequeUse &u)
 {
-    QVariantList args{id, u.status, u.useMan, u.useTime, u.limit, u.amount, QStringLiteral("收款单位"), u.writeOffMan,
-                      QStringLiteral("付货款"), u.writeOffTime, 0};
-    c.invoke(QStringLiteral("ChequeUseRequest"), args, {10});
-    return args[10].toInt();
+    const wire::OperationCall answered = c.invoke(QStringLiteral("ChequeUseRequest"), {{"ID", id},
+                                                                                       {"Status", u.status},
+                                                                                       {"UseMan", u.useMan},
+                                                                                       {"UseTime", u.useTime},
+                                                                                       {"UseLimit", u.limit},
+                                                                                       {"UseMoney", u.amount},
+                                                                                       {"Payee", QStringLiteral("收款单位")},
+                                                                                       {"WriteOffMan", u.writeOffMan},
+                                                                                       {"Purpose", QStringLiteral("付货款")},
+                                                                                       {"WriteOffTime", u.writeOffTime}});
+    return answered.value("Result").toInt();
 }
 
 inline int deleteCheque(wire::WireClient &c, qint64 id)
 {
-    QVariantList args{id, 0};
-    c.invoke(QStringLiteral("DeleteCheque"), args, {1});
-    return args[1].toInt();
+    const wire::OperationCall call = c.invoke(QStringLiteral("DeleteCheque"), {{"ID", id}});
+    return call.value("Result").toInt();
 }
 
 struct Bill {
@@ -253,16 +286,24 @@ struct Bill {
 // BillBookRequest of one mode on one bill; its result.
 inline int billRequest(wire::WireClient &c, const QString &mode, qint64 id, const Bill &b = {})
 {
-    QVariantList args{mode, id, b.number, b.unit, b.amount, b.due, b.memo, 0, 0};
-    c.invoke(QStringLiteral("BillBookRequest"), args, {8});
-    return args[8].toInt();
+    const wire::OperationCall answered = c.invoke(QStringLiteral("BillBookRequest"), {{"Mode", mode},
+                                                                                      {"ID", id},
+                                                                                      {"TicketNo", b.number},
+                                                                                      {"Unit", b.unit},
+                                                                                      {"Amount", b.amount},
+                                                                                      {"Date", b.due},
+                                                                                      {"Memo", b.memo}});
+    return answered.value("Result").toInt();
 }
 
 // The bills under the filters, as the list asks them.
 inline wire::DataPacket bills(wire::WireClient &c, const QString &unit, int completion, const QString &day)
 {
-    QVariantList args{QStringLiteral("S"), 0, QString(), unit, 0, day, QString(), completion, 0};
-    c.invoke(QStringLiteral("BillBookRequest"), args, {8});
+    c.invoke(QStringLiteral("BillBookRequest"), {{"Mode", QStringLiteral("S")},
+                                                 {"Unit", unit},
+                                                 {"Amount", 0},
+                                                 {"Date", day},
+                                                 {"Flag", completion}});
     return c.dataRequest(QStringLiteral("QueryProvider"));
 }
 

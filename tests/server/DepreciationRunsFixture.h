@@ -140,24 +140,36 @@ protected:
     // origin code, or its refusal.
     static int writeRun(VoucherTestClient &c, int period, int token, const QString &day = {})
     {
-        QVariantList args{QStringLiteral("Z"), day.isEmpty() ? dayIn(period, 28) : day, token, QStringLiteral("00000"), QString(), 99999,
-                          QStringLiteral("固定资产名称"), 0.0, 0, 0, QString(), QString(), -999};
-        c.invoke(QStringLiteral("MakeFixedAssetVoucher"), args, {11, 12});
-        return args[12].toInt();
+        const wire::OperationCall call = c.invoke(QStringLiteral("MakeFixedAssetVoucher"), {{"Kind", QStringLiteral("Z")},
+                                                                                            {"Date", day.isEmpty() ? dayIn(period, 28) : day},
+                                                                                            {"Number", token},
+                                                                                            {"OperatorID", QStringLiteral("00000")},
+                                                                                            {"SubjectID", QString()},
+                                                                                            {"Amount", 99999},
+                                                                                            {"Name", QStringLiteral("固定资产名称")},
+                                                                                            {"Figure1", 0.0},
+                                                                                            {"Figure2", 0},
+                                                                                            {"Figure3", 0},
+                                                                                            {"DepartmentID", QString()},
+                                                                                            {"Message", QString()},
+                                                                                            {"Result", -999}});
+        return call.value("Result").toInt();
     }
 
     static int reverse(VoucherTestClient &c, int period)
     {
-        QVariantList args{period, -999};
-        c.invoke(QStringLiteral("ReverseDepreciation"), args, {1});
-        return args[1].toInt();
+        const wire::OperationCall answered = c.invoke(QStringLiteral("ReverseDepreciation"), {{"Period", period},
+                                                                                              {"Result", -999}});
+        return answered.value("Result").toInt();
     }
 
     int saveWorkload(qint64 asset, double workload, int period)
     {
-        QVariantList args{asset, workload, QString::number(period), -999};
-        maker->invoke(QStringLiteral("SaveFixedAssetWorkload"), args, {3});
-        return args[3].toInt();
+        const wire::OperationCall answered = maker->invoke(QStringLiteral("SaveFixedAssetWorkload"), {{"ID", asset},
+                                                                                                      {"Workload", workload},
+                                                                                                      {"Period", QString::number(period)},
+                                                                                                      {"Result", -999}});
+        return answered.value("Result").toInt();
     }
 
     Decimal cardFigure(qint64 id, const char *column)

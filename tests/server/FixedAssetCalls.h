@@ -21,26 +21,31 @@ inline int addFixedAssetListRow(ServerTestClient &c, const QString &kind, const 
 // The rows of 5088 for a kind, and its result.
 inline std::pair<int, wire::DataPacket> fixedAssetList(ServerTestClient &c, const QString &kind)
 {
-    QVariantList args{kind, -999};
-    c.invoke(QStringLiteral("PrepareFixedAssetBasicInfo"), args, {1});
-    return {args[1].toInt(), c.dataRequest(QStringLiteral("BasicProvider"))};
+    const wire::OperationCall call = c.invoke(QStringLiteral("PrepareFixedAssetBasicInfo"), {{"Kind", kind},
+                                                                                             {"Result", -999}});
+    return {call.value("Result").toInt(), c.dataRequest(QStringLiteral("BasicProvider"))};
 }
 
 // The cards of 5089 for a kind and period (day numbers for period -1), and its result.
 inline std::pair<int, wire::DataPacket> fixedAssetCards(ServerTestClient &c, const QString &kind, int period, int first = 0,
                                                         int last = 0)
 {
-    QVariantList args{kind, period, first, last, -999};
-    c.invoke(QStringLiteral("PrepareFixedAssetList"), args, {4});
-    return {args[4].toInt(), args[4].toInt() == -1 ? wire::DataPacket() : c.dataRequest(QStringLiteral("QueryProvider"))};
+    const wire::OperationCall answered = c.invoke(QStringLiteral("PrepareFixedAssetList"), {{"Kind", kind},
+                                                                                            {"Period", period},
+                                                                                            {"FirstDate", first},
+                                                                                            {"LastDate", last},
+                                                                                            {"Result", -999}});
+    return {answered.value("Result").toInt(), answered.value("Result").toInt() == -1 ? wire::DataPacket() : c.dataRequest(QStringLiteral("QueryProvider"))};
 }
 
 // 5082's result.
 inline int deleteFixedAsset(ServerTestClient &c, const QString &kind, qint64 id)
 {
-    QVariantList args{kind, id, QString(), -999};
-    c.invoke(QStringLiteral("DeleteFixedAsset"), args, {2, 3});
-    return args[3].toInt();
+    const wire::OperationCall answered = c.invoke(QStringLiteral("DeleteFixedAsset"), {{"Kind", kind},
+                                                                                       {"ID", id},
+                                                                                       {"Message", QString()},
+                                                                                       {"Result", -999}});
+    return answered.value("Result").toInt();
 }
 
 // The values of an opening card of AAAABKD (固定资产初始数据), dated the day before the year:

@@ -67,9 +67,8 @@ qint64 PeriodEndFixture::postVoucher(const QString &date, const QList<TestLine> 
 
 int PeriodEndFixture::closePeriod(VoucherTestClient &c, const QString &letter)
 {
-    QVariantList args{letter, 0};
-    c.invoke(QStringLiteral("CloseAccountingPeriod"), args, {1});
-    return args[1].toInt();
+    const wire::OperationCall call = c.invoke(QStringLiteral("CloseAccountingPeriod"), {{"Operation", letter}});
+    return call.value("Result").toInt();
 }
 
 ProcedureRun PeriodEndFixture::carryForward(VoucherTestClient &c, bool postAtOnce)
@@ -84,9 +83,8 @@ ProcedureRun PeriodEndFixture::carryForward(VoucherTestClient &c, bool postAtOnc
 
 int PeriodEndFixture::closeYear(VoucherTestClient &c)
 {
-    QVariantList args{0, 0};
-    c.invoke(QStringLiteral("CloseYear"), args, {1});
-    return args[1].toInt();
+    const wire::OperationCall answered = c.invoke(QStringLiteral("CloseYear"), {});
+    return answered.value("Result").toInt();
 }
 
 QString PeriodEndFixture::systemValue(VoucherTestClient &c, const QString &name)

@@ -4,16 +4,15 @@
 
 int ServerTestClient::openProductSession(const QString &product)
 {
-    QVariantList args{product, 0};
-    invoke(QStringLiteral("OpenProductSession"), args, {1});
-    return args[1].toInt();
+    const wire::OperationCall call = invoke(QStringLiteral("OpenProductSession"), {{"ProductCode", product}});
+    return call.value("Result").toInt();
 }
 
 int ServerTestClient::openAccountSet(const QString &name)
 {
-    QVariantList args{name, 0, QStringLiteral("CW9.23")};
-    invoke(QStringLiteral("OpenAccountSet"), args, {1});
-    return args[1].toInt();
+    const wire::OperationCall answered = invoke(QStringLiteral("OpenAccountSet"), {{"DBName", name},
+                                                                                   {"ClientVersion", QStringLiteral("CW9.23")}});
+    return answered.value("Result").toInt();
 }
 
 wire::Answer ServerTestClient::callProcedure(const QString &name, const QVariantMap &values, bool withRows)
@@ -36,9 +35,9 @@ QList<wire::Param> ServerTestClient::runProcedure(const QString &name, const QVa
 
 int ServerTestClient::resumeSession(const QString &ticket)
 {
-    QVariantList args{ticket, 0};
-    resumeTicket = invoke(QStringLiteral("ResumeSession"), args, {1}).resumeTicket;
-    return args[1].toInt();
+    const wire::OperationCall resumed = invoke(QStringLiteral("ResumeSession"), {{"Ticket", ticket}});
+    resumeTicket = resumed.answer().resumeTicket;
+    return resumed.value("Result").toInt();
 }
 
 int ServerTestClient::checkPassword(const QString &operatorId, const QString &password)
@@ -55,23 +54,22 @@ bool ServerTestClient::logIn(const QString &accountSet)
 
 int ServerTestClient::openQuery(const QString &sql)
 {
-    QVariantList args{sql, 0};
-    invoke(QStringLiteral("OpenQuery"), args, {1});
-    return args[1].toInt();
+    const wire::OperationCall call = invoke(QStringLiteral("OpenQuery"), {{"Sql", sql}});
+    return call.value("Result").toInt();
 }
 
 int ServerTestClient::execSql(const QString &sql)
 {
-    QVariantList args{sql, 0};
-    invoke(QStringLiteral("ExecSql"), args, {1});
-    return args[1].toInt();
+    const wire::OperationCall answered = invoke(QStringLiteral("ExecSql"), {{"Sql", sql}});
+    return answered.value("Result").toInt();
 }
 
 int ServerTestClient::setGroupRights(int groupId, const QString &rights)
 {
-    QVariantList args{groupId, rights, -1};
-    invoke(QStringLiteral("SetGroupRights"), args, {2});
-    return args[2].toInt();
+    const wire::OperationCall answered = invoke(QStringLiteral("SetGroupRights"), {{"GroupID", groupId},
+                                                                                   {"Rights", rights},
+                                                                                   {"Result", -1}});
+    return answered.value("Result").toInt();
 }
 
 wire::DataPacket ServerTestClient::queryRows(const QString &sql)
@@ -105,17 +103,18 @@ int addOperatorInOwnGroup(const ServerProcess &server, const QString &set, const
     ServerTestClient admin;
     EXPECT_TRUE(admin.connectTo(server));
     EXPECT_TRUE(admin.logIn(set));
-    QVariantList add{1, employee, QString(), QString(), -1};
-    admin.invoke(QStringLiteral("OperatorRequest"), add, {4});
-    EXPECT_EQ(add[4].toInt(), 0) << "employee " << employee.toStdString() << " made an operator";
-    QVariantList group{QStringLiteral("测试组") + employee, QString(), 0};
-    admin.invoke(QStringLiteral("AddUserGroup"), group, {2});
-    const int id = group[2].toInt();
+    const wire::OperationCall add = admin.invoke(QStringLiteral("OperatorRequest"), {{"Mode", 1},
+                                                                                     {"OperatorID", employee},
+                                                                                     {"Result", -1}});
+    EXPECT_EQ(add.value("Result").toInt(), 0) << "employee " << employee.toStdString() << " made an operator";
+    const wire::OperationCall group = admin.invoke(QStringLiteral("AddUserGroup"), {{"Name", QStringLiteral("测试组") + employee}});
+    const int id = group.value("Result").toInt();
     EXPECT_GT(id, 0);
     EXPECT_EQ(admin.setGroupRights(id, rights), 0);
-    QVariantList member{employee, QString::number(id), -1};
-    admin.invoke(QStringLiteral("SetOperatorGroups"), member, {2});
-    EXPECT_EQ(member[2].toInt(), 0);
+    const wire::OperationCall member = admin.invoke(QStringLiteral("SetOperatorGroups"), {{"OperatorID", employee},
+                                                                                          {"GroupIDs", QString::number(id)},
+                                                                                          {"Result", -1}});
+    EXPECT_EQ(member.value("Result").toInt(), 0);
     return id;
 }
 

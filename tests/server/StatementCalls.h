@@ -14,9 +14,8 @@ struct StatementRows {
 
 inline StatementRows readStatementRows(ServerTestClient &c, qint64 key, int columns)
 {
-    QVariantList args{key, 0};
-    c.invoke(QStringLiteral("PrepareStatementRows"), args, {1});
-    StatementRows answer{args[1].toInt(), {}};
+    const wire::OperationCall call = c.invoke(QStringLiteral("PrepareStatementRows"), {{"Key", key}});
+    StatementRows answer{call.value("Result").toInt(), {}};
     if (answer.result < 0)
         return answer;
     const wire::DataPacket packet = c.dataRequest(QStringLiteral("QueryProvider"));
@@ -43,9 +42,9 @@ inline QString batchInsertSql(qint64 batch, const QStringList &cells)
 
 inline int saveStatementHeader(ServerTestClient &c, qint64 key, qint64 batch)
 {
-    QVariantList args{key, batch, 0};
-    c.invoke(QStringLiteral("SaveStatementHeader"), args, {2});
-    return args[2].toInt();
+    const wire::OperationCall answered = c.invoke(QStringLiteral("SaveStatementHeader"), {{"Key", key},
+                                                                                          {"Batch", batch}});
+    return answered.value("Result").toInt();
 }
 
 // The whole save of a definition as the window makes it; SaveStatementHeader's result.
@@ -60,22 +59,21 @@ inline int saveStatementRows(ServerTestClient &c, qint64 key, qint64 batch, cons
 // LockStatementFormulas and AuditStatementReport: their results.
 inline int lockStatementFormulas(ServerTestClient &c, qint64 key, bool lock)
 {
-    QVariantList args{key, lock ? 1 : 0, 0};
-    c.invoke(QStringLiteral("LockStatementFormulas"), args, {2});
-    return args[2].toInt();
+    const wire::OperationCall call = c.invoke(QStringLiteral("LockStatementFormulas"), {{"Key", key},
+                                                                                        {"Lock", lock ? 1 : 0}});
+    return call.value("Result").toInt();
 }
 
 inline int auditStatementReport(ServerTestClient &c, qint64 report, bool audit)
 {
-    QVariantList args{report, audit ? 1 : 0, 0};
-    c.invoke(QStringLiteral("AuditStatementReport"), args, {2});
-    return args[2].toInt();
+    const wire::OperationCall answered = c.invoke(QStringLiteral("AuditStatementReport"), {{"Report", report},
+                                                                                           {"Audit", audit ? 1 : 0}});
+    return answered.value("Result").toInt();
 }
 
 // DeleteStatementReport, as the report list's 删除 sends it: its result.
 inline int deleteStatementReport(ServerTestClient &c, qint64 report)
 {
-    QVariantList args{report, 0};
-    c.invoke(QStringLiteral("DeleteStatementReport"), args, {1});
-    return args[1].toInt();
+    const wire::OperationCall answered = c.invoke(QStringLiteral("DeleteStatementReport"), {{"Report", report}});
+    return answered.value("Result").toInt();
 }

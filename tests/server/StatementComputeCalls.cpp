@@ -21,11 +21,11 @@ QList<QStringList> textRows(const wire::DataPacket &packet)
     return rows;
 }
 
-ComputedStatement compute(wire::WireClient &client, QVariantList args)
+ComputedStatement compute(wire::WireClient &client, wire::OperationCall call)
 {
     ComputedStatement s;
     try {
-        const wire::Answer a = client.invoke(QStringLiteral("ComputeStatement"), args, {5, 6, 7});
+        const wire::Answer &a = client.invoke(call);
         if (!a.ok())
             s.failure = a.error;
     } catch (const std::exception &e) {
@@ -33,9 +33,9 @@ ComputedStatement compute(wire::WireClient &client, QVariantList args)
     }
     if (!s.failure.isEmpty())
         return s;
-    s.result = args[7].toLongLong();
-    s.missing = args[5].toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    s.errors = args[6].toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    s.result = call.value("Result").toLongLong();
+    s.missing = call.value("MissingCodes").toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    s.errors = call.value("Errors").toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     s.values = textRows(client.dataRequest(QStringLiteral("QueryProvider")));
     return s;
 }
@@ -48,12 +48,15 @@ ComputedStatement computeStatement(wire::WireClient &client, const QList<QString
     QStringList lines;
     for (const QStringList &row : rows)
         lines << row.join(QLatin1Char('\t'));
-    return compute(client, {0, lines.join(QLatin1Char('\n')), kind, month, yearMode ? 1 : 0, QString(), QString(), 0});
+    return compute(client, wire::OperationCall::named(QStringLiteral("ComputeStatement"), {{"Rows", lines.join(QLatin1Char('\n'))},
+                                                                                           {"Kind", kind},
+                                                                                           {"Month", month},
+                                                                                           {"YearMode", yearMode ? 1 : 0}}));
 }
 
 ComputedStatement computeStoredStatement(wire::WireClient &client, qint64 key, int month)
 {
-    return compute(client, {key, QString(), 0, month, 0, QString(), QString(), 0});
+    return compute(client, wire::OperationCall::named(QStringLiteral("ComputeStatement"), {{"Key", key}, {"Month", month}}));
 }
 
 QList<QStringList> storedDefinition(wire::WireClient &client, qint64 key, int columns)

@@ -73,43 +73,49 @@ SaveResult VoucherTestClient::saveVoucher(const QString &date, const QList<TestL
     }
     if (beforeClose)
         beforeClose(saved.id);
-    QVariantList close = replaceId > 0 ? QVariantList{replaceId, saved.id, QString()}
-                                       : QVariantList{saved.id, 0, 0, QString()};
-    const int messageArg = int(close.size()) - 1;
-    const wire::Answer closed =
-        invoke(replaceId > 0 ? QStringLiteral("DeleteVoucher") : QStringLiteral("FinishVoucher"), close, {messageArg});
-    saved.result = closed.result.toInt();
-    saved.message = close[messageArg].toString();
+    const wire::OperationCall closed =
+        replaceId > 0 ? invoke(QStringLiteral("DeleteVoucher"), {{"StoredID", replaceId}, {"NewID", saved.id}})
+                      : invoke(QStringLiteral("FinishVoucher"), {{"BillID", saved.id}});
+    saved.result = closed.result().toInt();
+    saved.message = closed.value("Message").toString();
     return saved;
 }
 
 int VoucherTestClient::setState(const QString &mode, qint64 id)
 {
-    QVariantList args{mode, id, QString(), QString(), QStringLiteral("00000"), QString(), 0};
-    invoke(QStringLiteral("SetVoucherState"), args, {6});
-    return args[6].toInt();
+    const wire::OperationCall answered = invoke(QStringLiteral("SetVoucherState"), {{"Mode", mode},
+                                                                                    {"BillID", id},
+                                                                                    {"FirstDate", QString()},
+                                                                                    {"LastDate", QString()},
+                                                                                    {"OperatorID", QStringLiteral("00000")},
+                                                                                    {"Flag", QString()}});
+    return answered.value("Result").toInt();
 }
 
 SaveResult VoucherTestClient::deleteVoucher(qint64 id)
 {
-    QVariantList args{id, 0, QString()};
-    const wire::Answer answer = invoke(QStringLiteral("DeleteVoucher"), args, {2});
-    return {answer.result.toInt(), args[2].toString(), id};
+    const wire::OperationCall deleted = invoke(QStringLiteral("DeleteVoucher"), {{"StoredID", id}});
+    return {deleted.result().toInt(), deleted.value("Message").toString(), id};
 }
 
 QString VoucherTestClient::nextNumber(const QString &date, qint64 type)
 {
-    QVariantList args{2, 1000, date, QString(), type, QString()};
-    invoke(QStringLiteral("GetNextVoucherNumber"), args, {5});
-    return args[5].toString();
+    const wire::OperationCall call = invoke(QStringLiteral("GetNextVoucherNumber"), {{"Mode", 2},
+                                                                                     {"KindCode", 1000},
+                                                                                     {"DateOrID", date},
+                                                                                     {"Key", QString()},
+                                                                                     {"CountType", type}});
+    return call.value("Answer").toString();
 }
 
 bool VoucherTestClient::numberTaken(int period, qint64 number, qint64 type, qint64 exceptId)
 {
-    QVariantList args{1, 1000, exceptId, QStringLiteral("%1-%2").arg(period, 2, 10, QLatin1Char('0')).arg(number), type,
-                      QString()};
-    invoke(QStringLiteral("GetNextVoucherNumber"), args, {5});
-    return args[5].toString() == QLatin1String("yes");
+    const wire::OperationCall answered = invoke(QStringLiteral("GetNextVoucherNumber"), {{"Mode", 1},
+                                                                                         {"KindCode", 1000},
+                                                                                         {"DateOrID", exceptId},
+                                                                                         {"Key", QStringLiteral("%1-%2").arg(period, 2, 10, QLatin1Char('0')).arg(number)},
+                                                                                         {"CountType", type}});
+    return answered.value("Answer").toString() == QLatin1String("yes");
 }
 
 std::unique_ptr<VoucherTestClient> demoVoucherClient(const ServerProcess &server, const QString &operatorId)

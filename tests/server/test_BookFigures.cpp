@@ -447,9 +447,11 @@ TEST_F(BookFigures, EmptyRangeAnswersNoRowsAndBadDatesAreRefused)
 TEST_F(BookFigures, AStagedVoucherNeverShows)
 {
     // A head and a line staged in this session, not finished: the books do not see them.
-    QVariantList head{0, periodStart(2), 0, 0, 1000, QStringLiteral("暂存"), 1, 0, QStringLiteral("F"), QStringLiteral("F"),
-                      0, QString(), QString(), QString(), 3, 1, QVariant(), QVariant()};
-    const qint64 staged = client->invoke(QStringLiteral("SaveVoucherHead"), head).result.toLongLong();
+    const qint64 staged = client->invoke(QStringLiteral("SaveVoucherHead"), {{"Date", periodStart(2)},
+                                                                             {"KindCode", 1000},
+                                                                             {"Remark", QStringLiteral("暂存")},
+                                                                             {"CountType", 1},
+                                                                             {"Attachments", 1}}).result().toLongLong();
     ASSERT_GT(staged, 0);
     callProcedure(*client, QStringLiteral("AAAABFN"),
                   {{QStringLiteral("@BillID"), staged}, {QStringLiteral("@date"), periodStart(2)},

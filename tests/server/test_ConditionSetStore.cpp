@@ -59,11 +59,10 @@ TEST_F(ConditionSetStore, SetsBelongToTheSessionsOperator)
     EXPECT_EQ(seeded::cell(rows, 0, QStringLiteral("Condition01")).toString(), QStringLiteral("7"));
 
     // Client SQL does not reach the table at all.
-    QVariantList args{QStringLiteral("SELECT * FROM AAAAAHE"), 0};
     bool refused = false;
     try {
-        admin->invoke(QStringLiteral("OpenQuery"), args, {1});
-        refused = args[1].toInt() != 0;
+        const wire::OperationCall call = admin->invoke(QStringLiteral("OpenQuery"), {{"Sql", QStringLiteral("SELECT * FROM AAAAAHE")}});
+        refused = call.value("Result").toInt() != 0;
     } catch (const wire::ServerError &) {
         refused = true;
     }

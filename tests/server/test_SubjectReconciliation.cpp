@@ -31,8 +31,9 @@ protected:
 
     QList<Line> lines(const QString &subject, const QString &first, const QString &last)
     {
-        QVariantList args{subject, first, last};
-        const wire::Answer a = c->invoke(QStringLiteral("PrepareSubjectReconciliationRows"), args);
+        const wire::Answer a = c->invoke(QStringLiteral("PrepareSubjectReconciliationRows"), {{"SubjectID", subject},
+                                                                                              {"FirstDate", first},
+                                                                                              {"LastDate", last}}).answer();
         EXPECT_TRUE(a.ok()) << a.error.toStdString();
         const wire::DataPacket rows = c->dataRequest(QStringLiteral("SubProvider"));
         QList<Line> out;
@@ -45,9 +46,10 @@ protected:
 
     int reconcile(qint64 serial, qint64 group, const QString &marker = QStringLiteral("a"))
     {
-        QVariantList args{-serial, group, marker, 0};
-        c->invoke(QStringLiteral("ReconcileEntry"), args, {3});
-        return args[3].toInt();
+        const wire::OperationCall call = c->invoke(QStringLiteral("ReconcileEntry"), {{"NegatedSerial", -serial},
+                                                                                      {"GroupNo", group},
+                                                                                      {"TableMark", marker}});
+        return call.value("Result").toInt();
     }
 
     static Decimal exactOf(const QVariant &v)
@@ -134,10 +136,12 @@ TEST_F(SubjectReconciliation, BalanceBeforeTheRangeCountsTheDaysOfItsPeriodBefor
 
 TEST_F(SubjectReconciliation, UnknownSubjectsAndDatesAreRefused)
 {
-    QVariantList noSubject{QStringLiteral("99999"), dayIn(1, 1), dayIn(1, 31)};
-    EXPECT_ANY_THROW(c->invoke(QStringLiteral("PrepareSubjectReconciliationRows"), noSubject));
-    QVariantList badDate{kCash, QStringLiteral("2026-13-01"), dayIn(1, 31)};
-    EXPECT_ANY_THROW(c->invoke(QStringLiteral("PrepareSubjectReconciliationRows"), badDate));
+    EXPECT_THROW(c->invoke(QStringLiteral("PrepareSubjectReconciliationRows"), {{"SubjectID", QStringLiteral("99999")},
+                                                                                {"FirstDate", dayIn(1, 1)},
+                                                                                {"LastDate", dayIn(1, 31)}}), wire::ServerError);
+    EXPECT_THROW(c->invoke(QStringLiteral("PrepareSubjectReconciliationRows"), {{"SubjectID", kCash},
+                                                                                {"FirstDate", QStringLiteral("2026-13-01")},
+                                                                                {"LastDate", dayIn(1, 31)}}), wire::ServerError);
 }
 
 } // namespace

@@ -45,11 +45,25 @@ class SubjectSummaryTest : public SeededBooksTest {
 protected:
     static Summary summarize(wire::WireClient &client, const Conditions &c)
     {
-        QVariantList args{QStringLiteral("00000"), c.zeroFilter, c.period, c.voucherType, c.debitIds, c.creditIds, c.logic,
-                          c.debitCondition, c.creditCondition, c.maker, c.level, c.rangeKind, c.first, c.last, c.postState, 0};
         Summary s;
+        wire::OperationCall summary = wire::OperationCall::named(QStringLiteral("PrepareSubjectSummary"),
+                                                                 {{"OperatorID", QStringLiteral("00000")},
+                                                                  {"ZeroFilter", c.zeroFilter},
+                                                                  {"PeriodNo", c.period},
+                                                                  {"VoucherTypeId", c.voucherType},
+                                                                  {"DebitIds", c.debitIds},
+                                                                  {"CreditIds", c.creditIds},
+                                                                  {"Logic", c.logic},
+                                                                  {"DebitCondition", c.debitCondition},
+                                                                  {"CreditCondition", c.creditCondition},
+                                                                  {"MakerId", c.maker},
+                                                                  {"SubjectLevel", c.level},
+                                                                  {"RangeKind", c.rangeKind},
+                                                                  {"RangeFirst", c.first},
+                                                                  {"RangeLast", c.last},
+                                                                  {"PostState", c.postState}});
         try {
-            const wire::Answer a = client.invoke(QStringLiteral("PrepareSubjectSummary"), args, {15});
+            const wire::Answer &a = client.invoke(summary);
             if (!a.ok())
                 s.error = a.error;
         } catch (const std::exception &e) {
@@ -58,7 +72,7 @@ protected:
         if (!s.error.isEmpty())
             return s;
         s.rows = client.dataRequest(QStringLiteral("QueryProvider"));
-        EXPECT_EQ(args[15].toLongLong(), s.rows.rows.size());
+        EXPECT_EQ(summary.value("Result").toLongLong(), s.rows.rows.size());
         for (int row = 0; row < s.rows.rows.size(); ++row)
             s.rowOf.insert(cell(s.rows, row, QStringLiteral("SelfID")).toString(), row);
         const QList<wire::Param> outputs = client.getParams(QStringLiteral("QueryProvider"), QVariant());

@@ -187,8 +187,7 @@ TEST_F(AccountSetContent, DemoSetHasMasterDataAndOperators)
               QStringLiteral("北京华信商贸有限公司"));
 
     // The two operators log in with an empty password; the group gives them their rights.
-    QVariantList users{0};
-    client->invoke(QStringLiteral("PrepareLoginUsers"), users, {0});
+    client->invoke(QStringLiteral("PrepareLoginUsers"), {});
     const wire::DataPacket operators = client->dataRequest(QStringLiteral("QueryProvider"));
     ASSERT_EQ(operators.rows.size(), 3);
     EXPECT_EQ(cell(operators, 1, "eLongName").toString(), QStringLiteral("李娜"));

@@ -103,13 +103,18 @@ TEST_F(AdminBackup, BackupChangeRestoreTakesTheChangeBack)
               3101);
 
     // Deleting a backup file.
-    QVariantList del{QStringLiteral("CW"), QStringLiteral("[#Delete#]"), QStringLiteral("Books20261214"),
-                     QStringLiteral("Backup"), 0};
-    again->invoke(QStringLiteral("BackupAccountSet"), del, {4});
-    EXPECT_EQ(del[4].toInt(), 0);
+    const auto remove = [&again] {
+        return again
+            ->invoke(QStringLiteral("BackupAccountSet"), {{"ProductCode", QStringLiteral("CW")},
+                                                          {"DBName", QStringLiteral("[#Delete#]")},
+                                                          {"FileName", QStringLiteral("Books20261214")},
+                                                          {"Kind", QStringLiteral("Backup")}})
+            .value("Result")
+            .toInt();
+    };
+    EXPECT_EQ(remove(), 0);
     EXPECT_FALSE(QFile::exists(backupFile(QStringLiteral("Books20261214"))));
-    again->invoke(QStringLiteral("BackupAccountSet"), del, {4});
-    EXPECT_EQ(del[4].toInt(), -1);
+    EXPECT_EQ(remove(), -1);
 }
 
 TEST_F(AdminBackup, NamesNeverPaths)
@@ -122,8 +127,10 @@ TEST_F(AdminBackup, NamesNeverPaths)
                                 QStringLiteral(""), QString(101, 'a'), QStringLiteral("a b")}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_THROW(backup(*client, QStringLiteral("Books"), name), ServerError);
-        QVariantList del{QStringLiteral("CW"), QStringLiteral("[#Delete#]"), name, QStringLiteral("Backup"), 0};
-        EXPECT_THROW(client->invoke(QStringLiteral("BackupAccountSet"), del, {4}), ServerError);
+        EXPECT_THROW(client->invoke(QStringLiteral("BackupAccountSet"), {{"ProductCode", QStringLiteral("CW")},
+                                                                         {"DBName", QStringLiteral("[#Delete#]")},
+                                                                         {"FileName", name},
+                                                                         {"Kind", QStringLiteral("Backup")}}), ServerError);
     }
     // Folders: the server's own Backup or Demo folder, nothing else.
     for (const QString &folder : {QStringLiteral("/tmp\\Backup"), root + QStringLiteral("\\..\\Backup"),

@@ -146,14 +146,16 @@ TEST_F(AdminSets, UpgradePackagesAndMaintenance)
     ExecOnSet(server, QStringLiteral("Demo"),
               QStringLiteral("UPDATE AAAAAHJ SET Value = 'CW9.10' WHERE Name IN ('TabVersion', 'ProVersion')"));
     auto upgrade = [&](const QString &package, const QString &kind) {
-        QVariantList args{QStringLiteral("CW"), QStringLiteral("C:\\anything\\Data"), package, kind, 0, QString()};
-        demo.invoke(QStringLiteral("UpgradeDatabase"), args, {4, 5});
-        return args[4].toInt();
+        const wire::OperationCall call = demo.invoke(QStringLiteral("UpgradeDatabase"), {{"ProductCode", QStringLiteral("CW")},
+                                                                                         {"Folder", QStringLiteral("C:\\anything\\Data")},
+                                                                                         {"Package", package},
+                                                                                         {"Kind", kind},
+                                                                                         {"Message", QString()}});
+        return call.value("Result").toInt();
     };
     auto stamp = [&](const QString &name) {
-        QVariantList args{name, QVariant()};
-        demo.invoke(QStringLiteral("ReadSystemValue"), args, {1});
-        return args[1].toString();
+        const wire::OperationCall answered = demo.invoke(QStringLiteral("ReadSystemValue"), {{"Name", name}});
+        return answered.value("Value").toString();
     };
     EXPECT_EQ(upgrade(QStringLiteral("UpgradeCWPro"), QStringLiteral("ZIP")), 0);
     EXPECT_EQ(stamp(QStringLiteral("TabVersion")), QStringLiteral("CW9.10"));
@@ -167,9 +169,9 @@ TEST_F(AdminSets, UpgradePackagesAndMaintenance)
         EXPECT_EQ(upgrade(package, kind), -100) << package.toStdString();
 
     auto maintain = [&](ServerTestClient &c, const QString &action) {
-        QVariantList args{action, false, 0};
-        c.invoke(QStringLiteral("RunAdminSql"), args, {2});
-        return args[2].toInt();
+        const wire::OperationCall answered = c.invoke(QStringLiteral("RunAdminSql"), {{"Sql", action},
+                                                                                      {"Flag", false}});
+        return answered.value("Result").toInt();
     };
     EXPECT_EQ(maintain(demo, QStringLiteral("CHECK")), 0);
     EXPECT_TRUE(demo.dataRequest(QStringLiteral("QueryProvider")).rows.isEmpty());

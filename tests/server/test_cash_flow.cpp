@@ -34,9 +34,13 @@ protected:
 
     static int rowsCall(VoucherTestClient &c, qint64 mode, qint64 billId, qint64 item = 0, double input = 0, double output = 0)
     {
-        QVariantList args{mode, dayIn(12, 31), billId, item, input, output, 0, 0};
-        c.invoke(QStringLiteral("CashFlowAssignmentRows"), args, {7});
-        return args[7].toInt();
+        const wire::OperationCall call = c.invoke(QStringLiteral("CashFlowAssignmentRows"), {{"Mode", mode},
+                                                                                             {"Date", dayIn(12, 31)},
+                                                                                             {"BillID", billId},
+                                                                                             {"ItemID", item},
+                                                                                             {"Inflow", input},
+                                                                                             {"Outflow", output}});
+        return call.value("Result").toInt();
     }
 
     // The split sent as the dialog sends it; the closing call's result and message.
@@ -46,18 +50,16 @@ protected:
         EXPECT_EQ(rowsCall(c, -3, billId), 0);
         for (const Row &r : rows)
             EXPECT_EQ(rowsCall(c, 0, billId, r.item, r.input, r.output), 0);
-        QVariantList args{billId, QString()};
-        const wire::Answer answer = c.invoke(QStringLiteral("FinishCashFlowAssignment"), args, {1});
-        return {answer.result.toInt(), args[1].toString()};
+        const wire::OperationCall finish = c.invoke(QStringLiteral("FinishCashFlowAssignment"), {{"BillID", billId}});
+        return {finish.result().toInt(), finish.value("Message").toString()};
     }
 
     // The stored split as the dialog reads it: item, input, output in code order.
     static QList<Row> readSplit(VoucherTestClient &c, qint64 billId)
     {
-        QVariantList args{billId, 0};
-        c.invoke(QStringLiteral("PrepareVoucherCashFlow"), args, {1});
+        const wire::OperationCall answered = c.invoke(QStringLiteral("PrepareVoucherCashFlow"), {{"BillID", billId}});
         QList<Row> rows;
-        if (args[1].toInt() == -100)
+        if (answered.value("Result").toInt() == -100)
             return rows;
         const wire::DataPacket packet = c.dataRequest(QStringLiteral("QueryProvider"));
         for (int r = 0; r < packet.rows.size(); ++r)
@@ -93,9 +95,8 @@ void PrintTo(const Row &r, std::ostream *os)
 TEST_F(CashFlow, TheItemsOfTheStatementAreListedInCodeOrder)
 {
     auto c = as(QStringLiteral("00000"));
-    QVariantList args{1, 0};
-    c->invoke(QStringLiteral("PrepareCashFlowItems"), args, {1});
-    EXPECT_EQ(args[1].toInt(), 19);
+    const wire::OperationCall call = c->invoke(QStringLiteral("PrepareCashFlowItems"), {{"Mode", 1}});
+    EXPECT_EQ(call.value("Result").toInt(), 19);
     const wire::DataPacket items = c->dataRequest(QStringLiteral("QueryProvider"));
     ASSERT_EQ(items.rows.size(), 19);
     EXPECT_EQ(cell(items, 0, QStringLiteral("CodeName")).toString(), QStringLiteral("01"));

@@ -44,9 +44,9 @@ protected:
     }
     static qint64 call(VoucherTestClient &c, const QString &operation, QVariantList args)
     {
-        const int last = int(args.size()) - 1;
-        EXPECT_TRUE(c.invoke(operation, args, {last}).ok());
-        return args[last].toLongLong();
+        wire::OperationCall operationCall(operation, args);
+        EXPECT_TRUE(c.invoke(operationCall).ok());
+        return operationCall.code().toLongLong();
     }
     // A split as the assignment dialog sends it: item id, inflow, outflow per row.
     static int split(VoucherTestClient &c, qint64 billId, const QList<std::tuple<qint64, double, double>> &rows)
@@ -54,8 +54,7 @@ protected:
         EXPECT_EQ(call(c, QStringLiteral("CashFlowAssignmentRows"), {-2, dayIn(1), billId, 0, 0, 0, 0, 0}), 0);
         for (const auto &[item, in, out] : rows)
             EXPECT_EQ(call(c, QStringLiteral("CashFlowAssignmentRows"), {0, dayIn(1), billId, item, in, out, 0, 0}), 0);
-        QVariantList args{billId, QString()};
-        return c.invoke(QStringLiteral("FinishCashFlowAssignment"), args, {1}).result.toInt();
+        return c.invoke(QStringLiteral("FinishCashFlowAssignment"), {{"BillID", billId}}).result().toInt();
     }
     // The preparation's lines of the month: per voucher, whether it is complete.
     static std::map<qint64, QString> preparedVouchers(VoucherTestClient &c, bool withComplete)
@@ -248,8 +247,9 @@ TEST_F(CashFlowStatement, AnOperatorWhoMayNotSeeOthersVouchersNeitherListsNorLoc
     const qint64 voucher = postVoucher(dayIn(1, 5), {{leaf(QStringLiteral("1001")), 10, 0}, {leaf(QStringLiteral("5001")), 0, 10}});
     auto clerk = as(clerkWithRights(only({215})));
     EXPECT_EQ(call(*clerk, QStringLiteral("PrepareCashFlowVouchers"), {dayIn(1, 1), dayIn(1, 28), 1, 0}), -100);
-    QVariantList lock{voucher, QStringLiteral("00001"), 1, 0};
-    EXPECT_THROW(clerk->invoke(QStringLiteral("LockCashFlowVoucher"), lock, {3}), wire::ServerError);
+    EXPECT_THROW(clerk->invoke(QStringLiteral("LockCashFlowVoucher"), {{"BillID", voucher},
+                                                                       {"OperatorID", QStringLiteral("00001")},
+                                                                       {"Lock", 1}}), wire::ServerError);
     EXPECT_EQ(call(*maker, QStringLiteral("PrepareCashFlowVouchers"), {dayIn(1, 1), dayIn(1, 28), 1, 0}), 2) << "its maker sees it";
 }
 
@@ -269,9 +269,9 @@ TEST_F(CashFlowStatement, AnalysisItemsTakeEachMonthsCashFlow)
     ASSERT_EQ(january.amount(u'C', 22), Decimal(20000, 0));
     ASSERT_EQ(february.amount(u'C', kNetIncreaseRow), Decimal(2000, 0));
 
-    QVariantList args{QStringLiteral("52,54,55"), QStringLiteral("1,2,21,14"), 0};
-    ASSERT_TRUE(maker->invoke(QStringLiteral("PrepareAnalysisItems"), args, {2}).ok());
-    ASSERT_EQ(args[2].toInt(), 12);
+    const wire::OperationCall call = maker->invoke(QStringLiteral("PrepareAnalysisItems"),
+                                                   {{"Items", QStringLiteral("52,54,55")}, {"Keys", QStringLiteral("1,2,21,14")}});
+    ASSERT_EQ(call.value("Result").toInt(), 12);
     const wire::DataPacket rows = maker->dataRequest(QStringLiteral("QueryProvider"));
     std::map<std::pair<int, int>, Decimal> answered;
     for (int r = 0; r < rows.rows.size(); ++r)

@@ -32,8 +32,9 @@ TEST_F(Cashier, StartsFromAChosenMonthWithAgreeingBankOpeningsAndStopsOnlyWithou
     EXPECT_EQ(errorOf([&] { startCashier(*maker); }), QStringLiteral("未选择初始启用月份，不能启用！请检查！"));
     EXPECT_EQ(setOpenMonth(*maker, 13), resultcode::kCashierBadMonth);
     EXPECT_TRUE(refusalOf([&] {
-        QVariantList args{QStringLiteral("RPOpenMonth"), QStringLiteral("3"), QString(), 0};
-        maker->invoke(QStringLiteral("WriteSystemValue"), args, {3});
+        maker->invoke(QStringLiteral("WriteSystemValue"), {{"Name", QStringLiteral("RPOpenMonth")},
+                                                           {"Value", QStringLiteral("3")},
+                                                           {"Description", QString()}});
     })) << "the start month is the server's";
     ASSERT_EQ(setOpenMonth(*maker, 2), 0);
     EXPECT_EQ(parameter(QStringLiteral("RPOpenMonth")), QStringLiteral("2"));

@@ -78,9 +78,9 @@ TEST_F(CashierPeriodEnd, ALedgerPeriodClosesOnlyOnceTheStartedCashierIsClosedThr
 TEST_F(CashierPeriodEnd, TheCloseIsToldOfJournalsThatDifferFromTheBooksAndOfThePeriodsDrafts)
 {
     const auto notes = [&](VoucherTestClient &c) {
-        QVariantList args{QString(), -1};
-        c.invoke(QStringLiteral("PreparePeriodCloseNotes"), args, {0, 1});
-        return std::pair{args[1].toInt(), args[0].toString()};
+        const wire::OperationCall call = c.invoke(QStringLiteral("PreparePeriodCloseNotes"), {{"Notes", QString()},
+                                                                                              {"Result", -1}});
+        return std::pair{call.value("Result").toInt(), call.value("Notes").toString()};
     };
     ASSERT_EQ(setOpenMonth(*maker, 2), 0);
     ASSERT_EQ(saveOpening(*maker, 0, kCash, 10000), 0);

@@ -95,7 +95,7 @@ TEST_F(EveryOperation, RunsWithArgumentsOfItsDeclaredTypes)
             case wire::ArgumentType::Variant: args << 0; break;
             }
         }
-        EXPECT_NE(refusalOf([&] { client.invoke(operation->name, args, operation->byRef); }), wire::ErrorCode::Internal);
+        EXPECT_NE(refusalOf([&] { client.call(wire::operationRequest(operation->name, args)); }), wire::ErrorCode::Internal);
     }
 }
 

@@ -16,29 +16,37 @@ class CoreOperations : public StandardSetsTest {
 protected:
     QString read(const QString &name)
     {
-        QVariantList args{name, QVariant()};
-        client->invoke(QStringLiteral("ReadSystemValue"), args, {1});
-        return args[1].toString();
+        const wire::OperationCall call = client->invoke(QStringLiteral("ReadSystemValue"), {{"Name", name}});
+        return call.value("Value").toString();
     }
     int write(const QString &name, const QVariant &value, const QString &description = {})
     {
-        QVariantList args{name, value, description, -1};
-        client->invoke(QStringLiteral("WriteSystemValue"), args, {3});
-        return args[3].toInt();
+        const wire::OperationCall answered = client->invoke(QStringLiteral("WriteSystemValue"), {{"Name", name},
+                                                                                                 {"Value", value},
+                                                                                                 {"Description", description},
+                                                                                                 {"Result", -1}});
+        return answered.value("Result").toInt();
     }
     int period(int month, const QString &start, const QString &end, const QString &mode)
     {
-        QVariantList args{month, start, end, mode, 0};
-        client->invoke(QStringLiteral("CustomPeriodRequest"), args, {4});
-        return args[4].toInt();
+        const wire::OperationCall answered = client->invoke(QStringLiteral("CustomPeriodRequest"), {{"Month", month},
+                                                                                                    {"StartDate", start},
+                                                                                                    {"EndDate", end},
+                                                                                                    {"Mode", mode}});
+        return answered.value("Result").toInt();
     }
     int workLog(const QString &mode, const QString &operatorId = QStringLiteral("00000"), const QString &module = {},
                 const QString &event = {})
     {
-        QVariantList args{operatorId, QString(), mode, QStringLiteral("PC-01"), QStringLiteral("192.168.1.9"),
-                          QStringLiteral("2026-12-14"), module, event, QStringLiteral("内容"), QString(), QString(), 0};
-        client->invoke(QStringLiteral("WorkLogRequest"), args, {11});
-        return args[11].toInt();
+        const wire::OperationCall answered = client->invoke(QStringLiteral("WorkLogRequest"), {{"OperatorID", operatorId},
+                                                                                               {"Mode", mode},
+                                                                                               {"ComputerName", QStringLiteral("PC-01")},
+                                                                                               {"ComputerIP", QStringLiteral("192.168.1.9")},
+                                                                                               {"WorkingDate", QStringLiteral("2026-12-14")},
+                                                                                               {"Module", module},
+                                                                                               {"Event", event},
+                                                                                               {"Content", QStringLiteral("内容")}});
+        return answered.value("Result").toInt();
     }
 };
 
@@ -248,20 +256,19 @@ TEST_F(CoreOperations, TheOperationLogIsWrittenForTheSessionsOperatorAndReadWith
 TEST_F(CoreOperations, ServerFolderOfKindZero)
 {
     logIn(QStringLiteral("Books"));
-    QVariantList args{0, QVariant()};
-    client->invoke(QStringLiteral("GetServerFolder"), args, {1});
-    EXPECT_EQ(QDir(args[1].toString()).canonicalPath(), QDir(server->dataFolder()).canonicalPath());
-    args = {1, QVariant()};
-    EXPECT_THROW(client->invoke(QStringLiteral("GetServerFolder"), args, {1}), ServerError);
+    const wire::OperationCall folder = client->invoke(QStringLiteral("GetServerFolder"), {{"Kind", 0}});
+    EXPECT_EQ(QDir(folder.value("Folder").toString()).canonicalPath(), QDir(server->dataFolder()).canonicalPath());
+    EXPECT_THROW(client->invoke(QStringLiteral("GetServerFolder"), {{"Kind", 1}}), ServerError);
 }
 
 TEST_F(CoreOperations, NamesAndCodesMatchIdsExactly)
 {
     logIn(QStringLiteral("Demo"));
     auto text = [this](const QString &kind, const QString &what, const QString &id) {
-        QVariantList args{kind, what, id, QString(), 0};
-        client->invoke(QStringLiteral("GetBasicInfoText"), args, {3, 4});
-        return std::make_pair(args[3].toString(), args[4].toInt());
+        const wire::OperationCall call = client->invoke(QStringLiteral("GetBasicInfoText"), {{"Kind", kind},
+                                                                                             {"What", what},
+                                                                                             {"Id", id}});
+        return std::make_pair(call.value("Text").toString(), call.value("Result").toInt());
     };
     const QList<std::tuple<QString, QString, QString, QString, int>> cases = {
         {"E", "F", "00003", "王芳", 0},
@@ -283,9 +290,10 @@ TEST_F(CoreOperations, NamesAndCodesMatchIdsExactly)
     }
 
     auto fullNames = [this](const QString &subject, const QString &unit, const QString &employee) {
-        QVariantList args{subject, QString(), unit, employee, QString(), 0};
-        client->invoke(QStringLiteral("GetSubjectFullNames"), args, {5});
-        EXPECT_EQ(args[5].toInt(), 0);
+        const wire::OperationCall answered = client->invoke(QStringLiteral("GetSubjectFullNames"), {{"SubjectId", subject},
+                                                                                                    {"UnitId", unit},
+                                                                                                    {"EmployeeId", employee}});
+        EXPECT_EQ(answered.value("Result").toInt(), 0);
         const wire::DataPacket row = client->dataRequest(QStringLiteral("SubProvider"));
         EXPECT_EQ(row.rows.size(), 1);
         return QStringList{cell(row, 0, "AFULLNAME").toString(), cell(row, 0, "BFULLNAME").toString(),
@@ -302,10 +310,7 @@ TEST_F(CoreOperations, NothingBeforeTheLogin)
     ASSERT_TRUE(fresh.connectTo(*server));
     ASSERT_EQ(fresh.openProductSession(), 0);
     ASSERT_EQ(fresh.openAccountSet(QStringLiteral("Books")), 0);
-    QVariantList read{QStringLiteral("TabVersion"), QVariant()};
-    EXPECT_THROW(fresh.invoke(QStringLiteral("ReadSystemValue"), read, {1}), ServerError);
-    QVariantList folder{0, QVariant()};
-    EXPECT_THROW(fresh.invoke(QStringLiteral("GetServerFolder"), folder, {1}), ServerError);
-    QVariantList periods{0, QString(), QString(), QStringLiteral("S"), 0};
-    EXPECT_THROW(fresh.invoke(QStringLiteral("CustomPeriodRequest"), periods, {4}), ServerError);
+    EXPECT_THROW(fresh.invoke(QStringLiteral("ReadSystemValue"), {{"Name", QStringLiteral("TabVersion")}}), ServerError);
+    EXPECT_THROW(fresh.invoke(QStringLiteral("GetServerFolder"), {}), ServerError);
+    EXPECT_THROW(fresh.invoke(QStringLiteral("CustomPeriodRequest"), {{"Mode", QStringLiteral("S")}}), ServerError);
 }

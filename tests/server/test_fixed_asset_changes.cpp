@@ -114,11 +114,21 @@ protected:
         const Decimal moved = now - cardFigure(asset, "LessFix");
         qint64 origin = 0;
         if (!moved.isZero()) {
-            QVariantList args{QStringLiteral("V"), dayIn(period, 28), period, QStringLiteral("00000"), QString(),
-                              moved.toString(), QStringLiteral("资产->减值准备"), 0, 0, 0, QString(), QString(), -999};
-            maker->invoke(QStringLiteral("MakeFixedAssetVoucher"), args, {11, 12});
-            origin = args[12].toLongLong();
-            EXPECT_GT(origin, 0) << args[11].toString().toStdString();
+            const wire::OperationCall call = maker->invoke(QStringLiteral("MakeFixedAssetVoucher"), {{"Kind", QStringLiteral("V")},
+                                                                                                     {"Date", dayIn(period, 28)},
+                                                                                                     {"Number", period},
+                                                                                                     {"OperatorID", QStringLiteral("00000")},
+                                                                                                     {"SubjectID", QString()},
+                                                                                                     {"Amount", moved.toString()},
+                                                                                                     {"Name", QStringLiteral("资产->减值准备")},
+                                                                                                     {"Figure1", 0},
+                                                                                                     {"Figure2", 0},
+                                                                                                     {"Figure3", 0},
+                                                                                                     {"DepartmentID", QString()},
+                                                                                                     {"Message", QString()},
+                                                                                                     {"Result", -999}});
+            origin = call.value("Result").toLongLong();
+            EXPECT_GT(origin, 0) << call.value("Message").toString().toStdString();
         }
         return change(asset, {{QStringLiteral("@ChangeType"), QStringLiteral("D")},
                               {QStringLiteral("@LessFix"), QString::fromLatin1(reserve)},
@@ -411,10 +421,10 @@ TEST_F(AssetChanges, WhetherAMoveMayBeginIsAnsweredAsItsWriteJudgesIt)
     };
     const auto check = [this](const QList<Case> &cases) {
         for (const Case &c : cases) {
-            QVariantList args{c.asset, QString::fromLatin1(c.kind), QString(), 0};
-            maker->invoke(QStringLiteral("CheckFixedAssetMove"), args, {2, 3});
-            EXPECT_EQ(args[3].toInt(), c.result) << c.what;
-            EXPECT_EQ(args[2].toString(), c.message) << c.what;
+            const wire::OperationCall call =
+                maker->invoke(QStringLiteral("CheckFixedAssetMove"), {{"AssetID", c.asset}, {"Kind", QString::fromLatin1(c.kind)}});
+            EXPECT_EQ(call.value("Result").toInt(), c.result) << c.what;
+            EXPECT_EQ(call.value("Message").toString(), c.message) << c.what;
         }
     };
     check({

@@ -139,13 +139,23 @@ TEST_F(DepreciationRuns, TheModulesVouchersAndRunsAreRefusedTheirWrongUses)
 
     // A decrease of a depreciated asset, with its voucher; a second one is refused.
     const auto decrease = [&](qint64 asset) {
-        QVariantList args{QStringLiteral("D"), dayIn(2, 20), 2, QStringLiteral("00000"), QString(), 2400, QStringLiteral("LV-1"),
-                          100.0, 0, 0, QString(), QString(), -999};
-        maker->invoke(QStringLiteral("MakeFixedAssetVoucher"), args, {11, 12});
+        const wire::OperationCall call = maker->invoke(QStringLiteral("MakeFixedAssetVoucher"), {{"Kind", QStringLiteral("D")},
+                                                                                                 {"Date", dayIn(2, 20)},
+                                                                                                 {"Number", 2},
+                                                                                                 {"OperatorID", QStringLiteral("00000")},
+                                                                                                 {"SubjectID", QString()},
+                                                                                                 {"Amount", 2400},
+                                                                                                 {"Name", QStringLiteral("LV-1")},
+                                                                                                 {"Figure1", 100.0},
+                                                                                                 {"Figure2", 0},
+                                                                                                 {"Figure3", 0},
+                                                                                                 {"DepartmentID", QString()},
+                                                                                                 {"Message", QString()},
+                                                                                                 {"Result", -999}});
         QVariantMap values{{QStringLiteral("@szType"), QStringLiteral("D")}, {QStringLiteral("@BillID"), 0},
                            {QStringLiteral("@FixTypeID"), asset},          {QStringLiteral("@Addminus"), decreaseWay},
                            {QStringLiteral("@Date"), dayIn(2, 20)},        {QStringLiteral("@Stockplace"), QStringLiteral("报废")},
-                           {QStringLiteral("@acountcode"), args[12]}};
+                           {QStringLiteral("@acountcode"), call.value("Result")}};
         return saveFixedAssetCard(*maker, values);
     };
     const int decreased = decrease(leaving);
@@ -267,10 +277,20 @@ TEST_F(DepreciationRuns, ADecreaseRefusedForItsVoucherSaysWhyAndIsWrittenOnceItC
                                  .rows.value(0).value(0).toString();
     onFile(QStringLiteral("UPDATE AAAAAIA SET AccountID = '' WHERE mode = 2 AND ntype = 1;"
                           "UPDATE AAAAAGF SET AccountID = '' WHERE ModelID = 1 AND ProjectID = '00005';"));
-    QVariantList args{QStringLiteral("D"), dayIn(1, 20), 1, QStringLiteral("00000"), QString(), 2400, QStringLiteral("DC-1"),
-                      0.0, 0, 0, QString(), QString(), -999};
-    maker->invoke(QStringLiteral("MakeFixedAssetVoucher"), args, {11, 12});
-    const qint64 origin = args[12].toLongLong();
+    const wire::OperationCall call = maker->invoke(QStringLiteral("MakeFixedAssetVoucher"), {{"Kind", QStringLiteral("D")},
+                                                                                             {"Date", dayIn(1, 20)},
+                                                                                             {"Number", 1},
+                                                                                             {"OperatorID", QStringLiteral("00000")},
+                                                                                             {"SubjectID", QString()},
+                                                                                             {"Amount", 2400},
+                                                                                             {"Name", QStringLiteral("DC-1")},
+                                                                                             {"Figure1", 0.0},
+                                                                                             {"Figure2", 0},
+                                                                                             {"Figure3", 0},
+                                                                                             {"DepartmentID", QString()},
+                                                                                             {"Message", QString()},
+                                                                                             {"Result", -999}});
+    const qint64 origin = call.value("Result").toLongLong();
     ASSERT_GT(origin, 0);
     const QVariantMap values{{QStringLiteral("@szType"), QStringLiteral("D")}, {QStringLiteral("@BillID"), 0},
                              {QStringLiteral("@FixTypeID"), asset},          {QStringLiteral("@Addminus"), decreaseWay},

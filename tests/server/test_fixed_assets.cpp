@@ -38,9 +38,9 @@ protected:
     }
     int deleteRow(qint64 id)
     {
-        QVariantList args{id, -999};
-        client->invoke(QStringLiteral("DeleteFixedAssetBasicInfo"), args, {1});
-        return args[1].toInt();
+        const wire::OperationCall call = client->invoke(QStringLiteral("DeleteFixedAssetBasicInfo"), {{"ID", id},
+                                                                                                      {"Result", -999}});
+        return call.value("Result").toInt();
     }
     // The row of a list with that IndexID, as 5088 lists it.
     QVariantMap listed(const QString &kind, qint64 id)
@@ -293,10 +293,16 @@ TEST_F(FixedAssets, OpeningCardsAreListedAndDeleted)
               0);
     // 5087 adds and lists the same rows as the card's procedure; a row needs its name.
     const auto equipment = [&](const QString &op, const QString &name) {
-        QVariantList args{op, card, name, QStringLiteral("M8"), QStringLiteral("个"), 2.0, QStringLiteral("35.5"), 43831,
-                          QString(), -999};
-        client->invoke(QStringLiteral("FixedAssetEquipmentRequest"), args, {9});
-        return args[9].toInt();
+        const wire::OperationCall call = client->invoke(QStringLiteral("FixedAssetEquipmentRequest"), {{"Operation", op},
+                                                                                                       {"BillID", card},
+                                                                                                       {"Name", name},
+                                                                                                       {"Stand", QStringLiteral("M8")},
+                                                                                                       {"Unit", QStringLiteral("个")},
+                                                                                                       {"Quantity", 2.0},
+                                                                                                       {"Amount", QStringLiteral("35.5")},
+                                                                                                       {"UseDate", 43831},
+                                                                                                       {"Result", -999}});
+        return call.value("Result").toInt();
     };
     EXPECT_EQ(equipment(QStringLiteral("I"), QStringLiteral("螺栓")), 0);
     EXPECT_EQ(equipment(QStringLiteral("I"), QString()), -1);
@@ -417,8 +423,19 @@ TEST_F(FixedAssets, EveryWriteNeedsItsWindowsRight)
              client->runProcedure(QStringLiteral("AAAABKF"), {{QStringLiteral("@szTmp"), QStringLiteral("仓库->变更")}, {QStringLiteral("@SumTo"), QStringLiteral("1")}});
          }},
         {"an impairment's voucher", 487, [&] {
-             QVariantList args{QStringLiteral("V"), QStringLiteral("2000-01-01"), 1, QString(), QString(), QStringLiteral("1"), QString(), 0, 0, 0, QString(), QString(), -999};
-             client->invoke(QStringLiteral("MakeFixedAssetVoucher"), args, {11, 12});
+             client->invoke(QStringLiteral("MakeFixedAssetVoucher"), {{"Kind", QStringLiteral("V")},
+                                                                      {"Date", QStringLiteral("2000-01-01")},
+                                                                      {"Number", 1},
+                                                                      {"OperatorID", QString()},
+                                                                      {"SubjectID", QString()},
+                                                                      {"Amount", QStringLiteral("1")},
+                                                                      {"Name", QString()},
+                                                                      {"Figure1", 0},
+                                                                      {"Figure2", 0},
+                                                                      {"Figure3", 0},
+                                                                      {"DepartmentID", QString()},
+                                                                      {"Message", QString()},
+                                                                      {"Result", -999}});
          }},
     };
     for (const auto &w : writes) {

@@ -46,8 +46,7 @@ protected:
     std::optional<ErrorCode> basicInfoWhere(const QString &condition)
     {
         return refusalOf([&] {
-            QVariantList args{QStringLiteral("AAAAAGE where ") + condition, QString(), 0};
-            client.invoke(QStringLiteral("PrepareBasicInfoByWhere"), args, {2});
+            client.invoke(QStringLiteral("PrepareBasicInfoByWhere"), {{"Condition", QStringLiteral("AAAAAGE where ") + condition}});
         });
     }
     void expectServerServes()

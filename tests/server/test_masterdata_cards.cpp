@@ -64,10 +64,10 @@ protected:
     }
     int operation(const QString &name, QVariantList args)
     {
-        const int last = int(args.size());
         args.append(-999);
-        client->invoke(name, args, {last});
-        return args[last].toInt();
+        wire::OperationCall operationCall(name, args);
+        client->invoke(operationCall);
+        return operationCall.code().toInt();
     }
 };
 
@@ -272,9 +272,11 @@ TEST_F(MasterDataCards, SummariesAndTheirKindsAreAddedChangedAndDeleted)
 {
     logIn(QStringLiteral("Books"));
     auto prepare = [&](int kind, const QString &text, const QString &mode) {
-        QVariantList args{0, kind, text, mode, -999};
-        client->invoke("PrepareSummaries", args, {4});
-        EXPECT_EQ(args[4].toInt(), 0);
+        const wire::OperationCall call = client->invoke("PrepareSummaries", {{"KindID", kind},
+                                                                             {"Text", text},
+                                                                             {"Mode", mode},
+                                                                             {"Result", -999}});
+        EXPECT_EQ(call.value("Result").toInt(), 0);
         return client->dataRequest(QStringLiteral("QueryProvider"));
     };
     ASSERT_EQ(operation("SaveSummaries", {0, 0, "  日常  ", "", "", "A"}), 0);

@@ -64,9 +64,10 @@ protected:
 
     int openBooks(int mode, int period = 1, const QString &date = QString())
     {
-        QVariantList args{mode, 0, period, date.isEmpty() ? dayIn(period, 1) : date};
-        client->invoke(QStringLiteral("OpenLedgerBooks"), args, {1});
-        return args[1].toInt();
+        const wire::OperationCall call = client->invoke(QStringLiteral("OpenLedgerBooks"), {{"Mode", mode},
+                                                                                            {"Period", period},
+                                                                                            {"WorkingDate", date.isEmpty() ? dayIn(period, 1) : date}});
+        return call.value("Result").toInt();
     }
 
     QString parameter(const QString &name)
@@ -224,9 +225,8 @@ TEST_F(OpeningBooks, RenumberingMakesNumbersContiguousInDateOrder)
     const wire::DataPacket linesBefore =
         client->queryRows(QStringLiteral("select BillID, AccountID, DEBITTOTAL, LENDTOTAL from AAAAAHO order by BillSerial"));
 
-    QVariantList args{1, 0};
-    client->invoke(QStringLiteral("RenumberVouchers"), args, {1});
-    EXPECT_GE(args[1].toInt(), 0);
+    const wire::OperationCall call = client->invoke(QStringLiteral("RenumberVouchers"), {{"Mode", 1}});
+    EXPECT_GE(call.value("Result").toInt(), 0);
 
     const wire::DataPacket heads =
         client->queryRows(QStringLiteral("select BillID, VoucherNo from AAAAAHR where Draft = 2 order by VoucherNo"));
@@ -244,17 +244,17 @@ TEST_F(OpeningBooks, RenumberingMakesNumbersContiguousInDateOrder)
 
 TEST_F(OpeningBooks, RenumberingIsRefusedBeforeTheBooksAreOpen)
 {
-    QVariantList args{1, 0};
-    client->invoke(QStringLiteral("RenumberVouchers"), args, {1});
-    EXPECT_LT(args[1].toInt(), 0);
+    const wire::OperationCall answered = client->invoke(QStringLiteral("RenumberVouchers"), {{"Mode", 1}});
+    EXPECT_LT(answered.value("Result").toInt(), 0);
 }
 
 TEST_F(OpeningBooks, EntryRulesAreReadAndWrittenPerKind)
 {
     const auto config = [&](const QString &kind, const QString &action, int mode) {
-        QVariantList args{kind, action, mode, QString(), QString(), QString(), 0};
-        client->invoke(QStringLiteral("SaveAccountSetConfig"), args, {6});
-        return args[6].toInt();
+        const wire::OperationCall answered = client->invoke(QStringLiteral("SaveAccountSetConfig"), {{"Kind", kind},
+                                                                                                     {"Action", action},
+                                                                                                     {"Mode", mode}});
+        return answered.value("Result").toInt();
     };
     EXPECT_EQ(config(QStringLiteral("B"), QStringLiteral("W"), 2), 0);
     EXPECT_LT(config(QStringLiteral("A"), QStringLiteral("W"), 1), 0);   // subject codes never repeat
@@ -271,10 +271,12 @@ TEST_F(OpeningBooks, IndustryChartsReplaceTheChartOfANewSetOnly)
 {
     EXPECT_EQ(client->openQuery(QStringLiteral("Exec AAAABLA 0")), 0);
     // The upgrade step the set-up runs after it has nothing left to do.
-    QVariantList upgrade{QStringLiteral("CW"), QStringLiteral("Data\\行业科目"), QStringLiteral("新会计制度"), QStringLiteral("SQL"), 0,
-                         QString()};
-    client->invoke(QStringLiteral("UpgradeDatabase"), upgrade, {4, 5});
-    EXPECT_EQ(upgrade[4].toInt(), 0) << upgrade[5].toString().toStdString();
+    const wire::OperationCall upgrade = client->invoke(QStringLiteral("UpgradeDatabase"), {{"ProductCode", QStringLiteral("CW")},
+                                                                                           {"Folder", QStringLiteral("Data\\行业科目")},
+                                                                                           {"Package", QStringLiteral("新会计制度")},
+                                                                                           {"Kind", QStringLiteral("SQL")},
+                                                                                           {"Message", QString()}});
+    EXPECT_EQ(upgrade.value("Result").toInt(), 0) << upgrade.value("Message").toString().toStdString();
     const wire::DataPacket chart = client->queryRows(
         QStringLiteral("select CodeName, LongName from AAAAAGE where SelfID in ('0000100003', '0000500002', '0000200006') "
                        "order by SelfID"));

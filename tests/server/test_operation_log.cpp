@@ -42,10 +42,10 @@ protected:
     }
     int operation(ServerTestClient &c, const QString &name, QVariantList args)
     {
-        const int last = int(args.size());
         args.append(-999);
-        c.invoke(name, args, {last});
-        return args[last].toInt();
+        wire::OperationCall operationCall(name, args);
+        c.invoke(operationCall);
+        return operationCall.code().toInt();
     }
     int department(const QString &name, const QString &code)
     {
@@ -105,10 +105,9 @@ TEST_F(OperationLog, LoginsFailedLoginsAndChangesOfOperatorAreLogged)
     }
 
     // The window reads them through its own request.
-    QVariantList args{QStringLiteral("00000"), QString(), QStringLiteral("Q"), QString(), QString(), QString(),
-                      QString(), QString(), QString(), QString(), QString(), 0};
-    admin->invoke(QStringLiteral("WorkLogRequest"), args, {11});
-    ASSERT_EQ(args[11].toInt(), 0);
+    const wire::OperationCall call = admin->invoke(QStringLiteral("WorkLogRequest"), {{"OperatorID", QStringLiteral("00000")},
+                                                                                      {"Mode", QStringLiteral("Q")}});
+    ASSERT_EQ(call.value("Result").toInt(), 0);
     const wire::DataPacket shown = admin->dataRequest(QStringLiteral("QueryProvider"));
     ASSERT_FALSE(shown.rows.isEmpty());
     EXPECT_EQ(cell(shown, int(shown.rows.size()) - 1, "ModuleEvent").toString(), QStringLiteral("更换用户"));

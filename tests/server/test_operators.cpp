@@ -36,16 +36,17 @@ protected:
     static int request(ServerTestClient &client, int mode, const QString &id, const QString &rights = QString(),
                        const QString &password = QString())
     {
-        QVariantList args{mode, id, rights, password, 0};
-        client.invoke(QStringLiteral("OperatorRequest"), args, {4});
-        return args[4].toInt();
+        const wire::OperationCall call = client.invoke(QStringLiteral("OperatorRequest"), {{"Mode", mode},
+                                                                                           {"OperatorID", id},
+                                                                                           {"Rights", rights},
+                                                                                           {"Password", password}});
+        return call.value("Result").toInt();
     }
 
     static wire::DataPacket operatorList(ServerTestClient &client)
     {
-        QVariantList args{-1};
-        client.invoke(QStringLiteral("PrepareOperatorList"), args, {0});
-        EXPECT_EQ(args[0].toInt(), 0);
+        const wire::OperationCall answered = client.invoke(QStringLiteral("PrepareOperatorList"), {{"Result", -1}});
+        EXPECT_EQ(answered.value("Result").toInt(), 0);
         return client.dataRequest(QStringLiteral("QueryProvider"));
     }
 
@@ -215,9 +216,9 @@ TEST_F(Operators, StoredRightsMustBeTheUnionOfTheGroupsAndAreNotKept)
     EXPECT_EQ(admin->queryRows(QStringLiteral("select Limit from AAAAAHA where PersonID = '00003'")).rows.value(0).value(0),
               QString());
     // Leaving his group leaves him without rights: the empty string is then the union.
-    QVariantList noGroups{QStringLiteral("00003"), QString(), -9};
-    admin->invoke(QStringLiteral("SetOperatorGroups"), noGroups, {2});
-    ASSERT_EQ(noGroups[2].toInt(), 0);
+    const wire::OperationCall noGroups = admin->invoke(QStringLiteral("SetOperatorGroups"), {{"OperatorID", QStringLiteral("00003")},
+                                                                                             {"Result", -9}});
+    ASSERT_EQ(noGroups.value("Result").toInt(), 0);
     EXPECT_EQ(request(*admin, 3, QStringLiteral("00003"), QString()), 0);
     auto wang = as(QStringLiteral("00003"));
     try {
@@ -244,9 +245,10 @@ TEST_F(Operators, ChangingAnOperatorEndsHisSessionsAndVoidsHisTickets)
 {
     auto admin = as(QStringLiteral("00000"));
     const auto setGroups = [&](const QString &groups) {
-        QVariantList args{QStringLiteral("00003"), groups, -9};
-        admin->invoke(QStringLiteral("SetOperatorGroups"), args, {2});
-        return args[2].toInt();
+        const wire::OperationCall call = admin->invoke(QStringLiteral("SetOperatorGroups"), {{"OperatorID", QStringLiteral("00003")},
+                                                                                             {"GroupIDs", groups},
+                                                                                             {"Result", -9}});
+        return call.value("Result").toInt();
     };
     const struct {
         const char *what;
@@ -304,9 +306,10 @@ TEST_F(Operators, SpelledIdsAreTheOperatorTheyName)
 {
     auto supervisor = as(QStringLiteral("00002"));
     const auto setGroups = [&](const QString &id) {
-        QVariantList args{id, QStringLiteral("1"), -9};
-        supervisor->invoke(QStringLiteral("SetOperatorGroups"), args, {2});
-        return args[2].toInt();
+        const wire::OperationCall call = supervisor->invoke(QStringLiteral("SetOperatorGroups"), {{"OperatorID", id},
+                                                                                                  {"GroupIDs", QStringLiteral("1")},
+                                                                                                  {"Result", -9}});
+        return call.value("Result").toInt();
     };
     // Full-width digits and trailing blanks name the administrator too: never in a group.
     EXPECT_EQ(setGroups(QStringLiteral("０００００")), -1);

@@ -47,9 +47,10 @@ protected:
         ServerTestClient admin;
         ASSERT_TRUE(admin.connectTo(*server));
         ASSERT_TRUE(admin.logIn(QStringLiteral("Demo")));
-        QVariantList args{2, id, QString(), password, 0};
-        admin.invoke(QStringLiteral("OperatorRequest"), args, {4});
-        ASSERT_EQ(args[4].toInt(), 0);
+        const wire::OperationCall call = admin.invoke(QStringLiteral("OperatorRequest"), {{"Mode", 2},
+                                                                                          {"OperatorID", id},
+                                                                                          {"Password", password}});
+        ASSERT_EQ(call.value("Result").toInt(), 0);
     }
 
     std::unique_ptr<NetworkNamespace> network;

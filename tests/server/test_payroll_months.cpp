@@ -153,23 +153,35 @@ protected:
     };
     Call saveSheet(int period, const QString &formula = kFormula, int tax = 1)
     {
-        QVariantList args{dayIn(period, 1), values(), formula, tax, 0, QString()};
-        maker->invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
-        return {args[4].toInt(), args[5].toString()};
+        return saveValues(period, values(), formula, tax);
+    }
+    Call saveValues(int period, const QString &lines, const QString &formula = kFormula, int tax = 1)
+    {
+        const wire::OperationCall saved = maker->invoke(QStringLiteral("SavePayrollSheet"), {{"FirstDay", dayIn(period, 1)},
+                                                                                             {"Values", lines},
+                                                                                             {"Formula", formula},
+                                                                                             {"ComputeTax", tax},
+                                                                                             {"Message", QString()}});
+        return {saved.value("Result").toInt(), saved.value("Message").toString()};
     }
     // Manual lines (one a line: subject, amount, unit, employee, department, project, debit and
     // credit quantity by tabs) count only when the set-up allocates by hand.
     Call allocate(int period, const QString &lines = QString())
     {
-        QVariantList args{dayIn(period, 1), dayIn(period, 28), employees[0].selfId, lines, 0, 0, QString()};
-        maker->invoke(QStringLiteral("AllocatePayroll"), args, {4, 5, 6});
-        return {args[5].toInt(), args[6].toString(), args[4].toLongLong()};
+        const wire::OperationCall call = maker->invoke(QStringLiteral("AllocatePayroll"), {{"FirstDay", dayIn(period, 1)},
+                                                                                           {"VoucherDate", dayIn(period, 28)},
+                                                                                           {"Handler", employees[0].selfId},
+                                                                                           {"Lines", lines},
+                                                                                           {"VoucherID", 0},
+                                                                                           {"Message", QString()}});
+        return {call.value("Result").toInt(), call.value("Message").toString(), call.value("VoucherID").toLongLong()};
     }
     Call reallocate(int period, const QString &lines = QString())
     {
-        QVariantList args{dayIn(period, 1), dayIn(period, 28), employees[0].selfId, lines, 0, 0, QString()};
-        maker->invoke(QStringLiteral("ReallocatePayroll"), args, {4, 5, 6});
-        return {args[5].toInt(), args[6].toString(), args[4].toLongLong()};
+        const wire::OperationCall call = maker->invoke(
+            QStringLiteral("ReallocatePayroll"),
+            {{"FirstDay", dayIn(period, 1)}, {"VoucherDate", dayIn(period, 28)}, {"Handler", employees[0].selfId}, {"Lines", lines}});
+        return {call.value("Result").toInt(), call.value("Message").toString(), call.value("VoucherID").toLongLong()};
     }
     // The allocation's figures: rows by kind, whether allocated, the month's refusal.
     struct Figures {
@@ -187,9 +199,9 @@ protected:
     };
     Figures figures(const QString &firstDay)
     {
-        QVariantList args{firstDay, 0, 0, QString(), 0};
-        maker->invoke(QStringLiteral("PreparePayAllotFigures"), args, {1, 2, 3, 4});
-        Figures out{args[4].toInt(), args[1].toInt(), args[2].toInt(), args[3].toString(), {}};
+        const wire::OperationCall call = maker->invoke(QStringLiteral("PreparePayAllotFigures"), {{"FirstDay", firstDay}});
+        Figures out{call.value("Result").toInt(), call.value("Allocated").toInt(), call.value("Check").toInt(),
+                    call.value("Message").toString(), {}};
         const wire::DataPacket packet = maker->dataRequest(QStringLiteral("QueryProvider"));
         for (const QVariantList &r : packet.rows) {
             QHash<QString, QVariant> row;
@@ -201,16 +213,20 @@ protected:
     }
     Call pay(int period, const Decimal &amount)
     {
-        QVariantList args{dayIn(period, 1), dayIn(period, 28), kCash, QString(), employees[0].selfId, amount.toString(),
-                          QString(), 0, 0, QString()};
-        maker->invoke(QStringLiteral("PayPayroll"), args, {7, 8, 9});
-        return {args[8].toInt(), args[9].toString(), args[7].toLongLong()};
+        const wire::OperationCall answered = maker->invoke(QStringLiteral("PayPayroll"), {{"FirstDay", dayIn(period, 1)},
+                                                                                          {"VoucherDate", dayIn(period, 28)},
+                                                                                          {"AccountID", kCash},
+                                                                                          {"Handler", employees[0].selfId},
+                                                                                          {"Amount", amount.toString()},
+                                                                                          {"VoucherID", 0},
+                                                                                          {"Message", QString()}});
+        return {answered.value("Result").toInt(), answered.value("Message").toString(), answered.value("VoucherID").toLongLong()};
     }
     Call undo(const char *operation, int period)
     {
-        QVariantList args{dayIn(period, 1), 0, QString()};
-        maker->invoke(QString::fromLatin1(operation), args, {1, 2});
-        return {args[1].toInt(), args[2].toString()};
+        wire::OperationCall undone(QString::fromLatin1(operation), {dayIn(period, 1), 0, QString()});
+        maker->invoke(undone);
+        return {undone.value("Result").toInt(), undone.value("Message").toString()};
     }
     qint64 count(const QString &sql) { return maker->queryRows(sql).rows.value(0).value(0).toLongLong(); }
     // 应发合计 as the formula makes it: 奖金 is a fifth of the base wage.
@@ -444,15 +460,17 @@ TEST_F(PayrollMonths, WrongUsesAreRefusedWithTheirCodes)
     ASSERT_EQ(allocated.result, 0) << allocated.message.toStdString();
     const Decimal owed = money(maker->queryRows(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = -100")).rows[0][0]);
 
-    QVariantList write{employees[0].index, 1, dayIn(2, 1), QStringLiteral("1.00"), 0};
-    maker->invoke(QStringLiteral("WritePayrollValue"), write, {4});
+    const wire::OperationCall write = maker->invoke(QStringLiteral("WritePayrollValue"), {{"EmployeeID", employees[0].index},
+                                                                                          {"SalaryID", 1},
+                                                                                          {"Date", dayIn(2, 1)},
+                                                                                          {"Amount", QStringLiteral("1.00")}});
     const struct {
         const char *what;
         int code;
         int expected;
     } refusals[] = {
         {"saving an allocated month", saveSheet(2).result, -310},
-        {"writing a value of an allocated month", write[4].toInt(), -310},
+        {"writing a value of an allocated month", write.value("Result").toInt(), -310},
         {"allocating twice", allocate(2).result, -310},
         {"paying more than is owed", pay(2, owed + cents(1)).result, -314},
         {"paying nothing", pay(2, cents(0)).result, -2},
@@ -464,15 +482,14 @@ TEST_F(PayrollMonths, WrongUsesAreRefusedWithTheirCodes)
 
     // What the payment window offers is what the payment checks against: the ledger's figure
     // of wages payable, its opening balance with the allocation.
-    QVariantList offered{QString(), QString(), 0};
-    maker->invoke(QStringLiteral("PreparePayrollPayment"), offered, {0, 1, 2});
-    ASSERT_EQ(offered[2].toInt(), 0);
-    EXPECT_EQ(offered[0].toString(), payable);
+    const wire::OperationCall offered = maker->invoke(QStringLiteral("PreparePayrollPayment"), {});
+    ASSERT_EQ(offered.value("Result").toInt(), 0);
+    EXPECT_EQ(offered.value("PayableID").toString(), payable);
     const Decimal opening = money(maker->queryRows(QStringLiteral("SELECT LENDTTL00 - DEBITTTL00 FROM AAAAAGE WHERE SelfID = '%1'").arg(payable))
                                       .rows.value(0)
                                       .value(0));
-    EXPECT_EQ(money(offered[1]), opening + owed);
-    EXPECT_EQ(pay(2, money(offered[1]) + cents(1)).result, -314);
+    EXPECT_EQ(money(offered.value("Owed")), opening + owed);
+    EXPECT_EQ(pay(2, money(offered.value("Owed")) + cents(1)).result, -314);
     const Call payment = pay(2, owed);
     ASSERT_EQ(payment.result, 0) << payment.message.toStdString();
     EXPECT_EQ(maker->deleteVoucher(payment.voucher).result, -323);
@@ -507,18 +524,16 @@ TEST_F(PayrollMonths, ALeaversSavedWagesStayUntilTheSaveDropsThem)
     for (const QString &line : values().split(u'\n', Qt::SkipEmptyParts))
         if (!line.startsWith(QString::number(leaver.index) + u'\t'))
             others += line + u'\n';
-    QVariantList args{dayIn(2, 1), others, kFormula, 1, 0, QString()};
-    maker->invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
-    ASSERT_EQ(args[4].toInt(), 0) << args[5].toString().toStdString();
+    const Call without = saveValues(2, others);
+    ASSERT_EQ(without.result, 0) << without.message.toStdString();
     EXPECT_EQ(rowsOf(leaver.index), saved);
     EXPECT_EQ(money(maker->queryRows(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = -100")).rows[0][0]), total);
     const Call allocated = allocate(2);
     ASSERT_EQ(allocated.result, 0) << allocated.message.toStdString() << " the saved total still holds";
     ASSERT_EQ(undo("UndoPayrollAllocation", 2).result, 0);
 
-    args = QVariantList{dayIn(2, 1), others + QString::number(leaver.index) + u'\n', kFormula, 1, 0, QString()};
-    maker->invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
-    ASSERT_EQ(args[4].toInt(), 0) << args[5].toString().toStdString();
+    const Call empty = saveValues(2, others + QString::number(leaver.index) + u'\n');
+    ASSERT_EQ(empty.result, 0) << empty.message.toStdString();
     EXPECT_EQ(rowsOf(leaver.index), 0);
 }
 
@@ -529,9 +544,8 @@ TEST_F(PayrollMonths, TheServerTaxesWhatWasNotTypedAndRefusesNegativeDeductions)
     const Employee &typed = employees[0], &computed = employees[1];
     QString lines = values();
     lines.replace(QStringLiteral("%1\t1=").arg(typed.index), QStringLiteral("%1\t0=123.45\t1=").arg(typed.index));
-    QVariantList args{dayIn(2, 1), lines, kFormula, 1, 0, QString()};
-    maker->invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
-    ASSERT_EQ(args[4].toInt(), 0) << args[5].toString().toStdString();
+    const Call saved = saveValues(2, lines);
+    ASSERT_EQ(saved.result, 0) << saved.message.toStdString();
     const auto taxOf = [this](const Employee &e) {
         return money(maker->queryRows(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = %1 AND SalaryID = 0").arg(e.index))
                          .rows.value(0)
@@ -548,15 +562,16 @@ TEST_F(PayrollMonths, TheServerTaxesWhatWasNotTypedAndRefusesNegativeDeductions)
         QString refused = values();
         refused.replace(QStringLiteral("%1\t1=").arg(computed.index), QStringLiteral("%1\t%2\t1=").arg(computed.index).arg(n.cell));
         refused.replace(QStringLiteral("\t3=%1\t6=").arg(computed.pension.toString()), QStringLiteral("\t6="));
-        args = QVariantList{dayIn(2, 1), refused, kFormula, 1, 0, QString()};
-        maker->invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
-        EXPECT_EQ(args[4].toInt(), -2) << n.what;
-        EXPECT_TRUE(args[5].toString().contains(QStringLiteral("不能为负数"))) << n.what << args[5].toString().toStdString();
+        const Call refusal = saveValues(2, refused);
+        EXPECT_EQ(refusal.result, -2) << n.what;
+        EXPECT_TRUE(refusal.message.contains(QStringLiteral("不能为负数"))) << n.what << refusal.message.toStdString();
     }
     EXPECT_EQ(taxOf(typed), Decimal(12345, 2)) << "a refused save writes nothing";
-    QVariantList write{computed.index, 3, dayIn(2, 1), QStringLiteral("-1.00"), 0};
-    maker->invoke(QStringLiteral("WritePayrollValue"), write, {4});
-    EXPECT_EQ(write[4].toInt(), -2);
+    const wire::OperationCall write = maker->invoke(QStringLiteral("WritePayrollValue"), {{"EmployeeID", computed.index},
+                                                                                          {"SalaryID", 3},
+                                                                                          {"Date", dayIn(2, 1)},
+                                                                                          {"Amount", QStringLiteral("-1.00")}});
+    EXPECT_EQ(write.value("Result").toInt(), -2);
 }
 
 // By hand the operator's lines are the debit side: a line keeps its auxiliary items and its

@@ -61,9 +61,9 @@ protected:
     }
     int saveTaxTable(const QString &threshold, const QString &rows)
     {
-        QVariantList args{threshold, rows, 0};
-        client->invoke(QStringLiteral("SaveIncomeTaxTable"), args, {2});
-        return args[2].toInt();
+        const wire::OperationCall call = client->invoke(QStringLiteral("SaveIncomeTaxTable"), {{"Threshold", threshold},
+                                                                                               {"Brackets", rows}});
+        return call.value("Result").toInt();
     }
     QStringList brackets()
     {
@@ -75,9 +75,10 @@ protected:
     }
     int saveTaxSetup(const QString &threshold, qint64 pieceWage, const QString &items)
     {
-        QVariantList args{threshold, pieceWage, items, 0};
-        client->invoke(QStringLiteral("SaveIncomeTaxSetup"), args, {3});
-        return args[3].toInt();
+        const wire::OperationCall answered = client->invoke(QStringLiteral("SaveIncomeTaxSetup"), {{"Threshold", threshold},
+                                                                                                   {"PieceWage", pieceWage},
+                                                                                                   {"Items", items}});
+        return answered.value("Result").toInt();
     }
     // TaxInitTotal, TaxWorkOrder and the items' flags "id:flag" in id order.
     QStringList taxSetup()
@@ -93,9 +94,10 @@ protected:
     }
     int saveBaseWage(qint64 employee, const QVariant &wage, qint64 paid)
     {
-        QVariantList args{employee, wage, paid, 0};
-        client->invoke(QStringLiteral("SaveBaseWage"), args, {3});
-        return args[3].toInt();
+        const wire::OperationCall call = client->invoke(QStringLiteral("SaveBaseWage"), {{"IndexID", employee},
+                                                                                         {"Wage", wage},
+                                                                                         {"Incumbency", paid}});
+        return call.value("Result").toInt();
     }
 };
 
@@ -119,9 +121,8 @@ TEST_F(PayrollSetup, ANewSetHasTheStandardItemsAndTheCurrentMonthlyBrackets)
                                        "35000 55000 0.3 4410", "55000 80000 0.35 7160", "80000 0 0.45 15160"}));
 
     // The salary sheet's order: incomes, then the income tax first among the deductions.
-    QVariantList args{0};
-    client->invoke(QStringLiteral("PreparePayItems"), args, {0});
-    ASSERT_EQ(args[0].toInt(), 0);
+    const wire::OperationCall answered = client->invoke(QStringLiteral("PreparePayItems"), {});
+    ASSERT_EQ(answered.value("Result").toInt(), 0);
     const wire::DataPacket sheet = client->dataRequest(QStringLiteral("QueryProvider"));
     QStringList order;
     for (int r = 0; r < sheet.rows.size(); ++r)
@@ -260,8 +261,9 @@ TEST_F(PayrollSetup, TheTaxSettingsAreSavedTogetherOrNotAtAll)
 
     // The two parameters are the income-tax operations' alone, in any letter case.
     for (const char *name : {"TaxInitTotal", "taxworkorder"}) {
-        QVariantList args{QString::fromUtf8(name), QStringLiteral("1"), QString(), 0};
-        EXPECT_EQ(refusalOf([&] { client->invoke(QStringLiteral("WriteSystemValue"), args, {3}); }), wire::ErrorCode::Refused)
+        EXPECT_EQ(refusalOf([&] { client->invoke(QStringLiteral("WriteSystemValue"), {{"Name", QString::fromUtf8(name)},
+                                                                                      {"Value", QStringLiteral("1")},
+                                                                                      {"Description", QString()}}); }), wire::ErrorCode::Refused)
             << name;
     }
     EXPECT_EQ(taxSetup(), saved);
@@ -327,9 +329,9 @@ TEST_F(PayrollSetup, TheAllocationSetUpIsSavedWholeAfterItsChecks)
         return text;
     };
     const auto save = [&](qint64 byEmployee, const QString &text) {
-        QVariantList args{byEmployee, text, 0};
-        client->invoke(QStringLiteral("SavePayAllotSetup"), args, {2});
-        return args[2].toInt();
+        const wire::OperationCall call = client->invoke(QStringLiteral("SavePayAllotSetup"), {{"ByEmployee", byEmployee},
+                                                                                              {"Rows", text}});
+        return call.value("Result").toInt();
     };
     const auto stored = [&] {
         QStringList lines{value(QStringLiteral("select Value from AAAAAHJ where Name = 'PayAllotSetup'"))};
@@ -377,8 +379,9 @@ TEST_F(PayrollSetup, TheAllocationSetUpIsSavedWholeAfterItsChecks)
 
     // Only the operation writes the table and, once saved, the mode.
     EXPECT_TRUE(refusalOf([&] { client->execSql(QStringLiteral("delete from AAAAAIU")); }));
-    QVariantList args{QStringLiteral("PayAllotSetup"), QStringLiteral("1"), QString(), 0};
-    EXPECT_EQ(refusalOf([&] { client->invoke(QStringLiteral("WriteSystemValue"), args, {3}); }), wire::ErrorCode::Refused);
+    EXPECT_EQ(refusalOf([&] { client->invoke(QStringLiteral("WriteSystemValue"), {{"Name", QStringLiteral("PayAllotSetup")},
+                                                                                  {"Value", QStringLiteral("1")},
+                                                                                  {"Description", QString()}}); }), wire::ErrorCode::Refused);
     EXPECT_EQ(stored(), manual);
 
     logIn(QStringLiteral("Demo"), operatorWithRights(only({200, 173})));

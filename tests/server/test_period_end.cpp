@@ -147,14 +147,22 @@ TEST_F(YearClose, AYearOfVouchersClosesIntoOpeningFiguresToTheCent)
     ASSERT_FALSE(cashVoucher.rows.isEmpty());
     const qint64 splitVoucher = cashVoucher.rows[0][0].toLongLong();
     const QString item = maker->queryRows(QStringLiteral("SELECT id FROM AAAAAGJ WHERE CodeName = '0102'")).rows[0][0].toString();
-    for (const QVariantList &call : {QVariantList{-2, dayIn(1), splitVoucher, 0, 0, 0, 0, 0},
-                                     QVariantList{0, dayIn(1), splitVoucher, item, cashVoucher.rows[0][1].toString(), 0, 0, 0}}) {
-        QVariantList args = call;
-        maker->invoke(QStringLiteral("CashFlowAssignmentRows"), args, {7});
-        ASSERT_EQ(args[7].toInt(), 0);
-    }
-    QVariantList finish{splitVoucher, QString()};
-    ASSERT_EQ(maker->invoke(QStringLiteral("FinishCashFlowAssignment"), finish, {1}).result.toInt(), 0) << finish[1].toString().toStdString();
+    const wire::OperationCall begin = maker->invoke(
+        QStringLiteral("CashFlowAssignmentRows"), {{"Mode", -2},
+                                                                                                        {"Date", dayIn(1)},
+                                                                                                        {"BillID", splitVoucher},
+                                                                                                        {"Inflow", 0},
+                                                                                                        {"Outflow", 0}});
+    ASSERT_EQ(begin.value("Result").toInt(), 0);
+    const wire::OperationCall row = maker->invoke(QStringLiteral("CashFlowAssignmentRows"),
+                                                  {{"Date", dayIn(1)},
+                                                                                                                                               {"BillID", splitVoucher},
+                                                                                                                                               {"ItemID", item.toLongLong()},
+                                                                                                                                               {"Inflow", cashVoucher.rows[0][1].toString()},
+                                                                                                                                               {"Outflow", 0}});
+    ASSERT_EQ(row.value("Result").toInt(), 0);
+    const wire::OperationCall finish = maker->invoke(QStringLiteral("FinishCashFlowAssignment"), {{"BillID", splitVoucher}});
+    ASSERT_EQ(finish.result().toInt(), 0) << finish.value("Message").toString().toStdString();
 
     const int year = maker->queryRows(QStringLiteral("SELECT StartDate FROM AAAAAGH WHERE period = 7")).rows[0][0].toString().left(4).toInt();
     ASSERT_EQ(closeYear(*maker), 0);
@@ -190,10 +198,8 @@ TEST_F(YearClose, AYearOfVouchersClosesIntoOpeningFiguresToTheCent)
     ASSERT_TRUE(registry.connectTo(server));
     ASSERT_EQ(registry.openProductSession(), 0);
     ASSERT_EQ(registry.openAccountSet(QStringLiteral("Master")), 0);
-    QVariantList list{QStringLiteral("FerroDataBaseCW Where isNull(SetHide,0)<>1 And (isNull(VirtualDir,'') = '' "
-                                     "Or isNull(VirtualDir,'')='') Order By [ID]"),
-                      0};
-    registry.invoke(QStringLiteral("OpenMasterQuery"), list, {1});
+    registry.invoke(QStringLiteral("OpenMasterQuery"), {{"Text", QStringLiteral("FerroDataBaseCW Where isNull(SetHide,0)<>1 And (isNull(VirtualDir,'') = '' "
+                                     "Or isNull(VirtualDir,'')='') Order By [ID]")}});
     QStringList listed;
     for (const QVariantList &row : registry.dataRequest(QStringLiteral("QueryProvider")).rows)
         listed << row[2].toString();

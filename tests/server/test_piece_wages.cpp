@@ -52,9 +52,9 @@ protected:
 
     int call(const char *operation, QVariantList args)
     {
-        const int last = int(args.size()) - 1;
-        client->invoke(QString::fromLatin1(operation), args, {last});
-        return args[last].toInt();
+        wire::OperationCall operationCall(QString::fromLatin1(operation), args);
+        client->invoke(operationCall);
+        return operationCall.code().toInt();
     }
     std::pair<int, wire::DataPacket> rows(const char *operation, QVariantList args)
     {
@@ -229,9 +229,10 @@ TEST_F(PieceWages, RepricingPaysEachRecordAtItsDaysPrice)
     ExecOnSet(*server, kDemo,
               QStringLiteral("UPDATE AAAAAIT SET SumTo = %3 WHERE ID IN (%1, %2)").arg(early).arg(late).arg(exactLiteral("1", 8)));
     const auto reprice = [this](const QString &filter, const QString &first, const QString &last) {
-        QVariantList args{filter, first, last, 0, 0};
-        client->invoke(QStringLiteral("RepricePieceWages"), args, {3, 4});
-        return std::pair{args[4].toInt(), args[3].toLongLong()};
+        const wire::OperationCall call = client->invoke(QStringLiteral("RepricePieceWages"), {{"Filter", filter},
+                                                                                              {"FirstDay", first},
+                                                                                              {"LastDay", last}});
+        return std::pair{call.value("Result").toInt(), call.value("Count").toLongLong()};
     };
     EXPECT_EQ(reprice(QStringLiteral("X"), QString(), QString()).first, -1);
     EXPECT_EQ(reprice(QStringLiteral("T"), march(1), march(15)), std::pair(0, qint64(1))) << "the days asked for only";
@@ -273,12 +274,12 @@ TEST_F(PieceWages, WritingNeedsTheRightOfItsCommand)
         QString rights(500, u'1');
         rights[c.right - 1] = u' ';
         ASSERT_EQ(client->setGroupRights(group, rights), 0);
-        QVariantList args = c.args;
-        EXPECT_TRUE(refusalOf([&] { clerk->invoke(QString::fromLatin1(c.operation), args, {int(args.size()) - 1}); }));
+        wire::OperationCall refused(QString::fromLatin1(c.operation), c.args);
+        EXPECT_TRUE(refusalOf([&] { clerk->invoke(refused); }));
         ASSERT_EQ(client->setGroupRights(group, QString(500, u'1')), 0);
-        args = c.args;
-        clerk->invoke(QString::fromLatin1(c.operation), args, {int(args.size()) - 1});
-        EXPECT_GT(args.last().toInt(), 0);
+        wire::OperationCall saved(QString::fromLatin1(c.operation), c.args);
+        clerk->invoke(saved);
+        EXPECT_GT(saved.code().toInt(), 0);
     }
 }
 
@@ -296,13 +297,17 @@ TEST_F(PieceWages, AMonthsPieceWageIsTheSumOfItsRecords)
             ++count;
         }
         EXPECT_GE(count, 2) << "the demo's month has records of the employee";
-        QVariantList args{person, march(1), march(31), 0.0, -999};
-        client->invoke(QStringLiteral("GetPayrollTotal"), args, {3, 4});
-        EXPECT_EQ(args[4].toInt(), 0);
-        EXPECT_EQ(exact(args[3]), sum);
-        args = {person, QDate(kYear, 2, 1).toString(Qt::ISODate), QDate(kYear, 2, 28).toString(Qt::ISODate), 0.0, -999};
-        client->invoke(QStringLiteral("GetPayrollTotal"), args, {3, 4});
-        EXPECT_EQ(exact(args[3]), Decimal()) << "no records in February";
+        const auto total = [&](const QDate &first, const QDate &last) {
+            return client->invoke(QStringLiteral("GetPayrollTotal"), {{"PersonID", person},
+                                                                      {"FirstDay", first.toString(Qt::ISODate)},
+                                                                      {"LastDay", last.toString(Qt::ISODate)},
+                                                                      {"Amount", 0.0},
+                                                                      {"Result", -999}});
+        };
+        const wire::OperationCall inMarch = total(QDate(kYear, 3, 1), QDate(kYear, 3, 31));
+        EXPECT_EQ(inMarch.value("Result").toInt(), 0);
+        EXPECT_EQ(exact(inMarch.value("Amount")), sum);
+        EXPECT_EQ(exact(total(QDate(kYear, 2, 1), QDate(kYear, 2, 28)).value("Amount")), Decimal()) << "no records in February";
     }
 }
 

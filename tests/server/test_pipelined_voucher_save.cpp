@@ -107,8 +107,8 @@ TEST_F(PipelinedVoucherSave, ARefusedHeadLeavesItsLinesAndFinishNothingToWrite)
     EXPECT_EQ(stored(*c), before);
 
     // The earlier voucher, named by its id, still holds its own two lines alone.
-    QVariantList finish{earlier, 0, 0, QString()};
-    EXPECT_EQ(c->invoke(QStringLiteral("FinishVoucher"), finish, {3}).result.toInt(), 0) << finish[3].toString().toStdString();
+    const wire::OperationCall finish = c->invoke(QStringLiteral("FinishVoucher"), {{"BillID", earlier}});
+    EXPECT_EQ(finish.result().toInt(), 0) << finish.value("Message").toString().toStdString();
     EXPECT_EQ(count(*c, QStringLiteral("SELECT count(*) FROM AAAAAHO WHERE BillID = %1").arg(earlier)), 2);
 }
 
@@ -154,8 +154,7 @@ TEST_F(PipelinedVoucherSave, ZeroWithNoHeadStagedIsRefusedWithItsReason)
          [](VoucherTestClient &c) {
              const qint64 id = c.call(c.headRequest(dayIn(1))).result.toLongLong();
              c.call(c.lineRequest(id, dayIn(1), {kCash, 10, 0}));
-             QVariantList draft{id, 0, QString()};
-             EXPECT_EQ(c.invoke(QStringLiteral("SaveVoucherDraft"), draft, {2}).result.toLongLong(), id);
+             EXPECT_EQ(c.invoke(QStringLiteral("SaveVoucherDraft"), {{"BillID", id}}).result().toLongLong(), id);
          }},
     };
     for (const Case &test : cases) {
@@ -164,9 +163,9 @@ TEST_F(PipelinedVoucherSave, ZeroWithNoHeadStagedIsRefusedWithItsReason)
         test.before(*c);
         const auto before = stored(*c);
         EXPECT_EQ(lineResult(c->callAll({c->lineRequest(0, dayIn(1), {kCash, 10, 0})}).value(0)), resultcode::kNotFound);
-        QVariantList finish{0, 0, 0, QString()};
-        EXPECT_EQ(c->invoke(QStringLiteral("FinishVoucher"), finish, {3}).result.toInt(), resultcode::kNotFound);
-        EXPECT_TRUE(finish[3].toString().contains(kNoStagedHead)) << finish[3].toString().toStdString();
+        const wire::OperationCall finish = c->invoke(QStringLiteral("FinishVoucher"), {});
+        EXPECT_EQ(finish.result().toInt(), resultcode::kNotFound);
+        EXPECT_TRUE(finish.value("Message").toString().contains(kNoStagedHead)) << finish.value("Message").toString().toStdString();
         EXPECT_EQ(stored(*c), before);
     }
 }

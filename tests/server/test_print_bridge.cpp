@@ -21,15 +21,15 @@ class PrintBridge : public StandardSetsTest {
 protected:
     QVariant systemValue(const QString &name)
     {
-        QVariantList args{name, QVariant()};
-        client->invoke(QStringLiteral("AccGetSystemValue"), args, {1});
-        return args[1];
+        const wire::OperationCall call = client->invoke(QStringLiteral("AccGetSystemValue"), {{"Name", name}});
+        return call.value("Value");
     }
     int singleInfo(const QString &kind, const QString &id)
     {
-        QVariantList args{kind, id, -9};
-        client->invoke(QStringLiteral("AccQuerySingleBasicInfo"), args, {2});
-        return args[2].toInt();
+        const wire::OperationCall answered = client->invoke(QStringLiteral("AccQuerySingleBasicInfo"), {{"Kind", kind},
+                                                                                                        {"ID", id},
+                                                                                                        {"Result", -9}});
+        return answered.value("Result").toInt();
     }
 };
 
@@ -83,18 +83,24 @@ TEST_F(PrintBridge, OneUnitOrEmployeeWithTheFieldsTheFormsPrint)
 TEST_F(PrintBridge, TheGoodsOfAGoodsListAreNoneInTheBooks)
 {
     logIn(QStringLiteral("Books"));
-    QVariantList args{QStringLiteral("00000"), QStringLiteral("00000"), QStringLiteral("P"), QString(), -9};
-    client->invoke(QStringLiteral("PrintQueryBasicInfo"), args, {3, 4});
-    EXPECT_EQ(args[4].toInt(), 0);
+    const auto goodsList = [this](const QString &kind) {
+        return client
+            ->invoke(QStringLiteral("PrintQueryBasicInfo"),
+                     {{"ParentID", QStringLiteral("00000")},
+                                                                                  {"SelfID", QStringLiteral("00000")},
+                                                                                  {"Kind", kind},
+                                                                                  {"Result", -9}})
+            .value("Result")
+            .toInt();
+    };
+    EXPECT_EQ(goodsList(QStringLiteral("P")), 0);
     const wire::DataPacket goods = client->dataRequest(QStringLiteral("BasicProvider"));
     EXPECT_TRUE(goods.rows.isEmpty());
     const QStringList names = Fields(goods);
     for (const char *field : {"SelfID", "LongName", "BarCode", "PriceRetail", "prepPrice6", "MemberPrice3", "UserImage",
                               "CustomField10"})
         EXPECT_TRUE(names.contains(QLatin1String(field))) << field;
-    args = {QStringLiteral("00000"), QStringLiteral("00000"), QStringLiteral("Q"), QString(), -9};
-    client->invoke(QStringLiteral("PrintQueryBasicInfo"), args, {3, 4});
-    EXPECT_EQ(args[4].toInt(), -1);
+    EXPECT_EQ(goodsList(QStringLiteral("Q")), -1);
 }
 
 TEST_F(PrintBridge, NothingBeforeTheLogin)
@@ -103,8 +109,7 @@ TEST_F(PrintBridge, NothingBeforeTheLogin)
     ASSERT_TRUE(fresh.connectTo(*server));
     ASSERT_EQ(fresh.openProductSession(), 0);
     ASSERT_EQ(fresh.openAccountSet(QStringLiteral("Demo")), 0);
-    QVariantList value{QStringLiteral("CO_LongName"), QVariant()};
-    EXPECT_THROW(fresh.invoke(QStringLiteral("AccGetSystemValue"), value, {1}), ServerError);
-    QVariantList unit{QStringLiteral("B"), QStringLiteral("0000100001"), 0};
-    EXPECT_THROW(fresh.invoke(QStringLiteral("AccQuerySingleBasicInfo"), unit, {2}), ServerError);
+    EXPECT_THROW(fresh.invoke(QStringLiteral("AccGetSystemValue"), {{"Name", QStringLiteral("CO_LongName")}}), ServerError);
+    EXPECT_THROW(fresh.invoke(QStringLiteral("AccQuerySingleBasicInfo"), {{"Kind", QStringLiteral("B")},
+                                                                          {"ID", QStringLiteral("0000100001")}}), ServerError);
 }

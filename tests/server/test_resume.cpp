@@ -126,10 +126,8 @@ TEST_F(Resume, WrongTicketsAreRefused)
     // Not a text, or not by reference: an error, no login.
     auto c = reconnect();
     ASSERT_TRUE(c);
-    QVariantList number{qint64(5), 0};
-    EXPECT_THROW(c->invoke(QStringLiteral("ResumeSession"), number, {1}), ServerError);
-    QVariantList byValue{valid, 0};
-    EXPECT_THROW(c->invoke(QStringLiteral("ResumeSession"), byValue), ServerError);
+    EXPECT_THROW(c->call(wire::operationRequest(QStringLiteral("ResumeSession"), {qint64(5), 0})), ServerError);
+    EXPECT_THROW(c->call(wire::operationRequest(QStringLiteral("ResumeSession"), {valid, 0}, {})), ServerError);
     EXPECT_FALSE(isLoggedIn(*c));
     // None of these spent the good ticket; the address that presented them is held back a
     // moment (a refused presentation spends nothing), then the good ticket resumes.

@@ -54,7 +54,7 @@ TEST_F(RightsOnTheWire, EveryOperationAndProcedureRegisteredWithARightRefusesAnO
         SCOPED_TRACE(operation->name.toStdString());
         // The right is checked before the arguments are looked at: nulls do.
         QVariantList args(operation->arguments);
-        EXPECT_EQ(errorOf([&] { client->invoke(operation->name, args); }), refusalOf(operation->needs.right));
+        EXPECT_EQ(errorOf([&] { client->call(wire::operationRequest(operation->name, args, {})); }), refusalOf(operation->needs.right));
         ++checked;
     }
     for (const server::Procedure *procedure : server::catalogue().procedures.all()) {
@@ -74,17 +74,17 @@ TEST_F(RightsOnTheWire, EveryOperationAndProcedureRegisteredWithARightRefusesAnO
 TEST_F(RightsOnTheWire, RightsThatDependOnWhatIsAskedAreCheckedForThatRequest)
 {
     const auto periodUpdate = [this] {
-        QVariantList args{4, QStringLiteral("2026-04-01"), QStringLiteral("2026-04-30"), QStringLiteral("U"), 0};
-        client->invoke(QStringLiteral("CustomPeriodRequest"), args, {4});
+        client->invoke(QStringLiteral("CustomPeriodRequest"), {{"Month", 4},
+                                                               {"StartDate", QStringLiteral("2026-04-01")},
+                                                               {"EndDate", QStringLiteral("2026-04-30")},
+                                                               {"Mode", QStringLiteral("U")}});
     };
     const auto periodRead = [this] {
-        QVariantList args{4, QString(), QString(), QStringLiteral("S"), 0};
-        client->invoke(QStringLiteral("CustomPeriodRequest"), args, {4});
+        client->invoke(QStringLiteral("CustomPeriodRequest"), {{"Month", 4}, {"Mode", QStringLiteral("S")}});
     };
     const auto logRead = [this] {
-        QVariantList args{QStringLiteral("00003"), QString(), QStringLiteral("Q"), QString(), QString(), QString(),
-                          QString(), QString(), QString(), QString(), QString(), 0};
-        client->invoke(QStringLiteral("WorkLogRequest"), args, {11});
+        client->invoke(QStringLiteral("WorkLogRequest"), {{"OperatorID", QStringLiteral("00003")},
+                                                          {"Mode", QStringLiteral("Q")}});
     };
     const auto optionWrite = [this] {
         client->runProcedure(QStringLiteral("AAAABFM"), {{"@prm_ModuleNo", 0}, {"@prm_ConID", 17}, {"@prm_Stats", 1}});

@@ -29,14 +29,14 @@ TEST_F(Sessions, LoginSequenceOfTheWizard)
     EXPECT_EQ(client.openProductSession(QStringLiteral("XX")), -1);
     EXPECT_EQ(client.openProductSession(), 0);
 
-    QVariantList time{QDateTime(QDate(2000, 1, 1), QTime(0, 0))};
-    client.invoke(QStringLiteral("GetServerTime"), time, {0});
-    EXPECT_LT(qAbs(time[0].toDateTime().secsTo(QDateTime::currentDateTime())), 60);
+    const wire::OperationCall time = client.invoke(QStringLiteral("GetServerTime"), {{"Value", QDateTime(QDate(2000, 1, 1), QTime(0, 0))}});
+    EXPECT_LT(qAbs(time.value("Value").toDateTime().secsTo(QDateTime::currentDateTime())), 60);
 
     ASSERT_EQ(client.openAccountSet(QStringLiteral("Master")), 0);
-    QVariantList registry{kVisibleSetsQuery, 0};
-    client.invoke(QStringLiteral("OpenMasterQuery"), registry, {1});
-    EXPECT_EQ(registry[1].toInt(), 0);
+    const auto registry = [this](const QString &text) {
+        return client.invoke(QStringLiteral("OpenMasterQuery"), {{"Text", text}}).value("Result").toInt();
+    };
+    EXPECT_EQ(registry(kVisibleSetsQuery), 0);
     const wire::DataPacket sets = client.dataRequest(QStringLiteral("QueryProvider"));
     ASSERT_EQ(sets.fields.size(), 5);
     EXPECT_EQ(sets.fields[1].name, QStringLiteral("DBCaption"));
@@ -45,17 +45,14 @@ TEST_F(Sessions, LoginSequenceOfTheWizard)
     EXPECT_EQ(sets.rows[0][2], QVariant(QStringLiteral("Books")));
 
     // The hidden sets: none.
-    registry = {QStringLiteral("FerroDataBaseCW Where SetHide = 1 And (isNull(VirtualDir,'') = '' "
-                               "Or isNull(VirtualDir,'')='') Order By [ID]"),
-                0};
-    client.invoke(QStringLiteral("OpenMasterQuery"), registry, {1});
-    EXPECT_EQ(registry[1].toInt(), -2);
+    EXPECT_EQ(registry(QStringLiteral("FerroDataBaseCW Where SetHide = 1 And (isNull(VirtualDir,'') = '' "
+                                      "Or isNull(VirtualDir,'')='') Order By [ID]")),
+              -2);
     EXPECT_TRUE(client.dataRequest(QStringLiteral("QueryProvider")).rows.isEmpty());
 
     ASSERT_EQ(client.openAccountSet(QStringLiteral("Books")), 0);
-    QVariantList users{0};
-    client.invoke(QStringLiteral("PrepareLoginUsers"), users, {0});
-    EXPECT_EQ(users[0].toInt(), 0);
+    const wire::OperationCall users = client.invoke(QStringLiteral("PrepareLoginUsers"), {});
+    EXPECT_EQ(users.value("Result").toInt(), 0);
     const wire::DataPacket operators = client.dataRequest(QStringLiteral("QueryProvider"));
     QStringList names;
     for (const wire::FieldDef &f : operators.fields)
@@ -78,14 +75,11 @@ TEST_F(Sessions, MasterFragmentsOtherThanTheLoginsAreRefused)
                                 QStringLiteral("FerroDataBaseCW Where SetHide = 1 And (isNull(VirtualDir,'') = '' Or "
                                                "isNull(VirtualDir,'')='x' or 1=1 --') Order By [ID]")}) {
         SCOPED_TRACE(text.toStdString());
-        QVariantList args{text, 0};
-        EXPECT_THROW(client.invoke(QStringLiteral("OpenMasterQuery"), args, {1}), ServerError);
+        EXPECT_THROW(client.invoke(QStringLiteral("OpenMasterQuery"), {{"Text", text}}), ServerError);
     }
     // A quote doubled inside the tag stays a value.
-    QVariantList args{QStringLiteral("FerroDataBaseCW Where isNull(SetHide,0) <> 1 And (isNull(VirtualDir,'') = '' Or "
-                                     "isNull(VirtualDir,'')='x'' or ''1''=''1') Order By [ID]"),
-                      0};
-    client.invoke(QStringLiteral("OpenMasterQuery"), args, {1});
+    client.invoke(QStringLiteral("OpenMasterQuery"), {{"Text", QStringLiteral("FerroDataBaseCW Where isNull(SetHide,0) <> 1 And (isNull(VirtualDir,'') = '' Or "
+                                     "isNull(VirtualDir,'')='x'' or ''1''=''1') Order By [ID]")}});
     EXPECT_EQ(client.dataRequest(QStringLiteral("QueryProvider")).rows.size(), 2);
 }
 
@@ -99,11 +93,9 @@ TEST_F(Sessions, BeforeTheLoginOnlyTheLoginsCallsAreServed)
     EXPECT_THROW(client.dataRequest(QStringLiteral("QueryProvider2")), ServerError);
     EXPECT_THROW(client.getParams(QStringLiteral("DataSetProvider"), wire::procedureOwnerData(QStringLiteral("AAAABIH"))),
                  ServerError);
-    QVariantList none{QStringLiteral("x"), 0};
-    EXPECT_THROW(client.invoke(QStringLiteral("DeleteVoucher"), none, {1}), ServerError);
+    EXPECT_THROW(client.call(wire::operationRequest(QStringLiteral("DeleteVoucher"), {QStringLiteral("x"), 0}, {1})), ServerError);
     // The rights strings stay hidden until an operator is known.
-    QVariantList users{0};
-    client.invoke(QStringLiteral("PrepareLoginUsers"), users, {0});
+    client.invoke(QStringLiteral("PrepareLoginUsers"), {});
     EXPECT_EQ(client.dataRequest(QStringLiteral("QueryProvider")).rows[0][4], QVariant(QString()));
 
     // A wrong password does not open the gate; the right one does.
@@ -125,8 +117,7 @@ TEST_F(Sessions, AccountSetNamesComeOnlyFromTheRegistry)
                                 QStringLiteral("NotRegistered"), QString()}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(client.openAccountSet(name), -1);
-        QVariantList users{0};
-        EXPECT_THROW(client.invoke(QStringLiteral("PrepareLoginUsers"), users, {0}), ServerError);
+        EXPECT_THROW(client.invoke(QStringLiteral("PrepareLoginUsers"), {}), ServerError);
     }
     EXPECT_EQ(client.openAccountSet(QStringLiteral("books")), 0);   // names compare case-blind
 
@@ -263,10 +254,9 @@ QStringList registeredSets(const ServerProcess &server)
     ServerTestClient client;
     if (!client.connectTo(server) || client.openProductSession() != 0 || client.openAccountSet(QStringLiteral("Master")) != 0)
         return {QStringLiteral("(no session)")};
-    QVariantList registry{kVisibleSetsQuery, 0};
-    client.invoke(QStringLiteral("OpenMasterQuery"), registry, {1});
+    const wire::OperationCall registry = client.invoke(QStringLiteral("OpenMasterQuery"), {{"Text", kVisibleSetsQuery}});
     QStringList names;
-    if (registry[1].toInt() == 0)
+    if (registry.value("Result").toInt() == 0)
         for (const QVariantList &row : client.dataRequest(QStringLiteral("QueryProvider")).rows)
             names << row[2].toString() + QLatin1Char('=') + row[1].toString();
     return names;

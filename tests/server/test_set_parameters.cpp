@@ -47,9 +47,11 @@ protected:
     // CustomPeriodRequest adding month 5, which exists: refused as opened books first.
     int addPeriod()
     {
-        QVariantList args{5, QStringLiteral("2026-05-01"), QStringLiteral("2026-05-31"), QStringLiteral("I"), 0};
-        client->invoke(QStringLiteral("CustomPeriodRequest"), args, {4});
-        return args[4].toInt();
+        const wire::OperationCall call = client->invoke(QStringLiteral("CustomPeriodRequest"), {{"Month", 5},
+                                                                                                {"StartDate", QStringLiteral("2026-05-01")},
+                                                                                                {"EndDate", QStringLiteral("2026-05-31")},
+                                                                                                {"Mode", QStringLiteral("I")}});
+        return call.value("Result").toInt();
     }
 
     server::Database db;

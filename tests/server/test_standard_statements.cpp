@@ -379,13 +379,14 @@ TEST_F(StandardStatements, ShippedStatementsPassTheirOwnCheck)
             QStringList lines;
             for (const QStringList &row : readStatementRows(*client, s.key, s.columns).rows)
                 lines << row.join(QLatin1Char('\t'));
-            QVariantList args{lines.join(QLatin1Char('\n')), kind, 3, 0};
-            ASSERT_TRUE(client->invoke(QStringLiteral("PrepareStatementCheck"), args, {3}).ok());
+            const wire::OperationCall check = client->invoke(
+                QStringLiteral("PrepareStatementCheck"), {{"Rows", lines.join(QLatin1Char('\n'))}, {"Kind", kind}, {"Month", 3}});
+            ASSERT_TRUE(check.answer().ok());
             QStringList listed;
             for (const QVariantList &row : client->dataRequest(QStringLiteral("QueryProvider")).rows)
                 listed << row.value(0).toString() + QLatin1Char(':') + row.value(1).toString();
             EXPECT_EQ(listed, QStringList()) << set.toStdString() << " " << kind;
-            EXPECT_EQ(args[3].toInt(), 0);
+            EXPECT_EQ(check.value("Result").toInt(), 0);
         }
 }
 

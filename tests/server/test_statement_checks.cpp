@@ -82,15 +82,16 @@ protected:
     }
     int saveChecks(int set, const QString &pairs)
     {
-        QVariantList args{set, pairs, 0};
-        client->invoke(QStringLiteral("SaveCheckFormulas"), args, {2});
-        return args[2].toInt();
+        const wire::OperationCall call = client->invoke(QStringLiteral("SaveCheckFormulas"), {{"Tag", set},
+                                                                                              {"Pairs", pairs}});
+        return call.value("Result").toInt();
     }
     int saveRounding(int kind, const QString &memo, int places)
     {
-        QVariantList args{kind, memo, places, 0};
-        client->invoke(QStringLiteral("SaveRoundingFormulas"), args, {3});
-        return args[3].toInt();
+        const wire::OperationCall answered = client->invoke(QStringLiteral("SaveRoundingFormulas"), {{"Kind", kind},
+                                                                                                     {"Memo", memo},
+                                                                                                     {"Places", places}});
+        return answered.value("Result").toInt();
     }
     struct ItemAnswer {
         QString total, kind, comment;
@@ -256,9 +257,9 @@ TEST_F(StatementChecks, ItemsAskedTogetherAnswerAsEachAlone)
         numberTexts << QString::number(n);
     for (int k : keys)
         keyTexts << QString::number(k);
-    QVariantList args{numberTexts.join(u','), keyTexts.join(u','), 0};
-    ASSERT_TRUE(client->invoke(QStringLiteral("PrepareAnalysisItems"), args, {2}).ok());
-    ASSERT_EQ(args[2].toInt(), numbers.size() * keys.size());
+    const wire::OperationCall call =
+        client->invoke(QStringLiteral("PrepareAnalysisItems"), {{"Items", numberTexts.join(u',')}, {"Keys", keyTexts.join(u',')}});
+    ASSERT_EQ(call.value("Result").toInt(), numbers.size() * keys.size());
     const wire::DataPacket rows = client->dataRequest(QStringLiteral("QueryProvider"));
     ASSERT_EQ(rows.rows.size(), numbers.size() * keys.size());
     int r = 0;
@@ -275,7 +276,7 @@ TEST_F(StatementChecks, ItemsAskedTogetherAnswerAsEachAlone)
         }
     EXPECT_NE(cell(rows, 0, "Total").toString(), cell(rows, 1, "Total").toString()) << "January and February differ";
 
-    QVariantList bad{QStringLiteral("11,x"), QStringLiteral("1"), 0};
-    ASSERT_TRUE(client->invoke(QStringLiteral("PrepareAnalysisItems"), bad, {2}).ok());
-    EXPECT_EQ(bad[2].toInt(), -2);
+    const wire::OperationCall bad =
+        client->invoke(QStringLiteral("PrepareAnalysisItems"), {{"Items", QStringLiteral("11,x")}, {"Keys", QStringLiteral("1")}});
+    EXPECT_EQ(bad.value("Result").toInt(), -2);
 }

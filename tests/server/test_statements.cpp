@@ -223,21 +223,22 @@ TEST_F(StatementBooksTest, RefusedWithoutAStatementRight)
     QString rights(500, QLatin1Char('1'));
     for (int right : {212, 213, 214, 215, 244})
         rights[right - 1] = QLatin1Char(' ');
-    QVariantList set{1, rights, 0};
-    ASSERT_TRUE(admin->invoke(QStringLiteral("SetGroupRights"), set, {2}).ok());
-    ASSERT_EQ(set[2].toInt(), 0);
+    ASSERT_EQ(admin->invoke(QStringLiteral("SetGroupRights"), {{"GroupID", 1},
+                                                               {"Rights", rights}}).value("Result").toInt(), 0);
     auto clerk = logIn(QStringLiteral("00003"));
     EXPECT_FALSE(computeStatement(*clerk, {{QStringLiteral("=1")}}, -1, 1).failure.isEmpty());
-    QVariantList prepare{QStringLiteral("N"), 1, 0};
     bool refused = false;
     try {
-        refused = !clerk->invoke(QStringLiteral("PrepareBalanceData"), prepare, {2}).ok();
+        refused = !clerk->invoke(QStringLiteral("PrepareBalanceData"), {{"KindLetter", QStringLiteral("N")},
+                                                                        {"Month", 1}}).answer().ok();
     } catch (const std::exception &) {
         refused = true;
     }
     EXPECT_TRUE(refused);
-    set[1] = QString(500, QLatin1Char('1'));
-    ASSERT_TRUE(admin->invoke(QStringLiteral("SetGroupRights"), set, {2}).ok());
+    ASSERT_TRUE(admin->invoke(QStringLiteral("SetGroupRights"), {{"GroupID", 1},
+                                                                 {"Rights", QString(500, QLatin1Char('1'))}})
+                    .answer()
+                    .ok());
 }
 
 } // namespace

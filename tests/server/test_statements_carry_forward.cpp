@@ -21,10 +21,10 @@ protected:
     // The prepared subjects' rows of the session: the figure of a column by SelfID.
     static Decimal prepared(wire::WireClient &c, const QString &subject, const QString &column)
     {
-        QVariantList args{0};
-        EXPECT_TRUE(c.invoke(QStringLiteral("PrepareStatementSubjects"), args, {0}).ok());
+        const wire::OperationCall subjects = c.invoke(QStringLiteral("PrepareStatementSubjects"), {});
+        EXPECT_TRUE(subjects.answer().ok());
         const wire::DataPacket rows = c.dataRequest(QStringLiteral("QueryProvider"));
-        EXPECT_EQ(args[0].toLongLong(), rows.rows.size());
+        EXPECT_EQ(subjects.value("Result").toLongLong(), rows.rows.size());
         for (int r = 0; r < rows.rows.size(); ++r)
             if (seeded::cell(rows, r, QStringLiteral("SelfID")).toString() == subject)
                 return seeded::exact(seeded::cell(rows, r, column));
@@ -33,9 +33,9 @@ protected:
     }
     static qint64 call(wire::WireClient &c, const QString &operation, QVariantList args)
     {
-        const int last = int(args.size()) - 1;
-        EXPECT_TRUE(c.invoke(operation, args, {last}).ok());
-        return args[last].toLongLong();
+        wire::OperationCall operationCall(operation, args);
+        EXPECT_TRUE(c.invoke(operationCall).ok());
+        return operationCall.code().toLongLong();
     }
 };
 
@@ -91,9 +91,9 @@ TEST_F(StatementCarryForward, PreparedFiguresStayWithTheirSession)
 {
     postVoucher(dayIn(1, 5), {{kCash, 500, 0}, {kSales, 0, 500}});
     auto first = as(QStringLiteral("00000")), second = as(QStringLiteral("00000"));
-    QVariantList none{0};
-    ASSERT_TRUE(first->invoke(QStringLiteral("PrepareStatementSubjects"), none, {0}).ok());
-    EXPECT_EQ(none[0].toLongLong(), -100);
+    const wire::OperationCall none = first->invoke(QStringLiteral("PrepareStatementSubjects"), {});
+    ASSERT_TRUE(none.answer().ok());
+    EXPECT_EQ(none.value("Result").toLongLong(), -100);
     EXPECT_GT(call(*first, QStringLiteral("PrepareBalanceData"), {QStringLiteral("N"), 1, 0}), 0);
     postVoucher(dayIn(1, 6), {{kCash, 300, 0}, {kCapital, 0, 300}});
     EXPECT_GT(call(*second, QStringLiteral("PrepareMonthBalances"), {1, 0}), 0);

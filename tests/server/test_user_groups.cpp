@@ -27,9 +27,9 @@ protected:
 
     int call(const char *operation, QVariantList args)
     {
-        const int last = int(args.size()) - 1;
-        client->invoke(QLatin1String(operation), args, {last});
-        return args[last].toInt();
+        wire::OperationCall operationCall(QLatin1String(operation), args);
+        client->invoke(operationCall);
+        return operationCall.code().toInt();
     }
     int addGroup(const QString &name, const QString &memo = QString())
     {

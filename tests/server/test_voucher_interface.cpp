@@ -45,9 +45,10 @@ protected:
 
     static ImportAnswer import(VoucherTestClient &c, const QList<QStringList> &rows, bool again = false)
     {
-        QVariantList args{JoinImportRows(rows), again ? QStringLiteral("1") : QString(), QString()};
-        const wire::Answer answer = c.invoke(QStringLiteral("ImportVouchers"), args, {2});
-        return {answer.result.toInt(), args[2].toString()};
+        const wire::OperationCall imported = c.invoke(
+            QStringLiteral("ImportVouchers"), {{"Lines", JoinImportRows(rows)},
+                                                                                                      {"Again", again ? QStringLiteral("1") : QString()}});
+        return {imported.result().toInt(), imported.value("Message").toString()};
     }
 
     // The export listing of the dates as the lines of a file of our own kind.

@@ -493,9 +493,11 @@ TEST_F(Vouchers, LocateMovesInTheOrderOfPeriodTypeNumberAndId)
     for (int i = 0; i < 3; ++i)
         ids << maker->saveVoucher(dayIn(11), {{kCash, 1, 0}, {kIncome, 0, 1}}).id;
     const auto locate = [&](int direction, const QVariant &key, const QString &fourth = QStringLiteral("00000")) {
-        QVariantList args{1000, direction, key, fourth, 0, 0};
-        maker->invoke(QStringLiteral("LocateVoucher"), args, {4, 5});
-        return args[4].toLongLong();
+        const wire::OperationCall call = maker->invoke(QStringLiteral("LocateVoucher"), {{"KindCode", 1000},
+                                                                                         {"Direction", direction},
+                                                                                         {"Key", key},
+                                                                                         {"OperatorOrType", fourth}});
+        return call.value("FoundID").toLongLong();
     };
     EXPECT_EQ(locate(0, ids[0]), ids[1]);
     EXPECT_EQ(locate(1, ids[2]), ids[1]);
@@ -550,9 +552,10 @@ TEST_F(Vouchers, BalanceFunctionsFollowThePostedLines)
     EXPECT_EQ(decimal(openingAfter, "@prm_wljdebit") - decimal(openingBefore, "@prm_wljdebit"), Decimal(1, 2));
     EXPECT_EQ(decimal(openingAfter, "@prm_wqicyue") - decimal(openingBefore, "@prm_wqicyue"), Decimal(1, 2));
     const wire::DataPacket income = maker->queryRows(figures.arg(kIncome));
-    QVariantList args{0, kIncome, 0, 0};
-    maker->invoke(QStringLiteral("GetYearTotals"), args, {2, 3});
-    EXPECT_EQ(Decimal::parse(args[3].toString()), value(income, "lendAll"));
+    const wire::OperationCall call = maker->invoke(QStringLiteral("GetYearTotals"), {{"SubjectId", kIncome},
+                                                                                     {"Debit", 0},
+                                                                                     {"Credit", 0}});
+    EXPECT_EQ(Decimal::parse(call.value("Credit").toString()), value(income, "lendAll"));
 }
 
 // The voucher window loads head and lines with the names; another operator's voucher needs
@@ -562,12 +565,11 @@ TEST_F(Vouchers, LoadingGivesHeadAndNamedLinesToThoseAllowed)
     auto maker = as(QStringLiteral("00000"));
     const SaveResult r = maker->saveVoucher(dayIn(1), {{kOffice, 30, 0, QStringLiteral("00001")}, {kCash, 0, 30}});
     ASSERT_EQ(r.result, 0) << r.message.toStdString();
-    QVariantList args{r.id};
-    maker->invoke(QStringLiteral("PrepareVoucherHead"), args);
+    maker->invoke(QStringLiteral("PrepareVoucherHead"), {{"BillID", r.id}});
     const wire::DataPacket head = maker->dataRequest(QStringLiteral("VchProvider"));
     ASSERT_EQ(head.rows.size(), 1);
     EXPECT_EQ(cell(head, 0, QStringLiteral("AuditingMan")).toString(), QStringLiteral("00000"));
-    maker->invoke(QStringLiteral("PrepareVoucherLines"), args);
+    maker->invoke(QStringLiteral("PrepareVoucherLines"), {{"BillID", r.id}});
     const wire::DataPacket lines = maker->dataRequest(QStringLiteral("VchProvider"));
     ASSERT_EQ(lines.rows.size(), 2);
     EXPECT_FALSE(cell(lines, 0, QStringLiteral("AFULLNAME")).toString().isEmpty());
@@ -577,11 +579,11 @@ TEST_F(Vouchers, LoadingGivesHeadAndNamedLinesToThoseAllowed)
     onServer(QStringLiteral("UPDATE AAAAAHA SET \"Limit\" = substr(\"Limit\", 1, 417) || '0' || substr(\"Limit\", 419) "
                             "WHERE PersonID = '00003'; DELETE FROM AAAAAGZ WHERE UserId = '00003'"));
     auto clerk = as(QStringLiteral("00003"));
-    QVariantList access{r.id, QStringLiteral("00003")};
-    EXPECT_EQ(clerk->invoke(QStringLiteral("CheckVoucherAccess"), access).result.toInt(), 1);
-    EXPECT_THROW(clerk->invoke(QStringLiteral("PrepareVoucherLines"), args), wire::ServerError);
-    QVariantList own{r.id, QStringLiteral("00000")};
-    EXPECT_EQ(maker->invoke(QStringLiteral("CheckVoucherAccess"), own).result.toInt(), 0);
+    EXPECT_EQ(clerk->invoke(QStringLiteral("CheckVoucherAccess"), {{"BillID", r.id},
+                                                                   {"OperatorID", QStringLiteral("00003")}}).result().toInt(), 1);
+    EXPECT_THROW(clerk->invoke(QStringLiteral("PrepareVoucherLines"), {{"BillID", r.id}}), wire::ServerError);
+    EXPECT_EQ(maker->invoke(QStringLiteral("CheckVoucherAccess"), {{"BillID", r.id},
+                                                                   {"OperatorID", QStringLiteral("00000")}}).result().toInt(), 0);
 }
 
 // The search over the wire: the condition text finds lines, a text outside the grammar is
@@ -647,9 +649,13 @@ TEST_F(Vouchers, AuditListHasTheLinesOfTheVouchersWithinTheDates)
     auto maker = as(QStringLiteral("00000"));
     const SaveResult r = maker->saveVoucher(dayIn(5, 3), {{kCash, 8, 0}, {kIncome, 0, 8}});
     ASSERT_EQ(r.result, 0);
-    QVariantList args{QStringLiteral("R"), 0, dayIn(5, 3), dayIn(5, 3), QStringLiteral("00000"), QStringLiteral("TRUE"), -1};
-    maker->invoke(QStringLiteral("SetVoucherState"), args, {6});
-    EXPECT_EQ(args[6].toInt(), 0);
+    const wire::OperationCall call = maker->invoke(QStringLiteral("SetVoucherState"), {{"Mode", QStringLiteral("R")},
+                                                                                       {"FirstDate", dayIn(5, 3)},
+                                                                                       {"LastDate", dayIn(5, 3)},
+                                                                                       {"OperatorID", QStringLiteral("00000")},
+                                                                                       {"Flag", QStringLiteral("TRUE")},
+                                                                                       {"Result", -1}});
+    EXPECT_EQ(call.value("Result").toInt(), 0);
     const wire::DataPacket rows = maker->dataRequest(QStringLiteral("QueryProvider"));
     ASSERT_EQ(rows.rows.size(), 2);
     EXPECT_EQ(cell(rows, 0, QStringLiteral("BillID")).toLongLong(), r.id);

@@ -127,9 +127,9 @@ TEST_F(WireSafety, OversizedAndUnfinishedFramesHarmOnlyTheirConnection)
 
 TEST_F(WireSafety, SigtermEndsTheServerCleanlyAndTheDataSurvives)
 {
-    QVariantList group{QStringLiteral("会计"), QString(), -1};
-    good.invoke(QStringLiteral("AddUserGroup"), group, {2});
-    ASSERT_GT(group[2].toInt(), 0);
+    const wire::OperationCall group = good.invoke(QStringLiteral("AddUserGroup"), {{"Name", QStringLiteral("会计")},
+                                                                                   {"Result", -1}});
+    ASSERT_GT(group.value("Result").toInt(), 0);
     ServerTestClient idle;
     ASSERT_TRUE(idle.connectTo(server));
     ASSERT_EQ(idle.openProductSession(), 0);

@@ -25,17 +25,20 @@ protected:
 
     static int workLog(ServerTestClient &c, const QString &mode, const QString &event = {})
     {
-        QVariantList args{QStringLiteral("00003"), QString(), mode, QStringLiteral("PC-01"), QStringLiteral("192.168.1.9"),
-                          QStringLiteral("2026-12-14"), QStringLiteral("部门资料"), event, QStringLiteral("内容"), QString(),
-                          QString(), 0};
-        c.invoke(QStringLiteral("WorkLogRequest"), args, {11});
-        return args[11].toInt();
+        const wire::OperationCall call = c.invoke(QStringLiteral("WorkLogRequest"), {{"OperatorID", QStringLiteral("00003")},
+                                                                                     {"Mode", mode},
+                                                                                     {"ComputerName", QStringLiteral("PC-01")},
+                                                                                     {"ComputerIP", QStringLiteral("192.168.1.9")},
+                                                                                     {"WorkingDate", QStringLiteral("2026-12-14")},
+                                                                                     {"Module", QStringLiteral("部门资料")},
+                                                                                     {"Event", event},
+                                                                                     {"Content", QStringLiteral("内容")}});
+        return call.value("Result").toInt();
     }
     static int queryTool(ServerTestClient &c, const QString &sql)
     {
-        QVariantList args{sql, 0};
-        c.invoke(QStringLiteral("RunQueryTool"), args, {1});
-        return args[1].toInt();
+        const wire::OperationCall answered = c.invoke(QStringLiteral("RunQueryTool"), {{"Sql", sql}});
+        return answered.value("Result").toInt();
     }
     QString logCount() { return admin->queryRows(QStringLiteral("select count(*) from AAAAAHL")).rows[0][0].toString(); }
 

@@ -19,10 +19,10 @@ protected:
     // An operation's var result (its last argument).
     static int operation(ServerTestClient &c, const QString &name, QVariantList args)
     {
-        const int last = int(args.size());
         args.append(-999);
-        c.invoke(name, args, {last});
-        return args[last].toInt();
+        wire::OperationCall operationCall(name, args);
+        c.invoke(operationCall);
+        return operationCall.code().toInt();
     }
     static int procedure(ServerTestClient &c, const QString &name, const QVariantMap &values)
     {

@@ -167,13 +167,20 @@ TEST_F(CashFlowWindows, ASplitIsTypedSavedWithTheVoucherChangedAndRefusedWhenItD
     ASSERT_NE(w, nullptr);
     auto other = OtherSession();
     WhenModalShows<TMoneySAllot>([&other, id](TMoneySAllot &d) {
-        QVariantList read{id, 0};
-        other->invoke(QStringLiteral("PrepareVoucherCashFlow"), read, {1});
-        for (QVariantList args : {QVariantList{-2, QString(), id, 0, 0, 0, 0, 0},
-                                  QVariantList{0, QString(), id, 3, 100, 0, 0, 0}})
-            other->invoke(QStringLiteral("CashFlowAssignmentRows"), args, {7});
-        QVariantList finish{id, QString()};
-        EXPECT_EQ(other->invoke(QStringLiteral("FinishCashFlowAssignment"), finish, {1}).result.toInt(), 0);
+        other->invoke(QStringLiteral("PrepareVoucherCashFlow"), {{"BillID", id}});
+        other->invoke(QStringLiteral("CashFlowAssignmentRows"),
+                      {{"Mode", -2},
+                                                                                       {"Date", QString()},
+                                                                                       {"BillID", id},
+                                                                                       {"Inflow", 0},
+                                                                                       {"Outflow", 0}});
+        other->invoke(QStringLiteral("CashFlowAssignmentRows"),
+                      {{"Date", QString()},
+                                                                                       {"BillID", id},
+                                                                                       {"ItemID", 3},
+                                                                                       {"Inflow", 100},
+                                                                                       {"Outflow", 0}});
+        EXPECT_EQ(other->invoke(QStringLiteral("FinishCashFlowAssignment"), {{"BillID", id}}).result().toInt(), 0);
         d.MainGrid->SetCells(TMoneySAllot::colInput, ItemRow(d, QStringLiteral("0101")), QString());
         d.MainGrid->SetCells(TMoneySAllot::colInput, ItemRow(d, QStringLiteral("0102")), QString());
         TypeInto(*d.MainGrid, TMoneySAllot::colInput, ItemRow(d, QStringLiteral("0101")), QStringLiteral("100"));

@@ -289,11 +289,9 @@ TEST_F(PeriodEndDialogs, InternalCheckMarksEachCheckAndListsItsMessages)
 // A started cashier not closed through the month holds the month open, and says so.
 TEST_F(PeriodEndDialogs, PeriodCloseWaitsForTheCashierClose)
 {
-    QVariantList month{1, 0};
-    maker->invoke(QStringLiteral("SetCashierOpenMonth"), month, {1});
-    QVariantList started{QString(), 0};
-    maker->invoke(QStringLiteral("StartCashier"), started, {0, 1});
-    ASSERT_EQ(month[1].toInt() + started[1].toInt(), 0);
+    const wire::OperationCall month = maker->invoke(QStringLiteral("SetCashierOpenMonth"), {{"Month", 1}});
+    const wire::OperationCall started = maker->invoke(QStringLiteral("StartCashier"), {{"SubjectID", QString()}});
+    ASSERT_EQ(month.value("Result").toInt() + started.value("Result").toInt(), 0);
     TMessageFormScript script;
     TCheckOutForm close(QLatin1Char('C'));
     close.btnOKClick();

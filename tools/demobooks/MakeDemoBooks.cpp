@@ -159,9 +159,10 @@ public:
         newSubjects();
         dollarRates();
         openingFigures();
-        QVariantList args{1, 0, 1, day(1, 1)};
-        m_admin->invoke(QStringLiteral("OpenLedgerBooks"), args, {1});
-        check(args[1].toInt(), QStringLiteral("开账"));
+        const wire::OperationCall call = m_admin->invoke(QStringLiteral("OpenLedgerBooks"), {{"Mode", 1},
+                                                                                             {"Period", 1},
+                                                                                             {"WorkingDate", day(1, 1)}});
+        check(call.value("Result").toInt(), QStringLiteral("开账"));
         january();
         closeMonth(1);
         february();
@@ -399,10 +400,11 @@ private:
     // the administrator, as the payroll's operations below).
     void saveSheet(int month)
     {
-        QVariantList args{day(month, 1), QString(), QString(), 1, 0, QString()};
-        m_admin->invoke(QStringLiteral("SavePayrollSheet"), args, {4, 5});
-        if (args[4].toInt() != 0)
-            fail(QStringLiteral("工资数据录入: %1 %2").arg(args[4].toInt()).arg(args[5].toString()));
+        const wire::OperationCall call = m_admin->invoke(QStringLiteral("SavePayrollSheet"), {{"FirstDay", day(month, 1)},
+                                                                                              {"ComputeTax", 1},
+                                                                                              {"Message", QString()}});
+        if (call.value("Result").toInt() != 0)
+            fail(QStringLiteral("工资数据录入: %1 %2").arg(call.value("Result").toInt()).arg(call.value("Message").toString()));
     }
 
     // What the saved sheet of the month pays out (实发合计), as text.
@@ -420,12 +422,12 @@ private:
     // vouchers, not wages.
     qint64 payrollCall(const QString &operation, QVariantList args)
     {
-        const int first = int(args.size());
         args << 0 << 0 << QString();
-        m_admin->invoke(operation, args, {first, first + 1, first + 2});
-        if (args[first + 1].toInt() != 0)
-            fail(QStringLiteral("%1: %2 %3").arg(operation).arg(args[first + 1].toInt()).arg(args[first + 2].toString()));
-        return args[first].toLongLong();
+        wire::OperationCall call(operation, args);
+        m_admin->invoke(call);
+        if (call.code().toInt() != 0)
+            fail(QStringLiteral("%1: %2 %3").arg(operation).arg(call.code().toInt()).arg(call.value("Message").toString()));
+        return call.value("VoucherID").toLongLong();
     }
 
     void postModuleVoucher(qint64 id, const QString &what)
@@ -513,9 +515,8 @@ private:
                      .arg(month)
                      .arg(paramValue(p, QStringLiteral("@RETURN_VALUE")).toLongLong())
                      .arg(paramValue(p, QStringLiteral("@ErrorMessage")).toString()));
-        QVariantList args{QStringLiteral("C"), 0};
-        m_admin->invoke(QStringLiteral("CloseAccountingPeriod"), args, {1});
-        check(args[1].toInt(), QStringLiteral("期末结账 %1").arg(month));
+        const wire::OperationCall call = m_admin->invoke(QStringLiteral("CloseAccountingPeriod"), {{"Operation", QStringLiteral("C")}});
+        check(call.value("Result").toInt(), QStringLiteral("期末结账 %1").arg(month));
     }
 
     std::unique_ptr<VoucherTestClient> m_admin, m_maker, m_auditor;
