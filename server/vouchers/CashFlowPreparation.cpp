@@ -168,14 +168,17 @@ QHash<qint64, VoucherCashFlowAssignment> assignCashFlow(const Database &db, cons
 {
     QVariantList binds;
     const QString where = spanCondition(span, binds);
-    // The span's lines in one pass, each voucher's in their order: a voucher with a line on a
-    // cash subject is a cash voucher.
+    // The lines of the span's cash vouchers (those with a line on a cash subject, found through
+    // the lines' subject index, so that the other vouchers are never read) in one pass, each
+    // voucher's in their order.
     QHash<qint64, QList<Line>> lines;
     QHash<qint64, VoucherCashFlowAssignment> out;
     const int firstLevel = SetParameters(db).subjectSegmentLength(1);
     for (const QVariantList &r :
          db.query(QStringLiteral("SELECT l.BillID, a.CodeName, a.CheckMoneySpare, l.DEBITTOTAL, l.LENDTOTAL, h.\"DATE\" FROM AAAAAHR h "
                                  "JOIN AAAAAHO l ON l.BillID = h.BillID JOIN AAAAAGE a ON a.SelfID = l.AccountID WHERE %1 "
+                                 "AND h.BillID IN (SELECT c.BillID FROM AAAAAHO c WHERE c.AccountID IN "
+                                 "(SELECT SelfID FROM AAAAAGE WHERE CheckMoneySpare = 1)) "
                                  "ORDER BY l.BillID, l.BillSerial")
                       .arg(where),
                   binds)
@@ -189,16 +192,15 @@ QHash<qint64, VoucherCashFlowAssignment> assignCashFlow(const Database &db, cons
     if (out.isEmpty())
         return out;
 
-    const QString cashVouchers =
-        QStringLiteral("SELECT h.BillID FROM AAAAAHR h WHERE %1 AND EXISTS (SELECT 1 FROM AAAAAHO c JOIN AAAAAGE ca "
-                       "ON ca.SelfID = c.AccountID WHERE c.BillID = h.BillID AND ca.CheckMoneySpare = 1)")
-            .arg(where);
     for (const QVariantList &r :
          db.query(QStringLiteral("SELECT s.BillID, s.msdType, s.input, s.output FROM CashFlowSplit s "
-                                 "WHERE s.BillID IN (%1)").arg(cashVouchers),
+                                 "JOIN AAAAAHR h ON h.BillID = s.BillID WHERE %1").arg(where),
                   binds)
              .rows) {
-        VoucherCashFlowAssignment &a = out[r[0].toLongLong()];
+        const auto found = out.find(r[0].toLongLong());
+        if (found == out.end())
+            continue; // the split of a voucher that moves no cash any more
+        VoucherCashFlowAssignment &a = *found;
         a.bySplit = true;
         if (!a.rows)
             a.rows = QList<CashFlowRow>{};
