@@ -35,7 +35,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -388,6 +390,8 @@ TEST_F(SalarySheetWindows, TheFormulaCommandComputesTheItems)
     }
     EXPECT_TRUE(editorOpened);
     const auto writeFormula = [](const QString &text) {
+        // The folder the program makes on its first save; a fresh build has none yet.
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(CaleFormulaPath()).path()));
         QFile file(CaleFormulaPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(ToGbk(text));
