@@ -63,7 +63,8 @@ TfrmFAReport::TfrmFAReport(int FunctionID, int SheetNumber, QWidget *parent) : T
     for (QAction *a : {tbFind, tbFiltrate, tbSetup})
         a->setVisible(false);
     tbExit->setVisible(true);
-    tbQuarter = new QAction(QStringLiteral("季度报表(&J)"), this);
+    tbQuarter = new QAction(this);
+    SetQuarterCaption(QStringLiteral("季度报表(&J)"));
     tbQuarter->setObjectName(QStringLiteral("tbQuarter"));
     TBToolbar1->insertAction(tbExit, tbQuarter);
     connect(tbQuarter, &QAction::triggered, this, &TfrmFAReport::tbQuarterClick);
@@ -303,7 +304,14 @@ void TfrmFAReport::tbQuarterClick()
         ComputeQuarters();
     grdMain2->setVisible(toQuarters);
     SplitterTree->setVisible(!toQuarters);
-    tbQuarter->setText(toQuarters ? QStringLiteral("月报表(&M)") : QStringLiteral("季度报表(&J)"));
+    SetQuarterCaption(toQuarters ? QStringLiteral("月报表(&M)") : QStringLiteral("季度报表(&J)"));
+}
+
+// A toolbar button shows no underlined letter, so the caption's letter becomes the shortcut.
+void TfrmFAReport::SetQuarterCaption(const QString &caption)
+{
+    tbQuarter->setText(caption);
+    tbQuarter->setShortcut(QKeySequence::mnemonic(caption));
 }
 
 TfrmFAReport *ShowFinanceAnalysis(int FunctionID, int Sheet, QWidget *parent)

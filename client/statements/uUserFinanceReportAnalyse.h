@@ -38,6 +38,7 @@ public:
     void tbQuarterClick();
 
 private:
+    void SetQuarterCaption(const QString &caption);
     // An item's answer for a period key, as AAAABEF gives it.
     struct TItemAnswer {
         int Comment = 0;

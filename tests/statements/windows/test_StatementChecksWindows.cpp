@@ -390,9 +390,11 @@ TEST_F(StatementChecksWindows, TheYearAndTheQuartersTakeTheirOwnFigures)
     auto *w = open<TfrmFAReport>(QStringLiteral("变现能力比率"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->MainGrid->Cells(14, 2), w->MainGrid->Cells(current + 1, 2)) << "流动比率 of the year is March's";
+    EXPECT_EQ(w->tbQuarter->shortcut(), QKeySequence(Qt::ALT | Qt::Key_J));
     w->tbQuarter->trigger();
     EXPECT_FALSE(w->grdMain2->isHidden());
     EXPECT_EQ(w->tbQuarter->text(), QStringLiteral("月报表(&M)"));
+    EXPECT_EQ(w->tbQuarter->shortcut(), QKeySequence(Qt::ALT | Qt::Key_M));
     EXPECT_EQ(w->grdMain2->Cells(2, 2), w->MainGrid->Cells(4, 2));
     EXPECT_EQ(w->grdMain2->Cells(3, 2), QString()) << "the second quarter has no books";
     w->tbQuarter->trigger();
