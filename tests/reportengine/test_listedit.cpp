@@ -182,6 +182,24 @@ TEST_F(ListEdit, WithoutAParameterTheListStartsWhereTheTextBeginsAndEscChoosesNo
     EXPECT_EQ(gotData, 1);
 }
 
+TEST_F(ListEdit, TheListStartsOnTheFirstRowWhenThatOneMatches)
+{
+    TSubjectQuery query(false);
+    Use(query, false);
+    Type(QStringLiteral("100"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    ASSERT_TRUE(edit.PullDowned());
+    EXPECT_EQ(edit.List()->Grid->currentRow(), 0);
+    edit.List()->close();
+
+    // No row begins so: the list starts at the top.
+    Type(QStringLiteral("9"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    ASSERT_TRUE(edit.PullDowned());
+    EXPECT_EQ(edit.List()->Grid->currentRow(), 0);
+    edit.List()->close();
+}
+
 TEST_F(ListEdit, NamesTheQueryLacksAreRefusedAndSaySo)
 {
     TSubjectQuery withParam(true), without(false);

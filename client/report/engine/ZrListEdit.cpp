@@ -71,7 +71,7 @@ TfrmAcEdList::TfrmAcEdList(TZrListEdit &edit, TClientDataSet &query)
     }
     Grid->setHorizontalHeaderLabels(titles);
     Grid->setRowCount(query.RecordCount());
-    int start = 0;
+    int start = -1;
     const bool seek = edit.ParamName().isEmpty();
     int row = 0;
     for (query.First(); !query.Eof(); query.Next(), ++row) {
@@ -86,7 +86,7 @@ TfrmAcEdList::TfrmAcEdList(TZrListEdit &edit, TClientDataSet &query)
             Grid->setItem(row, column, item);
         }
         // Without a parameter the whole table is there: the list starts on the row the text begins.
-        if (seek && start == 0 && m_resultColumn >= 0 && !edit.text().isEmpty()
+        if (seek && start < 0 && m_resultColumn >= 0 && !edit.text().isEmpty()
             && query.Fields(m_resultColumn).AsString().startsWith(edit.text(), Qt::CaseInsensitive))
             start = row;
     }
@@ -96,7 +96,7 @@ TfrmAcEdList::TfrmAcEdList(TZrListEdit &edit, TClientDataSet &query)
     // A double click reaches a popup's list without the press before it: the row is found here.
     Grid->viewport()->installEventFilter(this);
     Grid->installEventFilter(this);
-    Grid->setCurrentCell(start, 0);
+    Grid->setCurrentCell(qMax(start, 0), 0);
 }
 
 void TfrmAcEdList::Choose()
