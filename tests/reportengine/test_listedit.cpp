@@ -200,6 +200,31 @@ TEST_F(ListEdit, TheListStartsOnTheFirstRowWhenThatOneMatches)
     edit.List()->close();
 }
 
+TEST_F(ListEdit, TheHandlerAfterAChoiceSeesTheChosenRowCurrent)
+{
+    TSubjectQuery query(true);
+    Use(query, true);
+    QStringList names;
+    edit.OnAfterGetData = [&names](TClientDataSet &data) { names << data.FieldByName(QStringLiteral("Name")).AsString(); };
+    for (const auto &[row, name] : {std::pair{1, QStringLiteral("银行存款")}, {0, QStringLiteral("库存现金")}}) {
+        Type(QStringLiteral("100"));
+        QTest::mouseClick(edit.Button(), Qt::LeftButton);
+        ASSERT_TRUE(edit.PullDowned());
+        QTest::mouseDClick(edit.List()->Grid->viewport(), Qt::LeftButton, {}, RowPoint(row));
+        ASSERT_FALSE(edit.PullDowned());
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_EQ(names.last(), name);
+    }
+    // Enter on the list chooses its current row the same way.
+    Type(QStringLiteral("100"));
+    QTest::mouseClick(edit.Button(), Qt::LeftButton);
+    ASSERT_TRUE(edit.PullDowned());
+    QTest::keyClick(edit.List()->Grid, Qt::Key_Return);
+    EXPECT_EQ(edit.text(), QStringLiteral("1001"));
+    EXPECT_EQ(names.last(), QStringLiteral("库存现金"));
+    EXPECT_EQ(names.size(), 3);
+}
+
 TEST_F(ListEdit, NamesTheQueryLacksAreRefusedAndSaySo)
 {
     TSubjectQuery withParam(true), without(false);

@@ -105,7 +105,7 @@ void TfrmAcEdList::Choose()
     if (!item)
         return;
     m_edit.setText(item->text());
-    m_chosen = true;
+    m_chosenRow = Grid->currentRow();
     close();
 }
 
@@ -143,7 +143,7 @@ void TfrmAcEdList::keyPressEvent(QKeyEvent *event)
 
 void TfrmAcEdList::closeEvent(QCloseEvent *event)
 {
-    m_edit.ListClosed(m_chosen, size());
+    m_edit.ListClosed(m_chosenRow, size());
     QWidget::closeEvent(event);
 }
 
@@ -301,15 +301,18 @@ void TZrListEdit::ShowList(TClientDataSet &query)
     m_list->Grid->setFocus();
 }
 
-void TZrListEdit::ListClosed(bool chosen, const QSize &size)
+void TZrListEdit::ListClosed(int chosenRow, const QSize &size)
 {
     m_list = nullptr;
     if (GridResize) {
         GridWidth = size.width();
         GridHeight = size.height();
     }
-    if (chosen && m_query && OnAfterGetData)
+    // The list's rows are the query's in order: the handler sees the chosen row current.
+    if (chosenRow >= 0 && m_query && chosenRow < m_query->RecordCount() && OnAfterGetData) {
+        m_query->SetRecNo(chosenRow + 1);
         OnAfterGetData(*m_query);
+    }
 }
 
 void TZrListEdit::keyPressEvent(QKeyEvent *event)

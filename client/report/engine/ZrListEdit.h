@@ -40,7 +40,7 @@ protected:
 private:
     TZrListEdit &m_edit;
     int m_resultColumn = -1;
-    bool m_chosen = false;
+    int m_chosenRow = -1;   // -1 while nothing was chosen
 };
 
 class TZrListEdit : public QLineEdit
@@ -115,8 +115,8 @@ private:
     void Lookup(bool byButton);
     void ShowList(TClientDataSet &query);
     void PlaceButton();
-    // The list closed; after a choice the value is in the box.
-    void ListClosed(bool chosen, const QSize &size);
+    // The list closed; after a choice (its row, else -1) the value is in the box.
+    void ListClosed(int chosenRow, const QSize &size);
 
     QToolButton *m_button;
     int m_btnWidth;
