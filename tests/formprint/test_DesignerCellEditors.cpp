@@ -67,35 +67,6 @@ struct CellKindsReport
     }
 };
 
-// Double-clicks the first cell of the line in the designer; act answers the editor.
-template <typename Editor> void EditCell(TfrmDesignel &designer, int line, std::function<void(Editor &)> act)
-{
-    bool shown = false;
-    WhenModalShows<Editor>([&](Editor &editor) {
-        shown = true;
-        act(editor);
-        if (editor.isVisible())
-            editor.reject();
-    });
-    const TZrRect &r = designer.ZrReportCtrl1->Report()->GetCell(line, 0)->CellRect();
-    const QPoint middle((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-    QTest::mouseMove(designer.ZrReportCtrl1, middle);
-    QTest::mouseDClick(designer.ZrReportCtrl1, Qt::LeftButton, {}, middle);
-    EXPECT_TRUE(shown);
-}
-
-// Chooses the file in the next file dialog.
-void WhenFileChosen(const QString &file)
-{
-    WhenModalShows<QFileDialog>([file](QFileDialog &dialog) {
-        // Typed as a whole path: a selection could wait for the folder to be read.
-        auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(file);
-        static_cast<QDialog &>(dialog).accept();
-    });
-}
-
 // The first generated page read back.
 std::unique_ptr<TZrReport> FirstPage(TZrReport &report)
 {

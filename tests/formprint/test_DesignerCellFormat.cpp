@@ -53,26 +53,6 @@ void DragOver(TfrmDesignel &designer, int line1, int cell1, int line2, int cell2
     QTest::mouseRelease(designer.ZrReportCtrl1, Qt::LeftButton, {}, middle(line2, cell2));
 }
 
-void Format(TfrmDesignel &designer, const std::function<void(TZrFormatForm &)> &act)
-{
-    bool shown = false;
-    WhenModalShows<TZrFormatForm>([&](TZrFormatForm &form) {
-        shown = true;
-        act(form);
-        if (form.isVisible())
-            form.reject();
-    });
-    designer.BStyler->trigger();
-    EXPECT_TRUE(shown);
-}
-
-void ChooseKind(TZrFormatForm &form, const QString &kind)
-{
-    const QList<QListWidgetItem *> found = form.CellClasses->findItems(kind, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    form.CellClasses->setCurrentItem(found.first());
-}
-
 TZrBorder Line(quint8 style) { return TZrBorder{1, style, 0}; }
 
 } // namespace
