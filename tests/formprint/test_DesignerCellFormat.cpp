@@ -150,6 +150,25 @@ TEST_F(DesignerCellFormat, ANewKindReplacesEverySelectedCellWithTheKindPagesSett
     });
 }
 
+TEST_F(DesignerCellFormat, AFormatChosenIsKeptWhenOkIsPressedOnAnotherTab)
+{
+    TZrReport report;
+    FillLines(report, {{QStringLiteral("甲"), QStringLiteral("12.5")}});
+    report.ChangeCellClass(1, 0, TZrNumeric());
+    DesignReport(report, [&](TfrmDesignel &designer) {
+        ClickCell(designer, 0, 1);
+        Format(designer, [](TZrFormatForm &form) {
+            form.Formats->setCurrentIndex(form.Formats->findText(QStringLiteral(",0.00")));
+            form.PageControl1->setCurrentIndex(1);
+            ASSERT_FALSE(form.Formats->isVisible());
+            form.HAlign->setCurrentIndex(2);
+            QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        });
+        EXPECT_EQ(report.GetCell(0, 1)->Format(), QStringLiteral(",0.00"));
+        EXPECT_EQ(report.GetCell(0, 1)->HorzAlign(), 2);
+    });
+}
+
 TEST_F(DesignerCellFormat, BordersChangeOnlyWhereTheyWereSet)
 {
     TZrReport report;

@@ -669,7 +669,8 @@ void TZrFormatForm::BitBtn1Click()
     TZrSheetEditor &sheet = m_ctrl->Sheet();
     const TZrFormatItem &kind = ZrFormatManager().ItemByName(CellClasses->currentItem() ? CellClasses->currentItem()->text() : QString());
     const QString chosenFormat = Formats->currentText().trimmed() == NoFormat ? QString() : Formats->currentText().trimmed();
-    const bool formatShown = Notebook1->currentIndex() == 0 && PanelFormat->isVisible();
+    // Asked of the page, not of the screen: OK may be pressed while another tab shows.
+    const bool formatShown = Notebook1->currentIndex() == 0 && !PanelFormat->isHidden();
     if (qstrcmp(kind.Prototype->ClassName(), m_cell->ClassName()) != 0) {
         const std::vector<TZrReportCell *> selected = sheet.Selection();
         std::vector<TZrReportCell *> replaced;
