@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -347,6 +348,19 @@ TEST_F(PreviewTest, ExportsToAWorkbookFromTheButtonAndTheSaveFilter)
         all << list.Column(p, 0);
     EXPECT_EQ(firstColumn(saved), all);
     EXPECT_FALSE(form.SaveAs(dir.filePath(QStringLiteral("x")), 3));
+
+    // A name typed without an extension takes the chosen type's, not the template's.
+    WhenModalShows<TDlgZrExportXls>([&](TDlgZrExportXls &dialog) {
+        offered = dialog.FileEd->text();
+        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    });
+    EXPECT_TRUE(form.SaveAs(dir.filePath(QStringLiteral("无后缀")), 2));
+    EXPECT_EQ(offered, dir.filePath(QStringLiteral("无后缀.xls")));
+    EXPECT_TRUE(QFileInfo::exists(offered));
+    ASSERT_TRUE(form.SaveAs(dir.filePath(QStringLiteral("文档")), 1));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("文档.zrr"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("文档.zpt"))));
+    EXPECT_TRUE(form.OpenDocument(dir.filePath(QStringLiteral("文档.zrr"))));
 }
 
 // Page setup from the preview: the options page stays shut, the paper and margins chosen go

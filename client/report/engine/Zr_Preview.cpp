@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -325,10 +326,20 @@ void TZrPreviewForm::PrintThisCmdClick()
 
 // ---- files
 
-bool TZrPreviewForm::SaveAs(const QString &fileName, int filterIndex)
+bool TZrPreviewForm::SaveAs(const QString &typedName, int filterIndex)
 {
     if (!Report || filterIndex < 1 || filterIndex > ZrExportManager().Count() + 1)
         return false;
+    // A name typed without an extension takes the chosen type's: a document or the exporter's first.
+    QString fileName = typedName;
+    if (QFileInfo(fileName).suffix().isEmpty()) {
+        const QString pattern = filterIndex == 1
+            ? QStringLiteral("*.zrr")
+            : ZrExportManager().Items(filterIndex - 2).ExtName.section(QLatin1Char(';'), 0, 0).trimmed();
+        const QString suffix = pattern.section(QLatin1Char('.'), 1);
+        if (!suffix.isEmpty() && !suffix.contains(QLatin1Char('*')))
+            fileName += QLatin1Char('.') + suffix;
+    }
     if (filterIndex >= 2) {
         const std::unique_ptr<TZrExport> exporter = ZrExportManager().Items(filterIndex - 2).Create(Report);
         exporter->Execute(fileName);
@@ -346,7 +357,6 @@ void TZrPreviewForm::SaveCmdClick()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     const QStringList filters = ZrExportManager().FileFilter().split(QStringLiteral(";;"));
     dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(QStringLiteral("zpt"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     SaveAs(dialog.selectedFiles().constFirst(), int(filters.indexOf(dialog.selectedNameFilter())) + 1);

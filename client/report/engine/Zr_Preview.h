@@ -33,7 +33,7 @@ public:
     void ApplyToAllPages(TApplyMode mode);
     void SetPreviewMode(bool flag);
     // Saves the generated pages (filter 1, a report document) or hands them to the exporter
-    // of registry item filterIndex - 2.
+    // of registry item filterIndex - 2. A name without an extension takes the chosen type's.
     bool SaveAs(const QString &fileName, int filterIndex);
     // Replaces the shown pages by those of a report document.
     bool OpenDocument(const QString &fileName);
