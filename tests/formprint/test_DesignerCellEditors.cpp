@@ -243,6 +243,37 @@ TEST_F(DesignerCellEditors, ChartSettingsAndFormulasAreTakenOnOk)
     EXPECT_FALSE(QImage::fromData(generated->Rendered).isNull());
 }
 
+TEST_F(DesignerCellEditors, ATopCountThatIsNoWholeNumberIsRefusedWithAMessage)
+{
+    CellKindsReport kinds;
+    kinds.Cell<TZrChart>(2).Settings.TopN = 4;
+    DesignReport(kinds.report, [&](TfrmDesignel &designer) {
+        EditCell<TZrChartForm>(designer, 2, [&](TZrChartForm &form) {
+            for (const QString &bad : {QStringLiteral("2.5"), QStringLiteral("-1"), QStringLiteral("二")}) {
+                form.PageControl1->setCurrentIndex(0);
+                form.E3->setText(bad);
+                TMessageFormScript script({QStringLiteral("myok")});
+                QTest::mouseClick(form.OkBtn, Qt::LeftButton);
+                ASSERT_EQ(script.Shown.size(), 1) << bad.toStdString();
+                EXPECT_EQ(script.Shown[0].Text, QStringLiteral("只显示前N个较大值须是一个不小于0的整数！"));
+                EXPECT_TRUE(form.isVisible());
+                EXPECT_TRUE(form.E3->isVisible());
+            }
+            EXPECT_EQ(kinds.Cell<TZrChart>(2).Settings.TopN, 4);
+            form.E3->setText(QStringLiteral(" 3 "));
+            QTest::mouseClick(form.OkBtn, Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        EXPECT_EQ(kinds.Cell<TZrChart>(2).Settings.TopN, 3);
+        // An empty box means every value.
+        EditCell<TZrChartForm>(designer, 2, [&](TZrChartForm &form) {
+            form.E3->clear();
+            QTest::mouseClick(form.OkBtn, Qt::LeftButton);
+        });
+        EXPECT_EQ(kinds.Cell<TZrChart>(2).Settings.TopN, 0);
+    });
+}
+
 TEST_F(DesignerCellEditors, SubReportCellNamesTheSubPageThatReplacesItsLine)
 {
     CellKindsReport kinds;

@@ -137,6 +137,18 @@ TZrChartForm::TZrChartForm(QWidget *parent) : QDialog(parent)
     dataLayout->addStretch();
     PageControl1->addTab(dataPage, QStringLiteral("数据"));
     AddButtons(*this, *layout, OkBtn, "OkBtn", QStringLiteral("确定"), CancelBtn, "CancelBtn", QStringLiteral("取消"));
+    // A count that is no whole number is refused rather than taken as 0 (all values).
+    disconnect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OkBtn, &QPushButton::clicked, this, [this] {
+        if (TopNCount() < 0) {
+            PageControl1->setCurrentWidget(E3->parentWidget()->parentWidget());
+            ZrShowWarning(QStringLiteral("只显示前N个较大值须是一个不小于0的整数！"));
+            E3->setFocus();
+            E3->selectAll();
+            return;
+        }
+        accept();
+    });
 
     const auto builder = [this](QLineEdit *edit) {
         TZrReport *report = m_chart ? m_chart->Report() : nullptr;
@@ -156,6 +168,16 @@ TZrChartForm::TZrChartForm(QWidget *parent) : QDialog(parent)
         if (!table.isEmpty())
             E5->setText(table);
     });
+}
+
+int TZrChartForm::TopNCount() const
+{
+    const QString text = E3->text().trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool whole = false;
+    const int count = text.toInt(&whole);
+    return whole && count >= 0 ? count : -1;
 }
 
 TZrChartForm &ZrChartForm()
@@ -195,7 +217,7 @@ bool TZrChartForm::Execute(TZrChart &chart)
     quint8 *targets[6] = {&t.View3D, &t.SingleSeries, &t.Legend, &t.Axes, &t.Marks, &t.ColorEach};
     for (int o = 0; o < 6; ++o)
         *targets[o] = CB[o]->isChecked() ? 1 : 0;
-    t.TopN = E3->text().toInt();
+    t.TopN = TopNCount();
     const bool dataChanged = chart.LabelFormula != E1->text() || chart.ValueFormula != E2->text() || chart.DataName != E5->text();
     chart.LabelFormula = E1->text();
     chart.ValueFormula = E2->text();

@@ -41,6 +41,8 @@ public:
     QPushButton *B1, *B2, *B5, *OkBtn, *CancelBtn;
 
 private:
+    // The top-N count typed: 0 for an empty box, -1 for a text that is no whole number.
+    int TopNCount() const;
     TZrChart *m_chart = nullptr;
 };
 TZrChartForm &ZrChartForm();
