@@ -538,6 +538,32 @@ void TZrOLE::LoadObject(const QByteArray &block)
     ObjectData = block.mid(12, count);
 }
 
+void TZrOLE::LoadFromField(TZrDataSet *dataSet, int field)
+{
+    if (!dataSet || field < 0)
+        return;
+    const QVariant value = dataSet->Value(field);
+    if (!value.isNull())
+        LoadObject(value.toByteArray());
+}
+
+const TZrOleObject &TZrOLE::Object() const
+{
+    const bool same = m_objectFrom.constData() == ObjectData.constData() && m_objectFrom.size() == ObjectData.size();
+    if (!same && m_objectFrom != ObjectData) {
+        m_object = HasObject() ? TZrOleObject::FromStorage(ObjectData) : TZrOleObject();
+        m_objectFrom = ObjectData;
+    }
+    return m_object;
+}
+
+void TZrOLE::SetObject(const TZrOleObject &object)
+{
+    ObjectData = object.Storage();
+    m_object = object;
+    m_objectFrom = ObjectData;
+}
+
 void TZrOLE::LoadFromStream(TZrReader &r, int version)
 {
     TZrReportCell::LoadFromStream(r, version);
@@ -575,28 +601,60 @@ void TZrOLE::Evaluate()
         TZrDataItem *item = nullptr;
         const int field = report->DataSets().FindField(s.mid(1), &item);
         if (field >= 0 && item->DataSet()->FieldKind(field) == TZrFieldKind::fkBlob) {
-            const QVariant value = item->DataSet()->Value(field);
-            if (!value.isNull())
-                LoadObject(value.toByteArray());
+            LoadFromField(item->DataSet(), field);
             return;
         }
     }
     TZrReportCell::Evaluate();
     const QString fileName = GetValueText();
-    QFile file(fileName);
-    if (!fileName.isEmpty() && file.open(QIODevice::ReadOnly))
-        ObjectData = file.readAll();
+    if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
+        SetObject(TZrOleObject::FromFile(fileName));
+}
+
+QRect TZrOLE::TargetRect(const QRect &rect) const
+{
+    if (SizeMode == 3)
+        return rect;
+    const QSize extent = Object().Extent();
+    switch (SizeMode) {
+    case 1:
+        return QRect(rect.left() + (rect.width() - extent.width()) / 2, rect.top() + (rect.height() - extent.height()) / 2,
+                     extent.width(), extent.height());
+    case 2: {
+        const QSize fitted = extent.scaled(rect.size(), Qt::KeepAspectRatio);
+        return QRect(rect.left() + (rect.width() - fitted.width()) / 2, rect.top() + (rect.height() - fitted.height()) / 2,
+                     fitted.width(), fitted.height());
+    }
+    default:
+        // 自动 sizes the object's place to the object: it stands at its natural size, as in mode 0.
+        return QRect(rect.topLeft(), extent);
+    }
 }
 
 void TZrOLE::PaintContent(const QRect &rect, QPainter &painter)
 {
     if (rect.isEmpty() || !HasObject())
         return;
+    const QRect target = TargetRect(rect);
+    if (target.isEmpty())
+        return;
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    TZrGraphic placeholder;
-    placeholder.Class = TZrPictureClass::Metafile;
-    ZrDrawGraphic(painter, rect, placeholder, PaintMode() == 1, true, false);
+    const TZrOleObject &object = Object();
+    if (RenderMode == 1) {
+        // Through a bitmap one pixel larger than the place, at screen resolution.
+        TZrGraphic bitmap;
+        bitmap.Class = TZrPictureClass::Bitmap;
+        bitmap.Image = QImage(target.size() + QSize(1, 1), QImage::Format_RGB32);
+        bitmap.Image.fill(Qt::white);
+        {
+            QPainter canvas(&bitmap.Image);
+            object.Draw(canvas, bitmap.Image.rect());
+        }
+        ZrDrawGraphic(painter, target, bitmap, PaintMode() == 1, false, false);
+    } else {
+        object.Draw(painter, target);
+    }
     painter.restore();
 }
 
@@ -605,6 +663,8 @@ void TZrOLE::Assign(const TZrReportCell &source, bool copyText, bool insertAtSam
     TZrReportCell::Assign(source, copyText, insertAtSameIndex, keepGeometry);
     if (const auto *from = dynamic_cast<const TZrOLE *>(&source)) {
         ObjectData = from->ObjectData;
+        m_object = from->m_object;
+        m_objectFrom = from->m_objectFrom;
         DrawAspect = from->DrawAspect;
         SizeMode = from->SizeMode;
         RenderMode = from->RenderMode;

@@ -5,6 +5,7 @@
 
 #include "ZrBarcode.h"
 #include "ZrMoneyObject.h"
+#include "ZrOleObject.h"
 #include "ZrPictures.h"
 #include "ZrReportClass.h"
 
@@ -196,8 +197,8 @@ public:
     QString SubPageName;
 };
 
-// An embedded object kept as its stored block and drawn as a placeholder: there is no
-// object server on this system to draw its content.
+// An embedded document (ZrOleObject.h). The stored block's bytes are kept as they were read,
+// so that a template saves back unchanged; they are rebuilt only when the object changes.
 class TZrOLE : public TZrReportCell
 {
 public:
@@ -207,13 +208,32 @@ public:
     void SaveToStream(TZrWriter &writer) const override;
     void Draw(QPainter &painter) override { DrawContentRect(painter); }
     void Evaluate() override;
+    // The object placed by the size mode and drawn through a picture (render mode 0) or a
+    // bitmap (render mode 1).
     void PaintContent(const QRect &rect, QPainter &painter) override;
+    // The object dialog on a copy of the object; 关闭 gives the copy back to the cell.
+    void StartEdit() override;
     void Assign(const TZrReportCell &source, bool copyText, bool insertAtSameIndex, bool keepGeometry) override;
     // The block "BDOC", draw aspect, byte count, compound file; raises on another signature.
     void LoadObject(const QByteArray &block);
+    // Reads the object from a blob field of the current record (an object block).
+    void LoadFromField(TZrDataSet *dataSet, int field);
     bool HasObject() const { return !ObjectData.isEmpty(); }
+    // The embedded object; an empty one for a cell without.
+    const TZrOleObject &Object() const;
+    void SetObject(const TZrOleObject &object);
+    // 0 natural size, 1 centred, 2 scaled keeping proportions, 3 stretched, 4 automatic.
+    int GetSizeMode() const { return SizeMode; }
+    void SetSizeMode(int mode) { SizeMode = quint8(qBound(0, mode, 4)); }
+    // Where the object is drawn in rect by the size mode.
+    QRect TargetRect(const QRect &rect) const;
     quint8 SizeMode = 0;
     quint8 RenderMode = 0;
     qint32 DrawAspect = 1;
+    // The compound file of the object.
     QByteArray ObjectData;
+
+private:
+    mutable TZrOleObject m_object;
+    mutable QByteArray m_objectFrom;   // the bytes m_object was read from
 };

@@ -554,7 +554,7 @@ void TZrFormatForm::ApplyKindPage(TZrReportCell &cell) const
         money->DecimalLineColor = DecimalColorEd->Color();
         money->GroupLineColor = KilobitColorEd->Color();
     } else if (auto *ole = dynamic_cast<TZrOLE *>(&cell)) {
-        ole->SizeMode = quint8(cbSizeMode->currentIndex());
+        ole->SetSizeMode(cbSizeMode->currentIndex());
         ole->RenderMode = quint8(cbPrintType->currentIndex());
     }
 }
