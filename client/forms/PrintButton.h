@@ -27,7 +27,9 @@ struct TPrintDataSet
     TClientDataSet *DataSet = nullptr;
 };
 
-enum TFormMode { fmQuery, fmEdit, fmBill };
+// What the window prints: a document with lines, a list or report (every window's default),
+// a record card, or barcode labels (its own styles, named with "条码打印").
+enum TFormMode : quint8 { fmBill, fmQuery, fmInfo, fmBarCode };
 
 // One request to the bridge: mode 0 print, 1 preview, 2 design, 3 restore the default style,
 // 4 print to a PDF file.

@@ -4,11 +4,14 @@
 
 #include "LoggedInTest.h"
 
+#include "ZrCells.h"
 #include "ZrDesignel.h"
+#include "ZrStyle.h"
 #include "GbkText.h"
 #include "PdfOutput.h"
 #include "PrintButton.h"
 #include "StringExGrid.h"
+#include "ClientDataSet.h"
 #include "UFromPrint.h"
 #include "ZrReportClass.h"
 #include "ZrReportCtrl.h"
@@ -239,6 +242,142 @@ TEST_F(FormPrint, EqualCaptionsLongColumnNamesAndTextInAmountColumnsPrint)
                                     QStringLiteral("见附件"), QStringLiteral("1,200.50"), QStringLiteral("差旅")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("【")));
+}
+
+// A goods window as the barcode and card modes expect one: a code box and a grid of goods.
+struct GoodsWindow
+{
+    QWidget form;
+    TStringExGrid *grid;
+    TClientDataSet labels;
+
+    GoodsWindow()
+    {
+        form.setWindowTitle(QStringLiteral("商品资料【测试】"));
+        auto *row = new QHBoxLayout(&form);
+        auto *label = new QLabel(QStringLiteral("商品编号"), &form);
+        label->setObjectName(QStringLiteral("lbCode"));
+        auto *edit = new QLineEdit(QStringLiteral("SP-001"), &form);
+        edit->setObjectName(QStringLiteral("edCode"));
+        label->setBuddy(edit);
+        row->addWidget(label);
+        row->addWidget(edit);
+        grid = new TStringExGrid(&form);
+        grid->setObjectName(QStringLiteral("MainGrid"));
+        grid->SetColCount(3);
+        grid->SetRowCount(3);
+        grid->SetCellAt(1, 0, QStringLiteral("商品名称"));
+        grid->SetCellAt(2, 0, QStringLiteral("数量"));
+        grid->SetCellAt(1, 1, QStringLiteral("打印纸"));
+        grid->SetCellAt(2, 1, QStringLiteral("5"));
+        row->addWidget(grid);
+        form.show();
+        labels.AddFieldDef(QStringLiteral("商品条码"), ftString, 40);
+        labels.CreateDataSet();
+        labels.Append();
+        labels.FieldByName(QStringLiteral("商品条码")).SetValue(QStringLiteral("LEDRA-42"));
+        labels.Post();
+    }
+    TFormPrintRequest Request(TFormMode formMode, int mode)
+    {
+        TFormPrintRequest request;
+        request.Form = &form;
+        request.StyleIndex = 1;
+        request.Mode = mode;
+        request.FormMode = formMode;
+        request.DataSets << TPrintDataSet{QStringLiteral("商品条码打印"), &labels};
+        return request;
+    }
+};
+
+TEST_F(FormPrint, BarcodeLabelsHaveTheirOwnStyleFilesAndOneBarcodeCell)
+{
+    GoodsWindow goods;
+    const QString stem = StyleFileStem(QStringLiteral("商品资料"));
+    const QString labelStyle = QDir(FormPrintReportFolder()).filePath(stem + QStringLiteral("条码打印(1).ZPT"));
+    const QString listStyle = QDir(FormPrintReportFolder()).filePath(stem + QStringLiteral("(1).ZPT"));
+    {
+        TFormPrintClass print(goods.Request(fmBarCode, 2));
+        EXPECT_EQ(print.GetStyleFileName(false), labelStyle);
+        EXPECT_EQ(print.GetStyleFileName(true), QDir(FormPrintReportFolder()).filePath(stem + QStringLiteral("条码打印(模板).ZPT")));
+        print.BindDataSets(print.Report());
+        // Labels print the window's goods set: its grids are not bound.
+        EXPECT_EQ(print.Report().DataSets().FindItem(QStringLiteral("明细数据")), nullptr);
+        EXPECT_NE(print.Report().DataSets().FindItem(QStringLiteral("商品条码打印")), nullptr);
+        EXPECT_NE(print.Report().DataSets().FindItem(QStringLiteral("主项数据")), nullptr);
+    }
+    EXPECT_EQ(TFormPrintClass(goods.Request(fmQuery, 2)).GetStyleFileName(false), listStyle);
+
+    // The designer opens on the barcode layout and saves it as the label style.
+    bool designed = false;
+    WhenModalShows<TfrmDesignel>([&](TfrmDesignel &designer) {
+        designed = true;
+        TZrReport &report = *designer.MainReport();
+        EXPECT_STREQ(report.Style().ClassName(), "TZrStyleLabel");
+        ASSERT_EQ(report.LineCount(), 1);
+        ASSERT_EQ(report.Line(0)->CellCount(), 1);
+        auto *bar = dynamic_cast<TZrBarC *>(report.GetCell(0, 0));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->SourceText(), QStringLiteral("=商品条码打印.商品条码"));
+        EXPECT_EQ(bar->Width(), 178);
+        EXPECT_EQ(report.Line(0)->FixedHeight(), 82);
+        EXPECT_EQ(bar->HorzAlign(), 1);
+        EXPECT_EQ(bar->VertAlign(), 1);
+        EXPECT_FALSE(bar->HasBorder(bsLeft));
+        EXPECT_EQ(FromGbk(bar->LogFont().FaceName), QStringLiteral("宋体"));
+        EXPECT_EQ(bar->LogFont().Weight, 400);
+        EXPECT_EQ(report.MarginTenths, (TZrRect{10, 10, 10, 10}));
+        EXPECT_EQ(report.FileName, labelStyle);
+        designer.BSave->trigger();
+        designer.done(QDialog::Rejected);
+    });
+    PrintFormReport(goods.Request(fmBarCode, 2));
+    ASSERT_TRUE(designed);
+    EXPECT_TRUE(QFileInfo::exists(labelStyle));
+    EXPECT_FALSE(QFileInfo::exists(listStyle));
+
+    // Printed from the saved style: the code of the window's goods set under its bars.
+    {
+        PdfOutput pdf;
+        PrintFormReport(goods.Request(fmBarCode, 0));
+        EXPECT_TRUE(Squeezed(PdfAll(pdf.file)).contains(QStringLiteral("LEDRA-42"))) << PdfAll(pdf.file).toStdString();
+    }
+    // Restoring the default removes the label style only.
+    TMessageFormScript script({QStringLiteral("myok")});
+    PrintFormReport(goods.Request(fmBarCode, 3));
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("成功恢复默认打印样式！"));
+    EXPECT_FALSE(QFileInfo::exists(labelStyle));
+}
+
+TEST_F(FormPrint, ARecordCardPrintsAsAFixedTableAndAListAsAList)
+{
+    GoodsWindow goods;
+    const auto layoutOf = [&](TFormMode mode, QString &style) {
+        TFormPrintClass print(goods.Request(mode, 0));
+        print.BindDataSets(print.Report());
+        print.BuildDefaultLayout();
+        style = QLatin1String(print.Report().Style().ClassName());
+        // The card and the list show the window's code and its goods' names.
+        QStringList texts;
+        for (int line = 0; line < print.Report().LineCount(); ++line)
+            for (int cell = 0; cell < print.Report().Line(line)->CellCount(); ++cell)
+                texts << print.Report().GetCell(line, cell)->SourceText();
+        return texts.join(QLatin1Char('|'));
+    };
+    QString cardStyle, listStyle;
+    const QString card = layoutOf(fmInfo, cardStyle), list = layoutOf(fmQuery, listStyle);
+    EXPECT_EQ(cardStyle, QStringLiteral("TZrStyleLabel"));
+    EXPECT_EQ(listStyle, QStringLiteral("TZrStylerList"));
+    EXPECT_TRUE(card.contains(QStringLiteral("=主项数据.商品编号"))) << card.toStdString();
+    EXPECT_TRUE(card.contains(QStringLiteral("=明细数据.商品名称"))) << card.toStdString();
+    EXPECT_EQ(card, list);
+
+    PdfOutput pdf;
+    PrintFormReport(goods.Request(fmInfo, 0));
+    const QString text = Squeezed(PdfAll(pdf.file));
+    for (const QString &expected : {QStringLiteral("商品资料"), QStringLiteral("SP-001"), QStringLiteral("打印纸")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
 }
 
 } // namespace

@@ -60,7 +60,7 @@ class TLayoutBuilder
 {
 public:
     TLayoutBuilder(TFormPrintClass &print, TZrReport &report, TFormMode mode)
-        : m_print(print), m_report(report), m_sheet(&report), m_bill(mode == fmBill)
+        : m_print(print), m_report(report), m_sheet(&report), m_bill(mode == fmBill), m_card(mode == fmInfo)
     {
         for (const auto &[control, name] : print.MasterFields())
             m_fields.emplace(control, name);
@@ -94,6 +94,7 @@ private:
     TZrReport &m_report;
     TZrSheetEditor m_sheet;
     bool m_bill;
+    bool m_card;   // a record card prints as a fixed table, never as a list
     int m_current = 0;
     int m_lastDetail = -1;
     QString m_detailName;
@@ -531,7 +532,7 @@ void TLayoutBuilder::BuildOnce()
     FitControlRow();
     FinishPage();
 
-    if (m_lastDetail >= 0) {
+    if (m_lastDetail >= 0 && !m_card) {
         auto style = std::make_unique<TZrStylerList>(&m_report);
         style->SetLineField(1, 0);
         style->SetLineField(2, m_lastDetail);
@@ -552,4 +553,22 @@ void TLayoutBuilder::BuildOnce()
 void TFormPrintClass::BuildDefaultLayout()
 {
     TLayoutBuilder(*this, Report(), m_request.FormMode).Build();
+}
+
+void TFormPrintClass::BuildBarcodeLayout()
+{
+    TZrReport &report = Report();
+    report.Clear();
+    report.SetMargins(TZrRect{10, 10, 10, 10});
+    report.NewTable(1, 1);
+    TZrReportCell *cell = report.GetCell(0, 0);
+    cell->SetLogFont(SongTi(9, false));
+    SetSides(cell, 0xF, kNone);
+    cell->SetHorzAlign(1);
+    cell->SetVertAlign(1);
+    cell->SetText(QStringLiteral("=商品条码打印.商品条码"));
+    cell->SetWidth(178);
+    report.Line(0)->SetFixedHeight(82);
+    report.ChangeCellClass(0, 0, TZrBarC());
+    report.RelayoutAll();
 }

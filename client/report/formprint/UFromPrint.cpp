@@ -161,10 +161,15 @@ QString TFormPrintClass::FormName() const
     return FormPrintSection(Form() ? Form()->windowTitle() : QString());
 }
 
+QString TFormPrintClass::StyleName() const
+{
+    return m_request.FormMode == fmBarCode ? FormName() + QStringLiteral("条码打印") : FormName();
+}
+
 QString TFormPrintClass::GetStyleFileName(bool Template) const
 {
     const QString suffix = Template ? QStringLiteral("(模板).ZPT") : QStringLiteral("(%1).ZPT").arg(m_request.StyleIndex);
-    return QDir(FormPrintReportFolder()).filePath(StyleFileStem(FormName()) + suffix);
+    return QDir(FormPrintReportFolder()).filePath(StyleFileStem(StyleName()) + suffix);
 }
 
 bool TFormPrintClass::MakeStyleFolder() const
@@ -226,7 +231,9 @@ bool TFormPrintClass::OpenDesigner(bool Show)
             return false;
         break;
     }
-    if (!loaded)
+    if (!loaded && m_request.FormMode == fmBarCode)
+        BuildBarcodeLayout();
+    else if (!loaded)
         BuildDefaultLayout();
     m_report->FileName = styleFile;
     if (Show) {
@@ -271,7 +278,8 @@ void TFormPrintClass::BindDataSets(TZrReport &Report)
     BuildMasterDataSet();
     if (m_request.Connection)
         BuildInfoDataSets();
-    if (Form())
+    // Labels print the window's own goods set, not its grids.
+    if (Form() && m_request.FormMode != fmBarCode)
         for (TStringExGrid *grid : Form()->findChildren<TStringExGrid *>())
             if (!grid->objectName().isEmpty() && IsPrintable(grid))
                 BuildGridDataSet(*grid);

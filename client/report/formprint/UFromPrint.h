@@ -53,6 +53,8 @@ public:
     // user declines it.
     bool OpenDesigner(bool Show);
     void BuildDefaultLayout();
+    // One barcode cell over "商品条码打印.商品条码" on a label page.
+    void BuildBarcodeLayout();
 
     // Controls and their captions, as the default layout reads them too.
     static bool IsPrintable(const QWidget *Control);
@@ -78,6 +80,8 @@ public:
     // The company's data sets ("公司信息" ...) are bound: the request came with a connection.
     bool HasCompanyInfo() const { return m_request.Connection != nullptr; }
     QString FormName() const;
+    // The name of the style files: the window's name, with "条码打印" for barcode labels.
+    QString StyleName() const;
 
 private:
     // False, having said why, when the file does not load.
