@@ -57,6 +57,14 @@ void MakeOleCell(TfrmDesignel &designer, int line, int cell, int sizeMode)
     });
 }
 
+// With LEDRA_SCREENSHOTS set, the window as the user sees it, into that folder.
+void Screenshot(QWidget &window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("LEDRA_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
 // Inserts the file through the object dialog of the cell and closes it with 关闭.
 void InsertInto(TfrmDesignel &designer, int line, int cell, const QString &file, FakeDesktop &desktop)
 {
@@ -69,6 +77,7 @@ void InsertInto(TfrmDesignel &designer, int line, int cell, const QString &file,
         ASSERT_EQ(desktop.Opened.size(), before + 1);
         EXPECT_NE(desktop.Opened.last(), file);
         EXPECT_EQ(FileBytes(desktop.Opened.last()), FileBytes(file));
+        Screenshot(form, QStringLiteral("ole-dialog-") + QFileInfo(file).suffix());
         QTest::mouseClick(form.btnOk, Qt::LeftButton);
     }, cell);
 }
@@ -127,6 +136,7 @@ TEST_F(DesignerOleCells, APictureAndAPdfAreInsertedSavedReopenedAndPainted)
         EXPECT_EQ(pdf->TargetRect(pageAt), pageAt);
         EXPECT_EQ(ColourAt(designer, pageAt.center()), QColor(Qt::blue));
         EXPECT_EQ(ColourAt(designer, pageAt.topLeft() + QPoint(2, 2)), QColor(Qt::blue));
+        Screenshot(designer, QStringLiteral("ole-designer-reopened"));
         CloseWithoutSaving(designer);
     });
     QFile::remove(styleFile);
