@@ -156,12 +156,13 @@ TEST_F(DesignerOleCells, AnEditComesBackOnCloseOnlyAndAFailedOpenSaysWhy)
     // The program saves a green picture over the copy it was given.
     desktop.Edit = [&](const QString &file) { ASSERT_TRUE(green.save(file, "PNG")); };
     DesignReport(report, [&](TfrmDesignel &designer) {
-        // Closed by its close box: the edit is dropped.
+        // Closed with Esc: the edit is dropped.
         EditCell<TZrOleForm>(designer, 0, [&](TZrOleForm &form) {
             QTest::mouseClick(form.btnEdit, Qt::LeftButton);
             ASSERT_EQ(desktop.Opened.size(), 1);
             EXPECT_TRUE(desktop.Opened[0].endsWith(QStringLiteral("/红色.png")));
-            form.reject();
+            QTest::keyClick(&form, Qt::Key_Escape);
+            EXPECT_FALSE(form.isVisible());
         });
         EXPECT_EQ(cell->ObjectData, original);
         // The copy lived with the dialog only.
