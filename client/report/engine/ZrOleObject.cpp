@@ -135,9 +135,10 @@ void TZrOleObject::Draw(QPainter &painter, const QRect &rect) const
         return;
     }
     if (IsPdf()) {
-        // Rendered for the pixels the rectangle covers on the device (a printer has more).
+        // Rendered for the pixels the rectangle covers on the device (a printer has more),
+        // at most some 9 megapixels.
         const QSize pixels = painter.deviceTransform().mapRect(QRectF(rect)).toAlignedRect().size();
-        const QImage page = FirstPage(pixels.boundedTo(QSize(6000, 6000)));
+        const QImage page = FirstPage(pixels.boundedTo(QSize(3000, 3000)));
         if (!page.isNull()) {
             painter.drawImage(rect, page);
             return;
