@@ -205,10 +205,7 @@ void TZrOLE::StartEdit()
     form.SetStorage(ObjectData);
     if (form.exec() != QDialog::Accepted)
         return;
-    if (form.Storage() == ObjectData)
-        return;
-    if (form.Storage().isEmpty())
-        ObjectData.clear();
-    else
+    // An object left as it was keeps its block's bytes.
+    if (form.Storage() != ObjectData)
         SetObject(form.Object());
 }
