@@ -393,7 +393,8 @@ void TfrmInputPay::tbCompareClick()
         m_formula = FromGbk(file.readAll());
     }
     QList<TSalarySheet::TShownResult> shown;
-    const std::optional<TCaleProblem> problem = Sheet.ApplyFormula(*m_formula, &shown);
+    // A tax the formula sets is saved as shown, as a typed one is.
+    const std::optional<TCaleProblem> problem = Sheet.ApplyFormula(*m_formula, &shown, &TaxTyped);
     Modified = true;
     ShowSheet();
     // Results of no item (a total, the base or piece wage) are shown in the last column of

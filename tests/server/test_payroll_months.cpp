@@ -537,6 +537,28 @@ TEST_F(PayrollMonths, ALeaversSavedWagesStayUntilTheSaveDropsThem)
     EXPECT_EQ(rowsOf(leaver.index), 0);
 }
 
+// A tax that the formula sets is saved as set, as a typed one is; the table taxes the others.
+TEST_F(PayrollMonths, ATaxTheFormulaSetsIsSavedAsSet)
+{
+    const QString taxItem = maker->queryRows(QStringLiteral("SELECT ShortName FROM AAAAAIR WHERE Id = 0")).rows.value(0).value(0).toString().trimmed();
+    ASSERT_FALSE(taxItem.isEmpty());
+    const Call saved = saveSheet(2, kFormula + QStringLiteral("\nIF 基本工资() > 20000\n%1=基本工资()*0.01\nEND").arg(taxItem));
+    ASSERT_EQ(saved.result, 0) << saved.message.toStdString();
+    int byFormula = 0;
+    for (const Employee &e : employees) {
+        const Decimal tax = money(maker->queryRows(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = %1 AND SalaryID = 0").arg(e.index))
+                                      .rows.value(0)
+                                      .value(0));
+        if (e.base > Decimal(20000, 0)) {
+            ++byFormula;
+            EXPECT_EQ(tax, (e.base * Decimal(1, 2)).rescaled(2)) << e.index;
+        } else {
+            EXPECT_EQ(tax, plainTax(e.base + e.piece + e.post - e.pension - e.fund)) << e.index;
+        }
+    }
+    EXPECT_GT(byFormula, 0);
+}
+
 // The tax of a line that carries none is the server's, from its own table, whatever the
 // client computed; a tax typed by hand is kept; the tax and the deductions are never negative.
 TEST_F(PayrollMonths, TheServerTaxesWhatWasNotTypedAndRefusesNegativeDeductions)
