@@ -159,7 +159,8 @@ bool TfrmInputPay::LoadMonth(int year, int month)
         if (sum.SalaryId == kPieceWage)
             row.Piece = Cents(row.Piece + sum.Amount);
         else if (sum.SalaryId == -1) {
-            if (Locked)
+            // One no longer paid keeps the base his month was saved with.
+            if (Locked || !People[person].Paid)
                 row.Base = Cents(sum.Amount);
         } else
             row.Values[sum.SalaryId] = Cents(sum.Amount);

@@ -369,6 +369,30 @@ TEST_F(SalarySheetWindows, ALeaversSavedWagesAreKeptOrDroppedAsAsked)
     w->close();
 }
 
+// One no longer paid keeps the base wage his month was saved with: the sheet shows it and a
+// later save keeps it, whatever his base is now.
+TEST_F(SalarySheetWindows, ALeaversMonthShowsAndKeepsItsSavedBaseWage)
+{
+    EnterAndSave();
+    const QString index = Scalar(QStringLiteral("select IndexID from AAAAADG where SelfID = '00007'"));
+    const Decimal base = Saved(index, -1);
+    ASSERT_GT(base, Decimal());
+    ExecAsServer(QStringLiteral("update AAAAADG set Incumbency = 0, Emolument = Emolument + 1000 where SelfID = '00007'"));
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
+    ASSERT_NE(w, nullptr);
+    int person = 0;
+    while (person < w->Sheet.Rows.size() && w->Sheet.Rows[person].Employee != index.toLongLong())
+        ++person;
+    ASSERT_LT(person, w->Sheet.Rows.size());
+    EXPECT_EQ(w->Sheet.Rows[person].Base, base);
+    EXPECT_EQ(Amount(w->MainGrid->Cells(w->Columns.BaseCol(), w->RowOf(person))), base);
+    TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+    w->tbSave->trigger();
+    ASSERT_EQ(script.Shown.value(1).Text, QStringLiteral("工资数据保存成功."));
+    EXPECT_EQ(Saved(index, -1), base);
+    w->close();
+}
+
 // A tax the formula computes is the tax shown, saved and printed.
 TEST_F(SalarySheetWindows, AFormulasTaxIsShownSavedAndPrintedAlike)
 {
