@@ -33,6 +33,9 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 QString Cell(const QTableWidget &grid, int row, int col)
@@ -314,6 +317,34 @@ TEST_F(FormulaEditor, RefusesAFormulaTheEngineCannotReadAndSavesOneItCan)
     QFile file(CaleFormulaPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(FromGbk(file.readAll()), QStringLiteral("岗位工资 = 基本工资 * 0.2\r\nIF 基本工资 > 5000\r\n奖金 = 100\r\nEND"));
+}
+
+// A write that stops part way (here at the file size limit) leaves the formula as it was.
+TEST_F(FormulaEditor, AFailedWriteLeavesTheFormulaAsItWas)
+{
+    const QString before = QStringLiteral("岗位工资 = 基本工资 * 0.2");
+    runEditor([&](TCaleModeForm &editor) {
+        editor.Memo1->setPlainText(before);
+        editor.btbyes->click();
+    });
+    TMessageFormScript script({QStringLiteral("myok")});
+    runEditor([&](TCaleModeForm &editor) {
+        editor.Memo1->setPlainText(before + QStringLiteral("\n奖金 = 100").repeated(50));
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit small{16, limit.rlim_max};
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        editor.btbyes->click();
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, oldHandler);
+        EXPECT_TRUE(editor.isVisible()) << "the editor stays open";
+    });
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_TRUE(script.Shown[0].Text.startsWith(QStringLiteral("核算方法保存失败"))) << script.Shown[0].Text.toStdString();
+    QFile file(CaleFormulaPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(FromGbk(file.readAll()), before);
 }
 
 namespace {
