@@ -6,6 +6,7 @@
 
 #include "ExEdit.h"
 #include "GridColumnSetUp.h"
+#include "InplaceEdit.h"
 #include "ListWindowServices.h"
 #include "LoggedInTest.h"
 #include "MarchOnTheDemoBooks.h"
@@ -17,6 +18,7 @@
 #include "uFixedAssetsBasicInfoOneAdd.h"
 #include "uFixedAssetsBasicInfoSelect.h"
 #include "uFixedAssetsDeliberateDepreciation.h"
+#include "uFixedAssetsWorkCapacityInfo.h"
 #include "uEditInputBox.h"
 #include "uMessageForm.h"
 
@@ -334,4 +336,53 @@ TEST_F(AssetRuns, TheAssetListKeepsItsLayoutPrintsExportsAndFinds)
     EXPECT_FALSE(ColumnShown(*list->MainGrid, 3)) << "the layout saved for it";
     EXPECT_TRUE(ColumnShown(*list->MainGrid, 1));
     ExpectListServices(*list, QStringLiteral("GD005"));
+}
+
+// 工作量录入 takes whole units within what is left of the total, saves them, and is a list
+// window like the others.
+TEST_F(AssetRuns, TheWorkloadIsTypedCheckedAndSaved)
+{
+    ReverseFromTheMenu(mainWindow());
+    ASSERT_EQ(scalar(kPeriodRun), QStringLiteral("0"));
+    ExecOnSet(server(), QStringLiteral("Demo"),
+              QStringLiteral("UPDATE AAAAAID SET Deptype = '工作量法', Pmonth = 1000, Amonth = 900 WHERE CodeName IN ('GD001', 'GD002');"));
+    mainWindow().RunCommand(QStringLiteral("工作量录入"));
+    auto *w = activeWindow<TFw_fixWork>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->RowCount(), 2);
+    TStringExGrid &grid = *w->MainGrid;
+    EXPECT_EQ(grid.Cells(TFw_fixWork::cCode, 1), QStringLiteral("GD001"));
+    // The first key opens the cell's editor; leaving the cell checks what was typed.
+    const auto type = [&](const QString &workload) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid.window()));
+        grid.setFocus();
+        grid.FocusCell(grid.ColIndexToPos(TFw_fixWork::cWorkload), 1, true);
+        QTest::keyClicks(&grid, workload.left(1));
+        TInplaceEdit *editor = grid.InplaceEditor();
+        ASSERT_TRUE(editor && editor->isVisible());
+        editor->selectAll();
+        QTest::keyClicks(editor, workload);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(&grid, Qt::Key_Down);
+    };
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        type(QStringLiteral("101"));
+        EXPECT_EQ(texts(script), QStringList{QStringLiteral("录入的工作量不能大于工作总量")});
+        EXPECT_EQ(grid.Cells(TFw_fixWork::cWorkload, 1), QString());
+    }
+    type(QStringLiteral("100"));
+    EXPECT_EQ(grid.Cells(TFw_fixWork::cWorkload, 1), QStringLiteral("100"));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        w->tbSave->trigger();
+        EXPECT_EQ(texts(script), QStringList{QStringLiteral("保存数据成功，请继续！")});
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT w.Quantity FROM AAAAAIF w JOIN AAAAAID c ON c.BillID = w.FixCode "
+                                    "WHERE c.CodeName = 'GD001' AND w.Period = 3"))
+                  .toDouble(),
+              100);
+    ExpectListServices(*w, QStringLiteral("GD002"));
+    TMessageFormScript closing({QStringLiteral("mycancel")});
+    w->close();
 }
