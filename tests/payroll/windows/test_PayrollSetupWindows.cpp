@@ -694,6 +694,37 @@ TEST_F(BaseWageWindow, SetsBaseWagesAndPayFlagsByKeyboard)
     EXPECT_EQ(wage(*w, 1), QStringLiteral("12500.00"));
 }
 
+// 是 on closing saves first; a save the server refuses keeps the window open with what was
+// typed, and the next close saves it.
+TEST_F(BaseWageWindow, ASaveRefusedOnClosingKeepsTheWindowOpen)
+{
+    TfrmSetPay *w = open();
+    ASSERT_NE(w, nullptr);
+    const TBaseWageRow second = w->Rows().value(1);
+    ASSERT_GT(second.IndexID, 0);
+    w->MainGrid->setFocus();
+    goTo(*w, 2, TfrmSetPay::cWage);
+    typeWage(*w, QStringLiteral("9100"));
+    ExecAsServer(QStringLiteral("update AAAAADG set Deleted = 1 where IndexID = %1").arg(second.IndexID));
+    {
+        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+        w->close();
+        ASSERT_EQ(script.Shown.size(), 2);
+        EXPECT_TRUE(script.Shown[0].Text.startsWith(QStringLiteral("数据已经被更改，请选择在退出前是否保存数据？\r")));
+        EXPECT_TRUE(script.Shown[1].Text.contains(second.Name)) << script.Shown[1].Text.toStdString();
+    }
+    ASSERT_TRUE(w->isVisible()) << "kept open";
+    EXPECT_EQ(wage(*w, 2), QStringLiteral("9100.00"));
+
+    ExecAsServer(QStringLiteral("update AAAAADG set Deleted = 0 where IndexID = %1").arg(second.IndexID));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        CloseWindow(w);
+        EXPECT_EQ(script.Shown.size(), 1);
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select Emolument from AAAAADG where IndexID = %1").arg(second.IndexID)).toDouble(), 9100);
+}
+
 // The grid keeps the layout saved in 列配置; the keys find the wage and the flag wherever it
 // put them.
 TEST_F(BaseWageWindow, KeepsItsColumnLayout)
