@@ -126,8 +126,8 @@ TfrmFixAdd::TfrmFixAdd(int FunctionId, QChar Mode, bool Opening, QWidget *parent
     connect(MainGrid, &TCustomExGrid::OnDblClick, this, [this] {
         if (m_mode == u'Z')
             ToggleRow(MainGrid->Row());
-        else if (tbEdit->isVisible() && tbEdit->isEnabled())
-            tbEditClick();
+        else if (tbEdit->isVisible())
+            tbEdit->trigger();
     });
     FormCreate();
     resize(depreciation ? 1000 : 820, 480);
@@ -258,7 +258,6 @@ void TfrmFixAdd::tbAddClick()
 {
     if (m_mode == u'Z')
         return;
-    TfrmBaseQueryForm::tbAddClick();
     if (m_mode == u'D') {
         TFixDecResult decrease;
         if (!ShowFixDecEdit(0, false, decrease, this) || decrease.BillID == 0)
@@ -307,7 +306,6 @@ bool TfrmFixAdd::LockedCard(qint64 id, QString &why) const
 
 void TfrmFixAdd::tbEditClick()
 {
-    TfrmBaseQueryForm::tbEditClick();
     const int row = MainGrid->Row();
     if (m_mode == u'Z')
         return EditAmount(row);
@@ -354,7 +352,6 @@ void TfrmFixAdd::tbDelClick()
 {
     if (m_mode == u'Z')
         return;
-    TfrmBaseQueryForm::tbDelClick();
     const int row = MainGrid->Row();
     const qint64 id = RowBillID(row);
     if (id == 0)
@@ -388,7 +385,7 @@ void TfrmFixAdd::tbDateClick()
 }
 
 // Enter edits, Insert adds and Delete deletes where offered (the opening cards refuse with
-// their messages); Esc closes.
+// their messages); Esc closes. The commands run as from the toolbar, log line first.
 void TfrmFixAdd::GridKey(int &key)
 {
     if (MainGrid->EditorMode())
@@ -396,11 +393,17 @@ void TfrmFixAdd::GridKey(int &key)
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (tbEdit->isVisible() && tbEdit->isEnabled())
-            tbEditClick();
+        if (tbEdit->isVisible())
+            tbEdit->trigger();
         break;
-    case Qt::Key_Insert: tbAddClick(); break;
-    case Qt::Key_Delete: tbDelClick(); break;
+    case Qt::Key_Insert:
+        if (m_mode != u'Z')
+            tbAdd->trigger();
+        break;
+    case Qt::Key_Delete:
+        if (m_mode != u'Z')
+            tbDel->trigger();
+        break;
     case Qt::Key_Escape: close(); break;
     default: return;
     }

@@ -23,6 +23,7 @@ public:
     TfrmFixAdd(int FunctionId, QChar Mode, bool Opening, QWidget *parent = nullptr);
 
     void LoadRows(const QString &FirstDate = QString(), const QString &LastDate = QString());
+    // The commands of the toolbar; the query window writes their log line first.
     void tbAddClick();
     void tbEditClick();
     void tbQuerySeeClick();
