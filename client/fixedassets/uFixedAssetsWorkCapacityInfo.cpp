@@ -54,6 +54,13 @@ TFw_fixWork::TFw_fixWork(QWidget *parent) : TfrmBaseQueryForm(parent)
         CheckCell(MainGrid->GridCols()[MainGrid->Col()]->ColIndex, MainGrid->Row());
         EnterCell(MainGrid->GridCols()[col]->ColIndex, row);
     };
+    // Esc closes the window unless it ends an edit.
+    MainGrid->OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Escape && !MainGrid->EditorMode()) {
+            key = 0;
+            close();
+        }
+    };
     connect(tbSave, &QAction::triggered, this, &TFw_fixWork::tbSaveClick);
     FormCreate();
     resize(760, 460);
@@ -114,6 +121,8 @@ bool TFw_fixWork::LoadRows()
     }
     Modified = false;
     MainGrid->FocusCell(MainGrid->ColIndexToPos(cWorkload), 1, true);
+    // The grid may have no width yet: the focus must not scroll the assets' columns away.
+    MainGrid->SetLeftCol(MainGrid->FixedCols());
     EnterCell(cWorkload, 1);
     return true;
 }

@@ -352,6 +352,7 @@ TEST_F(AssetRuns, TheWorkloadIsTypedCheckedAndSaved)
     ASSERT_EQ(w->RowCount(), 2);
     TStringExGrid &grid = *w->MainGrid;
     EXPECT_EQ(grid.Cells(TFw_fixWork::cCode, 1), QStringLiteral("GD001"));
+    EXPECT_EQ(grid.LeftCol(), grid.FixedCols()) << "the assets' columns in sight";
     // The first key opens the cell's editor; leaving the cell checks what was typed.
     const auto type = [&](const QString &workload) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(grid.window()));
@@ -383,6 +384,10 @@ TEST_F(AssetRuns, TheWorkloadIsTypedCheckedAndSaved)
                   .toDouble(),
               100);
     ExpectListServices(*w, QStringLiteral("GD002"));
+    QPointer<TFw_fixWork> open(w);
     TMessageFormScript closing({QStringLiteral("mycancel")});
-    w->close();
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(texts(closing), QStringList{QStringLiteral("您要保存当前已修改数据吗？")});
+    QTRY_VERIFY(!open);
 }
