@@ -521,14 +521,13 @@ void IVornServerAllDisp::DeleteWorkProcedure(qint64 ID, int &Result)
 }
 
 void IVornServerAllDisp::SavePieceRate(qint64 ID, const QString &PersonID, const QString &Date, qint64 ProcedureID,
-                                       double Quantity, double Amount, const QString &Mode, int &Result)
+                                       const Decimal &Quantity, const QString &Mode, int &Result)
 {
     Result = InvokeForResult("SavePieceRate", {{"ID", ID},
                                                {"PersonID", PersonID},
                                                {"Date", Date},
                                                {"ProcedureID", ProcedureID},
-                                               {"Quantity", Quantity},
-                                               {"Amount", Amount},
+                                               {"Quantity", QVariant::fromValue(Quantity)},
                                                {"Mode", Mode},
                                                {"Result", Result}});
 }

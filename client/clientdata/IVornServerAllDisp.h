@@ -412,8 +412,9 @@ public:
     // 重算: the records of the range (filter "T") or all ("F") repriced by the server.
     void RepricePieceWages(const QString &Filter, const QString &FirstDay, const QString &LastDay, qint64 &Count,
                            int &Result);
-    void SavePieceRate(qint64 ID, const QString &PersonID, const QString &Date, qint64 ProcedureID, double Quantity,
-                       double Amount, const QString &Mode, int &Result);
+    // The server pays the quantity at the procedure's price of the day.
+    void SavePieceRate(qint64 ID, const QString &PersonID, const QString &Date, qint64 ProcedureID, const Decimal &Quantity,
+                       const QString &Mode, int &Result);
     void DeletePieceRate(qint64 ID, int &Result);
     void PreparePieceRates(const QString &Filter, const QString &FirstDay, const QString &LastDay, int &Result);
     // The employee's piece wage of the days from first to last.

@@ -6,7 +6,9 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "ServerParams.h"
+#include "SharedLookups.h"
 #include "ShowMdiChild.h"
+#include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "uFixedAssetsBasicInfoAddEdit.h"
 #include "uFixedAssetsBasicInfoDecEdit.h"
@@ -14,15 +16,11 @@
 #include "uSelectDateWindow.h"
 #include "uMessageForm.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QVBoxLayout>
+#include <QToolBar>
 
 namespace {
 
 constexpr int kMinimumRows = 20;
-constexpr int kIdRole = Qt::UserRole, kPeriodRole = Qt::UserRole + 1;
 
 QString Ask(const QString &text, const QString &buttons)
 {
@@ -82,78 +80,100 @@ QStringList HeadingsOf(QChar mode)
 } // namespace
 
 TfrmFixAdd::TfrmFixAdd(int FunctionId, QChar Mode, bool Opening, QWidget *parent)
-    : TfrmBaseForm(parent), m_functionId(FunctionId), m_mode(Mode), m_opening(Opening), cdsFixAdd(new TClientDataSet(this))
+    : TfrmBaseQueryForm(parent), m_functionId(FunctionId), m_mode(Mode), m_opening(Opening), cdsFixAdd(new TClientDataSet(this))
 {
     const QString caption = CaptionOf(Mode, Opening);
     setWindowTitle(caption);
+    lblCaption->setText(caption);
     cdsFixAdd->ProviderName = QStringLiteral("QueryProvider");
     cdsFixAdd->RemoteServer = DataModule1 ? DataModule1->ComConnect : nullptr;
     m_booksOpened = ServerParamOn(QStringLiteral("iniover"));
-    lblCaption = MakeFixTitle(caption, this);
-    MainGrid = MakeFixGrid(kMinimumRows, HeadingsOf(Mode), this);
-    MainGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    MainGrid->horizontalHeader()->setSectionResizeMode(Mode == u'Z' ? 3 : 2, QHeaderView::Stretch);
-    MainGrid->installEventFilter(this);
-    tbAdd = MakeFixTool(QStringLiteral("增加"), this);
-    tbEdit = MakeFixTool(QStringLiteral("修改"), this);
-    tbDel = MakeFixTool(QStringLiteral("删除"), this);
-    tbQuerySee = MakeFixTool(QStringLiteral("查看"), this);
-    tbDate = MakeFixTool(Mode == u'D' ? QStringLiteral("清理日期") : QStringLiteral("入账日期"), this);
-    tbAll = MakeFixTool(QStringLiteral("全部选择"), this);
-    tbCheck = MakeFixTool(QStringLiteral("折旧"), this);
-    tbNoCheck = MakeFixTool(QStringLiteral("反折旧"), this);
-    tbExit = MakeFixTool(QStringLiteral("退出"), this);
+    tbQuerySee = new QAction(QStringLiteral("查看"), this);
+    tbQuerySee->setObjectName(QStringLiteral("tbQuerySee"));
+    TBToolbar1->insertAction(tbPrint, tbQuerySee);
+    tbDate = Item(QStringLiteral("tbDate"));
+    tbAll = Item(QStringLiteral("tbAll"));
+    tbCheck = Item(QStringLiteral("tbCheck"));
+    tbNoCheck = Item(QStringLiteral("tbNoCheck"));
+    tbDate->setText(Mode == u'D' ? QStringLiteral("清理日期") : QStringLiteral("入账日期"));
+    tbAll->setText(QStringLiteral("全部选择"));
+    tbCheck->setText(QStringLiteral("折旧"));
+    tbNoCheck->setText(QStringLiteral("反折旧"));
     // The opening cards only show themselves once the books are opened.
     const bool frozen = Opening && m_booksOpened;
     const bool depreciation = Mode == u'Z';
-    for (QToolButton *b : {tbAdd, tbDel})
-        b->setVisible(!frozen && !depreciation);
+    for (QAction *item : {tbAdd, tbDel})
+        item->setVisible(!frozen && !depreciation);
     tbEdit->setVisible(!frozen);
     tbQuerySee->setVisible(frozen || depreciation);
     tbDate->setVisible(Mode == u'D');
-    for (QToolButton *b : {tbAll, tbCheck, tbNoCheck})
-        b->setVisible(depreciation);
-    LayOutFixList(this, {tbAdd, tbEdit, tbDel, tbQuerySee, tbDate, tbAll, tbCheck, tbNoCheck, tbExit}, {lblCaption, MainGrid});
-    resize(depreciation ? 1000 : 820, 480);
+    for (QAction *item : {tbAll, tbCheck, tbNoCheck})
+        item->setVisible(depreciation);
+    SetUpGrid();
 
-    connect(tbAdd, &QToolButton::clicked, this, &TfrmFixAdd::tbAddClick);
-    connect(tbEdit, &QToolButton::clicked, this, &TfrmFixAdd::tbEditClick);
-    connect(tbDel, &QToolButton::clicked, this, &TfrmFixAdd::tbDelClick);
-    connect(tbQuerySee, &QToolButton::clicked, this, &TfrmFixAdd::tbQuerySeeClick);
-    connect(tbDate, &QToolButton::clicked, this, &TfrmFixAdd::tbDateClick);
-    connect(tbAll, &QToolButton::clicked, this, &TfrmFixAdd::tbAllClick);
-    connect(tbCheck, &QToolButton::clicked, this, &TfrmFixAdd::tbCheckClick);
-    connect(tbNoCheck, &QToolButton::clicked, this, &TfrmFixAdd::tbNoCheckClick);
-    connect(tbExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(MainGrid, &QTableWidget::currentCellChanged, this, &TfrmFixAdd::RefreshToolbar);
+    connect(tbAdd, &QAction::triggered, this, &TfrmFixAdd::tbAddClick);
+    connect(tbEdit, &QAction::triggered, this, &TfrmFixAdd::tbEditClick);
+    connect(tbDel, &QAction::triggered, this, &TfrmFixAdd::tbDelClick);
+    connect(tbQuerySee, &QAction::triggered, this, &TfrmFixAdd::tbQuerySeeClick);
+    connect(tbDate, &QAction::triggered, this, &TfrmFixAdd::tbDateClick);
+    connect(tbAll, &QAction::triggered, this, &TfrmFixAdd::tbAllClick);
+    connect(tbCheck, &QAction::triggered, this, &TfrmFixAdd::tbCheckClick);
+    connect(tbNoCheck, &QAction::triggered, this, &TfrmFixAdd::tbNoCheckClick);
+    MainGrid->OnSelectCell = [this](int, int row, bool &) { RefreshToolbar(row); };
+    MainGrid->OnKeyDown = [this](int &key, Qt::KeyboardModifiers) { GridKey(key); };
     if (m_mode == u'Z')
         connect(&TFixDepreciationEvents::Instance(), &TFixDepreciationEvents::Reversed, this, [this] { LoadRows(); });
-    connect(MainGrid, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+    connect(MainGrid, &TCustomExGrid::OnDblClick, this, [this] {
         if (m_mode == u'Z')
-            ToggleRow(row);
-        else if (tbEdit->isVisible() && tbEdit->isEnabled())
-            tbEditClick();
+            ToggleRow(MainGrid->Row());
+        else if (tbEdit->isVisible())
+            tbEdit->trigger();
     });
+    FormCreate();
+    resize(depreciation ? 1000 : 820, 480);
+}
+
+void TfrmFixAdd::SetUpGrid()
+{
+    const QStringList headings = HeadingsOf(m_mode);
+    MainGrid->SetColCount(int(headings.size()));
+    for (int col = 0; col < headings.size(); ++col)
+        MainGrid->GridCols()[col]->SetCaption(headings[col]);
+    // The amounts: cost and depreciation of an addition, every figure of a depreciation row.
+    const QList<int> amounts = m_mode == u'A' ? QList<int>{6, 7} : m_mode == u'Z' ? QList<int>{7, 8, 9, 10, 11, 12} : QList<int>{};
+    for (int col : amounts) {
+        MainGrid->GridCols()[col]->SetDataTypePro(dpDecimal);
+        MainGrid->GridCols()[col]->Alignment = taRightJustify;
+    }
+    MainGrid->SetCreateLinkGrid(true);
+    MainGrid->LinkGrid()->SetColCount(lColumns);
+    MainGrid->SetDrawFooter(false);
+    MainGrid->SetRowCount(kMinimumRows + 1);
 }
 
 qint64 TfrmFixAdd::RowBillID(int row) const
 {
-    const QTableWidgetItem *item = row >= 0 ? MainGrid->item(row, 0) : nullptr;
-    return item ? item->data(kIdRole).toLongLong() : 0;
+    return row >= 1 && row < MainGrid->RowCount() ? MainGrid->LinkGrid()->Cells(lId, row).toLongLong() : 0;
+}
+
+bool TfrmFixAdd::BadRecord(qint64 id) const
+{
+    if (id >= 1)
+        return false;
+    Ask(QStringLiteral("选择记录出错,请重新选择！"), QStringLiteral("myok"));
+    return true;
+}
+
+void TfrmFixAdd::LogCommand(const QAction *command) const
+{
+    WriteWorkLog(windowTitle(), command->text(), DataModule1->GetOperatorName() + command->text() + windowTitle());
 }
 
 void TfrmFixAdd::FillRow(int row, qint64 id, int period, const QStringList &texts)
 {
-    auto *number = new QTableWidgetItem(QString::number(row + 1));
-    number->setData(kIdRole, id);
-    number->setData(kPeriodRole, period);
-    MainGrid->setItem(row, 0, number);
-    for (int c = 0; c < texts.size(); ++c) {
-        auto *cell = new QTableWidgetItem(texts[c]);
-        if (c >= 4)
-            cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        MainGrid->setItem(row, c + 1, cell);
-    }
+    MainGrid->SetRowCells(row, QStringList{QString::number(row)} + texts);
+    MainGrid->LinkGrid()->SetCells(lId, row, QString::number(id));
+    MainGrid->LinkGrid()->SetCells(lPeriod, row, QString::number(period));
 }
 
 void TfrmFixAdd::FillRow(int row, const TFixCardResult &card)
@@ -169,12 +189,33 @@ void TfrmFixAdd::FillRow(int row, const TFixDecResult &decrease)
             {decrease.Code, decrease.Name, decrease.ModeName, decrease.Date.toString(Qt::ISODate), decrease.Reason});
 }
 
+int TfrmFixAdd::AppendRow()
+{
+    const int row = ++m_rows;
+    if (row >= MainGrid->RowCount())
+        MainGrid->SetRowCount(row + 1);
+    return row;
+}
+
+// The rows below move up and are renumbered; the row above becomes current.
+void TfrmFixAdd::RemoveRow(int row)
+{
+    MainGrid->DeleteRow(row);
+    MainGrid->SetRowCount(std::max(kMinimumRows + 1, MainGrid->RowCount()));
+    --m_rows;
+    for (int r = row; r <= m_rows; ++r)
+        MainGrid->SetCells(0, r, QString::number(r));
+    MainGrid->FocusCell(MainGrid->Col(), std::max(row - 1, 1), true);
+    RefreshToolbar(MainGrid->Row());
+}
+
 // Without dates the list of the period (the opening data in the opening variant); with
 // both, the cards entered between them.
 void TfrmFixAdd::LoadRows(const QString &FirstDate, const QString &LastDate)
 {
-    MainGrid->clearContents();
-    MainGrid->setRowCount(kMinimumRows);
+    MainGrid->HideEditor();
+    MainGrid->ClearGrid();
+    MainGrid->SetRowCount(kMinimumRows + 1);
     m_rows = 0;
     if (m_mode == u'Z')
         return LoadDepreciationRows();
@@ -188,46 +229,43 @@ void TfrmFixAdd::LoadRows(const QString &FirstDate, const QString &LastDate)
     DataModule1->GetAppServer().PrepareFixedAssetList(QString(m_mode), period, period == -1 ? first : 0, period == -1 ? last : 0, result);
     if (result != fixedassetcode::kListEmpty) {
         cdsFixAdd->Open();
-        MainGrid->setRowCount(std::max(kMinimumRows, cdsFixAdd->RecordCount() + 1));
+        MainGrid->SetRowCount(std::max(kMinimumRows, cdsFixAdd->RecordCount() + 1) + 1);
         const auto text = [this](const char *field) { return cdsFixAdd->FieldByName(QString::fromLatin1(field)).AsString().trimmed(); };
         const auto amount = [this](const char *field) {
             return cdsFixAdd->FieldByName(QString::fromLatin1(field)).AsCurrency().rescaled(KindDecimals(dkAmount)).toString();
         };
-        for (cdsFixAdd->First(); !cdsFixAdd->Eof() && m_mode == u'D'; cdsFixAdd->Next(), ++m_rows)
-            FillRow(m_rows, cdsFixAdd->FieldByName(QStringLiteral("BillID")).AsLargeInt(), 0,
+        for (cdsFixAdd->First(); !cdsFixAdd->Eof() && m_mode == u'D'; cdsFixAdd->Next())
+            FillRow(++m_rows, cdsFixAdd->FieldByName(QStringLiteral("BillID")).AsLargeInt(), 0,
                     {text("CodeName"), text("LongName"), text("AddType"), text("date").left(10), text("comment")});
-        for (cdsFixAdd->First(); !cdsFixAdd->Eof() && m_mode != u'D'; cdsFixAdd->Next(), ++m_rows)
-            FillRow(m_rows, cdsFixAdd->FieldByName(QStringLiteral("BillID")).AsLargeInt(),
+        for (cdsFixAdd->First(); !cdsFixAdd->Eof() && m_mode != u'D'; cdsFixAdd->Next())
+            FillRow(++m_rows, cdsFixAdd->FieldByName(QStringLiteral("BillID")).AsLargeInt(),
                     cdsFixAdd->FieldByName(QStringLiteral("period")).AsInteger(),
                     {text("CodeName"), text("LongName"), text("stand"), text("date").left(10), text("Pmonth"), amount("OriTotal"),
                      amount("Hisdep"), amount("Pvalrate")});
     }
-    MainGrid->scrollToTop();
-    MainGrid->setCurrentCell(0, 1);
-    RefreshToolbar();
+    MainGrid->FocusCell(1, 1, true);
+    RefreshToolbar(1);
 }
 
-void TfrmFixAdd::RefreshToolbar()
+void TfrmFixAdd::RefreshToolbar(int row)
 {
-    const bool row = RowBillID(MainGrid->currentRow()) != 0;
-    for (QToolButton *b : {tbEdit, tbDel, tbQuerySee})
-        b->setEnabled(row);
+    const bool filled = !MainGrid->Cells(0, row).isEmpty();
+    for (QAction *item : {tbEdit, tbDel, tbQuerySee})
+        item->setEnabled(filled);
 }
 
 void TfrmFixAdd::tbAddClick()
 {
     if (m_mode == u'Z')
         return;
-    LogFixCommand(this, tbAdd);
     if (m_mode == u'D') {
         TFixDecResult decrease;
-        if (!ShowFixDecEdit(0, false, decrease, this))
+        if (!ShowFixDecEdit(0, false, decrease, this) || decrease.BillID == 0)
             return;
-        if (m_rows >= MainGrid->rowCount())
-            MainGrid->setRowCount(m_rows + 1);
-        FillRow(m_rows, decrease);
-        MainGrid->setCurrentCell(m_rows++, 1);
-        RefreshToolbar();
+        const int row = AppendRow();
+        FillRow(row, decrease);
+        MainGrid->FocusCell(1, row, true);
+        RefreshToolbar(row);
         return;
     }
     if (m_opening && m_booksOpened) {
@@ -240,13 +278,12 @@ void TfrmFixAdd::tbAddClick()
         return;
     }
     TFixCardResult card;
-    if (!ShowFixAddEdit(0, false, m_opening, card, this))
+    if (!ShowFixAddEdit(0, false, m_opening, card, this) || card.BillID == 0)
         return;
-    if (m_rows >= MainGrid->rowCount())
-        MainGrid->setRowCount(m_rows + 1);
-    FillRow(m_rows, card);
-    MainGrid->setCurrentCell(m_rows++, 1);
-    RefreshToolbar();
+    const int row = AppendRow();
+    FillRow(row, card);
+    MainGrid->FocusCell(1, row, true);
+    RefreshToolbar(row);
 }
 
 bool TfrmFixAdd::LockedCard(qint64 id, QString &why) const
@@ -269,12 +306,13 @@ bool TfrmFixAdd::LockedCard(qint64 id, QString &why) const
 
 void TfrmFixAdd::tbEditClick()
 {
-    LogFixCommand(this, tbEdit);
-    const int row = MainGrid->currentRow();
+    const int row = MainGrid->Row();
     if (m_mode == u'Z')
         return EditAmount(row);
+    if (MainGrid->LinkGrid()->Cells(lId, row).isEmpty())
+        return;
     const qint64 id = RowBillID(row);
-    if (id == 0)
+    if (BadRecord(id))
         return;
     if (m_mode == u'D') {
         const bool audited = Count(DecreaseAuditedSql(id)) > 0;
@@ -303,19 +341,18 @@ void TfrmFixAdd::tbEditClick()
 
 void TfrmFixAdd::tbQuerySeeClick()
 {
-    const qint64 id = RowBillID(MainGrid->currentRow());
-    if (id == 0)
+    const int row = MainGrid->Row();
+    if (MainGrid->LinkGrid()->Cells(lId, row).isEmpty() || BadRecord(RowBillID(row)))
         return;
     TFixCardResult card;
-    ShowFixAddEdit(id, true, m_opening && m_mode != u'Z', card, this);
+    ShowFixAddEdit(RowBillID(row), true, m_opening && m_mode != u'Z', card, this);
 }
 
 void TfrmFixAdd::tbDelClick()
 {
     if (m_mode == u'Z')
         return;
-    LogFixCommand(this, tbDel);
-    const int row = MainGrid->currentRow();
+    const int row = MainGrid->Row();
     const qint64 id = RowBillID(row);
     if (id == 0)
         return;
@@ -337,8 +374,7 @@ void TfrmFixAdd::tbDelClick()
             QStringLiteral("myok"));
         return;
     }
-    RemoveFixRow(MainGrid, row, m_rows, kMinimumRows);
-    RefreshToolbar();
+    RemoveRow(row);
 }
 
 void TfrmFixAdd::tbDateClick()
@@ -348,25 +384,37 @@ void TfrmFixAdd::tbDateClick()
         LoadRows(first, last);
 }
 
-// Add and delete refuse with their messages where they are not offered.
-bool TfrmFixAdd::eventFilter(QObject *watched, QEvent *event)
+// Enter edits, Insert adds and Delete deletes where offered (the opening cards refuse with
+// their messages); Esc closes. The commands run as from the toolbar, log line first.
+void TfrmFixAdd::GridKey(int &key)
 {
-    if (watched == MainGrid
-        && FixListKey(
-            event, this,
-            [this] {
-                if (tbEdit->isVisible())
-                    tbEditClick();
-            },
-            [this] { tbAddClick(); }, [this] { tbDelClick(); }))
-        return true;
-    return TfrmBaseForm::eventFilter(watched, event);
+    if (MainGrid->EditorMode())
+        return;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (tbEdit->isVisible())
+            tbEdit->trigger();
+        break;
+    case Qt::Key_Insert:
+        if (m_mode != u'Z')
+            tbAdd->trigger();
+        break;
+    case Qt::Key_Delete:
+        if (m_mode != u'Z')
+            tbDel->trigger();
+        break;
+    case Qt::Key_Escape: close(); break;
+    default: return;
+    }
+    key = 0;
 }
 
 void ShowFixAdd(int FunctionId, QChar Mode, bool Opening, QWidget *parent)
 {
     auto *window = new TfrmFixAdd(FunctionId, Mode, Opening);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->MainGrid->LoadColSetup();
     ShowMdiChild(window, parent);
     window->LoadRows();
     if (Mode == u'Z')

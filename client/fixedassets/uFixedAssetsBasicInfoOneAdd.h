@@ -2,32 +2,35 @@
 // The asset list of one job by its mode: the additions (固定资产增加, 'A') and their opening
 // variant (固定资产期初录入), the decreases (固定资产减少, 'D'), and the period's depreciation
 // (固定资产计提折旧, 'Z': the assets with this period's amounts, chosen and run with their
-// voucher, or taken back).
+// voucher, or taken back). A list window like the others: its column layout, print and
+// export menus, find and filter.
 
-#include "uBaseForm.h"
-
-#include <QLabel>
-#include <QTableWidget>
-#include <QToolButton>
+#include "uBaseQueryForm.h"
 
 class TClientDataSet;
 struct TFixCardResult;
 struct TFixDecResult;
 
-class TfrmFixAdd : public TfrmBaseForm
+class TfrmFixAdd : public TfrmBaseQueryForm
 {
     Q_OBJECT
 public:
+    // The linked grid's columns: the row's id, the card's period and, in mode 'Z', the
+    // asset's method, department and what is left to depreciate.
+    enum LinkColumn { lId, lPeriod, lMethod, lDepartment, lRest, lColumns = 15 };
+
     // Mode 'A', 'D' or 'Z'; Opening for the cards of the opening data.
     TfrmFixAdd(int FunctionId, QChar Mode, bool Opening, QWidget *parent = nullptr);
 
     void LoadRows(const QString &FirstDate = QString(), const QString &LastDate = QString());
+    // The commands of the toolbar; the query window writes their log line first.
     void tbAddClick();
     void tbEditClick();
     void tbQuerySeeClick();
     void tbDelClick();
     void tbDateClick();
-    void RefreshToolbar();
+    // The commands that need a row, for the row made current.
+    void RefreshToolbar(int row);
     // Mode 'Z'.
     void tbAllClick();
     void tbCheckClick();
@@ -36,22 +39,28 @@ public:
     void EditAmount(int row);
     QString Mark(int row) const;
 
+    // Rows count from 1; 0 for a row without an id.
     qint64 RowBillID(int row) const;
     int RowCount() const { return m_rows; }
 
-    QLabel *lblCaption;
-    QTableWidget *MainGrid;
-    QToolButton *tbAdd, *tbEdit, *tbDel, *tbQuerySee, *tbDate, *tbAll, *tbCheck, *tbNoCheck, *tbExit;
+    QAction *tbQuerySee, *tbDate, *tbAll, *tbCheck, *tbNoCheck;
 
 private:
+    void SetUpGrid();
     void FillRow(int row, qint64 id, int period, const QStringList &texts);
     void FillRow(int row, const TFixCardResult &card);
     void FillRow(int row, const TFixDecResult &decrease);
+    // A new last row, made current.
+    int AppendRow();
+    void RemoveRow(int row);
     void LoadDepreciationRows();
     // The card opens read-only once its voucher is audited, it is depreciated, changed or
     // impaired: the message that says which, empty when it may change.
     bool LockedCard(qint64 id, QString &why) const;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // An id below 1 in a filled row: says so; true then.
+    bool BadRecord(qint64 id) const;
+    void GridKey(int &key);
+    void LogCommand(const QAction *command) const;
 
     int m_functionId;
     QChar m_mode;

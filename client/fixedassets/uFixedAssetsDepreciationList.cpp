@@ -12,6 +12,7 @@
 #include "NumberRoutines.h"
 #include "QueryDataSet.h"
 #include "Rights.h"
+#include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uAccountBillVoucherForm.h"
 #include "uDataModule1.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole, kMethodRole = Qt::UserRole + 2, kDepartmentRole = Qt::UserRole + 3,
-              kRestRole = Qt::UserRole + 4;
 constexpr int kMarkColumn = 1, kNetColumn = 11, kResidualColumn = 10, kAmountColumn = 12;
 constexpr int kReverseRight = 164;
 constexpr int kLedgerTakesAssetVouchers = 85;
@@ -39,10 +38,9 @@ void Tell(const QString &caption, const QString &text)
     ShowMessageForm(caption, text, QStringLiteral("myok"), QString(), QStringLiteral("info"));
 }
 
-Decimal CellAmount(const QTableWidget *grid, int row, int column)
+Decimal CellAmount(const TStringExGrid *grid, int row, int column)
 {
-    const QTableWidgetItem *item = grid->item(row, column);
-    return Decimal::parse(item ? QString(item->text()).remove(u',') : QString()).value_or(Decimal(0, 0));
+    return Decimal::parse(grid->Cells(column, row).remove(u',')).value_or(Decimal(0, 0));
 }
 
 double Workload(qint64 asset)
@@ -114,8 +112,7 @@ QString RunRefusal(int result, const QString &message)
 
 QString TfrmFixAdd::Mark(int row) const
 {
-    const QTableWidgetItem *item = MainGrid->item(row, kMarkColumn);
-    return item ? item->text() : QString();
+    return MainGrid->Cells(kMarkColumn, row);
 }
 
 void TfrmFixAdd::LoadDepreciationRows()
@@ -125,7 +122,7 @@ void TfrmFixAdd::LoadDepreciationRows()
     DataModule1->GetAppServer().PrepareFixedAssetList(QStringLiteral("Z"), GetCurrentPeriod(), 0, 0, result);
     if (result != fixedassetcode::kListEmpty) {
         cdsFixAdd->Open();
-        MainGrid->setRowCount(std::max(MainGrid->rowCount(), cdsFixAdd->RecordCount() + 1));
+        MainGrid->SetRowCount(std::max(MainGrid->RowCount(), cdsFixAdd->RecordCount() + 2));
         const auto text = [this](const char *field) { return cdsFixAdd->FieldByName(QString::fromLatin1(field)).AsString().trimmed(); };
         const auto amount = [this](const char *field) { return cdsFixAdd->FieldByName(QString::fromLatin1(field)).AsCurrency(); };
         const auto shown = [](const Decimal &d) { return d.rescaled(KindDecimals(dkAmount)).toString(); };
@@ -144,31 +141,28 @@ void TfrmFixAdd::LoadDepreciationRows()
             } else if (method != kWorkload || rest <= Decimal(0, 0)) {
                 mark = kFinished;
             }
-            FillRow(m_rows, cdsFixAdd->FieldByName(QStringLiteral("BillID")).AsLargeInt(), GetCurrentPeriod(),
+            const int row = ++m_rows;
+            FillRow(row, cdsFixAdd->FieldByName(QStringLiteral("BillID")).AsLargeInt(), GetCurrentPeriod(),
                     {mark, text("CodeName"), text("LongName"), text("stand"), text("date").left(10), text("Pmonth"),
                      shown(amount("OriTotal")), shown(amount("Hisdep")), shown(amount("Pvalrate")), shown(amount("Pvalue")),
                      shown(amount("Netvalue")), shownAmount});
-            QTableWidgetItem *number = MainGrid->item(m_rows, 0);
-            number->setData(kMethodRole, method);
-            number->setData(kDepartmentRole, cdsFixAdd->FieldByName(QStringLiteral("DepartmentID")).AsLargeInt());
-            number->setData(kRestRole, rest.toString());
+            TStringExGrid *link = MainGrid->LinkGrid();
+            link->SetCells(lMethod, row, method);
+            link->SetCells(lDepartment, row, QString::number(cdsFixAdd->FieldByName(QStringLiteral("DepartmentID")).AsLargeInt()));
+            link->SetCells(lRest, row, rest.toString());
             if (mark == kDone)
-                for (int c = 0; c < MainGrid->columnCount(); ++c)
-                    if (QTableWidgetItem *cell = MainGrid->item(m_rows, c))
-                        cell->setBackground(QColor(0xff, 0xff, 0xe1));   // clInfoBk
-            ++m_rows;
+                MainGrid->SetRowColor(row, QColor(0xff, 0xff, 0xe1));   // clInfoBk
         }
     }
-    MainGrid->scrollToTop();
-    MainGrid->setCurrentCell(0, 1);
-    RefreshToolbar();
+    MainGrid->FocusCell(1, 1, true);
+    RefreshToolbar(1);
 }
 
 void TfrmFixAdd::tbAllClick()
 {
-    for (int row = 0; row < m_rows; ++row)
+    for (int row = 1; row <= m_rows; ++row)
         if (RowBillID(row) != 0 && Mark(row) != kDone && Mark(row) != kFinished)
-            MainGrid->item(row, kMarkColumn)->setText(kSelected);
+            MainGrid->SetCells(kMarkColumn, row, kSelected);
 }
 
 void TfrmFixAdd::ToggleRow(int row)
@@ -176,20 +170,20 @@ void TfrmFixAdd::ToggleRow(int row)
     if (RowBillID(row) == 0 || Mark(row) == kDone || Mark(row) == kFinished)
         return;
     if (Mark(row) != kSelected) {
-        MainGrid->item(row, kMarkColumn)->setText(kSelected);
+        MainGrid->SetCells(kMarkColumn, row, kSelected);
         return;
     }
     if (ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("取消计提折旧会影响数据的准确性，确定不选此固定资产计提折旧吗？"),
                         QStringLiteral("myokcancel"), QString(), QStringLiteral("question"))
         == QStringLiteral("myok"))
-        MainGrid->item(row, kMarkColumn)->setText(QString());
+        MainGrid->SetCells(kMarkColumn, row, QString());
 }
 
 void TfrmFixAdd::EditAmount(int row)
 {
     if (RowBillID(row) == 0 || Mark(row) == kDone || Mark(row) == kFinished)
         return;
-    QString text = MainGrid->item(row, kAmountColumn)->text();
+    QString text = MainGrid->Cells(kAmountColumn, row);
     if (EditInputBox(2, QStringLiteral("请输入当期固定资产折旧额"), QStringLiteral("折旧额："), false, text) != 1)
         return;
     // The amount is written as typed: at the set's places or not at all.
@@ -201,14 +195,14 @@ void TfrmFixAdd::EditAmount(int row)
                         QStringLiteral("myok"), QString(), QString());
         return;
     }
-    MainGrid->item(row, kAmountColumn)->setText(text.trimmed());
+    MainGrid->SetCells(kAmountColumn, row, text.trimmed());
 }
 
 // The run: the chosen rows staged on the server under the run's token, then the voucher
 // request, which writes the rows and the voucher together.
 void TfrmFixAdd::tbCheckClick()
 {
-    LogFixCommand(this, tbCheck);
+    LogCommand(tbCheck);
     if (FixQueryValue(QStringLiteral("SELECT COUNT(*) AS number FROM AAAAAID c JOIN AAAAAGE s ON s.SelfID = c.DepatypeID "
                                      "WHERE c.deleted = 0 AND c.IsBaseInfo = 0 AND s.NodeSum > 0"))
             .toInt()
@@ -232,30 +226,30 @@ void TfrmFixAdd::tbCheckClick()
     QList<RunRow> rows;
     Decimal lastAmount;
     qint64 lastDepartment = 0;
-    for (int row = 0; row < m_rows; ++row) {
+    const TStringExGrid *link = MainGrid->LinkGrid();
+    for (int row = 1; row <= m_rows; ++row) {
         const qint64 id = RowBillID(row);
         if (id == 0 || Mark(row) != kSelected)
             continue;
-        const QTableWidgetItem *number = MainGrid->item(row, 0);
-        const QString method = number->data(kMethodRole).toString();
+        const QString method = link->Cells(lMethod, row);
         const Decimal amount = CellAmount(MainGrid, row, kAmountColumn);
         const double workload = Workload(id);
         if (method != kWorkload || workload != 0 || !amount.isZero()) {
             if (amount > Decimal(0, 0)) {
                 rows << RunRow{id, amount, method == kWorkload ? int(workload) : 1};
                 lastAmount = amount;
-                lastDepartment = number->data(kDepartmentRole).toLongLong();
+                lastDepartment = link->Cells(lDepartment, row).toLongLong();
             } else {
-                MainGrid->item(row, kMarkColumn)->setText(kFinished);
+                MainGrid->SetCells(kMarkColumn, row, kFinished);
             }
-        } else if (!(Decimal::parse(number->data(kRestRole).toString()).value_or(Decimal(0, 0)) > Decimal(0, 0))) {
-            MainGrid->item(row, kMarkColumn)->setText(kFinished);
+        } else if (!(Decimal::parse(link->Cells(lRest, row)).value_or(Decimal(0, 0)) > Decimal(0, 0))) {
+            MainGrid->SetCells(kMarkColumn, row, kFinished);
         }
     }
     if (rows.isEmpty()) {
         // Every asset the run could take is depreciated already: the period is done.
         bool done = false, open = false;
-        for (int row = 0; row < m_rows; ++row) {
+        for (int row = 1; row <= m_rows; ++row) {
             done = done || Mark(row) == kDone;
             open = open || (RowBillID(row) != 0 && Mark(row) != kDone && Mark(row) != kFinished);
         }
@@ -293,7 +287,7 @@ void TfrmFixAdd::tbCheckClick()
 
 void TfrmFixAdd::tbNoCheckClick()
 {
-    LogFixCommand(this, tbNoCheck);
+    LogCommand(tbNoCheck);
     if (HasRight(kReverseRight, true))
         ShowFixDepreciation(u'F', this);
     LoadRows();

@@ -6,62 +6,69 @@
 #include "NumberRoutines.h"
 #include "ServerParams.h"
 #include "ShowMdiChild.h"
+#include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QTableWidget>
-#include <QToolButton>
 
 namespace {
 
 constexpr int kMinimumRows = 18;
-constexpr int kTotal = 3, kDone = 4, kWorkload = 5;
-constexpr int kIdRole = Qt::UserRole;
+const QColor kReadOnlyColour(0xff, 0xff, 0xe1);   // $E1FFFF
 
 void Tell(const QString &caption, const QString &text, const QString &icon = QString())
 {
     ShowMessageForm(caption, text, QStringLiteral("myok"), QString(), icon);
 }
 
-double Number(const QTableWidget *grid, int row, int column)
-{
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text().remove(u',').toDouble() : 0;
-}
-
 } // namespace
 
-TFw_fixWork::TFw_fixWork(QWidget *parent) : TfrmBaseForm(parent)
+TFw_fixWork::TFw_fixWork(QWidget *parent) : TfrmBaseQueryForm(parent)
 {
     setWindowTitle(QStringLiteral("固定资产工作量"));
-    lblCaption = MakeFixTitle(QStringLiteral("固定资产工作量录入"), this);
-    MainGrid = MakeFixGrid(kMinimumRows,
-                           {QStringLiteral("行号"), QStringLiteral("固定资产编号"), QStringLiteral("固定资产名称"),
-                            QStringLiteral("工作总量"), QStringLiteral("累计工作量"), QStringLiteral("本期工作量")},
-                           this);
-    MainGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    MainGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    MainGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    MainGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    tbSave = MakeFixTool(QStringLiteral("保存"), this);
-    tbExit = MakeFixTool(QStringLiteral("退出"), this);
-    LayOutFixList(this, {tbSave, tbExit}, {lblCaption, MainGrid});
-    resize(760, 460);
-    connect(tbSave, &QToolButton::clicked, this, &TFw_fixWork::tbSaveClick);
-    connect(tbExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(MainGrid, &QTableWidget::currentCellChanged, this, [this](int, int, int previousRow, int previousColumn) {
+    lblCaption->setText(QStringLiteral("固定资产工作量录入"));
+    tbSave->setVisible(true);
+    const QStringList captions{QStringLiteral("行号"),     QStringLiteral("固定资产编号"), QStringLiteral("固定资产名称"),
+                               QStringLiteral("工作总量"), QStringLiteral("累计工作量"),   QStringLiteral("本期工作量")};
+    MainGrid->SetColCount(cColumns);
+    for (int col = 0; col < cColumns; ++col) {
+        TGridCol *column = MainGrid->GridCols()[col];
+        column->SetCaption(captions[col]);
+        column->SetReadOnly(col != cWorkload);
+        if (col >= cTotal)
+            column->Alignment = taRightJustify;
+        if (col >= cCode && col <= cDone)
+            MainGrid->SetColColor(col, kReadOnlyColour);
+    }
+    // The asset's id in column 1 of the linked grid.
+    MainGrid->SetCreateLinkGrid(true);
+    MainGrid->LinkGrid()->SetColCount(2);
+    MainGrid->SetReadOnly(false);
+    MainGrid->SetOptions((MainGrid->Options() & ~TGridOptions(goRowSelect)) | goEditing);
+    MainGrid->SetDrawFooter(false);
+    MainGrid->SetRowCount(kMinimumRows + 1);
+    MainGrid->OnSelectCell = [this](int col, int row, bool &) {
         Modified = true;
-        CheckCell(previousRow, previousColumn);
-    });
+        CheckCell(MainGrid->GridCols()[MainGrid->Col()]->ColIndex, MainGrid->Row());
+        EnterCell(MainGrid->GridCols()[col]->ColIndex, row);
+    };
+    // Esc closes the window unless it ends an edit.
+    MainGrid->OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Escape && !MainGrid->EditorMode()) {
+            key = 0;
+            close();
+        }
+    };
+    connect(tbSave, &QAction::triggered, this, &TFw_fixWork::tbSaveClick);
+    FormCreate();
+    resize(760, 460);
 }
 
 qint64 TFw_fixWork::RowBillID(int row) const
 {
-    const QTableWidgetItem *item = row >= 0 ? MainGrid->item(row, 0) : nullptr;
-    return item ? item->data(kIdRole).toLongLong() : 0;
+    return row >= 1 && row <= m_rows ? MainGrid->LinkGrid()->Cells(1, row).toLongLong() : 0;
 }
 
 bool TFw_fixWork::DepreciatedThisPeriod(qint64 asset) const
@@ -87,79 +94,98 @@ bool TFw_fixWork::LoadRows()
     rows.ProviderName = QStringLiteral("QueryProvider");
     rows.RemoteServer = DataModule1->ComConnect;
     rows.Open();
-    MainGrid->clearContents();
-    MainGrid->setRowCount(std::max(kMinimumRows, rows.RecordCount() + 1));
+    MainGrid->HideEditor();
+    MainGrid->ClearGrid();
+    MainGrid->LinkGrid()->ClearGrid();
+    MainGrid->SetRowCount(std::max(kMinimumRows, rows.RecordCount() + 1) + 1);
+    MainGrid->LinkGrid()->SetRowCount(MainGrid->RowCount());
     m_rows = 0;
+    m_depreciated.clear();
     const bool hasQuantity = rows.FindField(QStringLiteral("Quantity")) != nullptr;
-    for (rows.First(); !rows.Eof(); rows.Next(), ++m_rows) {
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const int row = ++m_rows;
         const qint64 id = rows.FieldByName(QStringLiteral("BillID")).AsLargeInt();
         const bool locked = DepreciatedThisPeriod(id);
-        const QStringList texts{QString::number(m_rows + 1), rows.FieldByName(QStringLiteral("CodeName")).AsString().trimmed(),
-                                rows.FieldByName(QStringLiteral("LongName")).AsString().trimmed(),
-                                rows.FieldByName(QStringLiteral("pmonth")).AsString(), rows.FieldByName(QStringLiteral("aMonth")).AsString(),
-                                hasQuantity && !rows.FieldByName(QStringLiteral("Quantity")).IsNull()
-                                    ? FloatToStrKind(dkQuantity, rows.FieldByName(QStringLiteral("Quantity")).AsFloat())
-                                    : QString()};
-        for (int c = 0; c < texts.size(); ++c) {
-            auto *item = new QTableWidgetItem(c == kWorkload && locked ? QString::number(qint64(texts[c].toDouble())) : texts[c]);
-            if (c != kWorkload || locked)
-                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            if (c >= 1 && c <= 4)
-                item->setBackground(QColor(0xff, 0xff, 0xe1));
-            if (c >= kTotal)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            MainGrid->setItem(m_rows, c, item);
-        }
-        MainGrid->item(m_rows, 0)->setData(kIdRole, id);
+        if (locked)
+            m_depreciated.insert(id);
+        QString workload = hasQuantity && !rows.FieldByName(QStringLiteral("Quantity")).IsNull()
+                               ? FloatToStrKind(dkQuantity, rows.FieldByName(QStringLiteral("Quantity")).AsFloat())
+                               : QString();
+        if (locked)
+            workload = QString::number(qint64(workload.toDouble()));
+        MainGrid->SetRowCells(row, {QString::number(row), rows.FieldByName(QStringLiteral("CodeName")).AsString().trimmed(),
+                                    rows.FieldByName(QStringLiteral("LongName")).AsString().trimmed(),
+                                    rows.FieldByName(QStringLiteral("pmonth")).AsString(),
+                                    rows.FieldByName(QStringLiteral("aMonth")).AsString(), workload});
+        MainGrid->LinkGrid()->SetCells(1, row, QString::number(id));
     }
     Modified = false;
-    MainGrid->setCurrentCell(0, kWorkload);
+    MainGrid->FocusCell(MainGrid->ColIndexToPos(cWorkload), 1, true);
+    // The grid may have no width yet: the focus must not scroll the assets' columns away.
+    MainGrid->SetLeftCol(MainGrid->FixedCols());
+    EnterCell(cWorkload, 1);
     return true;
 }
 
-// A workload left in the cell: whole units, within what is left of the total.
-void TFw_fixWork::CheckCell(int row, int column)
+void TFw_fixWork::EnterCell(int col, int row)
 {
-    if (m_checking || column != kWorkload || row < 0)
+    const qint64 asset = RowBillID(row);
+    MainGrid->GridCols()[MainGrid->ColIndexToPos(cWorkload)]->EditReadOnly =
+        col != cWorkload || asset == 0 || m_depreciated.contains(asset);
+}
+
+void TFw_fixWork::CheckCell(int col, int row)
+{
+    if (m_checking || col != cWorkload || row < 1)
         return;
-    QTableWidgetItem *item = MainGrid->item(row, kWorkload);
-    if (RowBillID(row) == 0) {
-        if (item)
-            item->setText(QString());
+    const QString text = MainGrid->Cells(cWorkload, row).trimmed();
+    const auto put = [this, row](const QString &value) {
+        if (MainGrid->Cells(cWorkload, row) != value) {
+            MainGrid->HideEditor();
+            MainGrid->SetCells(cWorkload, row, value);
+        }
+    };
+    const qint64 asset = RowBillID(row);
+    if (asset == 0) {
+        put(QString());
         return;
     }
     m_checking = true;
-    const QString text = item->text().trimmed();
-    const double q = Number(MainGrid, row, kWorkload), total = Number(MainGrid, row, kTotal), done = Number(MainGrid, row, kDone);
-    if (DepreciatedThisPeriod(RowBillID(row))) {
-        item->setText(QString::number(qint64(q)));
-    } else if (text.isEmpty() || q >= 1) {
+    const auto number = [this, row](int c) { return StrToFloatKind(dkAmount, MainGrid->Cells(c, row).remove(u',')); };
+    const double q = number(cWorkload), total = number(cTotal), done = number(cDone);
+    if (m_depreciated.contains(asset)) {
+        put(QString::number(qint64(q)));
+    } else if (text.isEmpty() || q == 0 || q >= 1) {
+        // 0 is what an empty cell becomes: no work this period, not a wrong entry.
         if (total > 0 && total < q + done) {
             Tell(QStringLiteral("提示"), QStringLiteral("录入的工作量不能大于工作总量"));
-            item->setText(QString());
+            put(QString());
         } else {
-            item->setText(QString::number(qint64(q)));
+            put(QString::number(qint64(q)));
         }
     } else {
         Tell(QStringLiteral("提示"), QStringLiteral("请录入正确的本期工作量！"));
-        item->setText(QString());
+        put(QString());
     }
     m_checking = false;
 }
 
 bool TFw_fixWork::SaveRows()
 {
-    for (int row = 0; row < m_rows; ++row)
-        if (Number(MainGrid, row, kWorkload) < 0) {
-            Tell(QStringLiteral("提示"), QStringLiteral("第%1行数据错误，请检查后重新录入！").arg(row + 1), QStringLiteral("stop"));
+    const auto workload = [this](int row) { return StrToFloatKind(dkQuantity, MainGrid->Cells(cWorkload, row)); };
+    for (int row = 1; row <= m_rows; ++row)
+        if (workload(row) < 0) {
+            Tell(QStringLiteral("提示"), QStringLiteral("第%1行数据错误，请检查后重新录入！").arg(row), QStringLiteral("stop"));
             return false;
         }
-    for (int row = 0; row < m_rows; ++row) {
+    for (int row = 1; row <= m_rows; ++row) {
         int result = 0;
-        DataModule1->GetAppServer().SaveFixedAssetWorkload(RowBillID(row), Number(MainGrid, row, kWorkload), m_period, result);
+        DataModule1->GetAppServer().SaveFixedAssetWorkload(RowBillID(row), workload(row), m_period, result);
         if (result == fixedassetcode::kWorkloadDepreciated || result == fixedassetcode::kWorkloadRefused) {
             Tell(QStringLiteral("操作数据库失败"),
-                 QStringLiteral("第%1行数据没有保存成功，错误代码%2").arg(row + 1).arg(result == fixedassetcode::kWorkloadDepreciated ? QStringLiteral("-2！") : QStringLiteral("-1")),
+                 QStringLiteral("第%1行数据没有保存成功，错误代码%2")
+                     .arg(row)
+                     .arg(result == fixedassetcode::kWorkloadDepreciated ? QStringLiteral("-2！") : QStringLiteral("-1")),
                  QStringLiteral("stop"));
             return false;
         }
@@ -169,13 +195,14 @@ bool TFw_fixWork::SaveRows()
 
 void TFw_fixWork::tbSaveClick()
 {
-    CheckCell(MainGrid->currentRow(), MainGrid->currentColumn());
+    CheckCell(MainGrid->GridCols()[MainGrid->Col()]->ColIndex, MainGrid->Row());
     if (SaveRows())
         Tell(QStringLiteral("提示"), QStringLiteral("保存数据成功，请继续！"));
 }
 
 void TFw_fixWork::closeEvent(QCloseEvent *event)
 {
+    CheckCell(MainGrid->GridCols()[MainGrid->Col()]->ColIndex, MainGrid->Row());
     if (Modified
         && ShowMessageForm(QStringLiteral("保存提示"), QStringLiteral("您要保存当前已修改数据吗？"), QStringLiteral("myyesno"), QString(),
                            QStringLiteral("info"))
@@ -184,7 +211,7 @@ void TFw_fixWork::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    TfrmBaseForm::closeEvent(event);
+    TfrmBaseQueryForm::closeEvent(event);
 }
 
 void TFw_fixWork::keyPressEvent(QKeyEvent *event)
@@ -193,7 +220,7 @@ void TFw_fixWork::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
-    TfrmBaseForm::keyPressEvent(event);
+    TfrmBaseQueryForm::keyPressEvent(event);
 }
 
 void ShowFixWorkload(int FunctionId, QWidget *parent)
@@ -201,6 +228,7 @@ void ShowFixWorkload(int FunctionId, QWidget *parent)
     Q_UNUSED(FunctionId);
     auto *window = new TFw_fixWork;
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->MainGrid->LoadColSetup();
     if (!window->LoadRows()) {
         delete window;
         return;

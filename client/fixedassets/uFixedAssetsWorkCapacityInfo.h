@@ -1,17 +1,18 @@
 #pragma once
 // 工作量录入: the workload of this period of each asset depreciated by workload, typed in the
-// grid and saved row by row; an asset depreciated in the period keeps its workload.
+// grid and saved row by row; an asset depreciated in the period keeps its workload. A list
+// window like the others: its column layout, print and export menus, find and filter.
 
-#include "uBaseForm.h"
+#include "uBaseQueryForm.h"
 
-class QLabel;
-class QTableWidget;
-class QToolButton;
+#include <QSet>
 
-class TFw_fixWork : public TfrmBaseForm
+class TFw_fixWork : public TfrmBaseQueryForm
 {
     Q_OBJECT
 public:
+    enum Column { cNo, cCode, cName, cTotal, cDone, cWorkload, cColumns };
+
     explicit TFw_fixWork(QWidget *parent = nullptr);
 
     // False (after its message) when there is nothing to enter.
@@ -19,11 +20,9 @@ public:
     bool SaveRows();
     void tbSaveClick();
     int RowCount() const { return m_rows; }
+    // The asset of a grid row (rows from 1); 0 for a row without one.
     qint64 RowBillID(int row) const;
 
-    QLabel *lblCaption;
-    QTableWidget *MainGrid;
-    QToolButton *tbSave, *tbExit;
     bool Modified = false;
 
 protected:
@@ -31,11 +30,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void CheckCell(int row, int column);
+    // The workload left in the cell: whole units within what is left of the total.
+    void CheckCell(int col, int row);
+    // The cell entered: the workload is typed only where the asset is not yet depreciated.
+    void EnterCell(int col, int row);
     bool DepreciatedThisPeriod(qint64 asset) const;
 
     QString m_period;
     int m_rows = 0;
+    QSet<qint64> m_depreciated;
     bool m_checking = false;
 };
 

@@ -19,6 +19,15 @@ enum Kind { kQuantity = 1, kPrice = 2, kAmount = 3 };
 
 } // namespace
 
+std::optional<Decimal> PieceAmount(const Decimal &quantity, const Decimal &price)
+{
+    try {
+        return quantity * price;
+    } catch (const DecimalOverflow &) {
+        return std::nullopt;
+    }
+}
+
 TPieceWageEntry::TPieceWageEntry(QWidget *parent) : TfrmBaseEditForm(parent)
 {
     cobname = new QLineEdit(this);
@@ -103,8 +112,10 @@ void TPieceWageEntry::cobworkoChange()
 
 void TPieceWageEntry::ShowAmount()
 {
-    if (!edtqty->text().trimmed().isEmpty() && !edtcost->text().isEmpty())
-        edttotal->setText(FloatToStrKind(kAmount, StrToFloatKind(kAmount, edtcost->text()) * StrToFloatKind(kQuantity, edtqty->text())));
+    if (edtqty->text().trimmed().isEmpty() || edtcost->text().isEmpty())
+        return;
+    const std::optional<Decimal> amount = PieceAmount(StrToDecimalKind(kAmount, edtcost->text()), StrToDecimalKind(kQuantity, edtqty->text()));
+    edttotal->setText(amount ? DecimalToStrKind(kAmount, *amount) : QString());
 }
 
 void TPieceWageEntry::PickEmployee()
@@ -132,7 +143,7 @@ void TPieceWageEntry::edtqtyExit()
 {
     if (edtqty->text().trimmed().isEmpty())
         return;
-    edtqty->setText(FloatToStrKind(kQuantity, StrToFloatKind(kQuantity, edtqty->text())));
+    edtqty->setText(DecimalToStrKind(kQuantity, StrToDecimalKind(kQuantity, edtqty->text())));
     if (edtcost->text().trimmed().isEmpty() || ZeroPrice())
         return;
     ShowAmount();
@@ -142,15 +153,16 @@ void TPieceWageEntry::edttotalExit()
 {
     if (edttotal->text().trimmed().isEmpty())
         return;
-    edttotal->setText(FloatToStrKind(kAmount, StrToFloatKind(kPrice, edttotal->text())));
+    edttotal->setText(DecimalToStrKind(kAmount, StrToDecimalKind(kPrice, edttotal->text())));
     if (edtcost->text().trimmed().isEmpty() || ZeroPrice())
         return;
-    const double price = StrToFloatKind(kAmount, edtcost->text());
-    if (price == 0)
+    const Decimal price = StrToDecimalKind(kAmount, edtcost->text());
+    if (price.isZero())
         return;
-    const double quantity = StrToFloatKind(kAmount, FloatToStrKind(kAmount, StrToFloatKind(kAmount, edttotal->text()) / price));
-    edtqty->setText(FloatToStrKind(kQuantity, quantity));
-    edttotal->setText(FloatToStrKind(kAmount, StrToFloatKind(kAmount, edttotal->text())));
+    // The quantity at the amount's places first, then at its own.
+    const Decimal amount = StrToDecimalKind(kAmount, edttotal->text());
+    edtqty->setText(DecimalToStrKind(kQuantity, Decimal::divide(amount, price, KindDecimals(kAmount), false)));
+    edttotal->setText(DecimalToStrKind(kAmount, amount));
 }
 
 bool TPieceWageEntry::eventFilter(QObject *watched, QEvent *event)

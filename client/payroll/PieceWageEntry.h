@@ -6,9 +6,16 @@
 #include "PieceWageWindow.h"
 #include "uBaseEditForm.h"
 
+#include "Decimal.h"
+
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+
+// The quantity at the price, exactly; nothing when the product is out of range.
+std::optional<Decimal> PieceAmount(const Decimal &quantity, const Decimal &price);
 
 class TPieceWageEntry : public TfrmBaseEditForm
 {

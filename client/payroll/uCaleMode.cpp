@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QSaveFile>
 #include <QHBoxLayout>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -115,10 +116,12 @@ void TCaleModeForm::btbyesClick()
         return;
     }
     QDir().mkpath(GetExeDir() + QStringLiteral("Data"));
-    QFile file(CaleFormulaPath());
-    QStringList lines = text.split(u'\n');
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(ToGbk(lines.join(QStringLiteral("\r\n")))) < 0 || !file.flush()) {
+    // Written beside the file and renamed over it: a failed write leaves the old formula whole.
+    // The flush is checked on its own: commit() would rename a file whose flush failed.
+    QSaveFile file(CaleFormulaPath());
+    const QStringList lines = text.split(u'\n');
+    if (!file.open(QIODevice::WriteOnly) || file.write(ToGbk(lines.join(QStringLiteral("\r\n")))) < 0 || !file.flush()
+        || !file.commit()) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("核算方法保存失败：%1").arg(file.errorString()),
                         QStringLiteral("myok"), QString(), QStringLiteral("stop"));
         return;

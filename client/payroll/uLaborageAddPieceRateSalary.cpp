@@ -79,12 +79,13 @@ void TAddSalaryPform::btbyesClick()
         cobname->setFocus();
         return;
     }
-    const double quantity = StrToFloatKind(1, edtqty->text());
-    const double amount = quantity * TextToFloatOrZero(edtcost->text());
-    edttotal->setText(PlainNumber(amount));
+    // The amount is the server's: the quantity at the price; shown here as the product.
+    const Decimal quantity = StrToDecimalKind(1, edtqty->text());
+    const std::optional<Decimal> amount = PieceAmount(quantity, TextToDecimal(edtcost->text()).value_or(Decimal()));
+    edttotal->setText(amount ? amount->toShortString() : QString());
     int result = 0;
     const bool adding = m_mode != u'U';
-    DataModule1->GetAppServer().SavePieceRate(adding ? 1 : m_record.Id, EmployeeId, day, ProcedureId(), quantity, amount,
+    DataModule1->GetAppServer().SavePieceRate(adding ? 1 : m_record.Id, EmployeeId, day, ProcedureId(), quantity,
                                               adding ? QStringLiteral("A") : QStringLiteral("U"), result);
     if (result == payrollcode::kPieceFailed) {
         ShowMessageForm(QStringLiteral("错误"), adding ? QStringLiteral("添加数据错误！") : QStringLiteral("修改数据错误！"),

@@ -159,7 +159,8 @@ bool TfrmInputPay::LoadMonth(int year, int month)
         if (sum.SalaryId == kPieceWage)
             row.Piece = Cents(row.Piece + sum.Amount);
         else if (sum.SalaryId == -1) {
-            if (Locked)
+            // One no longer paid keeps the base his month was saved with.
+            if (Locked || !People[person].Paid)
                 row.Base = Cents(sum.Amount);
         } else
             row.Values[sum.SalaryId] = Cents(sum.Amount);
@@ -393,7 +394,8 @@ void TfrmInputPay::tbCompareClick()
         m_formula = FromGbk(file.readAll());
     }
     QList<TSalarySheet::TShownResult> shown;
-    const std::optional<TCaleProblem> problem = Sheet.ApplyFormula(*m_formula, &shown);
+    // A tax the formula sets is saved as shown, as a typed one is.
+    const std::optional<TCaleProblem> problem = Sheet.ApplyFormula(*m_formula, &shown, &TaxTyped);
     Modified = true;
     ShowSheet();
     // Results of no item (a total, the base or piece wage) are shown in the last column of

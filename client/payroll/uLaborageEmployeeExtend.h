@@ -34,7 +34,7 @@ public:
     TPayColumns Columns;   // the wage block from column 4
     TSalarySheet Sheet;    // the values saved; the grid shows them
     QList<TSheetPerson> People;
-    QSet<qint64> TaxTyped; // employees whose income tax was typed, not computed
+    QSet<qint64> TaxTyped; // employees whose income tax was typed or set by the formula
 
     // Reads the month; false when the server could not be read (the message is shown).
     bool LoadMonth(int year, int month);

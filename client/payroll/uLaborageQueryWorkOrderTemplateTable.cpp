@@ -65,14 +65,15 @@ void TfrmWorkOrderTemplateQuery::QuantityEdited(int row)
 {
     if (!LineRow(row))
         return;
-    double quantity = StrToFloatKind(1, Cell(row, Quantity));
-    if (quantity == 0) {
+    Decimal quantity = StrToDecimalKind(1, Cell(row, Quantity));
+    if (quantity.isZero()) {
         ShowMessageForm(QStringLiteral("错误"), QStringLiteral("数量不能为0!"), QStringLiteral("myok"), QString(),
                         QStringLiteral("error"));
-        quantity = 1;
+        quantity = Decimal(1, 0);
     }
-    MainGrid->item(row, Quantity)->setText(FloatToStrKind(1, quantity));
-    MainGrid->item(row, Amount)->setText(FloatToStrKind(3, TextToFloatOrZero(Cell(row, Price)) * quantity));
+    MainGrid->item(row, Quantity)->setText(DecimalToStrKind(1, quantity));
+    const std::optional<Decimal> amount = PieceAmount(quantity, TextToDecimal(Cell(row, Price)).value_or(Decimal()));
+    MainGrid->item(row, Amount)->setText(amount ? DecimalToStrKind(3, *amount) : QString());
 }
 
 int TfrmWorkOrderTemplateQuery::FirstFreeRow() const
@@ -147,12 +148,12 @@ void TfrmWorkOrderTemplateQuery::tbSaveClick()
         return;
     }
     for (int row = 0; row < MainGrid->rowCount() && !Cell(row, RowNo).isEmpty(); ++row) {
-        const double quantity = StrToFloatKind(1, Cell(row, Quantity));
-        if (quantity == 0)
+        const Decimal quantity = StrToDecimalKind(1, Cell(row, Quantity));
+        if (quantity.isZero())
             continue;
         int result = -1;
         DataModule1->GetAppServer().SavePieceRate(0, Hidden(row, 2).toString(), day, Hidden(row, 4).toLongLong(), quantity,
-                                                  TextToFloatOrZero(Cell(row, Price)) * quantity, QStringLiteral("A"), result);
+                                                  QStringLiteral("A"), result);
         if (result == payrollcode::kPieceFailed) {
             ShowMessageForm(QStringLiteral("错误"), QStringLiteral("数据保存失败!"), QStringLiteral("myok"), QString(),
                             QStringLiteral("error"));

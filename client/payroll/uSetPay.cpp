@@ -187,14 +187,19 @@ bool TfrmSetPay::tbSaveClick()
 void TfrmSetPay::closeEvent(QCloseEvent *event)
 {
     ApplyCurrentCell();
+    // Asked only after a change: the question says the data was changed. A save refused on
+    // the way out keeps the window open with what is not yet saved.
     const bool changed = std::any_of(m_rows.cbegin(), m_rows.cend(), [](const TBaseWageRow &r) { return r.Changed(); });
     if (changed
         && ShowMessageForm(QStringLiteral("提示"),
                            QStringLiteral("数据已经被更改，请选择在退出前是否保存数据？\r如果需要保存，请按[是]按钮，保存数据后再退出本模块；"
                                           "\r如果不需要保存，请按[否]按钮直接退出本模块。"),
                            QStringLiteral("myyesno"), QString(), QStringLiteral("question"))
-               == QLatin1String("myok"))
-        tbSaveClick();
+               == QLatin1String("myok")
+        && !tbSaveClick()) {
+        event->ignore();
+        return;
+    }
     TfrmBaseQueryForm::closeEvent(event);
 }
 

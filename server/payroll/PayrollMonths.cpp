@@ -103,12 +103,18 @@ MonthSheet readMonthSheet(const Database &db, const WageMonth &month)
         out.employees.append({row.Employee, r[1].toString(), r[2].toString(), r[3].toString().trimmed(), r[6].toInt() == 1});
     }
     const wire::DataPacket values = db.query(
-        QStringLiteral("SELECT ETypeRec, SalaryID, SumTo FROM AAAAAIP WHERE SalaryID >= 0 AND ETypeRec >= 0 "
+        QStringLiteral("SELECT ETypeRec, SalaryID, SumTo FROM AAAAAIP WHERE SalaryID >= -1 AND ETypeRec >= 0 "
                        "AND Date >= ? AND Date <= ?"),
         {month.first, month.last});
-    for (const QVariantList &r : values.rows)
-        if (const auto at = rowOf.constFind(r[0].toLongLong()); at != rowOf.cend())
+    for (const QVariantList &r : values.rows) {
+        const auto at = rowOf.constFind(r[0].toLongLong());
+        if (at == rowOf.cend())
+            continue;
+        if (r[1].toLongLong() >= 0)
             sheet.Rows[*at].Values.insert(r[1].toLongLong(), wage(r[2]));
+        else if (!out.employees[*at].paid)
+            sheet.Rows[*at].Base = wage(r[2]);
+    }
     return out;
 }
 

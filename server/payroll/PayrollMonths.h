@@ -58,7 +58,7 @@ struct MonthSheet {
 // The month's sheet: the enabled items (incomes, then the income tax and the deductions), the
 // tax set-up, each employee's current base wage, his piece wage of the month and the item
 // values saved for the month. An employee out of service stays on the sheet of a month that
-// holds his saved wages.
+// holds his saved wages, with the base wage saved for him there.
 MonthSheet readMonthSheet(const Database &db, const WageMonth &month);
 // The month's net pay from the data as it stands: what the saved total must still equal.
 Decimal netPayTotal(const MonthSheet &month);

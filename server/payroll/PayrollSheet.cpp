@@ -128,7 +128,8 @@ std::optional<std::pair<int, QString>> lockedMonth(const Database &db, const std
 // gets nothing but his base and piece wages. One out of service keeps what the month saved
 // for him unless his line is sent: with values they replace his, without any his wages of
 // the month are dropped. With the tax computed, a line that carries the tax keeps it (typed
-// by hand), the others get the tax of the set's table.
+// by hand), as does a row whose tax the formula sets; the others get the tax of the set's
+// table.
 void savePayrollSheet(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();
@@ -155,12 +156,14 @@ void savePayrollSheet(Session &session, OperationArgs &args)
             row.Values = *line;
         }
     }
+    // A tax the formula sets counts as given, as a typed one does.
+    QSet<qint64> taxGiven = sent->taxTyped;
     if (const QString formula = args.text("Formula"); !formula.trimmed().isEmpty())
-        if (const auto problem = sheet.ApplyFormula(formula))
+        if (const auto problem = sheet.ApplyFormula(formula, nullptr, &taxGiven))
             return answer(args, kBadValue, QStringLiteral("第%1行：%2").arg(problem->Line).arg(problem->Message));
     if (args.integer("ComputeTax") == 1)
         for (TSalaryRow &row : sheet.Rows)
-            if (!sent->taxTyped.contains(row.Employee) && !keptAsSaved.contains(row.Employee))
+            if (!taxGiven.contains(row.Employee) && !keptAsSaved.contains(row.Employee))
                 sheet.ApplyIncomeTax(row);
     if (const auto negative = negativeValue(data))
         return answer(args, kBadValue, *negative);

@@ -89,9 +89,9 @@ namespace {
 
 using namespace piecewage;
 
-// SavePieceRate (record id, employee tree id, date, procedure id, quantity, amount, mode "A"
-// or "U"; var result): the record's id, or -1. The amount sent is not trusted: the server
-// pays the quantity at the day's price. A change must leave the old day's month open too.
+// SavePieceRate (record id, employee tree id, date, procedure id, quantity, mode "A" or "U";
+// var result): the record's id, or -1. The server pays the quantity at the day's price. A
+// change must leave the old day's month open too.
 void savePieceRate(Session &session, OperationArgs &args)
 {
     const Database &db = session.database();

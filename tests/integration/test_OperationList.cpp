@@ -270,7 +270,7 @@ const QList<ProxyCall> kProxyCalls = {
     {"SaveWorkProcedure", [](IVornServerAllDisp &s) { int r = 0; s.SaveWorkProcedure(0, "", "装卸", "装车", 2.5, 0, "A", r); }},
     {"DeleteWorkClass", [](IVornServerAllDisp &s) { int r = 0; s.DeleteWorkClass(999999, r); }},
     {"DeleteWorkProcedure", [](IVornServerAllDisp &s) { int r = 0; s.DeleteWorkProcedure(999999, r); }},
-    {"SavePieceRate", [](IVornServerAllDisp &s) { int r = 0; s.SavePieceRate(1, "00001", "2026-03-02", 1, 3, 7.5, "A", r); }},
+    {"SavePieceRate", [](IVornServerAllDisp &s) { int r = 0; s.SavePieceRate(1, "00001", "2026-03-02", 1, Decimal(3, 0), "A", r); }},
     {"DeletePieceRate", [](IVornServerAllDisp &s) { int r = 0; s.DeletePieceRate(999999, r); }},
     {"PreparePieceRates", [](IVornServerAllDisp &s) { int r = 0; s.PreparePieceRates("F", "", "", r); }},
     {"RepricePieceWages", [](IVornServerAllDisp &s) { int r = 0; qint64 n = 0; s.RepricePieceWages("T", "2026-03-01", "2026-03-31", n, r); }},

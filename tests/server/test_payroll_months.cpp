@@ -537,6 +537,58 @@ TEST_F(PayrollMonths, ALeaversSavedWagesStayUntilTheSaveDropsThem)
     EXPECT_EQ(rowsOf(leaver.index), 0);
 }
 
+// A leaver's month keeps the base wage it was saved with: saves after his base changed, with
+// his line or without it, write the month's own base and total.
+TEST_F(PayrollMonths, ALeaversMonthKeepsTheBaseWageItWasSavedWith)
+{
+    ASSERT_EQ(saveSheet(2).result, 0);
+    const Employee &leaver = employees[7];
+    const auto savedOf = [this](qint64 employee) {
+        return money(maker->queryRows(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = %1").arg(employee)).rows.value(0).value(0));
+    };
+    const Decimal total = savedOf(-100);
+    ASSERT_EQ(maker->queryRows(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = %1 AND SalaryID = -1").arg(leaver.index))
+                  .rows.size(),
+              1);
+    onFile(QStringLiteral("UPDATE AAAAADG SET Incumbency = 0, Emolument = 1 WHERE IndexID = %1;").arg(leaver.index));
+    QString others;
+    for (const QString &line : values().split(u'\n', Qt::SkipEmptyParts))
+        if (!line.startsWith(QString::number(leaver.index) + u'\t'))
+            others += line + u'\n';
+    for (const QString &lines : {others, values()}) {
+        const Call saved = saveValues(2, lines);
+        ASSERT_EQ(saved.result, 0) << saved.message.toStdString();
+        const Decimal base = money(maker->queryRows(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = %1 AND SalaryID = -1")
+                                                        .arg(leaver.index))
+                                       .rows.value(0)
+                                       .value(0));
+        EXPECT_EQ(base, leaver.base) << (lines == others ? "kept without his line" : "kept with his line");
+        EXPECT_EQ(savedOf(-100), total);
+    }
+}
+
+// A tax that the formula sets is saved as set, as a typed one is; the table taxes the others.
+TEST_F(PayrollMonths, ATaxTheFormulaSetsIsSavedAsSet)
+{
+    const QString taxItem = maker->queryRows(QStringLiteral("SELECT ShortName FROM AAAAAIR WHERE Id = 0")).rows.value(0).value(0).toString().trimmed();
+    ASSERT_FALSE(taxItem.isEmpty());
+    const Call saved = saveSheet(2, kFormula + QStringLiteral("\nIF 基本工资() > 20000\n%1=基本工资()*0.01\nEND").arg(taxItem));
+    ASSERT_EQ(saved.result, 0) << saved.message.toStdString();
+    int byFormula = 0;
+    for (const Employee &e : employees) {
+        const Decimal tax = money(maker->queryRows(QStringLiteral("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = %1 AND SalaryID = 0").arg(e.index))
+                                      .rows.value(0)
+                                      .value(0));
+        if (e.base > Decimal(20000, 0)) {
+            ++byFormula;
+            EXPECT_EQ(tax, (e.base * Decimal(1, 2)).rescaled(2)) << e.index;
+        } else {
+            EXPECT_EQ(tax, plainTax(e.base + e.piece + e.post - e.pension - e.fund)) << e.index;
+        }
+    }
+    EXPECT_GT(byFormula, 0);
+}
+
 // The tax of a line that carries none is the server's, from its own table, whatever the
 // client computed; a tax typed by hand is kept; the tax and the deductions are never negative.
 TEST_F(PayrollMonths, TheServerTaxesWhatWasNotTypedAndRefusesNegativeDeductions)

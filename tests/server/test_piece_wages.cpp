@@ -70,10 +70,10 @@ protected:
     {
         return call("SaveWorkProcedure", {id, since, className, name, price, 0, mode, 0});
     }
-    int saveRecord(qint64 id, const QString &person, const QString &day, qint64 procedure, double quantity,
-                   const QString &mode = QStringLiteral("A"), double amount = 0)
+    int saveRecord(qint64 id, const QString &person, const QString &day, qint64 procedure, const QVariant &quantity,
+                   const QString &mode = QStringLiteral("A"))
     {
-        return call("SavePieceRate", {id, person, day, procedure, quantity, amount, mode, 0});
+        return call("SavePieceRate", {id, person, day, procedure, quantity, mode, 0});
     }
     // The server's refusal of client SQL, empty when it ran.
     QString sqlError(const QString &sql)
@@ -135,8 +135,7 @@ TEST_F(PieceWages, ARecordIsPaidAtThePriceOfItsDay)
 {
     const int procedure = saveProcedure(0, QStringLiteral("包装"), QStringLiteral("缠膜"), 2.5);
     ASSERT_GT(procedure, 0);
-    // The amount the client sends is not what is paid.
-    const int early = saveRecord(1, QStringLiteral("00006"), march(10), procedure, 3, QStringLiteral("A"), 999);
+    const int early = saveRecord(1, QStringLiteral("00006"), march(10), procedure, 3);
     ASSERT_GT(early, 0);
     EXPECT_EQ(exact(record(early).value(4)), Decimal(75, 1));
 
@@ -264,7 +263,7 @@ TEST_F(PieceWages, WritingNeedsTheRightOfItsCommand)
         QVariantList args;
     };
     const Case cases[] = {
-        {171, "SavePieceRate", {1, QStringLiteral("00006"), march(6), 1, 2.0, 0.0, QStringLiteral("A"), 0}},
+        {171, "SavePieceRate", {1, QStringLiteral("00006"), march(6), 1, 2.0, QStringLiteral("A"), 0}},
         {180, "SaveWorkClass", {0, QString(), QStringLiteral("搬运"), QString(), 0, QStringLiteral("A"), 0}},
         {480, "SaveWorkProcedure", {0, QString(), QStringLiteral("装卸"), QStringLiteral("搬运"), 1.0, 0, QStringLiteral("A"), 0}},
         {483, "SaveWorkOrderTemplate", {0, QStringLiteral("夜班"), QString(), 1, QString(), QStringLiteral("A"), 0}},

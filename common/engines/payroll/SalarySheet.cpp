@@ -17,7 +17,7 @@ const TSheetItem *TSalarySheet::FindItem(QStringView name) const
     return nullptr;
 }
 
-std::optional<TCaleProblem> TSalarySheet::ApplyFormula(const QString &source, QList<TShownResult> *shown)
+std::optional<TCaleProblem> TSalarySheet::ApplyFormula(const QString &source, QList<TShownResult> *shown, QSet<qint64> *taxGiven)
 {
     TCale engine;
     engine.Source.AddText(source);
@@ -38,9 +38,11 @@ std::optional<TCaleProblem> TSalarySheet::ApplyFormula(const QString &source, QL
             return TCaleProblem{r + 1, e.Message()};
         }
         for (const TResult &result : engine.Results) {
-            if (const TSheetItem *item = FindItem(result.Name))
+            if (const TSheetItem *item = FindItem(result.Name)) {
                 Rows[r].Values[item->Id] = cents(result.GetValue());
-            else if (shown)
+                if (item->Id == kIncomeTaxItem && taxGiven)
+                    taxGiven->insert(Rows[r].Employee);
+            } else if (shown)
                 shown->append({r, result.Name, result.GetValue()});
         }
     }

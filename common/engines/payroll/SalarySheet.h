@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -53,9 +54,11 @@ public:
         long double Value = 0;
     };
     // Runs the formula once per row (基本工资 and 计件工资 read the row's figures); each
-    // result named as an item sets that item, the others go to `shown` when given. Stops at
-    // the row whose formula fails and says why; the rows before keep their results.
-    std::optional<TCaleProblem> ApplyFormula(const QString &source, QList<TShownResult> *shown = nullptr);
+    // result named as an item sets that item, the others go to `shown` when given; the
+    // employees whose income tax the formula set go to `taxGiven` when given. Stops at the
+    // row whose formula fails and says why; the rows before keep their results.
+    std::optional<TCaleProblem> ApplyFormula(const QString &source, QList<TShownResult> *shown = nullptr,
+                                             QSet<qint64> *taxGiven = nullptr);
     // The income tax of every row into item 0 (when the sheet has it).
     void ApplyIncomeTax();
     // The income tax of one row into item 0 (when the sheet has it).

@@ -246,14 +246,14 @@ TEST_F(OpeningCards, ACardIsTypedWithItsLiveFiguresSavedAndListed)
 
     // Listed at once, and as the server keeps it.
     ASSERT_EQ(list->RowCount(), before + 1);
-    EXPECT_EQ(list->MainGrid->item(before, 1)->text(), QStringLiteral("CL-01"));
-    EXPECT_EQ(list->MainGrid->item(before, 6)->text(), QStringLiteral("12000.00"));
+    EXPECT_EQ(list->MainGrid->Cells(1, before + 1), QStringLiteral("CL-01"));
+    EXPECT_EQ(list->MainGrid->Cells(6, before + 1), QStringLiteral("12000.00"));
     EXPECT_EQ(QueryScalar(dm(), QStringLiteral("SELECT Monthdep FROM AAAAAID WHERE CodeName = 'CL-01'")).toDouble(), 233.33);
     list->LoadRows();
     EXPECT_EQ(list->RowCount(), before + 1);
 
     // Opened again, with its equipment.
-    list->MainGrid->setCurrentCell(before, 1);
+    list->MainGrid->FocusCell(1, before + 1, true);
     QStringList equipment;
     WhenModalShows<TfrmFixAddEdit>([&equipment](TfrmFixAddEdit &card) {
         for (int r = 0; r < card.sgdFixing->rowCount() && card.sgdFixing->item(r, 1); ++r)
@@ -302,7 +302,7 @@ TEST_F(OpeningCards, TheMethodAndTheResidualRateShapeTheCard)
         }
         card.bbCancel->click();
     });
-    list->tbAdd->click();
+    list->tbAdd->trigger();
     ASSERT_TRUE(shown);
     // The server refuses a rate above 100: 100.5 too.
     ASSERT_EQ(script.Shown.size(), 2);
@@ -348,7 +348,7 @@ TEST_F(OpeningCards, AmountsAreTakenAtTheSetsPlacesOrRefusedWithWhatIsWrong)
         EXPECT_EQ(card.mkNetValue->text(), QStringLiteral("899.75"));
         card.bbCancel->click();
     });
-    list->tbAdd->click();
+    list->tbAdd->trigger();
     ASSERT_TRUE(shown);
 }
 
@@ -367,7 +367,7 @@ TEST_F(OpeningCards, ACardIsRefusedWithoutItsFields)
         card.bbCancel->click();
     });
     WorkLogEnabled = true;   // with the operation log on, the command's line comes first
-    list->tbAdd->click();
+    list->tbAdd->trigger();
     WorkLogEnabled = false;
     const QString last = QStringLiteral(" FROM AAAAAHL WHERE Id = (SELECT MAX(Id) FROM AAAAAHL)");
     EXPECT_EQ(QueryScalar(dm(), QStringLiteral("SELECT WorkContent") + last), QStringLiteral("系统管理员增加固定资产期初录入"));
@@ -405,7 +405,7 @@ TEST_F(AssetsOfTheDemoBooks, TheOpeningCardsAreOnlyShownOnceTheBooksAreOpen)
         EXPECT_FALSE(card.bbVoucher->isVisible());
         card.bbCancel->click();
     });
-    list->tbQuerySee->click();
+    list->tbQuerySee->trigger();
     EXPECT_TRUE(shown);
 }
 
@@ -431,13 +431,13 @@ TEST_F(AssetsOfTheDemoBooks, AnAdditionOfThePeriodIsSavedWithItsVoucher)
         if (card.isVisible())
             card.bbCancel->click();
     });
-    list->tbAdd->click();
+    list->tbAdd->trigger();
     QStringList messages;
     for (const TShownMessage &e : script.Shown)
         messages << e.Text;
     EXPECT_EQ(messages, (QStringList{QStringLiteral("入账日期必须在本会计期间内。"), QStringLiteral("需要保存固定资产后才能查看凭证。")}));
     ASSERT_EQ(list->RowCount(), 1);
-    EXPECT_EQ(list->MainGrid->item(0, 1)->text(), QStringLiteral("GD013"));
+    EXPECT_EQ(list->MainGrid->Cells(1, 1), QStringLiteral("GD013"));
     const QString origin = QueryScalar(dm(), QStringLiteral("SELECT acountcode FROM AAAAAID WHERE CodeName = 'GD013'"));
     const QString voucher = QStringLiteral("(SELECT BillID FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = %1)").arg(origin);
     EXPECT_EQ(QueryScalar(dm(), QStringLiteral("SELECT DEBITTOTAL FROM AAAAAHO WHERE AccountID = '0000100024' AND BillID = %1").arg(voucher)),
@@ -450,8 +450,8 @@ TEST_F(AssetsOfTheDemoBooks, AnAdditionOfThePeriodIsSavedWithItsVoucher)
         card.bbVoucher->click();
         card.bbCancel->click();
     });
-    list->MainGrid->setCurrentCell(0, 1);
-    list->tbEdit->click();
+    list->MainGrid->FocusCell(1, 1, true);
+    list->tbEdit->trigger();
     const qint64 id = QueryScalar(dm(), QStringLiteral("SELECT BillID FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = %1").arg(origin)).toLongLong();
     auto *shown = activeWindow<TfrmBill_AccountForm>();
     ASSERT_NE(shown, nullptr);
@@ -460,7 +460,7 @@ TEST_F(AssetsOfTheDemoBooks, AnAdditionOfThePeriodIsSavedWithItsVoucher)
 
     // Deleted from the list, the card takes its voucher with it.
     TMessageFormScript confirm({QStringLiteral("myok")});
-    list->tbDel->click();
+    list->tbDel->trigger();
     EXPECT_EQ(list->RowCount(), 0);
     EXPECT_EQ(QueryScalar(dm(), QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = %1").arg(origin)),
               QStringLiteral("0"));
@@ -488,7 +488,7 @@ TEST_F(AssetsOfTheDemoBooks, ACardRefusedByTheServerIsSavedOnceCorrected)
         if (card.isVisible())
             card.bbCancel->click();
     });
-    list->tbAdd->click();
+    list->tbAdd->trigger();
     ASSERT_TRUE(SetServerParam(QStringLiteral("Sum_CustomDecimal"), QStringLiteral("2")));
     QStringList messages;
     for (const TShownMessage &e : script.Shown)
@@ -502,8 +502,8 @@ TEST_F(AssetsOfTheDemoBooks, ACardRefusedByTheServerIsSavedOnceCorrected)
 
     // The other tests of the set see its cards as shipped.
     TMessageFormScript confirm({QStringLiteral("myok")});
-    list->MainGrid->setCurrentCell(0, 1);
-    list->tbDel->click();
+    list->MainGrid->FocusCell(1, 1, true);
+    list->tbDel->trigger();
     EXPECT_EQ(list->RowCount(), 0);
 }
 

@@ -5,20 +5,26 @@
 // 工作量录入 with no workload asset to enter.
 
 #include "ExEdit.h"
+#include "GridColumnSetUp.h"
+#include "InplaceEdit.h"
+#include "ListWindowServices.h"
 #include "LoggedInTest.h"
 #include "MarchOnTheDemoBooks.h"
 #include "SetFileWrite.h"
+#include "StringExGrid.h"
 #include "WhenModalShows.h"
 
 #include "uFixedAssetsBasicInfoDecEdit.h"
 #include "uFixedAssetsBasicInfoOneAdd.h"
 #include "uFixedAssetsBasicInfoSelect.h"
 #include "uFixedAssetsDeliberateDepreciation.h"
+#include "uFixedAssetsWorkCapacityInfo.h"
 #include "uEditInputBox.h"
 #include "uMessageForm.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -91,21 +97,21 @@ TEST_F(AssetRuns, TheRunIsTakenBackAndMadeAgainWithItsVoucher)
     EXPECT_EQ(list->lblCaption->text(), QStringLiteral("固定资产计提折旧"));
     ASSERT_EQ(list->RowCount(), 12);
     Decimal offered(0, 2);
-    for (int r = 0; r < list->RowCount(); ++r) {
+    for (int r = 1; r <= list->RowCount(); ++r) {
         EXPECT_EQ(list->Mark(r), QStringLiteral("√")) << "row " << r;
-        offered = offered + *Decimal::parse(list->MainGrid->item(r, 12)->text().remove(u','));
+        offered = offered + *Decimal::parse(list->MainGrid->Cells(12, r).remove(u','));
     }
     EXPECT_EQ(offered, Decimal(200000, 2)) << "the cards' engine amounts";
 
     // A row deselected after the question, and chosen again.
     TMessageFormScript deselect({QStringLiteral("myok")});
-    list->ToggleRow(0);
-    EXPECT_EQ(list->Mark(0), QString());
-    list->ToggleRow(0);
-    EXPECT_EQ(list->Mark(0), QStringLiteral("√"));
+    list->ToggleRow(1);
+    EXPECT_EQ(list->Mark(1), QString());
+    list->ToggleRow(1);
+    EXPECT_EQ(list->Mark(1), QStringLiteral("√"));
 
     TMessageFormScript run;
-    list->tbCheck->click();
+    list->tbCheck->trigger();
     ASSERT_FALSE(run.Shown.isEmpty());
     EXPECT_TRUE(run.Shown[0].Text.startsWith(QStringLiteral("本期已成功进行了固定资产计提折旧"))) << run.Shown[0].Text.toStdString();
     EXPECT_EQ(scalar(kPeriodRun), QStringLiteral("12"));
@@ -113,17 +119,17 @@ TEST_F(AssetRuns, TheRunIsTakenBackAndMadeAgainWithItsVoucher)
     mainWindow().RunCommand(QStringLiteral("计提折旧"));
     list = activeWindow<TfrmFixAdd>();
     ASSERT_NE(list, nullptr);
-    for (int r = 0; r < list->RowCount(); ++r)
+    for (int r = 1; r <= list->RowCount(); ++r)
         EXPECT_EQ(list->Mark(r), QStringLiteral("折")) << "row " << r;
     TMessageFormScript again;
-    list->tbCheck->click();
+    list->tbCheck->trigger();
     EXPECT_EQ(texts(again), QStringList{QStringLiteral("本期已经计提折旧，不能再计提。如需重新计提，请先反计提折旧。")});
 
     // Taken back from the menu, the open list shows the period to depreciate again.
     ReverseFromTheMenu(mainWindow());
     ASSERT_EQ(scalar(kPeriodRun), QStringLiteral("0"));
     ASSERT_EQ(list->RowCount(), 12);
-    for (int r = 0; r < list->RowCount(); ++r)
+    for (int r = 1; r <= list->RowCount(); ++r)
         EXPECT_NE(list->Mark(r), QStringLiteral("折")) << "row " << r;
 }
 
@@ -136,8 +142,8 @@ TEST_F(AssetRuns, AChangedAmountIsTakenAtTheSetsPlacesAndBookedAsTyped)
     auto *list = activeWindow<TfrmFixAdd>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->RowCount(), 12);
-    const Decimal offered = *Decimal::parse(list->MainGrid->item(0, 12)->text().remove(u','));
-    const QString asset = QString::number(list->RowBillID(0));
+    const Decimal offered = *Decimal::parse(list->MainGrid->Cells(12, 1).remove(u','));
+    const QString asset = QString::number(list->RowBillID(1));
     const struct {
         const char *typed;
         const char *shown;   // the row's amount afterwards
@@ -150,20 +156,20 @@ TEST_F(AssetRuns, AChangedAmountIsTakenAtTheSetsPlacesAndBookedAsTyped)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
-        const QString before = list->MainGrid->item(0, 12)->text();
+        const QString before = list->MainGrid->Cells(12, 1);
         TMessageFormScript said;
         SetEditInputBoxHook([&c](TfrmEditInputBox &box) {
             box.Edit1->setText(QString::fromLatin1(c.typed));
             box.ok_button->click();
         });
-        list->MainGrid->setCurrentCell(0, 1);
-        list->tbEdit->click();
+        list->MainGrid->FocusCell(1, 1, true);
+        list->tbEdit->trigger();
         SetEditInputBoxHook({});
-        EXPECT_EQ(list->MainGrid->item(0, 12)->text(), c.shown ? QString::fromLatin1(c.shown) : before);
+        EXPECT_EQ(list->MainGrid->Cells(12, 1), c.shown ? QString::fromLatin1(c.shown) : before);
         EXPECT_EQ(texts(said), c.message.isEmpty() ? QStringList() : QStringList{c.message});
     }
     TMessageFormScript run;
-    list->tbCheck->click();
+    list->tbCheck->trigger();
     EXPECT_EQ(scalar(QStringLiteral("SELECT SumTo FROM AAAAAIC WHERE Period = 3 AND FixCode = %1").arg(asset)), QStringLiteral("150.5"));
     EXPECT_EQ(*Decimal::parse(scalar(kRunCredit)), Decimal(200000, 2) - offered + Decimal(1505, 1));
 }
@@ -189,10 +195,10 @@ TEST_F(AssetRuns, AnAssetIsDisposedOfWithItsVoucherAndTakenBack)
         if (window.isVisible())
             window.reject();
     });
-    list->tbAdd->click();
+    list->tbAdd->trigger();
     EXPECT_EQ(texts(script), QStringList{QStringLiteral("请选择固定资资产编号！")});
     ASSERT_EQ(list->RowCount(), 1);
-    EXPECT_EQ(list->MainGrid->item(0, 3)->text(), QStringLiteral("报废"));
+    EXPECT_EQ(list->MainGrid->Cells(3, 1), QStringLiteral("报废"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT deleted FROM AAAAAID WHERE CodeName = 'GD012'")), QStringLiteral("1"));
     const QString origin = scalar(QStringLiteral("SELECT acountcode FROM AAAAAIB WHERE fixcode = 12"));
     const QString voucher = QStringLiteral("(SELECT BillID FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = %1)").arg(origin);
@@ -209,8 +215,8 @@ TEST_F(AssetRuns, AnAssetIsDisposedOfWithItsVoucherAndTakenBack)
         wayOffered = window.dtAddminu->isEnabled();
         window.reject();
     });
-    list->MainGrid->setCurrentCell(0, 1);
-    list->tbEdit->click();
+    list->MainGrid->FocusCell(1, 1, true);
+    list->tbEdit->trigger();
     EXPECT_FALSE(wayOffered);
     ExecOnSet(server(), QStringLiteral("Demo"),
               QStringLiteral("UPDATE AAAAAHR SET checke = '00001' WHERE ModeNo = 2 AND OriginVchcode = %1").arg(origin));
@@ -220,7 +226,7 @@ TEST_F(AssetRuns, AnAssetIsDisposedOfWithItsVoucherAndTakenBack)
         window.reject();
     });
     TMessageFormScript audited;
-    list->tbEdit->click();
+    list->tbEdit->trigger();
     EXPECT_TRUE(readOnly);
     EXPECT_EQ(texts(audited), QStringList{QStringLiteral("选择的固定资产减少已审核，资料不能修改。资产资料以只读方式打开。")});
     ExecOnSet(server(), QStringLiteral("Demo"),
@@ -228,8 +234,8 @@ TEST_F(AssetRuns, AnAssetIsDisposedOfWithItsVoucherAndTakenBack)
 
     // Taken back: the asset is in use again and the voucher is withdrawn.
     TMessageFormScript confirm({QStringLiteral("myok")});
-    list->MainGrid->setCurrentCell(0, 1);
-    list->tbDel->click();
+    list->MainGrid->FocusCell(1, 1, true);
+    list->tbDel->trigger();
     EXPECT_EQ(list->RowCount(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT deleted FROM AAAAAID WHERE CodeName = 'GD012'")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM AAAAAHR WHERE ModeNo = 2 AND OriginVchcode = %1").arg(origin)),
@@ -261,7 +267,7 @@ TEST_F(AssetRunsAfterThePeriod, TheRunSaysWhichDateItTookAndWhereItIsSet)
         said = box.text();
         box.accept();
     });
-    list->tbCheck->click();
+    list->tbCheck->trigger();
     const QString year = QString::number(QDate::currentDate().year());
     EXPECT_EQ(said, QStringLiteral("折旧日期必须在本会计期间内。\n折旧日期取登录日期 %1-04-02，不在当前会计期间（第03期：%1-03-01 至 "
                                    "%1-03-31）内；登录日期在登录时设定，请以本期内的日期重新登录后再计提折旧。")
@@ -295,7 +301,7 @@ TEST_F(AssetRuns, ADecreaseRefusedForItsVoucherSaysWhyAndIsSavedOnceItCanBe)
         if (window.isVisible())
             window.reject();
     });
-    list->tbAdd->click();
+    list->tbAdd->trigger();
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(texts(script), QStringList{QStringLiteral("调用记账凭证出错，错误原因：固定资产增减方式没有设置对应科目，请重新运行固定资产减少，")});
     ASSERT_EQ(list->RowCount(), 1);
@@ -308,4 +314,80 @@ TEST_F(AssetRuns, TheWorkloadWindowSaysWhenNoAssetIsDepreciatedByWorkload)
     TMessageFormScript script;
     mainWindow().RunCommand(QStringLiteral("工作量录入"));
     EXPECT_EQ(texts(script), QStringList{QStringLiteral("这期没有可供录入工作量的固定资产清单！")});
+}
+
+// The opening cards' list keeps the column layout saved for it, prints, exports and finds.
+TEST_F(AssetRuns, TheAssetListKeepsItsLayoutPrintsExportsAndFinds)
+{
+    const TTestGridLayoutFile layouts(files().filePath(QStringLiteral("WinGrid.Dat")));
+    mainWindow().RunCommand(QStringLiteral("固定资产初始数据"));
+    auto *list = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->RowCount(), 12);
+    EXPECT_TRUE(ColumnShown(*list->MainGrid, 3));
+    ASSERT_TRUE(HideColumnInSetUp(*list->sb_qz_Setup, QStringLiteral("规格型号")));
+    QPointer<TfrmFixAdd> open(list);
+    list->close();
+    QTRY_VERIFY(!open);
+
+    mainWindow().RunCommand(QStringLiteral("固定资产初始数据"));
+    list = activeWindow<TfrmFixAdd>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(ColumnShown(*list->MainGrid, 3)) << "the layout saved for it";
+    EXPECT_TRUE(ColumnShown(*list->MainGrid, 1));
+    ExpectListServices(*list, QStringLiteral("GD005"));
+}
+
+// 工作量录入 takes whole units within what is left of the total, saves them, and is a list
+// window like the others.
+TEST_F(AssetRuns, TheWorkloadIsTypedCheckedAndSaved)
+{
+    ReverseFromTheMenu(mainWindow());
+    ASSERT_EQ(scalar(kPeriodRun), QStringLiteral("0"));
+    ExecOnSet(server(), QStringLiteral("Demo"),
+              QStringLiteral("UPDATE AAAAAID SET Deptype = '工作量法', Pmonth = 1000, Amonth = 900 WHERE CodeName IN ('GD001', 'GD002');"));
+    mainWindow().RunCommand(QStringLiteral("工作量录入"));
+    auto *w = activeWindow<TFw_fixWork>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->RowCount(), 2);
+    TStringExGrid &grid = *w->MainGrid;
+    EXPECT_EQ(grid.Cells(TFw_fixWork::cCode, 1), QStringLiteral("GD001"));
+    EXPECT_EQ(grid.LeftCol(), grid.FixedCols()) << "the assets' columns in sight";
+    // The first key opens the cell's editor; leaving the cell checks what was typed.
+    const auto type = [&](const QString &workload) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid.window()));
+        grid.setFocus();
+        grid.FocusCell(grid.ColIndexToPos(TFw_fixWork::cWorkload), 1, true);
+        QTest::keyClicks(&grid, workload.left(1));
+        TInplaceEdit *editor = grid.InplaceEditor();
+        ASSERT_TRUE(editor && editor->isVisible());
+        editor->selectAll();
+        QTest::keyClicks(editor, workload);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(&grid, Qt::Key_Down);
+    };
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        type(QStringLiteral("101"));
+        EXPECT_EQ(texts(script), QStringList{QStringLiteral("录入的工作量不能大于工作总量")});
+        EXPECT_EQ(grid.Cells(TFw_fixWork::cWorkload, 1), QString());
+    }
+    type(QStringLiteral("100"));
+    EXPECT_EQ(grid.Cells(TFw_fixWork::cWorkload, 1), QStringLiteral("100"));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        w->tbSave->trigger();
+        EXPECT_EQ(texts(script), QStringList{QStringLiteral("保存数据成功，请继续！")});
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT w.Quantity FROM AAAAAIF w JOIN AAAAAID c ON c.BillID = w.FixCode "
+                                    "WHERE c.CodeName = 'GD001' AND w.Period = 3"))
+                  .toDouble(),
+              100);
+    ExpectListServices(*w, QStringLiteral("GD002"));
+    QPointer<TFw_fixWork> open(w);
+    TMessageFormScript closing({QStringLiteral("mycancel")});
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(texts(closing), QStringList{QStringLiteral("您要保存当前已修改数据吗？")});
+    QTRY_VERIFY(!open);
 }

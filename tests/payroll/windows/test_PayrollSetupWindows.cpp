@@ -33,6 +33,9 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 QString Cell(const QTableWidget &grid, int row, int col)
@@ -314,6 +317,34 @@ TEST_F(FormulaEditor, RefusesAFormulaTheEngineCannotReadAndSavesOneItCan)
     QFile file(CaleFormulaPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(FromGbk(file.readAll()), QStringLiteral("岗位工资 = 基本工资 * 0.2\r\nIF 基本工资 > 5000\r\n奖金 = 100\r\nEND"));
+}
+
+// A write that stops part way (here at the file size limit) leaves the formula as it was.
+TEST_F(FormulaEditor, AFailedWriteLeavesTheFormulaAsItWas)
+{
+    const QString before = QStringLiteral("岗位工资 = 基本工资 * 0.2");
+    runEditor([&](TCaleModeForm &editor) {
+        editor.Memo1->setPlainText(before);
+        editor.btbyes->click();
+    });
+    TMessageFormScript script({QStringLiteral("myok")});
+    runEditor([&](TCaleModeForm &editor) {
+        editor.Memo1->setPlainText(before + QStringLiteral("\n奖金 = 100").repeated(50));
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit small{16, limit.rlim_max};
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        editor.btbyes->click();
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, oldHandler);
+        EXPECT_TRUE(editor.isVisible()) << "the editor stays open";
+    });
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_TRUE(script.Shown[0].Text.startsWith(QStringLiteral("核算方法保存失败"))) << script.Shown[0].Text.toStdString();
+    QFile file(CaleFormulaPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(FromGbk(file.readAll()), before);
 }
 
 namespace {
@@ -661,6 +692,37 @@ TEST_F(BaseWageWindow, SetsBaseWagesAndPayFlagsByKeyboard)
     w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(wage(*w, 1), QStringLiteral("12500.00"));
+}
+
+// 是 on closing saves first; a save the server refuses keeps the window open with what was
+// typed, and the next close saves it.
+TEST_F(BaseWageWindow, ASaveRefusedOnClosingKeepsTheWindowOpen)
+{
+    TfrmSetPay *w = open();
+    ASSERT_NE(w, nullptr);
+    const TBaseWageRow second = w->Rows().value(1);
+    ASSERT_GT(second.IndexID, 0);
+    w->MainGrid->setFocus();
+    goTo(*w, 2, TfrmSetPay::cWage);
+    typeWage(*w, QStringLiteral("9100"));
+    ExecAsServer(QStringLiteral("update AAAAADG set Deleted = 1 where IndexID = %1").arg(second.IndexID));
+    {
+        TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+        w->close();
+        ASSERT_EQ(script.Shown.size(), 2);
+        EXPECT_TRUE(script.Shown[0].Text.startsWith(QStringLiteral("数据已经被更改，请选择在退出前是否保存数据？\r")));
+        EXPECT_TRUE(script.Shown[1].Text.contains(second.Name)) << script.Shown[1].Text.toStdString();
+    }
+    ASSERT_TRUE(w->isVisible()) << "kept open";
+    EXPECT_EQ(wage(*w, 2), QStringLiteral("9100.00"));
+
+    ExecAsServer(QStringLiteral("update AAAAADG set Deleted = 0 where IndexID = %1").arg(second.IndexID));
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        CloseWindow(w);
+        EXPECT_EQ(script.Shown.size(), 1);
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select Emolument from AAAAADG where IndexID = %1").arg(second.IndexID)).toDouble(), 9100);
 }
 
 // The grid keeps the layout saved in 列配置; the keys find the wage and the flag wherever it

@@ -525,6 +525,32 @@ TEST_F(PieceWageWindows, TheQuantityFollowsATypedAmountAndAZeroPriceGivesNothing
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAIT where date = '%1' and SumTo = 0").arg(March(21))), QStringLiteral("1"));
 }
 
+// The amount is figured exactly: 1.9 pieces at 1.05 are 1.995, shown as 2 at the set's two
+// places; the server pays the exact product, which the list shows.
+TEST_F(PieceWageWindows, TheAmountIsThePriceTimesTheQuantityExactly)
+{
+    int result = 0;
+    dm().GetAppServer().SaveWorkProcedure(0, QString(), QStringLiteral("装卸"), QStringLiteral("精装"), 1.05, 0, QStringLiteral("A"), result);
+    ASSERT_GT(result, 0);
+    TESalaryPform *w = OpenMarch();
+    ASSERT_NE(w, nullptr);
+    QString shown;
+    PieceWageEditScript = [&](TAddSalaryPform &d) {
+        d.ChooseClass(1);
+        EnterLine(d, QStringLiteral("004"), d.cobworko->findText(QStringLiteral("精装")), "1.9");
+        shown = d.edttotal->text();
+        d.dtdate->setDate(QDate(kYear, 3, 22));
+        d.btbyes->click();
+        return d.result();
+    };
+    w->tbAdd->click();
+    EXPECT_EQ(shown, QStringLiteral("2"));
+    const int row = RowOf(*w, 2, March(22));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Decimal::parse(w->Cell(row, 7)), Decimal(1995, 3));
+    EXPECT_EQ(Decimal::parse(Scalar(QStringLiteral("select SumTo from AAAAAIT where date = '%1'").arg(March(22)))), Decimal(1995, 3));
+}
+
 TEST_F(PieceWageWindows, ARecordIsChangedInItsDialog)
 {
     TESalaryPform *w = OpenMarch();

@@ -369,6 +369,68 @@ TEST_F(SalarySheetWindows, ALeaversSavedWagesAreKeptOrDroppedAsAsked)
     w->close();
 }
 
+// One no longer paid keeps the base wage his month was saved with: the sheet shows it and a
+// later save keeps it, whatever his base is now.
+TEST_F(SalarySheetWindows, ALeaversMonthShowsAndKeepsItsSavedBaseWage)
+{
+    EnterAndSave();
+    const QString index = Scalar(QStringLiteral("select IndexID from AAAAADG where SelfID = '00007'"));
+    const Decimal base = Saved(index, -1);
+    ASSERT_GT(base, Decimal());
+    ExecAsServer(QStringLiteral("update AAAAADG set Incumbency = 0, Emolument = Emolument + 1000 where SelfID = '00007'"));
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
+    ASSERT_NE(w, nullptr);
+    int person = 0;
+    while (person < w->Sheet.Rows.size() && w->Sheet.Rows[person].Employee != index.toLongLong())
+        ++person;
+    ASSERT_LT(person, w->Sheet.Rows.size());
+    EXPECT_EQ(w->Sheet.Rows[person].Base, base);
+    EXPECT_EQ(Amount(w->MainGrid->Cells(w->Columns.BaseCol(), w->RowOf(person))), base);
+    TMessageFormScript script({QStringLiteral("myok"), QStringLiteral("myok")});
+    w->tbSave->trigger();
+    ASSERT_EQ(script.Shown.value(1).Text, QStringLiteral("工资数据保存成功."));
+    EXPECT_EQ(Saved(index, -1), base);
+    w->close();
+}
+
+// A tax the formula computes is the tax shown, saved and printed.
+TEST_F(SalarySheetWindows, AFormulasTaxIsShownSavedAndPrintedAlike)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(CaleFormulaPath()).path()));
+    {
+        QFile file(CaleFormulaPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(ToGbk(QStringLiteral("个人所得税 = 77.77")));
+    }
+    TfrmInputPay *w = Open(QStringLiteral("工资数据录入"));
+    ASSERT_NE(w, nullptr);
+    w->tbCompare->trigger();
+    QFile::remove(CaleFormulaPath());
+    const int tax = Col(*w->MainGrid, QStringLiteral("个人所得税"));
+    const int people = int(w->Sheet.Rows.size());
+    ASSERT_GT(people, 0);
+    const Decimal computed(7777, 2);
+    EXPECT_EQ(Amount(w->MainGrid->Cells(tax, 1)), computed);
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        w->tbSave->trigger();
+        ASSERT_EQ(script.Shown.value(0).Text, QStringLiteral("工资数据保存成功."));
+    }
+    for (int person = 0; person < people; ++person) {
+        SCOPED_TRACE(person);
+        EXPECT_EQ(Amount(w->MainGrid->Cells(tax, w->RowOf(person))), computed) << "shown after the save";
+        EXPECT_EQ(Saved(QString::number(w->Sheet.Rows[person].Employee), 0), computed) << "saved";
+    }
+    w->close();
+
+    TfrmInputPay *slips = Open(QStringLiteral("打印工资条"));
+    ASSERT_NE(slips, nullptr);
+    PdfOutput pdf;
+    slips->tbPrint->trigger();
+    ASSERT_TRUE(QFileInfo::exists(pdf.file));
+    EXPECT_GE(PdfAll(pdf.file).count(QStringLiteral("77.77")), people) << "printed";
+}
+
 // 计算工资项目: without a formula file the editor opens; the file is read once for the
 // window's life; a result of no item (a total) is shown in its column without being kept.
 TEST_F(SalarySheetWindows, TheFormulaCommandComputesTheItems)
