@@ -146,6 +146,44 @@ TEST_F(CashFlowStatement, ItemsFollowSplitsAndCounterSubjectsAndTheNetIncreaseTi
               statement.amount(u'C', kOpeningCashRow) + statement.amount(u'C', kNetIncreaseRow));
 }
 
+// Red vouchers (amounts negated on their own side) take back a receipt or a payment: they
+// lessen the item the voucher they correct went to, so nothing stays unassigned and the
+// month's statement agrees with itself and with the balance sheet's 货币资金.
+TEST_F(CashFlowStatement, RedCashVouchersLessenTheirItemsAndTheMonthStillReconciles)
+{
+    const QString cash = leaf(QStringLiteral("1001")), sales = leaf(QStringLiteral("5001")),
+                  expense = leaf(QStringLiteral("5603"));
+    postVoucher(dayIn(1, 5), {{cash, 500, 0}, {sales, 0, 500}});
+    postVoucher(dayIn(1, 6), {{cash, -50, 0}, {sales, 0, -50}});
+    postVoucher(dayIn(1, 7), {{expense, 300, 0}, {cash, 0, 300}});
+    const qint64 redPayment = postVoucher(dayIn(1, 8), {{expense, -100, 0}, {cash, 0, -100}});
+    EXPECT_TRUE(preparedVouchers(*maker, false).empty()) << "every red voucher is assigned";
+
+    const ComputedStatement statement = computeStoredStatement(*maker, -300, 1);
+    ASSERT_TRUE(statement.failure.isEmpty()) << statement.failure.toStdString();
+    EXPECT_TRUE(statement.errors.isEmpty()) << statement.errors.join(u'\n').toStdString();
+    EXPECT_EQ(statement.amount(u'C', kItemRows.at(QStringLiteral("0101"))), Decimal(450, 0));
+    EXPECT_EQ(statement.amount(u'C', kItemRows.at(QStringLiteral("0106"))), Decimal(200, 0));
+    EXPECT_EQ(statement.amount(u'C', kNetIncreaseRow), Decimal(250, 0));
+    EXPECT_EQ(statement.amount(u'C', kOpeningCashRow), Decimal(10000, 0));
+    EXPECT_EQ(statement.amount(u'C', kClosingCashRow),
+              statement.amount(u'C', kOpeningCashRow) + statement.amount(u'C', kNetIncreaseRow));
+
+    const QList<QStringList> sheetRows = storedDefinition(*maker, -100, 8);
+    int fundsRow = 0;
+    for (int r = 0; r < sheetRows.size() && fundsRow == 0; ++r)
+        if (sheetRows[r].value(0).startsWith(QStringLiteral("货币资金")))
+            fundsRow = r + 1;
+    ASSERT_GT(fundsRow, 0);
+    const ComputedStatement sheet = computeStoredStatement(*maker, -100, 1);
+    ASSERT_TRUE(sheet.failure.isEmpty()) << sheet.failure.toStdString();
+    EXPECT_EQ(sheet.amount(u'D', fundsRow), statement.amount(u'C', kClosingCashRow));
+
+    // A hand split of a red payment takes the negative outflow the rule gives.
+    ASSERT_EQ(split(*maker, redPayment, {{itemId(QStringLiteral("0106")), 0, -100}}), 0);
+    EXPECT_EQ(computeStoredStatement(*maker, -300, 1).amount(u'C', kNetIncreaseRow), Decimal(250, 0));
+}
+
 TEST_F(CashFlowStatement, ItemsAreSavedInTheirTreeAndKeptWhileInUse)
 {
     const auto save = [&](qint64 id, const QString &code, const QString &direction = QStringLiteral("+"), int kind = 0,
