@@ -280,6 +280,47 @@ TEST_F(CashFlowStatement, OnlyTheHolderReleasesAVouchersLockWhichOutlastsLoginsA
     EXPECT_EQ(split(*second, voucher, {{itemId(QStringLiteral("0101")), 10, 0}}), 0);
 }
 
+// Editing a voucher saves it under a new id: its cash-flow lock goes along in the same
+// transaction, a split sent with the edit is refused while the lock holds, and a deleted
+// voucher leaves no lock behind.
+TEST_F(CashFlowStatement, AVouchersLockFollowsItThroughAnEditAndGoesWithItsDeletion)
+{
+    const QString cash = leaf(QStringLiteral("1001")), sales = leaf(QStringLiteral("5001"));
+    const auto locks = [&] {
+        QList<std::pair<qint64, QString>> held;
+        for (const QVariantList &r : maker->queryRows(QStringLiteral("SELECT BillID, OperatorID FROM CashFlowLock")).rows)
+            held << std::pair{r[0].toLongLong(), r[1].toString().trimmed()};
+        return held;
+    };
+    const SaveResult saved = maker->saveVoucher(dayIn(1, 5), {{cash, 10, 0}, {sales, 0, 10}});
+    ASSERT_EQ(saved.result, 0) << saved.message.toStdString();
+    ASSERT_EQ(call(*maker, QStringLiteral("LockCashFlowVoucher"), {saved.id, QStringLiteral("00000"), 1, 0}), 1);
+
+    const SaveResult edited = maker->saveVoucher(dayIn(1, 5), {{cash, 20, 0}, {sales, 0, 20}}, 1, 0, saved.id);
+    ASSERT_EQ(edited.result, 0) << edited.message.toStdString();
+    ASSERT_NE(edited.id, saved.id);
+    EXPECT_EQ(locks(), (QList<std::pair<qint64, QString>>{{edited.id, QStringLiteral("00000")}}));
+    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT CASHFLOWLOCK FROM AAAAAHR WHERE BillID = %1").arg(edited.id))
+                  .rows.value(0).value(0).toInt(),
+              1);
+    auto second = as(auditorId);
+    EXPECT_EQ(call(*second, QStringLiteral("LockCashFlowVoucher"), {edited.id, auditorId, 1, 0}), -101);
+    EXPECT_EQ(split(*second, edited.id, {{itemId(QStringLiteral("0101")), 20, 0}}), -100);
+
+    // An edit that brings a split of its own while the lock holds is refused whole.
+    maker->beforeClose = [&](qint64 staged) {
+        EXPECT_EQ(split(*maker, staged, {{itemId(QStringLiteral("0102")), 30, 0}}), 0) << "gathered for the save";
+    };
+    const SaveResult withSplit = maker->saveVoucher(dayIn(1, 5), {{cash, 30, 0}, {sales, 0, 30}}, 1, 0, edited.id);
+    maker->beforeClose = nullptr;
+    EXPECT_EQ(withSplit.result, -100) << withSplit.message.toStdString();
+    EXPECT_TRUE(maker->queryRows(QStringLiteral("SELECT 1 FROM CashFlowSplit")).rows.isEmpty());
+    EXPECT_EQ(locks(), (QList<std::pair<qint64, QString>>{{edited.id, QStringLiteral("00000")}}));
+
+    ASSERT_EQ(maker->deleteVoucher(edited.id).result, 0);
+    EXPECT_TRUE(locks().isEmpty());
+}
+
 TEST_F(CashFlowStatement, AnOperatorWhoMayNotSeeOthersVouchersNeitherListsNorLocksThem)
 {
     const qint64 voucher = postVoucher(dayIn(1, 5), {{leaf(QStringLiteral("1001")), 10, 0}, {leaf(QStringLiteral("5001")), 0, 10}});
