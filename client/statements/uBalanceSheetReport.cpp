@@ -4,6 +4,7 @@
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "Rights.h"
 #include "ServerParams.h"
 #include "ShowMdiChild.h"
@@ -12,7 +13,6 @@
 #include "StatementFormula.h"
 #include "StatementSheet.h"
 #include "StatementReportFile.h"
-#include "StatementSql.h"
 #include "StringExGrid.h"
 #include "uCustomEditReportName.h"
 #include "uCustomReportList.h"
@@ -31,7 +31,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QRandomGenerator>
 #include <QSplitter>
 #include <QTabBar>
 #include <QToolBar>
@@ -481,6 +480,12 @@ bool TfrmZcfz::LoadDefinitionRows()
 {
     int result = 0;
     DataModule1->GetAppServer().PrepareStatementRows(Kind.DefinitionKey(), result);
+    // A definition that did not load is never shown as an empty one, which a save would
+    // then store over the real one.
+    if (result < 0 && result != resultcode::kStatementNoRows) {
+        Say(QStringLiteral("错误"), QStringLiteral("连接服务器出错。请检查网络！"), QStringLiteral("error"));
+        return false;
+    }
     // Older sets keep some formulas by subject code: they are read in either form.
     Pool = result > 0 ? ProviderRows(int(Kind.Columns.size())) : QList<QStringList>();
     for (QStringList &row : Pool)
@@ -642,8 +647,9 @@ void TfrmZcfz::tbRefreshClick()
             != QLatin1String("myok"))
             return;
         SetAudited(QString());
-        OpenReportId = 0;
     }
+    // The computed figures are a report of their own: the saved report shown before stays as saved.
+    OpenReportId = 0;
     YearMode = month == 0;
     ReportMonth = YearMode ? std::clamp(StrToIntLead(GetCurrentPeriodText()), 1, 12) : month;
     if (!ComputeStatement())
@@ -651,8 +657,9 @@ void TfrmZcfz::tbRefreshClick()
     ShowFirstError();
     // The computed report becomes the working head's rows (a custom report's new saved
     // report), to be audited or reopened.
-    if (const qint64 head = SaveResultHead(); head > 0)
-        SaveRowsUnder(head, ShownRows(*MainGrid));
+    const QString name = Kind.Custom() ? TabControl1->tabText(0) : Kind.Name;
+    if (!SaveReport(name, ReportFootnote(), false))
+        return;
     TabControl1->setCurrentIndex(0);
 }
 
@@ -662,59 +669,39 @@ QString TfrmZcfz::ReportFootnote() const
            DatePicker->date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-qint64 TfrmZcfz::SaveResultHead()
+std::optional<qint64> TfrmZcfz::SaveReport(const QString &name, const QString &memo, bool audit)
 {
-    const QString find = QStringLiteral("select Max(SelfID) as Id From AAAAAGN where Tag = %1").arg(Kind.HeadTag());
-    const QString name = Kind.Custom() ? TabControl1->tabText(0) : Kind.Name;
+    QStringList titles, rows;
+    for (const auto &column : Kind.Columns)
+        titles << std::get<0>(column);
+    for (const QStringList &row : ShownRows(*MainGrid))
+        rows << row.join(QLatin1Char('\t'));
     for (;;) {
-        // A fixed statement keeps one working head, its name and footnote those of the last
-        // computation; a custom type gets a saved report each time. Version: the month the
-        // head was made for, never changed.
-        const qint64 head = Kind.Custom() ? 0 : QueryScalarText(find).toLongLong();
-        const QString sql =
-            head > 0 ? QStringLiteral("Update AAAAAGN Set LongName=%1, Memo=%2, ColCount=%3 where SelfID=%4")
-                           .arg(SqlLiteral(name), SqlLiteral(ReportFootnote()), QString::number(Kind.Columns.size() + 1),
-                                QString::number(head))
-                     : QStringLiteral("Insert Into AAAAAGN (LongName,Memo,ColCount,Tag,Version) Values (%1,%2,%3,%4,'%5')")
-                           .arg(SqlLiteral(name), SqlLiteral(ReportFootnote()), QString::number(Kind.Columns.size() + 1),
-                                QString::number(Kind.HeadTag()), QString::number(ReportMonth));
-        int result = -1;
+        // A fixed statement's computation goes to its working head, a custom type's to a new
+        // saved report; an audit to the open saved report, or a new one.
+        const qint64 target = OpenReportId > 0 ? OpenReportId : (!audit && !Kind.Custom() ? -1 : 0);
+        qint64 saved = -1;
         try {
-            DataModule1->GetAppServer().ExecSql(sql, result);
+            saved = DataModule1->GetAppServer().SaveStatementReport(Kind.Kind, target, name, memo, ReportMonth,
+                                                                    titles.join(QLatin1Char('\t')),
+                                                                    rows.join(QLatin1Char('\n')), audit ? 1 : 0);
         } catch (const std::exception &) {
-            result = -1;
+            saved = -1;   // the server's refusal: the operator chooses below
         }
-        const qint64 saved = result >= 0 ? QueryScalarText(find).toLongLong() : 0;
-        if (saved > 0)
+        if (saved > 0) {
+            OpenReportId = target == -1 ? 0 : saved;
             return saved;
+        }
+        // The open report went meanwhile: the retry saves a new one.
+        if (saved == resultcode::kStatementReportGone && target > 0)
+            OpenReportId = 0;
         const QString answer = ShowMessageForm(QStringLiteral("错误"), QStringLiteral("保存数据出错，请选择处理方式"),
                                                QStringLiteral("myabortretryignore"), QString(), QStringLiteral("error"));
+        if (answer == QLatin1String("myignore"))
+            return 0;   // the figures stay shown, unsaved
         if (answer != QLatin1String("myok"))
-            return 0;   // 中止, or 忽略: the figures stay shown, unsaved
+            return std::nullopt;
     }
-}
-
-qint64 TfrmZcfz::SaveRowsUnder(qint64 key, const QList<QStringList> &rows)
-{
-    // The rows go under a batch number of their own; the server makes them the key's rows
-    // in one step, or leaves the former rows whole.
-    const qint64 batch = QRandomGenerator::global()->bounded(qint64(1000000000), qint64(2000000000));
-    IVornServerAllDisp server = DataModule1->GetAppServer();
-    for (const QStringList &row : rows) {
-        QString columns, values;
-        for (int c = 0; c < row.size(); ++c) {
-            columns += QLatin1Char(',') + Letter(c);
-            values += QLatin1Char(',') + SqlLiteral(row[c]);
-        }
-        int result = 0;
-        server.ExecSql(QStringLiteral("Insert into AAAAAGK( SelfID%1) Values (%2%3)").arg(columns, QString::number(batch), values),
-                       result);
-        if (result < 0)
-            return result;
-    }
-    int saved = 0;
-    server.SaveStatementHeader(key, batch, saved);
-    return saved;
 }
 
 bool TfrmZcfz::SaveFormulas()
@@ -722,9 +709,12 @@ bool TfrmZcfz::SaveFormulas()
     if (!HasRight(kSaveFormulasRight, true))
         return false;
     CommitFormulaCell();
+    QStringList rows;
+    for (const QStringList &row : Pool)
+        rows << row.join(QLatin1Char('\t'));
     try {
-        if (SaveRowsUnder(Kind.DefinitionKey(), Pool) < 0) {
-            Say(QStringLiteral("错误"), QStringLiteral("保存公式失败。"), QStringLiteral("error"));
+        if (DataModule1->GetAppServer().SaveStatementDefinition(Kind.DefinitionKey(), rows.join(QLatin1Char('\n'))) < 0) {
+            Say(QStringLiteral("错误"), QStringLiteral("连接服务器出错。请检查网络！"), QStringLiteral("error"));
             return false;
         }
     } catch (const std::exception &e) {
@@ -764,33 +754,22 @@ void TfrmZcfz::tbSelectClick()
         SetAudited(AuditEID);
         return;
     }
-    IVornServerAllDisp server = DataModule1->GetAppServer();
     if (!AuditEID.isEmpty()) {
-        if (OpenReportId > 0 && server.AuditStatementReport(OpenReportId, 0) == 0)
+        if (OpenReportId > 0 && DataModule1->GetAppServer().AuditStatementReport(OpenReportId, 0) == 0)
             SetAudited(QString());
         else
             SetAudited(AuditEID);
         return;
     }
-    // A new saved copy of the shown figures, named by the operator, audited by him.
+    // The shown figures saved and audited in one step: the open saved report, or a new copy
+    // named by the operator.
     QString name = TabControl1->tabText(0), memo = ReportFootnote();
     if (!EditReportName(name, memo, this)) {
         SetAudited(QString());
         return;
     }
-    int result = 0;
-    server.ExecSql(QStringLiteral("Insert Into AAAAAGN (LongName,Memo,ColCount,Tag) Values (%1,%2,%3,%4)")
-                       .arg(SqlLiteral(name.left(66)), SqlLiteral(memo.left(255)), QString::number(Kind.Columns.size() + 1),
-                            QString::number(Kind.Kind)),
-                   result);
-    const qint64 report =
-        QueryScalarText(QStringLiteral("select Max(SelfID) as Id From AAAAAGN where Tag = %1").arg(Kind.Kind)).toLongLong();
-    if (report > 0 && SaveRowsUnder(report, ShownRows(*MainGrid)) >= 0 && server.AuditStatementReport(report, 1) == 0) {
-        OpenReportId = report;
-        SetAudited(self);
-    } else {
-        SetAudited(QString());
-    }
+    const std::optional<qint64> report = SaveReport(name, memo, true);
+    SetAudited(report && *report > 0 ? self : QString());
 }
 
 bool TfrmZcfz::LoadSavedReport(qint64 id)
@@ -804,6 +783,10 @@ bool TfrmZcfz::LoadSavedReport(qint64 id)
     const QString auditor = head->FieldByName(QStringLiteral("AuditEID")).AsString().trimmed();
     int result = 0;
     DataModule1->GetAppServer().PrepareStatementRows(id, result);
+    if (result < 0 && result != resultcode::kStatementNoRows) {
+        Say(QStringLiteral("错误"), QStringLiteral("连接服务器出错。请检查网络！"), QStringLiteral("error"));
+        return false;
+    }
     LastErrors.clear();
     ShowValues(result > 0 ? ProviderRows(int(Kind.Columns.size())) : QList<QStringList>());
     SetReportTitle(name);

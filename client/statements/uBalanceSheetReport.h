@@ -9,6 +9,7 @@
 #include "uBaseQueryForm.h"
 
 #include <functional>
+#include <optional>
 #include <tuple>
 
 class QCheckBox;
@@ -133,9 +134,11 @@ private:
     // The first failing cell of the last computation, in a box.
     void ShowFirstError();
     QString ReportFootnote() const;
-    // The head of the report 计算 saves (a fixed statement's working head, a custom type's
-    // new saved report), with its footnote and month; 0 when the operator gave it up.
-    qint64 SaveResultHead();
+    // The shown figures saved through the server, head and rows together: after 计算 the
+    // fixed statement's working head or a custom type's new saved report, when auditing the
+    // open saved report or a new one. The head's id; 0 when the operator ignored a failure,
+    // none when he aborted.
+    std::optional<qint64> SaveReport(const QString &name, const QString &memo, bool audit);
     void ShowValues(const QList<QStringList> &values);
     void FillFormulaGrid(bool compact);
     QString ShownCell(const QString &stored, bool compact) const;
@@ -146,7 +149,6 @@ private:
     // column, every column otherwise.
     std::pair<int, int> MovedColumns() const;
     void ApplyLockState();
-    qint64 SaveRowsUnder(qint64 key, const QList<QStringList> &rows);
     void SetAudited(const QString &auditor);
     bool LoadSavedReport(qint64 id);
     void SetReportTitle(const QString &title);

@@ -928,6 +928,54 @@ TEST_F(StatementWindow, TheComputedReportsHeadCarriesItsFootnoteAndMonth)
     ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '' WHERE Tag = -2000"));
 }
 
+// 审核 of an open saved report saves the shown figures into that report and audits it, in one
+// server operation: no second copy, and the head keeps the statement's column titles. A head
+// save that fails offers 忽略, which leaves the computed figures shown, unsaved.
+TEST_F(StatementWindow, TheAuditSavesIntoTheOpenReportAndIgnoreKeepsTheFiguresShown)
+{
+    ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (SelfID, LongName, Memo, ColCount, Tag) VALUES (7101, '三月利润表', '', 5, -2);"
+                                "INSERT INTO AAAAAGK (SelfID, A, B, C, D) VALUES (7101, '旧', '1', '5.00', '6.00');"));
+    TfrmZcfz *w = open(QStringLiteral("利润表"));
+    ASSERT_NE(w, nullptr);
+    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
+        for (int r = 0; r < list.Listed.size(); ++r)
+            if (list.Listed[r].SelfID == 7101)
+                list.MainGrid->SetRow(r + 1);
+        list.btnOK->click();
+    });
+    w->tbOpen->trigger();
+    ASSERT_EQ(w->OpenReportId, 7101);
+    const QString heads = Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = -2"));
+    w->MainGrid->SetCells(3, 1, QStringLiteral("7.00"));
+    WhenModalShows<TfmEditUserReport>([](TfmEditUserReport &dialog) { dialog.btnOK->click(); });
+    w->tbSelect->trigger();
+    EXPECT_EQ(w->OpenReportId, 7101);
+    EXPECT_TRUE(w->tbSelect->isChecked());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = -2")), heads) << "no second copy";
+    EXPECT_EQ(Scalar(QStringLiteral("select AuditEID from AAAAAGN where SelfID = 7101")), QStringLiteral("00000"));
+    EXPECT_EQ(Scalar(QStringLiteral("select C from AAAAAGK where SelfID = 7101")), QStringLiteral("7.00"));
+    EXPECT_EQ(Scalar(QStringLiteral("select C from AAAAAGN where SelfID = 7101")), QStringLiteral("本月数"));
+
+    // The working head audited meanwhile: 忽略 shows the computed figures, unsaved.
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        compute(*w, month());
+        ASSERT_EQ(script.Shown.size(), 1) << "computing over the audited report asks first";
+    }
+    EXPECT_EQ(w->OpenReportId, 0);
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '00004' WHERE Tag = -2000"));
+    w->TabControl1->setCurrentIndex(1);
+    {
+        TMessageFormScript script({QStringLiteral("myignore")});
+        compute(*w, month());
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("保存数据出错，请选择处理方式"));
+    }
+    EXPECT_EQ(w->TabControl1->currentIndex(), 0) << "the figures are shown";
+    expectServerFigures(*w, -200, false);
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '' WHERE Tag = -2000"));
+}
+
 // The balance sheet prints on one page, its columns as wide as their text: no item name cut.
 TEST_F(StatementWindow, TheBalanceSheetPrintsOnOnePageWithWholeNames)
 {
