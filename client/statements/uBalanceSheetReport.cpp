@@ -557,6 +557,10 @@ bool TfrmZcfz::Build()
         if (built) {
             LoadFormulaLock();
             ComputeStatement();
+            // The fixed statements open titled by the current period as the books write it.
+            if (Kind.Kind >= -3 && Kind.Kind <= -1)
+                SetReportTitle(QString::number(DataModule1->GetWorkingDate().year())
+                               + QStringLiteral("年%1月报表").arg(ReportMonth, 2, 10, QLatin1Char('0')));
             TabControl1->setCurrentIndex(0);
         }
     } catch (const std::exception &e) {
@@ -648,8 +652,10 @@ void TfrmZcfz::tbRefreshClick()
             return;
         SetAudited(QString());
     }
-    // The computed figures are a report of their own: the saved report shown before stays as saved.
+    // The computed figures are a report of their own: the saved report shown before stays as
+    // saved, and its footnote goes with it.
     OpenReportId = 0;
+    Footnote.clear();
     YearMode = month == 0;
     ReportMonth = YearMode ? std::clamp(StrToIntLead(GetCurrentPeriodText()), 1, 12) : month;
     if (!ComputeStatement())
@@ -658,13 +664,16 @@ void TfrmZcfz::tbRefreshClick()
     // The computed report becomes the working head's rows (a custom report's new saved
     // report), to be audited or reopened.
     const QString name = Kind.Custom() ? TabControl1->tabText(0) : Kind.Name;
-    if (!SaveReport(name, ReportFootnote(), false))
+    Footnote = ReportFootnote();
+    if (!SaveReport(name, Footnote, false))
         return;
     TabControl1->setCurrentIndex(0);
 }
 
 QString TfrmZcfz::ReportFootnote() const
 {
+    if (!Footnote.isEmpty())
+        return Footnote;
     return QStringLiteral("制表单位:") + TovEdit1->text() + QStringLiteral("，制表日期：") +
            DatePicker->date().toString(QStringLiteral("yyyy-MM-dd"));
 }
@@ -790,6 +799,7 @@ bool TfrmZcfz::LoadSavedReport(qint64 id)
     LastErrors.clear();
     ShowValues(result > 0 ? ProviderRows(int(Kind.Columns.size())) : QList<QStringList>());
     SetReportTitle(name);
+    Footnote = head->FieldByName(QStringLiteral("Memo")).AsString();
     OpenReportId = id;
     SetAudited(auditor);
     TabControl1->setCurrentIndex(0);
@@ -800,8 +810,9 @@ void TfrmZcfz::tbOpenClick()
 {
     if (!HasRight(kOpenReportRight, true))
         return;
-    if (const qint64 id = SelectCustomReport(Kind.Kind, this); id > 0)
-        LoadSavedReport(id);
+    // A saved report opens with every command, also after an import that took them away.
+    if (const qint64 id = SelectCustomReport(Kind.Kind, this); id > 0 && LoadSavedReport(id))
+        EnableCommands(true);
 }
 
 QString TfrmZcfz::ReportFile(bool save)

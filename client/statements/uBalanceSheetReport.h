@@ -155,6 +155,9 @@ private:
     void BuildPrintPanel();
     QString ReportFile(bool save);
     QString FCompanyName;
+    // The footnote of the report shown: the open saved report's, or the last computation's;
+    // empty when the report date and company make it.
+    QString Footnote;
     // The selected formula cell and its text when selected (to see a change).
     int FEditCol = 0, FEditRow = 0;
     QString FEditText;

@@ -844,6 +844,10 @@ TEST_F(StatementWindow, TheFormulaKeysAndAFailedImport)
 {
     TfrmZcfz *w = open(QStringLiteral("利润表"));
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->TabControl1->tabText(0), QStringLiteral("%1年%2月报表")
+                                              .arg(dm().GetWorkingDate().year())
+                                              .arg(currentPeriod(), 2, 10, QLatin1Char('0')))
+        << "a fixed statement opens titled by its period in two digits";
     QApplication::setActiveWindow(&mainWindow());
     w->MainGrid->setFocus();
     QTest::keyClick(w->MainGrid, Qt::Key_Tab, Qt::ControlModifier);
@@ -883,6 +887,28 @@ TEST_F(StatementWindow, TheFormulaKeysAndAFailedImport)
     }
     for (QAction *a : {w->tbSelect, w->tbLockFormula, w->tbCheckFormula, w->tbFormulaGuide, w->tbRefresh, w->tbSave})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+
+    // 打开报表 gives them back with the saved report, whose footnote the audit then proposes.
+    ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (SelfID, LongName, Memo, ColCount, Tag) "
+                                "VALUES (7102, '二月利润表', '制表单位:甲公司，制表日期：2020-02-29', 5, -2);"));
+    WhenModalShows<TAutoDefRepDlg>([](TAutoDefRepDlg &list) {
+        for (int r = 0; r < list.Listed.size(); ++r)
+            if (list.Listed[r].SelfID == 7102)
+                list.MainGrid->SetRow(r + 1);
+        list.btnOK->click();
+    });
+    w->tbOpen->trigger();
+    ASSERT_EQ(w->OpenReportId, 7102);
+    for (QAction *a : {w->tbSelect, w->tbLockFormula, w->tbCheckFormula, w->tbFormulaGuide, w->tbRefresh, w->tbSave})
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    QString proposed;
+    WhenModalShows<TfmEditUserReport>([&proposed](TfmEditUserReport &dialog) {
+        proposed = dialog.mmMemo->toPlainText();
+        dialog.btnCancel->click();
+    });
+    w->tbSelect->trigger();
+    EXPECT_EQ(proposed, QStringLiteral("制表单位:甲公司，制表日期：2020-02-29"));
+    EXPECT_FALSE(w->tbSelect->isChecked());
     typeFormula(*w, 2, 1, QStringLiteral("=1"));
     {
         TMessageFormScript script;
