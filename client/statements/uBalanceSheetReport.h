@@ -1,8 +1,11 @@
 #pragma once
-// The statement window (资产负债表, 利润表, 利润分配表): the computed statement on the tab
-// "报表", its definition on "计算公式" where formulas are edited cell by cell, rows inserted
-// and deleted with their row references renumbered, the formulas saved and locked; the
-// computation, the audit and the saved reports. The server decides every write.
+// The statement window (资产负债表, 利润表, 现金流量表, 利润分配表, custom reports): the
+// computed statement on the tab "报表", its definition on "计算公式" where formulas are edited
+// cell by cell, rows inserted and deleted with their row references renumbered, the formulas
+// saved and locked; the computation, the audit and the saved reports. The server decides
+// every write. The class is one, its units four: the build and computation
+// (uBalanceSheetReport.cpp), the definition (…Definition.cpp), the saved reports
+// (…Saved.cpp) and the output (…Output.cpp).
 
 #include "FormulaWizardForm.h"
 #include "StatementSubjectForms.h"
