@@ -49,7 +49,9 @@ std::optional<qint64> TfrmZcfz::SaveReport(const QString &name, const QString &m
             saved = -1;   // the server's refusal: the operator chooses below
         }
         if (saved > 0) {
-            OpenReportId = target == -1 ? 0 : saved;
+            // An audited report stays open; a computed one is saved and the window shows no
+            // saved report, so the next 计算 saves a report of its own.
+            OpenReportId = audit ? saved : 0;
             return saved;
         }
         // The open report went meanwhile: the retry saves a new one.
