@@ -212,6 +212,16 @@ public:
     // 0 done, -100 another operator holds the lock or the audit, -1 no such definition or report.
     int LockStatementFormulas(qint64 Key, int Lock);
     int AuditStatementReport(qint64 Report, int Audit);
+    // A report's head and rows saved together (Report 0 a new saved report, -1 the fixed
+    // statement's working head, else the open saved report; titles and cells joined by tabs,
+    // rows by line breaks; Audit 1 audits it): the head's id, -100 the open report is gone.
+    qint64 SaveStatementReport(int Kind, qint64 Report, const QString &Name, const QString &Memo, int Month,
+                               const QString &Titles, const QString &Rows, int Audit);
+    // A definition's rows saved whole: the number stored, -1 no such definition.
+    int SaveStatementDefinition(qint64 Key, const QString &Rows);
+    // A report type's head (Id 0 for a new one): its id, -1 no such type (refusals throw).
+    qint64 SaveStatementReportType(qint64 Id, const QString &Name, const QString &Memo, int ColCount,
+                                   const QString &Titles);
     // A report type or saved report deleted with its rows: 0 deleted, -1 none (refusals throw).
     int DeleteStatementReport(qint64 Report);
     // A set of check formulas saved whole (one check a line: left type, left formula, right

@@ -45,6 +45,31 @@ int IVornServerAllDisp::AuditStatementReport(qint64 Report, int Audit)
     return InvokeForResult("AuditStatementReport", {{"Report", Report}, {"Audit", Audit}});
 }
 
+qint64 IVornServerAllDisp::SaveStatementReport(int Kind, qint64 Report, const QString &Name, const QString &Memo,
+                                               int Month, const QString &Titles, const QString &Rows, int Audit)
+{
+    return InvokeForResult("SaveStatementReport", {{"Kind", Kind},
+                                                   {"Report", Report},
+                                                   {"Name", Name},
+                                                   {"Memo", Memo},
+                                                   {"Month", Month},
+                                                   {"Titles", Titles},
+                                                   {"Rows", Rows},
+                                                   {"Audit", Audit}});
+}
+
+int IVornServerAllDisp::SaveStatementDefinition(qint64 Key, const QString &Rows)
+{
+    return InvokeForResult("SaveStatementDefinition", {{"Key", Key}, {"Rows", Rows}});
+}
+
+qint64 IVornServerAllDisp::SaveStatementReportType(qint64 Id, const QString &Name, const QString &Memo, int ColCount,
+                                                   const QString &Titles)
+{
+    return InvokeForResult("SaveStatementReportType",
+                           {{"ID", Id}, {"Name", Name}, {"Memo", Memo}, {"ColCount", ColCount}, {"Titles", Titles}});
+}
+
 int IVornServerAllDisp::DeleteStatementReport(qint64 Report)
 {
     return InvokeForResult("DeleteStatementReport", {{"Report", Report}});

@@ -1,38 +1,30 @@
+// The statement window: its kinds, its build, the computation and the checks; the definition,
+// the saved reports and the output are in the units beside it.
 #include "uBalanceSheetReport.h"
 
 #include "IVornServerAllDisp.h"
 #include "NumberRoutines.h"
 #include "ProcedureWrappers.h"
 #include "QueryDataSet.h"
+#include "ResultCodes.h"
 #include "Rights.h"
 #include "ServerParams.h"
 #include "ShowMdiChild.h"
-#include "FormulaWizardForm.h"
-#include "ServerParams.h"
-#include "StatementFormula.h"
-#include "StatementSheet.h"
-#include "StatementReportFile.h"
-#include "StatementSql.h"
+#include "StatementWindowParts.h"
 #include "StringExGrid.h"
-#include "uCustomEditReportName.h"
 #include "uCustomReportList.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
-#include "uAbandonBalanceFormula.h"
 #include "uFormulaReportCheckResult.h"
 #include "uReportPeriod.h"
 #include "uReportRelationFormula.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QRandomGenerator>
-#include <QSplitter>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -41,9 +33,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int kComputeRight = 152, kRoundingRight = 153, kChecksRight = 159, kSaveFormulasRight = 156, kAuditRight = 157, kOpenReportRight = 158,
-              kReportFileRight = 154, kCustomReportRight = 244;
 
 const TStatementKind kFixedKinds[] = {
     {-1,
@@ -64,7 +53,21 @@ const TStatementKind kFixedKinds[] = {
       {QStringLiteral("上年实际"), 120, true}}},
 };
 
-void Say(const QString &caption, const QString &text, const QString &icon = QStringLiteral("warning"))
+QToolButton *RowButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+} // namespace
+
+namespace StatementWindow {
+
+void Say(const QString &caption, const QString &text, const QString &icon)
 {
     ShowMessageForm(caption, text, QStringLiteral("myok"), QString(), icon);
 }
@@ -108,17 +111,9 @@ QString QueryScalarText(const QString &sql)
     return rows->Fields(0).AsString();
 }
 
-QToolButton *RowButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return button;
-}
+} // namespace StatementWindow
 
-} // namespace
+using namespace StatementWindow;
 
 // The cash-flow statement with this period's and the last period's amounts, for the sets
 // whose parameter AccountVocation reads 9.
@@ -351,81 +346,6 @@ void TfrmZcfz::tbCheckFormulaClick()
     report.exec();
 }
 
-bool TfrmZcfz::IsAmountColumn(int col) const
-{
-    switch (Kind.Kind) {
-    case -1: return col == 3 || col == 4 || col == 7 || col == 8;
-    case -2:
-    case -4: return col == 3 || col == 4;
-    case -3: return col == 3;
-    default: return true;
-    }
-}
-
-// 舍位平衡: the shown figures in a larger unit, the balance pairs' cents moved back; only the
-// grid changes (nothing is saved, the unit label stays).
-void TfrmZcfz::acBalanceFormulaExecute()
-{
-    if (!HasRight(kRoundingRight, true))
-        return;
-    QString formulas;
-    int places = 0;
-    if (!AskRoundingFormulas(Kind.Kind, formulas, places, this) || places <= 0)
-        return;
-    TStatementSheet sheet;
-    sheet.Columns = int(Kind.Columns.size());
-    sheet.Decimals = KindDecimals(dkAmount);
-    sheet.Rows = ShownRows(*MainGrid);
-    TRoundingBalance balance(sheet);
-    TStatementFormula evaluator;
-    try {
-        balance.Run(evaluator, places, formulas.split(u'\n'), [this](int col) { return IsAmountColumn(col); });
-    } catch (const ECalculate &e) {
-        Say(QStringLiteral("错误"), e.Message(), QStringLiteral("error"));
-    }
-    gdCarry = balance.Marks;
-    for (int r = 0; r < sheet.Rows.size(); ++r)
-        for (int c = 0; c < sheet.Rows[r].size(); ++c)
-            MainGrid->SetCells(c + 1, r + 1, sheet.Rows[r][c]);
-}
-
-void TfrmZcfz::BuildPrintPanel()
-{
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("pnlReportInfo"));
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(6, 2, 6, 2);
-    auto field = [&](const char *name, const QString &caption, QWidget *control, int stretch) {
-        auto *label = new QLabel(caption, panel);
-        label->setObjectName(QString::fromLatin1(name));
-        row->addWidget(label);
-        row->addWidget(control, stretch);
-    };
-    TovEdit1 = new QLineEdit(panel);
-    TovEdit1->setObjectName(QStringLiteral("TovEdit1"));
-    FCompanyName = GetServerParam(QStringLiteral("CO_LongName"));
-    TovEdit1->setText(FCompanyName);
-    // The report's date: the login date, as the books' period is that of the login.
-    DatePicker = new QDateEdit(DataModule1->GetWorkingDate(), panel);
-    DatePicker->setObjectName(QStringLiteral("DatePicker"));
-    DatePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DatePicker->setCalendarPopup(true);
-    edit_Print_Date = new QLineEdit(panel);
-    edit_Print_Date->setObjectName(QStringLiteral("edit_Print_Date"));
-    edit_Print_Date->setReadOnly(true);
-    TovEdit2 = new QLineEdit(QStringLiteral("元"), panel);
-    TovEdit2->setObjectName(QStringLiteral("TovEdit2"));
-    TovEdit2->setReadOnly(true);
-    TovEdit2->setMaximumWidth(40);
-    field("lblCompany1", QStringLiteral("制表单位："), TovEdit1, 3);
-    field("lblDate", QStringLiteral("制表日期："), DatePicker, 0);
-    field("lblPeriod", QStringLiteral("报表期间："), edit_Print_Date, 1);
-    field("lblUnit", QStringLiteral("单位："), TovEdit2, 0);
-    auto *lines = static_cast<QVBoxLayout *>(layout());
-    lines->insertWidget(lines->indexOf(SplitterTree), panel);
-    connect(TovEdit1, &QLineEdit::editingFinished, this, &TfrmZcfz::TovEdit1Exit);
-}
-
 void TfrmZcfz::TovEdit1Exit()
 {
     if (TovEdit1->text() == FCompanyName)
@@ -459,89 +379,6 @@ void TfrmZcfz::LoadSubjectList()
     }
 }
 
-QString TfrmZcfz::ShownCell(const QString &stored) const
-{
-    return ShownCell(stored, !btnAllowHand->isChecked());
-}
-
-QString TfrmZcfz::ShownCell(const QString &stored, bool compact) const
-{
-    // Custom reports show their formulas as stored while they are edited by hand.
-    if (!RemoveSpaces(stored).startsWith(QLatin1Char('=')) || (Kind.Custom() && !compact))
-        return stored;
-    return SubjectNames.Shown(stored, compact ? CompactStatementFunction(Kind.Kind) : QString());
-}
-
-QString TfrmZcfz::StoredCell(const QString &shown) const
-{
-    return RemoveSpaces(shown).startsWith(QLatin1Char('=')) ? SubjectNames.Stored(shown) : shown;
-}
-
-bool TfrmZcfz::LoadDefinitionRows()
-{
-    int result = 0;
-    DataModule1->GetAppServer().PrepareStatementRows(Kind.DefinitionKey(), result);
-    // Older sets keep some formulas by subject code: they are read in either form.
-    Pool = result > 0 ? ProviderRows(int(Kind.Columns.size())) : QList<QStringList>();
-    for (QStringList &row : Pool)
-        for (QString &cell : row)
-            cell = StoredCell(cell);
-    if (Pool.isEmpty())
-        Pool << QStringList(QList<QString>(Kind.Columns.size()));
-    FillFormulaGrid();
-    return true;
-}
-
-void TfrmZcfz::FillFormulaGrid()
-{
-    FillFormulaGrid(!btnAllowHand->isChecked());
-}
-
-void TfrmZcfz::FillFormulaGrid(bool compact)
-{
-    // The grid moves its cell while it is refilled: that is no edit to take.
-    const bool committing = std::exchange(FCommitting, true);
-    FormulaGrid->ClearGrid();
-    FormulaGrid->SetRowCount(int(Pool.size()) + 1);
-    for (int r = 0; r < Pool.size(); ++r) {
-        FormulaGrid->SetCells(0, r + 1, QString::number(r + 1));
-        for (int c = 0; c < Pool[r].size(); ++c)
-            FormulaGrid->SetCells(c + 1, r + 1, ShownCell(Pool[r][c], compact));
-    }
-    FCommitting = committing;
-    RememberCell(std::max(1, FormulaGrid->Col()), std::clamp(FormulaGrid->Row(), 1, int(Pool.size())));
-}
-
-void TfrmZcfz::RememberCell(int col, int row)
-{
-    FEditCol = col;
-    FEditRow = row;
-    FEditText = FormulaGrid->Cells(col, row);
-    pnlCell->setText(Letter(col - 1) + QString::number(row));
-    FormulaEdit->setText(FEditText);
-}
-
-void TfrmZcfz::LoadFormulaLock()
-{
-    // A custom type keeps its lock on its own head; a fixed statement on its working head.
-    LockEID = QueryScalarText(Kind.Custom() ? QStringLiteral("Select LockEID from AAAAAGN Where SelfID =%1").arg(Kind.Kind)
-                                            : QStringLiteral("Set Nocount on\r\nSelect LockEID from AAAAAGN Where Tag =%1")
-                                                  .arg(Kind.HeadTag()))
-                  .trimmed();
-    ApplyLockState();
-}
-
-void TfrmZcfz::ApplyLockState()
-{
-    const QString self = DataModule1->GetOperatorID();
-    tbLockFormula->setChecked(Locked());
-    tbLockFormula->setEnabled(LockEID.isEmpty() || LockEID == self || self == QLatin1String("00000"));
-    FormulaEdit->setReadOnly(!EditAllowed());
-    FormulaGrid->SetReadOnly(!EditAllowed());
-    btnInsert->setEnabled(EditAllowed());
-    btnDelete->setEnabled(EditAllowed());
-}
-
 bool TfrmZcfz::Build()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -552,6 +389,10 @@ bool TfrmZcfz::Build()
         if (built) {
             LoadFormulaLock();
             ComputeStatement();
+            // The fixed statements open titled by the current period as the books write it.
+            if (Kind.Kind >= -3 && Kind.Kind <= -1)
+                SetReportTitle(QString::number(DataModule1->GetWorkingDate().year())
+                               + QStringLiteral("年%1月报表").arg(ReportMonth, 2, 10, QLatin1Char('0')));
             TabControl1->setCurrentIndex(0);
         }
     } catch (const std::exception &e) {
@@ -642,8 +483,11 @@ void TfrmZcfz::tbRefreshClick()
             != QLatin1String("myok"))
             return;
         SetAudited(QString());
-        OpenReportId = 0;
     }
+    // The computed figures are a report of their own: the saved report shown before stays as
+    // saved, and its footnote goes with it.
+    OpenReportId = 0;
+    Footnote.clear();
     YearMode = month == 0;
     ReportMonth = YearMode ? std::clamp(StrToIntLead(GetCurrentPeriodText()), 1, 12) : month;
     if (!ComputeStatement())
@@ -651,403 +495,17 @@ void TfrmZcfz::tbRefreshClick()
     ShowFirstError();
     // The computed report becomes the working head's rows (a custom report's new saved
     // report), to be audited or reopened.
-    if (const qint64 head = SaveResultHead(); head > 0)
-        SaveRowsUnder(head, ShownRows(*MainGrid));
-    TabControl1->setCurrentIndex(0);
-}
-
-QString TfrmZcfz::ReportFootnote() const
-{
-    return QStringLiteral("制表单位:") + TovEdit1->text() + QStringLiteral("，制表日期：") +
-           DatePicker->date().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-qint64 TfrmZcfz::SaveResultHead()
-{
-    const QString find = QStringLiteral("select Max(SelfID) as Id From AAAAAGN where Tag = %1").arg(Kind.HeadTag());
     const QString name = Kind.Custom() ? TabControl1->tabText(0) : Kind.Name;
-    for (;;) {
-        // A fixed statement keeps one working head, its name and footnote those of the last
-        // computation; a custom type gets a saved report each time. Version: the month the
-        // head was made for, never changed.
-        const qint64 head = Kind.Custom() ? 0 : QueryScalarText(find).toLongLong();
-        const QString sql =
-            head > 0 ? QStringLiteral("Update AAAAAGN Set LongName=%1, Memo=%2, ColCount=%3 where SelfID=%4")
-                           .arg(SqlLiteral(name), SqlLiteral(ReportFootnote()), QString::number(Kind.Columns.size() + 1),
-                                QString::number(head))
-                     : QStringLiteral("Insert Into AAAAAGN (LongName,Memo,ColCount,Tag,Version) Values (%1,%2,%3,%4,'%5')")
-                           .arg(SqlLiteral(name), SqlLiteral(ReportFootnote()), QString::number(Kind.Columns.size() + 1),
-                                QString::number(Kind.HeadTag()), QString::number(ReportMonth));
-        int result = -1;
-        try {
-            DataModule1->GetAppServer().ExecSql(sql, result);
-        } catch (const std::exception &) {
-            result = -1;
-        }
-        const qint64 saved = result >= 0 ? QueryScalarText(find).toLongLong() : 0;
-        if (saved > 0)
-            return saved;
-        const QString answer = ShowMessageForm(QStringLiteral("错误"), QStringLiteral("保存数据出错，请选择处理方式"),
-                                               QStringLiteral("myabortretryignore"), QString(), QStringLiteral("error"));
-        if (answer != QLatin1String("myok"))
-            return 0;   // 中止, or 忽略: the figures stay shown, unsaved
-    }
-}
-
-qint64 TfrmZcfz::SaveRowsUnder(qint64 key, const QList<QStringList> &rows)
-{
-    // The rows go under a batch number of their own; the server makes them the key's rows
-    // in one step, or leaves the former rows whole.
-    const qint64 batch = QRandomGenerator::global()->bounded(qint64(1000000000), qint64(2000000000));
-    IVornServerAllDisp server = DataModule1->GetAppServer();
-    for (const QStringList &row : rows) {
-        QString columns, values;
-        for (int c = 0; c < row.size(); ++c) {
-            columns += QLatin1Char(',') + Letter(c);
-            values += QLatin1Char(',') + SqlLiteral(row[c]);
-        }
-        int result = 0;
-        server.ExecSql(QStringLiteral("Insert into AAAAAGK( SelfID%1) Values (%2%3)").arg(columns, QString::number(batch), values),
-                       result);
-        if (result < 0)
-            return result;
-    }
-    int saved = 0;
-    server.SaveStatementHeader(key, batch, saved);
-    return saved;
-}
-
-bool TfrmZcfz::SaveFormulas()
-{
-    if (!HasRight(kSaveFormulasRight, true))
-        return false;
-    CommitFormulaCell();
-    try {
-        if (SaveRowsUnder(Kind.DefinitionKey(), Pool) < 0) {
-            Say(QStringLiteral("错误"), QStringLiteral("保存公式失败。"), QStringLiteral("error"));
-            return false;
-        }
-    } catch (const std::exception &e) {
-        Say(QStringLiteral("错误"), QString::fromUtf8(e.what()), QStringLiteral("error"));
-        return false;
-    }
-    Modified = false;
-    return true;
-}
-
-void TfrmZcfz::tbSaveClick()
-{
-    SaveFormulas();
-}
-
-void TfrmZcfz::tbLockFormulaClick()
-{
-    if (!HasRight(kAuditRight, true)) {
-        ApplyLockState();
+    Footnote = ReportFootnote();
+    if (!SaveReport(name, Footnote, false))
         return;
-    }
-    // The server records the lock for this login's operator, or refuses when another holds it.
-    DataModule1->GetAppServer().LockStatementFormulas(Kind.DefinitionKey(), Locked() ? 0 : 1);
-    LoadFormulaLock();
-}
-
-void TfrmZcfz::SetAudited(const QString &auditor)
-{
-    AuditEID = auditor;
-    tbSelect->setChecked(!AuditEID.isEmpty());
-}
-
-void TfrmZcfz::tbSelectClick()
-{
-    const QString self = DataModule1->GetOperatorID();
-    if (!HasRight(kAuditRight, true) || (!AuditEID.isEmpty() && AuditEID != self)) {
-        SetAudited(AuditEID);
-        return;
-    }
-    IVornServerAllDisp server = DataModule1->GetAppServer();
-    if (!AuditEID.isEmpty()) {
-        if (OpenReportId > 0 && server.AuditStatementReport(OpenReportId, 0) == 0)
-            SetAudited(QString());
-        else
-            SetAudited(AuditEID);
-        return;
-    }
-    // A new saved copy of the shown figures, named by the operator, audited by him.
-    QString name = TabControl1->tabText(0), memo = ReportFootnote();
-    if (!EditReportName(name, memo, this)) {
-        SetAudited(QString());
-        return;
-    }
-    int result = 0;
-    server.ExecSql(QStringLiteral("Insert Into AAAAAGN (LongName,Memo,ColCount,Tag) Values (%1,%2,%3,%4)")
-                       .arg(SqlLiteral(name.left(66)), SqlLiteral(memo.left(255)), QString::number(Kind.Columns.size() + 1),
-                            QString::number(Kind.Kind)),
-                   result);
-    const qint64 report =
-        QueryScalarText(QStringLiteral("select Max(SelfID) as Id From AAAAAGN where Tag = %1").arg(Kind.Kind)).toLongLong();
-    if (report > 0 && SaveRowsUnder(report, ShownRows(*MainGrid)) >= 0 && server.AuditStatementReport(report, 1) == 0) {
-        OpenReportId = report;
-        SetAudited(self);
-    } else {
-        SetAudited(QString());
-    }
-}
-
-bool TfrmZcfz::LoadSavedReport(qint64 id)
-{
-    const auto head = QueryProviderSet();
-    if (!OpenSqlIntoDataSet(QStringLiteral("Select * from AAAAAGN where SelfID=%1").arg(id), head.get()) || head->RecordCount() != 1) {
-        Say(QStringLiteral("错误"), QStringLiteral("连接服务器出错。请检查网络！"), QStringLiteral("error"));
-        return false;
-    }
-    const QString name = head->FieldByName(QStringLiteral("LongName")).AsString();
-    const QString auditor = head->FieldByName(QStringLiteral("AuditEID")).AsString().trimmed();
-    int result = 0;
-    DataModule1->GetAppServer().PrepareStatementRows(id, result);
-    LastErrors.clear();
-    ShowValues(result > 0 ? ProviderRows(int(Kind.Columns.size())) : QList<QStringList>());
-    SetReportTitle(name);
-    OpenReportId = id;
-    SetAudited(auditor);
     TabControl1->setCurrentIndex(0);
-    return true;
-}
-
-void TfrmZcfz::tbOpenClick()
-{
-    if (!HasRight(kOpenReportRight, true))
-        return;
-    if (const qint64 id = SelectCustomReport(Kind.Kind, this); id > 0)
-        LoadSavedReport(id);
-}
-
-QString TfrmZcfz::ReportFile(bool save)
-{
-    if (AskReportFile)
-        return AskReportFile(save);
-    QFileDialog dialog(this, save ? QStringLiteral("导出到文件") : QStringLiteral("从文件导入"), QString(),
-                       QStringLiteral("报表文件(*.REP)"));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("REP"));
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-}
-
-void TfrmZcfz::acExportExecute()
-{
-    if (!HasRight(kReportFileRight, true))
-        return;
-    CommitFormulaCell();
-    const QString file = ReportFile(true);
-    if (file.isEmpty())
-        return;
-    // Formulas go out whole in the shown form, also while the grid shows them compact.
-    const bool formulas = TabControl1->currentIndex() == 1;
-    if (formulas)
-        FillFormulaGrid(false);
-    try {
-        (formulas ? FormulaGrid : MainGrid)->SaveToFile(file);
-    } catch (const std::exception &e) {
-        if (formulas)
-            FillFormulaGrid();
-        Say(QStringLiteral("错误"), QString::fromUtf8(e.what()), QStringLiteral("error"));
-        return;
-    }
-    if (formulas)
-        FillFormulaGrid();
-    Say(QStringLiteral("提示"), QStringLiteral("导出到文件[") + file + QStringLiteral("]成功."), QStringLiteral("info"));
-}
-
-void TfrmZcfz::acImportExecute()
-{
-    if (!HasRight(kReportFileRight, true))
-        return;
-    const bool formulas = TabControl1->currentIndex() == 1;
-    // Locked formulas take no file.
-    if (formulas && !EditAllowed())
-        return;
-    const QString file = ReportFile(false);
-    if (file.isEmpty())
-        return;
-    QStringList names;
-    for (const auto &column : Kind.Columns)
-        names << std::get<0>(column);
-    QList<QStringList> rows;
-    try {
-        rows = ReadReportFile(file, names);
-    } catch (const std::exception &e) {
-        Say(QStringLiteral("错误"), QStringLiteral("文件[") + file + QStringLiteral("]不是本报表的报表文件（") +
-                                        QString::fromUtf8(e.what()) + QStringLiteral("），未导入。"),
-            QStringLiteral("error"));
-        return;
-    }
-    if (formulas) {
-        Pool = rows.isEmpty() ? QList<QStringList>{QStringList(QList<QString>(Kind.Columns.size()))} : rows;
-        for (QStringList &row : Pool)
-            for (QString &cell : row)
-                cell = StoredCell(cell);
-        Modified = true;
-        FillFormulaGrid();
-        if (!ComputeStatement())
-            return;
-        // Formulas that do not compute leave a fixed statement without its commands until
-        // good ones come in.
-        const bool failed = !LastErrors.isEmpty();
-        ShowFirstError();
-        if (!Kind.Custom())
-            EnableCommands(!failed);
-        if (failed)
-            return;
-    } else {
-        LastErrors.clear();
-        ShowValues(rows);
-        SetAudited(QString());
-        OpenReportId = 0;
-    }
-    Say(QStringLiteral("提示"), QStringLiteral("导入文件[") + file + QStringLiteral("]成功."), QStringLiteral("info"));
-}
-
-void TfrmZcfz::tbFormulaGuideClick()
-{
-    const int col = FormulaGrid->Col(), row = FormulaGrid->Row();
-    if (!EditAllowed() || TabControl1->currentIndex() != 1 || col < 1 || row < 1 || row > Pool.size())
-        return;
-    CommitFormulaCell();
-    // The subjects by code, each under its parent; the wizard reads either form.
-    QString formula = Pool[row - 1][col - 1];
-    const bool done = Kind.Kind >= -3 && Kind.Kind <= -1 ? ShowFixedFormulaWizard(Kind.Kind, Subjects, formula, this)
-                                                         : ShowGeneralFormulaWizard(Kind.Kind, Subjects, formula, this);
-    if (!done)
-        return;
-    RememberCell(col, row);
-    FormulaGrid->SetCells(col, row, formula);
-    FormulaEdit->setText(formula);
-    CommitFormulaCell();
 }
 
 void TfrmZcfz::TabControl1Change(int index)
 {
     MainGrid->setVisible(index == 0);
     pnlFormula->setVisible(index == 1);
-}
-
-void TfrmZcfz::FormulaGridSelectCell(int col, int row)
-{
-    if (col < 1 || row < 1)
-        return;
-    CommitFormulaCell();
-    RememberCell(col, row);
-}
-
-void TfrmZcfz::FormulaEditChange(const QString &text)
-{
-    if (!EditAllowed() || FEditCol < 1 || FEditRow < 1)
-        return;
-    FormulaGrid->SetCells(FEditCol, FEditRow, text);
-}
-
-void TfrmZcfz::CommitFormulaCell()
-{
-    if (FCommitting || !EditAllowed() || FEditRow < 1 || FEditRow > Pool.size() || FEditCol < 1
-        || FEditCol > Pool[FEditRow - 1].size())
-        return;
-    const QString text = FormulaGrid->Cells(FEditCol, FEditRow);
-    if (text == FEditText)
-        return;
-    FCommitting = true;
-    Pool[FEditRow - 1][FEditCol - 1] = StoredCell(text);
-    Modified = true;
-    // Shown again from what is stored: a subject typed by tree id reads by its code.
-    FEditText = ShownCell(Pool[FEditRow - 1][FEditCol - 1]);
-    FormulaGrid->SetCells(FEditCol, FEditRow, FEditText);
-    if (!FormulaEdit->hasFocus())
-        FormulaEdit->setText(FEditText);
-    // An audited report is not computed over.
-    if (AuditEID.isEmpty() && ComputeStatement())
-        ShowFirstError();
-    if (pnlFormula->isVisible())
-        FormulaGrid->setFocus();
-    FCommitting = false;
-}
-
-void TfrmZcfz::acEditCancelExecute()
-{
-    if (!EditAllowed() || FEditRow < 1)
-        return;
-    FormulaEdit->setText(FEditText);
-    FormulaGrid->SetCells(FEditCol, FEditRow, FEditText);
-    if (TabControl1->currentIndex() == 0)
-        MainGrid->setFocus();
-}
-
-std::pair<int, int> TfrmZcfz::MovedColumns() const
-{
-    const int columns = int(Kind.Columns.size());
-    if (Kind.Kind != -1)
-        return {0, columns - 1};
-    return FormulaGrid->Col() <= columns / 2 ? std::pair{0, columns / 2 - 1} : std::pair{columns / 2, columns - 1};
-}
-
-void TfrmZcfz::Renumber(int fromRow, int firstCol, int lastCol, bool insert)
-{
-    if (!btnReIndex->isChecked())
-        return;
-    for (int r = fromRow; r < Pool.size(); ++r)
-        for (int c = firstCol; c <= lastCol; ++c)
-            Pool[r][c] = ShiftFormulaRows(Pool[r][c], fromRow + 1, insert);
-}
-
-void TfrmZcfz::btnInsertClick()
-{
-    if (!EditAllowed() || TabControl1->currentIndex() != 1)
-        return;
-    const int at = std::clamp(FormulaGrid->Row(), 1, int(Pool.size())) - 1;
-    const auto [first, last] = MovedColumns();
-    const QStringList empty(QList<QString>(Kind.Columns.size()));
-    if (Kind.Kind != -1) {
-        Pool.insert(at, empty);
-    } else {
-        // The balance sheet moves one half down; the last row (the totals of both halves)
-        // moves down a row when the half's cells there are in use.
-        bool lastInUse = false;
-        for (int c = first; c <= last; ++c)
-            lastInUse = lastInUse || !Pool.last()[c].isEmpty();
-        if (lastInUse)
-            Pool.insert(Pool.size() - 1, empty);
-        const int target = int(Pool.size()) - (lastInUse ? 2 : 1);
-        for (int r = target; r > at; --r)
-            for (int c = first; c <= last; ++c)
-                Pool[r][c] = Pool[r - 1][c];
-        for (int c = first; c <= last; ++c)
-            Pool[at][c].clear();
-    }
-    Renumber(at, first, last, true);
-    Modified = true;
-    FillFormulaGrid();
-}
-
-void TfrmZcfz::btnDeleteClick()
-{
-    if (!EditAllowed() || TabControl1->currentIndex() != 1 || Pool.size() < 2)
-        return;
-    if (ShowMessageForm(QStringLiteral("删除"), QStringLiteral("确定要删除当前行吗？删除后不能恢复。"), QStringLiteral("myokcancel"),
-                        QString(), QStringLiteral("warning"))
-        == QLatin1String("myok")) {
-        const int at = std::clamp(FormulaGrid->Row(), 1, int(Pool.size())) - 1;
-        const auto [first, last] = MovedColumns();
-        if (Kind.Kind != -1) {
-            Pool.removeAt(at);
-        } else {
-            for (int r = at; r + 1 < Pool.size(); ++r)
-                for (int c = first; c <= last; ++c)
-                    Pool[r][c] = Pool[r + 1][c];
-            for (int c = first; c <= last; ++c)
-                Pool.last()[c].clear();
-        }
-        Renumber(at, first, last, false);
-        FillFormulaGrid();
-    }
-    Modified = true;
 }
 
 bool TfrmZcfz::eventFilter(QObject *watched, QEvent *event)

@@ -1,14 +1,18 @@
 #pragma once
-// The statement window (资产负债表, 利润表, 利润分配表): the computed statement on the tab
-// "报表", its definition on "计算公式" where formulas are edited cell by cell, rows inserted
-// and deleted with their row references renumbered, the formulas saved and locked; the
-// computation, the audit and the saved reports. The server decides every write.
+// The statement window (资产负债表, 利润表, 现金流量表, 利润分配表, custom reports): the
+// computed statement on the tab "报表", its definition on "计算公式" where formulas are edited
+// cell by cell, rows inserted and deleted with their row references renumbered, the formulas
+// saved and locked; the computation, the audit and the saved reports. The server decides
+// every write. The class is one, its units four: the build and computation
+// (uBalanceSheetReport.cpp), the definition (…Definition.cpp), the saved reports
+// (…Saved.cpp) and the output (…Output.cpp).
 
 #include "FormulaWizardForm.h"
 #include "StatementSubjectForms.h"
 #include "uBaseQueryForm.h"
 
 #include <functional>
+#include <optional>
 #include <tuple>
 
 class QCheckBox;
@@ -133,9 +137,11 @@ private:
     // The first failing cell of the last computation, in a box.
     void ShowFirstError();
     QString ReportFootnote() const;
-    // The head of the report 计算 saves (a fixed statement's working head, a custom type's
-    // new saved report), with its footnote and month; 0 when the operator gave it up.
-    qint64 SaveResultHead();
+    // The shown figures saved through the server, head and rows together: after 计算 the
+    // fixed statement's working head or a custom type's new saved report, when auditing the
+    // open saved report or a new one. The head's id; 0 when the operator ignored a failure,
+    // none when he aborted.
+    std::optional<qint64> SaveReport(const QString &name, const QString &memo, bool audit);
     void ShowValues(const QList<QStringList> &values);
     void FillFormulaGrid(bool compact);
     QString ShownCell(const QString &stored, bool compact) const;
@@ -146,13 +152,15 @@ private:
     // column, every column otherwise.
     std::pair<int, int> MovedColumns() const;
     void ApplyLockState();
-    qint64 SaveRowsUnder(qint64 key, const QList<QStringList> &rows);
     void SetAudited(const QString &auditor);
     bool LoadSavedReport(qint64 id);
     void SetReportTitle(const QString &title);
     void BuildPrintPanel();
     QString ReportFile(bool save);
     QString FCompanyName;
+    // The footnote of the report shown: the open saved report's, or the last computation's;
+    // empty when the report date and company make it.
+    QString Footnote;
     // The selected formula cell and its text when selected (to see a change).
     int FEditCol = 0, FEditRow = 0;
     QString FEditText;

@@ -2,7 +2,6 @@
 
 #include "QueryDataSet.h"
 #include "Rights.h"
-#include "StatementSql.h"
 #include "StringExGrid.h"
 #include "SystemOptions.h"
 #include "uCustomReportType.h"

@@ -1,10 +1,11 @@
 #include "uCustomReportType.h"
 
 #include "QueryDataSet.h"
-#include "StatementSql.h"
 #include "StringExGrid.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
+
+#include <stdexcept>
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -131,27 +132,16 @@ void TAddRepTypeDlg::btnOKClick()
     }
     const int count = ColumnCount();
     ColCountEdit->setText(QString::number(count));
-    QString sql;
-    if (FId <= 0) {
-        QString letters, titles;
-        for (int c = 0; c < count; ++c) {
-            letters += QLatin1Char(',') + Letter(c);
-            titles += QLatin1Char(',') + SqlLiteral(HeadGrid->Cells(1, c + 1));
-        }
-        sql = QStringLiteral("Insert Into AAAAAGN (LongName,Memo,ColCount%1) Values (%2,%3,%4%5)")
-                  .arg(letters, SqlLiteral(name), SqlLiteral(MemoEdit->text()), QString::number(count), titles);
-    } else {
-        QString titles;
-        for (int c = 0; c < count; ++c)
-            titles += QLatin1Char(',') + Letter(c) + QLatin1Char('=') + SqlLiteral(HeadGrid->Cells(1, c + 1));
-        sql = QStringLiteral("Update AAAAAGN Set LongName=%1, Memo= %2,ColCount=%3%4 where SelfID=%5")
-                  .arg(SqlLiteral(name), SqlLiteral(MemoEdit->text()), QString::number(count), titles, QString::number(FId));
-    }
+    QStringList titles;
+    for (int c = 0; c < count; ++c)
+        titles << HeadGrid->Cells(1, c + 1);
     // A refused change (a type whose formulas are locked) keeps the dialog open with the
     // server's reason rather than closing as if saved.
-    int result = 0;
     try {
-        DataModule1->GetAppServer().OpenQuery(sql, result);
+        if (DataModule1->GetAppServer().SaveStatementReportType(FId > 0 ? FId : 0, name, MemoEdit->text(), count,
+                                                                titles.join(QLatin1Char('\t')))
+            <= 0)
+            throw std::runtime_error("连接服务器出错。请检查网络！");
     } catch (const std::exception &e) {
         ShowMessageForm(QStringLiteral("错误"), QString::fromUtf8(e.what()), QStringLiteral("myok"), QString(),
                         QStringLiteral("error"));

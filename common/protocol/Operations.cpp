@@ -243,6 +243,18 @@ const QList<OperationInfo> kOperations = {
     // session's operator (1 takes, 0 gives back).
     {"LockStatementFormulas", 9204, {integer("Key"), integer("Lock"), result()}},
     {"AuditStatementReport", 9205, {integer("Report"), integer("Audit"), result()}},
+    // Ours alone: a computed or audited report saved whole, head and rows (report: 0 a new
+    // saved report, -1 a fixed statement's working head, else the open saved report; titles
+    // and cells separated by tabs, rows by line breaks); the result is the head's id.
+    {"SaveStatementReport", 9209,
+     {integer("Kind"), integer("Report"), text("Name"), text("Memo"), integer("Month"), text("Titles"), text("Rows"),
+      integer("Audit"), result()}},
+    // Ours alone: a definition's rows saved whole (one line a row, cells joined by tabs), and a
+    // report type's head (0 for a new one; titles joined by tabs); the result is the number of
+    // rows, and the type's id.
+    {"SaveStatementDefinition", 9216, {integer("Key"), text("Rows"), result()}},
+    {"SaveStatementReportType", 9217,
+     {integer("ID"), text("Name"), text("Memo"), integer("ColCount"), text("Titles"), result()}},
     // Ours alone: a report type or saved report deleted with its rows, in place of client SQL.
     {"DeleteStatementReport", 9240, {integer("Report"), result()}},
     // Ours alone: a set of check formulas saved whole (set tag; one check a line: left type,

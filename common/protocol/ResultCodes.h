@@ -123,6 +123,7 @@ inline constexpr int kStatementBadArgument = -2;       // a kind, month or key o
 inline constexpr int kStatementNotSaved = -1;          // the batch could not become the key's rows
 inline constexpr int kStatementNoSuchReport = -1;      // no definition or saved report of that key
 inline constexpr int kStatementHeldByOther = -100;     // another operator holds the lock or the audit
+inline constexpr int kStatementReportGone = -100;      // the saved report to update is no longer there
 inline constexpr int kStatementCheckRefused = -1;      // a check or rounding formula set not saved
 inline constexpr int kAnalysisReportMissing = -1;      // an analysis item names no statement
 inline constexpr int kAnalysisItemMissing = -2;        // an analysis item names no cell

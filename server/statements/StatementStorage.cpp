@@ -13,6 +13,7 @@
 #include "RightNumbers.h"
 #include "Session.h"
 #include "CashFlowOperations.h"
+#include "StatementSaves.h"
 #include "StatementChecks.h"
 #include "StatementLocks.h"
 #include "TestHooks.h"
@@ -24,18 +25,6 @@ namespace server {
 namespace {
 
 constexpr qint64 kAbandonedAfterMs = 24 * 60 * 60 * 1000;
-
-// The fixed statements' definition keys and the rights that open them.
-int fixedKindRight(int kind)
-{
-    switch (kind) {
-    case -1: return rights::kBalanceSheet;
-    case -2: return rights::kProfitStatement;
-    case -3: return rights::kCashFlowStatement;
-    case -4: return rights::kProfitDistribution;
-    default: return -1;
-    }
-}
 
 bool isFixedDefinitionKey(qint64 key)
 {
@@ -157,6 +146,17 @@ void saveStatementHeader(Session &session, OperationArgs &args)
 
 } // namespace
 
+int fixedKindRight(int kind)
+{
+    switch (kind) {
+    case -1: return rights::kBalanceSheet;
+    case -2: return rights::kProfitStatement;
+    case -3: return rights::kCashFlowStatement;
+    case -4: return rights::kProfitDistribution;
+    default: return -1;
+    }
+}
+
 qint64 makeBatchTheKeysRows(const Database &db, qint64 key, qint64 batch)
 {
     ServerWrite serverRows(db);
@@ -173,6 +173,7 @@ void registerStatements(Catalogue &catalogue)
     catalogue.operations.add(QStringLiteral("SaveStatementHeader"), saveStatementHeader,
                              {.transaction = TransactionKind::Write});
     registerStatementLocks(catalogue.operations);
+    registerStatementSaves(catalogue.operations);
     registerCashFlowOperations(catalogue.operations);
     registerStatementChecks(catalogue.operations, catalogue.procedures);
 }

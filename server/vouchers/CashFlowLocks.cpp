@@ -49,6 +49,19 @@ std::optional<QString> cashFlowLockHolder(const Database &db, qint64 billId)
     return found.rows[0][0].toString().trimmed();
 }
 
+void moveCashFlowLock(const Database &db, qint64 from, qint64 to)
+{
+    if (!cashFlowLockHolder(db, from))
+        return;
+    ServerWrite serverRows(db);
+    if (to > 0) {
+        db.execute(QStringLiteral("UPDATE CashFlowLock SET BillID = ? WHERE BillID = ?"), {to, from});
+        db.execute(QStringLiteral("UPDATE AAAAAHR SET CASHFLOWLOCK = 1 WHERE BillID = ?"), {to});
+    } else {
+        db.execute(QStringLiteral("DELETE FROM CashFlowLock WHERE BillID = ?"), {from});
+    }
+}
+
 void registerCashFlowLocks(OperationRegistry &operations)
 {
     operations.add(QStringLiteral("LockCashFlowVoucher"), lockCashFlowVoucher,

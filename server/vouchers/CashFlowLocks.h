@@ -15,6 +15,10 @@ class OperationRegistry;
 // The operator holding the voucher's lock, if anybody does.
 std::optional<QString> cashFlowLockHolder(const Database &db, qint64 billId);
 
+// A replaced voucher's lock goes to its new id (to 0: a deleted voucher's lock goes with it);
+// in the caller's write transaction.
+void moveCashFlowLock(const Database &db, qint64 from, qint64 to);
+
 void registerCashFlowLocks(OperationRegistry &operations);
 
 } // namespace server

@@ -51,6 +51,7 @@ struct Line {
     QString subject;   // first-level code
     bool cash = false;
     Decimal net;       // debit less credit
+    bool red = false;  // a negative amount on either side
 };
 
 Decimal money(const QVariant &value)
@@ -162,6 +163,31 @@ std::optional<QList<CashFlowRow>> byCounterSubjects(const QList<Line> &lines, co
     return rows;
 }
 
+// A voucher whose cash lines are all red (a red reversal, a payment taken back) is assigned as
+// the voucher it reverses would be, with every amount negated: a red payment lessens its
+// outflow item, a red receipt its inflow item, so the items still add up to the cash that moved.
+std::optional<QList<CashFlowRow>> byRule(const QList<Line> &lines, const QHash<QString, Item> &items)
+{
+    bool red = false;
+    for (const Line &l : lines) {
+        if (!l.cash)
+            continue;
+        if (!l.red && !l.net.isZero())
+            return byCounterSubjects(lines, items);
+        red = red || l.red;
+    }
+    if (!red)
+        return byCounterSubjects(lines, items);
+    QList<Line> reversed = lines;
+    for (Line &l : reversed)
+        l.net = zero() - l.net;
+    std::optional<QList<CashFlowRow>> rows = byCounterSubjects(reversed, items);
+    if (rows)
+        for (CashFlowRow &row : *rows)
+            row = CashFlowRow{row.item, zero() - row.input, zero() - row.output};
+    return rows;
+}
+
 } // namespace
 
 QHash<qint64, VoucherCashFlowAssignment> assignCashFlow(const Database &db, const CashFlowSpan &span)
@@ -185,7 +211,8 @@ QHash<qint64, VoucherCashFlowAssignment> assignCashFlow(const Database &db, cons
              .rows) {
         const qint64 voucher = r[0].toLongLong();
         const bool cash = r[2].toInt() == 1;
-        lines[voucher].append({r[1].toString().left(firstLevel), cash, money(r[3]) - money(r[4])});
+        const Decimal debit = money(r[3]), credit = money(r[4]);
+        lines[voucher].append({r[1].toString().left(firstLevel), cash, debit - credit, debit < zero() || credit < zero()});
         if (cash && !out.contains(voucher))
             out.insert(voucher, {false, std::nullopt, dayText(r[5])});
     }
@@ -219,8 +246,7 @@ QHash<qint64, VoucherCashFlowAssignment> assignCashFlow(const Database &db, cons
         for (const Line &l : voucherLines)
             if (l.cash)
                 net = net + l.net;
-        it->rows = net.isZero() ? std::optional<QList<CashFlowRow>>(QList<CashFlowRow>{})
-                                : byCounterSubjects(voucherLines, items);
+        it->rows = net.isZero() ? std::optional<QList<CashFlowRow>>(QList<CashFlowRow>{}) : byRule(voucherLines, items);
     }
     return out;
 }

@@ -5,7 +5,8 @@
 // its other lines), each subject's net amount to the item its rule names for the cash's
 // direction, what moved against it (tax withheld, a fee kept back) netted off, so that the
 // items add up to the cash that moved; a voucher a rule cannot cover stays unassigned, for
-// the operator to split. A voucher whose
+// the operator to split. A red voucher (its cash lines negative) lessens the items the voucher
+// it corrects would go to. A voucher whose
 // cash lines net to nothing (cash moved between cash and bank) has nothing to assign.
 //
 // The assignment is worked out whenever it is asked for, from the vouchers as they stand, so

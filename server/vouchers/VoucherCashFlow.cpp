@@ -75,6 +75,15 @@ bool unchangedSinceRead(Session &session, const Database &db, qint64 billId)
     return storedIds(db, billId) == stateOf(session).read.value(billId);
 }
 
+// Nobody changes the split of a voucher whose cash-flow lock holds, the holder neither: he
+// takes the lock off first, as in the preparation window.
+std::optional<VoucherRefusal> lockedRefusal(const Database &db, qint64 billId)
+{
+    if (!cashFlowLockHolder(db, billId))
+        return std::nullopt;
+    return VoucherRefusal{resultcode::kCashFlowLocked, QStringLiteral("该凭证当前已被锁定，不能进行现金流量分配!")};
+}
+
 const VoucherRefusal kChangedMeanwhile{resultcode::kFailed,
                                        QStringLiteral("该凭证的现金流量分配已被其他操作员修改，请重新打开凭证后再分配！")};
 
@@ -274,8 +283,8 @@ void finishCashFlowAssignment(Session &session, OperationArgs &args)
     if (head.rows.isEmpty())
         return answer(resultcode::kNotFound, QStringLiteral("凭证不存在，可能已被其他操作员删除！"));
     requireMayLoad(session, billId);
-    if (cashFlowLockHolder(db, billId))
-        return answer(resultcode::kCashFlowLocked, QStringLiteral("该凭证当前已被锁定，不能进行现金流量分配!"));
+    if (auto locked = lockedRefusal(db, billId))
+        return answer(locked->code, locked->message);
     if (!unchangedSinceRead(session, db, billId))
         return answer(kChangedMeanwhile.code, kChangedMeanwhile.message);
     if (auto refused = checkSplit(db, rows, storedNetCash(db, billId)))
@@ -329,6 +338,8 @@ std::optional<VoucherRefusal> checkReplacedCashFlow(Session &session, qint64 fro
 {
     const Database &db = session.database();
     if (to.cashFlow) {
+        if (auto locked = lockedRefusal(db, from))
+            return locked;
         if (!unchangedSinceRead(session, db, from))
             return kChangedMeanwhile;
         return checkStagedCashFlow(db, to);
@@ -342,6 +353,7 @@ std::optional<VoucherRefusal> checkReplacedCashFlow(Session &session, qint64 fro
 void moveReplacedCashFlow(Session &session, qint64 from, const StagedVoucher &to)
 {
     const Database &db = session.database();
+    moveCashFlowLock(db, from, to.id);
     if (to.cashFlow)
         return writeStagedCashFlow(session, db, to);
     ServerWrite serverRows(db);

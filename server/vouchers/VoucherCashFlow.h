@@ -30,10 +30,11 @@ std::optional<VoucherRefusal> checkStagedCashFlow(const Database &db, const Stag
 void writeStagedCashFlow(Session &session, const Database &db, const StagedVoucher &staged);
 
 // Replacing stored voucher `from` by `to`: whether the split may follow (reads only). With a
-// split of its own, the stored split must be the one this session read; without, the stored
-// split must fit the new lines.
+// split of its own, the voucher's cash-flow lock must be off and the stored split the one this
+// session read; without, the stored split must fit the new lines.
 std::optional<VoucherRefusal> checkReplacedCashFlow(Session &session, qint64 from, const StagedVoucher &to);
-// Then, after `to` is written: its own split, or the stored one moved to it with its date.
+// Then, after `to` is written: its own split, or the stored one moved to it with its date;
+// the cash-flow lock moves with it.
 void moveReplacedCashFlow(Session &session, qint64 from, const StagedVoucher &to);
 
 // PrepareCashFlowItems, PrepareVoucherCashFlow, CashFlowAssignmentRows and

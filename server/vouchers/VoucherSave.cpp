@@ -5,6 +5,7 @@
 #include "Procedures.h"
 #include "Session.h"
 #include "StagedVoucher.h"
+#include "CashFlowLocks.h"
 #include "VoucherCashFlow.h"
 #include "VoucherIds.h"
 #include "VoucherRules.h"
@@ -752,6 +753,7 @@ void deleteVoucher(Session &session, OperationArgs &args)
         recordVoucherAction(db, staged->id, QStringLiteral("replace %1").arg(stored->id), session.operatorId());
     } else {
         moveJournalLinks(db, stored->id, 0);
+        moveCashFlowLock(db, stored->id, 0);
     }
     recordVoucherAction(db, stored->id, staged ? QStringLiteral("replaced by %1").arg(staged->id) : QStringLiteral("delete"),
                         session.operatorId());

@@ -146,6 +146,44 @@ TEST_F(CashFlowStatement, ItemsFollowSplitsAndCounterSubjectsAndTheNetIncreaseTi
               statement.amount(u'C', kOpeningCashRow) + statement.amount(u'C', kNetIncreaseRow));
 }
 
+// Red vouchers (amounts negated on their own side) take back a receipt or a payment: they
+// lessen the item the voucher they correct went to, so nothing stays unassigned and the
+// month's statement agrees with itself and with the balance sheet's 货币资金.
+TEST_F(CashFlowStatement, RedCashVouchersLessenTheirItemsAndTheMonthStillReconciles)
+{
+    const QString cash = leaf(QStringLiteral("1001")), sales = leaf(QStringLiteral("5001")),
+                  expense = leaf(QStringLiteral("5603"));
+    postVoucher(dayIn(1, 5), {{cash, 500, 0}, {sales, 0, 500}});
+    postVoucher(dayIn(1, 6), {{cash, -50, 0}, {sales, 0, -50}});
+    postVoucher(dayIn(1, 7), {{expense, 300, 0}, {cash, 0, 300}});
+    const qint64 redPayment = postVoucher(dayIn(1, 8), {{expense, -100, 0}, {cash, 0, -100}});
+    EXPECT_TRUE(preparedVouchers(*maker, false).empty()) << "every red voucher is assigned";
+
+    const ComputedStatement statement = computeStoredStatement(*maker, -300, 1);
+    ASSERT_TRUE(statement.failure.isEmpty()) << statement.failure.toStdString();
+    EXPECT_TRUE(statement.errors.isEmpty()) << statement.errors.join(u'\n').toStdString();
+    EXPECT_EQ(statement.amount(u'C', kItemRows.at(QStringLiteral("0101"))), Decimal(450, 0));
+    EXPECT_EQ(statement.amount(u'C', kItemRows.at(QStringLiteral("0106"))), Decimal(200, 0));
+    EXPECT_EQ(statement.amount(u'C', kNetIncreaseRow), Decimal(250, 0));
+    EXPECT_EQ(statement.amount(u'C', kOpeningCashRow), Decimal(10000, 0));
+    EXPECT_EQ(statement.amount(u'C', kClosingCashRow),
+              statement.amount(u'C', kOpeningCashRow) + statement.amount(u'C', kNetIncreaseRow));
+
+    const QList<QStringList> sheetRows = storedDefinition(*maker, -100, 8);
+    int fundsRow = 0;
+    for (int r = 0; r < sheetRows.size() && fundsRow == 0; ++r)
+        if (sheetRows[r].value(0).startsWith(QStringLiteral("货币资金")))
+            fundsRow = r + 1;
+    ASSERT_GT(fundsRow, 0);
+    const ComputedStatement sheet = computeStoredStatement(*maker, -100, 1);
+    ASSERT_TRUE(sheet.failure.isEmpty()) << sheet.failure.toStdString();
+    EXPECT_EQ(sheet.amount(u'D', fundsRow), statement.amount(u'C', kClosingCashRow));
+
+    // A hand split of a red payment takes the negative outflow the rule gives.
+    ASSERT_EQ(split(*maker, redPayment, {{itemId(QStringLiteral("0106")), 0, -100}}), 0);
+    EXPECT_EQ(computeStoredStatement(*maker, -300, 1).amount(u'C', kNetIncreaseRow), Decimal(250, 0));
+}
+
 TEST_F(CashFlowStatement, ItemsAreSavedInTheirTreeAndKeptWhileInUse)
 {
     const auto save = [&](qint64 id, const QString &code, const QString &direction = QStringLiteral("+"), int kind = 0,
@@ -240,6 +278,47 @@ TEST_F(CashFlowStatement, OnlyTheHolderReleasesAVouchersLockWhichOutlastsLoginsA
     EXPECT_EQ(lock(*second, 1), 1);
     EXPECT_EQ(lock(*second, 0), 0);
     EXPECT_EQ(split(*second, voucher, {{itemId(QStringLiteral("0101")), 10, 0}}), 0);
+}
+
+// Editing a voucher saves it under a new id: its cash-flow lock goes along in the same
+// transaction, a split sent with the edit is refused while the lock holds, and a deleted
+// voucher leaves no lock behind.
+TEST_F(CashFlowStatement, AVouchersLockFollowsItThroughAnEditAndGoesWithItsDeletion)
+{
+    const QString cash = leaf(QStringLiteral("1001")), sales = leaf(QStringLiteral("5001"));
+    const auto locks = [&] {
+        QList<std::pair<qint64, QString>> held;
+        for (const QVariantList &r : maker->queryRows(QStringLiteral("SELECT BillID, OperatorID FROM CashFlowLock")).rows)
+            held << std::pair{r[0].toLongLong(), r[1].toString().trimmed()};
+        return held;
+    };
+    const SaveResult saved = maker->saveVoucher(dayIn(1, 5), {{cash, 10, 0}, {sales, 0, 10}});
+    ASSERT_EQ(saved.result, 0) << saved.message.toStdString();
+    ASSERT_EQ(call(*maker, QStringLiteral("LockCashFlowVoucher"), {saved.id, QStringLiteral("00000"), 1, 0}), 1);
+
+    const SaveResult edited = maker->saveVoucher(dayIn(1, 5), {{cash, 20, 0}, {sales, 0, 20}}, 1, 0, saved.id);
+    ASSERT_EQ(edited.result, 0) << edited.message.toStdString();
+    ASSERT_NE(edited.id, saved.id);
+    EXPECT_EQ(locks(), (QList<std::pair<qint64, QString>>{{edited.id, QStringLiteral("00000")}}));
+    EXPECT_EQ(maker->queryRows(QStringLiteral("SELECT CASHFLOWLOCK FROM AAAAAHR WHERE BillID = %1").arg(edited.id))
+                  .rows.value(0).value(0).toInt(),
+              1);
+    auto second = as(auditorId);
+    EXPECT_EQ(call(*second, QStringLiteral("LockCashFlowVoucher"), {edited.id, auditorId, 1, 0}), -101);
+    EXPECT_EQ(split(*second, edited.id, {{itemId(QStringLiteral("0101")), 20, 0}}), -100);
+
+    // An edit that brings a split of its own while the lock holds is refused whole.
+    maker->beforeClose = [&](qint64 staged) {
+        EXPECT_EQ(split(*maker, staged, {{itemId(QStringLiteral("0102")), 30, 0}}), 0) << "gathered for the save";
+    };
+    const SaveResult withSplit = maker->saveVoucher(dayIn(1, 5), {{cash, 30, 0}, {sales, 0, 30}}, 1, 0, edited.id);
+    maker->beforeClose = nullptr;
+    EXPECT_EQ(withSplit.result, -100) << withSplit.message.toStdString();
+    EXPECT_TRUE(maker->queryRows(QStringLiteral("SELECT 1 FROM CashFlowSplit")).rows.isEmpty());
+    EXPECT_EQ(locks(), (QList<std::pair<qint64, QString>>{{edited.id, QStringLiteral("00000")}}));
+
+    ASSERT_EQ(maker->deleteVoucher(edited.id).result, 0);
+    EXPECT_TRUE(locks().isEmpty());
 }
 
 TEST_F(CashFlowStatement, AnOperatorWhoMayNotSeeOthersVouchersNeitherListsNorLocksThem)

@@ -152,6 +152,38 @@ TEST_F(DemoBooks, ClosedMonthsHoldTheirSavedStatements)
     EXPECT_EQ(february.amount(u'D', total), february.amount(u'H', total));
 }
 
+// Every month of the set, March's red reversal of a cash payment included: the cash-flow
+// statement assigns every cash voucher, so its closing cash is its opening plus its net
+// increase, and equals the balance sheet's 货币资金 at the month's end.
+TEST_F(DemoBooks, EachMonthsCashFlowReconcilesWithItselfAndWithTheBalanceSheet)
+{
+    const auto rowOf = [&](qint64 key, int columns, const QString &caption) {
+        const QList<QStringList> rows = storedDefinition(*client, key, columns);
+        for (int r = 0; r < rows.size(); ++r)
+            if (rows[r].value(0).trimmed() == caption)
+                return r + 1;
+        return 0;
+    };
+    const int funds = rowOf(-100, 8, QStringLiteral("货币资金")), net = rowOf(-300, 3, QStringLiteral("四、现金净增加额")),
+              opening = rowOf(-300, 3, QStringLiteral("加：期初现金余额")), closing = rowOf(-300, 3, QStringLiteral("五、期末现金余额"));
+    ASSERT_GT(funds, 0);
+    ASSERT_GT(net, 0);
+    ASSERT_GT(opening, 0);
+    ASSERT_GT(closing, 0);
+    ASSERT_EQ(count(QStringLiteral("Abolish = 'T' AND ACCOUNTE <> ''")), 1) << "the posted red reversal of March";
+    for (int month = 1; month <= 3; ++month) {
+        SCOPED_TRACE(month);
+        const ComputedStatement flow = computeStoredStatement(*client, -300, month);
+        ASSERT_TRUE(flow.failure.isEmpty()) << flow.failure.toStdString();
+        EXPECT_TRUE(flow.errors.isEmpty()) << flow.errors.join(u'\n').toStdString();
+        EXPECT_FALSE(flow.amount(u'C', net).isZero());
+        EXPECT_EQ(flow.amount(u'C', closing), flow.amount(u'C', opening) + flow.amount(u'C', net));
+        const ComputedStatement sheet = computeStoredStatement(*client, -100, month);
+        ASSERT_TRUE(sheet.failure.isEmpty()) << sheet.failure.toStdString();
+        EXPECT_EQ(sheet.amount(u'D', funds), flow.amount(u'C', closing));
+    }
+}
+
 // The set-up can be practised on the same company with --demo-master-data.
 TEST(DemoMasterData, HoldsNoBooks)
 {

@@ -210,9 +210,7 @@ TEST_F(StatementBooksTest, MissingSubjectsAndBadReferencesComeBackWithTheirCells
         -1, 4);
     ASSERT_TRUE(s.failure.isEmpty()) << s.failure.toStdString();
     EXPECT_EQ(s.missing, QStringList({QStringLiteral("99999\tC1,D2"), QStringLiteral("0000199999\tC2")}));
-    EXPECT_EQ(s.errors, QStringList({QStringLiteral("C1：科目99999不存在或已删除"), QStringLiteral("D1：行值或列值超出范围。"),
-                                     QStringLiteral("C2：科目0000199999不存在或已删除"),
-                                     QStringLiteral("D2：科目99999不存在或已删除")}));
+    EXPECT_EQ(s.errors, QStringList({QStringLiteral("D1：行值或列值超出范围。")})) << "a missing subject reads 0, no error";
     EXPECT_EQ(s.amount(u'C', 1), balance({QStringLiteral("0000100003"), QStringLiteral("1001"), false}, afterPeriod(4)));
     EXPECT_EQ(s.values[0][3], QStringLiteral("=Z3"));
 }

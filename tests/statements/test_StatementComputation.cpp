@@ -162,11 +162,10 @@ TEST(StatementComputation, ReportsMissingCodesAndBadReferencesByCell)
     QStringList errors;
     for (const StatementCellError &e : r.errors)
         errors << e.cell + QLatin1Char('|') + e.message;
-    EXPECT_EQ(errors, QStringList({QStringLiteral("A1|科目9999不存在或已删除"), QStringLiteral("B1|行值或列值超出范围。"),
-                                   QStringLiteral("A2|科目0000100099不存在或已删除"), QStringLiteral("B2|科目9999不存在或已删除"),
-                                   QStringLiteral("A3|除数不能为零。"), QStringLiteral("B3|现金流量项目77不存在"),
+    // A missing code is listed, not an error of its cell.
+    EXPECT_EQ(errors, QStringList({QStringLiteral("B1|行值或列值超出范围。"), QStringLiteral("A3|除数不能为零。"),
                                    QStringLiteral("A4|行值或列值超出范围。")}));
-    EXPECT_EQ(r.FirstError(), QStringLiteral("A1：科目9999不存在或已删除"));
+    EXPECT_EQ(r.FirstError(), QStringLiteral("B1：行值或列值超出范围。"));
     EXPECT_EQ(r.values[2][0], QStringLiteral("=1/0"));
 }
 

@@ -221,13 +221,14 @@ StatementResult StatementComputation::Compute(const QList<QStringList> &rows, in
     const int dataRows = std::max<int>(kLeastDataRows, int(rows.size()));
 
     QString cell;   // the one being computed
-    const auto missing = [&](const QString &code, const QString &reason) {
+    // A code that names no subject or item reads 0 and is listed with its cells for 检查; it is
+    // no error of the cell, so that a statement still computes over a chart that changed.
+    const auto missing = [&](const QString &code) {
         auto it = std::find_if(r.missing.begin(), r.missing.end(), [&](const auto &m) { return m.code == code; });
         if (it == r.missing.end())
             r.missing.append({code, {cell}});
         else if (!it->cells.contains(cell))
             it->cells << cell;
-        r.errors.append({cell, reason.arg(code)});
     };
     const auto subjectHook = [&](const char16_t *function) {
         return [&, function](double &value, const QString &code, const QString &item) {
@@ -238,7 +239,7 @@ StatementResult StatementComputation::Compute(const QList<QStringList> &rows, in
             if (!IsSubjectType(type)) {
                 const auto found = itemByCode_.constFind(code);
                 if (found == itemByCode_.cend())
-                    missing(code, QStringLiteral("现金流量项目%1不存在"));
+                    missing(code);
                 else
                     NoteWithDescendants(r.cashFlowUse, *found, type - 8, cell);
                 value = CashFlowValue(code, type);
@@ -248,7 +249,7 @@ StatementResult StatementComputation::Compute(const QList<QStringList> &rows, in
             const QString selfId = known.isEmpty() ? code : known;
             const auto found = subjectBySelfId_.constFind(selfId);
             if (found == subjectBySelfId_.cend()) {
-                missing(code, QStringLiteral("科目%1不存在或已删除"));
+                missing(code);
                 return true;
             }
             NoteWithDescendants(r.subjectUse, *found, type, cell);

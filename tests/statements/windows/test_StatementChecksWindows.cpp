@@ -158,12 +158,11 @@ TEST_F(StatementChecksWindows, TheFormulaCheckListsSubjectsNotUsedOnce)
     commit.setCommitString(QStringLiteral("=ZCFZ(1001,期末借方)+ZCFZ(9999,期末借方)"));
     QApplication::sendEvent(w->FormulaEdit, &commit);
     {
-        // Enter takes the formula and computes: the subject that is not there is said at once.
-        TMessageFormScript script({QStringLiteral("myok")});
+        // Enter takes the formula and computes: the subject that is not there reads 0 and no
+        // box interrupts the typing; 检查 lists it.
+        TMessageFormScript script;
         QTest::keyClick(w->FormulaEdit, Qt::Key_Return);
-        ASSERT_EQ(script.Shown.size(), 1);
-        EXPECT_EQ(script.Shown[0].Caption, QStringLiteral("错误"));
-        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("D3：科目9999不存在或已删除"));
+        EXPECT_TRUE(script.Shown.isEmpty());
     }
     listed([&](TfmFormulaCheckReport &r) {
         const int cash = int(codes(*r.gd1).indexOf(QStringLiteral("1001")));

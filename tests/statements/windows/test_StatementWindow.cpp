@@ -844,6 +844,10 @@ TEST_F(StatementWindow, TheFormulaKeysAndAFailedImport)
 {
     TfrmZcfz *w = open(QStringLiteral("利润表"));
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->TabControl1->tabText(0), QStringLiteral("%1年%2月报表")
+                                              .arg(dm().GetWorkingDate().year())
+                                              .arg(currentPeriod(), 2, 10, QLatin1Char('0')))
+        << "a fixed statement opens titled by its period in two digits";
     QApplication::setActiveWindow(&mainWindow());
     w->MainGrid->setFocus();
     QTest::keyClick(w->MainGrid, Qt::Key_Tab, Qt::ControlModifier);
@@ -883,6 +887,28 @@ TEST_F(StatementWindow, TheFormulaKeysAndAFailedImport)
     }
     for (QAction *a : {w->tbSelect, w->tbLockFormula, w->tbCheckFormula, w->tbFormulaGuide, w->tbRefresh, w->tbSave})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+
+    // 打开报表 gives them back with the saved report, whose footnote the audit then proposes.
+    ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (SelfID, LongName, Memo, ColCount, Tag) "
+                                "VALUES (7102, '二月利润表', '制表单位:甲公司，制表日期：2020-02-29', 5, -2);"));
+    WhenModalShows<TAutoDefRepDlg>([](TAutoDefRepDlg &list) {
+        for (int r = 0; r < list.Listed.size(); ++r)
+            if (list.Listed[r].SelfID == 7102)
+                list.MainGrid->SetRow(r + 1);
+        list.btnOK->click();
+    });
+    w->tbOpen->trigger();
+    ASSERT_EQ(w->OpenReportId, 7102);
+    for (QAction *a : {w->tbSelect, w->tbLockFormula, w->tbCheckFormula, w->tbFormulaGuide, w->tbRefresh, w->tbSave})
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    QString proposed;
+    WhenModalShows<TfmEditUserReport>([&proposed](TfmEditUserReport &dialog) {
+        proposed = dialog.mmMemo->toPlainText();
+        dialog.btnCancel->click();
+    });
+    w->tbSelect->trigger();
+    EXPECT_EQ(proposed, QStringLiteral("制表单位:甲公司，制表日期：2020-02-29"));
+    EXPECT_FALSE(w->tbSelect->isChecked());
     typeFormula(*w, 2, 1, QStringLiteral("=1"));
     {
         TMessageFormScript script;
@@ -925,6 +951,54 @@ TEST_F(StatementWindow, TheComputedReportsHeadCarriesItsFootnoteAndMonth)
             EXPECT_EQ(shown.Buttons, QStringLiteral("myabortretryignore"));
         }
     }
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '' WHERE Tag = -2000"));
+}
+
+// 审核 of an open saved report saves the shown figures into that report and audits it, in one
+// server operation: no second copy, and the head keeps the statement's column titles. A head
+// save that fails offers 忽略, which leaves the computed figures shown, unsaved.
+TEST_F(StatementWindow, TheAuditSavesIntoTheOpenReportAndIgnoreKeepsTheFiguresShown)
+{
+    ExecAsServer(QStringLiteral("INSERT INTO AAAAAGN (SelfID, LongName, Memo, ColCount, Tag) VALUES (7101, '三月利润表', '', 5, -2);"
+                                "INSERT INTO AAAAAGK (SelfID, A, B, C, D) VALUES (7101, '旧', '1', '5.00', '6.00');"));
+    TfrmZcfz *w = open(QStringLiteral("利润表"));
+    ASSERT_NE(w, nullptr);
+    WhenModalShows<TAutoDefRepDlg>([&](TAutoDefRepDlg &list) {
+        for (int r = 0; r < list.Listed.size(); ++r)
+            if (list.Listed[r].SelfID == 7101)
+                list.MainGrid->SetRow(r + 1);
+        list.btnOK->click();
+    });
+    w->tbOpen->trigger();
+    ASSERT_EQ(w->OpenReportId, 7101);
+    const QString heads = Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = -2"));
+    w->MainGrid->SetCells(3, 1, QStringLiteral("7.00"));
+    WhenModalShows<TfmEditUserReport>([](TfmEditUserReport &dialog) { dialog.btnOK->click(); });
+    w->tbSelect->trigger();
+    EXPECT_EQ(w->OpenReportId, 7101);
+    EXPECT_TRUE(w->tbSelect->isChecked());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from AAAAAGN where Tag = -2")), heads) << "no second copy";
+    EXPECT_EQ(Scalar(QStringLiteral("select AuditEID from AAAAAGN where SelfID = 7101")), QStringLiteral("00000"));
+    EXPECT_EQ(Scalar(QStringLiteral("select C from AAAAAGK where SelfID = 7101")), QStringLiteral("7.00"));
+    EXPECT_EQ(Scalar(QStringLiteral("select C from AAAAAGN where SelfID = 7101")), QStringLiteral("本月数"));
+
+    // The working head audited meanwhile: 忽略 shows the computed figures, unsaved.
+    {
+        TMessageFormScript script({QStringLiteral("myok")});
+        compute(*w, month());
+        ASSERT_EQ(script.Shown.size(), 1) << "computing over the audited report asks first";
+    }
+    EXPECT_EQ(w->OpenReportId, 0);
+    ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '00004' WHERE Tag = -2000"));
+    w->TabControl1->setCurrentIndex(1);
+    {
+        TMessageFormScript script({QStringLiteral("myignore")});
+        compute(*w, month());
+        ASSERT_EQ(script.Shown.size(), 1);
+        EXPECT_EQ(script.Shown[0].Text, QStringLiteral("保存数据出错，请选择处理方式"));
+    }
+    EXPECT_EQ(w->TabControl1->currentIndex(), 0) << "the figures are shown";
+    expectServerFigures(*w, -200, false);
     ExecAsServer(QStringLiteral("UPDATE AAAAAGN SET AuditEID = '' WHERE Tag = -2000"));
 }
 
