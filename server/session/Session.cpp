@@ -277,7 +277,8 @@ wire::Answer Session::handle(const wire::Request &request)
         answer = {};
         answer.error = QString::fromStdString(e.what());
         answer.errorCode = e.code();
-        qCInfo(lcSession) << m_peer << "refused:" << answer.error;
+        if (isLoggedIn() || logBeforeLogin(peerAddress()))
+            qCInfo(lcSession) << m_peer << "refused:" << answer.error;
     } catch (const tsql::LimitReached &e) {
         answer = {};
         answer.error = e.text();
