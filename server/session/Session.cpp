@@ -291,7 +291,7 @@ wire::Answer Session::handle(const wire::Request &request)
     } catch (const DbError &e) {
         answer = {};
         answer.errorCode = codeOfDatabaseError(e);
-        answer.error = answer.errorCode == wire::ErrorCode::Limit ? statementTimeText() : e.text();
+        answer.error = answer.errorCode == wire::ErrorCode::Limit ? statementTimeText() : e.clientText();
         qCWarning(lcSession) << m_peer << "database error:" << answer.error;
     } catch (const std::overflow_error &e) {
         // Decimal arithmetic past its digits: SQL Server's own error, as client SQL gets it.
