@@ -250,7 +250,7 @@ int main(int argc, char **argv)
            idleSeconds = defaults.idleSeconds, statementSeconds = defaults.statementSeconds,
            maxRows = defaults.maxRows, maxResultMb = defaults.maxResultBytes >> 20,
            maxSqlKb = defaults.maxSqlChars >> 10, maxValueMb = defaults.maxValueBytes >> 20,
-           maxLogMb = defaults.maxLogBytes >> 20;
+           keptServerBackups = defaults.keptServerBackups, maxLogMb = defaults.maxLogBytes >> 20;
     const auto limit = [](const char *name, const char *text, qint64 *value, qint64 most) {
         return LimitOption{QCommandLineOption(QString::fromLatin1(name),
                                               QStringLiteral("%1 (default %2).").arg(QString::fromLatin1(text)).arg(*value),
@@ -268,6 +268,8 @@ int main(int argc, char **argv)
         limit("max-result-mb", "Server memory of one result, in MiB", &maxResultMb, 1'000'000),
         limit("max-sql-kb", "Length of one client SQL text, in Ki characters", &maxSqlKb, 1'000'000),
         limit("max-value-mb", "Size of one text or byte value of a request, in MiB", &maxValueMb, 1024),
+        limit("keep-server-backups", "The server's own backups before a rebuild or year close kept per set and kind",
+              &keptServerBackups, 10000),
         limit("max-log-mb", "Size of the log before it is rotated, in MiB", &maxLogMb, 100000),
     };
     for (const LimitOption &o : limitOptions)
@@ -288,7 +290,8 @@ int main(int argc, char **argv)
         return fail(limitFault);
     const server::ServerLimits limits{int(maxConnections), int(maxPerAddress), int(frameSeconds), int(loginSeconds),
                                       int(idleSeconds),    int(statementSeconds), maxRows,
-                                      maxResultMb << 20, maxSqlKb << 10, maxValueMb << 20, maxLogMb << 20};
+                                      maxResultMb << 20, maxSqlKb << 10, maxValueMb << 20, int(keptServerBackups),
+                                      maxLogMb << 20};
 
     const QString storage = parser.value(storageOption);
     const std::optional<QString> postgres = clusterConnection(storage);
