@@ -111,7 +111,8 @@ void Connection::start()
     m_writable = new QSocketNotifier(m_socket, QSocketNotifier::Write, this);
     m_writable->setEnabled(false);
     connect(m_writable, &QSocketNotifier::activated, this, &Connection::sendPending);
-    qCInfo(lcServer) << m_peer << "connected";
+    if (mayLog())
+        qCInfo(lcServer) << m_peer << "connected";
     readFrames();
 }
 
@@ -152,7 +153,8 @@ bool Connection::answerFrames()
                 } catch (const wire::WireError &e) {
                     answer.error = QStringLiteral("无法读取的请求：%1").arg(e.text());
                     answer.errorCode = wire::ErrorCode::Malformed;
-                    qCWarning(lcServer) << m_peer << "malformed request:" << e.text();
+                    if (mayLog())
+                        qCWarning(lcServer) << m_peer << "malformed request:" << e.text();
                 }
                 QByteArray encoded = wire::answerFrame(answer);
                 if (encoded.size() - wire::kHeaderSize > qsizetype(wire::kMaxAnswerSize)) {
@@ -223,7 +225,7 @@ bool Connection::readNextRequest()
         return true;
     }
     if (n == 0) {
-        qCInfo(lcServer) << m_peer << "disconnected";
+        logDisconnected();
         close();
     } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
         drop(QStringLiteral("read failed"));
@@ -251,7 +253,7 @@ bool Connection::receive()
             if (size_t(n) < sizeof chunk && !(m_tls && m_tls->hasBuffered()))
                 return true;
         } else if (n == 0) {
-            qCInfo(lcServer) << m_peer << "disconnected";
+            logDisconnected();
             close();
             return false;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -277,7 +279,7 @@ bool Connection::chooseTransport()
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return true;
     if (n <= 0) {
-        qCInfo(lcServer) << m_peer << "disconnected";
+        logDisconnected();
         close();
         return false;
     }
@@ -383,11 +385,24 @@ void Connection::giveUpPlace(qint64 since)
         drop(QStringLiteral("idle while places ran short"));
 }
 
+// A connection without a logged-in operator may be anyone's: its lines pass the log's gate.
+bool Connection::mayLog() const
+{
+    return m_loggedIn || logBeforeLogin(m_peer.left(m_peer.lastIndexOf(QLatin1Char(':'))));
+}
+
+void Connection::logDisconnected() const
+{
+    if (mayLog())
+        qCInfo(lcServer) << m_peer << "disconnected";
+}
+
 void Connection::drop(const QString &why)
 {
     if (m_socket < 0)
         return;   // closed already
-    qCWarning(lcServer) << m_peer << "connection closed:" << why;
+    if (mayLog())
+        qCWarning(lcServer) << m_peer << "connection closed:" << why;
     close();
 }
 

@@ -65,6 +65,8 @@ private:
     void watchSession();
     void drop(const QString &why);
     void close();
+    bool mayLog() const;
+    void logDisconnected() const;
 
     const DataFolder &m_folder;
     const Catalogue &m_catalogue;

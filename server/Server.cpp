@@ -88,16 +88,18 @@ void Server::incomingConnection(qintptr socketDescriptor)
     // More connections than any office needs are turned away before they cost a thread,
     // and one address may not take every place.
     m_threads.removeAll(nullptr);
+    const std::pair<QString, quint16> peer = peerOf(socketDescriptor);
+    const QString address = peer.first;
     if (m_threads.size() >= m_limits.maxConnections && !askIdleSessionToLeave()) {
-        qCWarning(lcServer) << "too many connections; one refused";
+        if (logBeforeLogin(address))
+            qCWarning(lcServer) << "too many connections; one from" << address << "refused";
         refuse(socketDescriptor);
         return;
     }
-    const std::pair<QString, quint16> peer = peerOf(socketDescriptor);
-    const QString address = peer.first;
     int &fromAddress = m_perAddress[address];
     if (fromAddress >= m_limits.maxPerAddress) {
-        qCWarning(lcServer) << "too many connections from" << address << "; one refused";
+        if (logBeforeLogin(address))
+            qCWarning(lcServer) << "too many connections from" << address << "; one refused";
         refuse(socketDescriptor);
         return;
     }

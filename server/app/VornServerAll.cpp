@@ -36,6 +36,7 @@
 #include "ServerLog.h"
 #include "StorageMigration.h"
 #include "Subsystems.h"
+#include "TestHooks.h"
 #include "Tls.h"
 #include "SqliteWalWriteVfs.h"
 
@@ -248,7 +249,8 @@ int main(int argc, char **argv)
            frameSeconds = defaults.frameSeconds, loginSeconds = defaults.loginSeconds,
            idleSeconds = defaults.idleSeconds, statementSeconds = defaults.statementSeconds,
            maxRows = defaults.maxRows, maxResultMb = defaults.maxResultBytes >> 20,
-           maxSqlKb = defaults.maxSqlChars >> 10, maxValueMb = defaults.maxValueBytes >> 20;
+           maxSqlKb = defaults.maxSqlChars >> 10, maxValueMb = defaults.maxValueBytes >> 20,
+           keptServerBackups = defaults.keptServerBackups, maxLogMb = defaults.maxLogBytes >> 20;
     const auto limit = [](const char *name, const char *text, qint64 *value, qint64 most) {
         return LimitOption{QCommandLineOption(QString::fromLatin1(name),
                                               QStringLiteral("%1 (default %2).").arg(QString::fromLatin1(text)).arg(*value),
@@ -266,6 +268,9 @@ int main(int argc, char **argv)
         limit("max-result-mb", "Server memory of one result, in MiB", &maxResultMb, 1'000'000),
         limit("max-sql-kb", "Length of one client SQL text, in Ki characters", &maxSqlKb, 1'000'000),
         limit("max-value-mb", "Size of one text or byte value of a request, in MiB", &maxValueMb, 1024),
+        limit("keep-server-backups", "The server's own backups before a rebuild or year close kept per set and kind",
+              &keptServerBackups, 10000),
+        limit("max-log-mb", "Size of the log before it is rotated, in MiB", &maxLogMb, 100000),
     };
     for (const LimitOption &o : limitOptions)
         parser.addOption(o.option);
@@ -285,7 +290,8 @@ int main(int argc, char **argv)
         return fail(limitFault);
     const server::ServerLimits limits{int(maxConnections), int(maxPerAddress), int(frameSeconds), int(loginSeconds),
                                       int(idleSeconds),    int(statementSeconds), maxRows,
-                                      maxResultMb << 20, maxSqlKb << 10, maxValueMb << 20};
+                                      maxResultMb << 20, maxSqlKb << 10, maxValueMb << 20, int(keptServerBackups),
+                                      maxLogMb << 20};
 
     const QString storage = parser.value(storageOption);
     const std::optional<QString> postgres = clusterConnection(storage);
@@ -316,7 +322,8 @@ int main(int argc, char **argv)
                         .arg(folder.dataFolder())
                         .arg(pid));
     }
-    server::logToFile(QDir(folder.dataFolder()).filePath(QStringLiteral("VornServerAll.log")));
+    server::logToFile(QDir(folder.dataFolder()).filePath(QStringLiteral("VornServerAll.log")), limits.maxLogBytes);
+    server::setLogGateClock(server::testhooks::throttleClock());
     if (parser.isSet(migrateOption) || parser.isSet(checkCopyOption)) {
         const bool migrate = parser.isSet(migrateOption);
         const std::optional<QString> target = clusterConnection(parser.value(migrate ? migrateOption : checkCopyOption));

@@ -66,12 +66,18 @@ void prepareSubjectReconciliationRows(Session &session, OperationArgs &args)
 void reconcileEntry(Session &session, OperationArgs &args)
 {
     requireBooks(session);
-    const qint64 serial = -args.integer("NegatedSerial");
+    // Serials are positive: anything else names no line, and is not turned round.
+    const qint64 negated = args.integer("NegatedSerial");
     const qint64 group = args.integer("GroupNo");
     if (args.text("TableMark").trimmed() != QLatin1String("a") || group < 0 || group > kMaxGroup) {
         args.setRef("Result", qint64(kFailed));
         return;
     }
+    if (negated >= 0) {
+        args.setRef("Result", qint64(kNotFound));
+        return;
+    }
+    const qint64 serial = -negated;
     const Database &db = session.database();
     const wire::DataPacket line = db.query(
         QStringLiteral("SELECT l.BillID, %1, l.AccountID FROM AAAAAHO l JOIN AAAAAHR h ON h.BillID = l.BillID "

@@ -43,13 +43,16 @@ bool isPeriodNumber(const QString &text)
 }
 
 // The set-up parameters that the chart and the vouchers rest on: the subject code lengths,
-// the voucher-type scheme, the industry and the modules bound to the ledger. The initial
-// set-up chooses them before the books are opened; the server's own subject-code check reads
-// the lengths.
+// the voucher-type scheme, the industry, the modules bound to the ledger and the sub-ledgers
+// kept apart from it, the kind and character of the enterprise, the base currency and the
+// set's supervisor. The initial set-up chooses them before the books are opened and keeps
+// them fixed after; the server's own subject-code check reads the lengths.
 bool isSetUpParameter(const QString &name)
 {
-    static const QRegularExpression names(QStringLiteral("^(ATypeIDLength[1-9]|vtGroupNo|AccountVocation|SYS_[A-Z]{2}_IN)$"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression names(
+        QStringLiteral("^(ATypeIDLength[1-9]|vtGroupNo|AccountVocation|SYS_[A-Z]{2}_IN|JXCAndCW|FixAndCW|EnterpriseType"
+                       "|EnterCharacter|CurrencyCode|CurrencyName|AdminID|AdminName)$"),
+        QRegularExpression::CaseInsensitiveOption);
     return names.match(name).hasMatch();
 }
 

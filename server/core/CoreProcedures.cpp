@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kSystemOptionsModule = 0;
 constexpr int kSystemConfigRight = 216;   // 系统配置
+constexpr int kStatementMethodOption = 73;   // 系统使用表结法
 
 // Options of the account set: ConID, STATS, ShortName, ISJINXIAOCUN.
 int readOptions(ProcedureCall &call)
@@ -28,13 +29,20 @@ int readOptions(ProcedureCall &call)
 }
 
 // Writes one option. Every number from 1 to 100 is accepted (a missing row is made), so
-// the window's loop over all hundred never stops at a gap; other numbers are refused.
+// the window's loop over all hundred never stops at a gap; other numbers are refused. The
+// statement method (表结法) is chosen in the initial set-up and stays once the books are
+// opened: the settings window, which writes every option back, may still write its value
+// as it stands.
 int writeOption(ProcedureCall &call)
 {
     const qint64 option = call.integer(QStringLiteral("@prm_ConID"));
     if (call.integer(QStringLiteral("@prm_ModuleNo")) != kSystemOptionsModule || option < 1 || option > 100)
         return kNotFound;
-    SetParameters(call.db()).setOption(int(option), call.integer(QStringLiteral("@prm_Stats")));
+    const qint64 stats = call.integer(QStringLiteral("@prm_Stats"));
+    const SetParameters parameters(call.db());
+    if (option == kStatementMethodOption && parameters.booksOpened() && stats != parameters.optionStats(int(option)))
+        return kBooksOpened;
+    parameters.setOption(int(option), stats);
     return kDone;
 }
 

@@ -13,6 +13,10 @@
 #include "VoucherNames.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace server {
 
@@ -134,17 +138,49 @@ VoucherLine closingLine(const LeafBalance &b, const QString &comment)
     return line;
 }
 
-bool serverBackup(Session &session, const QString &prefix)
+namespace {
+
+// Removes all but the newest `kept` files of the folder whose names match `sameKind`, whose
+// first group is the time they were written.
+void pruneServerBackups(const QString &folder, const QRegularExpression &sameKind, int kept)
+{
+    QList<std::pair<QString, QString>> files;   // time, name
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.bak")}, QDir::Files)) {
+        const QRegularExpressionMatch match = sameKind.match(name);
+        if (match.hasMatch())
+            files.append({match.captured(1), name});
+    }
+    std::sort(files.begin(), files.end(), std::greater<>());
+    for (qsizetype i = kept; i < files.size(); ++i) {
+        if (QFile::remove(QDir(folder).filePath(files[i].second)))
+            qCInfo(lcStorage) << "removed the server's older backup" << files[i].second;
+        else
+            qCWarning(lcStorage) << "could not remove the server's older backup" << files[i].second;
+    }
+}
+
+} // namespace
+
+bool serverBackup(Session &session, ServerBackupKind kind, int year)
 {
     const DataFolder &folder = session.dataFolder();
+    const QString set = session.accountSet().left(60);
+    const bool yearClose = kind == ServerBackupKind::YearClose;
+    const QString prefix = (yearClose ? QStringLiteral("Y%1%2").arg(set).arg(year) : QStringLiteral("R") + set);
     try {
         const QString name =
             prefix + QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
         // Through the read connection: the session's own may hold the write lock, and a copy
         // is never taken from a connection in a write transaction. Under that lock the last
         // commit is what the run starts from.
-        backUpSet(folder, session.readDatabase(), session.accountSet(), backupFilePath(folder, name));
+        const QString path = backupFilePath(folder, name);
+        backUpSet(folder, session.readDatabase(), session.accountSet(), path);
         qCInfo(lcStorage) << session.peer() << "backed up" << session.accountSet() << "as" << name << "before a period-end run";
+        const QRegularExpression sameKind(QStringLiteral("^") + (yearClose ? QStringLiteral("Y") : QStringLiteral("R"))
+                                          + QRegularExpression::escape(set)
+                                          + (yearClose ? QStringLiteral("\\d{4}") : QString())
+                                          + QStringLiteral("_(\\d{17})\\.bak$"));
+        pruneServerBackups(QFileInfo(path).path(), sameKind, session.limits().keptServerBackups);
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcStorage) << session.peer() << "the backup before a period-end run failed:" << e.what();

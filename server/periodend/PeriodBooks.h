@@ -53,10 +53,13 @@ bool exchangeRunDue(const Database &db, int period);
 // credit b, or debit -b when b is negative; its quantity and foreign amount likewise.
 VoucherLine closingLine(const LeafBalance &b, const QString &comment);
 
-// The server's own backup of the open set before a run that changes it: Backup/<prefix>_<time>.bak,
-// the last commit read through the session's read connection (call it before the run writes).
-// False (and logged) when it could not be written.
-bool serverBackup(Session &session, const QString &prefix);
+// The server's own backup of the open set before a run that changes it:
+// Backup/<kind><set><year>_<time>.bak (the year for the year close only), the last commit read
+// through the session's read connection (call it before the run writes). Of the backups of
+// one kind of the set, the newest the server keeps (ServerLimits::keptServerBackups) stay and
+// older ones go. False (and logged) when it could not be written.
+enum class ServerBackupKind { Rebuild, YearClose };
+bool serverBackup(Session &session, ServerBackupKind kind, int year = 0);
 
 
 // An entry of the operation log (AAAAAHL) for a period-end run.

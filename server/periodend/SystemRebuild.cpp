@@ -56,7 +56,7 @@ int rebuild(ProcedureCall &call)
     const qint64 cashierOption = call.integer(QStringLiteral("@iClearCN"));
     if (cashierOption < -1 || cashierOption > 1)
         return kFailed;
-    if (!serverBackup(session, QStringLiteral("R%1").arg(session.accountSet().left(60))))
+    if (!serverBackup(session, ServerBackupKind::Rebuild))
         return kRebuildFailed;
     const bool clearOpenings = call.integer(QStringLiteral("@lBeginPeriod")) == 1;
     const bool clearDrafts = call.integer(QStringLiteral("@lBakDly")) == 1;

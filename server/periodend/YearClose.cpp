@@ -192,7 +192,7 @@ void closeYear(Session &session, OperationArgs &args)
     if (!leafBalances(db, 12, /*withOpenings=*/true, profitAndLossRoots(db)).isEmpty())
         return answer(kYearProfitLeft);
     const int year = accountingYear(db);
-    if (!serverBackup(session, QStringLiteral("Y%1%2").arg(session.accountSet().left(60)).arg(year)))
+    if (!serverBackup(session, ServerBackupKind::YearClose, year))
         return answer(kYearBackupFailed);
     writeArchive(session, year);
     testhooks::reach(testhooks::Step::YearArchived);

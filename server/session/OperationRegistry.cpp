@@ -2,9 +2,56 @@
 
 #include "Operations.h"
 
+#include "Decimal.h"
+
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace server {
+
+IntegerReading readIntegerArgument(const QVariant &sent, qint64 &value)
+{
+    constexpr qint64 kLowest = std::numeric_limits<qint32>::min(), kHighest = std::numeric_limits<qint32>::max();
+    switch (sent.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        value = sent.toLongLong();
+        break;
+    case QMetaType::Double: {
+        const double d = sent.toDouble();
+        if (!std::isfinite(d) || std::trunc(d) != d)
+            return IntegerReading::NotWhole;
+        if (d < double(kLowest) || d > double(kHighest))
+            return IntegerReading::OutOfRange;
+        value = qint64(d);
+        break;
+    }
+    case QMetaType::QString: {
+        // Digits with a sign at most; a number too long for 64 bits is out of range all the same.
+        static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+        const QString text = sent.toString().trimmed();
+        if (!digits.match(text).hasMatch())
+            return IntegerReading::NotWhole;
+        bool ok = false;
+        value = text.toLongLong(&ok);
+        if (!ok)
+            return IntegerReading::OutOfRange;
+        break;
+    }
+    default: {
+        if (sent.metaType() != QMetaType::fromType<Decimal>())
+            return IntegerReading::NotWhole;
+        const Decimal d = sent.value<Decimal>();
+        const Decimal whole = d.rescaled(0, /*truncate=*/true);
+        if (whole != d)
+            return IntegerReading::NotWhole;
+        value = whole.units();
+    }
+    }
+    return value < kLowest || value > kHighest ? IntegerReading::OutOfRange : IntegerReading::Whole;
+}
 
 int OperationArgs::position(const char *name, std::initializer_list<wire::ArgumentType> types) const
 {
@@ -42,11 +89,15 @@ QString OperationArgs::text(const char *name) const
 qint64 OperationArgs::integer(const char *name) const
 {
     const int i = position(name, {wire::ArgumentType::Integer, wire::ArgumentType::Variant});
-    const QVariant &v = m_request.args.at(i);
-    bool ok = false;
-    const qint64 n = v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
-    if (!ok || (v.typeId() == QMetaType::Double && double(n) != v.toDouble()))
+    qint64 n = 0;
+    switch (readIntegerArgument(m_request.args.at(i), n)) {
+    case IntegerReading::Whole:
+        return n;
+    case IntegerReading::NotWhole:
         refuse(i, QStringLiteral("应为整数"));
+    case IntegerReading::OutOfRange:
+        refuse(i, QStringLiteral("超出整数范围"));
+    }
     return n;
 }
 

@@ -27,6 +27,13 @@ private:
     wire::ErrorCode m_code;
 };
 
+// An integer argument or parameter as the client sent it: a whole number within the 32-bit
+// range that the interface declares its integers with, sent as an integer, a decimal or
+// double without a fraction, or its digits. Nothing for anything else (a fraction, a
+// Boolean, a date, out of range): such a value is refused, never rounded or converted.
+enum class IntegerReading { Whole, NotWhole, OutOfRange };
+IntegerReading readIntegerArgument(const QVariant &sent, qint64 &value);
+
 // The arguments of one dispatch operation (their count is checked before it runs), read
 // by their names in protocol's table with their types checked, and its answer. A name the
 // operation does not have, or one read as a type it is not declared with, is a fault of the

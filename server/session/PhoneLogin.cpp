@@ -2,6 +2,7 @@
 
 #include "OperationRegistry.h"
 #include "OperatorRights.h"
+#include "Passwords.h"
 #include "ServerLog.h"
 #include "Session.h"
 
@@ -45,8 +46,10 @@ void getPhoneLoginSetting(Session &session, OperationArgs &args)
 }
 
 // Allowed 1: this login must go through a telephone number (a telephone was given, or the
-// server takes telephone logins only); the set and operator name are then the number's,
-// empty when the number is not known.
+// server takes telephone logins only); the set is then the number's, empty when the number
+// is not known. A number is no proof of who sends it: the answer names no operator (the
+// wizard lists the set's operators, and the password decides), and numbers that are not
+// known count against the peer as wrong passwords do, so that the numbers cannot be combed.
 void checkPhoneLogin(Session &session, OperationArgs &args)
 {
     // The number as the cloud login service takes it: the text before any "@".
@@ -54,27 +57,27 @@ void checkPhoneLogin(Session &session, OperationArgs &args)
     const DataFolder &folder = session.dataFolder();
     const Database master = folder.openMaster();
     const bool allowed = !phone.isEmpty() || ReadSetting(folder, master).phoneOnly == 1;
-    QString setName, operatorName;
+    QString setName;
     if (allowed && !phone.isEmpty()) {
-        const wire::DataPacket rows = master.query(
-            QStringLiteral("SELECT DBName, PersonID FROM PhoneLoginOperator WHERE Phone = ?"), {phone});
-        const QString registered = rows.rows.isEmpty() ? QString() : folder.registeredName(rows.rows[0][0].toString());
-        if (!registered.isEmpty() && registered != DataFolder::kMaster) {
-            const wire::DataPacket person = folder.openAccountSet(registered).query(
-                QStringLiteral("SELECT e.LongName FROM AAAAAHA a LEFT JOIN AAAAADG e ON e.SelfID = a.PersonID "
-                               "WHERE a.PersonID = ?"),
-                {rows.rows[0][1].toString()});
-            if (!person.rows.isEmpty()) {
+        const QString address = QStringLiteral("phone|") + session.peerAddress();
+        LoginThrottle::Check check(folder.throttle(), address, address);
+        if (check.admitted()) {
+            const wire::DataPacket rows = master.query(
+                QStringLiteral("SELECT DBName, PersonID FROM PhoneLoginOperator WHERE Phone = ?"), {phone});
+            const QString registered = rows.rows.isEmpty() ? QString() : folder.registeredName(rows.rows[0][0].toString());
+            if (!registered.isEmpty() && registered != DataFolder::kMaster
+                && !storedOperatorId(folder.openAccountSet(registered), rows.rows[0][1].toString()).isEmpty())
                 setName = registered;
-                operatorName = person.rows[0][0].toString();
-            }
+            else
+                check.failed();
         }
-        if (setName.isEmpty())
-            qCWarning(lcSession) << session.peer() << "telephone login with a number that is not allowed";
+        if (setName.isEmpty() && logBeforeLogin(session.peerAddress()))
+            qCWarning(lcSession) << session.peer() << "telephone login with a number that is not allowed"
+                                 << (check.admitted() ? "" : "(held back: too many unknown numbers)");
     }
     args.setRef("Allowed", qint64(allowed ? 1 : 0));
     args.setRef("DBName", setName);
-    args.setRef("OperatorName", operatorName);
+    args.setRef("OperatorName", QString());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "StatementRows.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <stdexcept>
 
 namespace server {
@@ -109,6 +110,22 @@ QList<wire::Param> parameterList(const Procedure &procedure)
     return list;
 }
 
+QVariant sentParamValue(const QVariant &sent, wire::FieldType type)
+{
+    if (type != wire::FieldType::Integer || !sent.isValid() || sent.isNull())
+        return toParamType(sent, type);
+    qint64 value = 0;
+    switch (readIntegerArgument(sent, value)) {
+    case IntegerReading::Whole:
+        return value;
+    case IntegerReading::NotWhole:
+        throw std::invalid_argument("not an integer");
+    case IntegerReading::OutOfRange:
+        throw std::overflow_error("out of range");
+    }
+    return value;
+}
+
 QVariant toParamType(const QVariant &value, wire::FieldType type)
 {
     if (!value.isValid() || value.isNull())
@@ -126,7 +143,8 @@ QVariant toParamType(const QVariant &value, wire::FieldType type)
         }
         if (value.typeId() == QMetaType::Double) {
             const double d = value.toDouble();
-            if (d != double(qint64(d)))
+            // 2^63 itself is past the largest qint64.
+            if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || d != std::trunc(d))
                 throw std::invalid_argument("not an integer");
             return qint64(d);
         }

@@ -122,7 +122,11 @@ inline const QString kReturnValue = QStringLiteral("@RETURN_VALUE");
 // their defaults.
 QList<wire::Param> parameterList(const Procedure &procedure);
 
-// Converts a value sent by a client to a parameter's type; throws std::invalid_argument.
+// Converts a value to a parameter's type; throws std::invalid_argument.
 QVariant toParamType(const QVariant &value, wire::FieldType type);
+// A value a client sent for a parameter (null stays null): an integer as
+// readIntegerArgument takes it, throwing std::invalid_argument for one that is not whole and
+// std::overflow_error for one out of range; others as toParamType converts them.
+QVariant sentParamValue(const QVariant &sent, wire::FieldType type);
 
 } // namespace server

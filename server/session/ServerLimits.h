@@ -17,6 +17,8 @@ struct ServerLimits {
     qint64 maxResultBytes = 1024ll * 1024 * 1024;  // server memory one result may take
     qint64 maxSqlChars = 1024 * 1024;  // a client SQL text longer than this is refused unparsed
     qint64 maxValueBytes = 8ll * 1024 * 1024;  // one text or byte value of a request
+    int keptServerBackups = 10;      // of each set and kind, the server's own backups before a run
+    qint64 maxLogBytes = 64ll * 1024 * 1024;  // the log's size before it is rotated
 };
 
 } // namespace server

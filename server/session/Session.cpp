@@ -277,7 +277,8 @@ wire::Answer Session::handle(const wire::Request &request)
         answer = {};
         answer.error = QString::fromStdString(e.what());
         answer.errorCode = e.code();
-        qCInfo(lcSession) << m_peer << "refused:" << answer.error;
+        if (isLoggedIn() || logBeforeLogin(peerAddress()))
+            qCInfo(lcSession) << m_peer << "refused:" << answer.error;
     } catch (const tsql::LimitReached &e) {
         answer = {};
         answer.error = e.text();
@@ -290,7 +291,7 @@ wire::Answer Session::handle(const wire::Request &request)
     } catch (const DbError &e) {
         answer = {};
         answer.errorCode = codeOfDatabaseError(e);
-        answer.error = answer.errorCode == wire::ErrorCode::Limit ? statementTimeText() : e.text();
+        answer.error = answer.errorCode == wire::ErrorCode::Limit ? statementTimeText() : e.clientText();
         qCWarning(lcSession) << m_peer << "database error:" << answer.error;
     } catch (const std::overflow_error &e) {
         // Decimal arithmetic past its digits: SQL Server's own error, as client SQL gets it.
@@ -431,7 +432,7 @@ wire::Answer Session::runProcedure(const Procedure &procedure, const wire::Reque
             if (params[i].name.compare(sent.name, Qt::CaseInsensitive) != 0)
                 continue;
             try {
-                params[i].value = toParamType(sent.value, params[i].type);
+                params[i].value = sentParamValue(sent.value, params[i].type);
             } catch (const std::invalid_argument &) {
                 throw Refusal(QStringLiteral("存储过程 %1 的参数 %2 类型不对").arg(procedure.name, params[i].name),
                               wire::ErrorCode::BadArgument);
@@ -645,9 +646,11 @@ int Session::execProcedure(const QString &name, const QVariantList &args, tsql::
         throw tsql::Error(QStringLiteral("存储过程 %1 的参数过多").arg(procedure->name));
     for (int i = 0; i < args.size(); ++i) {
         try {
-            params[i + 1].value = toParamType(args[i], params[i + 1].type);
+            params[i + 1].value = sentParamValue(args[i], params[i + 1].type);
         } catch (const std::invalid_argument &) {
             throw tsql::Error(QStringLiteral("存储过程 %1 的参数 %2 类型不对").arg(procedure->name, params[i + 1].name));
+        } catch (const std::overflow_error &) {
+            throw tsql::Error(QStringLiteral("存储过程 %1 的参数 %2 超出范围").arg(procedure->name, params[i + 1].name));
         }
     }
     // A savepoint inside the caller's transaction: a failure code takes back its own work.

@@ -122,7 +122,12 @@ QString SetParameters::storedName(const QString &name) const
 
 bool SetParameters::option(int number) const
 {
-    return m_query(QStringLiteral("SELECT Stats FROM AAAAAHK WHERE ConID = ?"), {number}).rows.value(0).value(0).toInt() == 1;
+    return optionStats(number) == 1;
+}
+
+qint64 SetParameters::optionStats(int number) const
+{
+    return m_query(QStringLiteral("SELECT Stats FROM AAAAAHK WHERE ConID = ?"), {number}).rows.value(0).value(0).toLongLong();
 }
 
 const Database &SetParameters::writable() const

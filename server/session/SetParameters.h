@@ -58,6 +58,8 @@ public:
 
     // An option (AAAAAHK) is on when its Stats is 1; an option never written is off.
     bool option(int number) const;
+    // Its Stats as stored, 0 for an option never written.
+    qint64 optionStats(int number) const;
     void setOption(int number, qint64 stats) const;
 
     // Writes a parameter as the server does (past the owners' triggers): the value, and the

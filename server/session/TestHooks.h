@@ -6,7 +6,8 @@
 //   VORNSERVER_TEST_CRASH_AT=<step>   the process ends at the step as kill -9 would end it;
 //   VORNSERVER_TEST_PAUSE_AT=<step>   the process writes the file that VORNSERVER_TEST_PAUSE_MARKER
 //                                     names and waits there for good, for the test to kill it;
-//   VORNSERVER_TEST_CLOCK_FILE=<file> the login throttle's clock stands at the time the file
+//   VORNSERVER_TEST_CLOCK_FILE=<file> the login throttle's clock (and the minutes of the log's
+//                                     lines before a login) stands at the time the file
 //                                     holds (ms since the epoch; the system's time while the
 //                                     file is missing), so that a test moves past a lock
 //                                     instead of waiting for it.

@@ -9,6 +9,7 @@
 #include "Decimal.h"
 
 #include <algorithm>
+#include <sqlite3.h>
 #include <utility>
 
 namespace server {
@@ -93,6 +94,38 @@ bool Database::isOpen() const
 Database::Engine Database::engine() const
 {
     return d ? d->engine->kind() : Engine::SQLite;
+}
+
+QString DbError::clientText() const
+{
+    enum class Rule { None, Duplicate, Reference, Missing, Check, Pattern };
+    Rule rule = isDuplicate() ? Rule::Duplicate : Rule::None;
+    if (m_engine == DbEngine::SQLite) {
+        switch (m_code) {
+        case SQLITE_CONSTRAINT_FOREIGNKEY: rule = Rule::Reference; break;
+        case SQLITE_CONSTRAINT_NOTNULL: rule = Rule::Missing; break;
+        case SQLITE_CONSTRAINT_CHECK: rule = Rule::Check; break;
+        default: break;
+        }
+    } else if (m_engine == DbEngine::PostgreSQL) {
+        if (m_sqlState == "23503")
+            rule = Rule::Reference;   // foreign_key_violation
+        else if (m_sqlState == "23502")
+            rule = Rule::Missing;     // not_null_violation
+        else if (m_sqlState == "23514")
+            rule = Rule::Check;       // check_violation
+        else if (m_sqlState == "2201B")
+            rule = Rule::Pattern;     // invalid_regular_expression: also one too complex to run
+    }
+    switch (rule) {
+    case Rule::Duplicate: return QStringLiteral("添加时数据已存在");
+    case Rule::Reference: return QStringLiteral("数据引用的记录不存在或仍被其他数据引用，不能保存");
+    case Rule::Missing: return QStringLiteral("必填的数据为空，不能保存");
+    case Rule::Check: return QStringLiteral("数据不符合取值规则，不能保存");
+    case Rule::Pattern: return QStringLiteral("匹配模式过于复杂，无法执行，请简化查询条件");
+    case Rule::None: break;
+    }
+    return text();
 }
 
 QString Database::collated(const QString &sql) const

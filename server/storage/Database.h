@@ -52,6 +52,10 @@ public:
     // PostgreSQL's error state when PostgreSQL reported it, else empty: for the faults that
     // have no name here.
     QByteArray sqlState() const { return m_sqlState; }
+    // What a client is told: for a rule of the data that refused a row, and for a pattern
+    // the engine cannot run, the same Chinese message on either engine (never the name of a
+    // constraint or the engine's own words); the engine's text for anything else.
+    QString clientText() const;
     bool isDuplicate() const { return m_fault == Fault::Duplicate; }
     bool isDenied() const { return m_fault == Fault::Denied; }
     bool isBusy() const { return m_fault == Fault::Busy; }

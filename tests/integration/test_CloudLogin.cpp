@@ -67,7 +67,7 @@ protected:
 
 } // namespace
 
-TEST_F(CloudLogin, KnownNumberGoesStraightToItsOperatorsPasswordPage)
+TEST_F(CloudLogin, KnownNumberGoesStraightToItsSetsPasswordPage)
 {
     ASSERT_TRUE(Configure({"--operator-phone", kPhone + ",Books,00000"}));
     OpenWizard(u'y', kPhone + "@ledra", "pw+1");   // the part before "@" is the number
@@ -80,8 +80,9 @@ TEST_F(CloudLogin, KnownNumberGoesStraightToItsOperatorsPasswordPage)
     EXPECT_TRUE(script.Shown.isEmpty()) << (script.Shown.isEmpty() ? "" : script.Shown[0].Text.toStdString());
     ASSERT_EQ(wizard->CurrentPage(), TfrmLogin::pgPassword);
     EXPECT_FALSE(wizard->btnPrior->isEnabled());
+    // A number is no proof of its sender: the server names no operator, the list stays open.
     EXPECT_EQ(wizard->cbxUserList->currentText(), QStringLiteral("系统管理员"));
-    EXPECT_FALSE(wizard->cbxUserList->isEnabled());
+    EXPECT_TRUE(wizard->cbxUserList->isEnabled());
     Next();   // the operator's own password (empty) is still checked by the server
     EXPECT_EQ(wizard->result(), QDialog::Accepted);
     EXPECT_EQ(dm.GetOperatorID(), QStringLiteral("00000"));

@@ -124,8 +124,11 @@ TEST_F(CoreOperations, TheParametersOfBookStateAreTheServers)
 // subsystem's operation writes under its own right is never the generic write's.
 TEST_F(CoreOperations, SetUpParametersChangeBeforeTheBooksOpenUnderTheSetUpRightAndOwnedOnesNever)
 {
-    const QList<std::pair<QString, QString>> setUp{{"ATypeIDLength1", "6"}, {"ATypeIDLength2", "3"}, {"vtGroupNo", "3"},
-                                                   {"AccountVocation", "2"},  {"SYS_GD_IN", "0"},      {"SYS_CN_IN", "0"}};
+    const QList<std::pair<QString, QString>> setUp{
+        {"ATypeIDLength1", "6"}, {"ATypeIDLength2", "3"}, {"vtGroupNo", "3"},        {"AccountVocation", "2"},
+        {"SYS_GD_IN", "0"},      {"SYS_CN_IN", "0"},      {"JXCAndCW", "0"},         {"FixAndCW", "1"},
+        {"EnterpriseType", "1"}, {"EnterCharacter", "7"}, {"CurrencyCode", "USD"},   {"CurrencyName", "美元"},
+        {"AdminID", "00003"},    {"AdminName", "王芳"}};
     const QString clerk = operatorWithRights(QString(500, u'1'));
     logIn(QStringLiteral("Demo"));
     QHash<QString, QString> stored;
@@ -172,6 +175,64 @@ TEST_F(CoreOperations, SetUpParametersChangeBeforeTheBooksOpenUnderTheSetUpRight
         EXPECT_EQ(write(name, stored.value(name)), 0);
     // The suite shares the set: its books as they were.
     openBooks(opened);
+}
+
+// Once the books are opened no road changes what the initial set-up fixed: the generic
+// write, the options procedure or client SQL. The company data stays the operator's to keep,
+// and writing a value as it stands (the settings window writes every option back) passes.
+TEST_F(CoreOperations, NoRoadChangesTheSetUpOnceTheBooksAreOpened)
+{
+    logIn(QStringLiteral("Demo"));
+    const QStringList names{"JXCAndCW", "FixAndCW", "EnterpriseType", "EnterCharacter", "AdminName", "AdminID",
+                            "CurrencyCode", "CurrencyName", "jxcandcw", "ATypeIDLength1", "vtGroupNo", "AccountVocation"};
+    QHash<QString, QString> stored;
+    for (const QString &name : names)
+        stored.insert(name, read(name));
+    const auto statementMethod = [&] {
+        return cell(client->queryRows(QStringLiteral("select Stats from AAAAAHK where ConID = 73")), 0, "Stats").toInt();
+    };
+    const int method = statementMethod();
+    const auto setOption = [&](int stats) {
+        return client->runProcedure(QStringLiteral("AAAABFM"), {{"@prm_ModuleNo", 0}, {"@prm_ConID", 73}, {"@prm_Stats", stats}})
+            .value(0)
+            .value.toInt();
+    };
+    const auto sqlRefused = [&](const QString &sql) {
+        try {
+            return client->execSql(sql) < 0;
+        } catch (const ServerError &) {
+            return true;
+        }
+    };
+    const QString opened = read(QStringLiteral("INIOVER"));
+    ExecOnSet(*server, QStringLiteral("Demo"), QStringLiteral("update AAAAAHJ set Value = '1' where Name = 'INIOVER'"));
+
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(errorOf([&] { write(name, stored.value(name) + QStringLiteral("9")); }).startsWith(QStringLiteral("已经开账")));
+        EXPECT_EQ(write(name, stored.value(name)), 0) << "the value as it stands";
+        for (const QString &sql : {QStringLiteral("update AAAAAHJ set Value = '9' where Name = '%1'"),
+                                   QStringLiteral("delete from AAAAAHJ where Name = '%1'")})
+            EXPECT_TRUE(sqlRefused(sql.arg(name))) << sql.toStdString();
+        EXPECT_EQ(read(name), stored.value(name));
+    }
+    EXPECT_EQ(setOption(1 - method), -105);
+    EXPECT_TRUE(sqlRefused(QStringLiteral("update AAAAAHK set Stats = %1 where ConID = 73").arg(1 - method)));
+    EXPECT_EQ(statementMethod(), method);
+    EXPECT_EQ(setOption(method), 0);
+    EXPECT_EQ(statementMethod(), method);
+    // Other options and the company data stay writable.
+    const QString company = read(QStringLiteral("CO_LongName"));
+    EXPECT_EQ(write(QStringLiteral("CO_LongName"), QStringLiteral("华信商贸有限公司")), 0);
+    EXPECT_EQ(read(QStringLiteral("CO_LongName")), QStringLiteral("华信商贸有限公司"));
+    EXPECT_EQ(write(QStringLiteral("CO_LongName"), company), 0);
+
+    // Before the books are opened the set-up's supervisor changes the method.
+    ExecOnSet(*server, QStringLiteral("Demo"), QStringLiteral("update AAAAAHJ set Value = '0' where Name = 'INIOVER'"));
+    EXPECT_EQ(setOption(1 - method), 0);
+    EXPECT_EQ(statementMethod(), 1 - method);
+    EXPECT_EQ(setOption(method), 0);
+    ExecOnSet(*server, QStringLiteral("Demo"), QStringLiteral("update AAAAAHJ set Value = '%1' where Name = 'INIOVER'").arg(opened));
 }
 
 TEST_F(CoreOperations, PeriodsAreSelectedAndKeptInOrder)
