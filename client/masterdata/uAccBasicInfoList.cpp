@@ -582,8 +582,13 @@ bool TfrmAccBasicInfoList::RunAction(QChar Action)
             copyFlag = 0;
             rowNo = 1;
         }
-        if (MainGrid->LinkGrid()->Cells(0, rowNo).isEmpty())
-            return false;
+        if (MainGrid->LinkGrid()->Cells(0, rowNo).isEmpty()) {
+            // An empty level has no row to add beside: its first record goes under the
+            // level's parent.
+            if (Action != u'A' || !AddFirst())
+                return false;
+            return ReloadAfter(Action, gridRow);
+        }
         BasicDataSet->SetRecNo(rowNo);
         const bool onParent = Action == u'A' || Action == u'M';
         m_currentID = BasicDataSet->FieldByName(onParent ? QStringLiteral("ParentID") : QStringLiteral("SelfID")).AsString();
@@ -602,6 +607,11 @@ bool TfrmAccBasicInfoList::RunAction(QChar Action)
         if (!done)
             return false;
     }
+    return ReloadAfter(Action, gridRow);
+}
+
+bool TfrmAccBasicInfoList::ReloadAfter(QChar Action, int gridRow)
+{
     if (!LoadLevel()) {
         m_path = m_classifyPath;
         return false;
@@ -624,6 +634,24 @@ bool TfrmAccBasicInfoList::Add(int CopyFlag)
         return false;
     }
     while (EditBasicInfo(1, CopyFlag, m_kind, 'A', CardDataSet)) {
+    }
+    return true;
+}
+
+bool TfrmAccBasicInfoList::AddFirst()
+{
+    if (OnAllSubjectsTab())
+        return Add(0);
+    // The cards take the parent of a new record from the row they are given.
+    TClientDataSet anchor;
+    anchor.AddFieldDef(QStringLiteral("SelfID"), ftString, 50);
+    anchor.AddFieldDef(QStringLiteral("ParentID"), ftString, 50);
+    anchor.CreateDataSet();
+    anchor.Append();
+    anchor.FieldByName(QStringLiteral("ParentID")).SetAsString(m_parentID);
+    anchor.Post();
+    m_currentID = m_parentID;
+    while (EditBasicInfo(1, 0, m_kind, 'A', &anchor)) {
     }
     return true;
 }

@@ -92,6 +92,10 @@ private:
     // Fetches the whole record of a row of the level into CardDataSet; False when it is gone.
     bool OpenCardRecord(int RowNo);
     bool Add(int CopyFlag);
+    // The first record of an empty level, card after card until one is cancelled.
+    bool AddFirst();
+    // Reloads the level after an action and puts the grid back on its row.
+    bool ReloadAfter(QChar Action, int gridRow);
     bool Delete();
     bool Classify(int CopyFlag);
     void ShowDeleteRefusal(int code);

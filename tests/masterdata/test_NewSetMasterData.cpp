@@ -1,0 +1,107 @@
+// A new account set as a new customer gets it: the standard chart and no other master data.
+// The first department, unit, employee and settlement mode come in through the windows.
+
+#include "LoggedInTest.h"
+#include "WhenModalShows.h"
+
+#include "StringExGrid.h"
+#include "uAccBasicCInfo.h"
+#include "uAccBasicDInfo.h"
+#include "uAccBasicEInfo.h"
+#include "uAccBasicInfoList.h"
+#include "uAccSelBasicInfo.h"
+
+#include <QTest>
+
+namespace {
+
+// Fills the next card of type T and saves it; a list then opens the next card, which is
+// cancelled.
+template <class T> void SaveOneCard(std::function<void(T &)> fill, bool nextCardFollows = true)
+{
+    WhenModalShows<T>([fill, nextCardFollows](T &card) {
+        fill(card);
+        if (nextCardFollows)
+            WhenModalShows<T>([](T &next) { next.Cancel_Button->click(); });
+        card.Ok_Button->click();
+    });
+}
+
+class NewSetMasterData : public LoggedInTest
+{
+public:
+    NewSetMasterData() : LoggedInTest(LoginOnOwnServer(LoginSet::NewStandard)) {}
+
+protected:
+    TfrmAccBasicInfoList *OpenList(const QString &command)
+    {
+        mainWindow().RunCommand(command);
+        return activeWindow<TfrmAccBasicInfoList>();
+    }
+    // The full names of the shown level, up to the first empty row.
+    static QStringList Names(const TfrmAccBasicInfoList &list)
+    {
+        QStringList names;
+        for (int row = 1; row < list.MainGrid->RowCount() && !list.MainGrid->Cells(0, row).isEmpty(); ++row)
+            names << list.MainGrid->Cells(2, row);
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(NewSetMasterData, EmptyListsAddTheirFirstRecord)
+{
+    TfrmAccBasicInfoList *departments = OpenList(QStringLiteral("部门资料"));
+    ASSERT_NE(departments, nullptr);
+    ASSERT_TRUE(Names(*departments).isEmpty());
+    SaveOneCard<TfrmAccBasicDInfo>([](TfrmAccBasicDInfo &card) {
+        card.EditName->setText(QStringLiteral("财务部"));
+        card.EditCode->setText(QStringLiteral("01"));
+    });
+    departments->tbAdd->trigger();
+    EXPECT_EQ(Names(*departments), QStringList{QStringLiteral("财务部")});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT ParentID FROM AAAAABS WHERE LongName = '财务部'")), QStringLiteral("00000"));
+
+    // By the keyboard: Insert in the grid.
+    TfrmAccBasicInfoList *units = OpenList(QStringLiteral("往来单位"));
+    ASSERT_NE(units, nullptr);
+    ASSERT_TRUE(Names(*units).isEmpty());
+    SaveOneCard<TInfoCForm>([](TInfoCForm &card) { card.FullNameEdit->setText(QStringLiteral("华南机械厂")); });
+    units->MainGrid->setFocus();
+    QTest::keyClick(units->MainGrid, Qt::Key_Insert);
+    EXPECT_EQ(Names(*units), QStringList{QStringLiteral("华南机械厂")});
+
+    TfrmAccBasicInfoList *employees = OpenList(QStringLiteral("职员资料"));
+    ASSERT_NE(employees, nullptr);
+    ASSERT_TRUE(Names(*employees).isEmpty());
+    SaveOneCard<TfrmAccBasicEInfo>([](TfrmAccBasicEInfo &card) { card.EditFull->setText(QStringLiteral("李会计")); });
+    employees->tbAdd->trigger();
+    EXPECT_EQ(Names(*employees), QStringList{QStringLiteral("李会计")});
+
+    // A second record beside the first still goes the old road.
+    SaveOneCard<TfrmAccBasicDInfo>([](TfrmAccBasicDInfo &card) {
+        card.EditName->setText(QStringLiteral("销售部"));
+        card.EditCode->setText(QStringLiteral("02"));
+    });
+    mainWindow().RunCommand(QStringLiteral("部门资料"));
+    ASSERT_EQ(activeWindow<TfrmAccBasicInfoList>(), departments);
+    departments->tbAdd->trigger();
+    EXPECT_EQ(Names(*departments), QStringList({QStringLiteral("财务部"), QStringLiteral("销售部")}));
+}
+
+TEST_F(NewSetMasterData, TheSettlementPickerAddsTheFirstMode)
+{
+    TAccBaseArray chosen;
+    WhenModalShows<TfrmSelectBasicInfo>([](TfrmSelectBasicInfo &picker) {
+        SaveOneCard<TfrmAccBasicJInfo>([](TfrmAccBasicJInfo &card) {
+            card.EditName->setText(QStringLiteral("转账支票"));
+            card.EditCode->setText(QStringLiteral("02"));
+        }, false);
+        picker.tbAdd->trigger();
+        picker.reject();
+    });
+    SelectBasicInfo('Q', 'J', '0', QString(), QString(), QString(), 0, chosen);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT LongName FROM AAAAAIK WHERE ParentID = '00000' AND deleted = 0")),
+              QStringLiteral("转账支票"));
+}
