@@ -5,6 +5,7 @@
 #include "AuditTrail.h"
 #include "MasterDataCards.h"
 #include "SubjectRules.h"
+#include "SubjectRoles.h"
 
 #include "Database.h"
 #include "Procedures.h"
@@ -161,6 +162,16 @@ bool hasOpeningData(const Database &db, const QString &selfId)
                 .rows.isEmpty();
 }
 
+// The roles that post to the split subject itself (wages payable, the fixed-asset items, ...)
+// follow it to its first child, which takes its place in the books.
+void moveRolesToFirstChild(const Database &db, const QString &parentId, const QString &childId)
+{
+    for (const QVariantList &r :
+         db.query(QStringLiteral("SELECT subjectID, ProjectNameEn FROM AAAAAGF WHERE AccountID = ?"), {parentId}).rows)
+        if (!subjectRoleIsRoot(r[1].toString()))
+            db.execute(QStringLiteral("UPDATE AAAAAGF SET AccountID = ? WHERE subjectID = ?"), {childId, r[0]});
+}
+
 Verdict addSubject(const Database &db, const QString &parentId, const SubjectInput &in)
 {
     if (parentId == kTreeRoot)
@@ -174,7 +185,8 @@ Verdict addSubject(const Database &db, const QString &parentId, const SubjectInp
     if (Verdict v = checkName(db, in.fullName, parentId, QString()); v.refused())
         return v;
     const bool parentIsClass = parentId.size() == 5;
-    if (!parentIsClass && liveChildren(db, kSubjects, parentId) == 0) {
+    const bool split = !parentIsClass && liveChildren(db, kSubjects, parentId) == 0;
+    if (split) {
         // The parent becomes a class: its figures would be stranded on a class.
         if (hasOpeningData(db, parentId))
             return refuse(QStringLiteral("会计科目有期初或当前的余额，不能添加或分类"), kHasBalance);
@@ -198,6 +210,8 @@ Verdict addSubject(const Database &db, const QString &parentId, const SubjectInp
                    .arg(names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                values);
     recountChildren(db, kSubjects, parentId);
+    if (split)
+        moveRolesToFirstChild(db, parentId, selfId);
     return {};
 }
 

@@ -9,8 +9,11 @@
 #include "uAccBasicDInfo.h"
 #include "uAccBasicEInfo.h"
 #include "uAccBasicInfoList.h"
+#include "uAccBasicAInfo.h"
+#include "uFixedAssetsOperationCheckSetup.h"
 #include "uAccSelBasicInfo.h"
 
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -39,12 +42,32 @@ protected:
         return activeWindow<TfrmAccBasicInfoList>();
     }
     // The full names of the shown level, up to the first empty row.
-    static QStringList Names(const TfrmAccBasicInfoList &list)
+    static QStringList Names(const TfrmAccBasicInfoList &list, int column = 2)
     {
         QStringList names;
         for (int row = 1; row < list.MainGrid->RowCount() && !list.MainGrid->Cells(0, row).isEmpty(); ++row)
-            names << list.MainGrid->Cells(2, row);
+            names << list.MainGrid->Cells(column, row);
         return names;
+    }
+    // Puts the list on the row of that code.
+    static void SelectCode(TfrmAccBasicInfoList &list, const QString &code)
+    {
+        const int row = int(Names(list, 1).indexOf(code)) + 1;
+        ASSERT_GT(row, 0) << code.toStdString();
+        list.MainGrid->SetRow(row);
+        list.UpdateRowState(row);
+    }
+    // 分类 of the subject of that code on the shown tab: its first child, of that code and name.
+    void SplitSubject(TfrmAccBasicInfoList &list, const QString &code, const QString &childCode, const QString &childName)
+    {
+        ASSERT_NO_FATAL_FAILURE(SelectCode(list, code));
+        WhenModalShows<TInfoaForm>([childCode, childName](TInfoaForm &card) {
+            card.EditCode->setText(childCode);
+            card.EditFull->setText(childName);
+            card.Ok_Button->click();
+        });
+        list.tbClass->trigger();
+        ASSERT_TRUE(Names(list, 1).contains(childCode)) << childCode.toStdString();
     }
 };
 
@@ -104,4 +127,31 @@ TEST_F(NewSetMasterData, TheSettlementPickerAddsTheFirstMode)
     SelectBasicInfo('Q', 'J', '0', QString(), QString(), QString(), 0, chosen);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT LongName FROM AAAAAIK WHERE ParentID = '00000' AND deleted = 0")),
               QStringLiteral("转账支票"));
+}
+
+TEST_F(NewSetMasterData, ASplitSubjectTakesItsRoleToItsFirstChild)
+{
+    TfrmAccBasicInfoList *chart = OpenList(QStringLiteral("会计科目"));
+    ASSERT_NE(chart, nullptr);
+    chart->Main_PageControl->setCurrentIndex(1);   // 负债类
+    ASSERT_NO_FATAL_FAILURE(SplitSubject(*chart, QStringLiteral("2211"), QStringLiteral("221101"), QStringLiteral("工资")));
+    const QString child = Scalar(QStringLiteral("SELECT SelfID FROM AAAAAGE WHERE CodeName = '221101'"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ProjectNameEn = 'ACCOUNT_SHOULD_WAGE_ID'")), child);
+
+    // The bank subject stays the cashier's root when it gets its first account.
+    chart->Main_PageControl->setCurrentIndex(0);   // 资产类
+    const QString bank = Scalar(QStringLiteral("SELECT SelfID FROM AAAAAGE WHERE CodeName = '1002'"));
+    ASSERT_NO_FATAL_FAILURE(SplitSubject(*chart, QStringLiteral("1002"), QStringLiteral("100201"), QStringLiteral("工商银行")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE ProjectNameEn = 'ACCOUNT_CASH_BANK_ID'")), bank);
+
+    // 业务核算科目 shows the role where the user can set it.
+    QStringList shown;
+    WhenModalShows<TfrmFixSet>([&shown](TfrmFixSet &window) {
+        for (int row = 0; row < window.GdgSubject->rowCount(); ++row)
+            if (const QTableWidgetItem *item = window.GdgSubject->item(row, 1); item && item->text() == QStringLiteral("应付职工薪酬"))
+                shown << window.GdgSubject->item(row, 2)->text();
+        window.reject();
+    });
+    mainWindow().RunCommand(QStringLiteral("业务核算科目"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("应付职工薪酬->工资")});
 }
