@@ -3,6 +3,7 @@
 
 #include "LoggedInTest.h"
 #include "WhenModalShows.h"
+#include "GroupRights.h"
 
 #include "StringExGrid.h"
 #include "uAccBasicCInfo.h"
@@ -68,6 +69,17 @@ protected:
         });
         list.tbClass->trigger();
         ASSERT_TRUE(Names(list, 1).contains(childCode)) << childCode.toStdString();
+    }
+    // The first employee of the set, through 职员资料; his id.
+    QString AddEmployee(const QString &name)
+    {
+        TfrmAccBasicInfoList *employees = OpenList(QStringLiteral("职员资料"));
+        EXPECT_NE(employees, nullptr);
+        if (!employees)
+            return QString();
+        SaveOneCard<TfrmAccBasicEInfo>([name](TfrmAccBasicEInfo &card) { card.EditFull->setText(name); });
+        employees->tbAdd->trigger();
+        return Scalar(QStringLiteral("SELECT SelfID FROM AAAAADG WHERE LongName = '%1'").arg(name));
     }
 };
 
@@ -154,4 +166,40 @@ TEST_F(NewSetMasterData, ASplitSubjectTakesItsRoleToItsFirstChild)
     });
     mainWindow().RunCommand(QStringLiteral("业务核算科目"));
     EXPECT_EQ(shown, QStringList{QStringLiteral("应付职工薪酬->工资")});
+}
+
+TEST_F(NewSetMasterData, ABankSubjectUsesSettlementModesByEitherRoad)
+{
+    TfrmAccBasicInfoList *chart = OpenList(QStringLiteral("会计科目"));
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SplitSubject(*chart, QStringLiteral("1002"), QStringLiteral("100201"), QStringLiteral("工商银行")));
+    SaveOneCard<TInfoaForm>([](TInfoaForm &card) {
+        card.EditCode->setText(QStringLiteral("100202"));
+        card.EditFull->setText(QStringLiteral("建设银行"));
+    });
+    ASSERT_NO_FATAL_FAILURE(SelectCode(*chart, QStringLiteral("100201")));
+    chart->tbAdd->trigger();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT CheckJtype FROM AAAAAGE WHERE CodeName = '100201'")), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT CheckJtype FROM AAAAAGE WHERE CodeName = '100202'")), QStringLiteral("1"));
+}
+
+TEST_F(NewSetMasterData, AnEmptyListTheOperatorMayNotFillSaysWhoCan)
+{
+    const QString maker = AddEmployee(QStringLiteral("王制单"));
+    ASSERT_FALSE(maker.isEmpty());
+    QString rights = kWideRights;
+    rights[340 - 1] = u' ';
+    addOperatorInOwnGroup(maker, rights);
+    changeOperator(QStringLiteral("王制单"));
+
+    TMessageFormScript script({QStringLiteral("myok")});
+    TAccBaseArray chosen;
+    WhenModalShows<TfrmSelectBasicInfo>([](TfrmSelectBasicInfo &picker) {
+        picker.tbAdd->trigger();
+        picker.reject();
+    });
+    SelectBasicInfo('Q', 'J', '0', QString(), QString(), QString(), 0, chosen);
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_EQ(script.Shown[0].Text, QStringLiteral("[基本信息]-[结算方式]还没有任何记录，您没有新增的权限。\r"
+                                                   "请系统管理员或有此权限的操作员先在那里增加。"));
 }
