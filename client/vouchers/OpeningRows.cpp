@@ -4,6 +4,7 @@
 #include "ExEdit.h"
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
+#include "StringExGrid.h"
 #include "uDataModule1.h"
 
 TOpeningFigures TOpeningFigures::Read(const TClientDataSet &ds, const QString &prefix)
@@ -86,4 +87,10 @@ void GreyBox(TExEdit *box)
 {
     box->setEnabled(false);
     box->SetColor(QColor(0xC0, 0xC0, 0xC0));
+}
+
+void HideColumnInPlace(TStringExGrid &grid, int col)
+{
+    grid.GridCols()[col]->IsSystemID = true;
+    grid.SetColWidths(col, -1);
 }

@@ -7,6 +7,7 @@
 
 class TClientDataSet;
 class TExEdit;
+class TStringExGrid;
 
 // The five figures of an opening row in local or foreign currency.
 struct TOpeningFigures {
@@ -46,3 +47,7 @@ bool WriteSubjectOpening(const QString &subjectId, const TOpeningFigures &local,
 
 // A box that takes no input: disabled and grey (silver).
 void GreyBox(TExEdit *box);
+
+// Hides a column where it stands (the foreign figures without foreign currency): the grid's
+// HideCol moves it to the end, which would shift the columns the rows are written to by place.
+void HideColumnInPlace(TStringExGrid &grid, int col);

@@ -107,8 +107,7 @@ void TFrmBeginData_InputD::SetupAuxOpeningGrid()
             other->SetCaption(head + QStringLiteral("|外币"));
         } else {
             local->SetCaption(head);
-            other->IsSystemID = true;
-            MainGrid->HideCol(k + 2 + 2 * i);
+            HideColumnInPlace(*MainGrid, k + 2 + 2 * i);
         }
     }
     MainGrid->SetRowCount(18);

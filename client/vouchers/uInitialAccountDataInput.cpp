@@ -94,8 +94,7 @@ void TfrmInitialAccountDataInput::SetupOpeningGrid()
         } else {
             local->SetCaption(head);
             other->SetCaption(QString());
-            other->IsSystemID = true;
-            MainGrid->HideCol(5 + 2 * i);
+            HideColumnInPlace(*MainGrid, 5 + 2 * i);
         }
     }
     MainGrid->SetRowCount(20);
@@ -140,6 +139,35 @@ void TfrmInitialAccountDataInput::FillOpeningGrid()
     }
     MainGrid->SetRowCount(std::max(20, n + 2));
     ClearZeroCells(*MainGrid, 4, 13);
+    ShowTotals();
+}
+
+void TfrmInitialAccountDataInput::ShowTotals()
+{
+    // The first-level subjects hold the chart's figures once (a class sums them again, a parent
+    // its children). Balances add up as a trial balance's debit side: a sum over both sides
+    // would mean nothing; the year's debits and credits add up as they stand.
+    double totals[10] = {};
+    for (QueryExDataSet->First(); !QueryExDataSet->Eof(); QueryExDataSet->Next()) {
+        const TClientDataSet &ds = *QueryExDataSet;
+        if (ds.FieldByName(QStringLiteral("SelfID")).AsString().trimmed().size() != 10)
+            continue;
+        const TOpeningFigures figures[2] = {TOpeningFigures::Read(ds), TOpeningFigures::Read(ds, QStringLiteral("w"))};
+        for (int w = 0; w < 2; ++w) {
+            const TOpeningFigures &f = figures[w];
+            totals[w] += std::max(0.0, f.YearStart(QStringLiteral("d")));
+            totals[2 + w] += f.Debit;
+            totals[4 + w] += f.Lend;
+            totals[6 + w] += std::max(0.0, f.Opening(QStringLiteral("d")));
+            totals[8 + w] += f.DebitLend;
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        TGridCol *col = MainGrid->GridCols()[4 + i];
+        col->FixColSumValue = true;
+        col->ColSumValue = RoundTo(totals[i], 2) == 0 ? QString() : FloatToStrKind(3, totals[i]);
+    }
+    MainGrid->viewport()->update();
 }
 
 void TfrmInitialAccountDataInput::showEvent(QShowEvent *event)
