@@ -633,8 +633,10 @@ bool TfrmAccBasicInfoList::Add(int CopyFlag)
                                                   "页面里进行添加操作。"));
         return false;
     }
-    while (EditBasicInfo(1, CopyFlag, m_kind, 'A', CardDataSet)) {
-    }
+    // The first card starts from the row; after a save the next one starts empty, so that
+    // nothing of the records before (a unit's type, say) is saved again unseen.
+    for (int copyFlag = CopyFlag; EditBasicInfo(1, copyFlag, m_kind, 'A', CardDataSet);)
+        copyFlag = 0;
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "uFixedAssetsOperationCheckSetup.h"
 #include "uAccSelBasicInfo.h"
 
+#include <QComboBox>
 #include <QTableWidget>
 #include <QTest>
 
@@ -202,4 +203,37 @@ TEST_F(NewSetMasterData, AnEmptyListTheOperatorMayNotFillSaysWhoCan)
     ASSERT_EQ(script.Shown.size(), 1);
     EXPECT_EQ(script.Shown[0].Text, QStringLiteral("[基本信息]-[结算方式]还没有任何记录，您没有新增的权限。\r"
                                                    "请系统管理员或有此权限的操作员先在那里增加。"));
+}
+
+TEST_F(NewSetMasterData, AfterASaveTheNextUnitCardStartsEmpty)
+{
+    TfrmAccBasicInfoList *units = OpenList(QStringLiteral("往来单位"));
+    ASSERT_NE(units, nullptr);
+    SaveOneCard<TInfoCForm>([](TInfoCForm &card) {
+        card.FullNameEdit->setText(QStringLiteral("华北商贸公司"));
+        QTest::keyClick(card.cbxUnitType, Qt::Key_Down);   // 客　户
+    });
+    units->tbAdd->trigger();
+    ASSERT_EQ(Names(*units), QStringList{QStringLiteral("华北商贸公司")});
+
+    // 增加 beside the customer: the first card starts from it, the user makes a supplier of
+    // it; the card after the save shows nothing of either.
+    QString nextName, nextType;
+    WhenModalShows<TInfoCForm>([&](TInfoCForm &card) {
+        EXPECT_EQ(card.FullNameEdit->text(), QStringLiteral("华北商贸公司"));
+        card.FullNameEdit->setText(QStringLiteral("江南钢材厂"));
+        QTest::keyClick(card.cbxUnitType, Qt::Key_Down);   // 供应商
+        WhenModalShows<TInfoCForm>([&](TInfoCForm &next) {
+            nextName = next.FullNameEdit->text();
+            nextType = next.cbxUnitType->currentText();
+            next.Cancel_Button->click();
+        });
+        card.Ok_Button->click();
+    });
+    units->MainGrid->SetRow(1);
+    units->tbAdd->trigger();
+    EXPECT_EQ(nextName, QString());
+    EXPECT_EQ(nextType, QStringLiteral("所　有"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT isClient FROM AAAAABY WHERE LongName = '江南钢材厂'")), QStringLiteral("2"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT isClient FROM AAAAABY WHERE LongName = '华北商贸公司'")), QStringLiteral("1"));
 }
