@@ -15,6 +15,7 @@
 #include "uAccSelBasicInfo.h"
 
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QTableWidget>
 #include <QTest>
 
@@ -30,6 +31,14 @@ template <class T> void SaveOneCard(std::function<void(T &)> fill, bool nextCard
             WhenModalShows<T>([](T &next) { next.Cancel_Button->click(); });
         card.Ok_Button->click();
     });
+}
+
+// Chinese text as an input method commits it into the box, after what it holds.
+void CommitText(QLineEdit *box, const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(box, &commit);
 }
 
 class NewSetMasterData : public LoggedInTest
@@ -236,4 +245,42 @@ TEST_F(NewSetMasterData, AfterASaveTheNextUnitCardStartsEmpty)
     EXPECT_EQ(nextType, QStringLiteral("所　有"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT isClient FROM AAAAABY WHERE LongName = '江南钢材厂'")), QStringLiteral("2"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT isClient FROM AAAAABY WHERE LongName = '华北商贸公司'")), QStringLiteral("1"));
+}
+
+TEST_F(NewSetMasterData, ADepartmentTypedIntoTheEmployeeCardIsTheOneSaved)
+{
+    TfrmAccBasicInfoList *departments = OpenList(QStringLiteral("部门资料"));
+    ASSERT_NE(departments, nullptr);
+    for (const auto &[name, code] : {std::pair{"财务部", "01"}, std::pair{"销售部", "02"}}) {
+        SaveOneCard<TfrmAccBasicDInfo>([name, code](TfrmAccBasicDInfo &card) {
+            card.EditName->setText(QString::fromUtf8(name));
+            card.EditCode->setText(QString::fromUtf8(code));
+        });
+        departments->tbAdd->trigger();
+    }
+    const QString finance = Scalar(QStringLiteral("SELECT SelfID FROM AAAAABS WHERE LongName = '财务部'"));
+    const QString sales = Scalar(QStringLiteral("SELECT SelfID FROM AAAAABS WHERE LongName = '销售部'"));
+    ASSERT_FALSE(finance.isEmpty());
+    ASSERT_FALSE(sales.isEmpty());
+
+    // By name, as an input method types it.
+    TfrmAccBasicInfoList *employees = OpenList(QStringLiteral("职员资料"));
+    ASSERT_NE(employees, nullptr);
+    SaveOneCard<TfrmAccBasicEInfo>([](TfrmAccBasicEInfo &card) {
+        card.EditFull->setText(QStringLiteral("张出纳"));
+        CommitText(card.EditDarp, QStringLiteral("财务部"));
+    });
+    employees->tbAdd->trigger();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT BranchID FROM AAAAADG WHERE LongName = '张出纳'")), finance);
+
+    // Beside him the card starts with his department; the code typed over it wins.
+    SaveOneCard<TfrmAccBasicEInfo>([](TfrmAccBasicEInfo &card) {
+        EXPECT_EQ(card.EditDarp->text(), QStringLiteral("财务部"));
+        card.EditFull->setText(QStringLiteral("刘销售"));
+        card.EditDarp->selectAll();
+        QTest::keyClicks(card.EditDarp, QStringLiteral("02"));
+    });
+    employees->MainGrid->SetRow(1);
+    employees->tbAdd->trigger();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT BranchID FROM AAAAADG WHERE LongName = '刘销售'")), sales);
 }
