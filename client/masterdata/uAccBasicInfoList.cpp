@@ -219,6 +219,12 @@ TfrmAccBasicInfoList::TfrmAccBasicInfoList(int FunctionID, QChar Kind, const QSt
     CardDataSet->RemoteServer = DataModule1->ComConnect;
 
     tbConversion = Item(QStringLiteral("tbConversion"));
+    // 上级: the way back up for the mouse, beside Esc and the right click.
+    tbUp = Item(QStringLiteral("tbTree"));
+    disconnect(tbUp, &QAction::triggered, this, nullptr);
+    tbUp->setText(QStringLiteral("上级"));
+    tbUp->setVisible(true);
+    connect(tbUp, &QAction::triggered, this, &TfrmAccBasicInfoList::GoUp);
     for (QAction *item : {tbAdd, tbEdit, tbDel, tbClass})
         item->setVisible(true);
     // The editing items write their log entry first (the base handler), then do the work.
@@ -711,7 +717,9 @@ bool TfrmAccBasicInfoList::Classify(int CopyFlag)
     const int nodeSum = BasicDataSet->FieldByName(QStringLiteral("NodeSum")).AsInteger();
     const QString selfId = BasicDataSet->FieldByName(QStringLiteral("SelfID")).AsString();
     const int rowLevel = LevelOf(selfId);
-    if (nodeSum > 0 || (m_kind == u'J' && rowLevel >= 2) || (QStringLiteral("BEDZ").contains(m_kind) && rowLevel >= 5)
+    if (nodeSum > 0)
+        return AddToClass();
+    if ((m_kind == u'J' && rowLevel >= 2) || (QStringLiteral("BEDZ").contains(m_kind) && rowLevel >= 5)
         || ((m_kind == u'A' || m_kind == u'M') && m_level >= kMaxLevels))
         return false;
     int result = 0;
@@ -728,9 +736,17 @@ bool TfrmAccBasicInfoList::Classify(int CopyFlag)
     return true;
 }
 
+bool TfrmAccBasicInfoList::AddToClass()
+{
+    // 分类 on a row that is a class already: one more member, in the class's own list.
+    OpenRow();
+    return AddFirst();
+}
+
 void TfrmAccBasicInfoList::UpdateRowState(int Row)
 {
     lblStatus->setText(QStringLiteral("路径：\\") + m_path + MainGrid->Cells(2, Row));
+    tbUp->setEnabled(m_parentID != m_rootID);
     if (MainGrid->Cells(0, Row).isEmpty()) {
         for (QAction *item : {tbEdit, tbDel, tbClass})
             item->setEnabled(false);

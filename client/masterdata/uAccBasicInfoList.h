@@ -54,6 +54,7 @@ public:
 
     QTabBar *Main_PageControl;
     QAction *tbConversion;
+    QAction *tbUp;
     // The rows of the level with the fields the grid shows.
     TClientDataSet *BasicDataSet;
     // The whole record of the row a card opens on.
@@ -94,6 +95,8 @@ private:
     bool Add(int CopyFlag);
     // The first record of an empty level, card after card until one is cancelled.
     bool AddFirst();
+    // 分类 on a class: enters it and adds a member there.
+    bool AddToClass();
     // Reloads the level after an action and puts the grid back on its row.
     bool ReloadAfter(QChar Action, int gridRow);
     bool Delete();

@@ -133,8 +133,22 @@ Verdict checkCode(const Database &db, const QString &code, int level, const QStr
     const int length = SetParameters(db).subjectSegmentLength(level);
     if (!code.startsWith(parentCode))
         return refuse(QStringLiteral("下级科目的编号必须以上级科目的编号%1开头！").arg(parentCode));
-    if (code.size() != parentCode.size() + length)
-        return refuse(QStringLiteral("第%1级科目编号的长度应为%2位！").arg(level).arg(parentCode.size() + length));
+    if (code.size() != parentCode.size() + length) {
+        QString message = QStringLiteral("第%1级科目编号的长度应为%2位！").arg(level).arg(parentCode.size() + length);
+        // A code of a deeper level, typed beside the subject it belongs under: say where.
+        for (const QVariantList &r :
+             db.query(QStringLiteral("SELECT CodeName, LongName FROM AAAAAGE WHERE ParentID = ? AND Deleted = 0 ORDER BY CodeName"),
+                      {parentId})
+                 .rows) {
+            const QString sibling = r[0].toString().trimmed();
+            if (!sibling.isEmpty() && sibling.size() < code.size() && code.startsWith(sibling)) {
+                message += QStringLiteral("\r编号%1是“%2”（%3）下级科目的编号：请进入“%2”再增加，或在它上面用分类。")
+                               .arg(code, r[1].toString().trimmed(), sibling);
+                break;
+            }
+        }
+        return refuse(message);
+    }
     if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE %1 = %2 AND Deleted = 0 AND SelfID <> ?")
                       .arg(db.collated(QStringLiteral("CodeName")), db.collated(QStringLiteral("?"))),
                   {code, selfId})

@@ -284,3 +284,42 @@ TEST_F(NewSetMasterData, ADepartmentTypedIntoTheEmployeeCardIsTheOneSaved)
     employees->tbAdd->trigger();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT BranchID FROM AAAAADG WHERE LongName = '刘销售'")), sales);
 }
+
+TEST_F(NewSetMasterData, AClassTakesAMemberThrough分类AndTheListGoesBackUp)
+{
+    TfrmAccBasicInfoList *chart = OpenList(QStringLiteral("会计科目"));
+    ASSERT_NE(chart, nullptr);
+    chart->Main_PageControl->setCurrentIndex(1);   // 负债类
+    EXPECT_FALSE(chart->tbUp->isEnabled());
+    const QString taxes = Scalar(QStringLiteral("SELECT SelfID FROM AAAAAGE WHERE CodeName = '2221'"));
+
+    // 分类 on 应交税费, a class already: its list, and the card of one more member.
+    ASSERT_NO_FATAL_FAILURE(SelectCode(*chart, QStringLiteral("2221")));
+    SaveOneCard<TInfoaForm>([](TInfoaForm &card) {
+        card.EditCode->setText(QStringLiteral("222190"));
+        card.EditFull->setText(QStringLiteral("应交房产税"));
+    });
+    chart->tbClass->trigger();
+    EXPECT_EQ(chart->ParentID(), taxes);
+    EXPECT_TRUE(Names(*chart).contains(QStringLiteral("应交房产税")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT ParentID FROM AAAAAGE WHERE CodeName = '222190'")), taxes);
+
+    // 上级 goes back to the tab's list and is then disabled.
+    ASSERT_TRUE(chart->tbUp->isEnabled());
+    chart->tbUp->trigger();
+    EXPECT_TRUE(Names(*chart, 1).contains(QStringLiteral("2221")));
+    EXPECT_FALSE(chart->tbUp->isEnabled());
+
+    // The code of a member typed beside its class: the refusal says where it belongs.
+    ASSERT_NO_FATAL_FAILURE(SelectCode(*chart, QStringLiteral("2221")));
+    TMessageFormScript script({QStringLiteral("myok")});
+    WhenModalShows<TInfoaForm>([](TInfoaForm &card) {
+        card.EditCode->setText(QStringLiteral("222191"));
+        card.EditFull->setText(QStringLiteral("应交土地使用税"));
+        card.Ok_Button->click();
+        card.Cancel_Button->click();
+    });
+    chart->tbAdd->trigger();
+    ASSERT_EQ(script.Shown.size(), 1);
+    EXPECT_TRUE(script.Shown[0].Text.contains(QStringLiteral("“应交税费”（2221）"))) << script.Shown[0].Text.toStdString();
+}
