@@ -222,7 +222,7 @@ TfrmAccBasicInfoList::TfrmAccBasicInfoList(int FunctionID, QChar Kind, const QSt
     // 上级: the way back up for the mouse, beside Esc and the right click.
     tbUp = Item(QStringLiteral("tbTree"));
     disconnect(tbUp, &QAction::triggered, this, nullptr);
-    tbUp->setText(QStringLiteral("上级"));
+    tbUp->setText(QStringLiteral("上级(&J)"));   // the bottom bar gave its letters already
     tbUp->setVisible(true);
     connect(tbUp, &QAction::triggered, this, &TfrmAccBasicInfoList::GoUp);
     for (QAction *item : {tbAdd, tbEdit, tbDel, tbClass})
