@@ -718,7 +718,7 @@ bool TfrmAccBasicInfoList::Classify(int CopyFlag)
     const QString selfId = BasicDataSet->FieldByName(QStringLiteral("SelfID")).AsString();
     const int rowLevel = LevelOf(selfId);
     if (nodeSum > 0)
-        return AddToClass();
+        return AddToClass(selfId);
     if ((m_kind == u'J' && rowLevel >= 2) || (QStringLiteral("BEDZ").contains(m_kind) && rowLevel >= 5)
         || ((m_kind == u'A' || m_kind == u'M') && m_level >= kMaxLevels))
         return false;
@@ -736,11 +736,11 @@ bool TfrmAccBasicInfoList::Classify(int CopyFlag)
     return true;
 }
 
-bool TfrmAccBasicInfoList::AddToClass()
+bool TfrmAccBasicInfoList::AddToClass(const QString &classId)
 {
     // 分类 on a row that is a class already: one more member, in the class's own list.
     OpenRow();
-    return AddFirst();
+    return m_parentID == classId && AddFirst();
 }
 
 void TfrmAccBasicInfoList::UpdateRowState(int Row)

@@ -96,7 +96,7 @@ private:
     // The first record of an empty level, card after card until one is cancelled.
     bool AddFirst();
     // 分类 on a class: enters it and adds a member there.
-    bool AddToClass();
+    bool AddToClass(const QString &classId);
     // Reloads the level after an action and puts the grid back on its row.
     bool ReloadAfter(QChar Action, int gridRow);
     bool Delete();
