@@ -3,6 +3,7 @@
 
 #include "LoggedInTest.h"
 #include "WhenModalShows.h"
+#include "SetFileWrite.h"
 
 #include "ExEdit.h"
 #include "NumberRoutines.h"
@@ -22,6 +23,12 @@ public:
               LoginOptions options = LoginOnOwnServer(LoginSet::NewStandard);
               options.prepareServer = [](ServerProcess &server) {
                   ExecOnSet(server, QStringLiteral("Books"), QStringLiteral("UPDATE AAAAAGE SET CHECKCLIENT = 1 WHERE CodeName = '1122'"));
+                  // This year's debits before the first period, at the four places the books
+                  // keep: 1.15 and 0.005 are 1.155, which rounds to 1.16.
+                  for (const auto &[code, amount] : {std::pair{"1012", "1.15"}, std::pair{"1101", "0.005"}})
+                      ExecOnSet(server, QStringLiteral("Books"),
+                                QStringLiteral("UPDATE AAAAAGE SET DEBIT00 = %1 WHERE CodeName = '%2'")
+                                    .arg(exactLiteral(amount, Decimal::kMoneyScale), QLatin1String(code)));
               };
               return options;
           }())
@@ -103,4 +110,17 @@ TEST_F(NewSetOpenings, EachFigureStandsUnderItsHeaderAndTheTotalCountsEachOnce)
     window->tbEdit->trigger();
     EXPECT_EQ(auxCaptions, QStringList({QStringLiteral("年初余额"), QStringLiteral("期初余额"), QStringLiteral("本年借方累计发生额"),
                                         QStringLiteral("本年贷方累计发生额"), QStringLiteral("本年损益累计发生额")}));
+}
+
+TEST_F(NewSetOpenings, TheTotalAddsTheFiguresExactly)
+{
+    TfrmInitialAccountDataInput *window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    TStringExGrid &grid = *window->MainGrid;
+    int debits = -1;
+    for (int c = 4; c < grid.ColCount(); ++c)
+        if (grid.ColWidths(c) > 0 && grid.GridCols()[c]->Caption() == QStringLiteral("本年借方累计发生额"))
+            debits = c;
+    ASSERT_GT(debits, 0);
+    EXPECT_EQ(grid.ColumnSumText(debits), QStringLiteral("1.16"));
 }
