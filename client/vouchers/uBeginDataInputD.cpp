@@ -174,8 +174,7 @@ TAuxOpeningRow TFrmBeginData_InputD::CurrentRow() const
     const TOpeningFigures local = TOpeningFigures::Read(ds), other = TOpeningFigures::Read(ds, QStringLiteral("w"));
     const Decimal figures[10] = {local.Debit, local.Lend, local.DebitTTL, local.LendTTL, local.DebitLend,
                                  other.Debit, other.Lend, other.DebitTTL, other.LendTTL, other.DebitLend};
-    for (int i = 0; i < 10; ++i)
-        row.Figures[i] = figures[i].toDouble();   // the row's dialog keeps its figures as numbers
+    std::copy(std::begin(figures), std::end(figures), row.Figures);
     return row;
 }
 
