@@ -184,9 +184,10 @@ bool TInfoaForm::Prepare()
         WaiBiBox->hide();
         CheckWBBox->hide();
     }
-    // Settlement modes belong to the bank deposits and the subjects under them.
+    // Settlement modes belong to the bank deposits and the subjects under them: a new bank
+    // subject uses them, added beside another or as the first under its parent.
     const bool bank = !m_settings.CashBankID.isEmpty() && m_id.left(10) == m_settings.CashBankID.left(10);
-    if (m_action == 'A' && bank)
+    if ((m_action == 'A' || m_action == 'S') && bank)
         CheckJtypeBox->setChecked(true);
     CheckJtypeBox->setVisible(bank);
     cbxForRetail->hide();

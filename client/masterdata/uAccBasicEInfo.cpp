@@ -4,6 +4,7 @@
 #include "NumberRoutines.h"
 #include "PinyinBox.h"
 #include "ResultCodes.h"
+#include "uAccSelBasicInfo.h"
 #include "uDataModule1.h"
 #include "uMessageForm.h"
 
@@ -40,6 +41,9 @@ TfrmAccBasicEInfo::TfrmAccBasicEInfo(int RowNo, int CopyFlag, QChar Action, TCli
     EditUpLimit = AddEdit(QStringLiteral("信用额度"), 20);
     EditUpLimit->hide();
     m_fields->itemAtPosition(m_fields->rowCount() - 1, 0)->widget()->hide();
+    // A department typed in names another than the one picked or copied: it is looked up
+    // when the card is saved.
+    connect(EditDarp, &QLineEdit::textEdited, this, [this] { m_departmentId.clear(); });
     // Only the user's choice changes the birthday; 1900-01-01 stands for none.
     connect(EditBDay, &QDateEdit::dateChanged, this, [this](const QDate &date) {
         m_birthday = date == QDate(1900, 1, 1) ? QString() : date.toString(QStringLiteral("yyyy-MM-dd"));
@@ -96,6 +100,8 @@ bool TfrmAccBasicEInfo::SaveCard()
         m_birthday.clear();
     if (IsBlankStr(EditDarp->text()))
         m_departmentId.clear();
+    else if (m_departmentId.isEmpty() && !FindTypedDepartment())
+        return false;
     int result = 0;
     DataModule1->GetAppServer().SaveEmployee(m_modify ? 1 : 0, m_id, QStringLiteral("AAAAADG"), EditFull->text(), EditCode->text(),
                                              m_departmentId, EditTel->text(), EditAddr->text(), EditMemo->text(), pinyin, m_birthday,
@@ -113,6 +119,25 @@ bool TfrmAccBasicEInfo::SaveCard()
         return false;
     }
     return true;
+}
+
+bool TfrmAccBasicEInfo::FindTypedDepartment()
+{
+    // By code when it is plain letters and digits, else by name; the picker shows the
+    // near matches when there is no single one.
+    const QString typed = EditDarp->text().trimmed();
+    const bool byName = std::any_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.unicode() > 0x7F; });
+    TAccBaseArray found;
+    if (SelectBasicInfo('Q', 'D', byName ? '2' : '1', typed, QString(), QString(), 0, found) && !found.isEmpty()
+        && !found[0].SelfID.isEmpty()) {
+        m_departmentId = found[0].SelfID;
+        EditDarp->setText(found[0].LongName);
+        return true;
+    }
+    ShowMessageForm(QStringLiteral("警告！"), QStringLiteral("没有找到部门“%1”，请重新输入或点击…选择所在部门！").arg(typed),
+                    QStringLiteral("myok"), QString(), QStringLiteral("info"));
+    EditDarp->setFocus();
+    return false;
 }
 
 bool EditEmployeeCard(int RowNo, int CopyFlag, QChar Action, TClientDataSet *DataSet)

@@ -26,6 +26,8 @@ protected:
     QList<QWidget *> EscBoxes() const override;
 
 private:
+    // The department of the text typed into 所在部门; False (and said) when none is chosen.
+    bool FindTypedDepartment();
     QString m_birthday = QStringLiteral("1900-01-01");
     QString m_departmentId;
 };

@@ -219,6 +219,12 @@ TfrmAccBasicInfoList::TfrmAccBasicInfoList(int FunctionID, QChar Kind, const QSt
     CardDataSet->RemoteServer = DataModule1->ComConnect;
 
     tbConversion = Item(QStringLiteral("tbConversion"));
+    // 上级: the way back up for the mouse, beside Esc and the right click.
+    tbUp = Item(QStringLiteral("tbTree"));
+    disconnect(tbUp, &QAction::triggered, this, nullptr);
+    tbUp->setText(QStringLiteral("上级(&J)"));   // the bottom bar gave its letters already
+    tbUp->setVisible(true);
+    connect(tbUp, &QAction::triggered, this, &TfrmAccBasicInfoList::GoUp);
     for (QAction *item : {tbAdd, tbEdit, tbDel, tbClass})
         item->setVisible(true);
     // The editing items write their log entry first (the base handler), then do the work.
@@ -582,8 +588,13 @@ bool TfrmAccBasicInfoList::RunAction(QChar Action)
             copyFlag = 0;
             rowNo = 1;
         }
-        if (MainGrid->LinkGrid()->Cells(0, rowNo).isEmpty())
-            return false;
+        if (MainGrid->LinkGrid()->Cells(0, rowNo).isEmpty()) {
+            // An empty level has no row to add beside: its first record goes under the
+            // level's parent.
+            if (Action != u'A' || !AddFirst())
+                return false;
+            return ReloadAfter(Action, gridRow);
+        }
         BasicDataSet->SetRecNo(rowNo);
         const bool onParent = Action == u'A' || Action == u'M';
         m_currentID = BasicDataSet->FieldByName(onParent ? QStringLiteral("ParentID") : QStringLiteral("SelfID")).AsString();
@@ -602,6 +613,11 @@ bool TfrmAccBasicInfoList::RunAction(QChar Action)
         if (!done)
             return false;
     }
+    return ReloadAfter(Action, gridRow);
+}
+
+bool TfrmAccBasicInfoList::ReloadAfter(QChar Action, int gridRow)
+{
     if (!LoadLevel()) {
         m_path = m_classifyPath;
         return false;
@@ -623,7 +639,27 @@ bool TfrmAccBasicInfoList::Add(int CopyFlag)
                                                   "页面里进行添加操作。"));
         return false;
     }
-    while (EditBasicInfo(1, CopyFlag, m_kind, 'A', CardDataSet)) {
+    // The first card starts from the row; after a save the next one starts empty, so that
+    // nothing of the records before (a unit's type, say) is saved again unseen.
+    for (int copyFlag = CopyFlag; EditBasicInfo(1, copyFlag, m_kind, 'A', CardDataSet);)
+        copyFlag = 0;
+    return true;
+}
+
+bool TfrmAccBasicInfoList::AddFirst()
+{
+    if (OnAllSubjectsTab())
+        return Add(0);
+    // The cards take the parent of a new record from the row they are given.
+    TClientDataSet anchor;
+    anchor.AddFieldDef(QStringLiteral("SelfID"), ftString, 50);
+    anchor.AddFieldDef(QStringLiteral("ParentID"), ftString, 50);
+    anchor.CreateDataSet();
+    anchor.Append();
+    anchor.FieldByName(QStringLiteral("ParentID")).SetAsString(m_parentID);
+    anchor.Post();
+    m_currentID = m_parentID;
+    while (EditBasicInfo(1, 0, m_kind, 'A', &anchor)) {
     }
     return true;
 }
@@ -681,7 +717,9 @@ bool TfrmAccBasicInfoList::Classify(int CopyFlag)
     const int nodeSum = BasicDataSet->FieldByName(QStringLiteral("NodeSum")).AsInteger();
     const QString selfId = BasicDataSet->FieldByName(QStringLiteral("SelfID")).AsString();
     const int rowLevel = LevelOf(selfId);
-    if (nodeSum > 0 || (m_kind == u'J' && rowLevel >= 2) || (QStringLiteral("BEDZ").contains(m_kind) && rowLevel >= 5)
+    if (nodeSum > 0)
+        return AddToClass(selfId);
+    if ((m_kind == u'J' && rowLevel >= 2) || (QStringLiteral("BEDZ").contains(m_kind) && rowLevel >= 5)
         || ((m_kind == u'A' || m_kind == u'M') && m_level >= kMaxLevels))
         return false;
     int result = 0;
@@ -698,9 +736,17 @@ bool TfrmAccBasicInfoList::Classify(int CopyFlag)
     return true;
 }
 
+bool TfrmAccBasicInfoList::AddToClass(const QString &classId)
+{
+    // 分类 on a row that is a class already: one more member, in the class's own list.
+    OpenRow();
+    return m_parentID == classId && AddFirst();
+}
+
 void TfrmAccBasicInfoList::UpdateRowState(int Row)
 {
     lblStatus->setText(QStringLiteral("路径：\\") + m_path + MainGrid->Cells(2, Row));
+    tbUp->setEnabled(m_parentID != m_rootID);
     if (MainGrid->Cells(0, Row).isEmpty()) {
         for (QAction *item : {tbEdit, tbDel, tbClass})
             item->setEnabled(false);

@@ -54,6 +54,7 @@ public:
 
     QTabBar *Main_PageControl;
     QAction *tbConversion;
+    QAction *tbUp;
     // The rows of the level with the fields the grid shows.
     TClientDataSet *BasicDataSet;
     // The whole record of the row a card opens on.
@@ -92,6 +93,12 @@ private:
     // Fetches the whole record of a row of the level into CardDataSet; False when it is gone.
     bool OpenCardRecord(int RowNo);
     bool Add(int CopyFlag);
+    // The first record of an empty level, card after card until one is cancelled.
+    bool AddFirst();
+    // 分类 on a class: enters it and adds a member there.
+    bool AddToClass(const QString &classId);
+    // Reloads the level after an action and puts the grid back on its row.
+    bool ReloadAfter(QChar Action, int gridRow);
     bool Delete();
     bool Classify(int CopyFlag);
     void ShowDeleteRefusal(int code);

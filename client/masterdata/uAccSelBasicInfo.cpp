@@ -23,6 +23,21 @@
 
 namespace {
 
+// The basic-information command where the records of a kind are kept.
+QString ListCommandOf(QChar kind)
+{
+    switch (kind.unicode()) {
+    case 'A': return QStringLiteral("会计科目");
+    case 'D': return QStringLiteral("部门资料");
+    case 'E': return QStringLiteral("职员资料");
+    case 'J': return QStringLiteral("结算方式");
+    case 'M': return QStringLiteral("项目信息");
+    case 'Z': return QStringLiteral("地区资料");
+    case 'K': return QStringLiteral("仓库资料");
+    default: return QStringLiteral("往来单位");
+    }
+}
+
 // Linked grid columns of a row.
 constexpr int kLinkSelfID = 1, kLinkMark = 3, kLinkIndexID = 5, kLinkPrice = 6, kLinkNodeSum = 7;
 const QString kMarked = QStringLiteral("Selected");
@@ -376,8 +391,12 @@ void TfrmSelectBasicInfo::tbAddClick()
         return;
     const TPickerKind *kind = PickerKind(Kind);
     if (kind && kind->AddRight >= 0 && !HasRight(kind->AddRight, false)) {
-        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("您没新增此类其本信息的权限。"), QStringLiteral("myok"),
-                        QString(), QString());
+        // An empty list that a line needs: say who can fill it.
+        const QString text = HasRows ? QStringLiteral("您没新增此类其本信息的权限。")
+                                     : QStringLiteral("[基本信息]-[%1]还没有任何记录，您没有新增的权限。\r"
+                                                      "请系统管理员或有此权限的操作员先在那里增加。")
+                                           .arg(ListCommandOf(Kind));
+        ShowMessageForm(QStringLiteral("提示"), text, QStringLiteral("myok"), QString(), QString());
         return;
     }
     const bool saved = HasRows ? EditBasicInfo(1, 0, Kind, 'A', Sele()) : EditBasicInfo(0, 0, Kind, 'F', Sele());

@@ -4,13 +4,14 @@
 #include "ExEdit.h"
 #include "QueryDataSet.h"
 #include "SharedLookups.h"
+#include "StringExGrid.h"
 #include "uDataModule1.h"
 
 TOpeningFigures TOpeningFigures::Read(const TClientDataSet &ds, const QString &prefix)
 {
     const auto value = [&](const char *name) {
         const TField *field = ds.FindField(prefix + QLatin1String(name));
-        return field ? field->AsFloat() : 0.0;
+        return field ? field->AsCurrency() : Decimal();
     };
     return {value("DEBIT00"), value("LEND00"), value("DEBITTTL00"), value("LENDTTL00"), value("DEBITLEND")};
 }
@@ -20,14 +21,16 @@ int DirectionSign(const QString &direction)
     return direction.trimmed().compare(QLatin1String("d"), Qt::CaseInsensitive) == 0 ? 1 : -1;
 }
 
-double TOpeningFigures::Opening(const QString &direction) const
+Decimal TOpeningFigures::Opening(const QString &direction) const
 {
-    return DirectionSign(direction) * (DebitTTL - LendTTL);
+    const Decimal debitSense = DebitTTL - LendTTL;
+    return DirectionSign(direction) > 0 ? debitSense : -debitSense;
 }
 
-double TOpeningFigures::YearStart(const QString &direction) const
+Decimal TOpeningFigures::YearStart(const QString &direction) const
 {
-    return DirectionSign(direction) * ((DebitTTL - LendTTL) - (Debit - Lend));
+    const Decimal debitSense = (DebitTTL - LendTTL) - (Debit - Lend);
+    return DirectionSign(direction) > 0 ? debitSense : -debitSense;
 }
 
 QString DefaultSubject(const QString &role)
@@ -62,8 +65,8 @@ bool FlagOn(const QString &flags, int i)
     return i >= 0 && i < flags.size() && flags[i] == QLatin1Char('1');
 }
 
-bool WriteSubjectOpening(const QString &subjectId, const TOpeningFigures &local, double opening,
-                         const TOpeningFigures &foreign, double foreignOpening)
+bool WriteSubjectOpening(const QString &subjectId, const TOpeningFigures &local, const Decimal &opening,
+                         const TOpeningFigures &foreign, const Decimal &foreignOpening)
 {
     TQueryDataSet ds;
     return CheckResultCode(ds.CallProcedure(QStringLiteral("AAAABFW"),
@@ -71,14 +74,14 @@ bool WriteSubjectOpening(const QString &subjectId, const TOpeningFigures &local,
                                              {QStringLiteral("@szOperateID"), DataModule1->GetOperatorID()},
                                              {QStringLiteral("@AccountID"), subjectId},
                                              {QStringLiteral("@BranchID"), QStringLiteral(" ")},
-                                             {QStringLiteral("@DebitTotal"), local.Debit},
-                                             {QStringLiteral("@LendTotal"), local.Lend},
-                                             {QStringLiteral("@TTL00"), opening},
-                                             {QStringLiteral("@DebitLend"), local.DebitLend},
-                                             {QStringLiteral("@wDebitTotal"), foreign.Debit},
-                                             {QStringLiteral("@wLendTotal"), foreign.Lend},
-                                             {QStringLiteral("@wTTL00"), foreignOpening},
-                                             {QStringLiteral("@wDebitLend"), foreign.DebitLend}},
+                                             {QStringLiteral("@DebitTotal"), QVariant::fromValue(local.Debit)},
+                                             {QStringLiteral("@LendTotal"), QVariant::fromValue(local.Lend)},
+                                             {QStringLiteral("@TTL00"), QVariant::fromValue(opening)},
+                                             {QStringLiteral("@DebitLend"), QVariant::fromValue(local.DebitLend)},
+                                             {QStringLiteral("@wDebitTotal"), QVariant::fromValue(foreign.Debit)},
+                                             {QStringLiteral("@wLendTotal"), QVariant::fromValue(foreign.Lend)},
+                                             {QStringLiteral("@wTTL00"), QVariant::fromValue(foreignOpening)},
+                                             {QStringLiteral("@wDebitLend"), QVariant::fromValue(foreign.DebitLend)}},
                                             TProcedureMode::Execute));
 }
 
@@ -86,4 +89,10 @@ void GreyBox(TExEdit *box)
 {
     box->setEnabled(false);
     box->SetColor(QColor(0xC0, 0xC0, 0xC0));
+}
+
+void HideColumnInPlace(TStringExGrid &grid, int col)
+{
+    grid.GridCols()[col]->IsSystemID = true;
+    grid.SetColWidths(col, -1);
 }

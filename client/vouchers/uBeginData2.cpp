@@ -93,7 +93,7 @@ QList<TExEdit *> TFrmBeginData2::Boxes() const
 }
 
 void TFrmBeginData2::SetSubject(const QString &id, const QString &name, const QString &direction,
-                                const QList<double> &figures, int foreign, const QString &currencyName,
+                                const QList<Decimal> &figures, int foreign, const QString &currencyName,
                                 const QString &currencyCode)
 {
     m_id = id;
@@ -107,7 +107,7 @@ void TFrmBeginData2::SetSubject(const QString &id, const QString &name, const QS
     }
     const QList<TExEdit *> boxes = Boxes();
     for (int i = 0; i < boxes.size(); ++i)
-        boxes[i]->setText(FloatToStrKind(3, figures.value(i)));
+        boxes[i]->setText(DecimalToStrKind(3, figures.value(i)));
     BeginGroup->setTitle(QStringLiteral("期初余额（余额方向：") + DirectionText(direction) + QStringLiteral("）"));
     Main_Label->setText(QStringLiteral("科目名称：") + name);
     Waibi_Label->setText(QStringLiteral("外币币种：") + currencyCode + QLatin1Char('|') + currencyName);
@@ -128,9 +128,9 @@ void TFrmBeginData2::showEvent(QShowEvent *event)
 
 bool TFrmBeginData2::SaveSubjectOpening()
 {
-    const auto read = [](const TExEdit *box) { return StrToFloatKind(3, box->text()); };
-    const TOpeningFigures local{read(Debit_Edit), read(Lend_Edit), 0, 0, read(DlAll_Edit)};
-    const TOpeningFigures foreign{read(wDebit_Edit), read(wLend_Edit), 0, 0, read(wDlAll_Edit)};
+    const auto read = [](const TExEdit *box) { return StrToDecimalKind(3, box->text()); };
+    const TOpeningFigures local{read(Debit_Edit), read(Lend_Edit), Decimal(), Decimal(), read(DlAll_Edit)};
+    const TOpeningFigures foreign{read(wDebit_Edit), read(wLend_Edit), Decimal(), Decimal(), read(wDlAll_Edit)};
     return WriteSubjectOpening(m_id, local, read(Begin_Edit), foreign, read(wBegin_Edit));
 }
 
@@ -162,9 +162,9 @@ bool TFrmBeginData2::eventFilter(QObject *watched, QEvent *event)
     return TfrmBaseEditForm::eventFilter(watched, event);
 }
 
-bool EditSubjectOpening(const QString &SubjectID, const QString &SubjectName, const QString &Direction, double Debit,
-                        double Credit, double Opening, double Accumulated, double wDebit, double wCredit, double wOpening,
-                        double wAccumulated, int Foreign, const QString &CurrencyName, const QString &CurrencyCode,
+bool EditSubjectOpening(const QString &SubjectID, const QString &SubjectName, const QString &Direction, const Decimal &Debit,
+                        const Decimal &Credit, const Decimal &Opening, const Decimal &Accumulated, const Decimal &wDebit,
+                        const Decimal &wCredit, const Decimal &wOpening, const Decimal &wAccumulated, int Foreign, const QString &CurrencyName, const QString &CurrencyCode,
                         QWidget *parent)
 {
     TFrmBeginData2 form(parent);

@@ -4,6 +4,7 @@
 // year's accumulated amount, each in local and, for a foreign-currency subject, foreign
 // currency.
 
+#include "Decimal.h"
 #include "uBaseEditForm.h"
 
 #include <QGroupBox>
@@ -27,7 +28,7 @@ public:
 
     // Hands the subject and its figures to the dialog (the opening balance in the subject's
     // own direction).
-    void SetSubject(const QString &id, const QString &name, const QString &direction, const QList<double> &figures,
+    void SetSubject(const QString &id, const QString &name, const QString &direction, const QList<Decimal> &figures,
                     int foreign, const QString &currencyName, const QString &currencyCode);
     bool SaveSubjectOpening();
     void OK_ButtonClick();
@@ -43,7 +44,7 @@ private:
 };
 
 // Shows the dialog modally; True when the figures were saved.
-bool EditSubjectOpening(const QString &SubjectID, const QString &SubjectName, const QString &Direction, double Debit,
-                        double Credit, double Opening, double Accumulated, double wDebit, double wCredit, double wOpening,
-                        double wAccumulated, int Foreign, const QString &CurrencyName, const QString &CurrencyCode,
+bool EditSubjectOpening(const QString &SubjectID, const QString &SubjectName, const QString &Direction, const Decimal &Debit,
+                        const Decimal &Credit, const Decimal &Opening, const Decimal &Accumulated, const Decimal &wDebit,
+                        const Decimal &wCredit, const Decimal &wOpening, const Decimal &wAccumulated, int Foreign, const QString &CurrencyName, const QString &CurrencyCode,
                         QWidget *parent = nullptr);

@@ -21,13 +21,13 @@ namespace {
 
 const QString kHint = QStringLiteral("提示");
 
-QString Money(double v)
+QString Money(const Decimal &v)
 {
-    return FloatToStrKind(3, v);
+    return DecimalToStrKind(3, v);
 }
 
 // The seven labels of a group of class totals.
-QList<std::pair<QString, double>> ClassLines(const double sums[5])
+QList<std::pair<QString, Decimal>> ClassLines(const Decimal sums[5])
 {
     // sums: assets, equity, liabilities, cost, common.
     return {{QStringLiteral("资产类合计："), sums[0]},
@@ -41,7 +41,7 @@ QList<std::pair<QString, double>> ClassLines(const double sums[5])
 
 } // namespace
 
-double TOpeningTotals::OpeningDifference() const
+Decimal TOpeningTotals::OpeningDifference() const
 {
     return Opening[0] + Opening[1] + Opening[2] + Opening[3] + Opening[4];
 }
@@ -50,7 +50,7 @@ TFrmBeginData3::TFrmBeginData3(const TOpeningTotals &totals, QWidget *parent) : 
 {
     setWindowTitle(QStringLiteral("显示信息"));
     auto *layout = new QVBoxLayout(this);
-    const QList<std::pair<QString, QList<std::pair<QString, double>>>> groups{
+    const QList<std::pair<QString, QList<std::pair<QString, Decimal>>>> groups{
         {QStringLiteral("期初数据"), ClassLines(totals.Opening)},
         {QStringLiteral("年初数据"), ClassLines(totals.YearStart)},
         {QStringLiteral("本年累计发生数据"),
@@ -182,13 +182,13 @@ bool TFrmBeginData4::LoadOpeningCheckRows()
         const QString id = ds.FieldByName(QStringLiteral("SelfID")).AsString();
         if (id != m_fixId && id != m_depId)
             continue;
-        const auto value = [&](const char *name) { return ds.FieldByName(QLatin1String(name)).AsFloat(); };
-        const double business = value("SWDEBITTTL") - value("SWLENDTTL");
-        const double ledger = value("DEBITTTL00") - value("LENDTTL00");
-        const int sign = ds.FieldByName(QStringLiteral("DIRECTION")).AsString().trimmed() == QLatin1String("d") ? 1 : -1;
+        const auto value = [&](const char *name) { return ds.FieldByName(QLatin1String(name)).AsCurrency(); };
+        const Decimal business = value("SWDEBITTTL") - value("SWLENDTTL");
+        const Decimal ledger = value("DEBITTTL00") - value("LENDTTL00");
+        const bool debit = ds.FieldByName(QStringLiteral("DIRECTION")).AsString().trimmed() == QLatin1String("d");
         ++n;
         CheckGrid->SetRowCells(n, {QString::number(n), ds.FieldByName(QStringLiteral("LongName")).AsString(),
-                                   Money(sign * business), Money(sign * ledger)});
+                                   Money(debit ? business : -business), Money(debit ? ledger : -ledger)});
         if (id == m_fixId) {
             edtFixBusiness->setText(Money(business));
             edtFixLedger->setText(Money(ledger));

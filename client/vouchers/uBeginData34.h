@@ -7,6 +7,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include "Decimal.h"
+
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -16,11 +18,11 @@ class TStringExGrid;
 // Sums of the leaves in the debit sense, per class in the order assets, equity, liabilities,
 // cost, common.
 struct TOpeningTotals {
-    double Opening[5] = {};
-    double YearStart[5] = {};
-    double DebitSum = 0, CreditSum = 0;
+    Decimal Opening[5];
+    Decimal YearStart[5];
+    Decimal DebitSum, CreditSum;
     // Assets + liabilities + equity + cost + common, all in the debit sense: 0 when balanced.
-    double OpeningDifference() const;
+    Decimal OpeningDifference() const;
 };
 
 class TFrmBeginData3 : public TfrmBaseEditForm

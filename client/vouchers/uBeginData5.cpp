@@ -37,14 +37,12 @@ TExEdit *Box(const QString &name, QWidget *parent, bool amount)
 }
 
 // A strict number: blank is 0, anything else must be a whole number text.
-std::optional<double> StrictNumber(const QString &text)
+std::optional<Decimal> StrictNumber(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? std::optional(v) : std::nullopt;
+        return Decimal();
+    return TextToDecimal(t);
 }
 
 QString IdOrBlank(const QString &id)
@@ -158,15 +156,16 @@ void TFrmBeginData5::SetRow(const TAuxOpeningRow &row, const QString &subjectNam
     Client_Edit->setText(row.CustomerName);
     Mtype_Edit->setText(row.ProjectName);
     BeginQty_Edit->setText(FloatToStrKind(1, row.Quantity));
-    const double *f = row.Figures;
-    const auto money = [](double v) { return FloatToStrKind(3, v); };
+    const Decimal *f = row.Figures;
+    const auto money = [](const Decimal &v) { return DecimalToStrKind(3, v); };
+    const bool debitSide = DirectionSign(row.Direction) > 0;
     Debit_Edit->setText(money(f[0]));
     Lend_Edit->setText(money(f[1]));
-    Begin_Edit->setText(money(DirectionSign(row.Direction) * (f[2] - f[3])));
+    Begin_Edit->setText(money(debitSide ? f[2] - f[3] : f[3] - f[2]));
     DlAll_Edit->setText(money(f[4]));
     wDebit_Edit->setText(money(f[5]));
     wLend_Edit->setText(money(f[6]));
-    wBegin_Edit->setText(money(DirectionSign(row.Direction) * (f[7] - f[8])));
+    wBegin_Edit->setText(money(debitSide ? f[7] - f[8] : f[8] - f[7]));
     wDlAll_Edit->setText(money(f[9]));
     BeginGroup->setTitle(QStringLiteral("期初余额（余额方向：") + DirectionText(row.Direction) + QStringLiteral("方）"));
     const QList<TExEdit *> flagged{Dtype_Edit, Btype_Edit, Etype_Edit, Client_Edit, Mtype_Edit, BeginQty_Edit};
@@ -208,15 +207,15 @@ bool TFrmBeginData5::Refuse(const QString &text, QWidget *focus)
 bool TFrmBeginData5::SaveAuxOpeningRow()
 {
     TAuxOpeningRow row = m_row;
-    double *f = row.Figures;
+    Decimal *f = row.Figures;
     row.Quantity = StrToFloatKind(1, BeginQty_Edit->text());
     const bool debitSide = DirectionSign(row.Direction) > 0;
     const auto opening = StrictNumber(Begin_Edit->text());
     if (!opening)
         return Refuse(QStringLiteral("您录入的期初余额不正确，请重新输入！"), Begin_Edit);
-    f[2] = debitSide ? *opening : 0;
-    f[3] = debitSide ? 0 : *opening;
-    if (row.Quantity > 0 && *opening == 0)
+    f[2] = debitSide ? *opening : Decimal();
+    f[3] = debitSide ? Decimal() : *opening;
+    if (row.Quantity > 0 && opening->isZero())
         return Refuse(QStringLiteral("您录入的期初有数量，但没有余额，请重新输入！"), Begin_Edit);
     const auto debit = StrictNumber(Debit_Edit->text());
     if (!debit)
@@ -226,12 +225,12 @@ bool TFrmBeginData5::SaveAuxOpeningRow()
         return Refuse(QStringLiteral("您录入的贷方金额不正确，请重新输入！"), Lend_Edit);
     f[0] = *debit;
     f[1] = *lend;
-    f[4] = StrToFloatKind(3, DlAll_Edit->text());
+    f[4] = StrToDecimalKind(3, DlAll_Edit->text());
     const auto wOpening = StrictNumber(wBegin_Edit->text());
     if (!wOpening)
         return Refuse(QStringLiteral("您录入的期初余额（外币）不正确，请重新输入！"), wBegin_Edit);
-    f[7] = debitSide ? *wOpening : 0;
-    f[8] = debitSide ? 0 : *wOpening;
+    f[7] = debitSide ? *wOpening : Decimal();
+    f[8] = debitSide ? Decimal() : *wOpening;
     const auto wDebit = StrictNumber(wDebit_Edit->text());
     if (!wDebit)
         return Refuse(QStringLiteral("您录入的借方金额（外币）不正确，请重新输入！"), wDebit_Edit);
@@ -240,7 +239,7 @@ bool TFrmBeginData5::SaveAuxOpeningRow()
         return Refuse(QStringLiteral("您录入的贷方金额（外币）不正确，请重新输入！"), wLend_Edit);
     f[5] = *wDebit;
     f[6] = *wLend;
-    f[9] = StrToFloatKind(3, wDlAll_Edit->text());
+    f[9] = StrToDecimalKind(3, wDlAll_Edit->text());
     for (QString *id : {&row.DeptID, &row.SupplierID, &row.EmployeeID, &row.CustomerID, &row.ProjectID})
         *id = IdOrBlank(*id);
     const QList<std::tuple<int, const QString *, QString, TExEdit *>> required{
@@ -252,7 +251,7 @@ bool TFrmBeginData5::SaveAuxOpeningRow()
     for (const auto &[flag, id, text, box] : required)
         if (FlagOn(m_flags, flag) && id->trimmed().isEmpty())
             return Refuse(text, box);
-    const bool allZero = row.Quantity == 0 && std::all_of(std::begin(row.Figures), std::end(row.Figures), [](double v) { return v == 0; });
+    const bool allZero = row.Quantity == 0 && std::all_of(std::begin(row.Figures), std::end(row.Figures), [](const Decimal &v) { return v.isZero(); });
     if (allZero)
         return Refuse(QStringLiteral("该科目的期初值不能全部为0，请重新输入！"), Begin_Edit);
     if (m_mode == QLatin1Char('I'))
@@ -318,7 +317,7 @@ bool WriteAuxOpeningRow(QChar mode, const TAuxOpeningRow &row)
     const char *const figures[] = {"@prm_debit00",  "@prm_lend00",  "@prm_debitttl00",  "@prm_lendttl00",  "@prm_debitlend",
                                    "@prm_wdebit00", "@prm_wlend00", "@prm_wdebitttl00", "@prm_wlendttl00", "@prm_wdebitlend"};
     for (int i = 0; i < 10; ++i)
-        inputs.insert(QLatin1String(figures[i]), row.Figures[i]);
+        inputs.insert(QLatin1String(figures[i]), QVariant::fromValue(row.Figures[i]));
     TQueryDataSet ds;
     ds.CallProcedure(QStringLiteral("AAAABHU"), inputs, TProcedureMode::Execute);
     if (ds.Params.ParamByName(QStringLiteral("@prm_AppCode")).AsInteger() < 0) {

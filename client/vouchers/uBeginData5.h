@@ -3,6 +3,7 @@
 // customer and project as the subject asks, its opening quantity and its figures), written
 // through AAAABHU.
 
+#include "Decimal.h"
 #include "uBaseEditForm.h"
 
 #include <QGroupBox>
@@ -20,7 +21,7 @@ struct TAuxOpeningRow {
     QString DeptName, SupplierName, EmployeeName, CustomerName, ProjectName;
     double Quantity = 0;
     // Debit, Lend, DebitTTL, LendTTL, DebitLend and the same five in foreign currency.
-    double Figures[10] = {};
+    Decimal Figures[10];
 };
 
 // Picks one row of basic information of a kind (D, S, E, C, M) under a class; tests answer

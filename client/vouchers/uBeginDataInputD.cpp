@@ -107,8 +107,7 @@ void TFrmBeginData_InputD::SetupAuxOpeningGrid()
             other->SetCaption(head + QStringLiteral("|外币"));
         } else {
             local->SetCaption(head);
-            other->IsSystemID = true;
-            MainGrid->HideCol(k + 2 + 2 * i);
+            HideColumnInPlace(*MainGrid, k + 2 + 2 * i);
         }
     }
     MainGrid->SetRowCount(18);
@@ -134,7 +133,7 @@ void TFrmBeginData_InputD::LoadAuxOpeningRows()
         }
         const TOpeningFigures local = TOpeningFigures::Read(ds);
         const TOpeningFigures other = TOpeningFigures::Read(ds, QStringLiteral("w"));
-        const auto money = [](double v) { return FloatToStrKind(3, v); };
+        const auto money = [](const Decimal &v) { return DecimalToStrKind(3, v); };
         cells << money(local.YearStart(m_direction)) << money(other.YearStart(m_direction)) << money(local.Opening(m_direction))
               << money(other.Opening(m_direction)) << money(local.Debit) << money(other.Debit) << money(local.Lend)
               << money(other.Lend) << money(local.DebitLend) << money(other.DebitLend);
@@ -173,8 +172,8 @@ TAuxOpeningRow TFrmBeginData_InputD::CurrentRow() const
     row.ProjectName = text("mtypename");
     row.Quantity = ds.FieldByName(QStringLiteral("Quantity")).AsFloat();
     const TOpeningFigures local = TOpeningFigures::Read(ds), other = TOpeningFigures::Read(ds, QStringLiteral("w"));
-    const double figures[10] = {local.Debit, local.Lend, local.DebitTTL, local.LendTTL, local.DebitLend,
-                                other.Debit, other.Lend, other.DebitTTL, other.LendTTL, other.DebitLend};
+    const Decimal figures[10] = {local.Debit, local.Lend, local.DebitTTL, local.LendTTL, local.DebitLend,
+                                 other.Debit, other.Lend, other.DebitTTL, other.LendTTL, other.DebitLend};
     std::copy(std::begin(figures), std::end(figures), row.Figures);
     return row;
 }

@@ -94,8 +94,7 @@ void TfrmInitialAccountDataInput::SetupOpeningGrid()
         } else {
             local->SetCaption(head);
             other->SetCaption(QString());
-            other->IsSystemID = true;
-            MainGrid->HideCol(5 + 2 * i);
+            HideColumnInPlace(*MainGrid, 5 + 2 * i);
         }
     }
     MainGrid->SetRowCount(20);
@@ -128,7 +127,7 @@ void TfrmInitialAccountDataInput::FillOpeningGrid()
         const TOpeningFigures local = TOpeningFigures::Read(ds);
         const TOpeningFigures foreign = TOpeningFigures::Read(ds, QStringLiteral("w"));
         const int level = ds.FieldByName(QStringLiteral("NodeIndex")).AsInteger();
-        const auto money = [](double v) { return FloatToStrKind(3, v); };
+        const auto money = [](const Decimal &v) { return DecimalToStrKind(3, v); };
         MainGrid->SetRowCells(
             n, {QString::number(n) + (ds.FieldByName(QStringLiteral("NodeSum")).AsInteger() >= 1 ? QStringLiteral(" ↓") : QString()),
                 ds.FieldByName(QStringLiteral("CodeName")).AsString(),
@@ -140,6 +139,37 @@ void TfrmInitialAccountDataInput::FillOpeningGrid()
     }
     MainGrid->SetRowCount(std::max(20, n + 2));
     ClearZeroCells(*MainGrid, 4, 13);
+    ShowTotals();
+}
+
+void TfrmInitialAccountDataInput::ShowTotals()
+{
+    // The first-level subjects hold the chart's figures once (a class sums them again, a parent
+    // its children). Balances add up as a trial balance's debit side: a sum over both sides
+    // would mean nothing; the year's debits and credits add up as they stand.
+    Decimal totals[10];
+    for (QueryExDataSet->First(); !QueryExDataSet->Eof(); QueryExDataSet->Next()) {
+        const TClientDataSet &ds = *QueryExDataSet;
+        if (ds.FieldByName(QStringLiteral("SelfID")).AsString().trimmed().size() != 10)
+            continue;
+        const TOpeningFigures figures[2] = {TOpeningFigures::Read(ds), TOpeningFigures::Read(ds, QStringLiteral("w"))};
+        const auto debitSide = [](const Decimal &v) { return v > Decimal() ? v : Decimal(); };
+        for (int w = 0; w < 2; ++w) {
+            const TOpeningFigures &f = figures[w];
+            totals[w] = totals[w] + debitSide(f.YearStart(QStringLiteral("d")));
+            totals[2 + w] = totals[2 + w] + f.Debit;
+            totals[4 + w] = totals[4 + w] + f.Lend;
+            totals[6 + w] = totals[6 + w] + debitSide(f.Opening(QStringLiteral("d")));
+            totals[8 + w] = totals[8 + w] + f.DebitLend;
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        TGridCol *col = MainGrid->GridCols()[4 + i];
+        col->FixColSumValue = true;
+        const Decimal shown = RoundKind(3, totals[i]);
+        col->ColSumValue = shown.isZero() ? QString() : DecimalToStrKind(3, shown);
+    }
+    MainGrid->viewport()->update();
 }
 
 void TfrmInitialAccountDataInput::showEvent(QShowEvent *event)
@@ -212,21 +242,20 @@ void TfrmInitialAccountDataInput::CheckOpeningBalance()
         if (ds.FieldByName(QStringLiteral("NodeSum")).AsInteger() != 0)
             continue;
         const TOpeningFigures f = TOpeningFigures::Read(ds);
-        totals.DebitSum += f.Debit;
-        totals.CreditSum += f.Lend;
+        totals.DebitSum = totals.DebitSum + f.Debit;
+        totals.CreditSum = totals.CreditSum + f.Lend;
         const QString cls = ds.FieldByName(QStringLiteral("SelfID")).AsString().left(5);
         for (int c = 0; c < roots.size(); ++c) {
             if (!roots[c].isEmpty() && cls == roots[c].left(5)) {
-                totals.Opening[c] += f.DebitTTL - f.LendTTL;
-                totals.YearStart[c] += f.DebitTTL - f.LendTTL - f.Debit + f.Lend;
+                totals.Opening[c] = totals.Opening[c] + (f.DebitTTL - f.LendTTL);
+                totals.YearStart[c] = totals.YearStart[c] + (f.DebitTTL - f.LendTTL - f.Debit + f.Lend);
                 break;
             }
         }
     }
     // The warning's words are about capital: assets against liabilities plus equity (and
     // cost and common subjects by sign) at the opening.
-    const double difference = StrToFloatKind(3, FloatToStrKind(3, totals.OpeningDifference()));
-    if (difference != 0)
+    if (!RoundKind(3, totals.OpeningDifference()).isZero())
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("您的期初资本不平，您可以把它作为实收资本处理！"), QStringLiteral("myok"), QString(), QStringLiteral("info"));
     ShowOpeningTotals(totals, this);
 }

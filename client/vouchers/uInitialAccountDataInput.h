@@ -31,6 +31,8 @@ protected:
 
 private:
     bool ReloadRows();
+    // The 合计 line: each figure once, balances on the debit side.
+    void ShowTotals();
     bool m_booksOpened = false;
 };
 

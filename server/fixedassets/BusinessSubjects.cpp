@@ -1,6 +1,6 @@
-// 业务核算科目 (AAAABFX, AAAABHR) and 对账控制 (AAAABKA). Only the fixed-asset items are
-// listed and changed here, each to a leaf subject: the default subjects of the set are the
-// option windows' to change.
+// 业务核算科目 (AAAABFX, AAAABHR) and 对账控制 (AAAABKA). The window lists and changes the
+// items that post to one subject, each to a leaf: the fixed-asset items and the set's roles
+// such as wages payable. The roles read as the root of a subtree stay with the chart.
 
 #include "BusinessSubjects.h"
 
@@ -9,6 +9,9 @@
 #include "FixedAssetCodes.h"
 #include "FixedAssetsSubsystem.h"
 #include "Session.h"
+#include "SubjectRoles.h"
+
+#include <algorithm>
 #include "SubjectBalance.h"
 
 namespace server {
@@ -40,16 +43,29 @@ Decimal assetBalance(const Database &db, const QString &item)
     return exactValue(rows.rows[0][0], Decimal::kMoneyScale);
 }
 
-// (@ModelID; -1 the fixed-asset items): the items with their subjects.
+// The items of one model, or (-1) the fixed-asset items and then the roles that post to a
+// leaf; each with its key, subject and check flag.
+wire::DataPacket postingItems(const Database &db, qint64 model)
+{
+    wire::DataPacket rows = db.query(
+        QStringLiteral("SELECT f.ProjectName, COALESCE(s.LongName, '') AS LongName, f.IsCheck, f.subjectID, "
+                       "f.ProjectID AS projectID, f.AccountID, f.IsLeafage, f.ProjectNameEn "
+                       "FROM AAAAAGF f LEFT JOIN AAAAAGE s ON s.SelfID = f.AccountID AND f.AccountID <> '' "
+                       "WHERE f.ModelID = ? OR (? < 0 AND f.ModelID = 0) "
+                       "ORDER BY f.ModelID DESC, f.ProjectID, f.subjectID"),
+        {model < 0 ? kFixedAssetModel : model, model});
+    rows.rows.erase(std::remove_if(rows.rows.begin(), rows.rows.end(),
+                                   [](const QVariantList &r) { return subjectRoleIsRoot(r[7].toString()); }),
+                    rows.rows.end());
+    for (QVariantList &r : rows.rows)
+        r.removeLast();
+    rows.fields.removeLast();
+    return rows;
+}
+
 int listItems(ProcedureCall &call)
 {
-    const qint64 model = call.integer(QStringLiteral("@ModelID"));
-    call.setRows(call.db().query(
-        QStringLiteral("SELECT f.ProjectName, COALESCE(s.LongName, '') AS LongName, f.IsCheck, f.subjectID, "
-                       "f.ProjectID AS projectID, f.AccountID, f.IsLeafage "
-                       "FROM AAAAAGF f LEFT JOIN AAAAAGE s ON s.SelfID = f.AccountID AND f.AccountID <> '' "
-                       "WHERE f.ModelID = ? ORDER BY f.ProjectID"),
-        {model < 0 ? kFixedAssetModel : model}));
+    call.setRows(postingItems(call.db(), call.integer(QStringLiteral("@ModelID"))));
     return 0;
 }
 
@@ -86,15 +102,16 @@ int checkItems(ProcedureCall &call)
     return 0;
 }
 
-// (@SubjectID the item's key, @AccountID a leaf subject, @IsCheck): -1 for another item or
-// a subject that is not a leaf.
+// (@SubjectID the item's key, @AccountID a leaf subject, @IsCheck): -1 for a key the window
+// does not list or a subject that is not a leaf.
 int saveItem(ProcedureCall &call)
 {
     const Database &db = call.db();
     const qint64 item = call.integer(QStringLiteral("@SubjectID"));
     const QString subject = call.text(QStringLiteral("@AccountID")).trimmed();
-    const bool isItem = !db.query(QStringLiteral("SELECT 1 FROM AAAAAGF WHERE subjectID = ? AND ModelID = ?"),
-                                  {item, kFixedAssetModel}).rows.isEmpty();
+    const wire::DataPacket items = postingItems(db, -1);
+    const bool isItem = std::any_of(items.rows.cbegin(), items.rows.cend(),
+                                    [item](const QVariantList &r) { return r[3].toLongLong() == item; });
     const bool isLeaf = !db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND Deleted = 0 AND NodeSum = 0"),
                                   {subject}).rows.isEmpty();
     if (!isItem || !isLeaf)

@@ -5,6 +5,7 @@
 #include "AuditTrail.h"
 #include "MasterDataCards.h"
 #include "SubjectRules.h"
+#include "SubjectRoles.h"
 
 #include "Database.h"
 #include "Procedures.h"
@@ -132,8 +133,22 @@ Verdict checkCode(const Database &db, const QString &code, int level, const QStr
     const int length = SetParameters(db).subjectSegmentLength(level);
     if (!code.startsWith(parentCode))
         return refuse(QStringLiteral("下级科目的编号必须以上级科目的编号%1开头！").arg(parentCode));
-    if (code.size() != parentCode.size() + length)
-        return refuse(QStringLiteral("第%1级科目编号的长度应为%2位！").arg(level).arg(parentCode.size() + length));
+    if (code.size() != parentCode.size() + length) {
+        QString message = QStringLiteral("第%1级科目编号的长度应为%2位！").arg(level).arg(parentCode.size() + length);
+        // A code of a deeper level, typed beside the subject it belongs under: say where.
+        for (const QVariantList &r :
+             db.query(QStringLiteral("SELECT CodeName, LongName FROM AAAAAGE WHERE ParentID = ? AND Deleted = 0 ORDER BY CodeName"),
+                      {parentId})
+                 .rows) {
+            const QString sibling = r[0].toString().trimmed();
+            if (!sibling.isEmpty() && sibling.size() < code.size() && code.startsWith(sibling)) {
+                message += QStringLiteral("\r编号%1是“%2”（%3）下级科目的编号：请进入“%2”再增加，或在它上面用分类。")
+                               .arg(code, r[1].toString().trimmed(), sibling);
+                break;
+            }
+        }
+        return refuse(message);
+    }
     if (!db.query(QStringLiteral("SELECT 1 FROM AAAAAGE WHERE %1 = %2 AND Deleted = 0 AND SelfID <> ?")
                       .arg(db.collated(QStringLiteral("CodeName")), db.collated(QStringLiteral("?"))),
                   {code, selfId})
@@ -161,6 +176,16 @@ bool hasOpeningData(const Database &db, const QString &selfId)
                 .rows.isEmpty();
 }
 
+// The roles that post to the split subject itself (wages payable, the fixed-asset items, ...)
+// follow it to its first child, which takes its place in the books.
+void moveRolesToFirstChild(const Database &db, const QString &parentId, const QString &childId)
+{
+    for (const QVariantList &r :
+         db.query(QStringLiteral("SELECT subjectID, ProjectNameEn FROM AAAAAGF WHERE AccountID = ?"), {parentId}).rows)
+        if (!subjectRoleIsRoot(r[1].toString()))
+            db.execute(QStringLiteral("UPDATE AAAAAGF SET AccountID = ? WHERE subjectID = ?"), {childId, r[0]});
+}
+
 Verdict addSubject(const Database &db, const QString &parentId, const SubjectInput &in)
 {
     if (parentId == kTreeRoot)
@@ -174,7 +199,8 @@ Verdict addSubject(const Database &db, const QString &parentId, const SubjectInp
     if (Verdict v = checkName(db, in.fullName, parentId, QString()); v.refused())
         return v;
     const bool parentIsClass = parentId.size() == 5;
-    if (!parentIsClass && liveChildren(db, kSubjects, parentId) == 0) {
+    const bool split = !parentIsClass && liveChildren(db, kSubjects, parentId) == 0;
+    if (split) {
         // The parent becomes a class: its figures would be stranded on a class.
         if (hasOpeningData(db, parentId))
             return refuse(QStringLiteral("会计科目有期初或当前的余额，不能添加或分类"), kHasBalance);
@@ -198,6 +224,8 @@ Verdict addSubject(const Database &db, const QString &parentId, const SubjectInp
                    .arg(names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                values);
     recountChildren(db, kSubjects, parentId);
+    if (split)
+        moveRolesToFirstChild(db, parentId, selfId);
     return {};
 }
 

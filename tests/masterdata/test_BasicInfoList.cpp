@@ -215,8 +215,18 @@ TEST_F(BasicInfoList, ActionsGoThroughTheCardsAndTheServer)
     Select(*w, QStringLiteral("新单位S"));
     EXPECT_TRUE(w->RunAction('D'));
     EXPECT_TRUE(Shown(*w, 2).isEmpty());
-    // An empty level: 增加 has no anchor row, Enter does nothing.
-    EXPECT_FALSE(w->RunAction('A'));
+    // An empty level: 增加 opens the card for a first member under the level's parent; Enter
+    // does nothing.
+    QString cardParent;
+    RegisterBasicInfoCard(QStringLiteral("B"), [&cardParent](int row, int copyFlag, QChar action, TClientDataSet *ds) {
+        ds->SetRecNo(row);
+        if (action == u'A' && copyFlag == 0)
+            cardParent = ds->FieldByName(QStringLiteral("ParentID")).AsString();
+        return false;
+    });
+    EXPECT_TRUE(w->RunAction('A'));
+    EXPECT_EQ(cardParent, w->ParentID());
+    EXPECT_FALSE(cardParent.isEmpty());
     w->OpenRow();
     EXPECT_EQ(w->Level(), 3);
 }

@@ -111,7 +111,15 @@ TEST_F(FixedAssets, EveryNewSetHasTheUsualListsAndTheBusinessItems)
         << "直接购入 posts against 银行存款";
 
     const wire::DataPacket items = *client->callProcedure(QStringLiteral("AAAABFX"), {{QStringLiteral("@ModelID"), -1}}, true).packet;
-    ASSERT_EQ(items.rows.size(), 5);
+    // The five fixed-asset items first, then the set's roles that post to one subject; the
+    // roots of subtrees (cash, bank, the classes, ...) are not offered.
+    ASSERT_GT(items.rows.size(), 5);
+    QStringList roles;
+    for (int r = 5; r < items.rows.size(); ++r)
+        roles << cell(items, r, QStringLiteral("ProjectName")).toString();
+    EXPECT_TRUE(roles.contains(QStringLiteral("应付职工薪酬")));
+    for (const char *root : {"现金", "银行存款", "应收账款", "资产类", "收入类"})
+        EXPECT_FALSE(roles.contains(QString::fromUtf8(root))) << root;
     EXPECT_EQ(cell(items, 0, QStringLiteral("projectID")).toString(), QStringLiteral("00001"));
     EXPECT_EQ(cell(items, 0, QStringLiteral("AccountID")).toString(), kFixedAssets);
     EXPECT_EQ(cell(items, 1, QStringLiteral("AccountID")).toString(), kDepreciation);
@@ -373,7 +381,7 @@ TEST_F(FixedAssets, TheCheckSetsTheCardsBesideTheLedger)
     EXPECT_EQ(item(rows, "00001", "SumTo"), item(rows, "00001", "total1"));
     EXPECT_EQ(-item(rows, "00002", "SumTo"), item(rows, "00002", "total1"));
 
-    // Items map to leaf subjects of the chart only, and only the fixed-asset items.
+    // Items map to leaf subjects of the chart only, and only the items the window lists.
     const auto save = [&](qint64 key, const QString &subject) {
         return client->runProcedure(QStringLiteral("AAAABHR"), {{QStringLiteral("@SubjectID"), key},
                                                                {QStringLiteral("@AccountID"), subject},
@@ -384,8 +392,12 @@ TEST_F(FixedAssets, TheCheckSetsTheCardsBesideTheLedger)
         client->queryRows(QStringLiteral("SELECT subjectID FROM AAAAAGF WHERE ModelID = 1 AND ProjectID = '00003'")).rows[0][0].toLongLong();
     const qint64 defaultKey =
         client->queryRows(QStringLiteral("SELECT subjectID FROM AAAAAGF WHERE ProjectNameEn = 'ACCOUNT_CASH_BANK_ID'")).rows[0][0].toLongLong();
+    const qint64 wagesKey =
+        client->queryRows(QStringLiteral("SELECT subjectID FROM AAAAAGF WHERE ProjectNameEn = 'ACCOUNT_SHOULD_WAGE_ID'")).rows[0][0].toLongLong();
     EXPECT_EQ(save(impairmentKey, kAssetsClass), -1);
-    EXPECT_EQ(save(defaultKey, kBank), -1);
+    EXPECT_EQ(save(defaultKey, kBank), -1) << "the bank subject is the root of the cashier's accounts";
+    EXPECT_EQ(save(wagesKey, kOverhead), 0) << "wages payable posts to one subject and is set here";
+    EXPECT_EQ(client->queryRows(QStringLiteral("SELECT AccountID FROM AAAAAGF WHERE subjectID = %1").arg(wagesKey)).rows[0][0], kOverhead);
     EXPECT_EQ(save(impairmentKey, kOverhead), 0);
     EXPECT_EQ(client->queryRows(QStringLiteral("SELECT AccountID, IsCheck FROM AAAAAGF WHERE subjectID = %1").arg(impairmentKey)).rows[0],
               (QVariantList{kOverhead, 1}));

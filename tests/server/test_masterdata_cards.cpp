@@ -371,3 +371,29 @@ TEST_F(MasterDataCards, TheSelectRunnerReadsOnly)
     EXPECT_EQ(run("delete from AAAAAIJ").first, -2);
     EXPECT_EQ(client->queryRows("select count(*) as N from AAAAAIJ").rows.value(0).value(0).toInt(), projects);
 }
+
+TEST_F(MasterDataCards, ASubjectsRolesThatPostToItFollowItsFirstChild)
+{
+    logIn(QStringLiteral("Books"));
+    const auto roleSubject = [&](const char *role) {
+        return client->queryRows(QStringLiteral("select AccountID from AAAAAGF where ProjectNameEn = '%1'").arg(QLatin1String(role)))
+            .rows.value(0).value(0).toString();
+    };
+    const QString wages = roleSubject("ACCOUNT_SHOULD_WAGE_ID");
+    const QString bank = roleSubject("ACCOUNT_CASH_BANK_ID");
+    const QString fixedAssets = client->queryRows(QStringLiteral("select AccountID from AAAAAGF where ModelID = 1 and ProjectID = '00001'"))
+                                    .rows.value(0).value(0).toString();
+    for (const auto &[parent, code, name] : {std::tuple{wages, "221191", "工资"}, std::tuple{bank, "100291", "工商银行"},
+                                             std::tuple{fixedAssets, "160191", "房屋"}}) {
+        const auto [result, message] = addSubject(parent, {QString::fromUtf8(code), QString::fromUtf8(name)});
+        ASSERT_EQ(result, 0) << code << ": " << message.toStdString();
+    }
+    const QString wagesChild = cell(subject(QStringLiteral("CodeName = '221191'")), 0, "SelfID").toString();
+    EXPECT_EQ(roleSubject("ACCOUNT_SHOULD_WAGE_ID"), wagesChild);
+    EXPECT_EQ(roleSubject("ACCOUNT_CASH_BANK_ID"), bank) << "the cashier's bank accounts are the subjects under it";
+    EXPECT_EQ(client->queryRows(QStringLiteral("select AccountID from AAAAAGF where ModelID = 1 and ProjectID = '00001'")).rows[0][0],
+              cell(subject(QStringLiteral("CodeName = '160191'")), 0, "SelfID"));
+    // A second child leaves the role where the first put it.
+    ASSERT_EQ(addSubject(wages, {QStringLiteral("221192"), QStringLiteral("福利费")}).first, 0);
+    EXPECT_EQ(roleSubject("ACCOUNT_SHOULD_WAGE_ID"), wagesChild);
+}

@@ -347,7 +347,7 @@ TEST_F(OpeningBalances, Screenshots)
     save(mainWindow(), QStringLiteral("opening-window"));
     TFrmBeginData2 plain;
     plain.SetSubject(QStringLiteral("000010000400002"), QStringLiteral("建设银行中关村支行"), QStringLiteral("d"),
-                     {0, 0, 71000, 0, 0, 0, 10000, 0}, 1, QStringLiteral("美元"), QStringLiteral("USD"));
+                     {Decimal(), Decimal(), Decimal(71000, 0), Decimal(), Decimal(), Decimal(), Decimal(10000, 0), Decimal()}, 1, QStringLiteral("美元"), QStringLiteral("USD"));
     plain.show();
     save(plain, QStringLiteral("opening-subject"));
     TAuxOpeningRow row;
@@ -359,8 +359,8 @@ TEST_F(OpeningBalances, Screenshots)
     aux.show();
     save(aux, QStringLiteral("opening-row"));
     TOpeningTotals totals;
-    totals.Opening[0] = 126000;
-    totals.Opening[1] = -126000;
+    totals.Opening[0] = Decimal(126000, 0);
+    totals.Opening[1] = Decimal(-126000, 0);
     TFrmBeginData3 shown(totals);
     shown.show();
     save(shown, QStringLiteral("opening-totals"));

@@ -1,0 +1,126 @@
+// 期初账务数据 on a new account set: the standard chart without foreign currency, figures
+// typed through the subject's dialog.
+
+#include "LoggedInTest.h"
+#include "WhenModalShows.h"
+#include "SetFileWrite.h"
+
+#include "ExEdit.h"
+#include "NumberRoutines.h"
+#include "StringExGrid.h"
+#include "uBeginData2.h"
+#include "uBeginDataInputD.h"
+#include "uInitialAccountDataInput.h"
+
+namespace {
+
+class NewSetOpenings : public LoggedInTest
+{
+public:
+    // The receivables kept by customer, as the subject card sets them.
+    NewSetOpenings()
+        : LoggedInTest([] {
+              LoginOptions options = LoginOnOwnServer(LoginSet::NewStandard);
+              options.prepareServer = [](ServerProcess &server) {
+                  ExecOnSet(server, QStringLiteral("Books"), QStringLiteral("UPDATE AAAAAGE SET CHECKCLIENT = 1 WHERE CodeName = '1122'"));
+                  // This year's debits before the first period, at the four places the books
+                  // keep: 1.15 and 0.005 are 1.155, which rounds to 1.16.
+                  for (const auto &[code, amount] : {std::pair{"1012", "1.15"}, std::pair{"1101", "0.005"}})
+                      ExecOnSet(server, QStringLiteral("Books"),
+                                QStringLiteral("UPDATE AAAAAGE SET DEBIT00 = %1 WHERE CodeName = '%2'")
+                                    .arg(exactLiteral(amount, Decimal::kMoneyScale), QLatin1String(code)));
+              };
+              return options;
+          }())
+    {
+    }
+
+protected:
+    TfrmInitialAccountDataInput *OpenWindow()
+    {
+        mainWindow().RunCommand(QStringLiteral("期初账务数据"));
+        return activeWindow<TfrmInitialAccountDataInput>();
+    }
+    static int RowOf(TfrmInitialAccountDataInput &window, const QString &code)
+    {
+        return window.MainGrid->LocateRow(1, code);
+    }
+    // Types the opening balance of a leaf subject into its dialog.
+    static void TypeOpening(TfrmInitialAccountDataInput &window, const QString &code, const QString &opening)
+    {
+        const int row = RowOf(window, code);
+        ASSERT_GT(row, 0) << code.toStdString();
+        window.MainGrid->SetRow(row);
+        WhenModalShows<TFrmBeginData2>([opening](TFrmBeginData2 &form) {
+            form.Begin_Edit->setText(opening);
+            form.OK_Button->click();
+        });
+        window.tbEdit->trigger();
+    }
+    // The captions of the columns a user sees, in their order, from `first` on.
+    static QStringList ShownCaptions(TStringExGrid &grid, int first)
+    {
+        QStringList captions;
+        for (int c = first; c < grid.ColCount(); ++c)
+            if (grid.ColWidths(c) > 0)
+                captions << grid.GridCols()[c]->Caption();
+        return captions;
+    }
+};
+
+} // namespace
+
+TEST_F(NewSetOpenings, EachFigureStandsUnderItsHeaderAndTheTotalCountsEachOnce)
+{
+    TfrmInitialAccountDataInput *window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TypeOpening(*window, QStringLiteral("1001"), QStringLiteral("6000")));
+    ASSERT_NO_FATAL_FAILURE(TypeOpening(*window, QStringLiteral("1002"), QStringLiteral("4000")));
+    ASSERT_NO_FATAL_FAILURE(TypeOpening(*window, QStringLiteral("3001"), QStringLiteral("10000")));
+
+    TStringExGrid &grid = *window->MainGrid;
+    const QStringList heads{QStringLiteral("年初余额"), QStringLiteral("本年借方累计发生额"), QStringLiteral("本年贷方累计发生额"),
+                            QStringLiteral("期初余额"), QStringLiteral("本年损益累计发生额")};
+    EXPECT_EQ(ShownCaptions(grid, 4), heads);
+    // The opening balance lies in the shown column headed 期初余额, and nowhere else.
+    const int opening = int(std::find_if(heads.begin(), heads.end(), [](const QString &h) { return h == QStringLiteral("期初余额"); })
+                            - heads.begin());
+    int shown = -1;
+    for (int c = 4; c < grid.ColCount(); ++c)
+        if (grid.ColWidths(c) > 0 && ++shown == opening) {
+            EXPECT_EQ(grid.GridCols()[c]->Caption(), QStringLiteral("期初余额"));
+            EXPECT_EQ(StrToFloatKind(3, grid.Cells(c, RowOf(*window, QStringLiteral("1001")))), 6000.0);
+            EXPECT_EQ(StrToFloatKind(3, grid.Cells(c, RowOf(*window, QStringLiteral("3001")))), 10000.0);
+            // Ten thousand on either side; the classes and the sides are not added up again.
+            EXPECT_EQ(StrToFloatKind(3, grid.ColumnSumText(c)), 10000.0);
+        }
+    for (int c = 4; c < grid.ColCount(); ++c)
+        if (grid.ColWidths(c) > 0 && grid.GridCols()[c]->Caption() != QStringLiteral("期初余额") && grid.GridCols()[c]->Caption() != QStringLiteral("年初余额"))
+            EXPECT_TRUE(grid.Cells(c, RowOf(*window, QStringLiteral("1001"))).isEmpty()) << c;
+
+    // A unit's subject opens its rows in a grid whose columns stand as they are headed too.
+    const int receivable = RowOf(*window, QStringLiteral("1122"));
+    ASSERT_GT(receivable, 0);
+    grid.SetRow(receivable);
+    QStringList auxCaptions;
+    WhenModalShows<TFrmBeginData_InputD>([&auxCaptions](TFrmBeginData_InputD &rows) {
+        auxCaptions = ShownCaptions(*rows.MainGrid, 2);
+        rows.reject();
+    });
+    window->tbEdit->trigger();
+    EXPECT_EQ(auxCaptions, QStringList({QStringLiteral("年初余额"), QStringLiteral("期初余额"), QStringLiteral("本年借方累计发生额"),
+                                        QStringLiteral("本年贷方累计发生额"), QStringLiteral("本年损益累计发生额")}));
+}
+
+TEST_F(NewSetOpenings, TheTotalAddsTheFiguresExactly)
+{
+    TfrmInitialAccountDataInput *window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    TStringExGrid &grid = *window->MainGrid;
+    int debits = -1;
+    for (int c = 4; c < grid.ColCount(); ++c)
+        if (grid.ColWidths(c) > 0 && grid.GridCols()[c]->Caption() == QStringLiteral("本年借方累计发生额"))
+            debits = c;
+    ASSERT_GT(debits, 0);
+    EXPECT_EQ(grid.ColumnSumText(debits), QStringLiteral("1.16"));
+}
