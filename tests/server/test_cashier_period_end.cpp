@@ -5,6 +5,7 @@
 
 #include "CashierCalls.h"
 #include "GroupRights.h"
+#include "JournalCarryStepBack.h"
 #include "PeriodEndFixture.h"
 #include "ServerDatabase.h"
 #include "SetFileWrite.h"
@@ -280,7 +281,7 @@ TEST_F(CashierPeriodEnd, TheYearCloseCarriesTheJournalsBalancesWithTheirFiguresU
     maker.reset();
     auditor.reset();
     server.stop();
-    ExecOnSet(server, QStringLiteral("Demo"), QStringLiteral("DROP TABLE JournalCarry;"));
+    ExecOnSet(server, QStringLiteral("Demo"), kUndoJournalCarryStep);
     openServerDatabase(server, QStringLiteral("Demo")).setUserVersion(88);
     ASSERT_TRUE(server.start(server.port()));
     maker = as(QStringLiteral("00000"));
